@@ -39,9 +39,6 @@ constexpr int32_t kPosDefault = 0;
 constexpr int32_t kPosCentred = 1;
 constexpr int32_t kPosOnRect = 5;
 
-// The system colour of the theme's faces.
-constexpr uint32_t kFaceColour = 0x80000033u;
-
 // A document window with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
 
@@ -159,11 +156,9 @@ void tqfWndopen::setupclient() {
   if (!setup(&c)) return;
   classholder cls(getfref());
   if (cls.get() == nullptr) return;
-  // The default colour is the theme's face colour; a system colour the
-  // theme's colour of that number.
-  const uint32_t stored = wrprops::getwbcol(*cls.get(), false);
-  const uint32_t back = GDIresolveColor(stored == wrprops::kDefaultColour ? kFaceColour : stored);
-  setBackgroundFill(static_cast<uint16_t>(wrprops::getwbpat(*cls.get())), back, back);
+  // A system colour is the theme's colour of that number.
+  const wrprops::windowfill fill = wrprops::getWindowBackgroundColours(*cls.get());
+  setBackgroundFill(fill.pattern, GDIresolveColor(fill.second), GDIresolveColor(fill.first));
 }
 
 void tqfWndopen::initfromclass() {

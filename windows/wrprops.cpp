@@ -9,6 +9,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
@@ -181,6 +182,22 @@ uint32_t getwbpat(appfmt& fmt) {
   if (h == nullptr) return 0;
   const auto stored = static_cast<uint32_t>(h->getlong(kColPattern));
   return fmt.getfmtty() == kFmtReport ? ~stored & kPatternMask : stored & kPatternMask;
+}
+
+windowfill getWindowBackgroundColours(appfmt& fmt) {
+  constexpr uint32_t kFaceColour = 0x80000033u, kNoColour = 0xFFFFFFFFu;
+  constexpr uint32_t kFirstUnset = 0x8000002Eu, kSecondUnset = 0x8000002Fu;
+  windowfill fill{getwbcol(fmt, false), getwbcol(fmt, true), static_cast<uint16_t>(getwbpat(fmt))};
+  if (fill.first == kDefaultColour && fill.second == kDefaultColour) {
+    tqappfile* lib = fmt.getfref().app;
+    const uint32_t own = lib != nullptr ? lib->DefaultWindowColor() : kDefaultColour;
+    fill.first = fill.second = own == kDefaultColour ? kFaceColour : own;
+    fill.pattern = 0;
+    return fill;
+  }
+  if (fill.first == kNoColour) fill.first = kFirstUnset;
+  if (fill.second == kNoColour) fill.second = kSecondUnset;
+  return fill;
 }
 
 void setwbpat(appfmt& fmt, uint32_t pattern) {

@@ -61,6 +61,16 @@ uint32_t getwbcol(appfmt& fmt, bool second);
 void setwbcol(appfmt& fmt, uint32_t colour, bool second);
 uint32_t getwbpat(appfmt& fmt);
 void setwbpat(appfmt& fmt, uint32_t pattern);
+// The colours and pattern a window of the class fills with: when both
+// colours are the default, the library's default window colour for both
+// (its own default being the face colour) and no pattern; otherwise a
+// first colour of -1 is system colour 46 and a second of -1 system colour
+// 47.
+struct windowfill {
+  uint32_t first, second;
+  uint16_t pattern;
+};
+windowfill getWindowBackgroundColours(appfmt& fmt);
 
 // The start field (0: field 1).
 int32_t getstartfield(appfmt& fmt);

@@ -107,6 +107,31 @@ TEST_F(ClassProperties, ColoursPatternAndStartField) {
   EXPECT_EQ(wrprops::getstartfield(*cls.get()), 0);
 }
 
+// What a window fills with: two default colours take the library's
+// default window colour (its own default the face colour) and drop the
+// pattern; colours left at -1 take the system colours of unset ones.
+TEST_F(ClassProperties, AWindowsFillComesFromItsColoursOrTheLibrarysDefault) {
+  classholder cls(fmtref{host.get(), win});
+  struct { uint32_t first, second, library, wantfirst, wantsecond; uint16_t pattern, wantpattern; } cases[] = {
+      {wrprops::kDefaultColour, wrprops::kDefaultColour, wrprops::kDefaultColour, 0x80000033u, 0x80000033u, 5, 0},
+      {wrprops::kDefaultColour, wrprops::kDefaultColour, 0x00123456u, 0x00123456u, 0x00123456u, 5, 0},
+      {0x00ABCDEFu, wrprops::kDefaultColour, 0x00123456u, 0x00ABCDEFu, wrprops::kDefaultColour, 5, 5},
+      {0xFFFFFFFFu, 0xFFFFFFFFu, wrprops::kDefaultColour, 0x8000002Eu, 0x8000002Fu, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    host->setDefaultWindowColor(c.library);
+    wrprops::setwbcol(*cls.get(), c.first, false);
+    wrprops::setwbcol(*cls.get(), c.second, true);
+    wrprops::setwbpat(*cls.get(), c.pattern);
+    const wrprops::windowfill fill = wrprops::getWindowBackgroundColours(*cls.get());
+    EXPECT_EQ(fill.first, c.wantfirst);
+    EXPECT_EQ(fill.second, c.wantsecond);
+    EXPECT_EQ(fill.pattern, c.wantpattern);
+  }
+  host->setDefaultWindowColor(wrprops::kDefaultColour);
+}
+
 // The class item answers the same properties through notation, each
 // assignment kept by the library; values out of range are refused.
 TEST_F(ClassProperties, TheClassItemReadsAndAssignsItsProperties) {
