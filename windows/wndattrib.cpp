@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/data/crbtype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
@@ -17,7 +18,11 @@
 #include "engine/notation/valpass.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "library/appfmt.h"
+#include "library/inherit.h"
+#include "library/wrhead.h"
 #include "windows/wndopen.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -110,6 +115,49 @@ void tqfWndopen::getwtitle(strxxx& text) {
   fldval v;
   if (calcsvc::untokcalc(loc, kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()), v) == 0)
     v.getchar(text, 0);
+}
+
+void tqfWndopen::udSaveWindow(appfmt& view) {
+  crbtype* h = wrhead::head(view);
+  if (h == nullptr) return;
+  fldval calc;
+  if (!mTitle.empty()) calc.setcalc(kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()));
+  else calc.setempty(fftCalculation, 0);
+  h->putfval(wrprops::kColTitle, calc);
+  h->setalt(wrprops::kColTitle);
+  h->setaltered(1);
+  view.setalt(kFmtColHeader);
+  if (tqwnd::isValid(mWnd)) {
+    qrect r;
+    mWnd->getwrect(r);
+    wrprops::setwbnd(view, r);
+  }
+  uint32_t back = 0, fore = 0;
+  uint16_t pattern = 0;
+  getEraseDetails(back, fore, pattern);
+  wrprops::setwbcol(view, back, false);
+  wrprops::setwbcol(view, fore, true);
+  wrprops::setwbpat(view, pattern);
+  wrprops::setstartfield(view, mStartField);
+}
+
+int16_t tqfWndopen::getbinary(handle& h) {
+  h.alloc(0);
+  if (fmtref::isvalid(superof(getfref()))) return kErrHasSuperclass;
+  classholder cls(getfref());
+  if (cls.get() == nullptr || !cls->getfmthan(h)) return kErrClassNoMemory;
+  short err = 0;
+  appfmt copy(h, getfref().app, kFmtWindow, &err);
+  if (err != 0) {
+    h.alloc(0);
+    return err;
+  }
+  udSaveWindow(copy);
+  if (!copy.getfmthan(h)) {
+    h.alloc(0);
+    return kErrClassNoMemory;
+  }
+  return 0;
 }
 
 bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {

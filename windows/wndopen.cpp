@@ -22,7 +22,6 @@
 #include "library/windowopen.h"
 #include "platform/errors.h"
 #include "platform/hwnd.h"
-#include "platform/gdicolor.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -156,9 +155,10 @@ void tqfWndopen::setupclient() {
   if (!setup(&c)) return;
   classholder cls(getfref());
   if (cls.get() == nullptr) return;
-  // A system colour is the theme's colour of that number.
+  // Kept as stored (a system colour is resolved when drawn), so that saving
+  // the window gives its class the same colours.
   const wrprops::windowfill fill = wrprops::getWindowBackgroundColours(*cls.get());
-  setBackgroundFill(fill.pattern, GDIresolveColor(fill.second), GDIresolveColor(fill.first));
+  setBackgroundFill(fill.pattern, fill.second, fill.first);
 }
 
 void tqfWndopen::initfromclass() {

@@ -215,4 +215,11 @@ int32_t getstartfield(appfmt& fmt) {
   return n >= 0 && n <= fmt.getownfldcnt() ? static_cast<int32_t>(n) : 0;
 }
 
+void setstartfield(appfmt& fmt, int32_t number) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  h->setlong(kColStartField, number);
+  changed(fmt, h, kColStartField);
+}
+
 }  // namespace wrprops

@@ -74,5 +74,6 @@ windowfill getWindowBackgroundColours(appfmt& fmt);
 
 // The start field (0: field 1).
 int32_t getstartfield(appfmt& fmt);
+void setstartfield(appfmt& fmt, int32_t number);
 
 }  // namespace wrprops

@@ -169,4 +169,53 @@ TEST_F(ClassProperties, TheClassItemReadsAndAssignsItsProperties) {
   EXPECT_EQ(v.s, "30");
 }
 
+// An open window saved as class data: the copy of its class record holds
+// the window's present bounds and title, and the class is left as it was;
+// a window of a subclass cannot be saved so.
+TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{40, 20, 340, 420}));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  vars v = run("set n to $root.$windows.w1.$top.$assign(60)+$root.$windows.w1.$title.$assign('\"Saved\"')");
+  EXPECT_EQ(v.n, 2);
+  w->setstartfield(2);
+  handle h;
+  ASSERT_EQ(w->getbinary(h), 0);
+  short err = 0;
+  appfmt saved(h, host.get(), kFmtWindow, &err);
+  ASSERT_EQ(err, 0);
+  h.alloc(0);
+  qrect want;
+  w->getwnd()->getwrect(want);
+  EXPECT_NE(want.top, 40);
+  const qrect got = wrprops::getwbnd(saved);
+  EXPECT_EQ(got.top, want.top);
+  EXPECT_EQ(got.left, want.left);
+  EXPECT_EQ(got.bottom, want.bottom);
+  EXPECT_EQ(got.right, want.right);
+  fldval title;
+  wrprops::getwtitletext(saved, title);
+  EXPECT_EQ(libtest::textval(title), "\"Saved\"");
+  EXPECT_EQ(wrprops::getstartfield(saved), 2);
+  EXPECT_EQ(saved.getownfldcnt(), 4);
+  classholder cls(fmtref{host.get(), win});
+  EXPECT_EQ(wrprops::getwbnd(*cls.get()).top, 40);
+  // A subclass's window.
+  int32_t sub = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("SubWin", kCsetNative), kFmtWindow, sub), 0);
+  fldval super;
+  super.setbinary(kBinary, reinterpret_cast<const uchar*>("Win"), 3, 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
+  threadGMvars::current().curtask = task;
+  run("make r refer to $root.$windows.$add('SubWin','w2')");
+  tqfWndopen* w2 = tqfWndopen::udfind(locptype{}, str255("w2", kCsetNative), 0);
+  ASSERT_NE(w2, nullptr);
+  EXPECT_EQ(w2->getbinary(h), tqfWndopen::kErrHasSuperclass);
+  EXPECT_EQ(h.used(), 0);
+}
+
 }  // namespace
