@@ -196,7 +196,8 @@ namespace {
 bool notationcall(const locptype& loc, const strxxx& target, const uchar* parms, int32_t parmlen, std::string& out) {
   out.assign(target.view());
   const short count = parms != nullptr ? getparmlistcount(parms, parmlen) : 0;
-  if (count < 2) return true;
+  // A do line calls its target, also without parameters: the text without
+  // parentheses would only read it.
   out += '(';
   for (short n = 2; n <= count; ++n) {
     short kind = 0;

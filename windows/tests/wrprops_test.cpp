@@ -164,9 +164,12 @@ TEST_F(ClassProperties, TheClassItemReadsAndAssignsItsProperties) {
           ".$backpattern.$assign(16),'/'," + c + ".$startfield.$assign(2),'/'," + c + ".$startfield,'/'," + c +
           ".$windowkind.$assign(kWindowKind3),'/'," + c + ".$windowkind.$assign(99),'/'," + c + ".$windowkind)");
   EXPECT_EQ(v.s, "1/0/1/2/1/0/kWindowKind3");
-  // A do line runs a path below its first item as a calculation does.
+  // A do line runs a path below its first item as a calculation does, and
+  // calls a method without parameters (closes the window).
   v = run("do " + c + ".$left.$assign(30)\nset s to " + c + ".$left");
   EXPECT_EQ(v.s, "30");
+  run("do $root.$windows.w1.$close()");
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
 }
 
 // An open window saved as class data: the copy of its class record holds
