@@ -85,6 +85,8 @@ tqfSubwindow::~tqfSubwindow() {
 
 appinst* tqfSubwindow::getwinst() const { return mInst; }
 
+void tqfSubwindow::udSetData(uchar redraw) { setdata(redraw); }
+
 void tqfSubwindow::init(const strxxx& name) {
   if (mInst != nullptr || !fmtref::isvalid(getfref())) return;
   str255 own(name);

@@ -51,6 +51,8 @@ class tqfSubwindow : public tqfWrfmt {
   ~tqfSubwindow() override;
 
   appinst* getwinst() const override;
+  // Its fields show their data.
+  void udSetData(uchar redraw) override;
   // Makes the instance of the class, named name, its fields and runs its
   // construct method (the fields' first); once.
   void init(const strxxx& name);

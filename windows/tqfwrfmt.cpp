@@ -270,7 +270,8 @@ bool tqfWrfmt::nextall(tqfld*& f) {
     f = firstchild();
     return f != nullptr;
   }
-  if (f->firstchild()) {
+  // The fields of a window-format field inside (a subwindow) are its own.
+  if (f->firstchild() && dynamic_cast<tqfWrfmt*>(f) == nullptr) {
     f = f->firstchild();
     return true;
   }

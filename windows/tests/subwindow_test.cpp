@@ -59,8 +59,17 @@ TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
   EXPECT_EQ(shows->getWrfmtField(), sub);
   fldval value(shows->getshown());
   EXPECT_EQ(value.getlong(), 7);
-  // The window's own fields are its own still.
+  // The window's own fields are its own still, and the subwindow's are
+  // not the window's: the window has no field 1 of the subwindow's.
   EXPECT_EQ(w->fldfromnum(kFa)->getWrfmtField(), w);
+  for (tqfld* f = nullptr; w->nextall(f);) {
+    if (f == sub) continue;
+    EXPECT_NE(f->getWrfmtField(), sub) << f->fieldnumber();
+  }
+  // The window showing its data again shows the subwindow's too.
+  run("set $clib.$classes.Inner.$cvars.iv to 8");
+  w->setdata(0);
+  EXPECT_EQ(fldval(shows->getshown()).getlong(), 8);
   // Closing the window closes the subwindow's instance with it.
   const int32_t ident = inst->ident();
   run("close window w1");
