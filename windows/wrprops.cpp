@@ -63,7 +63,61 @@ crbtype* stylerow(crbtype* h, uchar forChange) {
   return v ? convrec::rowin(v, def, kStyleColumns) : nullptr;
 }
 
+// The grid row of the header (made when absent): five integer columns,
+// the two spacings and the three flags (columns 3, 5 and 4).
+constexpr short kGridColumns = 5;
+constexpr short kGridFlagColumns[3] = {3, 5, 4};
+crbtype* gridrow(crbtype* h, uchar forChange) {
+  static rdeftype* def = convrec::columnsdef(kGridColumns, "G", [](short) -> ffttype { return kInteger; });
+  fldval* v = nullptr;
+  h->getfvalp(kColGrid, v, forChange);
+  return v ? convrec::rowin(v, def, kGridColumns) : nullptr;
+}
+
+constexpr uint32_t kStatusBarBit = 1u << 2;
+constexpr short kColStatusBarPos = 57;
+
 }  // namespace
+
+grid getgrid(appfmt& fmt) {
+  const bool report = fmt.getfmtty() == kFmtReport;
+  grid g{{false, false, false}, report ? kReportGridH : kWindowGridH, report ? kReportGridV : kWindowGridV};
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h != nullptr ? gridrow(h, 0) : nullptr;
+  if (row == nullptr || row->getlong(1) <= 0) return g;
+  g.h = static_cast<int32_t>(row->getlong(1));
+  g.v = static_cast<int32_t>(row->getlong(2));
+  for (int k = 0; k < 3; ++k) g.flags[k] = row->getlong(kGridFlagColumns[k]) != 0;
+  return g;
+}
+
+void setgrid(appfmt& fmt, const grid& g) {
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h != nullptr ? gridrow(h, 1) : nullptr;
+  if (row == nullptr) return;
+  row->setlong(1, g.h);
+  row->setlong(2, g.v);
+  for (int k = 0; k < 3; ++k) row->setlong(kGridFlagColumns[k], g.flags[k] ? 1 : 0);
+  changed(fmt, h, kColGrid);
+}
+
+bool getstatusbarflag(appfmt& fmt, int32_t* position) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  if (position != nullptr) *position = static_cast<int32_t>(h->getlong(kColStatusBarPos));
+  return (static_cast<uint32_t>(h->getlong(kColOptions)) & kStatusBarBit) != 0;
+}
+
+void setstatusbarflag(appfmt& fmt, bool shown, const int32_t* position) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  const auto options = static_cast<uint32_t>(h->getlong(kColOptions));
+  h->setlong(kColOptions, static_cast<int32_t>(shown ? options | kStatusBarBit : options & ~kStatusBarBit));
+  changed(fmt, h, kColOptions);
+  if (position == nullptr) return;
+  h->setlong(kColStatusBarPos, *position);
+  changed(fmt, h, kColStatusBarPos);
+}
 
 qrect getwbnd(appfmt& fmt) {
   crbtype* h = wrhead::head(fmt);

@@ -107,6 +107,47 @@ TEST_F(ClassProperties, ColoursPatternAndStartField) {
   EXPECT_EQ(wrprops::getstartfield(*cls.get()), 0);
 }
 
+// The grid reads as its defaults until a spacing is stored; the status
+// bar's flag and position share the header with other options.
+TEST_F(ClassProperties, TheGridAndTheStatusBarSetting) {
+  classholder cls(fmtref{host.get(), win});
+  wrprops::grid g = wrprops::getgrid(*cls.get());
+  EXPECT_EQ(g.h, wrprops::kWindowGridH);
+  EXPECT_EQ(g.v, wrprops::kWindowGridV);
+  EXPECT_FALSE(g.flags[0] || g.flags[1] || g.flags[2]);
+  wrprops::setgrid(*cls.get(), wrprops::grid{{true, false, true}, 8, 10});
+  g = wrprops::getgrid(*cls.get());
+  EXPECT_EQ(g.h, 8);
+  EXPECT_EQ(g.v, 10);
+  EXPECT_TRUE(g.flags[0] && !g.flags[1] && g.flags[2]);
+  ASSERT_EQ(host->save(win, nullptr), 0);
+  {
+    classholder again(fmtref{host.get(), win});
+    EXPECT_EQ(wrprops::getgrid(*again.get()).v, 10);
+  }
+  // A spacing of 0 or less is no grid setting.
+  wrprops::setgrid(*cls.get(), wrprops::grid{{true, true, true}, 0, 10});
+  EXPECT_EQ(wrprops::getgrid(*cls.get()).h, wrprops::kWindowGridH);
+  EXPECT_FALSE(wrprops::getgrid(*cls.get()).flags[0]);
+  const int32_t report = newclass("Rep", kFmtReport);
+  classholder rep(fmtref{host.get(), report});
+  EXPECT_EQ(wrprops::getgrid(*rep.get()).h, wrprops::kReportGridH);
+  EXPECT_EQ(wrprops::getgrid(*rep.get()).v, wrprops::kReportGridV);
+
+  wrprops::setwbcol(*cls.get(), 0x123456, true);
+  int32_t position = -1;
+  EXPECT_FALSE(wrprops::getstatusbarflag(*cls.get(), &position));
+  const int32_t bottom = 2;
+  wrprops::setstatusbarflag(*cls.get(), true, &bottom);
+  EXPECT_TRUE(wrprops::getstatusbarflag(*cls.get(), &position));
+  EXPECT_EQ(position, 2);
+  wrprops::setstatusbarflag(*cls.get(), false, nullptr);
+  EXPECT_FALSE(wrprops::getstatusbarflag(*cls.get(), &position));
+  EXPECT_EQ(position, 2);
+  // The second colour's bit beside it is kept.
+  EXPECT_EQ(wrprops::getwbcol(*cls.get(), true), 0x123456u);
+}
+
 // What a window fills with: two default colours take the library's
 // default window colour (its own default the face colour) and drop the
 // pattern; colours left at -1 take the system colours of unset ones.
