@@ -16,6 +16,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/valpass.h"
+#include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "library/appfmt.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr short kTitleCalc = 1;
 
 // The attributes.
+constexpr short kAttClassData = 154;
 constexpr short kAttTitle = 400;
 constexpr short kAttTop = 401;
 constexpr short kAttLeft = 402;
@@ -164,6 +166,30 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
   if (sub != 0 || item == nullptr || !tqwnd::isValid(mWnd)) return false;
   const bool design = (state(2) & kState2Design) != 0;
   switch (a) {
+    case kAttClassData: {
+      // The window as its class's data: a binary value the value owns.
+      if (design) return false;
+      if (op >= kOpTypeFirst && op <= kOpTypeLast) {
+        tqitemref::finfotofval(op, kBinary, 0, 0, result);
+        return true;
+      }
+      if (op != kOpGet) return false;
+      if (vp.frominspector) {
+        result.setchar(str255("!", kCsetNative), 0);
+        return true;
+      }
+      handle data;
+      const int16_t err = getbinary(data);
+      if (err == kErrClassNoMemory) merror();
+      if (err != 0) {
+        setrterror(err);
+        result.setbinary(kBinary, nullptr, 0, 0);
+        return true;
+      }
+      result.setbinary(kBinary, data.data(), data.used(), 0);
+      data.alloc(0);
+      return true;
+    }
     case kAttTitle:
       switch (op) {
         case kOpGet: {

@@ -248,6 +248,12 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   EXPECT_EQ(saved.getownfldcnt(), 4);
   classholder cls(fmtref{host.get(), win});
   EXPECT_EQ(wrprops::getwbnd(*cls.get()).top, 40);
+  // The same through notation: a binary value of the same bytes.
+  ASSERT_EQ(w->getbinary(h), 0);
+  const int32_t length = h.used();
+  h.alloc(0);
+  EXPECT_GT(length, 0);
+  EXPECT_EQ(run("set b to $root.$windows.w1.$classdata\nset n to binlength(b)", {{"b", kBinary}}).n, length);
   // A subclass's window.
   int32_t sub = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("SubWin", kCsetNative), kFmtWindow, sub), 0);
@@ -260,6 +266,7 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   ASSERT_NE(w2, nullptr);
   EXPECT_EQ(w2->getbinary(h), tqfWndopen::kErrHasSuperclass);
   EXPECT_EQ(h.used(), 0);
+  EXPECT_EQ(run("set b to $root.$windows.w2.$classdata\nset n to binlength(b)", {{"b", kBinary}}).n, 0);
 }
 
 }  // namespace
