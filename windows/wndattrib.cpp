@@ -24,6 +24,7 @@
 #include "library/wrhead.h"
 #include "windows/wndopen.h"
 #include "windows/wrprops.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -155,6 +156,14 @@ int16_t tqfWndopen::getbinary(handle& h) {
     return err;
   }
   udSaveWindow(copy);
+  // The fields of the class's records as they are now (fields added while
+  // the window is open have no record to go to).
+  for (tqfld* f = nullptr; nextall(f);) {
+    const int32_t n = f->fieldnumber();
+    if (n < 1 || n > copy.getownfldcnt()) continue;
+    if (crbtype* record = wrrec::recordof(copy, static_cast<short>(n), 1)) f->udSaveField(record);
+  }
+  copy.setalt(kFmtColFields);
   if (!copy.getfmthan(h)) {
     h.alloc(0);
     return kErrClassNoMemory;

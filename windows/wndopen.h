@@ -165,7 +165,8 @@ class tqfWndopen : public tqfWrfmt {
   // and pattern, and start field.
   void udSaveWindow(appfmt& view);
   // The window's present state as its class's data (the stored bytes of a
-  // copy of its class record with udSaveWindow's properties) in h; the
+  // copy of its class record with udSaveWindow's properties and its
+  // fields' records as the fields are now) in h; the
   // class itself is not changed. 25159 (h empty) when the class has a
   // superclass, whose part of the window a class record cannot hold.
   int16_t getbinary(handle& h);

@@ -12,6 +12,7 @@ namespace {
 
 using roottest::vars;
 using windowstest::fieldsfx;
+using windowstest::kFb;
 
 class ClassProperties : public fieldsfx {
  protected:
@@ -227,6 +228,8 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   vars v = run("set n to $root.$windows.w1.$top.$assign(60)+$root.$windows.w1.$title.$assign('\"Saved\"')");
   EXPECT_EQ(v.n, 2);
   w->setstartfield(2);
+  // A field moved while the window is open.
+  w->fldfromnum(kFb)->setbounds(33, 44, 20, 100);
   handle h;
   ASSERT_EQ(w->getbinary(h), 0);
   short err = 0;
@@ -246,6 +249,10 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   EXPECT_EQ(libtest::textval(title), "\"Saved\"");
   EXPECT_EQ(wrprops::getstartfield(saved), 2);
   EXPECT_EQ(saved.getownfldcnt(), 4);
+  crbtype* fb = convrec::definitionrow(saved.getfldcrb(kFb, 0), kFb, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(fb->getlong(convrec::kObjTop), 33);
+  EXPECT_EQ(fb->getlong(convrec::kObjLeft), 44);
   classholder cls(fmtref{host.get(), win});
   EXPECT_EQ(wrprops::getwbnd(*cls.get()).top, 40);
   // The same through notation: a binary value of the same bytes.
