@@ -221,7 +221,18 @@ class headeritems {
     mNone.setchar(str255(), 0);
     return mNone;
   }
-  int32_t itemlong(short n) { return item(n).getlong(); }
+  // The item's 32 bits: a colour stored as a number above the largest
+  // integer (a system colour, 0x80000031) keeps them instead of being cut
+  // to the largest integer.
+  int32_t itemlong(short n) {
+    fldval& v = item(n);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    if (!(x >= kLeast32 && x <= kMost32)) return v.getlong();
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(x)));
+  }
+  static constexpr double kLeast32 = -2147483648.0, kMost32 = 4294967295.0;
 
  private:
   short mCount = 0;

@@ -231,11 +231,13 @@ struct windowfield {
   const char* data;  // the field it shows, or a button's text
   int32_t top, left, height, width;
   const char* event;  // a button's event method
+  const std::vector<local>* locals = nullptr;  // its local variables
 };
 constexpr int32_t kEntryField = 0, kPushButton = 3;
 constexpr int32_t kDefaultColour = static_cast<int32_t>(0x80000031u);
 constexpr int32_t kFirstIdent = 1000;
 constexpr qrect kFruitBounds{60, 80, 200, 380};
+const std::vector<local> kSaveLocals = {{"keptname", kCharacter, 30, 0}, {"keptamount", kInteger, 0, 0}};
 const windowfield kFruitWindow[] = {
     {"name", kEntryField, "fr_name", 20, 90, 22, 180, nullptr},
     {"amount", kEntryField, "fr_amount", 52, 90, 22, 80, nullptr},
@@ -243,8 +245,12 @@ const windowfield kFruitWindow[] = {
      "on event 10\nprevious record\nif flag false\nfind first fr_amount\nend if\nredraw fields"},
     {"next", kPushButton, "Next", 96, 110, 26, 80,
      "on event 10\nnext record\nif flag false\nfind last fr_amount\nend if\nredraw fields"},
+    // Beginning an edit reads the record again as it is stored (and locks
+    // it): what the user typed is kept across it.
     {"save", kPushButton, "Save", 96, 200, 26, 80,
-     "on event 10\nbegin edit\nsave records\nredraw fields"},
+     "on event 10\nset keptname to fr_name\nset keptamount to fr_amount\nbegin edit\n"
+     "set fr_name to keptname\nset fr_amount to keptamount\nsave records\nredraw fields",
+     &kSaveLocals},
 };
 
 bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& f) {
@@ -317,7 +323,7 @@ bool addwindowclass(tqappfileStd& lib, const char* name, const char* title, cons
   for (const windowfield& f : fields) {
     ++n;
     if (f.event == nullptr) continue;
-    if (!addmethodof(lib, cls, n, 0, "$event", f.event, {})) return false;
+    if (!addmethodof(lib, cls, n, 0, "$event", f.event, f.locals ? *f.locals : std::vector<local>{})) return false;
   }
   return true;
 }

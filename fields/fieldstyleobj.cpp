@@ -144,9 +144,9 @@ STYfieldstyles::target STYfieldstyles::targetof(tqbobj* object) {
   return t;
 }
 
-uint16_t STYfieldstyles::target::pattern() const { return field ? field->mPattern : bobj->pattern; }
+uint16_t STYfieldstyles::target::pattern() const { return field ? field->mBackPattern : bobj->pattern; }
 void STYfieldstyles::target::setpattern(uint16_t p) {
-  if (field) field->mPattern = static_cast<uchar>(p % kPatterns);
+  if (field) field->mBackPattern = static_cast<uchar>(p % kPatterns);
   else bobj->pattern = static_cast<uint16_t>(p % kPatterns);
 }
 int32_t STYfieldstyles::target::backvalue() const { return field ? field->mBackValue : 0; }

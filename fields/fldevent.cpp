@@ -72,16 +72,20 @@ unsigned mouseMessage(int32_t code) {
 }
 
 // A click (10) or right click (14) on a field: the field that is current
-// is left first, the clicked field becomes current when it takes the
-// status, its event method runs and then its own mouse handling.
+// is left first (also for a field that does not take the status, such as
+// a push button, so that an entry field stores what was typed before the
+// button's method runs), the clicked field becomes current when it takes
+// the status, its event method runs and then its own mouse handling.
 bool click(int32_t code, tqfld* f, tqcFld& e) {
   if (!clickable(f)) return true;
   const int32_t self = f->uniqueid();
-  if (f != tqfld::smCurField && f->needsCurfld(code)) {
+  if (f != tqfld::smCurField) {
     if (!afterEvent(code, e)) return false;
     if (!tqfld::isValid(f) || f->uniqueid() != self) return true;
-    tqfld::setCurField(f);
-    tqfld::checkCurField(0, 0, 0);
+    if (f->needsCurfld(code)) {
+      tqfld::setCurField(f);
+      tqfld::checkCurField(0, 0, 0);
+    }
   }
   if (code == kEvRightClick) {
     tqfld::checkCurField(1, 0, 1);

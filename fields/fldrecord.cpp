@@ -127,7 +127,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   setbit(state(1), kState1SubwindowText, record->getlong(kColSubwindowText) != 0);
   mBackColour = colour(record, convrec::kObjBackground, mBackColour);
   mForeColour = colour(record, convrec::kObjForeground, mForeColour);
-  mPattern = static_cast<uchar>(record->getlong(convrec::kObjBorder) & 0x0F);
+  mBackPattern = static_cast<uchar>(record->getlong(convrec::kObjBorder) & 0x0F);
   const int32_t back = record->getlong(kColBackValue);
   mBackValue = static_cast<uchar>(back >= 0 && back <= kMostBackValue ? back : 0);
 
@@ -380,7 +380,7 @@ void tqfld::udSaveField(crbtype* record) {
     record->setlong(static_cast<short>(kColFirstCursor + i), static_cast<int32_t>(mCursors[i]));
   // The pattern shares its column with the bits above it.
   const int32_t patterned = record->getlong(convrec::kObjBorder);
-  record->setlong(convrec::kObjBorder, (patterned & ~0x0F) | mPattern);
+  record->setlong(convrec::kObjBorder, (patterned & ~0x0F) | (mBackPattern & 0x0F));
   record->setlong(convrec::kObjForeground, static_cast<int32_t>(mForeColour));
   record->setlong(convrec::kObjBackground, static_cast<int32_t>(mBackColour));
   record->setlong(kColBackValue, mBackValue);

@@ -488,7 +488,7 @@ class tqfld : public WNDprocClass {
   const GDItextSpecStruct& textspec() const { return mText; }
   // The font table entry + 1 the font was chosen as; 0 when it was not.
   uchar storedfont() const { return mStoredFont; }
-  uchar pattern() const { return mPattern; }
+  uchar pattern() const { return static_cast<uchar>(mBackPattern); }
   int16_t borderkind() const { return mBorderKind; }
   // The border style a field style sets and takes back (494): the border
   // kind, for a push button its button style.
@@ -718,7 +718,7 @@ class tqfld : public WNDprocClass {
   static constexpr uint32_t kDefaultBorderColour = 0x80000006;
   HWNDstruct* mHwnd = nullptr;
   HWNDstruct* mFrameHwnd = nullptr;
-  uint16_t mBackPattern = 0;
+  uint16_t mBackPattern = 0;      // the fill's pattern: the record's 0-15, or a field's own
   int16_t mClassLevel = 0;
   static constexpr int16_t kLevelMask = 0x7FFF;
   static constexpr int32_t kSubwindowKind = 1051;
@@ -752,7 +752,6 @@ class tqfld : public WNDprocClass {
   tqappfile* mLibrary = nullptr;   // whose font table the font numbers index
   GDItextSpecStruct mText{qfnt{}, 0, 0, kDefaultTextColour};
   uchar mStoredFont = 0;
-  uchar mPattern = 0;              // 0-15
   uchar mBackValue = 0;            // 0-8
   uchar mBorderLine = 0;
   uchar mFloat = 0;

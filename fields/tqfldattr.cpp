@@ -540,14 +540,14 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
     }
     case kAttPattern: {
       if (get) {
-        result.setlong(mPattern);
+        result.setlong(mBackPattern);
         return true;
       }
       if (can) return answer(mBackValue == 0);
       if (!given) return answer(false);
       const int32_t n = v.getlong();
       if (n < 0 || n >= kPatterns) return answer(false);
-      mPattern = static_cast<uchar>(n);
+      mBackPattern = static_cast<uchar>(n);
       return answer(true);
     }
     case kAttExStyle:
@@ -845,8 +845,8 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
     case kAttPattern:
       if (operation == kExcToStored) return n >= 0 && n < kPatterns;
       if (operation != kExcApply) return true;
-      old.setlong(mPattern);
-      mPattern = static_cast<uchar>(n & 0x0F);
+      old.setlong(mBackPattern);
+      mBackPattern = static_cast<uchar>(n & 0x0F);
       break;
     case kAttVisible:
     case kAttEnabled:

@@ -465,7 +465,7 @@ class tqappfile {
   uchar mScale = 0;
   int16_t mScale2[2] = {};
   uchar mFontScale = 0;
-  uint32_t mDefaultWindowColour = 0;
+  uint32_t mDefaultWindowColour = kDefaultColour;  // as a new library stores it
   int16_t mDesignDpi = 0;
   int16_t mCurDpi = 0;
   uchar mPrefFlags[6] = {};

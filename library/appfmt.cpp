@@ -5,6 +5,7 @@
 #include "library/appfmt.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -344,6 +345,20 @@ void appfmt::getdefaultnamebase(short, strxxx& out) {
   normalizedefaultnamebase(out);
 }
 
+namespace {
+// The makers installed by the layers above, by class type.
+constexpr fmtty kMakerTypes = kFmtRemoteForm + 1;
+appfmt::maker gMakers[kMakerTypes] = {};
+const appfmt::maker* makerof(fmtty ty) {
+  return ty >= 0 && ty < kMakerTypes && gMakers[ty].fromother != nullptr ? &gMakers[ty] : nullptr;
+}
+}  // namespace
+
+void appfmt::setmaker(fmtty ty, const maker& m) {
+  assert(ty >= 0 && ty < kMakerTypes);
+  gMakers[ty] = m;
+}
+
 appfmt* appfmt::makenew(fmtty ty, handle& h, tqappfile* app, short* error) {
   short local = 0;
   short* err = error ? error : &local;
@@ -356,6 +371,7 @@ appfmt* appfmt::makenew(fmtty ty, handle& h, tqappfile* app, short* error) {
     *err = 1;
     return nullptr;
   }
+  if (const maker* m = makerof(ty)) return m->fromhandle(h, app, err);
   // The code class has a record of its own; the other kinds build the
   // class record itself until their own records (file, window, report, ...)
   // derive from it.
@@ -375,6 +391,7 @@ appfmt* appfmt::makenew(fmtty ty, appfmt& other, short* error) {
     *err = 1;
     return nullptr;
   }
+  if (const maker* m = makerof(ty)) return m->fromother(other, err);
   appfmt* f = ty == kFmtCode ? new (std::nothrow) codefmt(other, 0, err) : new (std::nothrow) appfmt(other, 0, err);
   if (f && *err) {
     delete f;

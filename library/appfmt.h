@@ -185,6 +185,13 @@ class appfmt {
   // row type (null answered), else the constructor's error.
   static appfmt* makenew(fmtty ty, handle& h, tqappfile* app, short* error);
   static appfmt* makenew(fmtty ty, appfmt& other, short* error);
+  // A layer above that has a view of its own for a class type installs its
+  // makers at start-up; makenew builds that view for the type.
+  struct maker {
+    appfmt* (*fromhandle)(handle& h, tqappfile* app, short* error);
+    appfmt* (*fromother)(appfmt& other, short* error);
+  };
+  static void setmaker(fmtty ty, const maker& m);
 
   // --- the class row ---
   static rdeftype* getfmtffmt();

@@ -482,7 +482,8 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
   constexpr short kBackGroup = 152;
   const bool kept = type == kFmtSearch || type == kFmtMenu || type == kFmtToolbar || type == kFmtSchema ||
                     type == kFmtQuery ||
-                    ((type == kFmtWindow || type == kFmtReport) && (a == kObjectsGroup || a == kBackGroup));
+                    ((type == kFmtWindow || type == kFmtReport || type == kFmtRemoteForm) &&
+                     (a == kObjectsGroup || a == kBackGroup));
   const short kind = kept ? tqiAppfmtobj::kindof(type) : kMemberObject;
   // The class formats that answer about their objects: a class that
   // cannot be opened as one gives no member.

@@ -112,13 +112,14 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
       if (mType == kFmtFile) return filetabnumberok(mRef.cls) && vars(mRef.cls, classloc, a, b, c, vp, result);
       // The records of a window or report class, when its class format
       // answers about them as objects.
-      if ((mType == kFmtWindow || mType == kFmtReport) && getclassobjects(mType) != nullptr)
+      if ((mType == kFmtWindow || mType == kFmtReport || mType == kFmtRemoteForm) && getclassobjects(mType) != nullptr)
         return objs(a, b, c, vp, result);
       if (mType == kFmtWindow || mType == kFmtReport || mType == kFmtRemoteForm)
         return hooks.formatgroup(*this, a, b, c, vp, result);
       return objs(a, b, c, vp, result);
     case kClassBackObjects:
-      if (mType == kFmtWindow && getclassobjects(mType) != nullptr) return objs(a, b, c, vp, result);
+      if ((mType == kFmtWindow || mType == kFmtRemoteForm) && getclassobjects(mType) != nullptr)
+        return objs(a, b, c, vp, result);
       return (mType == kFmtWindow || mType == kFmtRemoteForm) && hooks.formatgroup(*this, a, b, c, vp, result);
     case kClassMethodGroup: {
       fmtref ref = mRef;

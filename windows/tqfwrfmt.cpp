@@ -31,6 +31,7 @@
 #include "library/instevents.h"
 #include "library/tqiappinst.h"
 #include "platform/tqwnd.h"
+#include "windows/tqfsubwin.h"
 #include "windows/tqiwndopen.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
@@ -166,7 +167,13 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
   create.fieldnumber = n;
   create.parent = parent;
   create.insertafter = after;
-  tqfld* f = makefield(record, create, loc);
+  tqfld* f = nullptr;
+  if (record != nullptr && record->getlong(convrec::kObjType) == tqfSubwindow::kFieldType) {
+    // A subwindow that names no class it can show stands as a plain field.
+    if (tqfSubwindow::makefld(mRef, record, create, loc, f) != 0) f = new tqfld(&create);
+  } else {
+    f = makefield(record, create, loc);
+  }
   // A window that has its window makes each field's window in it, where
   // the record places the field (a field in a container is placed in the
   // window's coordinates too).
@@ -198,6 +205,8 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
                  static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
                  static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
   }
+  // A subwindow builds what it shows once it has its place and name.
+  if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) sub->init(name);
   fldval info;
   if (n <= fmt.getownfldcnt()) fmt.getuserinfo(n, info);
   f->applyrecord(record, mRef.app, loc, &info);
@@ -261,7 +270,8 @@ bool tqfWrfmt::nextall(tqfld*& f) {
     f = firstchild();
     return f != nullptr;
   }
-  if (f->firstchild()) {
+  // The fields of a window-format field inside (a subwindow) are its own.
+  if (f->firstchild() && dynamic_cast<tqfWrfmt*>(f) == nullptr) {
     f = f->firstchild();
     return true;
   }

@@ -63,7 +63,9 @@ class tqfWrfmt : public tqwfld {
   tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
                   const locptype& loc);
   // The field after f among all fields of the window, each field before
-  // its children (from null the first); false (f null) after the last.
+  // its children (from null the first); false (f null) after the last. The
+  // fields of a window-format field inside it (a subwindow) are that
+  // field's, not the window's.
   bool nextall(tqfld*& f);
   // The field of user field number n; null when none.
   tqfld* fldfromnum(short n);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/data/crbtype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
@@ -15,9 +16,15 @@
 #include "core/value/fldval.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/valpass.h"
+#include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "library/appfmt.h"
+#include "library/inherit.h"
+#include "library/wrhead.h"
 #include "windows/wndopen.h"
+#include "windows/wrprops.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -25,6 +32,7 @@ namespace {
 constexpr short kTitleCalc = 1;
 
 // The attributes.
+constexpr short kAttClassData = 154;
 constexpr short kAttTitle = 400;
 constexpr short kAttTop = 401;
 constexpr short kAttLeft = 402;
@@ -112,10 +120,85 @@ void tqfWndopen::getwtitle(strxxx& text) {
     v.getchar(text, 0);
 }
 
+void tqfWndopen::udSaveWindow(appfmt& view) {
+  crbtype* h = wrhead::head(view);
+  if (h == nullptr) return;
+  fldval calc;
+  if (!mTitle.empty()) calc.setcalc(kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()));
+  else calc.setempty(fftCalculation, 0);
+  h->putfval(wrprops::kColTitle, calc);
+  h->setalt(wrprops::kColTitle);
+  h->setaltered(1);
+  view.setalt(kFmtColHeader);
+  if (tqwnd::isValid(mWnd)) {
+    qrect r;
+    mWnd->getwrect(r);
+    wrprops::setwbnd(view, r);
+  }
+  uint32_t back = 0, fore = 0;
+  uint16_t pattern = 0;
+  getEraseDetails(back, fore, pattern);
+  wrprops::setwbcol(view, back, false);
+  wrprops::setwbcol(view, fore, true);
+  wrprops::setwbpat(view, pattern);
+  wrprops::setstartfield(view, mStartField);
+}
+
+int16_t tqfWndopen::getbinary(handle& h) {
+  h.alloc(0);
+  if (fmtref::isvalid(superof(getfref()))) return kErrHasSuperclass;
+  classholder cls(getfref());
+  if (cls.get() == nullptr || !cls->getfmthan(h)) return kErrClassNoMemory;
+  short err = 0;
+  appfmt copy(h, getfref().app, kFmtWindow, &err);
+  if (err != 0) {
+    h.alloc(0);
+    return err;
+  }
+  udSaveWindow(copy);
+  // The fields of the class's records as they are now (fields added while
+  // the window is open have no record to go to).
+  for (tqfld* f = nullptr; nextall(f);) {
+    const int32_t n = f->fieldnumber();
+    if (n < 1 || n > copy.getownfldcnt()) continue;
+    if (crbtype* record = wrrec::recordof(copy, static_cast<short>(n), 1)) f->udSaveField(record);
+  }
+  copy.setalt(kFmtColFields);
+  if (!copy.getfmthan(h)) {
+    h.alloc(0);
+    return kErrClassNoMemory;
+  }
+  return 0;
+}
+
 bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
   if (sub != 0 || item == nullptr || !tqwnd::isValid(mWnd)) return false;
   const bool design = (state(2) & kState2Design) != 0;
   switch (a) {
+    case kAttClassData: {
+      // The window as its class's data: a binary value the value owns.
+      if (design) return false;
+      if (op >= kOpTypeFirst && op <= kOpTypeLast) {
+        tqitemref::finfotofval(op, kBinary, 0, 0, result);
+        return true;
+      }
+      if (op != kOpGet) return false;
+      if (vp.frominspector) {
+        result.setchar(str255("!", kCsetNative), 0);
+        return true;
+      }
+      handle data;
+      const int16_t err = getbinary(data);
+      if (err == kErrClassNoMemory) merror();
+      if (err != 0) {
+        setrterror(err);
+        result.setbinary(kBinary, nullptr, 0, 0);
+        return true;
+      }
+      result.setbinary(kBinary, data.data(), data.used(), 0);
+      data.alloc(0);
+      return true;
+    }
     case kAttTitle:
       switch (op) {
         case kOpGet: {

@@ -22,7 +22,6 @@
 #include "library/windowopen.h"
 #include "platform/errors.h"
 #include "platform/hwnd.h"
-#include "platform/gdicolor.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -38,9 +37,6 @@ namespace {
 constexpr int32_t kPosDefault = 0;
 constexpr int32_t kPosCentred = 1;
 constexpr int32_t kPosOnRect = 5;
-
-// The system colour of the theme's faces.
-constexpr uint32_t kFaceColour = 0x80000033u;
 
 // A document window with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
@@ -159,11 +155,10 @@ void tqfWndopen::setupclient() {
   if (!setup(&c)) return;
   classholder cls(getfref());
   if (cls.get() == nullptr) return;
-  // The default colour is the theme's face colour; a system colour the
-  // theme's colour of that number.
-  const uint32_t stored = wrprops::getwbcol(*cls.get(), false);
-  const uint32_t back = GDIresolveColor(stored == wrprops::kDefaultColour ? kFaceColour : stored);
-  setBackgroundFill(static_cast<uint16_t>(wrprops::getwbpat(*cls.get())), back, back);
+  // Kept as stored (a system colour is resolved when drawn), so that saving
+  // the window gives its class the same colours.
+  const wrprops::windowfill fill = wrprops::getWindowBackgroundColours(*cls.get());
+  setBackgroundFill(fill.pattern, fill.second, fill.first);
 }
 
 void tqfWndopen::initfromclass() {

@@ -159,6 +159,19 @@ class tqfWndopen : public tqfWrfmt {
   // The title calculation as text (empty when there is none).
   void getwtitle(strxxx& text);
 
+  // --- saving ---
+  // Writes the window's present properties into view, a class record of
+  // the window's class: its title calculation, bounds, background colours
+  // and pattern, and start field.
+  void udSaveWindow(appfmt& view);
+  // The window's present state as its class's data (the stored bytes of a
+  // copy of its class record with udSaveWindow's properties and its
+  // fields' records as the fields are now) in h; the
+  // class itself is not changed. 25159 (h empty) when the class has a
+  // superclass, whose part of the window a class record cannot hold.
+  int16_t getbinary(handle& h);
+  static constexpr int16_t kErrHasSuperclass = 25159;
+
   // --- notation ---
   // The window's own attributes, asked after its instance's: the title
   // (400), the outer top and left on the screen (401, 402), the content

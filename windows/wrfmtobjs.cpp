@@ -33,6 +33,7 @@
 #include "library/classobjs.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "windows/rformfmt.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/wrrecords.h"
 
@@ -801,12 +802,54 @@ class formatrecords : public classobjects {
   bool mWindow;
 };
 
+// The fields of a remote form class are those of a window class, and a
+// field given a data name also keeps the short name of what it shows in
+// its record's column 3, where the web client reads it.
+class remoteformrecords : public formatrecords {
+ public:
+  explicit remoteformrecords(classobjects* back) : formatrecords(back, true) {}
+  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                 fldval& result) override {
+    if (!formatrecords::objattrib(item, cls, n, a, b, c, vp, result)) return false;
+    if (a == kAttData && b == kOpAssign && c == 0 && result.getlong() != 0) keepshortname(cls, n);
+    return true;
+  }
+
+ private:
+  static constexpr short kObjShortName = 3;
+  static void keepshortname(const fmtref& cls, short n) {
+    classholder h(cls);
+    if (h.get() == nullptr) return;
+    crbtype* record = recordof(*h.get(), n, 1);
+    if (record == nullptr) return;
+    fldfnxn data;
+    const locptype at = classloc(cls);
+    record->getfnxn(kObjData, at, data);
+    str255 name;
+    if (!data.isempty1()) {
+      data.resolve(0);
+      dmcGetname(data, 0, name);
+    }
+    // Set in place: the column holds other kinds for other field types
+    // (a style code, a grid's format row), and a store would convert.
+    fldval* held = nullptr;
+    record->getfvalp(kObjShortName, held, 1);
+    if (held == nullptr) return;
+    held->setchar(name, 0);
+    h->setalt(kFmtColFields);
+    store(cls);
+  }
+};
+
 const bool kInstalled = [] {
   static backrecords windowback;
   static formatrecords windowfields(&windowback, true);
   static formatrecords reportobjects(nullptr, false);
+  static remoteformrecords remoteformfields(&windowback);
   setclassobjects(kFmtWindow, &windowfields);
   setclassobjects(kFmtReport, &reportobjects);
+  setclassobjects(kFmtRemoteForm, &remoteformfields);
+  rformfmt::install();
   return true;
 }();
 

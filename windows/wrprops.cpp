@@ -9,6 +9,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
@@ -62,7 +63,61 @@ crbtype* stylerow(crbtype* h, uchar forChange) {
   return v ? convrec::rowin(v, def, kStyleColumns) : nullptr;
 }
 
+// The grid row of the header (made when absent): five integer columns,
+// the two spacings and the three flags (columns 3, 5 and 4).
+constexpr short kGridColumns = 5;
+constexpr short kGridFlagColumns[3] = {3, 5, 4};
+crbtype* gridrow(crbtype* h, uchar forChange) {
+  static rdeftype* def = convrec::columnsdef(kGridColumns, "G", [](short) -> ffttype { return kInteger; });
+  fldval* v = nullptr;
+  h->getfvalp(kColGrid, v, forChange);
+  return v ? convrec::rowin(v, def, kGridColumns) : nullptr;
+}
+
+constexpr uint32_t kStatusBarBit = 1u << 2;
+constexpr short kColStatusBarPos = 57;
+
 }  // namespace
+
+grid getgrid(appfmt& fmt) {
+  const bool report = fmt.getfmtty() == kFmtReport;
+  grid g{{false, false, false}, report ? kReportGridH : kWindowGridH, report ? kReportGridV : kWindowGridV};
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h != nullptr ? gridrow(h, 0) : nullptr;
+  if (row == nullptr || row->getlong(1) <= 0) return g;
+  g.h = static_cast<int32_t>(row->getlong(1));
+  g.v = static_cast<int32_t>(row->getlong(2));
+  for (int k = 0; k < 3; ++k) g.flags[k] = row->getlong(kGridFlagColumns[k]) != 0;
+  return g;
+}
+
+void setgrid(appfmt& fmt, const grid& g) {
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h != nullptr ? gridrow(h, 1) : nullptr;
+  if (row == nullptr) return;
+  row->setlong(1, g.h);
+  row->setlong(2, g.v);
+  for (int k = 0; k < 3; ++k) row->setlong(kGridFlagColumns[k], g.flags[k] ? 1 : 0);
+  changed(fmt, h, kColGrid);
+}
+
+bool getstatusbarflag(appfmt& fmt, int32_t* position) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  if (position != nullptr) *position = static_cast<int32_t>(h->getlong(kColStatusBarPos));
+  return (static_cast<uint32_t>(h->getlong(kColOptions)) & kStatusBarBit) != 0;
+}
+
+void setstatusbarflag(appfmt& fmt, bool shown, const int32_t* position) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  const auto options = static_cast<uint32_t>(h->getlong(kColOptions));
+  h->setlong(kColOptions, static_cast<int32_t>(shown ? options | kStatusBarBit : options & ~kStatusBarBit));
+  changed(fmt, h, kColOptions);
+  if (position == nullptr) return;
+  h->setlong(kColStatusBarPos, *position);
+  changed(fmt, h, kColStatusBarPos);
+}
 
 qrect getwbnd(appfmt& fmt) {
   crbtype* h = wrhead::head(fmt);
@@ -183,6 +238,22 @@ uint32_t getwbpat(appfmt& fmt) {
   return fmt.getfmtty() == kFmtReport ? ~stored & kPatternMask : stored & kPatternMask;
 }
 
+windowfill getWindowBackgroundColours(appfmt& fmt) {
+  constexpr uint32_t kFaceColour = 0x80000033u, kNoColour = 0xFFFFFFFFu;
+  constexpr uint32_t kFirstUnset = 0x8000002Eu, kSecondUnset = 0x8000002Fu;
+  windowfill fill{getwbcol(fmt, false), getwbcol(fmt, true), static_cast<uint16_t>(getwbpat(fmt))};
+  if (fill.first == kDefaultColour && fill.second == kDefaultColour) {
+    tqappfile* lib = fmt.getfref().app;
+    const uint32_t own = lib != nullptr ? lib->DefaultWindowColor() : kDefaultColour;
+    fill.first = fill.second = own == kDefaultColour ? kFaceColour : own;
+    fill.pattern = 0;
+    return fill;
+  }
+  if (fill.first == kNoColour) fill.first = kFirstUnset;
+  if (fill.second == kNoColour) fill.second = kSecondUnset;
+  return fill;
+}
+
 void setwbpat(appfmt& fmt, uint32_t pattern) {
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return;
@@ -196,6 +267,13 @@ int32_t getstartfield(appfmt& fmt) {
   if (h == nullptr) return 0;
   const int64_t n = h->getlong(kColStartField);
   return n >= 0 && n <= fmt.getownfldcnt() ? static_cast<int32_t>(n) : 0;
+}
+
+void setstartfield(appfmt& fmt, int32_t number) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  h->setlong(kColStartField, number);
+  changed(fmt, h, kColStartField);
 }
 
 }  // namespace wrprops

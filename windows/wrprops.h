@@ -61,8 +61,36 @@ uint32_t getwbcol(appfmt& fmt, bool second);
 void setwbcol(appfmt& fmt, uint32_t colour, bool second);
 uint32_t getwbpat(appfmt& fmt);
 void setwbpat(appfmt& fmt, uint32_t pattern);
+// The colours and pattern a window of the class fills with: when both
+// colours are the default, the library's default window colour for both
+// (its own default being the face colour) and no pattern; otherwise a
+// first colour of -1 is system colour 46 and a second of -1 system colour
+// 47.
+struct windowfill {
+  uint32_t first, second;
+  uint16_t pattern;
+};
+windowfill getWindowBackgroundColours(appfmt& fmt);
+
+// The grid: three flags and the horizontal and vertical spacing. A class
+// that stores no spacing reads as flags off at 16 by 16 (windows) or 200
+// by 12 (reports).
+inline constexpr int32_t kWindowGridH = 16, kWindowGridV = 16;
+inline constexpr int32_t kReportGridH = 200, kReportGridV = 12;
+struct grid {
+  bool flags[3];
+  int32_t h, v;
+};
+grid getgrid(appfmt& fmt);
+void setgrid(appfmt& fmt, const grid& g);
+
+// Whether the window has a status bar, and where (0, 1 or 2); a null
+// position is neither read nor changed.
+bool getstatusbarflag(appfmt& fmt, int32_t* position);
+void setstatusbarflag(appfmt& fmt, bool shown, const int32_t* position);
 
 // The start field (0: field 1).
 int32_t getstartfield(appfmt& fmt);
+void setstartfield(appfmt& fmt, int32_t number);
 
 }  // namespace wrprops

@@ -196,7 +196,8 @@ namespace {
 bool notationcall(const locptype& loc, const strxxx& target, const uchar* parms, int32_t parmlen, std::string& out) {
   out.assign(target.view());
   const short count = parms != nullptr ? getparmlistcount(parms, parmlen) : 0;
-  if (count < 2) return true;
+  // A do line calls its target, also without parameters: the text without
+  // parentheses would only read it.
   out += '(';
   for (short n = 2; n <= count; ++n) {
     short kind = 0;
@@ -361,6 +362,18 @@ SQC_HANDLER(sqcDomethod) {
   }
 
   if (number == 0 && (text.empty() || text[1] != '$')) return kErrDoNotNotation;
+  // A path below the first item ($clib.$classes.W.$top.$assign, or an
+  // object of the instance and its method) names no method of an instance:
+  // it runs as the same text does in a calculation.
+  if (number == 0 && text.view().find(static_cast<char>(sepch)) != std::string_view::npos) {
+    str255 whole;
+    tqitemref::getanumtext(prefix, whole);
+    if (!whole.empty()) {
+      whole.concat(static_cast<uchar>(sepch), kCsetNative);
+      whole.concat(text);
+      return donotationcall(line, loc, whole, parms, parmlen);
+    }
+  }
   superinst* object = donotationobject(prefix, s);
   if (object == nullptr) return kErrNoDoObject;
   const short field = prefix == kPrefixField ? s->fldno : static_cast<short>(0);

@@ -683,8 +683,9 @@ TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
   tqfld::setCurField(first);
   events.log.clear();
   click(150, 15);
-  // Its own click event after the click; it does not become current.
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{10, 5, 11}));
+  // The current field is left first (its after event), then the object's
+  // own click event follows the click; it does not become current.
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 5, 11}));
   EXPECT_EQ(tqfld::smCurField, first);
 }
 

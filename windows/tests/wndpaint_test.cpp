@@ -4,6 +4,7 @@
 // reaches the button's event method through the window layer's events.
 
 #include <SDL2/SDL.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "app/deskevents.h"
@@ -136,6 +137,43 @@ TEST_F(WindowPainting, AFieldPlacedWhereNoWindowCanBeHasNone) {
   }
   EXPECT_TRUE(w->fldfromnum(kName)->haswindow());
   wndevents::updateWindows();
+}
+
+// A field's record gives its fill: the pattern in the record's foreground
+// colour over its background colour.
+TEST_F(WindowPainting, AFieldIsFilledWithItsRecordsPatternAndColours) {
+  constexpr int32_t kChecks = 11;  // one pixel in two, alternating by row
+  constexpr uint32_t kFore = 0x0000FF, kBack = 0x00FF00;
+  addfield(7, "checked", nullptr, 0, 0, 0, 0, 0, [&](crbtype* r) {
+    r->setlong(convrec::kObjTop, 80);
+    r->setlong(convrec::kObjLeft, 120);
+    r->setlong(convrec::kObjHeight, 20);
+    r->setlong(convrec::kObjWidth, 40);
+    r->setlong(convrec::kObjForeground, static_cast<int32_t>(kFore));
+    r->setlong(convrec::kObjBackground, static_cast<int32_t>(kBack));
+    r->setlong(convrec::kObjBorder, kChecks);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* f = w->fldfromnum(7);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->pattern(), kChecks);
+  OSwindow* os = w->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  wndevents::updateWindows();
+  cairo_surface_t* s = os->backbuffer();
+  ASSERT_NE(s, nullptr);
+  cairo_surface_flush(s);
+  const auto* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  // The colours of two neighbouring pixels inside the field, in 0xBBGGRR.
+  const auto at = [&](int x, int y) {
+    const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+  };
+  const uint32_t a = at(140, 95), b = at(141, 95);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE((a == kFore && b == kBack) || (a == kBack && b == kFore)) << std::hex << a << " " << b;
 }
 
 }  // namespace

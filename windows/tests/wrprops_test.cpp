@@ -12,6 +12,7 @@ namespace {
 
 using roottest::vars;
 using windowstest::fieldsfx;
+using windowstest::kFb;
 
 class ClassProperties : public fieldsfx {
  protected:
@@ -107,6 +108,72 @@ TEST_F(ClassProperties, ColoursPatternAndStartField) {
   EXPECT_EQ(wrprops::getstartfield(*cls.get()), 0);
 }
 
+// The grid reads as its defaults until a spacing is stored; the status
+// bar's flag and position share the header with other options.
+TEST_F(ClassProperties, TheGridAndTheStatusBarSetting) {
+  classholder cls(fmtref{host.get(), win});
+  wrprops::grid g = wrprops::getgrid(*cls.get());
+  EXPECT_EQ(g.h, wrprops::kWindowGridH);
+  EXPECT_EQ(g.v, wrprops::kWindowGridV);
+  EXPECT_FALSE(g.flags[0] || g.flags[1] || g.flags[2]);
+  wrprops::setgrid(*cls.get(), wrprops::grid{{true, false, true}, 8, 10});
+  g = wrprops::getgrid(*cls.get());
+  EXPECT_EQ(g.h, 8);
+  EXPECT_EQ(g.v, 10);
+  EXPECT_TRUE(g.flags[0] && !g.flags[1] && g.flags[2]);
+  ASSERT_EQ(host->save(win, nullptr), 0);
+  {
+    classholder again(fmtref{host.get(), win});
+    EXPECT_EQ(wrprops::getgrid(*again.get()).v, 10);
+  }
+  // A spacing of 0 or less is no grid setting.
+  wrprops::setgrid(*cls.get(), wrprops::grid{{true, true, true}, 0, 10});
+  EXPECT_EQ(wrprops::getgrid(*cls.get()).h, wrprops::kWindowGridH);
+  EXPECT_FALSE(wrprops::getgrid(*cls.get()).flags[0]);
+  const int32_t report = newclass("Rep", kFmtReport);
+  classholder rep(fmtref{host.get(), report});
+  EXPECT_EQ(wrprops::getgrid(*rep.get()).h, wrprops::kReportGridH);
+  EXPECT_EQ(wrprops::getgrid(*rep.get()).v, wrprops::kReportGridV);
+
+  wrprops::setwbcol(*cls.get(), 0x123456, true);
+  int32_t position = -1;
+  EXPECT_FALSE(wrprops::getstatusbarflag(*cls.get(), &position));
+  const int32_t bottom = 2;
+  wrprops::setstatusbarflag(*cls.get(), true, &bottom);
+  EXPECT_TRUE(wrprops::getstatusbarflag(*cls.get(), &position));
+  EXPECT_EQ(position, 2);
+  wrprops::setstatusbarflag(*cls.get(), false, nullptr);
+  EXPECT_FALSE(wrprops::getstatusbarflag(*cls.get(), &position));
+  EXPECT_EQ(position, 2);
+  // The second colour's bit beside it is kept.
+  EXPECT_EQ(wrprops::getwbcol(*cls.get(), true), 0x123456u);
+}
+
+// What a window fills with: two default colours take the library's
+// default window colour (its own default the face colour) and drop the
+// pattern; colours left at -1 take the system colours of unset ones.
+TEST_F(ClassProperties, AWindowsFillComesFromItsColoursOrTheLibrarysDefault) {
+  classholder cls(fmtref{host.get(), win});
+  struct { uint32_t first, second, library, wantfirst, wantsecond; uint16_t pattern, wantpattern; } cases[] = {
+      {wrprops::kDefaultColour, wrprops::kDefaultColour, wrprops::kDefaultColour, 0x80000033u, 0x80000033u, 5, 0},
+      {wrprops::kDefaultColour, wrprops::kDefaultColour, 0x00123456u, 0x00123456u, 0x00123456u, 5, 0},
+      {0x00ABCDEFu, wrprops::kDefaultColour, 0x00123456u, 0x00ABCDEFu, wrprops::kDefaultColour, 5, 5},
+      {0xFFFFFFFFu, 0xFFFFFFFFu, wrprops::kDefaultColour, 0x8000002Eu, 0x8000002Fu, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    host->setDefaultWindowColor(c.library);
+    wrprops::setwbcol(*cls.get(), c.first, false);
+    wrprops::setwbcol(*cls.get(), c.second, true);
+    wrprops::setwbpat(*cls.get(), c.pattern);
+    const wrprops::windowfill fill = wrprops::getWindowBackgroundColours(*cls.get());
+    EXPECT_EQ(fill.first, c.wantfirst);
+    EXPECT_EQ(fill.second, c.wantsecond);
+    EXPECT_EQ(fill.pattern, c.wantpattern);
+  }
+  host->setDefaultWindowColor(wrprops::kDefaultColour);
+}
+
 // The class item answers the same properties through notation, each
 // assignment kept by the library; values out of range are refused.
 TEST_F(ClassProperties, TheClassItemReadsAndAssignsItsProperties) {
@@ -139,6 +206,74 @@ TEST_F(ClassProperties, TheClassItemReadsAndAssignsItsProperties) {
           ".$backpattern.$assign(16),'/'," + c + ".$startfield.$assign(2),'/'," + c + ".$startfield,'/'," + c +
           ".$windowkind.$assign(kWindowKind3),'/'," + c + ".$windowkind.$assign(99),'/'," + c + ".$windowkind)");
   EXPECT_EQ(v.s, "1/0/1/2/1/0/kWindowKind3");
+  // A do line runs a path below its first item as a calculation does, and
+  // calls a method without parameters (closes the window).
+  v = run("do " + c + ".$left.$assign(30)\nset s to " + c + ".$left");
+  EXPECT_EQ(v.s, "30");
+  run("do $root.$windows.w1.$close()");
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+}
+
+// An open window saved as class data: the copy of its class record holds
+// the window's present bounds and title, and the class is left as it was;
+// a window of a subclass cannot be saved so.
+TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{40, 20, 340, 420}));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  vars v = run("set n to $root.$windows.w1.$top.$assign(60)+$root.$windows.w1.$title.$assign('\"Saved\"')");
+  EXPECT_EQ(v.n, 2);
+  w->setstartfield(2);
+  // A field moved while the window is open.
+  w->fldfromnum(kFb)->setbounds(33, 44, 20, 100);
+  handle h;
+  ASSERT_EQ(w->getbinary(h), 0);
+  short err = 0;
+  appfmt saved(h, host.get(), kFmtWindow, &err);
+  ASSERT_EQ(err, 0);
+  h.alloc(0);
+  qrect want;
+  w->getwnd()->getwrect(want);
+  EXPECT_NE(want.top, 40);
+  const qrect got = wrprops::getwbnd(saved);
+  EXPECT_EQ(got.top, want.top);
+  EXPECT_EQ(got.left, want.left);
+  EXPECT_EQ(got.bottom, want.bottom);
+  EXPECT_EQ(got.right, want.right);
+  fldval title;
+  wrprops::getwtitletext(saved, title);
+  EXPECT_EQ(libtest::textval(title), "\"Saved\"");
+  EXPECT_EQ(wrprops::getstartfield(saved), 2);
+  EXPECT_EQ(saved.getownfldcnt(), 4);
+  crbtype* fb = convrec::definitionrow(saved.getfldcrb(kFb, 0), kFb, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(fb->getlong(convrec::kObjTop), 33);
+  EXPECT_EQ(fb->getlong(convrec::kObjLeft), 44);
+  classholder cls(fmtref{host.get(), win});
+  EXPECT_EQ(wrprops::getwbnd(*cls.get()).top, 40);
+  // The same through notation: a binary value of the same bytes.
+  ASSERT_EQ(w->getbinary(h), 0);
+  const int32_t length = h.used();
+  h.alloc(0);
+  EXPECT_GT(length, 0);
+  EXPECT_EQ(run("set b to $root.$windows.w1.$classdata\nset n to binlength(b)", {{"b", kBinary}}).n, length);
+  // A subclass's window.
+  int32_t sub = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("SubWin", kCsetNative), kFmtWindow, sub), 0);
+  fldval super;
+  super.setbinary(kBinary, reinterpret_cast<const uchar*>("Win"), 3, 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
+  threadGMvars::current().curtask = task;
+  run("make r refer to $root.$windows.$add('SubWin','w2')");
+  tqfWndopen* w2 = tqfWndopen::udfind(locptype{}, str255("w2", kCsetNative), 0);
+  ASSERT_NE(w2, nullptr);
+  EXPECT_EQ(w2->getbinary(h), tqfWndopen::kErrHasSuperclass);
+  EXPECT_EQ(h.used(), 0);
+  EXPECT_EQ(run("set b to $root.$windows.w2.$classdata\nset n to binlength(b)", {{"b", kBinary}}).n, 0);
 }
 
 }  // namespace

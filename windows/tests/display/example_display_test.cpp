@@ -1,10 +1,11 @@
 // The example library's window on a real X display (the test command runs
 // this program under xvfb-run): the program is started on a fresh copy of
 // the example, its window "Fruit" is found on the X server, what the
-// server shows of it is compared with a golden picture, the Next and Save
-// buttons are clicked by events sent to the window (Save stores the record
-// the window shows), the window's close box ends the wait for entry and
-// the program, and a run without a display finds the records whole.
+// server shows of it is compared with a golden picture, Next is clicked by
+// events sent to the window, a new amount is typed into the amount field
+// and Save clicked (Save stores the record as changed), the window's close
+// box ends the wait for entry and the program, and a run without a display
+// finds the changed record with the others whole.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -40,6 +42,7 @@ constexpr const char* kTitle = "Fruit";
 constexpr int kW = 301, kH = 141;
 constexpr int kNextX = 150, kNextY = 109;
 constexpr int kSaveX = 240, kSaveY = 109;
+constexpr int kAmountX = 120, kAmountY = 63;
 constexpr auto kPatience = std::chrono::seconds(10);
 
 // Runs a command line and answers what it printed.
@@ -156,6 +159,33 @@ class ExampleOnTheDisplay : public ::testing::Test {
     button(w, ButtonRelease, x, y);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  // A key pressed and let go while the window has the input focus.
+  void key(Window w, KeySym sym) {
+    XEvent e{};
+    e.xkey.display = display;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(display);
+    e.xkey.keycode = XKeysymToKeycode(display, sym);
+    e.xkey.same_screen = True;
+    for (int type : {KeyPress, KeyRelease}) {
+      e.xkey.type = type;
+      XSendEvent(display, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // Clicks into the field at x, y and types over what it shows.
+  void typeinto(Window w, int x, int y, const std::string& digits) {
+    click(w, x, y);
+    if (Window now = waitforwindow()) w = now;
+    XSetInputFocus(display, w, RevertToParent, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    key(w, XK_End);
+    for (int k = 0; k < 8; k++) key(w, XK_BackSpace);
+    for (char ch : digits) key(w, XK_0 + (ch - '0'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   void closebox(Window w) {
     if (Window now = waitforwindow()) w = now;
     XEvent e{};
@@ -188,7 +218,7 @@ class ExampleOnTheDisplay : public ::testing::Test {
   pid_t child = 0;
 };
 
-TEST_F(ExampleOnTheDisplay, TheWindowShowsItsButtonsTakeClicksAndItsCloseBoxEndsTheRun) {
+TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsTheRun) {
   // The program's own windows go to the X display.
   unsetenv("SDL_VIDEODRIVER");
   char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>(library.c_str()), nullptr};
@@ -200,14 +230,16 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsItsButtonsTakeClicksAndItsCloseBoxEnds
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(golden::matches(shown, "example_window", golden::tolerance{8, 60}));
   cairo_surface_destroy(shown);
-  // Next moves to pear; Save stores it again.
+  // Next moves to pear, whose amount becomes 9; Save stores it (the records
+  // are found in the order of their amounts).
   click(w, kNextX, kNextY);
+  typeinto(w, kAmountX, kAmountY, "9");
   click(w, kSaveX, kSaveY);
   closebox(w);
   ASSERT_TRUE(ended()) << "the program did not end once its window closed";
   const std::string found = output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " +
                                    library + " 2>&1");
-  EXPECT_NE(found.find("records found: apple=3 pear=5 plum=7"), std::string::npos) << found;
+  EXPECT_NE(found.find("records found: apple=3 plum=7 pear=9"), std::string::npos) << found;
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// The view of a remote form class's record and the makers that the class
+// record factory uses for remote form classes.
+
+#include "windows/rformfmt.h"
+
+#include <new>
+
+#include "core/data/crbtype.h"
+
+namespace {
+
+// Builds the view, or answers null with the construction's error.
+template <typename... Args>
+appfmt* built(short* error, Args&&... args) {
+  short local = 0;
+  short* err = error ? error : &local;
+  *err = 0;
+  auto* f = new (std::nothrow) rformfmt(std::forward<Args>(args)..., err);
+  if (f == nullptr) {
+    *err = kErrClassNoMemory;
+    return nullptr;
+  }
+  if (*err != 0) {
+    delete f;
+    return nullptr;
+  }
+  return f;
+}
+
+}  // namespace
+
+rformfmt::rformfmt(handle& h, tqappfile* app, short* error) : appfmt(h, app, kFmtRemoteForm, error) {
+  if (error == nullptr || *error == 0) setType();
+}
+
+rformfmt::rformfmt(appfmt& other, uchar, short* error) : appfmt(other, 0, error) {
+  if (error == nullptr || *error == 0) setType();
+}
+
+rformfmt::rformfmt(crbtype* row, uchar, tqappfile* app, uchar, short* error) : appfmt(row, 0, app, error) {
+  if (error == nullptr || *error == 0) setType();
+}
+
+void rformfmt::setType() {
+  crbtype* r = row();
+  if (r == nullptr || r->getlong(kFmtColType) == kFmtRemoteForm) return;
+  r->setlong(kFmtColType, kFmtRemoteForm);
+  setalt(kFmtColType);
+}
+
+void rformfmt::install() {
+  appfmt::setmaker(kFmtRemoteForm,
+                   {[](handle& h, tqappfile* app, short* error) { return built(error, h, app); },
+                    [](appfmt& other, short* error) { return built(error, other, static_cast<uchar>(0)); }});
+}

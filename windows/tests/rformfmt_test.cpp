@@ -1,0 +1,65 @@
+// Remote form classes: their record is marked as a remote form class when
+// opened as one, and their fields, reached through the class's objects
+// group as a window class's are, keep the short name of what they show.
+
+#include <gtest/gtest.h>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/crbtype.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "windows/rformfmt.h"
+
+namespace {
+
+class RemoteForms : public roottest::rootfx {};
+
+TEST_F(RemoteForms, ARecordOpenedAsARemoteFormIsMarkedAsOne) {
+  crbtype* row = nullptr;
+  ASSERT_EQ(appfmt::newfmtcrb(kFmtWindow, row), 0);
+  appfmt plain(row, 1, host.get(), nullptr);
+  {
+    short err = -1;
+    std::unique_ptr<appfmt> form(appfmt::makenew(kFmtRemoteForm, plain, &err));
+    ASSERT_EQ(err, 0);
+    ASSERT_NE(dynamic_cast<rformfmt*>(form.get()), nullptr);
+    EXPECT_EQ(row->getlong(kFmtColType), kFmtRemoteForm);
+  }
+  // A view without a record fails with its error and marks nothing.
+  short err = 0;
+  rformfmt none(nullptr, 0, host.get(), 0, &err);
+  EXPECT_NE(err, 0);
+  EXPECT_EQ(none.row(), nullptr);
+  // An empty handle gets a new record of a remote form class.
+  handle h;
+  err = -1;
+  std::unique_ptr<appfmt> fresh(appfmt::makenew(kFmtRemoteForm, h, host.get(), &err));
+  ASSERT_EQ(err, 0);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->getfmtty(), kFmtRemoteForm);
+}
+
+TEST_F(RemoteForms, AFieldGivenADataNameKeepsTheShortNameOfWhatItShows) {
+  const int32_t form = newclass("Form", kFmtRemoteForm);
+  addvar(host.get(), form, 121, "iName", kCharacter);
+  const std::string objs = "$clib.$classes.Form.$objs";
+  roottest::vars v = run("make r refer to " + objs + ".$add(0,10,10,20,100)\nset n to r.$fieldname.$assign('iName')\n"
+                         "set s to concat(" + objs + ".$count(),'/',r.$fieldname)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "1/iName");
+  const auto shortname = [&] {
+    classholder c(fmtref{host.get(), form});
+    crbtype* record = convrec::definitionrow(c->getfldcrb(1, 0), 1, convrec::objectdef(), convrec::kObjColumns);
+    fldval got;
+    if (record != nullptr) record->getfval(3, 127, 255, got);
+    return libtest::textval(got);
+  };
+  EXPECT_EQ(shortname(), "iName");
+  // A name that cannot be a reference is refused and the short name kept.
+  v = run("set n to " + objs + ".$first().$fieldname.$assign('1+')");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(shortname(), "iName");
+}
+
+}  // namespace
