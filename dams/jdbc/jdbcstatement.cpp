@@ -40,6 +40,9 @@ int32_t passOf(const DAMrpcParam& p) { return p.passType > 1190 ? p.passType - 1
 
 // ---------------------------------------------------------------- types of results
 
+// The largest precision a decimal column may have (PostgreSQL's bound).
+constexpr int32_t kMaxDecimalPrecision = 1000;
+
 void jdbc2Param(const tqfJDBCDAMObj* session, DAMParam* p, int32_t sqlType, int32_t length, int32_t scale) {
   auto isUnsigned = [session](int16_t code) {
     const JDBCTypeInfo* t = session ? session->getTypes().getType(code) : nullptr;
@@ -63,7 +66,12 @@ void jdbc2Param(const tqfJDBCDAMObj* session, DAMParam* p, int32_t sqlType, int3
     case kJdbcBigint:
     case kJdbcNumeric:
     case kJdbcDecimal:
-      if (scale >= 0) set(kExtTypeNumber, static_cast<int16_t>(scale), 8, kCDouble);
+      // A decimal without a precision of its own (PostgreSQL's NUMERIC of
+      // an average, a division or a literal, which its driver reports as
+      // precision 0, or above any precision a column may have) has no
+      // fixed places either: its scale of 0 would round it to a whole number.
+      if (scale >= 0 && (sqlType == kJdbcBigint || (length > 0 && length <= kMaxDecimalPrecision)))
+        set(kExtTypeNumber, static_cast<int16_t>(scale), 8, kCDouble);
       else set(kExtTypeNumber, 24, 8, kCDouble);
       break;
     case kJdbcFloat:

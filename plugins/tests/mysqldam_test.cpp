@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/tests/damfixture.h"
+#include "plugins/tests/conformrun.h"
 #include "plugins/tests/tablecases.h"
 
 namespace {
@@ -24,14 +25,21 @@ class MySqlDam : public damtest::damfx {
            env("ZEMRA_MARIADB_HOST") + "','" + env("ZEMRA_MARIADB_USER") + "','" + password + "','')\n";
   }
   roottest::vars session(const std::string& text) {
-    return runin(runner(),
+    std::vector<std::pair<const char*, ffttype>> locals = conformrun::bindlocals();
+    locals.insert(locals.end(), {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
+                                 {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean},
+                                 {"l", kList}, {"l2", kList}, {"t", kList}, {"w", kRow}, {"o", kRow}});
+    return runin(ran = runner(),
                  logon() + "set st to db.$newstatement('one')\n" +
                      "set n to st.$execdirect('DROP TABLE IF EXISTS " + table + "')\n" + text,
-                 {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
-                  {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean},
-                  {"l", kList}, {"l2", kList}, {"t", kList}, {"w", kRow}, {"o", kRow}},
-                 {{"db", ".MYSQLDAM.MYSQLSESS"}, {"db2", ".MYSQLDAM.MYSQLSESS"}});
+                 locals, {{"db", ".MYSQLDAM.MYSQLSESS"}, {"db2", ".MYSQLDAM.MYSQLSESS"}});
   }
+  // The rows the last session left in lst.
+  conformrun::rows lastrows() {
+    fldval held = classvalue(ran, 6);
+    return conformrun::listrows(held.getlist(0, 1, 0));
+  }
+  int32_t ran = 0;
 };
 
 // Values of each kind travel as bound values: a text that looks like SQL
@@ -291,3 +299,11 @@ TEST_F(MySqlDam, TableInstancesWorkOnTheServer) {
 }
 
 }  // namespace
+
+// The engine's conformance table through the module (conformrun.h).
+TEST_F(MySqlDam, TheConformanceTableRunsOnTheServer) {
+  conformrun::runall("mariadb", "mysql", [this](const std::string& text) {
+    roottest::vars v = session(text);
+    return conformrun::outcome{v, lastrows()};
+  });
+}

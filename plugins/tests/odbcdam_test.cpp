@@ -12,6 +12,7 @@
 
 #include "platform/tests/tempdir.h"
 #include "plugins/tests/damfixture.h"
+#include "plugins/tests/conformrun.h"
 #include "plugins/tests/tablecases.h"
 
 namespace {
@@ -65,12 +66,18 @@ class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<data
     const database& d = GetParam();
     std::string sql = logon(d.password ? env(d.password) : "") + "set st to db.$newstatement('one')\n" +
                       "set n to st.$execdirect('DROP TABLE IF EXISTS @T')\n" + text;
-    return runin(runner(), t(sql),
-                 {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
-                  {"z", kNumber}, {"b", kBoolean}, {"l", kList}, {"l2", kList}, {"l3", kList}, {"t", kList},
-                  {"w", kRow}, {"o", kRow}},
-                 {{"db", ".ODBCDAM.ODBCSESS"}, {"db2", ".ODBCDAM.ODBCSESS"}});
+    std::vector<std::pair<const char*, ffttype>> locals = conformrun::bindlocals();
+    locals.insert(locals.end(), {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
+                                 {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"b", kBoolean}, {"l", kList},
+                                 {"l2", kList}, {"l3", kList}, {"t", kList}, {"w", kRow}, {"o", kRow}});
+    return runin(ran = runner(), t(sql), locals, {{"db", ".ODBCDAM.ODBCSESS"}, {"db2", ".ODBCDAM.ODBCSESS"}});
   }
+  // The rows the last session left in lst.
+  conformrun::rows lastrows() {
+    fldval held = classvalue(ran, 6);
+    return conformrun::listrows(held.getlist(0, 1, 0));
+  }
+  int32_t ran = 0;
 };
 
 // Values travel bound: a text that looks like SQL is stored as it stands;
@@ -192,6 +199,15 @@ TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
 TEST_P(OdbcDam, TableInstancesWorkOnTheServer) {
   ASSERT_TRUE(tablecases::makeschema(host.get(), newclass("p", kFmtSchema), table));
   tablecases::runall(table, [this](const std::string& text) { return session(text); });
+}
+
+// The engine's conformance table through the module (conformrun.h).
+TEST_P(OdbcDam, TheConformanceTableRunsOnTheDatabase) {
+  conformrun::runall(std::string(GetParam().dsn) == "pg" ? "postgresql" : "sqlite", "odbc",
+                     [this](const std::string& text) {
+                       roottest::vars v = session(text);
+                       return conformrun::outcome{v, lastrows()};
+                     });
 }
 
 // The rules of driver lists, run against the two drivers here by putting

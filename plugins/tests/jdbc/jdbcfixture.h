@@ -16,6 +16,7 @@
 #include "app/tests/rootfixture.h"
 #include "engine/tests/progfolder.h"
 #include "plugins/compmanager.h"
+#include "plugins/tests/conformrun.h"
 
 namespace jdbctest {
 
@@ -88,7 +89,7 @@ class jdbcfx : public roottest::rootfx, public ::testing::WithParamInterface<con
   std::string url() const {
     const std::string database = envof(srv(), "DATABASE");
     if (&srv() == &kPostgreSQL && !database.empty())
-      return std::string(srv().scheme) + host() + ":" + port() + "/" + database;
+      return std::string(srv().scheme) + host() + ":" + port() + "/" + database + urlextra;
     return std::string(srv().scheme) + host() + ":" + port() + srv().path;
   }
   // Whether the server is named; a test that needs it fails when not.
@@ -104,15 +105,20 @@ class jdbcfx : public roottest::rootfx, public ::testing::WithParamInterface<con
     return "set code to code+st.$prepare(" + literal(text) + ")+st.$execute()\n";
   }
   roottest::vars session(const std::string& text) {
-    return runin(runner(), logon(password()) + "set st to db.$newstatement('st')\n" + text,
-                 {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber}, {"x", kInteger},
-                  {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean}, {"l", kList}, {"l2", kList},
-                  {"l3", kList}, {"t", kList}, {"w", kRow}, {"o", kRow}},
+    std::vector<std::pair<const char*, ffttype>> locals = conformrun::bindlocals();
+    locals.insert(locals.end(), {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
+                                 {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean},
+                                 {"l", kList}, {"l2", kList}, {"l3", kList}, {"t", kList}, {"w", kRow}, {"o", kRow}});
+    return runin(ran = runner(), logon(password()) + "set st to db.$newstatement('st')\n" + text, locals,
                  {{"db", ".JDBCDAM.JDBCSESS"}, {"db2", ".JDBCDAM.JDBCSESS"}});
   }
+  // The class the last session ran in (its list lst holds fetched rows).
+  int32_t ran = 0;
 
   std::unique_ptr<enginetest::progfolder> prog;
   EXTCompManager* saved = nullptr;
+  // Added to a PostgreSQL address (a schema of a test's own).
+  std::string urlextra;
 };
 
 // Fails the test, saying why, when the server is not named.

@@ -3,6 +3,7 @@
 // blocks, transactions, errors and a lost connection.
 
 #include "plugins/tests/jdbc/jdbcfixture.h"
+#include "plugins/tests/conformrun.h"
 #include "plugins/tests/tablecases.h"
 
 namespace {
@@ -113,6 +114,24 @@ TEST_P(jdbcfx, TableInstancesWorkOnTheServer) {
   JDBC_NEED_SERVER();
   ASSERT_TRUE(tablecases::makeschema(rootfx::host.get(), newclass("p", kFmtSchema), "zj_tables"));
   tablecases::runall("zj_tables", [this](const std::string& text) { return session(text); });
+}
+
+// The engine's conformance table through the module (conformrun.h); on
+// PostgreSQL in a schema of its own, as the ODBC module's run uses the same
+// database.
+TEST_P(jdbcfx, TheConformanceTableRunsOnTheServer) {
+  JDBC_NEED_SERVER();
+  const bool pg = &srv() == &jdbctest::kPostgreSQL;
+  if (pg) {
+    const roottest::vars made = session(sql("CREATE SCHEMA IF NOT EXISTS zjconform"));
+    ASSERT_EQ(made.code, 2) << made.msg;
+    urlextra = "?currentSchema=zjconform";
+  }
+  conformrun::runall(pg ? "postgresql" : "mariadb", "jdbc", [this](const std::string& text) {
+    roottest::vars v = session(text);
+    fldval held = classvalue(ran, 6);
+    return conformrun::outcome{v, conformrun::listrows(held.getlist(0, 1, 0))};
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, jdbcfx, ::testing::Values(&jdbctest::kMariaDB, &jdbctest::kPostgreSQL),

@@ -330,10 +330,18 @@ public class JdbcDamObj {
     return (PreparedStatement) st;
   }
 
+  // A null says nothing of the column it goes to: the variable's type
+  // (often character) is not sent with it, so that a strict server
+  // (PostgreSQL) takes the column's type rather than refusing a character
+  // null for an integer column.
+  private static void bindNull(PreparedStatement ps, int position) throws SQLException {
+    ps.setNull(position, Types.NULL);
+  }
+
   public boolean jdbcBind(int id, int sqlType, int position, String value) {
     try {
       PreparedStatement ps = bindTarget(id);
-      if (value == null) ps.setNull(position, sqlType);
+      if (value == null) bindNull(ps, position);
       else if (sqlType == Types.OTHER) ps.setObject(position, value, Types.OTHER);
       else ps.setString(position, value);
       return true;
@@ -346,7 +354,7 @@ public class JdbcDamObj {
   public boolean jdbcBind(int id, int sqlType, int position, Long value) {
     try {
       PreparedStatement ps = bindTarget(id);
-      if (value == null) ps.setNull(position, sqlType);
+      if (value == null) bindNull(ps, position);
       else if (sqlType == Types.BIT || sqlType == Types.BOOLEAN) ps.setBoolean(position, value != 0);
       // The parameter takes the server type's own width: strict servers
       // (PostgreSQL) match functions by it.
@@ -364,7 +372,7 @@ public class JdbcDamObj {
   public boolean jdbcBind(int id, int sqlType, int position, Double value) {
     try {
       PreparedStatement ps = bindTarget(id);
-      if (value == null) ps.setNull(position, sqlType);
+      if (value == null) bindNull(ps, position);
       else if (sqlType == Types.NUMERIC || sqlType == Types.DECIMAL)
         ps.setBigDecimal(position, java.math.BigDecimal.valueOf(value));
       else ps.setDouble(position, value);
@@ -378,7 +386,7 @@ public class JdbcDamObj {
   public boolean jdbcBind(int id, int sqlType, int position, Boolean value) {
     try {
       PreparedStatement ps = bindTarget(id);
-      if (value == null) ps.setNull(position, sqlType);
+      if (value == null) bindNull(ps, position);
       else ps.setBoolean(position, value);
       return true;
     } catch (SQLException e) {
@@ -390,7 +398,7 @@ public class JdbcDamObj {
   public boolean jdbcBind(int id, int sqlType, int position, java.util.Date value) {
     try {
       PreparedStatement ps = bindTarget(id);
-      if (value == null) ps.setNull(position, sqlType);
+      if (value == null) bindNull(ps, position);
       else if (sqlType == Types.DATE) ps.setDate(position, new java.sql.Date(value.getTime()));
       else if (sqlType == Types.TIME) ps.setTime(position, new java.sql.Time(value.getTime()));
       else if (value instanceof java.sql.Timestamp) ps.setTimestamp(position, (java.sql.Timestamp) value);
@@ -405,7 +413,7 @@ public class JdbcDamObj {
   public boolean jdbcBind(int id, int sqlType, int position, byte[] value) {
     try {
       PreparedStatement ps = bindTarget(id);
-      if (value == null) ps.setNull(position, sqlType);
+      if (value == null) bindNull(ps, position);
       else ps.setBytes(position, value);
       return true;
     } catch (SQLException e) {
