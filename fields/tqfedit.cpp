@@ -548,7 +548,10 @@ bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, ucha
         setSelection(p, p);
       }
       mSelectWords = 0;
-      WNDsetCapture(hwnd, kCaptureMouse);
+      // A click whose button went up before it came here (a down handled
+      // after its up, as the event method runs first) takes no mouse: it
+      // would keep every later click.
+      if (WNDmouseLeftButtonDown()) WNDsetCapture(hwnd, kCaptureMouse);
       inval(nullptr);
       return true;
     case kWMlButtonDblClk: {
@@ -557,7 +560,7 @@ bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, ucha
         mAnchor = start;
         setSelection(start, end + 1);
         mSelectWords = 1;
-        WNDsetCapture(hwnd, kCaptureMouse);
+        if (WNDmouseLeftButtonDown()) WNDsetCapture(hwnd, kCaptureMouse);
         inval(nullptr);
       }
       return true;
