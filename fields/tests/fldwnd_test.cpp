@@ -1154,26 +1154,30 @@ uint32_t pixelAt(OSwindow* os, int x, int y) {
 }
 
 // The target a drag is over gets an inverted frame round its window, which
-// goes when the drag leaves it.
+// goes when the drag leaves it. (An entry field shows a drop of text by its
+// own feedback: the target here is the button.)
 TEST_F(FieldWindow, ADragFramesItsTargetWhileOverIt) {
   first->setdragmode(1);
-  second->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
+  selectall(first);
+  button->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
   wndevents::updateWindows();
   qrect r;
-  second->getHwndRect(&r);
+  button->getHwndRect(&r);
   const int edgex = r.left + 20, edgey = r.top + 1, inx = r.left + 20, iny = r.top + 8;
   const uint32_t edge = pixelAt(os, edgex, edgey), inside = pixelAt(os, inx, iny);
   button_(SDL_MOUSEBUTTONDOWN, 30, 15);
-  move(30, 45);
+  // Over the target's far end, so that the text's drag image that follows
+  // the pointer stays clear of the edge looked at.
+  move(r.right - 3, r.bottom - 2);
   wndevents::dispatchEvents(0);
   ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
-  EXPECT_EQ(tqfld::smDragDrop->target, second);
+  EXPECT_EQ(tqfld::smDragDrop->target, button);
   EXPECT_EQ(pixelAt(os, edgex, edgey), (~edge) & 0xFFFFFF) << "the frame is drawn inverted";
   EXPECT_EQ(pixelAt(os, inx, iny), inside) << "only round the edge";
-  move(150, 50);  // over the button, which takes no entry field
+  move(60, 80);  // over the window itself, which takes no entry field
   wndevents::dispatchEvents(0);
   EXPECT_EQ(pixelAt(os, edgex, edgey), edge) << "leaving takes it away";
-  button_(SDL_MOUSEBUTTONUP, 150, 50);
+  button_(SDL_MOUSEBUTTONUP, 60, 80);
   wndevents::dispatchEvents(0);
   EXPECT_EQ(tqfld::smDragDrop, nullptr);
 }
