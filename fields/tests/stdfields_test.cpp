@@ -46,13 +46,16 @@
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
+#include "library/appstore.h"
 #include "library/convrecords.h"
+#include "library/fmttables.h"
 #include "platform/fonts.h"
 #include "platform/locale.h"
 #include "platform/textdraw.h"
 #include "platform/clipboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
@@ -1716,6 +1719,117 @@ TEST_F(StandardFields, AnEntryFieldPlacesTheCaretAndSelectsWithTheMouse) {
   up(x, 20);
   EXPECT_EQ(edit->selfirst(), 6);
   EXPECT_EQ(edit->sellast(), 11);
+}
+
+}  // namespace
+
+namespace {
+
+// The text a stored-form column holds (column 36 is a character column,
+// column 37 the calculation of a text).
+std::string storedtext(crbtype& row, short col) {
+  fldval* calc = nullptr;
+  row.getfvalp(col, calc, 0);
+  if (calc != nullptr && calc->gettype() == kCharacter) return textof(*calc);
+  fldval text;
+  if (calc == nullptr || !FLDtextcalctext(*calc, locptype{}, text)) return std::string();
+  return textof(text);
+}
+
+TEST_F(StandardFields, AMaskedFieldsFormatNamesItsLibraryTableEntry) {
+  const std::string dir = maketempdir("zemra-masks-");
+  ASSERT_FALSE(dir.empty());
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->create(str255((dir + "/masks.lbs").c_str(), kCsetPlatform), filevref_struct{}, 0, converted), 0);
+  constexpr short kNumbers = 1, kMasks = 4;
+  settablestr(lib.get(), kNumbers, 3, str255("#,##0.000", kCsetNative));
+  settablestr(lib.get(), kMasks, 2, str255("##-##", kCsetNative));
+  locptype loc;
+  loc.app = lib.get();
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  {
+    std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(nullptr, c, loc));
+    f->setDisplayFormat(tqfEditMask::kModeNumber, "#,##0.000");
+    f->setEditMask("##-##", 0);
+    f->udSaveField(&row);
+  }
+  // Both name their table's entries.
+  EXPECT_EQ(storedtext(row, tqfEditMask::kColFormat), "03");
+  EXPECT_EQ(storedtext(row, tqfEditMask::kColMask), "02");
+  // A changed entry is what the field shows when made again; without the
+  // library the entry reads as nothing.
+  settablestr(lib.get(), kNumbers, 3, str255("0.0", kCsetNative));
+  {
+    std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(&row, c, loc));
+    EXPECT_EQ(f->displayformat(), "0.0");
+    EXPECT_EQ(f->getEditMask(), "##-##");
+    std::unique_ptr<tqfEditMask> bare(tqfEditMask::makefld(&row, c, locptype{}));
+    EXPECT_EQ(bare->displayformat(), "");
+    EXPECT_FALSE(bare->hasmask());
+  }
+  // A format of no entry, and a mask with its date format, are kept as
+  // text and read back whole.
+  {
+    std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(nullptr, c, loc));
+    f->setDisplayFormat(tqfEditMask::kModeNumber, "#0.0#");
+    f->setEditMask("##/##/####~D/M/y~", 0);
+    f->udSaveField(&row);
+  }
+  EXPECT_EQ(storedtext(row, tqfEditMask::kColFormat), "1#0.0#");
+  EXPECT_EQ(storedtext(row, tqfEditMask::kColMask), "1##/##/####~D/M/y~");
+  std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(&row, c, loc));
+  EXPECT_EQ(f->displayformat(), "#0.0#");
+  EXPECT_EQ(f->getEditMask(), "##/##/####~D/M/y~");
+  EXPECT_EQ(f->dateformat(), "D/M/y");
+  f.reset();
+  lib->close();
+  lib.reset();
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(StandardFields, AMaskedFieldsModeAndFormatInGridRowForm) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* f = styled(new tqfEditMask(&c), c);
+  // The mode reads as the data type's constant; a date type sets mode 1,
+  // a type no mode shows is refused.
+  EXPECT_EQ(n.assign(f, 726, notation::constant(30, 49, kDate)), 1);
+  EXPECT_EQ(f->formatmode(), tqfEditMask::kModeDate);
+  fldval mode = n.get(f, 726);
+  EXPECT_EQ(mode.gettype(), fftConstant);
+  uchar ok = 0;
+  EXPECT_EQ(mode.getlong(790, 793, &ok), kDate);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(n.assign(f, 726, notation::number(kPicture)), 0);
+  EXPECT_EQ(f->formatmode(), tqfEditMask::kModeDate);
+  // Outside design mode a change of mode keeps the format.
+  EXPECT_EQ(n.assign(f, 724, notation::text("D m y")), 1) << "a date format is always taken";
+  EXPECT_EQ(n.assign(f, 726, notation::constant(30, 49, kCharacter)), 1);
+  EXPECT_EQ(f->displayformat(), "D m y");
+
+  // 724 for a row: a valid number format becomes UTF-8 binary, applied it
+  // hands back the old one the same way, and turns back into text.
+  EXPECT_EQ(n.assign(f, 726, notation::number(kNumber)), 1);
+  f->setDisplayFormat(tqfEditMask::kModeNumber, "0.00");
+  fldval stored = notation::text("#,##0");
+  ASSERT_TRUE(f->udException(tqfld::kExcToStored, 724, stored));
+  EXPECT_EQ(stored.gettype(), kBinary);
+  ASSERT_TRUE(f->udException(tqfld::kExcApply, 724, stored));
+  EXPECT_EQ(f->displayformat(), "#,##0");
+  ASSERT_TRUE(f->udException(tqfld::kExcToNotation, 724, stored));
+  EXPECT_EQ(textof(stored), "0.00");
+  // 726 for a row: a type constant becomes a mode number; applied, the
+  // old mode comes back.
+  fldval m = notation::constant(30, 49, kBoolean);
+  ASSERT_TRUE(f->udException(tqfld::kExcToStored, 726, m));
+  EXPECT_EQ(m.getlong(), tqfEditMask::kModeBoolean);
+  ASSERT_TRUE(f->udException(tqfld::kExcApply, 726, m));
+  EXPECT_EQ(f->formatmode(), tqfEditMask::kModeBoolean);
+  EXPECT_EQ(m.getlong(), tqfEditMask::kModeNumber);
 }
 
 }  // namespace
