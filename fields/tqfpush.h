@@ -97,6 +97,16 @@ class tqfPush : public tqfld {
   void setstyleborder(int32_t style) override { setbuttonstyle(style); }
   bool oldstyle() const { return mOldStyle != 0; }
 
+  // A new height (403) of a push button, check box or radio button: n
+  // pixels (at least 4), or for -n that many text lines with the look's
+  // own margins; the window is sized to it. False for every other
+  // attribute and operation, which go on.
+  bool processAnumHeight(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // The height of n pixels or -n lines, as processAnumHeight sets it.
+  void setheight(int32_t n);
+  // Drawn as a box (or radio) beside its text rather than as a button.
+  virtual bool checklook() const { return false; }
+
   // Fonts, text colour and style answer as every field's shared
   // attributes; the button's style (494, 538) is its own.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

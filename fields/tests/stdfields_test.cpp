@@ -22,6 +22,7 @@
 #include "core/util/keys.h"
 #include "core/util/palette.h"
 #include "core/iface/dmvars.h"
+#include "engine/calc/names.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
 #include "engine/notation/tqitemref.h"
@@ -49,7 +50,9 @@
 #include "library/appstore.h"
 #include "library/convrecords.h"
 #include "library/fmttables.h"
+#include "platform/fontmetrics.h"
 #include "platform/fonts.h"
+#include "platform/gdibuttons.h"
 #include "platform/locale.h"
 #include "platform/textdraw.h"
 #include "platform/clipboard.h"
@@ -1830,6 +1833,47 @@ TEST_F(StandardFields, AMaskedFieldsModeAndFormatInGridRowForm) {
   ASSERT_TRUE(f->udException(tqfld::kExcApply, 726, m));
   EXPECT_EQ(f->formatmode(), tqfEditMask::kModeBoolean);
   EXPECT_EQ(m.getlong(), tqfEditMask::kModeNumber);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AButtonsHeightIsSetInPixelsOrTextLines) {
+  notation n;
+  FLDcreateStruct c1 = at(1, qrect{10, 10, 39, 100});
+  auto* button = new tqfUpush(&c1, 0, 0);
+  styled(button, c1);
+  const int32_t line = GDIfontHeight(&button->textspec().font);
+  const auto heightof = [](tqfld* f) {
+    qrect r;
+    f->getHwndRect(&r);
+    return r.bottom - r.top + 1;
+  };
+  // Pixels, at least 4.
+  EXPECT_EQ(n.assign(button, 403, notation::number(2)), 1);
+  EXPECT_EQ(heightof(button), 4);
+  EXPECT_EQ(button->height(), 4);
+  // One line inside the style's insets.
+  qrect inner{0, 0, line - 1, 10};
+  GDIinflateButtonRect(&inner, button->buttonstyle());
+  EXPECT_EQ(n.assign(button, 403, notation::number(-1)), 1);
+  EXPECT_EQ(heightof(button), inner.bottom - inner.top + 1);
+  // A check box's box look: its lines and a margin.
+  FLDcreateStruct c2 = at(2, qrect{50, 10, 69, 100});
+  tqfUcheck* box = tqfUcheck::makefld(nullptr, c2, locptype{});
+  styled(box, c2);
+  EXPECT_EQ(n.assign(box, 403, notation::number(-2)), 1);
+  EXPECT_EQ(heightof(box), 2 * line + 5);
+  // In design mode a text of two lines makes the button two lines high.
+  button->state(2) |= tqfld::kState2Design;
+  dmcservice* const before = setdmcservice(namesdmcservice());
+  EXPECT_EQ(n.assign(button, 444, notation::text("One//Two")), 1);
+  setdmcservice(before);
+  EXPECT_EQ(button->linecount(), 2);
+  qrect two{0, 0, 2 * line - 1, 10};
+  GDIinflateButtonRect(&two, button->buttonstyle());
+  EXPECT_EQ(heightof(button), two.bottom - two.top + 1);
 }
 
 }  // namespace
