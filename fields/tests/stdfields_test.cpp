@@ -1750,6 +1750,8 @@ TEST_F(StandardFields, AMaskedFieldsFormatNamesItsLibraryTableEntry) {
   settablestr(lib.get(), kMasks, 2, str255("##-##", kCsetNative));
   locptype loc;
   loc.app = lib.get();
+  // The mask column's calculation is tokenised through the name services.
+  dmcservice* const before = setdmcservice(namesdmcservice());
   short err = 0;
   crbtype row(convrec::objectdef(), 0, 1, err);
   ASSERT_EQ(err, 0);
@@ -1789,6 +1791,7 @@ TEST_F(StandardFields, AMaskedFieldsFormatNamesItsLibraryTableEntry) {
   EXPECT_EQ(f->getEditMask(), "##/##/####~D/M/y~");
   EXPECT_EQ(f->dateformat(), "D/M/y");
   f.reset();
+  setdmcservice(before);
   lib->close();
   lib.reset();
   std::filesystem::remove_all(dir);
