@@ -1037,7 +1037,8 @@ TEST_F(StandardFields, TheFieldsAnswerTheirNotation) {
   list->setdefaultlines("Red\rGreen\rBlue");
   styled(list, c3);
   EXPECT_EQ(n.assign(list, 500, notation::text("green")), 1) << "a line found by its text, case ignored";
-  EXPECT_EQ(n.get(list, 510).getlong(), 2);
+  EXPECT_EQ(n.get(list, 622).getlong(), 2);
+  EXPECT_EQ(n.get(list, 510).getlong(), 0) << "the list is not open";
   EXPECT_EQ(textof(n.get(list, 500)), "Green");
   EXPECT_EQ(n.assign(list, 500, notation::text("Purple")), 0);
   n.assign(list, 511, notation::number(99));
@@ -1877,6 +1878,64 @@ TEST_F(StandardFields, AButtonsHeightIsSetInPixelsOrTextLines) {
   qrect two{0, 0, 2 * line - 1, 10};
   GDIinflateButtonRect(&two, button->buttonstyle());
   EXPECT_EQ(heightof(button), two.bottom - two.top + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, UserListsShowTheirLinesThroughTheirCalculation) {
+  notation n;
+  dmcservice* const before = setdmcservice(namesdmcservice());
+  FLDcreateStruct c1 = at(1, qrect{10, 10, 31, 150});
+  tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c1, locptype{});
+  list->setdefaultlines("Red\rGreen");
+  styled(list, c1);
+  // Each line through the calculation; a text that does not compile
+  // keeps it, and answers 1 all the same.
+  EXPECT_EQ(n.assign(list, 436, notation::text("upper('shade')")), 1);
+  EXPECT_EQ(list->getLine(2), "SHADE");
+  EXPECT_EQ(n.assign(list, 436, notation::text("upper(")), 1);
+  EXPECT_EQ(textof(n.get(list, 444)), "upper('shade')");
+  // Default lines: "a", an empty line, "b"; a trailing return adds none.
+  EXPECT_EQ(n.assign(list, 436, notation::text("")), 1);
+  EXPECT_EQ(n.assign(list, 743, notation::text("a\r\rb")), 1);
+  EXPECT_EQ(list->linecount(), 3);
+  EXPECT_EQ(list->getLine(2), "");
+  EXPECT_EQ(n.assign(list, 743, notation::text("a\r")), 1);
+  EXPECT_EQ(list->linecount(), 1);
+  EXPECT_EQ(textof(n.get(list, 743)), "a\r");
+  // A height of lines inside the frame.
+  EXPECT_EQ(n.assign(list, 403, notation::number(-3)), 1);
+  qrect frame, client;
+  list->getHwndRect(&frame);
+  WNDgetClientRect(list->frameHwnd(), &client);
+  EXPECT_EQ(frame.bottom - frame.top + 1,
+            3 * GDIfontHeight(&list->textspec().font) + (frame.bottom - frame.top) - (client.bottom - client.top) + 3);
+
+  // A pop-up list's lines and multiple selection.
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 61, 150});
+  tqfUpoplist* pop = tqfUpoplist::makefld(nullptr, c2, locptype{});
+  styled(pop, c2);
+  pop->addLine("one");
+  EXPECT_EQ(n.assign(pop, 444, notation::text("'line'")), 1);
+  EXPECT_EQ(pop->getLine(1), "line");
+  EXPECT_EQ(n.assign(pop, 463, notation::number(1)), 1);
+  EXPECT_TRUE(pop->multiselect());
+  EXPECT_EQ(n.get(pop, 463).getlong(), 1);
+  setdmcservice(before);
+
+  // Column 11 round trip through the class record.
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  pop->udSaveField(&row);
+  FLDcreateStruct c3 = at(3, qrect{70, 10, 91, 150});
+  std::unique_ptr<tqfUpoplist> again(tqfUpoplist::makefld(&row, c3, locptype{}));
+  again->addLine("two");
+  dmcservice* const names = setdmcservice(namesdmcservice());
+  EXPECT_EQ(again->getLine(1), "line");
+  setdmcservice(names);
 }
 
 }  // namespace
