@@ -344,6 +344,7 @@ void tqfDroplist::setlinecalc(const fldval& calc, const locptype& loc) {
 
 void tqfDroplist::readlinecalc(crbtype* row, const locptype& loc) {
   mCalcLoc = loc;
+  if (row == nullptr) return;
   fldval* calc = nullptr;
   row->getfvalp(kColLineCalc, calc, 0);
   if (calc != nullptr && calc->gettype() == fftCalculation && !calc->isempty()) setlinecalc(*calc, loc);
@@ -373,11 +374,7 @@ bool tqfDroplist::linecalcattrib(tqitemref* item, short attribute, short operati
       if (item != nullptr && item->getparmval(1, params, v)) {
         str255 text;
         v.getchar(text, 0);
-        fldval calc;
-        if (calc.toksetcalc(mCalcLoc, kCalcExpression, text.cset(), text.chars(), text.len()) == 0) {
-          mLineCalc.makefrom(calc);
-          if (!design) udSetData(1);
-        }
+        if (compilelinecalc(text) && !design) udSetData(1);
       }
       result.setlong(1);
       return true;
@@ -385,6 +382,13 @@ bool tqfDroplist::linecalcattrib(tqitemref* item, short attribute, short operati
     default:
       return false;
   }
+}
+
+bool tqfDroplist::compilelinecalc(const str255& text) {
+  fldval calc;
+  if (calc.toksetcalc(mCalcLoc, kCalcExpression, text.cset(), text.chars(), text.len()) != 0) return false;
+  mLineCalc.makefrom(calc);
+  return true;
 }
 
 std::string tqfDroplist::getLine(int32_t line) {
@@ -687,6 +691,7 @@ tqfUDroplist::tqfUDroplist(FLDcreateStruct* create) : tqfDroplist(create) {}
 tqfUDroplist* tqfUDroplist::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfUDroplist(&create);
   f->mLoc = loc;
+  f->readlinecalc(row, loc);
   if (row == nullptr) return f;
   fldfnxn ref;
   row->getfnxn(kColData, loc, ref);
@@ -700,7 +705,6 @@ tqfUDroplist* tqfUDroplist::makefld(crbtype* row, FLDcreateStruct& create, const
   f->setdefaultlines(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : "");
   const int32_t drop = row->getlong(kColDropLines);
   f->setdroplines(static_cast<uint16_t>(drop > 0 && drop <= kMostDropLines ? drop : 0));
-  f->readlinecalc(row, loc);
   return f;
 }
 
@@ -716,15 +720,15 @@ void tqfUDroplist::udSaveField(crbtype* row) {
   savelinecalc(row);
 }
 
-bool tqfUDroplist::setheightinlines(int32_t n) {
+bool tqfDroplist::sizetolines(int32_t n, HWNDstruct* inner, int32_t margin) {
   if (!haswindow()) return false;
   qrect frame, client;
   getHwndRect(&frame);
-  WNDgetClientRect(frameHwnd(), &client);
+  WNDgetClientRect(inner ? inner : frameHwnd(), &client);
   int32_t height = n;
   if (n < 0)
     height = -n * GDIfontHeight(&textspec().font) + ((frame.bottom - frame.top) - (client.bottom - client.top)) +
-             kLinesMargin;
+             margin;
   height = std::max(height, kLeastHeight);
   WNDmoveWindow(frameHwnd(), frame.left, frame.top, frame.right - frame.left + 1, height, 1);
   setbounds(top(), left(), height, width());
@@ -740,7 +744,10 @@ void tqfUDroplist::checkList1() { bindlistvariable(); }
 
 void tqfDroplist::bindlistvariable() {
   fldfnxn ref;
-  if (!udGetFnXn(ref)) return;
+  if (udGetFnXn(ref)) bindlist(ref);
+}
+
+void tqfDroplist::bindlist(fldfnxn& ref) {
   fldval* v = nullptr;
   if (!dmcGetfvalp(ref, v) || v == nullptr || v->gettype() != kList) return;
   // The variable's own list, never a copy.
@@ -792,7 +799,7 @@ bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, s
       result.setlong(isdropped() ? 1 : 0);
       return true;
     case kAttHeight:
-      result.setlong(given && setheightinlines(v.getlong()) ? 1 : 0);
+      result.setlong(given && sizetolines(v.getlong(), nullptr, kLinesMargin) ? 1 : 0);
       return true;
     case kAttDefaultLines: {
       if (operation == kOpGet) {

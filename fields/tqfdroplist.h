@@ -138,6 +138,7 @@ class tqfDroplist : public tqfld {
   // The list of the data item's list variable becomes the field's list
   // (the variable's own, never a copy).
   void bindlistvariable();
+  void bindlist(fldfnxn& ref);
   void updateFromCurrentLine();
   int32_t lineatopen() const { return mLineAtOpen; }
   void setlineatopen(int32_t line) { mLineAtOpen = line; }
@@ -149,6 +150,12 @@ class tqfDroplist : public tqfld {
   // outside design mode the field shows it), and the answer is 1 either
   // way. False for other attributes and operations.
   bool linecalcattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // Text that compiles at the calculation's location becomes the line
+  // calculation (empty text: none); false, keeping it, when it does not.
+  bool compilelinecalc(const str255& text);
+  // n pixels (at least 4), or for -n that many lines of the field's font
+  // with the frame around inner's client area and margin.
+  bool sizetolines(int32_t n, HWNDstruct* inner, int32_t margin);
   // Column 11 of the class record: read, and written when not empty.
   void readlinecalc(crbtype* row, const locptype& loc);
   void savelinecalc(crbtype* row) const;
@@ -199,8 +206,6 @@ class tqfUDroplist : public tqfDroplist {
                 fldval& result) override;
   // Read-only in enter-data mode 2 or when the user made it so.
   void udVisChanged() override;
-  // n pixels (at least 4), or for -n that many lines inside the frame.
-  bool setheightinlines(int32_t n);
 
  private:
   std::string mDefaultLines;

@@ -114,12 +114,12 @@ tqfUpoplist* tqfUpoplist::makefld(crbtype* row, FLDcreateStruct& create, const l
   create.border = WNDborderStruct(kBorderOwn);
   auto* f = new tqfUpoplist(&create);
   f->mLoc = loc;
+  f->readlinecalc(row, loc);
   if (row == nullptr) return f;
   fldfnxn ref;
   row->getfnxn(kColData, loc, ref);
   f->setdataname(ref);
   f->setmultiselect((static_cast<uint32_t>(row->getlong(kColFlags)) & kFlagMultiSelect) ? 1 : 0);
-  f->readlinecalc(row, loc);
   return f;
 }
 

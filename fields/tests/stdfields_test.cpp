@@ -1939,3 +1939,46 @@ TEST_F(StandardFields, UserListsShowTheirLinesThroughTheirCalculation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AUserComboBoxKeepsItsListsRowAndTextApart) {
+  notation n;
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  row.setlong(35, 7);
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  tqfUComboBox* combo = tqfUComboBox::makefld(&row, c, locptype{});
+  styled(combo, c);
+  EXPECT_EQ(combo->droplines(), 7);
+  EXPECT_EQ(n.assign(combo, 743, notation::text("Alpha\rBeta\rGamma")), 1);
+  EXPECT_EQ(combo->linecount(), 3);
+  EXPECT_EQ(textof(n.get(combo, 743)), "Alpha\rBeta\rGamma");
+  // Contents set the entry text only.
+  combo->setListCurLine(2);
+  EXPECT_EQ(n.assign(combo, 500, notation::text("Omega")), 1);
+  EXPECT_EQ(combo->entrytext(), "Omega");
+  EXPECT_EQ(combo->curline(), 2);
+  // Attributes that are always 0 or 1; drop lines outside 1 to 50.
+  EXPECT_EQ(n.get(combo, 463).getlong(), 0);
+  EXPECT_EQ(n.get(combo, 10).getlong(), 1);
+  EXPECT_EQ(n.assign(combo, 511, notation::number(51)), 1);
+  EXPECT_EQ(n.get(combo, 511).getlong(), 5);
+  EXPECT_EQ(n.assign(combo, 511, notation::number(7)), 1);
+  EXPECT_EQ(n.get(combo, 510).getlong(), 0);
+  // "list/calculation": without a "/" the whole text is the calculation;
+  // a text ending in "/" clears it.
+  dmcservice* const before = setdmcservice(namesdmcservice());
+  EXPECT_EQ(n.assign(combo, 444, notation::text("upper('x')")), 1);
+  EXPECT_EQ(combo->getLine(1), "X");
+  EXPECT_EQ(n.assign(combo, 444, notation::text("nosuchlist/")), 1);
+  EXPECT_EQ(combo->getLine(1), "Alpha");
+  setdmcservice(before);
+  // Written back: the drop lines.
+  crbtype again(convrec::objectdef(), 0, 1, err);
+  combo->udSaveField(&again);
+  EXPECT_EQ(again.getlong(35), 7);
+}
+
+}  // namespace
