@@ -55,6 +55,11 @@ bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldva
   out.setempty(kCharacter, 0);
   if (calc.gettype() != fftCalculation) return false;
   if (design) return FLDtextcalctext(calc, loc, out);
+  return FLDevalcalc(calc, loc, kCharacter, out);
+}
+
+bool FLDevalcalc(const fldval& calc, const locptype& loc, ffttype type, fldval& out) {
+  if (calc.gettype() != fftCalculation) return false;
   fldval copy(calc);
   short kind = 0;
   uchar* tokens = nullptr;
@@ -62,9 +67,9 @@ bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldva
   hptrlock lock;
   copy.getcalc(kind, tokens, n, lock);
   locptype at = loc;
-  fldval text;
-  if (n <= 0 || calcsvc::evalcalc(transof(&at), at, kind, tokens, n, kCharacter, 0, text) != 0) return false;
-  out.makefrom(text);
+  fldval result;
+  if (n <= 0 || calcsvc::evalcalc(transof(&at), at, kind, tokens, n, type, 0, result) != 0) return false;
+  out.makefrom(result);
   return true;
 }
 

@@ -16,6 +16,9 @@
 // record keeps them) evaluated at loc, or in design mode turned back into
 // its text; false (out empty) when it cannot be worked out.
 bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldval& out);
+// A calculation (tokens with their kind) worked out at loc as a value of
+// type (127: its own); false when it cannot be.
+bool FLDevalcalc(const fldval& calc, const locptype& loc, ffttype type, fldval& out);
 // The text of a calculation turned back into text; false when it has none.
 bool FLDtextcalctext(const fldval& calc, const locptype& loc, fldval& out);
 

@@ -1982,3 +1982,56 @@ TEST_F(StandardFields, AUserComboBoxKeepsItsListsRowAndTextApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AUserPictureAnswersItsNotationAndKeepsItsSettings) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 60, 110});
+  tqfUpicture* pic = tqfUpicture::makefld(nullptr, c, locptype{});
+  styled(pic, c);
+  // The alignment as one of its constants; a number of none is refused.
+  EXPECT_EQ(n.assign(pic, 986, notation::constant(1088, 1096, 0x11)), 1);
+  EXPECT_EQ(pic->alignment(), 0x11);
+  fldval align = n.get(pic, 986);
+  EXPECT_EQ(align.gettype(), fftConstant);
+  EXPECT_EQ(n.assign(pic, 986, notation::text("no constant")), 0);
+  EXPECT_EQ(pic->alignment(), 0x11);
+  // A format name of at most 15 characters.
+  EXPECT_EQ(n.assign(pic, 931, notation::text("A-FORMAT-NAME-TOO-LONG")), 1);
+  EXPECT_EQ(pic->format(), "A-FORMAT-NAME-T");
+  // A picture value becomes the picture; anything else empties it.
+  const std::string png = pngof(4, 3, 1, 0, 0);
+  fldval value;
+  value.setbinary(kPicture, reinterpret_cast<const uchar*>(png.data()), static_cast<int32_t>(png.size()), 0);
+  EXPECT_EQ(n.assign(pic, 500, value), 1);
+  EXPECT_EQ(pic->picture(), png);
+  EXPECT_EQ(n.assign(pic, 500, notation::text("no picture")), 1);
+  EXPECT_TRUE(pic->picture().empty());
+  // A calculated field keeps its calculation until it stops being one.
+  dmcservice* const before = setdmcservice(namesdmcservice());
+  EXPECT_EQ(n.assign(pic, 448, notation::number(1)), 1);
+  EXPECT_EQ(n.assign(pic, 436, notation::text("upper('x')")), 1);
+  EXPECT_EQ(textof(n.get(pic, 436)), "upper('x')");
+  setdmcservice(before);
+  EXPECT_EQ(n.assign(pic, 930, notation::number(0)), 1);
+  EXPECT_EQ(n.assign(pic, 987, notation::number(1)), 1);
+
+  // The settings go into the class record and come back.
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  pic->udSaveField(&row);
+  EXPECT_EQ(row.getlong(12) & 0x4, 0x4);
+  EXPECT_EQ(row.getlong(13) & 0x300000, 0x300000);
+  FLDcreateStruct c2 = at(2, qrect{70, 10, 120, 110});
+  std::unique_ptr<tqfUpicture> again(tqfUpicture::makefld(&row, c2, locptype{}));
+  EXPECT_TRUE(again->calculated());
+  EXPECT_FALSE(again->cachepixmap());
+  EXPECT_TRUE(again->keepaspect());
+  // No longer calculated: the calculation goes.
+  EXPECT_EQ(n.assign(pic, 448, notation::number(0)), 1);
+  EXPECT_EQ(textof(n.get(pic, 436)), "");
+}
+
+}  // namespace
