@@ -497,25 +497,97 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
       }
       inval(nullptr);
       return true;
-    case vkLeft:
-      setSelection(mFirst == mLast ? mFirst - 1 : mFirst, mFirst == mLast ? mFirst - 1 : mFirst);
-      inval(nullptr);
-      return true;
-    case vkRight:
-      setSelection(mFirst == mLast ? mLast + 1 : mLast, mFirst == mLast ? mLast + 1 : mLast);
-      inval(nullptr);
-      return true;
-    case vkHome:
-      setSelection(0, 0);
-      inval(nullptr);
-      return true;
-    case vkEnd:
-      setSelection(size, size);
-      inval(nullptr);
-      return true;
     default:
+      if (const int32_t action = mapCursorKey(k->getvchar(), k->isoption(), k->iscontrol()); action != 0) {
+        cursoraction(action, k->isshift());
+        inval(nullptr);
+        return true;
+      }
       return tqfld::key(hwnd, msg, k, mayRunMethods);
   }
+}
+
+int32_t tqfEdit::mapCursorKey(vchar vk, bool option, bool control) {
+  // The action of each cursor key: plain, with option, with control (the
+  // Command key), with both.
+  struct row {
+    vchar key;
+    int32_t actions[4];
+  };
+  static constexpr row kActions[] = {
+      {vkUp, {kActUp, kActStart, kActUpControl, kActNothing}},
+      {vkDown, {kActDown, kActEnd, kActDownControl, kActNothing}},
+      {vkLeft, {kActLeft, kActWordLeft, kActStart, kActScrollLeft}},
+      {vkRight, {kActRight, kActWordRight, kActEnd, kActScrollRight}},
+      {vkPageUp, {kActNothing, kActNothing, kActNothing, kActNothing}},
+      {vkPageDown, {kActNothing, kActNothing, kActNothing, kActNothing}},
+      {vkHome, {kActStart, kActStart, kActStart, kActStart}},
+      {vkEnd, {kActEnd, kActEnd, kActEnd, kActEnd}},
+  };
+  for (const row& r : kActions)
+    if (r.key == vk) return r.actions[(option ? 1 : 0) + (control ? 2 : 0)];
+  return 0;
+}
+
+void tqfEdit::cursoraction(int32_t action, bool shift) {
+  const auto size = static_cast<int32_t>(mText.size());
+  // The caret is the end of the selection away from its anchor.
+  int32_t a = mAnchor == mLast ? mLast : mFirst;
+  int32_t c = a == mFirst ? mLast : mFirst;
+  const bool empty = mFirst == mLast;
+  int32_t start = 0, end = 0;
+  switch (action) {
+    case kActUp:
+    case kActUpControl:
+    case kActDown:
+    case kActDownControl:
+      // Up and down only collapse a selection.
+      if (empty) return;
+      [[fallthrough]];
+    case kActLeft:
+    case kActRight: {
+      const bool left = action == kActLeft || action == kActUp || action == kActUpControl;
+      if (shift) c = std::clamp(c + (left ? -1 : 1), 0, size);
+      else if (!empty) a = c = left ? mFirst : mLast;
+      else a = c = std::clamp(mFirst + (left ? -1 : 1), 0, size);
+      break;
+    }
+    case kActWordLeft:
+      if (!leftword(c, start, end)) return;
+      c = start;
+      if (!shift) a = c;
+      break;
+    case kActWordRight:
+      if (!rightword(c, start, end)) return;
+      c = end + 1;
+      if (!shift) a = c;
+      break;
+    case kActStart:
+      c = 0;
+      if (!shift) a = 0;
+      break;
+    case kActEnd:
+      c = size;
+      if (!shift) a = size;
+      break;
+    default:
+      // Scrolling by keys and the page keys move nothing.
+      return;
+  }
+  setSelection(a, c);
+  mAnchor = std::clamp(a, 0, size);
+}
+
+bool tqfEdit::leftword(int32_t pos, int32_t& start, int32_t& end) const {
+  for (int32_t p = std::min(pos, static_cast<int32_t>(mText.size())) - 1; p >= 0; p--)
+    if (!isbreak(static_cast<uchar>(mText[static_cast<size_t>(p)]))) return wordat(p, start, end);
+  return false;
+}
+
+bool tqfEdit::rightword(int32_t pos, int32_t& start, int32_t& end) const {
+  for (int32_t p = pos + 1; p < static_cast<int32_t>(mText.size()); p++)
+    if (!isbreak(static_cast<uchar>(mText[static_cast<size_t>(p)]))) return wordat(p, start, end);
+  return false;
 }
 
 // ---------------------------------------------------------------- the mouse

@@ -152,6 +152,21 @@ class tqfEdit : public tqfld {
   // The word around a position: false when the character there is a word
   // break (a space, punctuation, brackets, operators, a return or a tab).
   bool wordat(int32_t pos, int32_t& start, int32_t& end) const;
+  // The word of the first word character left of pos (from inside a word,
+  // that word), or right of pos + 1; false when there is none.
+  bool leftword(int32_t pos, int32_t& start, int32_t& end) const;
+  bool rightword(int32_t pos, int32_t& start, int32_t& end) const;
+  // The action a cursor key stands for with its modifiers (0: none): by
+  // character, by word, to the text's start or end; up and down collapse
+  // a selection; the page keys and the scrolling actions move nothing.
+  enum : int32_t {
+    kActLeft = 1, kActRight = 2, kActWordLeft = 3, kActWordRight = 4, kActStart = 5, kActEnd = 6,
+    kActUp = 7, kActDown = 8, kActUpControl = 13, kActDownControl = 14, kActScrollLeft = 17,
+    kActScrollRight = 18, kActNothing = 19
+  };
+  static int32_t mapCursorKey(vchar vk, bool option, bool control);
+  // Moves the caret for the action; with shift the anchor stays.
+  void cursoraction(int32_t action, bool shift);
   static bool isbreak(uchar c);
   void setFocus() override;
   void killFocus() override;

@@ -2035,3 +2035,44 @@ TEST_F(StandardFields, AUserPictureAnswersItsNotationAndKeepsItsSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, CursorKeysMoveByCharacterWordAndLine) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  type("hello big world");
+  const auto press = [](vchar vk, uchar shift, uchar option, uchar control) {
+    qkey k = makekey(vk, shift, option, control);
+    WNDdoKeyMessage(&k, kWMkeyDown);
+    WNDdoKeyMessage(&k, kWMkeyUp);
+  };
+  const auto selection = [&] { return std::vector<int32_t>{edit->selfirst(), edit->sellast()}; };
+  // Control-left goes to the start; option-right to each word's end.
+  press(vkLeft, 0, 0, 1);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{0, 0}));
+  press(vkRight, 0, 1, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{5, 5}));
+  press(vkRight, 0, 1, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{9, 9}));
+  // Shift and option-left selects back to the word's start; up collapses
+  // a selection to its start, and does nothing to a caret.
+  press(vkLeft, 1, 1, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{6, 9}));
+  press(vkUp, 0, 0, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{6, 6}));
+  press(vkDown, 0, 0, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{6, 6}));
+  // Shift-right grows from the caret; option-down goes to the end.
+  press(vkRight, 1, 0, 0);
+  press(vkRight, 1, 0, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{6, 8}));
+  press(vkDown, 0, 1, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{15, 15}));
+  // The page keys move nothing.
+  press(vkPageUp, 0, 0, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{15, 15}));
+}
+
+}  // namespace
