@@ -10,11 +10,13 @@
 #include <utility>
 
 #include "core/text/machine.h"
+#include "core/text/strxxx.h"
 #include "core/util/clipbd.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
@@ -25,6 +27,8 @@
 #include "platform/wndtheme.h"
 
 namespace {
+// The notation attribute of upper-case entry.
+constexpr short kAttUpperCase = 453;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
@@ -76,6 +80,16 @@ tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
 
 bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
+  if (subItem == 0 && attribute == kAttUpperCase &&
+      (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
+    fldval v;
+    if (operation == kOpAssign) {
+      if (state(2) & kState2Design) modified(1);
+      if (item != nullptr && item->getparmval(1, params, v)) mUpperCase = v.getlong() != 0 ? 1 : 0;
+    }
+    result.setlong(operation == kOpGet ? mUpperCase : 1);
+    return true;
+  }
   return udAttribSupport(item, attribute, operation, subItem, params, result) ||
          tqfld::udAttrib(item, attribute, operation, subItem, params, result);
 }
@@ -187,6 +201,8 @@ int32_t tqfEdit::insertText(std::string text) {
     text.resize(static_cast<size_t>(std::clamp(mAutoTab - len, 0, static_cast<int32_t>(text.size()))));
     tab = true;
   }
+  if (mUpperCase && !text.empty())
+    uppc(reinterpret_cast<uchar*>(text.data()), static_cast<int32_t>(text.size()), kCsetPlatform);
   // Nothing changes when nothing can go in and nothing was selected.
   if (!text.empty() || mFirst != mLast) replaceSelection(text);
   inval(nullptr);

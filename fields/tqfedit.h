@@ -60,6 +60,9 @@ class tqfEdit : public tqfld {
   // when allowed; any other is refused with a beep.
   static constexpr uchar kNumbersOnly = 0x01, kAllowMinus = 0x02, kAllowDecimalPoint = 0x04, kAllowExponent = 0x08;
   uchar numericfilter() const { return mNumeric; }
+  // Typed and pasted characters go in in upper case (attribute 453).
+  bool uppercase() const { return mUpperCase != 0; }
+  void setuppercase(uchar on) { mUpperCase = on; }
   void setnumericfilter(uchar flags) { mNumeric = flags; }
   bool canReplaceSelection(uchar c);
   // Drops: text drags (textDrop, on at first), and with anyDrop the drags
@@ -238,6 +241,7 @@ class tqfEdit : public tqfld {
   uchar mDropShown = 0;
   int32_t mDropPos = -1;
   int32_t mAnchor = 0;
+  uchar mUpperCase = 0;
   uchar mSelectWords = 0;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;

@@ -2076,3 +2076,21 @@ TEST_F(StandardFields, CursorKeysMoveByCharacterWordAndLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AnUpperCaseFieldTakesTypedAndPastedTextInCapitals) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  EXPECT_EQ(n.assign(edit, 453, notation::number(1)), 1);
+  EXPECT_EQ(n.get(edit, 453).getlong(), 1);
+  focus(edit);
+  type("abc \xC3\xA9");
+  puttext("xy");
+  EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 3), 1);
+  // "é" comes in as the program's own character and goes up to "É".
+  EXPECT_EQ(edit->gettext(), "ABC \x83XY");
+}
+
+}  // namespace
