@@ -27,8 +27,11 @@
 #include "platform/wndtheme.h"
 
 namespace {
-// The notation attribute of upper-case entry.
+// The notation attributes of upper-case entry and of null shown as text.
 constexpr short kAttUpperCase = 453;
+constexpr short kAttNullAsText = 471;
+// The text a null value shows as.
+constexpr int32_t kNullTextResource = 25015;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
@@ -80,14 +83,15 @@ tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
 
 bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
-  if (subItem == 0 && attribute == kAttUpperCase &&
+  if (subItem == 0 && (attribute == kAttUpperCase || attribute == kAttNullAsText) &&
       (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
+    uchar& option = attribute == kAttUpperCase ? mUpperCase : mNullAsText;
     fldval v;
     if (operation == kOpAssign) {
       if (state(2) & kState2Design) modified(1);
-      if (item != nullptr && item->getparmval(1, params, v)) mUpperCase = v.getlong() != 0 ? 1 : 0;
+      if (item != nullptr && item->getparmval(1, params, v)) option = v.getlong() != 0 ? 1 : 0;
     }
-    result.setlong(operation == kOpGet ? mUpperCase : 1);
+    result.setlong(operation == kOpGet ? option : 1);
     return true;
   }
   return udAttribSupport(item, attribute, operation, subItem, params, result) ||
@@ -135,7 +139,11 @@ int16_t tqfEdit::checkValue(uchar) {
   // field showed before.
   if (!mEdited || getWrfmtField() == nullptr || !editable() || !udGetFnXn(ref)) return 0;
   fldval v;
-  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
+  // The null text entered stores null.
+  if (mNullAsText && mText == nulltext())
+    v.setnull(kCharacter, 0);
+  else
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
   if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
   // The stored value is shown in its normal form.
   udSetData(1);
@@ -153,8 +161,17 @@ void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 
 void tqfEdit::udSetData(uchar redraw) {
   tqfld::udSetData(redraw);
-  settext(textof(getshown()));
+  // A null value shows as the null text when the field is asked to.
+  settext(mNullAsText && getshown().isnull() ? nulltext() : textof(getshown()));
   if (redraw) inval(nullptr);
+}
+
+std::string tqfEdit::nulltext() {
+  str255 text;
+  rstr(kNullTextResource, text);
+  fldval v;
+  v.setchar(text, 0);
+  return textof(v);
 }
 
 void tqfEdit::settext(const std::string& text) {

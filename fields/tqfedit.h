@@ -63,6 +63,11 @@ class tqfEdit : public tqfld {
   // Typed and pasted characters go in in upper case (attribute 453).
   bool uppercase() const { return mUpperCase != 0; }
   void setuppercase(uchar on) { mUpperCase = on; }
+  // A null value shows as the null text, and that text entered stores
+  // null (attribute 471).
+  bool nullastext() const { return mNullAsText != 0; }
+  void setnullastext(uchar on) { mNullAsText = on; }
+  static std::string nulltext();
   void setnumericfilter(uchar flags) { mNumeric = flags; }
   bool canReplaceSelection(uchar c);
   // Drops: text drags (textDrop, on at first), and with anyDrop the drags
@@ -242,6 +247,7 @@ class tqfEdit : public tqfld {
   int32_t mDropPos = -1;
   int32_t mAnchor = 0;
   uchar mUpperCase = 0;
+  uchar mNullAsText = 0;
   uchar mSelectWords = 0;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,10 @@ class recorder : public edwcservice {
 class store : public dmcservice, public tqtrans {
  public:
   int16_t dmcGetfval(fldfnxn& ref, ffttype, short, fldval& out) override {
+    if (nulls.count(ref.xn)) {
+      out.setnull(kCharacter, 0);
+      return 0;
+    }
     if (auto t = texts.find(ref.xn); t != texts.end()) {
       out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t->second.data()),
                   static_cast<int32_t>(t->second.size()), 0);
@@ -106,6 +111,11 @@ class store : public dmcservice, public tqtrans {
   int16_t getfval(fldfnxn& ref, ffttype t, short s, fldval& out) override { return dmcGetfval(ref, t, s, out); }
   int16_t putfval(fldfnxn& ref, fldval& v, uchar) override {
     writes++;
+    if (v.isnull()) {
+      nulls.insert(ref.xn);
+      return 0;
+    }
+    nulls.erase(ref.xn);
     if (v.gettype() == kCharacter) {
       uchar* p = nullptr;
       int32_t n = 0;
@@ -130,6 +140,7 @@ class store : public dmcservice, public tqtrans {
   }
   std::map<int16_t, int32_t> vars;
   std::map<int16_t, std::string> texts;
+  std::set<int16_t> nulls;
   int32_t writes = 0;
 };
 
@@ -2091,6 +2102,42 @@ TEST_F(StandardFields, AnUpperCaseFieldTakesTypedAndPastedTextInCapitals) {
   EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 3), 1);
   // "é" comes in as the program's own character and goes up to "É".
   EXPECT_EQ(edit->gettext(), "ABC \x83XY");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, ANullValueShowsAsTheNullTextAndBackAgain) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 59, 150});
+  auto* next = styled(new tqfEdit(&c2), c2);
+  edit->setdataname(store::var(6));
+  data.nulls.insert(6);
+  EXPECT_EQ(n.assign(edit, 471, notation::number(1)), 1);
+  edit->udSetData(1);
+  const std::string null = tqfEdit::nulltext();
+  ASSERT_FALSE(null.empty());
+  EXPECT_EQ(edit->gettext(), null);
+  // Typed text is stored as text; the null text typed stores null again.
+  focus(edit);
+  edit->setSelection(0, static_cast<int32_t>(null.size()));
+  type("abc");
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[6], "abc");
+  EXPECT_EQ(data.nulls.count(6), 0u);
+  focus(edit);
+  edit->setSelection(0, 3);
+  type(null.c_str());
+  key(vkTab);
+  EXPECT_EQ(data.nulls.count(6), 1u);
+  // Without the option a null value shows as nothing.
+  EXPECT_EQ(n.assign(edit, 471, notation::number(0)), 1);
+  edit->udSetData(1);
+  EXPECT_EQ(edit->gettext(), "");
 }
 
 }  // namespace
