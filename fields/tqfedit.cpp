@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "core/iface/dmc.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/clipbd.h"
@@ -20,6 +21,7 @@
 #include "engine/tqcfld.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
 #include "platform/locale.h"
@@ -32,6 +34,11 @@ constexpr short kAttUpperCase = 453;
 constexpr short kAttNullAsText = 471;
 // The text a null value shows as.
 constexpr int32_t kNullTextResource = 25015;
+// A value read as the type its item holds.
+constexpr ffttype kAnyType = 127;
+constexpr short kAnySubtype = 255;
+// The answer of a leave that the validation refused (the focus stays).
+constexpr int16_t kErrRefusedByValidation = 1;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
@@ -138,6 +145,9 @@ int16_t tqfEdit::checkValue(uchar) {
   // item while the field was current is not overwritten by the text the
   // field showed before.
   if (!mEdited || getWrfmtField() == nullptr || !editable() || !udGetFnXn(ref)) return 0;
+  fldval old;
+  if (mValidation.gettype() == fftCalculation && dmcGetfval(ref, kAnyType, kAnySubtype, old) != 0)
+    old.setempty(kCharacter, 0);
   fldval v;
   // The null text entered stores null.
   if (mNullAsText && mText == nulltext())
@@ -145,6 +155,19 @@ int16_t tqfEdit::checkValue(uchar) {
   else
     v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
   if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
+  // A validation that gives 0 refuses the value: the old one is stored
+  // back, the field beeps and keeps the focus.
+  if (mValidation.gettype() == fftCalculation) {
+    fldval verdict;
+    double x = 0;
+    short dp = 0;
+    if (FLDevalcalc(mValidation, mValidationLoc, kNumber, verdict)) verdict.getnum(x, dp);
+    if (x == 0) {
+      dmcPutfval(ref, old);
+      bellp();
+      return kErrRefusedByValidation;
+    }
+  }
   // The stored value is shown in its normal form.
   udSetData(1);
   return 0;
@@ -164,6 +187,12 @@ void tqfEdit::udSetData(uchar redraw) {
   // A null value shows as the null text when the field is asked to.
   settext(mNullAsText && getshown().isnull() ? nulltext() : textof(getshown()));
   if (redraw) inval(nullptr);
+}
+
+void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) {
+  fldval given(calc);
+  mValidation.makefrom(given);
+  mValidationLoc = loc;
 }
 
 std::string tqfEdit::nulltext() {

@@ -68,6 +68,10 @@ class tqfEdit : public tqfld {
   bool nullastext() const { return mNullAsText != 0; }
   void setnullastext(uchar on) { mNullAsText = on; }
   static std::string nulltext();
+  // The validation a field that is not read-only checks a changed value
+  // by when it is left: a calculation worked out at loc as a number,
+  // after the value is stored; 0 refuses it (the old value goes back).
+  void setvalidation(const fldval& calc, const locptype& loc);
   void setnumericfilter(uchar flags) { mNumeric = flags; }
   bool canReplaceSelection(uchar c);
   // Drops: text drags (textDrop, on at first), and with anyDrop the drags
@@ -248,6 +252,8 @@ class tqfEdit : public tqfld {
   int32_t mAnchor = 0;
   uchar mUpperCase = 0;
   uchar mNullAsText = 0;
+  fldval mValidation;
+  locptype mValidationLoc;
   uchar mSelectWords = 0;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;

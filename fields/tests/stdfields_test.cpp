@@ -2141,3 +2141,38 @@ TEST_F(StandardFields, ANullValueShowsAsTheNullTextAndBackAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 59, 150});
+  auto* next = styled(new tqfEdit(&c2), c2);
+  edit->setdataname(store::var(7));
+  data.texts[7] = "old";
+  const auto compiled = [](const char* text) {
+    dmcservice* const before = setdmcservice(namesdmcservice());
+    fldval calc;
+    EXPECT_EQ(calc.toksetcalc(locptype{}, 1, kCsetNative, reinterpret_cast<const uchar*>(text),
+                              static_cast<int32_t>(std::strlen(text))),
+              0);
+    setdmcservice(before);
+    return calc;
+  };
+  edit->setvalidation(compiled("0"), locptype{});
+  edit->udSetData(1);
+  focus(edit);
+  edit->setSelection(0, 3);
+  type("new");
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, edit) << "a refused value keeps the focus";
+  EXPECT_EQ(data.texts[7], "old");
+  // A validation that gives anything else takes it.
+  edit->setvalidation(compiled("1"), locptype{});
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[7], "new");
+}
+
+}  // namespace
