@@ -41,6 +41,7 @@ class tqfCheck : public tqfPush {
   void hilite(uchar on) override;
   void setpressed(uchar on) override;
   bool ishilited() const override;
+  bool checklook() const override { return buttonstyle() == 0; }
   bool ispressed() const { return ishilited(); }
 
   // Style 0: the box (or icon) and the text, the focus rectangle around

@@ -9,10 +9,13 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/stdfields.h"
 #include "fields/tqwfld.h"
+#include "platform/hwnd.h"
 #include "platform/gdibuttons.h"
 
 namespace {
@@ -26,6 +29,23 @@ constexpr uint32_t kComboInactive = 0x0010;
 // The entry part lies this far left of the button.
 constexpr int32_t kEditGap = tqfDroplist::kButtonWidth + tqfDroplist::kButtonGap + 2;
 constexpr short kAttValue = 500;
+constexpr short kAttNone = 0;
+constexpr short kAttAlwaysOne = 10;
+constexpr short kAttHeight = 403;
+constexpr short kAttLineCalc = 436;
+constexpr short kAttListAndCalc = 444;
+constexpr short kAttMultiSelect = 463;
+constexpr short kAttDropped = 510;
+constexpr short kAttDropLines = 511;
+constexpr short kAttMask = 725;
+constexpr short kAttDefaultLines = 743;
+constexpr int32_t kMostDropLines = 50;
+constexpr short kColDropLines = 35;
+// The row of column 3: the list variable's and the default lines' columns.
+constexpr short kRowListVar = 1;
+constexpr short kRowDefaultLines = 2;
+// The entry part's inset above and below its text.
+constexpr int32_t kTextInset = 1;
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -258,13 +278,21 @@ tqfUComboBox::tqfUComboBox(FLDcreateStruct* create) : tqfComboBox(create) {}
 tqfUComboBox* tqfUComboBox::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfUComboBox(&create);
   f->mLoc = loc;
+  f->readlinecalc(row, loc);
   if (row == nullptr) return f;
   fldfnxn ref;
   row->getfnxn(kColData, loc, ref);
   f->setdataname(ref);
-  fldval lines;
-  row->getfval(kColLines, kCharacter, 0, lines);
-  f->setdefaultlines(textofvalue(lines));
+  // The row of column 3: the list variable, then the default lines.
+  fldval listvar, lines;
+  FLDgetrowvalue(row, kColLines, kRowListVar, listvar);
+  FLDgetrowvalue(row, kColLines, kRowDefaultLines, lines);
+  if (listvar.gettype() == fftCalculation && !listvar.isempty()) listvar.getfnxn(loc, f->mListVar);
+  f->mDefaultLines = textofvalue(lines);
+  const bool design = (f->state(2) & kState2Design) != 0;
+  if (!design && f->mListVar.isempty1() && !f->mDefaultLines.empty()) f->setLines(f->mDefaultLines);
+  const int32_t drop = row->getlong(kColDropLines);
+  f->setdroplines(static_cast<uint16_t>(drop > 0 && drop <= kMostDropLines ? drop : 0));
   return f;
 }
 
@@ -272,15 +300,27 @@ void tqfUComboBox::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
   fldfnxn ref;
   if (udGetFnXn(ref)) row->setfnxn(kColData, mLoc, ref);
-  fldval lines;
-  lines.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mDefaultLines.data()),
-                static_cast<int32_t>(mDefaultLines.size()), 0);
-  row->putfval(kColLines, lines);
+  std::vector<fldval> inner(2);
+  inner[0].setfnxn(mLoc, mListVar);
+  inner[1].setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mDefaultLines.data()),
+                   static_cast<int32_t>(mDefaultLines.size()), 0);
+  FLDputrow(row, kColLines, inner);
+  row->setlong(kColDropLines, droplines() == kDefaultDropLines ? 0 : droplines());
+  savelinecalc(row);
+}
+
+void tqfUComboBox::setlistvariable(const fldfnxn& ref) {
+  mListVar.set1(ref);
+  checkList1();
+}
+
+void tqfUComboBox::checkList1() {
+  if (!mListVar.isempty1()) bindlist(mListVar);
 }
 
 void tqfUComboBox::setdefaultlines(const std::string& lines) {
   mDefaultLines = lines;
-  setLines(lines);
+  if (mListVar.isempty1()) setLines(lines);
 }
 
 void tqfUComboBox::udSetData(uchar redraw) {
@@ -317,12 +357,20 @@ void tqfUComboBox::udVisChanged() {
     readOnly = !(container && container->getedmode() == 1);
   }
   setReadOnly(readOnly);
-  if (editpart()) editpart()->setFlags();
+  if (editpart()) {
+    editpart()->setReadOnly(readOnly);
+    editpart()->setFlags();
+  }
   if (haswindow()) setVisible(!udInvisible());
+  if (readOnly && isdropped()) {
+    setcancelclose();
+    drop(0);
+  }
 }
 
 bool tqfUComboBox::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                             fldval& result) {
+  if (subItem == 0 && ownattrib(attribute, operation, params, item, result)) return true;
   if (subItem != 0 || attribute != kAttValue || (operation != kOpGet && operation != kOpAssign))
     return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpGet) {
@@ -335,8 +383,86 @@ bool tqfUComboBox::udAttrib(tqitemref* item, short attribute, short operation, s
     result.setlong(0);
     return true;
   }
+  // The entry text only: the list's current line stays.
   setentrytext(textofvalue(v));
-  setLineFromEdit(0);
   result.setlong(1);
   return true;
 }
+
+bool tqfUComboBox::ownattrib(short attribute, short operation, valpasstype& params, tqitemref* item,
+                             fldval& result) {
+  if (attribute == kAttNone || attribute == kAttMultiSelect || attribute == kAttAlwaysOne) {
+    result.setlong(attribute == kAttAlwaysOne ? 1 : 0);
+    return true;
+  }
+  if (attribute == kAttLineCalc) return linecalcattrib(item, attribute, operation, params, result);
+  const bool known = attribute == kAttListAndCalc || attribute == kAttDropped || attribute == kAttDropLines ||
+                     attribute == kAttMask || attribute == kAttDefaultLines || attribute == kAttHeight;
+  if (!known) return false;
+  const bool design = (state(2) & kState2Design) != 0;
+  if (operation == kOpCanAssign) {
+    result.setlong(attribute == kAttDropped ? 0 : attribute == kAttDefaultLines ? (mListVar.isempty1() ? 1 : 0) : 1);
+    return true;
+  }
+  fldval v;
+  const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
+  if (operation == kOpAssign && design) modified(1);
+  if (operation == kOpGet) {
+    switch (attribute) {
+      case kAttDropped: result.setlong(isdropped() ? 1 : 0); return true;
+      case kAttDropLines: result.setlong(droplines()); return true;
+      case kAttDefaultLines: {
+        const std::string lines = mListVar.isempty1() ? mDefaultLines : std::string();
+        result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(lines.data()),
+                       static_cast<int32_t>(lines.size()), 0);
+        return true;
+      }
+      default: return false;
+    }
+  }
+  if (operation != kOpAssign || attribute == kAttDropped) return false;
+  switch (attribute) {
+    case kAttDropLines: {
+      const int32_t n = given ? v.getlong() : 0;
+      setdroplines(static_cast<uint16_t>(n >= 1 && n <= kMostDropLines ? n : kDefaultDropLines));
+      break;
+    }
+    case kAttHeight:
+      result.setlong(given && sizetolines(v.getlong(), editpart() && editpart()->haswindow() ? editpart()->frameHwnd()
+                                                                                           : nullptr,
+                                          2 * kTextInset)
+                         ? 1
+                         : 0);
+      return true;
+    case kAttDefaultLines:
+      // A field showing a list variable ignores default lines.
+      if (given && mListVar.isempty1()) {
+        mDefaultLines = textofvalue(v);
+        if (!design) setLines(mDefaultLines);
+      }
+      break;
+    case kAttListAndCalc: {
+      const std::string text = given ? textofvalue(v) : std::string();
+      std::string calc = text;
+      if (const size_t slash = text.find('/'); slash != std::string::npos) {
+        // The name before the first "/" names the list variable when it is
+        // found; the rest is the calculation.
+        fldfnxn ref;
+        const str255 name(text.substr(0, slash).c_str(), kCsetPlatform);
+        if (tqclientsvc::findname(mLoc, name, ref, 1)) mListVar.set1(ref);
+        calc = text.substr(slash + 1);
+      }
+      if (calc.empty())
+        setlinecalc(fldval(), mLoc);
+      else
+        compilelinecalc(str255(calc.c_str(), kCsetPlatform));
+      udSetData(1);
+      break;
+    }
+    default:  // a mask: taken and of no use here
+      break;
+  }
+  result.setlong(1);
+  return true;
+}
+

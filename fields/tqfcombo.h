@@ -92,15 +92,26 @@ class tqfUComboBox : public tqfComboBox {
   // Leaving the field (4) or picking a line (5) stores the entry text
   // into the data item when it changed.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
-  // Read-only outside enter-data mode 1.
+  // Read-only outside enter-data mode 1 (the entry part as well); an
+  // open list closes.
   void udVisChanged() override;
-  // 500: the entry text.
+  // The list variable's own list, while one is named.
+  void checkList1() override;
+  void setlistvariable(const fldfnxn& ref);
+  // 0 and 463 (always 0), 10 (always 1), 403 (a height in lines), 436
+  // (the line calculation), 444 (a list variable's name and the
+  // calculation, "list/calculation"), 500 (the entry text; the current
+  // line stays), 510 (open), 511 (drop lines 1 to 50, else 5), 725 (a
+  // mask, which the combo box has no use for), 743 (the default lines,
+  // while no list variable is named).
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   // Stores the entry text into the data item when it differs.
   void storetext();
 
  private:
+  bool ownattrib(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
   std::string mDefaultLines;
+  fldfnxn mListVar;
   locptype mLoc;
 };

@@ -12,11 +12,16 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmsearch.h"
+#include "core/data/qlist.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldevent.h"
+#include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
+#include "platform/hwnd.h"
 #include "platform/gdibuttons.h"
 #include "platform/gdicolor.h"
 #include "platform/locale.h"
@@ -46,9 +51,25 @@ constexpr int32_t kCheckRoom = 8;
 
 constexpr short kAttDropLinesOld = 410;
 constexpr short kAttValue = 500;
-constexpr short kAttLineNumber = 510;
+constexpr short kAttDropped = 510;
+constexpr short kAttLineNumber = 622;
+constexpr short kAttDefaultLines = 743;
+constexpr short kAttHeight = 403;
+// The enter-data mode in which user fields only show their data.
+constexpr int32_t kEnterDataReadOnly = 2;
+// The least height; the room a drop list's lines leave beyond the frame.
+constexpr int32_t kLeastHeight = 4;
+constexpr int32_t kLinesMargin = 3;
 constexpr short kAttDropLines = 511;
 constexpr int32_t kMostDropLines = 50;
+// The line calculation: its column and attributes, and the notation's
+// question whether an attribute is a calculation.
+constexpr short kColLineCalc = 11;
+constexpr short kAttLineCalc = 436;
+constexpr short kAttLineCalcText = 444;
+constexpr short kOpIsCalc = 30;
+// The kind of calculation a line's text is worked out by (an expression).
+constexpr short kCalcExpression = 1;
 
 bool inrect(const qrect& r, const qpoint& p) {
   return p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom;
@@ -311,8 +332,77 @@ int32_t tqfDroplist::curline() {
   return line >= 1 && line <= mList->linecnt() ? line : 0;
 }
 
+bool tqfDroplist::haslinecalc() {
+  return mLineCalc.gettype() == fftCalculation && !mLineCalc.isempty();
+}
+
+void tqfDroplist::setlinecalc(const fldval& calc, const locptype& loc) {
+  fldval given(calc);
+  mLineCalc.makefrom(given);
+  mCalcLoc = loc;
+}
+
+void tqfDroplist::readlinecalc(crbtype* row, const locptype& loc) {
+  mCalcLoc = loc;
+  if (row == nullptr) return;
+  fldval* calc = nullptr;
+  row->getfvalp(kColLineCalc, calc, 0);
+  if (calc != nullptr && calc->gettype() == fftCalculation && !calc->isempty()) setlinecalc(*calc, loc);
+}
+
+void tqfDroplist::savelinecalc(crbtype* row) const {
+  fldval calc(mLineCalc);
+  if (calc.gettype() != fftCalculation || calc.isempty()) return;
+  row->putfval(kColLineCalc, calc);
+}
+
+bool tqfDroplist::linecalcattrib(tqitemref* item, short attribute, short operation, valpasstype& params,
+                                 fldval& result) {
+  if (attribute != kAttLineCalc && attribute != kAttLineCalcText) return false;
+  switch (operation) {
+    case kOpGet:
+      if (!FLDtextcalctext(mLineCalc, mCalcLoc, result)) result.setempty(kCharacter, 0);
+      return true;
+    case kOpCanAssign:
+    case kOpIsCalc:
+      result.setlong(1);
+      return true;
+    case kOpAssign: {
+      const bool design = (state(2) & kState2Design) != 0;
+      if (design) modified(1);
+      fldval v;
+      if (item != nullptr && item->getparmval(1, params, v)) {
+        str255 text;
+        v.getchar(text, 0);
+        if (compilelinecalc(text) && !design) udSetData(1);
+      }
+      result.setlong(1);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool tqfDroplist::compilelinecalc(const str255& text) {
+  fldval calc;
+  if (calc.toksetcalc(mCalcLoc, kCalcExpression, text.cset(), text.chars(), text.len()) != 0) return false;
+  mLineCalc.makefrom(calc);
+  return true;
+}
+
 std::string tqfDroplist::getLine(int32_t line) {
   if (mList == nullptr || line < 1 || line > mList->linecnt()) return std::string();
+  if (haslinecalc()) {
+    // The line is the list's shadowed line while its calculation runs.
+    qlist q(mList);
+    shadowlist shadow(q, line, 0);
+    fldval text;
+    FLDevaltextcalc(mLineCalc, mCalcLoc, false, text);
+    str255 shown;
+    text.getchar(shown, 0);
+    return platformtext(shown);
+  }
   str255 text;
   if (mList->getltyp() == listText) {
     int32_t value = 0;
@@ -601,6 +691,7 @@ tqfUDroplist::tqfUDroplist(FLDcreateStruct* create) : tqfDroplist(create) {}
 tqfUDroplist* tqfUDroplist::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfUDroplist(&create);
   f->mLoc = loc;
+  f->readlinecalc(row, loc);
   if (row == nullptr) return f;
   fldfnxn ref;
   row->getfnxn(kColData, loc, ref);
@@ -626,6 +717,22 @@ void tqfUDroplist::udSaveField(crbtype* row) {
                 static_cast<int32_t>(mDefaultLines.size()), 0);
   row->putfval(kColLines, lines);
   row->setlong(kColDropLines, droplines() == kDefaultDropLines ? 0 : droplines());
+  savelinecalc(row);
+}
+
+bool tqfDroplist::sizetolines(int32_t n, HWNDstruct* inner, int32_t margin) {
+  if (!haswindow()) return false;
+  qrect frame, client;
+  getHwndRect(&frame);
+  WNDgetClientRect(inner ? inner : frameHwnd(), &client);
+  int32_t height = n;
+  if (n < 0)
+    height = -n * GDIfontHeight(&textspec().font) + ((frame.bottom - frame.top) - (client.bottom - client.top)) +
+             margin;
+  height = std::max(height, kLeastHeight);
+  WNDmoveWindow(frameHwnd(), frame.left, frame.top, frame.right - frame.left + 1, height, 1);
+  setbounds(top(), left(), height, width());
+  return true;
 }
 
 void tqfUDroplist::setdefaultlines(const std::string& lines) {
@@ -637,7 +744,10 @@ void tqfUDroplist::checkList1() { bindlistvariable(); }
 
 void tqfDroplist::bindlistvariable() {
   fldfnxn ref;
-  if (!udGetFnXn(ref)) return;
+  if (udGetFnXn(ref)) bindlist(ref);
+}
+
+void tqfDroplist::bindlist(fldfnxn& ref) {
   fldval* v = nullptr;
   if (!dmcGetfvalp(ref, v) || v == nullptr || v->gettype() != kList) return;
   // The variable's own list, never a copy.
@@ -652,11 +762,10 @@ void tqfUDroplist::udSetData(uchar redraw) {
 
 void tqfUDroplist::udVisChanged() {
   if (state(2) & kState2Design) return;
-  bool readOnly = udReadOnly();
-  if (!readOnly) {
-    tqwfld* const container = getWrfmtField();
-    readOnly = !(container && container->getedmode() >= 1);
-  }
+  // A drop list picks lines in and out of enter data; only enter-data
+  // mode 2 makes it read-only.
+  tqwfld* const container = getWrfmtField();
+  const bool readOnly = udReadOnly() || (container && container->getedmode() == kEnterDataReadOnly);
   if (readOnly && isdropped()) {
     setcancelclose();
     drop(0);
@@ -667,17 +776,51 @@ void tqfUDroplist::udVisChanged() {
 
 bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                             fldval& result) {
-  const bool own = subItem == 0 && (attribute == kAttValue || attribute == kAttLineNumber ||
-                                    attribute == kAttDropLines || attribute == kAttDropLinesOld);
-  if (!own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
+  if (subItem == 0 && linecalcattrib(item, attribute, operation, params, result)) return true;
+  const bool own = subItem == 0 && (attribute == kAttValue || attribute == kAttLineNumber || attribute == kAttDropped ||
+                                    attribute == kAttDropLines || attribute == kAttDropLinesOld ||
+                                    attribute == kAttDefaultLines || attribute == kAttHeight);
+  if (!own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) ||
+      (attribute == kAttHeight && operation != kOpAssign))
     return tqfDroplist::udAttrib(item, attribute, operation, subItem, params, result);
+  fldfnxn ref;
+  const bool named = udGetFnXn(ref);
   if (operation == kOpCanAssign) {
-    result.setlong(1);
+    result.setlong(attribute == kAttDropped ? 0 : attribute == kAttDefaultLines ? (named ? 0 : 1) : 1);
     return true;
   }
+  const bool design = (state(2) & kState2Design) != 0;
+  if (operation == kOpAssign && design) modified(1);
   fldval v;
   const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
   switch (attribute) {
+    case kAttDropped:
+      if (operation != kOpGet) return tqfDroplist::udAttrib(item, attribute, operation, subItem, params, result);
+      result.setlong(isdropped() ? 1 : 0);
+      return true;
+    case kAttHeight:
+      result.setlong(given && sizetolines(v.getlong(), nullptr, kLinesMargin) ? 1 : 0);
+      return true;
+    case kAttDefaultLines: {
+      if (operation == kOpGet) {
+        const std::string lines = named ? std::string() : mDefaultLines;
+        result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(lines.data()),
+                       static_cast<int32_t>(lines.size()), 0);
+        return true;
+      }
+      // A field showing a list variable ignores default lines.
+      if (given && !named) {
+        str255 text;
+        v.getchar(text, 0);
+        mDefaultLines = platformtext(text);
+        if (!design) {
+          setLines(mDefaultLines);
+          setListCurLine(1);
+        }
+      }
+      result.setlong(1);
+      return true;
+    }
     case kAttValue: {
       if (operation == kOpGet) {
         const std::string text = getLine(curline());
@@ -699,10 +842,10 @@ bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, s
     }
     case kAttLineNumber:
       if (operation == kOpGet) {
-        result.setlong(curline());
+        if (list() != nullptr) result.setlong(curline());
         return true;
       }
-      if (given) setListCurLine(v.getlong());
+      if (given && !design) setListCurLine(v.getlong());
       result.setlong(given ? 1 : 0);
       return true;
     default: {

@@ -76,6 +76,12 @@ class tqfDroplist : public tqfld {
   virtual std::string getLine(int32_t line);
   // Makes the line current and redraws the text part.
   void setListCurLine(int32_t line);
+  // The calculation a user list shows each line through (empty: the
+  // line's own text), worked out at loc while the line is the list's
+  // shadowed line.
+  void setlinecalc(const fldval& calc, const locptype& loc);
+  const fldval& linecalc() const { return mLineCalc; }
+  bool haslinecalc();
   uint16_t droplines() const { return mDropLines; }
   void setdroplines(uint16_t n) { mDropLines = n ? n : kDefaultDropLines; }
 
@@ -132,12 +138,27 @@ class tqfDroplist : public tqfld {
   // The list of the data item's list variable becomes the field's list
   // (the variable's own, never a copy).
   void bindlistvariable();
+  void bindlist(fldfnxn& ref);
   void updateFromCurrentLine();
   int32_t lineatopen() const { return mLineAtOpen; }
   void setlineatopen(int32_t line) { mLineAtOpen = line; }
   bool cancelclose() const { return mCancelClose != 0; }
   void clearcancelclose() { mCancelClose = 0; }
   void setdropped() { mDropped = 1; }
+  // The line calculation's attributes (436, 444): its text; assigned,
+  // text that compiles at the calculation's location replaces it (and
+  // outside design mode the field shows it), and the answer is 1 either
+  // way. False for other attributes and operations.
+  bool linecalcattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // Text that compiles at the calculation's location becomes the line
+  // calculation (empty text: none); false, keeping it, when it does not.
+  bool compilelinecalc(const str255& text);
+  // n pixels (at least 4), or for -n that many lines of the field's font
+  // with the frame around inner's client area and margin.
+  bool sizetolines(int32_t n, HWNDstruct* inner, int32_t margin);
+  // Column 11 of the class record: read, and written when not empty.
+  void readlinecalc(crbtype* row, const locptype& loc);
+  void savelinecalc(crbtype* row) const;
   uchar mMayRun = 1;
 
  private:
@@ -151,6 +172,8 @@ class tqfDroplist : public tqfld {
   int32_t mLineAtOpen = 0;
   std::string mSearch;
   uint32_t mSearchTicks = 0;
+  fldval mLineCalc;
+  locptype mCalcLoc;
   static tqfPopupDropList* smPopup;
 };
 
@@ -174,12 +197,14 @@ class tqfUDroplist : public tqfDroplist {
   void checkList1() override;
   // Shows the variable's current line.
   void udSetData(uchar redraw) override;
-  // 410 (drop lines), 500 (the current line's text: assigning finds a
-  // line by it, case ignored), 510 (the current line's number), 511
-  // (drop lines 1 to 50, else 5).
+  // 403 (a height in lines), 410 (drop lines), 436 and 444 (the line
+  // calculation), 500 (the current line's text: assigning finds a line
+  // by it, case ignored), 510 (open), 511 (drop lines 1 to 50, else 5),
+  // 622 (the current line's number), 743 (the default lines, while no
+  // list variable is named).
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
-  // Read-only outside enter data, as the user's other fields.
+  // Read-only in enter-data mode 2 or when the user made it so.
   void udVisChanged() override;
 
  private:

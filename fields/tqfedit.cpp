@@ -9,15 +9,19 @@
 #include <new>
 #include <utility>
 
+#include "core/iface/dmc.h"
 #include "core/text/machine.h"
+#include "core/text/strxxx.h"
 #include "core/util/clipbd.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
 #include "platform/locale.h"
@@ -25,6 +29,16 @@
 #include "platform/wndtheme.h"
 
 namespace {
+// The notation attributes of upper-case entry and of null shown as text.
+constexpr short kAttUpperCase = 453;
+constexpr short kAttNullAsText = 471;
+// The text a null value shows as.
+constexpr int32_t kNullTextResource = 25015;
+// A value read as the type its item holds.
+constexpr ffttype kAnyType = 127;
+constexpr short kAnySubtype = 255;
+// The answer of a leave that the validation refused (the focus stays).
+constexpr int16_t kErrRefusedByValidation = 1;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
@@ -76,6 +90,17 @@ tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
 
 bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
+  if (subItem == 0 && (attribute == kAttUpperCase || attribute == kAttNullAsText) &&
+      (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
+    uchar& option = attribute == kAttUpperCase ? mUpperCase : mNullAsText;
+    fldval v;
+    if (operation == kOpAssign) {
+      if (state(2) & kState2Design) modified(1);
+      if (item != nullptr && item->getparmval(1, params, v)) option = v.getlong() != 0 ? 1 : 0;
+    }
+    result.setlong(operation == kOpGet ? option : 1);
+    return true;
+  }
   return udAttribSupport(item, attribute, operation, subItem, params, result) ||
          tqfld::udAttrib(item, attribute, operation, subItem, params, result);
 }
@@ -120,9 +145,29 @@ int16_t tqfEdit::checkValue(uchar) {
   // item while the field was current is not overwritten by the text the
   // field showed before.
   if (!mEdited || getWrfmtField() == nullptr || !editable() || !udGetFnXn(ref)) return 0;
+  fldval old;
+  if (mValidation.gettype() == fftCalculation && dmcGetfval(ref, kAnyType, kAnySubtype, old) != 0)
+    old.setempty(kCharacter, 0);
   fldval v;
-  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
+  // The null text entered stores null.
+  if (mNullAsText && mText == nulltext())
+    v.setnull(kCharacter, 0);
+  else
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
   if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
+  // A validation that gives 0 refuses the value: the old one is stored
+  // back, the field beeps and keeps the focus.
+  if (mValidation.gettype() == fftCalculation) {
+    fldval verdict;
+    double x = 0;
+    short dp = 0;
+    if (FLDevalcalc(mValidation, mValidationLoc, kNumber, verdict)) verdict.getnum(x, dp);
+    if (x == 0) {
+      dmcPutfval(ref, old);
+      bellp();
+      return kErrRefusedByValidation;
+    }
+  }
   // The stored value is shown in its normal form.
   udSetData(1);
   return 0;
@@ -139,8 +184,23 @@ void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 
 void tqfEdit::udSetData(uchar redraw) {
   tqfld::udSetData(redraw);
-  settext(textof(getshown()));
+  // A null value shows as the null text when the field is asked to.
+  settext(mNullAsText && getshown().isnull() ? nulltext() : textof(getshown()));
   if (redraw) inval(nullptr);
+}
+
+void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) {
+  fldval given(calc);
+  mValidation.makefrom(given);
+  mValidationLoc = loc;
+}
+
+std::string tqfEdit::nulltext() {
+  str255 text;
+  rstr(kNullTextResource, text);
+  fldval v;
+  v.setchar(text, 0);
+  return textof(v);
 }
 
 void tqfEdit::settext(const std::string& text) {
@@ -187,6 +247,8 @@ int32_t tqfEdit::insertText(std::string text) {
     text.resize(static_cast<size_t>(std::clamp(mAutoTab - len, 0, static_cast<int32_t>(text.size()))));
     tab = true;
   }
+  if (mUpperCase && !text.empty())
+    uppc(reinterpret_cast<uchar*>(text.data()), static_cast<int32_t>(text.size()), kCsetPlatform);
   // Nothing changes when nothing can go in and nothing was selected.
   if (!text.empty() || mFirst != mLast) replaceSelection(text);
   inval(nullptr);
@@ -497,25 +559,97 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
       }
       inval(nullptr);
       return true;
-    case vkLeft:
-      setSelection(mFirst == mLast ? mFirst - 1 : mFirst, mFirst == mLast ? mFirst - 1 : mFirst);
-      inval(nullptr);
-      return true;
-    case vkRight:
-      setSelection(mFirst == mLast ? mLast + 1 : mLast, mFirst == mLast ? mLast + 1 : mLast);
-      inval(nullptr);
-      return true;
-    case vkHome:
-      setSelection(0, 0);
-      inval(nullptr);
-      return true;
-    case vkEnd:
-      setSelection(size, size);
-      inval(nullptr);
-      return true;
     default:
+      if (const int32_t action = mapCursorKey(k->getvchar(), k->isoption(), k->iscontrol()); action != 0) {
+        cursoraction(action, k->isshift());
+        inval(nullptr);
+        return true;
+      }
       return tqfld::key(hwnd, msg, k, mayRunMethods);
   }
+}
+
+int32_t tqfEdit::mapCursorKey(vchar vk, bool option, bool control) {
+  // The action of each cursor key: plain, with option, with control (the
+  // Command key), with both.
+  struct row {
+    vchar key;
+    int32_t actions[4];
+  };
+  static constexpr row kActions[] = {
+      {vkUp, {kActUp, kActStart, kActUpControl, kActNothing}},
+      {vkDown, {kActDown, kActEnd, kActDownControl, kActNothing}},
+      {vkLeft, {kActLeft, kActWordLeft, kActStart, kActScrollLeft}},
+      {vkRight, {kActRight, kActWordRight, kActEnd, kActScrollRight}},
+      {vkPageUp, {kActNothing, kActNothing, kActNothing, kActNothing}},
+      {vkPageDown, {kActNothing, kActNothing, kActNothing, kActNothing}},
+      {vkHome, {kActStart, kActStart, kActStart, kActStart}},
+      {vkEnd, {kActEnd, kActEnd, kActEnd, kActEnd}},
+  };
+  for (const row& r : kActions)
+    if (r.key == vk) return r.actions[(option ? 1 : 0) + (control ? 2 : 0)];
+  return 0;
+}
+
+void tqfEdit::cursoraction(int32_t action, bool shift) {
+  const auto size = static_cast<int32_t>(mText.size());
+  // The caret is the end of the selection away from its anchor.
+  int32_t a = mAnchor == mLast ? mLast : mFirst;
+  int32_t c = a == mFirst ? mLast : mFirst;
+  const bool empty = mFirst == mLast;
+  int32_t start = 0, end = 0;
+  switch (action) {
+    case kActUp:
+    case kActUpControl:
+    case kActDown:
+    case kActDownControl:
+      // Up and down only collapse a selection.
+      if (empty) return;
+      [[fallthrough]];
+    case kActLeft:
+    case kActRight: {
+      const bool left = action == kActLeft || action == kActUp || action == kActUpControl;
+      if (shift) c = std::clamp(c + (left ? -1 : 1), 0, size);
+      else if (!empty) a = c = left ? mFirst : mLast;
+      else a = c = std::clamp(mFirst + (left ? -1 : 1), 0, size);
+      break;
+    }
+    case kActWordLeft:
+      if (!leftword(c, start, end)) return;
+      c = start;
+      if (!shift) a = c;
+      break;
+    case kActWordRight:
+      if (!rightword(c, start, end)) return;
+      c = end + 1;
+      if (!shift) a = c;
+      break;
+    case kActStart:
+      c = 0;
+      if (!shift) a = 0;
+      break;
+    case kActEnd:
+      c = size;
+      if (!shift) a = size;
+      break;
+    default:
+      // Scrolling by keys and the page keys move nothing.
+      return;
+  }
+  setSelection(a, c);
+  mAnchor = std::clamp(a, 0, size);
+}
+
+bool tqfEdit::leftword(int32_t pos, int32_t& start, int32_t& end) const {
+  for (int32_t p = std::min(pos, static_cast<int32_t>(mText.size())) - 1; p >= 0; p--)
+    if (!isbreak(static_cast<uchar>(mText[static_cast<size_t>(p)]))) return wordat(p, start, end);
+  return false;
+}
+
+bool tqfEdit::rightword(int32_t pos, int32_t& start, int32_t& end) const {
+  for (int32_t p = pos + 1; p < static_cast<int32_t>(mText.size()); p++)
+    if (!isbreak(static_cast<uchar>(mText[static_cast<size_t>(p)]))) return wordat(p, start, end);
+  return false;
 }
 
 // ---------------------------------------------------------------- the mouse

@@ -60,6 +60,18 @@ class tqfEdit : public tqfld {
   // when allowed; any other is refused with a beep.
   static constexpr uchar kNumbersOnly = 0x01, kAllowMinus = 0x02, kAllowDecimalPoint = 0x04, kAllowExponent = 0x08;
   uchar numericfilter() const { return mNumeric; }
+  // Typed and pasted characters go in in upper case (attribute 453).
+  bool uppercase() const { return mUpperCase != 0; }
+  void setuppercase(uchar on) { mUpperCase = on; }
+  // A null value shows as the null text, and that text entered stores
+  // null (attribute 471).
+  bool nullastext() const { return mNullAsText != 0; }
+  void setnullastext(uchar on) { mNullAsText = on; }
+  static std::string nulltext();
+  // The validation a field that is not read-only checks a changed value
+  // by when it is left: a calculation worked out at loc as a number,
+  // after the value is stored; 0 refuses it (the old value goes back).
+  void setvalidation(const fldval& calc, const locptype& loc);
   void setnumericfilter(uchar flags) { mNumeric = flags; }
   bool canReplaceSelection(uchar c);
   // Drops: text drags (textDrop, on at first), and with anyDrop the drags
@@ -152,6 +164,21 @@ class tqfEdit : public tqfld {
   // The word around a position: false when the character there is a word
   // break (a space, punctuation, brackets, operators, a return or a tab).
   bool wordat(int32_t pos, int32_t& start, int32_t& end) const;
+  // The word of the first word character left of pos (from inside a word,
+  // that word), or right of pos + 1; false when there is none.
+  bool leftword(int32_t pos, int32_t& start, int32_t& end) const;
+  bool rightword(int32_t pos, int32_t& start, int32_t& end) const;
+  // The action a cursor key stands for with its modifiers (0: none): by
+  // character, by word, to the text's start or end; up and down collapse
+  // a selection; the page keys and the scrolling actions move nothing.
+  enum : int32_t {
+    kActLeft = 1, kActRight = 2, kActWordLeft = 3, kActWordRight = 4, kActStart = 5, kActEnd = 6,
+    kActUp = 7, kActDown = 8, kActUpControl = 13, kActDownControl = 14, kActScrollLeft = 17,
+    kActScrollRight = 18, kActNothing = 19
+  };
+  static int32_t mapCursorKey(vchar vk, bool option, bool control);
+  // Moves the caret for the action; with shift the anchor stays.
+  void cursoraction(int32_t action, bool shift);
   static bool isbreak(uchar c);
   void setFocus() override;
   void killFocus() override;
@@ -223,6 +250,10 @@ class tqfEdit : public tqfld {
   uchar mDropShown = 0;
   int32_t mDropPos = -1;
   int32_t mAnchor = 0;
+  uchar mUpperCase = 0;
+  uchar mNullAsText = 0;
+  fldval mValidation;
+  locptype mValidationLoc;
   uchar mSelectWords = 0;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;

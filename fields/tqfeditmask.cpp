@@ -5,17 +5,23 @@
 
 #include "fields/tqfeditmask.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
 #include "core/text/dispfmt.h"
 #include "core/text/machine.h"
+#include "core/text/unicode.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/text/editmask.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
+#include "library/dformtab.h"
+#include "library/fmttables.h"
 #include "platform/textdraw.h"
 
 namespace {
@@ -29,9 +35,26 @@ constexpr short kAttFormat = 724;
 constexpr short kAttMask = 725;
 constexpr short kAttMode = 726;
 constexpr short kAttEmptyAllowed = 927;
+// The field-type attribute a data type is described through.
+constexpr short kAttDataType = 4;
 // The constants of the format modes' data types, and the types.
 constexpr short kFirstTypeConst = 790, kLastTypeConst = 793;
 constexpr int32_t kModeTypes[] = {kNumber, kDate, kBoolean, kCharacter};
+// The predefined constants of the data types, which a grid row's format
+// mode is given as.
+constexpr short kFirstDataTypeConst = 30, kLastDataTypeConst = 49;
+
+int32_t modetype(int32_t mode) { return kModeTypes[mode >= 0 && mode <= 3 ? mode : 0]; }
+
+// The mode of a data type; -1 for a type no mode shows.
+int32_t modeoftype(int32_t type) {
+  if (type == kCharacter) return tqfEditMask::kModeCharacter;
+  if (type == kBoolean) return tqfEditMask::kModeBoolean;
+  if (type == kDate) return tqfEditMask::kModeDate;
+  if (type == kNumber || type == kInteger) return tqfEditMask::kModeNumber;
+  return -1;
+}
+
 
 std::string platformof(strxxx& s) {
   fldval v;
@@ -59,33 +82,78 @@ std::string textofvalue(fldval& v) {
   return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
-// A column holding a stored form, as the calculation of a text.
-std::string readstored(crbtype* row, short col, const locptype& loc) {
-  fldval* calc = nullptr;
-  row->getfvalp(col, calc, 0);
-  fldval text;
-  if (calc == nullptr || !FLDtextcalctext(*calc, loc, text)) return std::string();
-  return tqfEditMask::fromstoredform(textofvalue(text));
+// A format text as UTF-8 binary, and back.
+void setutf8(fldval& value, const std::string& text) {
+  const str255 native = nativeof(text);
+  CHRconvToEncodedCharacters utf8(1, native.chars(), native.len(), native.cset());
+  value.setbinary(kBinary, utf8.data(), utf8.length(), 0);
+}
+std::string utf8of(fldval& value) {
+  uchar* bytes = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  value.getbinary(bytes, n, lock);
+  if (bytes == nullptr || n <= 0) return std::string();
+  CHRconvFromEncodedCharacters native(1, bytes, n, kCsetNative);
+  str255 text(kCsetNative);
+  constexpr int32_t kLongest = 255;
+  text.set(native.data(), static_cast<short>(std::min(native.length(), kLongest)), kCsetNative);
+  return platformof(text);
 }
 
-void writestored(crbtype* row, short col, const locptype& loc, const std::string& text) {
-  const std::string stored = tqfEditMask::storedform(text);
-  fldval calc;
-  if (stored.empty() || calc.toksetcalc(loc, kCalcKind, kCsetPlatform, reinterpret_cast<const uchar*>(stored.data()),
-                                        static_cast<int32_t>(stored.size())) != 0)
-    calc.setbinary(fftCalculation, nullptr, 0, 0);
-  row->putfval(col, calc);
+// A column holding a stored form: the calculation of a text, or, where the
+// class record's definition makes the column a character one, the text.
+bool textcolumn(crbtype* row, short col) {
+  if (row->getrdef() == nullptr) return false;
+  finfotype info;
+  row->getrdef()->getfinfo(col, info);
+  return info.type == kCharacter;
+}
+
+std::string readstored(crbtype* row, short col, const locptype& loc, short table) {
+  fldval* value = nullptr;
+  row->getfvalp(col, value, 0);
+  if (value == nullptr) return std::string();
+  if (value->gettype() == kCharacter) return tqfEditMask::fromstoredform(loc.app, textofvalue(*value), table);
+  fldval text;
+  if (!FLDtextcalctext(*value, loc, text)) return std::string();
+  return tqfEditMask::fromstoredform(loc.app, textofvalue(text), table);
+}
+
+void writestored(crbtype* row, short col, const locptype& loc, short table, const std::string& text) {
+  const std::string stored = tqfEditMask::storedform(loc.app, text, table);
+  const auto* bytes = reinterpret_cast<const uchar*>(stored.data());
+  const auto n = static_cast<int32_t>(stored.size());
+  fldval value;
+  if (textcolumn(row, col))
+    value.setchar(kCsetPlatform, bytes, n, 0);
+  else if (stored.empty() || value.toksetcalc(loc, kCalcKind, kCsetPlatform, bytes, n) != 0)
+    value.setbinary(fftCalculation, nullptr, 0, 0);
+  row->putfval(col, value);
 }
 
 }  // namespace
 
 tqfEditMask::tqfEditMask(FLDcreateStruct* create) : tqfEdit(kKind, create) {}
 
-std::string tqfEditMask::storedform(const std::string& text) { return text.empty() ? std::string() : "1" + text; }
+std::string tqfEditMask::storedform(tqappfile* lib, const std::string& text, short table) {
+  if (text.empty()) return std::string();
+  str255 coded = nativeof(text);
+  convstrtoindex(lib, coded, table, table == 0 ? 1 : 0);
+  return platformof(coded);
+}
 
-std::string tqfEditMask::fromstoredform(const std::string& stored) {
-  if (!stored.empty() && stored[0] == '1') return stored.substr(1);
-  return std::string();
+std::string tqfEditMask::fromstoredform(tqappfile* lib, const std::string& stored, short table) {
+  if (stored.empty()) return std::string();
+  if (stored[0] == '1') return stored.substr(1);
+  if (stored[0] != '0') return std::string();
+  const int32_t index = std::atoi(stored.c_str() + 1);
+  str255 entry(kCsetNative);
+  if (table == 0)
+    getdformval(lib, index, entry, true, false);
+  else
+    gettablestr(lib, table, static_cast<short>(index), entry);
+  return platformof(entry);
 }
 
 bool tqfEditMask::setEditMask(const std::string& given, uchar keepData) {
@@ -224,6 +292,62 @@ uint32_t tqfEditMask::displaycolour() const {
   return tqfEdit::displaycolour();
 }
 
+bool tqfEditMask::validformat(const std::string& text) const {
+  // A date format is always taken.
+  if (mMode == kModeDate) return true;
+  str255 message;
+  return isvalidformatstring(nativeof(text), formattable(mMode), message) != 0;
+}
+
+bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
+  if (attribute == kAttFormat) {
+    switch (operation) {
+      case kExcToNotation: {
+        const std::string text = utf8of(value);
+        value.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+        return true;
+      }
+      case kExcToStored: {
+        const std::string text = textofvalue(value);
+        if (!validformat(text)) break;
+        setutf8(value, text);
+        return true;
+      }
+      case kExcApply: {
+        const std::string text = utf8of(value);
+        if (!validformat(text)) break;
+        setutf8(value, mFormat);
+        setDisplayFormat(mMode, text);
+        return true;
+      }
+      default: break;
+    }
+  } else if (attribute == kAttMode) {
+    switch (operation) {
+      case kExcToNotation:
+        tqitemref::finfotofval(kAttDataType, static_cast<ffttype>(modetype(value.getlong())), 0, 0, value);
+        return true;
+      case kExcToStored: {
+        uchar ok = 0;
+        const int32_t type = value.getlong(kFirstDataTypeConst, kLastDataTypeConst, &ok);
+        const int32_t mode = ok ? modeoftype(type) : -1;
+        if (mode < 0) break;
+        value.setlong(mode);
+        return true;
+      }
+      case kExcApply: {
+        const int32_t old = mMode;
+        mMode = value.getlong();
+        value.setlong(old);
+        inval(nullptr);
+        return true;
+      }
+      default: break;
+    }
+  }
+  return tqfEdit::udException(operation, attribute, value);
+}
+
 int16_t tqfEditMask::checkValue(uchar fromOk) {
   // A mask not filled keeps the focus (the field beeps).
   if (!getRealData()) return kErrMaskNotFilled;
@@ -234,8 +358,9 @@ tqfEditMask* tqfEditMask::makefld(crbtype* row, FLDcreateStruct& create, const l
   auto* f = new tqfEditMask(&create);
   f->mLoc = loc;
   if (row == nullptr) return f;
-  f->setDisplayFormat(row->getlong(kColMode), readstored(row, kColFormat, loc));
-  if (const std::string mask = readstored(row, kColMask, loc); !mask.empty()) f->setEditMask(mask, 0);
+  const int32_t mode = row->getlong(kColMode);
+  f->setDisplayFormat(mode, readstored(row, kColFormat, loc, formattable(mode)));
+  if (const std::string mask = readstored(row, kColMask, loc, kMaskTable); !mask.empty()) f->setEditMask(mask, 0);
   f->setemptyallowed((FLDgetrowlong(row, kColExtra, kExtraFlags) & kFlagEmptyAllowed) ? 1 : 0);
   return f;
 }
@@ -243,8 +368,8 @@ tqfEditMask* tqfEditMask::makefld(crbtype* row, FLDcreateStruct& create, const l
 void tqfEditMask::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
   row->setlong(kColMode, mMode);
-  writestored(row, kColFormat, mLoc, mFormat);
-  writestored(row, kColMask, mLoc, getEditMask());
+  writestored(row, kColFormat, mLoc, formattable(mMode), mFormat);
+  writestored(row, kColMask, mLoc, kMaskTable, getEditMask());
   fldval password;
   FLDgetrowvalue(row, kColExtra, 1, password);
   if (password.gettype() != kCharacter) password.setempty(kCharacter, 0);
@@ -274,10 +399,9 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
       case kAttFormat: return settext(mFormat);
       case kAttMask: return settext(getEditMask());
       case kAttMode: {
-        const int32_t type = kModeTypes[mMode >= 0 && mMode <= 3 ? mMode : 0];
         // The constant whose value is the type (790 character ... 793
         // number, in the constants' own order).
-        result.setlong(type);
+        result.setconstant(kFirstTypeConst, kLastTypeConst, modetype(mMode));
         return true;
       }
       default:
@@ -294,12 +418,7 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
   switch (attribute) {
     case kAttFormat: {
       const std::string text = textofvalue(v);
-      const str255 format = nativeof(text);
-      str255 message;
-      bool valid = true;
-      if (mMode == kModeNumber) valid = NumberFormat(format).FormatValid(message);
-      else if (mMode == kModeBoolean) valid = BoolFormat(format).FormatValid(message);
-      else if (mMode == kModeCharacter) valid = TextFormat(format).FormatValid(message);
+      const bool valid = validformat(text);
       if (valid) setDisplayFormat(mMode, text);
       result.setlong(valid ? 1 : 0);
       return true;
@@ -314,11 +433,7 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
     case kAttMode: {
       int32_t type = v.getlong(kFirstTypeConst, kLastTypeConst, nullptr);
       if (type == 0) type = v.getlong();
-      int32_t mode = -1;
-      if (type == kCharacter) mode = kModeCharacter;
-      else if (type == kBoolean) mode = kModeBoolean;
-      else if (type == kDate) mode = kModeDate;
-      else if (type == kNumber || type == kInteger) mode = kModeNumber;
+      const int32_t mode = modeoftype(type);
       if (mode < 0) {
         result.setlong(0);
         return true;

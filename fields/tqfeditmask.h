@@ -13,6 +13,7 @@
 #include "fields/tqfedit.h"
 
 class crbtype;
+class tqappfile;
 
 class tqfEditMask : public tqfEdit {
  public:
@@ -67,14 +68,27 @@ class tqfEditMask : public tqfEdit {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
 
-  // The stored form of a format or mask: "1" and the text (empty for
-  // none); a text "0" and n names entry n of a table, which these fields
-  // have none of, and so reads as empty.
-  static std::string storedform(const std::string& text);
-  static std::string fromstoredform(const std::string& stored);
+  // 724 as UTF-8 binary for a grid row, 726 as a mode number.
+  bool udException(short operation, short attribute, fldval& value) override;
+
+  // The library table a format of the mode names entries of (0 for a
+  // date format: the library's date formats), and that of input masks.
+  static short formattable(int32_t mode) {
+    return mode == kModeDate ? 0 : mode == kModeNumber ? 1 : mode == kModeBoolean ? 2 : 3;
+  }
+  static constexpr short kMaskTable = 4;
+  // The stored form of a format or mask: "0" and n when the text equals
+  // entry n (1 to 30) of the library's table (table 0: its date formats),
+  // else "1" and the text; empty for none. Read back, "0" and n gives the
+  // entry's text as it is now (empty without a library or such an entry),
+  // so that a field follows later changes of the entry.
+  static std::string storedform(tqappfile* lib, const std::string& text, short table);
+  static std::string fromstoredform(tqappfile* lib, const std::string& stored, short table);
 
  private:
   bool decimalkey();
+  // A valid display format for the current mode (a date format always is).
+  bool validformat(const std::string& text) const;
   std::string formatted() const;
   std::string mFormat;
   std::string mDateFormat;

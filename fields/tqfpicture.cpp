@@ -9,7 +9,10 @@
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
 #include "fields/fldevent.h"
+#include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/clipboard.h"
 #include "platform/pixdraw.h"
@@ -25,6 +28,21 @@ constexpr int32_t kScrollUnit = 8;
 constexpr int32_t kPngDepth = 32;
 // Alignment nibbles.
 constexpr int kAlignCentre = 1, kAlignEnd = 2;
+constexpr short kAttCalc = 436;
+constexpr short kAttCalculated = 448;
+constexpr short kAttNoScale = 462;
+constexpr short kAttPicture = 500;
+constexpr short kAttCache = 930;
+constexpr short kAttFormat = 931;
+constexpr short kAttAlignment = 986;
+constexpr short kAttKeepAspect = 987;
+constexpr short kFirstAlignConst = 1088, kLastAlignConst = 1096;
+constexpr short kOpList = 29;
+// A value read as the type its column holds.
+constexpr ffttype kAnyType = 127;
+constexpr short kAnySubtype = 255;
+// The kind of calculation a calculated picture is worked out by.
+constexpr short kCalcExpression = 1;
 
 // A decoded picture: its pixmap (null when the data is no picture).
 struct decoded {
@@ -260,6 +278,20 @@ tqfUpicture* tqfUpicture::makefld(crbtype* row, FLDcreateStruct& create, const l
   f->setalignment(static_cast<int16_t>(row->getlong(kColAlign)));
   f->setnoscale((static_cast<uint32_t>(row->getlong(kColFlags)) & kFlagNoScale) ? 1 : 0);
   f->setkeepaspect((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionKeepAspect) ? 1 : 0);
+  const auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
+  f->mCalculated = (flags & kFlagCalculated) ? 1 : 0;
+  f->mCachePixmap = (static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionNoCache) ? 0 : 1;
+  // The format name, where the column holds text.
+  fldval format;
+  row->getfval(kColFormat, kAnyType, kAnySubtype, format);
+  str255 name;
+  if (format.gettype() == kCharacter) format.getchar(name, 0);
+  f->mFormat = std::string(name.view()).substr(0, kFormatMax);
+  f->mHadFormat = !f->mFormat.empty();
+  if (fldval* calc = nullptr; f->mCalculated) {
+    row->getfvalp(kColCalc, calc, 0);
+    if (calc != nullptr && calc->gettype() == fftCalculation) f->mCalc.makefrom(*calc);
+  }
   fldfnxn ref;
   row->getfnxn(kColData, loc, ref);
   f->setdataname(ref);
@@ -271,15 +303,39 @@ void tqfUpicture::udSaveField(crbtype* row) {
   row->setlong(kColAlign, alignment());
   auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
   flags = noscale() ? flags | kFlagNoScale : flags & ~kFlagNoScale;
+  flags = mCalculated ? flags | kFlagCalculated : flags & ~kFlagCalculated;
   row->setlong(kColFlags, static_cast<int32_t>(flags));
   auto options = static_cast<uint32_t>(row->getlong(kColOptions));
   options = keepaspect() ? options | kOptionKeepAspect : options & ~kOptionKeepAspect;
+  options = mCachePixmap ? options & ~kOptionNoCache : options | kOptionNoCache;
   row->setlong(kColOptions, static_cast<int32_t>(options));
+  // The format column is written when there is a format or one to clear.
+  if (!mFormat.empty() || mHadFormat) {
+    fldval format;
+    format.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mFormat.data()),
+                   static_cast<int32_t>(mFormat.size()), 0);
+    row->putfval(kColFormat, format);
+  }
+  if (mCalculated && mCalc.gettype() == fftCalculation) row->putfval(kColCalc, mCalc);
   fldfnxn ref;
   if (udGetFnXn(ref)) row->setfnxn(kColData, mLoc, ref);
 }
 
 void tqfUpicture::udSetData(uchar redraw) {
+  if (state(2) & kState2Design) return;
+  if (mCalculated) {
+    // The calculation's picture; anything else shows none.
+    fldval v;
+    if (!FLDevalcalc(mCalc, mLoc, kAnyType, v) || (v.gettype() != kPicture && v.gettype() != kBinary))
+      v.setbinary(kPicture, nullptr, 0, 0);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getbinary(p, n, lock);
+    setpicture(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string());
+    if (redraw) inval(nullptr);
+    return;
+  }
   fldfnxn ref;
   if (!udGetFnXn(ref)) return;
   fldval v;
@@ -298,11 +354,128 @@ void tqfUpicture::picturechanged() {
 
 void tqfUpicture::udVisChanged() {
   if (state(2) & kState2Design) return;
-  bool readOnly = udReadOnly();
+  bool readOnly = udReadOnly() || mCalculated;
   if (!readOnly) {
     tqwfld* const container = getWrfmtField();
     readOnly = !(container && container->getedmode() >= 1);
   }
   setReadOnly(readOnly);
   if (haswindow()) setVisible(!udInvisible());
+}
+
+bool tqfUpicture::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                           fldval& result) {
+  const bool own = attribute == kAttCalc || attribute == kAttCalculated || attribute == kAttNoScale ||
+                   attribute == kAttPicture || attribute == kAttCache || attribute == kAttFormat ||
+                   attribute == kAttAlignment || attribute == kAttKeepAspect;
+  if (subItem != 0 || !own) return tqfPicture::udAttrib(item, attribute, operation, subItem, params, result);
+  const bool design = (state(2) & kState2Design) != 0;
+  switch (operation) {
+    case kOpGet:
+      switch (attribute) {
+        case kAttCalc:
+          if (!FLDtextcalctext(mCalc, mLoc, result)) result.setempty(kCharacter, 0);
+          return true;
+        case kAttCalculated: result.setlong(mCalculated); return true;
+        case kAttNoScale: result.setlong(noscale() ? 1 : 0); return true;
+        case kAttCache: result.setlong(mCachePixmap); return true;
+        case kAttKeepAspect: result.setlong(keepaspect() ? 1 : 0); return true;
+        case kAttAlignment: result.setconstant(kFirstAlignConst, kLastAlignConst, alignment()); return true;
+        case kAttFormat:
+          result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mFormat.data()),
+                         static_cast<int32_t>(mFormat.size()), 0);
+          return true;
+        default:
+          result.setbinary(kPicture, reinterpret_cast<const uchar*>(picture().data()),
+                           static_cast<int32_t>(picture().size()), 0);
+          return true;
+      }
+    case kOpCanAssign:
+      // The calculation of a designed field only while it is calculated.
+      result.setlong(attribute != kAttCalc || !design || mCalculated ? 1 : 0);
+      return true;
+    case kOpList:
+      if (attribute == kAttAlignment) {
+        attnums::doPropList(result, kFirstAlignConst, kLastAlignConst);
+        return true;
+      }
+      break;
+    case kOpAssign: {
+      if (design) modified(1);
+      fldval v;
+      if (item == nullptr || !item->getparmval(1, params, v)) {
+        result.setlong(0);
+        return true;
+      }
+      result.setlong(assign(attribute, v) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  return tqfPicture::udAttrib(item, attribute, operation, subItem, params, result);
+}
+
+bool tqfUpicture::assign(short attribute, fldval& v) {
+  switch (attribute) {
+    case kAttCalc: {
+      str255 text;
+      v.getchar(text, 0);
+      fldval calc;
+      if (text.empty() || calc.toksetcalc(mLoc, kCalcExpression, text.cset(), text.chars(), text.len()) != 0) {
+        mCalc = fldval();
+        return false;
+      }
+      mCalc.makefrom(calc);
+      return true;
+    }
+    case kAttCalculated: {
+      const uchar on = v.getlong() != 0 ? 1 : 0;
+      // A field that stops being calculated forgets its calculation.
+      if (!on) mCalc = fldval();
+      mCalculated = on;
+      return true;
+    }
+    case kAttNoScale:
+    case kAttKeepAspect:
+    case kAttCache: {
+      const uchar on = v.getlong() != 0 ? 1 : 0;
+      if (attribute == kAttNoScale) setnoscale(on);
+      else if (attribute == kAttKeepAspect) setkeepaspect(on);
+      else mCachePixmap = on;
+      inval(nullptr);
+      return true;
+    }
+    case kAttAlignment: {
+      uchar ok = 0;
+      const int32_t align = v.getlong(kFirstAlignConst, kLastAlignConst, &ok);
+      if (!ok) return false;
+      if (align != alignment()) {
+        setalignment(static_cast<int16_t>(align));
+        inval(nullptr);
+      }
+      return true;
+    }
+    case kAttFormat: {
+      str255 text;
+      v.getchar(text, 0);
+      const std::string name = std::string(text.view()).substr(0, kFormatMax);
+      if (name != mFormat) {
+        mFormat = name;
+        setPicturesScrollRange();
+        inval(nullptr);
+      }
+      return true;
+    }
+    default: {
+      // A picture value becomes the field's picture; anything else empties it.
+      uchar* p = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      if (v.gettype() == kPicture) v.getbinary(p, n, lock);
+      setpicture(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string());
+      inval(nullptr);
+      return true;
+    }
+  }
 }

@@ -87,19 +87,41 @@ class tqfUpicture : public tqfPicture {
   static constexpr short kColData = 9;
   static constexpr short kColFlags = 12;
   static constexpr short kColOptions = 13;
+  static constexpr short kColCalc = 11;
+  static constexpr short kColFormat = 58;
   static constexpr uint32_t kFlagNoScale = 0x1000;
+  static constexpr uint32_t kFlagCalculated = 0x4;
+  static constexpr uint32_t kOptionNoCache = 0x100000;
   static constexpr uint32_t kOptionKeepAspect = 0x200000;
+  // The longest picture format name.
+  static constexpr size_t kFormatMax = 15;
 
   explicit tqfUpicture(FLDcreateStruct* create);
   static tqfUpicture* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void udSaveField(crbtype* row);
-  // Loads only pictures and binary values.
+  // Loads only pictures and binary values; a calculated field shows its
+  // calculation's result.
   void udSetData(uchar redraw) override;
+  // Read-only outside enter data, and always when calculated.
   void udVisChanged() override;
+  bool calculated() const { return mCalculated != 0; }
+  const std::string& format() const { return mFormat; }
+  bool cachepixmap() const { return mCachePixmap != 0; }
+  // 436 (the calculation), 448 (calculated), 462 (no scaling), 500 (the
+  // picture), 930 (cache the drawn picture), 931 (the picture format's
+  // name), 986 (the alignment as a constant), 987 (keep proportions).
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
 
  protected:
   void picturechanged() override;
 
  private:
+  bool assign(short attribute, fldval& v);
   locptype mLoc;
+  fldval mCalc;
+  std::string mFormat;
+  uchar mCalculated = 0;
+  uchar mCachePixmap = 1;
+  bool mHadFormat = false;
 };

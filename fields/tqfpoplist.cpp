@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/data/crbtype.h"
+#include "engine/notation/tqitemref.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
 #include "platform/gdibuttons.h"
@@ -20,6 +21,7 @@ constexpr uint32_t kPopupInactive = 0x10;
 constexpr uint32_t kInactiveText = 0x80000011;
 constexpr int32_t kTextIndent = 3;
 constexpr int16_t kBorderOwn = 255;
+constexpr short kAttMultiSelect = 463;
 
 }  // namespace
 
@@ -112,6 +114,7 @@ tqfUpoplist* tqfUpoplist::makefld(crbtype* row, FLDcreateStruct& create, const l
   create.border = WNDborderStruct(kBorderOwn);
   auto* f = new tqfUpoplist(&create);
   f->mLoc = loc;
+  f->readlinecalc(row, loc);
   if (row == nullptr) return f;
   fldfnxn ref;
   row->getfnxn(kColData, loc, ref);
@@ -127,6 +130,32 @@ void tqfUpoplist::udSaveField(crbtype* row) {
   row->setlong(kColFlags, static_cast<int32_t>(flags));
   fldfnxn ref;
   if (udGetFnXn(ref)) row->setfnxn(kColData, mLoc, ref);
+  savelinecalc(row);
+}
+
+bool tqfUpoplist::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                           fldval& result) {
+  if (subItem != 0) return tqfPoplist::udAttrib(item, attribute, operation, subItem, params, result);
+  if (linecalcattrib(item, attribute, operation, params, result)) return true;
+  if (attribute != kAttMultiSelect || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
+    return tqfPoplist::udAttrib(item, attribute, operation, subItem, params, result);
+  if (operation == kOpGet) {
+    result.setlong(multiselect() ? 1 : 0);
+    return true;
+  }
+  if (operation == kOpAssign) {
+    if (state(2) & kState2Design) modified(1);
+    fldval v;
+    if (item != nullptr && item->getparmval(1, params, v)) {
+      const uchar on = v.getlong() != 0 ? 1 : 0;
+      if (on != (multiselect() ? 1 : 0)) {
+        setmultiselect(on);
+        udSetData(1);
+      }
+    }
+  }
+  result.setlong(1);
+  return true;
 }
 
 void tqfUpoplist::udVisChanged() {

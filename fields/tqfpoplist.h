@@ -61,6 +61,9 @@ class tqfUpoplist : public tqfPoplist {
   void checkList1() override { bindlistvariable(); }
   // Read-only in enter-data mode 2 or when the user made it so.
   void udVisChanged() override;
+  // 436 and 444 (the line calculation), 463 (multiple selection).
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
 
  private:
   locptype mLoc;

@@ -16,6 +16,8 @@
 #include "fields/tqwfld.h"
 #include "platform/gdibuttons.h"
 #include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
+#include "platform/hwnd.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
@@ -53,6 +55,11 @@ bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldva
   out.setempty(kCharacter, 0);
   if (calc.gettype() != fftCalculation) return false;
   if (design) return FLDtextcalctext(calc, loc, out);
+  return FLDevalcalc(calc, loc, kCharacter, out);
+}
+
+bool FLDevalcalc(const fldval& calc, const locptype& loc, ffttype type, fldval& out) {
+  if (calc.gettype() != fftCalculation) return false;
   fldval copy(calc);
   short kind = 0;
   uchar* tokens = nullptr;
@@ -60,9 +67,9 @@ bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldva
   hptrlock lock;
   copy.getcalc(kind, tokens, n, lock);
   locptype at = loc;
-  fldval text;
-  if (n <= 0 || calcsvc::evalcalc(transof(&at), at, kind, tokens, n, kCharacter, 0, text) != 0) return false;
-  out.makefrom(text);
+  fldval result;
+  if (n <= 0 || calcsvc::evalcalc(transof(&at), at, kind, tokens, n, type, 0, result) != 0) return false;
+  out.makefrom(result);
   return true;
 }
 
@@ -424,7 +431,48 @@ bool answer(fldval& result, bool on) {
   return true;
 }
 
+// Heights: the least in pixels; the margin a box look adds to its lines;
+// a picker's sample and the space around it and the text.
+constexpr int32_t kLeastHeight = 4;
+constexpr int32_t kCheckLineMargin = 4;
+constexpr int32_t kSampleHeight = 16;
+constexpr int32_t kSampleMargin = 4;
+// The justification that puts an icon above the text.
+constexpr int32_t kJustifyCentre = 2;
+
 }  // namespace
+
+bool tqfPush::processAnumHeight(tqitemref* item, short attribute, short operation, valpasstype& params,
+                                fldval& result) {
+  if (attribute != kAttHeight || operation != kOpAssign) return false;
+  modified(1);
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) return answer(result, false);
+  setheight(v.getlong());
+  return answer(result, true);
+}
+
+void tqfPush::setheight(int32_t n) {
+  qrect r;
+  getHwndRect(&r);
+  const int32_t lineheight = GDIfontHeight(&textspec().font);
+  if (n >= 0) {
+    r.bottom = r.top + std::max(n, kLeastHeight) - 1;
+  } else if (checklook()) {
+    r.bottom = r.top + lineheight * -n + kCheckLineMargin;
+  } else {
+    int32_t h = lineheight * -n;
+    if (isPicker())
+      h = textspec().justification == kJustifyCentre || h >= kSampleHeight ? h + kSampleHeight + kSampleMargin
+                                                                            : kSampleHeight;
+    GDIinsetButtonRect(&r, mStyle);
+    r.bottom = r.top + h - 1;
+    GDIinflateButtonRect(&r, mStyle);
+  }
+  const int32_t height = r.bottom - r.top + 1;
+  if (haswindow()) WNDmoveWindow(frameHwnd(), r.left, r.top, r.right - r.left + 1, height, 1);
+  setbounds(top(), left(), height, width());
+}
 
 void tqfPush::setbuttonstyle(int32_t style) {
   mOldStyle = style == kStyleOld2 || style == kStyleOld3;
@@ -434,6 +482,7 @@ void tqfPush::setbuttonstyle(int32_t style) {
 bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
   if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  if (processAnumHeight(item, attribute, operation, params, result)) return true;
   if ((attribute >= kAttFont && attribute <= kAttAlign) || attribute == kAttTextColour)
     return udAttribSupport(item, attribute, operation, subItem, params, result);
   // The choices of the button's style.
@@ -554,7 +603,10 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
       if (calc.toksetcalc(mTextLoc, 0, text.cset(), text.chars(), text.len()) != 0)
         return tqfPush::udAttrib(item, attribute, operation, subItem, params, result);
       mTextCalc.makefrom(calc);
+      const int32_t lines = linecount();
       udSetData(1);
+      // In design mode the button's height follows its number of lines.
+      if (design && linecount() != lines && linecount() != 0) setheight(-linecount());
       return answer(result, true);
     }
     case kAttMode: {
@@ -574,7 +626,10 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
         return true;
       }
       if (!given) return answer(result, false);
-      mPickerValue = v.getlong();
+      if (const int32_t value = v.getlong(); value != mPickerValue) {
+        mPickerValue = value;
+        inval(nullptr);
+      }
       return answer(result, true);
     case kAttNoInactiveLook: {
       if (operation == kOpGet) return answer(result, mGreyWhenInactive == 0);

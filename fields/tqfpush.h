@@ -16,6 +16,9 @@
 // record keeps them) evaluated at loc, or in design mode turned back into
 // its text; false (out empty) when it cannot be worked out.
 bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldval& out);
+// A calculation (tokens with their kind) worked out at loc as a value of
+// type (127: its own); false when it cannot be.
+bool FLDevalcalc(const fldval& calc, const locptype& loc, ffttype type, fldval& out);
 // The text of a calculation turned back into text; false when it has none.
 bool FLDtextcalctext(const fldval& calc, const locptype& loc, fldval& out);
 
@@ -96,6 +99,16 @@ class tqfPush : public tqfld {
   int32_t styleborder() const override { return mOldStyle ? 2 : mStyle; }
   void setstyleborder(int32_t style) override { setbuttonstyle(style); }
   bool oldstyle() const { return mOldStyle != 0; }
+
+  // A new height (403) of a push button, check box or radio button: n
+  // pixels (at least 4), or for -n that many text lines with the look's
+  // own margins; the window is sized to it. False for every other
+  // attribute and operation, which go on.
+  bool processAnumHeight(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // The height of n pixels or -n lines, as processAnumHeight sets it.
+  void setheight(int32_t n);
+  // Drawn as a box (or radio) beside its text rather than as a button.
+  virtual bool checklook() const { return false; }
 
   // Fonts, text colour and style answer as every field's shared
   // attributes; the button's style (494, 538) is its own.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "core/util/keys.h"
 #include "core/util/palette.h"
 #include "core/iface/dmvars.h"
+#include "engine/calc/names.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
 #include "engine/notation/tqitemref.h"
@@ -46,13 +48,18 @@
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
+#include "library/appstore.h"
 #include "library/convrecords.h"
+#include "library/fmttables.h"
+#include "platform/fontmetrics.h"
 #include "platform/fonts.h"
+#include "platform/gdibuttons.h"
 #include "platform/locale.h"
 #include "platform/textdraw.h"
 #include "platform/clipboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
@@ -87,6 +94,10 @@ class recorder : public edwcservice {
 class store : public dmcservice, public tqtrans {
  public:
   int16_t dmcGetfval(fldfnxn& ref, ffttype, short, fldval& out) override {
+    if (nulls.count(ref.xn)) {
+      out.setnull(kCharacter, 0);
+      return 0;
+    }
     if (auto t = texts.find(ref.xn); t != texts.end()) {
       out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t->second.data()),
                   static_cast<int32_t>(t->second.size()), 0);
@@ -100,6 +111,11 @@ class store : public dmcservice, public tqtrans {
   int16_t getfval(fldfnxn& ref, ffttype t, short s, fldval& out) override { return dmcGetfval(ref, t, s, out); }
   int16_t putfval(fldfnxn& ref, fldval& v, uchar) override {
     writes++;
+    if (v.isnull()) {
+      nulls.insert(ref.xn);
+      return 0;
+    }
+    nulls.erase(ref.xn);
     if (v.gettype() == kCharacter) {
       uchar* p = nullptr;
       int32_t n = 0;
@@ -124,6 +140,7 @@ class store : public dmcservice, public tqtrans {
   }
   std::map<int16_t, int32_t> vars;
   std::map<int16_t, std::string> texts;
+  std::set<int16_t> nulls;
   int32_t writes = 0;
 };
 
@@ -1031,7 +1048,8 @@ TEST_F(StandardFields, TheFieldsAnswerTheirNotation) {
   list->setdefaultlines("Red\rGreen\rBlue");
   styled(list, c3);
   EXPECT_EQ(n.assign(list, 500, notation::text("green")), 1) << "a line found by its text, case ignored";
-  EXPECT_EQ(n.get(list, 510).getlong(), 2);
+  EXPECT_EQ(n.get(list, 622).getlong(), 2);
+  EXPECT_EQ(n.get(list, 510).getlong(), 0) << "the list is not open";
   EXPECT_EQ(textof(n.get(list, 500)), "Green");
   EXPECT_EQ(n.assign(list, 500, notation::text("Purple")), 0);
   n.assign(list, 511, notation::number(99));
@@ -1716,6 +1734,445 @@ TEST_F(StandardFields, AnEntryFieldPlacesTheCaretAndSelectsWithTheMouse) {
   up(x, 20);
   EXPECT_EQ(edit->selfirst(), 6);
   EXPECT_EQ(edit->sellast(), 11);
+}
+
+}  // namespace
+
+namespace {
+
+// The text a stored-form column holds (column 36 is a character column,
+// column 37 the calculation of a text).
+std::string storedtext(crbtype& row, short col) {
+  fldval* calc = nullptr;
+  row.getfvalp(col, calc, 0);
+  if (calc != nullptr && calc->gettype() == kCharacter) return textof(*calc);
+  fldval text;
+  if (calc == nullptr || !FLDtextcalctext(*calc, locptype{}, text)) return std::string();
+  return textof(text);
+}
+
+TEST_F(StandardFields, AMaskedFieldsFormatNamesItsLibraryTableEntry) {
+  const std::string dir = maketempdir("zemra-masks-");
+  ASSERT_FALSE(dir.empty());
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->create(str255((dir + "/masks.lbs").c_str(), kCsetPlatform), filevref_struct{}, 0, converted), 0);
+  constexpr short kNumbers = 1, kMasks = 4;
+  settablestr(lib.get(), kNumbers, 3, str255("#,##0.000", kCsetNative));
+  settablestr(lib.get(), kMasks, 2, str255("##-##", kCsetNative));
+  locptype loc;
+  loc.app = lib.get();
+  // The mask column's calculation is tokenised through the name services.
+  dmcservice* const before = setdmcservice(namesdmcservice());
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  {
+    std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(nullptr, c, loc));
+    f->setDisplayFormat(tqfEditMask::kModeNumber, "#,##0.000");
+    f->setEditMask("##-##", 0);
+    f->udSaveField(&row);
+  }
+  // Both name their table's entries.
+  EXPECT_EQ(storedtext(row, tqfEditMask::kColFormat), "03");
+  EXPECT_EQ(storedtext(row, tqfEditMask::kColMask), "02");
+  // A changed entry is what the field shows when made again; without the
+  // library the entry reads as nothing.
+  settablestr(lib.get(), kNumbers, 3, str255("0.0", kCsetNative));
+  {
+    std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(&row, c, loc));
+    EXPECT_EQ(f->displayformat(), "0.0");
+    EXPECT_EQ(f->getEditMask(), "##-##");
+    std::unique_ptr<tqfEditMask> bare(tqfEditMask::makefld(&row, c, locptype{}));
+    EXPECT_EQ(bare->displayformat(), "");
+    EXPECT_FALSE(bare->hasmask());
+  }
+  // A format of no entry, and a mask with its date format, are kept as
+  // text and read back whole.
+  {
+    std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(nullptr, c, loc));
+    f->setDisplayFormat(tqfEditMask::kModeNumber, "#0.0#");
+    f->setEditMask("##/##/####~D/M/y~", 0);
+    f->udSaveField(&row);
+  }
+  EXPECT_EQ(storedtext(row, tqfEditMask::kColFormat), "1#0.0#");
+  EXPECT_EQ(storedtext(row, tqfEditMask::kColMask), "1##/##/####~D/M/y~");
+  std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(&row, c, loc));
+  EXPECT_EQ(f->displayformat(), "#0.0#");
+  EXPECT_EQ(f->getEditMask(), "##/##/####~D/M/y~");
+  EXPECT_EQ(f->dateformat(), "D/M/y");
+  f.reset();
+  setdmcservice(before);
+  lib->close();
+  lib.reset();
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(StandardFields, AMaskedFieldsModeAndFormatInGridRowForm) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* f = styled(new tqfEditMask(&c), c);
+  // The mode reads as the data type's constant; a date type sets mode 1,
+  // a type no mode shows is refused.
+  EXPECT_EQ(n.assign(f, 726, notation::constant(30, 49, kDate)), 1);
+  EXPECT_EQ(f->formatmode(), tqfEditMask::kModeDate);
+  fldval mode = n.get(f, 726);
+  EXPECT_EQ(mode.gettype(), fftConstant);
+  uchar ok = 0;
+  EXPECT_EQ(mode.getlong(790, 793, &ok), kDate);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(n.assign(f, 726, notation::number(kPicture)), 0);
+  EXPECT_EQ(f->formatmode(), tqfEditMask::kModeDate);
+  // Outside design mode a change of mode keeps the format.
+  EXPECT_EQ(n.assign(f, 724, notation::text("D m y")), 1) << "a date format is always taken";
+  EXPECT_EQ(n.assign(f, 726, notation::constant(30, 49, kCharacter)), 1);
+  EXPECT_EQ(f->displayformat(), "D m y");
+
+  // 724 for a row: a valid number format becomes UTF-8 binary, applied it
+  // hands back the old one the same way, and turns back into text.
+  EXPECT_EQ(n.assign(f, 726, notation::number(kNumber)), 1);
+  f->setDisplayFormat(tqfEditMask::kModeNumber, "0.00");
+  fldval stored = notation::text("#,##0");
+  ASSERT_TRUE(f->udException(tqfld::kExcToStored, 724, stored));
+  EXPECT_EQ(stored.gettype(), kBinary);
+  ASSERT_TRUE(f->udException(tqfld::kExcApply, 724, stored));
+  EXPECT_EQ(f->displayformat(), "#,##0");
+  ASSERT_TRUE(f->udException(tqfld::kExcToNotation, 724, stored));
+  EXPECT_EQ(textof(stored), "0.00");
+  // 726 for a row: a type constant becomes a mode number; applied, the
+  // old mode comes back.
+  fldval m = notation::constant(30, 49, kBoolean);
+  ASSERT_TRUE(f->udException(tqfld::kExcToStored, 726, m));
+  EXPECT_EQ(m.getlong(), tqfEditMask::kModeBoolean);
+  ASSERT_TRUE(f->udException(tqfld::kExcApply, 726, m));
+  EXPECT_EQ(f->formatmode(), tqfEditMask::kModeBoolean);
+  EXPECT_EQ(m.getlong(), tqfEditMask::kModeNumber);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AButtonsHeightIsSetInPixelsOrTextLines) {
+  notation n;
+  FLDcreateStruct c1 = at(1, qrect{10, 10, 39, 100});
+  auto* button = new tqfUpush(&c1, 0, 0);
+  styled(button, c1);
+  const int32_t line = GDIfontHeight(&button->textspec().font);
+  const auto heightof = [](tqfld* f) {
+    qrect r;
+    f->getHwndRect(&r);
+    return r.bottom - r.top + 1;
+  };
+  // Pixels, at least 4.
+  EXPECT_EQ(n.assign(button, 403, notation::number(2)), 1);
+  EXPECT_EQ(heightof(button), 4);
+  EXPECT_EQ(button->height(), 4);
+  // One line inside the style's insets.
+  qrect inner{0, 0, line - 1, 10};
+  GDIinflateButtonRect(&inner, button->buttonstyle());
+  EXPECT_EQ(n.assign(button, 403, notation::number(-1)), 1);
+  EXPECT_EQ(heightof(button), inner.bottom - inner.top + 1);
+  // A check box's box look: its lines and a margin.
+  FLDcreateStruct c2 = at(2, qrect{50, 10, 69, 100});
+  tqfUcheck* box = tqfUcheck::makefld(nullptr, c2, locptype{});
+  styled(box, c2);
+  EXPECT_EQ(n.assign(box, 403, notation::number(-2)), 1);
+  EXPECT_EQ(heightof(box), 2 * line + 5);
+  // In design mode a text of two lines makes the button two lines high.
+  button->state(2) |= tqfld::kState2Design;
+  dmcservice* const before = setdmcservice(namesdmcservice());
+  EXPECT_EQ(n.assign(button, 444, notation::text("One//Two")), 1);
+  setdmcservice(before);
+  EXPECT_EQ(button->linecount(), 2);
+  qrect two{0, 0, 2 * line - 1, 10};
+  GDIinflateButtonRect(&two, button->buttonstyle());
+  EXPECT_EQ(heightof(button), two.bottom - two.top + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, UserListsShowTheirLinesThroughTheirCalculation) {
+  notation n;
+  dmcservice* const before = setdmcservice(namesdmcservice());
+  FLDcreateStruct c1 = at(1, qrect{10, 10, 31, 150});
+  tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c1, locptype{});
+  list->setdefaultlines("Red\rGreen");
+  styled(list, c1);
+  // Each line through the calculation; a text that does not compile
+  // keeps it, and answers 1 all the same.
+  EXPECT_EQ(n.assign(list, 436, notation::text("upper('shade')")), 1);
+  EXPECT_EQ(list->getLine(2), "SHADE");
+  EXPECT_EQ(n.assign(list, 436, notation::text("upper(")), 1);
+  EXPECT_EQ(textof(n.get(list, 444)), "upper('shade')");
+  // Default lines: "a", an empty line, "b"; a trailing return adds none.
+  EXPECT_EQ(n.assign(list, 436, notation::text("")), 1);
+  EXPECT_EQ(n.assign(list, 743, notation::text("a\r\rb")), 1);
+  EXPECT_EQ(list->linecount(), 3);
+  EXPECT_EQ(list->getLine(2), "");
+  EXPECT_EQ(n.assign(list, 743, notation::text("a\r")), 1);
+  EXPECT_EQ(list->linecount(), 1);
+  EXPECT_EQ(textof(n.get(list, 743)), "a\r");
+  // A height of lines inside the frame.
+  EXPECT_EQ(n.assign(list, 403, notation::number(-3)), 1);
+  qrect frame, client;
+  list->getHwndRect(&frame);
+  WNDgetClientRect(list->frameHwnd(), &client);
+  EXPECT_EQ(frame.bottom - frame.top + 1,
+            3 * GDIfontHeight(&list->textspec().font) + (frame.bottom - frame.top) - (client.bottom - client.top) + 3);
+
+  // A pop-up list's lines and multiple selection.
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 61, 150});
+  tqfUpoplist* pop = tqfUpoplist::makefld(nullptr, c2, locptype{});
+  styled(pop, c2);
+  pop->addLine("one");
+  EXPECT_EQ(n.assign(pop, 444, notation::text("'line'")), 1);
+  EXPECT_EQ(pop->getLine(1), "line");
+  EXPECT_EQ(n.assign(pop, 463, notation::number(1)), 1);
+  EXPECT_TRUE(pop->multiselect());
+  EXPECT_EQ(n.get(pop, 463).getlong(), 1);
+  setdmcservice(before);
+
+  // Column 11 round trip through the class record.
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  pop->udSaveField(&row);
+  FLDcreateStruct c3 = at(3, qrect{70, 10, 91, 150});
+  std::unique_ptr<tqfUpoplist> again(tqfUpoplist::makefld(&row, c3, locptype{}));
+  again->addLine("two");
+  dmcservice* const names = setdmcservice(namesdmcservice());
+  EXPECT_EQ(again->getLine(1), "line");
+  setdmcservice(names);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AUserComboBoxKeepsItsListsRowAndTextApart) {
+  notation n;
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  row.setlong(35, 7);
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  tqfUComboBox* combo = tqfUComboBox::makefld(&row, c, locptype{});
+  styled(combo, c);
+  EXPECT_EQ(combo->droplines(), 7);
+  EXPECT_EQ(n.assign(combo, 743, notation::text("Alpha\rBeta\rGamma")), 1);
+  EXPECT_EQ(combo->linecount(), 3);
+  EXPECT_EQ(textof(n.get(combo, 743)), "Alpha\rBeta\rGamma");
+  // Contents set the entry text only.
+  combo->setListCurLine(2);
+  EXPECT_EQ(n.assign(combo, 500, notation::text("Omega")), 1);
+  EXPECT_EQ(combo->entrytext(), "Omega");
+  EXPECT_EQ(combo->curline(), 2);
+  // Attributes that are always 0 or 1; drop lines outside 1 to 50.
+  EXPECT_EQ(n.get(combo, 463).getlong(), 0);
+  EXPECT_EQ(n.get(combo, 10).getlong(), 1);
+  EXPECT_EQ(n.assign(combo, 511, notation::number(51)), 1);
+  EXPECT_EQ(n.get(combo, 511).getlong(), 5);
+  EXPECT_EQ(n.assign(combo, 511, notation::number(7)), 1);
+  EXPECT_EQ(n.get(combo, 510).getlong(), 0);
+  // "list/calculation": without a "/" the whole text is the calculation;
+  // a text ending in "/" clears it.
+  dmcservice* const before = setdmcservice(namesdmcservice());
+  EXPECT_EQ(n.assign(combo, 444, notation::text("upper('x')")), 1);
+  EXPECT_EQ(combo->getLine(1), "X");
+  EXPECT_EQ(n.assign(combo, 444, notation::text("nosuchlist/")), 1);
+  EXPECT_EQ(combo->getLine(1), "Alpha");
+  setdmcservice(before);
+  // Written back: the drop lines.
+  crbtype again(convrec::objectdef(), 0, 1, err);
+  combo->udSaveField(&again);
+  EXPECT_EQ(again.getlong(35), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AUserPictureAnswersItsNotationAndKeepsItsSettings) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 60, 110});
+  tqfUpicture* pic = tqfUpicture::makefld(nullptr, c, locptype{});
+  styled(pic, c);
+  // The alignment as one of its constants; a number of none is refused.
+  EXPECT_EQ(n.assign(pic, 986, notation::constant(1088, 1096, 0x11)), 1);
+  EXPECT_EQ(pic->alignment(), 0x11);
+  fldval align = n.get(pic, 986);
+  EXPECT_EQ(align.gettype(), fftConstant);
+  EXPECT_EQ(n.assign(pic, 986, notation::text("no constant")), 0);
+  EXPECT_EQ(pic->alignment(), 0x11);
+  // A format name of at most 15 characters.
+  EXPECT_EQ(n.assign(pic, 931, notation::text("A-FORMAT-NAME-TOO-LONG")), 1);
+  EXPECT_EQ(pic->format(), "A-FORMAT-NAME-T");
+  // A picture value becomes the picture; anything else empties it.
+  const std::string png = pngof(4, 3, 1, 0, 0);
+  fldval value;
+  value.setbinary(kPicture, reinterpret_cast<const uchar*>(png.data()), static_cast<int32_t>(png.size()), 0);
+  EXPECT_EQ(n.assign(pic, 500, value), 1);
+  EXPECT_EQ(pic->picture(), png);
+  EXPECT_EQ(n.assign(pic, 500, notation::text("no picture")), 1);
+  EXPECT_TRUE(pic->picture().empty());
+  // A calculated field keeps its calculation until it stops being one.
+  dmcservice* const before = setdmcservice(namesdmcservice());
+  EXPECT_EQ(n.assign(pic, 448, notation::number(1)), 1);
+  EXPECT_EQ(n.assign(pic, 436, notation::text("upper('x')")), 1);
+  EXPECT_EQ(textof(n.get(pic, 436)), "upper('x')");
+  setdmcservice(before);
+  EXPECT_EQ(n.assign(pic, 930, notation::number(0)), 1);
+  EXPECT_EQ(n.assign(pic, 987, notation::number(1)), 1);
+
+  // The settings go into the class record and come back.
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  pic->udSaveField(&row);
+  EXPECT_EQ(row.getlong(12) & 0x4, 0x4);
+  EXPECT_EQ(row.getlong(13) & 0x300000, 0x300000);
+  FLDcreateStruct c2 = at(2, qrect{70, 10, 120, 110});
+  std::unique_ptr<tqfUpicture> again(tqfUpicture::makefld(&row, c2, locptype{}));
+  EXPECT_TRUE(again->calculated());
+  EXPECT_FALSE(again->cachepixmap());
+  EXPECT_TRUE(again->keepaspect());
+  // No longer calculated: the calculation goes.
+  EXPECT_EQ(n.assign(pic, 448, notation::number(0)), 1);
+  EXPECT_EQ(textof(n.get(pic, 436)), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, CursorKeysMoveByCharacterWordAndLine) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  type("hello big world");
+  const auto press = [](vchar vk, uchar shift, uchar option, uchar control) {
+    qkey k = makekey(vk, shift, option, control);
+    WNDdoKeyMessage(&k, kWMkeyDown);
+    WNDdoKeyMessage(&k, kWMkeyUp);
+  };
+  const auto selection = [&] { return std::vector<int32_t>{edit->selfirst(), edit->sellast()}; };
+  // Control-left goes to the start; option-right to each word's end.
+  press(vkLeft, 0, 0, 1);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{0, 0}));
+  press(vkRight, 0, 1, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{5, 5}));
+  press(vkRight, 0, 1, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{9, 9}));
+  // Shift and option-left selects back to the word's start; up collapses
+  // a selection to its start, and does nothing to a caret.
+  press(vkLeft, 1, 1, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{6, 9}));
+  press(vkUp, 0, 0, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{6, 6}));
+  press(vkDown, 0, 0, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{6, 6}));
+  // Shift-right grows from the caret; option-down goes to the end.
+  press(vkRight, 1, 0, 0);
+  press(vkRight, 1, 0, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{6, 8}));
+  press(vkDown, 0, 1, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{15, 15}));
+  // The page keys move nothing.
+  press(vkPageUp, 0, 0, 0);
+  EXPECT_EQ(selection(), (std::vector<int32_t>{15, 15}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AnUpperCaseFieldTakesTypedAndPastedTextInCapitals) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  EXPECT_EQ(n.assign(edit, 453, notation::number(1)), 1);
+  EXPECT_EQ(n.get(edit, 453).getlong(), 1);
+  focus(edit);
+  type("abc \xC3\xA9");
+  puttext("xy");
+  EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 3), 1);
+  // "é" comes in as the program's own character and goes up to "É".
+  EXPECT_EQ(edit->gettext(), "ABC \x83XY");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, ANullValueShowsAsTheNullTextAndBackAgain) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 59, 150});
+  auto* next = styled(new tqfEdit(&c2), c2);
+  edit->setdataname(store::var(6));
+  data.nulls.insert(6);
+  EXPECT_EQ(n.assign(edit, 471, notation::number(1)), 1);
+  edit->udSetData(1);
+  const std::string null = tqfEdit::nulltext();
+  ASSERT_FALSE(null.empty());
+  EXPECT_EQ(edit->gettext(), null);
+  // Typed text is stored as text; the null text typed stores null again.
+  focus(edit);
+  edit->setSelection(0, static_cast<int32_t>(null.size()));
+  type("abc");
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[6], "abc");
+  EXPECT_EQ(data.nulls.count(6), 0u);
+  focus(edit);
+  edit->setSelection(0, 3);
+  type(null.c_str());
+  key(vkTab);
+  EXPECT_EQ(data.nulls.count(6), 1u);
+  // Without the option a null value shows as nothing.
+  EXPECT_EQ(n.assign(edit, 471, notation::number(0)), 1);
+  edit->udSetData(1);
+  EXPECT_EQ(edit->gettext(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 59, 150});
+  auto* next = styled(new tqfEdit(&c2), c2);
+  edit->setdataname(store::var(7));
+  data.texts[7] = "old";
+  const auto compiled = [](const char* text) {
+    dmcservice* const before = setdmcservice(namesdmcservice());
+    fldval calc;
+    EXPECT_EQ(calc.toksetcalc(locptype{}, 1, kCsetNative, reinterpret_cast<const uchar*>(text),
+                              static_cast<int32_t>(std::strlen(text))),
+              0);
+    setdmcservice(before);
+    return calc;
+  };
+  edit->setvalidation(compiled("0"), locptype{});
+  edit->udSetData(1);
+  focus(edit);
+  edit->setSelection(0, 3);
+  type("new");
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, edit) << "a refused value keeps the focus";
+  EXPECT_EQ(data.texts[7], "old");
+  // A validation that gives anything else takes it.
+  edit->setvalidation(compiled("1"), locptype{});
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[7], "new");
 }
 
 }  // namespace
