@@ -739,17 +739,48 @@ bool instfmt::findattrib(short g, short attnum, short second, bool* flag) {
   return true;
 }
 
-short instfmt::findname(short g, const strxxx& name, short second, bool attribforms, bool* flag) const {
-  if (flag) *flag = false;
-  str255 n;
-  internalname(name, n);
-  if (n.empty()) return kNoMethod;
+namespace {
+
+// The last method names this thread looked up, each with what it found and
+// the count of method changes read before the lookup: a call through
+// notation looks the same name up at every level of the instance on every
+// call. Keyed by the class and the exact name bytes, so another class (an
+// instance given another class, another level, another library) never
+// reaches an entry; any change of any class's methods, a class made,
+// replaced or gone, raises the count and no entry of before is read again.
+struct foundname {
+  static constexpr int32_t kMaxLength = 48;
+  uint64_t changes = 0;  // never 0 for a kept entry
+  const tqappfile* app = nullptr;
+  int32_t cls = 0;
+  short group = 0;
+  short second = 0;
+  bool attribforms = false;
+  bool askedflag = false;
+  bool flag = false;
+  short method = kNoMethod;
+  int32_t len = 0;
+  uchar chars[kMaxLength] = {};
+
+  bool matches(uint64_t now, const fmtref& ref, short g, short sec, bool forms, bool asked, const str255& n) const {
+    return changes == now && app == ref.app && cls == ref.cls && group == g && second == sec &&
+           attribforms == forms && askedflag == asked && len == n.len() &&
+           std::memcmp(chars, n.chars(), static_cast<size_t>(len)) == 0;
+  }
+};
+constexpr int kFoundNames = 8;
+thread_local foundname tFoundNames[kFoundNames];
+thread_local int tFoundNameNext = 0;
+
+// The lookup findname keeps the answers of.
+short lookupname(const instfmt& view, const fmtref& ref, short g, str255 n, short second, bool attribforms,
+                 bool* flag) {
   procname pn = parseprocname(n.chars(), n.len());
   if (attribforms) {
     if (pn.attrib && !(pn.hassecond && second != 0))
-      return findattribno(g, pn.att, pn.hassecond || second == 0 ? pn.second : second, flag);
+      return view.findattribno(g, pn.att, pn.hassecond || second == 0 ? pn.second : second, flag);
   }
-  methodgroup* grp = findgroup(mRef, g, false);
+  methodgroup* grp = findgroup(ref, g, false);
   if (grp == nullptr) return kNoMethod;
   if (second != 0) {
     str255 sname;
@@ -774,6 +805,43 @@ short instfmt::findname(short g, const strxxx& name, short second, bool attribfo
     }
   }
   return kNoMethod;
+}
+
+}  // namespace
+
+short instfmt::findname(short g, const strxxx& name, short second, bool attribforms, bool* flag) const {
+  if (flag) *flag = false;
+  str255 n;
+  internalname(name, n);
+  if (n.empty()) return kNoMethod;
+  // Read before the class is: a change made during the lookup (a class read
+  // from its library) leaves the entry stale, never the other way round.
+  const uint64_t changes = methodchanges();
+  const bool asked = flag != nullptr;
+  if (n.len() <= foundname::kMaxLength) {
+    for (const foundname& f : tFoundNames) {
+      if (!f.matches(changes, mRef, g, second, attribforms, asked, n)) continue;
+      if (flag) *flag = f.flag;
+      return f.method;
+    }
+  }
+  const short found = lookupname(*this, mRef, g, n, second, attribforms, flag);
+  if (n.len() <= foundname::kMaxLength) {
+    foundname& f = tFoundNames[tFoundNameNext];
+    tFoundNameNext = (tFoundNameNext + 1) % kFoundNames;
+    f.changes = changes;
+    f.app = mRef.app;
+    f.cls = mRef.cls;
+    f.group = g;
+    f.second = second;
+    f.attribforms = attribforms;
+    f.askedflag = asked;
+    f.flag = flag != nullptr && *flag;
+    f.method = found;
+    f.len = n.len();
+    std::memcpy(f.chars, n.chars(), static_cast<size_t>(n.len()));
+  }
+  return found;
 }
 
 bool instfmt::getprocindex(short g, handle& out, bool create) {
