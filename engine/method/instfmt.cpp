@@ -768,9 +768,24 @@ struct foundname {
            std::memcmp(chars, n.chars(), static_cast<size_t>(len)) == 0;
   }
 };
-constexpr int kFoundNames = 8;
-thread_local foundname tFoundNames[kFoundNames];
-thread_local int tFoundNameNext = 0;
+// Sets of two entries, a set chosen by the class and the name: a call
+// through three levels asks about a dozen names in turn, more than a short
+// list kept in order of use holds.
+constexpr uint32_t kFoundNameSets = 32;  // the top five bits of the hash
+struct foundset {
+  foundname way[2];
+  uint8_t next = 0;  // the way the next entry of the set goes to
+};
+thread_local foundset tFoundNames[kFoundNameSets];
+
+foundset& foundsetof(const fmtref& ref, short g, bool forms, bool asked, const str255& n) {
+  uint32_t h = static_cast<uint32_t>(ref.cls) * 31u + static_cast<uint32_t>(g) * 7u +
+               static_cast<uint32_t>(n.len()) * 4u + (forms ? 2u : 0u) + (asked ? 1u : 0u);
+  for (int32_t i = 0; i < n.len(); ++i) h = h * 131u + n.chars()[i];
+  // The high bits of a multiplicative hash: neighbouring classes and the
+  // flags spread over the sets.
+  return tFoundNames[(h * 2654435761u) >> 27];
+}
 
 // The lookup findname keeps the answers of.
 short lookupname(const instfmt& view, const fmtref& ref, short g, str255 n, short second, bool attribforms,
@@ -818,17 +833,19 @@ short instfmt::findname(short g, const strxxx& name, short second, bool attribfo
   // from its library) leaves the entry stale, never the other way round.
   const uint64_t changes = methodchanges();
   const bool asked = flag != nullptr;
-  if (n.len() <= foundname::kMaxLength) {
-    for (const foundname& f : tFoundNames) {
+  const bool keep = n.len() <= foundname::kMaxLength;
+  foundset* set = keep ? &foundsetof(mRef, g, attribforms, asked, n) : nullptr;
+  if (keep) {
+    for (const foundname& f : set->way) {
       if (!f.matches(changes, mRef, g, second, attribforms, asked, n)) continue;
       if (flag) *flag = f.flag;
       return f.method;
     }
   }
   const short found = lookupname(*this, mRef, g, n, second, attribforms, flag);
-  if (n.len() <= foundname::kMaxLength) {
-    foundname& f = tFoundNames[tFoundNameNext];
-    tFoundNameNext = (tFoundNameNext + 1) % kFoundNames;
+  if (keep) {
+    foundname& f = set->way[set->next];
+    set->next ^= 1;
     f.changes = changes;
     f.app = mRef.app;
     f.cls = mRef.cls;
