@@ -16,9 +16,11 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/libshell.h"
 #include "engine/notation/compsvc.h"
+#include "engine/notation/tasksvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
@@ -145,7 +147,30 @@ bool updatecheck(tqappfile* lib, bool run) {
   lib->setmisc(kItemCheckedVersion, current, 1);
   return false;
 }
+
 }  // namespace
+
+appinst* opentaskinstance(const fmtref& cls, strxxx& name, const locptype* loc, uchar* params, int32_t length,
+                          tqappfile* startupof) {
+  fldval result;
+  appinst* task = nullptr;
+  const int16_t err = taskopens().open(cls, &name, loc, params, length, task, &result, startupof);
+  if (err == kErrCmdUnavailable) {
+    task = new appinst(cls, &name, nullptr, kInstTask, nullptr);
+    if (startupof != nullptr) startupof->setstartuptask(task);
+    threadGMvars::current().curtask = task;
+    const int32_t ident = task->ident();
+    task->construct(loc ? *loc : task->getloc(), params, length, result, 0);
+    return superinst::isvalid(task, ident) ? task : nullptr;
+  }
+  if (err > 1) {
+    str255 text;
+    rstr(err, text);
+    okText(err, text);
+  }
+  if (task != nullptr) threadGMvars::current().curtask = task;
+  return task;
+}
 
 appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, const uchar* params,
                    int32_t length) {
@@ -197,23 +222,18 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
         selectran = true;
       }
       if (tqappfile::isvalid(lib) && lib->getcuruser() >= 0) {
-        str255 instname(lib->getinternalname());
-        task = new appinst(fmtref{lib, cls}, &instname, nullptr, kInstTask, nullptr);
-        lib->setstartuptask(task);
-        threadGMvars::current().curtask = task;
         // The list is copied and its first item (the command's own text)
         // removed; a list left empty is no list.
         std::vector<uchar> rest;
         parmlistafter(params, length, 1, rest);
-        const int32_t restlen = static_cast<int32_t>(rest.size());
-        fldval result;
-        const int32_t ident = task->ident();
         // An error that stops the construct method is shown: the message
         // that runs it keeps no error of its own.
         str255 failure;
         strxxx* previous = mainStack ? mainStack->errorTextTarget : nullptr;
         if (mainStack) mainStack->errorTextTarget = &failure;
-        task->construct(loc ? *loc : task->getloc(), restlen ? rest.data() : nullptr, restlen, result, 0);
+        str255 instname(lib->getinternalname());
+        task = opentaskinstance(fmtref{lib, cls}, instname, loc, rest.empty() ? nullptr : rest.data(),
+                                static_cast<int32_t>(rest.size()), lib);
         if (mainStack) mainStack->errorTextTarget = previous;
         if (!failure.empty()) {
           okText(0, failure);
@@ -224,7 +244,6 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
           // once for every start-up.
           if (tqcSstack* s = tqcSstack::getStackForCurrentThread()) s->setpending(0);
         }
-        if (!superinst::isvalid(task, ident)) task = nullptr;
       }
     }
   }

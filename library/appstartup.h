@@ -25,6 +25,18 @@ class appinst;
 appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, const uchar* params,
                    int32_t length);
 
+// Opens a task instance of the task class cls named name, as the task layer
+// opens every task, constructed at loc (null: its own location) with a
+// tokenised parameter list (null: none), and makes it the current task;
+// with startupof, it is that library's start-up task from its construct
+// on. A program without the task layer makes a plain task instance. Null
+// when the construct left none open; a name another open task has is shown
+// and opens none.
+struct fmtref;
+class strxxx;
+appinst* opentaskinstance(const fmtref& cls, strxxx& name, const locptype* loc, uchar* params, int32_t length,
+                          tqappfile* startupof);
+
 // The start-ups that could not look for or read their task because the
 // library's records could not be read (each was shown with the store's
 // error), and those of libraries that closed because nobody could log on.

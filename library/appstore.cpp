@@ -15,6 +15,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"
+#include "core/iface/appsvc.h"
 #include "core/util/interror.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -30,6 +31,7 @@
 #include "library/extlibsvc.h"
 #include "library/fonttab.h"
 #include "library/iconsvc.h"
+#include "library/librepair.h"
 #include "library/stylesvc.h"
 #include "platform/errors.h"
 #include "platform/ostext.h"
@@ -52,6 +54,29 @@ constexpr short kColHeadVersion = 2;
 constexpr short kColHeadSettings = 3;
 constexpr short kColHeadBlock = 9;
 constexpr short kDateSubtype = 7;
+
+// The library was damaged and has been repaired ($ the library, $ the copy).
+constexpr short kMsgLibraryRepaired = 15120;
+
+// Whether a file's first block is the header of a library of this version.
+bool haslibraryheader(qfile& f) {
+  uchar head[kBlockSize] = {};
+  const short r = f.getlength() < kBlockSize ? kErrEndOfFile : f.read(head, 0, kBlockSize);
+  return !r && head[kHdrVersion] == kVersionLibrary && head[kBlkMarker] == kMarkHeader &&
+         head[kBlkMarker + 1] == kMarkHeader;
+}
+
+bool islibraryfile(const strxxx& path, filevref_struct volume) {
+  qfile f;
+  if (f.open(path.view(), volume, 1, 0)) return false;
+  const bool library = haslibraryheader(f);
+  f.close();
+  return library;
+}
+
+// The errors of a library file the open found damaged (or whose header
+// did not read as one).
+bool isdamage(short err) { return err == kErrLibDamaged || err == kErrNotLibrary; }
 
 // The settings items holding text (the others hold numbers).
 bool textitem(short n) {
@@ -246,6 +271,28 @@ short tqappfileStd::create(const strxxx& path, filevref_struct volume, uchar mul
 
 short tqappfileStd::afopen(qfile* file, const strxxx& path, filevref_struct volume, uchar multiuser, uchar readonly,
                            uchar create, uchar, uchar, uchar& converted, fmtref*) {
+  short err = openonce(file, path, volume, multiuser, readonly, create, converted);
+  if (!isdamage(err) || create || readonly || file || !islibraryfile(path, volume)) return err;
+  // The file the data file engine cannot read as a library is mended by
+  // its check and repair, as a data file is, and opened again.
+  std::string copy;
+  const int16_t mended = repairlibraryfile(mClient, path, volume, copy);
+  const short repaired = mended == 0 ? openonce(file, path, volume, multiuser, readonly, create, converted) : 1;
+  if (repaired != 0) {
+    // A repair that did not make the library open leaves the file as it was.
+    if (!copy.empty()) qfile::renamepath(copy, std::string(path.view()));
+    return err;
+  }
+  str255 told;
+  rstr(kMsgLibraryRepaired, told);
+  told.insertstr(path);
+  told.insertstr(str255(copy.c_str(), kCsetPlatform));
+  okText(kMsgLibraryRepaired, told);
+  return 0;
+}
+
+short tqappfileStd::openonce(qfile* file, const strxxx& path, filevref_struct volume, uchar multiuser,
+                             uchar readonly, uchar create, uchar& converted) {
   // 1. A file already open is closed first.
   if (mDb) close();
   converted = 0;
@@ -320,12 +367,9 @@ short tqappfileStd::opendata(qfile* file, const strxxx& path, filevref_struct vo
       if (err) return err;  // missing, locked by another process: said as it is
       f = &probe;
     }
-    uchar head[kBlockSize] = {};
-    const short r = f->getlength() < kBlockSize ? kErrEndOfFile : f->read(head, 0, kBlockSize);
+    const bool library = haslibraryheader(*f);
     if (!file) probe.close();
-    if (r || head[kHdrVersion] != kVersionLibrary || head[kBlkMarker] != kMarkHeader ||
-        head[kBlkMarker + 1] != kMarkHeader)
-      return kErrNotLibrary;
+    if (!library) return kErrNotLibrary;
   }
   err = gman->adddbase(mClient, mDb, path, volume, mMulti, mReadOnly, 1, file);
   // A library the user may only read opens read-only: its classes can be

@@ -134,7 +134,10 @@ class tqappfileStd : public tqappfile {
   short create(const strxxx& path, filevref_struct volume, uchar multiuser, uchar& converted);
   // The open and create sequence: 0, or an error with the library closed
   // (and a file it had just created from a path deleted). file: an open file
-  // to use instead of path (null). spare and spareref are not read.
+  // to use instead of path (null). spare and spareref are not read. A
+  // library file named by a path that does not open for damage is mended
+  // (a copy of it as it was kept beside it, which the user is told of) and
+  // opened again.
   short afopen(qfile* file, const strxxx& path, filevref_struct volume, uchar multiuser, uchar readonly,
                uchar create, uchar setup, uchar spare, uchar& converted, fmtref* spareref);
   // Saves the altered classes, drops every class from memory and closes the
@@ -363,6 +366,8 @@ class tqappfileStd : public tqappfile {
  private:
   friend class guhptr;
   // Steps of afopen.
+  short openonce(qfile* file, const strxxx& path, filevref_struct volume, uchar multiuser, uchar readonly,
+                 uchar create, uchar& converted);
   short opendata(qfile* file, const strxxx& path, filevref_struct volume, uchar create, bool& made);
   short setupslot(uchar create);
   short writeheaderclass();

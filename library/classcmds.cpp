@@ -43,6 +43,7 @@
 #include "engine/tstack.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/appstartup.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/classeditors.h"
@@ -239,10 +240,7 @@ int16_t opentask(tqappfileStd* lib, const fmtref& ref) {
     name.assign(classname);
   }
   if (appinst::find(kFmtTask, locptype{}, name, 0)) return 0;
-  auto* inst = new appinst(ref, &name, nullptr, kFmtTask, nullptr);
-  fldval result;
-  if (!inst->construct(inst->getloc(), nullptr, 0, result, 0)) return 0;
-  if (isstartup) lib->setstartuptask(inst);
+  opentaskinstance(ref, name, nullptr, nullptr, 0, isstartup ? lib : nullptr);
   return 0;
 }
 

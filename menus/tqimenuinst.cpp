@@ -14,6 +14,7 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/menusvc.h"
+#include "library/instlib.h"
 #include "menus/menuinst.h"
 #include "windows/wndopen.h"
 
@@ -26,7 +27,7 @@ constexpr short kAttPosition = 440;
 constexpr short kAttInstalled = 450;
 constexpr short kAttEnabled = 506;
 // The numbers a menu item answers besides an instance's.
-constexpr short kMenuAnums[] = {kAttPosition, kAttTitle, kAttEnabled, kAttLines};
+constexpr short kMenuAnums[] = {kAttPosition, kAttTitle, kAttEnabled, kAttLines, kAttInstalled};
 
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
@@ -59,6 +60,35 @@ short* tqiMenuinst::attnum0() {
   return table;
 }
 
+namespace {
+
+// A menu of a task other than the built-in one is installed while it has
+// a place to go to in the bar when its task is active; the built-in task's
+// while it stands in the bar.
+bool isinstalled(const menuinst& menu) {
+  if (appinst::builtintask == nullptr || menu.gettaskinst() == appinst::builtintask) return menu.getposn() > 0;
+  return menu.taskposn() > 0;
+}
+
+// Installs a menu of the running method's task (a menu of another task is
+// left alone: false): it remembers where it stands (the end of the bar when
+// it stands nowhere) and stands there while its task is the active task,
+// out of the bar otherwise. Uninstalling forgets the place: the menu stays
+// where it stands and no longer follows its task's activation.
+bool install(menuinst& menu, bool on) {
+  if (menu.gettaskinst() != currenttask()) return false;
+  if (!on) {
+    menu.settaskposn(0);
+    return true;
+  }
+  const int32_t place = menu.getposn() > 0 ? menu.getposn() : menuinst::kBarEnd;
+  menu.settaskposn(place);
+  menu.setposn(menu.gettaskinst() == appinst::activetask ? place : menuinst::kListed, 0);
+  return true;
+}
+
+}  // namespace
+
 tqiMenuinst::tqiMenuinst(appinst* inst, tqitemref* parent, short attnum, int32_t* ident)
     : tqiAppinst(inst, kMenuinstItem, parent, attnum, attnum0(), ident) {}
 
@@ -82,7 +112,7 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
   if (menu->attrib(this, a, b, c, vp, result)) return true;
   if (a == kAttLines) return tqiMenuinstobj::linesgroup(*this, menu, a, b, c, vp, result);
   if (b == kOpCanAssign) {
-    result.setlong(a == kAttIdent || a == kAttInstalled ? 0 : 1);
+    result.setlong(a == kAttIdent ? 0 : 1);
     return true;
   }
   if (b == kOpGet) {
@@ -92,7 +122,7 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
         result.setlong(shownposition(*menu));
         return true;
       case kAttInstalled:
-        result.setlong(menu->getposn() > 0 ? 1 : 0);
+        result.setlong(isinstalled(*menu) ? 1 : 0);
         return true;
       case kAttEnabled:
         result.setlong(menu->isenabled(0) ? 1 : 0);
@@ -117,10 +147,8 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
     result.setlong(1);
   } else if (a == kAttTitle && getparmval(1, vp, v)) {
     result.setlong(menu->settitle(v) ? 1 : 0);
-  } else if (a == kAttInstalled) {
-    // Which task's menus go in and out of the bar is not built: said so.
-    setrterror(kErrCmdUnavailable);
-    result.setlong(0);
+  } else if (a == kAttInstalled && getparmval(1, vp, v)) {
+    result.setlong(install(*menu, v.getlong() != 0) ? 1 : 0);
   } else {
     result.setlong(0);
   }

@@ -166,10 +166,7 @@ int16_t taskinst::open(const fmtref& cls, strxxx* name, const locptype* loc, uch
   }
   fldval scratch;
   fldval& done = result != nullptr ? *result : scratch;
-  if (loc != nullptr)
-    made->construct(*loc, parms, len, done, 0);
-  else
-    made->construct(made->getloc(), nullptr, 0, done, 0);
+  made->construct(loc != nullptr ? *loc : made->getloc(), parms, len, done, 0);
   // The construct may have closed it.
   if (!appinst::isvalid(made, ident, 1, 0)) return 1;
   task = made;

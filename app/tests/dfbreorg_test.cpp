@@ -28,6 +28,7 @@
 #include "engine/tstack.h"
 #include "data/tqindex.h"
 #include "engine/method/datafiles.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
 #include "ide/dataexam.h"
 #include "ide/dfbreorg.h"
@@ -678,6 +679,8 @@ TEST_F(SlotReorg, ARepairThatCannotMendTheStructureMendsTheRecords) {
   EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbRepair, chan, list.get(), 0, 0));
   EXPECT_EQ(svc.texts, std::vector<int32_t>{});
   EXPECT_EQ(counts(slot).size(), static_cast<size_t>(kRecords));
+  // Mended whole: no mark of damage is left behind for the quick check.
+  EXPECT_EQ(dmcQuickcheck(chan), 0);
   delete tqfRepairlog::find();
 }
 
@@ -758,6 +761,86 @@ TEST_F(SlotReorg, TheMethodCommandsWorkOnTheSlotsTheyName) {
   flag = 1;
   EXPECT_EQ(dataexamBuildindexes(loc, str255("nothing", kCsetNative), flag), kErrDataexamNoClass);
   EXPECT_EQ(flag, 0);
+}
+
+
+// A library whose file does not open for damage is mended as a data file
+// is, by the data file engine's check and repair, and opens with its
+// classes and methods; the file as it was is kept beside it, and the user
+// is told where. Damage the repair cannot mend leaves the file as it was.
+TEST_F(SlotReorg, ADamagedLibraryIsMendedWhenItOpensAndItsCopyKept) {
+  constexpr int kClasses = 12;
+  {
+    tqappfile* made = openlib("dam.lbs");
+    ASSERT_NE(made, nullptr);
+    for (int i = 0; i < kClasses; ++i) {
+      const std::string name = "Cls" + std::to_string(i);
+      const int32_t c = addclass(made, name.c_str(), kFmtCode);
+      storetext(tqappfileStd::openstore(made), c, 0, 0, "$m", "set #1 to " + std::to_string(i));
+    }
+    app->closeapp(made, 0);
+  }
+  const std::vector<uchar> sound = this->file("dam.lbs");
+  const std::string file = path("dam.lbs");
+  auto write = [&](const std::vector<uchar>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  auto open = [&](tqappfile*& lib) {
+    lib = nullptr;
+    return app->openapp(lib, str255(file.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0,
+                        0, 0);
+  };
+  // Bytes of the keys of the first index block changed.
+  constexpr uchar kIndexBlock = 0x82;
+  constexpr size_t kKeys = 64;
+  std::vector<uchar> bytes = sound;
+  size_t at = 0;
+  for (size_t b = 512; b + 512 <= bytes.size() && at == 0; b += 512)
+    if (bytes[b + 511] == kIndexBlock) at = b + kKeys;
+  ASSERT_NE(at, 0u);
+  bytes[at] ^= 0x5A;
+  write(bytes);
+  {
+    uchar converted = 0;
+    tqappfileStd readonly;
+    ASSERT_NE(readonly.open(str255(file.c_str(), kCsetPlatform), filevref_struct{}, 0, 1, 0, converted), 0)
+        << "opened read-only, it is not mended, and does not open";
+  }
+  write(bytes);
+  svc.texts.clear();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(open(lib), 0);
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{15120});
+  EXPECT_NE(svc.last.find(file + ".damaged"), std::string::npos) << svc.last;
+  // The copy is the file as the repair found it (the open that met the
+  // damage has marked it in the file).
+  const std::vector<uchar> kept = this->file("dam.lbs.damaged");
+  ASSERT_EQ(kept.size(), bytes.size());
+  EXPECT_EQ(kept[at], bytes[at]);
+  int classes = 0;
+  classdir dir(tqappfileStd::openstore(lib));
+  for (int32_t c = 0; dir.next(c, kFmtCode, nullptr, 1, 1) && c != 0;) {
+    ++classes;
+    str255 method;
+    instfmt(fmtref{lib, c}).getseqnname(0, 0, method);
+    EXPECT_EQ(std::string(method.view()), "$m");
+  }
+  EXPECT_EQ(classes, kClasses);
+  app->closeapp(lib, 0);
+  delete tqfRepairlog::find();
+
+  // The header block itself damaged: no repair reaches it, and the file
+  // stays as it was, with no copy.
+  std::filesystem::remove(file + ".damaged");
+  bytes = sound;
+  bytes[kHdrVersion] ^= 0xFF;
+  write(bytes);
+  svc.texts.clear();
+  EXPECT_NE(open(lib), 0);
+  EXPECT_TRUE(svc.texts.empty());
+  EXPECT_EQ(this->file("dam.lbs"), bytes);
+  EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attnums.h"
 #include "library/appfile.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
@@ -28,6 +29,8 @@
 #include "library/objectinst.h"
 #include "library/tests/libfixture.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappinst.h"
+#include "server/tqitaskopen.h"
 
 namespace {
 
@@ -571,6 +574,11 @@ TEST_F(InstApps, ObjectClassesAndObjectsAnswerTheirOwnAttributes) {
   const methoddef data{"base", "$data", "Return $thisinst.$editordata", {}, {}};
   const methoddef own{"mid", "$own", "Return $thisinst.$selfcontained", {}, {}};
   const methoddef count{"base", "$atts", "Return $thisinst.$attcount", {}, {}};
+  // The start-up task is a task instance: it lists the task's attributes
+  // besides an instance's.
+  attnums::ensureCounted(tqiAppinst::attnum0());
+  attnums::ensureCounted(tqiTaskopen::attnum0());
+  const double taskextra = tqiTaskopen::attnum0()[0] - tqiAppinst::attnum0()[0];
   const libcase cases[] = {
       {"the header of an object class, assigned and read back; other classes keep theirs",
        {},
@@ -597,7 +605,7 @@ TEST_F(InstApps, ObjectClassesAndObjectsAnswerTheirOwnAttributes) {
        "set out to o.$data()*10+o.$own()\n"
        "set out2 to (p.$data()='')*100+m.$own()*10+o.$atts()-$thisinst.$attcount",
        70,
-       103},
+       103 - taskextra},
       {"an object held by value only was never referred to: an empty reference; $new through $clib",
        {bump, self},
        "set r to o.$self()\nset out to r.$isref\nset out2 to o.$bump(2)\n"

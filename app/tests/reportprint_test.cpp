@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -29,6 +30,9 @@
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"
+#include "engine/impexp/expclasslist.h"
+#include "engine/impexp/expdialogs.h"
+#include "engine/impexp/expwindow.h"
 #include "engine/impexp/tqexport.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
@@ -39,6 +43,7 @@
 #include "library/filefmt.h"
 #include "library/fonttab.h"
 #include "library/inherit.h"
+#include "library/instlib.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
 #include "platform/pixmap.h"
@@ -2765,6 +2770,74 @@ TEST_F(ReportPrint, PrintingAReportLeavesItsLibraryUnchanged) {
                                 "Sub       6", "Total     15"}));
   ASSERT_TRUE(app->closeapp(lib, 0));
   EXPECT_TRUE(slurp(file) == before) << "the library was written by a run that only printed";
+  app->closedata(chan);
+}
+
+// The export window's class list fills the field list from a report
+// class: the file class fields of its record section, in order, with
+// those of a positioned section inside it (a text and the fields of other
+// sections left out), and the report's main file, whose key becomes the
+// order field. Choosing an
+// open library switches the window to it and empties the list; a name of
+// no open library is refused.
+TEST_F(ReportPrint, TheExportClassListFillsTheFieldListFromARecordSection) {
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  stocklibrary(lib, chan, cls);
+  objects(lib, cls,
+          {sec(1, kSecHeader), fld(2, 0, 800, "t_name"), sec(3, kSecRecord), txt(4, 0, 800, "Item"),
+           fld(4, 1000, 600, "t_qty"), sec(5, kSecPositioned), fld(5, 0, 800, "t_name"), sec(6, kSecTotals),
+           fld(7, 0, 800, "t_qty"), sec(8, kSecEnd)});
+  {
+    const locptype at = classloc(lib, cls);
+    fldfnxn things;
+    int32_t errpos = 0, errlen = 0;
+    const std::string name = "t_name";
+    ASSERT_EQ(things.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(name.data()),
+                                 static_cast<int32_t>(name.size()), errpos, errlen, 0),
+              0);
+    things.xn = 0;
+    short err = 0;
+    auto* head = new crbtype(convrec::headdef(), 0, 0, err);
+    head->initrec(0);
+    auto* parms = new crbtype(convrec::reportparmsdef(), 0, 0, err);
+    parms->initrec(0);
+    parms->setfnxn(convrec::kParmMainFile, at, things);
+    fldval pv;
+    pv.setcrbptr(parms, 1);
+    head->putfval(convrec::kHeadReportParms, pv);
+    classholder c(fmtref{lib, cls});
+    ASSERT_NE(c.get(), nullptr);
+    c->getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
+    c->setalt(kFmtColHeader);
+    ASSERT_EQ(lib->save(cls, nullptr), 0);
+  }
+  expwindow window(lib);
+  ASSERT_EQ(window.menu(3702), 0);
+  ASSERT_NE(classlist(), nullptr);
+  EXPECT_EQ(classlist()->names(), std::vector<std::string>{"Stock"});
+  EXPECT_FALSE(chooseclass(str255("things", kCsetNative))) << "a file class in a list of report classes";
+  EXPECT_TRUE(chooseclass(str255("Stock", kCsetNative)));
+  exportlist& l = explist();
+  ASSERT_EQ(l.count, 2);
+  EXPECT_EQ(window.linetext(1), "1 t_qty");
+  EXPECT_EQ(window.linetext(2), "2 * t_name");
+  EXPECT_NE(l.mainfile.fn, 0);
+  EXPECT_EQ(l.mainfile.fn, l.fields[2].fn);
+
+  EXPECT_TRUE(expwindow::libraryitem()) << "two libraries are open";
+  ASSERT_EQ(window.menu(3707), 0);
+  ASSERT_NE(classlist(), nullptr);
+  const std::string other = libraryname(host.get());
+  const std::vector<std::string> names = classlist()->names();
+  EXPECT_NE(std::find(names.begin(), names.end(), other), names.end());
+  EXPECT_FALSE(chooseclass(str255("nosuch", kCsetNative)));
+  EXPECT_TRUE(chooseclass(str255(other.c_str(), kCsetNative)));
+  EXPECT_EQ(window.library(), host.get());
+  EXPECT_NE(window.title().find(other), std::string::npos) << window.title();
+  EXPECT_EQ(l.count, 0);
+  EXPECT_EQ(l.mainfile.fn, 0);
   app->closedata(chan);
 }
 

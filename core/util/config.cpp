@@ -178,23 +178,6 @@ int16_t sCFGwriteStore(const std::string& path, bool mustExist, std::vector<ucha
   return err;
 }
 
-// Keeps the bytes of a file that did not read as a store in a copy beside
-// it (beside the file its links name), under the first of its damaged names
-// that no file has; copy is the copy's path. 0, or why no copy was made.
-int16_t sCFGkeepDamaged(const std::string& path, const std::vector<uchar>& bytes, std::string& copy) {
-  std::string place;
-  if (int16_t err = qfile::replacetarget(path, place)) return err;
-  std::string temp;
-  int16_t err = sCFGwriteBeside(place, bytes, temp);
-  for (int n = 1; !err; ++n) {
-    copy = place + kDamagedEnding + (n == 1 ? std::string() : std::to_string(n));
-    err = qfile::renamenew(temp, copy);
-    if (err != kErrDuplicateName || n == kDamagedNames) break;
-    err = 0;
-  }
-  if (err) qfile::deleetpath(temp);
-  return err;
-}
 
 // Starts an empty table that is written to a new file at path (replacing a
 // file that held no valid table when replace is set). On success the store
@@ -308,6 +291,21 @@ bool sCFGadoptDefault(const std::string& beside, const std::string& path) {
 
 }  // namespace
 
+int16_t keepdamagedcopy(const std::string& path, const std::vector<uchar>& bytes, std::string& copy) {
+  std::string place;
+  if (int16_t err = qfile::replacetarget(path, place)) return err;
+  std::string temp;
+  int16_t err = sCFGwriteBeside(place, bytes, temp);
+  for (int n = 1; !err; ++n) {
+    copy = place + kDamagedEnding + (n == 1 ? std::string() : std::to_string(n));
+    err = qfile::renamenew(temp, copy);
+    if (err != kErrDuplicateName || n == kDamagedNames) break;
+    err = 0;
+  }
+  if (err) qfile::deleetpath(temp);
+  return err;
+}
+
 int16_t CFGinitialise() {
   sCFGlist = qnil;
   sCFGpathName.clear();
@@ -383,7 +381,7 @@ int16_t CFGinitialise() {
     sCFGreport(lerr == kErrListBadArg ? kErrCfgMalformed : lerr, path);
     std::vector<uchar> damaged = std::move(bytes);
     std::string copy;
-    if (int16_t e = sCFGkeepDamaged(path, damaged, copy)) {
+    if (int16_t e = keepdamagedcopy(path, damaged, copy)) {
       sCFGreport(kErrCfgCannotCreate, copy.empty() ? path : copy, e);
       if (int16_t e2 = sCFGnewTable()) sCFGreport(e2, path);
       return 0;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -190,6 +191,12 @@ void CFGsetConfigRect(CFGgroup group, const qrect& rect);
 bool CFGgetConfigArray(CFGgroup group, int32_t item, short* values, short count);
 // Stores the numbers as one text, separated by "," (cut at 255 characters).
 void CFGsetConfigArray(CFGgroup group, int32_t item, const short* values, short count);
+
+// Keeps the bytes of a damaged file in a copy beside it (beside the file
+// its links name), under the first of its names with ".damaged", then
+// ".damaged2" to ".damaged9", that no file has: never over an earlier
+// copy. copy is the copy's path. 0, or why no copy was made.
+int16_t keepdamagedcopy(const std::string& path, const std::vector<uchar>& bytes, std::string& copy);
 
 // Reads the text of the web server's port item (cfgPrefWebPort): "port" or
 // "address:port", the port 1 to 65535 in at most five digits, the address

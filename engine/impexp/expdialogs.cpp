@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/impexp/expclasslist.h"
 #include "engine/impexp/expdevice.h"
 #include "engine/impexp/expview.h"
 #include "engine/impexp/impdialogs.h"
@@ -29,6 +31,7 @@ constexpr int16_t kBreak = 3;
 constexpr int16_t kErrNoMemory = 1109;
 constexpr int16_t kMsgRefusedPlace = 17302;
 
+classlistwindow* sClassList = nullptr;
 expwindow* sExport = nullptr;
 impformatwindow* sFormat = nullptr;
 expwindow* sImport = nullptr;
@@ -91,7 +94,43 @@ expview* exportview() { return sExportView; }
 expview* formatview() { return sFormatView; }
 expview* importview() { return sImportView; }
 
+classlistwindow* classlist() { return sClassList; }
+
+void closeclasslist() {
+  delete sClassList;
+  sClassList = nullptr;
+}
+
+// The class list window belongs to its parent's group: it closes with it.
+void closechildren(const expwindow* parent) {
+  if (sClassList != nullptr && sClassList->parent() == parent) closeclasslist();
+}
+
+int16_t doLexpdata(expwindow* parent, tqappfile* lib, int16_t mode) {
+  closeclasslist();
+  sClassList = new (std::nothrow) classlistwindow(parent, lib, mode);
+  return sClassList == nullptr ? kErrNoMemory : 0;
+}
+
+bool chooseclass(const strxxx& name) {
+  if (sClassList == nullptr) return false;
+  expwindow* parent = sClassList->parent();
+  if (!sClassList->accept(name)) return false;
+  closeclasslist();
+  expview* view = parent == sExport ? sExportView : parent == sImport ? sImportView : nullptr;
+  if (view != nullptr) view->retitle(parent->title());
+  return true;
+}
+
+int16_t saveexpwindowrect(const expwindow* window) {
+  const expview* view = window == sExport ? sExportView : window == sImport ? sImportView : nullptr;
+  if (view == nullptr || view->window() == nullptr) return 0;
+  CFGsetConfigRect(window->isimport() ? cfgImportData : cfgExportData, view->window()->bounds());
+  return CFGsave();
+}
+
 void closeexportwindow() {
+  closechildren(sExport);
   retire(sExportView);
   delete sExport;
   sExport = nullptr;
@@ -104,6 +143,7 @@ void closeformatwindow() {
 }
 
 void closeimportwindow() {
+  closechildren(sImport);
   retire(sImportView);
   delete sImport;
   sImport = nullptr;

@@ -56,6 +56,22 @@ void closeformatwindow();
 void closeimportwindow();
 void disposeclosedwindows();
 
+// The class list window (1710) of the export or import window parent, for
+// its library lib in a mode (classlistwindow): another one open closes
+// first. 0, or 1109.
+class classlistwindow;
+int16_t doLexpdata(expwindow* parent, tqappfile* lib, int16_t mode);
+classlistwindow* classlist();
+void closeclasslist();
+// A line of the class list chosen (accept, or a double click): when the
+// list takes it, the class list window closes and its parent shows the
+// field list (and title) again. False when it was refused (the bell).
+bool chooseclass(const strxxx& name);
+
+// Saves the drawn rectangle of the export or import window (configuration
+// group 24 or 25) and the configuration: 0, or the error of saving it.
+int16_t saveexpwindowrect(const expwindow* window);
+
 // The export's file choice: asks for the file (title 17008, the name of
 // string 441 proposed), makes the print layer's text file device write
 // it, gives the device to the exporter (which owns it then) and exports

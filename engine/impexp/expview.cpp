@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/impexp/expdialogs.h"
 #include "platform/dlgdraw.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+constexpr int32_t kNoGroup = -1;
 constexpr int32_t kMargin = 12, kTitleTop = 8, kListTop = 32;
 constexpr int32_t kFormatListWidth = 150;
 constexpr int32_t kButtonWidth = 80, kButtonHeight = 22;
@@ -76,25 +78,37 @@ class expview::proc final : public WNDprocClass {
   expview& mView;
 };
 
-expview::expview(expwindow* window) : mWindow(window) { open(kWidth, kHeight, window->title()); }
+expview::expview(expwindow* window) : mWindow(window) {
+  open(kWidth, kHeight, window->title(), window->isimport() ? cfgImportData : cfgExportData);
+}
 
 expview::expview(impformatwindow* window) : mFormats(window) {
   str255 title;
   rstr(18011, title, kCsetPlatform);
-  open(kFormatWidth, kFormatHeight, std::string(title.view()));
+  open(kFormatWidth, kFormatHeight, std::string(title.view()), kNoGroup);
 }
 
-void expview::open(int32_t w, int32_t h, const std::string& title) {
+// The window opens where it was saved (group: its configuration group, or
+// none), never smaller than it is made, else centred.
+void expview::open(int32_t w, int32_t h, const std::string& title, int32_t group) {
   mTitle = title;
   WND_init();
   qrect screen;
   doGetMainScreen(&screen);
   const int32_t left = std::max(0, (screen.left + screen.right - w) / 2);
   const int32_t top = std::max(0, (screen.top + screen.bottom - h) / 3);
-  mOS = new OSwindow(qrect{top, left, top + h - 1, left + w - 1}, 0);
+  qrect place{top, left, top + h - 1, left + w - 1};
+  if (group != kNoGroup) {
+    CFGgetConfigRect(static_cast<CFGgroup>(group), place);
+    place.bottom = std::max(place.bottom, place.top + h - 1);
+    place.right = std::max(place.right, place.left + w - 1);
+  }
+  mOS = new OSwindow(place, 0);
   mOS->settitle(title);
   mProc = new proc(*this);
-  qrect r{0, 0, h - 1, w - 1};
+  mWidth = place.right - place.left + 1;
+  mHeight = place.bottom - place.top + 1;
+  qrect r{0, 0, mHeight - 1, mWidth - 1};
   mRoot = doCreateWindow(nullptr, mOS, kWSvisible, 0, mProc, &r, nullptr);
   WNDshowTopLevel(mOS, true);
   mOS->setactive(true);
@@ -114,8 +128,8 @@ void expview::retire() {
   mOS->show(false);
 }
 
-int32_t expview::width() const { return mFormats ? kFormatWidth : kWidth; }
-int32_t expview::height() const { return mFormats ? kFormatHeight : kHeight; }
+int32_t expview::width() const { return mWidth; }
+int32_t expview::height() const { return mHeight; }
 
 qrect expview::formatlist() const {
   const int32_t rows = static_cast<int32_t>(expwindow::formatnames().size());
@@ -167,6 +181,12 @@ void expview::paint(HDCstruct* dc) {
   dlgdraw::listbox(dc, fields, lines, first, current, false);
   dlgdraw::button(dc, closebutton(), label(kResCloseButton), false);
   dlgdraw::button(dc, runbutton(), label(importing ? kResImportButton : kResExportButton), true);
+}
+
+void expview::retitle(const std::string& title) {
+  mTitle = title;
+  if (mOS) mOS->settitle(title);
+  redraw();
 }
 
 void expview::redraw() {

@@ -42,12 +42,14 @@ class expview {
   void click(int32_t x, int32_t y, bool dbl);
   // Draws the window again (after its state changed).
   void redraw();
+  // A new title (the window switched to another library), drawn.
+  void retitle(const std::string& title);
   // Hidden by its own close: waits to be disposed of.
   bool retired() const { return mRetired; }
   void retire();
 
  private:
-  void open(int32_t width, int32_t height, const std::string& title);
+  void open(int32_t width, int32_t height, const std::string& title, int32_t group);
   int32_t width() const;
   int32_t height() const;
   expwindow* mWindow = nullptr;
@@ -55,6 +57,8 @@ class expview {
   OSwindow* mOS = nullptr;
   HWNDstruct* mRoot = nullptr;
   bool mRetired = false;
+  int32_t mWidth = 0;
+  int32_t mHeight = 0;
   std::string mTitle;
   class proc;
   proc* mProc = nullptr;

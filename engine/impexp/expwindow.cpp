@@ -7,6 +7,7 @@
 
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "engine/impexp/expclasslist.h"
 #include "engine/impexp/expdialogs.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
@@ -17,6 +18,7 @@
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
 #include "library/appfile.h"
+#include "library/instlib.h"
 
 namespace {
 
@@ -148,17 +150,14 @@ int16_t expwindow::menu(int32_t item) {
     case kClearAll:
       l.zeroflds();
       return 0;
-    case kLibrary:
-      // Another library: its fields are not this one's.
-      l.zeroflds();
-      l.mainfile = fldfnxn();
-      return 0;
     case kFillFromFile:
+      return doLexpdata(this, mLib, classlistwindow::kFileClasses);
     case kFillFromReport:
+      return doLexpdata(this, mLib, classlistwindow::kReportClasses);
+    case kLibrary:
+      return doLexpdata(this, mLib, isimport() ? classlistwindow::kImportLibraries : classlistwindow::kExportLibraries);
     case kSaveRect:
-      // The class list window and the saved rectangle are the window
-      // layer's.
-      return 0;
+      return saveexpwindowrect(this);
     default: return kErrBadCommand;
   }
 }
@@ -198,12 +197,32 @@ bool expwindow::fillfromfile(const strxxx& name) {
     if (const short okey = firstindex(ofn, odef)) l.fields[++n].set(mLoc, ofn, okey);
   }
   l.count = n;
-  // The order field: the first field of the list that indexes the main file.
-  for (short i = 1; i <= n; ++i)
-    if (l.fields[i].fn == fn && dmcIsindexed(l.fields[i])) {
+  orderbyfirstindex(l);
+  return true;
+}
+
+void orderbyfirstindex(exportlist& l) {
+  l.orderfield = 0;
+  if (l.mainfile.fn == 0) return;
+  for (short i = 1; i <= l.count; ++i)
+    if (l.fields[i].fn == l.mainfile.fn && dmcIsindexed(l.fields[i])) {
       l.orderfield = i;
-      break;
+      return;
     }
+}
+
+bool expwindow::libraryitem() { return openlibraries().size() > 1; }
+
+bool expwindow::resetapp(const strxxx& name) {
+  tqappfile* lib = findlibrary(name);
+  if (lib == nullptr) return false;
+  mLib = lib;
+  mLoc = locptype();
+  mLoc.app = lib;
+  // Another library's fields are not this one's.
+  exportlist& l = explist();
+  l.zeroflds();
+  l.mainfile = fldfnxn();
   return true;
 }
 

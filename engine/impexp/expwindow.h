@@ -27,6 +27,18 @@ class expwindow {
   expwindow& operator=(const expwindow&) = delete;
 
   bool isimport() const { return mImporter != nullptr; }
+  // The library the window works for, and a location of it.
+  tqappfile* library() const { return mLib; }
+  const locptype& location() const { return mLoc; }
+  // Whether the window works for lib.
+  bool needsapp(const tqappfile* lib) const { return lib == mLib; }
+  // The toolbar menu's library item is enabled only while more than one
+  // library is open.
+  static bool libraryitem();
+  // Switches the window to the open library of that name (its title
+  // follows); the field list is emptied. False when no open library has
+  // that name.
+  bool resetapp(const strxxx& name);
   // The title (17010/18010 with the library's name, 17014/18011 without).
   std::string title() const;
   // The format names of the format list, until the first empty one.
@@ -42,7 +54,9 @@ class expwindow {
   void edit(short line, const fldfnxn& entry, bool order);
   // The toolbar's menu items (3701 to 3708 for export, 3801 to 3808 for
   // import; numbers up to 2000 are taken as that much more): 0 or an
-  // error; a class list window item answers 0 and does nothing here.
+  // error. Filling from a class and choosing a library open the class list
+  // window; the last item saves the window's rectangle (configuration
+  // group 24 or 25) and the configuration.
   int16_t menu(int32_t item);
   // Fills the list from a file class: its first indexed field first, its
   // other named fields, then the first indexed field of each file class
@@ -63,6 +77,10 @@ class expwindow {
   tqexport* mImporter = nullptr;
   short mCurrent = 1;
 };
+
+// The field list's order field becomes its first line that is an index
+// of the main file (none when no line is).
+void orderbyfirstindex(exportlist& list);
 
 // Once the import file is open and its header read (doGimpdata): the
 // importer's field list becomes the dialogs' and the import window's

@@ -18,6 +18,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/text/machine.h"
+#include "core/util/resources.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
@@ -28,6 +29,7 @@
 #include "data/vartables.h"
 #include "engine/impexp/expdialogs.h"
 #include "engine/impexp/expview.h"
+#include "engine/impexp/expclasslist.h"
 #include "engine/impexp/expwindow.h"
 #include "engine/impexp/impdev.h"
 #include "engine/impexp/impdialogs.h"
@@ -42,6 +44,7 @@
 #include "engine/impexp/tqexport.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "engine/tests/progfolder.h"
 #include "library/applist.h"
 #include "platform/tests/tempdir.h"
 #include "print/pricurdest.h"
@@ -333,10 +336,58 @@ TEST_F(ImpExpFiles, TheExportWindowsFieldList) {
   std::filesystem::remove(answer);
   EXPECT_EQ(window.run(), 0);
   EXPECT_FALSE(std::filesystem::exists(answer)) << "cancelled: nothing written";
-  // Switching the library empties the field list.
+  // Choosing another library opens the list of the open libraries; the
+  // field list stays as it is until one is chosen.
+  const short lines = l.count;
   ASSERT_EQ(window.menu(7), 0);
-  EXPECT_EQ(l.count, 0);
-  EXPECT_EQ(l.fields[1].fn, 0);
+  ASSERT_NE(classlist(), nullptr);
+  EXPECT_EQ(classlist()->mode(), classlistwindow::kExportLibraries);
+  EXPECT_EQ(classlist()->parent(), &window);
+  EXPECT_EQ(l.count, lines);
+  closeclasslist();
+}
+
+// The toolbar's last item saves the export window's rectangle and the
+// configuration: the window opens there the next time. Filling from a
+// file class goes through the class list window, which refuses a name of
+// no file class and closes with the export window.
+TEST_F(ImpExpFiles, TheExportWindowKeepsItsPlaceAndFillsThroughTheClassList) {
+  enginetest::progfolder settings("expwindow");
+  insert(kParts);
+  closeexportwindow();
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  ASSERT_NE(exportview(), nullptr);
+  const qrect moved{40, 60, 40 + expview::kHeight + 19, 60 + expview::kWidth + 29};
+  exportview()->window()->setbounds(moved);
+  ASSERT_EQ(exportwindow()->menu(3708), 0);
+  closeexportwindow();
+  disposeclosedwindows();
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  ASSERT_NE(exportview(), nullptr);
+  const qrect reopened = exportview()->window()->bounds();
+  EXPECT_EQ(reopened.top, moved.top);
+  EXPECT_EQ(reopened.left, moved.left);
+  EXPECT_EQ(reopened.bottom, moved.bottom);
+  EXPECT_EQ(reopened.right, moved.right);
+
+  expwindow* window = exportwindow();
+  ASSERT_EQ(window->menu(1), 0);
+  ASSERT_NE(classlist(), nullptr);
+  EXPECT_EQ(classlist()->mode(), classlistwindow::kFileClasses);
+  str255 title;
+  rstr(17001, title);
+  EXPECT_EQ(classlist()->title(), std::string(title.view()));
+  EXPECT_FALSE(chooseclass(str255("nosuch", kCsetNative)));
+  EXPECT_NE(classlist(), nullptr) << "a refused name leaves the list open";
+  EXPECT_TRUE(chooseclass(str255("parts", kCsetNative)));
+  EXPECT_EQ(classlist(), nullptr);
+  EXPECT_EQ(explist().count, 3);
+  EXPECT_EQ(explist().orderfield, 1);
+  ASSERT_EQ(window->menu(2), 0);
+  EXPECT_EQ(classlist()->mode(), classlistwindow::kReportClasses);
+  closeexportwindow();
+  EXPECT_EQ(classlist(), nullptr) << "it closes with its window";
+  disposeclosedwindows();
 }
 
 // The menu commands: export data (1700) opens the export window once a

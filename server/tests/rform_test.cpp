@@ -464,4 +464,29 @@ TEST_F(RemoteForms, TrackedSendingLogsWhatItSendsWhileSwitchedOn) {
   gLogAutoSendData = before;
 }
 
+// A row variable of a remote form keeps the columns its methods add, in
+// either form of the call.
+TEST_F(RemoteForms, ARowVariableKeepsTheColumnsItsMethodsAdd) {
+  addvar(host.get(), fa, 126, "rw", kRow);
+  storetext(host.get(), fa, 0, 0, "$fill",
+            "do rw.$cols.$add('a',kCharacter,kSimplechar,10)\n"
+            "set r to rw.$cols.$add('b',kInteger,0)\nset iv1 to rw.$colcount",
+            {{"r", kNumber}}, 0);
+  opentask(false);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  ASSERT_TRUE(call(form, "$fill", reply.get()));
+  fldval* count = nullptr;
+  form->getivars()->getfvalp(1, count, 1);
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->getlong(), 2);
+  fldval* rw = nullptr;
+  form->getivars()->getfvalp(4, rw, 1);
+  ASSERT_NE(rw, nullptr);
+  lsttype* row = rw->getlist(0, 1, 0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->colcnt(), 2);
+}
+
 }  // namespace

@@ -5,16 +5,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "library/appfile.h"
+#include "library/appstartup.h"
 #include "library/classdir.h"
 #include "library/tqiappinst.h"
 #include "menus/menuinst.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
+#include "platform/tqwnd.h"
 #include "server/taskinst.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -191,6 +196,32 @@ TEST_F(TaskCommands, TheActiveTasksItemMakesTheTaskItIsGivenActive) {
   taskinst::checkactivetask(before, 0);
 }
 
+// A task made the active one brings its first window to the front, over
+// the window of another task opened after it.
+TEST_F(TaskCommands, TheActiveTasksFirstWindowComesToTheFront) {
+  int32_t win = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Win", kCsetNative), kFmtWindow, win), 0);
+  run("open task Worker/t1");
+  appinst* t1 = taskof("t1");
+  ASSERT_NE(t1, nullptr);
+  threadGMvars& gm = threadGMvars::current();
+  appinst* before = appinst::activetask;
+  gm.curtask = t1;
+  run("make r refer to $root.$windows.$add('Win','w1')");
+  gm.curtask = appinst::builtintask;
+  run("make r refer to $root.$windows.$add('Win','w2')");
+  const locptype none;
+  tqfWndopen* w1 = tqfWndopen::udfind(none, str255("w1", kCsetNative), 0);
+  tqfWndopen* w2 = tqfWndopen::udfind(none, str255("w2", kCsetNative), 0);
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(w2, nullptr);
+  ASSERT_EQ(tqwnd::topWindow(), w2->getwnd()) << "the newer window is in front";
+  EXPECT_EQ(run("set n to $root.$activetask.$assign($root.$tasks.t1)").n, 1);
+  EXPECT_EQ(tqwnd::topWindow(), w1->getwnd());
+  taskinst::checkactivetask(before, 0);
+  run("do $root.$windows.$remove($root.$windows.w1)\ndo $root.$windows.$remove($root.$windows.w2)");
+}
+
 // Opened for a library, a task becomes the library's start-up task; a
 // library the built-in task started becomes private to the new task.
 TEST_F(TaskCommands, ATaskOpenedForALibraryIsItsStartUpTask) {
@@ -213,6 +244,36 @@ TEST_F(TaskCommands, ATaskOpenedForALibraryIsItsStartUpTask) {
     host->setstartuptask(nullptr);
     task->forceclose(0);
   }
+}
+
+// A library's start-up task opens as every task opens, named after the
+// library: a task instance of the task layer, the library's start-up task,
+// current once open. A second start-up under a name an open task holds is
+// refused with that error and opens nothing.
+TEST_F(TaskCommands, ALibrarysStartUpTaskOpensAsATask) {
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { messages.push_back(message); }
+    std::vector<int32_t> messages;
+  } svc;
+  appservice* was = setappservice(&svc);
+  fldval v;
+  v.setchar(str255("Worker", kCsetNative), 0);
+  ASSERT_EQ(host->setmisc(36, v, 1), 0);
+  host->setinternalname(str255("Main", kCsetNative));
+  host->setcuruser(0);
+  appinst* task = dostartup(host.get(), 1, 1, nullptr, nullptr, 0);
+  ASSERT_NE(task, nullptr);
+  EXPECT_NE(dynamic_cast<taskinst*>(task), nullptr);
+  EXPECT_EQ(host->getstartuptask(), task);
+  EXPECT_EQ(threadGMvars::current().curtask, task);
+  EXPECT_EQ(got(), "Main=;");
+  const int before = tasks();
+  EXPECT_EQ(dostartup(host.get(), 1, 1, nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(tasks(), before);
+  EXPECT_EQ(svc.messages, std::vector<int32_t>{kErrTaskNameOpen});
+  setappservice(was);
+  host->setstartuptask(nullptr);
+  task->forceclose(0);
 }
 
 // A task's menus leave the bar when it is deactivated and come back at
@@ -272,6 +333,51 @@ TEST_F(TaskCommands, ATasksMenusAndToolbarsFollowItsActivation) {
   other->forceclose(0);
   tools->forceclose(0);
   gTLBmanager = manager;
+}
+
+// Installing a menu of the running method's task remembers where it
+// stands: it stands there while its task is active and out of the bar
+// otherwise. Another task's methods cannot install it; uninstalling
+// forgets the place, and the menu no longer leaves with its task.
+TEST_F(TaskCommands, InstallingATasksMenuMakesItFollowItsTask) {
+  int32_t menucls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Mnu", kCsetNative), kFmtMenu, menucls), 0);
+  run("open task Worker/t1");
+  appinst* t1 = taskof("t1");
+  ASSERT_NE(t1, nullptr);
+  threadGMvars& gm = threadGMvars::current();
+  gm.curtask = t1;
+  str255 name("Mx", kCsetNative);
+  menuinst* menu = nullptr;
+  ASSERT_EQ(menuinst::open(fmtref{host.get(), menucls}, &name, menuinst::kBarEnd, 0, nullptr, nullptr, 0, &menu), 0);
+  ASSERT_EQ(menu->gettaskinst(), t1);
+  ASSERT_EQ(taskinst::checkactivetask(t1, 0), 1);
+  const int32_t place = menu->getposn();
+  ASSERT_GT(place, menuinst::kListed);
+  auto installed = [&] { return run("set n to $root.$menus.Mx.$installed").n; };
+  auto assign = [&](int on) {
+    return run("set n to $root.$menus.Mx.$installed.$assign(" + std::to_string(on) + ")").n;
+  };
+  EXPECT_EQ(installed(), 1);
+  EXPECT_EQ(run("set n to $root.$menus.Mx.$installed.$canassign").n, 1);
+  gm.curtask = appinst::builtintask;
+  EXPECT_EQ(assign(0), 0) << "another task's methods";
+  EXPECT_EQ(menu->taskposn(), place);
+  gm.curtask = t1;
+  EXPECT_EQ(assign(0), 1);
+  EXPECT_EQ(installed(), 0);
+  ASSERT_EQ(taskinst::checkactivetask(appinst::builtintask, 0), 1);
+  EXPECT_EQ(menu->getposn(), place) << "an uninstalled menu stays where it stands";
+  // Installed while its task is not the active one, it leaves the bar and
+  // comes back with its task.
+  gm.curtask = t1;
+  EXPECT_EQ(assign(1), 1);
+  EXPECT_EQ(menu->getposn(), menuinst::kListed);
+  EXPECT_EQ(menu->taskposn(), place);
+  ASSERT_EQ(taskinst::checkactivetask(t1, 0), 1);
+  EXPECT_EQ(menu->getposn(), place);
+  taskinst::checkactivetask(appinst::builtintask, 0);
+  menu->forceclose(0);
 }
 
 }  // namespace
