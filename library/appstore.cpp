@@ -55,8 +55,10 @@ constexpr short kColHeadSettings = 3;
 constexpr short kColHeadBlock = 9;
 constexpr short kDateSubtype = 7;
 
-// The library was damaged and has been repaired ($ the library, $ the copy).
+// The library was damaged and has been repaired ($ the library, $ the copy);
+// may a damaged library be mended ($ the library)?
 constexpr short kMsgLibraryRepaired = 15120;
+constexpr short kMsgRepairLibrary = 15121;
 
 // Whether a file's first block is the header of a library of this version.
 bool haslibraryheader(qfile& f) {
@@ -273,8 +275,13 @@ short tqappfileStd::afopen(qfile* file, const strxxx& path, filevref_struct volu
                            uchar create, uchar, uchar, uchar& converted, fmtref*) {
   short err = openonce(file, path, volume, multiuser, readonly, create, converted);
   if (!isdamage(err) || create || readonly || file || !islibraryfile(path, volume)) return err;
-  // The file the data file engine cannot read as a library is mended by
-  // its check and repair, as a data file is, and opened again.
+  // The file the data file engine cannot read as a library may be mended
+  // by its check and repair, as a data file is, and opened again: the user
+  // is asked first (without anyone to ask, it is left as it is).
+  str255 question;
+  rstr(kMsgRepairLibrary, question);
+  question.insertstr(path);
+  if (!noyesText(kMsgRepairLibrary, question, 1)) return err;
   std::string copy;
   const int16_t mended = repairlibraryfile(mClient, path, volume, copy);
   const short repaired = mended == 0 ? openonce(file, path, volume, multiuser, readonly, create, converted) : 1;

@@ -136,8 +136,8 @@ class tqappfileStd : public tqappfile {
   // (and a file it had just created from a path deleted). file: an open file
   // to use instead of path (null). spare and spareref are not read. A
   // library file named by a path that does not open for damage is mended
-  // (a copy of it as it was kept beside it, which the user is told of) and
-  // opened again.
+  // when the user says so (a copy of it as it was kept beside it, which the
+  // user is told of) and opened again.
   short afopen(qfile* file, const strxxx& path, filevref_struct volume, uchar multiuser, uchar readonly,
                uchar create, uchar setup, uchar spare, uchar& converted, fmtref* spareref);
   // Saves the altered classes, drops every class from memory and closes the

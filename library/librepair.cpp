@@ -50,6 +50,9 @@ int16_t repairlibraryfile(tqclient* client, const strxxx& path, filevref_struct 
   copy.clear();
   tqdbase* db = nullptr;
   if (const short err = gman->adddbase(client, db, path, volume, 0, 0, 1, nullptr)) return err;
+  // A file another library of this process holds open is its own: it is
+  // neither repaired under it nor closed.
+  if (db->libraryusers() > 0) return kFound;
   tqtrans tr(gman, client, nullptr, nullptr);
   std::vector<int32_t> slots = slotsof(db, &tr);
   const int32_t* chosen = slots[0] > 0 ? slots.data() : nullptr;

@@ -16,7 +16,8 @@ class tqclient;
 // path) and the check repairs the file's structure and the records and
 // indexes of each of its slots (the class records among them), writing
 // every finding to the repair log. 0 when the file was mended; 1 when the
-// check found nothing to mend (no copy is made); else the error that
+// check found nothing to mend, or another library of this process holds
+// the file open (no copy is made, nothing changes); else the error that
 // stopped it: the file is as it was then, or as far as the repair got,
 // with the copy beside it.
 int16_t repairlibraryfile(tqclient* client, const strxxx& path, filevref_struct volume, std::string& copy);

@@ -954,11 +954,12 @@ std::vector<size_t> indexblocks(const std::vector<uchar>& bytes, const std::func
 // A library whose start-up task cannot be looked for (a byte set in the
 // unused end of the name index's block that holds the task's name), or
 // whose task class is found but cannot then be read (its number changed in
-// the number index, so that the record is not found by it), shows the
-// store's error instead of starting nothing in silence: the open refuses it
-// (its walk of the class index finds the damage), or the start-up counts as
-// failed.
-TEST_F(Shell, AStartupTaskThatCannotBeReadIsReported) {
+// the number index, so that the record is not found by it), is found
+// damaged by the open's walk of the class index. When the user says so it
+// is mended, the user told where the file as it was is kept, and its
+// start-up task runs; otherwise it is left as it is.
+TEST_F(Shell, ALibraryWhoseStartupTaskCannotBeReadIsMendedWhenItOpens) {
+  static constexpr int32_t kAskRepair = 15121;
   static const char kKey[] = "STARTUP_TASK";
   const auto holdsname = [](const uchar* b) { return std::search(b, b + 510, kKey, kKey + sizeof kKey - 1) != b + 510; };
   const struct {
@@ -1008,20 +1009,20 @@ TEST_F(Shell, AStartupTaskThatCannotBeReadIsReported) {
     std::vector<uchar> bytes = this->file(name);
     ASSERT_TRUE(c.damage(bytes, cls));
     writefile(name, bytes);
+    // Not mended unless the user says so.
     int16_t openerr = 0;
-    tqappfile* lib = open(file, nullptr, nullptr, &openerr);
-    if (!lib) {
-      EXPECT_EQ(openerr, kErrLibDamaged);
-      continue;
-    }
-    const int32_t before = failedstartups();
+    setnoyesanswer([](int32_t) { return false; });
+    EXPECT_EQ(open(file, nullptr, nullptr, &openerr), nullptr);
+    EXPECT_EQ(openerr, kErrLibDamaged);
+    EXPECT_FALSE(std::filesystem::exists(path(name) + ".damaged"));
+    setnoyesanswer([](int32_t message) { return message == kAskRepair; });
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);
+    tqappfile* lib = open(file);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    str255 text;
-    rstr(kErrLibDamaged, text);
-    EXPECT_NE(said.find(std::string(text.view())), std::string::npos) << said;
-    EXPECT_EQ(failedstartups(), before + 1);
+    setnoyesanswer(nullptr);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_NE(said.find(".damaged"), std::string::npos) << said;
+    EXPECT_NE(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);
     app->closeapp(lib, 0);
   }
 }
