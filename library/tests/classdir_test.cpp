@@ -789,10 +789,10 @@ TEST_F(Directory, AListingThatMeetsAnUnreadableIndexBlockSaysSo) {
 }
 
 // A library whose class indexes lost an entry, gained one, or hold one
-// that leads elsewhere is refused at its check and at a read-only open,
-// and a writable open mends it with every class there. The check reads
-// each class record once when the indexes are sound, and this is what it
-// must still refuse.
+// that leads elsewhere is refused at its check and at its open, and mended
+// with every class there when the user says so. The check reads each
+// class record once when the indexes are sound; this is what it must
+// still refuse.
 TEST_F(Directory, ClassIndexesThatMissOrMisleadAreRefusedAndMended) {
   constexpr short kNameColumn = 2;  // the class name, the name index's first field
   // The record of a class by number in the library's row; its pointer.
@@ -873,6 +873,10 @@ TEST_F(Directory, ClassIndexesThatMissOrMisleadAreRefusedAndMended) {
        },
        kErrLibDamaged},
   };
+  // The user's answer to whether a damaged library may be mended.
+  struct yes : appservice {
+    bool noyestext(int32_t, const strxxx&, uchar) override { return true; }
+  } mend;
   const std::vector<std::string> names = {"Alpha", "Bravo", "Charlie", "Delta", "Echo"};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -889,11 +893,16 @@ TEST_F(Directory, ClassIndexesThatMissOrMisleadAreRefusedAndMended) {
       EXPECT_EQ(dir.checkindex(), k.refused);
       ASSERT_EQ(lib->close(), 0);
     }
-    tqappfileStd readonly;
-    EXPECT_EQ(openlib(readonly, name, 0, 1), k.refused);
-    readonly.close();
+    // Refused read-only, and when no one says it may be mended.
+    for (const uchar readonly : {1, 0}) {
+      tqappfileStd refused;
+      EXPECT_EQ(openlib(refused, name, 0, readonly), k.refused) << int{readonly};
+    }
+    EXPECT_FALSE(fs::exists(path(name + ".damaged")));
+    setappservice(&mend);
     tqappfileStd lib;
     ASSERT_EQ(openlib(lib, name), 0);
+    setappservice(nullptr);
     EXPECT_EQ(fs::exists(path(name + ".damaged")), k.refused != 0);
     classdir dir(&lib);
     EXPECT_EQ(dir.checkindex(), 0);
