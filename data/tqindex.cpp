@@ -1907,16 +1907,36 @@ int16_t tqindex::nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* i
   return r;
 }
 
-bool tqindex::getfastfval(tqtrans* trans, filptr& record, short field, fldval& out) {
-  if (mDepth == 0) return false;
+const uchar* tqindex::pathentry(tqtrans* trans, filptr& record) {
+  if (mDepth == 0) return nullptr;
   const filptr lvl = mPath[mDepth - 1];
-  if (lvl.offset == -1) return false;
+  if (lvl.offset == -1) return nullptr;
   uchar* d = nullptr;
   short n = 0;
-  if (!read(trans, blockof(lvl), d, &n) || lvl.offset > lastoff(n)) return false;
-  const filptr p = entryptr(d, lvl.offset);
-  if (ischild(p) || !sameptr(p, record)) return false;
-  return mKeydef.getfastfval(d + lvl.offset, field, out);
+  if (!read(trans, blockof(lvl), d, &n) || lvl.offset > lastoff(n)) return nullptr;
+  record = entryptr(d, lvl.offset);
+  return ischild(record) ? nullptr : d + lvl.offset;
+}
+
+bool tqindex::getfastfval(tqtrans* trans, filptr& record, short field, fldval& out) {
+  filptr at;
+  const uchar* entry = pathentry(trans, at);
+  return entry && sameptr(at, record) && mKeydef.getfastfval(entry, field, out);
+}
+
+bool tqindex::entryofrow(tqtrans* trans, crbtype* row) {
+  if (!row || !row->datavalid()) return false;
+  filptr at;
+  const uchar* entry = pathentry(trans, at);
+  if (!entry || !sameptr(at, row->currpos())) return false;
+  // The entry's key, kept before the row's key is made.
+  uchar entrykey[kMaxKey];
+  std::memcpy(entrykey, entry, static_cast<size_t>(mKeylen));
+  uchar rowkey[kMaxKey];
+  mKeydef.loadbuf(row, rowkey, 0, 0);
+  // As a read of the entry's record judges it (readrec).
+  return std::memcmp(rowkey, entrykey, static_cast<size_t>(mKeylen)) == 0 ||
+         mKeydef.compare(rowkey, entrykey, 0, 0) == 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -191,6 +191,13 @@ class tqindex {
   // A field's value from the key of the entry at the end of the path when
   // that entry points to the record; false otherwise.
   bool getfastfval(tqtrans* trans, filptr& record, short field, fldval& out);
+  // Whether the entry at the end of the path leads to the record the row
+  // holds (its values valid) and has the key of the row's values: what a
+  // read of the entry's record would find, from a record already read.
+  bool entryofrow(tqtrans* trans, crbtype* row);
+  // Whether two pointers designate the same record (same segment and, for a
+  // record, the same offset field and block).
+  static bool sameptr(const filptr& a, const filptr& b);
   // The key of a buffer's current values over every item (the key a row
   // buffer keeps for this index).
   void loadbuf(crbtype* row, uchar* keybytes) { mKeydef.loadbuf(row, keybytes, 0, 0); }
@@ -277,6 +284,9 @@ class tqindex {
   static void setcount(uchar* data, short n);
   // The offset of the last entry of a block of n entries (-1 for none).
   short lastoff(short n) const { return n > 0 ? static_cast<short>(kEntryStart + (n - 1) * mEntlen) : -1; }
+  // The entry at the end of the path when it leads to a record (its bytes
+  // in the cached block, and the record's pointer); null otherwise.
+  const uchar* pathentry(tqtrans* trans, filptr& record);
   void clearpath() { mDepth = 0; }
   bool pushpath(const filptr& block, short offset);
   // The flat order of the key definition (cdeftype::plainorder), derived
@@ -305,9 +315,6 @@ class tqindex {
   bool descend(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
   // One walk to the first or last entry without retry.
   bool fstlst1(uchar first, tqtrans* trans, filptr& pos, uchar*& data);
-  // Whether two pointers designate the same record (same segment and, for a
-  // record, the same offset field and block).
-  static bool sameptr(const filptr& a, const filptr& b);
   // Whether the header read is one this index can work with.
   bool headerusable() const;
   // Makes a header that cannot be read anew from the key definition, the

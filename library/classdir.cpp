@@ -551,6 +551,93 @@ bool classdir::soundrecord(crbtype* row, bool withrow) {
   return stated > 0 && stated == binarylength(row, kColRow);
 }
 
+namespace {
+
+// The walks of the directory's check, over the class slot's name index (ib,
+// the library's row) and its record sequence (index 1), in one transaction
+// of the library that holds a shared file still.
+struct indexwalk {
+  tqtrans* tr;
+  tqslot* slot;
+  crbtype* row;
+  crbind* ib;
+
+  // The walk that reads each class record once: each entry of the name
+  // index by its key alone, the record it leads to read (once), and the
+  // entry of its number in the record sequence by its key alone. The
+  // record must hold the name entry's key and its number and read whole,
+  // and the number's entry must lead to it: all that the thorough walks
+  // below would find of it. True when every class passes so; false leaves
+  // the judgement to them.
+  bool quick() {
+    crbind* numbers = tqslot::keybuffer(row, 1);
+    if (!numbers || !numbers->index) return false;
+    uchar key[tqindex::kMaxKey];
+    searchfromfirst(row);
+    int32_t listed = 0;
+    int16_t r = slot->find(4, tr, row, ib, 1, nullptr, 0);
+    for (; r == 0 || r == kFound; r = ib->index->nextrec(0, tr, row, ib, 1, 1, nullptr)) {
+      if (++listed > slot->records()) return false;
+      const int32_t number = row->seqno();
+      slot->checkdval(tr, row, 0);
+      if (!row->datavalid() || row->seqno() != number || !ib->index->entryofrow(tr, row)) return false;
+      // The number's entry, searched as a find by number searches it.
+      numbers->index->getival(tr, row, key, 0, 1);
+      filptr at;
+      uchar found = 0;
+      if (!numbers->index->findind(tr, key, at, found, 0, 1) || !found || !tqindex::sameptr(at, row->currpos()))
+        return false;
+      const bool sound = classdir::soundrecord(row, false);
+      loadkeys(row);
+      if (tr->geterr() != 0 || !sound) return false;
+    }
+    return r == kNotFound && listed == slot->records() && tr->geterr() == 0;
+  }
+
+  // The thorough walks: from the first class in name order, every entry
+  // by its key alone, the record it leads to found by its number, which
+  // must have the entry's key; then once more as a listing walks, each
+  // record read the way its entry leads (probe: a row of the slot for the
+  // finds by number). True when they find no damage.
+  bool thorough(crbtype& probe) {
+    searchfromfirst(row);
+    int32_t listed = 0;
+    int16_t r = slot->find(4, tr, row, ib, 1, nullptr, 0);
+    while (r == 0 || r == kFound) {
+      // More entries than the slot has records: a walk that goes round.
+      if (++listed > slot->records()) return false;
+      const int32_t number = row->seqno();
+      probe.recset(0);
+      probe.putsfval(-1, number);
+      // Index 1 is the record sequence (class numbers).
+      const int16_t f = slot->find(4, tr, &probe, 1, 1, nullptr, 0);
+      if (f != kFound || probe.seqno() != number || probe.getlong(kColType) != row->getlong(kColType) ||
+          probe.getlong(kColFlags) != row->getlong(kColFlags) ||
+          nameofrow(&probe).ncompare(nameofrow(row), kNameKey, 0) != 0)
+        return false;
+      // Its columns must read whole, and its flags with their check value.
+      // (Judged on the bytes as read: reading a column cuts a record short
+      // at an item that does not fit.) The class row, most of the file, is
+      // judged when its class loads.
+      const bool sound = classdir::soundrecord(&probe, false);
+      loadkeys(&probe);
+      if (tr->geterr() != 0 || !sound) return false;
+      r = ib->index->nextrec(0, tr, row, ib, 1, 1, nullptr);
+    }
+    // The walk ends at the last entry; one that ends at a block it could
+    // not read, or misses classes the slot holds, is damage.
+    if ((r != kNotFound && r != 0 && r != kFound) || listed != slot->records()) return false;
+    searchfromfirst(row);
+    int32_t read = 0;
+    for (r = slot->find(4, tr, row, ib, 1, nullptr, 0); r == 0 || r == kFound;
+         r = ib->index->nextrec(0, tr, row, ib, 1, 0, nullptr))
+      if (++read > listed) break;
+    return r == kNotFound && read == listed && tr->geterr() == 0;
+  }
+};
+
+}  // namespace
+
 short classdir::checkindex() {
   if (!mLib || !mLib->isopen()) return 0;
   step s(mLib);
@@ -566,59 +653,24 @@ short classdir::checkindex() {
   // changed keeps it as it is).
   if (!slot->readslot(mLib->trans(), 0, 1))
     return s.end(0, mLib->trans()->geterr() ? mLib->trans()->geterr() : kErrSlotRecord);
-  short err = 0;
-  crbtype probe(mLib->trans(), slot, err, nullptr);
-  if (err) return s.end(0, err);
-  // From the first class in name order, every entry by its key alone; the
-  // record each leads to, found by its number, must have the entry's key.
-  searchfromfirst(row);
-  int32_t listed = 0;
-  bool damaged = false;
-  int16_t r = slot->find(4, mLib->trans(), row, ib, 1, nullptr, 0);
-  while (!damaged && (r == 0 || r == kFound)) {
-    // More entries than the slot has records: a walk that goes round.
-    if (++listed > slot->records()) {
-      damaged = true;
-      break;
+  indexwalk walk{mLib->trans(), slot, row, ib};
+  // A sound directory passes the quick walk; anything else is judged
+  // afresh by the thorough walks, so that the check finds what it always
+  // found.
+  bool sound = walk.quick();
+  if (!sound) {
+    mLib->trans()->clearerr();
+    short err = 0;
+    crbtype probe(mLib->trans(), slot, err, nullptr);
+    if (err) {
+      row->recset(0);
+      return s.end(0, err);
     }
-    const int32_t number = row->seqno();
-    probe.recset(0);
-    probe.putsfval(-1, number);
-    // Index 1 is the record sequence (class numbers).
-    const int16_t f = slot->find(4, mLib->trans(), &probe, 1, 1, nullptr, 0);
-    if (f != kFound || probe.seqno() != number || probe.getlong(kColType) != row->getlong(kColType) ||
-        probe.getlong(kColFlags) != row->getlong(kColFlags) ||
-        nameofrow(&probe).ncompare(nameofrow(row), kNameKey, 0) != 0) {
-      damaged = true;
-      break;
-    }
-    // Its columns must read whole, and its flags with their check value.
-    // (Judged on the bytes as read: reading a column cuts a record short
-    // at an item that does not fit.) The class row, most of the file, is
-    // judged when its class loads.
-    const bool sound = soundrecord(&probe, false);
-    loadkeys(&probe);
-    if (mLib->trans()->geterr() != 0 || !sound) {
-      damaged = true;
-      break;
-    }
-    r = ib->index->nextrec(0, mLib->trans(), row, ib, 1, 1, nullptr);
-  }
-  // The walk ends at the last entry; one that ends at a block it could
-  // not read, or misses classes the slot holds, is damage.
-  if ((r != kNotFound && r != 0 && r != kFound) || listed != slot->records()) damaged = true;
-  // Once more as a listing walks, each record read the way its entry leads.
-  if (!damaged) {
-    searchfromfirst(row);
-    int32_t read = 0;
-    for (r = slot->find(4, mLib->trans(), row, ib, 1, nullptr, 0); r == 0 || r == kFound;
-         r = ib->index->nextrec(0, mLib->trans(), row, ib, 1, 0, nullptr))
-      if (++read > listed) break;
-    if (r != kNotFound || read != listed || mLib->trans()->geterr() != 0) damaged = true;
+    sound = walk.thorough(probe);
   }
   row->recset(0);
   s.end(0, 0);
-  return damaged ? kErrLibDamaged : 0;
+  return sound ? 0 : kErrLibDamaged;
 }
 
 bool classdir::nextid(int32_t& number, fmtty& type) {

@@ -739,17 +739,63 @@ bool instfmt::findattrib(short g, short attnum, short second, bool* flag) {
   return true;
 }
 
-short instfmt::findname(short g, const strxxx& name, short second, bool attribforms, bool* flag) const {
-  if (flag) *flag = false;
-  str255 n;
-  internalname(name, n);
-  if (n.empty()) return kNoMethod;
+namespace {
+
+// The last method names this thread looked up, each with what it found and
+// the count of method changes read before the lookup: a call through
+// notation looks the same name up at every level of the instance on every
+// call. Keyed by the class and the exact name bytes, so another class (an
+// instance given another class, another level, another library) never
+// reaches an entry; any change of any class's methods, a class made,
+// replaced or gone, raises the count and no entry of before is read again.
+struct foundname {
+  static constexpr int32_t kMaxLength = 48;
+  uint64_t changes = 0;  // never 0 for a kept entry
+  const tqappfile* app = nullptr;
+  int32_t cls = 0;
+  short group = 0;
+  short second = 0;
+  bool attribforms = false;
+  bool askedflag = false;
+  bool flag = false;
+  short method = kNoMethod;
+  int32_t len = 0;
+  uchar chars[kMaxLength] = {};
+
+  bool matches(uint64_t now, const fmtref& ref, short g, short sec, bool forms, bool asked, const str255& n) const {
+    return changes == now && app == ref.app && cls == ref.cls && group == g && second == sec &&
+           attribforms == forms && askedflag == asked && len == n.len() &&
+           std::memcmp(chars, n.chars(), static_cast<size_t>(len)) == 0;
+  }
+};
+// Sets of two entries, a set chosen by the class and the name: a call
+// through three levels asks about a dozen names in turn, more than a short
+// list kept in order of use holds.
+constexpr uint32_t kFoundNameSets = 32;  // the top five bits of the hash
+struct foundset {
+  foundname way[2];
+  uint8_t next = 0;  // the way the next entry of the set goes to
+};
+thread_local foundset tFoundNames[kFoundNameSets];
+
+foundset& foundsetof(const fmtref& ref, short g, bool forms, bool asked, const str255& n) {
+  uint32_t h = static_cast<uint32_t>(ref.cls) * 31u + static_cast<uint32_t>(g) * 7u +
+               static_cast<uint32_t>(n.len()) * 4u + (forms ? 2u : 0u) + (asked ? 1u : 0u);
+  for (int32_t i = 0; i < n.len(); ++i) h = h * 131u + n.chars()[i];
+  // The high bits of a multiplicative hash: neighbouring classes and the
+  // flags spread over the sets.
+  return tFoundNames[(h * 2654435761u) >> 27];
+}
+
+// The lookup findname keeps the answers of.
+short lookupname(const instfmt& view, const fmtref& ref, short g, str255 n, short second, bool attribforms,
+                 bool* flag) {
   procname pn = parseprocname(n.chars(), n.len());
   if (attribforms) {
     if (pn.attrib && !(pn.hassecond && second != 0))
-      return findattribno(g, pn.att, pn.hassecond || second == 0 ? pn.second : second, flag);
+      return view.findattribno(g, pn.att, pn.hassecond || second == 0 ? pn.second : second, flag);
   }
-  methodgroup* grp = findgroup(mRef, g, false);
+  methodgroup* grp = findgroup(ref, g, false);
   if (grp == nullptr) return kNoMethod;
   if (second != 0) {
     str255 sname;
@@ -774,6 +820,45 @@ short instfmt::findname(short g, const strxxx& name, short second, bool attribfo
     }
   }
   return kNoMethod;
+}
+
+}  // namespace
+
+short instfmt::findname(short g, const strxxx& name, short second, bool attribforms, bool* flag) const {
+  if (flag) *flag = false;
+  str255 n;
+  internalname(name, n);
+  if (n.empty()) return kNoMethod;
+  // Read before the class is: a change made during the lookup (a class read
+  // from its library) leaves the entry stale, never the other way round.
+  const uint64_t changes = methodchanges();
+  const bool asked = flag != nullptr;
+  const bool keep = n.len() <= foundname::kMaxLength;
+  foundset* set = keep ? &foundsetof(mRef, g, attribforms, asked, n) : nullptr;
+  if (keep) {
+    for (const foundname& f : set->way) {
+      if (!f.matches(changes, mRef, g, second, attribforms, asked, n)) continue;
+      if (flag) *flag = f.flag;
+      return f.method;
+    }
+  }
+  const short found = lookupname(*this, mRef, g, n, second, attribforms, flag);
+  if (keep) {
+    foundname& f = set->way[set->next];
+    set->next ^= 1;
+    f.changes = changes;
+    f.app = mRef.app;
+    f.cls = mRef.cls;
+    f.group = g;
+    f.second = second;
+    f.attribforms = attribforms;
+    f.askedflag = asked;
+    f.flag = flag != nullptr && *flag;
+    f.method = found;
+    f.len = n.len();
+    std::memcpy(f.chars, n.chars(), static_cast<size_t>(n.len()));
+  }
+  return found;
 }
 
 bool instfmt::getprocindex(short g, handle& out, bool create) {

@@ -5,6 +5,7 @@
 // process after the library was closed.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "core/util/interror.h"
 #include "core/util/resources.h"
 #include "data/dbase.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
 #include "engine/method/aparr.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
@@ -783,6 +786,130 @@ TEST_F(Directory, AListingThatMeetsAnUnreadableIndexBlockSaysSo) {
   const int listed = count();
   EXPECT_LT(listed, all);
   EXPECT_EQ(errors.kept, kErrLibDamaged) << listed << " of " << all << " listed";
+}
+
+// A library whose class indexes lost an entry, gained one, or hold one
+// that leads elsewhere is refused at its check and at its open, and mended
+// with every class there when the user says so. The check reads each
+// class record once when the indexes are sound; this is what it must
+// still refuse.
+TEST_F(Directory, ClassIndexesThatMissOrMisleadAreRefusedAndMended) {
+  constexpr short kNameColumn = 2;  // the class name, the name index's first field
+  // The record of a class by number in the library's row; its pointer.
+  const auto findrecord = [](tqappfileStd& lib, int32_t number) {
+    crbtype* row = lib.row();
+    row->recset(0);
+    row->putsfval(-1, number);
+    EXPECT_EQ(lib.slot()->find(4, lib.trans(), row, 1, 1, nullptr, 0), tqindex::kExact) << number;
+    return row->currpos();
+  };
+  const auto nameindex = [](tqappfileStd& lib) {
+    for (crbind* ib = lib.row()->indexes(); ib; ib = ib->next)
+      if (ib->index && ib->index->firstfield() == kNameColumn) return ib->index;
+    return static_cast<tqindex*>(nullptr);
+  };
+  const auto numberindex = [](tqappfileStd& lib) { return tqslot::keybuffer(lib.row(), 1)->index; };
+  // The key an index has for a class record, optionally under another name.
+  const auto keyof = [&](tqappfileStd& lib, tqindex* index, int32_t number, const char* renamed) {
+    findrecord(lib, number);
+    if (renamed) {
+      fldval v;
+      v.setchar(nm(renamed), 0);
+      lib.row()->putfval(kNameColumn, v);
+    }
+    std::vector<uchar> key(tqindex::kMaxKey);
+    index->getival(lib.trans(), lib.row(), key.data(), 0, 0);
+    return key;
+  };
+  // Each damage done to classes b and c of the library.
+  using damage = std::function<int16_t(tqappfileStd&, int32_t, int32_t)>;
+  const struct {
+    const char* what;
+    damage change;
+    short refused;
+  } cases[] = {
+      {"nothing changed", [](tqappfileStd&, int32_t, int32_t) { return int16_t{0}; }, 0},
+      {"a name entry gone",
+       [&](tqappfileStd& lib, int32_t b, int32_t) {
+         tqindex* ix = nameindex(lib);
+         return ix->deleteind(lib.trans(), keyof(lib, ix, b, nullptr).data(), findrecord(lib, b));
+       },
+       kErrLibDamaged},
+      {"a number entry gone",
+       [&](tqappfileStd& lib, int32_t b, int32_t) {
+         tqindex* ix = numberindex(lib);
+         return ix->deleteind(lib.trans(), keyof(lib, ix, b, nullptr).data(), findrecord(lib, b));
+       },
+       kErrLibDamaged},
+      {"a name entry leading to another class",
+       [&](tqappfileStd& lib, int32_t b, int32_t c) {
+         tqindex* ix = nameindex(lib);
+         const std::vector<uchar> key = keyof(lib, ix, b, nullptr);
+         return ix->reinsertind(lib.trans(), key.data(), findrecord(lib, b), findrecord(lib, c));
+       },
+       kErrLibDamaged},
+      {"a number entry leading to another class",
+       [&](tqappfileStd& lib, int32_t b, int32_t c) {
+         tqindex* ix = numberindex(lib);
+         const std::vector<uchar> key = keyof(lib, ix, b, nullptr);
+         return ix->reinsertind(lib.trans(), key.data(), findrecord(lib, b), findrecord(lib, c));
+       },
+       kErrLibDamaged},
+      {"a name entry under another name",
+       [&](tqappfileStd& lib, int32_t b, int32_t) {
+         tqindex* ix = nameindex(lib);
+         const std::vector<uchar> key = keyof(lib, ix, b, nullptr);
+         const std::vector<uchar> other = keyof(lib, ix, b, "Zebra");
+         const filptr at = findrecord(lib, b);
+         const int16_t gone = ix->deleteind(lib.trans(), key.data(), at);
+         return gone ? gone : ix->insertind(lib.trans(), other.data(), at);
+       },
+       kErrLibDamaged},
+      {"a second name entry",
+       [&](tqappfileStd& lib, int32_t b, int32_t) {
+         tqindex* ix = nameindex(lib);
+         const std::vector<uchar> other = keyof(lib, ix, b, "Zebra");
+         return ix->insertind(lib.trans(), other.data(), findrecord(lib, b));
+       },
+       kErrLibDamaged},
+  };
+  // The user's answer to whether a damaged library may be mended.
+  struct yes : appservice {
+    bool noyestext(int32_t, const strxxx&, uchar) override { return true; }
+  } mend;
+  const std::vector<std::string> names = {"Alpha", "Bravo", "Charlie", "Delta", "Echo"};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::string name = std::string("idx") + std::to_string(&k - cases) + ".lbs";
+    std::vector<int32_t> numbers;
+    {
+      auto lib = make(name);
+      classdir dir(lib.get());
+      for (const std::string& n : names) numbers.push_back(insertall(dir, {{n, kFmtCode}}).front());
+      ASSERT_EQ(lib->begin(), 0);
+      ASSERT_EQ(k.change(*lib, numbers[1], numbers[2]), 0);
+      lib->row()->recset(0);
+      ASSERT_EQ(lib->end(1, 0), 0);
+      EXPECT_EQ(dir.checkindex(), k.refused);
+      ASSERT_EQ(lib->close(), 0);
+    }
+    // Refused read-only, and when no one says it may be mended.
+    for (const uchar readonly : {1, 0}) {
+      tqappfileStd refused;
+      EXPECT_EQ(openlib(refused, name, 0, readonly), k.refused) << int{readonly};
+    }
+    EXPECT_FALSE(fs::exists(path(name + ".damaged")));
+    setappservice(&mend);
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, name), 0);
+    setappservice(nullptr);
+    EXPECT_EQ(fs::exists(path(name + ".damaged")), k.refused != 0);
+    classdir dir(&lib);
+    EXPECT_EQ(dir.checkindex(), 0);
+    std::vector<std::string> listed = listing(dir, 1, 1);
+    std::erase_if(listed, [&](const std::string& n) { return std::find(names.begin(), names.end(), n) == names.end(); });
+    EXPECT_EQ(listed, names);
+  }
 }
 
 TEST_F(Directory, ANewProcessReadsTheSameDirectoryAfterReopening) {

@@ -81,6 +81,44 @@ TEST_F(InstCall, AnUnknownMethodThroughTheCurrentInstanceIsAnError) {
   threadGMvars::current().errcode = 0;
 }
 
+// What a call looked up is kept only while nothing could change the
+// answer: after a method of the name is added to a nearer level, renamed
+// away or replaced, the next call reaches the method that now answers, and
+// an instance of another class (here of another library, with the same
+// class number and the name in another slot) reaches its own.
+TEST_F(InstCall, ACallNeverReachesAMethodLookedUpBeforeAChange) {
+  EXPECT_EQ(num(send("$twice", {2, 3})), 10);
+  EXPECT_EQ(num(send("$twice", {2, 3})), 10);
+  method(leaf, "$addup", "Return pa*pb", {"pa", "pb"}, 2);
+  EXPECT_EQ(num(send("$twice", {2, 3})), 12);
+  instfmt overriding(leaf);
+  ASSERT_TRUE(overriding.findseqnname(0, str255("$addup", kCsetNative)));
+  ASSERT_EQ(overriding.setseqnname(str255("$product", kCsetNative)), 0);
+  EXPECT_EQ(num(send("$twice", {2, 3})), 10);
+  instfmt inherited(base);
+  ASSERT_TRUE(inherited.findseqnname(0, str255("$addup", kCsetNative)));
+  ASSERT_EQ(inherited.setseqnname(str255("$sum", kCsetNative)), 0);
+  method(base, "$addup", "Return pa-pb", {"pa", "pb"}, 2);
+  EXPECT_EQ(num(send("$twice", {2, 3})), -2);
+
+  std::unique_ptr<tqappfileStd> other = make("other.lib");
+  ASSERT_TRUE(other->isopen());
+  classdir dir(other.get());
+  int32_t n = 0;
+  for (const char* name : {"one", "two", "three"}) ASSERT_EQ(dir.insert(str255(name, kCsetNative), kFmtObject, n), 0);
+  ASSERT_EQ(n, leaf.cls);
+  const fmtref alien{other.get(), n};
+  method(alien, "$first", "Return 0");
+  method(alien, "$addup", "Return 100*pa+pb", {"pa", "pb"}, 2);
+  auto* stranger = new appinst(alien, nullptr, nullptr, 0, nullptr);
+  stranger->construct(stranger->getloc(), nullptr, 0, answers.emplace_back(), 0);
+  EXPECT_EQ(num(send("$addup", {2, 3}, stranger)), 203);
+  EXPECT_EQ(num(send("$addup", {2, 3})), -1);
+  EXPECT_EQ(num(send("$addup", {2, 3}, stranger)), 203);
+  stranger->forceclose(0);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
 // A method called from a calculation that fails (its parameter cannot be
 // worked out, its return value cannot, or calls nest past what one thread's
 // calculations hold) fails the calling line with its error: the caller
