@@ -337,6 +337,7 @@ class remoteinsthost final : public remoteinstservice {
   tqitemref* makeremoteformitem(appinst* form, tqitemref* parent, short attnum) override {
     return tqiRemoteFormopen::make(form, parent, attnum);
   }
+  void clearcachedforms() override { cacheArrClass::clearAllCachedData(); }
 };
 
 const bool kInstalled = (setrtaskservice(new rtaskhostservice), setremoteinstservice(new remoteinsthost), true);

@@ -727,6 +727,7 @@ bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) 
 
 // ---------------------------------------------------------------- remote tasks and forms
 
+void remoteinstservice::clearcachedforms() {}
 appinst* remoteinstservice::findremotetask(const locptype&, const strxxx&) { return nullptr; }
 appinst* remoteinstservice::findremoteform(const locptype&, const strxxx&) { return nullptr; }
 bool remoteinstservice::nextremotetask(appinst*& cursor) {

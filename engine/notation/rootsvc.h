@@ -129,6 +129,9 @@ class remoteinstservice {
   // no item is made) at attribute number attnum; null when none is made.
   virtual tqitemref* makeremotetaskitem(appinst* task, tqitemref* parent, short attnum);
   virtual tqitemref* makeremoteformitem(appinst* form, tqitemref* parent, short attnum);
+  // Empties the web client's cache of remote forms, so that every piece of
+  // a form class is sent again (built in: there is none).
+  virtual void clearcachedforms();
 };
 
 remoteinstservice* setremoteinstservice(remoteinstservice* service);

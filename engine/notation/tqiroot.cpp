@@ -237,6 +237,11 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
       return sessionpools(a, b, c, vp, result);
     case kSessionsGroup:
       return sessions(a, b, c, vp, result);
+    case kClearCachedForms:
+      if (b != 0) break;
+      remoteinsts().clearcachedforms();
+      result.setlong(1);
+      return true;
     case kParmCountAnum:
       if (b == 0 && (vp.location == nullptr || !vp.location->liverun())) {
         // Outside a method nothing was received.

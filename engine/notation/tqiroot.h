@@ -54,6 +54,8 @@ class tqiRoot : public tqitemref {
   static constexpr short kSessionPoolsGroup = 981;
   static constexpr short kSessionsGroup = 1010;
   static constexpr short kParmCountAnum = 1111;
+  // Empties the web client's cache of remote forms.
+  static constexpr short kClearCachedForms = 953;
 
   // The root's attribute table: the common numbers followed by the root's
   // own (count slot first, 0 last); filled and counted by initialise().

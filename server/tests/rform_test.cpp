@@ -15,7 +15,10 @@
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "engine/tstack.h"
+#include "fields/fieldstyles.h"
+#include "library/appfmt.h"
 #include "library/appstore.h"
+#include "library/convrecords.h"
 #include "library/inherit.h"
 #include "server/formcache.h"
 #include "server/rform.h"
@@ -314,6 +317,28 @@ TEST_F(RemoteForms, InRuntimeModeTheFormsOfAClassShareOneClassRow) {
   app->rtonly = saved;
 }
 
+// The root's clearing of the form cache empties every entry: the next form
+// of a class makes its class row again, and a client is sent every piece.
+TEST_F(RemoteForms, TheRootEmptiesTheFormCache) {
+  const uchar saved = app->rtonly;
+  app->rtonly = 1;
+  opentask(false);
+  rforminst* a = openform(fb);
+  ASSERT_NE(a, nullptr);
+  cacheArrClass* entry = cacheArrClass::findCache(fmtref{host.get(), fb});
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->classRow(kCacheClassRow), nullptr);
+  EXPECT_EQ(run("set n to $root.$clearformcache()").n, 1);
+  EXPECT_EQ(entry->classRow(kCacheClassRow), nullptr);
+  rforminst* b = openform(fb);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(b->getfmtcrb(), nullptr);
+  EXPECT_NE(entry->classRow(kCacheClassRow), nullptr) << "made again";
+  a->close(1, 0, 0);
+  b->close(1, 0, 0);
+  app->rtonly = saved;
+}
+
 TEST_F(RemoteForms, TheCacheTableGrowsByTenAndKeepsItsEntries) {
   // Classes are taken until the table has to grow.
   std::vector<cacheArrClass*> entries;
@@ -487,6 +512,62 @@ TEST_F(RemoteForms, ARowVariableKeepsTheColumnsItsMethodsAdd) {
   lsttype* row = rw->getlist(0, 1, 0);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->colcnt(), 2);
+}
+
+// A form whose class's superclass lives in another library names the
+// styles of the fields it inherits as its own library numbers them: by
+// name, the superclass's "Shared" (1 there) becoming the form library's
+// "Shared" (2 here).
+TEST_F(RemoteForms, InheritedFieldsTakeTheirStylesByNameFromTheFormsLibrary) {
+  auto base = make("base.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(base.get()), 1);
+  ASSERT_EQ(gSTYloadStyleTable(host.get()), 1);
+  int32_t line = 0;
+  ASSERT_EQ(gSTYgetStyleTable(base.get())->addstyle(str255("Shared", kCsetNative), line, 0), 1);
+  ASSERT_EQ(gSTYgetStyleTable(host.get())->addstyle(str255("Other", kCsetNative), line, 0), 1);
+  ASSERT_EQ(gSTYgetStyleTable(host.get())->addstyle(str255("Shared", kCsetNative), line, 0), 1);
+  int32_t rfbase = 0, rfsub = 0;
+  ASSERT_EQ(classdir(base.get()).insert(str255("rfBase", kCsetNative), kFmtRemoteForm, rfbase), 0);
+  {
+    classholder c(fmtref{base.get(), rfbase});
+    ASSERT_NE(c.get(), nullptr);
+    lsttype* list = c->getfldcrb(1, 1);
+    ASSERT_NE(list, nullptr);
+    c->setfldident(1, 1001);
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    record->setlong(convrec::kObjFieldStyle, 1);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(1, kFldColDefinition, nested);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(base->save(rfbase, nullptr), 0);
+  }
+  ASSERT_EQ(classdir(host.get()).insert(str255("rfSub", kCsetNative), kFmtRemoteForm, rfsub), 0);
+  fldval super;
+  super.setchar(str255("base.rfBase", kCsetNative), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(rfsub, 9, super), 0);
+  opentask(false);
+  rforminst* form = openform(rfsub);
+  ASSERT_NE(form, nullptr);
+  short err = 0;
+  appfmt fmt(form->getfmtcrb(), 0, host.get(), &err);
+  ASSERT_EQ(err, 0);
+  fldval* held = fmt.getfvalp(kFmtColFields, 0);
+  lsttype* fields = held != nullptr ? held->getlist(0, 1, 0) : nullptr;
+  ASSERT_NE(fields, nullptr);
+  int found = 0;
+  for (int32_t n = 1; n <= fields->linecnt(); ++n) {
+    if ((static_cast<uint32_t>(wire::getlong(fields, n, kFldColInherited)) >> 16) != 1) continue;
+    crbtype* def = convrec::definitionrow(fields, n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->getlong(convrec::kObjFieldStyle), 2);
+    ++found;
+  }
+  EXPECT_EQ(found, 1) << fields->linecnt() << " fields";
+  form->forceclose(0);
+  base->close();
 }
 
 }  // namespace
