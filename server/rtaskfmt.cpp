@@ -17,6 +17,7 @@
 #include "server/soapcomp.h"
 #include "sql/schemafmt.h"
 #include "core/text/csetclass.h"
+#include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "engine/notation/valpass.h"
 #include "engine/tstack.h"
@@ -217,6 +218,12 @@ bool rtaskfmt::headattrib(tqitemref* item, short attnum, short op, short flag, v
         if (attnum == kAttEditor) {
           setEditor(text);
         } else if (!validWebServiceName(text)) {
+          // The property inspector says why the name was refused.
+          if (params.frominspector) {
+            str255 why;
+            rstr(kMsgBadWebServiceName, why);
+            okText(kMsgBadWebServiceName, why);
+          }
           result.setlong(0);
           return true;
         } else {

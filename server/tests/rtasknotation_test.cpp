@@ -5,15 +5,22 @@
 // limits, user slot, the forms it may open or close).
 
 #include <string>
+#include <vector>
 
 #include "app/tests/rootfixture.h"
 #include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/locptype.h"
+#include "engine/notation/valpass.h"
+#include "library/tqiappfmt.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
 
 namespace {
 
 using roottest::vars;
+
+constexpr short kAttServiceName = 1161;
 
 class RemoteTaskNotation : public roottest::rootfx {
  protected:
@@ -71,6 +78,34 @@ TEST_F(RemoteTaskNotation, AWebServiceNameIsCheckedAndKeptInLowerCase) {
     EXPECT_EQ(v.n, c.taken) << c.name;
     EXPECT_EQ(service(), c.stored) << c.name;
   }
+}
+
+// A name the property inspector gives that is refused is also said to be:
+// message 1716. A method's refused name says nothing.
+TEST_F(RemoteTaskNotation, TheInspectorIsToldWhyAWebServiceNameIsRefused) {
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { messages.push_back(message); }
+    std::vector<int32_t> messages;
+  } svc;
+  appservice* was = setappservice(&svc);
+  const locptype none;
+  for (const uchar inspector : {uchar{0}, uchar{1}}) {
+    SCOPED_TRACE(static_cast<int>(inspector));
+    svc.messages.clear();
+    tqitemref* cls = tqiAppfmt::make(none, fmtref{host.get(), rt}, kFmtRemoteTask, nullptr, 0);
+    ASSERT_NE(cls, nullptr);
+    fldval value;
+    value.setchar(str255("123", kCsetNative), 0);
+    fldval* parms[1] = {&value};
+    valpasstype vp(cls, none, reinterpret_cast<uchar*>(parms), -1);
+    vp.frominspector = inspector;
+    fldval result;
+    cls->value(kAttServiceName, 9, 0, vp, result);
+    delete cls;
+    EXPECT_EQ(result.getlong(), 0);
+    EXPECT_EQ(svc.messages, inspector ? std::vector<int32_t>{kMsgBadWebServiceName} : std::vector<int32_t>{});
+  }
+  setappservice(was);
 }
 
 TEST_F(RemoteTaskNotation, ARemoteTaskAnswersItsLimitsSlotAndForms) {
