@@ -335,6 +335,12 @@ class tqdbase {
   // holds the data lock and answers 1593 for a read-only file; what it finds
   // goes to the repair log (data/repairlog.h).
   int16_t checkdata(tqtrans* tr, const int32_t* slots, uchar structure, uchar records, uchar indexes, uchar repair);
+  // The repair of the structure, records and indexes that, where the
+  // structure cannot be mended, goes on to mend what it can: the records
+  // and indexes rebuilt from what is left, then the structure checked again
+  // (that often mends it too). As checkdata: 0, 1 when damage is left, or
+  // an error.
+  int16_t repairall(tqtrans* tr, const int32_t* slots);
   int16_t quickcheck(tqtrans* tr);
   int16_t checkfreeblocks(tqtrans* tr, int32_t& count, uchar ignored);
   int16_t repairlog(tqtrans* tr);

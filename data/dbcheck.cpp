@@ -2898,6 +2898,17 @@ int16_t dmcCheckdata(tqchan* chan, const int32_t* slots, uchar structure, uchar 
   return db ? db->checkdata(curr(), slots, structure, records, indexes, repair) : kErrFileNotFound;
 }
 
+int16_t tqdbase::repairall(tqtrans* tr, const int32_t* slots) {
+  int16_t code = checkdata(tr, slots, 1, 1, 1, 1);
+  if (code > 1 && checkdata(tr, slots, 0, 1, 1, 1) <= 1) code = checkdata(tr, slots, 1, 1, 1, 0);
+  return code;
+}
+
+int16_t dmcRepairall(tqchan* chan, const int32_t* slots) {
+  tqdbase* db = chan ? chan->dbase() : nullptr;
+  return db ? db->repairall(curr(), slots) : kErrFileNotFound;
+}
+
 int16_t dmcQuickcheck(tqchan* chan) {
   tqdbase* db = chan ? chan->dbase() : nullptr;
   return db ? db->quickcheck(curr()) : kErrFileNotFound;

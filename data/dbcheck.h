@@ -25,6 +25,9 @@ class tqtrans;
 // 0, an error code, or 1 when damage was found and repair was not asked for.
 int16_t dmcCheckdata(tqchan* chan, const int32_t* slots, uchar structure, uchar records, uchar indexes,
                      uchar repair);
+// The repair that goes on past a structure it cannot mend
+// (tqdbase::repairall).
+int16_t dmcRepairall(tqchan* chan, const int32_t* slots);
 // 0, an error code, or 1 when a damage mark is set.
 int16_t dmcQuickcheck(tqchan* chan);
 // Rebuilds the free lists and the record-block chains; count receives the

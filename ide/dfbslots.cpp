@@ -162,12 +162,7 @@ bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype
       openRepairlog();
       workwind(field, 0, 0, command == kDfbRepair ? kMsgRepairing : kMsgChecking, nullptr, 0, 0, nullptr);
       const int32_t* chosen = count ? slots.data() : nullptr;
-      code = dmcCheckdata(chan, chosen, 1, 1, 1, command == kDfbRepair);
-      // A repair whose structure part cannot mend the file goes on to mend
-      // what it can: the records and the indexes, rebuilt from what is
-      // left (that often mends the structure too, as a check then says).
-      if (command == kDfbRepair && code > 1 && dmcCheckdata(chan, chosen, 0, 1, 1, 1) <= 1)
-        code = dmcCheckdata(chan, chosen, 1, 1, 1, 0);
+      code = command == kDfbRepair ? dmcRepairall(chan, chosen) : dmcCheckdata(chan, chosen, 1, 1, 1, 0);
       if (code > 1) code = dmcFileerr(code);
       workclose();
     }

@@ -35,15 +35,6 @@ std::vector<uchar> bytesof(const strxxx& path, filevref_struct volume) {
   return bytes;
 }
 
-// The repair: the structure with the records and indexes; where the
-// structure cannot be mended, the records and indexes alone, then the
-// structure again (the rebuilt directory indexes often let it through).
-int16_t repair(tqdbase* db, tqtrans* tr, const int32_t* slots) {
-  int16_t code = db->checkdata(tr, slots, 1, 1, 1, 1);
-  if (code > kFound && db->checkdata(tr, slots, 0, 1, 1, 1) <= kFound) code = db->checkdata(tr, slots, 1, 1, 1, 1);
-  return code;
-}
-
 }  // namespace
 
 int16_t repairlibraryfile(tqclient* client, const strxxx& path, filevref_struct volume, std::string& copy) {
@@ -60,7 +51,7 @@ int16_t repairlibraryfile(tqclient* client, const strxxx& path, filevref_struct 
   if (code == kFound) {
     const std::vector<uchar> bytes = bytesof(path, volume);
     code = bytes.empty() ? kErrFileNotFound : keepdamagedcopy(std::string(path.view()), bytes, copy);
-    if (!code) code = repair(db, &tr, chosen);
+    if (!code) code = db->repairall(&tr, chosen);
   } else if (code == 0) {
     code = kFound;
   }

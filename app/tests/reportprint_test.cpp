@@ -316,15 +316,19 @@ class ReportPrint : public roottest::rootfx {
     p.sortfields.items[1].substart = start;
   }
 
-  // A field reference of the class by name.
-  fldfnxn ref(const std::string& name) {
+  // A field reference by name, looked up at report class cls (none: the
+  // host's report class).
+  fldfnxn ref(const std::string& name, const fmtref& cls = {}) {
     fldfnxn r;
     int32_t errpos = 0, errlen = 0;
-    EXPECT_EQ(r.setfromname(classloc(host.get(), rep), kCsetNative, reinterpret_cast<const uchar*>(name.data()),
+    EXPECT_EQ(r.setfromname(classat(cls), kCsetNative, reinterpret_cast<const uchar*>(name.data()),
                             static_cast<int32_t>(name.size()), errpos, errlen, 0),
               0)
         << name;
     return r;
+  }
+  locptype classat(const fmtref& cls) const {
+    return cls.app ? classloc(cls.app, cls.cls) : classloc(host.get(), rep);
   }
   // A header row whose report settings hold the parameter columns given,
   // the main file and main list references (empty: none) and sort lines of
@@ -335,8 +339,8 @@ class ReportPrint : public roottest::rootfx {
     double subinterval = 0, pageinterval = 0;
   };
   crbtype* settings(const std::vector<std::pair<short, int32_t>>& columns, fldfnxn file, fldfnxn list,
-                    std::vector<sortline> lines, int32_t options = 0) {
-    const locptype at = classloc(host.get(), rep);
+                    std::vector<sortline> lines, int32_t options = 0, const fmtref& cls = {}) {
+    const locptype at = classat(cls);
     short err = 0;
     auto* head = new crbtype(convrec::headdef(), 0, 0, err);
     head->initrec(0);
@@ -371,13 +375,15 @@ class ReportPrint : public roottest::rootfx {
     head->putfval(convrec::kHeadSortFields, sv);
     return head;
   }
-  // Stores the header row as the class's own.
-  void store(crbtype* head) {
-    classholder c(fmtref{host.get(), rep});
+  // Stores the header row as the own of report class cls (none: the
+  // host's report class).
+  void store(crbtype* head, const fmtref& cls = {}) {
+    const fmtref to = cls.app ? cls : fmtref{host.get(), rep};
+    classholder c(to);
     ASSERT_NE(c.get(), nullptr);
     c->getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
     c->setalt(kFmtColHeader);
-    ASSERT_EQ(host->save(rep, nullptr), 0);
+    ASSERT_EQ(to.app->save(to.cls, nullptr), 0);
   }
 
   // Runs method text as a method that its class's construction calls, so
@@ -1234,19 +1240,9 @@ TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
   grttype& p = gRepParms();
   p = qnil;
   p.cls = fmtref{lib, cls};
-  const locptype at = classloc(lib, cls);
-  const auto named = [&](const std::string& n) {
-    fldfnxn r;
-    int32_t errpos = 0, errlen = 0;
-    EXPECT_EQ(r.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(n.data()), static_cast<int32_t>(n.size()),
-                            errpos, errlen, 0),
-              0)
-        << n;
-    return r;
-  };
-  p.mainfile = named("t_name");
+  p.mainfile = ref("t_name", fmtref{lib, cls});
   p.mainfile.xn = 0;
-  p.sortfields.items[1].ref = named("t_name");
+  p.sortfields.items[1].ref = ref("t_name", fmtref{lib, cls});
   p.sortfields.count = 1;
   EXPECT_EQ(doRepprint(1, fmtref{lib, cls}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   PRIcloseDevice(kDevTextFile);
@@ -2790,28 +2786,11 @@ TEST_F(ReportPrint, TheExportClassListFillsTheFieldListFromARecordSection) {
            fld(4, 1000, 600, "t_qty"), sec(5, kSecPositioned), fld(5, 0, 800, "t_name"), sec(6, kSecTotals),
            fld(7, 0, 800, "t_qty"), sec(8, kSecEnd)});
   {
-    const locptype at = classloc(lib, cls);
-    fldfnxn things;
-    int32_t errpos = 0, errlen = 0;
-    const std::string name = "t_name";
-    ASSERT_EQ(things.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(name.data()),
-                                 static_cast<int32_t>(name.size()), errpos, errlen, 0),
-              0);
+    // The report's main file: the file class things.
+    const fmtref stock{lib, cls};
+    fldfnxn things = ref("t_name", stock);
     things.xn = 0;
-    short err = 0;
-    auto* head = new crbtype(convrec::headdef(), 0, 0, err);
-    head->initrec(0);
-    auto* parms = new crbtype(convrec::reportparmsdef(), 0, 0, err);
-    parms->initrec(0);
-    parms->setfnxn(convrec::kParmMainFile, at, things);
-    fldval pv;
-    pv.setcrbptr(parms, 1);
-    head->putfval(convrec::kHeadReportParms, pv);
-    classholder c(fmtref{lib, cls});
-    ASSERT_NE(c.get(), nullptr);
-    c->getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
-    c->setalt(kFmtColHeader);
-    ASSERT_EQ(lib->save(cls, nullptr), 0);
+    store(settings({}, things, fldfnxn(), {}, 0, stock), stock);
   }
   expwindow window(lib);
   ASSERT_EQ(window.menu(3702), 0);
