@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchdam.h"
 #include "bench/benchpair.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -62,39 +63,9 @@ constexpr int kRounds = 3;
 constexpr const char* kInsert = "INSERT INTO zj_bench (a,b) VALUES (@[#1],@[#S1])";
 constexpr const char* kSelect = "SELECT a,b FROM zj_bench";
 
-std::string textof(int32_t i) {
-  char b[24];
-  std::snprintf(b, sizeof b, "row %016d", static_cast<int>(i));
-  return b;
-}
-
-fldval text(const std::string& s) {
-  fldval v;
-  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
-  return v;
-}
-
-// A notation item under an object, called with value parameters.
-struct caller {
-  objectinst* object = nullptr;
-  std::unique_ptr<tqitemref> start;
-  tqitemref* item = nullptr;
-  bool bind(objectinst* o, const char* name) {
-    object = o;
-    start.reset(tqiAppinst::make(o));
-    int32_t end = static_cast<int32_t>(std::string(name).size()), es = 0, ee = 0;
-    return notparse::setfromfullname(start.get(), item, o->getloc(), kCsetNative,
-                                     reinterpret_cast<const uchar*>(name), 0, end, nullptr, es, ee, 0, 0) == 0 &&
-           item;
-  }
-  int32_t call(fldval** parms = nullptr, int count = 0) {
-    fldval result;
-    item->value(0, 0, 0, object->getloc(), valpasstype::kAnyType, 0, reinterpret_cast<uchar*>(parms), -count,
-                result, 0);
-    return result.getlong();
-  }
-  void assign(fldval& v) { item->setvalue(object->getloc(), v, 0); }
-};
+using benchdam::caller;
+using benchdam::text;
+using benchdam::textof;
 
 // The plain side's Java object, called through the bridge's slots.
 struct javapeer {

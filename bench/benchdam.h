@@ -63,6 +63,12 @@ struct caller {
     item->value(0, 0, 0, object->getloc(), valpasstype::kAnyType, 0, reinterpret_cast<uchar*>(parms), -count,
                 result, 0);
   }
+  // The call's result as a whole number.
+  int32_t call(fldval** parms = nullptr, int count = 0) {
+    fldval result;
+    call(result, parms, count);
+    return result.getlong();
+  }
   void assign(fldval& value) {
     fldval answer;
     fldval* parms[] = {&value};
