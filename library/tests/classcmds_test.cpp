@@ -651,7 +651,10 @@ TEST_F(ClassCmds, FullClassNamesUseTheNameALibraryWasOpenedUnder) {
   third->setinternalname(nm("otherfile"));
   EXPECT_EQ(findlibrary(nm("otherfile")), third.get());
   EXPECT_EQ(findlibrary(nm("Given")), other.get());
+  // Closed, it no longer answers for the name; the library open under the
+  // file's name does again.
   third->close();
+  EXPECT_EQ(findlibrary(nm("otherfile")), other.get());
   other->close();
 }
 
