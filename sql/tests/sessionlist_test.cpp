@@ -318,3 +318,17 @@ TEST_F(Sessions, PoolMembersAreInitialisedAndKeptBusyByCopies) {
 }
 
 }  // namespace
+namespace {
+
+// Walking the sessions with a reference that each step moves on: past the
+// last one the reference is empty, which ends the loop.
+TEST_F(Sessions, AReferenceWalksTheSessions) {
+  const roottest::vars v = run(logon("a", "one") + logon("b", "two") +
+                               "make r refer to $sessions.$first()\nset n to 0\n"
+                               "while r & n<5\nset s to concat(s,r.$name,',')\nset n to n+1\n"
+                               "make r refer to $sessions.$next(r)\nend while\nset msg to r.$name");
+  EXPECT_EQ(v.s, "ONE,TWO,");
+  EXPECT_EQ(v.n, 2);
+}
+
+}  // namespace
