@@ -28,14 +28,16 @@
 #include "data/tqslot.h"
 #include "data/vartables.h"
 #include "engine/impexp/expdialogs.h"
-#include "engine/impexp/expview.h"
+#include "engine/impexp/expforms.h"
 #include "engine/impexp/expclasslist.h"
 #include "engine/impexp/expwindow.h"
 #include "engine/impexp/impdev.h"
 #include "engine/impexp/impdialogs.h"
+#include "ide/expforms.h"
 #include "platform/dlgdraw.h"
 #include "platform/navigate.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 #include "print/prioutput.h"
@@ -116,10 +118,20 @@ class ImpExpFiles : public FlowFixture {
     gm->setcprm(parts);
     savedsep = imsep;
     imsep = ',';
+    // Field events run at once, as their methods would on the main stack.
+    savedatonce = tqfld::smSendEventsAtOnce;
+    tqfld::smSendEventsAtOnce = 1;
     saveddest = gPriCurDest();
   }
   void TearDown() override {
     closeImpexp();
+    closeclasslist();
+    closeexportwindow();
+    closeformatwindow();
+    closeimportwindow();
+    tqwnd::checkwclosed();
+    tqfld::setCurField(nullptr);
+    tqfld::smSendEventsAtOnce = savedatonce;
     gImportCloseDev(kImpFile);
     gPriCurDest() = saveddest;
     imsep = savedsep;
@@ -188,6 +200,62 @@ class ImpExpFiles : public FlowFixture {
     ASSERT_EQ(runtext(cmdname(60) + " in pname\nwhile #F\n" + cmdname(101) + "\n" + cmdname(60) + " in pname\nend while"), 0)
         << std::string(lasttext.view());
   }
+  // SDL's mouse events at a point of a form's field (the field window's
+  // coordinates), as a display sends them: down and up, clicks 2 the
+  // second press of a double click.
+  static void press(tqfExpform* form, tqfld* f, qpoint at, uint8_t clicks = 1) {
+    ASSERT_NE(f, nullptr);
+    qrect r;
+    f->getHwndRect(&r);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = form->getwnd()->window()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = clicks;
+    e.button.x = r.left + at.h;
+    e.button.y = r.top + at.v;
+    wndevents::dispatch(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    wndevents::dispatch(e);
+  }
+  static void clickfield(tqfExpform* form, int32_t number) {
+    tqfld* f = form->field<tqfld>(number);
+    ASSERT_NE(f, nullptr) << number;
+    qrect r;
+    f->getHwndRect(&r);
+    press(form, f, qpoint{(r.bottom - r.top) / 2, 8});
+  }
+  static void clickline(tqfExpform* form, int32_t list, int32_t line, bool twice = false) {
+    auto* f = form->field<tqfExplist>(list);
+    ASSERT_NE(f, nullptr) << list;
+    const qrect r = f->linerect(line);
+    ASSERT_LE(r.top, r.bottom) << "line " << line << " is shown";
+    const qpoint at{(r.top + r.bottom) / 2, r.left + 10};
+    press(form, f, at);
+    if (twice) press(form, f, at, 2);
+  }
+  // The toolbar's button of a menu item.
+  static void clickitem(tqfMexpdata* form, int32_t item) {
+    auto* bar = form->field<tqfExptoolbar>(tqfExpform::kToolbar);
+    ASSERT_NE(bar, nullptr);
+    const std::vector<expformfields::menuline> items = form->toolbarmenu();
+    for (size_t n = 0; n < items.size(); ++n)
+      if (items[n].item == item) {
+        const qrect b = bar->buttonrect(static_cast<int32_t>(n), static_cast<int32_t>(items.size()));
+        press(form, bar, qpoint{(b.top + b.bottom) / 2, (b.left + b.right) / 2});
+        return;
+      }
+    ADD_FAILURE() << "no toolbar item " << item;
+  }
+  // Typed text reaching the current field.
+  static void type(tqfExpform* form, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = form->getwnd()->window()->id();
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    wndevents::dispatch(e);
+  }
+
   // A text constant of method text: in single quotes when the text holds
   // double ones.
   static std::string quoted(const std::string& t) {
@@ -204,6 +272,7 @@ class ImpExpFiles : public FlowFixture {
   answering app;
   appservice* previousapp = nullptr;
   uchar savedsep = 0;
+  uchar savedatonce = 0;
   PRIdestParmStruct saveddest;
 };
 
@@ -356,15 +425,15 @@ TEST_F(ImpExpFiles, TheExportWindowKeepsItsPlaceAndFillsThroughTheClassList) {
   insert(kParts);
   closeexportwindow();
   ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
-  ASSERT_NE(exportview(), nullptr);
-  const qrect moved{40, 60, 40 + expview::kHeight + 19, 60 + expview::kWidth + 29};
-  exportview()->window()->setbounds(moved);
+  ASSERT_NE(exportform(), nullptr);
+  const qrect moved{40, 60, 40 + tqfMexpdata::kHeight + 47, 60 + tqfMexpdata::kWidth + 29};
+  exportform()->setbounds(moved);
   ASSERT_EQ(exportwindow()->menu(3708), 0);
   closeexportwindow();
-  disposeclosedwindows();
+  tqwnd::checkwclosed();
   ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
-  ASSERT_NE(exportview(), nullptr);
-  const qrect reopened = exportview()->window()->bounds();
+  ASSERT_NE(exportform(), nullptr);
+  const qrect reopened = exportform()->bounds();
   EXPECT_EQ(reopened.top, moved.top);
   EXPECT_EQ(reopened.left, moved.left);
   EXPECT_EQ(reopened.bottom, moved.bottom);
@@ -387,7 +456,8 @@ TEST_F(ImpExpFiles, TheExportWindowKeepsItsPlaceAndFillsThroughTheClassList) {
   EXPECT_EQ(classlist()->mode(), classlistwindow::kReportClasses);
   closeexportwindow();
   EXPECT_EQ(classlist(), nullptr) << "it closes with its window";
-  disposeclosedwindows();
+  EXPECT_EQ(classlistform(), nullptr);
+  tqwnd::checkwclosed();
 }
 
 // The menu commands: export data (1700) opens the export window once a
@@ -402,53 +472,64 @@ TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
   expwindow* first = exportwindow();
   ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
   EXPECT_EQ(exportwindow(), first) << "open already: the same window";
-  // Its window: clicks choose the format and the line edited.
-  expview* view = exportview();
-  ASSERT_NE(view, nullptr);
+  // Its form: clicks choose the format and the line edited.
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
   ASSERT_TRUE(first->fillfromfile(str255("parts", kCsetNative)));
-  auto click = [](expview* v, const qrect& r, uint8_t clicks) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = v->window()->id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = clicks;
-    e.button.x = (r.left + r.right) / 2;
-    e.button.y = (r.top + r.bottom) / 2;
-    wndevents::dispatch(e);
-    e.type = SDL_MOUSEBUTTONUP;
-    wndevents::dispatch(e);
-    wndevents::updateWindows();
-  };
-  click(view, dlgdraw::listrow(view->formatlist(), 1, 0), 1);
+  form->reload();
+  clickline(form, tqfExpform::kFormats, 2);
   EXPECT_EQ(explist().format, kFmtTab);
-  click(view, dlgdraw::listrow(view->fieldlist(), 1, 0), 1);
+  clickline(form, tqfExpform::kFieldList, 2);
   EXPECT_EQ(first->current(), 2);
   EXPECT_EQ(first->linetext(1), "1 * pname") << "the line left keeps its field";
-  EXPECT_TRUE(golden::matches(view->window()->backbuffer(), "expview_export", {32, 200}));
-  click(view, view->closebutton(), 1);
+  EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kFieldName)->gettext(), "parts.qty");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(form->getwnd()->window()->backbuffer(), "expforms_export", {32, 200}));
+  OSwindow* os = form->getwnd()->window();
+  clickfield(form, tqfExpform::kCancel);
   EXPECT_EQ(exportwindow(), nullptr);
-  EXPECT_TRUE(view->retired());
-  EXPECT_FALSE(view->window()->visible());
-  disposeclosedwindows();
+  EXPECT_EQ(exportform(), nullptr);
+  EXPECT_FALSE(os->visible()) << "hidden at once";
+  EXPECT_TRUE(tqwnd::checkwclosed()) << "and deleted between events";
   ASSERT_EQ(tqcGnum(1820, &lib).run(), 0);
   ASSERT_NE(formatwindow(), nullptr);
   const std::string in = folder + "/formats.txt";
   std::ofstream(in, std::ios::binary) << "gear,3,steel\r";
   static std::string answer;
   answer = in;
-  formatwindow()->choose(kFmtDelimited);
+  auto* formats = dynamic_cast<tqfSimpdata*>(formatform());
+  ASSERT_NE(formats, nullptr);
+  clickline(formats, tqfExpform::kFormats, 2);
+  EXPECT_EQ(explist().format, kFmtTab);
+  clickline(formats, tqfExpform::kFormats, 1);
+  EXPECT_EQ(explist().format, kFmtDelimited);
+  clickfield(formats, tqfExpform::kShowAll);
+  EXPECT_TRUE(formatwindow()->showall);
   setnavanswer([](const navshown&, std::vector<std::string>&) { return false; });
-  EXPECT_EQ(formatwindow()->accept(), 1) << "cancelled: the format window stays";
-  ASSERT_NE(formatwindow(), nullptr);
+  clickfield(formats, tqfExpform::kRun);
+  ASSERT_NE(formatwindow(), nullptr) << "cancelled: the format window stays";
   setnavanswer([](const navshown&, std::vector<std::string>& chosen) {
     chosen = {answer};
     return true;
   });
-  ASSERT_EQ(formatwindow()->accept(), 0);
+  clickfield(formats, tqfExpform::kRun);
   EXPECT_EQ(formatwindow(), nullptr);
   ASSERT_NE(importwindow(), nullptr);
   EXPECT_TRUE(importwindow()->isimport());
   setnavanswer(nullptr);
+  // The import window shows its file and format; its radio buttons set
+  // the update flag.
+  auto* importing = dynamic_cast<tqfMexpdata*>(importform());
+  ASSERT_NE(importing, nullptr);
+  EXPECT_EQ(importing->getwnd()->gnum, 1800);
+  EXPECT_EQ(importing->field<tqfExpentry>(tqfExpform::kImportFile)->gettext(), "formats.txt");
+  EXPECT_EQ(importing->field<tqfExpentry>(tqfExpform::kImportFormat)->gettext(), expwindow::formatnames()[0]);
+  EXPECT_TRUE(importing->field<tqfExpradio>(tqfExpform::kInsert)->isChecked());
+  clickfield(importing, tqfExpform::kUpdate);
+  EXPECT_EQ(explist().update, 1);
+  EXPECT_FALSE(importing->field<tqfExpradio>(tqfExpform::kInsert)->isChecked());
+  clickfield(importing, tqfExpform::kInsert);
+  EXPECT_EQ(explist().update, 0);
   closeimportwindow();
   closeexportwindow();
   EXPECT_EQ(gImportIsDevOpen(kImpFile), kErrImpFileNotOpen);
