@@ -5,9 +5,11 @@
 #include "ide/expfields.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "core/util/keys.h"
+#include "engine/tqcfld.h"
 #include "fields/tqwfld.h"
 #include "platform/dlgdraw.h"
 #include "platform/wndtheme.h"
@@ -19,8 +21,9 @@ constexpr int32_t kButtonInset = 3;
 constexpr uint32_t kGreyText = 0x8C8C8C;
 constexpr int32_t kEvLeaving = 4;
 
-void tell(tqfld* field, int32_t what, int32_t line = 0) {
-  if (expformfields* form = expformof(field)) form->fieldevent(field, what, line);
+bool tell(tqfld* field, int32_t what, int32_t line = 0) {
+  expformfields* form = expformof(field);
+  return form == nullptr || form->fieldevent(field, what, line);
 }
 
 qrect client(HWNDstruct* hwnd) {
@@ -174,8 +177,14 @@ void tqfExpentry::show(const std::string& text) {
 void tqfExpentry::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   tqfEdit::sendc(code, key, replacement);
   if (code != kEvLeaving || replacement != nullptr || gettext() == mEntered) return;
-  mEntered = gettext();
-  tell(this, expformfields::kData);
+  const std::string entered = gettext();
+  if (!tell(this, expformfields::kData)) {
+    // The field keeps the focus.
+    qkey k = key;
+    replacement = new (std::nothrow) tqcFld(0, this, &k, 0);
+    return;
+  }
+  mEntered = entered;
 }
 
 tqfExpbutton::tqfExpbutton(FLDcreateStruct* create) : tqfPush(create) {}

@@ -16,11 +16,12 @@
 #include "fields/tqfpush.h"
 
 // What a form hears from its fields: the field, what happened and, for a
-// list, the line (from 1).
+// list, the line (from 1). False for data entered keeps the focus in the
+// field (what it holds was refused).
 class expformfields {
  public:
   enum : int32_t { kData = 4, kClick = 5, kAccept = 6, kClose = 7, kDoubleClick = 12 };
-  virtual void fieldevent(tqfld* field, int32_t what, int32_t line) = 0;
+  virtual bool fieldevent(tqfld* field, int32_t what, int32_t line) = 0;
   // The toolbar's items with their texts and whether each can be chosen
   // now (window message 1036), and one chosen (1031).
   struct menuline {
@@ -89,7 +90,7 @@ class tqfExplabel : public tqfld {
 };
 
 // An entry field that tells its window when it is left with a changed
-// text (data entered).
+// text (data entered); the leave is refused when the window refuses it.
 class tqfExpentry : public tqfEdit {
  public:
   explicit tqfExpentry(FLDcreateStruct* create);

@@ -373,8 +373,8 @@ void tqfMexpdata::run() {
   reload();
 }
 
-void tqfMexpdata::fieldevent(tqfld* f, int32_t what, int32_t line) {
-  if (!attached()) return;
+bool tqfMexpdata::fieldevent(tqfld* f, int32_t what, int32_t line) {
+  if (!attached()) return true;
   exportlist& l = explist();
   const bool importing = mWindow->isimport();
   const int32_t n = f->fieldnumber();
@@ -387,7 +387,7 @@ void tqfMexpdata::fieldevent(tqfld* f, int32_t what, int32_t line) {
       else if ((n == kInsert || n == kUpdate) && importing) l.update = n == kUpdate ? 1 : 0;
       else if (n == kRun) run();
       else if (n == kCancel) closestate();
-      return;
+      return true;
     case kDoubleClick:
       if (n == kFormats && !importing) {
         run();
@@ -395,27 +395,28 @@ void tqfMexpdata::fieldevent(tqfld* f, int32_t what, int32_t line) {
         field<tqfExpcheck>(kOrderField)->check(1);
         setcf(line);
       }
-      return;
+      return true;
     case kData:
       if (n == kMainFile) {
         auto* entry = field<tqfExpentry>(kMainFile);
         const int16_t r = mWindow->setmainfile(str255(entry->gettext().c_str(), kCsetPlatform));
         if (r != 0) {
+          // The name is refused: the focus stays there.
           show(r);
-          tqfld::setCurField(entry);
+          return false;
         }
       } else if (n == kFieldName) {
         setcf(mWindow->current());
       }
-      return;
+      return true;
     case kAccept:
       run();
-      return;
+      return true;
     case kClose:
       closestate();
-      return;
+      return true;
     default:
-      return;
+      return true;
   }
 }
 
@@ -471,23 +472,24 @@ void tqfSimpdata::reload() {
   if (auto* f = field<tqfExpcheck>(kShowAll)) f->check(mWindow->showall ? 1 : 0);
 }
 
-void tqfSimpdata::fieldevent(tqfld* f, int32_t what, int32_t line) {
-  if (!attached()) return;
+bool tqfSimpdata::fieldevent(tqfld* f, int32_t what, int32_t line) {
+  if (!attached()) return true;
   const int32_t n = f->fieldnumber();
   const bool accepted = what == kAccept || (what == kDoubleClick && n == kFormats) || (what == kClick && n == kRun);
   if (accepted) {
     // The import window opens and this one closes; a cancelled file
     // dialog leaves it open.
     (void)mWindow->accept();
-    return;
+    return true;
   }
   if (what == kClose || (what == kClick && n == kCancel)) {
     closestate();
-    return;
+    return true;
   }
-  if (what != kClick) return;
+  if (what != kClick) return true;
   if (n == kFormats) mWindow->choose(line);
   else if (n == kShowAll) mWindow->showall = field<tqfExpcheck>(kShowAll)->isChecked();
+  return true;
 }
 
 void tqfSimpdata::closestate() { closeformatwindow(); }
@@ -531,23 +533,24 @@ void tqfLexpdata::accept() {
   const intptr_t was = doSetCursor(stdcursor::kWatch);
   // Taken: the class list closes (this form is detached); refused: the
   // bell sounded and the list stays.
-  (void)chooseclass(str255(names[at].c_str(), kCsetPlatform));
+  (void)chooseclass(str255(names[at].c_str(), kCsetNative));
   doSetCursor(was);
 }
 
-void tqfLexpdata::fieldevent(tqfld* f, int32_t what, int32_t line) {
-  if (!attached()) return;
+bool tqfLexpdata::fieldevent(tqfld* f, int32_t what, int32_t line) {
+  if (!attached()) return true;
   const int32_t n = f->fieldnumber();
   if (what == kClick && n == kClassList) {
     mWindow->current = static_cast<short>(line);
-    return;
+    return true;
   }
   if (what == kAccept || (what == kDoubleClick && n == kClassList) || (what == kClick && n == kRun)) {
     if (n == kClassList) mWindow->current = static_cast<short>(line);
     accept();
-    return;
+    return true;
   }
   if (what == kClose || (what == kClick && n == kCancel)) closestate();
+  return true;
 }
 
 void tqfLexpdata::closestate() { closeclasslist(); }

@@ -93,7 +93,7 @@ class tqfMexpdata : public tqfExpform {
   explicit tqfMexpdata(expwindow* window);
   expwindow* state() const { return mWindow; }
   void reload() override;
-  void fieldevent(tqfld* field, int32_t what, int32_t line) override;
+  bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
   void runmenu(int32_t item) override;
 
@@ -118,7 +118,7 @@ class tqfSimpdata : public tqfExpform {
   static constexpr int32_t kWidth = 300, kHeight = 230;
   explicit tqfSimpdata(impformatwindow* window);
   void reload() override;
-  void fieldevent(tqfld* field, int32_t what, int32_t line) override;
+  bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
 
  protected:
   void closestate() override;
@@ -135,7 +135,7 @@ class tqfLexpdata : public tqfExpform {
   static constexpr int32_t kWidth = 260, kHeight = 300;
   tqfLexpdata(classlistwindow* window, tqfExpform* parent);
   void reload() override;
-  void fieldevent(tqfld* field, int32_t what, int32_t line) override;
+  bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
 
  protected:
   void closestate() override;

@@ -530,9 +530,178 @@ TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
   EXPECT_FALSE(importing->field<tqfExpradio>(tqfExpform::kInsert)->isChecked());
   clickfield(importing, tqfExpform::kInsert);
   EXPECT_EQ(explist().update, 0);
+  // Run with no fields: the check's message, and the window stays.
+  explist().zeroflds();
+  importing->reload();
+  app.shown.clear();
+  clickfield(importing, tqfExpform::kRun);
+  EXPECT_EQ(app.shown.size(), 1u);
+  ASSERT_EQ(importform(), importing) << "a refused list leaves the window open";
+  // Filled from the file class, the import runs and the window closes.
+  ASSERT_TRUE(importwindow()->fillfromfile(str255("parts", kCsetNative)));
+  importing->reload();
+  EXPECT_EQ(importing->field<tqfExplist>(tqfExpform::kFieldList)->lines()[0], "1 pname");
+  clickfield(importing, tqfExpform::kRun);
+  EXPECT_EQ(importwindow(), nullptr);
+  EXPECT_EQ(importform(), nullptr);
+  EXPECT_EQ(records(), (std::vector<rec>{{"gear", 3, "steel"}}));
   closeimportwindow();
   closeexportwindow();
   EXPECT_EQ(gImportIsDevOpen(kImpFile), kErrImpFileNotOpen);
+}
+
+// The export window's toolbar: its buttons are the menu items, the
+// library item greyed with only one library open; inserting a line above
+// the order field takes the asterisk down, deleting it brings it back;
+// filling from a file class opens the class list window over the export
+// window, where a double click on a class fills the list and closes it.
+TEST_F(ImpExpFiles, TheToolbarRunsTheMenuItemsThroughTheClassListWindow) {
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
+  exportlist& l = explist();
+  const std::vector<expformfields::menuline> items = form->toolbarmenu();
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[0].item, 3701);
+  EXPECT_EQ(items[2].item, 3704) << "no third item";
+  EXPECT_EQ(items[5].item, 3707);
+  EXPECT_FALSE(items[5].enabled) << "one library open: no other to choose";
+  clickitem(form, 3707);
+  EXPECT_EQ(classlist(), nullptr);
+
+  clickitem(form, 3701);
+  ASSERT_NE(classlist(), nullptr);
+  EXPECT_EQ(classlist()->mode(), classlistwindow::kFileClasses);
+  auto* classes = dynamic_cast<tqfLexpdata*>(classlistform());
+  ASSERT_NE(classes, nullptr);
+  EXPECT_EQ(classes->getwnd()->gettitle(), classlist()->title());
+  const qrect parent = form->bounds(), child = classes->bounds();
+  EXPECT_EQ(child.top, parent.top);
+  EXPECT_EQ(child.left, parent.left);
+  EXPECT_EQ(classes->getwnd()->grpfld, static_cast<const void*>(form)) << "in its parent's group";
+  EXPECT_EQ(classes->field<tqfExplist>(tqfExpform::kClassList)->lines(), classlist()->names());
+  clickfield(classes, tqfExpform::kCancel);
+  EXPECT_EQ(classlist(), nullptr);
+  EXPECT_EQ(classlistform(), nullptr);
+  // The list of libraries: a double click on one switches the window to
+  // it, which empties the field list, and closes the class list.
+  lib.setinternalname(str255("stock", kCsetNative));
+  ASSERT_TRUE(exportwindow()->fillfromfile(str255("parts", kCsetNative)));
+  ASSERT_EQ(doLexpdata(exportwindow(), &lib, classlistwindow::kExportLibraries), 0);
+  classes = dynamic_cast<tqfLexpdata*>(classlistform());
+  ASSERT_NE(classes, nullptr);
+  ASSERT_EQ(classes->field<tqfExplist>(tqfExpform::kClassList)->lines(), std::vector<std::string>{"stock"});
+  clickline(classes, tqfExpform::kClassList, 1, true);
+  EXPECT_EQ(classlist(), nullptr);
+  EXPECT_EQ(classlistform(), nullptr);
+  EXPECT_EQ(l.count, 0);
+  EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kMainFile)->gettext(), "") << "standard message 11";
+  EXPECT_TRUE(tqwnd::checkwclosed());
+
+  ASSERT_TRUE(exportwindow()->fillfromfile(str255("parts", kCsetNative)));
+  form->reload();
+  EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kMainFile)->gettext(), "parts");
+  auto* lines = form->field<tqfExplist>(tqfExpform::kFieldList);
+  EXPECT_EQ(lines->lines()[0], "1 * pname");
+
+  clickitem(form, 3704);
+  EXPECT_EQ(l.orderfield, 2);
+  EXPECT_EQ(lines->lines()[0], "1");
+  EXPECT_EQ(lines->lines()[1], "2 * pname");
+  EXPECT_EQ(tqfld::smCurField, form->field<tqfld>(tqfExpform::kFieldName)) << "the focus goes to the entry";
+  clickitem(form, 3705);
+  EXPECT_EQ(l.orderfield, 1);
+  EXPECT_EQ(lines->lines()[0], "1 * pname");
+  clickitem(form, 3706);
+  EXPECT_EQ(l.count, 0);
+  EXPECT_EQ(lines->lines()[0], "1");
+
+  // The class list's Cancel closes it and leaves the list alone.
+  clickitem(form, 3702);
+  ASSERT_NE(classlistform(), nullptr);
+  EXPECT_EQ(classlist()->mode(), classlistwindow::kReportClasses);
+  clickfield(dynamic_cast<tqfExpform*>(classlistform()), tqfExpform::kCancel);
+  EXPECT_EQ(classlist(), nullptr);
+  // The window's smallest size is the size it opened at.
+  WNDminMaxInfo info;
+  WNDsendMessage(form->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info));
+  EXPECT_EQ(info.mintrackh, tqfMexpdata::kWidth);
+  EXPECT_EQ(info.mintrackv, tqfMexpdata::kHeight + tqfExptoolbar::kHeight);
+}
+
+// The entries: a field name typed into field 30 is stored into its line
+// when another line is chosen, a name of no field rings the bell and
+// leaves the line; a main file of no file class shows 6201 and keeps the
+// focus; a double click on a line makes it the order field.
+TEST_F(ImpExpFiles, TheEntriesOfTheExportWindowStoreWhatIsTyped) {
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
+  exportlist& l = explist();
+  l.zeroflds();
+  l.mainfile = fldfnxn();
+  form->reload();
+  auto* name = form->field<tqfExpentry>(tqfExpform::kFieldName);
+  clickfield(form, tqfExpform::kFieldName);
+  ASSERT_EQ(tqfld::smCurField, name);
+  type(form, "qty");
+  clickline(form, tqfExpform::kFieldList, 3);
+  EXPECT_EQ(l.fields[1].xn, kQty);
+  EXPECT_EQ(form->field<tqfExplist>(tqfExpform::kFieldList)->lines()[0], "1 qty");
+  EXPECT_EQ(name->gettext(), "") << "line 3 is empty";
+  clickfield(form, tqfExpform::kFieldName);
+  type(form, "nosuch");
+  clickline(form, tqfExpform::kFieldList, 1);
+  EXPECT_EQ(l.fields[3].fn, 0) << "no such field: the line stays empty";
+  EXPECT_EQ(name->gettext(), "parts.qty");
+
+  auto* main = form->field<tqfExpentry>(tqfExpform::kMainFile);
+  clickfield(form, tqfExpform::kMainFile);
+  type(form, "nowhere");
+  app.shown.clear();
+  clickline(form, tqfExpform::kFieldList, 2);
+  EXPECT_EQ(app.shown, std::vector<int32_t>{6201});
+  EXPECT_EQ(tqfld::smCurField, main) << "the focus stays in the main file";
+  EXPECT_EQ(l.mainfile.fn, 0);
+  main->settext("");
+  type(form, "parts");
+  clickline(form, tqfExpform::kFieldList, 1);
+  EXPECT_EQ(l.mainfile.fn, 1);
+
+  clickline(form, tqfExpform::kFieldList, 1, true);
+  EXPECT_EQ(l.orderfield, 1);
+  EXPECT_TRUE(form->field<tqfExpcheck>(tqfExpform::kOrderField)->isChecked());
+  clickfield(form, tqfExpform::kOrderField);
+  EXPECT_EQ(l.orderfield, 0) << "the box unticked clears the order field";
+  clickfield(form, tqfExpform::kUseSearch);
+  EXPECT_EQ(l.usesearch, 1);
+}
+
+// Fields below the toolbar move down by its height, the toolbar stays and
+// the window grows; a distance of 0 moves nothing.
+TEST_F(ImpExpFiles, FieldsMoveDownForTheToolbar) {
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
+  tqfld* bar = form->field<tqfld>(tqfExpform::kToolbar);
+  tqfld* list = form->field<tqfld>(tqfExpform::kFieldList);
+  auto rect = [](tqfld* f) {
+    qrect r;
+    f->getHwndRect(&r);
+    return r;
+  };
+  EXPECT_EQ(rect(bar).top, 0);
+  EXPECT_EQ(rect(list).top, 36 + tqfExptoolbar::kHeight);
+  qrect before;
+  form->getwnd()->getcrect(before);
+  sMoveFieldsForToolbar(form, bar, 0);
+  EXPECT_EQ(rect(list).top, 36 + tqfExptoolbar::kHeight);
+  sMoveFieldsForToolbar(form, bar, 10);
+  EXPECT_EQ(rect(list).top, 46 + tqfExptoolbar::kHeight);
+  EXPECT_EQ(rect(bar).top, 0);
+  qrect after;
+  form->getwnd()->getcrect(after);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 10);
 }
 
 // The import window: its file chosen in the file dialog, the field list
