@@ -137,6 +137,10 @@ void tqfExpform::detach() {
   getwnd()->wclose(0, 0);
 }
 
+void tqfExpform::libraries() {
+  if (auto* bar = field<tqfExptoolbar>(kToolbar)) bar->inval(nullptr);
+}
+
 bool tqfExpform::closeInstance(uchar) {
   if (mAttached) {
     mClosing = true;

@@ -39,6 +39,7 @@ class tqfExpform : public tqwfld, public expform, public expformfields {
   void setbounds(const qrect& r) override;
   void tofront() override;
   void detach() override;
+  void libraries() override;
   // Window messages: 72 answers the size the window opened at as its
   // smallest.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,

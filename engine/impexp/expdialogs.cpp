@@ -159,6 +159,16 @@ void closeimportwindow() {
   sImport = nullptr;
 }
 
+void expdialogslibraries(tqappfile* closing) {
+  if (closing != nullptr) {
+    if (sExport != nullptr && sExport->needsapp(closing)) closeexportwindow();
+    if (sImport != nullptr && sImport->needsapp(closing)) closeimportwindow();
+    if (sFormat != nullptr && sFormat->library() == closing) closeformatwindow();
+  }
+  for (expform* form : {sExportForm, sImportForm})
+    if (form != nullptr) form->libraries();
+}
+
 int16_t doExpdata(tqappfile* lib) {
   explist();
   if (!readytoopen(kGnumExportData)) return 0;

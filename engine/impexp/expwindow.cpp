@@ -122,8 +122,11 @@ std::string expwindow::entrytext(short line) const {
 bool expwindow::entryfield(const strxxx& name, fldfnxn& ref) const {
   ref = fldfnxn();
   if (name.empty()) return true;
-  str255 n(name);
-  return sqctype::getfn(mLoc, n, ref, 0) && isfilenumber(ref.fn) && ref.xn > 0;
+  if (!tqclientnames::findsimplename(mLoc, name, ref, 0, 0)) return false;
+  // Only a field of a file class goes into the list.
+  if (isfilenumber(ref.fn) && ref.xn > 0) return true;
+  ref = fldfnxn();
+  return false;
 }
 
 std::vector<int32_t> expwindow::menuitems() const {

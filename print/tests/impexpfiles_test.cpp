@@ -677,6 +677,25 @@ TEST_F(ImpExpFiles, TheEntriesOfTheExportWindowStoreWhatIsTyped) {
   EXPECT_EQ(l.usesearch, 1);
 }
 
+// A library that closes takes the windows that work for it; another
+// library's closing leaves them.
+TEST_F(ImpExpFiles, TheWindowsOfAClosingLibraryClose) {
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  ASSERT_EQ(tqcGnum(1820, &lib).run(), 0);
+  ASSERT_EQ(exportwindow()->menu(3701), 0);
+  tqappfile other;
+  expdialogslibraries(&other);
+  expdialogslibraries(nullptr);
+  EXPECT_NE(exportwindow(), nullptr);
+  EXPECT_NE(formatwindow(), nullptr);
+  expdialogslibraries(&lib);
+  EXPECT_EQ(exportwindow(), nullptr);
+  EXPECT_EQ(formatwindow(), nullptr);
+  EXPECT_EQ(classlist(), nullptr);
+  EXPECT_EQ(exportform(), nullptr);
+  EXPECT_TRUE(tqwnd::checkwclosed());
+}
+
 // Fields below the toolbar move down by its height, the toolbar stays and
 // the window grows; a distance of 0 moves nothing.
 TEST_F(ImpExpFiles, FieldsMoveDownForTheToolbar) {
