@@ -20,6 +20,7 @@ constexpr int32_t kButtonGap = 4;
 constexpr int32_t kButtonInset = 3;
 constexpr uint32_t kGreyText = 0x8C8C8C;
 constexpr int32_t kEvLeaving = 4;
+constexpr int32_t kEvAfterClick = 116;
 
 bool tell(tqfld* field, int32_t what, int32_t line = 0) {
   expformfields* form = expformof(field);
@@ -190,6 +191,14 @@ void tqfExpentry::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 tqfExpbutton::tqfExpbutton(FLDcreateStruct* create) : tqfPush(create) {}
 
 void tqfExpbutton::buttNotify(const qkey&, uchar) { tell(this, expformfields::kClick); }
+
+void tqfExpbutton::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (code != kEvAfterClick) {
+    tqfPush::sendc(code, key, replacement);
+    return;
+  }
+  if (replacement == nullptr) tell(this, expformfields::kClick);
+}
 
 tqfExpcheck::tqfExpcheck(FLDcreateStruct* create) : tqfCheck(create) {}
 

@@ -102,10 +102,14 @@ class tqfExpentry : public tqfEdit {
   std::string mEntered;
 };
 
+// A push button; as the window's default or cancel button, Return or
+// Escape press it.
 class tqfExpbutton : public tqfPush {
  public:
   explicit tqfExpbutton(FLDcreateStruct* create);
   void buttNotify(const qkey& key, uchar mayRunMethods) override;
+  // The after-click step of a press by key tells the window of the click.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 };
 
 class tqfExpcheck : public tqfCheck {

@@ -239,7 +239,11 @@ tqfExpbutton* tqfExpform::button(int32_t number, const qrect& r, const std::stri
   c.kind = tqfPush::kKind;
   auto* f = new tqfExpbutton(&c);
   f->setlabel(label);
-  return made(f, c);
+  if (made(f, c) == nullptr) return nullptr;
+  // Return presses the button that runs, Escape the one that closes.
+  if (number == kRun) setButton(f, 1);
+  if (number == kCancel) setButton(f, 2);
+  return f;
 }
 
 tqfExplabel* tqfExpform::label(const qrect& r, const std::string& caption) {

@@ -247,6 +247,11 @@ class ImpExpFiles : public FlowFixture {
       }
     ADD_FAILURE() << "no toolbar item " << item;
   }
+  // A key pressed, as the desktop hands it to the current field's window.
+  static void key(vchar vk) {
+    qkey k = makekey(vk, 0, 0, 0);
+    WNDdoKeyMessage(&k, kWMkeyDown);
+  }
   // Typed text reaching the current field.
   static void type(tqfExpform* form, const char* text) {
     SDL_Event e{};
@@ -580,8 +585,9 @@ TEST_F(ImpExpFiles, TheToolbarRunsTheMenuItemsThroughTheClassListWindow) {
   EXPECT_EQ(child.left, parent.left);
   EXPECT_EQ(classes->getwnd()->grpfld, static_cast<const void*>(form)) << "in its parent's group";
   EXPECT_EQ(classes->field<tqfExplist>(tqfExpform::kClassList)->lines(), classlist()->names());
-  clickfield(classes, tqfExpform::kCancel);
-  EXPECT_EQ(classlist(), nullptr);
+  clickfield(classes, tqfExpform::kClassList);
+  key(vkEscape);
+  EXPECT_EQ(classlist(), nullptr) << "Escape presses Cancel";
   EXPECT_EQ(classlistform(), nullptr);
   // The list of libraries: a double click on one switches the window to
   // it, which empties the field list, and closes the class list.
@@ -595,6 +601,12 @@ TEST_F(ImpExpFiles, TheToolbarRunsTheMenuItemsThroughTheClassListWindow) {
   EXPECT_EQ(classlist(), nullptr);
   EXPECT_EQ(classlistform(), nullptr);
   EXPECT_EQ(l.count, 0);
+  ASSERT_EQ(doLexpdata(exportwindow(), &lib, classlistwindow::kExportLibraries), 0);
+  classes = dynamic_cast<tqfLexpdata*>(classlistform());
+  ASSERT_NE(classes, nullptr);
+  clickline(classes, tqfExpform::kClassList, 1);
+  key(vkReturn);
+  EXPECT_EQ(classlist(), nullptr) << "Return presses OK";
   EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kMainFile)->gettext(), "") << "standard message 11";
   EXPECT_TRUE(tqwnd::checkwclosed());
 
