@@ -246,6 +246,14 @@ tqfExpbutton* tqfExpform::button(int32_t number, const qrect& r, const std::stri
   return f;
 }
 
+void tqfExpform::buttons(int32_t closetext, int32_t runtext) {
+  constexpr int32_t kButtonWidth = 88, kButtonHeight = 22, kMargin = 9, kBelow = 16, kGap = 6;
+  const int32_t top = mOpenHeight - kButtonHeight - kBelow, right = mOpenWidth - kMargin;
+  button(kCancel, qrect{top, right - 2 * kButtonWidth - kGap + 1, top + kButtonHeight - 1, right - kButtonWidth - kGap},
+         text(closetext));
+  button(kRun, qrect{top, right - kButtonWidth + 1, top + kButtonHeight - 1, right}, text(runtext));
+}
+
 tqfExplabel* tqfExpform::label(const qrect& r, const std::string& caption) {
   FLDcreateStruct c = at(0, r);
   auto* f = made(new tqfExplabel(&c, caption), c);
@@ -309,8 +317,7 @@ void tqfMexpdata::makefields() {
   entry(kFieldName, qrect{8, 238, 28, importing ? kWidth - 9 : 400});
   if (!importing) check(kOrderField, qrect{9, 408, 27, kWidth - 9}, text(kResOrderField));
   list(kFieldList, qrect{36, 182, 280, kWidth - 9});
-  button(kCancel, qrect{292, kWidth - 190, 313, kWidth - 101}, text(kResCloseButton));
-  button(kRun, qrect{292, kWidth - 96, 313, kWidth - 9}, text(importing ? kResImportButton : kResExportButton));
+  buttons(kResCloseButton, importing ? kResImportButton : kResExportButton);
   toolbar();
 }
 
@@ -465,8 +472,7 @@ tqfSimpdata::tqfSimpdata(impformatwindow* window)
   list(kFormats, qrect{8, 8, 8 + rows * dlgdraw::kRowHeight + 1, kWidth - 9});
   check(kShowAll, qrect{20 + rows * dlgdraw::kRowHeight, 8, 38 + rows * dlgdraw::kRowHeight, kWidth - 9},
         text(kResShowAll));
-  button(kCancel, qrect{kHeight - 38, kWidth - 184, kHeight - 17, kWidth - 97}, text(kResCancelButton));
-  button(kRun, qrect{kHeight - 38, kWidth - 92, kHeight - 17, kWidth - 9}, text(kResOkButton));
+  buttons(kResCancelButton, kResOkButton);
   reload();
   getwnd()->tofront(1, 1);
 }
@@ -517,8 +523,7 @@ tqfLexpdata::tqfLexpdata(classlistwindow* window, tqfExpform* parent)
   // It belongs to the parent's group, and closes when the group goes.
   if (parent != nullptr) getwnd()->setgrpfld(parent, 1);
   list(kClassList, qrect{8, 8, kHeight - 48, kWidth - 9});
-  button(kCancel, qrect{kHeight - 38, kWidth - 180, kHeight - 17, kWidth - 97}, text(kResCancelButton));
-  button(kRun, qrect{kHeight - 38, kWidth - 92, kHeight - 17, kWidth - 9}, text(kResOkButton));
+  buttons(kResCancelButton, kResOkButton);
   reload();
   getwnd()->tofront(1, 1);
 }

@@ -74,6 +74,9 @@ class tqfExpform : public tqwfld, public expform, public expformfields {
   tqfExpradio* radio(int32_t number, const qrect& r, const std::string& label, bool first);
   tqfExpbutton* button(int32_t number, const qrect& r, const std::string& label);
   tqfExplabel* label(const qrect& r, const std::string& text);
+  // The close (Cancel) and run (OK) buttons at the bottom right, with the
+  // texts of their resources.
+  void buttons(int32_t closetext, int32_t runtext);
   tqfExptoolbar* toolbar();
   // Shows a message of 100 and above.
   static void show(int16_t code);

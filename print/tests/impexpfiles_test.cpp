@@ -530,6 +530,8 @@ TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
   EXPECT_EQ(importing->field<tqfExpentry>(tqfExpform::kImportFile)->gettext(), "formats.txt");
   EXPECT_EQ(importing->field<tqfExpentry>(tqfExpform::kImportFormat)->gettext(), expwindow::formatnames()[0]);
   EXPECT_TRUE(importing->field<tqfExpradio>(tqfExpform::kInsert)->isChecked());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(importing->getwnd()->window()->backbuffer(), "expforms_import", {32, 200}));
   clickfield(importing, tqfExpform::kUpdate);
   EXPECT_EQ(explist().update, 1);
   EXPECT_FALSE(importing->field<tqfExpradio>(tqfExpform::kInsert)->isChecked());
