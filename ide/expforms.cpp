@@ -288,8 +288,11 @@ tqfMexpdata::tqfMexpdata(expwindow* window)
                  placedwithtoolbar(kWidth, kHeight, window->isimport() ? cfgImportData : cfgExportData), window->title()),
       mWindow(window) {
   makefields();
+  // Line 1 becomes current; the lines keep what they hold.
+  exportlist& l = explist();
+  const short was = mWindow->current();
+  mWindow->edit(1, l.fields[was], l.orderfield == was);
   reload();
-  setcf(1);
   getwnd()->tofront(1, 1);
 }
 

@@ -563,10 +563,15 @@ TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
 // filling from a file class opens the class list window over the export
 // window, where a double click on a class fills the list and closes it.
 TEST_F(ImpExpFiles, TheToolbarRunsTheMenuItemsThroughTheClassListWindow) {
+  // The window opens on the list as it was.
+  ASSERT_TRUE(expwindow(&lib).fillfromfile(str255("parts", kCsetNative)));
   ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
   auto* form = dynamic_cast<tqfMexpdata*>(exportform());
   ASSERT_NE(form, nullptr);
   exportlist& l = explist();
+  EXPECT_EQ(form->field<tqfExplist>(tqfExpform::kFieldList)->lines()[0], "1 * pname");
+  EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kFieldName)->gettext(), "parts.pname");
+  EXPECT_TRUE(form->field<tqfExpcheck>(tqfExpform::kOrderField)->isChecked());
   const std::vector<expformfields::menuline> items = form->toolbarmenu();
   ASSERT_EQ(items.size(), 7u);
   EXPECT_EQ(items[0].item, 3701);
@@ -689,6 +694,13 @@ TEST_F(ImpExpFiles, TheEntriesOfTheExportWindowStoreWhatIsTyped) {
   EXPECT_EQ(l.orderfield, 0) << "the box unticked clears the order field";
   clickfield(form, tqfExpform::kUseSearch);
   EXPECT_EQ(l.usesearch, 1);
+  // The arrow keys move the current line of the list that has the focus.
+  clickline(form, tqfExpform::kFieldList, 1);
+  key(vkDown);
+  EXPECT_EQ(exportwindow()->current(), 2);
+  key(vkUp);
+  key(vkUp);
+  EXPECT_EQ(exportwindow()->current(), 1) << "no line above the first";
 }
 
 // A library that closes takes the windows that work for it; another
