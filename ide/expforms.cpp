@@ -155,6 +155,8 @@ void tqfExpform::windowDeleted() {
     mClosing = true;
     closestate();
   }
+  // The window the layer deletes next forgets the form first.
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
   tqwfld::windowDeleted();
   delete this;
 }
