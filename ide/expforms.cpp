@@ -276,6 +276,13 @@ tqfExptoolbar* tqfExpform::toolbar() {
   return bar;
 }
 
+void tqfExpform::showformats() {
+  if (auto* f = field<tqfExplist>(kFormats)) {
+    f->setlines(expwindow::formatnames());
+    f->setcurrent(static_cast<int32_t>(explist().format));
+  }
+}
+
 void tqfExpform::show(int16_t code) {
   if (code < kFirstMessage) return;
   str255 t;
@@ -340,10 +347,7 @@ void tqfMexpdata::reload() {
     if (auto* f = field<tqfExpentry>(kImportFile)) f->show(file);
     if (auto* f = field<tqfExpradio>(l.update ? kUpdate : kInsert)) f->check(1);
   } else {
-    if (auto* f = field<tqfExplist>(kFormats)) {
-      f->setlines(expwindow::formatnames());
-      f->setcurrent(static_cast<int32_t>(l.format));
-    }
+    showformats();
     if (auto* f = field<tqfExpcheck>(kUseSearch)) f->check(l.usesearch ? 1 : 0);
   }
   showlist();
@@ -484,10 +488,7 @@ tqfSimpdata::tqfSimpdata(impformatwindow* window)
 
 void tqfSimpdata::reload() {
   if (!attached()) return;
-  if (auto* f = field<tqfExplist>(kFormats)) {
-    f->setlines(expwindow::formatnames());
-    f->setcurrent(static_cast<int32_t>(explist().format));
-  }
+  showformats();
   if (auto* f = field<tqfExpcheck>(kShowAll)) f->check(mWindow->showall ? 1 : 0);
 }
 

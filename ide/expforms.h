@@ -78,6 +78,8 @@ class tqfExpform : public tqwfld, public expform, public expformfields {
   // texts of their resources.
   void buttons(int32_t closetext, int32_t runtext);
   tqfExptoolbar* toolbar();
+  // The format list (field 1) with the field list's format current.
+  void showformats();
   // Shows a message of 100 and above.
   static void show(int16_t code);
 
