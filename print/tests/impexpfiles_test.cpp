@@ -537,9 +537,14 @@ TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
   EXPECT_FALSE(importing->field<tqfExpradio>(tqfExpform::kInsert)->isChecked());
   clickfield(importing, tqfExpform::kInsert);
   EXPECT_EQ(explist().update, 0);
+  // Its toolbar's items are the 3800s; clearing empties the list.
+  ASSERT_FALSE(importing->toolbarmenu().empty());
+  EXPECT_EQ(importing->toolbarmenu()[0].item, 3801);
+  ASSERT_TRUE(importwindow()->fillfromfile(str255("parts", kCsetNative)));
+  clickitem(importing, 3806);
+  EXPECT_EQ(explist().count, 0);
+  EXPECT_EQ(importing->field<tqfExplist>(tqfExpform::kFieldList)->lines()[0], "1");
   // Run with no fields: the check's message, and the window stays.
-  explist().zeroflds();
-  importing->reload();
   app.shown.clear();
   clickfield(importing, tqfExpform::kRun);
   EXPECT_EQ(app.shown.size(), 1u);
