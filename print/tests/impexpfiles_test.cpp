@@ -490,6 +490,21 @@ TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
   EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kFieldName)->gettext(), "parts.qty");
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(form->getwnd()->window()->backbuffer(), "expforms_export", {32, 200}));
+  // Its run button exports into the file chosen.
+  insert(kParts);
+  static std::string out;
+  out = folder + "/form.txt";
+  setnavanswer([](const navshown& shown, std::vector<std::string>& chosen) {
+    if (shown.kind != kNavSave) return false;
+    chosen = {out};
+    return true;
+  });
+  clickfield(form, tqfExpform::kRun);
+  setnavanswer(nullptr);
+  const std::string written = readfile(out);
+  EXPECT_NE(written.find("bolt\t12\t"), std::string::npos) << written;
+  EXPECT_NE(written.find("washer\t0\t"), std::string::npos) << written;
+  EXPECT_EQ(exportwindow(), first) << "the export window stays";
   OSwindow* os = form->getwnd()->window();
   clickfield(form, tqfExpform::kCancel);
   EXPECT_EQ(exportwindow(), nullptr);
@@ -556,7 +571,7 @@ TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
   clickfield(importing, tqfExpform::kRun);
   EXPECT_EQ(importwindow(), nullptr);
   EXPECT_EQ(importform(), nullptr);
-  EXPECT_EQ(records(), (std::vector<rec>{{"gear", 3, "steel"}}));
+  EXPECT_EQ(records(), (std::vector<rec>{kParts[0], {"gear", 3, "steel"}, kParts[1], kParts[2]}));
   closeimportwindow();
   closeexportwindow();
   EXPECT_EQ(gImportIsDevOpen(kImpFile), kErrImpFileNotOpen);
