@@ -15,6 +15,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmthooks.h"
@@ -131,6 +132,11 @@ constexpr short kAttLength = 632;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
+constexpr short kOpChoices = 29;
+// The kind of variable whose choices of SQL classes a list column offers:
+// those of its library by name and of the other open libraries by full
+// name.
+constexpr int32_t kChoicesAsLocal = 127;
 
 bool istypeattribute(short a) { return a == kAttType || a == kAttSubtype || a == kAttLength; }
 
@@ -301,6 +307,15 @@ class schemacolumns : public columnobjects<schemafmt> {
         short subtype = 0;
         fmt->getDataType(type, subtype);
         result.setlong(type == kCharacter || type == kDate ? 1 : 0);
+        return true;
+      }
+      case kOpChoices: {
+        // The subtypes a column of its data type can take.
+        if (!there || a != kAttSubtype) return false;
+        ffttype type = 0;
+        short subtype = 0;
+        fmt->getDataType(type, subtype);
+        attnums::doPropListSubtypes(result, type, cls.app, kChoicesAsLocal);
         return true;
       }
       default:

@@ -366,6 +366,68 @@ TEST_F(ClassObjects, SchemaColumnsTakeKeysNullsAndCopies) {
   EXPECT_EQ(value("Return " + objs + ".2.$name"), "age");
 }
 
+TEST_F(ClassObjects, ASchemaColumnsSubtypeChoicesFollowItsDataType) {
+  {
+    short err = 0;
+    schemafmt fmt(people, &err);
+    ASSERT_EQ(err, 0);
+    const std::pair<const char*, ffttype> more[] = {
+        {"count", kInteger}, {"price", kNumber}, {"born", kDate}, {"pets", kList}, {"obj", kObject}, {"ok", kBoolean}};
+    for (const auto& [name, type] : more) {
+      fmt.setColumnNumber(0);
+      ASSERT_EQ(fmt.insertColumn(str255(name, kCsetNative), type, 0, str255(), 0, 0, 0), 0) << name;
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  // The first choice (a subtype constant's name, or for a list the empty
+  // line before the SQL classes) and the number of choices: the named
+  // constants of the data type's range; none for a boolean.
+  const auto constant = [](short n) {
+    str255 name;
+    fldval::getpreconst(n, name);
+    return std::string(name.view());
+  };
+  const auto named = [&](short first, short last) {
+    int32_t count = 0;
+    for (short n = first; n <= last; ++n) count += constant(n).empty() ? 0 : 1;
+    return count;
+  };
+  const struct {
+    const char* column;
+    std::string first;
+    int32_t lines;
+  } cases[] = {
+      {"name", constant(50), named(50, 54)}, {"count", constant(55), named(55, 59)},
+      {"price", constant(60), named(60, 79)}, {"born", constant(80), named(80, 84)},
+      {"pets", "", 2},                        {"ok", "", -1},
+  };
+  for (const auto& c : cases) {
+    tqiAppfmtobj* col = item("$clib.$classes.people.$objs." + std::string(c.column));
+    ASSERT_NE(col, nullptr) << c.column;
+    fldval choices = askitem(col, classloc(probe), 631, 29, 0, {}, false, nullptr);
+    lsttype* list = choices.getlist(0, 1, 0);
+    if (c.lines < 0) {
+      EXPECT_EQ(list, nullptr) << c.column;
+      continue;
+    }
+    ASSERT_NE(list, nullptr) << c.column;
+    EXPECT_GT(list->linecnt(), 1) << c.column;
+    EXPECT_EQ(list->linecnt(), c.lines) << c.column;
+    fldval v;
+    list->getcval(1, 1, kCharacter, 0, v);
+    EXPECT_EQ(textval(v), c.first) << c.column;
+    if (std::string(c.column) == "pets") {
+      list->getcval(2, 1, kCharacter, 0, v);
+      EXPECT_EQ(textval(v), "people");
+    }
+  }
+  fldval object = askitem(item("$clib.$classes.people.$objs.obj"), classloc(probe), 631, 29, 0, {}, false, nullptr);
+  EXPECT_EQ(object.gettype(), kObject);
+  // Only the subtype offers choices.
+  fldval none = askitem(item("$clib.$classes.people.$objs.name"), classloc(probe), 630, 29, 0, {}, false, nullptr);
+  EXPECT_EQ(none.getlist(0, 1, 0), nullptr);
+}
+
 TEST_F(ClassObjects, AQueryColumnCopiesAnotherNamedByItsItem) {
   addclass("roster", kFmtQuery);
   addclass("spare", kFmtQuery);
