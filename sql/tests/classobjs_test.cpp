@@ -643,6 +643,74 @@ TEST_F(ClassObjects, SearchLinesTakeALinkTable) {
 // search line constant gives, with its field and calculation; another
 // value is no kind, a field the class does not know is refused, and a
 // full class takes no line.
+// A search line's title, format, comment, option bits and level through
+// its item; a level is kept by connectors only, and a line's level without
+// one of its own is one deeper than the nearer connectors' deeper one.
+TEST_F(ClassObjects, SearchLinesAnswerTheirTextsOptionsAndLevels) {
+  const fmtref few = addclass("few", kFmtSearch);
+  {
+    short err = 0;
+    srchfmt fmt(few, &err);
+    ASSERT_EQ(err, 0);
+    const std::pair<short, short> lines[] = {
+        {kSrchLineField, 0}, {kSrchLineAnd, 0}, {kSrchLineField, 0}, {kSrchLineOr, 1}, {kSrchLineCalc, 0}};
+    for (short n = 1; n <= 5; ++n) {
+      fmt.setnum(n);
+      qinfotype q;
+      q.type = lines[n - 1].first;
+      fmt.setqinfo(q);
+      fmt.set1level(lines[n - 1].second);
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  const locptype loc = classloc(probe);
+  const auto line = [&](int n) { return item("$clib.$classes.few.$objs." + std::to_string(n)); };
+  const auto chars = [](const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  const auto asked = [&](int n, short a, short op, std::vector<fldval> parms = {}) {
+    return askitem(line(n), loc, a, op, 0, parms, false, nullptr);
+  };
+  fldval name = asked(3, 1, 0);
+  EXPECT_EQ(textval(name), "3");
+  const int32_t levels[] = {1, 0, 2, 1, 2};
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(asked(n, 768, 0).getlong(), levels[n - 1]) << n;
+  EXPECT_EQ(asked(1, 400, 9, {chars("Price")}).getlong(), 1);
+  EXPECT_EQ(asked(1, 724, 9, {chars("0.00")}).getlong(), 1);
+  EXPECT_EQ(asked(3, 2, 9, {chars("cheap ones")}).getlong(), 1);
+  EXPECT_EQ(asked(1, 446, 0).getlong(), 1);
+  EXPECT_EQ(asked(1, 446, 9, {number(0)}).getlong(), 1);
+  EXPECT_EQ(asked(3, 552, 9, {number(1)}).getlong(), 1);
+  EXPECT_EQ(asked(2, 768, 9, {number(4)}).getlong(), 1);
+  EXPECT_EQ(asked(1, 768, 9, {number(4)}).getlong(), 0);
+  EXPECT_EQ(asked(3, 400, 10).getlong(), 1);
+  short err = 0;
+  srchfmt fmt(few, &err);
+  ASSERT_EQ(err, 0);
+  str255 text;
+  fmt.setnum(1);
+  fmt.gettext(srchfmt::kTitle, text);
+  EXPECT_EQ(std::string(text.view()), "Price");
+  fmt.gettext(srchfmt::kFormat, text);
+  EXPECT_EQ(std::string(text.view()), "0.00");
+  EXPECT_TRUE(fmt.getoption(srchfmt::kInvisible));
+  EXPECT_EQ(fmt.get1level(), -999);
+  fmt.setnum(3);
+  fmt.gettext(srchfmt::kComment, text);
+  EXPECT_EQ(std::string(text.view()), "cheap ones");
+  EXPECT_TRUE(fmt.getoption(srchfmt::kTotalled));
+  EXPECT_FALSE(fmt.getoption(srchfmt::kInvisible));
+  fmt.setnum(2);
+  EXPECT_EQ(fmt.get1level(), 4);
+}
+
 TEST_F(ClassObjects, SearchLinesAreAddedWithTheirKindFieldAndCalculation) {
   const fmtref few = addclass("few", kFmtSearch);
   addvar(few, 121, "price");
