@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dams/common/damtext.h"
+#include "dams/common/odbcconn.h"
 #include "sdk/damentry.h"
 #include "sdk/zemrasdk.h"
 
@@ -61,16 +62,6 @@ SQLCHAR* sqltext(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const
 // A text argument of a catalogue call: an empty one is absent.
 SQLCHAR* arg(const std::string& s) { return s.empty() ? nullptr : sqltext(s); }
 SQLSMALLINT arglen(const std::string& s) { return s.empty() ? 0 : SQL_NTS; }
-
-// A value of a connection string, in braces when it holds a character
-// that would end or open an item.
-std::string connValue(const std::string& v) {
-  if (v.find_first_of(";{}=") == std::string::npos && (v.empty() || (v.front() != ' ' && v.back() != ' ')))
-    return v;
-  std::string out = "{";
-  for (char c : v) out += c == '}' ? std::string("}}") : std::string(1, c);
-  return out + "}";
-}
 
 // The native error of an environment, a connection or a statement.
 struct ODBCErrorInfo {
@@ -331,11 +322,11 @@ bool tODBCObj::connect(const std::string& dsn, const std::string& user, const st
                          password.empty() ? nullptr : sqltext(password), password.empty() ? 0 : SQL_NTS));
   }
   std::vector<std::string> items;
-  if (!dsn.empty()) items.push_back(res(mFileDsn ? kResFileDsn : kResDsn) + connValue(dsn));
-  if (!user.empty()) items.push_back(res(kResUid) + connValue(user));
-  if (!password.empty()) items.push_back(res(kResPwd) + connValue(password));
+  if (!dsn.empty()) items.push_back(res(mFileDsn ? kResFileDsn : kResDsn) + odbcconn::value(dsn));
+  if (!user.empty()) items.push_back(res(kResUid) + odbcconn::value(user));
+  if (!password.empty()) items.push_back(res(kResPwd) + odbcconn::value(password));
   if (!mExtra.empty()) items.push_back(res(kResExtra) + mExtra.substr(0, kExtraMax));
-  if (mSendApp) items.push_back(res(kResApp) + connValue(mApp));
+  if (mSendApp) items.push_back(res(kResApp) + odbcconn::value(mApp));
   if (mYesNo != -1) items.push_back(res(kResYesNo) + (mYesNo == 1 ? "Yes" : "No"));
   std::string text;
   for (const std::string& i : items) text += (text.empty() ? "" : ";") + i;
