@@ -95,11 +95,11 @@ class OdbcClassic : public chanfx, public ::testing::WithParamInterface<source> 
     return direct(kMpxPrepare, &p);
   }
   bool pg() const { return GetParam().server; }
-  // The one value of a query, fetched into u.
-  std::string value(const std::string& query) {
-    setchars("u", "unset");
-    ok("sql 478 {" + query + "}\nsql set result fields {u}\nsql fetch");
-    return chars("u");
+  // The one value of a query, fetched into a character variable.
+  std::string value(const std::string& query, const char* into = "u") {
+    setchars(into, "unset");
+    ok("sql 478 {" + query + "}\nsql set result fields {" + into + "}\nsql fetch");
+    return chars(into);
   }
 };
 
@@ -121,7 +121,7 @@ TEST_P(OdbcClassic, BoundValuesTravelAsValues) {
      "use list lst\nset list columns n,s\nsql retrieve to list {lst}");
   EXPECT_EQ(lines("lst"), (std::vector<std::string>{"7|seven", "9|", "42|x'); DROP TABLE oc_t; --"}));
   EXPECT_EQ(value("SELECT count(*) FROM oc_t WHERE s IS NULL"), "1");
-  EXPECT_EQ(value("SELECT m * 4 FROM oc_t WHERE n = 42"), "20");
+  EXPECT_EQ(value("SELECT m * 4 FROM oc_t WHERE n = 42"), pg() ? "20.00" : "20") << "places as the server gives them";
   EXPECT_EQ(value("SELECT 13.25"), "13.25");
 }
 
@@ -135,7 +135,7 @@ TEST_P(OdbcClassic, LongValuesTravelInPieces) {
   ok("sql 478 {INSERT INTO oc_l VALUES (1, @[big])}\nsql 478 {INSERT INTO oc_l VALUES (2, NULL)}");
   EXPECT_EQ(value("SELECT length(b) FROM oc_l WHERE k = 1"), std::to_string(big.size()));
   if (pg()) return;  // the driver describes text as 8190 characters at most
-  const std::string back = value("SELECT b FROM oc_l WHERE k = 1");
+  const std::string back = value("SELECT b FROM oc_l WHERE k = 1", "big");
   EXPECT_TRUE(back == big) << back.size() << " characters of " << big.size();
   EXPECT_EQ(value("SELECT b FROM oc_l WHERE k = 2"), "") << "a null long value is no piece";
 }
@@ -317,16 +317,20 @@ TEST_P(OdbcClassic, LogonPathsAndErrors) {
     EXPECT_EQ(value("SELECT 6 * 7"), "42");
     EXPECT_EQ(command("<USE_FILEDSN> YES").code, 0);
     bool flag = true;
-    EXPECT_NE(run("sql logon", &flag), 0);
+    EXPECT_EQ(run("sql logon", &flag), 0);
+    EXPECT_FALSE(flag) << "no file data source of that name";
     EXPECT_EQ(command("<USE_FILEDSN> NO").code, 0);
     return;
   }
   setchars("pw", "not-the;Secret-9");
   bool flag = true;
-  EXPECT_NE(run("sql logon", &flag), 0);
+  EXPECT_EQ(run("sql password {[pw]}\nsql logon", &flag), 0);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(err.code_, kErrSqlServer);
   const answer a = info();
-  EXPECT_NE(a.text, "Ok");
+  EXPECT_NE(a.text.find("password"), std::string::npos) << a.text;
   EXPECT_EQ(a.text.find("Secret"), std::string::npos) << a.text;
+  EXPECT_EQ(err.text_.find("Secret"), std::string::npos) << err.text_;
 }
 
 // Batches, type names, bind texts and the information of a channel
