@@ -38,14 +38,9 @@ class OdbcClassic : public chanfx, public ::testing::WithParamInterface<source> 
     if (GetParam().server && odbcini::envtext("ZEMRA_PG_PORT").empty())
       FAIL() << "the private PostgreSQL is not running: " << odbcini::envtext("ZEMRA_PG_ERROR");
     for (const char* n : {"dsn", "who", "pw"}) addvar(lib.get(), host, 121, n, kCharacter);
-    // A character variable of no practical limit.
-    finfotype info;
-    info.type = kCharacter;
-    info.length = finfotype::kMaxVarLength;
-    short fieldno = 0;
-    uchar renamed = 0;
-    str255 name("big", kCsetNative);
-    ASSERT_EQ(tqclientnames::addlocvar(here(), 121, 0, 0, name, info, fieldno, renamed), 0);
+    // A character variable of no practical limit, and a date and time.
+    declare("big", kCharacter, 0, finfotype::kMaxVarLength);
+    declare("when", kDate, kDateDefault, 0);
     setchars("dsn", GetParam().dsn);
     setchars("who", GetParam().server ? odbcini::envtext("ZEMRA_PG_USER") : "zemra");
     setchars("pw", GetParam().server ? odbcini::envtext("ZEMRA_PG_PASSWORD") : "");
@@ -53,6 +48,22 @@ class OdbcClassic : public chanfx, public ::testing::WithParamInterface<source> 
   void TearDown() override {
     chanfx::TearDown();
     setexternalsfolder("");
+  }
+  void declare(const char* name, ffttype type, int16_t subtype, int32_t length) {
+    finfotype info;
+    info.type = type;
+    info.subtype = subtype;
+    info.length = length;
+    short fieldno = 0;
+    uchar renamed = 0;
+    str255 n(name, kCsetNative);
+    ASSERT_EQ(tqclientnames::addlocvar(here(), 121, 0, 0, n, info, fieldno, renamed), 0) << name;
+  }
+  datestamptype when() {
+    fldval v = var("when");
+    datestamptype d{};
+    v.getdate(d, kDateDefault);
+    return d;
   }
   static std::string start() {
     return "sql start {odbcclassic}\nsql host {[dsn]}\nsql user {[who]}\nsql password {[pw]}\nsql logon\n";
@@ -138,6 +149,33 @@ TEST_P(OdbcClassic, LongValuesTravelInPieces) {
   const std::string back = value("SELECT b FROM oc_l WHERE k = 1", "big");
   EXPECT_TRUE(back == big) << back.size() << " characters of " << big.size();
   EXPECT_EQ(value("SELECT b FROM oc_l WHERE k = 2"), "") << "a null long value is no piece";
+}
+
+// Dates go as the driver's timestamps and come back as the host's date
+// records; an empty date goes as NULL, or as the default date once empty
+// dates are no longer null. (The variable's date kind keeps no seconds.)
+TEST_P(OdbcClassic, DatesTravelAsDateRecords) {
+  table("oc_d", "k INTEGER, d TIMESTAMP");
+  datestamptype stamp{2024, 2, 29, 12, 34, 56, 0, 1, 1, 1, 0};
+  fldval v;
+  v.setdate(stamp, kDateDefault);
+  setvar("when", v);
+  ok("sql 478 {INSERT INTO oc_d VALUES (1, @[when])}");
+  v.setempty(kDate, kDateDefault);
+  setvar("when", v);
+  ok("sql 478 {INSERT INTO oc_d VALUES (2, @[when])}");
+  ASSERT_EQ(command("<EMPTY_DATE_IS_NULL> OFF").code, 0);
+  ok("sql 478 {INSERT INTO oc_d VALUES (3, @[when])}");
+  EXPECT_EQ(value("SELECT count(*) FROM oc_d WHERE d IS NULL"), "1");
+  EXPECT_EQ(value(pg() ? "SELECT CAST(EXTRACT(MINUTE FROM d) AS INTEGER) FROM oc_d WHERE k = 1"
+                       : "SELECT CAST(strftime('%M', d) AS INTEGER) FROM oc_d WHERE k = 1"),
+            "34");
+  ok("sql 478 {SELECT d FROM oc_d WHERE k = 1}\nsql set result fields {when}\nsql fetch");
+  datestamptype d = when();
+  EXPECT_EQ(std::vector<int>({d.year, d.month, d.day, d.hour, d.minute}), std::vector<int>({2024, 2, 29, 12, 34}));
+  ok("sql 478 {SELECT d FROM oc_d WHERE k = 3}\nsql set result fields {when}\nsql fetch");
+  d = when();
+  EXPECT_EQ(std::vector<int>({d.year, d.month, d.day, d.hour}), std::vector<int>({1900, 1, 1, 0}));
 }
 
 // Several statements in one text run in order, taking the bind variables
