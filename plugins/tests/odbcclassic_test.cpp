@@ -336,6 +336,30 @@ TEST_P(OdbcClassic, SessionCommandsAndServerParameters) {
   EXPECT_EQ(command("VERSION", kMpxServer).text.substr(0, 11), "ODBC DAM - ");
 }
 
+// The procedure commands read and write the fields of the method that
+// sends them.
+TEST_P(OdbcClassic, ProcedureCommandsReachTheMethodsFields) {
+  ok(start());
+  ok("send server request {<RPCDBMS> u}");
+  EXPECT_EQ(chars("u"), GetParam().dbms);
+  ok("send server request {<RPCSUPPORT> u}");
+  EXPECT_EQ(chars("u"), pg() ? "Y" : "N");
+  if (!pg()) return;
+  ok("sql 478 {CREATE OR REPLACE FUNCTION oc_add(a integer, b integer) RETURNS integer AS 'SELECT a + b' LANGUAGE SQL}");
+  fldval v;
+  v.setlong(40);
+  setvar("m", v);
+  v.setlong(2);
+  setvar("k", v);
+  ok("send server request {<RPC> :n = oc_add(:m, :k)}");
+  EXPECT_EQ(number("n"), 42);
+  ok("send server request {<RPC> :n = oc_add(:m, 5)}");
+  EXPECT_EQ(number("n"), 45) << "a literal stays in the call";
+  // The procedure's parameters as a result.
+  ok("send server request {<RPCPROCS> oc_add}\nuse list lst\nset list columns s,t,u\nsql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst").size(), 3u) << "two arguments and the return value";
+}
+
 // Logging on: a data source without a user goes as a connection string;
 // a wrong password fails with the driver's error, which never repeats it.
 TEST_P(OdbcClassic, LogonPathsAndErrors) {
