@@ -258,12 +258,19 @@ TEST_P(OdbcClassic, TransactionModes) {
      "sql 478 {INSERT INTO oc_x VALUES (2)}\nsql commit");
   EXPECT_EQ(value("SELECT sum(n) FROM oc_x"), "2");
   ASSERT_EQ(direct(kMpxAutoCommit, reinterpret_cast<void*>(static_cast<intptr_t>(2))), 0);
+  // An index list leaves the driver's own autocommit on.
+  const int16_t all = 2;
+  mpxkeys keys;
+  keys.table = "oc_x";
+  keys.kind = &all;
+  ASSERT_EQ(send(kMpxKeys, &keys), 0);
   ok("sql 478 {INSERT INTO oc_x VALUES (3)}");
   EXPECT_EQ(direct(kMpxRollback, nullptr), 0);
-  EXPECT_EQ(value("SELECT sum(n) FROM oc_x"), "5") << "the driver committed the row itself";
-  // Manual again; work left when the connection's last channel closes is
-  // committed.
+  // Manual again: a rollback now would take back what was not committed.
   ASSERT_EQ(direct(kMpxAutoCommit, nullptr), 0);
+  EXPECT_EQ(direct(kMpxRollback, nullptr), 0);
+  EXPECT_EQ(value("SELECT sum(n) FROM oc_x"), "5") << "the driver committed the row itself";
+  // Work left when the connection's last channel closes is committed.
   ok("sql 478 {INSERT INTO oc_x VALUES (10)}\nsql quit");
   ok(start());
   EXPECT_EQ(value("SELECT sum(n) FROM oc_x"), "15");
