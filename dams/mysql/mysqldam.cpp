@@ -1337,7 +1337,12 @@ bool tMySqlSta::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
   return true;
 }
 
-bool tMySqlSta::dRpc(DAMrpcDefn* defn, EXTCompInfo*) {
+bool tMySqlSta::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
+  // The outputs of a prepared call come back as a result of their own,
+  // which the module does not read: a procedure with outputs is refused
+  // rather than left with values that were never set.
+  for (int16_t i = 0; i < defn->count(); ++i)
+    if (defn->params()[i].passKind() != 1) return false;
   std::string sql = "call " + identifier(chars(defn->name()));
   const int16_t n = defn->count();
   if (n > 0) {
@@ -1345,8 +1350,7 @@ bool tMySqlSta::dRpc(DAMrpcDefn* defn, EXTCompInfo*) {
     for (int16_t i = 0; i < n; ++i) sql += i ? ",?" : "?";
     sql += ")";
   }
-  if (!prepareText(sql)) return false;
-  return dExecute();
+  return rpcCall(defn, eci, sql, false);
 }
 
 // ---------------------------------------------------------------- the entry

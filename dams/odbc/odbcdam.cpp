@@ -782,6 +782,7 @@ class tODBCSta : public tqfDAMStatementObj {
   bool dGetProperty(uint32_t, uintptr_t, EXTCompInfo*, EXTfldval&) override { return false; }
   bool dProcessInlines(DAMData*) override { return true; }
   bool dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) override;
+  int16_t dRpcBindIndex(DAMrpcDefn* defn, int16_t index) override;
 
  private:
   static bool lengthType(int16_t t) {
@@ -1446,7 +1447,15 @@ bool tODBCSta::dRpcParameters(str255& procedure) {
          (mError.set(), false);
 }
 
-bool tODBCSta::dRpc(DAMrpcDefn* defn, EXTCompInfo*) {
+// The return value's marker comes first in the call text.
+int16_t tODBCSta::dRpcBindIndex(DAMrpcDefn* defn, int16_t index) {
+  const int16_t r = defn->returnIndex;
+  if (r < 0) return index;
+  if (index == r) return 0;
+  return index < r ? static_cast<int16_t>(index + 1) : index;
+}
+
+bool tODBCSta::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
   const bool returns = defn->returnIndex >= 0;
   const int16_t markers = static_cast<int16_t>(defn->count() - (returns ? 1 : 0));
   std::string sql = std::string(returns ? "{?=call " : "{call ") + chars(defn->name());
@@ -1456,8 +1465,14 @@ bool tODBCSta::dRpc(DAMrpcDefn* defn, EXTCompInfo*) {
     sql += "(";
     for (int16_t i = 0; i < markers; ++i) sql += i + 1 < markers ? "?," : "?)}";
   }
-  std::vector<uint8_t> bytes(sql.begin(), sql.end());
-  return dExecDirect(bytes.data(), static_cast<int32_t>(bytes.size()));
+  if (!rpcCall(defn, eci, sql, true)) return false;
+  // The driver wrote the outputs' lengths where it was given them.
+  for (int16_t i = 1; i <= inputs.count() && static_cast<size_t>(i) <= mInLen.size(); ++i)
+    if (DAMParam* p = inputs.getParam(i); p && p->getParamLenBuffer())
+      p->getParamLenBuffer()[0] = mInLen[static_cast<size_t>(i - 1)] == SQL_NULL_DATA
+                                      ? -1
+                                      : static_cast<int32_t>(mInLen[static_cast<size_t>(i - 1)]);
+  return storeRpcOutputParameters(defn, eci) || (setError(-81), false);
 }
 
 // ---------------------------------------------------------------- the entry

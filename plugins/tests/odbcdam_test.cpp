@@ -175,6 +175,30 @@ TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
   EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
 }
 
+// A function is called with the method's values bound, its parameters
+// defined from its own parameter list; its value comes back as the
+// statement's return value. SQLite has no procedures: the call is refused.
+TEST_P(OdbcDam, ProceduresAreCalledWithBoundValues) {
+  const bool pg = std::string(GetParam().dsn) == "pg";
+  const roottest::vars v = session(
+      std::string(pg ? "set n to st.$execdirect('CREATE OR REPLACE FUNCTION @T_f(a integer, b integer) RETURNS integer "
+                       "AS $$SELECT a + b$$ LANGUAGE SQL')\n"
+                     : "") +
+      "set code to st.$rpcparameters('@T_f')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set code to code*10+db.$rpcdefine('@T_f',l2)\n"
+      "set x to 40\n"
+      "set code to code*10+st.$rpc('@T_f',x,2)\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set s to concat(l2.$linecount,'/',st.$rpcreturnvalue)");
+  if (!pg) {
+    EXPECT_EQ(v.s.substr(0, 2), "0/") << v.msg;
+    return;
+  }
+  EXPECT_EQ(v.code, 1111) << v.msg;
+  EXPECT_EQ(v.s, "3/42") << v.msg;
+}
+
 // The table-instance cases through the module (tablecases.h).
 TEST_P(OdbcDam, TableInstancesWorkOnTheServer) {
   ASSERT_TRUE(tablecases::makeschema(host.get(), newclass("p", kFmtSchema), table));
