@@ -265,14 +265,19 @@ TEST_F(MySqlDam, TheCatalogueListsProceduresAndTheirParameters) {
       "set code to st.$rpcprocedures('" + env("ZEMRA_MARIADB_USER") + "')\n"
       "set code to code*10+st.$fetch(l,1000)\n"
       "set s to l.$search(l.procedurename='@T_p',1,0,0,0)>0\n"
+      "set x to l.$search(l.procedurename='@T_p',1,0,0,0)\n"
+      "set t to l.[x].daminfo\n"
+      "set y to concat(t.$colcount,'/',t.1.type,'/',t.1.language,'/',t.1.sqldataaccess,'/',t.1.deterministic,'/',"
+      "t.1.securitytype,'/',t.1.created>0)\n"
       "set code to code*10+st.$rpcparameters('@T_p')\n"
       "set code to code*10+st.$fetch(l2,100)\n"
       "set msg to concat(l2.$linecount,'/',l2.1.parametername,'/',l2.1.passtype,'/',l2.1.datatype,'/',"
       "l2.2.parametername,'/',l2.2.passtype,'/',l2.2.datatype,'/',l2.2.length,'/',l2.2.scale)\n"
-      "set s to concat(s,'/',l2.3.parametername,'/',l2.3.passtype,'/',l2.3.sqldatatype,'/',l2.3.length)\n"
+      "set s to concat(s,'/',l2.3.parametername,'/',l2.3.passtype,'/',l2.3.sqldatatype,'/',l2.3.length,'|',y)\n"
       "set n to st.$execdirect('DROP PROCEDURE @T_p')"));
   EXPECT_EQ(v.code, 1111) << v.msg;
-  EXPECT_EQ(v.s, "1/c/kParameterOutput/VARCHAR(20)/20");
+  // The procedure's details after the bar.
+  EXPECT_EQ(v.s, "1/c/kParameterOutput/VARCHAR(20)/20|13/PROCEDURE/SQL/CONTAINS_SQL/no/DEFINER/1");
   EXPECT_EQ(v.msg, "3/pin/kParameterInput/kInteger/b/kParameterInputOutput/kNumber/10/2");
 }
 
