@@ -142,16 +142,7 @@ int32_t DescribeCatalogue(DamChannel& ch, mpxdescribe& rec) {
   size_t n = 1;
   if (ch.pending == kPendColumns) shape = kColumnsShape, n = 7;
   else if (ch.pending != kPendTables) shape = kKeysShape, n = 3;
-  auto rs = std::make_unique<resultset>();
-  rs->vars.assign(n, S_SQLVar{});
-  rs->data.resize(n);
-  rs->lengths.assign(n, std::vector<int32_t>(1, 0));
-  rs->nulls.assign(n, std::vector<uint16_t>(1, kIndValue));
-  rs->chunks.assign(n, std::vector<int32_t>(1, 0));
-  rs->odbclengths.assign(n, std::vector<SQLLEN>(1, 0));
-  rs->names.resize(n);
-  rs->odbctype.assign(n, 0);
-  rs->islong.assign(n, false);
+  auto rs = newResult(n, 1);
   for (size_t i = 0; i < n; ++i) {
     S_SQLVar& v = rs->vars[i];
     v.ctype = shape[i].kind;
@@ -162,17 +153,8 @@ int32_t DescribeCatalogue(DamChannel& ch, mpxdescribe& rec) {
     }
     // Room for the text's end after the widest name.
     rs->data[i].assign(static_cast<size_t>(shape[i].width) + 1, 0);
-    rs->names[i] = shape[i].name;
-    v.data = rs->data[i].data();
-    v.lengths = rs->lengths[i].data();
-    v.indicators = rs->nulls[i].data();
-    v.large = rs->chunks[i].data();
-    v.name = rs->names[i].data();
-    v.namelen = static_cast<int16_t>(rs->names[i].size());
+    attach(*rs, i, shape[i].name);
   }
-  rs->da.count = static_cast<int16_t>(n);
-  rs->da.rowsperbuffer = 1;
-  rs->da.vars = rs->vars.data();
   ch.result = std::move(rs);
   rec.result = &ch.result->da;
   rec.allocate = 0;

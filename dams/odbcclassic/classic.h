@@ -259,6 +259,10 @@ int32_t DoResultNames(DamChannel& ch, mpxoneresult result);
 int32_t DoTypeName(DamChannel* ch, mpxtypetext& rec);
 int32_t DoBindText(mpxtextrequest& rec);
 int32_t DoTypeConv(DamChannel& ch, mpxalign& rec);
+// A result of n columns, each of rows rows; attach points column i's
+// variable at its buffers (its element size set first) and names it.
+std::unique_ptr<resultset> newResult(size_t n, int32_t rows);
+void attach(resultset& rs, size_t i, const std::string& name);
 // The host field type, subtype, type code and bind kind of an ODBC SQL
 // type; false when the module has no mapping for it.
 bool getTypes(const DamChannel& ch, SQLSMALLINT sqltype, int16_t digits, coldesc& out);

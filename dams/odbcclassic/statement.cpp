@@ -712,6 +712,35 @@ bool describeColumn(const coldesc& d, S_SQLVar& v, SQLSMALLINT& ctype, bool& isl
 
 }  // namespace
 
+std::unique_ptr<resultset> newResult(size_t n, int32_t rows) {
+  auto rs = std::make_unique<resultset>();
+  const size_t r = static_cast<size_t>(rows);
+  rs->vars.assign(n, S_SQLVar{});
+  rs->data.resize(n);
+  rs->lengths.assign(n, std::vector<int32_t>(r, 0));
+  rs->nulls.assign(n, std::vector<uint16_t>(r, kIndValue));
+  rs->chunks.assign(n, std::vector<int32_t>(r, 0));
+  rs->odbclengths.assign(n, std::vector<SQLLEN>(r, 0));
+  rs->names.resize(n);
+  rs->odbctype.assign(n, 0);
+  rs->islong.assign(n, false);
+  rs->da.count = static_cast<int16_t>(n);
+  rs->da.rowsperbuffer = rows;
+  rs->da.vars = rs->vars.data();
+  return rs;
+}
+
+void attach(resultset& rs, size_t i, const std::string& name) {
+  S_SQLVar& v = rs.vars[i];
+  rs.names[i] = name;
+  v.data = rs.data[i].data();
+  v.lengths = rs.lengths[i].data();
+  v.indicators = rs.nulls[i].data();
+  v.large = rs.chunks[i].data();
+  v.name = rs.names[i].data();
+  v.namelen = static_cast<int16_t>(rs.names[i].size());
+}
+
 int32_t DoDescribe(DamChannel& ch, mpxdescribe& rec) {
   rec.result = nullptr;
   if (ch.pending >= kPendTables) return DescribeCatalogue(ch, rec);
@@ -719,17 +748,8 @@ int32_t DoDescribe(DamChannel& ch, mpxdescribe& rec) {
   if (ch.pending != kPendResult) return kDone;
   if (ch.columns < 1) return kFailed;
   freeResult(ch);
-  auto rs = std::make_unique<resultset>();
   const size_t n = static_cast<size_t>(ch.columns);
-  rs->vars.assign(n, S_SQLVar{});
-  rs->data.resize(n);
-  rs->lengths.resize(n);
-  rs->nulls.resize(n);
-  rs->chunks.resize(n);
-  rs->odbclengths.resize(n);
-  rs->names.resize(n);
-  rs->odbctype.assign(n, 0);
-  rs->islong.assign(n, false);
+  auto rs = newResult(n, 1);
   int32_t rows = std::max(1, std::abs(ch.batch));
   bool anylong = false;
   for (size_t i = 0; i < n; ++i) {
@@ -747,20 +767,12 @@ int32_t DoDescribe(DamChannel& ch, mpxdescribe& rec) {
     rs->nulls[i].assign(r, kIndValue);
     rs->chunks[i].assign(r, 0);
     rs->odbclengths[i].assign(r, v.elemsize);
-    rs->names[i] = d.name;
+    attach(*rs, i, d.name);
     if (islong) rs->chunks[i][0] = kLongChunkWord;
     rs->islong[i] = islong;
     rs->odbctype[i] = ctype;
-    v.data = rs->data[i].data();
-    v.lengths = rs->lengths[i].data();
-    v.indicators = rs->nulls[i].data();
-    v.large = rs->chunks[i].data();
-    v.name = rs->names[i].data();
-    v.namelen = static_cast<int16_t>(rs->names[i].size());
   }
-  rs->da.count = static_cast<int16_t>(n);
   rs->da.rowsperbuffer = rows;
-  rs->da.vars = rs->vars.data();
   if (anylong) {
     // Read column by column: each column's SQL type says how.
     for (size_t i = 0; i < n; ++i) rs->odbctype[i] = ch.cols[i].sqltype;
