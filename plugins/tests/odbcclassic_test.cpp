@@ -132,6 +132,10 @@ TEST_P(OdbcClassic, BoundValuesTravelAsValues) {
      "use list lst\nset list columns n,s\nsql retrieve to list {lst}");
   EXPECT_EQ(lines("lst"), (std::vector<std::string>{"7|seven", "9|", "42|x'); DROP TABLE oc_t; --"}));
   EXPECT_EQ(value("SELECT count(*) FROM oc_t WHERE s IS NULL"), "1");
+  // The result's names, type texts and lengths.
+  calc("use list lst\nset list columns s,t,n");
+  ok("sql 478 {SELECT n, s FROM oc_t}\nsql result names");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"n|INTEGER|0", "s|CHAR|40"}));
   EXPECT_EQ(value("SELECT m * 4 FROM oc_t WHERE n = 42"), pg() ? "20.00" : "20") << "places as the server gives them";
   EXPECT_EQ(value("SELECT 13.25"), "13.25");
 }
