@@ -28,6 +28,7 @@
 #include "engine/method/sqctype.h"
 #include "plugins/cbdam.h"
 #include "plugins/cbfill.h"
+#include "plugins/oldext.h"
 #include "sql/channels/sqlchan.h"
 #include "sql/engine/sqlengine.h"
 #include "sql/engine/sqlparse.h"
@@ -612,7 +613,8 @@ int16_t sqcNvDAMCommand(sqctype& line, const locptype& loc, tqcSstack*) {
   return 0;
 }
 
-const bool gInstalled = (installsqcgroup(sqcNvDAM, sqcNvDAMCommand), setmpxdamcall(&dambacksql), true);
+const bool gInstalled = (installsqcgroup(sqcNvDAM, sqcNvDAMCommand), setmpxdamcall(&dambacksql),
+                         setmpxexternalshost({&oldexttable, &oldext::enterforsql, &oldext::leaveforsql}), true);
 
 }  // namespace
 

@@ -75,6 +75,14 @@ state& S() {
 // The stack whose call is running on this thread.
 thread_local tqcSstack* tCurrentStack = nullptr;
 
+// The session commands to SQL externals running on this thread.
+struct sqlscope {
+  tqcSstack* was;
+  tqcSstack* stack;
+  bool pushed;
+};
+thread_local std::vector<sqlscope> tSqlScopes;
+
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -668,3 +676,22 @@ bool offertohandlers(const WNDeventRecord& record) {
 const bool gOffered = (wndevents::sethandlersproc(&offertohandlers), true);
 
 }  // namespace
+
+// A session command sent to an SQL external runs as a call of the method
+// that sent it, so that the jump table's field calls find its fields.
+void oldext::enterforsql(const locptype& loc) {
+  ExtParmListRec record;
+  record.loc = loc;
+  tqcSstack* stack = loc.getStack();
+  const bool pushed = push(stack, record);
+  tSqlScopes.push_back({tCurrentStack, pushed ? stack : nullptr, pushed});
+  if (pushed) tCurrentStack = stack;
+}
+
+void oldext::leaveforsql() {
+  if (tSqlScopes.empty()) return;
+  const sqlscope s = tSqlScopes.back();
+  tSqlScopes.pop_back();
+  if (s.pushed) pop(s.stack);
+  tCurrentStack = s.was;
+}

@@ -95,6 +95,11 @@ bool eventhandlers();
 
 // --- the call stack ---
 bool push(tqcSstack* stack, const ExtParmListRec& record);
+// A call of the method at loc while it sends a session command to an SQL
+// external (the external's field calls find that method's fields), and its
+// end.
+void enterforsql(const locptype& loc);
+void leaveforsql();
 void pop(tqcSstack* stack);
 // The call in progress on the running stack (null outside a call).
 ExtParmListRec* current();

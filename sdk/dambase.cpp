@@ -813,7 +813,7 @@ bool tqfDAMbaseObj::rpcDefine(EXTCompInfo* eci) {
     prm.subtype = sub;
     prm.length = col(3);
     prm.passType = col(4);
-    if (prm.passType == 4) d->returnIndex = static_cast<int16_t>(r - 1);
+    if (prm.passKind() == 4) d->returnIndex = static_cast<int16_t>(r - 1);
   }
   delete list;
   return true;

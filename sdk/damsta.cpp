@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
+#include "sdk/publish.h"
 #include "sdk/sdkstr.h"
 
 namespace {
@@ -657,6 +659,70 @@ bool tqfDAMStatementObj::rpc(EXTCompInfo* eci) {
   setState(kStaDirect);
   if (!readyForFetch(0)) return false;
   return resultsPending() ? describe() : true;
+}
+
+bool tqfDAMStatementObj::rpcDefnToBindVars(DAMrpcDefn* d, EXTCompInfo* eci) {
+  const int16_t n = d->count();
+  if (n <= 0) {
+    DAMfreeBindVariables(mBinds, mBinds.owned);
+    return true;
+  }
+  if (!DAMallocBindVariables(eci, mBinds, n)) return false;
+  intptr_t next = 2;
+  for (int16_t i = 0; i < n; ++i) {
+    const DAMrpcParam& prm = d->params()[i];
+    const int32_t pass = prm.passKind();
+    const int16_t at = dRpcBindIndex(d, i);
+    if (at < 0 || at >= n) return false;
+    DAMsingleBindVariable& r = mBinds.records[at];
+    r.type = prm.type;
+    r.subtype = static_cast<int16_t>(prm.subtype);
+    r.length = prm.length;
+    r.kind = pass == 1 ? kDamBindProcIn : pass == 3 ? kDamBindProcInOut : kDamBindProcOut;
+    r.reference = reinterpret_cast<void*>(pass == 4 ? 0 : next++);
+  }
+  return true;
+}
+
+bool tqfDAMStatementObj::rpcCall(DAMrpcDefn* d, EXTCompInfo* eci, const std::string& text, bool direct) {
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  const int32_t n = static_cast<int32_t>(text.size());
+  const eBindType bind = direct ? kBindExecute : kBindPrepare;
+  if (!rpcDefnToBindVars(d, eci)) return setError(-107), false;
+  if (!setupInputVars(bind)) return false;
+  if (inputs.count() && !dProcessPrepareParams(&inputs)) return setError(-88), false;
+  if (inputs.count() && DAMgetBindVariableValues(eci, mBinds) != 0) return setError(-89), false;
+  bool ok = direct || (dPrepare(bytes.data(), n) && bindInputBuffers(kBindPrepare));
+  if (ok && inputs.count()) ok = setBufferValues(0) && bindInputBuffers(kBindExecute);
+  if (ok) ok = direct ? dExecDirect(bytes.data(), n) : dExecute();
+  if (ok && inputs.count()) ok = sendInputValues();
+  if (!ok) {
+    if (mSession->getTranMode() == kTranAutomatic && mSession->allowsTransactions()) mSession->rollback();
+    return setError(-81), false;
+  }
+  mSQLText.setChar(bytes.data(), n);
+  return true;
+}
+
+bool tqfDAMStatementObj::storeRpcOutputParameters(DAMrpcDefn* d, EXTCompInfo* eci) {
+  for (int16_t i = 0; i < d->count(); ++i) {
+    const int32_t pass = d->params()[i].passKind();
+    if (pass != 2 && pass != 3 && pass != 4) continue;
+    const int16_t at = dRpcBindIndex(d, i);
+    DAMParam* p = inputs.getParam(static_cast<int16_t>(at + 1));
+    if (!p || at >= mBinds.count) return false;
+    const DAMsingleBindVariable& r = mBinds.records[at];
+    if (pass == 4) {
+      EXTfldval v;
+      if (!p->setFldVal(v, 1)) return false;
+      setReturnValue(v);
+      continue;
+    }
+    if (!p->setZemraVal(1, r.type, r.subtype)) return false;
+    ECOsetParameterChanged(eci, static_cast<int16_t>(DAMbindParamNumber(r)));
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- catalogue

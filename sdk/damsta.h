@@ -7,6 +7,7 @@
 // state, properties and methods.
 
 #include <cstdint>
+#include <string>
 
 #include "sdk/dambase.h"
 
@@ -318,9 +319,23 @@ class tqfDAMStatementObj : public genList {
 
  protected:
   DAMbindVariables mBinds;
+  // What a DAM's dRpc does: the definition's parameters become bind
+  // variables in the order of the call text's markers (dRpcBindIndex),
+  // valued from the method's parameters 2, 3, ... (the return value from
+  // none), and the call text is prepared and executed with them bound (or
+  // executed directly), the way prepare and execute bind them. False with
+  // the statement's error set; in automatic mode the session rolls back.
+  bool rpcCall(DAMrpcDefn* defn, EXTCompInfo* eci, const std::string& text, bool direct);
+  // After the call: each output and input-output parameter's buffer into
+  // the method parameter it came from (marked changed), the return value's
+  // into the statement's return value.
+  bool storeRpcOutputParameters(DAMrpcDefn* defn, EXTCompInfo* eci);
+  // A definition parameter's place among the bind variables.
+  virtual int16_t dRpcBindIndex(DAMrpcDefn*, int16_t index) { return index; }
 
  private:
   int32_t setStatementText(EXTCompInfo* eci, EXTfldval& sql, EXTfldval& processed);
+  bool rpcDefnToBindVars(DAMrpcDefn* defn, EXTCompInfo* eci);
   bool setupInputVars(eBindType bind);
   bool setBufferValues(uint8_t toCharacter);
   bool bindInputBuffers(eBindType bind);

@@ -97,6 +97,10 @@ struct DAMrpcParam {
   int32_t subtype = 0;
   int32_t length = 0;
   int32_t passType = 0;
+  // The pass type as a number or one of the program's constants 1191 to
+  // 1194: 1 input, 2 output, 3 input and output, 4 the return value.
+  int32_t passKind() const { return passType > kConstantBase && passType <= kConstantBase + 4 ? passType - kConstantBase : passType; }
+  static constexpr int32_t kConstantBase = 1190;
 };
 class DAMrpcDefn {
  public:

@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ constexpr int32_t kSessionId = 27, kStatementId = 28;
 constexpr uint16_t kDefaultPort = 3306;
 constexpr int32_t kDefaultLogonTimeout = 15;
 constexpr int32_t kResDatabase = 4009, kResBindMarker = 2130, kResNoError = 2120, kResTruncated = 2146;
-constexpr int32_t kResMapColumns = 2121, kResDamInfoColumns = 2132, kResExtraColumn = 2139;
+constexpr int32_t kResMapColumns = 2121, kResDamInfoColumns = 2132, kResExtraColumn = 2139, kResProcInfoColumns = 2150;
 constexpr int32_t kResTypeChar = 2100, kResTinyBool = 2096;
 constexpr int32_t kErrMissing = -11, kErrNotList = -12, kErrNotLoggedOn = -32;
 constexpr int16_t kTableConst = 1158, kViewConst = 1159;
@@ -685,6 +686,7 @@ class tMySqlSta : public tqfDAMStatementObj {
   bool dRpcProceduresGetDatabaseOrCatalog(EXTfldval& c) override { return setText(c, columnText(1)), true; }
   bool dRpcProceduresGetOwner(EXTfldval& c) override { return setText(c, columnText(3)), true; }
   bool dRpcProceduresGetProcedureName(EXTfldval& c) override { return setText(c, columnText(2)), true; }
+  bool dRpcProceduresGetDamInfo(EXTfldval& cell) override;
   bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override;
   bool dRpcParametersGetDatabaseOrCatalog(EXTfldval& c) override { return setText(c, columnText(1)), true; }
   bool dRpcParametersGetOwner(EXTfldval& c) override { return setText(c, columnText(3)), true; }
@@ -811,6 +813,23 @@ class tMySqlSta : public tqfDAMStatementObj {
   uint32_t mStmtGeneration = 0;
   std::vector<MYSQL_BIND> mInBinds, mOutBinds;
   std::vector<my_bool> mInNulls, mOutNulls, mOutErrors;
+  my_bool mDetailTruncated = 0;
+  // The list mode of the procedure catalogue, and a column of the current
+  // row that no list column takes, read whole.
+  static constexpr int32_t kProcedureList = 4;
+  std::string wholeColumn(unsigned column) {
+    std::string t(mOutLengths[column], '\0');
+    if (t.empty()) return t;
+    MYSQL_BIND b{};
+    unsigned long got = 0;
+    b.buffer_type = MYSQL_TYPE_STRING;
+    b.buffer = t.data();
+    b.buffer_length = static_cast<unsigned long>(t.size());
+    b.length = &got;
+    if (mysql_stmt_fetch_column(mStmt, &b, column, 0) != 0) return {};
+    t.resize(std::min<size_t>(got, t.size()));
+    return t;
+  }
   std::vector<unsigned long> mInLengths, mOutLengths;
   MYSQL_RES* mMeta = nullptr;
   unsigned mColumn = 0;  // the next result column described, or the catalogue's current column
@@ -1070,7 +1089,17 @@ bool tMySqlSta::dBindColumn(int16_t column, DAMParam* param) {
   // rest are bound to nothing.
   const unsigned last = std::min<unsigned>(n, static_cast<unsigned>(std::max<int16_t>(outputs.count(), 0)));
   if (static_cast<unsigned>(column) != last) return true;
-  for (unsigned c = last; c < n; ++c) mOutBinds[c] = MYSQL_BIND{}, mOutBinds[c].buffer_type = MYSQL_TYPE_NULL;
+  for (unsigned c = last; c < n; ++c) {
+    mOutBinds[c] = MYSQL_BIND{};
+    mOutBinds[c].buffer_type = MYSQL_TYPE_NULL;
+    if (getListMode() != kProcedureList) continue;
+    // The procedure details: only lengths now, each value read whole after
+    // the fetch (wholeColumn); their being longer than no buffer is no error.
+    mOutBinds[c].buffer_type = MYSQL_TYPE_STRING;
+    mOutBinds[c].length = &mOutLengths[c];
+    mOutBinds[c].is_null = &mOutNulls[c];
+    mOutBinds[c].error = &mDetailTruncated;
+  }
   if (mysql_stmt_bind_result(mStmt, mOutBinds.data()) != 0) return mError.set(), false;
   return true;
 }
@@ -1282,9 +1311,15 @@ bool tMySqlSta::dIndexes(str255& table, int32_t indexType) {
   return dExecute();
 }
 
-// The server's procedure table, the columns the lists read first (database,
-// name, definer, then the parameter list).
-constexpr const char* kProcSelect = "select db, name, definer, param_list, type from mysql.proc";
+// The server's procedure table: the columns the lists read first
+// (database, name, definer, the parameter list), then those of a
+// procedure's details, the two dates as fixed text.
+constexpr const char* kProcSelect =
+    "select db, name, definer, param_list, type, specific_name, language, sql_data_access, is_deterministic, "
+    "security_type, returns, body, date_format(created, '%Y-%m-%d %H:%i:%s'), "
+    "date_format(modified, '%Y-%m-%d %H:%i:%s'), sql_mode, comment from mysql.proc";
+// The columns of the details, 0-based, in the order of the details list.
+constexpr unsigned kProcDetailColumns[] = {4, 5, 6, 7, 8, 9, 3, 10, 11, 12, 13, 14, 15};
 
 std::string tMySqlSta::quoted(const std::string& text) const {
   std::string out(text.size() * 2 + 1, '\0');
@@ -1301,6 +1336,60 @@ bool tMySqlSta::dRpcProcedures(str255& owner) {
   sql += " order by db, name";
   if (!prepareText(sql)) return false;
   return dExecute();
+}
+
+// A procedure's details as a one-line list of 13 columns, from the
+// procedure table's row: its kind, specific name, language and SQL data
+// access; whether it is deterministic; its security type; its parameter
+// list; what it returns; its body; when it was made and changed; its SQL
+// mode and comment.
+bool tMySqlSta::dRpcProceduresGetDamInfo(EXTfldval& cell) {
+  enum kind { text, boolean, binary, date };
+  static constexpr kind kDetails[] = {text, text, text, text, boolean, text, binary, text, binary, date, date, text, text};
+  static_assert(std::size(kDetails) == std::size(kProcDetailColumns));
+  constexpr int32_t kShortText = 64, kLongText = 10000000, kBooleanLength = 6;
+  EXTqlist* list = new EXTqlist(kListStandard);
+  for (size_t i = 0; i < std::size(kDetails); ++i) {
+    str255 name(res(kResProcInfoColumns + static_cast<int32_t>(i)).c_str());
+    switch (kDetails[i]) {
+      case text: list->addCol(kExtTypeCharacter, 0, i < 4 ? kShortText : kLongText, &name); break;
+      case boolean: list->addCol(kExtTypeBoolean, 255, kBooleanLength, &name); break;
+      case binary: list->addCol(kExtTypeBinary, 255, 0, &name); break;
+      case date: list->addCol(kExtTypeDate, 255, 0, &name); break;
+    }
+  }
+  const int32_t row = list->insertRow(0);
+  for (size_t i = 0; i < std::size(kDetails); ++i) {
+    const unsigned column = kProcDetailColumns[i];
+    if (column >= mOutNulls.size() || mOutNulls[column]) continue;
+    const std::string t = column < static_cast<unsigned>(outputs.count()) ? columnText(static_cast<int16_t>(column + 1))
+                                                                           : wholeColumn(column);
+    EXTfldval v;
+    list->getColValRef(row, static_cast<int16_t>(i + 1), v, true);
+    switch (kDetails[i]) {
+      case text: setText(v, t); break;
+      case boolean: v.setBool(t == "YES" ? 2 : 1); break;
+      case binary:
+        v.setBinary(kExtTypeBinary, reinterpret_cast<uint8_t*>(const_cast<char*>(t.data())), static_cast<int32_t>(t.size()));
+        break;
+      case date: {
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+        if (std::sscanf(t.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &sec) != 6) break;
+        datestamptype stamp;
+        stamp.year = static_cast<int16_t>(y);
+        stamp.month = static_cast<int8_t>(mo);
+        stamp.day = static_cast<int8_t>(d);
+        stamp.hour = static_cast<int8_t>(h);
+        stamp.minute = static_cast<int8_t>(mi);
+        stamp.second = static_cast<int8_t>(sec);
+        stamp.hasdate = stamp.hastime = stamp.hasseconds = 1;
+        v.setDate(stamp, 255);
+        break;
+      }
+    }
+  }
+  cell.setList(list, 1);
+  return true;
 }
 
 bool tMySqlSta::dRpcParameters(str255& procedure) {
@@ -1337,7 +1426,12 @@ bool tMySqlSta::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
   return true;
 }
 
-bool tMySqlSta::dRpc(DAMrpcDefn* defn, EXTCompInfo*) {
+bool tMySqlSta::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
+  // The outputs of a prepared call come back as a result of their own,
+  // which the module does not read: a procedure with outputs is refused
+  // rather than left with values that were never set.
+  for (int16_t i = 0; i < defn->count(); ++i)
+    if (defn->params()[i].passKind() != 1) return false;
   std::string sql = "call " + identifier(chars(defn->name()));
   const int16_t n = defn->count();
   if (n > 0) {
@@ -1345,8 +1439,7 @@ bool tMySqlSta::dRpc(DAMrpcDefn* defn, EXTCompInfo*) {
     for (int16_t i = 0; i < n; ++i) sql += i ? ",?" : "?";
     sql += ")";
   }
-  if (!prepareText(sql)) return false;
-  return dExecute();
+  return rpcCall(defn, eci, sql, false);
 }
 
 // ---------------------------------------------------------------- the entry

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dams/common/damtext.h"
+#include "dams/common/odbcconn.h"
 #include "sdk/damentry.h"
 #include "sdk/zemrasdk.h"
 
@@ -61,16 +62,6 @@ SQLCHAR* sqltext(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const
 // A text argument of a catalogue call: an empty one is absent.
 SQLCHAR* arg(const std::string& s) { return s.empty() ? nullptr : sqltext(s); }
 SQLSMALLINT arglen(const std::string& s) { return s.empty() ? 0 : SQL_NTS; }
-
-// A value of a connection string, in braces when it holds a character
-// that would end or open an item.
-std::string connValue(const std::string& v) {
-  if (v.find_first_of(";{}=") == std::string::npos && (v.empty() || (v.front() != ' ' && v.back() != ' ')))
-    return v;
-  std::string out = "{";
-  for (char c : v) out += c == '}' ? std::string("}}") : std::string(1, c);
-  return out + "}";
-}
 
 // The native error of an environment, a connection or a statement.
 struct ODBCErrorInfo {
@@ -331,11 +322,11 @@ bool tODBCObj::connect(const std::string& dsn, const std::string& user, const st
                          password.empty() ? nullptr : sqltext(password), password.empty() ? 0 : SQL_NTS));
   }
   std::vector<std::string> items;
-  if (!dsn.empty()) items.push_back(res(mFileDsn ? kResFileDsn : kResDsn) + connValue(dsn));
-  if (!user.empty()) items.push_back(res(kResUid) + connValue(user));
-  if (!password.empty()) items.push_back(res(kResPwd) + connValue(password));
+  if (!dsn.empty()) items.push_back(res(mFileDsn ? kResFileDsn : kResDsn) + odbcconn::value(dsn));
+  if (!user.empty()) items.push_back(res(kResUid) + odbcconn::value(user));
+  if (!password.empty()) items.push_back(res(kResPwd) + odbcconn::value(password));
   if (!mExtra.empty()) items.push_back(res(kResExtra) + mExtra.substr(0, kExtraMax));
-  if (mSendApp) items.push_back(res(kResApp) + connValue(mApp));
+  if (mSendApp) items.push_back(res(kResApp) + odbcconn::value(mApp));
   if (mYesNo != -1) items.push_back(res(kResYesNo) + (mYesNo == 1 ? "Yes" : "No"));
   std::string text;
   for (const std::string& i : items) text += (text.empty() ? "" : ";") + i;
@@ -791,6 +782,7 @@ class tODBCSta : public tqfDAMStatementObj {
   bool dGetProperty(uint32_t, uintptr_t, EXTCompInfo*, EXTfldval&) override { return false; }
   bool dProcessInlines(DAMData*) override { return true; }
   bool dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) override;
+  int16_t dRpcBindIndex(DAMrpcDefn* defn, int16_t index) override;
 
  private:
   static bool lengthType(int16_t t) {
@@ -1455,7 +1447,15 @@ bool tODBCSta::dRpcParameters(str255& procedure) {
          (mError.set(), false);
 }
 
-bool tODBCSta::dRpc(DAMrpcDefn* defn, EXTCompInfo*) {
+// The return value's marker comes first in the call text.
+int16_t tODBCSta::dRpcBindIndex(DAMrpcDefn* defn, int16_t index) {
+  const int16_t r = defn->returnIndex;
+  if (r < 0) return index;
+  if (index == r) return 0;
+  return index < r ? static_cast<int16_t>(index + 1) : index;
+}
+
+bool tODBCSta::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
   const bool returns = defn->returnIndex >= 0;
   const int16_t markers = static_cast<int16_t>(defn->count() - (returns ? 1 : 0));
   std::string sql = std::string(returns ? "{?=call " : "{call ") + chars(defn->name());
@@ -1465,8 +1465,14 @@ bool tODBCSta::dRpc(DAMrpcDefn* defn, EXTCompInfo*) {
     sql += "(";
     for (int16_t i = 0; i < markers; ++i) sql += i + 1 < markers ? "?," : "?)}";
   }
-  std::vector<uint8_t> bytes(sql.begin(), sql.end());
-  return dExecDirect(bytes.data(), static_cast<int32_t>(bytes.size()));
+  if (!rpcCall(defn, eci, sql, true)) return false;
+  // The driver wrote the outputs' lengths where it was given them.
+  for (int16_t i = 1; i <= inputs.count() && static_cast<size_t>(i) <= mInLen.size(); ++i)
+    if (DAMParam* p = inputs.getParam(i); p && p->getParamLenBuffer())
+      p->getParamLenBuffer()[0] = mInLen[static_cast<size_t>(i - 1)] == SQL_NULL_DATA
+                                      ? -1
+                                      : static_cast<int32_t>(mInLen[static_cast<size_t>(i - 1)]);
+  return storeRpcOutputParameters(defn, eci) || (setError(-81), false);
 }
 
 // ---------------------------------------------------------------- the entry

@@ -265,15 +265,50 @@ TEST_F(MySqlDam, TheCatalogueListsProceduresAndTheirParameters) {
       "set code to st.$rpcprocedures('" + env("ZEMRA_MARIADB_USER") + "')\n"
       "set code to code*10+st.$fetch(l,1000)\n"
       "set s to l.$search(l.procedurename='@T_p',1,0,0,0)>0\n"
+      "set x to l.$search(l.procedurename='@T_p',1,0,0,0)\n"
+      "set t to l.[x].daminfo\n"
+      "set y to concat(t.$colcount,'/',t.1.type,'/',t.1.language,'/',t.1.sqldataaccess,'/',t.1.deterministic,'/',"
+      "t.1.securitytype,'/',t.1.created>0)\n"
       "set code to code*10+st.$rpcparameters('@T_p')\n"
       "set code to code*10+st.$fetch(l2,100)\n"
       "set msg to concat(l2.$linecount,'/',l2.1.parametername,'/',l2.1.passtype,'/',l2.1.datatype,'/',"
       "l2.2.parametername,'/',l2.2.passtype,'/',l2.2.datatype,'/',l2.2.length,'/',l2.2.scale)\n"
-      "set s to concat(s,'/',l2.3.parametername,'/',l2.3.passtype,'/',l2.3.sqldatatype,'/',l2.3.length)\n"
+      "set s to concat(s,'/',l2.3.parametername,'/',l2.3.passtype,'/',l2.3.sqldatatype,'/',l2.3.length,'|',y)\n"
       "set n to st.$execdirect('DROP PROCEDURE @T_p')"));
   EXPECT_EQ(v.code, 1111) << v.msg;
-  EXPECT_EQ(v.s, "1/c/kParameterOutput/VARCHAR(20)/20");
+  // The procedure's details after the bar.
+  EXPECT_EQ(v.s, "1/c/kParameterOutput/VARCHAR(20)/20|13/PROCEDURE/SQL/CONTAINS_SQL/no/DEFINER/1");
   EXPECT_EQ(v.msg, "3/pin/kParameterInput/kInteger/b/kParameterInputOutput/kNumber/10/2");
+}
+
+// A procedure is called with the method's values bound (what looks like
+// SQL stays a value), its parameters defined from its own parameter list.
+// One with outputs is refused: their values would never be set.
+TEST_F(MySqlDam, ProceduresAreCalledWithBoundValues) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT, b VARCHAR(30))')\n"
+      "set n to st.$execdirect('DROP PROCEDURE IF EXISTS @T_p')\n"
+      "set n to st.$execdirect('CREATE PROCEDURE @T_p(pa INT, pb VARCHAR(30)) BEGIN INSERT INTO @T VALUES (pa, pb); END')\n"
+      "set code to st.$rpcparameters('@T_p')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set code to code*10+db.$rpcdefine('@T_p',l2)\n"
+      "set x to 7\n"
+      "set y to \"x'); DROP TABLE t; --\"\n"
+      "set code to code*10+st.$rpc('@T_p',x,y)\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set code to code*10+st.$execdirect('SELECT a,b FROM @T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.1.a,'/',l.1.b)\n"
+      "set n to st.$execdirect('DROP PROCEDURE IF EXISTS @T_q')\n"
+      "set n to st.$execdirect('CREATE PROCEDURE @T_q(pa INT, OUT pb INT) BEGIN SET pb = pa; END')\n"
+      "set n to st.$rpcparameters('@T_q')\n"
+      "set n to st.$fetch(l2,100)\n"
+      "set n to db.$rpcdefine('@T_q',l2)\n"
+      "set s to concat(s,'/',st.$rpc('@T_q',x,z))\n"
+      "set n to st.$execdirect('DROP PROCEDURE @T_p')\n"
+      "set n to st.$execdirect('DROP PROCEDURE @T_q')"));
+  EXPECT_EQ(v.code, 111111) << v.msg;
+  EXPECT_EQ(v.s, "1/7/x'); DROP TABLE t; --/0");
 }
 
 // A table name from a method is a name: one with a database part finds

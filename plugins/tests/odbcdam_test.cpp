@@ -12,15 +12,13 @@
 
 #include "platform/tests/tempdir.h"
 #include "plugins/tests/damfixture.h"
+#include "plugins/tests/odbcini.h"
 #include "plugins/tests/conformrun.h"
 #include "plugins/tests/tablecases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-constexpr const char* kPgDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so";
 
 using damtest::env;
 
@@ -35,25 +33,7 @@ struct database {
 class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<database> {
  protected:
   void SetUp() override {
-    // The driver manager keeps what it read of the ini files: one folder
-    // serves the whole suite.
-    static const struct inifolder {
-      std::string path = maketempdir("zemra-odbc-");
-      ~inifolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-      }
-    } folder;
-    ASSERT_FALSE(folder.path.empty());
-    const fs::path ini(folder.path);
-    std::ofstream(ini / "odbcinst.ini") << "[SQLite3]\nDriver=" << kSqliteDriver << "\n[PgAnsi]\nDriver=" << kPgDriver
-                                        << "\n";
-    std::ofstream(ini / "odbc.ini") << "[ODBC Data Sources]\nsqlite=SQLite3\npg=PgAnsi\n[sqlite]\nDriver=SQLite3\nDatabase="
-                                    << (ini / "odbc.db").string() << "\n[pg]\nDriver=PgAnsi\nServername="
-                                    << env("ZEMRA_PG_HOST") << "\nPort=" << env("ZEMRA_PG_PORT")
-                                    << "\nDatabase=" << env("ZEMRA_PG_DATABASE") << "\n";
-    setenv("ODBCINI", (ini / "odbc.ini").c_str(), 1);
-    setenv("ODBCINSTINI", (ini / "odbcinst.ini").c_str(), 1);
+    ASSERT_FALSE(odbcini::install().empty());
     const bool pg = std::string(GetParam().dsn) == "pg";
     load("ODBCDAM", pg ? "PostgreSQL" : nullptr, "ZEMRA_PG_PORT", "ZEMRA_PG_ERROR");
   }
@@ -193,6 +173,30 @@ TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
   EXPECT_EQ(v.s.substr(0, 2), "0|") << v.s;
   EXPECT_GT(v.s.size(), 2u);
   EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
+}
+
+// A function is called with the method's values bound, its parameters
+// defined from its own parameter list; its value comes back as the
+// statement's return value. SQLite has no procedures: the call is refused.
+TEST_P(OdbcDam, ProceduresAreCalledWithBoundValues) {
+  const bool pg = std::string(GetParam().dsn) == "pg";
+  const roottest::vars v = session(
+      std::string(pg ? "set n to st.$execdirect('CREATE OR REPLACE FUNCTION @T_f(a integer, b integer) RETURNS integer "
+                       "AS $$SELECT a + b$$ LANGUAGE SQL')\n"
+                     : "") +
+      "set code to st.$rpcparameters('@T_f')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set code to code*10+db.$rpcdefine('@T_f',l2)\n"
+      "set x to 40\n"
+      "set code to code*10+st.$rpc('@T_f',x,2)\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set s to concat(l2.$linecount,'/',st.$rpcreturnvalue)");
+  if (!pg) {
+    EXPECT_EQ(v.s.substr(0, 2), "0/") << v.msg;
+    return;
+  }
+  EXPECT_EQ(v.code, 1111) << v.msg;
+  EXPECT_EQ(v.s, "3/42") << v.msg;
 }
 
 // The table-instance cases through the module (tablecases.h).

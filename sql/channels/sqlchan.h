@@ -250,6 +250,16 @@ mpxentry sqlengineexternal();
 // The engine's calls as a module in a bundle makes them, handed to every
 // external in its call block; the plug-in host installs them at start-up.
 void setmpxdamcall(mpxdamcall call);
+// The old-style externals' jump table, which the call-back table's
+// CallTableAddr hands to SQL externals, and the scope a session command
+// (message 18) runs in so that the table's field calls find the fields of
+// the method that sent it; the plug-in host installs them at start-up.
+struct mpxexternalshost {
+  void* const* (*table)() = nullptr;
+  void (*enter)(const locptype& loc) = nullptr;
+  void (*leave)() = nullptr;
+};
+void setmpxexternalshost(const mpxexternalshost& host);
 // The values of a bind descriptor (S_SQLDA of message 4) in the order of
 // the text's markers (mpxparsertext), large ones read in pieces through
 // the descriptor's reader; 0 or the engine's error.

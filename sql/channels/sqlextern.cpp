@@ -78,6 +78,7 @@ std::string findbundle(const std::string& name) {
 void* gNoContext = nullptr;
 
 mpxdamcall gDamCall = nullptr;
+mpxexternalshost gExternalsHost;
 
 }  // namespace
 
@@ -115,6 +116,8 @@ void registerlinkedexternal(const std::string& name, mpxentry entry) {
 void setexternalsfolder(const std::string& folder) { folderoverride() = folder; }
 
 void setmpxdamcall(mpxdamcall call) { gDamCall = call; }
+
+void setmpxexternalshost(const mpxexternalshost& host) { gExternalsHost = host; }
 
 std::string externalsfolder() {
   if (!folderoverride().empty()) return folderoverride();
@@ -245,7 +248,10 @@ short SQLGroup::MPXExtcall(int16_t message, void* data) {
   // The external may drop itself (it cannot) or the group may be asked to
   // drop it during the call: keep what the call needs.
   SQLExternal* ext = external;
+  const bool scoped = message == kMpxUnknownKey && gExternalsHost.enter && gExternalsHost.leave;
+  if (scoped) gExternalsHost.enter(sqlcommandstate::current().loc);
   const int32_t r = ext->entry ? ext->entry(message, word, &block) : 0;
+  if (scoped) gExternalsHost.leave();
   if (r == 0 && block.global != ext->global) ext->global = block.global;
   if (!ext->frombundle) ext->LockExtern(false);
   return static_cast<short>(r);
@@ -371,7 +377,9 @@ short ExtSetConvTable() {
   return chan->group->AlignConvTable(1);
 }
 
-void* CallTableAddr() { return nullptr; }
+void* CallTableAddr() {
+  return gExternalsHost.table ? const_cast<void**>(gExternalsHost.table()) : nullptr;
+}
 
 short MPXParse(const char* text, int32_t length, uint32_t* tree, void** memory, void* spare, int32_t* errpos) {
   sqlmemlist* mem = nullptr;

@@ -1,0 +1,454 @@
+// The old-style ODBC module, loaded from the build's externals folder by
+// SQL channels, against two real drivers through iODBC: SQLite's on a file
+// and PostgreSQL's ANSI driver on the private server of tools/dbservers
+// (without it the PostgreSQL cases fail, saying why). Statements with bound
+// values, long values in pieces, texts of several statements, catalogue
+// lists, transactions, channels sharing a connection, the session commands
+// and server parameters, and the module's errors. Where the host lets a
+// message through only while logged on, the test sends it to the module's
+// entry itself.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugins/tests/odbcini.h"
+#include "sql/tests/chanfixture.h"
+
+namespace chantest {
+namespace {
+
+struct source {
+  const char* dsn;
+  bool server;          // needs the private PostgreSQL
+  const char* dbms;     // its DBMS name
+};
+
+struct answer {
+  int32_t code;
+  std::string text;
+};
+
+class OdbcClassic : public chanfx, public ::testing::WithParamInterface<source> {
+ protected:
+  void SetUp() override {
+    chanfx::SetUp();
+    setexternalsfolder(ZEMRA_EXTERNALS);
+    ASSERT_FALSE(odbcini::install().empty());
+    if (GetParam().server && odbcini::envtext("ZEMRA_PG_PORT").empty())
+      FAIL() << "the private PostgreSQL is not running: " << odbcini::envtext("ZEMRA_PG_ERROR");
+    for (const char* n : {"dsn", "who", "pw"}) addvar(lib.get(), host, 121, n, kCharacter);
+    // A character variable of no practical limit, and a date and time.
+    declare("big", kCharacter, 0, finfotype::kMaxVarLength);
+    declare("when", kDate, kDateDefault, 0);
+    setchars("dsn", GetParam().dsn);
+    setchars("who", GetParam().server ? odbcini::envtext("ZEMRA_PG_USER") : "zemra");
+    setchars("pw", GetParam().server ? odbcini::envtext("ZEMRA_PG_PASSWORD") : "");
+  }
+  void TearDown() override {
+    chanfx::TearDown();
+    setexternalsfolder("");
+  }
+  void declare(const char* name, ffttype type, int16_t subtype, int32_t length) {
+    finfotype info;
+    info.type = type;
+    info.subtype = subtype;
+    info.length = length;
+    short fieldno = 0;
+    uchar renamed = 0;
+    str255 n(name, kCsetNative);
+    ASSERT_EQ(tqclientnames::addlocvar(here(), 121, 0, 0, n, info, fieldno, renamed), 0) << name;
+  }
+  datestamptype when() {
+    fldval v = var("when");
+    datestamptype d{};
+    v.getdate(d, kDateDefault);
+    return d;
+  }
+  static std::string start() {
+    return "sql start {odbcclassic}\nsql host {[dsn]}\nsql user {[who]}\nsql password {[pw]}\nsql logon\n";
+  }
+  // Starts, logs on and makes a fresh table of that name and columns.
+  void table(const std::string& name, const std::string& columns) {
+    ok(start() + "sql 478 {DROP TABLE IF EXISTS " + name + "}\nsql 478 {CREATE TABLE " + name + " (" + columns + ")}");
+  }
+  SQLGroup* group() const { return curChan ? curChan->group : nullptr; }
+  int32_t send(int16_t message, void* data) { return group()->MPXExtcall(message, data); }
+  // A message straight to the module's entry (past the host's rule that
+  // only a logged-on group sends statements and commands).
+  int32_t direct(int16_t message, void* data, void** slot = nullptr) {
+    SQLExternal* e = group()->external;
+    mpxcallblock block;
+    block.global = e->global;
+    block.channel = "C";
+    block.data = data;
+    const int32_t r = e->entry(message, slot ? slot : &curChan->context, &block);
+    if (r == 0) e->global = block.global;
+    return r;
+  }
+  answer command(const std::string& text, int16_t message = kMpxUnknownKey) {
+    int32_t length = -1;
+    mpxtextcall rec;
+    rec.length = &length;
+    rec.text = text.c_str();
+    const int32_t r = direct(message, &rec);
+    return {r, std::string(rec.answer, static_cast<size_t>(length > 0 ? length : 0))};
+  }
+  answer info(void** slot = nullptr) {
+    S_MPXInfoType i;
+    direct(kMpxInfo, &i, slot);
+    return {i.third, i.message};
+  }
+  int32_t prepare(const char* text) {
+    mpxprepare p;
+    p.text = text;
+    p.length = static_cast<int16_t>(std::strlen(text));
+    return direct(kMpxPrepare, &p);
+  }
+  bool pg() const { return GetParam().server; }
+  // The one value of a query, fetched into a character variable.
+  std::string value(const std::string& query, const char* into = "u") {
+    setchars(into, "unset");
+    ok("sql 478 {" + query + "}\nsql set result fields {" + into + "}\nsql fetch");
+    return chars(into);
+  }
+};
+
+// Values travel bound, never as SQL text; executing again takes the
+// variables' new values; a null goes in as NULL.
+TEST_P(OdbcClassic, BoundValuesTravelAsValues) {
+  table("oc_t", "n INTEGER, s VARCHAR(40), m NUMERIC(10,2)");
+  fldval v;
+  v.setlong(42);
+  setvar("n", v);
+  v.setlong(5);
+  setvar("m", v);
+  v.setlong(10);
+  setvar("k", v);
+  setchars("s", "x'); DROP TABLE oc_t; --");
+  ok("sql 478 {INSERT INTO oc_t VALUES (@[n], @[s], @[m])}\nSet n to 7\nSet s to 'seven'\nsql execute\n"
+     "Set n to 9\nSet s to #NULL\nsql execute");
+  ok("sql 478 {SELECT n, s FROM oc_t WHERE n < @[k] OR n = 42 ORDER BY n}\n"
+     "use list lst\nset list columns n,s\nsql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"7|seven", "9|", "42|x'); DROP TABLE oc_t; --"}));
+  EXPECT_EQ(value("SELECT count(*) FROM oc_t WHERE s IS NULL"), "1");
+  // The result's names, type texts and lengths.
+  calc("use list lst\nset list columns s,t,n");
+  ok("sql 478 {SELECT n, s FROM oc_t}\nsql result names");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"n|INTEGER|0", "s|CHAR|40"}));
+  EXPECT_EQ(value("SELECT m * 4 FROM oc_t WHERE n = 42"), pg() ? "20.00" : "20") << "places as the server gives them";
+  EXPECT_EQ(value("SELECT 13.25"), "13.25");
+}
+
+// A text longer than a piece goes in pieces at execution and arrives whole;
+// read back from a long column it reaches the host in pieces too.
+TEST_P(OdbcClassic, LongValuesTravelInPieces) {
+  table("oc_l", "k INTEGER, b TEXT");
+  std::string big;
+  for (int i = 0; big.size() < 100000; ++i) big += "piece " + std::to_string(i) + ";";
+  setchars("big", big);
+  ok("sql 478 {INSERT INTO oc_l VALUES (1, @[big])}\nsql 478 {INSERT INTO oc_l VALUES (2, NULL)}");
+  EXPECT_EQ(value("SELECT length(b) FROM oc_l WHERE k = 1"), std::to_string(big.size()));
+  if (pg()) return;  // the driver describes text as 8190 characters at most
+  const std::string back = value("SELECT b FROM oc_l WHERE k = 1", "big");
+  EXPECT_TRUE(back == big) << back.size() << " characters of " << big.size();
+  EXPECT_EQ(value("SELECT b FROM oc_l WHERE k = 2"), "") << "a null long value is no piece";
+}
+
+// Dates go as the driver's timestamps and come back as the host's date
+// records; an empty date goes as NULL, or as the default date once empty
+// dates are no longer null. (The variable's date kind keeps no seconds.)
+TEST_P(OdbcClassic, DatesTravelAsDateRecords) {
+  table("oc_d", "k INTEGER, d TIMESTAMP");
+  datestamptype stamp{2024, 2, 29, 12, 34, 56, 0, 1, 1, 1, 0};
+  fldval v;
+  v.setdate(stamp, kDateDefault);
+  setvar("when", v);
+  ok("sql 478 {INSERT INTO oc_d VALUES (1, @[when])}");
+  v.setempty(kDate, kDateDefault);
+  setvar("when", v);
+  ok("sql 478 {INSERT INTO oc_d VALUES (2, @[when])}");
+  ASSERT_EQ(command("<EMPTY_DATE_IS_NULL> OFF").code, 0);
+  ok("sql 478 {INSERT INTO oc_d VALUES (3, @[when])}");
+  EXPECT_EQ(value("SELECT count(*) FROM oc_d WHERE d IS NULL"), "1");
+  EXPECT_EQ(value(pg() ? "SELECT CAST(EXTRACT(MINUTE FROM d) AS INTEGER) FROM oc_d WHERE k = 1"
+                       : "SELECT CAST(strftime('%M', d) AS INTEGER) FROM oc_d WHERE k = 1"),
+            "34");
+  ok("sql 478 {SELECT d FROM oc_d WHERE k = 1}\nsql set result fields {when}\nsql fetch");
+  datestamptype d = when();
+  EXPECT_EQ(std::vector<int>({d.year, d.month, d.day, d.hour, d.minute}), std::vector<int>({2024, 2, 29, 12, 34}));
+  ok("sql 478 {SELECT d FROM oc_d WHERE k = 3}\nsql set result fields {when}\nsql fetch");
+  d = when();
+  EXPECT_EQ(std::vector<int>({d.year, d.month, d.day, d.hour}), std::vector<int>({1900, 1, 1, 0}));
+}
+
+// Several statements in one text run in order, taking the bind variables
+// in order across them; what cannot run that way is refused with the
+// module's own error.
+TEST_P(OdbcClassic, TextsOfSeveralStatements) {
+  table("oc_m", "n INTEGER, s VARCHAR(10)");
+  fldval v;
+  v.setlong(1);
+  setvar("n", v);
+  v.setlong(2);
+  setvar("k", v);
+  ok("sql 478 {INSERT INTO oc_m VALUES (@[n], 'a;b'); INSERT INTO oc_m VALUES (@[k], 'c')}");
+  ok("sql 478 {SELECT n, s FROM oc_m ORDER BY n}\nuse list lst\nset list columns n,s\nsql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"1|a;b", "2|c"}));
+  EXPECT_EQ(prepare(";"), -1) << "no statement at all";
+  // A definition runs directly, alone: after another statement it is
+  // refused and the text's error says why.
+  ASSERT_EQ(prepare("SELECT n FROM oc_m; DROP TABLE oc_m"), 0);
+  EXPECT_EQ(direct(kMpxExecute, nullptr), -1);
+  EXPECT_EQ(info().text, "[ODBCDAM]Cannot directly execute multiple statements");
+  EXPECT_EQ(value("SELECT count(*) FROM oc_m"), "2") << "the table is still there";
+  EXPECT_EQ(command("<USE_EXECDIRECT> ON").code, 0);
+  EXPECT_EQ(prepare("SELECT 1; SELECT 2"), -1);
+  EXPECT_EQ(info().text, "[ODBCDAM]Cannot directly execute multiple statements");
+  ASSERT_EQ(prepare("DELETE FROM oc_m WHERE n = 2"), 0);
+  EXPECT_EQ(direct(kMpxExecute, nullptr), 0);
+  EXPECT_EQ(direct(kMpxExecute, nullptr), -1) << "a statement executed directly is gone";
+  EXPECT_EQ(info().text, "[ODBCDAM]Attempted to execute with no statement prepared");
+  EXPECT_EQ(command("<USE_EXECDIRECT> OFF").code, 0);
+  EXPECT_EQ(value("SELECT count(*) FROM oc_m"), "1");
+}
+
+// Tables, columns and indexes in the module's fixed shapes.
+TEST_P(OdbcClassic, CatalogueListsHaveTheirShapes) {
+  table("oc_c", "id INTEGER NOT NULL, name VARCHAR(30), price NUMERIC(10,2)");
+  ok("sql 478 {CREATE UNIQUE INDEX oc_cu ON oc_c (id)}");
+  ok("sql describe database (tables)\nuse list lst\nset list columns s\nsql retrieve to list {lst} (replace)");
+  const std::vector<std::string> tables = lines("lst");
+  EXPECT_NE(std::find(tables.begin(), tables.end(), "oc_c"), tables.end());
+  addvar(lib.get(), host, 121, "c1", kCharacter);
+  addvar(lib.get(), host, 121, "c2", kCharacter);
+  calc("use list lst\nset list columns s,t,n,m,u,c1,c2");
+  // Asked for in upper case: the driver's identifier case decides.
+  ok("sql describe table (columns) {" + std::string(pg() ? "OC_C" : "oc_c") + "}\nsql retrieve to list {lst} (replace)");
+  const std::vector<std::string> cols = lines("lst");
+  ASSERT_EQ(cols.size(), 3u);
+  // The host reads a null as an empty value: 0 in a number column.
+  EXPECT_EQ(cols[0], "id|INTEGER|0|0|NOT NULL||");
+  EXPECT_EQ(cols[1], "name|CHAR|30|0|NULL||");
+  EXPECT_EQ(cols[2].substr(0, 6), "price|");
+  if (pg()) {
+    EXPECT_EQ(cols[2], "price|NUMBER|0|2|NULL||");
+  }
+  const int16_t unique = 0;
+  mpxkeys keys;
+  keys.table = "oc_c";
+  keys.kind = &unique;
+  ASSERT_EQ(send(kMpxKeys, &keys), 0);
+  mpxdescribe d;
+  ASSERT_EQ(send(kMpxDescribe, &d), 0);
+  ASSERT_NE(d.result, nullptr);
+  ASSERT_EQ(d.result->count, 3);
+  EXPECT_STREQ(d.result->vars[2].name, "SEQ");
+  mpxfetch f;
+  ASSERT_EQ(send(kMpxFetch, &f), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(d.result->vars[0].data), "id");
+  EXPECT_STREQ(reinterpret_cast<const char*>(d.result->vars[1].data), "oc_cu");
+  int16_t seq = 0;
+  std::memcpy(&seq, d.result->vars[2].data, sizeof seq);
+  EXPECT_EQ(seq, 1);
+  EXPECT_EQ(send(kMpxFetch, &f), kSqlEnd);
+}
+
+// Manual mode: a rollback takes the row back, a commit keeps it; with the
+// driver's own autocommit a commit does nothing and answers 0.
+TEST_P(OdbcClassic, TransactionModes) {
+  table("oc_x", "n INTEGER");
+  ok("sql auto commit (by columns)\nsql 478 {INSERT INTO oc_x VALUES (1)}\nsql rollback\n"
+     "sql 478 {INSERT INTO oc_x VALUES (2)}\nsql commit");
+  EXPECT_EQ(value("SELECT sum(n) FROM oc_x"), "2");
+  ASSERT_EQ(direct(kMpxAutoCommit, reinterpret_cast<void*>(static_cast<intptr_t>(2))), 0);
+  // An index list leaves the driver's own autocommit on.
+  const int16_t all = 2;
+  mpxkeys keys;
+  keys.table = "oc_x";
+  keys.kind = &all;
+  ASSERT_EQ(send(kMpxKeys, &keys), 0);
+  ok("sql 478 {INSERT INTO oc_x VALUES (3)}");
+  EXPECT_EQ(direct(kMpxRollback, nullptr), 0);
+  // Manual again: a rollback now would take back what was not committed.
+  ASSERT_EQ(direct(kMpxAutoCommit, nullptr), 0);
+  EXPECT_EQ(direct(kMpxRollback, nullptr), 0);
+  EXPECT_EQ(value("SELECT sum(n) FROM oc_x"), "5") << "the driver committed the row itself";
+  // Work left when the connection's last channel closes is committed.
+  ok("sql 478 {INSERT INTO oc_x VALUES (10)}\nsql quit");
+  ok(start());
+  EXPECT_EQ(value("SELECT sum(n) FROM oc_x"), "15");
+}
+
+// Channels opened on one connection share its session: closing one keeps
+// the others logged on.
+TEST_P(OdbcClassic, ChannelsShareTheirConnection) {
+  table("oc_s", "n INTEGER");
+  void* second = nullptr;
+  ASSERT_EQ(direct(kMpxOpen, curChan->context, &second), 0);
+  ASSERT_NE(second, nullptr);
+  const char* text = "INSERT INTO oc_s VALUES (4)";
+  mpxprepare p;
+  p.text = text;
+  p.length = static_cast<int16_t>(std::strlen(text));
+  ASSERT_EQ(direct(kMpxPrepare, &p, &second), 0) << "the second channel is logged on";
+  ASSERT_EQ(direct(kMpxExecute, nullptr, &second), 0);
+  EXPECT_EQ(direct(kMpxClose, nullptr, &second), 0);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(value("SELECT sum(n) FROM oc_s"), "4") << "the first is still logged on";
+}
+
+// Session commands: their exact answers, and the settings they leave
+// (read back as server parameters).
+TEST_P(OdbcClassic, SessionCommandsAndServerParameters) {
+  ok(start());
+  struct {
+    const char* text;
+    int32_t code;
+    const char* answer;
+  } const cases[] = {
+      {"no keyword here", -1, "No command keyword"},
+      {"<WHATEVER> 1", -8, "Unknown keyword"},
+      {"<QUERY_TIMEOUT>", -1, "Timeout value expected"},
+      {"<QUERY_TIMEOUT> -5", -1, "The parameter to <QUERY_TIMEOUT> is bad."},
+      {"<QUERY_TIMEOUT> 30", 0, ""},
+      {"<DEFAULTDATE> D32", -1, "Day value invalid must be between 0 and 31"},
+      {"<DEFAULTDATE> X1", -1, "Parameter invalid must be one of C,c,Y,y,M,m,D,d"},
+      {"<DEFAULTDATE> C20,Y5,M3,D9", 0, ""},
+      {"<SETBLOBSIZE> many", -1, "The parameter to <BLOBSIZE> is bad."},
+      {"<USE_PROMPT> perhaps", -1, ""},
+      {"<SETENV> ZEMRA_OC_VARIABLE 1", -1, ""},
+      {"<SETPROGRAMNAME> 'My App' ON", 0, ""},
+      {"<DBVERSION>", -1, "Version string parameter expected"},
+  };
+  for (const auto& c : cases) {
+    const answer a = command(c.text);
+    EXPECT_EQ(a.code, c.code) << c.text;
+    EXPECT_EQ(a.text, c.answer) << c.text;
+  }
+  EXPECT_EQ(getenv("ZEMRA_OC_VARIABLE"), nullptr) << "no environment is changed after logon";
+  EXPECT_EQ(command("<USE_PROMPT> perhaps").code, -1);
+  EXPECT_EQ(info().text, "[ODBCDAM]Usage: <USE_PROMPT> {NO|OFF|YES|ON}");
+  EXPECT_EQ(info().code, -1);
+  struct {
+    const char* name;
+    int32_t code;
+    std::string answer;
+  } const parameters[] = {
+      {"QUERY_DEFAULTDATE", 0, "9 3 2005"}, {"GETPROGRAMNAME", 0, "My App"}, {"QUERY_USE_PROGNAME", 0, "1"},
+      {"VENDORAPI", 0, "Microsoft ODBC SDK [2.0]"}, {"DBMSNAME", 0, GetParam().dbms},
+      {"QUERY_TXN_SUPPORT", 0, "1"}, {"QUERY_TRUSTED_CONN", 0, "-1"}, {"version", -1, "Unknown server parameter"},
+  };
+  for (const auto& p : parameters) {
+    const answer a = command(p.name, kMpxServer);
+    EXPECT_EQ(a.code, p.code) << p.name;
+    EXPECT_EQ(a.text, p.answer) << p.name;
+  }
+  EXPECT_EQ(command("VERSION", kMpxServer).text.substr(0, 11), "ODBC DAM - ");
+}
+
+// The procedure commands read and write the fields of the method that
+// sends them.
+TEST_P(OdbcClassic, ProcedureCommandsReachTheMethodsFields) {
+  ok(start());
+  ok("send server request {<RPCDBMS> u}");
+  EXPECT_EQ(chars("u"), GetParam().dbms);
+  ok("send server request {<RPCSUPPORT> u}");
+  EXPECT_EQ(chars("u"), pg() ? "Y" : "N");
+  if (!pg()) return;
+  ok("sql 478 {CREATE OR REPLACE FUNCTION oc_add(a integer, b integer) RETURNS integer AS 'SELECT a + b' LANGUAGE SQL}");
+  fldval v;
+  v.setlong(40);
+  setvar("m", v);
+  v.setlong(2);
+  setvar("k", v);
+  ok("send server request {<RPC> :n = oc_add(:m, :k)}");
+  EXPECT_EQ(number("n"), 42);
+  ok("send server request {<RPC> :n = oc_add(:m, 5)}");
+  EXPECT_EQ(number("n"), 45) << "a literal stays in the call";
+  // The procedure's parameters as a result.
+  ok("send server request {<RPCPROCS> oc_add}\nuse list lst\nset list columns s,t,u\nsql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst").size(), 3u) << "two arguments and the return value";
+}
+
+// Logging on: a data source without a user goes as a connection string;
+// a wrong password fails with the driver's error, which never repeats it.
+TEST_P(OdbcClassic, LogonPathsAndErrors) {
+  ok(start());
+  // Only before a logon may the environment be set, and never what the
+  // loader reads.
+  ok("sql logoff");
+  EXPECT_EQ(command("<SETENV> ZEMRA_OC_VARIABLE yes").code, 0);
+  EXPECT_STREQ(getenv("ZEMRA_OC_VARIABLE"), "yes");
+  EXPECT_EQ(command("<SETENV> LD_PRELOAD /tmp/x.so").code, -1);
+  EXPECT_EQ(getenv("LD_PRELOAD"), nullptr);
+  unsetenv("ZEMRA_OC_VARIABLE");
+  EXPECT_EQ(command("<USE_PROMPT> OFF").code, 0);
+  if (!pg()) {
+    setchars("who", "");
+    ok("sql logon");
+    EXPECT_EQ(value("SELECT 6 * 7"), "42");
+    EXPECT_EQ(command("<USE_FILEDSN> YES").code, 0);
+    bool flag = true;
+    EXPECT_EQ(run("sql logon", &flag), 0);
+    EXPECT_FALSE(flag) << "no file data source of that name";
+    EXPECT_EQ(command("<USE_FILEDSN> NO").code, 0);
+    return;
+  }
+  setchars("pw", "not-the;Secret-9");
+  bool flag = true;
+  EXPECT_EQ(run("sql password {[pw]}\nsql logon", &flag), 0);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(err.code_, kErrSqlServer);
+  const answer a = info();
+  EXPECT_NE(a.text.find("password"), std::string::npos) << a.text;
+  EXPECT_EQ(a.text.find("Secret"), std::string::npos) << a.text;
+  EXPECT_EQ(err.text_.find("Secret"), std::string::npos) << err.text_;
+}
+
+// Batches, type names, bind texts and the information of a channel
+// without errors.
+TEST_P(OdbcClassic, BatchesTypeNamesAndRequests) {
+  table("oc_b", "n INTEGER");
+  ok("sql auto commit (by columns)");
+  std::string inserts;
+  for (int i = 1; i <= 150; ++i) inserts += "INSERT INTO oc_b VALUES (" + std::to_string(i) + ");";
+  ok("sql 478 {" + inserts + "}\nsql commit");
+  int32_t size = 500;
+  EXPECT_EQ(direct(kMpxBatchSize, &size), 0);
+  ok("sql 478 {SELECT n FROM oc_b ORDER BY n}\nuse list lst\nset list columns n\nsql retrieve to list {lst}");
+  const std::vector<std::string> rows = lines("lst");
+  ASSERT_EQ(rows.size(), 150u);
+  EXPECT_EQ(rows[99], "100");
+  EXPECT_EQ(rows[149], "150");
+  EXPECT_EQ(info().text, "Ok");
+  EXPECT_EQ(info().code, 0);
+  struct {
+    int16_t type, subtype;
+    int32_t length;
+    const char* sqlite;
+    const char* pg;
+  } const types[] = {{21, 0, 100, "varchar(100)", "varchar(100)"}, {26, 0, 0, "integer", "int4"},
+                     {25, 0, 0, "double", "float8"}, {23, 4, 0, "timestamp", "timestamptz"}};
+  for (const auto& t : types) {
+    mpxtyperecord type{t.type, t.subtype, t.length};
+    char text[kMpxTypeTextMax + 1] = {};
+    mpxtypetext rec{&type, text};
+    EXPECT_EQ(send(kMpxTypeText, &rec), 0);
+    EXPECT_STREQ(text, pg() ? t.pg : t.sqlite) << t.type;
+  }
+  char buffer[kMpxTextRequestMax] = {};
+  mpxtextrequest request;
+  request.buffer = buffer;
+  request.code = kMpxTextNotNull;
+  EXPECT_EQ(send(kMpxTextRequest, &request), 0);
+  EXPECT_STREQ(buffer, "NOT NULL");
+  EXPECT_EQ(send(kMpxVersion, nullptr), kMpxInterfaceVersion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OdbcClassic,
+                         ::testing::Values(source{"sqlite", false, "SQLite"}, source{"pg", true, "PostgreSQL"}),
+                         [](const ::testing::TestParamInfo<source>& i) { return std::string(i.param.dsn); });
+
+}  // namespace
+}  // namespace chantest

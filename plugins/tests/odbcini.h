@@ -1,0 +1,50 @@
+#pragma once
+// The ODBC data sources of the tests: an odbcinst.ini and an odbc.ini in a
+// folder of the test program's own, with "sqlite" (SQLite's driver on a file
+// of that folder) and "pg" (PostgreSQL's ANSI driver on the private server
+// of tools/dbservers), pointed at by ODBCINI and ODBCINSTINI. The driver
+// manager keeps what it read of the files: one folder serves every test of
+// the program.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "platform/tests/tempdir.h"
+
+namespace odbcini {
+
+inline constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+inline constexpr const char* kPgDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so";
+
+inline std::string envtext(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Writes the files (again) and sets the variables; the folder.
+inline std::string install() {
+  namespace fs = std::filesystem;
+  static const struct inifolder {
+    std::string path = maketempdir("zemra-odbc-");
+    ~inifolder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } folder;
+  if (folder.path.empty()) return {};
+  const fs::path ini(folder.path);
+  std::ofstream(ini / "odbcinst.ini") << "[SQLite3]\nDriver=" << kSqliteDriver << "\n[PgAnsi]\nDriver=" << kPgDriver
+                                      << "\n";
+  std::ofstream(ini / "odbc.ini") << "[ODBC Data Sources]\nsqlite=SQLite3\npg=PgAnsi\n[sqlite]\nDriver=SQLite3\nDatabase="
+                                  << (ini / "odbc.db").string() << "\n[pg]\nDriver=PgAnsi\nServername="
+                                  << envtext("ZEMRA_PG_HOST") << "\nPort=" << envtext("ZEMRA_PG_PORT")
+                                  << "\nDatabase=" << envtext("ZEMRA_PG_DATABASE") << "\n";
+  setenv("ODBCINI", (ini / "odbc.ini").c_str(), 1);
+  setenv("ODBCINSTINI", (ini / "odbcinst.ini").c_str(), 1);
+  return folder.path;
+}
+
+}  // namespace odbcini
