@@ -80,6 +80,33 @@ class tqfEdit : public tqfld {
   void setanydrop(uchar on) { mAnyDrop = on; }
   void setnocontextmenu(uchar on) { mNoContextMenu = on; }
 
+  // Horizontal scrolling (attribute 409): a text wider than the field
+  // scrolls by whole scroll units (the font's widest character) so that
+  // the caret stays in view, over a range of 0 .. kScrollSpan / unit; a
+  // right-aligned field starts at the end of its range, so that its text
+  // grows to the left. Without it, only what fits in the visible width is
+  // taken (fit to width; a masked field never limits by width).
+  static constexpr int32_t kScrollSpan = 30000;
+  bool hscroll() const { return mHScroll != 0; }
+  void sethscroll(uchar on);
+  bool fitwidth() const { return mFitWidth != 0; }
+  // Right to left (attribute 1016): the first character stands rightmost
+  // and the text runs leftwards; the left and right keys swap.
+  bool righttoleft() const { return mRightToLeft != 0; }
+  void setrighttoleft(uchar on);
+  // The scroll position at which the text is not shifted, and the current
+  // one (0 without a window).
+  int32_t scrollorigin() const { return mScrollOrigin; }
+  int32_t hscrollpos() const;
+  // The x (client coordinates) at which the text starts, by the
+  // justification and the scroll position, and the x of a position.
+  int32_t leftedge() const;
+  int32_t charx(int32_t pos) const;
+  // Scrolls so that a position is in view (with horizontal scrolling).
+  void scrollTo(int32_t pos);
+  // The window, then the scroll units from the font and the scroll range.
+  bool setup(FLDcreateStruct* create) override;
+
   // Undo: an undo point is the text and selection as they are; undo
   // exchanges it with the text (a second undo redoes). Points are taken on
   // gaining the focus, before deleting, cutting, clearing and pasting, and
@@ -203,6 +230,9 @@ class tqfEdit : public tqfld {
   // does not convert (nothing is stored). A text the user did not change
   // since it was loaded is not stored.
   virtual int16_t checkValue(uchar fromOk);
+  // The entered text as the value to store into the item ref names: left
+  // to the item's own conversion here; false when it cannot be one.
+  virtual bool convFval(fldval&, fldfnxn&) { return true; }
   // Leaving the field (4) checks and stores its value; a refused value
   // keeps the field current.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
@@ -210,6 +240,9 @@ class tqfEdit : public tqfld {
  protected:
   // The text becomes text as the user's change (undo keeps the old one).
   void settypedtext(const std::string& text);
+  // Fit to width: the opposite of horizontal scrolling, unless a subclass
+  // turns it off.
+  uchar mFitWidth = 1;
 
  private:
   // Replaces the selection by text, the old text kept for undo; the
@@ -257,4 +290,15 @@ class tqfEdit : public tqfld {
   uchar mSelectWords = 0;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;
+  uchar mHScroll = 0;
+  uchar mRightToLeft = 0;
+  int32_t mScrollOrigin = 0;
+  // The text area: the client rectangle less the text's inset.
+  qrect textarea() const;
+  // The width of the text as shown, and of its first n characters.
+  int32_t shownwidth(const std::string& shown, int32_t n) const;
+  // The caret's end of the selection.
+  int32_t caretpos() const;
+  // The scroll units from the font, and the range and origin from them.
+  void applyscrollrange();
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
@@ -98,6 +99,10 @@ class store : public dmcservice, public tqtrans {
       out.setnull(kCharacter, 0);
       return 0;
     }
+    if (auto d = dates.find(ref.xn); d != dates.end()) {
+      out.setdate(d->second, kDatetime);
+      return 0;
+    }
     if (auto t = texts.find(ref.xn); t != texts.end()) {
       out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t->second.data()),
                   static_cast<int32_t>(t->second.size()), 0);
@@ -116,6 +121,11 @@ class store : public dmcservice, public tqtrans {
       return 0;
     }
     nulls.erase(ref.xn);
+    if (dates.count(ref.xn)) {
+      uchar ok = 0;
+      v.getdate(dates[ref.xn], kDatetime, &ok);
+      return ok ? 0 : 1;
+    }
     if (v.gettype() == kCharacter) {
       uchar* p = nullptr;
       int32_t n = 0;
@@ -132,6 +142,13 @@ class store : public dmcservice, public tqtrans {
     return false;
   }
   bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
+  // The items that hold dates say so.
+  bool dmcGetftyp(fldfnxn& ref, finfotype& info, strxxx*) override {
+    if (!dates.count(ref.xn)) return false;
+    info.type = kDate;
+    info.subtype = kDatetime;
+    return true;
+  }
   static fldfnxn var(int16_t n) {
     fldfnxn r;
     r.fn = kFnLocalVar;
@@ -140,6 +157,7 @@ class store : public dmcservice, public tqtrans {
   }
   std::map<int16_t, int32_t> vars;
   std::map<int16_t, std::string> texts;
+  std::map<int16_t, datestamptype> dates;
   std::set<int16_t> nulls;
   int32_t writes = 0;
 };
@@ -2173,6 +2191,187 @@ TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {
   key(vkTab);
   EXPECT_EQ(tqfld::smCurField, next);
   EXPECT_EQ(data.texts[7], "new");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, WithoutScrollingOnlyWhatFitsTheWidthIsTaken) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 80});
+  auto* edit = styled(new tqfEdit(&c), c);
+  ASSERT_TRUE(edit->fitwidth());
+  focus(edit);
+  type(std::string(30, 'm').c_str());
+  const size_t typed = edit->gettext().size();
+  ASSERT_GT(typed, 0u);
+  ASSERT_LT(typed, 30u) << "typing past the right edge stops";
+  EXPECT_EQ(edit->refused(), static_cast<int32_t>(30 - typed)) << "each refused key beeps";
+  const GDItextSpecStruct spec = edit->textspec();
+  const auto width = [&](const std::string& t) {
+    return GDItextWidth(reinterpret_cast<const uchar*>(t.data()), static_cast<int16_t>(t.size()), &spec);
+  };
+  // The area is the client width less the text's inset on both sides.
+  EXPECT_LE(width(edit->gettext()), 71 - 4);
+  EXPECT_GT(width(edit->gettext() + "m"), 71 - 4);
+  // A paste takes the longest prefix that fits, then beeps once.
+  edit->settext("");
+  const int32_t before = edit->refused();
+  puttext("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_LE(width(edit->gettext()), 67);
+  EXPECT_GT(width(edit->gettext() + "i"), 67);
+  EXPECT_EQ(edit->refused(), before + 1);
+  // A masked field never limits by width.
+  FLDcreateStruct m = at(2, qrect{40, 10, 59, 80});
+  auto* masked = styled(new tqfEditMask(&m), m);
+  EXPECT_FALSE(masked->fitwidth());
+}
+
+TEST_F(StandardFields, AScrollingFieldKeepsTheCaretInViewAndScrollsByKeys) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 80});
+  auto* edit = styled(new tqfEdit(&c), c);
+  EXPECT_EQ(n.assign(edit, 409, notation::number(1)), 1);
+  EXPECT_EQ(n.get(edit, 409).getlong(), 1);
+  EXPECT_FALSE(edit->fitwidth());
+  focus(edit);
+  const std::string text = "the quick brown fox jumps over the lazy dog";
+  type(text.substr(0, 20).c_str());
+  type(text.substr(20).c_str());
+  ASSERT_EQ(edit->gettext(), text) << "a scrolling field takes what is wider than it";
+  EXPECT_GT(edit->hscrollpos(), 0);
+  qrect client;
+  WNDgetClientRect(edit->hwnd(), &client);
+  const auto inview = [&](int32_t pos) {
+    const int32_t x = edit->charx(pos);
+    return x >= client.left && x <= client.right;
+  };
+  EXPECT_TRUE(inview(static_cast<int32_t>(text.size()))) << "the caret at the end is in view";
+  EXPECT_FALSE(inview(0));
+  // A press near the left edge finds a character that is scrolled in.
+  click(12, 20);
+  EXPECT_GT(edit->selfirst(), 0);
+  // Home scrolls back to the start.
+  key(vkHome);
+  EXPECT_EQ(edit->hscrollpos(), 0);
+  EXPECT_TRUE(inview(0));
+  // Control-option-right scrolls a step and leaves the caret.
+  qkey step = makekey(vkRight, 0, 1, 1);
+  WNDdoKeyMessage(&step, kWMkeyDown);
+  EXPECT_EQ(edit->hscrollpos(), 1);
+  EXPECT_EQ(edit->selfirst(), 0);
+  // Turning it off scrolls back to the start.
+  EXPECT_EQ(n.assign(edit, 409, notation::number(0)), 1);
+  EXPECT_EQ(edit->hscrollpos(), 0);
+  EXPECT_TRUE(edit->fitwidth());
+  // A right-aligned scrolling field starts at the end of its range, its
+  // text against the right side.
+  FLDcreateStruct r = at(2, qrect{40, 10, 59, 80});
+  auto* right = new tqfEdit(&r);
+  right->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstRight, 0x000000});
+  right->sethscroll(1);
+  ASSERT_TRUE(right->setup(&r));
+  EXPECT_GT(right->scrollorigin(), 0);
+  EXPECT_EQ(right->hscrollpos(), right->scrollorigin());
+  right->settext("abc");
+  qrect rc;
+  WNDgetClientRect(right->hwnd(), &rc);
+  EXPECT_EQ(right->charx(3), rc.right - 2 + 1);
+}
+
+TEST_F(StandardFields, RightToLeftTextRunsFromTheRightSide) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  EXPECT_EQ(n.assign(edit, 1016, notation::number(1)), 1);
+  EXPECT_EQ(n.get(edit, 1016).getlong(), 1);
+  EXPECT_NE(WNDgetWindowLong(edit->hwnd(), -20) & kWSEscrollLeft, 0u);
+  focus(edit);
+  type("abcd");
+  // The first character stands rightmost.
+  EXPECT_GT(edit->charx(0), edit->charx(1));
+  EXPECT_GT(edit->charx(3), edit->charx(4));
+  // A press right of the text is before its first character, one left of
+  // it after its last.
+  const int32_t right = edit->charx(0), left = edit->charx(4);
+  EXPECT_EQ(edit->ptToChar(qpoint{15, right + 3}), 1);
+  EXPECT_EQ(edit->ptToChar(qpoint{15, left - 3}), 5);
+  // Left moves towards the end, right towards the start.
+  edit->setSelection(2, 2);
+  key(vkLeft);
+  EXPECT_EQ(edit->selfirst(), 3);
+  key(vkRight);
+  key(vkRight);
+  EXPECT_EQ(edit->selfirst(), 1);
+  // Turned off, the text runs from the left again.
+  EXPECT_EQ(n.assign(edit, 1016, notation::number(0)), 1);
+  EXPECT_EQ(WNDgetWindowLong(edit->hwnd(), -20) & kWSEscrollLeft, 0u);
+  EXPECT_LT(edit->charx(0), edit->charx(1));
+}
+
+}  // namespace
+
+namespace {
+
+datestamptype dayof(int16_t year, int8_t month, int8_t day) {
+  datestamptype d{};
+  d.year = year;
+  d.month = month;
+  d.day = day;
+  d.hasdate = 1;
+  return d;
+}
+
+TEST_F(StandardFields, AMaskedDateFieldShowsItsDisplayFormatAndStoresTheTypedDate) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 200});
+  auto* masked = new tqfEditMask(&c);
+  masked->setDisplayFormat(tqfEditMask::kModeDate, "%d %B %Y");
+  styled(masked, c);
+  // A date in the text the value layer gives shows in the display format.
+  fldval date;
+  date.setdate(dayof(2026, 12, 31), kDatetime);
+  str255 text;
+  date.getchar(text, 0);
+  masked->settext(std::string(text.view()));
+  EXPECT_EQ(masked->displaytext(), "31 December 2026");
+  // A text that is no date shows plainly; an empty one as nothing.
+  masked->settext("soon");
+  EXPECT_EQ(masked->displaytext(), "soon");
+  masked->settext("");
+  EXPECT_EQ(masked->displaytext(), "");
+  // A date item with a mask and its date format: loaded as typed into the
+  // mask, shown in the display format, and a typed date stored as a date.
+  FLDcreateStruct m = at(2, qrect{40, 10, 59, 200});
+  auto* typed = new tqfEditMask(&m);
+  data.dates[7] = dayof(2026, 3, 9);
+  typed->setdataname(store::var(7));
+  ASSERT_TRUE(typed->setEditMask("##/##/####~%d/%m/%Y~", 0));
+  typed->setDisplayFormat(tqfEditMask::kModeDate, "%d %B %Y");
+  styled(typed, m);
+  typed->udSetData(0);
+  EXPECT_EQ(typed->gettext(), "09032026");
+  EXPECT_EQ(typed->displaytext(), "9 March 2026");
+  FLDcreateStruct n = at(3, qrect{70, 10, 89, 200});
+  auto* next = styled(new tqfEdit(&n), n);
+  focus(typed);
+  EXPECT_EQ(typed->displaytext(), "09/03/2026") << "the edit form";
+  typed->setSelection(0, 8);
+  type("24122027");
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.dates[7].year, 2027);
+  EXPECT_EQ(data.dates[7].month, 12);
+  EXPECT_EQ(data.dates[7].day, 24);
+  focus(next);
+  EXPECT_EQ(typed->displaytext(), "24 December 2027");
+  // A typed text that is no date in the date format is refused.
+  focus(typed);
+  typed->setSelection(0, 8);
+  type("99999999");
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, typed);
+  EXPECT_EQ(data.dates[7].year, 2027);
 }
 
 }  // namespace
