@@ -63,6 +63,7 @@
 #include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -2372,6 +2373,116 @@ TEST_F(StandardFields, AMaskedDateFieldShowsItsDisplayFormatAndStoresTheTypedDat
   key(vkTab);
   EXPECT_EQ(tqfld::smCurField, typed);
   EXPECT_EQ(data.dates[7].year, 2027);
+}
+
+}  // namespace
+
+namespace {
+
+// Icons as 12 x 12 red squares, measured and drawn as the program's
+// picture drawer does.
+class squares : public GDIpictureDrawer {
+ public:
+  static constexpr int32_t kSide = 12;
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct* dc, int32_t, qrect& rect, int32_t, int32_t, bool keep, bool draw, tqappfile*,
+                   uchar*) override {
+    if (!keep) rect = qrect{rect.top, rect.left, rect.top + kSide - 1, rect.left + kSide - 1};
+    if (draw) theme::fill(dc, rect, 0xFF0000);
+    drawn.push_back(rect);
+  }
+  std::vector<qrect> drawn;
+};
+
+TEST_F(StandardFields, AButtonsIconStandsByItsTextsJustification) {
+  squares icons;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  struct layout {
+    qjst jst;
+    const char* text;
+    int32_t style;
+    // Where the icon's left side lies against the button's centre x, -1
+    // left of it, 0 centred, 1 right of it.
+    int32_t side;
+  };
+  const layout cases[] = {
+      {kJstRight, "Go", 1, -1},   // right-justified: the icon left of the text
+      {kJstLeft, "Go", 1, 1},     // left-justified: right of it
+      {kJstCentre, "Go", 1, 0},   // centred: above it
+      {kJstRight, "", 1, 1},      // no text: placed right
+      {kJstCentre, "Go", 6, 0},   // a bevel button: the icon alone, centred
+  };
+  notation n;
+  int32_t number = 1;
+  for (const layout& c : cases) {
+    FLDcreateStruct f = at(number++, qrect{10, 10, 49, 109});
+    auto* push = new tqfPush(&f);
+    push->setlabel(c.text);
+    push->setTextSpec(GDItextSpecStruct{sans(11), 0, c.jst, 0x000000});
+    push->setbuttonstyle(c.style);
+    ASSERT_TRUE(push->setup(&f));
+    push->setTextInfo();
+    EXPECT_EQ(n.assign(push, 250, notation::number(1600)), 1);
+    EXPECT_EQ(n.get(push, 250).getlong(), 1600);
+    icons.drawn.clear();
+    push->inval(nullptr);
+    wndevents::updateWindows();
+    ASSERT_FALSE(icons.drawn.empty()) << c.jst << " " << c.text;
+    const qrect icon = icons.drawn.back();
+    const int32_t centre = 50 - 1, middle = (icon.left + icon.right) / 2;
+    if (c.side < 0) {
+      EXPECT_LT(icon.right, centre) << c.jst << " " << c.text;
+    } else if (c.side > 0) {
+      EXPECT_GT(icon.left, centre) << c.jst << " " << c.text;
+    } else {
+      EXPECT_NEAR(middle, centre, 2) << c.jst << " " << c.text;
+    }
+    if (c.jst == kJstCentre && c.style == 1) {
+      EXPECT_LT(icon.bottom, 20) << "above the text";
+    }
+    if (c.style == 6 || *c.text == 0) {
+      EXPECT_NEAR((icon.top + icon.bottom) / 2, 19, 2) << "centred up and down";
+    }
+    delete push;
+  }
+  GDIsetPictureDrawer(before);
+}
+
+TEST_F(StandardFields, AFlatButtonFillsWithItsBackColourAndAPopupArrowShowsNoText) {
+  FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
+  auto* flat = new tqfPush(&f);
+  flat->setlabel("");
+  flat->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstCentre, 0x000000});
+  flat->setbuttonstyle(20);
+  flat->setBackgroundFill(0, 0, 0x00FF00);
+  ASSERT_TRUE(flat->setup(&f));
+  EXPECT_EQ(flat->buttonstyle(), 20);
+  EXPECT_EQ(pixel(60, 25), 0x00FF00u) << "the flat button's face";
+  FLDcreateStruct p = at(2, qrect{50, 10, 79, 109});
+  auto* arrow = new tqfPush(&p);
+  arrow->setlabel("WWWWWWWW");
+  arrow->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstCentre, 0x0000FF});
+  arrow->setbuttonstyle(5);
+  ASSERT_TRUE(arrow->setup(&p));
+  arrow->setTextInfo();
+  const auto face = [&] {
+    arrow->inval(nullptr);
+    std::vector<uint32_t> out;
+    for (int x = 12; x < 108; x++)
+      for (int y = 52; y < 78; y++) out.push_back(pixel(x, y));
+    return out;
+  };
+  const std::vector<uint32_t> labelled = face();
+  arrow->setlabel("");
+  arrow->setTextInfo();
+  EXPECT_EQ(face(), labelled) << "no text on a pop-up arrow button";
+  arrow->setbuttonstyle(1);
+  arrow->setlabel("WWWWWWWW");
+  arrow->setTextInfo();
+  EXPECT_NE(face(), labelled) << "a system button shows it";
+  // A style above the last is the last.
+  arrow->setbuttonstyle(99);
+  EXPECT_EQ(arrow->buttonstyle(), 24);
 }
 
 }  // namespace
