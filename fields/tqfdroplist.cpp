@@ -17,6 +17,7 @@
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldevent.h"
+#include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
@@ -67,6 +68,8 @@ constexpr int32_t kMostDropLines = 50;
 constexpr short kColLineCalc = 11;
 constexpr short kAttLineCalc = 436;
 constexpr short kAttLineCalcText = 444;
+constexpr short kAttListVariable = 443;
+constexpr short kAttReserved = 463;
 constexpr short kOpIsCalc = 30;
 // The kind of calculation a line's text is worked out by (an expression).
 constexpr short kCalcExpression = 1;
@@ -774,9 +777,45 @@ void tqfUDroplist::udVisChanged() {
   if (haswindow()) setVisible(!udInvisible());
 }
 
+bool tqfUDroplist::listvariableattrib(tqitemref* item, short attribute, short operation, valpasstype& params,
+                                      fldval& result) {
+  if (attribute == kAttReserved && operation == kOpAssign) {
+    // Stored, and the field shown again when it changes.
+    fldval v;
+    const uchar on = item != nullptr && item->getparmval(1, params, v) && v.getlong() != 0 ? 1 : 0;
+    if (on != mReserved) {
+      mReserved = on;
+      udSetData(1);
+    }
+    result.setlong(1);
+    return true;
+  }
+  if (attribute != kAttListVariable || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
+    return false;
+  fldfnxn ref;
+  if (operation == kOpGet) {
+    udGetFnXn(ref);
+    FLDdatanametext(ref, 0, result);
+    return true;
+  }
+  if (operation == kOpAssign) {
+    modified(1);
+    // A name that resolves becomes the list variable; any other clears it.
+    // Either way the default lines go.
+    const bool named = FLDparmdataname(item, params, mLoc, ref);
+    setdataname(ref);
+    mDefaultLines.clear();
+    if (named) udSetData(1);
+    inval(nullptr);
+  }
+  result.setlong(1);
+  return true;
+}
+
 bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                             fldval& result) {
   if (subItem == 0 && linecalcattrib(item, attribute, operation, params, result)) return true;
+  if (subItem == 0 && listvariableattrib(item, attribute, operation, params, result)) return true;
   const bool own = subItem == 0 && (attribute == kAttValue || attribute == kAttLineNumber || attribute == kAttDropped ||
                                     attribute == kAttDropLines || attribute == kAttDropLinesOld ||
                                     attribute == kAttDefaultLines || attribute == kAttHeight);

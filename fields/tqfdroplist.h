@@ -208,6 +208,12 @@ class tqfUDroplist : public tqfDroplist {
   void udVisChanged() override;
 
  private:
+  // 443, the list variable: its name; assigned, a name that resolves (any
+  // other clears it), the default lines cleared. 463 (assigned only): a
+  // flag of the user class kept for its callers, the field shown again on
+  // a change. False for other attributes.
+  bool listvariableattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   std::string mDefaultLines;
   locptype mLoc;
+  uchar mReserved = 0;
 };

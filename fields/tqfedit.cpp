@@ -32,9 +32,19 @@
 #include "platform/wndtheme.h"
 
 namespace {
-// The notation attributes of upper-case entry and of null shown as text.
+// The notation attributes of the entry options.
+constexpr short kAttUniqueCheck = 451;
+constexpr short kAttFindOnEntry = 452;
 constexpr short kAttUpperCase = 453;
+constexpr short kAttNegativeAllowed = 454;
+constexpr short kAttZeroEmpty = 455;
 constexpr short kAttNullAsText = 471;
+constexpr short kAttSelStart = 501;
+constexpr short kAttSelEnd = 502;
+constexpr short kAttLineCount = 503;
+constexpr short kAttLength = 504;
+constexpr short kAttAutoTab = 519;
+constexpr short kAttNoContextMenu = 1117;
 // The text a null value shows as.
 constexpr int32_t kNullTextResource = 25015;
 // A value read as the type its item holds.
@@ -103,17 +113,9 @@ tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
 
 bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
-  if (subItem == 0 && (attribute == kAttUpperCase || attribute == kAttNullAsText) &&
-      (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
-    uchar& option = attribute == kAttUpperCase ? mUpperCase : mNullAsText;
-    fldval v;
-    if (operation == kOpAssign) {
-      if (state(2) & kState2Design) modified(1);
-      if (item != nullptr && item->getparmval(1, params, v)) option = v.getlong() != 0 ? 1 : 0;
-    }
-    result.setlong(operation == kOpGet ? option : 1);
+  if (subItem == 0 && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign) &&
+      optionattrib(item, attribute, operation, params, result))
     return true;
-  }
   // Scrolling the record asked for as a scroll bar answers as the base's.
   const bool recordscroll = attribute == kAttHScroll && operation == kOpGet && !mHScroll;
   if (subItem == 0 && !recordscroll && (attribute == kAttHScroll || attribute == kAttRightToLeft) &&
@@ -132,6 +134,72 @@ bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short 
   }
   return udAttribSupport(item, attribute, operation, subItem, params, result) ||
          tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+}
+
+bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
+  int32_t now = 0;
+  switch (attribute) {
+    case kAttUniqueCheck: now = (mEntryFlags & kUniqueCheck) != 0; break;
+    case kAttFindOnEntry: now = (mEntryFlags & kFindOnEntry) != 0; break;
+    case kAttUpperCase: now = mUpperCase; break;
+    case kAttNegativeAllowed: now = mNegativeAllowed; break;
+    case kAttZeroEmpty: now = mZeroEmpty; break;
+    case kAttNullAsText: now = mNullAsText; break;
+    case kAttNoContextMenu: now = mNoContextMenu; break;
+    case kAttAutoTab: now = mAutoTab; break;
+    case kAttSelStart: now = mFirst; break;
+    case kAttSelEnd: now = mLast; break;
+    case kAttLineCount:
+      // A single line; the base assigns.
+      if (operation != kOpGet) return false;
+      now = 1;
+      break;
+    case kAttLength:
+      if (operation != kOpGet) return false;
+      now = static_cast<int32_t>(mText.size());
+      break;
+    default: return false;
+  }
+  if (operation == kOpGet) {
+    result.setlong(now);
+    return true;
+  }
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  modified(1);
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) return false;
+  const int32_t n = v.getlong();
+  const uchar on = n != 0 ? 1 : 0;
+  const auto entrybit = [this, on](uchar bit) { mEntryFlags = on ? mEntryFlags | bit : mEntryFlags & ~bit; };
+  switch (attribute) {
+    case kAttUniqueCheck: entrybit(kUniqueCheck); break;
+    case kAttFindOnEntry: entrybit(kFindOnEntry); break;
+    case kAttUpperCase: mUpperCase = on; break;
+    case kAttNegativeAllowed:
+      mNegativeAllowed = on;
+      // A numeric field takes a minus sign only while negatives are allowed.
+      if (mNumeric & kNumbersOnly) mNumeric = on ? mNumeric | kAllowMinus : mNumeric & ~kAllowMinus;
+      break;
+    case kAttZeroEmpty:
+      mZeroEmpty = on;
+      if (!mEdited) udSetData(1);
+      break;
+    case kAttNullAsText: mNullAsText = on; break;
+    case kAttNoContextMenu: mNoContextMenu = on; break;
+    case kAttAutoTab: setautotablength(n); break;
+    case kAttSelStart: setSelection(n, std::max(mLast, n)); break;
+    case kAttSelEnd: setSelection(std::min(mFirst, n), n); break;
+    default: break;
+  }
+  if (attribute == kAttSelStart || attribute == kAttSelEnd) {
+    mAnchor = mFirst;
+    inval(nullptr);
+  }
+  result.setlong(1);
+  return true;
 }
 
 bool tqfEdit::editable() const { return (state(2) & kState2Active) && !(state(2) & kState2ReadOnly); }
@@ -313,7 +381,11 @@ void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 void tqfEdit::udSetData(uchar redraw) {
   tqfld::udSetData(redraw);
   // A null value shows as the null text when the field is asked to.
-  settext(mNullAsText && getshown().isnull() ? nulltext() : textof(getshown()));
+  const fldval& shown = getshown();
+  // A zero shows as nothing with zeroEmpty.
+  const bool zero = mZeroEmpty && (shown.gettype() == kNumber || shown.gettype() == kInteger) && !shown.isnull() &&
+                    fldval(shown).getlong() == 0;
+  settext(mNullAsText && shown.isnull() ? nulltext() : zero ? std::string() : textof(shown));
   if (redraw) inval(nullptr);
 }
 

@@ -63,6 +63,12 @@ class tqfEdit : public tqfld {
   // Typed and pasted characters go in in upper case (attribute 453).
   bool uppercase() const { return mUpperCase != 0; }
   void setuppercase(uchar on) { mUpperCase = on; }
+  // A zero shows as an empty text (attribute 455).
+  bool zeroempty() const { return mZeroEmpty != 0; }
+  void setzeroempty(uchar on) { mZeroEmpty = on; }
+  // The numeric filter takes a minus sign (attribute 454).
+  bool negativeallowed() const { return mNegativeAllowed != 0; }
+  void setnegativeallowed(uchar on) { mNegativeAllowed = on; }
   // A null value shows as the null text, and that text entered stores
   // null (attribute 471).
   bool nullastext() const { return mNullAsText != 0; }
@@ -285,6 +291,14 @@ class tqfEdit : public tqfld {
   int32_t mAnchor = 0;
   uchar mUpperCase = 0;
   uchar mNullAsText = 0;
+  uchar mNegativeAllowed = 0;
+  uchar mZeroEmpty = 0;
+  // The entry options' attributes: 451 unique check, 452 find on entry,
+  // 453 upper case, 454 negatives allowed, 455 zero shown empty, 471 null
+  // as text, 501 and 502 the selection's ends, 503 the line count (1), 504
+  // the length, 519 the auto-tab length, 1117 no context menu. False for
+  // any other.
+  bool optionattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   fldval mValidation;
   locptype mValidationLoc;
   uchar mSelectWords = 0;

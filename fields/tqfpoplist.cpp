@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/stdfields.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
 #include "platform/gdibuttons.h"
@@ -22,6 +24,8 @@ constexpr uint32_t kInactiveText = 0x80000011;
 constexpr int32_t kTextIndent = 3;
 constexpr int16_t kBorderOwn = 255;
 constexpr short kAttMultiSelect = 463;
+constexpr short kAttListVariable = 443;
+constexpr short kAttContents = 500;
 
 }  // namespace
 
@@ -137,6 +141,36 @@ bool tqfUpoplist::udAttrib(tqitemref* item, short attribute, short operation, sh
                            fldval& result) {
   if (subItem != 0) return tqfPoplist::udAttrib(item, attribute, operation, subItem, params, result);
   if (linecalcattrib(item, attribute, operation, params, result)) return true;
+  if (attribute == kAttListVariable && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
+    fldfnxn ref;
+    if (operation == kOpGet) {
+      udGetFnXn(ref);
+      FLDdatanametext(ref, 1, result);
+      return true;
+    }
+    if (operation == kOpAssign) {
+      modified(1);
+      // A name that resolves becomes the list variable; any other changes
+      // nothing.
+      if (!FLDparmdataname(item, params, mLoc, ref)) {
+        result.setlong(0);
+        return true;
+      }
+      setdataname(ref);
+      udSetData(1);
+      if (state(2) & kState2Design) inval(nullptr);
+    }
+    result.setlong(1);
+    return true;
+  }
+  if (attribute == kAttContents && (operation == kOpGet || operation == kOpCanAssign)) {
+    // The list variable's list as a list value of its own.
+    fldfnxn ref;
+    if (operation == kOpCanAssign) result.setlong(0);
+    else if (!udGetFnXn(ref) || dmcGetfval(ref, kList, 0, result) != 0 || result.gettype() != kList)
+      result.setempty(kList, 0);
+    return true;
+  }
   if (attribute != kAttMultiSelect || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return tqfPoplist::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpGet) {

@@ -61,7 +61,9 @@ class tqfUpoplist : public tqfPoplist {
   void checkList1() override { bindlistvariable(); }
   // Read-only in enter-data mode 2 or when the user made it so.
   void udVisChanged() override;
-  // 436 and 444 (the line calculation), 463 (multiple selection).
+  // 436 and 444 (the line calculation), 443 (the list variable: its name
+  // with its file's; assigned, a name that resolves), 463 (multiple
+  // selection), 500 (the list variable's list, read only).
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
 

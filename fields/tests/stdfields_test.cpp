@@ -2486,3 +2486,93 @@ TEST_F(StandardFields, AFlatButtonFillsWithItsBackColourAndAPopupArrowShowsNoTex
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AnEntryFieldsOptionsAnswerTheirAttributes) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  // Each option attribute takes a value and gives it back.
+  struct option {
+    short attribute;
+    int32_t value;
+  };
+  for (const option& o : {option{451, 1}, option{452, 1}, option{454, 1}, option{455, 1}, option{519, 6},
+                          option{1117, 1}}) {
+    EXPECT_EQ(n.assign(edit, o.attribute, notation::number(o.value)), 1) << o.attribute;
+    EXPECT_EQ(n.get(edit, o.attribute).getlong(), o.value) << o.attribute;
+  }
+  EXPECT_EQ(edit->entryflags(), tqfEdit::kUniqueCheck | tqfEdit::kFindOnEntry);
+  EXPECT_EQ(edit->autotablength(), 6);
+  // The selection's ends: a start past the end moves the end along, an end
+  // before the start moves the start.
+  edit->settext("abcdef");
+  EXPECT_EQ(n.assign(edit, 501, notation::number(4)), 1);
+  EXPECT_EQ(n.get(edit, 502).getlong(), 4);
+  EXPECT_EQ(n.assign(edit, 502, notation::number(2)), 1);
+  EXPECT_EQ(n.get(edit, 501).getlong(), 2);
+  EXPECT_EQ(n.assign(edit, 502, notation::number(5)), 1);
+  EXPECT_EQ(std::vector<int32_t>({edit->selfirst(), edit->sellast()}), (std::vector<int32_t>{2, 5}));
+  EXPECT_EQ(n.get(edit, 503).getlong(), 1);
+  EXPECT_EQ(n.get(edit, 504).getlong(), 6);
+  // Zero shown empty; a minus sign only while negatives are allowed.
+  data.vars[3] = 0;
+  edit->setdataname(store::var(3));
+  edit->udSetData(0);
+  EXPECT_EQ(edit->gettext(), "");
+  EXPECT_EQ(n.assign(edit, 455, notation::number(0)), 1);
+  EXPECT_EQ(edit->gettext(), "0");
+  edit->setnumericfilter(tqfEdit::kNumbersOnly | tqfEdit::kAllowMinus);
+  EXPECT_EQ(n.assign(edit, 454, notation::number(0)), 1);
+  EXPECT_FALSE(edit->numericfilter() & tqfEdit::kAllowMinus);
+  EXPECT_EQ(n.assign(edit, 454, notation::number(1)), 1);
+  EXPECT_TRUE(edit->numericfilter() & tqfEdit::kAllowMinus);
+  // A user combo box hands the entry options to its entry part.
+  FLDcreateStruct k = at(2, qrect{40, 10, 61, 150});
+  tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, k, locptype{});
+  styled(combo, k);
+  EXPECT_EQ(n.assign(combo, 451, notation::number(1)), 1);
+  EXPECT_EQ(combo->editpart()->entryflags(), tqfEdit::kUniqueCheck);
+  EXPECT_EQ(n.assign(combo, 409, notation::number(1)), 1);
+  EXPECT_TRUE(combo->editpart()->hscroll());
+  EXPECT_EQ(n.get(combo, 409).getlong(), 1);
+}
+
+TEST_F(StandardFields, ListFieldsNameTheirListVariable) {
+  notation n;
+  // A drop list given a name that resolves to nothing has no list
+  // variable any more, and its default lines go.
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c, locptype{});
+  list->setdefaultlines("Red\rGreen");
+  list->setdataname(store::var(5));
+  styled(list, c);
+  fldfnxn ref;
+  ASSERT_TRUE(list->udGetFnXn(ref));
+  EXPECT_EQ(n.assign(list, 443, notation::text("")), 1);
+  EXPECT_FALSE(list->udGetFnXn(ref) && !ref.isempty1());
+  EXPECT_EQ(list->defaultlines(), "");
+  EXPECT_EQ(textof(n.get(list, 443)), "");
+  // A pop-up list keeps its variable when the name resolves to nothing,
+  // and gives its contents as a list value (empty without a list).
+  FLDcreateStruct p = at(2, qrect{40, 10, 61, 150});
+  tqfUpoplist* pop = tqfUpoplist::makefld(nullptr, p, locptype{});
+  pop->setdataname(store::var(6));
+  styled(pop, p);
+  EXPECT_EQ(n.assign(pop, 443, notation::text("")), 0);
+  EXPECT_TRUE(pop->udGetFnXn(ref) && !ref.isempty1());
+  fldval contents = n.get(pop, 500);
+  EXPECT_EQ(contents.gettype(), kList);
+  // A picture's bars: a change resets the range and both positions.
+  FLDcreateStruct q = at(3, qrect{70, 10, 120, 110});
+  tqfUpicture* pic = tqfUpicture::makefld(nullptr, q, locptype{});
+  styled(pic, q);
+  EXPECT_EQ(n.assign(pic, 409, notation::number(1)), 1);
+  EXPECT_EQ(n.get(pic, 409).getlong(), 1);
+  long pos = 5;
+  WNDgetScrollPos(pic->hwnd(), 0, &pos);
+  EXPECT_EQ(pos, 0);
+}
+
+}  // namespace
