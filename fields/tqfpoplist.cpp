@@ -26,6 +26,16 @@ constexpr int16_t kBorderOwn = 255;
 constexpr short kAttMultiSelect = 463;
 constexpr short kAttListVariable = 443;
 constexpr short kAttContents = 500;
+constexpr short kAttScrollV = 410;
+constexpr short kAttFont = 465;
+constexpr short kAttAlign = 468;
+constexpr short kAttBorderKind = 494;
+constexpr short kAttTextColour = 721;
+// Border kinds whose measures a new kind sets: the shadow (its offsets
+// and colour) and the two bevels.
+constexpr int16_t kBorderShadow = 8, kBorderBevelA = 4, kBorderBevelB = 5;
+constexpr int32_t kBorderMeasure = 2;
+constexpr uint32_t kShadowColour = 0x80000034;
 
 }  // namespace
 
@@ -141,6 +151,29 @@ bool tqfUpoplist::udAttrib(tqitemref* item, short attribute, short operation, sh
                            fldval& result) {
   if (subItem != 0) return tqfPoplist::udAttrib(item, attribute, operation, subItem, params, result);
   if (linecalcattrib(item, attribute, operation, params, result)) return true;
+  if (attribute == kAttBorderKind && operation == kOpAssign) {
+    // A new kind is given to the window too, with the measures it takes.
+    const int16_t before = borderkind();
+    const bool done = udAttribSupport(item, attribute, operation, subItem, params, result);
+    if (done && result.getlong() == 1 && borderkind() != before && haswindow()) {
+      WNDborderStruct spec;
+      WNDgetBorderSpec(frameHwnd(), &spec);
+      spec.style = borderkind();
+      if (spec.style == kBorderShadow) {
+        spec.widthA = spec.widthB = kBorderMeasure;
+        spec.colour = kShadowColour;
+      } else if (spec.style == kBorderBevelA || spec.style == kBorderBevelB) {
+        spec.widthA = spec.widthB = spec.widthC = kBorderMeasure;
+      }
+      WNDsetBorderSpec(frameHwnd(), &spec, 1);
+    }
+    if (done) inval(nullptr);
+    return done;
+  }
+  // The border, the bar and the text settings are every field's.
+  if (attribute == kAttBorderKind || attribute == kAttScrollV || (attribute >= kAttFont && attribute <= kAttAlign) ||
+      attribute == kAttTextColour)
+    return udAttribSupport(item, attribute, operation, subItem, params, result);
   if (attribute == kAttListVariable && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
     fldfnxn ref;
     if (operation == kOpGet) {

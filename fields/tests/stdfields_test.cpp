@@ -2564,6 +2564,13 @@ TEST_F(StandardFields, ListFieldsNameTheirListVariable) {
   EXPECT_TRUE(pop->udGetFnXn(ref) && !ref.isempty1());
   fldval contents = n.get(pop, 500);
   EXPECT_EQ(contents.gettype(), kList);
+  // A new border reaches the window with the measures of its kind.
+  EXPECT_EQ(n.assign(pop, 494, notation::constant(1400, 1420, 8)), 1);
+  WNDborderStruct border;
+  WNDgetBorderSpec(pop->frameHwnd(), &border);
+  EXPECT_EQ(border.style, 8);
+  EXPECT_EQ(border.widthA, 2);
+  EXPECT_EQ(border.colour, 0x80000034u);
   // A picture's bars: a change resets the range and both positions.
   FLDcreateStruct q = at(3, qrect{70, 10, 120, 110});
   tqfUpicture* pic = tqfUpicture::makefld(nullptr, q, locptype{});
