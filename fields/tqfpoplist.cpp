@@ -8,6 +8,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
@@ -25,6 +26,7 @@ constexpr int32_t kTextIndent = 3;
 constexpr int16_t kBorderOwn = 255;
 constexpr short kAttMultiSelect = 463;
 constexpr short kAttListVariable = 443;
+constexpr int32_t kEvLeaving = 4;
 constexpr short kAttContents = 500;
 constexpr short kAttScrollV = 410;
 constexpr short kAttFont = 465;
@@ -223,6 +225,12 @@ bool tqfUpoplist::udAttrib(tqitemref* item, short attribute, short operation, sh
   }
   result.setlong(1);
   return true;
+}
+
+void tqfUpoplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  fldfnxn ref;
+  if (replacement == nullptr && code == kEvLeaving && udGetFnXn(ref)) dmrAutopublish(ref);
+  tqfPoplist::sendc(code, key, replacement);
 }
 
 void tqfUpoplist::udVisChanged() {

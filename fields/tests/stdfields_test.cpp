@@ -24,6 +24,7 @@
 #include "core/util/keys.h"
 #include "core/util/palette.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/dmrhooks.h"
 #include "engine/calc/names.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
@@ -2564,6 +2565,18 @@ TEST_F(StandardFields, ListFieldsNameTheirListVariable) {
   EXPECT_TRUE(pop->udGetFnXn(ref) && !ref.isempty1());
   fldval contents = n.get(pop, 500);
   EXPECT_EQ(contents.gettype(), kList);
+  // Leaving it publishes its list variable.
+  struct publisher : dmrruntimeservice {
+    void autopublish(fldfnxn& ref) override { published.push_back(ref.xn); }
+    std::vector<int32_t> published;
+  } editions;
+  dmrruntimeservice* const runtime = setdmrruntimeservice(&editions);
+  tqcmd* none = nullptr;
+  pop->sendc(4, qkey(), none);
+  pop->sendc(5, qkey(), none);
+  setdmrruntimeservice(runtime);
+  delete none;
+  EXPECT_EQ(editions.published, (std::vector<int32_t>{6}));
   // A new border reaches the window with the measures of its kind.
   EXPECT_EQ(n.assign(pop, 494, notation::constant(1400, 1420, 8)), 1);
   WNDborderStruct border;
