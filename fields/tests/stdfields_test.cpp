@@ -2596,3 +2596,41 @@ TEST_F(StandardFields, ListFieldsNameTheirListVariable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AStyledDropListDrawsItsLineWhereAPlainOneDoes) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  c.border = WNDborderStruct(1);
+  tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c, locptype{});
+  list->setdefaultlines("Red\rGreen");
+  list->setBackgroundFill(0, 0, 0xFFFFFF);
+  styled(list, c);
+  list->setListCurLine(1);
+  // The rows holding the line's dark pixels.
+  const auto rows = [&] {
+    list->inval(nullptr);
+    std::vector<int32_t> out;
+    for (int y = 11; y < 31; y++)
+      for (int x = 12; x < 100; x++)
+        if ((pixel(x, y) & 0xFF) < 0x80) {
+          out.push_back(y);
+          break;
+        }
+    return out;
+  };
+  const std::vector<int32_t> plain = rows();
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(n.assign(list, 437, notation::number(1)), 1);
+  EXPECT_EQ(n.get(list, 437).getlong(), 1);
+  EXPECT_EQ(rows(), plain);
+  // The flag is kept in the record's options.
+  int16_t err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  list->udSaveField(&row);
+  EXPECT_EQ(static_cast<uint32_t>(row.getlong(tqfUDroplist::kColOptions)) & tqfUDroplist::kOptionStyledText,
+            tqfUDroplist::kOptionStyledText);
+}
+
+}  // namespace
