@@ -731,9 +731,10 @@ void tqfUDroplist::udSaveField(crbtype* row) {
                 static_cast<int32_t>(mDefaultLines.size()), 0);
   row->putfval(kColLines, lines);
   row->setlong(kColDropLines, droplines() == kDefaultDropLines ? 0 : droplines());
+  // The other options stay as they were (a column never set stays so).
   const auto options = static_cast<uint32_t>(row->getlong(kColOptions));
-  row->setlong(kColOptions,
-               static_cast<int32_t>(styledtext() ? options | kOptionStyledText : options & ~kOptionStyledText));
+  if (styledtext() != ((options & kOptionStyledText) != 0))
+    row->setlong(kColOptions, static_cast<int32_t>(options ^ kOptionStyledText));
   savelinecalc(row);
 }
 
