@@ -17,6 +17,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
+#include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
@@ -27,6 +28,7 @@
 #include "core/iface/dmrhooks.h"
 #include "engine/calc/names.h"
 #include "engine/edwc.h"
+#include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -50,6 +52,7 @@
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
+#include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/convrecords.h"
 #include "library/fmttables.h"
@@ -1654,6 +1657,25 @@ TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
   EXPECT_EQ(des->settings().paper, 1);
   EXPECT_EQ(des->settings().firstConnections, 1);
   EXPECT_EQ(des->settings().connectionsWidth, 120);
+  // The class's choices are the report classes of the field's library.
+  tqappfile lib;
+  ASSERT_EQ(instfmt::newclass(&lib, 2, 3, str255("invoice", kCsetNative)), 0);
+  ASSERT_EQ(instfmt::newclass(&lib, 3, 6, str255("nightly", kCsetNative)), 0);
+  locptype inlib;
+  inlib.app = &lib;
+  FLDcreateStruct d = at(2, qrect{120, 10, 180, 209});
+  std::unique_ptr<tqfURepMod> other(tqfURepMod::makefld(nullptr, d, inlib));
+  fldval choices;
+  valpasstype vp(&n.item, inlib, nullptr, 0);
+  ASSERT_TRUE(other->udAttrib(&n.item, 539, tqfld::kOpList, 0, vp, choices));
+  qlist names(choices.getlist(0, 1, 0));
+  ASSERT_EQ(names.linecnt(), 1);
+  fldval first;
+  names.getcval(1, 1, kCharacter, 0, first);
+  EXPECT_EQ(textof(first), "invoice");
+  fldval calc;
+  ASSERT_TRUE(other->udAttrib(&n.item, 539, 30, 0, vp, calc));
+  EXPECT_EQ(calc.getlong(), 0);
 }
 
 }  // namespace
