@@ -308,6 +308,7 @@ void tqfEdit::scrollTo(int32_t pos) {
   if (target == now) return;
   inval(nullptr);
   scroll(hwnd(), kWMhScroll, kSBthumbPosition, target, 1);
+  checkcaret();
 }
 
 std::string tqfEdit::measuredtext() const {
@@ -333,6 +334,38 @@ void tqfEdit::setSelection(int32_t first, int32_t last) {
   mFirst = std::clamp(first, 0, size);
   mLast = std::clamp(last, 0, size);
   if (mFirst > mLast) std::swap(mFirst, mLast);
+  checkcaret();
+}
+
+void tqfEdit::checkcaret() {
+  if (!haswindow()) return;
+  // The caret shows only in an editable field with the focus and nothing
+  // selected; a selection is shown by its highlight instead.
+  if (!editable() || !hasfocus() || mFirst != mLast || (state(2) & kState2Design)) {
+    WNDdestroyCaret(hwnd());
+    return;
+  }
+  const qrect r = caretrect();
+  WNDcreateCaret(hwnd(), r.right - r.left + 1, r.bottom - r.top + 1);
+  qpoint at{r.top, r.left};
+  WNDsetCaretPos(&at);
+  WNDshowCaret();
+}
+
+qrect tqfEdit::caretrect() const {
+  qrect r = textarea();
+  const std::string shown = displaytext();
+  const int32_t at = std::min(mMask ? mMask->dataToDisplayIndex(mFirst) : mFirst, static_cast<int32_t>(shown.size()));
+  // The insertion caret stands a pixel before the character; overwriting,
+  // it is a block over the character (a pixel wide past the end).
+  const int32_t x = charx(at) - (overwritecaret() ? 0 : 1);
+  r.left = r.right = x;
+  if (overwritecaret()) {
+    const int32_t w = at < static_cast<int32_t>(shown.size()) ? shownwidth(shown, at + 1) - shownwidth(shown, at) : 1;
+    if (mRightToLeft) r.left = x - w;
+    else r.right = x + w - 1;
+  }
+  return r;
 }
 
 int16_t tqfEdit::checkValue(uchar) {
@@ -416,6 +449,7 @@ void tqfEdit::settext(const std::string& text) {
   mEdited = false;
   mFirst = mLast = 0;
   inval(nullptr);
+  checkcaret();
 }
 
 void tqfEdit::saveUndo() {
@@ -501,6 +535,7 @@ void tqfEdit::replaceSelection(const std::string& text) {
   mEdited = true;
   mText.replace(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst), text);
   mFirst = mLast = mFirst + static_cast<int32_t>(text.size());
+  checkcaret();
 }
 
 bool tqfEdit::copySelection() {
@@ -968,6 +1003,7 @@ void tqfEdit::setFocus() {
   tqfld::setFocus();
   if (!mHasUndo) saveUndo();
   inval(nullptr);
+  checkcaret();
 }
 
 void tqfEdit::killFocus() {
@@ -975,6 +1011,7 @@ void tqfEdit::killFocus() {
   mUndo.clear();
   mHasUndo = false;
   inval(nullptr);
+  if (haswindow()) WNDdestroyCaret(hwnd());
 }
 
 bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {

@@ -110,6 +110,12 @@ class tqfEdit : public tqfld {
   int32_t charx(int32_t pos) const;
   // Scrolls so that a position is in view (with horizontal scrolling).
   void scrollTo(int32_t pos);
+  // The caret: shown at the insertion point of an editable field that has
+  // the focus and nothing selected, else taken away; its rectangle in
+  // client coordinates (a block over the character while overwriting).
+  void checkcaret();
+  qrect caretrect() const;
+  virtual bool overwritecaret() const { return false; }
   // The window, then the scroll units from the font and the scroll range.
   bool setup(FLDcreateStruct* create) override;
 

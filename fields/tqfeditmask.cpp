@@ -265,6 +265,7 @@ void tqfEditMask::setFocus() {
   tqfEdit::setFocus();
   // A field that is not right-justified types over what it holds.
   mOverwrite = textspec().justification != kJstRight ? 1 : 0;
+  checkcaret();
 }
 
 bool tqfEditMask::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {

@@ -57,6 +57,7 @@ class tqfEditMask : public tqfEdit {
   // right-justified.
   void setFocus() override;
   bool overwrite() const { return mOverwrite != 0; }
+  bool overwritecaret() const override { return overwrite(); }
   // In overwrite mode a typed character replaces the one at the caret;
   // the decimal point key of a numeric mask lines the digits typed up
   // before the mask's decimal point (padded with zeros in front, a beep

@@ -2656,3 +2656,45 @@ TEST_F(StandardFields, AStyledDropListDrawsItsLineWhereAPlainOneDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, TheCaretStandsAtTheInsertionPointOfTheFocusedField) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  FLDcreateStruct o = at(2, qrect{40, 10, 59, 150});
+  auto* other = styled(new tqfEdit(&o), o);
+  focus(edit);
+  type("abc");
+  ASSERT_EQ(WNDcaretWindow(), edit->hwnd());
+  qpoint caret{0, 0};
+  WNDgetCaretPos(&caret);
+  EXPECT_EQ(caret.h, edit->charx(3) - 1) << "a pixel before the insertion point";
+  key(vkLeft);
+  WNDgetCaretPos(&caret);
+  EXPECT_EQ(caret.h, edit->charx(2) - 1);
+  // A selection shows no caret; a field without the focus neither.
+  edit->setSelection(0, 2);
+  EXPECT_NE(WNDcaretWindow(), edit->hwnd());
+  edit->setSelection(1, 1);
+  EXPECT_EQ(WNDcaretWindow(), edit->hwnd());
+  focus(other);
+  EXPECT_EQ(WNDcaretWindow(), other->hwnd());
+  // Nor does a read-only one.
+  other->setReadOnly(1);
+  other->setSelection(0, 0);
+  EXPECT_NE(WNDcaretWindow(), other->hwnd());
+  // A masked field typing over its places shows a block as wide as the
+  // character under it.
+  FLDcreateStruct m = at(3, qrect{70, 10, 89, 150});
+  auto* masked = new tqfEditMask(&m);
+  ASSERT_TRUE(masked->setEditMask("####", 0));
+  styled(masked, m);
+  focus(masked);
+  type("12");
+  masked->setSelection(0, 0);
+  const qrect block = masked->caretrect();
+  EXPECT_GT(block.right, block.left + 1);
+}
+
+}  // namespace
