@@ -456,6 +456,7 @@ void tqfEdit::saveUndo() {
   mUndo = mText;
   mUndoFirst = mFirst;
   mUndoLast = mLast;
+  mUndoScroll = hscrollpos();
   mHasUndo = true;
 }
 
@@ -464,6 +465,10 @@ void tqfEdit::undo() {
   std::swap(mText, mUndo);
   std::swap(mFirst, mUndoFirst);
   std::swap(mLast, mUndoLast);
+  // The text comes back scrolled as it was.
+  const int32_t scrolled = hscrollpos();
+  if (haswindow() && mUndoScroll != scrolled) scroll(hwnd(), kWMhScroll, kSBthumbPosition, mUndoScroll, 1);
+  mUndoScroll = scrolled;
   setSelection(mFirst, mLast);
   mEdited = true;
   inval(nullptr);
@@ -791,6 +796,10 @@ bool tqfEdit::typeChar(uchar c) {
     }
   }
   if (!canReplaceSelection(c)) return false;
+  // Overwriting, the character after the selection goes too (a mask
+  // places its characters itself).
+  if (!mMask && mOverwrite && mFirst < static_cast<int32_t>(mText.size()))
+    mLast = std::min(mLast + 1, static_cast<int32_t>(mText.size()));
   // A pause in typing starts a new undo step.
   if (smCanSaveUndo && TickCount() - sUndoTime > kUndoPause) {
     saveUndo();
@@ -825,6 +834,11 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
       }
       inval(nullptr);
       scrollTo(mFirst);
+      return true;
+    case vkHelp:
+      // The key at the insert key's place switches overwriting.
+      if (!editable()) return tqfld::key(hwnd, msg, k, mayRunMethods);
+      setoverwrite(!mOverwrite);
       return true;
     default: {
       vchar vk = k->getvchar();

@@ -115,7 +115,14 @@ class tqfEdit : public tqfld {
   // client coordinates (a block over the character while overwriting).
   void checkcaret();
   qrect caretrect() const;
-  virtual bool overwritecaret() const { return false; }
+  virtual bool overwritecaret() const { return mOverwrite != 0; }
+  // Overwrite: a typed character replaces the selection and the character
+  // after it (at the end it is added). The help key switches it.
+  bool overwrite() const { return mOverwrite != 0; }
+  void setoverwrite(uchar on) {
+    mOverwrite = on ? 1 : 0;
+    checkcaret();
+  }
   // The window, then the scroll units from the font and the scroll range.
   bool setup(FLDcreateStruct* create) override;
 
@@ -255,6 +262,7 @@ class tqfEdit : public tqfld {
   // Fit to width: the opposite of horizontal scrolling, unless a subclass
   // turns it off.
   uchar mFitWidth = 1;
+  uchar mOverwrite = 0;
 
  private:
   // Replaces the selection by text, the old text kept for undo; the
@@ -310,6 +318,7 @@ class tqfEdit : public tqfld {
   uchar mSelectWords = 0;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;
+  int32_t mUndoScroll = 0;
   uchar mHScroll = 0;
   uchar mRightToLeft = 0;
   int32_t mScrollOrigin = 0;

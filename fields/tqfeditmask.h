@@ -56,8 +56,6 @@ class tqfEditMask : public tqfEdit {
   // Gaining the focus turns overwrite on unless the field is
   // right-justified.
   void setFocus() override;
-  bool overwrite() const { return mOverwrite != 0; }
-  bool overwritecaret() const override { return overwrite(); }
   // In overwrite mode a typed character replaces the one at the caret;
   // the decimal point key of a numeric mask lines the digits typed up
   // before the mask's decimal point (padded with zeros in front, a beep
@@ -110,7 +108,6 @@ class tqfEditMask : public tqfEdit {
   std::string mMaskText;
   int32_t mMode = kModeNumber;
   uchar mEmptyAllowed = 0;
-  uchar mOverwrite = 0;
   mutable uint32_t mColour = 0;
   locptype mLoc;
 };

@@ -2285,6 +2285,18 @@ TEST_F(StandardFields, AScrollingFieldKeepsTheCaretInViewAndScrollsByKeys) {
   WNDdoKeyMessage(&step, kWMkeyDown);
   EXPECT_EQ(edit->hscrollpos(), 1);
   EXPECT_EQ(edit->selfirst(), 0);
+  // Undo brings the text back scrolled as it was.
+  key(vkEnd);
+  const int32_t scrolled = edit->hscrollpos();
+  ASSERT_GT(scrolled, 0);
+  key(vkHome);
+  ASSERT_EQ(edit->hscrollpos(), 0);
+  edit->saveUndo();
+  key(vkEnd);
+  edit->undo();
+  EXPECT_EQ(edit->hscrollpos(), 0);
+  edit->undo();
+  EXPECT_EQ(edit->hscrollpos(), scrolled) << "a second undo redoes, scrolled as it was";
   // Turning it off scrolls back to the start.
   EXPECT_EQ(n.assign(edit, 409, notation::number(0)), 1);
   EXPECT_EQ(edit->hscrollpos(), 0);
@@ -2695,6 +2707,38 @@ TEST_F(StandardFields, TheCaretStandsAtTheInsertionPointOfTheFocusedField) {
   masked->setSelection(0, 0);
   const qrect block = masked->caretrect();
   EXPECT_GT(block.right, block.left + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, TheHelpKeySwitchesAnEntryFieldToOverwriting) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  type("abcdef");
+  key(vkHelp);
+  ASSERT_TRUE(edit->overwrite());
+  // In the middle the next character goes; with a selection, the
+  // selection and the character after it; at the end typing adds.
+  edit->setSelection(1, 1);
+  type("X");
+  EXPECT_EQ(edit->gettext(), "aXcdef");
+  edit->setSelection(3, 4);
+  type("Y");
+  EXPECT_EQ(edit->gettext(), "aXcYf");
+  edit->setSelection(5, 5);
+  type("Z");
+  EXPECT_EQ(edit->gettext(), "aXcYfZ");
+  // The caret is a block while overwriting.
+  edit->setSelection(0, 0);
+  const qrect block = edit->caretrect();
+  EXPECT_GT(block.right, block.left);
+  key(vkHelp);
+  EXPECT_FALSE(edit->overwrite());
+  type("Q");
+  EXPECT_EQ(edit->gettext(), "QaXcYfZ");
 }
 
 }  // namespace
