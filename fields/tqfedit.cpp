@@ -368,7 +368,26 @@ qrect tqfEdit::caretrect() const {
   return r;
 }
 
+void tqfEdit::trimspaces() {
+  if (!mTrimSpaces || mText.size() > kMostTrimmed) return;
+  const size_t lead = mText.find_first_not_of(' ');
+  if (lead == std::string::npos) {
+    if (mText.empty()) return;
+    mText.clear();
+    setSelection(0, 0);
+    return;
+  }
+  const size_t tail = mText.find_last_not_of(' ');
+  if (lead == 0 && tail + 1 == mText.size()) return;
+  mText = mText.substr(lead, tail + 1 - lead);
+  // The selection moves left with the spaces taken off the front.
+  const auto moved = static_cast<int32_t>(lead);
+  setSelection(mFirst - moved, mLast - moved);
+  inval(nullptr);
+}
+
 int16_t tqfEdit::checkValue(uchar) {
+  trimspaces();
   fldfnxn ref;
   // Only what the user changed is stored: a value a method put into the
   // item while the field was current is not overwritten by the text the

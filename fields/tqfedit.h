@@ -243,6 +243,13 @@ class tqfEdit : public tqfld {
   uchar entryflags() const { return mEntryFlags; }
   void setentryflags(uchar flags) { mEntryFlags = flags; }
 
+  // Leading and trailing spaces go when the value is checked (a text of
+  // at most kMostTrimmed characters); on at first.
+  static constexpr size_t kMostTrimmed = 254;
+  bool trimsspaces() const { return mTrimSpaces != 0; }
+  void settrimspaces(uchar on) { mTrimSpaces = on; }
+  void trimspaces();
+
   // Checks and stores the typed text when the field of a user window that
   // shows a data item is left: the text converted to the item's type is
   // stored and shown again in its normal form. 0 when accepted; 1 when it
@@ -319,6 +326,7 @@ class tqfEdit : public tqfld {
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;
   int32_t mUndoScroll = 0;
+  uchar mTrimSpaces = 1;
   uchar mHScroll = 0;
   uchar mRightToLeft = 0;
   int32_t mScrollOrigin = 0;

@@ -2742,3 +2742,40 @@ TEST_F(StandardFields, TheHelpKeySwitchesAnEntryFieldToOverwriting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, ALeftFieldStoresItsTextWithoutItsOuterSpaces) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 59, 250});
+  auto* next = styled(new tqfEdit(&c2), c2);
+  edit->setdataname(store::var(8));
+  data.texts[8] = "";
+  edit->udSetData(1);
+  focus(edit);
+  type("  two words ");
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[8], "two words");
+  // A field told to keep them keeps them, and so does a text too long to
+  // trim.
+  edit->settrimspaces(0);
+  edit->settext(" kept ");
+  edit->setSelection(6, 6);
+  edit->trimspaces();
+  EXPECT_EQ(edit->gettext(), " kept ");
+  edit->settrimspaces(1);
+  const std::string longtext = " " + std::string(tqfEdit::kMostTrimmed, 'x');
+  edit->settext(longtext);
+  edit->trimspaces();
+  EXPECT_EQ(edit->gettext(), longtext);
+  // The selection moves left with the spaces taken off the front.
+  edit->settext("   abc");
+  edit->setSelection(4, 5);
+  edit->trimspaces();
+  EXPECT_EQ(edit->gettext(), "abc");
+  EXPECT_EQ(std::vector<int32_t>({edit->selfirst(), edit->sellast()}), (std::vector<int32_t>{1, 2}));
+}
+
+}  // namespace
