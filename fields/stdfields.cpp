@@ -121,6 +121,13 @@ void FLDdatanametext(fldfnxn ref, uchar full, fldval& result) {
   result.setchar(name, 0);
 }
 
+bool FLDdatanametext(tqfld* field, uchar full, fldval& result) {
+  fldfnxn ref;
+  field->udGetFnXn(ref);
+  FLDdatanametext(ref, full, result);
+  return true;
+}
+
 bool FLDparmdataname(tqitemref* item, valpasstype& params, const locptype& loc, fldfnxn& ref) {
   ref = fldfnxn();
   if (item == nullptr || item->getparmval(1, params, loc, ref) != 0 || ref.isempty1()) {

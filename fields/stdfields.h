@@ -36,4 +36,6 @@ class valpasstype;
 // name), and parameter 1 resolved as a field reference at loc (false, ref
 // empty, when it names nothing).
 void FLDdatanametext(fldfnxn ref, uchar full, fldval& result);
+// The same for the field's own data name; true.
+bool FLDdatanametext(tqfld* field, uchar full, fldval& result);
 bool FLDparmdataname(tqitemref* item, valpasstype& params, const locptype& loc, fldfnxn& ref);

@@ -823,11 +823,7 @@ bool tqfUDroplist::listvariableattrib(tqitemref* item, short attribute, short op
   if (attribute != kAttListVariable || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return false;
   fldfnxn ref;
-  if (operation == kOpGet) {
-    udGetFnXn(ref);
-    FLDdatanametext(ref, 0, result);
-    return true;
-  }
+  if (operation == kOpGet) return FLDdatanametext(this, 0, result);
   if (operation == kOpAssign) {
     modified(1);
     // A name that resolves becomes the list variable; any other clears it.

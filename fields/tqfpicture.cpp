@@ -395,11 +395,7 @@ bool tqfUpicture::udAttrib(tqitemref* item, short attribute, short operation, sh
   if (subItem == 0 && attribute == kAttDataName &&
       (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
     fldfnxn ref;
-    if (operation == kOpGet) {
-      udGetFnXn(ref);
-      FLDdatanametext(ref, 1, result);
-      return true;
-    }
+    if (operation == kOpGet) return FLDdatanametext(this, 1, result);
     if (operation == kOpAssign) {
       modified(1);
       fldfnxn now;

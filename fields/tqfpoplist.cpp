@@ -178,11 +178,7 @@ bool tqfUpoplist::udAttrib(tqitemref* item, short attribute, short operation, sh
     return udAttribSupport(item, attribute, operation, subItem, params, result);
   if (attribute == kAttListVariable && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
     fldfnxn ref;
-    if (operation == kOpGet) {
-      udGetFnXn(ref);
-      FLDdatanametext(ref, 1, result);
-      return true;
-    }
+    if (operation == kOpGet) return FLDdatanametext(this, 1, result);
     if (operation == kOpAssign) {
       modified(1);
       // A name that resolves becomes the list variable; any other changes

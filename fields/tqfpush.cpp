@@ -370,7 +370,7 @@ void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t fla
   }
 }
 
-bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, bool inactive, GDItextSpecStruct& spec, int32_t textWidth,
+bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, int32_t textWidth,
                         int32_t textHeight) {
   const int32_t id = iconID();
   if (id == 0) return false;
@@ -385,45 +385,39 @@ bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, bool inactive, GDItextSpe
     GDIdrawPictureId(dc, id, icon, 2, 2, true, true, getApp(nullptr));
     return true;
   }
-  (void)inactive;
   const int32_t jst = spec.justification;
   const int32_t size = mLineCount == 0 ? 0 : jst == kJstCentre ? textHeight : textWidth;
   const int32_t gap = mLineCount == 0 ? 0 : jst == kJstCentre ? kGapUnder : kGapBeside;
   const int32_t width = content.right - content.left + 1, height = content.bottom - content.top + 1;
-  if (size == 0 && mLineCount == 0) {
+  // One side of the icon's rectangle: n pixels from a coordinate.
+  const auto span = [](int32_t& lo, int32_t& hi, int32_t from, int32_t n) {
+    lo = from;
+    hi = from + n - 1;
+  };
+  const int32_t across = (width - w - size - gap) / 2, down = (height - h - size - gap) / 2;
+  if (mLineCount == 0) {
     // No text: centred vertically, placed across by the justification.
-    icon.top += (height - h) / 2;
-    icon.bottom = icon.top + h - 1;
-    if (jst == kJstRight) icon.left = icon.right - w + 1;
-    else if (jst == kJstCentre) icon.left += (width - w) / 2;
-    icon.right = icon.left + w - 1;
-  } else if (jst == kJstRight) {
-    // The icon left of the text.
-    const int32_t r = (width - w - size - gap) / 2;
-    icon.left = content.left + r;
-    icon.right = icon.left + w - 1;
-    icon.top += (height - h) / 2;
-    icon.bottom = icon.top + h - 1;
-    content.left = icon.right + 1 + gap;
-    content.right = content.right - r;
+    span(icon.top, icon.bottom, icon.top + (height - h) / 2, h);
+    span(icon.left, icon.right,
+         jst == kJstRight ? icon.right - w + 1 : jst == kJstCentre ? icon.left + (width - w) / 2 : icon.left, w);
   } else if (jst == kJstCentre) {
-    // The icon above the text.
-    const int32_t r = (height - h - size - gap) / 2;
-    icon.top = content.top + r;
-    icon.bottom = icon.top + h - 1;
-    icon.left += (width - w) / 2;
-    icon.right = icon.left + w - 1;
+    // Above the text.
+    span(icon.top, icon.bottom, content.top + down, h);
+    span(icon.left, icon.right, icon.left + (width - w) / 2, w);
     content.top = icon.bottom + 1 + gap;
-    content.bottom = content.bottom - r;
+    content.bottom -= down;
   } else {
-    // The icon right of the text.
-    const int32_t r = (width - w - size - gap) / 2;
-    icon.right = content.right - r;
-    icon.left = icon.right - w + 1;
-    icon.top += (height - h) / 2;
-    icon.bottom = icon.top + h - 1;
-    content.right = icon.left - 1 - gap;
-    content.left = content.left + r;
+    // Left of a right-justified text, right of any other.
+    span(icon.top, icon.bottom, icon.top + (height - h) / 2, h);
+    if (jst == kJstRight) {
+      span(icon.left, icon.right, content.left + across, w);
+      content.left = icon.right + 1 + gap;
+      content.right -= across;
+    } else {
+      span(icon.left, icon.right, content.right - across - w + 1, w);
+      content.right = icon.left - 1 - gap;
+      content.left += across;
+    }
   }
   GDIdrawPictureId(dc, id, icon, 2, 2, true, true, getApp(nullptr));
   spec.justification = mLineCount > 1 || jst == kJstCentre ? kJstCentre : kJstLeft;
@@ -448,7 +442,7 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const int32_t textHeight = count * lineHeight;
   // Without an icon the text is centred (the stored justification of the
   // buttons made so far is the fields' left one).
-  if (!paintIcon(ps->dc, r, !isActive(), spec, textWidth, textHeight)) spec.justification = kJstCentre;
+  if (!paintIcon(ps->dc, r, spec, textWidth, textHeight)) spec.justification = kJstCentre;
   // A pop-up arrow button and the bevel buttons show no text.
   if (mStyle == kStyleCombo || iconOnly() || mLineCount == 0) {
     GDIendText(ps->dc, &spec);

@@ -143,8 +143,7 @@ class tqfPush : public tqfld {
   // Lays out and draws the icon in content, which becomes the text's
   // area; spec takes the text's justification there. False when there is
   // no icon to draw.
-  bool paintIcon(HDCstruct* dc, qrect& content, bool inactive, GDItextSpecStruct& spec, int32_t textWidth,
-                 int32_t textHeight);
+  bool paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, int32_t textWidth, int32_t textHeight);
 
  private:
   std::string mLabel;
