@@ -245,6 +245,10 @@ class StandardFields : public ::testing::Test {
     EXPECT_TRUE(f->setup(&c));
     return f;
   }
+  tqfEdit* entry(int32_t n, qrect r) {
+    FLDcreateStruct c = at(n, r);
+    return styled(new tqfEdit(&c), c);
+  }
   tqfCheck* checkbox(int32_t n, qrect r, const char* label, tqfld* parent = nullptr) {
     FLDcreateStruct c = at(n, r, parent);
     auto* f = new tqfCheck(&c);
@@ -2222,8 +2226,7 @@ TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {
 namespace {
 
 TEST_F(StandardFields, WithoutScrollingOnlyWhatFitsTheWidthIsTaken) {
-  FLDcreateStruct c = at(1, qrect{10, 10, 29, 80});
-  auto* edit = styled(new tqfEdit(&c), c);
+  auto* edit = entry(1, qrect{10, 10, 29, 80});
   ASSERT_TRUE(edit->fitwidth());
   focus(edit);
   type(std::string(30, 'm').c_str());
@@ -2254,8 +2257,7 @@ TEST_F(StandardFields, WithoutScrollingOnlyWhatFitsTheWidthIsTaken) {
 
 TEST_F(StandardFields, AScrollingFieldKeepsTheCaretInViewAndScrollsByKeys) {
   notation n;
-  FLDcreateStruct c = at(1, qrect{10, 10, 29, 80});
-  auto* edit = styled(new tqfEdit(&c), c);
+  auto* edit = entry(1, qrect{10, 10, 29, 80});
   EXPECT_EQ(n.assign(edit, 409, notation::number(1)), 1);
   EXPECT_EQ(n.get(edit, 409).getlong(), 1);
   EXPECT_FALSE(edit->fitwidth());
@@ -2318,8 +2320,7 @@ TEST_F(StandardFields, AScrollingFieldKeepsTheCaretInViewAndScrollsByKeys) {
 
 TEST_F(StandardFields, RightToLeftTextRunsFromTheRightSide) {
   notation n;
-  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
-  auto* edit = styled(new tqfEdit(&c), c);
+  auto* edit = entry(1, qrect{10, 10, 29, 150});
   EXPECT_EQ(n.assign(edit, 1016, notation::number(1)), 1);
   EXPECT_EQ(n.get(edit, 1016).getlong(), 1);
   EXPECT_NE(WNDgetWindowLong(edit->hwnd(), -20) & kWSEscrollLeft, 0u);
@@ -2388,8 +2389,7 @@ TEST_F(StandardFields, AMaskedDateFieldShowsItsDisplayFormatAndStoresTheTypedDat
   typed->udSetData(0);
   EXPECT_EQ(typed->gettext(), "09032026");
   EXPECT_EQ(typed->displaytext(), "9 March 2026");
-  FLDcreateStruct n = at(3, qrect{70, 10, 89, 200});
-  auto* next = styled(new tqfEdit(&n), n);
+  auto* next = entry(3, qrect{70, 10, 89, 200});
   focus(typed);
   EXPECT_EQ(typed->displaytext(), "09/03/2026") << "the edit form";
   typed->setSelection(0, 8);
@@ -2526,8 +2526,7 @@ namespace {
 
 TEST_F(StandardFields, AnEntryFieldsOptionsAnswerTheirAttributes) {
   notation n;
-  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
-  auto* edit = styled(new tqfEdit(&c), c);
+  auto* edit = entry(1, qrect{10, 10, 29, 250});
   // Each option attribute takes a value and gives it back.
   struct option {
     short attribute;
@@ -2672,10 +2671,8 @@ TEST_F(StandardFields, AStyledDropListDrawsItsLineWhereAPlainOneDoes) {
 namespace {
 
 TEST_F(StandardFields, TheCaretStandsAtTheInsertionPointOfTheFocusedField) {
-  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
-  auto* edit = styled(new tqfEdit(&c), c);
-  FLDcreateStruct o = at(2, qrect{40, 10, 59, 150});
-  auto* other = styled(new tqfEdit(&o), o);
+  auto* edit = entry(1, qrect{10, 10, 29, 150});
+  auto* other = entry(2, qrect{40, 10, 59, 150});
   focus(edit);
   type("abc");
   ASSERT_EQ(WNDcaretWindow(), edit->hwnd());
@@ -2714,8 +2711,7 @@ TEST_F(StandardFields, TheCaretStandsAtTheInsertionPointOfTheFocusedField) {
 namespace {
 
 TEST_F(StandardFields, TheHelpKeySwitchesAnEntryFieldToOverwriting) {
-  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
-  auto* edit = styled(new tqfEdit(&c), c);
+  auto* edit = entry(1, qrect{10, 10, 29, 250});
   focus(edit);
   type("abcdef");
   key(vkHelp);
@@ -2746,10 +2742,8 @@ TEST_F(StandardFields, TheHelpKeySwitchesAnEntryFieldToOverwriting) {
 namespace {
 
 TEST_F(StandardFields, ALeftFieldStoresItsTextWithoutItsOuterSpaces) {
-  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
-  auto* edit = styled(new tqfEdit(&c), c);
-  FLDcreateStruct c2 = at(2, qrect{40, 10, 59, 250});
-  auto* next = styled(new tqfEdit(&c2), c2);
+  auto* edit = entry(1, qrect{10, 10, 29, 250});
+  auto* next = entry(2, qrect{40, 10, 59, 250});
   edit->setdataname(store::var(8));
   data.texts[8] = "";
   edit->udSetData(1);
