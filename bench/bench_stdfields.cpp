@@ -11,7 +11,9 @@
 //    border, the string with a Pango layout) into an image surface of the
 //    window's size and copies it to an SDL window of that size in the same
 //    way. Both empty the text every 100 characters, as a field of a form
-//    holds a line, not a book.
+//    holds a line, not a book. Once the line is wider than the field ours
+//    also scrolls it to keep the caret in view; the peer draws the line
+//    from its start, clipped.
 //  - repainting a window of 100 mixed fields (20 each of entry fields,
 //    check boxes, radio buttons, push buttons and drop lists, every one
 //    with its text): ours an update pass after the whole window was
@@ -307,6 +309,9 @@ void BM_TypeTenThousandCharactersShown(benchmark::State& state) {
   auto* edit = new tqfEdit(&f);
   edit->setTextSpec(spec());
   edit->setBackgroundFill(0, 0, 0xFFFFFF);
+  // A line wider than the field scrolls (a field that does not takes only
+  // what fits its width).
+  edit->sethscroll(1);
   edit->setup(&f);
   WNDshowTopLevel(&os, true);
   os.setactive(true);

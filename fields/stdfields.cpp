@@ -6,6 +6,9 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 
 #include "fields/tqfbarea.h"
 #include "fields/tqfcheck.h"
@@ -110,4 +113,26 @@ void FLDputrow(crbtype* row, short rowColumn, std::vector<fldval>& values) {
   fldval nested;
   nested.setlist(props, 1, 1);
   row->putfval(rowColumn, nested);
+}
+
+void FLDdatanametext(fldfnxn ref, uchar full, fldval& result) {
+  str255 name;
+  if (!ref.isempty1()) dmcGetname(ref, full, name);
+  result.setchar(name, 0);
+}
+
+bool FLDdatanametext(tqfld* field, uchar full, fldval& result) {
+  fldfnxn ref;
+  field->udGetFnXn(ref);
+  FLDdatanametext(ref, full, result);
+  return true;
+}
+
+bool FLDparmdataname(tqitemref* item, valpasstype& params, const locptype& loc, fldfnxn& ref) {
+  ref = fldfnxn();
+  if (item == nullptr || item->getparmval(1, params, loc, ref) != 0 || ref.isempty1()) {
+    ref = fldfnxn();
+    return false;
+  }
+  return true;
 }

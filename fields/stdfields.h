@@ -27,3 +27,15 @@ int32_t FLDgetrowlong(crbtype* row, short rowColumn, short col);
 // Makes the column a row value of the given values, one column each, of
 // their own types.
 void FLDputrow(crbtype* row, short rowColumn, std::vector<fldval>& values);
+
+class tqitemref;
+class valpasstype;
+
+// The data name attributes of the user fields: the name of what ref names
+// as a character value (full: with its file name in front; empty for no
+// name), and parameter 1 resolved as a field reference at loc (false, ref
+// empty, when it names nothing).
+void FLDdatanametext(fldfnxn ref, uchar full, fldval& result);
+// The same for the field's own data name; true.
+bool FLDdatanametext(tqfld* field, uchar full, fldval& result);
+bool FLDparmdataname(tqitemref* item, valpasstype& params, const locptype& loc, fldfnxn& ref);

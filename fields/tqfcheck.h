@@ -31,7 +31,7 @@ class tqfCheck : public tqfPush {
   // draws (its own or the default).
   int32_t iconid() const { return mIcon; }
   void seticonid(int32_t id);
-  virtual int32_t iconID() const;
+  int32_t iconID() const override;
 
   // The click: the state toggles, then the click event (5) is raised for
   // the field with the key.

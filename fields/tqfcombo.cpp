@@ -39,6 +39,16 @@ constexpr short kAttDropped = 510;
 constexpr short kAttDropLines = 511;
 constexpr short kAttMask = 725;
 constexpr short kAttDefaultLines = 743;
+constexpr short kAttListName = 435;
+constexpr short kAttDataName = 443;
+constexpr short kAttHScroll = 409;
+constexpr short kAttUniqueCheck = 451;
+constexpr short kAttZeroEmpty = 455;
+constexpr short kAttSelStart = 501;
+constexpr short kAttSelEnd = 502;
+constexpr short kAttAutoTab = 519;
+constexpr short kAttNoContextMenu = 1117;
+constexpr short kOpIsCalc = 30;
 constexpr int32_t kMostDropLines = 50;
 constexpr short kColDropLines = 35;
 // The row of column 3: the list variable's and the default lines' columns.
@@ -371,6 +381,13 @@ void tqfUComboBox::udVisChanged() {
 bool tqfUComboBox::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                             fldval& result) {
   if (subItem == 0 && ownattrib(attribute, operation, params, item, result)) return true;
+  if (subItem == 0 && nameattrib(attribute, operation, params, item, result)) return true;
+  // The entry part's own options answer through it.
+  if (subItem == 0 && editpart() != nullptr &&
+      (attribute == kAttHScroll || (attribute >= kAttUniqueCheck && attribute <= kAttZeroEmpty) ||
+       attribute == kAttSelStart || attribute == kAttSelEnd || attribute == kAttAutoTab ||
+       attribute == kAttNoContextMenu))
+    return editpart()->udAttrib(item, attribute, operation, subItem, params, result);
   if (subItem != 0 || attribute != kAttValue || (operation != kOpGet && operation != kOpAssign))
     return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpGet) {
@@ -385,6 +402,40 @@ bool tqfUComboBox::udAttrib(tqitemref* item, short attribute, short operation, s
   }
   // The entry text only: the list's current line stays.
   setentrytext(textofvalue(v));
+  result.setlong(1);
+  return true;
+}
+
+bool tqfUComboBox::nameattrib(short attribute, short operation, valpasstype& params, tqitemref* item,
+                              fldval& result) {
+  if ((attribute != kAttListName && attribute != kAttDataName) ||
+      (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign && operation != kOpIsCalc))
+    return false;
+  const bool list = attribute == kAttListName;
+  if (operation == kOpGet) {
+    fldfnxn ref;
+    if (list) ref = mListVar;
+    else udGetFnXn(ref);
+    // The list variable's name alone, the data name with its file's.
+    FLDdatanametext(ref, list ? 0 : 1, result);
+    return true;
+  }
+  if (operation == kOpAssign) {
+    modified(1);
+    fldfnxn ref;
+    const bool named = FLDparmdataname(item, params, mLoc, ref);
+    if (list) {
+      // A name that is found becomes the list variable, any other clears
+      // it; either way the default lines go (the list is read later).
+      setlistvariable(ref);
+      mDefaultLines.clear();
+      inval(nullptr);
+    } else {
+      setdataname(ref);
+      if (named) udSetData(1);
+      if (state(2) & kState2Design) inval(nullptr);
+    }
+  }
   result.setlong(1);
   return true;
 }

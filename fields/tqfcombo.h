@@ -98,6 +98,7 @@ class tqfUComboBox : public tqfComboBox {
   // The list variable's own list, while one is named.
   void checkList1() override;
   void setlistvariable(const fldfnxn& ref);
+  // The entry part answers 409, 451 to 455, 501, 502, 519 and 1117.
   // 0 and 463 (always 0), 10 (always 1), 403 (a height in lines), 436
   // (the line calculation), 444 (a list variable's name and the
   // calculation, "list/calculation"), 500 (the entry text; the current
@@ -111,6 +112,11 @@ class tqfUComboBox : public tqfComboBox {
 
  private:
   bool ownattrib(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
+  // 435, the list variable by name (its name alone; assigned, a name
+  // found at the field's place, else none, the default lines cleared), and
+  // 443, the data name (with its file's name; assigned, a name that
+  // resolves, else none). False for other attributes.
+  bool nameattrib(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
   std::string mDefaultLines;
   fldfnxn mListVar;
   locptype mLoc;

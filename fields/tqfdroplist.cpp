@@ -17,6 +17,7 @@
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldevent.h"
+#include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
@@ -67,6 +68,9 @@ constexpr int32_t kMostDropLines = 50;
 constexpr short kColLineCalc = 11;
 constexpr short kAttLineCalc = 436;
 constexpr short kAttLineCalcText = 444;
+constexpr short kAttListVariable = 443;
+constexpr short kAttReserved = 463;
+constexpr short kAttStyledText = 437;
 constexpr short kOpIsCalc = 30;
 // The kind of calculation a line's text is worked out by (an expression).
 constexpr short kCalcExpression = 1;
@@ -516,8 +520,17 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
              std::min(area.right, saved.right)};
   GDIsetClipRect(ps->dc, &clip);
   GDIsetTextColor(ps->dc, GDIresolveColor(hilite ? kHiliteTextColour : spec.colour));
-  GDIdrawText(ps->dc, area.left + 1, top, reinterpret_cast<const uchar*>(text.data()),
-              static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
+  const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  if (mStyledText) {
+    // The text engine draws the line from its top left corner.
+    GDItextSpecStruct styled = spec;
+    if (hilite) styled.colour = kHiliteTextColour;
+    GDIdrawTextStruct request(ps->dc, area.left + 1, top,
+                              reinterpret_cast<const uchar*>(text.data()), length, &styled, getApp(nullptr));
+    GDIdrawTextJst(&request);
+  } else {
+    GDIdrawText(ps->dc, area.left + 1, top, reinterpret_cast<const uchar*>(text.data()), length, kJstLeft);
+  }
   GDIsetClipRect(ps->dc, &saved);
   GDIendText(ps->dc, &spec);
   return true;
@@ -703,6 +716,7 @@ tqfUDroplist* tqfUDroplist::makefld(crbtype* row, FLDcreateStruct& create, const
   hptrlock lock;
   lines.getchar(kCsetPlatform, p, n, lock, 0);
   f->setdefaultlines(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : "");
+  f->setstyledtext((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionStyledText) ? 1 : 0);
   const int32_t drop = row->getlong(kColDropLines);
   f->setdroplines(static_cast<uint16_t>(drop > 0 && drop <= kMostDropLines ? drop : 0));
   return f;
@@ -717,6 +731,10 @@ void tqfUDroplist::udSaveField(crbtype* row) {
                 static_cast<int32_t>(mDefaultLines.size()), 0);
   row->putfval(kColLines, lines);
   row->setlong(kColDropLines, droplines() == kDefaultDropLines ? 0 : droplines());
+  // The other options stay as they were (a column never set stays so).
+  const auto options = static_cast<uint32_t>(row->getlong(kColOptions));
+  if (styledtext() != ((options & kOptionStyledText) != 0))
+    row->setlong(kColOptions, static_cast<int32_t>(options ^ kOptionStyledText));
   savelinecalc(row);
 }
 
@@ -774,9 +792,56 @@ void tqfUDroplist::udVisChanged() {
   if (haswindow()) setVisible(!udInvisible());
 }
 
+void tqfDroplist::setstyledtext(uchar on) {
+  mStyledText = on ? 1 : 0;
+  inval(nullptr);
+}
+
+bool tqfUDroplist::listvariableattrib(tqitemref* item, short attribute, short operation, valpasstype& params,
+                                      fldval& result) {
+  if (attribute == kAttStyledText && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
+    fldval v;
+    if (operation == kOpAssign) {
+      modified(1);
+      const uchar on = item != nullptr && item->getparmval(1, params, v) && v.getlong() != 0 ? 1 : 0;
+      if (on != (styledtext() ? 1 : 0)) setstyledtext(on);
+    }
+    result.setlong(operation == kOpGet ? styledtext() : 1);
+    return true;
+  }
+  if (attribute == kAttReserved && operation == kOpAssign) {
+    // Stored, and the field shown again when it changes.
+    fldval v;
+    const uchar on = item != nullptr && item->getparmval(1, params, v) && v.getlong() != 0 ? 1 : 0;
+    if (on != mReserved) {
+      mReserved = on;
+      udSetData(1);
+    }
+    result.setlong(1);
+    return true;
+  }
+  if (attribute != kAttListVariable || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
+    return false;
+  fldfnxn ref;
+  if (operation == kOpGet) return FLDdatanametext(this, 0, result);
+  if (operation == kOpAssign) {
+    modified(1);
+    // A name that resolves becomes the list variable; any other clears it.
+    // Either way the default lines go.
+    const bool named = FLDparmdataname(item, params, mLoc, ref);
+    setdataname(ref);
+    mDefaultLines.clear();
+    if (named) udSetData(1);
+    inval(nullptr);
+  }
+  result.setlong(1);
+  return true;
+}
+
 bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                             fldval& result) {
   if (subItem == 0 && linecalcattrib(item, attribute, operation, params, result)) return true;
+  if (subItem == 0 && listvariableattrib(item, attribute, operation, params, result)) return true;
   const bool own = subItem == 0 && (attribute == kAttValue || attribute == kAttLineNumber || attribute == kAttDropped ||
                                     attribute == kAttDropLines || attribute == kAttDropLinesOld ||
                                     attribute == kAttDefaultLines || attribute == kAttHeight);

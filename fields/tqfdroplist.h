@@ -101,6 +101,10 @@ class tqfDroplist : public tqfld {
   virtual int32_t shownlines() { return linecount(); }
   virtual bool linechecked(int32_t) { return false; }
   virtual bool markslines() const { return false; }
+  // Lines drawn by the styled-text drawer (their escapes change colour
+  // and style, place icons, jump to columns) rather than as plain text.
+  bool styledtext() const { return mStyledText != 0; }
+  void setstyledtext(uchar on);
 
   // The border, the drop button and the current line; focused and closed,
   // the line is highlighted.
@@ -168,6 +172,7 @@ class tqfDroplist : public tqfld {
   uchar mDropped = 0;
   uchar mCancelClose = 0;
   uchar mTracking = 0;
+  uchar mStyledText = 0;
   uchar mButtonPressed = 0;
   int32_t mLineAtOpen = 0;
   std::string mSearch;
@@ -184,6 +189,8 @@ class tqfUDroplist : public tqfDroplist {
   static constexpr short kColLines = 3;
   static constexpr short kColData = 9;
   static constexpr short kColDropLines = 35;
+  static constexpr short kColOptions = 13;
+  static constexpr uint32_t kOptionStyledText = 0x2000;
 
   explicit tqfUDroplist(FLDcreateStruct* create);
   static tqfUDroplist* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
@@ -198,7 +205,7 @@ class tqfUDroplist : public tqfDroplist {
   // Shows the variable's current line.
   void udSetData(uchar redraw) override;
   // 403 (a height in lines), 410 (drop lines), 436 and 444 (the line
-  // calculation), 500 (the current line's text: assigning finds a line
+  // calculation), 437 (styled lines), 443 (the list variable), 500 (the current line's text: assigning finds a line
   // by it, case ignored), 510 (open), 511 (drop lines 1 to 50, else 5),
   // 622 (the current line's number), 743 (the default lines, while no
   // list variable is named).
@@ -208,6 +215,12 @@ class tqfUDroplist : public tqfDroplist {
   void udVisChanged() override;
 
  private:
+  // 443, the list variable: its name; assigned, a name that resolves (any
+  // other clears it), the default lines cleared. 463 (assigned only): a
+  // flag of the user class kept for its callers, the field shown again on
+  // a change. False for other attributes.
+  bool listvariableattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   std::string mDefaultLines;
   locptype mLoc;
+  uchar mReserved = 0;
 };

@@ -23,15 +23,28 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
+#include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
+#include "platform/hwnd.h"
 #include "platform/locale.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 
 namespace {
-// The notation attributes of upper-case entry and of null shown as text.
+// The notation attributes of the entry options.
+constexpr short kAttUniqueCheck = 451;
+constexpr short kAttFindOnEntry = 452;
 constexpr short kAttUpperCase = 453;
+constexpr short kAttNegativeAllowed = 454;
+constexpr short kAttZeroEmpty = 455;
 constexpr short kAttNullAsText = 471;
+constexpr short kAttSelStart = 501;
+constexpr short kAttSelEnd = 502;
+constexpr short kAttLineCount = 503;
+constexpr short kAttLength = 504;
+constexpr short kAttAutoTab = 519;
+constexpr short kAttNoContextMenu = 1117;
 // The text a null value shows as.
 constexpr int32_t kNullTextResource = 25015;
 // A value read as the type its item holds.
@@ -67,6 +80,15 @@ constexpr int32_t kMsgCharUnderPoint = 1041;
 constexpr intptr_t kAskOfEditMenu = 2;
 // A multi-line field's kind: its context menu has the seventh line.
 constexpr int32_t kKindMultiLine = 1030;
+// A masked field's kind: it never limits its input to the visible width.
+constexpr int32_t kKindMasked = 1029;
+// The attributes of horizontal scrolling and of right-to-left text.
+constexpr short kAttHScroll = 409;
+constexpr short kAttRightToLeft = 1016;
+// The window long of the extended style, and the horizontal bar.
+constexpr long kLongExStyle = -20;
+constexpr short kBarHorizontal = 0;
+constexpr long kScrollToEnd = 0x7FFFFFFF;
 // The drag mode that drags the field's data.
 constexpr uchar kDragData = 1;
 
@@ -86,23 +108,98 @@ bool tqfEdit::smCanSaveUndo = true;
 tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfEdit(kKind, create) {}
 tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   setBackgroundFill(kSolidPattern, kEditForeColour, kEditBackColour);
+  if (kind == kKindMasked) mFitWidth = 0;
 }
 
 bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
-  if (subItem == 0 && (attribute == kAttUpperCase || attribute == kAttNullAsText) &&
+  if (subItem == 0 && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign) &&
+      optionattrib(item, attribute, operation, params, result))
+    return true;
+  // Scrolling the record asked for as a scroll bar answers as the base's.
+  const bool recordscroll = attribute == kAttHScroll && operation == kOpGet && !mHScroll;
+  if (subItem == 0 && !recordscroll && (attribute == kAttHScroll || attribute == kAttRightToLeft) &&
       (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
-    uchar& option = attribute == kAttUpperCase ? mUpperCase : mNullAsText;
-    fldval v;
+    const bool hscroll = attribute == kAttHScroll;
     if (operation == kOpAssign) {
-      if (state(2) & kState2Design) modified(1);
-      if (item != nullptr && item->getparmval(1, params, v)) option = v.getlong() != 0 ? 1 : 0;
+      modified(1);
+      fldval v;
+      if (item == nullptr || !item->getparmval(1, params, v)) return false;
+      const uchar on = v.getlong() != 0 ? 1 : 0;
+      if (hscroll) sethscroll(on);
+      else setrighttoleft(on);
     }
-    result.setlong(operation == kOpGet ? option : 1);
+    result.setlong(operation == kOpGet ? (hscroll ? mHScroll : mRightToLeft) : 1);
     return true;
   }
   return udAttribSupport(item, attribute, operation, subItem, params, result) ||
          tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+}
+
+bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
+  int32_t now = 0;
+  switch (attribute) {
+    case kAttUniqueCheck: now = (mEntryFlags & kUniqueCheck) != 0; break;
+    case kAttFindOnEntry: now = (mEntryFlags & kFindOnEntry) != 0; break;
+    case kAttUpperCase: now = mUpperCase; break;
+    case kAttNegativeAllowed: now = mNegativeAllowed; break;
+    case kAttZeroEmpty: now = mZeroEmpty; break;
+    case kAttNullAsText: now = mNullAsText; break;
+    case kAttNoContextMenu: now = mNoContextMenu; break;
+    case kAttAutoTab: now = mAutoTab; break;
+    case kAttSelStart: now = mFirst; break;
+    case kAttSelEnd: now = mLast; break;
+    case kAttLineCount:
+      // A single line; the base assigns.
+      if (operation != kOpGet) return false;
+      now = 1;
+      break;
+    case kAttLength:
+      if (operation != kOpGet) return false;
+      now = static_cast<int32_t>(mText.size());
+      break;
+    default: return false;
+  }
+  if (operation == kOpGet) {
+    result.setlong(now);
+    return true;
+  }
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  modified(1);
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) return false;
+  const int32_t n = v.getlong();
+  const uchar on = n != 0 ? 1 : 0;
+  const auto entrybit = [this, on](uchar bit) { mEntryFlags = on ? mEntryFlags | bit : mEntryFlags & ~bit; };
+  switch (attribute) {
+    case kAttUniqueCheck: entrybit(kUniqueCheck); break;
+    case kAttFindOnEntry: entrybit(kFindOnEntry); break;
+    case kAttUpperCase: mUpperCase = on; break;
+    case kAttNegativeAllowed:
+      mNegativeAllowed = on;
+      // A numeric field takes a minus sign only while negatives are allowed.
+      if (mNumeric & kNumbersOnly) mNumeric = on ? mNumeric | kAllowMinus : mNumeric & ~kAllowMinus;
+      break;
+    case kAttZeroEmpty:
+      mZeroEmpty = on;
+      if (!mEdited) udSetData(1);
+      break;
+    case kAttNullAsText: mNullAsText = on; break;
+    case kAttNoContextMenu: mNoContextMenu = on; break;
+    case kAttAutoTab: setautotablength(n); break;
+    case kAttSelStart: setSelection(n, std::max(mLast, n)); break;
+    case kAttSelEnd: setSelection(std::min(mFirst, n), n); break;
+    default: break;
+  }
+  if (attribute == kAttSelStart || attribute == kAttSelEnd) {
+    mAnchor = mFirst;
+    inval(nullptr);
+  }
+  result.setlong(1);
+  return true;
 }
 
 bool tqfEdit::editable() const { return (state(2) & kState2Active) && !(state(2) & kState2ReadOnly); }
@@ -112,6 +209,106 @@ void tqfEdit::setMaxChars(int32_t n) { mMaxChars = std::clamp(n, 1, kMostChars);
 void tqfEdit::setpasswordchar(uchar c) {
   mPasswordChar = c;
   inval(nullptr);
+}
+
+bool tqfEdit::setup(FLDcreateStruct* create) {
+  if (create && mRightToLeft) create->exstyle |= kWSEscrollLeft;
+  // The record's horizontal scroll bar bit is the entry field's scrolling.
+  if (create && (create->style & kWShScroll)) {
+    mHScroll = 1;
+    mFitWidth = 0;
+  }
+  if (!tqfld::setup(create)) return false;
+  applyscrollrange();
+  return true;
+}
+
+void tqfEdit::applyscrollrange() {
+  // The unit is the font's widest character, so that one step never skips
+  // a whole character.
+  const GDItextSpecStruct spec = textspec();
+  const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
+  const int32_t unit = std::max<int32_t>(info.widMax, 1);
+  setScrollAmount(unit, info.ascent + info.descent + info.leading);
+  if (!haswindow()) return;
+  const bool scrolls = mHScroll && !(state(2) & kState2Design);
+  if (scrolls) WNDsetScrollRange(hwnd(), kBarHorizontal, 0, kScrollSpan / unit, pageUnits(0), 0);
+  else WNDsetScrollRange(hwnd(), kBarHorizontal, 0, 0, 1, 0);
+  // A right-aligned text starts at the end of the range and grows left.
+  WNDsetScrollPos(hwnd(), kBarHorizontal, scrolls && spec.justification == kJstRight ? kScrollToEnd : 0, 0);
+  mScrollOrigin = hscrollpos();
+}
+
+void tqfEdit::sethscroll(uchar on) {
+  if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, 0, 0);
+  mHScroll = on ? 1 : 0;
+  mFitWidth = !mHScroll && kind() != kKindMasked ? 1 : 0;
+  applyscrollrange();
+  inval(nullptr);
+}
+
+void tqfEdit::setrighttoleft(uchar on) {
+  mRightToLeft = on ? 1 : 0;
+  if (haswindow()) {
+    const unsigned long ex = WNDgetWindowLong(hwnd(), kLongExStyle);
+    WNDsetWindowLong(hwnd(), kLongExStyle, mRightToLeft ? ex | kWSEscrollLeft : ex & ~static_cast<unsigned long>(kWSEscrollLeft));
+  }
+  inval(nullptr);
+}
+
+int32_t tqfEdit::hscrollpos() const {
+  long pos = 0;
+  if (haswindow()) WNDgetScrollPos(hwnd(), kBarHorizontal, &pos);
+  return static_cast<int32_t>(pos);
+}
+
+qrect tqfEdit::textarea() const {
+  qrect client{0, 0, -1, -1};
+  if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  return qrect{client.top + kTextInsetV, client.left + kTextInsetH, client.bottom - kTextInsetV,
+               client.right - kTextInsetH};
+}
+
+int32_t tqfEdit::shownwidth(const std::string& shown, int32_t n) const {
+  n = std::clamp(n, 0, static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX)));
+  if (n == 0) return 0;
+  const GDItextSpecStruct spec = textspec();
+  return GDItextWidth(reinterpret_cast<const uchar*>(shown.data()), static_cast<int16_t>(n), &spec);
+}
+
+int32_t tqfEdit::leftedge() const {
+  const std::string shown = displaytext();
+  const int32_t width = shownwidth(shown, static_cast<int32_t>(shown.size()));
+  const qrect area = textarea();
+  int32_t x = area.left;
+  if (textspec().justification == kJstRight) x = area.right + 1 - width;
+  else if (textspec().justification == kJstCentre) x = (area.left + area.right + 1) / 2 - width / 2;
+  // Scrolling shifts the text by whole units.
+  return x + scrollunit(0) * (mScrollOrigin - hscrollpos());
+}
+
+int32_t tqfEdit::charx(int32_t pos) const {
+  const std::string shown = displaytext();
+  const int32_t before = shownwidth(shown, pos);
+  return leftedge() + (mRightToLeft ? shownwidth(shown, static_cast<int32_t>(shown.size())) - before : before);
+}
+
+int32_t tqfEdit::caretpos() const { return mAnchor == mLast ? mFirst : mLast; }
+
+void tqfEdit::scrollTo(int32_t pos) {
+  if (!mHScroll || !haswindow() || (state(2) & kState2Design)) return;
+  const int32_t at = mMask ? mMask->dataToDisplayIndex(pos) : pos;
+  const int32_t x = charx(at);
+  const qrect area = textarea();
+  const int32_t unit = std::max(scrollunit(0), 1);
+  const int32_t now = hscrollpos();
+  int32_t target = now;
+  if (x < area.left) target = now - (area.left - x) / unit - 1;
+  else if (x > area.right) target = now + (x - area.right) / unit + 1;
+  if (target == now) return;
+  inval(nullptr);
+  scroll(hwnd(), kWMhScroll, kSBthumbPosition, target, 1);
+  checkcaret();
 }
 
 std::string tqfEdit::measuredtext() const {
@@ -137,9 +334,60 @@ void tqfEdit::setSelection(int32_t first, int32_t last) {
   mFirst = std::clamp(first, 0, size);
   mLast = std::clamp(last, 0, size);
   if (mFirst > mLast) std::swap(mFirst, mLast);
+  checkcaret();
+}
+
+void tqfEdit::checkcaret() {
+  if (!haswindow()) return;
+  // The caret shows only in an editable field with the focus and nothing
+  // selected; a selection is shown by its highlight instead.
+  if (!editable() || !hasfocus() || mFirst != mLast || (state(2) & kState2Design)) {
+    WNDdestroyCaret(hwnd());
+    return;
+  }
+  const qrect r = caretrect();
+  WNDcreateCaret(hwnd(), r.right - r.left + 1, r.bottom - r.top + 1);
+  qpoint at{r.top, r.left};
+  WNDsetCaretPos(&at);
+  WNDshowCaret();
+}
+
+qrect tqfEdit::caretrect() const {
+  qrect r = textarea();
+  const std::string shown = displaytext();
+  const int32_t at = std::min(mMask ? mMask->dataToDisplayIndex(mFirst) : mFirst, static_cast<int32_t>(shown.size()));
+  // The insertion caret stands a pixel before the character; overwriting,
+  // it is a block over the character (a pixel wide past the end).
+  const int32_t x = charx(at) - (overwritecaret() ? 0 : 1);
+  r.left = r.right = x;
+  if (overwritecaret()) {
+    const int32_t w = at < static_cast<int32_t>(shown.size()) ? shownwidth(shown, at + 1) - shownwidth(shown, at) : 1;
+    if (mRightToLeft) r.left = x - w;
+    else r.right = x + w - 1;
+  }
+  return r;
+}
+
+void tqfEdit::trimspaces() {
+  if (!mTrimSpaces || mText.size() > kMostTrimmed) return;
+  const size_t lead = mText.find_first_not_of(' ');
+  if (lead == std::string::npos) {
+    if (mText.empty()) return;
+    mText.clear();
+    setSelection(0, 0);
+    return;
+  }
+  const size_t tail = mText.find_last_not_of(' ');
+  if (lead == 0 && tail + 1 == mText.size()) return;
+  mText = mText.substr(lead, tail + 1 - lead);
+  // The selection moves left with the spaces taken off the front.
+  const auto moved = static_cast<int32_t>(lead);
+  setSelection(mFirst - moved, mLast - moved);
+  inval(nullptr);
 }
 
 int16_t tqfEdit::checkValue(uchar) {
+  trimspaces();
   fldfnxn ref;
   // Only what the user changed is stored: a value a method put into the
   // item while the field was current is not overwritten by the text the
@@ -154,7 +402,7 @@ int16_t tqfEdit::checkValue(uchar) {
     v.setnull(kCharacter, 0);
   else
     v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
-  if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
+  if (!convFval(v, ref) || dmcPutfval(ref, v) != 0) return kErrNoConversion;
   // A validation that gives 0 refuses the value: the old one is stored
   // back, the field beeps and keeps the focus.
   if (mValidation.gettype() == fftCalculation) {
@@ -185,7 +433,11 @@ void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 void tqfEdit::udSetData(uchar redraw) {
   tqfld::udSetData(redraw);
   // A null value shows as the null text when the field is asked to.
-  settext(mNullAsText && getshown().isnull() ? nulltext() : textof(getshown()));
+  const fldval& shown = getshown();
+  // A zero shows as nothing with zeroEmpty.
+  const bool zero = mZeroEmpty && (shown.gettype() == kNumber || shown.gettype() == kInteger) && !shown.isnull() &&
+                    fldval(shown).getlong() == 0;
+  settext(mNullAsText && shown.isnull() ? nulltext() : zero ? std::string() : textof(shown));
   if (redraw) inval(nullptr);
 }
 
@@ -216,12 +468,14 @@ void tqfEdit::settext(const std::string& text) {
   mEdited = false;
   mFirst = mLast = 0;
   inval(nullptr);
+  checkcaret();
 }
 
 void tqfEdit::saveUndo() {
   mUndo = mText;
   mUndoFirst = mFirst;
   mUndoLast = mLast;
+  mUndoScroll = hscrollpos();
   mHasUndo = true;
 }
 
@@ -230,9 +484,14 @@ void tqfEdit::undo() {
   std::swap(mText, mUndo);
   std::swap(mFirst, mUndoFirst);
   std::swap(mLast, mUndoLast);
+  // The text comes back scrolled as it was.
+  const int32_t scrolled = hscrollpos();
+  if (haswindow() && mUndoScroll != scrolled) scroll(hwnd(), kWMhScroll, kSBthumbPosition, mUndoScroll, 1);
+  mUndoScroll = scrolled;
   setSelection(mFirst, mLast);
   mEdited = true;
   inval(nullptr);
+  scrollTo(caretpos());
 }
 
 int32_t tqfEdit::insertText(std::string text) {
@@ -243,6 +502,31 @@ int32_t tqfEdit::insertText(std::string text) {
     text.resize(static_cast<size_t>(std::max(most - len, 0)));
     beep = true;
   }
+  if (mFitWidth && haswindow() && !text.empty()) {
+    // Only what fits in the visible width goes in: the longest prefix.
+    const qrect area = textarea();
+    const int32_t room = area.right - area.left + 1;
+    std::string kept = mText;
+    kept.erase(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst));
+    const auto shown = [this](const std::string& t) {
+      return mPasswordChar ? std::string(std::min<size_t>(t.size(), kMostPasswordChars), static_cast<char>(mPasswordChar)) : t;
+    };
+    const int32_t used = shownwidth(shown(kept), static_cast<int32_t>(kept.size()));
+    const auto fits = [&](size_t n) {
+      const std::string part = shown(text.substr(0, n));
+      return used + shownwidth(part, static_cast<int32_t>(part.size())) <= room;
+    };
+    if (!fits(text.size())) {
+      size_t lo = 0, hi = text.size() - 1;
+      while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (fits(mid)) lo = mid;
+        else hi = mid - 1;
+      }
+      text.resize(lo);
+      beep = true;
+    }
+  }
   if (mAutoTab > 0 && len + static_cast<int32_t>(text.size()) >= mAutoTab) {
     text.resize(static_cast<size_t>(std::clamp(mAutoTab - len, 0, static_cast<int32_t>(text.size()))));
     tab = true;
@@ -252,6 +536,7 @@ int32_t tqfEdit::insertText(std::string text) {
   // Nothing changes when nothing can go in and nothing was selected.
   if (!text.empty() || mFirst != mLast) replaceSelection(text);
   inval(nullptr);
+  scrollTo(mFirst);
   if (beep) {
     mRefused++;
     bellp();
@@ -274,6 +559,7 @@ void tqfEdit::replaceSelection(const std::string& text) {
   mEdited = true;
   mText.replace(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst), text);
   mFirst = mLast = mFirst + static_cast<int32_t>(text.size());
+  checkcaret();
 }
 
 bool tqfEdit::copySelection() {
@@ -398,17 +684,21 @@ int32_t tqfEdit::contextMenuRequest(FLDcontextMenuRequest& request) {
 int32_t tqfEdit::ptToChar(const qpoint& point) const {
   const std::string shown = mMask ? displaytext() : measuredtext();
   if (shown.empty()) return 0;
-  const GDItextSpecStruct spec = textspec();
-  const auto* p = reinterpret_cast<const uchar*>(shown.data());
-  const int32_t x = point.h - kTextInsetH;
-  // The character whose cell holds x, its left half before it.
-  int32_t previous = 0;
-  for (int32_t i = 1; i <= static_cast<int32_t>(shown.size()); i++) {
-    const int32_t right = GDItextWidth(p, static_cast<int16_t>(i), &spec);
-    if (x < (previous + right) / 2) return i;
-    previous = right;
+  const auto n = static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX));
+  // The distance into the text along its direction: from its left edge,
+  // or for right-to-left text from its right edge.
+  const int32_t left = leftedge();
+  const int32_t x = mRightToLeft ? left + shownwidth(shown, n) - point.h : point.h - left;
+  // The first character whose centre lies after x (a binary search over
+  // the widths of prefixes): the position before it.
+  int32_t lo = 0, hi = n;
+  while (lo < hi) {
+    const int32_t m = (lo + hi) / 2;
+    const int32_t before = shownwidth(shown, m), after = shownwidth(shown, m + 1);
+    if (x < (before + after) / 2) hi = m;
+    else lo = m + 1;
   }
-  return static_cast<int32_t>(shown.size()) + 1;
+  return lo + 1;
 }
 
 // ---------------------------------------------------------------- drag and drop
@@ -525,6 +815,10 @@ bool tqfEdit::typeChar(uchar c) {
     }
   }
   if (!canReplaceSelection(c)) return false;
+  // Overwriting, the character after the selection goes too (a mask
+  // places its characters itself).
+  if (!mMask && mOverwrite && mFirst < static_cast<int32_t>(mText.size()))
+    mLast = std::min(mLast + 1, static_cast<int32_t>(mText.size()));
   // A pause in typing starts a new undo step.
   if (smCanSaveUndo && TickCount() - sUndoTime > kUndoPause) {
     saveUndo();
@@ -558,13 +852,31 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
         replaceSelection(std::string());
       }
       inval(nullptr);
+      scrollTo(mFirst);
       return true;
-    default:
-      if (const int32_t action = mapCursorKey(k->getvchar(), k->isoption(), k->iscontrol()); action != 0) {
-        cursoraction(action, k->isshift());
-        inval(nullptr);
+    case vkHelp:
+      // The key at the insert key's place switches overwriting.
+      if (!editable()) return tqfld::key(hwnd, msg, k, mayRunMethods);
+      setoverwrite(!mOverwrite);
+      return true;
+    default: {
+      vchar vk = k->getvchar();
+      // In right-to-left text the left key moves towards the end.
+      if (mRightToLeft && (vk == vkLeft || vk == vkRight)) vk = vk == vkLeft ? vkRight : vkLeft;
+      const int32_t action = mapCursorKey(vk, k->isoption(), k->iscontrol());
+      if (action == kActScrollLeft || action == kActScrollRight) {
+        // A step of horizontal scrolling; the selection stays.
+        if (mHScroll && haswindow())
+          scroll(hwnd, kWMhScroll, action == kActScrollLeft ? kSBlineUp : kSBlineDown, 0, 1);
         return true;
       }
+      if (action != 0) {
+        cursoraction(action, k->isshift());
+        inval(nullptr);
+        scrollTo(caretpos());
+        return true;
+      }
+    }
       return tqfld::key(hwnd, msg, k, mayRunMethods);
   }
 }
@@ -706,6 +1018,8 @@ bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, ucha
         p = mAnchor < p ? end + 1 : start;
       setSelection(mAnchor, p);
       inval(nullptr);
+      // Dragging past either end scrolls the text along.
+      scrollTo(p);
       return true;
     }
     case kWMlButtonUp:
@@ -722,6 +1036,7 @@ void tqfEdit::setFocus() {
   tqfld::setFocus();
   if (!mHasUndo) saveUndo();
   inval(nullptr);
+  checkcaret();
 }
 
 void tqfEdit::killFocus() {
@@ -729,6 +1044,7 @@ void tqfEdit::killFocus() {
   mUndo.clear();
   mHasUndo = false;
   inval(nullptr);
+  if (haswindow()) WNDdestroyCaret(hwnd());
 }
 
 bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -736,27 +1052,31 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect client;
   WNDgetClientRect(hwnd, &client);
   const std::string shown = displaytext();
-  const auto* text = reinterpret_cast<const uchar*>(shown.data());
   const auto length = static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX));
+  // Right-to-left text is laid from the right: its characters are drawn
+  // in the opposite order, each where hit testing finds it.
+  const std::string drawn = mRightToLeft ? std::string(shown.rbegin(), shown.rend()) : shown;
+  const auto* text = reinterpret_cast<const uchar*>(drawn.data());
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
-  const int32_t x = client.left + kTextInsetH, top = client.top + kTextInsetV;
+  const int32_t x = leftedge(), top = client.top + kTextInsetV;
+  const int32_t width = shownwidth(shown, length);
   // The selection, in display positions.
   int32_t from = mMask ? mMask->dataToDisplayIndex(mFirst) : mFirst;
   int32_t to = mMask ? mMask->dataToDisplayIndex(mLast) : mLast;
   from = std::clamp(from, 0, static_cast<int32_t>(length));
   to = std::clamp(to, from, static_cast<int32_t>(length));
-  if (hasfocus() && from < to) {
-    const int32_t left = x + GDItextWidth(ps->dc, text, static_cast<int16_t>(from));
-    const int32_t right = x + GDItextWidth(ps->dc, text, static_cast<int16_t>(to)) - 1;
-    theme::fill(ps->dc, qrect{client.top, left, client.bottom, right}, GDIresolveColor(kHiliteColour));
-  }
+  const int32_t wfrom = shownwidth(shown, from), wto = shownwidth(shown, to);
+  const int32_t hilite = mRightToLeft ? x + width - wto : x + wfrom;
+  if (hasfocus() && from < to)
+    theme::fill(ps->dc, qrect{client.top, hilite, client.bottom, hilite + wto - wfrom - 1},
+                GDIresolveColor(kHiliteColour));
   GDIsetTextColor(ps->dc, GDIresolveColor(displaycolour()));
   GDIdrawText(ps->dc, x, top, text, length, kJstLeft);
   if (hasfocus() && from < to) {
-    const int32_t left = x + GDItextWidth(ps->dc, text, static_cast<int16_t>(from));
     GDIsetTextColor(ps->dc, GDIresolveColor(kHiliteTextColour));
-    GDIdrawText(ps->dc, left, top, text + from, static_cast<int16_t>(to - from), kJstLeft);
+    const int32_t first = mRightToLeft ? length - to : from;
+    GDIdrawText(ps->dc, hilite, top, text + first, static_cast<int16_t>(to - from), kJstLeft);
   }
   GDIendText(ps->dc, &spec);
   return true;

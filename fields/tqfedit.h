@@ -63,6 +63,12 @@ class tqfEdit : public tqfld {
   // Typed and pasted characters go in in upper case (attribute 453).
   bool uppercase() const { return mUpperCase != 0; }
   void setuppercase(uchar on) { mUpperCase = on; }
+  // A zero shows as an empty text (attribute 455).
+  bool zeroempty() const { return mZeroEmpty != 0; }
+  void setzeroempty(uchar on) { mZeroEmpty = on; }
+  // The numeric filter takes a minus sign (attribute 454).
+  bool negativeallowed() const { return mNegativeAllowed != 0; }
+  void setnegativeallowed(uchar on) { mNegativeAllowed = on; }
   // A null value shows as the null text, and that text entered stores
   // null (attribute 471).
   bool nullastext() const { return mNullAsText != 0; }
@@ -79,6 +85,46 @@ class tqfEdit : public tqfld {
   void settextdrop(uchar on) { mTextDrop = on; }
   void setanydrop(uchar on) { mAnyDrop = on; }
   void setnocontextmenu(uchar on) { mNoContextMenu = on; }
+
+  // Horizontal scrolling (attribute 409): a text wider than the field
+  // scrolls by whole scroll units (the font's widest character) so that
+  // the caret stays in view, over a range of 0 .. kScrollSpan / unit; a
+  // right-aligned field starts at the end of its range, so that its text
+  // grows to the left. Without it, only what fits in the visible width is
+  // taken (fit to width; a masked field never limits by width).
+  static constexpr int32_t kScrollSpan = 30000;
+  bool hscroll() const { return mHScroll != 0; }
+  void sethscroll(uchar on);
+  bool fitwidth() const { return mFitWidth != 0; }
+  // Right to left (attribute 1016): the first character stands rightmost
+  // and the text runs leftwards; the left and right keys swap.
+  bool righttoleft() const { return mRightToLeft != 0; }
+  void setrighttoleft(uchar on);
+  // The scroll position at which the text is not shifted, and the current
+  // one (0 without a window).
+  int32_t scrollorigin() const { return mScrollOrigin; }
+  int32_t hscrollpos() const;
+  // The x (client coordinates) at which the text starts, by the
+  // justification and the scroll position, and the x of a position.
+  int32_t leftedge() const;
+  int32_t charx(int32_t pos) const;
+  // Scrolls so that a position is in view (with horizontal scrolling).
+  void scrollTo(int32_t pos);
+  // The caret: shown at the insertion point of an editable field that has
+  // the focus and nothing selected, else taken away; its rectangle in
+  // client coordinates (a block over the character while overwriting).
+  void checkcaret();
+  qrect caretrect() const;
+  virtual bool overwritecaret() const { return mOverwrite != 0; }
+  // Overwrite: a typed character replaces the selection and the character
+  // after it (at the end it is added). The help key switches it.
+  bool overwrite() const { return mOverwrite != 0; }
+  void setoverwrite(uchar on) {
+    mOverwrite = on ? 1 : 0;
+    checkcaret();
+  }
+  // The window, then the scroll units from the font and the scroll range.
+  bool setup(FLDcreateStruct* create) override;
 
   // Undo: an undo point is the text and selection as they are; undo
   // exchanges it with the text (a second undo redoes). Points are taken on
@@ -197,12 +243,22 @@ class tqfEdit : public tqfld {
   uchar entryflags() const { return mEntryFlags; }
   void setentryflags(uchar flags) { mEntryFlags = flags; }
 
+  // Leading and trailing spaces go when the value is checked (a text of
+  // at most kMostTrimmed characters); on at first.
+  static constexpr size_t kMostTrimmed = 254;
+  bool trimsspaces() const { return mTrimSpaces != 0; }
+  void settrimspaces(uchar on) { mTrimSpaces = on; }
+  void trimspaces();
+
   // Checks and stores the typed text when the field of a user window that
   // shows a data item is left: the text converted to the item's type is
   // stored and shown again in its normal form. 0 when accepted; 1 when it
   // does not convert (nothing is stored). A text the user did not change
   // since it was loaded is not stored.
   virtual int16_t checkValue(uchar fromOk);
+  // The entered text as the value to store into the item ref names: left
+  // to the item's own conversion here; false when it cannot be one.
+  virtual bool convFval(fldval&, fldfnxn&) { return true; }
   // Leaving the field (4) checks and stores its value; a refused value
   // keeps the field current.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
@@ -210,6 +266,10 @@ class tqfEdit : public tqfld {
  protected:
   // The text becomes text as the user's change (undo keeps the old one).
   void settypedtext(const std::string& text);
+  // Fit to width: the opposite of horizontal scrolling, unless a subclass
+  // turns it off.
+  uchar mFitWidth = 1;
+  uchar mOverwrite = 0;
 
  private:
   // Replaces the selection by text, the old text kept for undo; the
@@ -252,9 +312,30 @@ class tqfEdit : public tqfld {
   int32_t mAnchor = 0;
   uchar mUpperCase = 0;
   uchar mNullAsText = 0;
+  uchar mNegativeAllowed = 0;
+  uchar mZeroEmpty = 0;
+  // The entry options' attributes: 451 unique check, 452 find on entry,
+  // 453 upper case, 454 negatives allowed, 455 zero shown empty, 471 null
+  // as text, 501 and 502 the selection's ends, 503 the line count (1), 504
+  // the length, 519 the auto-tab length, 1117 no context menu. False for
+  // any other.
+  bool optionattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   fldval mValidation;
   locptype mValidationLoc;
   uchar mSelectWords = 0;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;
+  int32_t mUndoScroll = 0;
+  uchar mTrimSpaces = 1;
+  uchar mHScroll = 0;
+  uchar mRightToLeft = 0;
+  int32_t mScrollOrigin = 0;
+  // The text area: the client rectangle less the text's inset.
+  qrect textarea() const;
+  // The width of the text as shown, and of its first n characters.
+  int32_t shownwidth(const std::string& shown, int32_t n) const;
+  // The caret's end of the selection.
+  int32_t caretpos() const;
+  // The scroll units from the font, and the range and origin from them.
+  void applyscrollrange();
 };

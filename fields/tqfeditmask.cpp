@@ -11,6 +11,8 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/text/dates.h"
 #include "core/text/dispfmt.h"
 #include "core/text/machine.h"
 #include "core/text/unicode.h"
@@ -227,18 +229,43 @@ std::string tqfEditMask::formatted() const {
       out = str255(static_cast<short>(n), buffer, kCsetNative);
       break;
     }
+    case kModeDate: {
+      // The value read as a date (typed in the mask's date format when
+      // the item holds dates), shown in the display format.
+      datestamptype d{};
+      if (!readdate(d)) return isEmpty() ? std::string() : value;
+      if (gettext().empty()) return std::string();
+      str255 shown = format;
+      fldval::convdfstr(shown, 0);
+      datestr(d, shown, out);
+      break;
+    }
     default:
-      // Dates show as they are typed.
       return value;
   }
   mColour = static_cast<uint32_t>(colour);
   return platformof(out);
 }
 
+bool tqfEditMask::readdate(datestamptype& d) const {
+  fldfnxn ref;
+  finfotype info;
+  const bool dates = const_cast<tqfEditMask*>(this)->udGetFnXn(ref) && dmcGetftyp(ref, info, nullptr) &&
+                     info.type == kDate;
+  const str255 text = nativeof(gettext());
+  if (dates && !mDateFormat.empty()) return typeddate(d);
+  fldval v;
+  v.setchar(text, 0);
+  uchar ok = 0;
+  v.getdate(d, dates ? info.subtype : kDatetime, &ok);
+  return ok != 0;
+}
+
 void tqfEditMask::setFocus() {
   tqfEdit::setFocus();
   // A field that is not right-justified types over what it holds.
   mOverwrite = textspec().justification != kJstRight ? 1 : 0;
+  checkcaret();
 }
 
 bool tqfEditMask::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
@@ -346,6 +373,60 @@ bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
     }
   }
   return tqfEdit::udException(operation, attribute, value);
+}
+
+namespace {
+// The type of the item a reference names (none: fftNone).
+finfotype typeofitem(fldfnxn& ref) {
+  finfotype info;
+  if (!dmcGetftyp(ref, info, nullptr)) info.type = fftNone;
+  return info;
+}
+}  // namespace
+
+bool tqfEditMask::typeddate(datestamptype& d) const {
+  str255 typed = nativeof(mDateFormat);
+  fldval::convdfstr(typed, 0);
+  // The data as typed, or with the mask's literals among it.
+  if (checkdate(nativeof(gettext()), kDateDefault, typed, d)) return true;
+  return editmask() != nullptr && checkdate(nativeof(tqfEdit::displaytext()), kDateDefault, typed, d);
+}
+
+bool tqfEditMask::convFval(fldval& value, fldfnxn& ref) {
+  const finfotype info = typeofitem(ref);
+  if (isEmpty()) {
+    if (info.type != fftNone) value.setempty(info.type, info.subtype);
+    return true;
+  }
+  if (info.type != kDate || mDateFormat.empty()) return true;
+  datestamptype d{};
+  if (!typeddate(d)) return false;
+  value.setdate(d, info.subtype);
+  return true;
+}
+
+void tqfEditMask::udSetData(uchar redraw) {
+  tqfEdit::udSetData(redraw);
+  fldfnxn ref;
+  if (editmask() == nullptr || mDateFormat.empty() || !udGetFnXn(ref) || typeofitem(ref).type != kDate) return;
+  fldval value;
+  if (dmcGetfval(ref, kDate, kDatetime, value) != 0 || value.isnull() || value.isempty()) return;
+  datestamptype d{};
+  value.getdate(d, kDatetime);
+  str255 typed = nativeof(mDateFormat), shown;
+  fldval::convdfstr(typed, 0);
+  datestr(d, typed, shown);
+  // The date as typed through the mask: its characters at the mask's
+  // placeholders, the literals left out.
+  const std::string display = platformof(shown);
+  std::string data;
+  for (int32_t i = 0; i < static_cast<int32_t>(display.size()); i++) {
+    const int32_t at = editmask()->displayToDataIndex(i);
+    if (at < editmask()->placeholders() && editmask()->dataToDisplayIndex(at) == i)
+      data.push_back(display[static_cast<size_t>(i)]);
+  }
+  settext(data);
+  if (redraw) inval(nullptr);
 }
 
 int16_t tqfEditMask::checkValue(uchar fromOk) {

@@ -13,6 +13,7 @@
 #include "fields/tqfedit.h"
 
 class crbtype;
+struct datestamptype;
 class tqappfile;
 
 class tqfEditMask : public tqfEdit {
@@ -55,7 +56,6 @@ class tqfEditMask : public tqfEdit {
   // Gaining the focus turns overwrite on unless the field is
   // right-justified.
   void setFocus() override;
-  bool overwrite() const { return mOverwrite != 0; }
   // In overwrite mode a typed character replaces the one at the caret;
   // the decimal point key of a numeric mask lines the digits typed up
   // before the mask's decimal point (padded with zeros in front, a beep
@@ -63,6 +63,12 @@ class tqfEditMask : public tqfEdit {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // A mask that is not filled refuses the leave and keeps the focus.
   int16_t checkValue(uchar fromOk) override;
+  // An empty field stores the empty value of the item's type; a date item
+  // with a date format reads the text in it (false when it is no date).
+  bool convFval(fldval& value, fldfnxn& ref) override;
+  // A date item with a date format is loaded in it, its mask's literals
+  // left out.
+  void udSetData(uchar redraw) override;
   // 724 display format, 725 input mask, 726 format mode, 927 empty
   // allowed.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -90,12 +96,18 @@ class tqfEditMask : public tqfEdit {
   // A valid display format for the current mode (a date format always is).
   bool validformat(const std::string& text) const;
   std::string formatted() const;
+  // The value as a date: read in the mask's date format when the field's
+  // item holds dates and there is one, else as the item's type reads it.
+  // False when it is no date.
+  bool readdate(datestamptype& d) const;
+  // The text read in the mask's date format, with or without the mask's
+  // literals.
+  bool typeddate(datestamptype& d) const;
   std::string mFormat;
   std::string mDateFormat;
   std::string mMaskText;
   int32_t mMode = kModeNumber;
   uchar mEmptyAllowed = 0;
-  uchar mOverwrite = 0;
   mutable uint32_t mColour = 0;
   locptype mLoc;
 };

@@ -12,6 +12,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldevent.h"
+#include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/clipboard.h"
@@ -36,6 +37,10 @@ constexpr short kAttCache = 930;
 constexpr short kAttFormat = 931;
 constexpr short kAttAlignment = 986;
 constexpr short kAttKeepAspect = 987;
+constexpr short kAttScrollH = 409;
+constexpr short kAttScrollV = 410;
+constexpr short kAttDataName = 443;
+constexpr long kLongStyle = -16;
 constexpr short kFirstAlignConst = 1088, kLastAlignConst = 1096;
 constexpr short kOpList = 29;
 // A value read as the type its column holds.
@@ -368,6 +373,47 @@ bool tqfUpicture::udAttrib(tqitemref* item, short attribute, short operation, sh
   const bool own = attribute == kAttCalc || attribute == kAttCalculated || attribute == kAttNoScale ||
                    attribute == kAttPicture || attribute == kAttCache || attribute == kAttFormat ||
                    attribute == kAttAlignment || attribute == kAttKeepAspect;
+  if (subItem == 0 && (attribute == kAttScrollH || attribute == kAttScrollV) && operation != kOpAssign)
+    return udAttribSupport(item, attribute, operation, subItem, params, result);
+  if (subItem == 0 && (attribute == kAttScrollH || attribute == kAttScrollV)) {
+    // The bars by the common attributes; a change of them resets the
+    // scroll range, and of the way the picture is drawn, its place.
+    const auto before = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) : 0u;
+    const bool unscaled = unscaledbars();
+    const bool done = udAttribSupport(item, attribute, operation, subItem, params, result);
+    const auto after = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) : 0u;
+    if (after != before) setPicturesScrollRange();
+    if (unscaled != unscaledbars() || (after != before && alignment() != 0)) {
+      if (haswindow()) {
+        WNDsetScrollPos(hwnd(), 0, 0, 1);
+        WNDsetScrollPos(hwnd(), 1, 0, 1);
+      }
+      inval(nullptr);
+    }
+    return done;
+  }
+  if (subItem == 0 && attribute == kAttDataName &&
+      (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
+    fldfnxn ref;
+    if (operation == kOpGet) return FLDdatanametext(this, 1, result);
+    if (operation == kOpAssign) {
+      modified(1);
+      fldfnxn now;
+      udGetFnXn(now);
+      str255 was, named;
+      if (!now.isempty1()) dmcGetname(now, 1, was);
+      // A different name that resolves replaces the data name.
+      const bool resolved = FLDparmdataname(item, params, mLoc, ref);
+      if (resolved) dmcGetname(ref, 1, named);
+      if (resolved && named.view() != was.view()) {
+        setdataname(ref);
+        udSetData(1);
+        if (state(2) & kState2Design) inval(nullptr);
+      }
+    }
+    result.setlong(1);
+    return true;
+  }
   if (subItem != 0 || !own) return tqfPicture::udAttrib(item, attribute, operation, subItem, params, result);
   const bool design = (state(2) & kState2Design) != 0;
   switch (operation) {

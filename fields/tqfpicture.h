@@ -67,9 +67,10 @@ class tqfPicture : public tqfld {
   // The field's picture changed by the user: the user class stores it.
   virtual void picturechanged() {}
   bool unscaled() const;
+  // Drawn at its own size with scroll bars.
+  bool unscaledbars() const;
 
  private:
-  bool unscaledbars() const;
   std::string mPicture;
   std::string mUndo;
   bool mHasUndo = false;

@@ -7,7 +7,10 @@
 #include <algorithm>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/stdfields.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
 #include "platform/gdibuttons.h"
@@ -22,6 +25,19 @@ constexpr uint32_t kInactiveText = 0x80000011;
 constexpr int32_t kTextIndent = 3;
 constexpr int16_t kBorderOwn = 255;
 constexpr short kAttMultiSelect = 463;
+constexpr short kAttListVariable = 443;
+constexpr int32_t kEvLeaving = 4;
+constexpr short kAttContents = 500;
+constexpr short kAttScrollV = 410;
+constexpr short kAttFont = 465;
+constexpr short kAttAlign = 468;
+constexpr short kAttBorderKind = 494;
+constexpr short kAttTextColour = 721;
+// Border kinds whose measures a new kind sets: the shadow (its offsets
+// and colour) and the two bevels.
+constexpr int16_t kBorderShadow = 8, kBorderBevelA = 4, kBorderBevelB = 5;
+constexpr int32_t kBorderMeasure = 2;
+constexpr uint32_t kShadowColour = 0x80000034;
 
 }  // namespace
 
@@ -137,6 +153,55 @@ bool tqfUpoplist::udAttrib(tqitemref* item, short attribute, short operation, sh
                            fldval& result) {
   if (subItem != 0) return tqfPoplist::udAttrib(item, attribute, operation, subItem, params, result);
   if (linecalcattrib(item, attribute, operation, params, result)) return true;
+  if (attribute == kAttBorderKind && operation == kOpAssign) {
+    // A new kind is given to the window too, with the measures it takes.
+    const int16_t before = borderkind();
+    const bool done = udAttribSupport(item, attribute, operation, subItem, params, result);
+    if (done && result.getlong() == 1 && borderkind() != before && haswindow()) {
+      WNDborderStruct spec;
+      WNDgetBorderSpec(frameHwnd(), &spec);
+      spec.style = borderkind();
+      if (spec.style == kBorderShadow) {
+        spec.widthA = spec.widthB = kBorderMeasure;
+        spec.colour = kShadowColour;
+      } else if (spec.style == kBorderBevelA || spec.style == kBorderBevelB) {
+        spec.widthA = spec.widthB = spec.widthC = kBorderMeasure;
+      }
+      WNDsetBorderSpec(frameHwnd(), &spec, 1);
+    }
+    if (done) inval(nullptr);
+    return done;
+  }
+  // The border, the bar and the text settings are every field's.
+  if (attribute == kAttBorderKind || attribute == kAttScrollV || (attribute >= kAttFont && attribute <= kAttAlign) ||
+      attribute == kAttTextColour)
+    return udAttribSupport(item, attribute, operation, subItem, params, result);
+  if (attribute == kAttListVariable && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
+    fldfnxn ref;
+    if (operation == kOpGet) return FLDdatanametext(this, 1, result);
+    if (operation == kOpAssign) {
+      modified(1);
+      // A name that resolves becomes the list variable; any other changes
+      // nothing.
+      if (!FLDparmdataname(item, params, mLoc, ref)) {
+        result.setlong(0);
+        return true;
+      }
+      setdataname(ref);
+      udSetData(1);
+      if (state(2) & kState2Design) inval(nullptr);
+    }
+    result.setlong(1);
+    return true;
+  }
+  if (attribute == kAttContents && (operation == kOpGet || operation == kOpCanAssign)) {
+    // The list variable's list as a list value of its own.
+    fldfnxn ref;
+    if (operation == kOpCanAssign) result.setlong(0);
+    else if (!udGetFnXn(ref) || dmcGetfval(ref, kList, 0, result) != 0 || result.gettype() != kList)
+      result.setempty(kList, 0);
+    return true;
+  }
   if (attribute != kAttMultiSelect || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return tqfPoplist::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpGet) {
@@ -156,6 +221,12 @@ bool tqfUpoplist::udAttrib(tqitemref* item, short attribute, short operation, sh
   }
   result.setlong(1);
   return true;
+}
+
+void tqfUpoplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  fldfnxn ref;
+  if (replacement == nullptr && code == kEvLeaving && udGetFnXn(ref)) dmrAutopublish(ref);
+  tqfPoplist::sendc(code, key, replacement);
 }
 
 void tqfUpoplist::udVisChanged() {

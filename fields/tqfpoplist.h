@@ -61,7 +61,12 @@ class tqfUpoplist : public tqfPoplist {
   void checkList1() override { bindlistvariable(); }
   // Read-only in enter-data mode 2 or when the user made it so.
   void udVisChanged() override;
-  // 436 and 444 (the line calculation), 463 (multiple selection).
+  // Leaving the field (4) publishes its list variable to the libraries
+  // that publish their data as it changes.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // 436 and 444 (the line calculation), 443 (the list variable: its name
+  // with its file's; assigned, a name that resolves), 463 (multiple
+  // selection), 500 (the list variable's list, read only).
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
 

@@ -21,6 +21,7 @@
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -288,22 +289,165 @@ std::string tqfPush::caption() const {
   return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
-bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
-  if (ps == nullptr || ps->dc == nullptr) return true;
-  qrect r;
-  WNDgetClientRect(hwnd, &r);
+namespace {
+// The frames of the button styles.
+enum : int32_t {
+  kStyleFrameless = 0, kStylePush = 1, kStyleHeading = 4, kStyleCombo = 5, kStyleSmallBevel = 6,
+  kStyleOwnColours = 7, kStyleLargeBevel = 8, kStyleFlat = 20, kStyleToolFirst = 21, kStyleToolLast = 24,
+  kStyleLast = 24
+};
+// A flat button's fill where its back colour is the default, and its
+// frames (border kinds) released and pressed.
+constexpr uint32_t kFlatFace = 0x80000033;
+constexpr int16_t kFlatFrame = 10, kFlatPressedFrame = 9;
+// The tool-bar backgrounds' fill.
+constexpr uint32_t kToolFace = 0x8000002D;
+// The icon's gap from the text: under it, and beside it.
+constexpr int32_t kGapUnder = 4, kGapBeside = 8;
+}  // namespace
+
+void tqfPush::seticon(int32_t id) {
+  if (id == mIconId) return;
+  mIconId = id;
+  inval(nullptr);
+}
+
+bool tqfPush::iconOnly() const { return mStyle == kStyleSmallBevel || mStyle == kStyleLargeBevel; }
+
+uint32_t tqfPush::drawflags() const {
   uint32_t flags = 0;
   if (drawpressed()) flags |= kBtnPressed;
   else if (state(1) & kState1Hot) flags |= kBtnHot;
   if (mIsDefault) flags |= kBtnDefault;
   if (mIsDefault && !mPulseTimerOn) flags |= kBtnNoPulse;
   if (!isActive()) flags |= kBtnInactive;
-  GDIdrawSystemPushButton(ps->dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
+  if (mStyle == kStyleOwnColours) flags |= kBtnClassic;
+  if (mStyle == kStyleSmallBevel) flags |= kBtnSmallCircular;
+  if (mStyle == kStyleLargeBevel) flags |= kBtnLargeCircular;
+  return flags;
+}
+
+void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t flags) {
+  switch (mStyle) {
+    case kStyleFrameless:
+      // Records made so far store 0 for the ordinary button, and a button
+      // without a frame needs the parent's background drawn under it,
+      // which buttons do not take yet: it keeps the system frame.
+    case kStylePush:
+    case kStyleOwnColours:
+      if (mStyle != kStyleOwnColours && !mOldStyle) GDIdrawSystemPushButton(dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
+      else
+        GDIdrawSystemPushButton(dc, &r, bordercolour(), 0, backcolour(), mOldStyle ? backcolour() : forecolour(),
+                                textspec().colour, flags);
+      break;
+    case kStyleHeading: GDIdrawHeadingButton(dc, &r, bordercolour(), backcolour(), flags); break;
+    case kStyleCombo: GDIdrawComboButton(dc, &r, flags); break;
+    case kStyleSmallBevel:
+    case kStyleLargeBevel: GDIdrawSystem3dPushButton(dc, &r, bordercolour(), backcolour(), 0, flags); break;
+    case kStyleFlat: {
+      // Filled with the back colour and framed; pressed, sunk and the
+      // content a pixel down and right.
+      const bool pressed = (flags & kBtnPressed) != 0;
+      theme::fill(dc, r, GDIresolveColor(backcolour() == kBtnSystemColour ? kFlatFace : backcolour()));
+      WNDborderStruct frame(pressed ? kFlatPressedFrame : kFlatFrame);
+      WNDpaintBorder(hwnd, dc, &r, &frame);
+      r = qrect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
+      if (pressed) r = qrect{r.top + 1, r.left + 1, r.bottom + 1, r.right + 1};
+      break;
+    }
+    default:
+      if (mStyle >= kStyleToolFirst && mStyle <= kStyleToolLast) {
+        // A tool-bar radio or toggle background: sunk while checked or
+        // pressed.
+        theme::fill(dc, r, GDIresolveColor(kToolFace));
+        if (drawpressed()) {
+          WNDborderStruct frame(kFlatPressedFrame);
+          WNDpaintBorder(hwnd, dc, &r, &frame);
+        }
+      }
+      // Styles 9 to 19 have no frame.
+      break;
+  }
+}
+
+bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, int32_t textWidth,
+                        int32_t textHeight) {
+  const int32_t id = iconID();
+  if (id == 0) return false;
+  qrect bounds{0, 0, 0, 0};
+  if (!GDIdrawPictureId(dc, id, bounds, 0, 0, false, false, getApp(nullptr))) return false;
+  const int32_t w = bounds.right - bounds.left + 1, h = bounds.bottom - bounds.top + 1;
+  if (w <= 0 || h <= 0) return false;
+  qrect icon = content;
+  if (iconOnly()) {
+    // The bevel buttons show the icon alone, centred.
+    if (mStyle == kStyleSmallBevel) icon = qrect{icon.top + 1, icon.left, icon.bottom + 1, icon.right};
+    GDIdrawPictureId(dc, id, icon, 2, 2, true, true, getApp(nullptr));
+    return true;
+  }
+  const int32_t jst = spec.justification;
+  const int32_t size = mLineCount == 0 ? 0 : jst == kJstCentre ? textHeight : textWidth;
+  const int32_t gap = mLineCount == 0 ? 0 : jst == kJstCentre ? kGapUnder : kGapBeside;
+  const int32_t width = content.right - content.left + 1, height = content.bottom - content.top + 1;
+  // One side of the icon's rectangle: n pixels from a coordinate.
+  const auto span = [](int32_t& lo, int32_t& hi, int32_t from, int32_t n) {
+    lo = from;
+    hi = from + n - 1;
+  };
+  const int32_t across = (width - w - size - gap) / 2, down = (height - h - size - gap) / 2;
+  if (mLineCount == 0) {
+    // No text: centred vertically, placed across by the justification.
+    span(icon.top, icon.bottom, icon.top + (height - h) / 2, h);
+    span(icon.left, icon.right,
+         jst == kJstRight ? icon.right - w + 1 : jst == kJstCentre ? icon.left + (width - w) / 2 : icon.left, w);
+  } else if (jst == kJstCentre) {
+    // Above the text.
+    span(icon.top, icon.bottom, content.top + down, h);
+    span(icon.left, icon.right, icon.left + (width - w) / 2, w);
+    content.top = icon.bottom + 1 + gap;
+    content.bottom -= down;
+  } else {
+    // Left of a right-justified text, right of any other.
+    span(icon.top, icon.bottom, icon.top + (height - h) / 2, h);
+    if (jst == kJstRight) {
+      span(icon.left, icon.right, content.left + across, w);
+      content.left = icon.right + 1 + gap;
+      content.right -= across;
+    } else {
+      span(icon.left, icon.right, content.right - across - w + 1, w);
+      content.right = icon.left - 1 - gap;
+      content.left += across;
+    }
+  }
+  GDIdrawPictureId(dc, id, icon, 2, 2, true, true, getApp(nullptr));
+  spec.justification = mLineCount > 1 || jst == kJstCentre ? kJstCentre : kJstLeft;
+  return true;
+}
+
+bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect r;
+  WNDgetClientRect(hwnd, &r);
+  const uint32_t flags = drawflags();
+  paintFrame(hwnd, ps->dc, r, flags);
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
   const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
   const std::vector<std::string> lines = drawnlines();
   const auto count = static_cast<int32_t>(lines.size());
+  int32_t textWidth = 0;
+  for (const std::string& line : lines)
+    textWidth = std::max(textWidth, GDItextWidth(ps->dc, reinterpret_cast<const uchar*>(line.data()),
+                                                 static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX))));
+  const int32_t textHeight = count * lineHeight;
+  // Without an icon the text is centred (the stored justification of the
+  // buttons made so far is the fields' left one).
+  if (!paintIcon(ps->dc, r, spec, textWidth, textHeight)) spec.justification = kJstCentre;
+  // A pop-up arrow button and the bevel buttons show no text.
+  if (mStyle == kStyleCombo || iconOnly() || mLineCount == 0) {
+    GDIendText(ps->dc, &spec);
+    return true;
+  }
   // Embossed: a light pass one pixel down and right, then the grey text.
   const bool emboss = mEmbossText && !isActive();
   for (int32_t pass = emboss ? 0 : 1; pass < 2; pass++) {
@@ -311,10 +455,13 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const uint32_t colour = pass == 0 ? kEmbossLight : isActive() ? spec.colour : kInactiveText;
     GDIsetTextColor(ps->dc, GDIresolveColor(colour));
     int32_t v = (r.top + r.bottom + 1 - count * lineHeight) / 2 + offset;
+    // Each line placed in the content by the justification.
+    const int32_t x = spec.justification == kJstLeft    ? r.left + 1
+                      : spec.justification == kJstRight ? r.right
+                                                        : (r.left + r.right) / 2;
     for (const std::string& line : lines) {
       const auto length = static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX));
-      GDIdrawText(ps->dc, (r.left + r.right) / 2 + offset, v, reinterpret_cast<const uchar*>(line.data()), length,
-                  kJstCentre);
+      GDIdrawText(ps->dc, x + offset, v, reinterpret_cast<const uchar*>(line.data()), length, spec.justification);
       v += lineHeight;
     }
   }
@@ -401,6 +548,7 @@ constexpr short kAttStyle = 538;
 constexpr short kAttBorderColour = 720;
 constexpr short kAttTextColour = 721;
 constexpr short kAttText = 444;
+constexpr short kAttIcon = 250;
 constexpr short kAttActiveInEnterData = 456;
 constexpr short kAttActiveOutsideEnterData = 457;
 constexpr short kAttNeedsCurrentRecord = 458;
@@ -476,7 +624,8 @@ void tqfPush::setheight(int32_t n) {
 
 void tqfPush::setbuttonstyle(int32_t style) {
   mOldStyle = style == kStyleOld2 || style == kStyleOld3;
-  mStyle = mOldStyle ? kStyleSystem : style;
+  mStyle = mOldStyle ? kStyleSystem : std::clamp(style, 0, static_cast<int32_t>(kStyleLast));
+  inval(nullptr);
 }
 
 bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -507,6 +656,19 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
     case kAttBorderColour:
       if (operation == kOpCanAssign) return answer(result, mStyle == kStyleColoured);
       break;
+    case kAttIcon: {
+      if (operation == kOpGet) {
+        result.setlong(iconID());
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(result, !isPicker());
+      if (operation != kOpAssign) return false;
+      modified(1);
+      fldval v;
+      if (item == nullptr || !item->getparmval(1, params, v)) return answer(result, false);
+      seticon(v.getlong());
+      return answer(result, true);
+    }
     case kAttBorderKind:
     case kAttStyle: {
       if (operation == kOpGet) {

@@ -52,6 +52,22 @@ class tqfPush : public tqfld {
   // the default button) and the label, embossed with the inactive look
   // when asked.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The icon (0: none): with text it stands beside the text by the
+  // justification (right-justified: left of the text; centred: above it;
+  // left-justified: right of it), kept 8 pixels from it (4 under it); with
+  // no text it is centred vertically and placed across by the
+  // justification. The bevel styles show it alone, centred.
+  virtual int32_t iconID() const { return mIconId; }
+  void seticon(int32_t id);
+  // The style's frame: 9 to 19 none; 0 (for now) and 1 the system button (in plain
+  // colours for the old styles); 4 a list heading; 5 a pop-up arrow (no
+  // text); 6 and 8 the small and large round bevel buttons (the icon
+  // alone); 7 a rounded button in the field's colours; 20 a flat button;
+  // 21 to 24 tool-bar radio and toggle backgrounds. r becomes the content.
+  void paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t flags);
+  // The state flags the frame and text are drawn with.
+  uint32_t drawflags() const;
+  bool iconOnly() const;
   // The default button pulses: timer kPulseTimer redraws it every
   // kPulseMs milliseconds while the pulse preference is on, it is the
   // default button of the front window and no press holds the mouse.
@@ -91,8 +107,9 @@ class tqfPush : public tqfld {
   // its dialog, which comes with the property inspector's editors.)
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
-  // The button's style (constant 730 + style): 0 to 8; the old styles 2
-  // and 3 are drawn as 1 and remembered as old.
+  // The button's style: 0 to 24 (the notation's constants 730 + style
+  // name 0 to 8); the old styles 2 and 3 are drawn as 1 and remembered as
+  // old.
   int32_t buttonstyle() const { return mStyle; }
   void setbuttonstyle(int32_t style);
   // An old style comes back as old (style 2 is drawn as the system one).
@@ -123,6 +140,10 @@ class tqfPush : public tqfld {
   tqfPush(int32_t kind, FLDcreateStruct* create);
   // Whether the face is drawn pressed (a toggle button inverts it).
   virtual bool drawpressed() const { return mHilited != 0; }
+  // Lays out and draws the icon in content, which becomes the text's
+  // area; spec takes the text's justification there. False when there is
+  // no icon to draw.
+  bool paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, int32_t textWidth, int32_t textHeight);
 
  private:
   std::string mLabel;
@@ -136,6 +157,7 @@ class tqfPush : public tqfld {
   uchar mPulseTimerOn = 0;
   uchar mEmbossText = 0;
   int32_t mFlashes = 0;
+  int32_t mIconId = 0;
 };
 
 class tqfUpush : public tqfPush {

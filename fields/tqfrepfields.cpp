@@ -9,6 +9,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/util/service.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
@@ -51,6 +52,10 @@ constexpr int32_t kToolEntry = 0, kToolPicture = 6, kToolTen = 10, kToolComponen
 // The width of the connections column: at least 4, at most the client
 // width less 30.
 constexpr int32_t kLeastWidth = 4, kWidthMargin = 30;
+// The class type of report classes, and the operation that asks whether
+// an attribute is a calculation.
+constexpr short kReportClassType = 3;
+constexpr short kOpIsCalc = 30;
 // The editor's messages: the edit state and the edit commands.
 constexpr int32_t kMsgEditState = 1038, kMsgEditCommand = 1039;
 // The screen output's messages.
@@ -133,6 +138,14 @@ void tqfURepMod::setClass(const fldval& calc, const locptype& loc) {
   if (given.gettype() == fftCalculation) mCalc.makefrom(given);
   else mCalc.setempty(kCharacter, 0);
   mLoc = loc;
+}
+
+bool tqfURepMod::classchoices(short operation, fldval& result) const {
+  // The report classes of the field's library; the class is never a
+  // calculation of its own.
+  if (operation == kOpIsCalc) return setanswer(result, false);
+  attnums::doPropList(result, mLoc.app, kReportClassType);
+  return true;
 }
 
 void tqfURepMod::applySettings() {
@@ -235,8 +248,10 @@ bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, sho
              tqfld::udAttrib(item, attribute, operation, subItem, params, result);
     case kAttDropFlags:
       if (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign) return setanswer(result, false);
+      if (operation == kOpList || operation == kOpIsCalc) return classchoices(operation, result);
       break;
     case kAttClass:
+      if (operation == kOpList || operation == kOpIsCalc) return classchoices(operation, result);
       if (operation == kOpGet) {
         if (!FLDtextcalctext(mCalc, mLoc, result)) result.setchar(str255(), 0);
         return true;

@@ -90,6 +90,9 @@ class tqfURepMod : public tqfld {
 
  private:
   void applySettings();
+  // The choices of the report class (29: the names of the report classes
+  // of the field's library) and whether it is a calculation (30: no).
+  bool classchoices(short operation, fldval& result) const;
   fldval mCalc;
   locptype mLoc;
   FLDrepSettings mSettings;

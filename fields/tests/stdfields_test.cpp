@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
@@ -23,8 +25,10 @@
 #include "core/util/keys.h"
 #include "core/util/palette.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/dmrhooks.h"
 #include "engine/calc/names.h"
 #include "engine/edwc.h"
+#include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -48,6 +52,7 @@
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
+#include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/convrecords.h"
 #include "library/fmttables.h"
@@ -62,6 +67,7 @@
 #include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -98,6 +104,10 @@ class store : public dmcservice, public tqtrans {
       out.setnull(kCharacter, 0);
       return 0;
     }
+    if (auto d = dates.find(ref.xn); d != dates.end()) {
+      out.setdate(d->second, kDatetime);
+      return 0;
+    }
     if (auto t = texts.find(ref.xn); t != texts.end()) {
       out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t->second.data()),
                   static_cast<int32_t>(t->second.size()), 0);
@@ -116,6 +126,11 @@ class store : public dmcservice, public tqtrans {
       return 0;
     }
     nulls.erase(ref.xn);
+    if (dates.count(ref.xn)) {
+      uchar ok = 0;
+      v.getdate(dates[ref.xn], kDatetime, &ok);
+      return ok ? 0 : 1;
+    }
     if (v.gettype() == kCharacter) {
       uchar* p = nullptr;
       int32_t n = 0;
@@ -132,6 +147,13 @@ class store : public dmcservice, public tqtrans {
     return false;
   }
   bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
+  // The items that hold dates say so.
+  bool dmcGetftyp(fldfnxn& ref, finfotype& info, strxxx*) override {
+    if (!dates.count(ref.xn)) return false;
+    info.type = kDate;
+    info.subtype = kDatetime;
+    return true;
+  }
   static fldfnxn var(int16_t n) {
     fldfnxn r;
     r.fn = kFnLocalVar;
@@ -140,6 +162,7 @@ class store : public dmcservice, public tqtrans {
   }
   std::map<int16_t, int32_t> vars;
   std::map<int16_t, std::string> texts;
+  std::map<int16_t, datestamptype> dates;
   std::set<int16_t> nulls;
   int32_t writes = 0;
 };
@@ -221,6 +244,10 @@ class StandardFields : public ::testing::Test {
     f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
     EXPECT_TRUE(f->setup(&c));
     return f;
+  }
+  tqfEdit* entry(int32_t n, qrect r) {
+    FLDcreateStruct c = at(n, r);
+    return styled(new tqfEdit(&c), c);
   }
   tqfCheck* checkbox(int32_t n, qrect r, const char* label, tqfld* parent = nullptr) {
     FLDcreateStruct c = at(n, r, parent);
@@ -1634,6 +1661,25 @@ TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
   EXPECT_EQ(des->settings().paper, 1);
   EXPECT_EQ(des->settings().firstConnections, 1);
   EXPECT_EQ(des->settings().connectionsWidth, 120);
+  // The class's choices are the report classes of the field's library.
+  tqappfile lib;
+  ASSERT_EQ(instfmt::newclass(&lib, 2, 3, str255("invoice", kCsetNative)), 0);
+  ASSERT_EQ(instfmt::newclass(&lib, 3, 6, str255("nightly", kCsetNative)), 0);
+  locptype inlib;
+  inlib.app = &lib;
+  FLDcreateStruct d = at(2, qrect{120, 10, 180, 209});
+  std::unique_ptr<tqfURepMod> other(tqfURepMod::makefld(nullptr, d, inlib));
+  fldval choices;
+  valpasstype vp(&n.item, inlib, nullptr, 0);
+  ASSERT_TRUE(other->udAttrib(&n.item, 539, tqfld::kOpList, 0, vp, choices));
+  qlist names(choices.getlist(0, 1, 0));
+  ASSERT_EQ(names.linecnt(), 1);
+  fldval first;
+  names.getcval(1, 1, kCharacter, 0, first);
+  EXPECT_EQ(textof(first), "invoice");
+  fldval calc;
+  ASSERT_TRUE(other->udAttrib(&n.item, 539, 30, 0, vp, calc));
+  EXPECT_EQ(calc.getlong(), 0);
 }
 
 }  // namespace
@@ -2173,6 +2219,557 @@ TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {
   key(vkTab);
   EXPECT_EQ(tqfld::smCurField, next);
   EXPECT_EQ(data.texts[7], "new");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, WithoutScrollingOnlyWhatFitsTheWidthIsTaken) {
+  auto* edit = entry(1, qrect{10, 10, 29, 80});
+  ASSERT_TRUE(edit->fitwidth());
+  focus(edit);
+  type(std::string(30, 'm').c_str());
+  const size_t typed = edit->gettext().size();
+  ASSERT_GT(typed, 0u);
+  ASSERT_LT(typed, 30u) << "typing past the right edge stops";
+  EXPECT_EQ(edit->refused(), static_cast<int32_t>(30 - typed)) << "each refused key beeps";
+  const GDItextSpecStruct spec = edit->textspec();
+  const auto width = [&](const std::string& t) {
+    return GDItextWidth(reinterpret_cast<const uchar*>(t.data()), static_cast<int16_t>(t.size()), &spec);
+  };
+  // The area is the client width less the text's inset on both sides.
+  EXPECT_LE(width(edit->gettext()), 71 - 4);
+  EXPECT_GT(width(edit->gettext() + "m"), 71 - 4);
+  // A paste takes the longest prefix that fits, then beeps once.
+  edit->settext("");
+  const int32_t before = edit->refused();
+  puttext("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_LE(width(edit->gettext()), 67);
+  EXPECT_GT(width(edit->gettext() + "i"), 67);
+  EXPECT_EQ(edit->refused(), before + 1);
+  // A masked field never limits by width.
+  FLDcreateStruct m = at(2, qrect{40, 10, 59, 80});
+  auto* masked = styled(new tqfEditMask(&m), m);
+  EXPECT_FALSE(masked->fitwidth());
+}
+
+TEST_F(StandardFields, AScrollingFieldKeepsTheCaretInViewAndScrollsByKeys) {
+  notation n;
+  auto* edit = entry(1, qrect{10, 10, 29, 80});
+  EXPECT_EQ(n.assign(edit, 409, notation::number(1)), 1);
+  EXPECT_EQ(n.get(edit, 409).getlong(), 1);
+  EXPECT_FALSE(edit->fitwidth());
+  focus(edit);
+  const std::string text = "the quick brown fox jumps over the lazy dog";
+  type(text.substr(0, 20).c_str());
+  type(text.substr(20).c_str());
+  ASSERT_EQ(edit->gettext(), text) << "a scrolling field takes what is wider than it";
+  EXPECT_GT(edit->hscrollpos(), 0);
+  qrect client;
+  WNDgetClientRect(edit->hwnd(), &client);
+  const auto inview = [&](int32_t pos) {
+    const int32_t x = edit->charx(pos);
+    return x >= client.left && x <= client.right;
+  };
+  EXPECT_TRUE(inview(static_cast<int32_t>(text.size()))) << "the caret at the end is in view";
+  EXPECT_FALSE(inview(0));
+  // A press near the left edge finds a character that is scrolled in.
+  click(12, 20);
+  EXPECT_GT(edit->selfirst(), 0);
+  // Home scrolls back to the start.
+  key(vkHome);
+  EXPECT_EQ(edit->hscrollpos(), 0);
+  EXPECT_TRUE(inview(0));
+  // Control-option-right scrolls a step and leaves the caret.
+  qkey step = makekey(vkRight, 0, 1, 1);
+  WNDdoKeyMessage(&step, kWMkeyDown);
+  EXPECT_EQ(edit->hscrollpos(), 1);
+  EXPECT_EQ(edit->selfirst(), 0);
+  // Undo brings the text back scrolled as it was.
+  key(vkEnd);
+  const int32_t scrolled = edit->hscrollpos();
+  ASSERT_GT(scrolled, 0);
+  key(vkHome);
+  ASSERT_EQ(edit->hscrollpos(), 0);
+  edit->saveUndo();
+  key(vkEnd);
+  edit->undo();
+  EXPECT_EQ(edit->hscrollpos(), 0);
+  edit->undo();
+  EXPECT_EQ(edit->hscrollpos(), scrolled) << "a second undo redoes, scrolled as it was";
+  // Turning it off scrolls back to the start.
+  EXPECT_EQ(n.assign(edit, 409, notation::number(0)), 1);
+  EXPECT_EQ(edit->hscrollpos(), 0);
+  EXPECT_TRUE(edit->fitwidth());
+  // A right-aligned scrolling field starts at the end of its range, its
+  // text against the right side.
+  FLDcreateStruct r = at(2, qrect{40, 10, 59, 80});
+  auto* right = new tqfEdit(&r);
+  right->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstRight, 0x000000});
+  right->sethscroll(1);
+  ASSERT_TRUE(right->setup(&r));
+  EXPECT_GT(right->scrollorigin(), 0);
+  EXPECT_EQ(right->hscrollpos(), right->scrollorigin());
+  right->settext("abc");
+  qrect rc;
+  WNDgetClientRect(right->hwnd(), &rc);
+  EXPECT_EQ(right->charx(3), rc.right - 2 + 1);
+}
+
+TEST_F(StandardFields, RightToLeftTextRunsFromTheRightSide) {
+  notation n;
+  auto* edit = entry(1, qrect{10, 10, 29, 150});
+  EXPECT_EQ(n.assign(edit, 1016, notation::number(1)), 1);
+  EXPECT_EQ(n.get(edit, 1016).getlong(), 1);
+  EXPECT_NE(WNDgetWindowLong(edit->hwnd(), -20) & kWSEscrollLeft, 0u);
+  focus(edit);
+  type("abcd");
+  // The first character stands rightmost.
+  EXPECT_GT(edit->charx(0), edit->charx(1));
+  EXPECT_GT(edit->charx(3), edit->charx(4));
+  // A press right of the text is before its first character, one left of
+  // it after its last.
+  const int32_t right = edit->charx(0), left = edit->charx(4);
+  EXPECT_EQ(edit->ptToChar(qpoint{15, right + 3}), 1);
+  EXPECT_EQ(edit->ptToChar(qpoint{15, left - 3}), 5);
+  // Left moves towards the end, right towards the start.
+  edit->setSelection(2, 2);
+  key(vkLeft);
+  EXPECT_EQ(edit->selfirst(), 3);
+  key(vkRight);
+  key(vkRight);
+  EXPECT_EQ(edit->selfirst(), 1);
+  // Turned off, the text runs from the left again.
+  EXPECT_EQ(n.assign(edit, 1016, notation::number(0)), 1);
+  EXPECT_EQ(WNDgetWindowLong(edit->hwnd(), -20) & kWSEscrollLeft, 0u);
+  EXPECT_LT(edit->charx(0), edit->charx(1));
+}
+
+}  // namespace
+
+namespace {
+
+datestamptype dayof(int16_t year, int8_t month, int8_t day) {
+  datestamptype d{};
+  d.year = year;
+  d.month = month;
+  d.day = day;
+  d.hasdate = 1;
+  return d;
+}
+
+TEST_F(StandardFields, AMaskedDateFieldShowsItsDisplayFormatAndStoresTheTypedDate) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 200});
+  auto* masked = new tqfEditMask(&c);
+  masked->setDisplayFormat(tqfEditMask::kModeDate, "%d %B %Y");
+  styled(masked, c);
+  // A date in the text the value layer gives shows in the display format.
+  fldval date;
+  date.setdate(dayof(2026, 12, 31), kDatetime);
+  str255 text;
+  date.getchar(text, 0);
+  masked->settext(std::string(text.view()));
+  EXPECT_EQ(masked->displaytext(), "31 December 2026");
+  // A text that is no date shows plainly; an empty one as nothing.
+  masked->settext("soon");
+  EXPECT_EQ(masked->displaytext(), "soon");
+  masked->settext("");
+  EXPECT_EQ(masked->displaytext(), "");
+  // A date item with a mask and its date format: loaded as typed into the
+  // mask, shown in the display format, and a typed date stored as a date.
+  FLDcreateStruct m = at(2, qrect{40, 10, 59, 200});
+  auto* typed = new tqfEditMask(&m);
+  data.dates[7] = dayof(2026, 3, 9);
+  typed->setdataname(store::var(7));
+  ASSERT_TRUE(typed->setEditMask("##/##/####~%d/%m/%Y~", 0));
+  typed->setDisplayFormat(tqfEditMask::kModeDate, "%d %B %Y");
+  styled(typed, m);
+  typed->udSetData(0);
+  EXPECT_EQ(typed->gettext(), "09032026");
+  EXPECT_EQ(typed->displaytext(), "9 March 2026");
+  auto* next = entry(3, qrect{70, 10, 89, 200});
+  focus(typed);
+  EXPECT_EQ(typed->displaytext(), "09/03/2026") << "the edit form";
+  typed->setSelection(0, 8);
+  type("24122027");
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.dates[7].year, 2027);
+  EXPECT_EQ(data.dates[7].month, 12);
+  EXPECT_EQ(data.dates[7].day, 24);
+  focus(next);
+  EXPECT_EQ(typed->displaytext(), "24 December 2027");
+  // A typed text that is no date in the date format is refused.
+  focus(typed);
+  typed->setSelection(0, 8);
+  type("99999999");
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, typed);
+  EXPECT_EQ(data.dates[7].year, 2027);
+}
+
+}  // namespace
+
+namespace {
+
+// Icons as 12 x 12 red squares, measured and drawn as the program's
+// picture drawer does.
+class squares : public GDIpictureDrawer {
+ public:
+  static constexpr int32_t kSide = 12;
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct* dc, int32_t, qrect& rect, int32_t, int32_t, bool keep, bool draw, tqappfile*,
+                   uchar*) override {
+    if (!keep) rect = qrect{rect.top, rect.left, rect.top + kSide - 1, rect.left + kSide - 1};
+    if (draw) theme::fill(dc, rect, 0xFF0000);
+    drawn.push_back(rect);
+  }
+  std::vector<qrect> drawn;
+};
+
+TEST_F(StandardFields, AButtonsIconStandsByItsTextsJustification) {
+  squares icons;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  struct layout {
+    qjst jst;
+    const char* text;
+    int32_t style;
+    // Where the icon's left side lies against the button's centre x, -1
+    // left of it, 0 centred, 1 right of it.
+    int32_t side;
+  };
+  const layout cases[] = {
+      {kJstRight, "Go", 1, -1},   // right-justified: the icon left of the text
+      {kJstLeft, "Go", 1, 1},     // left-justified: right of it
+      {kJstCentre, "Go", 1, 0},   // centred: above it
+      {kJstRight, "", 1, 1},      // no text: placed right
+      {kJstCentre, "Go", 6, 0},   // a bevel button: the icon alone, centred
+  };
+  notation n;
+  int32_t number = 1;
+  for (const layout& c : cases) {
+    FLDcreateStruct f = at(number++, qrect{10, 10, 49, 109});
+    auto* push = new tqfPush(&f);
+    push->setlabel(c.text);
+    push->setTextSpec(GDItextSpecStruct{sans(11), 0, c.jst, 0x000000});
+    push->setbuttonstyle(c.style);
+    ASSERT_TRUE(push->setup(&f));
+    push->setTextInfo();
+    EXPECT_EQ(n.assign(push, 250, notation::number(1600)), 1);
+    EXPECT_EQ(n.get(push, 250).getlong(), 1600);
+    icons.drawn.clear();
+    push->inval(nullptr);
+    wndevents::updateWindows();
+    ASSERT_FALSE(icons.drawn.empty()) << c.jst << " " << c.text;
+    const qrect icon = icons.drawn.back();
+    const int32_t centre = 50 - 1, middle = (icon.left + icon.right) / 2;
+    if (c.side < 0) {
+      EXPECT_LT(icon.right, centre) << c.jst << " " << c.text;
+    } else if (c.side > 0) {
+      EXPECT_GT(icon.left, centre) << c.jst << " " << c.text;
+    } else {
+      EXPECT_NEAR(middle, centre, 2) << c.jst << " " << c.text;
+    }
+    if (c.jst == kJstCentre && c.style == 1) {
+      EXPECT_LT(icon.bottom, 20) << "above the text";
+    }
+    if (c.style == 6 || *c.text == 0) {
+      EXPECT_NEAR((icon.top + icon.bottom) / 2, 19, 2) << "centred up and down";
+    }
+    delete push;
+  }
+  GDIsetPictureDrawer(before);
+}
+
+TEST_F(StandardFields, AFlatButtonFillsWithItsBackColourAndAPopupArrowShowsNoText) {
+  FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
+  auto* flat = new tqfPush(&f);
+  flat->setlabel("");
+  flat->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstCentre, 0x000000});
+  flat->setbuttonstyle(20);
+  flat->setBackgroundFill(0, 0, 0x00FF00);
+  ASSERT_TRUE(flat->setup(&f));
+  EXPECT_EQ(flat->buttonstyle(), 20);
+  EXPECT_EQ(pixel(60, 25), 0x00FF00u) << "the flat button's face";
+  FLDcreateStruct p = at(2, qrect{50, 10, 79, 109});
+  auto* arrow = new tqfPush(&p);
+  arrow->setlabel("WWWWWWWW");
+  arrow->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstCentre, 0x0000FF});
+  arrow->setbuttonstyle(5);
+  ASSERT_TRUE(arrow->setup(&p));
+  arrow->setTextInfo();
+  const auto face = [&] {
+    arrow->inval(nullptr);
+    std::vector<uint32_t> out;
+    for (int x = 12; x < 108; x++)
+      for (int y = 52; y < 78; y++) out.push_back(pixel(x, y));
+    return out;
+  };
+  const std::vector<uint32_t> labelled = face();
+  arrow->setlabel("");
+  arrow->setTextInfo();
+  EXPECT_EQ(face(), labelled) << "no text on a pop-up arrow button";
+  arrow->setbuttonstyle(1);
+  arrow->setlabel("WWWWWWWW");
+  arrow->setTextInfo();
+  EXPECT_NE(face(), labelled) << "a system button shows it";
+  // A style above the last is the last.
+  arrow->setbuttonstyle(99);
+  EXPECT_EQ(arrow->buttonstyle(), 24);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AnEntryFieldsOptionsAnswerTheirAttributes) {
+  notation n;
+  auto* edit = entry(1, qrect{10, 10, 29, 250});
+  // Each option attribute takes a value and gives it back.
+  struct option {
+    short attribute;
+    int32_t value;
+  };
+  for (const option& o : {option{451, 1}, option{452, 1}, option{454, 1}, option{455, 1}, option{519, 6},
+                          option{1117, 1}}) {
+    EXPECT_EQ(n.assign(edit, o.attribute, notation::number(o.value)), 1) << o.attribute;
+    EXPECT_EQ(n.get(edit, o.attribute).getlong(), o.value) << o.attribute;
+  }
+  EXPECT_EQ(edit->entryflags(), tqfEdit::kUniqueCheck | tqfEdit::kFindOnEntry);
+  EXPECT_EQ(edit->autotablength(), 6);
+  // The selection's ends: a start past the end moves the end along, an end
+  // before the start moves the start.
+  edit->settext("abcdef");
+  EXPECT_EQ(n.assign(edit, 501, notation::number(4)), 1);
+  EXPECT_EQ(n.get(edit, 502).getlong(), 4);
+  EXPECT_EQ(n.assign(edit, 502, notation::number(2)), 1);
+  EXPECT_EQ(n.get(edit, 501).getlong(), 2);
+  EXPECT_EQ(n.assign(edit, 502, notation::number(5)), 1);
+  EXPECT_EQ(std::vector<int32_t>({edit->selfirst(), edit->sellast()}), (std::vector<int32_t>{2, 5}));
+  EXPECT_EQ(n.get(edit, 503).getlong(), 1);
+  EXPECT_EQ(n.get(edit, 504).getlong(), 6);
+  // Zero shown empty; a minus sign only while negatives are allowed.
+  data.vars[3] = 0;
+  edit->setdataname(store::var(3));
+  edit->udSetData(0);
+  EXPECT_EQ(edit->gettext(), "");
+  EXPECT_EQ(n.assign(edit, 455, notation::number(0)), 1);
+  EXPECT_EQ(edit->gettext(), "0");
+  edit->setnumericfilter(tqfEdit::kNumbersOnly | tqfEdit::kAllowMinus);
+  EXPECT_EQ(n.assign(edit, 454, notation::number(0)), 1);
+  EXPECT_FALSE(edit->numericfilter() & tqfEdit::kAllowMinus);
+  EXPECT_EQ(n.assign(edit, 454, notation::number(1)), 1);
+  EXPECT_TRUE(edit->numericfilter() & tqfEdit::kAllowMinus);
+  // A user combo box hands the entry options to its entry part.
+  FLDcreateStruct k = at(2, qrect{40, 10, 61, 150});
+  tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, k, locptype{});
+  styled(combo, k);
+  EXPECT_EQ(n.assign(combo, 451, notation::number(1)), 1);
+  EXPECT_EQ(combo->editpart()->entryflags(), tqfEdit::kUniqueCheck);
+  EXPECT_EQ(n.assign(combo, 409, notation::number(1)), 1);
+  EXPECT_TRUE(combo->editpart()->hscroll());
+  EXPECT_EQ(n.get(combo, 409).getlong(), 1);
+}
+
+TEST_F(StandardFields, ListFieldsNameTheirListVariable) {
+  notation n;
+  // A drop list given a name that resolves to nothing has no list
+  // variable any more, and its default lines go.
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c, locptype{});
+  list->setdefaultlines("Red\rGreen");
+  list->setdataname(store::var(5));
+  styled(list, c);
+  fldfnxn ref;
+  ASSERT_TRUE(list->udGetFnXn(ref));
+  EXPECT_EQ(n.assign(list, 443, notation::text("")), 1);
+  EXPECT_FALSE(list->udGetFnXn(ref) && !ref.isempty1());
+  EXPECT_EQ(list->defaultlines(), "");
+  EXPECT_EQ(textof(n.get(list, 443)), "");
+  // A pop-up list keeps its variable when the name resolves to nothing,
+  // and gives its contents as a list value (empty without a list).
+  FLDcreateStruct p = at(2, qrect{40, 10, 61, 150});
+  tqfUpoplist* pop = tqfUpoplist::makefld(nullptr, p, locptype{});
+  pop->setdataname(store::var(6));
+  styled(pop, p);
+  EXPECT_EQ(n.assign(pop, 443, notation::text("")), 0);
+  EXPECT_TRUE(pop->udGetFnXn(ref) && !ref.isempty1());
+  fldval contents = n.get(pop, 500);
+  EXPECT_EQ(contents.gettype(), kList);
+  // Leaving it publishes its list variable.
+  struct publisher : dmrruntimeservice {
+    void autopublish(fldfnxn& ref) override { published.push_back(ref.xn); }
+    std::vector<int32_t> published;
+  } editions;
+  dmrruntimeservice* const runtime = setdmrruntimeservice(&editions);
+  tqcmd* none = nullptr;
+  pop->sendc(4, qkey(), none);
+  pop->sendc(5, qkey(), none);
+  setdmrruntimeservice(runtime);
+  delete none;
+  EXPECT_EQ(editions.published, (std::vector<int32_t>{6}));
+  // A new border reaches the window with the measures of its kind.
+  EXPECT_EQ(n.assign(pop, 494, notation::constant(1400, 1420, 8)), 1);
+  WNDborderStruct border;
+  WNDgetBorderSpec(pop->frameHwnd(), &border);
+  EXPECT_EQ(border.style, 8);
+  EXPECT_EQ(border.widthA, 2);
+  EXPECT_EQ(border.colour, 0x80000034u);
+  // A picture's bars: a change resets the range and both positions.
+  FLDcreateStruct q = at(3, qrect{70, 10, 120, 110});
+  tqfUpicture* pic = tqfUpicture::makefld(nullptr, q, locptype{});
+  styled(pic, q);
+  EXPECT_EQ(n.assign(pic, 409, notation::number(1)), 1);
+  EXPECT_EQ(n.get(pic, 409).getlong(), 1);
+  long pos = 5;
+  WNDgetScrollPos(pic->hwnd(), 0, &pos);
+  EXPECT_EQ(pos, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AStyledDropListDrawsItsLineWhereAPlainOneDoes) {
+  notation n;
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  c.border = WNDborderStruct(1);
+  tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c, locptype{});
+  list->setdefaultlines("Red\rGreen");
+  list->setBackgroundFill(0, 0, 0xFFFFFF);
+  styled(list, c);
+  list->setListCurLine(1);
+  // The rows holding the line's dark pixels.
+  const auto rows = [&] {
+    list->inval(nullptr);
+    std::vector<int32_t> out;
+    for (int y = 11; y < 31; y++)
+      for (int x = 12; x < 100; x++)
+        if ((pixel(x, y) & 0xFF) < 0x80) {
+          out.push_back(y);
+          break;
+        }
+    return out;
+  };
+  const std::vector<int32_t> plain = rows();
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(n.assign(list, 437, notation::number(1)), 1);
+  EXPECT_EQ(n.get(list, 437).getlong(), 1);
+  EXPECT_EQ(rows(), plain);
+  // The flag is kept in the record's options.
+  int16_t err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  list->udSaveField(&row);
+  EXPECT_EQ(static_cast<uint32_t>(row.getlong(tqfUDroplist::kColOptions)) & tqfUDroplist::kOptionStyledText,
+            tqfUDroplist::kOptionStyledText);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, TheCaretStandsAtTheInsertionPointOfTheFocusedField) {
+  auto* edit = entry(1, qrect{10, 10, 29, 150});
+  auto* other = entry(2, qrect{40, 10, 59, 150});
+  focus(edit);
+  type("abc");
+  ASSERT_EQ(WNDcaretWindow(), edit->hwnd());
+  qpoint caret{0, 0};
+  WNDgetCaretPos(&caret);
+  EXPECT_EQ(caret.h, edit->charx(3) - 1) << "a pixel before the insertion point";
+  key(vkLeft);
+  WNDgetCaretPos(&caret);
+  EXPECT_EQ(caret.h, edit->charx(2) - 1);
+  // A selection shows no caret; a field without the focus neither.
+  edit->setSelection(0, 2);
+  EXPECT_NE(WNDcaretWindow(), edit->hwnd());
+  edit->setSelection(1, 1);
+  EXPECT_EQ(WNDcaretWindow(), edit->hwnd());
+  focus(other);
+  EXPECT_EQ(WNDcaretWindow(), other->hwnd());
+  // Nor does a read-only one.
+  other->setReadOnly(1);
+  other->setSelection(0, 0);
+  EXPECT_NE(WNDcaretWindow(), other->hwnd());
+  // A masked field typing over its places shows a block as wide as the
+  // character under it.
+  FLDcreateStruct m = at(3, qrect{70, 10, 89, 150});
+  auto* masked = new tqfEditMask(&m);
+  ASSERT_TRUE(masked->setEditMask("####", 0));
+  styled(masked, m);
+  focus(masked);
+  type("12");
+  masked->setSelection(0, 0);
+  const qrect block = masked->caretrect();
+  EXPECT_GT(block.right, block.left + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, TheHelpKeySwitchesAnEntryFieldToOverwriting) {
+  auto* edit = entry(1, qrect{10, 10, 29, 250});
+  focus(edit);
+  type("abcdef");
+  key(vkHelp);
+  ASSERT_TRUE(edit->overwrite());
+  // In the middle the next character goes; with a selection, the
+  // selection and the character after it; at the end typing adds.
+  edit->setSelection(1, 1);
+  type("X");
+  EXPECT_EQ(edit->gettext(), "aXcdef");
+  edit->setSelection(3, 4);
+  type("Y");
+  EXPECT_EQ(edit->gettext(), "aXcYf");
+  edit->setSelection(5, 5);
+  type("Z");
+  EXPECT_EQ(edit->gettext(), "aXcYfZ");
+  // The caret is a block while overwriting.
+  edit->setSelection(0, 0);
+  const qrect block = edit->caretrect();
+  EXPECT_GT(block.right, block.left);
+  key(vkHelp);
+  EXPECT_FALSE(edit->overwrite());
+  type("Q");
+  EXPECT_EQ(edit->gettext(), "QaXcYfZ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, ALeftFieldStoresItsTextWithoutItsOuterSpaces) {
+  auto* edit = entry(1, qrect{10, 10, 29, 250});
+  auto* next = entry(2, qrect{40, 10, 59, 250});
+  edit->setdataname(store::var(8));
+  data.texts[8] = "";
+  edit->udSetData(1);
+  focus(edit);
+  type("  two words ");
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[8], "two words");
+  // A field told to keep them keeps them, and so does a text too long to
+  // trim.
+  edit->settrimspaces(0);
+  edit->settext(" kept ");
+  edit->setSelection(6, 6);
+  edit->trimspaces();
+  EXPECT_EQ(edit->gettext(), " kept ");
+  edit->settrimspaces(1);
+  const std::string longtext = " " + std::string(tqfEdit::kMostTrimmed, 'x');
+  edit->settext(longtext);
+  edit->trimspaces();
+  EXPECT_EQ(edit->gettext(), longtext);
+  // The selection moves left with the spaces taken off the front.
+  edit->settext("   abc");
+  edit->setSelection(4, 5);
+  edit->trimspaces();
+  EXPECT_EQ(edit->gettext(), "abc");
+  EXPECT_EQ(std::vector<int32_t>({edit->selfirst(), edit->sellast()}), (std::vector<int32_t>{1, 2}));
 }
 
 }  // namespace
