@@ -42,6 +42,8 @@ struct datestamptype;
 struct qrect;
 struct qpoint;
 struct qfnt;
+struct GDItextSpecStruct;
+struct GDIdrawTextStruct;
 
 // ---------------------------------------------------------------- messages
 
@@ -411,6 +413,39 @@ enum : int {  // GDI
   kGdiCopyBits = 130,
   kGdiDrawHPIXMAP = 137,
   kGdiDeletePixmapObject = 186,
+  // Text in a text specification, justified text and text boxes.
+  kGdiSpecCharWidth = 117,
+  kGdiSpecTextWidth = 118,
+  kGdiDrawTextJst = 123,
+  kGdiTextBox = 124,
+  kGdiThemeText = 178,
+  kGdiSpecThemeText = 179,
+  kGdiTextWidthJst = 181,
+  kGdiHiliteTextStart = 174,
+  kGdiHiliteTextEnd = 175,
+  // Chiselled, masked and highlighted bitmaps, icons and pictures.
+  kGdiDrawBitmapChisel = 128,
+  kGdiHiliteBitmapOld = 131,
+  kGdiMaskFromBitmapOld = 132,
+  kGdiDrawIcon = 133,
+  kGdiDrawPicture = 134,
+  kGdiDrawHPIXMAPchisel = 135,
+  kGdiDrawHPIXMAPmask = 136,
+  kGdiMaskFromBitmap = 162,
+  kGdiHiliteBitmap = 163,
+  kGdiMakeMask = 166,
+  kGdiBitmapToPIXMAP = 167,
+  // Alpha images.
+  kGdiBitmapToMonoPIXMAP = 182,
+  kGdiAlphaBitmapToPIXMAP = 183,
+  kGdiDrawAlphaBitmap = 184,
+  kGdiCreateBitmapEx = 187,
+  kGdiHasAlphaSupport = 188,
+  kGdiIsAlphaImage = 189,
+  kGdiAlphaPixmapToBitmap = 190,
+  kGdiMakeGrayScale = 191,
+  kGdiMakeHilited = 192,
+  kGdiBitmapToPIXMAPDepth = 195,
 };
 
 enum : int {  // FVAL
@@ -914,6 +949,8 @@ using GetNamedVal = void (*)(int16_t, uint8_t*, int16_t, int32_t, uint8_t*, void
 using DefineList = void (*)(int16_t, uint8_t*, void* const*);
 using ShowMessage = uint8_t (*)(int16_t, uint8_t, uint8_t, uint8_t, uint8_t*, void* const*);
 using DoPrepare = uint8_t (*)(int16_t, void* const*);
+using DoFileOp = uint8_t (*)(int16_t, int16_t, uint8_t, uint8_t, void* const*);
+using ShowWorking = void (*)(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t*, void* const*);
 using PushSequence = void (*)(uint8_t*, void* const*);
 using SetNamedVal = void (*)(int16_t, uint8_t*, int16_t, uint8_t*, void* const*);
 }  // namespace oldslot
@@ -1109,6 +1146,29 @@ using SelectBitmap = HPIXMAPstruct* (*)(HDCstruct*, HPIXMAPstruct*);
 using DrawBitmap = int32_t (*)(HDCstruct*, HPIXMAPstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
 using CopyBits = void (*)(HDCstruct*, HDCstruct*, qrect*, qrect*, uint8_t);
 using DrawPixmap = int32_t (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
+using SpecCharWidth = int32_t (*)(uint8_t, GDItextSpecStruct*);
+using SpecTextWidth = int32_t (*)(uint8_t*, int16_t, GDItextSpecStruct*);
+using TextRequest = int32_t (*)(GDIdrawTextStruct*);
+using TextBox = int16_t (*)(HDCstruct*, qrect*, uint8_t*, int16_t*, int16_t, int32_t, uint8_t);
+using ThemeText = int32_t (*)(HDCstruct*, uint8_t*, int16_t, int32_t);
+using SpecThemeText = int32_t (*)(GDItextSpecStruct*, uint8_t*, int16_t, int32_t);
+using HiliteTextStart = void (*)(HDCstruct*, qrect*, uint32_t);
+using DrawBitmapChisel = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
+using HiliteBitmapOld = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint32_t);
+using HiliteBitmap = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint32_t, uint8_t);
+using MaskFromBitmapOld = HPIXMAPstruct* (*)(HDCstruct*, int32_t, int32_t);
+using MaskFromBitmap = HPIXMAPstruct* (*)(HDCstruct*, int32_t, int32_t, uint32_t);
+using MakeMask = void (*)(HDCstruct*, qrect*, HPIXMAPstruct*, qrect*, uint32_t);
+using DrawIcon = uint8_t (*)(HDCstruct*, int16_t, qrect*, uint8_t, uint8_t);
+using DrawPicture = void (*)(HDCstruct*, void*, int32_t, int32_t, qrect*, uint8_t, uint8_t);
+using DrawPixmapKeyed = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, uint32_t);
+using PixmapConvert = HPIXMAPstruct* (*)(HPIXMAPstruct*);
+using PixmapConvertDepth = HPIXMAPstruct* (*)(HPIXMAPstruct*, uint32_t);
+using DrawAlphaBitmap = int32_t (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
+using CreateBitmapEx = HPIXMAPstruct* (*)(int32_t, int32_t, uint8_t, HDCstruct*);
+using HasAlphaSupport = uint8_t (*)();
+using IsAlphaImage = uint8_t (*)(void*, int32_t);
+using MakeHilited = HPIXMAPstruct* (*)(HPIXMAPstruct*, uint8_t, uint32_t);
 
 // FVAL
 using FvalConstruct = fldval* (*)();

@@ -12,6 +12,7 @@
 #include "platform/fontcache.h"
 #include "platform/gdi.h"
 #include "platform/pixmap.h"
+#include "platform/textdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "plugins/cbtables.h"
@@ -138,6 +139,106 @@ TEST(CallbackTables, FontRegionAndBitmapSlotsWorkOnWhatTheProgramMade) {
   reinterpret_cast<DeleteBitmap>(gdi[kGdiDeleteBitmap])(page);
   EXPECT_EQ(GDIgetPixel(dc, 0, 0) & 0xFFFFFF, white) << "the page is still there";
   reinterpret_cast<DeleteBitmap>(gdi[kGdiDeleteBitmap])(made);
+  reinterpret_cast<DeleteFont>(gdi[kGdiDeleteFont])(font);
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
+}
+
+// Text in a text specification, justified and boxed; highlighted,
+// masked and alpha bitmaps and their conversions. What the plug-in hands
+// back must be the program's: a request naming no library of the
+// program's, or the program's own page as an image, draws nothing.
+TEST(CallbackTables, TextBoxJustifiedTextAndBitmapSlots) {
+  initCallbacks();
+  EXTcallbacks gdi = cbtable(cbgroup::gdi);
+  GDI_init();
+  using namespace extslot;
+  HBITMAP page = GDIcreateBitmap(60, 30, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  // The page white (a solid brush paints in the text colour), then black
+  // text.
+  qrect all{0, 0, 29, 59};
+  auto clear = [&] {
+    GDIsetTextColor(dc, 0xFFFFFF);
+    GDIfillRect(dc, &all, GDIgetStockBrush(0));
+    GDIsetTextColor(dc, 0);
+  };
+  clear();
+  const uint32_t white = GDIgetPixel(dc, 5, 5) & 0xFFFFFF;
+  ASSERT_EQ(white, 0xFFFFFFu);
+  // A text specification measures as its font selected into a context.
+  GDItextSpecStruct spec;
+  reinterpret_cast<Qfnt>(gdi[kGdiQfnt])(&spec.font, 12, 1, 0, 0);
+  HFONTstruct* font = reinterpret_cast<CreateFont>(gdi[kGdiCreateFont])(&spec.font, kStylePlain);
+  reinterpret_cast<SelectFont>(gdi[kGdiSelectFont])(dc, font);
+  uint8_t word[] = "Wide";
+  auto specwidth = reinterpret_cast<SpecTextWidth>(gdi[kGdiSpecTextWidth]);
+  EXPECT_EQ(specwidth(word, 4, &spec), reinterpret_cast<DcTextWidth>(gdi[kGdiTextWidth])(dc, word, 4));
+  EXPECT_EQ(specwidth(word, 4, nullptr), 0);
+  EXPECT_GT(reinterpret_cast<SpecCharWidth>(gdi[kGdiSpecCharWidth])('W', &spec), 0);
+  // A text too wide for its box is cut and ends with an ellipsis.
+  uint8_t text[64] = "a text much wider than its box";
+  int16_t length = 30;
+  qrect box{0, 0, 15, 30};
+  auto textbox = reinterpret_cast<TextBox>(gdi[kGdiTextBox]);
+  EXPECT_EQ(textbox(reinterpret_cast<HDCstruct*>(&length), &box, text, &length, 64, 0, 0), 0);
+  EXPECT_EQ(length, 30) << "no context of the program's: nothing changes";
+  textbox(dc, &box, text, &length, 64, 0, 0);
+  ASSERT_GT(length, 3);
+  EXPECT_LT(length, 30);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text) + length - 3, 3), "...");
+  // Justified text: drawn for a request of the program's contexts only.
+  GDIdrawTextStruct request(dc, 2, 2, word, 4, &spec, nullptr);
+  auto drawjst = reinterpret_cast<TextRequest>(gdi[kGdiDrawTextJst]);
+  EXPECT_GT(reinterpret_cast<TextRequest>(gdi[kGdiTextWidthJst])(&request), 0);
+  GDIdrawTextStruct foreign = request;
+  int notalibrary = 0;
+  foreign.library = reinterpret_cast<tqappfile*>(&notalibrary);
+  drawjst(&foreign);
+  auto inked = [&] {
+    for (int32_t y = 0; y < 30; ++y)
+      for (int32_t x = 0; x < 60; ++x)
+        if ((GDIgetPixel(dc, x, y) & 0xFFFFFF) != white) return true;
+    return false;
+  };
+  EXPECT_FALSE(inked());
+  drawjst(&request);
+  EXPECT_TRUE(inked());
+  clear();
+  // The highlight darkens a rectangle (no mask); a mask the program did
+  // not make darkens nothing.
+  qrect src{0, 0, 9, 9}, dst{0, 0, 9, 9};
+  auto hilite = reinterpret_cast<HiliteBitmap>(gdi[kGdiHiliteBitmap]);
+  hilite(dc, page, &src, &dst, 0, 1);
+  EXPECT_EQ(GDIgetPixel(dc, 5, 5) & 0xFFFFFF, white);
+  hilite(dc, nullptr, &src, &dst, 0, 1);
+  EXPECT_NE(GDIgetPixel(dc, 5, 5) & 0xFFFFFF, white);
+  // A mask of the context's picture is the plug-in's: it draws as a mask
+  // and goes back.
+  HBITMAP mask = reinterpret_cast<MaskFromBitmap>(gdi[kGdiMaskFromBitmap])(dc, 60, 30, 0xFFFFFF);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(reinterpret_cast<MaskFromBitmap>(gdi[kGdiMaskFromBitmap])(dc, 0, 30, 0xFFFFFF), nullptr);
+  // Alpha images and conversions, of bitmaps the plug-in was given only.
+  HBITMAP image = reinterpret_cast<CreateBitmapEx>(gdi[kGdiCreateBitmapEx])(10, 10, 32, dc);
+  ASSERT_NE(image, nullptr);
+  auto drawalpha = reinterpret_cast<DrawAlphaBitmap>(gdi[kGdiDrawAlphaBitmap]);
+  EXPECT_EQ(drawalpha(dc, page, &src, &dst, 0), 0);
+  EXPECT_NE(drawalpha(dc, image, &src, &dst, 0), 0);
+  EXPECT_EQ(reinterpret_cast<HasAlphaSupport>(gdi[kGdiHasAlphaSupport])(), 1);
+  auto gray = reinterpret_cast<PixmapConvert>(gdi[kGdiMakeGrayScale]);
+  EXPECT_EQ(gray(page), nullptr);
+  HBITMAP grayed = gray(image);
+  ASSERT_NE(grayed, nullptr);
+  auto depth = reinterpret_cast<PixmapConvertDepth>(gdi[kGdiBitmapToPIXMAPDepth]);
+  EXPECT_EQ(depth(image, 3), nullptr) << "no bitmap has 3 bits a pixel";
+  HBITMAP eight = depth(image, 8);
+  ASSERT_NE(eight, nullptr);
+  auto drop = reinterpret_cast<DeleteBitmap>(gdi[kGdiDeleteBitmap]);
+  for (HBITMAP b : {mask, image, grayed, eight}) drop(b);
+  EXPECT_EQ(drawalpha(dc, image, &src, &dst, 0), 0) << "given back: no longer the plug-in's";
   reinterpret_cast<DeleteFont>(gdi[kGdiDeleteFont])(font);
   GDIselectBitmap(dc, nullptr);
   GDIdeleteScreenDC(dc);
