@@ -687,6 +687,10 @@ enum : int {  // PRI: jobs, parameter blocks and page setups are the print engin
   kPriGetProc = 21,
   kPriOpenDestinationDialog = 38,
   kPriOpenPageSetupDialog = 67,
+  kPriOpenChangePrinterDialog = 70,
+  kPriGetPaperDimensions1 = 73,
+  kPriTextWidth = 79,
+  kPriTextHeight = 80,
   kPriBrowseOutput = 72,
   kPriGetPaperDimensions2 = 74,
   kPriGetDriverSignature = 75,
@@ -1371,6 +1375,14 @@ struct EXTprirect {
   int32_t left, top, right, bottom;
 };
 using PriPaperDimensions = int16_t (*)(void*, EXTprirect*, EXTprirect*);
+// A page of a job: its horizontal and vertical numbers.
+struct EXTpripage {
+  int16_t h, v;
+};
+using PriJobPaperDimensions = void (*)(void*, const EXTpripage*, EXTprirect*, EXTprirect*);
+using PriChangePrinterDialog = uint32_t (*)();
+using PriTextWidth = int32_t (*)(void*, uint8_t*, int32_t, GDItextSpecStruct*);
+using PriTextHeight = int32_t (*)(void*, qfnt*);
 using PriDriverLong = int16_t (*)(void*, int32_t*);
 using PriDriverBytes = uint32_t (*)(void*, uint8_t*, int32_t);
 using PriDriverValue = uint32_t (*)(void*, fldval*);
