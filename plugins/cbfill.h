@@ -16,6 +16,9 @@ void initHWNDcallbacks(slotarray t);
 void initGDIcallbacks(slotarray t);
 // The drawing table's fonts, text, regions and bitmaps (cbtext.cpp).
 void initGDItextcallbacks(slotarray t);
+// Its pens, brushes, screen contexts, buttons, screens, cursors and
+// picture conversions (cbshapes.cpp).
+void initGDIshapecallbacks(slotarray t);
 void initFVALcallbacks(slotarray t);
 void initQLISTcallbacks(slotarray t);
 void initBMPcallbacks(slotarray t);

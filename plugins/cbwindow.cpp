@@ -347,6 +347,7 @@ void initGDIcallbacks(slotarray t) {
   fill<PictGetBounds>(t, kGdiPictGetBounds, &pictbounds);
   fill<PixmapToColorShared>(t, kGdiPixmapToColorShared, &pixmaptoshared);
   initGDItextcallbacks(t);
+  initGDIshapecallbacks(t);
 }
 
 // The picture manager, which holds pictures and cursors, lies above the

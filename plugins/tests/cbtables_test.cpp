@@ -245,6 +245,79 @@ TEST(CallbackTables, TextBoxJustifiedTextAndBitmapSlots) {
   GDIdeleteBitmap(page);
 }
 
+// Pens, brushes and screen contexts made for a plug-in are its own to
+// select and give back; others' are refused. The option-click procedure
+// receives the runs text drawing hands it; colours go to 16-bit records
+// and back; a font takes a name.
+TEST(CallbackTables, PenBrushScreenAndOptionClickSlots) {
+  initCallbacks();
+  EXTcallbacks gdi = cbtable(cbgroup::gdi);
+  GDI_init();
+  HDCstruct* dc = nullptr;
+  reinterpret_cast<void (*)(HDCstruct**, int32_t*)>(gdi[kGdiCreateScreenDC])(&dc, nullptr);
+  ASSERT_NE(dc, nullptr);
+  HBITMAP page = GDIcreateBitmap(40, 30, 32);
+  GDIselectBitmap(dc, page);
+  auto createpen = reinterpret_cast<HPENstruct* (*)(int32_t, uint32_t, uint16_t)>(gdi[kGdiCreatePen2]);
+  auto selectpen = reinterpret_cast<HPENstruct* (*)(HDCstruct*, HPENstruct*)>(gdi[kGdiSelectPen]);
+  auto deletepen = reinterpret_cast<void (*)(HPENstruct*)>(gdi[kGdiDeletePen]);
+  HPENstruct* pen = createpen(2, 0xFF0000, 0);
+  ASSERT_NE(pen, nullptr);
+  HPENstruct* stock = reinterpret_cast<HPENstruct* (*)(int32_t)>(gdi[kGdiGetStockPen])(0);
+  EXPECT_EQ(stock, GDIgetStockPen(0));
+  EXPECT_NE(selectpen(dc, pen), nullptr);
+  HPENstruct* own = GDIcreatePen(1, 0, 0);
+  EXPECT_EQ(selectpen(dc, own), nullptr) << "a pen the plug-in was not given";
+  deletepen(own);
+  EXPECT_EQ(selectpen(dc, stock), pen) << "the program's pen survived the plug-in's delete";
+  GDIdeleteObject(own);
+  deletepen(pen);
+  auto createbrush = reinterpret_cast<HBRUSHstruct* (*)(uint16_t)>(gdi[kGdiCreateBrush]);
+  auto selectbrush = reinterpret_cast<HBRUSHstruct* (*)(HDCstruct*, HBRUSHstruct*)>(gdi[kGdiSelectBrush]);
+  HBRUSHstruct* brush = createbrush(0);
+  ASSERT_NE(brush, nullptr);
+  selectbrush(dc, brush);
+  EXPECT_EQ(selectbrush(dc, GDIgetStockBrush(0)), brush);
+  reinterpret_cast<void (*)(HBRUSHstruct*)>(gdi[kGdiDeleteBrush])(brush);
+  // Text drawn in option-click mode goes to the plug-in's procedure.
+  static std::string runs;
+  runs.clear();
+  using OptionClick = void (*)(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t);
+  const OptionClick proc = [](HDCstruct*, int32_t, int32_t, uint8_t* text, int16_t length) {
+    runs += std::string(reinterpret_cast<char*>(text), static_cast<size_t>(length)) + ";";
+  };
+  auto setoptionclick = reinterpret_cast<void (*)(OptionClick, uint8_t)>(gdi[kGdiSetOptionClick]);
+  setoptionclick(proc, 1);
+  uint8_t word[] = "click";
+  GDIdrawText(dc, word, 5);
+  setoptionclick(nullptr, 0);
+  GDIdrawText(dc, word, 5);
+  EXPECT_EQ(runs, "click;");
+  // Colours.
+  GDIrgb16 rgb{};
+  reinterpret_cast<void (*)(uint32_t, GDIrgb16*)>(gdi[kGdiConvToRGB])(0x00FF8000, &rgb);
+  uint32_t back = 0;
+  reinterpret_cast<void (*)(GDIrgb16*, uint32_t&)>(gdi[kGdiConvFromRGB])(&rgb, back);
+  EXPECT_EQ(back & 0xFFFFFF, 0x00FF8000u & 0xFFFFFF);
+  // A font named by the plug-in answers that name.
+  qfnt spec;
+  reinterpret_cast<extslot::Qfnt>(gdi[kGdiQfnt])(&spec, 12, 1, 0, 0);
+  uint8_t name[] = "Serif";
+  reinterpret_cast<int16_t (*)(qfnt*, uint8_t*, int16_t)>(gdi[kGdiSetFontName])(&spec, name, 5);
+  uint8_t got[64] = {};
+  reinterpret_cast<extslot::GetFontName>(gdi[kGdiGetFontName])(&spec, got, 63);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(got)), "Serif");
+  // A screen context the plug-in did not make is not its to delete.
+  HDCstruct* other = nullptr;
+  GDIcreateScreenDC(&other);
+  reinterpret_cast<void (*)(HDCstruct*, int32_t)>(gdi[kGdiDeleteScreenDC])(other, 0);
+  EXPECT_TRUE(GDIisValidDC(other));
+  GDIdeleteScreenDC(other);
+  GDIselectBitmap(dc, nullptr);
+  reinterpret_cast<void (*)(HDCstruct*, int32_t)>(gdi[kGdiDeleteScreenDC])(dc, 0);
+  GDIdeleteBitmap(page);
+}
+
 // Values through the value table, as the SDK's value wrapper calls it.
 TEST(CallbackTables, ValueSlotsWorkOnTheProgramsValues) {
   initCallbacks();
