@@ -100,9 +100,9 @@ void drawtextatpen(HDCstruct* dc, uint8_t* text, int16_t n) {
   if (GDIisValidDC(dc) && text && n > 0) GDIdrawText(dc, text, n);
 }
 
-// A region of a plug-in's as the layer's (empty for one the program did
-// not fill).
-qrgn regionof(const EXTregion* r) {
+}  // namespace
+
+qrgn EXTregionToLayer(const EXTregion* r) {
   qrgn out;
   if (!r) return out;
   if (r->kind == kRegionRound) {
@@ -112,6 +112,10 @@ qrgn regionof(const EXTregion* r) {
   }
   return out;
 }
+
+namespace {
+
+qrgn regionof(const EXTregion* r) { return EXTregionToLayer(r); }
 uint8_t rectinregion(EXTregion* r, qrect* rect) {
   if (!r || !rect) return 0;
   const qrgn rgn = regionof(r);

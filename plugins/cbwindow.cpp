@@ -250,6 +250,7 @@ uint8_t pixmaptoshared(HPIXMAPstruct* pm, fldval* picture, uint8_t topng) {
 
 void initHWNDcallbacks(slotarray t) {
   fill<extslot::DefWindowProc>(t, kHwndDefWindowProc, &defwindowproc);
+  initHWNDmorecallbacks(t);
   fill<DestroyWindow>(t, kHwndDestroyWindow, &destroywindow);
   fill<ShowWindow>(t, kHwndShowWindow, &showwindow);
   fill<MoveWindow>(t, kHwndMoveWindow, &movewindow);

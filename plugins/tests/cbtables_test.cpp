@@ -380,6 +380,32 @@ TEST(CallbackTables, WindowSlotsActOnTheLayersWindows) {
   EXPECT_EQ(r.bottom, 19);
   EXPECT_EQ(r.right, 29);
   EXPECT_NE(static_cast<uint32_t>(getlong(w, kStyleLong)) & kWSvisible, 0u);
+  // Scroll bars, points mapped, capture and the next window of a parent,
+  // on the layer's windows; an address that is no window is passed over.
+  reinterpret_cast<void (*)(HWNDstruct*, int16_t, int32_t, int32_t, int32_t, uint8_t)>(hwnd[kHwndSetScrollRange])(
+      w, 1, 0, 50, 10, 0);
+  reinterpret_cast<void (*)(HWNDstruct*, int16_t, int32_t, uint8_t)>(hwnd[kHwndSetScrollPos])(w, 1, 25, 0);
+  int32_t lo = -1, hi = -1, page = -1, pos = -1;
+  auto range = reinterpret_cast<void (*)(HWNDstruct*, int16_t, int32_t*, int32_t*, int32_t*)>(hwnd[kHwndGetScrollRange]);
+  range(w, 1, &lo, &hi, &page);
+  reinterpret_cast<void (*)(HWNDstruct*, int16_t, int32_t*)>(hwnd[kHwndGetScrollPos])(w, 1, &pos);
+  EXPECT_EQ(hi, 50);
+  EXPECT_EQ(pos, 25);
+  int notawindow = 0;
+  auto* bogus = reinterpret_cast<HWNDstruct*>(&notawindow);
+  range(bogus, 1, &lo, &hi, &page);
+  EXPECT_EQ(hi, 0);
+  qpoint p{0, 0};
+  reinterpret_cast<void (*)(HWNDstruct*, HWNDstruct*, qpoint*)>(hwnd[kHwndMapWindowPoint])(w, root, &p);
+  EXPECT_EQ(p.h, 5);
+  EXPECT_EQ(p.v, 6);
+  auto hascapture = reinterpret_cast<uint8_t (*)(HWNDstruct*, uint32_t)>(hwnd[kHwndHasCapture]);
+  reinterpret_cast<void (*)(HWNDstruct*, uint32_t)>(hwnd[kHwndSetCapture])(w, kCaptureMouse);
+  EXPECT_EQ(hascapture(w, kCaptureMouse), 1);
+  reinterpret_cast<void (*)(uint32_t)>(hwnd[kHwndReleaseCapture])(kCaptureMouse);
+  EXPECT_EQ(hascapture(w, kCaptureMouse), 0);
+  EXPECT_EQ(reinterpret_cast<HWNDstruct* (*)(HWNDstruct*, HWNDstruct*)>(hwnd[kHwndSetParent])(bogus, root), nullptr);
+  EXPECT_EQ(reinterpret_cast<int32_t (*)(HWNDstruct*)>(hwnd[kHwndBringWindowToTop])(bogus), 0);
   show(w, 0);
   EXPECT_EQ(static_cast<uint32_t>(getlong(w, kStyleLong)) & kWSvisible, 0u);
   destroy(w);
