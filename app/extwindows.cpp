@@ -45,7 +45,7 @@ tqfWndopen* findwindow(const std::string& library, const std::string& cls) {
   return nullptr;
 }
 
-class windowanswers final : public ExtWindowService {
+class windowanswers final : public extwindowservice {
  public:
   bool fieldcount(const std::string& library, const std::string& cls, int16_t& count) override {
     tqfWndopen* w = findwindow(library, cls);

@@ -141,9 +141,9 @@ struct ExtWindowField {
   int16_t font = 0, size = 0;
   int32_t window = 0;         // the window's unique number
 };
-class ExtWindowService {
+class extwindowservice {
  public:
-  virtual ~ExtWindowService() = default;
+  virtual ~extwindowservice() = default;
   // The frontmost open window instance whose class is named cls (empty:
   // the frontmost of any) in a library named library (upper case; empty:
   // any library): the number of its class's fields. False when none.
@@ -152,8 +152,8 @@ class ExtWindowService {
   // ident). False when there is no such window or field.
   virtual bool field(const std::string& library, const std::string& cls, int16_t number, ExtWindowField& out);
 };
-ExtWindowService* setextwindowservice(ExtWindowService* service);
-ExtWindowService& extwindows();
+extwindowservice* setextwindowservice(extwindowservice* service);
+extwindowservice& extwindows();
 
 // A growable array of fixed-size elements by 32-bit index (index 0 is never
 // handed out; released indexes are reused, the most recent first).

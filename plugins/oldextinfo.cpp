@@ -291,17 +291,17 @@ void oldextfillinfo(void** t) {
 }
 
 // The built-in window answers: no window instance.
-bool ExtWindowService::fieldcount(const std::string&, const std::string&, int16_t&) { return false; }
-bool ExtWindowService::field(const std::string&, const std::string&, int16_t, ExtWindowField&) { return false; }
+bool extwindowservice::fieldcount(const std::string&, const std::string&, int16_t&) { return false; }
+bool extwindowservice::field(const std::string&, const std::string&, int16_t, ExtWindowField&) { return false; }
 
 namespace {
-ExtWindowService sNoWindows;
-ExtWindowService* sWindows = &sNoWindows;
+extwindowservice sNoWindows;
+extwindowservice* sWindows = &sNoWindows;
 }  // namespace
 
-ExtWindowService* setextwindowservice(ExtWindowService* service) {
-  ExtWindowService* before = sWindows == &sNoWindows ? nullptr : sWindows;
+extwindowservice* setextwindowservice(extwindowservice* service) {
+  extwindowservice* before = sWindows == &sNoWindows ? nullptr : sWindows;
   sWindows = service ? service : &sNoWindows;
   return before;
 }
-ExtWindowService& extwindows() { return *sWindows; }
+extwindowservice& extwindows() { return *sWindows; }

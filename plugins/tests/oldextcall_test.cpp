@@ -4,7 +4,6 @@
 // the flag or end the method.
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include <SDL2/SDL.h>
@@ -13,41 +12,31 @@
 #include "app/tests/rootfixture.h"
 #include "core/iface/appsvc.h"
 #include "app/qappn.h"
-#include "library/filefmt.h"
+#include "library/tests/fileclass.h"
 #include "core/text/strxxx.h"
 #include "core/iface/gmvars.h"
-#include "core/util/resources.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
-#include "engine/tests/progfolder.h"
 #include "platform/wndevents.h"
 #include "plugins/oldext.h"
+#include "plugins/tests/extfolder.h"
 #include "sdk/extcomp.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class OldExternal : public roottest::rootfx {
  protected:
   void SetUp() override {
-    prog = std::make_unique<enginetest::progfolder>("oldext");
-    str255 folder;
-    rstr(330, folder);
-    const fs::path dir = prog->dir / std::string(folder.view());
-    fs::create_directories(dir);
-    fs::copy(fs::path(ZEMRA_EXTERNALS) / "sampleext.comp", dir / "sampleext.comp", fs::copy_options::recursive);
-    oldext::rescan();
+    folder = std::make_unique<plugtest::externalsfolder>("oldext");
     rootfx::SetUp();
   }
   void TearDown() override {
     rootfx::TearDown();
-    oldext::rescan();
-    prog.reset();
+    folder.reset();
   }
-  std::unique_ptr<enginetest::progfolder> prog;
+  std::unique_ptr<plugtest::externalsfolder> folder;
 };
 
 // Loaded by a method, called with a text and a variable, and let go when
@@ -203,19 +192,7 @@ TEST_F(OldExternal, AnExternalFindsEditsAndDeletesRecords) {
   // class runs the method.
   {
     auto made = make("stock.lbs");
-    int32_t number = 0;
-    ASSERT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, number), 0);
-    short err = 0;
-    filefmt fmt(fmtref{made.get(), number}, &err);
-    ASSERT_EQ(err, 0);
-    fmt.setnum(1);
-    fmt.setname(str255("t_name", kCsetNative));
-    finfotype info;
-    info.type = kCharacter;
-    info.length = 20;
-    info.indexed = 1;
-    fmt.setfinfo(info);
-    ASSERT_EQ(fmt.save(1), 0);
+    ASSERT_NE(libtest::addfileclass(made.get(), "things", {{"t_name", kCharacter, 20, true}}), 0);
     made->close();
   }
   tqappfile* lib = nullptr;

@@ -3,38 +3,27 @@
 // its number or its ident.
 
 #include <cctype>
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "core/util/resources.h"
-#include "engine/tests/progfolder.h"
 #include "plugins/oldext.h"
+#include "plugins/tests/extfolder.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class OldExternalWindow : public windowstest::fieldsfx {
  protected:
   void SetUp() override {
-    prog = std::make_unique<enginetest::progfolder>("oldextwin");
-    str255 folder;
-    rstr(330, folder);
-    const fs::path dir = prog->dir / std::string(folder.view());
-    fs::create_directories(dir);
-    fs::copy(fs::path(ZEMRA_EXTERNALS) / "sampleext.comp", dir / "sampleext.comp", fs::copy_options::recursive);
-    oldext::rescan();
+    folder = std::make_unique<plugtest::externalsfolder>("oldextwin");
     fieldsfx::SetUp();
   }
   void TearDown() override {
     fieldsfx::TearDown();
-    oldext::rescan();
-    prog.reset();
+    folder.reset();
   }
-  std::unique_ptr<enginetest::progfolder> prog;
+  std::unique_ptr<plugtest::externalsfolder> folder;
 };
 
 std::string lowered(std::string s) {
