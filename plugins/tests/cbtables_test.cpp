@@ -20,6 +20,24 @@
 
 namespace {
 
+// A page of 32-bit pixels selected into a screen context, as a component
+// draws into; both go with it.
+struct drawpage {
+  drawpage(int32_t width, int32_t height) : page(GDIcreateBitmap(width, height, 32)) {
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, page);
+  }
+  ~drawpage() {
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(page);
+  }
+  drawpage(const drawpage&) = delete;
+  drawpage& operator=(const drawpage&) = delete;
+  HBITMAP page;
+  HDCstruct* dc = nullptr;
+};
+
 TEST(CallbackTables, SizesAndFilledSlots) {
   traceClear();
   initCallbacks();
@@ -55,10 +73,9 @@ TEST(CallbackTables, DrawingSlotsDrawIntoTheProgramsContexts) {
   initCallbacks();
   EXTcallbacks gdi = cbtable(cbgroup::gdi);
   GDI_init();
-  HBITMAP page = GDIcreateBitmap(40, 30, 32);
-  HDCstruct* dc = nullptr;
-  GDIcreateScreenDC(&dc);
-  GDIselectBitmap(dc, page);
+  drawpage drawing(40, 30);
+  HBITMAP page = drawing.page;
+  HDCstruct* dc = drawing.dc;
   using namespace extslot;
   auto setpixel = reinterpret_cast<DcSetPixel>(gdi[kGdiSetPixel]);
   auto getpixel = reinterpret_cast<DcGetPixel>(gdi[kGdiGetPixel]);
@@ -74,9 +91,6 @@ TEST(CallbackTables, DrawingSlotsDrawIntoTheProgramsContexts) {
   reinterpret_cast<DcRect>(gdi[kGdiInvertRect])(bogus, &r);
   EXPECT_EQ(getpixel(bogus, 1, 1), 0u);
   EXPECT_EQ(notadc, 0);
-  GDIselectBitmap(dc, nullptr);
-  GDIdeleteScreenDC(dc);
-  GDIdeleteBitmap(page);
 }
 
 // Fonts, text, regions and bitmaps through the drawing table: a font the
@@ -88,10 +102,9 @@ TEST(CallbackTables, FontRegionAndBitmapSlotsWorkOnWhatTheProgramMade) {
   EXTcallbacks gdi = cbtable(cbgroup::gdi);
   GDI_init();
   using namespace extslot;
-  HBITMAP page = GDIcreateBitmap(40, 30, 32);
-  HDCstruct* dc = nullptr;
-  GDIcreateScreenDC(&dc);
-  GDIselectBitmap(dc, page);
+  drawpage drawing(40, 30);
+  HBITMAP page = drawing.page;
+  HDCstruct* dc = drawing.dc;
   // Fonts and text.
   qfnt spec;
   reinterpret_cast<Qfnt>(gdi[kGdiQfnt])(&spec, 12, 1, 0, 0);
@@ -140,9 +153,6 @@ TEST(CallbackTables, FontRegionAndBitmapSlotsWorkOnWhatTheProgramMade) {
   EXPECT_EQ(GDIgetPixel(dc, 0, 0) & 0xFFFFFF, white) << "the page is still there";
   reinterpret_cast<DeleteBitmap>(gdi[kGdiDeleteBitmap])(made);
   reinterpret_cast<DeleteFont>(gdi[kGdiDeleteFont])(font);
-  GDIselectBitmap(dc, nullptr);
-  GDIdeleteScreenDC(dc);
-  GDIdeleteBitmap(page);
 }
 
 // Text in a text specification, justified and boxed; highlighted,
@@ -154,10 +164,9 @@ TEST(CallbackTables, TextBoxJustifiedTextAndBitmapSlots) {
   EXTcallbacks gdi = cbtable(cbgroup::gdi);
   GDI_init();
   using namespace extslot;
-  HBITMAP page = GDIcreateBitmap(60, 30, 32);
-  HDCstruct* dc = nullptr;
-  GDIcreateScreenDC(&dc);
-  GDIselectBitmap(dc, page);
+  drawpage drawing(60, 30);
+  HBITMAP page = drawing.page;
+  HDCstruct* dc = drawing.dc;
   // The page white (a solid brush paints in the text colour), then black
   // text.
   qrect all{0, 0, 29, 59};
@@ -240,9 +249,6 @@ TEST(CallbackTables, TextBoxJustifiedTextAndBitmapSlots) {
   for (HBITMAP b : {mask, image, grayed, eight}) drop(b);
   EXPECT_EQ(drawalpha(dc, image, &src, &dst, 0), 0) << "given back: no longer the plug-in's";
   reinterpret_cast<DeleteFont>(gdi[kGdiDeleteFont])(font);
-  GDIselectBitmap(dc, nullptr);
-  GDIdeleteScreenDC(dc);
-  GDIdeleteBitmap(page);
 }
 
 // Pens, brushes and screen contexts made for a plug-in are its own to
