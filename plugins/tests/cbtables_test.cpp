@@ -74,7 +74,6 @@ TEST(CallbackTables, DrawingSlotsDrawIntoTheProgramsContexts) {
   EXTcallbacks gdi = cbtable(cbgroup::gdi);
   GDI_init();
   drawpage drawing(40, 30);
-  HBITMAP page = drawing.page;
   HDCstruct* dc = drawing.dc;
   using namespace extslot;
   auto setpixel = reinterpret_cast<DcSetPixel>(gdi[kGdiSetPixel]);
