@@ -13,9 +13,19 @@ class strxxx;
 using slotarray = void**;
 
 void initHWNDcallbacks(slotarray t);
+// The window table's further calls on windows (cbwinops.cpp).
+void initHWNDmorecallbacks(slotarray t);
 void initGDIcallbacks(slotarray t);
 // The drawing table's fonts, text, regions and bitmaps (cbtext.cpp).
 void initGDItextcallbacks(slotarray t);
+// Its pens, brushes, screen contexts, buttons, screens, cursors and
+// picture conversions (cbshapes.cpp).
+void initGDIshapecallbacks(slotarray t);
+// A region a plug-in made, as the drawing layer's (empty for null or one
+// the program did not fill).
+struct EXTregion;
+struct qrgn;
+qrgn EXTregionToLayer(const EXTregion* r);
 void initFVALcallbacks(slotarray t);
 void initQLISTcallbacks(slotarray t);
 void initBMPcallbacks(slotarray t);

@@ -1,20 +1,25 @@
 // The drawing table's fonts, text, regions and bitmaps: font objects a
 // plug-in makes, selects and gives back, font sizes and metrics, text
-// widths and text drawn at the pen; the regions a plug-in made (GDI slots
-// 61 and 100) framed, filled, highlighted, tested and made the clip; and
-// bitmaps made for a plug-in, selected, drawn, copied and deleted. Every
-// drawing context, font and bitmap a plug-in passes back must be one the
-// program made; any other address is passed over (a getter answers 0).
+// widths and text drawn at the pen or justified in a text specification,
+// text boxes and theme text; the regions a plug-in made (GDI slots 61 and
+// 100) framed, filled, highlighted, tested and made the clip; bitmaps made
+// for a plug-in, selected, drawn (straight, chiselled, masked,
+// highlighted, through their alpha), converted, copied and deleted; icons
+// and stored pictures drawn. Every drawing context, font and bitmap a
+// plug-in passes back must be one the program made; any other address is
+// passed over (a getter answers 0).
 
 #include <mutex>
 #include <set>
 
+#include "library/appfile.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdiregion.h"
 #include "platform/pixdraw.h"
 #include "platform/pixmap.h"
+#include "platform/storedpict.h"
 #include "platform/textdraw.h"
 #include "plugins/cbfill.h"
 #include "plugins/compicons.h"
@@ -95,9 +100,9 @@ void drawtextatpen(HDCstruct* dc, uint8_t* text, int16_t n) {
   if (GDIisValidDC(dc) && text && n > 0) GDIdrawText(dc, text, n);
 }
 
-// A region of a plug-in's as the layer's (empty for one the program did
-// not fill).
-qrgn regionof(const EXTregion* r) {
+}  // namespace
+
+qrgn EXTregionToLayer(const EXTregion* r) {
   qrgn out;
   if (!r) return out;
   if (r->kind == kRegionRound) {
@@ -107,6 +112,10 @@ qrgn regionof(const EXTregion* r) {
   }
   return out;
 }
+
+namespace {
+
+qrgn regionof(const EXTregion* r) { return EXTregionToLayer(r); }
 uint8_t rectinregion(EXTregion* r, qrect* rect) {
   if (!r || !rect) return 0;
   const qrgn rgn = regionof(r);
@@ -168,6 +177,113 @@ int32_t drawpixmap(HDCstruct* dc, HPIXMAP pm, qrect* source, qrect* dest, uint8_
   return GDIdrawHPIXMAP(dc, pm, source, dest, stretch != 0);
 }
 
+// Text in a text specification, justified text, text boxes, theme text.
+int32_t speccharwidth(uint8_t c, GDItextSpecStruct* spec) { return spec ? GDIcharWidth(c, spec) : 0; }
+int32_t spectextwidth(uint8_t* text, int16_t n, GDItextSpecStruct* spec) {
+  return spec && text && n > 0 ? GDItextWidth(text, n, spec) : 0;
+}
+// A request whose contexts and library the program made (a font context
+// and a library are optional).
+bool requestok(const GDIdrawTextStruct* r) {
+  return r && GDIisValidDC(r->context) && (!r->fontcontext || GDIisValidDC(r->fontcontext)) &&
+         (!r->library || tqappfile::isvalid(r->library)) && (r->text || r->length == 0) && r->length >= 0;
+}
+int32_t drawtextjst(GDIdrawTextStruct* r) { return requestok(r) ? GDIdrawTextJst(r) : 0; }
+int32_t textwidthjst(GDIdrawTextStruct* r) { return requestok(r) ? GDItextWidthJst(r) : 0; }
+int16_t textbox(HDCstruct* dc, qrect* box, uint8_t* text, int16_t* length, int16_t capacity, int32_t jst,
+                uint8_t draw) {
+  if (!GDIisValidDC(dc) || !box || !text || !length || *length < 0 || capacity < *length) return 0;
+  return GDItextBox(dc, box, text, length, capacity, jst, draw != 0);
+}
+int32_t themetext(HDCstruct* dc, uint8_t* text, int16_t n, int32_t mode) {
+  return GDIisValidDC(dc) && text && n > 0 ? GDIthemeText(dc, text, n, mode) : 0;
+}
+int32_t specthemetext(GDItextSpecStruct* spec, uint8_t* text, int16_t n, int32_t mode) {
+  return spec && text && n > 0 ? GDIthemeText(spec, text, n, mode) : 0;
+}
+void hilitetextstart(HDCstruct* dc, qrect* r, uint32_t colour) {
+  if (GDIisValidDC(dc) && r) GDIhiliteTextStart(dc, r, colour);
+}
+void hilitetextend(HDCstruct*, qrect*, uint32_t) { GDIhiliteTextEnd(); }
+
+// Chiselled, masked and highlighted bitmaps.
+void drawbitmapchisel(HDCstruct* dc, HBITMAP shape, qrect* source, qrect* dest, uint8_t stretch) {
+  if (GDIisValidDC(dc) && bitmapknown(shape) && source && dest) GDIdrawBitmapChisel(dc, shape, source, dest, stretch);
+}
+void hilitebitmap(HDCstruct* dc, HBITMAP mask, qrect* source, qrect* dest, uint32_t colour, uint8_t darken) {
+  if (GDIisValidDC(dc) && (!mask || bitmapknown(mask)) && dest) GDIhiliteBitmap(dc, mask, source, dest, colour, darken);
+}
+void hilitebitmapold(HDCstruct* dc, HBITMAP mask, qrect* source, qrect* dest, uint32_t colour) {
+  hilitebitmap(dc, mask, source, dest, colour, 0);
+}
+// A mask made for the plug-in is its to delete.
+HBITMAP madebitmap(HBITMAP b) {
+  if (b) EXTpixmapMade(b);
+  return b;
+}
+bool sidesok(int32_t width, int32_t height) {
+  return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide;
+}
+HBITMAP maskfrombitmap(HDCstruct* dc, int32_t width, int32_t height, uint32_t transparent) {
+  if (!GDIisValidDC(dc) || !sidesok(width, height)) return nullptr;
+  return madebitmap(GDImaskFromBitmap(dc, width, height, transparent));
+}
+// White is the mask colour of the old entry.
+constexpr uint32_t kOldMaskColour = 0xFFFFFF;
+HBITMAP maskfrombitmapold(HDCstruct* dc, int32_t width, int32_t height) {
+  return maskfrombitmap(dc, width, height, kOldMaskColour);
+}
+void makemask(HDCstruct* dc, qrect* source, HBITMAP mask, qrect* dest, uint32_t transparent) {
+  if (GDIisValidDC(dc) && source && bitmapknown(mask) && dest) GDImakeMask(dc, source, mask, dest, transparent);
+}
+void drawpixmapchisel(HDCstruct* dc, HPIXMAP pm, qrect* dest, uint32_t key) {
+  if (GDIisValidDC(dc) && bitmapknown(pm) && dest) GDIdrawHPIXMAPchisel(dc, pm, dest, key);
+}
+void drawpixmapmask(HDCstruct* maskdc, HPIXMAP pm, qrect* dest, uint32_t transparent) {
+  if (GDIisValidDC(maskdc) && bitmapknown(pm) && dest) GDIdrawHPIXMAPmask(maskdc, pm, dest, transparent);
+}
+
+// Icons and stored pictures.
+uint8_t drawicon(HDCstruct* dc, int16_t id, qrect* rect, uint8_t fit, uint8_t draw) {
+  return GDIisValidDC(dc) && rect && GDIdrawIcon(dc, id, rect, fit != 0, draw != 0) ? 1 : 0;
+}
+void drawpicture(HDCstruct* dc, void* data, int32_t length, int32_t jst, qrect* rect, uint8_t natural,
+                 uint8_t owncolours) {
+  if (!GDIisValidDC(dc) || !data || length <= 0 || !rect) return;
+  GDIdrawPicture(dc, static_cast<const uint8_t*>(data), length, jst, rect, natural != 0, owncolours != 0);
+}
+
+// Conversions: a new bitmap of one the program made, the plug-in's to
+// delete.
+HBITMAP topixmap(HBITMAP b) { return bitmapknown(b) ? madebitmap(GDIbitmapToPIXMAP(b)) : nullptr; }
+// The depths a bitmap may have.
+bool depthok(uint32_t depth) {
+  return depth == 0 || depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 32;
+}
+HBITMAP topixmapdepth(HBITMAP b, uint32_t depth) {
+  return bitmapknown(b) && depthok(depth) ? madebitmap(GDIbitmapToPIXMAP(b, static_cast<int32_t>(depth))) : nullptr;
+}
+HBITMAP tomonopixmap(HBITMAP b) { return bitmapknown(b) ? madebitmap(GDIbitmapToMonoPIXMAP(b)) : nullptr; }
+HBITMAP alphabitmaptopixmap(HBITMAP b) { return bitmapknown(b) ? madebitmap(GDIalphaBitmapToPIXMAP(b)) : nullptr; }
+HBITMAP alphapixmaptobitmap(HBITMAP b) { return bitmapknown(b) ? madebitmap(GDIalphaPixmapToBitmap(b)) : nullptr; }
+HBITMAP grayscale(HBITMAP b) { return bitmapknown(b) ? madebitmap(GDImakeGrayScale(b)) : nullptr; }
+HBITMAP hilited(HBITMAP b, uint8_t amount, uint32_t colour) {
+  return bitmapknown(b) ? madebitmap(GDImakeHilited(b, amount, colour)) : nullptr;
+}
+
+// Alpha images.
+int32_t drawalphabitmap(HDCstruct* dc, HBITMAP image, qrect* source, qrect* dest, uint8_t) {
+  if (!GDIisValidDC(dc) || !bitmapknown(image) || !source || !dest) return 0;
+  return GDIdrawAlphaBitmap(dc, image, source, dest);
+}
+HBITMAP createbitmapex(int32_t width, int32_t height, uint8_t depth, HDCstruct*) {
+  return sidesok(width, height) ? madebitmap(GDIcreateBitmapEx(width, height, depth)) : nullptr;
+}
+uint8_t hasalphasupport() { return GDIhasAlphaSupport() ? 1 : 0; }
+uint8_t isalphaimage(void* data, int32_t length) {
+  return data && length > 0 && GDIisAlphaImage(static_cast<const uint8_t*>(data), length) ? 1 : 0;
+}
+
 }  // namespace
 
 void initGDItextcallbacks(slotarray t) {
@@ -202,4 +318,34 @@ void initGDItextcallbacks(slotarray t) {
   fill<CopyBits>(t, kGdiCopyBits, &copybits);
   fill<DrawPixmap>(t, kGdiDrawHPIXMAP, &drawpixmap);
   fill<DeleteBitmap>(t, kGdiDeletePixmapObject, &deletebitmap);
+  fill<SpecCharWidth>(t, kGdiSpecCharWidth, &speccharwidth);
+  fill<SpecTextWidth>(t, kGdiSpecTextWidth, &spectextwidth);
+  fill<TextRequest>(t, kGdiDrawTextJst, &drawtextjst);
+  fill<TextRequest>(t, kGdiTextWidthJst, &textwidthjst);
+  fill<TextBox>(t, kGdiTextBox, &textbox);
+  fill<ThemeText>(t, kGdiThemeText, &themetext);
+  fill<SpecThemeText>(t, kGdiSpecThemeText, &specthemetext);
+  fill<HiliteTextStart>(t, kGdiHiliteTextStart, &hilitetextstart);
+  fill<HiliteTextStart>(t, kGdiHiliteTextEnd, &hilitetextend);
+  fill<DrawBitmapChisel>(t, kGdiDrawBitmapChisel, &drawbitmapchisel);
+  fill<HiliteBitmapOld>(t, kGdiHiliteBitmapOld, &hilitebitmapold);
+  fill<HiliteBitmap>(t, kGdiHiliteBitmap, &hilitebitmap);
+  fill<MaskFromBitmapOld>(t, kGdiMaskFromBitmapOld, &maskfrombitmapold);
+  fill<MaskFromBitmap>(t, kGdiMaskFromBitmap, &maskfrombitmap);
+  fill<MakeMask>(t, kGdiMakeMask, &makemask);
+  fill<DrawIcon>(t, kGdiDrawIcon, &drawicon);
+  fill<DrawPicture>(t, kGdiDrawPicture, &drawpicture);
+  fill<DrawPixmapKeyed>(t, kGdiDrawHPIXMAPchisel, &drawpixmapchisel);
+  fill<DrawPixmapKeyed>(t, kGdiDrawHPIXMAPmask, &drawpixmapmask);
+  fill<PixmapConvert>(t, kGdiBitmapToPIXMAP, &topixmap);
+  fill<PixmapConvertDepth>(t, kGdiBitmapToPIXMAPDepth, &topixmapdepth);
+  fill<PixmapConvert>(t, kGdiBitmapToMonoPIXMAP, &tomonopixmap);
+  fill<PixmapConvert>(t, kGdiAlphaBitmapToPIXMAP, &alphabitmaptopixmap);
+  fill<PixmapConvert>(t, kGdiAlphaPixmapToBitmap, &alphapixmaptobitmap);
+  fill<PixmapConvert>(t, kGdiMakeGrayScale, &grayscale);
+  fill<MakeHilited>(t, kGdiMakeHilited, &hilited);
+  fill<DrawAlphaBitmap>(t, kGdiDrawAlphaBitmap, &drawalphabitmap);
+  fill<CreateBitmapEx>(t, kGdiCreateBitmapEx, &createbitmapex);
+  fill<HasAlphaSupport>(t, kGdiHasAlphaSupport, &hasalphasupport);
+  fill<IsAlphaImage>(t, kGdiIsAlphaImage, &isalphaimage);
 }

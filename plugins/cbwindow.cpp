@@ -250,6 +250,7 @@ uint8_t pixmaptoshared(HPIXMAPstruct* pm, fldval* picture, uint8_t topng) {
 
 void initHWNDcallbacks(slotarray t) {
   fill<extslot::DefWindowProc>(t, kHwndDefWindowProc, &defwindowproc);
+  initHWNDmorecallbacks(t);
   fill<DestroyWindow>(t, kHwndDestroyWindow, &destroywindow);
   fill<ShowWindow>(t, kHwndShowWindow, &showwindow);
   fill<MoveWindow>(t, kHwndMoveWindow, &movewindow);
@@ -347,6 +348,7 @@ void initGDIcallbacks(slotarray t) {
   fill<PictGetBounds>(t, kGdiPictGetBounds, &pictbounds);
   fill<PixmapToColorShared>(t, kGdiPixmapToColorShared, &pixmaptoshared);
   initGDItextcallbacks(t);
+  initGDIshapecallbacks(t);
 }
 
 // The picture manager, which holds pictures and cursors, lies above the

@@ -136,6 +136,30 @@ int32_t mapcount();
 
 }  // namespace oldext
 
+// What the window layer tells externals of its open window instances
+// (WindowObjInfo). It sits above the plug-in host and installs its answers
+// at start-up; the built-in ones find no window.
+struct ExtWindowField {
+  fldfnxn data;               // what the field shows (none: empty)
+  int16_t placement[4] = {};  // the field record's left, top, width, height
+  int16_t kind = 0;           // the field's type
+  int16_t font = 0, size = 0;
+  int32_t window = 0;         // the window's unique number
+};
+class extwindowservice {
+ public:
+  virtual ~extwindowservice() = default;
+  // The frontmost open window instance whose class is named cls (empty:
+  // the frontmost of any) in a library named library (upper case; empty:
+  // any library): the number of its class's fields. False when none.
+  virtual bool fieldcount(const std::string& library, const std::string& cls, int16_t& count);
+  // Of the same window, field number (above 1000: the field of that
+  // ident). False when there is no such window or field.
+  virtual bool field(const std::string& library, const std::string& cls, int16_t number, ExtWindowField& out);
+};
+extwindowservice* setextwindowservice(extwindowservice* service);
+extwindowservice& extwindows();
+
 // A growable array of fixed-size elements by 32-bit index (index 0 is never
 // handed out; released indexes are reused, the most recent first).
 class ExtArray {

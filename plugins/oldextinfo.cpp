@@ -170,8 +170,10 @@ void getfldinfo(void* record, table) {
 }
 
 // Window field information: the record is cleared as the operation
-// begins, and no window instance is found from here (the window layer
-// above does not answer the plug-in host), so the success flag stays 0.
+// begins; the name is a window class name, with a library name and a dot
+// before it when it names the library too.
+constexpr int16_t kWindowFieldOp = 2, kWindowCountOp = 4;
+
 void windowobjinfo(void* record, table) {
   auto* r = static_cast<EXTpbrec*>(record);
   if (!r) return;
@@ -179,6 +181,40 @@ void windowobjinfo(void* record, table) {
   for (int16_t& p : r->placement) p = 0;
   std::memset(r->cleared, 0, sizeof r->cleared);
   r->success = 0;
+  ExtParmListRec* rec = oldext::current();
+  if (!rec || (r->operation != kWindowFieldOp && r->operation != kWindowCountOp)) return;
+  str255 given = pascal(r->name);
+  given.convcset(kCsetNative);
+  std::string name(given.view()), library;
+  if (const size_t dot = name.find('.'); dot != std::string::npos) {
+    str255 part(name.substr(0, dot).c_str(), kCsetNative);
+    upps(part);
+    library = std::string(part.view());
+    name.erase(0, dot + 1);
+  }
+  if (r->operation == kWindowCountOp) {
+    int16_t count = 0;
+    if (!extwindows().fieldcount(library, name, count)) return;
+    r->length = count;
+    r->success = 1;
+    return;
+  }
+  ExtWindowField f;
+  if (!extwindows().field(library, name, r->reference, f)) return;
+  str255 data;
+  r->reference = 0;
+  if (f.data.fn || f.data.item) {
+    dmcGetname(f.data, 1, data);
+    r->reference = oldext::xfref_set(f.data, rec->loc);
+  }
+  putpascal(r->name, data);
+  std::memcpy(r->placement, f.placement, sizeof r->placement);
+  r->type = f.kind;
+  r->value = 0;
+  r->window = f.window;
+  r->font = f.font;
+  r->fontSize = f.size;
+  r->success = 1;
 }
 
 // An object's class format name (empty for no object): 1 when empty.
@@ -253,3 +289,19 @@ void oldextfillinfo(void** t) {
   put(kOldGetBundleRef, &getbundleref);
   put(kOldGetDesignPtr, &getdesignptr);
 }
+
+// The built-in window answers: no window instance.
+bool extwindowservice::fieldcount(const std::string&, const std::string&, int16_t&) { return false; }
+bool extwindowservice::field(const std::string&, const std::string&, int16_t, ExtWindowField&) { return false; }
+
+namespace {
+extwindowservice sNoWindows;
+extwindowservice* sWindows = &sNoWindows;
+}  // namespace
+
+extwindowservice* setextwindowservice(extwindowservice* service) {
+  extwindowservice* before = sWindows == &sNoWindows ? nullptr : sWindows;
+  sWindows = service ? service : &sNoWindows;
+  return before;
+}
+extwindowservice& extwindows() { return *sWindows; }

@@ -11,6 +11,7 @@
 
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "platform/fonts.h"
 #include "plugins/cbfill.h"
 #include "plugins/cbtables.h"
 #include "print/pagesetup.h"
@@ -168,6 +169,35 @@ int16_t paperdimensions(void* setup, EXTprirect* paper, EXTprirect* printable) {
   return r;
 }
 
+// The paper and printable rectangles of a page of a live job, as the
+// page's geometry gives them; a job the engine does not know changes
+// nothing.
+void jobpaperdimensions(void* j, const EXTpripage* page, EXTprirect* paper, EXTprirect* printable) {
+  if (!PRIisLiveJob(job(j)) || !page) return;
+  PRIpageStruct info;
+  info.page = qpripage{page->h, page->v};
+  PRIgetPageInfo(job(j), &info);
+  if (paper) *paper = EXTprirect{info.paper.left, info.paper.top, info.paper.right, info.paper.bottom};
+  if (printable)
+    *printable = EXTprirect{info.printable.left, info.printable.top, info.printable.right, info.printable.bottom};
+  iPRIsetJobError(job(j), 0);
+}
+// This platform has no change-printer dialog of its own.
+uint32_t changeprinterdialog() { return 0; }
+// Text measured for a job (null: for none) in print units; a job the
+// engine does not know measures as none.
+PRIjobStruct* livejob(void* j) { return PRIisLiveJob(job(j)) ? job(j) : nullptr; }
+int32_t textwidth(void* j, uint8_t* text, int32_t length, GDItextSpecStruct* spec) {
+  if (!text || length <= 0 || !spec) return 0;
+  PRItextSpec ps;
+  ps.font = spec->font;
+  ps.style = spec->style;
+  ps.just = static_cast<uchar>(spec->justification);
+  ps.colour = spec->colour;
+  return PRItextWidth(livejob(j), std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)), ps);
+}
+int32_t textheight(void* j, qfnt* font) { return font ? PRItextHeight(livejob(j), *font) : 0; }
+
 // Driver information: this platform prints through no printer driver, so
 // a setup's driver information is empty (no signature, no bytes); what a
 // plug-in flattened comes back as it went.
@@ -256,6 +286,10 @@ bool install() {
   setslot<PriPageSetupDialog>(g, kPriOpenPageSetupDialog, &pagesetupdialog);
   setslot<PriBrowseOutput>(g, kPriBrowseOutput, &browseoutput);
   setslot<PriPaperDimensions>(g, kPriGetPaperDimensions2, &paperdimensions);
+  setslot<PriJobPaperDimensions>(g, kPriGetPaperDimensions1, &jobpaperdimensions);
+  setslot<PriChangePrinterDialog>(g, kPriOpenChangePrinterDialog, &changeprinterdialog);
+  setslot<PriTextWidth>(g, kPriTextWidth, &textwidth);
+  setslot<PriTextHeight>(g, kPriTextHeight, &textheight);
   setslot<PriDriverLong>(g, kPriGetDriverSignature, &driversignature);
   setslot<PriDriverLong>(g, kPriGetFlatDriverInfoSize, &driverinfosize);
   setslot<PriDriverBytes>(g, kPriFlattenDriverInfoOld, &flattendriverinfoold);

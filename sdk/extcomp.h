@@ -42,6 +42,8 @@ struct datestamptype;
 struct qrect;
 struct qpoint;
 struct qfnt;
+struct GDItextSpecStruct;
+struct GDIdrawTextStruct;
 
 // ---------------------------------------------------------------- messages
 
@@ -337,6 +339,60 @@ enum : int {  // HWND
   kHwndGetProcInst = 75,
   kHwndSendMessage = 77,
   kHwndDelay = 80,
+  kHwndBringWindowToTop = 3,
+  kHwndFloatChildren = 7,
+  kHwndSetWindowPos = 8,
+  kHwndGetFloat = 10,
+  kHwndSetFloat = 11,
+  kHwndGetWindowFromPt = 17,
+  kHwndMapWindowPoint = 18,
+  kHwndMapWindowRect = 19,
+  kHwndSetParent = 26,
+  kHwndRemoveWindowComponents = 28,
+  kHwndNextWindowComponent = 30,
+  kHwndSetWindowCursor1 = 31,
+  kHwndGetWindowCursor1 = 32,
+  kHwndCheckCursor1 = 33,
+  kHwndSetCursor1 = 34,
+  kHwndGetCursor1 = 35,
+  kHwndGetCursorPos = 36,
+  kHwndSetCursorPos = 37,
+  kHwndClipCursor = 38,
+  kHwndMouseLeftButtonDown = 39,
+  kHwndMouseRightButtonDown = 40,
+  kHwndSetScrollRange = 43,
+  kHwndSetScrollPos = 44,
+  kHwndGetScrollRange = 45,
+  kHwndGetScrollPos = 46,
+  kHwndStartDraw = 49,
+  kHwndEndDraw = 50,
+  kHwndUpdateWindow = 54,
+  kHwndUpdateWindowCO = 55,
+  kHwndRedrawWindow = 56,
+  kHwndRedrawWindowCO = 57,
+  kHwndRedrawChildren = 58,
+  kHwndInvalidateRgn = 61,
+  kHwndScrollWindow = 62,
+  kHwndSetRedraw = 63,
+  kHwndSetCapture = 64,
+  kHwndGetCapture = 65,
+  kHwndReleaseCapture = 66,
+  kHwndHasCapture = 67,
+  kHwndCreateCaret = 68,
+  kHwndShowCaret = 71,
+  kHwndHideCaret = 72,
+  kHwndGetCaretPos = 73,
+  kHwndSetCaretPos = 74,
+  kHwndGetWindow = 79,
+  kHwndSetTimerOld = 81,
+  kHwndKillTimerOld = 82,
+  kHwndGetGrowBoxRect = 85,
+  kHwndDragAcceptFiles = 86,
+  kHwndDrawThemeBackground = 93,
+  kHwndMouseTrackLeftButton = 94,
+  kHwndDrawThemeControl = 95,
+  kHwndGetThemeControlSize = 96,
+  kHwndGetThemeState = 97,
 };
 
 enum : int {  // GDI
@@ -411,6 +467,74 @@ enum : int {  // GDI
   kGdiCopyBits = 130,
   kGdiDrawHPIXMAP = 137,
   kGdiDeletePixmapObject = 186,
+  // Text in a text specification, justified text and text boxes.
+  kGdiSpecCharWidth = 117,
+  kGdiSpecTextWidth = 118,
+  kGdiDrawTextJst = 123,
+  kGdiTextBox = 124,
+  kGdiThemeText = 178,
+  kGdiSpecThemeText = 179,
+  kGdiTextWidthJst = 181,
+  kGdiHiliteTextStart = 174,
+  kGdiHiliteTextEnd = 175,
+  // Chiselled, masked and highlighted bitmaps, icons and pictures.
+  kGdiDrawBitmapChisel = 128,
+  kGdiHiliteBitmapOld = 131,
+  kGdiMaskFromBitmapOld = 132,
+  kGdiDrawIcon = 133,
+  kGdiDrawPicture = 134,
+  kGdiDrawHPIXMAPchisel = 135,
+  kGdiDrawHPIXMAPmask = 136,
+  kGdiMaskFromBitmap = 162,
+  kGdiHiliteBitmap = 163,
+  kGdiMakeMask = 166,
+  kGdiBitmapToPIXMAP = 167,
+  // Alpha images.
+  kGdiBitmapToMonoPIXMAP = 182,
+  kGdiAlphaBitmapToPIXMAP = 183,
+  kGdiDrawAlphaBitmap = 184,
+  kGdiCreateBitmapEx = 187,
+  kGdiHasAlphaSupport = 188,
+  kGdiIsAlphaImage = 189,
+  kGdiAlphaPixmapToBitmap = 190,
+  kGdiMakeGrayScale = 191,
+  kGdiMakeHilited = 192,
+  kGdiBitmapToPIXMAPDepth = 195,
+  // Screen contexts, pens and brushes.
+  kGdiCreateScreenDC = 2,
+  kGdiDeleteScreenDC = 3,
+  kGdiCreatePen = 5,
+  kGdiCreatePen2 = 6,
+  kGdiCreateBrush = 7,
+  kGdiDeletePen = 9,
+  kGdiDeleteBrush = 10,
+  kGdiSelectPen = 12,
+  kGdiSelectBrush = 13,
+  kGdiGetStockPen = 15,
+  kGdiSetOptionClick = 17,
+  // Buttons, font names, screens, colours, cursors and flushing.
+  kGdiInflateButtonRect = 83,
+  kGdiInsetButtonRect = 84,
+  kGdiDrawSystemPushButton = 85,
+  kGdiDrawSystem3dPushButton = 86,
+  kGdiDraw3dPushButton = 87,
+  kGdiDrawHeadingButton = 88,
+  kGdiDrawComboButton = 89,
+  kGdiSetFontName = 90,
+  kGdiRestrictScreenRect = 140,
+  kGdiGetScreenRestriction = 141,
+  kGdiGetScreenRect = 142,
+  kGdiPtInScreen = 144,
+  kGdiConvToRGB = 147,
+  kGdiConvFromRGB = 148,
+  kGdiConvToZemraPict = 153,
+  kGdiConvToSharedPict = 154,
+  kGdiDeleteCursor = 164,
+  kGdiCreateCursor = 165,
+  kGdiOffscreenPaintBegin = 170,
+  kGdiOffscreenPaintEnd = 171,
+  kGdiSetFlush = 180,
+  kGdiCgContextFlush = 194,
 };
 
 enum : int {  // FVAL
@@ -652,6 +776,10 @@ enum : int {  // PRI: jobs, parameter blocks and page setups are the print engin
   kPriGetProc = 21,
   kPriOpenDestinationDialog = 38,
   kPriOpenPageSetupDialog = 67,
+  kPriOpenChangePrinterDialog = 70,
+  kPriGetPaperDimensions1 = 73,
+  kPriTextWidth = 79,
+  kPriTextHeight = 80,
   kPriBrowseOutput = 72,
   kPriGetPaperDimensions2 = 74,
   kPriGetDriverSignature = 75,
@@ -914,6 +1042,8 @@ using GetNamedVal = void (*)(int16_t, uint8_t*, int16_t, int32_t, uint8_t*, void
 using DefineList = void (*)(int16_t, uint8_t*, void* const*);
 using ShowMessage = uint8_t (*)(int16_t, uint8_t, uint8_t, uint8_t, uint8_t*, void* const*);
 using DoPrepare = uint8_t (*)(int16_t, void* const*);
+using DoFileOp = uint8_t (*)(int16_t, int16_t, uint8_t, uint8_t, void* const*);
+using ShowWorking = void (*)(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t*, void* const*);
 using PushSequence = void (*)(uint8_t*, void* const*);
 using SetNamedVal = void (*)(int16_t, uint8_t*, int16_t, uint8_t*, void* const*);
 }  // namespace oldslot
@@ -1109,6 +1239,29 @@ using SelectBitmap = HPIXMAPstruct* (*)(HDCstruct*, HPIXMAPstruct*);
 using DrawBitmap = int32_t (*)(HDCstruct*, HPIXMAPstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
 using CopyBits = void (*)(HDCstruct*, HDCstruct*, qrect*, qrect*, uint8_t);
 using DrawPixmap = int32_t (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
+using SpecCharWidth = int32_t (*)(uint8_t, GDItextSpecStruct*);
+using SpecTextWidth = int32_t (*)(uint8_t*, int16_t, GDItextSpecStruct*);
+using TextRequest = int32_t (*)(GDIdrawTextStruct*);
+using TextBox = int16_t (*)(HDCstruct*, qrect*, uint8_t*, int16_t*, int16_t, int32_t, uint8_t);
+using ThemeText = int32_t (*)(HDCstruct*, uint8_t*, int16_t, int32_t);
+using SpecThemeText = int32_t (*)(GDItextSpecStruct*, uint8_t*, int16_t, int32_t);
+using HiliteTextStart = void (*)(HDCstruct*, qrect*, uint32_t);
+using DrawBitmapChisel = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
+using HiliteBitmapOld = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint32_t);
+using HiliteBitmap = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint32_t, uint8_t);
+using MaskFromBitmapOld = HPIXMAPstruct* (*)(HDCstruct*, int32_t, int32_t);
+using MaskFromBitmap = HPIXMAPstruct* (*)(HDCstruct*, int32_t, int32_t, uint32_t);
+using MakeMask = void (*)(HDCstruct*, qrect*, HPIXMAPstruct*, qrect*, uint32_t);
+using DrawIcon = uint8_t (*)(HDCstruct*, int16_t, qrect*, uint8_t, uint8_t);
+using DrawPicture = void (*)(HDCstruct*, void*, int32_t, int32_t, qrect*, uint8_t, uint8_t);
+using DrawPixmapKeyed = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, uint32_t);
+using PixmapConvert = HPIXMAPstruct* (*)(HPIXMAPstruct*);
+using PixmapConvertDepth = HPIXMAPstruct* (*)(HPIXMAPstruct*, uint32_t);
+using DrawAlphaBitmap = int32_t (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
+using CreateBitmapEx = HPIXMAPstruct* (*)(int32_t, int32_t, uint8_t, HDCstruct*);
+using HasAlphaSupport = uint8_t (*)();
+using IsAlphaImage = uint8_t (*)(void*, int32_t);
+using MakeHilited = HPIXMAPstruct* (*)(HPIXMAPstruct*, uint8_t, uint32_t);
 
 // FVAL
 using FvalConstruct = fldval* (*)();
@@ -1311,6 +1464,14 @@ struct EXTprirect {
   int32_t left, top, right, bottom;
 };
 using PriPaperDimensions = int16_t (*)(void*, EXTprirect*, EXTprirect*);
+// A page of a job: its horizontal and vertical numbers.
+struct EXTpripage {
+  int16_t h, v;
+};
+using PriJobPaperDimensions = void (*)(void*, const EXTpripage*, EXTprirect*, EXTprirect*);
+using PriChangePrinterDialog = uint32_t (*)();
+using PriTextWidth = int32_t (*)(void*, uint8_t*, int32_t, GDItextSpecStruct*);
+using PriTextHeight = int32_t (*)(void*, qfnt*);
 using PriDriverLong = int16_t (*)(void*, int32_t*);
 using PriDriverBytes = uint32_t (*)(void*, uint8_t*, int32_t);
 using PriDriverValue = uint32_t (*)(void*, fldval*);

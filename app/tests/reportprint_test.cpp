@@ -44,6 +44,7 @@
 #include "library/fonttab.h"
 #include "library/inherit.h"
 #include "library/instlib.h"
+#include "library/tests/fileclass.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
 #include "platform/pixmap.h"
@@ -411,24 +412,7 @@ class ReportPrint : public roottest::rootfx {
   void stocklibrary(tqappfile*& lib, tqchan*& chan, int32_t& cls) {
     {
       auto made = make("stock.lbs");
-      int32_t things = 0;
-      ASSERT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, things), 0);
-      short err = 0;
-      filefmt fmt(fmtref{made.get(), things}, &err);
-      ASSERT_EQ(err, 0);
-      fmt.setnum(1);
-      fmt.setname(str255("t_name", kCsetNative));
-      finfotype info;
-      info.type = kCharacter;
-      info.length = 20;
-      info.indexed = 1;
-      fmt.setfinfo(info);
-      fmt.setnum(2);
-      fmt.setname(str255("t_qty", kCsetNative));
-      finfotype qty;
-      qty.type = kNumber;
-      fmt.setfinfo(qty);
-      ASSERT_EQ(fmt.save(1), 0);
+      ASSERT_NE(libtest::addfileclass(made.get(), "things", {{"t_name", kCharacter, 20, true}, {"t_qty", kNumber}}), 0);
       made->close();
     }
     ASSERT_EQ(app->openapp(lib, libtest::nm(path("stock.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0),

@@ -66,6 +66,7 @@
 #include "library/classdir.h"
 #include "library/filefmt.h"
 #include "library/instance.h"
+#include "library/tests/fileclass.h"
 #include "library/tests/libfixture.h"
 #include "menus/toolbars.h"
 #include "platform/cursor.h"
@@ -1538,19 +1539,7 @@ class ShellData : public Shell {
   // A library file with one file class of one indexed character field.
   void makefilelib(const char* file, const char* cls, const char* field) {
     auto made = make(file);
-    int32_t number = 0;
-    EXPECT_EQ(classdir(made.get()).insert(str255(cls, kCsetNative), kFmtFile, number), 0);
-    short err = 0;
-    filefmt fmt(fmtref{made.get(), number}, &err);
-    EXPECT_EQ(err, 0);
-    fmt.setnum(1);
-    fmt.setname(str255(field, kCsetNative));
-    finfotype info;
-    info.type = kCharacter;
-    info.length = 20;
-    info.indexed = 1;
-    fmt.setfinfo(info);
-    EXPECT_EQ(fmt.save(1), 0);
+    libtest::addfileclass(made.get(), cls, {{field, kCharacter, 20, true}});
     made->close();
   }
   stocklib openstock() {

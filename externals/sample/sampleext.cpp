@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "sdk/zemrasdk.h"
 
@@ -195,6 +196,91 @@ int32_t push(void* const* t) {
   return prepare == 0 && message == 0 ? 0 : 1;
 }
 
+// "records" with a field of the main file and a text variable: two
+// records inserted, found first and next (one next too many), the first
+// edited and then deleted, and an operation that does not exist; each
+// flag and the field's value after each find written to the variable.
+int32_t records(void* const* t) {
+  constexpr int16_t kInsert = 1, kEdit = 0;
+  constexpr int16_t kFindFirst = 0, kNext = 4, kNoSuchOp = 6;
+  const int16_t field = kOldRefFirstParam + 1;
+  auto prepare = slot<oldslot::DoPrepare>(t, kOldDoPrepare);
+  auto update = slot<oldslot::TestFlag>(t, kOldDoUpdate);
+  auto fileop = slot<oldslot::DoFileOp>(t, kOldDoFileOp);
+  auto set = [&](const char* value) {
+    char v[kMaxText + 1] = {};
+    std::strcpy(v, value);
+    slot<oldslot::SetFldVal>(t, kOldSetFldVal)(field, 2, reinterpret_cast<uint8_t*>(v), t);
+  };
+  std::string out;
+  auto note = [&](int flag, bool withvalue) {
+    out += std::to_string(flag);
+    if (withvalue) {
+      char v[kMaxText + 1] = {};
+      slot<oldslot::GetFldVal>(t, kOldGetFldVal)(field, 2, kMaxText, reinterpret_cast<uint8_t*>(v), t);
+      out += std::string(":") + v;
+    }
+    out += "/";
+  };
+  for (const char* name : {"nut", "bolt"}) {
+    const int prepared = prepare(kInsert, t);
+    set(name);
+    note(prepared && update(t), false);
+  }
+  note(fileop(kFindFirst, field, 0, 0, t), true);
+  note(fileop(kNext, field, 0, 0, t), true);
+  note(fileop(kNext, field, 0, 0, t), false);
+  fileop(kFindFirst, field, 0, 0, t);
+  const int editing = prepare(kEdit, t);
+  set("axle");
+  note(editing && update(t), false);
+  note(fileop(kFindFirst, field, 0, 0, t), true);
+  note(slot<oldslot::TestFlag>(t, kOldDoDelete)(t), false);
+  note(fileop(kNoSuchOp, field, 0, 0, t), false);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 2, 2, reinterpret_cast<uint8_t*>(out.data()), t);
+  return 0;
+}
+
+// "work": the working message opened with a text and advanced by 2 and
+// then 3 steps; left open.
+int32_t work(void* const* t) {
+  uint8_t text[] = "\x04" "busy";
+  slot<oldslot::ShowWorking>(t, kOldShowWorking)(0, 0, 0, 0, text, t);
+  auto inc = slot<oldslot::IncWorking>(t, kOldIncWorking);
+  inc(2, t);
+  inc(3, t);
+  return 0;
+}
+
+// "window" with a window class name, a field number and a text variable:
+// the class's field count (operation 4) and that field's information
+// (operation 2) of the open window of the class, into the variable.
+int32_t window(void* const* t) {
+  EXTpbrec count;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 1, 255, count.name, t);
+  EXTpbrec field = count;
+  char number[kMaxText + 1] = {};
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 2, 2, kMaxText, reinterpret_cast<uint8_t*>(number),
+                                             t);
+  count.operation = 4;
+  auto info = slot<oldslot::GetFldInfo>(t, kOldWindowObjInfo);
+  info(&count, t);
+  field.operation = 2;
+  field.reference = static_cast<int16_t>(std::atoi(number));
+  info(&field, t);
+  char dataname[256] = {};
+  std::memcpy(dataname, field.name + 1, field.name[0]);
+  char value[kMaxText + 1] = {};
+  if (field.success && field.reference)
+    slot<oldslot::GetFldVal>(t, kOldGetFldVal)(field.reference, 2, kMaxText, reinterpret_cast<uint8_t*>(value), t);
+  char text[kMaxText * 3] = {};
+  std::snprintf(text, sizeof text, "%d:%d/%d:%s=%s:%d,%d,%d,%d:%d:%d:%d:%d", count.success, count.length,
+                field.success, dataname, value, field.placement[0], field.placement[1], field.placement[2],
+                field.placement[3], field.type, field.font != 0, field.fontSize, field.window != 0);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 3, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
 int32_t call(void* const* t) {
   char text[kMaxText + 1] = {};
   slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
@@ -206,6 +292,9 @@ int32_t call(void* const* t) {
   if (std::strcmp(text, "fields") == 0) return fields(t);
   if (std::strcmp(text, "now") == 0) return now(t);
   if (std::strcmp(text, "push") == 0) return push(t);
+  if (std::strcmp(text, "records") == 0) return records(t);
+  if (std::strcmp(text, "work") == 0) return work(t);
+  if (std::strcmp(text, "window") == 0) return window(t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;
   if (std::strcmp(text, "bye") == 0) {

@@ -12,12 +12,31 @@
 #include "platform/fontcache.h"
 #include "platform/gdi.h"
 #include "platform/pixmap.h"
+#include "platform/textdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "plugins/cbtables.h"
 #include "plugins/tests/bundles.h"
 
 namespace {
+
+// A page of 32-bit pixels selected into a screen context, as a component
+// draws into; both go with it.
+struct drawpage {
+  drawpage(int32_t width, int32_t height) : page(GDIcreateBitmap(width, height, 32)) {
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, page);
+  }
+  ~drawpage() {
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(page);
+  }
+  drawpage(const drawpage&) = delete;
+  drawpage& operator=(const drawpage&) = delete;
+  HBITMAP page;
+  HDCstruct* dc = nullptr;
+};
 
 TEST(CallbackTables, SizesAndFilledSlots) {
   traceClear();
@@ -54,10 +73,8 @@ TEST(CallbackTables, DrawingSlotsDrawIntoTheProgramsContexts) {
   initCallbacks();
   EXTcallbacks gdi = cbtable(cbgroup::gdi);
   GDI_init();
-  HBITMAP page = GDIcreateBitmap(40, 30, 32);
-  HDCstruct* dc = nullptr;
-  GDIcreateScreenDC(&dc);
-  GDIselectBitmap(dc, page);
+  drawpage drawing(40, 30);
+  HDCstruct* dc = drawing.dc;
   using namespace extslot;
   auto setpixel = reinterpret_cast<DcSetPixel>(gdi[kGdiSetPixel]);
   auto getpixel = reinterpret_cast<DcGetPixel>(gdi[kGdiGetPixel]);
@@ -73,9 +90,6 @@ TEST(CallbackTables, DrawingSlotsDrawIntoTheProgramsContexts) {
   reinterpret_cast<DcRect>(gdi[kGdiInvertRect])(bogus, &r);
   EXPECT_EQ(getpixel(bogus, 1, 1), 0u);
   EXPECT_EQ(notadc, 0);
-  GDIselectBitmap(dc, nullptr);
-  GDIdeleteScreenDC(dc);
-  GDIdeleteBitmap(page);
 }
 
 // Fonts, text, regions and bitmaps through the drawing table: a font the
@@ -87,10 +101,9 @@ TEST(CallbackTables, FontRegionAndBitmapSlotsWorkOnWhatTheProgramMade) {
   EXTcallbacks gdi = cbtable(cbgroup::gdi);
   GDI_init();
   using namespace extslot;
-  HBITMAP page = GDIcreateBitmap(40, 30, 32);
-  HDCstruct* dc = nullptr;
-  GDIcreateScreenDC(&dc);
-  GDIselectBitmap(dc, page);
+  drawpage drawing(40, 30);
+  HBITMAP page = drawing.page;
+  HDCstruct* dc = drawing.dc;
   // Fonts and text.
   qfnt spec;
   reinterpret_cast<Qfnt>(gdi[kGdiQfnt])(&spec, 12, 1, 0, 0);
@@ -139,8 +152,174 @@ TEST(CallbackTables, FontRegionAndBitmapSlotsWorkOnWhatTheProgramMade) {
   EXPECT_EQ(GDIgetPixel(dc, 0, 0) & 0xFFFFFF, white) << "the page is still there";
   reinterpret_cast<DeleteBitmap>(gdi[kGdiDeleteBitmap])(made);
   reinterpret_cast<DeleteFont>(gdi[kGdiDeleteFont])(font);
+}
+
+// Text in a text specification, justified and boxed; highlighted,
+// masked and alpha bitmaps and their conversions. What the plug-in hands
+// back must be the program's: a request naming no library of the
+// program's, or the program's own page as an image, draws nothing.
+TEST(CallbackTables, TextBoxJustifiedTextAndBitmapSlots) {
+  initCallbacks();
+  EXTcallbacks gdi = cbtable(cbgroup::gdi);
+  GDI_init();
+  using namespace extslot;
+  drawpage drawing(60, 30);
+  HBITMAP page = drawing.page;
+  HDCstruct* dc = drawing.dc;
+  // The page white (a solid brush paints in the text colour), then black
+  // text.
+  qrect all{0, 0, 29, 59};
+  auto clear = [&] {
+    GDIsetTextColor(dc, 0xFFFFFF);
+    GDIfillRect(dc, &all, GDIgetStockBrush(0));
+    GDIsetTextColor(dc, 0);
+  };
+  clear();
+  const uint32_t white = GDIgetPixel(dc, 5, 5) & 0xFFFFFF;
+  ASSERT_EQ(white, 0xFFFFFFu);
+  // A text specification measures as its font selected into a context.
+  GDItextSpecStruct spec;
+  reinterpret_cast<Qfnt>(gdi[kGdiQfnt])(&spec.font, 12, 1, 0, 0);
+  HFONTstruct* font = reinterpret_cast<CreateFont>(gdi[kGdiCreateFont])(&spec.font, kStylePlain);
+  reinterpret_cast<SelectFont>(gdi[kGdiSelectFont])(dc, font);
+  uint8_t word[] = "Wide";
+  auto specwidth = reinterpret_cast<SpecTextWidth>(gdi[kGdiSpecTextWidth]);
+  EXPECT_EQ(specwidth(word, 4, &spec), reinterpret_cast<DcTextWidth>(gdi[kGdiTextWidth])(dc, word, 4));
+  EXPECT_EQ(specwidth(word, 4, nullptr), 0);
+  EXPECT_GT(reinterpret_cast<SpecCharWidth>(gdi[kGdiSpecCharWidth])('W', &spec), 0);
+  // A text too wide for its box is cut and ends with an ellipsis.
+  uint8_t text[64] = "a text much wider than its box";
+  int16_t length = 30;
+  qrect box{0, 0, 15, 30};
+  auto textbox = reinterpret_cast<TextBox>(gdi[kGdiTextBox]);
+  EXPECT_EQ(textbox(reinterpret_cast<HDCstruct*>(&length), &box, text, &length, 64, 0, 0), 0);
+  EXPECT_EQ(length, 30) << "no context of the program's: nothing changes";
+  textbox(dc, &box, text, &length, 64, 0, 0);
+  ASSERT_GT(length, 3);
+  EXPECT_LT(length, 30);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text) + length - 3, 3), "...");
+  // Justified text: drawn for a request of the program's contexts only.
+  GDIdrawTextStruct request(dc, 2, 2, word, 4, &spec, nullptr);
+  auto drawjst = reinterpret_cast<TextRequest>(gdi[kGdiDrawTextJst]);
+  EXPECT_GT(reinterpret_cast<TextRequest>(gdi[kGdiTextWidthJst])(&request), 0);
+  GDIdrawTextStruct foreign = request;
+  int notalibrary = 0;
+  foreign.library = reinterpret_cast<tqappfile*>(&notalibrary);
+  drawjst(&foreign);
+  auto inked = [&] {
+    for (int32_t y = 0; y < 30; ++y)
+      for (int32_t x = 0; x < 60; ++x)
+        if ((GDIgetPixel(dc, x, y) & 0xFFFFFF) != white) return true;
+    return false;
+  };
+  EXPECT_FALSE(inked());
+  drawjst(&request);
+  EXPECT_TRUE(inked());
+  clear();
+  // The highlight darkens a rectangle (no mask); a mask the program did
+  // not make darkens nothing.
+  qrect src{0, 0, 9, 9}, dst{0, 0, 9, 9};
+  auto hilite = reinterpret_cast<HiliteBitmap>(gdi[kGdiHiliteBitmap]);
+  hilite(dc, page, &src, &dst, 0, 1);
+  EXPECT_EQ(GDIgetPixel(dc, 5, 5) & 0xFFFFFF, white);
+  hilite(dc, nullptr, &src, &dst, 0, 1);
+  EXPECT_NE(GDIgetPixel(dc, 5, 5) & 0xFFFFFF, white);
+  // A mask of the context's picture is the plug-in's: it draws as a mask
+  // and goes back.
+  HBITMAP mask = reinterpret_cast<MaskFromBitmap>(gdi[kGdiMaskFromBitmap])(dc, 60, 30, 0xFFFFFF);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(reinterpret_cast<MaskFromBitmap>(gdi[kGdiMaskFromBitmap])(dc, 0, 30, 0xFFFFFF), nullptr);
+  // Alpha images and conversions, of bitmaps the plug-in was given only.
+  HBITMAP image = reinterpret_cast<CreateBitmapEx>(gdi[kGdiCreateBitmapEx])(10, 10, 32, dc);
+  ASSERT_NE(image, nullptr);
+  auto drawalpha = reinterpret_cast<DrawAlphaBitmap>(gdi[kGdiDrawAlphaBitmap]);
+  EXPECT_EQ(drawalpha(dc, page, &src, &dst, 0), 0);
+  EXPECT_NE(drawalpha(dc, image, &src, &dst, 0), 0);
+  EXPECT_EQ(reinterpret_cast<HasAlphaSupport>(gdi[kGdiHasAlphaSupport])(), 1);
+  auto gray = reinterpret_cast<PixmapConvert>(gdi[kGdiMakeGrayScale]);
+  EXPECT_EQ(gray(page), nullptr);
+  HBITMAP grayed = gray(image);
+  ASSERT_NE(grayed, nullptr);
+  auto depth = reinterpret_cast<PixmapConvertDepth>(gdi[kGdiBitmapToPIXMAPDepth]);
+  EXPECT_EQ(depth(image, 3), nullptr) << "no bitmap has 3 bits a pixel";
+  HBITMAP eight = depth(image, 8);
+  ASSERT_NE(eight, nullptr);
+  auto drop = reinterpret_cast<DeleteBitmap>(gdi[kGdiDeleteBitmap]);
+  for (HBITMAP b : {mask, image, grayed, eight}) drop(b);
+  EXPECT_EQ(drawalpha(dc, image, &src, &dst, 0), 0) << "given back: no longer the plug-in's";
+  reinterpret_cast<DeleteFont>(gdi[kGdiDeleteFont])(font);
+}
+
+// Pens, brushes and screen contexts made for a plug-in are its own to
+// select and give back; others' are refused. The option-click procedure
+// receives the runs text drawing hands it; colours go to 16-bit records
+// and back; a font takes a name.
+TEST(CallbackTables, PenBrushScreenAndOptionClickSlots) {
+  initCallbacks();
+  EXTcallbacks gdi = cbtable(cbgroup::gdi);
+  GDI_init();
+  HDCstruct* dc = nullptr;
+  reinterpret_cast<void (*)(HDCstruct**, int32_t*)>(gdi[kGdiCreateScreenDC])(&dc, nullptr);
+  ASSERT_NE(dc, nullptr);
+  HBITMAP page = GDIcreateBitmap(40, 30, 32);
+  GDIselectBitmap(dc, page);
+  auto createpen = reinterpret_cast<HPENstruct* (*)(int32_t, uint32_t, uint16_t)>(gdi[kGdiCreatePen2]);
+  auto selectpen = reinterpret_cast<HPENstruct* (*)(HDCstruct*, HPENstruct*)>(gdi[kGdiSelectPen]);
+  auto deletepen = reinterpret_cast<void (*)(HPENstruct*)>(gdi[kGdiDeletePen]);
+  HPENstruct* pen = createpen(2, 0xFF0000, 0);
+  ASSERT_NE(pen, nullptr);
+  HPENstruct* stock = reinterpret_cast<HPENstruct* (*)(int32_t)>(gdi[kGdiGetStockPen])(0);
+  EXPECT_EQ(stock, GDIgetStockPen(0));
+  EXPECT_NE(selectpen(dc, pen), nullptr);
+  HPENstruct* own = GDIcreatePen(1, 0, 0);
+  EXPECT_EQ(selectpen(dc, own), nullptr) << "a pen the plug-in was not given";
+  deletepen(own);
+  EXPECT_EQ(selectpen(dc, stock), pen) << "the program's pen survived the plug-in's delete";
+  GDIdeleteObject(own);
+  deletepen(pen);
+  auto createbrush = reinterpret_cast<HBRUSHstruct* (*)(uint16_t)>(gdi[kGdiCreateBrush]);
+  auto selectbrush = reinterpret_cast<HBRUSHstruct* (*)(HDCstruct*, HBRUSHstruct*)>(gdi[kGdiSelectBrush]);
+  HBRUSHstruct* brush = createbrush(0);
+  ASSERT_NE(brush, nullptr);
+  selectbrush(dc, brush);
+  EXPECT_EQ(selectbrush(dc, GDIgetStockBrush(0)), brush);
+  reinterpret_cast<void (*)(HBRUSHstruct*)>(gdi[kGdiDeleteBrush])(brush);
+  // Text drawn in option-click mode goes to the plug-in's procedure.
+  static std::string runs;
+  runs.clear();
+  using OptionClick = void (*)(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t);
+  const OptionClick proc = [](HDCstruct*, int32_t, int32_t, uint8_t* text, int16_t length) {
+    runs += std::string(reinterpret_cast<char*>(text), static_cast<size_t>(length)) + ";";
+  };
+  auto setoptionclick = reinterpret_cast<void (*)(OptionClick, uint8_t)>(gdi[kGdiSetOptionClick]);
+  setoptionclick(proc, 1);
+  uint8_t word[] = "click";
+  GDIdrawText(dc, word, 5);
+  setoptionclick(nullptr, 0);
+  GDIdrawText(dc, word, 5);
+  EXPECT_EQ(runs, "click;");
+  // Colours.
+  GDIrgb16 rgb{};
+  reinterpret_cast<void (*)(uint32_t, GDIrgb16*)>(gdi[kGdiConvToRGB])(0x00FF8000, &rgb);
+  uint32_t back = 0;
+  reinterpret_cast<void (*)(GDIrgb16*, uint32_t&)>(gdi[kGdiConvFromRGB])(&rgb, back);
+  EXPECT_EQ(back & 0xFFFFFF, 0x00FF8000u & 0xFFFFFF);
+  // A font named by the plug-in answers that name.
+  qfnt spec;
+  reinterpret_cast<extslot::Qfnt>(gdi[kGdiQfnt])(&spec, 12, 1, 0, 0);
+  uint8_t name[] = "Serif";
+  reinterpret_cast<int16_t (*)(qfnt*, uint8_t*, int16_t)>(gdi[kGdiSetFontName])(&spec, name, 5);
+  uint8_t got[64] = {};
+  reinterpret_cast<extslot::GetFontName>(gdi[kGdiGetFontName])(&spec, got, 63);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(got)), "Serif");
+  // A screen context the plug-in did not make is not its to delete.
+  HDCstruct* other = nullptr;
+  GDIcreateScreenDC(&other);
+  reinterpret_cast<void (*)(HDCstruct*, int32_t)>(gdi[kGdiDeleteScreenDC])(other, 0);
+  EXPECT_TRUE(GDIisValidDC(other));
+  GDIdeleteScreenDC(other);
   GDIselectBitmap(dc, nullptr);
-  GDIdeleteScreenDC(dc);
+  reinterpret_cast<void (*)(HDCstruct*, int32_t)>(gdi[kGdiDeleteScreenDC])(dc, 0);
   GDIdeleteBitmap(page);
 }
 
@@ -206,6 +385,32 @@ TEST(CallbackTables, WindowSlotsActOnTheLayersWindows) {
   EXPECT_EQ(r.bottom, 19);
   EXPECT_EQ(r.right, 29);
   EXPECT_NE(static_cast<uint32_t>(getlong(w, kStyleLong)) & kWSvisible, 0u);
+  // Scroll bars, points mapped, capture and the next window of a parent,
+  // on the layer's windows; an address that is no window is passed over.
+  reinterpret_cast<void (*)(HWNDstruct*, int16_t, int32_t, int32_t, int32_t, uint8_t)>(hwnd[kHwndSetScrollRange])(
+      w, 1, 0, 50, 10, 0);
+  reinterpret_cast<void (*)(HWNDstruct*, int16_t, int32_t, uint8_t)>(hwnd[kHwndSetScrollPos])(w, 1, 25, 0);
+  int32_t lo = -1, hi = -1, page = -1, pos = -1;
+  auto range = reinterpret_cast<void (*)(HWNDstruct*, int16_t, int32_t*, int32_t*, int32_t*)>(hwnd[kHwndGetScrollRange]);
+  range(w, 1, &lo, &hi, &page);
+  reinterpret_cast<void (*)(HWNDstruct*, int16_t, int32_t*)>(hwnd[kHwndGetScrollPos])(w, 1, &pos);
+  EXPECT_EQ(hi, 50);
+  EXPECT_EQ(pos, 25);
+  int notawindow = 0;
+  auto* bogus = reinterpret_cast<HWNDstruct*>(&notawindow);
+  range(bogus, 1, &lo, &hi, &page);
+  EXPECT_EQ(hi, 0);
+  qpoint p{0, 0};
+  reinterpret_cast<void (*)(HWNDstruct*, HWNDstruct*, qpoint*)>(hwnd[kHwndMapWindowPoint])(w, root, &p);
+  EXPECT_EQ(p.h, 5);
+  EXPECT_EQ(p.v, 6);
+  auto hascapture = reinterpret_cast<uint8_t (*)(HWNDstruct*, uint32_t)>(hwnd[kHwndHasCapture]);
+  reinterpret_cast<void (*)(HWNDstruct*, uint32_t)>(hwnd[kHwndSetCapture])(w, kCaptureMouse);
+  EXPECT_EQ(hascapture(w, kCaptureMouse), 1);
+  reinterpret_cast<void (*)(uint32_t)>(hwnd[kHwndReleaseCapture])(kCaptureMouse);
+  EXPECT_EQ(hascapture(w, kCaptureMouse), 0);
+  EXPECT_EQ(reinterpret_cast<HWNDstruct* (*)(HWNDstruct*, HWNDstruct*)>(hwnd[kHwndSetParent])(bogus, root), nullptr);
+  EXPECT_EQ(reinterpret_cast<int32_t (*)(HWNDstruct*)>(hwnd[kHwndBringWindowToTop])(bogus), 0);
   show(w, 0);
   EXPECT_EQ(static_cast<uint32_t>(getlong(w, kStyleLong)) & kWSvisible, 0u);
   destroy(w);

@@ -4,47 +4,39 @@
 // the flag or end the method.
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/tests/rootfixture.h"
+#include "core/iface/appsvc.h"
+#include "app/qappn.h"
+#include "library/tests/fileclass.h"
 #include "core/text/strxxx.h"
 #include "core/iface/gmvars.h"
-#include "core/util/resources.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
-#include "engine/tests/progfolder.h"
 #include "platform/wndevents.h"
 #include "plugins/oldext.h"
+#include "plugins/tests/extfolder.h"
 #include "sdk/extcomp.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class OldExternal : public roottest::rootfx {
  protected:
   void SetUp() override {
-    prog = std::make_unique<enginetest::progfolder>("oldext");
-    str255 folder;
-    rstr(330, folder);
-    const fs::path dir = prog->dir / std::string(folder.view());
-    fs::create_directories(dir);
-    fs::copy(fs::path(ZEMRA_EXTERNALS) / "sampleext.comp", dir / "sampleext.comp", fs::copy_options::recursive);
-    oldext::rescan();
+    folder = std::make_unique<plugtest::externalsfolder>("oldext");
     rootfx::SetUp();
   }
   void TearDown() override {
     rootfx::TearDown();
-    oldext::rescan();
-    prog.reset();
+    folder.reset();
   }
-  std::unique_ptr<enginetest::progfolder> prog;
+  std::unique_ptr<plugtest::externalsfolder> folder;
 };
 
 // Loaded by a method, called with a text and a variable, and let go when
@@ -188,6 +180,82 @@ TEST_F(OldExternal, AnExternalRunsAMethodAndMethodTextAtOnce) {
   const roottest::vars v = runin(cls, "set #1 to 0\nexternal call sampleext ('now','$m',msg)\nset n to #1");
   EXPECT_EQ(v.msg, "called/0/-1/1");
   EXPECT_EQ(v.n, 9);
+}
+
+// Data-file commands for an external on the main file: two records
+// inserted, found first and next in index order (a next past the last
+// clears the flag), the first edited and then deleted; an operation that
+// does not exist runs nothing. The method sees what the external left.
+TEST_F(OldExternal, AnExternalFindsEditsAndDeletesRecords) {
+  // A library of one file class of one indexed field, opened by the shell
+  // after its data file so that the class's names are known; its worker
+  // class runs the method.
+  {
+    auto made = make("stock.lbs");
+    ASSERT_NE(libtest::addfileclass(made.get(), "things", {{"t_name", kCharacter, 20, true}}), 0);
+    made->close();
+  }
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(path("stock.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0),
+            0);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, libtest::nm(path("things.df")), 1, 1, 0, nullptr), 0);
+  int32_t worker = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("worker", kCsetNative), kFmtObject, worker), 0);
+  addvar(lib, worker, 121, "msg", kCharacter);
+  addvar(lib, worker, 121, "s", kCharacter);
+  addvar(lib, worker, 121, "n", kNumber);
+  storetext(lib, worker, 0, 0, "$construct",
+            "use main file {things}\n"
+            "external call sampleext ('records',t_name,msg)\n"
+            "find first t_name\n"
+            "set s to t_name\n"
+            "next record t_name\n"
+            "set n to #F");
+  appinst* inst = new appinst(fmtref{lib, worker}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  crbtype* row = vtGetcrb(classloc(lib, worker), 121);
+  ASSERT_NE(row, nullptr);
+  fldval msg, s, n;
+  row->getfval(1, 127, 255, msg);
+  row->getfval(2, 127, 255, s);
+  row->getfval(3, 127, 255, n);
+  // Inserted twice; first "bolt", next "nut", no third; the edit saved;
+  // the first is then "axle" and goes; the unknown operation answers 0.
+  EXPECT_EQ(libtest::textval(msg), "1/1/1:bolt/1:nut/0/1/1:axle/1/0/");
+  EXPECT_EQ(libtest::textval(s), "nut") << "only the record not deleted is left";
+  EXPECT_EQ(n.getlong(), 0);
+  app->closedata(chan);
+}
+
+// The working message an external opens, advanced step by step; it goes
+// with the method that opened it.
+TEST_F(OldExternal, AnExternalAdvancesTheWorkingMessage) {
+  struct working : appservice {
+    void workwind(tqfld*, uchar, uchar, int32_t, strxxx* text, int32_t, uchar, strxxx*) override {
+      shown = true;
+      if (text) calls += "open " + std::string(text->view()) + ";";
+    }
+    bool isworkwind() override { return shown; }
+    int32_t workinc(int32_t step, uchar add, uchar count) override {
+      calls += "inc " + std::to_string(step) + (add ? "+" : "") + (count ? "#" : "") + ";";
+      return 0;
+    }
+    void workclose() override {
+      shown = false;
+      calls += "close;";
+    }
+    bool shown = false;
+    std::string calls;
+  } shell;
+  appservice* before = setappservice(&shell);
+  run("external call sampleext ('work')");
+  setappservice(before);
+  // Opening counts one step, as the command does; then the external's
+  // two advances, counted.
+  EXPECT_EQ(shell.calls, "open busy;inc 1+#;inc 2+#;inc 3+#;close;");
 }
 
 // Called outside a call into an external (an external's own thread, or

@@ -45,6 +45,28 @@ TEST_F(Classic, BoundValuesAreStoredAndRetrievedIntoAList) {
   EXPECT_EQ(lines("lst"), (std::vector<std::string>{"n|INTEGER|4|0|NULL", "s|VARCHAR|40|0|NULL"}));
 }
 
+// A bound value longer than the module's widest text range reaches the
+// engine in pieces through the host's chunk reader, and comes back whole.
+TEST_F(Classic, ALargeBoundValueIsStoredWhole) {
+  ok("sql 478 {CREATE TABLE big (k INTEGER, s VARCHAR(100000))}");
+  str255 name("long", kCsetNative);
+  finfotype info;
+  info.type = kCharacter;
+  info.length = 100000;
+  short fieldno = 0;
+  uchar renamed = 0;
+  ASSERT_EQ(tqclientnames::addlocvar(classloc(lib.get(), host), 121, 0, 0, name, info, fieldno, renamed), 0);
+  std::string text;
+  for (int i = 0; text.size() < 70000; ++i) text += std::to_string(i) + ",";
+  setchars("long", text);
+  ok("sql 478 {INSERT INTO big VALUES (1, @[long])}");
+  setchars("long", "");
+  ok("sql 478 {SELECT s FROM big WHERE k = 1}\nsql set result fields {long}\nsql fetch");
+  const std::string back = chars("long");
+  EXPECT_EQ(back.size(), text.size());
+  EXPECT_TRUE(back == text) << "the text came back changed";
+}
+
 TEST_F(Classic, CatalogueListsArriveInOneFetch) {
   ok("sql 478 {CREATE TABLE u (k INTEGER)}");
   ok("sql describe database (tables)\nuse list lst\nset list columns s\nsql retrieve to list {lst} (replace)");

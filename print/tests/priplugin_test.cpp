@@ -12,6 +12,7 @@
 #include "core/util/handle.h"
 #include "platform/tests/tempdir.h"
 #include "plugins/cbtables.h"
+#include "platform/fonts.h"
 #include "print/pagesetup.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -98,6 +99,32 @@ TEST(PrintSlots, JobsProceduresLoadingAndDriverInformation) {
   EXPECT_EQ(select(job, nullptr), &proc);
   EXPECT_EQ(select(job, own), nullptr);
   EXPECT_EQ(PRIgetProc(static_cast<PRIjobStruct*>(job)), &proc);
+  // A page's paper through the job; a job the engine never made leaves the
+  // rectangles as they were.
+  const EXTpripage first{1, 1};
+  EXTprirect jobpaper{}, jobprintable{};
+  auto jobdims = slotof<PriJobPaperDimensions>(kPriGetPaperDimensions1);
+  jobdims(job, &first, &jobpaper, &jobprintable);
+  PRIpageStruct info;
+  info.page = qpripage{1, 1};
+  PRIgetPageInfo(static_cast<PRIjobStruct*>(job), &info);
+  EXPECT_GT(jobpaper.right, 0);
+  EXPECT_EQ(jobpaper.right, info.paper.right);
+  EXPECT_EQ(jobprintable.bottom, info.printable.bottom);
+  EXTprirect untouched{7, 7, 7, 7};
+  jobdims(&bogus, &first, &untouched, nullptr);
+  EXPECT_EQ(untouched.right, 7);
+  // Text measured for the job: a text file prints in character cells.
+  GDItextSpecStruct spec;
+  spec.font.size = 12;
+  spec.font.font = 1;
+  uint8_t text[] = "hello";
+  auto width = slotof<PriTextWidth>(kPriTextWidth);
+  EXPECT_EQ(width(job, text, 5, &spec), 5 * d.mCharWidth);
+  EXPECT_EQ(width(&bogus, text, 5, &spec), width(nullptr, text, 5, &spec)) << "an unknown job measures as none";
+  EXPECT_EQ(width(job, text, 0, &spec), 0);
+  EXPECT_EQ(slotof<PriTextHeight>(kPriTextHeight)(job, &spec.font), d.mLineHeight);
+  EXPECT_EQ(slotof<PriChangePrinterDialog>(kPriOpenChangePrinterDialog)(), 0u);
   EXPECT_EQ(PRIendJob(static_cast<PRIjobStruct*>(job)), 0u);
   EXPECT_EQ(getparms(job), nullptr) << "an ended job has no parameters";
   // Saved jobs: a missing name, and bytes that are no saved job.

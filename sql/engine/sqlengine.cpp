@@ -33,7 +33,10 @@ struct object {
 };
 
 std::mutex gObjectsLock;
-std::unordered_map<uint32_t, object> gObjects;
+// Never destroyed: a statement still open when the program ends would
+// otherwise unregister its texts from the table while the table itself is
+// being destroyed.
+std::unordered_map<uint32_t, object>& gObjects = *new std::unordered_map<uint32_t, object>;
 uint32_t gNextNumber = 1;
 
 uint32_t addobject(object o) {

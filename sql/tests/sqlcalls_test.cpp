@@ -3,8 +3,14 @@
 // their node chains, the result column descriptions, fetching past the
 // end, and positioned updates through an open cursor.
 
-#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "sql/engine/sqlhandlers.h"
 #include "sql/tests/sqlfixture.h"
 
 namespace {
@@ -33,6 +39,24 @@ TEST(SqlCalls, WithoutAGroupEveryCallAnswers8853) {
       EXPECT_EQ(threadSQLvars::current().errcode, 0) << call;
     }
   }
+}
+
+// A program that ends with a statement still open (its column names
+// handed out) ends cleanly: the engine's table of numbered objects is not
+// torn down under the statement that unregisters its names.
+TEST(SqlCalls, AProgramEndsCleanlyWithAStatementOpen) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    static sqlbinds names;
+    auto open = std::make_unique<sqlexec::openstatement>();
+    open->texts.push_back(sqlregister(&names));
+    sqlexec::registerstatement(std::move(open));
+    std::exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST_F(engine, ErrorStatusIsReadWithItsTextAndAsAPositiveCode) {
