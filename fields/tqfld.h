@@ -223,6 +223,15 @@ class tqfld : public WNDprocClass {
   // caller runs and deletes it). Nothing when replacement is set already.
   // The base has no handling of its own.
   virtual void sendc(int32_t code, const qkey& key, tqcmd*& replacement);
+  // A child's event on its way up (from: the field whose event it is;
+  // wrapped: the code an after event wraps, else 0). A field that must
+  // see its children's events may put a command in replacement to take the
+  // event's place. The base does nothing.
+  virtual void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
+  // An event of the field on its way: the field's own handling (sendc),
+  // then, unless that took the event's place, its parent's sendp, or for a
+  // field without parent its own.
+  void sendEvent(int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
   // The field brings what it allows in line with its states and its
   // window's enter-data mode. The base does nothing.
   virtual void udVisChanged();
@@ -682,6 +691,7 @@ class tqfld : public WNDprocClass {
   static constexpr uchar kState5RMouseEvents = 0x04;
   static constexpr uchar kState5StatusEvents = 0x08;
   static constexpr uchar kState5ScrollEvents = 0x10;
+  static constexpr uchar kState5ReadOnlyClass = 0x80;  // a window field: its class may not be changed
 
  protected:
   // A field of the kind (the record's kind is not read; the record may be

@@ -61,13 +61,23 @@ class tqwfld : public tqfld {
   // The window's messages for the whole window: the design messages of
   // the undo list (1037 with 68 clears it, with 69 keeps a change), then
   // the field's own.
+  // For a top field that is not embedded also: the size limits (the
+  // field's answer, then 0) and the window's activation (134), which every
+  // field below hears as message 1051.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfld::WndProc;
+  // The window's filter of its fields' events: with kWfRefuseWrapped set,
+  // an after event that wraps the window coming to the front (7), a menu
+  // command (30) or a window event (31) is dropped with a beep (a null
+  // event takes its place).
+  void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
 
   // --- the undo list of design changes (one step: all its lines) ---
   // Keeps a change of the record (null: nothing); action 5 replaces the
   // whole step.
+  // The Edit menu is told (event 106) whenever the redo state turns:
+  // after each undo, and when a new step or clearing ends a redo state.
   void saveUndo(const FLDundoRecord* record);
   // Undoes the step: each line puts back what it kept and keeps what it
   // replaced, so a second call redoes it; the redo state turns over.
@@ -190,6 +200,8 @@ class tqwfld : public tqfld {
   tqwnd* mWnd = nullptr;
 
  private:
+  // Event 106 for the window: the Edit menu offers Undo or Redo anew.
+  void editMenuChanged();
   // The field of a unique id, this one or one below it; null when gone.
   tqfld* findunique(int32_t unique);
   // Undoes one line of the step; true when a field moved or the design

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/data/lsttype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -12,6 +14,8 @@
 #include "engine/method/gnum.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "engine/tqcfld.h"
+#include "fields/editcmds.h"
 #include "core/iface/locptype.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
@@ -23,6 +27,10 @@ namespace {
 constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kClearUndo = 68, kSaveUndo = 69;
 constexpr short kAttBackColour = 416;
+
+// The fields the Edit menu was brought up to date for (event 106).
+std::vector<tqfld*> gEditMenus;
+void editmenu(tqfld* f) { gEditMenus.push_back(f); }
 
 class WindowUndo : public ::testing::Test {
  protected:
@@ -105,22 +113,73 @@ TEST_F(WindowUndo, AnAttributeIsUndoneAndRedoneInTurn) {
   r.action = 1;
   r.attribute = kAttBackColour;
   WNDsendMessage(top->hwnd(), kMsgDesign, kClearUndo, 0);
+  gEditMenus.clear();
+  const editmenuproc before = setEditMenuProc(editmenu);
   send(r);
   assign(f, kAttBackColour, 0x445566);
   EXPECT_TRUE(top->canUndo());
   EXPECT_EQ(top->lastUndoAction(), 1);
   EXPECT_FALSE(top->redoState());
+  EXPECT_TRUE(gEditMenus.empty()) << "a change outside a redo state leaves the Edit menu";
   top->doUndo();
   EXPECT_EQ(attribute(f, kAttBackColour), 0x112233u);
   EXPECT_TRUE(top->redoState()) << "the Edit menu offers Redo";
+  EXPECT_EQ(gEditMenus, std::vector<tqfld*>{top}) << "and is told so";
   top->doUndo();
   EXPECT_EQ(attribute(f, kAttBackColour), 0x445566u);
   EXPECT_FALSE(top->redoState());
+  EXPECT_EQ(gEditMenus.size(), 2u);
+  top->doUndo();
+  send(r);
+  EXPECT_FALSE(top->redoState()) << "a new step ends the redo state";
+  EXPECT_EQ(gEditMenus.size(), 4u) << "the undo and the new step each tell the menu";
+  top->doUndo();
   WNDsendMessage(top->hwnd(), kMsgDesign, kClearUndo, 0);
+  EXPECT_EQ(gEditMenus.size(), 6u) << "clearing in a redo state tells it too";
   EXPECT_FALSE(top->canUndo());
   EXPECT_EQ(top->lastUndoAction(), 0);
   top->doUndo();
-  EXPECT_EQ(attribute(f, kAttBackColour), 0x445566u) << "nothing to undo";
+  EXPECT_EQ(gEditMenus.size(), 6u) << "nothing to undo";
+  setEditMenuProc(before);
+}
+
+// With the window's flag set, an after event that wraps its coming to the
+// front, a menu command or a window event is dropped for a null event;
+// other wrapped codes, and everything without the flag, go on.
+TEST_F(WindowUndo, TheWindowDropsTheWrappedEventsItRefuses) {
+  const qkey key = makekey();
+  const auto sent = [&](int32_t code, int32_t wrapped) {
+    tqcmd* replacement = nullptr;
+    fields[0]->sendEvent(code, wrapped, key, replacement);
+    auto* event = dynamic_cast<tqcFld*>(replacement);
+    const int32_t result = replacement == nullptr ? -1 : event ? event->fccode : -2;
+    delete replacement;
+    return result;
+  };
+  EXPECT_EQ(sent(4, 7), -1) << "the flag is clear";
+  top->wfflags() |= tqwfld::kWfRefuseWrapped;
+  for (int32_t wrapped : {7, 30, 31}) EXPECT_EQ(sent(4, wrapped), 0) << wrapped;
+  for (int32_t wrapped : {5, 23, 0}) EXPECT_EQ(sent(4, wrapped), -1) << wrapped;
+  EXPECT_EQ(sent(7, 0), -1) << "only after events are filtered";
+}
+
+// The window's activation reaches every field below its top field as
+// message 1051 with the same parameters.
+TEST_F(WindowUndo, EveryFieldHearsTheWindowsActivation) {
+  struct listener : tqfld {
+    using tqfld::tqfld;
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long x) override {
+      if (msg == 1051) heard.push_back(w);
+      return tqfld::WndProc(h, msg, w, l, x);
+    }
+    std::vector<unsigned long> heard;
+  };
+  FLDcreateStruct c;
+  c.parent = fields[1];
+  c.fieldnumber = 9;
+  auto* inner = new listener(&c);
+  EXPECT_EQ(top->WndProc(top->hwnd(), 134, 1, 0, 0), 1u);
+  EXPECT_EQ(inner->heard, std::vector<unsigned long>{1}) << "a field inside another hears it too";
 }
 
 // One step of three moved fields moves all three back, and again forward;
