@@ -270,6 +270,33 @@ class STYfieldstyles {
   uchar setStyleFldType(int32_t line, int32_t type, const strxxx& library, const strxxx& control);
   // Unties it, dropping its custom properties: 1, or 0 when it had no type.
   uchar removeStyleFldType(int32_t line);
+  // --- custom properties through notation items ---
+  // The field type of a notation item for a field (its attribute 441)
+  // and, for a component field (14), its component's library and control
+  // (attributes 861 and 862) when asked for: 1, or 0 when the item gives
+  // no type.
+  static uchar getItemFldType(tqitemref* object, int32_t& type, strxxx* library, strxxx* control);
+  // Whether the style is bound to the object's field type.
+  uchar isStyleOfFldType(int32_t line, tqitemref* object);
+  // Makes the attribute an item names of an object (a field of a class or
+  // of an open window, an object of an open remote form) a custom property
+  // of the style: the style takes the object's field type, and the
+  // attribute's value now is the property's value. 1, or 0 when the item
+  // has no object, or the attribute cannot be one.
+  uchar addCustomProp(int32_t line, tqitemref* attributeItem);
+  // Whether it may: the object is one of those kinds, the attribute can be
+  // assigned, the object is of the style's field type when it has one, and
+  // the attribute is neither the font nor one of the style's own.
+  uchar canAddCustomProp(int32_t line, tqitemref* attributeItem);
+  // The values the property inspector offers for a custom property: the
+  // background kinds (433), edge floats (470), button styles (538), the
+  // attributes of 986, or for a font property the library's fonts (values
+  // 1 to 16). 1, or 0 for a property of no such list.
+  uchar getCustomPropList(int32_t line, int16_t platform, int16_t attribute, fldval* list);
+  // The kind of a custom property of an attribute: 11 for an attribute
+  // that names a font by its entry in the library's font table, else 0.
+  static int16_t propertykind(int16_t attribute);
+
   // The font name a style font reference -(line + 512 * k) stands for: the
   // value of custom property k of the style on that line. 1, or 0 when it
   // is no such reference.
