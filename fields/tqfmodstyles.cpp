@@ -30,7 +30,8 @@ namespace {
 
 constexpr int32_t kResNew = 19501, kResStyle = 19502, kResPlatform = 19503, kResCopy = 15111;
 constexpr int32_t kResTitle = 15319, kResNameHeading = 20454, kResDescHeading = 14204, kResAllPlatforms = 19500;
-constexpr int32_t kResReadOnly = 15320;
+// The mark before the title of a window on a class that may not change.
+constexpr int32_t kResReadOnlyMark = 24965;
 // The menu texts of a style row (lines 1000 to 1002).
 constexpr int32_t kResMenuDelete = 19511, kResMenuDeleteCustom = 19512, kResMenuDuplicate = 19513;
 // The constants that name the built-in platforms (value: the id - 1).
@@ -432,7 +433,7 @@ void tqfModStyles::setTitle() {
   if (tqappfile::isvalid(mLib)) name = mLib->getinternalname();
   title.insertstr(name);
   std::string text(title.view());
-  if (mReadOnly) text += textof(kResReadOnly);
+  if (mReadOnly) text = textof(kResReadOnlyMark) + ' ' + text;
   if (tqwnd::isValid(mWnd)) mWnd->settitle(text);
 }
 
