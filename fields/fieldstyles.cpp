@@ -18,6 +18,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/tqfmodstyles.h"
 #include "library/appfile.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
@@ -695,6 +696,9 @@ void STYfieldstyles::styleChanged(int32_t style, uchar isNumber, uchar deleted, 
   const int32_t number = style == 0 || isNumber ? style : getstylehead(style, kColNumber);
   if (!deleted && clearCache) clearTheCache(number == 0 ? 0 : findstyleln(number));
   reloadStyle(number, deleted);
+  // The library's style editor shows every style anew when all changed.
+  if (number == 0)
+    if (tqfModStyles* editor = tqfModStyles::find(mLib)) editor->stylesChanged();
 }
 
 STYstyleProps* STYfieldstyles::getStyleProps(const strxxx* name, int32_t number) {

@@ -181,6 +181,13 @@ TEST_F(StyleEditor, TheGridStoresWhatIsTypedAsACellIsLeft) {
   EXPECT_EQ(grid->rowcount(), 5) << "the grid shows the new style";
   EXPECT_EQ(grid->cell(4, 2), "Italic");
   EXPECT_FALSE(grid->setCurrentCell(5, 3)) << "the last row's description";
+
+  // A style added elsewhere shows once all styles are told of.
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Elsewhere"), line, 1), 1);
+  t->styleChanged(0, 1, 0, 1);
+  EXPECT_EQ(grid->rowcount(), 6);
+  EXPECT_EQ(grid->cell(5, 2), "Elsewhere");
 }
 
 // A style row's context menu names the style and remembers its line; the
