@@ -54,6 +54,27 @@ struct FLDcreateStruct {
   qrect rect{0, 0, -1, -1};       // in the parent window's client coordinates
 };
 
+// What an enclosing subwindow hands the fields it shows: the text settings
+// of those that take their text from it, and how far its fields move with
+// the edges their float bits name.
+struct subwindowstyle {
+  qfnt font;
+  uchar style = 0;
+  uint32_t colour = 0;
+  int32_t hoffset = 0, voffset = 0;
+};
+
+// The creation record of a field made from its object record.
+struct FMTcreateStruct : FLDcreateStruct {
+  static constexpr uchar kAddOffset = 0x01, kRectGiven = 0x02, kSingleField = 0x04;
+  uchar fmtflags = 0;
+  int16_t udnumber = 0;       // the field's number in its window instance
+  int32_t inheritance = 0;    // 0, or the number and class level of an inherited field
+  int16_t container = 0;      // the container record the field belongs to (0: the top level)
+  qrect offset{0, 0, 0, 0};   // added to the rectangle with kAddOffset
+  const subwindowstyle* inherited = nullptr;  // null, or the enclosing subwindow's
+};
+
 // The record of message 1037 with 26: a child's rectangle to convert, and
 // the direction.
 struct FLDadjustRect {
@@ -438,7 +459,10 @@ class tqfld : public WNDprocClass {
   // text style 255 keep the defaults), the record's user info, and the
   // library whose font table the font numbers index. A null record takes
   // only the library.
-  void applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo);
+  // A field that takes its text from an enclosing subwindow (column 44)
+  // takes the subwindow's font, text style and colour when it is given.
+  void applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo,
+                   const subwindowstyle* inherited = nullptr);
   // The rectangle of an object record in its parent's coordinates: left
   // and top from its columns 4 and 5; a line record (type 70) holds its
   // right and bottom in columns 6 and 7, any other its width and height,
@@ -493,6 +517,15 @@ class tqfld : public WNDprocClass {
   // window to make it in; then setup. A field of a window instance is made
   // so. False when no window came (the field stays without one).
   bool setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven = 0);
+  // The same with the creation record of a field made from its object
+  // record: its rectangle given, or moved by its offset rectangle, and by
+  // an enclosing subwindow's offsets at the edges that float.
+  bool setupFromRecord(crbtype* record, FMTcreateStruct& create);
+
+ private:
+  bool setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven, const FMTcreateStruct* fmt);
+
+ public:
   // The text settings (font, style, justification, text colour).
   const GDItextSpecStruct& textspec() const { return mText; }
   // The font table entry + 1 the font was chosen as; 0 when it was not.
