@@ -122,6 +122,7 @@ class tqfld : public WNDprocClass {
   static constexpr int16_t kAnyLevel = static_cast<int16_t>(0x8000);
   // The class level the field was defined at (low 15 bits).
   void setclasslevel(int16_t level) { mClassLevel = level; }
+  int16_t classlevel() const { return static_cast<int16_t>(mClassLevel & 0x7FFF); }
   // Steps at to the next field below this one in tree order (null at:
   // the first child); children only with descend, a subwindow's only with
   // intoSubwindows too. False (at null) when the walk is back at the top.
@@ -491,6 +492,16 @@ class tqfld : public WNDprocClass {
   // Saves the field into its object record with its own values where its
   // style overrides them (requests 6 and 7 around udSaveField).
   void saveStyledField(crbtype* record);
+  // Saves one child field of this field as an object record of a store:
+  // in design the record of its number, else a new one after the last;
+  // its container (column 29), its own columns (with its style's values
+  // taken off), its name, ident, user info and methods, then its own
+  // children with it as their container. The record's number, 0 when the
+  // store has no record for it.
+  int32_t udSaveChild(tqfld* child, int32_t container, class FLDrecordStore& store);
+  // Saves every child that is the user's and defined at this class level,
+  // first to last, with container as their container number.
+  virtual void udSaveChildren(int32_t container, FLDrecordStore& store);
 
   // --- event lists ---
   // The events an object can receive, sorted by name: of a window (2) or
@@ -557,6 +568,7 @@ class tqfld : public WNDprocClass {
   void clearHelpContextId();
   bool helpidistext() const { return (state(4) & kState4HelpIdText) != 0; }
   const str255& contextmenu() const { return mContextMenu; }
+  void setcontextmenu(const strxxx& name) { mContextMenu.assign(name); }
   // The tooltip calculation (empty: none) and the user info.
   const fldval& tooltip() const { return mTooltip; }
   const fldval& userinfo() const { return mUserInfo; }

@@ -49,6 +49,22 @@ class tqwfld : public tqfld {
   // field is embedded in another field's window, and the wrapped events
   // the field refuses.
   static constexpr uchar kWfRedo = 0x01, kWfEmbedded = 0x10, kWfRefuseWrapped = 0x20;
+  // The three flags of the class's design grid (its header's grid row,
+  // values 3, 4 and 5).
+  static constexpr uchar kWfGridFirst = 0x08, kWfGridSecond = 0x02, kWfGridThird = 0x04;
+
+  // --- the class's header ---
+  // Takes the window's settings from its class's header row: the grid row
+  // (column 4: the horizontal and vertical spacing, 0 read as 8, and the
+  // three grid flags), the help id (33) and the context menu name (34).
+  void applyheader(crbtype* header);
+  // Writes them back: the spacings of a report's field (kind 500) in
+  // thousandths of an inch; its help id stays. A window field inside
+  // another's tree (a subwindow) writes its object record as any field.
+  void udSaveField(crbtype* record) override;
+  int16_t spacing(bool vertical) const { return vertical ? mSpacingV : mSpacingH; }
+  static constexpr int16_t kDefaultSpacing = 8;
+  static constexpr int32_t kReportKind = 500;
   uchar& wfflags() { return mWfFlags; }
   // The desktop modes (1 design, 2 runtime, 4 both) in which the window
   // shows; 5 when made.
@@ -209,6 +225,7 @@ class tqwfld : public tqfld {
   bool undoline(int32_t line);
 
   uchar mWfFlags = 0;
+  int16_t mSpacingH = kDefaultSpacing, mSpacingV = kDefaultSpacing;
   int16_t mDesktopMask = 5;
   qlist mUndo;
   int16_t mLastUndo = 0;
