@@ -507,6 +507,8 @@ class tqfld : public WNDprocClass {
   // The events an object can receive, sorted by name: of a window (2) or
   // remote form (33) field, menu line (5) or toolbar control (8) whose
   // object record is given, else of the class itself (32 a remote task).
+  // An external component's field has the events of the standard field
+  // its component's kind stands for, and the component's own.
   // withDetails adds each event's code, description and parameters (a
   // list of name, type text and description); else names only.
   static void getEventList(short classType, crbtype* record, qlist& list, uchar withDetails);
@@ -518,6 +520,11 @@ class tqfld : public WNDprocClass {
   // could be added.
   static bool addEventLine(qlist& list, const strxxx& name, int32_t code, uchar menuClass,
                            const strxxx* description);
+  // The same for an event of an external component (component and element
+  // given): the parameters the component lists for the event whose id is
+  // the negated code, when it lists any, follow the first parameter.
+  static bool addEventLine(qlist& list, const strxxx& name, int32_t code, class EXTCompItem* component,
+                           class EXTCompElement* element, uchar menuClass, const strxxx* description);
   static bool sAddEventParam(qlist& parameters, const strxxx& name, const strxxx& type,
                              const strxxx& description);
   // Makes the window of a field that took its record (applyrecord): the
