@@ -361,6 +361,12 @@ class tqfld : public WNDprocClass {
   // the fields of its window, then its window field are offered the key;
   // true when one took it.
   static bool doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
+  // A mouse message on a field being designed (the window procedure's
+  // first step for one): while another window is in front, a window being
+  // designed there has it through this field's top field, and in front of
+  // anything else the clicks go on as clicks; otherwise the design side may
+  // take it. True when the message ends here, with result.
+  bool designMouse(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, qkey& key, qpoint& point, uint32_t& result);
   // The mouse entered a user-defined field (events 8 and 9).
   void notifyMouseMove();
   // The status events of a user field: 39 enabled, 38 disabled, 41 shown,

@@ -284,6 +284,70 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   EXPECT_EQ(tqfld::smCurField, second);
 }
 
+// A field being designed gives the design side its clicks and keys while
+// its window is in front; in front of a plain window its clicks go on as
+// clicks, and in front of a window being designed its top field has them.
+TEST_F(FieldWindow, AFieldBeingDesignedGivesTheDesignSideItsMouseAndKeys) {
+  struct designer : flddesignservice {
+    bool click(tqfld* f, HWNDstruct*, unsigned msg, qkey*, qpoint*) override {
+      clicks.emplace_back(f->fieldnumber(), msg);
+      return true;
+    }
+    bool key(tqfld* f, HWNDstruct*, unsigned, qkey*) override {
+      keys.push_back(f->fieldnumber());
+      return true;
+    }
+    std::vector<std::pair<int32_t, unsigned>> clicks;
+    std::vector<int32_t> keys;
+  } design;
+  flddesignservice* before = setflddesignservice(&design);
+  first->state(2) |= tqfld::kState2Design;
+  wnd->tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), wnd);
+  events.log.clear();
+  const unsigned long at = WNDpackPoint(5, 5);
+  EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at), 0u);
+  EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMncLButtonDown, 0, at), 1u) << "a click outside the client area";
+  EXPECT_EQ(design.clicks, (std::vector<std::pair<int32_t, unsigned>>{{1, kWMlButtonDown}, {1, kWMncLButtonDown}}));
+  EXPECT_TRUE(events.log.empty()) << "no event method hears a click the design side took";
+  qkey k = makekey('a', 0, 0, 0);
+  EXPECT_TRUE(tqfld::doKey(first, first->hwnd(), kWMkeyDown, &k, 1));
+  EXPECT_EQ(design.keys, std::vector<int32_t>{1});
+  EXPECT_FALSE(first->gettext() != "Hello") << "the key typed nothing";
+
+  // A plain window in front: a click is a click, a move the design side's.
+  tqwfld plainfield(0);
+  tqwnd plain(&plainfield, qrect{300, 300, 349, 349}, 0, 0);
+  plainfield.setWind(&plain);
+  plain.setvisible(1);
+  plain.tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), &plain);
+  design.clicks.clear();
+  WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at);
+  EXPECT_TRUE(design.clicks.empty()) << "the click goes on as a click";
+  WNDsendMessage(first->hwnd(), kWMmouseMove, 0, at);
+  EXPECT_EQ(design.clicks.size(), 1u);
+
+  // A window being designed in front: the field's own top field has it.
+  tqwfld designedfield(700);
+  designedfield.state(2) |= tqfld::kState2Design;
+  tqwnd designed(&designedfield, qrect{300, 400, 349, 449}, 0, 1);
+  designedfield.setWind(&designed);
+  designed.setvisible(1);
+  designed.tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), &designed);
+  design.clicks.clear();
+  events.log.clear();
+  EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at), 0u);
+  EXPECT_TRUE(design.clicks.empty());
+  for (const seen& s : events.log) EXPECT_EQ(s.field, 0) << "the top field's events, not the field's";
+  plain.setvisible(0);
+  designed.setvisible(0);
+  wnd->tofront(1, 1);
+  first->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  setflddesignservice(before);
+}
+
 TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
   tqfld::setCurField(second);
   events.log.clear();
