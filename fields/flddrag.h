@@ -18,7 +18,7 @@ class FLDdragDrop {
   static constexpr uint32_t kTag = 0x51464452;  // QFDR
   // State flags.
   static constexpr uchar kLeftOrDropped = 0x01, kNewTarget = 0x02, kTargetFrame = 0x10, kMoved = 0x20,
-                         kConstrain = 0x40, kNotation = 0x80;
+                         kConstrain = 0x40, kNotation = 0x80, kImageMade = 0x04;
   // End flags.
   static constexpr uchar kCancelled = 0x01, kFinished = 0x02;
 
@@ -56,6 +56,10 @@ class FLDdragDrop {
   // source window (screen coordinates); and the window layer's image
   // while it shows.
   HBITMAP picture = nullptr;
+  HBITMAP mask = nullptr;  // owned; none for an image with alpha
+  uchar alpha = 0;
+  // Takes a new image (the old one and its mask go).
+  void setimage(HBITMAP image, HBITMAP imagemask, uchar withAlpha);
   qrect picturerect{0, 0, -1, -1};
   qpoint pictureoffset{0, 0};
   qrect outline{0, 0, -1, -1};

@@ -399,6 +399,10 @@ class tqfld : public WNDprocClass {
   // 80 characters) in the field's font and text colour on the field's
   // background, shown 8 right of and below the mouse. False when there is
   // nothing to show (the drag then shows the source window's outline).
+  // The drag image of the field's icon (its own size, from the picture
+  // manager) and the text (at most 80 characters shown) beside it; an
+  // icon alone hangs left of the mouse, centred on it. False without
+  // either.
   bool setDragIcon(HWNDstruct* hwnd, FLDdragDrop* drag, const strxxx* text);
   static bool dragScroll(const qpoint& screenPoint);
   // The drop of a drag that moves (drag mode 3) or duplicates (4) its
@@ -424,6 +428,9 @@ class tqfld : public WNDprocClass {
   uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files, uchar mayRunMethods);
   uchar dragmode() const { return mDragMode; }
   void setdragmode(uchar mode) { mDragMode = mode; }
+  // The icon the field's drags show (0: none).
+  int32_t dragicon() const { return mDragIcon; }
+  void setdragicon(int32_t id) { mDragIcon = id; }
   uchar dragscope() const { return mDragScope; }
   uint32_t dropflags() const { return mDropFlags; }
   // Flag 0x10000 lets the field's window take files from the system.

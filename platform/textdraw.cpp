@@ -749,7 +749,18 @@ void GDIhiliteTextStart(HDCstruct* dc, const qrect* r, uint32_t colour) {
   GDIsetTextColor(dc, colour);
 }
 
-void GDIsetPictureDrawer(GDIpictureDrawer* drawer) { gPictures = drawer; }
+GDIpictureDrawer* GDIsetPictureDrawer(GDIpictureDrawer* drawer) {
+  GDIpictureDrawer* const was = gPictures;
+  gPictures = drawer;
+  return was;
+}
+
+bool GDIdrawManagedPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool keep, bool draw,
+                           tqappfile* library, uchar* alpha) {
+  if (!gPictures) return false;
+  gPictures->drawPicture(dc, id, rect, hjst, vjst, keep, draw, library, alpha);
+  return true;
+}
 
 bool GDIdrawIcon(HDCstruct* dc, int32_t id, qrect* rect, bool fit, bool draw) {
   if (GDIisOptionClick()) return true;

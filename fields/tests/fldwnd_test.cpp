@@ -45,6 +45,8 @@
 #include "platform/locale.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/textdraw.h"
+#include "platform/pixmap.h"
 #include "platform/tqwnd.h"
 #include "platform/wndborder.h"
 #include "platform/wndevents.h"
@@ -62,6 +64,7 @@ struct seen {
 };
 
 constexpr int32_t kEvScrollTipCode = 73;
+constexpr int32_t kIcon = 1601;
 constexpr short kParmScrollTipText = 26;
 
 class recorder : public edwcservice {
@@ -585,6 +588,41 @@ TEST_F(FieldWindow, ADragShowsAnImageThatFollowsTheMouseUntilTheDrop) {
   const std::string hundred(100, 'x');
   EXPECT_EQ(FLDdragDrop::imageText(hundred), std::string(80, 'x') + "...");
   EXPECT_EQ(FLDdragDrop::imageText(std::string(80, 'x')), std::string(80, 'x'));
+
+  // An icon of the picture manager: alone it hangs left of the mouse,
+  // centred on it; beside a text it is as high as the image.
+  struct icons : GDIpictureDrawer {
+    bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+    void drawPicture(HDCstruct*, int32_t id, qrect& rect, int32_t, int32_t, bool keep, bool draw, tqappfile*,
+                     uchar* alpha) override {
+      if (id != kIcon) return;
+      if (!keep) rect = qrect{rect.top, rect.left, rect.top + 31, rect.left + 31};
+      if (draw) drawn++;
+      if (alpha) *alpha = 1;
+    }
+    int drawn = 0;
+  } pictures;
+  GDIpictureDrawer* was = GDIsetPictureDrawer(&pictures);
+  first->setdragicon(kIcon);
+  FLDdragDrop alone;
+  EXPECT_TRUE(first->setDragIcon(first->hwnd(), &alone, nullptr));
+  EXPECT_EQ(pictures.drawn, 1);
+  EXPECT_EQ(alone.picturerect.right, 32);
+  EXPECT_EQ(alone.picturerect.bottom, 32);
+  EXPECT_EQ(alone.pictureoffset.v, -16) << "(-31 - 1) / 2";
+  EXPECT_EQ(alone.pictureoffset.h, -34) << "-31 - 3";
+  EXPECT_EQ(alone.mask, HBITMAP_ISALPHA);
+  EXPECT_TRUE(alone.state & FLDdragDrop::kImageMade);
+  FLDdragDrop both;
+  EXPECT_TRUE(first->setDragIcon(first->hwnd(), &both, &hello));
+  EXPECT_GT(both.picturerect.right, 32 + 5) << "the icon, then the text";
+  EXPECT_EQ(both.picturerect.bottom, 32);
+  EXPECT_EQ(both.pictureoffset.h, 8);
+  first->setdragicon(kIcon + 1);
+  FLDdragDrop missing;
+  EXPECT_FALSE(first->setDragIcon(first->hwnd(), &missing, nullptr)) << "no such icon, no text";
+  first->setdragicon(0);
+  GDIsetPictureDrawer(was);
 }
 
 TEST_F(FieldWindow, ARightButtonCancelsADragAndADragThatNeverMovedIsAClick) {
