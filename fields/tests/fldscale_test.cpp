@@ -12,6 +12,7 @@
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "fields/fldscale.h"
+#include "fields/tqbobj.h"
 #include "fields/tqwfld.h"
 #include "library/convrecords.h"
 #include "library/tests/libfixture.h"
@@ -192,6 +193,39 @@ TEST_F(FieldScaling, ASubwindowHandsItsFieldsTextAndOffsets) {
   auto* g = new tqfld(&own);
   g->applyrecord(record.get(), nullptr, locptype{}, nullptr, &inherited);
   EXPECT_NE(g->textspec().font.size, 17);
+}
+
+// Texts, labels and component objects take the font their record names
+// (scaled as fields are); a font equal to the standard one, or any font
+// of another kind of object, leaves the object's own.
+TEST_F(FieldScaling, ABackgroundObjectTakesTheFontOfItsRecord) {
+  auto lib = make("bobjfont.lbs");
+  const tqappfile::fonttable& t = lib->getfonttab(false);
+  const qfnt wanted{14, t.numbers[2], 0, 0, 0};
+  record->setlong(convrec::kObjType, tqbobj::kText);
+  record->setlong(convrec::kObjFont, tqfld::fontword(lib.get(), wanted, 3));
+  tqbobj text;
+  ASSERT_TRUE(text.makeBasics(record.get(), lib.get()));
+  EXPECT_EQ(text.text.font, wanted);
+  record->setlong(convrec::kObjType, tqbobj::kRect);
+  tqbobj box;
+  ASSERT_TRUE(box.makeBasics(record.get(), lib.get()));
+  EXPECT_EQ(box.text.font, qfnt{}) << "a rectangle has no text";
+  record->setlong(convrec::kObjType, tqbobj::kLabel);
+  record->setlong(convrec::kObjFont, 0);
+  tqbobj unset;
+  ASSERT_TRUE(unset.makeBasics(record.get(), lib.get()));
+  EXPECT_EQ(unset.text.font, qfnt{}) << "no font stored";
+
+  lib->setdesigndpi(48);
+  record->setlong(convrec::kObjFont, tqfld::fontword(lib.get(), wanted, 3));
+  tqbobj scaled;
+  ASSERT_TRUE(scaled.makeBasics(record.get(), lib.get()));
+  qfnt expected = wanted;
+  GDIscaleFont(&expected, FLDresolutionWord(lib.get()));
+  EXPECT_EQ(scaled.text.font, expected);
+  EXPECT_NE(scaled.text.font.size, wanted.size);
+  lib->close();
 }
 
 // In a scrolled parent a field stands off its record's place by the
