@@ -24,6 +24,7 @@
 #include "library/appfile.h"
 #include "library/systable.h"
 #include "platform/errors.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -634,12 +635,6 @@ void tqfModStyles::windowDeleted() {
 
 intptr_t tqfModStyles::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {
-    case kMsgSizeLimits:
-      if (auto* limits = reinterpret_cast<qpoint*>(lParam)) {
-        limits->v = std::max<int16_t>(limits->v, kLeastHeight);
-        limits->h = std::max<int16_t>(limits->h, kLeastWidth);
-      }
-      return 0;
     case kMsgLocalCommand:
       if (wParam == kCmdSaveSettings && tqwnd::isValid(mWnd)) {
         qrect r;
@@ -678,6 +673,17 @@ intptr_t tqfModStyles::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
       break;
   }
   return tqwfld::WndProc(message, wParam, lParam);
+}
+
+uint32_t tqfModStyles::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  const uint32_t result = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  if (msg == kMsgSizeLimits)
+    if (auto* limits = reinterpret_cast<WNDminMaxInfo*>(lParam)) {
+      limits->mintrackv = std::max(limits->mintrackv, kLeastHeight);
+      limits->mintrackh = std::max(limits->mintrackh, kLeastWidth);
+    }
+  return result;
 }
 
 void tqfModStyles::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {

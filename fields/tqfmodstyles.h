@@ -164,11 +164,13 @@ class tqfModStyles : public tqwfld {
   // The table's styles all changed elsewhere: both lists are filled again.
   void stylesChanged();
 
-  // The editor's messages: its least size (72), its local menu command
-  // (1031), the read-only state of its class (1037 with 41), the File
-  // menu's state (1038 with 1) and a menu command (1039 with 1 and 4).
+  // The editor's messages: its local menu command (1031), the read-only
+  // state of its class (1037 with 41), the File menu's state (1038 with 1)
+  // and a menu command (1039 with 1 and 4); and of its window, its least
+  // size (72: 200 high, 400 wide).
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  using tqwfld::WndProc;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
   // OK (24) keeps the changes, Cancel (25) puts the table back.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   // The buttons' clicks, the grid's and the list's, and the after events

@@ -20,6 +20,7 @@
 #include "library/appfile.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -147,6 +148,17 @@ TEST_F(StyleEditor, TheWindowShowsTheStylesAndPlatforms) {
   EXPECT_EQ(platforms.lineCount(), 5);
   EXPECT_EQ(svc.askedabout, (std::vector<std::string>{"new platform", "new platform"}));
   EXPECT_EQ(platforms.curLine(), 5) << "the new last line";
+}
+
+// The window is never smaller than 200 by 400; the File menu can save.
+TEST_F(StyleEditor, TheWindowKeepsItsLeastSizeAndOffersSaving) {
+  WNDminMaxInfo limits;
+  limits.mintrackv = 50;
+  limits.mintrackh = 500;
+  editor->WndProc(nullptr, 72, 0, reinterpret_cast<unsigned long>(&limits), 0);
+  EXPECT_EQ(limits.mintrackv, 200);
+  EXPECT_EQ(limits.mintrackh, 500) << "a larger least size stays";
+  EXPECT_EQ(editor->WndProc(1038, 1, 0) & 0x08, 0x08);
 }
 
 // Names and descriptions typed into the grid are stored as the cell is
