@@ -256,7 +256,9 @@ class STYfieldstyles {
   // platform. A new one takes the value on every known platform (lines
   // made for those the style lacks). A font-kind value is a position in
   // the library's font table and is kept as the font's name. 1, or 0 for a
-  // line out of range or an attribute that cannot be one. Not written.
+  // line out of range or an attribute that cannot be one. A negative
+  // attribute -n is property n of the style's component's list, kept by
+  // the property's id. Not written.
   uchar addCustomProp(int32_t line, int16_t attribute, int16_t kind, fldval* value);
   // Removes a custom property and its value on every platform; the later
   // ones keep theirs. 1, or 0 when the style has no such property.
@@ -293,6 +295,21 @@ class STYfieldstyles {
   // attributes of 986, or for a font property the library's fonts (values
   // 1 to 16). 1, or 0 for a property of no such list.
   uchar getCustomPropList(int32_t line, int16_t platform, int16_t attribute, fldval* list);
+  // The component of a style tied to an external component's field (type
+  // 14, its library and control in columns 7 and 8): the library's item
+  // and the control's element. False when the style has none, or the
+  // library or control cannot be found.
+  bool getExtFldInfo(int32_t line, class EXTCompItem*& item, class EXTCompElement*& element);
+  // The attribute number of the style's component's property of a name:
+  // -(its line in the component's list); 0 when there is none.
+  int16_t getExtPropertyNumber(int32_t line, const strxxx& name);
+  // The name of a component's custom property as the style keeps it
+  // (-(the property's id), or -(its line) in a table made before ids were
+  // kept): 1, or 0 and an empty name when it cannot be found.
+  uchar componentPropertyName(int32_t line, int16_t stored, strxxx& name);
+  // The number a component's property of a line (-line) is kept by:
+  // -(its id); 0 without the style's component or such a property.
+  int16_t componentPropertyId(int32_t line, int16_t attribute);
   // The kind of a custom property of an attribute: 11 for an attribute
   // that names a font by its entry in the library's font table, else 0.
   static int16_t propertykind(int16_t attribute);

@@ -1,7 +1,9 @@
 // Field style custom properties through notation: the field type of an
 // object's item, an attribute item made a custom property or tested for
-// it, and the lists of values the property inspector offers for one.
+// it, the lists of values the property inspector offers for one, and the
+// component of a style tied to an external component's field.
 
+#include <climits>
 #include <string>
 
 #include "core/data/finfotype.h"
@@ -16,6 +18,7 @@
 #include "fields/fieldstyles.h"
 #include "library/appfile.h"
 #include "library/fonttab.h"
+#include "plugins/compmanager.h"
 
 namespace {
 
@@ -125,14 +128,18 @@ uchar STYfieldstyles::canAddCustomProp(int32_t line, tqitemref* attributeItem) {
   if (!tqitemref::isvaliditem(attributeItem, tqitemref::liveident(attributeItem))) return 0;
   tqitemref* object = attributeItem->validparent();
   if (object == nullptr || !isobjectitem(object)) return 0;
-  // A component's own attributes are found by name through the
-  // component's description, which styles do not read yet: none is
-  // offered.
-  if (attributeItem->kind() == tqitemref::kCustomattItem) return 0;
+  const bool component = attributeItem->kind() == tqitemref::kCustomattItem;
   const short anum = attributeItem->anum();
   const locptype loc = locof(mLib);
   fldval can;
-  if (!attribute(object, anum, kOpCanAssign, loc, can) || can.getlong() == 0) return 0;
+  if (component) {
+    // An attribute a component defines: asked of its own item.
+    if (!attributeItem->value(anum, kOpCanAssign, 0, loc, valpasstype::kAnyType, 0, nullptr, 0, can, 0) ||
+        can.getlong() == 0)
+      return 0;
+  } else if (!attribute(object, anum, kOpCanAssign, loc, can) || can.getlong() == 0) {
+    return 0;
+  }
   // A style bound to a field type takes only objects of that type (and
   // for a component field, of its control).
   int32_t type = kNoFieldType, own = kNoFieldType;
@@ -140,19 +147,33 @@ uchar STYfieldstyles::canAddCustomProp(int32_t line, tqitemref* attributeItem) {
   const bool typed = getItemFldType(object, type, &library, &control);
   if (getStyleFldType(line, own, nullptr, nullptr) && (!typed || !isStyleOfFldType(line, type, library, control)))
     return 0;
+  // A component's attribute is none of the style's own.
+  if (component) return 1;
   return canAddCustomProp(line, anum, typed ? type : own);
 }
 
 uchar STYfieldstyles::addCustomProp(int32_t line, tqitemref* attributeItem) {
   if (!tqitemref::isvaliditem(attributeItem, tqitemref::liveident(attributeItem))) return 0;
   tqitemref* object = attributeItem->validparent();
-  if (object == nullptr || attributeItem->kind() == tqitemref::kCustomattItem) return 0;
+  if (object == nullptr) return 0;
   int32_t type = kNoFieldType;
   str255 library, control;
   if (getItemFldType(object, type, &library, &control)) setStyleFldType(line, type, library, control);
-  const short anum = attributeItem->anum();
+  const locptype loc = locof(mLib);
   fldval value;
-  if (!attribute(object, anum, kOpGet, locof(mLib), value)) return 0;
+  if (attributeItem->kind() == tqitemref::kCustomattItem) {
+    // A component's attribute: its number found by its name in the
+    // component of the style.
+    fldval name;
+    attributeItem->name(loc, name, 0, 0);
+    str255 text;
+    name.getchar(text, 0);
+    const int16_t anum = getExtPropertyNumber(line, text);
+    if (anum == 0 || !attributeItem->value(loc, valpasstype::kAnyType, 0, nullptr, 0, value, 0)) return 0;
+    return addCustomProp(line, anum, 0, &value);
+  }
+  const short anum = attributeItem->anum();
+  if (!attribute(object, anum, kOpGet, loc, value)) return 0;
   return addCustomProp(line, anum, propertykind(anum), &value);
 }
 
@@ -184,4 +205,60 @@ uchar STYfieldstyles::getCustomPropList(int32_t, int16_t, int16_t attribute, fld
   }
   list->setlist(made.getlist(), 1, 0);
   return 1;
+}
+
+bool STYfieldstyles::getExtFldInfo(int32_t line, EXTCompItem*& item, EXTCompElement*& element) {
+  item = nullptr;
+  element = nullptr;
+  int32_t type = kNoFieldType;
+  str255 library, control;
+  if (!getStyleFldType(line, type, &library, &control) || type != kComponentField || gEXTCompManager == nullptr)
+    return false;
+  library.convcset(kCsetPlatform);
+  control.convcset(kCsetPlatform);
+  EXTCompItem* found = gEXTCompManager->find(std::string(library.view()), 1, 0, 0);
+  int32_t id = 0;
+  if (found == nullptr) return false;
+  found->makeUsable();
+  if (!found->getCompId(std::string(control.view()), id)) return false;
+  element = found->findElementList(id, 0, 1);
+  if (element == nullptr) return false;
+  item = found;
+  return true;
+}
+
+int16_t STYfieldstyles::getExtPropertyNumber(int32_t line, const strxxx& name) {
+  EXTCompItem* item = nullptr;
+  EXTCompElement* element = nullptr;
+  if (name.empty() || !getExtFldInfo(line, item, element)) return 0;
+  for (int32_t at = element->first(kElemProperties); at && at <= element->last(kElemProperties); at++) {
+    std::string text;
+    item->getElementName(at, text, 1, 0);
+    if (str255(text.c_str(), kCsetPlatform).compare(name, 1) == 0) return static_cast<int16_t>(-at);
+  }
+  return 0;
+}
+
+uchar STYfieldstyles::componentPropertyName(int32_t line, int16_t stored, strxxx& name) {
+  name.clear();
+  EXTCompItem* item = nullptr;
+  EXTCompElement* element = nullptr;
+  if (stored >= 0 || !getExtFldInfo(line, item, element)) return 0;
+  const int32_t first = element->first(kElemProperties), last = element->last(kElemProperties);
+  const int32_t at = getstylehead(line, kColIds) == 1 ? item->getListLnFromId(-stored, first, last) : -stored;
+  if (at < first || at > last || at == 0) return 0;
+  std::string text;
+  item->getElementName(at, text, 1, 0);
+  name.assign(str255(text.c_str(), kCsetPlatform));
+  return name.empty() ? 0 : 1;
+}
+
+int16_t STYfieldstyles::componentPropertyId(int32_t line, int16_t attribute) {
+  EXTCompItem* item = nullptr;
+  EXTCompElement* element = nullptr;
+  if (attribute >= 0 || !getExtFldInfo(line, item, element)) return 0;
+  const int32_t at = -attribute;
+  if (at < element->first(kElemProperties) || at > element->last(kElemProperties)) return 0;
+  const int32_t id = item->getIdFromListLn(at);
+  return id > 0 && id <= INT16_MAX ? static_cast<int16_t>(-id) : 0;
 }

@@ -786,9 +786,8 @@ void tqfDeleteCustomStyles::loadCustomStyles(int32_t line) {
   const std::vector<std::pair<int16_t, int16_t>> list = t->getcustomlist(line);
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     str255 name;
-    // A component's property has no name while component styles are not
-    // read: it is left out, as a nameless one is.
     if (it->first > 0) tqitemref::getanumtext(it->first, name);
+    else t->componentPropertyName(line, it->first, name);
     if (name.empty()) continue;
     mList.insertLine(std::string(name.view()), it->first);
     mSelected.push_back(false);
