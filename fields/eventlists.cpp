@@ -4,6 +4,7 @@
 // event parameter definitions of the library, number 119).
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -14,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "data/vartables.h"
 #include "engine/tqcfld.h"
+#include "plugins/compmanager.h"
 #include "fields/tqfld.h"
 
 namespace {
@@ -29,6 +31,10 @@ constexpr short kClassWindow = 2, kClassMenu = 5, kClassToolbar = 8, kClassRemot
 // Field types with their own rules in remote forms.
 constexpr int32_t kToolSeparator = 0, kToolSpace = 4, kFirstDropControl = 6, kLastDropControl = 9;
 constexpr int32_t kTypeSubwindow = 13, kTypeComponent = 14, kTypePagePane = 27, kFirstNoTableType = 33;
+// An external component field's record: its component's library and
+// control; the kind bits of the component's element.
+constexpr short kColCompLibrary = 45, kColCompControl = 46;
+constexpr int32_t kComponentKindBits = 0x3F;
 
 using codes = std::vector<int16_t>;
 
@@ -132,6 +138,76 @@ finfotype column(ffttype type) {
 
 void putline(qlist& list, int32_t line, short col, fldval& v) { list.putcval(line, col, v); }
 
+// An event line to be: its name and code (0 for names only), and for an
+// event of a component its own description.
+struct named {
+  str255 name;
+  int32_t code = 0;
+  bool own = false;
+  str255 description;
+};
+
+// The standard field type a component's kind (the low six bits of its
+// element's flags) stands for.
+int32_t typeofkind(int32_t kind) {
+  switch (kind) {
+    case 2: return 6;
+    case 3: return 5;
+    case 4: return 3;
+    case 5: return 1;
+    case 6: return 2;
+    case 7: return 8;
+    case 8: return 25;
+    default: return kTypeComponent;
+  }
+}
+
+std::string textcell(crbtype* record, short column) {
+  fldval* v = nullptr;
+  record->getfvalp(column, v, 0);
+  str255 s;
+  if (v && !v->isnull()) v->getchar(s, 0);
+  s.convcset(kCsetPlatform);
+  return std::string(s.view());
+}
+
+// The component of an external component field's record (columns 45 and
+// 46) and its own events; the field type whose standard events it has
+// (14 for a component that cannot be found).
+int32_t componentevents(crbtype* record, uchar withDetails, EXTCompItem*& item, EXTCompElement*& element,
+                        std::vector<named>& own) {
+  item = gEXTCompManager ? gEXTCompManager->find(textcell(record, kColCompLibrary), 1, 0, 0) : nullptr;
+  int32_t id = 0;
+  if (item) item->makeUsable();
+  element = item && item->getCompId(textcell(record, kColCompControl), id) ? item->findElementList(id, 0, 1) : nullptr;
+  if (element == nullptr) {
+    item = nullptr;
+    return kTypeComponent;
+  }
+  for (int32_t line = element->first(kElemEvents); line && line <= element->last(kElemEvents); line++) {
+    const int32_t event = item->getIdFromListLn(line);
+    named n;
+    if (event < 0) {
+      // A standard event the component raises.
+      const auto constant = static_cast<short>(kFirstEventConstant - event);
+      fldval::getpreconst(constant, n.name);
+      int32_t value = -event;
+      fldval::cfmpreconst(constant, value);
+      n.code = withDetails ? value : 0;
+    } else {
+      std::string text;
+      item->getElementName(line, text, 0, 0);
+      const size_t colon = text.find(':');
+      n.name = str255(text.substr(0, colon).c_str(), kCsetPlatform);
+      if (colon != std::string::npos) n.description = str255(text.substr(colon + 1).c_str(), kCsetPlatform);
+      n.code = withDetails ? -event : 0;
+      n.own = true;
+    }
+    if (!n.name.empty()) own.push_back(n);
+  }
+  return typeofkind(element->kind() & kComponentKindBits);
+}
+
 }  // namespace
 
 void tqfld::defineEventList(qlist& list, uchar withDetails) {
@@ -157,6 +233,11 @@ bool tqfld::sAddEventParam(qlist& parameters, const strxxx& name, const strxxx& 
 }
 
 bool tqfld::addEventLine(qlist& list, const strxxx& name, int32_t code, uchar menuClass, const strxxx* description) {
+  return addEventLine(list, name, code, nullptr, nullptr, menuClass, description);
+}
+
+bool tqfld::addEventLine(qlist& list, const strxxx& name, int32_t code, EXTCompItem* component,
+                         EXTCompElement* element, uchar menuClass, const strxxx* description) {
   const int32_t line = list.insline(list.linecnt() + 1, nullptr, 0);
   if (line <= 0) return false;
   fldval v;
@@ -189,7 +270,26 @@ bool tqfld::addEventLine(qlist& list, const strxxx& name, int32_t code, uchar me
     return sAddEventParam(parameters, pname, ptype, pdesc);
   };
   add(1, true, nullptr);
-  if (code > 0) {
+  bool listed = false;
+  if (component && element) {
+    // The parameters the component lists for the event: each the text of
+    // its data type, its name (and type text) before a colon, its
+    // description after it.
+    const int32_t line =
+        component->getListLnFromId(-code, element->first(kElemEvents), element->last(kElemEvents));
+    int16_t optional = 0, count = 0;
+    if (line) component->getMinMaxParams(line, optional, count);
+    for (int16_t p = 1; p <= count; p++) {
+      std::string text;
+      component->getDataType(line, 0, p, &text, nullptr);
+      const size_t colon = text.find(':');
+      const str255 pname(text.substr(0, colon).c_str(), kCsetPlatform);
+      const str255 pdesc(colon == std::string::npos ? "" : text.substr(colon + 1).c_str(), kCsetPlatform);
+      if (!sAddEventParam(parameters, pname, pname, pdesc)) return false;
+      listed = true;
+    }
+  }
+  if (code > 0 && !listed) {
     str255 menuvalue;
     if (menuClass) rstr(kResMenuLineParm, menuvalue);
     for (const int16_t* p = tqcFld::getParameterCodes(code); *p; p++) {
@@ -206,8 +306,13 @@ void tqfld::getEventList(short classType, crbtype* record, qlist& list, uchar wi
   defineEventList(list, withDetails);
   codes chosen;
   const codes* table = nullptr;
+  // An external component's own events, and the component.
+  std::vector<named> own;
+  EXTCompItem* component = nullptr;
+  EXTCompElement* element = nullptr;
   if (record && (classType == kClassWindow || classType == kClassRemoteForm)) {
-    const int32_t type = record->getlong(kColFieldType);
+    int32_t type = record->getlong(kColFieldType);
+    if (type == kTypeComponent) type = componentevents(record, withDetails, component, element, own);
     if (classType == kClassRemoteForm) {
       if (type == kTypeComponent) table = &kRemoteFormControl;
       else if (type != kTypePagePane && type != kTypeSubwindow && type < kFirstNoTableType) table = typeEvents(type);
@@ -242,11 +347,7 @@ void tqfld::getEventList(short classType, crbtype* record, qlist& list, uchar wi
   if (table == nullptr) table = &kNone;
 
   // The lines, sorted by name as they go in.
-  struct named {
-    str255 name;
-    int32_t code;
-  };
-  std::vector<named> lines;
+  std::vector<named> lines = own;
   for (int16_t code : *table) {
     named n;
     const auto constant = static_cast<short>(code + kFirstEventConstant);
@@ -258,5 +359,7 @@ void tqfld::getEventList(short classType, crbtype* record, qlist& list, uchar wi
     lines.push_back(n);
   }
   std::stable_sort(lines.begin(), lines.end(), [](const named& a, const named& b) { return a.name.compare(b.name) < 0; });
-  for (const named& n : lines) addEventLine(list, n.name, n.code, classType == kClassMenu ? 1 : 0, nullptr);
+  for (const named& n : lines)
+    addEventLine(list, n.name, n.code, n.own ? component : nullptr, n.own ? element : nullptr,
+                 classType == kClassMenu ? 1 : 0, n.own && withDetails ? &n.description : nullptr);
 }

@@ -20,7 +20,9 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber
   if (code == kEvLeaving && tqfld::isValid(field)) {
     tqcmd* refusal = nullptr;
     const qkey k = key ? *key : makekey();
-    field->sendc(code, k, refusal);
+    // The code the after event wraps comes as its event constant.
+    const int32_t wrapped = firstNumber == kParmWrapped && firstValue ? firstValue->getlong() - kEventConstantBase : 0;
+    field->sendEvent(code, wrapped, k, refusal);
     if (refusal) {
       delete refusal;
       return 0;

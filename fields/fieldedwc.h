@@ -14,6 +14,10 @@ class tqfld;
 
 // The event of a window's close box.
 inline constexpr int32_t kEvCloseBox = 23;
+// The parameter of an after event that names the code it wraps, as the
+// event constant: the constant of code c is kEventConstantBase + c.
+inline constexpr short kParmWrapped = 2;
+inline constexpr int32_t kEventConstantBase = 900;
 
 // Runs the handlers of event code of field (its user-defined field) with
 // the key (null: the keys down now) and the parameters whose values are

@@ -18,6 +18,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/tqfmodstyles.h"
 #include "library/appfile.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
@@ -695,6 +696,9 @@ void STYfieldstyles::styleChanged(int32_t style, uchar isNumber, uchar deleted, 
   const int32_t number = style == 0 || isNumber ? style : getstylehead(style, kColNumber);
   if (!deleted && clearCache) clearTheCache(number == 0 ? 0 : findstyleln(number));
   reloadStyle(number, deleted);
+  // The library's style editor shows every style anew when all changed.
+  if (number == 0)
+    if (tqfModStyles* editor = tqfModStyles::find(mLib)) editor->stylesChanged();
 }
 
 STYstyleProps* STYfieldstyles::getStyleProps(const strxxx* name, int32_t number) {
@@ -1042,7 +1046,13 @@ uchar STYfieldstyles::setCustomProp(int32_t line, int16_t platform, int16_t attr
 }
 
 uchar STYfieldstyles::addCustomProp(int32_t line, int16_t attribute, int16_t kind, fldval* value) {
-  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt() || attribute <= 0 || !value) return 0;
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt() || attribute == 0 || !value) return 0;
+  if (attribute < 0) {
+    // A property of the style's component, by its line in the component's
+    // list: kept by the property's id.
+    attribute = componentPropertyId(line, attribute);
+    if (attribute == 0) return 0;
+  }
   checkColumns();
   fldval stored;
   stored = *value;
@@ -1090,6 +1100,8 @@ uchar STYfieldstyles::addCustomProp(int32_t line, int16_t attribute, int16_t kin
 }
 
 uchar STYfieldstyles::delCustomProp(int32_t line, int16_t attribute) {
+  if (attribute < 0) attribute = componentPropertyId(line, attribute);
+  if (attribute == 0) return 0;
   std::vector<std::pair<int16_t, int16_t>> list = getcustomlist(line);
   size_t k = 0;
   for (size_t i = list.size(); i > 0 && !k; i--)

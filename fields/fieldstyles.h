@@ -256,7 +256,9 @@ class STYfieldstyles {
   // platform. A new one takes the value on every known platform (lines
   // made for those the style lacks). A font-kind value is a position in
   // the library's font table and is kept as the font's name. 1, or 0 for a
-  // line out of range or an attribute that cannot be one. Not written.
+  // line out of range or an attribute that cannot be one. A negative
+  // attribute -n is property n of the style's component's list, kept by
+  // the property's id. Not written.
   uchar addCustomProp(int32_t line, int16_t attribute, int16_t kind, fldval* value);
   // Removes a custom property and its value on every platform; the later
   // ones keep theirs. 1, or 0 when the style has no such property.
@@ -270,6 +272,48 @@ class STYfieldstyles {
   uchar setStyleFldType(int32_t line, int32_t type, const strxxx& library, const strxxx& control);
   // Unties it, dropping its custom properties: 1, or 0 when it had no type.
   uchar removeStyleFldType(int32_t line);
+  // --- custom properties through notation items ---
+  // The field type of a notation item for a field (its attribute 441)
+  // and, for a component field (14), its component's library and control
+  // (attributes 861 and 862) when asked for: 1, or 0 when the item gives
+  // no type.
+  static uchar getItemFldType(tqitemref* object, int32_t& type, strxxx* library, strxxx* control);
+  // Whether the style is bound to the object's field type.
+  uchar isStyleOfFldType(int32_t line, tqitemref* object);
+  // Makes the attribute an item names of an object (a field of a class or
+  // of an open window, an object of an open remote form) a custom property
+  // of the style: the style takes the object's field type, and the
+  // attribute's value now is the property's value. 1, or 0 when the item
+  // has no object, or the attribute cannot be one.
+  uchar addCustomProp(int32_t line, tqitemref* attributeItem);
+  // Whether it may: the object is one of those kinds, the attribute can be
+  // assigned, the object is of the style's field type when it has one, and
+  // the attribute is neither the font nor one of the style's own.
+  uchar canAddCustomProp(int32_t line, tqitemref* attributeItem);
+  // The values the property inspector offers for a custom property: the
+  // background kinds (433), edge floats (470), button styles (538), the
+  // attributes of 986, or for a font property the library's fonts (values
+  // 1 to 16). 1, or 0 for a property of no such list.
+  uchar getCustomPropList(int32_t line, int16_t platform, int16_t attribute, fldval* list);
+  // The component of a style tied to an external component's field (type
+  // 14, its library and control in columns 7 and 8): the library's item
+  // and the control's element. False when the style has none, or the
+  // library or control cannot be found.
+  bool getExtFldInfo(int32_t line, class EXTCompItem*& item, class EXTCompElement*& element);
+  // The attribute number of the style's component's property of a name:
+  // -(its line in the component's list); 0 when there is none.
+  int16_t getExtPropertyNumber(int32_t line, const strxxx& name);
+  // The name of a component's custom property as the style keeps it
+  // (-(the property's id), or -(its line) in a table made before ids were
+  // kept): 1, or 0 and an empty name when it cannot be found.
+  uchar componentPropertyName(int32_t line, int16_t stored, strxxx& name);
+  // The number a component's property of a line (-line) is kept by:
+  // -(its id); 0 without the style's component or such a property.
+  int16_t componentPropertyId(int32_t line, int16_t attribute);
+  // The kind of a custom property of an attribute: 11 for an attribute
+  // that names a font by its entry in the library's font table, else 0.
+  static int16_t propertykind(int16_t attribute);
+
   // The font name a style font reference -(line + 512 * k) stands for: the
   // value of custom property k of the style on that line. 1, or 0 when it
   // is no such reference.

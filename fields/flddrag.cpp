@@ -15,6 +15,7 @@
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/gdidrag.h"
+#include "platform/pixdraw.h"
 #include "platform/pixmap.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
@@ -92,8 +93,7 @@ FLDdragDrop::FLDdragDrop() { liverecords().insert(this); }
 
 FLDdragDrop::~FLDdragDrop() {
   endImage();
-  if (GDIisRealBitmap(picture)) GDIdeleteBitmap(picture);
-  picture = nullptr;
+  setimage(nullptr, nullptr, 0);
   tag = 0;
   liverecords().erase(this);
   if (tqfld::smDragDrop == this) tqfld::smDragDrop = nullptr;
@@ -119,11 +119,19 @@ void FLDdragDrop::showImage() {
     return;
   }
   if (GDIisRealBitmap(picture)) {
-    image = GDIdragStart(picture, nullptr, &picturerect, &current, &pictureoffset, 0);
+    image = GDIdragStart(picture, mask, &picturerect, &current, &pictureoffset, 0);
   } else if (outline.right >= outline.left) {
     const qrgn region(outline);
     image = GDIdragStart(&region, &current, nullptr);
   }
+}
+
+void FLDdragDrop::setimage(HBITMAP image, HBITMAP imagemask, uchar withAlpha) {
+  if (GDIisRealBitmap(picture) && picture != image) GDIdeleteBitmap(picture);
+  if (GDIisRealBitmap(mask) && mask != imagemask) GDIdeleteBitmap(mask);
+  picture = image;
+  mask = imagemask;
+  alpha = withAlpha;
 }
 
 void FLDdragDrop::moveImage() {
@@ -612,38 +620,84 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
 // ---------------------------------------------------------------- drag images
 
 bool tqfld::setDragIcon(HWNDstruct*, FLDdragDrop* drag, const strxxx* text) {
-  // The picture manager's icons lie above the field layer: only a text
-  // makes an image here.
-  if (!FLDdragDrop::isValid(drag) || text == nullptr || text->empty()) return false;
-  constexpr int32_t kTextInset = 4, kImageOffset = 8;
-  str255 platform(*text);
-  if (platform.cset() != kCsetPlatform) platform.convcset(kCsetPlatform);
-  const std::string shown = FLDdragDrop::imageText(std::string(platform.view()));
-  const auto* bytes = reinterpret_cast<const uchar*>(shown.data());
-  const auto length = static_cast<int16_t>(shown.size());
-  GDItextSpecStruct spec = mText;
-  const int32_t width = GDItextWidth(bytes, length, &spec) + kTextInset + 1;
-  const int32_t height = GDIfontHeight(&spec.font);
-  HBITMAP bm = GDIcreateBitmap(width + 1, height + 1, 32);
-  if (!GDIisRealBitmap(bm)) return false;
+  if (!FLDdragDrop::isValid(drag)) return false;
+  const bool hasText = text != nullptr && !text->empty();
+  if (!hasText && mDragIcon == 0) return false;
+  constexpr int32_t kTextInset = 4, kTextGap = 5, kImageOffset = 8, kIconGap = 3;
+  constexpr uint32_t kImageBack = 0x8000002D;
+  constexpr int32_t kHalfAlpha = 127;
   HDCstruct* dc = nullptr;
   GDIcreateScreenDC(&dc);
-  if (dc == nullptr) {
-    GDIdeleteBitmap(bm);
+  if (dc == nullptr) return false;
+  // The icon at its own size, through the picture manager.
+  qrect icon{0, 0, -1, -1};
+  uchar alpha = GDIhasAlphaSupport() ? 1 : 0;
+  if (mDragIcon != 0) {
+    uchar iconalpha = 0;
+    if (GDIdrawManagedPicture(dc, mDragIcon, icon, 0, 0, false, false, getApp(), &iconalpha)) alpha = iconalpha;
+  }
+  const bool hasIcon = icon.right >= icon.left && icon.bottom >= icon.top;
+  if (!hasText && !hasIcon) {
+    GDIdeleteScreenDC(dc);
+    return false;
+  }
+  const int32_t iconw = hasIcon ? icon.right - icon.left + 1 : 0, iconh = hasIcon ? icon.bottom - icon.top + 1 : 0;
+  std::string shown;
+  GDItextSpecStruct spec = mText;
+  int32_t textw = 0, texth = 0;
+  if (hasText) {
+    str255 platform(*text);
+    if (platform.cset() != kCsetPlatform) platform.convcset(kCsetPlatform);
+    shown = FLDdragDrop::imageText(std::string(platform.view()));
+    textw = GDItextWidth(reinterpret_cast<const uchar*>(shown.data()), static_cast<int16_t>(shown.size()), &spec);
+    texth = GDIfontHeight(&spec.font);
+  }
+  const int32_t height = std::max(iconh, texth);
+  const int32_t width = iconw + (hasText ? textw + kTextGap : 0);
+  HBITMAP bm = GDIcreateBitmap(width + 1, height + 1, 32);
+  if (!GDIisRealBitmap(bm)) {
+    GDIdeleteScreenDC(dc);
     return false;
   }
   HBITMAP old = GDIselectBitmap(dc, bm);
   const qrect all{0, 0, height, width};
-  theme::fill(dc, all, GDIresolveColor(mBackColour));
-  GDIstartText(dc, &spec);
-  GDIsetTextColor(dc, GDIresolveColor(spec.colour));
-  GDIdrawText(dc, kTextInset, 0, bytes, length, kJstLeft);
-  GDIendText(dc, &spec);
+  theme::fill(dc, all, GDIresolveColor(kImageBack));
+  if (hasIcon) {
+    // Centred in its own width and the image's height.
+    qrect at{(height - iconh) / 2, 0, (height - iconh) / 2 + iconh - 1, iconw - 1};
+    GDIdrawManagedPicture(dc, mDragIcon, at, 0, 0, true, true, getApp(), nullptr);
+  }
+  if (hasText) {
+    GDIstartText(dc, &spec);
+    GDIsetTextColor(dc, GDIresolveColor(spec.colour));
+    GDIdrawText(dc, iconw + kTextInset, (height - texth) / 2, reinterpret_cast<const uchar*>(shown.data()),
+                static_cast<int16_t>(shown.size()), kJstLeft);
+    GDIendText(dc, &spec);
+  }
   GDIselectBitmap(dc, old);
+  HBITMAP mask = nullptr;
+  if (!alpha) {
+    GDIselectBitmap(dc, bm);
+    mask = GDImaskFromBitmap(dc, width + 1, height + 1, GDIresolveColor(kImageBack));
+    GDIselectBitmap(dc, old);
+  }
   GDIdeleteScreenDC(dc);
-  if (GDIisRealBitmap(drag->picture)) GDIdeleteBitmap(drag->picture);
-  drag->picture = bm;
+  if (alpha) {
+    // The background goes clear, the rest shows through by half.
+    HBITMAP clear = GDIreplaceColors(bm, GDIresolveColor(kImageBack), 0, 0, 255, false, tqfld::kColourDefault);
+    HBITMAP half = clear ? GDIsetAlphaLevel(clear, kHalfAlpha) : nullptr;
+    GDIdeleteBitmap(bm);
+    if (clear) GDIdeleteBitmap(clear);
+    if (!GDIisRealBitmap(half)) return false;
+    bm = half;
+    mask = HBITMAP_ISALPHA;
+  }
+  drag->setimage(bm, mask, alpha);
   drag->picturerect = all;
-  drag->pictureoffset = qpoint{kImageOffset, kImageOffset};
+  // Beside text the image hangs below and right of the mouse; an icon
+  // alone sits left of it, centred on it vertically.
+  if (hasText || !hasIcon) drag->pictureoffset = qpoint{kImageOffset, kImageOffset};
+  else drag->pictureoffset = qpoint{(-(icon.bottom - icon.top) - 1) / 2, -(icon.right - icon.left) - kIconGap};
+  drag->state |= FLDdragDrop::kImageMade;
   return true;
 }

@@ -18,7 +18,7 @@ class FLDdragDrop {
   static constexpr uint32_t kTag = 0x51464452;  // QFDR
   // State flags.
   static constexpr uchar kLeftOrDropped = 0x01, kNewTarget = 0x02, kTargetFrame = 0x10, kMoved = 0x20,
-                         kConstrain = 0x40;
+                         kConstrain = 0x40, kNotation = 0x80, kImageMade = 0x04;
   // End flags.
   static constexpr uchar kCancelled = 0x01, kFinished = 0x02;
 
@@ -48,11 +48,18 @@ class FLDdragDrop {
   HWNDstruct* targetwnd = nullptr;
   uchar state = 0;
   uchar end = 0;
+  // The part of the target the drop goes to, as the target's can-drop
+  // answer found it (a grid's row; 0: none).
+  int32_t foundpart = 0;
   // The drag image: a picture of what is dragged (owned) with its
   // rectangle and its offset from the mouse, else the outline of the
   // source window (screen coordinates); and the window layer's image
   // while it shows.
   HBITMAP picture = nullptr;
+  HBITMAP mask = nullptr;  // owned; none for an image with alpha
+  uchar alpha = 0;
+  // Takes a new image (the old one and its mask go).
+  void setimage(HBITMAP image, HBITMAP imagemask, uchar withAlpha);
   qrect picturerect{0, 0, -1, -1};
   qpoint pictureoffset{0, 0};
   qrect outline{0, 0, -1, -1};

@@ -22,9 +22,6 @@
 namespace {
 
 constexpr int32_t kEvAfter = 4;
-constexpr short kParmWrapped = 2;
-// The event constant of a code.
-constexpr int32_t kEventConstantBase = 900;
 
 // The live field an event is for with its identity, else null.
 tqfld* livefield(tqfld* f) { return tqfld::isValid(f) ? f : nullptr; }

@@ -63,6 +63,16 @@ tqfld* userfield(tqfld* f) {
 fldmenuservice* setfldmenuservice(fldmenuservice* s) { return gMenuSlot.set(s); }
 fldmenuservice& fldmenusvc() { return gMenuSlot.get(); }
 
+bool flddesignservice::click(tqfld*, HWNDstruct*, unsigned, qkey*, qpoint*) { return false; }
+bool flddesignservice::key(tqfld*, HWNDstruct*, unsigned, qkey*) { return false; }
+
+namespace {
+serviceslot<flddesignservice> gDesignSlot;
+}  // namespace
+
+flddesignservice* setflddesignservice(flddesignservice* s) { return gDesignSlot.set(s); }
+flddesignservice& flddesignsvc() { return gDesignSlot.get(); }
+
 uchar tqfld::smToolTipsOn = 1;
 tqfld* tqfld::smLastContextMenu = nullptr;
 uchar tqfld::smHotTrackingSuspended = 0;

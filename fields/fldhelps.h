@@ -2,8 +2,9 @@
 // What a field offers beside its data: the tooltip request a window layer
 // tip asks of it, the help context it fills for context help, the context
 // menu it opens on a right click (the menus layer opens and pops up menu
-// classes for it, through the service below), and its hot state while the
-// mouse is over a themed field.
+// classes for it, through the service below), its hot state while the
+// mouse is over a themed field, and the design side's service for fields
+// being designed.
 
 #include <cstdint>
 
@@ -15,6 +16,8 @@ class fldval;
 class tqappfile;
 class tqcmd;
 class tqfld;
+struct HWNDstruct;
+struct qkey;
 
 // The record of a tooltip request (message 1035 with the question 1): the
 // text to show, the point to show it at and the rectangle it belongs to,
@@ -64,6 +67,21 @@ class fldmenuservice {
 };
 fldmenuservice* setfldmenuservice(fldmenuservice* s);
 fldmenuservice& fldmenusvc();
+
+// The class editors' side of fields being designed: selecting, moving and
+// sizing them by mouse and keys. Until a class editor installs it, a field
+// being designed takes no click or key of the design side.
+class flddesignservice {
+ public:
+  virtual ~flddesignservice() = default;
+  // A mouse message (161, 512 to 518) on a field being designed: true when
+  // the design side took it.
+  virtual bool click(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point);
+  // A key for a field being designed: true when it was taken.
+  virtual bool key(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key);
+};
+flddesignservice* setflddesignservice(flddesignservice* s);
+flddesignservice& flddesignsvc();
 
 // The context menu event and its parameter carrying the menu.
 inline constexpr int32_t kEvContextMenu = 58;

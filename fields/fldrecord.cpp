@@ -14,6 +14,7 @@
 #include "fields/fldscale.h"
 #include "fields/linepen.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdihelpers.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ constexpr short kColStyle57 = 57;
 // form of 0.
 constexpr int32_t kStyleDefault = 255;
 constexpr int32_t kOldJustification = 3;
+// The float bits of a field window: the edges that follow the parent.
+constexpr uint32_t kFloatLeft = 0x1, kFloatRight = 0x2, kFloatTop = 0x4, kFloatBottom = 0x8;
 // Float codes with one of these bits name a window component instead.
 constexpr uint32_t kComponentBits = 0xFFF0;
 // Standard cursors are numbers below 28, kept in the high byte.
@@ -101,7 +104,8 @@ uint32_t colour(crbtype* record, short column, uint32_t current) {
 
 }  // namespace
 
-void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo) {
+void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo,
+                        const subwindowstyle* inherited) {
   mLibrary = tqappfile::isvalid(lib) ? lib : nullptr;
   // Copies: the record and the caller keep their values.
   if (userinfo) {
@@ -131,23 +135,33 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   const int32_t back = record->getlong(kColBackValue);
   mBackValue = static_cast<uchar>(back >= 0 && back <= kMostBackValue ? back : 0);
 
-  // The font: an entry of the library's window fonts with its size.
-  attval font;
-  font.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
-  if (font.font() < tqappfile::kFontEntries && font.size() > 0) {
-    mStoredFont = static_cast<uchar>(font.font() + 1);
-    mText.font = font.fnt(mLibrary, false);
+  const bool fromSubwindow = (state(1) & kState1SubwindowText) && inherited != nullptr;
+  if (fromSubwindow) {
+    // The text settings of the subwindow the field shows in.
+    mText.font = inherited->font;
+    mText.style = inherited->style;
+    mText.colour = inherited->colour;
+  } else {
+    // The font: an entry of the library's window fonts with its size.
+    attval font;
+    font.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+    if (font.font() < tqappfile::kFontEntries && font.size() > 0) {
+      mStoredFont = static_cast<uchar>(font.font() + 1);
+      mText.font = font.fnt(mLibrary, false);
+    }
   }
   // A library that scales its windows to the screen scales their fonts
-  // too when it says so (not while the field is designed).
+  // too when it says so (not while the field is designed); the library's
+  // design resolution scales them always.
   double h = 1, v = 1;
   if (!(state(2) & kState2Design) && FLDscalesFonts(mLibrary) && FLDscaleFactors(mLibrary, h, v))
     mText.font.size = scalefntsize(mText.font.size, v, false);
+  GDIscaleFont(&mText.font, FLDresolutionWord(mLibrary));
   const int32_t style = record->getlong(kColTextStyle);
-  if (style != kStyleDefault) mText.style = static_cast<uint8_t>(style & 0x1F);
+  if (style != kStyleDefault && !fromSubwindow) mText.style = static_cast<uint8_t>(style & 0x1F);
   const int32_t just = record->getlong(kColJustification);
   mText.justification = just == kOldJustification ? 0 : just;
-  mText.colour = colour(record, kColTextColour, mText.colour);
+  if (!fromSubwindow) mText.colour = colour(record, kColTextColour, mText.colour);
 
   // A push button's column is its style, which draws its frame: it has
   // no border of its own.
@@ -292,7 +306,15 @@ int tqfld::getFormatRect(tqfld* field, crbtype* record, qrect* rect) {
   return 1;
 }
 
+bool tqfld::setupFromRecord(crbtype* record, FMTcreateStruct& create) {
+  return setupFromRecord(record, create, create.fmtflags & FMTcreateStruct::kRectGiven, &create);
+}
+
 bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven) {
+  return setupFromRecord(record, create, rectGiven, nullptr);
+}
+
+bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven, const FMTcreateStruct* fmt) {
   const bool design = (create.flags & 0x01) != 0;
   const bool enabled = design ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
   uint32_t style = (create.style & ~(kWSvisible | kWSdisabled | kWSscrollBars)) | (mWndStyle & kWSscrollBars);
@@ -322,6 +344,21 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
     if (getFormatRect(this, record, &r)) doInsetBorderRect(nullptr, &r, &create.border, 1);
     double h = 1, v = 1;
     if (!design && FLDscaleFactors(mLibrary, h, v)) scalerect(r, h, v, false);
+    GDIscaleRect(&r, FLDresolutionWord(mLibrary));
+    if (fmt && (fmt->fmtflags & FMTcreateStruct::kAddOffset)) {
+      r.top += fmt->offset.top;
+      r.left += fmt->offset.left;
+      r.bottom += fmt->offset.bottom;
+      r.right += fmt->offset.right;
+    }
+    if (fmt && fmt->inherited) {
+      // The edges that float move with the subwindow.
+      const uint32_t floats = create.exstyle & kWSEfloatMask;
+      if (floats & kFloatLeft) r.left += fmt->inherited->hoffset;
+      if (floats & kFloatRight) r.right += fmt->inherited->hoffset;
+      if (floats & kFloatTop) r.top += fmt->inherited->voffset;
+      if (floats & kFloatBottom) r.bottom += fmt->inherited->voffset;
+    }
     if (create.parent) create.parent->adjChildHwndFormatRect(&r, 1);
     create.rect = r;
   }
@@ -393,6 +430,8 @@ void tqfld::udSaveField(crbtype* record) {
   const bool scaled = !(state(2) & kState2Design) && FLDscaleFactors(mLibrary, h, v);
   qfnt designed = mText.font;
   if (scaled && FLDscalesFonts(mLibrary)) designed.size = scalefntsize(designed.size, v, true);
+  const int16_t resolution = FLDresolutionWord(mLibrary);
+  designed.size = FLDunscaleFontSize(designed, resolution);
   record->setlong(convrec::kObjFont, fontword(mLibrary, designed, mStoredFont));
   record->setlong(kColTextStyle, mText.style);
   record->setlong(kColTextColour, static_cast<int32_t>(mText.colour));
@@ -407,6 +446,7 @@ void tqfld::udSaveField(crbtype* record) {
     getHwndRect(&r);
     if (mParent) mParent->adjChildHwndFormatRect(&r, 0);
     if (scaled) scalerect(r, h, v, true);
+    GDIscaleRect(&r, static_cast<int16_t>(-resolution));
   }
   record->setlong(convrec::kObjLeft, r.left);
   record->setlong(convrec::kObjTop, r.top);

@@ -4,6 +4,7 @@
 #include "fields/fldscale.h"
 
 #include "library/appfile.h"
+#include "platform/gdihelpers.h"
 #include "platform/screen.h"
 
 namespace {
@@ -22,6 +23,26 @@ bool FLDscaleFactors(const tqappfile* lib, double& horizontal, double& vertical)
   horizontal = factor(screen.right - screen.left + 1, width);
   vertical = factor(screen.bottom - screen.top + 1, height);
   return true;
+}
+
+int16_t FLDresolutionWord(const tqappfile* lib) {
+  // The word holds the resolution below its flag bits.
+  constexpr int16_t kMostResolution = 0x1FFF;
+  if (!tqappfile::isvalid(lib)) return 0;
+  const int16_t dpi = lib->getdesigndpi();
+  return dpi > 0 && dpi <= kMostResolution ? static_cast<int16_t>(kScaleFlag | dpi) : 0;
+}
+
+int16_t FLDunscaleFontSize(const qfnt& font, int16_t word) {
+  qfnt back = font;
+  GDIscaleFont(&back, static_cast<int16_t>(-word));
+  for (int16_t candidate : {back.size, static_cast<int16_t>(back.size - 1), static_cast<int16_t>(back.size + 1)}) {
+    qfnt forward = font;
+    forward.size = candidate;
+    GDIscaleFont(&forward, word);
+    if (forward.size == font.size) return candidate;
+  }
+  return back.size;
 }
 
 bool FLDscalesFonts(const tqappfile* lib) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/fonts.h"
 #include "platform/screen.h"
 
 class tqappfile;
@@ -15,6 +16,15 @@ class tqappfile;
 // design width and screen height ÷ design height (1 for a design size of
 // 0); false (both 1) for a library that does not scale.
 bool FLDscaleFactors(const tqappfile* lib, double& horizontal, double& vertical);
+// The resolution word of a library's windows (GDIscaleRect, GDIscaleFont):
+// its design resolution with the scaling flag, 0 (no scaling) when it names
+// none.
+int16_t FLDresolutionWord(const tqappfile* lib);
+// The size a font had before GDIscaleFont scaled it by a word: the size
+// that scales to the font's. The negated word alone does not give it back
+// (it rounds away from the size it came from by one), and a design saved
+// that way would grow with every save.
+int16_t FLDunscaleFontSize(const qfnt& font, int16_t word);
 // Whether the library's fonts scale too.
 bool FLDscalesFonts(const tqappfile* lib);
 // The rectangle's sides multiplied by the factors (inverse: divided), each

@@ -264,6 +264,11 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       // first.
       if (WNDhasCapture(hwnd, kCaptureMouse) && dragDrop(hwnd, msg, wParam, lParam, mayRun)) return 0;
       if (!isValid(this) || mUnique != self) return 0;
+      if (state(2) & kState2Design) {
+        uint32_t result = 0;
+        if (designMouse(hwnd, msg, wParam, k, p, result)) return result;
+        if (!isValid(this) || mUnique != self) return 0;
+      }
       switch (msg) {
         case kWMncLButtonDown:
           raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
@@ -647,9 +652,38 @@ bool tqfld::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
   return true;
 }
 
+bool tqfld::designMouse(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, qkey& k, qpoint& p, uint32_t& result) {
+  result = 0;
+  tqwfld* const own = getWrfmtField();
+  tqwnd* const window = own ? own->getwnd() : nullptr;
+  tqwnd* const front = tqwnd::topWindow();
+  if (window != front) {
+    // Another window is in front: a window being designed there takes the
+    // message through its own top field; in front of anything else, the
+    // clicks go on as clicks.
+    if (front && front->gnum == tqwnd::kWindowInstance && tqfld::isValid(front->wfld) &&
+        (front->wfld->state(2) & kState2Design)) {
+      if (own == nullptr || own == this || !own->haswindow()) return false;
+      qpoint mapped = p;
+      WNDmapWindowPoint(hwnd, own->hwnd(), &mapped);
+      own->WndProc(own->hwnd(), msg, wParam, WNDpackPoint(mapped.v, mapped.h), 0);
+      return true;
+    }
+    if (msg == kWMncLButtonDown || msg == kWMlButtonDown || msg == kWMlButtonDblClk || msg == kWMrButtonDown ||
+        msg == kWMrButtonDblClk)
+      return false;
+  }
+  if (!flddesignsvc().click(this, hwnd, msg, &k, &p)) return false;
+  result = msg == kWMncLButtonDown ? 1 : 0;
+  return true;
+}
+
 bool tqfld::doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (field == nullptr || !isValid(field)) return false;
   const int32_t self = field->mUnique;
+  // The design side has a key for a field being designed first.
+  if ((field->state(2) & kState2Design) && flddesignsvc().key(field, hwnd, msg, k)) return true;
+  if (!isValid(field) || field->mUnique != self) return true;
   if (field->key(hwnd, msg, k, mayRunMethods)) return true;
   if (!isValid(field) || field->mUnique != self) return true;
   tqwfld* top = field->getWrfmtField();

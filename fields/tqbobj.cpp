@@ -12,11 +12,14 @@
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/value/fldval.h"
+#include "fields/fldscale.h"
 #include "fields/linepen.h"
 #include "fields/tqfld.h"
+#include "library/attval.h"
 #include "library/convert.h"
 #include "library/convrecords.h"
 #include "platform/gdicolor.h"
+#include "platform/gdihelpers.h"
 #include "platform/textdraw.h"
 
 namespace {
@@ -33,6 +36,8 @@ constexpr short kColPen = 31;
 constexpr short kColTextColour = 32;
 constexpr short kColBorderStyle = 42;
 constexpr short kColFieldStyle = 47;
+// The standard font slot: a stored font equal to it leaves the object's.
+constexpr int kStandardFontSlot = 2;
 constexpr short kColLineFlags = 13;
 constexpr int32_t kFieldRecordOfBobj = 19;
 constexpr uint32_t kHiddenBit = 0x1;
@@ -150,6 +155,7 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   if (line && !(record->getlong(kColLineFlags) & kLineBorderBit)) border.style = 0;
   border.widthA = border.widthB = border.widthC = kBorderSize;
   border.colour = kShadowColour;
+  if (kind == kText || kind == kLabel || kind == kComponent) readfont(record, lib);
   if (const int32_t style = record->getlong(kColStyle); style != kStyleDefault)
     text.style = static_cast<uint8_t>(style);
   text.justification = record->getlong(kColJustification);
@@ -184,6 +190,28 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
     }
   }
   return true;
+}
+
+void tqbobj::readfont(crbtype* record, tqappfile* lib) {
+  // An entry of the library's window (or a report's report) fonts with
+  // its size; the standard font is the object's already.
+  const bool report = (flags & kFlagReport) != 0;
+  attval stored;
+  stored.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+  if (stored.font() < tqappfile::kFontEntries && stored.size() > 0) {
+    const qfnt font = stored.fnt(lib, report);
+    const qfnt standard = xFONTstandardFont(kStandardFontSlot);
+    if (font.size != standard.size || font.font != standard.font || font.extra != standard.extra ||
+        ((font.flags ^ standard.flags) & 0x01))
+      text.font = font;
+  }
+  if (report) return;
+  // A library that scales its windows scales their fonts when it says so
+  // (not while designed); its design resolution scales them always.
+  double h = 1, v = 1;
+  if (!(flags & kFlagDesign) && FLDscalesFonts(lib) && FLDscaleFactors(lib, h, v))
+    text.font.size = scalefntsize(text.font.size, v, false);
+  GDIscaleFont(&text.font, FLDresolutionWord(lib));
 }
 
 std::string tqbobj::showntext() const {

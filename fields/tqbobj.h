@@ -32,7 +32,7 @@ class tqbobj {
   // background colour.
   static constexpr uint16_t kNoFill = 15, kSolidBack = 1;
   // Flags.
-  static constexpr uchar kFlagDesign = 0x01, kFlagFlippedH = 0x20, kFlagFlippedV = 0x40;
+  static constexpr uchar kFlagDesign = 0x01, kFlagReport = 0x10, kFlagFlippedH = 0x20, kFlagFlippedV = 0x40;
   static constexpr uchar kMoreHidden = 0x02;
 
   tqbobj();
@@ -49,6 +49,9 @@ class tqbobj {
   // a background object's or whose columns hold no usable value.
   bool makeBasics(crbtype* record, tqappfile* lib);
   void setDefaults();
+  // A text, label or component object's font from its record (column 16,
+  // an entry of the library's fonts and a size), scaled for the library.
+  void readfont(crbtype* record, tqappfile* lib);
 
   // Paints the object into the context (the owner's window's client
   // coordinates). Hidden objects paint nothing outside design.

@@ -371,7 +371,7 @@ class fieldframeworkevents : public fieldeventservice {
   // place with a command of its own, which then runs.
   static bool ownhandling(tqfld* target, tqcFld& event, int16_t& result) {
     tqcmd* replacement = nullptr;
-    target->sendc(event.fccode, event.key, replacement);
+    target->sendEvent(event.fccode, 0, event.key, replacement);
     if (replacement == nullptr) return false;
     auto* next = dynamic_cast<tqcFld*>(replacement);
     result = next ? fieldevents().send(*next) : 0;
@@ -472,6 +472,16 @@ void tqfld::setDefaultButton(uchar, uchar) {}
 void tqfld::hilite(uchar) {}
 
 void tqfld::sendc(int32_t, const qkey&, tqcmd*&) {}
+
+void tqfld::sendp(tqfld*, int32_t, int32_t, const qkey&, tqcmd*&) {}
+
+void tqfld::sendEvent(int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  const int32_t self = mUnique;
+  sendc(code, key, replacement);
+  if (replacement != nullptr || !isValid(this) || mUnique != self) return;
+  tqfld* const above = isValid(mParent) ? mParent : nullptr;
+  (above ? above : this)->sendp(this, code, wrapped, key, replacement);
+}
 
 void tqfld::udVisChanged() {}
 

@@ -54,6 +54,27 @@ struct FLDcreateStruct {
   qrect rect{0, 0, -1, -1};       // in the parent window's client coordinates
 };
 
+// What an enclosing subwindow hands the fields it shows: the text settings
+// of those that take their text from it, and how far its fields move with
+// the edges their float bits name.
+struct subwindowstyle {
+  qfnt font;
+  uchar style = 0;
+  uint32_t colour = 0;
+  int32_t hoffset = 0, voffset = 0;
+};
+
+// The creation record of a field made from its object record.
+struct FMTcreateStruct : FLDcreateStruct {
+  static constexpr uchar kAddOffset = 0x01, kRectGiven = 0x02, kSingleField = 0x04;
+  uchar fmtflags = 0;
+  int16_t udnumber = 0;       // the field's number in its window instance
+  int32_t inheritance = 0;    // 0, or the number and class level of an inherited field
+  int16_t container = 0;      // the container record the field belongs to (0: the top level)
+  qrect offset{0, 0, 0, 0};   // added to the rectangle with kAddOffset
+  const subwindowstyle* inherited = nullptr;  // null, or the enclosing subwindow's
+};
+
 // The record of message 1037 with 26: a child's rectangle to convert, and
 // the direction.
 struct FLDadjustRect {
@@ -101,6 +122,7 @@ class tqfld : public WNDprocClass {
   static constexpr int16_t kAnyLevel = static_cast<int16_t>(0x8000);
   // The class level the field was defined at (low 15 bits).
   void setclasslevel(int16_t level) { mClassLevel = level; }
+  int16_t classlevel() const { return static_cast<int16_t>(mClassLevel & 0x7FFF); }
   // Steps at to the next field below this one in tree order (null at:
   // the first child); children only with descend, a subwindow's only with
   // intoSubwindows too. False (at null) when the walk is back at the top.
@@ -223,6 +245,15 @@ class tqfld : public WNDprocClass {
   // caller runs and deletes it). Nothing when replacement is set already.
   // The base has no handling of its own.
   virtual void sendc(int32_t code, const qkey& key, tqcmd*& replacement);
+  // A child's event on its way up (from: the field whose event it is;
+  // wrapped: the code an after event wraps, else 0). A field that must
+  // see its children's events may put a command in replacement to take the
+  // event's place. The base does nothing.
+  virtual void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
+  // An event of the field on its way: the field's own handling (sendc),
+  // then, unless that took the event's place, its parent's sendp, or for a
+  // field without parent its own.
+  void sendEvent(int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
   // The field brings what it allows in line with its states and its
   // window's enter-data mode. The base does nothing.
   virtual void udVisChanged();
@@ -330,6 +361,12 @@ class tqfld : public WNDprocClass {
   // the fields of its window, then its window field are offered the key;
   // true when one took it.
   static bool doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
+  // A mouse message on a field being designed (the window procedure's
+  // first step for one): while another window is in front, a window being
+  // designed there has it through this field's top field, and in front of
+  // anything else the clicks go on as clicks; otherwise the design side may
+  // take it. True when the message ends here, with result.
+  bool designMouse(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, qkey& key, qpoint& point, uint32_t& result);
   // The mouse entered a user-defined field (events 8 and 9).
   void notifyMouseMove();
   // The status events of a user field: 39 enabled, 38 disabled, 41 shown,
@@ -362,6 +399,10 @@ class tqfld : public WNDprocClass {
   // 80 characters) in the field's font and text colour on the field's
   // background, shown 8 right of and below the mouse. False when there is
   // nothing to show (the drag then shows the source window's outline).
+  // The drag image of the field's icon (its own size, from the picture
+  // manager) and the text (at most 80 characters shown) beside it; an
+  // icon alone hangs left of the mouse, centred on it. False without
+  // either.
   bool setDragIcon(HWNDstruct* hwnd, FLDdragDrop* drag, const strxxx* text);
   static bool dragScroll(const qpoint& screenPoint);
   // The drop of a drag that moves (drag mode 3) or duplicates (4) its
@@ -387,6 +428,9 @@ class tqfld : public WNDprocClass {
   uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files, uchar mayRunMethods);
   uchar dragmode() const { return mDragMode; }
   void setdragmode(uchar mode) { mDragMode = mode; }
+  // The icon the field's drags show (0: none).
+  int32_t dragicon() const { return mDragIcon; }
+  void setdragicon(int32_t id) { mDragIcon = id; }
   uchar dragscope() const { return mDragScope; }
   uint32_t dropflags() const { return mDropFlags; }
   // Flag 0x10000 lets the field's window take files from the system.
@@ -429,7 +473,10 @@ class tqfld : public WNDprocClass {
   // text style 255 keep the defaults), the record's user info, and the
   // library whose font table the font numbers index. A null record takes
   // only the library.
-  void applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo);
+  // A field that takes its text from an enclosing subwindow (column 44)
+  // takes the subwindow's font, text style and colour when it is given.
+  void applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo,
+                   const subwindowstyle* inherited = nullptr);
   // The rectangle of an object record in its parent's coordinates: left
   // and top from its columns 4 and 5; a line record (type 70) holds its
   // right and bottom in columns 6 and 7, any other its width and height,
@@ -458,11 +505,23 @@ class tqfld : public WNDprocClass {
   // Saves the field into its object record with its own values where its
   // style overrides them (requests 6 and 7 around udSaveField).
   void saveStyledField(crbtype* record);
+  // Saves one child field of this field as an object record of a store:
+  // in design the record of its number, else a new one after the last;
+  // its container (column 29), its own columns (with its style's values
+  // taken off), its name, ident, user info and methods, then its own
+  // children with it as their container. The record's number, 0 when the
+  // store has no record for it.
+  int32_t udSaveChild(tqfld* child, int32_t container, class FLDrecordStore& store);
+  // Saves every child that is the user's and defined at this class level,
+  // first to last, with container as their container number.
+  virtual void udSaveChildren(int32_t container, FLDrecordStore& store);
 
   // --- event lists ---
   // The events an object can receive, sorted by name: of a window (2) or
   // remote form (33) field, menu line (5) or toolbar control (8) whose
   // object record is given, else of the class itself (32 a remote task).
+  // An external component's field has the events of the standard field
+  // its component's kind stands for, and the component's own.
   // withDetails adds each event's code, description and parameters (a
   // list of name, type text and description); else names only.
   static void getEventList(short classType, crbtype* record, qlist& list, uchar withDetails);
@@ -474,6 +533,11 @@ class tqfld : public WNDprocClass {
   // could be added.
   static bool addEventLine(qlist& list, const strxxx& name, int32_t code, uchar menuClass,
                            const strxxx* description);
+  // The same for an event of an external component (component and element
+  // given): the parameters the component lists for the event whose id is
+  // the negated code, when it lists any, follow the first parameter.
+  static bool addEventLine(qlist& list, const strxxx& name, int32_t code, class EXTCompItem* component,
+                           class EXTCompElement* element, uchar menuClass, const strxxx* description);
   static bool sAddEventParam(qlist& parameters, const strxxx& name, const strxxx& type,
                              const strxxx& description);
   // Makes the window of a field that took its record (applyrecord): the
@@ -484,6 +548,15 @@ class tqfld : public WNDprocClass {
   // window to make it in; then setup. A field of a window instance is made
   // so. False when no window came (the field stays without one).
   bool setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven = 0);
+  // The same with the creation record of a field made from its object
+  // record: its rectangle given, or moved by its offset rectangle, and by
+  // an enclosing subwindow's offsets at the edges that float.
+  bool setupFromRecord(crbtype* record, FMTcreateStruct& create);
+
+ private:
+  bool setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven, const FMTcreateStruct* fmt);
+
+ public:
   // The text settings (font, style, justification, text colour).
   const GDItextSpecStruct& textspec() const { return mText; }
   // The font table entry + 1 the font was chosen as; 0 when it was not.
@@ -515,6 +588,7 @@ class tqfld : public WNDprocClass {
   void clearHelpContextId();
   bool helpidistext() const { return (state(4) & kState4HelpIdText) != 0; }
   const str255& contextmenu() const { return mContextMenu; }
+  void setcontextmenu(const strxxx& name) { mContextMenu.assign(name); }
   // The tooltip calculation (empty: none) and the user info.
   const fldval& tooltip() const { return mTooltip; }
   const fldval& userinfo() const { return mUserInfo; }
@@ -682,6 +756,7 @@ class tqfld : public WNDprocClass {
   static constexpr uchar kState5RMouseEvents = 0x04;
   static constexpr uchar kState5StatusEvents = 0x08;
   static constexpr uchar kState5ScrollEvents = 0x10;
+  static constexpr uchar kState5ReadOnlyClass = 0x80;  // a window field: its class may not be changed
 
  protected:
   // A field of the kind (the record's kind is not read; the record may be

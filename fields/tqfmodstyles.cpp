@@ -1,20 +1,58 @@
-// The field style editor's work on the table: new and duplicated styles
-// and platforms under free names, names and descriptions typed into the
-// style grid, and closing with the changes kept or the table put back.
+// The field style editor: its window and fields, the style grid with its
+// cell editing, context menu and attribute drops, the platform list, the
+// buttons, closing with the changes kept or the table put back, and the
+// dialog that deletes custom properties.
 
 #include "fields/tqfmodstyles.h"
 
+#include <algorithm>
+#include <new>
 #include <string>
 
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/locptype.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/idesvc.h"
+#include "engine/notation/notparse.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/tqcfld.h"
 #include "fields/fieldstyles.h"
+#include "fields/flddrag.h"
 #include "library/appfile.h"
+#include "library/systable.h"
+#include "platform/errors.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
 constexpr int32_t kResNew = 19501, kResStyle = 19502, kResPlatform = 19503, kResCopy = 15111;
+constexpr int32_t kResTitle = 15319, kResNameHeading = 20454, kResDescHeading = 14204, kResAllPlatforms = 19500;
+// The mark before the title of a window on a class that may not change.
+constexpr int32_t kResReadOnlyMark = 24965;
+// The menu texts of a style row (lines 1000 to 1002).
+constexpr int32_t kResMenuDelete = 19511, kResMenuDeleteCustom = 19512, kResMenuDuplicate = 19513;
+// The constants that name the built-in platforms (value: the id - 1).
+constexpr int32_t kResPlatformConstants = 31650, kPlatformConstantCount = 5;
+constexpr int16_t kBuiltinPlatforms = 4;
+// The description heading's text ends with three characters the grid
+// leaves off.
+constexpr size_t kHeadingTail = 3;
+// Field events.
+constexpr int32_t kEvAfter = 4, kEvClick = 5, kEvCloseBox = 23, kEvOk = 24, kEvCancel = 25;
+// Messages.
+constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = 1031, kMsgContextMenu = 1036, kMsgDesign = 1037,
+                  kMsgMenuState = 1038, kMsgMenuCommand = 1039;
+constexpr intptr_t kDesignReadOnlyClass = 41;
+// The File menu's state bit the editor adds: it can be saved.
+constexpr intptr_t kFileMenuSave = 0x08;
+// The window's rectangle when none was kept: its least size.
+constexpr int32_t kFirstHeight = 300, kFirstWidth = 420;
+// The cell editor's scroll range.
+constexpr int32_t kEditorScrollRange = 30000;
 
 // A copy of a list, null for none.
 lsttype* copyof(lsttype* list) {
@@ -32,20 +70,444 @@ str80 withnumber(const strxxx& base, const char* separator, int32_t n) {
   return str80(text.c_str(), base.cset());
 }
 
+std::string textof(int32_t resource) {
+  str255 s;
+  rstr(resource, s);
+  return std::string(s.view());
+}
+
+// A built-in platform's name: the name of the notation constant of its
+// id, else the id as text.
+std::string builtinname(int16_t id) {
+  for (int32_t n = 0; n < kPlatformConstantCount; n++) {
+    // A constant's text: [group~]name:value:...
+    std::string t = textof(kResPlatformConstants + n);
+    const size_t tilde = t.find('~');
+    if (tilde != std::string::npos) t = t.substr(tilde + 1);
+    const size_t colon = t.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string name = t.substr(0, colon);
+    const std::string rest = t.substr(colon + 1);
+    if (!rest.empty() && std::atoi(rest.c_str()) == id - 1 && rest[0] >= '0' && rest[0] <= '9') return name;
+  }
+  return std::to_string(id);
+}
+
+std::vector<tqfModStyles*>& editors() {
+  static std::vector<tqfModStyles*> all;
+  return all;
+}
+
+tqfDeleteCustomStyles*& dialog() {
+  static tqfDeleteCustomStyles* open = nullptr;
+  return open;
+}
+
+// A plain field of the window under its top field.
+tqfld* makefield(tqfld* top, int32_t number) {
+  FLDcreateStruct c;
+  c.fieldnumber = number;
+  c.parent = top;
+  c.insertafter = top->lastchild();
+  return new tqfld(&c);
+}
+
+// The window of an IDE dialog at the rectangle kept in a configuration
+// group, else centred at the given size.
+tqwnd* makewindow(tqwfld* field, CFGgroup group, int32_t height, int32_t width) {
+  qrect r{};
+  if (group != 0) CFGgetConfigRect(group, r);
+  const bool kept = r.top != 0 || r.left != 0 || r.bottom != 0 || r.right != 0;
+  if (!kept) r = qrect{0, 0, height - 1, width - 1};
+  auto* w = new tqwnd(field, r, tqwnd::kStyleCloseBox | tqwnd::kStyleResizable, 0);
+  field->setWind(w);
+  if (!kept) w->centreWindow();
+  return w;
+}
+
+// The null event that takes an event's place: it goes no further.
+tqcmd* nullevent() { return new (std::nothrow) tqcFld(0, nullptr, nullptr, 0); }
+
 }  // namespace
 
+// --- the style grid's cell editor ---
+
+void tqfStyleGridEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && code == kEvAfter) {
+    auto* g = dynamic_cast<tqfStyleGrid*>(parent());
+    if (g && g->validateAndStoreCellData(g->currow(), g->curcol()) == 0) replacement = nullevent();
+  }
+  tqfld::sendc(code, key, replacement);
+}
+
+bool tqfStyleGridEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                uchar mayRunMethods) {
+  if (msg == kMsgDragDrop) {
+    // Drops pass over the cell editor to the grid below it.
+    if (wParam == kDragCanDrop) return false;
+    if (wParam == 15 || wParam == 16) return true;
+  }
+  return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+}
+
+// --- the style grid ---
+
+int32_t tqfStyleGrid::smMenuLine = 0;
+
+tqfStyleGrid::tqfStyleGrid(FLDcreateStruct* create, tqfModStyles* editor)
+    : tqfStringGrid(create, kColDesc), mEditor(editor) {
+  setCellWidth(kColRow, kRowColumnWidth);
+  setCellWidth(kColName, kNameColumnWidth);
+}
+
+void tqfStyleGrid::placeCurrent(int32_t row, short column) {
+  // Nothing is stored: what the cell editor held belongs to the old rows.
+  const bool validating = mPending;
+  mPending = true;
+  setCurrentCell(row, column);
+  mPending = validating;
+}
+
+void tqfStyleGrid::setControlData() {
+  tqfStringGridEdit* e = celleditor();
+  if (e == nullptr) return;
+  const int32_t lines = rowcount() - 2;
+  const int32_t line = currow() - 1;
+  e->text = line >= 1 && line <= lines ? cell(currow(), curcol() == kColName ? kColName : kColDesc) : std::string();
+  e->caret = e->text.empty();
+  e->scrollpos = 0;
+  mEditor->updateInspector(0);
+}
+
+uchar tqfStyleGrid::validateAndStoreCellData(int32_t row, short column) {
+  tqfStringGridEdit* e = celleditor();
+  const int32_t last = rowcount();
+  const int32_t line = currow() - 1;
+  if (e != nullptr && currow() >= 2 && !mEditor->readonly()) {
+    str255 typed(e->text.c_str(), kCsetNative);
+    if (curcol() == kColDesc && currow() < last) {
+      mEditor->storeDescription(line, typed);
+      setcell(currow(), kColDesc, e->text);
+      invalCell(currow(), kColDesc);
+    } else if (curcol() == kColName && !e->text.empty()) {
+      const int16_t err = mEditor->storeName(currow() == last ? 0 : line, typed);
+      if (err != 0) {
+        okText(err, str255());
+        return 0;
+      }
+      if (currow() == last) {
+          mEditor->loadStyleList(0);
+      } else {
+        str80 name;
+        name.assign(typed);
+        stripblank(name, 1, 1);
+        setcell(currow(), kColName, std::string(name.view()));
+      }
+    }
+  }
+  // The last row's description takes nothing.
+  if (row == rowcount() && column == kColDesc) return 0;
+  if (row != currow()) {
+    invalRow(currow());
+    invalRow(row);
+  }
+  return 1;
+}
+
+intptr_t tqfStyleGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgContextMenu: {
+      int32_t row = currow();
+      if (wParam == 0 && lParam != 0) {
+        short column = 0;
+        if (!findCell(*reinterpret_cast<const qpoint*>(lParam), row, column)) return 0;
+      }
+      const int32_t lines = rowcount() - 2;
+      if (row < 2 || row > lines + 1 || mEditor->readonly()) return 0;
+      smMenuLine = row - 1;
+      const std::string name = cell(row, kColName);
+      mMenuTexts.clear();
+      for (int32_t text : {kResMenuDelete, kResMenuDeleteCustom, kResMenuDuplicate}) {
+        str255 t;
+        rstr(text, t);
+        if (text != kResMenuDeleteCustom) t.insertstr(str255(name.c_str(), kCsetNative));
+        mMenuTexts.emplace_back(t.view());
+      }
+      return 1;
+    }
+    case kMsgLocalCommand:
+      switch (wParam) {
+        case kCmdDelete:
+          mEditor->deleteStyle(smMenuLine, 1);
+          return 1;
+        case kCmdDeleteCustom:
+          if (tqfDeleteCustomStyles* open = tqfDeleteCustomStyles::find()) {
+            open->loadCustomStyles(smMenuLine);
+            if (tqwnd* w = open->getwnd()) w->tofront(1, 1);
+          } else {
+            new tqfDeleteCustomStyles(mEditor, smMenuLine);
+          }
+          return 1;
+        case kCmdDuplicate: {
+          const int32_t added = mEditor->duplicateStyle(smMenuLine);
+          if (added == 0) return 1;
+          mEditor->loadStyleList(0);
+          placeCurrent(added + 1, kColName);
+          if (editorIsCurrent) editorRequest(kEdMakeCurrent, 0);
+          mEditor->updateInspector(0);
+          return 1;
+        }
+        default:
+          return 0;
+      }
+    case kMsgCellEditor:
+      switch (wParam) {
+        case kEdMakeCurrent:
+          if (editorIsCurrent && celleditor()) tqfld::setCurField(celleditor());
+          return 0;
+        case kEdValidate: {
+          if (mPending) return 1;
+          return validateAndStoreCellData(static_cast<int32_t>(lParam >> 16), static_cast<short>(lParam & 0xFFFF));
+        }
+        case kEdMake: {
+          if (celleditor()) return 0;
+          FLDcreateStruct c;
+          c.parent = this;
+          c.rect = qrect{0, 0, 0, 0};
+          auto* e = new tqfStyleGridEdit(&c);
+          e->shown = false;
+          if (kind() != kDataGridKind) e->scrollmax = kEditorScrollRange / kRowHeight;
+          setcelleditor(e);
+          return 0;
+        }
+        case kEdHide:
+          if (tqfStringGridEdit* e = celleditor()) e->shown = false;
+          return 0;
+        case kEdSetData:
+          setControlData();
+          return 0;
+        case kEdMove:
+          if (tqfStringGridEdit* e = celleditor(); e && lParam) {
+            e->place = *reinterpret_cast<const qrect*>(lParam);
+            e->scrollamount = kRowHeight;
+          }
+          return 0;
+        case kEdShow:
+          if (tqfStringGridEdit* e = celleditor()) {
+            e->shown = true;
+            if (mPending) {
+              mPending = false;
+              editorRequest(kEdMakeCurrent, 0);
+            }
+          }
+          return 0;
+        case kEdInvalCurrent:
+          invalCell(currow(), curcol());
+          return 0;
+        case kEdPending:
+          mPending = true;
+          if (tqfStringGridEdit* e = celleditor()) e->shown = false;
+          return 0;
+        default:
+          return 0;
+      }
+    default:
+      return tqfStringGrid::WndProc(message, wParam, lParam);
+  }
+}
+
+bool tqfStyleGrid::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                            uchar mayRunMethods) {
+  if (msg != kMsgDragDrop) return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  STYfieldstyles* styles = gSTYgetStyleTable(mEditor->library());
+  switch (wParam) {
+    case kDragCanDrop: {
+      if (!FLDdragDrop::isValid(drag) || !(drag->state & FLDdragDrop::kNotation) || styles == nullptr) return false;
+      std::unique_ptr<tqitemref> item(getnotation(drag, mEditor->library()));
+      int32_t row = 0;
+      short column = 0;
+      if (!item || !findCell(drag->droppoint, row, column)) return false;
+      if (!styles->canAddCustomProp(row - 1, item.get())) return false;
+      drag->foundpart = row;
+      return true;
+    }
+    case kDragDrop: {
+      if (!FLDdragDrop::isValid(drag) || drag->foundpart == 0 || styles == nullptr) return true;
+      std::unique_ptr<tqitemref> item(getnotation(drag, mEditor->library()));
+      if (item && styles->addCustomProp(drag->foundpart - 1, item.get())) {
+        invalCell(drag->foundpart, kColRow);
+        mEditor->updateInspector(0);
+      }
+      return true;
+    }
+    case kDragShowFrame:
+    case kDragHideFrame: {
+      if (!FLDdragDrop::isValid(drag)) return true;
+      const int32_t old = mDropTarget ? mDropTarget : currow();
+      mDropTarget = wParam == kDragShowFrame ? drag->foundpart : 0;
+      invalCell(old, kColRow);
+      invalCell(drag->foundpart, kColRow);
+      if (wParam == kDragShowFrame) drag->state |= FLDdragDrop::kTargetFrame;
+      else drag->state &= static_cast<uchar>(~FLDdragDrop::kTargetFrame);
+      return true;
+    }
+    default:
+      return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  }
+}
+
+// --- the editor ---
+
 tqfModStyles::tqfModStyles(tqappfile* lib) : tqwfld(kKind), mLib(lib) {
+  editors().push_back(this);
   if (STYfieldstyles* t = table()) {
     mStyles.reset(copyof(t->styles()));
     mPlatforms.reset(copyof(t->platforms()));
     mNextStyle = t->nextstyle();
     mNextPlatform = t->nextplatform();
   }
+  int32_t number = 0;
+  if (tqappfile::isvalid(lib) && findsystable(lib, str255("#STYLES", kCsetNative), number) == 0) {
+    mClass.app = lib;
+    mClass.cls = number;
+    mReadOnly = mClass.isReadOnlyClass();
+  }
+  if (mReadOnly) state(5) |= kState5ReadOnlyClass;
+  makewindow(this, cfgStylesWindow, kFirstHeight, kFirstWidth);
+  mOwnsWindow = true;
+  // The fields as the window's resource numbers them.
+  FLDcreateStruct c;
+  c.fieldnumber = kFieldGrid;
+  c.parent = this;
+  c.style |= kWSvScroll;
+  new tqfStyleGrid(&c, this);
+  for (int32_t n : {kFieldPlatforms, kFieldAlwaysEditable, kFieldNewStyle, kFieldDeleteStyle, kFieldNewPlatform,
+                    kFieldDeletePlatform})
+    makefield(this, n);
+  followReadOnly();
+  setTitle();
+  int32_t width = 0;
+  CFGgetConfigLong(cfgStylesWindow, kItemNameWidth, width, 0);
+  if (width != 0) grid()->setCellWidth(tqfStyleGrid::kColName, static_cast<int16_t>(width));
+  grid()->WndProc(tqfStringGrid::kMsgCellEditor, tqfStringGrid::kEdMake, 0);
+  loadStyleList(1);
+  loadPlatformList(1, nullptr);
+  mWnd->tofront(1, 1);
 }
 
-tqfModStyles::~tqfModStyles() = default;
+tqfModStyles::~tqfModStyles() {
+  auto& all = editors();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  if (tqfDeleteCustomStyles* d = tqfDeleteCustomStyles::find(); d && d->getwnd()) d->getwnd()->wclose(1, 0);
+  idetools().inspectclear(this, 0);
+  if (mOwnsWindow && tqwnd::isValid(mWnd)) {
+    tqwnd* w = mWnd;
+    mWnd = nullptr;
+    w->wfld = nullptr;
+    delete w;
+  }
+}
+
+tqfModStyles* tqfModStyles::find(tqappfile* lib) {
+  for (tqfModStyles* e : editors())
+    if (e->mLib == lib) return e;
+  return nullptr;
+}
 
 STYfieldstyles* tqfModStyles::table() const { return tqappfile::isvalid(mLib) ? gSTYgetStyleTable(mLib) : nullptr; }
+
+tqfStyleGrid* tqfModStyles::grid() const {
+  for (tqfld* c = firstchild(); c; c = c->nextsibling())
+    if (c->fieldnumber() == kFieldGrid) return dynamic_cast<tqfStyleGrid*>(c);
+  return nullptr;
+}
+
+void tqfModStyles::followReadOnly() {
+  for (tqfld* c = firstchild(); c; c = c->nextsibling())
+    if (c->fieldnumber() != kFieldAlwaysEditable && c->fieldnumber() != kFieldPlatforms) c->setReadOnly(mReadOnly);
+}
+
+void tqfModStyles::setTitle() {
+  str255 title, name;
+  rstr(kResTitle, title);
+  if (tqappfile::isvalid(mLib)) name = mLib->getinternalname();
+  title.insertstr(name);
+  std::string text(title.view());
+  if (mReadOnly) text = textof(kResReadOnlyMark) + ' ' + text;
+  if (tqwnd::isValid(mWnd)) mWnd->settitle(text);
+}
+
+void tqfModStyles::loadStyleList(uchar select) {
+  tqfStyleGrid* g = grid();
+  STYfieldstyles* t = table();
+  if (g == nullptr || t == nullptr) return;
+  const int32_t lines = t->styles() ? t->styles()->linecnt() : 0;
+  g->setrows(lines + 2);
+  std::string desc = textof(kResDescHeading);
+  desc.resize(desc.size() > kHeadingTail ? desc.size() - kHeadingTail : 0);
+  g->setcell(1, tqfStyleGrid::kColRow, std::string());
+  g->setcell(1, tqfStyleGrid::kColName, textof(kResNameHeading));
+  g->setcell(1, tqfStyleGrid::kColDesc, desc);
+  for (int32_t line = 1; line <= lines; line++) {
+    str255 name, text;
+    t->getstylehead(line, STYfieldstyles::kColName, name);
+    t->getstylehead(line, STYfieldstyles::kColDesc, text);
+    g->setcell(line + 1, tqfStyleGrid::kColRow, std::to_string(line));
+    g->setcell(line + 1, tqfStyleGrid::kColName, std::string(name.view()));
+    g->setcell(line + 1, tqfStyleGrid::kColDesc, std::string(text.view()));
+  }
+  g->setcell(lines + 2, tqfStyleGrid::kColRow, std::string());
+  g->setcell(lines + 2, tqfStyleGrid::kColName, std::string());
+  g->setcell(lines + 2, tqfStyleGrid::kColDesc, std::string());
+  if (select) {
+    g->placeCurrent(2, tqfStyleGrid::kColRow);
+    tqfld::setCurField(g);
+  } else {
+    if (g->currow() < 1) g->placeCurrent(std::min(2, g->rowcount()), tqfStyleGrid::kColRow);
+    for (int32_t row = 1; row <= g->rowcount(); row++) g->invalRow(row);
+  }
+  g->setControlData();
+}
+
+void tqfModStyles::loadPlatformList(uchar select, const strxxx* name) {
+  STYfieldstyles* t = table();
+  const int32_t was = mPlatformList.curLine();
+  mPlatformList.clear();
+  mPlatformList.insertLine(textof(kResAllPlatforms), 0);
+  for (int16_t id = 1; id <= kBuiltinPlatforms; id++) mPlatformList.insertLine(builtinname(id), id);
+  lsttype* added = t ? t->platforms() : nullptr;
+  int32_t named = 0;
+  for (int32_t p = 1; added && p <= added->linecnt(); p++) {
+    fldval id, text;
+    added->getcval(p, STYfieldstyles::kColNumber, kInteger, 0, id);
+    added->getcval(p, STYfieldstyles::kColName, kCharacter, 0, text);
+    str255 s;
+    text.getchar(s, 0);
+    const int32_t line = mPlatformList.insertLine(std::string(s.view()), id.getlong());
+    if (name && s.compare(*name) == 0) named = line;
+  }
+  int32_t current = select ? 1 : named ? named : std::min(std::max(was, 1), mPlatformList.lineCount());
+  mPlatformList.setCurrentLine(current, true);
+  updateInspector(0);
+}
+
+void tqfModStyles::updateInspector(int16_t attribute) {
+  const int32_t line = mPlatformList.curLine();
+  if (line < 1) return;
+  const int32_t platform = mPlatformList.lineId(line);
+  if (tqfld* del = field(kFieldDeletePlatform))
+    del->setReadOnly(platform < STYfieldstyles::kFirstAddedPlatform || mReadOnly);
+  if (attribute != 0) {
+    idetools().inspectorupdateall();
+    return;
+  }
+  tqfStyleGrid* g = grid();
+  STYfieldstyles* t = table();
+  const int32_t row = g ? g->currow() : 0;
+  mInspectedStyle = t && row >= 2 ? t->getstylehead(row - 1, STYfieldstyles::kColNumber) : 0;
+  mInspectedPlatform = platform;
+}
 
 int32_t tqfModStyles::insertStyle(uchar style) {
   STYfieldstyles* t = table();
@@ -60,8 +522,44 @@ int32_t tqfModStyles::insertStyle(uchar style) {
   str80 name(base);
   for (int32_t n = 2; taken(name); n++) name = withnumber(base, "", n);
   int32_t line = 0;
-  if (style) return t->addstyle(name, line, 1) ? line : 0;
-  return t->addplatform(name, line) ? line : 0;
+  if (style) {
+    if (!t->addstyle(name, line, 1)) return 0;
+    loadStyleList(0);
+    return line;
+  }
+  if (!t->addplatform(name, line)) return 0;
+  loadPlatformList(0, &name);
+  return line;
+}
+
+bool tqfModStyles::deleteStyle(int32_t line, uchar style) {
+  STYfieldstyles* t = table();
+  tqfStyleGrid* g = grid();
+  if (t == nullptr || g == nullptr || mReadOnly) return false;
+  str255 name;
+  if (style) {
+    if (line == 0) line = g->currow() - 1;
+    if (!t->getstylehead(line, STYfieldstyles::kColName, name)) return false;
+  } else {
+    const int32_t id = mPlatformList.lineId(mPlatformList.curLine());
+    const int16_t at = t->findplatfrmlstln(id);
+    if (id < STYfieldstyles::kFirstAddedPlatform || at == 0) return false;
+    t->name(at, 1, 0, name);
+  }
+  if (!noyesText(kAskDelete, name, 1)) return false;
+  if (style) {
+    const int32_t count = t->styles()->linecnt();
+    if (!t->delstyle(t->getstylehead(line, STYfieldstyles::kColNumber))) return false;
+    loadStyleList(0);
+    // The last style gone: the new last style's row becomes current.
+    if (line == count) g->placeCurrent(std::max(count, 2), tqfStyleGrid::kColRow);
+  } else {
+    if (!t->delplatform(mPlatformList.lineId(mPlatformList.curLine()))) return false;
+    loadPlatformList(0, nullptr);
+    mPlatformList.setCurrentLine(mPlatformList.lineCount(), true);
+  }
+  updateInspector(0);
+  return true;
 }
 
 int32_t tqfModStyles::duplicateStyle(int32_t line) {
@@ -111,13 +609,230 @@ void tqfModStyles::storeDescription(int32_t line, const strxxx& text) {
 }
 
 void tqfModStyles::closeSave(uchar keep) {
-  STYfieldstyles* t = table();
-  if (t == nullptr) return;
-  if (keep) {
+  if (STYfieldstyles* t = table()) {
+    if (!keep) t->putback(mNextStyle, mNextPlatform, copyof(mStyles.get()), copyof(mPlatforms.get()));
     t->save();
+    if (!keep) t->styleChanged(0, 1, 0, 1);
+  }
+  wClose(0, 0);
+}
+
+void tqfModStyles::stylesChanged() {
+  loadStyleList(0);
+  loadPlatformList(0, nullptr);
+}
+
+bool tqfModStyles::wClose(uchar restart, uchar ask) { return tqwnd::isValid(mWnd) && mWnd->wclose(restart, ask); }
+
+void tqfModStyles::windowWillClose() { idetools().inspectclear(this, 0); }
+
+void tqfModStyles::windowDeleted() {
+  // The window layer deletes the window; the editor goes with it.
+  mWnd = nullptr;
+  mOwnsWindow = false;
+  delete this;
+}
+
+intptr_t tqfModStyles::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgLocalCommand:
+      if (wParam == kCmdSaveSettings && tqwnd::isValid(mWnd)) {
+        qrect r;
+        mWnd->getwrect(r);
+        CFGsetConfigRect(cfgStylesWindow, r);
+        if (tqfStyleGrid* g = grid()) CFGsetConfigLong(cfgStylesWindow, kItemNameWidth, g->getCellWidth(tqfStyleGrid::kColName));
+        CFGsave();
+      }
+      return tqwfld::WndProc(message, wParam, lParam);
+    case kMsgDesign:
+      if (wParam != kDesignReadOnlyClass) break;
+      {
+        const auto* ref = reinterpret_cast<const fmtref*>(lParam);
+        if (ref == nullptr || ref->app != mClass.app || ref->cls != mClass.cls) return 0;
+        // The class's read-only state changed: the second parameter of
+        // the design message comes here as the reference's state.
+        mReadOnly = mClass.isReadOnlyClass();
+        if (mReadOnly) state(5) |= kState5ReadOnlyClass;
+        else state(5) &= static_cast<uchar>(~kState5ReadOnlyClass);
+        setTitle();
+        followReadOnly();
+        updateInspector(0);
+        return 1;
+      }
+    case kMsgMenuState:
+      if (wParam == 1) return tqwfld::WndProc(message, wParam, lParam) | kFileMenuSave;
+      break;
+    case kMsgMenuCommand:
+      if (wParam == 1 && lParam == 4) {
+        updateInspector(0);
+        if (idetools().inspectoropen()) idetools().showinspector();
+        return 1;
+      }
+      break;
+    default:
+      break;
+  }
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+uint32_t tqfModStyles::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  const uint32_t result = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  if (msg == kMsgSizeLimits)
+    if (auto* limits = reinterpret_cast<WNDminMaxInfo*>(lParam)) {
+      limits->mintrackv = std::max(limits->mintrackv, kLeastHeight);
+      limits->mintrackh = std::max(limits->mintrackh, kLeastWidth);
+    }
+  return result;
+}
+
+void tqfModStyles::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && (code == kEvOk || code == kEvCancel)) {
+    closeSave(code == kEvOk ? 1 : 0);
+    replacement = nullevent();
     return;
   }
-  t->putback(mNextStyle, mNextPlatform, copyof(mStyles.get()), copyof(mPlatforms.get()));
-  t->save();
-  t->styleChanged(0, 1, 0, 1);
+  tqwfld::sendc(code, key, replacement);
+}
+
+void tqfModStyles::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  if (replacement != nullptr || !tqfld::isValid(from)) return;
+  if (code == kEvClick) {
+    switch (from->fieldnumber()) {
+      case kFieldGrid:
+      case kFieldPlatforms: updateInspector(0); return;
+      case kFieldNewStyle: if (!mReadOnly) insertStyle(1); return;
+      case kFieldDeleteStyle: deleteStyle(0, 1); return;
+      case kFieldNewPlatform: if (!mReadOnly) insertStyle(0); return;
+      case kFieldDeletePlatform: deleteStyle(0, 0); return;
+      default: return;
+    }
+  }
+  if (code == kEvAfter && (wrapped == kEvOk || wrapped == kEvCloseBox || wrapped == kEvCancel)) {
+    // The window closes: the event goes no further.
+    replacement = nullevent();
+    closeSave(wrapped == kEvCancel ? 0 : 1);
+    return;
+  }
+  tqwfld::sendp(from, code, wrapped, key, replacement);
+}
+
+int16_t doModifyStyles(tqappfile* lib) {
+  if (lib == nullptr) merror();
+  if (const int16_t err = lib->isTableWriteable(str255("#STYLES", kCsetNative))) return err;
+  if (tqfModStyles* open = tqfModStyles::find(lib)) {
+    if (tqwnd* w = open->getwnd()) w->tofront(1, 1);
+    return 0;
+  }
+  new tqfModStyles(lib);
+  return 0;
+}
+
+tqitemref* getnotation(FLDdragDrop* drag, tqappfile* lib) {
+  if (!FLDdragDrop::isValid(drag)) return nullptr;
+  str255 text;
+  drag->getDragValue(0).getchar(text, 0);
+  text.convcset(kCsetNative);
+  const std::string_view bytes = text.view();
+  if (bytes.empty()) return nullptr;
+  locptype loc;
+  if (tqappfile::isvalid(lib)) loc.setfref(lib, 0);
+  tqitemref* made = nullptr;
+  const auto n = static_cast<int32_t>(bytes.size());
+  int32_t end = n, es = 0, ee = 0;
+  const int16_t err = notparse::setfromfullname(nullptr, made, loc, kCsetNative,
+                                                reinterpret_cast<const uchar*>(bytes.data()), 0, end, nullptr, es, ee, 0, 1);
+  if (err != 0 || made == nullptr || end < n) {
+    delete made;  // the leaf owns its parents
+    return nullptr;
+  }
+  return made;
+}
+
+// --- the dialog that deletes custom properties ---
+
+tqfDeleteCustomStyles::tqfDeleteCustomStyles(tqfModStyles* editor, int32_t line)
+    : tqwfld(kKind), mEditor(editor), mEditorUnique(editor ? editor->uniqueid() : 0), mLine(line) {
+  dialog() = this;
+  makewindow(this, static_cast<CFGgroup>(0), kFirstHeight, kFirstWidth / 2);
+  for (int32_t n : {kFieldSelectAll, kFieldSelectNone, kFieldList}) makefield(this, n);
+  loadCustomStyles(line);
+  if (mWnd) {
+    if (editor && editor->getwnd()) mWnd->setgrpfld(editor->getwnd()->grpfld ? editor->getwnd()->grpfld : editor, 0);
+    mWnd->tofront(1, 1);
+  }
+}
+
+tqfDeleteCustomStyles::~tqfDeleteCustomStyles() {
+  if (dialog() == this) dialog() = nullptr;
+  if (tqwnd::isValid(mWnd)) {
+    tqwnd* w = mWnd;
+    mWnd = nullptr;
+    w->wfld = nullptr;
+    delete w;
+  }
+}
+
+tqfDeleteCustomStyles* tqfDeleteCustomStyles::find() { return dialog(); }
+
+void tqfDeleteCustomStyles::loadCustomStyles(int32_t line) {
+  mLine = line;
+  mList.clear();
+  mSelected.clear();
+  STYfieldstyles* t = tqfld::isValid(mEditor) && mEditor->uniqueid() == mEditorUnique
+                          ? gSTYgetStyleTable(mEditor->library())
+                          : nullptr;
+  if (t == nullptr) return;
+  const std::vector<std::pair<int16_t, int16_t>> list = t->getcustomlist(line);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    str255 name;
+    if (it->first > 0) tqitemref::getanumtext(it->first, name);
+    else t->componentPropertyName(line, it->first, name);
+    if (name.empty()) continue;
+    mList.insertLine(std::string(name.view()), it->first);
+    mSelected.push_back(false);
+  }
+}
+
+void tqfDeleteCustomStyles::deleteCustomStyles() {
+  if (!tqfld::isValid(mEditor) || mEditor->uniqueid() != mEditorUnique) return;
+  STYfieldstyles* t = gSTYgetStyleTable(mEditor->library());
+  if (t == nullptr) return;
+  const bool all = std::all_of(mSelected.begin(), mSelected.end(), [](bool s) { return s; });
+  if (all) {
+    t->removeStyleFldType(mLine);
+  } else {
+    for (int32_t line = 1; line <= mList.lineCount(); line++)
+      if (mSelected[static_cast<size_t>(line - 1)]) t->delCustomProp(mLine, static_cast<int16_t>(mList.lineId(line)));
+  }
+  if (tqfStyleGrid* g = mEditor->grid()) g->invalCell(mLine + 1, tqfStyleGrid::kColRow);
+  mEditor->updateInspector(0);
+}
+
+void tqfDeleteCustomStyles::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && (code == kEvOk || code == kEvCancel)) {
+    if (code == kEvOk) deleteCustomStyles();
+    replacement = nullevent();
+    wClose(0, 0);
+    return;
+  }
+  tqwfld::sendc(code, key, replacement);
+}
+
+void tqfDeleteCustomStyles::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && code == kEvClick && tqfld::isValid(from) &&
+      (from->fieldnumber() == kFieldSelectAll || from->fieldnumber() == kFieldSelectNone)) {
+    std::fill(mSelected.begin(), mSelected.end(), from->fieldnumber() == kFieldSelectAll);
+    return;
+  }
+  tqwfld::sendp(from, code, wrapped, key, replacement);
+}
+
+bool tqfDeleteCustomStyles::wClose(uchar restart, uchar ask) {
+  return tqwnd::isValid(mWnd) && mWnd->wclose(restart, ask);
+}
+
+void tqfDeleteCustomStyles::windowDeleted() {
+  mWnd = nullptr;
+  delete this;
 }

@@ -375,14 +375,14 @@ bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, 
   const int32_t id = iconID();
   if (id == 0) return false;
   qrect bounds{0, 0, 0, 0};
-  if (!GDIdrawPictureId(dc, id, bounds, 0, 0, false, false, getApp(nullptr))) return false;
+  if (!GDIdrawManagedPicture(dc, id, bounds, 0, 0, false, false, getApp(nullptr), nullptr)) return false;
   const int32_t w = bounds.right - bounds.left + 1, h = bounds.bottom - bounds.top + 1;
   if (w <= 0 || h <= 0) return false;
   qrect icon = content;
   if (iconOnly()) {
     // The bevel buttons show the icon alone, centred.
     if (mStyle == kStyleSmallBevel) icon = qrect{icon.top + 1, icon.left, icon.bottom + 1, icon.right};
-    GDIdrawPictureId(dc, id, icon, 2, 2, true, true, getApp(nullptr));
+    GDIdrawManagedPicture(dc, id, icon, 2, 2, true, true, getApp(nullptr), nullptr);
     return true;
   }
   const int32_t jst = spec.justification;
@@ -419,7 +419,7 @@ bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, 
       content.left += across;
     }
   }
-  GDIdrawPictureId(dc, id, icon, 2, 2, true, true, getApp(nullptr));
+  GDIdrawManagedPicture(dc, id, icon, 2, 2, true, true, getApp(nullptr), nullptr);
   spec.justification = mLineCount > 1 || jst == kJstCentre ? kJstCentre : kJstLeft;
   return true;
 }

@@ -2,10 +2,14 @@
 
 #include "fields/tqwfld.h"
 
+#include <string>
 #include <vector>
 
+#include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/value/fldval.h"
 #include "core/util/helpcontext.h"
+#include "library/convrecords.h"
 #include "fields/tqbobj.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -250,4 +254,100 @@ bool tqwfld::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps && ps->dc)
     for (const auto& object : mBobjs) object->paint(ps->dc);
   return tqfld::paint(hwnd, ps);
+}
+
+// --- the class's header ---
+
+namespace {
+
+constexpr short kColGrid = 4, kColHelpId = 33, kColContextMenu = 34;
+constexpr short kGridH = 1, kGridV = 2, kGridFirst = 3, kGridSecond = 4, kGridThird = 5;
+constexpr uchar kGridBits[] = {tqwfld::kWfGridFirst, tqwfld::kWfGridSecond, tqwfld::kWfGridThird};
+// A report's spacings are stored in thousandths of an inch.
+constexpr int32_t kPointsPerInch = 72, kThousandths = 1000;
+
+// The grid row of a header: five integers, the two spacings and the
+// three flags (null: none, unless made for writing).
+constexpr short kGridColumns = 5;
+crbtype* gridrow(crbtype* header, bool forwrite) {
+  static rdeftype* def = convrec::columnsdef(kGridColumns, "G", [](short) -> ffttype { return kInteger; });
+  fldval* v = nullptr;
+  header->getfvalp(kColGrid, v, forwrite ? 1 : 0);
+  if (v == nullptr || (!forwrite && v->isnull())) return nullptr;
+  return convrec::rowin(v, def, kGridColumns);
+}
+
+}  // namespace
+
+void tqwfld::applyheader(crbtype* header) {
+  if (header == nullptr) return;
+  // The help id is kept as the bytes of its text.
+  fldval* help = nullptr;
+  header->getfvalp(kColHelpId, help, 0);
+  std::string text;
+  if (help && !help->isnull() && help->getbinlen() > 0) {
+    text.resize(static_cast<size_t>(help->getbinlen()));
+    int32_t n = 0;
+    help->getbinary(static_cast<int32_t>(text.size()), reinterpret_cast<uchar*>(text.data()), n);
+    text.resize(static_cast<size_t>(n));
+  }
+  if (text.empty()) {
+    clearHelpContextId();
+  } else {
+    fldval id;
+    id.setchar(str255(text.c_str(), kCsetPlatform), 0);
+    setHelpContextId(id);
+  }
+  fldval* menu = nullptr;
+  header->getfvalp(kColContextMenu, menu, 0);
+  str255 name;
+  if (menu && !menu->isnull()) menu->getchar(name, 0);
+  setcontextmenu(name);
+  crbtype* row = gridrow(header, false);
+  if (row == nullptr) return;
+  const auto spacing = [&](short col) {
+    const int32_t v = row->getlong(col);
+    return static_cast<int16_t>(v == 0 ? kDefaultSpacing : v);
+  };
+  mSpacingH = spacing(kGridH);
+  mSpacingV = spacing(kGridV);
+  for (short k = 0; k < 3; k++) {
+    if (row->getlong(static_cast<short>(kGridFirst + k))) mWfFlags |= kGridBits[k];
+    else mWfFlags &= static_cast<uchar>(~kGridBits[k]);
+  }
+}
+
+void tqwfld::udSaveField(crbtype* record) {
+  // A window field inside another window's tree (a subwindow) is a field
+  // of that window: its record is an object record.
+  if (parent() != nullptr) {
+    tqfld::udSaveField(record);
+    return;
+  }
+  if (record == nullptr) return;
+  const bool report = fldkind() == kReportKind;
+  const auto stored = [&](int16_t v) {
+    return report ? (static_cast<int32_t>(v) * kThousandths + kPointsPerInch / 2) / kPointsPerInch : v;
+  };
+  // The row is fetched for writing: the column counts as changed.
+  if (crbtype* row = gridrow(record, true)) {
+    row->setlong(kGridH, stored(mSpacingH));
+    row->setlong(kGridV, stored(mSpacingV));
+    for (short k = 0; k < 3; k++) row->setlong(static_cast<short>(kGridFirst + k), (mWfFlags & kGridBits[k]) ? 1 : 0);
+    record->setalt(kColGrid);
+  }
+  if (!report) {
+    fldval id;
+    getHelpContextId(id);
+    str255 text;
+    if (helpidistext() || id.getlong() != 0) id.getchar(text, 0);
+    text.convcset(kCsetPlatform);
+    const std::string_view bytes = text.view();
+    fldval help;
+    help.setbinary(kBinary, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+    record->putfval(kColHelpId, help);
+  }
+  fldval menu;
+  menu.setchar(contextmenu(), 0);
+  record->putfval(kColContextMenu, menu);
 }

@@ -49,6 +49,22 @@ class tqwfld : public tqfld {
   // field is embedded in another field's window, and the wrapped events
   // the field refuses.
   static constexpr uchar kWfRedo = 0x01, kWfEmbedded = 0x10, kWfRefuseWrapped = 0x20;
+  // The three flags of the class's design grid (its header's grid row,
+  // values 3, 4 and 5).
+  static constexpr uchar kWfGridFirst = 0x08, kWfGridSecond = 0x02, kWfGridThird = 0x04;
+
+  // --- the class's header ---
+  // Takes the window's settings from its class's header row: the grid row
+  // (column 4: the horizontal and vertical spacing, 0 read as 8, and the
+  // three grid flags), the help id (33) and the context menu name (34).
+  void applyheader(crbtype* header);
+  // Writes them back: the spacings of a report's field (kind 500) in
+  // thousandths of an inch; its help id stays. A window field inside
+  // another's tree (a subwindow) writes its object record as any field.
+  void udSaveField(crbtype* record) override;
+  int16_t spacing(bool vertical) const { return vertical ? mSpacingV : mSpacingH; }
+  static constexpr int16_t kDefaultSpacing = 8;
+  static constexpr int32_t kReportKind = 500;
   uchar& wfflags() { return mWfFlags; }
   // The desktop modes (1 design, 2 runtime, 4 both) in which the window
   // shows; 5 when made.
@@ -61,13 +77,23 @@ class tqwfld : public tqfld {
   // The window's messages for the whole window: the design messages of
   // the undo list (1037 with 68 clears it, with 69 keeps a change), then
   // the field's own.
+  // For a top field that is not embedded also: the size limits (the
+  // field's answer, then 0) and the window's activation (134), which every
+  // field below hears as message 1051.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfld::WndProc;
+  // The window's filter of its fields' events: with kWfRefuseWrapped set,
+  // an after event that wraps the window coming to the front (7), a menu
+  // command (30) or a window event (31) is dropped with a beep (a null
+  // event takes its place).
+  void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
 
   // --- the undo list of design changes (one step: all its lines) ---
   // Keeps a change of the record (null: nothing); action 5 replaces the
   // whole step.
+  // The Edit menu is told (event 106) whenever the redo state turns:
+  // after each undo, and when a new step or clearing ends a redo state.
   void saveUndo(const FLDundoRecord* record);
   // Undoes the step: each line puts back what it kept and keeps what it
   // replaced, so a second call redoes it; the redo state turns over.
@@ -190,6 +216,8 @@ class tqwfld : public tqfld {
   tqwnd* mWnd = nullptr;
 
  private:
+  // Event 106 for the window: the Edit menu offers Undo or Redo anew.
+  void editMenuChanged();
   // The field of a unique id, this one or one below it; null when gone.
   tqfld* findunique(int32_t unique);
   // Undoes one line of the step; true when a field moved or the design
@@ -197,6 +225,7 @@ class tqwfld : public tqfld {
   bool undoline(int32_t line);
 
   uchar mWfFlags = 0;
+  int16_t mSpacingH = kDefaultSpacing, mSpacingV = kDefaultSpacing;
   int16_t mDesktopMask = 5;
   qlist mUndo;
   int16_t mLastUndo = 0;

@@ -10,9 +10,12 @@
 #include "core/iface/locptype.h"
 #include "core/util/designmove.h"
 #include "core/value/fldval.h"
+#include "core/util/resources.h"
 #include "engine/method/gnum.h"
+#include "engine/tqcfld.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/editcmds.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -22,6 +25,12 @@ namespace {
 constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kDesignReadOnlyClass = 41, kDesignClearUndo = 68, kDesignSaveUndo = 69;
 constexpr unsigned long kDesignMoveSize = 6, kDesignSwapState = 60;
+// The whole window's messages: its size limits, its activation changing,
+// and the activation message every field of it hears.
+constexpr unsigned kMsgSizeLimits = 72, kMsgActivation = 134, kMsgFieldActivation = 1051;
+// The after event, and the codes a window can be told to refuse wrapped
+// in it: its coming to the front, a menu command, a window event.
+constexpr int32_t kEvAfter = 4, kEvWindowToFront = 7, kEvMenuCommand = 30, kEvWindowEvent = 31;
 // Columns of an undo line.
 constexpr short kColField = 1, kColAction = 2, kColAttribute = 3, kColParameter = 4, kColValue = 5, kColLeft = 6,
                 kColTop = 7, kColItem = 8, kColParent = 9, kColWidth = 10, kColHeight = 11;
@@ -79,8 +88,30 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
         break;
     }
   }
+  if (!(mWfFlags & kWfEmbedded) && parent() == nullptr) {
+    if (msg == kMsgSizeLimits) {
+      tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+      return 0;
+    }
+    if (msg == kMsgActivation) {
+      // Every field of the window hears that its window's activation
+      // changed (not the fields inside subwindows, which hear their own).
+      for (tqfld* at = nullptr; belowChild(at, 1, 0);)
+        at->WndProc(at->hwnd(), kMsgFieldActivation, wParam, lParam, extra);
+      return 1;
+    }
+  }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
+
+void tqwfld::sendp(tqfld*, int32_t code, int32_t wrapped, const qkey&, tqcmd*& replacement) {
+  if (replacement != nullptr || !(mWfFlags & kWfRefuseWrapped) || code != kEvAfter) return;
+  if (wrapped != kEvWindowToFront && wrapped != kEvMenuCommand && wrapped != kEvWindowEvent) return;
+  bellp();
+  replacement = new tqcFld(0, nullptr, nullptr, 0);
+}
+
+void tqwfld::editMenuChanged() { doEditMenuEvent(this); }
 
 int16_t tqwfld::lastUndoAction() const {
   lsttype* list = mUndo.getlist();
@@ -90,7 +121,9 @@ int16_t tqwfld::lastUndoAction() const {
 void tqwfld::clearUndo() {
   mUndo = qnil;
   mLastUndo = 0;
+  if (!(mWfFlags & kWfRedo)) return;
   mWfFlags &= static_cast<uchar>(~kWfRedo);
+  editMenuChanged();
 }
 
 void tqwfld::saveUndo(const FLDundoRecord* record) {
@@ -155,14 +188,17 @@ void tqwfld::saveUndo(const FLDundoRecord* record) {
       if (list->linecnt() == 0 && mUndo.insline(1, nullptr, 0) <= 0) return;
       putint(list, 1, kColAction, kActDesignState);
       keep(1, record->old);
-      // The step is new: the Edit menu offers to undo it.
-      mWfFlags &= static_cast<uchar>(~kWfRedo);
+      // The whole state replaces the step: the Edit menu is told below.
+      mWfFlags |= kWfRedo;
       break;
     }
     default:
       break;
   }
+  if (!(mWfFlags & kWfRedo)) return;
+  // The step is new: the Edit menu offers to undo it again.
   mWfFlags &= static_cast<uchar>(~kWfRedo);
+  editMenuChanged();
 }
 
 tqfld* tqwfld::findunique(int32_t unique) {
@@ -258,6 +294,7 @@ void tqwfld::doUndo() {
     if (!isValid(this) || uniqueid() != self) return;
   }
   mWfFlags ^= kWfRedo;
+  editMenuChanged();
 }
 
 // --- a field's parked scroll state and data ---

@@ -750,15 +750,15 @@ void GDIhiliteTextStart(HDCstruct* dc, const qrect* r, uint32_t colour) {
 }
 
 GDIpictureDrawer* GDIsetPictureDrawer(GDIpictureDrawer* drawer) {
-  GDIpictureDrawer* const before = gPictures;
+  GDIpictureDrawer* const was = gPictures;
   gPictures = drawer;
-  return before;
+  return was;
 }
 
-bool GDIdrawPictureId(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool keep, bool draw,
-                      tqappfile* library) {
-  if (!gPictures || !dc) return false;
-  gPictures->drawPicture(dc, id, rect, hjst, vjst, keep, draw, library, nullptr);
+bool GDIdrawManagedPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool keep, bool draw,
+                           tqappfile* library, uchar* alpha) {
+  if (!gPictures) return false;
+  gPictures->drawPicture(dc, id, rect, hjst, vjst, keep, draw, library, alpha);
   return true;
 }
 

@@ -150,12 +150,12 @@ class GDIpictureDrawer {
   virtual void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool keep, bool draw,
                            tqappfile* library, uchar* alpha) = 0;
 };
-// Installs the drawer; the one installed before is the result.
+// Installs the drawer; answers the one installed before.
 GDIpictureDrawer* GDIsetPictureDrawer(GDIpictureDrawer* drawer);
-// A picture of the program's or a library's pictures through the drawer
-// installed (as its drawPicture); false when none is installed.
-bool GDIdrawPictureId(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool keep, bool draw,
-                      tqappfile* library);
+// A picture of the installed drawer at rect, or with draw false only its
+// area measured, as drawPicture; false when no drawer is installed.
+bool GDIdrawManagedPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool keep, bool draw,
+                           tqappfile* library, uchar* alpha);
 // A colour icon of the program's pictures (false when there is none).
 bool GDIdrawIcon(HDCstruct* dc, int32_t id, qrect* rect, bool fit, bool draw);
 // Bitmaps that escape 10 may name: a number in place of a pointer inside

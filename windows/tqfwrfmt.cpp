@@ -244,10 +244,8 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   if (owner != this && owner->getWrfmtField() != this) return nullptr;
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;
-  // The number after every field's, the class's own and those added.
-  int32_t number = c->getownfldcnt();
-  for (tqfld* f = nullptr; nextall(f);) number = std::max(number, f->fieldnumber());
-  if (++number > kMostUdNumber) return nullptr;
+  const int32_t number = freenumber(*c.get());
+  if (number == 0) return nullptr;
   short err = 0;
   std::unique_ptr<crbtype> record(new crbtype(convrec::objectdef(), 0, 1, err));
   if (err != 0) return nullptr;
@@ -256,11 +254,53 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   record->setlong(convrec::kObjLeft, left);
   record->setlong(convrec::kObjHeight, height > 0 ? height : kDefaultFieldSize);
   record->setlong(convrec::kObjWidth, width > 0 ? width : kDefaultFieldSize);
-  str255 base;
-  c->getdefaultnamebase(0, base);
-  const std::string name = std::string(base.view()) + "_" + std::to_string(number);
   tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, owner->lastchild(),
-                      str255(name.c_str(), base.cset()), loc);
+                      newname(*c.get(), number), loc);
+  f->udSetData(1);
+  return f;
+}
+
+int32_t tqfWrfmt::freenumber(appfmt& fmt) {
+  // The number after every field's, the class's own and those added.
+  int32_t number = fmt.getownfldcnt();
+  for (tqfld* f = nullptr; nextall(f);) number = std::max(number, f->fieldnumber());
+  return ++number > kMostUdNumber ? 0 : number;
+}
+
+str255 tqfWrfmt::newname(appfmt& fmt, int32_t number) {
+  str255 base;
+  fmt.getdefaultnamebase(0, base);
+  const std::string name = std::string(base.view()) + "_" + std::to_string(number);
+  return str255(name.c_str(), base.cset());
+}
+
+tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
+  if (!tqfld::isValid(model) || !tqfld::isValid(parent) || (parent != this && parent->getWrfmtField() != this))
+    return nullptr;
+  classholder c(mRef);
+  if (c.get() == nullptr) return nullptr;
+  const int32_t number = freenumber(*c.get());
+  if (number == 0) return nullptr;
+  // The model's record of the class, when it has one, with what the model
+  // is now written over it.
+  const int32_t from = model->getWrfmtField() == this ? model->fieldnumber() : 0;
+  crbtype* own = from >= 1 && from <= c->getownfldcnt() ? ownrecord(*c.get(), static_cast<short>(from)) : nullptr;
+  short err = 0;
+  std::unique_ptr<crbtype> record(own ? new crbtype(own, err) : new crbtype(convrec::objectdef(), 0, 1, err));
+  if (err != 0) return nullptr;
+  model->saveStyledField(record.get());
+  // Every field is placed in the window's coordinates.
+  qrect place = r;
+  if (parent != this && parent->haswindow() && haswindow()) WNDmapWindowRect(parent->hwnd(), hwnd(), &place);
+  record->setlong(convrec::kObjTop, place.top);
+  record->setlong(convrec::kObjLeft, place.left);
+  record->setlong(convrec::kObjHeight, place.bottom - place.top + 1);
+  record->setlong(convrec::kObjWidth, place.right - place.left + 1);
+  record->setlong(convrec::kObjLink, 0);
+  locptype loc;
+  getLocp(loc, 1);
+  tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), parent, parent->lastchild(),
+                      newname(*c.get(), number), loc);
   f->udSetData(1);
   return f;
 }

@@ -62,6 +62,11 @@ class tqfWrfmt : public tqwfld {
   // Null when the type cannot be made or no number is left.
   tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
                   const locptype& loc);
+  // A copy of a field of the window (a drop that duplicates fields): made
+  // from the model's record of the class with what the model is now, under
+  // parent at r (parent's window coordinates), with the number and name a
+  // field added gets. Null when no number is left.
+  tqfld* duplicateField(tqfld* model, tqfld* parent, const qrect& r) override;
   // The field after f among all fields of the window, each field before
   // its children (from null the first); false (f null) after the last. The
   // fields of a window-format field inside it (a subwindow) are that
@@ -101,6 +106,10 @@ class tqfWrfmt : public tqwfld {
  private:
   // Makes the field of number n from record (null: a plain field) under
   // parent after the sibling after, named name.
+  // The number and the default name of a field added while the window is
+  // open (0: none left).
+  int32_t freenumber(appfmt& fmt);
+  static str255 newname(appfmt& fmt, int32_t number);
   tqfld* make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, tqfld* after, const strxxx& name,
                   const locptype& loc);
 

@@ -45,6 +45,8 @@
 #include "platform/locale.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/textdraw.h"
+#include "platform/pixmap.h"
 #include "platform/tqwnd.h"
 #include "platform/wndborder.h"
 #include "platform/wndevents.h"
@@ -62,6 +64,7 @@ struct seen {
 };
 
 constexpr int32_t kEvScrollTipCode = 73;
+constexpr int32_t kIcon = 1601;
 constexpr short kParmScrollTipText = 26;
 
 class recorder : public edwcservice {
@@ -282,6 +285,70 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   click(30, 15);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 11}));
   EXPECT_EQ(tqfld::smCurField, second);
+}
+
+// A field being designed gives the design side its clicks and keys while
+// its window is in front; in front of a plain window its clicks go on as
+// clicks, and in front of a window being designed its top field has them.
+TEST_F(FieldWindow, AFieldBeingDesignedGivesTheDesignSideItsMouseAndKeys) {
+  struct designer : flddesignservice {
+    bool click(tqfld* f, HWNDstruct*, unsigned msg, qkey*, qpoint*) override {
+      clicks.emplace_back(f->fieldnumber(), msg);
+      return true;
+    }
+    bool key(tqfld* f, HWNDstruct*, unsigned, qkey*) override {
+      keys.push_back(f->fieldnumber());
+      return true;
+    }
+    std::vector<std::pair<int32_t, unsigned>> clicks;
+    std::vector<int32_t> keys;
+  } design;
+  flddesignservice* before = setflddesignservice(&design);
+  first->state(2) |= tqfld::kState2Design;
+  wnd->tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), wnd);
+  events.log.clear();
+  const unsigned long at = WNDpackPoint(5, 5);
+  EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at), 0u);
+  EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMncLButtonDown, 0, at), 1u) << "a click outside the client area";
+  EXPECT_EQ(design.clicks, (std::vector<std::pair<int32_t, unsigned>>{{1, kWMlButtonDown}, {1, kWMncLButtonDown}}));
+  EXPECT_TRUE(events.log.empty()) << "no event method hears a click the design side took";
+  qkey k = makekey('a', 0, 0, 0);
+  EXPECT_TRUE(tqfld::doKey(first, first->hwnd(), kWMkeyDown, &k, 1));
+  EXPECT_EQ(design.keys, std::vector<int32_t>{1});
+  EXPECT_FALSE(first->gettext() != "Hello") << "the key typed nothing";
+
+  // A plain window in front: a click is a click, a move the design side's.
+  tqwfld plainfield(0);
+  tqwnd plain(&plainfield, qrect{300, 300, 349, 349}, 0, 0);
+  plainfield.setWind(&plain);
+  plain.setvisible(1);
+  plain.tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), &plain);
+  design.clicks.clear();
+  WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at);
+  EXPECT_TRUE(design.clicks.empty()) << "the click goes on as a click";
+  WNDsendMessage(first->hwnd(), kWMmouseMove, 0, at);
+  EXPECT_EQ(design.clicks.size(), 1u);
+
+  // A window being designed in front: the field's own top field has it.
+  tqwfld designedfield(700);
+  designedfield.state(2) |= tqfld::kState2Design;
+  tqwnd designed(&designedfield, qrect{300, 400, 349, 449}, 0, 1);
+  designedfield.setWind(&designed);
+  designed.setvisible(1);
+  designed.tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), &designed);
+  design.clicks.clear();
+  events.log.clear();
+  EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at), 0u);
+  EXPECT_TRUE(design.clicks.empty());
+  for (const seen& s : events.log) EXPECT_EQ(s.field, 0) << "the top field's events, not the field's";
+  plain.setvisible(0);
+  designed.setvisible(0);
+  wnd->tofront(1, 1);
+  first->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  setflddesignservice(before);
 }
 
 TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
@@ -521,6 +588,41 @@ TEST_F(FieldWindow, ADragShowsAnImageThatFollowsTheMouseUntilTheDrop) {
   const std::string hundred(100, 'x');
   EXPECT_EQ(FLDdragDrop::imageText(hundred), std::string(80, 'x') + "...");
   EXPECT_EQ(FLDdragDrop::imageText(std::string(80, 'x')), std::string(80, 'x'));
+
+  // An icon of the picture manager: alone it hangs left of the mouse,
+  // centred on it; beside a text it is as high as the image.
+  struct icons : GDIpictureDrawer {
+    bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+    void drawPicture(HDCstruct*, int32_t id, qrect& rect, int32_t, int32_t, bool keep, bool draw, tqappfile*,
+                     uchar* alpha) override {
+      if (id != kIcon) return;
+      if (!keep) rect = qrect{rect.top, rect.left, rect.top + 31, rect.left + 31};
+      if (draw) drawn++;
+      if (alpha) *alpha = 1;
+    }
+    int drawn = 0;
+  } pictures;
+  GDIpictureDrawer* was = GDIsetPictureDrawer(&pictures);
+  first->setdragicon(kIcon);
+  FLDdragDrop alone;
+  EXPECT_TRUE(first->setDragIcon(first->hwnd(), &alone, nullptr));
+  EXPECT_EQ(pictures.drawn, 1);
+  EXPECT_EQ(alone.picturerect.right, 32);
+  EXPECT_EQ(alone.picturerect.bottom, 32);
+  EXPECT_EQ(alone.pictureoffset.v, -16) << "(-31 - 1) / 2";
+  EXPECT_EQ(alone.pictureoffset.h, -34) << "-31 - 3";
+  EXPECT_EQ(alone.mask, HBITMAP_ISALPHA);
+  EXPECT_TRUE(alone.state & FLDdragDrop::kImageMade);
+  FLDdragDrop both;
+  EXPECT_TRUE(first->setDragIcon(first->hwnd(), &both, &hello));
+  EXPECT_GT(both.picturerect.right, 32 + 5) << "the icon, then the text";
+  EXPECT_EQ(both.picturerect.bottom, 32);
+  EXPECT_EQ(both.pictureoffset.h, 8);
+  first->setdragicon(kIcon + 1);
+  FLDdragDrop missing;
+  EXPECT_FALSE(first->setDragIcon(first->hwnd(), &missing, nullptr)) << "no such icon, no text";
+  first->setdragicon(0);
+  GDIsetPictureDrawer(was);
 }
 
 TEST_F(FieldWindow, ARightButtonCancelsADragAndADragThatNeverMovedIsAClick) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
 #include "library/appfile.h"
 #include "library/fonttab.h"
@@ -211,3 +213,114 @@ TEST_F(StyleCustom, ThePropertyTableEndsWithTheCustomProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field as notation names it: its field type (441), and for every other
+// attribute a value of ten times its number, assignable but for 473.
+struct fieldobject : tqitemref {
+  explicit fieldobject(int32_t t, itemtype kind = kWndopenobjItem) : tqitemref(kind), type(t) {}
+  bool value1(short a, short b, short, valpasstype&, fldval& result) override {
+    if (b == 10) result.setlong(a == 473 ? 0 : 1);
+    else if (a == 441) result.setlong(type);
+    else result.setlong(a * 10);
+    return true;
+  }
+  int32_t type;
+};
+
+// An attribute item of a field object; the chain is the caller's.
+std::unique_ptr<tqitemref> attributeof(int32_t type, short anum, itemtype objectkind = tqitemref::kWndopenobjItem,
+                                       itemtype kind = tqitemref::kPlainItem) {
+  return std::unique_ptr<tqitemref>(new tqitemref(kind, new fieldobject(type, objectkind), anum));
+}
+
+}  // namespace
+
+// An attribute item of a field may become a custom property when the field
+// is of the style's type, the attribute can be assigned and it is not the
+// font or one of the style's own; added, the style takes the field's type
+// and the attribute's value now.
+TEST_F(StyleCustom, AnAttributeItemOfAFieldBecomesOne) {
+  struct ask {
+    int32_t type;
+    short anum;
+    itemtype objectkind;
+    uchar can;
+  };
+  const auto field = tqitemref::kWndopenobjItem;
+  for (const ask& a : {ask{0, 470, field, 1}, ask{0, 538, tqitemref::kAppfmtobjItem, 1},
+                       ask{0, 538, tqitemref::kRemoteFormopenItem, 1}, ask{3, 470, field, 0}, ask{0, 473, field, 0},
+                       ask{0, 466, field, 0}, ask{0, 465, field, 0}, ask{0, 470, tqitemref::kPlainItem, 0}}) {
+    auto item = attributeof(a.type, a.anum, a.objectkind);
+    EXPECT_EQ(t->canAddCustomProp(line, item.get()), a.can) << a.type << " " << a.anum << " " << a.objectkind;
+  }
+  EXPECT_EQ(t->canAddCustomProp(line, attributeof(0, 470, field, tqitemref::kCustomattItem).get()), 0)
+      << "a component's own attribute needs its description";
+  std::unique_ptr<tqitemref> alone(new tqitemref(tqitemref::kPlainItem, nullptr, 470));
+  EXPECT_EQ(t->canAddCustomProp(line, alone.get()), 0) << "no object";
+  EXPECT_EQ(t->addCustomProp(line, alone.get()), 0);
+
+  EXPECT_EQ(t->addCustomProp(line, attributeof(0, 470).get()), 1);
+  EXPECT_EQ(value(0, 470), 4700);
+  EXPECT_EQ(t->isStyleOfFldType(line, attributeof(0, 470)->validparent()), 1);
+
+  // A style of no type takes the type of the field its first property
+  // comes from.
+  int32_t other = 0;
+  ASSERT_EQ(t->addstyle(nm("Other"), other, 0), 1);
+  EXPECT_EQ(t->canAddCustomProp(other, attributeof(7, 470).get()), 1);
+  EXPECT_EQ(t->addCustomProp(other, attributeof(7, 538).get()), 1);
+  int32_t type = 0;
+  EXPECT_EQ(t->getStyleFldType(other, type, nullptr, nullptr), 1);
+  EXPECT_EQ(type, 7);
+  EXPECT_EQ(t->canAddCustomProp(other, attributeof(0, 470).get()), 0) << "now only fields of type 7";
+}
+
+// The values offered for a custom property: the background kinds by their
+// constants' names, a range of constants, or the library's fonts.
+TEST_F(StyleCustom, TheInspectorsListsOfValues) {
+  const auto lines = [](fldval& v, std::vector<std::string>* texts, std::vector<int32_t>* values) {
+    lsttype* l = v.getlist(0, 1, 0);
+    ASSERT_NE(l, nullptr);
+    for (int32_t i = 1; i <= l->linecnt(); i++) {
+      fldval cell;
+      l->getcval(i, 1, kCharacter, 0, cell);
+      str255 s;
+      cell.getchar(s, 0);
+      if (texts) texts->emplace_back(s.view());
+      if (values && l->colcnt() >= 2) {
+        l->getcval(i, 2, kInteger, 0, cell);
+        values->push_back(cell.getlong());
+      }
+    }
+  };
+  fldval kinds;
+  ASSERT_EQ(t->getCustomPropList(line, 0, 433, &kinds), 1);
+  std::vector<std::string> texts;
+  std::vector<int32_t> values;
+  lines(kinds, &texts, &values);
+  EXPECT_EQ(values, (std::vector<int32_t>{116, 117, 118, 119, 120, 121, 127}));
+  ASSERT_EQ(texts.size(), 7u);
+  EXPECT_EQ(texts.front(), "kBackRoundRect");
+  EXPECT_EQ(texts.back(), "kBackLabel");
+
+  fldval floats;
+  ASSERT_EQ(t->getCustomPropList(line, 0, 470, &floats), 1);
+  texts.clear();
+  lines(floats, &texts, nullptr);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), "kEFnone");
+
+  loadfonttab(lib.get(), false, false);
+  fldval fonts;
+  ASSERT_EQ(t->getCustomPropList(line, 0, 690, &fonts), 1);
+  texts.clear();
+  values.clear();
+  lines(fonts, &texts, &values);
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(values.front(), 1);
+  EXPECT_EQ(texts.front(), xFONTgetFontName(lib->getfonttab(false).numbers[0]));
+  fldval none;
+  EXPECT_EQ(t->getCustomPropList(line, 0, 466, &none), 0) << "no list of its own";
+}

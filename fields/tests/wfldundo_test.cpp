@@ -5,13 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "engine/tqcfld.h"
+#include "fields/editcmds.h"
+#include "fields/fldsave.h"
+#include "library/convrecords.h"
 #include "core/iface/locptype.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
@@ -23,6 +34,10 @@ namespace {
 constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kClearUndo = 68, kSaveUndo = 69;
 constexpr short kAttBackColour = 416;
+
+// The fields the Edit menu was brought up to date for (event 106).
+std::vector<tqfld*> gEditMenus;
+void editmenu(tqfld* f) { gEditMenus.push_back(f); }
 
 class WindowUndo : public ::testing::Test {
  protected:
@@ -105,22 +120,73 @@ TEST_F(WindowUndo, AnAttributeIsUndoneAndRedoneInTurn) {
   r.action = 1;
   r.attribute = kAttBackColour;
   WNDsendMessage(top->hwnd(), kMsgDesign, kClearUndo, 0);
+  gEditMenus.clear();
+  const editmenuproc before = setEditMenuProc(editmenu);
   send(r);
   assign(f, kAttBackColour, 0x445566);
   EXPECT_TRUE(top->canUndo());
   EXPECT_EQ(top->lastUndoAction(), 1);
   EXPECT_FALSE(top->redoState());
+  EXPECT_TRUE(gEditMenus.empty()) << "a change outside a redo state leaves the Edit menu";
   top->doUndo();
   EXPECT_EQ(attribute(f, kAttBackColour), 0x112233u);
   EXPECT_TRUE(top->redoState()) << "the Edit menu offers Redo";
+  EXPECT_EQ(gEditMenus, std::vector<tqfld*>{top}) << "and is told so";
   top->doUndo();
   EXPECT_EQ(attribute(f, kAttBackColour), 0x445566u);
   EXPECT_FALSE(top->redoState());
+  EXPECT_EQ(gEditMenus.size(), 2u);
+  top->doUndo();
+  send(r);
+  EXPECT_FALSE(top->redoState()) << "a new step ends the redo state";
+  EXPECT_EQ(gEditMenus.size(), 4u) << "the undo and the new step each tell the menu";
+  top->doUndo();
   WNDsendMessage(top->hwnd(), kMsgDesign, kClearUndo, 0);
+  EXPECT_EQ(gEditMenus.size(), 6u) << "clearing in a redo state tells it too";
   EXPECT_FALSE(top->canUndo());
   EXPECT_EQ(top->lastUndoAction(), 0);
   top->doUndo();
-  EXPECT_EQ(attribute(f, kAttBackColour), 0x445566u) << "nothing to undo";
+  EXPECT_EQ(gEditMenus.size(), 6u) << "nothing to undo";
+  setEditMenuProc(before);
+}
+
+// With the window's flag set, an after event that wraps its coming to the
+// front, a menu command or a window event is dropped for a null event;
+// other wrapped codes, and everything without the flag, go on.
+TEST_F(WindowUndo, TheWindowDropsTheWrappedEventsItRefuses) {
+  const qkey key = makekey();
+  const auto sent = [&](int32_t code, int32_t wrapped) {
+    tqcmd* replacement = nullptr;
+    fields[0]->sendEvent(code, wrapped, key, replacement);
+    auto* event = dynamic_cast<tqcFld*>(replacement);
+    const int32_t result = replacement == nullptr ? -1 : event ? event->fccode : -2;
+    delete replacement;
+    return result;
+  };
+  EXPECT_EQ(sent(4, 7), -1) << "the flag is clear";
+  top->wfflags() |= tqwfld::kWfRefuseWrapped;
+  for (int32_t wrapped : {7, 30, 31}) EXPECT_EQ(sent(4, wrapped), 0) << wrapped;
+  for (int32_t wrapped : {5, 23, 0}) EXPECT_EQ(sent(4, wrapped), -1) << wrapped;
+  EXPECT_EQ(sent(7, 0), -1) << "only after events are filtered";
+}
+
+// The window's activation reaches every field below its top field as
+// message 1051 with the same parameters.
+TEST_F(WindowUndo, EveryFieldHearsTheWindowsActivation) {
+  struct listener : tqfld {
+    using tqfld::tqfld;
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long x) override {
+      if (msg == 1051) heard.push_back(w);
+      return tqfld::WndProc(h, msg, w, l, x);
+    }
+    std::vector<unsigned long> heard;
+  };
+  FLDcreateStruct c;
+  c.parent = fields[1];
+  c.fieldnumber = 9;
+  auto* inner = new listener(&c);
+  EXPECT_EQ(top->WndProc(top->hwnd(), 134, 1, 0, 0), 1u);
+  EXPECT_EQ(inner->heard, std::vector<unsigned long>{1}) << "a field inside another hears it too";
 }
 
 // One step of three moved fields moves all three back, and again forward;
@@ -277,3 +343,105 @@ TEST_F(WindowUndo, AParkedScrollStateComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store of records in memory, as a class format keeps them.
+struct memorystore : FLDrecordStore {
+  int32_t fieldcount() override { return static_cast<int32_t>(records.size()); }
+  crbtype* record(int32_t number) override {
+    if (number < 1) return nullptr;
+    while (static_cast<int32_t>(records.size()) < number) {
+      short err = 0;
+      records.push_back(std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err));
+      names.emplace_back();
+      idents.push_back(0);
+      methods.push_back(nullptr);
+    }
+    return records[static_cast<size_t>(number - 1)].get();
+  }
+  void setfieldname(int32_t n, const strxxx& name) override { names[static_cast<size_t>(n - 1)] = name.view(); }
+  void setfieldident(int32_t n, int32_t ident) override { idents[static_cast<size_t>(n - 1)] = ident; }
+  void setuserinfo(int32_t, const fldval&) override {}
+  void setmethods(int32_t n, tqfld* f) override { methods[static_cast<size_t>(n - 1)] = f; }
+  std::vector<std::unique_ptr<crbtype>> records;
+  std::vector<std::string> names;
+  std::vector<int32_t> idents;
+  std::vector<tqfld*> methods;
+};
+
+}  // namespace
+
+// Each user field of the window is saved as a record of the store with
+// its container, name and ident: outside design after the records there
+// are, in design at its own number; fields of another class level and
+// the window's own fields are left out.
+TEST_F(WindowUndo, TheFieldTreeIsSavedRecordByRecord) {
+  for (tqfld* f : fields) f->state(3) |= tqfld::kState3UserDefined;
+  ASSERT_TRUE(top->setUdName(fields[0], str255("first", kCsetNative)));
+  FLDcreateStruct c;
+  c.parent = fields[1];
+  c.fieldnumber = 7;
+  auto* inner = new tqfld(&c);
+  inner->state(3) |= tqfld::kState3UserDefined;
+  fields[2]->setclasslevel(1);  // inherited: its class saves it
+
+  memorystore store;
+  store.record(1);  // a record there already
+  top->udSaveChildren(0, store);
+  ASSERT_EQ(store.fieldcount(), 4);
+  EXPECT_EQ(store.idents, (std::vector<int32_t>{0, 1, 2, 7}));
+  EXPECT_EQ(store.names[1], "first");
+  EXPECT_EQ(store.records[1]->getlong(convrec::kObjLink), 0);
+  EXPECT_EQ(store.records[3]->getlong(convrec::kObjLink), 3) << "inside the record of field 2";
+  EXPECT_EQ(store.methods[3], inner);
+  EXPECT_EQ(store.records[1]->getlong(convrec::kObjLeft), 10);
+
+  memorystore design;
+  top->state(2) |= tqfld::kState2Design;
+  fields[1]->state(2) |= tqfld::kState2Design;
+  top->udSaveChildren(0, design);
+  EXPECT_EQ(design.idents, (std::vector<int32_t>{1, 2, 0, 0, 0, 0, 7})) << "each at its own number";
+}
+
+// The window's header: the grid row's spacings (0 read as 8) and flags,
+// its help id and context menu name, written back as they were; a
+// report's spacings are stored in thousandths of an inch.
+TEST_F(WindowUndo, TheWindowKeepsItsHeadersGridHelpAndMenu) {
+  short err = 0;
+  crbtype header(convrec::headdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  fldval* column = nullptr;
+  header.getfvalp(4, column, 1);
+  crbtype* grid = convrec::rowin(column, convrec::columnsdef(5, "G", [](short) -> ffttype { return kInteger; }), 5);
+  ASSERT_NE(grid, nullptr);
+  const int32_t values[] = {0, 12, 1, 0, 1};
+  for (short col = 1; col <= 5; col++) grid->setlong(col, values[col - 1]);
+  fldval menu;
+  menu.setchar(str255("tools", kCsetNative), 0);
+  header.putfval(34, menu);
+  top->applyheader(&header);
+  fldval help;
+  help.setlong(4321);
+  top->setHelpContextId(help);
+  top->udSaveField(&header);  // the header as the window has it
+
+  tqwfld window(700);
+  window.applyheader(&header);
+  EXPECT_EQ(window.spacing(false), tqwfld::kDefaultSpacing);
+  EXPECT_EQ(window.spacing(true), 12);
+  EXPECT_EQ(window.wfflags() & (tqwfld::kWfGridFirst | tqwfld::kWfGridSecond | tqwfld::kWfGridThird),
+            tqwfld::kWfGridFirst | tqwfld::kWfGridThird);
+  EXPECT_EQ(std::string(window.contextmenu().view()), "tools");
+  EXPECT_EQ(window.helpid(), 4321);
+
+  tqwfld report(tqwfld::kReportKind);
+  report.applyheader(&header);
+  report.udSaveField(&header);
+  header.getfvalp(4, column, 0);
+  grid = convrec::rowin(column, convrec::columnsdef(5, "G", [](short) -> ffttype { return kInteger; }), 5);
+  ASSERT_NE(grid, nullptr);
+  fldval cell;
+  cell.setlong(grid->getlong(2));
+  EXPECT_EQ(cell.getlong(), (12 * 1000 + 36) / 72);
+}

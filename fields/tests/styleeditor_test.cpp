@@ -1,0 +1,352 @@
+// The field style editor's window: one editor per library, the grid of
+// styles and its cell editing, the platform list and the delete-platform
+// button, the style rows' context menu and its commands, the buttons and
+// OK and Cancel through field events, dropping on rows, and the dialog
+// that deletes custom properties.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/util/keys.h"
+#include "engine/tqcfld.h"
+#include "fields/fieldstyles.h"
+#include "fields/flddrag.h"
+#include "fields/tqfmodstyles.h"
+#include "library/appfile.h"
+#include "library/systable.h"
+#include "library/tests/libfixture.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+using libtest::nm;
+
+constexpr int32_t kEvAfter = 4, kEvClick = 5, kEvOk = 24, kEvCancel = 25;
+
+class StyleEditor : public libtest::libfx {
+ protected:
+  struct answers : appservice {
+    void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+    bool noyestext(int32_t message, const strxxx& text, uchar) override {
+      asked.push_back(message);
+      askedabout.emplace_back(text.view());
+      return yes;
+    }
+    std::vector<int32_t> shown, asked;
+    std::vector<std::string> askedabout;
+    bool yes = true;
+  };
+  void SetUp() override {
+    libtest::libfx::SetUp();
+    before = setappservice(&svc);
+    lib = make("editor.lbs");
+    ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+    t = gSTYgetStyleTable(lib.get());
+    for (const char* name : {"Plain", "Bold"}) {
+      int32_t line = 0;
+      ASSERT_EQ(t->addstyle(nm(name), line, 1), 1);
+    }
+    ASSERT_EQ(doModifyStyles(lib.get()), 0);
+    editor = tqfModStyles::find(lib.get());
+    ASSERT_NE(editor, nullptr);
+    grid = editor->grid();
+    ASSERT_NE(grid, nullptr);
+  }
+  void TearDown() override {
+    delete tqfModStyles::find(lib.get());
+    tqwnd::checkwclosed();
+    setappservice(before);
+    if (lib) lib->close();
+    lib.reset();
+    libtest::libfx::TearDown();
+  }
+  std::string stylename(int32_t line) {
+    str255 s;
+    t->getstylehead(line, STYfieldstyles::kColName, s);
+    return std::string(s.view());
+  }
+  // A field event of one of the editor's fields on its way up.
+  tqcmd* event(int32_t number, int32_t code, int32_t wrapped = 0) {
+    tqcmd* replacement = nullptr;
+    editor->field(number)->sendEvent(code, wrapped, makekey(), replacement);
+    return replacement;
+  }
+  // Types text into the current cell and moves to another.
+  bool type(const std::string& text, int32_t row, short column) {
+    grid->celleditor()->text = text;
+    return grid->setCurrentCell(row, column);
+  }
+
+  answers svc;
+  appservice* before = nullptr;
+  std::unique_ptr<tqappfileStd> lib;
+  STYfieldstyles* t = nullptr;
+  tqfModStyles* editor = nullptr;
+  tqfStyleGrid* grid = nullptr;
+};
+
+// One editor per library: asking again brings the same one. Its grid has
+// the headings, a row per style and the empty last row; its platform list
+// the all line, the built-in platforms by their constants' names and the
+// developer's own.
+TEST_F(StyleEditor, TheWindowShowsTheStylesAndPlatforms) {
+  ASSERT_EQ(doModifyStyles(lib.get()), 0);
+  EXPECT_EQ(tqfModStyles::find(lib.get()), editor);
+  ASSERT_NE(editor->getwnd(), nullptr);
+  EXPECT_EQ(editor->getwnd()->gnum, tqfModStyles::kKind);
+  EXPECT_EQ(editor->getwnd()->gettitle(), "field styles of " + std::string(lib->getinternalname().view()));
+  EXPECT_FALSE(editor->readonly());
+
+  ASSERT_EQ(grid->rowcount(), 4);
+  EXPECT_EQ(grid->cell(1, 2), "name");
+  EXPECT_EQ(grid->cell(1, 3), "description") << "the heading without its last three characters";
+  EXPECT_EQ(grid->cell(2, 1), "1");
+  EXPECT_EQ(grid->cell(3, 2), "Bold");
+  EXPECT_EQ(grid->cell(4, 2), "");
+  EXPECT_EQ(grid->currow(), 2);
+  EXPECT_EQ(grid->getCellWidth(1), 25);
+  EXPECT_EQ(grid->getCellWidth(2), 100);
+
+  const tqfList& platforms = editor->platformlist();
+  ASSERT_EQ(platforms.lineCount(), 5);
+  std::string text;
+  platforms.getLine(1, text);
+  EXPECT_EQ(text, "(all platforms)");
+  platforms.getLine(2, text);
+  EXPECT_EQ(text, "kPlatformWindows");
+  platforms.getLine(5, text);
+  EXPECT_EQ(text, "kPlatformMacOSX");
+  EXPECT_EQ(platforms.curLine(), 1);
+  EXPECT_EQ(editor->inspectedstyle(), t->getstylehead(1, STYfieldstyles::kColNumber));
+  EXPECT_EQ(editor->inspectedplatform(), 0);
+
+  // A platform of the developer's is added under a free name and selected;
+  // only it may be deleted.
+  EXPECT_TRUE(editor->field(tqfModStyles::kFieldDeletePlatform)->isReadOnly());
+  delete event(tqfModStyles::kFieldNewPlatform, kEvClick);
+  ASSERT_EQ(platforms.lineCount(), 6);
+  platforms.getLine(6, text);
+  EXPECT_EQ(text, "new platform");
+  EXPECT_EQ(platforms.curLine(), 6);
+  EXPECT_EQ(editor->inspectedplatform(), 100);
+  EXPECT_FALSE(editor->field(tqfModStyles::kFieldDeletePlatform)->isReadOnly());
+  editor->platformlist().setCurrentLine(3, false);
+  editor->updateInspector(0);
+  EXPECT_TRUE(editor->field(tqfModStyles::kFieldDeletePlatform)->isReadOnly()) << "a built-in platform";
+  EXPECT_FALSE(editor->deleteStyle(0, 0));
+  editor->platformlist().setCurrentLine(6, false);
+  svc.yes = false;
+  EXPECT_FALSE(editor->deleteStyle(0, 0)) << "the question said no";
+  svc.yes = true;
+  delete event(tqfModStyles::kFieldDeletePlatform, kEvClick);
+  EXPECT_EQ(platforms.lineCount(), 5);
+  EXPECT_EQ(svc.askedabout, (std::vector<std::string>{"new platform", "new platform"}));
+  EXPECT_EQ(platforms.curLine(), 5) << "the new last line";
+}
+
+// The window is never smaller than 200 by 400; the File menu can save.
+TEST_F(StyleEditor, TheWindowKeepsItsLeastSizeAndOffersSaving) {
+  WNDminMaxInfo limits;
+  limits.mintrackv = 50;
+  limits.mintrackh = 500;
+  editor->WndProc(nullptr, 72, 0, reinterpret_cast<unsigned long>(&limits), 0);
+  EXPECT_EQ(limits.mintrackv, 200);
+  EXPECT_EQ(limits.mintrackh, 500) << "a larger least size stays";
+  EXPECT_EQ(editor->WndProc(1038, 1, 0) & 0x08, 0x08);
+}
+
+// Names and descriptions typed into the grid are stored as the cell is
+// left: a name on the last row adds a style (one a style has adds nothing
+// and says nothing), a name another style has is refused with 19505 and
+// the cell stays, and the last row's description cannot be entered.
+TEST_F(StyleEditor, TheGridStoresWhatIsTypedAsACellIsLeft) {
+  ASSERT_NE(grid->celleditor(), nullptr);
+  ASSERT_TRUE(grid->setCurrentCell(2, 3));
+  EXPECT_TRUE(type("for headings", 2, 2));
+  str255 desc;
+  t->getstylehead(1, STYfieldstyles::kColDesc, desc);
+  EXPECT_EQ(std::string(desc.view()), "for headings");
+  EXPECT_EQ(grid->celleditor()->text, "Plain") << "the editor takes the new cell";
+
+  EXPECT_FALSE(type("Bold", 3, 2));
+  EXPECT_EQ(svc.shown, std::vector<int32_t>{19505});
+  EXPECT_EQ(grid->currow(), 2) << "refused: the cell stays";
+  EXPECT_EQ(stylename(1), "Plain");
+  EXPECT_TRUE(type("  Quiet ", 3, 2));
+  EXPECT_EQ(stylename(1), "Quiet");
+  EXPECT_EQ(grid->cell(2, 2), "Quiet");
+
+  ASSERT_TRUE(grid->setCurrentCell(4, 2));
+  EXPECT_EQ(grid->celleditor()->text, "") << "the last row is empty";
+  EXPECT_TRUE(type("Bold", 2, 2));
+  EXPECT_EQ(t->styles()->linecnt(), 2) << "a name a style has adds nothing";
+  EXPECT_EQ(svc.shown.size(), 1u) << "and shows no message";
+  ASSERT_TRUE(grid->setCurrentCell(4, 2));
+  EXPECT_TRUE(type("Italic", 2, 2));
+  EXPECT_EQ(t->styles()->linecnt(), 3);
+  EXPECT_EQ(grid->rowcount(), 5) << "the grid shows the new style";
+  EXPECT_EQ(grid->cell(4, 2), "Italic");
+  EXPECT_FALSE(grid->setCurrentCell(5, 3)) << "the last row's description";
+
+  // A style added elsewhere shows once all styles are told of.
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Elsewhere"), line, 1), 1);
+  t->styleChanged(0, 1, 0, 1);
+  EXPECT_EQ(grid->rowcount(), 6);
+  EXPECT_EQ(grid->cell(5, 2), "Elsewhere");
+}
+
+// A style row's context menu names the style and remembers its line; the
+// heading row, the last row and a read-only editor have none. Duplicating
+// twice names the copies from text 15111, then with " 1"; deleting asks
+// first and leaves the new last style's row current.
+TEST_F(StyleEditor, TheContextMenuDuplicatesAndDeletes) {
+  qpoint onBold{grid->cellRect(3, 2).top + 2, grid->cellRect(3, 2).left + 2};
+  EXPECT_EQ(grid->WndProc(1036, 0, reinterpret_cast<intptr_t>(&onBold)), 1);
+  EXPECT_EQ(tqfStyleGrid::smMenuLine, 2);
+  EXPECT_EQ(grid->menutexts(), (std::vector<std::string>{"delete Bold", "delete custom properties...", "duplicate Bold"}));
+  qpoint onHeading{2, 2};
+  EXPECT_EQ(grid->WndProc(1036, 0, reinterpret_cast<intptr_t>(&onHeading)), 0);
+  qpoint onLast{grid->cellRect(4, 2).top + 2, grid->cellRect(4, 2).left + 2};
+  EXPECT_EQ(grid->WndProc(1036, 0, reinterpret_cast<intptr_t>(&onLast)), 0);
+
+  EXPECT_EQ(grid->WndProc(1036, 0, reinterpret_cast<intptr_t>(&onBold)), 1);
+  EXPECT_EQ(grid->WndProc(1031, tqfStyleGrid::kCmdDuplicate, 0), 1);
+  EXPECT_EQ(stylename(3), "copy of Bold");
+  EXPECT_EQ(grid->currow(), 4);
+  EXPECT_EQ(grid->curcol(), 2);
+  EXPECT_EQ(grid->WndProc(1031, tqfStyleGrid::kCmdDuplicate, 0), 1);
+  EXPECT_EQ(stylename(4), "copy of Bold 1");
+  EXPECT_EQ(grid->rowcount(), 6);
+
+  // The last style goes: the row of the style now last is current.
+  qpoint onCopy{grid->cellRect(5, 2).top + 2, grid->cellRect(5, 2).left + 2};
+  EXPECT_EQ(grid->WndProc(1036, 0, reinterpret_cast<intptr_t>(&onCopy)), 1);
+  EXPECT_EQ(tqfStyleGrid::smMenuLine, 4);
+  EXPECT_EQ(grid->WndProc(1031, tqfStyleGrid::kCmdDelete, 0), 1);
+  EXPECT_EQ(svc.asked, std::vector<int32_t>{1542});
+  EXPECT_EQ(t->styles()->linecnt(), 3);
+  EXPECT_EQ(grid->currow(), 4) << "the row of style 3, the last";
+  svc.yes = false;
+  EXPECT_FALSE(editor->deleteStyle(1, 1));
+  EXPECT_EQ(t->styles()->linecnt(), 3) << "no: nothing goes";
+}
+
+// The buttons add and delete styles; OK keeps the changes and closes,
+// Cancel (also wrapped in an after event) puts the table back as it was
+// at opening, exactly, and closes.
+TEST_F(StyleEditor, ButtonsAddStylesAndCancelPutsTheTableBack) {
+  std::vector<uchar> before;
+  ASSERT_EQ(getsystable(lib.get(), nm("#STYLES"), before), 0);
+  delete event(tqfModStyles::kFieldNewStyle, kEvClick);
+  delete event(tqfModStyles::kFieldNewStyle, kEvClick);
+  EXPECT_EQ(stylename(3), "new style");
+  EXPECT_EQ(stylename(4), "new style2");
+  EXPECT_EQ(grid->rowcount(), 6);
+  grid->placeCurrent(2, 1);
+  delete event(tqfModStyles::kFieldDeleteStyle, kEvClick);
+  EXPECT_EQ(stylename(1), "Bold") << "the current row's style went";
+
+  tqcmd* next = event(tqfModStyles::kFieldGrid, kEvAfter, kEvCancel);
+  ASSERT_NE(next, nullptr) << "the wrapped Cancel goes no further";
+  delete next;
+  EXPECT_TRUE(editor->getwnd() == nullptr || editor->getwnd()->isclosing());
+  std::vector<uchar> after;
+  ASSERT_EQ(getsystable(lib.get(), nm("#STYLES"), after), 0);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(stylename(1), "Plain");
+  tqwnd::checkwclosed();
+  EXPECT_EQ(tqfModStyles::find(lib.get()), nullptr) << "the editor went with its window";
+
+  ASSERT_EQ(doModifyStyles(lib.get()), 0);
+  editor = tqfModStyles::find(lib.get());
+  ASSERT_NE(editor, nullptr);
+  delete event(tqfModStyles::kFieldNewStyle, kEvClick);
+  tqcmd* ok = nullptr;
+  editor->sendc(kEvOk, makekey(), ok);
+  delete ok;
+  tqwnd::checkwclosed();
+  EXPECT_EQ(tqfModStyles::find(lib.get()), nullptr);
+  EXPECT_EQ(t->styles()->linecnt(), 3) << "OK kept the new style";
+}
+
+// A drop goes only to a notation drag over a style row; the target frame
+// marks the row and goes again; the cell editor lets drops pass to the
+// grid.
+TEST_F(StyleEditor, DropsAreForNotationOverAStyleRow) {
+  FLDdragDrop drag;
+  drag.getDragValue(1).setchar(nm("$root"), 0);
+  drag.droppoint = qpoint{grid->cellRect(2, 2).top + 2, grid->cellRect(2, 2).left + 2};
+  EXPECT_FALSE(grid->dragDrop(nullptr, kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1))
+      << "not a notation drag";
+  drag.state |= FLDdragDrop::kNotation;
+  EXPECT_FALSE(grid->dragDrop(nullptr, kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1))
+      << "the root is no attribute of an object";
+  drag.foundpart = 3;
+  grid->clearInvalidated();
+  EXPECT_TRUE(grid->dragDrop(nullptr, kMsgDragDrop, kDragShowFrame, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(grid->droptarget(), 3);
+  EXPECT_TRUE(drag.state & FLDdragDrop::kTargetFrame);
+  EXPECT_EQ(grid->invalidated(), (std::vector<int32_t>{2, 3})) << "the old current row and the target";
+  EXPECT_TRUE(grid->dragDrop(nullptr, kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(grid->droptarget(), 0);
+  EXPECT_FALSE(drag.state & FLDdragDrop::kTargetFrame);
+  tqfStringGridEdit* cell = grid->celleditor();
+  EXPECT_FALSE(cell->dragDrop(nullptr, kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_TRUE(cell->dragDrop(nullptr, kMsgDragDrop, 15, reinterpret_cast<unsigned long>(&drag), 1));
+}
+
+// The dialog lists a style's custom properties last first by name;
+// deleting some keeps the others with their values, deleting all unties
+// the style from its field type.
+TEST_F(StyleEditor, TheDialogDeletesCustomProperties) {
+  ASSERT_EQ(t->setStyleFldType(1, 0, str255(), str255()), 1);
+  for (int16_t attribute : {470, 538, 469}) {
+    fldval v;
+    v.setlong(attribute);
+    ASSERT_EQ(t->addCustomProp(1, attribute, 0, &v), 1);
+  }
+  qpoint onPlain{grid->cellRect(2, 2).top + 2, grid->cellRect(2, 2).left + 2};
+  ASSERT_EQ(grid->WndProc(1036, 0, reinterpret_cast<intptr_t>(&onPlain)), 1);
+  ASSERT_EQ(grid->WndProc(1031, tqfStyleGrid::kCmdDeleteCustom, 0), 1);
+  tqfDeleteCustomStyles* dialog = tqfDeleteCustomStyles::find();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->list().lineCount(), 3);
+  std::string text;
+  dialog->list().getLine(1, text);
+  EXPECT_EQ(text, "$linestyle") << "the last added first";
+  EXPECT_EQ(dialog->list().lineId(3), 470);
+
+  tqcmd* none = nullptr;
+  dialog->findChild(tqfDeleteCustomStyles::kFieldSelectAll, 0, tqfld::kAnyLevel)->sendEvent(kEvClick, 0, makekey(), none);
+  EXPECT_EQ(dialog->selected(), (std::vector<bool>{true, true, true}));
+  dialog->findChild(tqfDeleteCustomStyles::kFieldSelectNone, 0, tqfld::kAnyLevel)->sendEvent(kEvClick, 0, makekey(), none);
+  EXPECT_EQ(dialog->selected(), (std::vector<bool>{false, false, false}));
+  dialog->selected()[1] = true;  // 538
+  dialog->sendc(kEvOk, makekey(), none);
+  delete none;
+  EXPECT_EQ(t->getcustomlist(1), (std::vector<std::pair<int16_t, int16_t>>{{470, 0}, {469, 0}}));
+  fldval v;
+  ASSERT_EQ(t->getCustomProp(1, 0, 469, &v), 1);
+  EXPECT_EQ(v.getlong(), 469) << "the later property keeps its value";
+  tqwnd::checkwclosed();
+  EXPECT_EQ(tqfDeleteCustomStyles::find(), nullptr);
+
+  auto* again = new tqfDeleteCustomStyles(editor, 1);
+  std::fill(again->selected().begin(), again->selected().end(), true);
+  none = nullptr;
+  again->sendc(kEvOk, makekey(), none);
+  delete none;
+  int32_t type = 0;
+  EXPECT_EQ(t->getStyleFldType(1, type, nullptr, nullptr), 0) << "all went: no field type";
+  EXPECT_TRUE(t->getcustomlist(1).empty());
+  tqwnd::checkwclosed();
+}
+
+}  // namespace

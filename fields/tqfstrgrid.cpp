@@ -1,0 +1,98 @@
+// The string grid's cells, current cell, places and redraw requests, and
+// its cell editor's link.
+
+#include "fields/tqfstrgrid.h"
+
+#include <algorithm>
+
+#include "platform/hwnd.h"
+
+tqfStringGrid::tqfStringGrid(FLDcreateStruct* create, short columns)
+    : tqfld(create), mColumns(columns), mWidths(static_cast<size_t>(columns), kDefaultWidth) {}
+
+tqfStringGrid::~tqfStringGrid() = default;
+
+void tqfStringGrid::setrows(int32_t rows) {
+  mCells.resize(static_cast<size_t>(std::max(rows, 0)), std::vector<std::string>(static_cast<size_t>(mColumns)));
+  if (mRow > rowcount()) mRow = rowcount();
+}
+
+void tqfStringGrid::setcell(int32_t row, short column, const std::string& text) {
+  if (row < 1 || row > rowcount() || column < 1 || column > mColumns) return;
+  mCells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = text;
+}
+
+const std::string& tqfStringGrid::cell(int32_t row, short column) const {
+  static const std::string none;
+  if (row < 1 || row > rowcount() || column < 1 || column > mColumns) return none;
+  return mCells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+}
+
+bool tqfStringGrid::setCurrentCell(int32_t row, short column) {
+  if (row < 1 || row > rowcount() || column < 1 || column > mColumns) return false;
+  // The request carries the target cell: the row in the high half.
+  if (mRow != 0 && editorRequest(kEdValidate, static_cast<intptr_t>(row) << 16 | column) == 0) return false;
+  mRow = row;
+  mColumn = column;
+  editorRequest(kEdSetData, 0);
+  return true;
+}
+
+void tqfStringGrid::setCellWidth(short column, int16_t width) {
+  if (column >= 1 && column <= mColumns && width > 0) mWidths[static_cast<size_t>(column - 1)] = width;
+}
+
+int16_t tqfStringGrid::getCellWidth(short column) const {
+  return column >= 1 && column <= mColumns ? mWidths[static_cast<size_t>(column - 1)] : 0;
+}
+
+qrect tqfStringGrid::cellRect(int32_t row, short column) const {
+  int32_t left = 0;
+  for (short c = 1; c < column && c <= mColumns; c++) left += getCellWidth(c);
+  const int32_t top = (row - 1) * kRowHeight;
+  return qrect{top, left, top + kRowHeight - 1, left + getCellWidth(column) - 1};
+}
+
+bool tqfStringGrid::findCell(const qpoint& point, int32_t& row, short& column) const {
+  row = 0;
+  column = 0;
+  if (point.v < 0 || point.h < 0) return false;
+  const int32_t r = point.v / kRowHeight + 1;
+  if (r > rowcount()) return false;
+  int32_t left = 0;
+  for (short c = 1; c <= mColumns; c++) {
+    left += getCellWidth(c);
+    if (point.h < left) {
+      row = r;
+      column = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+void tqfStringGrid::invalRow(int32_t row) {
+  if (row < 1 || row > rowcount()) return;
+  mInvalidated.push_back(row);
+  if (!haswindow()) return;
+  qrect r = cellRect(row, 1);
+  r.right = cellRect(row, mColumns).right;
+  inval(&r);
+}
+
+void tqfStringGrid::invalCell(int32_t row, short column) {
+  if (row < 1 || row > rowcount()) return;
+  mInvalidated.push_back(row);
+  if (!haswindow()) return;
+  const qrect r = cellRect(row, column);
+  inval(&r);
+}
+
+tqfStringGridEdit* tqfStringGrid::celleditor() const {
+  return tqfld::isValid(mEditor) && mEditor->uniqueid() == mEditorUnique ? mEditor : nullptr;
+}
+
+void tqfStringGrid::setcelleditor(tqfStringGridEdit* editor) {
+  mEditor = editor;
+  mEditorUnique = editor ? editor->uniqueid() : 0;
+}

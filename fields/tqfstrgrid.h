@@ -1,0 +1,104 @@
+#pragma once
+// The string grid: rows of text cells below a fixed heading row, one
+// current cell, column widths and the rows asked to be redrawn, and the
+// cell editor the grid has its owner make, move, show and hide through the
+// requests of message 1025. The least of the grid fields that the field
+// style editor stands on: the grid draws nothing of its own yet.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fields/tqfld.h"
+
+// The cell editor: the text of the cell being edited, shown over it.
+class tqfStringGridEdit : public tqfld {
+ public:
+  explicit tqfStringGridEdit(FLDcreateStruct* create) : tqfld(create) {}
+  std::string text;
+  bool shown = false;
+  bool caret = true;     // the text caret shows (an empty text keeps it)
+  qrect place{0, 0, -1, -1};
+  int32_t scrollmax = 0;  // the vertical scroll range's end (from 0)
+  int32_t scrollpos = 0;
+  int16_t scrollamount = 0;
+};
+
+class tqfStringGrid : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1063;
+  static constexpr int32_t kDataGridKind = 1062;
+  // The grid's requests to its cell editor's owner (the first parameter
+  // of message 1025).
+  static constexpr int32_t kMsgCellEditor = 1025;
+  enum : intptr_t {
+    kEdMakeCurrent = 1,      // the cell editor becomes the current field
+    kEdValidate = 2,         // store the cell left; 0 refuses the move
+    kEdMake = 1000,          // make the cell editor
+    kEdHide = 1001,
+    kEdSetData = 1002,       // the cell editor takes the current cell's text
+    kEdMove = 1005,          // the cell editor moves to the rectangle given
+    kEdShow = 1006,
+    kEdInvalCurrent = 1007,  // the current cell is redrawn through it
+    kEdPending = 1008,       // shown later: hidden until then
+  };
+  static constexpr int16_t kRowHeight = 18;
+  static constexpr int16_t kDefaultWidth = 100;
+
+  // A grid of columns (character cells) and no rows yet.
+  tqfStringGrid(FLDcreateStruct* create, short columns);
+  ~tqfStringGrid() override;
+
+  // --- the cells (row 1 is the heading row) ---
+  // Sets the number of rows; new rows are empty. The current cell stays
+  // within them.
+  void setrows(int32_t rows);
+  int32_t rowcount() const { return static_cast<int32_t>(mCells.size()); }
+  short colcount() const { return mColumns; }
+  void setcell(int32_t row, short column, const std::string& text);
+  // The text of a cell; empty outside the grid.
+  const std::string& cell(int32_t row, short column) const;
+
+  // --- the current cell ---
+  int32_t currow() const { return mRow; }
+  short curcol() const { return mColumn; }
+  // Moves the current cell to (row, column): the cell left is stored first
+  // (request 2) and may refuse the move; then the cell editor takes the
+  // new cell (request 1002). False when refused or outside the grid.
+  bool setCurrentCell(int32_t row, short column);
+
+  // --- places (the grid window's coordinates) ---
+  void setCellWidth(short column, int16_t width);
+  int16_t getCellWidth(short column) const;
+  qrect cellRect(int32_t row, short column) const;
+  // The cell under a point: false when the point is on none.
+  bool findCell(const qpoint& point, int32_t& row, short& column) const;
+
+  // --- redrawing ---
+  // A row or a cell is to be redrawn (the window is told when the grid
+  // has one); the rows asked for since the list was last cleared.
+  void invalRow(int32_t row);
+  void invalCell(int32_t row, short column);
+  const std::vector<int32_t>& invalidated() const { return mInvalidated; }
+  void clearInvalidated() { mInvalidated.clear(); }
+
+  // The cell editor made on request 1000 (null until then, and after it
+  // went).
+  tqfStringGridEdit* celleditor() const;
+  void setcelleditor(tqfStringGridEdit* editor);
+
+ protected:
+  // A request to the owner of the cell editor (the grid's own WndProc).
+  intptr_t editorRequest(intptr_t code, intptr_t argument) { return WndProc(kMsgCellEditor, code, argument); }
+  using tqfld::WndProc;
+
+ private:
+  short mColumns;
+  std::vector<std::vector<std::string>> mCells;
+  std::vector<int16_t> mWidths;
+  int32_t mRow = 0;
+  short mColumn = 0;
+  std::vector<int32_t> mInvalidated;
+  tqfStringGridEdit* mEditor = nullptr;
+  int32_t mEditorUnique = 0;
+};
