@@ -37,6 +37,19 @@ std::unique_ptr<F> opened(const fmtref& cls) {
   return fmt;
 }
 
+// The class and the number now of the object of an item kind that
+// parameter 1 names; false for any other parameter, or when its class is
+// gone.
+bool paramobject(tqitemref* item, valpasstype& vp, short kind, fmtref& cls, short& n) {
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, vp, v)) return false;
+  auto* source = dynamic_cast<tqiAppfmtobj*>(v.getitemref(0, 1));
+  if (source == nullptr || source->kind() != kind || !fmtref::isvalid(source->fref())) return false;
+  cls = source->fref();
+  n = source->getfldno();
+  return true;
+}
+
 // The search line constants, and the kind of a line's calculation.
 constexpr short kFirstLineConstant = 250;
 constexpr short kLastLineConstant = 269;
@@ -231,14 +244,12 @@ class searchlines : public classobjects {
  private:
   // Copies onto the current line the search line that parameter 1 names.
   static bool copyline(srchfmt& fmt, tqitemref* item, valpasstype& vp) {
-    fldval v;
-    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
-    auto* source = dynamic_cast<tqiAppfmtobj*>(v.getitemref(0, 1));
-    if (source == nullptr || source->kind() != kKindSearchLine || !fmtref::isvalid(source->fref())) return false;
-    const short from = source->getfldno();
+    fmtref cls;
+    short from = 0;
+    if (!paramobject(item, vp, kKindSearchLine, cls, from)) return false;
     // The source may be a line of this class: it is read through a record
     // of its own over the same loaded class.
-    auto other = opened<srchfmt>(source->fref());
+    auto other = opened<srchfmt>(cls);
     return other && fmt.copyline(*other, from);
   }
 
@@ -574,12 +585,10 @@ class schemacolumns : public columnobjects<schemafmt> {
   // Copies onto the column the schema column that parameter 1, an item of
   // a schema column (perhaps of another class), names.
   static bool copyfrom(schemafmt& fmt, tqitemref* item, valpasstype& vp) {
-    fldval v;
-    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
-    auto* source = dynamic_cast<tqiAppfmtobj*>(v.getitemref(0, 1));
-    if (source == nullptr || source->kind() != kKindSchemaColumn || !fmtref::isvalid(source->fref())) return false;
-    const short from = source->getfldno();
-    auto other = opened<schemafmt>(source->fref());
+    fmtref cls;
+    short from = 0;
+    if (!paramobject(item, vp, kKindSchemaColumn, cls, from)) return false;
+    auto other = opened<schemafmt>(cls);
     if (!other || from < 1 || from > other->getColumnCount()) return false;
     other->setColumnNumber(from);
     return fmt.copyColumn(*other) == 0;
@@ -694,15 +703,13 @@ class querycolumns : public columnobjects<queryfmt> {
   // Copies onto the column the query column that parameter 1, an item of
   // a query column, names.
   static bool copyfrom(queryfmt& fmt, tqitemref* item, valpasstype& vp) {
-    fldval v;
-    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
-    auto* source = dynamic_cast<tqiAppfmtobj*>(v.getitemref(0, 1));
-    if (source == nullptr || source->kind() != kKindQueryColumn || !fmtref::isvalid(source->fref())) return false;
-    const short from = source->getfldno();
+    fmtref cls;
+    short from = 0;
+    if (!paramobject(item, vp, kKindQueryColumn, cls, from)) return false;
     if (from == 0) return false;
     // The source may be another column of this class: it is read through
     // a record of its own over the same loaded class.
-    auto other = opened<queryfmt>(source->fref());
+    auto other = opened<queryfmt>(cls);
     if (!other || from > other->getColumnCount()) return false;
     other->setColumnNumber(from);
     return fmt.copyColumn(*other) == 0;

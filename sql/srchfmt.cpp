@@ -349,6 +349,11 @@ bool srchfmt::setvaluetext(const fldval& text, bool asCalc) {
   return true;
 }
 
+bool srchfmt::fieldnamed(const uchar* text, int32_t n, fldfnxn& field) {
+  int32_t errpos = 0, errlen = 0;
+  return field.setfromname(location(), kCsetNative, text, n, errpos, errlen, 0) == 0 && !field.isempty1();
+}
+
 void srchfmt::getfieldname(strxxx& name) {
   name.setlen(0);
   crbtype* row = linerow(mLine, 0);
@@ -362,13 +367,7 @@ bool srchfmt::setfieldname(const fldval& name) {
   if (!linerow(mLine, 0)) return false;
   const std::vector<uchar> chars = charsof(name);
   fldfnxn field;
-  if (!chars.empty()) {
-    int32_t errpos = 0, errlen = 0;
-    if (field.setfromname(location(), kCsetNative, chars.data(), static_cast<int32_t>(chars.size()), errpos, errlen,
-                          0) != 0 ||
-        field.isempty1())
-      return false;
-  }
+  if (!chars.empty() && !fieldnamed(chars.data(), static_cast<int32_t>(chars.size()), field)) return false;
   qinfotype line;
   getqinfo(line);
   line.field = field;
@@ -390,14 +389,8 @@ bool srchfmt::copyline(srchfmt& from, short n) {
                                               static_cast<int32_t>(line.value.size()), text) == 0;
   from.mLine = saved;
   line.field = fldfnxn();
-  if (!name.empty()) {
-    fldfnxn here;
-    int32_t errpos = 0, errlen = 0;
-    const std::string_view t = name.view();
-    if (here.setfromname(location(), kCsetNative, reinterpret_cast<const uchar*>(t.data()),
-                         static_cast<int32_t>(t.size()), errpos, errlen, 0) == 0)
-      line.field = here;
-  }
+  fldfnxn here;
+  if (!name.empty() && fieldnamed(name.chars(), name.len(), here)) line.field = here;
   if (line.kind == kKindCalc && !line.value.empty()) {
     std::vector<uchar> value;
     if (!untokenised || !tokens(location(), kKindCalc, text, value)) value.clear();

@@ -160,6 +160,8 @@ class srchfmt : public heldfmt {
   // at a location in a kind (a constant and a text are their characters).
   bool valuetext(const qinfotype& line, fldval& text);
   static bool tokens(const locptype& at, short kind, const fldval& text, std::vector<uchar>& out);
+  // The field of a name at the class; false when it names none.
+  bool fieldnamed(const uchar* text, int32_t n, fldfnxn& field);
   short storedtype(short n);
   short levelof(short n);
   void setlevelof(short n, short level);
