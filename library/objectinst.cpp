@@ -17,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "engine/method/aparr.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
@@ -135,7 +136,18 @@ void objectinst::bindextsuper(objectinst* from) {
 bool objectinst::customattrib(tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
                               valpasstype& block, fldval& result) {
   if (appinst::customattrib(item, field, name, attnum, op, sub, block, result)) return true;
-  return mExtSuper != nullptr && mExtSuper->customattrib(item, field, name, attnum, op, sub, block, result);
+  if (mExtSuper == nullptr) return false;
+  // The class levels come before the component: a method of theirs named
+  // after an attribute the component answers overrides it, also when the
+  // call names the attribute by a number their methods are not known by.
+  if (name == nullptr && attnum > 0) {
+    str255 text;
+    attnums::getanumtext(attnum, text);
+    fldval named;
+    named.setchar(text, 0);
+    if (text.len() > 1 && appinst::customattrib(item, field, &named, 0, op, sub, block, result)) return true;
+  }
+  return mExtSuper->customattrib(item, field, name, attnum, op, sub, block, result);
 }
 
 // A copy has the source's class and levels; it counts as constructed. The

@@ -37,6 +37,19 @@ std::unique_ptr<F> opened(const fmtref& cls) {
   return fmt;
 }
 
+// The class and the number now of the object of an item kind that
+// parameter 1 names; false for any other parameter, or when its class is
+// gone.
+bool paramobject(tqitemref* item, valpasstype& vp, short kind, fmtref& cls, short& n) {
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, vp, v)) return false;
+  auto* source = dynamic_cast<tqiAppfmtobj*>(v.getitemref(0, 1));
+  if (source == nullptr || source->kind() != kind || !fmtref::isvalid(source->fref())) return false;
+  cls = source->fref();
+  n = source->getfldno();
+  return true;
+}
+
 // The search line constants, and the kind of a line's calculation.
 constexpr short kFirstLineConstant = 250;
 constexpr short kLastLineConstant = 269;
@@ -107,8 +120,9 @@ class searchlines : public classobjects {
     return fmt->save(1) == 0 ? n : static_cast<short>(0);
   }
   // The line's properties: its number (as text and as a number), the
-  // comment, title and format, the option bits, the number it keeps, and
-  // its level. Assignments are saved at once and answer 1.
+  // comment, title and format, the option bits, the number it keeps, its
+  // level, its value, field and kind, and copying another line onto it.
+  // Assignments are saved at once and answer 1.
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
     if (c != 0) return false;
@@ -117,7 +131,14 @@ class searchlines : public classobjects {
     fmt->setnum(n);
     const short cell = textcell(a);
     const int32_t bit = optionbit(a);
-    const bool assignable = cell != 0 || bit != 0 || a == kAttLevel;
+    const bool valued = a == kAttValue || a == kAttValueOwnKind || a == kAttField || a == kAttKind;
+    const bool assignable = cell != 0 || bit != 0 || a == kAttLevel || valued;
+    if (a == kAttCopyLine && b == kOpLineGet) {
+      const bool done = copyline(*fmt, item, vp) && fmt->save(1) == 0;
+      if (done) fmtref(cls).redrawmods(1);
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
     switch (b) {
       case kOpLineGet: {
         if (a == kAttLineName) {
@@ -135,6 +156,16 @@ class searchlines : public classobjects {
           result.setlong(fmt->getnumber());
         } else if (a == kAttLevel) {
           result.setlong(fmt->getlevel());
+        } else if (a == kAttValue || a == kAttValueOwnKind) {
+          return fmt->getvaluetext(result);
+        } else if (a == kAttField) {
+          str255 name;
+          fmt->getfieldname(name);
+          result.setchar(name, 0);
+        } else if (a == kAttKind) {
+          qinfotype line;
+          fmt->getqinfo(line);
+          result.setconstant(kFirstLineConstant, kLastLineConstant, line.type);
         } else {
           return false;
         }
@@ -149,6 +180,25 @@ class searchlines : public classobjects {
           fmt->settext(cell, text);
         } else if (bit != 0) {
           fmt->setoption(bit, (v.getlong() != 0) != (a == kAttVisible));
+        } else if (a == kAttValue || a == kAttValueOwnKind) {
+          // A text that is no value of the kind is not handled.
+          if (!fmt->setvaluetext(v, a == kAttValue)) return false;
+        } else if (a == kAttField) {
+          if (!fmt->setfieldname(v)) {
+            result.setlong(0);
+            return true;
+          }
+        } else if (a == kAttKind) {
+          uchar ok = 0;
+          const int32_t type = v.getlong(kFirstLineConstant, kLastLineConstant, &ok);
+          if (!ok) {
+            result.setlong(0);
+            return true;
+          }
+          qinfotype line;
+          fmt->getqinfo(line);
+          line.type = static_cast<short>(type);
+          fmt->setqinfo(line);
         } else {
           // Only a connector keeps a level.
           if (fmt->get1level() == kNotConnectorLevel) {
@@ -166,28 +216,71 @@ class searchlines : public classobjects {
         if (!assignable) return false;
         result.setlong(1);
         return true;
+      case kOpLineType:
+      case kOpLineSubtype:
+      case kOpLineLength: {
+        ffttype type = kCharacter;
+        short subtype = 0;
+        int32_t length = kLongText;
+        if (bit != 0) {
+          type = kBoolean;
+        } else if (a == kAttLevel) {
+          type = kInteger;
+          subtype = kLevelSubtype;
+          length = 0;
+        } else if (a == kAttField) {
+          length = kNameLength;
+        } else if (cell == 0 && a != kAttValue && a != kAttValueOwnKind) {
+          return false;
+        }
+        tqitemref::finfotofval(b, type, subtype, length, result);
+        return true;
+      }
       default:
         return false;
     }
   }
 
  private:
+  // Copies onto the current line the search line that parameter 1 names.
+  static bool copyline(srchfmt& fmt, tqitemref* item, valpasstype& vp) {
+    fmtref cls;
+    short from = 0;
+    if (!paramobject(item, vp, kKindSearchLine, cls, from)) return false;
+    // The source may be a line of this class: it is read through a record
+    // of its own over the same loaded class.
+    auto other = opened<srchfmt>(cls);
+    return other && fmt.copyline(*other, from);
+  }
+
   static constexpr short kAttLineName = 1;
   static constexpr short kAttComment = 2;
+  static constexpr short kAttCopyLine = 9;
   static constexpr short kAttLineTen = 10;
   static constexpr short kAttLineIdent = 25;
   static constexpr short kAttTitle = 400;
   static constexpr short kAttFormat = 724;
+  static constexpr short kAttValue = 436;
+  static constexpr short kAttValueOwnKind = 444;
+  static constexpr short kAttField = 443;
   static constexpr short kAttVisible = 446;
   static constexpr short kAttCalculated = 448;
   static constexpr short kAttTotalled = 552;
   static constexpr short kAttSorted = 634;
   static constexpr short kAttLineNumber = 532;
+  static constexpr short kAttKind = 570;
   static constexpr short kAttLevel = 768;
   static constexpr short kOpLineGet = 0;
+  static constexpr short kOpLineType = 4;
+  static constexpr short kOpLineSubtype = 5;
+  static constexpr short kOpLineLength = 6;
   static constexpr short kOpLineAssign = 9;
   static constexpr short kOpLineCanAssign = 10;
   static constexpr short kNotConnectorLevel = -999;
+  static constexpr short kKindSearchLine = 18;
+  static constexpr int32_t kLongText = 100000000;
+  static constexpr int32_t kNameLength = 255;
+  static constexpr short kLevelSubtype = 32;
   static short textcell(short a) {
     return a == kAttComment ? srchfmt::kComment
            : a == kAttTitle ? srchfmt::kTitle
@@ -492,12 +585,10 @@ class schemacolumns : public columnobjects<schemafmt> {
   // Copies onto the column the schema column that parameter 1, an item of
   // a schema column (perhaps of another class), names.
   static bool copyfrom(schemafmt& fmt, tqitemref* item, valpasstype& vp) {
-    fldval v;
-    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
-    auto* source = dynamic_cast<tqiAppfmtobj*>(v.getitemref(0, 1));
-    if (source == nullptr || source->kind() != kKindSchemaColumn || !fmtref::isvalid(source->fref())) return false;
-    const short from = source->getfldno();
-    auto other = opened<schemafmt>(source->fref());
+    fmtref cls;
+    short from = 0;
+    if (!paramobject(item, vp, kKindSchemaColumn, cls, from)) return false;
+    auto other = opened<schemafmt>(cls);
     if (!other || from < 1 || from > other->getColumnCount()) return false;
     other->setColumnNumber(from);
     return fmt.copyColumn(*other) == 0;
@@ -612,15 +703,13 @@ class querycolumns : public columnobjects<queryfmt> {
   // Copies onto the column the query column that parameter 1, an item of
   // a query column, names.
   static bool copyfrom(queryfmt& fmt, tqitemref* item, valpasstype& vp) {
-    fldval v;
-    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
-    auto* source = dynamic_cast<tqiAppfmtobj*>(v.getitemref(0, 1));
-    if (source == nullptr || source->kind() != kKindQueryColumn || !fmtref::isvalid(source->fref())) return false;
-    const short from = source->getfldno();
+    fmtref cls;
+    short from = 0;
+    if (!paramobject(item, vp, kKindQueryColumn, cls, from)) return false;
     if (from == 0) return false;
     // The source may be another column of this class: it is read through
     // a record of its own over the same loaded class.
-    auto other = opened<queryfmt>(source->fref());
+    auto other = opened<queryfmt>(cls);
     if (!other || from > other->getColumnCount()) return false;
     other->setColumnNumber(from);
     return fmt.copyColumn(*other) == 0;

@@ -12,10 +12,13 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/calcsvc.h"
+#include "core/iface/clientsvc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/calc/tokens.h"
 #include "engine/method/findtable.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/classlinks.h"
@@ -39,16 +42,31 @@ enum : short {
   kLineColumns = 9,
 };
 
+// Header cells: the initialised marker (written by the first opening), the
+// query flag, and build options that only the first opening writes.
+enum : short {
+  kHeadQuery = 2,
+  kHeadBuildFlag = 4,
+  kHeadBuildLimit = 5,
+  kHeadColumns = 5,
+};
+constexpr int32_t kFirstBuildLimit = 100000;
+
+rdeftype* headdef() {
+  static rdeftype* def = heldfmt::makerowdef({kInteger, kInteger, kInteger, kInteger, kInteger});
+  return def;
+}
+
 // Search items the lines give.
 enum : short {
-  kItemAlways = 30,
-  kItemCalc = 31,
-  kItemAnd = 40,
-  kItemOr = 41,
-  kItemOpen = 43,
-  kItemClose = 45,
-  kItemStart = 47,
-  kItemEnd = 48,
+  kStepAlways = 30,
+  kStepCalc = 31,
+  kStepAnd = 40,
+  kStepOr = 41,
+  kStepOpen = 43,
+  kStepClose = 45,
+  kStepStart = 47,
+  kStepEnd = 48,
 };
 
 constexpr short kKindValue = 0;
@@ -159,6 +177,11 @@ class itemsink {
     return mErr;
   }
   int16_t err() const { return mErr; }
+  // An error met by steps sent elsewhere stops this sink too.
+  int16_t stop(int16_t err) {
+    if (!mErr) mErr = err;
+    return mErr;
+  }
 
  private:
   handle& mSearch;
@@ -202,7 +225,180 @@ short srchlogicaltype(short code) {
   return 0;
 }
 
-srchfmt::srchfmt(const fmtref& cls, short* error) : heldfmt(cls, kFmtSearch, error) {}
+srchfmt::srchfmt(const fmtref& cls, short* error) : heldfmt(cls, kFmtSearch, error) {
+  if (!mRow) return;
+  const short err = initialisehead(head(), {{kHeadBuildFlag, 1}, {kHeadBuildLimit, kFirstBuildLimit}});
+  if (error) *error = err;
+}
+
+crbtype* srchfmt::head() { return headwith(headdef(), kHeadColumns); }
+
+locptype srchfmt::location() const {
+  locptype at;
+  at.setfref(mRef.app, mRef.cls);
+  return at;
+}
+
+bool srchfmt::isquery() {
+  crbtype* h = head();
+  return h && h->getlong(kHeadQuery) != 0;
+}
+
+bool srchfmt::isempty(short n) {
+  crbtype* row = linerow(n, 0);
+  const short type = row ? static_cast<short>(row->getlong(kLineType)) : static_cast<short>(kSrchLineEmpty);
+  if (type == kSrchLineEmpty) return true;
+  if (type != kSrchLineField) return false;
+  fldfnxn f;
+  row->getfnxn(kLineField, location(), f);
+  return f.isempty1();
+}
+
+bool srchfmt::findDataName(const strxxx& name) {
+  const locptype at = location();
+  const uchar nocase = tqclientsvc::ignfldcase(mRef.app) ? 1 : 0;
+  const short count = getfcnt(0);
+  for (short n = 1; n <= count; ++n) {
+    crbtype* row = linerow(n, 0);
+    if (!row) continue;
+    fldfnxn f;
+    row->getfnxn(kLineField, at, f);
+    str255 its;
+    if (f.isempty1() || !tqclientsvc::getname(f, 0, 0, its)) continue;
+    if (its.compare(name, nocase) == 0) {
+      mLine = n;
+      return true;
+    }
+  }
+  mLine = 0;
+  return false;
+}
+
+namespace {
+
+// The characters of a value.
+std::vector<uchar> charsof(const fldval& text) {
+  fldval copy(text);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  if (!copy.isnull()) copy.getchar(kCsetNative, p, n, lock, 0);
+  return p && n > 0 ? std::vector<uchar>(p, p + n) : std::vector<uchar>{};
+}
+
+void settextof(const std::vector<uchar>& bytes, fldval& text) {
+  text.setchar(kCsetNative, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+}
+
+}  // namespace
+
+bool srchfmt::valuetext(const qinfotype& line, fldval& text) {
+  if (isquery()) {
+    // The value as it is stored, whatever its kind.
+    crbtype* row = linerow(mLine, 0);
+    short kind = 0;
+    std::vector<uchar> bytes;
+    if (row) readvalue(row, kind, bytes);
+    settextof(bytes, text);
+    return true;
+  }
+  if (line.kind != kKindCalc || line.value.empty()) {
+    settextof(line.value, text);
+    return true;
+  }
+  return calcsvc::untokcalc(location(), kKindCalc, line.value.data(), static_cast<int32_t>(line.value.size()),
+                            text) == 0;
+}
+
+bool srchfmt::tokens(const locptype& at, short kind, const fldval& text, std::vector<uchar>& out) {
+  std::vector<uchar> chars = charsof(text);
+  // Constants and texts are kept as their characters.
+  if (kind == kKindValue || kind == kKindText || (kind == kKindCalc && chars.empty())) {
+    out = std::move(chars);
+    return true;
+  }
+  if (kind != kKindCalc) return false;
+  ownedhandle made;
+  int32_t errstart = 0, errend = 0;
+  if (tokcalc(at, kKindCalc, kCsetNative, chars.data(), static_cast<int32_t>(chars.size()), made.h, errstart,
+              errend) != 0)
+    return false;
+  out.assign(made.h.data(), made.h.data() + made.h.used());
+  return true;
+}
+
+bool srchfmt::getvaluetext(fldval& text) {
+  if (!linerow(mLine, 0)) return false;
+  qinfotype line;
+  getqinfo(line);
+  return valuetext(line, text);
+}
+
+bool srchfmt::setvaluetext(const fldval& text, bool asCalc) {
+  if (!linerow(mLine, 0)) return false;
+  qinfotype line;
+  getqinfo(line);
+  // A text line's value is its text.
+  const short kind = line.type == kSrchLineText ? kKindText : asCalc ? kKindCalc : line.kind;
+  std::vector<uchar> value;
+  if (!tokens(location(), kind, text, value)) return false;
+  line.value = std::move(value);
+  line.kind = kind;
+  line.calc = kind == kKindCalc ? 1 : 0;
+  setqinfo(line);
+  return true;
+}
+
+bool srchfmt::fieldnamed(const uchar* text, int32_t n, fldfnxn& field) {
+  int32_t errpos = 0, errlen = 0;
+  return field.setfromname(location(), kCsetNative, text, n, errpos, errlen, 0) == 0 && !field.isempty1();
+}
+
+void srchfmt::getfieldname(strxxx& name) {
+  name.setlen(0);
+  crbtype* row = linerow(mLine, 0);
+  if (!row) return;
+  fldfnxn f;
+  row->getfnxn(kLineField, location(), f);
+  if (!f.isempty1()) tqclientsvc::getname(f, 0, 0, name);
+}
+
+bool srchfmt::setfieldname(const fldval& name) {
+  if (!linerow(mLine, 0)) return false;
+  const std::vector<uchar> chars = charsof(name);
+  fldfnxn field;
+  if (!chars.empty() && !fieldnamed(chars.data(), static_cast<int32_t>(chars.size()), field)) return false;
+  qinfotype line;
+  getqinfo(line);
+  line.field = field;
+  setqinfo(line);
+  return true;
+}
+
+bool srchfmt::copyline(srchfmt& from, short n) {
+  if (!linerow(mLine, 0) || n < 1 || n > from.getfcnt(0)) return false;
+  const short saved = from.mLine;
+  from.mLine = n;
+  qinfotype line;
+  from.getqinfo(line);
+  str255 name;
+  from.getfieldname(name);
+  fldval text;
+  const bool untokenised = line.kind != kKindCalc || line.value.empty() ||
+                           calcsvc::untokcalc(from.location(), kKindCalc, line.value.data(),
+                                              static_cast<int32_t>(line.value.size()), text) == 0;
+  from.mLine = saved;
+  line.field = fldfnxn();
+  fldfnxn here;
+  if (!name.empty() && fieldnamed(name.chars(), name.len(), here)) line.field = here;
+  if (line.kind == kKindCalc && !line.value.empty()) {
+    std::vector<uchar> value;
+    if (!untokenised || !tokens(location(), kKindCalc, text, value)) value.clear();
+    line.value = std::move(value);
+  }
+  setqinfo(line);
+  return true;
+}
 
 crbtype* srchfmt::linerow(short n, uchar forChange) {
   if (!mRow || n < 1) return nullptr;
@@ -471,20 +667,8 @@ short srchfmt::save(uchar doSave) {
   if (mRow) {
     lsttype* lines = fieldlist(kFmtColFields, 0);
     bool cut = false;
-    while (lines && lines->linecnt() > 0) {
-      const short n = static_cast<short>(lines->linecnt());
-      crbtype* row = linerow(n, 0);
-      const short type = row ? static_cast<short>(row->getlong(kLineType)) : static_cast<short>(kSrchLineEmpty);
-      bool empty = type == kSrchLineEmpty;
-      if (type == kSrchLineField) {
-        locptype at{};
-        at.app = mRef.app;
-        fldfnxn f;
-        row->getfnxn(kLineField, at, f);
-        empty = f.isempty1();
-      }
-      if (!empty) break;
-      lines->delline(n);
+    while (lines && lines->linecnt() > 0 && isempty(static_cast<short>(lines->linecnt()))) {
+      lines->delline(lines->linecnt());
       cut = true;
     }
     if (cut) setalt(kFmtColFields);
@@ -530,18 +714,17 @@ int16_t srchfmt::buildsrchhan(const locptype& location, handle& search) {
   search = qnil;
   normalise();
   itemsink items(search);
-  items.add(kItemStart);
+  items.add(kStepStart);
   short depth = 0;
   short runfirst = 0;
   short runlast = 0;
   auto flushrun = [&]() -> int16_t {
     if (items.err()) return items.err();
-    if (!runfirst) return items.add(kItemAlways);
-    return buildsrchgrp(location, search, runfirst, runlast);
+    if (!runfirst) return items.add(kStepAlways);
+    return items.stop(buildsrchgrp(location, search, runfirst, runlast));
   };
   const short count = getfcnt(0);
-  int16_t err = 0;
-  for (short n = 1; n <= count && !err && !items.err(); ++n) {
+  for (short n = 1; n <= count && !items.err(); ++n) {
     const short type = storedtype(n);
     if (type == kSrchLineEmpty || type == kSrchLineText) continue;
     if (!isconnector(type)) {
@@ -550,17 +733,17 @@ int16_t srchfmt::buildsrchhan(const locptype& location, handle& search) {
       continue;
     }
     const short level = levelof(n);
-    for (short i = depth; i < level; ++i) items.add(kItemOpen);
-    err = flushrun();
-    for (short i = level; i < depth; ++i) items.add(kItemClose);
-    items.add(type == kSrchLineAnd ? kItemAnd : kItemOr);
+    for (short i = depth; i < level; ++i) items.add(kStepOpen);
+    flushrun();
+    for (short i = level; i < depth; ++i) items.add(kStepClose);
+    items.add(type == kSrchLineAnd ? kStepAnd : kStepOr);
     runfirst = runlast = 0;
     depth = level;
   }
-  if (!err && !items.err()) err = flushrun();
-  for (short i = 0; i < depth; ++i) items.add(kItemClose);
-  items.add(kItemEnd);
-  return err ? err : items.err();
+  flushrun();
+  for (short i = 0; i < depth; ++i) items.add(kStepClose);
+  items.add(kStepEnd);
+  return items.err();
 }
 
 int16_t srchfmt::buildsrchgrp(const locptype& location, handle& search, short first, short last) {
@@ -604,19 +787,19 @@ int16_t srchfmt::buildsrchgrp(const locptype& location, handle& search, short fi
   std::sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) { return a.key < b.key; });
 
   itemsink items(search);
-  items.add(kItemOpen);
-  if (entries.empty() && calcs.empty()) items.add(kItemAlways);
+  items.add(kStepOpen);
+  if (entries.empty() && calcs.empty()) items.add(kStepAlways);
   bool orbracket = false;
   bool emitted = false;
   short previous = 0;
   for (entry& e : entries) {
     if (emitted && e.group != previous && orbracket) {
-      items.add(kItemClose);
+      items.add(kStepClose);
       orbracket = false;
     }
-    if (emitted) items.add(orbracket ? kItemOr : kItemAnd);
+    if (emitted) items.add(orbracket ? kStepOr : kStepAnd);
     if (!orbracket && e.orcode) {
-      items.add(kItemOpen);
+      items.add(kStepOpen);
       orbracket = true;
     }
     // A calculation goes as its tokens, a constant as its text.
@@ -633,21 +816,21 @@ int16_t srchfmt::buildsrchgrp(const locptype& location, handle& search, short fi
     emitted = true;
     previous = e.group;
   }
-  if (orbracket) items.add(kItemClose);
+  if (orbracket) items.add(kStepClose);
   for (short n : calcs) {
     crbtype* row = linerow(n, 0);
     short kind = 0;
     std::vector<uchar> bytes;
     readvalue(row, kind, bytes);
-    if (emitted) items.add(kItemAnd);
+    if (emitted) items.add(kStepAnd);
     fldfnxn at;
     at.set(location, 0, 0);
     fldval tokens;
     tokens.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
-    items.add(kItemCalc, &at, &tokens, 1, kSearchPlain);
+    items.add(kStepCalc, &at, &tokens, 1, kSearchPlain);
     emitted = true;
   }
-  items.add(kItemClose);
+  items.add(kStepClose);
   return items.err();
 }
 

@@ -56,9 +56,18 @@ class srchfmt : public heldfmt {
   static constexpr short kMaxLines = 2000;
 
   // The class of a library kept in a file, loaded while the object lives;
-  // error 1 when there is no such class or it is not a search class.
+  // error 1 when there is no such class or it is not a search class. The
+  // first opening marks the class and gives its build options their first
+  // values (a library that cannot be written is left as it is); an error
+  // saving that is the error.
   srchfmt(const fmtref& cls, short* error);
   srchfmt(const srchfmt&) = delete;
+
+  // The class's library and class: where its lines' fields and values are
+  // resolved.
+  locptype location() const;
+  // Whether the class shows its lines' values as the calculations stored.
+  bool isquery();
 
   // Makes line n current (outside 1 to 2000: none), adding empty lines up
   // to it.
@@ -80,6 +89,29 @@ class srchfmt : public heldfmt {
   // Reads and writes the current line.
   void getqinfo(qinfotype& line);
   void setqinfo(const qinfotype& line);
+  // Whether the current line says nothing: an empty line, or a field line
+  // without a field.
+  bool isempty() { return isempty(mLine); }
+  // Makes current the first line whose field has the name; false, and no
+  // line current, when none has.
+  bool findDataName(const strxxx& name);
+  // The current line's value as text: a calculation untokenised at the
+  // class (in a query class, the value as stored); false without a line.
+  bool getvaluetext(fldval& text);
+  // The text becomes the current line's value: tokenised as a calculation
+  // (asCalc), or else in the kind the line keeps. False, and the line as it
+  // was, when the text is no such value.
+  bool setvaluetext(const fldval& text, bool asCalc);
+  // The current line's field name, and the field of a name at the class
+  // (an empty name: no field). False, and the line as it was, when the
+  // class has no such field.
+  void getfieldname(strxxx& name);
+  bool setfieldname(const fldval& name);
+  // Line n of another search class (or of this one) becomes the current
+  // line: its field found again by name here (none when not found), its
+  // value untokenised there and tokenised again here (empty when that
+  // fails). False when there is no such line or no current one.
+  bool copyline(srchfmt& from, short n);
   // The current line's connector level (-999 for other lines), and setting
   // it.
   short get1level();
@@ -122,6 +154,14 @@ class srchfmt : public heldfmt {
 
  private:
   crbtype* linerow(short n, uchar forChange);
+  crbtype* head();
+  bool isempty(short n);
+  // A line's value as text in the class's location; the tokens of a text
+  // at a location in a kind (a constant and a text are their characters).
+  bool valuetext(const qinfotype& line, fldval& text);
+  static bool tokens(const locptype& at, short kind, const fldval& text, std::vector<uchar>& out);
+  // The field of a name at the class; false when it names none.
+  bool fieldnamed(const uchar* text, int32_t n, fldfnxn& field);
   short storedtype(short n);
   short levelof(short n);
   void setlevelof(short n, short level);

@@ -746,6 +746,77 @@ TEST_F(ClassObjects, SearchLinesAreAddedWithTheirKindFieldAndCalculation) {
   }
 }
 
+// A search line's value, field and kind through its item: the value as
+// text (a calculation untokenised), assigned as a calculation (436) or in
+// the line's own kind (444), a text that is no calculation refused; the
+// field by name, a name the class does not know refused; the kind as a
+// search line constant. And copying another class's line, its field found
+// again by name and its calculation tokenised again here.
+TEST_F(ClassObjects, SearchLinesAnswerTheirValueFieldAndKindAndCopyALine) {
+  const fmtref few = addclass("few", kFmtSearch);
+  const fmtref other = addclass("other", kFmtSearch);
+  for (const fmtref& c : {few, other}) {
+    addvar(c, 121, "price");
+    addvar(c, 121, "cost");
+  }
+  addvar(other, 121, "only");
+  const std::string objs = "$clib.$classes.few.$objs";
+  const std::string theirs = "$clib.$classes.other.$objs";
+  EXPECT_EQ(value("Return " + objs + ".$add(kSearchEqual,'price','price+3').$ident"), "1");
+  // A line after it keeps it when it is left empty and the class is saved.
+  EXPECT_EQ(value("Return " + objs + ".$add(kSearchAnd).$ident"), "2");
+  EXPECT_EQ(value("Return " + theirs + ".$add(kSearchAtMost,'cost','cost*2').$ident"), "1");
+  EXPECT_EQ(value("Return " + theirs + ".$add(kSearchEqual,'only','only').$ident"), "2");
+  const std::string one = objs + ".1";
+  const struct {
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"Return " + one + ".$fieldname", "price"},
+      {"Return " + one + ".$linetype=kSearchEqual", "1"},
+      {"Return " + one + ".$text", "price+3"},
+      {"Return " + one + ".$calculation", "price+3"},
+      {"Set " + one + ".$text to 'cost-1'\nReturn " + one + ".$text", "cost-1"},
+      {"Set " + one + ".$calculation to 'price*cost'\nReturn " + one + ".$calculation", "price*cost"},
+      // A text that is no calculation leaves the line as it was.
+      {"Set " + one + ".$calculation to 'price+'\nReturn " + one + ".$calculation", "price*cost"},
+      {"Set " + one + ".$fieldname to 'cost'\nReturn " + one + ".$fieldname", "cost"},
+      {"Set " + one + ".$fieldname to 'nosuch'\nReturn " + one + ".$fieldname", "cost"},
+      {"Set " + one + ".$linetype to kSearchCalculation\nReturn " + one + ".$linetype=kSearchCalculation", "1"},
+      {"Return " + one + ".$assign(" + theirs + ".1)", "1"},
+      {"Return concat(" + one + ".$fieldname,'/'," + one + ".$text,'/'," + one + ".$linetype=kSearchAtMost)",
+       "cost/cost*2/1"},
+      // A field this class does not know is dropped, and its value with it.
+      {"Return " + one + ".$assign(" + theirs + ".2)", "1"},
+      {"Return concat(" + one + ".$fieldname,'/'," + one + ".$text,'/'," + one + ".$linetype=kSearchEqual)",
+       "//1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(value(c.text), c.want) << c.text;
+  // What names no search line copies nothing.
+  fldval five;
+  five.setlong(5);
+  EXPECT_EQ(askitem(item(one), classloc(probe), 9, 0, 0, {five}, false, nullptr).getlong(), 0);
+  short err = 0;
+  srchfmt fmt(few, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_FALSE(fmt.isquery());
+  fmt.setnum(1);
+  EXPECT_TRUE(fmt.isempty());
+  fmt.setnum(2);
+  EXPECT_FALSE(fmt.isempty());
+  // Found by the name of a line's field: the first such line.
+  for (short n = 3; n <= 5; ++n) {
+    fmt.setnum(n);
+    fldval name;
+    name.setchar(str255(n == 3 ? "price" : "cost", kCsetNative), 0);
+    ASSERT_TRUE(fmt.setfieldname(name));
+  }
+  EXPECT_TRUE(fmt.findDataName(str255("cost", kCsetNative)));
+  EXPECT_EQ(fmt.curline(), 4);
+  EXPECT_FALSE(fmt.findDataName(str255("only", kCsetNative)));
+  EXPECT_EQ(fmt.curline(), 0);
+}
+
 TEST_F(ClassObjects, AFullSearchClassTakesNoLine) {
   const fmtref full = addclass("full", kFmtSearch);
   {

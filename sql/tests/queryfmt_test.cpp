@@ -1,12 +1,13 @@
 // Query classes kept in a library: columns drawn from a schema class read
 // back after the library is reopened, the refusals of their setters, copying
 // a column, the schema list with its server table names, and the first
-// opening of a column or table class, which marks it and saves it.
+// opening of a column, table or search class, which marks it and saves it.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
@@ -14,6 +15,7 @@
 #include "library/tests/instfixture.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
+#include "sql/srchfmt.h"
 #include "sql/tablefmt.h"
 
 namespace libtest {
@@ -216,32 +218,44 @@ TEST_F(QueryClasses, SettersRefuseAnEmptySchemaAndAPairDrawnTwice) {
 
 // A class of 32000 columns takes no more: none of those it has is cut off
 // to make room.
-// Header cells 1 and 2 of class n as the library file holds them.
-std::pair<int32_t, int32_t> storedhead(tqappfileStd& lib, int32_t n) {
+// Header cells 1 to 5 of class n as the library file holds them (none
+// when it cannot be read).
+std::vector<int32_t> storedcells(tqappfileStd& lib, int32_t n) {
+  constexpr short kCells = 5;
   std::shared_ptr<crbtype> row;
-  if (lib.getfmt(n, row, 0) != 0 || !row) return {-1, -1};
+  if (lib.getfmt(n, row, 0) != 0 || !row) return {};
   fldval* v = nullptr;
   row->getfvalp(kFmtColHeader, v, 0);
-  static rdeftype* def = heldfmt::makerowdef({kInteger, kInteger});
+  static rdeftype* def = heldfmt::makerowdef({kInteger, kInteger, kInteger, kInteger, kInteger});
   short err = 0;
-  crbtype* head = v ? appfmt::headrowof(v, def, 2, err) : nullptr;
-  if (!head || err) return {-1, -1};
-  return {head->getlong(1), head->getlong(2)};
+  crbtype* head = v ? appfmt::headrowof(v, def, kCells, err) : nullptr;
+  if (!head || err) return {};
+  std::vector<int32_t> cells;
+  for (short c = 1; c <= kCells; ++c) cells.push_back(head->getlong(c));
+  return cells;
+}
+// Header cells 1 and 2.
+std::pair<int32_t, int32_t> storedhead(tqappfileStd& lib, int32_t n) {
+  const std::vector<int32_t> cells = storedcells(lib, n);
+  return cells.empty() ? std::make_pair(-1, -1) : std::make_pair(cells[0], cells[1]);
 }
 
 TEST_F(QueryClasses, TheFirstOpeningMarksAClassAndSavesItButNeverWritesAReadOnlyLibrary) {
-  int32_t fresh = 0, draft = 0, rows = 0;
+  int32_t fresh = 0, draft = 0, rows = 0, finds = 0;
   ASSERT_EQ(lib->insert(s("fresh"), kFmtSchema, fresh), 0);
+  ASSERT_EQ(lib->insert(s("finds"), kFmtSearch, finds), 0);
   ASSERT_EQ(lib->insert(s("draft"), kFmtQuery, draft), 0);
   ASSERT_EQ(lib->insert(s("rows"), kFmtTable, rows), 0);
   ASSERT_EQ(lib->close(), 0);
   const auto opens = [&](tqappfileStd& at) {
-    short e1 = 1, e2 = 1, e3 = 1;
+    short e1 = 1, e2 = 1, e3 = 1, e4 = 1;
     schemafmt a(fmtref{&at, fresh}, &e1);
     queryfmt b(fmtref{&at, draft}, &e2);
     tablefmt c(fmtref{&at, rows}, &e3);
+    srchfmt d(fmtref{&at, finds}, &e4);
     EXPECT_EQ(a.getColumnCount(), 0);
-    return std::vector<short>{e1, e2, e3};
+    EXPECT_FALSE(d.isquery());
+    return std::vector<short>{e1, e2, e3, e4};
   };
   const auto before = file("shop.lib");
   {
@@ -249,18 +263,21 @@ TEST_F(QueryClasses, TheFirstOpeningMarksAClassAndSavesItButNeverWritesAReadOnly
     tqappfileStd ro;
     ASSERT_EQ(openlib(ro, "shop.lib", 0, 1), 0);
     ASSERT_TRUE(ro.isreadonly());
-    EXPECT_EQ(opens(ro), std::vector<short>({0, 0, 0}));
+    EXPECT_EQ(opens(ro), std::vector<short>({0, 0, 0, 0}));
     EXPECT_EQ(storedhead(ro, fresh), std::make_pair(0, 0));
+    EXPECT_EQ(storedcells(ro, finds), std::vector<int32_t>({0, 0, 0, 0, 0}));
     ro.close();
   }
   EXPECT_EQ(file("shop.lib"), before);
   tqappfileStd rw;
   ASSERT_EQ(openlib(rw, "shop.lib"), 0);
   EXPECT_EQ(storedhead(rw, draft), std::make_pair(0, 0));
-  EXPECT_EQ(opens(rw), std::vector<short>({0, 0, 0}));
+  EXPECT_EQ(opens(rw), std::vector<short>({0, 0, 0, 0}));
   EXPECT_EQ(storedhead(rw, fresh), std::make_pair(1, 32001));
   EXPECT_EQ(storedhead(rw, draft), std::make_pair(1, 32001));
   EXPECT_EQ(storedhead(rw, rows).first, 1);
+  // A search class: the marker and its build options' first values.
+  EXPECT_EQ(storedcells(rw, finds), std::vector<int32_t>({1, 0, 0, 1, 100000}));
   {
     short err = 0;
     schemafmt a(fmtref{&rw, fresh}, &err);

@@ -240,20 +240,24 @@ TEST_F(TableInst, CreateNamesComeFromTheSession) {
 
 // The types come from the module's own object of the session, also when
 // the session is an object of a class that subclasses the module's session
-// object.
+// object; a method that calls the session's $createnames gets the
+// subclass's own method, which overrides the module's.
 TEST_F(TableInst, CreateNamesComeFromTheModulesObjectOfASubclassedSession) {
   const int32_t cls = newclass("mine", kFmtObject);
   const std::string super = ".ZMSQLDAM.ZMSQLSESS";
   fldval v;
   v.setbinary(kBinary, reinterpret_cast<const uchar*>(super.data()), static_cast<int32_t>(super.size()), 0);
   ASSERT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+  storetext(host.get(), cls, 0, instfmt(fmtref{host.get(), cls}).getscnt(0), "$createnames", "return 'mine'",
+            {{"plist", kList}}, 1);
   const roottest::vars r = runin(runner(),
                                  "set db to $clib.$classes.mine.$new()\n"
                                  "set r2 to db.$logon('" + datafile + "','','','')\n"
                                  "do w.$definefromclass('p')\nset w.$sessionobject to db\n"
-                                 "set msg to w.$createnames()",
+                                 "set msg to w.$createnames()\nset s to db.$createnames(w)",
                                  locals());
   EXPECT_EQ(r.msg, "id INTEGER,name VARCHAR(40)");
+  EXPECT_EQ(r.s, "mine");
 }
 
 // Without a session object nothing runs and method $sqlerror would hear of
