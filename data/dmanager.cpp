@@ -37,10 +37,6 @@ static_assert(sizeof(blktype) * kCacheBlocks <= static_cast<std::size_t>(kCacheB
               "the pool fits its budget");
 
 namespace {
-// The run of blocks a read ahead reads in one call. Only touched by the
-// stack that holds the execution turn (see threadCritical).
-uchar sReadAhead[kReadAheadMax * kBlockSize];
-
 // The files being read in order: where the last run read ahead of each
 // ended and how long it was. A read that starts where one ended continues
 // it. Only touched by the stack that holds the execution turn (see
@@ -740,7 +736,10 @@ bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
     stream->next = block + 1;
     return false;
   }
-  if (file->read(sReadAhead, byteof(block), n * kBlockSize) != 0) {
+  // The run is read straight into its entries.
+  void* into[kReadAheadMax];
+  for (short i = 0; i < n; ++i) into[i] = run[i]->data;
+  if (file->readpieces(into, n, kBlockSize, byteof(block)) != 0) {
     for (short i = 1; i < n; ++i) freeblk(run[i]);
     return false;
   }
@@ -749,7 +748,6 @@ bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
   for (short i = 0; i < n; ++i) {
     blktype* e = run[i];
     if (e->dirty) ++mChanges;
-    std::memcpy(e->data, sReadAhead + i * kBlockSize, kBlockSize);
     setwhole(e, db);
     if (i > 0) recallmark(e);
   }

@@ -309,10 +309,10 @@ void qfile::unmap() {
   mMapSize = mMapLength = 0;
 }
 
-bool qfile::mappedread(void* buf, int64_t pos, int32_t len) {
+bool qfile::mappedread(void* const* bufs, int32_t count, int32_t len, int64_t pos) {
   if (!mMapReads || !mExclusive || mFd < 0 || pos < 0) return false;
   const uint32_t shortenings = sShortenings.load(std::memory_order_acquire);
-  const int64_t end = pos + len;
+  const int64_t end = pos + static_cast<int64_t>(count) * len;
   if (shortenings != mMapShortened || end > mMapLength) {
     struct stat st {};
     if (fstat(mFd, &st) != 0) return false;
@@ -340,7 +340,8 @@ bool qfile::mappedread(void* buf, int64_t pos, int32_t len) {
     return false;
   }
   tMapGuard = &guard;
-  std::memcpy(buf, mMap + pos, static_cast<std::size_t>(len));
+  for (int32_t i = 0; i < count; ++i)
+    std::memcpy(bufs[i], mMap + pos + static_cast<int64_t>(i) * len, static_cast<std::size_t>(len));
   tMapGuard = nullptr;
   return true;
 }
@@ -388,6 +389,51 @@ int16_t qfile::read(void* buf, int32_t pos, int32_t len) {
     done += static_cast<int32_t>(n);
   }
   mMark = at + done;
+  return 0;
+}
+
+int16_t qfile::readpieces(void* const* bufs, int32_t count, int32_t len, int32_t pos) {
+  if (count <= 0 || len <= 0) return 0;
+  if (count == 1 || pos < 0) {
+    for (int32_t i = 0; i < count; ++i)
+      if (const int16_t err = read(bufs[i], pos < 0 ? -1 : pos + i * len, len)) return err;
+    return 0;
+  }
+  const int64_t total = static_cast<int64_t>(count) * len;
+  if (mRemote) {
+    // One request to the server, as one read would make.
+    std::vector<char> whole(static_cast<std::size_t>(total));
+    if (const int16_t err = read(whole.data(), pos, static_cast<int32_t>(total))) return err;
+    for (int32_t i = 0; i < count; ++i)
+      std::memcpy(bufs[i], whole.data() + static_cast<int64_t>(i) * len, static_cast<std::size_t>(len));
+    return 0;
+  }
+  if (mFd < 0) return kErrFileNotOpen;
+  if (const int16_t err = readfaultcheck()) return err;
+  if (mappedread(bufs, count, len, pos)) {
+    mMark = pos + total;
+    return 0;
+  }
+  constexpr int32_t kPiecesPerCall = 64;
+  int64_t done = 0;
+  while (done < total) {
+    iovec iov[kPiecesPerCall];
+    int32_t first = static_cast<int32_t>(done / len);
+    int32_t n = 0;
+    for (int32_t i = first; i < count && n < kPiecesPerCall; ++i, ++n) {
+      const int32_t skip = i == first ? static_cast<int32_t>(done - static_cast<int64_t>(first) * len) : 0;
+      iov[n].iov_base = static_cast<char*>(bufs[i]) + skip;
+      iov[n].iov_len = static_cast<std::size_t>(len - skip);
+    }
+    const ssize_t got = ::preadv(mFd, iov, n, pos + done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return mapreaderror(errno);
+    }
+    if (got == 0) return kErrEndOfFile;
+    done += got;
+  }
+  mMark = pos + total;
   return 0;
 }
 

@@ -337,6 +337,11 @@ class qfile {
   // file, which is no error). Local files only: a remote segment answers
   // as read does, whole or not at all.
   int16_t readsome(void* buf, int32_t pos, int32_t len, int32_t& got);
+  // Reads count pieces of len bytes each, one after the other from pos
+  // (not negative), each into its own buffer: what read answers for the
+  // count * len bytes at pos, without copying them through a buffer
+  // between.
+  int16_t readpieces(void* const* bufs, int32_t count, int32_t len, int32_t pos);
   // Writes len bytes at pos (a negative pos writes at the current position).
   // Nothing is written, and 0 answered, for len 0 or less or a file opened
   // read-only.
@@ -467,7 +472,12 @@ class qfile {
   void takefrom(qfile& other) noexcept;
   // A read of len bytes at pos copied from the mapping (see mapreads):
   // false when it cannot be, and the system is asked instead.
-  bool mappedread(void* buf, int64_t pos, int32_t len);
+  bool mappedread(void* buf, int64_t pos, int32_t len) {
+    void* const one[] = {buf};
+    return mappedread(one, 1, len, pos);
+  }
+  // The same for count pieces of len bytes from pos, each into its buffer.
+  bool mappedread(void* const* bufs, int32_t count, int32_t len, int64_t pos);
   void unmap();
 
   int mFd = -1;

@@ -5,6 +5,7 @@
 #include "core/data/rdeftype.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -388,7 +389,17 @@ fldval* rdeftype::fldcell(short n, short col, uchar forEdit) {
   return p;
 }
 
+namespace {
+std::atomic<uint64_t> gNameChanges{1};
+void namesmaychange() { gNameChanges.fetch_add(1, std::memory_order_acq_rel); }
+}  // namespace
+
+uint64_t rdefnamechanges() { return gNameChanges.load(std::memory_order_acquire); }
+
 void rdeftype::forgetshapes() {
+  // Only a definition searched by name since its last change has a name
+  // index: no lookup can have relied on the names of any other.
+  if (!mNameind.isnull()) namesmaychange();
   delete[] mShapes;
   mShapes = nullptr;
   mShapeCap = 0;

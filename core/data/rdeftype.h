@@ -107,6 +107,12 @@ struct xindexinfo {
 };
 static_assert(sizeof(xindexinfo) == xindexinfo::kSize, "an index definition is 58 bytes");
 
+// A count raised at every change of a definition searched by name since
+// its last change (each change of its field list, a copy into it, its
+// end): what a lookup by name found or missed holds while the count is
+// unchanged. Never 0.
+uint64_t rdefnamechanges();
+
 class rdeftype {
  public:
   // An empty definition. With self set the field list is defined by the new

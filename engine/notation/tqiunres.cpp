@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
@@ -13,12 +14,14 @@
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/unicode.h"
+#include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "data/dfengine.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/cecheck.h"
 #include "engine/calc/tokens.h"
+#include "engine/method/decodedseqn.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/nottokens.h"
@@ -26,6 +29,10 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
+#include "library/appfmt.h"
+#include "library/instance.h"
+#include "library/objectinst.h"
+#include "library/tqiappinst.h"
 #include "platform/errors.h"
 
 namespace {
@@ -127,6 +134,71 @@ int32_t skipmarker(const uchar* data, int32_t p, int32_t end) {
   return p;
 }
 
+// ---- the kept answer for a message to an object
+//
+// A $ name that is no member, variable or attribute of an object instance
+// is a message to the object's methods: a path such as $cinst.$addup(i,1)
+// in a loop asks the whole search every turn to arrive there. What the
+// search finds depends on the instance's levels and their methods and class
+// definitions (counted by methodchanges), the names of their variables
+// (rdefnamechanges), the fixed attribute tables, and the location the path
+// runs at. Each thread keeps the last few names found so, for the instance
+// with its live identity and the location; while both counts are unchanged
+// the message item is made at once. Instances of other kinds (windows,
+// reports, tasks...) answer names of their own and are never kept.
+struct messagememo {
+  const superinst* inst = nullptr;
+  int32_t ident = 0;
+  const tqappfile* app = nullptr;
+  int32_t cls = 0;
+  const appinst* caller = nullptr;
+  uint64_t methods = 0;
+  uint64_t names = 0;
+  std::string name;
+};
+constexpr int kMessageMemos = 8;
+thread_local messagememo tMessages[kMessageMemos];
+thread_local int tMessageNext = 0;
+
+// The object instance level a plain instance item stands for; null for
+// any other item.
+superinst* objectlevel(tqitemref* parent) {
+  if (parent == nullptr || typeid(*parent) != typeid(tqiAppinst)) return nullptr;
+  superinst* level = nullptr;
+  if (!parent->hascustomatt(&level, nullptr, 0) || level == nullptr || level->gettype() != kFmtObject) return nullptr;
+  const appinst* top = level->gettop();
+  if (top == nullptr || (typeid(*top) != typeid(appinst) && typeid(*top) != typeid(objectinst))) return nullptr;
+  return level;
+}
+
+bool samememo(const messagememo& m, const superinst* level, const locptype& loc, std::string_view name) {
+  return m.inst == level && m.ident == level->ident() && m.app == loc.app && m.cls == loc.cls &&
+         m.caller == loc.getinst() && m.name == name;
+}
+
+// Whether the name was found to be a message to level's methods with
+// nothing changed since.
+bool knownmessage(const superinst* level, const locptype& loc, std::string_view name) {
+  const uint64_t methods = methodchanges(), names = rdefnamechanges();
+  for (const messagememo& m : tMessages)
+    if (m.methods == methods && m.names == names && samememo(m, level, loc, name)) return true;
+  return false;
+}
+
+// Keeps that the name was found to be a message, with the counts read
+// before the search.
+void keepmessage(const superinst* level, const locptype& loc, std::string_view name, uint64_t methods,
+                 uint64_t names) {
+  messagememo* slot = nullptr;
+  for (messagememo& m : tMessages)
+    if (samememo(m, level, loc, name)) slot = &m;
+  if (slot == nullptr) {
+    slot = &tMessages[tMessageNext];
+    tMessageNext = (tMessageNext + 1) % kMessageMemos;
+  }
+  *slot = messagememo{level, level->ident(), loc.app, loc.cls, loc.getinst(), methods, names, std::string(name)};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- tqiUnres
@@ -201,6 +273,21 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
     root->setimplied(1);
     parent = made = root;
   }
+  // A message to an object found so before is made at once.
+  superinst* object = made == nullptr ? objectlevel(parent) : nullptr;
+  std::string text;
+  if (object != nullptr) {
+    uchar* chars = nullptr;
+    int32_t count = 0;
+    hptrlock lock;
+    bytesof(name, chars, count, lock);
+    text.assign(reinterpret_cast<const char*>(chars), static_cast<size_t>(count));
+    if (count > 1 && chars[0] == '$' && knownmessage(object, loc, text)) {
+      if (tqitemref* message = dmrMakeCustomatt(parent, chars, count)) return message;
+    }
+  }
+  const uint64_t methodsbefore = methodchanges(), namesbefore = rdefnamechanges();
+  const int32_t objectident = object != nullptr ? object->ident() : 0;
   tqitemref* found = notparse::findfromname(parent, loc, name, 1, 1, 0);
   if (found) return found;
   // A $ name kept unresolved because the object it was written under was
@@ -212,8 +299,12 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
     int32_t n = 0;
     hptrlock lock;
     bytesof(name, p, n, lock);
-    if (n > 1 && p[0] == '$' && (found = notparse::findfromname(parent, loc, name, 0, 0, 0)) != nullptr)
+    if (n > 1 && p[0] == '$' && (found = notparse::findfromname(parent, loc, name, 0, 0, 0)) != nullptr) {
+      if (object != nullptr && found->kind() == kCustomattItem && found->validparent() == parent &&
+          superinst::isvalid(object, objectident))
+        keepmessage(object, loc, text, methodsbefore, namesbefore);
       return found;
+    }
   }
   // A name that is no member of an object with custom attributes is a
   // message to its methods (known only when the path runs).

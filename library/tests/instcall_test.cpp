@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/iface/gmvars.h"
+#include "data/vartables.h"
 #include "engine/notation/notparse.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappinst.h"
@@ -116,6 +117,26 @@ TEST_F(InstCall, ACallNeverReachesAMethodLookedUpBeforeAChange) {
   EXPECT_EQ(num(send("$addup", {2, 3})), -1);
   EXPECT_EQ(num(send("$addup", {2, 3}, stranger)), 203);
   stranger->forceclose(0);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
+// A name found to be a message to the object's methods is kept only while
+// no variable could have taken the name: a class variable named like the
+// method, named so after the path ran, answers the next run of the line.
+TEST_F(InstCall, AMessageFoundBeforeNeverHidesAVariableNamedAfter) {
+  method(base, "$tally", "Return 5");
+  method(leaf, "$ask", "Return $thisinst.$tally");
+  addvar(leaf, 121, "tally");
+  EXPECT_EQ(num(send("$ask")), 5);
+  EXPECT_EQ(num(send("$ask")), 5);
+  // Variable notation renames without the checks of the editor's.
+  rdeftype* def = vtGetffmt(classloc(leaf), 121, 1);
+  ASSERT_NE(def, nullptr);
+  short n = 0;
+  ASSERT_TRUE(def->findname(str255("tally", kCsetNative), n, 1));
+  def->setname(n, str255("$tally", kCsetNative));
+  setclassnum(leaf, "$tally", 7);
+  EXPECT_EQ(num(send("$ask")), 7);
   EXPECT_EQ(threadGMvars::current().errcode, 0);
 }
 
