@@ -59,8 +59,14 @@ constexpr int32_t kDefaultFieldSize = 20;
 // The column of a push button's mode, and the bits of the flag word that
 // hold an entry field's options.
 constexpr short kObjButtonMode = 10;
+constexpr uint32_t kFlagCalculated = 0x04;
 constexpr uint32_t kFlagUniqueCheck = 0x10;
 constexpr uint32_t kFlagFindOnEntry = 0x20;
+constexpr uint32_t kFlagUpperCase = 0x40;
+constexpr short kObjFlags2 = 13;
+// The entry field's bit of the second flag word: a null value shows as the
+// null text.
+constexpr uint32_t kFlag2NullAsText = 0x04;
 
 // Whether an item can be assigned (asked of the field item itself: it
 // can); the attributes up to 59 are common to every item and never a
@@ -115,6 +121,15 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     if (flags & kFlagUniqueCheck) options |= tqfEdit::kUniqueCheck;
     if (flags & kFlagFindOnEntry) options |= tqfEdit::kFindOnEntry;
     edit->setentryflags(options);
+    edit->setuppercase((flags & kFlagUpperCase) ? 1 : 0);
+    const auto flags2 = static_cast<uint32_t>(record->getlong(kObjFlags2));
+    edit->setnullastext((flags2 & kFlag2NullAsText) ? 1 : 0);
+    // A calculated field that can be entered checks a changed value by its
+    // calculation.
+    fldval* calc = nullptr;
+    record->getfvalp(convrec::kObjData, calc, 0);
+    if ((flags & kFlagCalculated) && calc != nullptr && calc->gettype() == fftCalculation)
+      edit->setvalidation(*calc, loc);
     return edit;
   }
   if (type == kTypePush) {
