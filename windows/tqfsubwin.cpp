@@ -20,6 +20,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/flddrag.h"
 #include "fields/tqfpush.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -27,6 +28,7 @@
 #include "library/inherit.h"
 #include "library/instevents.h"
 #include "library/tqiappinst.h"
+#include "platform/hwnd.h"
 #include "windows/wndopen.h"
 #include "windows/wrprops.h"
 
@@ -459,6 +461,32 @@ void tqfSubwindow::destructSavedInstances() {
     dropkept(*k, window);
   }
   mDestroyingKept = false;
+}
+
+// ---------------------------------------------------------------- input
+
+bool tqfSubwindow::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  tqfld* const above = parent();
+  if (!mTransparent || design(this) || above == nullptr || point == nullptr)
+    return tqfWrfmt::mouse(hwnd, msg, key, point, mayRunMethods);
+  qpoint at = *point;
+  if (haswindow() && above->haswindow()) {
+    WNDmapWindowPoint(hwnd ? hwnd : this->hwnd(), above->hwnd(), &at);
+  } else {
+    // Without windows both places are the record's, in the parent.
+    at.h += left() - (above == openwindow() ? 0 : above->left());
+    at.v += top() - (above == openwindow() ? 0 : above->top());
+  }
+  return above->mouse(above->hwnd(), msg, key, &at, mayRunMethods);
+}
+
+bool tqfSubwindow::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                            uchar mayRunMethods) {
+  if (msg == kMsgDragDrop && mTransparent && !design(this)) {
+    if (wParam == kDragCanDrop) return false;
+    if (wParam == kDragSearchParent) return true;
+  }
+  return tqfWrfmt::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
 }
 
 // ---------------------------------------------------------------- notation and saving

@@ -134,6 +134,13 @@ class tqfSubwindow : public tqfWrfmt {
   void udSaveField(crbtype* record) override;
   // Field 0 of a subwindow never becomes current: its fields do.
   void setFlags() override;
+  // A transparent subwindow (outside design mode) passes its mouse
+  // messages to the field it sits in, the point mapped to that field's
+  // window, and lets drops through to it: no drop goes on the subwindow,
+  // and the search for a target goes on to its parent.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
 
  private:
   // A content put aside: its class, instance, fields (detached from the

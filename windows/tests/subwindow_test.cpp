@@ -10,6 +10,7 @@
 #include <string>
 
 #include "windows/tests/windowsfx.h"
+#include "fields/flddrag.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrprops.h"
 
@@ -228,9 +229,56 @@ TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
   EXPECT_EQ(sub->keptcount(), 1u);
   EXPECT_EQ(att("$classname.$assign('Nothing')"), "1");
   EXPECT_EQ(sub->getfref().cls, other) << "no class of that name: nothing changes";
+  // An empty class shows nothing, with no instance.
+  EXPECT_EQ(att("$classname.$assign('')"), "1");
+  EXPECT_EQ(sub->getwinst(), nullptr);
+  EXPECT_EQ(sub->firstchild(), nullptr);
+  EXPECT_EQ(sub->keptcount(), 2u);
   log();
   run("close window w1");
-  EXPECT_EQ(log(), "DiDo");
+  EXPECT_EQ(log(), "DoDi") << "the newest kept first";
+}
+
+// A transparent subwindow passes a click to the field it sits in, the
+// point moved into that field's place, and lets drops through; an opaque
+// one keeps both.
+TEST_F(Subwindows, ATransparentSubwindowPassesClicksAndDropsOn) {
+  struct recorder : tqfld {
+    recorder() : tqfld(nullptr) {}
+    bool mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) override {
+      got = *point;
+      message = msg;
+      return true;
+    }
+    qpoint got;
+    unsigned message = 0;
+  };
+  constexpr unsigned kButtonDown = 513;
+  for (const bool transparent : {true, false}) {
+    SCOPED_TRACE(transparent);
+    recorder holder;
+    holder.setbounds(5, 7, 200, 300);
+    FLDcreateStruct create;
+    create.parent = &holder;
+    auto* sub = new tqfSubwindow(&create, fmtref{}, transparent ? kTransparent : 0);
+    sub->setbounds(10, 20, 50, 60);
+    qpoint click;
+    click.v = 3;
+    click.h = 4;
+    sub->mouse(nullptr, kButtonDown, nullptr, &click, 1);
+    if (transparent) {
+      EXPECT_EQ(holder.message, kButtonDown);
+      EXPECT_EQ(holder.got.v, 3 + 10 - 5);
+      EXPECT_EQ(holder.got.h, 4 + 20 - 7);
+    } else {
+      EXPECT_EQ(holder.message, 0u);
+    }
+    EXPECT_EQ(sub->dragDrop(nullptr, kMsgDragDrop, kDragSearchParent, 0, 1), transparent);
+    if (transparent) {
+      EXPECT_FALSE(sub->dragDrop(nullptr, kMsgDragDrop, kDragCanDrop, 0, 1));
+    }
+    delete sub;
+  }
 }
 
 // Without keep size the subwindow takes its new class's size, with room
