@@ -1,6 +1,7 @@
 // The attributes an open window instance answers of its own through its
 // notation item: its title calculation, its place and size on the screen,
-// whether it shows, and the show, minimise and maximise methods.
+// whether it shows, whether its status bar shows, and the show, minimise
+// and maximise methods.
 
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/valpass.h"
+#include "fields/tqfstatusbar.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -45,6 +47,7 @@ constexpr short kAttShow = 821;
 constexpr short kAttMinimise = 822;
 constexpr short kAttMaximise = 823;
 constexpr short kAttMaximised = 1151;
+constexpr short kAttStatusBar = 804;
 
 // The operations.
 constexpr short kOpGet = 0;
@@ -142,6 +145,8 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setwbcol(view, fore, true);
   wrprops::setwbpat(view, pattern);
   wrprops::setstartfield(view, mStartField);
+  wrprops::setstatusbarflag(view, statusbarshown(), &mStatusPos);
+  if (const tqfStatusbar* bar = getstatusbar()) wrprops::setstatusbar(view, bar->panecount(), bar->helppane());
 }
 
 int16_t tqfWndopen::getbinary(handle& h) {
@@ -301,6 +306,16 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
         int32_t n = 0;
         if (!numberparm(item, vp, n)) return answer(result, false);
         mStartField = n;
+      }
+      return answer(result, true);
+    case kAttStatusBar:
+      if (op == kOpGet) return answer(result, statusbarshown());
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      {
+        int32_t n = 0;
+        if (!numberparm(item, vp, n)) return answer(result, false);
+        if ((n != 0) != statusbarshown()) setWndStatusBar(n != 0 ? 1 : 0, mStatusPos);
       }
       return answer(result, true);
     case kAttShow:

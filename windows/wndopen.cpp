@@ -165,6 +165,8 @@ void tqfWndopen::initfromclass() {
   classholder c(getfref());
   if (c.get() == nullptr) return;
   mStartField = wrprops::getstartfield(*c.get());
+  int32_t position = 0;
+  if (wrprops::getstatusbarflag(*c.get(), &position)) setWndStatusBar(1, position);
   fldval title;
   wrprops::getwtitletext(*c.get(), title);
   str255 text;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fields/tqfstatusbar.h"
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
@@ -274,6 +275,63 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   EXPECT_EQ(w2->getbinary(h), tqfWndopen::kErrHasSuperclass);
   EXPECT_EQ(h.used(), 0);
   EXPECT_EQ(run("set b to $root.$windows.w2.$classdata\nset n to binlength(b)", {{"b", kBinary}}).n, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A class without a status bar that is given one gets new panes and no
+// help pane; a window of a class whose status bar shows opens with it,
+// its panes the class's, and a method hides it; saving the window keeps
+// what it shows.
+TEST_F(ClassProperties, TheStatusBarComesFromTheClassAndIsSavedAsShown) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::statusbar none = wrprops::getstatusbar(*cls.get());
+    EXPECT_EQ(none.helppane, 1) << "a class without a status bar reads as one pane";
+    ASSERT_EQ(none.panes.size(), 1u);
+    wrprops::setstatusbar(*cls.get(), 3, 0);
+    crbtype* h = wrhead::head(*cls.get());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->getlong(26), -1);
+    wrprops::statusbar three = wrprops::getstatusbar(*cls.get());
+    EXPECT_EQ(three.helppane, 0);
+    ASSERT_EQ(three.panes.size(), 3u);
+    for (const auto& p : three.panes) {
+      EXPECT_EQ(p.flags, wrprops::kNewPaneFlags);
+      EXPECT_EQ(p.width, wrprops::kNewPaneWidth);
+    }
+    wrprops::setstatusbar(*cls.get(), 2, 2);
+    EXPECT_EQ(wrprops::getstatusbar(*cls.get()).panes.size(), 2u);
+    EXPECT_EQ(wrprops::getstatusbar(*cls.get()).helppane, 2);
+    const int32_t position = 1;
+    wrprops::setstatusbarflag(*cls.get(), true, &position);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfStatusbar* bar = w->getstatusbar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(w->statusbarshown());
+  EXPECT_EQ(w->statusbarposition(), 1);
+  EXPECT_EQ(bar->panecount(), 2);
+  EXPECT_EQ(bar->helppane(), 2);
+  EXPECT_EQ(tqfWndopen::getStatusBarCompID(1), 2048);
+  EXPECT_EQ(tqfWndopen::getStatusBarCompID(0), 128);
+  // The bar is no field of the class: the window's group does not hold it.
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.$count()").s, "3");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$showstatusbar").s, "1");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$showstatusbar.$assign(kFalse)").s, "1");
+  EXPECT_FALSE(w->statusbarshown());
+  EXPECT_TRUE(bar->udInvisible());
+  classholder cls(fmtref{host.get(), win});
+  w->udSaveWindow(*cls.get());
+  int32_t position = -1;
+  EXPECT_FALSE(wrprops::getstatusbarflag(*cls.get(), &position));
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(wrprops::getstatusbar(*cls.get()).panes.size(), 2u);
+  run("close window w1");
 }
 
 }  // namespace
