@@ -1,7 +1,8 @@
 // The attributes an open window instance answers of its own through its
 // notation item: its title calculation, its place and size on the screen,
-// whether it shows, whether its status bar shows, and the show, minimise
-// and maximise methods.
+// its kind and style, whether it shows, whether its status bar shows, and
+// the show, minimise and maximise methods; and saving the window back into
+// its class.
 
 #include <string>
 
@@ -48,6 +49,21 @@ constexpr short kAttMinimise = 822;
 constexpr short kAttMaximise = 823;
 constexpr short kAttMaximised = 1151;
 constexpr short kAttStatusBar = 804;
+constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
+// The style bits the window's own attributes read, and the kind
+// constants.
+struct stylebit {
+  short attnum;
+  int32_t bit;
+};
+constexpr stylebit kStyleBits[] = {{406, tqwnd::kStyleCloseBox}, {407, tqwnd::kStyleResizable},
+                                   {408, tqwnd::kStyleZoomBox},  {424, tqwnd::kStyleMovable},
+                                   {426, tqwnd::kStyleCollapse}};
+constexpr int32_t kStyleModeless = 0x8000;
+constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
+// The style word a class stores: its low 16 bits, where 0x2000 says the
+// window decides its enter-data state and 0x1000 is the class's option.
+constexpr int32_t kClassStyleMask = 0xFFFF, kStyleEdFixed = 0x2000, kStyleClassOption = 0x1000;
 
 // The operations.
 constexpr short kOpGet = 0;
@@ -126,6 +142,14 @@ void tqfWndopen::getwtitle(strxxx& text) {
 void tqfWndopen::udSaveWindow(appfmt& view) {
   crbtype* h = wrhead::head(view);
   if (h == nullptr) return;
+  if (tqwnd::isValid(mWnd)) {
+    int32_t stored = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(view, stored, flags);
+    int32_t word = mWnd->style & kClassStyleMask & ~(kStyleEdFixed | kStyleClassOption);
+    word |= (stored & kStyleClassOption) | (mEdFixed ? kStyleEdFixed : 0);
+    wrprops::setwsty(view, word, flags);
+  }
   fldval calc;
   if (!mTitle.empty()) calc.setcalc(kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()));
   else calc.setempty(fftCalculation, 0);
@@ -308,6 +332,16 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
         mStartField = n;
       }
       return answer(result, true);
+    case kAttKind:
+      if (op != kOpGet) return false;
+      result.setconstant(kFirstKindConstant, kLastKindConstant, mWnd->kind());
+      return true;
+    case kAttModeless:
+      if (op != kOpGet) return false;
+      return answer(result, (mWnd->style & kStyleModeless) && !(mWnd->style & (tqwnd::kStyleZoomBox | tqwnd::kStyleCollapse)));
+    case kAttEnterDataFixed:
+      if (op != kOpGet) return false;
+      return answer(result, mEdFixed != 0);
     case kAttStatusBar:
       if (op == kOpGet) return answer(result, statusbarshown());
       if (op == kOpCanAssign) return answer(result, true);
@@ -336,6 +370,8 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       return answer(result, code == 0);
     }
     default:
+      for (const stylebit& b : kStyleBits)
+        if (b.attnum == a) return op == kOpGet && answer(result, (mWnd->style & b.bit) != 0);
       return false;
   }
 }

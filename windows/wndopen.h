@@ -174,7 +174,8 @@ class tqfWndopen : public tqfWrfmt {
 
   // --- saving ---
   // Writes the window's present properties into view, a class record of
-  // the window's class: its title calculation, bounds, background colours
+  // the window's class: its title calculation, style word (with whether
+  // the window decides its enter-data state), bounds, background colours
   // and pattern, start field, and whether its status bar shows, where, and
   // its panes and help pane.
   void udSaveWindow(appfmt& view);
@@ -191,7 +192,9 @@ class tqfWndopen : public tqfWrfmt {
   // (400), the outer top and left on the screen (401, 402), the content
   // height and width (403, 404), visible (446), minimised (427) and
   // maximised (1151), the start field (430), the show, minimise and
-  // maximise methods (821 to 823), and whether the status bar shows (804). get, assign and can-assign as each
+  // maximise methods (821 to 823), whether the status bar shows (804), the
+  // kind (405) and style bits (406 to 408, 424 to 426, 431) of the
+  // platform window. get, assign and can-assign as each
   // allows; false for any other attribute, and for a sub-item.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
