@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/data/crbtype.h"
+#include "windows/wrlink.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void rformfmt::setType() {
   r->setlong(kFmtColType, kFmtRemoteForm);
   setalt(kFmtColType);
 }
+
+short rformfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
 
 void rformfmt::install() {
   appfmt::setmaker(kFmtRemoteForm,

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "fields/tqfstatusbar.h"
+#include "core/util/linktab.h"
+#include "fields/tqfpush.h"
 #include "library/wrhead.h"
+#include "windows/wrrecords.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
 
@@ -332,6 +335,52 @@ TEST_F(ClassProperties, TheStatusBarComesFromTheClassAndIsSavedAsShown) {
   EXPECT_EQ(position, 1);
   EXPECT_EQ(wrprops::getstatusbar(*cls.get()).panes.size(), 2u);
   run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// A link table that moves a variable reaches the class's title and its
+// fields' data names and calculations; a table that may not change the
+// class only reads them.
+TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
+  const fldfnxn v = classvar("v"), w = classvar("w");
+  const locptype at = classloc(host.get(), win);
+  addfield(5, "calc", "v", 0, 0, 0, 0, 0, [&](crbtype* r) {
+    fldval c;
+    const std::string text = "v+1";
+    ASSERT_EQ(c.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())),
+              0);
+    r->putfval(convrec::kObjData, c);
+  });
+  auto datanameof = [&](appfmt& fmt, short n) {
+    fldfnxn ref;
+    crbtype* r = wrrec::recordof(fmt, n, 0);
+    if (r != nullptr) r->getfnxn(9, at, ref);
+    return ref;
+  };
+  auto calcof = [&](appfmt& fmt, short n) {
+    fldval text;
+    fldval* c = nullptr;
+    if (crbtype* r = wrrec::recordof(fmt, n, 0)) r->getfvalp(convrec::kObjData, c, 0);
+    if (c != nullptr) FLDtextcalctext(*c, at, text);
+    str255 s;
+    text.getchar(s, 0);
+    return std::string(s.view());
+  };
+  for (const linktabmode mode : {linktabmode{2}, linktabmode{5}}) {
+    SCOPED_TRACE(mode);
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_NE(cls.get(), nullptr);
+    linktabtype table(mode);
+    table.setretokenvar(v.fn, v.xn, w.fn, w.xn);
+    EXPECT_EQ(cls->applylinktab(table, 0), 0);
+    const bool moves = mode == 5;
+    EXPECT_TRUE(datanameof(*cls.get(), windowstest::kFa).equal(moves ? w : v, 1));
+    EXPECT_TRUE(datanameof(*cls.get(), kFb).equal(w, 1)) << "what the table does not name stays";
+    EXPECT_EQ(calcof(*cls.get(), 5), moves ? "w+1" : "v+1");
+  }
 }
 
 }  // namespace
