@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -1008,6 +1009,7 @@ class structcheck {
   int16_t readindexdir();
   int16_t mendowners();
   int16_t mendnumber(tqslot* dir);
+  int16_t mendslotnumber();
   int16_t walkdirs(bool bychains);
   void checkownkeys();
   void giveindexdirblocks();
@@ -1192,6 +1194,7 @@ int16_t structcheck::readdirectories() {
   if (const int16_t e = mendowners()) return e;
   for (tqslot* dir : {db->hislot, db->hsslot})
     if (const int16_t e = mendnumber(dir)) return e;
+  if (const int16_t e = mendslotnumber()) return e;
   checkownkeys();
   int16_t err = walkdirs(false);
   // The repair builds the directories' indexes from their records and walks
@@ -1272,6 +1275,54 @@ int16_t structcheck::mendowners() {
     r.owner = dirno;
     dirmended = true;
   }
+  return 0;
+}
+
+// A slot's record in the slot directory whose number was damaged: it
+// names a slot that cannot be (not above zero, or above the last number
+// the directory handed out), while the records of the index directory
+// still name the slot's own number as their owner, which no slot record
+// holds. The slot's indexes and blocks would then belong to no slot and
+// the slot be lost; for the index directory's own record, the file's
+// directories could not be walked. With one such record and one such
+// number the repair gives the record its number back (the directories'
+// indexes are then built anew); anything less certain is left to the
+// rest of the check.
+int16_t structcheck::mendslotnumber() {
+  tqslot* const hsslot = db->hsslot;
+  if (!repair || !hsslot || !db->hislot) return 0;
+  const int32_t last = hsslot->lastseq();
+  std::vector<filptr> impossible;
+  std::set<int32_t> held;
+  walkdirrecords(db, tr, hsslot, [&](crbtype& row) {
+    const int32_t number = row.getsfval(-1);
+    if (number <= 0 || number > last)
+      impossible.push_back(row.currpos());
+    else
+      held.insert(number);
+  });
+  tr->clearerr();
+  std::set<int32_t> unheld;
+  for (const dirrecord& r : recs)
+    if (r.owner > 0 && r.owner <= last && !held.count(r.owner)) unheld.insert(r.owner);
+  if (impossible.size() != 1 || unheld.size() != 1) return 0;
+  const int32_t number = *unheld.begin();
+  short rowerr = 0;
+  crbtype row(tr, hsslot, rowerr, nullptr);
+  if (rowerr) return kErrRecNoMemory;
+  if (hsslot->simpleread(tr, &row, impossible[0])) return pendingor(tr, kErrRecordBroken);
+  const int32_t damaged = row.getsfval(-1);
+  row.putsfval(-1, number);
+  row.setseqno(number);
+  if (const int16_t e = hsslot->simpleupdate(tr, &row, 0)) return pendingor(tr, e);
+  // The slot's object in use (the index directory's always is) took the
+  // damaged number from the record, and found none of its indexes by it.
+  for (tqslot* s = db->slots; s; s = s->next()) {
+    if (s->number() != damaged) continue;
+    s->setnumber(number);
+    if (!s->readindexes(tr, 1)) tr->clearerr();
+  }
+  dirmended = true;
   return 0;
 }
 
@@ -2491,6 +2542,19 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
   return err;
 }
 
+namespace {
+
+// The mark of damaged data of a slot a repair left sound, cleared and
+// saved with the slot. 0 or the error.
+int16_t cleardamagemark(tqdbase* db, tqtrans* tr, int32_t slot) {
+  tqslot* s = db->getslot(tr, slot, 1);
+  if (!s || !s->datadamaged()) return 0;
+  s->cleardatadam();
+  return s->saveslot(tr) ? 0 : pendingor(tr, kErrSlotRecord);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // The operations of the data file
 
@@ -2513,6 +2577,10 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
   } else {
     if (structure) code = checkstruct(work, 1, repair, needs);
     if (repair && needs) unmended = true;
+    // A slot whose structure, records and indexes this repair left with
+    // nothing to mend loses its mark of damaged data, which a walk that met
+    // the damage may have set again after the structure was mended.
+    const bool structsound = structure && repair && !code && !needs;
     // The check reports damage and goes on to the next slot: a slot it
     // cannot load (a damaged directory index, an index header of its own
     // that cannot be read) is logged and passed over, also by a repair,
@@ -2553,6 +2621,9 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
           if (more) needs = 1;
           if (repair && more) unmended = true;
           if (!repair && damaged(slots[i], code)) code = 0;
+          // What the record repair met it mended; what the rebuild of the
+          // indexes could not mend it says (more).
+          if (!code && structsound && indexes && !more) code = cleardamagemark(this, work, slots[i]);
         }
       }
     } else if (!code && indexes && count) {

@@ -396,6 +396,12 @@ class tqslot final : public crbslot {
     mDamaged = 0;
     mChanged = 1;
   }
+  // The data damaged flag cleared by a repair that left the slot sound
+  // (saved with the slot).
+  void cleardatadam() {
+    mDamaged = 0;
+    mChanged = 1;
+  }
   // A corrected block count (saved with the slot).
   void setblocks(int32_t blocks) {
     mPendingBlocks = countgap(blocks, mBlocks);

@@ -28,6 +28,11 @@ class heldfmt : public appfmt {
   // error 1 (and no row) when there is no such class or it is not of the
   // given type.
   heldfmt(const fmtref& cls, fmtty type, short* error);
+  // A record held apart from any library's rows: stored bytes in a memory
+  // block (an empty block gets a new row of the type), or the row another
+  // record object shows. Saving it writes nothing: it is no library's.
+  heldfmt(handle& record, tqappfile* library, fmtty type, short* error) : appfmt(record, library, type, error) {}
+  heldfmt(appfmt& other, short* error) : appfmt(other, 0, error) {}
   // The header row read through the class kind's definition of at least
   // columns columns; null without a row or when it cannot be made.
   crbtype* headwith(rdeftype* def, short columns);

@@ -328,9 +328,10 @@ appinst* appinst::makefromdisk(lsttype* list, const uchar* bytes, int32_t length
     if (classbyname(name, defaultlibrary(), cls, type) && type == kInstObject) {
       made = new (std::nothrow) objectinst(cls, nullptr, &row);
       if (made == nullptr) merror();
+    } else if (type == kInstTable && cls.app != nullptr) {
+      // The table layer makes table instances for the list they come with.
+      made = tables().fromdisk(list, cls, &row);
     }
-    // Table instances (type 10) are made by the table layer, which is not
-    // built yet: none is made for them.
   }
   if (made == nullptr) {
     if (report) setinsterror(kErrInstNotMade, str255(name.c_str(), kCsetNative));

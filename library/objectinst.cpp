@@ -142,6 +142,13 @@ bool objectinst::customattrib(tqitemref* item, short field, fldval* name, short 
 // copy of a self-contained object shares the source's copy of the class.
 objectinst::objectinst(objectinst* source) : appinst(source, nullptr) {
   bindextsuper(source);
+  // The copy of a component session object talks to the same session.
+  if (source->mExtSuper == nullptr && source->isSQLsession()) {
+    objectinst* root = source->shareroot();
+    ++root->mSharers;
+    mShareRoot = root;
+    mShareRootIdent = root->ident();
+  }
   if (source->mConstructParm) {
     fldval copy = *source->mConstructParm;
     setconstructparm(copy);
@@ -166,7 +173,18 @@ void objectinst::runonstoredclass() {
   mSelfContained = 1;
 }
 
+objectinst* objectinst::shareroot() const {
+  if (mShareRoot != nullptr && superinst::isvalid(mShareRoot, mShareRootIdent)) return mShareRoot;
+  return const_cast<objectinst*>(this);
+}
+
+int32_t objectinst::extUseCount() const {
+  if (mExtSuper != nullptr) return mExtSuper->extUseCount();
+  return 1 + shareroot()->mSharers.load();
+}
+
 objectinst::~objectinst() {
+  if (mShareRoot != nullptr && superinst::isvalid(mShareRoot, mShareRootIdent)) --mShareRoot->mSharers;
   if (mExtSuper != nullptr) {
     mExtSuper->mExtHolder = nullptr;
     mExtSuper->deleteOrReuse();
@@ -466,6 +484,17 @@ void objectinst::setfnxn(fldfnxn& ref, tqitemref* item, uchar adopt) {
   if (mBound) return;
   mBound = 1;
   setobjecttask(ref);
+  appinst* holder = ref.loc.getinst();
+  if (holder != nullptr && holder != this) {
+    mHolder = holder;
+    mHolderIdent = holder->ident();
+  }
+}
+
+appinst* objectinst::getCwind() {
+  if (mHolder == nullptr || !superinst::isvalid(mHolder, mHolderIdent) || mHolder->gettype() != kInstWindow)
+    return nullptr;
+  return mHolder->getCwind();
 }
 
 bool objectinst::isvalid(tqappfile* lib) { return tqappfile::isvalid(lib); }

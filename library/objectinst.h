@@ -12,6 +12,7 @@
 // through their own view (core/iface/objectview.h), which
 // library/objectviewsvc.cpp fills in.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -151,6 +152,9 @@ class objectinst : public appinst {
   // own item (see library/objectinst.cpp).
   void setfnxn(fldfnxn& ref, tqitemref* item, uchar adopt);
   bool bound() const { return mBound != 0; }
+  // The open window of the window instance whose variable holds the
+  // object (the first holder named by setfnxn); null otherwise.
+  appinst* getCwind() override;
 
   // True when the pointer names an open library.
   static bool isvalid(tqappfile* lib);
@@ -187,6 +191,11 @@ class objectinst : public appinst {
   // holds it.
   objectinst* extsuper() const { return mExtSuper; }
   objectinst* extholder() const { return mExtHolder; }
+  // How many instances use the object's component session: the object and
+  // every live copy of it (a copy of a session object shares its session
+  // with the original), so 1 when none shares it. Objects of no session
+  // answer 1.
+  int32_t extUseCount() const;
   // The calls no level of the object's classes takes go to its component
   // superclass.
   using appinst::customattrib;
@@ -228,6 +237,14 @@ class objectinst : public appinst {
   void bindextsuper(objectinst* from);
   objectinst* mExtSuper = nullptr;
   objectinst* mExtHolder = nullptr;
+  // A copy of a session object counts itself with the object whose session
+  // it shares (the first of a chain of copies) while that one lives.
+  objectinst* shareroot() const;
+  appinst* mHolder = nullptr;  // the instance whose variable holds the object
+  int32_t mHolderIdent = 0;
+  objectinst* mShareRoot = nullptr;
+  int32_t mShareRootIdent = 0;
+  std::atomic<int32_t> mSharers{0};
   // A self-contained object runs on a temporary copy of its class and holds
   // one load of it, which it gives back once (when it loses its class or
   // goes). The copy goes with the last load.

@@ -16,6 +16,7 @@ int16_t tableservice::definefromclass(lsttype*, const fmtref&, tqitemref*, valpa
   return kErrCmdUnavailable;
 }
 int16_t tableservice::initforvariable(lsttype*, const fmtref&, fldval*) { return kErrCmdUnavailable; }
+appinst* tableservice::fromdisk(lsttype*, const fmtref&, crbtype*) { return nullptr; }
 appinst* tableservice::copyfor(lsttype*, appinst*) { return nullptr; }
 bool tableservice::columnattrib(appinst*, short, short, short, short, fldval&, fldval&) { return false; }
 

@@ -9,6 +9,7 @@
 #include "platform/types.h"
 
 class appinst;
+class crbtype;
 class fldval;
 class lsttype;
 class tqitemref;
@@ -29,6 +30,9 @@ class tableservice {
   // that makes no instance for a subtype, only its columns. 0, or the
   // error code.
   virtual int16_t initforvariable(lsttype* list, const fmtref& cls, fldval* parm);
+  // The table instance of class cls read back for list from its stored
+  // row (the list has its stored columns); null when none is made.
+  virtual appinst* fromdisk(lsttype* list, const fmtref& cls, crbtype* row);
   // A table instance for list copied from another one; null when from is
   // none.
   virtual appinst* copyfor(lsttype* list, appinst* from);

@@ -105,6 +105,24 @@ taskfmt::taskfmt(const fmtref& cls, fmtty type, short* error) : heldfmt(cls, typ
   if (row()) initfmt();
 }
 
+taskfmt::taskfmt(handle& record, tqappfile* library, short* error) : taskfmt(record, library, kFmtTask, error) {}
+
+taskfmt::taskfmt(handle& record, tqappfile* library, fmtty type, short* error)
+    : heldfmt(record, library, type, error) {
+  prepared(error);
+}
+
+taskfmt::taskfmt(appfmt& other, uchar, short* error) : heldfmt(other, error) { prepared(error); }
+
+void taskfmt::prepared(short* error) {
+  if (error && *error) return;
+  const short answer = row() ? initfmt() : 0;
+  if (error)
+    *error = answer;
+  else if (answer)
+    gerror(answer);
+}
+
 crbtype* taskfmt::head() { return headwith(headdef(), kHeadColumns); }
 
 short taskfmt::initfmt() {
@@ -122,6 +140,14 @@ short taskfmt::initfmt() {
 // ===================================================================== remote task classes
 
 rtaskfmt::rtaskfmt(const fmtref& cls, short* error) : taskfmt(cls, kFmtRemoteTask, error) {}
+
+// The task class's preparation runs once more for the remote task class.
+rtaskfmt::rtaskfmt(handle& record, tqappfile* library, short* error)
+    : taskfmt(record, library, kFmtRemoteTask, error) {
+  prepared(error);
+}
+
+rtaskfmt::rtaskfmt(appfmt& other, uchar unused, short* error) : taskfmt(other, unused, error) { prepared(error); }
 
 int32_t rtaskfmt::getHeadAttribLong(short column) {
   crbtype* h = head();

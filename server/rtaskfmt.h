@@ -40,18 +40,29 @@ class taskfmt : public heldfmt {
   // such class or it is not a task class. A class opened for the first
   // time is marked prepared and saved once.
   taskfmt(const fmtref& cls, short* error);
+  // The class record held in a memory block (an empty block gets a new
+  // task class row), or the row of another class record object. With an
+  // error pointer the base's error, else initfmt's answer, is left in it.
+  taskfmt(handle& record, tqappfile* library, short* error);
+  taskfmt(appfmt& other, uchar unused, short* error);
   // Marks the class prepared (header column 1) and saves it, when it is
   // not marked yet. Always 0.
   short initfmt();
 
  protected:
   taskfmt(const fmtref& cls, fmtty type, short* error);
+  taskfmt(handle& record, tqappfile* library, fmtty type, short* error);
   crbtype* head();
+  // initfmt after a construction: its answer goes where the error pointer
+  // points when the base left none, or is reported without one.
+  void prepared(short* error);
 };
 
 class rtaskfmt : public taskfmt {
  public:
   rtaskfmt(const fmtref& cls, short* error);
+  rtaskfmt(handle& record, tqappfile* library, short* error);
+  rtaskfmt(appfmt& other, uchar unused, short* error);
   // The integer in a header column (2 to 4, 6), and writing one (the class
   // marked changed); setHeadAttribLong answers 1.
   int32_t getHeadAttribLong(short column);

@@ -120,6 +120,10 @@ constexpr short kAttDesc = 2;
 constexpr short kAttTen = 10;
 constexpr short kAttNumber = 440;
 constexpr short kAttUserInfo = 1091;
+constexpr short kAttCopyFrom = 9;
+constexpr short kAttPrimaryKey = 368;
+constexpr short kAttNoNulls = 603;
+constexpr short kKindSchemaColumn = 77;
 constexpr short kAttType = 630;
 constexpr short kAttSubtype = 631;
 constexpr short kAttLength = 632;
@@ -268,16 +272,28 @@ class schemacolumns : public columnobjects<schemafmt> {
     if (shared(a)) return sharedattrib(*fmt, cls, n, a, b, item, vp, result);
     switch (b) {
       case kOpGet:
+        if (a == kAttCopyFrom) {
+          // A method: the column a schema column's item names is copied on.
+          result.setlong(there && copyfrom(*fmt, item, vp) && fmt->save(1) == 0 ? 1 : 0);
+          if (result.getlong() == 1) fmtref(cls).redrawmods(1);
+          return true;
+        }
         return there && get(*fmt, a, result);
       case kOpAssign:
-        if (a != kAttName && a != kAttDesc && !istypeattribute(a)) return false;
+        if (a != kAttName && a != kAttDesc && a != kAttPrimaryKey && a != kAttNoNulls && !istypeattribute(a))
+          return false;
         // Refused for a column that is not there.
         result.setlong(there && assign(*fmt, cls, a, item, vp) && fmt->save(1) == 0 ? 1 : 0);
+        if (result.getlong() == 1) fmtref(cls).redrawmods(1);
         return true;
       case kOpCanAssign: {
         if (!there) return false;
-        if (a == kAttName || a == kAttDesc || a == kAttType || a == kAttSubtype) {
+        if (a == kAttName || a == kAttDesc || a == kAttType || a == kAttSubtype || a == kAttNoNulls) {
           result.setlong(1);
+          return true;
+        }
+        if (a == kAttPrimaryKey) {
+          result.setlong(fmt->canBePrimaryKey() ? 1 : 0);
           return true;
         }
         if (a != kAttLength) return false;
@@ -303,6 +319,12 @@ class schemacolumns : public columnobjects<schemafmt> {
       case kAttDesc:
         fmt.getDesc(text);
         result.setchar(text, 0);
+        return true;
+      case kAttPrimaryKey:
+        result.setlong(fmt.isPrimaryKey() ? 1 : 0);
+        return true;
+      case kAttNoNulls:
+        result.setlong(fmt.noNulls() ? 1 : 0);
         return true;
       case kAttType:
       case kAttSubtype:
@@ -334,6 +356,16 @@ class schemacolumns : public columnobjects<schemafmt> {
       fmt.setDesc(text);
       return true;
     }
+    if (a == kAttPrimaryKey) {
+      // A column of a type that cannot be compared is no key.
+      if (v.getlong() != 0 && !fmt.canBePrimaryKey()) return false;
+      fmt.setPrimaryKey(v.getlong() != 0 ? 1 : 0);
+      return true;
+    }
+    if (a == kAttNoNulls) {
+      fmt.setNoNulls(v.getlong() != 0 ? 1 : 0);
+      return true;
+    }
     finfotype info;
     short subtype = 0;
     fmt.getDataType(info.type, subtype);
@@ -347,11 +379,23 @@ class schemacolumns : public columnobjects<schemafmt> {
     if (namesclass(info.type)) fmt.setClass(classname);
     return true;
   }
+  // Copies onto the column the schema column that parameter 1, an item of
+  // a schema column (perhaps of another class), names.
+  static bool copyfrom(schemafmt& fmt, tqitemref* item, valpasstype& vp) {
+    fldval v;
+    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
+    auto* source = dynamic_cast<tqiAppfmtobj*>(v.getitemref(0, 1));
+    if (source == nullptr || source->kind() != kKindSchemaColumn || !fmtref::isvalid(source->fref())) return false;
+    const short from = source->getfldno();
+    auto other = opened<schemafmt>(source->fref());
+    if (!other || from < 1 || from > other->getColumnCount()) return false;
+    other->setColumnNumber(from);
+    return fmt.copyColumn(*other) == 0;
+  }
 };
 
 // Query columns: the schema class and column they draw, the alias; the
 // description of adding one.
-constexpr short kAttCopyFrom = 9;
 constexpr short kAttExtraText = 136;
 constexpr short kAttSchemaName = 137;
 constexpr short kAttColumnName = 138;

@@ -9,6 +9,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/value/fldval.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -20,6 +21,24 @@ constexpr short kMaxColumns = 32000;
 }  // namespace
 
 short columnfmt::getColumnCount() { return row() ? getfldcnt(0) : 0; }
+
+void columnfmt::setColumnNumber(short n) {
+  mCurrent = 0;
+  if (n < 1 || n > kMaxColumns || !row()) return;
+  if (n > getColumnCount()) {
+    lsttype* list = fieldlist(kFmtColFields, 1);
+    if (list == nullptr) return;
+    if (list->lstexp(n, list->linecnt() + 1) != 0) merror();
+    setalt(kFmtColFields);
+  }
+  mCurrent = n;
+}
+
+bool columnfmt::nextColumn() {
+  const short count = getColumnCount();
+  mCurrent = mCurrent < count ? static_cast<short>(mCurrent + 1) : static_cast<short>(0);
+  return mCurrent != 0;
+}
 
 void columnfmt::getName(strxxx& name) {
   name.setlen(0);

@@ -19,7 +19,13 @@ class columnfmt : public heldfmt {
   // --- the cursor; most operations act on the current column (0: none) ---
   short getColumnCount();
   short getColumnNumber() const { return mCurrent; }
-  void setColumnNumber(short n) { mCurrent = n; }
+  // Column n (1 to 32000) becomes current; a class with fewer columns is
+  // first given empty ones up to n (no ident, no name, until filled). Any
+  // other n leaves no column current.
+  void setColumnNumber(short n);
+  // The next column becomes current (the first when none is): false, and
+  // no column current, past the last.
+  bool nextColumn();
   void getName(strxxx& name);
   // The column of a name becomes current (none when no column has it).
   bool findName(const strxxx& name);

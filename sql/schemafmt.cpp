@@ -241,6 +241,31 @@ short schemafmt::insertColumn(const strxxx& name, ffttype type, short subtype, c
   return 0;
 }
 
+short schemafmt::copyColumn(schemafmt& source) {
+  const short from = source.getColumnNumber();
+  if (mCurrent < 1 || mCurrent > getColumnCount() || from < 1 || from > source.getColumnCount()) return 0;
+  str255 name, cls, desc;
+  source.getName(name);
+  if (const short err = setName(name)) return err;
+  ffttype type = 0;
+  short subtype = 0;
+  source.getDataType(type, subtype);
+  setDataType(type, subtype);
+  if (takesclass(type)) {
+    source.getClass(cls);
+    setClass(cls);
+  }
+  setMaxLength(source.getMaxLength());
+  source.getDesc(desc);
+  setDesc(desc);
+  setPrimaryKey(source.isPrimaryKey() ? 1 : 0);
+  setNoNulls(source.noNulls() ? 1 : 0);
+  fldval info;
+  source.getUserInfo(info);
+  setUserInfo(info);
+  return 0;
+}
+
 rdeftype* schemafmt::columnsdef() {
   const short count = getColumnCount();
   if (count <= 0) return nullptr;

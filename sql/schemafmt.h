@@ -61,6 +61,12 @@ class schemafmt : public columnfmt {
   short insertColumn(const strxxx& name, ffttype type, short subtype, const strxxx& desc, uchar primaryKey,
                      uchar noNulls, int32_t maxLength);
 
+  // Copies the source's current column onto the current column (both
+  // within their lists): name (1295 stops there), type and subtype, class
+  // name, length, description, primary key, no nulls and user info; the
+  // ident stays. 0 or 1295.
+  short copyColumn(schemafmt& source);
+
   // The columns as a record definition: names, types, subtypes, lengths,
   // descriptions and class names; null for a class without columns.
   rdeftype* columnsdef();

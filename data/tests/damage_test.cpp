@@ -511,6 +511,12 @@ TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
       ASSERT_EQ(f.openfile(path, 0), 0);
       EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0)
           << "opened again, the check found:" << lastfindings(f.db);
+      // Mended, no slot keeps the mark of damaged data.
+      for (const slotplan& plan : kSlots) {
+        str255 name(plan.name, kCsetNative);
+        tqslot* s = f.db->getslot(f.tr.get(), name, 1, 0);
+        EXPECT_TRUE(s && !s->datadamaged()) << plan.name;
+      }
     }
     // Every walk and find of the mended file ends and answers no error
     // (records the repair gave up are simply not there).
@@ -719,6 +725,73 @@ TEST_F(DamageSweep, ACopyOfARecordBlockOverAnotherIsFreedNotChained) {
     const look l = lookat(path);
     EXPECT_FALSE(l.reported) << l.what;
     EXPECT_TRUE(l.wrong.empty()) << l.wrong.size() << " people differ:" << l.what;
+  }
+  tqfRepairlog::clearlog();
+}
+
+}  // namespace
+
+namespace {
+
+// The place in the file of the number of the slot directory's record of
+// slot number (the sequence value after the entry's flag byte and the
+// record's system-value length), or 0.
+size_t dirnumberat(const std::vector<char>& file, int32_t number) {
+  const auto* f = reinterpret_cast<const uchar*>(file.data());
+  for (size_t b = 1; (b + 1) * 512 <= file.size(); ++b) {
+    const uchar* blk = f + b * 512;
+    if (blk[510] != kRecBlockKind || xlongat(blk) != kSlotDirNumber) continue;
+    const int n = xwordat(blk + 12) & 0x7FF;
+    for (int j = 1; j <= n && 12 + 2 * j + 2 <= 510; ++j) {
+      const int start = xwordat(blk + 12 + 2 * j);
+      if (start >= 14 && start + 6 <= 510 && xlongat(blk + start + 2) == number)
+        return b * 512 + static_cast<size_t>(start) + 2;
+    }
+  }
+  return 0;
+}
+
+// A slot's record in the slot directory whose number was damaged to one no
+// slot can have (its highest byte): the index directory's own record, and
+// that of a slot of people. The repair gives the record its number back
+// (the one the index directory's records still name as their owner):
+// it answers that all is mended, the check after it finds nothing, and
+// every walk and find of the file gives every person once.
+TEST_F(DamageSweep, ASlotRecordWhoseNumberWasDamagedGetsItBack) {
+  populate();
+  const std::vector<char> good = readfile(path);
+  std::vector<int32_t> slots{0};
+  int32_t people = 0;
+  {
+    dfile f;
+    for (const slotplan& plan : kSlots) {
+      ASSERT_EQ(f.open(path, 0, 0, false, plan.name), 0);
+      slots.push_back(f.slot->number());
+      f.close();
+    }
+    slots[0] = static_cast<int32_t>(slots.size() - 1);
+    people = slots[1];
+  }
+  for (const int32_t number : {kIndexDirNumber, people}) {
+    SCOPED_TRACE(testing::Message() << "the record of slot " << number);
+    const size_t at = dirnumberat(good, number);
+    ASSERT_NE(at, 0u);
+    std::vector<char> bytes = good;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x08);
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      EXPECT_NE(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0) << "the check sees the damage";
+      f.tr->clearerr();
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 1), 0) << lastfindings(f.db);
+      f.tr->clearerr();
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0) << lastfindings(f.db);
+    }
+    const look l = lookat(path);
+    EXPECT_FALSE(l.endless || l.reported) << l.what;
+    EXPECT_TRUE(l.wrong.empty()) << l.what;
   }
   tqfRepairlog::clearlog();
 }

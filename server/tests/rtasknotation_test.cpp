@@ -64,6 +64,55 @@ TEST_F(RemoteTaskNotation, TheClassKeepsItsLimitsAndSendingInItsHeader) {
   EXPECT_EQ(header(kTaskHeadAutoSend), 1) << "kept inverted";
 }
 
+// A class record held in a memory block (as a class travels when copied)
+// or shown by another record object reads the same header as the class,
+// and is prepared like a class opened from its library.
+TEST_F(RemoteTaskNotation, AClassRecordInAMemoryBlockReadsItsHeader) {
+  handle bytes;
+  {
+    short err = 0;
+    rtaskfmt fmt(fmtref{host.get(), rt}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setHeadAttribLong(kTaskHeadTotalLimit, 30);
+    str255 editor("ed1", kCsetNative);
+    fmt.setEditor(editor);
+    ASSERT_TRUE(fmt.getfmthan(bytes));
+  }
+  short err = -1;
+  rtaskfmt held(bytes, host.get(), &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(held.getHeadAttribLong(kTaskHeadTotalLimit), 30);
+  EXPECT_EQ(held.getHeadAttribLong(kTaskHeadPrepared), 1);
+  str255 editor;
+  held.getEditor(editor);
+  EXPECT_EQ(std::string(editor.view()), "ed1");
+  EXPECT_EQ(held.save(1), 0) << "a record of no library writes nothing";
+
+  err = -1;
+  rtaskfmt shown(held, 0, &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(shown.row(), held.row());
+  EXPECT_EQ(shown.getHeadAttribLong(kTaskHeadTotalLimit), 30);
+
+  // An empty block gets a new, prepared task class row, and receives its
+  // bytes; a block too short for a class row is refused with the base's
+  // error, which the preparation leaves alone.
+  handle empty;
+  err = -1;
+  taskfmt fresh(empty, host.get(), &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(fresh.getfmtty(), kFmtTask);
+  EXPECT_GT(empty.size(), 0);
+  handle junk;
+  ASSERT_TRUE(junk.alloc(1));
+  junk.data()[0] = 0xEE;
+  junk.setused(1);
+  err = 0;
+  rtaskfmt refused(junk, host.get(), &err);
+  EXPECT_EQ(err, kErrClassRowDamaged);
+  EXPECT_EQ(refused.row(), nullptr);
+}
+
 TEST_F(RemoteTaskNotation, AWebServiceNameIsCheckedAndKeptInLowerCase) {
   const struct {
     const char* name;

@@ -6,13 +6,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/method/linerefs.h"
+#include "engine/method/sqctype.h"
+#include "engine/notation/valpass.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "library/fmtref.h"
 #include "library/objectinst.h"
 #include "library/objectpools.h"
+#include "library/objectref.h"
+#include "library/tqiappinst.h"
 
 namespace {
 
@@ -47,8 +55,8 @@ void wipe(std::string& s) {
 
 tqSessionpool::tqSessionpool(const locptype& loc, const std::string& name, int32_t count, const std::string& cls,
                              tqappfile* lib, const std::string& host, const std::string& user,
-                             const std::string& password, short& error)
-    : mName(name), mClass(cls), mLib(lib), mHost(host), mUser(user), mPassword(password) {
+                             const std::string& password, const std::string& init, short& error)
+    : mName(name), mClass(cls), mLib(lib), mHost(host), mUser(user), mPassword(password), mInit(init) {
   std::lock_guard guard(lock());
   pools().push_back(this);
   error = addMembers(loc, count);
@@ -67,11 +75,12 @@ tqSessionpool::~tqSessionpool() {
 
 tqSessionpool* tqSessionpool::makepool(const locptype& loc, const std::string& name, int32_t count,
                                        const std::string& cls, tqappfile* lib, const std::string& host,
-                                       const std::string& user, const std::string& password) {
+                                       const std::string& user, const std::string& password,
+                                       const std::string& init) {
   std::lock_guard guard(lock());
   if (count < 0 || name.empty() || find(name)) return nullptr;
   short error = 0;
-  auto* pool = new tqSessionpool(loc, name, count, cls, lib, host, user, password, error);
+  auto* pool = new tqSessionpool(loc, name, count, cls, lib, host, user, password, init, error);
   if (error != 0) {
     delete pool;
     return nullptr;
@@ -113,6 +122,13 @@ short tqSessionpool::addMembers(const locptype& loc, int32_t n) {
       if (inst) inst->deleteOrReuse();
       return 1;
     }
+    if (!mInit.empty()) {
+      // A member whose initialisation fails does not join the pool.
+      if (const short failed = initialise(loc, inst)) {
+        inst->deleteOrReuse();
+        return failed;
+      }
+    }
     if (logon) {
       fldval host, user, password, result;
       host.setchar(str255(mHost.c_str(), kCsetNative), 0);
@@ -129,6 +145,8 @@ short tqSessionpool::addMembers(const locptype& loc, int32_t n) {
       }
     }
     inst->setpoolmember(1);
+    // While it sits in the pool the member works for no task of a user.
+    if (appinst* task = appinst::builtintask) inst->settask(task, task->getfref().cls);
     mMembers.push_back({inst, false});
   }
   mTarget = static_cast<int32_t>(mMembers.size());
@@ -151,7 +169,7 @@ short tqSessionpool::removeMembers(int32_t target) {
   std::lock_guard guard(lock());
   mTarget = target;
   for (size_t i = 0; i < mMembers.size() && static_cast<int32_t>(mMembers.size()) > mTarget;) {
-    if (mMembers[i].lent) {
+    if (!isfree(mMembers[i])) {
       ++i;
       continue;
     }
@@ -174,15 +192,18 @@ int32_t tqSessionpool::membercount() {
   return static_cast<int32_t>(mMembers.size());
 }
 
+bool tqSessionpool::isfree(const member& m) { return !m.lent && m.inst->extUseCount() == 1; }
+
 int32_t tqSessionpool::busycount() {
   std::lock_guard guard(lock());
-  return static_cast<int32_t>(std::count_if(mMembers.begin(), mMembers.end(), [](const member& m) { return m.lent; }));
+  return static_cast<int32_t>(
+      std::count_if(mMembers.begin(), mMembers.end(), [](const member& m) { return !isfree(m); }));
 }
 
 objectinst* tqSessionpool::assignFromPool() {
   std::lock_guard guard(lock());
   for (member& m : mMembers) {
-    if (m.lent) continue;
+    if (!isfree(m)) continue;
     m.lent = true;
     m.inst->setassigned(1);
     m.inst->setbound(0);
@@ -199,6 +220,7 @@ bool tqSessionpool::returnToPool1(objectinst* inst) {
     inst->setfirstref(nullptr);
     inst->setassigned(0);
     inst->setbound(0);
+    if (appinst* task = appinst::builtintask) inst->settask(task, task->getfref().cls);
     m.lent = false;
     if (mTarget < static_cast<int32_t>(mMembers.size())) {
       destroy(m);
@@ -207,6 +229,39 @@ bool tqSessionpool::returnToPool1(objectinst* inst) {
     return true;
   }
   return false;
+}
+
+short tqSessionpool::initialise(const locptype& loc, objectinst* inst) {
+  // The method named as a class and method ("class.$method", perhaps of
+  // another library), resolved where the pool is made.
+  str255 text(mInit.c_str(), kCsetNative);
+  fmtref context;
+  loc.getfref(context);
+  fmtref cls;
+  short method = -1;
+  const int16_t err = sqctype::getfrefline(text, context, loc, cls, method, 1, 0, 0, 0, 0);
+  if (err != 0) return err;
+  if (method < 0 || !fmtref::isvalid(cls)) return kErrRefFailed;
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  if (stack == nullptr) return 1;
+  // The method gets a reference to the member, which it may keep; it does
+  // not count as a reference made by a user of the pool.
+  fldval ref;
+  ref.setobjref(new objectref(inst, 1), 1);
+  fldval* parms[1] = {&ref};
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(inst));
+  valpasstype vp(item.get(), loc, reinterpret_cast<uchar*>(parms), -1);
+  auto* run = new tqcSeqn(inst, cls, 0, 0, method);
+  run->setmessage(1, &vp);
+  stack->push(run);
+  int32_t code = 0;
+  str255 why;
+  fldval result;
+  stack->exec1(run, &result, code, why);
+  ref.setempty(fftObjectReference, 0);
+  inst->setreferenced(0);
+  inst->setfirstref(nullptr);
+  return code != 0 ? 1 : 0;
 }
 
 bool tqSessionpool::returnToPool(objectinst* inst) {

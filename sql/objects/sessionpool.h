@@ -19,10 +19,13 @@ class tqSessionpool {
  public:
   // A pool of count members made of the object class (or external session
   // object) named cls, as seen from lib; members are logged on with host,
-  // user and password when host or user is given. error: 0, or the code
-  // that stopped the making of members (the pool keeps those made).
+  // user and password when host or user is given; each new member is first
+  // passed (as a reference) to the method the text init names, when it
+  // names one. error: 0, or the code that stopped the making of members
+  // (the pool keeps those made).
   tqSessionpool(const locptype& loc, const std::string& name, int32_t count, const std::string& cls, tqappfile* lib,
-                const std::string& host, const std::string& user, const std::string& password, short& error);
+                const std::string& host, const std::string& user, const std::string& password,
+                const std::string& init, short& error);
   ~tqSessionpool();
   tqSessionpool(const tqSessionpool&) = delete;
   tqSessionpool& operator=(const tqSessionpool&) = delete;
@@ -31,7 +34,7 @@ class tqSessionpool {
   // by another pool (whatever its case), or its members could not be made.
   static tqSessionpool* makepool(const locptype& loc, const std::string& name, int32_t count, const std::string& cls,
                                  tqappfile* lib, const std::string& host, const std::string& user,
-                                 const std::string& password);
+                                 const std::string& password, const std::string& init = {});
   static tqSessionpool* find(const std::string& name);
   // From null the first pool, else the one after pool; false at the end.
   static bool next(tqSessionpool*& pool);
@@ -41,7 +44,8 @@ class tqSessionpool {
   short addMembers(const locptype& loc, int32_t n);
   short removeMembers(int32_t target);
   short setCount(const locptype& loc, int32_t size);
-  // The members, and those lent out.
+  // The members, and those not free: lent out, or shared by a copy of
+  // their session object.
   int32_t membercount();
   int32_t busycount();
   // A free member's instance, now lent out; null when none is free.
@@ -56,11 +60,18 @@ class tqSessionpool {
     bool lent = false;
   };
   void destroy(member& m);
+  // A member sits free in the pool: not lent out, and no copy of its
+  // session object shares its session.
+  static bool isfree(const member& m);
+  // Runs the initialisation method for a new member: 0, the method
+  // reference's own error, or 1 when the method failed.
+  short initialise(const locptype& loc, objectinst* inst);
 
   std::string mName;
   std::string mClass;
   tqappfile* mLib = nullptr;
   std::string mHost, mUser, mPassword;  // the password is never shown, only passed to the logon
+  std::string mInit;                    // the initialisation method's reference, or empty
   std::vector<member> mMembers;
   int32_t mTarget = 0;
 };

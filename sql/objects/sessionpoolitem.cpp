@@ -12,6 +12,8 @@
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
 #include "core/text/machine.h"
+#include "engine/stacks.h"
+#include "platform/userbreak.h"
 #include "library/appfile.h"
 #include "library/instlib.h"
 #include "library/objectinst.h"
@@ -31,8 +33,9 @@ constexpr short kAttPoolSize = 988;
 constexpr short kAttInUse = 989;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
-// How often a waiting borrower looks again.
+// How often a waiting borrower looks again, and tests for a user break.
 constexpr auto kRetry = std::chrono::milliseconds(5);
+constexpr int32_t kBreakTicks = 20;
 
 std::string parmtext(tqitemref* item, valpasstype& vp, short i) {
   if (item->getparmcount(vp) < i) return {};
@@ -113,8 +116,12 @@ bool tqiSessionpool::value1(short a, short b, short c, valpasstype& vp, fldval& 
       // The wait is in seconds; the pool is asked again until it passes.
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait.getlong() > 0 ? wait.getlong() : 0);
       objectinst* got = p->assignFromPool();
+      tqcSstack* stack = tqcSstack::getStackForCurrentThread();
       while (!got && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(kRetry);
+        // A user break ends the wait; between tries other stacks run, so
+        // that one of them can give a member back.
+        if (timedesc(1, kBreakTicks, 0)) break;
+        if (stack == nullptr || !stack->maybeYield(0)) std::this_thread::sleep_for(kRetry);
         got = p->assignFromPool();
       }
       if (!got) {
@@ -162,7 +169,8 @@ bool sessionclass(const fmtref& cls) {
 }
 
 // Pools made from the class item of an object class whose superclass is a
-// session object: parameters name, count, host, user, password.
+// session object: parameters name, count, host, user, password and the
+// initialisation method.
 class poolmaker final : public poolmakerservice {
  public:
   bool makepool(const fmtref& cls, tqitemref* item, valpasstype& vp, fldval& result) override {
@@ -179,7 +187,7 @@ class poolmaker final : public poolmakerservice {
     const locptype loc = vp.location ? *vp.location : locptype{};
     tqSessionpool* p = tqSessionpool::makepool(loc, parmtext(item, vp, 1), count.getlong(), std::string(full.view()),
                                                cls.app, parmtext(item, vp, 3), parmtext(item, vp, 4),
-                                               parmtext(item, vp, 5));
+                                               parmtext(item, vp, 5), parmtext(item, vp, 6));
     if (!p) {
       result.setitemref(nullptr, 0);
       return true;

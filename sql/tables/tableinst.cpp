@@ -12,7 +12,9 @@
 #include "core/iface/dmc.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
+#include "core/data/crbtype.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -36,6 +38,8 @@ constexpr int32_t kInstVars = 126;
 constexpr short kInfoClass = 1, kInfoSchemas = 2, kInfoSession = 3, kInfoUnused = 4, kInfoPrimaryKeys = 5,
                 kInfoExtra = 6, kInfoColumns = 7, kInfoFrom = 8;
 constexpr int32_t kLongText = 100000000;
+// The column of an instance's stored row that holds its own data.
+constexpr short kStoredInfo = 3;
 // The names of the row variables (string resources).
 constexpr int32_t kResOldRow = 14250;
 constexpr int32_t kResWorkRow = 14251;
@@ -94,15 +98,17 @@ void tableinst::setFrefs(fmtref& cls, fmtref& sqlcls) {
 }
 
 tableinst::tableinst(lsttype* list, const fmtref& cls, const fmtref& sqlcls, tqitemref* item, valpasstype* vp,
-                     fldval* info, uchar forVariable)
-    : appinst(cls, nullptr, nullptr, kInstTable, nullptr), mForVariable(forVariable) {
+                     fldval* info, uchar forVariable, crbtype* diskRow)
+    : appinst(cls, nullptr, diskRow, kInstTable, nullptr), mForVariable(forVariable) {
   if (gettype() != kInstTable) gerror(kErrNotTableInstance);
   mList = lsttype::isvalid(list) ? list : nullptr;
   mExtraText.setchar(qnil, 0);
   mFromText.setchar(qnil, 0);
   if (mList) {
-    mList->setlinemax(kMaxLines);
-    buildcolumns(sqlcls, item, vp);
+    if (diskRow == nullptr) {
+      mList->setlinemax(kMaxLines);
+      buildcolumns(sqlcls, item, vp);
+    }
     mList->setinst(this);
   }
   if (info) restore(*info);
@@ -427,6 +433,21 @@ bool tableinst::construct(const locptype& loc, uchar* params, int32_t paramLen, 
   return appinst::construct(loc, params, paramLen, result, withFields);
 }
 
+appinst* tableinst::getCwind() {
+  tqitemref* item = getnotation();
+  if (item == nullptr || item->kind() != tqitemref::kVarItem) return nullptr;
+  appinst* holder = static_cast<tqiVar*>(item)->location().getinst();
+  if (holder == nullptr || holder == this || holder->gettype() != kInstWindow) return nullptr;
+  return holder->getCwind();
+}
+
+objectinst* tableinst::getMainInst() const {
+  objectinst* s = session();
+  if (s == nullptr) return nullptr;
+  if (objectinst* bound = s->extsuper()) return bound;
+  return s->isSQLsession() ? s : nullptr;
+}
+
 objectinst* tableinst::session() const {
   fldval& held = const_cast<fldval&>(mSession);
   return held.gettype() == kObject ? held.getobjectinst() : nullptr;
@@ -489,6 +510,13 @@ class tables final : public tableservice {
                     fldval& result) override {
     auto* table = dynamic_cast<tableinst*>(inst);
     return table && table->columnAttrib(column, attnum, op, sub, param, result);
+  }
+  appinst* fromdisk(lsttype* list, const fmtref& cls, crbtype* row) override {
+    if (!list || !lsttype::isvalid(list) || !row) return nullptr;
+    // Column 3 of the stored row holds the instance information.
+    fldval info;
+    row->getfval(kStoredInfo, valpasstype::kAnyType, valpasstype::kAnySubtype, info, 1);
+    return new tableinst(list, cls, fmtref{}, nullptr, nullptr, &info, 0, row);
   }
   appinst* copyfor(lsttype* list, appinst* from) override {
     auto* source = dynamic_cast<tableinst*>(from);

@@ -17,6 +17,7 @@
 #include "library/instance.h"
 
 class QRYschemaList;
+class crbtype;
 class lsttype;
 class objectinst;
 class rdeftype;
@@ -61,8 +62,11 @@ class tableinst : public appinst {
   // the define call's, whose parameters 2 on name the schema columns to
   // take. With info (the instance information), the state is restored
   // from it.
+  // With diskRow (the instance's stored row, read back with its list) the
+  // list keeps the columns it was stored with and the instance its
+  // variables.
   tableinst(lsttype* list, const fmtref& cls, const fmtref& sqlcls, tqitemref* item, valpasstype* vp,
-            fldval* info, uchar forVariable);
+            fldval* info, uchar forVariable, crbtype* diskRow = nullptr);
   // A copy for list of another table instance.
   tableinst(lsttype* list, tableinst* from);
   ~tableinst() override;
@@ -96,6 +100,14 @@ class tableinst : public appinst {
   bool insertStatement(std::string& out, const std::string* prefix);
   bool updateStatement(std::string& out, const std::string* prefix, bool noWhere);
   bool deleteStatement(std::string& out, const std::string* prefix, bool noWhere);
+
+  // The open window of the window instance in whose variable the list
+  // lives (the variable the list was defined through); null otherwise.
+  appinst* getCwind() override;
+  // The component object of the session object: the session object itself
+  // when it is one, else the one its class chain is bound to; null without
+  // a session object.
+  objectinst* getMainInst() const;
 
   lsttype* list() const { return mList; }
   QRYschemaList* schemalist() const { return mSchemas.get(); }
@@ -143,7 +155,17 @@ class tableinst : public appinst {
   bool call(objectinst* obj, const char* name, fldval** params, short count, fldval& result);
   long callnumber(objectinst* obj, const char* name);
   objectinst* statement(bool make);
-  bool haveSession(bool report);
+  // The instance's SQL channel made current for as long as it lives
+  // (ready: SQL can run; the reason it cannot is reported).
+  struct channelscope {
+    explicit channelscope(tableinst& inst);
+    ~channelscope();
+    channelscope(const channelscope&) = delete;
+    channelscope& operator=(const channelscope&) = delete;
+    bool ready = false;
+    bool switched = false;
+    str15 saved;  // the channel current before the switch
+  };
   bool prepare(const std::string& text);
   bool executeSql(fldval& statement, short kind);
   // Without a session object: the statement text run on the current SQL

@@ -139,20 +139,47 @@ objectinst* tableinst::statement(bool make) {
   return mStatement.getobjectinst();
 }
 
-// The instance runs SQL only through a session object; without one the
-// old-style channels would carry it, which table instances do not use here.
-bool tableinst::haveSession(bool report) {
-  if (session()) return true;
-  // Without a session object statements run on the current SQL channel,
-  // which must be logged on.
+// Makes the instance's SQL channel current: with a session object nothing
+// is needed; with a session name that channel becomes current until the
+// scope ends; otherwise the current channel, which must be logged on. The
+// channel current before comes back when the scope ends, found again by
+// its name: a statement may have closed it meanwhile.
+tableinst::channelscope::channelscope(tableinst& inst) {
+  if (inst.session()) {
+    ready = true;
+    return;
+  }
+  if (inst.mSessionName.len() > 0) {
+    SQLGroup* group = nullptr;
+    const short code = SQLChannel::useChannel(inst.mSessionName, saved, group);
+    if (code != 0) {
+      inst.reportGeneralError(code);
+      return;
+    }
+    switched = true;
+  }
   int16_t err = 0;
   if (curChan == nullptr || curChan->group == nullptr)
     err = kErrNoSqlSession;
   else if (!curChan->group->loggedon)
     err = kErrSqlNotLoggedOn;
-  if (err == 0) return true;
-  if (report) reportGeneralError(err);
-  return false;
+  if (err != 0) {
+    inst.reportGeneralError(err);
+    return;
+  }
+  ready = true;
+}
+
+tableinst::channelscope::~channelscope() {
+  if (!switched) return;
+  if (saved.len() == 0) {
+    curChan = nullptr;
+    return;
+  }
+  // A channel closed meanwhile stays closed (14253): none is made for it.
+  str15 ignored;
+  SQLGroup* group = nullptr;
+  SQLChannel::useChannel(saved, ignored, group);
 }
 
 bool tableinst::channelSql(const std::string& text, short kind) {
@@ -254,7 +281,8 @@ void tableinst::issueSelect(tqitemref* item, valpasstype& vp, fldval& result, bo
   mFetchFinished = 0;
   mRowsFetched = 0;
   result.setlong(0);
-  if (!haveSession(true)) return;
+  channelscope channel(*this);
+  if (!channel.ready) return;
   std::string appended;
   const short n = item ? item->getparmcount(vp) : 0;
   for (short i = 1; i <= n; ++i) appended += parmtext(item, vp, i);
@@ -274,7 +302,8 @@ void tableinst::issueSelect(tqitemref* item, valpasstype& vp, fldval& result, bo
 
 void tableinst::issueFetch(tqitemref* item, valpasstype& vp, fldval& result) {
   result.setlong(0);
-  if (!haveSession(true)) return;
+  channelscope channel(*this);
+  if (!channel.ready) return;
   objectinst* st = statement(false);
   if ((session() && !st) || !mList) return;
   int32_t rows = 0;
@@ -359,7 +388,8 @@ void tableinst::clearvariable(const std::string& name) {
 // A single-row statement: only a row (or a caller's prefix) runs it.
 bool tableinst::issueRow(short kind, const std::string* prefix, bool noWhere, fldval* oldRow) {
   if (!prefix && (!mList || !mList->isrow())) return false;
-  if (!haveSession(true)) return false;
+  channelscope channel(*this);
+  if (!channel.ready) return false;
   std::string text;
   bool built = false;
   if (kind == kSqlOpInsert) built = insertStatement(text, prefix);
@@ -387,7 +417,8 @@ bool tableinst::perRow(short kind, fldval& row, fldval* oldRow) {
 bool tableinst::smartWork(short kind, bool noWhere) {
   if (mSmartBusy) return false;
   if (mSchemas && mSchemas->list() && mSchemas->list()->linecnt() > 1) return false;
-  if (!haveSession(true) || (session() && !statement(true))) return false;
+  channelscope channel(*this);
+  if (!channel.ready || (session() && !statement(true))) return false;
   mSmartBusy = 1;
   const std::string work = workrowname();
   std::string text;

@@ -341,6 +341,31 @@ TEST_F(ClassObjects, ColumnsExchangePlacesByNumberAndKeepUserInfo) {
 
 // A query column takes a copy of another query column named by its item,
 // not its ident or name; a pair drawn already is not copied.
+// A schema column's key and null flags: a column whose type cannot be
+// compared is no key; a column copied from another takes all but its
+// ident, and a name in use stops the copy.
+TEST_F(ClassObjects, SchemaColumnsTakeKeysNullsAndCopies) {
+  const std::string objs = "$clib.$classes.people.$objs";
+  EXPECT_EQ(value("Return " + objs + ".age.$primarykey.$assign(1)"), "1");
+  EXPECT_EQ(value("Return " + objs + ".age.$nonulls.$assign(1)"), "1");
+  EXPECT_EQ(value("Return concat(" + objs + ".age.$primarykey," + objs + ".age.$nonulls," + objs +
+                  ".name.$primarykey)"),
+            "110");
+  EXPECT_EQ(value("Return " + objs + ".tags.$coltype.$assign(kBinary)"), "1");
+  EXPECT_EQ(value("Return concat(" + objs + ".tags.$primarykey.$canassign()," + objs +
+                  ".tags.$primarykey.$assign(1))"),
+            "00");
+  addclass("staff", kFmtSchema);
+  const std::string staff = "$clib.$classes.staff.$objs";
+  EXPECT_EQ(value("Return " + staff + ".$add('spare','kCharacter','kSimplechar','',0,10).$ident"), "32001");
+  EXPECT_EQ(value("make ref refer to " + objs + ".age\nReturn " + staff + ".spare.$assign(ref)"), "1");
+  EXPECT_EQ(value("Return concat(" + staff + ".1.$name,'/'," + staff + ".1.$desc,'/'," + staff + ".1.$primarykey," +
+                  staff + ".1.$nonulls,'/'," + staff + ".1.$ident)"),
+            "age/years/11/32001");
+  EXPECT_EQ(value("make ref refer to " + objs + ".name\nReturn " + objs + ".age.$assign(ref)"), "0");
+  EXPECT_EQ(value("Return " + objs + ".2.$name"), "age");
+}
+
 TEST_F(ClassObjects, AQueryColumnCopiesAnotherNamedByItsItem) {
   addclass("roster", kFmtQuery);
   addclass("spare", kFmtQuery);

@@ -135,6 +135,35 @@ TEST_F(QueryClasses, ColumnsDrawnFromASchemaClassAreReadBackAfterReopening) {
   EXPECT_EQ(found.cls, people.cls);
 }
 
+// The cursor: a column beyond the last makes the class longer with empty
+// columns; a number outside 1 to 32000 leaves none current; walking ends
+// past the last column and starts again at the first.
+TEST_F(QueryClasses, TheCursorExtendsTheColumnsAndWalksThem) {
+  short err = 0;
+  schemafmt fmt(people, &err);
+  ASSERT_EQ(err, 0);
+  for (short n : {0, 32001, -1}) {
+    fmt.setColumnNumber(n);
+    EXPECT_EQ(fmt.getColumnNumber(), 0) << n;
+  }
+  fmt.setColumnNumber(4);
+  EXPECT_EQ(fmt.getColumnNumber(), 4);
+  EXPECT_EQ(fmt.getColumnCount(), 4);
+  EXPECT_EQ(fmt.getIdent(), 0);
+  str255 name;
+  fmt.getName(name);
+  EXPECT_EQ(text(name), "");
+  fmt.setColumnNumber(3);
+  EXPECT_TRUE(fmt.nextColumn());
+  EXPECT_EQ(fmt.getColumnNumber(), 4);
+  EXPECT_FALSE(fmt.nextColumn());
+  EXPECT_EQ(fmt.getColumnNumber(), 0);
+  EXPECT_TRUE(fmt.nextColumn());
+  EXPECT_EQ(fmt.getColumnNumber(), 1);
+  fmt.getName(name);
+  EXPECT_EQ(text(name), "name");
+}
+
 TEST_F(QueryClasses, SettersRefuseAnEmptySchemaAndAPairDrawnTwice) {
   auto fmt = open();
   draw(*fmt, {{"people", "name"}, {"people", "age"}});

@@ -280,3 +280,55 @@ TEST_F(Sessions, AnObjectClassCanSubclassTheSessionObject) {
 }
 
 }  // namespace
+namespace {
+
+// A pool of the module's session objects themselves: each new member is
+// first passed by reference to the initialisation method, which here logs
+// it on; a copy of a borrowed session keeps its member busy until the copy
+// goes; an initialisation method that names no method makes no pool.
+TEST_F(Sessions, PoolMembersAreInitialisedAndKeptBusyByCopies) {
+  const int32_t setup = newclass("setup", kFmtCode);
+  storetext(host.get(), setup, 0, 0, "$prep", "do pRef.$logon('" + datafile + "','','')",
+            {{"pRef", fftObjectReference}}, 1);
+  locptype at;
+  at.setfref(host.get(), 0);
+  const std::string session = ".ZMSQLDAM.ZMSQLSESS";
+  EXPECT_EQ(tqSessionpool::makepool(at, "bad", 1, session, host.get(), "", "", "", "setup.$nothing"), nullptr);
+  EXPECT_EQ(tqSessionpool::makepool(at, "bad", 1, session, host.get(), "", "", "", "nosuchclass.$prep"), nullptr);
+  EXPECT_EQ(tqSessionpool::find("bad"), nullptr);
+  tqSessionpool* p = tqSessionpool::makepool(at, "ready", 1, session, host.get(), "", "", "", "setup.$prep");
+  ASSERT_NE(p, nullptr);
+  objectinst* member = p->assignFromPool();
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(member->doSQL(at, kDoSqlState, nullptr, nullptr, nullptr, nullptr), 1);  // logged on by $prep
+  // The initialisation method's reference does not count as a user's.
+  EXPECT_FALSE(member->referenced());
+  EXPECT_EQ(member->firstref(), nullptr);
+  short err = 0;
+  objectinst* copy = objectinst::makeduplicate(member, err);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(member->extUseCount(), 2);
+  member->deleteOrReuse();  // back in the pool, but its session is shared
+  EXPECT_EQ(p->busycount(), 1);
+  EXPECT_EQ(p->assignFromPool(), nullptr);
+  copy->deleteOrReuse();
+  EXPECT_EQ(p->busycount(), 0);
+  EXPECT_EQ(p->assignFromPool(), member);
+  member->deleteOrReuse();
+}
+
+}  // namespace
+namespace {
+
+// Walking the sessions with a reference that each step moves on: past the
+// last one the reference is empty, which ends the loop.
+TEST_F(Sessions, AReferenceWalksTheSessions) {
+  const roottest::vars v = run(logon("a", "one") + logon("b", "two") +
+                               "make r refer to $sessions.$first()\nset n to 0\n"
+                               "while r & n<5\nset s to concat(s,r.$name,',')\nset n to n+1\n"
+                               "make r refer to $sessions.$next(r)\nend while\nset msg to r.$name");
+  EXPECT_EQ(v.s, "ONE,TWO,");
+  EXPECT_EQ(v.n, 2);
+}
+
+}  // namespace

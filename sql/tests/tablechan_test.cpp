@@ -60,5 +60,21 @@ TEST_F(TableChannels, WithoutALoggedOnChannelNothingRuns) {
   EXPECT_EQ(number("n"), 0);
 }
 
+// A session name makes that channel current while the instance's
+// statements run; the channel current before is current again afterwards.
+// A name that names no channel runs nothing.
+TEST_F(TableChannels, ASessionNameRunsOnThatChannel) {
+  ok("sql set channel {MAIN}\n" + logon() + "sql 478 {CREATE TABLE t (n INTEGER, s CHAR(40))}\n"
+     "sql 478 {INSERT INTO t VALUES (1, 'one')}\nsql set channel {IDLE}");
+  calc("do lst.$definefromclass('p')\nset n to lst.$select()\n"
+       "set lst.$sessionname to 'nosuch'\nset n to n*10+lst.$select()\n"
+       "set lst.$sessionname to 'main'\nset n to n*10+lst.$select()\nset m to lst.$fetch(10)\n"
+       "do w.$definefromclass('p')\nset k to w.$select()");
+  EXPECT_EQ(number("n"), 1);  // IDLE is not logged on; NOSUCH is no channel
+  EXPECT_EQ(number("m"), 1);
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"1|one"}));
+  EXPECT_EQ(number("k"), 0);  // IDLE is current again
+}
+
 }  // namespace
 }  // namespace chantest

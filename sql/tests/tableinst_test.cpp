@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/rootfixture.h"
+#include "core/tests/storedlists.h"
+#include "core/util/fldfnxn.h"
 #include "data/client.h"
 #include "data/dmanager.h"
 #include "engine/tests/progfolder.h"
@@ -17,6 +19,10 @@
 #include "library/classdir.h"
 #include "engine/method/instfmt.h"
 #include "library/objectinst.h"
+#include "library/tablesvc.h"
+#include "library/tqiappinst.h"
+#include "engine/notation/tqivar.h"
+#include "engine/notation/valpass.h"
 #include "sql/objects/sessionpool.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
@@ -409,6 +415,77 @@ TEST_F(TableInst, VariablesOfASchemaClassCarryItsInstance) {
                                  {{"tl", "p"}, {"tr", "p"}, {"tn", "noinst"}});
   EXPECT_EQ(v.s, "2/person.id,person.name/p");
   EXPECT_EQ(v.msg, "1//");
+}
+
+}  // namespace
+namespace {
+
+// A list stored with its table instance comes back with it when the
+// reader trusts the bytes: the same columns and lines, and the instance's
+// SQL class, session name, flags and texts; bytes from outside bring back
+// only the class name.
+TEST_F(TableInst, AStoredListComesBackWithItsInstance) {
+  const int32_t cls = runner();
+  runin(cls,
+        "do lst.$definefromclass('p')\nset lst.$sessionname to 'chan'\n"
+        "set lst.$extraquerytext to 'WHERE id>1'\nset lst.$useprimarykeys to 0\ndo lst.$add(7,'gus')");
+  fldval held = classvalue(cls, 6);
+  lsttype* list = held.getlist(0, 0, 0);
+  ASSERT_NE(tableof(list), nullptr);
+  const storedlists::bytes form = storedlists::stored(*list);
+  short err = 0;
+  std::unique_ptr<lsttype> back = storedlists::load(form, err, kListTrustMakeInstance);
+  ASSERT_EQ(err, 0);
+  tableinst* t = tableof(back.get());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->selectStatement(false, ""), "SELECT person.id,person.name FROM person WHERE id>1 ");
+  EXPECT_FALSE(t->useprimarykeys());
+  EXPECT_EQ(back->linecnt(), 1);
+  EXPECT_EQ(back->colcnt(), 2);
+  fldval name, session;
+  back->getcval(1, 2, kCharacter, 0, name);
+  EXPECT_EQ(textof(name), "gus");
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(t));
+  valpasstype vp(item.get(), t->getloc(), nullptr, 0);
+  ASSERT_TRUE(t->attrib(item.get(), 397, 0, 0, vp, session));
+  EXPECT_EQ(textof(session), "CHAN");
+  std::unique_ptr<lsttype> outside = storedlists::load(form, err);
+  EXPECT_EQ(tableof(outside.get()), nullptr);
+}
+
+// An object in a window instance's variable, and a list defined through
+// one, answer that window as theirs; held elsewhere they have none.
+class windowinst final : public appinst {
+ public:
+  using appinst::appinst;
+  appinst* getCwind() override { return this; }
+};
+
+TEST_F(TableInst, AWindowsVariablesAnswerItsWindow) {
+  auto* win = new windowinst(fmtref{host.get(), newclass("win", kFmtWindow)}, nullptr, nullptr, 0, nullptr);
+  ASSERT_EQ(win->gettype(), kInstWindow);
+  const int32_t code = newclass("code", kFmtCode);
+  auto* other = new appinst(fmtref{host.get(), code}, nullptr, nullptr, 0, nullptr);
+  fmtref schema;
+  short type = 0;
+  ASSERT_TRUE(schema.findfromfullname(str255("p", kCsetNative), host.get(), &type, 0));
+  for (appinst* holder : {static_cast<appinst*>(win), other}) {
+    short err = 0;
+    lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+    std::unique_ptr<tqitemref> item(tqiVar::make(holder->getloc(), 126, 1, nullptr, 0));
+    ASSERT_EQ(tables().definefromclass(&list, schema, item.get(), nullptr, 0), 0);
+    ASSERT_NE(tableof(&list), nullptr);
+    EXPECT_EQ(tableof(&list)->getCwind(), holder == win ? win : nullptr);
+    objectinst* obj = objectinst::make(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative), host.get(), err);
+    ASSERT_NE(obj, nullptr);
+    fldfnxn ref;
+    ref.set(holder->getloc(), 126, 1);
+    obj->setfnxn(ref, nullptr, 0);
+    EXPECT_EQ(obj->getCwind(), holder == win ? win : nullptr);
+    obj->deleteOrReuse();
+  }
+  win->forceclose(0);
+  other->forceclose(0);
 }
 
 }  // namespace
