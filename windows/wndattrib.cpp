@@ -49,6 +49,7 @@ constexpr short kAttMinimise = 822;
 constexpr short kAttMaximise = 823;
 constexpr short kAttMaximised = 1151;
 constexpr short kAttStatusBar = 804;
+constexpr short kAttRedraw = 327;
 constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
 // The style bits the window's own attributes read, and the kind
 // constants.
@@ -332,6 +333,18 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
         mStartField = n;
       }
       return answer(result, true);
+    case kAttRedraw: {
+      // Parameters: the fields (true when not given), refresh and the
+      // background objects (false when not given).
+      if (design || op != kOpGet) return false;
+      auto flag = [&](short n, bool otherwise) {
+        fldval v;
+        return item->getparmcount(vp) >= n && item->getparmval(n, vp, v) ? v.getlong() != 0 : otherwise;
+      };
+      if (flag(1, true)) setdata(1);
+      if (flag(3, false) || flag(2, false)) inval(nullptr);
+      return answer(result, true);
+    }
     case kAttKind:
       if (op != kOpGet) return false;
       result.setconstant(kFirstKindConstant, kLastKindConstant, mWnd->kind());

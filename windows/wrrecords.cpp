@@ -4,6 +4,7 @@
 
 #include "windows/wrrecords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -88,6 +89,107 @@ void deletelines(appfmt& fmt, int32_t first, int32_t last) {
       fmt.deletefld(n);
   }
   fmt.setalt(kFmtColFields);
+}
+
+namespace {
+
+constexpr int32_t kTypeSection = 80;
+constexpr short kColSectionType = 22;
+enum : int32_t { kSecNone = 0, kSecRecord = 2, kSecHeader = 3, kSecFirst = 13, kSecTotal = 14, kSecSubtotal = 24,
+                 kSecLast = 25, kSecRepeat = 26 };
+
+// The section type of record n; -1 when it is no section.
+int32_t sectiontype(appfmt& fmt, short n) {
+  crbtype* r = recordof(fmt, n, 0);
+  if (r == nullptr || r->getlong(convrec::kObjType) != kTypeSection) return -1;
+  return static_cast<int32_t>(r->getlong(kColSectionType));
+}
+
+}  // namespace
+
+int16_t checksections(appfmt& fmt, int32_t& last) {
+  last = kSecNone;
+  std::vector<bool> seen;
+  for (short n = 1; n <= fmt.getownfldcnt(); ++n) {
+    const int32_t type = sectiontype(fmt, n);
+    if (type < 0) continue;
+    last = type;
+    if (type == kSecRepeat) continue;
+    if (type >= static_cast<int32_t>(seen.size())) seen.resize(static_cast<size_t>(std::max(type, 0)) + 1, false);
+    if (type >= 0 && seen[static_cast<size_t>(type)]) return kErrSectionTwice;
+    seen[static_cast<size_t>(type)] = true;
+    if (type == kSecLast) break;
+  }
+  auto has = [&](int32_t t) { return t < static_cast<int32_t>(seen.size()) && seen[static_cast<size_t>(t)]; };
+  if (!has(kSecRecord)) return kErrNoRecordSection;
+  if (!has(kSecTotal)) return kErrNoTotalSection;
+  return 0;
+}
+
+void initsectyp(appfmt& fmt, short n) {
+  if (sectiontype(fmt, n) < 0) return;
+  // The row a record is read into serves one record at a time: the one to
+  // change is taken again at the end.
+  const int32_t line = lineof(fmt, n);
+  int32_t above = kSecNone, aboveline = -1;
+  for (short m = 1; m < n; ++m) {
+    const int32_t type = sectiontype(fmt, m);
+    if (type < 0 || type == kSecRepeat) continue;
+    const int32_t at = lineof(fmt, m);
+    if (at < line && at >= aboveline) {
+      above = type;
+      aboveline = at;
+    }
+  }
+  int32_t next = above + 1;
+  if (above == kSecNone || above == kSecRecord || above == kSecHeader || above == kSecLast) next = kSecFirst;
+  else if (above == kSecFirst) next = kSecSubtotal;
+  else if (above == kSecSubtotal) next = kSecLast;
+  if (crbtype* r = recordof(fmt, n, 1)) r->setlong(kColSectionType, next);
+  fmt.setalt(kFmtColFields);
+}
+
+bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool> selected, short& keep) {
+  const bool report = fmt.getfmtty() == kFmtReport;
+  // A window class's fields keep their order: only its background
+  // objects are reordered.
+  const short base = report ? 0 : kFirstBackground;
+  lsttype* list = fmt.getfldcrb(static_cast<short>(base + 1), 1);
+  if (list == nullptr) return false;
+  const int32_t count = list->linecnt();
+  selected.resize(static_cast<size_t>(count) + 1, false);
+  bool moved = false;
+  // Line from moves to line to, the lines between shifting by one.
+  auto move = [&](int32_t from, int32_t to) {
+    list->rotatelines(from, to, from < to ? 1 : 0);
+    const bool was = selected[static_cast<size_t>(from)];
+    selected.erase(selected.begin() + from);
+    selected.insert(selected.begin() + to, was);
+    const int32_t k = keep - base;
+    if (k == from) keep = static_cast<short>(base + to);
+    else if (from < to && k > from && k <= to) --keep;
+    else if (from > to && k >= to && k < from) ++keep;
+    moved = true;
+  };
+  if (!front) {
+    int32_t slot = 1;
+    for (int32_t i = 1; i <= count; ++i) {
+      if (!selected[static_cast<size_t>(i)]) continue;
+      const int32_t to = allTheWay ? slot : std::max(i - 1, slot);
+      if (to < i) move(i, to);
+      slot = std::max(slot, to) + 1;
+    }
+  } else {
+    int32_t slot = count;
+    for (int32_t i = count; i >= 1; --i) {
+      if (!selected[static_cast<size_t>(i)]) continue;
+      const int32_t to = allTheWay ? slot : std::min(i + 1, slot);
+      if (to > i) move(i, to);
+      slot = std::min(slot, to) - 1;
+    }
+  }
+  fmt.setalt(report ? kFmtColFields : kFmtColBackground);
+  return moved;
 }
 
 namespace {

@@ -244,3 +244,20 @@ TEST_F(WindowAttributes, TheWindowsKindAndStyleReadAsItHasThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Redrawing the window shows its fields' data again, unless its first
+// parameter says not to.
+TEST_F(WindowAttributes, RedrawingTheWindowShowsItsFieldsDataAgain) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  run("set $clib.$classes.Win.$cvars.v to 5");
+  runall({{"$root.$windows.w1.$redraw(kFalse)", "1"}});
+  EXPECT_NE(shown(w, kFa), 5);
+  runall({{"$root.$windows.w1.$redraw()", "1"}});
+  EXPECT_EQ(shown(w, kFa), 5);
+  run("close window w1");
+}
+
+}  // namespace
