@@ -149,6 +149,112 @@ void initsectyp(appfmt& fmt, short n) {
   fmt.setalt(kFmtColFields);
 }
 
+namespace {
+
+constexpr int32_t kTypeAdhocLine = 81;
+constexpr int32_t kTypeTextObject = 74;
+constexpr int32_t kFirstBackgroundType = 65;
+constexpr short kColFloatOffset = 8;
+constexpr int32_t kMinorBase = 100;
+constexpr int32_t kKeyLineShift = 65536;
+
+// The first free line below at, else the nearest free one above; -1 when
+// every line is taken.
+int32_t freeline(const std::vector<bool>& taken, int32_t at) {
+  for (int32_t l = at + 1; l <= kLastReportLine; ++l)
+    if (!taken[static_cast<size_t>(l)]) return l;
+  for (int32_t l = at - 1; l >= 0; --l)
+    if (!taken[static_cast<size_t>(l)]) return l;
+  return -1;
+}
+
+}  // namespace
+
+bool checkfmt(appfmt& fmt, short& keep, bool byPosition) {
+  if (fmt.getfmtty() != kFmtReport) return false;
+  const short count = fmt.getownfldcnt();
+  bool changed = false;
+  std::vector<bool> taken(static_cast<size_t>(kLastReportLine) + 1, false);
+  auto setline = [&](short n, int32_t line, bool clearfloat) {
+    if (crbtype* r = recordof(fmt, n, 1)) {
+      r->setlong(convrec::kObjTop, line);
+      if (clearfloat) r->setlong(kColFloatOffset, 0);
+      changed = true;
+    }
+  };
+  // Each section claims its line.
+  for (short n = 1; n <= count; ++n) {
+    if (sectiontype(fmt, n) < 0) continue;
+    int32_t line = std::clamp(lineof(fmt, n), 0, kLastReportLine);
+    if (taken[static_cast<size_t>(line)]) {
+      const int32_t to = freeline(taken, line);
+      if (to < 0) continue;
+      setline(n, to, false);
+      line = to;
+    }
+    taken[static_cast<size_t>(line)] = true;
+  }
+  // The sort keys.
+  std::vector<int64_t> keys(static_cast<size_t>(count) + 1, 0);
+  for (short n = 1; n <= count; ++n) {
+    crbtype* r = recordof(fmt, n, 0);
+    if (r == nullptr) continue;
+    const int32_t type = static_cast<int32_t>(r->getlong(convrec::kObjType));
+    const int32_t left = static_cast<int32_t>(r->getlong(convrec::kObjLeft));
+    int32_t line = std::clamp(static_cast<int32_t>(r->getlong(convrec::kObjTop)), 0, kLastReportLine);
+    int64_t minor = 0;
+    if (type == kTypeSection) {
+      minor = 1;
+    } else if (type != kTypeAdhocLine) {
+      if (taken[static_cast<size_t>(line)]) {
+        const int32_t to = freeline(taken, line);
+        if (to >= 0) {
+          setline(n, to, true);
+          line = to;
+        }
+      }
+      if (type < kFirstBackgroundType || type == kTypeTextObject || byPosition) {
+        minor = static_cast<int64_t>(left) + kMinorBase;
+      } else {
+        minor = n;
+        for (int32_t l = line; l >= 0; --l)
+          if (taken[static_cast<size_t>(l)]) {
+            line = l;
+            break;
+          }
+      }
+    }
+    keys[static_cast<size_t>(n)] = static_cast<int64_t>(line) * kKeyLineShift + minor;
+  }
+  // A quicksort on the keys, each exchange exchanging the list's lines.
+  lsttype* list = fmt.getfldcrb(1, 1);
+  if (list == nullptr || count < 2) return changed;
+  auto exchange = [&](short a, short b) {
+    if (a == b) return;
+    std::swap(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+    list->swaplines(a, b);
+    if (keep == a) keep = b;
+    else if (keep == b) keep = a;
+  };
+  std::vector<std::pair<short, short>> pending{{1, count}};
+  while (!pending.empty()) {
+    auto [low, high] = pending.back();
+    pending.pop_back();
+    if (low >= high) continue;
+    const int64_t pivot = keys[static_cast<size_t>((low + high) / 2)];
+    short i = low, j = high;
+    while (i <= j) {
+      while (keys[static_cast<size_t>(i)] < pivot) ++i;
+      while (keys[static_cast<size_t>(j)] > pivot) --j;
+      if (i <= j) exchange(i++, j--);
+    }
+    pending.emplace_back(low, j);
+    pending.emplace_back(i, high);
+  }
+  fmt.setalt(kFmtColFields);
+  return changed;
+}
+
 bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool> selected, short& keep) {
   const bool report = fmt.getfmtty() == kFmtReport;
   // A window class's fields keep their order: only its background

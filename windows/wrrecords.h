@@ -53,6 +53,16 @@ int16_t checksections(appfmt& fmt, int32_t& last);
 // any other type the next one.
 void initsectyp(appfmt& fmt, short n);
 
+// Repairs and sorts a report class: each section takes a line of its own
+// (the first free one below, else the nearest free one above, when its
+// line is taken), a field or object on a section's line moves off it the
+// same way (losing its floating offset), and the records are sorted by
+// line, then sections first, then fields and text objects (every record
+// with byPosition) by their left edge, other background objects keeping
+// their order under the section above them. keep, a record number,
+// follows its record. True when a line number changed.
+bool checkfmt(appfmt& fmt, short& keep, bool byPosition);
+
 // Moves the selected records (selected[line], from line 1) of the list
 // that orders what is drawn (a report's objects, a window class's
 // background objects; the first line is drawn first) to the front or the

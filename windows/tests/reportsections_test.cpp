@@ -250,5 +250,35 @@ TEST_F(ReportSections, SelectedRecordsMoveToTheFrontOrTheBack) {
   }
 }
 
+// Repairing a report class: a section on a taken line moves to the first
+// free line below, a field on a section's line moves off it, and the
+// records are sorted by line, sections first, then by their left edge;
+// the kept record follows its record.
+TEST_F(ReportSections, RepairingGivesEachSectionALineAndSortsTheRecords) {
+  const fmtref cls = report("rRepair", {{"a", kSection, 0, 1}, {"x", 0, 0, 0}, {"s2", kSection, 0, 2},
+                                        {"y", 0, 3, 0}, {"z", 0, 3, 0}},
+                            1000);
+  {
+    classholder c(cls);
+    auto setleft = [&](short n, int32_t left) {
+      convrec::definitionrow(c->getfldcrb(n, 1), n, convrec::objectdef(), convrec::kObjColumns)
+          ->setlong(convrec::kObjLeft, left);
+    };
+    setleft(2, 50);
+    setleft(4, 10);
+    setleft(5, 5);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(lib->save(cls.cls, nullptr), 0);
+  }
+  classholder c(cls);
+  short keep = 5;
+  EXPECT_TRUE(wrrec::checkfmt(*c.get(), keep, false));
+  EXPECT_EQ(layout(*c.get()), "a@0 s2@1 x@2 z@3 y@3 ");
+  EXPECT_EQ(keep, 4);
+  // Sorted and repaired, it stays as it is.
+  EXPECT_FALSE(wrrec::checkfmt(*c.get(), keep, false));
+  EXPECT_EQ(layout(*c.get()), "a@0 s2@1 x@2 z@3 y@3 ");
+}
+
 }  // namespace
 }  // namespace libtest
