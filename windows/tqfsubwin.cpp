@@ -163,6 +163,7 @@ int16_t tqfSubwindow::makefld(const fmtref& owner, crbtype* record, FLDcreateStr
   sub->setfref(cls);
   sub->setfieldnumber(create.fieldnumber);
   sub->insert(create.parent, create.insertafter);
+  sub->embed();
   out = sub;
   return 0;
 }
@@ -177,6 +178,7 @@ tqfSubwindow::tqfSubwindow(FLDcreateStruct* create, const fmtref& cls, uint32_t 
   if (create != nullptr) {
     setfieldnumber(create->fieldnumber);
     insert(create->parent, create->insertafter);
+    embed();
   }
   mParmsCalc.setcalc(kParmsCalcKind, nullptr, 0);
   setFlags();
@@ -200,6 +202,14 @@ tqfSubwindow::~tqfSubwindow() {
   inst->forceclose(1);
 }
 
+void tqfSubwindow::embed() {
+  // Its window is the one of the field it sits in (which keeps owning it).
+  wfflags() |= kWfEmbedded;
+  tqfld* const above = parent();
+  tqwfld* const outer = above ? above->getWrfmtField() : nullptr;
+  mWnd = outer ? outer->getwnd() : nullptr;
+}
+
 void tqfSubwindow::setFlags() {
   // Never a tab stop, never the current field: its fields are.
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
@@ -219,6 +229,11 @@ tqfWndopen* tqfSubwindow::openwindow() const {
   for (tqfld* f = parent(); f != nullptr; f = f->parent())
     if (auto* w = dynamic_cast<tqfWndopen*>(f)) return w;
   return nullptr;
+}
+
+bool tqfSubwindow::wClose(uchar restart, uchar ask) {
+  tqfWndopen* const window = openwindow();
+  return window != nullptr && window->wClose(restart, ask);
 }
 
 void tqfSubwindow::init(const strxxx& name) {

@@ -84,6 +84,8 @@ class tqfSubwindow : public tqfWrfmt {
   void instancegone(const subwininst* inst);
   // The open window the subwindow sits in (null: none).
   tqfWndopen* openwindow() const;
+  // Closing the subwindow's window closes the window it sits in.
+  bool wClose(uchar restart, uchar ask) override;
 
   // --- the class and the parameters ---
   // The class the class calculation names now: 0 found, 1 none (cls
@@ -152,6 +154,8 @@ class tqfSubwindow : public tqfWrfmt {
     std::vector<str255> names;
     std::vector<bool> hidden;
   };
+  // Takes the window of the field it sits in as its own (embedded).
+  void embed();
   // Deletes the fields (released from the default and cancel button
   // roles) and the instance shown.
   void clearcontent();

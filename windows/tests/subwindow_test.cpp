@@ -88,6 +88,7 @@ TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
   tqfld* shows = sub->fldfromnum(1);
   ASSERT_NE(shows, nullptr);
   EXPECT_EQ(shows->getWrfmtField(), sub);
+  EXPECT_EQ(sub->getwnd(), w->getwnd()) << "its window is the window's";
   fldval value(shows->getshown());
   EXPECT_EQ(value.getlong(), 7);
   EXPECT_EQ(log(), "Ci");
@@ -308,14 +309,22 @@ TEST_F(Subwindows, AClassChangeTakesTheClassSizeUnlessTheSizeIsKept) {
   }
 }
 
-// Closing the instance a subwindow shows closes the window that holds it.
+// Closing the instance a subwindow shows, or the subwindow's window,
+// closes the window that holds it.
 TEST_F(Subwindows, ClosingTheShownInstanceClosesTheWindow) {
-  addsub("\"Inner\"");
-  ASSERT_NE(open("w1"), nullptr);
-  log();
-  run("do $root.$windows.w1.$objs.sub.$subinst().$close()");
-  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
-  EXPECT_EQ(log(), "Di");
+  for (const bool byInstance : {true, false}) {
+    SCOPED_TRACE(byInstance);
+    addsub("\"Inner\"");
+    tqfSubwindow* sub = subof(open("w1"));
+    ASSERT_NE(sub, nullptr);
+    log();
+    if (byInstance)
+      run("do $root.$windows.w1.$objs.sub.$subinst().$close()");
+    else
+      EXPECT_TRUE(sub->wClose(0, 0));
+    EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+    EXPECT_EQ(log(), "Di");
+  }
 }
 
 }  // namespace
