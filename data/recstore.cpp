@@ -1178,6 +1178,9 @@ int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
   }
   row->setcurrpos(at);
   row->recset(1);
+  // Held still for this read only, the file may move on before the row's
+  // values stored apart are read: they are read while it is held.
+  if (view.held()) row->decodeapart();
   return 0;
 }
 

@@ -446,6 +446,16 @@ void crbtype::fragmentvalue(const locptype* loc, short i, crbfld& fld, dfttype t
   v.setcset(kCsetNative);
 }
 
+void crbtype::decodeapart() {
+  if (!recbytes()) return;
+  for (short f = 1; f <= mFcnt; ++f) {
+    const uchar b = leadof(f);
+    if (leadclass(b) != kClassFragment || leadtype(b) == 0) continue;
+    fldval* v = nullptr;
+    getfvalp(f, v, 0);
+  }
+}
+
 bool crbtype::readapart(short i, dfttype& t, handle& h) {
   t = 0;
   if (i < 1 || !recbytes()) return false;

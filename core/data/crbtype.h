@@ -490,6 +490,10 @@ class crbtype {
   // decoded as its own read leaves it (h then holds nothing of use), so
   // that the field is never read twice.
   bool readapart(short i, dfttype& t, handle& h);
+  // Decodes into the row every value it stores apart from its record, so
+  // that the row holds them as they were when the record was read: a read
+  // of their chains later could meet another state of a shared file.
+  void decodeapart();
   int32_t libgetlong(short i);
   double libgetnum(short i);
   void libgetchar(short i, void*& data, int32_t& len, hptrlock& lock, uchar& cset, uchar& flag);
