@@ -9,7 +9,6 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/text/number.h"
@@ -81,18 +80,29 @@ bool answer(fldval& result, bool on) {
 
 bool design(const tqfld* f) { return (const_cast<tqfld*>(f)->state(2) & tqfld::kState2Design) != 0; }
 
-// The calculation's text.
+// The calculation's text (empty when there is none).
 void calctext(const fldval& calc, const locptype& loc, str255& text) {
   text.clear();
-  if (calc.gettype() != fftCalculation) return;
-  fldval copy(calc);
-  short kind = 0;
-  uchar* tokens = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  copy.getcalc(kind, tokens, n, lock);
   fldval out;
-  if (n > 0 && calcsvc::untokcalc(loc, kind, tokens, n, out) == 0) out.getchar(text, 0);
+  if (FLDtextcalctext(calc, loc, out)) out.getchar(text, 0);
+}
+
+// What a calculation attribute answers besides an assignment: its text
+// (get), whether it can be assigned, its kind of value. False for any
+// other operation.
+bool readcalc(short op, const fldval& calc, const locptype& loc, short kind, bool assignable, fldval& result) {
+  if (op == tqfld::kOpGet) {
+    str255 text;
+    calctext(calc, loc, text);
+    result.setchar(text, 0);
+    return true;
+  }
+  if (op == tqfld::kOpCanAssign) return answer(result, assignable);
+  if (op == kOpKind) {
+    result.setlong(kind);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -584,17 +594,7 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
     }
     case kAttParms:
     case kAttParms2: {
-      if (operation == kOpGet) {
-        str255 text;
-        calctext(mParmsCalc, mParmsLoc, text);
-        result.setchar(text, 0);
-        return true;
-      }
-      if (operation == kOpCanAssign) return answer(result, !runtime);
-      if (operation == kOpKind) {
-        result.setlong(kParmsCalcKind);
-        return true;
-      }
+      if (readcalc(operation, mParmsCalc, mParmsLoc, kParmsCalcKind, !runtime, result)) return true;
       if (operation != kOpAssign || !given) break;
       str255 text;
       v.getchar(text, 0);
@@ -613,17 +613,7 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
       settransparent(v.getlong() != 0);
       return answer(result, true);
     case kAttClass: {
-      if (operation == kOpGet) {
-        str255 text;
-        getclasstext(text);
-        result.setchar(text, 0);
-        return true;
-      }
-      if (operation == kOpCanAssign) return answer(result, true);
-      if (operation == kOpKind) {
-        result.setlong(kClassCalcKind);
-        return true;
-      }
+      if (readcalc(operation, mClassCalc, mClassLoc, kClassCalcKind, true, result)) return true;
       if (operation != kOpAssign || !given) break;
       str255 text;
       v.getchar(text, 0);

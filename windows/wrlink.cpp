@@ -3,8 +3,6 @@
 
 #include "windows/wrlink.h"
 
-#include <new>
-
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
@@ -128,29 +126,8 @@ short wrapplylinktab(appfmt& fmt, linktabtype& table) {
 
 short wrclassfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
 
-namespace {
-
-template <typename... Args>
-appfmt* built(short* error, Args&&... args) {
-  short local = 0;
-  short* err = error ? error : &local;
-  *err = 0;
-  auto* f = new (std::nothrow) wrclassfmt(std::forward<Args>(args)..., err);
-  if (f == nullptr) {
-    *err = kErrClassNoMemory;
-    return nullptr;
-  }
-  if (*err != 0) {
-    delete f;
-    return nullptr;
-  }
-  return f;
-}
-
-}  // namespace
-
 void wrclassfmt::install() {
   appfmt::setmaker(kFmtWindow,
-                   {[](handle& h, tqappfile* app, short* error) { return built(error, h, app); },
-                    [](appfmt& other, short* error) { return built(error, other, static_cast<uchar>(0)); }});
+                   {[](handle& h, tqappfile* app, short* error) { return buildview<wrclassfmt>(error, h, app); },
+                    [](appfmt& other, short* error) { return buildview<wrclassfmt>(error, other, static_cast<uchar>(0)); }});
 }

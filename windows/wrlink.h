@@ -4,6 +4,9 @@
 // are renumbered or moved, file classes renumbered or collected) reaches
 // every reference the class holds, not only its methods.
 
+#include <new>
+#include <utility>
+
 #include "library/appfmt.h"
 
 class linktabtype;
@@ -24,6 +27,26 @@ class wrclassfmt : public appfmt {
   // view for window classes.
   static void install();
 };
+
+// Builds a view of class View from args, or answers null with the
+// construction's error (out of memory: kErrClassNoMemory): the makers of
+// the class record factory.
+template <typename View, typename... Args>
+appfmt* buildview(short* error, Args&&... args) {
+  short local = 0;
+  short* err = error ? error : &local;
+  *err = 0;
+  auto* f = new (std::nothrow) View(std::forward<Args>(args)..., err);
+  if (f == nullptr) {
+    *err = kErrClassNoMemory;
+    return nullptr;
+  }
+  if (*err != 0) {
+    delete f;
+    return nullptr;
+  }
+  return f;
+}
 
 // The link-table work of a window or remote form class, for the views of
 // both: its records' references, then its methods (their result).
