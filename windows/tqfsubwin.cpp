@@ -87,6 +87,17 @@ void calctext(const fldval& calc, const locptype& loc, str255& text) {
   if (FLDtextcalctext(calc, loc, out)) out.getchar(text, 0);
 }
 
+// A flag attribute: get, can-assign (always) and an assignment, which set
+// carries out with the new value; false when not answered.
+template <typename Set>
+bool flagattrib(short op, bool now, bool given, fldval& v, fldval& result, Set set) {
+  if (op == tqfld::kOpGet) return answer(result, now);
+  if (op == tqfld::kOpCanAssign) return answer(result, true);
+  if (op != tqfld::kOpAssign || !given) return false;
+  set(v.getlong() != 0);
+  return answer(result, true);
+}
+
 // What a calculation attribute answers besides an assignment: its text
 // (get), whether it can be assigned, its kind of value. False for any
 // other operation.
@@ -607,11 +618,8 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
       return answer(result, true);
     }
     case kAttTransparent:
-      if (operation == kOpGet) return answer(result, mTransparent);
-      if (operation == kOpCanAssign) return answer(result, true);
-      if (operation != kOpAssign || !given) break;
-      settransparent(v.getlong() != 0);
-      return answer(result, true);
+      if (flagattrib(operation, mTransparent, given, v, result, [&](bool on) { settransparent(on); })) return true;
+      break;
     case kAttClass: {
       if (readcalc(operation, mClassCalc, mClassLoc, kClassCalcKind, true, result)) return true;
       if (operation != kOpAssign || !given) break;
@@ -622,23 +630,16 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
       return answer(result, true);
     }
     case kAttKeepInstances:
-      if (operation == kOpGet) return answer(result, mKeepInstances);
-      if (operation == kOpCanAssign) return answer(result, true);
-      if (operation != kOpAssign || !given) break;
-      mKeepInstances = v.getlong() != 0;
-      // Switched off, the contents kept go at once.
-      if (!mKeepInstances && runtime && !mKept.empty()) {
-        mKeepInstances = true;
-        destructSavedInstances();
-        mKeepInstances = false;
-      }
-      return answer(result, true);
+      if (flagattrib(operation, mKeepInstances, given, v, result, [&](bool on) {
+            // Switched off, the contents kept go at once.
+            if (!on && runtime && !mKept.empty()) destructSavedInstances();
+            mKeepInstances = on;
+          }))
+        return true;
+      break;
     case kAttKeepSize:
-      if (operation == kOpGet) return answer(result, mKeepSize);
-      if (operation == kOpCanAssign) return answer(result, true);
-      if (operation != kOpAssign || !given) break;
-      mKeepSize = v.getlong() != 0;
-      return answer(result, true);
+      if (flagattrib(operation, mKeepSize, given, v, result, [&](bool on) { mKeepSize = on; })) return true;
+      break;
     case kAttInstance:
       if (operation == kOpGet && runtime && mInst != nullptr) {
         result.setitemref(tqiAppinst::make(mInst, nullptr, 0), 1);
