@@ -30,6 +30,7 @@
 #include "data/dbase.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"
+#include "engine/impexp/expdialogs.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
@@ -670,6 +671,7 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
     if (tools.open(kMenuTools)) tools.rebuild();
   }
   rebuildOpenLibsMenu();
+  expdialogslibraries(nullptr);
   libschanged = 1;
   result = lib.release();
   return 0;
@@ -730,6 +732,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   // 5. The editor windows of its classes close (their classes written
   // back first).
   closeLibraryEditors(lib);
+  expdialogslibraries(lib);
   // 6. Its asynchronous methods and instances go.
   tqcTstack::cancelAllAsyncMethods(lib);
   appinst::closeall(lib, 1, 0);

@@ -40,6 +40,20 @@ short heldfmt::save(uchar doSave) {
   return lib ? lib->save(mRef.cls, nullptr) : 0;
 }
 
+short heldfmt::initialisehead(crbtype* head, std::initializer_list<std::pair<short, int32_t>> cells) {
+  constexpr short kHeadInit = 1;
+  if (!head) return kErrClassRowNotLoaded;
+  if (head->getlong(kHeadInit) != 0) return 0;
+  if (mHeld) {
+    tqappfileStd* lib = tqappfileStd::openstore(mRef.app);
+    if (!lib || lib->isreadonly() || mRef.isReadOnlyClass()) return 0;
+  }
+  head->setlong(kHeadInit, 1);
+  for (const auto& [cell, value] : cells) head->setlong(cell, value);
+  setalt(kFmtColHeader);
+  return save(1);
+}
+
 rdeftype* heldfmt::makerowdef(std::initializer_list<ffttype> types) {
   short err = 0;
   auto* d = new (std::nothrow) rdeftype(err);

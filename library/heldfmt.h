@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "core/util/fldfnxn.h"
 #include "library/appfmt.h"
@@ -40,6 +41,13 @@ class heldfmt : public appfmt {
   // writing one (nothing without a row).
   static void celltext(crbtype* row, short cell, strxxx& out);
   static void setcelltext(crbtype* row, short cell, const strxxx& in);
+  // The first opening of a class as its kind: while cell 1 of its header
+  // row head (the initialised marker) is 0, it becomes 1, the given cells
+  // take their first values and the class is saved. A class its library
+  // cannot take (a read-only library, or version control keeping the
+  // class) is left as it stands, its cells read as their defaults. 0, 1273
+  // without a header, or the save's error.
+  short initialisehead(crbtype* head, std::initializer_list<std::pair<short, int32_t>> cells);
 
  private:
   std::shared_ptr<crbtype> mHeld;

@@ -8,6 +8,7 @@
 // class, which the class item asks of its header.
 
 #include <memory>
+#include <string>
 
 #include "core/data/finfotype.h"
 #include "core/iface/locptype.h"
@@ -15,6 +16,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmthooks.h"
@@ -104,8 +106,102 @@ class searchlines : public classobjects {
     fmt->setqinfo(line);
     return fmt->save(1) == 0 ? n : static_cast<short>(0);
   }
-  bool objattrib(tqitemref*, const fmtref&, short, short, short, short, valpasstype&, fldval&) override {
-    return false;
+  // The line's properties: its number (as text and as a number), the
+  // comment, title and format, the option bits, the number it keeps, and
+  // its level. Assignments are saved at once and answer 1.
+  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                 fldval& result) override {
+    if (c != 0) return false;
+    auto fmt = opened<srchfmt>(cls);
+    if (!fmt || n < 1 || n > fmt->getfcnt(0)) return false;
+    fmt->setnum(n);
+    const short cell = textcell(a);
+    const int32_t bit = optionbit(a);
+    const bool assignable = cell != 0 || bit != 0 || a == kAttLevel;
+    switch (b) {
+      case kOpLineGet: {
+        if (a == kAttLineName) {
+          result.setchar(str255(std::to_string(n).c_str(), kCsetNative), 0);
+        } else if (a == kAttLineIdent || a == kAttLineTen) {
+          result.setlong(a == kAttLineIdent ? n : 1);
+        } else if (cell != 0) {
+          str255 text;
+          fmt->gettext(cell, text);
+          result.setchar(text, 0);
+        } else if (bit != 0) {
+          // Visible is the inverse of the invisible bit.
+          result.setlong(fmt->getoption(bit) != (a == kAttVisible) ? 1 : 0);
+        } else if (a == kAttLineNumber) {
+          result.setlong(fmt->getnumber());
+        } else if (a == kAttLevel) {
+          result.setlong(fmt->getlevel());
+        } else {
+          return false;
+        }
+        return true;
+      }
+      case kOpLineAssign: {
+        fldval v;
+        if (!assignable || item == nullptr || !item->getparmval(1, vp, v)) return false;
+        if (cell != 0) {
+          str255 text;
+          if (!v.isnull()) v.getchar(text, 0);
+          fmt->settext(cell, text);
+        } else if (bit != 0) {
+          fmt->setoption(bit, (v.getlong() != 0) != (a == kAttVisible));
+        } else {
+          // Only a connector keeps a level.
+          if (fmt->get1level() == kNotConnectorLevel) {
+            result.setlong(0);
+            return true;
+          }
+          fmt->set1level(static_cast<short>(v.getlong()));
+        }
+        const bool saved = fmt->save(1) == 0;
+        if (saved) fmtref(cls).redrawmods(1);
+        result.setlong(saved ? 1 : 0);
+        return true;
+      }
+      case kOpLineCanAssign:
+        if (!assignable) return false;
+        result.setlong(1);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  static constexpr short kAttLineName = 1;
+  static constexpr short kAttComment = 2;
+  static constexpr short kAttLineTen = 10;
+  static constexpr short kAttLineIdent = 25;
+  static constexpr short kAttTitle = 400;
+  static constexpr short kAttFormat = 724;
+  static constexpr short kAttVisible = 446;
+  static constexpr short kAttCalculated = 448;
+  static constexpr short kAttTotalled = 552;
+  static constexpr short kAttSorted = 634;
+  static constexpr short kAttLineNumber = 532;
+  static constexpr short kAttLevel = 768;
+  static constexpr short kOpLineGet = 0;
+  static constexpr short kOpLineAssign = 9;
+  static constexpr short kOpLineCanAssign = 10;
+  static constexpr short kNotConnectorLevel = -999;
+  static short textcell(short a) {
+    return a == kAttComment ? srchfmt::kComment
+           : a == kAttTitle ? srchfmt::kTitle
+           : a == kAttFormat ? srchfmt::kFormat
+                             : static_cast<short>(0);
+  }
+  static int32_t optionbit(short a) {
+    switch (a) {
+      case kAttVisible: return srchfmt::kInvisible;
+      case kAttCalculated: return srchfmt::kCalculated;
+      case kAttTotalled: return srchfmt::kTotalled;
+      case kAttSorted: return srchfmt::kSorted;
+      default: return 0;
+    }
   }
 };
 
@@ -131,6 +227,11 @@ constexpr short kAttLength = 632;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
+constexpr short kOpChoices = 29;
+// The kind of variable whose choices of SQL classes a list column offers:
+// those of its library by name and of the other open libraries by full
+// name.
+constexpr int32_t kChoicesAsLocal = 127;
 
 bool istypeattribute(short a) { return a == kAttType || a == kAttSubtype || a == kAttLength; }
 
@@ -301,6 +402,15 @@ class schemacolumns : public columnobjects<schemafmt> {
         short subtype = 0;
         fmt->getDataType(type, subtype);
         result.setlong(type == kCharacter || type == kDate ? 1 : 0);
+        return true;
+      }
+      case kOpChoices: {
+        // The subtypes a column of its data type can take.
+        if (!there || a != kAttSubtype) return false;
+        ffttype type = 0;
+        short subtype = 0;
+        fmt->getDataType(type, subtype);
+        attnums::doPropListSubtypes(result, type, cls.app, kChoicesAsLocal);
         return true;
       }
       default:

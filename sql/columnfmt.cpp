@@ -20,6 +20,12 @@ constexpr short kMaxColumns = 32000;
 
 }  // namespace
 
+void columnfmt::initialiseFormat(crbtype* head, short* error) {
+  if (!row()) return;
+  const short err = initialisehead(head, {{kHeadNextIdent, kFirstIdent}});
+  if (error) *error = err;
+}
+
 short columnfmt::getColumnCount() { return row() ? getfldcnt(0) : 0; }
 
 void columnfmt::setColumnNumber(short n) {

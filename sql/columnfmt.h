@@ -52,6 +52,12 @@ class columnfmt : public heldfmt {
  protected:
   // error 1 when there is no such class or it is not of the given type.
   columnfmt(const fmtref& cls, fmtty type, short* error) : heldfmt(cls, type, error) {}
+  // The first opening of a class as a column class marks it initialised
+  // with the first ident to hand out in header row head, and saves it (a
+  // class its library cannot take is left as it stands): 0, 1273 without
+  // a header, or the save's error. The result goes to error, when there is
+  // one, and when the class opened.
+  void initialiseFormat(crbtype* head, short* error);
   // The definition row of column n read through the kind's definition of
   // columns cells; null without such a column.
   crbtype* definitionwith(short n, rdeftype* def, short columns);

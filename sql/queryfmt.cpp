@@ -134,7 +134,9 @@ void putcell(lsttype* l, int32_t line, short col, fldval v) { l->putcval(line, c
 
 // ---- the query class ----
 
-queryfmt::queryfmt(const fmtref& cls, short* error) : columnfmt(cls, kFmtQuery, error) {}
+queryfmt::queryfmt(const fmtref& cls, short* error) : columnfmt(cls, kFmtQuery, error) {
+  initialiseFormat(head(), error);
+}
 
 crbtype* queryfmt::head() { return headwith(headdef(), kHeadColumns); }
 

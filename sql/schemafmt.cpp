@@ -61,7 +61,9 @@ const bool gInstalled = [] {
 
 }  // namespace
 
-schemafmt::schemafmt(const fmtref& cls, short* error) : columnfmt(cls, kFmtSchema, error) {}
+schemafmt::schemafmt(const fmtref& cls, short* error) : columnfmt(cls, kFmtSchema, error) {
+  initialiseFormat(head(), error);
+}
 
 crbtype* schemafmt::head() { return headwith(headdef(), kHeadColumns); }
 

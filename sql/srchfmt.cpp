@@ -420,6 +420,53 @@ void srchfmt::set1level(short level) {
   if (isconnector(storedtype(mLine))) setlevelof(mLine, level);
 }
 
+short srchfmt::getlevel() {
+  if (isconnector(storedtype(mLine))) return levelof(mLine);
+  const short count = getfcnt(0);
+  short after = 0, before = 0;
+  for (short n = static_cast<short>(mLine + 1); n <= count; ++n)
+    if (isconnector(storedtype(n))) {
+      after = levelof(n);
+      break;
+    }
+  for (short n = static_cast<short>(mLine - 1); n >= 1; --n)
+    if (isconnector(storedtype(n))) {
+      before = levelof(n);
+      break;
+    }
+  return static_cast<short>(1 + std::max(after, before));
+}
+
+void srchfmt::gettext(short cell, strxxx& text) { celltext(linerow(mLine, 0), cell, text); }
+
+void srchfmt::settext(short cell, const strxxx& text) {
+  crbtype* row = linerow(mLine, 1);
+  if (!row) return;
+  setalt(kFmtColFields);
+  setcelltext(row, cell, text);
+}
+
+bool srchfmt::getoption(int32_t bit) {
+  crbtype* row = linerow(mLine, 0);
+  return row && (row->getlong(kLineOptions) & bit) != 0;
+}
+
+void srchfmt::setoption(int32_t bit, bool on) {
+  crbtype* row = linerow(mLine, 1);
+  if (!row) return;
+  setalt(kFmtColFields);
+  const int32_t kept = row->getlong(kLineOptions) & ~bit;
+  row->setlong(kLineOptions, on ? kept | bit : kept);
+}
+
+int32_t srchfmt::getnumber() {
+  crbtype* row = linerow(mLine, 0);
+  if (!row) return 0;
+  fldval v;
+  row->getfval(kLineNumber, kNumber, 0, v);
+  return v.getlong();
+}
+
 short srchfmt::save(uchar doSave) {
   if (mRow) {
     lsttype* lines = fieldlist(kFmtColFields, 0);

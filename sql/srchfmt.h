@@ -84,6 +84,27 @@ class srchfmt : public heldfmt {
   // it.
   short get1level();
   void set1level(short level);
+  // The current line's level: a connector's own, or for any other line 1
+  // more than the deeper of the nearest connectors after and before it
+  // (0 for one that is missing).
+  short getlevel();
+  // The current line's title, format and comment (characters; nothing
+  // without a current line).
+  void gettext(short cell, strxxx& text);
+  void settext(short cell, const strxxx& text);
+  static constexpr short kTitle = 4;
+  static constexpr short kFormat = 5;
+  static constexpr short kComment = 8;
+  // The current line's option bits: invisible, totalled, sorted and
+  // calculated.
+  bool getoption(int32_t bit);
+  void setoption(int32_t bit, bool on);
+  static constexpr int32_t kInvisible = 1;
+  static constexpr int32_t kTotalled = 2;
+  static constexpr int32_t kSorted = 4;
+  static constexpr int32_t kCalculated = 8;
+  // The number kept in column 6 of the current line (only read).
+  int32_t getnumber();
   // Drops the empty lines from the end and saves the class record.
   short save(uchar doSave) override;
   // Applies a link table to the lines (each field reference and each

@@ -21,7 +21,6 @@
 namespace {
 
 // Header cells of a table class.
-constexpr short kHeadInit = 1;
 constexpr short kHeadSqlClass = 2;
 constexpr short kHeadColumns = 3;
 
@@ -80,12 +79,7 @@ tablefmt::tablefmt(const fmtref& cls, short* error) : heldfmt(cls, kFmtTable, er
 crbtype* tablefmt::head() { return headwith(headdef(), kHeadColumns); }
 
 short tablefmt::initialiseFormat() {
-  crbtype* h = head();
-  if (!h) return kErrClassRowNotLoaded;
-  if (h->getlong(kHeadInit) != 0) return 0;
-  h->setlong(kHeadInit, 1);
-  setalt(kFmtColHeader);
-  return save(1);
+  return initialisehead(head(), {});
 }
 
 void tablefmt::getSqlClassName(strxxx& name) { celltext(head(), kHeadSqlClass, name); }

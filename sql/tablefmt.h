@@ -20,8 +20,9 @@ class tablefmt : public heldfmt {
   // the result of initialiseFormat.
   tablefmt(const fmtref& cls, short* error);
 
-  // The first opening marks the class initialised and saves it: 0, 1273
-  // without a class row, or the save's error.
+  // The first opening marks the class initialised and saves it (a class
+  // its library cannot take is left as it stands): 0, 1273 without a class
+  // row, or the save's error.
   short initialiseFormat();
   void getSqlClassName(strxxx& name);
   void setSqlClassName(const strxxx& name);

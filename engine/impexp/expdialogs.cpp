@@ -6,20 +6,19 @@
 
 #include <new>
 #include <string>
-#include <vector>
 
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "core/util/service.h"
 #include "engine/impexp/expclasslist.h"
 #include "engine/impexp/expdevice.h"
-#include "engine/impexp/expview.h"
+#include "engine/impexp/expforms.h"
 #include "engine/impexp/impdialogs.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "platform/navigate.h"
-#include "platform/oswindow.h"
 
 namespace {
 
@@ -35,23 +34,21 @@ classlistwindow* sClassList = nullptr;
 expwindow* sExport = nullptr;
 impformatwindow* sFormat = nullptr;
 expwindow* sImport = nullptr;
-// Their windows, and the windows closed by their own buttons, disposed of
-// by the next command that opens one (never inside their own procedure).
-expview* sExportView = nullptr;
-expview* sFormatView = nullptr;
-expview* sImportView = nullptr;
-std::vector<expview*> sClosed;
+// Their forms: each hides and closes its window when detached.
+expform* sExportForm = nullptr;
+expform* sFormatForm = nullptr;
+expform* sImportForm = nullptr;
+expform* sClassListForm = nullptr;
 
-void retire(expview*& view) {
-  if (view == nullptr) return;
-  view->retire();
-  sClosed.push_back(view);
-  view = nullptr;
+serviceslot<expformservice>& formslot() {
+  static serviceslot<expformservice> slot;
+  return slot;
 }
 
-void sweep() {
-  for (expview* v : sClosed) delete v;
-  sClosed.clear();
+void detach(expform*& form) {
+  expform* f = form;
+  form = nullptr;
+  if (f != nullptr) f->detach();
 }
 // The command that waits for the data file to open before it opens its
 // window (0: none): run again with no data file, it opens nothing.
@@ -90,13 +87,25 @@ expwindow* exportwindow() { return sExport; }
 impformatwindow* formatwindow() { return sFormat; }
 expwindow* importwindow() { return sImport; }
 
-expview* exportview() { return sExportView; }
-expview* formatview() { return sFormatView; }
-expview* importview() { return sImportView; }
+expform* exportform() { return sExportForm; }
+expform* formatform() { return sFormatForm; }
+expform* importform() { return sImportForm; }
+expform* classlistform() { return sClassListForm; }
+
+expform* formof(const expwindow* window) {
+  if (window == nullptr) return nullptr;
+  return window == sExport ? sExportForm : window == sImport ? sImportForm : nullptr;
+}
+
+expform* expformservice::open(expwindow*) { return nullptr; }
+expform* expformservice::open(impformatwindow*) { return nullptr; }
+expform* expformservice::open(classlistwindow*, expform*) { return nullptr; }
+expformservice* setexpformservice(expformservice* service) { return formslot().set(service); }
 
 classlistwindow* classlist() { return sClassList; }
 
 void closeclasslist() {
+  detach(sClassListForm);
   delete sClassList;
   sClassList = nullptr;
 }
@@ -109,7 +118,9 @@ void closechildren(const expwindow* parent) {
 int16_t doLexpdata(expwindow* parent, tqappfile* lib, int16_t mode) {
   closeclasslist();
   sClassList = new (std::nothrow) classlistwindow(parent, lib, mode);
-  return sClassList == nullptr ? kErrNoMemory : 0;
+  if (sClassList == nullptr) return kErrNoMemory;
+  sClassListForm = formslot().get().open(sClassList, formof(parent));
+  return 0;
 }
 
 bool chooseclass(const strxxx& name) {
@@ -117,65 +128,70 @@ bool chooseclass(const strxxx& name) {
   expwindow* parent = sClassList->parent();
   if (!sClassList->accept(name)) return false;
   closeclasslist();
-  expview* view = parent == sExport ? sExportView : parent == sImport ? sImportView : nullptr;
-  if (view != nullptr) view->retitle(parent->title());
+  if (expform* form = formof(parent)) form->reload();
   return true;
 }
 
 int16_t saveexpwindowrect(const expwindow* window) {
-  const expview* view = window == sExport ? sExportView : window == sImport ? sImportView : nullptr;
-  if (view == nullptr || view->window() == nullptr) return 0;
-  CFGsetConfigRect(window->isimport() ? cfgImportData : cfgExportData, view->window()->bounds());
+  const expform* form = formof(window);
+  if (form == nullptr) return 0;
+  CFGsetConfigRect(window->isimport() ? cfgImportData : cfgExportData, form->bounds());
   return CFGsave();
 }
 
 void closeexportwindow() {
   closechildren(sExport);
-  retire(sExportView);
+  detach(sExportForm);
   delete sExport;
   sExport = nullptr;
 }
 
 void closeformatwindow() {
-  retire(sFormatView);
+  detach(sFormatForm);
   delete sFormat;
   sFormat = nullptr;
 }
 
 void closeimportwindow() {
   closechildren(sImport);
-  retire(sImportView);
+  detach(sImportForm);
   delete sImport;
   sImport = nullptr;
 }
 
-void disposeclosedwindows() { sweep(); }
+void expdialogslibraries(tqappfile* closing) {
+  if (closing != nullptr) {
+    if (sExport != nullptr && sExport->needsapp(closing)) closeexportwindow();
+    if (sImport != nullptr && sImport->needsapp(closing)) closeimportwindow();
+    if (sFormat != nullptr && sFormat->library() == closing) closeformatwindow();
+  }
+  for (expform* form : {sExportForm, sImportForm})
+    if (form != nullptr) form->libraries();
+}
 
 int16_t doExpdata(tqappfile* lib) {
-  sweep();
   explist();
   if (!readytoopen(kGnumExportData)) return 0;
   if (sExport) {
-    sExportView->window()->tofront();
+    if (sExportForm) sExportForm->tofront();
     return 0;
   }
   sExport = new (std::nothrow) expwindow(lib);
   if (sExport == nullptr) return kErrNoMemory;
-  sExportView = new expview(sExport);
+  sExportForm = formslot().get().open(sExport);
   return 0;
 }
 
 int16_t doImpdata(tqappfile* lib) {
-  sweep();
   explist();
   if (!readytoopen(kGnumImportData)) return 0;
   if (sFormat) {
-    sFormatView->window()->tofront();
+    if (sFormatForm) sFormatForm->tofront();
     return 0;
   }
   sFormat = new (std::nothrow) impformatwindow(lib);
   if (sFormat == nullptr) return kErrNoMemory;
-  sFormatView = new expview(sFormat);
+  sFormatForm = formslot().get().open(sFormat);
   return 0;
 }
 
@@ -196,7 +212,7 @@ int16_t impformatwindow::accept() {
     show(err);
     return err;
   }
-  sImportView = new expview(sImport);
+  sImportForm = formslot().get().open(sImport);
   closeformatwindow();  // deletes this window: nothing of it is used after
   return 0;
 }

@@ -44,17 +44,17 @@ int16_t doImpdata(tqappfile* lib);
 expwindow* exportwindow();
 impformatwindow* formatwindow();
 expwindow* importwindow();
-// Their drawn windows (platform/oswindow.h through expview).
-class expview;
-expview* exportview();
-expview* formatview();
-expview* importview();
-// Closes a window (its drawn window hidden at once, disposed of by the
-// next command that opens one, or by disposeclosedwindows).
+// Their drawn forms (expforms.h; null: none drawn).
+class expform;
+expform* exportform();
+expform* formatform();
+expform* importform();
+expform* classlistform();
+// Closes a window: its state goes and its form hides at once (the window
+// layer deletes the form's window between events).
 void closeexportwindow();
 void closeformatwindow();
 void closeimportwindow();
-void disposeclosedwindows();
 
 // The class list window (1710) of the export or import window parent, for
 // its library lib in a mode (classlistwindow): another one open closes
@@ -65,8 +65,15 @@ classlistwindow* classlist();
 void closeclasslist();
 // A line of the class list chosen (accept, or a double click): when the
 // list takes it, the class list window closes and its parent shows the
-// field list (and title) again. False when it was refused (the bell).
+// field list (and title) again (standard message 11). False when it was
+// refused (the bell).
 bool chooseclass(const strxxx& name);
+// The form of the export or import window (null: none drawn).
+expform* formof(const expwindow* window);
+
+// A library opened (closing null) or is closing: the windows that work
+// for the closing library close, and the others' library items follow.
+void expdialogslibraries(tqappfile* closing);
 
 // Saves the drawn rectangle of the export or import window (configuration
 // group 24 or 25) and the configuration: 0, or the error of saving it.

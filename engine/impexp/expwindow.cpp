@@ -15,6 +15,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/impexp/expdevice.h"
+#include "engine/calc/names.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
 #include "library/appfile.h"
@@ -107,6 +108,39 @@ std::string expwindow::linetext(short line) const {
   const std::string n(name.view());
   if (!isimport() && n.find("#???") != std::string::npos) return std::string();
   return n.empty() ? text : text + " " + n;
+}
+
+std::string expwindow::entrytext(short line) const {
+  if (line < 1 || line > kMaxFields) return std::string();
+  fldfnxn ref = explist().fields[line];
+  if (ref.fn == 0) return std::string();
+  str255 name;
+  dmcGetname(ref, 1, name);
+  return std::string(name.view());
+}
+
+bool expwindow::entryfield(const strxxx& name, fldfnxn& ref) const {
+  ref = fldfnxn();
+  if (name.empty()) return true;
+  if (!tqclientnames::findsimplename(mLoc, name, ref, 0, 0)) return false;
+  // Only a field of a file class goes into the list.
+  if (isfilenumber(ref.fn) && ref.xn > 0) return true;
+  ref = fldfnxn();
+  return false;
+}
+
+std::vector<int32_t> expwindow::menuitems() const {
+  const int32_t base = isimport() ? kImportItems : kExportItems;
+  std::vector<int32_t> items;
+  for (int32_t i : {kFillFromFile, kFillFromReport, kInsertLine, kDeleteLine, kClearAll, kLibrary, kSaveRect})
+    items.push_back(base + i);
+  return items;
+}
+
+bool expwindow::itemenabled(int32_t item) const {
+  const int32_t base = isimport() ? kImportItems : kExportItems;
+  if (item <= kItemsAsOffset) item += base;
+  return item - base != kLibrary || libraryitem();
 }
 
 void expwindow::store(const fldfnxn& entry, bool order) {
@@ -238,17 +272,28 @@ int16_t expwindow::setmainfile(const strxxx& name) {
   return 0;
 }
 
-int16_t expwindow::run() {
+std::string expwindow::mainfilename() const {
+  const fldfnxn& main = explist().mainfile;
+  if (main.fn == 0) return std::string();
+  str255 name;
+  tqclientnames::getfilename(main.loc.app ? main.loc : mLoc, main.fn, name);
+  return std::string(name.view());
+}
+
+int16_t expwindow::run(bool* ran) {
   exportlist& l = explist();
+  if (ran != nullptr) *ran = false;
   if (isimport()) {
     const impexpmode mode = l.update ? kModeUpdate : kModeInsert;
     if (const int16_t err = l.check(mode)) return err;
+    if (ran != nullptr) *ran = true;
     mImporter->set(mode, &l, nullptr);
     short status = 0;
     const int16_t r = mImporter->importall(status, false);
     return r > 99 ? r : 0;
   }
   if (const int16_t err = l.check(kModeExport)) return err;
+  if (ran != nullptr) *ran = true;
   tqexport* exp = nullptr;
   if (const int16_t err = tqexport::makeqexport(exp, l.format, mLib)) return err;
   exp->set(kModeExport, &l, nullptr);

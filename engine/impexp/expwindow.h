@@ -27,6 +27,7 @@ class expwindow {
   expwindow& operator=(const expwindow&) = delete;
 
   bool isimport() const { return mImporter != nullptr; }
+  tqexport* importer() const { return mImporter; }
   // The library the window works for, and a location of it.
   tqappfile* library() const { return mLib; }
   const locptype& location() const { return mLoc; }
@@ -48,6 +49,16 @@ class expwindow {
   // not known ("#???").
   std::string linetext(short line) const;
   short current() const { return mCurrent; }
+  // The field-name entry: the full name of a line's field (empty for an
+  // empty line), and the field a name names in the window's library (an
+  // empty name: the empty field; false for a name of no field).
+  std::string entrytext(short line) const;
+  bool entryfield(const strxxx& name, fldfnxn& ref) const;
+  // The menu items the toolbar shows, in order (3701 to 3708 or 3801 to
+  // 3808, no third item), and whether one can be chosen now (the library
+  // item: only while more than one library is open).
+  std::vector<int32_t> menuitems() const;
+  bool itemenabled(int32_t item) const;
   // Edits a line: what the entry holds goes into the line being edited
   // (an empty reference empties it), with the order box; then line
   // becomes current.
@@ -65,10 +76,12 @@ class expwindow {
   bool fillfromfile(const strxxx& name);
   // Field 20: the main file's name; 6201 for a name of no file class.
   int16_t setmainfile(const strxxx& name);
+  std::string mainfilename() const;
   // Runs: export (check, then through the text file the print layer has
   // open) or import (check for the mode the update flag gives, then
-  // importall). 0, or the message number shown.
-  int16_t run();
+  // importall). 0, or the message number shown; ran (when given) tells
+  // whether the field list passed its check and the exchange ran.
+  int16_t run(bool* ran = nullptr);
 
  private:
   void store(const fldfnxn& entry, bool order);

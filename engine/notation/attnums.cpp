@@ -374,6 +374,33 @@ void doPropListSqlClasses(fldval& list, tqappfile* lib, int32_t fn) {
   list.setlist(names.getlist(), 1, 0);
 }
 
+void doPropListSubtypes(fldval& list, int32_t type, tqappfile* lib, int32_t fn) {
+  switch (type) {
+    case kDate:
+      doPropList(list, 80, 84);
+      break;
+    case kCharacter:
+      doPropList(list, 50, 54);
+      break;
+    case kNumber:
+      doPropList(list, 60, 79);
+      break;
+    case kInteger:
+      doPropList(list, 55, 59);
+      break;
+    case kObject:
+      list.setempty(kObject, 0);
+      break;
+    case kList:
+    case kRow:
+      doPropListSqlClasses(list, lib, fn);
+      break;
+    default:
+      list.setempty(kList, 0);
+      break;
+  }
+}
+
 void filltable(short* table, const short* own, int count) {
   int n = 1;
   for (short anum : kCommonAnums) table[n++] = anum;

@@ -173,5 +173,10 @@ inline constexpr short kSqlSchemaClass = 9;
 inline constexpr short kSqlTableClass = 10;
 inline constexpr short kSqlQueryClass = 12;
 void doPropListSqlClasses(fldval& list, tqappfile* lib, int32_t fn);
+// The choices for the subtype of a value of data type type: the constants
+// of the character, number, integer or date subtypes, the SQL classes of
+// doPropListSqlClasses for lists and rows, an empty object value for
+// objects, and an empty list for any other type.
+void doPropListSubtypes(fldval& list, int32_t type, tqappfile* lib, int32_t fn);
 
 }  // namespace attnums

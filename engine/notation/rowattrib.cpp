@@ -653,31 +653,13 @@ bool tqiListcol::value1(short a, short b, short c, valpasstype& vp, fldval& resu
       }
       // The value choices of the type and subtype attributes.
       if (a != 631 && a != 600) return true;
-      switch (info.type) {
-        case kDate:
-          attnums::doPropList(result, 80, 84);
-          break;
-        case kCharacter:
-          attnums::doPropList(result, 50, 54);
-          break;
-        case kNumber:
-          attnums::doPropList(result, 60, 79);
-          break;
-        case kInteger:
-          attnums::doPropList(result, 55, 59);
-          break;
-        case kObject:
-          result.setempty(kObject, 0);
-          break;
-        case kList:
-        case kRow:
-          // The SQL classes of the item's library and of the other open
-          // libraries.
-          doPropListSqlClasses(result, nullptr);
-          break;
-        default:
-          result.setempty(kList, 0);
-          break;
+      {
+        // The SQL classes of the item's library and of the other open
+        // libraries for lists and rows.
+        int32_t fn = 0;
+        tqappfile* lib = nullptr;
+        getFnAndApp(fn, lib);
+        attnums::doPropListSubtypes(result, info.type, lib, fn);
       }
       return true;
     }

@@ -215,6 +215,8 @@ TEST_P(OdbcDam, TheConformanceTableRunsOnTheDatabase) {
 // of their file names; the first list that matches counts).
 class OdbcDriverLists : public OdbcDam {
  protected:
+  // The module loaded with the lists given; a test without its server
+  // stops here (ASSERT_NO_FATAL_FAILURE) rather than running unloaded.
   void listDrivers(const std::string& lists) {
     strings = lists;
     OdbcDam::SetUp();
@@ -226,7 +228,7 @@ class OdbcDriverLists : public OdbcDam {
 // reads it when made and again at logon): here it names another data
 // source file, whose source the logon then finds.
 TEST_P(OdbcDriverLists, TheSettingsFileReachesTheDriverManager) {
-  OdbcDam::SetUp();
+  ASSERT_NO_FATAL_FAILURE(listDrivers(""));
   const bool pg = std::string(GetParam().dsn) == "pg";
   const fs::path folder = prog->dir / "xcomp" / "ini";
   fs::create_directories(folder);
@@ -254,7 +256,7 @@ TEST_P(OdbcDriverLists, TheSettingsFileReachesTheDriverManager) {
 // committed with it; a rollback after it takes back neither; and the
 // session stays in manual mode (the row inserted after it goes back).
 TEST_P(OdbcDriverLists, ADataDefinitionOnList2139RunsCommitted) {
-  listDrivers("COMP_RES_2136 = ;-\nCOMP_RES_2137 = ;-\nCOMP_RES_2139 = ;sqlite3odbc;psqlodbc\n");
+  ASSERT_NO_FATAL_FAILURE(listDrivers("COMP_RES_2136 = ;-\nCOMP_RES_2137 = ;-\nCOMP_RES_2139 = ;sqlite3odbc;psqlodbc\n"));
   const roottest::vars v = session(
       "set n to st.$execdirect('DROP TABLE IF EXISTS @T_2')\n"
       "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
@@ -276,7 +278,7 @@ TEST_P(OdbcDriverLists, ADataDefinitionOnList2139RunsCommitted) {
 // cursor: rows come the same with it, and again once it is turned off
 // (which gives the statement a fresh handle).
 TEST_P(OdbcDriverLists, TheCursorOptionOnList2135) {
-  listDrivers("COMP_RES_2135 = ;sqlite3odbc;psqlodbc\n");
+  ASSERT_NO_FATAL_FAILURE(listDrivers("COMP_RES_2135 = ;sqlite3odbc;psqlodbc\n"));
   const roottest::vars v = session(
       "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
       "set code to st.$execdirect('INSERT INTO @T VALUES (1)')+st.$execdirect('INSERT INTO @T VALUES (2)')\n"

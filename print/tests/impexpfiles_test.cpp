@@ -28,14 +28,16 @@
 #include "data/tqslot.h"
 #include "data/vartables.h"
 #include "engine/impexp/expdialogs.h"
-#include "engine/impexp/expview.h"
+#include "engine/impexp/expforms.h"
 #include "engine/impexp/expclasslist.h"
 #include "engine/impexp/expwindow.h"
 #include "engine/impexp/impdev.h"
 #include "engine/impexp/impdialogs.h"
+#include "ide/expforms.h"
 #include "platform/dlgdraw.h"
 #include "platform/navigate.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 #include "print/prioutput.h"
@@ -116,10 +118,20 @@ class ImpExpFiles : public FlowFixture {
     gm->setcprm(parts);
     savedsep = imsep;
     imsep = ',';
+    // Field events run at once, as their methods would on the main stack.
+    savedatonce = tqfld::smSendEventsAtOnce;
+    tqfld::smSendEventsAtOnce = 1;
     saveddest = gPriCurDest();
   }
   void TearDown() override {
     closeImpexp();
+    closeclasslist();
+    closeexportwindow();
+    closeformatwindow();
+    closeimportwindow();
+    tqwnd::checkwclosed();
+    tqfld::setCurField(nullptr);
+    tqfld::smSendEventsAtOnce = savedatonce;
     gImportCloseDev(kImpFile);
     gPriCurDest() = saveddest;
     imsep = savedsep;
@@ -188,6 +200,67 @@ class ImpExpFiles : public FlowFixture {
     ASSERT_EQ(runtext(cmdname(60) + " in pname\nwhile #F\n" + cmdname(101) + "\n" + cmdname(60) + " in pname\nend while"), 0)
         << std::string(lasttext.view());
   }
+  // SDL's mouse events at a point of a form's field (the field window's
+  // coordinates), as a display sends them: down and up, clicks 2 the
+  // second press of a double click.
+  static void press(tqfExpform* form, tqfld* f, qpoint at, uint8_t clicks = 1) {
+    ASSERT_NE(f, nullptr);
+    qrect r;
+    f->getHwndRect(&r);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = form->getwnd()->window()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = clicks;
+    e.button.x = r.left + at.h;
+    e.button.y = r.top + at.v;
+    wndevents::dispatch(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    wndevents::dispatch(e);
+  }
+  static void clickfield(tqfExpform* form, int32_t number) {
+    tqfld* f = form->field<tqfld>(number);
+    ASSERT_NE(f, nullptr) << number;
+    qrect r;
+    f->getHwndRect(&r);
+    press(form, f, qpoint{(r.bottom - r.top) / 2, 8});
+  }
+  static void clickline(tqfExpform* form, int32_t list, int32_t line, bool twice = false) {
+    auto* f = form->field<tqfExplist>(list);
+    ASSERT_NE(f, nullptr) << list;
+    const qrect r = f->linerect(line);
+    ASSERT_LE(r.top, r.bottom) << "line " << line << " is shown";
+    const qpoint at{(r.top + r.bottom) / 2, r.left + 10};
+    press(form, f, at);
+    if (twice) press(form, f, at, 2);
+  }
+  // The toolbar's button of a menu item.
+  static void clickitem(tqfMexpdata* form, int32_t item) {
+    auto* bar = form->field<tqfExptoolbar>(tqfExpform::kToolbar);
+    ASSERT_NE(bar, nullptr);
+    const std::vector<expformfields::menuline> items = form->toolbarmenu();
+    for (size_t n = 0; n < items.size(); ++n)
+      if (items[n].item == item) {
+        const qrect b = bar->buttonrect(static_cast<int32_t>(n), static_cast<int32_t>(items.size()));
+        press(form, bar, qpoint{(b.top + b.bottom) / 2, (b.left + b.right) / 2});
+        return;
+      }
+    ADD_FAILURE() << "no toolbar item " << item;
+  }
+  // A key pressed, as the desktop hands it to the current field's window.
+  static void key(vchar vk) {
+    qkey k = makekey(vk, 0, 0, 0);
+    WNDdoKeyMessage(&k, kWMkeyDown);
+  }
+  // Typed text reaching the current field.
+  static void type(tqfExpform* form, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = form->getwnd()->window()->id();
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    wndevents::dispatch(e);
+  }
+
   // A text constant of method text: in single quotes when the text holds
   // double ones.
   static std::string quoted(const std::string& t) {
@@ -204,6 +277,7 @@ class ImpExpFiles : public FlowFixture {
   answering app;
   appservice* previousapp = nullptr;
   uchar savedsep = 0;
+  uchar savedatonce = 0;
   PRIdestParmStruct saveddest;
 };
 
@@ -356,15 +430,15 @@ TEST_F(ImpExpFiles, TheExportWindowKeepsItsPlaceAndFillsThroughTheClassList) {
   insert(kParts);
   closeexportwindow();
   ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
-  ASSERT_NE(exportview(), nullptr);
-  const qrect moved{40, 60, 40 + expview::kHeight + 19, 60 + expview::kWidth + 29};
-  exportview()->window()->setbounds(moved);
+  ASSERT_NE(exportform(), nullptr);
+  const qrect moved{40, 60, 40 + tqfMexpdata::kHeight + 47, 60 + tqfMexpdata::kWidth + 29};
+  exportform()->setbounds(moved);
   ASSERT_EQ(exportwindow()->menu(3708), 0);
   closeexportwindow();
-  disposeclosedwindows();
+  tqwnd::checkwclosed();
   ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
-  ASSERT_NE(exportview(), nullptr);
-  const qrect reopened = exportview()->window()->bounds();
+  ASSERT_NE(exportform(), nullptr);
+  const qrect reopened = exportform()->bounds();
   EXPECT_EQ(reopened.top, moved.top);
   EXPECT_EQ(reopened.left, moved.left);
   EXPECT_EQ(reopened.bottom, moved.bottom);
@@ -387,7 +461,8 @@ TEST_F(ImpExpFiles, TheExportWindowKeepsItsPlaceAndFillsThroughTheClassList) {
   EXPECT_EQ(classlist()->mode(), classlistwindow::kReportClasses);
   closeexportwindow();
   EXPECT_EQ(classlist(), nullptr) << "it closes with its window";
-  disposeclosedwindows();
+  EXPECT_EQ(classlistform(), nullptr);
+  tqwnd::checkwclosed();
 }
 
 // The menu commands: export data (1700) opens the export window once a
@@ -402,56 +477,296 @@ TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
   expwindow* first = exportwindow();
   ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
   EXPECT_EQ(exportwindow(), first) << "open already: the same window";
-  // Its window: clicks choose the format and the line edited.
-  expview* view = exportview();
-  ASSERT_NE(view, nullptr);
+  // Its form: clicks choose the format and the line edited.
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
   ASSERT_TRUE(first->fillfromfile(str255("parts", kCsetNative)));
-  auto click = [](expview* v, const qrect& r, uint8_t clicks) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = v->window()->id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = clicks;
-    e.button.x = (r.left + r.right) / 2;
-    e.button.y = (r.top + r.bottom) / 2;
-    wndevents::dispatch(e);
-    e.type = SDL_MOUSEBUTTONUP;
-    wndevents::dispatch(e);
-    wndevents::updateWindows();
-  };
-  click(view, dlgdraw::listrow(view->formatlist(), 1, 0), 1);
+  form->reload();
+  clickline(form, tqfExpform::kFormats, 2);
   EXPECT_EQ(explist().format, kFmtTab);
-  click(view, dlgdraw::listrow(view->fieldlist(), 1, 0), 1);
+  clickline(form, tqfExpform::kFieldList, 2);
   EXPECT_EQ(first->current(), 2);
   EXPECT_EQ(first->linetext(1), "1 * pname") << "the line left keeps its field";
-  EXPECT_TRUE(golden::matches(view->window()->backbuffer(), "expview_export", {32, 200}));
-  click(view, view->closebutton(), 1);
+  EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kFieldName)->gettext(), "parts.qty");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(form->getwnd()->window()->backbuffer(), "expforms_export", {32, 200}));
+  // Its run button exports into the file chosen.
+  insert(kParts);
+  static std::string out;
+  out = folder + "/form.txt";
+  setnavanswer([](const navshown& shown, std::vector<std::string>& chosen) {
+    if (shown.kind != kNavSave) return false;
+    chosen = {out};
+    return true;
+  });
+  clickfield(form, tqfExpform::kRun);
+  setnavanswer(nullptr);
+  const std::string written = readfile(out);
+  EXPECT_NE(written.find("bolt\t12\t"), std::string::npos) << written;
+  EXPECT_NE(written.find("washer\t0\t"), std::string::npos) << written;
+  EXPECT_EQ(exportwindow(), first) << "the export window stays";
+  OSwindow* os = form->getwnd()->window();
+  clickfield(form, tqfExpform::kCancel);
   EXPECT_EQ(exportwindow(), nullptr);
-  EXPECT_TRUE(view->retired());
-  EXPECT_FALSE(view->window()->visible());
-  disposeclosedwindows();
+  EXPECT_EQ(exportform(), nullptr);
+  EXPECT_FALSE(os->visible()) << "hidden at once";
+  EXPECT_TRUE(tqwnd::checkwclosed()) << "and deleted between events";
   ASSERT_EQ(tqcGnum(1820, &lib).run(), 0);
   ASSERT_NE(formatwindow(), nullptr);
   const std::string in = folder + "/formats.txt";
   std::ofstream(in, std::ios::binary) << "gear,3,steel\r";
   static std::string answer;
   answer = in;
-  formatwindow()->choose(kFmtDelimited);
+  auto* formats = dynamic_cast<tqfSimpdata*>(formatform());
+  ASSERT_NE(formats, nullptr);
+  clickline(formats, tqfExpform::kFormats, 2);
+  EXPECT_EQ(explist().format, kFmtTab);
+  clickline(formats, tqfExpform::kFormats, 1);
+  EXPECT_EQ(explist().format, kFmtDelimited);
+  clickfield(formats, tqfExpform::kShowAll);
+  EXPECT_TRUE(formatwindow()->showall);
   setnavanswer([](const navshown&, std::vector<std::string>&) { return false; });
-  EXPECT_EQ(formatwindow()->accept(), 1) << "cancelled: the format window stays";
-  ASSERT_NE(formatwindow(), nullptr);
+  clickfield(formats, tqfExpform::kRun);
+  ASSERT_NE(formatwindow(), nullptr) << "cancelled: the format window stays";
   setnavanswer([](const navshown&, std::vector<std::string>& chosen) {
     chosen = {answer};
     return true;
   });
-  ASSERT_EQ(formatwindow()->accept(), 0);
+  clickfield(formats, tqfExpform::kRun);
   EXPECT_EQ(formatwindow(), nullptr);
   ASSERT_NE(importwindow(), nullptr);
   EXPECT_TRUE(importwindow()->isimport());
   setnavanswer(nullptr);
+  // The import window shows its file and format; its radio buttons set
+  // the update flag.
+  auto* importing = dynamic_cast<tqfMexpdata*>(importform());
+  ASSERT_NE(importing, nullptr);
+  EXPECT_EQ(importing->getwnd()->gnum, 1800);
+  EXPECT_EQ(importing->field<tqfExpentry>(tqfExpform::kImportFile)->gettext(), "formats.txt");
+  EXPECT_EQ(importing->field<tqfExpentry>(tqfExpform::kImportFormat)->gettext(), expwindow::formatnames()[0]);
+  EXPECT_TRUE(importing->field<tqfExpradio>(tqfExpform::kInsert)->isChecked());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(importing->getwnd()->window()->backbuffer(), "expforms_import", {32, 200}));
+  clickfield(importing, tqfExpform::kUpdate);
+  EXPECT_EQ(explist().update, 1);
+  EXPECT_FALSE(importing->field<tqfExpradio>(tqfExpform::kInsert)->isChecked());
+  clickfield(importing, tqfExpform::kInsert);
+  EXPECT_EQ(explist().update, 0);
+  // Its toolbar's items are the 3800s; clearing empties the list.
+  ASSERT_FALSE(importing->toolbarmenu().empty());
+  EXPECT_EQ(importing->toolbarmenu()[0].item, 3801);
+  ASSERT_TRUE(importwindow()->fillfromfile(str255("parts", kCsetNative)));
+  clickitem(importing, 3806);
+  EXPECT_EQ(explist().count, 0);
+  EXPECT_EQ(importing->field<tqfExplist>(tqfExpform::kFieldList)->lines()[0], "1");
+  // Run with no fields: the check's message, and the window stays.
+  app.shown.clear();
+  clickfield(importing, tqfExpform::kRun);
+  EXPECT_EQ(app.shown.size(), 1u);
+  ASSERT_EQ(importform(), importing) << "a refused list leaves the window open";
+  // Filled from the file class, the import runs and the window closes.
+  ASSERT_TRUE(importwindow()->fillfromfile(str255("parts", kCsetNative)));
+  importing->reload();
+  EXPECT_EQ(importing->field<tqfExplist>(tqfExpform::kFieldList)->lines()[0], "1 pname");
+  clickfield(importing, tqfExpform::kRun);
+  EXPECT_EQ(importwindow(), nullptr);
+  EXPECT_EQ(importform(), nullptr);
+  EXPECT_EQ(records(), (std::vector<rec>{kParts[0], {"gear", 3, "steel"}, kParts[1], kParts[2]}));
   closeimportwindow();
   closeexportwindow();
   EXPECT_EQ(gImportIsDevOpen(kImpFile), kErrImpFileNotOpen);
+}
+
+// The export window's toolbar: its buttons are the menu items, the
+// library item greyed with only one library open; inserting a line above
+// the order field takes the asterisk down, deleting it brings it back;
+// filling from a file class opens the class list window over the export
+// window, where a double click on a class fills the list and closes it.
+TEST_F(ImpExpFiles, TheToolbarRunsTheMenuItemsThroughTheClassListWindow) {
+  // The window opens on the list as it was.
+  ASSERT_TRUE(expwindow(&lib).fillfromfile(str255("parts", kCsetNative)));
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
+  exportlist& l = explist();
+  EXPECT_EQ(form->field<tqfExplist>(tqfExpform::kFieldList)->lines()[0], "1 * pname");
+  EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kFieldName)->gettext(), "parts.pname");
+  EXPECT_TRUE(form->field<tqfExpcheck>(tqfExpform::kOrderField)->isChecked());
+  const std::vector<expformfields::menuline> items = form->toolbarmenu();
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[0].item, 3701);
+  EXPECT_EQ(items[2].item, 3704) << "no third item";
+  EXPECT_EQ(items[5].item, 3707);
+  EXPECT_FALSE(items[5].enabled) << "one library open: no other to choose";
+  clickitem(form, 3707);
+  EXPECT_EQ(classlist(), nullptr);
+
+  clickitem(form, 3701);
+  ASSERT_NE(classlist(), nullptr);
+  EXPECT_EQ(classlist()->mode(), classlistwindow::kFileClasses);
+  auto* classes = dynamic_cast<tqfLexpdata*>(classlistform());
+  ASSERT_NE(classes, nullptr);
+  EXPECT_EQ(classes->getwnd()->gettitle(), classlist()->title());
+  const qrect parent = form->bounds(), child = classes->bounds();
+  EXPECT_EQ(child.top, parent.top);
+  EXPECT_EQ(child.left, parent.left);
+  EXPECT_EQ(classes->getwnd()->grpfld, static_cast<const void*>(form)) << "in its parent's group";
+  EXPECT_EQ(classes->field<tqfExplist>(tqfExpform::kClassList)->lines(), classlist()->names());
+  clickfield(classes, tqfExpform::kClassList);
+  key(vkEscape);
+  EXPECT_EQ(classlist(), nullptr) << "Escape presses Cancel";
+  EXPECT_EQ(classlistform(), nullptr);
+  // The list of libraries: a double click on one switches the window to
+  // it, which empties the field list, and closes the class list.
+  lib.setinternalname(str255("stock", kCsetNative));
+  ASSERT_TRUE(exportwindow()->fillfromfile(str255("parts", kCsetNative)));
+  ASSERT_EQ(doLexpdata(exportwindow(), &lib, classlistwindow::kExportLibraries), 0);
+  classes = dynamic_cast<tqfLexpdata*>(classlistform());
+  ASSERT_NE(classes, nullptr);
+  ASSERT_EQ(classes->field<tqfExplist>(tqfExpform::kClassList)->lines(), std::vector<std::string>{"stock"});
+  clickline(classes, tqfExpform::kClassList, 1, true);
+  EXPECT_EQ(classlist(), nullptr);
+  EXPECT_EQ(classlistform(), nullptr);
+  EXPECT_EQ(l.count, 0);
+  ASSERT_EQ(doLexpdata(exportwindow(), &lib, classlistwindow::kExportLibraries), 0);
+  classes = dynamic_cast<tqfLexpdata*>(classlistform());
+  ASSERT_NE(classes, nullptr);
+  clickline(classes, tqfExpform::kClassList, 1);
+  key(vkReturn);
+  EXPECT_EQ(classlist(), nullptr) << "Return presses OK";
+  EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kMainFile)->gettext(), "") << "standard message 11";
+  EXPECT_TRUE(tqwnd::checkwclosed());
+
+  ASSERT_TRUE(exportwindow()->fillfromfile(str255("parts", kCsetNative)));
+  form->reload();
+  EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kMainFile)->gettext(), "parts");
+  auto* lines = form->field<tqfExplist>(tqfExpform::kFieldList);
+  EXPECT_EQ(lines->lines()[0], "1 * pname");
+
+  clickitem(form, 3704);
+  EXPECT_EQ(l.orderfield, 2);
+  EXPECT_EQ(lines->lines()[0], "1");
+  EXPECT_EQ(lines->lines()[1], "2 * pname");
+  EXPECT_EQ(tqfld::smCurField, form->field<tqfld>(tqfExpform::kFieldName)) << "the focus goes to the entry";
+  clickitem(form, 3705);
+  EXPECT_EQ(l.orderfield, 1);
+  EXPECT_EQ(lines->lines()[0], "1 * pname");
+  clickitem(form, 3706);
+  EXPECT_EQ(l.count, 0);
+  EXPECT_EQ(lines->lines()[0], "1");
+
+  // The class list's Cancel closes it and leaves the list alone.
+  clickitem(form, 3702);
+  ASSERT_NE(classlistform(), nullptr);
+  EXPECT_EQ(classlist()->mode(), classlistwindow::kReportClasses);
+  clickfield(dynamic_cast<tqfExpform*>(classlistform()), tqfExpform::kCancel);
+  EXPECT_EQ(classlist(), nullptr);
+  // The window's smallest size is the size it opened at.
+  WNDminMaxInfo info;
+  WNDsendMessage(form->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info));
+  EXPECT_EQ(info.mintrackh, tqfMexpdata::kWidth);
+  EXPECT_EQ(info.mintrackv, tqfMexpdata::kHeight + tqfExptoolbar::kHeight);
+}
+
+// The entries: a field name typed into field 30 is stored into its line
+// when another line is chosen, a name of no field rings the bell and
+// leaves the line; a main file of no file class shows 6201 and keeps the
+// focus; a double click on a line makes it the order field.
+TEST_F(ImpExpFiles, TheEntriesOfTheExportWindowStoreWhatIsTyped) {
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
+  exportlist& l = explist();
+  l.zeroflds();
+  l.mainfile = fldfnxn();
+  form->reload();
+  auto* name = form->field<tqfExpentry>(tqfExpform::kFieldName);
+  clickfield(form, tqfExpform::kFieldName);
+  ASSERT_EQ(tqfld::smCurField, name);
+  type(form, "qty");
+  clickline(form, tqfExpform::kFieldList, 3);
+  EXPECT_EQ(l.fields[1].xn, kQty);
+  EXPECT_EQ(form->field<tqfExplist>(tqfExpform::kFieldList)->lines()[0], "1 qty");
+  EXPECT_EQ(name->gettext(), "") << "line 3 is empty";
+  clickfield(form, tqfExpform::kFieldName);
+  type(form, "nosuch");
+  clickline(form, tqfExpform::kFieldList, 1);
+  EXPECT_EQ(l.fields[3].fn, 0) << "no such field: the line stays empty";
+  EXPECT_EQ(name->gettext(), "parts.qty");
+
+  auto* main = form->field<tqfExpentry>(tqfExpform::kMainFile);
+  clickfield(form, tqfExpform::kMainFile);
+  type(form, "nowhere");
+  app.shown.clear();
+  clickline(form, tqfExpform::kFieldList, 2);
+  EXPECT_EQ(app.shown, std::vector<int32_t>{6201});
+  EXPECT_EQ(tqfld::smCurField, main) << "the focus stays in the main file";
+  EXPECT_EQ(l.mainfile.fn, 0);
+  main->settext("");
+  type(form, "parts");
+  clickline(form, tqfExpform::kFieldList, 1);
+  EXPECT_EQ(l.mainfile.fn, 1);
+
+  clickline(form, tqfExpform::kFieldList, 1, true);
+  EXPECT_EQ(l.orderfield, 1);
+  EXPECT_TRUE(form->field<tqfExpcheck>(tqfExpform::kOrderField)->isChecked());
+  clickfield(form, tqfExpform::kOrderField);
+  EXPECT_EQ(l.orderfield, 0) << "the box unticked clears the order field";
+  clickfield(form, tqfExpform::kUseSearch);
+  EXPECT_EQ(l.usesearch, 1);
+  // The arrow keys move the current line of the list that has the focus.
+  clickline(form, tqfExpform::kFieldList, 1);
+  key(vkDown);
+  EXPECT_EQ(exportwindow()->current(), 2);
+  key(vkUp);
+  key(vkUp);
+  EXPECT_EQ(exportwindow()->current(), 1) << "no line above the first";
+}
+
+// A library that closes takes the windows that work for it; another
+// library's closing leaves them.
+TEST_F(ImpExpFiles, TheWindowsOfAClosingLibraryClose) {
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  ASSERT_EQ(tqcGnum(1820, &lib).run(), 0);
+  ASSERT_EQ(exportwindow()->menu(3701), 0);
+  tqappfile other;
+  expdialogslibraries(&other);
+  expdialogslibraries(nullptr);
+  EXPECT_NE(exportwindow(), nullptr);
+  EXPECT_NE(formatwindow(), nullptr);
+  expdialogslibraries(&lib);
+  EXPECT_EQ(exportwindow(), nullptr);
+  EXPECT_EQ(formatwindow(), nullptr);
+  EXPECT_EQ(classlist(), nullptr);
+  EXPECT_EQ(exportform(), nullptr);
+  EXPECT_TRUE(tqwnd::checkwclosed());
+}
+
+// Fields below the toolbar move down by its height, the toolbar stays and
+// the window grows; a distance of 0 moves nothing.
+TEST_F(ImpExpFiles, FieldsMoveDownForTheToolbar) {
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
+  tqfld* bar = form->field<tqfld>(tqfExpform::kToolbar);
+  tqfld* list = form->field<tqfld>(tqfExpform::kFieldList);
+  auto rect = [](tqfld* f) {
+    qrect r;
+    f->getHwndRect(&r);
+    return r;
+  };
+  EXPECT_EQ(rect(bar).top, 0);
+  EXPECT_EQ(rect(list).top, 36 + tqfExptoolbar::kHeight);
+  qrect before;
+  form->getwnd()->getcrect(before);
+  sMoveFieldsForToolbar(form, bar, 0);
+  EXPECT_EQ(rect(list).top, 36 + tqfExptoolbar::kHeight);
+  sMoveFieldsForToolbar(form, bar, 10);
+  EXPECT_EQ(rect(list).top, 46 + tqfExptoolbar::kHeight);
+  EXPECT_EQ(rect(bar).top, 0);
+  qrect after;
+  form->getwnd()->getcrect(after);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 10);
 }
 
 // The import window: its file chosen in the file dialog, the field list

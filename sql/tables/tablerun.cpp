@@ -881,6 +881,9 @@ void tableinst::doCreatenames(fldval& out) {
     }
     d->setname(i, str255(columnname(i).c_str(), kCsetNative));
   }
+  // The types are the module's own: its object of the session is asked,
+  // not the methods of a class that subclasses it. A session of no module
+  // knows no types, and the names stay empty.
   fldval* parms[1] = {&list};
-  call(s, "$createnames", parms, 1, out);
+  call(getMainInst(), "$createnames", parms, 1, out);
 }

@@ -366,6 +366,68 @@ TEST_F(ClassObjects, SchemaColumnsTakeKeysNullsAndCopies) {
   EXPECT_EQ(value("Return " + objs + ".2.$name"), "age");
 }
 
+TEST_F(ClassObjects, ASchemaColumnsSubtypeChoicesFollowItsDataType) {
+  {
+    short err = 0;
+    schemafmt fmt(people, &err);
+    ASSERT_EQ(err, 0);
+    const std::pair<const char*, ffttype> more[] = {
+        {"count", kInteger}, {"price", kNumber}, {"born", kDate}, {"pets", kList}, {"obj", kObject}, {"ok", kBoolean}};
+    for (const auto& [name, type] : more) {
+      fmt.setColumnNumber(0);
+      ASSERT_EQ(fmt.insertColumn(str255(name, kCsetNative), type, 0, str255(), 0, 0, 0), 0) << name;
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  // The first choice (a subtype constant's name, or for a list the empty
+  // line before the SQL classes) and the number of choices: the named
+  // constants of the data type's range; none for a boolean.
+  const auto constant = [](short n) {
+    str255 name;
+    fldval::getpreconst(n, name);
+    return std::string(name.view());
+  };
+  const auto named = [&](short first, short last) {
+    int32_t count = 0;
+    for (short n = first; n <= last; ++n) count += constant(n).empty() ? 0 : 1;
+    return count;
+  };
+  const struct {
+    const char* column;
+    std::string first;
+    int32_t lines;
+  } cases[] = {
+      {"name", constant(50), named(50, 54)}, {"count", constant(55), named(55, 59)},
+      {"price", constant(60), named(60, 79)}, {"born", constant(80), named(80, 84)},
+      {"pets", "", 2},                        {"ok", "", -1},
+  };
+  for (const auto& c : cases) {
+    tqiAppfmtobj* col = item("$clib.$classes.people.$objs." + std::string(c.column));
+    ASSERT_NE(col, nullptr) << c.column;
+    fldval choices = askitem(col, classloc(probe), 631, 29, 0, {}, false, nullptr);
+    lsttype* list = choices.getlist(0, 1, 0);
+    if (c.lines < 0) {
+      EXPECT_EQ(list, nullptr) << c.column;
+      continue;
+    }
+    ASSERT_NE(list, nullptr) << c.column;
+    EXPECT_GT(list->linecnt(), 1) << c.column;
+    EXPECT_EQ(list->linecnt(), c.lines) << c.column;
+    fldval v;
+    list->getcval(1, 1, kCharacter, 0, v);
+    EXPECT_EQ(textval(v), c.first) << c.column;
+    if (std::string(c.column) == "pets") {
+      list->getcval(2, 1, kCharacter, 0, v);
+      EXPECT_EQ(textval(v), "people");
+    }
+  }
+  fldval object = askitem(item("$clib.$classes.people.$objs.obj"), classloc(probe), 631, 29, 0, {}, false, nullptr);
+  EXPECT_EQ(object.gettype(), kObject);
+  // Only the subtype offers choices.
+  fldval none = askitem(item("$clib.$classes.people.$objs.name"), classloc(probe), 630, 29, 0, {}, false, nullptr);
+  EXPECT_EQ(none.getlist(0, 1, 0), nullptr);
+}
+
 TEST_F(ClassObjects, AQueryColumnCopiesAnotherNamedByItsItem) {
   addclass("roster", kFmtQuery);
   addclass("spare", kFmtQuery);
@@ -581,6 +643,74 @@ TEST_F(ClassObjects, SearchLinesTakeALinkTable) {
 // search line constant gives, with its field and calculation; another
 // value is no kind, a field the class does not know is refused, and a
 // full class takes no line.
+// A search line's title, format, comment, option bits and level through
+// its item; a level is kept by connectors only, and a line's level without
+// one of its own is one deeper than the nearer connectors' deeper one.
+TEST_F(ClassObjects, SearchLinesAnswerTheirTextsOptionsAndLevels) {
+  const fmtref few = addclass("few", kFmtSearch);
+  {
+    short err = 0;
+    srchfmt fmt(few, &err);
+    ASSERT_EQ(err, 0);
+    const std::pair<short, short> lines[] = {
+        {kSrchLineField, 0}, {kSrchLineAnd, 0}, {kSrchLineField, 0}, {kSrchLineOr, 1}, {kSrchLineCalc, 0}};
+    for (short n = 1; n <= 5; ++n) {
+      fmt.setnum(n);
+      qinfotype q;
+      q.type = lines[n - 1].first;
+      fmt.setqinfo(q);
+      fmt.set1level(lines[n - 1].second);
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  const locptype loc = classloc(probe);
+  const auto line = [&](int n) { return item("$clib.$classes.few.$objs." + std::to_string(n)); };
+  const auto chars = [](const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  const auto asked = [&](int n, short a, short op, std::vector<fldval> parms = {}) {
+    return askitem(line(n), loc, a, op, 0, parms, false, nullptr);
+  };
+  fldval name = asked(3, 1, 0);
+  EXPECT_EQ(textval(name), "3");
+  const int32_t levels[] = {1, 0, 2, 1, 2};
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(asked(n, 768, 0).getlong(), levels[n - 1]) << n;
+  EXPECT_EQ(asked(1, 400, 9, {chars("Price")}).getlong(), 1);
+  EXPECT_EQ(asked(1, 724, 9, {chars("0.00")}).getlong(), 1);
+  EXPECT_EQ(asked(3, 2, 9, {chars("cheap ones")}).getlong(), 1);
+  EXPECT_EQ(asked(1, 446, 0).getlong(), 1);
+  EXPECT_EQ(asked(1, 446, 9, {number(0)}).getlong(), 1);
+  EXPECT_EQ(asked(3, 552, 9, {number(1)}).getlong(), 1);
+  EXPECT_EQ(asked(2, 768, 9, {number(4)}).getlong(), 1);
+  EXPECT_EQ(asked(1, 768, 9, {number(4)}).getlong(), 0);
+  EXPECT_EQ(asked(3, 400, 10).getlong(), 1);
+  short err = 0;
+  srchfmt fmt(few, &err);
+  ASSERT_EQ(err, 0);
+  str255 text;
+  fmt.setnum(1);
+  fmt.gettext(srchfmt::kTitle, text);
+  EXPECT_EQ(std::string(text.view()), "Price");
+  fmt.gettext(srchfmt::kFormat, text);
+  EXPECT_EQ(std::string(text.view()), "0.00");
+  EXPECT_TRUE(fmt.getoption(srchfmt::kInvisible));
+  EXPECT_EQ(fmt.get1level(), -999);
+  fmt.setnum(3);
+  fmt.gettext(srchfmt::kComment, text);
+  EXPECT_EQ(std::string(text.view()), "cheap ones");
+  EXPECT_TRUE(fmt.getoption(srchfmt::kTotalled));
+  EXPECT_FALSE(fmt.getoption(srchfmt::kInvisible));
+  fmt.setnum(2);
+  EXPECT_EQ(fmt.get1level(), 4);
+}
+
 TEST_F(ClassObjects, SearchLinesAreAddedWithTheirKindFieldAndCalculation) {
   const fmtref few = addclass("few", kFmtSearch);
   addvar(few, 121, "price");

@@ -1,17 +1,20 @@
 // Query classes kept in a library: columns drawn from a schema class read
 // back after the library is reopened, the refusals of their setters, copying
-// a column, and the schema list with its server table names.
+// a column, the schema list with its server table names, and the first
+// opening of a column or table class, which marks it and saves it.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/value/fldval.h"
 #include "library/tests/instfixture.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
+#include "sql/tablefmt.h"
 
 namespace libtest {
 namespace {
@@ -213,6 +216,60 @@ TEST_F(QueryClasses, SettersRefuseAnEmptySchemaAndAPairDrawnTwice) {
 
 // A class of 32000 columns takes no more: none of those it has is cut off
 // to make room.
+// Header cells 1 and 2 of class n as the library file holds them.
+std::pair<int32_t, int32_t> storedhead(tqappfileStd& lib, int32_t n) {
+  std::shared_ptr<crbtype> row;
+  if (lib.getfmt(n, row, 0) != 0 || !row) return {-1, -1};
+  fldval* v = nullptr;
+  row->getfvalp(kFmtColHeader, v, 0);
+  static rdeftype* def = heldfmt::makerowdef({kInteger, kInteger});
+  short err = 0;
+  crbtype* head = v ? appfmt::headrowof(v, def, 2, err) : nullptr;
+  if (!head || err) return {-1, -1};
+  return {head->getlong(1), head->getlong(2)};
+}
+
+TEST_F(QueryClasses, TheFirstOpeningMarksAClassAndSavesItButNeverWritesAReadOnlyLibrary) {
+  int32_t fresh = 0, draft = 0, rows = 0;
+  ASSERT_EQ(lib->insert(s("fresh"), kFmtSchema, fresh), 0);
+  ASSERT_EQ(lib->insert(s("draft"), kFmtQuery, draft), 0);
+  ASSERT_EQ(lib->insert(s("rows"), kFmtTable, rows), 0);
+  ASSERT_EQ(lib->close(), 0);
+  const auto opens = [&](tqappfileStd& at) {
+    short e1 = 1, e2 = 1, e3 = 1;
+    schemafmt a(fmtref{&at, fresh}, &e1);
+    queryfmt b(fmtref{&at, draft}, &e2);
+    tablefmt c(fmtref{&at, rows}, &e3);
+    EXPECT_EQ(a.getColumnCount(), 0);
+    return std::vector<short>{e1, e2, e3};
+  };
+  const auto before = file("shop.lib");
+  {
+    // Read-only: the classes open and read, and the file is not touched.
+    tqappfileStd ro;
+    ASSERT_EQ(openlib(ro, "shop.lib", 0, 1), 0);
+    ASSERT_TRUE(ro.isreadonly());
+    EXPECT_EQ(opens(ro), std::vector<short>({0, 0, 0}));
+    EXPECT_EQ(storedhead(ro, fresh), std::make_pair(0, 0));
+    ro.close();
+  }
+  EXPECT_EQ(file("shop.lib"), before);
+  tqappfileStd rw;
+  ASSERT_EQ(openlib(rw, "shop.lib"), 0);
+  EXPECT_EQ(storedhead(rw, draft), std::make_pair(0, 0));
+  EXPECT_EQ(opens(rw), std::vector<short>({0, 0, 0}));
+  EXPECT_EQ(storedhead(rw, fresh), std::make_pair(1, 32001));
+  EXPECT_EQ(storedhead(rw, draft), std::make_pair(1, 32001));
+  EXPECT_EQ(storedhead(rw, rows).first, 1);
+  {
+    short err = 0;
+    schemafmt a(fmtref{&rw, fresh}, &err);
+    ASSERT_EQ(a.insertColumn(s("id"), kInteger, 0, str255(), 1, 0, 0), 0);
+    EXPECT_EQ(a.getIdent(), 32001);
+  }
+  rw.close();
+}
+
 TEST_F(QueryClasses, AFullColumnClassRefusesAColumnAndKeepsItsOwn) {
   struct filled : queryfmt {
     using queryfmt::queryfmt;

@@ -238,6 +238,24 @@ TEST_F(TableInst, CreateNamesComeFromTheSession) {
   EXPECT_EQ(v.msg, "id INTEGER,name VARCHAR(40)");
 }
 
+// The types come from the module's own object of the session, also when
+// the session is an object of a class that subclasses the module's session
+// object.
+TEST_F(TableInst, CreateNamesComeFromTheModulesObjectOfASubclassedSession) {
+  const int32_t cls = newclass("mine", kFmtObject);
+  const std::string super = ".ZMSQLDAM.ZMSQLSESS";
+  fldval v;
+  v.setbinary(kBinary, reinterpret_cast<const uchar*>(super.data()), static_cast<int32_t>(super.size()), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+  const roottest::vars r = runin(runner(),
+                                 "set db to $clib.$classes.mine.$new()\n"
+                                 "set r2 to db.$logon('" + datafile + "','','','')\n"
+                                 "do w.$definefromclass('p')\nset w.$sessionobject to db\n"
+                                 "set msg to w.$createnames()",
+                                 locals());
+  EXPECT_EQ(r.msg, "id INTEGER,name VARCHAR(40)");
+}
+
 // Without a session object nothing runs and method $sqlerror would hear of
 // it; insert on a list (not a row) sends nothing.
 TEST_F(TableInst, WithoutASessionNothingRuns) {
