@@ -86,7 +86,9 @@ void FLDgetrowvalue(crbtype* row, short rowColumn, short col, fldval& out) {
   out.setempty(kCharacter, 0);
   fldval* v = nullptr;
   if (row) row->getfvalp(rowColumn, v, 0);
-  lsttype* props = v && v->gettype() == kRow ? v->getlist(0, 1, 0) : nullptr;
+  // A row is a list value in row form (as a record's column keeps it).
+  const bool isrow = v && (v->gettype() == kRow || (v->gettype() == kList && v->getsubtype() == 1));
+  lsttype* props = isrow ? v->getlist(0, 1, 0) : nullptr;
   rdeftype* def = props ? props->getrdef() : nullptr;
   if (def == nullptr || col < 1 || col > def->fldcnt()) return;
   props->getcval(1, col, 127, 255, out);

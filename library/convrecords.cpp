@@ -40,6 +40,10 @@ rdeftype* objectdef() {
       case kObjData: case 28: case kObjText37: case kObjTooltip: return fftCalculation;
       case kObjStyleRow: return fftRowBuffer;
       case kObjText36: case 45: case 46: case 52: return kCharacter;
+      // The type-specific columns hold a style code for some field types,
+      // a row of properties (or a format's name) for others: they keep
+      // whatever value their field class stores.
+      case kObjStyle: case kObjTypeSpecific: return kBinary;
       default: return kInteger;
     }
   });

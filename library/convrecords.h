@@ -51,6 +51,7 @@ enum : short {
   kObj3DValue = 43,
   kObjFieldStyle = 47,  // the field style's number in the class's library
   kObjTooltip = 50,
+  kObjTypeSpecific = 58,  // a further column of particular field types
   kObjColumns = 63,
 };
 

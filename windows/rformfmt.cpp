@@ -3,31 +3,8 @@
 
 #include "windows/rformfmt.h"
 
-#include <new>
-
 #include "core/data/crbtype.h"
-
-namespace {
-
-// Builds the view, or answers null with the construction's error.
-template <typename... Args>
-appfmt* built(short* error, Args&&... args) {
-  short local = 0;
-  short* err = error ? error : &local;
-  *err = 0;
-  auto* f = new (std::nothrow) rformfmt(std::forward<Args>(args)..., err);
-  if (f == nullptr) {
-    *err = kErrClassNoMemory;
-    return nullptr;
-  }
-  if (*err != 0) {
-    delete f;
-    return nullptr;
-  }
-  return f;
-}
-
-}  // namespace
+#include "windows/wrlink.h"
 
 rformfmt::rformfmt(handle& h, tqappfile* app, short* error) : appfmt(h, app, kFmtRemoteForm, error) {
   if (error == nullptr || *error == 0) setType();
@@ -48,8 +25,10 @@ void rformfmt::setType() {
   setalt(kFmtColType);
 }
 
+short rformfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
+
 void rformfmt::install() {
   appfmt::setmaker(kFmtRemoteForm,
-                   {[](handle& h, tqappfile* app, short* error) { return built(error, h, app); },
-                    [](appfmt& other, short* error) { return built(error, other, static_cast<uchar>(0)); }});
+                   {[](handle& h, tqappfile* app, short* error) { return buildview<rformfmt>(error, h, app); },
+                    [](appfmt& other, short* error) { return buildview<rformfmt>(error, other, static_cast<uchar>(0)); }});
 }

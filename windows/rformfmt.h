@@ -5,6 +5,8 @@
 
 #include "library/appfmt.h"
 
+class linktabtype;
+
 class rformfmt : public appfmt {
  public:
   // From a class record held in a handle (an empty handle gets a new
@@ -16,6 +18,9 @@ class rformfmt : public appfmt {
 
   // Marks the class record as a remote form class.
   void setType();
+  // The table reaches the references of the class's records as a window
+  // class's, then its methods.
+  short applylinktab(linktabtype& table, uchar flag) override;
 
   // Installs the makers through which the class record factory builds this
   // view for remote form classes.

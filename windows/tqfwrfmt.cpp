@@ -59,8 +59,14 @@ constexpr int32_t kDefaultFieldSize = 20;
 // The column of a push button's mode, and the bits of the flag word that
 // hold an entry field's options.
 constexpr short kObjButtonMode = 10;
+constexpr uint32_t kFlagCalculated = 0x04;
 constexpr uint32_t kFlagUniqueCheck = 0x10;
 constexpr uint32_t kFlagFindOnEntry = 0x20;
+constexpr uint32_t kFlagUpperCase = 0x40;
+constexpr short kObjFlags2 = 13;
+// The entry field's bit of the second flag word: a null value shows as the
+// null text.
+constexpr uint32_t kFlag2NullAsText = 0x04;
 
 // Whether an item can be assigned (asked of the field item itself: it
 // can); the attributes up to 59 are common to every item and never a
@@ -115,6 +121,15 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     if (flags & kFlagUniqueCheck) options |= tqfEdit::kUniqueCheck;
     if (flags & kFlagFindOnEntry) options |= tqfEdit::kFindOnEntry;
     edit->setentryflags(options);
+    edit->setuppercase((flags & kFlagUpperCase) ? 1 : 0);
+    const auto flags2 = static_cast<uint32_t>(record->getlong(kObjFlags2));
+    edit->setnullastext((flags2 & kFlag2NullAsText) ? 1 : 0);
+    // A calculated field that can be entered checks a changed value by its
+    // calculation.
+    fldval* calc = nullptr;
+    record->getfvalp(convrec::kObjData, calc, 0);
+    if ((flags & kFlagCalculated) && calc != nullptr && calc->gettype() == fftCalculation)
+      edit->setvalidation(*calc, loc);
     return edit;
   }
   if (type == kTypePush) {
@@ -339,11 +354,21 @@ void tqfWrfmt::setdata(uchar redraw) {
   for (tqfld* f = nullptr; nextall(f);) f->udSetData(redraw);
 }
 
+bool tqfWrfmt::ownfield(tqfld* field) {
+  if (field == this) return true;
+  // A window-format field inside (a subwindow) is a field of this one.
+  tqfld* const at = dynamic_cast<tqfWrfmt*>(field) != nullptr ? field->parent() : field;
+  return at != nullptr && at->getWrfmtField() == this;
+}
+
 tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field) {
-  if (!tqfld::isValid(field) || field->getWrfmtField() != this) return nullptr;
+  if (!tqfld::isValid(field) || !ownfield(field)) return nullptr;
   if (field == this) {
-    auto* open = dynamic_cast<tqfWndopen*>(this);
-    return open ? tqiWndopen::make(open, nullptr, 0) : nullptr;
+    if (auto* open = dynamic_cast<tqfWndopen*>(this)) return tqiWndopen::make(open, nullptr, 0);
+    // A subwindow is a field of the window-format field it sits in.
+    tqfld* const above = parent();
+    auto* outer = above ? dynamic_cast<tqfWrfmt*>(above->getWrfmtField()) : nullptr;
+    return outer ? outer->makeNotation(loc, this) : nullptr;
   }
   tqfld* const container = field->parent() != this ? field->parent() : nullptr;
   return tqiWndopenobj::make(loc, this, container, field, nullptr, 0);
@@ -351,7 +376,7 @@ tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field) {
 
 bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short op, short extra,
                          valpasstype& vp, fldval& value) {
-  if (!tqfld::isValid(field) || field->getWrfmtField() != this) return false;
+  if (!tqfld::isValid(field) || !ownfield(field)) return false;
   // A method of the field's class registered under the number answers
   // first, unless only the built-in attributes are asked for.
   if (attribute > kLastCommonAttribute && !vp.builtinonly())
@@ -384,6 +409,38 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   }
   if (field->udAttribStyle(item, attribute, op, extra, vp, value)) return true;
   return field->udAttrib(item, attribute, op, extra, vp, value);
+}
+
+namespace {
+
+// The construct or destruct messages of field f and the fields inside it
+// (the first made first when constructing, the last made first when
+// destructing); false once the instance is gone.
+bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
+  const auto n = static_cast<short>(f->fieldnumber());
+  if (destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgDestruct, nullptr, nullptr, 0, nullptr);
+  if (!watch.alive()) return false;
+  if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) {
+    // What a subwindow shows belongs to the instance of its class.
+    sub->constructcontent(destruct);
+    if (!watch.alive()) return false;
+  } else {
+    for (tqfld* c = destruct ? f->lastchild() : f->firstchild(); c;
+         c = destruct ? c->prevsibling() : c->nextsibling())
+      if (!sendconstruct(inst, watch, c, destruct)) return false;
+  }
+  if (!destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgConstruct, nullptr, nullptr, 0, nullptr);
+  return watch.alive();
+}
+
+}  // namespace
+
+bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {
+  if (inst == nullptr) return false;
+  instDestroyNotify watch(inst);
+  for (tqfld* c = destruct ? lastchild() : firstchild(); c; c = destruct ? c->prevsibling() : c->nextsibling())
+    if (!sendconstruct(inst, watch, c, destruct)) return false;
+  return watch.alive();
 }
 
 bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,
@@ -479,7 +536,13 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
 
 namespace {
 
-tqfWrfmt* formatof(tqfld* field) { return field ? dynamic_cast<tqfWrfmt*>(field->getWrfmtField()) : nullptr; }
+// The window-format field whose field field is: for a subwindow, the one
+// it sits in.
+tqfWrfmt* formatof(tqfld* field) {
+  if (field == nullptr) return nullptr;
+  if (dynamic_cast<tqfWrfmt*>(field) != nullptr && field->parent() != nullptr) field = field->parent();
+  return dynamic_cast<tqfWrfmt*>(field->getWrfmtField());
+}
 
 // The events of fields of window formats, and their default actions, for
 // the enter-data wait; the events of instances as the instance layer

@@ -79,6 +79,9 @@ class tqfWrfmt : public tqwfld {
   tqfld* findfieldbyname(const strxxx& name) override;
   // Every field shows its data again.
   void setdata(uchar redraw);
+  // Whether field is this field or one of its fields (a window-format
+  // field inside it among them, whose own fields are not).
+  bool ownfield(tqfld* field);
   // The notation item of field (a field of this window, or the window
   // itself: the open window's item); the caller owns it. Null for a field
   // of no window.
@@ -102,6 +105,17 @@ class tqfWrfmt : public tqwfld {
   // window and the task take only the events their event lines name.
   bool getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,
                        short& group, short& method, short& kind, short& stage);
+
+  // Sends the fields below this one their construct messages (destruct
+  // clear) or their destruct messages through inst, each container's
+  // fields before the container when constructing and after it when
+  // destructing; a subwindow's content goes through its own instance. The
+  // walk stops when inst goes (false then).
+  bool constructfields(appinst* inst, uchar destruct);
+
+ protected:
+  // The class shown changes (a subwindow's): its fields are made again.
+  void setfref(const fmtref& cls) { mRef = cls; }
 
  private:
   // Makes the field of number n from record (null: a plain field) under

@@ -18,7 +18,7 @@ constexpr short kFieldsGroup = 151;
 // What a window item answers besides an instance's: its group of fields,
 // its enter-data state, and the window's own attributes (tqfWndopen's
 // udAttrib).
-constexpr short kWindowAnums[] = {151, 474, 400, 401, 402, 403, 404, 446, 427, 1151, 430, 821, 822, 823};
+constexpr short kWindowAnums[] = {151, 474, 400, 401, 402, 403, 404, 446, 427, 1151, 430, 821, 822, 823, 804, 327, 405, 406, 407, 408, 424, 426};
 }  // namespace
 
 short* tqiWndopen::attnum0() {

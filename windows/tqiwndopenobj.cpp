@@ -37,7 +37,7 @@ const std::vector<short> kFieldAnums = {
     208, 209, 265, 627, 583, 619, 433, 538, 769, 657, 727, 753, 436, 432, 598, 599, 880, 881, 882, 623, 818, 317,
     318, 914, 887, 927, 692, 693, 694, 695, 930, 931, 932, 933, 952, 936, 937, 965, 986, 987, 993, 997, 1014, 1034,
     1053, 1084, 1089, 1094, 1101, 1102, 1103, 1104, 1107, 1108, 928, 929, 1114, 1116, 1117, 1091, 1127, 1130, 903,
-    905, 1146, 1085, 186, 187, 188, 189, 1169, 1177, 262};
+    905, 1146, 1085, 186, 187, 188, 189, 1169, 1177, 262, 1042, 1087};
 
 bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique; }
 
@@ -98,6 +98,10 @@ tqitemref* tqiWndopenobj::makegroup(const locptype& loc, tqfWrfmt* window, tqfld
     owner = make(loc, window, outer, container, nullptr, 0);
   } else if (auto* open = dynamic_cast<tqfWndopen*>(window)) {
     owner = tqiWndopen::make(open, nullptr, 0);
+  } else if (tqfld* const above = window->parent()) {
+    // The fields of a subwindow: the group of the subwindow's item in the
+    // window-format field it sits in.
+    if (auto* outer = dynamic_cast<tqfWrfmt*>(above->getWrfmtField())) owner = outer->makeNotation(loc, window);
   }
   if (owner == nullptr) return nullptr;
   tqitemref* group = owner->makeattitem(loc, kFieldsGroup, 0);
@@ -235,11 +239,15 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
         break;
     }
   }
-  // The fields inside a container field.
+  // The fields inside a container field; a subwindow's are those of the
+  // class it shows.
   if (a == kFieldsGroup)
     if (tqfWrfmt* const window = getsvar())
-      if (tqfld* const field = getfld())
+      if (tqfld* const field = getfld()) {
+        if (auto* const shown = dynamic_cast<tqfWrfmt*>(field))
+          return fieldsgroup(*this, shown, nullptr, a, b, c, vp, result);
         return fieldsgroup(*this, window, field, a, b, c, vp, result);
+      }
   // The field's own attributes.
   if (tqfWrfmt* const window = getsvar())
     if (tqfld* const field = getfld(); field && window->fldattrib(this, field, a, b, c, vp, result)) return true;

@@ -1,6 +1,8 @@
 // The attributes an open window instance answers of its own through its
 // notation item: its title calculation, its place and size on the screen,
-// whether it shows, and the show, minimise and maximise methods.
+// its kind and style, whether it shows, whether its status bar shows, and
+// the show, minimise and maximise methods; and saving the window back into
+// its class.
 
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/valpass.h"
+#include "fields/tqfstatusbar.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -45,6 +48,23 @@ constexpr short kAttShow = 821;
 constexpr short kAttMinimise = 822;
 constexpr short kAttMaximise = 823;
 constexpr short kAttMaximised = 1151;
+constexpr short kAttStatusBar = 804;
+constexpr short kAttRedraw = 327;
+constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
+// The style bits the window's own attributes read, and the kind
+// constants.
+struct stylebit {
+  short attnum;
+  int32_t bit;
+};
+constexpr stylebit kStyleBits[] = {{406, tqwnd::kStyleCloseBox}, {407, tqwnd::kStyleResizable},
+                                   {408, tqwnd::kStyleZoomBox},  {424, tqwnd::kStyleMovable},
+                                   {426, tqwnd::kStyleCollapse}};
+constexpr int32_t kStyleModeless = 0x8000;
+constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
+// The style word a class stores: its low 16 bits, where 0x2000 says the
+// window decides its enter-data state and 0x1000 is the class's option.
+constexpr int32_t kClassStyleMask = 0xFFFF, kStyleEdFixed = 0x2000, kStyleClassOption = 0x1000;
 
 // The operations.
 constexpr short kOpGet = 0;
@@ -123,6 +143,14 @@ void tqfWndopen::getwtitle(strxxx& text) {
 void tqfWndopen::udSaveWindow(appfmt& view) {
   crbtype* h = wrhead::head(view);
   if (h == nullptr) return;
+  if (tqwnd::isValid(mWnd)) {
+    int32_t stored = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(view, stored, flags);
+    int32_t word = mWnd->style & kClassStyleMask & ~(kStyleEdFixed | kStyleClassOption);
+    word |= (stored & kStyleClassOption) | (mEdFixed ? kStyleEdFixed : 0);
+    wrprops::setwsty(view, word, flags);
+  }
   fldval calc;
   if (!mTitle.empty()) calc.setcalc(kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()));
   else calc.setempty(fftCalculation, 0);
@@ -142,6 +170,8 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setwbcol(view, fore, true);
   wrprops::setwbpat(view, pattern);
   wrprops::setstartfield(view, mStartField);
+  wrprops::setstatusbarflag(view, statusbarshown(), &mStatusPos);
+  if (const tqfStatusbar* bar = getstatusbar()) wrprops::setstatusbar(view, bar->panecount(), bar->helppane());
 }
 
 int16_t tqfWndopen::getbinary(handle& h) {
@@ -303,6 +333,38 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
         mStartField = n;
       }
       return answer(result, true);
+    case kAttRedraw: {
+      // Parameters: the fields (true when not given), refresh and the
+      // background objects (false when not given).
+      if (design || op != kOpGet) return false;
+      auto flag = [&](short n, bool otherwise) {
+        fldval v;
+        return item->getparmcount(vp) >= n && item->getparmval(n, vp, v) ? v.getlong() != 0 : otherwise;
+      };
+      if (flag(1, true)) setdata(1);
+      if (flag(3, false) || flag(2, false)) inval(nullptr);
+      return answer(result, true);
+    }
+    case kAttKind:
+      if (op != kOpGet) return false;
+      result.setconstant(kFirstKindConstant, kLastKindConstant, mWnd->kind());
+      return true;
+    case kAttModeless:
+      if (op != kOpGet) return false;
+      return answer(result, (mWnd->style & kStyleModeless) && !(mWnd->style & (tqwnd::kStyleZoomBox | tqwnd::kStyleCollapse)));
+    case kAttEnterDataFixed:
+      if (op != kOpGet) return false;
+      return answer(result, mEdFixed != 0);
+    case kAttStatusBar:
+      if (op == kOpGet) return answer(result, statusbarshown());
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      {
+        int32_t n = 0;
+        if (!numberparm(item, vp, n)) return answer(result, false);
+        if ((n != 0) != statusbarshown()) setWndStatusBar(n != 0 ? 1 : 0, mStatusPos);
+      }
+      return answer(result, true);
     case kAttShow:
     case kAttMinimise:
     case kAttMaximise: {
@@ -321,6 +383,8 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       return answer(result, code == 0);
     }
     default:
+      for (const stylebit& b : kStyleBits)
+        if (b.attnum == a) return op == kOpGet && answer(result, (mWnd->style & b.bit) != 0);
       return false;
   }
 }

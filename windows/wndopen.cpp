@@ -165,6 +165,8 @@ void tqfWndopen::initfromclass() {
   classholder c(getfref());
   if (c.get() == nullptr) return;
   mStartField = wrprops::getstartfield(*c.get());
+  int32_t position = 0;
+  if (wrprops::getstatusbarflag(*c.get(), &position)) setWndStatusBar(1, position);
   fldval title;
   wrprops::getwtitletext(*c.get(), title);
   str255 text;
@@ -291,29 +293,8 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   return 0;
 }
 
-namespace {
-
-// The construct or destruct messages of field f and the fields inside it
-// (the first made first when constructing, the last made first when
-// destructing); false once the instance is gone.
-bool sendconstruct(wndinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
-  const auto n = static_cast<short>(f->fieldnumber());
-  if (destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgDestruct, nullptr, nullptr, 0, nullptr);
-  if (!watch.alive()) return false;
-  for (tqfld* c = destruct ? f->lastchild() : f->firstchild(); c; c = destruct ? c->prevsibling() : c->nextsibling())
-    if (!sendconstruct(inst, watch, c, destruct)) return false;
-  if (!destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgConstruct, nullptr, nullptr, 0, nullptr);
-  return watch.alive();
-}
-
-}  // namespace
-
 void tqfWndopen::constructdestruct(uchar destruct) {
-  wndinst* inst = mInst;
-  if (inst == nullptr) return;
-  instDestroyNotify watch(inst);
-  for (tqfld* c = destruct ? lastchild() : firstchild(); c; c = destruct ? c->prevsibling() : c->nextsibling())
-    if (!sendconstruct(inst, watch, c, destruct)) return;
+  if (mInst != nullptr) constructfields(mInst, destruct);
 }
 
 bool tqfWndopen::closeOrDefer(uchar destruct, uchar ask, uchar force, uchar) {

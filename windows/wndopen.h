@@ -28,6 +28,7 @@
 
 class strxxx;
 class tqcSeqn;
+class tqfStatusbar;
 class tqcSstack;
 class tqwnd;
 class wndinst;
@@ -159,10 +160,24 @@ class tqfWndopen : public tqfWrfmt {
   // The title calculation as text (empty when there is none).
   void getwtitle(strxxx& text);
 
+  // --- the window's own bars ---
+  // Shows or hides the window's status bar at position (0 to 2), made from
+  // the class (its panes and help pane) the first time it is shown; a bar
+  // that moves takes the component of its new position. The bar (null
+  // when none was made).
+  tqfStatusbar* setWndStatusBar(uchar show, int32_t position);
+  tqfStatusbar* getstatusbar() const;
+  bool statusbarshown() const { return (mBarBits & kBarStatus) != 0; }
+  int32_t statusbarposition() const { return mStatusPos; }
+  // The window component a status bar at position takes.
+  static int32_t getStatusBarCompID(int32_t position);
+
   // --- saving ---
   // Writes the window's present properties into view, a class record of
-  // the window's class: its title calculation, bounds, background colours
-  // and pattern, and start field.
+  // the window's class: its title calculation, style word (with whether
+  // the window decides its enter-data state), bounds, background colours
+  // and pattern, start field, and whether its status bar shows, where, and
+  // its panes and help pane.
   void udSaveWindow(appfmt& view);
   // The window's present state as its class's data (the stored bytes of a
   // copy of its class record with udSaveWindow's properties and its
@@ -176,8 +191,10 @@ class tqfWndopen : public tqfWrfmt {
   // The window's own attributes, asked after its instance's: the title
   // (400), the outer top and left on the screen (401, 402), the content
   // height and width (403, 404), visible (446), minimised (427) and
-  // maximised (1151), the start field (430), and the show, minimise and
-  // maximise methods (821 to 823). get, assign and can-assign as each
+  // maximised (1151), the start field (430), the show, minimise and
+  // maximise methods (821 to 823), whether the status bar shows (804), the
+  // kind (405) and style bits (406 to 408, 424 to 426, 431) of the
+  // platform window. get, assign and can-assign as each
   // allows; false for any other attribute, and for a sub-item.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
@@ -206,6 +223,11 @@ class tqfWndopen : public tqfWrfmt {
   uchar mEdEnabled = 0;  // its own state, used while it decides it
   uchar mCurrec = 0;     // the main file's current record as last seen
   int32_t mStartField = 0;
+  static constexpr uchar kBarStatus = 0x01;
+  uchar mBarBits = 0;       // the bars shown
+  int32_t mStatusPos = 0;   // where the status bar goes
+  tqfStatusbar* mStatusBar = nullptr;  // a field of the window (checked by unique id)
+  int32_t mStatusUnique = 0;
   std::vector<uchar> mTitle;  // the title calculation's tokens (empty: none)
   seqpt mEventMethod;         // set by a command (app null: none)
 };

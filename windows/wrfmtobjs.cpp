@@ -34,6 +34,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "windows/rformfmt.h"
+#include "windows/wrlink.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/wrrecords.h"
 
@@ -850,6 +851,7 @@ const bool kInstalled = [] {
   setclassobjects(kFmtReport, &reportobjects);
   setclassobjects(kFmtRemoteForm, &remoteformfields);
   rformfmt::install();
+  wrclassfmt::install();
   return true;
 }();
 

@@ -3,9 +3,12 @@
 
 #include "windows/wrprops.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
@@ -76,6 +79,17 @@ crbtype* gridrow(crbtype* h, uchar forChange) {
 
 constexpr uint32_t kStatusBarBit = 1u << 2;
 constexpr short kColStatusBarPos = 57;
+constexpr short kColStatusHelpPane = 26, kColStatusPanes = 27;
+// The pane list's columns: the flags and the width.
+constexpr short kPaneColumns = 2, kPaneFlags = 1, kPaneWidth = 2;
+
+// The header's list of panes (null when it holds none).
+lsttype* panelist(crbtype* h) {
+  fldval* v = nullptr;
+  h->getfvalp(kColStatusPanes, v, 0);
+  lsttype* l = v != nullptr && v->gettype() == kList ? v->getlist(0, 1, 0) : nullptr;
+  return l != nullptr && l->getrdef() != nullptr && l->getrdef()->fldcnt() >= kPaneColumns ? l : nullptr;
+}
 
 }  // namespace
 
@@ -118,6 +132,62 @@ void setstatusbarflag(appfmt& fmt, bool shown, const int32_t* position) {
   h->setlong(kColStatusBarPos, *position);
   changed(fmt, h, kColStatusBarPos);
 }
+
+statusbar getstatusbar(appfmt& fmt) {
+  statusbar bar{1, {statuspane{kNewPaneFlags, kNewPaneWidth}}};
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return bar;
+  const int64_t help = h->getlong(kColStatusHelpPane);
+  if (help == 0) return bar;
+  bar.helppane = help < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(help, kMostPanes));
+  bar.panes.clear();
+  lsttype* l = panelist(h);
+  const int32_t count = l != nullptr ? std::min(l->linecnt(), kMostPanes) : 0;
+  for (int32_t n = 1; n <= count; ++n) {
+    fldval flags, width;
+    l->getcval(n, kPaneFlags, kInteger, 0, flags);
+    l->getcval(n, kPaneWidth, kInteger, 0, width);
+    bar.panes.push_back(statuspane{static_cast<uint32_t>(flags.getlong()), std::max<int32_t>(0, width.getlong())});
+  }
+  return bar;
+}
+
+void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  panes = std::clamp(panes, 1, kMostPanes);
+  lsttype* l = h->getlong(kColStatusHelpPane) != 0 ? panelist(h) : nullptr;
+  if (l == nullptr) {
+    static rdeftype* def = convrec::columnsdef(kPaneColumns, "P", [](short) -> ffttype { return kInteger; });
+    short err = 0;
+    l = new lsttype(listFixed, def, 0, 0, err);
+    if (err != 0) {
+      delete l;
+      return;
+    }
+    fldval nested;
+    nested.setlist(l, 1, 0);
+    h->putfval(kColStatusPanes, nested);
+    l = panelist(h);
+    if (l == nullptr) return;
+  }
+  while (l->linecnt() > panes) l->delline(l->linecnt());
+  while (l->linecnt() < panes) {
+    int32_t n = 0;
+    if (l->insline(n) != 0) break;
+    n = l->linecnt();
+    fldval flags, width;
+    flags.setlong(static_cast<int32_t>(kNewPaneFlags));
+    width.setlong(kNewPaneWidth);
+    l->putcval(n, kPaneFlags, flags);
+    l->putcval(n, kPaneWidth, width);
+  }
+  changed(fmt, h, kColStatusPanes);
+  h->setlong(kColStatusHelpPane, helppane > 0 ? helppane : -1);
+  changed(fmt, h, kColStatusHelpPane);
+}
+
+int32_t getstatusbarht(appfmt&) { return kStatusTextHeight + kStatusBarMargin; }
 
 qrect getwbnd(appfmt& fmt) {
   crbtype* h = wrhead::head(fmt);

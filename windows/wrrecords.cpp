@@ -4,6 +4,7 @@
 
 #include "windows/wrrecords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -88,6 +89,213 @@ void deletelines(appfmt& fmt, int32_t first, int32_t last) {
       fmt.deletefld(n);
   }
   fmt.setalt(kFmtColFields);
+}
+
+namespace {
+
+constexpr int32_t kTypeSection = 80;
+constexpr short kColSectionType = 22;
+enum : int32_t { kSecNone = 0, kSecRecord = 2, kSecHeader = 3, kSecFirst = 13, kSecTotal = 14, kSecSubtotal = 24,
+                 kSecLast = 25, kSecRepeat = 26 };
+
+// The section type of record n; -1 when it is no section.
+int32_t sectiontype(appfmt& fmt, short n) {
+  crbtype* r = recordof(fmt, n, 0);
+  if (r == nullptr || r->getlong(convrec::kObjType) != kTypeSection) return -1;
+  return static_cast<int32_t>(r->getlong(kColSectionType));
+}
+
+}  // namespace
+
+int16_t checksections(appfmt& fmt, int32_t& last) {
+  last = kSecNone;
+  std::vector<bool> seen;
+  for (short n = 1; n <= fmt.getownfldcnt(); ++n) {
+    const int32_t type = sectiontype(fmt, n);
+    if (type < 0) continue;
+    last = type;
+    if (type == kSecRepeat) continue;
+    if (type >= static_cast<int32_t>(seen.size())) seen.resize(static_cast<size_t>(std::max(type, 0)) + 1, false);
+    if (type >= 0 && seen[static_cast<size_t>(type)]) return kErrSectionTwice;
+    seen[static_cast<size_t>(type)] = true;
+    if (type == kSecLast) break;
+  }
+  auto has = [&](int32_t t) { return t < static_cast<int32_t>(seen.size()) && seen[static_cast<size_t>(t)]; };
+  if (!has(kSecRecord)) return kErrNoRecordSection;
+  if (!has(kSecTotal)) return kErrNoTotalSection;
+  return 0;
+}
+
+void initsectyp(appfmt& fmt, short n) {
+  if (sectiontype(fmt, n) < 0) return;
+  // The row a record is read into serves one record at a time: the one to
+  // change is taken again at the end.
+  const int32_t line = lineof(fmt, n);
+  int32_t above = kSecNone, aboveline = -1;
+  for (short m = 1; m < n; ++m) {
+    const int32_t type = sectiontype(fmt, m);
+    if (type < 0 || type == kSecRepeat) continue;
+    const int32_t at = lineof(fmt, m);
+    if (at < line && at >= aboveline) {
+      above = type;
+      aboveline = at;
+    }
+  }
+  int32_t next = above + 1;
+  if (above == kSecNone || above == kSecRecord || above == kSecHeader || above == kSecLast) next = kSecFirst;
+  else if (above == kSecFirst) next = kSecSubtotal;
+  else if (above == kSecSubtotal) next = kSecLast;
+  if (crbtype* r = recordof(fmt, n, 1)) r->setlong(kColSectionType, next);
+  fmt.setalt(kFmtColFields);
+}
+
+namespace {
+
+constexpr int32_t kTypeAdhocLine = 81;
+constexpr int32_t kTypeTextObject = 74;
+constexpr int32_t kFirstBackgroundType = 65;
+constexpr short kColFloatOffset = 8;
+constexpr int32_t kMinorBase = 100;
+constexpr int32_t kKeyLineShift = 65536;
+
+// The first free line below at, else the nearest free one above; -1 when
+// every line is taken.
+int32_t freeline(const std::vector<bool>& taken, int32_t at) {
+  for (int32_t l = at + 1; l <= kLastReportLine; ++l)
+    if (!taken[static_cast<size_t>(l)]) return l;
+  for (int32_t l = at - 1; l >= 0; --l)
+    if (!taken[static_cast<size_t>(l)]) return l;
+  return -1;
+}
+
+}  // namespace
+
+bool checkfmt(appfmt& fmt, short& keep, bool byPosition) {
+  if (fmt.getfmtty() != kFmtReport) return false;
+  const short count = fmt.getownfldcnt();
+  bool changed = false;
+  std::vector<bool> taken(static_cast<size_t>(kLastReportLine) + 1, false);
+  auto setline = [&](short n, int32_t line, bool clearfloat) {
+    if (crbtype* r = recordof(fmt, n, 1)) {
+      r->setlong(convrec::kObjTop, line);
+      if (clearfloat) r->setlong(kColFloatOffset, 0);
+      changed = true;
+    }
+  };
+  // Each section claims its line.
+  for (short n = 1; n <= count; ++n) {
+    if (sectiontype(fmt, n) < 0) continue;
+    int32_t line = std::clamp(lineof(fmt, n), 0, kLastReportLine);
+    if (taken[static_cast<size_t>(line)]) {
+      const int32_t to = freeline(taken, line);
+      if (to < 0) continue;
+      setline(n, to, false);
+      line = to;
+    }
+    taken[static_cast<size_t>(line)] = true;
+  }
+  // The sort keys.
+  std::vector<int64_t> keys(static_cast<size_t>(count) + 1, 0);
+  for (short n = 1; n <= count; ++n) {
+    crbtype* r = recordof(fmt, n, 0);
+    if (r == nullptr) continue;
+    const int32_t type = static_cast<int32_t>(r->getlong(convrec::kObjType));
+    const int32_t left = static_cast<int32_t>(r->getlong(convrec::kObjLeft));
+    int32_t line = std::clamp(static_cast<int32_t>(r->getlong(convrec::kObjTop)), 0, kLastReportLine);
+    int64_t minor = 0;
+    if (type == kTypeSection) {
+      minor = 1;
+    } else if (type != kTypeAdhocLine) {
+      if (taken[static_cast<size_t>(line)]) {
+        const int32_t to = freeline(taken, line);
+        if (to >= 0) {
+          setline(n, to, true);
+          line = to;
+        }
+      }
+      if (type < kFirstBackgroundType || type == kTypeTextObject || byPosition) {
+        minor = static_cast<int64_t>(left) + kMinorBase;
+      } else {
+        minor = n;
+        for (int32_t l = line; l >= 0; --l)
+          if (taken[static_cast<size_t>(l)]) {
+            line = l;
+            break;
+          }
+      }
+    }
+    keys[static_cast<size_t>(n)] = static_cast<int64_t>(line) * kKeyLineShift + minor;
+  }
+  // A quicksort on the keys, each exchange exchanging the list's lines.
+  lsttype* list = fmt.getfldcrb(1, 1);
+  if (list == nullptr || count < 2) return changed;
+  auto exchange = [&](short a, short b) {
+    if (a == b) return;
+    std::swap(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+    list->swaplines(a, b);
+    if (keep == a) keep = b;
+    else if (keep == b) keep = a;
+  };
+  std::vector<std::pair<short, short>> pending{{1, count}};
+  while (!pending.empty()) {
+    auto [low, high] = pending.back();
+    pending.pop_back();
+    if (low >= high) continue;
+    const int64_t pivot = keys[static_cast<size_t>((low + high) / 2)];
+    short i = low, j = high;
+    while (i <= j) {
+      while (keys[static_cast<size_t>(i)] < pivot) ++i;
+      while (keys[static_cast<size_t>(j)] > pivot) --j;
+      if (i <= j) exchange(i++, j--);
+    }
+    pending.emplace_back(low, j);
+    pending.emplace_back(i, high);
+  }
+  fmt.setalt(kFmtColFields);
+  return changed;
+}
+
+bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool> selected, short& keep) {
+  const bool report = fmt.getfmtty() == kFmtReport;
+  // A window class's fields keep their order: only its background
+  // objects are reordered.
+  const short base = report ? 0 : kFirstBackground;
+  lsttype* list = fmt.getfldcrb(static_cast<short>(base + 1), 1);
+  if (list == nullptr) return false;
+  const int32_t count = list->linecnt();
+  selected.resize(static_cast<size_t>(count) + 1, false);
+  bool moved = false;
+  // Line from moves to line to, the lines between shifting by one.
+  auto move = [&](int32_t from, int32_t to) {
+    list->rotatelines(from, to, from < to ? 1 : 0);
+    const bool was = selected[static_cast<size_t>(from)];
+    selected.erase(selected.begin() + from);
+    selected.insert(selected.begin() + to, was);
+    const int32_t k = keep - base;
+    if (k == from) keep = static_cast<short>(base + to);
+    else if (from < to && k > from && k <= to) --keep;
+    else if (from > to && k >= to && k < from) ++keep;
+    moved = true;
+  };
+  if (!front) {
+    int32_t slot = 1;
+    for (int32_t i = 1; i <= count; ++i) {
+      if (!selected[static_cast<size_t>(i)]) continue;
+      const int32_t to = allTheWay ? slot : std::max(i - 1, slot);
+      if (to < i) move(i, to);
+      slot = std::max(slot, to) + 1;
+    }
+  } else {
+    int32_t slot = count;
+    for (int32_t i = count; i >= 1; --i) {
+      if (!selected[static_cast<size_t>(i)]) continue;
+      const int32_t to = allTheWay ? slot : std::min(i + 1, slot);
+      if (to > i) move(i, to);
+      slot = std::min(slot, to) - 1;
+    }
+  }
+  fmt.setalt(report ? kFmtColFields : kFmtColBackground);
+  return moved;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // their flag words, their data as text, section settings and total kind).
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -37,6 +38,38 @@ bool cfmmeas(double value, int32_t& stored, bool allowNegative = false);
 // below first). Both mark the fields changed; neither saves.
 void insertline(appfmt& fmt, int32_t line);
 void deletelines(appfmt& fmt, int32_t first, int32_t last);
+
+// Report sections: records of type 80 whose column 22 is the section
+// type. Type 26 may occur any number of times, every other once; a
+// section of type 25 ends those that count; a report needs a section of
+// type 2 and one of type 14. checksections gives 0 or the first fault
+// (5061 a type twice, 5062 no type 2, 5063 no type 14) and the last
+// section type it saw; the class is not changed.
+inline constexpr int16_t kErrSectionTwice = 5061, kErrNoRecordSection = 5062, kErrNoTotalSection = 5063;
+int16_t checksections(appfmt& fmt, int32_t& last);
+// Gives section record n the type that follows the section nearest above
+// it (a record before it in the list on a line above its own; type 26
+// does not count): none, 0, 2, 3 or 25 give 13, 13 gives 24, 24 gives 25,
+// any other type the next one.
+void initsectyp(appfmt& fmt, short n);
+
+// Repairs and sorts a report class: each section takes a line of its own
+// (the first free one below, else the nearest free one above, when its
+// line is taken), a field or object on a section's line moves off it the
+// same way (losing its floating offset), and the records are sorted by
+// line, then sections first, then fields and text objects (every record
+// with byPosition) by their left edge, other background objects keeping
+// their order under the section above them. keep, a record number,
+// follows its record. True when a line number changed.
+bool checkfmt(appfmt& fmt, short& keep, bool byPosition);
+
+// Moves the selected records (selected[line], from line 1) of the list
+// that orders what is drawn (a report's objects, a window class's
+// background objects; the first line is drawn first) to the front or the
+// back: allTheWay gathers them at that end in their order, else each
+// moves one place. keep, a record number, follows its record. True when
+// anything moved.
+bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool> selected, short& keep);
 
 // The attributes of report record number of report class cls that the
 // identity attributes leave: place and size in the user's unit, the

@@ -18,6 +18,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tests/instfixture.h"
+#include "windows/wrrecords.h"
 
 namespace libtest {
 namespace {
@@ -177,6 +178,106 @@ TEST_F(ReportSections, ASectionComesFromTheLevelThatHasItOfItsOwn) {
   const int32_t level2 = 2 << 16;
   EXPECT_EQ(c->getfldident(3), 1001);
   EXPECT_EQ(c->udInherited(4), level2 + 2);
+}
+
+// The sections a report needs and may repeat; the type a new section
+// takes from the one above it.
+TEST_F(ReportSections, SectionsAreCheckedAndANewOneTakesTheTypeAfterTheOneAbove) {
+  const struct {
+    std::vector<rec> records;
+    int16_t code;
+  } table[] = {
+      {{{"a", kSection, 0, 26}, {"b", kSection, 1, 2}, {"c", kSection, 2, 26}, {"d", kSection, 3, 14}}, 0},
+      {{{"a", kSection, 0, 2}, {"b", kSection, 1, 13}, {"c", kSection, 2, 13}, {"d", kSection, 3, 14}},
+       wrrec::kErrSectionTwice},
+      {{{"a", kSection, 0, 14}}, wrrec::kErrNoRecordSection},
+      {{{"a", kSection, 0, 2}, {"b", kSection, 1, 25}, {"c", kSection, 2, 14}}, wrrec::kErrNoTotalSection},
+  };
+  int k = 0;
+  for (const auto& t : table) {
+    const fmtref cls = report("rCheck" + std::to_string(++k), t.records, 1000);
+    classholder c(cls);
+    int32_t last = -1;
+    EXPECT_EQ(wrrec::checksections(*c.get(), last), t.code) << k;
+  }
+  const fmtref cls = report("rNew", {{"a", kSection, 0, 13}, {"b", kSection, 4, 24}, {"new", kSection, 6, 0},
+                                     {"first", kSection, 0, 0}},
+                            1000);
+  classholder c(cls);
+  auto typeof = [&](short n) {
+    return convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns)
+        ->getlong(convrec::kObjSection);
+  };
+  wrrec::initsectyp(*c.get(), 3);
+  EXPECT_EQ(typeof(3), 25) << "below a section of type 24";
+  wrrec::initsectyp(*c.get(), 2);
+  EXPECT_EQ(typeof(2), 24) << "below a section of type 13";
+  wrrec::initsectyp(*c.get(), 4);
+  EXPECT_EQ(typeof(4), 13) << "no section above it";
+}
+
+// Selected records move to the front or the back of the drawing order,
+// all the way or one place, and the kept record number follows its
+// record.
+TEST_F(ReportSections, SelectedRecordsMoveToTheFrontOrTheBack) {
+  const std::vector<rec> four = {{"r1", 0, 1, 0}, {"r2", 0, 2, 0}, {"r3", 0, 3, 0}, {"r4", 0, 4, 0}};
+  const struct {
+    bool front, all;
+    std::vector<bool> selected;  // from line 1
+    const char* order;
+    short keep, kept;
+  } table[] = {
+      {true, true, {false, false, true, false, false}, "r1 r3 r4 r2 ", 2, 4},
+      {false, true, {false, false, false, true, true}, "r3 r4 r1 r2 ", 4, 2},
+      {true, false, {false, true, false, false, false}, "r2 r1 r3 r4 ", 2, 1},
+      {false, false, {false, true, false, false, false}, "r1 r2 r3 r4 ", 1, 1},
+  };
+  int k = 0;
+  for (const auto& t : table) {
+    const fmtref cls = report("rOrder" + std::to_string(++k), four, 1000);
+    classholder c(cls);
+    short keep = t.keep;
+    EXPECT_EQ(wrrec::bringtofrontback(*c.get(), t.front, t.all, t.selected, keep), std::string(t.order) != "r1 r2 r3 r4 ")
+        << k;
+    std::string order;
+    for (short n = 1; n <= 4; ++n) {
+      str255 name;
+      c->getfldname(n, name);
+      order += std::string(name.view()) + " ";
+    }
+    EXPECT_EQ(order, t.order) << k;
+    EXPECT_EQ(keep, t.kept) << k;
+  }
+}
+
+// Repairing a report class: a section on a taken line moves to the first
+// free line below, a field on a section's line moves off it, and the
+// records are sorted by line, sections first, then by their left edge;
+// the kept record follows its record.
+TEST_F(ReportSections, RepairingGivesEachSectionALineAndSortsTheRecords) {
+  const fmtref cls = report("rRepair", {{"a", kSection, 0, 1}, {"x", 0, 0, 0}, {"s2", kSection, 0, 2},
+                                        {"y", 0, 3, 0}, {"z", 0, 3, 0}},
+                            1000);
+  {
+    classholder c(cls);
+    auto setleft = [&](short n, int32_t left) {
+      convrec::definitionrow(c->getfldcrb(n, 1), n, convrec::objectdef(), convrec::kObjColumns)
+          ->setlong(convrec::kObjLeft, left);
+    };
+    setleft(2, 50);
+    setleft(4, 10);
+    setleft(5, 5);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(lib->save(cls.cls, nullptr), 0);
+  }
+  classholder c(cls);
+  short keep = 5;
+  EXPECT_TRUE(wrrec::checkfmt(*c.get(), keep, false));
+  EXPECT_EQ(layout(*c.get()), "a@0 s2@1 x@2 z@3 y@3 ");
+  EXPECT_EQ(keep, 4);
+  // Sorted and repaired, it stays as it is.
+  EXPECT_FALSE(wrrec::checkfmt(*c.get(), keep, false));
+  EXPECT_EQ(layout(*c.get()), "a@0 s2@1 x@2 z@3 y@3 ");
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // Subwindows: a field of a window that shows another window class, with an
-// instance of that class of its own whose construct method runs and whose
-// fields show its variables; a class that cannot be shown leaves a plain
-// field in its place.
+// instance of that class of its own whose construct method runs (with the
+// values of the subwindow's parameters) and whose fields show its
+// variables; a class that cannot be shown leaves a plain field in its
+// place; changing the class drops the shown instance or keeps it aside
+// until its class comes back; the subwindow's size and notation.
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "windows/tests/windowsfx.h"
+#include "fields/flddrag.h"
 #include "windows/tqfsubwin.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -18,28 +24,53 @@ class Subwindows : public fieldsfx {
   static constexpr int32_t kSubwindowType = 13;
   static constexpr short kClassCalcColumn = 28;
   static constexpr short kFlags2Column = 13;
+  static constexpr short kParmsColumn = 11;
   static constexpr uint32_t kTransparent = 1u << 11;
+  static constexpr uint32_t kKeepInstances = 1u << 26;
+  static constexpr uint32_t kKeepSize = 1u << 28;
+  // The kinds of a calculation and of a parameter list.
+  static constexpr short kCalculation = 1, kParmList = 9;
   void SetUp() override {
     fieldsfx::SetUp();
     ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtWindow, inner), 0);
     addvar(host.get(), inner, 121, "iv", kNumber);
-    storetext(host.get(), inner, 0, 0, "$construct", "set iv to 7");
+    storetext(host.get(), inner, 0, 0, "$construct", "set iv to 7\nset #S1 to concat(#S1,'Ci')");
+    storetext(host.get(), inner, 0, 1, "$destruct", "set #S1 to concat(#S1,'Di')");
+    storetext(host.get(), inner, 0, 2, "$suspend", "set #S1 to concat(#S1,'Si')");
+    storetext(host.get(), inner, 0, 3, "$resume", "set #S1 to concat(#S1,'Ri')");
     addfield(1, "shows", "iv", 0, inner);
+    ASSERT_EQ(classdir(host.get()).insert(str255("Other", kCsetNative), kFmtWindow, other), 0);
+    addvar(host.get(), other, 121, "ov", kNumber);
+    storetext(host.get(), other, 0, 0, "$construct", "set ov to p1+p2\nset #S1 to concat(#S1,'Co')",
+              {{"p1", kNumber}, {"p2", kNumber}}, 2);
+    storetext(host.get(), other, 0, 1, "$destruct", "set #S1 to concat(#S1,'Do')");
+    addfield(1, "ofa", "ov", 0, other);
+    addfield(2, "ofb", nullptr, 0, other);
+  }
+  fldval tokens(short kind, const std::string& text) {
+    fldval c;
+    EXPECT_EQ(c.toksetcalc(classloc(host.get(), win), kind, 0, reinterpret_cast<const uchar*>(text.data()),
+                           static_cast<int32_t>(text.size())),
+              0);
+    return c;
   }
   // Field kSub of the window class: a subwindow whose class calculation
-  // is the text given, with the second flag word flags2.
-  void addsub(const char* calc, uint32_t flags2 = 0) {
+  // is the text given, with the second flag word flags2 and the
+  // parameters parms.
+  void addsub(const char* calc, uint32_t flags2 = 0, const char* parms = nullptr) {
     addfield(kSub, "sub", nullptr, 0, 0, kSubwindowType, 0, 0, [&](crbtype* r) {
-      fldval c;
-      const std::string text = calc;
-      ASSERT_EQ(c.toksetcalc(classloc(host.get(), win), 1, 0, reinterpret_cast<const uchar*>(text.data()),
-                             static_cast<int32_t>(text.size())),
-                0);
+      fldval c = tokens(kCalculation, calc);
       r->putfval(kClassCalcColumn, c);
       r->setlong(kFlags2Column, static_cast<int32_t>(flags2));
+      if (parms != nullptr) {
+        fldval p = tokens(kParmList, parms);
+        r->putfval(kParmsColumn, p);
+      }
     });
   }
-  int32_t inner = 0;
+  tqfSubwindow* subof(tqfWndopen* w) { return dynamic_cast<tqfSubwindow*>(w ? w->fldfromnum(kSub) : nullptr); }
+  std::string att(const std::string& path) { return run("set s to $root.$windows.w1.$objs.sub." + path).s; }
+  int32_t inner = 0, other = 0;
 };
 
 TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
@@ -57,8 +88,10 @@ TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
   tqfld* shows = sub->fldfromnum(1);
   ASSERT_NE(shows, nullptr);
   EXPECT_EQ(shows->getWrfmtField(), sub);
+  EXPECT_EQ(sub->getwnd(), w->getwnd()) << "its window is the window's";
   fldval value(shows->getshown());
   EXPECT_EQ(value.getlong(), 7);
+  EXPECT_EQ(log(), "Ci");
   // The window's own fields are its own still, and the subwindow's are
   // not the window's: the window has no field 1 of the subwindow's.
   EXPECT_EQ(w->fldfromnum(kFa)->getWrfmtField(), w);
@@ -74,6 +107,7 @@ TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
   const int32_t ident = inst->ident();
   run("close window w1");
   EXPECT_FALSE(appinst::isvalid(inst, ident, 1, 0));
+  EXPECT_EQ(log(), "Di");
 }
 
 TEST_F(Subwindows, AClassThatCannotBeShownLeavesAPlainField) {
@@ -101,6 +135,196 @@ TEST_F(Subwindows, AClassThatCannotBeShownLeavesAPlainField) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(tqfSubwindow::makefld(fmtref{host.get(), win}, record, create, classloc(host.get(), win), made),
             tqfSubwindow::kErrOwnClass);
+}
+
+// The parameters calculation gives the construct method its values; the
+// notation reads and sets the class, the parameters and the options.
+TEST_F(Subwindows, TheParametersReachTheConstructAndTheNotationReadsTheSubwindow) {
+  addsub("\"Other\"", 0, "3,4");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  tqfld* ofa = sub->fldfromnum(1);
+  ASSERT_NE(ofa, nullptr);
+  EXPECT_EQ(fldval(ofa->getshown()).getlong(), 7);
+  EXPECT_EQ(log(), "Co");
+  EXPECT_EQ(att("$classname"), "\"Other\"");
+  EXPECT_EQ(att("$text"), "3,4");
+  EXPECT_EQ(att("$transparent"), "0");
+  EXPECT_EQ(att("$keepinstances"), "0");
+  EXPECT_EQ(att("$subinst().$name"), "sub") << "named after the field";
+  // Its group of fields holds the fields of the class it shows.
+  EXPECT_EQ(att("$objs.$first().$name"), "ofa");
+  EXPECT_EQ(att("$objs.ofb.$name"), "ofb");
+  EXPECT_EQ(att("$transparent.$assign(kTrue)"), "1");
+  EXPECT_TRUE(sub->transparent());
+  EXPECT_EQ(att("$keepsize.$assign(kTrue)"), "1");
+  EXPECT_TRUE(sub->keepssize());
+  // What it saves is what it is now.
+  short err = 0;
+  crbtype saved(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  sub->udSaveField(&saved);
+  EXPECT_EQ(saved.getlong(convrec::kObjType), kSubwindowType);
+  const auto flags2 = static_cast<uint32_t>(saved.getlong(kFlags2Column));
+  EXPECT_EQ(flags2 & (kTransparent | kKeepInstances | kKeepSize), kTransparent | kKeepSize);
+  fldval* calc = nullptr;
+  saved.getfvalp(kClassCalcColumn, calc, 0);
+  ASSERT_NE(calc, nullptr);
+  EXPECT_EQ(calc->gettype(), fftCalculation);
+  run("close window w1");
+  EXPECT_EQ(log(), "Do");
+}
+
+// Changing the class with keep instances off destructs the shown instance
+// and constructs one of the new class; with it on, the shown instance is
+// put aside (told so) and comes back, fields, values and all, with no
+// construct, when its class is shown again. Switching keep instances off
+// destroys what was kept at once.
+TEST_F(Subwindows, ChangingTheClassDropsOrKeepsTheShownInstance) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    addsub("\"Inner\"", keep ? kKeepInstances : 0, "1,1");
+    tqfWndopen* w = open("w1");
+    tqfSubwindow* sub = subof(w);
+    ASSERT_NE(sub, nullptr);
+    log();
+    appinst* first = sub->getwinst();
+    ASSERT_NE(first, nullptr);
+    const int32_t ident = first->ident();
+    // The first instance's field is changed by hand.
+    run("set $root.$windows.w1.$objs.sub.$subinst().iv to 9");
+    EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+    EXPECT_EQ(log(), keep ? "SiCo" : "DiCo");
+    EXPECT_EQ(sub->getfref().cls, other);
+    EXPECT_EQ(att("$objs.$first().$name"), "ofa");
+    EXPECT_EQ(appinst::isvalid(first, ident, 1, 0), keep);
+    EXPECT_EQ(att("$classname.$assign('Inner')"), "1");
+    if (keep) {
+      EXPECT_EQ(log(), "Ri");
+      ASSERT_EQ(sub->getwinst(), first) << "the first instance comes back";
+      EXPECT_EQ(fldval(sub->fldfromnum(1)->getshown()).getlong(), 9);
+      EXPECT_EQ(sub->keptcount(), 1u);
+      EXPECT_EQ(att("$keepinstances.$assign(kFalse)"), "1");
+      EXPECT_EQ(log(), "Do") << "the kept instance goes at once";
+      EXPECT_EQ(sub->keptcount(), 0u);
+      EXPECT_EQ(sub->getwinst(), first);
+    } else {
+      EXPECT_EQ(log(), "DoCi");
+      EXPECT_EQ(fldval(sub->fldfromnum(1)->getshown()).getlong(), 7);
+    }
+    EXPECT_EQ(att("$objs.$first().$name"), "shows");
+    run("close window w1");
+    EXPECT_EQ(log(), "Di");
+  }
+}
+
+// Kept instances are destructed when the window closes; a class that is
+// no window class changes nothing.
+TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
+  addsub("\"Inner\"", kKeepInstances, "2,2");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+  EXPECT_EQ(sub->keptcount(), 1u);
+  EXPECT_EQ(att("$classname.$assign('Nothing')"), "1");
+  EXPECT_EQ(sub->getfref().cls, other) << "no class of that name: nothing changes";
+  // An empty class shows nothing, with no instance.
+  EXPECT_EQ(att("$classname.$assign('')"), "1");
+  EXPECT_EQ(sub->getwinst(), nullptr);
+  EXPECT_EQ(sub->firstchild(), nullptr);
+  EXPECT_EQ(sub->keptcount(), 2u);
+  log();
+  run("close window w1");
+  EXPECT_EQ(log(), "DoDi") << "the newest kept first";
+}
+
+// A transparent subwindow passes a click to the field it sits in, the
+// point moved into that field's place, and lets drops through; an opaque
+// one keeps both.
+TEST_F(Subwindows, ATransparentSubwindowPassesClicksAndDropsOn) {
+  struct recorder : tqfld {
+    recorder() : tqfld(nullptr) {}
+    bool mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) override {
+      got = *point;
+      message = msg;
+      return true;
+    }
+    qpoint got;
+    unsigned message = 0;
+  };
+  constexpr unsigned kButtonDown = 513;
+  for (const bool transparent : {true, false}) {
+    SCOPED_TRACE(transparent);
+    recorder holder;
+    holder.setbounds(5, 7, 200, 300);
+    FLDcreateStruct create;
+    create.parent = &holder;
+    auto* sub = new tqfSubwindow(&create, fmtref{}, transparent ? kTransparent : 0);
+    sub->setbounds(10, 20, 50, 60);
+    qpoint click;
+    click.v = 3;
+    click.h = 4;
+    sub->mouse(nullptr, kButtonDown, nullptr, &click, 1);
+    if (transparent) {
+      EXPECT_EQ(holder.message, kButtonDown);
+      EXPECT_EQ(holder.got.v, 3 + 10 - 5);
+      EXPECT_EQ(holder.got.h, 4 + 20 - 7);
+    } else {
+      EXPECT_EQ(holder.message, 0u);
+    }
+    EXPECT_EQ(sub->dragDrop(nullptr, kMsgDragDrop, kDragSearchParent, 0, 1), transparent);
+    if (transparent) {
+      EXPECT_FALSE(sub->dragDrop(nullptr, kMsgDragDrop, kDragCanDrop, 0, 1));
+    }
+    delete sub;
+  }
+}
+
+// Without keep size the subwindow takes its new class's size, with room
+// for its border; with it, its size stays.
+TEST_F(Subwindows, AClassChangeTakesTheClassSizeUnlessTheSizeIsKept) {
+  {
+    classholder c(fmtref{host.get(), other});
+    ASSERT_TRUE(wrprops::setwbnd(*c.get(), qrect{0, 0, 120, 200}));
+    ASSERT_EQ(host->save(other, nullptr), 0);
+  }
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    addsub("\"Inner\"", keep ? kKeepSize : 0);
+    tqfSubwindow* sub = subof(open("w1"));
+    ASSERT_NE(sub, nullptr);
+    const int32_t height = sub->height(), width = sub->width();
+    EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+    if (keep) {
+      EXPECT_EQ(sub->height(), height);
+      EXPECT_EQ(sub->width(), width);
+    } else {
+      const int32_t border = sub->styleborder() == 0 ? 0 : 2;
+      EXPECT_EQ(sub->height(), 120 + border + 1);
+      EXPECT_EQ(sub->width(), 200 + border + 1);
+    }
+    run("close window w1");
+  }
+}
+
+// Closing the instance a subwindow shows, or the subwindow's window,
+// closes the window that holds it.
+TEST_F(Subwindows, ClosingTheShownInstanceClosesTheWindow) {
+  for (const bool byInstance : {true, false}) {
+    SCOPED_TRACE(byInstance);
+    addsub("\"Inner\"");
+    tqfSubwindow* sub = subof(open("w1"));
+    ASSERT_NE(sub, nullptr);
+    log();
+    if (byInstance)
+      run("do $root.$windows.w1.$objs.sub.$subinst().$close()");
+    else
+      EXPECT_TRUE(sub->wClose(0, 0));
+    EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+    EXPECT_EQ(log(), "Di");
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "windows/tests/windowsfx.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -205,5 +206,58 @@ TEST_F(WindowAttributes, ObjectsAreFoundByNumberAndByIdent) {
     }
 }
 
+
+}  // namespace
+
+namespace {
+
+// The window's kind and style read as its platform window has them, and
+// saving the window writes that style back to its class.
+TEST_F(WindowAttributes, TheWindowsKindAndStyleReadAsItHasThem) {
+  constexpr int32_t kKindDocument = 0;
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), kKindDocument | tqwnd::kStyleCloseBox | tqwnd::kStyleZoomBox, 0));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string at = "$root.$windows.w1.";
+  runall({
+      {at + "$windowkind", "kWindowKind0"},
+      {at + "$closebox", "1"},
+      {at + "$zoombox", "1"},
+      {at + "$growbox", "0"},
+      {at + "$collapsebox", "0"},
+  });
+  // Saved, the class keeps the style; the window's own enter-data state
+  // goes with it.
+  w->setedenabled(1);
+  classholder cls(fmtref{host.get(), win});
+  ASSERT_TRUE(wrprops::setwsty(*cls.get(), 0, 0));
+  w->udSaveWindow(*cls.get());
+  int32_t style = 0;
+  uint32_t flags = 0;
+  wrprops::getwsty(*cls.get(), style, flags);
+  EXPECT_EQ(style, kKindDocument | tqwnd::kStyleCloseBox | tqwnd::kStyleZoomBox | 0x2000);
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// Redrawing the window shows its fields' data again, unless its first
+// parameter says not to.
+TEST_F(WindowAttributes, RedrawingTheWindowShowsItsFieldsDataAgain) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  run("set $clib.$classes.Win.$cvars.v to 5");
+  runall({{"$root.$windows.w1.$redraw(kFalse)", "1"}});
+  EXPECT_NE(shown(w, kFa), 5);
+  runall({{"$root.$windows.w1.$redraw()", "1"}});
+  EXPECT_EQ(shown(w, kFa), 5);
+  run("close window w1");
+}
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "fields/tqfstatusbar.h"
+#include "core/util/linktab.h"
+#include "fields/tqfpush.h"
 #include "library/wrhead.h"
+#include "windows/wrrecords.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
 
@@ -274,6 +278,109 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   EXPECT_EQ(w2->getbinary(h), tqfWndopen::kErrHasSuperclass);
   EXPECT_EQ(h.used(), 0);
   EXPECT_EQ(run("set b to $root.$windows.w2.$classdata\nset n to binlength(b)", {{"b", kBinary}}).n, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A class without a status bar that is given one gets new panes and no
+// help pane; a window of a class whose status bar shows opens with it,
+// its panes the class's, and a method hides it; saving the window keeps
+// what it shows.
+TEST_F(ClassProperties, TheStatusBarComesFromTheClassAndIsSavedAsShown) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::statusbar none = wrprops::getstatusbar(*cls.get());
+    EXPECT_EQ(none.helppane, 1) << "a class without a status bar reads as one pane";
+    ASSERT_EQ(none.panes.size(), 1u);
+    wrprops::setstatusbar(*cls.get(), 3, 0);
+    crbtype* h = wrhead::head(*cls.get());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->getlong(26), -1);
+    wrprops::statusbar three = wrprops::getstatusbar(*cls.get());
+    EXPECT_EQ(three.helppane, 0);
+    ASSERT_EQ(three.panes.size(), 3u);
+    for (const auto& p : three.panes) {
+      EXPECT_EQ(p.flags, wrprops::kNewPaneFlags);
+      EXPECT_EQ(p.width, wrprops::kNewPaneWidth);
+    }
+    wrprops::setstatusbar(*cls.get(), 2, 2);
+    EXPECT_EQ(wrprops::getstatusbar(*cls.get()).panes.size(), 2u);
+    EXPECT_EQ(wrprops::getstatusbar(*cls.get()).helppane, 2);
+    const int32_t position = 1;
+    wrprops::setstatusbarflag(*cls.get(), true, &position);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfStatusbar* bar = w->getstatusbar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(w->statusbarshown());
+  EXPECT_EQ(w->statusbarposition(), 1);
+  EXPECT_EQ(bar->panecount(), 2);
+  EXPECT_EQ(bar->helppane(), 2);
+  EXPECT_EQ(tqfWndopen::getStatusBarCompID(1), 2048);
+  EXPECT_EQ(tqfWndopen::getStatusBarCompID(0), 128);
+  // The bar is no field of the class: the window's group does not hold it.
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.$count()").s, "3");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$showstatusbar").s, "1");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$showstatusbar.$assign(kFalse)").s, "1");
+  EXPECT_FALSE(w->statusbarshown());
+  EXPECT_TRUE(bar->udInvisible());
+  classholder cls(fmtref{host.get(), win});
+  w->udSaveWindow(*cls.get());
+  int32_t position = -1;
+  EXPECT_FALSE(wrprops::getstatusbarflag(*cls.get(), &position));
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(wrprops::getstatusbar(*cls.get()).panes.size(), 2u);
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// A link table that moves a variable reaches the class's title and its
+// fields' data names and calculations; a table that may not change the
+// class only reads them.
+TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
+  const fldfnxn v = classvar("v"), w = classvar("w");
+  const locptype at = classloc(host.get(), win);
+  addfield(5, "calc", "v", 0, 0, 0, 0, 0, [&](crbtype* r) {
+    fldval c;
+    const std::string text = "v+1";
+    ASSERT_EQ(c.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())),
+              0);
+    r->putfval(convrec::kObjData, c);
+  });
+  auto datanameof = [&](appfmt& fmt, short n) {
+    fldfnxn ref;
+    crbtype* r = wrrec::recordof(fmt, n, 0);
+    if (r != nullptr) r->getfnxn(9, at, ref);
+    return ref;
+  };
+  auto calcof = [&](appfmt& fmt, short n) {
+    fldval text;
+    fldval* c = nullptr;
+    if (crbtype* r = wrrec::recordof(fmt, n, 0)) r->getfvalp(convrec::kObjData, c, 0);
+    if (c != nullptr) FLDtextcalctext(*c, at, text);
+    str255 s;
+    text.getchar(s, 0);
+    return std::string(s.view());
+  };
+  for (const linktabmode mode : {linktabmode{2}, linktabmode{5}}) {
+    SCOPED_TRACE(mode);
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_NE(cls.get(), nullptr);
+    linktabtype table(mode);
+    table.setretokenvar(v.fn, v.xn, w.fn, w.xn);
+    EXPECT_EQ(cls->applylinktab(table, 0), 0);
+    const bool moves = mode == 5;
+    EXPECT_TRUE(datanameof(*cls.get(), windowstest::kFa).equal(moves ? w : v, 1));
+    EXPECT_TRUE(datanameof(*cls.get(), kFb).equal(w, 1)) << "what the table does not name stays";
+    EXPECT_EQ(calcof(*cls.get(), 5), moves ? "w+1" : "v+1");
+  }
 }
 
 }  // namespace

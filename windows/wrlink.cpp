@@ -1,0 +1,133 @@
+// Link tables applied to the references a window class holds: its title,
+// and its object records' data names, calculations and class names.
+
+#include "windows/wrlink.h"
+
+#include "core/data/crbtype.h"
+#include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/linktab.h"
+#include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
+#include "engine/notation/linktab.h"
+#include "fields/stdfields.h"
+#include "library/appfile.h"
+#include "library/convrecords.h"
+#include "library/wrhead.h"
+#include "windows/tqfsubwin.h"
+#include "windows/wrprops.h"
+#include "windows/wrrecords.h"
+
+namespace {
+
+// The record columns that hold references: the data name, the object data,
+// the class calculation of a subwindow and the tooltip.
+constexpr short kColDataName = 9;
+constexpr short kColClassCalc = 28;
+// A list field (type 11) keeps a row in column 3 whose first column is a
+// reference.
+constexpr int32_t kTypeCombo = 11;
+constexpr short kColRow = 3;
+// Records of these types are fields (from here on background objects).
+constexpr int32_t kFirstBackgroundType = 64;
+
+// A calculation value through the table: true (v replaced) when it changed
+// and may change.
+bool linkcalc(const locptype& loc, fldval& v, linktabtype& table) {
+  if (v.gettype() != fftCalculation || v.isempty()) return false;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getcalc(kind, tokens, n, lock);
+  if (n <= 0) return false;
+  uchar changed = 0;
+  handle out;
+  applylinktab(loc, kind, tokens, n, table, changed, out);
+  if (!changed || out.isnull() || !table.canalt()) {
+    out.alloc(0);
+    return false;
+  }
+  fldval made;
+  made.setcalc(kind, out.data(), out.used());
+  out.alloc(0);
+  v.makefrom(made);
+  return true;
+}
+
+// Column c of record, a calculation, through the table.
+bool linkcolumn(const locptype& loc, crbtype* record, short c, linktabtype& table) {
+  fldval* v = nullptr;
+  record->getfvalp(c, v, 0);
+  if (v == nullptr) return false;
+  fldval copy(*v);
+  if (!linkcalc(loc, copy, table)) return false;
+  record->putfval(c, copy);
+  return true;
+}
+
+bool linkrecord(const locptype& loc, crbtype* record, linktabtype& table) {
+  bool changed = false;
+  fldfnxn data;
+  record->getfnxn(kColDataName, loc, data);
+  if (!data.isempty1()) {
+    uchar moved = 0;
+    applylinktab(loc, data, table, moved);
+    if (moved && table.canalt()) {
+      record->setfnxn(kColDataName, loc, data);
+      changed = true;
+    }
+  }
+  const int32_t type = record->getlong(convrec::kObjType);
+  if (type == kTypeCombo) {
+    fldval first;
+    FLDgetrowvalue(record, kColRow, 1, first);
+    if (linkcalc(loc, first, table)) {
+      fldval* row = nullptr;
+      record->getfvalp(kColRow, row, 1);
+      lsttype* props = row != nullptr ? row->getlist(0, 1, 0) : nullptr;
+      if (props != nullptr) {
+        props->putcval(1, 1, first);
+        changed = true;
+      }
+    }
+  }
+  changed |= linkcolumn(loc, record, convrec::kObjData, table);
+  if (type < kFirstBackgroundType) changed |= linkcolumn(loc, record, convrec::kObjTooltip, table);
+  if (type == tqfSubwindow::kFieldType) changed |= linkcolumn(loc, record, kColClassCalc, table);
+  return changed;
+}
+
+}  // namespace
+
+short wrapplylinktab(appfmt& fmt, linktabtype& table) {
+  if (fmt.row() == nullptr) return 0;
+  const fmtref ref = fmt.getfref();
+  locptype loc;
+  loc.set(ref);
+  if (crbtype* h = wrhead::head(fmt); h != nullptr && linkcolumn(loc, h, wrprops::kColTitle, table)) {
+    h->setalt(wrprops::kColTitle);
+    h->setaltered(1);
+    fmt.setalt(kFmtColHeader);
+  }
+  bool fields = false, background = false;
+  for (short n = 1; n <= fmt.getownfldcnt(); ++n)
+    if (crbtype* r = wrrec::recordof(fmt, n, 1); r != nullptr && linkrecord(loc, r, table)) fields = true;
+  for (short n = 1; n <= fmt.getbfldcnt(); ++n)
+    if (crbtype* r = wrrec::recordof(fmt, static_cast<short>(kFirstBackground + n), 1);
+        r != nullptr && linkrecord(loc, r, table))
+      background = true;
+  if (fields) fmt.setalt(kFmtColFields);
+  if (background) fmt.setalt(kFmtColBackground);
+  // Then the class's methods.
+  if (ref.cls <= 0 || !tqappfile::isvalid(ref.app)) return 0;
+  return instfmt(ref).applylinktab(table, 1);
+}
+
+short wrclassfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
+
+void wrclassfmt::install() {
+  appfmt::setmaker(kFmtWindow,
+                   {[](handle& h, tqappfile* app, short* error) { return buildview<wrclassfmt>(error, h, app); },
+                    [](appfmt& other, short* error) { return buildview<wrclassfmt>(error, other, static_cast<uchar>(0)); }});
+}
