@@ -545,6 +545,7 @@ enum : int {  // GDI
   kGdiConvToSharedPict = 154,
   kGdiConvToSysPict = 152,
   kGdiBitmapToColorShared = 156,
+  kGdiAlignPicture = 169,
   kGdiDeleteCursor = 164,
   kGdiCreateCursor = 165,
   kGdiOffscreenPaintBegin = 170,

@@ -533,7 +533,6 @@ TEST(CallbackTables, PictureSlotsRefuseWhatIsNoPicture) {
   EXPECT_EQ(picture.gettype(), kPicture);
   reinterpret_cast<void (*)(HPIXMAPstruct*)>(gdi[kGdiDeleteHPIXMAP])(made);
   GDIdeleteHPIXMAP(foreign);
-  EXPECT_EQ(gdi[169], nullptr);
 }
 
 }  // namespace
