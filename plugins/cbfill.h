@@ -21,6 +21,10 @@ void initGDItextcallbacks(slotarray t);
 // Its pens, brushes, screen contexts, buttons, screens, cursors and
 // picture conversions (cbshapes.cpp).
 void initGDIshapecallbacks(slotarray t);
+// Whether a cursor is one the program made for a plug-in; one that is
+// stays made, as a window may now show it (cbshapes.cpp).
+struct GDIcursor;
+bool EXTcursorShown(GDIcursor* cursor);
 // A region a plug-in made, as the drawing layer's (empty for null or one
 // the program did not fill).
 struct EXTregion;

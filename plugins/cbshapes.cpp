@@ -162,8 +162,16 @@ GDIcursor* createcursor(qpoint* hot, HBITMAP image, HBITMAP mask) {
   if (!hot || !bitmapknown(image) || !bitmapknown(mask)) return nullptr;
   return keep(GDIcreateCursor(hot, image, mask));
 }
+// A cursor once shown stays made: a window may still hold it after the
+// plug-in lets it go.
+std::set<GDIcursor*>& shown() {
+  static auto* s = new std::set<GDIcursor*>;
+  return *s;
+}
 void deletecursor(GDIcursor* c) {
-  if (take(c)) GDIdeleteCursor(c);
+  if (!take(c)) return;
+  std::lock_guard lock(sMadeMutex);
+  if (!shown().count(c)) GDIdeleteCursor(c);
 }
 
 // Offscreen painting: the layer's record stays the program's, found again
@@ -221,6 +229,13 @@ uint8_t tosharedpict(fldval& value, uint8_t force) {
 }
 
 }  // namespace
+
+bool EXTcursorShown(GDIcursor* cursor) {
+  if (!known(cursor)) return false;
+  std::lock_guard lock(sMadeMutex);
+  shown().insert(cursor);
+  return true;
+}
 
 void initGDIshapecallbacks(slotarray t) {
   fill<void (*)(HDCstruct**, int32_t*)>(t, kGdiCreateScreenDC, &createscreendc);

@@ -30,6 +30,7 @@
 #include "core/value/fldval.h"
 #include "platform/gdi.h"
 #include "platform/pixmap.h"
+#include "platform/storedpict.h"
 #include "platform/textdraw.h"
 
 using namespace extslot;
@@ -245,6 +246,22 @@ uint8_t pixmaptoshared(HPIXMAPstruct* pm, fldval* picture, uint8_t topng) {
   h.alloc(0);
   return ok ? 1 : 0;
 }
+// Colour shared picture data of a pixmap, PNG inside.
+uint8_t bitmaptoshared(HPIXMAPstruct* pm, fldval* picture) { return pixmaptoshared(pm, picture, 1); }
+// The platform's own picture of stored picture data, in a new handle the
+// plug-in frees through the component environment's handle slot.
+uint8_t tosyspict(uint8_t* data, int32_t length, qHandleInfo*** out) {
+  if (!out) return 0;
+  *out = nullptr;
+  std::vector<uint8_t> pict;
+  if (!data || length <= 0 || !GDIconvToSysPict(data, length, pict)) return 0;
+  handle h;
+  if (!h.alloc(static_cast<int32_t>(pict.size()))) return 0;
+  std::memcpy(h.data(), pict.data(), pict.size());
+  h.setused(static_cast<int32_t>(pict.size()));
+  *out = reinterpret_cast<qHandleInfo**>(h.phan());
+  return 1;
+}
 
 }  // namespace
 
@@ -347,6 +364,8 @@ void initGDIcallbacks(slotarray t) {
   fill<HPIXMAPfromSharedPicture>(t, kGdiHPIXMAPfromSharedPicture, &pixmapofshared);
   fill<PictGetBounds>(t, kGdiPictGetBounds, &pictbounds);
   fill<PixmapToColorShared>(t, kGdiPixmapToColorShared, &pixmaptoshared);
+  fill<uint8_t (*)(HPIXMAPstruct*, fldval*)>(t, kGdiBitmapToColorShared, &bitmaptoshared);
+  fill<uint8_t (*)(uint8_t*, int32_t, qHandleInfo***)>(t, kGdiConvToSysPict, &tosyspict);
   initGDItextcallbacks(t);
   initGDIshapecallbacks(t);
 }

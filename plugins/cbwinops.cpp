@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/cursor.h"
+#include "platform/gdi.h"
 #include "platform/gdiregion.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
@@ -173,6 +174,104 @@ int32_t themecontrolsize(HWNDstruct* h, HDCstruct* dc, uint32_t type, uint32_t s
 }
 int32_t themestate(HWNDstruct* h) { return ok(h) ? static_cast<int32_t>(WNDgetThemeState(h)) : 0; }
 
+// Records a plug-in hands in are copied field by field before the layer
+// sees them, so that the layer never keeps or follows the plug-in's memory.
+WNDborderStruct copyborder(const WNDborderStruct* in) {
+  WNDborderStruct b;
+  b.style = in->style;
+  b.pen.width = in->pen.width;
+  b.pen.pattern = in->pen.pattern;
+  b.pen.colour = in->pen.colour;
+  b.widthA = in->widthA;
+  b.widthB = in->widthB;
+  b.widthC = in->widthC;
+  b.colour = in->colour;
+  return b;
+}
+int32_t setwindowposex(WNDwindowPosStruct* in) {
+  if (!in || !ok(in->hwnd) || !okornull(in->insertAfter)) return 0;
+  WNDwindowPosStruct pos;
+  pos.hwnd = in->hwnd;
+  pos.insertAfter = in->insertAfter;
+  pos.x = in->x;
+  pos.y = in->y;
+  pos.cx = in->cx;
+  pos.cy = in->cy;
+  pos.flags = in->flags;
+  return static_cast<int32_t>(WNDsetWindowPosEx(&pos));
+}
+int32_t getborderspec(HWNDstruct* h, WNDborderStruct* out) {
+  if (!ok(h) || !out) return 0;
+  WNDborderStruct b;
+  const long style = WNDgetBorderSpec(h, &b);
+  *out = copyborder(&b);
+  return static_cast<int32_t>(style);
+}
+uint8_t setborderspec(HWNDstruct* h, WNDborderStruct* in, uint8_t redraw) {
+  if (!ok(h) || !in) return 0;
+  WNDborderStruct b = copyborder(in);
+  return WNDsetBorderSpec(h, &b, redraw) ? 1 : 0;
+}
+void insetborder(HWNDstruct* h, qrect* r, WNDborderStruct* in, uint8_t outset) {
+  if (!okornull(h) || !r || !in) return;
+  WNDborderStruct b = copyborder(in);
+  qrect box = *r;
+  doInsetBorderRect(h, &box, &b, outset);
+  *r = box;
+}
+void insetborderrect(HWNDstruct* h, qrect* r, WNDborderStruct* in) { insetborder(h, r, in, 0); }
+void inflateborderrect(HWNDstruct* h, qrect* r, WNDborderStruct* in) { insetborder(h, r, in, 1); }
+void getminmaxinfo(HWNDstruct* h, WNDminMaxInfo* out) {
+  if (!ok(h) || !out) return;
+  WNDminMaxInfo info;
+  WNDgetMinMaxInfo(h, &info);
+  *out = info;
+}
+void paintborder(HWNDstruct* h, HDCstruct* dc, qrect* r, WNDborderStruct* in) {
+  if (!ok(h) || !GDIisValidDC(dc) || !r || !in) return;
+  WNDborderStruct b = copyborder(in);
+  qrect box = *r;
+  WNDpaintBorder(h, dc, &box, &b);
+}
+
+// Window components: the procedure object must be none or the parent's own
+// (the program cannot check any other a plug-in names).
+bool componentok(HWNDstruct* parent, WNDprocClass* proc) {
+  return ok(parent) && (!proc || proc == WNDgetProcInst(parent));
+}
+HWNDstruct* addcomponent(HWNDstruct* parent, uint32_t id, uint32_t style, uint32_t exstyle, WNDprocClass* proc,
+                         int32_t size, WNDborderStruct* in) {
+  if (!componentok(parent, proc)) return nullptr;
+  WNDborderStruct b = in ? copyborder(in) : WNDborderStruct{};
+  return WNDaddWindowComponent(parent, id, style, exstyle, proc, static_cast<long>(size), in ? &b : nullptr);
+}
+HWNDstruct* addcomponentat(HWNDstruct* parent, uint32_t id, uint32_t style, uint32_t exstyle, WNDprocClass* proc,
+                           qrect* r, WNDborderStruct* in) {
+  if (!componentok(parent, proc) || !r) return nullptr;
+  WNDborderStruct b = in ? copyborder(in) : WNDborderStruct{};
+  qrect box = *r;
+  HWNDstruct* h = WNDaddWindowComponent(parent, id, style, exstyle, proc, &box, in ? &b : nullptr);
+  *r = box;
+  return h;
+}
+
+// Cursor handles: a standard cursor's number or a cursor the program made
+// for a plug-in.
+bool cursorok(GDIcursor* c) {
+  const auto n = reinterpret_cast<intptr_t>(c);
+  return (n >= kCursorNone && n <= stdcursor::kLast) || EXTcursorShown(c);
+}
+void setwindowcursor(HWNDstruct* h, GDIcursor* c) {
+  if (ok(h) && cursorok(c)) WNDsetWindowCursor(h, c);
+}
+GDIcursor* getwindowcursor(HWNDstruct* h) { return ok(h) ? WNDgetWindowCursor(h) : nullptr; }
+GDIcursor* setcursor(GDIcursor* c) {
+  if (!cursorok(c)) return reinterpret_cast<GDIcursor*>(doGetCursor());
+  return reinterpret_cast<GDIcursor*>(doSetCursor(reinterpret_cast<intptr_t>(c)));
+}
+GDIcursor* getcursor() { return reinterpret_cast<GDIcursor*>(doGetCursor()); }
+uint8_t killtimer(HWNDstruct* h, uint32_t id) { return ok(h) && WNDkillTimer(h, id) != 0 ? 1 : 0; }
+
 }  // namespace
 
 void initHWNDmorecallbacks(slotarray t) {
@@ -188,6 +287,22 @@ void initHWNDmorecallbacks(slotarray t) {
   fill<HWNDstruct* (*)(HWNDstruct*, HWNDstruct*)>(t, kHwndSetParent, &setparent);
   fill<void (*)(HWNDstruct*, uint32_t)>(t, kHwndRemoveWindowComponents, &removecomponents);
   fill<HWNDstruct* (*)(HWNDstruct*, HWNDstruct*, uint32_t)>(t, kHwndNextWindowComponent, &nextcomponent);
+  fill<int32_t (*)(WNDwindowPosStruct*)>(t, kHwndSetWindowPosEx, &setwindowposex);
+  fill<int32_t (*)(HWNDstruct*, WNDborderStruct*)>(t, kHwndGetBorderSpec, &getborderspec);
+  fill<uint8_t (*)(HWNDstruct*, WNDborderStruct*, uint8_t)>(t, kHwndSetBorderSpec, &setborderspec);
+  fill<void (*)(HWNDstruct*, qrect*, WNDborderStruct*)>(t, kHwndInsetBorderRect, &insetborderrect);
+  fill<void (*)(HWNDstruct*, qrect*, WNDborderStruct*)>(t, kHwndInflateBorderRect, &inflateborderrect);
+  fill<void (*)(HWNDstruct*, WNDminMaxInfo*)>(t, kHwndGetMinMaxInfo, &getminmaxinfo);
+  fill<void (*)(HWNDstruct*, HDCstruct*, qrect*, WNDborderStruct*)>(t, kHwndPaintBorder, &paintborder);
+  fill<HWNDstruct* (*)(HWNDstruct*, uint32_t, uint32_t, uint32_t, WNDprocClass*, int32_t, WNDborderStruct*)>(
+      t, kHwndAddWindowComponent1, &addcomponent);
+  fill<HWNDstruct* (*)(HWNDstruct*, uint32_t, uint32_t, uint32_t, WNDprocClass*, qrect*, WNDborderStruct*)>(
+      t, kHwndAddWindowComponent2, &addcomponentat);
+  fill<void (*)(HWNDstruct*, GDIcursor*)>(t, kHwndSetWindowCursor, &setwindowcursor);
+  fill<GDIcursor* (*)(HWNDstruct*)>(t, kHwndGetWindowCursor, &getwindowcursor);
+  fill<GDIcursor* (*)(GDIcursor*)>(t, kHwndSetCursor, &setcursor);
+  fill<GDIcursor* (*)()>(t, kHwndGetCursor, &getcursor);
+  fill<uint8_t (*)(HWNDstruct*, uint32_t)>(t, kHwndKillTimer, &killtimer);
   fill<void (*)(HWNDstruct*, int16_t)>(t, kHwndSetWindowCursor1, &setwindowcursor1);
   fill<int16_t (*)(HWNDstruct*)>(t, kHwndGetWindowCursor1, &getwindowcursor1);
   fill<void (*)(HWNDstruct*, uint16_t)>(t, kHwndCheckCursor1, &checkcursor1);

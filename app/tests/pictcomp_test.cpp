@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdicolor.h"
+#include "plugins/cbtables.h"
 
 namespace {
 
@@ -258,6 +259,19 @@ TEST(PictAlign, FramesAndPictures) {
               std::make_tuple(r.want.top, r.want.left, r.want.bottom, r.want.right))
         << "alignment " << r.alignment;
   }
+}
+
+// A plug-in fits a frame through the drawing table's slot, as the program
+// does; without a frame nothing is fitted.
+TEST(PictComp, AlignPictureSlotFitsAPluginsFrame) {
+  using AlignPicture = uint8_t (*)(qrect*, qrect*, int16_t, uint8_t, uint8_t, uint8_t, uint8_t);
+  auto align = reinterpret_cast<AlignPicture>(cbtable(cbgroup::gdi)[kGdiAlignPicture]);
+  ASSERT_NE(align, nullptr);
+  qrect frame{0, 0, 49, 99};
+  qrect pic{0, 0, 9, 9};
+  EXPECT_EQ(align(&frame, &pic, 0x11, 0, 0, 0, 0), 1);
+  EXPECT_EQ(std::make_tuple(frame.top, frame.left, frame.bottom, frame.right), std::make_tuple(20, 45, 29, 54));
+  EXPECT_EQ(align(nullptr, &pic, 0x11, 0, 0, 0, 0), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
+#include "platform/cursor.h"
 #include "platform/fontcache.h"
 #include "platform/gdi.h"
 #include "platform/pixmap.h"
@@ -418,6 +419,120 @@ TEST(CallbackTables, WindowSlotsActOnTheLayersWindows) {
   clientrect(w, &r);
   EXPECT_EQ(r.right, 0);
   WNDdestroyWindow(root);
+}
+
+}  // namespace
+
+namespace {
+
+// Records a plug-in hands in are copied and checked; window components take
+// no procedure object but the parent's; cursors are standard ones or made.
+TEST(CallbackTables, WindowSlotsCopyWhatAPluginHandsIn) {
+  initCallbacks();
+  EXTcallbacks hwnd = cbtable(cbgroup::hwnd);
+  plainproc proc, other;
+  OSwindow os(qrect{0, 0, 99, 99}, 0);
+  qrect all{0, 0, 99, 99};
+  HWNDstruct* root = doCreateWindow(nullptr, &os, 0, 0, &proc, &all, nullptr);
+  qrect at{10, 10, 39, 39};
+  HWNDstruct* w = doCreateWindow(root, nullptr, kWSchild | kWSvisible, 0, &proc, &at, nullptr);
+  int notawindow = 0;
+  auto* bogus = reinterpret_cast<HWNDstruct*>(&notawindow);
+
+  WNDwindowPosStruct pos;
+  pos.hwnd = w;
+  pos.x = 3;
+  pos.y = 4;
+  pos.cx = 20;
+  pos.cy = 10;
+  auto posex = reinterpret_cast<int32_t (*)(WNDwindowPosStruct*)>(hwnd[kHwndSetWindowPosEx]);
+  posex(&pos);
+  qrect r;
+  WNDgetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 3);
+  EXPECT_EQ(r.top, 4);
+  pos.hwnd = bogus;
+  EXPECT_EQ(posex(&pos), 0);
+  EXPECT_EQ(posex(nullptr), 0);
+
+  // A border set is read back as set; inset and inflated it is the same box.
+  constexpr int16_t kPlainBorder = 1;
+  WNDborderStruct in(kPlainBorder, WNDborderPen{2, 0, 0x112233, 0});
+  EXPECT_EQ(reinterpret_cast<uint8_t (*)(HWNDstruct*, WNDborderStruct*, uint8_t)>(hwnd[kHwndSetBorderSpec])(w, &in, 0),
+            1);
+  WNDborderStruct out;
+  reinterpret_cast<int32_t (*)(HWNDstruct*, WNDborderStruct*)>(hwnd[kHwndGetBorderSpec])(w, &out);
+  EXPECT_EQ(out.style, kPlainBorder);
+  EXPECT_EQ(out.pen.colour, 0x112233u);
+  using BorderRect = void (*)(HWNDstruct*, qrect*, WNDborderStruct*);
+  qrect box{0, 0, 19, 19};
+  reinterpret_cast<BorderRect>(hwnd[kHwndInsetBorderRect])(w, &box, &in);
+  EXPECT_GT(box.left, 0);
+  reinterpret_cast<BorderRect>(hwnd[kHwndInflateBorderRect])(w, &box, &in);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.right, 19);
+  reinterpret_cast<BorderRect>(hwnd[kHwndInsetBorderRect])(bogus, &box, &in);
+  EXPECT_EQ(box.left, 0);
+  WNDminMaxInfo info;
+  info.maxtrackh = -7;
+  reinterpret_cast<void (*)(HWNDstruct*, WNDminMaxInfo*)>(hwnd[kHwndGetMinMaxInfo])(bogus, &info);
+  EXPECT_EQ(info.maxtrackh, -7);
+
+  // Components: none, or the parent's own procedure object.
+  using AddAt = HWNDstruct* (*)(HWNDstruct*, uint32_t, uint32_t, uint32_t, WNDprocClass*, qrect*, WNDborderStruct*);
+  auto addat = reinterpret_cast<AddAt>(hwnd[kHwndAddWindowComponent2]);
+  qrect place{0, 0, 9, 9};
+  EXPECT_EQ(addat(w, kCompOrdinary, kWSchild, 0, &other, &place, nullptr), nullptr);
+  EXPECT_EQ(addat(bogus, kCompOrdinary, kWSchild, 0, nullptr, &place, nullptr), nullptr);
+  HWNDstruct* c = addat(w, kCompOrdinary, kWSchild, 0, &proc, &place, &in);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(WNDgetParent(c), w);
+
+  // Cursors: a standard number is set, an address the program never made
+  // is not.
+  auto setwc = reinterpret_cast<void (*)(HWNDstruct*, GDIcursor*)>(hwnd[kHwndSetWindowCursor]);
+  auto getwc = reinterpret_cast<GDIcursor* (*)(HWNDstruct*)>(hwnd[kHwndGetWindowCursor]);
+  auto* ibeam = reinterpret_cast<GDIcursor*>(stdcursor::kIBeam);
+  setwc(w, ibeam);
+  EXPECT_EQ(getwc(w), ibeam);
+  setwc(w, reinterpret_cast<GDIcursor*>(&notawindow));
+  EXPECT_EQ(getwc(w), ibeam);
+  auto setc = reinterpret_cast<GDIcursor* (*)(GDIcursor*)>(hwnd[kHwndSetCursor]);
+  auto getc = reinterpret_cast<GDIcursor* (*)()>(hwnd[kHwndGetCursor]);
+  setc(ibeam);
+  EXPECT_EQ(getc(), ibeam);
+  setc(reinterpret_cast<GDIcursor*>(&notawindow));
+  EXPECT_EQ(getc(), ibeam);
+  setc(reinterpret_cast<GDIcursor*>(kCursorArrow));
+  EXPECT_EQ(reinterpret_cast<uint8_t (*)(HWNDstruct*, uint32_t)>(hwnd[kHwndKillTimer])(bogus, 1), 0);
+  WNDdestroyWindow(root);
+
+  // Left empty: procedures and platform objects the program cannot check.
+  for (int slot : {14, 52, 59, 76, 78, 90, 92}) EXPECT_EQ(hwnd[slot], nullptr) << slot;
+}
+
+// The platform's picture and colour shared data of a pixmap: nothing made
+// of nothing, and a pixmap the program did not make is refused.
+TEST(CallbackTables, PictureSlotsRefuseWhatIsNoPicture) {
+  initCallbacks();
+  EXTcallbacks gdi = cbtable(cbgroup::gdi);
+  auto tosys = reinterpret_cast<uint8_t (*)(uint8_t*, int32_t, qHandleInfo***)>(gdi[kGdiConvToSysPict]);
+  qHandleInfo** h = reinterpret_cast<qHandleInfo**>(&h);
+  uint8_t junk[4] = {1, 2, 3, 4};
+  EXPECT_EQ(tosys(junk, 0, &h), 0);
+  EXPECT_EQ(h, nullptr);
+  EXPECT_EQ(tosys(nullptr, 4, &h), 0);
+  auto toshared = reinterpret_cast<uint8_t (*)(HPIXMAPstruct*, fldval*)>(gdi[kGdiBitmapToColorShared]);
+  fldval picture;
+  HPIXMAPstruct* foreign = GDIcreateHPIXMAP(4, 4, 32);
+  EXPECT_EQ(toshared(foreign, &picture), 0);
+  EXPECT_TRUE(picture.isempty());
+  auto* made = reinterpret_cast<HPIXMAPstruct* (*)(int32_t, int32_t, int32_t)>(gdi[kGdiCreateHPIXMAP])(4, 4, 32);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(toshared(made, &picture), 1);
+  EXPECT_EQ(picture.gettype(), kPicture);
+  reinterpret_cast<void (*)(HPIXMAPstruct*)>(gdi[kGdiDeleteHPIXMAP])(made);
+  GDIdeleteHPIXMAP(foreign);
 }
 
 }  // namespace
