@@ -24,6 +24,9 @@
 #include "library/appfile.h"
 #include "library/systable.h"
 #include "platform/errors.h"
+#include "platform/gdi.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
@@ -51,6 +54,8 @@ constexpr intptr_t kDesignReadOnlyClass = 41;
 constexpr intptr_t kFileMenuSave = 0x08;
 // The window's rectangle when none was kept: its least size.
 constexpr int32_t kFirstHeight = 300, kFirstWidth = 420;
+// The stock brush that fills with the background colour.
+constexpr int32_t kStockBrushBackground = 4;
 // The cell editor's scroll range.
 constexpr int32_t kEditorScrollRange = 30000;
 
@@ -158,6 +163,26 @@ tqfStyleGrid::tqfStyleGrid(FLDcreateStruct* create, tqfModStyles* editor)
     : tqfStringGrid(create, kColDesc), mEditor(editor) {
   setCellWidth(kColRow, kRowColumnWidth);
   setCellWidth(kColName, kNameColumnWidth);
+}
+
+void tqfStyleGrid::paintFixedCell(HDCstruct* dc, int32_t row, short column, const qrect& r) {
+  const int32_t lines = rowcount() - 2;
+  if (column != kColRow || row < 2 || row > lines + 1) {
+    tqfStringGrid::paintFixedCell(dc, row, column, r);
+    if (row == 1 && column == kColRow) {
+      qrect picture = r;
+      GDIdrawManagedPicture(dc, kHeadingPicture, picture, 2, 2, true, true, mEditor->library(), nullptr);
+    }
+    return;
+  }
+  const bool marked = mDropTarget != 0 ? row == mDropTarget : row == currow() && row != rowcount();
+  if (marked) {
+    theme::fill(dc, r, kGDIhiliteColour);
+  } else {
+    GDIsetBkColor(dc, kCellColour);
+    GDIfillRect(dc, &r, GDIgetStockBrush(kStockBrushBackground));
+  }
+  paintCellLines(dc, r);
 }
 
 void tqfStyleGrid::placeCurrent(int32_t row, short column) {

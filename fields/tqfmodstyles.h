@@ -7,8 +7,9 @@
 // the table taken when the editor opens let Cancel put it back.
 //
 // The window is made without a window resource (none are shipped): the
-// editor makes its fields itself with the numbers the resource gives them,
-// and they keep their state headless until the grid and list fields draw.
+// editor makes its fields itself with the numbers the resource gives them.
+// The style grid draws once it is set up in a window; the other fields
+// keep their state headless.
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,8 @@ class tqfStyleGrid : public tqfStringGrid {
   static constexpr int16_t kRowColumnWidth = 25, kNameColumnWidth = 100;
   // The local menu commands of a style row's context menu.
   static constexpr int32_t kCmdDelete = 1000, kCmdDeleteCustom = 1001, kCmdDuplicate = 1002;
+  // The picture of the heading row's first cell.
+  static constexpr int32_t kHeadingPicture = 1651;
 
   tqfStyleGrid(FLDcreateStruct* create, tqfModStyles* editor);
 
@@ -59,6 +62,11 @@ class tqfStyleGrid : public tqfStringGrid {
   // its custom properties.
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
+
+  // A style row's header cell: highlighted when it is the drop target,
+  // or with no drop target the current row; else white; with the grid's
+  // lines. The heading row's first cell shows the styles picture.
+  void paintFixedCell(HDCstruct* dc, int32_t row, short column, const qrect& r) override;
 
   // The cell editor takes the current cell's text: a style's name or
   // description, nothing on the last row.

@@ -1,11 +1,16 @@
-// The string grid's cells, current cell, places and redraw requests, and
-// its cell editor's link.
+// The string grid's cells, current cell, places and redraw requests, its
+// cell editor's link, and its painting.
 
 #include "fields/tqfstrgrid.h"
 
 #include <algorithm>
 
+#include "platform/fontcache.h"
+#include "platform/gdi.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
 
 tqfStringGrid::tqfStringGrid(FLDcreateStruct* create, short columns)
     : tqfld(create), mColumns(columns), mWidths(static_cast<size_t>(columns), kDefaultWidth) {}
@@ -95,4 +100,52 @@ tqfStringGridEdit* tqfStringGrid::celleditor() const {
 void tqfStringGrid::setcelleditor(tqfStringGridEdit* editor) {
   mEditor = editor;
   mEditorUnique = editor ? editor->uniqueid() : 0;
+}
+
+bool tqfStringGrid::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  eraseBackGroundRect(hwnd, ps->dc, client);
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  for (int32_t row = 1; row <= rowcount(); row++) {
+    if (cellRect(row, 1).top > client.bottom) break;
+    for (short column = 1; column <= mColumns; column++) {
+      const qrect r = cellRect(row, column);
+      if (r.left > client.right) break;
+      if (row == 1 || column == 1) paintFixedCell(ps->dc, row, column, r);
+      else paintCell(ps->dc, row, column, r);
+    }
+  }
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+void tqfStringGrid::paintFixedCell(HDCstruct* dc, int32_t row, short column, const qrect& r) {
+  theme::fill(dc, r, kFixedColour);
+  paintCellLines(dc, r);
+  paintCellText(dc, row, column, r);
+}
+
+void tqfStringGrid::paintCell(HDCstruct* dc, int32_t row, short column, const qrect& r) {
+  theme::fill(dc, r, kCellColour);
+  paintCellLines(dc, r);
+  paintCellText(dc, row, column, r);
+}
+
+void tqfStringGrid::paintCellLines(HDCstruct* dc, const qrect& r) const {
+  theme::line(dc, r.left, r.bottom, r.right, r.bottom, gridLineColor());
+  theme::line(dc, r.right, r.top, r.right, r.bottom, gridLineColor());
+}
+
+void tqfStringGrid::paintCellText(HDCstruct* dc, int32_t row, short column, const qrect& r) const {
+  const std::string& text = cell(row, column);
+  if (text.empty()) return;
+  const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  const int32_t height = GDIfontPart(dc, kFontPartHeight);
+  GDIsetTextColor(dc, GDIresolveColor(textspec().colour));
+  // A text wider than its cell runs under the next cell, painted after it.
+  GDIdrawText(dc, r.left + kTextMargin, r.top + (r.bottom - r.top + 1 - height) / 2,
+              reinterpret_cast<const uchar*>(text.data()), length, kJstLeft);
 }

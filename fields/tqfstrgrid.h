@@ -2,8 +2,9 @@
 // The string grid: rows of text cells below a fixed heading row, one
 // current cell, column widths and the rows asked to be redrawn, and the
 // cell editor the grid has its owner make, move, show and hide through the
-// requests of message 1025. The least of the grid fields that the field
-// style editor stands on: the grid draws nothing of its own yet.
+// requests of message 1025, and its painting: the fixed cells (the heading
+// row and the first column) and the others, each with its grid lines. The
+// least of the grid fields that the field style editor stands on.
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,10 @@ class tqfStringGrid : public tqfld {
   };
   static constexpr int16_t kRowHeight = 18;
   static constexpr int16_t kDefaultWidth = 100;
+  // The colours of the grid lines, of the fixed cells and of the others.
+  static constexpr uint32_t kGridLineColour = 0xC0C0C0, kFixedColour = 0xE8E8E8, kCellColour = 0xFFFFFF;
+  // The space left of a cell's text.
+  static constexpr int16_t kTextMargin = 3;
 
   // A grid of columns (character cells) and no rows yet.
   tqfStringGrid(FLDcreateStruct* create, short columns);
@@ -81,6 +86,17 @@ class tqfStringGrid : public tqfld {
   void invalCell(int32_t row, short column);
   const std::vector<int32_t>& invalidated() const { return mInvalidated; }
   void clearInvalidated() { mInvalidated.clear(); }
+  uint32_t gridLineColor() const { return kGridLineColour; }
+
+  // --- painting ---
+  // Every cell the client area shows: those of the heading row and the
+  // first column through paintFixedCell, the others through paintCell.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // A fixed cell: its face, a line in the grid's line colour along its
+  // bottom and right edge, and its text.
+  virtual void paintFixedCell(HDCstruct* dc, int32_t row, short column, const qrect& r);
+  // Any other cell: white, its text and the same lines.
+  virtual void paintCell(HDCstruct* dc, int32_t row, short column, const qrect& r);
 
   // The cell editor made on request 1000 (null until then, and after it
   // went).
@@ -91,6 +107,10 @@ class tqfStringGrid : public tqfld {
   // A request to the owner of the cell editor (the grid's own WndProc).
   intptr_t editorRequest(intptr_t code, intptr_t argument) { return WndProc(kMsgCellEditor, code, argument); }
   using tqfld::WndProc;
+  // The grid lines along a cell's bottom and right edge.
+  void paintCellLines(HDCstruct* dc, const qrect& r) const;
+  // A cell's text, left in the cell and centred in its height.
+  void paintCellText(HDCstruct* dc, int32_t row, short column, const qrect& r) const;
 
  private:
   short mColumns;

@@ -2,8 +2,10 @@
 // styles and its cell editing, the platform list and the delete-platform
 // button, the style rows' context menu and its commands, the buttons and
 // OK and Cancel through field events, dropping on rows, and the dialog
-// that deletes custom properties.
+// that deletes custom properties; the grid drawn in an offscreen window
+// and compared with its golden picture.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,8 +22,14 @@
 #include "library/appfile.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
+#include "platform/fonts.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -300,6 +308,78 @@ TEST_F(StyleEditor, DropsAreForNotationOverAStyleRow) {
   tqfStringGridEdit* cell = grid->celleditor();
   EXPECT_FALSE(cell->dragDrop(nullptr, kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1));
   EXPECT_TRUE(cell->dragDrop(nullptr, kMsgDragDrop, 15, reinterpret_cast<unsigned long>(&drag), 1));
+}
+
+// The picture manager's part: a picture is a dark square at the centre of
+// the rectangle given; the pictures asked for are kept.
+class squares : public GDIpictureDrawer {
+ public:
+  static constexpr int32_t kSide = 8;
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t, int32_t, bool, bool draw, tqappfile*,
+                   uchar*) override {
+    asked.push_back(id);
+    const int32_t top = (rect.top + rect.bottom + 1 - kSide) / 2, left = (rect.left + rect.right + 1 - kSide) / 2;
+    if (draw) theme::fill(dc, qrect{top, left, top + kSide - 1, left + kSide - 1}, 0x404040);
+  }
+  std::vector<int32_t> asked;
+};
+
+// The grid drawn: the headings with the styles picture, the style rows
+// with the current row's header highlighted, the empty last row; a drop
+// target takes the highlight from the current row while it is shown.
+TEST_F(StyleEditor, TheGridDrawsAsItsGoldenPicture) {
+  constexpr int32_t kHeight = 84, kWidth = 240;
+  WND_init();
+  const qrect bounds{100, 50, 100 + kHeight - 1, 50 + kWidth - 1};
+  auto os = std::make_unique<OSwindow>(bounds, 0);
+  squares pictures;
+  GDIpictureDrawer* was = GDIsetPictureDrawer(&pictures);
+  FLDcreateStruct c;
+  c.port = os.get();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
+  ASSERT_TRUE(editor->setup(&c));
+  editor->setBackgroundFill(0, 0, 0xF0F0F0);
+  FLDcreateStruct g;
+  g.parent = editor;
+  g.style = kWSvisible;
+  g.rect = qrect{4, 4, kHeight - 5, kWidth - 5};
+  grid->setTextSpec(GDItextSpecStruct{qfnt{11, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0x000000});
+  grid->setCellWidth(tqfStyleGrid::kColDesc, 120);
+  grid->setcell(2, tqfStyleGrid::kColDesc, "plain text");
+  ASSERT_TRUE(grid->setup(&g));
+  WNDshowTopLevel(os.get(), true);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "style_grid", golden::tolerance{8, 60}));
+  EXPECT_EQ(pictures.asked, std::vector<int32_t>{tqfStyleGrid::kHeadingPicture});
+
+  // A header cell's colour in the window (the grid stands 4 pixels in).
+  const auto header = [&](int32_t row) {
+    const qrect r = grid->cellRect(row, tqfStyleGrid::kColRow);
+    cairo_surface_t* s = os->backbuffer();
+    cairo_surface_flush(s);
+    const int32_t y = 4 + r.top + 2, x = 4 + r.left + 2;
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] &
+           0xFFFFFF;
+  };
+  // The highlight colour names its blue in the low byte; pixels hold red
+  // there.
+  const uint32_t hilite = (kGDIhiliteColour & 0xFF) << 16 | (kGDIhiliteColour & 0xFF00) | kGDIhiliteColour >> 16;
+  EXPECT_EQ(header(2), hilite) << "the current row";
+  EXPECT_EQ(header(3), tqfStringGrid::kCellColour);
+  FLDdragDrop drag;
+  drag.foundpart = 3;
+  ASSERT_TRUE(grid->dragDrop(nullptr, kMsgDragDrop, kDragShowFrame, reinterpret_cast<unsigned long>(&drag), 1));
+  wndevents::updateWindows();
+  EXPECT_EQ(header(3), hilite) << "the drop target";
+  EXPECT_EQ(header(2), tqfStringGrid::kCellColour);
+  EXPECT_EQ(header(4), tqfStringGrid::kFixedColour) << "the last row is no style's";
+
+  GDIsetPictureDrawer(was);
+  delete editor;
+  editor = nullptr;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 // The dialog lists a style's custom properties last first by name;
