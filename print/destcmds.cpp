@@ -28,6 +28,7 @@
 #include "print/portprofile.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"
+#include "print/pritextdev.h"
 #include "print/repprint.h"
 
 namespace {
@@ -187,14 +188,16 @@ int16_t portoptions(sqctype& line, const locptype& loc) {
   str255 text;
   line.evalsqs(loc, text);
   tagDCB settings{};
-  readPortProfile(text, settings);
-  if (!PRIisDeviceOpen(kDevPort)) {
+  const bool profile = readPortProfile(text, settings) == 0;
+  qport* port = PRIoutputPort::openport();
+  if (!PRIisDeviceOpen(kDevPort) || port == nullptr) {
     setflag(false);
     return kErrPortNotOpen;
   }
-  // No port of this machine opens, so none takes settings.
-  setflag(false);
-  return kErrPortParms;
+  portprintsettings print;
+  const bool done = port->setportparms(false, text.view(), profile ? &settings : nullptr, print) == 0;
+  setflag(done);
+  return done ? 0 : kErrPortParms;
 }
 
 }  // namespace
