@@ -22,6 +22,7 @@
 #include "engine/method/wnddims.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "platform/qfile.h"
 #include "platform/screen.h"
 #include "print/pickdest.h"
 #include "print/portlist.h"
@@ -74,6 +75,8 @@ enum : int32_t {
 constexpr int16_t kErrPrinterWasOpen = 1293;
 constexpr int16_t kErrPortNotOpen = 8162;
 constexpr int16_t kErrPortParms = 1243;
+// The folder under which volumes that are not mounted appear.
+constexpr int32_t kResOtherVolumes = 17300;
 constexpr int16_t kErrNoMemory = 8;
 
 // mFlags: cascade and centre the screen window, frame the pages.
@@ -156,11 +159,21 @@ void openport(sqctype& line, const locptype& loc) {
   setflag(known && gPriOpenDest(kDevPort) == 0);
 }
 
+// A file name a method gives: a colon path becomes the system's path.
+void systempath(std::string& name) {
+  if (!qfile::iscolonpath(name)) return;
+  str255 others;
+  rstr(kResOtherVolumes, others);
+  std::string posix;
+  if (qfile::convertHFSToPosix(name, posix, others.view()) == 0) name = posix;
+}
+
 // 192: the text file the line names, in the working folder unless the
 // name is a full path.
 void opentextfile(sqctype& line, const locptype& loc) {
   std::string name;
   line.evalsqs(loc, name);
+  systempath(name);
   std::error_code ec;
   const std::filesystem::path full = name.empty() ? std::filesystem::path() : std::filesystem::absolute(name, ec);
   const std::string path = ec ? name : full.string();
@@ -174,6 +187,7 @@ void opentextfile(sqctype& line, const locptype& loc) {
 void openimport(sqctype& line, const locptype& loc) {
   std::string name;
   line.evalsqs(loc, name);
+  systempath(name);
   const int16_t err = gImportOpenDev(kImpFile, name, filevref_struct{});
   if (err != 0) {
     str255 text;

@@ -28,6 +28,7 @@
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 #include "platform/navigate.h"
+#include "platform/qfile.h"
 #include "platform/serialport.h"
 #include "platform/serialports.h"
 #include "platform/tests/tempdir.h"
@@ -188,6 +189,18 @@ TEST_F(ImpExp, EveryFormatRoundTripsToTheSameValuesAndBytes) {
     ASSERT_EQ(exportlist("lst2", second, f.name), 0);
     EXPECT_EQ(readfile(second), readfile(first));
   }
+}
+
+// A method may name the text file and the import file with colon paths.
+TEST_F(ImpExp, FilesNamedByColonPathsAreTheSystemsPaths) {
+  std::string out, in;
+  ASSERT_EQ(qfile::convertPosixToHFS(path("colon.out"), out, "/"), 0);
+  ASSERT_TRUE(qfile::iscolonpath(out)) << out;
+  ASSERT_NE(filled("lst", "t,u", {{"a", "1"}}), nullptr);
+  ASSERT_EQ(exportlist("lst", out, "delimited"), 0) << std::string(lasttext.view());
+  EXPECT_EQ(readfile(path("colon.out")), "a,1\n");
+  ASSERT_EQ(importlist("lst2", "t,u", out, "delimited"), 0) << std::string(lasttext.view());
+  EXPECT_EQ(cells(listof("lst2")), (std::vector<std::vector<std::string>>{{"a", "1"}}));
 }
 
 // Nulls leave the text formats as the null text and come back null; in
