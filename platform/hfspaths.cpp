@@ -95,8 +95,8 @@ int16_t qfile::convertHFSToPosix(std::string_view hfs, std::string& posix, std::
   if (first == 0) {
     // Relative: after the leading colon, each further empty name is a
     // step up.
-    posix = relative(names, 1);
-    if (posix.empty()) posix = ".";
+    const std::string rest = relative(names, 1);
+    posix = rest.empty() ? std::string(".") : rest;
     return 0;
   }
   const std::string& volume = names[0];

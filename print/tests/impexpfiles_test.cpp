@@ -602,13 +602,13 @@ TEST_F(ImpExpFiles, TheToolbarRunsTheMenuItemsThroughTheClassListWindow) {
   EXPECT_EQ(classlist(), nullptr);
   // The item follows when a library opens or closes (standard messages
   // 29 and 28 to every window).
-  tqappfile other;
-  lib.setnextapp(&other);
-  EXPECT_FALSE(form->toolbarmenu()[5].enabled) << "not told yet";
-  tqfld::stdMessAll(tqfld::kStdLibraryOpened, reinterpret_cast<intptr_t>(&other), 0);
-  EXPECT_TRUE(form->toolbarmenu()[5].enabled);
-  lib.setnextapp(nullptr);
-  tqfld::stdMessAll(tqfld::kStdLibraryClosed, reinterpret_cast<intptr_t>(&other), 0);
+  {
+    tqappfile other;
+    EXPECT_FALSE(form->toolbarmenu()[5].enabled) << "not told yet";
+    tqfld::stdMessAll(tqfld::kStdLibraryOpened, reinterpret_cast<intptr_t>(&other), 0);
+    EXPECT_TRUE(form->toolbarmenu()[5].enabled);
+  }
+  tqfld::stdMessAll(tqfld::kStdLibraryClosed, 0, 0);
   EXPECT_FALSE(form->toolbarmenu()[5].enabled);
 
   clickitem(form, 3701);
