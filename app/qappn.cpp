@@ -43,6 +43,7 @@
 #include "engine/tstack.h"
 #include "ide/dfbrowser.h"
 #include "ide/tqcfmtref.h"
+#include "fields/tqfld.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
@@ -670,8 +671,8 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
     qmenu tools;
     if (tools.open(kMenuTools)) tools.rebuild();
   }
+  tqfld::stdMessAll(tqfld::kStdLibraryOpened, reinterpret_cast<intptr_t>(lib.get()), 0);
   rebuildOpenLibsMenu();
-  expdialogslibraries(nullptr);
   libschanged = 1;
   result = lib.release();
   return 0;
@@ -732,7 +733,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   // 5. The editor windows of its classes close (their classes written
   // back first).
   closeLibraryEditors(lib);
-  expdialogslibraries(lib);
+  expdialogsclose(lib);
   // 6. Its asynchronous methods and instances go.
   tqcTstack::cancelAllAsyncMethods(lib);
   appinst::closeall(lib, 1, 0);
@@ -769,6 +770,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   // 14. The object goes once no method of it runs any more (a method of
   // the library may have closed it; its run ends when the line returns).
   mClosingList.erase(std::find(mClosingList.begin(), mClosingList.end(), lib));
+  tqfld::stdMessAll(tqfld::kStdLibraryClosed, reinterpret_cast<intptr_t>(lib), 0);
   rebuildOpenLibsMenu();
   {
     qmenu tools;

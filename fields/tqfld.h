@@ -270,6 +270,14 @@ class tqfld : public WNDprocClass {
   // 1 undo, 2 cut, 3 paste, 4 copy, 5 clear, 6 select all).
   virtual intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam);
   static constexpr int32_t kMsgEditCommand = 1039;
+  // Standard message n reaches a field as field message kStdMessage + n.
+  static constexpr int32_t kStdMessage = 0x10000;
+  // Standard messages 28 and 29: a library closed or opened (wParam the
+  // library).
+  static constexpr int32_t kStdLibraryClosed = 28, kStdLibraryOpened = 29;
+  // Sends standard message code to every field through the top field of
+  // every open window, front to back.
+  static void stdMessAll(int32_t code, intptr_t wParam, intptr_t lParam);
 
   // --- the field's window ---
   // Makes the field's window as the record says (once: a field that has

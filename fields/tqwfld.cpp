@@ -234,6 +234,15 @@ int16_t tqwfld::doCloseWindowCommand(int32_t code) {
   return 0;
 }
 
+void tqfld::stdMessAll(int32_t code, intptr_t wParam, intptr_t lParam) {
+  std::vector<tqwnd*> order;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) order.push_back(w);
+  for (tqwnd* w : order) {
+    // A field that hears of it may close windows.
+    if (tqwnd::isValid(w) && w->wfld != nullptr) w->wfld->WndProc(kStdMessage + code, wParam, lParam);
+  }
+}
+
 tqbobj* tqwfld::makebobj(crbtype* record, tqappfile* lib) {
   auto object = std::make_unique<tqbobj>();
   if (!object->makeBasics(record, lib)) return nullptr;

@@ -34,6 +34,8 @@ constexpr int32_t kNoGroup = -1;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 // The first message of a window field (menu line chosen, menu asked for).
 constexpr int32_t kMsgRunMenuItem = 1031;
+// The library item's place among the toolbar's items (from 0).
+constexpr size_t kLibraryLine = 5;
 // The windows' own labels (17320 on), and the toolbar's items' texts
 // (17330 and the item's number within its menu).
 constexpr int32_t kResExportButton = 17320, kResImportButton = 17321, kResCloseButton = 17322;
@@ -177,6 +179,10 @@ intptr_t tqfExpform::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
     runmenu(static_cast<int32_t>(wParam));
     return 1;
   }
+  if (message == kStdMessage + kStdLibraryOpened || message == kStdMessage + kStdLibraryClosed) {
+    libraries();
+    return 1;
+  }
   return tqwfld::WndProc(message, wParam, lParam);
 }
 
@@ -296,6 +302,7 @@ tqfMexpdata::tqfMexpdata(expwindow* window)
     : tqfExpform(window->isimport() ? kImportKind : kKind,
                  placedwithtoolbar(kWidth, kHeight, window->isimport() ? cfgImportData : cfgExportData), window->title()),
       mWindow(window) {
+  mLibraryItem = mWindow->itemenabled(mWindow->menuitems()[kLibraryLine]);
   makefields();
   // Line 1 becomes current; the lines keep what they hold.
   exportlist& l = explist();
@@ -449,8 +456,14 @@ std::vector<expformfields::menuline> tqfMexpdata::toolbarmenu() {
   if (!attached()) return lines;
   const int32_t base = mWindow->isimport() ? kImportItems : kExportItems;
   for (int32_t item : mWindow->menuitems())
-    lines.push_back(menuline{item, text(kResItemTexts + (item - base) % kItemsPerMenu), mWindow->itemenabled(item)});
+    lines.push_back(menuline{item, text(kResItemTexts + (item - base) % kItemsPerMenu),
+                             lines.size() == kLibraryLine ? mLibraryItem : mWindow->itemenabled(item)});
   return lines;
+}
+
+void tqfMexpdata::libraries() {
+  if (attached()) mLibraryItem = mWindow->itemenabled(mWindow->menuitems()[kLibraryLine]);
+  tqfExpform::libraries();
 }
 
 void tqfMexpdata::runmenu(int32_t item) {

@@ -39,12 +39,14 @@ class tqfExpform : public tqwfld, public expform, public expformfields {
   void setbounds(const qrect& r) override;
   void tofront() override;
   void detach() override;
-  void libraries() override;
+  // A library opened or closed: the toolbar's library item follows.
+  virtual void libraries();
   // Window messages: 72 answers the size the window opened at as its
   // smallest.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
-  // Field message 1031 runs a menu item of the toolbar.
+  // Field message 1031 runs a menu item of the toolbar; standard messages
+  // 28 and 29 (a library closed or opened) update its library item.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   // The window layer deletes the window: the form goes with it.
   void windowDeleted() override;
@@ -102,12 +104,16 @@ class tqfMexpdata : public tqfExpform {
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
   void runmenu(int32_t item) override;
+  // checkLib: the library item can be chosen only while another library
+  // is open; kept until a library opens or closes.
+  void libraries() override;
 
  protected:
   void closestate() override;
 
  private:
   void makefields();
+  bool mLibraryItem = false;
   // setcf: the entry's field into the line being edited (with the order
   // box), then line becomes current and the entry and box show it.
   void setcf(int32_t line);

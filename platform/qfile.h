@@ -109,6 +109,24 @@ class qfile {
   // create and deleet answer 1275 for such a name.
   static bool isremotename(std::string_view name);
   static bool containspath(std::string_view name);
+  // Colon paths, the form methods may name files in: "volume:folder:file"
+  // (full: a first colon after the first character), ":folder:file"
+  // (relative; "::" steps up a folder, a colon at the end names a folder)
+  // or a bare name; a "/" inside a name stands where the system's paths
+  // have ":". A name is a colon path when it holds a colon and no "/" and
+  // is not a remote name.
+  static bool iscolonpath(std::string_view name);
+  // A colon path as the system's path: a full path's volume is a mounted
+  // volume of that name (the last name of its mount point, case ignored),
+  // else a folder of that name in othervolumes (the folder under which
+  // other volumes appear). 0, or -37 for a path that has no system form
+  // (an empty name, or a zero byte).
+  static int16_t convertHFSToPosix(std::string_view hfs, std::string& posix, std::string_view othervolumes);
+  // The colon path of a system path: an absolute path below a mounted
+  // volume (other than the root) starts with the volume's name, any other
+  // absolute path is taken in othervolumes when it lies there; a relative
+  // path starts with a colon. 0, or -37 as above.
+  static int16_t convertPosixToHFS(std::string_view posix, std::string& hfs, std::string_view othervolumes);
   // The operating system path (UTF-8) of a name in a folder; the search
   // and temporary markers and the empty reference stand for the working
   // folder, the preferences marker for the program's folder. False for a

@@ -41,6 +41,8 @@ qZMDSFile* sFirst = nullptr;
 
 std::atomic<int32_t> sTimeout{60000};
 std::atomic<qZMDSFile::messageproc> sMessage{nullptr};
+// The last failure the client met on this thread, for a later message.
+thread_local qZMDSFile::failure tLastFailure;
 // Set on the ping thread, whose failures are nobody's message.
 thread_local bool tQuiet = false;
 
@@ -366,11 +368,25 @@ int16_t qZMDSFile::serverErr(uint32_t code, const uchar* text, int32_t n) {
 void qZMDSFile::report(failure& what) {
   if (mHasDisplay) what.name = mDisplay;
   else getname(mComm.fNum() == 0 ? 1 : mComm.fNum(), what.name);
+  tLastFailure = what;
   if (tQuiet) return;
   if (const messageproc proc = sMessage.load()) proc(what);
 }
 
 qZMDSFile::messageproc qZMDSFile::setmessageproc(messageproc proc) { return sMessage.exchange(proc); }
+
+bool qZMDSFile::seterrstring(int16_t& code, std::string_view name) {
+  if (code != kErrConnect && code != kErrServer) return false;
+  const messageproc proc = sMessage.load();
+  if (proc == nullptr) return false;
+  failure what = tLastFailure;
+  if (what.code != code) what = failure{};
+  what.code = code;
+  what.name.assign(name);
+  proc(what);
+  code = kErrMessage;
+  return true;
+}
 
 void qZMDSFile::setreplytimeout(int32_t ms) { sTimeout = ms < 1 ? 1 : ms; }
 

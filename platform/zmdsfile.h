@@ -137,6 +137,11 @@ class qZMDSFile {
   // the builder installed before.
   using messageproc = void (*)(const failure& what);
   static messageproc setmessageproc(messageproc proc);
+  // The message of code 1258 or 1259 for a file name, with the detail of
+  // this thread's last failure of the client: the installed builder makes
+  // it and code becomes 101. False (code unchanged) for other codes or
+  // without a builder.
+  static bool seterrstring(int16_t& code, std::string_view name);
 
  private:
   int16_t exchange();

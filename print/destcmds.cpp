@@ -22,12 +22,14 @@
 #include "engine/method/wnddims.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "platform/qfile.h"
 #include "platform/screen.h"
 #include "print/pickdest.h"
 #include "print/portlist.h"
 #include "print/portprofile.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"
+#include "print/pritextdev.h"
 #include "print/repprint.h"
 
 namespace {
@@ -73,6 +75,8 @@ enum : int32_t {
 constexpr int16_t kErrPrinterWasOpen = 1293;
 constexpr int16_t kErrPortNotOpen = 8162;
 constexpr int16_t kErrPortParms = 1243;
+// The folder under which volumes that are not mounted appear.
+constexpr int32_t kResOtherVolumes = 17300;
 constexpr int16_t kErrNoMemory = 8;
 
 // mFlags: cascade and centre the screen window, frame the pages.
@@ -155,11 +159,21 @@ void openport(sqctype& line, const locptype& loc) {
   setflag(known && gPriOpenDest(kDevPort) == 0);
 }
 
+// A file name a method gives: a colon path becomes the system's path.
+void systempath(std::string& name) {
+  if (!qfile::iscolonpath(name)) return;
+  str255 others;
+  rstr(kResOtherVolumes, others);
+  std::string posix;
+  if (qfile::convertHFSToPosix(name, posix, others.view()) == 0) name = posix;
+}
+
 // 192: the text file the line names, in the working folder unless the
 // name is a full path.
 void opentextfile(sqctype& line, const locptype& loc) {
   std::string name;
   line.evalsqs(loc, name);
+  systempath(name);
   std::error_code ec;
   const std::filesystem::path full = name.empty() ? std::filesystem::path() : std::filesystem::absolute(name, ec);
   const std::string path = ec ? name : full.string();
@@ -173,6 +187,7 @@ void opentextfile(sqctype& line, const locptype& loc) {
 void openimport(sqctype& line, const locptype& loc) {
   std::string name;
   line.evalsqs(loc, name);
+  systempath(name);
   const int16_t err = gImportOpenDev(kImpFile, name, filevref_struct{});
   if (err != 0) {
     str255 text;
@@ -187,14 +202,16 @@ int16_t portoptions(sqctype& line, const locptype& loc) {
   str255 text;
   line.evalsqs(loc, text);
   tagDCB settings{};
-  readPortProfile(text, settings);
-  if (!PRIisDeviceOpen(kDevPort)) {
+  const bool profile = readPortProfile(text, settings) == 0;
+  qport* port = PRIoutputPort::openport();
+  if (!PRIisDeviceOpen(kDevPort) || port == nullptr) {
     setflag(false);
     return kErrPortNotOpen;
   }
-  // No port of this machine opens, so none takes settings.
-  setflag(false);
-  return kErrPortParms;
+  portprintsettings print;
+  const bool done = port->setportparms(false, text.view(), profile ? &settings : nullptr, print) == 0;
+  setflag(done);
+  return done ? 0 : kErrPortParms;
 }
 
 }  // namespace

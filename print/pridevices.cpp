@@ -1,4 +1,4 @@
-// The printer, screen and port devices: their flags, and their refusal of
+// The printer and screen devices: their flags, and their refusal of
 // the output they cannot make yet.
 
 #include "print/pridevices.h"
@@ -21,17 +21,3 @@ PRIoutputScreen::PRIoutputScreen(bool paged) {
 uint32_t PRIoutputScreen::validateParms(PRIdestParmStruct*) { return kPriErrNoDevice; }
 
 uint32_t PRIoutputScreen::open(PRIjobStruct*, PRIdestParmStruct*) { return kPriErrNoDevice; }
-
-PRIoutputPort::PRIoutputPort() {
-  mDevice = kDevPort;
-  mFlags |= kPaged | kAvailable | kMustBeOpen | kCanOpen | kAcceptsText;
-  mFlags2 |= kAcceptsData;
-  mPaneRid = 93;
-  mOptionsRid = 96;
-}
-
-uint32_t PRIoutputPort::validateParms(PRIdestParmStruct*) { return kPriErrNoDevice; }
-
-uint32_t PRIoutputPort::open(PRIjobStruct*, PRIdestParmStruct*) { return kPriErrNoDevice; }
-
-uint32_t PRIoutputPort::openDevice(PRIdestParmStruct*) { return kPriErrNoDevice; }

@@ -1,11 +1,10 @@
 #pragma once
 // The built-in output devices whose output this program cannot make yet:
-// the printer (1), the screen's two views (2 and 3) and the serial port (7).
-// Each has its place in the device table with its name and flags, so that
-// methods, the destination dialog and the device items find and describe
-// it; a job sent to one is refused before it starts, and the port does not
-// open, with 2 ("the output device does not exist or cannot do this"):
-// nothing is taken and dropped.
+// the printer (1) and the screen's two views (2 and 3). Each has its place
+// in the device table with its name and flags, so that methods, the
+// destination dialog and the device items find and describe it; a job sent
+// to one is refused before it starts, with 2 ("the output device does not
+// exist or cannot do this"): nothing is taken and dropped.
 
 #include "print/pritextdev.h"
 
@@ -26,15 +25,4 @@ class PRIoutputScreen : public PRIoutput {
   // The screen's windows are not drawn yet: 2.
   uint32_t validateParms(PRIdestParmStruct* dest) override;
   uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
-};
-
-// Device 7: a text device as the text file is, that must be open to take
-// text and data. No port of this machine opens yet, so neither a job nor
-// the port on its own does: 2.
-class PRIoutputPort : public PRIoutputText {
- public:
-  PRIoutputPort();
-  uint32_t validateParms(PRIdestParmStruct* dest) override;
-  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
-  uint32_t openDevice(PRIdestParmStruct* dest) override;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/qfile.h"
+#include "platform/serialport.h"
 #include "platform/screen.h"
 #include "print/prioutput.h"
 
@@ -72,8 +73,8 @@ class PRIoutputText : public PRIoutput {
 std::string PRIospath(std::string_view name);
 
 // The open file of device 8 (the text file) or 7 (the port) that exports
-// write into; null when the device is not open or has no file (the port is
-// not built).
+// write into; null when the device is not open or has no file (the port
+// is a terminal, written only where it stands).
 qfile* qqqPRIgetDeviceFile(int32_t device);
 
 class PRIoutputTextFile : public PRIoutputText {
@@ -99,6 +100,37 @@ class PRIoutputTextFile : public PRIoutputText {
   // The open text file, shared by every object of the class.
   static inline qfile* mFile = nullptr;
 };
+
+// Device 7: the serial port, opened with the destination's port settings
+// (its profile, or its speed and switches) and written with carriage
+// return and line feed after each line.
+class PRIoutputPort : public PRIoutputText {
+ public:
+  PRIoutputPort();
+  ~PRIoutputPort() override;
+  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  uint32_t close() override;
+  uint32_t openDevice(PRIdestParmStruct* dest) override;
+  uint32_t closeDevice() override;
+  uint32_t sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) override;
+  uint32_t sendDevice(const uchar* data, int32_t length) override;
+  uint32_t flushDevice() override;
+  bool isDeviceOpen() override { return mPort != nullptr; }
+  uint32_t sendPage() override;
+  void getEOL(strxxx& eol) override;
+  // The open port (null: closed), for the commands that set it up.
+  static qport* openport() { return mPort; }
+
+ private:
+  uint32_t write(const std::string& bytes, bool timed);
+  // The open port, shared by every object of the class.
+  static inline qport* mPort = nullptr;
+};
+
+// Sets up an open port from a destination's port record: its profile when
+// it names one, else its speed, handshake, parity, data and stop bits.
+// 0 or the error in the print layer's form.
+uint32_t ixPRIsetPort(qport& port, const PRIportParmStruct& settings);
 
 class PRIoutputClipboard : public PRIoutputText {
  public:

@@ -2204,7 +2204,7 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
     EXPECT_FALSE(PRIisDeviceOpen(kDevPort)) << c.text;
     EXPECT_EQ(gPriCurDest().mDevice, kDevScreen) << c.text;
   }
-  // A port of the list does not open (no port device is built): the flag
+  // A port of the list whose device is not there does not open: the flag
   // false, the port closed, its name and number kept. Without ports the standard names
   // count, the first as port 0.
   const struct {

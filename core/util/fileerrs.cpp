@@ -2,7 +2,10 @@
 
 #include "core/util/fileerrs.h"
 
+#include <string>
+
 #include "core/util/resources.h"
+#include "platform/zmdsfile.h"
 
 namespace {
 
@@ -51,6 +54,12 @@ int32_t messageof(int16_t code, uchar opening, uchar creating) {
 }  // namespace
 
 void fileerrstring(int16_t& code, const strxxx& name, uchar opening, uchar creating) {
+  // The remote client's failures have its own message, with its detail.
+  const int16_t incoming = code;
+  if (qZMDSFile::seterrstring(code, std::string(name.view()))) {
+    sLastCode = incoming;
+    return;
+  }
   const int32_t message = messageof(code, opening, creating);
   if (message == 0) return;
   str255 text;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "core/util/fileerrs.h"
 #include "core/iface/dmsearch.h"
 #include "core/util/resources.h"
 #include "data/tests/records_fixture.h"
@@ -152,6 +153,16 @@ TEST_F(RemoteData, FailuresOfTheServerAreItsMessages) {
   EXPECT_EQ(gErrCode, 1259);
   EXPECT_EQ(std::string(errstring.view()),
             "the remote data server refused a request for " + stub->name("NOBODY") + " (error 2)//no database NOBODY");
+  // A caller that turns the code into its message later names its own
+  // file: the client's text with the detail of that failure.
+  errstring.clear();
+  gErrCode = 0;
+  int16_t code = 1259;
+  fileerrstring(code, str255("People file", kCsetPlatform), 1, 0);
+  EXPECT_EQ(code, kErrMessageInText);
+  EXPECT_EQ(gErrCode, 1259);
+  EXPECT_EQ(fileerrcode(), 1259);
+  EXPECT_EQ(std::string(errstring.view()), "the remote data server refused a request for People file (error 2)//no database NOBODY");
 
   // A long text of the server fills the message as far as it holds.
   stub->settakeover([](const zmdsstub::request& r, int sock) {

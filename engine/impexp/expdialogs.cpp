@@ -159,14 +159,11 @@ void closeimportwindow() {
   sImport = nullptr;
 }
 
-void expdialogslibraries(tqappfile* closing) {
-  if (closing != nullptr) {
-    if (sExport != nullptr && sExport->needsapp(closing)) closeexportwindow();
-    if (sImport != nullptr && sImport->needsapp(closing)) closeimportwindow();
-    if (sFormat != nullptr && sFormat->library() == closing) closeformatwindow();
-  }
-  for (expform* form : {sExportForm, sImportForm})
-    if (form != nullptr) form->libraries();
+void expdialogsclose(tqappfile* closing) {
+  if (closing == nullptr) return;
+  if (sExport != nullptr && sExport->needsapp(closing)) closeexportwindow();
+  if (sImport != nullptr && sImport->needsapp(closing)) closeimportwindow();
+  if (sFormat != nullptr && sFormat->library() == closing) closeformatwindow();
 }
 
 int16_t doExpdata(tqappfile* lib) {

@@ -71,9 +71,10 @@ bool chooseclass(const strxxx& name);
 // The form of the export or import window (null: none drawn).
 expform* formof(const expwindow* window);
 
-// A library opened (closing null) or is closing: the windows that work
-// for the closing library close, and the others' library items follow.
-void expdialogslibraries(tqappfile* closing);
+// A library is closing: the windows that work for it close (drawn or
+// not). The drawn windows left hear of it as every window does, with
+// standard message 28.
+void expdialogsclose(tqappfile* closing);
 
 // Saves the drawn rectangle of the export or import window (configuration
 // group 24 or 25) and the configuration: 0, or the error of saving it.

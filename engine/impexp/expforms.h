@@ -26,9 +26,6 @@ class expform {
   // The state changed (a library chosen, the list filled): the title, the
   // main file and the field list are shown again (standard message 11).
   virtual void reload() = 0;
-  // A library opened or closed (standard messages 28 and 29): the toolbar's
-  // library item follows.
-  virtual void libraries() = 0;
   // The state goes: the form forgets it, hides and closes its window.
   virtual void detach() = 0;
 };

@@ -3,6 +3,7 @@
 // temporary files, positions, existence and sameness.
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <filesystem>
 #include <fstream>
@@ -214,3 +215,41 @@ TEST_F(Paths, PositionsEmptyingExistenceAndSameness) {
 }
 
 }  // namespace
+
+// Colon paths to system paths and back: a full path's volume is a mounted
+// volume by its name (case ignored) or a folder in the other volumes'
+// folder; relative paths step up with "::"; a "/" inside a name is the
+// system's ":".
+TEST_F(Paths, ColonPathsConvertBothWays) {
+  const std::string table = make("mounts", "/dev/x /media/usb ext4 rw 0 0\n/dev/y / ext4 rw 0 0\n");
+  setmounttable(table);
+  const struct {
+    const char* hfs;
+    const char* posix;
+  } cases[] = {
+      {"USB:notes:a.txt", "/media/usb/notes/a.txt"},
+      {"usb:", "/media/usb"},
+      {"home:ann:x", "/home/ann/x"},
+      {":data:x.df1", "data/x.df1"},
+      {"::up:x", "../up/x"},
+      {":folder:", "folder/"},
+      {"a/b", "a:b"},
+      {"plain", "plain"},
+  };
+  for (const auto& c : cases) {
+    std::string posix, back;
+    ASSERT_EQ(qfile::convertHFSToPosix(c.hfs, posix, "/"), 0) << c.hfs;
+    EXPECT_EQ(posix, c.posix) << c.hfs;
+    ASSERT_EQ(qfile::convertPosixToHFS(posix, back, "/"), 0) << posix;
+    EXPECT_EQ(strcasecmp(back.c_str(), c.hfs), 0) << posix << " gave " << back;
+  }
+  std::string out;
+  EXPECT_EQ(qfile::convertHFSToPosix("other:x", out, "/Volumes"), 0);
+  EXPECT_EQ(out, "/Volumes/other/x");
+  EXPECT_EQ(qfile::convertHFSToPosix("", out, "/"), -37);
+  EXPECT_EQ(qfile::convertHFSToPosix(std::string("a:\0b", 4), out, "/"), -37);
+  EXPECT_TRUE(qfile::iscolonpath("vol:x"));
+  EXPECT_FALSE(qfile::iscolonpath("/tmp/a:b"));
+  EXPECT_FALSE(qfile::iscolonpath("zdb://1.2.3.4:5:x"));
+  EXPECT_FALSE(qfile::iscolonpath("bare"));
+}

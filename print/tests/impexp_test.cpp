@@ -1,10 +1,13 @@
 // Export and import of lists run from method text through the print
 // layer's text file and the import file: every format's round trip to the
 // same values and the same bytes, the delimited reader's quoting rules,
-// line ends, damaged transfer files, and the commands' own errors.
+// line ends, damaged transfer files, the commands' own errors, and the
+// serial port both ways over a pseudo-terminal.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,9 +28,12 @@
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 #include "platform/navigate.h"
+#include "platform/qfile.h"
 #include "platform/serialport.h"
+#include "platform/serialports.h"
 #include "platform/tests/tempdir.h"
 #include "print/pricurdest.h"
+#include "print/prioutput.h"
 
 namespace {
 
@@ -183,6 +189,18 @@ TEST_F(ImpExp, EveryFormatRoundTripsToTheSameValuesAndBytes) {
     ASSERT_EQ(exportlist("lst2", second, f.name), 0);
     EXPECT_EQ(readfile(second), readfile(first));
   }
+}
+
+// A method may name the text file and the import file with colon paths.
+TEST_F(ImpExp, FilesNamedByColonPathsAreTheSystemsPaths) {
+  std::string out, in;
+  ASSERT_EQ(qfile::convertPosixToHFS(path("colon.out"), out, "/"), 0);
+  ASSERT_TRUE(qfile::iscolonpath(out)) << out;
+  ASSERT_NE(filled("lst", "t,u", {{"a", "1"}}), nullptr);
+  ASSERT_EQ(exportlist("lst", out, "delimited"), 0) << std::string(lasttext.view());
+  EXPECT_EQ(readfile(path("colon.out")), "a,1\n");
+  ASSERT_EQ(importlist("lst2", "t,u", out, "delimited"), 0) << std::string(lasttext.view());
+  EXPECT_EQ(cells(listof("lst2")), (std::vector<std::vector<std::string>>{{"a", "1"}}));
 }
 
 // Nulls leave the text formats as the null text and come back null; in
@@ -448,3 +466,70 @@ TEST_F(ImpExp, ImportFromThePortUntilItTimesOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pseudo-terminal a test lists as the machine's one port.
+std::string sPtyPath;
+std::vector<xSerialPort> ptyport() { return {{"ptytest", sPtyPath}}; }
+
+// What the controller side of a pseudo-terminal has received by now.
+std::string drain(int controller) {
+  std::string got;
+  char buf[256];
+  while (true) {
+    pollfd p{controller, POLLIN, 0};
+    if (::poll(&p, 1, 200) <= 0) break;
+    const ssize_t n = ::read(controller, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+}  // namespace
+
+// Export to the port: the port the method names opens with the
+// destination's speed and switches, lines go out ending in carriage
+// return and line feed, and once the port is closed an export to it is
+// refused.
+TEST_F(ImpExp, ExportToThePortWritesItsLinesThere) {
+  int controller = -1, device = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&controller, &device, name, nullptr, nullptr), 0);
+  sPtyPath = name;
+  setserialportlister(ptyport);
+  PRIportParmStruct& port = gPriCurDest().mPort;
+  port.mSpeed = 19200;
+  port.mSettings = PRIportParmStruct::kEightBits | PRIportParmStruct::kTwoStopBits;
+  port.mProfile.clear();
+  ASSERT_NE(filled("lst", "t,u", {{"a", "1"}, {"b c", "2"}}), nullptr);
+  ASSERT_EQ(runtext(cmd(3, "3 (ptytest)") + "\nset a to #F\n" + cmd(454, "delimited") + "\n" + cmd(455, "lst") + "\n" +
+                    cmd(456)),
+            0)
+      << std::string(lasttext.view());
+  EXPECT_EQ(num("a"), 1);
+  // A pseudo-terminal keeps the speed and the stop bits it is given (not
+  // the parity or the character size).
+  termios t{};
+  ASSERT_EQ(tcgetattr(device, &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B19200);
+  EXPECT_TRUE(t.c_cflag & CSTOPB);
+  EXPECT_EQ(drain(controller), "a,1\r\nb c,2\r\n");
+  EXPECT_FALSE(PRIisDeviceOpen(kDevPort)) << "the method's port closes with it";
+
+  // Port options from a parameter text while the port is open.
+  ASSERT_EQ(runtext(cmd(3, "3 (ptytest)") + "\n" + cmd(8, "9600,N,8,1") + "\nset a to #F"), 0)
+      << std::string(lasttext.view());
+  EXPECT_EQ(num("a"), 1);
+  ASSERT_EQ(tcgetattr(device, &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B9600);
+  EXPECT_FALSE(t.c_cflag & CSTOPB);
+
+  EXPECT_EQ(runtext(cmd(7) + "\n" + cmd(454, "delimited") + "\n" + cmd(455, "lst")), 8162) << "the port is closed";
+  EXPECT_FALSE(PRIisDeviceOpen(kDevPort));
+  EXPECT_EQ(drain(controller), "");
+  setserialportlister(nullptr);
+  ::close(device);
+  ::close(controller);
+}

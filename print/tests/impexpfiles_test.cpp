@@ -600,6 +600,16 @@ TEST_F(ImpExpFiles, TheToolbarRunsTheMenuItemsThroughTheClassListWindow) {
   EXPECT_FALSE(items[5].enabled) << "one library open: no other to choose";
   clickitem(form, 3707);
   EXPECT_EQ(classlist(), nullptr);
+  // The item follows when a library opens or closes (standard messages
+  // 29 and 28 to every window).
+  {
+    tqappfile other;
+    EXPECT_FALSE(form->toolbarmenu()[5].enabled) << "not told yet";
+    tqfld::stdMessAll(tqfld::kStdLibraryOpened, reinterpret_cast<intptr_t>(&other), 0);
+    EXPECT_TRUE(form->toolbarmenu()[5].enabled);
+  }
+  tqfld::stdMessAll(tqfld::kStdLibraryClosed, 0, 0);
+  EXPECT_FALSE(form->toolbarmenu()[5].enabled);
 
   clickitem(form, 3701);
   ASSERT_NE(classlist(), nullptr);
@@ -730,11 +740,10 @@ TEST_F(ImpExpFiles, TheWindowsOfAClosingLibraryClose) {
   ASSERT_EQ(tqcGnum(1820, &lib).run(), 0);
   ASSERT_EQ(exportwindow()->menu(3701), 0);
   tqappfile other;
-  expdialogslibraries(&other);
-  expdialogslibraries(nullptr);
+  expdialogsclose(&other);
   EXPECT_NE(exportwindow(), nullptr);
   EXPECT_NE(formatwindow(), nullptr);
-  expdialogslibraries(&lib);
+  expdialogsclose(&lib);
   EXPECT_EQ(exportwindow(), nullptr);
   EXPECT_EQ(formatwindow(), nullptr);
   EXPECT_EQ(classlist(), nullptr);
