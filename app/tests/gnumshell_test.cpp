@@ -391,9 +391,9 @@ TEST_F(GnumShell, SaveAndRevertBringTheFileMenuUpToDate) {
 }
 
 // 90 lets the user choose the report destination; 91 makes the text file
-// the report destination and opens it; 93 asks for the port's settings,
-// which no port here accepts: the destination stays as it was and the
-// flag is cleared.
+// the report destination and opens it; 93 asks for the port's settings
+// and makes the port the destination, whose opening sets the flag: a port
+// that does not open clears it.
 std::vector<int> gDestAsked;  // parmsonly of each question
 bool totextfile(PRIdestParmStruct& shown, uchar parmsonly) {
   gDestAsked.push_back(parmsonly);
@@ -419,10 +419,14 @@ TEST_F(GnumShell, ChoosingTheReportsTextFileOrPort) {
   gPriCloseDest(kDevTextFile);
   EXPECT_TRUE(std::filesystem::exists(out));
   dest.mDevice = kDevScreen;
-  EXPECT_EQ(gnum(93), 1);
-  EXPECT_EQ(gDestAsked, (std::vector<int>{1, 1}));
-  EXPECT_EQ(dest.mDevice, kDevScreen);
-  EXPECT_EQ(gm.flag, 0);
+  const str255 port = dest.mPort.mPortName;
+  dest.mPort.mPortName.set("/nonexistent/port", kCsetPlatform);
+  gm.flag = 1;
+  EXPECT_EQ(gnum(93), 0);
+  EXPECT_EQ(gDestAsked, (std::vector<int>{1}));
+  EXPECT_EQ(dest.mDevice, kDevPort);
+  EXPECT_EQ(gm.flag, 0) << "the port does not open";
+  dest.mPort.mPortName = port;
   gDestAsked.clear();
   EXPECT_EQ(gnum(90), 0);
   EXPECT_EQ(gDestAsked, std::vector<int>{0});
