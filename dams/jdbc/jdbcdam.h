@@ -109,15 +109,16 @@ int32_t jdbcCall(intptr_t session, intptr_t object, const char* method, jdbcargs
 // minStatus and the reply is true.
 bool jdbcCallTrue(intptr_t session, intptr_t object, const char* method, jdbcargs* args, int32_t minStatus);
 
-// A reply of rows: a list whose first row holds the row count and whose
-// further rows hold one result column each.
+// A reply of rows: a list of one block of bytes laid out by columns, as
+// the Java object's fetch writes it (its Block says how), read in place,
+// and the lists of the columns whose values came as objects.
 class jdbcblock {
  public:
   jdbcblock() = default;
   ~jdbcblock() { release(); }
   jdbcblock(const jdbcblock&) = delete;
   jdbcblock& operator=(const jdbcblock&) = delete;
-  // Takes the reply's value; false when it is no block.
+  // Takes the reply's bytes; false when they are no whole block.
   bool take(EXTfldval& reply);
   void release();
   int32_t rows() const { return mRows; }
@@ -126,9 +127,20 @@ class jdbcblock {
   bool cell(int16_t col, int32_t row, EXTfldval& out) const;
 
  private:
+  struct column {
+    uint8_t kind = 0;
+    uint8_t dateKind = 0;
+    size_t nulls = 0;                // a byte per row, 1 for a null
+    size_t values = 0;               // fixed-size values, or the first value's bytes
+    std::vector<uint32_t> starts;    // where each row's value starts, for values of varying size
+    std::vector<uint32_t> lengths;   // each row's length, for text and binary
+    EXTqlist* objects = nullptr;     // the values, for a column of objects
+  };
+  bool readColumn(size_t& at, column& c);
+  std::vector<uint8_t> mBytes;
+  std::vector<column> mColumns;
   EXTfldval mValue;
-  std::vector<std::unique_ptr<EXTfldval>> mColumnValues;  // each column's list, held
-  std::vector<EXTqlist*> mColumns;
+  std::vector<std::unique_ptr<EXTfldval>> mObjectValues;  // each column of objects' list, held
   int32_t mRows = 0;
 };
 

@@ -94,6 +94,83 @@ jdbcargs& jdbcargs::value(EXTfldval& v, const char* typeName) {
   return *this;
 }
 
+// ---------------------------------------------------------------- row blocks
+
+namespace {
+
+// The kinds of a block's columns and values, and the kinds of its dates.
+enum : uint8_t {
+  kBlockBoolean = 'B', kBlockInt = 'I', kBlockLong = 'J', kBlockDouble = 'D', kBlockDate = 'T', kBlockText = 'S',
+  kBlockBytes = 'Y', kBlockMixed = 'V', kBlockNull = 'N', kBlockObjects = 'W',
+};
+enum : uint8_t { kBlockDateOnly = 1, kBlockTimeOnly = 2 };
+constexpr size_t kBlockHeader = 8;     // the row count and the column count
+constexpr size_t kDateBytes = 11;      // year (2), five parts (1 each), nanoseconds (4)
+constexpr int32_t kNanosPerHundredth = 10000000;
+// Date subtypes of the values made: a date, a time, a date and time.
+constexpr int16_t kSubDate = 1, kSubTime = 6, kSubDateTime = 4;
+
+// The bytes of a value of a fixed size (0 for a value of varying size or
+// an unknown kind).
+size_t fixedSize(uint8_t kind) {
+  switch (kind) {
+    case kBlockBoolean: return 1;
+    case kBlockInt: return 4;
+    case kBlockLong:
+    case kBlockDouble: return 8;
+    case kBlockDate: return kDateBytes;
+    default: return 0;
+  }
+}
+
+uint64_t littleEndian(const uint8_t* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+int32_t int32At(const uint8_t* p) { return static_cast<int32_t>(static_cast<uint32_t>(littleEndian(p, 4))); }
+
+// The value of kind at p (length bytes for text and binary) into out.
+void setValue(uint8_t kind, uint8_t dateKind, const uint8_t* p, uint32_t length, EXTfldval& out) {
+  switch (kind) {
+    case kBlockBoolean: out.setBool(p[0] ? 2 : 1); break;
+    case kBlockInt: out.setLong(int32At(p)); break;
+    case kBlockLong: {
+      const auto x = static_cast<int64_t>(littleEndian(p, 8));
+      if (x >= INT32_MIN && x <= INT32_MAX) out.setLong(static_cast<int32_t>(x));
+      else out.setNum(static_cast<double>(x), 0);
+      break;
+    }
+    case kBlockDouble: {
+      const uint64_t bits = littleEndian(p, 8);
+      double x;
+      std::memcpy(&x, &bits, sizeof x);
+      out.setNum(x, kFloatingDecimals);
+      break;
+    }
+    case kBlockDate: {
+      datestamptype d;
+      d.year = static_cast<int16_t>(littleEndian(p, 2));
+      d.month = static_cast<int8_t>(p[2]);
+      d.day = static_cast<int8_t>(p[3]);
+      d.hour = static_cast<int8_t>(p[4]);
+      d.minute = static_cast<int8_t>(p[5]);
+      d.second = static_cast<int8_t>(p[6]);
+      d.hundredths = static_cast<int8_t>(int32At(p + 7) / kNanosPerHundredth);
+      d.hasdate = dateKind != kBlockTimeOnly;
+      d.hastime = d.hasseconds = dateKind != kBlockDateOnly;
+      d.hashundredths = dateKind != kBlockDateOnly && dateKind != kBlockTimeOnly;
+      out.setDate(d, dateKind == kBlockDateOnly ? kSubDate : dateKind == kBlockTimeOnly ? kSubTime : kSubDateTime);
+      break;
+    }
+    case kBlockText: out.setChar(const_cast<uint8_t*>(p), static_cast<int32_t>(length)); break;
+    case kBlockBytes: out.setBinary(kExtTypeBinary, const_cast<uint8_t*>(p), static_cast<int32_t>(length), 0); break;
+    default: out.setNull(kExtTypeNone, 0); break;
+  }
+}
+
+}  // namespace
+
 bool jdbcblock::take(EXTfldval& reply) {
   release();
   mValue = reply;
@@ -102,35 +179,133 @@ bool jdbcblock::take(EXTfldval& reply) {
     delete outer;
     return false;
   }
-  EXTfldval head;
-  outer->getColVal(1, 1, head);
-  if (EXTqlist* count = head.isList() ? head.getList(0) : nullptr) {
-    EXTfldval n;
-    count->getColVal(1, 1, n);
-    mRows = n.getLong();
-    delete count;
+  EXTfldval block;
+  outer->getColVal(1, 1, block);
+  int32_t type = kExtTypeNone;
+  block.getType(type);
+  const int32_t size = type == kExtTypeBinary ? block.getBinLen() : 0;
+  bool ok = size >= static_cast<int32_t>(kBlockHeader);
+  if (ok) {
+    mBytes.resize(static_cast<size_t>(size));
+    int32_t got = 0;
+    block.getBinary(size, mBytes.data(), got);
+    ok = got == size;
   }
-  for (int32_t r = 2; r <= outer->rowCnt(); ++r) {
-    auto col = std::make_unique<EXTfldval>();
-    outer->getColVal(r, 1, *col);
-    mColumns.push_back(col->isList() ? col->getList(0) : nullptr);
-    mColumnValues.push_back(std::move(col));
+  const int32_t rows = ok ? int32At(mBytes.data()) : 0, cols = ok ? int32At(mBytes.data() + 4) : 0;
+  ok = ok && rows >= 0 && cols >= 0 && cols <= INT16_MAX;
+  if (ok) {
+    mRows = rows;
+    mColumns.resize(static_cast<size_t>(cols));
+  }
+  size_t at = kBlockHeader;
+  int32_t nextList = 2;
+  for (size_t k = 0; ok && k < mColumns.size(); ++k) {
+    column& c = mColumns[k];
+    ok = readColumn(at, c);
+    if (ok && c.kind == kBlockObjects) {
+      // The column's values are the reply's next list.
+      auto held = std::make_unique<EXTfldval>();
+      if (nextList <= outer->rowCnt()) outer->getColVal(nextList++, 1, *held);
+      c.objects = held->isList() ? held->getList(0) : nullptr;
+      mObjectValues.push_back(std::move(held));
+      ok = c.objects && c.objects->rowCnt() >= mRows;
+    }
   }
   delete outer;
+  if (!ok) release();
+  return ok;
+}
+
+// Where column c's parts lie, from at on; false when the bytes end early.
+bool jdbcblock::readColumn(size_t& at, column& c) {
+  const size_t end = mBytes.size(), rows = static_cast<size_t>(mRows);
+  auto need = [&](size_t n) { return n <= end - at; };
+  if (!need(1)) return false;
+  c.kind = mBytes[at++];
+  if (c.kind == kBlockObjects) return true;
+  if (c.kind == kBlockDate) {
+    if (!need(1)) return false;
+    c.dateKind = mBytes[at++];
+  }
+  if (c.kind != kBlockMixed) {
+    if (!need(rows)) return false;
+    c.nulls = at;
+    at += rows;
+  }
+  if (const size_t width = fixedSize(c.kind)) {
+    if (rows > (end - at) / width) return false;
+    c.values = at;
+    at += rows * width;
+    return true;
+  }
+  if (c.kind == kBlockText || c.kind == kBlockBytes) {
+    if (rows > (end - at) / 4) return false;
+    c.lengths.resize(rows);
+    c.starts.resize(rows);
+    size_t total = 0;
+    for (size_t r = 0; r < rows; ++r) {
+      c.starts[r] = static_cast<uint32_t>(total);
+      c.lengths[r] = static_cast<uint32_t>(int32At(&mBytes[at + r * 4]));
+      total += c.lengths[r];
+    }
+    at += rows * 4;
+    if (!need(total)) return false;
+    c.values = at;
+    at += total;
+    return true;
+  }
+  if (c.kind != kBlockMixed) return false;
+  // Each value with its kind first.
+  c.values = at;
+  c.starts.resize(rows);
+  c.lengths.assign(rows, 0);
+  for (size_t r = 0; r < rows; ++r) {
+    if (!need(1)) return false;
+    c.starts[r] = static_cast<uint32_t>(at - c.values);
+    const uint8_t kind = mBytes[at++];
+    size_t n = kind == kBlockNull ? 0 : kind == kBlockDate ? 1 + kDateBytes : fixedSize(kind);
+    if (kind == kBlockText || kind == kBlockBytes) {
+      if (!need(4)) return false;
+      c.lengths[r] = static_cast<uint32_t>(int32At(&mBytes[at]));
+      n = 4 + c.lengths[r];
+    } else if (n == 0 && kind != kBlockNull) {
+      return false;
+    }
+    if (!need(n)) return false;
+    at += n;
+  }
   return true;
 }
 
 void jdbcblock::release() {
-  for (EXTqlist* c : mColumns) delete c;
+  for (column& c : mColumns) delete c.objects;
   mColumns.clear();
-  mColumnValues.clear();
+  mObjectValues.clear();
+  mBytes.clear();
   mRows = 0;
   mValue.setNull(kExtTypeNone, 0);
 }
 
 bool jdbcblock::cell(int16_t col, int32_t row, EXTfldval& out) const {
-  if (col < 1 || col > columns() || row < 1 || row > mRows || !mColumns[col - 1]) return false;
-  return mColumns[col - 1]->getColVal(row, 1, out);
+  if (col < 1 || col > columns() || row < 1 || row > mRows) return false;
+  const column& c = mColumns[static_cast<size_t>(col - 1)];
+  const auto r = static_cast<size_t>(row - 1);
+  const uint8_t* values = mBytes.data() + c.values;
+  if (c.kind == kBlockObjects) return c.objects->getColVal(row, 1, out);
+  if (c.kind == kBlockMixed) {
+    const uint8_t* p = values + c.starts[r];
+    const uint8_t kind = p[0];
+    if (kind == kBlockDate) setValue(kind, p[1], p + 2, 0, out);
+    else if (kind == kBlockText || kind == kBlockBytes) setValue(kind, 0, p + 5, c.lengths[r], out);
+    else setValue(kind, 0, p + 1, 0, out);
+  } else if (mBytes[c.nulls + r]) {
+    out.setNull(kExtTypeNone, 0);
+  } else if (const size_t width = fixedSize(c.kind)) {
+    setValue(c.kind, c.dateKind, values + r * width, 0, out);
+  } else {
+    setValue(c.kind, 0, values + c.starts[r], c.lengths[r], out);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- type map

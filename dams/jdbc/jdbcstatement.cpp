@@ -348,7 +348,9 @@ int32_t tqfJDBCStatementObj::dFetch() {
         list->getColType(k, mListTypes[k - 1].first, mListTypes[k - 1].second);
     }
     for (int16_t k = 1; k <= mBlock.columns(); ++k) {
+      // Each value is read from the block straight into its cell.
       EXTfldval v;
+      const bool inPlace = list->getColValRef(row, k, v, true);
       mBlock.cell(k, mRowIndex, v);
       const int32_t type = mListTypes[k - 1].first;
       const int16_t sub = mListTypes[k - 1].second;
@@ -369,7 +371,7 @@ int32_t tqfJDBCStatementObj::dFetch() {
           v.setChar(b, n);
         }
       }
-      list->putColVal(row, k, v);
+      if (!inPlace) list->putColVal(row, k, v);
     }
   }
   // 5.

@@ -93,6 +93,30 @@ TEST_P(jdbcfx, ValuesOfEachTypeRoundTrip) {
   EXPECT_EQ(v.n, 3);
 }
 
+// A block carries each column whole: across blocks of two rows, a text
+// column whose third row goes beyond ASCII beside plain ones, nulls of
+// each kind, a whole number beyond 32 bits, binary values, and a column of
+// a type read as an object (PostgreSQL's uuid; MariaDB's text again).
+TEST_P(jdbcfx, BlocksCarryEachKindOfColumnWhole) {
+  JDBC_NEED_SERVER();
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  const std::string bytes = pg ? "decode('00ff','hex')" : "UNHEX('00FF')";
+  const std::string other = pg ? "CAST('a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11' AS uuid)" : "b";
+  const roottest::vars v = session(
+      sql("DROP TABLE IF EXISTS zj_k") +
+      sql(std::string("CREATE TABLE zj_k (a INTEGER, b VARCHAR(20), g BIGINT, h ") + (pg ? "BYTEA" : "VARBINARY(8)") +
+          ")") +
+      sql("INSERT INTO zj_k (a,b,g,h) VALUES (1,'one',5000000000,NULL),(2,'two',NULL," + bytes + "),(3,'" +
+          kAccented + "',-7," + bytes + "),(4,NULL,1,NULL),(5,'five',2," + bytes + ")") +
+      "set st.$batchsize to 2\n" + sql("SELECT a,b,g,h," + other + " FROM zj_k ORDER BY a") +
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.2.b,'/',l.3.b,'/',isnull(l.4.b),'/',l.5.b,'|',l.1.g,'/',isnull(l.2.g),'/',"
+      "l.3.g,'|',isnull(l.1.h),'/',isnull(l.2.h),'/',l.2.h=l.5.h,'/',isnull(l.4.h),'|',l.3.5,'/',isnull(l.4.5))");
+  EXPECT_EQ(v.code, 81) << v.s;
+  EXPECT_EQ(v.s, "5/two/" + std::string(kAccented) + "/1/five|5000000000/1/-7|1/0/1/1|" +
+                     (pg ? "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11/0" : std::string(kAccented) + "/1"));
+}
+
 // A text whose variable is longer than every type of a known limit (a hash
 // variable's) binds to the server's text type, which PostgreSQL's driver
 // reports without a limit, and comes back whole.

@@ -439,86 +439,309 @@ public class JdbcDamObj {
 
   // ---------------------------------------------------------------- rows
 
-  // Up to rows rows of the result: a list whose first element holds the
-  // count and whose next elements hold one column each.
+  // Up to rows rows of the result: a list whose first element is one block
+  // of bytes laid out by columns (the Block below) and whose further
+  // elements hold the values of the columns the block cannot carry.
   public Object[] jdbcFetch(int id, int rows) {
     try {
       Stmt s = get(id);
       if (s.results == null) throw new SQLException("statement " + id + " has no results");
       int cols = s.types.length;
       int max = Math.max(rows, 1);
-      Object[][] data = new Object[cols][max];
+      Block.Column[] out = new Block.Column[cols];
+      for (int c = 0; c < cols; ++c) out[c] = new Block.Column(s.types[c], max);
       int n = 0;
       ResultSet rs = s.results;
       while (n < max && rs.next()) {
-        for (int c = 0; c < cols; ++c) data[c][n] = read(rs, c + 1, s.types[c]);
+        for (int c = 0; c < cols; ++c) out[c].read(rs, c + 1);
         ++n;
       }
-      Object[] block = new Object[cols + 1];
-      block[0] = new Object[] {n};
-      for (int c = 0; c < cols; ++c) block[c + 1] = n == max ? data[c] : java.util.Arrays.copyOf(data[c], n);
-      return block;
+      return Block.pack(n, out);
     } catch (SQLException e) {
       fail(e);
       return null;
     }
   }
 
-  // One value as the bridge carries it.
-  private static Object read(ResultSet rs, int c, int type) throws SQLException {
-    Object v;
-    switch (type) {
-      case Types.BIT:
-      case Types.BOOLEAN:
-        v = rs.getBoolean(c);
-        break;
-      case Types.TINYINT:
-      case Types.SMALLINT:
-      case Types.INTEGER:
-        v = rs.getInt(c);
-        break;
-      case Types.BIGINT:
-        v = rs.getLong(c);
-        break;
-      case Types.REAL:
-      case Types.FLOAT:
-      case Types.DOUBLE:
-      case Types.NUMERIC:
-      case Types.DECIMAL:
-        v = rs.getDouble(c);
-        break;
-      case Types.DATE:
-        v = rs.getDate(c);
-        break;
-      case Types.TIME:
-        v = rs.getTime(c);
-        break;
-      case Types.TIMESTAMP:
-        v = rs.getTimestamp(c);
-        break;
-      case Types.BINARY:
-      case Types.VARBINARY:
-      case Types.LONGVARBINARY:
-      case Types.BLOB:
-        v = rs.getBytes(c);
-        break;
-      case Types.CHAR:
-      case Types.VARCHAR:
-      case Types.LONGVARCHAR:
-      case Types.NCHAR:
-      case Types.NVARCHAR:
-      case Types.LONGNVARCHAR:
-      case Types.CLOB:
-      case Types.NCLOB:
-        v = rs.getString(c);
-        break;
-      default:
-        v = rs.getObject(c);
-        if (v != null && !(v instanceof Number || v instanceof Boolean || v instanceof byte[]
-                           || v instanceof java.util.Date)) v = v.toString();
+  // A block of rows: the row count and the column count (4 bytes each),
+  // then each column. A column starts with its kind. A column of one kind
+  // of value then holds a byte per row (1 for a null) and its values: for
+  // B a byte, I 4 bytes, J 8, D the 8 bytes of a double, T (a date kind
+  // byte after the column's kind: 1 date, 2 time, 3 time stamp) the
+  // year (2 bytes), month, day, hour, minute, second (a byte each) and
+  // nanoseconds (4 bytes); for S (UTF-8 text) and Y (binary) the length of
+  // each row's value (4 bytes) and then all their bytes. A column of V
+  // holds each row's value with its own kind first (N for a null). Numbers
+  // are little-endian; a null row's fixed-size value is zeros. The module
+  // takes a block's text in the program's character set, which holds only
+  // part of Unicode: a column with a text beyond ASCII is of kind W, with
+  // nothing in the block, and its values follow the block as objects.
+  static final class Block {
+    static final byte kBoolean = 'B', kInt = 'I', kLong = 'J', kDouble = 'D', kDate = 'T', kText = 'S',
+                      kBytes = 'Y', kMixed = 'V', kNull = 'N', kObjects = 'W';
+    static final int kDateOnly = 1, kTimeOnly = 2, kDateTime = 3;
+
+    // A growing buffer of little-endian values.
+    static final class Buf {
+      byte[] b;
+      int len = 0;
+      Buf(int size) { b = new byte[Math.max(size, 16)]; }
+      void room(int n) {
+        if (len + n > b.length) b = java.util.Arrays.copyOf(b, Math.max(b.length * 2, len + n));
+      }
+      void put(int v) {
+        room(1);
+        b[len++] = (byte) v;
+      }
+      void putShort(int v) {
+        room(2);
+        b[len++] = (byte) v;
+        b[len++] = (byte) (v >> 8);
+      }
+      void putInt(int v) {
+        room(4);
+        b[len++] = (byte) v;
+        b[len++] = (byte) (v >> 8);
+        b[len++] = (byte) (v >> 16);
+        b[len++] = (byte) (v >> 24);
+      }
+      void putLong(long v) {
+        room(8);
+        for (int i = 0; i < 8; ++i) b[len++] = (byte) (v >> (8 * i));
+      }
+      void putBytes(byte[] v) {
+        room(v.length);
+        System.arraycopy(v, 0, b, len, v.length);
+        len += v.length;
+      }
+      void putBuf(Buf o) {
+        room(o.len);
+        System.arraycopy(o.b, 0, b, len, o.len);
+        len += o.len;
+      }
     }
+
+    // The kind of column a result column's SQL type makes.
+    static byte kindOf(int type) {
+      switch (type) {
+        case Types.BIT:
+        case Types.BOOLEAN: return kBoolean;
+        case Types.TINYINT:
+        case Types.SMALLINT:
+        case Types.INTEGER: return kInt;
+        case Types.BIGINT: return kLong;
+        case Types.REAL:
+        case Types.FLOAT:
+        case Types.DOUBLE:
+        case Types.NUMERIC:
+        case Types.DECIMAL: return kDouble;
+        case Types.DATE:
+        case Types.TIME:
+        case Types.TIMESTAMP: return kDate;
+        case Types.BINARY:
+        case Types.VARBINARY:
+        case Types.LONGVARBINARY:
+        case Types.BLOB: return kBytes;
+        case Types.CHAR:
+        case Types.VARCHAR:
+        case Types.LONGVARCHAR:
+        case Types.NCHAR:
+        case Types.NVARCHAR:
+        case Types.LONGNVARCHAR:
+        case Types.CLOB:
+        case Types.NCLOB: return kText;
+        default: return kMixed;
+      }
+    }
+
+    // One column's rows as they are read.
+    static final class Column {
+      final byte kind;
+      final int dateKind;
+      final Buf nulls, lengths, data;
+      final java.util.Calendar cal = java.util.Calendar.getInstance();
+      final Object[] objects;  // the values, for a column of text or of mixed values
+      boolean wide = false;    // a text beyond ASCII was read
+      int count = 0;
+
+      Column(int type, int rows) {
+        kind = kindOf(type);
+        dateKind = type == Types.DATE ? kDateOnly : type == Types.TIME ? kTimeOnly : kDateTime;
+        nulls = new Buf(rows);
+        lengths = kind == kText || kind == kBytes ? new Buf(rows * 4) : null;
+        data = new Buf(rows * 8);
+        objects = kind == kText || kind == kMixed ? new Object[rows] : null;
+      }
+
+      void read(ResultSet rs, int c) throws SQLException {
+        readValue(rs, c);
+        ++count;
+      }
+
+      private void readValue(ResultSet rs, int c) throws SQLException {
+        switch (kind) {
+          case kBoolean: {
+            boolean v = rs.getBoolean(c);
+            present(rs);
+            data.put(v ? 1 : 0);
+            break;
+          }
+          case kInt: {
+            int v = rs.getInt(c);
+            present(rs);
+            data.putInt(v);
+            break;
+          }
+          case kLong: {
+            long v = rs.getLong(c);
+            present(rs);
+            data.putLong(v);
+            break;
+          }
+          case kDouble: {
+            double v = rs.getDouble(c);
+            present(rs);
+            data.putLong(Double.doubleToLongBits(v));
+            break;
+          }
+          case kDate: {
+            java.util.Date d = dateKind == kDateOnly ? rs.getDate(c) : dateKind == kTimeOnly ? rs.getTime(c)
+                                                                                           : rs.getTimestamp(c);
+            nulls.put(d == null ? 1 : 0);
+            date(data, cal, d, d instanceof java.sql.Timestamp ? ((java.sql.Timestamp) d).getNanos() : 0);
+            break;
+          }
+          case kText: {
+            String v = rs.getString(c);
+            objects[count] = v;
+            bytes(v == null ? null : text(v));
+            break;
+          }
+          case kBytes: bytes(rs.getBytes(c)); break;
+          default: {
+            Object v = objectAt(rs, c);
+            objects[count] = v;
+            mixed(v);
+          }
+        }
+      }
+
+      // A text's UTF-8 bytes, noting one beyond ASCII (more bytes than
+      // characters).
+      private byte[] text(String v) {
+        byte[] b = v.getBytes(java.nio.charset.StandardCharsets.UTF_8);
+        if (b.length != v.length()) wide = true;
+        return b;
+      }
+
+      private void present(ResultSet rs) throws SQLException { nulls.put(rs.wasNull() ? 1 : 0); }
+
+      private void bytes(byte[] v) {
+        nulls.put(v == null ? 1 : 0);
+        lengths.putInt(v == null ? 0 : v.length);
+        if (v != null) data.putBytes(v);
+      }
+
+      // A value with its own kind first.
+      private void mixed(Object v) {
+        if (v == null) {
+          data.put(kNull);
+        } else if (v instanceof String) {
+          byte[] b = text((String) v);
+          data.put(kText);
+          data.putInt(b.length);
+          data.putBytes(b);
+        } else if (v instanceof Integer || v instanceof Short || v instanceof Byte) {
+          data.put(kInt);
+          data.putInt(((Number) v).intValue());
+        } else if (v instanceof Long) {
+          data.put(kLong);
+          data.putLong((Long) v);
+        } else if (v instanceof Number) {
+          data.put(kDouble);
+          data.putLong(Double.doubleToLongBits(((Number) v).doubleValue()));
+        } else if (v instanceof Boolean) {
+          data.put(kBoolean);
+          data.put((Boolean) v ? 1 : 0);
+        } else if (v instanceof byte[]) {
+          data.put(kBytes);
+          data.putInt(((byte[]) v).length);
+          data.putBytes((byte[]) v);
+        } else {
+          java.util.Date d = (java.util.Date) v;
+          data.put(kDate);
+          if (d instanceof java.sql.Timestamp) {
+            data.put(kDateTime);
+            date(data, cal, d, ((java.sql.Timestamp) d).getNanos());
+          } else if (d instanceof java.sql.Time) {
+            data.put(kTimeOnly);
+            date(data, cal, d, 0);
+          } else if (d instanceof java.sql.Date) {
+            data.put(kDateOnly);
+            date(data, cal, d, 0);
+          } else {
+            data.put(kDateTime);
+            date(data, cal, d, (int) Math.floorMod(d.getTime(), 1000L) * 1000000);
+          }
+        }
+      }
+    }
+
+    // A date's parts (zeros for none).
+    static void date(Buf out, java.util.Calendar cal, java.util.Date d, int nanos) {
+      if (d == null) {
+        out.putShort(0);
+        for (int i = 0; i < 5; ++i) out.put(0);
+        out.putInt(0);
+        return;
+      }
+      cal.setTime(d);
+      out.putShort(cal.get(java.util.Calendar.YEAR));
+      out.put(cal.get(java.util.Calendar.MONTH) + 1);
+      out.put(cal.get(java.util.Calendar.DAY_OF_MONTH));
+      out.put(cal.get(java.util.Calendar.HOUR_OF_DAY));
+      out.put(cal.get(java.util.Calendar.MINUTE));
+      out.put(cal.get(java.util.Calendar.SECOND));
+      out.putInt(nanos);
+    }
+
+    static Object[] pack(int rows, Column[] cols) {
+      int size = 8, wide = 0;
+      for (Column c : cols) {
+        if (c.wide) ++wide;
+        else size += 2 + c.nulls.len + (c.lengths == null ? 0 : c.lengths.len) + c.data.len;
+      }
+      Object[] reply = new Object[1 + wide];
+      Buf out = new Buf(size);
+      out.putInt(rows);
+      out.putInt(cols.length);
+      wide = 0;
+      for (Column c : cols) {
+        if (c.wide) {
+          out.put(kObjects);
+          reply[++wide] = c.objects.length == rows ? c.objects : java.util.Arrays.copyOf(c.objects, rows);
+          continue;
+        }
+        out.put(c.kind);
+        if (c.kind == kDate) out.put(c.dateKind);
+        if (c.kind != kMixed) out.putBuf(c.nulls);
+        if (c.lengths != null) out.putBuf(c.lengths);
+        out.putBuf(c.data);
+      }
+      reply[0] = out.len == out.b.length ? out.b : java.util.Arrays.copyOf(out.b, out.len);
+      return reply;
+    }
+  }
+
+  // A value of a type the block has no kind for, as the bridge carries it:
+  // a number, boolean, binary or date as it is, anything else as text.
+  private static Object objectAt(ResultSet rs, int c) throws SQLException {
+    Object v = rs.getObject(c);
+    if (v != null && !(v instanceof Number || v instanceof Boolean || v instanceof byte[]
+                       || v instanceof java.util.Date)) v = v.toString();
     return rs.wasNull() ? null : v;
   }
+
 
   // ---------------------------------------------------------------- catalogue
 
