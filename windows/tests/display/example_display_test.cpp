@@ -138,6 +138,17 @@ class ExampleOnTheDisplay : public ::testing::Test {
     XDestroyImage(img);
     return s;
   }
+  // Whether every pixel of a picture is the first one's colour.
+  static bool onecolour(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    const auto* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const uint32_t first = reinterpret_cast<const uint32_t*>(data)[0];
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++)
+        if (reinterpret_cast<const uint32_t*>(data + y * stride)[x] != first) return false;
+    return true;
+  }
   void button(Window w, int type, int x, int y) {
     XEvent e{};
     e.xbutton.type = type;
@@ -225,8 +236,15 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
   ASSERT_EQ(posix_spawn(&child, ZEMRA_PROGRAM, nullptr, nullptr, argv, environ), 0);
   Window w = waitforwindow();
   ASSERT_NE(w, 0u) << "the example's window did not show";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  cairo_surface_t* shown = readback(w);
+  // The window is drawn a moment after it maps: on a busy machine the first
+  // looks may find it still one colour.
+  cairo_surface_t* shown = nullptr;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  do {
+    if (shown) cairo_surface_destroy(shown);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    shown = readback(w);
+  } while (shown && onecolour(shown) && std::chrono::steady_clock::now() < until);
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(golden::matches(shown, "example_window", golden::tolerance{8, 60}));
   cairo_surface_destroy(shown);
