@@ -78,20 +78,6 @@ PRIoutputPort::~PRIoutputPort() {
   }
 }
 
-uint32_t PRIoutputPort::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
-  if (const uint32_t err = PRIoutputText::open(job, dest)) return err;
-  if (dest->mFlags & PRIdestParmStruct::kPaged)
-    mFlags |= kPaged;
-  else
-    mFlags &= static_cast<uchar>(~kPaged);
-  return isDeviceOpen() ? 0 : openDevice(dest);
-}
-
-uint32_t PRIoutputPort::close() {
-  if (const uint32_t err = PRIoutputText::close()) return err;
-  return isDeviceOpen() ? closeDevice() : 0;
-}
-
 uint32_t PRIoutputPort::openDevice(PRIdestParmStruct* dest) {
   if (isDeviceOpen()) return kPriErrDeviceBusy;
   auto port = std::make_unique<qport>();

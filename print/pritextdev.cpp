@@ -263,7 +263,7 @@ PRIoutputTextFile::~PRIoutputTextFile() {
   }
 }
 
-uint32_t PRIoutputTextFile::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
+uint32_t PRIoutputTextDevice::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (const uint32_t err = PRIoutputText::open(job, dest)) return err;
   if (dest->mFlags & PRIdestParmStruct::kPaged)
     mFlags |= kPaged;
@@ -272,7 +272,7 @@ uint32_t PRIoutputTextFile::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   return isDeviceOpen() ? 0 : openDevice(dest);
 }
 
-uint32_t PRIoutputTextFile::close() {
+uint32_t PRIoutputTextDevice::close() {
   if (const uint32_t err = PRIoutputText::close()) return err;
   return isDeviceOpen() ? closeDevice() : 0;
 }

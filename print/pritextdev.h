@@ -77,12 +77,19 @@ std::string PRIospath(std::string_view name);
 // is a terminal, written only where it stands).
 qfile* qqqPRIgetDeviceFile(int32_t device);
 
-class PRIoutputTextFile : public PRIoutputText {
+// A text device that writes where it stands (the text file, the port): a
+// job opens it with the paging its destination asks for, and the device
+// with it unless it is open already; closing the job closes the device so.
+class PRIoutputTextDevice : public PRIoutputText {
+ public:
+  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  uint32_t close() override;
+};
+
+class PRIoutputTextFile : public PRIoutputTextDevice {
  public:
   PRIoutputTextFile();
   ~PRIoutputTextFile() override;
-  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
-  uint32_t close() override;
   uint32_t openDevice(PRIdestParmStruct* dest) override;
   uint32_t closeDevice() override;
   uint32_t sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) override;
@@ -104,12 +111,10 @@ class PRIoutputTextFile : public PRIoutputText {
 // Device 7: the serial port, opened with the destination's port settings
 // (its profile, or its speed and switches) and written with carriage
 // return and line feed after each line.
-class PRIoutputPort : public PRIoutputText {
+class PRIoutputPort : public PRIoutputTextDevice {
  public:
   PRIoutputPort();
   ~PRIoutputPort() override;
-  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
-  uint32_t close() override;
   uint32_t openDevice(PRIdestParmStruct* dest) override;
   uint32_t closeDevice() override;
   uint32_t sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) override;
