@@ -1,6 +1,6 @@
 // The drawing table's fonts, text, regions and bitmaps: font objects a
 // plug-in makes, selects and gives back, font sizes and metrics, text
-// widths and text drawn at the pen or justified in a text specification,
+// widths and text drawn at the pen or justified in a text style record,
 // text boxes and theme text; the regions a plug-in made (GDI slots 61 and
 // 100) framed, filled, highlighted, tested and made the clip; bitmaps made
 // for a plug-in, selected, drawn (straight, chiselled, masked,
@@ -177,7 +177,7 @@ int32_t drawpixmap(HDCstruct* dc, HPIXMAP pm, qrect* source, qrect* dest, uint8_
   return GDIdrawHPIXMAP(dc, pm, source, dest, stretch != 0);
 }
 
-// Text in a text specification, justified text, text boxes, theme text.
+// Text in a text style record, justified text, text boxes, theme text.
 int32_t speccharwidth(uint8_t c, GDItextSpecStruct* spec) { return spec ? GDIcharWidth(c, spec) : 0; }
 int32_t spectextwidth(uint8_t* text, int16_t n, GDItextSpecStruct* spec) {
   return spec && text && n > 0 ? GDItextWidth(text, n, spec) : 0;

@@ -481,7 +481,7 @@ enum : int {  // GDI
   kGdiCopyBits = 130,
   kGdiDrawHPIXMAP = 137,
   kGdiDeletePixmapObject = 186,
-  // Text in a text specification, justified text and text boxes.
+  // Text in a text style record, justified text and text boxes.
   kGdiSpecCharWidth = 117,
   kGdiSpecTextWidth = 118,
   kGdiDrawTextJst = 123,

@@ -155,7 +155,7 @@ TEST(CallbackTables, FontRegionAndBitmapSlotsWorkOnWhatTheProgramMade) {
   reinterpret_cast<DeleteFont>(gdi[kGdiDeleteFont])(font);
 }
 
-// Text in a text specification, justified and boxed; highlighted,
+// Text in a text style record, justified and boxed; highlighted,
 // masked and alpha bitmaps and their conversions. What the plug-in hands
 // back must be the program's: a request naming no library of the
 // program's, or the program's own page as an image, draws nothing.
@@ -178,7 +178,7 @@ TEST(CallbackTables, TextBoxJustifiedTextAndBitmapSlots) {
   clear();
   const uint32_t white = GDIgetPixel(dc, 5, 5) & 0xFFFFFF;
   ASSERT_EQ(white, 0xFFFFFFu);
-  // A text specification measures as its font selected into a context.
+  // A text style record measures as its font selected into a context.
   GDItextSpecStruct spec;
   reinterpret_cast<Qfnt>(gdi[kGdiQfnt])(&spec.font, 12, 1, 0, 0);
   HFONTstruct* font = reinterpret_cast<CreateFont>(gdi[kGdiCreateFont])(&spec.font, kStylePlain);
