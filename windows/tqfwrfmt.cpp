@@ -63,10 +63,14 @@ constexpr uint32_t kFlagCalculated = 0x04;
 constexpr uint32_t kFlagUniqueCheck = 0x10;
 constexpr uint32_t kFlagFindOnEntry = 0x20;
 constexpr uint32_t kFlagUpperCase = 0x40;
+constexpr uint32_t kFlagNegativeAllowed = 0x80;
+constexpr uint32_t kFlagZeroEmpty = 0x100;
 constexpr short kObjFlags2 = 13;
-// The entry field's bit of the second flag word: a null value shows as the
-// null text.
+// The entry field's bits of the second flag word: a null value shows as
+// the null text, the text runs right to left, no context menu of its own.
 constexpr uint32_t kFlag2NullAsText = 0x04;
+constexpr uint32_t kFlag2RightToLeft = 0x1000000;
+constexpr uint32_t kFlag2NoContextMenu = 0x80000000u;
 
 // Whether an item can be assigned (asked of the field item itself: it
 // can); the attributes up to 59 are common to every item and never a
@@ -124,6 +128,10 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     edit->setuppercase((flags & kFlagUpperCase) ? 1 : 0);
     const auto flags2 = static_cast<uint32_t>(record->getlong(kObjFlags2));
     edit->setnullastext((flags2 & kFlag2NullAsText) ? 1 : 0);
+    edit->setnegativeallowed((flags & kFlagNegativeAllowed) ? 1 : 0);
+    edit->setzeroempty((flags & kFlagZeroEmpty) ? 1 : 0);
+    edit->setrighttoleft((flags2 & kFlag2RightToLeft) ? 1 : 0);
+    edit->setnocontextmenu((flags2 & kFlag2NoContextMenu) ? 1 : 0);
     // A calculated field that can be entered checks a changed value by its
     // calculation.
     fldval* calc = nullptr;
