@@ -11,6 +11,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -344,6 +345,90 @@ void setstartfield(appfmt& fmt, int32_t number) {
   if (h == nullptr) return;
   h->setlong(kColStartField, number);
   changed(fmt, h, kColStartField);
+}
+
+namespace {
+
+// The toolbar's option bits of column 19: the position in bits 3 to 5,
+// and the four options.
+constexpr int32_t kToolbarShift = 3;
+constexpr uint32_t kToolbarPositionBits = 0x7u << kToolbarShift;
+constexpr int32_t kMostToolbarPosition = 4;
+struct toolbarbit {
+  int32_t word;
+  uint32_t stored;
+};
+constexpr toolbarbit kToolbarBits[] = {{0x80, 1u << 6}, {0x40, 1u << 13}, {0x20, 1u << 14}, {kToolbarDefaults, 1u << 15}};
+constexpr uint32_t kUseSheetsBit = 1u << 12;
+
+}  // namespace
+
+int32_t gettoolbar(appfmt& fmt, bool raw) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return 0;
+  const auto options = static_cast<uint32_t>(h->getlong(kColOptions));
+  int32_t word = static_cast<int32_t>((options & kToolbarPositionBits) >> kToolbarShift);
+  if (!raw && word > kMostToolbarPosition) word = 0;
+  for (const toolbarbit& b : kToolbarBits)
+    if (options & b.stored) word |= b.word;
+  return word;
+}
+
+void settoolbar(appfmt& fmt, int32_t word) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  auto options = static_cast<uint32_t>(h->getlong(kColOptions)) & ~kToolbarPositionBits;
+  options |= (static_cast<uint32_t>(word) & kToolbarPositionMask) << kToolbarShift;
+  const bool defaults = (word & kToolbarDefaults) != 0;
+  for (const toolbarbit& b : kToolbarBits) {
+    const bool on = (word & b.word) != 0 && (b.word == kToolbarDefaults || !defaults);
+    options = on ? options | b.stored : options & ~b.stored;
+  }
+  h->setlong(kColOptions, static_cast<int32_t>(options));
+  changed(fmt, h, kColOptions);
+}
+
+void gettoolbarName(appfmt& fmt, strxxx& names) {
+  names.clear();
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  fldval v;
+  h->getfval(convrec::kHeadToolbarName, kCharacter, 0, v);
+  v.getchar(names, 0);
+}
+
+void settoolbarName(appfmt& fmt, const strxxx& names) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  fldval v;
+  v.setchar(names, 0);
+  h->putfval(convrec::kHeadToolbarName, v);
+  changed(fmt, h, convrec::kHeadToolbarName);
+}
+
+bool getUseSheetsFlag(appfmt& fmt) {
+  crbtype* h = wrhead::head(fmt);
+  return h != nullptr && (static_cast<uint32_t>(h->getlong(kColOptions)) & kUseSheetsBit) != 0;
+}
+
+void setUseSheetsFlag(appfmt& fmt, bool on) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  const auto options = static_cast<uint32_t>(h->getlong(kColOptions));
+  h->setlong(kColOptions, static_cast<int32_t>(on ? options | kUseSheetsBit : options & ~kUseSheetsBit));
+  changed(fmt, h, kColOptions);
+}
+
+int32_t getheadlong(appfmt& fmt, short column) {
+  crbtype* h = wrhead::head(fmt);
+  return h != nullptr ? static_cast<int32_t>(h->getlong(column)) : 0;
+}
+
+void setheadlong(appfmt& fmt, short column, int32_t value) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  h->setlong(column, value);
+  changed(fmt, h, column);
 }
 
 }  // namespace wrprops

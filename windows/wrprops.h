@@ -14,6 +14,7 @@
 
 class appfmt;
 class fldval;
+class strxxx;
 
 namespace wrprops {
 
@@ -117,5 +118,30 @@ int32_t getstatusbarht(appfmt& fmt);
 // The start field (0: field 1).
 int32_t getstartfield(appfmt& fmt);
 void setstartfield(appfmt& fmt, int32_t number);
+
+// More header columns: the minimise icon, the drag-and-drop value, the
+// edge styles of the menu bar, toolbar and status bar, and the floating
+// edges.
+inline constexpr short kColMinimiseIcon = 28, kColDragDrop = 29;
+inline constexpr short kColMenuBarEdge = 35, kColToolbarEdge = 36, kColStatusBarEdge = 37, kColFloat = 38;
+
+// The toolbar word: the position (1 to 4 a side, 0 none; 5 to 7 read as 0
+// unless raw) in the low 3 bits, and the options 0x80, 0x40, 0x20 and
+// 0x100 (use the toolbar's defaults). settoolbar stores the inverse, the
+// three options counting as clear with 0x100.
+inline constexpr int32_t kToolbarPositionMask = 0x07;
+inline constexpr int32_t kToolbarOptionsMask = 0x1E0;
+inline constexpr int32_t kToolbarDefaults = 0x100;
+int32_t gettoolbar(appfmt& fmt, bool raw);
+void settoolbar(appfmt& fmt, int32_t word);
+// The toolbar class names (comma-separated).
+void gettoolbarName(appfmt& fmt, strxxx& names);
+void settoolbarName(appfmt& fmt, const strxxx& names);
+// Whether the window uses sheets (option bit 12).
+bool getUseSheetsFlag(appfmt& fmt);
+void setUseSheetsFlag(appfmt& fmt, bool on);
+// A long of the header as stored (0 when absent), and storing one.
+int32_t getheadlong(appfmt& fmt, short column);
+void setheadlong(appfmt& fmt, short column, int32_t value);
 
 }  // namespace wrprops

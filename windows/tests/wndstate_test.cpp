@@ -1,0 +1,259 @@
+// The states of an open window instance beyond opening and closing: a
+// close asked for while a field's event method runs, which waits until the
+// method is over; minimised and maximised windows, sheets and drawers, the
+// window's toolbar and menu bar, and its other attributes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/method/wnddims.h"
+#include "engine/notation/valpass.h"
+#include "library/wrhead.h"
+#include "windows/tests/windowsfx.h"
+#include "windows/tqiwndopen.h"
+#include "windows/wrprops.h"
+
+namespace {
+
+using namespace windowstest;
+
+class WindowStates : public fieldsfx {
+ protected:
+  tqfWndopen* find(const char* name) { return tqfWndopen::udfind(locptype{}, str255(name, kCsetNative), 0); }
+  // Runs what the main stack holds.
+  static void runmain() {
+    int32_t code = 0;
+    str255 text;
+    while (!mainStack->empty()) mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0);
+  }
+  struct step {
+    std::string expr;
+    std::string expected;
+  };
+  void runall(std::initializer_list<step> steps) {
+    for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+  }
+};
+
+// A field's event method that closes its window: the window is hidden at
+// once and closes when the method is over; a second request meanwhile
+// answers true and changes nothing; the destruct method runs once.
+TEST_F(WindowStates, ACloseDuringAFieldEventWaitsUntilTheEventIsOver) {
+  method(win, kFa, "$event", "on event 10\nset #S1 to concat(#S1,'a')\ndo $root.$windows.w1.$close()\nset #S1 to concat(#S1,'b')");
+  method(win, 0, "$destruct", "set #S1 to concat(#S1,'D')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr);
+  ASSERT_TRUE(tqfld::isValid(w)) << "the window stays while the event runs";
+  EXPECT_TRUE(w->closedeferred());
+  EXPECT_FALSE(w->getwnd()->isvisible()) << "hidden at once";
+  EXPECT_EQ(log(), "ab") << "the method ran to its end";
+  // Another event's request meanwhile.
+  w->setnoclose(1);
+  EXPECT_TRUE(w->closeOrDefer(1, 1, 0, 0));
+  w->setnoclose(0);
+  EXPECT_TRUE(tqfld::isValid(w));
+  runmain();
+  EXPECT_FALSE(tqfld::isValid(w));
+  EXPECT_EQ(find("w1"), nullptr);
+  EXPECT_EQ(log(), "D");
+}
+
+// A close asked for with confirmation during an event: the instance's
+// can-close method refusing keeps the window as it is.
+TEST_F(WindowStates, ARefusedCloseDuringAnEventChangesNothing) {
+  method(win, 0, "$canclose", "Return kFalse");
+  method(win, kFa, "$event", "on event 10\nset #1 to $cwind.$close()");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  w->setnoclose(1);
+  EXPECT_FALSE(w->closeOrDefer(1, 1, 0, 0));
+  w->setnoclose(0);
+  EXPECT_FALSE(w->closedeferred());
+  EXPECT_TRUE(w->getwnd()->isvisible());
+  runmain();
+  ASSERT_EQ(find("w1"), w);
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+class WindowForms : public WindowStates {
+ protected:
+  // The class's windows: style (kind and boxes), and its header columns.
+  void classstyle(int32_t style) {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), style, 0));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // Opens a window of the class at a position (and for a sheet or drawer
+  // on parent); the open command's result.
+  int16_t openat(const char* name, int32_t position, tqfWndopen* parent, tqfWndopen** out) {
+    wnd_dims_struct dims;
+    dims.clear();
+    dims.position = position;
+    dims.parent = parent;
+    fmtref cls{host.get(), win};
+    str255 text(name, kCsetNative);
+    return tqfWndopen::doOpenCommand(locptype{}, nullptr, kOpenWindowCommand, cls, text, dims, nullptr, 0, nullptr,
+                                     out, 0);
+  }
+  // Asks the window's item for attribute a: get (0), assign (9, with the
+  // value), can-assign (10); handled tells whether the window took it.
+  int32_t ask(tqfWndopen* w, short a, short op, int32_t value = 0, bool* handled = nullptr) {
+    std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+    fldval v;
+    v.setlong(value);
+    std::vector<fldval*> array{&v};
+    const locptype loc;
+    valpasstype vp(item.get(), loc, op == 9 ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   op == 9 ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    const bool took = w->udAttrib(item.get(), a, op, 0, vp, result);
+    if (handled) *handled = took;
+    return took ? static_cast<int32_t>(result.getlong()) : -1;
+  }
+};
+
+// Minimised and maximised: the open positions and the show, minimise and
+// maximise forms of an open window; a class without a zoom box shows its
+// window unzoomed and answers 1.
+TEST_F(WindowForms, WindowsOpenAndShowMinimisedAndMaximised) {
+  tqfWndopen* w = nullptr;
+  ASSERT_EQ(openat("w1", tqfWndopen::kPosMinimised, nullptr, &w), 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->getwnd()->stateFlags & tqwnd::kStateMinimised);
+  EXPECT_EQ(ask(w, 427, 0), 1);
+  EXPECT_EQ(openat("w2", tqfWndopen::kPosMaximised, nullptr, &w), tqfWndopen::kNotMaximised);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->getwnd()->iszoomed());
+  EXPECT_TRUE(w->getwnd()->isvisible());
+  classstyle(tqwnd::kStyleCloseBox | tqwnd::kStyleZoomBox);
+  ASSERT_EQ(openat("w3", tqfWndopen::kPosMaximised, nullptr, &w), 0);
+  EXPECT_TRUE(w->getwnd()->iszoomed());
+  EXPECT_EQ(ask(w, 1151, 0), 1);
+  // Shown again, the minimised window is restored.
+  runall({{"$root.$windows.w1.$show()", "1"}, {"$root.$windows.w1.$minimized", "0"}});
+  EXPECT_EQ(openat("w1", tqfWndopen::kPosMinimised, nullptr, &w), kErrWindowNameOpen);
+}
+
+// A sheet and a drawer attach to their parent; the conflicts are refused
+// with their errors, and a sheet on a window with a drawer closes the
+// drawer first.
+TEST_F(WindowForms, SheetsAndDrawersAttachToTheirParent) {
+  tqfWndopen* parent = nullptr;
+  ASSERT_EQ(openat("p", 0, nullptr, &parent), 0);
+  tqfWndopen* drawer = nullptr;
+  ASSERT_EQ(openat("d", tqfWndopen::kPosDrawerBottom, parent, &drawer), 0);
+  ASSERT_NE(drawer, nullptr);
+  EXPECT_EQ(drawer->getwnd()->kind(), tqwnd::kKindDrawer);
+  EXPECT_EQ(drawer->getwnd()->attachedTo, parent->getwnd());
+  EXPECT_EQ(ask(drawer, 1121, 0), 1);
+  EXPECT_EQ(ask(drawer, 1122, 0), 0);
+  qrect P, D;
+  parent->getwnd()->getwrect(P);
+  drawer->getwnd()->getwrect(D);
+  EXPECT_GE(D.right - D.left, P.right - P.left) << "a bottom drawer is as wide as its parent";
+  tqfWndopen* other = nullptr;
+  EXPECT_EQ(openat("d2", tqfWndopen::kPosFirstDrawer, parent, &other), kErrDrawerShown);
+  EXPECT_EQ(openat("dd", tqfWndopen::kPosFirstDrawer, drawer, &other), kErrDrawerOnAttached);
+  EXPECT_EQ(openat("ds", tqfWndopen::kPosSheet, drawer, &other), kErrSheetOnAttached);
+  // Only a drawer is shown and hidden by its visible attribute.
+  bool handled = false;
+  EXPECT_EQ(ask(drawer, 446, 9, 0, &handled), 1);
+  EXPECT_FALSE(drawer->getwnd()->isvisible());
+  ask(parent, 446, 9, 0, &handled);
+  EXPECT_FALSE(handled);
+  EXPECT_TRUE(parent->getwnd()->isvisible());
+
+  // The sheet takes the drawer's place.
+  const int32_t drawerId = drawer->uniqueid();
+  tqfWndopen* sheet = nullptr;
+  ASSERT_EQ(openat("s", tqfWndopen::kPosSheet, parent, &sheet), 0);
+  tqwnd::checkwclosed();
+  EXPECT_FALSE(tqfld::isValid(drawer) && drawer->uniqueid() == drawerId) << "the drawer closed";
+  EXPECT_EQ(sheet->getwnd()->kind(), tqwnd::kKindSheet);
+  EXPECT_EQ(parent->getwnd()->attached, sheet->getwnd());
+  EXPECT_EQ(ask(sheet, 1122, 0), 1);
+  EXPECT_EQ(openat("s2", tqfWndopen::kPosSheet, parent, &other), kErrSheetShown);
+}
+
+// The window's own toolbar and menu bar: made from the class, moved and
+// removed through notation, and saved back into the class.
+TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::settoolbar(*cls.get(), 2 | 0x80);
+    wrprops::settoolbarName(*cls.get(), str255("Tools", kCsetNative));
+    lsttype* menus = wrhead::makewmenus(*cls.get());
+    ASSERT_NE(menus, nullptr);
+    int32_t line = 0;
+    ASSERT_EQ(menus->insline(line), 0);
+    fldval name;
+    name.setchar(str255("Edit", kCsetNative), 0);
+    menus->putcval(line, 1, name);
+    wrhead::menuschanged(*cls.get());
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->gettoolbarfield(), nullptr);
+  EXPECT_EQ(w->toolbarposition(), 2);
+  EXPECT_EQ(w->gettoolbarfield()->fieldnumber(), tqfWndopen::kToolbarIdent);
+  EXPECT_EQ(std::string(w->toolbarclass().view()), "Tools");
+  EXPECT_TRUE(w->menubarshown());
+  EXPECT_EQ(std::string(w->menunames().view()), "Edit");
+  EXPECT_EQ(ask(w, 812, 0), 2);
+  EXPECT_EQ(ask(w, 212, 0), 1);
+  EXPECT_EQ(ask(w, 812, 9, 5), 0) << "position 5 is refused";
+  EXPECT_EQ(w->toolbarposition(), 2);
+  EXPECT_EQ(ask(w, 812, 9, 4), 1);
+  EXPECT_EQ(w->toolbarposition(), 4);
+  EXPECT_EQ(ask(w, 812, 9, 0), 1);
+  EXPECT_EQ(w->gettoolbarfield(), nullptr);
+  EXPECT_EQ(ask(w, 212, 10), 0) << "no toolbar, no options";
+  EXPECT_EQ(ask(w, 811, 9, 0), 1);
+  EXPECT_FALSE(w->menubarshown());
+  // Saved: no toolbar shown keeps only the options.
+  classholder cls(fmtref{host.get(), win});
+  w->udSaveWindow(*cls.get());
+  EXPECT_EQ(wrprops::gettoolbar(*cls.get(), true), 0x80);
+  EXPECT_EQ(wrhead::getwmenus(*cls.get()) != nullptr, true) << "the class keeps its menus";
+  run("close window w1");
+}
+
+// Attributes of the window: the inherited order only with a superclass,
+// the minimise icon, the floating edges, the status bar position, the
+// sheets option, and handles as numbers that are no addresses.
+TEST_F(WindowForms, MoreAttributesOfTheWindow) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  bool handled = true;
+  EXPECT_EQ(ask(w, 434, 10), 0) << "no superclass";
+  ask(w, 434, 9, 3, &handled);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(ask(w, 805, 9, 0x7FFFFFFF), 1);
+  EXPECT_EQ(ask(w, 805, 0), 0xFFFFFFF);
+  EXPECT_EQ(ask(w, 1100, 9, 1), 1);
+  EXPECT_EQ(w->statusbarposition(), 1);
+  EXPECT_EQ(ask(w, 1100, 9, 60), 0) << "not a status bar position";
+  EXPECT_EQ(w->statusbarposition(), 1);
+  EXPECT_EQ(ask(w, 1092, 9, 1), 1);
+  EXPECT_TRUE(w->getwnd()->linkFlags & tqwnd::kLinkWantsSheets);
+  EXPECT_EQ(ask(w, 906, 0), w->getwnd()->waunq);
+  EXPECT_EQ(ask(w, 906, 10), 0);
+  EXPECT_NE(ask(w, 597, 0), 0);
+  EXPECT_EQ(ask(w, 470, 9, 99), 0) << "not a float constant";
+  EXPECT_EQ(ask(w, 470, 9, 2), 1);
+  EXPECT_EQ(w->getwnd()->floatmode, tqfld::convQfltToFloat(2));
+  run("close window w1");
+}
+
+}  // namespace
