@@ -186,10 +186,22 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
 
 tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, tqfld* after, const strxxx& name,
                           const locptype& loc) {
-  FLDcreateStruct create;
+  // The field's creation record: its number, its container, and in a
+  // subwindow the subwindow's text settings for the fields that take them.
+  FMTcreateStruct create;
   create.fieldnumber = n;
+  create.udnumber = n;
   create.parent = parent;
   create.insertafter = after;
+  if (record != nullptr)
+    create.container = static_cast<int16_t>(record->getlong(convrec::kObjLink) & kLinkRecordMask);
+  subwindowstyle enclosing;
+  if (dynamic_cast<tqfSubwindow*>(this) != nullptr) {
+    enclosing.font = textspec().font;
+    enclosing.style = textspec().style;
+    enclosing.colour = textspec().colour;
+    create.inherited = &enclosing;
+  }
   tqfld* f = nullptr;
   if (record != nullptr && record->getlong(convrec::kObjType) == tqfSubwindow::kFieldType) {
     // A subwindow that names no class it can show stands as a plain field.
@@ -228,13 +240,14 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
                  static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
                  static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
   }
-  // A subwindow builds what it shows once it has its place and name.
-  if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) sub->init(name);
   fldval info;
   if (n <= fmt.getownfldcnt()) fmt.getuserinfo(n, info);
-  f->applyrecord(record, mRef.app, loc, &info);
+  f->applyrecord(record, mRef.app, loc, &info, create.inherited);
   // The field style the record names takes over the properties it sets.
   if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), mRef.app, mRef.app);
+  // A subwindow builds what it shows once it has its place, name and text
+  // settings.
+  if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) sub->init(name);
   return f;
 }
 

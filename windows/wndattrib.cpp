@@ -26,11 +26,13 @@
 #include "library/tqiappfmtmember.h"
 #include "platform/hwnd.h"
 #include "engine/notation/valpass.h"
+#include "fields/fldsave.h"
 #include "fields/tqfstatusbar.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
 #include "windows/wndopen.h"
@@ -217,6 +219,71 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   }
 }
 
+namespace {
+
+// The object records of a copy of a window's class as its fields save
+// themselves into it: the n-th field saved takes line n, starting from the
+// record that field was made from (columns it does not write keep what its
+// class gave them), and lines no field took are cleared at the end.
+class savedrecords : public FLDrecordStore {
+ public:
+  savedrecords(appfmt& copy, appfmt& original, std::vector<int32_t> order)
+      : mCopy(copy), mOriginal(original), mOrder(std::move(order)) {}
+  int32_t fieldcount() override { return mWritten; }
+  crbtype* record(int32_t n) override {
+    if (n < 1 || n > tqfWrfmt::kMostUdNumber) return nullptr;
+    lsttype* list = mCopy.getfldcrb(static_cast<short>(n), 1);
+    if (list == nullptr) return nullptr;
+    const int32_t from = static_cast<size_t>(n) <= mOrder.size() ? mOrder[static_cast<size_t>(n - 1)] : 0;
+    crbtype* model = from >= 1 && from <= mOriginal.getownfldcnt() ? wrrec::recordof(mOriginal, static_cast<short>(from), 0) : nullptr;
+    short err = 0;
+    auto* row = model ? new crbtype(model, err) : new crbtype(convrec::objectdef(), 0, 1, err);
+    if (err != 0) {
+      delete row;
+      return nullptr;
+    }
+    fldval nested;
+    nested.setcrbptr(row, 1);
+    list->putcval(n, kFldColDefinition, nested);
+    mWritten = std::max(mWritten, n);
+    return wrrec::recordof(mCopy, static_cast<short>(n), 1);
+  }
+  void setfieldname(int32_t n, const strxxx& name) override { mCopy.setfldname(static_cast<short>(n), name); }
+  void setfieldident(int32_t n, int32_t ident) override { mCopy.setfldident(static_cast<short>(n), ident); }
+  void setuserinfo(int32_t n, const fldval& info) override {
+    fldval v(info);
+    mCopy.setuserinfo(static_cast<short>(n), v);
+  }
+  // The field's methods stay where its class keeps them: the line names
+  // their owner.
+  void setmethods(int32_t n, tqfld* field) override {
+    if (tqfld::isValid(field) && field->getmethodnumber() != 0) mCopy.udMethod(static_cast<short>(n), field->getmethodnumber());
+  }
+  // The lines after the last one saved are no fields of the window now.
+  void trim() {
+    for (short n = mCopy.getownfldcnt(); n > mWritten; --n) mCopy.clearfld(n);
+  }
+
+ private:
+  appfmt& mCopy;
+  appfmt& mOriginal;
+  std::vector<int32_t> mOrder;
+  int32_t mWritten = 0;
+};
+
+// The numbers of the fields in the order they save themselves: each user
+// field of the class's own level, the fields inside it after it (a
+// subwindow's are its class's own).
+void saveorder(tqfld* parent, std::vector<int32_t>& out) {
+  for (tqfld* c = parent->firstchild(); c; c = c->nextsibling()) {
+    if (!(c->state(3) & tqfld::kState3UserDefined) || c->classlevel() != 0) continue;
+    out.push_back(c->fieldnumber());
+    if (dynamic_cast<tqfWrfmt*>(c) == nullptr) saveorder(c, out);
+  }
+}
+
+}  // namespace
+
 int16_t tqfWndopen::getbinary(handle& h) {
   h.alloc(0);
   if (fmtref::isvalid(superof(getfref()))) return kErrHasSuperclass;
@@ -229,13 +296,12 @@ int16_t tqfWndopen::getbinary(handle& h) {
     return err;
   }
   udSaveWindow(copy);
-  // The fields of the class's records as they are now (fields added while
-  // the window is open have no record to go to).
-  for (tqfld* f = nullptr; nextall(f);) {
-    const int32_t n = f->fieldnumber();
-    if (n < 1 || n > copy.getownfldcnt()) continue;
-    if (crbtype* record = wrrec::recordof(copy, static_cast<short>(n), 1)) f->udSaveField(record);
-  }
+  // The fields as they are now, those added while the window is open too.
+  std::vector<int32_t> order;
+  saveorder(this, order);
+  savedrecords store(copy, *cls.get(), std::move(order));
+  udSaveChildren(0, store);
+  store.trim();
   copy.setalt(kFmtColFields);
   if (!copy.getfmthan(h)) {
     h.alloc(0);

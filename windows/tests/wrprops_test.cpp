@@ -232,8 +232,9 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   vars v = run("set n to $root.$windows.w1.$top.$assign(60)+$root.$windows.w1.$title.$assign('\"Saved\"')");
   EXPECT_EQ(v.n, 2);
   w->setstartfield(2);
-  // A field moved while the window is open.
+  // A field moved while the window is open, and one added.
   w->fldfromnum(kFb)->setbounds(33, 44, 20, 100);
+  ASSERT_NE(w->addfield(nullptr, 0, 55, 66, 20, 30, w->getinst()->getloc()), nullptr);
   handle h;
   ASSERT_EQ(w->getbinary(h), 0);
   short err = 0;
@@ -252,11 +253,18 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   wrprops::getwtitletext(saved, title);
   EXPECT_EQ(libtest::textval(title), "\"Saved\"");
   EXPECT_EQ(wrprops::getstartfield(saved), 2);
-  EXPECT_EQ(saved.getownfldcnt(), 4);
+  EXPECT_EQ(saved.getownfldcnt(), 5);
   crbtype* fb = convrec::definitionrow(saved.getfldcrb(kFb, 0), kFb, convrec::objectdef(), convrec::kObjColumns);
   ASSERT_NE(fb, nullptr);
   EXPECT_EQ(fb->getlong(convrec::kObjTop), 33);
   EXPECT_EQ(fb->getlong(convrec::kObjLeft), 44);
+  crbtype* inner = convrec::definitionrow(saved.getfldcrb(windowstest::kInner, 0), windowstest::kInner, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->getlong(convrec::kObjLink), windowstest::kBox) << "still inside its container";
+  constexpr short kAdded = 5;
+  crbtype* added = convrec::definitionrow(saved.getfldcrb(kAdded, 0), kAdded, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->getlong(convrec::kObjTop), 55);
   classholder cls(fmtref{host.get(), win});
   EXPECT_EQ(wrprops::getwbnd(*cls.get()).top, 40);
   // The same through notation: a binary value of the same bytes.
