@@ -66,6 +66,7 @@ constexpr short kAttMenuBarEdge = 654, kAttToolbarEdge = 655, kAttStatusBarEdge 
 constexpr short kAttMinimiseIcon = 805, kAttMenuBar = 811, kAttToolbarPos = 812, kAttToolbarClass = 813;
 constexpr short kAttMenuBarStyle = 899, kAttUseSheets = 1092, kAttStatusBarPos = 1100;
 constexpr short kAttDrawer = 1121, kAttSheet = 1122;
+constexpr short kAttFlagA = 411, kAttFlagB = 412, kAttFlagD = 413, kAttNotFlagC = 414, kAttClassOption = 415;
 constexpr short kAttToolbarFirstOption = 212, kAttToolbarOptions = 1095;
 // The constant groups: floating edges, edge styles (the four the property
 // inspector offers first), status bar positions, toolbar positions.
@@ -178,8 +179,9 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
     uint32_t flags = 0;
     wrprops::getwsty(view, stored, flags);
     int32_t word = mWnd->style & kClassStyleMask & ~(kStyleEdFixed | kStyleClassOption);
-    word |= (stored & kStyleClassOption) | (mEdFixed ? kStyleEdFixed : 0);
-    wrprops::setwsty(view, word, flags);
+    word |= ((mOptionBits & kOptionClass) ? kStyleClassOption : 0) | (mEdFixed ? kStyleEdFixed : 0);
+    // The scroll bars and the class flags the window took.
+    wrprops::setwsty(view, word, haswindow() ? mClassFlags : flags);
   }
   fldval calc;
   if (!mTitle.empty()) calc.setcalc(kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()));
@@ -625,6 +627,19 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
     case kAttEnterDataFixed:
       if (op != kOpGet) return false;
       return answer(result, mEdFixed != 0);
+    case kAttFlagA:
+    case kAttFlagB:
+    case kAttFlagD:
+    case kAttNotFlagC:
+    case kAttClassOption: {
+      if (op != kOpGet) return false;
+      const bool on = a == kAttFlagA      ? (mClassFlags & wrprops::kFlagA) != 0
+                      : a == kAttFlagB    ? (mClassFlags & wrprops::kFlagB) != 0
+                      : a == kAttFlagD    ? (mClassFlags & wrprops::kFlagD) != 0
+                      : a == kAttNotFlagC ? (mClassFlags & wrprops::kFlagC) == 0
+                                          : (mOptionBits & kOptionClass) != 0;
+      return answer(result, on);
+    }
     case kAttStatusBar:
       if (op == kOpGet) return answer(result, statusbarshown());
       if (op == kOpCanAssign) return answer(result, true);

@@ -21,6 +21,7 @@
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
+#include "fields/fldscale.h"
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
 #include "library/appfmt.h"
@@ -29,6 +30,7 @@
 #include "library/instlib.h"
 #include "library/windowopen.h"
 #include "platform/errors.h"
+#include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
@@ -50,15 +52,31 @@ constexpr int32_t kDrawerEdgeShift = 16;
 
 // A document window with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
+// The room a window's scroll bar takes.
+constexpr int32_t kScrollBarSize = 14;
+// The class's style bits the window keeps: it decides its own enter-data
+// state (and enters data), and the class's option.
+constexpr int32_t kStyleEdFixed = 0x2000, kStyleClassOption = 0x1000;
 
 bool given(int32_t n) { return n != wnd_dims_struct::kNotGiven; }
 
 // The outer rectangle of the class's window: its bounds (a class without
-// bounds: the default content at the default place) below the top of the
-// working area; frames take no room of their own here.
+// bounds: the default content at the default place), scaled as the
+// library scales its windows, grown by the scroll bars the class has, below
+// the top of the working area; frames take no room of their own here.
 qrect classrect(const fmtref& cls) {
   classholder c(cls);
-  const qrect b = c.get() ? wrprops::openbounds(*c.get()) : wrprops::kDefaultBounds;
+  qrect b = c.get() ? wrprops::openbounds(*c.get()) : wrprops::kDefaultBounds;
+  double h = 1, v = 1;
+  if (FLDscaleFactors(cls.app, h, v)) scalerect(b, h, v, false);
+  GDIscaleRect(&b, FLDresolutionWord(cls.app));
+  if (c.get() != nullptr) {
+    int32_t style = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*c.get(), style, flags);
+    if (flags & wrprops::kFlagHScroll) b.bottom += kScrollBarSize;
+    if (flags & wrprops::kFlagVScroll) b.right += kScrollBarSize;
+  }
   qrect S;
   GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
   return qrect{b.top + S.top, b.left, b.bottom + S.top, b.right};
@@ -161,6 +179,17 @@ void tqfWndopen::setupclient() {
   FLDcreateStruct c;
   c.port = os;
   c.style = kWSvisible | kWSclipChildren;
+  {
+    classholder cls(getfref());
+    int32_t style = 0;
+    uint32_t flags = 0;
+    if (cls.get() != nullptr) wrprops::getwsty(*cls.get(), style, flags);
+    mEdFixed = mEdEnabled = (style & kStyleEdFixed) ? 1 : 0;
+    mOptionBits = (style & kStyleClassOption) ? mOptionBits | kOptionClass : mOptionBits & static_cast<uchar>(~kOptionClass);
+    mClassFlags = flags;
+    if (flags & wrprops::kFlagHScroll) c.style |= kWShScroll;
+    if (flags & wrprops::kFlagVScroll) c.style |= kWSvScroll;
+  }
   c.rect = qrect{0, 0, os->height() - 1, os->width() - 1};
   if (!setup(&c)) return;
   classholder cls(getfref());

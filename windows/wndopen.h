@@ -231,6 +231,8 @@ class tqfWndopen : public tqfWrfmt {
   void setedgestyle(int which, int32_t edge);
   // Whether the window may carry sheets (the class's choice, or notation).
   bool usesheets() const { return (mOptionBits & kOptionSheets) != 0; }
+  // The class's style booleans the window took (wrprops::kFlagHScroll ...).
+  uint32_t classflags() const { return mClassFlags; }
   void setusesheets(bool on);
   // The fields' idents of the bars and the window components they take.
   static constexpr int32_t kMenuBarIdent = 31998, kToolbarIdent = 31997, kStatusBarIdent = 31995;
@@ -324,6 +326,7 @@ class tqfWndopen : public tqfWrfmt {
   int32_t mEdges[kBars] = {0, 0, 0};
   static constexpr uchar kOptionClass = 0x01, kOptionSheets = 0x04;
   uchar mOptionBits = 0;
+  uint32_t mClassFlags = 0;  // the class's style booleans (wrprops::kFlag*)
   uint16_t mToolbarOptions = 0;
   str255 mToolbarClass;
   str255 mMenuNames;

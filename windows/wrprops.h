@@ -53,6 +53,10 @@ qrect openbounds(appfmt& fmt);
 // 0x8000, as column 5 stores them (kind 4 via its bit); the six booleans
 // follow in flags (bit 0 the first).
 void getwsty(appfmt& fmt, int32_t& style, uint32_t& flags);
+// The six booleans: the horizontal and vertical scroll bars, then the
+// window's four class flags A, B, D and C.
+inline constexpr uint32_t kFlagHScroll = 0x01, kFlagVScroll = 0x02, kFlagA = 0x04, kFlagB = 0x08, kFlagD = 0x10,
+                          kFlagC = 0x20;
 bool setwsty(appfmt& fmt, int32_t style, uint32_t flags);
 
 // The title calculation (column 3) as text (empty: none).

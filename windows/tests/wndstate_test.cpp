@@ -257,3 +257,46 @@ TEST_F(WindowForms, MoreAttributesOfTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The class's style reaches the window: its scroll bars (each growing the
+// window by the bar), whether it decides its own enter-data state, and its
+// four class flags.
+TEST_F(WindowForms, TheClassStyleGivesScrollBarsAndFlags) {
+  constexpr int32_t kEdFixed = 0x2000;
+  tqfWndopen* plain = open("w0");
+  ASSERT_NE(plain, nullptr);
+  qrect P;
+  plain->getwnd()->getwrect(P);
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), tqwnd::kStyleCloseBox | kEdFixed,
+                                 wrprops::kFlagHScroll | wrprops::kFlagVScroll | wrprops::kFlagA));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  qrect R;
+  w->getwnd()->getwrect(R);
+  EXPECT_EQ(R.right - R.left, P.right - P.left + 14);
+  EXPECT_EQ(R.bottom - R.top, P.bottom - P.top + 14);
+  EXPECT_EQ(ask(w, 411, 0), 1);
+  EXPECT_EQ(ask(w, 412, 0), 0);
+  EXPECT_EQ(ask(w, 414, 0), 1) << "flag C is clear";
+  EXPECT_EQ(ask(w, 425, 0), 1) << "the window decides its enter-data state";
+  EXPECT_TRUE(w->getedenabled());
+  // Saved, the class keeps its booleans.
+  classholder cls(fmtref{host.get(), win});
+  ASSERT_TRUE(wrprops::setwsty(*cls.get(), 0, 0));
+  w->udSaveWindow(*cls.get());
+  int32_t style = 0;
+  uint32_t flags = 0;
+  wrprops::getwsty(*cls.get(), style, flags);
+  EXPECT_EQ(flags, wrprops::kFlagHScroll | wrprops::kFlagVScroll | wrprops::kFlagA);
+  EXPECT_TRUE(style & kEdFixed);
+  run("close window w1");
+  run("close window w0");
+}
+
+}  // namespace
