@@ -1,10 +1,12 @@
 // What a window class's item answers of the class as a whole: its title,
 // bounds, window kind and style flags, background colours and pattern,
-// any-size flag and start field, read and assigned through notation. An
+// any-size flag and start field, read and assigned through notation; a
+// remote form class answers the same, with its setting and key objects. An
 // assignment is saved at once, as every change the item makes to a class
 // is; one the library cannot keep answers 0.
 
 #include <cstdint>
+#include <string>
 
 #include "core/data/crbtype.h"
 #include "core/iface/calcsvc.h"
@@ -41,7 +43,16 @@ enum : short {
   kAttNotAnySize = 423,
   kAttStartField = 430,
   kAttBackColour2 = 464,
+  kAttFormSetting = 956,
+  kAttKeyObject1 = 980,
+  kAttKeyObject2 = 985,
+  kAttKeyObject3 = 1045,
 };
+// The remote forms' header columns: a setting, and three key objects.
+constexpr short kHeadFormSetting = 43;
+constexpr short kHeadKeyObject1 = 41, kHeadKeyObject2 = 42, kHeadKeyObject3 = 48;
+constexpr size_t kMostIdentDigits = 10;
+
 // The window kind constants.
 constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
 // The title calculation's kind.
@@ -241,8 +252,69 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   return true;
 }
 
+// A remote form's setting of column 43 (956), a long.
+bool formsetting(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    result.setlong(wrprops::getheadlong(fmt, kHeadFormSetting));
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  wrprops::setheadlong(fmt, kHeadFormSetting, static_cast<int32_t>(v.getlong()));
+  result.setlong(1);
+  return true;
+}
+
+// A remote form's key objects (980, 985, 1045): the name of an object,
+// kept as text; an older class keeps the object's ident, read as its name.
+bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  const short column = a == kAttKeyObject1 ? kHeadKeyObject1 : a == kAttKeyObject2 ? kHeadKeyObject2 : kHeadKeyObject3;
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(fmt.getfmtty() == kFmtRemoteForm ? 1 : 0);
+    return true;
+  }
+  if (b == kOpGet) {
+    fldval stored;
+    h->getfval(column, kCharacter, 0, stored);
+    str255 name;
+    stored.getchar(name, 0);
+    // Digits alone are the ident an older class kept: the object's name.
+    const std::string text(name.view());
+    if (!text.empty() && text.size() < kMostIdentDigits && text.find_first_not_of("0123456789") == std::string::npos) {
+      const short n = fmt.findfld(static_cast<int32_t>(std::stol(text)));
+      name.clear();
+      if (n > 0) fmt.getfldname(n, name);
+    }
+    result.setchar(name, 0);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  str255 text;
+  v.getchar(text, 0);
+  fldval name;
+  name.setchar(text, 0);
+  h->putfval(column, name);
+  h->setalt(column);
+  h->setaltered(1);
+  fmt.setalt(kFmtColHeader);
+  result.setlong(1);
+  return true;
+}
+
 bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
+  const bool form = fmt.getfmtty() == kFmtRemoteForm;
+  if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
+  if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
   if (a == kAttTitle) return title(fmt, b, vp, result);
   if (a >= kAttTop && a <= kAttWidth) return bounds(fmt, a, b, vp, result);
   if (a == kAttKind || findstyleatt(a)) return style(fmt, a, b, vp, result);
@@ -260,6 +332,8 @@ bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, f
   return true;
 }
 
-const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead), true);
+// Remote form classes have the window format and answer the same.
+const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead), setheadattribanswer(kFmtRemoteForm, &answerhead),
+                         true);
 
 }  // namespace
