@@ -316,6 +316,10 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
   if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
   if (a == kAttTitle) return title(fmt, b, vp, result);
+  if (fmt.getfmtty() != kFmtReport) {
+    fldval v;
+    if (wrprops::backpictureattrib(fmt, a, b, b == kOpAssign && parm(vp, v) ? &v : nullptr, result)) return true;
+  }
   if (a >= kAttTop && a <= kAttWidth) return bounds(fmt, a, b, vp, result);
   if (a == kAttKind || findstyleatt(a)) return style(fmt, a, b, vp, result);
   if (a == kAttBackColour || a == kAttBackColour2 || a == kAttPattern) return colours(fmt, a, b, vp, result);

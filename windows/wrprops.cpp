@@ -17,6 +17,8 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
+#include "engine/notation/attnums.h"
+#include "windows/wrrecords.h"
 
 namespace wrprops {
 
@@ -429,6 +431,153 @@ void setheadlong(appfmt& fmt, short column, int32_t value) {
   if (h == nullptr) return;
   h->setlong(column, value);
   changed(fmt, h, column);
+}
+
+namespace {
+
+// The picture row's columns.
+constexpr short kPictureColumns = 6;
+constexpr short kPicMode = 1, kPicHres = 2, kPicVres = 3, kPicLength1 = 4, kPicLength2 = 5, kPicData = 6;
+crbtype* picturerow(crbtype* h, uchar forChange) {
+  static rdeftype* def = convrec::columnsdef(kPictureColumns, "B", [](short n) -> ffttype {
+    return n == kPicData ? kPicture : kInteger;
+  });
+  fldval* v = nullptr;
+  h->getfvalp(kColBackPicture, v, forChange);
+  return v ? convrec::rowin(v, def, kPictureColumns) : nullptr;
+}
+
+// The attributes and the constants of the picture's mode.
+constexpr short kAttPicMode = 986, kAttPicHres = 1067, kAttPicVres = 1068, kAttPicData = 1072, kAttPicLength1 = 1073,
+                kAttPicLength2 = 1074;
+constexpr short kFirstModeConstant = 1088, kLastModeConstant = 1098;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
+// Lengths read with three decimals.
+constexpr short kLengthDecimals = 3;
+
+// The bytes of a binary value.
+void bytesof(fldval& v, std::vector<uchar>& out) {
+  out.clear();
+  const int32_t n = v.getbinlen();
+  if (n <= 0) return;
+  out.resize(static_cast<size_t>(n));
+  int32_t copied = 0;
+  v.getbinary(n, out.data(), copied);
+  out.resize(static_cast<size_t>(std::clamp(copied, 0, n)));
+}
+
+}  // namespace
+
+backpicture getbackpicture(appfmt& fmt) {
+  backpicture p;
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h ? picturerow(h, 0) : nullptr;
+  if (row == nullptr) return p;
+  p.mode = static_cast<int32_t>(row->getlong(kPicMode));
+  // An empty row is a new picture: 72 by 72.
+  const int64_t hres = row->getlong(kPicHres), vres = row->getlong(kPicVres);
+  p.hres = hres == 0 ? kLeastDpi : static_cast<int32_t>(std::clamp<int64_t>(hres, kLeastDpi, kMostDpi));
+  p.vres = vres == 0 ? kLeastDpi : static_cast<int32_t>(std::clamp<int64_t>(vres, kLeastDpi, kMostDpi));
+  p.length1 = static_cast<int32_t>(row->getlong(kPicLength1));
+  p.length2 = static_cast<int32_t>(row->getlong(kPicLength2));
+  fldval* data = nullptr;
+  row->getfvalp(kPicData, data, 0);
+  if (data != nullptr) bytesof(*data, p.data);
+  return p;
+}
+
+void setbackpicture(appfmt& fmt, const backpicture& p) {
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h ? picturerow(h, 1) : nullptr;
+  if (row == nullptr) return;
+  row->setlong(kPicMode, p.mode);
+  row->setlong(kPicHres, std::clamp(p.hres, kLeastDpi, kMostDpi));
+  row->setlong(kPicVres, std::clamp(p.vres, kLeastDpi, kMostDpi));
+  row->setlong(kPicLength1, p.length1);
+  row->setlong(kPicLength2, p.length2);
+  fldval data;
+  if (p.data.empty()) data.setempty(kPicture, 0);
+  else data.setbinary(kPicture, p.data.data(), static_cast<int32_t>(p.data.size()), 0);
+  row->putfval(kPicData, data);
+  changed(fmt, h, kColBackPicture);
+}
+
+bool backpictureattrib(appfmt& fmt, short a, short op, fldval* value, fldval& result) {
+  const bool resolution = a == kAttPicHres || a == kAttPicVres;
+  const bool length = a == kAttPicLength1 || a == kAttPicLength2;
+  if (a != kAttPicMode && a != kAttPicData && !resolution && !length) return false;
+  backpicture p = getbackpicture(fmt);
+  const bool fixedAll = (p.mode & kModeFixedAll) != 0;
+  const bool assignable = a == kAttPicMode || a == kAttPicData || (resolution && !fixedAll) ||
+                          (length && !fixedAll && !(p.mode & kModeFixedLengths));
+  switch (op) {
+    case kOpCanAssign:
+      result.setlong(assignable ? 1 : 0);
+      return true;
+    case kOpList:
+      if (a != kAttPicMode) return false;
+      attnums::doPropList(result, kFirstModeConstant, kLastModeConstant);
+      return true;
+    case kOpGet:
+      if (a == kAttPicMode) {
+        result.setconstant(kFirstModeConstant, kLastModeConstant, p.mode);
+      } else if (resolution) {
+        result.setlong(a == kAttPicHres ? p.hres : p.vres);
+      } else if (length) {
+        double shown = 0;
+        wrrec::ctomeas(a == kAttPicLength1 ? p.length1 : p.length2, shown);
+        result.setnum(shown, kLengthDecimals);
+      } else if (p.data.empty()) {
+        result.setempty(kBinary, 0);
+      } else {
+        result.setbinary(kBinary, p.data.data(), static_cast<int32_t>(p.data.size()), 0);
+      }
+      return true;
+    case kOpAssign:
+      break;
+    default:
+      return false;
+  }
+  if (value == nullptr || !assignable) {
+    result.setlong(0);
+    return true;
+  }
+  if (a == kAttPicMode) {
+    uchar ok = 0;
+    const int32_t mode = value->getlong(kFirstModeConstant, kLastModeConstant, &ok);
+    if (!ok) {
+      result.setlong(0);
+      return true;
+    }
+    p.mode = mode;
+  } else if (resolution) {
+    const int32_t dpi = std::clamp<int32_t>(static_cast<int32_t>(value->getlong()), kLeastDpi, kMostDpi);
+    (a == kAttPicHres ? p.hres : p.vres) = dpi;
+  } else if (length) {
+    int32_t stored = 0;
+    double x = 0;
+    short dp = 0;
+    value->getnum(x, dp);
+    if (!wrrec::cfmmeas(x, stored)) {
+      result.setlong(0);
+      return true;
+    }
+    (a == kAttPicLength1 ? p.length1 : p.length2) = stored;
+  } else {
+    // Binary data, or an empty or null value that clears it; any other
+    // type is refused.
+    if (value->isnull() || value->isempty()) {
+      p.data.clear();
+    } else if (value->gettype() == kBinary || value->gettype() == kPicture) {
+      bytesof(*value, p.data);
+    } else {
+      result.setlong(0);
+      return true;
+    }
+  }
+  setbackpicture(fmt, p);
+  result.setlong(1);
+  return true;
 }
 
 }  // namespace wrprops

@@ -144,6 +144,27 @@ void settoolbarName(appfmt& fmt, const strxxx& names);
 // Whether the window uses sheets (option bit 12).
 bool getUseSheetsFlag(appfmt& fmt);
 void setUseSheetsFlag(appfmt& fmt, bool on);
+// The background picture of a class (header column 56, a row): its mode
+// (a constant of group 1088), its horizontal and vertical resolutions in
+// dots per inch (72 to 9600; 72 for a new picture), two lengths in stored
+// measurement units and the picture's data. A mode with bit 6 keeps the
+// resolutions and lengths as they are, one with bit 7 the lengths.
+inline constexpr short kColBackPicture = 56;
+inline constexpr int32_t kLeastDpi = 72, kMostDpi = 9600;
+inline constexpr int32_t kModeFixedAll = 0x40, kModeFixedLengths = 0x80;
+struct backpicture {
+  int32_t mode = 0;
+  int32_t hres = kLeastDpi, vres = kLeastDpi;
+  int32_t length1 = 0, length2 = 0;
+  std::vector<uchar> data;
+};
+backpicture getbackpicture(appfmt& fmt);
+void setbackpicture(appfmt& fmt, const backpicture& picture);
+// The picture's notation: its mode (986), resolutions (1067, 1068), data
+// (1072) and lengths (1073, 1074); false for any other attribute or
+// operation. An assignment is kept by fmt, the class marked changed.
+bool backpictureattrib(appfmt& fmt, short attribute, short op, fldval* value, fldval& result);
+
 // A long of the header as stored (0 when absent), and storing one.
 int32_t getheadlong(appfmt& fmt, short column);
 void setheadlong(appfmt& fmt, short column, int32_t value);

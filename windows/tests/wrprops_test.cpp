@@ -392,3 +392,56 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The background picture of a class: resolutions kept between 72 and
+// 9600, data assigned and cleared, and a mode that fixes the resolutions
+// refuses them.
+TEST_F(ClassProperties, TheBackgroundPictureKeepsItsResolutionsInRange) {
+  classholder cls(fmtref{host.get(), win});
+  ASSERT_NE(cls.get(), nullptr);
+  appfmt& fmt = *cls.get();
+  auto assign = [&](short a, fldval v) {
+    fldval result;
+    EXPECT_TRUE(wrprops::backpictureattrib(fmt, a, 9, &v, result)) << a;
+    return result.getlong();
+  };
+  auto get = [&](short a) {
+    fldval result;
+    EXPECT_TRUE(wrprops::backpictureattrib(fmt, a, 0, nullptr, result)) << a;
+    return result;
+  };
+  EXPECT_EQ(get(1067).getlong(), 72) << "a new picture";
+  struct { int32_t given, kept; } cases[] = {{9700, 9600}, {50, 72}, {300, 300}};
+  for (const auto& c : cases) {
+    fldval v;
+    v.setlong(c.given);
+    EXPECT_EQ(assign(1068, v), 1);
+    EXPECT_EQ(get(1068).getlong(), c.kept) << c.given;
+  }
+  fldval bytes;
+  bytes.setbinary(kBinary, reinterpret_cast<const uchar*>("PNG!"), 4, 0);
+  EXPECT_EQ(assign(1072, bytes), 1);
+  EXPECT_EQ(get(1072).getbinlen(), 4);
+  fldval text;
+  text.setchar(str255("no picture", kCsetNative), 0);
+  EXPECT_EQ(assign(1072, text), 0) << "a text is no picture";
+  EXPECT_EQ(get(1072).getbinlen(), 4);
+  fldval empty;
+  empty.setempty(kBinary, 0);
+  EXPECT_EQ(assign(1072, empty), 1);
+  EXPECT_EQ(get(1072).getbinlen(), 0);
+  wrprops::backpicture p = wrprops::getbackpicture(fmt);
+  p.mode = wrprops::kModeFixedAll;
+  wrprops::setbackpicture(fmt, p);
+  fldval can;
+  ASSERT_TRUE(wrprops::backpictureattrib(fmt, 1067, 10, nullptr, can));
+  EXPECT_EQ(can.getlong(), 0);
+  fldval v;
+  v.setlong(200);
+  EXPECT_EQ(assign(1067, v), 0);
+  EXPECT_EQ(get(1067).getlong(), 72);
+}
+
+}  // namespace
