@@ -43,6 +43,7 @@ enum : short {
   kAttNotAnySize = 423,
   kAttStartField = 430,
   kAttBackColour2 = 464,
+  kAttIconPages = 948,
   kAttFormSetting = 956,
   kAttKeyObject1 = 980,
   kAttKeyObject2 = 985,
@@ -252,6 +253,26 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   return true;
 }
 
+// The icon pages (948): read as their text form; a list of the list form
+// is stored as it is.
+bool iconpages(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    std::string text;
+    wrprops::geticonpagestext(fmt, text);
+    result.setchar(str255(text.c_str(), kCsetNative), 0);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  result.setlong(wrprops::seticonpageslist(fmt, v) ? 1 : 0);
+  return true;
+}
+
 // A remote form's setting of column 43 (956), a long.
 bool formsetting(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
   if (b == kOpGet) {
@@ -316,6 +337,7 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
   if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
   if (a == kAttTitle) return title(fmt, b, vp, result);
+  if (a == kAttIconPages) return iconpages(fmt, b, vp, result);
   if (fmt.getfmtty() != kFmtReport) {
     fldval v;
     if (wrprops::backpictureattrib(fmt, a, b, b == kOpAssign && parm(vp, v) ? &v : nullptr, result)) return true;

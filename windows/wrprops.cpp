@@ -4,6 +4,7 @@
 #include "windows/wrprops.h"
 
 #include <algorithm>
+#include <string>
 #include <iterator>
 
 #include "core/data/crbtype.h"
@@ -578,6 +579,92 @@ bool backpictureattrib(appfmt& fmt, short a, short op, fldval* value, fldval& re
   setbackpicture(fmt, p);
   result.setlong(1);
   return true;
+}
+
+namespace {
+
+// The icon page list's columns: the source kind and the page name.
+constexpr short kIconPageColumns = 2, kIconKind = 1, kIconName = 2;
+constexpr int32_t kMostTextGroups = 3;
+
+lsttype* iconpagelist(crbtype* h) {
+  fldval* v = nullptr;
+  h->getfvalp(kColIconPages, v, 0);
+  lsttype* l = v != nullptr && v->gettype() == kList ? v->getlist(0, 1, 0) : nullptr;
+  return l != nullptr && l->getrdef() != nullptr && l->getrdef()->fldcnt() >= kIconPageColumns ? l : nullptr;
+}
+
+}  // namespace
+
+bool geticonpagestext(appfmt& fmt, std::string& text) {
+  text.clear();
+  crbtype* h = wrhead::head(fmt);
+  lsttype* l = h ? iconpagelist(h) : nullptr;
+  if (l == nullptr) return false;
+  std::string groups[kIconGroups];
+  for (int32_t n = 1; n <= l->linecnt(); ++n) {
+    fldval kind, name;
+    l->getcval(n, kIconKind, kInteger, 0, kind);
+    l->getcval(n, kIconName, kCharacter, 0, name);
+    const int64_t k = kind.getlong();
+    if (k < 0 || k >= kIconGroups) continue;
+    str255 page;
+    name.getchar(page, 0);
+    if (page.empty()) continue;
+    std::string& g = groups[k];
+    if (!g.empty()) g += ',';
+    g += std::string(page.view());
+  }
+  // A ";" after each of the first three groups.
+  for (int32_t k = 0; k < kIconGroups; ++k) {
+    text += groups[k];
+    if (k < kIconGroups - 1) text += ';';
+  }
+  return true;
+}
+
+bool seticonpageslist(appfmt& fmt, fldval& list) {
+  lsttype* given = list.gettype() == kList ? list.getlist(0, 1, 0) : nullptr;
+  if (given == nullptr || given->getrdef() == nullptr || given->getrdef()->fldcnt() < kIconPageColumns) return false;
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  fldval copy(list);
+  copy.makemine1();
+  h->putfval(kColIconPages, copy);
+  changed(fmt, h, kColIconPages);
+  return true;
+}
+
+std::string addpage(const std::string& text, const std::string& page, int32_t group) {
+  if (page.empty() || text.find(page) != std::string::npos) return text;
+  group = std::clamp(group, 0, kMostTextGroups - 1);
+  // The three groups of the text.
+  std::string g[kMostTextGroups];
+  const size_t first = text.find(';');
+  if (first == std::string::npos) {
+    g[0] = text;
+  } else if (text.compare(0, 2, ";;") == 0) {
+    g[2] = text.substr(2);
+  } else if (first == 0) {
+    const std::string rest = text.substr(1);
+    const size_t next = rest.find(';');
+    g[1] = rest.substr(0, next);
+    if (next != std::string::npos) g[2] = rest.substr(next + 1);
+  } else {
+    g[0] = text.substr(0, first);
+    const size_t second = text.find(';', first + 1);
+    g[1] = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (second != std::string::npos) g[2] = text.substr(second + 1);
+  }
+  if (!g[group].empty()) g[group] += ',';
+  g[group] += page;
+  // Joined again: a group after the first starts with its ";" when it or
+  // a later one holds names.
+  std::string out = g[0];
+  const bool later = !g[2].empty();
+  if (!g[1].empty() || later) out += ";" + g[1];
+  if (later) out += ";" + g[2];
+  return out;
 }
 
 }  // namespace wrprops

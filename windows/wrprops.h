@@ -7,6 +7,7 @@
 // defaults, never as a rectangle or number that could not be.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/screen.h"
@@ -164,6 +165,23 @@ void setbackpicture(appfmt& fmt, const backpicture& picture);
 // (1072) and lengths (1073, 1074); false for any other attribute or
 // operation. An assignment is kept by fmt, the class marked changed.
 bool backpictureattrib(appfmt& fmt, short attribute, short op, fldval* value, fldval& result);
+
+// The icon pages a class uses. The list form (header column 40): lines
+// of a source kind (0 the library's icons, 1 and 2 the two system icon
+// files, 3 a user icon file) and a page name ("file.page" for kind 3).
+// The text form: the groups of the library, the first and the second
+// system file and the user files, separated by ";", the names in a group
+// by ",".
+inline constexpr short kColIconPages = 40;
+inline constexpr int32_t kIconGroups = 4;
+// The text form of the list form; false when the class keeps no list.
+bool geticonpagestext(appfmt& fmt, std::string& text);
+// Stores a list of the list form as the class's icon pages (copied; false
+// when it is no such list).
+bool seticonpageslist(appfmt& fmt, fldval& list);
+// The text with page added to its group (0 to 2) when the text does not
+// hold that name yet.
+std::string addpage(const std::string& text, const std::string& page, int32_t group);
 
 // A long of the header as stored (0 when absent), and storing one.
 int32_t getheadlong(appfmt& fmt, short column);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "fields/tqfstatusbar.h"
+#include "core/data/qlist.h"
 #include "core/util/linktab.h"
 #include "fields/tqfpush.h"
 #include "library/wrhead.h"
@@ -442,6 +446,55 @@ TEST_F(ClassProperties, TheBackgroundPictureKeepsItsResolutionsInRange) {
   v.setlong(200);
   EXPECT_EQ(assign(1067, v), 0);
   EXPECT_EQ(get(1067).getlong(), 72);
+}
+
+}  // namespace
+
+namespace {
+
+// Adding pages to the text form of icon pages puts each in its group;
+// a page the text holds already changes nothing.
+TEST(IconPages, APageGoesIntoItsGroupOfTheText) {
+  struct step {
+    const char* text;
+    const char* page;
+    int32_t group;
+    const char* expected;
+  } steps[] = {
+      {"", "p", 0, "p"},        {"p", "q", 0, "p,q"},      {"p,q", "r", 1, "p,q;r"}, {"p,q;r", "s", 2, "p,q;r;s"},
+      {"p,q", "r", 2, "p,q;;r"}, {"", "r", 1, ";r"},        {"p,q", "q", 1, "p,q"},   {";;x", "y", 0, "y;;x"},
+  };
+  for (const step& s : steps) EXPECT_EQ(wrprops::addpage(s.text, s.page, s.group), s.expected) << s.text << "+" << s.page;
+}
+
+// The list form reads as the text of its four groups.
+TEST_F(ClassProperties, IconPagesOfTheListFormReadAsText) {
+  classholder cls(fmtref{host.get(), win});
+  std::string text;
+  EXPECT_FALSE(wrprops::geticonpagestext(*cls.get(), text)) << "no list";
+  qlist pages;
+  ASSERT_EQ(pages.clear(listVariable), 0);
+  finfotype kind;
+  kind.type = kInteger;
+  finfotype name;
+  name.type = kCharacter;
+  name.length = 100;
+  ASSERT_EQ(pages.addcol(1, kind, nullptr), 1);
+  ASSERT_EQ(pages.addcol(2, name, nullptr), 2);
+  const std::pair<int32_t, const char*> lines[] = {{0, "a"}, {2, "c"}, {0, "b"}, {3, "mine.d"}};
+  for (const auto& [k, n] : lines) {
+    const int32_t line = pages.insline(0, nullptr, 0);
+    fldval v;
+    v.setlong(k);
+    pages.putcval(line, 1, v);
+    v.setchar(str255(n, kCsetNative), 0);
+    pages.putcval(line, 2, v);
+  }
+  fldval list;
+  list.setlist(pages.getlist(), 1, 0);
+  ASSERT_TRUE(wrprops::seticonpageslist(*cls.get(), list));
+  ASSERT_TRUE(wrprops::geticonpagestext(*cls.get(), text));
+  EXPECT_EQ(text, "a,b;;c;mine.d");
 }
 
 }  // namespace
