@@ -300,3 +300,40 @@ TEST_F(WindowForms, TheClassStyleGivesScrollBarsAndFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// Object notation of a window class's records: the tab order refuses 0
+// and numbers past the last record and takes the record's own; the flag
+// attributes read and set their bits, enabled being the inverse of bit 1,
+// visible of bit 0.
+TEST_F(WindowStates, ClassObjectAttributesTakeTheirRangesAndBits) {
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  struct step {
+    std::string expr, expected;
+  } steps[] = {
+      {fa + ".$order.$assign(0)", "0"},     {fa + ".$order.$assign(99)", "0"}, {fa + ".$order.$assign(1)", "1"},
+      {fa + ".$order", "1"},                {fa + ".$enabled", "1"},           {fa + ".$enabled.$assign(0)", "1"},
+      {fa + ".$enabled", "0"},              {fa + ".$visible.$assign(0)", "1"}, {fa + ".$visible", "0"},
+  };
+  for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+  classholder c(fmtref{host.get(), win});
+  crbtype* record = convrec::definitionrow(c->getfldcrb(kFa, 0), kFa, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjFlags) & 0x3, 0x3) << "invisible and disabled bits set";
+}
+
+// A subwindow record's transparent flag clears its second word's bits 10,
+// 13 and 14 with it; the flag of another field type is not answered.
+TEST_F(WindowStates, ASubwindowsTransparencyClearsItsScrollAndBorderBits) {
+  constexpr int32_t kSubwindowType = 13;
+  constexpr uint32_t kCleared = (1u << 10) | (1u << 13) | (1u << 14);
+  addfield(5, "sub", nullptr, 0, 0, kSubwindowType, 0, 0, [&](crbtype* r) { r->setlong(13, static_cast<int32_t>(kCleared)); });
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.sub.$transparent.$assign(1)").s, "1");
+  classholder c(fmtref{host.get(), win});
+  crbtype* record = convrec::definitionrow(c->getfldcrb(5, 0), 5, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(record->getlong(13)), 1u << 11);
+}
+
+}  // namespace
