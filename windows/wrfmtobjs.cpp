@@ -30,6 +30,7 @@
 #include "fields/fieldstyles.h"
 #include "fields/tblconvert.h"
 #include "library/appfmt.h"
+#include "library/attval.h"
 #include "library/appstore.h"
 #include "library/classobjs.h"
 #include "library/convrecords.h"
@@ -467,6 +468,117 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
   return true;
 }
 
+// The attribute values of object records: colours, pattern, pen, font
+// size, text style and floating edges, each an attribute kind kept in a
+// column of its own, for the record types the kind applies to.
+struct valueatt {
+  short attnum;
+  attribtype kind;
+  short column;
+};
+constexpr valueatt kValueAtts[] = {
+    {416, kAttBackColour, 15}, {464, kAttForeColour, 14}, {720, kAttBorderColour, 31}, {721, kAttTextColour, 32},
+    {417, kAttPattern, 20},    {469, kAttLine, 19},       {466, kAttSize, 16},          {467, kAttStyle, 17},
+    {470, kAttEdgeFloat, 21},
+};
+constexpr short kAttPatternValue = 417, kAttPen = 469, kAttFontSize = 466, kAttTextStyle = 467, kAttFloat = 470;
+constexpr int32_t kMostPattern = 15, kMostPen = 16, kMostFontSize = 255, kMostTextStyle = 31;
+constexpr short kFirstStyleConstant = 160, kLastStyleConstant = 163;
+constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 199, kLastBackFloatConstant = 188;
+// A record locked against changes of its look: second flag word bit 6.
+constexpr uint32_t kLockedBit = 0x40;
+constexpr int32_t kReportSection = 80, kReportLine = 81;
+
+// Whether an attribute kind applies to a record of a type.
+bool hasattrib(attribtype kind, int32_t type, bool window) {
+  if (kind == kAttExtra && window) return false;
+  if ((kind == kAttEdgeFloat || kind == 15) && !window) return false;
+  if (kind == kAttEdgeFloat) return true;
+  const bool lowcolours = kind >= kAttForeColour && kind <= kAttLine;
+  switch (type) {
+    case 0: return window || !lowcolours;
+    case 1: case 2: case 3: return kind != kAttLine;
+    case 4: case kReportSection: case kReportLine: return false;
+    case 7: case 8: case 9: case 11: return kind != kAttLine && kind != kAttJust;
+    case 10: return kind != kAttPattern && kind != kAttLine && kind != kAttJust;
+    case 25: return kind != kAttJust;
+    case 64: case 74: return kind != kAttLine && (window || kind > kAttPattern);
+    case 70: return kind == kAttForeColour || kind == kAttLine || kind == kAttJust || kind == kAttBorderColour;
+    case 5: case 6: case 12: case 13: case 30: return true;
+    default:
+      return (kind >= kAttForeColour && kind <= kAttLine) || kind == kAttJust || kind == kAttBorderColour ||
+             kind == kAttTextColour;
+  }
+}
+
+bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
+                 valpasstype& vp, fldval& result) {
+  if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  const valueatt* att = nullptr;
+  for (const valueatt& e : kValueAtts)
+    if (e.attnum == a) att = &e;
+  if (att == nullptr) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  if (!hasattrib(att->kind, type, window)) return false;
+  const bool section = !window && type == kReportSection;
+  const short lastFloat = back ? kLastBackFloatConstant : kLastFloatConstant;
+  attval stored;
+  stored.cfromx(att->kind, static_cast<uint32_t>(record->getlong(att->column)));
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    const auto value = static_cast<int32_t>(stored.value());
+    if (a == kAttPatternValue) result.setlong(section ? kMostPattern - (value & kMostPattern) : value & kMostPattern);
+    else if (a == kAttPen) result.setlong(value + 1);
+    else if (a == kAttFloat) result.setconstant(kFirstFloatConstant, lastFloat, value);
+    else result.setlong(value);
+    return true;
+  }
+  fldval v;
+  bool done = item != nullptr && item->getparmval(1, vp, v);
+  int64_t n = done ? v.getlong() : 0;
+  if (done && a == kAttTextStyle && v.gettype() == kCharacter) {
+    // A text names one of the style constants.
+    uchar ok = 0;
+    n = v.getlong(kFirstStyleConstant, kLastStyleConstant, &ok);
+    done = ok != 0;
+  } else if (done && a == kAttFloat) {
+    uchar ok = 0;
+    n = v.getlong(kFirstFloatConstant, lastFloat, &ok);
+    done = ok != 0;
+  }
+  // Each value in its range: a pattern of 16 or more, a pen outside 1 to
+  // 16, a size or style beyond theirs is refused.
+  if (done && a == kAttPatternValue) done = n >= 0 && n <= kMostPattern;
+  if (done && a == kAttPen) done = n >= 1 && n <= kMostPen;
+  if (done && a == kAttFontSize) done = n >= 0 && n <= kMostFontSize;
+  if (done && a == kAttTextStyle) done = n >= 0 && n <= kMostTextStyle;
+  if (done) record = recordof(fmt, number, 1);
+  // A record locked against changes of its look keeps it.
+  done = done && record != nullptr && !(static_cast<uint32_t>(record->getlong(kObjFlagsSecond)) & kLockedBit);
+  if (done) {
+    if (a == kAttPatternValue && section) n = kMostPattern - n;
+    if (a == kAttPen) --n;
+    uint32_t word = static_cast<uint32_t>(record->getlong(att->column));
+    attval(att->kind, static_cast<uint32_t>(n)).ctox(att->kind, word);
+    record->setlong(att->column, static_cast<int32_t>(word));
+    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
 // The user information kept with record number (background objects from
 // 16385): any value, read, assigned (and saved) and always assignable.
 bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
@@ -631,7 +743,8 @@ class backrecords : public classobjects {
     const auto number = static_cast<short>(kFirstBackground + n);
     return userinfo(item, cls, number, a, b, c, vp, result) ||
            recordattrib(item, cls, number, true, a, b, c, vp, result) ||
-           flagattrib(item, cls, number, true, a, b, c, vp, result);
+           flagattrib(item, cls, number, true, a, b, c, vp, result) ||
+           valueattrib(item, cls, number, true, a, b, c, vp, result);
   }
 
  private:
@@ -796,7 +909,8 @@ class formatrecords : public classobjects {
     return fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
            recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result)) ||
-           flagattrib(item, cls, n, mWindow, a, b, c, vp, result);
+           flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
+           valueattrib(item, cls, n, mWindow, a, b, c, vp, result);
   }
   // Report lines inserted before a line or deleted from it.
   bool lines(const fmtref& cls, bool insert, int32_t line, int32_t count) override {

@@ -337,3 +337,36 @@ TEST_F(WindowStates, ASubwindowsTransparencyClearsItsScrollAndBorderBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The attribute values of a class's records: each in its range and its
+// column, the pen stored one less; a line keeps no text colour; a locked
+// record keeps its look.
+TEST_F(WindowStates, ClassObjectValuesKeepTheirRangesAndColumns) {
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  struct step {
+    std::string expr, expected;
+  } steps[] = {
+      {fa + ".$backcolor.$assign(255)", "1"}, {fa + ".$backcolor", "255"},
+      {fa + ".$backpattern.$assign(16)", "0"}, {fa + ".$backpattern.$assign(5)", "1"}, {fa + ".$backpattern", "5"},
+      {fa + ".$linestyle.$assign(0)", "0"},   {fa + ".$linestyle.$assign(16)", "1"},  {fa + ".$linestyle", "16"},
+      {fa + ".$fontsize.$assign(300)", "0"},  {fa + ".$fontsize.$assign(14)", "1"},   {fa + ".$fontsize", "14"},
+      {fa + ".$fontstyle.$assign(40)", "0"},  {fa + ".$fontstyle.$assign(3)", "1"},   {fa + ".$fontstyle", "3"},
+  };
+  for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+  {
+    classholder c(fmtref{host.get(), win});
+    crbtype* record = convrec::definitionrow(c->getfldcrb(kFa, 0), kFa, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getlong(19), 15) << "the pen one less";
+    EXPECT_EQ(record->getlong(15), 255);
+  }
+  // A line object keeps no text colour; a locked record keeps its look.
+  addfield(5, "line", nullptr, 0, 0, 70);
+  addfield(6, "locked", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(13, 0x40); });
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.line.$textcolor.$canassign()").s, "0");
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.locked.$backcolor.$assign(7)").s, "0");
+}
+
+}  // namespace
