@@ -10,6 +10,7 @@
 #include "library/wrhead.h"
 #include "platform/tqwnd.h"
 
+#include "core/util/helpcontext.h"
 #include "fields/tqfstatusbar.h"
 #include "library/inherit.h"
 #include "platform/hwnd.h"
@@ -205,4 +206,21 @@ int32_t tqfWndopen::getvscroll() {
 
 void tqfWndopen::setscroll(int32_t position, uchar horizontal) {
   if (haswindow()) WNDsetScrollPos(hwnd(), horizontal ? 0 : 1, position, 1);
+}
+
+intptr_t tqfWndopen::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContextInfo* info) {
+  if (question != kHelpShowText && question != kHelpMenuEnds && question != kHelpMenuStarts)
+    return tqwfld::helpRequest(hwnd, question, info);
+  tqfStatusbar* bar = (state(2) & kState2Design) ? nullptr : getstatusbar();
+  const int16_t pane = bar != nullptr && statusbarshown() ? bar->helppane() : 0;
+  if (pane <= 0) return 1;
+  if (question == kHelpMenuStarts) {
+    mSavedHelpText = bar->getText(pane);
+  } else if (question == kHelpMenuEnds) {
+    bar->setText(pane, mSavedHelpText, 0);
+  } else if (info != nullptr) {
+    // The text to show comes in the record's first text.
+    bar->setText(pane, std::string(info->text[0].view()), 0);
+  }
+  return 1;
 }

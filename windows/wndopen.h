@@ -16,6 +16,7 @@
 // All of it runs on the main thread.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -238,6 +239,14 @@ class tqfWndopen : public tqfWrfmt {
   static constexpr int32_t kMenuBarIdent = 31998, kToolbarIdent = 31997, kStatusBarIdent = 31995;
   static constexpr int32_t kMenuBarComponent = 32;
 
+  // The window's help request (message 1045): with a visible status bar
+  // that has a help pane, the bar shows the help text (question 1, text
+  // the text), keeps the pane's text while a context menu shows (3) and
+  // puts it back when it ends (2); 1. Otherwise questions 1 to 3 answer 1
+  // (a text without a status bar goes nowhere), others the window field's.
+  intptr_t helpRequest(HWNDstruct* hwnd, unsigned long question, struct hlpContextInfo* info) override;
+  static constexpr unsigned long kHelpShowText = 1, kHelpMenuEnds = 2, kHelpMenuStarts = 3;
+
   // --- scroll bars ---
   // The window's scroll position across (horizontal) or down.
   int32_t gethscroll();
@@ -339,6 +348,7 @@ class tqfWndopen : public tqfWrfmt {
   tqfld* makebar(int32_t ident, int32_t component, int32_t height);
   int32_t mStatusPos = 0;   // where the status bar goes
   tqfStatusbar* mStatusBar = nullptr;  // a field of the window (checked by unique id)
+  std::string mSavedHelpText;           // the help pane's text while a context menu shows
   int32_t mStatusUnique = 0;
   std::vector<uchar> mTitle;  // the title calculation's tokens (empty: none)
   seqpt mEventMethod;         // set by a command (app null: none)

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/util/helpcontext.h"
 #include "engine/method/wnddims.h"
+#include "fields/tqfstatusbar.h"
+#include "platform/hwnd.h"
 #include "engine/notation/valpass.h"
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
@@ -367,6 +370,44 @@ TEST_F(WindowStates, ClassObjectValuesKeepTheirRangesAndColumns) {
   addfield(6, "locked", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(13, 0x40); });
   EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.line.$textcolor.$canassign()").s, "0");
   EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.locked.$backcolor.$assign(7)").s, "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The window's help request shows help texts in its status bar's help
+// pane, and the pane's own text comes back when a context menu ends; a
+// window without a status bar takes the requests too.
+TEST_F(WindowStates, HelpTextsShowInTheStatusBarsHelpPane) {
+  constexpr unsigned kMsgHelp = 1045;
+  tqfWndopen* bare = open("w0");
+  ASSERT_NE(bare, nullptr);
+  hlpContextInfo info;
+  info.setEmpty();
+  info.text[0] = str255("ignored", kCsetNative);
+  EXPECT_EQ(WNDsendMessage(bare->hwnd(), kMsgHelp, tqfWndopen::kHelpShowText, reinterpret_cast<intptr_t>(&info)), 1u);
+  run("close window w0");
+  {
+    classholder cls(fmtref{host.get(), win});
+    const int32_t bottom = 0;
+    wrprops::setstatusbarflag(*cls.get(), true, &bottom);
+    wrprops::setstatusbar(*cls.get(), 2, 1);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfStatusbar* bar = w->getstatusbar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->helppane(), 1);
+  bar->setText(1, "Ready", 0);
+  EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuStarts, 0), 1u);
+  info.text[0] = str255("Saves the record", kCsetNative);
+  EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpShowText, reinterpret_cast<intptr_t>(&info)), 1u);
+  EXPECT_EQ(bar->getText(1), "Saves the record");
+  EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuEnds, 0), 1u);
+  EXPECT_EQ(bar->getText(1), "Ready");
+  run("close window w1");
 }
 
 }  // namespace
