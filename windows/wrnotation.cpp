@@ -44,6 +44,12 @@ enum : short {
   kAttStartField = 430,
   kAttBackColour2 = 464,
   kAttIconPages = 948,
+  kAttToolbarFirstOption = 212,
+  kAttToolbarPos = 812,
+  kAttToolbarClass = 813,
+  kAttToolbarOptions = 1095,
+  kAttUseSheets = 1092,
+  kAttFloat = 470,
   kAttFormSetting = 956,
   kAttKeyObject1 = 980,
   kAttKeyObject2 = 985,
@@ -53,6 +59,13 @@ enum : short {
 constexpr short kHeadFormSetting = 43;
 constexpr short kHeadKeyObject1 = 41, kHeadKeyObject2 = 42, kHeadKeyObject3 = 48;
 constexpr size_t kMostIdentDigits = 10;
+// The toolbar positions' constants, and the parts of the toolbar word:
+// its position, its first option, its three options.
+constexpr short kFirstToolbarPos = 449, kLastToolbarPos = 453;
+constexpr int32_t kToolbarWordMask = 0xFE1F, kToolbarPositionBits = 0x0F;
+constexpr int32_t kToolbarFirstOption = 0x80, kToolbarThreeOptions = 0xE0;
+// The floating edges' constants of window classes.
+constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 188;
 
 // The window kind constants.
 constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
@@ -273,6 +286,80 @@ bool iconpages(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
   return true;
 }
 
+// The class's toolbar (212, 812, 813, 1095), whether its windows use
+// sheets (1092) and their floating edges (470, window classes only).
+bool toolbarattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  const int32_t word = wrprops::gettoolbar(fmt, false);
+  const int32_t raw = wrprops::gettoolbar(fmt, true);
+  const bool has = (word & kToolbarWordMask) != 0;
+  if (b == kOpCanAssign) {
+    result.setlong(a == kAttToolbarOptions ? (has ? 1 : 0) : 1);
+    return true;
+  }
+  if (b == kOpGet) {
+    switch (a) {
+      case kAttToolbarPos: result.setconstant(kFirstToolbarPos, kLastToolbarPos, word & kToolbarWordMask); break;
+      case kAttToolbarOptions: result.setlong(word & wrprops::kToolbarOptionsMask); break;
+      case kAttToolbarFirstOption: result.setlong((raw & kToolbarFirstOption) ? 1 : 0); break;
+      default: {
+        str255 names;
+        wrprops::gettoolbarName(fmt, names);
+        result.setchar(names, 0);
+      }
+    }
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  bool done = true;
+  if (a == kAttToolbarPos) {
+    uchar ok = 0;
+    const short n = v.getconstant(kFirstToolbarPos, kLastToolbarPos, &ok);
+    done = ok != 0;
+    if (done) wrprops::settoolbar(fmt, (word & ~kToolbarPositionBits) | (n - kFirstToolbarPos));
+  } else if (a == kAttToolbarOptions) {
+    done = has;
+    if (done) wrprops::settoolbar(fmt, (raw & kToolbarWordMask) | (static_cast<int32_t>(v.getlong()) & wrprops::kToolbarOptionsMask));
+  } else if (a == kAttToolbarFirstOption) {
+    wrprops::settoolbar(fmt, (raw & ~kToolbarThreeOptions) | (v.getlong() != 0 ? kToolbarFirstOption : 0));
+  } else {
+    str255 names, now;
+    v.getchar(names, 0);
+    wrprops::gettoolbarName(fmt, now);
+    if (names.compare(now) != 0) wrprops::settoolbarName(fmt, names);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+bool sheetsfloat(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    if (a == kAttUseSheets)
+      result.setlong(wrprops::getUseSheetsFlag(fmt) ? 1 : 0);
+    else
+      result.setconstant(kFirstFloatConstant, kLastFloatConstant, wrprops::getheadlong(fmt, wrprops::kColFloat));
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  if (a == kAttUseSheets) {
+    wrprops::setUseSheetsFlag(fmt, v.getlong() != 0);
+    result.setlong(1);
+    return true;
+  }
+  uchar ok = 0;
+  const int32_t n = v.getlong(kFirstFloatConstant, kLastFloatConstant, &ok);
+  if (ok) wrprops::setheadlong(fmt, wrprops::kColFloat, n);
+  result.setlong(ok ? 1 : 0);
+  return true;
+}
+
 // A remote form's setting of column 43 (956), a long.
 bool formsetting(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
   if (b == kOpGet) {
@@ -338,6 +425,11 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
   if (a == kAttTitle) return title(fmt, b, vp, result);
   if (a == kAttIconPages) return iconpages(fmt, b, vp, result);
+  if (fmt.getfmtty() != kFmtReport) {
+    if (a == kAttToolbarPos || a == kAttToolbarClass || a == kAttToolbarOptions || a == kAttToolbarFirstOption)
+      return toolbarattrib(fmt, a, b, vp, result);
+    if (a == kAttUseSheets || (a == kAttFloat && fmt.getfmtty() == kFmtWindow)) return sheetsfloat(fmt, a, b, vp, result);
+  }
   if (fmt.getfmtty() != kFmtReport) {
     fldval v;
     if (wrprops::backpictureattrib(fmt, a, b, b == kOpAssign && parm(vp, v) ? &v : nullptr, result)) return true;

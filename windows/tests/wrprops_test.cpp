@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fields/tqfstatusbar.h"
 #include "core/data/qlist.h"
+#include "engine/notation/valpass.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmthooks.h"
 #include "core/util/linktab.h"
 #include "fields/tqfpush.h"
 #include "library/wrhead.h"
@@ -495,6 +500,57 @@ TEST_F(ClassProperties, IconPagesOfTheListFormReadAsText) {
   ASSERT_TRUE(wrprops::seticonpageslist(*cls.get(), list));
   ASSERT_TRUE(wrprops::geticonpagestext(*cls.get(), text));
   EXPECT_EQ(text, "a,b;;c;mine.d");
+}
+
+}  // namespace
+
+namespace {
+
+// The class's toolbar, sheets and floating edges through its notation: a
+// position constant sets the toolbar word's position, the options only
+// with a toolbar, the class names kept as given.
+TEST_F(ClassProperties, TheClassToolbarAndSheetsAnswerThroughNotation) {
+  headattribanswer answer = getheadattribanswer(kFmtWindow);
+  ASSERT_NE(answer, nullptr);
+  const fmtref ref{host.get(), win};
+  auto ask = [&](short a, short op, fldval* value = nullptr) {
+    std::vector<fldval*> array{value};
+    const locptype loc;
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtWindow, nullptr, 0));
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(answer(ref, a, op, 0, vp, result)) << a << "/" << op;
+    return result.getlong();
+  };
+  fldval v;
+  v.setlong(0x40);
+  EXPECT_EQ(ask(1095, 10), 0) << "no toolbar";
+  EXPECT_EQ(ask(1095, 9, &v), 0);
+  fldval position;
+  position.setconstant(451);
+  EXPECT_EQ(ask(812, 9, &position), 1);
+  {
+    classholder cls(ref);
+    EXPECT_EQ(wrprops::gettoolbar(*cls.get(), false) & 0x7, 2);
+  }
+  EXPECT_EQ(ask(1095, 9, &v), 1);
+  EXPECT_EQ(ask(1095, 0), 0x40);
+  v.setlong(1);
+  EXPECT_EQ(ask(212, 9, &v), 1);
+  EXPECT_EQ(ask(212, 0), 1);
+  EXPECT_EQ(ask(1095, 0), 0x80) << "the first option alone";
+  fldval names;
+  names.setchar(str255("Tools,More", kCsetNative), 0);
+  EXPECT_EQ(ask(813, 9, &names), 1);
+  v.setlong(1);
+  EXPECT_EQ(ask(1092, 9, &v), 1);
+  EXPECT_EQ(ask(1092, 0), 1);
+  classholder cls(ref);
+  str255 kept;
+  wrprops::gettoolbarName(*cls.get(), kept);
+  EXPECT_EQ(std::string(kept.view()), "Tools,More");
+  EXPECT_TRUE(wrprops::getUseSheetsFlag(*cls.get()));
 }
 
 }  // namespace
