@@ -32,6 +32,7 @@
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "library/appfmt.h"
+#include "library/attval.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
@@ -60,7 +61,7 @@ constexpr short kAttMaximise = 823;
 constexpr short kAttMaximised = 1151;
 constexpr short kAttStatusBar = 804;
 constexpr short kAttRedraw = 327;
-constexpr short kAttEventMethod = 104, kAttInheritedOrder = 434, kAttFloat = 470;
+constexpr short kAttEventMethod = 104, kAttInheritedOrder = 434, kAttFloat = 470, kAttDragSettings = 509;
 constexpr short kAttFrameWindow = 584, kAttClientWindow = 597, kAttPlatformWindow = 906;
 constexpr short kAttMenuBarEdge = 654, kAttToolbarEdge = 655, kAttStatusBarEdge = 656;
 constexpr short kAttMinimiseIcon = 805, kAttMenuBar = 811, kAttToolbarPos = 812, kAttToolbarClass = 813;
@@ -209,6 +210,7 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setUseSheetsFlag(view, usesheets());
   // The toolbar: its position (0: none) with the options.
   wrprops::settoolbar(view, toolbarposition() | mToolbarOptions);
+  wrprops::setheadlong(view, wrprops::kColDragDrop, static_cast<int32_t>(mDragDrop));
   wrprops::setheadlong(view, wrprops::kColMenuBarEdge, mEdges[0]);
   wrprops::setheadlong(view, wrprops::kColToolbarEdge, mEdges[1]);
   wrprops::setheadlong(view, wrprops::kColStatusBarEdge, mEdges[2]);
@@ -457,6 +459,8 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       return answer(result, true);
     case kAttEventMethod:
       return eventmethodattrib(item, op, vp, result);
+    case kAttDragSettings:
+      return dragdropattrib(item, op, vp, result);
     case kAttInheritedOrder: {
       const bool assignable = fmtref::isvalid(superof(getfref()));
       if (op == kOpGet) {
@@ -764,5 +768,38 @@ bool tqfWndopen::toolbaroptionsattrib(tqitemref* item, short a, short op, valpas
     mToolbarOptions = static_cast<uint16_t>(n);
     if (n & kToolbarDefaultsBit) mToolbarOptions &= static_cast<uint16_t>(~kToolbarThreeOptions);
   }
+  return answer(result, true);
+}
+
+void tqfWndopen::applydragdrop() {
+  if (state(2) & kState2Design) return;
+  attval value;
+  value.cfromx(kAttDragDrop, mDragDrop);
+  int32_t drag = 0, drop = 0;
+  uint32_t flags = 0;
+  value.getdragdrop(drag, drop, flags);
+  setdropflags(flags);
+}
+
+bool tqfWndopen::dragdropattrib(tqitemref* item, short op, valpasstype& vp, fldval& result) {
+  attval value;
+  value.cfromx(kAttDragDrop, mDragDrop);
+  int32_t drag = 0, drop = 0;
+  uint32_t flags = 0;
+  value.getdragdrop(drag, drop, flags);
+  if (op == kOpGet) {
+    result.setlong(static_cast<int32_t>(flags));
+    return true;
+  }
+  if (op == kOpCanAssign) return answer(result, true);
+  if (op != kOpAssign) return false;
+  int32_t n = 0;
+  if (!numberparm(item, vp, n)) return answer(result, false);
+  // The other two parts stay.
+  value.setdragdrop(drag, drop, static_cast<uint32_t>(n));
+  uint32_t word = mDragDrop;
+  value.ctox(kAttDragDrop, word);
+  mDragDrop = word;
+  applydragdrop();
   return answer(result, true);
 }

@@ -212,6 +212,8 @@ void tqfWndopen::initfromclass() {
   mWnd->floatmode = tqfld::convQfltToFloat(static_cast<uint32_t>(wrprops::getheadlong(fmt, wrprops::kColFloat)));
   if (const int32_t icon = wrprops::getheadlong(fmt, wrprops::kColMinimiseIcon)) mWnd->setMinIcon(icon);
   setusesheets(wrprops::getUseSheetsFlag(fmt));
+  mDragDrop = static_cast<uint32_t>(wrprops::getheadlong(fmt, wrprops::kColDragDrop));
+  applydragdrop();
   // The bars the class asks for.
   if (wrhead::getwmenus(fmt) != nullptr) setWndMenuBar(1);
   int32_t position = 0;

@@ -282,6 +282,10 @@ class tqfWndopen : public tqfWrfmt {
   // The window's event method (104), toolbar position (812) and options
   // (212, 1095), and the edge style constants the inspector lists.
   bool eventmethodattrib(tqitemref* item, short op, valpasstype& vp, fldval& result);
+  // The window's drag-and-drop settings (509): the third part of its
+  // value, which outside design also is its field's drop flags.
+  bool dragdropattrib(tqitemref* item, short op, valpasstype& vp, fldval& result);
+  void applydragdrop();
   bool toolbarposattrib(tqitemref* item, short op, valpasstype& vp, fldval& result);
   bool toolbaroptionsattrib(tqitemref* item, short a, short op, valpasstype& vp, fldval& result);
   static void edgeconstants(fldval& list);
@@ -329,6 +333,7 @@ class tqfWndopen : public tqfWrfmt {
   uchar mCurrec = 0;     // the main file's current record as last seen
   int32_t mStartField = 0;
   int16_t mInheritedOrder = 0;  // the class's order of inherited fields
+  uint32_t mDragDrop = 0;       // the class's drag-and-drop value, as stored
   static constexpr uchar kBarStatus = 0x01, kBarMenu = 0x02;
   uchar mBarBits = 0;       // the bars shown
   static constexpr int kBars = 3;

@@ -14,6 +14,7 @@
 #include "fields/tqfstatusbar.h"
 #include "platform/hwnd.h"
 #include "engine/notation/valpass.h"
+#include "library/attval.h"
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/tqiwndopen.h"
@@ -407,6 +408,42 @@ TEST_F(WindowStates, HelpTextsShowInTheStatusBarsHelpPane) {
   EXPECT_EQ(bar->getText(1), "Saves the record");
   EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuEnds, 0), 1u);
   EXPECT_EQ(bar->getText(1), "Ready");
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// The window's drag-and-drop settings come from its class: their third
+// part is the window's drop flags, assigned alone and saved back with the
+// other two parts kept.
+TEST_F(WindowForms, TheDragAndDropSettingsComeFromTheClassAndGoBack) {
+  attval given;
+  given.setdragdrop(2, 1, 0x3);
+  uint32_t word = 0;
+  given.ctox(kAttDragDrop, word);
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setheadlong(*cls.get(), wrprops::kColDragDrop, static_cast<int32_t>(word));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ask(w, 509, 0), 3);
+  EXPECT_EQ(w->dropflags(), 3u);
+  EXPECT_EQ(ask(w, 509, 9, 5), 1);
+  EXPECT_EQ(w->dropflags(), 5u);
+  classholder cls(fmtref{host.get(), win});
+  w->udSaveWindow(*cls.get());
+  attval saved;
+  saved.cfromx(kAttDragDrop, static_cast<uint32_t>(wrprops::getheadlong(*cls.get(), wrprops::kColDragDrop)));
+  int32_t drag = 0, drop = 0;
+  uint32_t flags = 0;
+  saved.getdragdrop(drag, drop, flags);
+  EXPECT_EQ(drag, 2);
+  EXPECT_EQ(drop, 1);
+  EXPECT_EQ(flags, 5u);
   run("close window w1");
 }
 
