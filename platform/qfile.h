@@ -127,6 +127,29 @@ class qfile {
   // absolute path is taken in othervolumes when it lies there; a relative
   // path starts with a colon. 0, or -37 as above.
   static int16_t convertPosixToHFS(std::string_view posix, std::string& hfs, std::string_view othervolumes);
+  // The folder under which volumes that are not mounted appear (the
+  // program sets it from its resource text at start-up; "/" until then),
+  // used wherever a name given to this layer is a colon path.
+  static void setOtherVolumes(std::string folder);
+  static std::string otherVolumes();
+  // A name of the program (a colon path or a system path, platform set) as
+  // a system path, platform set: a colon path converted, any other name
+  // unchanged. -37 for a colon path that has no system form.
+  static int16_t systemname(std::string_view name, std::string& out);
+  // A reference to an item that exists: its absolute system path (UTF-8).
+  struct FSRef {
+    std::string path;
+  };
+  // The reference of the item a path names (a colon path, or a system
+  // path): 0; -43 when the item does not exist; -37 for a bad name.
+  static int16_t getFsRefFromPath(FSRef& ref, std::string_view path);
+  // The colon path of a reference: 0, or -37.
+  static int16_t getPathFromFsRef(std::string& path, const FSRef& ref);
+  // A name that works as a path is made a reference at once; else a bare
+  // name is found by the search (it is opened and closed to learn its
+  // path) or, with a folder, taken in that folder. 0, -43 or -37.
+  static int16_t getFsRefFromPathOrName(FSRef& ref, std::string_view name);
+  static int16_t getFsRefFromPathOrName_AndVref(FSRef& ref, std::string_view name, filevref_struct folder);
   // The operating system path (UTF-8) of a name in a folder; the search
   // and temporary markers and the empty reference stand for the working
   // folder, the preferences marker for the program's folder. False for a

@@ -79,7 +79,7 @@ uint32_t get32(const uchar* p) { return get16(p) << 16 | get16(p + 2); }
 // Names and folders
 
 void qfile::getDirPathAndFileNameFromPath(std::string_view path, std::string& dir, std::string& file) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.rfind(iscolonpath(path) ? ':' : '/');
   if (slash == std::string_view::npos) {
     dir.clear();
     file.clear();
@@ -102,7 +102,15 @@ bool qfile::getDirectoryPathFromVref(filevref_struct folder, std::string& path) 
 
 void qfile::fullfnam(std::string& name, filevref_struct folder) {
   if (isremotename(name) || (!name.empty() && name[0] == '/')) return;
-  std::string_view rest(name);
+  // A full colon path stays; a relative one goes after the folder in the
+  // system's form.
+  std::string converted;
+  const bool colon = iscolonpath(name);
+  if (colon) {
+    if (name[0] != ':' || convertHFSToPosix(name, converted, otherVolumes()) != 0) return;
+    if (converted == ".") converted.clear();
+  }
+  std::string_view rest = colon ? std::string_view(converted) : std::string_view(name);
   while (rest.substr(0, 2) == "./") rest.remove_prefix(2);
   std::string dir;
   if (!getDirectoryPathFromVref(folder, dir)) return;
@@ -179,7 +187,7 @@ bool qfile::findFile(std::string_view name, filevref_struct& folder) {
     sDefault = folder;
     return true;
   }
-  if (containspath(name)) return false;
+  if (containspath(name) || iscolonpath(name)) return false;
   filevref_struct recent[kMostRecentFolders];
   int16_t count = 0;
   {
@@ -219,7 +227,8 @@ int16_t qfile::open(std::string_view name, uchar readonly, uchar exclusive) {
     return kErrFileNotFound;
   }
   std::string bare(name);
-  if (containspath(bare)) bare = bare.substr(bare.rfind('/') + 1);
+  if (iscolonpath(bare)) bare = bare.substr(bare.rfind(':') + 1);
+  else if (containspath(bare)) bare = bare.substr(bare.rfind('/') + 1);
   const int16_t err = open(bare, folder, readonly, exclusive);
   return err == 0 || err == kErrNotPlainFile || err == kErrAliasTarget ? err : kErrFileNotFound;
 }

@@ -253,3 +253,71 @@ TEST_F(Paths, ColonPathsConvertBothWays) {
   EXPECT_FALSE(qfile::iscolonpath("zdb://1.2.3.4:5:x"));
   EXPECT_FALSE(qfile::iscolonpath("bare"));
 }
+
+// Names given to the file layer may be colon paths: a full one names its
+// own place, a relative one lies in the folder given ("::" a folder up);
+// references are made only of items that exist.
+TEST_F(Paths, ColonPathsNameFilesAndReferences) {
+  const std::string file = make("sub/in.txt", "colon");
+  make("up.txt");
+  std::string hfs;
+  ASSERT_EQ(qfile::convertPosixToHFS(file, hfs, qfile::otherVolumes()), 0);
+  ASSERT_TRUE(qfile::iscolonpath(hfs)) << hfs;
+  std::string full;
+  ASSERT_TRUE(qfile::fullpath(hfs, filevref_struct{}, full));
+  EXPECT_EQ(full, file);
+  const struct {
+    const char* name;
+    const char* in;
+    std::string leadsto;
+  } relative[] = {{":in.txt", "sub", file}, {":sub:in.txt", "", file}, {"::up.txt", "sub", dir + "/up.txt"}};
+  for (const auto& c : relative) {
+    ASSERT_TRUE(qfile::fullpath(c.name, folder(c.in), full)) << c.name;
+    EXPECT_TRUE(fs::equivalent(full, c.leadsto)) << c.name << " gave " << full;
+  }
+  // Opened by the search and in a folder; a colon path of no file is not
+  // found, nor is a relative one looked for in the recent folders.
+  qfile f;
+  ASSERT_EQ(f.open(hfs, 1, 0), 0);
+  char got[5] = {};
+  int32_t n = 0;
+  ASSERT_EQ(f.readsome(got, 0, 5, n), 0);
+  EXPECT_EQ(std::string(got, 5), "colon");
+  f.close();
+  EXPECT_EQ(f.open(hfs + "x", 1, 0), kErrFileNotFound);
+  EXPECT_EQ(f.open(":in.txt", 1, 0), 0) << "the file found by its path moved the default folder there";
+  f.close();
+  make("other/only.txt");
+  qfile::addvref(folder("other"));
+  EXPECT_EQ(f.open(":only.txt", 1, 0), kErrFileNotFound);
+  EXPECT_EQ(f.open("only.txt", 1, 0), 0) << "a bare name is looked for in the recent folders";
+  f.close();
+
+  // Split and made full in the colon form.
+  std::string d, name;
+  qfile::getDirPathAndFileNameFromPath("Disk:a:b.txt", d, name);
+  EXPECT_EQ(d, "Disk:a");
+  EXPECT_EQ(name, "b.txt");
+  name = ":in.txt";
+  qfile::fullfnam(name, folder("sub"));
+  EXPECT_EQ(name, file);
+  name = "Disk:a:b.txt";
+  qfile::fullfnam(name, folder("sub"));
+  EXPECT_EQ(name, "Disk:a:b.txt") << "a full colon path stays";
+
+  qfile::FSRef ref;
+  ASSERT_EQ(qfile::getFsRefFromPath(ref, hfs), 0);
+  EXPECT_EQ(ref.path, file);
+  std::string back;
+  ASSERT_EQ(qfile::getPathFromFsRef(back, ref), 0);
+  EXPECT_EQ(back, hfs);
+  EXPECT_EQ(qfile::getFsRefFromPath(ref, hfs + "x"), -43);
+  EXPECT_EQ(qfile::getFsRefFromPath(ref, "in.txt"), -43) << "a bare name is no path";
+  EXPECT_EQ(qfile::getFsRefFromPath(ref, std::string("a:\0b", 4)), -37);
+  ASSERT_EQ(qfile::getFsRefFromPathOrName_AndVref(ref, "in.txt", folder("sub")), 0);
+  EXPECT_EQ(ref.path, file);
+  EXPECT_EQ(qfile::getFsRefFromPathOrName_AndVref(ref, "none.txt", folder("sub")), -43);
+  ASSERT_EQ(qfile::getFsRefFromPathOrName(ref, "only.txt"), 0) << "found in a recent folder";
+  EXPECT_EQ(ref.path, dir + "/other/only.txt");
+  EXPECT_EQ(qfile::getFsRefFromPathOrName(ref, "never.txt"), -43);
+}
