@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -346,7 +347,25 @@ bool qfile::mappedread(void* const* bufs, int32_t count, int32_t len, int64_t po
   return true;
 }
 
+std::vector<uchar>* qfile::getimhan() {
+  if (!mHasImhan) {
+    try {
+      mImhan.reserve(kImportBufferBytes);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    mHasImhan = true;
+  }
+  return &mImhan;
+}
+
+void qfile::freeimhan() {
+  mImhan = std::vector<uchar>();
+  mHasImhan = false;
+}
+
 int16_t qfile::close() {
+  freeimhan();
   if (mRemote) {
     doCloseZDSSegment();
     return 0;

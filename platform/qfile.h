@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 #include "platform/zmdsfile.h"
@@ -341,6 +342,12 @@ class qfile {
   static int16_t replacetarget(const std::string& path, std::string& target);
   int16_t close();
   bool isopen() const { return mFd >= 0 || mRemote; }
+  // The import buffer of the file, which the import reader fills and cuts
+  // into lines: made on first use (room for kImportBufferBytes, growing as
+  // the reader needs); null when memory is short. close and setempty free
+  // it.
+  static constexpr size_t kImportBufferBytes = 100;
+  std::vector<uchar>* getimhan();
 
   // Creates and opens a new file of a name of its own in the program's
   // folder (the name pattern, a number in place of its "$", then suffix
@@ -503,6 +510,7 @@ class qfile {
   static int16_t mapwriteerror(int err);
 
  private:
+  void freeimhan();
   // The open of a local file at its full path (resolved: already realpath's
   // answer, kept as it is).
   int16_t openlocal(const std::string& path, uchar readonly, uchar exclusive, bool resolved);
@@ -522,6 +530,8 @@ class qfile {
   void unmap();
 
   int mFd = -1;
+  std::vector<uchar> mImhan;  // the import buffer, while mHasImhan
+  bool mHasImhan = false;
   bool mReadonly = false;
   bool mWritablefd = false;  // the descriptor may write (exclusive locks)
   bool mStream = false;      // a pipe or a device opened by openstream

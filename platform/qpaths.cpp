@@ -367,6 +367,7 @@ int16_t qfile::setposn(int32_t pos) {
 }
 
 int16_t qfile::setempty() {
+  freeimhan();
   if (!isopen()) return kErrFileNotOpen;
   if (const int16_t err = setlength(0)) return err;
   return setposn(0);
