@@ -503,6 +503,29 @@ class qfile {
   static bool getCreatorAndFileType(std::string_view name, filevref_struct folder, uint32_t& creator, uint32_t& type);
   // Sets the open file's type and creator; nothing for a remote segment.
   int16_t setfinder(uint32_t type, uint32_t creator);
+  // sGetFInfo, and the folder becomes the file's own (a name that is a
+  // path names its folder).
+  static int16_t sGetFInfoAndFix(std::string_view name, filevref_struct& folder, FInfo& info);
+  // Marks a file as one of the program's documents: its type, and the
+  // program's creator. Nothing for a remote name. The file systems here
+  // keep no resource fork, so no message for a missing application is
+  // stored with it. 0, or the error of reading or writing the record.
+  static int16_t setforapple(std::string_view name, filevref_struct folder, uint32_t type, uint32_t creator);
+
+  // Aliases are symbolic links. The file found for name (findFile from
+  // folder: 1201 when none) when it is no link: 0, wasAlias 0. A link: a
+  // target that is a folder gives 1223, one that cannot be read 1222;
+  // otherwise name becomes the target's path and folder its folder.
+  static int16_t resolveAlias(std::string& name, filevref_struct& folder, uchar& wasAlias);
+  // The folder of a reference: a file's parent, a folder's own; the
+  // temporary marker when neither can be had.
+  static filevref_struct getVrefFromFsRef(const FSRef& ref, bool isFile);
+  // The program's folder (the first argument is not used).
+  static void convvref(filevref_struct unused, filevref_struct& folder);
+  // The default folder a bare name is looked for first, set and read:
+  // 0, or 1201 for a folder the layer does not know (nothing changes).
+  static int16_t xSetVol(filevref_struct folder);
+  static int16_t xGetVol(filevref_struct* folder);
 
   // The program's code for the error number of a failed system call, for
   // the reading and the writing operations.

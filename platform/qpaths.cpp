@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -304,6 +305,75 @@ int16_t qfile::setfinder(uint32_t type, uint32_t creator) {
   info.fdType = type;
   info.fdCreator = creator;
   return sSetFInfo(name, {}, info);
+}
+
+int16_t qfile::sGetFInfoAndFix(std::string_view name, filevref_struct& folder, FInfo& info) {
+  if (const int16_t err = sGetFInfo(name, folder, info)) return err;
+  std::string path;
+  if (fullpath(name, folder, path)) folder = getVrefFromPath(folderpart(path));
+  return 0;
+}
+
+int16_t qfile::setforapple(std::string_view name, filevref_struct folder, uint32_t type, uint32_t creator) {
+  if (isremotename(name)) return 0;
+  FInfo info;
+  if (const int16_t err = sGetFInfo(name, folder, info)) return err;
+  info.fdType = type;
+  info.fdCreator = creator;
+  return sSetFInfo(name, folder, info);
+}
+
+// ---------------------------------------------------------------------------
+// Aliases and folder references
+
+int16_t qfile::resolveAlias(std::string& name, filevref_struct& folder, uchar& wasAlias) {
+  wasAlias = 0;
+  filevref_struct found = folder;
+  std::string path;
+  struct stat st {};
+  if (!findFile(name, found) || !fullpath(name, found, path)) {
+    // A link to a folder or to nothing is no file the search finds.
+    const filevref_struct at = folder.volume == kVolSearch ? defvref() : folder;
+    if (!fullpath(name, at, path) || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return kErrFileNotFound;
+    found = getVrefFromPath(folderpart(path));
+  }
+  if (::lstat(path.c_str(), &st) != 0) return mapreaderror(errno);
+  folder = found;
+  if (!S_ISLNK(st.st_mode)) return 0;
+  wasAlias = 1;
+  // The chain of links followed to its end.
+  char* target = ::realpath(path.c_str(), nullptr);
+  if (target == nullptr) return kErrAliasTarget;
+  const std::string resolved(target);
+  ::free(target);
+  if (::stat(resolved.c_str(), &st) != 0) return kErrAliasTarget;
+  if (S_ISDIR(st.st_mode)) return kErrNotPlainFile;
+  name = platformof(resolved);
+  folder = getVrefFromPath(folderpart(resolved));
+  return 0;
+}
+
+filevref_struct qfile::getVrefFromFsRef(const FSRef& ref, bool isFile) {
+  struct stat st {};
+  if (ref.path.empty() || ::stat(ref.path.c_str(), &st) != 0) return filevref_struct{0, kVolTemp};
+  return getVrefFromPath(isFile ? folderpart(ref.path) : ref.path);
+}
+
+void qfile::convvref(filevref_struct, filevref_struct& folder) { folder = getVrefFromPath(programFolder()); }
+
+int16_t qfile::xSetVol(filevref_struct folder) {
+  std::string dir;
+  if (!getDirectoryPathFromVref(folder, dir)) return kErrFileNotFound;
+  std::lock_guard lock(sPlaceMutex);
+  sDefault = folder;
+  return 0;
+}
+
+int16_t qfile::xGetVol(filevref_struct* folder) {
+  if (folder == nullptr) return kErrFileNotFound;
+  *folder = defvref();
+  return 0;
 }
 
 // ---------------------------------------------------------------------------

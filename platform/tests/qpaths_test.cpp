@@ -321,3 +321,59 @@ TEST_F(Paths, ColonPathsNameFilesAndReferences) {
   EXPECT_EQ(ref.path, dir + "/other/only.txt");
   EXPECT_EQ(qfile::getFsRefFromPathOrName(ref, "never.txt"), -43);
 }
+
+// Aliases are symbolic links: one to a file gives the file's path and
+// folder, one to a folder 1223, one to nothing 1222; a plain file is no
+// alias. The default folder is set and read; the program's folder and a
+// reference's folder are references too.
+TEST_F(Paths, AliasesFoldersAndTheDefaultFolder) {
+  const std::string target = make("real/t.txt");
+  fs::create_directories(dir + "/links");
+  fs::create_symlink(target, dir + "/links/to-file");
+  fs::create_symlink(dir + "/real", dir + "/links/to-folder");
+  fs::create_symlink(dir + "/real/none", dir + "/links/to-nothing");
+  make("links/plain.txt");
+  const struct {
+    const char* name;
+    int16_t code;
+    uchar alias;
+  } cases[] = {{"to-file", 0, 1}, {"to-folder", kErrNotPlainFile, 1}, {"to-nothing", kErrAliasTarget, 1},
+               {"plain.txt", 0, 0}, {"absent", kErrFileNotFound, 0}};
+  for (const auto& c : cases) {
+    std::string name = c.name;
+    filevref_struct at = folder("links");
+    uchar was = 9;
+    EXPECT_EQ(qfile::resolveAlias(name, at, was), c.code) << c.name;
+    if (c.code == kErrFileNotFound) continue;
+    EXPECT_EQ(was, c.alias) << c.name;
+    if (c.code == 0 && c.alias) {
+      EXPECT_EQ(name, target);
+      EXPECT_EQ(at, folder("real"));
+    }
+  }
+  filevref_struct before{}, now{};
+  ASSERT_EQ(qfile::xGetVol(&before), 0);
+  ASSERT_EQ(qfile::xSetVol(folder("real")), 0);
+  ASSERT_EQ(qfile::xGetVol(&now), 0);
+  EXPECT_EQ(now, folder("real"));
+  qfile f;
+  EXPECT_EQ(f.open("t.txt", 1, 0), 0) << "a bare name is looked for in the default folder first";
+  f.close();
+  EXPECT_EQ(qfile::xSetVol(filevref_struct{999999, 1}), kErrFileNotFound);
+  qfile::convvref({}, now);
+  EXPECT_EQ(now, qfile::getVrefFromPath(dir));
+  qfile::FSRef ref{target};
+  EXPECT_EQ(qfile::getVrefFromFsRef(ref, true), folder("real"));
+  EXPECT_EQ(qfile::getVrefFromFsRef(qfile::FSRef{dir + "/real"}, false), folder("real"));
+  EXPECT_EQ(qfile::getVrefFromFsRef(qfile::FSRef{dir + "/gone"}, true), (filevref_struct{0, kVolTemp}));
+  ASSERT_EQ(qfile::setforapple("t.txt", folder("real"), 0x54455854, 0x5A454D52), 0);
+  uint32_t creator = 0, type = 0;
+  ASSERT_TRUE(qfile::getCreatorAndFileType("t.txt", folder("real"), creator, type));
+  EXPECT_EQ(type, 0x54455854u);
+  EXPECT_EQ(creator, 0x5A454D52u);
+  qfile::FInfo info;
+  filevref_struct fixed{};
+  ASSERT_EQ(qfile::sGetFInfoAndFix(target, fixed, info), 0);
+  EXPECT_EQ(fixed, folder("real")) << "a path names its folder";
+  EXPECT_EQ(qfile::xSetVol(before), 0);
+}
