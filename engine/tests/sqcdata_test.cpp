@@ -1570,6 +1570,16 @@ TEST_P(DataCmds, OpeningADataFileFollowsTheLinesOptions) {
   tqchan* made = nullptr;
   ASSERT_EQ(dfOpen(folder + "/ro.df", "ro", 1, 0, made), 0);
   dfClose(made);
+  // A method may name the file by its colon path: the same file.
+  std::string colon;
+  ASSERT_EQ(qfile::convertPosixToHFS(folder + "/ro.df", colon, qfile::otherVolumes()), 0);
+  resetvars();
+  EXPECT_EQ(runtext(line(165, "", {25102}, colon)), 0);
+  EXPECT_NE(dfFind("ro"), nullptr) << "named after the file";
+  EXPECT_EQ(dfFindfile(folder + "/ro.df"), dfFind("ro"));
+  EXPECT_EQ(dfFindfile(colon), dfFind("ro"));
+  if (tqchan* opened = dfFind("ro")) dfClose(opened);
+  gm->curdata = chan;
   for (const bool readonly : {false, true}) {
     resetvars();
     std::vector<int32_t> opts{25102};
@@ -2210,6 +2220,7 @@ TEST(DataFileNames, SplitsTheInternalNameAfterTheLastSeparator) {
     EXPECT_EQ(internal, c.internal) << c.text;
   }
   EXPECT_EQ(dfDefaultinternal("/a/b/cmds.df"), "cmds");
+  EXPECT_EQ(dfDefaultinternal("Disk:a:cmds.df"), "cmds");
 }
 
 
