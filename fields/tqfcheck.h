@@ -59,6 +59,9 @@ class tqfCheck : public tqfPush {
   tqfCheck(int32_t kind, FLDcreateStruct* create);
   // A toggle button looks pressed while checked, released while pressed.
   bool drawpressed() const override { return isChecked() != tqfPush::drawpressed(); }
+  // The icon's state: checked (1) or not (0), pressed (+2) while
+  // highlighted.
+  int32_t picmode() const override { return (isChecked() ? 1 : 0) + (ishilited() ? 2 : 0); }
   // The click's own handling (sendc with 5), then the click event.
   void notifyclick(const qkey& key, uchar mayRunMethods);
   // Whether the field takes mouse and keys now (active, not read-only,
@@ -152,7 +155,6 @@ class tqfUchoice : public Engine {
   virtual int32_t iconforstyle(int32_t v) const = 0;
   fldval mTextCalc;
   locptype mTextLoc;
-  uchar mGreyWhenInactive = 1;
 };
 
 class tqfUcheck : public tqfUchoice<tqfCheck> {

@@ -57,6 +57,7 @@
 #include "library/convrecords.h"
 #include "library/fmttables.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdicolor.h"
 #include "platform/fonts.h"
 #include "platform/gdibuttons.h"
 #include "platform/locale.h"
@@ -2481,6 +2482,133 @@ TEST_F(StandardFields, AButtonsIconStandsByItsTextsJustification) {
     delete push;
   }
   GDIsetPictureDrawer(before);
+}
+
+// Icons drawn in their states: each drawing's picture mode and whether it
+// was greyed.
+class stateicons : public squares {
+ public:
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t mode, bool greyed, int32_t hjst,
+                     int32_t vjst, tqappfile* library) override {
+    states.push_back({mode, greyed});
+    squares::drawIconState(dc, id, rect, mode, greyed, hjst, vjst, library);
+  }
+  std::vector<std::pair<int32_t, bool>> states;
+};
+
+TEST_F(StandardFields, AFramelessButtonShowsItsParentAndPlacesItsTextByItsJustification) {
+  // The window's background shows through a button of style 0, whatever
+  // its own back colour; only its text is drawn.
+  FLDcreateStruct f = at(1, qrect{10, 10, 39, 149});
+  auto* bare = new tqfPush(&f, tqfPush::kStyleNoFrame);
+  bare->setBackgroundFill(0, 0, 0x00FF00);
+  bare->setlabel("II");
+  styled(bare, f);
+  const uint32_t window = pixel(200, 150);
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{10, 10}, {149, 10}, {10, 39}, {149, 39}, {80, 12}})
+    EXPECT_EQ(pixel(x, y), window) << x << "," << y;
+  // The text stands where its justification puts it: one pixel in from
+  // the left, against the right edge, or centred.
+  const auto inked = [&](int32_t& from, int32_t& to) {
+    from = INT32_MAX, to = INT32_MIN;
+    bare->inval(nullptr);
+    for (int x = 10; x <= 149; x++)
+      for (int y = 10; y <= 39; y++)
+        if (pixel(x, y) != window) from = std::min(from, x), to = std::max(to, x);
+  };
+  struct place {
+    qjst jst;
+    int32_t least, most;  // where the text's left ink may start
+  };
+  for (const place& c : {place{kJstLeft, 11, 13}, place{kJstRight, 120, 146}, place{kJstCentre, 70, 79}}) {
+    bare->setTextSpec(GDItextSpecStruct{sans(11), 0, c.jst, 0x000000});
+    int32_t from = 0, to = 0;
+    inked(from, to);
+    EXPECT_GE(from, c.least) << c.jst;
+    EXPECT_LE(from, c.most) << c.jst;
+    if (c.jst == kJstRight) {
+      EXPECT_GE(to, 146) << "right-justified text ends at the edge";
+    }
+    if (c.jst == kJstCentre) {
+      EXPECT_NEAR((from + to) / 2, 80, 2);
+    }
+  }
+  // Designed, it shows a grey frame; the system button draws its own
+  // face over the parent.
+  bare->state(2) |= tqfld::kState2Design;
+  bare->inval(nullptr);
+  EXPECT_EQ(pixel(10, 20), GDIresolveColor(0x80000036) & 0xFFFFFF);
+  bare->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  bare->setbuttonstyle(tqfPush::kStyleSystem);
+  bare->inval(nullptr);
+  EXPECT_NE(pixel(80, 25), window) << "the system button's face";
+  // A button made without a style is the system one, its text centred.
+  FLDcreateStruct g = at(2, qrect{50, 10, 79, 149});
+  tqfPush plain(&g);
+  EXPECT_EQ(plain.buttonstyle(), tqfPush::kStyleSystem);
+  EXPECT_EQ(plain.textspec().justification, kJstCentre);
+}
+
+TEST_F(StandardFields, InactiveButtonsAndBoxesGreyTheirIconsAndPressedOnesShowTheirState) {
+  stateicons icons;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
+  auto* push = new tqfUpush(&f, 0, tqfUpush::kActiveOutsideEnterData);
+  push->setlabel("Go");
+  styled(push, f);
+  push->seticon(1600);
+  const auto drawn = [&](tqfld* field) {
+    icons.states.clear();
+    field->inval(nullptr);
+    wndevents::updateWindows();
+    return icons.states.empty() ? std::pair<int32_t, bool>{-1, false} : icons.states.back();
+  };
+  using look = std::pair<int32_t, bool>;
+  EXPECT_EQ(drawn(push), (look{0, false})) << "active";
+  push->setpressed(1);
+  EXPECT_EQ(drawn(push), (look{2, false})) << "pressed";
+  push->setpressed(0);
+  push->setActive(0);
+  EXPECT_EQ(drawn(push), (look{0, true})) << "disabled";
+  push->setActive(1);
+  push->setReadOnly(true);
+  EXPECT_TRUE(push->inactivelook());
+  EXPECT_EQ(drawn(push), (look{0, true})) << "read-only";
+  push->setgreywheninactive(0);
+  EXPECT_EQ(drawn(push), (look{0, false})) << "no inactive look";
+  // A check box with a state's icon: checked 1, pressed 2 more, greyed
+  // while disabled; without one the theme's box is drawn.
+  tqfCheck* box = checkbox(2, qrect{50, 10, 69, 150}, "Box");
+  EXPECT_EQ(drawn(box).first, -1) << "the theme's box";
+  box->seticonid(200);
+  EXPECT_EQ(drawn(box), (look{0, false}));
+  box->check(1);
+  EXPECT_EQ(drawn(box), (look{1, false}));
+  box->setpressed(1);
+  EXPECT_EQ(drawn(box), (look{3, false}));
+  box->setpressed(0);
+  box->setActive(0);
+  EXPECT_EQ(drawn(box), (look{1, true}));
+  GDIsetPictureDrawer(before);
+}
+
+TEST_F(StandardFields, APressWhoseReleaseCameFirstIsOneClickAndHoldsNoMouse) {
+  // A release whose event runs before its press's (both queued from one
+  // pass of the display's events): the press clicks at once rather than
+  // holding the mouse for a release that is gone.
+  FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
+  auto* button = new tqfPush(&f);
+  button->setlabel("Go");
+  styled(button, f);
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONUP, 20, 20);
+  wndevents::dispatchEvents(0);
+  qkey k = makekey();
+  qpoint at{20, 20};
+  EXPECT_TRUE(button->mouse(button->hwnd(), kWMlButtonDown, &k, &at, 1));
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  EXPECT_FALSE(WNDhasCapture(button->hwnd(), kCaptureMouse));
+  EXPECT_FALSE(button->ishilited());
 }
 
 TEST_F(StandardFields, AFlatButtonFillsWithItsBackColourAndAPopupArrowShowsNoText) {
