@@ -317,6 +317,29 @@ void tqfUchoice<Engine>::showtext() {
 }
 
 template <class Engine>
+bool tqfUchoice<Engine>::paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) {
+  fldval value;
+  this->rowvalue(list, value);
+  const bool checked = this->isChecked();
+  this->checkNoDraw(checkedby(value.getlong()) ? 1 : 0);
+  fldval own(this->getshown());
+  const bool calculated = mTextCalc.gettype() == fftCalculation;
+  if (calculated) {
+    fldval text;
+    FLDevaltextcalc(mTextCalc, mTextLoc, false, text);
+    this->shown().makefrom(text);
+    this->setTextInfo();
+  }
+  const bool painted = Engine::paintData(hwnd, list, keepHighlight);
+  if (calculated) {
+    this->shown().makefrom(own);
+    this->setTextInfo();
+  }
+  this->checkNoDraw(checked ? 1 : 0);
+  return painted;
+}
+
+template <class Engine>
 int32_t tqfUchoice<Engine>::datavalue() {
   fldfnxn ref;
   if (!this->udGetFnXn(ref)) return 0;

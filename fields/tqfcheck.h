@@ -144,8 +144,15 @@ class tqfUchoice : public Engine {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   bool udException(short operation, short attribute, fldval& value) override;
+  // Painted into a row: checked by the row's value (the row list's
+  // column for the data item, else the item's value), its text
+  // calculation worked out for the row; the field's own state and text
+  // come back afterwards.
+  bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
 
  protected:
+  // Whether the data item's value checks this field.
+  virtual bool checkedby(int32_t value) = 0;
   // The text calculation's result (in design mode its text) becomes what
   // the field shows.
   void showtext();
@@ -170,6 +177,7 @@ class tqfUcheck : public tqfUchoice<tqfCheck> {
 
  protected:
   int32_t iconforstyle(int32_t v) const override { return v == 1 ? 200 : v == 2 ? 201 : 0; }
+  bool checkedby(int32_t value) override { return value != 0; }
 };
 
 class tqfUradio : public tqfUchoice<tqfRadio> {
@@ -187,4 +195,5 @@ class tqfUradio : public tqfUchoice<tqfRadio> {
 
  protected:
   int32_t iconforstyle(int32_t v) const override { return v == 1 ? 202 : v == 2 ? 203 : 0; }
+  bool checkedby(int32_t value) override { return value == position(); }
 };

@@ -13,6 +13,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/tqcfld.h"
 #include "fields/fldevent.h"
+#include "fields/rowpaint.h"
 #include "fields/tqwfld.h"
 #include "platform/gdibuttons.h"
 #include "platform/fontcache.h"
@@ -512,6 +513,17 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+bool tqfPush::paintData(HWNDstruct* hwnd, qlist*, uchar) {
+  if (!WNDisValid(hwnd)) return false;
+  const uchar focus = state(2) & kState2HasFocus, isDefault = mIsDefault;
+  state(2) &= static_cast<uchar>(~kState2HasFocus);
+  mIsDefault = 0;
+  FLDpaintnow(this, hwnd);
+  state(2) |= focus;
+  mIsDefault = isDefault;
+  return true;
+}
+
 void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement != nullptr || isReadOnly()) return;
   if (code == kEvPress && !isPicker()) {
@@ -762,6 +774,20 @@ void tqfUpush::udSetData(uchar) {
   const bool design = (state(2) & kState2Design) != 0;
   if (FLDevaltextcalc(mTextCalc, mTextLoc, design, text) || !design) shown().makefrom(text);
   setTextInfo();
+}
+
+bool tqfUpush::paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) {
+  if (mTextCalc.gettype() != fftCalculation) return tqfPush::paintData(hwnd, list, keepHighlight);
+  fldval text;
+  FLDevaltextcalc(mTextCalc, mTextLoc, false, text);
+  // The row's text in place of the button's own while it paints.
+  fldval own(getshown());
+  shown().makefrom(text);
+  setTextInfo();
+  const bool painted = tqfPush::paintData(hwnd, list, keepHighlight);
+  shown().makefrom(own);
+  setTextInfo();
+  return painted;
 }
 
 void tqfUpush::setmode(int32_t mode) {

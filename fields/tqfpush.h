@@ -56,6 +56,9 @@ class tqfPush : public tqfld {
   // the default button) and the label, embossed with the inactive look
   // when asked.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Painted into a row of a list or grid: without the focus or the
+  // default look, which come back afterwards.
+  bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
   // The icon (0: none): with text it stands beside the text by the
   // justification (right-justified: left of the text; centred: above it;
   // left-justified: right of it), kept 8 pixels from it (4 under it); with
@@ -218,6 +221,9 @@ class tqfUpush : public tqfPush {
   // Outside design mode the button shows its text calculation's result as
   // characters (nothing changes without one).
   void udSetData(uchar redraw) override;
+  // Painted into a row: the text calculation worked out for the row
+  // stands in for the button's text while it paints.
+  bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
   // The picker's value: a colour, line style (1 to 16) or pattern (0 to
   // 15).
   int32_t pickervalue() const { return mPickerValue; }

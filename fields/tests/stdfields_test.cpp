@@ -18,6 +18,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
+#include "fields/rowpaint.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
@@ -2609,6 +2610,149 @@ TEST_F(StandardFields, APressWhoseReleaseCameFirstIsOneClickAndHoldsNoMouse) {
   EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
   EXPECT_FALSE(WNDhasCapture(button->hwnd(), kCaptureMouse));
   EXPECT_FALSE(button->ishilited());
+}
+
+TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
+  // A field painted for a row as a grid paints its child into its own
+  // window, at a place of the window below the fields; that place's
+  // pixels.
+  const auto rowpicture = [&](tqfld* f, qlist* rows) {
+    constexpr int32_t kTop = 150, kLeft = 10, kH = 24, kW = 120;
+    // (The window's own paints first, so that they do not cover the row.)
+    wndevents::updateWindows();
+    HDCstruct* dc = WNDstartDraw(top->hwnd());
+    theme::fill(dc, qrect{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, 0xF0F0F0);
+    qrect target{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, clip = target;
+    void* painting = WNDchildPaintBegin(nullptr, top->hwnd(), dc, f->hwnd(), &target, &clip);
+    if (rows != nullptr) f->paintData(f->hwnd(), rows, 0);
+    else WNDsendMessage(f->hwnd(), kWMpaint, 0, 0);
+    if (painting) WNDchildPaintEnd(painting);
+    WNDendDraw(top->hwnd(), dc);
+    std::vector<uint32_t> out;
+    for (int y = kTop; y < kTop + kH; y++)
+      for (int x = kLeft; x < kLeft + kW; x++) out.push_back(pixel(x, y));
+    return out;
+  };
+  // A grid's rows: a text column for variable 7 and a check column for
+  // variable 3.
+  qlist rows;
+  ASSERT_EQ(rows.clear(listVariable), 0);
+  fldfnxn text = store::var(7), flag = store::var(3);
+  finfotype chars, number;
+  chars.type = kCharacter;
+  chars.length = 30;
+  number.type = kInteger;
+  number.subtype = 32;
+  const short textCol = rows.addcol(0, chars, nullptr), flagCol = rows.addcol(0, number, nullptr);
+  if (textCol > 0) rows.setcol(textCol, text);
+  if (flagCol > 0) rows.setcol(flagCol, flag);
+  ASSERT_GT(textCol, 0);
+  ASSERT_GT(flagCol, 0);
+  const std::pair<const char*, int32_t> lines[] = {{"apple", 0}, {"pear", 1}};
+  for (const auto& [name, on] : lines) {
+    const int32_t n = rows.insline(rows.linecnt() + 1, nullptr, 0);
+    ASSERT_GT(n, 0);
+    fldval v;
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name), static_cast<int32_t>(strlen(name)), 0);
+    rows.putcval(n, textCol, v);
+    fldval b;
+    b.setlong(on);
+    rows.putcval(n, flagCol, b);
+  }
+  data.texts[7] = "own";
+  auto* edit = entry(1, qrect{10, 10, 33, 129});
+  edit->setdataname(store::var(7));
+  edit->udSetData(0);
+  edit->setSelection(1, 2);
+  rows.setcurline(2);
+  const std::vector<uint32_t> pear = rowpicture(edit, &rows);
+  rows.setcurline(1);
+  const std::vector<uint32_t> apple = rowpicture(edit, &rows);
+  EXPECT_NE(pear, apple);
+  EXPECT_EQ(edit->gettext(), "own") << "the field's own text stays";
+  EXPECT_EQ(edit->selfirst(), 1);
+  EXPECT_EQ(edit->sellast(), 2);
+  // A row is drawn as the field draws that text of its own, unselected.
+  edit->settext("pear");
+  EXPECT_EQ(rowpicture(edit, nullptr), pear);
+  // No list, nothing painted.
+  EXPECT_FALSE(edit->paintData(edit->hwnd(), nullptr, 0));
+  // A user check box takes its state from the row, and keeps its own.
+  FLDcreateStruct c = at(2, qrect{40, 10, 63, 129});
+  auto* box = tqfUcheck::makefld(nullptr, c, locptype{});
+  box->setlabel("Ripe");
+  box->setdataname(store::var(3));
+  styled(box, c);
+  data.vars[3] = 0;
+  box->udSetData(0);
+  rows.setcurline(2);
+  const std::vector<uint32_t> ripe = rowpicture(box, &rows);
+  rows.setcurline(1);
+  const std::vector<uint32_t> unripe = rowpicture(box, &rows);
+  EXPECT_NE(ripe, unripe);
+  EXPECT_FALSE(box->isChecked());
+  box->check(1);
+  EXPECT_EQ(rowpicture(box, nullptr), ripe);
+  // A focused default button paints into a row without either look.
+  FLDcreateStruct b = at(3, qrect{70, 10, 93, 129});
+  auto* push = new tqfPush(&b);
+  push->setlabel("Go");
+  styled(push, b);
+  const std::vector<uint32_t> plain = rowpicture(push, nullptr);
+  push->setDefaultButton(1, 0);
+  EXPECT_NE(rowpicture(push, nullptr), plain);
+  EXPECT_EQ(rowpicture(push, &rows), plain);
+  EXPECT_TRUE(push->isdefault());
+}
+
+// A field that counts the times it shows its data afresh.
+template <class F>
+struct loadcount : F {
+  using F::F;
+  void udSetData(uchar redraw) override {
+    ++loads;
+    F::udSetData(redraw);
+  }
+  int loads = 0;
+};
+
+TEST_F(StandardFields, ListFieldsFollowAChangedColumnOfTheirList) {
+  // A user drop list: a change in its current line shows it afresh, one
+  // in another line does not; a new current line (#L) does.
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* drop = new loadcount<tqfUDroplist>(&c);
+  drop->setdefaultlines("Red\rGreen\rBlue");
+  styled(drop, c);
+  drop->setListCurLine(2);
+  const fldfnxn column = store::var(9);
+  const auto loads = [&](auto* f, const fldfnxn& changed, int32_t l) {
+    f->loads = 0;
+    f->colChanged(changed, l);
+    return f->loads;
+  };
+  EXPECT_EQ(loads(drop, column, 3), 0);
+  EXPECT_EQ(loads(drop, column, 2), 1);
+  EXPECT_EQ(loads(drop, column, 0), 0);
+  fldfnxn line;
+  line.fn = 102;
+  EXPECT_EQ(loads(drop, line, 0), 1);
+  // A combo box shows afresh for a change of the list as a whole only.
+  FLDcreateStruct k = at(3, qrect{70, 10, 91, 150});
+  auto* combo = new loadcount<tqfUComboBox>(&k);
+  styled(combo, k);
+  EXPECT_EQ(loads(combo, column, 0), 1);
+  EXPECT_EQ(loads(combo, column, 1), 0);
+  // Every field of the window hears a change.
+  struct hearing : tqfld {
+    using tqfld::tqfld;
+    void colChanged(const fldfnxn& changed, int32_t l) override { heard.push_back({changed.fn, l}); }
+    std::vector<std::pair<int32_t, int32_t>> heard;
+  };
+  FLDcreateStruct h = at(2, qrect{40, 10, 59, 150});
+  auto* listener = new hearing(&h);
+  ASSERT_TRUE(listener->setup(&h));
+  FLDcolchanged(top, column, 4);
+  EXPECT_EQ(listener->heard, (std::vector<std::pair<int32_t, int32_t>>{{kFnLocalVar, 4}}));
 }
 
 TEST_F(StandardFields, AFlatButtonFillsWithItsBackColourAndAPopupArrowShowsNoText) {
