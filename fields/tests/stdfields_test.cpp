@@ -1658,7 +1658,7 @@ TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
   // With the attributes going to the selected objects only 569 reaches
   // the field.
   EXPECT_EQ(n.assign(des, 569, notation::number(1)), 1);
-  EXPECT_TRUE(n.get(des, 204).isempty());
+  EXPECT_TRUE(n.get(des, 204).isnull()) << "no editor, no objects";
   EXPECT_EQ(n.assign(des, 569, notation::number(0)), 1);
   EXPECT_EQ(des->settings().paper, 1);
   EXPECT_EQ(des->settings().firstConnections, 1);
@@ -1687,6 +1687,102 @@ TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
 }  // namespace
 
 namespace {
+
+// A hosted editor whose selection is a table of objects: the value each
+// gives an attribute (none: it lacks the property), and its lock.
+class selectioneditor : public fldrepeditorview {
+ public:
+  struct object {
+    std::map<short, int32_t> values;
+    bool locked = false;
+  };
+  void* make(tqfld*, const locptype&) override { return this; }
+  void setactive(void*, bool on) override { active = on; }
+  int32_t selection(void*, bool& isSection) override {
+    isSection = section;
+    return static_cast<int32_t>(objects.size());
+  }
+  bool selectedattrib(void*, int32_t n, tqitemref*, short attribute, short operation, valpasstype&,
+                      fldval& result) override {
+    asked.push_back(n);
+    const auto& values = objects[static_cast<size_t>(n)].values;
+    const auto it = values.find(attribute);
+    if (it == values.end()) return false;
+    if (operation == tqfld::kOpGet) result.setlong(it->second);
+    return true;
+  }
+  bool selectedis(void*, int32_t n, int32_t what) override {
+    return what == kLocked && objects[static_cast<size_t>(n)].locked;
+  }
+  void selectioncommand(void*, int32_t what) override { commands.push_back(what); }
+  std::vector<object> objects;
+  bool section = false;
+  bool active = false;
+  std::vector<int32_t> asked, commands;
+};
+
+TEST_F(StandardFields, AReportDesignFieldRoutesAttributesToTheSelectedObjects) {
+  selectioneditor editor;
+  fldrepeditorview* const before = setfldrepeditorview(&editor);
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 209});
+  tqfURepMod* des = tqfURepMod::makefld(nullptr, c, locptype{});
+  styled(des, c);
+  EXPECT_TRUE(editor.active) << "an enabled field outside design lets its editor take the mouse";
+  notation n;
+  ASSERT_EQ(n.assign(des, 569, notation::number(1)), 1);
+  constexpr short kLeft = 404, kTop = 405;
+  editor.objects = {{{{kLeft, 10}, {kTop, 5}}}, {{{kLeft, 10}, {kTop, 8}}}, {{{kLeft, 10}}}};
+  // One value shared by all; values that differ: empty; an object
+  // without the property: null, and no object after it is asked.
+  EXPECT_EQ(n.get(des, kLeft).getlong(), 10);
+  fldval tops = n.get(des, kTop);
+  EXPECT_TRUE(tops.isempty() && !tops.isnull());
+  editor.objects[1].values[kTop] = 5;
+  editor.asked.clear();
+  EXPECT_TRUE(n.get(des, kTop).isnull());
+  EXPECT_EQ(editor.asked, (std::vector<int32_t>{0, 1, 2}));
+  // Even the report class goes to the objects; 569 alone reaches the
+  // field.
+  EXPECT_TRUE(n.get(des, 539).isnull());
+  // A selected section answers alone.
+  editor.section = true;
+  editor.asked.clear();
+  EXPECT_EQ(n.get(des, kTop).getlong(), 5);
+  EXPECT_EQ(editor.asked, (std::vector<int32_t>{0}));
+  // Grouping and locking run their command once for the selection, the
+  // value unread; a section cannot be grouped, nor can a locked object.
+  const auto setting = [&](short attribute, int32_t value) {
+    fldval v = notation::number(value);
+    fldval* parms[1] = {&v};
+    valpasstype vp(&n.item, n.loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    EXPECT_TRUE(des->udAttrib(&n.item, attribute, tqfld::kOpAssign, 0, vp, result));
+    return result;
+  };
+  EXPECT_TRUE(setting(722, 1).isnull());
+  editor.section = false;
+  EXPECT_EQ(setting(722, 0).getlong(), 1);
+  EXPECT_EQ(setting(723, 0).getlong(), 1);
+  EXPECT_EQ(editor.commands, (std::vector<int32_t>{fldrepeditorview::kGrouped, fldrepeditorview::kLocked}));
+  editor.objects[2].locked = true;
+  EXPECT_TRUE(n.get(des, 723).isnull()) << "some locked, some not";
+  EXPECT_TRUE(setting(722, 1).isnull());
+  EXPECT_EQ(editor.commands.size(), 2u);
+  ASSERT_EQ(n.assign(des, 569, notation::number(0)), 1);
+  // The library of the class closing leaves the field on a temporary
+  // class.
+  tqappfile lib;
+  locptype inlib;
+  inlib.app = &lib;
+  fldval calc;
+  const uchar tokens[] = {1, 2, 3};
+  calc.setbinary(fftCalculation, tokens, sizeof tokens, 0);
+  des->setClass(calc, inlib);
+  des->WndProc(tqfld::kStdMessage + tqfld::kStdLibraryClosed, reinterpret_cast<intptr_t>(&lib), 0);
+  EXPECT_NE(des->classcalc().gettype(), fftCalculation);
+  setfldrepeditorview(before);
+  delete des;
+}
 
 TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
