@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <new>
 
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/iface/calcsvc.h"
 #include "core/util/config.h"
 #include "engine/notation/tqitemref.h"
@@ -629,6 +631,10 @@ constexpr int32_t kModePatternPicker = 14;
 constexpr int32_t kMostLineStyle = 16;
 constexpr int32_t kMostPattern = 15;
 
+// The styles the property inspector offers: the old styles 2 and 3 are
+// taken but not offered.
+constexpr short kOfferedStyles[] = {730, 731, 734, 735, 736, 737, 738};
+
 bool answer(fldval& result, bool on) {
   result.setlong(on ? 1 : 0);
   return true;
@@ -677,6 +683,17 @@ void tqfPush::setheight(int32_t n) {
   setbounds(top(), left(), height, width());
 }
 
+void tqfPush::getButtonStyleConstants(fldval& out) {
+  qlist styles;
+  if (styles.clear(listText) != 0) return;
+  for (short constant : kOfferedStyles) {
+    str255 name;
+    fldval::getpreconst(constant, name);
+    if (!name.empty() && styles.insline(0, &name, constant) < 0) break;
+  }
+  out.setlist(styles.getlist(), 1, 0);
+}
+
 void tqfPush::setbuttonstyle(int32_t style) {
   mOldStyle = style == kStyleOld2 || style == kStyleOld3;
   mStyle = mOldStyle ? kStyleSystem : std::clamp(style, 0, static_cast<int32_t>(kStyleLast));
@@ -696,8 +713,8 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
   if ((attribute >= kAttFont && attribute <= kAttAlign) || attribute == kAttTextColour)
     return udAttribSupport(item, attribute, operation, subItem, params, result);
   // The choices of the button's style.
-  if (operation == kOpList && (attribute == kAttStyle || attribute == kAttBorderKind)) {
-    attnums::doPropList(result, kFirstStyle, kLastStyle);
+  if (operation == kOpList && attribute == kAttStyle) {
+    getButtonStyleConstants(result);
     return true;
   }
   switch (attribute) {

@@ -126,6 +126,9 @@ class tqfPush : public tqfld {
   // old.
   int32_t buttonstyle() const { return mStyle; }
   void setbuttonstyle(int32_t style);
+  // The styles the property inspector offers (538's choices): a list of
+  // each named style constant with its number, the old styles left out.
+  static void getButtonStyleConstants(fldval& out);
   // An old style comes back as old (style 2 is drawn as the system one).
   int32_t styleborder() const override { return mOldStyle ? 2 : mStyle; }
   void setstyleborder(int32_t style) override { setbuttonstyle(style); }

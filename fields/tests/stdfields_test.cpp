@@ -2639,6 +2639,20 @@ TEST_F(StandardFields, AFramelessButtonShowsItsParentAndPlacesItsTextByItsJustif
   bare->setbuttonstyle(tqfPush::kStyleSystem);
   bare->inval(nullptr);
   EXPECT_NE(pixel(80, 25), window) << "the system button's face";
+  // The styles offered: each named style but the old 2 and 3 (which are
+  // taken, and drawn as the system button).
+  notation n;
+  fldval offered;
+  valpasstype vp(&n.item, n.loc, nullptr, 0);
+  ASSERT_TRUE(bare->udAttrib(&n.item, 538, tqfld::kOpList, 0, vp, offered));
+  qlist styles(offered.getlist(0, 1, 0));
+  std::vector<int32_t> constants;
+  for (int32_t line = 1; line <= styles.linecnt(); line++) {
+    int32_t value = 0;
+    styles.getline(line, value);
+    constants.push_back(value);
+  }
+  EXPECT_EQ(constants, (std::vector<int32_t>{730, 731, 734, 735, 736, 737, 738}));
   // A button made without a style is the system one, its text centred.
   FLDcreateStruct g = at(2, qrect{50, 10, 79, 149});
   tqfPush plain(&g);
