@@ -44,6 +44,11 @@ constexpr int32_t kEvAfterClick = 116;
 constexpr int32_t kEvOK = 24;
 constexpr int32_t kEvCancel = 25;
 constexpr int32_t kEvStandardCommand = 115;
+// The window messages a button acts on: its enabled state changed, its
+// text settings changed, measure the text again, and the field's place
+// in its parent asked.
+constexpr unsigned kMsgEnabled = 1026, kMsgDisabled = 1027, kMsgTextSpecChanged = 1029, kMsgMeasureText = 1061,
+                   kMsgWindowRect = 1052;
 
 void replace(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, int32_t value) {
   qkey k = key;
@@ -130,6 +135,25 @@ uint32_t tqfPush::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
     }
     inval(nullptr);
     return 0;
+  }
+  switch (msg) {
+    case kMsgEnabled:
+    case kMsgDisabled:
+      // The inactive look comes and goes with the state.
+      if (mGreyWhenInactive && isVisible(1)) inval(nullptr);
+      break;
+    case kMsgTextSpecChanged:
+      setTextInfo();
+      break;
+    case kMsgMeasureText:
+      setTextInfo();
+      return 1;
+    case kMsgWindowRect:
+      // Not while a press holds the mouse.
+      if (WNDhasCapture(hwnd, kCaptureMouse)) return 0;
+      break;
+    default:
+      break;
   }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }

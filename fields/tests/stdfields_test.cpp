@@ -2703,6 +2703,28 @@ TEST_F(StandardFields, InactiveButtonsAndBoxesGreyTheirIconsAndPressedOnesShowTh
   GDIsetPictureDrawer(before);
 }
 
+TEST_F(StandardFields, APressedButtonKeepsItsPlaceToItself) {
+  // While a press holds the mouse the button does not give its place in
+  // its parent; it measures its text again when asked.
+  FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
+  auto* button = new tqfPush(&f);
+  button->setlabel("Go");
+  styled(button, f);
+  qrect r;
+  const auto place = [&] {
+    return button->WndProc(button->frameHwnd(), 1052, 0, reinterpret_cast<unsigned long>(&r), 0);
+  };
+  EXPECT_EQ(place(), 1u);
+  EXPECT_EQ(r.top, 10);
+  down(20, 20);
+  ASSERT_TRUE(button->ishilited());
+  EXPECT_EQ(place(), 0u);
+  up(20, 20);
+  EXPECT_EQ(place(), 1u);
+  EXPECT_EQ(button->WndProc(button->hwnd(), 1061, 0, 0, 0), 1u);
+  EXPECT_EQ(button->linecount(), 1);
+}
+
 TEST_F(StandardFields, APressWhoseReleaseCameFirstIsOneClickAndHoldsNoMouse) {
   // A release whose event runs before its press's (both queued from one
   // pass of the display's events): the press clicks at once rather than
