@@ -348,6 +348,8 @@ constexpr uint32_t kToolFace = 0x8000002D;
 constexpr int32_t kGapUnder = 4, kGapBeside = 8;
 // The frame of a frameless button while it is designed.
 constexpr uint32_t kDesignFrame = 0x80000036;
+// The window long of the extended style.
+constexpr long kLongExStyle = -20;
 }  // namespace
 
 void tqfPush::seticon(int32_t id) {
@@ -378,8 +380,8 @@ uint32_t tqfPush::drawflags() const {
 void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t flags) {
   switch (mStyle) {
     case kStyleFrameless:
-      // No frame: the parent's background, framed in grey while designed.
-      eraseBackGroundRect(hwnd, dc, r);
+      // No frame: the parent painted under the transparent window, framed
+      // in grey while designed.
       if (state(2) & kState2Design) theme::frame(dc, r, GDIresolveColor(kDesignFrame));
       break;
     case kStylePush:
@@ -721,13 +723,27 @@ void tqfPush::getButtonStyleConstants(fldval& out) {
 void tqfPush::setbuttonstyle(int32_t style) {
   mOldStyle = style == kStyleOld2 || style == kStyleOld3;
   mStyle = mOldStyle ? kStyleSystem : std::clamp(style, 0, static_cast<int32_t>(kStyleLast));
-  // A push button without a frame shows its parent's background under its
-  // text (check boxes and radio buttons always do).
+  // A push button without a frame shows its parent under its text (check
+  // boxes and radio buttons draw their parent's background themselves).
   if (kind() == kPushButtonKind) {
     if (mStyle == kStyleNoFrame) state(1) |= kState1ParentBackground;
     else state(1) &= static_cast<uchar>(~kState1ParentBackground);
+    if (haswindow()) {
+      const unsigned long ex = WNDgetWindowLong(hwnd(), kLongExStyle);
+      WNDsetWindowLong(hwnd(), kLongExStyle, mStyle == kStyleNoFrame ? ex | kWSEtransparent : ex & ~kWSEtransparent);
+    }
   }
   inval(nullptr);
+}
+
+bool tqfPush::setup(FLDcreateStruct* create) {
+  FLDcreateStruct defaults;
+  FLDcreateStruct& c = create ? *create : defaults;
+  if (kind() == kPushButtonKind) {
+    if (mStyle == kStyleNoFrame) c.exstyle |= kWSEtransparent;
+    else c.exstyle &= ~kWSEtransparent;
+  }
+  return tqfld::setup(&c);
 }
 
 bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -736,8 +752,9 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
   if (processAnumHeight(item, attribute, operation, params, result)) return true;
   if ((attribute >= kAttFont && attribute <= kAttAlign) || attribute == kAttTextColour)
     return udAttribSupport(item, attribute, operation, subItem, params, result);
-  // The choices of the button's style.
-  if (operation == kOpList && attribute == kAttStyle) {
+  // The choices of the button's style (under the border's number too,
+  // which the button answers with its style).
+  if (operation == kOpList && (attribute == kAttStyle || attribute == kAttBorderKind)) {
     getButtonStyleConstants(result);
     return true;
   }

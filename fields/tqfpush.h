@@ -126,6 +126,9 @@ class tqfPush : public tqfld {
   // old.
   int32_t buttonstyle() const { return mStyle; }
   void setbuttonstyle(int32_t style);
+  // A push button without a frame has a transparent window: its parent
+  // paints under it.
+  bool setup(FLDcreateStruct* create) override;
   // The styles the property inspector offers (538's choices): a list of
   // each named style constant with its number, the old styles left out.
   static void getButtonStyleConstants(fldval& out);
