@@ -346,6 +346,8 @@ constexpr int16_t kFlatFrame = 10, kFlatPressedFrame = 9;
 constexpr uint32_t kToolFace = 0x8000002D;
 // The icon's gap from the text: under it, and beside it.
 constexpr int32_t kGapUnder = 4, kGapBeside = 8;
+// The button mode of the window's default (OK) button.
+constexpr int32_t kDefaultMode = 1;
 // The frame of a frameless button while it is designed.
 constexpr uint32_t kDesignFrame = 0x80000036;
 // The window long of the extended style.
@@ -368,7 +370,8 @@ uint32_t tqfPush::drawflags() const {
   uint32_t flags = 0;
   if (drawpressed()) flags |= kBtnPressed;
   else if (state(1) & kState1Hot) flags |= kBtnHot;
-  if (mIsDefault) flags |= kBtnDefault;
+  // An OK button shows the default look while it is designed.
+  if (mIsDefault || ((state(2) & kState2Design) && buttonmode() == kDefaultMode)) flags |= kBtnDefault;
   if (mIsDefault && !mPulseTimerOn) flags |= kBtnNoPulse;
   if (inactivelook()) flags |= kBtnInactive;
   if (mStyle == kStyleOwnColours) flags |= kBtnClassic;

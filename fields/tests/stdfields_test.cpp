@@ -2653,6 +2653,14 @@ TEST_F(StandardFields, AFramelessButtonShowsItsParentAndPlacesItsTextByItsJustif
     constants.push_back(value);
   }
   EXPECT_EQ(constants, (std::vector<int32_t>{730, 731, 734, 735, 736, 737, 738}));
+  // An OK button shows the default look while it is designed.
+  FLDcreateStruct o = at(3, qrect{90, 10, 119, 149});
+  auto* ok = new tqfUpush(&o, tqfUpush::kModeOK, 0);
+  styled(ok, o);
+  ASSERT_FALSE(ok->isdefault());
+  EXPECT_EQ(ok->drawflags() & kBtnDefault, 0u);
+  ok->state(2) |= tqfld::kState2Design;
+  EXPECT_NE(ok->drawflags() & kBtnDefault, 0u);
   // A button made without a style is the system one, its text centred.
   FLDcreateStruct g = at(2, qrect{50, 10, 79, 149});
   tqfPush plain(&g);
