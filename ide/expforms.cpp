@@ -199,7 +199,9 @@ FLDcreateStruct tqfExpform::at(int32_t number, const qrect& r) {
 namespace {
 template <class F>
 F* made(F* f, FLDcreateStruct& c) {
-  f->setTextSpec(GDItextSpecStruct{qfnt{kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText});
+  // (A button keeps its centred text.)
+  f->setTextSpec(GDItextSpecStruct{qfnt{kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0,
+                                   f->textspec().justification, dlgdraw::kText});
   if (!f->setup(&c)) {
     delete f;
     return nullptr;
