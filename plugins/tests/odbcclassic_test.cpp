@@ -480,6 +480,7 @@ class OdbcClassicRenamed : public OdbcClassic {
   void TearDown() override {
     unsetenv("ZEMRA_ODBC_DRIVER_NAME");
     unsetenv("ZEMRA_ODBC_DBMS_VER");
+    unsetenv("ZEMRA_ODBC_CB_COMMIT");
     OdbcClassic::TearDown();
   }
   // The driver's name and server version from the next logon on.
@@ -534,6 +535,38 @@ TEST_P(OdbcClassicRenamed, OnlyServerDriversTakeTheDynamicCursor) {
     EXPECT_EQ(command("<TYPEB_ON>").code, c.code) << c.driver << " " << c.version;
     EXPECT_EQ(command("<TYPEB_OFF>").code, 0);
     EXPECT_EQ(value("SELECT 6 * 7"), "42") << "the channel works on after the cursor goes";
+    ok("sql logoff");
+  }
+}
+
+// What a commit does to the cursors of every channel of the connection, by
+// the driver's word for it: a closed cursor leaves its statement prepared
+// (it runs again), a deleted one leaves none, a kept one stays as it was.
+TEST_P(OdbcClassicRenamed, ACommitResetsEveryChannelAsTheDriverSays) {
+  struct {
+    const char* behaviour;
+    int32_t again;  // the second channel's execution after the commit
+    const char* sum;
+  } const cases[] = {{"1", 0, "8"}, {"0", -1, "4"}, {"2", 0, "8"}};
+  for (const auto& c : cases) {
+    rename("sqlite3odbc.so", "3.0");
+    setenv("ZEMRA_ODBC_CB_COMMIT", c.behaviour, 1);
+    table("oc_cb", "n INTEGER");
+    ok("sql auto commit (by columns)");
+    void* second = nullptr;
+    ASSERT_EQ(direct(kMpxOpen, curChan->context, &second), 0);
+    ASSERT_EQ(prepare("SELECT 1"), 0) << "the first channel has a statement too";
+    const char* text = "INSERT INTO oc_cb VALUES (4)";
+    mpxprepare p;
+    p.text = text;
+    p.length = static_cast<int16_t>(std::strlen(text));
+    ASSERT_EQ(direct(kMpxPrepare, &p, &second), 0);
+    ASSERT_EQ(direct(kMpxExecute, nullptr, &second), 0);
+    EXPECT_EQ(direct(kMpxCommit, nullptr), 0);
+    EXPECT_EQ(direct(kMpxExecute, nullptr, &second), c.again) << "behaviour " << c.behaviour;
+    EXPECT_EQ(direct(kMpxCommit, nullptr), 0);
+    EXPECT_EQ(direct(kMpxClose, nullptr, &second), 0);
+    EXPECT_EQ(value("SELECT sum(n) FROM oc_cb"), c.sum) << "behaviour " << c.behaviour;
     ok("sql logoff");
   }
 }

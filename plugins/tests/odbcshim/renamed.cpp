@@ -1,7 +1,9 @@
 // An ODBC driver for the tests that is SQLite's driver under another name:
 // it links SQLite's driver and answers SQLGetInfo itself only for the
 // driver's name and the server's version, taken from ZEMRA_ODBC_DRIVER_NAME
-// and ZEMRA_ODBC_DBMS_VER when they are set; and, as server drivers do, it
+// and ZEMRA_ODBC_DBMS_VER when they are set, and for what a commit does to
+// open cursors (ZEMRA_ODBC_CB_COMMIT: 0 deletes, 1 closes, 2 keeps them);
+// and, as server drivers do, it
 // takes the dynamic cursor and value concurrency a statement asks for
 // (SQLite's own cursor stays what SQLite makes of it). Every other function
 // is SQLite's, found through this library's dependencies. Modules that
@@ -51,6 +53,12 @@ extern "C" SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT stmt, SQLINTEGER option, SQ
 
 extern "C" SQLRETURN SQL_API SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT what, SQLPOINTER out, SQLSMALLINT max,
                                         SQLSMALLINT* length) {
+  const char* behaviour = what == SQL_CURSOR_COMMIT_BEHAVIOR ? std::getenv("ZEMRA_ODBC_CB_COMMIT") : nullptr;
+  if (behaviour && out) {
+    *static_cast<SQLUSMALLINT*>(out) = static_cast<SQLUSMALLINT>(std::atoi(behaviour));
+    if (length) *length = sizeof(SQLUSMALLINT);
+    return SQL_SUCCESS;
+  }
   const char* text = renamed(what);
   if (!text) {
     static const auto real = reinterpret_cast<getinfo>(dlsym(RTLD_NEXT, "SQLGetInfo"));
