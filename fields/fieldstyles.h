@@ -303,6 +303,14 @@ class STYfieldstyles {
   // The attribute number of the style's component's property of a name:
   // -(its line in the component's list); 0 when there is none.
   int16_t getExtPropertyNumber(int32_t line, const strxxx& name);
+  // What a style tied to a component tells of it: its control's icon
+  // (kExtIcon: the block of the icon strip holding it, with the icon's
+  // cell, row in the high 16 bits and column in the low 16 bits, stored at
+  // inOut, a uint32_t*), or the attribute number of the property named by
+  // inOut (kExtPropertyNumber: a const strxxx*). 0 without the style's
+  // component, or for another kind.
+  enum eExtInfo : int32_t { kExtIcon = 0, kExtPropertyNumber = 1 };
+  uintptr_t getExtInfo(eExtInfo kind, int32_t line, void* inOut);
   // The name of a component's custom property as the style keeps it
   // (-(the property's id), or -(its line) in a table made before ids were
   // kept): 1, or 0 and an empty name when it cannot be found.

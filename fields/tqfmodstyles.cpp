@@ -19,12 +19,16 @@
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
+#include "fields/fieldicons.h"
 #include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "library/appfile.h"
 #include "library/systable.h"
 #include "platform/errors.h"
 #include "platform/gdi.h"
+#include "platform/pixdraw.h"
+#include "plugins/compicons.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 #include "platform/hwnd.h"
@@ -36,8 +40,9 @@ constexpr int32_t kResNew = 19501, kResStyle = 19502, kResPlatform = 19503, kRes
 constexpr int32_t kResTitle = 15319, kResNameHeading = 20454, kResDescHeading = 14204, kResAllPlatforms = 19500;
 // The mark before the title of a window on a class that may not change.
 constexpr int32_t kResReadOnlyMark = 24965;
-// The menu texts of a style row (lines 1000 to 1002).
-constexpr int32_t kResMenuDelete = 19511, kResMenuDeleteCustom = 19512, kResMenuDuplicate = 19513;
+// The context menus of a style row (lines 1000 to 1002) and of the
+// editor's window (line 1012).
+constexpr int32_t kMenuStyleRow = 19510, kMenuEditor = 21110;
 // The constants that name the built-in platforms (value: the id - 1).
 constexpr int32_t kResPlatformConstants = 31650, kPlatformConstantCount = 5;
 constexpr int16_t kBuiltinPlatforms = 4;
@@ -155,7 +160,17 @@ bool tqfStyleGridEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wP
   return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
 }
 
+int32_t tqfStyleGridEdit::contextMenuRequest(FLDcontextMenuRequest&) {
+  auto* g = dynamic_cast<tqfStyleGrid*>(parent());
+  if (g == nullptr) return kCtxAskParent;
+  return g->WndProc(kMsgContextMenu, 1, 0) != 0 ? kCtxFilled : kCtxNone;
+}
+
 // --- the style grid ---
+
+int32_t tqfStyleGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
+  return WndProc(kMsgContextMenu, 0, reinterpret_cast<intptr_t>(&request.point)) != 0 ? kCtxFilled : kCtxAskParent;
+}
 
 int32_t tqfStyleGrid::smMenuLine = 0;
 
@@ -183,6 +198,28 @@ void tqfStyleGrid::paintFixedCell(HDCstruct* dc, int32_t row, short column, cons
     GDIfillRect(dc, &r, GDIgetStockBrush(kStockBrushBackground));
   }
   paintCellLines(dc, r);
+  paintFieldTypeIcon(dc, row - 1, r);
+}
+
+void tqfStyleGrid::paintFieldTypeIcon(HDCstruct* dc, int32_t line, const qrect& r) {
+  STYfieldstyles* styles = gSTYgetStyleTable(mEditor->library());
+  int32_t type = STYfieldstyles::kNoFieldType;
+  if (styles == nullptr || !styles->getStyleFldType(line, type, nullptr, nullptr)) return;
+  constexpr int32_t kCell = tqfBitmapCache::kCell;
+  // Centred in the header cell.
+  const int32_t top = (r.top + r.bottom + 1 - kCell) / 2, left = (r.left + r.right + 1 - kCell) / 2;
+  qrect at{top, left, top + kCell - 1, left + kCell - 1};
+  if (type == STYfieldstyles::kComponentField) {
+    uint32_t cell = 0;
+    auto* strip = reinterpret_cast<HPIXMAPstruct*>(styles->getExtInfo(STYfieldstyles::kExtIcon, line, &cell));
+    if (strip == nullptr) return;
+    const int32_t row = static_cast<int32_t>(cell >> 16), column = static_cast<int32_t>(cell & 0xFFFF);
+    const qrect part{row * kCell, column * kCell, row * kCell + kCell - 1, column * kCell + kCell - 1};
+    GDIdrawHPIXMAP(dc, strip, &part, &at, false);
+    return;
+  }
+  if (const uint32_t icon = ICNfieldIconId16(type))
+    GDIdrawManagedPicture(dc, static_cast<int32_t>(icon), at, 2, 2, true, true, mEditor->library(), nullptr);
 }
 
 void tqfStyleGrid::placeCurrent(int32_t row, short column) {
@@ -250,14 +287,20 @@ intptr_t tqfStyleGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
       const int32_t lines = rowcount() - 2;
       if (row < 2 || row > lines + 1 || mEditor->readonly()) return 0;
       smMenuLine = row - 1;
-      const std::string name = cell(row, kColName);
-      mMenuTexts.clear();
-      for (int32_t text : {kResMenuDelete, kResMenuDeleteCustom, kResMenuDuplicate}) {
-        str255 t;
-        rstr(text, t);
-        if (text != kResMenuDeleteCustom) t.insertstr(str255(name.c_str(), kCsetNative));
-        mMenuTexts.emplace_back(t.view());
+      const str255 name(cell(row, kColName).c_str(), kCsetNative);
+      // The menu opens at the point, or at the current cell.
+      qpoint at{0, 0};
+      if (wParam == 0 && lParam != 0) {
+        at = *reinterpret_cast<const qpoint*>(lParam);
+      } else {
+        const qrect r = cellRect(row, kColName);
+        at = qpoint{r.bottom, r.left};
       }
+      bool opened = false;
+      const int32_t picked = fldmenusvc().popupresource(kMenuStyleRow, haswindow() ? hwnd() : nullptr, at, &name,
+                                                        {kCmdDelete, kCmdDuplicate}, &mMenuTexts, opened);
+      if (!opened) return 0;
+      if (picked != 0) WndProc(kMsgLocalCommand, picked, 0);
       return 1;
     }
     case kMsgLocalCommand:
@@ -647,6 +690,10 @@ void tqfModStyles::stylesChanged() {
   loadPlatformList(0, nullptr);
 }
 
+int32_t tqfModStyles::contextMenuRequest(FLDcontextMenuRequest& request) {
+  return WndProc(kMsgContextMenu, 0, reinterpret_cast<intptr_t>(&request.point)) != 0 ? kCtxFilled : kCtxAskParent;
+}
+
 bool tqfModStyles::wClose(uchar restart, uchar ask) { return tqwnd::isValid(mWnd) && mWnd->wclose(restart, ask); }
 
 void tqfModStyles::windowWillClose() { idetools().inspectclear(this, 0); }
@@ -660,6 +707,15 @@ void tqfModStyles::windowDeleted() {
 
 intptr_t tqfModStyles::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {
+    case kMsgContextMenu: {
+      const qpoint at = lParam != 0 ? *reinterpret_cast<const qpoint*>(lParam) : qpoint{0, 0};
+      bool opened = false;
+      const int32_t picked =
+          fldmenusvc().popupresource(kMenuEditor, haswindow() ? hwnd() : nullptr, at, nullptr, {}, nullptr, opened);
+      if (!opened) break;
+      if (picked != 0) WndProc(kMsgLocalCommand, picked, 0);
+      return 1;
+    }
     case kMsgLocalCommand:
       if (wParam == kCmdSaveSettings && tqwnd::isValid(mWnd)) {
         qrect r;

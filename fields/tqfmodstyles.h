@@ -37,6 +37,9 @@ class tqfStyleGridEdit : public tqfStringGridEdit {
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
+  // A context menu asked of the cell editor is the grid's for the current
+  // row.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
 };
 
 // The grid of styles: row 1 the headings, row i + 1 style line i, the
@@ -58,6 +61,8 @@ class tqfStyleGrid : public tqfStringGrid {
   // the cell editor's requests (1025).
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfStringGrid::WndProc;
+  // A right click on the grid: the style row's menu (1036 at the point).
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   // Attributes dragged from notation and dropped on a style row become
   // its custom properties.
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -65,7 +70,9 @@ class tqfStyleGrid : public tqfStringGrid {
 
   // A style row's header cell: highlighted when it is the drop target,
   // or with no drop target the current row; else white; with the grid's
-  // lines. The heading row's first cell shows the styles picture.
+  // lines. The heading row's first cell shows the styles picture; a row
+  // of a style tied to a field type shows that type's icon (a component
+  // field its control's).
   void paintFixedCell(HDCstruct* dc, int32_t row, short column, const qrect& r) override;
 
   // The cell editor takes the current cell's text: a style's name or
@@ -89,6 +96,8 @@ class tqfStyleGrid : public tqfStringGrid {
   bool editorIsCurrent = true;
 
  private:
+  void paintFieldTypeIcon(HDCstruct* dc, int32_t line, const qrect& r);
+
   tqfModStyles* mEditor;
   bool mPending = false;
   int32_t mDropTarget = 0;
@@ -172,7 +181,8 @@ class tqfModStyles : public tqwfld {
   // The table's styles all changed elsewhere: both lists are filled again.
   void stylesChanged();
 
-  // The editor's messages: its local menu command (1031), the read-only
+  // The editor's messages: its context menu (1036, lParam a qpoint* of
+  // the window, 0 for none: menu 21110), its local menu command (1031), the read-only
   // state of its class (1037 with 41), the File menu's state (1038 with 1)
   // and a menu command (1039 with 1 and 4); and of its window, its least
   // size (72: 200 high, 400 wide).
@@ -184,6 +194,8 @@ class tqfModStyles : public tqwfld {
   // The buttons' clicks, the grid's and the list's, and the after events
   // that wrap OK, Cancel or the close box.
   void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
+  // A right click in the window: the editor's menu (1036).
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   bool wClose(uchar restart, uchar ask) override;
   void windowWillClose() override;
   void windowDeleted() override;

@@ -16,6 +16,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/keys.h"
 #include "engine/tqcfld.h"
+#include "fields/fieldicons.h"
 #include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
 #include "fields/tqfmodstyles.h"
@@ -375,6 +376,20 @@ TEST_F(StyleEditor, TheGridDrawsAsItsGoldenPicture) {
   EXPECT_EQ(header(3), hilite) << "the drop target";
   EXPECT_EQ(header(2), tqfStringGrid::kCellColour);
   EXPECT_EQ(header(4), tqfStringGrid::kFixedColour) << "the last row is no style's";
+
+  // A style tied to a field type shows the type's icon at 16 pixels; a
+  // component style whose component is not there shows none.
+  ASSERT_EQ(t->setStyleFldType(2, 1, str255(), str255()), 1);
+  ASSERT_EQ(t->setStyleFldType(1, STYfieldstyles::kComponentField, nm("nolib"), nm("nocontrol")), 1);
+  pictures.asked.clear();
+  for (int32_t row = 1; row <= grid->rowcount(); row++) grid->invalRow(row);
+  wndevents::updateWindows();
+  EXPECT_EQ(pictures.asked, (std::vector<int32_t>{tqfStyleGrid::kHeadingPicture,
+                                                  static_cast<int32_t>(ICNfieldIconId16(1))}));
+  EXPECT_EQ(ICNfieldIconId16(1), 1806u | 0x90000000u);
+  uint32_t cell = 7;
+  EXPECT_EQ(t->getExtInfo(STYfieldstyles::kExtIcon, 1, &cell), 0u);
+  EXPECT_EQ(t->getExtInfo(STYfieldstyles::kExtIcon, 2, &cell), 0u) << "no component";
 
   GDIsetPictureDrawer(was);
   delete editor;
