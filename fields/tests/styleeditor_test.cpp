@@ -47,9 +47,11 @@ class StyleEditor : public libtest::libfx {
       askedabout.emplace_back(text.view());
       return yes;
     }
+    bool isdevelopment() override { return development; }
     std::vector<int32_t> shown, asked;
     std::vector<std::string> askedabout;
     bool yes = true;
+    bool development = false;
   };
   void SetUp() override {
     libtest::libfx::SetUp();
@@ -245,6 +247,60 @@ TEST_F(StyleEditor, TheContextMenuDuplicatesAndDeletes) {
   svc.yes = false;
   EXPECT_FALSE(editor->deleteStyle(1, 1));
   EXPECT_EQ(t->styles()->linecnt(), 3) << "no: nothing goes";
+}
+
+// A "#STYLES" class under version control and not checked out opens the
+// editor read-only: its title says so, every field but 255 and the
+// platform list is read-only, and no button, cell or context menu
+// changes the table. The class's read-only state changing (1037 with 41)
+// makes it editable again.
+TEST_F(StyleEditor, AReadOnlyClassOpensTheEditorReadOnly) {
+  delete editor;
+  svc.development = true;
+  fldval controlled;
+  controlled.setchar(nm("controlled"), 0);
+  constexpr short kVersionControl = 40;
+  ASSERT_EQ(lib->setmisc(kVersionControl, controlled, 1), 0);
+  ASSERT_EQ(doModifyStyles(lib.get()), 0);
+  editor = tqfModStyles::find(lib.get());
+  ASSERT_NE(editor, nullptr);
+  grid = editor->grid();
+  ASSERT_TRUE(editor->readonly());
+  EXPECT_EQ(editor->getwnd()->gettitle(), "(read-only) field styles of editor");
+  for (int32_t n : {tqfModStyles::kFieldGrid, tqfModStyles::kFieldNewStyle, tqfModStyles::kFieldDeleteStyle,
+                    tqfModStyles::kFieldNewPlatform, tqfModStyles::kFieldDeletePlatform})
+    EXPECT_TRUE(editor->field(n)->isReadOnly()) << n;
+  for (int32_t n : {tqfModStyles::kFieldPlatforms, tqfModStyles::kFieldAlwaysEditable})
+    EXPECT_FALSE(editor->field(n)->isReadOnly()) << n;
+
+  std::vector<uchar> before;
+  ASSERT_EQ(getsystable(lib.get(), nm("#STYLES"), before), 0);
+  delete event(tqfModStyles::kFieldNewStyle, kEvClick);
+  delete event(tqfModStyles::kFieldNewPlatform, kEvClick);
+  grid->placeCurrent(2, 2);
+  delete event(tqfModStyles::kFieldDeleteStyle, kEvClick);
+  EXPECT_TRUE(type("Renamed", 3, 2));
+  qpoint onPlain{grid->cellRect(2, 2).top + 2, grid->cellRect(2, 2).left + 2};
+  EXPECT_EQ(grid->WndProc(1036, 0, reinterpret_cast<intptr_t>(&onPlain)), 0) << "no context menu";
+  std::vector<uchar> after;
+  ASSERT_EQ(getsystable(lib.get(), nm("#STYLES"), after), 0);
+  EXPECT_EQ(after, before) << "nothing changed the table";
+  EXPECT_TRUE(svc.asked.empty());
+
+  fldval none;
+  none.setchar(nm(""), 0);
+  ASSERT_EQ(lib->setmisc(kVersionControl, none, 1), 0);
+  fmtref other = editor->stylesclass();
+  other.cls++;
+  EXPECT_EQ(editor->WndProc(1037, 41, reinterpret_cast<intptr_t>(&other)), 0) << "another class";
+  EXPECT_TRUE(editor->readonly());
+  fmtref mine = editor->stylesclass();
+  EXPECT_EQ(editor->WndProc(1037, 41, reinterpret_cast<intptr_t>(&mine)), 1);
+  EXPECT_FALSE(editor->readonly());
+  EXPECT_EQ(editor->getwnd()->gettitle(), "field styles of editor");
+  EXPECT_FALSE(editor->field(tqfModStyles::kFieldNewStyle)->isReadOnly());
+  delete event(tqfModStyles::kFieldNewStyle, kEvClick);
+  EXPECT_EQ(t->styles()->linecnt(), 3) << "editable again";
 }
 
 // The buttons add and delete styles; OK keeps the changes and closes,
