@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -154,6 +155,12 @@ class STYfieldstyles {
   // 1, or 0 when the line cannot be had.
   uchar setstyleattr(int32_t line, int16_t platform, short column, int32_t value);
   uchar setstyleattr(int32_t line, int16_t platform, short column, const strxxx& text);
+  // A column of a style's platform line: 1, or 0 and a null value when the
+  // style has no line for the platform.
+  uchar getstyleattr(int32_t line, int16_t platform, short column, fldval& value);
+  // Sets or clears property bits of a style's mask; a change writes the
+  // table and tells it. 1, or 0 for a line out of range.
+  uchar setstylemask(int32_t line, uint32_t bits, bool on);
 
   // Platforms the developer added: the next free id from 100 up, a line of
   // the platform list (line: its number); the table is written. 1, or 0
@@ -486,6 +493,9 @@ void gGetStyleTable(tqappfile* lib, uchar letter, fldval* result);
 
 // The library's table (made empty on first use; null without a library).
 STYfieldstyles* gSTYgetStyleTable(tqappfile* lib);
+// The name of a built-in platform (1 to 4): the notation constant whose
+// value is the id less 1, else the id as text.
+std::string STYbuiltinPlatformName(int16_t id);
 // The table the library has; null when it has none yet.
 STYfieldstyles* gSTYfindStyleTable(const tqappfile* lib);
 // Reads the library's table (see STYfieldstyles::load): 1 or 0.

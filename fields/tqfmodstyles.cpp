@@ -11,6 +11,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -22,6 +23,7 @@
 #include "fields/fieldicons.h"
 #include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
+#include "fields/tqistyles.h"
 #include "fields/fldhelps.h"
 #include "library/appfile.h"
 #include "library/systable.h"
@@ -43,8 +45,6 @@ constexpr int32_t kResReadOnlyMark = 24965;
 // The context menus of a style row (lines 1000 to 1002) and of the
 // editor's window (line 1012).
 constexpr int32_t kMenuStyleRow = 19510, kMenuEditor = 21110;
-// The constants that name the built-in platforms (value: the id - 1).
-constexpr int32_t kResPlatformConstants = 31650, kPlatformConstantCount = 5;
 constexpr int16_t kBuiltinPlatforms = 4;
 // The description heading's text ends with three characters the grid
 // leaves off.
@@ -84,23 +84,6 @@ std::string textof(int32_t resource) {
   str255 s;
   rstr(resource, s);
   return std::string(s.view());
-}
-
-// A built-in platform's name: the name of the notation constant of its
-// id, else the id as text.
-std::string builtinname(int16_t id) {
-  for (int32_t n = 0; n < kPlatformConstantCount; n++) {
-    // A constant's text: [group~]name:value:...
-    std::string t = textof(kResPlatformConstants + n);
-    const size_t tilde = t.find('~');
-    if (tilde != std::string::npos) t = t.substr(tilde + 1);
-    const size_t colon = t.find(':');
-    if (colon == std::string::npos) continue;
-    const std::string name = t.substr(0, colon);
-    const std::string rest = t.substr(colon + 1);
-    if (!rest.empty() && std::atoi(rest.c_str()) == id - 1 && rest[0] >= '0' && rest[0] <= '9') return name;
-  }
-  return std::to_string(id);
 }
 
 std::vector<tqfModStyles*>& editors() {
@@ -543,7 +526,7 @@ void tqfModStyles::loadPlatformList(uchar select, const strxxx* name) {
   const int32_t was = mPlatformList.curLine();
   mPlatformList.clear();
   mPlatformList.insertLine(textof(kResAllPlatforms), 0);
-  for (int16_t id = 1; id <= kBuiltinPlatforms; id++) mPlatformList.insertLine(builtinname(id), id);
+  for (int16_t id = 1; id <= kBuiltinPlatforms; id++) mPlatformList.insertLine(STYbuiltinPlatformName(id), id);
   lsttype* added = t ? t->platforms() : nullptr;
   int32_t named = 0;
   for (int32_t p = 1; added && p <= added->linecnt(); p++) {
@@ -575,6 +558,23 @@ void tqfModStyles::updateInspector(int16_t attribute) {
   const int32_t row = g ? g->currow() : 0;
   mInspectedStyle = t && row >= 2 ? t->getstylehead(row - 1, STYfieldstyles::kColNumber) : 0;
   mInspectedPlatform = platform;
+  // The open inspector shows the style's common attributes, or its values
+  // for the platform; it keeps a copy of the item.
+  if (!idetools().inspectoropen()) return;
+  std::unique_ptr<tqitemref> item(
+      platform == 0 ? static_cast<tqitemref*>(tqiAppfmtstyles::make(mLib, mInspectedStyle, nullptr, 0))
+                    : tqiAppfmtstylesattrs::make(mLib, mInspectedStyle, static_cast<int16_t>(platform), nullptr, 0));
+  locptype loc;
+  if (tqappfile::isvalid(mLib)) loc.setfref(mLib, 0);
+  idetools().inspect(loc, this, mLib, item.get(), 1);
+}
+
+const int16_t* tqfModStyles::getPropTable(tqitemref* item) {
+  const auto* style = dynamic_cast<const tqiAppfmtstyles*>(item);
+  if (style == nullptr || !tqappfile::isvalid(style->library())) return nullptr;
+  STYfieldstyles* t = gSTYgetStyleTable(style->library());
+  if (t == nullptr) return nullptr;
+  return t->getPropTable(t->findstyleln(style->style()), item->kind() == itemkinds::kAppfmtstylesItem ? 1 : 0);
 }
 
 int32_t tqfModStyles::insertStyle(uchar style) {

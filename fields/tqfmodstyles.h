@@ -150,6 +150,11 @@ class tqfModStyles : public tqwfld {
   // The delete-platform button is read-only for the all line and the
   // built-in platforms. An attribute other than 0 redraws only its line.
   void updateInspector(int16_t attribute);
+  // The attributes the inspector offers for an item of a library's
+  // styles (kind 79: the style group's) or of a style's platform values
+  // (kind 80: the style's, its custom properties after them), ending with
+  // 0; null for another item or a library without a style table.
+  static const int16_t* getPropTable(tqitemref* item);
   // The style and platform the inspector was last given.
   int32_t inspectedstyle() const { return mInspectedStyle; }
   int32_t inspectedplatform() const { return mInspectedPlatform; }

@@ -20,6 +20,10 @@
 #include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
 #include "fields/tqfmodstyles.h"
+#include "fields/tqistyles.h"
+#include "core/iface/itemkinds.h"
+#include "engine/notation/idesvc.h"
+#include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
@@ -301,6 +305,78 @@ TEST_F(StyleEditor, AReadOnlyClassOpensTheEditorReadOnly) {
   EXPECT_FALSE(editor->field(tqfModStyles::kFieldNewStyle)->isReadOnly());
   delete event(tqfModStyles::kFieldNewStyle, kEvClick);
   EXPECT_EQ(t->styles()->linecnt(), 3) << "editable again";
+}
+
+// The open inspector is shown the style of the grid's current row (kind
+// 79) or its values for the platform of the list's current line (kind
+// 80); the items read and change the table as notation asks them.
+TEST_F(StyleEditor, TheInspectorShowsTheStyleAndItsPlatformValues) {
+  struct inspector : idetoolservice {
+    bool inspectoropen() override { return true; }
+    void inspect(const locptype&, void*, tqappfile*, tqitemref* item, uchar) override {
+      shown.reset(item ? item->dup(nullptr) : nullptr);
+    }
+    std::unique_ptr<tqitemref> shown;
+  } tools;
+  idetoolservice* was = setidetoolservice(&tools);
+  grid->placeCurrent(3, 2);
+  editor->updateInspector(0);
+  ASSERT_NE(tools.shown, nullptr);
+  EXPECT_EQ(tools.shown->kind(), itemkinds::kAppfmtstylesItem);
+  std::unique_ptr<tqitemref> style(tools.shown->dup(nullptr));
+  editor->platformlist().setCurrentLine(2, true);  // the first built-in platform
+  editor->updateInspector(0);
+  ASSERT_NE(tools.shown, nullptr);
+  EXPECT_EQ(tools.shown->kind(), itemkinds::kAppfmtstylesattrsItem);
+  EXPECT_EQ(dynamic_cast<tqiAppfmtstylesattrs*>(tools.shown.get())->platform(), 1);
+  EXPECT_NE(tqfModStyles::getPropTable(style.get()), nullptr);
+  setidetoolservice(was);
+
+  locptype loc;
+  loc.setfref(lib.get(), 0);
+  tqitemref caller;
+  const auto ask = [&](tqitemref* item, short attribute, short operation, const fldval* parm) {
+    fldval value = parm ? *parm : fldval();
+    fldval* parms[1] = {&value};
+    valpasstype vp(&caller, loc, parm ? reinterpret_cast<uchar*>(parms) : nullptr, parm ? -1 : 0);
+    fldval result;
+    EXPECT_TRUE(item->value1(attribute, operation, 0, vp, result)) << attribute;
+    return result;
+  };
+  const auto text = [](const char* t) {
+    fldval v;
+    v.setchar(nm(t), 0);
+    return v;
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  str255 got;
+  ask(style.get(), 1, 0, nullptr).getchar(got, 0);
+  EXPECT_EQ(std::string(got.view()), "Bold");
+  const fldval taken = text("Plain"), renamed = text("Heavy");
+  ask(style.get(), 1, 9, &taken);
+  EXPECT_EQ(stylename(2), "Bold") << "a name another style has";
+  ask(style.get(), 1, 9, &renamed);
+  EXPECT_EQ(stylename(2), "Heavy");
+  const fldval on = number(1), size = number(14);
+  ask(style.get(), 466, 9, &on);
+  EXPECT_EQ(ask(style.get(), 891, 0, nullptr).getlong(), 1) << "the size's flag by its other number";
+  EXPECT_EQ(static_cast<uint32_t>(t->getstylehead(2, STYfieldstyles::kColMask)) & STYfieldstyles::kPropSize,
+            STYfieldstyles::kPropSize);
+  EXPECT_EQ(ask(tools.shown.get(), 466, 9, &size).getlong(), 1);
+  EXPECT_EQ(ask(tools.shown.get(), 466, 0, nullptr).getlong(), 14);
+  fldval kept;
+  ASSERT_EQ(t->getstyleattr(2, 1, STYfieldstyles::kPlatSize, kept), 1);
+  EXPECT_EQ(kept.getlong(), 14);
+  EXPECT_EQ(ask(tools.shown.get(), 25, 0, nullptr).getlong(), 0) << "platform 1 less 1";
+  EXPECT_EQ(ask(tools.shown.get(), 1, 10, nullptr).getlong(), 0) << "a built-in platform keeps its name";
+  ASSERT_EQ(t->delstyle(t->getstylehead(2, STYfieldstyles::kColNumber)), 1);
+  fldval none;
+  valpasstype vp(&caller, loc, nullptr, 0);
+  EXPECT_TRUE(style->value1(1, 0, 0, vp, none)) << "a deleted style's item answers as every item";
 }
 
 // The buttons add and delete styles; OK keeps the changes and closes,
