@@ -27,6 +27,7 @@
 #include "fields/fldhelps.h"
 #include "library/appfile.h"
 #include "library/systable.h"
+#include "platform/dlgdraw.h"
 #include "platform/errors.h"
 #include "platform/gdi.h"
 #include "platform/pixdraw.h"
@@ -35,6 +36,7 @@
 #include "platform/wndtheme.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndresource.h"
 
 namespace {
 
@@ -57,10 +59,13 @@ constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = 1031, kMsgContextMenu 
 constexpr intptr_t kDesignReadOnlyClass = 41;
 // The File menu's state bit the editor adds: it can be saved.
 constexpr intptr_t kFileMenuSave = 0x08;
-// The window's rectangle when none was kept: its least size.
-constexpr int32_t kFirstHeight = 300, kFirstWidth = 420;
+// The window's rectangle when none was kept.
+constexpr int32_t kFirstHeight = 340, kFirstWidth = 420;
 // The stock brush that fills with the background colour.
 constexpr int32_t kStockBrushBackground = 4;
+// The platform list's colours and the inset of its texts.
+constexpr uint32_t kListBack = 0xFFFFFF, kListFrame = 0x8A8A8A;
+constexpr int32_t kListInset = 4;
 // The cell editor's scroll range.
 constexpr int32_t kEditorScrollRange = 30000;
 
@@ -116,6 +121,40 @@ tqwnd* makewindow(tqwfld* field, CFGgroup group, int32_t height, int32_t width) 
   field->setWind(w);
   if (!kept) w->centreWindow();
   return w;
+}
+
+// The editor's window resource: the window, the style grid (a string
+// grid the editor replaces by its own), the buttons beside and below it,
+// the platform list, OK (254) and Cancel (255).
+constexpr int16_t kResStringGrid = 2022, kResList = 2000, kResPush = 2017;
+constexpr uint32_t kResDocumentWindow = 0xC00000, kResCloseBox = 0x80000, kResResizable = 0x40000;
+constexpr uint32_t kResVScroll = 1u << 13;
+constexpr int32_t kResNewStyle = 19506, kResDeleteStyle = 19507, kResNewPlatform = 19508, kResDeletePlatform = 19509,
+                  kResOk = 19514, kResCancel = 19515;
+constexpr int32_t kFieldOk = 254;
+
+WNDresourceControl editorresource() {
+  WNDresourceControl window;
+  window.bounds = qrect{0, 0, kFirstHeight - 1, kFirstWidth - 1};
+  window.style = kResDocumentWindow | kResCloseBox | kResResizable;
+  const auto control = [&](int32_t id, int16_t type, qrect r, const std::string& title, uint32_t style) {
+    WNDresourceControl c;
+    c.id = id;
+    c.type = type;
+    c.bounds = r;
+    c.title = title;
+    c.style = style;
+    window.children.push_back(c);
+  };
+  control(tqfModStyles::kFieldGrid, kResStringGrid, qrect{8, 8, 199, 411}, "", kResVScroll);
+  control(tqfModStyles::kFieldNewStyle, kResPush, qrect{206, 8, 224, 107}, textof(kResNewStyle), 0);
+  control(tqfModStyles::kFieldDeleteStyle, kResPush, qrect{206, 112, 224, 211}, textof(kResDeleteStyle), 0);
+  control(tqfModStyles::kFieldPlatforms, kResList, qrect{232, 8, 299, 299}, "", kResVScroll);
+  control(tqfModStyles::kFieldNewPlatform, kResPush, qrect{232, 308, 250, 411}, textof(kResNewPlatform), 0);
+  control(tqfModStyles::kFieldDeletePlatform, kResPush, qrect{256, 308, 274, 411}, textof(kResDeletePlatform), 0);
+  control(tqfModStyles::kFieldAlwaysEditable, kResPush, qrect{310, 244, 328, 325}, textof(kResCancel), 0);
+  control(kFieldOk, kResPush, qrect{310, 330, 328, 411}, textof(kResOk), 0);
+  return window;
 }
 
 // The null event that takes an event's place: it goes no further.
@@ -427,15 +466,7 @@ tqfModStyles::tqfModStyles(tqappfile* lib) : tqwfld(kKind), mLib(lib) {
   if (mReadOnly) state(5) |= kState5ReadOnlyClass;
   makewindow(this, cfgStylesWindow, kFirstHeight, kFirstWidth);
   mOwnsWindow = true;
-  // The fields as the window's resource numbers them.
-  FLDcreateStruct c;
-  c.fieldnumber = kFieldGrid;
-  c.parent = this;
-  c.style |= kWSvScroll;
-  new tqfStyleGrid(&c, this);
-  for (int32_t n : {kFieldPlatforms, kFieldAlwaysEditable, kFieldNewStyle, kFieldDeleteStyle, kFieldNewPlatform,
-                    kFieldDeletePlatform})
-    makefield(this, n);
+  makefields();
   followReadOnly();
   setTitle();
   int32_t width = 0;
@@ -447,12 +478,102 @@ tqfModStyles::tqfModStyles(tqappfile* lib) : tqwfld(kKind), mLib(lib) {
   mWnd->tofront(1, 1);
 }
 
+void tqfModStyles::makefields() {
+  // The fields of the window's resource, where the window can be drawn.
+  const std::vector<uint8_t> bytes = WNDwriteResource(editorresource(), 0, 0);
+  uchar ok = 0;
+  WNDresource resource(bytes.data(), bytes.size(), ok);
+  if (ok && setupInWindow()) {
+    setBackgroundFill(0, 0, dlgdraw::kBackground);
+    resource.loadFields(this, hwnd());
+  }
+  for (int32_t n : {kFieldGrid, kFieldPlatforms, kFieldAlwaysEditable, kFieldNewStyle, kFieldDeleteStyle,
+                    kFieldNewPlatform, kFieldDeletePlatform})
+    if (field(n) == nullptr) makefield(this, n);
+  // The platform list and the grid take the places of the resource's
+  // list and string grid.
+  {
+    tqfld* list = field(kFieldPlatforms);
+    FLDcreateStruct c;
+    c.fieldnumber = kFieldPlatforms;
+    c.parent = this;
+    c.insertafter = list;
+    if (list->haswindow()) {
+      list->getHwndRect(&c.rect);
+      c.style |= kWSvisible;
+    }
+    auto* shown = new tqfStylePlatforms(&c, this);
+    if (haswindow()) shown->setup(&c);
+    delete list;
+  }
+  tqfld* placeholder = field(kFieldGrid);
+  FLDcreateStruct c;
+  c.fieldnumber = kFieldGrid;
+  c.parent = this;
+  c.insertafter = placeholder;
+  c.style = kWSfield | kWSvScroll;
+  if (placeholder->haswindow()) {
+    placeholder->getHwndRect(&c.rect);
+    c.style |= kWSvisible;
+  }
+  auto* g = new tqfStyleGrid(&c, this);
+  // Below its last row the grid shows the window's background.
+  g->setBackgroundFill(0, 0, dlgdraw::kBackground);
+  if (haswindow()) g->setup(&c);
+  delete placeholder;
+}
+
+// --- the platform list ---
+
+int32_t tqfStylePlatforms::lineat(int32_t v) const {
+  const int32_t line = (v - 1) / kLineHeight + 1;
+  return v >= 1 && line <= mEditor->platformlist().lineCount() ? line : 0;
+}
+
+bool tqfStylePlatforms::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  theme::fill(ps->dc, client, kListBack);
+  theme::frame(ps->dc, client, kListFrame);
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  const tqfList& lines = mEditor->platformlist();
+  for (int32_t line = 1; line <= lines.lineCount(); line++) {
+    const qrect r{client.top + 1 + (line - 1) * kLineHeight, client.left + 1, client.top + line * kLineHeight,
+                  client.right - 1};
+    if (r.top > client.bottom) break;
+    if (line == lines.curLine()) theme::fill(ps->dc, r, kGDIhiliteColour);
+    std::string text;
+    lines.getLine(line, text);
+    GDIsetTextColor(ps->dc, spec.colour);
+    GDIdrawText(ps->dc, r.left + kListInset, r.top + 1, reinterpret_cast<const uchar*>(text.data()),
+                static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
+  }
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+bool tqfStylePlatforms::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg == kWMlButtonDown && point != nullptr) {
+    if (const int32_t line = lineat(point->v); line != 0 && line != mEditor->platformlist().curLine()) {
+      mEditor->platformlist().setCurrentLine(line, true);
+      inval(nullptr);
+      mEditor->updateInspector(0);
+    }
+    return true;
+  }
+  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
 tqfModStyles::~tqfModStyles() {
   auto& all = editors();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   if (tqfDeleteCustomStyles* d = tqfDeleteCustomStyles::find(); d && d->getwnd()) d->getwnd()->wclose(1, 0);
   idetools().inspectclear(this, 0);
   if (mOwnsWindow && tqwnd::isValid(mWnd)) {
+    // The fields' windows go before the platform window they are drawn in.
+    if (haswindow() && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
     tqwnd* w = mWnd;
     mWnd = nullptr;
     w->wfld = nullptr;
@@ -786,6 +907,9 @@ void tqfModStyles::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey&
       case kFieldDeleteStyle: deleteStyle(0, 1); return;
       case kFieldNewPlatform: if (!mReadOnly) insertStyle(0); return;
       case kFieldDeletePlatform: deleteStyle(0, 0); return;
+      // OK keeps the changes, Cancel puts the table back.
+      case kFieldOk: closeSave(1); return;
+      case kFieldAlwaysEditable: closeSave(0); return;
       default: return;
     }
   }

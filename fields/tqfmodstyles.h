@@ -6,10 +6,10 @@
 // and the dialog 6011 that deletes a style's custom properties. Copies of
 // the table taken when the editor opens let Cancel put it back.
 //
-// The window is made without a window resource (none are shipped): the
-// editor makes its fields itself with the numbers the resource gives them.
-// The style grid draws once it is set up in a window; the other fields
-// keep their state headless.
+// The window's fields come from its window resource (made by the editor:
+// none are shipped) where the window can be drawn; the style grid takes
+// the place of the resource's string grid. Without a window layer the
+// fields keep their state headless.
 
 #include <cstdint>
 #include <memory>
@@ -102,6 +102,21 @@ class tqfStyleGrid : public tqfStringGrid {
   bool mPending = false;
   int32_t mDropTarget = 0;
   std::vector<std::string> mMenuTexts;
+};
+
+// The platform list's field (2): it draws the editor's list of platforms,
+// the current line highlighted, and a click makes a line current.
+class tqfStylePlatforms : public tqfld {
+ public:
+  tqfStylePlatforms(FLDcreateStruct* create, tqfModStyles* editor) : tqfld(create), mEditor(editor) {}
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The line at a height in the field (0: none).
+  int32_t lineat(int32_t v) const;
+  static constexpr int32_t kLineHeight = 17;
+
+ private:
+  tqfModStyles* mEditor;
 };
 
 class tqfModStyles : public tqwfld {
@@ -214,6 +229,8 @@ class tqfModStyles : public tqwfld {
   STYfieldstyles* table() const;
   // Every field but 255 and 2 follows the read-only state.
   void followReadOnly();
+  // The window's fields, from its resource where the window can be drawn.
+  void makefields();
 
   tqappfile* mLib;
   std::unique_ptr<lsttype> mStyles;

@@ -59,6 +59,7 @@ class StyleEditor : public libtest::libfx {
   };
   void SetUp() override {
     libtest::libfx::SetUp();
+    WND_init();
     before = setappservice(&svc);
     lib = make("editor.lbs");
     ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
@@ -462,37 +463,40 @@ class squares : public GDIpictureDrawer {
 // with the current row's header highlighted, the empty last row; a drop
 // target takes the highlight from the current row while it is shown.
 TEST_F(StyleEditor, TheGridDrawsAsItsGoldenPicture) {
-  constexpr int32_t kHeight = 84, kWidth = 240;
-  WND_init();
-  const qrect bounds{100, 50, 100 + kHeight - 1, 50 + kWidth - 1};
-  auto os = std::make_unique<OSwindow>(bounds, 0);
   squares pictures;
   GDIpictureDrawer* was = GDIsetPictureDrawer(&pictures);
-  FLDcreateStruct c;
-  c.port = os.get();
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
-  ASSERT_TRUE(editor->setup(&c));
-  editor->setBackgroundFill(0, 0, 0xF0F0F0);
-  FLDcreateStruct g;
-  g.parent = editor;
-  g.style = kWSvisible;
-  g.rect = qrect{4, 4, kHeight - 5, kWidth - 5};
+  ASSERT_TRUE(editor->haswindow()) << "the editor's window is drawn from its resource";
+  ASSERT_TRUE(grid->haswindow());
+  for (int32_t n : {tqfModStyles::kFieldNewStyle, tqfModStyles::kFieldDeletePlatform, tqfModStyles::kFieldAlwaysEditable})
+    EXPECT_TRUE(editor->field(n)->haswindow()) << n;
+  OSwindow* os = editor->getwnd()->window();
   grid->setTextSpec(GDItextSpecStruct{qfnt{11, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0x000000});
   grid->setCellWidth(tqfStyleGrid::kColDesc, 120);
   grid->setcell(2, tqfStyleGrid::kColDesc, "plain text");
-  ASSERT_TRUE(grid->setup(&g));
-  WNDshowTopLevel(os.get(), true);
+  for (int32_t row = 1; row <= grid->rowcount(); row++) grid->invalRow(row);
+  WNDshowTopLevel(os, true);
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(os->backbuffer(), "style_grid", golden::tolerance{8, 60}));
+  // The grid's part of the window.
+  qpoint at{0, 0};
+  WNDmapWindowPoint(grid->hwnd(), editor->hwnd(), &at);
+  constexpr int32_t kHeight = 84, kWidth = 240;
+  cairo_surface_t* whole = os->backbuffer();
+  cairo_surface_flush(whole);
+  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(part);
+  cairo_set_source_surface(cr, whole, -at.h, -at.v);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  EXPECT_TRUE(golden::matches(part, "style_grid", golden::tolerance{8, 60}));
+  cairo_surface_destroy(part);
   EXPECT_EQ(pictures.asked, std::vector<int32_t>{tqfStyleGrid::kHeadingPicture});
 
-  // A header cell's colour in the window (the grid stands 4 pixels in).
+  // A header cell's colour in the window.
   const auto header = [&](int32_t row) {
     const qrect r = grid->cellRect(row, tqfStyleGrid::kColRow);
     cairo_surface_t* s = os->backbuffer();
     cairo_surface_flush(s);
-    const int32_t y = 4 + r.top + 2, x = 4 + r.left + 2;
+    const int32_t y = at.v + r.top + 2, x = at.h + r.left + 2;
     return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] &
            0xFFFFFF;
   };
@@ -522,6 +526,15 @@ TEST_F(StyleEditor, TheGridDrawsAsItsGoldenPicture) {
   uint32_t cell = 7;
   EXPECT_EQ(t->getExtInfo(STYfieldstyles::kExtIcon, 1, &cell), 0u);
   EXPECT_EQ(t->getExtInfo(STYfieldstyles::kExtIcon, 2, &cell), 0u) << "no component";
+
+  // A click on the platform list makes its line current: a built-in
+  // platform, which cannot be deleted.
+  tqfld* platforms = editor->field(tqfModStyles::kFieldPlatforms);
+  ASSERT_TRUE(platforms->haswindow());
+  WNDsendMessage(platforms->hwnd(), kWMlButtonDown, 0, WNDpackPoint(tqfStylePlatforms::kLineHeight + 5, 10));
+  EXPECT_EQ(editor->platformlist().curLine(), 2);
+  EXPECT_EQ(editor->inspectedplatform(), 1);
+  EXPECT_TRUE(editor->field(tqfModStyles::kFieldDeletePlatform)->isReadOnly());
 
   GDIsetPictureDrawer(was);
   delete editor;
