@@ -23,6 +23,7 @@
 #include "library/appfile.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
+#include "plugins/compmanager.h"
 
 namespace {
 
@@ -711,7 +712,7 @@ void STYfieldstyles::getplatinfo(int32_t line, STYstyleProps*& entry) {
   if (has(9)) entry->bordercolour = static_cast<uint32_t>(value(9));
   if (has(10)) entry->borderstyle = value(10);
   // The custom property list, and the platform's values of it.
-  entry->custom = getcustomlist(line);
+  entry->custom = getcustomlistlines(line);
   entry->customvalues.reset();
   if (!entry->custom.empty()) {
     fldval* values = nullptr;
@@ -1014,6 +1015,34 @@ void putcustomlist(qlist& styles, int32_t line, const std::vector<std::pair<int1
 }
 
 }  // namespace
+
+std::vector<std::pair<int16_t, int16_t>> STYfieldstyles::getcustomlistlines(int32_t line) {
+  std::vector<std::pair<int16_t, int16_t>> list = getcustomlist(line);
+  EXTCompItem* item = nullptr;
+  EXTCompElement* element = nullptr;
+  if (list.empty() || !getExtFldInfo(line, item, element)) return list;
+  if (getstylehead(line, kColIds) == 1) {
+    const int32_t first = element->first(kElemProperties), last = element->last(kElemProperties);
+    for (auto& entry : list) {
+      if (entry.first >= 0) continue;
+      const int32_t at = item->getListLnFromId(-entry.first, first, last);
+      if (at > 0 && at <= INT16_MAX) entry.first = static_cast<int16_t>(-at);
+    }
+    return list;
+  }
+  // An older table keeps the properties' lines: it is written back with
+  // their ids, and the list given keeps the lines.
+  std::vector<std::pair<int16_t, int16_t>> stored = list;
+  for (auto& entry : stored)
+    if (entry.first < 0)
+      if (const int16_t id = componentPropertyId(line, entry.first)) entry.first = id;
+  putcustomlist(mStyles, line, stored);
+  fldval ids;
+  ids.setlong(1);
+  mStyles.putcval(line, kColIds, ids);
+  save();
+  return list;
+}
 
 lsttype* STYfieldstyles::customrow(lsttype* lines, int16_t at, short n, ffttype type) {
   if (!lines || at < 1) return nullptr;

@@ -247,6 +247,10 @@ class STYfieldstyles {
   // attribute number and kind) in host order; empty for a line out of
   // range or a style without one.
   std::vector<std::pair<int16_t, int16_t>> getcustomlist(int32_t line);
+  // The same as objects use it: a component's properties by their lines
+  // in the component's list (-line). An older table that keeps lines is
+  // written back with ids (column 10 becomes 1) the first time.
+  std::vector<std::pair<int16_t, int16_t>> getcustomlistlines(int32_t line);
   // The position (from 1) of an attribute among the custom properties of
   // the style on a line, searched from the last; 0 when absent.
   int16_t findCustomProp(int32_t line, int16_t attribute, STYstyleProps*& entry);
