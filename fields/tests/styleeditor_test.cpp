@@ -252,6 +252,21 @@ TEST_F(StyleEditor, TheContextMenuDuplicatesAndDeletes) {
   svc.yes = false;
   EXPECT_FALSE(editor->deleteStyle(1, 1));
   EXPECT_EQ(t->styles()->linecnt(), 3) << "no: nothing goes";
+
+  // A right click on a row pops the menu up over the grid's window: the
+  // keys pick its third line, which duplicates the row's style.
+  ASSERT_TRUE(grid->haswindow());
+  for (SDL_Keycode sym : {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+  }
+  qpoint onPlain{grid->cellRect(2, 2).top + 2, grid->cellRect(2, 2).left + 2};
+  EXPECT_EQ(grid->doContextMenu(grid->hwnd(), onPlain, 0), 1);
+  EXPECT_EQ(t->styles()->linecnt(), 4);
+  EXPECT_EQ(stylename(4), "copy of Plain");
 }
 
 // A "#STYLES" class under version control and not checked out opens the
