@@ -988,13 +988,18 @@ void tqfDeleteCustomStyles::loadCustomStyles(int32_t line) {
                           ? gSTYgetStyleTable(mEditor->library())
                           : nullptr;
   if (t == nullptr) return;
-  const std::vector<std::pair<int16_t, int16_t>> list = t->getcustomlist(line);
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+  // The names come from the numbers the style keeps; each line's value is
+  // the attribute as objects address it (a component's property by its
+  // line), which deleting takes.
+  const std::vector<std::pair<int16_t, int16_t>> stored = t->getcustomlist(line);
+  const std::vector<std::pair<int16_t, int16_t>> used = t->getcustomlistlines(line);
+  for (size_t k = stored.size(); k > 0; k--) {
+    const int16_t attribute = stored[k - 1].first;
     str255 name;
-    if (it->first > 0) tqitemref::getanumtext(it->first, name);
-    else t->componentPropertyName(line, it->first, name);
+    if (attribute > 0) tqitemref::getanumtext(attribute, name);
+    else t->componentPropertyName(line, attribute, name);
     if (name.empty()) continue;
-    mList.insertLine(std::string(name.view()), it->first);
+    mList.insertLine(std::string(name.view()), k <= used.size() ? used[k - 1].first : attribute);
     mSelected.push_back(false);
   }
 }
