@@ -175,7 +175,11 @@ tqdbase* currentdbase() { return gGroup && gGroup->chan ? gGroup->chan->dbase() 
 
 std::unique_ptr<tqtrans> newtrans() {
   if (!gGroup || !gGroup->client) return nullptr;
-  return std::make_unique<tqtrans>(gman, gGroup->client, nullptr, nullptr);
+  auto tr = std::make_unique<tqtrans>(gman, gGroup->client, nullptr, nullptr);
+  // A group without flush commits without syncing anything, its journal
+  // included (the journal still makes each commit whole).
+  tr->setunflushed(gGroup->flush ? 0 : 1);
+  return tr;
 }
 
 int16_t endtrans(tqtrans* tr, int16_t err) {

@@ -2,6 +2,7 @@
 // records whose n-th write fails, for every n, leaves the file as it was
 // before the statement, both as the engine reads it and as a new logon
 // reads it from disk; the first n that does not fail changes every record.
+// Only a group with flush syncs at commit.
 
 #include "platform/qfile.h"
 #include "sql/tests/sqlfixture.h"
@@ -70,6 +71,26 @@ TEST_F(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
   }
   EXPECT_GT(failed, 0);
   RecordProperty("failingwrites", failed);
+}
+
+// A group without flush syncs nothing when a statement commits; with flush
+// the commit syncs. Either way the statement reaches the file whole.
+TEST_F(Atomic, OnlyAGroupWithFlushSyncsAtCommit) {
+  ok("CREATE TABLE t (id INTEGER, name CHAR(20))");
+  for (const uchar flush : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(flush));
+    group->flush = flush;
+    const int32_t before = qfile::flushcount();
+    ok("INSERT INTO t VALUES ([][], [][])", {num(flush), text("row")});
+    if (flush)
+      EXPECT_GT(qfile::flushcount(), before);
+    else
+      EXPECT_EQ(qfile::flushcount(), before);
+  }
+  relogon();
+  result r = ok("SELECT COUNT(*), SUM(id) FROM t");
+  ASSERT_EQ(r.data.size(), 1u);
+  EXPECT_EQ(r.data[0][0] + "/" + r.data[0][1], "2/1");
 }
 
 }  // namespace
