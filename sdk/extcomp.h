@@ -407,6 +407,13 @@ enum : int {  // HWND
   kHwndSetCursor = 88,
   kHwndGetCursor = 89,
   kHwndKillTimer = 91,
+  kHwndSetTopLevelParent = 14,
+  kHwndGetOS = 52,
+  kHwndGetUpdateRgn = 59,
+  kHwndSetProcInst = 76,
+  kHwndEnumChildWindows = 78,
+  kHwndSetTimer = 90,
+  kHwndSetCanSetCursorProc = 92,
 };
 
 enum : int {  // GDI
@@ -491,6 +498,7 @@ enum : int {  // GDI
   kGdiTextWidthJst = 181,
   kGdiHiliteTextStart = 174,
   kGdiHiliteTextEnd = 175,
+  kGdiHiliteTextStartEx = 185,
   // Chiselled, masked and highlighted bitmaps, icons and pictures.
   kGdiDrawBitmapChisel = 128,
   kGdiHiliteBitmapOld = 131,
@@ -1263,6 +1271,7 @@ using TextBox = int16_t (*)(HDCstruct*, qrect*, uint8_t*, int16_t*, int16_t, int
 using ThemeText = int32_t (*)(HDCstruct*, uint8_t*, int16_t, int32_t);
 using SpecThemeText = int32_t (*)(GDItextSpecStruct*, uint8_t*, int16_t, int32_t);
 using HiliteTextStart = void (*)(HDCstruct*, qrect*, uint32_t);
+using HiliteTextStartEx = void (*)(HDCstruct*, qrect*, uint32_t, uint32_t);  // the last colour is not used
 using DrawBitmapChisel = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
 using HiliteBitmapOld = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint32_t);
 using HiliteBitmap = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint32_t, uint8_t);
@@ -1562,6 +1571,7 @@ struct EXTregion {
   int32_t pointCount;
   qpoint* points;                    // the polygon's points, the region's own (freed with it)
 };
+inline constexpr int32_t kRegionEmpty = 0, kRegionRound = 1, kRegionPolygon = 2;
 
 // A bundle's exports.
 using EXTinitproc = int32_t (*)(EXTbundleRef* bundle);  // "__ExtInitialize", "__ExtDAMInitialize"

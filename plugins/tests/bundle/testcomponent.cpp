@@ -281,3 +281,30 @@ ZEMRA_EXPORT intptr_t testentry(HWNDstruct* w, uint32_t m, uintptr_t wp, intptr_
 ZEMRA_EXPORT intptr_t compentry(HWNDstruct* w, uint32_t m, uintptr_t wp, intptr_t lp, EXTCompInfo* info) {
   return entry(w, m, wp, lp, info);
 }
+
+// Procedures and a procedure object a test hands to the program's window
+// and drawing slots, which take them only from a loaded bundle's code. Each
+// counts its calls, read back through tc_calls.
+namespace {
+int gCalls = 0;
+struct procobject {
+  virtual uint32_t WndProc(HWNDstruct*, unsigned, unsigned long, unsigned long, unsigned long) {
+    ++gCalls;
+    return 0;
+  }
+};
+procobject gProcObject;
+}  // namespace
+ZEMRA_EXPORT int tc_calls() { return gCalls; }
+ZEMRA_EXPORT void tc_timer(HWNDstruct*, unsigned, unsigned, unsigned long) { ++gCalls; }
+ZEMRA_EXPORT unsigned char tc_eachchild(HWNDstruct*, unsigned long) {
+  ++gCalls;
+  return 1;
+}
+ZEMRA_EXPORT unsigned char tc_maysetcursor() {
+  ++gCalls;
+  return 0;
+}
+ZEMRA_EXPORT void tc_optionclick(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t) { ++gCalls; }
+ZEMRA_EXPORT void* tc_procobject() { return &gProcObject; }
+ZEMRA_EXPORT void* tc_heapprocobject() { return new procobject; }
