@@ -521,8 +521,13 @@ struct testbundle {
     plugtest::makebundle(prog.dir, 0, "p.comp", "alpha", nullptr);
     loaded = bundle.create((prog.dir / "components" / "p.comp").string()) && bundle.loadexecutable();
   }
-  void* at(const char* name) const { return bundle.symbol(name); }
-  int calls() const { return reinterpret_cast<int (*)()>(at("tc_calls"))(); }
+  // The bundle's procedure or object `which` (its entry hands them out).
+  void* at(uintptr_t which) const {
+    auto entry = reinterpret_cast<EXTentryproc>(bundle.symbol("testentry"));
+    return entry ? reinterpret_cast<void*>(entry(nullptr, kTestProcedures, which, 0, nullptr)) : nullptr;
+  }
+  int calls() const { return static_cast<int>(reinterpret_cast<intptr_t>(at(0))); }
+  static constexpr uint32_t kTestProcedures = 0x7E0000;
   enginetest::progfolder prog;
   qbundle bundle;
   bool loaded = false;
@@ -539,12 +544,12 @@ TEST(CallbackTables, ProceduresComeOnlyFromALoadedBundlesCode) {
   EXTcallbacks gdi = cbtable(cbgroup::gdi);
   auto tb = std::make_unique<testbundle>();
   ASSERT_TRUE(tb->loaded) << tb->bundle.lasterror();
-  void* timerproc = tb->at("tc_timer");
-  void* eachchild = tb->at("tc_eachchild");
-  void* maysetcursor = tb->at("tc_maysetcursor");
-  void* optionclick = tb->at("tc_optionclick");
-  void* staticobject = reinterpret_cast<void* (*)()>(tb->at("tc_procobject"))();
-  void* heapobject = reinterpret_cast<void* (*)()>(tb->at("tc_heapprocobject"))();
+  void* timerproc = tb->at(1);
+  void* eachchild = tb->at(2);
+  void* maysetcursor = tb->at(3);
+  void* optionclick = tb->at(4);
+  void* staticobject = tb->at(5);
+  void* heapobject = tb->at(6);
   int local = 0;
   plainproc proc, loose;
   // What counts as a bundle's code and as an object of a bundle's class.
