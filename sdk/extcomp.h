@@ -802,6 +802,9 @@ enum : int {  // PRI: jobs, parameter blocks and page setups are the print engin
   kPriOpenDestinationDialog = 38,
   kPriOpenPageSetupDialog = 67,
   kPriOpenChangePrinterDialog = 70,
+  kPriOpenJobSetupDialog = 68,
+  kPriBuildPrinterList = 69,
+  kPriOpenGetFileDialog = 71,
   kPriGetPaperDimensions1 = 73,
   kPriTextWidth = 79,
   kPriTextHeight = 80,
@@ -1485,6 +1488,11 @@ using PriGetProc = void* (*)(void*);
 using PriDestinationDialog = uint32_t (*)(void*, uint8_t, uint8_t*);
 using PriPageSetupDialog = uint32_t (*)(void*, uint8_t*);
 using PriBrowseOutput = uint8_t (*)(void*, strxxx*, strxxx*);
+using PriJobSetupDialog = uint32_t (*)(void*, uint8_t*);
+// The line of the current printer among those appended.
+using PriBuildPrinterList = int32_t (*)(fldval*, uint8_t);
+// A file name (of capacity 255) in, the chosen file's path out.
+using PriGetFileDialog = uint8_t (*)(strxxx*);
 // Paper and printable rectangles: left, top, right, bottom in print units.
 struct EXTprirect {
   int32_t left, top, right, bottom;
