@@ -4,9 +4,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,27 @@ TEST(CallbackTables, TextBoxJustifiedTextAndBitmapSlots) {
   EXPECT_EQ(specwidth(word, 4, &spec), reinterpret_cast<DcTextWidth>(gdi[kGdiTextWidth])(dc, word, 4));
   EXPECT_EQ(specwidth(word, 4, nullptr), 0);
   EXPECT_GT(reinterpret_cast<SpecCharWidth>(gdi[kGdiSpecCharWidth])('W', &spec), 0);
+  // Highlighted text: the call with a highlight text colour draws as the
+  // one without (the layer's highlight has its own text colour).
+  ASSERT_NE(gdi[kGdiHiliteTextStartEx], nullptr);
+  auto highlighted = [&](bool withcolour) {
+    clear();
+    qrect r{0, 0, 20, 40};
+    if (withcolour)
+      reinterpret_cast<HiliteTextStartEx>(gdi[kGdiHiliteTextStartEx])(dc, &r, 0, 0xFF0000);
+    else
+      reinterpret_cast<HiliteTextStart>(gdi[kGdiHiliteTextStart])(dc, &r, 0);
+    GDIdrawText(dc, 2, 2, word, 4, kJstLeft);
+    reinterpret_cast<HiliteTextStart>(gdi[kGdiHiliteTextEnd])(dc, &r, 0);
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y <= 20; ++y)
+      for (int32_t x = 0; x <= 40; ++x) pixels.push_back(GDIgetPixel(dc, x, y) & 0xFFFFFF);
+    return pixels;
+  };
+  const std::vector<uint32_t> plain = highlighted(false);
+  EXPECT_NE(std::count(plain.begin(), plain.end(), white), static_cast<long>(plain.size())) << "something drawn";
+  EXPECT_EQ(highlighted(true), plain);
+  clear();
   // A text too wide for its box is cut and ends with an ellipsis.
   uint8_t text[64] = "a text much wider than its box";
   int16_t length = 30;
