@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "core/util/config.h"
 #include "engine/tests/progfolder.h"
 #include "fields/tqfld.h"
 #include "ide/selobjwnd.h"
@@ -279,6 +280,37 @@ TEST_F(SelectObjWindow, TheCheckBoxPutsTheLibraryInFront) {
   // The entry for no class sends an empty name.
   doubleclick(d, lineof(d, "(none)"));
   EXPECT_EQ(target->got.back(), "");
+}
+
+// The window's commands: its place kept in the configuration (the next
+// window opens there), and the tree built again with its line kept.
+TEST_F(SelectObjWindow, ItsPlaceIsKeptAndItsTreeRebuilt) {
+  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "till", 40, 50, nullptr, 0, 0);
+  ASSERT_NE(d, nullptr);
+  qrect at;
+  d->getwnd()->getwrect(at);
+  EXPECT_EQ(at.left, 40);
+  EXPECT_EQ(at.top, 50);
+  constexpr int32_t kMenuCommand = 1031, kKeepPlace = 1012, kRebuild = 1013;
+  EXPECT_EQ(d->WndProc(kMenuCommand, kRebuild, 0), 1);
+  ASSERT_NE(d->model().current(), nullptr);
+  EXPECT_EQ(d->model().current()->text, "till");
+  EXPECT_EQ(d->tree()->nodeat(d->tree()->current()), d->model().current());
+  EXPECT_EQ(d->WndProc(kMenuCommand, kKeepPlace, 0), 1);
+  qrect kept;
+  CFGgetConfigRect(cfgSelectObject, kept);
+  EXPECT_EQ(kept.left, at.left);
+  EXPECT_EQ(kept.bottom, at.bottom);
+  d->getwnd()->wclose(0, 1);
+  tqwnd::checkwclosed();
+  d = tqfSelectObj::open(shop.get(), target.get(), "till", -1, -1, nullptr, 0, 0);
+  ASSERT_NE(d, nullptr);
+  qrect reopened;
+  d->getwnd()->getwrect(reopened);
+  EXPECT_EQ(reopened.left, at.left);
+  EXPECT_EQ(reopened.top, at.top);
+  CFGsetConfigRect(cfgSelectObject, qrect{0, 0, -1, -1});
+  CFGsave();
 }
 
 // A component library's own names: a window of its own, no check box,
