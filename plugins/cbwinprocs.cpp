@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 #include "platform/bundle.h"
@@ -203,12 +204,15 @@ cursorhook setcansetcursor(cursorhook fn) {
 }  // namespace
 
 void initHWNDproccallbacks(slotarray t) {
-  fill<void (*)(HWNDstruct*, void*)>(t, kHwndSetTopLevelParent, &settoplevelparent);
-  fill<int32_t (*)(HWNDstruct*, int32_t, intptr_t)>(t, kHwndGetOS, &getos);
-  fill<void (*)(HWNDstruct*, EXTregion*)>(t, kHwndGetUpdateRgn, &getupdateregion);
+  using namespace extslot;
+  static_assert(std::is_same_v<TimerProc, WNDtimerProc> && std::is_same_v<CanSetCursorProc, cursorhook> &&
+                std::is_same_v<EachChildProc, eachchild>);
+  fill<SetTopLevelParent>(t, kHwndSetTopLevelParent, &settoplevelparent);
+  fill<GetOS>(t, kHwndGetOS, &getos);
+  fill<GetUpdateRgn>(t, kHwndGetUpdateRgn, &getupdateregion);
   fill<WNDprocClass* (*)(HWNDstruct*, WNDprocClass*)>(t, kHwndSetProcInst, &setprocinst);
-  fill<uchar (*)(HWNDstruct*, eachchild, uintptr_t)>(t, kHwndEnumChildWindows, &enumchildren);
-  fill<uint32_t (*)(HWNDstruct*, uint32_t, uint32_t, WNDtimerProc)>(t, kHwndSetTimer, &settimer);
-  fill<uint8_t (*)(HWNDstruct*, uint32_t)>(t, kHwndKillTimer, &killtimer);
-  fill<cursorhook (*)(cursorhook)>(t, kHwndSetCanSetCursorProc, &setcansetcursor);
+  fill<EnumChildWindows>(t, kHwndEnumChildWindows, &enumchildren);
+  fill<extslot::SetTimer>(t, kHwndSetTimer, &settimer);
+  fill<KillTimer>(t, kHwndKillTimer, &killtimer);
+  fill<SetCanSetCursorProc>(t, kHwndSetCanSetCursorProc, &setcansetcursor);
 }

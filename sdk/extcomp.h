@@ -1213,6 +1213,18 @@ using BeginPaint = void* (*)(HWNDstruct*, EXTpaintStruct*);
 using EndPaint = void (*)(HWNDstruct*, EXTpaintStruct*);
 using SendMessage = intptr_t (*)(HWNDstruct*, uint32_t, uintptr_t, intptr_t);
 using Delay = void (*)(int32_t);
+// Procedures a plug-in hands the window table: taken only from the code of
+// its loaded bundle, and never called after the bundle is let go of.
+using TimerProc = void (*)(HWNDstruct*, unsigned, unsigned, unsigned long);     // window, message, id, time
+using EachChildProc = uint8_t (*)(HWNDstruct*, unsigned long);                 // 0 stops the walk
+using CanSetCursorProc = uint8_t (*)();
+using SetTopLevelParent = void (*)(HWNDstruct*, void*);                        // a live platform window or none
+using GetOS = int32_t (*)(HWNDstruct*, int32_t, intptr_t);                     // question, the record to fill
+using GetUpdateRgn = void (*)(HWNDstruct*, EXTregion*);
+using EnumChildWindows = uint8_t (*)(HWNDstruct*, EachChildProc, uintptr_t);
+using SetTimer = uint32_t (*)(HWNDstruct*, uint32_t, uint32_t, TimerProc);      // the timer's id, 0 for none
+using KillTimer = uint8_t (*)(HWNDstruct*, uint32_t);
+using SetCanSetCursorProc = CanSetCursorProc (*)(CanSetCursorProc);            // the procedure before
 
 // GDI
 using GetTempDC = HDCstruct* (*)();
