@@ -9,11 +9,15 @@
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "fields/fldhelps.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "plugins/compmanager.h"
 #include "plugins/selectobj.h"
 
 namespace {
@@ -27,6 +31,9 @@ constexpr int32_t kIndent = 2;  // characters a level in a line's text
 constexpr int32_t kInset = 4, kLevel = 14, kMark = 12;
 constexpr int32_t kResTitle = 24966, kResPrefix = 24967;
 constexpr int32_t kMsgMenuCommand = 1031;
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
+constexpr int32_t kTipOffset = 12;
 constexpr int32_t kCmdKeepPlace = 1012, kCmdRebuild = 1013;
 
 std::string text(int32_t res) {
@@ -108,6 +115,46 @@ bool tqfSelObjectTree::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, x + kMark, r.top + 2, node.text);
   }
   return true;
+}
+
+std::string tqfSelObjectTree::tiptext(int32_t line) const {
+  const EXTselNode* node = nodeat(line);
+  if (!node) return {};
+  if (node->kind == kSelClass && node->lib) {
+    classdir dir(tqappfileStd::openstore(node->lib));
+    int32_t number = 0;
+    fmtty type = 0;
+    if (!dir.find(str255(node->text.c_str(), kCsetPlatform), number, type, 1, 1)) return {};
+    str255 desc;
+    dir.getdesc(number, desc);
+    desc.convcset(kCsetPlatform);
+    return std::string(desc.view());
+  }
+  if (node->comp && node->kind < kSelNoClass && EXTCompItem::alive(node->comp)) {
+    std::string name;
+    node->comp->getElementName(-node->kind - 1, name, 0, 0);
+    const size_t colon = name.find(':');
+    return colon == std::string::npos ? std::string() : name.substr(colon + 1);
+  }
+  return {};
+}
+
+uint32_t tqfSelObjectTree::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                   unsigned long extra) {
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0)
+    return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  qrect box;
+  WNDgetClientRect(hwnd, &box);
+  const int32_t row = dlgdraw::listhit(box, static_cast<int32_t>(mRows.size()), firstshown() - 1, tip->h, tip->v);
+  const std::string text = row >= 0 ? tiptext(row + 1) : std::string();
+  if (text.empty()) return 0;
+  tip->text.set(text.c_str(), kCsetPlatform);
+  tip->rect = linerect(row + 1);
+  tip->h += kTipOffset;
+  tip->v += kTipOffset;
+  tip->filled = 1;
+  return 1;
 }
 
 void tqfSelObjectTree::toggle(EXTselNode* node, bool open) {

@@ -8,7 +8,8 @@
 // that names something or Return chooses it; the
 // chosen name goes to the field that opened the dialog (field message
 // 1025 with 1 and the name), and the window hides (the dialog of a
-// component library's own names, made for one use, closes).
+// component library's own names, made for one use, closes). A line's
+// tooltip is its class's description or its component's.
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,13 @@ class tqfSelObjectTree : public tqfExplist {
   static std::string linetext(const EXTselNode& node, int32_t depth);
   // The rectangle of a line's mark in the field's window (empty: none).
   qrect markrect(int32_t line) const;
+  // A line's tip: a class's description, the text after ":" of a
+  // component's name (empty: none).
+  std::string tiptext(int32_t line) const;
+  // The tooltip request (1035) is answered with the tip of the line under
+  // the point, the line's rectangle its area.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The arrow keys right and left open and close the current line's node;

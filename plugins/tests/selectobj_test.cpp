@@ -11,8 +11,10 @@
 
 #include "core/util/config.h"
 #include "engine/tests/progfolder.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/selobjwnd.h"
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -280,6 +282,34 @@ TEST_F(SelectObjWindow, TheCheckBoxPutsTheLibraryInFront) {
   // The entry for no class sends an empty name.
   doubleclick(d, lineof(d, "(none)"));
   EXPECT_EQ(target->got.back(), "");
+}
+
+// A tooltip request over a class's line gives the class's description and
+// the line's rectangle; a library's line has none.
+TEST_F(SelectObjWindow, AClassLineTipsItsDescription) {
+  int32_t number = 0;
+  fmtty type = 0;
+  classdir dir(tqappfileStd::openstore(shop.get()));
+  ASSERT_TRUE(dir.find(str255("till", kCsetNative), number, type, 1, 1));
+  ASSERT_EQ(dir.setdesc(number, str255("takes the money", kCsetNative)), 0);
+  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "till", 0, 0, nullptr, 0, 0);
+  ASSERT_NE(d, nullptr);
+  tqfSelObjectTree* t = d->tree();
+  const auto ask = [&](int32_t line, FLDtoolTip& tip) {
+    const qrect r = t->linerect(line);
+    tip.h = r.left + 30;
+    tip.v = (r.top + r.bottom) / 2;
+    return WNDsendMessage(t->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip));
+  };
+  FLDtoolTip tip;
+  const int32_t till = lineof(d, "till");
+  ASSERT_EQ(ask(till, tip), 1u);
+  EXPECT_EQ(tip.filled, 1);
+  EXPECT_EQ(std::string(tip.text.view()), "takes the money");
+  EXPECT_EQ(tip.rect.top, t->linerect(till).top);
+  FLDtoolTip none;
+  EXPECT_EQ(ask(lineof(d, "shop objects"), none), 0u);
+  EXPECT_EQ(none.filled, 0);
 }
 
 // The window's commands: its place kept in the configuration (the next
