@@ -489,7 +489,11 @@ bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short 
     return true;
   }
   ++gm.customcnt;
-  auto* run = new tqcSeqn(inst, mRef, field, g, n);
+  const bool here = stack == static_cast<tqcSstack*>(mainStack) || gettype() != kTypeWindow ||
+                    stack->inCriticalBlock();
+  // The run of the method called last on the stack that runs it, with its
+  // lines and local variables kept, when it is this method's.
+  auto* run = tqcSeqn::make(here ? stack : mainStack, inst, mRef, field, g, n);
   parms.setmessage(item, name, attnum, second);
   run->setmessage(1, &parms);
   if (attnum == kConstructAttrib && !variant && superinst::isvalid(inst)) {
@@ -497,8 +501,6 @@ bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short 
     // whichever level's class had the method.
     if (appinst* whole = inst->gettop()) run->setterminst(whole, whole->ident());
   }
-  const bool here = stack == static_cast<tqcSstack*>(mainStack) || gettype() != kTypeWindow ||
-                    stack->inCriticalBlock();
   if (here) {
     // The run whose line calls, when a line calls (the run the stack's loop
     // is running now); called from outside any run, nothing takes an error.
