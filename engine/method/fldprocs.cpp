@@ -491,9 +491,10 @@ bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short 
   ++gm.customcnt;
   const bool here = stack == static_cast<tqcSstack*>(mainStack) || gettype() != kTypeWindow ||
                     stack->inCriticalBlock();
-  // The run of the method called last on the stack that runs it, with its
-  // lines and local variables kept, when it is this method's.
-  auto* run = tqcSeqn::make(here ? stack : mainStack, inst, mRef, field, g, n);
+  // Run here, the run kept by this stack from the method's last call, with
+  // its lines and local variables; one the main stack runs for a thread is
+  // made anew (the main stack's kept runs are its own thread's).
+  auto* run = tqcSeqn::make(here ? stack : nullptr, inst, mRef, field, g, n);
   parms.setmessage(item, name, attnum, second);
   run->setmessage(1, &parms);
   if (attnum == kConstructAttrib && !variant && superinst::isvalid(inst)) {
