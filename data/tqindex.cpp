@@ -86,7 +86,9 @@ constexpr int32_t kMaxPassed = 1 << 20;
 // through a leaf asks for their records' blocks (tqdmanager::prefetch): a
 // walk in key order over records stored in another order reads a block
 // the pool lacks for almost every record.
-constexpr short kPrefetchAhead = 8;
+constexpr short kPrefetchAhead = 16;
+// A record that close after the one read, in blocks, is not asked for.
+constexpr int32_t kPrefetchNear = 2;
 
 }  // namespace
 
@@ -1571,10 +1573,15 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
 
 void tqindex::prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& pos, const uchar* data) const {
   const short last = lastoff(countof(data));
+  const filptr here = entryptr(data, pos.offset);
   const auto ask = [&](int32_t off) {
     if (off > last) return;
     const filptr rec = entryptr(data, static_cast<short>(off));
-    if (!ischild(rec) && !isnullptr(rec)) man->prefetch(db, rec.segment, rec.block);
+    if (ischild(rec) || isnullptr(rec)) return;
+    // Records stored in the index's order are read ahead in runs already.
+    const int32_t apart = rec.block - here.block;
+    if (rec.segment == here.segment && apart >= 0 && apart <= kPrefetchNear) return;
+    man->prefetch(db, rec.segment, rec.block);
   };
   // The first entry of a leaf asks for the run after it; every later one
   // for the entry that run has not reached yet.
