@@ -630,7 +630,7 @@ void Journal::killedwhilecommitting(bool unflushed) {
   commit(4, kChanges, 0, unflushed);
   const auto commitus =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
-  const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
+  unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
   // The writes one whole commit makes: the stops fall among them.
   const int32_t whole = stoppedwriter(path, firststate(), 1 << 30, kChanges, false, unflushed);
   ASSERT_GT(whole, 2);
@@ -643,8 +643,14 @@ void Journal::killedwhilecommitting(bool unflushed) {
   // On a loaded machine a writer may be killed before it commits at all:
   // more rounds are run then, until the kills have met enough commits.
   const auto enough = [&] { return hot > kRounds / 10 && last > kRounds / 8; };
+  // A machine that got busier after the timing makes every commit slower
+  // than measured: past the planned rounds the kills fall later and later.
+  constexpr int kWidenEvery = 40;
+  constexpr unsigned kWidestSpan = 64;
+  const unsigned firstspan = span;
   for (int round = 0; round < kRounds * 4 && (round < kRounds || !enough()); ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
+    if (round >= kRounds && round % kWidenEvery == 0 && span < firstspan * kWidestSpan) span *= 2;
     if (round % 2 == 0) {
       const auto step = [model = firststate(), unflushed](dfile& f) mutable {
         f.tr->setunflushed(unflushed ? 1 : 0);
