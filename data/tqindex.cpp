@@ -1575,7 +1575,7 @@ void tqindex::prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& po
   const short last = lastoff(countof(data));
   const filptr here = entryptr(data, pos.offset);
   const auto ask = [&](int32_t off) {
-    if (off > last) return;
+    if (off > last || off + mEntlen > kBlockSize) return;
     const filptr rec = entryptr(data, static_cast<short>(off));
     if (ischild(rec) || isnullptr(rec)) return;
     // Records stored in the index's order are read ahead in runs already.
