@@ -7,9 +7,18 @@
 #include "engine/edwc.h"
 #include "engine/tqcmd.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
 
 namespace {
 constexpr int32_t kEvLeaving = 4;
+
+// The window field at the top of field's tree, when it is not field itself.
+tqwfld* windowabove(tqfld* field) {
+  if (!tqfld::isValid(field) || field->parent() == nullptr) return nullptr;
+  tqfld* top = field;
+  while (top->parent()) top = top->parent();
+  return dynamic_cast<tqwfld*>(top);
+}
 }  // namespace
 
 uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber, fldval* firstValue,
@@ -35,7 +44,13 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber
   uchar contained = 0;
   int32_t errcode = 0;
   str255 errtext;
+  // While a field's event method runs, its window stays: a close it asks
+  // for waits until the method is over.
+  tqwfld* const window = windowabove(field);
+  const int32_t windowId = window ? window->uniqueid() : 0;
+  const uchar noclose = window ? window->setnoclose(1) : 0;
   uchar goes = event->execute(contained, errcode, errtext);
+  if (window && tqfld::isValid(window) && window->uniqueid() == windowId) window->setnoclose(noclose);
   // A handler that still waits keeps the command on its stack (with its
   // parameters made its own); it goes when the wait ends.
   if (!contained) delete event;

@@ -114,6 +114,10 @@ class tqwfld : public tqfld {
   // its own: the kinds of windows that can close say how; the others
   // answer false.
   virtual bool wClose(uchar restart, uchar ask);
+  // A field event of one of the window's fields runs (on) or is over: a
+  // window that can close defers a close asked for meanwhile until it is.
+  // The setting before; the base keeps none.
+  virtual uchar setnoclose(uchar) { return 0; }
   // Makes the field's own window, once: the root of its window's platform
   // window, filling its content (setRect). True when the field has its
   // window; false without a window or when none came.

@@ -75,7 +75,8 @@ bool openwindow(tqiAppfmt& item, short a, valpasstype& vp, fldval& result) {
       fldval third;
       qrect rect;
       if (count >= 3 && item.getparmval(3, vp, third) && third.gettype() == kItemref &&
-          windowopener().windowrect(third.getliveitem(), rect)) {
+          (value == kOnWindow ? windowopener().windowrect(third.getliveitem(), rect)
+                              : windowopener().attachto(third.getliveitem(), dims))) {
         if (value == kOnWindow) dims.setRect(rect);
         used = 3;
       } else if (value == kOnWindow) {
@@ -166,6 +167,7 @@ int16_t windowopenservice::open(const locptype&, const fmtref&, strxxx&, wnd_dim
   return kErrCmdUnavailable;
 }
 tqitemref* windowopenservice::findopen(const fmtref&, valpasstype&) { return nullptr; }
+bool windowopenservice::attachto(tqitemref*, wnd_dims_struct&) { return false; }
 bool windowopenservice::windowrect(tqitemref*, qrect& rect) {
   rect = qrect{};
   return false;

@@ -68,7 +68,7 @@ enum : short {
   kHeadMenuBar = 35,
   kHeadToolBar = 36,
   kHeadStatusBar = 37,
-  kHeadToolbarName = 38, // the name of the toolbar class shown in the window
+  kHeadToolbarName = 30, // the name of the toolbar class shown in the window
   kHeadColumns = 57,
 };
 

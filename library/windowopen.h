@@ -36,6 +36,9 @@ class windowopenservice {
   // The outer rectangle of the open window a window item stands for;
   // false for any other item.
   virtual bool windowrect(tqitemref* item, qrect& rect);
+  // Makes the open window a window item stands for the window a sheet or
+  // drawer of the dimensions attaches to; false for any other item.
+  virtual bool attachto(tqitemref* item, wnd_dims_struct& dims);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -134,6 +134,9 @@ class tqfSubwindow : public tqfWrfmt {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   void udSaveField(crbtype* record) override;
+  // The fields a subwindow shows belong to its class: the window that
+  // holds it saves none of them.
+  void udSaveChildren(int32_t, FLDrecordStore&) override {}
   // Field 0 of a subwindow never becomes current: its fields do.
   void setFlags() override;
   // A transparent subwindow (outside design mode) passes its mouse

@@ -63,10 +63,14 @@ constexpr uint32_t kFlagCalculated = 0x04;
 constexpr uint32_t kFlagUniqueCheck = 0x10;
 constexpr uint32_t kFlagFindOnEntry = 0x20;
 constexpr uint32_t kFlagUpperCase = 0x40;
+constexpr uint32_t kFlagNegativeAllowed = 0x80;
+constexpr uint32_t kFlagZeroEmpty = 0x100;
 constexpr short kObjFlags2 = 13;
-// The entry field's bit of the second flag word: a null value shows as the
-// null text.
+// The entry field's bits of the second flag word: a null value shows as
+// the null text, the text runs right to left, no context menu of its own.
 constexpr uint32_t kFlag2NullAsText = 0x04;
+constexpr uint32_t kFlag2RightToLeft = 0x1000000;
+constexpr uint32_t kFlag2NoContextMenu = 0x80000000u;
 
 // Whether an item can be assigned (asked of the field item itself: it
 // can); the attributes up to 59 are common to every item and never a
@@ -124,6 +128,10 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     edit->setuppercase((flags & kFlagUpperCase) ? 1 : 0);
     const auto flags2 = static_cast<uint32_t>(record->getlong(kObjFlags2));
     edit->setnullastext((flags2 & kFlag2NullAsText) ? 1 : 0);
+    edit->setnegativeallowed((flags & kFlagNegativeAllowed) ? 1 : 0);
+    edit->setzeroempty((flags & kFlagZeroEmpty) ? 1 : 0);
+    edit->setrighttoleft((flags2 & kFlag2RightToLeft) ? 1 : 0);
+    edit->setnocontextmenu((flags2 & kFlag2NoContextMenu) ? 1 : 0);
     // A calculated field that can be entered checks a changed value by its
     // calculation.
     fldval* calc = nullptr;
@@ -178,10 +186,22 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
 
 tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, tqfld* after, const strxxx& name,
                           const locptype& loc) {
-  FLDcreateStruct create;
+  // The field's creation record: its number, its container, and in a
+  // subwindow the subwindow's text settings for the fields that take them.
+  FMTcreateStruct create;
   create.fieldnumber = n;
+  create.udnumber = n;
   create.parent = parent;
   create.insertafter = after;
+  if (record != nullptr)
+    create.container = static_cast<int16_t>(record->getlong(convrec::kObjLink) & kLinkRecordMask);
+  subwindowstyle enclosing;
+  if (dynamic_cast<tqfSubwindow*>(this) != nullptr) {
+    enclosing.font = textspec().font;
+    enclosing.style = textspec().style;
+    enclosing.colour = textspec().colour;
+    create.inherited = &enclosing;
+  }
   tqfld* f = nullptr;
   if (record != nullptr && record->getlong(convrec::kObjType) == tqfSubwindow::kFieldType) {
     // A subwindow that names no class it can show stands as a plain field.
@@ -220,13 +240,14 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
                  static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
                  static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
   }
-  // A subwindow builds what it shows once it has its place and name.
-  if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) sub->init(name);
   fldval info;
   if (n <= fmt.getownfldcnt()) fmt.getuserinfo(n, info);
-  f->applyrecord(record, mRef.app, loc, &info);
+  f->applyrecord(record, mRef.app, loc, &info, create.inherited);
   // The field style the record names takes over the properties it sets.
   if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), mRef.app, mRef.app);
+  // A subwindow builds what it shows once it has its place, name and text
+  // settings.
+  if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) sub->init(name);
   return f;
 }
 

@@ -4,9 +4,13 @@
 // the show, minimise and maximise methods; and saving the window back into
 // its class.
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/qlist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
@@ -17,12 +21,19 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/method/wnddims.h"
+#include "engine/notation/attnums.h"
+#include "fields/fieldedwc.h"
+#include "library/tqiappfmtmember.h"
+#include "platform/hwnd.h"
 #include "engine/notation/valpass.h"
+#include "fields/fldsave.h"
 #include "fields/tqfstatusbar.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "library/appfmt.h"
+#include "library/attval.h"
+#include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
 #include "windows/wndopen.h"
@@ -50,6 +61,30 @@ constexpr short kAttMaximise = 823;
 constexpr short kAttMaximised = 1151;
 constexpr short kAttStatusBar = 804;
 constexpr short kAttRedraw = 327;
+constexpr short kAttEventMethod = 104, kAttInheritedOrder = 434, kAttFloat = 470, kAttDragSettings = 509;
+constexpr short kAttFrameWindow = 584, kAttClientWindow = 597, kAttPlatformWindow = 906;
+constexpr short kAttMenuBarEdge = 654, kAttToolbarEdge = 655, kAttStatusBarEdge = 656;
+constexpr short kAttMinimiseIcon = 805, kAttMenuBar = 811, kAttToolbarPos = 812, kAttToolbarClass = 813;
+constexpr short kAttMenuBarStyle = 899, kAttUseSheets = 1092, kAttStatusBarPos = 1100;
+constexpr short kAttDrawer = 1121, kAttSheet = 1122;
+constexpr short kAttFlagA = 411, kAttFlagB = 412, kAttFlagD = 413, kAttNotFlagC = 414, kAttClassOption = 415;
+constexpr short kAttToolbarFirstOption = 212, kAttToolbarOptions = 1095;
+// The constant groups: floating edges, edge styles (the four the property
+// inspector offers first), status bar positions, toolbar positions.
+constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 188;
+constexpr short kFirstEdge = 1401, kLastEdge = 1420;
+constexpr short kInspectorEdges[] = {1401, 1404, 1402, 1407};
+constexpr short kFirstStatusPos = 1440, kLastStatusPos = 1442;
+constexpr short kFirstToolbarPos = 449, kLastToolbarPos = 453;
+constexpr int32_t kNoToolbarAssign = 5;
+// The window's event method item: a method item, kind 19.
+constexpr short kMethodItemKind = 19;
+// A minimise icon's id lies in the low 28 bits.
+constexpr int32_t kIconIdMask = 0xFFFFFFF;
+// The toolbar's option bits: the first option, and the three.
+constexpr int32_t kToolbarFirstOption = 0x80, kToolbarThreeOptions = 0xE0, kToolbarDefaultsBit = 0x100;
+// The window's shown and hidden events (of a drawer shown by notation).
+constexpr int32_t kEvWindowShown = 53, kEvWindowHidden = 52;
 constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
 // The style bits the window's own attributes read, and the kind
 // constants.
@@ -73,13 +108,10 @@ constexpr short kOpTypeLast = 6;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpCalcFlags = 30;
+constexpr short kOpList = 29;
 
 // The commands the show, minimise and maximise methods run, and the open
 // positions they give.
-constexpr short kMinimiseCommand = 1825;
-constexpr short kMaximiseCommand = 1826;
-constexpr int32_t kPosMinimised = 3;
-constexpr int32_t kPosMaximised = 4;
 
 // The screen the window's place is measured on: less the menu bar and the
 // docked strips at the top and the left.
@@ -148,8 +180,9 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
     uint32_t flags = 0;
     wrprops::getwsty(view, stored, flags);
     int32_t word = mWnd->style & kClassStyleMask & ~(kStyleEdFixed | kStyleClassOption);
-    word |= (stored & kStyleClassOption) | (mEdFixed ? kStyleEdFixed : 0);
-    wrprops::setwsty(view, word, flags);
+    word |= ((mOptionBits & kOptionClass) ? kStyleClassOption : 0) | (mEdFixed ? kStyleEdFixed : 0);
+    // The scroll bars and the class flags the window took.
+    wrprops::setwsty(view, word, haswindow() ? mClassFlags : flags);
   }
   fldval calc;
   if (!mTitle.empty()) calc.setcalc(kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()));
@@ -172,7 +205,88 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setstartfield(view, mStartField);
   wrprops::setstatusbarflag(view, statusbarshown(), &mStatusPos);
   if (const tqfStatusbar* bar = getstatusbar()) wrprops::setstatusbar(view, bar->panecount(), bar->helppane());
+  view.setInheritedOrder(mInheritedOrder);
+  wrprops::settoolbarName(view, mToolbarClass);
+  wrprops::setUseSheetsFlag(view, usesheets());
+  // The toolbar: its position (0: none) with the options.
+  wrprops::settoolbar(view, toolbarposition() | mToolbarOptions);
+  wrprops::setheadlong(view, wrprops::kColDragDrop, static_cast<int32_t>(mDragDrop));
+  wrprops::setheadlong(view, wrprops::kColMenuBarEdge, mEdges[0]);
+  wrprops::setheadlong(view, wrprops::kColToolbarEdge, mEdges[1]);
+  wrprops::setheadlong(view, wrprops::kColStatusBarEdge, mEdges[2]);
+  if (tqwnd::isValid(mWnd)) {
+    // The instances' own icon stands for a class that names none.
+    const bool own = mWnd->minIcon == tqwnd::kInstanceIcon && wrprops::getheadlong(view, wrprops::kColMinimiseIcon) == 0;
+    if (!own) wrprops::setheadlong(view, wrprops::kColMinimiseIcon, mWnd->minIcon);
+    wrprops::setheadlong(view, wrprops::kColFloat,
+                         static_cast<int32_t>(tqfld::convFloatToQflt(static_cast<uchar>(mWnd->floatmode))));
+  }
 }
+
+namespace {
+
+// The object records of a copy of a window's class as its fields save
+// themselves into it: the n-th field saved takes line n, starting from the
+// record that field was made from (columns it does not write keep what its
+// class gave them), and lines no field took are cleared at the end.
+class savedrecords : public FLDrecordStore {
+ public:
+  savedrecords(appfmt& copy, appfmt& original, std::vector<int32_t> order)
+      : mCopy(copy), mOriginal(original), mOrder(std::move(order)) {}
+  int32_t fieldcount() override { return mWritten; }
+  crbtype* record(int32_t n) override {
+    if (n < 1 || n > tqfWrfmt::kMostUdNumber) return nullptr;
+    lsttype* list = mCopy.getfldcrb(static_cast<short>(n), 1);
+    if (list == nullptr) return nullptr;
+    const int32_t from = static_cast<size_t>(n) <= mOrder.size() ? mOrder[static_cast<size_t>(n - 1)] : 0;
+    crbtype* model = from >= 1 && from <= mOriginal.getownfldcnt() ? wrrec::recordof(mOriginal, static_cast<short>(from), 0) : nullptr;
+    short err = 0;
+    auto* row = model ? new crbtype(model, err) : new crbtype(convrec::objectdef(), 0, 1, err);
+    if (err != 0) {
+      delete row;
+      return nullptr;
+    }
+    fldval nested;
+    nested.setcrbptr(row, 1);
+    list->putcval(n, kFldColDefinition, nested);
+    mWritten = std::max(mWritten, n);
+    return wrrec::recordof(mCopy, static_cast<short>(n), 1);
+  }
+  void setfieldname(int32_t n, const strxxx& name) override { mCopy.setfldname(static_cast<short>(n), name); }
+  void setfieldident(int32_t n, int32_t ident) override { mCopy.setfldident(static_cast<short>(n), ident); }
+  void setuserinfo(int32_t n, const fldval& info) override {
+    fldval v(info);
+    mCopy.setuserinfo(static_cast<short>(n), v);
+  }
+  // The field's methods stay where its class keeps them: the line names
+  // their owner.
+  void setmethods(int32_t n, tqfld* field) override {
+    if (tqfld::isValid(field) && field->getmethodnumber() != 0) mCopy.udMethod(static_cast<short>(n), field->getmethodnumber());
+  }
+  // The lines after the last one saved are no fields of the window now.
+  void trim() {
+    for (short n = mCopy.getownfldcnt(); n > mWritten; --n) mCopy.clearfld(n);
+  }
+
+ private:
+  appfmt& mCopy;
+  appfmt& mOriginal;
+  std::vector<int32_t> mOrder;
+  int32_t mWritten = 0;
+};
+
+// The numbers of the fields in the order they save themselves: each user
+// field of the class's own level, the fields inside it after it (a
+// subwindow's are its class's own).
+void saveorder(tqfld* parent, std::vector<int32_t>& out) {
+  for (tqfld* c = parent->firstchild(); c; c = c->nextsibling()) {
+    if (!(c->state(3) & tqfld::kState3UserDefined) || c->classlevel() != 0) continue;
+    out.push_back(c->fieldnumber());
+    if (dynamic_cast<tqfWrfmt*>(c) == nullptr) saveorder(c, out);
+  }
+}
+
+}  // namespace
 
 int16_t tqfWndopen::getbinary(handle& h) {
   h.alloc(0);
@@ -186,13 +300,12 @@ int16_t tqfWndopen::getbinary(handle& h) {
     return err;
   }
   udSaveWindow(copy);
-  // The fields of the class's records as they are now (fields added while
-  // the window is open have no record to go to).
-  for (tqfld* f = nullptr; nextall(f);) {
-    const int32_t n = f->fieldnumber();
-    if (n < 1 || n > copy.getownfldcnt()) continue;
-    if (crbtype* record = wrrec::recordof(copy, static_cast<short>(n), 1)) f->udSaveField(record);
-  }
+  // The fields as they are now, those added while the window is open too.
+  std::vector<int32_t> order;
+  saveorder(this, order);
+  savedrecords store(copy, *cls.get(), std::move(order));
+  udSaveChildren(0, store);
+  store.trim();
   copy.setalt(kFmtColFields);
   if (!copy.getfmthan(h)) {
     h.alloc(0);
@@ -307,19 +420,182 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       mWnd->setwrect(r, 1);
       return answer(result, true);
     }
-    case kAttVisible:
-      // Only a drawer is shown or hidden by assignment, and there are no
-      // drawers: the window shows as the commands that open and close it
-      // leave it.
+    case kAttVisible: {
+      // Only a drawer is shown or hidden by assignment; other windows show
+      // as the commands that open and close them leave them.
+      const bool drawer = mWnd->kind() == tqwnd::kKindDrawer && !design;
       if (op == kOpGet) return answer(result, mWnd->isvisible());
-      if (op == kOpCanAssign) return answer(result, false);
-      return false;
+      if (op == kOpCanAssign) return answer(result, drawer);
+      if (op != kOpAssign || !drawer) return false;
+      int32_t n = 0;
+      if (!numberparm(item, vp, n)) return answer(result, false);
+      if ((n != 0) != mWnd->isvisible()) {
+        mWnd->setvisible(n != 0 ? 1 : 0);
+        if (n != 0) mWnd->placeAttached();
+        doFieldEdwc(n != 0 ? kEvWindowShown : kEvWindowHidden, this, nullptr);
+      }
+      return answer(result, true);
+    }
     case kAttMinimised:
     case kAttMaximised:
-      // A window is neither minimised nor maximised here: the window
-      // manager has one layer of plain windows.
       if (design || (op != kOpGet && op != kOpCanAssign)) return false;
-      return answer(result, false);
+      if (op == kOpCanAssign) return answer(result, false);
+      if (a == kAttMinimised) return answer(result, (mWnd->stateFlags & tqwnd::kStateMinimised) != 0);
+      return answer(result, mWnd->iszoomed() && mWnd->attachedTo == nullptr);
+    case kAttDrawer:
+    case kAttSheet:
+      if (design || (op != kOpGet && op != kOpCanAssign)) return false;
+      if (op == kOpCanAssign) return answer(result, false);
+      return answer(result, mWnd->kind() == (a == kAttDrawer ? tqwnd::kKindDrawer : tqwnd::kKindSheet));
+    case kAttUseSheets:
+      if (op == kOpGet) return answer(result, usesheets());
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      {
+        int32_t n = 0;
+        if (!numberparm(item, vp, n)) return answer(result, false);
+        setusesheets(n != 0);
+      }
+      return answer(result, true);
+    case kAttEventMethod:
+      return eventmethodattrib(item, op, vp, result);
+    case kAttDragSettings:
+      return dragdropattrib(item, op, vp, result);
+    case kAttInheritedOrder: {
+      const bool assignable = fmtref::isvalid(superof(getfref()));
+      if (op == kOpGet) {
+        result.setlong(std::max<int32_t>(mInheritedOrder, 0));
+        return true;
+      }
+      if (op == kOpCanAssign) return answer(result, assignable);
+      if (op != kOpAssign || !assignable) return false;
+      int32_t n = 0;
+      if (!numberparm(item, vp, n)) return answer(result, false);
+      mInheritedOrder = static_cast<int16_t>(std::clamp<int32_t>(n, 0, INT16_MAX));
+      return answer(result, true);
+    }
+    case kAttFloat: {
+      if (op == kOpList) {
+        attnums::doPropList(result, kFirstFloatConstant, kLastFloatConstant);
+        return true;
+      }
+      if (op == kOpGet) {
+        result.setconstant(kFirstFloatConstant, kLastFloatConstant,
+                           static_cast<int32_t>(tqfld::convFloatToQflt(static_cast<uchar>(mWnd->floatmode))));
+        return true;
+      }
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      fldval v;
+      uchar ok = 0;
+      const int32_t n = item->getparmval(1, vp, v) ? v.getlong(kFirstFloatConstant, kLastFloatConstant, &ok) : 0;
+      if (!ok) return answer(result, false);
+      mWnd->floatmode = tqfld::convQfltToFloat(static_cast<uint32_t>(n));
+      return answer(result, true);
+    }
+    case kAttFrameWindow:
+    case kAttClientWindow:
+    case kAttPlatformWindow: {
+      // Handles as 32-bit numbers that name the window while it lives,
+      // never its address.
+      if (op == kOpCanAssign) return answer(result, false);
+      if (op != kOpGet) return false;
+      uint32_t id = 0;
+      if (a == kAttPlatformWindow) id = static_cast<uint32_t>(mWnd->waunq);
+      else if (haswindow()) id = WNDserialOf(a == kAttFrameWindow ? frameHwnd() : hwnd());
+      result.setlong(static_cast<int32_t>(id));
+      return true;
+    }
+    case kAttMinimiseIcon:
+      if (op == kOpGet) {
+        result.setlong(mWnd->minIcon & kIconIdMask);
+        return true;
+      }
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      {
+        int32_t n = 0;
+        if (!numberparm(item, vp, n)) return answer(result, false);
+        mWnd->setMinIcon(n & kIconIdMask);
+      }
+      return answer(result, true);
+    case kAttMenuBarEdge:
+    case kAttToolbarEdge:
+    case kAttStatusBarEdge: {
+      const int which = a - kAttMenuBarEdge;
+      if (op == kOpList) {
+        edgeconstants(result);
+        return true;
+      }
+      if (op == kOpGet) {
+        result.setconstant(kFirstEdge, kLastEdge, edgestyle(which));
+        return true;
+      }
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      fldval v;
+      uchar ok = 0;
+      const int32_t n = item->getparmval(1, vp, v) ? v.getlong(kFirstEdge, kLastEdge, &ok) : 0;
+      if (!ok) return answer(result, false);
+      setedgestyle(which, n);
+      return answer(result, true);
+    }
+    case kAttStatusBarPos: {
+      // The constants of the positions share their numbers with colour
+      // constants in the catalogue: the position is read and given as its
+      // number, 0 to 2, unless a constant of the group names it.
+      if (op == kOpGet) {
+        result.setlong(mStatusPos);
+        return true;
+      }
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      fldval v;
+      if (!item->getparmval(1, vp, v)) return answer(result, false);
+      uchar ok = 0;
+      int32_t n = v.getlong(kFirstStatusPos, kLastStatusPos, &ok);
+      if (!ok) {
+        n = static_cast<int32_t>(v.getlong());
+        ok = n >= 0 && n <= kLastStatusPos - kFirstStatusPos;
+      }
+      if (ok) setWndStatusBar(statusbarshown() ? 1 : 0, n);
+      return answer(result, ok != 0);
+    }
+    case kAttMenuBar:
+      if (op == kOpGet) return answer(result, menubarshown());
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      {
+        int32_t n = 0;
+        if (!numberparm(item, vp, n)) return answer(result, false);
+        if ((n != 0) != menubarshown()) setWndMenuBar(n != 0 ? 1 : 0);
+      }
+      return answer(result, true);
+    case kAttMenuBarStyle: {
+      tqfld* bar = getmenubarfield();
+      return bar != nullptr && bar->udAttribStyle(item, a, op, 0, vp, result);
+    }
+    case kAttToolbarPos:
+      return toolbarposattrib(item, op, vp, result);
+    case kAttToolbarClass:
+      if (op == kOpGet) {
+        result.setchar(mToolbarClass, 0);
+        return true;
+      }
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      {
+        fldval v;
+        str255 names;
+        if (item->getparmval(1, vp, v)) v.getchar(names, 0);
+        if (names.compare(mToolbarClass) != 0) mToolbarClass = names;
+      }
+      return answer(result, true);
+    case kAttToolbarFirstOption:
+    case kAttToolbarOptions:
+      if (op != kOpGet && op != kOpAssign && op != kOpCanAssign)
+        return udAttrib(item, kAttToolbarClass, op, sub, vp, result);
+      return toolbaroptionsattrib(item, a, op, vp, result);
     case kAttStartField:
       if (op == kOpGet) {
         result.setlong(mStartField);
@@ -355,6 +631,19 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
     case kAttEnterDataFixed:
       if (op != kOpGet) return false;
       return answer(result, mEdFixed != 0);
+    case kAttFlagA:
+    case kAttFlagB:
+    case kAttFlagD:
+    case kAttNotFlagC:
+    case kAttClassOption: {
+      if (op != kOpGet) return false;
+      const bool on = a == kAttFlagA      ? (mClassFlags & wrprops::kFlagA) != 0
+                      : a == kAttFlagB    ? (mClassFlags & wrprops::kFlagB) != 0
+                      : a == kAttFlagD    ? (mClassFlags & wrprops::kFlagD) != 0
+                      : a == kAttNotFlagC ? (mClassFlags & wrprops::kFlagC) == 0
+                                          : (mOptionBits & kOptionClass) != 0;
+      return answer(result, on);
+    }
     case kAttStatusBar:
       if (op == kOpGet) return answer(result, statusbarshown());
       if (op == kOpCanAssign) return answer(result, true);
@@ -369,10 +658,10 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
     case kAttMinimise:
     case kAttMaximise: {
       if (design || op != kOpGet || mInst == nullptr) return false;
-      const short opcode = a == kAttShow ? kShowWindowCommand : a == kAttMinimise ? kMinimiseCommand : kMaximiseCommand;
+      const short opcode = a == kAttShow ? kShowWindowCommand : a == kAttMinimise ? kMinimiseWindowCommand : kMaximiseWindowCommand;
       wnd_dims_struct dims;
       dims.clear();
-      dims.position = a == kAttShow ? 0 : a == kAttMinimise ? kPosMinimised : kPosMaximised;
+      dims.position = a == kAttShow ? kPosDefault : a == kAttMinimise ? kPosMinimised : kPosMaximised;
       str255 name;
       mInst->getname(name);
       fmtref cls = getfref();
@@ -387,4 +676,130 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
         if (b.attnum == a) return op == kOpGet && answer(result, (mWnd->style & b.bit) != 0);
       return false;
   }
+}
+
+bool tqfWndopen::eventmethodattrib(tqitemref* item, short op, valpasstype& vp, fldval& result) {
+  if (state(2) & kState2Design) return false;
+  if (op == kOpCanAssign) return answer(result, true);
+  if (op == kOpGet) {
+    if (mEventMethod.app == nullptr) {
+      result.setitemref(nullptr, 0);
+      return true;
+    }
+    const locptype none;
+    const locptype& loc = mInst ? mInst->getloc() : none;
+    result.setitemref(tqiAppfmtproc::make(loc, fmtref{mEventMethod.app, mEventMethod.cls}, mEventMethod.group,
+                                          mEventMethod.method, nullptr, nullptr, 0),
+                      1);
+    return true;
+  }
+  if (op != kOpAssign) return false;
+  fldval v;
+  tqitemref* given = item->getparmval(1, vp, v) && v.gettype() == kItemref ? v.getliveitem() : nullptr;
+  tqiAppfmtproc* proc = given && given->kind() == kMethodItemKind ? tqiAppfmtproc::of(given) : nullptr;
+  if (proc == nullptr) return answer(result, false);
+  seqpt where;
+  if (proc->fref().app != nullptr) {
+    where.app = proc->fref().app;
+    where.cls = proc->fref().cls;
+    where.group = proc->group();
+    where.method = proc->method();
+    where.level = mInst;
+  }
+  mEventMethod = where;
+  return answer(result, true);
+}
+
+void tqfWndopen::edgeconstants(fldval& list) {
+  // A line of the name and the number of each constant that has a name.
+  list.setempty(kList, 0);
+  qlist lines;
+  if (lines.clear(listVariable) != 0) return;
+  finfotype text;
+  text.type = kCharacter;
+  text.length = finfotype::kMaxVarLength;
+  finfotype number;
+  number.type = kInteger;
+  if (lines.addcol(1, text, nullptr) != 1 || lines.addcol(2, number, nullptr) != 2) return;
+  for (short n : kInspectorEdges) {
+    str255 name;
+    fldval::getpreconst(n, name);
+    if (name.empty()) continue;
+    const int32_t line = lines.insline(0, nullptr, 0);
+    if (line <= 0) break;
+    fldval cell;
+    cell.setchar(name, 0);
+    lines.putcval(line, 1, cell);
+    cell.setlong(n);
+    lines.putcval(line, 2, cell);
+  }
+  list.setlist(lines.getlist(), 1, 0);
+}
+
+bool tqfWndopen::toolbarposattrib(tqitemref* item, short op, valpasstype& vp, fldval& result) {
+  if (op == kOpGet) {
+    result.setconstant(kFirstToolbarPos, kLastToolbarPos, toolbarposition());
+    return true;
+  }
+  if (op == kOpCanAssign) return answer(result, true);
+  if (op != kOpAssign) return false;
+  fldval v;
+  uchar ok = 0;
+  const int32_t n = item->getparmval(1, vp, v) ? v.getlong(kFirstToolbarPos, kLastToolbarPos + 1, &ok) : 0;
+  if (!ok || n == kNoToolbarAssign) return answer(result, false);
+  if (const int32_t now = toolbarposition()) setWndToolbar(now - 1, 0);
+  if (n != 0) setWndToolbar((n - 1) | mToolbarOptions, 1);
+  return answer(result, true);
+}
+
+bool tqfWndopen::toolbaroptionsattrib(tqitemref* item, short a, short op, valpasstype& vp, fldval& result) {
+  const bool has = gettoolbarfield() != nullptr;
+  if (op == kOpCanAssign) return answer(result, has);
+  if (op == kOpGet) {
+    result.setlong(!has ? 0 : a == kAttToolbarFirstOption ? (mToolbarOptions & kToolbarFirstOption) != 0 : mToolbarOptions);
+    return true;
+  }
+  int32_t n = 0;
+  if (!has || !numberparm(item, vp, n)) return answer(result, false);
+  if (a == kAttToolbarFirstOption) {
+    mToolbarOptions = static_cast<uint16_t>(n != 0 ? mToolbarOptions | kToolbarFirstOption
+                                                     : mToolbarOptions & ~kToolbarFirstOption);
+  } else {
+    mToolbarOptions = static_cast<uint16_t>(n);
+    if (n & kToolbarDefaultsBit) mToolbarOptions &= static_cast<uint16_t>(~kToolbarThreeOptions);
+  }
+  return answer(result, true);
+}
+
+void tqfWndopen::applydragdrop() {
+  if (state(2) & kState2Design) return;
+  attval value;
+  value.cfromx(kAttDragDrop, mDragDrop);
+  int32_t drag = 0, drop = 0;
+  uint32_t flags = 0;
+  value.getdragdrop(drag, drop, flags);
+  setdropflags(flags);
+}
+
+bool tqfWndopen::dragdropattrib(tqitemref* item, short op, valpasstype& vp, fldval& result) {
+  attval value;
+  value.cfromx(kAttDragDrop, mDragDrop);
+  int32_t drag = 0, drop = 0;
+  uint32_t flags = 0;
+  value.getdragdrop(drag, drop, flags);
+  if (op == kOpGet) {
+    result.setlong(static_cast<int32_t>(flags));
+    return true;
+  }
+  if (op == kOpCanAssign) return answer(result, true);
+  if (op != kOpAssign) return false;
+  int32_t n = 0;
+  if (!numberparm(item, vp, n)) return answer(result, false);
+  // The other two parts stay.
+  value.setdragdrop(drag, drop, static_cast<uint32_t>(n));
+  uint32_t word = mDragDrop;
+  value.ctox(kAttDragDrop, word);
+  mDragDrop = word;
+  applydragdrop();
+  return answer(result, true);
 }

@@ -1,8 +1,16 @@
 // The bars of an open window instance: its status bar, made from its class
-// and shown, hidden and moved as methods and the class say.
+// and shown, hidden and moved as methods and the class say, its toolbar and
+// its menu bar; its edge styles, sheets option and scroll positions.
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
+#include "core/data/lsttype.h"
+#include "library/wrhead.h"
+#include "platform/tqwnd.h"
+
+#include "core/util/helpcontext.h"
 #include "fields/tqfstatusbar.h"
 #include "library/inherit.h"
 #include "platform/hwnd.h"
@@ -78,4 +86,141 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
   mStatusPos = position;
   mBarBits = show ? mBarBits | kBarStatus : mBarBits & static_cast<uchar>(~kBarStatus);
   return bar;
+}
+
+namespace {
+
+// The window components of the toolbars at the four positions, and the
+// bars' default heights.
+constexpr int32_t kToolbarComponents[] = {64, 256, 512, 1024};
+constexpr int32_t kToolbarPositions = 4;
+constexpr int32_t kMenuBarHeight = 20;
+constexpr int32_t kToolbarHeight = 28;
+// The toolbar options in a code: bit 8 the defaults, bits 7, 6 and 5 the
+// three options; the third only at the top and bottom.
+constexpr int32_t kCodeDefaults = 0x100, kCodeOptions = 0xE0, kCodeThirdOption = 0x20;
+constexpr int32_t kCodePositionMask = 0x03;
+constexpr int32_t kMostSidePosition = 1;  // top and bottom
+
+tqfld* live(tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique ? f : nullptr; }
+
+}  // namespace
+
+tqfld* tqfWndopen::makebar(int32_t ident, int32_t component, int32_t height) {
+  FLDcreateStruct create;
+  create.fieldnumber = ident;
+  create.parent = this;
+  create.insertafter = lastchild();
+  auto* bar = new tqfld(&create);
+  bar->setbounds(0, 0, height, width());
+  if (haswindow()) {
+    qrect client;
+    WNDgetClientRect(hwnd(), &client);
+    create.parentwnd = hwnd();
+    create.componentid = component;
+    create.rect = qrect{0, 0, height - 1, client.right};
+    bar->setup(&create);
+  }
+  return bar;
+}
+
+tqfld* tqfWndopen::gettoolbarfield() const { return live(mToolbar, mToolbarUnique); }
+tqfld* tqfWndopen::getmenubarfield() const { return live(mMenuBar, mMenuBarUnique); }
+
+int32_t tqfWndopen::toolbarposition() const { return gettoolbarfield() ? mToolbarPos + 1 : 0; }
+
+tqfld* tqfWndopen::setWndToolbar(int32_t code, uchar create) {
+  const int32_t position = code & kCodePositionMask;
+  if (tqfld* bar = gettoolbarfield(); bar != nullptr && mToolbarPos == position) {
+    // The toolbar at that position goes, with its window component.
+    delete bar;
+    mToolbar = nullptr;
+    mToolbarUnique = 0;
+    return nullptr;
+  }
+  if (!create || gettoolbarfield() != nullptr) return nullptr;
+  static_assert(std::size(kToolbarComponents) == kToolbarPositions);
+  tqfld* bar = makebar(kToolbarIdent, kToolbarComponents[position], kToolbarHeight);
+  mToolbar = bar;
+  mToolbarUnique = bar->uniqueid();
+  mToolbarPos = position;
+  if (!(code & kCodeDefaults)) {
+    int32_t options = code & kCodeOptions;
+    if (position > kMostSidePosition) options &= ~kCodeThirdOption;
+    mToolbarOptions = static_cast<uint16_t>((mToolbarOptions & ~kCodeOptions) | options);
+  }
+  return bar;
+}
+
+tqfld* tqfWndopen::setWndMenuBar(uchar show) {
+  tqfld* bar = getmenubarfield();
+  if (bar != nullptr) {
+    if (bar->haswindow()) WNDshowWindow(bar->frameHwnd(), show ? kShow : kHide);
+  } else if (show) {
+    bar = makebar(kMenuBarIdent, kMenuBarComponent, kMenuBarHeight);
+    mMenuBar = bar;
+    mMenuBarUnique = bar->uniqueid();
+    // The class's menus, by name ("*" and a number: a menu class by its
+    // number).
+    mMenuNames.clear();
+    classholder cls(getfref());
+    if (lsttype* menus = cls.get() ? wrhead::getwmenus(*cls.get()) : nullptr) {
+      std::string names;
+      for (int32_t n = 1; n <= menus->linecnt(); ++n) {
+        str255 name;
+        wrhead::menuline(menus, n, name);
+        if (name.empty()) continue;
+        if (!names.empty()) names += ',';
+        names += std::string(name.view());
+      }
+      mMenuNames = str255(names.c_str(), kCsetNative);
+    }
+  }
+  mBarBits = show ? mBarBits | kBarMenu : mBarBits & static_cast<uchar>(~kBarMenu);
+  return bar;
+}
+
+void tqfWndopen::setedgestyle(int which, int32_t edge) {
+  if (which < 0 || which >= kBars) return;
+  mEdges[which] = edge;
+}
+
+void tqfWndopen::setusesheets(bool on) {
+  mOptionBits = on ? mOptionBits | kOptionSheets : mOptionBits & static_cast<uchar>(~kOptionSheets);
+  if (!tqwnd::isValid(mWnd) || (state(2) & kState2Design)) return;
+  mWnd->linkFlags = on ? mWnd->linkFlags | tqwnd::kLinkWantsSheets
+                       : mWnd->linkFlags & static_cast<uchar>(~tqwnd::kLinkWantsSheets);
+}
+
+int32_t tqfWndopen::gethscroll() {
+  long pos = 0;
+  if (haswindow()) WNDgetScrollPos(hwnd(), 0, &pos);
+  return static_cast<int32_t>(pos);
+}
+
+int32_t tqfWndopen::getvscroll() {
+  long pos = 0;
+  if (haswindow()) WNDgetScrollPos(hwnd(), 1, &pos);
+  return static_cast<int32_t>(pos);
+}
+
+void tqfWndopen::setscroll(int32_t position, uchar horizontal) {
+  if (haswindow()) WNDsetScrollPos(hwnd(), horizontal ? 0 : 1, position, 1);
+}
+
+intptr_t tqfWndopen::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContextInfo* info) {
+  if (question != kHelpShowText && question != kHelpMenuEnds && question != kHelpMenuStarts)
+    return tqwfld::helpRequest(hwnd, question, info);
+  tqfStatusbar* bar = (state(2) & kState2Design) ? nullptr : getstatusbar();
+  const int16_t pane = bar != nullptr && statusbarshown() ? bar->helppane() : 0;
+  if (pane <= 0) return 1;
+  if (question == kHelpMenuStarts) {
+    mSavedHelpText = bar->getText(pane);
+  } else if (question == kHelpMenuEnds) {
+    bar->setText(pane, mSavedHelpText, 0);
+  } else if (info != nullptr) {
+    // The text to show comes in the record's first text.
+    bar->setText(pane, std::string(info->text[0].view()), 0);
+  }
+  return 1;
 }

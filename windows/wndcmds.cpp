@@ -66,9 +66,7 @@ constexpr char kListMark = '^';
 constexpr uint16_t kHideRange = 286, kShowRange = 287, kDisableRange = 297, kEnableRange = 298;
 constexpr uint16_t kPaletteOptions = 397, kRedrawFields = 458, kEnableFields = 459, kHideFields = 464,
                    kShowFields = 465, kDisableFields = 466;
-constexpr uint16_t kMinimiseWindow = 1825, kMaximiseWindow = 1826, kPrintTopWindow = 1828;
-// Open positions of the show forms.
-constexpr int32_t kPosMinimised = 3, kPosMaximised = 4;
+constexpr uint16_t kPrintTopWindow = 1828;
 // The list value type.
 constexpr short kListType = 29;
 
@@ -303,8 +301,6 @@ int16_t openwindow(sqctype& line, const locptype& loc, tqcSstack* stack, uint16_
     line.parmsafterfirst(parms);
   } else {
     instname = text;
-    if (op == kMinimiseWindow) dims.position = kPosMinimised;
-    if (op == kMaximiseWindow) dims.position = kPosMaximised;
     const tqfWndopen* open = tqfWndopen::udfind(loc, instname, 0);
     if (open != nullptr) cls = open->getfref();
   }
@@ -532,8 +528,8 @@ SQC_HANDLER(sqcWindowCommand) {
       return seteventmethod(line, loc, op == kSqcClearWindowEventMethod);
     case kSqcOpenWindow:
     case kShowWindowCommand:
-    case kMinimiseWindow:
-    case kMaximiseWindow:
+    case kMinimiseWindowCommand:
+    case kMaximiseWindowCommand:
       return openwindow(line, loc, stack, op);
     case kSqcCloseWindow:
       return closeortest(line, loc, true);

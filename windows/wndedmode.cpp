@@ -147,6 +147,7 @@ class windowentry : public dataentryservice {
     for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) w->setdata(1);
   }
   void udtotop() override { tqfWndopen::doUdtotop(); }
+  void checkdeferred() override { tqfWndopen::checkDeferred(1); }
 
  private:
   // Every window instance is shown, each of its fields to have its

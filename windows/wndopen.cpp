@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
@@ -16,11 +18,19 @@
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/windsvc.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "engine/tqcfld.h"
+#include "fields/fldscale.h"
 #include "engine/tqcseqn.h"
+#include "fields/fldevent.h"
+#include "library/appfmt.h"
 #include "library/inherit.h"
+#include "library/wrhead.h"
 #include "library/instlib.h"
 #include "library/windowopen.h"
 #include "platform/errors.h"
+#include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
@@ -34,21 +44,39 @@ namespace {
 // "this command is not available in this build"
 
 // Open positions.
-constexpr int32_t kPosDefault = 0;
 constexpr int32_t kPosCentred = 1;
+constexpr int32_t kPosStacked = 2;
 constexpr int32_t kPosOnRect = 5;
+// A drawer's edge in its window's style word.
+constexpr int32_t kDrawerEdgeShift = 16;
 
 // A document window with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
+// The room a window's scroll bar takes.
+constexpr int32_t kScrollBarSize = 14;
+// The class's style bits the window keeps: it decides its own enter-data
+// state (and enters data), and the class's option.
+constexpr int32_t kStyleEdFixed = 0x2000, kStyleClassOption = 0x1000;
 
 bool given(int32_t n) { return n != wnd_dims_struct::kNotGiven; }
 
 // The outer rectangle of the class's window: its bounds (a class without
-// bounds: the default content at the default place) below the top of the
-// working area; frames take no room of their own here.
+// bounds: the default content at the default place), scaled as the
+// library scales its windows, grown by the scroll bars the class has, below
+// the top of the working area; frames take no room of their own here.
 qrect classrect(const fmtref& cls) {
   classholder c(cls);
-  const qrect b = c.get() ? wrprops::openbounds(*c.get()) : wrprops::kDefaultBounds;
+  qrect b = c.get() ? wrprops::openbounds(*c.get()) : wrprops::kDefaultBounds;
+  double h = 1, v = 1;
+  if (FLDscaleFactors(cls.app, h, v)) scalerect(b, h, v, false);
+  GDIscaleRect(&b, FLDresolutionWord(cls.app));
+  if (c.get() != nullptr) {
+    int32_t style = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*c.get(), style, flags);
+    if (flags & wrprops::kFlagHScroll) b.bottom += kScrollBarSize;
+    if (flags & wrprops::kFlagVScroll) b.right += kScrollBarSize;
+  }
   qrect S;
   GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
   return qrect{b.top + S.top, b.left, b.bottom + S.top, b.right};
@@ -132,15 +160,15 @@ tqfWndopen* tqfWndopen::udfind(const locptype& loc, const strxxx& name, uchar by
   return inst && type == kInstWindow && !inst->checkprivate(0) ? inst->getwindow() : nullptr;
 }
 
-tqfWndopen* tqfWndopen::udtop(tqcSeqn* method, uchar, uchar) {
-  // Sheets and drawers, and design tasks, come with the rest of the window
-  // layer: no window is one of them yet.
+tqfWndopen* tqfWndopen::udtop(tqcSeqn* method, uchar noSheets, uchar) {
+  // No task is a design task here.
   if (method != nullptr && superinst::isvalid(method->inst)) {
     appinst* top = method->inst->gettop();
     if (auto* inst = dynamic_cast<wndinst*>(top ? top->getCwind() : nullptr)) return inst->getwindow();
   }
-  tqfWndopen* w = nullptr;
-  return next(w) ? w : nullptr;
+  for (tqfWndopen* w = nullptr; next(w);)
+    if (!noSheets || w->mWnd->attachedTo == nullptr) return w;
+  return nullptr;
 }
 
 void tqfWndopen::setupclient() {
@@ -151,6 +179,17 @@ void tqfWndopen::setupclient() {
   FLDcreateStruct c;
   c.port = os;
   c.style = kWSvisible | kWSclipChildren;
+  {
+    classholder cls(getfref());
+    int32_t style = 0;
+    uint32_t flags = 0;
+    if (cls.get() != nullptr) wrprops::getwsty(*cls.get(), style, flags);
+    mEdFixed = mEdEnabled = (style & kStyleEdFixed) ? 1 : 0;
+    mOptionBits = (style & kStyleClassOption) ? mOptionBits | kOptionClass : mOptionBits & static_cast<uchar>(~kOptionClass);
+    mClassFlags = flags;
+    if (flags & wrprops::kFlagHScroll) c.style |= kWShScroll;
+    if (flags & wrprops::kFlagVScroll) c.style |= kWSvScroll;
+  }
   c.rect = qrect{0, 0, os->height() - 1, os->width() - 1};
   if (!setup(&c)) return;
   classholder cls(getfref());
@@ -164,9 +203,25 @@ void tqfWndopen::setupclient() {
 void tqfWndopen::initfromclass() {
   classholder c(getfref());
   if (c.get() == nullptr) return;
-  mStartField = wrprops::getstartfield(*c.get());
+  appfmt& fmt = *c.get();
+  mStartField = wrprops::getstartfield(fmt);
+  mInheritedOrder = fmt.getInheritedOrder();
+  mEdges[0] = wrprops::getheadlong(fmt, wrprops::kColMenuBarEdge);
+  mEdges[1] = wrprops::getheadlong(fmt, wrprops::kColToolbarEdge);
+  mEdges[2] = wrprops::getheadlong(fmt, wrprops::kColStatusBarEdge);
+  mWnd->floatmode = tqfld::convQfltToFloat(static_cast<uint32_t>(wrprops::getheadlong(fmt, wrprops::kColFloat)));
+  if (const int32_t icon = wrprops::getheadlong(fmt, wrprops::kColMinimiseIcon)) mWnd->setMinIcon(icon);
+  setusesheets(wrprops::getUseSheetsFlag(fmt));
+  mDragDrop = static_cast<uint32_t>(wrprops::getheadlong(fmt, wrprops::kColDragDrop));
+  applydragdrop();
+  // The bars the class asks for.
+  if (wrhead::getwmenus(fmt) != nullptr) setWndMenuBar(1);
   int32_t position = 0;
-  if (wrprops::getstatusbarflag(*c.get(), &position)) setWndStatusBar(1, position);
+  if (wrprops::getstatusbarflag(fmt, &position)) setWndStatusBar(1, position);
+  wrprops::gettoolbarName(fmt, mToolbarClass);
+  const int32_t toolbar = wrprops::gettoolbar(fmt, false);
+  mToolbarOptions = static_cast<uint16_t>(toolbar & wrprops::kToolbarOptionsMask);
+  if (const int32_t at = toolbar & wrprops::kToolbarPositionMask) setWndToolbar((at - 1) | mToolbarOptions, 1);
   fldval title;
   wrprops::getwtitletext(*c.get(), title);
   str255 text;
@@ -177,9 +232,32 @@ void tqfWndopen::initfromclass() {
 
 void tqfWndopen::place(const wnd_dims_struct& dims) {
   tqwnd* w = mWnd;
-  if (dims.count == 0 && dims.position != kPosCentred) return;
+  if (dims.count == 0 && dims.position != kPosCentred && dims.position != kPosStacked) return;
+  // Sheets and drawers stand where their parent puts them; minimised and
+  // maximised windows where the window manager does.
+  if (dims.position >= kPosMinimised && dims.position != kPosOnRect) return;
   qrect W;
   w->getwrect(W);
+  if (dims.position == kPosStacked) {
+    // Cascaded from the window of the same class in front; the numbers
+    // given third and fourth are its width and height.
+    tqfWndopen* T = nullptr;
+    for (tqfWndopen* other = nullptr; next(other);)
+      if (other != this && other->getfref().app == getfref().app && other->getfref().cls == getfref().cls) {
+        T = other;
+        break;
+      }
+    if (T == nullptr) return;
+    qrect C;
+    T->mWnd->getwrect(C);
+    C.right = C.left + (W.right - W.left);
+    C.bottom = C.top + (W.bottom - W.top);
+    T->mWnd->cascadeWindow(C);
+    if (given(dims.third)) C.right = C.left + dims.third;
+    if (given(dims.fourth)) C.bottom = C.top + dims.fourth;
+    w->setwrect(C, 1);
+    return;
+  }
   qrect S;
   GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &S);
   qrect r = W;
@@ -240,28 +318,96 @@ void tqfWndopen::place(const wnd_dims_struct& dims) {
   w->setwrect(r, 1);
 }
 
+int16_t tqfWndopen::validateNewSheetDrawer(wnd_dims_struct& dims) {
+  if (dims.position < kPosSheet || dims.position > kPosLastDrawer) return 0;
+  if (dims.parent == nullptr || !tqfld::isValid(dims.parent)) dims.parent = udtop(nullptr, 0, 0);
+  if (dims.parent == nullptr || !tqwnd::isValid(dims.parent->mWnd)) return 0;
+  tqwnd* P = dims.parent->mWnd;
+  const bool sheet = dims.position == kPosSheet;
+  tqwnd* child = tqwnd::isValid(P->attached) ? P->attached : nullptr;
+  const bool showsSheet = P->modalSheet != nullptr || (child && child->kind() == tqwnd::kKindSheet);
+  const bool showsDrawer = child && child->kind() == tqwnd::kKindDrawer;
+  if (sheet && showsSheet) return kErrSheetShown;
+  if (!sheet && showsDrawer) return kErrDrawerShown;
+  if (sheet && P->attachedTo != nullptr) return kErrSheetOnAttached;
+  if (!sheet && P->attachedTo != nullptr) return kErrDrawerOnAttached;
+  // A sheet goes where a drawer was: the drawer closes first.
+  if (sheet && showsDrawer) {
+    tqfWndopen* drawer = ofwindow(child);
+    const bool closed = drawer != nullptr ? drawer->closeOrDefer(1, 1, 0, 0) : child->wcloseChild(1, 1);
+    if (!closed) return kErrDrawerStays;
+  }
+  return 0;
+}
+
+void tqfWndopen::pushpending(int32_t code) {
+  if (code != 0 && gstack != nullptr) gstack->push(new tqcFld(code, this, nullptr, 0));
+}
+
+int16_t tqfWndopen::minmax(int32_t position, bool isNew) {
+  (void)isNew;
+  if (position == kPosMinimised) {
+    mWnd->minimize(1);
+    pushpending(kEvWindowMinimised);
+    return 0;
+  }
+  if (classstyle(getfref()) & tqwnd::kStyleZoomBox) {
+    mWnd->maximize(1);
+    pushpending(kEvWindowZoomed);
+    return 0;
+  }
+  // A class whose windows cannot be maximised: the window shows as it is.
+  if (!mWnd->isvisible()) mWnd->tofront(1, 1);
+  return kNotMaximised;
+}
+
+void tqfWndopen::showopened() {
+  if (!mWnd->isvisible() && mWnd->kind() == tqwnd::kKindDrawer && tqwnd::isValid(mWnd->attachedTo)) {
+    mWnd->toback(mWnd->attachedTo);
+    mWnd->setvisible(1);
+    mWnd->placeAttached();
+    tqwnd::checkenables();
+  } else {
+    mWnd->tofront(1, 1);
+    if (mWnd->attachedTo != nullptr) mWnd->placeAttached();
+  }
+}
+
 int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode, fmtref& cls, strxxx& name,
                                   wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn*,
                                   tqfWndopen** out, short modal) {
   if (out) *out = nullptr;
   if (tqfWndopen* open = udfind(loc, name, 0)) {
     if (opcode == kOpenWindowCommand) return kErrWindowNameOpen;
-    if (opcode != kShowWindowCommand) return kErrCmdUnavailable;
-    open->mWnd->tofront(1, 1);
-    if (out) *out = open;
-    return 0;
+    if (opcode != kShowWindowCommand && opcode != kMinimiseWindowCommand && opcode != kMaximiseWindowCommand)
+      return kErrCmdUnavailable;
+    cls = open->getfref();
+    return open->reshow(opcode, dims, out);
   }
   if (opcode != kOpenWindowCommand) return kErrWindowNotOpen;
-  // The window manager has one layer of plain windows: a window cannot yet
-  // open stacked, minimised, maximised, or as a sheet or drawer.
-  if (dims.position != kPosDefault && dims.position != kPosCentred && dims.position != kPosOnRect)
-    return kErrCmdUnavailable;
   if (!fmtref::isvalid(cls)) return kErrCmdUnavailable;
+  if (const int16_t err = validateNewSheetDrawer(dims)) return err;
+  const bool attached = dims.position >= kPosSheet && dims.position <= kPosLastDrawer && dims.parent != nullptr;
 
   auto* window = new (std::nothrow) tqfWndopen(cls);
   if (window == nullptr) return kErrNoMemory;
   window->mModal = modal;
-  window->setWind(new tqwnd(window, classrect(cls), classstyle(cls), 1));
+  int32_t style = classstyle(cls);
+  qrect outer = classrect(cls);
+  if (attached) {
+    // A sheet, or a drawer at its edge, at least as large as its parent
+    // across the edge it stands at.
+    style = dims.position == kPosSheet ? tqwnd::kKindSheet
+                                       : tqwnd::kKindDrawer | ((dims.position - kPosFirstDrawer) << kDrawerEdgeShift);
+    qrect P;
+    dims.parent->mWnd->getwrect(P);
+    const int32_t pw = P.right - P.left, ph = P.bottom - P.top;
+    const bool across = dims.position == kPosSheet || dims.position == kPosDrawerTop || dims.position == kPosDrawerBottom;
+    const bool down = dims.position == kPosSheet || !across;
+    if (across) outer.right = outer.left + std::max(outer.right - outer.left, pw);
+    if (down) outer.bottom = outer.top + std::max(outer.bottom - outer.top, ph);
+  }
+  window->setWind(new tqwnd(window, outer, style, 1));
   try {
     window->mInst = new wndinst(window, cls, name.empty() ? nullptr : &name);
   } catch (...) {
@@ -271,6 +417,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   }
   shellclasses().recordrecent(cls, 0);
   shellclasses().recordrecent(cls, 1);
+  if (attached) window->mWnd->setSheetDrawerParent(dims.parent->mWnd);
   window->place(dims);
   window->setupclient();
 
@@ -285,12 +432,53 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   if (!appinst::isvalid(inst, ident, 1, 0)) return 0;
   inst->construct(loc, params, paramLength, done, 0);
   if (!appinst::isvalid(inst, ident, 1, 0)) return 0;
+  // A close asked for while the construct method ran closes it now.
+  if (window->mCloseDeferred && !window->mNoClose) {
+    window->mCloseDeferred = 0;
+    window->wClose(1, 0);
+    return 0;
+  }
   // The fields show what the construct method left in their data.
   window->setdata(0);
-  window->mWnd->tofront(1, 1);
+  int16_t result = 0;
+  if (dims.position == kPosMinimised || dims.position == kPosMaximised) {
+    result = window->minmax(dims.position, true);
+    if (dims.position == kPosMaximised && result == 0) window->mWnd->tofront(1, 1);
+  } else {
+    window->showopened();
+  }
   window->setedmode(kEdmodeStack, 1, 0);
   if (out) *out = window;
-  return 0;
+  return result;
+}
+
+int16_t tqfWndopen::reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out) {
+  // The show, minimise and maximise forms take their positions.
+  if (opcode == kMinimiseWindowCommand) dims.position = kPosMinimised;
+  if (opcode == kMaximiseWindowCommand) dims.position = kPosMaximised;
+  int32_t pending = 0;
+  if (dims.position != kPosMinimised && dims.position != kPosMaximised && (mWnd->stateFlags & tqwnd::kStateMinimised)) {
+    mWnd->restore(1, 0);
+    pending = kEvWindowRestored;
+  }
+  place(dims);
+  int16_t result = 0;
+  if (dims.position == kPosMinimised || dims.position == kPosMaximised) {
+    if (!((mWnd->stateFlags & tqwnd::kStateMinimised) && dims.position == kPosMinimised)) result = minmax(dims.position, false);
+  } else {
+    const bool hidden = !mWnd->isvisible();
+    mWnd->setvisible(1);
+    if (mWnd->iszoomed()) {
+      mWnd->tofront(1, 1);
+    } else if (hidden) {
+      pending = kEvWindowRestored;
+    }
+  }
+  if (!mWnd->isvisible()) setdata(0);
+  if (dims.position != kPosMinimised) mWnd->tofront(1, 1);
+  pushpending(pending);
+  if (out) *out = this;
+  return result;
 }
 
 void tqfWndopen::constructdestruct(uchar destruct) {
@@ -300,18 +488,95 @@ void tqfWndopen::constructdestruct(uchar destruct) {
 bool tqfWndopen::closeOrDefer(uchar destruct, uchar ask, uchar force, uchar) {
   if (mClosing) return true;
   wndinst* inst = mInst;
-  if (inst == nullptr) return false;
+  if (inst == nullptr || mCloseGuard) return false;
+  if (mNoClose) return deferclose(ask, force);
+  mCloseGuard = 1;
+  const int32_t ident = inst->ident();
   if (ask) {
     // Its can-close method may close it itself, and this field with it.
     instDestroyNotify watch(inst);
     const bool agreed = inst->canclose(1, currenttask(), force);
     if (!watch.alive()) return true;
-    if (!agreed) return false;
+    if (!agreed) {
+      mCloseGuard = 0;
+      return false;
+    }
   }
   mClosing = 1;
   // The instance takes this field with it.
   inst->forceclose(destruct);
+  if (appinst::isvalid(inst, ident, 1, 0)) mCloseGuard = 0;
   return true;
+}
+
+bool tqfWndopen::deferclose(uchar ask, uchar force) {
+  if (mCloseDeferred) return true;
+  if (ask) {
+    // The instance is asked as if no event ran; so is the instance of the
+    // sheet or drawer attached to the window.
+    mCloseGuard = 1;
+    const int32_t ident = mInst->ident();
+    wndinst* inst = mInst;
+    mNoClose = 0;
+    const bool agreed = inst->canclose(1, currenttask(), force);
+    if (!appinst::isvalid(inst, ident, 1, 0)) return true;
+    mNoClose = 1;
+    bool attachedAgrees = true;
+    if (agreed && mWnd->attached != nullptr) {
+      tqfWndopen* child = ofwindow(mWnd->attached);
+      if (child != nullptr && child->mInst != nullptr) {
+        const uchar was = child->mNoClose;
+        child->mNoClose = 0;
+        attachedAgrees = child->mInst->canclose(1, currenttask(), force);
+        if (tqfld::isValid(child)) child->mNoClose = was;
+      }
+    }
+    mCloseGuard = 0;
+    if (!agreed || !attachedAgrees) return false;
+  }
+  queuecheck();
+  mCloseDeferred = 1;
+  deferred().emplace_back(this, uniqueid());
+  if (mWnd->attachedTo == nullptr) {
+    mWnd->toback();
+    mWnd->setvisible(0);
+  }
+  return true;
+}
+
+void tqfWndopen::queuecheck() {
+  if (mainStack != nullptr) mainStack->queue1(new tqcGnum(kCheckDeferredCommand), mainStack->getEdwc(0));
+}
+
+uchar tqfWndopen::setnoclose(uchar on) {
+  const uchar was = mNoClose;
+  mNoClose = on ? 1 : 0;
+  // A close deferred while an event inside another ran: the check that
+  // passed it over comes again.
+  if (was && !on && mCloseDeferred) queuecheck();
+  return was;
+}
+
+std::vector<std::pair<tqfWndopen*, int32_t>>& tqfWndopen::deferred() {
+  static std::vector<std::pair<tqfWndopen*, int32_t>> windows;
+  return windows;
+}
+
+void tqfWndopen::checkDeferred(uchar restart) {
+  // Hidden, the deferred windows are kept apart from the order of the
+  // shown ones; each is checked to be there still.
+  std::vector<std::pair<tqfWndopen*, int32_t>> waiting;
+  waiting.swap(deferred());
+  for (size_t k = 0; k < waiting.size(); ++k) {
+    tqfWndopen* w = waiting[k].first;
+    if (!tqfld::isValid(w) || w->uniqueid() != waiting[k].second || !w->mCloseDeferred) continue;
+    if (w->mNoClose) {
+      deferred().push_back(waiting[k]);
+      continue;
+    }
+    w->mCloseDeferred = 0;
+    w->wClose(restart, 0);
+  }
 }
 
 // ---------------------------------------------------------------- the instance
@@ -412,6 +677,12 @@ class windowopenanswers : public windowopenservice {
     (void)tqfWndopen::doOpenCommand(loc, stack, kShowWindowCommand, ref, name, dims, nullptr, 0, loc.seqn, nullptr,
                                     0);
     return tqiWndopen::make(window, nullptr, 0);
+  }
+  bool attachto(tqitemref* item, wnd_dims_struct& dims) override {
+    tqfWndopen* window = tqiWndopen::windowof(item);
+    if (window == nullptr) return false;
+    dims.parent = window;
+    return true;
   }
   bool windowrect(tqitemref* item, qrect& rect) override {
     tqfWndopen* window = tqiWndopen::windowof(item);

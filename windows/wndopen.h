@@ -16,6 +16,8 @@
 // All of it runs on the main thread.
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/edmode.h"
@@ -23,6 +25,7 @@
 #include "library/fmtref.h"
 #include "library/instance.h"
 #include "library/tqiappinst.h"
+#include "core/text/strxxx.h"
 #include "platform/types.h"
 #include "windows/tqfwrfmt.h"
 
@@ -42,10 +45,27 @@ inline constexpr int16_t kErrWindowNotOpen = 1584;   // no instance of that name
 // an open one.
 inline constexpr short kOpenWindowCommand = 184;
 inline constexpr short kShowWindowCommand = 1824;
+inline constexpr short kMinimiseWindowCommand = 1825;
+inline constexpr short kMaximiseWindowCommand = 1826;
+// Sheets and drawers: a sheet on a window that shows one (9508), a drawer
+// on a window that has one (9507), the sheet whose drawer refused to close
+// (9509), a sheet or drawer on a window attached itself (9510, 9511).
+inline constexpr int16_t kErrDrawerShown = 9507;
+inline constexpr int16_t kErrSheetShown = 9508;
+inline constexpr int16_t kErrDrawerStays = 9509;
+inline constexpr int16_t kErrSheetOnAttached = 9510;
+inline constexpr int16_t kErrDrawerOnAttached = 9511;
 
 class tqfWndopen : public tqfWrfmt {
  public:
   static constexpr int32_t kKind = 700;
+  // Open positions: minimised, maximised, a sheet, and drawers (the
+  // default edge, then top, left, bottom, right).
+  static constexpr int32_t kPosDefault = 0, kPosMinimised = 3, kPosMaximised = 4, kPosSheet = 6,
+                           kPosFirstDrawer = 7, kPosDrawerTop = 8, kPosDrawerBottom = 10, kPosLastDrawer = 11;
+  // What maximising a window whose class has no zoom box answers: the
+  // window shows, not maximised.
+  static constexpr int16_t kNotMaximised = 1;
 
   explicit tqfWndopen(const fmtref& cls);
   // Deletes the window; the instance has gone already (or never came).
@@ -53,13 +73,14 @@ class tqfWndopen : public tqfWrfmt {
 
   // Opens a new window instance of cls (opcode 184) named name (empty: the
   // default name) at the dimensions, its construct method given params, or
-  // shows the open instance of that name in front (1824); out (may be
-  // null) receives the window. 0, 1579 when an instance of that name is
-  // open already (184), 1584 when none is (1824), 8261 for an open position
-  // this build cannot give (stacked, minimised, maximised, sheets and
-  // drawers) and for minimising and maximising (1825, 1826), 1109 out of
-  // memory. A construct method that closed the window gives 0 with out
-  // null.
+  // shows (1824), minimises (1825) or maximises (1826) the open instance of
+  // that name; out (may be null) receives the window. Positions 3 and 4
+  // open minimised and maximised, 6 a sheet and 7 to 11 a drawer of the
+  // dimensions' parent. 0; 1 when the class does not let its windows be
+  // maximised (the window shows); 1579 when an instance of that name is
+  // open already (184), 1584 when none is (1825, 1825, 1826), 9507 to
+  // 9511 for a sheet or drawer the parent cannot take, 1109 out of memory.
+  // A construct method that closed the window gives 0 with out null.
   static int16_t doOpenCommand(const locptype& loc, tqcSstack* stack, short opcode, fmtref& cls, strxxx& name,
                                wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn* method,
                                tqfWndopen** out, short modal);
@@ -101,8 +122,19 @@ class tqfWndopen : public tqfWrfmt {
 
   // Closes the window instance (destruct: its destruct method runs; ask:
   // only when the instance agrees, force passed on to that question). True
-  // when closed or already closing; false when refused.
+  // when closed or already closing; false when refused. While an event
+  // method of one of its fields runs (setnoclose), the close waits: the
+  // instance (and, asked, the window attached to this one) must agree
+  // now, the window is hidden and command 8003, queued on the main stack,
+  // closes it once the method is over (checkDeferred); a second request
+  // meanwhile answers true and changes nothing.
   bool closeOrDefer(uchar destruct, uchar ask, uchar force, uchar spare);
+  uchar setnoclose(uchar on) override;
+  // Closes every window instance whose close was deferred (restart: the
+  // scan starts again after each close).
+  static void checkDeferred(uchar restart);
+  // The command that closes the deferred windows.
+  static constexpr int32_t kCheckDeferredCommand = 8003;
   // Sends the fields their construct messages (destruct clear) or their
   // destruct messages, each container's fields before the container when
   // constructing and after it when destructing; the walk stops when the
@@ -120,8 +152,9 @@ class tqfWndopen : public tqfWrfmt {
   bool wClose(uchar restart, uchar ask) override;
   bool isclosing() const { return mClosing != 0; }
   // A close was asked for while the window could not close (a field event
-  // running on it). Field events come with the fields: never yet.
+  // running on it).
   bool closedeferred() const { return mCloseDeferred != 0; }
+  bool noclose() const { return mNoClose != 0; }
   short getmodal() const { return mModal; }
 
   // --- enter-data mode ---
@@ -172,6 +205,54 @@ class tqfWndopen : public tqfWrfmt {
   // The window component a status bar at position takes.
   static int32_t getStatusBarCompID(int32_t position);
 
+  // The toolbar at position code & 3 (0 top, 1 bottom, 2 left, 3 right):
+  // one the window has goes (null); else, with create, a toolbar is made
+  // there, its three options from bits 7, 6 and 5 of code (bit 5 only at
+  // the top and bottom) unless code has bit 8 (the defaults). The bar
+  // field stands for it; its tool groups come from the menus' layer.
+  tqfld* setWndToolbar(int32_t code, uchar create);
+  tqfld* gettoolbarfield() const;
+  // 1 to 4 for the toolbar's position, 0 for none.
+  int32_t toolbarposition() const;
+  // The toolbar options: bits 5, 6 and 7 the three options, bit 8 the
+  // toolbar's defaults.
+  int32_t toolbaroptions() const { return mToolbarOptions; }
+  void settoolbaroptions(int32_t options) { mToolbarOptions = static_cast<uint16_t>(options); }
+  const str255& toolbarclass() const { return mToolbarClass; }
+  void settoolbarclass(const strxxx& names) { mToolbarClass = names; }
+  // The menu bar shown or hidden, made the first time it shows with the
+  // names of the class's menus; the bar (null when none was made).
+  tqfld* setWndMenuBar(uchar show);
+  tqfld* getmenubarfield() const;
+  bool menubarshown() const { return (mBarBits & kBarMenu) != 0; }
+  // The menus the menu bar shows, comma-separated.
+  const str255& menunames() const { return mMenuNames; }
+  // The edge styles of the menu bar (0), toolbar (1) and status bar (2).
+  int32_t edgestyle(int which) const { return which >= 0 && which < kBars ? mEdges[which] : 0; }
+  void setedgestyle(int which, int32_t edge);
+  // Whether the window may carry sheets (the class's choice, or notation).
+  bool usesheets() const { return (mOptionBits & kOptionSheets) != 0; }
+  // The class's style booleans the window took (wrprops::kFlagHScroll ...).
+  uint32_t classflags() const { return mClassFlags; }
+  void setusesheets(bool on);
+  // The fields' idents of the bars and the window components they take.
+  static constexpr int32_t kMenuBarIdent = 31998, kToolbarIdent = 31997, kStatusBarIdent = 31995;
+  static constexpr int32_t kMenuBarComponent = 32;
+
+  // The window's help request (message 1045): with a visible status bar
+  // that has a help pane, the bar shows the help text (question 1, text
+  // the text), keeps the pane's text while a context menu shows (3) and
+  // puts it back when it ends (2); 1. Otherwise questions 1 to 3 answer 1
+  // (a text without a status bar goes nowhere), others the window field's.
+  intptr_t helpRequest(HWNDstruct* hwnd, unsigned long question, struct hlpContextInfo* info) override;
+  static constexpr unsigned long kHelpShowText = 1, kHelpMenuEnds = 2, kHelpMenuStarts = 3;
+
+  // --- scroll bars ---
+  // The window's scroll position across (horizontal) or down.
+  int32_t gethscroll();
+  int32_t getvscroll();
+  void setscroll(int32_t position, uchar horizontal);
+
   // --- saving ---
   // Writes the window's present properties into view, a class record of
   // the window's class: its title calculation, style word (with whether
@@ -198,6 +279,16 @@ class tqfWndopen : public tqfWrfmt {
   // allows; false for any other attribute, and for a sub-item.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
+  // The window's event method (104), toolbar position (812) and options
+  // (212, 1095), and the edge style constants the inspector lists.
+  bool eventmethodattrib(tqitemref* item, short op, valpasstype& vp, fldval& result);
+  // The window's drag-and-drop settings (509): the third part of its
+  // value, which outside design also is its field's drop flags.
+  bool dragdropattrib(tqitemref* item, short op, valpasstype& vp, fldval& result);
+  void applydragdrop();
+  bool toolbarposattrib(tqitemref* item, short op, valpasstype& vp, fldval& result);
+  bool toolbaroptionsattrib(tqitemref* item, short a, short op, valpasstype& vp, fldval& result);
+  static void edgeconstants(fldval& list);
   // The window's attributes as its notation item asks them: udAttrib.
   bool headattrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                   fldval& result) {
@@ -213,20 +304,56 @@ class tqfWndopen : public tqfWrfmt {
   void initfromclass();
   // Places the window by the open dimensions (positions 0, 1 and 5).
   void place(const wnd_dims_struct& dims);
+  // 0, or why the sheet or drawer the dimensions ask for cannot open (the
+  // parent, null for the top window instance, is filled in).
+  static int16_t validateNewSheetDrawer(wnd_dims_struct& dims);
+  // The open window shown, minimised or maximised by the command.
+  int16_t reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out);
+  // Minimises (position 3) or maximises the window.
+  int16_t minmax(int32_t position, bool isNew);
+  // A new window comes to the front (a drawer behind its parent).
+  void showopened();
+  // The window's event that follows a change of its state.
+  void pushpending(int32_t code);
+  // The close asked for while a field's event method runs (closeOrDefer).
+  bool deferclose(uchar ask, uchar force);
+  static void queuecheck();
+  // The windows whose close waits, by their unique numbers.
+  static std::vector<std::pair<tqfWndopen*, int32_t>>& deferred();
 
   wndinst* mInst = nullptr;  // the instance; it owns this field
   short mModal = 0;
   uchar mClosing = 0;
   uchar mCloseDeferred = 0;
+  uchar mNoClose = 0;     // a field's event method runs
+  uchar mCloseGuard = 0;  // closeOrDefer runs
   edmodetype mEdmode = -1;
   uchar mEdFixed = 0;    // the window decides its own enter-data state
   uchar mEdEnabled = 0;  // its own state, used while it decides it
   uchar mCurrec = 0;     // the main file's current record as last seen
   int32_t mStartField = 0;
-  static constexpr uchar kBarStatus = 0x01;
+  int16_t mInheritedOrder = 0;  // the class's order of inherited fields
+  uint32_t mDragDrop = 0;       // the class's drag-and-drop value, as stored
+  static constexpr uchar kBarStatus = 0x01, kBarMenu = 0x02;
   uchar mBarBits = 0;       // the bars shown
+  static constexpr int kBars = 3;
+  int32_t mEdges[kBars] = {0, 0, 0};
+  static constexpr uchar kOptionClass = 0x01, kOptionSheets = 0x04;
+  uchar mOptionBits = 0;
+  uint32_t mClassFlags = 0;  // the class's style booleans (wrprops::kFlag*)
+  uint16_t mToolbarOptions = 0;
+  str255 mToolbarClass;
+  str255 mMenuNames;
+  tqfld* mToolbar = nullptr;  // fields of the window (checked by unique id)
+  int32_t mToolbarUnique = 0;
+  int32_t mToolbarPos = 0;
+  tqfld* mMenuBar = nullptr;
+  int32_t mMenuBarUnique = 0;
+  // A bar field of the window: the field at its window component.
+  tqfld* makebar(int32_t ident, int32_t component, int32_t height);
   int32_t mStatusPos = 0;   // where the status bar goes
   tqfStatusbar* mStatusBar = nullptr;  // a field of the window (checked by unique id)
+  std::string mSavedHelpText;           // the help pane's text while a context menu shows
   int32_t mStatusUnique = 0;
   std::vector<uchar> mTitle;  // the title calculation's tokens (empty: none)
   seqpt mEventMethod;         // set by a command (app null: none)

@@ -13,6 +13,7 @@
 // own.
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "fields/fieldstyles.h"
 #include "fields/tblconvert.h"
 #include "library/appfmt.h"
+#include "library/attval.h"
 #include "library/appstore.h"
 #include "library/classobjs.h"
 #include "library/convrecords.h"
@@ -355,6 +357,228 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
   }
 }
 
+// The flag attributes of object records: each one bit of the first (12)
+// or second (13) flag word, read and assigned, some inverted, some for one
+// class kind or some field types only.
+enum flagrule : uint8_t { kBoth = 0, kWindowsOnly = 1, kReportsOnly = 2 };
+struct flagatt {
+  short attnum;
+  bool second;
+  uint8_t bit;
+  bool inverted;
+  flagrule kind;
+  std::initializer_list<int32_t> types;  // empty: every type
+};
+constexpr int32_t kPictureObject = 72;
+const flagatt kFlagAtts[] = {
+    {446, false, 0, true, kBoth, {}},     {447, false, 1, false, kBoth, {}},    {506, false, 1, true, kBoth, {}},
+    {448, false, 2, false, kBoth, {}},    {450, false, 3, false, kBoth, {}},    {451, false, 4, false, kBoth, {}},
+    {452, false, 5, false, kBoth, {}},    {453, false, 6, false, kBoth, {}},    {454, false, 7, false, kBoth, {}},
+    {455, false, 8, false, kBoth, {}},    {456, false, 9, false, kBoth, {}},    {457, false, 10, false, kBoth, {}},
+    {458, false, 11, false, kBoth, {}},   {462, false, 12, false, kBoth, {}},   {409, false, 13, false, kBoth, {}},
+    {410, false, 14, false, kBoth, {}},   {459, false, 17, false, kBoth, {}},   {463, false, 18, false, kBoth, {}},
+    {461, false, 19, false, kBoth, {}},   {552, false, 20, false, kBoth, {}},   {553, false, 21, false, kBoth, {}},
+    {554, false, 22, false, kBoth, {}},   {555, false, 23, false, kBoth, {}},   {556, false, 24, false, kBoth, {}},
+    {557, false, 25, false, kBoth, {}},   {565, false, 26, false, kBoth, {}},   {563, false, 27, false, kBoth, {}},
+    {438, false, 29, false, kBoth, {}},   {619, false, 30, false, kBoth, {}},
+    {1130, true, 1, false, kWindowsOnly, {}},  {471, true, 2, false, kBoth, {}},
+    {1177, true, 3, false, kWindowsOnly, {}},  {566, true, 7, false, kBoth, {0, 64, 74}},
+    {567, true, 8, true, kBoth, {}},           {514, true, 9, true, kBoth, {}},
+    {449, true, 10, false, kWindowsOnly, {13}}, {536, true, 11, false, kWindowsOnly, {13}},
+    {437, true, 13, false, kBoth, {}},         {278, true, 14, false, kBoth, {}},
+    {915, true, 15, false, kReportsOnly, {0, 6, 14}},
+    {692, true, 16, false, kWindowsOnly, {}},  {693, true, 17, false, kWindowsOnly, {}},
+    {694, true, 18, false, kWindowsOnly, {}},  {695, true, 19, false, kWindowsOnly, {}},
+    {930, true, 20, true, kWindowsOnly, {6, 72, 19}}, {987, true, 21, false, kBoth, {}},
+    {1014, true, 22, false, kBoth, {kPictureObject}}, {1015, true, 23, true, kBoth, {}},
+    {1022, true, 25, false, kBoth, {}},        {1042, true, 26, false, kBoth, {13}},
+    {1071, true, 27, false, kBoth, {}},        {1087, true, 28, false, kBoth, {13}},
+    {1107, true, 29, false, kWindowsOnly, {}}, {1117, true, 31, false, kWindowsOnly, {0, 15, 16, 11, 21, 26}},
+};
+// What some assignments change besides their bit: the floating offset
+// (column 8) with 565 off, bit 30 of the first word with 278 off, second
+// bits 10, 13 and 14 with 536; an external component's record marks its
+// two flags (456, 457) as its own when it first takes one.
+constexpr short kAttFloatOn = 565, kAttScrollTips = 278, kAttSubwindowOwn = 536, kAttCompFirst = 456,
+                kAttCompSecond = 457;
+constexpr short kObjFloatOffset = 8;
+constexpr uint32_t kFirstBit30 = 1u << 30;
+constexpr uint32_t kSubwindowClears = (1u << 10) | (1u << 13) | (1u << 14);
+constexpr uint32_t kCompOwnFlags = 1u << 31, kCompBit9 = 1u << 9, kCompBit10 = 1u << 10;
+// The second flag word's column.
+constexpr short kObjFlagsSecond = 13;
+
+bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
+                valpasstype& vp, fldval& result) {
+  if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  const flagatt* f = nullptr;
+  for (const flagatt& e : kFlagAtts)
+    if (e.attnum == a) f = &e;
+  if (f == nullptr || (f->kind == kWindowsOnly && !window) || (f->kind == kReportsOnly && window)) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  if (f->types.size() != 0 && std::find(f->types.begin(), f->types.end(), type) == f->types.end()) return false;
+  const short column = f->second ? kObjFlagsSecond : static_cast<short>(convrec::kObjFlags);
+  const uint32_t bit = 1u << f->bit;
+  auto word = static_cast<uint32_t>(record->getlong(column));
+  const bool component = type == kComponent && (a == kAttCompFirst || a == kAttCompSecond) && !f->second;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    // A component record that has not taken the two flags reads them on.
+    const bool on = component && !(word & kCompOwnFlags) ? true : ((word & bit) != 0) != f->inverted;
+    result.setlong(on ? 1 : 0);
+    return true;
+  }
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, vp, v)) {
+    result.setlong(0);
+    return true;
+  }
+  // Reading the value may reach other records: the record is taken again.
+  record = recordof(fmt, number, 1);
+  if (record == nullptr) {
+    result.setlong(0);
+    return true;
+  }
+  word = static_cast<uint32_t>(record->getlong(column));
+  const bool on = (v.getlong() != 0) != f->inverted;
+  uint32_t changed = on ? word | bit : word & ~bit;
+  if (component && !(word & kCompOwnFlags)) changed |= kCompOwnFlags | (a == kAttCompFirst ? kCompBit10 : kCompBit9);
+  if (a == kAttSubwindowOwn) changed &= ~kSubwindowClears;
+  if (changed == word) {
+    result.setlong(1);
+    return true;
+  }
+  record->setlong(column, static_cast<int32_t>(changed));
+  if (a == kAttFloatOn && !on) record->setlong(kObjFloatOffset, 0);
+  if (a == kAttScrollTips && !on)
+    record->setlong(convrec::kObjFlags, static_cast<int32_t>(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & ~kFirstBit30));
+  fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+  result.setlong(store(cls) ? 1 : 0);
+  return true;
+}
+
+// The attribute values of object records: colours, pattern, pen, font
+// size, text style and floating edges, each an attribute kind kept in a
+// column of its own, for the record types the kind applies to.
+struct valueatt {
+  short attnum;
+  attribtype kind;
+  short column;
+};
+constexpr valueatt kValueAtts[] = {
+    {416, kAttBackColour, 15}, {464, kAttForeColour, 14}, {720, kAttBorderColour, 31}, {721, kAttTextColour, 32},
+    {417, kAttPattern, 20},    {469, kAttLine, 19},       {466, kAttSize, 16},          {467, kAttStyle, 17},
+    {470, kAttEdgeFloat, 21},
+};
+constexpr short kAttPatternValue = 417, kAttPen = 469, kAttFontSize = 466, kAttTextStyle = 467, kAttFloat = 470;
+constexpr int32_t kMostPattern = 15, kMostPen = 16, kMostFontSize = 255, kMostTextStyle = 31;
+constexpr short kFirstStyleConstant = 160, kLastStyleConstant = 163;
+constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 199, kLastBackFloatConstant = 188;
+// A record locked against changes of its look: second flag word bit 6.
+constexpr uint32_t kLockedBit = 0x40;
+constexpr int32_t kReportSection = 80, kReportLine = 81;
+
+// Whether an attribute kind applies to a record of a type.
+bool hasattrib(attribtype kind, int32_t type, bool window) {
+  if (kind == kAttExtra && window) return false;
+  if ((kind == kAttEdgeFloat || kind == 15) && !window) return false;
+  if (kind == kAttEdgeFloat) return true;
+  const bool lowcolours = kind >= kAttForeColour && kind <= kAttLine;
+  switch (type) {
+    case 0: return window || !lowcolours;
+    case 1: case 2: case 3: return kind != kAttLine;
+    case 4: case kReportSection: case kReportLine: return false;
+    case 7: case 8: case 9: case 11: return kind != kAttLine && kind != kAttJust;
+    case 10: return kind != kAttPattern && kind != kAttLine && kind != kAttJust;
+    case 25: return kind != kAttJust;
+    case 64: case 74: return kind != kAttLine && (window || kind > kAttPattern);
+    case 70: return kind == kAttForeColour || kind == kAttLine || kind == kAttJust || kind == kAttBorderColour;
+    case 5: case 6: case 12: case 13: case 30: return true;
+    default:
+      return (kind >= kAttForeColour && kind <= kAttLine) || kind == kAttJust || kind == kAttBorderColour ||
+             kind == kAttTextColour;
+  }
+}
+
+bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
+                 valpasstype& vp, fldval& result) {
+  if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  const valueatt* att = nullptr;
+  for (const valueatt& e : kValueAtts)
+    if (e.attnum == a) att = &e;
+  if (att == nullptr) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  if (!hasattrib(att->kind, type, window)) return false;
+  const bool section = !window && type == kReportSection;
+  const short lastFloat = back ? kLastBackFloatConstant : kLastFloatConstant;
+  attval stored;
+  stored.cfromx(att->kind, static_cast<uint32_t>(record->getlong(att->column)));
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    const auto value = static_cast<int32_t>(stored.value());
+    if (a == kAttPatternValue) result.setlong(section ? kMostPattern - (value & kMostPattern) : value & kMostPattern);
+    else if (a == kAttPen) result.setlong(value + 1);
+    else if (a == kAttFloat) result.setconstant(kFirstFloatConstant, lastFloat, value);
+    else result.setlong(value);
+    return true;
+  }
+  fldval v;
+  bool done = item != nullptr && item->getparmval(1, vp, v);
+  int64_t n = done ? v.getlong() : 0;
+  if (done && a == kAttTextStyle && v.gettype() == kCharacter) {
+    // A text names one of the style constants.
+    uchar ok = 0;
+    n = v.getlong(kFirstStyleConstant, kLastStyleConstant, &ok);
+    done = ok != 0;
+  } else if (done && a == kAttFloat) {
+    uchar ok = 0;
+    n = v.getlong(kFirstFloatConstant, lastFloat, &ok);
+    done = ok != 0;
+  }
+  // Each value in its range: a pattern of 16 or more, a pen outside 1 to
+  // 16, a size or style beyond theirs is refused.
+  if (done && a == kAttPatternValue) done = n >= 0 && n <= kMostPattern;
+  if (done && a == kAttPen) done = n >= 1 && n <= kMostPen;
+  if (done && a == kAttFontSize) done = n >= 0 && n <= kMostFontSize;
+  if (done && a == kAttTextStyle) done = n >= 0 && n <= kMostTextStyle;
+  if (done) record = recordof(fmt, number, 1);
+  // A record locked against changes of its look keeps it.
+  done = done && record != nullptr && !(static_cast<uint32_t>(record->getlong(kObjFlagsSecond)) & kLockedBit);
+  if (done) {
+    if (a == kAttPatternValue && section) n = kMostPattern - n;
+    if (a == kAttPen) --n;
+    uint32_t word = static_cast<uint32_t>(record->getlong(att->column));
+    attval(att->kind, static_cast<uint32_t>(n)).ctox(att->kind, word);
+    record->setlong(att->column, static_cast<int32_t>(word));
+    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
 // The user information kept with record number (background objects from
 // 16385): any value, read, assigned (and saved) and always assignable.
 bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
@@ -518,7 +742,9 @@ class backrecords : public classobjects {
                  fldval& result) override {
     const auto number = static_cast<short>(kFirstBackground + n);
     return userinfo(item, cls, number, a, b, c, vp, result) ||
-           recordattrib(item, cls, number, true, a, b, c, vp, result);
+           recordattrib(item, cls, number, true, a, b, c, vp, result) ||
+           flagattrib(item, cls, number, true, a, b, c, vp, result) ||
+           valueattrib(item, cls, number, true, a, b, c, vp, result);
   }
 
  private:
@@ -682,7 +908,9 @@ class formatrecords : public classobjects {
                  fldval& result) override {
     return fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
            recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result));
+           (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result)) ||
+           flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
+           valueattrib(item, cls, n, mWindow, a, b, c, vp, result);
   }
   // Report lines inserted before a line or deleted from it.
   bool lines(const fmtref& cls, bool insert, int32_t line, int32_t count) override {

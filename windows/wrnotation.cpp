@@ -1,10 +1,12 @@
 // What a window class's item answers of the class as a whole: its title,
 // bounds, window kind and style flags, background colours and pattern,
-// any-size flag and start field, read and assigned through notation. An
+// any-size flag and start field, read and assigned through notation; a
+// remote form class answers the same, with its setting and key objects. An
 // assignment is saved at once, as every change the item makes to a class
 // is; one the library cannot keep answers 0.
 
 #include <cstdint>
+#include <string>
 
 #include "core/data/crbtype.h"
 #include "core/iface/calcsvc.h"
@@ -41,7 +43,30 @@ enum : short {
   kAttNotAnySize = 423,
   kAttStartField = 430,
   kAttBackColour2 = 464,
+  kAttIconPages = 948,
+  kAttToolbarFirstOption = 212,
+  kAttToolbarPos = 812,
+  kAttToolbarClass = 813,
+  kAttToolbarOptions = 1095,
+  kAttUseSheets = 1092,
+  kAttFloat = 470,
+  kAttFormSetting = 956,
+  kAttKeyObject1 = 980,
+  kAttKeyObject2 = 985,
+  kAttKeyObject3 = 1045,
 };
+// The remote forms' header columns: a setting, and three key objects.
+constexpr short kHeadFormSetting = 43;
+constexpr short kHeadKeyObject1 = 41, kHeadKeyObject2 = 42, kHeadKeyObject3 = 48;
+constexpr size_t kMostIdentDigits = 10;
+// The toolbar positions' constants, and the parts of the toolbar word:
+// its position, its first option, its three options.
+constexpr short kFirstToolbarPos = 449, kLastToolbarPos = 453;
+constexpr int32_t kToolbarWordMask = 0xFE1F, kToolbarPositionBits = 0x0F;
+constexpr int32_t kToolbarFirstOption = 0x80, kToolbarThreeOptions = 0xE0;
+// The floating edges' constants of window classes.
+constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 188;
+
 // The window kind constants.
 constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
 // The title calculation's kind.
@@ -241,9 +266,174 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   return true;
 }
 
+// The icon pages (948): read as their text form; a list of the list form
+// is stored as it is.
+bool iconpages(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    std::string text;
+    wrprops::geticonpagestext(fmt, text);
+    result.setchar(str255(text.c_str(), kCsetNative), 0);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  result.setlong(wrprops::seticonpageslist(fmt, v) ? 1 : 0);
+  return true;
+}
+
+// The class's toolbar (212, 812, 813, 1095), whether its windows use
+// sheets (1092) and their floating edges (470, window classes only).
+bool toolbarattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  const int32_t word = wrprops::gettoolbar(fmt, false);
+  const int32_t raw = wrprops::gettoolbar(fmt, true);
+  const bool has = (word & kToolbarWordMask) != 0;
+  if (b == kOpCanAssign) {
+    result.setlong(a == kAttToolbarOptions ? (has ? 1 : 0) : 1);
+    return true;
+  }
+  if (b == kOpGet) {
+    switch (a) {
+      case kAttToolbarPos: result.setconstant(kFirstToolbarPos, kLastToolbarPos, word & kToolbarWordMask); break;
+      case kAttToolbarOptions: result.setlong(word & wrprops::kToolbarOptionsMask); break;
+      case kAttToolbarFirstOption: result.setlong((raw & kToolbarFirstOption) ? 1 : 0); break;
+      default: {
+        str255 names;
+        wrprops::gettoolbarName(fmt, names);
+        result.setchar(names, 0);
+      }
+    }
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  bool done = true;
+  if (a == kAttToolbarPos) {
+    uchar ok = 0;
+    const short n = v.getconstant(kFirstToolbarPos, kLastToolbarPos, &ok);
+    done = ok != 0;
+    if (done) wrprops::settoolbar(fmt, (word & ~kToolbarPositionBits) | (n - kFirstToolbarPos));
+  } else if (a == kAttToolbarOptions) {
+    done = has;
+    if (done) wrprops::settoolbar(fmt, (raw & kToolbarWordMask) | (static_cast<int32_t>(v.getlong()) & wrprops::kToolbarOptionsMask));
+  } else if (a == kAttToolbarFirstOption) {
+    wrprops::settoolbar(fmt, (raw & ~kToolbarThreeOptions) | (v.getlong() != 0 ? kToolbarFirstOption : 0));
+  } else {
+    str255 names, now;
+    v.getchar(names, 0);
+    wrprops::gettoolbarName(fmt, now);
+    if (names.compare(now) != 0) wrprops::settoolbarName(fmt, names);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+bool sheetsfloat(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    if (a == kAttUseSheets)
+      result.setlong(wrprops::getUseSheetsFlag(fmt) ? 1 : 0);
+    else
+      result.setconstant(kFirstFloatConstant, kLastFloatConstant, wrprops::getheadlong(fmt, wrprops::kColFloat));
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  if (a == kAttUseSheets) {
+    wrprops::setUseSheetsFlag(fmt, v.getlong() != 0);
+    result.setlong(1);
+    return true;
+  }
+  uchar ok = 0;
+  const int32_t n = v.getlong(kFirstFloatConstant, kLastFloatConstant, &ok);
+  if (ok) wrprops::setheadlong(fmt, wrprops::kColFloat, n);
+  result.setlong(ok ? 1 : 0);
+  return true;
+}
+
+// A remote form's setting of column 43 (956), a long.
+bool formsetting(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    result.setlong(wrprops::getheadlong(fmt, kHeadFormSetting));
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  wrprops::setheadlong(fmt, kHeadFormSetting, static_cast<int32_t>(v.getlong()));
+  result.setlong(1);
+  return true;
+}
+
+// A remote form's key objects (980, 985, 1045): the name of an object,
+// kept as text; an older class keeps the object's ident, read as its name.
+bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  const short column = a == kAttKeyObject1 ? kHeadKeyObject1 : a == kAttKeyObject2 ? kHeadKeyObject2 : kHeadKeyObject3;
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(fmt.getfmtty() == kFmtRemoteForm ? 1 : 0);
+    return true;
+  }
+  if (b == kOpGet) {
+    fldval stored;
+    h->getfval(column, kCharacter, 0, stored);
+    str255 name;
+    stored.getchar(name, 0);
+    // Digits alone are the ident an older class kept: the object's name.
+    const std::string text(name.view());
+    if (!text.empty() && text.size() < kMostIdentDigits && text.find_first_not_of("0123456789") == std::string::npos) {
+      const short n = fmt.findfld(static_cast<int32_t>(std::stol(text)));
+      name.clear();
+      if (n > 0) fmt.getfldname(n, name);
+    }
+    result.setchar(name, 0);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  str255 text;
+  v.getchar(text, 0);
+  fldval name;
+  name.setchar(text, 0);
+  h->putfval(column, name);
+  h->setalt(column);
+  h->setaltered(1);
+  fmt.setalt(kFmtColHeader);
+  result.setlong(1);
+  return true;
+}
+
 bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
+  const bool form = fmt.getfmtty() == kFmtRemoteForm;
+  if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
+  if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
   if (a == kAttTitle) return title(fmt, b, vp, result);
+  if (a == kAttIconPages) return iconpages(fmt, b, vp, result);
+  if (fmt.getfmtty() != kFmtReport) {
+    if (a == kAttToolbarPos || a == kAttToolbarClass || a == kAttToolbarOptions || a == kAttToolbarFirstOption)
+      return toolbarattrib(fmt, a, b, vp, result);
+    if (a == kAttUseSheets || (a == kAttFloat && fmt.getfmtty() == kFmtWindow)) return sheetsfloat(fmt, a, b, vp, result);
+  }
+  if (fmt.getfmtty() != kFmtReport) {
+    fldval v;
+    if (wrprops::backpictureattrib(fmt, a, b, b == kOpAssign && parm(vp, v) ? &v : nullptr, result)) return true;
+  }
   if (a >= kAttTop && a <= kAttWidth) return bounds(fmt, a, b, vp, result);
   if (a == kAttKind || findstyleatt(a)) return style(fmt, a, b, vp, result);
   if (a == kAttBackColour || a == kAttBackColour2 || a == kAttPattern) return colours(fmt, a, b, vp, result);
@@ -260,6 +450,8 @@ bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, f
   return true;
 }
 
-const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead), true);
+// Remote form classes have the window format and answer the same.
+const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead), setheadattribanswer(kFmtRemoteForm, &answerhead),
+                         true);
 
 }  // namespace

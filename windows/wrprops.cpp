@@ -4,6 +4,7 @@
 #include "windows/wrprops.h"
 
 #include <algorithm>
+#include <string>
 #include <iterator>
 
 #include "core/data/crbtype.h"
@@ -11,11 +12,14 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
+#include "engine/notation/attnums.h"
+#include "windows/wrrecords.h"
 
 namespace wrprops {
 
@@ -344,6 +348,323 @@ void setstartfield(appfmt& fmt, int32_t number) {
   if (h == nullptr) return;
   h->setlong(kColStartField, number);
   changed(fmt, h, kColStartField);
+}
+
+namespace {
+
+// The toolbar's option bits of column 19: the position in bits 3 to 5,
+// and the four options.
+constexpr int32_t kToolbarShift = 3;
+constexpr uint32_t kToolbarPositionBits = 0x7u << kToolbarShift;
+constexpr int32_t kMostToolbarPosition = 4;
+struct toolbarbit {
+  int32_t word;
+  uint32_t stored;
+};
+constexpr toolbarbit kToolbarBits[] = {{0x80, 1u << 6}, {0x40, 1u << 13}, {0x20, 1u << 14}, {kToolbarDefaults, 1u << 15}};
+constexpr uint32_t kUseSheetsBit = 1u << 12;
+
+}  // namespace
+
+int32_t gettoolbar(appfmt& fmt, bool raw) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return 0;
+  const auto options = static_cast<uint32_t>(h->getlong(kColOptions));
+  int32_t word = static_cast<int32_t>((options & kToolbarPositionBits) >> kToolbarShift);
+  if (!raw && word > kMostToolbarPosition) word = 0;
+  for (const toolbarbit& b : kToolbarBits)
+    if (options & b.stored) word |= b.word;
+  return word;
+}
+
+void settoolbar(appfmt& fmt, int32_t word) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  auto options = static_cast<uint32_t>(h->getlong(kColOptions)) & ~kToolbarPositionBits;
+  options |= (static_cast<uint32_t>(word) & kToolbarPositionMask) << kToolbarShift;
+  const bool defaults = (word & kToolbarDefaults) != 0;
+  for (const toolbarbit& b : kToolbarBits) {
+    const bool on = (word & b.word) != 0 && (b.word == kToolbarDefaults || !defaults);
+    options = on ? options | b.stored : options & ~b.stored;
+  }
+  h->setlong(kColOptions, static_cast<int32_t>(options));
+  changed(fmt, h, kColOptions);
+}
+
+void gettoolbarName(appfmt& fmt, strxxx& names) {
+  names.clear();
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  fldval v;
+  h->getfval(convrec::kHeadToolbarName, kCharacter, 0, v);
+  v.getchar(names, 0);
+}
+
+void settoolbarName(appfmt& fmt, const strxxx& names) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  fldval v;
+  v.setchar(names, 0);
+  h->putfval(convrec::kHeadToolbarName, v);
+  changed(fmt, h, convrec::kHeadToolbarName);
+}
+
+bool getUseSheetsFlag(appfmt& fmt) {
+  crbtype* h = wrhead::head(fmt);
+  return h != nullptr && (static_cast<uint32_t>(h->getlong(kColOptions)) & kUseSheetsBit) != 0;
+}
+
+void setUseSheetsFlag(appfmt& fmt, bool on) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  const auto options = static_cast<uint32_t>(h->getlong(kColOptions));
+  h->setlong(kColOptions, static_cast<int32_t>(on ? options | kUseSheetsBit : options & ~kUseSheetsBit));
+  changed(fmt, h, kColOptions);
+}
+
+int32_t getheadlong(appfmt& fmt, short column) {
+  crbtype* h = wrhead::head(fmt);
+  return h != nullptr ? static_cast<int32_t>(h->getlong(column)) : 0;
+}
+
+void setheadlong(appfmt& fmt, short column, int32_t value) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  h->setlong(column, value);
+  changed(fmt, h, column);
+}
+
+namespace {
+
+// The picture row's columns.
+constexpr short kPictureColumns = 6;
+constexpr short kPicMode = 1, kPicHres = 2, kPicVres = 3, kPicLength1 = 4, kPicLength2 = 5, kPicData = 6;
+crbtype* picturerow(crbtype* h, uchar forChange) {
+  static rdeftype* def = convrec::columnsdef(kPictureColumns, "B", [](short n) -> ffttype {
+    return n == kPicData ? kPicture : kInteger;
+  });
+  fldval* v = nullptr;
+  h->getfvalp(kColBackPicture, v, forChange);
+  return v ? convrec::rowin(v, def, kPictureColumns) : nullptr;
+}
+
+// The attributes and the constants of the picture's mode.
+constexpr short kAttPicMode = 986, kAttPicHres = 1067, kAttPicVres = 1068, kAttPicData = 1072, kAttPicLength1 = 1073,
+                kAttPicLength2 = 1074;
+constexpr short kFirstModeConstant = 1088, kLastModeConstant = 1098;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
+// Lengths read with three decimals.
+constexpr short kLengthDecimals = 3;
+
+// The bytes of a binary value.
+void bytesof(fldval& v, std::vector<uchar>& out) {
+  out.clear();
+  const int32_t n = v.getbinlen();
+  if (n <= 0) return;
+  out.resize(static_cast<size_t>(n));
+  int32_t copied = 0;
+  v.getbinary(n, out.data(), copied);
+  out.resize(static_cast<size_t>(std::clamp(copied, 0, n)));
+}
+
+}  // namespace
+
+backpicture getbackpicture(appfmt& fmt) {
+  backpicture p;
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h ? picturerow(h, 0) : nullptr;
+  if (row == nullptr) return p;
+  p.mode = static_cast<int32_t>(row->getlong(kPicMode));
+  // An empty row is a new picture: 72 by 72.
+  const int64_t hres = row->getlong(kPicHres), vres = row->getlong(kPicVres);
+  p.hres = hres == 0 ? kLeastDpi : static_cast<int32_t>(std::clamp<int64_t>(hres, kLeastDpi, kMostDpi));
+  p.vres = vres == 0 ? kLeastDpi : static_cast<int32_t>(std::clamp<int64_t>(vres, kLeastDpi, kMostDpi));
+  p.length1 = static_cast<int32_t>(row->getlong(kPicLength1));
+  p.length2 = static_cast<int32_t>(row->getlong(kPicLength2));
+  fldval* data = nullptr;
+  row->getfvalp(kPicData, data, 0);
+  if (data != nullptr) bytesof(*data, p.data);
+  return p;
+}
+
+void setbackpicture(appfmt& fmt, const backpicture& p) {
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h ? picturerow(h, 1) : nullptr;
+  if (row == nullptr) return;
+  row->setlong(kPicMode, p.mode);
+  row->setlong(kPicHres, std::clamp(p.hres, kLeastDpi, kMostDpi));
+  row->setlong(kPicVres, std::clamp(p.vres, kLeastDpi, kMostDpi));
+  row->setlong(kPicLength1, p.length1);
+  row->setlong(kPicLength2, p.length2);
+  fldval data;
+  if (p.data.empty()) data.setempty(kPicture, 0);
+  else data.setbinary(kPicture, p.data.data(), static_cast<int32_t>(p.data.size()), 0);
+  row->putfval(kPicData, data);
+  changed(fmt, h, kColBackPicture);
+}
+
+bool backpictureattrib(appfmt& fmt, short a, short op, fldval* value, fldval& result) {
+  const bool resolution = a == kAttPicHres || a == kAttPicVres;
+  const bool length = a == kAttPicLength1 || a == kAttPicLength2;
+  if (a != kAttPicMode && a != kAttPicData && !resolution && !length) return false;
+  backpicture p = getbackpicture(fmt);
+  const bool fixedAll = (p.mode & kModeFixedAll) != 0;
+  const bool assignable = a == kAttPicMode || a == kAttPicData || (resolution && !fixedAll) ||
+                          (length && !fixedAll && !(p.mode & kModeFixedLengths));
+  switch (op) {
+    case kOpCanAssign:
+      result.setlong(assignable ? 1 : 0);
+      return true;
+    case kOpList:
+      if (a != kAttPicMode) return false;
+      attnums::doPropList(result, kFirstModeConstant, kLastModeConstant);
+      return true;
+    case kOpGet:
+      if (a == kAttPicMode) {
+        result.setconstant(kFirstModeConstant, kLastModeConstant, p.mode);
+      } else if (resolution) {
+        result.setlong(a == kAttPicHres ? p.hres : p.vres);
+      } else if (length) {
+        double shown = 0;
+        wrrec::ctomeas(a == kAttPicLength1 ? p.length1 : p.length2, shown);
+        result.setnum(shown, kLengthDecimals);
+      } else if (p.data.empty()) {
+        result.setempty(kBinary, 0);
+      } else {
+        result.setbinary(kBinary, p.data.data(), static_cast<int32_t>(p.data.size()), 0);
+      }
+      return true;
+    case kOpAssign:
+      break;
+    default:
+      return false;
+  }
+  if (value == nullptr || !assignable) {
+    result.setlong(0);
+    return true;
+  }
+  if (a == kAttPicMode) {
+    uchar ok = 0;
+    const int32_t mode = value->getlong(kFirstModeConstant, kLastModeConstant, &ok);
+    if (!ok) {
+      result.setlong(0);
+      return true;
+    }
+    p.mode = mode;
+  } else if (resolution) {
+    const int32_t dpi = std::clamp<int32_t>(static_cast<int32_t>(value->getlong()), kLeastDpi, kMostDpi);
+    (a == kAttPicHres ? p.hres : p.vres) = dpi;
+  } else if (length) {
+    int32_t stored = 0;
+    double x = 0;
+    short dp = 0;
+    value->getnum(x, dp);
+    if (!wrrec::cfmmeas(x, stored)) {
+      result.setlong(0);
+      return true;
+    }
+    (a == kAttPicLength1 ? p.length1 : p.length2) = stored;
+  } else {
+    // Binary data, or an empty or null value that clears it; any other
+    // type is refused.
+    if (value->isnull() || value->isempty()) {
+      p.data.clear();
+    } else if (value->gettype() == kBinary || value->gettype() == kPicture) {
+      bytesof(*value, p.data);
+    } else {
+      result.setlong(0);
+      return true;
+    }
+  }
+  setbackpicture(fmt, p);
+  result.setlong(1);
+  return true;
+}
+
+namespace {
+
+// The icon page list's columns: the source kind and the page name.
+constexpr short kIconPageColumns = 2, kIconKind = 1, kIconName = 2;
+constexpr int32_t kMostTextGroups = 3;
+
+lsttype* iconpagelist(crbtype* h) {
+  fldval* v = nullptr;
+  h->getfvalp(kColIconPages, v, 0);
+  lsttype* l = v != nullptr && v->gettype() == kList ? v->getlist(0, 1, 0) : nullptr;
+  return l != nullptr && l->getrdef() != nullptr && l->getrdef()->fldcnt() >= kIconPageColumns ? l : nullptr;
+}
+
+}  // namespace
+
+bool geticonpagestext(appfmt& fmt, std::string& text) {
+  text.clear();
+  crbtype* h = wrhead::head(fmt);
+  lsttype* l = h ? iconpagelist(h) : nullptr;
+  if (l == nullptr) return false;
+  std::string groups[kIconGroups];
+  for (int32_t n = 1; n <= l->linecnt(); ++n) {
+    fldval kind, name;
+    l->getcval(n, kIconKind, kInteger, 0, kind);
+    l->getcval(n, kIconName, kCharacter, 0, name);
+    const int64_t k = kind.getlong();
+    if (k < 0 || k >= kIconGroups) continue;
+    str255 page;
+    name.getchar(page, 0);
+    if (page.empty()) continue;
+    std::string& g = groups[k];
+    if (!g.empty()) g += ',';
+    g += std::string(page.view());
+  }
+  // A ";" after each of the first three groups.
+  for (int32_t k = 0; k < kIconGroups; ++k) {
+    text += groups[k];
+    if (k < kIconGroups - 1) text += ';';
+  }
+  return true;
+}
+
+bool seticonpageslist(appfmt& fmt, fldval& list) {
+  lsttype* given = list.gettype() == kList ? list.getlist(0, 1, 0) : nullptr;
+  if (given == nullptr || given->getrdef() == nullptr || given->getrdef()->fldcnt() < kIconPageColumns) return false;
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  fldval copy(list);
+  copy.makemine1();
+  h->putfval(kColIconPages, copy);
+  changed(fmt, h, kColIconPages);
+  return true;
+}
+
+std::string addpage(const std::string& text, const std::string& page, int32_t group) {
+  if (page.empty() || text.find(page) != std::string::npos) return text;
+  group = std::clamp(group, 0, kMostTextGroups - 1);
+  // The three groups of the text.
+  std::string g[kMostTextGroups];
+  const size_t first = text.find(';');
+  if (first == std::string::npos) {
+    g[0] = text;
+  } else if (text.compare(0, 2, ";;") == 0) {
+    g[2] = text.substr(2);
+  } else if (first == 0) {
+    const std::string rest = text.substr(1);
+    const size_t next = rest.find(';');
+    g[1] = rest.substr(0, next);
+    if (next != std::string::npos) g[2] = rest.substr(next + 1);
+  } else {
+    g[0] = text.substr(0, first);
+    const size_t second = text.find(';', first + 1);
+    g[1] = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (second != std::string::npos) g[2] = text.substr(second + 1);
+  }
+  if (!g[group].empty()) g[group] += ',';
+  g[group] += page;
+  // Joined again: a group after the first starts with its ";" when it or
+  // a later one holds names.
+  std::string out = g[0];
+  const bool later = !g[2].empty();
+  if (!g[1].empty() || later) out += ";" + g[1];
+  if (later) out += ";" + g[2];
+  return out;
 }
 
 }  // namespace wrprops

@@ -7,6 +7,7 @@
 // defaults, never as a rectangle or number that could not be.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/screen.h"
@@ -14,6 +15,7 @@
 
 class appfmt;
 class fldval;
+class strxxx;
 
 namespace wrprops {
 
@@ -52,6 +54,10 @@ qrect openbounds(appfmt& fmt);
 // 0x8000, as column 5 stores them (kind 4 via its bit); the six booleans
 // follow in flags (bit 0 the first).
 void getwsty(appfmt& fmt, int32_t& style, uint32_t& flags);
+// The six booleans: the horizontal and vertical scroll bars, then the
+// window's four class flags A, B, D and C.
+inline constexpr uint32_t kFlagHScroll = 0x01, kFlagVScroll = 0x02, kFlagA = 0x04, kFlagB = 0x08, kFlagD = 0x10,
+                          kFlagC = 0x20;
 bool setwsty(appfmt& fmt, int32_t style, uint32_t flags);
 
 // The title calculation (column 3) as text (empty: none).
@@ -117,5 +123,68 @@ int32_t getstatusbarht(appfmt& fmt);
 // The start field (0: field 1).
 int32_t getstartfield(appfmt& fmt);
 void setstartfield(appfmt& fmt, int32_t number);
+
+// More header columns: the minimise icon, the drag-and-drop value, the
+// edge styles of the menu bar, toolbar and status bar, and the floating
+// edges.
+inline constexpr short kColMinimiseIcon = 28, kColDragDrop = 29;
+inline constexpr short kColMenuBarEdge = 35, kColToolbarEdge = 36, kColStatusBarEdge = 37, kColFloat = 38;
+
+// The toolbar word: the position (1 to 4 a side, 0 none; 5 to 7 read as 0
+// unless raw) in the low 3 bits, and the options 0x80, 0x40, 0x20 and
+// 0x100 (use the toolbar's defaults). settoolbar stores the inverse, the
+// three options counting as clear with 0x100.
+inline constexpr int32_t kToolbarPositionMask = 0x07;
+inline constexpr int32_t kToolbarOptionsMask = 0x1E0;
+inline constexpr int32_t kToolbarDefaults = 0x100;
+int32_t gettoolbar(appfmt& fmt, bool raw);
+void settoolbar(appfmt& fmt, int32_t word);
+// The toolbar class names (comma-separated).
+void gettoolbarName(appfmt& fmt, strxxx& names);
+void settoolbarName(appfmt& fmt, const strxxx& names);
+// Whether the window uses sheets (option bit 12).
+bool getUseSheetsFlag(appfmt& fmt);
+void setUseSheetsFlag(appfmt& fmt, bool on);
+// The background picture of a class (header column 56, a row): its mode
+// (a constant of group 1088), its horizontal and vertical resolutions in
+// dots per inch (72 to 9600; 72 for a new picture), two lengths in stored
+// measurement units and the picture's data. A mode with bit 6 keeps the
+// resolutions and lengths as they are, one with bit 7 the lengths.
+inline constexpr short kColBackPicture = 56;
+inline constexpr int32_t kLeastDpi = 72, kMostDpi = 9600;
+inline constexpr int32_t kModeFixedAll = 0x40, kModeFixedLengths = 0x80;
+struct backpicture {
+  int32_t mode = 0;
+  int32_t hres = kLeastDpi, vres = kLeastDpi;
+  int32_t length1 = 0, length2 = 0;
+  std::vector<uchar> data;
+};
+backpicture getbackpicture(appfmt& fmt);
+void setbackpicture(appfmt& fmt, const backpicture& picture);
+// The picture's notation: its mode (986), resolutions (1067, 1068), data
+// (1072) and lengths (1073, 1074); false for any other attribute or
+// operation. An assignment is kept by fmt, the class marked changed.
+bool backpictureattrib(appfmt& fmt, short attribute, short op, fldval* value, fldval& result);
+
+// The icon pages a class uses. The list form (header column 40): lines
+// of a source kind (0 the library's icons, 1 and 2 the two system icon
+// files, 3 a user icon file) and a page name ("file.page" for kind 3).
+// The text form: the groups of the library, the first and the second
+// system file and the user files, separated by ";", the names in a group
+// by ",".
+inline constexpr short kColIconPages = 40;
+inline constexpr int32_t kIconGroups = 4;
+// The text form of the list form; false when the class keeps no list.
+bool geticonpagestext(appfmt& fmt, std::string& text);
+// Stores a list of the list form as the class's icon pages (copied; false
+// when it is no such list).
+bool seticonpageslist(appfmt& fmt, fldval& list);
+// The text with page added to its group (0 to 2) when the text does not
+// hold that name yet.
+std::string addpage(const std::string& text, const std::string& page, int32_t group);
+
+// A long of the header as stored (0 when absent), and storing one.
+int32_t getheadlong(appfmt& fmt, short column);
+void setheadlong(appfmt& fmt, short column, int32_t value);
 
 }  // namespace wrprops

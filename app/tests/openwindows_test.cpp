@@ -362,16 +362,19 @@ TEST_F(WindowGroup, WindowCommandsCloseOthersOrAllAndBringTheUsersWindowForward)
   tqfWndopen::udfind(locptype{}, str255("s1", kCsetNative), 0)->closeOrDefer(1, 0, 0, 0);
 }
 
-// A position the window manager cannot give yet, and a modal window, are
-// refused as not available, and nothing opens.
-TEST_F(WindowGroup, APositionNotBuiltOpensNothing) {
-  vars v = run("set #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$open('s1',kWindowCascaded)\n"
-               "set code to #ERRCODE\nset #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$openmodal('m1')\n"
+// A modal window is refused as not available, and nothing opens; a
+// cascaded one opens.
+TEST_F(WindowGroup, AModalWindowOpensNothingACascadedOneOpens) {
+  vars v = run("set #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$openmodal('m1')\n"
                "set s to #ERRCODE\nset n to $root.$windows.$count()");
-  EXPECT_EQ(v.code, 8261);
   EXPECT_EQ(v.s, "8261");
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(tqwnd::count(), 0);
+  v = run("set #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$open('s1',kWindowCascaded)\n"
+          "set code to #ERRCODE\nset n to $root.$windows.$count()");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.n, 1);
+  tqfWndopen::udfind(locptype{}, str255("s1", kCsetNative), 0)->closeOrDefer(1, 0, 0, 0);
 }
 
 // A window instance private to its task is neither found, walked nor

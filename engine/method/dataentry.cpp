@@ -36,6 +36,7 @@ int16_t dataentryservice::pushentry(const locptype&, tqcSstack*, uchar, uchar, c
 }
 void dataentryservice::redrawall() {}
 void dataentryservice::udtotop() {}
+void dataentryservice::checkdeferred() {}
 
 dataentryservice* setdataentryservice(dataentryservice* service) { return sSlot.set(service); }
 dataentryservice& dataentrysvc() { return sSlot.get(); }

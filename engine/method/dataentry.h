@@ -44,6 +44,9 @@ class dataentryservice {
   // Brings the frontmost window instance up and makes its field current
   // (built-in: there is none).
   virtual void udtotop();
+  // Closes the window instances whose close was asked for while one of
+  // their fields' event methods ran (built-in: none is open).
+  virtual void checkdeferred();
 };
 
 // The events of stack whose handlers have not ended yet take place now

@@ -14,6 +14,7 @@
 #include "engine/calc/fnhost.h"
 #include "engine/impexp/expdialogs.h"
 #include "engine/impexp/impdialogs.h"
+#include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
 #include "engine/method/handlers.h"
@@ -306,7 +307,9 @@ int16_t tqcGnum::run() {
     case kGnumRefocus:  // re-focus the current field
       fieldevents().refocus();
       return 0;
-    case kGnumDeferredOpen:  // deferred window-open work
+    case kGnumDeferredOpen:  // the window closes deferred while a field event ran
+      dataentrysvc().checkdeferred();
+      return 0;
     case kGnumCapture97:  // capture for the style-97 controls
     case kGnumFieldMessage46:  // standard message 46 to a valid field
       // Each acts on a current field, a field or a window; none exists

@@ -124,7 +124,7 @@ enum : int32_t {
   kGnumTestEdwc = 8000,   // and 8002
   kGnumCheckField = 8001, // check the current field
   kGnumTestEdwc2 = 8002,
-  kGnumDeferredOpen = 8003,  // deferred window-open work
+  kGnumDeferredOpen = 8003,  // deferred window closes
   kGnumShowError = 8004,
   kGnumCapture97 = 8005,  // capture for the style-97 controls
   kGnumRefocus = 8007,

@@ -8,6 +8,8 @@
 
 #include "platform/screen.h"
 
+class tqfWndopen;
+
 struct wnd_dims_struct {
   // A number not given.
   static constexpr int32_t kNotGiven = -32767;
@@ -16,6 +18,9 @@ struct wnd_dims_struct {
   int32_t position = 0;
   int32_t x = kNotGiven, y = kNotGiven, third = kNotGiven, fourth = kNotGiven;
   int16_t count = 0;
+  // The window a sheet or drawer attaches to (null: the top window
+  // instance); clear leaves it.
+  tqfWndopen* parent = nullptr;
 
   void clear();
   // Puts n ahead of the numbers held; false (nothing changed) with four

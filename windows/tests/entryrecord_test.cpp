@@ -26,8 +26,15 @@ class EntryRecords : public fieldsfx {
  protected:
   static constexpr short kField = 5;
   static constexpr short kFlags2Column = 13;
-  static constexpr uint32_t kCalculated = 0x04, kUpperCase = 0x40;
-  static constexpr uint32_t kNullAsText = 0x04;
+  static constexpr uint32_t kCalculated = 0x04, kUpperCase = 0x40, kNegativeAllowed = 0x80, kZeroEmpty = 0x100;
+  static constexpr uint32_t kNullAsText = 0x04, kRightToLeft = 0x1000000, kNoContextMenu = 0x80000000u;
+  static constexpr short kAttNoContextMenu = 1117;
+  static bool nocontextmenu(tqfEdit* edit) {
+    const locptype loc;
+    valpasstype vp(nullptr, loc, nullptr, 0);
+    fldval v;
+    return edit->udAttrib(nullptr, kAttNoContextMenu, 0, 0, vp, v) && v.getlong() != 0;
+  }
   // The text as a calculation of the window class.
   fldval calc(const std::string& text) {
     constexpr short kCalculation = 1;
@@ -52,8 +59,8 @@ class EntryRecords : public fieldsfx {
 };
 
 TEST_F(EntryRecords, AnEntryFieldTakesItsOptionsAndValidationFromItsRecord) {
-  addfield(kField, "checked", "v", 0, 0, 0, kCalculated | kUpperCase, 0, [&](crbtype* r) {
-    r->setlong(kFlags2Column, static_cast<int32_t>(kNullAsText));
+  addfield(kField, "checked", "v", 0, 0, 0, kCalculated | kUpperCase | kNegativeAllowed | kZeroEmpty, 0, [&](crbtype* r) {
+    r->setlong(kFlags2Column, static_cast<int32_t>(kNullAsText | kRightToLeft | kNoContextMenu));
     fldval c = calc("v<10");
     r->putfval(convrec::kObjData, c);
   });
@@ -64,6 +71,10 @@ TEST_F(EntryRecords, AnEntryFieldTakesItsOptionsAndValidationFromItsRecord) {
   ASSERT_NE(edit, nullptr);
   EXPECT_TRUE(edit->uppercase());
   EXPECT_TRUE(edit->nullastext());
+  EXPECT_TRUE(edit->negativeallowed());
+  EXPECT_TRUE(edit->zeroempty());
+  EXPECT_TRUE(edit->righttoleft());
+  EXPECT_TRUE(nocontextmenu(edit));
   w->setedenabled(1);
   ASSERT_TRUE(edit->editable());
   // The validation refuses a value it gives 0 for: the old one stays.
@@ -86,6 +97,10 @@ TEST_F(EntryRecords, AnEntryFieldTakesItsOptionsAndValidationFromItsRecord) {
   ASSERT_NE(edit, nullptr);
   EXPECT_FALSE(edit->uppercase());
   EXPECT_FALSE(edit->nullastext());
+  EXPECT_FALSE(edit->negativeallowed());
+  EXPECT_FALSE(edit->zeroempty());
+  EXPECT_FALSE(edit->righttoleft());
+  EXPECT_FALSE(nocontextmenu(edit));
   w->setedenabled(1);
   EXPECT_EQ(enter(edit, "50"), 0);
   EXPECT_EQ(run("set s to $clib.$classes.Win.$cvars.v").s, "50");

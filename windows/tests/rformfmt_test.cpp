@@ -11,6 +11,14 @@
 #include "library/inherit.h"
 #include "windows/rformfmt.h"
 
+#include <memory>
+#include <vector>
+
+#include "engine/notation/valpass.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmthooks.h"
+#include "library/wrhead.h"
+
 namespace {
 
 class RemoteForms : public roottest::rootfx {};
@@ -60,6 +68,55 @@ TEST_F(RemoteForms, AFieldGivenADataNameKeepsTheShortNameOfWhatItShows) {
   v = run("set n to " + objs + ".$first().$fieldname.$assign('1+')");
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(shortname(), "iName");
+}
+
+}  // namespace
+
+namespace {
+
+// A remote form class answers the class notation of window classes, and
+// its own setting and key objects: a key object stored as an ident reads
+// as that object's name.
+TEST_F(RemoteForms, TheClassAnswersWindowClassNotationAndItsKeyObjects) {
+  const int32_t form = newclass("Form", kFmtRemoteForm);
+  const std::string cls = "$clib.$classes.Form";
+  roottest::vars v = run("make r refer to " + cls + ".$objs.$add(0,10,10,20,100)\nset r.$name to 'okbutton'\n"
+                         "set n to " + cls + ".$top.$assign(40)\nset s to " + cls + ".$top");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "40");
+  headattribanswer answer = getheadattribanswer(kFmtRemoteForm);
+  ASSERT_NE(answer, nullptr);
+  const fmtref ref{host.get(), form};
+  auto ask = [&](short a, short op, fldval* value = nullptr) {
+    std::vector<fldval*> array{value};
+    const locptype loc;
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtRemoteForm, nullptr, 0));
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(answer(ref, a, op, 0, vp, result)) << a << "/" << op;
+    return result;
+  };
+  constexpr short kKeyObject = 980, kSetting = 956;
+  fldval seven;
+  seven.setlong(7);
+  EXPECT_EQ(ask(kSetting, 9, &seven).getlong(), 1);
+  EXPECT_EQ(ask(kSetting, 0).getlong(), 7);
+  EXPECT_EQ(ask(kKeyObject, 10).getlong(), 1);
+  fldval name;
+  name.setchar(str255("okbutton", kCsetNative), 0);
+  EXPECT_EQ(ask(kKeyObject, 9, &name).getlong(), 1);
+  fldval got = ask(kKeyObject, 0);
+  EXPECT_EQ(libtest::textval(got), "okbutton");
+  // An older class keeps the object's ident.
+  {
+    classholder c(ref);
+    crbtype* head = wrhead::head(*c.get());
+    ASSERT_NE(head, nullptr);
+    head->setlong(41, c->getfldident(1));
+  }
+  got = ask(kKeyObject, 0);
+  EXPECT_EQ(libtest::textval(got), "okbutton");
 }
 
 }  // namespace

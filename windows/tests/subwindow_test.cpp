@@ -328,3 +328,36 @@ TEST_F(Subwindows, ClosingTheShownInstanceClosesTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field of the shown class that takes its text settings from the
+// subwindow has the subwindow's style and colour; one that does not keeps
+// its own.
+TEST_F(Subwindows, AFieldTakesTheSubwindowsTextSettingsWhenItsRecordSaysSo) {
+  constexpr short kTextStyle = 17, kFromSubwindow = 44;
+  constexpr uint8_t kBoldItalic = 3;
+  constexpr uint32_t kTextColour = 0x00123456;
+  addfield(1, "shows", "iv", 0, inner, 0, 0, 0, [](crbtype* r) { r->setlong(kFromSubwindow, 1); });
+  addfield(2, "own", "iv", 0, inner);
+  addfield(kSub, "sub", nullptr, 0, 0, kSubwindowType, 0, 0, [&](crbtype* r) {
+    fldval c = tokens(kCalculation, "\"Inner\"");
+    r->putfval(kClassCalcColumn, c);
+    r->setlong(kTextStyle, kBoldItalic);
+    r->setlong(convrec::kObjColour32, static_cast<int32_t>(kTextColour));
+  });
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(sub->textspec().style, kBoldItalic);
+  tqfld* shows = sub->fldfromnum(1);
+  tqfld* own = sub->fldfromnum(2);
+  ASSERT_NE(shows, nullptr);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(shows->textspec().style, kBoldItalic);
+  EXPECT_EQ(shows->textspec().colour, kTextColour);
+  EXPECT_NE(own->textspec().style, kBoldItalic);
+  run("close window w1");
+}
+
+}  // namespace

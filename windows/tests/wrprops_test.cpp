@@ -4,7 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "fields/tqfstatusbar.h"
+#include "core/data/qlist.h"
+#include "engine/notation/valpass.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmthooks.h"
 #include "core/util/linktab.h"
 #include "fields/tqfpush.h"
 #include "library/wrhead.h"
@@ -232,8 +241,9 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   vars v = run("set n to $root.$windows.w1.$top.$assign(60)+$root.$windows.w1.$title.$assign('\"Saved\"')");
   EXPECT_EQ(v.n, 2);
   w->setstartfield(2);
-  // A field moved while the window is open.
+  // A field moved while the window is open, and one added.
   w->fldfromnum(kFb)->setbounds(33, 44, 20, 100);
+  ASSERT_NE(w->addfield(nullptr, 0, 55, 66, 20, 30, w->getinst()->getloc()), nullptr);
   handle h;
   ASSERT_EQ(w->getbinary(h), 0);
   short err = 0;
@@ -252,11 +262,18 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   wrprops::getwtitletext(saved, title);
   EXPECT_EQ(libtest::textval(title), "\"Saved\"");
   EXPECT_EQ(wrprops::getstartfield(saved), 2);
-  EXPECT_EQ(saved.getownfldcnt(), 4);
+  EXPECT_EQ(saved.getownfldcnt(), 5);
   crbtype* fb = convrec::definitionrow(saved.getfldcrb(kFb, 0), kFb, convrec::objectdef(), convrec::kObjColumns);
   ASSERT_NE(fb, nullptr);
   EXPECT_EQ(fb->getlong(convrec::kObjTop), 33);
   EXPECT_EQ(fb->getlong(convrec::kObjLeft), 44);
+  crbtype* inner = convrec::definitionrow(saved.getfldcrb(windowstest::kInner, 0), windowstest::kInner, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->getlong(convrec::kObjLink), windowstest::kBox) << "still inside its container";
+  constexpr short kAdded = 5;
+  crbtype* added = convrec::definitionrow(saved.getfldcrb(kAdded, 0), kAdded, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->getlong(convrec::kObjTop), 55);
   classholder cls(fmtref{host.get(), win});
   EXPECT_EQ(wrprops::getwbnd(*cls.get()).top, 40);
   // The same through notation: a binary value of the same bytes.
@@ -381,6 +398,159 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
     EXPECT_TRUE(datanameof(*cls.get(), kFb).equal(w, 1)) << "what the table does not name stays";
     EXPECT_EQ(calcof(*cls.get(), 5), moves ? "w+1" : "v+1");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The background picture of a class: resolutions kept between 72 and
+// 9600, data assigned and cleared, and a mode that fixes the resolutions
+// refuses them.
+TEST_F(ClassProperties, TheBackgroundPictureKeepsItsResolutionsInRange) {
+  classholder cls(fmtref{host.get(), win});
+  ASSERT_NE(cls.get(), nullptr);
+  appfmt& fmt = *cls.get();
+  auto assign = [&](short a, fldval v) {
+    fldval result;
+    EXPECT_TRUE(wrprops::backpictureattrib(fmt, a, 9, &v, result)) << a;
+    return result.getlong();
+  };
+  auto get = [&](short a) {
+    fldval result;
+    EXPECT_TRUE(wrprops::backpictureattrib(fmt, a, 0, nullptr, result)) << a;
+    return result;
+  };
+  EXPECT_EQ(get(1067).getlong(), 72) << "a new picture";
+  struct { int32_t given, kept; } cases[] = {{9700, 9600}, {50, 72}, {300, 300}};
+  for (const auto& c : cases) {
+    fldval v;
+    v.setlong(c.given);
+    EXPECT_EQ(assign(1068, v), 1);
+    EXPECT_EQ(get(1068).getlong(), c.kept) << c.given;
+  }
+  fldval bytes;
+  bytes.setbinary(kBinary, reinterpret_cast<const uchar*>("PNG!"), 4, 0);
+  EXPECT_EQ(assign(1072, bytes), 1);
+  EXPECT_EQ(get(1072).getbinlen(), 4);
+  fldval text;
+  text.setchar(str255("no picture", kCsetNative), 0);
+  EXPECT_EQ(assign(1072, text), 0) << "a text is no picture";
+  EXPECT_EQ(get(1072).getbinlen(), 4);
+  fldval empty;
+  empty.setempty(kBinary, 0);
+  EXPECT_EQ(assign(1072, empty), 1);
+  EXPECT_EQ(get(1072).getbinlen(), 0);
+  wrprops::backpicture p = wrprops::getbackpicture(fmt);
+  p.mode = wrprops::kModeFixedAll;
+  wrprops::setbackpicture(fmt, p);
+  fldval can;
+  ASSERT_TRUE(wrprops::backpictureattrib(fmt, 1067, 10, nullptr, can));
+  EXPECT_EQ(can.getlong(), 0);
+  fldval v;
+  v.setlong(200);
+  EXPECT_EQ(assign(1067, v), 0);
+  EXPECT_EQ(get(1067).getlong(), 72);
+}
+
+}  // namespace
+
+namespace {
+
+// Adding pages to the text form of icon pages puts each in its group;
+// a page the text holds already changes nothing.
+TEST(IconPages, APageGoesIntoItsGroupOfTheText) {
+  struct step {
+    const char* text;
+    const char* page;
+    int32_t group;
+    const char* expected;
+  } steps[] = {
+      {"", "p", 0, "p"},        {"p", "q", 0, "p,q"},      {"p,q", "r", 1, "p,q;r"}, {"p,q;r", "s", 2, "p,q;r;s"},
+      {"p,q", "r", 2, "p,q;;r"}, {"", "r", 1, ";r"},        {"p,q", "q", 1, "p,q"},   {";;x", "y", 0, "y;;x"},
+  };
+  for (const step& s : steps) EXPECT_EQ(wrprops::addpage(s.text, s.page, s.group), s.expected) << s.text << "+" << s.page;
+}
+
+// The list form reads as the text of its four groups.
+TEST_F(ClassProperties, IconPagesOfTheListFormReadAsText) {
+  classholder cls(fmtref{host.get(), win});
+  std::string text;
+  EXPECT_FALSE(wrprops::geticonpagestext(*cls.get(), text)) << "no list";
+  qlist pages;
+  ASSERT_EQ(pages.clear(listVariable), 0);
+  finfotype kind;
+  kind.type = kInteger;
+  finfotype name;
+  name.type = kCharacter;
+  name.length = 100;
+  ASSERT_EQ(pages.addcol(1, kind, nullptr), 1);
+  ASSERT_EQ(pages.addcol(2, name, nullptr), 2);
+  const std::pair<int32_t, const char*> lines[] = {{0, "a"}, {2, "c"}, {0, "b"}, {3, "mine.d"}};
+  for (const auto& [k, n] : lines) {
+    const int32_t line = pages.insline(0, nullptr, 0);
+    fldval v;
+    v.setlong(k);
+    pages.putcval(line, 1, v);
+    v.setchar(str255(n, kCsetNative), 0);
+    pages.putcval(line, 2, v);
+  }
+  fldval list;
+  list.setlist(pages.getlist(), 1, 0);
+  ASSERT_TRUE(wrprops::seticonpageslist(*cls.get(), list));
+  ASSERT_TRUE(wrprops::geticonpagestext(*cls.get(), text));
+  EXPECT_EQ(text, "a,b;;c;mine.d");
+}
+
+}  // namespace
+
+namespace {
+
+// The class's toolbar, sheets and floating edges through its notation: a
+// position constant sets the toolbar word's position, the options only
+// with a toolbar, the class names kept as given.
+TEST_F(ClassProperties, TheClassToolbarAndSheetsAnswerThroughNotation) {
+  headattribanswer answer = getheadattribanswer(kFmtWindow);
+  ASSERT_NE(answer, nullptr);
+  const fmtref ref{host.get(), win};
+  auto ask = [&](short a, short op, fldval* value = nullptr) {
+    std::vector<fldval*> array{value};
+    const locptype loc;
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtWindow, nullptr, 0));
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(answer(ref, a, op, 0, vp, result)) << a << "/" << op;
+    return result.getlong();
+  };
+  fldval v;
+  v.setlong(0x40);
+  EXPECT_EQ(ask(1095, 10), 0) << "no toolbar";
+  EXPECT_EQ(ask(1095, 9, &v), 0);
+  fldval position;
+  position.setconstant(451);
+  EXPECT_EQ(ask(812, 9, &position), 1);
+  {
+    classholder cls(ref);
+    EXPECT_EQ(wrprops::gettoolbar(*cls.get(), false) & 0x7, 2);
+  }
+  EXPECT_EQ(ask(1095, 9, &v), 1);
+  EXPECT_EQ(ask(1095, 0), 0x40);
+  v.setlong(1);
+  EXPECT_EQ(ask(212, 9, &v), 1);
+  EXPECT_EQ(ask(212, 0), 1);
+  EXPECT_EQ(ask(1095, 0), 0x80) << "the first option alone";
+  fldval names;
+  names.setchar(str255("Tools,More", kCsetNative), 0);
+  EXPECT_EQ(ask(813, 9, &names), 1);
+  v.setlong(1);
+  EXPECT_EQ(ask(1092, 9, &v), 1);
+  EXPECT_EQ(ask(1092, 0), 1);
+  classholder cls(ref);
+  str255 kept;
+  wrprops::gettoolbarName(*cls.get(), kept);
+  EXPECT_EQ(std::string(kept.view()), "Tools,More");
+  EXPECT_TRUE(wrprops::getUseSheetsFlag(*cls.get()));
 }
 
 }  // namespace

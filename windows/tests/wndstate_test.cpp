@@ -1,0 +1,450 @@
+// The states of an open window instance beyond opening and closing: a
+// close asked for while a field's event method runs, which waits until the
+// method is over; minimised and maximised windows, sheets and drawers, the
+// window's toolbar and menu bar, and its other attributes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/util/helpcontext.h"
+#include "engine/method/wnddims.h"
+#include "fields/tqfstatusbar.h"
+#include "platform/hwnd.h"
+#include "engine/notation/valpass.h"
+#include "library/attval.h"
+#include "library/wrhead.h"
+#include "windows/tests/windowsfx.h"
+#include "windows/tqiwndopen.h"
+#include "windows/wrprops.h"
+
+namespace {
+
+using namespace windowstest;
+
+class WindowStates : public fieldsfx {
+ protected:
+  tqfWndopen* find(const char* name) { return tqfWndopen::udfind(locptype{}, str255(name, kCsetNative), 0); }
+  // Runs what the main stack holds.
+  static void runmain() {
+    int32_t code = 0;
+    str255 text;
+    while (!mainStack->empty()) mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0);
+  }
+  struct step {
+    std::string expr;
+    std::string expected;
+  };
+  void runall(std::initializer_list<step> steps) {
+    for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+  }
+};
+
+// A field's event method that closes its window: the window is hidden at
+// once and closes when the method is over; a second request meanwhile
+// answers true and changes nothing; the destruct method runs once.
+TEST_F(WindowStates, ACloseDuringAFieldEventWaitsUntilTheEventIsOver) {
+  method(win, kFa, "$event", "on event 10\nset #S1 to concat(#S1,'a')\ndo $root.$windows.w1.$close()\nset #S1 to concat(#S1,'b')");
+  method(win, 0, "$destruct", "set #S1 to concat(#S1,'D')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr);
+  ASSERT_TRUE(tqfld::isValid(w)) << "the window stays while the event runs";
+  EXPECT_TRUE(w->closedeferred());
+  EXPECT_FALSE(w->getwnd()->isvisible()) << "hidden at once";
+  EXPECT_EQ(log(), "ab") << "the method ran to its end";
+  // Another event's request meanwhile.
+  w->setnoclose(1);
+  EXPECT_TRUE(w->closeOrDefer(1, 1, 0, 0));
+  w->setnoclose(0);
+  EXPECT_TRUE(tqfld::isValid(w));
+  runmain();
+  EXPECT_FALSE(tqfld::isValid(w));
+  EXPECT_EQ(find("w1"), nullptr);
+  EXPECT_EQ(log(), "D");
+}
+
+// A close asked for with confirmation during an event: the instance's
+// can-close method refusing keeps the window as it is.
+TEST_F(WindowStates, ARefusedCloseDuringAnEventChangesNothing) {
+  method(win, 0, "$canclose", "Return kFalse");
+  method(win, kFa, "$event", "on event 10\nset #1 to $cwind.$close()");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  w->setnoclose(1);
+  EXPECT_FALSE(w->closeOrDefer(1, 1, 0, 0));
+  w->setnoclose(0);
+  EXPECT_FALSE(w->closedeferred());
+  EXPECT_TRUE(w->getwnd()->isvisible());
+  runmain();
+  ASSERT_EQ(find("w1"), w);
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+class WindowForms : public WindowStates {
+ protected:
+  // The class's windows: style (kind and boxes), and its header columns.
+  void classstyle(int32_t style) {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), style, 0));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // Opens a window of the class at a position (and for a sheet or drawer
+  // on parent); the open command's result.
+  int16_t openat(const char* name, int32_t position, tqfWndopen* parent, tqfWndopen** out) {
+    wnd_dims_struct dims;
+    dims.clear();
+    dims.position = position;
+    dims.parent = parent;
+    fmtref cls{host.get(), win};
+    str255 text(name, kCsetNative);
+    return tqfWndopen::doOpenCommand(locptype{}, nullptr, kOpenWindowCommand, cls, text, dims, nullptr, 0, nullptr,
+                                     out, 0);
+  }
+  // Asks the window's item for attribute a: get (0), assign (9, with the
+  // value), can-assign (10); handled tells whether the window took it.
+  int32_t ask(tqfWndopen* w, short a, short op, int32_t value = 0, bool* handled = nullptr) {
+    std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+    fldval v;
+    v.setlong(value);
+    std::vector<fldval*> array{&v};
+    const locptype loc;
+    valpasstype vp(item.get(), loc, op == 9 ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   op == 9 ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    const bool took = w->udAttrib(item.get(), a, op, 0, vp, result);
+    if (handled) *handled = took;
+    return took ? static_cast<int32_t>(result.getlong()) : -1;
+  }
+};
+
+// Minimised and maximised: the open positions and the show, minimise and
+// maximise forms of an open window; a class without a zoom box shows its
+// window unzoomed and answers 1.
+TEST_F(WindowForms, WindowsOpenAndShowMinimisedAndMaximised) {
+  tqfWndopen* w = nullptr;
+  ASSERT_EQ(openat("w1", tqfWndopen::kPosMinimised, nullptr, &w), 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->getwnd()->stateFlags & tqwnd::kStateMinimised);
+  EXPECT_EQ(ask(w, 427, 0), 1);
+  EXPECT_EQ(openat("w2", tqfWndopen::kPosMaximised, nullptr, &w), tqfWndopen::kNotMaximised);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->getwnd()->iszoomed());
+  EXPECT_TRUE(w->getwnd()->isvisible());
+  classstyle(tqwnd::kStyleCloseBox | tqwnd::kStyleZoomBox);
+  ASSERT_EQ(openat("w3", tqfWndopen::kPosMaximised, nullptr, &w), 0);
+  EXPECT_TRUE(w->getwnd()->iszoomed());
+  EXPECT_EQ(ask(w, 1151, 0), 1);
+  // Shown again, the minimised window is restored.
+  runall({{"$root.$windows.w1.$show()", "1"}, {"$root.$windows.w1.$minimized", "0"}});
+  EXPECT_EQ(openat("w1", tqfWndopen::kPosMinimised, nullptr, &w), kErrWindowNameOpen);
+}
+
+// A sheet and a drawer attach to their parent; the conflicts are refused
+// with their errors, and a sheet on a window with a drawer closes the
+// drawer first.
+TEST_F(WindowForms, SheetsAndDrawersAttachToTheirParent) {
+  tqfWndopen* parent = nullptr;
+  ASSERT_EQ(openat("p", 0, nullptr, &parent), 0);
+  tqfWndopen* drawer = nullptr;
+  ASSERT_EQ(openat("d", tqfWndopen::kPosDrawerBottom, parent, &drawer), 0);
+  ASSERT_NE(drawer, nullptr);
+  EXPECT_EQ(drawer->getwnd()->kind(), tqwnd::kKindDrawer);
+  EXPECT_EQ(drawer->getwnd()->attachedTo, parent->getwnd());
+  EXPECT_EQ(ask(drawer, 1121, 0), 1);
+  EXPECT_EQ(ask(drawer, 1122, 0), 0);
+  qrect P, D;
+  parent->getwnd()->getwrect(P);
+  drawer->getwnd()->getwrect(D);
+  EXPECT_GE(D.right - D.left, P.right - P.left) << "a bottom drawer is as wide as its parent";
+  tqfWndopen* other = nullptr;
+  EXPECT_EQ(openat("d2", tqfWndopen::kPosFirstDrawer, parent, &other), kErrDrawerShown);
+  EXPECT_EQ(openat("dd", tqfWndopen::kPosFirstDrawer, drawer, &other), kErrDrawerOnAttached);
+  EXPECT_EQ(openat("ds", tqfWndopen::kPosSheet, drawer, &other), kErrSheetOnAttached);
+  // Only a drawer is shown and hidden by its visible attribute.
+  bool handled = false;
+  EXPECT_EQ(ask(drawer, 446, 9, 0, &handled), 1);
+  EXPECT_FALSE(drawer->getwnd()->isvisible());
+  ask(parent, 446, 9, 0, &handled);
+  EXPECT_FALSE(handled);
+  EXPECT_TRUE(parent->getwnd()->isvisible());
+
+  // The sheet takes the drawer's place.
+  const int32_t drawerId = drawer->uniqueid();
+  tqfWndopen* sheet = nullptr;
+  ASSERT_EQ(openat("s", tqfWndopen::kPosSheet, parent, &sheet), 0);
+  tqwnd::checkwclosed();
+  EXPECT_FALSE(tqfld::isValid(drawer) && drawer->uniqueid() == drawerId) << "the drawer closed";
+  EXPECT_EQ(sheet->getwnd()->kind(), tqwnd::kKindSheet);
+  EXPECT_EQ(parent->getwnd()->attached, sheet->getwnd());
+  EXPECT_EQ(ask(sheet, 1122, 0), 1);
+  EXPECT_EQ(openat("s2", tqfWndopen::kPosSheet, parent, &other), kErrSheetShown);
+}
+
+// The window's own toolbar and menu bar: made from the class, moved and
+// removed through notation, and saved back into the class.
+TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::settoolbar(*cls.get(), 2 | 0x80);
+    wrprops::settoolbarName(*cls.get(), str255("Tools", kCsetNative));
+    lsttype* menus = wrhead::makewmenus(*cls.get());
+    ASSERT_NE(menus, nullptr);
+    int32_t line = 0;
+    ASSERT_EQ(menus->insline(line), 0);
+    fldval name;
+    name.setchar(str255("Edit", kCsetNative), 0);
+    menus->putcval(line, 1, name);
+    wrhead::menuschanged(*cls.get());
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->gettoolbarfield(), nullptr);
+  EXPECT_EQ(w->toolbarposition(), 2);
+  EXPECT_EQ(w->gettoolbarfield()->fieldnumber(), tqfWndopen::kToolbarIdent);
+  EXPECT_EQ(std::string(w->toolbarclass().view()), "Tools");
+  EXPECT_TRUE(w->menubarshown());
+  EXPECT_EQ(std::string(w->menunames().view()), "Edit");
+  EXPECT_EQ(ask(w, 812, 0), 2);
+  EXPECT_EQ(ask(w, 212, 0), 1);
+  EXPECT_EQ(ask(w, 812, 9, 5), 0) << "position 5 is refused";
+  EXPECT_EQ(w->toolbarposition(), 2);
+  EXPECT_EQ(ask(w, 812, 9, 4), 1);
+  EXPECT_EQ(w->toolbarposition(), 4);
+  EXPECT_EQ(ask(w, 812, 9, 0), 1);
+  EXPECT_EQ(w->gettoolbarfield(), nullptr);
+  EXPECT_EQ(ask(w, 212, 10), 0) << "no toolbar, no options";
+  EXPECT_EQ(ask(w, 811, 9, 0), 1);
+  EXPECT_FALSE(w->menubarshown());
+  // Saved: no toolbar shown keeps only the options.
+  classholder cls(fmtref{host.get(), win});
+  w->udSaveWindow(*cls.get());
+  EXPECT_EQ(wrprops::gettoolbar(*cls.get(), true), 0x80);
+  EXPECT_EQ(wrhead::getwmenus(*cls.get()) != nullptr, true) << "the class keeps its menus";
+  run("close window w1");
+}
+
+// Attributes of the window: the inherited order only with a superclass,
+// the minimise icon, the floating edges, the status bar position, the
+// sheets option, and handles as numbers that are no addresses.
+TEST_F(WindowForms, MoreAttributesOfTheWindow) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  bool handled = true;
+  EXPECT_EQ(ask(w, 434, 10), 0) << "no superclass";
+  ask(w, 434, 9, 3, &handled);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(ask(w, 805, 9, 0x7FFFFFFF), 1);
+  EXPECT_EQ(ask(w, 805, 0), 0xFFFFFFF);
+  EXPECT_EQ(ask(w, 1100, 9, 1), 1);
+  EXPECT_EQ(w->statusbarposition(), 1);
+  EXPECT_EQ(ask(w, 1100, 9, 60), 0) << "not a status bar position";
+  EXPECT_EQ(w->statusbarposition(), 1);
+  EXPECT_EQ(ask(w, 1092, 9, 1), 1);
+  EXPECT_TRUE(w->getwnd()->linkFlags & tqwnd::kLinkWantsSheets);
+  EXPECT_EQ(ask(w, 906, 0), w->getwnd()->waunq);
+  EXPECT_EQ(ask(w, 906, 10), 0);
+  EXPECT_NE(ask(w, 597, 0), 0);
+  EXPECT_EQ(ask(w, 470, 9, 99), 0) << "not a float constant";
+  EXPECT_EQ(ask(w, 470, 9, 2), 1);
+  EXPECT_EQ(w->getwnd()->floatmode, tqfld::convQfltToFloat(2));
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// The class's style reaches the window: its scroll bars (each growing the
+// window by the bar), whether it decides its own enter-data state, and its
+// four class flags.
+TEST_F(WindowForms, TheClassStyleGivesScrollBarsAndFlags) {
+  constexpr int32_t kEdFixed = 0x2000;
+  tqfWndopen* plain = open("w0");
+  ASSERT_NE(plain, nullptr);
+  qrect P;
+  plain->getwnd()->getwrect(P);
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), tqwnd::kStyleCloseBox | kEdFixed,
+                                 wrprops::kFlagHScroll | wrprops::kFlagVScroll | wrprops::kFlagA));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  qrect R;
+  w->getwnd()->getwrect(R);
+  EXPECT_EQ(R.right - R.left, P.right - P.left + 14);
+  EXPECT_EQ(R.bottom - R.top, P.bottom - P.top + 14);
+  EXPECT_EQ(ask(w, 411, 0), 1);
+  EXPECT_EQ(ask(w, 412, 0), 0);
+  EXPECT_EQ(ask(w, 414, 0), 1) << "flag C is clear";
+  EXPECT_EQ(ask(w, 425, 0), 1) << "the window decides its enter-data state";
+  EXPECT_TRUE(w->getedenabled());
+  // Saved, the class keeps its booleans.
+  classholder cls(fmtref{host.get(), win});
+  ASSERT_TRUE(wrprops::setwsty(*cls.get(), 0, 0));
+  w->udSaveWindow(*cls.get());
+  int32_t style = 0;
+  uint32_t flags = 0;
+  wrprops::getwsty(*cls.get(), style, flags);
+  EXPECT_EQ(flags, wrprops::kFlagHScroll | wrprops::kFlagVScroll | wrprops::kFlagA);
+  EXPECT_TRUE(style & kEdFixed);
+  run("close window w1");
+  run("close window w0");
+}
+
+}  // namespace
+
+namespace {
+
+// Object notation of a window class's records: the tab order refuses 0
+// and numbers past the last record and takes the record's own; the flag
+// attributes read and set their bits, enabled being the inverse of bit 1,
+// visible of bit 0.
+TEST_F(WindowStates, ClassObjectAttributesTakeTheirRangesAndBits) {
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  struct step {
+    std::string expr, expected;
+  } steps[] = {
+      {fa + ".$order.$assign(0)", "0"},     {fa + ".$order.$assign(99)", "0"}, {fa + ".$order.$assign(1)", "1"},
+      {fa + ".$order", "1"},                {fa + ".$enabled", "1"},           {fa + ".$enabled.$assign(0)", "1"},
+      {fa + ".$enabled", "0"},              {fa + ".$visible.$assign(0)", "1"}, {fa + ".$visible", "0"},
+  };
+  for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+  classholder c(fmtref{host.get(), win});
+  crbtype* record = convrec::definitionrow(c->getfldcrb(kFa, 0), kFa, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjFlags) & 0x3, 0x3) << "invisible and disabled bits set";
+}
+
+// A subwindow record's transparent flag clears its second word's bits 10,
+// 13 and 14 with it; the flag of another field type is not answered.
+TEST_F(WindowStates, ASubwindowsTransparencyClearsItsScrollAndBorderBits) {
+  constexpr int32_t kSubwindowType = 13;
+  constexpr uint32_t kCleared = (1u << 10) | (1u << 13) | (1u << 14);
+  addfield(5, "sub", nullptr, 0, 0, kSubwindowType, 0, 0, [&](crbtype* r) { r->setlong(13, static_cast<int32_t>(kCleared)); });
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.sub.$transparent.$assign(1)").s, "1");
+  classholder c(fmtref{host.get(), win});
+  crbtype* record = convrec::definitionrow(c->getfldcrb(5, 0), 5, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(record->getlong(13)), 1u << 11);
+}
+
+}  // namespace
+
+namespace {
+
+// The attribute values of a class's records: each in its range and its
+// column, the pen stored one less; a line keeps no text colour; a locked
+// record keeps its look.
+TEST_F(WindowStates, ClassObjectValuesKeepTheirRangesAndColumns) {
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  struct step {
+    std::string expr, expected;
+  } steps[] = {
+      {fa + ".$backcolor.$assign(255)", "1"}, {fa + ".$backcolor", "255"},
+      {fa + ".$backpattern.$assign(16)", "0"}, {fa + ".$backpattern.$assign(5)", "1"}, {fa + ".$backpattern", "5"},
+      {fa + ".$linestyle.$assign(0)", "0"},   {fa + ".$linestyle.$assign(16)", "1"},  {fa + ".$linestyle", "16"},
+      {fa + ".$fontsize.$assign(300)", "0"},  {fa + ".$fontsize.$assign(14)", "1"},   {fa + ".$fontsize", "14"},
+      {fa + ".$fontstyle.$assign(40)", "0"},  {fa + ".$fontstyle.$assign(3)", "1"},   {fa + ".$fontstyle", "3"},
+  };
+  for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+  {
+    classholder c(fmtref{host.get(), win});
+    crbtype* record = convrec::definitionrow(c->getfldcrb(kFa, 0), kFa, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getlong(19), 15) << "the pen one less";
+    EXPECT_EQ(record->getlong(15), 255);
+  }
+  // A line object keeps no text colour; a locked record keeps its look.
+  addfield(5, "line", nullptr, 0, 0, 70);
+  addfield(6, "locked", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(13, 0x40); });
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.line.$textcolor.$canassign()").s, "0");
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.locked.$backcolor.$assign(7)").s, "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The window's help request shows help texts in its status bar's help
+// pane, and the pane's own text comes back when a context menu ends; a
+// window without a status bar takes the requests too.
+TEST_F(WindowStates, HelpTextsShowInTheStatusBarsHelpPane) {
+  constexpr unsigned kMsgHelp = 1045;
+  tqfWndopen* bare = open("w0");
+  ASSERT_NE(bare, nullptr);
+  hlpContextInfo info;
+  info.setEmpty();
+  info.text[0] = str255("ignored", kCsetNative);
+  EXPECT_EQ(WNDsendMessage(bare->hwnd(), kMsgHelp, tqfWndopen::kHelpShowText, reinterpret_cast<intptr_t>(&info)), 1u);
+  run("close window w0");
+  {
+    classholder cls(fmtref{host.get(), win});
+    const int32_t bottom = 0;
+    wrprops::setstatusbarflag(*cls.get(), true, &bottom);
+    wrprops::setstatusbar(*cls.get(), 2, 1);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfStatusbar* bar = w->getstatusbar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->helppane(), 1);
+  bar->setText(1, "Ready", 0);
+  EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuStarts, 0), 1u);
+  info.text[0] = str255("Saves the record", kCsetNative);
+  EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpShowText, reinterpret_cast<intptr_t>(&info)), 1u);
+  EXPECT_EQ(bar->getText(1), "Saves the record");
+  EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuEnds, 0), 1u);
+  EXPECT_EQ(bar->getText(1), "Ready");
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// The window's drag-and-drop settings come from its class: their third
+// part is the window's drop flags, assigned alone and saved back with the
+// other two parts kept.
+TEST_F(WindowForms, TheDragAndDropSettingsComeFromTheClassAndGoBack) {
+  attval given;
+  given.setdragdrop(2, 1, 0x3);
+  uint32_t word = 0;
+  given.ctox(kAttDragDrop, word);
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setheadlong(*cls.get(), wrprops::kColDragDrop, static_cast<int32_t>(word));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ask(w, 509, 0), 3);
+  EXPECT_EQ(w->dropflags(), 3u);
+  EXPECT_EQ(ask(w, 509, 9, 5), 1);
+  EXPECT_EQ(w->dropflags(), 5u);
+  classholder cls(fmtref{host.get(), win});
+  w->udSaveWindow(*cls.get());
+  attval saved;
+  saved.cfromx(kAttDragDrop, static_cast<uint32_t>(wrprops::getheadlong(*cls.get(), wrprops::kColDragDrop)));
+  int32_t drag = 0, drop = 0;
+  uint32_t flags = 0;
+  saved.getdragdrop(drag, drop, flags);
+  EXPECT_EQ(drag, 2);
+  EXPECT_EQ(drop, 1);
+  EXPECT_EQ(flags, 5u);
+  run("close window w1");
+}
+
+}  // namespace
