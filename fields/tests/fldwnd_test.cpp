@@ -364,6 +364,27 @@ TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
   EXPECT_EQ(second->gettext(), "ab");
 }
 
+// Events a pass of the display raises wait on the stack until the pass
+// ends and then run in the order they happened: a press before its
+// release, typed characters in turn, a later pass's events after them.
+TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
+  tqfld::smSendEventsAtOnce = 0;
+  tqfld::setCurField(first);
+  events.log.clear();
+  click(30, 45);
+  EXPECT_TRUE(events.log.empty()) << "nothing runs before the stack does";
+  gstack->exec();
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 11}));
+  EXPECT_EQ(tqfld::smCurField, second);
+  // Two passes before the stack runs: the first pass's events first.
+  events.log.clear();
+  type("ab");
+  click(30, 15);
+  gstack->exec();
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22, 4, 10, 11}));
+  EXPECT_EQ(second->gettext(), "ab");
+}
+
 TEST_F(FieldWindow, AMaskRefusesWhatDoesNotFitAndKeepsWhatWasTyped) {
   str255 message;
   EXPECT_FALSE(second->setInputMask(str255("9#", kCsetNative), 0, message)) << "9 is reserved";
@@ -805,7 +826,12 @@ TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   b.type = 2017;
   b.id = 12;
   b.title = "Go";
-  d.children = {e, b};
+  // A control without a title: its field has no text of its own.
+  WNDresourceControl untitled;
+  untitled.bounds = qrect{65, 5, 74, 104};
+  untitled.type = 2023;
+  untitled.id = 13;
+  d.children = {e, b, untitled};
   const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
   uchar ok = 0;
   WNDresource res(bytes.data(), bytes.size(), ok);
@@ -824,6 +850,10 @@ TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   ASSERT_NE(go, nullptr);
   EXPECT_EQ(go->fieldnumber(), 12);
   EXPECT_TRUE(go->haswindow());
+  auto* blank = dynamic_cast<tqfEdit*>(go->nextsibling());
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(blank->fieldnumber(), 13);
+  EXPECT_EQ(blank->gettext(), "") << "not the button's title";
 }
 
 // A field of a window instance takes its window from its object record:
