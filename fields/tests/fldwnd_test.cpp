@@ -19,6 +19,7 @@
 #include "core/text/machine.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
+#include "engine/tqcfld.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
@@ -383,6 +384,38 @@ TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
   gstack->exec();
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22, 4, 10, 11}));
   EXPECT_EQ(second->gettext(), "ab");
+}
+
+// Events a method raises for a field: a double choice (111) and a key's
+// click (117) leave the current field first, a standard menu command (31)
+// reaches the field's handlers with its number, and closing the window
+// (23) leaves the current field and is heard by the window field.
+TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
+  tqfld::setCurField(first);
+  events.log.clear();
+  tqcFld twice(kFevDoubleClick, second, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(twice), 0);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 6}));
+  EXPECT_EQ(events.log[1].field, 2);
+  EXPECT_EQ(tqfld::smCurField, second);
+  events.log.clear();
+  tqcFld key(117, button, nullptr, 0);
+  fieldevents().send(key);
+  ASSERT_GE(events.log.size(), 2u);
+  EXPECT_EQ(events.log[0].code, 4);
+  EXPECT_EQ(events.log[1].code, 5);
+  EXPECT_EQ(events.log[1].field, 3);
+  // The handlers discard the command, so none runs.
+  events.discard = 31;
+  events.log.clear();
+  tqcFld menu(31, second, nullptr, 7);
+  fieldevents().send(menu);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{31}));
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, 7}}));
+  events.log.clear();
+  tqcFld close(23, second, nullptr, 0);
+  fieldevents().send(close);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 23}));
 }
 
 TEST_F(FieldWindow, AMaskRefusesWhatDoesNotFitAndKeepsWhatWasTyped) {
