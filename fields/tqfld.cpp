@@ -272,6 +272,15 @@ class fieldframeworkevents : public fieldeventservice {
       }
       case kEvCloseWindow:
         return closewindow(event);
+      case kFevScroll: {
+        // A scroll by the key's character, the low 16 bits of the value
+        // times.
+        tqfld* const target = event.field ? (tqfld::isValid(event.field) ? event.field : nullptr) : tqfld::smCurField;
+        const int32_t self = target ? target->uniqueid() : 0;
+        for (int32_t n = event.value & 0xFFFF; n > 0 && tqfld::isValid(target) && target->uniqueid() == self; n--)
+          if (!target->scrollByKey(event.key.getvchar(), event.mayrun)) break;
+        return 0;
+      }
       case kEvTab:
       case kEvBackTab:
         return tab(event);

@@ -785,6 +785,18 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   // when that one has it; here the window field has none: nothing moves.
   WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
   EXPECT_EQ(pos(), 0);
+  // A scroll a method raises (113): the key's scroll, the value's times.
+  events.log.clear();
+  const qkey down = makekey(vkDown, 0, 0, 0);
+  tqcFld lines(kFevScroll, list, &down, 3);
+  fieldevents().send(lines);
+  EXPECT_EQ(pos(), 3);
+  const qkey end = makekey(vkEnd, 0, 0, 0);
+  tqcFld last(kFevScroll, list, &end, 1);
+  fieldevents().send(last);
+  EXPECT_EQ(pos(), 91);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{20, 20, 20, 20}));
+  EXPECT_FALSE(list->scrollByKey('a', 0)) << "not a scrolling key";
 }
 
 // A text object's square-bracket calculations show their values where
