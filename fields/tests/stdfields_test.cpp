@@ -277,13 +277,13 @@ class StandardFields : public ::testing::Test {
   }
 
   // SDL events at a point of the window, as a display sends them.
-  void button_(uint32_t type, int32_t x, int32_t y) {
+  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
     SDL_Event e;
     SDL_zero(e);
     e.type = type;
     e.button.windowID = os->id();
     e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
+    e.button.clicks = clicks;
     e.button.x = x;
     e.button.y = y;
     SDL_PushEvent(&e);
@@ -461,6 +461,46 @@ TEST_F(StandardFields, PushButtonMarkUpMouseAndMnemonic) {
   type("g");
   EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1, 1}));
   EXPECT_GE(button->flashes(), 1);
+}
+
+// The field events as they are sent, with the window message each carries.
+class sentevents : public fieldeventservice {
+ public:
+  sentevents() : mBefore(setfieldeventservice(this)) {}
+  ~sentevents() override { setfieldeventservice(mBefore); }
+  int16_t send(tqcFld& event) override {
+    sent.emplace_back(event.fccode, event.message);
+    return mBefore ? mBefore->send(event) : 0;
+  }
+  std::vector<std::pair<int32_t, int16_t>> sent;
+
+ private:
+  fieldeventservice* mBefore;
+};
+
+// A double click on a button clicks it with its click marked as a double
+// click's (message 515); a single click and a later press by key are not.
+TEST_F(StandardFields, ADoubleClickOnAButtonMarksItsClick) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 40, 100});
+  auto* button = styled(new tqfPush(&c), c);
+  button->setlabel("&Go");
+  sentevents events;
+  const auto clicks = [&] {
+    std::vector<int16_t> out;
+    for (auto [code, message] : events.sent)
+      if (code == 5) out.push_back(message);
+    events.sent.clear();
+    return out;
+  };
+  click(20, 20);
+  EXPECT_EQ(clicks(), (std::vector<int16_t>{0}));
+  button_(SDL_MOUSEBUTTONDOWN, 20, 20, 2);
+  wndevents::dispatchEvents(0);
+  up(20, 20);
+  EXPECT_EQ(clicks(), (std::vector<int16_t>{515}));
+  focus(button);
+  type(" ");
+  EXPECT_EQ(clicks(), (std::vector<int16_t>{0}));
 }
 
 TEST_F(StandardFields, AUserCheckBoxKeepsItsStateInItsDataItem) {
