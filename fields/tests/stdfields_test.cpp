@@ -1935,6 +1935,68 @@ std::string storedtext(crbtype& row, short col) {
   return textof(text);
 }
 
+// What an entry field shows, as the notation reaches it: its contents
+// (no longer than it takes), its password character, and its data name,
+// which a name that resolves to nothing does not replace.
+TEST_F(StandardFields, AnEntryFieldAnswersItsContentsPasswordAndDataName) {
+  notation n;
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->setMaxChars(5);
+  EXPECT_EQ(n.assign(edit, 500, notation::text("hello world")), 1);
+  EXPECT_EQ(edit->gettext(), "hello");
+  EXPECT_EQ(textof(n.get(edit, 500)), "hello");
+  fldval length;
+  valpasstype vp(&n.item, n.loc, nullptr, 0);
+  ASSERT_TRUE(edit->udAttrib(&n.item, 500, 6, 0, vp, length));
+  EXPECT_EQ(length.getlong(), 5);
+  EXPECT_EQ(n.assign(edit, 727, notation::text("*x")), 1);
+  EXPECT_EQ(edit->passwordchar(), '*');
+  EXPECT_EQ(textof(n.get(edit, 727)), "*");
+  EXPECT_EQ(n.assign(edit, 727, notation::text("")), 1);
+  EXPECT_EQ(edit->passwordchar(), 0);
+  EXPECT_EQ(textof(n.get(edit, 727)), "");
+  edit->setdataname(store::var(5));
+  EXPECT_EQ(n.assign(edit, 443, notation::text("")), 0);
+  fldfnxn ref;
+  EXPECT_TRUE(edit->udGetFnXn(ref) && !ref.isempty1());
+}
+
+// An entry field that cannot be edited is clicked as a whole: a press
+// sends the click event and a double click the double-click event; an
+// editable one sends the double-click event only when asked to. A picture
+// field's double click reaches its handlers too.
+TEST_F(StandardFields, ClicksAndDoubleClicksOfEntryAndPictureFields) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->settext("hello world");
+  const auto doubleclick = [&] {
+    button_(SDL_MOUSEBUTTONDOWN, 40, 20, 2);
+    wndevents::dispatchEvents(0);
+    up(40, 20);
+  };
+  events.log.clear();
+  click(40, 20);
+  doubleclick();
+  EXPECT_TRUE(events.fieldsof(5).empty());
+  EXPECT_TRUE(events.fieldsof(6).empty());
+  edit->setnotifydoubleclick(1);
+  doubleclick();
+  EXPECT_EQ(events.fieldsof(6), (std::vector<int32_t>{1}));
+  edit->setnotifydoubleclick(0);
+  edit->setReadOnly(true);
+  events.log.clear();
+  click(40, 20);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  doubleclick();
+  EXPECT_EQ(events.fieldsof(6), (std::vector<int32_t>{1}));
+  FLDcreateStruct c = at(2, qrect{40, 10, 89, 109});
+  styled(new tqfPicture(&c), c);
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, 30, 60, 2);
+  wndevents::dispatchEvents(0);
+  up(30, 60);
+  EXPECT_EQ(events.fieldsof(6), (std::vector<int32_t>{2}));
+}
+
 TEST_F(StandardFields, AMaskedFieldsFormatNamesItsLibraryTableEntry) {
   const std::string dir = maketempdir("zemra-masks-");
   ASSERT_FALSE(dir.empty());
