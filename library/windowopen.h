@@ -25,9 +25,10 @@ class windowopenservice {
   virtual ~windowopenservice() = default;
   // The window open command: a new window instance of cls named name at
   // the dimensions, at loc, its construct method given params; modal: 0,
-  // or the attribute that opens it modal. 0 and the window's item (owned
-  // by the caller; null when the construct method closed the window), or
-  // an error code. The window layer opens no modal window yet (8261).
+  // or the attribute that opens it modal, which holds the caller until the
+  // window has closed. 0 and the window's item (owned by the caller; null
+  // when the construct method or, for a modal window, anything closed the
+  // window), or an error code.
   virtual int16_t open(const locptype& loc, const fmtref& cls, strxxx& name, wnd_dims_struct& dims, uchar* params,
                        int32_t paramLength, short modal, tqitemref*& item);
   // The item (owned by the caller) of the first open window of cls whose
