@@ -40,6 +40,9 @@ class windowopenservice {
   // Makes the open window a window item stands for the window a sheet or
   // drawer of the dimensions attaches to; false for any other item.
   virtual bool attachto(tqitemref* item, wnd_dims_struct& dims);
+  // A window class made just now takes the defaults of a new window (its
+  // title, style and colours); built in: it keeps what it was made with.
+  virtual void initnewclass(const fmtref& cls);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -39,6 +39,7 @@
 #include "windows/ownwindow.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wrprops.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -721,6 +722,10 @@ class windowopenanswers : public windowopenservice {
     if (window == nullptr) return false;
     dims.parent = window;
     return true;
+  }
+  void initnewclass(const fmtref& cls) override {
+    classholder c(cls);
+    if (c.get() != nullptr && wrprops::initnewwindow(*c.get())) wrrec::store(cls);
   }
   bool windowrect(tqitemref* item, qrect& rect) override {
     tqfWndopen* window = tqiWndopen::windowof(item);
