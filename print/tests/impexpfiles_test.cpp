@@ -809,6 +809,8 @@ TEST_F(ImpExpFiles, TheFieldNamePickList) {
   WNDmapWindowRect(WNDgetParent(name->frameHwnd()), kHWNDscreen, &entry);
   EXPECT_EQ(list->bounds().top, entry.bottom + 2);
   EXPECT_EQ(list->bounds().left, entry.left);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "fldnamelist", {32, 200}));
 
   key(vkDown);
   key(vkReturn);
@@ -854,6 +856,14 @@ TEST_F(ImpExpFiles, TheFieldNamePickList) {
   ask("qty");
   EXPECT_EQ(name->picklist(), nullptr);
   EXPECT_EQ(l.fields[2].xn, kQty);
+
+  // The export window closing takes an open list with it.
+  lib.setuniquefldname(0);
+  ask("qty");
+  ASSERT_NE(name->picklist(), nullptr);
+  closeexportwindow();
+  tqwnd::checkwclosed();
+  EXPECT_TRUE(tqwnd::topWindow() == nullptr || tqwnd::topWindow()->gnum != tqfFldnameList::kKind);
 }
 
 // Blanks in the field part stand for underscores when the name as typed is
