@@ -4,6 +4,7 @@
 #include "ide/fldname.h"
 
 #include <new>
+#include <vector>
 
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
@@ -120,22 +121,21 @@ void tqfFldname::notfound() {
 }
 
 bool tqfFldname::openlist(const std::string& text) {
-  auto* list = new (std::nothrow) tqfFldnameList(mLoc, this, text, mOption);
+  const std::vector<std::string> names = tqfFldnameList::loadlist(mLoc, text);
+  fldfnxn ref;
+  if (names.size() == 1 && findname(names[0], mOption, ref)) {
+    // The one match is taken at once; no list shows.
+    setfldname(mLoc, ref, mOption);
+    return true;
+  }
+  auto* list = names.size() >= 2 ? new (std::nothrow) tqfFldnameList(mLoc, this, names, mOption) : nullptr;
   if (list == nullptr) {
     notfound();
     return false;
   }
-  const int32_t count = list->count();
-  if (count >= 2) {
-    // The focus goes to the list; this field keeps its place.
-    mList = list;
-    list->open();
-    return false;
-  }
-  if (count == 1) list->setfirstname();
-  list->close();
-  if (count == 1) return true;
-  notfound();
+  // The focus goes to the list; this field keeps its place.
+  mList = list;
+  list->open();
   return false;
 }
 

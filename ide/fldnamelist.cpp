@@ -101,12 +101,12 @@ qrect tqfFldnameList::place(tqfFldname* owner) {
   return r;
 }
 
-tqfFldnameList::tqfFldnameList(const locptype& loc, tqfFldname* owner, const std::string& text, uchar option)
+tqfFldnameList::tqfFldnameList(const locptype& loc, tqfFldname* owner, const std::vector<std::string>& names,
+                               uchar option)
     : tqfExpform(kKind, place(owner), std::string(), kWindowStyle), mOwner(owner), mLoc(loc), mOption(option) {
   qrect content;
   getwnd()->getcrect(content);
   auto* lines = listof<tqfFldnameLines>(kList, qrect{0, 0, content.bottom - content.top, content.right - content.left});
-  const std::vector<std::string> names = loadlist(loc, text);
   mCount = static_cast<int32_t>(names.size());
   if (lines != nullptr) {
     lines->setlines(names);
@@ -117,17 +117,15 @@ tqfFldnameList::tqfFldnameList(const locptype& loc, tqfFldname* owner, const std
     if (tqwfld* group = owner->getWrfmtField()) getwnd()->setgrpfld(group, 1);
 }
 
-bool tqfFldnameList::take(int32_t line, uchar option) {
+bool tqfFldnameList::take(int32_t line) {
   auto* lines = field<tqfExplist>(kList);
   if (mOwner == nullptr || lines == nullptr || line < 1 || line > static_cast<int32_t>(lines->lines().size()))
     return false;
   fldfnxn ref;
   if (!mOwner->findname(lines->lines()[static_cast<size_t>(line) - 1], mOption, ref)) return false;
-  mOwner->setfldname(mLoc, ref, option);
+  mOwner->setfldname(mLoc, ref, 1);
   return true;
 }
-
-void tqfFldnameList::setfirstname() { (void)take(1, mOption); }
 
 void tqfFldnameList::open() {
   getwnd()->tofront(1, 1);
@@ -140,7 +138,7 @@ bool tqfFldnameList::fieldevent(tqfld*, int32_t what, int32_t line) {
     tqfFldname* const owner = mOwner;
     // A name taken turns the entry's option on; the entry has the focus
     // again and tells its window of the name as one typed.
-    if (!take(line, 1)) return true;
+    if (!take(line)) return true;
     closestate();
     if (tqwnd* w = owner->getWrfmtField() ? owner->getWrfmtField()->getwnd() : nullptr; tqwnd::isValid(w))
       w->tofront(1, 0);

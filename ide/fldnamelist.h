@@ -22,11 +22,10 @@ class tqfFldnameList : public tqfExpform {
   // The names visible from the location that begin with text, sorted.
   static std::vector<std::string> loadlist(const locptype& loc, const std::string& text);
 
-  // Builds the list of names for text under the owner (not shown yet).
-  tqfFldnameList(const locptype& loc, tqfFldname* owner, const std::string& text, uchar option);
+  // Builds the list of the names (loadlist's) under the owner, not shown
+  // yet.
+  tqfFldnameList(const locptype& loc, tqfFldname* owner, const std::vector<std::string>& names, uchar option);
   int32_t count() const { return mCount; }
-  // Line 1's name into the owner, with the list's option.
-  void setfirstname();
   // Shows the list in front, its lines taking the keys.
   void open();
   // Closes the list, taking nothing.
@@ -39,8 +38,9 @@ class tqfFldnameList : public tqfExpform {
   void closestate() override;
 
  private:
-  // The name on line into the owner; false when it names nothing now.
-  bool take(int32_t line, uchar option);
+  // The name on line into the owner, turning its option on; false when it
+  // names nothing now.
+  bool take(int32_t line);
   // Under the owner, fitted to the main screen.
   static qrect place(tqfFldname* owner);
 
