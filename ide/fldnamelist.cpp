@@ -35,12 +35,17 @@ class tqfFldnameLines : public tqfExplist {
  public:
   explicit tqfFldnameLines(FLDcreateStruct* create) : tqfExplist(create) {}
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) override {
-    if (msg == kWMkeyDown && k != nullptr)
-      if (expformfields* form = expformof(this)) {
-        const vchar vk = k->getvchar();
-        if (vk == vkReturn || vk == vkEnter) return form->fieldevent(this, expformfields::kAccept, current()), true;
-        if (vk == vkEscape) return form->fieldevent(this, expformfields::kClose, current()), true;
-      }
+    expformfields* form = expformof(this);
+    if (msg != kWMkeyDown || k == nullptr || form == nullptr) return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+    const vchar vk = k->getvchar();
+    if (vk == vkReturn || vk == vkEnter) {
+      form->fieldevent(this, expformfields::kAccept, current());
+      return true;
+    }
+    if (vk == vkEscape) {
+      form->fieldevent(this, expformfields::kClose, current());
+      return true;
+    }
     return tqfExplist::key(hwnd, msg, k, mayRunMethods);
   }
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override {
