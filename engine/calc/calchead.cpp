@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/util/fldfnxn.h"
+#include "engine/calc/keptchain.h"
 
 int32_t maxcustomcnt = kMaxcustomcntDefault;
 
@@ -39,12 +40,15 @@ void calchead::allocStack() {
   values = new exfldval[n];
   refobjs = new fldfnxn[n];
   refs = new fldfnxn*[n]();
+  kept = new keptchain[n];
 }
 
 void calchead::deleteStack() {
   delete[] values;
   delete[] refobjs;
   delete[] refs;
+  delete[] kept;
+  kept = nullptr;
   values = nullptr;
   refobjs = nullptr;
   refs = nullptr;
@@ -58,6 +62,7 @@ void calchead::clear() {
     refobjs[i].set1(qnil);
     refobjs[i].chan = nullptr;
     refs[i] = nullptr;
+    kept[i] = keptchain();
   }
   spare = qnil;
 }
@@ -80,6 +85,9 @@ void calchead::resize() {
   values = nullptr;
   refobjs = nullptr;
   refs = nullptr;
+  // The kept chains belong to the references just set aside.
+  delete[] kept;
+  kept = nullptr;
   allocStack();
   top = -1;
   resultindex = 0;

@@ -13,6 +13,7 @@
 #include "platform/types.h"
 
 class fldfnxn;
+struct keptchain;
 
 // The number of slots of a head is maxcustomcnt + 2. The setting also
 // limits nested calls of custom attributes.
@@ -45,6 +46,7 @@ class calchead {
   exfldval* values = nullptr;
   fldfnxn* refobjs = nullptr;  // one reference object per slot
   fldfnxn** refs = nullptr;    // per slot: null, or &refobjs[i]
+  keptchain* kept = nullptr;   // per slot: the chain its reference last read from a token
   fldval spare;                // a result that is not in a slot
   int16_t extarg = 0;          // an old-style external's first slot + 1 while it runs
   fldval* extresult = nullptr; // where an old-style external leaves its result

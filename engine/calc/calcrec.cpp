@@ -17,6 +17,7 @@
 #include "core/util/resources.h"
 #include "data/dfengine.h"
 #include "engine/calc/calchead.h"
+#include "engine/calc/keptchain.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
 #include "engine/parmlist.h"
@@ -195,6 +196,20 @@ int16_t calcrec::readref(fldfnxn& ref, exfldval& v) {
   return 0;
 }
 
+// Reads the reference token at t[pos] into slot at's reference, taking the
+// chain the slot kept from the same token when it may.
+bool calcrec::readchain(int16_t at, const uchar* t, int32_t pos, int32_t& end) {
+  fldfnxn& ref = mHead->refobjs[at];
+  keptchain& kept = mHead->kept[at];
+  if (kept.reuse(ref, mLoc, t, pos, end)) return true;
+  if (!ref.setfromtoken(mLoc, t, pos, end)) {
+    kept = keptchain();
+    return false;
+  }
+  kept.keep(ref, mLoc, t, pos, end);
+  return true;
+}
+
 // One operand of a calculation stream. On return code is the incoming
 // operator; when the operand had no value the slot has been given back.
 int16_t calcrec::readstream(int32_t& pos, int16_t& code) {
@@ -271,7 +286,7 @@ int16_t calcrec::readstream(int32_t& pos, int16_t& code) {
         pos += 2;
       } else {
         int32_t e = mEnd;
-        if (!ref.setfromtoken(mLoc, t, pos, e) || e <= pos || e > mEnd)
+        if (!readchain(at, t, pos, e) || e <= pos || e > mEnd)
           return c == 0x7E ? kErrBadNotationToken : kErrNotCalculation;
         pos = e;
       }
@@ -360,7 +375,7 @@ int16_t calcrec::readcompiled(int32_t& pos, int16_t& code) {
       if (n <= 0 || n > mEnd - pos - 5) return kErrNotCalculation;
       fldfnxn& ref = mHead->refobjs[at];
       int32_t e = pos + 5 + n;
-      if (!ref.setfromtoken(mLoc, t, pos + 5, e) || e != pos + 5 + n) return kErrBadNotationToken;
+      if (!readchain(at, t, pos + 5, e) || e != pos + 5 + n) return kErrBadNotationToken;
       pos += 5 + n;
       mRefs[at] = &ref;
       readref(ref, v);

@@ -161,6 +161,22 @@ TEST_F(InstCall, AMessageSentAgainRunsAfreshInItsKeptRun) {
   EXPECT_EQ(threadGMvars::current().errcode, 0);
 }
 
+// A path read again and again in one run (each turn of a loop takes the
+// chain the line read the turn before) still passes each turn its own
+// parameters and reaches the method that answers now.
+TEST_F(InstCall, ALoopCallsThroughThePathEachTurnAfresh) {
+  method(leaf, "$loop", "Set n to 0\nFor i from 0 to 9 step 1\nSet n to n*2+$cinst.$addup(i,1)\nEnd For\nReturn n",
+         {"i", "n"}, 0);
+  double expected = 0;
+  for (int i = 0; i <= 9; ++i) expected = expected * 2 + i + 1;
+  EXPECT_EQ(num(send("$loop")), expected);
+  method(mid, "$addup", "Return pa-pb", {"pa", "pb"}, 2);
+  expected = 0;
+  for (int i = 0; i <= 9; ++i) expected = expected * 2 + i - 1;
+  EXPECT_EQ(num(send("$loop")), expected);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
 // A method called from a calculation that fails (its parameter cannot be
 // worked out, its return value cannot, or calls nest past what one thread's
 // calculations hold) fails the calling line with its error: the caller

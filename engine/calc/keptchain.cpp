@@ -1,0 +1,66 @@
+// The notation chain kept by an evaluation slot between readings of the
+// same token: when a kept chain may be taken again, and which chains are
+// kept at all.
+
+#include "engine/calc/keptchain.h"
+
+#include <cstring>
+#include <typeinfo>
+
+#include "core/data/rdeftype.h"
+#include "core/util/fldfnxn.h"
+#include "engine/method/decodedseqn.h"
+#include "engine/notation/tqiroot.h"
+#include "engine/notation/tqitemref.h"
+
+namespace {
+
+// Chains longer than this are read afresh: a chain written in a
+// calculation is a handful of names.
+constexpr size_t kMaxKeptToken = 256;
+
+bool sameloc(const locptype& a, const locptype& b) {
+  return a.app == b.app && a.seqn == b.seqn && a.cls == b.cls && a.seqnum == b.seqnum && a.inst == b.inst &&
+         a.stack == b.stack && a.flags == b.flags && a.inherited == b.inherited;
+}
+
+// True when every item of the chain is looked up afresh whenever it is
+// resolved: unresolved items, and plain attribute items and roots, whose
+// resolution the attribute tables alone decide.
+bool statelesschain(const tqitemref* leaf) {
+  for (const tqitemref* p = leaf; p != nullptr; p = p->validparent()) {
+    const itemtype kind = p->kind();
+    if (kind >= tqitemref::kFirstUnresolved && kind <= tqitemref::kLastUnresolved) continue;
+    const std::type_info& t = typeid(*p);
+    if (t != typeid(tqitemref) && t != typeid(tqiRoot)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool keptchain::reuse(fldfnxn& ref, const locptype& at, const uchar* text, int32_t pos, int32_t& end) const {
+  if (item == nullptr || ref.item != item || ref.itemIdent != ident || !ref.itemOwned) return false;
+  const size_t n = token.size();
+  if (static_cast<int64_t>(pos) + static_cast<int64_t>(n) > end) return false;
+  if (std::memcmp(text + pos, token.data(), n) != 0) return false;
+  if (!sameloc(loc, at) || methods != methodchanges() || names != rdefnamechanges()) return false;
+  if (!ref.irefset()) return false;
+  ref.loc = at;
+  end = pos + static_cast<int32_t>(n);
+  return true;
+}
+
+void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, int32_t pos, int32_t end) {
+  item = nullptr;
+  ident = 0;
+  const int64_t n = static_cast<int64_t>(end) - pos;
+  if (n <= 0 || static_cast<size_t>(n) > kMaxKeptToken || !ref.itemOwned || !ref.irefset()) return;
+  if (!statelesschain(ref.item)) return;
+  token.assign(reinterpret_cast<const char*>(text + pos), static_cast<size_t>(n));
+  loc = at;
+  item = ref.item;
+  ident = ref.itemIdent;
+  methods = methodchanges();
+  names = rdefnamechanges();
+}

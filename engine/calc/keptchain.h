@@ -1,0 +1,35 @@
+#pragma once
+// The notation chain an evaluation slot last read from a calculation's
+// token, kept so that the next reading of the same token (the next turn of
+// a loop, the next call of a method) takes the chain it built then instead
+// of building it again. A chain is kept only when nothing in it depends on
+// the state of the run: unresolved names, ident numbers, texts and
+// parameter lists, plain attribute items and the root, each of which
+// resolution looks up afresh every time. Whether the chain stands for a
+// simple reference was decided at the location and with the methods and
+// definitions as they were then, so those are part of the key.
+
+#include <cstdint>
+#include <string>
+
+#include "core/iface/locptype.h"
+
+class fldfnxn;
+
+struct keptchain {
+  std::string token;           // the token's bytes
+  locptype loc;                // where it was read
+  const void* item = nullptr;  // the chain's leaf, owned by the slot's reference
+  int32_t ident = 0;           // the leaf's identity when it was made
+  uint64_t methods = 0;        // the method change count then
+  uint64_t names = 0;          // the count of changes of definitions found by name then
+
+  // Takes the chain ref holds when it was made from the token at text[pos]
+  // (reading at most up to end) at loc with the counts as they are now: ref
+  // is moved to loc and end set after the token. False, ref untouched,
+  // when ref holds anything else.
+  bool reuse(fldfnxn& ref, const locptype& at, const uchar* text, int32_t pos, int32_t& end) const;
+  // Keeps ref's chain, just read from text[pos] to end, when it qualifies;
+  // otherwise forgets any chain kept before.
+  void keep(const fldfnxn& ref, const locptype& at, const uchar* text, int32_t pos, int32_t end);
+};
