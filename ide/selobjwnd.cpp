@@ -46,11 +46,18 @@ GDItextSpecStruct dialogtext() {
   return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
 }
 
-// The window of the reused dialog shows its tree again after the tree
-// changed under it.
+// The dialog windows there are: the reused one and those of a component
+// library's own names.
+std::vector<tqfSelectObj*>& openwindows() {
+  static std::vector<tqfSelectObj*> windows;
+  return windows;
+}
+
+// The window showing a dialog's tree shows it again after the tree
+// changed under it (a component library went).
 void treechanged(EXTselectObjects* model) {
-  tqfSelectObj* d = tqfSelectObj::smSelectObj;
-  if (d && &d->model() == model && d->tree()) d->tree()->showtree(model->tree(), model->current());
+  for (tqfSelectObj* d : openwindows())
+    if (&d->model() == model) d->showmodel();
 }
 
 }  // namespace
@@ -236,10 +243,12 @@ tqfSelectObj::tqfSelectObj(EXTselectObjects* model, bool owned) : tqwfld(kWindow
   check->setlabel(text(kResPrefix));
   make(check, c);
   EXTselectObjects::smChanged = &treechanged;
+  openwindows().push_back(this);
 }
 
 tqfSelectObj::~tqfSelectObj() {
   if (smSelectObj == this) smSelectObj = nullptr;
+  std::erase(openwindows(), this);
 }
 
 tqfSelObjectTree* tqfSelectObj::tree() const {
@@ -290,13 +299,17 @@ void tqfSelectObj::place(int32_t left, int32_t top) {
   w->setwrect(r, 1);
 }
 
-void tqfSelectObj::refresh() {
+void tqfSelectObj::showmodel() {
   if (tqfSelObjectTree* t = tree()) t->showtree(mModel->tree(), mModel->current());
   if (tqfExpcheck* p = prefix()) {
     p->setVisible(mModel->prefixVisible() ? 1 : 0);
     p->check(mModel->prefixChecked() ? 1 : 0);
     p->setActive(mModel->prefixEnabled() ? 1 : 0);
   }
+}
+
+void tqfSelectObj::refresh() {
+  showmodel();
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
     w->setvisible(1);
     w->tofront(1, 1);

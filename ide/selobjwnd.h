@@ -83,6 +83,8 @@ class tqfSelectObj : public tqwfld, public expformfields {
   EXTselectObjects& model() const { return *mModel; }
   tqfSelObjectTree* tree() const;
   tqfExpcheck* prefix() const;
+  // Shows the model's tree and check box as they are now.
+  void showmodel();
   // Sends the current node's name to the target (or, unless send, nothing).
   void setClass(bool send);
 
