@@ -377,6 +377,51 @@ TEST_F(SelectObjWindow, ItsPlaceIsKeptAndItsTreeRebuilt) {
   CFGsave();
 }
 
+// A context click on the tree shows the development windows' menu with
+// the line that builds the tree again; the line picked (keys waiting in
+// the queue pick it) runs on the dialog.
+TEST_F(SelectObjWindow, TheContextMenuRebuildsTheTreeOrKeepsThePlace) {
+  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "till", 40, 50, nullptr, 0, 0);
+  ASSERT_NE(d, nullptr);
+  add(shop.get(), "added");
+  ASSERT_EQ(lineof(d, "added"), 0);
+  const auto contextclick = [d](std::initializer_list<SDL_Keycode> keys) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (SDL_Keycode k : keys) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = k;
+      SDL_PushEvent(&e);
+    }
+    qrect at;
+    d->tree()->getHwndRect(&at);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = d->getwnd()->window()->id();
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.clicks = 1;
+    e.button.x = at.left + 30;
+    e.button.y = at.top + 10;
+    wndevents::dispatch(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    wndevents::dispatch(e);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  };
+  contextclick({SDLK_DOWN, SDLK_DOWN, SDLK_RETURN});
+  EXPECT_NE(lineof(d, "added"), 0) << "the second line built the tree again";
+  ASSERT_NE(d->model().current(), nullptr);
+  EXPECT_EQ(d->model().current()->text, "till");
+  contextclick({SDLK_ESCAPE});
+  qrect kept;
+  CFGgetConfigRect(cfgSelectObject, kept);
+  EXPECT_GE(kept.top, kept.bottom) << "nothing picked, nothing kept";
+  contextclick({SDLK_DOWN, SDLK_RETURN});
+  CFGgetConfigRect(cfgSelectObject, kept);
+  EXPECT_EQ(kept.left, 40) << "the first line keeps the place";
+  CFGsetConfigRect(cfgSelectObject, qrect{0, 0, -1, -1});
+  CFGsave();
+}
+
 // A component library's own names: a window of its own, no check box,
 // closed once the choice is made.
 TEST_F(SelectObjWindow, ComponentModeClosesItsWindowAfterTheChoice) {
