@@ -74,6 +74,17 @@ int16_t getpagesetup(void* unused, void*& setup) {
 }
 int16_t setpagesetup(void* setup) { return PRIsetPageSetup(static_cast<PRIpageSetup*>(setup)); }
 void destroypagesetup(void* setup) { PRIdestroyPageSetup(static_cast<PRIpageSetup*>(setup)); }
+int16_t copypagesetup(void* source, void*& copy) {
+  PRIpageSetup* made = nullptr;
+  const int16_t r = PRIcopyPageSetup(static_cast<PRIpageSetup*>(source), made);
+  copy = made;
+  return r;
+}
+uint32_t changejobpagesetup(void* j, void* setup, void* page) {
+  return PRIchangeJobPageSetup(job(j), static_cast<PRIpageSetup*>(setup), static_cast<PRIpageStruct*>(page));
+}
+// This platform prints with no extended features.
+uint32_t extended() { return 0; }
 uint8_t setpagesetupitem(void* setup, int32_t code, int32_t value) {
   return PRIsetPageSetupItem(static_cast<PRIpageSetup*>(setup), code, value) ? 1 : 0;
 }
@@ -286,6 +297,9 @@ bool install() {
   setslot<PriGetPageSetup>(g, kPriGetPageSetup, &getpagesetup);
   setslot<PriSetPageSetup>(g, kPriSetPageSetup, &setpagesetup);
   setslot<PriDestroyPageSetup>(g, kPriDestroyPageSetup, &destroypagesetup);
+  setslot<PriGetPageSetup>(g, kPriCopyPageSetup, &copypagesetup);
+  setslot<PriChangeJobPageSetup>(g, kPriChangeJobPageSetup, &changejobpagesetup);
+  setslot<PriExtended>(g, kPriExtended, &extended);
   setslot<PriSetPageSetupItem>(g, kPriSetPageSetupItem1, &setpagesetupitem);
   setslot<PriGetPageSetupItem>(g, kPriGetPageSetupItem1, &getpagesetupitem);
   setslot<PriLoadJobFile>(g, kPriLoadJob1, &loadjobfile);
