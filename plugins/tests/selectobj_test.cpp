@@ -211,15 +211,15 @@ class SelectObjWindow : public SelectObj {
     target.reset();
     SelectObj::TearDown();
   }
-  // A press of the left button on a line of the tree (clicks 2: the
-  // second of a double click), and a key to the tree.
-  static void clickat(tqfSelectObj* d, qpoint p, uint8_t clicks = 1) {
+  // A press of the left button (or another) on a line of the tree
+  // (clicks 2: the second of a double click), and a key to the tree.
+  static void clickat(tqfSelectObj* d, qpoint p, uint8_t clicks = 1, uint8_t button = SDL_BUTTON_LEFT) {
     qrect at;
     d->tree()->getHwndRect(&at);
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.windowID = d->getwnd()->window()->id();
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.clicks = clicks;
     e.button.x = at.left + p.h;
     e.button.y = at.top + p.v;
@@ -393,18 +393,7 @@ TEST_F(SelectObjWindow, TheContextMenuRebuildsTheTreeOrKeepsThePlace) {
       e.key.keysym.sym = k;
       SDL_PushEvent(&e);
     }
-    qrect at;
-    d->tree()->getHwndRect(&at);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = d->getwnd()->window()->id();
-    e.button.button = SDL_BUTTON_RIGHT;
-    e.button.clicks = 1;
-    e.button.x = at.left + 30;
-    e.button.y = at.top + 10;
-    wndevents::dispatch(e);
-    e.type = SDL_MOUSEBUTTONUP;
-    wndevents::dispatch(e);
+    clickat(d, qpoint{10, 30}, 1, SDL_BUTTON_RIGHT);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   };
   contextclick({SDLK_DOWN, SDLK_DOWN, SDLK_RETURN});
