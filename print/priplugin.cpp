@@ -65,6 +65,7 @@ uint32_t senddata(int32_t n, uint8_t* data, int32_t length) { return PRIsendData
 uint8_t isdeviceopen(int32_t n) { return PRIisDeviceOpen(n) ? 1 : 0; }
 int16_t devicename(int32_t n, strxxx* name) { return name ? PRIgetDeviceName(n, *name) : 0; }
 int16_t deviceinfo(int32_t n, void* info) { return PRIgetDeviceInfo(n, static_cast<PRIdeviceInfoStruct*>(info)); }
+int16_t setdeviceinfo(int32_t n, void* info) { return PRIsetDeviceInfo(n, static_cast<PRIdeviceInfoStruct*>(info)); }
 int16_t deviceeol(int32_t n, strxxx* eol) { return eol ? PRIgetDeviceEOLchars(n, *eol) : 0; }
 int16_t getpagesetup(void* unused, void*& setup) {
   PRIpageSetup* s = nullptr;
@@ -293,6 +294,7 @@ bool install() {
   setslot<PriIsDeviceOpen>(g, kPriIsDeviceOpen, &isdeviceopen);
   setslot<PriDeviceName>(g, kPriGetDeviceName, &devicename);
   setslot<PriDeviceInfo>(g, kPriGetDeviceInfo, &deviceinfo);
+  setslot<PriDeviceInfo>(g, kPriSetDeviceInfo, &setdeviceinfo);
   setslot<PriDeviceName>(g, kPriGetDeviceEOLchars, &deviceeol);
   setslot<PriGetPageSetup>(g, kPriGetPageSetup, &getpagesetup);
   setslot<PriSetPageSetup>(g, kPriSetPageSetup, &setpagesetup);

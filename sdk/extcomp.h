@@ -788,6 +788,7 @@ enum : int {  // PRI: jobs, parameter blocks and page setups are the print engin
   kPriIsDeviceOpen = 46,
   kPriGetDeviceName = 47,
   kPriGetDeviceInfo = 48,
+  kPriSetDeviceInfo = 49,
   kPriGetDeviceEOLchars = 50,
   kPriGetPageSetup = 51,
   kPriSetPageSetup = 52,

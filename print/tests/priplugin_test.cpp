@@ -71,6 +71,33 @@ TEST(PrintSlots, APluginReachesTheEngine) {
   slotof<PriDestroyPageSetup>(kPriDestroyPageSetup)(setup);
   EXPECT_EQ(slotof<PriExtended>(kPriExtended)(), 0u);
 
+  // A device's record: availability, icon and title are taken, an empty
+  // name keeps the title, an icon without a number is 0.
+  auto getinfo = slotof<PriDeviceInfo>(kPriGetDeviceInfo);
+  auto setinfo = slotof<PriDeviceInfo>(kPriSetDeviceInfo);
+  PRIdeviceInfoStruct kept, info;
+  ASSERT_EQ(getinfo(kDevTextFile, &kept), 0);
+  info = kept;
+  info.mName.set("Plain text", kCsetNative);
+  info.mIconId = 0x30000000;
+  info.mFlags2 = 0;
+  ASSERT_EQ(setinfo(kDevTextFile, &info), 0);
+  EXPECT_EQ(info.mIconId, 0);
+  PRIdeviceInfoStruct now;
+  ASSERT_EQ(getinfo(kDevTextFile, &now), 0);
+  EXPECT_EQ(std::string(now.mName.view()), "Plain text");
+  EXPECT_EQ(now.mIconId, 0);
+  EXPECT_EQ(now.mFlags2 & PRIdeviceInfoStruct::kAvailable, 0);
+  now.mName.setlen(0);
+  now.mIconId = kept.mIconId;
+  now.mFlags2 = kept.mFlags2;
+  ASSERT_EQ(setinfo(kDevTextFile, &now), 0);
+  ASSERT_EQ(getinfo(kDevTextFile, &now), 0);
+  EXPECT_EQ(std::string(now.mName.view()), "Plain text") << "an empty name keeps the title";
+  EXPECT_EQ(now.mFlags2, kept.mFlags2);
+  ASSERT_EQ(setinfo(kDevTextFile, &kept), 0);
+  EXPECT_EQ(setinfo(kDevLast + 1, &kept), 2);
+
   EXPECT_EQ(cbtable(cbgroup::pri)[65], nullptr);
 }
 
