@@ -698,6 +698,14 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
   return readwhole(tr, db, e, segment);
 }
 
+void tqdmanager::prefetch(tqdbase* db, short segment, int32_t block) const {
+  const qfile* file = db ? db->segfile(segment) : nullptr;
+  if (!file || block < 0 || block >= kMaxSegBlocks) return;
+  for (const blktype* e = mBuckets[bucketof(file, block)]; e; e = e->hnext)
+    if (e->inuse && e->blockno == block && e->file == file) return;
+  file->prefetch(byteof(block), kBlockSize);
+}
+
 bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry) {
   qfile* file = db->segfile(segment);
   // A read that continues a file read in order reads twice as far ahead as

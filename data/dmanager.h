@@ -177,6 +177,11 @@ class tqdmanager {
   // Makes the whole block valid in the cache and gives its 512 bytes; false
   // with the error recorded in the transaction.
   bool read(tqtrans* tr, tqdbase* db, short segment, int32_t block, void*& data, uchar force);
+  // Brings a block the pool lacks towards the processor's caches, when its
+  // segment is read through a mapping, so that the read of it that follows
+  // soon does not wait for memory (a walk in an index's order reads its
+  // records so). Nothing is read, taken or changed.
+  void prefetch(tqdbase* db, short segment, int32_t block) const;
   // Gives a block the caller knows to hold only zeros in the file (it wrote
   // them itself and nobody has written the block since) without reading it:
   // the cached copy when there is one, else a new entry of zeros; false

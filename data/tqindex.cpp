@@ -82,6 +82,13 @@ bool isnullptr(const filptr& p) { return p.segment == 0; }
 // The most entries one find may pass over (entries left by interrupted
 // changes): a damaged index that leads round in a circle ends there.
 constexpr int32_t kMaxPassed = 1 << 20;
+// How many entries ahead of the one whose record is read a walk forward
+// through a leaf asks for their records' blocks (tqdmanager::prefetch): a
+// walk in key order over records stored in another order reads a block
+// the pool lacks for almost every record.
+constexpr short kPrefetchAhead = 16;
+// A record that close after the one read, in blocks, is not asked for.
+constexpr int32_t kPrefetchNear = 2;
 
 }  // namespace
 
@@ -1455,6 +1462,7 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
   tqdbase* db = dbase();
   // The leaf stays in the cache while its record is read.
   tqdmanager* const man = db ? db->manager() : nullptr;
+  if (forward && man) prefetchahead(man, db, pos, data);
   for (int32_t passed = 0;; ++passed) {
     if (passed > kMaxPassed) {
       row->recset(0);
@@ -1560,6 +1568,27 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
       row->recset(0);
       return kNone;
     }
+  }
+}
+
+void tqindex::prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& pos, const uchar* data) const {
+  const short last = lastoff(countof(data));
+  const filptr here = entryptr(data, pos.offset);
+  const auto ask = [&](int32_t off) {
+    if (off > last || off + mEntlen > kBlockSize) return;
+    const filptr rec = entryptr(data, static_cast<short>(off));
+    if (ischild(rec) || isnullptr(rec)) return;
+    // Records stored in the index's order are read ahead in runs already.
+    const int32_t apart = rec.block - here.block;
+    if (rec.segment == here.segment && apart >= 0 && apart <= kPrefetchNear) return;
+    man->prefetch(db, rec.segment, rec.block);
+  };
+  // The first entry of a leaf asks for the run after it; every later one
+  // for the entry that run has not reached yet.
+  if (pos.offset == kEntryStart) {
+    for (short k = 1; k <= kPrefetchAhead; ++k) ask(pos.offset + k * mEntlen);
+  } else {
+    ask(pos.offset + kPrefetchAhead * mEntlen);
   }
 }
 

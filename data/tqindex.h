@@ -183,6 +183,9 @@ class tqindex {
   // looked at again with the file held still, from a search of its key.
   int16_t readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos, uchar*& data,
                   uchar indexonly);
+  // Asks the pool for the blocks of the records of the entries ahead of
+  // the one at pos in the leaf data, read next by a walk forward.
+  void prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& pos, const uchar* data) const;
   // Whether ib holds this index's key of the row's record: a record read
   // into a row of this slot makes the keys of every key buffer on its list.
   bool keymade(crbtype* row, const crbind* ib) const;

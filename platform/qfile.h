@@ -390,6 +390,16 @@ class qfile {
   // count * len bytes at pos, without copying them through a buffer
   // between.
   int16_t readpieces(void* const* bufs, int32_t count, int32_t len, int32_t pos);
+  // Asks the processor to bring the len bytes at pos of a file read
+  // through its mapping (see mapreads) towards its caches, so that a read
+  // of them soon after does not wait for memory; nothing for a file not
+  // mapped or bytes past what the mapping held when last asked. It never
+  // faults and never reads the file.
+  void prefetch(int64_t pos, int32_t len) const {
+    if (!mMap || pos < 0 || pos + len > mMapLength) return;
+    constexpr int32_t kLine = 64;
+    for (int32_t at = 0; at < len; at += kLine) __builtin_prefetch(mMap + pos + at, 0, 0);
+  }
   // Writes len bytes at pos (a negative pos writes at the current position).
   // Nothing is written, and 0 answered, for len 0 or less or a file opened
   // read-only.

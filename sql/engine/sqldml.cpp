@@ -82,6 +82,23 @@ int16_t DoSQLSelect(statementInfo& info, uchar sortall) {
 
 // --- DELETE ---
 
+namespace {
+
+// Locks the record the table's row has just read for its delete: 0, or the
+// lock's error. The row is read again only when the lock finds that
+// another process may have changed the record since it was read.
+int16_t lockread(sqltable& t, tqtrans* tr) {
+  const filptr at = t.row->currpos();
+  if (!t.row->reclock(tr, 0, 1, 0)) {
+    const int16_t e = tr->geterr() ? tr->geterr() : kSqlLocked;
+    tr->clearerr();
+    return e;
+  }
+  return t.row->datavalid() ? 0 : t.slot->readrec(tr, t.row.get(), at, 0);
+}
+
+}  // namespace
+
 int16_t DoSQLDelete(statementInfo& info) {
   info.rows = 0;
   sqlptr del = nptr(info.tree, 14);
@@ -96,16 +113,19 @@ int16_t DoSQLDelete(statementInfo& info) {
     if (!err) err = q.SetSrch(nptr(del, 4), 0);
     if (!err) err = q.BuildSelectTable(0);
     if (err) threadSQLvars::current().errpos = q.errpos;
-    std::vector<filptr> records;
-    if (!err) err = collect(q, records);
+    // One walk: each record the search finds is deleted where it stands,
+    // and the walk goes on from its key (a condition reads the one table
+    // only, so no record deleted changes what it finds of the others).
     sqltable& t = q.tables()[0];
-    for (const filptr& at : records) {
-      if (err) break;
-      err = readlocked(t, tr.get(), at);
+    int16_t r = err ? kSqlNoRow : q.table()->fetch(0, 0, 0);
+    for (; r == 0; r = q.table()->fetch(2, 0, 0)) {
+      err = lockread(t, tr.get());
       if (!err) err = t.slot->deleet(tr.get(), t.row.get(), 0);
       t.row->recunlock(tr.get(), 0);
-      if (!err) ++count;
+      if (err) break;
+      ++count;
     }
+    if (!err && r != kSqlNoRow) err = r;
   }
   err = endtrans(tr.get(), err);
   info.rows = err ? 0 : count;

@@ -544,6 +544,12 @@ inline std::vector<ccase> cases() {
       {"delete", "DELETE FROM orders WHERE nosuch = 1", nullptr, false, 8815, nullptr, nullptr,
        "SELECT COUNT(*) FROM orders"},
       {"delete", "DELETE FROM emptyt", nullptr, false, 0, nullptr, nullptr, "SELECT COUNT(*) FROM emptyt"},
+      // Deleted where the walk through an index finds them (the walk goes
+      // on from each deleted record's key).
+      {"delete", "DELETE FROM orders WHERE amount BETWEEN 10 AND 500", nullptr, false, 0, nullptr, nullptr,
+       "SELECT id, amount FROM orders", 1},
+      {"delete", "DELETE FROM customers WHERE id >= 2", nullptr, false, 0, nullptr, nullptr,
+       "SELECT id FROM customers", 1},
 
       // Syntax.
       {"syntax", "SELECT * FROM customers SELECT * FROM orders", nullptr, false, 8827},

@@ -1,8 +1,9 @@
 // A statement is one transaction of the data file: an UPDATE over 1,000
-// records whose n-th write fails, for every n, leaves the file as it was
-// before the statement, both as the engine reads it and as a new logon
-// reads it from disk; the first n that does not fail changes every record.
-// A commit syncs only when a flush setting says so.
+// records (or a DELETE of half of them) whose n-th write fails, for every
+// n, leaves the file as it was before the statement, both as the engine
+// reads it and as a new logon reads it from disk; the first n that does not
+// fail makes the whole change. A commit syncs only when a flush setting
+// says so.
 
 #include "core/iface/gmvars.h"
 #include "platform/qfile.h"
@@ -25,6 +26,7 @@ class Atomic : public engine {
     ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
     ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
   }
+  void failevery(const char* statement, int32_t rows, const std::string& after);
 };
 
 // The seed table is filled once, row by row, before the big table copies it.
@@ -42,7 +44,10 @@ class AtomicSeed : public Atomic {
   }
 };
 
-TEST_F(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
+// Runs a statement with its n-th write failing, for n from 1 until it
+// succeeds: each failure leaves the file as before, as the engine and a new
+// logon read it; the success changes rows records and leaves after.
+void Atomic::failevery(const char* statement, int32_t rows, const std::string& after) {
   const std::string before = state();
   ASSERT_EQ(before, "1000/500500/n1");
   int failed = 0;
@@ -51,16 +56,16 @@ TEST_F(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
     qfilefault fault;
     fault.failat = n;
     qfile::setfault(fault);
-    result r = run("UPDATE big SET v = v + 1, s = 'changed' WHERE k > 0");
+    result r = run(statement);
     const int32_t writes = qfile::writecount();
     qfile::clearfault();
     if (r.code == 0) {
       // The write that would have failed came after the statement's last.
       EXPECT_LT(writes, n);
-      EXPECT_EQ(r.rows, kRecords);
-      EXPECT_EQ(state(), "1000/501500/changed");
+      EXPECT_EQ(r.rows, rows);
+      EXPECT_EQ(state(), after);
       relogon();
-      EXPECT_EQ(state(), "1000/501500/changed");
+      EXPECT_EQ(state(), after);
       break;
     }
     ++failed;
@@ -72,6 +77,16 @@ TEST_F(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
   }
   EXPECT_GT(failed, 0);
   RecordProperty("failingwrites", failed);
+}
+
+TEST_F(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
+  failevery("UPDATE big SET v = v + 1, s = 'changed' WHERE k > 0", kRecords, "1000/501500/changed");
+}
+
+// A DELETE deletes each record where its walk through the index finds it:
+// a failure part way still takes every one of them back.
+TEST_F(AtomicSeed, ADeleteWhoseNthWriteFailsLeavesTheFileAsBefore) {
+  failevery("DELETE FROM big WHERE k > 500", kRecords / 2, "500/125250/n1");
 }
 
 // A commit syncs when the group or the method stack's flush setting says
