@@ -12,6 +12,7 @@
 #include "fields/fldhelps.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "menus/qmenu.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/fonts.h"
@@ -35,6 +36,10 @@ constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned long kTipFill = 1;
 constexpr int32_t kTipOffset = 12;
 constexpr int32_t kCmdKeepPlace = 1012, kCmdRebuild = 1013;
+// The context menu: the development windows' menu and the line that
+// builds the tree again.
+constexpr int32_t kMsgContextMenu = 1036;
+constexpr int32_t kMenuDevWindow = 21110, kResRebuildLine = 25500;
 
 std::string text(int32_t res) {
   str255 t;
@@ -46,11 +51,18 @@ GDItextSpecStruct dialogtext() {
   return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
 }
 
-// The window of the reused dialog shows its tree again after the tree
-// changed under it.
+// The dialog windows there are: the reused one and those of a component
+// library's own names.
+std::vector<tqfSelectObj*>& openwindows() {
+  static std::vector<tqfSelectObj*> windows;
+  return windows;
+}
+
+// The window showing a dialog's tree shows it again after the tree
+// changed under it (a component library went).
 void treechanged(EXTselectObjects* model) {
-  tqfSelectObj* d = tqfSelectObj::smSelectObj;
-  if (d && &d->model() == model && d->tree()) d->tree()->showtree(model->tree(), model->current());
+  for (tqfSelectObj* d : openwindows())
+    if (&d->model() == model) d->showmodel();
 }
 
 }  // namespace
@@ -157,6 +169,14 @@ uint32_t tqfSelObjectTree::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long
   return 1;
 }
 
+int32_t tqfSelObjectTree::contextMenuRequest(FLDcontextMenuRequest& request) {
+  auto* dialog = dynamic_cast<tqfSelectObj*>(parent());
+  if (!dialog || !haswindow() || !dialog->haswindow()) return kCtxAskParent;
+  qpoint at = request.point;
+  WNDmapWindowPoint(hwnd(), dialog->hwnd(), &at);
+  return dialog->WndProc(kMsgContextMenu, 0, reinterpret_cast<intptr_t>(&at)) != 0 ? kCtxFilled : kCtxNone;
+}
+
 void tqfSelObjectTree::toggle(EXTselNode* node, bool open) {
   if (!node || node->children.empty()) return;
   node->expanded = open;
@@ -236,10 +256,12 @@ tqfSelectObj::tqfSelectObj(EXTselectObjects* model, bool owned) : tqwfld(kWindow
   check->setlabel(text(kResPrefix));
   make(check, c);
   EXTselectObjects::smChanged = &treechanged;
+  openwindows().push_back(this);
 }
 
 tqfSelectObj::~tqfSelectObj() {
   if (smSelectObj == this) smSelectObj = nullptr;
+  std::erase(openwindows(), this);
 }
 
 tqfSelObjectTree* tqfSelectObj::tree() const {
@@ -290,13 +312,17 @@ void tqfSelectObj::place(int32_t left, int32_t top) {
   w->setwrect(r, 1);
 }
 
-void tqfSelectObj::refresh() {
+void tqfSelectObj::showmodel() {
   if (tqfSelObjectTree* t = tree()) t->showtree(mModel->tree(), mModel->current());
   if (tqfExpcheck* p = prefix()) {
     p->setVisible(mModel->prefixVisible() ? 1 : 0);
     p->check(mModel->prefixChecked() ? 1 : 0);
     p->setActive(mModel->prefixEnabled() ? 1 : 0);
   }
+}
+
+void tqfSelectObj::refresh() {
+  showmodel();
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
     w->setvisible(1);
     w->tofront(1, 1);
@@ -354,7 +380,28 @@ uint32_t tqfSelectObj::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
   return tqwfld::WndProc(h, msg, wParam, lParam, extra);
 }
 
+int32_t tqfSelectObj::contextMenuRequest(FLDcontextMenuRequest& request) {
+  return WndProc(kMsgContextMenu, 0, reinterpret_cast<intptr_t>(&request.point)) != 0 ? kCtxFilled : kCtxAskParent;
+}
+
+bool tqfSelectObj::contextmenu(const qpoint& at) {
+  if (!haswindow()) return false;
+  qmenu menu;
+  if (!menu.open(kMenuDevWindow, kMenuDevWindow)) return false;
+  menu.addrstr(kResRebuildLine, 0);
+  if (menu.countlines(1) == 0) {
+    menu.close(0, 0);
+    return false;
+  }
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  if (picked != 0) WndProc(kMsgMenuCommand, picked, 0);
+  return true;
+}
+
 intptr_t tqfSelectObj::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgContextMenu)
+    return contextmenu(lParam != 0 ? *reinterpret_cast<const qpoint*>(lParam) : qpoint{kMargin, kMargin}) ? 1 : 0;
   if (message == kMsgMenuCommand && wParam == kCmdKeepPlace) {
     qrect r;
     if (tqwnd::isValid(getwnd())) getwnd()->getwrect(r);

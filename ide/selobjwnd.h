@@ -53,6 +53,8 @@ class tqfSelObjectTree : public tqfExplist {
   // The arrow keys right and left open and close the current line's node;
   // Return chooses it.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A context click on the tree shows the dialog's menu.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
 
  private:
   void addlines(const EXTselNode& node, int32_t depth, std::vector<std::string>& lines);
@@ -83,6 +85,8 @@ class tqfSelectObj : public tqwfld, public expformfields {
   EXTselectObjects& model() const { return *mModel; }
   tqfSelObjectTree* tree() const;
   tqfExpcheck* prefix() const;
+  // Shows the model's tree and check box as they are now.
+  void showmodel();
   // Sends the current node's name to the target (or, unless send, nothing).
   void setClass(bool send);
 
@@ -93,8 +97,11 @@ class tqfSelectObj : public tqwfld, public expformfields {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   // 1031: command 1012 keeps the window's place in the configuration,
-  // 1013 builds the tree again keeping the current line.
+  // 1013 builds the tree again keeping the current line; 1036 (lParam the
+  // point in the dialog's window, 0: its top left corner) shows the
+  // context menu of the two, 1 when it showed.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   // Closing sends the target nothing (the window and the dialog go; the
   // next opening makes the reused dialog again).
   bool closeInstance(uchar ask) override;
@@ -104,6 +111,9 @@ class tqfSelectObj : public tqwfld, public expformfields {
   tqfSelectObj(EXTselectObjects* model, bool owned);
   ~tqfSelectObj() override;
   void place(int32_t left, int32_t top);
+  // Pops the context menu up at a point of the window and runs the
+  // command picked; false when no menu could show.
+  bool contextmenu(const qpoint& at);
   // Shows the model: the tree, the check box, the window in front.
   void refresh();
   // The choice made: the window hides, or closes in component-library mode.

@@ -105,8 +105,11 @@ EXTselectObjects* EXTselectObjects::open(tqappfile* lib, const std::string& name
   return dialog;
 }
 
+EXTselectObjects::EXTselectObjects() { live().push_back(this); }
+
 EXTselectObjects::~EXTselectObjects() {
   if (smSelectObj == this) smSelectObj = nullptr;
+  std::erase(live(), this);
 }
 
 void EXTselectObjects::setDetails(bool full, tqappfile* lib, const std::string& name, const fmtref* excluded,
@@ -326,17 +329,40 @@ void EXTselectObjects::setPrefixChecked(bool on) {
   smDefaultIncludeLibPrefix = on ? 1 : 0;
 }
 
+std::vector<EXTselectObjects*>& EXTselectObjects::live() {
+  static std::vector<EXTselectObjects*> dialogs;
+  return dialogs;
+}
+
+bool EXTselectObjects::dropLibrary(EXTCompItem* item) {
+  // Every node of the library goes: its objects and groups under the
+  // external objects root, and those it lists at the top level; the nodes
+  // below them (statement entries, objects in groups) are its own too.
+  const auto drop = [item](EXTselNode& under) {
+    auto& c = under.children;
+    const auto from = std::remove_if(c.begin(), c.end(), [item](const auto& n) { return n->comp == item; });
+    const bool any = from != c.end();
+    c.erase(from, c.end());
+    return any;
+  };
+  if (mCurrent && mCurrent->comp == item) mCurrent = nullptr;
+  bool removed = drop(mTree);
+  if (EXTselNode* root = externalRoot()) {
+    removed = drop(*root) || removed;
+    // A root left with nothing goes too, as a new build would not make it.
+    if (root->children.empty())
+      mTree.children.erase(std::find_if(mTree.children.begin(), mTree.children.end(),
+                                        [root](const auto& n) { return n.get() == root; }));
+  }
+  if (!removed) return false;
+  if (mTree.children.empty()) mTree.add(kSelLibrary, extcells::restext(kResNothing), nullptr, nullptr);
+  if (mFilter.empty()) setIncludeLibPrefixState(nullptr);
+  return true;
+}
+
 void EXTselectObjects::eciDeleted(EXTCompItem* item) {
-  if (!smSelectObj) return;
-  EXTselNode* root = smSelectObj->externalRoot();
-  if (!root) return;
-  for (auto it = root->children.begin(); it != root->children.end(); ++it)
-    if ((*it)->comp == item) {
-      if (smSelectObj->mCurrent && smSelectObj->mCurrent->comp == item) smSelectObj->mCurrent = nullptr;
-      root->children.erase(it);
-      if (smChanged) smChanged(smSelectObj);
-      return;
-    }
+  for (EXTselectObjects* d : live())
+    if (d->dropLibrary(item) && smChanged) smChanged(d);
 }
 
 void EXTtellDeleted(EXTCompItem* item) { EXTselectObjects::eciDeleted(item); }

@@ -51,7 +51,8 @@ class EXTselectObjects {
   // classes of the dialog's own library.
   static EXTselectObjects* smSelectObj;
   static uint8_t smDefaultIncludeLibPrefix;
-  // A component library goes: its node leaves the reused dialog's tree.
+  // A component library goes: every node of it leaves the tree of each
+  // dialog there is (the reused one and any of a library's own names).
   static void eciDeleted(EXTCompItem* item);
 
   ~EXTselectObjects();
@@ -73,8 +74,8 @@ class EXTselectObjects {
   // Whether choosing the node sends its name: the no-class entry, and a
   // node of a library or component library that is no library's node.
   static bool choosable(const EXTselNode* node);
-  // Told when a component library going took nodes out of the reused
-  // dialog's tree (the window showing it shows it again).
+  // Told when a component library going took nodes out of a dialog's
+  // tree (the window showing it shows it again).
   static void (*smChanged)(EXTselectObjects* dialog);
   // The name of a node (empty for none and for nodes that name nothing).
   std::string getClass(const EXTselNode* node) const;
@@ -91,7 +92,12 @@ class EXTselectObjects {
   int32_t libraryNodes() const { return mLibraryNodes; }
 
  private:
-  EXTselectObjects() = default;
+  EXTselectObjects();
+  // Every dialog there is, so that a library going leaves none of them
+  // holding its nodes.
+  static std::vector<EXTselectObjects*>& live();
+  // Takes the library's nodes out of the tree; whether there were any.
+  bool dropLibrary(EXTCompItem* item);
   void addRoots(bool reuse);
   void addLibObjects();
   void addExtLibObjs(EXTCompItem* item, EXTselNode* root);
@@ -112,5 +118,5 @@ class EXTselectObjects {
   std::unique_ptr<EXTselNode> mParked;
 };
 
-// A component library goes: its node leaves the reused dialog's tree.
+// A component library goes: its nodes leave every dialog's tree.
 void EXTtellDeleted(EXTCompItem* item);

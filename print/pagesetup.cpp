@@ -12,6 +12,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "library/fonttab.h"
+#include "print/prijob.h"
 
 namespace {
 
@@ -160,6 +161,14 @@ int16_t PRIsetPageSetup(PRIpageSetup* setup) {
 }
 
 void PRIdestroyPageSetup(PRIpageSetup* setup) { delete setup; }
+
+int16_t PRIcopyPageSetup(const PRIpageSetup* source, PRIpageSetup*& copy) {
+  copy = nullptr;
+  if (!ixPRIisOpen()) return static_cast<int16_t>(kPriErrNotOpen);
+  std::lock_guard<std::mutex> hold(gLock);
+  copy = new PRIpageSetup(source ? *source : gCurrent);
+  return 0;
+}
 
 int32_t PRIgetPageSetupItem(PRIpageSetup* setup, int32_t code) {
   std::lock_guard<std::mutex> hold(gLock);

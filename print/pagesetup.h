@@ -54,6 +54,9 @@ int16_t PRIgetPageSetup(void* unused, PRIpageSetup*& setup);
 // of the first item it holds out of range.
 int16_t PRIsetPageSetup(PRIpageSetup* setup);
 void PRIdestroyPageSetup(PRIpageSetup* setup);
+// A new setup with every item of source (null: the current one); 0, or 21
+// (copy null) while the print interface is closed.
+int16_t PRIcopyPageSetup(const PRIpageSetup* source, PRIpageSetup*& copy);
 
 // One number item of a setup (null: the current one); 0 for a code that
 // names no number item.

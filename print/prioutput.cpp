@@ -293,6 +293,20 @@ int16_t PRIgetDeviceInfo(int32_t n, PRIdeviceInfoStruct* info) {
   return 0;
 }
 
+int16_t PRIsetDeviceInfo(int32_t n, PRIdeviceInfoStruct* info) {
+  constexpr int32_t kIconNumberBits = 0x0FFFFFFF;
+  PRIoutput* device = tabledevice(n);
+  if (device == nullptr || info == nullptr) return kPriErrNoDevice;
+  if (info->mFlags2 & PRIdeviceInfoStruct::kAvailable)
+    device->mFlags |= PRIoutput::kAvailable;
+  else
+    device->mFlags &= static_cast<uchar>(~PRIoutput::kAvailable);
+  if ((info->mIconId & kIconNumberBits) == 0) info->mIconId = 0;
+  device->mIconId = info->mIconId;
+  if (!info->mName.empty()) device->mTitle = info->mName;
+  return 0;
+}
+
 int16_t PRIgetDeviceName(int32_t n, strxxx& name) {
   PRIoutput* device = tabledevice(n);
   if (device == nullptr) {

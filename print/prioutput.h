@@ -136,6 +136,10 @@ void PRIOUT_term();
 // The information of device n: number, flag bits, icon number, the title
 // as name, the second flags byte. 0, or 2 (info untouched).
 int16_t PRIgetDeviceInfo(int32_t n, PRIdeviceInfoStruct* info);
+// Takes three things of the record for device n: whether it is available,
+// its icon number (one whose low 28 bits are 0 becomes 0, in the record
+// too) and, when the record names one, the title users see. 0, or 2.
+int16_t PRIsetDeviceInfo(int32_t n, PRIdeviceInfoStruct* info);
 // The device's own name; 0, or 2 with the name empty.
 int16_t PRIgetDeviceName(int32_t n, strxxx& name);
 bool PRIisDeviceOpen(int32_t n);

@@ -65,6 +65,7 @@ uint32_t senddata(int32_t n, uint8_t* data, int32_t length) { return PRIsendData
 uint8_t isdeviceopen(int32_t n) { return PRIisDeviceOpen(n) ? 1 : 0; }
 int16_t devicename(int32_t n, strxxx* name) { return name ? PRIgetDeviceName(n, *name) : 0; }
 int16_t deviceinfo(int32_t n, void* info) { return PRIgetDeviceInfo(n, static_cast<PRIdeviceInfoStruct*>(info)); }
+int16_t setdeviceinfo(int32_t n, void* info) { return PRIsetDeviceInfo(n, static_cast<PRIdeviceInfoStruct*>(info)); }
 int16_t deviceeol(int32_t n, strxxx* eol) { return eol ? PRIgetDeviceEOLchars(n, *eol) : 0; }
 int16_t getpagesetup(void* unused, void*& setup) {
   PRIpageSetup* s = nullptr;
@@ -74,6 +75,17 @@ int16_t getpagesetup(void* unused, void*& setup) {
 }
 int16_t setpagesetup(void* setup) { return PRIsetPageSetup(static_cast<PRIpageSetup*>(setup)); }
 void destroypagesetup(void* setup) { PRIdestroyPageSetup(static_cast<PRIpageSetup*>(setup)); }
+int16_t copypagesetup(void* source, void*& copy) {
+  PRIpageSetup* made = nullptr;
+  const int16_t r = PRIcopyPageSetup(static_cast<PRIpageSetup*>(source), made);
+  copy = made;
+  return r;
+}
+uint32_t changejobpagesetup(void* j, void* setup, void* page) {
+  return PRIchangeJobPageSetup(job(j), static_cast<PRIpageSetup*>(setup), static_cast<PRIpageStruct*>(page));
+}
+// This platform prints with no extended features.
+uint32_t extended() { return 0; }
 uint8_t setpagesetupitem(void* setup, int32_t code, int32_t value) {
   return PRIsetPageSetupItem(static_cast<PRIpageSetup*>(setup), code, value) ? 1 : 0;
 }
@@ -282,10 +294,14 @@ bool install() {
   setslot<PriIsDeviceOpen>(g, kPriIsDeviceOpen, &isdeviceopen);
   setslot<PriDeviceName>(g, kPriGetDeviceName, &devicename);
   setslot<PriDeviceInfo>(g, kPriGetDeviceInfo, &deviceinfo);
+  setslot<PriDeviceInfo>(g, kPriSetDeviceInfo, &setdeviceinfo);
   setslot<PriDeviceName>(g, kPriGetDeviceEOLchars, &deviceeol);
   setslot<PriGetPageSetup>(g, kPriGetPageSetup, &getpagesetup);
   setslot<PriSetPageSetup>(g, kPriSetPageSetup, &setpagesetup);
   setslot<PriDestroyPageSetup>(g, kPriDestroyPageSetup, &destroypagesetup);
+  setslot<PriGetPageSetup>(g, kPriCopyPageSetup, &copypagesetup);
+  setslot<PriChangeJobPageSetup>(g, kPriChangeJobPageSetup, &changejobpagesetup);
+  setslot<PriExtended>(g, kPriExtended, &extended);
   setslot<PriSetPageSetupItem>(g, kPriSetPageSetupItem1, &setpagesetupitem);
   setslot<PriGetPageSetupItem>(g, kPriGetPageSetupItem1, &getpagesetupitem);
   setslot<PriLoadJobFile>(g, kPriLoadJob1, &loadjobfile);

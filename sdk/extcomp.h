@@ -788,10 +788,13 @@ enum : int {  // PRI: jobs, parameter blocks and page setups are the print engin
   kPriIsDeviceOpen = 46,
   kPriGetDeviceName = 47,
   kPriGetDeviceInfo = 48,
+  kPriSetDeviceInfo = 49,
   kPriGetDeviceEOLchars = 50,
   kPriGetPageSetup = 51,
   kPriSetPageSetup = 52,
+  kPriCopyPageSetup = 53,
   kPriDestroyPageSetup = 54,
+  kPriChangeJobPageSetup = 55,
   kPriSetPageSetupItem1 = 58,
   kPriGetPageSetupItem1 = 59,
   kPriGetParmStruct = 83,
@@ -800,6 +803,7 @@ enum : int {  // PRI: jobs, parameter blocks and page setups are the print engin
   kPriSelectProc = 20,
   kPriGetProc = 21,
   kPriOpenDestinationDialog = 38,
+  kPriExtended = 66,
   kPriOpenPageSetupDialog = 67,
   kPriOpenChangePrinterDialog = 70,
   kPriOpenJobSetupDialog = 68,
@@ -1491,6 +1495,9 @@ using PriDeviceInfo = int16_t (*)(int32_t, void*);
 using PriGetPageSetup = int16_t (*)(void*, void*&);
 using PriSetPageSetup = int16_t (*)(void*);
 using PriDestroyPageSetup = void (*)(void*);
+// A job, a page setup and the page being started (its record).
+using PriChangeJobPageSetup = uint32_t (*)(void*, void*, void*);
+using PriExtended = uint32_t (*)();
 using PriSetPageSetupItem = uint8_t (*)(void*, int32_t, int32_t);
 using PriGetPageSetupItem = int32_t (*)(void*, int32_t);
 using PriLoadJobFile = uint32_t (*)(void*, const strxxx*);

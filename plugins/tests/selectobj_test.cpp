@@ -132,11 +132,45 @@ TEST_F(SelectObj, AnExternalObjectIsFoundAndItsLibraryCanGo) {
   EXPECT_EQ(d->current()->text, "Counter");
   EXPECT_TRUE(d->current()->parent->expanded);
   EXPECT_EQ(d->choose(), ".SampleObjects.Samples\\Counter");
-  // The library goes: its nodes leave the reused dialog.
-  EXTCompItem* item = gEXTCompManager->find("SampleObjects", 1, 0, 0);
-  EXTselectObjects::eciDeleted(item);
-  EXPECT_TRUE(d->tree().children.back()->children.empty());
+  // The library goes: its nodes leave the reused dialog, and the external
+  // objects root, left empty, with them.
+  ASSERT_TRUE(gEXTCompManager->removeItem(gEXTCompManager->find("SampleObjects", 1, 0, 0)));
+  EXPECT_EQ(d->tree().children.back()->text, "stock objects");
   EXPECT_EQ(d->current(), nullptr);
+}
+
+// A database access module publishes its session and statement objects
+// side by side under the root; the session gets a statement entry when
+// asked. When the module goes, every node of it leaves every dialog,
+// the one of its own names too.
+TEST_F(SelectObj, ALibraryThatGoesTakesAllItsNodes) {
+  fs::copy(fs::path(ZEMRA_DAMS) / "ZMSQLDAM.comp", prog->dir / "components" / "ZMSQLDAM.comp",
+           fs::copy_options::recursive);
+  delete gEXTCompManager;
+  gEXTCompManager = new EXTCompManager();
+  gEXTCompManager->loadAll();
+  EXTselectObjects* d = EXTselectObjects::open(shop.get(), ".ZMSQLDAM.ZMSQLSTAT", nullptr, 0, 1);
+  ASSERT_NE(d->current(), nullptr);
+  EXPECT_EQ(d->current()->text, "ZMSQLSTAT");
+  const EXTselNode* root = d->current()->parent;
+  ASSERT_NE(root->child("ZMSQLSESS"), nullptr);
+  ASSERT_EQ(root->child("ZMSQLSESS")->children.size(), 1u);
+  EXPECT_EQ(d->getClass(root->child("ZMSQLSESS")->children[0].get()), ".ZMSQLDAM.ZMSQLSESS\\\\Statement");
+  EXPECT_TRUE(root->child("ZMSQLSTAT")->children.empty());
+  // The next opening without the switch takes the entry away.
+  EXPECT_EQ(EXTselectObjects::open(shop.get(), "", nullptr, 0, 0), d);
+  EXPECT_TRUE(root->child("ZMSQLSESS")->children.empty());
+  std::unique_ptr<EXTselectObjects> own(EXTselectObjects::open(shop.get(), "ZMSQLDAM", nullptr, 1, 1));
+  ASSERT_EQ(own->tree().children.size(), 1u);
+  EXPECT_EQ(own->tree().children[0]->children.size(), 2u);
+
+  ASSERT_TRUE(gEXTCompManager->removeItem(gEXTCompManager->find("ZMSQLDAM", 1, 0, 0)));
+  ASSERT_EQ(d->tree().children.back()->text, "External objects");
+  ASSERT_EQ(d->tree().children.back()->children.size(), 1u);
+  EXPECT_EQ(d->tree().children.back()->children[0]->text, "Samples");
+  ASSERT_EQ(own->tree().children.size(), 1u);
+  EXPECT_EQ(own->tree().children[0]->text, "there are no objects to choose from");
+  EXPECT_EQ(own->choose(), "");
 }
 
 // For a component library's own names: only its objects, no entry for no
@@ -177,15 +211,15 @@ class SelectObjWindow : public SelectObj {
     target.reset();
     SelectObj::TearDown();
   }
-  // A press of the left button on a line of the tree (clicks 2: the
-  // second of a double click), and a key to the tree.
-  static void clickat(tqfSelectObj* d, qpoint p, uint8_t clicks = 1) {
+  // A press of the left button (or another) on a line of the tree
+  // (clicks 2: the second of a double click), and a key to the tree.
+  static void clickat(tqfSelectObj* d, qpoint p, uint8_t clicks = 1, uint8_t button = SDL_BUTTON_LEFT) {
     qrect at;
     d->tree()->getHwndRect(&at);
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.windowID = d->getwnd()->window()->id();
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.clicks = clicks;
     e.button.x = at.left + p.h;
     e.button.y = at.top + p.v;
@@ -343,6 +377,40 @@ TEST_F(SelectObjWindow, ItsPlaceIsKeptAndItsTreeRebuilt) {
   CFGsave();
 }
 
+// A context click on the tree shows the development windows' menu with
+// the line that builds the tree again; the line picked (keys waiting in
+// the queue pick it) runs on the dialog.
+TEST_F(SelectObjWindow, TheContextMenuRebuildsTheTreeOrKeepsThePlace) {
+  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "till", 40, 50, nullptr, 0, 0);
+  ASSERT_NE(d, nullptr);
+  add(shop.get(), "added");
+  ASSERT_EQ(lineof(d, "added"), 0);
+  const auto contextclick = [d](std::initializer_list<SDL_Keycode> keys) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (SDL_Keycode k : keys) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = k;
+      SDL_PushEvent(&e);
+    }
+    clickat(d, qpoint{10, 30}, 1, SDL_BUTTON_RIGHT);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  };
+  contextclick({SDLK_DOWN, SDLK_DOWN, SDLK_RETURN});
+  EXPECT_NE(lineof(d, "added"), 0) << "the second line built the tree again";
+  ASSERT_NE(d->model().current(), nullptr);
+  EXPECT_EQ(d->model().current()->text, "till");
+  contextclick({SDLK_ESCAPE});
+  qrect kept;
+  CFGgetConfigRect(cfgSelectObject, kept);
+  EXPECT_GE(kept.top, kept.bottom) << "nothing picked, nothing kept";
+  contextclick({SDLK_DOWN, SDLK_RETURN});
+  CFGgetConfigRect(cfgSelectObject, kept);
+  EXPECT_EQ(kept.left, 40) << "the first line keeps the place";
+  CFGsetConfigRect(cfgSelectObject, qrect{0, 0, -1, -1});
+  CFGsave();
+}
+
 // A component library's own names: a window of its own, no check box,
 // closed once the choice is made.
 TEST_F(SelectObjWindow, ComponentModeClosesItsWindowAfterTheChoice) {
@@ -365,6 +433,21 @@ TEST_F(SelectObjWindow, ComponentModeClosesItsWindowAfterTheChoice) {
   EXPECT_EQ(target->got, std::vector<std::string>{"Samples\\Counter"});
   tqwnd::checkwclosed();
   EXPECT_FALSE(tqfld::isValid(d)) << "the window closed, the dialog with it";
+}
+
+// A library going while windows show its nodes: each shows its tree again.
+TEST_F(SelectObjWindow, WindowsShowTheirTreesAgainWhenALibraryGoes) {
+  tqfSelectObj* reused =
+      tqfSelectObj::open(shop.get(), target.get(), ".SampleObjects.Samples\\Counter", 0, 0, nullptr, 0, 0);
+  tqfSelectObj* own = tqfSelectObj::open(shop.get(), target.get(), "SampleObjects", 0, 0, nullptr, 1, 0);
+  ASSERT_NE(lineof(reused, "Counter"), 0);
+  ASSERT_TRUE(gEXTCompManager->removeItem(gEXTCompManager->find("SampleObjects", 1, 0, 0)));
+  EXPECT_EQ(lineof(reused, "Counter"), 0);
+  EXPECT_EQ(lineof(reused, "External objects"), 0);
+  EXPECT_EQ(reused->tree()->current(), 0);
+  EXPECT_EQ(own->tree()->lines(), std::vector<std::string>{"  there are no objects to choose from"});
+  own->getwnd()->wclose(0, 1);
+  tqwnd::checkwclosed();
 }
 
 }  // namespace

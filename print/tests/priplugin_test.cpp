@@ -51,7 +51,52 @@ TEST(PrintSlots, APluginReachesTheEngine) {
   ASSERT_NE(setup, nullptr);
   const int32_t before = slotof<PriGetPageSetupItem>(kPriGetPageSetupItem1)(setup, 1);
   EXPECT_EQ(before, PRIgetPageSetupItem(static_cast<PRIpageSetup*>(setup), 1));
+  // A copy needs the print interface open, and is a setup of its own.
+  auto copy = slotof<PriGetPageSetup>(kPriCopyPageSetup);
+  void* made = &bogus;
+  ASSERT_FALSE(ixPRIisOpen());
+  EXPECT_EQ(copy(setup, made), 21);
+  EXPECT_EQ(made, nullptr);
+  PRIopen();
+  auto setitem = slotof<PriSetPageSetupItem>(kPriSetPageSetupItem1);
+  auto getitem = slotof<PriGetPageSetupItem>(kPriGetPageSetupItem1);
+  ASSERT_EQ(setitem(setup, kPageCopies, 3), 1);
+  ASSERT_EQ(copy(setup, made), 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(getitem(made, kPageCopies), 3);
+  ASSERT_EQ(setitem(made, kPageCopies, 5), 1);
+  EXPECT_EQ(getitem(setup, kPageCopies), 3);
+  slotof<PriDestroyPageSetup>(kPriDestroyPageSetup)(made);
+  PRIclose();
   slotof<PriDestroyPageSetup>(kPriDestroyPageSetup)(setup);
+  EXPECT_EQ(slotof<PriExtended>(kPriExtended)(), 0u);
+
+  // A device's record: availability, icon and title are taken, an empty
+  // name keeps the title, an icon without a number is 0.
+  auto getinfo = slotof<PriDeviceInfo>(kPriGetDeviceInfo);
+  auto setinfo = slotof<PriDeviceInfo>(kPriSetDeviceInfo);
+  PRIdeviceInfoStruct kept, info;
+  ASSERT_EQ(getinfo(kDevTextFile, &kept), 0);
+  info = kept;
+  info.mName.set("Plain text", kCsetNative);
+  info.mIconId = 0x30000000;
+  info.mFlags2 = 0;
+  ASSERT_EQ(setinfo(kDevTextFile, &info), 0);
+  EXPECT_EQ(info.mIconId, 0);
+  PRIdeviceInfoStruct now;
+  ASSERT_EQ(getinfo(kDevTextFile, &now), 0);
+  EXPECT_EQ(std::string(now.mName.view()), "Plain text");
+  EXPECT_EQ(now.mIconId, 0);
+  EXPECT_EQ(now.mFlags2 & PRIdeviceInfoStruct::kAvailable, 0);
+  now.mName.setlen(0);
+  now.mIconId = kept.mIconId;
+  now.mFlags2 = kept.mFlags2;
+  ASSERT_EQ(setinfo(kDevTextFile, &now), 0);
+  ASSERT_EQ(getinfo(kDevTextFile, &now), 0);
+  EXPECT_EQ(std::string(now.mName.view()), "Plain text") << "an empty name keeps the title";
+  EXPECT_EQ(now.mFlags2, kept.mFlags2);
+  ASSERT_EQ(setinfo(kDevTextFile, &kept), 0);
+  EXPECT_EQ(setinfo(kDevLast + 1, &kept), 2);
 
   EXPECT_EQ(cbtable(cbgroup::pri)[65], nullptr);
 }
@@ -125,6 +170,13 @@ TEST(PrintSlots, JobsProceduresLoadingAndDriverInformation) {
   EXPECT_EQ(width(job, text, 0, &spec), 0);
   EXPECT_EQ(slotof<PriTextHeight>(kPriTextHeight)(job, &spec.font), d.mLineHeight);
   EXPECT_EQ(slotof<PriChangePrinterDialog>(kPriOpenChangePrinterDialog)(), 0u);
+  // A page's setup changes only while the page starts; a job the engine
+  // never made is refused.
+  auto change = slotof<PriChangeJobPageSetup>(kPriChangeJobPageSetup);
+  PRIpageSetup landscape;
+  landscape.orientation = 2;
+  EXPECT_EQ(change(job, &landscape, &info), kPriErrSetupFixed);
+  EXPECT_EQ(change(&bogus, &landscape, &info), kPriErrBadJob);
   EXPECT_EQ(PRIendJob(static_cast<PRIjobStruct*>(job)), 0u);
   EXPECT_EQ(getparms(job), nullptr) << "an ended job has no parameters";
   // Saved jobs: a missing name, and bytes that are no saved job.
