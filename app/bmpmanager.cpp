@@ -766,3 +766,11 @@ void gBMPdraw(HPIXMAP target, uint32_t id, qrect& rect, int32_t horizontal, int3
   }
   r->release();
 }
+
+void gBMPdrawState(HPIXMAP target, uint32_t id, const qrect& rect, ePicModes mode, bool disabled, int32_t horizontal,
+                   int32_t vertical, tqappfile* lib) {
+  if (!gBMPmanager) return;
+  BMPref* r = gBMPmanager->getBMP(id, 0, lib);
+  r->draw(target, rect, gGetBmpSize(id), mode, disabled, horizontal, vertical, kNoTint, false);
+  r->release();
+}

@@ -282,3 +282,7 @@ extern BMPmanager* gBMPmanager;
 // dots per inch; rect's right and bottom follow the icon unless keeprect.
 void gBMPdraw(HPIXMAP target, uint32_t id, qrect& rect, int32_t horizontal, int32_t vertical, bool keeprect,
               bool draw, tqappfile* lib, bool* alpha, int32_t dpih = 72, int32_t dpiv = 72);
+// Draws the icon of a picture id in a state (ePicModes), disabled or not,
+// placed in rect at its size code.
+void gBMPdrawState(HPIXMAP target, uint32_t id, const qrect& rect, ePicModes mode, bool disabled, int32_t horizontal,
+                   int32_t vertical, tqappfile* lib);

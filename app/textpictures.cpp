@@ -1,12 +1,37 @@
-// The picture manager's drawing for the text engine's picture escapes: a
-// picture id drawn into any device context through a 32-bit copy of the
-// context's pixels under it. Installed when the program loads.
+// The picture manager's drawing for the text engine's picture escapes and
+// the fields' icons: a picture id drawn into any device context through a
+// 32-bit copy of the context's pixels under it. Installed when the program
+// loads.
 
 #include "app/bmpmanager.h"
 #include "platform/pixdraw.h"
 #include "platform/textdraw.h"
 
 namespace {
+
+// Draws into a 32-bit copy of the context's pixels under rect (the copy's
+// own rectangle passed to paint), then puts the copy back.
+template <class Paint>
+void drawthroughcopy(HDCstruct* dc, const qrect& rect, Paint paint) {
+  const int32_t w = rect.right - rect.left + 1, h = rect.bottom - rect.top + 1;
+  if (w <= 0 || h <= 0) return;
+  HBITMAP under = GDIcreateBitmap(w, h, 32);
+  if (!under) return;
+  HDCstruct* copy = GDIcreateSurfaceDC(kHDCport, nullptr);
+  copy->selectBitmap(under);
+  const qrect whole{0, 0, h - 1, w - 1};
+  qrect into = whole;
+  qrect from = rect;
+  GDIcopyBits(dc, copy, &from, &into, false);
+  copy->selectBitmap(nullptr);
+  paint(under, whole);
+  copy->selectBitmap(under);
+  qrect back = rect;
+  GDIcopyBits(copy, dc, &whole, &back, false);
+  copy->selectBitmap(nullptr);
+  GDIdeleteSurfaceDC(copy);
+  GDIdeleteBitmap(under);
+}
 
 class managerdrawer final : public GDIpictureDrawer {
  public:
@@ -25,25 +50,21 @@ class managerdrawer final : public GDIpictureDrawer {
                dc->vres);
       GDIdeleteBitmap(probe);
     }
-    const int32_t w = rect.right - rect.left + 1, h = rect.bottom - rect.top + 1;
     if (alpha) *alpha = isalpha ? 1 : 0;
-    if (!draw || w <= 0 || h <= 0) return;
-    HBITMAP under = GDIcreateBitmap(w, h, 32);
-    if (!under) return;
-    HDCstruct* copy = GDIcreateSurfaceDC(kHDCport, nullptr);
-    copy->selectBitmap(under);
-    const qrect whole{0, 0, h - 1, w - 1};
-    qrect into = whole;
-    GDIcopyBits(dc, copy, &rect, &into, false);
-    copy->selectBitmap(nullptr);
-    qrect local = whole;
-    gBMPdraw(under, static_cast<uint32_t>(id), local, hjst, vjst, true, true, library, &isalpha, dc->hres, dc->vres);
-    copy->selectBitmap(under);
-    qrect back = rect;
-    GDIcopyBits(copy, dc, &whole, &back, false);
-    copy->selectBitmap(nullptr);
-    GDIdeleteSurfaceDC(copy);
-    GDIdeleteBitmap(under);
+    if (!draw) return;
+    drawthroughcopy(dc, rect, [&](HBITMAP under, const qrect& whole) {
+      qrect local = whole;
+      gBMPdraw(under, static_cast<uint32_t>(id), local, hjst, vjst, true, true, library, &isalpha, dc->hres,
+               dc->vres);
+    });
+  }
+
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t mode, bool greyed, int32_t hjst,
+                     int32_t vjst, tqappfile* library) override {
+    if (!gBMPmanager) return;
+    drawthroughcopy(dc, rect, [&](HBITMAP under, const qrect& whole) {
+      gBMPdrawState(under, static_cast<uint32_t>(id), whole, mode, greyed, hjst, vjst, library);
+    });
   }
 };
 

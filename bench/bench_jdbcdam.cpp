@@ -60,6 +60,7 @@ constexpr int32_t kInserts = 10000;
 constexpr int32_t kRows = 100000;
 constexpr int32_t kBatchRows = 1000;
 constexpr int kRounds = 3;
+constexpr int kWarmBatches = 5;
 constexpr const char* kInsert = "INSERT INTO zj_bench (a,b) VALUES (@[#1],@[#S1])";
 constexpr const char* kSelect = "SELECT a,b FROM zj_bench";
 
@@ -258,6 +259,12 @@ void Insert(benchmark::State& state, server& (*which)()) {
 void Fetch(benchmark::State& state, server& (*which)()) {
   server& s = which();
   if (!s.ready || !s.fill()) return state.SkipWithError("setup failed");
+  // Both sides' Java code (the module's object, the plain class, the
+  // driver's reading of rows) is compiled by the virtual machine over the
+  // first batches: a few untimed batches each, turn about, so that the
+  // rounds time both sides' steady work rather than the compiler's.
+  for (int i = 0; i < kWarmBatches; ++i)
+    if (!s.fetchdam() || !s.fetchplain()) return state.SkipWithError("a warm-up batch failed");
   benchpair::alternate(state, kRounds, [&] { return s.fetchdam(); }, [&] { return s.fetchplain(); });
 }
 BENCHMARK_CAPTURE(Insert, MariaDB, &mariadb)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -17,7 +17,8 @@
 //            by call 3 and its rows fetched by calls 4 and 5, each row's two
 //            values copied into a new line of a list of the same columns.
 // The table is emptied (untimed) before each insert batch; both sides'
-// row counts are checked.
+// row counts are checked. Both run on one method stack whose flush setting
+// is off, as the command that stops flushing data leaves it.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@
 #include "data/client.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
@@ -84,6 +86,7 @@ struct setup {
     setclientservice(namesclientservice());
     setdmcservice(namesdmcservice());
     stacksStart();
+    threadGMvars::current().flushdata = 0;
     qfile::setProgramFolder(fs::path(ZEMRA_DAMS).parent_path().string());
     gEXTCompManager = new EXTCompManager();
     gEXTCompManager->loadAll();

@@ -301,8 +301,8 @@ std::string tqcJVM::options() {
 }
 
 void tqcJVM::exec() {
-  // The Java bridge is not part of this build: the machine is not started
-  // and the result says so (0, not started).
+  // The Java bridge runs a command of its own kind: this one starts no
+  // machine, and the result says so (0, not started).
   std::string path;
   if (packagepath(path) && result) *result = 0;
   delete this;

@@ -228,8 +228,9 @@ class tqcLocmenu : public tqcmd {
   int32_t parms[3];
 };
 
-// Starts the Java virtual machine through the Java bridge. This build has
-// no Java bridge: exec stores 0 (not started) through result.
+// Starts the Java virtual machine through the Java bridge. This command's
+// own exec starts nothing and stores 0 (not started) through result: the
+// bridge (a higher layer) runs a command of its own kind that starts it.
 class tqcJVM : public tqcmd {
  public:
   tqcJVM(uchar* done, uchar* result);

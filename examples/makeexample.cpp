@@ -234,6 +234,12 @@ struct windowfield {
   const std::vector<local>* locals = nullptr;  // its local variables
 };
 constexpr int32_t kEntryField = 0, kPushButton = 3;
+// A push button's style (column 42) and text justification (column 18).
+constexpr int32_t kSystemButton = 1, kCentred = 2;
+constexpr short kColJustification = 18;
+// The flags that keep a button active while a record is being entered
+// and while none is.
+constexpr int32_t kActiveInEnterData = 0x200, kActiveOutsideEnterData = 0x400;
 constexpr int32_t kDefaultColour = static_cast<int32_t>(0x80000031u);
 constexpr int32_t kFirstIdent = 1000;
 constexpr qrect kFruitBounds{60, 80, 200, 380};
@@ -279,6 +285,10 @@ bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& 
     if (text.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(quoted.data()), static_cast<int32_t>(quoted.size())))
       return fail("a button's text", 0);
     record->putfval(convrec::kObjData, text);
+    // The system push button with its text centred, as a new button is.
+    record->setlong(convrec::kObj3DKind, kSystemButton);
+    record->setlong(kColJustification, kCentred);
+    record->setlong(convrec::kObjFlags, kActiveInEnterData | kActiveOutsideEnterData);
   }
   record->setlong(convrec::kObjType, f.type);
   record->setlong(convrec::kObjTop, f.top);

@@ -5,6 +5,7 @@
 
 #include "fields/fieldstyles.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -22,6 +23,7 @@
 #include "library/appfile.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
+#include "plugins/compmanager.h"
 
 namespace {
 
@@ -540,7 +542,53 @@ uchar STYfieldstyles::setstyleattr(int32_t line, int16_t platform, short column,
   return ok;
 }
 
+uchar STYfieldstyles::getstyleattr(int32_t line, int16_t platform, short column, fldval& value) {
+  value.setnull(kCharacter, 0);
+  lsttype* lines = platformlines(line, false);
+  const int16_t at = findplatformln(lines, platform);
+  if (at == 0 || column < kPlatId || column > kPlatColumns) return 0;
+  fldval* cell = nullptr;
+  lines->getcvalp(at, column, cell, 0);
+  if (cell) {
+    value = *cell;
+    value.makemine1();
+  }
+  return 1;
+}
+
+uchar STYfieldstyles::setstylemask(int32_t line, uint32_t bits, bool on) {
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt()) return 0;
+  const auto mask = static_cast<uint32_t>(getstylehead(line, kColMask));
+  const uint32_t now = on ? mask | bits : mask & ~bits;
+  if (now == mask) return 1;
+  fldval v;
+  v.setlong(static_cast<int32_t>(now));
+  mStyles.putcval(line, kColMask, v);
+  save();
+  styleChanged(getstylehead(line, kColNumber), 1, 0, 1);
+  return 1;
+}
+
 // --- platforms ---
+
+std::string STYbuiltinPlatformName(int16_t id) {
+  // The constants that name the built-in platforms (value: the id - 1).
+  constexpr int32_t kResPlatformConstants = 31650, kPlatformConstantCount = 5;
+  for (int32_t n = 0; n < kPlatformConstantCount; n++) {
+    // A constant's text: [group~]name:value:...
+    str255 text;
+    rstr(kResPlatformConstants + n, text);
+    std::string t(text.view());
+    const size_t tilde = t.find('~');
+    if (tilde != std::string::npos) t = t.substr(tilde + 1);
+    const size_t colon = t.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string name = t.substr(0, colon);
+    const std::string rest = t.substr(colon + 1);
+    if (!rest.empty() && rest[0] >= '0' && rest[0] <= '9' && std::atoi(rest.c_str()) == id - 1) return name;
+  }
+  return std::to_string(id);
+}
 
 int16_t gGetPlatformId(uchar letter) {
   switch (letter) {
@@ -664,7 +712,7 @@ void STYfieldstyles::getplatinfo(int32_t line, STYstyleProps*& entry) {
   if (has(9)) entry->bordercolour = static_cast<uint32_t>(value(9));
   if (has(10)) entry->borderstyle = value(10);
   // The custom property list, and the platform's values of it.
-  entry->custom = getcustomlist(line);
+  entry->custom = getcustomlistlines(line);
   entry->customvalues.reset();
   if (!entry->custom.empty()) {
     fldval* values = nullptr;
@@ -967,6 +1015,34 @@ void putcustomlist(qlist& styles, int32_t line, const std::vector<std::pair<int1
 }
 
 }  // namespace
+
+std::vector<std::pair<int16_t, int16_t>> STYfieldstyles::getcustomlistlines(int32_t line) {
+  std::vector<std::pair<int16_t, int16_t>> list = getcustomlist(line);
+  EXTCompItem* item = nullptr;
+  EXTCompElement* element = nullptr;
+  if (list.empty() || !getExtFldInfo(line, item, element)) return list;
+  if (getstylehead(line, kColIds) == 1) {
+    const int32_t first = element->first(kElemProperties), last = element->last(kElemProperties);
+    for (auto& entry : list) {
+      if (entry.first >= 0) continue;
+      const int32_t at = item->getListLnFromId(-entry.first, first, last);
+      if (at > 0 && at <= INT16_MAX) entry.first = static_cast<int16_t>(-at);
+    }
+    return list;
+  }
+  // An older table keeps the properties' lines: it is written back with
+  // their ids, and the list given keeps the lines.
+  std::vector<std::pair<int16_t, int16_t>> stored = list;
+  for (auto& entry : stored)
+    if (entry.first < 0)
+      if (const int16_t id = componentPropertyId(line, entry.first)) entry.first = id;
+  putcustomlist(mStyles, line, stored);
+  fldval ids;
+  ids.setlong(1);
+  mStyles.putcval(line, kColIds, ids);
+  save();
+  return list;
+}
 
 lsttype* STYfieldstyles::customrow(lsttype* lines, int16_t at, short n, ffttype type) {
   if (!lines || at < 1) return nullptr;

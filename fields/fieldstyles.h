@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -154,6 +155,12 @@ class STYfieldstyles {
   // 1, or 0 when the line cannot be had.
   uchar setstyleattr(int32_t line, int16_t platform, short column, int32_t value);
   uchar setstyleattr(int32_t line, int16_t platform, short column, const strxxx& text);
+  // A column of a style's platform line: 1, or 0 and a null value when the
+  // style has no line for the platform.
+  uchar getstyleattr(int32_t line, int16_t platform, short column, fldval& value);
+  // Sets or clears property bits of a style's mask; a change writes the
+  // table and tells it. 1, or 0 for a line out of range.
+  uchar setstylemask(int32_t line, uint32_t bits, bool on);
 
   // Platforms the developer added: the next free id from 100 up, a line of
   // the platform list (line: its number); the table is written. 1, or 0
@@ -240,6 +247,10 @@ class STYfieldstyles {
   // attribute number and kind) in host order; empty for a line out of
   // range or a style without one.
   std::vector<std::pair<int16_t, int16_t>> getcustomlist(int32_t line);
+  // The same as objects use it: a component's properties by their lines
+  // in the component's list (-line). An older table that keeps lines is
+  // written back with ids (column 10 becomes 1) the first time.
+  std::vector<std::pair<int16_t, int16_t>> getcustomlistlines(int32_t line);
   // The position (from 1) of an attribute among the custom properties of
   // the style on a line, searched from the last; 0 when absent.
   int16_t findCustomProp(int32_t line, int16_t attribute, STYstyleProps*& entry);
@@ -303,6 +314,14 @@ class STYfieldstyles {
   // The attribute number of the style's component's property of a name:
   // -(its line in the component's list); 0 when there is none.
   int16_t getExtPropertyNumber(int32_t line, const strxxx& name);
+  // What a style tied to a component tells of it: its control's icon
+  // (kExtIcon: the block of the icon strip holding it, with the icon's
+  // cell, row in the high 16 bits and column in the low 16 bits, stored at
+  // inOut, a uint32_t*), or the attribute number of the property named by
+  // inOut (kExtPropertyNumber: a const strxxx*). 0 without the style's
+  // component, or for another kind.
+  enum eExtInfo : int32_t { kExtIcon = 0, kExtPropertyNumber = 1 };
+  uintptr_t getExtInfo(eExtInfo kind, int32_t line, void* inOut);
   // The name of a component's custom property as the style keeps it
   // (-(the property's id), or -(its line) in a table made before ids were
   // kept): 1, or 0 and an empty name when it cannot be found.
@@ -478,6 +497,9 @@ void gGetStyleTable(tqappfile* lib, uchar letter, fldval* result);
 
 // The library's table (made empty on first use; null without a library).
 STYfieldstyles* gSTYgetStyleTable(tqappfile* lib);
+// The name of a built-in platform (1 to 4): the notation constant whose
+// value is the id less 1, else the id as text.
+std::string STYbuiltinPlatformName(int16_t id);
 // The table the library has; null when it has none yet.
 STYfieldstyles* gSTYfindStyleTable(const tqappfile* lib);
 // Reads the library's table (see STYfieldstyles::load): 1 or 0.

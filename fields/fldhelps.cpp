@@ -27,6 +27,12 @@ int32_t fldmenuservice::open(tqfld*, tqappfile*, const strxxx&, tqfld*, void*& m
 void fldmenuservice::menuitem(void*, fldval& item) { item.setempty(kCharacter, 0); }
 tqcmd* fldmenuservice::popup(void*, const qpoint&) { return nullptr; }
 void fldmenuservice::close(void*) {}
+int32_t fldmenuservice::popupresource(int32_t, HWNDstruct*, const qpoint&, const strxxx*, const std::vector<int32_t>&,
+                                      std::vector<std::string>* shown, bool& opened) {
+  if (shown) shown->clear();
+  opened = false;
+  return 0;
+}
 
 namespace {
 

@@ -7,6 +7,8 @@
 // being designed.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "platform/screen.h"
@@ -64,6 +66,14 @@ class fldmenuservice {
   virtual tqcmd* popup(void* menu, const qpoint& global);
   // Closes and frees the menu.
   virtual void close(void* menu);
+  // Pops up the development environment's menu of a resource number at a
+  // point of hwnd (its client coordinates), the text insert put into the
+  // texts of the lines whose ids are given; shown (when given) receives
+  // the texts of the menu's lines. The id of the line picked, 0 when none
+  // was or no menu could open; opened says whether it did.
+  virtual int32_t popupresource(int32_t resno, HWNDstruct* hwnd, const qpoint& at, const strxxx* insert,
+                                const std::vector<int32_t>& insertinto, std::vector<std::string>* shown,
+                                bool& opened);
 };
 fldmenuservice* setfldmenuservice(fldmenuservice* s);
 fldmenuservice& fldmenusvc();

@@ -168,7 +168,7 @@ uchar STYfieldstyles::addCustomProp(int32_t line, tqitemref* attributeItem) {
     attributeItem->name(loc, name, 0, 0);
     str255 text;
     name.getchar(text, 0);
-    const int16_t anum = getExtPropertyNumber(line, text);
+    const auto anum = static_cast<int16_t>(getExtInfo(kExtPropertyNumber, line, &text));
     if (anum == 0 || !attributeItem->value(loc, valpasstype::kAnyType, 0, nullptr, 0, value, 0)) return 0;
     return addCustomProp(line, anum, 0, &value);
   }
@@ -237,6 +237,32 @@ int16_t STYfieldstyles::getExtPropertyNumber(int32_t line, const strxxx& name) {
     if (str255(text.c_str(), kCsetPlatform).compare(name, 1) == 0) return static_cast<int16_t>(-at);
   }
   return 0;
+}
+
+uintptr_t STYfieldstyles::getExtInfo(eExtInfo kind, int32_t line, void* inOut) {
+  EXTCompItem* item = nullptr;
+  EXTCompElement* element = nullptr;
+  if (inOut == nullptr || !getExtFldInfo(line, item, element)) return 0;
+  switch (kind) {
+    case kExtIcon: {
+      // The control's line in its library's list is its place among the
+      // library's elements.
+      int32_t at = 0;
+      for (EXTCompElement* e = item->firstElement(); e; e = e->next()) {
+        at++;
+        if (e != element) continue;
+        int32_t cell = 0;
+        HPIXMAPstruct* strip = item->getControlIcon(at, cell);
+        *static_cast<uint32_t*>(inOut) = strip ? static_cast<uint32_t>(cell) : 0;
+        return reinterpret_cast<uintptr_t>(strip);
+      }
+      return 0;
+    }
+    case kExtPropertyNumber:
+      return static_cast<uintptr_t>(static_cast<uint16_t>(getExtPropertyNumber(line, *static_cast<const strxxx*>(inOut))));
+    default:
+      return 0;
+  }
 }
 
 uchar STYfieldstyles::componentPropertyName(int32_t line, int16_t stored, strxxx& name) {

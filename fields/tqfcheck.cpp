@@ -29,6 +29,8 @@ constexpr uint32_t kInactiveText = 0x80000011;
 // The gap between the box and its text, and around the focus rectangle.
 constexpr int32_t kTextGap = 4;
 constexpr int32_t kFocusMargin = 2;
+// The gap between a state's icon and the text.
+constexpr int32_t kIconTextGap = 2;
 
 constexpr short kAttIcon = 250;
 constexpr short kAttDataName = 443;
@@ -139,22 +141,40 @@ bool tqfCheck::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect client;
   WNDgetClientRect(hwnd, &client);
   eraseBackGroundRect(hwnd, ps->dc, client);
-  unsigned long themeState = 0;
-  if (!isActive()) themeState = (mChecked ? kThemeStateOn : 0) | kThemeStateInactive;
-  else themeState = (mChecked ? kThemeStateOn : 0) | (mPressed ? kThemeStatePressed : 0);
-  qrect box = client;
-  const int32_t side = theme::kCheckSize;
-  box.top = client.top + std::max(0, (client.bottom - client.top + 1 - side) / 2);
-  box.bottom = box.top + side - 1;
-  WNDdrawThemeControl(hwnd, ps->dc, kind() == tqfRadio::kKind ? kThemeRadio : kThemeCheckBox, themeState, &box);
+  const bool inactive = inactivelook();
+  qrect area = client;
+  if (mIcon == 0) {
+    // The theme's box or circle.
+    unsigned long themeState = 0;
+    if (inactive) themeState = (mChecked ? kThemeStateOn : 0) | kThemeStateInactive;
+    else themeState = (mChecked ? kThemeStateOn : 0) | (mPressed ? kThemeStatePressed : 0);
+    qrect box = client;
+    const int32_t side = theme::kCheckSize;
+    box.top = client.top + std::max(0, (client.bottom - client.top + 1 - side) / 2);
+    box.bottom = box.top + side - 1;
+    WNDdrawThemeControl(hwnd, ps->dc, kind() == tqfRadio::kKind ? kThemeRadio : kThemeCheckBox, themeState, &box);
+    area.left = client.left + side + kTextGap;
+  } else {
+    // The state's icon, greyed with the inactive look, at the left and
+    // centred vertically; the text starts two pixels after it.
+    qrect bounds{0, 0, 0, 0};
+    tqappfile* const library = getApp(nullptr);
+    if (GDIdrawManagedPicture(ps->dc, mIcon, bounds, 0, 0, false, false, library, nullptr)) {
+      const int32_t w = bounds.right - bounds.left + 1, h = bounds.bottom - bounds.top + 1;
+      qrect icon = client;
+      icon.top = client.top + (client.bottom - client.top + 1 - h) / 2;
+      icon.bottom = icon.top + h - 1;
+      icon.right = icon.left + w - 1;
+      GDIdrawManagedIcon(ps->dc, mIcon, icon, picmode(), inactive, kJstLeft, kJstCentre, library);
+      area.left = icon.right + 1 + kIconTextGap;
+    }
+  }
   const std::string text = caption();
   if (text.empty()) return true;
-  qrect area = client;
-  area.left = client.left + side + kTextGap;
   GDItextSpecStruct spec = textspec();
   spec.justification = 0;
   GDIstartText(ps->dc, &spec);
-  GDIsetTextColor(ps->dc, GDIresolveColor(isActive() ? spec.colour : kInactiveText));
+  GDIsetTextColor(ps->dc, GDIresolveColor(inactive ? kInactiveText : spec.colour));
   const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
   const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
   const auto* chars = reinterpret_cast<const uchar*>(text.data());
@@ -297,6 +317,29 @@ void tqfUchoice<Engine>::showtext() {
 }
 
 template <class Engine>
+bool tqfUchoice<Engine>::paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) {
+  fldval value;
+  this->rowvalue(list, value);
+  const bool checked = this->isChecked();
+  this->checkNoDraw(checkedby(value.getlong()) ? 1 : 0);
+  fldval own(this->getshown());
+  const bool calculated = mTextCalc.gettype() == fftCalculation;
+  if (calculated) {
+    fldval text;
+    FLDevaltextcalc(mTextCalc, mTextLoc, false, text);
+    this->shown().makefrom(text);
+    this->setTextInfo();
+  }
+  const bool painted = Engine::paintData(hwnd, list, keepHighlight);
+  if (calculated) {
+    this->shown().makefrom(own);
+    this->setTextInfo();
+  }
+  this->checkNoDraw(checked ? 1 : 0);
+  return painted;
+}
+
+template <class Engine>
 int32_t tqfUchoice<Engine>::datavalue() {
   fldfnxn ref;
   if (!this->udGetFnXn(ref)) return 0;
@@ -308,7 +351,7 @@ int32_t tqfUchoice<Engine>::datavalue() {
 template <class Engine>
 void tqfUchoice<Engine>::takerecord(crbtype* row, const locptype& loc) {
   const auto flags = static_cast<uint32_t>(row->getlong(checkrec::kColFlags));
-  mGreyWhenInactive = (flags & checkrec::kNoInactiveLook) ? 0 : 1;
+  this->setgreywheninactive((flags & checkrec::kNoInactiveLook) ? 0 : 1);
   this->setbuttonstyle(row->getlong(checkrec::kColStyle));
   this->seticonid(row->getlong(checkrec::kColIcon));
   fldfnxn ref;
@@ -325,7 +368,7 @@ template <class Engine>
 void tqfUchoice<Engine>::udSaveField(crbtype* row, int32_t type) {
   row->setlong(checkrec::kColType, type);
   auto flags = static_cast<uint32_t>(row->getlong(checkrec::kColFlags));
-  flags = mGreyWhenInactive ? flags & ~checkrec::kNoInactiveLook : flags | checkrec::kNoInactiveLook;
+  flags = this->greywheninactive() ? flags & ~checkrec::kNoInactiveLook : flags | checkrec::kNoInactiveLook;
   row->setlong(checkrec::kColFlags, static_cast<int32_t>(flags));
   row->setlong(checkrec::kColStyle, this->oldstyle() ? 2 : this->buttonstyle());
   row->setlong(checkrec::kColIcon, this->iconid());
@@ -398,10 +441,10 @@ bool tqfUchoice<Engine>::udAttrib(tqitemref* item, short attribute, short operat
       }
       return answer(result, true);
     case kAttNoInactiveLook:
-      if (operation == tqfld::kOpGet) return answer(result, !mGreyWhenInactive);
+      if (operation == tqfld::kOpGet) return answer(result, !this->greywheninactive());
       if (operation == tqfld::kOpCanAssign) return answer(result, true);
       if (operation != tqfld::kOpAssign || !given) break;
-      mGreyWhenInactive = v.getlong() != 0 ? 0 : 1;
+      this->setgreywheninactive(v.getlong() != 0 ? 0 : 1);
       this->inval(nullptr);
       return answer(result, true);
     case kAttAlign:

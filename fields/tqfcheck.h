@@ -59,6 +59,9 @@ class tqfCheck : public tqfPush {
   tqfCheck(int32_t kind, FLDcreateStruct* create);
   // A toggle button looks pressed while checked, released while pressed.
   bool drawpressed() const override { return isChecked() != tqfPush::drawpressed(); }
+  // The icon's state: checked (1) or not (0), pressed (+2) while
+  // highlighted.
+  int32_t picmode() const override { return (isChecked() ? 1 : 0) + (ishilited() ? 2 : 0); }
   // The click's own handling (sendc with 5), then the click event.
   void notifyclick(const qkey& key, uchar mayRunMethods);
   // Whether the field takes mouse and keys now (active, not read-only,
@@ -141,8 +144,15 @@ class tqfUchoice : public Engine {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   bool udException(short operation, short attribute, fldval& value) override;
+  // Painted into a row: checked by the row's value (the row list's
+  // column for the data item, else the item's value), its text
+  // calculation worked out for the row; the field's own state and text
+  // come back afterwards.
+  bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
 
  protected:
+  // Whether the data item's value checks this field.
+  virtual bool checkedby(int32_t value) = 0;
   // The text calculation's result (in design mode its text) becomes what
   // the field shows.
   void showtext();
@@ -152,7 +162,6 @@ class tqfUchoice : public Engine {
   virtual int32_t iconforstyle(int32_t v) const = 0;
   fldval mTextCalc;
   locptype mTextLoc;
-  uchar mGreyWhenInactive = 1;
 };
 
 class tqfUcheck : public tqfUchoice<tqfCheck> {
@@ -168,6 +177,7 @@ class tqfUcheck : public tqfUchoice<tqfCheck> {
 
  protected:
   int32_t iconforstyle(int32_t v) const override { return v == 1 ? 200 : v == 2 ? 201 : 0; }
+  bool checkedby(int32_t value) override { return value != 0; }
 };
 
 class tqfUradio : public tqfUchoice<tqfRadio> {
@@ -185,4 +195,5 @@ class tqfUradio : public tqfUchoice<tqfRadio> {
 
  protected:
   int32_t iconforstyle(int32_t v) const override { return v == 1 ? 202 : v == 2 ? 203 : 0; }
+  bool checkedby(int32_t value) override { return value == position(); }
 };

@@ -97,6 +97,7 @@ class tqfUComboBox : public tqfComboBox {
   void udVisChanged() override;
   // The list variable's own list, while one is named.
   void checkList1() override;
+  void colChanged(const fldfnxn& changed, int32_t line) override { listcolchanged(changed, line, true); }
   void setlistvariable(const fldfnxn& ref);
   // The entry part answers 409, 451 to 455, 501, 502, 519 and 1117.
   // 0 and 463 (always 0), 10 (always 1), 403 (a height in lines), 436

@@ -17,6 +17,7 @@
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldevent.h"
+#include "fields/rowpaint.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
@@ -30,6 +31,10 @@
 #include "platform/wndtheme.h"
 
 namespace {
+
+// The hash variable of the current line, whose change is a new current
+// line of the list.
+constexpr int32_t kCurrentLineHash = 102;
 
 constexpr int32_t kEvClick = 5;
 constexpr int32_t kEvRefresh = 3;
@@ -759,6 +764,21 @@ void tqfUDroplist::setdefaultlines(const std::string& lines) {
 }
 
 void tqfUDroplist::checkList1() { bindlistvariable(); }
+
+void tqfDroplist::listcolchanged(const fldfnxn& changed, int32_t line, bool wholeList) {
+  fldfnxn ref(changed);
+  if (ref.fn == kCurrentLineHash) {
+    udSetData(1);
+    inval(nullptr);
+    FLDsetlocflds(this, mList);
+    return;
+  }
+  checkList1();
+  if (wholeList ? line == 0 : (line != 0 && line == curline())) {
+    udSetData(1);
+    inval(nullptr);
+  }
+}
 
 void tqfDroplist::bindlistvariable() {
   fldfnxn ref;

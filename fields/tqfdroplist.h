@@ -144,6 +144,12 @@ class tqfDroplist : public tqfld {
   void bindlistvariable();
   void bindlist(fldfnxn& ref);
   void updateFromCurrentLine();
+  // A data column changed in line: a new current line (#L) shows the
+  // field afresh, and the fields after it that show the list's current
+  // row; another column rebinds the list and shows the field afresh when
+  // the change was in its current line (with wholeList, when it was in
+  // the list as a whole, line 0).
+  void listcolchanged(const fldfnxn& changed, int32_t line, bool wholeList);
   int32_t lineatopen() const { return mLineAtOpen; }
   void setlineatopen(int32_t line) { mLineAtOpen = line; }
   bool cancelclose() const { return mCancelClose != 0; }
@@ -204,6 +210,7 @@ class tqfUDroplist : public tqfDroplist {
   void checkList1() override;
   // Shows the variable's current line.
   void udSetData(uchar redraw) override;
+  void colChanged(const fldfnxn& changed, int32_t line) override { listcolchanged(changed, line, false); }
   // 403 (a height in lines), 410 (drop lines), 436 and 444 (the line
   // calculation), 437 (styled lines), 443 (the list variable), 500 (the current line's text: assigning finds a line
   // by it, case ignored), 510 (open), 511 (drop lines 1 to 50, else 5),

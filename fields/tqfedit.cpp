@@ -20,6 +20,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/flddrag.h"
+#include "fields/rowpaint.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
@@ -430,15 +431,37 @@ void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   tqfld::sendc(code, key, replacement);
 }
 
-void tqfEdit::udSetData(uchar redraw) {
-  tqfld::udSetData(redraw);
-  // A null value shows as the null text when the field is asked to.
-  const fldval& shown = getshown();
-  // A zero shows as nothing with zeroEmpty.
+std::string tqfEdit::shownform(const fldval& shown) {
+  // A null value shows as the null text when the field is asked to; a
+  // zero shows as nothing with zeroEmpty.
   const bool zero = mZeroEmpty && (shown.gettype() == kNumber || shown.gettype() == kInteger) && !shown.isnull() &&
                     fldval(shown).getlong() == 0;
-  settext(mNullAsText && shown.isnull() ? nulltext() : zero ? std::string() : textof(shown));
+  return mNullAsText && shown.isnull() ? nulltext() : zero ? std::string() : textof(shown);
+}
+
+void tqfEdit::udSetData(uchar redraw) {
+  tqfld::udSetData(redraw);
+  settext(shownform(getshown()));
   if (redraw) inval(nullptr);
+}
+
+bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
+  if (list == nullptr || !WNDisValid(hwnd)) return false;
+  fldval value;
+  rowvalue(list, value);
+  // The row's text stands in for the field's own while it paints.
+  std::string text = shownform(value);
+  std::swap(text, mText);
+  const int32_t first = mFirst, last = mLast, origin = mScrollOrigin;
+  const uchar focus = state(2) & kState2HasFocus;
+  mFirst = mLast = 0;
+  mScrollOrigin = 0;
+  state(2) &= static_cast<uchar>(~kState2HasFocus);
+  FLDpaintnow(this, hwnd);
+  std::swap(text, mText);
+  mFirst = first, mLast = last, mScrollOrigin = origin;
+  state(2) |= focus;
+  return true;
 }
 
 void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) {

@@ -74,6 +74,9 @@ class tqfEdit : public tqfld {
   bool nullastext() const { return mNullAsText != 0; }
   void setnullastext(uchar on) { mNullAsText = on; }
   static std::string nulltext();
+  // The text a value shows as: the null text for a null value when asked,
+  // nothing for a zero with zeroEmpty.
+  std::string shownform(const fldval& shown);
   // The validation a field that is not read-only checks a changed value
   // by when it is left: a calculation worked out at loc as a number,
   // after the value is stored; 0 refuses it (the old value goes back).
@@ -162,6 +165,10 @@ class tqfEdit : public tqfld {
   // Loads the text from the data the field shows; nothing is selected and
   // there is nothing to undo.
   void udSetData(uchar redraw) override;
+  // Draws a row's value (the row list's column for the field's data, else
+  // the data's value) as the field shows its text, with no selection and
+  // no focus; the field's own text, selection and undo stay.
+  bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
   // The messages: 1026/1027 (editable or no longer), 1031 (a line of the
   // context menu: 1 undo, 2 cut, 3 copy, 4 paste, 5 clear, 6 select all),
   // 1038 (the edit state, wParam 2 and a FLDeditFlags record), 1041 (the

@@ -26,6 +26,7 @@ class FLDdragDrop;
 struct FLDscrollTip;
 struct DSGNmoveSizeInfoStruct;
 class crbtype;
+class qlist;
 struct locptype;
 class tqappfile;
 class tqcmd;
@@ -310,6 +311,20 @@ class tqfld : public WNDprocClass {
   // Fills the field's client area with its background (its colours and
   // pattern, or its parent's when it uses the parent's background).
   virtual bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc);
+  // The field drawn for a row of a list or grid that is not being edited:
+  // the list's current line is the row, and the paint goes where the
+  // field's window paints (a grid's paint of its child). The field's own
+  // data and state are as before afterwards. False, painting nothing,
+  // without a list. The base shows its data afresh and paints.
+  virtual bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight);
+  // What the field shows for a row of list: the list's column for the
+  // field's data at the list's current line, else the data's own value.
+  // False when the field shows no data.
+  bool rowvalue(qlist* list, fldval& out);
+  // A data column changed in a line of a list (0: the list as a whole);
+  // a field that shows the list's lines brings them up to date. The base
+  // does nothing.
+  virtual void colChanged(const fldfnxn& changed, int32_t line);
   virtual bool eraseBackGroundRect(HWNDstruct* hwnd, HDCstruct* dc, qrect& r);
   // The background colour, foreground colour and pattern of the erase.
   virtual void getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern);

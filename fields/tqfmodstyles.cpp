@@ -11,6 +11,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -19,16 +20,23 @@
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
+#include "fields/fieldicons.h"
 #include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
+#include "fields/tqistyles.h"
+#include "fields/fldhelps.h"
 #include "library/appfile.h"
 #include "library/systable.h"
+#include "platform/dlgdraw.h"
 #include "platform/errors.h"
 #include "platform/gdi.h"
+#include "platform/pixdraw.h"
+#include "plugins/compicons.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndresource.h"
 
 namespace {
 
@@ -36,10 +44,9 @@ constexpr int32_t kResNew = 19501, kResStyle = 19502, kResPlatform = 19503, kRes
 constexpr int32_t kResTitle = 15319, kResNameHeading = 20454, kResDescHeading = 14204, kResAllPlatforms = 19500;
 // The mark before the title of a window on a class that may not change.
 constexpr int32_t kResReadOnlyMark = 24965;
-// The menu texts of a style row (lines 1000 to 1002).
-constexpr int32_t kResMenuDelete = 19511, kResMenuDeleteCustom = 19512, kResMenuDuplicate = 19513;
-// The constants that name the built-in platforms (value: the id - 1).
-constexpr int32_t kResPlatformConstants = 31650, kPlatformConstantCount = 5;
+// The context menus of a style row (lines 1000 to 1002) and of the
+// editor's window (line 1012).
+constexpr int32_t kMenuStyleRow = 19510, kMenuEditor = 21110;
 constexpr int16_t kBuiltinPlatforms = 4;
 // The description heading's text ends with three characters the grid
 // leaves off.
@@ -52,10 +59,13 @@ constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = 1031, kMsgContextMenu 
 constexpr intptr_t kDesignReadOnlyClass = 41;
 // The File menu's state bit the editor adds: it can be saved.
 constexpr intptr_t kFileMenuSave = 0x08;
-// The window's rectangle when none was kept: its least size.
-constexpr int32_t kFirstHeight = 300, kFirstWidth = 420;
+// The window's rectangle when none was kept.
+constexpr int32_t kFirstHeight = 340, kFirstWidth = 420;
 // The stock brush that fills with the background colour.
 constexpr int32_t kStockBrushBackground = 4;
+// The platform list's colours and the inset of its texts.
+constexpr uint32_t kListBack = 0xFFFFFF, kListFrame = 0x8A8A8A;
+constexpr int32_t kListInset = 4;
 // The cell editor's scroll range.
 constexpr int32_t kEditorScrollRange = 30000;
 
@@ -79,23 +89,6 @@ std::string textof(int32_t resource) {
   str255 s;
   rstr(resource, s);
   return std::string(s.view());
-}
-
-// A built-in platform's name: the name of the notation constant of its
-// id, else the id as text.
-std::string builtinname(int16_t id) {
-  for (int32_t n = 0; n < kPlatformConstantCount; n++) {
-    // A constant's text: [group~]name:value:...
-    std::string t = textof(kResPlatformConstants + n);
-    const size_t tilde = t.find('~');
-    if (tilde != std::string::npos) t = t.substr(tilde + 1);
-    const size_t colon = t.find(':');
-    if (colon == std::string::npos) continue;
-    const std::string name = t.substr(0, colon);
-    const std::string rest = t.substr(colon + 1);
-    if (!rest.empty() && std::atoi(rest.c_str()) == id - 1 && rest[0] >= '0' && rest[0] <= '9') return name;
-  }
-  return std::to_string(id);
 }
 
 std::vector<tqfModStyles*>& editors() {
@@ -130,6 +123,40 @@ tqwnd* makewindow(tqwfld* field, CFGgroup group, int32_t height, int32_t width) 
   return w;
 }
 
+// The editor's window resource: the window, the style grid (a string
+// grid the editor replaces by its own), the buttons beside and below it,
+// the platform list, OK (254) and Cancel (255).
+constexpr int16_t kResStringGrid = 2022, kResList = 2000, kResPush = 2017;
+constexpr uint32_t kResDocumentWindow = 0xC00000, kResCloseBox = 0x80000, kResResizable = 0x40000;
+constexpr uint32_t kResVScroll = 1u << 13;
+constexpr int32_t kResNewStyle = 19506, kResDeleteStyle = 19507, kResNewPlatform = 19508, kResDeletePlatform = 19509,
+                  kResOk = 19514, kResCancel = 19515;
+constexpr int32_t kFieldOk = 254;
+
+WNDresourceControl editorresource() {
+  WNDresourceControl window;
+  window.bounds = qrect{0, 0, kFirstHeight - 1, kFirstWidth - 1};
+  window.style = kResDocumentWindow | kResCloseBox | kResResizable;
+  const auto control = [&](int32_t id, int16_t type, qrect r, const std::string& title, uint32_t style) {
+    WNDresourceControl c;
+    c.id = id;
+    c.type = type;
+    c.bounds = r;
+    c.title = title;
+    c.style = style;
+    window.children.push_back(c);
+  };
+  control(tqfModStyles::kFieldGrid, kResStringGrid, qrect{8, 8, 199, 411}, "", kResVScroll);
+  control(tqfModStyles::kFieldNewStyle, kResPush, qrect{206, 8, 224, 107}, textof(kResNewStyle), 0);
+  control(tqfModStyles::kFieldDeleteStyle, kResPush, qrect{206, 112, 224, 211}, textof(kResDeleteStyle), 0);
+  control(tqfModStyles::kFieldPlatforms, kResList, qrect{232, 8, 299, 299}, "", kResVScroll);
+  control(tqfModStyles::kFieldNewPlatform, kResPush, qrect{232, 308, 250, 411}, textof(kResNewPlatform), 0);
+  control(tqfModStyles::kFieldDeletePlatform, kResPush, qrect{256, 308, 274, 411}, textof(kResDeletePlatform), 0);
+  control(tqfModStyles::kFieldAlwaysEditable, kResPush, qrect{310, 244, 328, 325}, textof(kResCancel), 0);
+  control(kFieldOk, kResPush, qrect{310, 330, 328, 411}, textof(kResOk), 0);
+  return window;
+}
+
 // The null event that takes an event's place: it goes no further.
 tqcmd* nullevent() { return new (std::nothrow) tqcFld(0, nullptr, nullptr, 0); }
 
@@ -155,7 +182,17 @@ bool tqfStyleGridEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wP
   return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
 }
 
+int32_t tqfStyleGridEdit::contextMenuRequest(FLDcontextMenuRequest&) {
+  auto* g = dynamic_cast<tqfStyleGrid*>(parent());
+  if (g == nullptr) return kCtxAskParent;
+  return g->WndProc(kMsgContextMenu, 1, 0) != 0 ? kCtxFilled : kCtxNone;
+}
+
 // --- the style grid ---
+
+int32_t tqfStyleGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
+  return WndProc(kMsgContextMenu, 0, reinterpret_cast<intptr_t>(&request.point)) != 0 ? kCtxFilled : kCtxAskParent;
+}
 
 int32_t tqfStyleGrid::smMenuLine = 0;
 
@@ -183,6 +220,28 @@ void tqfStyleGrid::paintFixedCell(HDCstruct* dc, int32_t row, short column, cons
     GDIfillRect(dc, &r, GDIgetStockBrush(kStockBrushBackground));
   }
   paintCellLines(dc, r);
+  paintFieldTypeIcon(dc, row - 1, r);
+}
+
+void tqfStyleGrid::paintFieldTypeIcon(HDCstruct* dc, int32_t line, const qrect& r) {
+  STYfieldstyles* styles = gSTYgetStyleTable(mEditor->library());
+  int32_t type = STYfieldstyles::kNoFieldType;
+  if (styles == nullptr || !styles->getStyleFldType(line, type, nullptr, nullptr)) return;
+  constexpr int32_t kCell = tqfBitmapCache::kCell;
+  // Centred in the header cell.
+  const int32_t top = (r.top + r.bottom + 1 - kCell) / 2, left = (r.left + r.right + 1 - kCell) / 2;
+  qrect at{top, left, top + kCell - 1, left + kCell - 1};
+  if (type == STYfieldstyles::kComponentField) {
+    uint32_t cell = 0;
+    auto* strip = reinterpret_cast<HPIXMAPstruct*>(styles->getExtInfo(STYfieldstyles::kExtIcon, line, &cell));
+    if (strip == nullptr) return;
+    const int32_t row = static_cast<int32_t>(cell >> 16), column = static_cast<int32_t>(cell & 0xFFFF);
+    const qrect part{row * kCell, column * kCell, row * kCell + kCell - 1, column * kCell + kCell - 1};
+    GDIdrawHPIXMAP(dc, strip, &part, &at, false);
+    return;
+  }
+  if (const uint32_t icon = ICNfieldIconId16(type))
+    GDIdrawManagedPicture(dc, static_cast<int32_t>(icon), at, 2, 2, true, true, mEditor->library(), nullptr);
 }
 
 void tqfStyleGrid::placeCurrent(int32_t row, short column) {
@@ -250,14 +309,20 @@ intptr_t tqfStyleGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
       const int32_t lines = rowcount() - 2;
       if (row < 2 || row > lines + 1 || mEditor->readonly()) return 0;
       smMenuLine = row - 1;
-      const std::string name = cell(row, kColName);
-      mMenuTexts.clear();
-      for (int32_t text : {kResMenuDelete, kResMenuDeleteCustom, kResMenuDuplicate}) {
-        str255 t;
-        rstr(text, t);
-        if (text != kResMenuDeleteCustom) t.insertstr(str255(name.c_str(), kCsetNative));
-        mMenuTexts.emplace_back(t.view());
+      const str255 name(cell(row, kColName).c_str(), kCsetNative);
+      // The menu opens at the point, or at the current cell.
+      qpoint at{0, 0};
+      if (wParam == 0 && lParam != 0) {
+        at = *reinterpret_cast<const qpoint*>(lParam);
+      } else {
+        const qrect r = cellRect(row, kColName);
+        at = qpoint{r.bottom, r.left};
       }
+      bool opened = false;
+      const int32_t picked = fldmenusvc().popupresource(kMenuStyleRow, haswindow() ? hwnd() : nullptr, at, &name,
+                                                        {kCmdDelete, kCmdDuplicate}, &mMenuTexts, opened);
+      if (!opened) return 0;
+      if (picked != 0) WndProc(kMsgLocalCommand, picked, 0);
       return 1;
     }
     case kMsgLocalCommand:
@@ -401,15 +466,7 @@ tqfModStyles::tqfModStyles(tqappfile* lib) : tqwfld(kKind), mLib(lib) {
   if (mReadOnly) state(5) |= kState5ReadOnlyClass;
   makewindow(this, cfgStylesWindow, kFirstHeight, kFirstWidth);
   mOwnsWindow = true;
-  // The fields as the window's resource numbers them.
-  FLDcreateStruct c;
-  c.fieldnumber = kFieldGrid;
-  c.parent = this;
-  c.style |= kWSvScroll;
-  new tqfStyleGrid(&c, this);
-  for (int32_t n : {kFieldPlatforms, kFieldAlwaysEditable, kFieldNewStyle, kFieldDeleteStyle, kFieldNewPlatform,
-                    kFieldDeletePlatform})
-    makefield(this, n);
+  makefields();
   followReadOnly();
   setTitle();
   int32_t width = 0;
@@ -421,12 +478,102 @@ tqfModStyles::tqfModStyles(tqappfile* lib) : tqwfld(kKind), mLib(lib) {
   mWnd->tofront(1, 1);
 }
 
+void tqfModStyles::makefields() {
+  // The fields of the window's resource, where the window can be drawn.
+  const std::vector<uint8_t> bytes = WNDwriteResource(editorresource(), 0, 0);
+  uchar ok = 0;
+  WNDresource resource(bytes.data(), bytes.size(), ok);
+  if (ok && setupInWindow()) {
+    setBackgroundFill(0, 0, dlgdraw::kBackground);
+    resource.loadFields(this, hwnd());
+  }
+  for (int32_t n : {kFieldGrid, kFieldPlatforms, kFieldAlwaysEditable, kFieldNewStyle, kFieldDeleteStyle,
+                    kFieldNewPlatform, kFieldDeletePlatform})
+    if (field(n) == nullptr) makefield(this, n);
+  // The platform list and the grid take the places of the resource's
+  // list and string grid.
+  {
+    tqfld* list = field(kFieldPlatforms);
+    FLDcreateStruct c;
+    c.fieldnumber = kFieldPlatforms;
+    c.parent = this;
+    c.insertafter = list;
+    if (list->haswindow()) {
+      list->getHwndRect(&c.rect);
+      c.style |= kWSvisible;
+    }
+    auto* shown = new tqfStylePlatforms(&c, this);
+    if (haswindow()) shown->setup(&c);
+    delete list;
+  }
+  tqfld* placeholder = field(kFieldGrid);
+  FLDcreateStruct c;
+  c.fieldnumber = kFieldGrid;
+  c.parent = this;
+  c.insertafter = placeholder;
+  c.style = kWSfield | kWSvScroll;
+  if (placeholder->haswindow()) {
+    placeholder->getHwndRect(&c.rect);
+    c.style |= kWSvisible;
+  }
+  auto* g = new tqfStyleGrid(&c, this);
+  // Below its last row the grid shows the window's background.
+  g->setBackgroundFill(0, 0, dlgdraw::kBackground);
+  if (haswindow()) g->setup(&c);
+  delete placeholder;
+}
+
+// --- the platform list ---
+
+int32_t tqfStylePlatforms::lineat(int32_t v) const {
+  const int32_t line = (v - 1) / kLineHeight + 1;
+  return v >= 1 && line <= mEditor->platformlist().lineCount() ? line : 0;
+}
+
+bool tqfStylePlatforms::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  theme::fill(ps->dc, client, kListBack);
+  theme::frame(ps->dc, client, kListFrame);
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  const tqfList& lines = mEditor->platformlist();
+  for (int32_t line = 1; line <= lines.lineCount(); line++) {
+    const qrect r{client.top + 1 + (line - 1) * kLineHeight, client.left + 1, client.top + line * kLineHeight,
+                  client.right - 1};
+    if (r.top > client.bottom) break;
+    if (line == lines.curLine()) theme::fill(ps->dc, r, kGDIhiliteColour);
+    std::string text;
+    lines.getLine(line, text);
+    GDIsetTextColor(ps->dc, spec.colour);
+    GDIdrawText(ps->dc, r.left + kListInset, r.top + 1, reinterpret_cast<const uchar*>(text.data()),
+                static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
+  }
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+bool tqfStylePlatforms::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg == kWMlButtonDown && point != nullptr) {
+    if (const int32_t line = lineat(point->v); line != 0 && line != mEditor->platformlist().curLine()) {
+      mEditor->platformlist().setCurrentLine(line, true);
+      inval(nullptr);
+      mEditor->updateInspector(0);
+    }
+    return true;
+  }
+  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
 tqfModStyles::~tqfModStyles() {
   auto& all = editors();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   if (tqfDeleteCustomStyles* d = tqfDeleteCustomStyles::find(); d && d->getwnd()) d->getwnd()->wclose(1, 0);
   idetools().inspectclear(this, 0);
   if (mOwnsWindow && tqwnd::isValid(mWnd)) {
+    // The fields' windows go before the platform window they are drawn in.
+    if (haswindow() && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
     tqwnd* w = mWnd;
     mWnd = nullptr;
     w->wfld = nullptr;
@@ -500,7 +647,7 @@ void tqfModStyles::loadPlatformList(uchar select, const strxxx* name) {
   const int32_t was = mPlatformList.curLine();
   mPlatformList.clear();
   mPlatformList.insertLine(textof(kResAllPlatforms), 0);
-  for (int16_t id = 1; id <= kBuiltinPlatforms; id++) mPlatformList.insertLine(builtinname(id), id);
+  for (int16_t id = 1; id <= kBuiltinPlatforms; id++) mPlatformList.insertLine(STYbuiltinPlatformName(id), id);
   lsttype* added = t ? t->platforms() : nullptr;
   int32_t named = 0;
   for (int32_t p = 1; added && p <= added->linecnt(); p++) {
@@ -532,6 +679,23 @@ void tqfModStyles::updateInspector(int16_t attribute) {
   const int32_t row = g ? g->currow() : 0;
   mInspectedStyle = t && row >= 2 ? t->getstylehead(row - 1, STYfieldstyles::kColNumber) : 0;
   mInspectedPlatform = platform;
+  // The open inspector shows the style's common attributes, or its values
+  // for the platform; it keeps a copy of the item.
+  if (!idetools().inspectoropen()) return;
+  std::unique_ptr<tqitemref> item(
+      platform == 0 ? static_cast<tqitemref*>(tqiAppfmtstyles::make(mLib, mInspectedStyle, nullptr, 0))
+                    : tqiAppfmtstylesattrs::make(mLib, mInspectedStyle, static_cast<int16_t>(platform), nullptr, 0));
+  locptype loc;
+  if (tqappfile::isvalid(mLib)) loc.setfref(mLib, 0);
+  idetools().inspect(loc, this, mLib, item.get(), 1);
+}
+
+const int16_t* tqfModStyles::getPropTable(tqitemref* item) {
+  const auto* style = dynamic_cast<const tqiAppfmtstyles*>(item);
+  if (style == nullptr || !tqappfile::isvalid(style->library())) return nullptr;
+  STYfieldstyles* t = gSTYgetStyleTable(style->library());
+  if (t == nullptr) return nullptr;
+  return t->getPropTable(t->findstyleln(style->style()), item->kind() == itemkinds::kAppfmtstylesItem ? 1 : 0);
 }
 
 int32_t tqfModStyles::insertStyle(uchar style) {
@@ -647,6 +811,10 @@ void tqfModStyles::stylesChanged() {
   loadPlatformList(0, nullptr);
 }
 
+int32_t tqfModStyles::contextMenuRequest(FLDcontextMenuRequest& request) {
+  return WndProc(kMsgContextMenu, 0, reinterpret_cast<intptr_t>(&request.point)) != 0 ? kCtxFilled : kCtxAskParent;
+}
+
 bool tqfModStyles::wClose(uchar restart, uchar ask) { return tqwnd::isValid(mWnd) && mWnd->wclose(restart, ask); }
 
 void tqfModStyles::windowWillClose() { idetools().inspectclear(this, 0); }
@@ -660,6 +828,15 @@ void tqfModStyles::windowDeleted() {
 
 intptr_t tqfModStyles::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {
+    case kMsgContextMenu: {
+      const qpoint at = lParam != 0 ? *reinterpret_cast<const qpoint*>(lParam) : qpoint{0, 0};
+      bool opened = false;
+      const int32_t picked =
+          fldmenusvc().popupresource(kMenuEditor, haswindow() ? hwnd() : nullptr, at, nullptr, {}, nullptr, opened);
+      if (!opened) break;
+      if (picked != 0) WndProc(kMsgLocalCommand, picked, 0);
+      return 1;
+    }
     case kMsgLocalCommand:
       if (wParam == kCmdSaveSettings && tqwnd::isValid(mWnd)) {
         qrect r;
@@ -730,6 +907,9 @@ void tqfModStyles::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey&
       case kFieldDeleteStyle: deleteStyle(0, 1); return;
       case kFieldNewPlatform: if (!mReadOnly) insertStyle(0); return;
       case kFieldDeletePlatform: deleteStyle(0, 0); return;
+      // OK keeps the changes, Cancel puts the table back.
+      case kFieldOk: closeSave(1); return;
+      case kFieldAlwaysEditable: closeSave(0); return;
       default: return;
     }
   }
@@ -808,13 +988,18 @@ void tqfDeleteCustomStyles::loadCustomStyles(int32_t line) {
                           ? gSTYgetStyleTable(mEditor->library())
                           : nullptr;
   if (t == nullptr) return;
-  const std::vector<std::pair<int16_t, int16_t>> list = t->getcustomlist(line);
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+  // The names come from the numbers the style keeps; each line's value is
+  // the attribute as objects address it (a component's property by its
+  // line), which deleting takes.
+  const std::vector<std::pair<int16_t, int16_t>> stored = t->getcustomlist(line);
+  const std::vector<std::pair<int16_t, int16_t>> used = t->getcustomlistlines(line);
+  for (size_t k = stored.size(); k > 0; k--) {
+    const int16_t attribute = stored[k - 1].first;
     str255 name;
-    if (it->first > 0) tqitemref::getanumtext(it->first, name);
-    else t->componentPropertyName(line, it->first, name);
+    if (attribute > 0) tqitemref::getanumtext(attribute, name);
+    else t->componentPropertyName(line, attribute, name);
     if (name.empty()) continue;
-    mList.insertLine(std::string(name.view()), it->first);
+    mList.insertLine(std::string(name.view()), k <= used.size() ? used[k - 1].first : attribute);
     mSelected.push_back(false);
   }
 }

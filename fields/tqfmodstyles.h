@@ -6,10 +6,10 @@
 // and the dialog 6011 that deletes a style's custom properties. Copies of
 // the table taken when the editor opens let Cancel put it back.
 //
-// The window is made without a window resource (none are shipped): the
-// editor makes its fields itself with the numbers the resource gives them.
-// The style grid draws once it is set up in a window; the other fields
-// keep their state headless.
+// The window's fields come from its window resource (made by the editor:
+// none are shipped) where the window can be drawn; the style grid takes
+// the place of the resource's string grid. Without a window layer the
+// fields keep their state headless.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +37,9 @@ class tqfStyleGridEdit : public tqfStringGridEdit {
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
+  // A context menu asked of the cell editor is the grid's for the current
+  // row.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
 };
 
 // The grid of styles: row 1 the headings, row i + 1 style line i, the
@@ -58,6 +61,8 @@ class tqfStyleGrid : public tqfStringGrid {
   // the cell editor's requests (1025).
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfStringGrid::WndProc;
+  // A right click on the grid: the style row's menu (1036 at the point).
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   // Attributes dragged from notation and dropped on a style row become
   // its custom properties.
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -65,7 +70,9 @@ class tqfStyleGrid : public tqfStringGrid {
 
   // A style row's header cell: highlighted when it is the drop target,
   // or with no drop target the current row; else white; with the grid's
-  // lines. The heading row's first cell shows the styles picture.
+  // lines. The heading row's first cell shows the styles picture; a row
+  // of a style tied to a field type shows that type's icon (a component
+  // field its control's).
   void paintFixedCell(HDCstruct* dc, int32_t row, short column, const qrect& r) override;
 
   // The cell editor takes the current cell's text: a style's name or
@@ -89,10 +96,27 @@ class tqfStyleGrid : public tqfStringGrid {
   bool editorIsCurrent = true;
 
  private:
+  void paintFieldTypeIcon(HDCstruct* dc, int32_t line, const qrect& r);
+
   tqfModStyles* mEditor;
   bool mPending = false;
   int32_t mDropTarget = 0;
   std::vector<std::string> mMenuTexts;
+};
+
+// The platform list's field (2): it draws the editor's list of platforms,
+// the current line highlighted, and a click makes a line current.
+class tqfStylePlatforms : public tqfld {
+ public:
+  tqfStylePlatforms(FLDcreateStruct* create, tqfModStyles* editor) : tqfld(create), mEditor(editor) {}
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The line at a height in the field (0: none).
+  int32_t lineat(int32_t v) const;
+  static constexpr int32_t kLineHeight = 17;
+
+ private:
+  tqfModStyles* mEditor;
 };
 
 class tqfModStyles : public tqwfld {
@@ -141,6 +165,11 @@ class tqfModStyles : public tqwfld {
   // The delete-platform button is read-only for the all line and the
   // built-in platforms. An attribute other than 0 redraws only its line.
   void updateInspector(int16_t attribute);
+  // The attributes the inspector offers for an item of a library's
+  // styles (kind 79: the style group's) or of a style's platform values
+  // (kind 80: the style's, its custom properties after them), ending with
+  // 0; null for another item or a library without a style table.
+  static const int16_t* getPropTable(tqitemref* item);
   // The style and platform the inspector was last given.
   int32_t inspectedstyle() const { return mInspectedStyle; }
   int32_t inspectedplatform() const { return mInspectedPlatform; }
@@ -172,7 +201,8 @@ class tqfModStyles : public tqwfld {
   // The table's styles all changed elsewhere: both lists are filled again.
   void stylesChanged();
 
-  // The editor's messages: its local menu command (1031), the read-only
+  // The editor's messages: its context menu (1036, lParam a qpoint* of
+  // the window, 0 for none: menu 21110), its local menu command (1031), the read-only
   // state of its class (1037 with 41), the File menu's state (1038 with 1)
   // and a menu command (1039 with 1 and 4); and of its window, its least
   // size (72: 200 high, 400 wide).
@@ -184,6 +214,8 @@ class tqfModStyles : public tqwfld {
   // The buttons' clicks, the grid's and the list's, and the after events
   // that wrap OK, Cancel or the close box.
   void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
+  // A right click in the window: the editor's menu (1036).
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   bool wClose(uchar restart, uchar ask) override;
   void windowWillClose() override;
   void windowDeleted() override;
@@ -197,6 +229,8 @@ class tqfModStyles : public tqwfld {
   STYfieldstyles* table() const;
   // Every field but 255 and 2 follows the read-only state.
   void followReadOnly();
+  // The window's fields, from its resource where the window can be drawn.
+  void makefields();
 
   tqappfile* mLib;
   std::unique_ptr<lsttype> mStyles;

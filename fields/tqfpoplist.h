@@ -59,6 +59,7 @@ class tqfUpoplist : public tqfPoplist {
   void udSaveField(crbtype* row);
   // The list variable's own list.
   void checkList1() override { bindlistvariable(); }
+  void colChanged(const fldfnxn& changed, int32_t line) override { listcolchanged(changed, line, false); }
   // Read-only in enter-data mode 2 or when the user made it so.
   void udVisChanged() override;
   // Leaving the field (4) publishes its list variable to the libraries

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <new>
 
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/iface/calcsvc.h"
 #include "core/util/config.h"
 #include "engine/notation/tqitemref.h"
@@ -13,6 +15,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/tqcfld.h"
 #include "fields/fldevent.h"
+#include "fields/rowpaint.h"
 #include "fields/tqwfld.h"
 #include "platform/gdibuttons.h"
 #include "platform/fontcache.h"
@@ -41,6 +44,11 @@ constexpr int32_t kEvAfterClick = 116;
 constexpr int32_t kEvOK = 24;
 constexpr int32_t kEvCancel = 25;
 constexpr int32_t kEvStandardCommand = 115;
+// The window messages a button acts on: its enabled state changed, its
+// text settings changed, measure the text again, and the field's place
+// in its parent asked.
+constexpr unsigned kMsgEnabled = 1026, kMsgDisabled = 1027, kMsgTextSpecChanged = 1029, kMsgMeasureText = 1061,
+                   kMsgWindowRect = 1052;
 
 void replace(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, int32_t value) {
   qkey k = key;
@@ -49,7 +57,14 @@ void replace(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, i
 
 }  // namespace
 
-tqfPush::tqfPush(FLDcreateStruct* create) : tqfPush(kKind, create) {}
+tqfPush::tqfPush(FLDcreateStruct* create, int32_t style) : tqfPush(kKind, create) {
+  setbuttonstyle(style);
+  // A button's text is centred until it is given an icon or another
+  // justification.
+  GDItextSpecStruct spec = textspec();
+  spec.justification = kJstCentre;
+  setTextSpec(spec);
+}
 tqfPush::tqfPush(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) { setNeedsHot(1); }
 
 bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldval& out) {
@@ -120,6 +135,25 @@ uint32_t tqfPush::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
     }
     inval(nullptr);
     return 0;
+  }
+  switch (msg) {
+    case kMsgEnabled:
+    case kMsgDisabled:
+      // The inactive look comes and goes with the state.
+      if (mGreyWhenInactive && isVisible(1)) inval(nullptr);
+      break;
+    case kMsgTextSpecChanged:
+      setTextInfo();
+      break;
+    case kMsgMeasureText:
+      setTextInfo();
+      return 1;
+    case kMsgWindowRect:
+      // Not while a press holds the mouse.
+      if (WNDhasCapture(hwnd, kCaptureMouse)) return 0;
+      break;
+    default:
+      break;
   }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
@@ -229,6 +263,14 @@ bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
     case kWMlButtonDown:
     case kWMlButtonDblClk:
       if (hot) setHot(0);
+      if (!WNDmouseLeftButtonDown()) {
+        // The button was let go before the press reached the field (the
+        // press's event ran after the release's): the press is over, and
+        // holding the mouse for it would keep every later click.
+        hilite(1);
+        buttNotify(key ? *key : makekey(), mayRunMethods);
+        return true;
+      }
       WNDsetCapture(hwnd, kCaptureMouse);
       setpressed(1);
       return true;
@@ -304,6 +346,12 @@ constexpr int16_t kFlatFrame = 10, kFlatPressedFrame = 9;
 constexpr uint32_t kToolFace = 0x8000002D;
 // The icon's gap from the text: under it, and beside it.
 constexpr int32_t kGapUnder = 4, kGapBeside = 8;
+// The button mode of the window's default (OK) button.
+constexpr int32_t kDefaultMode = 1;
+// The frame of a frameless button while it is designed.
+constexpr uint32_t kDesignFrame = 0x80000036;
+// The window long of the extended style.
+constexpr long kLongExStyle = -20;
 }  // namespace
 
 void tqfPush::seticon(int32_t id) {
@@ -314,13 +362,18 @@ void tqfPush::seticon(int32_t id) {
 
 bool tqfPush::iconOnly() const { return mStyle == kStyleSmallBevel || mStyle == kStyleLargeBevel; }
 
+bool tqfPush::inactivelook() const {
+  return (!isActive() || isReadOnly()) && !(state(2) & kState2Design) && mGreyWhenInactive;
+}
+
 uint32_t tqfPush::drawflags() const {
   uint32_t flags = 0;
   if (drawpressed()) flags |= kBtnPressed;
   else if (state(1) & kState1Hot) flags |= kBtnHot;
-  if (mIsDefault) flags |= kBtnDefault;
+  // An OK button shows the default look while it is designed.
+  if (mIsDefault || ((state(2) & kState2Design) && buttonmode() == kDefaultMode)) flags |= kBtnDefault;
   if (mIsDefault && !mPulseTimerOn) flags |= kBtnNoPulse;
-  if (!isActive()) flags |= kBtnInactive;
+  if (inactivelook()) flags |= kBtnInactive;
   if (mStyle == kStyleOwnColours) flags |= kBtnClassic;
   if (mStyle == kStyleSmallBevel) flags |= kBtnSmallCircular;
   if (mStyle == kStyleLargeBevel) flags |= kBtnLargeCircular;
@@ -330,9 +383,10 @@ uint32_t tqfPush::drawflags() const {
 void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t flags) {
   switch (mStyle) {
     case kStyleFrameless:
-      // Records made so far store 0 for the ordinary button, and a button
-      // without a frame needs the parent's background drawn under it,
-      // which buttons do not take yet: it keeps the system frame.
+      // No frame: the parent painted under the transparent window, framed
+      // in grey while designed.
+      if (state(2) & kState2Design) theme::frame(dc, r, GDIresolveColor(kDesignFrame));
+      break;
     case kStylePush:
     case kStyleOwnColours:
       if (mStyle != kStyleOwnColours && !mOldStyle) GDIdrawSystemPushButton(dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
@@ -378,11 +432,15 @@ bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, 
   if (!GDIdrawManagedPicture(dc, id, bounds, 0, 0, false, false, getApp(nullptr), nullptr)) return false;
   const int32_t w = bounds.right - bounds.left + 1, h = bounds.bottom - bounds.top + 1;
   if (w <= 0 || h <= 0) return false;
+  // The icon in its state (pressed while highlighted), greyed with the
+  // inactive look.
+  const int32_t mode = picmode();
+  const bool greyed = inactivelook();
   qrect icon = content;
   if (iconOnly()) {
     // The bevel buttons show the icon alone, centred.
     if (mStyle == kStyleSmallBevel) icon = qrect{icon.top + 1, icon.left, icon.bottom + 1, icon.right};
-    GDIdrawManagedPicture(dc, id, icon, 2, 2, true, true, getApp(nullptr), nullptr);
+    GDIdrawManagedIcon(dc, id, icon, mode, greyed, kJstCentre, kJstCentre, getApp(nullptr));
     return true;
   }
   const int32_t jst = spec.justification;
@@ -419,9 +477,19 @@ bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, 
       content.left += across;
     }
   }
-  GDIdrawManagedPicture(dc, id, icon, 2, 2, true, true, getApp(nullptr), nullptr);
+  GDIdrawManagedIcon(dc, id, icon, mode, greyed, kJstCentre, kJstCentre, getApp(nullptr));
   spec.justification = mLineCount > 1 || jst == kJstCentre ? kJstCentre : kJstLeft;
   return true;
+}
+
+int32_t tqfPush::textleft(const qrect& r, int32_t jst, int32_t width, bool oneLine) {
+  // Right-justified text ends at the right edge; centred text is halved
+  // as a signed number (a text wider than the area starts left of it);
+  // a single line keeps a pixel from the left edge and from the centre.
+  const int32_t edge = oneLine ? 1 : 0;
+  if (jst == kJstRight) return r.right + 1 - width;
+  if (jst == kJstCentre) return (r.left + r.right + 1 - width) / 2 + edge;
+  return r.left + edge;
 }
 
 bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -433,39 +501,57 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
   const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
+  const int32_t ascent = GDIfontPart(ps->dc, kFontPartAscent);
   const std::vector<std::string> lines = drawnlines();
   const auto count = static_cast<int32_t>(lines.size());
+  std::vector<int32_t> widths;
   int32_t textWidth = 0;
-  for (const std::string& line : lines)
-    textWidth = std::max(textWidth, GDItextWidth(ps->dc, reinterpret_cast<const uchar*>(line.data()),
-                                                 static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX))));
-  const int32_t textHeight = count * lineHeight;
-  // Without an icon the text is centred (the stored justification of the
-  // buttons made so far is the fields' left one).
-  if (!paintIcon(ps->dc, r, spec, textWidth, textHeight)) spec.justification = kJstCentre;
+  for (const std::string& line : lines) {
+    widths.push_back(GDItextWidth(ps->dc, reinterpret_cast<const uchar*>(line.data()),
+                                  static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX))));
+    textWidth = std::max(textWidth, widths.back());
+  }
+  // The text's height: the ascent of its first line, and a line height
+  // for each line after it.
+  const int32_t textHeight = ascent + (count - 1) * lineHeight;
+  paintIcon(ps->dc, r, spec, textWidth, textHeight);
   // A pop-up arrow button and the bevel buttons show no text.
   if (mStyle == kStyleCombo || iconOnly() || mLineCount == 0) {
     GDIendText(ps->dc, &spec);
     return true;
   }
+  // Clipped to the content, the context's clip kept.
+  const qrgn clip(ps->dc->portclip);
+  GDIintersectClipRect(ps->dc, &r);
   // Embossed: a light pass one pixel down and right, then the grey text.
-  const bool emboss = mEmbossText && !isActive();
+  const bool inactive = inactivelook();
+  const bool emboss = mEmbossText && inactive;
   for (int32_t pass = emboss ? 0 : 1; pass < 2; pass++) {
     const int32_t offset = pass == 0 ? 1 : 0;
-    const uint32_t colour = pass == 0 ? kEmbossLight : isActive() ? spec.colour : kInactiveText;
+    const uint32_t colour = pass == 0 ? kEmbossLight : inactive ? kInactiveText : spec.colour;
     GDIsetTextColor(ps->dc, GDIresolveColor(colour));
-    int32_t v = (r.top + r.bottom + 1 - count * lineHeight) / 2 + offset;
-    // Each line placed in the content by the justification.
-    const int32_t x = spec.justification == kJstLeft    ? r.left + 1
-                      : spec.justification == kJstRight ? r.right
-                                                        : (r.left + r.right) / 2;
-    for (const std::string& line : lines) {
+    int32_t v = (r.top + r.bottom - textHeight) / 2 + offset;
+    for (int32_t i = 0; i < count; i++) {
+      const std::string& line = lines[static_cast<size_t>(i)];
       const auto length = static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX));
-      GDIdrawText(ps->dc, x + offset, v, reinterpret_cast<const uchar*>(line.data()), length, spec.justification);
+      const int32_t h = textleft(r, spec.justification, widths[static_cast<size_t>(i)], count == 1);
+      GDIdrawText(ps->dc, h + offset, v, reinterpret_cast<const uchar*>(line.data()), length, kJstLeft);
       v += lineHeight;
     }
   }
+  GDIsetPortClipRegion(ps->dc, clip);
   GDIendText(ps->dc, &spec);
+  return true;
+}
+
+bool tqfPush::paintData(HWNDstruct* hwnd, qlist*, uchar) {
+  if (!WNDisValid(hwnd)) return false;
+  const uchar focus = state(2) & kState2HasFocus, isDefault = mIsDefault;
+  state(2) &= static_cast<uchar>(~kState2HasFocus);
+  mIsDefault = 0;
+  FLDpaintnow(this, hwnd);
+  state(2) |= focus;
+  mIsDefault = isDefault;
   return true;
 }
 
@@ -487,7 +573,9 @@ void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 tqfUpush::tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules)
     : tqfPush(create), mMode(mode),
       mRules(rules & (kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData)),
-      mPickerValue(mode == kFirstPicker + 1 ? 1 : 0), mGreyWhenInactive((rules & kNoInactiveLook) ? 0 : 1) {}
+      mPickerValue(mode == kFirstPicker + 1 ? 1 : 0) {
+  setgreywheninactive((rules & kNoInactiveLook) ? 0 : 1);
+}
 
 void tqfUpush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mMode > 0 && !isPicker()) {
@@ -561,18 +649,20 @@ constexpr short kFirstStyle = 730;
 constexpr short kLastStyle = 738;
 constexpr short kFirstMode = 140;
 constexpr short kLastMode = 159;
-// The system push button, which the old styles 2 and 3 are drawn as; the
-// style drawn in the field's own colours; the frameless style.
-constexpr int32_t kStyleSystem = 1;
+// The old styles, drawn as the system push button; the style drawn in the
+// field's own colours.
 constexpr int32_t kStyleOld2 = 2;
 constexpr int32_t kStyleOld3 = 3;
 constexpr int32_t kStyleColoured = 7;
-constexpr int32_t kStyleNoFrame = 0;
 // The picker modes and the ranges of their values.
 constexpr int32_t kModeLinePicker = 13;
 constexpr int32_t kModePatternPicker = 14;
 constexpr int32_t kMostLineStyle = 16;
 constexpr int32_t kMostPattern = 15;
+
+// The styles the property inspector offers: the old styles 2 and 3 are
+// taken but not offered.
+constexpr short kOfferedStyles[] = {730, 731, 734, 735, 736, 737, 738};
 
 bool answer(fldval& result, bool on) {
   result.setlong(on ? 1 : 0);
@@ -622,10 +712,41 @@ void tqfPush::setheight(int32_t n) {
   setbounds(top(), left(), height, width());
 }
 
+void tqfPush::getButtonStyleConstants(fldval& out) {
+  qlist styles;
+  if (styles.clear(listText) != 0) return;
+  for (short constant : kOfferedStyles) {
+    str255 name;
+    fldval::getpreconst(constant, name);
+    if (!name.empty() && styles.insline(0, &name, constant) < 0) break;
+  }
+  out.setlist(styles.getlist(), 1, 0);
+}
+
 void tqfPush::setbuttonstyle(int32_t style) {
   mOldStyle = style == kStyleOld2 || style == kStyleOld3;
   mStyle = mOldStyle ? kStyleSystem : std::clamp(style, 0, static_cast<int32_t>(kStyleLast));
+  // A push button without a frame shows its parent under its text (check
+  // boxes and radio buttons draw their parent's background themselves).
+  if (kind() == kPushButtonKind) {
+    if (mStyle == kStyleNoFrame) state(1) |= kState1ParentBackground;
+    else state(1) &= static_cast<uchar>(~kState1ParentBackground);
+    if (haswindow()) {
+      const unsigned long ex = WNDgetWindowLong(hwnd(), kLongExStyle);
+      WNDsetWindowLong(hwnd(), kLongExStyle, mStyle == kStyleNoFrame ? ex | kWSEtransparent : ex & ~kWSEtransparent);
+    }
+  }
   inval(nullptr);
+}
+
+bool tqfPush::setup(FLDcreateStruct* create) {
+  FLDcreateStruct defaults;
+  FLDcreateStruct& c = create ? *create : defaults;
+  if (kind() == kPushButtonKind) {
+    if (mStyle == kStyleNoFrame) c.exstyle |= kWSEtransparent;
+    else c.exstyle &= ~kWSEtransparent;
+  }
+  return tqfld::setup(&c);
 }
 
 bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -634,9 +755,10 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
   if (processAnumHeight(item, attribute, operation, params, result)) return true;
   if ((attribute >= kAttFont && attribute <= kAttAlign) || attribute == kAttTextColour)
     return udAttribSupport(item, attribute, operation, subItem, params, result);
-  // The choices of the button's style.
+  // The choices of the button's style (under the border's number too,
+  // which the button answers with its style).
   if (operation == kOpList && (attribute == kAttStyle || attribute == kAttBorderKind)) {
-    attnums::doPropList(result, kFirstStyle, kLastStyle);
+    getButtonStyleConstants(result);
     return true;
   }
   switch (attribute) {
@@ -713,6 +835,20 @@ void tqfUpush::udSetData(uchar) {
   const bool design = (state(2) & kState2Design) != 0;
   if (FLDevaltextcalc(mTextCalc, mTextLoc, design, text) || !design) shown().makefrom(text);
   setTextInfo();
+}
+
+bool tqfUpush::paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) {
+  if (mTextCalc.gettype() != fftCalculation) return tqfPush::paintData(hwnd, list, keepHighlight);
+  fldval text;
+  FLDevaltextcalc(mTextCalc, mTextLoc, false, text);
+  // The row's text in place of the button's own while it paints.
+  fldval own(getshown());
+  shown().makefrom(text);
+  setTextInfo();
+  const bool painted = tqfPush::paintData(hwnd, list, keepHighlight);
+  shown().makefrom(own);
+  setTextInfo();
+  return painted;
 }
 
 void tqfUpush::setmode(int32_t mode) {
@@ -794,12 +930,13 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
       }
       return answer(result, true);
     case kAttNoInactiveLook: {
-      if (operation == kOpGet) return answer(result, mGreyWhenInactive == 0);
+      if (operation == kOpGet) return answer(result, !greywheninactive());
       if (!given) return answer(result, false);
-      const uchar grey = v.getlong() == 0 ? 1 : 0;
-      if (grey != mGreyWhenInactive) {
-        mGreyWhenInactive = grey;
+      const bool grey = v.getlong() == 0;
+      if (grey != greywheninactive()) {
+        setgreywheninactive(grey ? 1 : 0);
         udVisChanged();
+        inval(nullptr);
       }
       return answer(result, true);
     }

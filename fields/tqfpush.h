@@ -25,8 +25,12 @@ bool FLDtextcalctext(const fldval& calc, const locptype& loc, fldval& out);
 class tqfPush : public tqfld {
  public:
   static constexpr int32_t kKind = kPushButtonKind;
+  // The frameless style, and the system push button the program's own
+  // dialogs use.
+  static constexpr int32_t kStyleNoFrame = 0;
+  static constexpr int32_t kStyleSystem = 1;
 
-  explicit tqfPush(FLDcreateStruct* create);
+  explicit tqfPush(FLDcreateStruct* create, int32_t style = kStyleSystem);
 
   // The button is the default button (shows the default look).
   bool isdefault() const { return mIsDefault != 0; }
@@ -52,6 +56,9 @@ class tqfPush : public tqfld {
   // the default button) and the label, embossed with the inactive look
   // when asked.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Painted into a row of a list or grid: without the focus or the
+  // default look, which come back afterwards.
+  bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
   // The icon (0: none): with text it stands beside the text by the
   // justification (right-justified: left of the text; centred: above it;
   // left-justified: right of it), kept 8 pixels from it (4 under it); with
@@ -59,8 +66,10 @@ class tqfPush : public tqfld {
   // justification. The bevel styles show it alone, centred.
   virtual int32_t iconID() const { return mIconId; }
   void seticon(int32_t id);
-  // The style's frame: 9 to 19 none; 0 (for now) and 1 the system button (in plain
-  // colours for the old styles); 4 a list heading; 5 a pop-up arrow (no
+  // The style's frame: 0 none (the parent's background shows under the
+  // button; a grey frame while designed), 9 to 19 none; 1 the system
+  // button (in plain colours for the old styles); 4 a list heading; 5 a
+  // pop-up arrow (no
   // text); 6 and 8 the small and large round bevel buttons (the icon
   // alone); 7 a rounded button in the field's colours; 20 a flat button;
   // 21 to 24 tool-bar radio and toggle backgrounds. r becomes the content.
@@ -68,6 +77,11 @@ class tqfPush : public tqfld {
   // The state flags the frame and text are drawn with.
   uint32_t drawflags() const;
   bool iconOnly() const;
+  // The inactive look: disabled or read-only outside design mode, unless
+  // the button keeps its active look while inactive.
+  bool inactivelook() const;
+  bool greywheninactive() const { return mGreyWhenInactive != 0; }
+  void setgreywheninactive(uchar on) { mGreyWhenInactive = on ? 1 : 0; }
   // The default button pulses: timer kPulseTimer redraws it every
   // kPulseMs milliseconds while the pulse preference is on, it is the
   // default button of the front window and no press holds the mouse.
@@ -112,6 +126,12 @@ class tqfPush : public tqfld {
   // old.
   int32_t buttonstyle() const { return mStyle; }
   void setbuttonstyle(int32_t style);
+  // A push button without a frame has a transparent window: its parent
+  // paints under it.
+  bool setup(FLDcreateStruct* create) override;
+  // The styles the property inspector offers (538's choices): a list of
+  // each named style constant with its number, the old styles left out.
+  static void getButtonStyleConstants(fldval& out);
   // An old style comes back as old (style 2 is drawn as the system one).
   int32_t styleborder() const override { return mOldStyle ? 2 : mStyle; }
   void setstyleborder(int32_t style) override { setbuttonstyle(style); }
@@ -140,10 +160,14 @@ class tqfPush : public tqfld {
   tqfPush(int32_t kind, FLDcreateStruct* create);
   // Whether the face is drawn pressed (a toggle button inverts it).
   virtual bool drawpressed() const { return mHilited != 0; }
+  // The state the icon is drawn in: pressed (2) while highlighted.
+  virtual int32_t picmode() const { return mHilited ? 2 : 0; }
   // Lays out and draws the icon in content, which becomes the text's
   // area; spec takes the text's justification there. False when there is
   // no icon to draw.
   bool paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, int32_t textWidth, int32_t textHeight);
+  // Where a line of text of a width starts in r by the justification.
+  static int32_t textleft(const qrect& r, int32_t jst, int32_t width, bool oneLine);
 
  private:
   std::string mLabel;
@@ -158,6 +182,7 @@ class tqfPush : public tqfld {
   uchar mEmbossText = 0;
   int32_t mFlashes = 0;
   int32_t mIconId = 0;
+  uchar mGreyWhenInactive = 1;
 };
 
 class tqfUpush : public tqfPush {
@@ -202,6 +227,9 @@ class tqfUpush : public tqfPush {
   // Outside design mode the button shows its text calculation's result as
   // characters (nothing changes without one).
   void udSetData(uchar redraw) override;
+  // Painted into a row: the text calculation worked out for the row
+  // stands in for the button's text while it paints.
+  bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
   // The picker's value: a colour, line style (1 to 16) or pattern (0 to
   // 15).
   int32_t pickervalue() const { return mPickerValue; }
@@ -227,5 +255,4 @@ class tqfUpush : public tqfPush {
   fldval mTextCalc;
   locptype mTextLoc;
   int32_t mPickerValue = 0;
-  uchar mGreyWhenInactive = 1;
 };

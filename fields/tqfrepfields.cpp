@@ -28,6 +28,16 @@ void fldrepeditorview::apply(void*, const FLDrepSettings&) {}
 int32_t fldrepeditorview::clientwidth(void*) { return 0; }
 void fldrepeditorview::command(void*, short) {}
 intptr_t fldrepeditorview::message(void*, int32_t, intptr_t, intptr_t) { return 0; }
+void fldrepeditorview::setactive(void*, bool) {}
+int32_t fldrepeditorview::selection(void*, bool& section) {
+  section = false;
+  return 0;
+}
+bool fldrepeditorview::selectedattrib(void*, int32_t, tqitemref*, short, short, valpasstype&, fldval&) {
+  return false;
+}
+bool fldrepeditorview::selectedis(void*, int32_t, int32_t) { return false; }
+void fldrepeditorview::selectioncommand(void*, int32_t) {}
 
 uint32_t fldscreenreportview::output(void*, void*, uint32_t, uintptr_t) { return kNoSuchOutput; }
 bool fldscreenreportview::redirect(void*, uchar) { return false; }
@@ -43,6 +53,12 @@ serviceslot<fldscreenreportview> gScreenSlot;
 constexpr short kAttTool = 201, kAttSortFields = 202, kAttPageSetup = 203, kAttPaper = 204, kAttRulers = 205,
                 kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttWidth = 209;
 constexpr short kAttBorder = 494, kAttDropFlags = 509, kAttClass = 539, kAttToSelected = 569;
+constexpr short kAttSelected = 507, kAttGrouped = 722, kAttLocked = 723;
+// The field's state bit of being selected in a window class's design.
+constexpr uchar kStateDesignSelected = 0x80;
+// The standard messages the field acts on: a library closing, a class's
+// page setup changed, and two the editor alone knows.
+constexpr int32_t kStdPageSetup = 36, kStdEditor43 = 43, kStdEditor48 = 48;
 constexpr short kAttAsScreen = 204, kAttZoom = 317, kAttSend = 318, kAttPrintPage = 583, kAttClose = 627,
                 kAttPrint = 789;
 constexpr short kOpMethod = 11;
@@ -125,9 +141,14 @@ void tqfURepMod::udSaveField(crbtype* row) {
   FLDputrow(row, kColInfo, values);
 }
 
+bool tqfURepMod::editoractive() const {
+  return isActive() && !(state(2) & kState2Design) && !(state(2) & kStateDesignSelected);
+}
+
 bool tqfURepMod::setup(FLDcreateStruct* create) {
   if (!tqfld::setup(create)) return false;
   if (mEditor == nullptr) mEditor = fldrepeditors().make(this, mLoc);
+  if (mEditor) fldrepeditors().setactive(mEditor, editoractive());
   applySettings();
   loadClass();
   return true;
@@ -170,17 +191,80 @@ void tqfURepMod::udSetData(uchar redraw) {
 intptr_t tqfURepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if ((message == kMsgEditState || message == kMsgEditCommand) && wParam == 2 && mEditor)
     return fldrepeditors().message(mEditor, message, wParam, lParam);
+  switch (message - kStdMessage) {
+    case kStdLibraryClosed:
+      // The class's library closing: the field shows a temporary class.
+      if (wParam != 0 && reinterpret_cast<tqappfile*>(wParam) == mLoc.app) {
+        setClass(fldval(), mLoc);
+        loadClass();
+      }
+      break;
+    case kStdPageSetup:
+    case kStdEditor43:
+    case kStdEditor48:
+      if (mEditor) fldrepeditors().message(mEditor, message, wParam, lParam);
+      return 0;
+    default:
+      break;
+  }
   return tqfld::WndProc(message, wParam, lParam);
+}
+
+bool tqfURepMod::selectedattrib(tqitemref* item, short attribute, short operation, valpasstype& params,
+                                fldval& result) {
+  result.setnull(kCharacter, 0);
+  if (mEditor == nullptr) return true;
+  fldrepeditorview& view = fldrepeditors();
+  bool section = false;
+  const int32_t count = view.selection(mEditor, section);
+  if (attribute == kAttGrouped || attribute == kAttLocked) {
+    const int32_t what = attribute == kAttLocked ? fldrepeditorview::kLocked : fldrepeditorview::kGrouped;
+    int32_t locked = 0, set = 0;
+    for (int32_t n = 0; n < count; n++) {
+      locked += view.selectedis(mEditor, n, fldrepeditorview::kLocked) ? 1 : 0;
+      set += view.selectedis(mEditor, n, what) ? 1 : 0;
+    }
+    // Grouping takes two or more objects of which none is locked.
+    const bool canGroup = !section && count >= 2 && locked == 0;
+    switch (operation) {
+      case kOpGet:
+        if (count == 0) return true;
+        if (set == 0 || set == count) result.setlong(set == count ? 1 : 0);
+        return true;
+      case kOpCanAssign:
+        return setanswer(result, what == fldrepeditorview::kLocked || canGroup);
+      case kOpAssign:
+        // The value is not read: the command runs once for the selection.
+        if (section || count == 0 || (what == fldrepeditorview::kGrouped && !canGroup)) return true;
+        view.selectioncommand(mEditor, what);
+        return setanswer(result, true);
+      default:
+        return true;
+    }
+  }
+  fldval first;
+  for (int32_t n = 0; n < count; n++) {
+    fldval answer;
+    if (!view.selectedattrib(mEditor, n, item, attribute, operation, params, answer)) {
+      result.setnull(kCharacter, 0);
+      return true;
+    }
+    if (n == 0) {
+      first.makefrom(answer);
+      result.makefrom(answer);
+    } else if (first.compare(answer, 1) != 0) {
+      result.setempty(kCharacter, 0);
+      return true;
+    }
+    if (section) break;
+  }
+  return true;
 }
 
 bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                           fldval& result) {
-  if (mApplyToSelected && attribute != kAttToSelected) {
-    // The selected objects of the editor answer; with no editor there are
-    // none, and the answer is null.
-    result.setempty(kCharacter, 0);
-    return true;
-  }
+  if (mApplyToSelected && attribute != kAttToSelected)
+    return selectedattrib(item, attribute, operation, params, result);
   if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpAssign) modified(1);
   const bool design = (state(2) & kState2Design) != 0;
@@ -243,6 +327,12 @@ bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, sho
         return setanswer(result, true);
       }
       break;
+    case kAttSelected: {
+      const bool answered = tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+      // A selected field's editor takes no mouse or keys.
+      if (operation == kOpAssign && mEditor) fldrepeditors().setactive(mEditor, editoractive());
+      return answered;
+    }
     case kAttBorder:
       return udAttribSupport(item, attribute, operation, 0, params, result) ||
              tqfld::udAttrib(item, attribute, operation, subItem, params, result);

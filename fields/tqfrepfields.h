@@ -39,8 +39,26 @@ class fldrepeditorview {
   virtual int32_t clientwidth(void* editor);
   // The sort fields dialog (202), page setup (203).
   virtual void command(void* editor, short attribute);
-  // The edit state and edit commands (1038, 1039), passed on.
+  // The edit state and edit commands (1038, 1039), and the standard
+  // messages the editor hears (36 a class's page setup changed, 43, 48),
+  // passed on.
   virtual intptr_t message(void* editor, int32_t message, intptr_t wParam, intptr_t lParam);
+  // The editor takes the mouse and keys (off while designed or selected).
+  virtual void setactive(void* editor, bool on);
+  // The objects attributes go to while the field routes them: the
+  // selected section alone (section set), else the selected objects of
+  // the paper in order; their count.
+  virtual int32_t selection(void* editor, bool& section);
+  // Object n (from 0) of the selection answers an attribute (operation,
+  // parameters and result as the notation's); false when it does not
+  // have the property or is inherited from a superclass.
+  virtual bool selectedattrib(void* editor, int32_t n, tqitemref* item, short attribute, short operation,
+                              valpasstype& params, fldval& result);
+  // Whether object n of the selection is locked (kLocked) or grouped
+  // (kGrouped); the lock and group commands for the whole selection.
+  static constexpr int32_t kLocked = 1, kGrouped = 2;
+  virtual bool selectedis(void* editor, int32_t n, int32_t what);
+  virtual void selectioncommand(void* editor, int32_t what);
 };
 fldrepeditorview* setfldrepeditorview(fldrepeditorview* view);
 fldrepeditorview& fldrepeditors();
@@ -81,6 +99,13 @@ class tqfURepMod : public tqfld {
   // 1038 and 1039 go to the editor.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   void udSetData(uchar redraw) override;
+  // While attributes go to the selected objects (569), every other
+  // attribute is answered by them: the selected section alone, else each
+  // selected object in turn. An object without the property, or one
+  // inherited, makes the answer null; objects that answer differently
+  // make it empty. 722 (grouped) and 723 (locked) run the group and lock
+  // commands once for the whole selection.
+  bool selectedattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   // 201 creation tool, 202 sort fields, 203 page setup, 204 paper, 205
   // rulers, 206 narrow sections, 207/208 the connection flags, 209 the
   // connections column width, 509 drop flags (none), 539 the report class,
@@ -90,6 +115,9 @@ class tqfURepMod : public tqfld {
 
  private:
   void applySettings();
+  // The editor takes the mouse and keys: the field enabled, neither
+  // designed nor selected.
+  bool editoractive() const;
   // The choices of the report class (29: the names of the report classes
   // of the field's library) and whether it is a calculation (30: no).
   bool classchoices(short operation, fldval& result) const;

@@ -188,6 +188,10 @@ void tqfExpentry::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   mEntered = entered;
 }
 
+tqfExpfldname::tqfExpfldname(FLDcreateStruct* create) : tqfFldname(create) {}
+
+bool tqfExpfldname::entered() { return tell(this, expformfields::kData); }
+
 tqfExpbutton::tqfExpbutton(FLDcreateStruct* create) : tqfPush(create) {}
 
 void tqfExpbutton::buttNotify(const qkey&, uchar) { tell(this, expformfields::kClick); }

@@ -14,6 +14,7 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
+#include "ide/fldname.h"
 
 // What a form hears from its fields: the field, what happened and, for a
 // list, the line (from 1). False for data entered keeps the focus in the
@@ -100,6 +101,16 @@ class tqfExpentry : public tqfEdit {
 
  private:
   std::string mEntered;
+};
+
+// The field-name entry of the field list's current line: a name checked
+// on leaving is told to the window as data entered.
+class tqfExpfldname : public tqfFldname {
+ public:
+  explicit tqfExpfldname(FLDcreateStruct* create);
+
+ protected:
+  bool entered() override;
 };
 
 // A push button; as the window's default or cancel button, Return or

@@ -199,7 +199,9 @@ FLDcreateStruct tqfExpform::at(int32_t number, const qrect& r) {
 namespace {
 template <class F>
 F* made(F* f, FLDcreateStruct& c) {
-  f->setTextSpec(GDItextSpecStruct{qfnt{kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText});
+  // (A button keeps its centred text.)
+  f->setTextSpec(GDItextSpecStruct{qfnt{kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0,
+                                   f->textspec().justification, dlgdraw::kText});
   if (!f->setup(&c)) {
     delete f;
     return nullptr;
@@ -214,15 +216,26 @@ tqfExplist* tqfExpform::list(int32_t number, const qrect& r) {
   return made(new tqfExplist(&c), c);
 }
 
-tqfExpentry* tqfExpform::entry(int32_t number, const qrect& r, bool readonly) {
-  FLDcreateStruct c = at(number, r);
+namespace {
+// An entry field of the forms: framed, on the list's background.
+template <class E>
+E* framedentry(FLDcreateStruct c) {
   c.kind = tqfEdit::kKind;
   c.border = WNDborderStruct(1);
-  auto* f = made(new tqfExpentry(&c), c);
-  if (f == nullptr) return nullptr;
-  f->setBackgroundFill(0, 0, dlgdraw::kListBack);
-  if (readonly) f->setReadOnly(true);
+  auto* f = made(new E(&c), c);
+  if (f != nullptr) f->setBackgroundFill(0, 0, dlgdraw::kListBack);
   return f;
+}
+}  // namespace
+
+tqfExpentry* tqfExpform::entry(int32_t number, const qrect& r, bool readonly) {
+  auto* f = framedentry<tqfExpentry>(at(number, r));
+  if (f != nullptr && readonly) f->setReadOnly(true);
+  return f;
+}
+
+tqfExpfldname* tqfExpform::fieldname(int32_t number, const qrect& r) {
+  return framedentry<tqfExpfldname>(at(number, r));
 }
 
 tqfExpcheck* tqfExpform::check(int32_t number, const qrect& r, const std::string& label) {
@@ -333,7 +346,7 @@ void tqfMexpdata::makefields() {
   // The right column: the field-name entry with the order box, the field
   // list and the buttons.
   label(qrect{8, 182, 24, 236}, text(kResFieldName));
-  entry(kFieldName, qrect{8, 238, 28, importing ? kWidth - 9 : 400});
+  fieldname(kFieldName, qrect{8, 238, 28, importing ? kWidth - 9 : 400});
   if (!importing) check(kOrderField, qrect{9, 408, 27, kWidth - 9}, text(kResOrderField));
   list(kFieldList, qrect{36, 182, 280, kWidth - 9});
   buttons(kResCloseButton, importing ? kResImportButton : kResExportButton);
@@ -369,7 +382,10 @@ void tqfMexpdata::showlist() {
 void tqfMexpdata::showline() {
   const short line = mWindow->current();
   if (auto* f = field<tqfExplist>(kFieldList)) f->setcurrent(line);
-  if (auto* f = field<tqfExpentry>(kFieldName)) f->show(mWindow->entrytext(line));
+  if (auto* f = field<tqfFldname>(kFieldName)) {
+    fldfnxn ref = line >= 1 && line <= exportlist::kMaxFields ? explist().fields[line] : fldfnxn();
+    f->setfldname(mWindow->location(), ref, 0);
+  }
   if (auto* f = field<tqfExpcheck>(kOrderField)) f->check(explist().orderfield == line ? 1 : 0);
 }
 
@@ -377,8 +393,8 @@ void tqfMexpdata::setcf(int32_t line) {
   exportlist& l = explist();
   const short was = mWindow->current();
   fldfnxn ref = l.fields[was];
-  if (auto* f = field<tqfExpentry>(kFieldName)) {
-    if (!mWindow->entryfield(str255(f->gettext().c_str(), kCsetPlatform), ref)) {
+  if (auto* f = field<tqfFldname>(kFieldName)) {
+    if (!f->getfldname(ref) || !expwindow::listable(ref)) {
       // A name of no field leaves the line as it was.
       bellp();
       ref = l.fields[was];
@@ -477,7 +493,7 @@ void tqfMexpdata::runmenu(int32_t item) {
     showlist();
     showline();
     // The focus goes to the field-name entry.
-    if (which != kClearAll) tqfld::setCurField(field<tqfExpentry>(kFieldName));
+    if (which != kClearAll) tqfld::setCurField(field<tqfFldname>(kFieldName));
   }
 }
 

@@ -72,6 +72,7 @@ class tqfExpform : public tqwfld, public expform, public expformfields {
   // Fields at a rectangle of the window's content.
   tqfExplist* list(int32_t number, const qrect& r);
   tqfExpentry* entry(int32_t number, const qrect& r, bool readonly = false);
+  tqfExpfldname* fieldname(int32_t number, const qrect& r);
   tqfExpcheck* check(int32_t number, const qrect& r, const std::string& label);
   tqfExpradio* radio(int32_t number, const qrect& r, const std::string& label, bool first);
   tqfExpbutton* button(int32_t number, const qrect& r, const std::string& label);

@@ -13,10 +13,12 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
+#include "platform/screen.h"
 #include "platform/types.h"
 
 class tqcmd;
 class menuinst;
+struct HWNDstruct;
 
 // Menu numbers and resource numbers the menu layer itself knows.
 enum : int32_t {
@@ -167,6 +169,12 @@ class qmenu {
   // the syntax in qmenu.cpp. withid 0 reads no id; iconid null reads no icon.
   static void convrstr(uchar withid, strxxx& text, int32_t& id, qkey& key, uchar& style, int32_t& submenu,
                        int32_t* iconid);
+
+  // Pops the menu up at a point of hwnd (its client coordinates) and
+  // waits for the user: the id of the line picked, 0 when none was (no
+  // line enabled, Escape, a press outside, or no display and no event
+  // left).
+  int32_t popup(HWNDstruct* hwnd, const qpoint& at);
 
   // Rebuilds the bar when something changed (or force).
   static void mbardraw(uchar force);

@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -130,7 +134,92 @@ std::string checkmodule(const std::string& path) {
   return why.empty() ? why : path + ": " + why;
 }
 
+// The modules bundles hold loaded, once per hold (two bundles made on one
+// folder hold the same module twice).
+std::mutex gModulesMutex;
+std::vector<const link_map*>& heldmodules() {
+  static auto* list = new std::vector<const link_map*>;
+  return *list;
+}
+const link_map* linkmapof(void* handle) {
+  link_map* map = nullptr;
+  return handle && ::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 ? map : nullptr;
+}
+void hold(void* handle) {
+  if (const link_map* map = linkmapof(handle)) {
+    std::lock_guard lock(gModulesMutex);
+    heldmodules().push_back(map);
+  }
+}
+void letgo(void* handle) {
+  const link_map* map = linkmapof(handle);
+  std::lock_guard lock(gModulesMutex);
+  auto& list = heldmodules();
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (*it == map) {
+      list.erase(it);
+      return;
+    }
+}
+
+// The module a bundle holds that address lies in (code or data), null when
+// none. The loader finds the module; the address must also lie in one of
+// its loaded segments, executable ones only when code is asked for.
+struct segmentlook {
+  const link_map* map;
+  uintptr_t address;
+  bool code;
+  bool found = false;
+};
+int looksegments(dl_phdr_info* info, size_t, void* data) {
+  auto* look = static_cast<segmentlook*>(data);
+  if (info->dlpi_addr != look->map->l_addr || !info->dlpi_name || !look->map->l_name ||
+      std::strcmp(info->dlpi_name, look->map->l_name) != 0)
+    return 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const auto& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD || (look->code && !(ph.p_flags & PF_X))) continue;
+    const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+    if (look->address >= start && look->address - start < ph.p_memsz) look->found = true;
+  }
+  return 1;
+}
+const link_map* heldmoduleat(const void* address, bool code) {
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (!address || ::dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 || !map)
+    return nullptr;
+  {
+    std::lock_guard lock(gModulesMutex);
+    const auto& list = heldmodules();
+    bool held = false;
+    for (const link_map* m : list) held = held || m == map;
+    if (!held) return nullptr;
+  }
+  segmentlook look{map, reinterpret_cast<uintptr_t>(address), code};
+  ::dl_iterate_phdr(&looksegments, &look);
+  return look.found ? map : nullptr;
+}
+
+// Copies n bytes at address, false (nothing read) when any of them is not
+// mapped memory of this process.
+bool readmapped(const void* address, void* out, size_t n) {
+  iovec local{out, n};
+  iovec remote{const_cast<void*>(address), n};
+  return ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(n);
+}
+
 }  // namespace
+
+bool qbundle::isbundlecode(const void* address) { return heldmoduleat(address, true) != nullptr; }
+
+bool qbundle::isbundleobject(const void* object) {
+  const void* table = nullptr;
+  if (!object || !readmapped(object, &table, sizeof table)) return false;
+  const link_map* module = heldmoduleat(table, false);
+  const void* first = nullptr;
+  return module && readmapped(table, &first, sizeof first) && heldmoduleat(first, true) == module;
+}
 
 qbundle::~qbundle() { release(); }
 
@@ -180,13 +269,17 @@ bool qbundle::loadexecutable() {
     const char* why = ::dlerror();
     mError = why ? why : "cannot load";
   }
+  hold(mHandle);
   return mHandle != nullptr;
 }
 
 void* qbundle::symbol(const char* name) const { return mHandle && name ? ::dlsym(mHandle, name) : nullptr; }
 
 void qbundle::release() {
-  if (mHandle) ::dlclose(mHandle);
+  if (mHandle) {
+    letgo(mHandle);
+    ::dlclose(mHandle);
+  }
   mHandle = nullptr;
 }
 

@@ -34,6 +34,17 @@ class qbundle {
   void release();
   const std::string& lasterror() const { return mError; }
 
+  // Whether address lies in the machine code of a module some bundle has
+  // loaded (and not let go of): a procedure a plug-in hands the program is
+  // taken only then. The program's own code, a plug-in's data and any other
+  // address are not.
+  static bool isbundlecode(const void* address);
+  // Whether object is an object of a class with virtual procedures whose
+  // first procedure is bundle code (isbundlecode): its first word, read
+  // without following an unmapped address, points at a table in the
+  // memory of that same module.
+  static bool isbundleobject(const void* object);
+
   // A localised text by key; false when the table lacks the key.
   bool localizedstring(const std::string& key, std::string& text) const;
   // A boolean of the information dictionary: true only for "true", "yes" or

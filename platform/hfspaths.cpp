@@ -2,16 +2,25 @@
 // mounted volumes as the volumes a full colon path names.
 
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <mutex>
 
 #include <string>
 #include <vector>
 
+#include "platform/ostext.h"
 #include "platform/qfile.h"
 #include "platform/volumes.h"
 
 namespace {
 
 constexpr int16_t kErrBadName = -37;
+constexpr int16_t kErrNoSuchItem = -43;
+constexpr size_t kMostPathBytes = 1024;
+
+std::mutex sOthersMutex;
+std::string sOthers = "/";
 constexpr char kColon = ':', kSlash = '/';
 
 // The names of a path between its separators.
@@ -160,5 +169,67 @@ int16_t qfile::convertPosixToHFS(std::string_view posix, std::string& hfs, std::
     if (n != "..") hfs += swapped(n);
   }
   if (hfs.empty() || folder) hfs += kColon;
+  return 0;
+}
+
+void qfile::setOtherVolumes(std::string folder) {
+  std::lock_guard lock(sOthersMutex);
+  sOthers = folder.empty() ? std::string(1, kSlash) : std::move(folder);
+}
+
+std::string qfile::otherVolumes() {
+  std::lock_guard lock(sOthersMutex);
+  return sOthers;
+}
+
+int16_t qfile::systemname(std::string_view name, std::string& out) {
+  if (!iscolonpath(name)) {
+    out.assign(name);
+    return 0;
+  }
+  return convertHFSToPosix(name, out, otherVolumes());
+}
+
+int16_t qfile::getFsRefFromPath(FSRef& ref, std::string_view path) {
+  ref.path.clear();
+  if (path.empty() || path.find('\0') != std::string_view::npos) return kErrBadName;
+  std::string full;
+  // A bare name is no path: it names nothing here.
+  if (!iscolonpath(path) && !containspath(path)) return kErrNoSuchItem;
+  if (!fullpath(path, filevref_struct{}, full)) return kErrBadName;
+  if (full.size() > kMostPathBytes) return kErrBadName;
+  struct stat st {};
+  if (::stat(full.c_str(), &st) != 0) return kErrNoSuchItem;
+  ref.path = std::move(full);
+  return 0;
+}
+
+int16_t qfile::getPathFromFsRef(std::string& path, const FSRef& ref) {
+  path.clear();
+  if (ref.path.empty() || ref.path.size() > kMostPathBytes) return kErrBadName;
+  std::string platform;
+  if (!ostext::utf8ToMacRoman(ref.path, platform, '?')) platform = ref.path;
+  return convertPosixToHFS(platform, path, otherVolumes());
+}
+
+int16_t qfile::getFsRefFromPathOrName(FSRef& ref, std::string_view name) {
+  if (getFsRefFromPath(ref, name) == 0) return 0;
+  qfile found;
+  if (found.open(name, 1, 0) != 0) return kErrNoSuchItem;
+  std::string full = found.ospath();
+  found.close();
+  struct stat st {};
+  if (full.empty() || ::stat(full.c_str(), &st) != 0) return kErrNoSuchItem;
+  ref.path = std::move(full);
+  return 0;
+}
+
+int16_t qfile::getFsRefFromPathOrName_AndVref(FSRef& ref, std::string_view name, filevref_struct folder) {
+  if (getFsRefFromPath(ref, name) == 0) return 0;
+  std::string full;
+  if (!fullpath(name, folder, full)) return kErrBadName;
+  struct stat st {};
+  if (::stat(full.c_str(), &st) != 0) return kErrNoSuchItem;
+  ref.path = std::move(full);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -346,7 +347,25 @@ bool qfile::mappedread(void* const* bufs, int32_t count, int32_t len, int64_t po
   return true;
 }
 
+std::vector<uchar>* qfile::getimhan() {
+  if (!mHasImhan) {
+    try {
+      mImhan.reserve(kImportBufferBytes);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    mHasImhan = true;
+  }
+  return &mImhan;
+}
+
+void qfile::freeimhan() {
+  mImhan = std::vector<uchar>();
+  mHasImhan = false;
+}
+
 int16_t qfile::close() {
+  freeimhan();
   if (mRemote) {
     doCloseZDSSegment();
     return 0;
@@ -771,13 +790,21 @@ filevref_struct qfile::getVrefFromPath(const std::string& folderpath) {
 bool qfile::fullpath(std::string_view name, filevref_struct folder, std::string& out) {
   out.clear();
   if (name.empty()) return false;
+  // A colon path: a full one names its own place, a relative one goes
+  // after the folder.
+  std::string converted;
+  const bool colon = iscolonpath(name);
+  if (colon) {
+    if (convertHFSToPosix(name, converted, otherVolumes()) != 0) return false;
+    name = converted;
+  }
   const std::string utf8 = ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(name.data()), name.size());
   if (utf8.find('\0') != std::string::npos) return false;
-  if (containspath(name)) {
+  if (containspath(name) && (!colon || name.front() == '/')) {
     out = absolute(utf8);
     return true;
   }
-  if (!plainName(name)) return false;
+  if (!colon && !plainName(name)) return false;
   std::string base;
   if (folder.volume == kVolTemp || folder.volume == kVolPref) {
     base = programFolder();

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 #include "platform/zmdsfile.h"
@@ -127,6 +128,29 @@ class qfile {
   // absolute path is taken in othervolumes when it lies there; a relative
   // path starts with a colon. 0, or -37 as above.
   static int16_t convertPosixToHFS(std::string_view posix, std::string& hfs, std::string_view othervolumes);
+  // The folder under which volumes that are not mounted appear (the
+  // program sets it from its resource text at start-up; "/" until then),
+  // used wherever a name given to this layer is a colon path.
+  static void setOtherVolumes(std::string folder);
+  static std::string otherVolumes();
+  // A name of the program (a colon path or a system path, platform set) as
+  // a system path, platform set: a colon path converted, any other name
+  // unchanged. -37 for a colon path that has no system form.
+  static int16_t systemname(std::string_view name, std::string& out);
+  // A reference to an item that exists: its absolute system path (UTF-8).
+  struct FSRef {
+    std::string path;
+  };
+  // The reference of the item a path names (a colon path, or a system
+  // path): 0; -43 when the item does not exist; -37 for a bad name.
+  static int16_t getFsRefFromPath(FSRef& ref, std::string_view path);
+  // The colon path of a reference: 0, or -37.
+  static int16_t getPathFromFsRef(std::string& path, const FSRef& ref);
+  // A name that works as a path is made a reference at once; else a bare
+  // name is found by the search (it is opened and closed to learn its
+  // path) or, with a folder, taken in that folder. 0, -43 or -37.
+  static int16_t getFsRefFromPathOrName(FSRef& ref, std::string_view name);
+  static int16_t getFsRefFromPathOrName_AndVref(FSRef& ref, std::string_view name, filevref_struct folder);
   // The operating system path (UTF-8) of a name in a folder; the search
   // and temporary markers and the empty reference stand for the working
   // folder, the preferences marker for the program's folder. False for a
@@ -318,6 +342,12 @@ class qfile {
   static int16_t replacetarget(const std::string& path, std::string& target);
   int16_t close();
   bool isopen() const { return mFd >= 0 || mRemote; }
+  // The import buffer of the file, which the import reader fills and cuts
+  // into lines: made on first use (room for kImportBufferBytes, growing as
+  // the reader needs); null when memory is short. close and setempty free
+  // it.
+  static constexpr size_t kImportBufferBytes = 100;
+  std::vector<uchar>* getimhan();
 
   // Creates and opens a new file of a name of its own in the program's
   // folder (the name pattern, a number in place of its "$", then suffix
@@ -483,6 +513,29 @@ class qfile {
   static bool getCreatorAndFileType(std::string_view name, filevref_struct folder, uint32_t& creator, uint32_t& type);
   // Sets the open file's type and creator; nothing for a remote segment.
   int16_t setfinder(uint32_t type, uint32_t creator);
+  // sGetFInfo, and the folder becomes the file's own (a name that is a
+  // path names its folder).
+  static int16_t sGetFInfoAndFix(std::string_view name, filevref_struct& folder, FInfo& info);
+  // Marks a file as one of the program's documents: its type, and the
+  // program's creator. Nothing for a remote name. The file systems here
+  // keep no resource fork, so no message for a missing application is
+  // stored with it. 0, or the error of reading or writing the record.
+  static int16_t setforapple(std::string_view name, filevref_struct folder, uint32_t type, uint32_t creator);
+
+  // Aliases are symbolic links. The file found for name (findFile from
+  // folder: 1201 when none) when it is no link: 0, wasAlias 0. A link: a
+  // target that is a folder gives 1223, one that cannot be read 1222;
+  // otherwise name becomes the target's path and folder its folder.
+  static int16_t resolveAlias(std::string& name, filevref_struct& folder, uchar& wasAlias);
+  // The folder of a reference: a file's parent, a folder's own; the
+  // temporary marker when neither can be had.
+  static filevref_struct getVrefFromFsRef(const FSRef& ref, bool isFile);
+  // The program's folder (the first argument is not used).
+  static void convvref(filevref_struct unused, filevref_struct& folder);
+  // The default folder a bare name is looked for first, set and read:
+  // 0, or 1201 for a folder the layer does not know (nothing changes).
+  static int16_t xSetVol(filevref_struct folder);
+  static int16_t xGetVol(filevref_struct* folder);
 
   // The program's code for the error number of a failed system call, for
   // the reading and the writing operations.
@@ -490,6 +543,7 @@ class qfile {
   static int16_t mapwriteerror(int err);
 
  private:
+  void freeimhan();
   // The open of a local file at its full path (resolved: already realpath's
   // answer, kept as it is).
   int16_t openlocal(const std::string& path, uchar readonly, uchar exclusive, bool resolved);
@@ -509,6 +563,8 @@ class qfile {
   void unmap();
 
   int mFd = -1;
+  std::vector<uchar> mImhan;  // the import buffer, while mHasImhan
+  bool mHasImhan = false;
   bool mReadonly = false;
   bool mWritablefd = false;  // the descriptor may write (exclusive locks)
   bool mStream = false;      // a pipe or a device opened by openstream

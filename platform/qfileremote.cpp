@@ -11,6 +11,10 @@ void qfile::takefrom(qfile& other) noexcept {
   mStream = other.mStream;
   mTemp = other.mTemp;
   mPath = std::move(other.mPath);
+  mImhan = std::move(other.mImhan);
+  mHasImhan = other.mHasImhan;
+  other.mImhan = std::vector<uchar>();
+  other.mHasImhan = false;
   mMark = other.mMark;
   mRemote = other.mRemote;  // the use of the connection goes with it
   mSeg = other.mSeg;

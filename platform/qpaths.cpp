@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -79,7 +80,7 @@ uint32_t get32(const uchar* p) { return get16(p) << 16 | get16(p + 2); }
 // Names and folders
 
 void qfile::getDirPathAndFileNameFromPath(std::string_view path, std::string& dir, std::string& file) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.rfind(iscolonpath(path) ? ':' : '/');
   if (slash == std::string_view::npos) {
     dir.clear();
     file.clear();
@@ -102,7 +103,15 @@ bool qfile::getDirectoryPathFromVref(filevref_struct folder, std::string& path) 
 
 void qfile::fullfnam(std::string& name, filevref_struct folder) {
   if (isremotename(name) || (!name.empty() && name[0] == '/')) return;
-  std::string_view rest(name);
+  // A full colon path stays; a relative one goes after the folder in the
+  // system's form.
+  std::string converted;
+  const bool colon = iscolonpath(name);
+  if (colon) {
+    if (name[0] != ':' || convertHFSToPosix(name, converted, otherVolumes()) != 0) return;
+    if (converted == ".") converted.clear();
+  }
+  std::string_view rest = colon ? std::string_view(converted) : std::string_view(name);
   while (rest.substr(0, 2) == "./") rest.remove_prefix(2);
   std::string dir;
   if (!getDirectoryPathFromVref(folder, dir)) return;
@@ -179,7 +188,7 @@ bool qfile::findFile(std::string_view name, filevref_struct& folder) {
     sDefault = folder;
     return true;
   }
-  if (containspath(name)) return false;
+  if (containspath(name) || iscolonpath(name)) return false;
   filevref_struct recent[kMostRecentFolders];
   int16_t count = 0;
   {
@@ -219,7 +228,8 @@ int16_t qfile::open(std::string_view name, uchar readonly, uchar exclusive) {
     return kErrFileNotFound;
   }
   std::string bare(name);
-  if (containspath(bare)) bare = bare.substr(bare.rfind('/') + 1);
+  if (iscolonpath(bare)) bare = bare.substr(bare.rfind(':') + 1);
+  else if (containspath(bare)) bare = bare.substr(bare.rfind('/') + 1);
   const int16_t err = open(bare, folder, readonly, exclusive);
   return err == 0 || err == kErrNotPlainFile || err == kErrAliasTarget ? err : kErrFileNotFound;
 }
@@ -297,6 +307,75 @@ int16_t qfile::setfinder(uint32_t type, uint32_t creator) {
   return sSetFInfo(name, {}, info);
 }
 
+int16_t qfile::sGetFInfoAndFix(std::string_view name, filevref_struct& folder, FInfo& info) {
+  if (const int16_t err = sGetFInfo(name, folder, info)) return err;
+  std::string path;
+  if (fullpath(name, folder, path)) folder = getVrefFromPath(folderpart(path));
+  return 0;
+}
+
+int16_t qfile::setforapple(std::string_view name, filevref_struct folder, uint32_t type, uint32_t creator) {
+  if (isremotename(name)) return 0;
+  FInfo info;
+  if (const int16_t err = sGetFInfo(name, folder, info)) return err;
+  info.fdType = type;
+  info.fdCreator = creator;
+  return sSetFInfo(name, folder, info);
+}
+
+// ---------------------------------------------------------------------------
+// Aliases and folder references
+
+int16_t qfile::resolveAlias(std::string& name, filevref_struct& folder, uchar& wasAlias) {
+  wasAlias = 0;
+  filevref_struct found = folder;
+  std::string path;
+  struct stat st {};
+  if (!findFile(name, found) || !fullpath(name, found, path)) {
+    // A link to a folder or to nothing is no file the search finds.
+    const filevref_struct at = folder.volume == kVolSearch ? defvref() : folder;
+    if (!fullpath(name, at, path) || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return kErrFileNotFound;
+    found = getVrefFromPath(folderpart(path));
+  }
+  if (::lstat(path.c_str(), &st) != 0) return mapreaderror(errno);
+  folder = found;
+  if (!S_ISLNK(st.st_mode)) return 0;
+  wasAlias = 1;
+  // The chain of links followed to its end.
+  char* target = ::realpath(path.c_str(), nullptr);
+  if (target == nullptr) return kErrAliasTarget;
+  const std::string resolved(target);
+  ::free(target);
+  if (::stat(resolved.c_str(), &st) != 0) return kErrAliasTarget;
+  if (S_ISDIR(st.st_mode)) return kErrNotPlainFile;
+  name = platformof(resolved);
+  folder = getVrefFromPath(folderpart(resolved));
+  return 0;
+}
+
+filevref_struct qfile::getVrefFromFsRef(const FSRef& ref, bool isFile) {
+  struct stat st {};
+  if (ref.path.empty() || ::stat(ref.path.c_str(), &st) != 0) return filevref_struct{0, kVolTemp};
+  return getVrefFromPath(isFile ? folderpart(ref.path) : ref.path);
+}
+
+void qfile::convvref(filevref_struct, filevref_struct& folder) { folder = getVrefFromPath(programFolder()); }
+
+int16_t qfile::xSetVol(filevref_struct folder) {
+  std::string dir;
+  if (!getDirectoryPathFromVref(folder, dir)) return kErrFileNotFound;
+  std::lock_guard lock(sPlaceMutex);
+  sDefault = folder;
+  return 0;
+}
+
+int16_t qfile::xGetVol(filevref_struct* folder) {
+  if (folder == nullptr) return kErrFileNotFound;
+  *folder = defvref();
+  return 0;
+}
+
 // ---------------------------------------------------------------------------
 // Temporary files, positions, existence and sameness
 
@@ -358,6 +437,7 @@ int16_t qfile::setposn(int32_t pos) {
 }
 
 int16_t qfile::setempty() {
+  freeimhan();
   if (!isopen()) return kErrFileNotOpen;
   if (const int16_t err = setlength(0)) return err;
   return setposn(0);

@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -326,13 +328,42 @@ int32_t dcbtotermios(const tagDCB& d, termios& t) {
   return 0;
 }
 
+namespace {
+// The device numbers of the far ends of pseudo-terminal pairs.
+constexpr unsigned kFirstPtyMajor = 136, kLastPtyMajor = 143;
+
+bool ispseudoterminal(int descriptor) {
+  struct stat st {};
+  if (::fstat(descriptor, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  const unsigned m = major(st.st_rdev);
+  return m >= kFirstPtyMajor && m <= kLastPtyMajor;
+}
+
+// A pseudo-terminal has no line: it keeps neither parity nor a character
+// size other than 8 bits, and the C library then says the settings were
+// refused when they were all that was to change (so the same settings
+// succeed on one open and fail on the next). Whether all the rest of what
+// was asked holds.
+bool keptbutline(int descriptor, const termios& asked) {
+  termios now{};
+  if (tcgetattr(descriptor, &now) != 0) return false;
+  constexpr tcflag_t kLine = CSIZE | PARENB;
+  return (now.c_cflag & ~kLine) == (asked.c_cflag & ~kLine) && now.c_iflag == asked.c_iflag &&
+         now.c_oflag == asked.c_oflag && now.c_lflag == asked.c_lflag &&
+         cfgetospeed(&now) == cfgetospeed(&asked) && cfgetispeed(&now) == cfgetispeed(&asked);
+}
+}  // namespace
+
 int32_t XSetCommState(int descriptor, const tagDCB* settings) {
   if (descriptor == 0) return kXNoDescriptor;
   if (settings == nullptr) return kXParam;
   termios t{};
   if (tcgetattr(descriptor, &t) != 0) return kXAttributes;
   if (const int32_t err = dcbtotermios(*settings, t)) return err;
-  if (tcsetattr(descriptor, TCSADRAIN, &t) != 0) return kXAttributes;
+  if (tcsetattr(descriptor, TCSADRAIN, &t) != 0) {
+    const int e = errno;
+    if (e != EINVAL || !ispseudoterminal(descriptor) || !keptbutline(descriptor, t)) return kXAttributes;
+  }
   settle();
   return 0;
 }

@@ -762,6 +762,13 @@ bool GDIdrawManagedPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst,
   return true;
 }
 
+bool GDIdrawManagedIcon(HDCstruct* dc, int32_t id, const qrect& rect, int32_t mode, bool greyed, int32_t hjst,
+                        int32_t vjst, tqappfile* library) {
+  if (!gPictures) return false;
+  gPictures->drawIconState(dc, id, rect, mode, greyed, hjst, vjst, library);
+  return true;
+}
+
 bool GDIdrawIcon(HDCstruct* dc, int32_t id, qrect* rect, bool fit, bool draw) {
   if (GDIisOptionClick()) return true;
   if (!gPictures || !rect) return false;

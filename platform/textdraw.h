@@ -149,6 +149,17 @@ class GDIpictureDrawer {
   // centred in rect (2, 2); rect becomes its area unless keep.
   virtual void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool keep, bool draw,
                            tqappfile* library, uchar* alpha) = 0;
+  // An icon in a state (0 normal, 1 selected, 2 pressed, 3 selected and
+  // pressed), greyed for a disabled look, placed in rect by hjst and vjst
+  // (0 left or top, 1 right or bottom, 2 centred). A drawer without
+  // states draws the plain picture.
+  virtual void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t mode, bool greyed, int32_t hjst,
+                             int32_t vjst, tqappfile* library) {
+    (void)mode;
+    (void)greyed;
+    qrect r = rect;
+    drawPicture(dc, id, r, hjst, vjst, true, true, library, nullptr);
+  }
 };
 // Installs the drawer; answers the one installed before.
 GDIpictureDrawer* GDIsetPictureDrawer(GDIpictureDrawer* drawer);
@@ -156,6 +167,10 @@ GDIpictureDrawer* GDIsetPictureDrawer(GDIpictureDrawer* drawer);
 // area measured, as drawPicture; false when no drawer is installed.
 bool GDIdrawManagedPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool keep, bool draw,
                            tqappfile* library, uchar* alpha);
+// An icon of the installed drawer in a state, greyed or not, as
+// drawIconState; false when no drawer is installed.
+bool GDIdrawManagedIcon(HDCstruct* dc, int32_t id, const qrect& rect, int32_t mode, bool greyed, int32_t hjst,
+                        int32_t vjst, tqappfile* library);
 // A colour icon of the program's pictures (false when there is none).
 bool GDIdrawIcon(HDCstruct* dc, int32_t id, qrect* rect, bool fit, bool draw);
 // Bitmaps that escape 10 may name: a number in place of a pointer inside

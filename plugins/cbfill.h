@@ -15,6 +15,8 @@ using slotarray = void**;
 void initHWNDcallbacks(slotarray t);
 // The window table's further calls on windows (cbwinops.cpp).
 void initHWNDmorecallbacks(slotarray t);
+// Its calls that take procedures and platform objects (cbwinprocs.cpp).
+void initHWNDproccallbacks(slotarray t);
 void initGDIcallbacks(slotarray t);
 // The drawing table's fonts, text, regions and bitmaps (cbtext.cpp).
 void initGDItextcallbacks(slotarray t);
@@ -30,6 +32,9 @@ bool EXTcursorShown(GDIcursor* cursor);
 struct EXTregion;
 struct qrgn;
 qrgn EXTregionToLayer(const EXTregion* r);
+// A region of the layer in a plug-in's region: its bounds as a rectangle
+// (a region of several pieces is taken whole within them), none when empty.
+void EXTregionFromLayer(EXTregion* out, const qrgn& rgn);
 void initFVALcallbacks(slotarray t);
 void initQLISTcallbacks(slotarray t);
 void initBMPcallbacks(slotarray t);

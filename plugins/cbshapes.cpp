@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/value/fldval.h"
+#include "platform/bundle.h"
 #include "platform/gdi.h"
 #include "platform/gdibuttons.h"
 #include "platform/gdihelpers.h"
@@ -99,14 +100,23 @@ HBRUSHstruct* selectbrush(HDCstruct* dc, HBRUSHstruct* b) {
 }
 HPENstruct* getstockpen(int32_t index) { return GDIgetStockPen(index); }
 
-// The option click: one plug-in procedure at a time, called by the host
-// with the run's length cut to 16 bits.
+// The option click: one plug-in procedure at a time, taken only from the
+// code of a loaded bundle and called by the host, with the run's length cut
+// to 16 bits, while that bundle stays loaded (once it is gone the mode
+// ends).
 using PluginOptionClick = void (*)(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t);
 PluginOptionClick sOptionClick = nullptr;
 void externaloptclick(HDCstruct* dc, int32_t h, int32_t v, const uchar* text, int32_t length) {
-  if (sOptionClick) sOptionClick(dc, h, v, const_cast<uint8_t*>(text), static_cast<int16_t>(length));
+  if (!sOptionClick) return;
+  if (!qbundle::isbundlecode(reinterpret_cast<const void*>(sOptionClick))) {
+    sOptionClick = nullptr;
+    GDIsetOptionClick(nullptr, false);
+    return;
+  }
+  sOptionClick(dc, h, v, const_cast<uint8_t*>(text), static_cast<int16_t>(length));
 }
 void setoptionclick(PluginOptionClick proc, uint8_t on) {
+  if (proc && !qbundle::isbundlecode(reinterpret_cast<const void*>(proc))) return;
   sOptionClick = proc;
   GDIsetOptionClick(proc ? &externaloptclick : nullptr, on != 0);
 }

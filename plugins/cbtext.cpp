@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kRegionRound = 1;
-constexpr int kRegionPolygon = 2;
 // The largest side of a bitmap a plug-in may have made.
 constexpr int32_t kMaxBitmapSide = 16384;
 
@@ -205,6 +203,8 @@ void hilitetextstart(HDCstruct* dc, qrect* r, uint32_t colour) {
   if (GDIisValidDC(dc) && r) GDIhiliteTextStart(dc, r, colour);
 }
 void hilitetextend(HDCstruct*, qrect*, uint32_t) { GDIhiliteTextEnd(); }
+// The highlight's text colour is the layer's own.
+void hilitetextstartex(HDCstruct* dc, qrect* r, uint32_t colour, uint32_t) { hilitetextstart(dc, r, colour); }
 
 // Chiselled, masked and highlighted bitmaps.
 void drawbitmapchisel(HDCstruct* dc, HBITMAP shape, qrect* source, qrect* dest, uint8_t stretch) {
@@ -327,6 +327,7 @@ void initGDItextcallbacks(slotarray t) {
   fill<SpecThemeText>(t, kGdiSpecThemeText, &specthemetext);
   fill<HiliteTextStart>(t, kGdiHiliteTextStart, &hilitetextstart);
   fill<HiliteTextStart>(t, kGdiHiliteTextEnd, &hilitetextend);
+  fill<HiliteTextStartEx>(t, kGdiHiliteTextStartEx, &hilitetextstartex);
   fill<DrawBitmapChisel>(t, kGdiDrawBitmapChisel, &drawbitmapchisel);
   fill<HiliteBitmapOld>(t, kGdiHiliteBitmapOld, &hilitebitmapold);
   fill<HiliteBitmap>(t, kGdiHiliteBitmap, &hilitebitmap);

@@ -20,6 +20,7 @@
 #include "engine/tqcmd.h"
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
+#include "platform/gdiregion.h"
 #include "platform/hwnd.h"
 #include "platform/userbreak.h"
 #include "plugins/cbfill.h"
@@ -39,8 +40,6 @@ namespace {
 
 constexpr int32_t kMicrosPerTick = 1000000 / 60;
 constexpr uint32_t kMaxWindowMessage = 0xFFFF;
-constexpr int kRegionRound = 1;
-constexpr int kRegionPolygon = 2;
 // The largest side of a pixmap a plug-in may have made.
 constexpr int32_t kMaxPixmapSide = 16384;
 
@@ -265,9 +264,21 @@ uint8_t tosyspict(uint8_t* data, int32_t length, qHandleInfo*** out) {
 
 }  // namespace
 
+void EXTregionFromLayer(EXTregion* out, const qrgn& rgn) {
+  if (!out) return;
+  if (rgn.empty()) {
+    std::free(out->points);
+    *out = EXTregion{};
+    return;
+  }
+  const qrect b = rgn.bounds();
+  roundrectregion(out, b.left, b.top, b.right + 1, b.bottom + 1, 0, 0);
+}
+
 void initHWNDcallbacks(slotarray t) {
   fill<extslot::DefWindowProc>(t, kHwndDefWindowProc, &defwindowproc);
   initHWNDmorecallbacks(t);
+  initHWNDproccallbacks(t);
   fill<DestroyWindow>(t, kHwndDestroyWindow, &destroywindow);
   fill<ShowWindow>(t, kHwndShowWindow, &showwindow);
   fill<MoveWindow>(t, kHwndMoveWindow, &movewindow);

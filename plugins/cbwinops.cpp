@@ -270,7 +270,6 @@ GDIcursor* setcursor(GDIcursor* c) {
   return reinterpret_cast<GDIcursor*>(doSetCursor(reinterpret_cast<intptr_t>(c)));
 }
 GDIcursor* getcursor() { return reinterpret_cast<GDIcursor*>(doGetCursor()); }
-uint8_t killtimer(HWNDstruct* h, uint32_t id) { return ok(h) && WNDkillTimer(h, id) != 0 ? 1 : 0; }
 
 }  // namespace
 
@@ -302,7 +301,6 @@ void initHWNDmorecallbacks(slotarray t) {
   fill<GDIcursor* (*)(HWNDstruct*)>(t, kHwndGetWindowCursor, &getwindowcursor);
   fill<GDIcursor* (*)(GDIcursor*)>(t, kHwndSetCursor, &setcursor);
   fill<GDIcursor* (*)()>(t, kHwndGetCursor, &getcursor);
-  fill<uint8_t (*)(HWNDstruct*, uint32_t)>(t, kHwndKillTimer, &killtimer);
   fill<void (*)(HWNDstruct*, int16_t)>(t, kHwndSetWindowCursor1, &setwindowcursor1);
   fill<int16_t (*)(HWNDstruct*)>(t, kHwndGetWindowCursor1, &getwindowcursor1);
   fill<void (*)(HWNDstruct*, uint16_t)>(t, kHwndCheckCursor1, &checkcursor1);

@@ -80,17 +80,17 @@ std::string EXTstripName(const std::string& name) {
 
 // ---------------------------------------------------------------- EXTindex
 
-void EXTindex::addindex(const std::string& name, int32_t line) { mKeys.emplace(upper(name), line); }
+void EXTindex::addindex(const std::string& name, int32_t line) { mKeys.emplace(upper(name), entry{line, name}); }
 
 bool EXTindex::findindex(const std::string& name, int32_t& line, bool anycase) const {
   const auto range = mKeys.equal_range(upper(name));
   int32_t caseless = 0;
   for (auto it = range.first; it != range.second; ++it) {
-    if (EXTnameKey(textat(mTable, it->second)) == name) {
-      line = it->second;
+    if (it->second.name == name) {
+      line = it->second.line;
       return true;
     }
-    if (!caseless) caseless = it->second;
+    if (!caseless) caseless = it->second.line;
   }
   if (anycase && caseless) {
     line = caseless;
@@ -103,7 +103,7 @@ bool EXTindex::nextindex(int32_t& position, int32_t& line) const {
   if (position < 0 || position >= count()) return false;
   auto it = mKeys.begin();
   std::advance(it, position);
-  line = it->second;
+  line = it->second.line;
   ++position;
   return true;
 }
@@ -119,7 +119,7 @@ EXTobjectIndex::~EXTobjectIndex() {
 void EXTobjectIndex::addLines(int32_t first, int32_t last, bool methods) {
   if (first <= 0 || last < first) return;
   EXTindex*& index = methods ? mMethods : mProperties;
-  if (!index) index = new EXTindex(mTable);
+  if (!index) index = new EXTindex();
   for (int32_t line = first; line <= last; ++line) index->addindex(EXTnameKey(textat(mTable, line)), line);
 }
 

@@ -18,10 +18,10 @@ inline constexpr int16_t kAttnumMethodBase = 10000;
 inline constexpr int16_t kAttnumExtraProperty = 443;
 
 // A name index over one element table: each entry a name (upper-cased as
-// the key) and the line it comes from; the table's text decides a match.
+// the key) and the line it comes from; the name as the line gave it when
+// added decides an exact match.
 class EXTindex {
  public:
-  explicit EXTindex(lsttype* table) : mTable(table) {}
   void addindex(const std::string& name, int32_t line);
   // The line of the first entry whose name matches (exactly, or ignoring
   // case with anycase).
@@ -31,8 +31,12 @@ class EXTindex {
   int32_t count() const { return static_cast<int32_t>(mKeys.size()); }
 
  private:
-  lsttype* mTable;
-  std::multimap<std::string, int32_t> mKeys;
+  // An entry: its line and its name as added.
+  struct entry {
+    int32_t line;
+    std::string name;
+  };
+  std::multimap<std::string, entry> mKeys;
 };
 
 class EXTobjectIndex {

@@ -1,6 +1,7 @@
 // The program's side of the Java bridge: its two slots of the Java table,
-// the start of the virtual machine with the program's Java folder, and one
-// Java session per task, made on first use.
+// the start of the virtual machine with the program's Java folder (run by
+// the main method stack when a method thread asks for it), and one Java
+// session per task, made on first use.
 
 #include "plugins/javabridge.h"
 
@@ -8,6 +9,9 @@
 #include <mutex>
 #include <string>
 
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
+#include "engine/tstack.h"
 #include "library/instlib.h"
 #include "platform/qfile.h"
 #include "plugins/javacore.h"
@@ -53,6 +57,51 @@ void taskwent(const appinst* task) { jpi::disposeTaskSession(task); }
 // The table's start slot does nothing: the program starts the machine itself.
 intptr_t startslot() { return 0; }
 
+// The start command as the bridge runs it: the options of the
+// configuration store and the program's Java folder, then the core's own
+// start, whose answer is the command's result.
+class jvmstart final : public tqcJVM {
+ public:
+  using tqcJVM::tqcJVM;
+  void exec() override {
+    settext(kJpiSetJVMOptions, options());
+    settext(kJpiSetPackagePath, qfile::programFolder() + "/" + kJavaFolder);
+    const bool started = flag(kJpiStartCoreJVM);
+    if (result) *result = started ? 1 : 0;
+    delete this;  // sets the done flag
+  }
+};
+
+// Runs the start command where it belongs: a method thread outside a
+// critical block hands it to the main stack and takes turns until it is
+// done; the main stack, or a thread inside a critical block, runs it at
+// once; code outside any method stack (start-up, tools) runs it directly.
+bool runstart() {
+  uchar done = 0, result = 0;
+  auto* cmd = new jvmstart(&done, &result);
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  if (!stack) {
+    cmd->exec();
+    return result != 0;
+  }
+  if (stack != static_cast<tqcSstack*>(mainStack) && mainStack && stack->isThreaded() && !stack->inCriticalBlock()) {
+    {
+      threadCritical crit;
+      mainStack->push(cmd);
+      tqcMstack::wakeup();
+    }
+    while (!done)
+      if (!stack->maybeYield(1)) yieldExecutingThread();
+    return result != 0;
+  }
+  stack->push(cmd);
+  int32_t code = 0;
+  str255 text;
+  stack->exec1(cmd, nullptr, code, text);
+  // A run that failed started nothing it could tell of.
+  return code == 0 && result != 0;
+}
+
 }  // namespace
 
 namespace jpi {
@@ -63,9 +112,7 @@ bool isJVMrunning() { return flag(kJpiIsJVMrunning); }
 bool startJVM() {
   if (isJVMrunning()) return true;
   if (!isJCoreLoaded()) return false;
-  settext(kJpiSetJVMOptions, "");
-  settext(kJpiSetPackagePath, qfile::programFolder() + "/" + kJavaFolder);
-  return flag(kJpiStartCoreJVM);
+  return runstart();
 }
 
 intptr_t getCurrentJavaSession() {

@@ -16,9 +16,11 @@ namespace jpi {
 bool isJCoreLoaded();
 // Whether the virtual machine runs.
 bool isJVMrunning();
-// Starts the virtual machine with the program's Java folder ("java" in the
-// program folder: every archive in it joins the class path); true when it
-// runs afterwards.
+// Starts the virtual machine with the options of the configuration store
+// and the program's Java folder ("java" in the program folder: every
+// archive in it joins the class path); true when it runs afterwards. A
+// method thread outside a critical block has the main method stack start
+// it, and takes turns until it is done.
 bool startJVM();
 // The Java session of the calling thread's task, made on first use; 0
 // without a Java core, a virtual machine or a task.

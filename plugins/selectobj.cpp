@@ -64,6 +64,16 @@ std::vector<std::string> splitgroups(const std::string& path) {
 
 EXTselectObjects* EXTselectObjects::smSelectObj = nullptr;
 uint8_t EXTselectObjects::smDefaultIncludeLibPrefix = 0;
+void (*EXTselectObjects::smChanged)(EXTselectObjects*) = nullptr;
+
+void EXTselectObjects::setCurrent(EXTselNode* node) {
+  mCurrent = node;
+  if (mFilter.empty()) setIncludeLibPrefixState(nullptr);
+}
+
+bool EXTselectObjects::choosable(const EXTselNode* node) {
+  return node && (node->kind == kSelNoClass || (node->kind != kSelLibrary && (node->lib || node->comp)));
+}
 
 EXTselNode* EXTselNode::add(int32_t k, const std::string& t, tqappfile* l, EXTCompItem* c) {
   auto node = std::make_unique<EXTselNode>();
@@ -118,6 +128,14 @@ void EXTselectObjects::setDetails(bool full, tqappfile* lib, const std::string& 
     mTree.add(kSelLibrary, extcells::restext(kResNothing), nullptr, nullptr);
   }
   handleStatements(mStatements != 0);
+}
+
+void EXTselectObjects::rebuild() {
+  const std::string kept = getClass(mCurrent);
+  const bool componentMode = !mFilter.empty();
+  const fmtref excluded = mExcluded;
+  setDetails(true, mLib, componentMode ? mFilter : kept, &excluded, componentMode ? 1 : 0, mStatements);
+  if (componentMode) findNode(kept);
 }
 
 void EXTselectObjects::addRoots(bool reuse) {
@@ -316,6 +334,7 @@ void EXTselectObjects::eciDeleted(EXTCompItem* item) {
     if ((*it)->comp == item) {
       if (smSelectObj->mCurrent && smSelectObj->mCurrent->comp == item) smSelectObj->mCurrent = nullptr;
       root->children.erase(it);
+      if (smChanged) smChanged(smSelectObj);
       return;
     }
 }

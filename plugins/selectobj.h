@@ -7,7 +7,8 @@
 // front of a class of the dialog's own library. The dialog opened for a
 // superclass or a variable's class is made once and reused; one opened
 // for a component library's own names (the filter) is made for one use.
-// What the window shows of this waits for the window layer.
+// The window that shows it is the development environment's
+// (ide/selobjwnd.h).
 
 #include <cstdint>
 #include <memory>
@@ -61,9 +62,20 @@ class EXTselectObjects {
   void setDetails(bool full, tqappfile* lib, const std::string& name, const fmtref* excluded,
                   uint8_t componentMode, uint8_t statements);
 
+  // The tree made afresh on the same settings, the current line kept.
+  void rebuild();
+
   const EXTselNode& tree() const { return mTree; }
   EXTselNode* current() const { return mCurrent; }
-  void setCurrent(EXTselNode* node) { mCurrent = node; }
+  // A line made current: the check box follows it (not in component-library
+  // mode, which has none).
+  void setCurrent(EXTselNode* node);
+  // Whether choosing the node sends its name: the no-class entry, and a
+  // node of a library or component library that is no library's node.
+  static bool choosable(const EXTselNode* node);
+  // Told when a component library going took nodes out of the reused
+  // dialog's tree (the window showing it shows it again).
+  static void (*smChanged)(EXTselectObjects* dialog);
   // The name of a node (empty for none and for nodes that name nothing).
   std::string getClass(const EXTselNode* node) const;
   // Makes the node of a name current (a name not found leaves it).

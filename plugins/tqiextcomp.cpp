@@ -13,6 +13,7 @@
 #include "engine/notation/tqiroot.h"
 #include "platform/ostext.h"
 #include "plugins/compmanager.h"
+#include "plugins/tqiextfuncs.h"
 
 namespace {
 
@@ -63,6 +64,30 @@ class complibs final : public complibservice {
   }
   EXTCompItem* libraryof(tqitemref* item) override {
     auto* it = dynamic_cast<tqiEXTCompLib*>(item);
+    return it ? it->library() : nullptr;
+  }
+  EXTCompItem* nextfunclib(EXTCompItem* lib) override {
+    if (!gEXTCompManager || (lib && !islive(lib))) return nullptr;
+    for (EXTCompItem* it = lib ? lib->next() : gEXTCompManager->first(); it; it = it->next())
+      if (it->flags() & kCompObjectLists) return it;
+    return nullptr;
+  }
+  EXTCompItem* findfunclib(const strxxx& name) override {
+    str255 wanted;
+    wanted.set(name);
+    wanted.convcset(kCsetPlatform);
+    for (EXTCompItem* it = nextfunclib(nullptr); it; it = nextfunclib(it)) {
+      str255 have(it->libname().c_str(), kCsetPlatform);
+      if (have.compare(wanted, 1) == 0) return it;
+    }
+    return nullptr;
+  }
+  tqitemref* makefuncitem(EXTCompItem* lib, tqitemref* parent) override {
+    const locptype none;
+    return tqiExtFuncs::make(none, lib, parent, 0);
+  }
+  EXTCompItem* funclibraryof(tqitemref* item) override {
+    auto* it = dynamic_cast<tqiExtFuncs*>(item);
     return it ? it->library() : nullptr;
   }
 };

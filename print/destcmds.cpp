@@ -76,7 +76,6 @@ constexpr int16_t kErrPrinterWasOpen = 1293;
 constexpr int16_t kErrPortNotOpen = 8162;
 constexpr int16_t kErrPortParms = 1243;
 // The folder under which volumes that are not mounted appear.
-constexpr int32_t kResOtherVolumes = 17300;
 constexpr int16_t kErrNoMemory = 8;
 
 // mFlags: cascade and centre the screen window, frame the pages.
@@ -161,11 +160,8 @@ void openport(sqctype& line, const locptype& loc) {
 
 // A file name a method gives: a colon path becomes the system's path.
 void systempath(std::string& name) {
-  if (!qfile::iscolonpath(name)) return;
-  str255 others;
-  rstr(kResOtherVolumes, others);
   std::string posix;
-  if (qfile::convertHFSToPosix(name, posix, others.view()) == 0) name = posix;
+  if (qfile::systemname(name, posix) == 0) name = posix;
 }
 
 // 192: the text file the line names, in the working folder unless the

@@ -21,6 +21,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/prisave.h"
+#include "print/prisetupdlg.h"
 #include "print/pristore.h"
 #include "sdk/extcomp.h"
 
@@ -182,6 +183,16 @@ void jobpaperdimensions(void* j, const EXTpripage* page, EXTprirect* paper, EXTp
     *printable = EXTprirect{info.printable.left, info.printable.top, info.printable.right, info.printable.bottom};
   iPRIsetJobError(job(j), 0);
 }
+uint32_t jobsetupdialog(void* j, uint8_t* accepted) { return xPRIopenJobSetupDialog(j, accepted); }
+int32_t printerlist(fldval* list, uint8_t flag) { return xPRIbuildPrinterList(list, flag); }
+uint8_t getfiledialog(strxxx* name) {
+  if (!name) return 0;
+  str255 chosen;
+  chosen.assign(*name);
+  if (!xPRIopenGetFileDialog(&chosen)) return 0;
+  name->assign(chosen);
+  return 1;
+}
 // This platform has no change-printer dialog of its own.
 uint32_t changeprinterdialog() { return 0; }
 // Text measured for a job (null: for none) in print units; a job the
@@ -285,6 +296,9 @@ bool install() {
   setslot<PriDestinationDialog>(g, kPriOpenDestinationDialog, &destinationdialog);
   setslot<PriPageSetupDialog>(g, kPriOpenPageSetupDialog, &pagesetupdialog);
   setslot<PriBrowseOutput>(g, kPriBrowseOutput, &browseoutput);
+  setslot<PriJobSetupDialog>(g, kPriOpenJobSetupDialog, &jobsetupdialog);
+  setslot<PriBuildPrinterList>(g, kPriBuildPrinterList, &printerlist);
+  setslot<PriGetFileDialog>(g, kPriOpenGetFileDialog, &getfiledialog);
   setslot<PriPaperDimensions>(g, kPriGetPaperDimensions2, &paperdimensions);
   setslot<PriJobPaperDimensions>(g, kPriGetPaperDimensions1, &jobpaperdimensions);
   setslot<PriChangePrinterDialog>(g, kPriOpenChangePrinterDialog, &changeprinterdialog);

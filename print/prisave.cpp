@@ -15,7 +15,9 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "print/pagesetup.h"
+#include "print/pickdest.h"
 #include "print/pricurdest.h"
+#include "print/prisetupdlg.h"
 #include "print/pristore.h"
 #include "print/pritextdev.h"
 
@@ -696,15 +698,20 @@ uint32_t PRIloadJob(PRIparmStruct* parms, fldval& saved) {
 
 bool gPriDoPrintDiskReport() {
   PRIopen();
-  PRIdestParmStruct dest = gPriCurDest();
-  // No file dialog here: the file a disk destination names, else the
-  // default saved job file.
+  // The file dialog starts from the file a disk destination names, else
+  // the default saved job file.
   str255 file;
-  file.set(dest.mDiskFile);
+  file.set(gPriCurDest().mDiskFile);
   if (file.empty()) rstr(kDefaultDiskFile, file);
-  PRIparmStruct parms;
-  parms.dest = &dest;
-  const uint32_t err = PRIloadJob(&parms, PRIospath(file.view()));
+  uint32_t err = 0;
+  bool printed = false;
+  if (xPRIopenGetFileDialog(&file) && gPriDoSelDest()) {
+    PRIdestParmStruct dest = gPriCurDest();
+    PRIparmStruct parms;
+    parms.dest = &dest;
+    err = PRIloadJob(&parms, PRIospath(file.view()));
+    printed = err == 0;
+  }
   PRIclose();
-  return gPriDoError(err) == 0;
+  return gPriDoError(err) == 0 && printed;
 }

@@ -106,8 +106,8 @@ uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length);
 uint32_t PRIloadJob(PRIparmStruct* parms, const std::string& path);
 uint32_t PRIloadJob(PRIparmStruct* parms, fldval& saved);
 
-// Asks for a saved job file and prints it to the current destination;
-// true on success. Errors go through gPriDoError. This platform has no
-// file dialog: the file is the destination's disk file, else the default
-// saved job file.
+// Asks for a saved job file (the file dialog starts from the destination's
+// disk file, else the default saved job file), then for the destination,
+// and prints the file there; true on success, false as well when the user
+// cancelled either. Errors go through gPriDoError.
 bool gPriDoPrintDiskReport();

@@ -407,6 +407,13 @@ enum : int {  // HWND
   kHwndSetCursor = 88,
   kHwndGetCursor = 89,
   kHwndKillTimer = 91,
+  kHwndSetTopLevelParent = 14,
+  kHwndGetOS = 52,
+  kHwndGetUpdateRgn = 59,
+  kHwndSetProcInst = 76,
+  kHwndEnumChildWindows = 78,
+  kHwndSetTimer = 90,
+  kHwndSetCanSetCursorProc = 92,
 };
 
 enum : int {  // GDI
@@ -491,6 +498,7 @@ enum : int {  // GDI
   kGdiTextWidthJst = 181,
   kGdiHiliteTextStart = 174,
   kGdiHiliteTextEnd = 175,
+  kGdiHiliteTextStartEx = 185,
   // Chiselled, masked and highlighted bitmaps, icons and pictures.
   kGdiDrawBitmapChisel = 128,
   kGdiHiliteBitmapOld = 131,
@@ -794,6 +802,9 @@ enum : int {  // PRI: jobs, parameter blocks and page setups are the print engin
   kPriOpenDestinationDialog = 38,
   kPriOpenPageSetupDialog = 67,
   kPriOpenChangePrinterDialog = 70,
+  kPriOpenJobSetupDialog = 68,
+  kPriBuildPrinterList = 69,
+  kPriOpenGetFileDialog = 71,
   kPriGetPaperDimensions1 = 73,
   kPriTextWidth = 79,
   kPriTextHeight = 80,
@@ -1202,6 +1213,18 @@ using BeginPaint = void* (*)(HWNDstruct*, EXTpaintStruct*);
 using EndPaint = void (*)(HWNDstruct*, EXTpaintStruct*);
 using SendMessage = intptr_t (*)(HWNDstruct*, uint32_t, uintptr_t, intptr_t);
 using Delay = void (*)(int32_t);
+// Procedures a plug-in hands the window table: taken only from the code of
+// its loaded bundle, and never called after the bundle is let go of.
+using TimerProc = void (*)(HWNDstruct*, unsigned, unsigned, unsigned long);     // window, message, id, time
+using EachChildProc = uint8_t (*)(HWNDstruct*, unsigned long);                 // 0 stops the walk
+using CanSetCursorProc = uint8_t (*)();
+using SetTopLevelParent = void (*)(HWNDstruct*, void*);                        // a live platform window or none
+using GetOS = int32_t (*)(HWNDstruct*, int32_t, intptr_t);                     // question, the record to fill
+using GetUpdateRgn = void (*)(HWNDstruct*, EXTregion*);
+using EnumChildWindows = uint8_t (*)(HWNDstruct*, EachChildProc, uintptr_t);
+using SetTimer = uint32_t (*)(HWNDstruct*, uint32_t, uint32_t, TimerProc);      // the timer's id, 0 for none
+using KillTimer = uint8_t (*)(HWNDstruct*, uint32_t);
+using SetCanSetCursorProc = CanSetCursorProc (*)(CanSetCursorProc);            // the procedure before
 
 // GDI
 using GetTempDC = HDCstruct* (*)();
@@ -1263,6 +1286,7 @@ using TextBox = int16_t (*)(HDCstruct*, qrect*, uint8_t*, int16_t*, int16_t, int
 using ThemeText = int32_t (*)(HDCstruct*, uint8_t*, int16_t, int32_t);
 using SpecThemeText = int32_t (*)(GDItextSpecStruct*, uint8_t*, int16_t, int32_t);
 using HiliteTextStart = void (*)(HDCstruct*, qrect*, uint32_t);
+using HiliteTextStartEx = void (*)(HDCstruct*, qrect*, uint32_t, uint32_t);  // the last colour is not used
 using DrawBitmapChisel = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
 using HiliteBitmapOld = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint32_t);
 using HiliteBitmap = void (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint32_t, uint8_t);
@@ -1476,6 +1500,11 @@ using PriGetProc = void* (*)(void*);
 using PriDestinationDialog = uint32_t (*)(void*, uint8_t, uint8_t*);
 using PriPageSetupDialog = uint32_t (*)(void*, uint8_t*);
 using PriBrowseOutput = uint8_t (*)(void*, strxxx*, strxxx*);
+using PriJobSetupDialog = uint32_t (*)(void*, uint8_t*);
+// The line of the current printer among those appended.
+using PriBuildPrinterList = int32_t (*)(fldval*, uint8_t);
+// A file name (of capacity 255) in, the chosen file's path out.
+using PriGetFileDialog = uint8_t (*)(strxxx*);
 // Paper and printable rectangles: left, top, right, bottom in print units.
 struct EXTprirect {
   int32_t left, top, right, bottom;
@@ -1562,6 +1591,7 @@ struct EXTregion {
   int32_t pointCount;
   qpoint* points;                    // the polygon's points, the region's own (freed with it)
 };
+inline constexpr int32_t kRegionEmpty = 0, kRegionRound = 1, kRegionPolygon = 2;
 
 // A bundle's exports.
 using EXTinitproc = int32_t (*)(EXTbundleRef* bundle);  // "__ExtInitialize", "__ExtDAMInitialize"

@@ -241,6 +241,10 @@ struct mpxprepare {
 
 struct mpxdescribe {
   S_MPXDefinesList* defines = nullptr;
+  // The host field type of the field each result column goes to, in
+  // column order; columns past wantedcount go to no field.
+  const int16_t* wanted = nullptr;
+  int16_t wantedcount = 0;
   S_SQLDA* result = nullptr;  // set by the external; null: no result
   uint8_t allocate = 1;       // cleared by the external when its buffers exist already
 };

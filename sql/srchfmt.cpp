@@ -231,6 +231,10 @@ srchfmt::srchfmt(const fmtref& cls, short* error) : heldfmt(cls, kFmtSearch, err
   if (error) *error = err;
 }
 
+srchfmt::srchfmt(handle& record, const fmtref& cls, short* error) : heldfmt(record, cls.app, kFmtSearch, error) {
+  mRef = cls;
+}
+
 crbtype* srchfmt::head() { return headwith(headdef(), kHeadColumns); }
 
 locptype srchfmt::location() const {
@@ -709,12 +713,13 @@ void srchfmt::normalise() {
   mLine = saved;
 }
 
-int16_t srchfmt::buildsrchhan(const locptype& location, handle& search) {
+int16_t srchfmt::buildsrchhan(const locptype& location, handle& search, int16_t currentflag) {
   if (search) dmcDisposesearch(search);
   search = qnil;
   normalise();
   itemsink items(search);
-  items.add(kStepStart);
+  if (items.add(kStepStart) == 0 && currentflag >= 0)
+    threadGMvars::current().srchflag = static_cast<uchar>(currentflag);
   short depth = 0;
   short runfirst = 0;
   short runlast = 0;
@@ -836,13 +841,21 @@ int16_t srchfmt::buildsrchgrp(const locptype& location, handle& search, short fi
 
 namespace {
 
-// The current search class's search for the data commands: 1 when the
-// class is not a search class.
-int16_t buildcurrent(const fmtref& cls, const locptype& location, handle& out) {
+// The current search class's search for the data commands, built over a
+// copy of the class record: 1 when the class is not a search class, 1109
+// when the copy cannot be made.
+int16_t buildcurrent(const fmtref& cls, const locptype& location, handle& out, int16_t currentflag) {
   short err = 0;
-  srchfmt fmt(cls, &err);
-  if (err) return 1;
-  return fmt.buildsrchhan(location, out);
+  handle bytes;
+  {
+    srchfmt loaded(cls, &err);
+    if (err) return 1;
+    if (!loaded.getfmthan(bytes)) return kErrClassNoMemory;
+  }
+  srchfmt copy(bytes, cls, &err);
+  bytes = qnil;
+  if (err) return err;
+  return copy.buildsrchhan(location, out, currentflag);
 }
 
 }  // namespace

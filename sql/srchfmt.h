@@ -61,6 +61,10 @@ class srchfmt : public heldfmt {
   // values (a library that cannot be written is left as it is); an error
   // saving that is the error.
   srchfmt(const fmtref& cls, short* error);
+  // The class's record held apart from the library, from its stored bytes
+  // (the bytes are not taken): putting its levels in order leaves the
+  // class as it is. Its lines are still the class's.
+  srchfmt(handle& record, const fmtref& cls, short* error);
   srchfmt(const srchfmt&) = delete;
 
   // The class's library and class: where its lines' fields and values are
@@ -150,7 +154,10 @@ class srchfmt : public heldfmt {
   // The search of the lines, at a location (where field references are
   // resolved); the handle's old search is freed first. 0, the first error
   // of a search item (the handle then holds a partial search), or 1109.
-  int16_t buildsrchhan(const locptype& location, handle& search);
+  // A flag of 0 or 1: the handle is the thread's compiled search, and once
+  // its start is sent the flag is recorded as the one it is built with
+  // (-1: a handle of the caller's own, nothing recorded).
+  int16_t buildsrchhan(const locptype& location, handle& search, int16_t currentflag = -1);
 
  private:
   crbtype* linerow(short n, uchar forChange);

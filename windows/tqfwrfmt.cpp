@@ -290,6 +290,13 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   record->setlong(convrec::kObjLeft, left);
   record->setlong(convrec::kObjHeight, height > 0 ? height : kDefaultFieldSize);
   record->setlong(convrec::kObjWidth, width > 0 ? width : kDefaultFieldSize);
+  if (type == kTypePush) {
+    // A new push button is the system button with its text centred.
+    constexpr short kColJustification = 18;
+    constexpr int32_t kCentred = 2;
+    record->setlong(convrec::kObj3DKind, tqfPush::kStyleSystem);
+    record->setlong(kColJustification, kCentred);
+  }
   tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, owner->lastchild(),
                       newname(*c.get(), number), loc);
   f->udSetData(1);

@@ -193,8 +193,12 @@ TEST_F(ComponentEvents, AComponentsAttributeItemBecomesACustomProperty) {
   str255 name;
   ASSERT_EQ(t.componentPropertyName(line, list[0].first, name), 1);
   EXPECT_EQ(std::string(name.view()), "$caption");
+  // Objects address it by its line in the component's list.
+  const auto used = t.getcustomlistlines(line);
+  ASSERT_EQ(used.size(), 1u);
+  EXPECT_LT(used[0].first, 0);
   fldval v;
-  ASSERT_EQ(t.getCustomProp(line, 0, list[0].first, &v), 1);
+  ASSERT_EQ(t.getCustomProp(line, 0, used[0].first, &v), 1);
   str255 text;
   v.getchar(text, 0);
   EXPECT_EQ(std::string(text.view()), "depth");

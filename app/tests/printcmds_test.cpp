@@ -1,5 +1,6 @@
 // The print commands of the command numbers: 43 prints the top window to
-// the current destination, 79 prints a saved report file.
+// the current destination, 79 prints a saved report file the user chooses
+// to a destination the user confirms.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,13 +9,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "engine/method/gnum.h"
+#include "platform/navigate.h"
 #include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
 #include "print/pagesetup.h"
+#include "print/pickdest.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -99,11 +103,23 @@ TEST_F(PrintCommands, DiskReportPrintsTheSavedJob) {
   const std::string out = dir + "/out.txt";
   d.mTextFile.set(out.c_str(), kCsetNative);
   d.mDiskFile.set(file.c_str(), kCsetNative);
+  // The user confirms the file the dialog starts from, and the destination.
+  setnavanswer([](const navshown& shown, std::vector<std::string>& chosen) {
+    chosen.push_back(shown.folder + shown.info->name);
+    return true;
+  });
+  setdestanswer([](PRIdestParmStruct&, uchar) { return true; });
   EXPECT_EQ(tqcGnum(79).run(), 0);
   EXPECT_EQ(slurp(out), "saved text\n");
   // A file that is no saved job is an error the user is shown.
   std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a job";
   EXPECT_EQ(tqcGnum(79).run(), 1);
+  // A cancelled destination prints nothing.
+  std::remove(out.c_str());
+  setdestanswer(nullptr);
+  EXPECT_EQ(tqcGnum(79).run(), 1);
+  EXPECT_NE(access(out.c_str(), F_OK), 0);
+  setnavanswer(nullptr);
 }
 
 // IDE operation 73 prints the selected lines of the IDE library's slot

@@ -22,6 +22,8 @@ bool inback = false;
 
 namespace {
 constexpr int32_t kResPunctuation = 712;
+// The folder under which volumes that are not mounted appear.
+constexpr int32_t kResOtherVolumes = 17300;
 }
 
 namespace {
@@ -66,8 +68,12 @@ void xmachine::Start() {
     dslash.copy(punct, 5, static_cast<short>(punct.len() - 4));
   else
     dslash.set("//", kCsetPlatform);
-  // The default folder a bare file name is looked for in.
+  // The default folder a bare file name is looked for in, and the folder
+  // under which a colon path's volume that is not mounted lies.
   qfile::xfile_init();
+  str255 others;
+  rstr(kResOtherVolumes, others, kCsetPlatform);
+  qfile::setOtherVolumes(std::string(others.view()));
 }
 
 void GDIgetGrayBounds(Rect* r) {

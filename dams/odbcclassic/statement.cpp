@@ -33,7 +33,7 @@ constexpr int32_t kFieldNamesMax = 128;
 constexpr int32_t kFractionPerHundredth = 10000000;
 constexpr int16_t kFieldPicture = 27, kFieldBinary = 28, kFieldList = 29, kFieldRow = 36, kFieldCharacter = 21,
                   kFieldBoolean = 22, kFieldDate = 23, kFieldSequence = 24, kFieldNumber = 25, kFieldInteger = 26,
-                  kFieldOther = 20;
+                  kFieldObject = 37, kFieldOther = 20;
 constexpr int16_t kSubDate = 1, kSubDateTime = 4, kSubTime = 6, kSubFloat = 24, kSubShort = 32;
 constexpr const char* kDefinitions[] = {"create", "drop", "alter", "grant", "revoke"};
 constexpr const char* kNoStatement = "Attempted to execute with no statement prepared";
@@ -710,6 +710,21 @@ bool describeColumn(const coldesc& d, S_SQLVar& v, SQLSMALLINT& ctype, bool& isl
   }
 }
 
+// A column as it is bound: as described, but a character column that goes
+// to a picture, binary or object field comes as binary for drivers of the
+// small-integer kind (which give such values to character columns).
+coldesc wantedAs(const DamConnection& c, const coldesc& d, const mpxdescribe& rec, size_t column) {
+  if (c.driverkind != kKindSmallInts || d.bindkind != kBindChar || !rec.wanted ||
+      column >= static_cast<size_t>(std::max<int16_t>(rec.wantedcount, 0)))
+    return d;
+  const int16_t wanted = rec.wanted[column];
+  if (wanted != kFieldPicture && wanted != kFieldBinary && wanted != kFieldObject) return d;
+  coldesc binary = d;
+  binary.fieldtype = wanted;
+  binary.bindkind = kBindBinary;
+  return binary;
+}
+
 }  // namespace
 
 std::unique_ptr<resultset> newResult(size_t n, int32_t rows) {
@@ -753,7 +768,7 @@ int32_t DoDescribe(DamChannel& ch, mpxdescribe& rec) {
   int32_t rows = std::max(1, std::abs(ch.batch));
   bool anylong = false;
   for (size_t i = 0; i < n; ++i) {
-    const coldesc& d = ch.cols[i];
+    const coldesc d = wantedAs(*ch.conn, ch.cols[i], rec, i);
     S_SQLVar& v = rs->vars[i];
     SQLSMALLINT ctype = 0;
     bool islong = false;

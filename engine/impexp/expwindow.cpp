@@ -110,23 +110,8 @@ std::string expwindow::linetext(short line) const {
   return n.empty() ? text : text + " " + n;
 }
 
-std::string expwindow::entrytext(short line) const {
-  if (line < 1 || line > kMaxFields) return std::string();
-  fldfnxn ref = explist().fields[line];
-  if (ref.fn == 0) return std::string();
-  str255 name;
-  dmcGetname(ref, 1, name);
-  return std::string(name.view());
-}
-
-bool expwindow::entryfield(const strxxx& name, fldfnxn& ref) const {
-  ref = fldfnxn();
-  if (name.empty()) return true;
-  if (!tqclientnames::findsimplename(mLoc, name, ref, 0, 0)) return false;
-  // Only a field of a file class goes into the list.
-  if (isfilenumber(ref.fn) && ref.xn > 0) return true;
-  ref = fldfnxn();
-  return false;
+bool expwindow::listable(const fldfnxn& ref) {
+  return ref.fn == 0 || (isfilenumber(ref.fn) && ref.xn > 0);
 }
 
 std::vector<int32_t> expwindow::menuitems() const {

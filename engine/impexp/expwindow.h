@@ -49,11 +49,9 @@ class expwindow {
   // not known ("#???").
   std::string linetext(short line) const;
   short current() const { return mCurrent; }
-  // The field-name entry: the full name of a line's field (empty for an
-  // empty line), and the field a name names in the window's library (an
-  // empty name: the empty field; false for a name of no field).
-  std::string entrytext(short line) const;
-  bool entryfield(const strxxx& name, fldfnxn& ref) const;
+  // Whether a reference may go into a line of the field list: an empty
+  // one, or a field of a file class.
+  static bool listable(const fldfnxn& ref);
   // The menu items the toolbar shows, in order (3701 to 3708 or 3801 to
   // 3808, no third item), and whether one can be chosen now (the library
   // item: only while more than one library is open).

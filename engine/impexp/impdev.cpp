@@ -3,6 +3,7 @@
 
 #include "engine/impexp/impdev.h"
 
+#include <cassert>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -25,13 +26,15 @@ constexpr int32_t kPortRead = 512;
 constexpr int32_t kCRTopUp = 128;
 constexpr int32_t kBreakTicks = 20;
 constexpr int16_t kErrNoDevice = 1;
+constexpr int16_t kErrImpNoMemory = 1109;  // no memory for the buffer
 
 int32_t sFileReadSize = 0;
 
 struct impdevice {
-  qfile file;                    // the import file
+  qfile file;                    // the import file, which holds its buffer
   std::unique_ptr<qport> port;   // the port
-  std::vector<uchar> buf;        // unread bytes are [pos, end)
+  std::vector<uchar> portbuf;    // the port's buffer
+  // Unread bytes of the buffer are [pos, end).
   size_t pos = 0;
   size_t end = 0;
   int64_t filepos = 0;           // where the next read of the file starts
@@ -44,12 +47,20 @@ struct impdevice {
   bool aftercr = false;  // the last line ended with a CR (its LF may follow)
 
   void reset() {
-    buf.clear();
+    portbuf.clear();
+    if (std::vector<uchar>* b = file.isopen() ? file.getimhan() : nullptr) b->clear();
     pos = end = 0;
     filepos = 0;
     drained = atend = crknown = false;
   }
   bool isopen(impDevType d) const { return d == kImpFile ? file.isopen() : port && port->isopen(); }
+  // The device's buffer (the import file's is the file's own; it is there
+  // while the file is open).
+  std::vector<uchar>& buffer(impDevType d) {
+    std::vector<uchar>* b = d == kImpFile ? file.getimhan() : &portbuf;
+    assert(b != nullptr);
+    return *b;
+  }
 };
 
 impdevice sDevices[2];
@@ -60,8 +71,9 @@ impdevice* deviceof(impDevType d) { return d == kImpFile || d == kImpPort ? &sDe
 // (0: none came). 0 or 10104.
 int16_t fill(impDevType d, impdevice& dev, int32_t& got) {
   got = 0;
+  std::vector<uchar>& buf = dev.buffer(d);
   if (dev.pos > 0) {
-    std::memmove(dev.buf.data(), dev.buf.data() + dev.pos, dev.end - dev.pos);
+    std::memmove(buf.data(), buf.data() + dev.pos, dev.end - dev.pos);
     dev.end -= dev.pos;
     if (dev.crknown) dev.nextcr -= dev.pos;
     dev.pos = 0;
@@ -71,15 +83,15 @@ int16_t fill(impDevType d, impdevice& dev, int32_t& got) {
   const int32_t want = d == kImpFile ? (sFileReadSize > 0 ? sFileReadSize : kFileRead) : kPortRead;
   auto readmore = [&](int32_t n, int32_t& r) -> int16_t {
     r = 0;
-    if (dev.buf.size() < dev.end + static_cast<size_t>(n)) dev.buf.resize(dev.end + static_cast<size_t>(n));
+    if (buf.size() < dev.end + static_cast<size_t>(n)) buf.resize(dev.end + static_cast<size_t>(n));
     int16_t err = 0;
     if (d == kImpFile) {
       if (dev.drained) return 0;
-      err = dev.file.readsome(dev.buf.data() + dev.end, static_cast<int32_t>(dev.filepos), n, r);
+      err = dev.file.readsome(buf.data() + dev.end, static_cast<int32_t>(dev.filepos), n, r);
       if (err == 0 && r == 0) dev.drained = true;
       dev.filepos += r;
     } else {
-      err = dev.port->readsome(dev.buf.data() + dev.end, n, r);
+      err = dev.port->readsome(buf.data() + dev.end, n, r);
     }
     if (err != 0) return kErrImpReadError;
     dev.end += static_cast<size_t>(r);
@@ -89,7 +101,7 @@ int16_t fill(impDevType d, impdevice& dev, int32_t& got) {
   if (const int16_t err = readmore(want, r)) return err;
   got = r;
   // A CR at the end of what came may be the first half of a CR LF pair.
-  while (r > 0 && dev.end > 0 && dev.buf[dev.end - 1] == kCR) {
+  while (r > 0 && dev.end > 0 && buf[dev.end - 1] == kCR) {
     if (const int16_t err = readmore(kCRTopUp, r)) return err;
     got += r;
   }
@@ -112,6 +124,10 @@ int16_t gImportOpenDev(impDevType device, const std::string& name, filevref_stru
   gImportCloseDev(kImpFile);
   if (device == kImpFile) {
     if (const int16_t err = dev->file.open(name, folder, 1, 0)) return err;
+    if (dev->file.getimhan() == nullptr) {
+      dev->file.close();
+      return kErrImpNoMemory;
+    }
     dev->reset();
     return 0;
   }
@@ -150,7 +166,7 @@ void gImportCloseDev(impDevType device) {
     dev->port.reset();
   }
   dev->reset();
-  dev->buf.shrink_to_fit();
+  dev->portbuf.shrink_to_fit();
 }
 
 qfile* gImportGetDev(impDevType device) {
@@ -178,11 +194,12 @@ int16_t recvdev(impDevType device, int32_t count, bool wait, bool peek, impview&
   if (const int16_t err = gImportIsDevOpen(device)) return err;
   impdevice& dev = *deviceof(device);
   const bool file = device == kImpFile;
+  std::vector<uchar>& buf = dev.buffer(device);
   if (!file) dev.port->settimeout(nullptr);
   uint32_t lastbreak = 0;
   for (;;) {
     if (dev.atend) return kImpNoRecord;
-    uchar* base = dev.buf.data();
+    uchar* base = buf.data();
     size_t start = dev.pos;
     // The second half of a CR LF pair that a line end left.
     // (Only after a CR: in a file whose lines end with LF alone, an LF
@@ -239,7 +256,7 @@ int16_t recvdev(impDevType device, int32_t count, bool wait, bool peek, impview&
     if (got > 0) continue;
     if (file) {
       // What is left is the last line (or block); then only the end.
-      base = dev.buf.data();
+      base = buf.data();
       start = dev.pos;
       if (start >= dev.end) return kImpNoRecord;
       size_t length = dev.end - start;

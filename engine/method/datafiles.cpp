@@ -106,20 +106,24 @@ void dfSplitname(const std::string& text, std::string& file, std::string& intern
 
 std::string dfDefaultinternal(const std::string& file) {
   std::string base = file;
-  // A remote name's file name follows the last colon.
-  const size_t slash = base.find_last_of(qfile::isremotename(file) ? ':' : '/');
+  // A remote name's and a colon path's file name follows the last colon.
+  const bool colons = qfile::isremotename(file) || qfile::iscolonpath(file);
+  const size_t slash = base.find_last_of(colons ? ':' : '/');
   if (slash != std::string::npos) base = base.substr(slash + 1);
   const size_t dot = base.find_last_of('.');
   if (dot != std::string::npos && dot > 0) base = base.substr(0, dot);
   return base;
 }
 
-int16_t dfOpen(const std::string& file, const std::string& internal, uchar create, uchar closeothers,
+int16_t dfOpen(const std::string& given, const std::string& internal, uchar create, uchar closeothers,
                tqchan*& chan, uchar readonly) {
   chan = nullptr;
   // A path holds 255 characters: a longer name cannot be the file, and cut
   // short it would name another.
-  if (file.size() > 255) return kErrFileNotFound;
+  if (given.size() > 255) return kErrFileNotFound;
+  // A colon path: the file is known by its system path.
+  std::string file;
+  if (qfile::systemname(given, file) != 0) return kErrFileNotFound;
   // A new file's name holds no control character (a line end, a tab, an
   // escape): made with one, it is a file no other program names well.
   if (create && std::any_of(file.begin(), file.end(), [](char c) {
@@ -127,7 +131,7 @@ int16_t dfOpen(const std::string& file, const std::string& internal, uchar creat
         return b < 32 || b == 127;
       }))
     return kErrNameTooLong;
-  const std::string name = internal.empty() ? dfDefaultinternal(file) : internal;
+  const std::string name = internal.empty() ? dfDefaultinternal(given) : internal;
   if (closeothers) dfClose(nullptr, 1);
   if (dfFind(name)) return kErrInternalNameUsed;
   const str255 path(file.c_str(), kCsetPlatform);
@@ -172,7 +176,9 @@ tqchan* dfFind(const std::string& internal) {
   return nullptr;
 }
 
-tqchan* dfFindfile(const std::string& file) {
+tqchan* dfFindfile(const std::string& given) {
+  std::string file;
+  if (qfile::systemname(given, file) != 0) return nullptr;
   std::lock_guard<std::mutex> g(gLock);
   for (const openfile& f : files()) {
     std::error_code ec;

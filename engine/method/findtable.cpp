@@ -80,14 +80,14 @@ locptype searchloc(superinst* inst, const fmtref& cls) {
 
 searchclassbuilder setsearchclassbuilder(searchclassbuilder builder) { return sClassBuilder.exchange(builder); }
 
-int16_t compilesearch(handle& out, superinst* inst) {
+int16_t compilesearch(handle& out, superinst* inst, int16_t currentflag) {
   threadGMvars& gm = threadGMvars::current();
   out = qnil;
   calcstruct* c = gm.srchcalc;
   if (!c && gm.srchclass.app) {
     const searchclassbuilder build = sClassBuilder.load();
     if (!build) return 1;
-    const int16_t err = build(gm.srchclass, searchloc(inst, gm.srchclass), out);
+    const int16_t err = build(gm.srchclass, searchloc(inst, gm.srchclass), out, currentflag);
     if (err && out) dmcDisposesearch(out);
     if (err) out = qnil;
     return err;
@@ -119,7 +119,7 @@ int16_t setcursrchhan(superinst* inst, uchar flag, uchar rebuild) {
   if (gm.cursearch) dmcDisposesearch(gm.cursearch);
   gm.cursearch = qnil;
   handle made;
-  const int16_t err = compilesearch(made, inst);
+  const int16_t err = compilesearch(made, inst, flag);
   if (err) return err;
   gm.cursearch = made;
   gm.srchstale = 0;

@@ -81,13 +81,16 @@ void clearconnected();
 int16_t setcursrchhan(superinst* inst, uchar flag, uchar rebuild);
 // Compiles the current search (its calculation, else its search class, at
 // the instance's location) into a handle the caller owns (released with
-// dmcDisposesearch); 0, 1 with no current search, or an error.
-int16_t compilesearch(handle& out, superinst* inst = nullptr);
+// dmcDisposesearch); 0, 1 with no current search, or an error. A flag of
+// 0 or 1 says the handle becomes the thread's compiled search, built with
+// that flag (a search class's build records it once begun); -1 a handle
+// of the caller's own.
+int16_t compilesearch(handle& out, superinst* inst = nullptr, int16_t currentflag = -1);
 
 // The search of a search class at a location, built by the layer that
 // holds search classes (installed when the program is loaded): 0, 1 when
-// the class is not a search class, or an error.
-using searchclassbuilder = int16_t (*)(const fmtref& cls, const locptype& loc, handle& out);
+// the class is not a search class, or an error. currentflag as above.
+using searchclassbuilder = int16_t (*)(const fmtref& cls, const locptype& loc, handle& out, int16_t currentflag);
 searchclassbuilder setsearchclassbuilder(searchclassbuilder builder);
 
 // Calls a client function by the wait rule: on a stack of its own thread

@@ -2,7 +2,8 @@
 // What notation asks of the plug-in host and of the component store, which
 // lie above the engine: the root's group of component libraries (attribute
 // 850) walks and finds the libraries of the external components manager
-// and makes their notation items (kind 67); the modes item and the class
+// and makes their notation items (kind 67), and the group of function
+// libraries (319) those that have object kinds (items of kind 86); the modes item and the class
 // items ask for the component store's library and have the store renew a
 // class. The plug-in host installs both services when the program is
 // loaded; the built-in ones know no library and no store.
@@ -27,6 +28,18 @@ class complibservice {
   virtual tqitemref* makeitem(EXTCompItem* lib, tqitemref* parent);
   // The library of a component library item; null when it has none.
   virtual EXTCompItem* libraryof(tqitemref* item);
+
+  // The root's group of function libraries (attribute 319): the libraries
+  // that have object kinds and library functions, in the manager's order.
+  // The one after lib (null: the first); null at the end.
+  virtual EXTCompItem* nextfunclib(EXTCompItem* lib);
+  // The one whose name is name, case ignored; null when none.
+  virtual EXTCompItem* findfunclib(const strxxx& name);
+  // A new function library item (kind 86) for lib under parent (the item
+  // takes the parent); null, and the parent freed, when none can be made.
+  virtual tqitemref* makefuncitem(EXTCompItem* lib, tqitemref* parent);
+  // The library of a function library item; null when it has none.
+  virtual EXTCompItem* funclibraryof(tqitemref* item);
 };
 
 // Installs the service (null: the built-in one again); answers the one

@@ -1450,6 +1450,13 @@ tqitemref* complibservice::makeitem(EXTCompItem*, tqitemref* parent) {
   return nullptr;
 }
 EXTCompItem* complibservice::libraryof(tqitemref*) { return nullptr; }
+EXTCompItem* complibservice::nextfunclib(EXTCompItem*) { return nullptr; }
+EXTCompItem* complibservice::findfunclib(const strxxx&) { return nullptr; }
+tqitemref* complibservice::makefuncitem(EXTCompItem*, tqitemref* parent) {
+  delete parent;
+  return nullptr;
+}
+EXTCompItem* complibservice::funclibraryof(tqitemref*) { return nullptr; }
 
 namespace {
 serviceslot<complibservice>& compslot() {
@@ -1460,9 +1467,57 @@ serviceslot<complibservice>& compslot() {
 // The longest library name.
 constexpr short kCompLibNameMax = 80;
 
-void givecomplib(EXTCompItem* lib, short a, valpasstype& vp, fldval& result) {
-  tqitemref* member = lib ? complibs().makeitem(lib, memberparent(a, vp)) : nullptr;
+// A root group whose members are libraries of the plug-in host: how it
+// finds them and makes their items.
+struct libgroup {
+  short memberkind;
+  EXTCompItem* (*next)(EXTCompItem* lib);
+  EXTCompItem* (*find)(const strxxx& name);
+  tqitemref* (*make)(EXTCompItem* lib, tqitemref* parent);
+  EXTCompItem* (*libraryof)(tqitemref* item);
+};
+
+void givelib(const libgroup& g, EXTCompItem* lib, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = lib ? g.make(lib, memberparent(a, vp)) : nullptr;
   result.setitemref(member, member ? 1 : 0);
+}
+
+void walklibs(tqitemref& root, const libgroup& g, short a, short b, short c, valpasstype& vp, fldval& result) {
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  if (c != 0) {
+    root.group1(g.memberkind, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return;
+    }
+    case kOpFindName: {
+      str255 name = parmtext(root, 1, vp);
+      if (name.len() > kCompLibNameMax) name.setlen(kCompLibNameMax);
+      givelib(g, g.find(name), a, vp, result);
+      return;
+    }
+    case kOpFindNumber:
+      // Libraries have no number to be found by.
+      result.setitemref(nullptr, 0);
+      return;
+    case kOpFirst:
+      givelib(g, g.next(nullptr), a, vp, result);
+      return;
+    case kOpNext: {
+      fldval holder;
+      tqitemref* item = parmitem(root, vp, holder);
+      EXTCompItem* after = item && item->kind() == g.memberkind ? g.libraryof(item) : nullptr;
+      givelib(g, after ? g.next(after) : nullptr, a, vp, result);
+      return;
+    }
+    default:
+      break;
+  }
+  root.group1(g.memberkind, 0, 0, 0, a, b, c, vp, result);
 }
 }  // namespace
 
@@ -1485,41 +1540,22 @@ complibservice* setcomplibservice(complibservice* service) { return compslot().s
 complibservice& complibs() { return compslot().get(); }
 
 bool tqiRoot::processExtCompGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
-  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
-  if (c != 0) {
-    group1(kEXTCompLibItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
-    return true;
-  }
-  switch (b) {
-    case kOpGroup: {
-      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
-      result.setitemref(group, 0);
-      return true;
-    }
-    case kOpFindName: {
-      // Exact, case included; hidden libraries are found too.
-      str255 name = parmtext(*this, 1, vp);
-      if (name.len() > kCompLibNameMax) name.setlen(kCompLibNameMax);
-      givecomplib(complibs().find(name), a, vp, result);
-      return true;
-    }
-    case kOpFindNumber:
-      // Libraries have no number to be found by.
-      result.setitemref(nullptr, 0);
-      return true;
-    case kOpFirst:
-      givecomplib(complibs().nextshown(nullptr), a, vp, result);
-      return true;
-    case kOpNext: {
-      fldval holder;
-      tqitemref* item = parmitem(*this, vp, holder);
-      EXTCompItem* after = item && item->kind() == kEXTCompLibItem ? complibs().libraryof(item) : nullptr;
-      givecomplib(after ? complibs().nextshown(after) : nullptr, a, vp, result);
-      return true;
-    }
-    default:
-      break;
-  }
-  group1(kEXTCompLibItem, 0, 0, 0, a, b, c, vp, result);
+  // Exact names, case included; hidden libraries are found too.
+  static const libgroup kComponents{
+      kEXTCompLibItem, [](EXTCompItem* lib) { return complibs().nextshown(lib); },
+      [](const strxxx& name) { return complibs().find(name); },
+      [](EXTCompItem* lib, tqitemref* parent) { return complibs().makeitem(lib, parent); },
+      [](tqitemref* item) { return complibs().libraryof(item); }};
+  walklibs(*this, kComponents, a, b, c, vp, result);
+  return true;
+}
+
+bool tqiRoot::processExtFuncGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
+  static const libgroup kFunctionLibraries{
+      kExtFuncsItem, [](EXTCompItem* lib) { return complibs().nextfunclib(lib); },
+      [](const strxxx& name) { return complibs().findfunclib(name); },
+      [](EXTCompItem* lib, tqitemref* parent) { return complibs().makefuncitem(lib, parent); },
+      [](tqitemref* item) { return complibs().funclibraryof(item); }};
+  walklibs(*this, kFunctionLibraries, a, b, c, vp, result);
   return true;
 }

@@ -38,7 +38,6 @@ constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 // Member kinds of the root's groups.
 constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
 constexpr short kMemberSession = tqitemref::kSessionItem;
-constexpr short kMemberExtFunc = tqitemref::kExtFuncObjItem;
 
 using namespace groupops;
 
@@ -257,9 +256,6 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
 
 // ---- the groups ----
 
-bool tqiRoot::processExtFuncGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
-  return leastgroup(*this, kMemberExtFunc, a, b, c, vp, result);
-}
 bool tqiRoot::sessionpools(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (sqlroot().sessionpools(*this, a, b, c, vp, result)) return true;
   return leastgroup(*this, kMemberSessionpool, a, b, c, vp, result);

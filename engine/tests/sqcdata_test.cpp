@@ -417,7 +417,8 @@ TEST_P(DataCmds, TheCurrentSearchIsBuiltOnceForEachFlag) {
   builds = 0;
   // A search class that builds a search every record passes, counting the
   // builds.
-  const searchclassbuilder before = setsearchclassbuilder([](const fmtref&, const locptype&, handle& out) -> int16_t {
+  const searchclassbuilder before =
+      setsearchclassbuilder([](const fmtref&, const locptype&, handle& out, int16_t) -> int16_t {
     ++builds;
     int16_t err = dmcAddsearchitem(out, kQtClear, nullptr, nullptr, 0, kSrchPlain);
     if (!err) err = dmcAddsearchitem(out, kQtAlways, nullptr, nullptr, 0, kSrchPlain);
@@ -1569,6 +1570,16 @@ TEST_P(DataCmds, OpeningADataFileFollowsTheLinesOptions) {
   tqchan* made = nullptr;
   ASSERT_EQ(dfOpen(folder + "/ro.df", "ro", 1, 0, made), 0);
   dfClose(made);
+  // A method may name the file by its colon path: the same file.
+  std::string colon;
+  ASSERT_EQ(qfile::convertPosixToHFS(folder + "/ro.df", colon, qfile::otherVolumes()), 0);
+  resetvars();
+  EXPECT_EQ(runtext(line(165, "", {25102}, colon)), 0);
+  EXPECT_NE(dfFind("ro"), nullptr) << "named after the file";
+  EXPECT_EQ(dfFindfile(folder + "/ro.df"), dfFind("ro"));
+  EXPECT_EQ(dfFindfile(colon), dfFind("ro"));
+  if (tqchan* opened = dfFind("ro")) dfClose(opened);
+  gm->curdata = chan;
   for (const bool readonly : {false, true}) {
     resetvars();
     std::vector<int32_t> opts{25102};
@@ -2209,6 +2220,7 @@ TEST(DataFileNames, SplitsTheInternalNameAfterTheLastSeparator) {
     EXPECT_EQ(internal, c.internal) << c.text;
   }
   EXPECT_EQ(dfDefaultinternal("/a/b/cmds.df"), "cmds");
+  EXPECT_EQ(dfDefaultinternal("Disk:a:cmds.df"), "cmds");
 }
 
 

@@ -326,7 +326,7 @@ TEST_F(CmdJavaStart, TheCommandSetsDoneAndReportsThatNoMachineStarted) {
   uchar done = 0, result = 7;
   (new tqcJVM(&done, &result))->exec();
   EXPECT_EQ(done, 1);
-  EXPECT_EQ(result, 0) << "no Java bridge in this build: not started";
+  EXPECT_EQ(result, 0) << "the command itself starts no machine";
   done = 0;
   { tqcJVM j(&done, nullptr); }
   EXPECT_EQ(done, 1);

@@ -182,7 +182,7 @@ class FieldWindow : public ::testing::Test {
   tqfPush* push(int32_t number, qrect r, const char* label) {
     FLDcreateStruct c = at(number, r);
     auto* f = new tqfPush(&c);
-    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+    f->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstCentre, 0x000000});
     f->setlabel(label);
     EXPECT_TRUE(f->setup(&c));
     return f;

@@ -18,6 +18,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
+#include "fields/rowpaint.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
@@ -57,6 +58,7 @@
 #include "library/convrecords.h"
 #include "library/fmttables.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdicolor.h"
 #include "platform/fonts.h"
 #include "platform/gdibuttons.h"
 #include "platform/locale.h"
@@ -1656,7 +1658,7 @@ TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
   // With the attributes going to the selected objects only 569 reaches
   // the field.
   EXPECT_EQ(n.assign(des, 569, notation::number(1)), 1);
-  EXPECT_TRUE(n.get(des, 204).isempty());
+  EXPECT_TRUE(n.get(des, 204).isnull()) << "no editor, no objects";
   EXPECT_EQ(n.assign(des, 569, notation::number(0)), 1);
   EXPECT_EQ(des->settings().paper, 1);
   EXPECT_EQ(des->settings().firstConnections, 1);
@@ -1685,6 +1687,102 @@ TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
 }  // namespace
 
 namespace {
+
+// A hosted editor whose selection is a table of objects: the value each
+// gives an attribute (none: it lacks the property), and its lock.
+class selectioneditor : public fldrepeditorview {
+ public:
+  struct object {
+    std::map<short, int32_t> values;
+    bool locked = false;
+  };
+  void* make(tqfld*, const locptype&) override { return this; }
+  void setactive(void*, bool on) override { active = on; }
+  int32_t selection(void*, bool& isSection) override {
+    isSection = section;
+    return static_cast<int32_t>(objects.size());
+  }
+  bool selectedattrib(void*, int32_t n, tqitemref*, short attribute, short operation, valpasstype&,
+                      fldval& result) override {
+    asked.push_back(n);
+    const auto& values = objects[static_cast<size_t>(n)].values;
+    const auto it = values.find(attribute);
+    if (it == values.end()) return false;
+    if (operation == tqfld::kOpGet) result.setlong(it->second);
+    return true;
+  }
+  bool selectedis(void*, int32_t n, int32_t what) override {
+    return what == kLocked && objects[static_cast<size_t>(n)].locked;
+  }
+  void selectioncommand(void*, int32_t what) override { commands.push_back(what); }
+  std::vector<object> objects;
+  bool section = false;
+  bool active = false;
+  std::vector<int32_t> asked, commands;
+};
+
+TEST_F(StandardFields, AReportDesignFieldRoutesAttributesToTheSelectedObjects) {
+  selectioneditor editor;
+  fldrepeditorview* const before = setfldrepeditorview(&editor);
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 209});
+  tqfURepMod* des = tqfURepMod::makefld(nullptr, c, locptype{});
+  styled(des, c);
+  EXPECT_TRUE(editor.active) << "an enabled field outside design lets its editor take the mouse";
+  notation n;
+  ASSERT_EQ(n.assign(des, 569, notation::number(1)), 1);
+  constexpr short kLeft = 404, kTop = 405;
+  editor.objects = {{{{kLeft, 10}, {kTop, 5}}}, {{{kLeft, 10}, {kTop, 8}}}, {{{kLeft, 10}}}};
+  // One value shared by all; values that differ: empty; an object
+  // without the property: null, and no object after it is asked.
+  EXPECT_EQ(n.get(des, kLeft).getlong(), 10);
+  fldval tops = n.get(des, kTop);
+  EXPECT_TRUE(tops.isempty() && !tops.isnull());
+  editor.objects[1].values[kTop] = 5;
+  editor.asked.clear();
+  EXPECT_TRUE(n.get(des, kTop).isnull());
+  EXPECT_EQ(editor.asked, (std::vector<int32_t>{0, 1, 2}));
+  // Even the report class goes to the objects; 569 alone reaches the
+  // field.
+  EXPECT_TRUE(n.get(des, 539).isnull());
+  // A selected section answers alone.
+  editor.section = true;
+  editor.asked.clear();
+  EXPECT_EQ(n.get(des, kTop).getlong(), 5);
+  EXPECT_EQ(editor.asked, (std::vector<int32_t>{0}));
+  // Grouping and locking run their command once for the selection, the
+  // value unread; a section cannot be grouped, nor can a locked object.
+  const auto setting = [&](short attribute, int32_t value) {
+    fldval v = notation::number(value);
+    fldval* parms[1] = {&v};
+    valpasstype vp(&n.item, n.loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    EXPECT_TRUE(des->udAttrib(&n.item, attribute, tqfld::kOpAssign, 0, vp, result));
+    return result;
+  };
+  EXPECT_TRUE(setting(722, 1).isnull());
+  editor.section = false;
+  EXPECT_EQ(setting(722, 0).getlong(), 1);
+  EXPECT_EQ(setting(723, 0).getlong(), 1);
+  EXPECT_EQ(editor.commands, (std::vector<int32_t>{fldrepeditorview::kGrouped, fldrepeditorview::kLocked}));
+  editor.objects[2].locked = true;
+  EXPECT_TRUE(n.get(des, 723).isnull()) << "some locked, some not";
+  EXPECT_TRUE(setting(722, 1).isnull());
+  EXPECT_EQ(editor.commands.size(), 2u);
+  ASSERT_EQ(n.assign(des, 569, notation::number(0)), 1);
+  // The library of the class closing leaves the field on a temporary
+  // class.
+  tqappfile lib;
+  locptype inlib;
+  inlib.app = &lib;
+  fldval calc;
+  const uchar tokens[] = {1, 2, 3};
+  calc.setbinary(fftCalculation, tokens, sizeof tokens, 0);
+  des->setClass(calc, inlib);
+  des->WndProc(tqfld::kStdMessage + tqfld::kStdLibraryClosed, reinterpret_cast<intptr_t>(&lib), 0);
+  EXPECT_NE(des->classcalc().gettype(), fftCalculation);
+  setfldrepeditorview(before);
+  delete des;
+}
 
 TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
@@ -2481,6 +2579,320 @@ TEST_F(StandardFields, AButtonsIconStandsByItsTextsJustification) {
     delete push;
   }
   GDIsetPictureDrawer(before);
+}
+
+// Icons drawn in their states: each drawing's picture mode and whether it
+// was greyed.
+class stateicons : public squares {
+ public:
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t mode, bool greyed, int32_t hjst,
+                     int32_t vjst, tqappfile* library) override {
+    states.push_back({mode, greyed});
+    squares::drawIconState(dc, id, rect, mode, greyed, hjst, vjst, library);
+  }
+  std::vector<std::pair<int32_t, bool>> states;
+};
+
+TEST_F(StandardFields, AFramelessButtonShowsItsParentAndPlacesItsTextByItsJustification) {
+  // The window's background shows through a button of style 0, whatever
+  // its own back colour; only its text is drawn.
+  FLDcreateStruct f = at(1, qrect{10, 10, 39, 149});
+  auto* bare = new tqfPush(&f, tqfPush::kStyleNoFrame);
+  bare->setBackgroundFill(0, 0, 0x00FF00);
+  bare->setlabel("II");
+  styled(bare, f);
+  const uint32_t window = pixel(200, 150);
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{10, 10}, {149, 10}, {10, 39}, {149, 39}, {80, 12}})
+    EXPECT_EQ(pixel(x, y), window) << x << "," << y;
+  // The text stands where its justification puts it: one pixel in from
+  // the left, against the right edge, or centred.
+  const auto inked = [&](int32_t& from, int32_t& to) {
+    from = INT32_MAX, to = INT32_MIN;
+    bare->inval(nullptr);
+    for (int x = 10; x <= 149; x++)
+      for (int y = 10; y <= 39; y++)
+        if (pixel(x, y) != window) from = std::min(from, x), to = std::max(to, x);
+  };
+  struct place {
+    qjst jst;
+    int32_t least, most;  // where the text's left ink may start
+  };
+  for (const place& c : {place{kJstLeft, 11, 13}, place{kJstRight, 120, 146}, place{kJstCentre, 70, 79}}) {
+    bare->setTextSpec(GDItextSpecStruct{sans(11), 0, c.jst, 0x000000});
+    int32_t from = 0, to = 0;
+    inked(from, to);
+    EXPECT_GE(from, c.least) << c.jst;
+    EXPECT_LE(from, c.most) << c.jst;
+    if (c.jst == kJstRight) {
+      EXPECT_GE(to, 146) << "right-justified text ends at the edge";
+    }
+    if (c.jst == kJstCentre) {
+      EXPECT_NEAR((from + to) / 2, 80, 2);
+    }
+  }
+  // Designed, it shows a grey frame; the system button draws its own
+  // face over the parent.
+  bare->state(2) |= tqfld::kState2Design;
+  bare->inval(nullptr);
+  EXPECT_EQ(pixel(10, 20), GDIresolveColor(0x80000036) & 0xFFFFFF);
+  bare->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  bare->setbuttonstyle(tqfPush::kStyleSystem);
+  bare->inval(nullptr);
+  EXPECT_NE(pixel(80, 25), window) << "the system button's face";
+  // The styles offered: each named style but the old 2 and 3 (which are
+  // taken, and drawn as the system button).
+  notation n;
+  fldval offered;
+  valpasstype vp(&n.item, n.loc, nullptr, 0);
+  ASSERT_TRUE(bare->udAttrib(&n.item, 538, tqfld::kOpList, 0, vp, offered));
+  qlist styles(offered.getlist(0, 1, 0));
+  std::vector<int32_t> constants;
+  for (int32_t line = 1; line <= styles.linecnt(); line++) {
+    int32_t value = 0;
+    styles.getline(line, value);
+    constants.push_back(value);
+  }
+  EXPECT_EQ(constants, (std::vector<int32_t>{730, 731, 734, 735, 736, 737, 738}));
+  // An OK button shows the default look while it is designed.
+  FLDcreateStruct o = at(3, qrect{90, 10, 119, 149});
+  auto* ok = new tqfUpush(&o, tqfUpush::kModeOK, 0);
+  styled(ok, o);
+  ASSERT_FALSE(ok->isdefault());
+  EXPECT_EQ(ok->drawflags() & kBtnDefault, 0u);
+  ok->state(2) |= tqfld::kState2Design;
+  EXPECT_NE(ok->drawflags() & kBtnDefault, 0u);
+  // A button made without a style is the system one, its text centred.
+  FLDcreateStruct g = at(2, qrect{50, 10, 79, 149});
+  tqfPush plain(&g);
+  EXPECT_EQ(plain.buttonstyle(), tqfPush::kStyleSystem);
+  EXPECT_EQ(plain.textspec().justification, kJstCentre);
+}
+
+TEST_F(StandardFields, InactiveButtonsAndBoxesGreyTheirIconsAndPressedOnesShowTheirState) {
+  stateicons icons;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
+  auto* push = new tqfUpush(&f, 0, tqfUpush::kActiveOutsideEnterData);
+  push->setlabel("Go");
+  styled(push, f);
+  push->seticon(1600);
+  const auto drawn = [&](tqfld* field) {
+    icons.states.clear();
+    field->inval(nullptr);
+    wndevents::updateWindows();
+    return icons.states.empty() ? std::pair<int32_t, bool>{-1, false} : icons.states.back();
+  };
+  using look = std::pair<int32_t, bool>;
+  EXPECT_EQ(drawn(push), (look{0, false})) << "active";
+  push->setpressed(1);
+  EXPECT_EQ(drawn(push), (look{2, false})) << "pressed";
+  push->setpressed(0);
+  push->setActive(0);
+  EXPECT_EQ(drawn(push), (look{0, true})) << "disabled";
+  push->setActive(1);
+  push->setReadOnly(true);
+  EXPECT_TRUE(push->inactivelook());
+  EXPECT_EQ(drawn(push), (look{0, true})) << "read-only";
+  push->setgreywheninactive(0);
+  EXPECT_EQ(drawn(push), (look{0, false})) << "no inactive look";
+  // A check box with a state's icon: checked 1, pressed 2 more, greyed
+  // while disabled; without one the theme's box is drawn.
+  tqfCheck* box = checkbox(2, qrect{50, 10, 69, 150}, "Box");
+  EXPECT_EQ(drawn(box).first, -1) << "the theme's box";
+  box->seticonid(200);
+  EXPECT_EQ(drawn(box), (look{0, false}));
+  box->check(1);
+  EXPECT_EQ(drawn(box), (look{1, false}));
+  box->setpressed(1);
+  EXPECT_EQ(drawn(box), (look{3, false}));
+  box->setpressed(0);
+  box->setActive(0);
+  EXPECT_EQ(drawn(box), (look{1, true}));
+  GDIsetPictureDrawer(before);
+}
+
+TEST_F(StandardFields, APressedButtonKeepsItsPlaceToItself) {
+  // While a press holds the mouse the button does not give its place in
+  // its parent; it measures its text again when asked.
+  FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
+  auto* button = new tqfPush(&f);
+  button->setlabel("Go");
+  styled(button, f);
+  qrect r;
+  const auto place = [&] {
+    return button->WndProc(button->frameHwnd(), 1052, 0, reinterpret_cast<unsigned long>(&r), 0);
+  };
+  EXPECT_EQ(place(), 1u);
+  EXPECT_EQ(r.top, 10);
+  down(20, 20);
+  ASSERT_TRUE(button->ishilited());
+  EXPECT_EQ(place(), 0u);
+  up(20, 20);
+  EXPECT_EQ(place(), 1u);
+  EXPECT_EQ(button->WndProc(button->hwnd(), 1061, 0, 0, 0), 1u);
+  EXPECT_EQ(button->linecount(), 1);
+}
+
+TEST_F(StandardFields, APressWhoseReleaseCameFirstIsOneClickAndHoldsNoMouse) {
+  // A release whose event runs before its press's (both queued from one
+  // pass of the display's events): the press clicks at once rather than
+  // holding the mouse for a release that is gone.
+  FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
+  auto* button = new tqfPush(&f);
+  button->setlabel("Go");
+  styled(button, f);
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONUP, 20, 20);
+  wndevents::dispatchEvents(0);
+  qkey k = makekey();
+  qpoint at{20, 20};
+  EXPECT_TRUE(button->mouse(button->hwnd(), kWMlButtonDown, &k, &at, 1));
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  EXPECT_FALSE(WNDhasCapture(button->hwnd(), kCaptureMouse));
+  EXPECT_FALSE(button->ishilited());
+}
+
+TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
+  // A field painted for a row as a grid paints its child into its own
+  // window, at a place of the window below the fields; that place's
+  // pixels.
+  const auto rowpicture = [&](tqfld* f, qlist* rows) {
+    constexpr int32_t kTop = 150, kLeft = 10, kH = 24, kW = 120;
+    // (The window's own paints first, so that they do not cover the row.)
+    wndevents::updateWindows();
+    HDCstruct* dc = WNDstartDraw(top->hwnd());
+    theme::fill(dc, qrect{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, 0xF0F0F0);
+    qrect target{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, clip = target;
+    void* painting = WNDchildPaintBegin(nullptr, top->hwnd(), dc, f->hwnd(), &target, &clip);
+    if (rows != nullptr) f->paintData(f->hwnd(), rows, 0);
+    else WNDsendMessage(f->hwnd(), kWMpaint, 0, 0);
+    if (painting) WNDchildPaintEnd(painting);
+    WNDendDraw(top->hwnd(), dc);
+    std::vector<uint32_t> out;
+    for (int y = kTop; y < kTop + kH; y++)
+      for (int x = kLeft; x < kLeft + kW; x++) out.push_back(pixel(x, y));
+    return out;
+  };
+  // A grid's rows: a text column for variable 7 and a check column for
+  // variable 3.
+  qlist rows;
+  ASSERT_EQ(rows.clear(listVariable), 0);
+  fldfnxn text = store::var(7), flag = store::var(3);
+  finfotype chars, number;
+  chars.type = kCharacter;
+  chars.length = 30;
+  number.type = kInteger;
+  number.subtype = 32;
+  const short textCol = rows.addcol(0, chars, nullptr), flagCol = rows.addcol(0, number, nullptr);
+  if (textCol > 0) rows.setcol(textCol, text);
+  if (flagCol > 0) rows.setcol(flagCol, flag);
+  ASSERT_GT(textCol, 0);
+  ASSERT_GT(flagCol, 0);
+  const std::pair<const char*, int32_t> lines[] = {{"apple", 0}, {"pear", 1}};
+  for (const auto& [name, on] : lines) {
+    const int32_t n = rows.insline(rows.linecnt() + 1, nullptr, 0);
+    ASSERT_GT(n, 0);
+    fldval v;
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name), static_cast<int32_t>(strlen(name)), 0);
+    rows.putcval(n, textCol, v);
+    fldval b;
+    b.setlong(on);
+    rows.putcval(n, flagCol, b);
+  }
+  data.texts[7] = "own";
+  auto* edit = entry(1, qrect{10, 10, 33, 129});
+  edit->setdataname(store::var(7));
+  edit->udSetData(0);
+  edit->setSelection(1, 2);
+  rows.setcurline(2);
+  const std::vector<uint32_t> pear = rowpicture(edit, &rows);
+  rows.setcurline(1);
+  const std::vector<uint32_t> apple = rowpicture(edit, &rows);
+  EXPECT_NE(pear, apple);
+  EXPECT_EQ(edit->gettext(), "own") << "the field's own text stays";
+  EXPECT_EQ(edit->selfirst(), 1);
+  EXPECT_EQ(edit->sellast(), 2);
+  // A row is drawn as the field draws that text of its own, unselected.
+  edit->settext("pear");
+  EXPECT_EQ(rowpicture(edit, nullptr), pear);
+  // No list, nothing painted.
+  EXPECT_FALSE(edit->paintData(edit->hwnd(), nullptr, 0));
+  // A user check box takes its state from the row, and keeps its own.
+  FLDcreateStruct c = at(2, qrect{40, 10, 63, 129});
+  auto* box = tqfUcheck::makefld(nullptr, c, locptype{});
+  box->setlabel("Ripe");
+  box->setdataname(store::var(3));
+  styled(box, c);
+  data.vars[3] = 0;
+  box->udSetData(0);
+  rows.setcurline(2);
+  const std::vector<uint32_t> ripe = rowpicture(box, &rows);
+  rows.setcurline(1);
+  const std::vector<uint32_t> unripe = rowpicture(box, &rows);
+  EXPECT_NE(ripe, unripe);
+  EXPECT_FALSE(box->isChecked());
+  box->check(1);
+  EXPECT_EQ(rowpicture(box, nullptr), ripe);
+  // A focused default button paints into a row without either look.
+  FLDcreateStruct b = at(3, qrect{70, 10, 93, 129});
+  auto* push = new tqfPush(&b);
+  push->setlabel("Go");
+  styled(push, b);
+  const std::vector<uint32_t> plain = rowpicture(push, nullptr);
+  push->setDefaultButton(1, 0);
+  EXPECT_NE(rowpicture(push, nullptr), plain);
+  EXPECT_EQ(rowpicture(push, &rows), plain);
+  EXPECT_TRUE(push->isdefault());
+}
+
+// A field that counts the times it shows its data afresh.
+template <class F>
+struct loadcount : F {
+  using F::F;
+  void udSetData(uchar redraw) override {
+    ++loads;
+    F::udSetData(redraw);
+  }
+  int loads = 0;
+};
+
+TEST_F(StandardFields, ListFieldsFollowAChangedColumnOfTheirList) {
+  // A user drop list: a change in its current line shows it afresh, one
+  // in another line does not; a new current line (#L) does.
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* drop = new loadcount<tqfUDroplist>(&c);
+  drop->setdefaultlines("Red\rGreen\rBlue");
+  styled(drop, c);
+  drop->setListCurLine(2);
+  const fldfnxn column = store::var(9);
+  const auto loads = [&](auto* f, const fldfnxn& changed, int32_t l) {
+    f->loads = 0;
+    f->colChanged(changed, l);
+    return f->loads;
+  };
+  EXPECT_EQ(loads(drop, column, 3), 0);
+  EXPECT_EQ(loads(drop, column, 2), 1);
+  EXPECT_EQ(loads(drop, column, 0), 0);
+  fldfnxn line;
+  line.fn = 102;
+  EXPECT_EQ(loads(drop, line, 0), 1);
+  // A combo box shows afresh for a change of the list as a whole only.
+  FLDcreateStruct k = at(3, qrect{70, 10, 91, 150});
+  auto* combo = new loadcount<tqfUComboBox>(&k);
+  styled(combo, k);
+  EXPECT_EQ(loads(combo, column, 0), 1);
+  EXPECT_EQ(loads(combo, column, 1), 0);
+  // Every field of the window hears a change.
+  struct hearing : tqfld {
+    using tqfld::tqfld;
+    void colChanged(const fldfnxn& changed, int32_t l) override { heard.push_back({changed.fn, l}); }
+    std::vector<std::pair<int32_t, int32_t>> heard;
+  };
+  FLDcreateStruct h = at(2, qrect{40, 10, 59, 150});
+  auto* listener = new hearing(&h);
+  ASSERT_TRUE(listener->setup(&h));
+  FLDcolchanged(top, column, 4);
+  EXPECT_EQ(listener->heard, (std::vector<std::pair<int32_t, int32_t>>{{kFnLocalVar, 4}}));
 }
 
 TEST_F(StandardFields, AFlatButtonFillsWithItsBackColourAndAPopupArrowShowsNoText) {

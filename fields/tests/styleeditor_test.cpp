@@ -16,9 +16,14 @@
 #include "core/iface/appsvc.h"
 #include "core/util/keys.h"
 #include "engine/tqcfld.h"
+#include "fields/fieldicons.h"
 #include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
 #include "fields/tqfmodstyles.h"
+#include "fields/tqistyles.h"
+#include "core/iface/itemkinds.h"
+#include "engine/notation/idesvc.h"
+#include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
@@ -46,12 +51,15 @@ class StyleEditor : public libtest::libfx {
       askedabout.emplace_back(text.view());
       return yes;
     }
+    bool isdevelopment() override { return development; }
     std::vector<int32_t> shown, asked;
     std::vector<std::string> askedabout;
     bool yes = true;
+    bool development = false;
   };
   void SetUp() override {
     libtest::libfx::SetUp();
+    WND_init();
     before = setappservice(&svc);
     lib = make("editor.lbs");
     ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
@@ -244,6 +252,147 @@ TEST_F(StyleEditor, TheContextMenuDuplicatesAndDeletes) {
   svc.yes = false;
   EXPECT_FALSE(editor->deleteStyle(1, 1));
   EXPECT_EQ(t->styles()->linecnt(), 3) << "no: nothing goes";
+
+  // A right click on a row pops the menu up over the grid's window: the
+  // keys pick its third line, which duplicates the row's style.
+  ASSERT_TRUE(grid->haswindow());
+  for (SDL_Keycode sym : {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+  }
+  qpoint onPlain{grid->cellRect(2, 2).top + 2, grid->cellRect(2, 2).left + 2};
+  EXPECT_EQ(grid->doContextMenu(grid->hwnd(), onPlain, 0), 1);
+  EXPECT_EQ(t->styles()->linecnt(), 4);
+  EXPECT_EQ(stylename(4), "copy of Plain");
+}
+
+// A "#STYLES" class under version control and not checked out opens the
+// editor read-only: its title says so, every field but 255 and the
+// platform list is read-only, and no button, cell or context menu
+// changes the table. The class's read-only state changing (1037 with 41)
+// makes it editable again.
+TEST_F(StyleEditor, AReadOnlyClassOpensTheEditorReadOnly) {
+  delete editor;
+  svc.development = true;
+  fldval controlled;
+  controlled.setchar(nm("controlled"), 0);
+  constexpr short kVersionControl = 40;
+  ASSERT_EQ(lib->setmisc(kVersionControl, controlled, 1), 0);
+  ASSERT_EQ(doModifyStyles(lib.get()), 0);
+  editor = tqfModStyles::find(lib.get());
+  ASSERT_NE(editor, nullptr);
+  grid = editor->grid();
+  ASSERT_TRUE(editor->readonly());
+  EXPECT_EQ(editor->getwnd()->gettitle(), "(read-only) field styles of editor");
+  for (int32_t n : {tqfModStyles::kFieldGrid, tqfModStyles::kFieldNewStyle, tqfModStyles::kFieldDeleteStyle,
+                    tqfModStyles::kFieldNewPlatform, tqfModStyles::kFieldDeletePlatform})
+    EXPECT_TRUE(editor->field(n)->isReadOnly()) << n;
+  for (int32_t n : {tqfModStyles::kFieldPlatforms, tqfModStyles::kFieldAlwaysEditable})
+    EXPECT_FALSE(editor->field(n)->isReadOnly()) << n;
+
+  std::vector<uchar> before;
+  ASSERT_EQ(getsystable(lib.get(), nm("#STYLES"), before), 0);
+  delete event(tqfModStyles::kFieldNewStyle, kEvClick);
+  delete event(tqfModStyles::kFieldNewPlatform, kEvClick);
+  grid->placeCurrent(2, 2);
+  delete event(tqfModStyles::kFieldDeleteStyle, kEvClick);
+  EXPECT_TRUE(type("Renamed", 3, 2));
+  qpoint onPlain{grid->cellRect(2, 2).top + 2, grid->cellRect(2, 2).left + 2};
+  EXPECT_EQ(grid->WndProc(1036, 0, reinterpret_cast<intptr_t>(&onPlain)), 0) << "no context menu";
+  std::vector<uchar> after;
+  ASSERT_EQ(getsystable(lib.get(), nm("#STYLES"), after), 0);
+  EXPECT_EQ(after, before) << "nothing changed the table";
+  EXPECT_TRUE(svc.asked.empty());
+
+  fldval none;
+  none.setchar(nm(""), 0);
+  ASSERT_EQ(lib->setmisc(kVersionControl, none, 1), 0);
+  fmtref other = editor->stylesclass();
+  other.cls++;
+  EXPECT_EQ(editor->WndProc(1037, 41, reinterpret_cast<intptr_t>(&other)), 0) << "another class";
+  EXPECT_TRUE(editor->readonly());
+  fmtref mine = editor->stylesclass();
+  EXPECT_EQ(editor->WndProc(1037, 41, reinterpret_cast<intptr_t>(&mine)), 1);
+  EXPECT_FALSE(editor->readonly());
+  EXPECT_EQ(editor->getwnd()->gettitle(), "field styles of editor");
+  EXPECT_FALSE(editor->field(tqfModStyles::kFieldNewStyle)->isReadOnly());
+  delete event(tqfModStyles::kFieldNewStyle, kEvClick);
+  EXPECT_EQ(t->styles()->linecnt(), 3) << "editable again";
+}
+
+// The open inspector is shown the style of the grid's current row (kind
+// 79) or its values for the platform of the list's current line (kind
+// 80); the items read and change the table as notation asks them.
+TEST_F(StyleEditor, TheInspectorShowsTheStyleAndItsPlatformValues) {
+  struct inspector : idetoolservice {
+    bool inspectoropen() override { return true; }
+    void inspect(const locptype&, void*, tqappfile*, tqitemref* item, uchar) override {
+      shown.reset(item ? item->dup(nullptr) : nullptr);
+    }
+    std::unique_ptr<tqitemref> shown;
+  } tools;
+  idetoolservice* was = setidetoolservice(&tools);
+  grid->placeCurrent(3, 2);
+  editor->updateInspector(0);
+  ASSERT_NE(tools.shown, nullptr);
+  EXPECT_EQ(tools.shown->kind(), itemkinds::kAppfmtstylesItem);
+  std::unique_ptr<tqitemref> style(tools.shown->dup(nullptr));
+  editor->platformlist().setCurrentLine(2, true);  // the first built-in platform
+  editor->updateInspector(0);
+  ASSERT_NE(tools.shown, nullptr);
+  EXPECT_EQ(tools.shown->kind(), itemkinds::kAppfmtstylesattrsItem);
+  EXPECT_EQ(dynamic_cast<tqiAppfmtstylesattrs*>(tools.shown.get())->platform(), 1);
+  EXPECT_NE(tqfModStyles::getPropTable(style.get()), nullptr);
+  setidetoolservice(was);
+
+  locptype loc;
+  loc.setfref(lib.get(), 0);
+  tqitemref caller;
+  const auto ask = [&](tqitemref* item, short attribute, short operation, const fldval* parm) {
+    fldval value = parm ? *parm : fldval();
+    fldval* parms[1] = {&value};
+    valpasstype vp(&caller, loc, parm ? reinterpret_cast<uchar*>(parms) : nullptr, parm ? -1 : 0);
+    fldval result;
+    EXPECT_TRUE(item->value1(attribute, operation, 0, vp, result)) << attribute;
+    return result;
+  };
+  const auto text = [](const char* t) {
+    fldval v;
+    v.setchar(nm(t), 0);
+    return v;
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  str255 got;
+  ask(style.get(), 1, 0, nullptr).getchar(got, 0);
+  EXPECT_EQ(std::string(got.view()), "Bold");
+  const fldval taken = text("Plain"), renamed = text("Heavy");
+  ask(style.get(), 1, 9, &taken);
+  EXPECT_EQ(stylename(2), "Bold") << "a name another style has";
+  ask(style.get(), 1, 9, &renamed);
+  EXPECT_EQ(stylename(2), "Heavy");
+  const fldval on = number(1), size = number(14);
+  ask(style.get(), 466, 9, &on);
+  EXPECT_EQ(ask(style.get(), 891, 0, nullptr).getlong(), 1) << "the size's flag by its other number";
+  EXPECT_EQ(static_cast<uint32_t>(t->getstylehead(2, STYfieldstyles::kColMask)) & STYfieldstyles::kPropSize,
+            STYfieldstyles::kPropSize);
+  EXPECT_EQ(ask(tools.shown.get(), 466, 9, &size).getlong(), 1);
+  EXPECT_EQ(ask(tools.shown.get(), 466, 0, nullptr).getlong(), 14);
+  fldval kept;
+  ASSERT_EQ(t->getstyleattr(2, 1, STYfieldstyles::kPlatSize, kept), 1);
+  EXPECT_EQ(kept.getlong(), 14);
+  EXPECT_EQ(ask(tools.shown.get(), 25, 0, nullptr).getlong(), 0) << "platform 1 less 1";
+  EXPECT_EQ(ask(tools.shown.get(), 1, 10, nullptr).getlong(), 0) << "a built-in platform keeps its name";
+  ASSERT_EQ(t->delstyle(t->getstylehead(2, STYfieldstyles::kColNumber)), 1);
+  fldval none;
+  valpasstype vp(&caller, loc, nullptr, 0);
+  EXPECT_TRUE(style->value1(1, 0, 0, vp, none)) << "a deleted style's item answers as every item";
 }
 
 // The buttons add and delete styles; OK keeps the changes and closes,
@@ -329,37 +478,40 @@ class squares : public GDIpictureDrawer {
 // with the current row's header highlighted, the empty last row; a drop
 // target takes the highlight from the current row while it is shown.
 TEST_F(StyleEditor, TheGridDrawsAsItsGoldenPicture) {
-  constexpr int32_t kHeight = 84, kWidth = 240;
-  WND_init();
-  const qrect bounds{100, 50, 100 + kHeight - 1, 50 + kWidth - 1};
-  auto os = std::make_unique<OSwindow>(bounds, 0);
   squares pictures;
   GDIpictureDrawer* was = GDIsetPictureDrawer(&pictures);
-  FLDcreateStruct c;
-  c.port = os.get();
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
-  ASSERT_TRUE(editor->setup(&c));
-  editor->setBackgroundFill(0, 0, 0xF0F0F0);
-  FLDcreateStruct g;
-  g.parent = editor;
-  g.style = kWSvisible;
-  g.rect = qrect{4, 4, kHeight - 5, kWidth - 5};
+  ASSERT_TRUE(editor->haswindow()) << "the editor's window is drawn from its resource";
+  ASSERT_TRUE(grid->haswindow());
+  for (int32_t n : {tqfModStyles::kFieldNewStyle, tqfModStyles::kFieldDeletePlatform, tqfModStyles::kFieldAlwaysEditable})
+    EXPECT_TRUE(editor->field(n)->haswindow()) << n;
+  OSwindow* os = editor->getwnd()->window();
   grid->setTextSpec(GDItextSpecStruct{qfnt{11, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0x000000});
   grid->setCellWidth(tqfStyleGrid::kColDesc, 120);
   grid->setcell(2, tqfStyleGrid::kColDesc, "plain text");
-  ASSERT_TRUE(grid->setup(&g));
-  WNDshowTopLevel(os.get(), true);
+  for (int32_t row = 1; row <= grid->rowcount(); row++) grid->invalRow(row);
+  WNDshowTopLevel(os, true);
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(os->backbuffer(), "style_grid", golden::tolerance{8, 60}));
+  // The grid's part of the window.
+  qpoint at{0, 0};
+  WNDmapWindowPoint(grid->hwnd(), editor->hwnd(), &at);
+  constexpr int32_t kHeight = 84, kWidth = 240;
+  cairo_surface_t* whole = os->backbuffer();
+  cairo_surface_flush(whole);
+  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(part);
+  cairo_set_source_surface(cr, whole, -at.h, -at.v);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  EXPECT_TRUE(golden::matches(part, "style_grid", golden::tolerance{8, 60}));
+  cairo_surface_destroy(part);
   EXPECT_EQ(pictures.asked, std::vector<int32_t>{tqfStyleGrid::kHeadingPicture});
 
-  // A header cell's colour in the window (the grid stands 4 pixels in).
+  // A header cell's colour in the window.
   const auto header = [&](int32_t row) {
     const qrect r = grid->cellRect(row, tqfStyleGrid::kColRow);
     cairo_surface_t* s = os->backbuffer();
     cairo_surface_flush(s);
-    const int32_t y = 4 + r.top + 2, x = 4 + r.left + 2;
+    const int32_t y = at.v + r.top + 2, x = at.h + r.left + 2;
     return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] &
            0xFFFFFF;
   };
@@ -375,6 +527,29 @@ TEST_F(StyleEditor, TheGridDrawsAsItsGoldenPicture) {
   EXPECT_EQ(header(3), hilite) << "the drop target";
   EXPECT_EQ(header(2), tqfStringGrid::kCellColour);
   EXPECT_EQ(header(4), tqfStringGrid::kFixedColour) << "the last row is no style's";
+
+  // A style tied to a field type shows the type's icon at 16 pixels; a
+  // component style whose component is not there shows none.
+  ASSERT_EQ(t->setStyleFldType(2, 1, str255(), str255()), 1);
+  ASSERT_EQ(t->setStyleFldType(1, STYfieldstyles::kComponentField, nm("nolib"), nm("nocontrol")), 1);
+  pictures.asked.clear();
+  for (int32_t row = 1; row <= grid->rowcount(); row++) grid->invalRow(row);
+  wndevents::updateWindows();
+  EXPECT_EQ(pictures.asked, (std::vector<int32_t>{tqfStyleGrid::kHeadingPicture,
+                                                  static_cast<int32_t>(ICNfieldIconId16(1))}));
+  EXPECT_EQ(ICNfieldIconId16(1), 1806u | 0x90000000u);
+  uint32_t cell = 7;
+  EXPECT_EQ(t->getExtInfo(STYfieldstyles::kExtIcon, 1, &cell), 0u);
+  EXPECT_EQ(t->getExtInfo(STYfieldstyles::kExtIcon, 2, &cell), 0u) << "no component";
+
+  // A click on the platform list makes its line current: a built-in
+  // platform, which cannot be deleted.
+  tqfld* platforms = editor->field(tqfModStyles::kFieldPlatforms);
+  ASSERT_TRUE(platforms->haswindow());
+  WNDsendMessage(platforms->hwnd(), kWMlButtonDown, 0, WNDpackPoint(tqfStylePlatforms::kLineHeight + 5, 10));
+  EXPECT_EQ(editor->platformlist().curLine(), 2);
+  EXPECT_EQ(editor->inspectedplatform(), 1);
+  EXPECT_TRUE(editor->field(tqfModStyles::kFieldDeletePlatform)->isReadOnly());
 
   GDIsetPictureDrawer(was);
   delete editor;

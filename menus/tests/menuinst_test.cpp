@@ -5,7 +5,10 @@
 
 #include "menus/menuinst.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -14,9 +17,13 @@
 #include "engine/method/gnum.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcudmenu.h"
+#include "fields/fldhelps.h"
+#include "fields/tqwfld.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tests/instfieldfixture.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
 
 namespace {
 
@@ -298,6 +305,69 @@ TEST_F(MenuInstances, CommandsRemoveTheLastOrEveryUserMenu) {
   EXPECT_EQ(menuinst::find(201), nullptr);
   EXPECT_EQ(menuinst::find(kMenuFile), slot);
   EXPECT_EQ(bar().size(), 1u);
+}
+
+// A field's context menu as the program opens it (offscreen driver, keys
+// pushed as SDL events before the menu pops up): the menu class of the
+// field's library, or of the open library named before it, opens as an
+// unlisted instance; the line picked gives its command, Escape none; a
+// name of no menu class leaves the request to the parent.
+TEST_F(MenuInstances, AFieldsContextMenuIsAnInstanceOfItsMenuClass) {
+  menuclass("edits", "", {{"'Cut'"}, {"'Paste'"}});
+  WND_init();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  auto os = std::make_unique<OSwindow>(qrect{100, 100, 299, 399}, 0);
+  tqwfld top(700);
+  FLDcreateStruct c;
+  c.port = os.get();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 199, 299};
+  ASSERT_TRUE(top.setup(&c));
+  FLDcreateStruct f;
+  f.parent = &top;
+  f.fieldnumber = 1;
+  f.rect = qrect{10, 10, 29, 109};
+  auto* field = new tqfld(&f);
+  ASSERT_TRUE(field->setup(&f));
+  WNDshowTopLevel(os.get(), true);
+  tqfld::smLastContextMenu = field;
+  const auto key = [](SDL_Keycode sym) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+  };
+
+  void* menu = nullptr;
+  EXPECT_EQ(fldmenusvc().open(field, lib.get(), str255("nothing", kCsetNative), &top, menu), kCtxAskParent);
+  EXPECT_EQ(menu, nullptr);
+  ASSERT_EQ(fldmenusvc().open(field, nullptr, str255("shop.edits", kCsetNative), &top, menu), kCtxOpened)
+      << "the library named before the class";
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(static_cast<menuinst*>(menu)->getposn(), menuinst::kUnlisted) << "not in the menu bar";
+  fldval item;
+  fldmenusvc().menuitem(menu, item);
+  EXPECT_FALSE(item.isempty()) << "the instance's item for the context menu event";
+  qpoint global{20, 20};
+  WNDmapWindowPoint(field->hwnd(), kHWNDscreen, &global);
+  key(SDLK_DOWN);
+  key(SDLK_DOWN);
+  key(SDLK_RETURN);
+  tqcmd* command = fldmenusvc().popup(menu, global);
+  auto* chosen = dynamic_cast<tqcUdmenu*>(command);
+  ASSERT_NE(chosen, nullptr) << "the second line's command";
+  EXPECT_EQ(chosen->line, 2);
+  EXPECT_EQ(chosen->menu, menu);
+  delete command;
+  key(SDLK_DOWN);
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(fldmenusvc().popup(menu, global), nullptr);
+  fldmenusvc().close(menu);
+  ASSERT_EQ(fldmenusvc().open(field, lib.get(), str255("edits", kCsetNative), &top, menu), kCtxOpened);
+  fldmenusvc().close(menu);
+  tqfld::smLastContextMenu = nullptr;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 }  // namespace

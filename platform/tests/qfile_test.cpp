@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "core/text/strxxx.h"
@@ -61,6 +62,27 @@ TEST_F(FileWriting, CreateRefusesAnExistingFileAndLeavesIt) {
   EXPECT_FALSE(g.isopen());
   EXPECT_EQ(slurp(path), "aXY!");
   EXPECT_EQ(g.createpath((dir / "none" / "b").string(), 0, 0, 0), kErrFileNotFound);
+}
+
+// The import buffer is the file's: made on first use, kept while the file
+// is read (a moved file takes it along), and freed by setempty and close.
+TEST_F(FileWriting, TheImportBufferLivesWithTheFile) {
+  const std::string path = (dir / "in").string();
+  qfile f;
+  ASSERT_EQ(f.createpath(path, 0, 0, 0), 0);
+  std::vector<uchar>* buffer = f.getimhan();
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_GE(buffer->capacity(), qfile::kImportBufferBytes);
+  buffer->assign(5000, 'x');
+  EXPECT_EQ(f.getimhan()->size(), 5000u) << "the same buffer again";
+  qfile moved(std::move(f));
+  EXPECT_EQ(moved.getimhan()->size(), 5000u);
+  ASSERT_EQ(moved.setempty(), 0);
+  EXPECT_TRUE(moved.getimhan()->empty());
+  EXPECT_LT(moved.getimhan()->capacity(), 5000u) << "freed, made anew";
+  moved.getimhan()->assign(5000, 'y');
+  moved.close();
+  EXPECT_LT(moved.getimhan()->capacity(), 5000u);
 }
 
 TEST_F(FileWriting, WritesOnAReadOnlyOrClosedFileDoNothing) {

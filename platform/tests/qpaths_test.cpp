@@ -253,3 +253,127 @@ TEST_F(Paths, ColonPathsConvertBothWays) {
   EXPECT_FALSE(qfile::iscolonpath("zdb://1.2.3.4:5:x"));
   EXPECT_FALSE(qfile::iscolonpath("bare"));
 }
+
+// Names given to the file layer may be colon paths: a full one names its
+// own place, a relative one lies in the folder given ("::" a folder up);
+// references are made only of items that exist.
+TEST_F(Paths, ColonPathsNameFilesAndReferences) {
+  const std::string file = make("sub/in.txt", "colon");
+  make("up.txt");
+  std::string hfs;
+  ASSERT_EQ(qfile::convertPosixToHFS(file, hfs, qfile::otherVolumes()), 0);
+  ASSERT_TRUE(qfile::iscolonpath(hfs)) << hfs;
+  std::string full;
+  ASSERT_TRUE(qfile::fullpath(hfs, filevref_struct{}, full));
+  EXPECT_EQ(full, file);
+  const struct {
+    const char* name;
+    const char* in;
+    std::string leadsto;
+  } relative[] = {{":in.txt", "sub", file}, {":sub:in.txt", "", file}, {"::up.txt", "sub", dir + "/up.txt"}};
+  for (const auto& c : relative) {
+    ASSERT_TRUE(qfile::fullpath(c.name, folder(c.in), full)) << c.name;
+    EXPECT_TRUE(fs::equivalent(full, c.leadsto)) << c.name << " gave " << full;
+  }
+  // Opened by the search and in a folder; a colon path of no file is not
+  // found, nor is a relative one looked for in the recent folders.
+  qfile f;
+  ASSERT_EQ(f.open(hfs, 1, 0), 0);
+  char got[5] = {};
+  int32_t n = 0;
+  ASSERT_EQ(f.readsome(got, 0, 5, n), 0);
+  EXPECT_EQ(std::string(got, 5), "colon");
+  f.close();
+  EXPECT_EQ(f.open(hfs + "x", 1, 0), kErrFileNotFound);
+  EXPECT_EQ(f.open(":in.txt", 1, 0), 0) << "the file found by its path moved the default folder there";
+  f.close();
+  make("other/only.txt");
+  qfile::addvref(folder("other"));
+  EXPECT_EQ(f.open(":only.txt", 1, 0), kErrFileNotFound);
+  EXPECT_EQ(f.open("only.txt", 1, 0), 0) << "a bare name is looked for in the recent folders";
+  f.close();
+
+  // Split and made full in the colon form.
+  std::string d, name;
+  qfile::getDirPathAndFileNameFromPath("Disk:a:b.txt", d, name);
+  EXPECT_EQ(d, "Disk:a");
+  EXPECT_EQ(name, "b.txt");
+  name = ":in.txt";
+  qfile::fullfnam(name, folder("sub"));
+  EXPECT_EQ(name, file);
+  name = "Disk:a:b.txt";
+  qfile::fullfnam(name, folder("sub"));
+  EXPECT_EQ(name, "Disk:a:b.txt") << "a full colon path stays";
+
+  qfile::FSRef ref;
+  ASSERT_EQ(qfile::getFsRefFromPath(ref, hfs), 0);
+  EXPECT_EQ(ref.path, file);
+  std::string back;
+  ASSERT_EQ(qfile::getPathFromFsRef(back, ref), 0);
+  EXPECT_EQ(back, hfs);
+  EXPECT_EQ(qfile::getFsRefFromPath(ref, hfs + "x"), -43);
+  EXPECT_EQ(qfile::getFsRefFromPath(ref, "in.txt"), -43) << "a bare name is no path";
+  EXPECT_EQ(qfile::getFsRefFromPath(ref, std::string("a:\0b", 4)), -37);
+  ASSERT_EQ(qfile::getFsRefFromPathOrName_AndVref(ref, "in.txt", folder("sub")), 0);
+  EXPECT_EQ(ref.path, file);
+  EXPECT_EQ(qfile::getFsRefFromPathOrName_AndVref(ref, "none.txt", folder("sub")), -43);
+  ASSERT_EQ(qfile::getFsRefFromPathOrName(ref, "only.txt"), 0) << "found in a recent folder";
+  EXPECT_EQ(ref.path, dir + "/other/only.txt");
+  EXPECT_EQ(qfile::getFsRefFromPathOrName(ref, "never.txt"), -43);
+}
+
+// Aliases are symbolic links: one to a file gives the file's path and
+// folder, one to a folder 1223, one to nothing 1222; a plain file is no
+// alias. The default folder is set and read; the program's folder and a
+// reference's folder are references too.
+TEST_F(Paths, AliasesFoldersAndTheDefaultFolder) {
+  const std::string target = make("real/t.txt");
+  fs::create_directories(dir + "/links");
+  fs::create_symlink(target, dir + "/links/to-file");
+  fs::create_symlink(dir + "/real", dir + "/links/to-folder");
+  fs::create_symlink(dir + "/real/none", dir + "/links/to-nothing");
+  make("links/plain.txt");
+  const struct {
+    const char* name;
+    int16_t code;
+    uchar alias;
+  } cases[] = {{"to-file", 0, 1}, {"to-folder", kErrNotPlainFile, 1}, {"to-nothing", kErrAliasTarget, 1},
+               {"plain.txt", 0, 0}, {"absent", kErrFileNotFound, 0}};
+  for (const auto& c : cases) {
+    std::string name = c.name;
+    filevref_struct at = folder("links");
+    uchar was = 9;
+    EXPECT_EQ(qfile::resolveAlias(name, at, was), c.code) << c.name;
+    if (c.code == kErrFileNotFound) continue;
+    EXPECT_EQ(was, c.alias) << c.name;
+    if (c.code == 0 && c.alias) {
+      EXPECT_EQ(name, target);
+      EXPECT_EQ(at, folder("real"));
+    }
+  }
+  filevref_struct before{}, now{};
+  ASSERT_EQ(qfile::xGetVol(&before), 0);
+  ASSERT_EQ(qfile::xSetVol(folder("real")), 0);
+  ASSERT_EQ(qfile::xGetVol(&now), 0);
+  EXPECT_EQ(now, folder("real"));
+  qfile f;
+  EXPECT_EQ(f.open("t.txt", 1, 0), 0) << "a bare name is looked for in the default folder first";
+  f.close();
+  EXPECT_EQ(qfile::xSetVol(filevref_struct{999999, 1}), kErrFileNotFound);
+  qfile::convvref({}, now);
+  EXPECT_EQ(now, qfile::getVrefFromPath(dir));
+  qfile::FSRef ref{target};
+  EXPECT_EQ(qfile::getVrefFromFsRef(ref, true), folder("real"));
+  EXPECT_EQ(qfile::getVrefFromFsRef(qfile::FSRef{dir + "/real"}, false), folder("real"));
+  EXPECT_EQ(qfile::getVrefFromFsRef(qfile::FSRef{dir + "/gone"}, true), (filevref_struct{0, kVolTemp}));
+  ASSERT_EQ(qfile::setforapple("t.txt", folder("real"), 0x54455854, 0x5A454D52), 0);
+  uint32_t creator = 0, type = 0;
+  ASSERT_TRUE(qfile::getCreatorAndFileType("t.txt", folder("real"), creator, type));
+  EXPECT_EQ(type, 0x54455854u);
+  EXPECT_EQ(creator, 0x5A454D52u);
+  qfile::FInfo info;
+  filevref_struct fixed{};
+  ASSERT_EQ(qfile::sGetFInfoAndFix(target, fixed, info), 0);
+  EXPECT_EQ(fixed, folder("real")) << "a path names its folder";
+  EXPECT_EQ(qfile::xSetVol(before), 0);
+}

@@ -222,3 +222,19 @@ TEST_F(SerialPort, OpeningByNameAndItsRefusals) {
 }
 
 }  // namespace
+
+// A pseudo-terminal keeps no parity and no character size: the same
+// settings with them are taken on every open, not only when something
+// else changes too.
+TEST_F(SerialPort, SettingsAPseudoTerminalCannotKeepAreTakenOnEveryOpen) {
+  for (const char* text : {"9600,E,7,1", "9600,E,7,1", "9600,O,8,1", "9600,O,8,1", "9600,N,8,1"}) {
+    SCOPED_TRACE(text);
+    port.close();
+    ASSERT_EQ(port.openpath(path, 3), 0);
+    portprintsettings print;
+    EXPECT_EQ(port.setportparms(false, text, nullptr, print), 0);
+    tagDCB d{};
+    ASSERT_EQ(port.getcommstate(d), 0);
+    EXPECT_EQ(dcb::get32(d, dcb::kBaudRate), 9600u);
+  }
+}

@@ -2,13 +2,20 @@
 // leaves empty, a second filling that changes nothing, and a few slots
 // called as a plug-in calls them, the window slots on windows of the layer.
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
+#include "engine/tests/progfolder.h"
+#include "platform/bundle.h"
 #include "platform/cursor.h"
 #include "platform/fontcache.h"
 #include "platform/gdi.h"
@@ -16,6 +23,7 @@
 #include "platform/textdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/wndevents.h"
 #include "plugins/cbtables.h"
 #include "plugins/tests/bundles.h"
 
@@ -188,6 +196,27 @@ TEST(CallbackTables, TextBoxJustifiedTextAndBitmapSlots) {
   EXPECT_EQ(specwidth(word, 4, &spec), reinterpret_cast<DcTextWidth>(gdi[kGdiTextWidth])(dc, word, 4));
   EXPECT_EQ(specwidth(word, 4, nullptr), 0);
   EXPECT_GT(reinterpret_cast<SpecCharWidth>(gdi[kGdiSpecCharWidth])('W', &spec), 0);
+  // Highlighted text: the call with a highlight text colour draws as the
+  // one without (the layer's highlight has its own text colour).
+  ASSERT_NE(gdi[kGdiHiliteTextStartEx], nullptr);
+  auto highlighted = [&](bool withcolour) {
+    clear();
+    qrect r{0, 0, 20, 40};
+    if (withcolour)
+      reinterpret_cast<HiliteTextStartEx>(gdi[kGdiHiliteTextStartEx])(dc, &r, 0, 0xFF0000);
+    else
+      reinterpret_cast<HiliteTextStart>(gdi[kGdiHiliteTextStart])(dc, &r, 0);
+    GDIdrawText(dc, 2, 2, word, 4, kJstLeft);
+    reinterpret_cast<HiliteTextStart>(gdi[kGdiHiliteTextEnd])(dc, &r, 0);
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y <= 20; ++y)
+      for (int32_t x = 0; x <= 40; ++x) pixels.push_back(GDIgetPixel(dc, x, y) & 0xFFFFFF);
+    return pixels;
+  };
+  const std::vector<uint32_t> plain = highlighted(false);
+  EXPECT_NE(std::count(plain.begin(), plain.end(), white), static_cast<long>(plain.size())) << "something drawn";
+  EXPECT_EQ(highlighted(true), plain);
+  clear();
   // A text too wide for its box is cut and ends with an ellipsis.
   uint8_t text[64] = "a text much wider than its box";
   int16_t length = 30;
@@ -285,7 +314,8 @@ TEST(CallbackTables, PenBrushScreenAndOptionClickSlots) {
   selectbrush(dc, brush);
   EXPECT_EQ(selectbrush(dc, GDIgetStockBrush(0)), brush);
   reinterpret_cast<void (*)(HBRUSHstruct*)>(gdi[kGdiDeleteBrush])(brush);
-  // Text drawn in option-click mode goes to the plug-in's procedure.
+  // An option-click procedure that is no bundle's code is not taken (a
+  // loaded bundle's is: ProceduresComeOnlyFromALoadedBundlesCode).
   static std::string runs;
   runs.clear();
   using OptionClick = void (*)(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t);
@@ -296,9 +326,8 @@ TEST(CallbackTables, PenBrushScreenAndOptionClickSlots) {
   setoptionclick(proc, 1);
   uint8_t word[] = "click";
   GDIdrawText(dc, word, 5);
-  setoptionclick(nullptr, 0);
-  GDIdrawText(dc, word, 5);
-  EXPECT_EQ(runs, "click;");
+  EXPECT_FALSE(GDIisOptionClick());
+  EXPECT_EQ(runs, "");
   // Colours.
   GDIrgb16 rgb{};
   reinterpret_cast<void (*)(uint32_t, GDIrgb16*)>(gdi[kGdiConvToRGB])(0x00FF8000, &rgb);
@@ -506,9 +535,199 @@ TEST(CallbackTables, WindowSlotsCopyWhatAPluginHandsIn) {
   setc(reinterpret_cast<GDIcursor*>(kCursorArrow));
   EXPECT_EQ(reinterpret_cast<uint8_t (*)(HWNDstruct*, uint32_t)>(hwnd[kHwndKillTimer])(bogus, 1), 0);
   WNDdestroyWindow(root);
+}
 
-  // Left empty: procedures and platform objects the program cannot check.
-  for (int slot : {14, 52, 59, 76, 78, 90, 92}) EXPECT_EQ(hwnd[slot], nullptr) << slot;
+// The test bundle's procedures and procedure objects, loaded from a bundle
+// of a program folder of the test's own.
+struct testbundle {
+  testbundle() : prog("procs") {
+    plugtest::makebundle(prog.dir, 0, "p.comp", "alpha", nullptr);
+    loaded = bundle.create((prog.dir / "components" / "p.comp").string()) && bundle.loadexecutable();
+  }
+  // The bundle's procedure or object `which` (its entry hands them out).
+  void* at(uintptr_t which) const {
+    auto entry = reinterpret_cast<EXTentryproc>(bundle.symbol("testentry"));
+    return entry ? reinterpret_cast<void*>(entry(nullptr, kTestProcedures, which, 0, nullptr)) : nullptr;
+  }
+  int calls() const { return static_cast<int>(reinterpret_cast<intptr_t>(at(0))); }
+  static constexpr uint32_t kTestProcedures = 0x7E0000;
+  enginetest::progfolder prog;
+  qbundle bundle;
+  bool loaded = false;
+};
+
+// Procedures and procedure objects are taken only from a loaded bundle's
+// code, and none is called once its bundle is let go of: a timer then
+// ends, the cursor question goes back to the program's procedure and the
+// option click ends. A platform window is taken only when it is a live one.
+TEST(CallbackTables, ProceduresComeOnlyFromALoadedBundlesCode) {
+  initCallbacks();
+  WND_init();  // timers fire through the layer's events
+  EXTcallbacks hwnd = cbtable(cbgroup::hwnd);
+  EXTcallbacks gdi = cbtable(cbgroup::gdi);
+  auto tb = std::make_unique<testbundle>();
+  ASSERT_TRUE(tb->loaded) << tb->bundle.lasterror();
+  void* timerproc = tb->at(1);
+  void* eachchild = tb->at(2);
+  void* maysetcursor = tb->at(3);
+  void* optionclick = tb->at(4);
+  void* staticobject = tb->at(5);
+  void* heapobject = tb->at(6);
+  int local = 0;
+  plainproc proc, loose;
+  // What counts as a bundle's code and as an object of a bundle's class.
+  EXPECT_TRUE(qbundle::isbundlecode(timerproc));
+  const struct {
+    const void* address;
+    bool code, object;
+  } cases[] = {{timerproc, true, false},
+               {staticobject, false, true},
+               {heapobject, false, true},
+               {reinterpret_cast<const void*>(&initCallbacks), false, false},
+               {&proc, false, false},
+               {&local, false, false},
+               {reinterpret_cast<const void*>(uintptr_t{16}), false, false},
+               {nullptr, false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(qbundle::isbundlecode(c.address), c.code) << c.address;
+    EXPECT_EQ(qbundle::isbundleobject(c.address), c.object) << c.address;
+  }
+
+  OSwindow os(qrect{0, 0, 99, 99}, 0);
+  qrect all{0, 0, 99, 99};
+  HWNDstruct* root = doCreateWindow(nullptr, &os, 0, 0, &proc, &all, nullptr);
+  qrect at{10, 10, 39, 39};
+  HWNDstruct* w = doCreateWindow(root, nullptr, kWSchild | kWSvisible, 0, &proc, &at, nullptr);
+  ASSERT_NE(w, nullptr);
+  int calls = tb->calls();
+
+  // A window's procedure object: a bundle's, or one a live window has.
+  using SetProc = WNDprocClass* (*)(HWNDstruct*, WNDprocClass*);
+  auto setproc = reinterpret_cast<SetProc>(hwnd[kHwndSetProcInst]);
+  EXPECT_EQ(setproc(w, &loose), &proc) << "refused: the one it has";
+  EXPECT_EQ(setproc(w, reinterpret_cast<WNDprocClass*>(&local)), &proc);
+  EXPECT_EQ(WNDgetProcInst(w), &proc);
+  EXPECT_EQ(setproc(w, static_cast<WNDprocClass*>(heapobject)), &proc);
+  WNDsendMessage(w, kWMtimer, 0, 0);
+  EXPECT_GT(tb->calls(), calls) << "the bundle's object got the message";
+  EXPECT_EQ(setproc(w, &proc), heapobject) << "the root's own is a live window's";
+
+  // Walking the children.
+  using Enum = uchar (*)(HWNDstruct*, uchar (*)(HWNDstruct*, unsigned long), uintptr_t);
+  auto enumchildren = reinterpret_cast<Enum>(hwnd[kHwndEnumChildWindows]);
+  calls = tb->calls();
+  EXPECT_EQ(enumchildren(root, reinterpret_cast<uchar (*)(HWNDstruct*, unsigned long)>(eachchild), 0), 1);
+  EXPECT_EQ(tb->calls(), calls + 1);
+  static int programcalls = 0;
+  auto programs = [](HWNDstruct*, unsigned long) -> uchar { return static_cast<uchar>(++programcalls); };
+  EXPECT_EQ(enumchildren(root, programs, 0), 0);
+  EXPECT_EQ(programcalls, 0);
+
+  // Timers with a procedure: the bundle's is called through the program.
+  using SetTimer = uint32_t (*)(HWNDstruct*, uint32_t, uint32_t, WNDtimerProc);
+  auto settimer = reinterpret_cast<SetTimer>(hwnd[kHwndSetTimer]);
+  auto killtimer = reinterpret_cast<uint8_t (*)(HWNDstruct*, uint32_t)>(hwnd[kHwndKillTimer]);
+  constexpr uint32_t kTimer = 7, kPeriodMs = 5;
+  EXPECT_EQ(settimer(w, kTimer, kPeriodMs, [](HWNDstruct*, unsigned, unsigned, unsigned long) {}), 0u);
+  ASSERT_EQ(settimer(w, kTimer, kPeriodMs, reinterpret_cast<WNDtimerProc>(timerproc)), kTimer);
+  const uint32_t loosetimer = settimer(nullptr, 0, kPeriodMs, reinterpret_cast<WNDtimerProc>(timerproc));
+  EXPECT_NE(loosetimer, 0u);
+  calls = tb->calls();
+  for (int i = 0; i < 100 && tb->calls() < calls + 2; ++i) {
+    SDL_Delay(kPeriodMs);
+    wndevents::dispatchEvents(0);
+  }
+  EXPECT_GE(tb->calls(), calls + 2) << "both timers fired";
+  EXPECT_EQ(killtimer(nullptr, loosetimer), 1);
+  EXPECT_EQ(killtimer(nullptr, loosetimer), 0) << "gone";
+
+  // The cursor question: the bundle's procedure says no.
+  using Hook = uchar (*)();
+  auto setcanset = reinterpret_cast<Hook (*)(Hook)>(hwnd[kHwndSetCanSetCursorProc]);
+  const Hook programhook = WNDcanSetCursor;
+  EXPECT_EQ(setcanset([]() -> uchar { return 0; }), programhook) << "refused";
+  EXPECT_EQ(WNDcanSetCursor, programhook);
+  EXPECT_EQ(setcanset(reinterpret_cast<Hook>(maysetcursor)), programhook);
+  doSetCursor(kCursorArrow);
+  EXPECT_EQ(doSetCursor(stdcursor::kIBeam), kCursorArrow);
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "the bundle's procedure said no";
+  EXPECT_EQ(setcanset(programhook), reinterpret_cast<Hook>(maysetcursor));
+  EXPECT_EQ(WNDcanSetCursor, programhook);
+  setcanset(reinterpret_cast<Hook>(maysetcursor));
+
+  // The option click.
+  using OptionClick = void (*)(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t);
+  auto setoptionclick = reinterpret_cast<void (*)(OptionClick, uint8_t)>(gdi[kGdiSetOptionClick]);
+  drawpage page(20, 20);
+  uint8_t word[] = "click";
+  setoptionclick(reinterpret_cast<OptionClick>(optionclick), 1);
+  calls = tb->calls();
+  GDIdrawText(page.dc, word, 5);
+  EXPECT_EQ(tb->calls(), calls + 1);
+
+  // The platform window of a tree: a live one, or none.
+  auto settop = reinterpret_cast<void (*)(HWNDstruct*, void*)>(hwnd[kHwndSetTopLevelParent]);
+  OSwindow second(qrect{0, 0, 49, 49}, 0);
+  settop(root, &local);
+  EXPECT_EQ(os.tree ? os.tree->root : nullptr, root);
+  settop(root, &second);
+  EXPECT_EQ(second.tree ? second.tree->root : nullptr, root);
+  settop(root, &os);
+
+  // The bundle let go of: nothing of it is called.
+  tb.reset();
+  EXPECT_FALSE(qbundle::isbundlecode(timerproc));
+  for (int i = 0; i < 10; ++i) {
+    SDL_Delay(kPeriodMs);
+    wndevents::dispatchEvents(0);
+  }
+  EXPECT_EQ(killtimer(w, kTimer), 0) << "the timer ended when its procedure went";
+  EXPECT_EQ(doSetCursor(stdcursor::kIBeam), kCursorArrow);
+  EXPECT_EQ(doGetCursor(), stdcursor::kIBeam) << "the program's own procedure answers again";
+  EXPECT_EQ(WNDcanSetCursor, programhook);
+  GDIsetOptionClick(nullptr, true);
+  setoptionclick(nullptr, 1);
+  GDIsetOptionClick(nullptr, false);
+  WNDdestroyWindow(root);
+}
+
+// The platform's details and the update region reach a plug-in copied
+// into its own records.
+TEST(CallbackTables, PlatformDetailsAreCopiedIntoThePluginsRecords) {
+  initCallbacks();
+  EXTcallbacks hwnd = cbtable(cbgroup::hwnd);
+  plainproc proc;
+  OSwindow os(qrect{0, 0, 99, 99}, 0);
+  qrect all{0, 0, 99, 99};
+  HWNDstruct* root = doCreateWindow(nullptr, &os, 0, 0, &proc, &all, nullptr);
+  auto getos = reinterpret_cast<int32_t (*)(HWNDstruct*, int32_t, intptr_t)>(hwnd[kHwndGetOS]);
+  auto param = [](void* p) { return reinterpret_cast<intptr_t>(p); };
+  void* window = nullptr;
+  EXPECT_EQ(getos(root, 0x10000, param(&window)), 1);
+  EXPECT_EQ(window, &os);
+  int32_t version = 0;
+  EXPECT_EQ(getos(root, 0x40000, param(&version)), 1);
+  EXPECT_EQ(version, 1);
+  WNDeventRecord event;
+  EXPECT_EQ(getos(root, 0x20000, param(&event)), 1);
+  EXPECT_EQ(getos(root, 0x10000, 0), 0) << "nowhere to put it";
+  EXPECT_EQ(getos(root, 0x90000, param(&version)), 0) << "no such question";
+  int notawindow = 0;
+  EXPECT_EQ(getos(reinterpret_cast<HWNDstruct*>(&notawindow), 0x40000, param(&version)), 0);
+  // A restriction given and taken away; the window's region as bounds.
+  qrect restrict{0, 0, 9, 9};
+  EXPECT_EQ(getos(root, 0x70000, param(&restrict)), 1);
+  EXPECT_EQ(getos(root, 0x70000, 0), 1);
+  EXTregion region{};
+  EXPECT_EQ(getos(root, 0x30000 | kRgnClient, param(&region)), 1);
+  EXPECT_EQ(region.kind, kRegionRound);
+  EXPECT_EQ(region.right, 99);
+  EXPECT_EQ(region.cornerWidth, 0);
+  // Outside painting there is no update region.
+  region.kind = kRegionRound;
+  reinterpret_cast<void (*)(HWNDstruct*, EXTregion*)>(hwnd[kHwndGetUpdateRgn])(root, &region);
+  EXPECT_EQ(region.kind, kRegionEmpty);
+  WNDdestroyWindow(root);
 }
 
 // The platform's picture and colour shared data of a pixmap: nothing made

@@ -446,8 +446,132 @@ TEST_P(OdbcClassic, BatchesTypeNamesAndRequests) {
   EXPECT_EQ(send(kMpxVersion, nullptr), kMpxInterfaceVersion);
 }
 
+// The driver options of the session commands: updates through the driver
+// (neither driver here takes the option: refused, as when not logged on),
+// the driver manager's trace (its answer not checked) and the driver's
+// native form of the statement, which the channel's information then gives.
+TEST_P(OdbcClassic, DriverOptionCommands) {
+  ok(start());
+  for (const char* c : {"<UP_ON>", "<UP_ON_DROP>", "<UP_OFF>"}) EXPECT_EQ(command(c).code, -1) << c;
+  EXPECT_EQ(command("<ODBC_TRACE_ON>").code, 0);
+  EXPECT_EQ(command("<ODBC_TRACE_OFF>").code, 0);
+  EXPECT_EQ(value("SELECT 6 * 7"), "42");
+  // The prepared statement's native form (both drivers give a plain
+  // statement as it stands), in place of the channel's error.
+  const char* plain = "SELECT 6 * 8";
+  ASSERT_EQ(prepare(plain), 0);
+  EXPECT_EQ(command("<NAT>").code, 0);
+  const answer native = info();
+  EXPECT_EQ(native.text, plain);
+  EXPECT_EQ(native.code, static_cast<int32_t>(native.text.size())) << "the native code is its length";
+  ok("sql logoff");
+  EXPECT_EQ(command("<UP_ON>").code, -1) << "not logged on";
+  EXPECT_EQ(command("<ODBC_TRACE_ON>").code, 0) << "nothing to trace, and no answer but 0";
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcClassic,
                          ::testing::Values(source{"sqlite", false, "SQLite"}, source{"pg", true, "PostgreSQL"}),
+                         [](const ::testing::TestParamInfo<source>& i) { return std::string(i.param.dsn); });
+
+// SQLite's driver under the names of drivers this machine does not have:
+// the module's rules for them.
+class OdbcClassicRenamed : public OdbcClassic {
+ protected:
+  void TearDown() override {
+    unsetenv("ZEMRA_ODBC_DRIVER_NAME");
+    unsetenv("ZEMRA_ODBC_DBMS_VER");
+    unsetenv("ZEMRA_ODBC_CB_COMMIT");
+    OdbcClassic::TearDown();
+  }
+  // The driver's name and server version from the next logon on.
+  static void rename(const char* driver, const char* version) {
+    setenv("ZEMRA_ODBC_DRIVER_NAME", driver, 1);
+    setenv("ZEMRA_ODBC_DBMS_VER", version, 1);
+  }
+  // The bytes of a binary variable.
+  std::string bytes(const char* name) {
+    fldval v = var(name);
+    std::string out(static_cast<size_t>(std::max(v.getbinlen(), 0)), '\0');
+    int32_t n = 0;
+    v.getbinary(static_cast<int32_t>(out.size()), reinterpret_cast<uchar*>(out.data()), n);
+    out.resize(static_cast<size_t>(std::max(n, 0)));
+    return out;
+  }
+};
+
+// A driver of the small-integer kind gives binary values in character
+// columns: those going to a binary field come unconverted, byte for byte;
+// under its own name the same column comes as text.
+TEST_P(OdbcClassicRenamed, SmallIntegerDriversGiveBinaryFieldsTheirBytes) {
+  declare("bin", kBinary, 0, 0);
+  const std::string raw("\x00\xC3\xFF" "A", 4);
+  for (const char* driver : {"SCODBC32.DLL", "sqlite3odbc.so"}) {
+    rename(driver, "3.0");
+    table("oc_k5", "k INTEGER, v VARCHAR(20)");
+    ok("sql 478 {INSERT INTO oc_k5 VALUES (1, X'00C3FF41')}\n"
+       "sql 478 {SELECT v FROM oc_k5}\nsql set result fields {bin}\nsql fetch");
+    if (std::string(driver) == "SCODBC32.DLL")
+      EXPECT_EQ(bytes("bin"), raw);
+    else
+      EXPECT_NE(bytes("bin"), raw) << "character columns come as text";
+    ok("sql logoff");
+  }
+}
+
+// The dynamic cursor is for the server drivers of versions 6, 7 and 8
+// alone; others are refused.
+TEST_P(OdbcClassicRenamed, OnlyServerDriversTakeTheDynamicCursor) {
+  struct {
+    const char* driver;
+    const char* version;
+    int32_t code;
+  } const cases[] = {
+      {"SQLSRV32.DLL", "08.00.2039", 0}, {"SQLSRV32.DLL", "07.00.0623", 0}, {"sqlsrv32.dll", "06.50", 0},
+      {"SQLSRV32.DLL", "09.00.1399", -1}, {"sqlite3odbc.so", "08.00", -1},
+  };
+  for (const auto& c : cases) {
+    rename(c.driver, c.version);
+    ok(start());
+    EXPECT_EQ(command("<TYPEB_ON>").code, c.code) << c.driver << " " << c.version;
+    EXPECT_EQ(command("<TYPEB_OFF>").code, 0);
+    EXPECT_EQ(value("SELECT 6 * 7"), "42") << "the channel works on after the cursor goes";
+    ok("sql logoff");
+  }
+}
+
+// What a commit does to the cursors of every channel of the connection, by
+// the driver's word for it: a closed cursor leaves its statement prepared
+// (it runs again), a deleted one leaves none, a kept one stays as it was.
+TEST_P(OdbcClassicRenamed, ACommitResetsEveryChannelAsTheDriverSays) {
+  struct {
+    const char* behaviour;
+    int32_t again;  // the second channel's execution after the commit
+    const char* sum;
+  } const cases[] = {{"1", 0, "8"}, {"0", -1, "4"}, {"2", 0, "8"}};
+  for (const auto& c : cases) {
+    rename("sqlite3odbc.so", "3.0");
+    setenv("ZEMRA_ODBC_CB_COMMIT", c.behaviour, 1);
+    table("oc_cb", "n INTEGER");
+    ok("sql auto commit (by columns)");
+    void* second = nullptr;
+    ASSERT_EQ(direct(kMpxOpen, curChan->context, &second), 0);
+    ASSERT_EQ(prepare("SELECT 1"), 0) << "the first channel has a statement too";
+    const char* text = "INSERT INTO oc_cb VALUES (4)";
+    mpxprepare p;
+    p.text = text;
+    p.length = static_cast<int16_t>(std::strlen(text));
+    ASSERT_EQ(direct(kMpxPrepare, &p, &second), 0);
+    ASSERT_EQ(direct(kMpxExecute, nullptr, &second), 0);
+    EXPECT_EQ(direct(kMpxCommit, nullptr), 0);
+    EXPECT_EQ(direct(kMpxExecute, nullptr, &second), c.again) << "behaviour " << c.behaviour;
+    EXPECT_EQ(direct(kMpxCommit, nullptr), 0);
+    EXPECT_EQ(direct(kMpxClose, nullptr, &second), 0);
+    EXPECT_EQ(value("SELECT sum(n) FROM oc_cb"), c.sum) << "behaviour " << c.behaviour;
+    ok("sql logoff");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OdbcClassicRenamed, ::testing::Values(source{"renamed", false, "SQLite"}),
                          [](const ::testing::TestParamInfo<source>& i) { return std::string(i.param.dsn); });
 
 }  // namespace

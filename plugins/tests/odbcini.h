@@ -2,9 +2,9 @@
 // The ODBC data sources of the tests: an odbcinst.ini and an odbc.ini in a
 // folder of the test program's own, with "sqlite" (SQLite's driver on a file
 // of that folder) and "pg" (PostgreSQL's ANSI driver on the private server
-// of tools/dbservers), pointed at by ODBCINI and ODBCINSTINI. The driver
-// manager keeps what it read of the files: one folder serves every test of
-// the program.
+// of tools/dbservers) and "renamed" (below), pointed at by ODBCINI and
+// ODBCINSTINI. The driver manager keeps what it read of the files: one
+// folder serves every test of the program.
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +18,13 @@ namespace odbcini {
 
 inline constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 inline constexpr const char* kPgDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so";
+// SQLite's driver under the name in ZEMRA_ODBC_DRIVER_NAME and the server
+// version in ZEMRA_ODBC_DBMS_VER ("renamed"), built with the tests.
+#ifdef ZEMRA_ODBC_RENAMED
+inline constexpr const char* kRenamedDriver = ZEMRA_ODBC_RENAMED;
+#else
+inline constexpr const char* kRenamedDriver = "";
+#endif
 
 inline std::string envtext(const char* name) {
   const char* v = std::getenv(name);
@@ -37,11 +44,13 @@ inline std::string install() {
   if (folder.path.empty()) return {};
   const fs::path ini(folder.path);
   std::ofstream(ini / "odbcinst.ini") << "[SQLite3]\nDriver=" << kSqliteDriver << "\n[PgAnsi]\nDriver=" << kPgDriver
-                                      << "\n";
-  std::ofstream(ini / "odbc.ini") << "[ODBC Data Sources]\nsqlite=SQLite3\npg=PgAnsi\n[sqlite]\nDriver=SQLite3\nDatabase="
-                                  << (ini / "odbc.db").string() << "\n[pg]\nDriver=PgAnsi\nServername="
-                                  << envtext("ZEMRA_PG_HOST") << "\nPort=" << envtext("ZEMRA_PG_PORT")
-                                  << "\nDatabase=" << envtext("ZEMRA_PG_DATABASE") << "\n";
+                                      << "\n[Renamed]\nDriver=" << kRenamedDriver << "\n";
+  std::ofstream(ini / "odbc.ini") << "[ODBC Data Sources]\nsqlite=SQLite3\npg=PgAnsi\nrenamed=Renamed\n"
+                                  << "[sqlite]\nDriver=SQLite3\nDatabase=" << (ini / "odbc.db").string()
+                                  << "\n[pg]\nDriver=PgAnsi\nServername=" << envtext("ZEMRA_PG_HOST")
+                                  << "\nPort=" << envtext("ZEMRA_PG_PORT") << "\nDatabase="
+                                  << envtext("ZEMRA_PG_DATABASE") << "\n[renamed]\nDriver=Renamed\nDatabase="
+                                  << (ini / "renamed.db").string() << "\n";
   setenv("ODBCINI", (ini / "odbc.ini").c_str(), 1);
   setenv("ODBCINSTINI", (ini / "odbcinst.ini").c_str(), 1);
   return folder.path;

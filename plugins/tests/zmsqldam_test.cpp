@@ -18,6 +18,7 @@
 #include "plugins/cbdam.h"
 #include "plugins/compmanager.h"
 #include "plugins/tests/damfixture.h"
+#include "sql/objects/sessionpool.h"
 #include "platform/tests/tempdir.h"
 
 namespace {
@@ -293,3 +294,31 @@ TEST_F(ZmsqlDam, ACursorKeepsItsBindVariablesAfterAPositionedUpdate) {
 }
 
 }  // namespace
+
+// The module is one of the root's function libraries, found by its name
+// in any case; its object classes are walked and found by name, and a
+// pool of its session objects is made from an object class's item, its
+// members logged on. A pool without a name, a name in use and a class the
+// module has not make none.
+TEST_F(ZmsqlDam, APoolIsMadeFromTheModulesObjectClass) {
+  const std::string cls = "$root.$externals.zmsqldam.$objectclasses.ZMSQLSESS";
+  const roottest::vars v = runin(
+      runner(),
+      "set s to concat($root.$externals.zmsqldam.$name,'/',$root.$externals.ZMSQLDAM.$objectclasses.$first().$name,'/'," +
+          cls + ".$name)\n"
+          "make r refer to " + cls + ".$newpool('pooled',2,'" + datafile + "','','')\n"
+          "set n to r.$poolsize\n"
+          "set msg to r.$new().$state\n"
+          "set code to isnull(" + cls + ".$newpool('',1,'" + datafile + "','',''))\n"
+          "set code to code*10+isnull(" + cls + ".$newpool('POOLED',1,'" + datafile + "','',''))\n"
+          "set code to code*10+isnull($root.$externals.zmsqldam.$objectclasses.NOSUCH)");
+  EXPECT_EQ(v.s, "ZMSQLDAM/ZMSQLSESS/ZMSQLSESS");
+  EXPECT_EQ(v.n, 2) << "the pool holds its two members";
+  EXPECT_EQ(v.msg, "kSessionLoggedOn") << "a borrowed member is logged on";
+  EXPECT_EQ(v.code, 111) << "no name, a name in use, no such class: nothing";
+  tqSessionpool* walk = nullptr;
+  ASSERT_TRUE(tqSessionpool::next(walk));
+  EXPECT_EQ(walk->name(), "pooled");
+  EXPECT_FALSE(tqSessionpool::next(walk)) << "one pool only";
+  tqSessionpool::deletepools();
+}

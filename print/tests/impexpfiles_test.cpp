@@ -487,7 +487,7 @@ TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
   clickline(form, tqfExpform::kFieldList, 2);
   EXPECT_EQ(first->current(), 2);
   EXPECT_EQ(first->linetext(1), "1 * pname") << "the line left keeps its field";
-  EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kFieldName)->gettext(), "parts.qty");
+  EXPECT_EQ(form->field<tqfFldname>(tqfExpform::kFieldName)->gettext(), "parts.qty");
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(form->getwnd()->window()->backbuffer(), "expforms_export", {32, 200}));
   // Its run button exports into the file chosen.
@@ -590,7 +590,7 @@ TEST_F(ImpExpFiles, TheToolbarRunsTheMenuItemsThroughTheClassListWindow) {
   ASSERT_NE(form, nullptr);
   exportlist& l = explist();
   EXPECT_EQ(form->field<tqfExplist>(tqfExpform::kFieldList)->lines()[0], "1 * pname");
-  EXPECT_EQ(form->field<tqfExpentry>(tqfExpform::kFieldName)->gettext(), "parts.pname");
+  EXPECT_EQ(form->field<tqfFldname>(tqfExpform::kFieldName)->gettext(), "parts.pname");
   EXPECT_TRUE(form->field<tqfExpcheck>(tqfExpform::kOrderField)->isChecked());
   const std::vector<expformfields::menuline> items = form->toolbarmenu();
   ASSERT_EQ(items.size(), 7u);
@@ -690,7 +690,7 @@ TEST_F(ImpExpFiles, TheEntriesOfTheExportWindowStoreWhatIsTyped) {
   l.zeroflds();
   l.mainfile = fldfnxn();
   form->reload();
-  auto* name = form->field<tqfExpentry>(tqfExpform::kFieldName);
+  auto* name = form->field<tqfFldname>(tqfExpform::kFieldName);
   clickfield(form, tqfExpform::kFieldName);
   ASSERT_EQ(tqfld::smCurField, name);
   type(form, "qty");
@@ -698,11 +698,37 @@ TEST_F(ImpExpFiles, TheEntriesOfTheExportWindowStoreWhatIsTyped) {
   EXPECT_EQ(l.fields[1].xn, kQty);
   EXPECT_EQ(form->field<tqfExplist>(tqfExpform::kFieldList)->lines()[0], "1 qty");
   EXPECT_EQ(name->gettext(), "") << "line 3 is empty";
+  // A name of nothing shows 822 and keeps the focus; a name that begins
+  // only one name is taken as that one.
   clickfield(form, tqfExpform::kFieldName);
   type(form, "nosuch");
+  app.shown.clear();
   clickline(form, tqfExpform::kFieldList, 1);
+  EXPECT_EQ(app.shown, std::vector<int32_t>{tqfFldname::kMsgNotFound});
+  EXPECT_EQ(tqfld::smCurField, name) << "the focus stays in the field name";
   EXPECT_EQ(l.fields[3].fn, 0) << "no such field: the line stays empty";
+  name->settext("");
+  type(form, "pna");
+  app.shown.clear();
+  clickline(form, tqfExpform::kFieldList, 1);
+  EXPECT_TRUE(app.shown.empty());
+  EXPECT_EQ(l.fields[3].xn, kName);
+  EXPECT_EQ(form->field<tqfExplist>(tqfExpform::kFieldList)->lines()[2], "3 pname");
   EXPECT_EQ(name->gettext(), "parts.qty");
+  // With the name option a single digit names a numbered hash variable;
+  // without it the digit is looked up as any name.
+  fldfnxn ref;
+  name->setfldname(exportwindow()->location(), ref, 1);
+  name->settext("3");
+  ASSERT_TRUE(name->getfldname(ref));
+  EXPECT_EQ(ref.fn, kFnHash);
+  EXPECT_EQ(ref.xn, tqfFldname::kDigitBase + 3);
+  name->setfldname(exportwindow()->location(), ref, 0);
+  name->settext("3");
+  EXPECT_FALSE(name->getfldname(ref) && ref.fn == kFnHash && ref.xn == tqfFldname::kDigitBase + 3);
+  name->setfldname(locptype{}, ref, 1);
+  EXPECT_FALSE(name->getfldname(ref)) << "no library: nothing is looked up";
+  form->reload();
 
   auto* main = form->field<tqfExpentry>(tqfExpform::kMainFile);
   clickfield(form, tqfExpform::kMainFile);

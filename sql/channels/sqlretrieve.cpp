@@ -3,6 +3,7 @@
 // repeats the fetch; and how one buffered row reaches fields, the import
 // file, a list, a class or the channel's internal values.
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -63,6 +64,10 @@ short SQLChannel::Describe() {
   if (!needsdescribe) return 0;
   mpxdescribe rec;
   rec.defines = defines.get();
+  int16_t wanted[kMaxDefines];
+  for (int16_t i = 0; i < defines->count && i < kMaxDefines; ++i) wanted[i] = defines->entries[i].type;
+  rec.wanted = wanted;
+  rec.wantedcount = std::min<int16_t>(defines->count, kMaxDefines);
   if (const short r = group->MPXExtcall(kMpxDescribe, &rec)) return r;
   if (!rec.result) {
     result = nullptr;

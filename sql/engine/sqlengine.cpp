@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
@@ -173,9 +174,17 @@ void endstatement(uint32_t handle) {
 
 tqdbase* currentdbase() { return gGroup && gGroup->chan ? gGroup->chan->dbase() : nullptr; }
 
+// Whether a commit flushes: the group says so, or the calling method
+// stack's flush setting does, as for the data file client's commits.
+uchar commitflushes() { return (gGroup && gGroup->flush) || threadGMvars::current().flushdata ? 1 : 0; }
+
 std::unique_ptr<tqtrans> newtrans() {
   if (!gGroup || !gGroup->client) return nullptr;
-  return std::make_unique<tqtrans>(gman, gGroup->client, nullptr, nullptr);
+  auto tr = std::make_unique<tqtrans>(gman, gGroup->client, nullptr, nullptr);
+  // A commit that does not flush syncs nothing, its journal included (the
+  // journal still makes each commit whole).
+  tr->setunflushed(commitflushes() ? 0 : 1);
+  return tr;
 }
 
 int16_t endtrans(tqtrans* tr, int16_t err) {
@@ -183,7 +192,7 @@ int16_t endtrans(tqtrans* tr, int16_t err) {
     tr->finish(0, 0, 0);
     return err;
   }
-  return tr->finish(1, 0, gGroup ? gGroup->flush : 0);
+  return tr->finish(1, 0, commitflushes());
 }
 
 }  // namespace sqlexec

@@ -151,7 +151,7 @@ struct sqlgroup {
   std::string channelname;  // the working channel's name: positioned updates name it as their cursor
   tqclient* client = nullptr;
   tqchan* chan = nullptr;
-  uchar flush = 0;          // commits flush the data file to disk
+  uchar flush = 0;          // commits flush the data file to disk (so do they when the stack's flush setting is on)
   uchar multiuser = 1;      // the data file is opened for several users (0: this program's alone)
 };
 // Makes a group current (null: none, every call answers 8853).

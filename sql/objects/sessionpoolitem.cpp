@@ -46,6 +46,17 @@ std::string parmtext(tqitemref* item, valpasstype& vp, short i) {
 
 }  // namespace
 
+bool makepoolfromparms(const std::string& cls, tqappfile* lib, tqitemref* item, valpasstype& vp, fldval& result) {
+  fldval count;
+  item->getparmval(2, vp, count);
+  const locptype loc = vp.location ? *vp.location : locptype{};
+  tqSessionpool* p = tqSessionpool::makepool(loc, parmtext(item, vp, 1), count.getlong(), cls, lib,
+                                             parmtext(item, vp, 3), parmtext(item, vp, 4), parmtext(item, vp, 5),
+                                             parmtext(item, vp, 6));
+  result.setitemref(p ? tqiSessionpool::make(p, nullptr, 0) : nullptr, p ? 1 : 0);
+  return p != nullptr;
+}
+
 short tqiSessionpool::attnum0[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,   13, 14, 15, 12,
                                    31,  16,  17,  18,  19,  28,  20,  21,  22,  23,  24,   25, 26, 27, 42, 47,
                                    40,  41,  44,  45,  46,  49,  50,  51,  53,  52,  830,  54, 690, 57, 920, 988,
@@ -178,21 +189,11 @@ class poolmaker final : public poolmakerservice {
       result.setitemref(nullptr, 0);
       return true;
     }
-    fldval count;
-    item->getparmval(2, vp, count);
     // The class by its name in its own library.
     str255 full;
     cls.app->getname(cls.cls, full);
     full.convcset(kCsetNative);
-    const locptype loc = vp.location ? *vp.location : locptype{};
-    tqSessionpool* p = tqSessionpool::makepool(loc, parmtext(item, vp, 1), count.getlong(), std::string(full.view()),
-                                               cls.app, parmtext(item, vp, 3), parmtext(item, vp, 4),
-                                               parmtext(item, vp, 5), parmtext(item, vp, 6));
-    if (!p) {
-      result.setitemref(nullptr, 0);
-      return true;
-    }
-    result.setitemref(tqiSessionpool::make(p, nullptr, 0), 1);
+    makepoolfromparms(std::string(full.view()), cls.app, item, vp, result);
     return true;
   }
 };

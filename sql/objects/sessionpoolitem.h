@@ -2,9 +2,21 @@
 // The notation item of a session pool: its size read and changed, the
 // members lent out counted, and sessions borrowed, with a wait.
 
+#include <string>
+
 #include "engine/notation/tqitemref.h"
 
 class tqSessionpool;
+class tqappfile;
+class valpasstype;
+class fldval;
+
+// Makes a pool from the parameters of a notation call on item (name,
+// count, host, user, password and the initialisation method) whose
+// members are of the object class or external object named cls, as seen
+// from lib. result: the new pool's item (owned), or an empty item; false
+// when no pool was made.
+bool makepoolfromparms(const std::string& cls, tqappfile* lib, tqitemref* item, valpasstype& vp, fldval& result);
 
 class tqiSessionpool : public tqitemref {
  public:

@@ -319,7 +319,7 @@ TEST_F(QueryClasses, AFullColumnClassRefusesAColumnAndKeepsItsOwn) {
   EXPECT_GE(fmt.getIdent(), 32001);
 }
 
-TEST_F(QueryClasses, ACopiedColumnTakesTheSourcesPairAliasAndDescriptionButKeepsItsIdent) {
+TEST_F(QueryClasses, ACopiedColumnTakesTheSourcesPairAliasDescriptionAndInfoButKeepsItsIdent) {
   int32_t n = 0;
   ASSERT_EQ(lib->insert(s("other"), kFmtQuery, n), 0);
   short err = 0;
@@ -331,6 +331,9 @@ TEST_F(QueryClasses, ACopiedColumnTakesTheSourcesPairAliasAndDescriptionButKeeps
   source.setColumnNumber(1);
   source.setAlias(s("species"));
   source.setDesc(chars("what it is"));
+  fldval info;
+  info.setlong(77);
+  source.setUserInfo(info);
 
   auto fmt = open();
   draw(*fmt, {{"people", "name"}, {"people", "age"}});
@@ -346,6 +349,9 @@ TEST_F(QueryClasses, ACopiedColumnTakesTheSourcesPairAliasAndDescriptionButKeeps
   EXPECT_EQ(text(schema) + "." + text(column), "pets.kind");
   EXPECT_EQ(text(alias), "species");
   EXPECT_EQ(textval(desc), "what it is");
+  fldval copied;
+  fmt->getUserInfo(copied);
+  EXPECT_EQ(copied.getlong(), 77) << "the user information goes with it";
   EXPECT_EQ(fmt->getIdent(), 32002);
   EXPECT_EQ(text(name), "32002");
   // A pair the class draws already is refused, also onto its own column.

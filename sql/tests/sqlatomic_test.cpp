@@ -3,7 +3,9 @@
 // n, leaves the file as it was before the statement, both as the engine
 // reads it and as a new logon reads it from disk; the first n that does not
 // fail makes the whole change.
+// A commit syncs only when a flush setting says so.
 
+#include "core/iface/gmvars.h"
 #include "platform/qfile.h"
 #include "sql/tests/sqlfixture.h"
 
@@ -85,6 +87,35 @@ TEST_F(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
 // a failure part way still takes every one of them back.
 TEST_F(AtomicSeed, ADeleteWhoseNthWriteFailsLeavesTheFileAsBefore) {
   failevery("DELETE FROM big WHERE k > 500", kRecords / 2, "500/125250/n1");
+}
+
+// A commit syncs when the group or the method stack's flush setting says
+// so, and nothing else; either way the statement reaches the file whole.
+TEST_F(Atomic, ACommitSyncsOnlyWhenAFlushSettingSaysSo) {
+  ok("CREATE TABLE t (id INTEGER, name CHAR(20))");
+  uchar& stackflush = threadGMvars::current().flushdata;
+  const uchar before = stackflush;
+  const struct {
+    uchar group, stack;
+    bool syncs;
+  } rows[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}};
+  int32_t id = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.group) + "/" + std::to_string(row.stack));
+    group->flush = row.group;
+    stackflush = row.stack;
+    const int32_t flushes = qfile::flushcount();
+    ok("INSERT INTO t VALUES ([][], [][])", {num(++id), text("row")});
+    if (row.syncs)
+      EXPECT_GT(qfile::flushcount(), flushes);
+    else
+      EXPECT_EQ(qfile::flushcount(), flushes);
+  }
+  stackflush = before;
+  relogon();
+  result r = ok("SELECT COUNT(*), SUM(id) FROM t");
+  ASSERT_EQ(r.data.size(), 1u);
+  EXPECT_EQ(r.data[0][0] + "/" + r.data[0][1], "3/6");
 }
 
 }  // namespace

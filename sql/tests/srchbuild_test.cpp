@@ -11,8 +11,10 @@
 
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmsearch.h"
+#include "core/iface/gmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "engine/method/findtable.h"
 #include "library/tests/instfixture.h"
 #include "sql/srchfmt.h"
 
@@ -187,6 +189,48 @@ TEST_F(SearchBuild, ARefusedStepEndsTheBuildWithItsError) {
     EXPECT_EQ(static_cast<int>(rec.steps.size()), at);
     EXPECT_EQ(fmt.curline(), 3);
   }
+}
+
+// The data commands build the current search class's search over a copy
+// of its record: the class keeps the levels it has. The flag the search is
+// built with is recorded once its start is sent, also when a later step is
+// refused; a search a caller builds for itself records nothing.
+TEST_F(SearchBuild, TheCurrentSearchIsBuiltOverACopyAndRecordsItsFlag) {
+  short err = 0;
+  srchfmt fmt(cls, &err);
+  ASSERT_EQ(err, 0);
+  write(fmt, {cmp(kFrom, "age", "1"), conn(kSrchLineAnd, -3), cmp(kFrom, "age", "2"), conn(kSrchLineAnd, 7),
+              cmp(kFrom, "age", "3")});
+  const std::vector<short> stored = levels(fmt);
+  threadGMvars& gm = threadGMvars::current();
+  const fmtref before = gm.srchclass;
+  gm.srchclass = cls;
+  gm.srchflag = 0;
+  handle own;
+  ASSERT_EQ(compilesearch(own, nullptr), 0);
+  // (Its fields are the class's variables, which the library's location
+  // alone does not see: only the steps' codes are compared.)
+  std::vector<std::string> codes;
+  for (const std::string& step : rec.steps) codes.push_back(step.substr(0, step.find(':')));
+  EXPECT_EQ(codes, (std::vector<std::string>{"47", "43", "11", "45", "40", "43", "43", "11", "45", "40", "43", "11",
+                                             "45", "45", "48"}));
+  EXPECT_EQ(levels(fmt), stored) << "the class's own levels stay as they were";
+  EXPECT_EQ(gm.srchflag, 0) << "a search of the caller's own records no flag";
+
+  const struct {
+    int failAt;
+    uchar flag;
+    uchar recorded;
+  } builds[] = {{4, 1, 1}, {1, 0, 1}, {0, 0, 0}};
+  for (const auto& b : builds) {
+    SCOPED_TRACE(b.failAt);
+    rec.steps.clear();
+    rec.failAt = b.failAt;
+    EXPECT_EQ(setcursrchhan(nullptr, b.flag, 1), b.failAt ? recorder::kRefused : 0);
+    EXPECT_EQ(gm.srchflag, b.recorded);
+  }
+  gm.cursearch = qnil;
+  gm.srchclass = before;
 }
 
 }  // namespace

@@ -725,7 +725,8 @@ TEST_F(FieldAttributes, AButtonsStyleOffersItsChoices) {
     fldval result;
     ASSERT_TRUE(w->fldattrib(item.get(), btn, attribute, tqfld::kOpList, 0, vp, result)) << attribute;
     qlist l(result.getlist(0, 1, 0));
-    EXPECT_EQ(l.linecnt(), 9) << attribute;
+    // The old styles 2 and 3 are not offered.
+    EXPECT_EQ(l.linecnt(), 7) << attribute;
   }
 }
 

@@ -223,7 +223,47 @@ intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
 }
 #endif
 
+#if TC_VARIANT != 5
+// Procedures and procedure objects a test hands to the program's window
+// and drawing slots, which take them only from a loaded bundle's code. The
+// entry gives their addresses for message kTestProcedures (wParam: which),
+// so that the bundle still exports nothing but its entry; each counts its
+// calls, given for which 0.
+constexpr uint32_t kTestProcedures = 0x7E0000;
+int gCalls = 0;
+struct procobject {
+  virtual uint32_t WndProc(HWNDstruct*, unsigned, unsigned long, unsigned long, unsigned long) {
+    ++gCalls;
+    return 0;
+  }
+};
+procobject gProcObject;
+void timerproc(HWNDstruct*, unsigned, unsigned, unsigned long) { ++gCalls; }
+unsigned char eachchild(HWNDstruct*, unsigned long) {
+  ++gCalls;
+  return 1;
+}
+unsigned char maysetcursor() {
+  ++gCalls;
+  return 0;
+}
+void optionclick(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t) { ++gCalls; }
+intptr_t procedure(uintptr_t which) {
+  switch (which) {
+    case 0: return gCalls;
+    case 1: return reinterpret_cast<intptr_t>(&timerproc);
+    case 2: return reinterpret_cast<intptr_t>(&eachchild);
+    case 3: return reinterpret_cast<intptr_t>(&maysetcursor);
+    case 4: return reinterpret_cast<intptr_t>(&optionclick);
+    case 5: return reinterpret_cast<intptr_t>(&gProcObject);
+    case 6: return reinterpret_cast<intptr_t>(new procobject);
+    default: return 0;
+  }
+}
+#endif
+
 intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* info) {
+  if (message == kTestProcedures) return procedure(wParam);
   ECOsetupCallbacks(window, info);
   // The start-up export ran before the first message of each load.
   static const HINSTANCEstruct* initialised = nullptr;
@@ -281,3 +321,4 @@ ZEMRA_EXPORT intptr_t testentry(HWNDstruct* w, uint32_t m, uintptr_t wp, intptr_
 ZEMRA_EXPORT intptr_t compentry(HWNDstruct* w, uint32_t m, uintptr_t wp, intptr_t lp, EXTCompInfo* info) {
   return entry(w, m, wp, lp, info);
 }
+

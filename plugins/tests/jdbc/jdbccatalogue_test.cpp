@@ -111,6 +111,27 @@ TEST_P(jdbcfx, AProcedureCallFillsItsOutputParameter) {
   EXPECT_EQ(v.s, "42/kDamNoError/");
 }
 
+// A function whose definition names its return value after its argument:
+// called as {?=call F(?)}, the return value registered first and the
+// argument bound second; the value lands in the statement's return value.
+TEST_P(jdbcfx, AFunctionCallReturnsItsValue) {
+  JDBC_NEED_SERVER();
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  const std::string create =
+      pg ? "CREATE OR REPLACE FUNCTION zj_f(a INTEGER) RETURNS INTEGER AS 'SELECT a+1' LANGUAGE SQL"
+         : "CREATE FUNCTION zj_f(a INTEGER) RETURNS INTEGER DETERMINISTIC RETURN a+1";
+  const roottest::vars v = session(
+      (pg ? std::string() : sql("DROP FUNCTION IF EXISTS zj_f")) + sql(create) +
+      sql("SELECT 26 AS t, 0 AS s, 0 AS l, 1 AS k UNION ALL SELECT 26, 0, 0, 4") +
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set n to db.$rpcdefine('zj_f',l)\n"
+      "set x to 41\n"
+      "set n to n*10+st.$rpc('zj_f',x)\n"
+      "set s to concat(st.$rpcreturnvalue,'/',st.$errorcode,'/',st.$nativeerrortext)");
+  EXPECT_EQ(v.n, 11);
+  EXPECT_EQ(v.s, "42/kDamNoError/");
+}
+
 // In manual mode a rollback takes back what the session wrote and a commit
 // keeps it.
 TEST_P(jdbcfx, ManualTransactionsCommitAndRollBack) {

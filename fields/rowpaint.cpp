@@ -1,0 +1,69 @@
+// Fields drawn for the rows of lists and grids, and the notices a window
+// passes on when a list's data column changes.
+
+#include "fields/rowpaint.h"
+
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/iface/dmc.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "platform/hwnd.h"
+
+namespace {
+// The value's own type and subtype.
+constexpr ffttype kOwnType = 127;
+constexpr short kOwnSubtype = 255;
+}  // namespace
+
+void FLDpaintnow(tqfld* field, HWNDstruct* hwnd) {
+  WNDpaintStruct ps{};
+  if (WNDbeginPaint(hwnd, &ps) != nullptr && ps.dc != nullptr) field->paint(hwnd, &ps);
+  WNDendPaint(hwnd, &ps);
+}
+
+bool tqfld::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
+  if (list == nullptr || !WNDisValid(hwnd)) return false;
+  udSetData(0);
+  FLDpaintnow(this, hwnd);
+  return true;
+}
+
+bool tqfld::rowvalue(qlist* list, fldval& out) {
+  out.setempty(kCharacter, 0);
+  fldfnxn ref;
+  if (!udGetFnXn(ref)) return false;
+  if (list != nullptr && list->isvalid()) {
+    if (const short col = list->findcol(ref); col > 0) {
+      list->getcval(list->curline(), col, kOwnType, kOwnSubtype, out);
+      return true;
+    }
+  }
+  return dmcGetfval(ref, kOwnType, kOwnSubtype, out) == 0;
+}
+
+void tqfld::colChanged(const fldfnxn&, int32_t) {}
+
+void FLDcolchanged(tqfld* top, const fldfnxn& changed, int32_t line) {
+  if (top == nullptr) return;
+  for (tqfld* f = nullptr; top->belowChild(f, 1, 0);) f->colChanged(changed, line);
+}
+
+void FLDsetlocflds(tqfld* listField, lsttype* list) {
+  if (listField == nullptr || list == nullptr) return;
+  tqfld* top = listField->getWrfmtField();
+  if (top == nullptr) return;
+  bool after = false;
+  for (tqfld* f = nullptr; top->belowChild(f, 1, 0);) {
+    if (f == listField) {
+      after = true;
+      continue;
+    }
+    if (!after) continue;
+    fldfnxn ref;
+    lsttype* shown = nullptr;
+    short col = 0;
+    int32_t row = 0;
+    if (f->udGetFnXn(ref) && ref.getlstelem(shown, col, row, 1) && shown == list) f->udSetData(1);
+  }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The notation items of a library's field styles: one style (item kind
+// 79: its name, description, id and the flags of the properties it sets)
+// and one style's values for one platform (item kind 80: the platform's
+// name and number and the property values). The style editor shows them in
+// the property inspector. Each request looks the style up by its id, so an
+// item outlives the style's line moving.
+
+#include <cstdint>
+
+#include "engine/notation/tqitemref.h"
+
+class STYfieldstyles;
+class tqappfile;
+
+class tqiAppfmtstyles : public tqitemref {
+ public:
+  // The item of the style of an id of lib under parent (the caller owns
+  // it).
+  static tqiAppfmtstyles* make(tqappfile* lib, int32_t style, tqitemref* parent, short attnum);
+  static short* attnum0();
+
+  tqappfile* library() const { return mLib; }
+  int32_t style() const { return mStyle; }
+
+  tqitemref* dup1(int32_t* ident) const override;
+  // The same kind, library and style.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  // The item (0), its type (4 to 6), the name (1) and description (2),
+  // read and assigned, the id (25), and the property flags (690, 466,
+  // 467, 468, 721, 464, 416, 417, 1019, 720, 494 and 890 to 893, 885,
+  // 1023 to 1028; 1030 the field type, cleared by assigning 0).
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+ protected:
+  tqiAppfmtstyles(itemtype kind, tqappfile* lib, int32_t style, tqitemref* parent, short attnum, short* table,
+                  int32_t* ident);
+  // The table and the style's line now: false while either is gone.
+  bool find(STYfieldstyles*& table, int32_t& line) const;
+
+  tqappfile* mLib;
+  int32_t mStyle;
+};
+
+class tqiAppfmtstylesattrs : public tqiAppfmtstyles {
+ public:
+  static tqiAppfmtstylesattrs* make(tqappfile* lib, int32_t style, int16_t platform, tqitemref* parent,
+                                    short attnum);
+  static short* attnum0();
+
+  int16_t platform() const { return mPlatform; }
+
+  tqitemref* dup1(int32_t* ident) const override;
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  // The item (0), its type (4 to 6), the platform's name (1; an added
+  // platform's assigned), the platform number less 1 (25), and the values
+  // of the properties (690 and 894 the font's name, 466, 467, 468, 721,
+  // 464, 416, 417, 1019, 720, 494), read and assigned.
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+ private:
+  tqiAppfmtstylesattrs(tqappfile* lib, int32_t style, int16_t platform, tqitemref* parent, short attnum,
+                       int32_t* ident);
+  int16_t mPlatform;
+};

@@ -1,0 +1,100 @@
+// The design side of fields being designed, installed when the program
+// loads: a press on a field picks it up and the mouse moves it while the
+// button is held; the arrow keys move it a pixel at a time. Each move is
+// one step of its window's undo list. Every other click and key of a field
+// being designed is taken, so that a design never acts as a live window.
+
+#include "core/util/designmove.h"
+#include "core/util/keys.h"
+#include "fields/fldhelps.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "platform/hwnd.h"
+
+namespace {
+
+constexpr unsigned kMsgDesign = 1037;
+constexpr unsigned long kDesignMoveSize = 6;
+constexpr int16_t kUndoMoved = 2;
+
+class designside final : public flddesignservice {
+ public:
+  bool click(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey*, qpoint* point) override {
+    if (!tqfld::isValid(field)) return false;
+    qpoint at = point ? *point : qpoint{0, 0};
+    if (WNDisValid(hwnd)) WNDmapWindowPoint(hwnd, kHWNDscreen, &at);
+    switch (msg) {
+      case kWMlButtonDown:
+        mField = field;
+        mUnique = field->uniqueid();
+        mLast = at;
+        mMoved = false;
+        return true;
+      case kWMmouseMove:
+        if (held(field)) {
+          move(field, at.v - mLast.v, at.h - mLast.h);
+          mLast = at;
+        }
+        return true;
+      case kWMlButtonUp:
+        mField = nullptr;
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  bool key(tqfld* field, HWNDstruct*, unsigned msg, qkey* k) override {
+    if (!tqfld::isValid(field) || k == nullptr) return false;
+    if (msg != kWMkeyDown) return true;
+    mMoved = false;
+    switch (k->getvchar()) {
+      case vkUp: move(field, -1, 0); break;
+      case vkDown: move(field, 1, 0); break;
+      case vkLeft: move(field, 0, -1); break;
+      case vkRight: move(field, 0, 1); break;
+      default: break;
+    }
+    return true;
+  }
+
+ private:
+  bool held(tqfld* field) const { return mField == field && tqfld::isValid(field) && field->uniqueid() == mUnique; }
+
+  // Moves the field's window; the first move of a gesture keeps the old
+  // place in the undo list.
+  void move(tqfld* field, int32_t dv, int32_t dh) {
+    if ((dv == 0 && dh == 0) || !field->haswindow()) return;
+    HWNDstruct* const frame = field->frameHwnd();
+    if (!mMoved) {
+      if (tqwfld* top = field->getWrfmtField(); top && top != field) {
+        qrect was;
+        field->getHwndRect(&was);
+        FLDundoRecord r;
+        r.field = field;
+        r.action = kUndoMoved;
+        r.left = static_cast<int16_t>(was.left);
+        r.top = static_cast<int16_t>(was.top);
+        r.parentwnd = WNDgetParent(frame);
+        top->saveUndo(&r);
+      }
+      mMoved = true;
+    }
+    DSGNmoveSizeInfoStruct m;
+    m.top = field->getWrfmtField();
+    m.parent = WNDgetParent(frame);
+    m.dtop = dv;
+    m.dleft = dh;
+    WNDsendMessage(frame, kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&m));
+  }
+
+  tqfld* mField = nullptr;
+  int32_t mUnique = 0;
+  qpoint mLast{0, 0};
+  bool mMoved = false;
+};
+
+designside gDesignSide;
+const bool kInstalled = (setflddesignservice(&gDesignSide), true);
+
+}  // namespace

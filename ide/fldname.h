@@ -1,0 +1,58 @@
+#pragma once
+// The field-name entry: a one-line entry field in which the developer
+// types the name of one field or variable. Its user hands it a reference
+// and takes a reference back; the field shows the reference's name and
+// turns the typed name back into a reference in its execution location.
+
+#include <cstdint>
+#include <string>
+
+#include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
+#include "fields/tqfedit.h"
+
+class tqfFldname : public tqfEdit {
+ public:
+  static constexpr int32_t kMostChars = 255;
+  // With the name option a single digit from 1 to 8 names a numbered hash
+  // variable (group kFnHash, numbers kDigitBase + digit).
+  static constexpr int16_t kDigitBase = 230;
+  static constexpr int16_t kMsgNotFound = 822;
+
+  explicit tqfFldname(FLDcreateStruct* create);
+
+  void setlocp(const locptype& loc) { mLoc = loc; }
+  const locptype& getlocp() const { return mLoc; }
+  uchar option() const { return mOption; }
+  // Keeps the location and option and shows the reference's name: an item
+  // or a column above 0 its name; else, with the option, a file number
+  // above 0 in decimal; else nothing.
+  void setfldname(const locptype& loc, fldfnxn& ref, uchar option);
+  // The reference the text names: false with no library in the location
+  // or when the text names nothing (ref then empty). An empty text is an
+  // empty reference. No message is shown.
+  bool getfldname(fldfnxn& ref) const;
+
+  // Leaving with a changed text checks the name: a name found is shown in
+  // its own spelling and told to the window as data entered; blanks in the
+  // field part are read as underscores when the name as typed is not
+  // found; a bare name found nowhere is completed when exactly one name
+  // begins with it. Else message 822 and the focus stays.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
+ protected:
+  // A name checked on leaving was shown: false keeps the focus in the
+  // field (its user refused the reference).
+  virtual bool entered();
+
+ private:
+  // The name typed as a reference (false: not found).
+  bool lookup(const std::string& text, fldfnxn& ref) const;
+  // The single visible name that begins with text (false: none or many).
+  bool onlymatch(const std::string& text, fldfnxn& ref) const;
+  bool check(const std::string& text);
+
+  locptype mLoc;
+  uchar mOption = 0;
+  std::string mShown;
+};

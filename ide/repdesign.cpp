@@ -1,0 +1,241 @@
+// The least report class editor of report design fields: the class's
+// objects read from its records, drawn on the paper, selected by clicks,
+// and answering attributes through the report class notation.
+
+#include "ide/repdesign.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/data/crbtype.h"
+#include "core/util/keys.h"
+#include "engine/method/sqctype.h"
+#include "ide/repsections.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "platform/fontcache.h"
+#include "platform/gdicolor.h"
+#include "platform/hwnd.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+#include "windows/wrrecords.h"
+
+namespace {
+
+// Report records of section markers.
+constexpr int32_t kSectionType = 80;
+// The paper shown, and the area around it or without it; objects' frames
+// and their selection knobs; section lines.
+constexpr uint32_t kPaperColour = 0xFFFFFF, kNoPaperColour = 0x80000036;
+constexpr uint32_t kFrameColour = 0x000000, kKnobColour = 0x000000, kSectionColour = 0x808080;
+constexpr int32_t kKnobSize = 4;
+// How near a section's line a click selects it.
+constexpr int32_t kSectionReach = 2;
+// The gap of a name from its frame or line.
+constexpr int32_t kNameInset = 2;
+
+}  // namespace
+
+tqfRepDesigner::tqfRepDesigner(FLDcreateStruct* create) : tqfld(create) {}
+
+void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
+  mClass = fmtref();
+  mSelected.clear();
+  if (name.len() > 0) {
+    // The name as a class reference ("class" or "library.class") of a
+    // report class, from the location's class.
+    str255 text;
+    text.assign(name);
+    classref context;
+    loc.getfref(context);
+    fmtref found;
+    short number = 0;
+    if (sqctype::getfrefline(text, fmtref(context), loc, found, number, 0, 0, kFmtReport, kFmtReport,
+                             kFmtReport) == 0 &&
+        found.cls != 0)
+      mClass = found;
+  }
+  reload();
+}
+
+void tqfRepDesigner::reload() {
+  mObjects.clear();
+  if (mClass.cls != 0) {
+    classholder c(mClass);
+    if (appfmt* fmt = c.get()) {
+      for (short n = 1, count = fmt->getownfldcnt(); n > 0 && n <= count; ++n) {
+        crbtype* record = wrrec::recordof(*fmt, n, 0);
+        if (record == nullptr) continue;
+        object o;
+        o.number = n;
+        const auto top = static_cast<int32_t>(record->getlong(convrec::kObjTop));
+        const auto left = static_cast<int32_t>(record->getlong(convrec::kObjLeft));
+        const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
+        const auto width = static_cast<int32_t>(record->getlong(convrec::kObjWidth));
+        o.rect = qrect{top, left, top + std::max(height, 1) - 1, left + std::max(width, 1) - 1};
+        o.section = record->getlong(convrec::kObjType) == kSectionType;
+        str255 text;
+        fmt->getfldname(n, text);
+        if (o.section) {
+          str255 shown;
+          REPfmtObjInfo::getSectionName(static_cast<short>(record->getlong(convrec::kObjSection)), shown, &text);
+          text = shown;
+        }
+        o.name = std::string(text.view());
+        mObjects.push_back(o);
+      }
+    }
+  }
+  // A selection of objects that went is dropped.
+  mSelected.erase(std::remove_if(mSelected.begin(), mSelected.end(),
+                                 [&](int32_t i) { return i >= static_cast<int32_t>(mObjects.size()); }),
+                  mSelected.end());
+  inval(nullptr);
+}
+
+void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
+  mSettings = settings;
+  inval(nullptr);
+}
+
+bool tqfRepDesigner::sectionselected() const {
+  return mSelected.size() == 1 && mObjects[static_cast<size_t>(mSelected.front())].section;
+}
+
+bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute, short operation,
+                                    valpasstype& params, fldval& result) {
+  if (n < 0 || n >= static_cast<int32_t>(mSelected.size()) || mClass.cls == 0) return false;
+  const object& o = mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])];
+  const bool answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
+  if (answered && operation == kOpAssign) reload();
+  return answered;
+}
+
+int32_t tqfRepDesigner::objectat(const qpoint& p) const {
+  for (auto i = static_cast<int32_t>(mObjects.size()) - 1; i >= 0; --i) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    const bool inside = o.section ? p.v >= o.rect.top - kSectionReach && p.v <= o.rect.top + kSectionReach
+                                  : p.v >= o.rect.top && p.v <= o.rect.bottom && p.h >= o.rect.left &&
+                                        p.h <= o.rect.right;
+    if (inside) return i;
+  }
+  return -1;
+}
+
+bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  const int32_t hit = objectat(*point);
+  const bool extend = key != nullptr && key->isshift();
+  if (hit < 0) {
+    if (!extend) mSelected.clear();
+  } else if (mObjects[static_cast<size_t>(hit)].section || sectionselected() || !extend) {
+    // A section is selected alone, and ends a selection of objects.
+    mSelected.assign(1, hit);
+  } else if (auto at = std::find(mSelected.begin(), mSelected.end(), hit); at != mSelected.end()) {
+    mSelected.erase(at);
+  } else {
+    mSelected.push_back(hit);
+  }
+  inval(nullptr);
+  return true;
+}
+
+bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  theme::fill(ps->dc, client, GDIresolveColor(mSettings.paper ? kPaperColour : kNoPaperColour));
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
+  for (const object& o : mObjects) {
+    const auto* text = reinterpret_cast<const uchar*>(o.name.data());
+    const auto length = static_cast<int16_t>(std::min<size_t>(o.name.size(), INT16_MAX));
+    if (o.section) {
+      // A section marker: a line across the paper with its name above.
+      theme::fill(ps->dc, qrect{o.rect.top, client.left, o.rect.top, client.right}, GDIresolveColor(kSectionColour));
+      GDIsetTextColor(ps->dc, GDIresolveColor(kSectionColour));
+      GDIdrawText(ps->dc, client.left + kNameInset, o.rect.top - lineHeight, text, length, kJstLeft);
+      continue;
+    }
+    theme::frame(ps->dc, o.rect, GDIresolveColor(kFrameColour));
+    GDIsetTextColor(ps->dc, GDIresolveColor(kFrameColour));
+    GDIdrawText(ps->dc, o.rect.left + kNameInset, o.rect.top + kNameInset, text, length, kJstLeft);
+  }
+  GDIendText(ps->dc, &spec);
+  // The knobs of the selection at the corners of each selected object.
+  for (int32_t i : mSelected) {
+    const qrect& r = mObjects[static_cast<size_t>(i)].rect;
+    const int32_t right = mObjects[static_cast<size_t>(i)].section ? client.right : r.right;
+    const int32_t bottom = mObjects[static_cast<size_t>(i)].section ? r.top : r.bottom;
+    for (int32_t v : {r.top, bottom})
+      for (int32_t h : {r.left, right})
+        theme::fill(ps->dc, qrect{v - kKnobSize / 2, h - kKnobSize / 2, v + kKnobSize / 2 - 1, h + kKnobSize / 2 - 1},
+                    GDIresolveColor(kKnobColour));
+  }
+  return true;
+}
+
+namespace {
+
+// The design fields' editors: designers over each field's client area.
+class designerview final : public fldrepeditorview {
+ public:
+  void* make(tqfld* field, const locptype&) override {
+    if (field == nullptr || !field->haswindow()) return nullptr;
+    FLDcreateStruct c;
+    c.parent = field;
+    c.insertafter = field->lastchild();
+    WNDgetClientRect(field->hwnd(), &c.rect);
+    auto* designer = new (std::nothrow) tqfRepDesigner(&c);
+    if (designer == nullptr) return nullptr;
+    designer->setTextSpec(field->textspec());
+    if (!designer->setup(&c)) {
+      delete designer;
+      return nullptr;
+    }
+    return designer;
+  }
+  void destroy(void* editor) override {
+    auto* designer = of(editor);
+    if (designer != nullptr) delete designer;
+  }
+  void showclass(void* editor, const locptype& loc, const strxxx& name) override {
+    if (auto* designer = of(editor)) designer->showclass(loc, name);
+  }
+  void apply(void* editor, const FLDrepSettings& settings) override {
+    if (auto* designer = of(editor)) designer->setsettings(settings);
+  }
+  int32_t clientwidth(void* editor) override {
+    auto* designer = of(editor);
+    if (designer == nullptr || !designer->haswindow()) return 0;
+    qrect r;
+    WNDgetClientRect(designer->hwnd(), &r);
+    return r.right - r.left + 1;
+  }
+  void setactive(void* editor, bool on) override {
+    if (auto* designer = of(editor)) designer->setActive(on ? 1 : 0);
+  }
+  int32_t selection(void* editor, bool& section) override {
+    auto* designer = of(editor);
+    section = designer != nullptr && designer->sectionselected();
+    return designer != nullptr ? static_cast<int32_t>(designer->selected().size()) : 0;
+  }
+  bool selectedattrib(void* editor, int32_t n, tqitemref* item, short attribute, short operation,
+                      valpasstype& params, fldval& result) override {
+    auto* designer = of(editor);
+    return designer != nullptr && designer->selectedattrib(n, item, attribute, operation, params, result);
+  }
+
+ private:
+  // The designer an editor handle stands for, while it lives.
+  static tqfRepDesigner* of(void* editor) {
+    auto* f = static_cast<tqfld*>(editor);
+    return tqfld::isValid(f) ? dynamic_cast<tqfRepDesigner*>(f) : nullptr;
+  }
+};
+
+const bool kInstalled = (setfldrepeditorview(new designerview), true);
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The report class editor a report design field hosts, in its least form:
+// a field over the design field's client area that shows the report
+// class's sections and objects on its paper, selects them by clicks, and
+// lets the selected ones answer attributes as the class's objects do.
+// Installed as the design fields' editor when the program starts.
+
+#include <cstdint>
+#include <vector>
+
+#include "fields/tqfld.h"
+#include "fields/tqfrepfields.h"
+#include "library/fmtref.h"
+
+class tqfRepDesigner : public tqfld {
+ public:
+  // An object of the class: its record number, place and size, name, and
+  // whether it is a section marker.
+  struct object {
+    short number = 0;
+    qrect rect{};
+    std::string name;
+    bool section = false;
+  };
+
+  explicit tqfRepDesigner(FLDcreateStruct* create);
+
+  // Shows report class name of loc's library; an empty name, or none such,
+  // shows an empty paper (no class).
+  void showclass(const locptype& loc, const strxxx& name);
+  const fmtref& shownclass() const { return mClass; }
+  bool temporary() const { return mClass.cls == 0; }
+  // Reads the class's objects again.
+  void reload();
+  const std::vector<object>& objects() const { return mObjects; }
+  void setsettings(const FLDrepSettings& settings);
+  const FLDrepSettings& settings() const { return mSettings; }
+
+  // The selection, by object index: a section is selected alone.
+  const std::vector<int32_t>& selected() const { return mSelected; }
+  bool sectionselected() const;
+  // Object n of the selection answers an attribute as the class's object
+  // does; false when it has no such attribute.
+  bool selectedattrib(int32_t n, tqitemref* item, short attribute, short operation, valpasstype& params,
+                      fldval& result);
+
+  // The paper (white while shown), each section as a line with its name,
+  // each object framed with its name, the selected ones with knobs.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // A click selects the object under it (with shift, adds or takes it
+  // out of the selection); a section is selected alone; a click on no
+  // object clears the selection.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  // The object under a point (-1: none), the topmost first.
+  int32_t objectat(const qpoint& p) const;
+  fmtref mClass;
+  std::vector<object> mObjects;
+  std::vector<int32_t> mSelected;
+  FLDrepSettings mSettings;
+};

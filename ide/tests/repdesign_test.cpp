@@ -1,0 +1,140 @@
+// The report design field's least editor: a report class's objects shown
+// over the field, selected by clicks, answering attributes as the class's
+// objects and changing the class when assigned.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "app/tests/rootfixture.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/tqfrepfields.h"
+#include "fields/tqwfld.h"
+#include "ide/repdesign.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+class ReportDesigner : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    rep = newclass("Invoice", kFmtReport);
+    // Entry fields on lines 10 and 70 with a section on line 50 between
+    // them (left, height and width in inches).
+    run("Do $clib.$classes.Invoice.$objs.$add(kEntry,10,0.5,0.25,1)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,50,0,0,0)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kEntry,70,0.5,0.25,1)");
+    WND_init();
+    const qrect bounds{100, 50, 399, 449};
+    os = new OSwindow(bounds, 0);
+    top = new tqwfld(700);
+    wnd = new tqwnd(top, bounds, 0, 1);
+    top->setWind(wnd);
+    wnd->setvisible(1);
+    FLDcreateStruct c;
+    c.port = os;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, 299, 399};
+    ASSERT_TRUE(top->setup(&c));
+    FLDcreateStruct d;
+    d.parent = top;
+    d.fieldnumber = 1;
+    d.rect = qrect{0, 0, 299, 399};
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    field = tqfURepMod::makefld(nullptr, d, at);
+    ASSERT_TRUE(field->setup(&d));
+    designer = dynamic_cast<tqfRepDesigner*>(static_cast<tqfld*>(field->editor()));
+  }
+  void TearDown() override {
+    delete top;
+    delete wnd;
+    delete os;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    rootfx::TearDown();
+  }
+  // The report class named by text.
+  void name(const char* text) {
+    fldval v;
+    v.setchar(str255(text, kCsetNative), 0);
+    fldval* parms[1] = {&v};
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(field->udAttrib(&item, 539, tqfld::kOpAssign, 0, vp, result));
+  }
+  fldval attribute(short a, short operation, fldval* value = nullptr) {
+    fldval* parms[1] = {value};
+    locptype at;
+    valpasstype vp(&item, at, value ? reinterpret_cast<uchar*>(parms) : nullptr, value ? -1 : 0);
+    fldval result;
+    EXPECT_TRUE(field->udAttrib(&item, a, operation, 0, vp, result));
+    return result;
+  }
+  void clickat(int32_t x, int32_t y, bool shift = false) {
+    qkey k = makekey(static_cast<uchar>(0), shift ? 1 : 0, 0, 0);
+    qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &p, 1);
+  }
+
+  int32_t rep = 0;
+  tqitemref item;
+  OSwindow* os = nullptr;
+  tqwfld* top = nullptr;
+  tqwnd* wnd = nullptr;
+  tqfURepMod* field = nullptr;
+  tqfRepDesigner* designer = nullptr;
+};
+
+TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
+  ASSERT_NE(designer, nullptr) << "the design field hosts an editor";
+  EXPECT_TRUE(designer->temporary()) << "no class named yet";
+  name("Invoice");
+  ASSERT_FALSE(designer->temporary());
+  ASSERT_EQ(designer->objects().size(), 3u);
+  EXPECT_TRUE(designer->objects()[1].section);
+  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  // Clicks select: one object, a second with shift, a section alone.
+  clickat(first.left + 2, first.top + 2);
+  clickat(second.left + 2, second.top + 2, true);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0, 2}));
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  // Both objects share their left edge and width, not their top.
+  fldval left = attribute(402, tqfld::kOpGet);
+  EXPECT_FALSE(left.isempty());
+  EXPECT_TRUE(attribute(401, tqfld::kOpGet).isempty());
+  // Assigned, the objects of the class change.
+  fldval wider;
+  wider.setlong(2);
+  attribute(404, tqfld::kOpAssign, &wider);
+  EXPECT_GT(designer->objects()[0].rect.right - designer->objects()[0].rect.left, first.right - first.left);
+  EXPECT_GT(designer->objects()[2].rect.right - designer->objects()[2].rect.left, second.right - second.left);
+  // A section is selected alone and answers alone.
+  const qrect line = designer->objects()[1].rect;
+  clickat(200, line.top);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1}));
+  bool section = false;
+  EXPECT_EQ(fldrepeditors().selection(field->editor(), section), 1);
+  EXPECT_TRUE(section);
+  // A click on no object clears the selection; a name of no report class
+  // shows an empty paper.
+  clickat(390, 290);
+  EXPECT_TRUE(designer->selected().empty());
+  fldval off;
+  off.setlong(0);
+  attribute(569, tqfld::kOpAssign, &off);
+  name("Nothing");
+  EXPECT_TRUE(designer->temporary());
+  EXPECT_TRUE(designer->objects().empty());
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The menus layer's side of fields' context menus, installed when the
+// program loads: a field's context menu is an unlisted instance of the
+// menu class its name gives (in the field's library, or in the open
+// library a leading library name and separator name), popped up at the
+// point and closed afterwards, the chosen line's command handed back; and
+// the development environment's menus of resource numbers popped up over
+// a field's window, with a text put into some of their lines, for the
+// local menu commands of the editors that open them.
+
+#include <string>
+#include <vector>
+
+#include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
+#include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/fldhelps.h"
+#include "fields/tqfld.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/convtext.h"
+#include "library/fmtref.h"
+#include "menus/menuinst.h"
+#include "menus/qmenu.h"
+#include "platform/hwnd.h"
+
+namespace {
+
+// A live instance of a handle, null once it went.
+menuinst* live(void* menu) {
+  auto* inst = static_cast<menuinst*>(menu);
+  return inst && superinst::isvalid(inst) ? inst : nullptr;
+}
+
+// The open library of a name, null when none is open under it.
+tqappfile* openlibrary(const strxxx& name) {
+  for (tqappfile* lib : openlibs::all()) {
+    const str255 shown(lib->getinternalname());
+    if (!shown.empty() && shown.compare(name, 1) == 0) return lib;
+  }
+  return nullptr;
+}
+
+class fieldmenus final : public fldmenuservice {
+ public:
+  int32_t open(tqfld*, tqappfile* lib, const strxxx& name, tqfld*, void*& menu) override {
+    menu = nullptr;
+    str255 classname(name);
+    // A library's name and the separator before the class's name choose
+    // that open library.
+    const short sep = name.pos(convtext::separator(), kCsetNative);
+    if (sep > 1 && sep < name.len()) {
+      str255 libname(name);
+      libname.deleet(sep, static_cast<short>(libname.len() - sep + 1));
+      if (tqappfile* other = openlibrary(libname)) {
+        lib = other;
+        classname.deleet(1, sep);
+      }
+    }
+    tqappfileStd* store = lib ? tqappfileStd::openstore(lib) : nullptr;
+    int32_t number = 0;
+    fmtty type = 0;
+    if (store == nullptr || !classdir(store).find(classname, number, type, 1, 0) || type != kFmtMenu)
+      return kCtxAskParent;
+    locptype loc;
+    loc.setfref(lib, 0);
+    menuinst* made = nullptr;
+    if (menuinst::open(fmtref{lib, number}, nullptr, menuinst::kUnlisted, 1, &loc, nullptr, 0, &made) != 0 ||
+        made == nullptr)
+      return kCtxAskParent;
+    menu = made;
+    return kCtxOpened;
+  }
+  void menuitem(void* menu, fldval& item) override {
+    menuinst* inst = live(menu);
+    if (inst == nullptr || inst->getnotation() == nullptr) {
+      item.setempty(kCharacter, 0);
+      return;
+    }
+    item.setitemref(inst->getnotation()->dup(nullptr), 1);
+  }
+  tqcmd* popup(void* menu, const qpoint& global) override {
+    menuinst* inst = live(menu);
+    tqfld* field = tqfld::smLastContextMenu;
+    if (inst == nullptr || !tqfld::isValid(field) || !field->haswindow()) return nullptr;
+    qpoint at = global;
+    WNDmapWindowPoint(kHWNDscreen, field->hwnd(), &at);
+    // The instance's lines are built into its record before it shows.
+    qmenu shown(inst->platformmenu());
+    shown.rebuild();
+    const int32_t picked = shown.popup(field->hwnd(), at);
+    mhantype* r = qmenu::record(shown.index());
+    const int16_t line = picked != 0 && r ? r->findline(picked) : 0;
+    tqcmd* command = line != 0 && superinst::isvalid(inst) ? mbarcmd(r, line, qkey{}, 0) : nullptr;
+    shown.close(0, 0);
+    return command;
+  }
+  void close(void* menu) override {
+    if (menuinst* inst = live(menu)) inst->close(1, 0, 0);
+  }
+
+  int32_t popupresource(int32_t resno, HWNDstruct* hwnd, const qpoint& at, const strxxx* insert,
+                        const std::vector<int32_t>& insertinto, std::vector<std::string>* shown,
+                        bool& opened) override {
+    if (shown) shown->clear();
+    qmenu menu;
+    opened = menu.open(resno, resno) && menu.countlines(1) > 0;
+    if (!opened) {
+      menu.close(0, 0);
+      return 0;
+    }
+    if (insert)
+      for (int32_t id : insertinto) {
+        str255 text;
+        menu.gettext(id, text);
+        if (text.empty()) continue;
+        text.insertstr(*insert);
+        menu.settext(id, text);
+      }
+    if (shown)
+      if (const mhantype* r = qmenu::record(menu.index()))
+        for (int16_t line = 1; line <= r->linecount(); line++)
+          if (r->lines[static_cast<size_t>(line)].id != 0) shown->emplace_back(r->lines[static_cast<size_t>(line)].text.view());
+    const int32_t picked = menu.popup(hwnd, at);
+    menu.close(0, 0);
+    return picked;
+  }
+};
+
+fieldmenus gFieldMenus;
+const bool kInstalled = (setfldmenuservice(&gFieldMenus), true);
+
+}  // namespace

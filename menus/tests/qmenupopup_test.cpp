@@ -1,0 +1,126 @@
+// A menu popped up over a window (offscreen driver, clicks and keys pushed
+// as SDL events before the menu's loop runs): a click picks a line, the
+// keys move over separators and disabled lines, Escape and a press
+// outside pick nothing, and nothing waits when no event is left.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/qmenu.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+void push(const SDL_Event& e) {
+  SDL_Event copy = e;
+  SDL_PushEvent(&copy);
+}
+
+SDL_Event key(SDL_Keycode sym) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+SDL_Event button(uint32_t type, uint32_t window, int32_t x, int32_t y) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = type;
+  e.button.windowID = window;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+// The root window's procedure: the default one.
+struct plain : WNDprocClass {
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long) override {
+    return static_cast<uint32_t>(DefWindowProc(h, msg, w, l));
+  }
+};
+
+class MenuPopup : public ::testing::Test {
+ protected:
+  static constexpr qpoint kAt{20, 30};  // v, h in the root window
+  void SetUp() override {
+    WND_init();
+    mhanreset();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    qmenu::setresourcereader([this](int32_t n, strxxx& s) {
+      auto it = texts.find(n);
+      s.set(it == texts.end() ? "" : it->second.c_str(), kCsetNative);
+    });
+    os = std::make_unique<OSwindow>(qrect{100, 100, 299, 399}, 0);
+    qrect r{0, 0, 199, 299};
+    WNDborderStruct none;
+    root = doCreateWindow(nullptr, os.get(), kWSvisible, 0, &proc, &r, &none);
+    ASSERT_NE(root, nullptr);
+    WNDshowTopLevel(os.get(), true);
+    ASSERT_TRUE(menu.open(kMenu, kMenu));
+  }
+  void TearDown() override {
+    menu.close(0, 0);
+    if (WNDisValid(root)) WNDdestroyWindow(root);
+    os.reset();
+    qmenu::setresourcereader(nullptr);
+    mhanreset();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  static constexpr int32_t kMenu = 19990;
+  std::map<int32_t, std::string> texts{{kMenu, "menu"},          {kMenu + 1, "first 10"}, {kMenu + 2, "-"},
+                                       {kMenu + 3, "second 20"}, {kMenu + 4, "third 30"}, {kMenu + 5, "fourth 40"}};
+  plain proc;
+  std::unique_ptr<OSwindow> os;
+  HWNDstruct* root = nullptr;
+  qmenu menu;
+};
+
+TEST_F(MenuPopup, ClicksAndKeysPickALine) {
+  menu.enable(30, 0);
+  const uint32_t w = os->id();
+  struct play {
+    const char* what;
+    std::vector<SDL_Event> events;
+    int32_t picked;
+  };
+  const std::vector<play> plays = {
+      {"a click on the first line", {button(SDL_MOUSEBUTTONDOWN, w, kAt.h + 10, kAt.v + 4),
+                                     button(SDL_MOUSEBUTTONUP, w, kAt.h + 10, kAt.v + 4)}, 10},
+      {"down past the separator", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN)}, 20},
+      {"down past the disabled line", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN)}, 40},
+      {"end, then up past the disabled line", {key(SDLK_END), key(SDLK_UP), key(SDLK_KP_ENTER)}, 20},
+      {"Return with no line marked", {key(SDLK_RETURN)}, 0},
+      {"Escape", {key(SDLK_DOWN), key(SDLK_ESCAPE), key(SDLK_RETURN)}, 0},
+      {"a press outside the menu", {key(SDLK_DOWN), button(SDL_MOUSEBUTTONDOWN, w, 290, 190), key(SDLK_RETURN)}, 0},
+      {"no event at all", {}, 0},
+  };
+  for (const play& p : plays) {
+    for (const SDL_Event& e : p.events) push(e);
+    EXPECT_EQ(menu.popup(root, kAt), p.picked) << p.what;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  EXPECT_EQ(WNDgetWindow(root, 1), nullptr) << "the menu's window went with it";
+}
+
+TEST_F(MenuPopup, AMenuWithoutLinesOrWindowShowsNothing) {
+  push(key(SDLK_DOWN));
+  push(key(SDLK_RETURN));
+  EXPECT_EQ(menu.popup(nullptr, kAt), 0);
+  qmenu empty;
+  ASSERT_TRUE(empty.open(kMenu + 100, kMenu + 100));
+  EXPECT_EQ(empty.popup(root, kAt), 0);
+  empty.close(0, 0);
+}
+
+}  // namespace

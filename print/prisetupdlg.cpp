@@ -1,0 +1,112 @@
+// The job setup dialog, the list of destinations and the saved report file
+// dialog of the print layer.
+
+#include "print/prisetupdlg.h"
+
+#include <string>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/notation/devicesvc.h"
+#include "platform/navigate.h"
+#include "platform/osstring.h"
+#include "print/pricurdest.h"
+#include "print/pridest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
+#include "print/pristore.h"
+#include "print/pritextdev.h"
+
+namespace {
+
+constexpr int32_t kKeepRangeMessage = 1116;
+constexpr int16_t kGetFilePrompt = 428;
+constexpr int16_t kSavedReportType = 74;
+constexpr const char* kSavedReportExtension = ".rep";
+
+jobsetupanswer sAnswer = nullptr;
+
+// The job's page range state, as it is set when a job starts.
+void setrangestate(PRIjobStruct* job) {
+  if (!job->dest->mPageRange.empty())
+    job->state |= PRIjobStruct::kHasRange | PRIjobStruct::kDeferred;
+  else
+    job->state &= static_cast<uchar>(~PRIjobStruct::kHasRange);
+}
+
+// A range the user chose goes into the destination, unless it has one and
+// the user keeps it.
+void takerange(PRIjobStruct* job, const PRIjobSetupShown& shown) {
+  str255& range = job->dest->mPageRange;
+  if (!range.empty() && noyesWithIcon(kKeepRangeMessage, 0)) return;
+  const std::string text = std::to_string(shown.first) + "-" + std::to_string(shown.last);
+  range.set(text.c_str(), kCsetNative);
+}
+
+}  // namespace
+
+jobsetupanswer setjobsetupanswer(jobsetupanswer answer) {
+  const jobsetupanswer before = sAnswer;
+  sAnswer = answer;
+  return before;
+}
+
+uint32_t xPRIopenJobSetupDialog(void* handle, uchar* accepted) {
+  if (accepted) *accepted = 0;
+  auto* job = static_cast<PRIjobStruct*>(handle);
+  if (!PRIisLiveJob(job) || !job->dest) return kPriErrBadJob;
+  // The dialog offers every page to begin with.
+  PRIjobSetupShown shown;
+  if (sAnswer == nullptr || !sAnswer(shown)) return 0;
+  if (accepted) *accepted = 1;
+  if (shown.first < 1) shown.first = 1;
+  if (shown.last < shown.first) shown.last = shown.first;
+  if (shown.first != 1 || shown.last < kPriAllPages) takerange(job, shown);
+  if (!(job->state & PRIjobStruct::kEnded)) setrangestate(job);
+  return 0;
+}
+
+int32_t xPRIbuildPrinterList(fldval* value, uchar) {
+  if (!value) return 0;
+  lsttype* list = value->getlist(0, 0, 0);
+  if (!list) return 0;
+  if (list->colcnt() == 0) {
+    finfotype type;
+    type.type = kCharacter;
+    type.length = 255;
+    list->addcol(0, type, nullptr);
+  }
+  const int32_t current = gPriCurDest().mDevice;
+  int32_t currentline = 0;
+  for (int32_t n = kDevPrinter; n <= kDevLast; ++n) {
+    PRIdeviceInfoStruct info;
+    if (PRIgetDeviceInfo(n, &info) != 0 || !(info.mFlags2 & PRIdeviceInfoStruct::kAvailable)) continue;
+    int32_t line = 0;
+    if (list->insline(line) != 0) break;
+    fldval name;
+    name.setchar(info.mName, 0);
+    list->putcval(line, 1, name);
+    if (n == current) currentline = line;
+  }
+  return currentline;
+}
+
+bool xPRIopenGetFileDialog(str255* name) {
+  if (!name) return false;
+  tXNavInfo info;
+  const std::string start = PRIospath(name->view());
+  if (!start.empty()) info.setFromName(start);
+  str255 prompt;
+  rstr(kGetFilePrompt, prompt, kCsetPlatform);
+  info.message.assign(prompt.view());
+  info.filter = kSavedReportExtension;
+  info.types.push_back(getFinderType(kSavedReportType));
+  if (XNavigate(kNavOpen, info, 0) != 0 || !(info.flags & tXNavInfo::kNavConfirmed)) return false;
+  osstring chosen;
+  if (!osstring::fromUtf8(info.path + info.name, chosen)) return false;
+  name->set(chosen);
+  return true;
+}
