@@ -755,6 +755,7 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   const uchar wantlast = nine ? searchkey[8] : 0;
   // The pointer form is the file's, for every block of the walk.
   const uchar form = ptrform();
+  bool edge = true;
   const auto pointerat = [&](const uchar* d, short off) {
     filptr f;
     ctofptrC(form, d + off + mKeylen, f);
@@ -817,8 +818,10 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     if (isnullptr(next)) {
       pos = filptr{blk.segment, off, blk.block};
       data = d;
+      mAtEdge = edge;
       return true;
     }
+    if (off != -1 && off != lastoff(n)) edge = false;
     // Every find passes the inner blocks: the pool keeps them longer than
     // the leaves and records it reads once.
     tqdmanager::keepread(d);
@@ -1034,6 +1037,7 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
     return 0;
   }
   indexop op(this);
+  if (!isnullptr(mTail) && appendtail(trans, newkey, record)) return 0;
   filptr pos;
   uchar* d = nullptr;
   findind0(trans, newkey, pos, d);
@@ -1057,9 +1061,28 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
     insertival(dbase(), d, place, newkey, record);
     setcount(d, static_cast<short>(n + 1));
     writeblk(d);
+    if (mAtEdge && pos.offset == -1 && n > 0) mTail = blockof(pos);
     return 0;
   }
   return split(trans, newkey, record, place);
+}
+
+bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record) {
+  const filptr leaf = mTail;
+  mTail = filptr{};
+  const tqdbase* db = dbase();
+  if (mDepth == 0 || !db || db->generation() != mSeenGen) return false;
+  const filptr end = mPath[mDepth - 1];
+  if (end.offset != -1 || end.segment != leaf.segment || end.block != leaf.block) return false;
+  uchar* d = nullptr;
+  short n = 0;
+  if (!read(trans, leaf, d, &n) || n == 0 || n >= mEpb) return false;
+  if (mKeydef.compare(key, d + lastoff(n), 0, 0) <= 0) return false;
+  insertival(dbase(), d, static_cast<short>(kEntryStart + n * mEntlen), key, record);
+  setcount(d, static_cast<short>(n + 1));
+  writeblk(d);
+  mTail = leaf;
+  return true;
 }
 
 int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record, short place) {

@@ -293,6 +293,8 @@ class tqindex {
   void clearpath() {
     mDepth = 0;
     mGap.set = false;
+    mTail = filptr{};
+    mAtEdge = false;
   }
   bool pushpath(const filptr& block, short offset);
   // The flat order of the key definition (cdeftype::plainorder), derived
@@ -322,6 +324,10 @@ class tqindex {
   // delete left the path in, or stepped to past it. False, the mark gone,
   // when the leaf no longer shows the gap (the caller searches the key).
   bool aftergap(tqtrans* trans, filptr& pos, uchar*& data);
+  // Adds an entry whose key lies past every key of the index to the end
+  // of the last leaf, where the path of the last such insert ends (see
+  // mTail), without a search; false (nothing changed) when it cannot.
+  bool appendtail(tqtrans* trans, const uchar* key, const filptr& record);
   // One search of a key without retry; false when a block could not be read.
   bool descend(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
   // One walk to the first or last entry without retry.
@@ -437,6 +443,15 @@ class tqindex {
     uchar key[kMaxKey] = {};
   };
   gapmark mGap;
+  // The last descent went down the right edge of the tree (the last entry
+  // of every block above its leaf).
+  bool mAtEdge = false;
+  // The last leaf, when an insert just added its key past every other
+  // there and left the path in it (segment 0: none). The path goes with
+  // any other change, search or walk of the index, a header read again
+  // and a transaction taken back; another process's writes raise the
+  // file's generation first.
+  filptr mTail;
   int16_t mAllocErr = 0;
   // Why the last read of a block failed: the file's error code, or 0 when
   // the block is no sound block of this index.

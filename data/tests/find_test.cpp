@@ -878,4 +878,35 @@ TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
   }
 }
 
+// Keys past every other go to the end of the last leaf without a search
+// while nothing else changed the index: runs of such inserts, each run one
+// transaction (kept, or given up with the leaves it split), with the last
+// record deleted between runs, leave every index whole.
+TEST_F(FindFile, InsertsPastTheLastKeyKeepEveryIndexWhole) {
+  dfile& f = newfile("t.df1", man.get(), client, false);
+  model m;
+  int32_t code = 0, last = 0;
+  for (int32_t run = 0; run < 8; ++run) {
+    const bool keep = run % 3 != 1;
+    std::map<int32_t, thing> added;
+    f.tr->start(1);
+    for (int32_t k = 0; k < 90; ++k) {
+      f.put(thing{"t", code += 10});
+      ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+      added[last = f.row->seqno()] = thing{"t", code};
+    }
+    ASSERT_EQ(f.tr->finish(keep ? 1 : 0, 0, 0), 0);
+    if (!keep) continue;
+    m.recs.insert(added.begin(), added.end());
+    if (run % 2 == 0) {
+      ASSERT_TRUE(f.locate(last));
+      f.tr->start(1);
+      ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
+      ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+      m.recs.erase(last);
+    }
+  }
+  check(f, m, false);
+}
+
 }  // namespace
