@@ -686,6 +686,13 @@ void testedmodes(tqcSstack* stack) {
           auto* s = held ? held : static_cast<tqcSeqn*>(q);
           int16_t r = heldcode;
           if (!held) {
+            // A method whose lines run already (one of them waits in a
+            // nested loop, as a modal window's open does) is its outer
+            // run's: this run ends there and lets that one go on.
+            if (s->running) {
+              endrun = 1;
+              break;
+            }
             if (!s->canexec()) break;
             pendingError = 0;
             crit.clear();

@@ -272,7 +272,9 @@ class tqcMstack : public tqcSstack {
   uchar canexec() override;
   void push(tqcmd* cmd) override;
 
-  uchar maybeYield(uchar force) override;
+  // The main stack never gives way (it answers 0): the run loop asks it
+  // in line, without the call.
+  uchar maybeYield(uchar force) override final;
   void haltThread(uchar wait) override;
   void setContinuousThread(uchar on, uchar immediate) override;
   void reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uchar& report) override;

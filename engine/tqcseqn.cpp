@@ -890,7 +890,7 @@ void tqcSeqn::clearreturn() {
 
 // Inline: a loop's lines that run nothing ask only this after each line.
 [[gnu::always_inline]] inline int16_t tqcSeqn::aftertimeslice(tqcSstack* onstack) {
-  if (!onstack || !onstack->maybeYield(0)) {
+  if (!onstack || onstack == static_cast<tqcSstack*>(mainStack) || !onstack->maybeYield(0)) {
     if (onstack && onstack->cancelAsync && !onstack->inCriticalBlock()) return kSeqnCancel;
     return -1;
   }

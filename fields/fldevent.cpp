@@ -12,6 +12,7 @@
 #include "core/value/fldval.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
+#include "engine/tstack.h"
 #include "fields/fieldedwc.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -122,6 +123,34 @@ bool keyEvent(int32_t code, tqfld* f, tqcFld& e) {
   return true;
 }
 
+// The field event raised last and its creation number (the address alone
+// may hold a newer command once it has run).
+struct lastraised {
+  const tqcmd* cmd = nullptr;
+  int32_t sequence = 0;
+};
+lastraised gLastRaised;
+
+// The events a pass of the display raises wait on the stack until the pass
+// ends, and the stack runs its top first: an event goes directly below the
+// one raised before it while that one still waits among the field events at
+// the top, so that they run in the order they happened (a press before its
+// release). Otherwise (it ran, or other work lies above it, as a method's
+// wait for what the user now types) the event goes on top.
+void pushInOrder(tqcFld* e) {
+  tqcStack* const target = altstack && altstack != gstack ? altstack : gstack;
+  threadCritical crit;
+  tqcmd* earlier = nullptr;
+  for (tqcmd* c = target->head; c && c->kind == kCmdFld; c = c->next)
+    if (c == gLastRaised.cmd && c->sequence == gLastRaised.sequence) {
+      earlier = c;
+      break;
+    }
+  if (earlier) target->insertbelow(e, earlier);
+  else target->push(e);
+  gLastRaised = lastraised{e, e->sequence};
+}
+
 }  // namespace
 
 bool executeWindowEvent(tqcFld& e, bool& goes) {
@@ -206,7 +235,7 @@ uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint*
   if (point) e->point = *point;
   e->mayrun = mayRunMethods;
   if (!tqfld::smSendEventsAtOnce && gstack) {
-    gstack->push(e);
+    pushInOrder(e);
     return 1;
   }
   bool goes = true;

@@ -734,6 +734,29 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
 
 // ---------------------------------------------------------------- scrolling
 
+bool tqfld::scrollByKey(uchar key, uchar notify) {
+  struct bykey {
+    uchar key;
+    unsigned msg;
+    unsigned long code;
+  };
+  // The horizontal page keys have no names of their own.
+  constexpr uchar kKeyPageLeft = 23, kKeyPageRight = 24;
+  static constexpr bykey kKeys[] = {
+      {vkUp, kWMvScroll, kSBlineUp},          {vkDown, kWMvScroll, kSBlineDown},
+      {vkLeft, kWMhScroll, kSBlineUp},        {vkRight, kWMhScroll, kSBlineDown},
+      {vkPageUp, kWMvScroll, kSBpageUp},      {vkPageDown, kWMvScroll, kSBpageDown},
+      {kKeyPageLeft, kWMhScroll, kSBpageUp},  {kKeyPageRight, kWMhScroll, kSBpageDown},
+      {vkHome, kWMvScroll, kSBtoStart},       {vkEnd, kWMvScroll, kSBtoEnd},
+  };
+  for (const bykey& k : kKeys)
+    if (k.key == key) {
+      if (haswindow()) scroll(hwnd(), k.msg, k.code, 0, notify);
+      return true;
+    }
+  return false;
+}
+
 int32_t tqfld::pageUnits(uchar vertical) const {
   if (!haswindow() || !mHwnd) return 1;
   qrect r;

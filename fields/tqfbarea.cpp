@@ -9,6 +9,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/fldevent.h"
+#include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
 #include "platform/locale.h"
@@ -140,6 +141,7 @@ void tqfButtonArea::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
     qkey k = key;
     replacement = new (std::nothrow) tqcFld(kEvClick, this, &k, 0);
   }
+  if (code == kEvPress) FLDrefusePress(replacement);
 }
 
 // ---------------------------------------------------------------- the user class

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int32_t kEvClick = 5;
+constexpr int32_t kEvPress = 110;
 constexpr int32_t kEvRefresh = 3;
 constexpr int32_t kEvTabInto = 114;
 // The label colour of an inactive box (the system's grey text).
@@ -204,7 +205,11 @@ void tqfCheck::killFocus() {
   inval(nullptr);
 }
 
-void tqfCheck::sendc(int32_t code, const qkey& key, tqcmd*& replacement) { tqfld::sendc(code, key, replacement); }
+void tqfCheck::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  // A box drawn inactive takes no press, as it takes no mouse click.
+  if (code == kEvPress && (isReadOnly() || !isActive())) FLDrefusePress(replacement);
+  tqfld::sendc(code, key, replacement);
+}
 
 // ---------------------------------------------------------------- radio buttons
 

@@ -695,6 +695,7 @@ void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
     case kEvPress:
       // A press by program clicks the button.
       if (!isReadOnly() && isActive()) drop(1);
+      else FLDrefusePress(replacement);
       break;
     default:
       break;

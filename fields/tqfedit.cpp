@@ -20,7 +20,10 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/flddrag.h"
+#include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
 #include "fields/rowpaint.h"
+#include "fields/stdfields.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
@@ -46,6 +49,17 @@ constexpr short kAttLineCount = 503;
 constexpr short kAttLength = 504;
 constexpr short kAttAutoTab = 519;
 constexpr short kAttNoContextMenu = 1117;
+// The attributes of what the field shows, and the type questions of the
+// notation about a value.
+constexpr short kAttDataName = 443;
+constexpr short kAttContents = 500;
+constexpr short kAttPasswordChar = 727;
+constexpr short kOpType = 4;
+constexpr short kOpSubtype = 5;
+constexpr short kOpLength = 6;
+// The click and double-click events of a field that cannot be edited.
+constexpr int32_t kEvClick = 5;
+constexpr int32_t kEvFieldDoubleClick = 6;
 // The text a null value shows as.
 constexpr int32_t kNullTextResource = 25015;
 // A value read as the type its item holds.
@@ -117,6 +131,7 @@ bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short 
   if (subItem == 0 && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign) &&
       optionattrib(item, attribute, operation, params, result))
     return true;
+  if (subItem == 0 && contentattrib(item, attribute, operation, params, result)) return true;
   // Scrolling the record asked for as a scroll bar answers as the base's.
   const bool recordscroll = attribute == kAttHScroll && operation == kOpGet && !mHScroll;
   if (subItem == 0 && !recordscroll && (attribute == kAttHScroll || attribute == kAttRightToLeft) &&
@@ -201,6 +216,54 @@ bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, va
   }
   result.setlong(1);
   return true;
+}
+
+bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, valpasstype& params,
+                            fldval& result) {
+  if (attribute != kAttDataName && attribute != kAttContents && attribute != kAttPasswordChar) return false;
+  const auto answer = [&result](bool on) {
+    result.setlong(on ? 1 : 0);
+    return true;
+  };
+  if (attribute == kAttContents && (operation == kOpType || operation == kOpSubtype || operation == kOpLength)) {
+    result.setlong(operation == kOpType ? kCharacter : operation == kOpSubtype ? 0 : mMaxChars);
+    return true;
+  }
+  if (operation == kOpCanAssign) return answer(true);
+  if (operation == kOpGet) {
+    if (attribute == kAttDataName) return FLDdatanametext(this, 1, result);
+    if (attribute == kAttContents) {
+      result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()),
+                     0);
+    } else {
+      const uchar c = mPasswordChar;
+      result.setchar(kCsetPlatform, &c, c != 0 ? 1 : 0, 0);
+    }
+    return true;
+  }
+  if (operation != kOpAssign) return false;
+  modified(1);
+  if (attribute == kAttDataName) {
+    // A name that is found becomes the data name, and the field shows it.
+    locptype loc;
+    getLocp(loc, 1);
+    fldfnxn ref;
+    if (!FLDparmdataname(item, params, loc, ref)) return answer(false);
+    setdataname(ref);
+    udSetData(1);
+    return answer(true);
+  }
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) return answer(false);
+  std::string text = textof(v);
+  if (attribute == kAttPasswordChar) {
+    setpasswordchar(text.empty() ? 0 : static_cast<uchar>(text[0]));
+    return answer(true);
+  }
+  // The contents as typed: no longer than the field takes.
+  if (static_cast<int32_t>(text.size()) > mMaxChars) text.resize(static_cast<size_t>(mMaxChars));
+  settext(text);
+  return answer(true);
 }
 
 bool tqfEdit::editable() const { return (state(2) & kState2Active) && !(state(2) & kState2ReadOnly); }
@@ -1005,9 +1068,21 @@ bool tqfEdit::wordat(int32_t pos, int32_t& start, int32_t& end) const {
   return true;
 }
 
+void tqfEdit::notifydoubleclick(const qkey* k, uchar mayRunMethods) {
+  // The double-click event runs its handlers at once.
+  if (mayRunMethods) doFieldEdwc(kEvFieldDoubleClick, this, k);
+}
+
 bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
-  if (!editable() || (state(2) & kState2Design) || point == nullptr || mMask)
-    return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
+  const bool design = (state(2) & kState2Design) != 0;
+  if (!editable() && !design && point != nullptr && (msg == kWMlButtonDown || msg == kWMlButtonDblClk)) {
+    // A field that cannot be edited is clicked as a whole.
+    const int32_t self = uniqueid();
+    if (msg == kWMlButtonDown) raiseFieldEvent(kEvClick, this, k, point, static_cast<int16_t>(msg), mayRunMethods);
+    else notifydoubleclick(k, mayRunMethods);
+    if (!isValid(this) || uniqueid() != self) return true;
+  }
+  if (!editable() || design || point == nullptr || mMask) return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
   int32_t p = std::max(ptToChar(*point) - 1, 0);
   switch (msg) {
     case kWMlButtonDown:
@@ -1032,6 +1107,7 @@ bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, ucha
         if (WNDmouseLeftButtonDown()) WNDsetCapture(hwnd, kCaptureMouse);
         inval(nullptr);
       }
+      if (mNotifyDoubleClick) notifydoubleclick(k, mayRunMethods);
       return true;
     }
     case kWMmouseMove: {

@@ -211,8 +211,11 @@ class tqfEdit : public tqfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // In an editable field a press puts the insertion point at the
   // character under the mouse (with shift it extends the selection), a
-  // double click selects the word there, and moving with the button held
-  // extends the selection (by whole words after a double click).
+  // double click selects the word there (and sends the double-click event
+  // 6 with notifyDoubleClick), and moving with the button held extends the
+  // selection (by whole words after a double click). A field that cannot
+  // be edited sends the click event 5 for a press and 6 for a double click.
+  void setnotifydoubleclick(uchar on) { mNotifyDoubleClick = on; }
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The word around a position: false when the character there is a word
   // break (a space, punctuation, brackets, operators, a return or a tab).
@@ -327,6 +330,11 @@ class tqfEdit : public tqfld {
   // the length, 519 the auto-tab length, 1117 no context menu. False for
   // any other.
   bool optionattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // The attributes of what the field shows: 443 its data name, 500 its
+  // contents, 727 its password character. False for any other.
+  bool contentattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  uchar mNotifyDoubleClick = 0;
+  void notifydoubleclick(const qkey* k, uchar mayRunMethods);
   fldval mValidation;
   locptype mValidationLoc;
   uchar mSelectWords = 0;

@@ -37,6 +37,11 @@ constexpr int32_t kEvClick = 5;
 constexpr int32_t kEvStandardCommand = 115;
 constexpr int32_t kEvAfterClick = 116;
 constexpr int32_t kEvStandardMenu = 31;
+// A double click (or a second choice) of a field, event 6, which a method
+// raises with 111; a return or enter key's click, 117.
+constexpr int32_t kEvDoubleChoice = 6;
+constexpr int32_t kEvKeyClick = 117;
+constexpr int32_t kEvCloseWindow = 23;
 // The event parameter that carries the command number.
 constexpr short kParmCommandNumber = 8;
 // The standard commands a field takes itself, by the Edit menu's message.
@@ -254,7 +259,28 @@ class fieldframeworkevents : public fieldeventservice {
       case kEvAfterClick:
         return afterclick(event);
       case kEvStandardCommand:
+      case kEvStandardMenu:
         return standardcommand(event);
+      case kFevDoubleClick:
+        return doublechoice(event);
+      case kEvKeyClick: {
+        // A click by a key: the field that is current is left first.
+        tqfld* const target = clicked(event);
+        if (target == nullptr || (target != tqfld::smCurField && !leavecurrent(event.key))) return 0;
+        tqcFld next(kEvClick, target, &event.key, event.value);
+        return click(next);
+      }
+      case kEvCloseWindow:
+        return closewindow(event);
+      case kFevScroll: {
+        // A scroll by the key's character, the low 16 bits of the value
+        // times.
+        tqfld* const target = event.field ? (tqfld::isValid(event.field) ? event.field : nullptr) : tqfld::smCurField;
+        const int32_t self = target ? target->uniqueid() : 0;
+        for (int32_t n = event.value & 0xFFFF; n > 0 && tqfld::isValid(target) && target->uniqueid() == self; n--)
+          if (!target->scrollByKey(event.key.getvchar(), event.mayrun)) break;
+        return 0;
+      }
       case kEvTab:
       case kEvBackTab:
         return tab(event);
@@ -397,6 +423,32 @@ class fieldframeworkevents : public fieldeventservice {
     if (target == nullptr || !doFieldEdwc(kEvClick, target, &event.key) || !tqfld::isValid(target)) return 0;
     tqcFld next(kEvAfterClick, target, &event.key, event.value);
     return afterclick(next);
+  }
+  // A double choice raised by a method (111): the field that is current is
+  // left, the field becomes current when it takes the status, and its
+  // handlers hear event 6.
+  static int16_t doublechoice(tqcFld& event) {
+    tqfld* const target = clicked(event);
+    if (target == nullptr) return 0;
+    const int32_t self = target->uniqueid();
+    if (target != tqfld::smCurField) {
+      if (!leavecurrent(event.key) || !tqfld::isValid(target) || target->uniqueid() != self) return 0;
+      if (target->needsCurfld(kFevDoubleClick)) takecurrent(target);
+    }
+    if (!tqfld::isValid(target) || target->uniqueid() != self) return 0;
+    doFieldEdwc(kEvDoubleChoice, target, &event.key);
+    return 0;
+  }
+  // Closing the field's window (23): the current field is left, the
+  // window field's handlers hear it and, unless they discard it, its
+  // window is asked to close.
+  static int16_t closewindow(tqcFld& event) {
+    tqfld* const f = event.field ? (tqfld::isValid(event.field) ? event.field : nullptr) : tqfld::smCurField;
+    tqwfld* const top = f ? f->getWrfmtField() : nullptr;
+    if (top == nullptr || !leavecurrent(event.key) || !tqfld::isValid(top)) return 0;
+    if (!doFieldEdwc(kEvCloseWindow, top, &event.key) || !tqfld::isValid(top)) return 0;
+    top->wClose(0, 1);
+    return 0;
   }
   // The after-click step (116) reaches the field's own handling only: a
   // push button turns it into OK, Cancel or its standard command.

@@ -367,6 +367,10 @@ class tqfld : public WNDprocClass {
   // 4 and 5 to position, 6 the start, 7 the end); with notify a user field
   // that sends scroll events gets event 20 or 19. False for code 8.
   virtual bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify);
+  // Scrolls by a scrolling key (up and down, left and right a line, page
+  // up and down, the horizontal page keys 23 and 24, home and end); false
+  // for any other key. notify as for scroll.
+  bool scrollByKey(uchar key, uchar notify);
   // How many units a page of the field window holds (at least 1).
   int32_t pageUnits(uchar vertical) const;
   void setScrollAmount(int32_t horizontal, int32_t vertical);

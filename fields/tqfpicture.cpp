@@ -11,6 +11,7 @@
 #include "data/dmcparms.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
@@ -184,7 +185,8 @@ bool tqfPicture::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point,
       return true;
     }
     case kWMlButtonDblClk:
-      raiseFieldEvent(kEvPictureDoubleClick, this, &k, nullptr, 0, mayRunMethods);
+      // The double-click event runs its handlers at once.
+      if (mayRunMethods) doFieldEdwc(kEvPictureDoubleClick, this, &k);
       return true;
     default:
       return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
@@ -247,8 +248,15 @@ void tqfPush::setpressed(uchar on) {
   inval(nullptr);
 }
 
+namespace {
+bool sDoingDoubleClick = false;
+}  // namespace
+
+bool tqfPush::takedoubleclick() { return std::exchange(sDoingDoubleClick, false); }
+
 void tqfPush::buttNotify(const qkey& key, uchar mayRunMethods) {
-  raiseFieldEvent(kEvClick, this, &key, nullptr, 0, mayRunMethods);
+  const auto message = static_cast<int16_t>(takedoubleclick() ? kWMlButtonDblClk : 0);
+  raiseFieldEvent(kEvClick, this, &key, nullptr, message, mayRunMethods);
 }
 
 bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
@@ -263,6 +271,7 @@ bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
     case kWMlButtonDown:
     case kWMlButtonDblClk:
       if (hot) setHot(0);
+      sDoingDoubleClick = msg == kWMlButtonDblClk;
       if (!WNDmouseLeftButtonDown()) {
         // The button was let go before the press reached the field (the
         // press's event ran after the release's): the press is over, and
@@ -299,6 +308,7 @@ bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
       const bool click = ishilited();
       setpressed(0);
       if (click) buttNotify(key ? *key : makekey(), mayRunMethods);
+      sDoingDoubleClick = false;
       return true;
     }
     default:
@@ -316,6 +326,7 @@ bool tqfPush::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
   const bool mnemonicKey = mMnemonic != 0 && c >= ' ' && !k->iscontrol() && uppc(c, kCsetPlatform) == mMnemonic &&
                            isVisible(1);
   if (!takes || (!space && !mnemonicKey)) return tqfld::key(hwnd, msg, k, mayRunMethods);
+  sDoingDoubleClick = false;
   hilite(1);
   buttNotify(*k, mayRunMethods);
   return true;
@@ -555,8 +566,18 @@ bool tqfPush::paintData(HWNDstruct* hwnd, qlist*, uchar) {
   return true;
 }
 
+void FLDrefusePress(tqcmd*& replacement) {
+  if (replacement == nullptr) replacement = new (std::nothrow) tqcmd(kCmdFld);
+}
+
 void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement != nullptr || isReadOnly()) return;
+  if (replacement != nullptr) return;
+  // A button drawn inactive takes no press, as it takes no mouse click.
+  if (code == kEvPress && (isReadOnly() || !isActive())) {
+    FLDrefusePress(replacement);
+    return;
+  }
+  if (isReadOnly()) return;
   if (code == kEvPress && !isPicker()) {
     hilite(1);
     replace(replacement, kEvClick, this, key, 0);

@@ -22,6 +22,10 @@ bool FLDevalcalc(const fldval& calc, const locptype& loc, ffttype type, fldval& 
 // The text of a calculation turned back into text; false when it has none.
 bool FLDtextcalctext(const fldval& calc, const locptype& loc, fldval& out);
 
+// A press (110) that a field drawn inactive refuses: a plain command, which
+// only disappears, takes its place, so that it becomes no click.
+void FLDrefusePress(tqcmd*& replacement);
+
 class tqfPush : public tqfld {
  public:
   static constexpr int32_t kKind = kPushButtonKind;
@@ -101,12 +105,17 @@ class tqfPush : public tqfld {
   virtual bool ishilited() const { return mHilited != 0; }
   // The pressed look while the mouse holds the button (no flash).
   virtual void setpressed(uchar on);
-  // The click of a completed press: the click event (5) for the button.
+  // The click of a completed press: the click event (5) for the button,
+  // marked as a double click's (message 515) when the mouse press that it
+  // completes was one.
   virtual void buttNotify(const qkey& key, uchar mayRunMethods);
   // A press tracks the mouse: pressed while inside, a release inside
   // clicks. Without a press the mouse over the button makes it hot (it
   // holds the capture until the mouse leaves).
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Whether the press being tracked began with a double click; taking it
+  // clears it, so a later click by key is not marked.
+  static bool takedoubleclick();
   // The space bar on a focused button, or its mnemonic, flashes it and
   // clicks; the rest as every field.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;

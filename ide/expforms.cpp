@@ -31,7 +31,6 @@ constexpr const char* kFamily = "DejaVu Sans";
 constexpr int16_t kFontSize = 10;
 constexpr int16_t kFirstMessage = 100;
 constexpr int32_t kNoGroup = -1;
-constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 // The first message of a window field (menu line chosen, menu asked for).
 constexpr int32_t kMsgRunMenuItem = 1031;
 // The library item's place among the toolbar's items (from 0).
@@ -106,10 +105,10 @@ void sMoveFieldsForToolbar(tqfld* window, tqfld* toolbar, long distance) {
 
 // --- what the four forms share ---
 
-tqfExpform::tqfExpform(int32_t kind, const qrect& place, const std::string& title) : tqwfld(kind) {
+tqfExpform::tqfExpform(int32_t kind, const qrect& place, const std::string& title, int32_t style) : tqwfld(kind) {
   mOpenWidth = place.right - place.left + 1;
   mOpenHeight = place.bottom - place.top + 1;
-  auto* w = new tqwnd(this, place, kWindowStyle, 0);
+  auto* w = new tqwnd(this, place, style, 0);
   setWind(w);
   w->settitle(title);
   // The window owns its group: the class list window joins it.
@@ -196,9 +195,7 @@ FLDcreateStruct tqfExpform::at(int32_t number, const qrect& r) {
   return c;
 }
 
-namespace {
-template <class F>
-F* made(F* f, FLDcreateStruct& c) {
+tqfld* tqfExpform::madefield(tqfld* f, FLDcreateStruct& c) {
   // (A button keeps its centred text.)
   f->setTextSpec(GDItextSpecStruct{qfnt{kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0,
                                    f->textspec().justification, dlgdraw::kText});
@@ -208,13 +205,13 @@ F* made(F* f, FLDcreateStruct& c) {
   }
   return f;
 }
-}  // namespace
 
-tqfExplist* tqfExpform::list(int32_t number, const qrect& r) {
-  FLDcreateStruct c = at(number, r);
-  c.kind = tqfExplist::kKind;
-  return made(new tqfExplist(&c), c);
+namespace {
+template <class F>
+F* made(F* f, FLDcreateStruct& c) {
+  return static_cast<F*>(tqfExpform::madefield(f, c));
 }
+}  // namespace
 
 namespace {
 // An entry field of the forms: framed, on the list's background.

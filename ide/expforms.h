@@ -14,6 +14,7 @@
 #include "engine/impexp/expforms.h"
 #include "fields/tqwfld.h"
 #include "ide/expfields.h"
+#include "platform/tqwnd.h"
 
 class classlistwindow;
 class expwindow;
@@ -56,6 +57,9 @@ class tqfExpform : public tqwfld, public expform, public expformfields {
   std::vector<menuline> toolbarmenu() override { return {}; }
   void runmenu(int32_t) override {}
 
+  // A field made from its record in the forms' font (null, and the field
+  // deleted, when its window could not be made).
+  static tqfld* madefield(tqfld* f, FLDcreateStruct& c);
   // A field of the form by number (null: none).
   template <class F>
   F* field(int32_t number) {
@@ -63,14 +67,25 @@ class tqfExpform : public tqwfld, public expform, public expformfields {
   }
 
  protected:
-  tqfExpform(int32_t kind, const qrect& place, const std::string& title);
+  // A window of the style (a document window with a close box unless
+  // another is asked for) at the place.
+  tqfExpform(int32_t kind, const qrect& place, const std::string& title, int32_t style = kDocumentStyle);
   ~tqfExpform() override = default;
   // The state went (detach) or the window closes: the owner's close.
   virtual void closestate() = 0;
   bool attached() const { return mAttached; }
 
-  // Fields at a rectangle of the window's content.
-  tqfExplist* list(int32_t number, const qrect& r);
+  static constexpr int32_t kDocumentStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
+  // Fields at a rectangle of the window's content: the creation record,
+  // and a field made from it (madefield).
+  FLDcreateStruct at(int32_t number, const qrect& r);
+  tqfExplist* list(int32_t number, const qrect& r) { return listof<tqfExplist>(number, r); }
+  template <class L>
+  L* listof(int32_t number, const qrect& r) {
+    FLDcreateStruct c = at(number, r);
+    c.kind = tqfExplist::kKind;
+    return static_cast<L*>(madefield(new L(&c), c));
+  }
   tqfExpentry* entry(int32_t number, const qrect& r, bool readonly = false);
   tqfExpfldname* fieldname(int32_t number, const qrect& r);
   tqfExpcheck* check(int32_t number, const qrect& r, const std::string& label);
@@ -87,7 +102,6 @@ class tqfExpform : public tqwfld, public expform, public expformfields {
   static void show(int16_t code);
 
  private:
-  FLDcreateStruct at(int32_t number, const qrect& r);
   int32_t mOpenWidth = 0, mOpenHeight = 0;
   bool mAttached = true;
   bool mClosing = false;  // the window layer is closing the window

@@ -4,6 +4,7 @@
 #include "ide/fldname.h"
 
 #include <new>
+#include <vector>
 
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
@@ -11,6 +12,8 @@
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
 #include "engine/tqcfld.h"
+#include "ide/fldnamelist.h"
+#include "library/appfile.h"
 
 namespace {
 
@@ -56,9 +59,9 @@ void tqfFldname::setfldname(const locptype& loc, fldfnxn& ref, uchar option) {
   settext(text);
 }
 
-bool tqfFldname::lookup(const std::string& text, fldfnxn& ref) const {
+bool tqfFldname::findname(const std::string& text, uchar option, fldfnxn& ref) const {
   ref = fldfnxn();
-  if (mOption != 0 && text.size() == 1 && text[0] >= '1' && text[0] <= '8') {
+  if (option != 0 && text.size() == 1 && text[0] >= '1' && text[0] <= '8') {
     ref.set(mLoc, kFnHash, static_cast<int16_t>(kDigitBase + (text[0] - '0')));
     return true;
   }
@@ -75,17 +78,13 @@ bool tqfFldname::getfldname(fldfnxn& ref) const {
   return false;
 }
 
-bool tqfFldname::onlymatch(const std::string& text, fldfnxn& ref) const {
-  fldfnxn next;
-  int32_t count = 0;
-  const str255 pattern(text.c_str(), kCsetPlatform);
-  while (count < 2 && tqclientnames::nextsimplename(mLoc, pattern, next, 0)) {
-    ref = next;
-    ++count;
-  }
-  if (count == 1) return true;
-  ref = fldfnxn();
-  return false;
+tqfFldname::~tqfFldname() {
+  if (mList != nullptr) mList->close();
+}
+
+bool tqfFldname::sharedname(const fldfnxn& ref, bool uniquetest) {
+  if (uniquetest && ref.loc.app != nullptr && ref.loc.app->uniquefldname()) return false;
+  return fldfnxn::isfilefield(ref.fn);
 }
 
 bool tqfFldname::check(const std::string& text) {
@@ -95,27 +94,66 @@ bool tqfFldname::check(const std::string& text) {
     return true;
   }
   fldfnxn ref;
-  std::string tried = text;
   const bool hasseparator = text.find(separatorchar()) != std::string::npos;
-  bool found = lookup(tried, ref);
-  if (!found && underscored(tried)) found = lookup(tried, ref);
-  if (!found && !hasseparator) found = onlymatch(stripped(text), ref);
-  if (!found) {
-    str255 t;
-    rstr(kMsgNotFound, t);
-    okText(kMsgNotFound, t);
+  bool found = lookup(text, ref);
+  bool wanted = found && !hasseparator && sharedname(ref, true);
+  // Blanks inside the name (not those around it) may stand for
+  // underscores.
+  std::string tried = stripped(text);
+  if (!found && underscored(tried)) {
+    found = lookup(tried, ref);
+    wanted = found && !hasseparator && sharedname(ref, false);
+  }
+  if (found) {
+    // The name in its own spelling.
+    setfldname(mLoc, ref, mOption);
+    return !wanted || openlist(tried);
+  }
+  if (!hasseparator) return openlist(tried);
+  notfound();
+  return false;
+}
+
+void tqfFldname::notfound() {
+  str255 t;
+  rstr(kMsgNotFound, t);
+  okText(kMsgNotFound, t);
+}
+
+bool tqfFldname::openlist(const std::string& text) {
+  const std::vector<std::string> names = tqfFldnameList::loadlist(mLoc, text);
+  fldfnxn ref;
+  if (names.size() == 1 && findname(names[0], mOption, ref)) {
+    // The one match is taken at once; no list shows.
+    setfldname(mLoc, ref, mOption);
+    return true;
+  }
+  auto* list = names.size() >= 2 ? new (std::nothrow) tqfFldnameList(mLoc, this, names, mOption) : nullptr;
+  if (list == nullptr) {
+    notfound();
     return false;
   }
-  // The name in its own spelling.
-  setfldname(mLoc, ref, mOption);
-  return true;
+  // The focus goes to the list; this field keeps its place.
+  mList = list;
+  list->open();
+  return false;
+}
+
+void tqfFldname::picked() {
+  mShown = gettext();
+  (void)entered();
+}
+
+void tqfFldname::listclosed(const tqfFldnameList* list) {
+  if (mList == list) mList = nullptr;
 }
 
 bool tqfFldname::entered() { return true; }
 
 void tqfFldname::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   tqfEdit::sendc(code, key, replacement);
-  if (code != kEvLeaving || replacement != nullptr || mLoc.app == nullptr || gettext() == mShown) return;
+  if (code != kEvLeaving || replacement != nullptr || mLoc.app == nullptr || mList != nullptr || gettext() == mShown)
+    return;
   if (!check(gettext()) || !entered()) {
     // The focus stays in the field.
     qkey k = key;

@@ -11,6 +11,8 @@
 #include "core/util/fldfnxn.h"
 #include "fields/tqfedit.h"
 
+class tqfFldnameList;
+
 class tqfFldname : public tqfEdit {
  public:
   static constexpr int32_t kMostChars = 255;
@@ -20,6 +22,7 @@ class tqfFldname : public tqfEdit {
   static constexpr int16_t kMsgNotFound = 822;
 
   explicit tqfFldname(FLDcreateStruct* create);
+  ~tqfFldname() override;
 
   void setlocp(const locptype& loc) { mLoc = loc; }
   const locptype& getlocp() const { return mLoc; }
@@ -33,12 +36,24 @@ class tqfFldname : public tqfEdit {
   // empty reference. No message is shown.
   bool getfldname(fldfnxn& ref) const;
 
+  // The reference text names with the option (false: none).
+  bool findname(const std::string& text, uchar option, fldfnxn& ref) const;
+
   // Leaving with a changed text checks the name: a name found is shown in
   // its own spelling and told to the window as data entered; blanks in the
   // field part are read as underscores when the name as typed is not
-  // found; a bare name found nowhere is completed when exactly one name
-  // begins with it. Else message 822 and the focus stays.
+  // found. A bare name found nowhere, or a bare name of a file class's
+  // field that other file classes may share, goes to the pick list of the
+  // names that begin with it: one is taken at once, two or more are shown
+  // and the focus goes to the list. Else message 822 and the focus stays.
+  // While the list is open, leaving the field checks nothing.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
+  // The pick list open for the field (null: none); a name picked in it was
+  // shown and is told to the window as data entered; the list closed.
+  tqfFldnameList* picklist() const { return mList; }
+  void picked();
+  void listclosed(const tqfFldnameList* list);
 
  protected:
   // A name checked on leaving was shown: false keeps the focus in the
@@ -46,13 +61,18 @@ class tqfFldname : public tqfEdit {
   virtual bool entered();
 
  private:
-  // The name typed as a reference (false: not found).
-  bool lookup(const std::string& text, fldfnxn& ref) const;
-  // The single visible name that begins with text (false: none or many).
-  bool onlymatch(const std::string& text, fldfnxn& ref) const;
+  bool lookup(const std::string& text, fldfnxn& ref) const { return findname(text, mOption, ref); }
+  // The pick list is wanted for a found reference of a bare name: a field
+  // of a file class, whose name other file classes may share.
+  static bool sharedname(const fldfnxn& ref, bool uniquetest);
+  // With the pick list open or the name taken, false when the leave is
+  // refused.
   bool check(const std::string& text);
+  bool openlist(const std::string& text);
+  static void notfound();
 
   locptype mLoc;
   uchar mOption = 0;
   std::string mShown;
+  tqfFldnameList* mList = nullptr;
 };

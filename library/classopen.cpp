@@ -168,6 +168,7 @@ int16_t windowopenservice::open(const locptype&, const fmtref&, strxxx&, wnd_dim
 }
 tqitemref* windowopenservice::findopen(const fmtref&, valpasstype&) { return nullptr; }
 bool windowopenservice::attachto(tqitemref*, wnd_dims_struct&) { return false; }
+void windowopenservice::initnewclass(const fmtref&) {}
 bool windowopenservice::windowrect(tqitemref*, qrect& rect) {
   rect = qrect{};
   return false;

@@ -25,9 +25,10 @@ class windowopenservice {
   virtual ~windowopenservice() = default;
   // The window open command: a new window instance of cls named name at
   // the dimensions, at loc, its construct method given params; modal: 0,
-  // or the attribute that opens it modal. 0 and the window's item (owned
-  // by the caller; null when the construct method closed the window), or
-  // an error code. The window layer opens no modal window yet (8261).
+  // or the attribute that opens it modal, which holds the caller until the
+  // window has closed. 0 and the window's item (owned by the caller; null
+  // when the construct method or, for a modal window, anything closed the
+  // window), or an error code.
   virtual int16_t open(const locptype& loc, const fmtref& cls, strxxx& name, wnd_dims_struct& dims, uchar* params,
                        int32_t paramLength, short modal, tqitemref*& item);
   // The item (owned by the caller) of the first open window of cls whose
@@ -39,6 +40,9 @@ class windowopenservice {
   // Makes the open window a window item stands for the window a sheet or
   // drawer of the dimensions attaches to; false for any other item.
   virtual bool attachto(tqitemref* item, wnd_dims_struct& dims);
+  // A window class made just now takes the defaults of a new window (its
+  // title, style and colours); built in: it keeps what it was made with.
+  virtual void initnewclass(const fmtref& cls);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

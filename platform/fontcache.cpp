@@ -20,6 +20,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/ostext.h"
@@ -58,9 +61,21 @@ struct state {
   std::array<std::list<XFONTlistEntry>, kBuckets> buckets;
   std::vector<XFONTface> faces;  // face id n is faces[n - 1]
   std::map<int16_t, std::array<uint16_t, 256>> maps;
-  GDIfontMapParser parser = nullptr;
   int32_t made = 0;
 };
+
+// The folders of character maps named so far with the parser of their
+// files, read into the state when a map is first asked for: naming the
+// family of a file reads the system's fonts, which a program that draws no
+// text never needs.
+struct mapfolders {
+  GDIfontMapParser parser = nullptr;
+  std::vector<std::pair<std::string, GDIfontMapParser>> pending;
+};
+mapfolders& mapsources() {
+  static mapfolders m;
+  return m;
+}
 
 // Never freed: measuring may be asked during static destruction at exit.
 state& fonts() {
@@ -272,10 +287,11 @@ qfnt xFONTinitialSpec() {
 }
 
 void xFONTinitialize() {
+  // The font map, its families and the initial font are made when first
+  // asked for (reading the system's fonts takes longer than the rest of
+  // the start-up).
   std::lock_guard<std::recursive_mutex> hold(fontLock());
-  fonts();
   theCache();
-  xFONTinitialSpec();
 }
 
 void xFONTterminate() {
@@ -381,7 +397,12 @@ void xFONTselectCurFont(HDCstruct* dc) {
   }
 }
 
-FontInfo xFONTgetFontInfo(HDCstruct* dc) { return dc && dc->font ? dc->font->info : FontInfo{}; }
+HFONTstruct* xFONTofDC(HDCstruct* dc) {
+  if (!dc->font) dc->font = xFONTcreateInitialHFONT(dc);
+  return dc->font;
+}
+
+FontInfo xFONTgetFontInfo(HDCstruct* dc) { return dc ? xFONTofDC(dc)->info : FontInfo{}; }
 
 FontInfo xFONTgetFontInfo(HDCstruct* dc, const qfnt* spec, uchar style) {
   HFONTstruct* f = xFONTcreateFont(spec, style, nullptr);
@@ -445,9 +466,10 @@ bool GDIfontIsTrueType(const qfnt* spec, uchar) {
 }
 
 bool GDIfontIsTrueType(HDCstruct* dc, uchar style) {
-  if (!dc || !dc->font) return false;
-  if (dc->thememode || !dc->font->ownsstyle) return true;
-  qfnt spec{dc->font->size, dc->font->font, 0, 0, 0};
+  if (!dc) return false;
+  const HFONTstruct* font = xFONTofDC(dc);
+  if (dc->thememode || !font->ownsstyle) return true;
+  qfnt spec{font->size, font->font, 0, 0, 0};
   return GDIfontIsTrueType(&spec, style);
 }
 
@@ -575,12 +597,18 @@ void gCheckThemeFontSize(qfnt* spec) { themeSizeFor(spec); }
 
 void xFONTsetMapParser(GDIfontMapParser parser) {
   std::lock_guard<std::recursive_mutex> hold(fontLock());
-  fonts().parser = parser;
+  mapsources().parser = parser;
 }
 
 void xInitializeFontMaps(const std::string& folder) {
   std::lock_guard<std::recursive_mutex> hold(fontLock());
-  state& s = fonts();
+  mapfolders& m = mapsources();
+  m.pending.emplace_back(folder, m.parser);
+}
+
+namespace {
+// Reads the maps of one folder into the state, each file through parser.
+void readmaps(state& s, const std::string& folder, GDIfontMapParser parser) {
   DIR* dir = opendir(folder.c_str());
   if (!dir) return;
   while (dirent* d = readdir(dir)) {
@@ -592,22 +620,36 @@ void xInitializeFontMaps(const std::string& folder) {
     std::ifstream in(folder + "/" + name, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int32_t> values;
-    if (bytes.empty() || !s.parser || !s.parser(bytes.data(), bytes.size(), values)) continue;
+    if (bytes.empty() || !parser || !parser(bytes.data(), bytes.size(), values)) continue;
     for (size_t i = 0; i < values.size() && i < 256; i++) map[i] = static_cast<uint16_t>(values[i]);
   }
   closedir(dir);
 }
 
+// The state with the maps of every folder named so far read into it (the
+// font lock held).
+state& withmaps() {
+  state& s = fonts();
+  mapfolders& m = mapsources();
+  while (!m.pending.empty()) {
+    const auto [folder, parser] = m.pending.front();
+    m.pending.erase(m.pending.begin());
+    readmaps(s, folder, parser);
+  }
+  return s;
+}
+}  // namespace
+
 const uint16_t* xFONTgetFontMap(int16_t font) {
   std::lock_guard<std::recursive_mutex> hold(fontLock());
-  state& s = fonts();
+  state& s = withmaps();
   auto it = s.maps.find(font);
   return it == s.maps.end() ? nullptr : it->second.data();
 }
 
 void xFONTsetFontMap(int16_t font, const uint16_t* map) {
   std::lock_guard<std::recursive_mutex> hold(fontLock());
-  state& s = fonts();
+  state& s = withmaps();
   if (!map) {
     s.maps.erase(font);
     return;

@@ -77,6 +77,10 @@ void xFONTterminate();
 HFONTstruct* xFONTcreateFont(const qfnt* spec, uchar style, HDCstruct* dc, int32_t thememode = -1);
 void xFONTdeleteObject(HFONTstruct* font);
 HFONTstruct* xFONTcreateInitialHFONT(HDCstruct* dc);
+// The font selected into a context: a new context's initial font is made
+// when first asked for, so that a program that measures and draws no text
+// never starts the font machinery.
+HFONTstruct* xFONTofDC(HDCstruct* dc);
 void xFONTdeleteInitialHFONT(HFONTstruct* font);
 HFONTstruct* GDIcreateFont(const qfnt* spec, uchar style);
 HFONTstruct* GDIcreateFont(const qfnt* spec, uchar style, int32_t thememode);
@@ -158,7 +162,9 @@ void gCheckThemeFontSize(qfnt* spec);
 // by the parser the value layer installs.
 using GDIfontMapParser = bool (*)(const uint8_t* data, size_t length, std::vector<int32_t>& values);
 void xFONTsetMapParser(GDIfontMapParser parser);
-// Reads every ".zmp" file of a folder into the map of the font it names.
+// Reads every ".zmp" file of a folder into the map of the font it names,
+// through the parser installed when the folder is named, when a map is
+// first asked for or set.
 void xInitializeFontMaps(const std::string& folder);
 const uint16_t* xFONTgetFontMap(int16_t font);
 void xFONTsetFontMap(int16_t font, const uint16_t* map);

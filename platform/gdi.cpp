@@ -158,7 +158,7 @@ void HDCstruct::construct() {
   pen = ownpen;
   pending = 0;
   hres = vres = 72;
-  font = xFONTcreateInitialHFONT(this);
+  font = nullptr;  // the initial font, made when first asked for (xFONTofDC)
 }
 
 void HDCstruct::destruct() {

@@ -371,7 +371,9 @@ HBRUSHstruct* GDIselectObject(HDCstruct* dc, HBRUSHstruct* brush) {
 }
 
 HFONTstruct* GDIselectObject(HDCstruct* dc, HFONTstruct* font) {
-  HFONTstruct* was = dc->font;
+  // The font given back is the one selected before, the context's initial
+  // font when none was: the caller selects it again when done.
+  HFONTstruct* was = xFONTofDC(dc);
   if (font != was) {
     dc->font = font;
     dc->thememode = font ? font->thememode : 0;

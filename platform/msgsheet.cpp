@@ -218,6 +218,10 @@ void setStandardTexts(const std::string& ok, const std::string& cancel, const st
 
 void setbell(bellproc proc) { sBell = proc; }
 
+void ring() {
+  if (sBell) sBell();
+}
+
 }  // namespace msgsheet
 
 int32_t openMessageSheet(tqwnd& parent, const message_sheet_info_struct& info) {

@@ -55,6 +55,8 @@ void setStandardTexts(const std::string& ok, const std::string& cancel, const st
 // The bell the sheet sounds (installed above; null: none).
 using bellproc = void (*)();
 void setbell(bellproc proc);
+// Sounds that bell (nothing when none is installed).
+void ring();
 
 }  // namespace msgsheet
 

@@ -41,11 +41,6 @@ void appendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-HFONTstruct* fontOf(HDCstruct* dc) {
-  if (!dc->font) dc->font = xFONTcreateInitialHFONT(dc);
-  return dc->font;
-}
-
 void setLayoutText(HFONTstruct* f, std::string_view utf8) {
   pango_layout_set_text(f->layout, utf8.data(), static_cast<int>(utf8.size()));
 }
@@ -133,13 +128,13 @@ int32_t xFONTutf8Width(HFONTstruct* font, std::string_view utf8) {
 
 int32_t xFONToscharTextWidth(HDCstruct* dc, const uchar* text, int16_t length) {
   if (length <= 0) return 0;
-  HFONTstruct* f = fontOf(dc);
+  HFONTstruct* f = xFONTofDC(dc);
   return xFONTutf8Width(f, GDItextUtf8(f, text, static_cast<size_t>(length)));
 }
 
 void xFONToscharDrawText(HDCstruct* dc, const uchar* text, int16_t length) {
   if (length <= 0) return;
-  HFONTstruct* f = fontOf(dc);
+  HFONTstruct* f = xFONTofDC(dc);
   const std::string utf8 = GDItextUtf8(f, text, static_cast<size_t>(length));
   showRun(dc, f, utf8, dc->penpos.h, dc->penpos.v, 0);
   const xFONTheld hold;
@@ -647,7 +642,7 @@ bool GDIdrawTextEng(GDItextSpecStruct* spec, HDCstruct* dc, int32_t& xio, int32_
       case 11:
         GDIclearClip(dc);
         angle = static_cast<int16_t>(v1);
-        if (dc->font) dc->font->rotation = std::abs(angle);
+        xFONTofDC(dc)->rotation = std::abs(angle);
         break;
       case 12: {
         GDIclearClip(dc);

@@ -136,6 +136,8 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate) {
 
 void setbreaktest(breaktestproc proc) { sProc = proc; }
 
+bool breaktestdue() { return cancdone || sInterrupted || sProc.load(std::memory_order_relaxed) != nullptr; }
+
 void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite) {
   sWorkWindow = window;
   sCancelButton = button;

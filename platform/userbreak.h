@@ -47,6 +47,10 @@ void clearInterrupted();
 // for a break). While one is installed timedesc asks it on every call, so
 // that a test decides exactly when the break comes.
 void setbreaktest(breaktestproc proc);
+// True while every test must look at once: a procedure answers for the
+// user, the terminal interrupted, or a break waits to be reported. Loops
+// that test on every turn may skip the clock while this is false.
+bool breaktestdue();
 
 // The working message's Cancel button while one shows with it (set by the
 // shell; a null window: none): the window and the button's rectangle in its

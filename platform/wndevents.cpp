@@ -13,6 +13,7 @@
 #include "platform/hwndint.h"
 #include "platform/keyboard.h"
 #include "platform/locale.h"
+#include "platform/msgsheet.h"
 #include "platform/ostext.h"
 #include "platform/remotetimers.h"
 #include "platform/tqwnd.h"
@@ -79,7 +80,17 @@ void record(uint16_t what, uint32_t message, qpoint where) {
                                              ((m & KMOD_CTRL) ? 0x1000 : 0) | ((m & KMOD_GUI) ? 0x100 : 0));
 }
 
+// A modal window in front keeps the windows behind it from the mouse: a
+// press on one rings the bell, and neither it nor its release goes there.
+bool keptFromMouse(uint32_t windowID, bool down) {
+  tqwnd* w = tqwnd::ofOSwindow(OSwindow::fromid(windowID));
+  if (w == nullptr || tqwnd::canClickBehind(nullptr, w)) return false;
+  if (down) msgsheet::ring();
+  return true;
+}
+
 void mouseButton(const SDL_MouseButtonEvent& b, bool down) {
+  if (keptFromMouse(b.windowID, down)) return;
   const qpoint g = globalOf(b.windowID, b.x, b.y);
   bool left = wndint::mouseLeft(), right = false;
   const bool secondary = b.button == SDL_BUTTON_RIGHT || (down && getkeystate(kKeyPhysicalControl));
@@ -102,6 +113,7 @@ void mouseMotion(const SDL_MouseMotionEvent& m) {
 }
 
 void mouseWheel(const SDL_MouseWheelEvent& w) {
+  if (keptFromMouse(w.windowID, false)) return;
   const qpoint g = wndint::mouseGlobal();
   HWNDstruct* h = nullptr;
   unsigned short hit = 0;

@@ -496,8 +496,9 @@ void mapKind(WNDfieldCreate& c) {
 bool WNDresource::loadFields(tqfld* window, HWNDstruct* parent) {
   tqfld* group = nullptr;
   qrect groupRect;
-  WNDfieldInfo info;
   for (;;) {
+    // Fresh for each control: one without a title has no text.
+    WNDfieldInfo info;
     if (!getNextField(info)) return false;
     if (info.kind == kResEndGroup) {
       group = nullptr;

@@ -41,6 +41,9 @@ std::string nametext(const EXTattribCall& call) {
 // Writes the parameters the library marked changed back to the caller's
 // variables.
 void writeback(EXTCompInfo& info, tqitemref* item, valpasstype& vp, short count, const locptype& loc) {
+  // The call record lets its values go with it unless the component asked
+  // to keep its chain: a changed value is then handed over, not copied.
+  const bool released = !(info.parms && (info.parms->flags & kParmKeepChain));
   for (short n = 1; n <= count; ++n) {
     tag_EXTParamInfo* rec = info.findParam(static_cast<uint8_t>(n));
     if (!rec || !rec->value || !(rec->flags & kParmChanged)) continue;
@@ -49,8 +52,13 @@ void writeback(EXTCompInfo& info, tqitemref* item, valpasstype& vp, short count,
     if (fldval* const* values = vp.parmarray(given); values && n <= given && values[n - 1]) {
       fldval& target = *values[n - 1];
       if (!(rec->flags & kParmKeepTable) || !target.copyListKeepingInstance(*rec->value)) {
-        target = *rec->value;
-        target.makemine1();
+        if (released) {
+          target.makefrom(*rec->value);
+          *rec->value = qnil;
+        } else {
+          target = *rec->value;
+          target.makemine1();
+        }
       }
       continue;
     }

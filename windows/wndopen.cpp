@@ -21,6 +21,7 @@
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
+#include "engine/tstack.h"
 #include "fields/fldscale.h"
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
@@ -38,6 +39,7 @@
 #include "windows/ownwindow.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wrprops.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -420,6 +422,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   if (attached) window->mWnd->setSheetDrawerParent(dims.parent->mWnd);
   window->place(dims);
   window->setupclient();
+  if (modal != 0) window->makemodal();
 
   wndinst* inst = window->mInst;
   const int32_t ident = inst->ident();
@@ -545,7 +548,43 @@ bool tqfWndopen::deferclose(uchar ask, uchar force) {
 }
 
 void tqfWndopen::queuecheck() {
-  if (mainStack != nullptr) mainStack->queue1(new tqcGnum(kCheckDeferredCommand), mainStack->getEdwc(0));
+  if (mainStack == nullptr) return;
+  tqcmd* const check = new tqcGnum(kCheckDeferredCommand);
+  threadCritical crit;
+  // Ahead of the topmost wait of the main stack: an enter-data wait, or a
+  // modal wait above any, which ends only once the window has gone.
+  tqcmd* const edwc = mainStack->getEdwc(0);
+  tqcmd* above = nullptr;
+  for (tqcmd* c = mainStack->top(); c != nullptr && c != edwc; above = c, c = c->next) {
+    if (c->kind != kCmdModal) continue;
+    if (above == nullptr)
+      mainStack->push(check);
+    else
+      mainStack->queue1(check, above);
+    return;
+  }
+  mainStack->queue1(check, edwc);
+}
+
+void tqfWndopen::makemodal() {
+  mClassFlags = (mClassFlags | wrprops::kFlagC) & ~wrprops::kFlagB;
+  mWnd->stateFlags |= tqwnd::kStateModal;
+}
+
+void tqfWndopen::waitmodal() {
+  // Only the main stack waits in the program's event loop; a window opened
+  // modal elsewhere is modal without holding its method.
+  if (mainStack == nullptr || tqcSstack::getExecutingStack() != mainStack || !tqwnd::isValid(mWnd)) return;
+  auto* wait = new tqcModal(mWnd->waunq);
+  mainStack->pushModal(wait);
+  if (eventloop(wait)) return;
+  // Nothing can end the wait (no display brings events): the window stays
+  // open and modal, and the method goes on.
+  {
+    threadCritical crit;
+    mainStack->unlink(wait);
+  }
+  wait->exec();
 }
 
 uchar tqfWndopen::setnoclose(uchar on) {
@@ -649,15 +688,15 @@ class windowopenanswers : public windowopenservice {
   int16_t open(const locptype& loc, const fmtref& cls, strxxx& name, wnd_dims_struct& dims, uchar* params,
                int32_t paramLength, short modal, tqitemref*& item) override {
     item = nullptr;
-    // A modal window holds the method that opened it until it closes: that
-    // wait comes with the window layer's event loop, so none opens yet.
-    if (modal != 0) return kErrCmdUnavailable;
     fmtref ref = cls;
     tqfWndopen* window = nullptr;
     tqcSstack* stack = loc.seqn ? loc.seqn->getStack() : nullptr;
     const int16_t code = tqfWndopen::doOpenCommand(loc, stack, kOpenWindowCommand, ref, name, dims, params,
                                                    paramLength, loc.seqn, &window, modal);
-    if (code == 0 && window != nullptr && window->getinst() != nullptr)
+    // A modal window holds the method that opened it until it has closed;
+    // the window is gone then, and so is its item.
+    if (code == 0 && modal != 0 && window != nullptr) window->waitmodal();
+    if (code == 0 && window != nullptr && tqfld::isValid(window) && window->getinst() != nullptr)
       item = tqiWndopen::make(window, nullptr, 0);
     return code;
   }
@@ -683,6 +722,10 @@ class windowopenanswers : public windowopenservice {
     if (window == nullptr) return false;
     dims.parent = window;
     return true;
+  }
+  void initnewclass(const fmtref& cls) override {
+    classholder c(cls);
+    if (c.get() != nullptr && wrprops::initnewwindow(*c.get())) wrrec::store(cls);
   }
   bool windowrect(tqitemref* item, qrect& rect) override {
     tqfWndopen* window = tqiWndopen::windowof(item);

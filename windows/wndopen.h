@@ -156,6 +156,15 @@ class tqfWndopen : public tqfWrfmt {
   bool closedeferred() const { return mCloseDeferred != 0; }
   bool noclose() const { return mNoClose != 0; }
   short getmodal() const { return mModal; }
+  // Opened modal: the windows behind it take no clicks (its platform
+  // window's modal state) and its class style flags say so (C set, B
+  // clear).
+  void makemodal();
+  // Holds the method on the main stack that opened this modal window until
+  // the window has closed: the main stack waits for it in a nested event
+  // loop, which takes the desktop's events meanwhile. Without anything that
+  // could end it (no display), the method goes on at once.
+  void waitmodal();
 
   // --- enter-data mode ---
   // The window's mode: -1 until first set, else 0 off, 1 enter data, 2

@@ -70,7 +70,6 @@ constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 188;
 // The window kind constants.
 constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
 // The title calculation's kind.
-constexpr short kTitleCalc = 1;
 constexpr short kPatterns = 16;
 constexpr short kHeadAnySize = 17;
 
@@ -118,23 +117,7 @@ bool title(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
   if (!parm(vp, v)) return false;
   str255 text;
   v.getchar(text, 0);
-  crbtype* h = wrhead::head(fmt);
-  if (h == nullptr) return false;
-  handle tokens;
-  int32_t errstart = 0, errlen = 0;
-  const int16_t err =
-      dmcTokcalc(classloc(fmt), kTitleCalc, text.cset(), text.chars(), text.len(), tokens, errstart, errlen);
-  if (err != 0) {
-    tokens.alloc(0);
-    return false;
-  }
-  fldval calc;
-  calc.setcalc(kTitleCalc, tokens.data(), tokens.used());
-  tokens.alloc(0);
-  h->putfval(wrprops::kColTitle, calc);
-  h->setalt(wrprops::kColTitle);
-  h->setaltered(1);
-  fmt.setalt(kFmtColHeader);
+  if (wrprops::toksetwtitle(fmt, classloc(fmt), text) != 0) return false;
   result.setlong(1);
   return true;
 }

@@ -11,11 +11,15 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/calcsvc.h"
+#include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
 #include "engine/notation/attnums.h"
@@ -52,6 +56,13 @@ constexpr int32_t kKindMask = 0x0F;
 constexpr uint32_t kSecondColourBit = 1u << 0;
 // Report classes keep the pattern complemented in 4 bits.
 constexpr uint32_t kPatternMask = 0x0F;
+// The title is a calculation of this kind.
+constexpr short kTitleCalc = 1;
+// Header column 1 says whether a new class had its defaults (1: a window).
+constexpr short kColMade = 1;
+constexpr int32_t kMadeWindow = 1;
+// The style flags a new window class takes: 0x100, 0x200 and 0x2000.
+constexpr int32_t kNewWindowStyle = 0x100 | 0x200 | 0x2000;
 
 bool inbound(int64_t v) { return v >= 0 && v <= kMostBound; }
 
@@ -279,6 +290,64 @@ void getwtitletext(appfmt& fmt, fldval& text) {
   at.set(fmt.getfref());
   fldval out;
   if (n > 0 && calcsvc::untokcalc(at, kind, tokens, n, out) == 0) text.makefrom(out);
+}
+
+int16_t toksetwtitle(appfmt& fmt, const locptype& loc, const strxxx& text) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return 1;
+  handle tokens;
+  int32_t errstart = 0, errlen = 0;
+  const int16_t err = dmcTokcalc(loc, kTitleCalc, text.cset(), text.chars(), text.len(), tokens, errstart, errlen);
+  if (err != 0) {
+    tokens.alloc(0);
+    return err;
+  }
+  fldval calc;
+  calc.setcalc(kTitleCalc, tokens.data(), tokens.used());
+  tokens.alloc(0);
+  h->putfval(kColTitle, calc);
+  changed(fmt, h, kColTitle);
+  return 0;
+}
+
+// The text in quotes (double quotes when it holds a single one) as the
+// title; a text holding both keeps the class without a title.
+static void quotedtitle(appfmt& fmt, const locptype& at, const strxxx& text) {
+  const std::string plain(reinterpret_cast<const char*>(text.chars()), static_cast<size_t>(text.len()));
+  const char quote = plain.find('\'') == std::string::npos ? '\'' : '"';
+  if (plain.find(quote) != std::string::npos) return;
+  const std::string quoted = quote + plain + quote;
+  str255 calc;
+  calc.set(reinterpret_cast<const uchar*>(quoted.data()), static_cast<short>(std::min<size_t>(quoted.size(), 255)),
+           text.cset());
+  (void)toksetwtitle(fmt, at, calc);
+}
+
+bool initnewwindow(appfmt& fmt) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr || h->getlong(kColMade) != 0) return false;
+  h->setlong(kColMade, kMadeWindow);
+  changed(fmt, h, kColMade);
+  const fmtref& ref = fmt.getfref();
+  tqappfileStd* lib = ref.cls != 0 ? tqappfileStd::openstore(ref.app) : nullptr;
+  if (lib != nullptr) {
+    str255 name;
+    classdir(lib).getname(ref.cls, name);
+    locptype at;
+    at.set(ref);
+    // The name as the title calculation; a name that is no calculation
+    // (most are names of nothing) is the title as a quoted text, so that
+    // the window still shows it.
+    if (toksetwtitle(fmt, at, name) != 0) quotedtitle(fmt, at, name);
+  }
+  int32_t style = 0;
+  uint32_t flags = 0;
+  getwsty(fmt, style, flags);
+  setwsty(fmt, style | kNewWindowStyle, flags);
+  setwbcol(fmt, kDefaultColour, false);
+  setwbcol(fmt, kDefaultColour, true);
+  setwbpat(fmt, 0);
+  return true;
 }
 
 uint32_t getwbcol(appfmt& fmt, bool second) {

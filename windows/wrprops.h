@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 class appfmt;
+struct locptype;
 class fldval;
 class strxxx;
 
@@ -62,6 +63,15 @@ bool setwsty(appfmt& fmt, int32_t style, uint32_t flags);
 
 // The title calculation (column 3) as text (empty: none).
 void getwtitletext(appfmt& fmt, fldval& text);
+// Tokenises text as the title calculation at loc and stores it; the
+// tokeniser's error (nothing stored) when it is no calculation, 1 when the
+// class has no header.
+int16_t toksetwtitle(appfmt& fmt, const locptype& loc, const strxxx& text);
+// Gives a window class made just now the defaults of a new window: its
+// name as its title, the style flags 0x100, 0x200 and 0x2000, the default
+// background colours and no pattern, and marks it made (header column 1),
+// so that this happens once. False when the class was made already.
+bool initnewwindow(appfmt& fmt);
 
 // The background colours and pattern.
 uint32_t getwbcol(appfmt& fmt, bool second);

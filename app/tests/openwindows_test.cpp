@@ -10,6 +10,7 @@
 #include "core/data/lsttype.h"
 #include "app/wndmenu.h"
 #include "engine/method/gnum.h"
+#include "engine/stacks.h"
 #include "menus/qmenu.h"
 #include "core/iface/gmvars.h"
 #include "platform/screen.h"
@@ -362,14 +363,18 @@ TEST_F(WindowGroup, WindowCommandsCloseOthersOrAllAndBringTheUsersWindowForward)
   tqfWndopen::udfind(locptype{}, str255("s1", kCsetNative), 0)->closeOrDefer(1, 0, 0, 0);
 }
 
-// A modal window is refused as not available, and nothing opens; a
-// cascaded one opens.
-TEST_F(WindowGroup, AModalWindowOpensNothingACascadedOneOpens) {
+// A modal window opens modal; with nothing that could end its wait (no
+// event comes) the method goes on. A cascaded one opens too.
+TEST_F(WindowGroup, AModalWindowOpensModalACascadedOneOpens) {
   vars v = run("set #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$openmodal('m1')\n"
                "set s to #ERRCODE\nset n to $root.$windows.$count()");
-  EXPECT_EQ(v.s, "8261");
-  EXPECT_EQ(v.n, 0);
-  EXPECT_EQ(tqwnd::count(), 0);
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(v.n, 1);
+  tqfWndopen* m = tqfWndopen::udfind(locptype{}, str255("m1", kCsetNative), 0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NE(m->getwnd()->stateFlags & tqwnd::kStateModal, 0);
+  EXPECT_TRUE(mainStack->empty()) << "the wait given up leaves nothing behind";
+  m->closeOrDefer(1, 0, 0, 0);
   v = run("set #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$open('s1',kWindowCascaded)\n"
           "set code to #ERRCODE\nset n to $root.$windows.$count()");
   EXPECT_EQ(v.code, 0);

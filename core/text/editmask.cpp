@@ -329,15 +329,14 @@ uchar EditMask::dataToDisplay(const uchar* data, int32_t dataLength, uchar* disp
   for (int16_t offset = 0; offset < mPatLength;) {
     if (displayLength >= size) return 0;
     const uchar* entry = mPattern + offset;
+    // What the pattern shows (a literal, or the display character of an
+    // empty position) has its separators in the locale's form, wherever
+    // they stand; typed data shows as typed.
     uchar shown = entry[1];
-    if (entry[0] != kLiteral && used < dataLength) {
-      shown = data[used] ? data[used] : entry[1];
-      used++;
-    } else if (entry[0] == kLiteral && shown == '*') {
-      shown = dpch;
-    } else if (entry[0] == kLiteral && shown == ',') {
-      shown = coch;
-    }
+    if (entry[0] != kLiteral && used < dataLength && data[used]) shown = data[used];
+    else if (shown == '*') shown = dpch;
+    else if (shown == ',') shown = coch;
+    if (entry[0] != kLiteral && used < dataLength) used++;
     display[displayLength++] = shown;
     const int16_t step = PatSize(entry);
     if (step == 0) break;

@@ -489,7 +489,12 @@ bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short 
     return true;
   }
   ++gm.customcnt;
-  auto* run = new tqcSeqn(inst, mRef, field, g, n);
+  const bool here = stack == static_cast<tqcSstack*>(mainStack) || gettype() != kTypeWindow ||
+                    stack->inCriticalBlock();
+  // Run here, the run kept by this stack from the method's last call, with
+  // its lines and local variables; one the main stack runs for a thread is
+  // made anew (the main stack's kept runs are its own thread's).
+  auto* run = tqcSeqn::make(here ? stack : nullptr, inst, mRef, field, g, n);
   parms.setmessage(item, name, attnum, second);
   run->setmessage(1, &parms);
   if (attnum == kConstructAttrib && !variant && superinst::isvalid(inst)) {
@@ -497,8 +502,6 @@ bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short 
     // whichever level's class had the method.
     if (appinst* whole = inst->gettop()) run->setterminst(whole, whole->ident());
   }
-  const bool here = stack == static_cast<tqcSstack*>(mainStack) || gettype() != kTypeWindow ||
-                    stack->inCriticalBlock();
   if (here) {
     // The run whose line calls, when a line calls (the run the stack's loop
     // is running now); called from outside any run, nothing takes an error.

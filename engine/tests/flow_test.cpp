@@ -382,6 +382,32 @@ TEST_P(Flow, UserBreakInLoops) {
   cancdone = 0;
 }
 
+// A loop of quick turns looks at the clock seldom, yet a break marked in
+// the middle of it is seen at the very next turn: the loop below has run
+// thousands of turns (its clock count grown to the most) when a line marks
+// the break, and the End For after it stops the method.
+int32_t gBreakTurn = 0;
+int16_t markbreak(sqctype&, const locptype&, tqcSstack*) {
+  if (++gBreakTurn == 5000) cancdone = 1;
+  return 0;
+}
+TEST_P(Flow, ABreakMarkedInALongLoopStopsItAtTheNextTurn) {
+  initsqcExecarr();
+  const sqchandler saved = sqcExecarr[kProbe];
+  sqcExecarr[kProbe] = markbreak;
+  gBreakTurn = 0;
+  cancdone = 0;
+  resetvars();
+  mainStack->gmvars->breakallowed = 1;
+  store(1, {list(FOR, 62, "1,1000000,1", "i"), bare(kProbe), bare(ENDFOR), calc("b", "1")});
+  run(1, GetParam());
+  sqcExecarr[kProbe] = saved;
+  EXPECT_EQ(gBreakTurn, 5000);
+  EXPECT_DOUBLE_EQ(num("b"), 0);
+  EXPECT_TRUE(mainStack->empty());
+  cancdone = 0;
+}
+
 // A calculation error stops the method when the library reports
 // calculation errors; otherwise the calculation engine gives its quiet
 // result (a division by zero gives 1e100) and the method goes on.

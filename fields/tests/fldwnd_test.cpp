@@ -19,6 +19,7 @@
 #include "core/text/machine.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
+#include "engine/tqcfld.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
@@ -362,6 +363,59 @@ TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
   events.discard = 21;
   type("c");
   EXPECT_EQ(second->gettext(), "ab");
+}
+
+// Events a pass of the display raises wait on the stack until the pass
+// ends and then run in the order they happened: a press before its
+// release, typed characters in turn, a later pass's events after them.
+TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
+  tqfld::smSendEventsAtOnce = 0;
+  tqfld::setCurField(first);
+  events.log.clear();
+  click(30, 45);
+  EXPECT_TRUE(events.log.empty()) << "nothing runs before the stack does";
+  gstack->exec();
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 11}));
+  EXPECT_EQ(tqfld::smCurField, second);
+  // Two passes before the stack runs: the first pass's events first.
+  events.log.clear();
+  type("ab");
+  click(30, 15);
+  gstack->exec();
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22, 4, 10, 11}));
+  EXPECT_EQ(second->gettext(), "ab");
+}
+
+// Events a method raises for a field: a double choice (111) and a key's
+// click (117) leave the current field first, a standard menu command (31)
+// reaches the field's handlers with its number, and closing the window
+// (23) leaves the current field and is heard by the window field.
+TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
+  tqfld::setCurField(first);
+  events.log.clear();
+  tqcFld twice(kFevDoubleClick, second, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(twice), 0);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 6}));
+  EXPECT_EQ(events.log[1].field, 2);
+  EXPECT_EQ(tqfld::smCurField, second);
+  events.log.clear();
+  tqcFld key(117, button, nullptr, 0);
+  fieldevents().send(key);
+  ASSERT_GE(events.log.size(), 2u);
+  EXPECT_EQ(events.log[0].code, 4);
+  EXPECT_EQ(events.log[1].code, 5);
+  EXPECT_EQ(events.log[1].field, 3);
+  // The handlers discard the command, so none runs.
+  events.discard = 31;
+  events.log.clear();
+  tqcFld menu(31, second, nullptr, 7);
+  fieldevents().send(menu);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{31}));
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, 7}}));
+  events.log.clear();
+  tqcFld close(23, second, nullptr, 0);
+  fieldevents().send(close);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 23}));
 }
 
 TEST_F(FieldWindow, AMaskRefusesWhatDoesNotFitAndKeepsWhatWasTyped) {
@@ -731,6 +785,18 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   // when that one has it; here the window field has none: nothing moves.
   WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
   EXPECT_EQ(pos(), 0);
+  // A scroll a method raises (113): the key's scroll, the value's times.
+  events.log.clear();
+  const qkey down = makekey(vkDown, 0, 0, 0);
+  tqcFld lines(kFevScroll, list, &down, 3);
+  fieldevents().send(lines);
+  EXPECT_EQ(pos(), 3);
+  const qkey end = makekey(vkEnd, 0, 0, 0);
+  tqcFld last(kFevScroll, list, &end, 1);
+  fieldevents().send(last);
+  EXPECT_EQ(pos(), 91);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{20, 20, 20, 20}));
+  EXPECT_FALSE(list->scrollByKey('a', 0)) << "not a scrolling key";
 }
 
 // A text object's square-bracket calculations show their values where
@@ -805,7 +871,12 @@ TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   b.type = 2017;
   b.id = 12;
   b.title = "Go";
-  d.children = {e, b};
+  // A control without a title: its field has no text of its own.
+  WNDresourceControl untitled;
+  untitled.bounds = qrect{65, 5, 74, 104};
+  untitled.type = 2023;
+  untitled.id = 13;
+  d.children = {e, b, untitled};
   const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
   uchar ok = 0;
   WNDresource res(bytes.data(), bytes.size(), ok);
@@ -824,6 +895,10 @@ TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   ASSERT_NE(go, nullptr);
   EXPECT_EQ(go->fieldnumber(), 12);
   EXPECT_TRUE(go->haswindow());
+  auto* blank = dynamic_cast<tqfEdit*>(go->nextsibling());
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(blank->fieldnumber(), 13);
+  EXPECT_EQ(blank->gettext(), "") << "not the button's title";
 }
 
 // A field of a window instance takes its window from its object record:

@@ -277,13 +277,13 @@ class StandardFields : public ::testing::Test {
   }
 
   // SDL events at a point of the window, as a display sends them.
-  void button_(uint32_t type, int32_t x, int32_t y) {
+  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
     SDL_Event e;
     SDL_zero(e);
     e.type = type;
     e.button.windowID = os->id();
     e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
+    e.button.clicks = clicks;
     e.button.x = x;
     e.button.y = y;
     SDL_PushEvent(&e);
@@ -461,6 +461,46 @@ TEST_F(StandardFields, PushButtonMarkUpMouseAndMnemonic) {
   type("g");
   EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1, 1}));
   EXPECT_GE(button->flashes(), 1);
+}
+
+// The field events as they are sent, with the window message each carries.
+class sentevents : public fieldeventservice {
+ public:
+  sentevents() : mBefore(setfieldeventservice(this)) {}
+  ~sentevents() override { setfieldeventservice(mBefore); }
+  int16_t send(tqcFld& event) override {
+    sent.emplace_back(event.fccode, event.message);
+    return mBefore ? mBefore->send(event) : 0;
+  }
+  std::vector<std::pair<int32_t, int16_t>> sent;
+
+ private:
+  fieldeventservice* mBefore;
+};
+
+// A double click on a button clicks it with its click marked as a double
+// click's (message 515); a single click and a later press by key are not.
+TEST_F(StandardFields, ADoubleClickOnAButtonMarksItsClick) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 40, 100});
+  auto* button = styled(new tqfPush(&c), c);
+  button->setlabel("&Go");
+  sentevents events;
+  const auto clicks = [&] {
+    std::vector<int16_t> out;
+    for (auto [code, message] : events.sent)
+      if (code == 5) out.push_back(message);
+    events.sent.clear();
+    return out;
+  };
+  click(20, 20);
+  EXPECT_EQ(clicks(), (std::vector<int16_t>{0}));
+  button_(SDL_MOUSEBUTTONDOWN, 20, 20, 2);
+  wndevents::dispatchEvents(0);
+  up(20, 20);
+  EXPECT_EQ(clicks(), (std::vector<int16_t>{515}));
+  focus(button);
+  type(" ");
+  EXPECT_EQ(clicks(), (std::vector<int16_t>{0}));
 }
 
 TEST_F(StandardFields, AUserCheckBoxKeepsItsStateInItsDataItem) {
@@ -1893,6 +1933,68 @@ std::string storedtext(crbtype& row, short col) {
   fldval text;
   if (calc == nullptr || !FLDtextcalctext(*calc, locptype{}, text)) return std::string();
   return textof(text);
+}
+
+// What an entry field shows, as the notation reaches it: its contents
+// (no longer than it takes), its password character, and its data name,
+// which a name that resolves to nothing does not replace.
+TEST_F(StandardFields, AnEntryFieldAnswersItsContentsPasswordAndDataName) {
+  notation n;
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->setMaxChars(5);
+  EXPECT_EQ(n.assign(edit, 500, notation::text("hello world")), 1);
+  EXPECT_EQ(edit->gettext(), "hello");
+  EXPECT_EQ(textof(n.get(edit, 500)), "hello");
+  fldval length;
+  valpasstype vp(&n.item, n.loc, nullptr, 0);
+  ASSERT_TRUE(edit->udAttrib(&n.item, 500, 6, 0, vp, length));
+  EXPECT_EQ(length.getlong(), 5);
+  EXPECT_EQ(n.assign(edit, 727, notation::text("*x")), 1);
+  EXPECT_EQ(edit->passwordchar(), '*');
+  EXPECT_EQ(textof(n.get(edit, 727)), "*");
+  EXPECT_EQ(n.assign(edit, 727, notation::text("")), 1);
+  EXPECT_EQ(edit->passwordchar(), 0);
+  EXPECT_EQ(textof(n.get(edit, 727)), "");
+  edit->setdataname(store::var(5));
+  EXPECT_EQ(n.assign(edit, 443, notation::text("")), 0);
+  fldfnxn ref;
+  EXPECT_TRUE(edit->udGetFnXn(ref) && !ref.isempty1());
+}
+
+// An entry field that cannot be edited is clicked as a whole: a press
+// sends the click event and a double click the double-click event; an
+// editable one sends the double-click event only when asked to. A picture
+// field's double click reaches its handlers too.
+TEST_F(StandardFields, ClicksAndDoubleClicksOfEntryAndPictureFields) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->settext("hello world");
+  const auto doubleclick = [&] {
+    button_(SDL_MOUSEBUTTONDOWN, 40, 20, 2);
+    wndevents::dispatchEvents(0);
+    up(40, 20);
+  };
+  events.log.clear();
+  click(40, 20);
+  doubleclick();
+  EXPECT_TRUE(events.fieldsof(5).empty());
+  EXPECT_TRUE(events.fieldsof(6).empty());
+  edit->setnotifydoubleclick(1);
+  doubleclick();
+  EXPECT_EQ(events.fieldsof(6), (std::vector<int32_t>{1}));
+  edit->setnotifydoubleclick(0);
+  edit->setReadOnly(true);
+  events.log.clear();
+  click(40, 20);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  doubleclick();
+  EXPECT_EQ(events.fieldsof(6), (std::vector<int32_t>{1}));
+  FLDcreateStruct c = at(2, qrect{40, 10, 89, 109});
+  styled(new tqfPicture(&c), c);
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, 30, 60, 2);
+  wndevents::dispatchEvents(0);
+  up(30, 60);
+  EXPECT_EQ(events.fieldsof(6), (std::vector<int32_t>{2}));
 }
 
 TEST_F(StandardFields, AMaskedFieldsFormatNamesItsLibraryTableEntry) {

@@ -162,6 +162,38 @@ TEST_F(PushButtons, APressFlashesTheButtonAndClicksIt) {
   delete r;
 }
 
+// A button that logs the events reaching its own handling.
+class loggingbutton : public tqfUpush {
+ public:
+  explicit loggingbutton(FLDcreateStruct* c) : tqfUpush(c, 0, 0) {}
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override {
+    seen += std::to_string(code) + " ";
+    tqfUpush::sendc(code, key, replacement);
+  }
+  std::string seen;
+};
+
+// A press sent to the field events (as a queued click sends it) clicks an
+// enabled button: the press becomes its click, and the after-click step
+// follows. A button drawn inactive (read-only) refuses the press: no click.
+TEST_F(PushButtons, AButtonDrawnInactiveTakesNoPress) {
+  struct row {
+    bool readOnly;
+    const char* seen;
+  } rows[] = {{false, "110 116 "}, {true, "110 "}};
+  for (const row& r : rows) {
+    auto* b = new loggingbutton(under(window.get(), 1));
+    ASSERT_TRUE(b->isActive());
+    b->setReadOnly(r.readOnly);
+    const qkey key = makekey();
+    tqcFld press(kPress, b, &key, 0);
+    EXPECT_EQ(fieldevents().send(press), 0);
+    EXPECT_EQ(b->seen, r.seen) << r.readOnly;
+    EXPECT_EQ(b->flashes(), r.readOnly ? 0 : 1);
+    delete b;
+  }
+}
+
 // Whether a user button is active: OK and Cancel buttons only in
 // enter-data mode; the others by their rules (a button that needs a
 // current record is inactive without one); a mode other than 0 and 1 makes

@@ -12,6 +12,7 @@
 #include "core/iface/gmvars.h"
 #include "data/vartables.h"
 #include "engine/notation/notparse.h"
+#include "engine/stacks.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappinst.h"
 
@@ -137,6 +138,26 @@ TEST_F(InstCall, AMessageFoundBeforeNeverHidesAVariableNamedAfter) {
   def->setname(n, str255("$tally", kCsetNative));
   setclassnum(leaf, "$tally", 7);
   EXPECT_EQ(num(send("$ask")), 7);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
+// A message sent again and again runs in the memory of its last run, kept
+// by the stack, and each run starts with its own local variables empty:
+// nothing one call left in them is seen by the next.
+TEST_F(InstCall, AMessageSentAgainRunsAfreshInItsKeptRun) {
+  method(base, "$count", "Set t to t+1\nReturn t", {"t"}, 0);
+  method(leaf, "$thrice", "Set n to $cinst.$count()+$cinst.$count()+$cinst.$count()\nReturn n", {"n"}, 0);
+  EXPECT_EQ(num(send("$thrice")), 3);
+  const int64_t before = mainStack->spares.reused();
+  EXPECT_EQ(num(send("$thrice")), 3);
+  EXPECT_EQ(num(send("$count")), 1);
+  EXPECT_GE(mainStack->spares.reused(), before + 3) << "the calls were not made in kept runs";
+  // A method put in its place is what the next call runs.
+  instfmt old(base);
+  ASSERT_TRUE(old.findseqnname(0, str255("$count", kCsetNative)));
+  ASSERT_EQ(old.setseqnname(str255("$former", kCsetNative)), 0);
+  method(base, "$count", "Set t to t+2\nReturn t", {"t"}, 0);
+  EXPECT_EQ(num(send("$thrice")), 6);
   EXPECT_EQ(threadGMvars::current().errcode, 0);
 }
 

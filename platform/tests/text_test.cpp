@@ -376,3 +376,31 @@ TEST(TextEngine, BitmapEscapesNameRegisteredBitmapsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new context makes its initial font only when first asked for it, and
+// then answers as the initial font does: its metrics, and whether it is
+// TrueType, are the initial font's whatever is asked first.
+TEST(Fonts, ANewContextAnswersForItsInitialFont) {
+  const qfnt initial = xFONTinitialSpec();
+  const FontInfo expected = xFONTgetFontInfo(initial, 0);
+  for (int asked = 0; asked < 2; ++asked) {
+    SCOPED_TRACE(asked == 0 ? "metrics first" : "TrueType first");
+    HDCstruct* dc = nullptr;
+    GDIcreateScreenDC(&dc);
+    ASSERT_NE(dc, nullptr);
+    if (asked == 1) {
+      EXPECT_EQ(GDIfontIsTrueType(dc, 0), GDIfontIsTrueType(&initial, 0));
+    }
+    const FontInfo info = xFONTgetFontInfo(dc);
+    EXPECT_EQ(info.ascent, expected.ascent);
+    EXPECT_EQ(info.descent, expected.descent);
+    EXPECT_EQ(info.widMax, expected.widMax);
+    EXPECT_EQ(info.leading, expected.leading);
+    EXPECT_EQ(GDIfontIsTrueType(dc, 0), GDIfontIsTrueType(&initial, 0));
+    GDIdeleteScreenDC(dc);
+  }
+}
+
+}  // namespace

@@ -34,9 +34,12 @@
 #include "engine/impexp/impdev.h"
 #include "engine/impexp/impdialogs.h"
 #include "ide/expforms.h"
+#include "ide/fldnamelist.h"
 #include "platform/dlgdraw.h"
 #include "platform/navigate.h"
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -143,6 +146,7 @@ class ImpExpFiles : public FlowFixture {
     gSetFirstApp(nullptr);
     if (gm) gm->curdata = nullptr;
     delete def;
+    delete orders;
     if (connection) dmDisconnect(connection);
     FlowFixture::TearDown();
     const std::string cmd = "rm -rf '" + folder + "'";
@@ -157,6 +161,15 @@ class ImpExpFiles : public FlowFixture {
     short err = 0;
     c->setffmt(new rdeftype(d, err));
     declared.push_back(fn);
+  }
+  // A second file class, orders, that also has a qty, and a ship_to.
+  void declareorders() {
+    short err = 0;
+    orders = new rdeftype(err);
+    addfield(*orders, 1, "qty", ftype(kInteger));
+    addfield(*orders, 2, "ship_to", ftype(kCharacter, 40));
+    orders->buildnameind();
+    declare(2, "orders", orders);
   }
   int32_t runtext(const std::string& text) {
     const std::string msg = storetext(1, text);
@@ -273,6 +286,7 @@ class ImpExpFiles : public FlowFixture {
   tqchan* chan = nullptr;
   locptype libloc;
   rdeftype* def = nullptr;
+  rdeftype* orders = nullptr;  // a second file class (declareorders)
   std::vector<int32_t> declared;
   answering app;
   appservice* previousapp = nullptr;
@@ -757,6 +771,163 @@ TEST_F(ImpExpFiles, TheEntriesOfTheExportWindowStoreWhatIsTyped) {
   key(vkUp);
   key(vkUp);
   EXPECT_EQ(exportwindow()->current(), 1) << "no line above the first";
+}
+
+// A bare name that fields of two file classes have opens the pick list
+// under the entry, with the focus; Return or a double click takes a line,
+// Escape or a click elsewhere takes nothing.
+// With unique field names, or one match, no list shows.
+TEST_F(ImpExpFiles, TheFieldNamePickList) {
+  declareorders();
+  lib.setuniquefldname(0);
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
+  exportlist& l = explist();
+  l.zeroflds();
+  form->reload();
+  auto* name = form->field<tqfFldname>(tqfExpform::kFieldName);
+  const auto ask = [&](const char* text) {
+    clickfield(form, tqfExpform::kFieldName);
+    name->settext("");
+    type(form, text);
+    clickline(form, tqfExpform::kFieldList, 2);
+  };
+  ask("qty");
+  tqfFldnameList* list = name->picklist();
+  ASSERT_NE(list, nullptr);
+  auto* lines = list->field<tqfExplist>(tqfFldnameList::kList);
+  EXPECT_EQ(lines->lines(), (std::vector<std::string>{"orders.qty", "parts.qty"}));
+  EXPECT_EQ(lines->current(), 1);
+  EXPECT_EQ(tqfld::smCurField, lines) << "the list takes the keys";
+  EXPECT_EQ(tqwnd::topWindow(), list->getwnd());
+  EXPECT_EQ(list->getwnd()->gnum, tqfFldnameList::kKind);
+  EXPECT_EQ(exportwindow()->current(), 1) << "the leave was refused";
+  // Under the entry, in screen coordinates.
+  qrect entry;
+  name->getHwndRect(&entry);
+  WNDmapWindowRect(WNDgetParent(name->frameHwnd()), kHWNDscreen, &entry);
+  EXPECT_EQ(list->bounds().top, entry.bottom + 2);
+  EXPECT_EQ(list->bounds().left, entry.left);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "fldnamelist", {32, 200}));
+
+  key(vkDown);
+  key(vkReturn);
+  EXPECT_EQ(name->picklist(), nullptr);
+  EXPECT_EQ(name->gettext(), "parts.qty");
+  EXPECT_EQ(tqfld::smCurField, name);
+  EXPECT_EQ(l.fields[1].fn, 1);
+  EXPECT_EQ(l.fields[1].xn, kQty);
+  tqwnd::checkwclosed();
+
+  ask("qty");
+  list = name->picklist();
+  ASSERT_NE(list, nullptr);
+  clickline(list, tqfFldnameList::kList, 1, true);
+  EXPECT_EQ(name->picklist(), nullptr);
+  EXPECT_EQ(l.fields[1].fn, 2) << "orders.qty went into the line";
+  tqwnd::checkwclosed();
+
+  // Escape, and a click elsewhere, close the list taking nothing.
+  ask("qty");
+  ASSERT_NE(name->picklist(), nullptr);
+  key(vkEscape);
+  EXPECT_EQ(name->picklist(), nullptr);
+  EXPECT_EQ(tqfld::smCurField, name);
+  EXPECT_EQ(l.fields[1].fn, 2);
+  tqwnd::checkwclosed();
+  name->settext("");
+  type(form, "qty");
+  clickline(form, tqfExpform::kFieldList, 2);
+  ASSERT_NE(name->picklist(), nullptr);
+  clickline(form, tqfExpform::kFieldList, 3);
+  EXPECT_EQ(name->picklist(), nullptr);
+  EXPECT_EQ(exportwindow()->current(), 3);
+  tqwnd::checkwclosed();
+
+  // One name beginning with the text is taken without a list; a library
+  // with unique field names takes a bare name as found.
+  ask("ship");
+  EXPECT_EQ(name->picklist(), nullptr);
+  EXPECT_EQ(l.fields[3].fn, 2);
+  EXPECT_EQ(l.fields[3].xn, 2);
+  lib.setuniquefldname(1);
+  ask("qty");
+  EXPECT_EQ(name->picklist(), nullptr);
+  EXPECT_EQ(l.fields[2].xn, kQty);
+
+  // The export window closing takes an open list with it.
+  lib.setuniquefldname(0);
+  ask("qty");
+  ASSERT_NE(name->picklist(), nullptr);
+  closeexportwindow();
+  tqwnd::checkwclosed();
+  EXPECT_TRUE(tqwnd::topWindow() == nullptr || tqwnd::topWindow()->gnum != tqfFldnameList::kKind);
+}
+
+// Blanks in the field part stand for underscores when the name as typed is
+// not found, with the file's name or without.
+TEST_F(ImpExpFiles, BlanksOfAFieldNameReadAsUnderscores) {
+  declareorders();
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
+  explist().zeroflds();
+  form->reload();
+  auto* name = form->field<tqfFldname>(tqfExpform::kFieldName);
+  for (const char* typed : {"orders.ship to", "ship to"}) {
+    clickfield(form, tqfExpform::kFieldName);
+    name->settext("");
+    type(form, typed);
+    app.shown.clear();
+    clickline(form, tqfExpform::kFieldList, 1);
+    EXPECT_TRUE(app.shown.empty()) << typed;
+    EXPECT_EQ(name->picklist(), nullptr) << typed;
+    EXPECT_EQ(explist().fields[1].fn, 2) << typed;
+    EXPECT_EQ(explist().fields[1].xn, 2) << typed;
+    explist().zeroflds();
+    form->reload();
+  }
+}
+
+// A list that would reach below the screen is half as tall, and moved up
+// when even that does not fit.
+TEST_F(ImpExpFiles, ThePickListStaysOnTheScreen) {
+  declareorders();
+  lib.setuniquefldname(0);
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
+  auto* name = form->field<tqfFldname>(tqfExpform::kFieldName);
+  qrect screen;
+  doGetMainScreen(&screen);
+  const int32_t full = tqfFldnameList::kShownLines * dlgdraw::kRowHeight + 2;
+  for (const int32_t room : {full - 20, 20}) {
+    // The window moved so that room is left below the entry.
+    qrect entry;
+    name->getHwndRect(&entry);
+    WNDmapWindowRect(WNDgetParent(name->frameHwnd()), kHWNDscreen, &entry);
+    qrect w = form->bounds();
+    const int32_t down = screen.bottom - room - entry.bottom;
+    w.top += down;
+    w.bottom += down;
+    form->setbounds(w);
+    clickfield(form, tqfExpform::kFieldName);
+    name->settext("");
+    type(form, "qty");
+    clickline(form, tqfExpform::kFieldList, 2);
+    tqfFldnameList* list = name->picklist();
+    ASSERT_NE(list, nullptr) << room;
+    const qrect r = list->bounds();
+    EXPECT_EQ(r.bottom - r.top + 1, full / 2) << room;
+    EXPECT_LE(r.bottom, screen.bottom) << room;
+    if (room < full / 2) {
+      EXPECT_EQ(r.bottom, screen.bottom) << room;
+    }
+    list->close();
+    tqwnd::checkwclosed();
+  }
 }
 
 // A library that closes takes the windows that work for it; another

@@ -3,7 +3,8 @@
 // n, leaves the file as it was before the statement, both as the engine
 // reads it and as a new logon reads it from disk; the first n that does not
 // fail makes the whole change. A DELETE through an index's range leaves
-// the records it does not take. A commit syncs only when a flush setting says so.
+// the records it does not take. A commit syncs only when a flush setting
+// says so.
 
 #include "core/iface/gmvars.h"
 #include "platform/qfile.h"

@@ -1,13 +1,18 @@
 // The desktop's events through the program's own loop: a window's close
 // box pushed as an SDL event reaches the window instance's close event and
 // closes it, a click on the close box that the handler discards keeps it,
-// a modal wait ends when its window is closed from the desktop, a key
+// a modal wait ends when its window is closed from the desktop, a window
+// opened modal holds its method and keeps clicks from the windows behind
+// until it closes (by its close box or its own field's method), a key
 // pressed reaches the current entry field's event method, and a window
 // event reaches its window's method unless the window has gone.
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+
+#include <functional>
+#include <utility>
 
 #include "app/deskevents.h"
 #include "app/help.h"
@@ -23,6 +28,7 @@
 #include "platform/wndevents.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -98,6 +104,109 @@ TEST_F(DeskWindows, AModalWaitEndsWhenItsWindowClosesFromTheDesktop) {
   while (eventpass()) {
   }
   EXPECT_TRUE(mainStack->empty());
+}
+
+void pushButton(tqwnd* w, uint32_t type) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = type;
+  e.button.windowID = w->window()->id();
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = 5;
+  e.button.y = 5;
+  SDL_PushEvent(&e);
+}
+
+void pushClick(tqwnd* w) {
+  pushButton(w, SDL_MOUSEBUTTONDOWN);
+  pushButton(w, SDL_MOUSEBUTTONUP);
+}
+
+// What the modal wait saw, pass by pass, through a pump put in front of
+// the program's own: each pass may inject the desktop's next events.
+struct modalwatch {
+  static inline eventpumpproc sOuter = nullptr;
+  static inline std::function<void(int)> sStep;
+  static inline int sPasses = 0;
+  static bool pump() {
+    if (sStep) sStep(sPasses);
+    ++sPasses;
+    return sOuter();
+  }
+  explicit modalwatch(std::function<void(int)> step) {
+    sStep = std::move(step);
+    sPasses = 0;
+    sOuter = seteventpump(pump);
+  }
+  ~modalwatch() {
+    seteventpump(sOuter);
+    sStep = nullptr;
+  }
+};
+
+tqfWndopen* named(const char* name) { return tqfWndopen::udfind(locptype{}, str255(name, kCsetNative), 0); }
+
+// A window opened modal holds the method that opened it while the windows
+// behind it take no clicks; its close box ends the wait, the method goes
+// on and the window's item is gone with it.
+TEST_F(DeskWindows, AModalWindowHoldsItsMethodAndKeepsClicksFromTheWindowsBehind) {
+  tqfWndopen* w1 = open("w1");
+  tqfWndopen* w2 = open("w2");
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(w2, nullptr);
+  // Without a modal window a click brings the window behind to the front.
+  ASSERT_EQ(tqwnd::topWindow(), w2->getwnd());
+  pushClick(w1->getwnd());
+  settle();
+  ASSERT_EQ(tqwnd::topWindow(), w1->getwnd());
+  bool modal = false, flags = false, held = false, front = false;
+  modalwatch watch([&](int pass) {
+    tqfWndopen* m = named("m1");
+    if (m == nullptr) return;
+    if (pass == 0) {
+      modal = (m->getwnd()->stateFlags & tqwnd::kStateModal) != 0;
+      flags = (m->classflags() & wrprops::kFlagC) && !(m->classflags() & wrprops::kFlagB);
+      pushClick(w2->getwnd());
+    } else if (pass == 1) {
+      front = tqwnd::topWindow() == m->getwnd();
+      held = mainStack->top() != nullptr && mainStack->top()->kind == kCmdModal;
+      pushClose(m->getwnd());
+    }
+  });
+  roottest::vars v = run("set #ERRCODE to 0\nset #S1 to ''\nmake r refer to $clib.$classes.Win.$openmodal('m1')\n"
+               "set #S1 to 'after'\nset s to #ERRCODE\nset n to r.$validref()");
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(flags) << "class style flag C set, B clear";
+  EXPECT_TRUE(front) << "the click behind did not bring its window forward";
+  EXPECT_TRUE(held) << "the main stack waited while the window was open";
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(v.n, 0) << "the window has closed";
+  EXPECT_EQ(named("m1"), nullptr);
+  EXPECT_EQ(log(), "after");
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_NE(named("w2"), nullptr);
+}
+
+// A modal window closed by its own field's event method closes once the
+// method is over (the close waits for it), and that ends the wait.
+TEST_F(DeskWindows, AModalWindowClosedByItsFieldsEventEndsTheWait) {
+  method(win, kFa, "$event", "on event 21\ndo $root.$windows.m1.$close()\nset #S1 to concat(#S1,'K')");
+  modalwatch watch([&](int pass) {
+    tqfWndopen* m = named("m1");
+    if (m == nullptr || pass != 0) return;
+    tqfld::setCurField(m->fldfromnum(kFa));
+    pushKey(SDL_KEYDOWN, SDLK_F5);
+    pushKey(SDL_KEYUP, SDLK_F5);
+  });
+  roottest::vars v = run("set #S1 to ''\nmake r refer to $clib.$classes.Win.$openmodal('m1')\nset #S1 to concat(#S1,'A')\n"
+               "set n to $root.$windows.$count()");
+  EXPECT_EQ(v.n, 0) << "the window had gone when the method went on";
+  EXPECT_EQ(named("m1"), nullptr);
+  EXPECT_EQ(log(), "KA");
+  EXPECT_TRUE(mainStack->empty());
+  tqfld::setCurField(nullptr);
 }
 
 TEST_F(DeskWindows, AKeyPressedReachesTheCurrentEntryFieldsEventMethod) {

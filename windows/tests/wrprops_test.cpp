@@ -12,6 +12,7 @@
 #include "fields/tqfstatusbar.h"
 #include "core/data/qlist.h"
 #include "engine/notation/valpass.h"
+#include "library/classdir.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
 #include "core/util/linktab.h"
@@ -119,6 +120,50 @@ TEST_F(ClassProperties, ColoursPatternAndStartField) {
   EXPECT_EQ(wrprops::getstartfield(*cls.get()), 2);
   h->setlong(wrprops::kColStartField, 99);
   EXPECT_EQ(wrprops::getstartfield(*cls.get()), 0);
+}
+
+// A window class made by a method takes a new window's defaults once: its
+// name as its title, style flags 0x100, 0x200 and 0x2000, the default
+// colours and no pattern. A class made otherwise keeps what it holds.
+TEST_F(ClassProperties, ANewWindowClassTakesItsNameAsTitleAndTheNewStyles) {
+  vars v = run("set s to $clib.$classes.$add(kWindowClass,'wNew').$name");
+  ASSERT_EQ(v.s, "wNew");
+  int32_t made = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(host.get()).find(str255("wNew", kCsetNative), made, type, 1, 1));
+  {
+    classholder cls(fmtref{host.get(), made});
+    ASSERT_NE(cls.get(), nullptr);
+    fldval title;
+    wrprops::getwtitletext(*cls.get(), title);
+    str255 text;
+    title.getchar(text, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.chars()), text.len()), "'wNew'")
+        << "no calculation, the name is a quoted text";
+    int32_t style = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*cls.get(), style, flags);
+    EXPECT_EQ(style & 0x2300, 0x2300);
+    EXPECT_EQ(wrprops::getwbcol(*cls.get(), false), wrprops::kDefaultColour);
+    EXPECT_EQ(wrprops::getwbcol(*cls.get(), true), wrprops::kDefaultColour);
+    EXPECT_EQ(wrprops::getwbpat(*cls.get()), 0u);
+    // Once only: a class that had its defaults keeps what it changed.
+    wrprops::setwsty(*cls.get(), 0, flags);
+    EXPECT_FALSE(wrprops::initnewwindow(*cls.get()));
+    wrprops::getwsty(*cls.get(), style, flags);
+    EXPECT_EQ(style, 0);
+  }
+  run("make r refer to $clib.$classes.wNew.$open('n1')");
+  tqfWndopen* w = tqfWndopen::udfind(locptype{}, str255("n1", kCsetNative), 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getwnd()->gettitle(), "wNew");
+  w->closeOrDefer(1, 0, 0, 0);
+  classholder old(fmtref{host.get(), win});
+  fldval title;
+  wrprops::getwtitletext(*old.get(), title);
+  str255 none;
+  title.getchar(none, 0);
+  EXPECT_TRUE(none.empty()) << "the fixture's class keeps no title";
 }
 
 // The grid reads as its defaults until a spacing is stored; the status

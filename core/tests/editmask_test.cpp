@@ -1,0 +1,135 @@
+// Input masks: which characters a mask takes at each data position (signs,
+// upper case, classes), what empty data displays, the errors of mask texts
+// with their messages, a pattern filled to its last byte, and the mapping
+// of data positions to display positions across literals and classes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/text/editmask.h"
+#include "core/text/strxxx.h"
+
+namespace {
+
+EditMask maskOf(const std::string& text, uchar numeric = 0) { return EditMask(str255(text.c_str(), kCsetNative), numeric); }
+
+// The display of data under a mask (0 bytes are empty positions).
+std::string display(const EditMask& m, const std::string& data) {
+  uchar out[EditMask::kPatternSize];
+  int32_t n = 0;
+  EXPECT_TRUE(m.dataToDisplay(reinterpret_cast<const uchar*>(data.data()), static_cast<int32_t>(data.size()), out, n,
+                              static_cast<int32_t>(sizeof out)));
+  return std::string(reinterpret_cast<const char*>(out), static_cast<size_t>(n));
+}
+
+// The character a position takes c as, or 0 when it refuses it.
+uchar takes(const EditMask& m, uchar c, int32_t position) { return m.validChar(c, position) ? c : 0; }
+
+TEST(EditMask, PositionsTakeWhatTheirPlaceholdersAllow) {
+  struct row {
+    const char* mask;
+    uchar numeric;
+    uchar typed;
+    int32_t position;
+    uchar taken;  // 0: refused
+  };
+  const row rows[] = {
+      {"###", 0, '+', 0, '+'},  // a sign opens any digit mask
+      {"###", 0, '-', 1, 0},    // ... but elsewhere only in numeric mode
+      {"###", 1, '-', 2, '-'},
+      {"###", 0, '7', 2, '7'},
+      {"###", 0, 'x', 0, 0},
+      {"AA", 0, 'b', 1, 'B'},   // upper case wanted: converted
+      {"aa", 0, 'b', 1, 'b'},   // any letter: kept
+      {"aa", 0, '1', 0, 0},
+      {"NN", 0, 'q', 0, 'Q'},
+      {"nn", 0, '5', 1, '5'},
+      {"@", 0, ' ', 0, ' '},
+      {"@", 0, 0x1F, 0, 0},
+      {"\"a-cx\"", 0, 'b', 0, 'b'},
+      {"\"a-cx\"", 0, 'x', 0, 'x'},
+      {"\"a-cx\"", 0, 'd', 0, 0},
+      {"\"ab-\"", 0, '-', 0, '-'},  // a dash before the closing quote is a member
+      {"(#)", 0, '4', 0, '4'},      // data position 0 is the placeholder after the literal
+      {"#", 0, '1', 1, 0},          // past the last placeholder
+  };
+  for (const row& r : rows) {
+    const EditMask m = maskOf(r.mask, r.numeric);
+    str255 message;
+    ASSERT_TRUE(m.MaskValid(message)) << r.mask;
+    EXPECT_EQ(takes(m, r.typed, r.position), r.taken) << r.mask << " at " << r.position << " typed " << r.typed;
+  }
+}
+
+TEST(EditMask, EmptyPositionsShowTheirDisplayCharacters) {
+  EXPECT_EQ(display(maskOf("(###)"), ""), "(___)");
+  EXPECT_EQ(display(maskOf("(###)", 1), ""), "(000)") << "numeric mode";
+  EXPECT_EQ(display(maskOf(">>#@"), ""), "#@") << "kinds shown";
+  EXPECT_EQ(display(maskOf("#>>#"), ""), "_>") << "after a placeholder >> sets the display character";
+  EXPECT_EQ(display(maskOf(">.##"), std::string("1\0", 2)), "1.");
+  // "*" shows as the decimal point wherever it stands, also as a display
+  // character.
+  const char point = display(maskOf("#*#"), "")[1];
+  EXPECT_EQ(display(maskOf(">*##"), ""), std::string(2, point));
+  EXPECT_EQ(display(maskOf("##-##"), "123"), "12-3_");
+  // An empty class adds no position.
+  const EditMask empty = maskOf("#\"\"#");
+  EXPECT_EQ(empty.placeholders(), 2);
+  EXPECT_EQ(display(empty, ""), "__");
+}
+
+TEST(EditMask, BadMaskTextsGiveTheirErrorsAndMessages) {
+  struct row {
+    std::string mask;
+    int32_t error;
+  };
+  const row rows[] = {
+      {std::string(81, '#'), kErrMaskTooLong},
+      {"##9#", kErrMaskReserved},
+      {"{#}", kErrMaskReserved},
+      {"\\a\\b-cd", kErrMaskNoPlace},  // literals only
+      {"", kErrMaskNoPlace},
+  };
+  for (const row& r : rows) {
+    const EditMask m = maskOf(r.mask);
+    str255 message;
+    EXPECT_FALSE(m.MaskValid(message)) << r.mask;
+    EXPECT_EQ(m.error(), r.error) << r.mask;
+    EXPECT_FALSE(message.empty()) << r.mask;
+  }
+  str255 message;
+  const EditMask reserved = maskOf("#9");
+  ASSERT_FALSE(reserved.MaskValid(message));
+  EXPECT_EQ(reserved.errorChar(), '9');
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(message.chars()), message.len()).find('9'), std::string::npos)
+      << "the character stands in the message";
+  // 80 characters are allowed; 79 literals and a placeholder fill the
+  // pattern's 160 bytes exactly, a class opened after 79 literals has no
+  // room for its count.
+  const EditMask full = maskOf(std::string(79, '-') + "#");
+  EXPECT_TRUE(full.MaskValid(message));
+  EXPECT_EQ(full.patternLength(), EditMask::kPatternSize);
+  const EditMask over = maskOf(std::string(79, '-') + "\"");
+  EXPECT_FALSE(over.MaskValid(message));
+  EXPECT_EQ(over.error(), kErrMaskOverflow);
+}
+
+TEST(EditMask, AClassIsOnePositionInEveryMapping) {
+  // Display: ( C C ) - #, data positions 0 and 1 in the classes, 2 after
+  // the literals. Reserved characters are members inside a class.
+  const EditMask c = maskOf("(\"a-cx-z\"\"0-9a-b\")-#");
+  str255 message;
+  ASSERT_TRUE(c.MaskValid(message));
+  EXPECT_EQ(c.dataToDisplayIndex(0), 1);
+  EXPECT_EQ(c.dataToDisplayIndex(1), 2);
+  EXPECT_EQ(c.dataToDisplayIndex(2), 5);
+  EXPECT_EQ(c.displayToDataIndex(2), 1);
+  EXPECT_EQ(c.displayToDataIndex(5), 2);
+  EXPECT_EQ(display(c, "yb7"), "(yb)-7");
+  EXPECT_EQ(takes(c, 'y', 0), 'y');
+  EXPECT_EQ(takes(c, 'c', 1), 0) << "the second class is 0-9 and a-b";
+  EXPECT_EQ(takes(c, '5', 1), '5');
+}
+
+}  // namespace
