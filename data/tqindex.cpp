@@ -755,6 +755,7 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   const uchar wantlast = nine ? searchkey[8] : 0;
   // The pointer form is the file's, for every block of the walk.
   const uchar form = ptrform();
+  bool edge = true;
   const auto pointerat = [&](const uchar* d, short off) {
     filptr f;
     ctofptrC(form, d + off + mKeylen, f);
@@ -817,8 +818,10 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     if (isnullptr(next)) {
       pos = filptr{blk.segment, off, blk.block};
       data = d;
+      mAtEdge = edge;
       return true;
     }
+    if (off != -1 && off != lastoff(n)) edge = false;
     // Every find passes the inner blocks: the pool keeps them longer than
     // the leaves and records it reads once.
     tqdmanager::keepread(d);
@@ -1034,6 +1037,7 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
     return 0;
   }
   indexop op(this);
+  if (!isnullptr(mTail) && appendtail(trans, newkey, record)) return 0;
   filptr pos;
   uchar* d = nullptr;
   findind0(trans, newkey, pos, d);
@@ -1057,9 +1061,28 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
     insertival(dbase(), d, place, newkey, record);
     setcount(d, static_cast<short>(n + 1));
     writeblk(d);
+    if (mAtEdge && pos.offset == -1 && n > 0) mTail = blockof(pos);
     return 0;
   }
   return split(trans, newkey, record, place);
+}
+
+bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record) {
+  const filptr leaf = mTail;
+  mTail = filptr{};
+  const tqdbase* db = dbase();
+  if (mDepth == 0 || !db || db->generation() != mSeenGen) return false;
+  const filptr end = mPath[mDepth - 1];
+  if (end.offset != -1 || end.segment != leaf.segment || end.block != leaf.block) return false;
+  uchar* d = nullptr;
+  short n = 0;
+  if (!read(trans, leaf, d, &n) || n == 0 || n >= mEpb) return false;
+  if (mKeydef.compare(key, d + lastoff(n), 0, 0) <= 0) return false;
+  insertival(dbase(), d, static_cast<short>(kEntryStart + n * mEntlen), key, record);
+  setcount(d, static_cast<short>(n + 1));
+  writeblk(d);
+  mTail = leaf;
+  return true;
 }
 
 int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record, short place) {
@@ -1208,9 +1231,14 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
   const short levels = mDepth;
   short i = static_cast<short>(levels - 1);
   short off = pos.offset;
+  // Where the entry after the deleted one stands once the leaf kept its
+  // shape (kNoGap: the shape changed, and the path goes).
+  constexpr short kNoGap = -2;
+  short gap = kNoGap;
   for (;;) {
     d = blocks[i];
     const short n = countof(d);
+    if (i == levels - 1 && (i == 0 || n - 1 > 1)) gap = off <= lastoff(static_cast<short>(n - 1)) ? off : -1;
     const bool waslast = off == lastoff(n);
     const int32_t after = kEntryStart + n * mEntlen - (off + mEntlen);
     if (after > 0) std::memmove(d + off, d + off + mEntlen, static_cast<size_t>(after));
@@ -1247,6 +1275,14 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
   }
   releasepath(blocks, levels);
   clearpath();
+  if (gap != kNoGap) {
+    mDepth = levels;
+    mPath[levels - 1].offset = gap;
+    mGap.set = true;
+    mGap.depth = levels;
+    mGap.leaf = mPath[levels - 1];
+    std::memcpy(mGap.key, oldkey, static_cast<size_t>(mKeylen));
+  }
   return 0;
 }
 
@@ -1612,6 +1648,20 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
     if (keybuf != search) std::memcpy(search, keybuf, static_cast<size_t>(mKeylen));
     keybuf = nullptr;
   };
+  // From where the delete of the record the key is of left the path.
+  const filptr end = mDepth > 0 ? mPath[mDepth - 1] : filptr{};
+  if (forward && mGap.set && mGap.depth == mDepth && mDepth > 0 && end.segment == mGap.leaf.segment &&
+      end.block == mGap.leaf.block && end.offset == mGap.leaf.offset &&
+      std::memcmp(keybuf ? keybuf : search, mGap.key, static_cast<size_t>(mKeylen)) == 0) {
+    filptr pos;
+    uchar* d = nullptr;
+    if (aftergap(trans, pos, d) && (!isnullptr(pos) || filesteady(db) || mSteady.held())) {
+      if (isnullptr(pos) || pos.offset == -1 || !d || indexonly) makekey();
+      return answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
+    }
+    trans->clearerr();
+  }
+  mGap.set = false;
   // From the remembered path when its entry is the buffer's record.
   if (mDepth > 0 && mPath[mDepth - 1].offset != -1 && !isnullptr(row->currpos())) {
     const filptr lvl = mPath[mDepth - 1];
@@ -1676,6 +1726,26 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
     }
     if (!tryagain(trans, tries)) return answer(trans, kNone);
   }
+}
+
+bool tqindex::aftergap(tqtrans* trans, filptr& pos, uchar*& data) {
+  mGap.set = false;
+  const filptr lvl = mPath[mDepth - 1];
+  if (lvl.offset == -1) return step(1, trans, mGap.key, pos, data);
+  uchar* d = nullptr;
+  short n = 0;
+  if (!read(trans, blockof(lvl), d, &n) || lvl.offset > lastoff(n) || ischild(entryptr(d, lvl.offset))) return false;
+  // The deleted key lies between the entry there and the one before it.
+  const bool distinct = distinctkeys();
+  const int after = mKeydef.compare(d + lvl.offset, mGap.key, 0, 0);
+  if (after < 0 || (after == 0 && distinct)) return false;
+  if (lvl.offset > kEntryStart) {
+    const int before = mKeydef.compare(d + lvl.offset - mEntlen, mGap.key, 0, 0);
+    if (before > 0 || (before == 0 && distinct)) return false;
+  }
+  pos = filptr{lvl.segment, lvl.offset, lvl.block};
+  data = d;
+  return true;
 }
 
 int16_t tqindex::checkmiss(tqtrans* trans, crbtype* row, const uchar* search) {

@@ -290,7 +290,12 @@ class tqindex {
   // The entry at the end of the path when it leads to a record (its bytes
   // in the cached block, and the record's pointer); null otherwise.
   const uchar* pathentry(tqtrans* trans, filptr& record);
-  void clearpath() { mDepth = 0; }
+  void clearpath() {
+    mDepth = 0;
+    mGap.set = false;
+    mTail = filptr{};
+    mAtEdge = false;
+  }
   bool pushpath(const filptr& block, short offset);
   // The flat order of the key definition (cdeftype::plainorder), derived
   // again only when the items are not byte for byte those it was derived
@@ -314,6 +319,15 @@ class tqindex {
     mReadErr = 0;
     return false;
   }
+  // The entry that followed a record deleted in place (see mGap), for a
+  // walk forward from the deleted record's key: read from the leaf the
+  // delete left the path in, or stepped to past it. False, the mark gone,
+  // when the leaf no longer shows the gap (the caller searches the key).
+  bool aftergap(tqtrans* trans, filptr& pos, uchar*& data);
+  // Adds an entry whose key lies past every key of the index to the end
+  // of the last leaf, where the path of the last such insert ends (see
+  // mTail), without a search; false (nothing changed) when it cannot.
+  bool appendtail(tqtrans* trans, const uchar* key, const filptr& record);
   // One search of a key without retry; false when a block could not be read.
   bool descend(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
   // One walk to the first or last entry without retry.
@@ -417,6 +431,27 @@ class tqindex {
   cdeftype mKeydef;
   short mDepth = 0;
   filptr mPath[kMaxDepth];
+  // A delete that left its leaf's shape as it was (no block emptied,
+  // dissolved or split) keeps the path: it ends at the entry that now
+  // stands where the deleted one stood (-1: the deleted one was the leaf's
+  // last). Every other change, search or walk drops the path, the mark with
+  // it (clearpath); a walk on from the deleted key takes it once.
+  struct gapmark {
+    bool set = false;
+    short depth = 0;
+    filptr leaf;
+    uchar key[kMaxKey] = {};
+  };
+  gapmark mGap;
+  // The last descent went down the right edge of the tree (the last entry
+  // of every block above its leaf).
+  bool mAtEdge = false;
+  // The last leaf, when an insert just added its key past every other
+  // there and left the path in it (segment 0: none). The path goes with
+  // any other change, search or walk of the index, a header read again
+  // and a transaction taken back; another process's writes raise the
+  // file's generation first.
+  filptr mTail;
   int16_t mAllocErr = 0;
   // Why the last read of a block failed: the file's error code, or 0 when
   // the block is no sound block of this index.

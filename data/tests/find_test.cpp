@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -800,6 +801,112 @@ TEST_F(FindFile, AFailedSplitIsReportedAndTheFileStaysWhole) {
   check(f, m, false);
   ASSERT_TRUE(ix->read(f.tr.get(), ix->root(), d, &n));
   EXPECT_EQ(n, 2);
+}
+
+// A walk that deletes records as it meets them goes on from the place the
+// delete left in the leaf: every record, every other one or every third,
+// over leaves emptied and dissolved, leaves the others walked once each and
+// in the index. A change through another row between a delete and the next
+// step (a record put in just ahead, one a few records ahead deleted) is met
+// as the file holds it then.
+TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
+  enum change { kNone, kInsertedAhead, kAheadDeleted };
+  // Several leaves of the code index.
+  constexpr int32_t kRecords = 200;
+  constexpr int32_t kAhead = 5;
+  const struct {
+    int32_t every;
+    change between;
+  } cases[] = {{1, kNone}, {2, kNone}, {3, kNone}, {2, kInsertedAhead}, {2, kAheadDeleted}};
+  int files = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.every) + "/" + std::to_string(c.between));
+    dfile& f = newfile("d" + std::to_string(files++) + ".df1", man.get(), client, false);
+    model m;
+    for (int32_t k = 1; k <= kRecords; ++k) {
+      int32_t seq = 0;
+      ASSERT_EQ(f.insert(thing{"w", 10 * k}, seq), 0);
+      m.recs[seq] = thing{"w", 10 * k};
+    }
+    short err = 0;
+    crbtype other(f.tr.get(), f.slot, err, nullptr);
+    ASSERT_EQ(err, 0);
+    std::vector<int32_t> seen, want;
+    std::set<int32_t> gone;
+    int32_t n = 0, deletes = 0;
+    f.row->recset(0);
+    int16_t r = f.find(0, kCode);
+    while (r == 0 && seen.size() < 2000) {
+      const int32_t code = f.row->getlong(kCode);
+      seen.push_back(code);
+      if (n++ % c.every == 0) {
+        const int32_t seq = f.row->seqno();
+        f.tr->start(1);
+        ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
+        ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+        m.recs.erase(seq);
+        if (c.between == kInsertedAhead) {
+          other.recset(0);
+          other.setlong(kCode, code + 1);
+          f.tr->start(1);
+          ASSERT_EQ(f.slot->insert(f.tr.get(), &other, 1, 0), 0);
+          ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+          m.recs[other.seqno()] = thing{"", code + 1};
+        } else if (c.between == kAheadDeleted && ++deletes % 5 == 1 && m.recs.count(seq + kAhead)) {
+          other.recset(0);
+          other.putsfval(-1, seq + kAhead);
+          ASSERT_EQ(f.slot->find(4, f.tr.get(), &other, 1, 1, nullptr, 0), tqindex::kExact);
+          f.tr->start(1);
+          ASSERT_EQ(f.slot->deleet(f.tr.get(), &other, 1), 0);
+          ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+          m.recs.erase(seq + kAhead);
+          gone.insert(code + 10 * kAhead);
+        }
+      }
+      r = f.find(2, kCode);
+    }
+    EXPECT_EQ(r, tqindex::kNone);
+    // Every record of the first filling not deleted from another row, and
+    // every record put in ahead (each one kept), once and in order.
+    for (int32_t k = 1; k <= kRecords; ++k) {
+      want.push_back(10 * k);
+      if (c.between == kInsertedAhead) want.push_back(10 * k + 1);
+    }
+    std::erase_if(want, [&](int32_t v) { return gone.count(v) > 0; });
+    EXPECT_EQ(seen, want);
+    check(f, m, false);
+  }
+}
+
+// Keys past every other go to the end of the last leaf without a search
+// while nothing else changed the index: runs of such inserts, each run one
+// transaction (kept, or given up with the leaves it split), with the last
+// record deleted between runs, leave every index whole.
+TEST_F(FindFile, InsertsPastTheLastKeyKeepEveryIndexWhole) {
+  dfile& f = newfile("t.df1", man.get(), client, false);
+  model m;
+  int32_t code = 0, last = 0;
+  for (int32_t run = 0; run < 8; ++run) {
+    const bool keep = run % 3 != 1;
+    std::map<int32_t, thing> added;
+    f.tr->start(1);
+    for (int32_t k = 0; k < 90; ++k) {
+      f.put(thing{"t", code += 10});
+      ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+      added[last = f.row->seqno()] = thing{"t", code};
+    }
+    ASSERT_EQ(f.tr->finish(keep ? 1 : 0, 0, 0), 0);
+    if (!keep) continue;
+    m.recs.insert(added.begin(), added.end());
+    if (run % 2 == 0) {
+      ASSERT_TRUE(f.locate(last));
+      f.tr->start(1);
+      ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
+      ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+      m.recs.erase(last);
+    }
+  }
+  check(f, m, false);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // records (or a DELETE of half of them) whose n-th write fails, for every
 // n, leaves the file as it was before the statement, both as the engine
 // reads it and as a new logon reads it from disk; the first n that does not
-// fail makes the whole change. A commit syncs only when a flush setting
+// fail makes the whole change. A DELETE through an index's range leaves
+// the records it does not take. A commit syncs only when a flush setting
 // says so.
 
 #include "core/iface/gmvars.h"
@@ -87,6 +88,34 @@ TEST_F(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
 // a failure part way still takes every one of them back.
 TEST_F(AtomicSeed, ADeleteWhoseNthWriteFailsLeavesTheFileAsBefore) {
   failevery("DELETE FROM big WHERE k > 500", kRecords / 2, "500/125250/n1");
+}
+
+// A DELETE through an index's range of every record in it, or of every
+// other one, leaves the rest as the walk through the index and a new logon
+// find them.
+TEST_F(AtomicSeed, ADeleteThroughAnIndexRangeLeavesEveryOtherRecord) {
+  group->flush = 0;
+  const struct {
+    const char* statement;
+    int32_t rows;
+    const char* after;
+  } cases[] = {
+      {"DELETE FROM big WHERE k BETWEEN 1 AND 1000", 1000, "0/NULL"},
+      {"DELETE FROM big WHERE k BETWEEN 101 AND 900 AND MOD(k, 2) = 0", 400, "600/300100"},
+      {"DELETE FROM big WHERE k > 0 AND MOD(k, 2) = 1", 500, "500/250500"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    EXPECT_EQ(run(c.statement).rows, c.rows);
+    for (int pass = 0; pass < 2; ++pass) {
+      result r = ok("SELECT COUNT(*), SUM(v) FROM big WHERE k > 0");
+      ASSERT_EQ(r.data.size(), 1u);
+      EXPECT_EQ(r.data[0][0] + "/" + r.data[0][1], c.after);
+      relogon();
+    }
+    ok("DELETE FROM big");
+    ok("INSERT INTO big SELECT id, id, name FROM seed");
+  }
 }
 
 // A commit syncs when the group or the method stack's flush setting says
