@@ -118,8 +118,9 @@ bool csetclass::keepsbytes(uchar from, const uchar* p, int32_t n, uchar to) {
     table = &m.fromPlatform;
   if (!table || !table->ison()) return true;
   const uchar first = table->first();
+  const uchar* codes = table->table();
   for (int32_t i = 0; i < n; ++i)
-    if (p[i] >= first) return false;
+    if (p[i] >= first && codes[p[i]] != p[i]) return false;
   return true;
 }
 
