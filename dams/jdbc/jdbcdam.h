@@ -335,6 +335,7 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   // The column types of the fetch list the last rows went into.
   const EXTqlist* mTypedList = nullptr;
   std::vector<std::pair<int32_t, int16_t>> mListTypes;
+  std::unique_ptr<EXTfldval> mSpare;  // the value of a fetched cell the list could not hand out
 };
 
 // What a JDBC SQL type becomes in the program: buffer type, subtype,

@@ -348,9 +348,14 @@ int32_t tqfJDBCStatementObj::dFetch() {
         list->getColType(k, mListTypes[k - 1].first, mListTypes[k - 1].second);
     }
     for (int16_t k = 1; k <= mBlock.columns(); ++k) {
-      // Each value is read from the block straight into its cell.
-      EXTfldval v;
+      // Each value is read from the block straight into its cell; only a
+      // cell the list cannot hand out takes the value made here, once.
+      EXTfldval v(EXTfldval::kUnbound);
       const bool inPlace = list->getColValRef(row, k, v, true);
+      if (!inPlace) {
+        if (!mSpare) mSpare = std::make_unique<EXTfldval>();
+        v.setFldVal(mSpare->getFldVal());
+      }
       mBlock.cell(k, mRowIndex, v);
       const int32_t type = mListTypes[k - 1].first;
       const int16_t sub = mListTypes[k - 1].second;
