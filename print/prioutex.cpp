@@ -134,7 +134,11 @@ uint32_t PRIoutputEx::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (PRIoutputText* text = textinner(this)) text->startPages(dest);
   sSaveLoadCustomParms(this, kPriDevLoadParms, dest);
   if (const uint32_t err = send(kPriDevOpen, arg(dest))) return err;
-  return openDevice(dest);
+  const uint32_t result = openDevice(dest);
+  // An inner device that is never opened by itself (a plain, drawing or
+  // text-pages one) answers that it cannot be: the job goes on without.
+  if (result == kPriErrNoDevice && !(mInner->mFlags & kCanOpen)) return 0;
+  return result;
 }
 
 uint32_t PRIoutputEx::close() {

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/value/fldval.h"
 #include "engine/tests/progfolder.h"
 #include "platform/bundle.h"
 #include "platform/tests/tempdir.h"
@@ -135,6 +138,40 @@ TEST_F(PrintDevice, AHandedBackTextFileKindPrintsAsTheTextFile) {
   for (const char* m : {"8001 8017", "8003 8005", "8010", "8013 8012", "8006 8004 8002"})
     EXPECT_NE(seen.find(m), std::string::npos) << m << " in " << seen;
   EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile)) << "the inner file was closed with the job";
+}
+
+// A device of the text-pages kind gets each page laid out as text, the
+// last one when the job ends; the lines end with its end-of-line
+// characters, which it hands back (a carriage return).
+TEST_F(PrintDevice, TextPagesReachThePluginAsText) {
+  ASSERT_EQ(reg(kPriKindTextPages), 11);
+  PRIdestParmStruct d;
+  PRIinitDestinationParms(&d);
+  d.mDevice = 11;
+  d.mLinesPerPage = 3;
+  d.mFlags = PRIdestParmStruct::kPaged;
+  ASSERT_EQ(runjob(&d, "first page"), 0u);
+  std::vector<std::string> pages;
+  for (const std::string& line : log.of("printdev"))
+    if (line.rfind("page ", 0) == 0) pages.push_back(line.substr(5));
+  EXPECT_EQ(pages, std::vector<std::string>{"first page|"});
+  EXPECT_NE(messages().find("8014"), std::string::npos);
+
+  // The stored parameters of a destination that holds them: the device's
+  // line (the list grown to it) is current while the plug-in reads and
+  // writes them around the validation.
+  fldval parms;
+  lsttype* list = parms.getlist(0, 0, 0);
+  ASSERT_NE(list, nullptr);
+  finfotype column;
+  column.type = kCharacter;
+  column.length = 255;
+  list->addcol(0, column, nullptr);
+  d.mCustomParms = &parms;
+  EXPECT_EQ(PRIvalidateDest(&d), 0u);
+  EXPECT_EQ(messages(), "800e 800d 800f");
+  EXPECT_EQ(list->linecnt(), 11);
+  EXPECT_EQ(list->curline(), 11);
 }
 
 // Kinds out of 100 to 111 and a procedure of no bundle are refused and

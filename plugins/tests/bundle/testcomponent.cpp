@@ -237,7 +237,8 @@ intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
 // kTestFailOpen makes its opening fail with the device's own code 5 (or
 // not, wParam 0). The device writes each message it gets to the log and
 // hands it back to the program, except that it runs a job setup of its own
-// (confirmed) and names its own error texts.
+// (confirmed), names its own error texts and writes the text pages it gets
+// to the log.
 constexpr uint32_t kTestRegister = 0x7E0100, kTestUnregister = 0x7E0101, kTestFailOpen = 0x7E0102;
 constexpr uint32_t kOwnOpenError = kPriDevOwnCode1 | 5;
 bool gFailOpen = false;
@@ -251,6 +252,20 @@ uint32_t device(void* job, void* dev, uintptr_t, uint32_t message, uintptr_t p1,
     case kPriDevJobSetup:
       if (p3) *reinterpret_cast<uint8_t*>(p3) = 1;
       return 0;
+    case kPriDevTextPage: {
+      // The page's text, its line ends shown as "|".
+      uint8_t text[512];
+      int32_t n = 0;
+      EXTfldval(reinterpret_cast<fldval*>(p2)).getChar(static_cast<int32_t>(sizeof text - 1), text, n);
+      for (int32_t i = 0; i < n; ++i)
+        if (text[i] == '\n' || text[i] == '\r') text[i] = '|';
+      text[n] = 0;
+      if (FILE* f = std::getenv("ZEMRA_TESTCOMP_LOG") ? std::fopen(std::getenv("ZEMRA_TESTCOMP_LOG"), "a") : nullptr) {
+        std::fprintf(f, "%s page %s\n", TC_NAME, reinterpret_cast<const char*>(text));
+        std::fclose(f);
+      }
+      return 0;
+    }
     case kPriDevErrorText: {
       char text[32];
       std::snprintf(text, sizeof text, "test device code %lu", static_cast<unsigned long>(p1));
