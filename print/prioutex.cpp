@@ -66,8 +66,6 @@ PRIoutput* innerof(int32_t kind) {
   return nullptr;
 }
 
-PRIoutputText* textinner(PRIoutputEx* device) { return dynamic_cast<PRIoutputText*>(device->mInner.get()); }
-
 template <class T>
 uintptr_t arg(T* p) {
   return reinterpret_cast<uintptr_t>(p);
@@ -130,35 +128,21 @@ uint32_t PRIoutputEx::send(uint32_t message, uintptr_t p1, uintptr_t p2, uintptr
 
 uint32_t PRIoutputEx::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (const uint32_t err = PRIoutput::open(job, dest)) return err;
-  mInner->mJob = job;
-  if (PRIoutputText* text = textinner(this)) text->startPages(dest);
   sSaveLoadCustomParms(this, kPriDevLoadParms, dest);
   if (const uint32_t err = send(kPriDevOpen, arg(dest))) return err;
-  const uint32_t result = openDevice(dest);
-  // An inner device that is never opened by itself (a plain, drawing or
-  // text-pages one) answers that it cannot be: the job goes on without.
-  if (result == kPriErrNoDevice && !(mInner->mFlags & kCanOpen)) return 0;
-  return result;
+  return openDevice(dest);
 }
 
 uint32_t PRIoutputEx::close() {
   if (mFlags & kClosed) return kPriErrDeviceBusy;
-  // A text inner device's last page is finished first, as its own close
-  // would.
-  uint32_t result = 0;
-  if (PRIoutputText* text = textinner(this); text && mInner->mDest) result = text->finishPages();
-  const uint32_t device = closeDevice();
-  if (result == 0) result = device;
+  uint32_t result = closeDevice();
   const uint32_t closed = send(kPriDevClose);
   if (result == 0) result = closed;
-  mInner->mJob = nullptr;
-  mInner->mDest = nullptr;
   const uint32_t base = PRIoutput::close();
   return result != 0 ? result : base;
 }
 
 uint32_t PRIoutputEx::openDevice(PRIdestParmStruct* dest) {
-  mInner->mDest = dest;
   sSaveLoadCustomParms(this, kPriDevLoadParms, dest);
   return send(kPriDevOpenDevice, arg(dest));
 }
@@ -234,8 +218,17 @@ uint32_t PRIdefCustomMessage(PRIoutputEx* device, uint32_t message, uintptr_t p1
   if (device == nullptr || !device->mInner) return 0;
   PRIoutput* inner = device->mInner.get();
   switch (message) {
-    case kPriDevOpenDevice: return inner->openDevice(reinterpret_cast<PRIdestParmStruct*>(p1));
-    case kPriDevCloseDevice: return inner->closeDevice();
+    // In a job the inner device is opened and closed for it as the device
+    // it is (a save device, the clipboard and the text devices do their
+    // job's work so, the last text page among it); outside one its device
+    // alone.
+    case kPriDevOpenDevice: {
+      auto* dest = reinterpret_cast<PRIdestParmStruct*>(p1);
+      if (device->mJob == nullptr) return inner->openDevice(dest);
+      return dest == nullptr ? kPriErrNoValue : inner->open(device->mJob, dest);
+    }
+    case kPriDevCloseDevice:
+      return device->mJob != nullptr && !(inner->mFlags & PRIoutput::kClosed) ? inner->close() : inner->closeDevice();
     case kPriDevValidate: return inner->validateParms(reinterpret_cast<PRIdestParmStruct*>(p1));
     case kPriDevAddPage: return inner->addPage(reinterpret_cast<const qpripage*>(p1));
     case kPriDevDrawPage: return inner->drawPage(reinterpret_cast<const qpripage*>(p1));

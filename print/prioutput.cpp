@@ -99,6 +99,9 @@ uint32_t PRIoutput::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   mFlags &= static_cast<uchar>(~kClosed);
   mJob = job;
   mDest = dest;
+  // The inner device of a plug-in's device: the job's chain holds the
+  // plug-in's device in its place.
+  if (mOwner != nullptr) return 0;
   mPrev = job->device;
   mNext = nullptr;
   if (mPrev != nullptr) mPrev->mNext = this;
@@ -110,7 +113,7 @@ uint32_t PRIoutput::close() {
   if (mFlags & kClosed) return kPriErrDeviceBusy;
   uint32_t result = 0;
   PRIjobStruct* job = mJob;
-  if (job != nullptr) {
+  if (job != nullptr && mOwner == nullptr) {
     if (job->device == this) job->device = mNext != nullptr ? mNext : mPrev;
     if (mNext != nullptr) mNext->mPrev = mPrev;
     if (mPrev != nullptr) mPrev->mNext = mNext;

@@ -36,28 +36,20 @@ PRIoutputText::PRIoutputText() : mClip(0, 0, 0, 0) { mFlags |= kCharDevice; }
 
 uint32_t PRIoutputText::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (const uint32_t err = PRIoutput::open(job, dest)) return err;
-  startPages(dest);
-  return 0;
-}
-
-void PRIoutputText::startPages(PRIdestParmStruct* dest) {
   mTextState &= static_cast<uchar>(~kClosing);
   const qfnt font = xFONTstandardFont(kGridFontSlot);
   if (dest->mCharWidth == 0) dest->mCharWidth = PRIconvFromScreen(GDItextWidth("0", font, 0));
   if (dest->mLineHeight == 0) dest->mLineHeight = PRIconvFromScreen(GDIfontHeight(&font));
-}
-
-uint32_t PRIoutputText::finishPages() {
-  mTextState |= kClosing;
-  if (const uint32_t err = sendPage()) return err;
-  mLines.reset();
-  mPending.clear();
   return 0;
 }
 
 uint32_t PRIoutputText::close() {
-  if (!(mFlags & kClosed))
-    if (const uint32_t err = finishPages()) return err;
+  if (!(mFlags & kClosed)) {
+    mTextState |= kClosing;
+    if (const uint32_t err = sendPage()) return err;
+    mLines.reset();
+    mPending.clear();
+  }
   return PRIoutput::close();
 }
 

@@ -32,11 +32,6 @@ class PRIoutputText : public PRIoutput {
   uint32_t drawText(PRIobjectStruct* object) override;
   // Sends the current page; the plain device has nowhere to send it.
   virtual uint32_t sendPage() { return 0; }
-  // A job's first page begins (the grid of a destination without one is
-  // the standard font's), and its last page is sent and let go of: what
-  // open and close do besides linking the device into the job.
-  void startPages(PRIdestParmStruct* dest);
-  uint32_t finishPages();
 
   // A print rectangle as character cells (rounded up to whole cells).
   void convRect(const qprirect* rect, qrect* cells) const;

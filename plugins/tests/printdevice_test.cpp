@@ -111,8 +111,8 @@ std::string slurp(const std::string& path) {
 // A device of the text file's kind that hands every message back writes
 // the job's text as the text file does, under its own name and number;
 // the device object of each job hears of its making, opening, pages,
-// closing and end.
-TEST_F(PrintDevice, AHandedBackTextFileKindPrintsAsTheTextFile) {
+// closing and end. One of the memory's kind saves the job as it does.
+TEST_F(PrintDevice, HandedBackBuiltinKindsDoTheirDevicesWork) {
   const intptr_t n = reg(static_cast<int32_t>(kPriKindBuiltin) + kDevTextFile);
   ASSERT_EQ(n, 11);
   EXPECT_TRUE(PRIisCustomDevice(11));
@@ -135,9 +135,26 @@ TEST_F(PrintDevice, AHandedBackTextFileKindPrintsAsTheTextFile) {
   EXPECT_EQ(slurp(path), "Through a plug-in\n");
   const std::string seen = messages();
   EXPECT_EQ(seen.rfind("800d", 0), 0u) << seen;  // validated on the table's device first
-  for (const char* m : {"8001 8017", "8003 8005", "8010", "8013 8012", "8006 8004 8002"})
+  // The last page is laid out as the inner device closes, with the
+  // device's end of line.
+  for (const char* m : {"8001 8017", "8003 8005", "8010", "8013 8012", "8006 801e 8004 8002"})
     EXPECT_NE(seen.find(m), std::string::npos) << m << " in " << seen;
   EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile)) << "the inner file was closed with the job";
+
+  // The memory kind saves the job into the destination's value, as the
+  // memory device does its job's work at its opening and closing.
+  ASSERT_EQ(reg(kPriKindBuiltin + static_cast<int32_t>(kDevMemory)), 12);
+  fldval saved;
+  d.mDevice = 12;
+  d.mTarget = &saved;
+  ASSERT_EQ(runjob(&d, "Into memory"), 0u);
+  uchar* bytes = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  saved.getbinary(bytes, length, lock);
+  ASSERT_GT(length, 0);
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)).find("PRI2"),
+            std::string::npos);
 }
 
 // A device of the text-pages kind gets each page laid out as text, the
