@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr uint32_t kTestRegister = 0x7E0100, kTestUnregister = 0x7E0101, kTestFailOpen = 0x7E0102;
+constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103;
 
 class owner final : public PRIprocClass {
  public:
@@ -243,6 +243,21 @@ TEST_F(PrintDevice, JobSetupAndOwnErrorsAreTheDevices) {
   EXPECT_EQ(xPRIopenJobSetupDialog(parms.job, &accepted), 0u);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(messages(), "801f");
+  // Asked for from its answer, the job setup is the program's dialog, not
+  // the device's again: the user's range becomes the destination's.
+  call(kTestOwnSetup, 1);
+  const jobsetupanswer before = setjobsetupanswer([](PRIjobSetupShown& shown) {
+    shown.first = 2;
+    shown.last = 3;
+    return true;
+  });
+  accepted = 0;
+  EXPECT_EQ(xPRIopenJobSetupDialog(parms.job, &accepted), 0u);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(std::string(parms.job->dest->mPageRange.view()), "2-3");
+  EXPECT_EQ(messages(), "801f");
+  setjobsetupanswer(before);
+  call(kTestOwnSetup, 0);
   PRIkillJob(parms.job);
 
   const intptr_t n = reg(kPriKindPlain);

@@ -233,15 +233,17 @@ intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
 #if TC_VARIANT == 10
 // An output device: message kTestRegister registers one (wParam: its kind,
 // lParam: the number asked for, 0 for any) and answers the number given or
-// the error negated; kTestUnregister (wParam: the number) unregisters it;
-// kTestFailOpen makes its opening fail with the device's own code 5 (or
-// not, wParam 0). The device writes each message it gets to the log and
+// the error negated; kTestFailOpen makes its opening fail with the device's own code 5 (or
+// not, wParam 0); kTestOwnSetup makes its job setup ask for the program's. The device writes each message it gets to the log and
 // hands it back to the program, except that it runs a job setup of its own
 // (confirmed), names its own error texts and writes the text pages it gets
 // to the log.
-constexpr uint32_t kTestRegister = 0x7E0100, kTestUnregister = 0x7E0101, kTestFailOpen = 0x7E0102;
+constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103;
 constexpr uint32_t kOwnOpenError = kPriDevOwnCode1 | 5;
 bool gFailOpen = false;
+// Whether the job setup is the program's own dialog, asked for from the
+// device's answer (wParam of kTestOwnSetup: 1), rather than confirmed.
+bool gProgramsSetup = false;
 
 uint32_t device(void* job, void* dev, uintptr_t, uint32_t message, uintptr_t p1, uintptr_t p2, uintptr_t p3) {
   note("device", message);
@@ -250,6 +252,10 @@ uint32_t device(void* job, void* dev, uintptr_t, uint32_t message, uintptr_t p1,
       if (gFailOpen) return kOwnOpenError;
       break;
     case kPriDevJobSetup:
+      if (gProgramsSetup) {
+        auto dialog = reinterpret_cast<extslot::PriJobSetupDialog>(gPRIcallbacks[kPriOpenJobSetupDialog]);
+        return dialog ? dialog(reinterpret_cast<void*>(p1), reinterpret_cast<uint8_t*>(p3)) : kPriDevOwnCode1;
+      }
       if (p3) *reinterpret_cast<uint8_t*>(p3) = 1;
       return 0;
     case kPriDevTextPage: {
@@ -291,8 +297,8 @@ intptr_t printdevice(uint32_t message, uintptr_t wParam, intptr_t lParam) {
       const uint32_t err = PRIregisterOutput(info, static_cast<int32_t>(wParam), &device);
       return err ? -static_cast<intptr_t>(err) : info.mDevice;
     }
-    case kTestUnregister: return PRIunregisterOutput(static_cast<int32_t>(wParam));
     case kTestFailOpen: gFailOpen = wParam != 0; return 0;
+    case kTestOwnSetup: gProgramsSetup = wParam != 0; return 0;
     default: return -1;
   }
 }
