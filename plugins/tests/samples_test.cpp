@@ -129,6 +129,20 @@ TEST_F(Samples, ACounterObjectAnswersItsNotation) {
   EXPECT_EQ(v.msg, "0/1/16");
 }
 
+// The library's own function is called through the library's item, found
+// by the library's name in any capitals; its index is made at the first
+// call and kept.
+TEST_F(Samples, TheLibrarysFunctionIsCalledThroughItsItem) {
+  EXTCompItem* objects = gEXTCompManager->find("SampleObjects", 1, 0, 0);
+  ASSERT_NE(objects, nullptr);
+  const roottest::vars v = runwith(
+      "set n to $root.$externals.SampleObjects.$twice(21)\n"
+      "set n to n*10+$root.$externals.SAMPLEOBJECTS.$twice(o.$increment(2))",
+      ".SampleObjects.Samples\\Counter");
+  EXPECT_EQ(v.n, 424);
+  EXPECT_NE(objects->functionIndex(), nullptr);
+}
+
 // The library's constants are the program's constants; a property value
 // the component refuses leaves the property as it was; a copy of the
 // object has a counter of its own, copied from the original.
