@@ -11,10 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "engine/stacks.h"
 #include "engine/tests/progfolder.h"
 #include "fields/tqfextcomp.h"
 #include "platform/gdi.h"
 #include "library/convrecords.h"
+#include "library/objectinst.h"
+#include "plugins/cbtables.h"
+#include "sdk/extcomp.h"
 #include "plugins/compmanager.h"
 #include "plugins/extobj.h"
 #include "windows/tests/windowsfx.h"
@@ -141,6 +145,45 @@ TEST_F(Samples, TheLibrarysFunctionIsCalledThroughItsItem) {
       ".SampleObjects.Samples\\Counter");
   EXPECT_EQ(v.n, 424);
   EXPECT_NE(objects->functionIndex(), nullptr);
+}
+
+// A component calls a method of an object by name: mode 1 runs it at once;
+// mode 2 queues it on the current stack and mode 0 pushes it, both running
+// when the stack next executes; a name no class level has is not done.
+TEST_F(Samples, AComponentCallsAnObjectsMethodByName) {
+  initCallbacks();
+  auto domethod = reinterpret_cast<extslot::EcoDoMethod>(cbtable(cbgroup::eco)[kEcoDoMethod]);
+  ASSERT_NE(domethod, nullptr);
+  const int32_t cls = runner(nullptr, kFmtObject);
+  storetext(host.get(), cls, 0, 1, "$go", "set n to n+1");
+  short err = 0;
+  const std::string name = "runner" + std::to_string(runs);
+  std::unique_ptr<objectinst> inst(objectinst::make(str255(name.c_str(), kCsetNative), host.get(), err));
+  ASSERT_NE(inst, nullptr);
+  ASSERT_EQ(err, 0);
+  const auto count = [&] {
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    fldval v;
+    double x = 0;
+    short dp = 0;
+    if (row) row->getfval(2, 127, 255, v);
+    v.getnum(x, dp);
+    return x;
+  };
+  str255 go("$go", kCsetNative);
+  EXPECT_EQ(domethod(inst.get(), &go, nullptr, 1), 0);
+  EXPECT_EQ(count(), 1) << "mode 1 runs at once";
+  EXPECT_EQ(domethod(inst.get(), &go, nullptr, 2), 0);
+  EXPECT_EQ(domethod(inst.get(), &go, nullptr, 0), 0);
+  EXPECT_EQ(count(), 1) << "the others wait for the stack";
+  int32_t code = 0;
+  str255 why;
+  mainStack->exec1(nullptr, nullptr, code, why);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(count(), 3);
+  str255 none("$nothing", kCsetNative);
+  EXPECT_EQ(domethod(inst.get(), &none, nullptr, 2), 1);
+  EXPECT_EQ(domethod(inst.get(), &none, nullptr, 1), 1);
 }
 
 // The library's constants are the program's constants; a property value
