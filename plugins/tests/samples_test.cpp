@@ -16,7 +16,10 @@
 #include "fields/tqfextcomp.h"
 #include "platform/gdi.h"
 #include "library/convrecords.h"
+#include "core/util/handle.h"
+#include "engine/notation/valpass.h"
 #include "library/objectinst.h"
+#include "library/tqiappinst.h"
 #include "plugins/cbtables.h"
 #include "sdk/extcomp.h"
 #include "plugins/compmanager.h"
@@ -184,6 +187,46 @@ TEST_F(Samples, AComponentCallsAnObjectsMethodByName) {
   str255 none("$nothing", kCsetNative);
   EXPECT_EQ(domethod(inst.get(), &none, nullptr, 2), 1);
   EXPECT_EQ(domethod(inst.get(), &none, nullptr, 1), 1);
+}
+
+// A component object's stored form names its object and keeps its
+// properties: read back, it is an object of the same kind with the same
+// property values.
+TEST_F(Samples, AComponentObjectIsStoredWithItsProperties) {
+  short err = 0;
+  const str255 kind(".SampleObjects.Samples\\Counter", kCsetNative);
+  std::unique_ptr<objectinst> counter(objectinst::make(kind, host.get(), err));
+  ASSERT_NE(counter, nullptr);
+  const auto property = [](objectinst* o, const char* name, fldval* assign) {
+    std::unique_ptr<tqitemref> item(tqiAppinst::make(o));
+    fldval named, result;
+    named.setchar(str255(name, kCsetNative), 0);
+    fldval* parms[1] = {assign};
+    valpasstype vp(item.get(), o->getloc(), assign ? reinterpret_cast<uchar*>(parms) : nullptr,
+                   assign ? -1 : valpasstype::kEmptyList);
+    o->customattrib(item.get(), 0, &named, 0, assign ? 9 : 0, 0, vp, result);
+    return result;
+  };
+  fldval v;
+  v.setlong(7);
+  property(counter.get(), "$value", &v);
+  v.setchar(str255("pears", kCsetNative), 0);
+  property(counter.get(), "$label", &v);
+  str255 before;
+  property(counter.get(), "$label", nullptr).getchar(before, 0);
+  ASSERT_EQ(std::string(before.view()), "pears");
+  handle form;
+  counter->todisk(form);
+  ASSERT_GT(form.used(), 0);
+  std::unique_ptr<objectinst> back(objectinst::makefromdisk(locptype{}, form.data(), form.used(), err));
+  ASSERT_NE(back, nullptr);
+  str255 name;
+  back->getname(name);
+  EXPECT_EQ(std::string(name.view()), ".SampleObjects.Samples\\Counter");
+  EXPECT_EQ(property(back.get(), "$value", nullptr).getlong(), 7);
+  str255 label;
+  property(back.get(), "$label", nullptr).getchar(label, 0);
+  EXPECT_EQ(std::string(label.view()), "pears");
 }
 
 // The library's constants are the program's constants; a property value
