@@ -19,6 +19,9 @@
 #include "engine/notation/valpass.h"
 #include "engine/notation/windsvc.h"
 #include "engine/method/gnum.h"
+#include "engine/edvars.h"
+#include "engine/edwc.h"
+#include "engine/tqcudmenu.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tstack.h"
@@ -364,7 +367,10 @@ int16_t tqfWndopen::minmax(int32_t position, bool isNew) {
 }
 
 void tqfWndopen::showopened() {
-  if (!mWnd->isvisible() && mWnd->kind() == tqwnd::kKindDrawer && tqwnd::isValid(mWnd->attachedTo)) {
+  // Shown already (a window it opened while it was built showed it), it
+  // stays where it is: behind the window it opened.
+  if (mWnd->isvisible()) return;
+  if (mWnd->kind() == tqwnd::kKindDrawer && tqwnd::isValid(mWnd->attachedTo)) {
     mWnd->toback(mWnd->attachedTo);
     mWnd->setvisible(1);
     mWnd->placeAttached();
@@ -375,8 +381,8 @@ void tqfWndopen::showopened() {
   }
 }
 
-int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode, fmtref& cls, strxxx& name,
-                                  wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn*,
+int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short opcode, fmtref& cls, strxxx& name,
+                                  wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn* method,
                                   tqfWndopen** out, short modal) {
   if (out) *out = nullptr;
   if (tqfWndopen* open = udfind(loc, name, 0)) {
@@ -428,6 +434,8 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   const int32_t ident = inst->ident();
   window->makefields(inst->getloc());
   window->initfromclass();
+  showhalfbuilt(window);
+  pushaftercommands(method, stack);
   fldval done;
   // The construct methods (the fields' first) may close the window: then
   // the open is done with no window.
@@ -451,8 +459,56 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
     window->showopened();
   }
   window->setedmode(kEdmodeStack, 1, 0);
+  pushrefocus(method, stack);
   if (out) *out = window;
   return result;
+}
+
+void tqfWndopen::showhalfbuilt(const tqfWndopen* opening) {
+  // A window whose construct method opens another shows first, so that
+  // the new one comes in front of it. Hidden, it is not in the order of
+  // shown windows: the instances are walked.
+  for (appinst* at = nullptr; appinst::next(at, kFmtWindow, 0);) {
+    auto* inst = dynamic_cast<wndinst*>(at);
+    tqfWndopen* w = inst != nullptr ? inst->getwindow() : nullptr;
+    if (w == nullptr || w == opening || w->mWnd->isvisible() || !(inst->getflags() & appinst::kConstructing)) continue;
+    w->setdata(0);
+    w->showopened();
+    return;
+  }
+}
+
+tqcSstack* tqfWndopen::afterstack(tqcSeqn* method, tqcSstack* stack) {
+  tqcSstack* own = method != nullptr ? method->getStack() : nullptr;
+  return own != nullptr ? own : stack;
+}
+
+void tqfWndopen::pushaftercommands(tqcSeqn* method, tqcSstack* stack) {
+  tqcSstack* on = afterstack(method, stack);
+  if (on == nullptr) return;
+  // The method's enter-data variables are kept from what the window's
+  // methods do to theirs; once it has opened, the enter-data waits are
+  // tested again and the current field is checked (these run first).
+  const edvarstype* vars = on->getEdvars();
+  on->push(vars != nullptr ? new tqcEdvars(*vars) : new tqcEdvars);
+  on->push(new tqcGnum(kGnumTestEdwc));
+  on->push(new tqcGnum(kGnumCheckField));
+}
+
+void tqfWndopen::pushrefocus(tqcSeqn* method, tqcSstack* stack) {
+  if (gInUserMenuMethod.load() != 0) return;
+  tqcSstack* on = afterstack(method, stack);
+  if (on == nullptr) on = tqcSstack::getExecutingStack();
+  if (on == nullptr) return;
+  // Unless the event that waits is a scroll tip's, the current field's
+  // window comes back to the front once the open is over.
+  tqcmd* waiting = on->getEdwc(0);
+  if (waiting != nullptr) {
+    auto* edwc = static_cast<tqcEdwc*>(waiting);
+    const tqfld* field = edwc->getField();
+    if (edwc->edvars.evkind == kScrollTipEvent && field != nullptr && field->kind() == kScrollTipKind) return;
+  }
+  on->push(new tqcGnum(kGnumRefocus));
 }
 
 int16_t tqfWndopen::reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out) {

@@ -322,6 +322,22 @@ class tqfWndopen : public tqfWrfmt {
   int16_t minmax(int32_t position, bool isNew);
   // A new window comes to the front (a drawer behind its parent).
   void showopened();
+  // The first other window instance still hidden in its construct method
+  // is shown, before opening's construct methods run.
+  static void showhalfbuilt(const tqfWndopen* opening);
+  // The stack that the commands following an open go on: the method's,
+  // else the one given.
+  static tqcSstack* afterstack(tqcSeqn* method, tqcSstack* stack);
+  // Pushes what runs once the opening command is over: a fresh record of
+  // enter-data variables for the method, the test of the enter-data waits
+  // (8000) and the check of the current field (8001).
+  static void pushaftercommands(tqcSeqn* method, tqcSstack* stack);
+  // Pushes the command that brings the current field's window back to the
+  // front (8007), unless a user menu's method runs or the event that waits
+  // is a scroll tip's.
+  static void pushrefocus(tqcSeqn* method, tqcSstack* stack);
+  // The event kind and field kind of a scroll tip's event.
+  static constexpr int32_t kScrollTipEvent = 5, kScrollTipKind = 1055;
   // The window's event that follows a change of its state.
   void pushpending(int32_t code);
   // The close asked for while a field's event method runs (closeOrDefer).

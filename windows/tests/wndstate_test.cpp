@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "core/util/helpcontext.h"
+#include "engine/edvars.h"
 #include "engine/method/wnddims.h"
 #include "fields/tqfstatusbar.h"
 #include "platform/hwnd.h"
 #include "engine/notation/valpass.h"
 #include "library/attval.h"
+#include "library/fonttab.h"
+#include "platform/fonts.h"
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/tqiwndopen.h"
@@ -83,6 +86,63 @@ TEST_F(WindowStates, ARefusedCloseDuringAnEventChangesNothing) {
   runmain();
   ASSERT_EQ(find("w1"), w);
   run("close window w1");
+}
+
+// The window's own item, as a field's event method names it, closes it
+// as the open-windows group's item does: deferred until the method is over.
+TEST_F(WindowStates, ACurrentWindowItemClosesItsWindowFromAFieldEvent) {
+  method(win, kFa, "$event", "on event 10\ndo $cwind.$close()\nset #S1 to concat(#S1,'a')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr);
+  EXPECT_EQ(log(), "a") << "the line after the close ran";
+  ASSERT_TRUE(tqfld::isValid(w));
+  EXPECT_TRUE(w->closedeferred());
+  runmain();
+  EXPECT_EQ(find("w1"), nullptr);
+}
+
+// A window whose construct method opens another shows before the other's
+// construct method runs, and the other comes in front of it; the opening
+// method's stack then holds, top first, the commands that bring the
+// current field's window forward, check the current field and test the
+// enter-data waits, over a copy of the method's enter-data variables.
+TEST_F(WindowStates, OpeningFromAConstructMethodShowsTheOpenerFirst) {
+  method(win, 0, "$construct", "if $cinst.$name='a'\ndo $clib.$classes.Win.$open('b')\nend if");
+  tqfWndopen* a = open("a");
+  ASSERT_NE(a, nullptr);
+  tqfWndopen* b = find("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(a->getwnd()->isvisible());
+  EXPECT_EQ(tqfWndopen::ofwindow(tqwnd::topWindow()), b) << "b stays in front of a";
+
+  edvarstype mine;
+  mine.text = str255("mine", kCsetNative);
+  mainStack->push(new tqcEdvars(mine));
+  tqcmd* const below = mainStack->top();
+  wnd_dims_struct dims;
+  dims.clear();
+  fmtref cls{host.get(), win};
+  str255 name("c", kCsetNative);
+  tqfWndopen* c = nullptr;
+  ASSERT_EQ(tqfWndopen::doOpenCommand(locptype{}, mainStack, kOpenWindowCommand, cls, name, dims, nullptr, 0,
+                                      nullptr, &c, 0),
+            0);
+  std::vector<int32_t> numbers;
+  tqcmd* at = mainStack->top();
+  for (; at != nullptr && at != below && at->kind == kCmdGnum; at = at->next)
+    numbers.push_back(static_cast<tqcGnum*>(at)->number);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{kGnumRefocus, kGnumCheckField, kGnumTestEdwc}));
+  ASSERT_NE(at, below);
+  ASSERT_EQ(at->kind, kCmdEdvars);
+  EXPECT_EQ(at->next, below);
+  edvarstype* copy = at->getEdvars();
+  EXPECT_EQ(copy->text.view(), "mine");
+  copy->text = str255("theirs", kCsetNative);
+  EXPECT_EQ(below->getEdvars()->text.view(), "mine") << "what the window's methods change is the copy's";
+  runmain();
+  EXPECT_TRUE(mainStack->empty());
 }
 
 }  // namespace
@@ -371,6 +431,49 @@ TEST_F(WindowStates, ClassObjectValuesKeepTheirRangesAndColumns) {
   addfield(6, "locked", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(13, 0x40); });
   EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.line.$textcolor.$canassign()").s, "0");
   EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.locked.$backcolor.$assign(7)").s, "0");
+}
+
+// A record's font by entry or by the name of a font of the library's
+// window fonts, its alignment (the old one read and given as left), its
+// button mode, its border style (a button's is its button style, the two
+// old ones reading as the system button) and its tab value, each kept in
+// its column.
+TEST_F(WindowStates, ClassObjectSettingsTakeConstantsAndFontNames) {
+  loadfonttab(host.get(), false, false);
+  const std::string second = xFONTgetFontName(host->getfonttab(false).numbers[1]);
+  ASSERT_FALSE(second.empty());
+  addfield(5, "ok", nullptr, 0, 0, kPushButtonType, 0, 0, [](crbtype* r) { r->setlong(42, 3); });
+  addfield(6, "old", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(18, 3); });
+  const std::string fa = "$clib.$classes.Win.$objs.fa", ok = "$clib.$classes.Win.$objs.ok";
+  struct step {
+    std::string expr, expected;
+  } steps[] = {
+      {fa + ".$font.$assign(17)", "0"},           {fa + ".$font.$assign(4)", "1"},
+      {fa + ".$font", "4"},                       {fa + ".$font.$assign('" + second + "')", "1"},
+      {fa + ".$font", "2"},                       {fa + ".$font.$assign('no such font')", "0"},
+      {"$clib.$classes.Win.$objs.old.$align", "kLeftJst"},
+      {fa + ".$align.$assign(kCenterJst)", "1"},  {fa + ".$align", "kCenterJst"},
+      {fa + ".$align.$assign(kOldJst)", "1"},     {fa + ".$align", "kLeftJst"},
+      {fa + ".$align.$assign(kBold)", "0"},
+      {ok + ".$buttonmode.$assign(kButtonCancel)", "1"}, {ok + ".$buttonmode", "kButtonCancel"},
+      {ok + ".$buttonstyle", "kButtonSystem"},    {ok + ".$buttonstyle.$assign(kButtonRounded)", "1"},
+      {ok + ".$borderstyle", "kButtonRounded"},   {ok + ".$buttonstyle.$assign(kButtonOldStyle2)", "1"},
+      {ok + ".$buttonstyle", "kButtonSystem"},
+      {fa + ".$borderstyle.$assign(kOldBorderSunken)", "1"}, {fa + ".$borderstyle", "kBorderSunken"},
+      {fa + ".$borderstyle.$assign(kBorderNone)", "1"},      {fa + ".$borderstyle", "kBorderNone"},
+      {fa + ".$borderstyle.$assign(kButtonRounded)", "0"},
+  };
+  for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+  classholder c(fmtref{host.get(), win});
+  crbtype* record = convrec::definitionrow(c->getfldcrb(6, 0), 6, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(18), 0) << "the old alignment, once read, is stored as left";
+  record = convrec::definitionrow(c->getfldcrb(kFa, 0), kFa, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  attval font;
+  font.cfromx(kAttFont, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+  EXPECT_EQ(font.font(), 1) << "the entry stored one less";
+  EXPECT_EQ(record->getlong(18), 0);
 }
 
 }  // namespace
