@@ -9,6 +9,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
@@ -734,6 +735,29 @@ std::string addpage(const std::string& text, const std::string& page, int32_t gr
   if (!g[1].empty() || later) out += ";" + g[1];
   if (later) out += ";" + g[2];
   return out;
+}
+
+void namednumbers(fldval& list, const std::vector<std::pair<std::string, int32_t>>& entries) {
+  list.setempty(kList, 0);
+  qlist lines;
+  if (lines.clear(listVariable) != 0) return;
+  finfotype text;
+  text.type = kCharacter;
+  text.length = finfotype::kMaxVarLength;
+  finfotype number;
+  number.type = kInteger;
+  if (lines.addcol(1, text, nullptr) != 1 || lines.addcol(2, number, nullptr) != 2) return;
+  for (const auto& [name, n] : entries) {
+    if (name.empty()) continue;
+    const int32_t line = lines.insline(0, nullptr, 0);
+    if (line <= 0) break;
+    fldval cell;
+    cell.setchar(str255(name.c_str(), kCsetNative), 0);
+    lines.putcval(line, 1, cell);
+    cell.setlong(n);
+    lines.putcval(line, 2, cell);
+  }
+  list.setlist(lines.getlist(), 1, 0);
 }
 
 }  // namespace wrprops

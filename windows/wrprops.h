@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/screen.h"
@@ -196,5 +197,9 @@ std::string addpage(const std::string& text, const std::string& page, int32_t gr
 // A long of the header as stored (0 when absent), and storing one.
 int32_t getheadlong(appfmt& fmt, short column);
 void setheadlong(appfmt& fmt, short column, int32_t value);
+
+// A list of two columns, a name and its number, a line for each entry
+// whose name is not empty, as the inspector's choices are given.
+void namednumbers(fldval& list, const std::vector<std::pair<std::string, int32_t>>& entries);
 
 }  // namespace wrprops
