@@ -781,7 +781,9 @@ class windowopenanswers : public windowopenservice {
   }
   void initnewclass(const fmtref& cls) override {
     classholder c(cls);
-    if (c.get() != nullptr && wrprops::initnewwindow(*c.get())) wrrec::store(cls);
+    if (c.get() == nullptr) return;
+    const bool made = c->getfmtty() == kFmtReport ? wrprops::initnewreport(*c.get()) : wrprops::initnewwindow(*c.get());
+    if (made) wrrec::store(cls);
   }
   bool windowrect(tqitemref* item, qrect& rect) override {
     tqfWndopen* window = tqiWndopen::windowof(item);

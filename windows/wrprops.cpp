@@ -16,6 +16,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -23,6 +24,7 @@
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "windows/wrrecords.h"
 
@@ -61,7 +63,15 @@ constexpr uint32_t kPatternMask = 0x0F;
 constexpr short kTitleCalc = 1;
 // Header column 1 says whether a new class had its defaults (1: a window).
 constexpr short kColMade = 1;
-constexpr int32_t kMadeWindow = 1;
+constexpr int32_t kMadeWindow = 1, kMadeReport = 2;
+// A new report's one column, in thousandths of an inch, and the option
+// bit of new reports.
+constexpr int32_t kNewColumnWidth = 3500;
+constexpr uint32_t kOptionNewReport = 0x10000;
+// The name of a new method: "method" put into the text of a new one.
+constexpr int32_t kTxtNewMethod = 15106, kTxtMethod = 22319;
+// Classes stored by versions up to 5 are not made new.
+constexpr int32_t kOldClassVersion = 5;
 // The style flags a new window class takes: 0x100, 0x200 and 0x2000.
 constexpr int32_t kNewWindowStyle = 0x100 | 0x200 | 0x2000;
 
@@ -348,6 +358,35 @@ bool initnewwindow(appfmt& fmt) {
   setwbcol(fmt, kDefaultColour, false);
   setwbcol(fmt, kDefaultColour, true);
   setwbpat(fmt, 0);
+  // A class made new has its first method ready to be written, named as a
+  // new method is.
+  if (lib != nullptr && fmt.getversion() > kOldClassVersion) {
+    instfmt methods(ref);
+    methods.setsqnum(0, 0);
+    str255 name, word;
+    rstr(kTxtNewMethod, name, kCsetNative);
+    rstr(kTxtMethod, word, kCsetNative);
+    name.insertstr(word);
+    methods.setseqnname(name);
+  }
+  return true;
+}
+
+bool initnewreport(appfmt& fmt) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr || h->getlong(kColMade) != 0) return false;
+  h->setlong(kColMade, kMadeReport);
+  changed(fmt, h, kColMade);
+  fldval* v = nullptr;
+  h->getfvalp(convrec::kHeadReportParms, v, 1);
+  if (crbtype* p = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr) {
+    p->setlong(convrec::kParmCopies, 1);
+    p->setlong(convrec::kParmColumnCount, 1);
+    p->setlong(convrec::kParmColWidth, kNewColumnWidth);
+    changed(fmt, h, convrec::kHeadReportParms);
+  }
+  h->setlong(kColOptions, static_cast<int32_t>(static_cast<uint32_t>(h->getlong(kColOptions)) | kOptionNewReport));
+  changed(fmt, h, kColOptions);
   return true;
 }
 

@@ -71,8 +71,14 @@ int16_t toksetwtitle(appfmt& fmt, const locptype& loc, const strxxx& text);
 // Gives a window class made just now the defaults of a new window: its
 // name as its title, the style flags 0x100, 0x200 and 0x2000, the default
 // background colours and no pattern, and marks it made (header column 1),
-// so that this happens once. False when the class was made already.
+// so that this happens once; a class of this version gets its first
+// method, named as a new method is. False when the class was made already.
 bool initnewwindow(appfmt& fmt);
+// Gives a report class made just now the defaults of a new report: one
+// copy, one column 3500 thousandths wide, and the option of new reports
+// (header column 19 bit 16); marked made (header column 1 is 2). False
+// when the class was made already.
+bool initnewreport(appfmt& fmt);
 
 // The background colours and pattern.
 uint32_t getwbcol(appfmt& fmt, bool second);
