@@ -578,6 +578,10 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
     case kAttToolbarPos:
       return toolbarposattrib(item, op, vp, result);
     case kAttToolbarClass:
+      if (op == kOpList) {
+        attnums::doPropList(result, getfref().app, kFmtToolbar);
+        return true;
+      }
       if (op == kOpGet) {
         result.setchar(mToolbarClass, 0);
         return true;

@@ -236,7 +236,9 @@ class tqfWndopen : public tqfWrfmt {
   bool menubarshown() const { return (mBarBits & kBarMenu) != 0; }
   // The menus the menu bar shows, comma-separated.
   const str255& menunames() const { return mMenuNames; }
-  // The edge styles of the menu bar (0), toolbar (1) and status bar (2).
+  // The edge styles of the menu bar (0), toolbar (1) and status bar (2);
+  // each bar, once there, takes its own as its border.
+  static constexpr int kEdgeMenuBar = 0, kEdgeToolbar = 1, kEdgeStatusBar = 2;
   int32_t edgestyle(int which) const { return which >= 0 && which < kBars ? mEdges[which] : 0; }
   void setedgestyle(int which, int32_t edge);
   // Whether the window may carry sheets (the class's choice, or notation).
@@ -374,6 +376,8 @@ class tqfWndopen : public tqfWrfmt {
   int32_t mToolbarPos = 0;
   tqfld* mMenuBar = nullptr;
   int32_t mMenuBarUnique = 0;
+  // The bar of an edge style takes it as its border.
+  void applyedge(int which);
   // A bar field of the window: the field at its window component.
   tqfld* makebar(int32_t ident, int32_t component, int32_t height);
   int32_t mStatusPos = 0;   // where the status bar goes

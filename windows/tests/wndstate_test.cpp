@@ -16,6 +16,7 @@
 #include "platform/hwnd.h"
 #include "engine/notation/valpass.h"
 #include "library/attval.h"
+#include "library/classdir.h"
 #include "library/fonttab.h"
 #include "platform/fonts.h"
 #include "library/wrhead.h"
@@ -264,12 +265,37 @@ TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
     name.setchar(str255("Edit", kCsetNative), 0);
     menus->putcval(line, 1, name);
     wrhead::menuschanged(*cls.get());
+    wrprops::setheadlong(*cls.get(), wrprops::kColMenuBarEdge, 2);
+    wrprops::setheadlong(*cls.get(), wrprops::kColToolbarEdge, 3);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->gettoolbarfield(), nullptr);
   EXPECT_EQ(w->toolbarposition(), 2);
+  // The bars take the class's edge styles as their borders, and a new one.
+  EXPECT_EQ(w->getmenubarfield()->styleborder(), 2);
+  EXPECT_EQ(w->gettoolbarfield()->styleborder(), 3);
+  w->setedgestyle(tqfWndopen::kEdgeMenuBar, 7);
+  EXPECT_EQ(w->getmenubarfield()->styleborder(), 7);
+  {
+    // The toolbar class's choices: the library's toolbar classes.
+    int32_t tools = 0;
+    ASSERT_EQ(classdir(host.get()).insert(str255("Tools", kCsetNative), kFmtToolbar, tools), 0);
+    std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+    const locptype loc;
+    valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval list;
+    ASSERT_TRUE(w->udAttrib(item.get(), 813, 29, 0, vp, list));
+    lsttype* names = list.getlist(0, 1, 0);
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(names->linecnt(), 1);
+    fldval first;
+    names->getcval(1, 1, kCharacter, 0, first);
+    str255 text;
+    first.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), "Tools");
+  }
   EXPECT_EQ(w->gettoolbarfield()->fieldnumber(), tqfWndopen::kToolbarIdent);
   EXPECT_EQ(std::string(w->toolbarclass().view()), "Tools");
   EXPECT_TRUE(w->menubarshown());
