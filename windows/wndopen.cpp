@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/dmsearch.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/method/wnddims.h"
@@ -28,6 +29,7 @@
 #include "fields/fldscale.h"
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
+#include "data/dmcparms.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
@@ -55,6 +57,8 @@ constexpr int32_t kPosOnRect = 5;
 // A drawer's edge in its window's style word.
 constexpr int32_t kDrawerEdgeShift = 16;
 
+// The data error of a transaction that failed while a window opened.
+constexpr int16_t kTransactionFailed = 27;
 // A document window with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
 // The room a window's scroll bar takes.
@@ -498,7 +502,6 @@ void tqfWndopen::pushaftercommands(tqcSeqn* method, tqcSstack* stack) {
 void tqfWndopen::pushrefocus(tqcSeqn* method, tqcSstack* stack) {
   if (gInUserMenuMethod.load() != 0) return;
   tqcSstack* on = afterstack(method, stack);
-  if (on == nullptr) on = tqcSstack::getExecutingStack();
   if (on == nullptr) return;
   // Unless the event that waits is a scroll tip's, the current field's
   // window comes back to the front once the open is over.
@@ -509,6 +512,26 @@ void tqfWndopen::pushrefocus(tqcSeqn* method, tqcSstack* stack) {
     if (edwc->edvars.evkind == kScrollTipEvent && field != nullptr && field->kind() == kScrollTipKind) return;
   }
   on->push(new tqcGnum(kGnumRefocus));
+}
+
+int16_t tqfWndopen::doWndopen(const fmtref& cls) {
+  if (tqfWndopen* open = udfind(cls, 1)) {
+    open->mWnd->tofront(1, 1);
+    return 0;
+  }
+  if (!fmtref::isvalid(cls)) return kErrCmdUnavailable;
+  str255 name;
+  cls.app->getname(cls.cls, name);
+  const locptype none;
+  if (udfind(none, name, 0) != nullptr) name = str255("*", kCsetNative);
+  wnd_dims_struct dims;
+  dims.clear();
+  fmtref ref = cls;
+  tqfWndopen* window = nullptr;
+  const int16_t err =
+      doOpenCommand(none, nullptr, kOpenWindowCommand, ref, name, dims, nullptr, 0, nullptr, &window, 0);
+  if (!dmcTransok()) return dmcDataerr(kTransactionFailed);
+  return err == kNotMaximised ? static_cast<int16_t>(0) : err;
 }
 
 int16_t tqfWndopen::reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out) {

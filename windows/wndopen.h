@@ -85,6 +85,13 @@ class tqfWndopen : public tqfWrfmt {
                                wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn* method,
                                tqfWndopen** out, short modal);
 
+  // Opens a window of cls without a command, as the class browser does: a
+  // window of it that is not private comes to the front; else a new one
+  // opens under the class's name (a unique one made from it when that is
+  // taken). 0; the open's error; or the data error of a transaction that
+  // failed meanwhile.
+  static int16_t doWndopen(const fmtref& cls);
+
   // The next open window instance after w in front-to-back order (from
   // null the first); false (w null) after the last.
   static bool next(tqfWndopen*& w);

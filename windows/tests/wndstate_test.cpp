@@ -146,6 +146,25 @@ TEST_F(WindowStates, OpeningFromAConstructMethodShowsTheOpenerFirst) {
   EXPECT_TRUE(mainStack->empty());
 }
 
+// Opened without a command, as the class browser opens it: a window of the
+// class comes to the front, else a new one opens under the class's name.
+TEST_F(WindowStates, TheClassBrowserOpensAWindowOrBringsOneForward) {
+  const fmtref cls{host.get(), win};
+  ASSERT_EQ(tqfWndopen::doWndopen(cls), 0);
+  tqfWndopen* w = find("Win");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->getwnd()->isvisible());
+  // Behind a window of no class, it comes forward; no other opens.
+  auto* front = new tqwnd(nullptr, qrect{10, 10, 100, 200}, 0, 0);
+  front->tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), front);
+  ASSERT_EQ(tqfWndopen::doWndopen(cls), 0);
+  EXPECT_EQ(tqfWndopen::ofwindow(tqwnd::topWindow()), w);
+  EXPECT_EQ(run("set s to $root.$windows.$count()").s, "1");
+  delete front;
+  EXPECT_EQ(tqfWndopen::doWndopen(fmtref{host.get(), 0}), kErrCmdUnavailable);
+}
+
 }  // namespace
 
 namespace {
