@@ -580,8 +580,8 @@ bool ispicture(crbtype& record, int32_t type) {
   return type == kPictureObject || (type == kBackgroundField && record.getlong(convrec::kObjStyle) == kPictureObject);
 }
 
-// The kind of calculation a record of a type holds as its data (an entry
-// field's depends on whether it is calculated).
+}  // namespace
+
 short defaultkind(crbtype& record, int32_t type) {
   switch (type) {
     case 0: return bitof(record, 1, kCalcFlag) != 0 ? 1 : 0;
@@ -604,6 +604,14 @@ short defaultkind(crbtype& record, int32_t type) {
     default: return 16;
   }
 }
+
+void cleardata(crbtype& record) {
+  fldval none;
+  none.setnull(fftCalculation, 0);
+  record.putfval(convrec::kObjData, none);
+}
+
+namespace {
 
 // The kind of calculation the object data of a record is: the kind it was
 // stored with, else the one its field type starts with.
@@ -779,11 +787,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     const short was = defaultkind(*record, type);
     setbit(*record, flag->word, flag->bit, inverted ? !on : on);
     // Data of the kind the record no longer takes goes.
-    if (defaultkind(*record, type) != was) {
-      fldval none;
-      none.setnull(fftCalculation, 0);
-      record->putfval(convrec::kObjData, none);
-    }
+    if (defaultkind(*record, type) != was) cleardata(*record);
     // An object no longer floating has no offset.
     if (a == 565 && !on) record->setlong(kColOffset, 0);
   } else if (done && kind != nullptr) {

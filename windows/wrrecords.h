@@ -22,6 +22,11 @@ namespace wrrec {
 
 // The object record of record number n (background objects from 16385).
 crbtype* recordof(appfmt& fmt, short n, uchar forChange);
+// The kind of calculation a record of a type holds as its data (an entry
+// field's depends on whether it is calculated).
+short defaultkind(crbtype& record, int32_t type);
+// Empties the object data of a record.
+void cleardata(crbtype& record);
 // Writes the class back to its library; false when that fails.
 bool store(const fmtref& cls);
 

@@ -432,6 +432,32 @@ TEST_F(WindowStates, ClassObjectAttributesTakeTheirRangesAndBits) {
   EXPECT_EQ(record->getlong(convrec::kObjFlags) & 0x3, 0x3) << "invisible and disabled bits set";
 }
 
+// An entry field turned calculated holds another kind of data: what it
+// held goes; a flag that leaves the kind as it was keeps it.
+TEST_F(WindowStates, AFlagThatChangesTheKindOfDataClearsTheData) {
+  addfield(5, "calc", nullptr, 0, 0, 0, 0, 0, [&](crbtype* r) {
+    fldval calc;
+    locptype at = classloc(host.get(), win);
+    const std::string text = "v+1";
+    ASSERT_EQ(calc.toksetcalc(at, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                              static_cast<int32_t>(text.size())),
+              0);
+    r->putfval(convrec::kObjData, calc);
+  });
+  auto data = [&]() {
+    classholder c(fmtref{host.get(), win});
+    crbtype* record = convrec::definitionrow(c->getfldcrb(5, 0), 5, convrec::objectdef(), convrec::kObjColumns);
+    fldval* v = nullptr;
+    if (record != nullptr) record->getfvalp(convrec::kObjData, v, 0);
+    return v != nullptr && !v->isnull() && !v->isempty();
+  };
+  ASSERT_TRUE(data());
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.calc.$enabled.$assign(0)").s, "1");
+  EXPECT_TRUE(data()) << "the kind stays";
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.calc.$calculated.$assign(1)").s, "1");
+  EXPECT_FALSE(data());
+}
+
 // A subwindow record's transparent flag clears its second word's bits 10,
 // 13 and 14 with it; the flag of another field type is not answered.
 TEST_F(WindowStates, ASubwindowsTransparencyClearsItsScrollAndBorderBits) {
