@@ -919,7 +919,8 @@ class backrecords : public classobjects {
            recordattrib(item, cls, number, true, a, b, c, vp, result) ||
            flagattrib(item, cls, number, true, a, b, c, vp, result) ||
            valueattrib(item, cls, number, true, a, b, c, vp, result) ||
-           settingattrib(item, cls, number, true, a, b, c, vp, result);
+           settingattrib(item, cls, number, true, a, b, c, vp, result) ||
+           wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
   }
 
  private:
@@ -1086,7 +1087,8 @@ class formatrecords : public classobjects {
            (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result)) ||
            flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           settingattrib(item, cls, n, mWindow, a, b, c, vp, result);
+           settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
+           (mWindow && wrrec::dataattrib(item, cls, n, a, b, c, vp, result));
   }
   // Report lines inserted before a line or deleted from it.
   bool lines(const fmtref& cls, bool insert, int32_t line, int32_t count) override {

@@ -432,6 +432,21 @@ TEST_F(WindowStates, ClassObjectAttributesTakeTheirRangesAndBits) {
   EXPECT_EQ(record->getlong(convrec::kObjFlags) & 0x3, 0x3) << "invisible and disabled bits set";
 }
 
+// A window record's object data as text: tokenised with the record's kind
+// of data when given, untokenised when read, cleared by an empty text, kept
+// when the text does not tokenise; a list field's own data only for lists.
+TEST_F(WindowStates, AWindowRecordsDataReadsAndTakesItsText) {
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  struct step {
+    std::string expr, expected;
+  } steps[] = {
+      {fa + ".$calculated.$assign(1)", "1"}, {fa + ".$text.$assign('v+1')", "1"}, {fa + ".$text", "v+1"},
+      {fa + ".$text.$assign('v+')", "0"},    {fa + ".$text", "v+1"},           {fa + ".$text.$canassign()", "1"},
+      {fa + ".$text.$assign('')", "1"},      {fa + ".$text", ""},
+  };
+  for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+}
+
 // An entry field turned calculated holds another kind of data: what it
 // held goes; a flag that leaves the kind as it was keeps it.
 TEST_F(WindowStates, AFlagThatChangesTheKindOfDataClearsTheData) {
