@@ -753,6 +753,85 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   return true;
 }
 
+// Plain columns of window records: the automatic tab value (519), the
+// drag icon (549), a picture's entry name (931, pictures only, at most 15
+// characters), the group (722: the ident of another record, or none) and
+// the lock (723).
+constexpr short kAttAutoTab = 519, kAttDragIcon = 549, kAttPictureName = 931, kAttGroupOf = 722, kAttLocked = 723;
+constexpr short kObjAutoTab = 30, kObjDragIcon = 48, kObjPictureName = 58;
+constexpr int32_t kPictureType = 6;
+constexpr short kMostPictureName = 15;
+
+bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                  fldval& result) {
+  if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  if (a != kAttAutoTab && a != kAttDragIcon && a != kAttPictureName && a != kAttGroupOf && a != kAttLocked)
+    return false;
+  // The value is read before the record: reading it may reach other records.
+  fldval v;
+  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr) return false;
+  if (a == kAttPictureName && record->getlong(convrec::kObjType) != kPictureType) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  const uint32_t second = static_cast<uint32_t>(record->getlong(kObjFlagsSecond));
+  if (b == kOpGet) {
+    switch (a) {
+      case kAttPictureName: {
+        str255 name;
+        fldval* held = nullptr;
+        record->getfvalp(kObjPictureName, held, 0);
+        if (held != nullptr && held->gettype() == kCharacter) held->getchar(name, 0);
+        result.setchar(name, 0);
+        break;
+      }
+      case kAttGroupOf: result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjGroup))); break;
+      case kAttLocked: result.setlong((second & kLockedBit) != 0 ? 1 : 0); break;
+      default: result.setlong(static_cast<int32_t>(record->getlong(a == kAttAutoTab ? kObjAutoTab : kObjDragIcon)));
+    }
+    return true;
+  }
+  bool done = given;
+  str255 name;
+  if (done && a == kAttPictureName) {
+    v.getchar(name, 0);
+    done = name.len() <= kMostPictureName;
+  }
+  const int32_t n = done && a != kAttPictureName ? v.getlong() : 0;
+  // The ident of another record of the class, or none.
+  if (done && a == kAttGroupOf) done = n == 0 || (n != fmt.getfldident(number) && (fmt.findfld(n) != 0 || fmt.findbfld(n) != 0));
+  record = done ? recordof(fmt, number, 1) : nullptr;
+  done = record != nullptr;
+  if (done) {
+    switch (a) {
+      case kAttPictureName: {
+        fldval text;
+        text.setchar(name, 0);
+        record->putfval(kObjPictureName, text);
+        break;
+      }
+      case kAttGroupOf: record->setlong(convrec::kObjGroup, n); break;
+      case kAttLocked:
+        record->setlong(kObjFlagsSecond, static_cast<int32_t>(n != 0 ? second | kLockedBit : second & ~kLockedBit));
+        break;
+      default: record->setlong(a == kAttAutoTab ? kObjAutoTab : kObjDragIcon, n);
+    }
+    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
 // The user information kept with record number (background objects from
 // 16385): any value, read, assigned (and saved) and always assignable.
 bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
@@ -920,6 +999,7 @@ class backrecords : public classobjects {
            flagattrib(item, cls, number, true, a, b, c, vp, result) ||
            valueattrib(item, cls, number, true, a, b, c, vp, result) ||
            settingattrib(item, cls, number, true, a, b, c, vp, result) ||
+           columnattrib(item, cls, number, a, b, c, vp, result) ||
            wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
   }
 
@@ -1088,7 +1168,8 @@ class formatrecords : public classobjects {
            flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           (mWindow && wrrec::dataattrib(item, cls, n, a, b, c, vp, result));
+           (mWindow && (columnattrib(item, cls, n, a, b, c, vp, result) ||
+                        wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.
   bool lines(const fmtref& cls, bool insert, int32_t line, int32_t count) override {

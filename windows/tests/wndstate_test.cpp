@@ -447,6 +447,24 @@ TEST_F(WindowStates, AWindowRecordsDataReadsAndTakesItsText) {
   for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
 }
 
+// A window record's drag icon, group and lock: the group only another
+// record's ident or none; a locked record keeps its look until unlocked.
+TEST_F(WindowStates, AWindowRecordsGroupLockAndDragIcon) {
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  struct step {
+    std::string expr, expected;
+  } steps[] = {
+      {fa + ".$dragiconid.$assign(1234)", "1"},  {fa + ".$dragiconid", "1234"},
+      {fa + ".$objectgroup.$assign(1002)", "1"}, {fa + ".$objectgroup", "1002"},
+      {fa + ".$objectgroup.$assign(1001)", "0"}, {fa + ".$objectgroup.$assign(77)", "0"},
+      {fa + ".$objectgroup.$assign(0)", "1"},    {fa + ".$objectgroup", "0"},
+      {fa + ".$designlocked.$assign(1)", "1"},   {fa + ".$designlocked", "1"},
+      {fa + ".$backcolor.$assign(7)", "0"},      {fa + ".$designlocked.$assign(0)", "1"},
+      {fa + ".$backcolor.$assign(7)", "1"},
+  };
+  for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+}
+
 // An entry field turned calculated holds another kind of data: what it
 // held goes; a flag that leaves the kind as it was keeps it.
 TEST_F(WindowStates, AFlagThatChangesTheKindOfDataClearsTheData) {
