@@ -110,11 +110,15 @@ TEST_F(WindowStates, ACurrentWindowItemClosesItsWindowFromAFieldEvent) {
 // current field's window forward, check the current field and test the
 // enter-data waits, over a copy of the method's enter-data variables.
 TEST_F(WindowStates, OpeningFromAConstructMethodShowsTheOpenerFirst) {
-  method(win, 0, "$construct", "if $cinst.$name='a'\ndo $clib.$classes.Win.$open('b')\nend if");
+  method(win, 0, "$construct",
+         "if $cinst.$name='a'\ndo $clib.$classes.Win.$open('b')\nelse\n"
+         "set #S1 to concat(#S1,$root.$windows.a.$visible,$root.$windows.$count())\nend if");
+  log();
   tqfWndopen* a = open("a");
   ASSERT_NE(a, nullptr);
   tqfWndopen* b = find("b");
   ASSERT_NE(b, nullptr);
+  EXPECT_EQ(log(), "12") << "a was shown when b was built, and both were open";
   EXPECT_TRUE(a->getwnd()->isvisible());
   EXPECT_EQ(tqfWndopen::ofwindow(tqwnd::topWindow()), b) << "b stays in front of a";
 
