@@ -499,12 +499,9 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short o
 
 void tqfWndopen::showhalfbuilt(const tqfWndopen* opening) {
   // A window whose construct method opens another shows first, so that
-  // the new one comes in front of it. Hidden, it is not in the order of
-  // shown windows: the instances are walked.
-  for (appinst* at = nullptr; appinst::next(at, kFmtWindow, 0);) {
-    auto* inst = dynamic_cast<wndinst*>(at);
-    tqfWndopen* w = inst != nullptr ? inst->getwindow() : nullptr;
-    if (w == nullptr || w == opening || w->mWnd->isvisible() || !(inst->getflags() & appinst::kConstructing)) continue;
+  // the new one comes in front of it.
+  for (tqfWndopen* w = nullptr; next(w);) {
+    if (w == opening || w->mWnd->isvisible() || !(w->mInst->getflags() & appinst::kConstructing)) continue;
     w->setdata(0);
     w->showopened();
     return;
