@@ -46,9 +46,10 @@ class tqwfld : public tqfld {
   int32_t fldkind() const { return kind(); }
 
   // The window field flags: the newest undo step was undone (redo), the
-  // field is embedded in another field's window, and the wrapped events
-  // the field refuses.
-  static constexpr uchar kWfRedo = 0x01, kWfEmbedded = 0x10, kWfRefuseWrapped = 0x20;
+  // field is embedded in another field's window, the wrapped events
+  // the field refuses, and that the window is asked to close (its close
+  // box's event).
+  static constexpr uchar kWfRedo = 0x01, kWfEmbedded = 0x10, kWfRefuseWrapped = 0x20, kWfClosing = 0x40;
   // The three flags of the class's design grid (its header's grid row,
   // values 3, 4 and 5).
   static constexpr uchar kWfGridFirst = 0x08, kWfGridSecond = 0x02, kWfGridThird = 0x04;

@@ -12,12 +12,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/util/keys.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "engine/edwc.h"
+#include "engine/method/gnum.h"
+#include "engine/tqcudmenu.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "core/data/crbtype.h"
@@ -36,6 +39,7 @@
 #include "fields/tqfbobj.h"
 #include "library/convrecords.h"
 #include "fields/fldevent.h"
+#include "fields/oldedwc.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
@@ -1380,3 +1384,347 @@ TEST_F(FieldWindow, ShiftKeepsAMovedFieldOnOneAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t kOtherWindowKind = 600;
+
+// A command that counts its runs.
+class countedcmd : public tqcmd {
+ public:
+  explicit countedcmd(int* runs) : tqcmd(kCmdStack), mRuns(runs) {}
+  void exec() override {
+    ++*mRuns;
+    delete this;
+  }
+  tqcmd* dup() const override { return new countedcmd(mRuns); }
+
+ private:
+  int* mRuns;
+};
+
+// A window instance's top field that records its close guard and whether
+// it was marked closing when asked to close.
+class guardedwindow : public tqwfld {
+ public:
+  explicit guardedwindow(int32_t kind = tqwnd::kWindowInstance) : tqwfld(kind) {}
+  uchar setnoclose(uchar on) override {
+    const uchar was = held;
+    held = on;
+    return was;
+  }
+  bool wClose(uchar, uchar) override {
+    closingWhenAsked = (wfflags() & kWfClosing) != 0;
+    return false;
+  }
+  uchar held = 0;
+  bool closingWhenAsked = false;
+};
+
+}  // namespace
+
+// Events the framework has no action of its own for still reach the
+// field's event method (they were answered "command unavailable"); a
+// window event (42) goes to the window field, the current field left
+// first unless the window is closing; an event whose field is gone
+// reaches nobody.
+TEST_F(FieldWindow, EventsWithoutADefaultActionReachTheirFieldsMethods) {
+  tqfld::setCurField(first);
+  events.log.clear();
+  tqcFld tab(43, second, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(tab), 0);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{43}));
+  EXPECT_EQ(events.log[0].field, 2);
+  events.log.clear();
+  tqcFld window(42, second, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(window), 0);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 42}));
+  EXPECT_EQ(events.log[1].field, top->fieldnumber());
+  events.log.clear();
+  top->wfflags() |= tqwfld::kWfClosing;
+  EXPECT_EQ(fieldevents().send(window), 0);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{42}));
+  top->wfflags() &= static_cast<uchar>(~tqwfld::kWfClosing);
+  // Codes above the Edit menu's run no method.
+  events.log.clear();
+  tqcFld above(120, second, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(above), 0);
+  EXPECT_TRUE(events.log.empty());
+  // A field deleted before its event ran.
+  tqfEdit* gone = edit(9, qrect{70, 10, 85, 60}, "");
+  tqcFld late(43, gone, nullptr, 0);
+  delete gone;
+  events.log.clear();
+  EXPECT_EQ(fieldevents().send(late), 0);
+  EXPECT_TRUE(events.log.empty());
+}
+
+// The help key's event shares 103 with the Edit menu's Clear: the method
+// hears both, but only Clear clears, and a method that discards Clear
+// keeps the text.
+TEST_F(FieldWindow, TheHelpKeyDoesNotClearTheField) {
+  second->settext("abc");
+  selectall(second);
+  tqfld::setCurField(second);
+  events.log.clear();
+  const qkey help = makekey(vkHelp, 0, 0, 0);
+  tqcFld helpkey(kEvHelp, second, &help, 0);
+  EXPECT_EQ(fieldevents().send(helpkey), 0);
+  EXPECT_EQ(second->gettext(), "abc");
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{103}));
+  EXPECT_EQ(raiseFieldEvent(kEvHelp, second, &help, nullptr, 0, 1), 1);
+  EXPECT_EQ(second->gettext(), "abc");
+  events.discard = 103;
+  tqcFld refused(103, second, nullptr, 0);
+  fieldevents().send(refused);
+  EXPECT_EQ(second->gettext(), "abc");
+  events.discard = 0;
+  events.log.clear();
+  tqcFld clear(103, second, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(clear), 0);
+  EXPECT_EQ(second->gettext(), "");
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{103}));
+}
+
+// An event that wraps another (1, 121) is followed by the wrapped code
+// unless discarded; a menu line (30) or a sent command (37) leaves the
+// current field, is heard by the method (30 by the window field) and
+// runs the command it carries unless discarded; a duplicate carries a
+// command of its own.
+TEST_F(FieldWindow, WrappingAndCarryingEvents) {
+  events.log.clear();
+  tqcFldCarry wraps(1, second, nullptr, 0);
+  wraps.wrapped = 43;
+  fieldevents().send(wraps);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{1, 43}));
+  events.log.clear();
+  wraps.fccode = 121;
+  fieldevents().send(wraps);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{43}));
+  events.log.clear();
+  events.discard = 1;
+  wraps.fccode = 1;
+  fieldevents().send(wraps);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{1}));
+  events.discard = 0;
+
+  int runs = 0;
+  tqfld::setCurField(first);
+  events.log.clear();
+  tqcFldCarry menu(30, nullptr, nullptr, 0);
+  menu.setCmd(new countedcmd(&runs));
+  std::unique_ptr<tqcmd> copy(menu.dup());
+  EXPECT_EQ(fieldevents().send(menu), 0);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 30}));
+  EXPECT_EQ(events.log[1].field, top->fieldnumber());
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(menu.getCmd(), nullptr);
+  // The duplicate's command is its own and still runs.
+  auto* again = dynamic_cast<tqcFldCarry*>(copy.get());
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again->getCmd(), nullptr);
+  events.discard = 30;
+  fieldevents().send(*again);
+  EXPECT_EQ(runs, 1) << "a discarded menu event runs no command";
+  events.discard = 0;
+  fieldevents().send(*again);
+  EXPECT_EQ(runs, 2);
+
+  events.log.clear();
+  tqcFldCarry sent(37, second, nullptr, 0);
+  sent.setCmd(new countedcmd(&runs));
+  fieldevents().send(sent);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 37}));
+  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{19, 0}, {29, 0}, {28, 0}}));
+  EXPECT_EQ(runs, 3);
+}
+
+// Closing by the close box (23) marks the window closing while it is
+// asked; the mark goes afterwards. A field event's close guard keeps a
+// window instance open and puts back the state it found.
+TEST_F(FieldWindow, TheCloseBoxMarksItsWindowAndEventsGuardTheirWindow) {
+  auto* g = new guardedwindow;
+  auto* w = new tqwnd(g, qrect{0, 0, 40, 40}, 0, 1);
+  g->setWind(w);
+  tqcFld close(23, g, nullptr, 0);
+  fieldevents().send(close);
+  EXPECT_TRUE(g->closingWhenAsked);
+  EXPECT_EQ(g->wfflags() & tqwfld::kWfClosing, 0);
+  {
+    const FLDnoClose guard(g, 1);
+    EXPECT_TRUE(guard.guarding());
+    EXPECT_EQ(g->held, 1);
+    {
+      const FLDnoClose inner(g, 0);
+      EXPECT_EQ(g->held, 1);
+    }
+    EXPECT_EQ(g->held, 1) << "an inner guard puts back the outer one's state";
+  }
+  EXPECT_EQ(g->held, 0);
+  // A carried event guards its extra field's window while it runs.
+  {
+    tqcFldCarry e(43, second, nullptr, 0);
+    e.setExtraField(g);
+    uchar during = 0;
+    events.log.clear();
+    // The recorder sees the event; the guard is read back through it.
+    struct peek : edwcservice {
+      edwcservice* inner;
+      guardedwindow* g;
+      uchar* during;
+      tqfld* userfield(tqfld* f) override { return inner->userfield(f); }
+      int32_t fieldident(tqfld* f) override { return inner->fieldident(f); }
+      bool fieldvalid(tqfld* f, int32_t i) override { return inner->fieldvalid(f, i); }
+      bool fieldhandler(tqfld* f, int32_t code, edwchandler& h, short& a, short& b) override {
+        *during = g->held;
+        return inner->fieldhandler(f, code, h, a, b);
+      }
+    } p;
+    p.inner = &events;
+    p.g = g;
+    p.during = &during;
+    edwcservice* const was = setedwcservice(&p);
+    fieldevents().send(e);
+    setedwcservice(was);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(g->held, 0);
+  }
+  // A window that is not a window instance is not guarded; a guard whose
+  // window went puts back nothing.
+  auto* other = new guardedwindow(kOtherWindowKind);
+  auto* ow = new tqwnd(other, qrect{0, 0, 40, 40}, 0, 1);
+  other->setWind(ow);
+  EXPECT_FALSE(FLDnoClose(other, 1).guarding());
+  EXPECT_EQ(other->held, 0);
+  delete other;
+  delete ow;
+  auto later = std::make_unique<FLDnoClose>(g, 1);
+  delete g;
+  delete w;
+  later.reset();
+}
+
+// A text dropped on an entry field (129) goes in at its position (a
+// negative one at the start, one past the end at the end), the field
+// becomes current, the text is selected, and undo takes it out again.
+TEST_F(FieldWindow, ADroppedTextGoesInAtItsPosition) {
+  const struct {
+    int32_t position;
+    const char* text;
+    int32_t first;
+  } cases[] = {{1, "aXYbc", 1}, {-4, "XYabc", 0}, {9, "abcXY", 3}};
+  for (const auto& c : cases) {
+    second->settext("abc");
+    tqfld::setCurField(first);
+    tqcFldDropText drop(second, "XY", c.position);
+    EXPECT_EQ(fieldevents().send(drop), 0);
+    EXPECT_EQ(second->gettext(), c.text) << c.position;
+    EXPECT_EQ(tqfld::smCurField, second);
+    EXPECT_EQ(second->selfirst(), c.first);
+    EXPECT_EQ(second->sellast(), c.first + 2);
+    second->undo();
+    EXPECT_EQ(second->gettext(), "abc");
+  }
+  tqfEdit* gone = edit(9, qrect{70, 10, 85, 60}, "z");
+  tqcFldDropText late(gone, "XY", 0);
+  delete gone;
+  EXPECT_EQ(fieldevents().send(late), 0);
+}
+
+// Commands turned into field events, and events built for a caller.
+TEST(FieldEvents, CommandsBecomeFieldEvents) {
+  const struct {
+    int32_t number, code, value;
+    uchar afterDone;
+  } numbers[] = {{1, 105, 0, 0}, {2, 100, 0, 0}, {6, 104, 0, 0}, {7, 31, 7, 0}, {65, 31, 65, 1}};
+  for (const auto& n : numbers) {
+    auto* gnum = new tqcGnum(n.number);
+    uchar consumed = 0;
+    std::unique_ptr<tqcFld> e(makefrom(gnum, consumed));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(consumed, 1);
+    delete gnum;
+    EXPECT_EQ(e->fccode, n.code) << n.number;
+    EXPECT_EQ(e->value, n.value) << n.number;
+    auto* carry = dynamic_cast<tqcFldCarry*>(e.get());
+    ASSERT_NE(carry, nullptr);
+    EXPECT_EQ(carry->afterDone, n.afterDone) << n.number;
+    EXPECT_EQ(carry->getCmd(), nullptr);
+  }
+  auto* line = new tqcUdmenu(static_cast<menuinst*>(nullptr), 3);
+  uchar consumed = 1;
+  std::unique_ptr<tqcFld> menu(makefrom(line, consumed));
+  EXPECT_EQ(consumed, 0);
+  EXPECT_EQ(menu->fccode, 30);
+  EXPECT_EQ(dynamic_cast<tqcFldCarry*>(menu.get())->getCmd(), line);
+  tqcFld field(21, nullptr, nullptr, 0);
+  EXPECT_EQ(makefrom(&field, consumed), &field);
+
+  std::unique_ptr<tqcFld> click(makenotify(nullptr, 5, nullptr, 9));
+  EXPECT_EQ(click->value, 9);
+  EXPECT_EQ(click->mayrun, 1);
+  std::unique_ptr<tqcFld> key(makenotify(nullptr, 21, nullptr, 9));
+  EXPECT_EQ(key->value, 0);
+}
+
+// Old-style completion codes: events read as kind and code, and codes
+// turned back into the event that follows.
+TEST_F(FieldWindow, OldStyleCompletionCodesBothWays) {
+  int32_t kind = 0, code = 0, number = 0;
+  qkey key;
+  const auto read = [&](tqcFld& e, tqfld* f) { return isoldedwc(e, f, kind, code, number, key); };
+  tqcFld click(5, second, nullptr, 0);
+  ASSERT_TRUE(read(click, second));
+  EXPECT_EQ(std::make_tuple(kind, code, number), std::make_tuple(4, 1, 2));
+  tqcFld sent(37, second, nullptr, 0);
+  ASSERT_TRUE(read(sent, second));
+  EXPECT_EQ(std::make_tuple(kind, code, number), std::make_tuple(8, 1, 0));
+  tqcFld totop(1, second, nullptr, 1);
+  ASSERT_TRUE(read(totop, second));
+  EXPECT_EQ(kind, 11);
+  const struct {
+    int32_t wrapped, value, code;
+  } afters[] = {{10, 0, 2002}, {31, 7, 11007}, {114, 0, 1002}, {115, 4, 5}, {26, 0, 4}, {23, 0, 10}, {50, 0, 99}};
+  for (const auto& a : afters) {
+    tqcFldCarry after(4, second, nullptr, a.value);
+    after.wrapped = a.wrapped;
+    ASSERT_TRUE(read(after, second)) << a.wrapped;
+    EXPECT_EQ(kind, kOldKindAfter);
+    EXPECT_EQ(code, a.code) << a.wrapped;
+  }
+  second->setReadOnly(true);
+  tqcFldCarry inactive(4, second, nullptr, 0);
+  inactive.wrapped = 10;
+  ASSERT_TRUE(read(inactive, second));
+  EXPECT_EQ(code, 3002);
+  second->setReadOnly(false);
+  tqcFldCarry quit(4, second, nullptr, 60);
+  quit.wrapped = 31;
+  EXPECT_FALSE(read(quit, second)) << "command 60 gives no completion";
+  tqcFldCarry ok(24, second, nullptr, 0);
+  ASSERT_TRUE(read(ok, second));
+  EXPECT_EQ(std::make_tuple(kind, code), std::make_tuple(3, 6));
+  ok.afterDone = 1;
+  EXPECT_FALSE(read(ok, second));
+  tqcFld none(44, second, nullptr, 0);
+  EXPECT_FALSE(read(none, second));
+
+  const struct {
+    int32_t code, wrapped, value;
+    tqfld* field;
+  } codes[] = {{1002, 114, 0, second}, {12000, 31, 1000, first}, {2001, 10, 0, first}, {3002, 10, 0, second},
+               {5005, 115, 5004, first}, {40, 0, 0, first}, {6, 24, 0, first}, {1099, 114, 0, nullptr}};
+  for (const auto& c : codes) {
+    tqcFldCarry e(21, first, nullptr, 0);
+    setedwc(e, c.code, top);
+    EXPECT_EQ(e.fccode, 4) << c.code;
+    EXPECT_EQ(e.wrapped, c.wrapped) << c.code;
+    EXPECT_EQ(e.value, c.value) << c.code;
+    EXPECT_EQ(e.field, c.field) << c.code;
+  }
+  // A window click code on an event that wraps one already changes nothing.
+  tqcFldCarry front(4, first, nullptr, 0);
+  front.wrapped = 7;
+  setedwc(front, 9, top);
+  EXPECT_EQ(front.field, first);
+}
