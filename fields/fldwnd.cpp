@@ -268,6 +268,9 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
         uint32_t result = 0;
         if (designMouse(hwnd, msg, wParam, k, p, result)) return result;
         if (!isValid(this) || mUnique != self) return 0;
+      } else {
+        // What the inspector's status line said of a design drag is over.
+        flddesignsvc().statustext(str255());
       }
       switch (msg) {
         case kWMncLButtonDown:

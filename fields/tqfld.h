@@ -643,8 +643,11 @@ class tqfld : public WNDprocClass {
   // are on and the field has a tooltip outside design; 2 answers 1, the
   // others 0.
   intptr_t toolTipRequest(HWNDstruct* hwnd, unsigned long question, struct FLDtoolTip* tip);
-  // Whether tooltips show (the window tips option).
+  // Whether tooltips show: the window tips option, and for the fields of
+  // a toolbar's tool group the tool group tips option.
   static uchar smToolTipsOn;
+  static uchar smToolGroupTipsOn;
+  static constexpr int32_t kToolGroupKind = 1055;
   // The help request (message 1045): question 5 fills the help context
   // with the field's help context id (a text id as the page, a number as
   // the context number) and its library; 1 when it did, else 0.

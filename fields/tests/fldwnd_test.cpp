@@ -1667,6 +1667,80 @@ TEST(FieldEvents, CommandsBecomeFieldEvents) {
   EXPECT_EQ(key->value, 0);
 }
 
+// A field of a toolbar's tool group shows its tip by the tool group tips
+// option, any other field by the window tips option.
+TEST_F(FieldWindow, ToolGroupFieldsFollowTheToolGroupTipsOption) {
+  FLDcreateStruct g = at(7, qrect{65, 10, 85, 100});
+  g.kind = tqfld::kToolGroupKind;
+  auto* group = new tqfld(&g);
+  ASSERT_TRUE(group->setup(&g));
+  FLDcreateStruct t;
+  t.parent = group;
+  t.fieldnumber = 8;
+  t.rect = qrect{2, 2, 15, 40};
+  auto* tool = new tqfld(&t);
+  ASSERT_TRUE(tool->setup(&t));
+  const std::string text = "con(\"tip\")";
+  fldval calc;
+  ASSERT_EQ(calc.toksetcalc(locptype{}, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                            static_cast<int32_t>(text.size())),
+            0);
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc.getcalc(kind, tokens, n, lock);
+  tool->toolTipCalc(tokens, static_cast<short>(n));
+  first->toolTipCalc(tokens, static_cast<short>(n));
+  const auto tipped = [](tqfld* f) {
+    FLDtoolTip tip;
+    f->toolTipRequest(f->hwnd(), 1, &tip);
+    return tip.filled != 0;
+  };
+  const uchar before = tqfld::smToolTipsOn, groupBefore = tqfld::smToolGroupTipsOn;
+  tqfld::smToolTipsOn = 0;
+  tqfld::smToolGroupTipsOn = 1;
+  EXPECT_TRUE(tipped(tool));
+  EXPECT_FALSE(tipped(first));
+  tqfld::smToolTipsOn = 1;
+  tqfld::smToolGroupTipsOn = 0;
+  EXPECT_FALSE(tipped(tool));
+  EXPECT_TRUE(tipped(first));
+  tqfld::smToolTipsOn = before;
+  tqfld::smToolGroupTipsOn = groupBefore;
+}
+
+// Fields dragged in design show on the inspector's status line where
+// their top left would go in the target window; the mouse over a field
+// outside design clears the line.
+TEST_F(FieldWindow, ADesignDragShowsWhereTheFieldsWouldGo) {
+  struct statusline : flddesignservice {
+    void statustext(const strxxx& text) override {
+      shown.emplace_back(text.view());
+    }
+    std::vector<std::string> shown;
+  } inspector;
+  flddesignservice* before = setflddesignservice(&inspector);
+  WNDsendMessage(first->hwnd(), kWMmouseMove, 0, WNDpackPoint(5, 5));
+  EXPECT_EQ(inspector.shown, std::vector<std::string>{""});
+  second->setdragmode(3);
+  button_(SDL_MOUSEBUTTONDOWN, 30, 45);
+  move(40, 45);
+  wndevents::dispatchEvents(0);
+  ASSERT_NE(tqfld::smDragDrop, nullptr);
+  second->state(2) |= tqfld::kState2Design;
+  inspector.shown.clear();
+  move(60, 75);
+  wndevents::dispatchEvents(0);
+  second->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  button_(SDL_MOUSEBUTTONUP, 60, 75);
+  wndevents::dispatchEvents(0);
+  // The field's top left (10, 40) moved by the mouse (30, 30).
+  ASSERT_FALSE(inspector.shown.empty());
+  EXPECT_EQ(inspector.shown.back(), "Left 40, top 70");
+  setflddesignservice(before);
+}
+
 // Old-style completion codes: events read as kind and code, and codes
 // turned back into the event that follows.
 TEST_F(FieldWindow, OldStyleCompletionCodesBothWays) {
