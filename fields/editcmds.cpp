@@ -70,6 +70,20 @@ editmenuproc setEditMenuProc(editmenuproc proc) {
   return old;
 }
 
+namespace {
+filemenuproc sFileMenu = nullptr;
+}  // namespace
+
+filemenuproc setFileMenuProc(filemenuproc proc) {
+  const filemenuproc old = sFileMenu;
+  sFileMenu = proc;
+  return old;
+}
+
+void doFileMenuUpdate() {
+  if (sFileMenu) sFileMenu();
+}
+
 int16_t doEditMenuEvent(tqfld* field) {
   tqfld* const target = field ? (tqfld::isValid(field) ? field : nullptr) : tqfld::smCurField;
   if (sEditMenu) sEditMenu(target);

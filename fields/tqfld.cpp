@@ -16,6 +16,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
+#include "fields/extpalette.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
@@ -754,11 +755,16 @@ tqfld* tqfld::setCurField(tqfld* field) {
   if (smCurField)
     if (tqwfld* top = smCurField->getWrfmtField()) {
       top->setcurfield(smCurField);
+      curFldExtPalette(smCurField);
       if (smCurField->haswindow() && WNDisValid(smCurField->mHwnd)) WNDsetCapture(smCurField->mHwnd, kCaptureKey);
       // A current push button is the global default; any other field makes
       // its window's default button that.
       top->setButton(smCurField, 3);
     }
+  // The File and Edit menus follow the field the user works in.
+  doFileMenuUpdate();
+  tqcFld editmenu(kFevEditMenu, nullptr, nullptr, 0);
+  (void)fieldevents().send(editmenu);
   return field;
 }
 

@@ -643,6 +643,9 @@ class tqfld : public WNDprocClass {
   // are on and the field has a tooltip outside design; 2 answers 1, the
   // others 0.
   intptr_t toolTipRequest(HWNDstruct* hwnd, unsigned long question, struct FLDtoolTip* tip);
+  // The colour palette a component field shows its window with (a colour
+  // table handle, not owned; null: none, as for every other field).
+  virtual const void* extpalette() const { return nullptr; }
   // Whether tooltips show: the window tips option, and for the fields of
   // a toolbar's tool group the tool group tips option.
   static uchar smToolTipsOn;

@@ -67,6 +67,10 @@ class tqwfld : public tqfld {
   static constexpr int16_t kDefaultSpacing = 8;
   static constexpr int32_t kReportKind = 500;
   uchar& wfflags() { return mWfFlags; }
+  // The colour palette of one of the window's component fields (null:
+  // none); not owned.
+  const void* windowpalette() const { return mExtPalette; }
+  void setwindowpalette(const void* palette) { mExtPalette = palette; }
   // The desktop modes (1 design, 2 runtime, 4 both) in which the window
   // shows; 5 when made.
   int16_t desktopmask() const { return mDesktopMask; }
@@ -230,6 +234,7 @@ class tqwfld : public tqfld {
   bool undoline(int32_t line);
 
   uchar mWfFlags = 0;
+  const void* mExtPalette = nullptr;
   int16_t mSpacingH = kDefaultSpacing, mSpacingV = kDefaultSpacing;
   int16_t mDesktopMask = 5;
   qlist mUndo;

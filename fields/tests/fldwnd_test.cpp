@@ -29,6 +29,7 @@
 #include "core/iface/locptype.h"
 #include "engine/calc/names.h"
 #include "core/util/helpcontext.h"
+#include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtip.h"
@@ -1801,4 +1802,25 @@ TEST_F(FieldWindow, OldStyleCompletionCodesBothWays) {
   front.wrapped = 7;
   setedwc(front, 9, top);
   EXPECT_EQ(front.field, first);
+}
+
+namespace {
+int gFileMenuUpdates = 0;
+std::vector<tqfld*> gEditMenuFields;
+}  // namespace
+
+// A new current field brings the File and Edit menus up to date for it;
+// making the current field current again changes nothing.
+TEST_F(FieldWindow, ANewCurrentFieldUpdatesTheFileAndEditMenus) {
+  gFileMenuUpdates = 0;
+  gEditMenuFields.clear();
+  const filemenuproc fileBefore = setFileMenuProc([] { ++gFileMenuUpdates; });
+  const editmenuproc editBefore = setEditMenuProc([](tqfld* f) { gEditMenuFields.push_back(f); });
+  tqfld::setCurField(first);
+  tqfld::setCurField(first);
+  tqfld::setCurField(second);
+  setFileMenuProc(fileBefore);
+  setEditMenuProc(editBefore);
+  EXPECT_EQ(gFileMenuUpdates, 2);
+  EXPECT_EQ(gEditMenuFields, (std::vector<tqfld*>{first, second}));
 }
