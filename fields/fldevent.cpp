@@ -246,7 +246,7 @@ uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint*
     return 1;
   }
   bool goes = true;
-  if (!executeWindowEvent(*e, goes)) goes = fieldevents().send(*e) == 0;
+  if (!executeWindowEvent(*e, goes)) (void)fieldevents().send(*e);
   delete e;
   return goes ? 1 : 0;
 }

@@ -1824,3 +1824,23 @@ TEST_F(FieldWindow, ANewCurrentFieldUpdatesTheFileAndEditMenus) {
   EXPECT_EQ(gFileMenuUpdates, 2);
   EXPECT_EQ(gEditMenuFields, (std::vector<tqfld*>{first, second}));
 }
+
+// The base's answers to messages its callers ask every field.
+TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
+  FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+  auto* plain = new tqfld(&c);
+  ASSERT_TRUE(plain->setup(&c));
+  HWNDstruct* const h = plain->hwnd();
+  const struct {
+    unsigned msg;
+    unsigned long wParam;
+    uint32_t answer;
+  } answers[] = {{1043, 1, 0}, {1043, 3, 0}, {1043, 4, static_cast<uint32_t>(-1)}, {1043, 5, static_cast<uint32_t>(-1)},
+                 {28679, 1, 0}, {28679, 2, 1}, {28679, 3, 1}};
+  for (const auto& a : answers) EXPECT_EQ(WNDsendMessage(h, a.msg, a.wParam, 0), a.answer) << a.msg << " " << a.wParam;
+  // Painting a row's data leaves the hot look as it was.
+  plain->state(1) |= tqfld::kState1Hot;
+  WNDsendMessage(h, 1062, 0, 0);
+  EXPECT_TRUE(plain->state(1) & tqfld::kState1Hot);
+  delete plain;
+}
