@@ -711,6 +711,9 @@ class tqfld : public WNDprocClass {
   // The field type of a field kind (0 entry field, 3 push button, ...);
   // false for a kind that has none.
   static bool convQftToType(int32_t kind, short& type);
+  // The field kind a field type makes; false (kind left as it was) for a
+  // type that has none.
+  static bool convTypeToQft(short type, int32_t& kind);
   // The entry 1 to 16 of the library's window font table whose name is
   // name (case ignored); 0 when none.
   static short gFindFont(tqappfile* lib, const strxxx& name);
