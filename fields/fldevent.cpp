@@ -210,6 +210,19 @@ bool executeWindowEvent(tqcFld& e, bool& goes) {
         goes = keyEvent(kEvKeyDown, e.field ? livefield(e.field) : livefield(tqfld::smCurField), one);
       }
       return true;
+    case kEvWindowZoomed:
+    case kEvWindowMinimised:
+    case kEvWindowMoved:
+    case kEvWindowResized:
+      // Moves and size changes are not told while callers move windows.
+      if (!domoveevent) return true;
+      if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
+      return true;
+    case kEvHelp:
+      // The Edit menu's Clear of the same number is the service's.
+      if (!ishelpkey(e)) return false;
+      if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
+      return true;
     case kEvHScroll:
     case kEvVScroll:
     case kEvMouseEnter:
@@ -218,14 +231,7 @@ bool executeWindowEvent(tqcFld& e, bool& goes) {
     case kEvEnabled:
     case kEvHidden:
     case kEvShown:
-    case kEvWindowZoomed:
-    case kEvWindowMinimised:
     case kEvWindowRestored:
-    case kEvWindowMoved:
-    case kEvWindowResized:
-    case kEvHelp:
-      // The Edit menu's Clear of the same number is the service's.
-      if (!ishelpkey(e)) return false;
       if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
       return true;
     default:

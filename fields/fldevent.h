@@ -53,6 +53,11 @@ bool ishelpkey(const tqcFld& event);
 inline constexpr int32_t kEvWindowClick = 109;
 inline constexpr int32_t kEvMultiKey = 130;
 
+// Whether a window's moves and size changes are told (events 32, 33, 35
+// and 36; a restore, 34, always is): callers that move windows themselves
+// clear it meanwhile.
+inline uchar domoveevent = 1;
+
 // The event parameters the window layer's events carry: the key's
 // character and virtual key, the mouse position (horizontal, vertical)
 // and its window.

@@ -30,6 +30,7 @@
 #include "engine/calc/names.h"
 #include "core/util/helpcontext.h"
 #include "fields/editcmds.h"
+#include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtip.h"
@@ -1843,4 +1844,25 @@ TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
   WNDsendMessage(h, 1062, 0, 0);
   EXPECT_TRUE(plain->state(1) & tqfld::kState1Hot);
   delete plain;
+}
+
+// While callers move windows their moves and size changes are not told
+// (a restore is); while fields are being made no event method runs.
+TEST_F(FieldWindow, MoveEventsAndMethodsCanBeHeldOff) {
+  events.log.clear();
+  domoveevent = 0;
+  for (int32_t code : {32, 33, 34, 35, 36}) raiseFieldEvent(code, second, nullptr, nullptr, 0, 1);
+  domoveevent = 1;
+  EXPECT_EQ(events.codes(), std::vector<int32_t>{34});
+  events.log.clear();
+  raiseFieldEvent(35, second, nullptr, nullptr, 0, 1);
+  EXPECT_EQ(events.codes(), std::vector<int32_t>{35});
+  events.log.clear();
+  {
+    const noedwc making;
+    tqcFld tab(43, second, nullptr, 0);
+    EXPECT_EQ(fieldevents().send(tab), 0);
+    EXPECT_EQ(doFieldEdwc(43, second, nullptr), 1) << "the event goes on";
+  }
+  EXPECT_TRUE(events.log.empty());
 }
