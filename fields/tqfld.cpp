@@ -43,8 +43,11 @@ constexpr int32_t kEvStandardMenu = 31;
 constexpr int32_t kEvDoubleChoice = 6;
 constexpr int32_t kEvKeyClick = 117;
 constexpr int32_t kEvCloseWindow = 23;
-// The event parameter that carries the command number.
+// The event parameter that carries the command number, and what is added
+// to the number for a standard menu event (31) and a standard command
+// (115).
 constexpr short kParmCommandNumber = 8;
+constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
 // Events that wrap the code that follows them (the current field's check
 // sends 1 and 3 itself; 121 and 122 are raised for fields), a menu line
 // chosen and a command sent while a field is current, with their
@@ -599,11 +602,18 @@ class fieldframeworkevents : public fieldeventservice {
   static int16_t standardcommand(tqcFld& event) {
     const int32_t number = event.value;
     tqfld* const target = tqfld::isValid(event.field) ? event.field : nullptr;
-    // The field's handlers hear it as the standard command event, with
-    // the number, and may discard it.
-    if (target) {
+    // The field's handlers hear a standard command (115) with the number
+    // plus 1, then as every standard menu event (31) with the number plus
+    // 11000, the numbers of the old-style completion codes; either may
+    // discard it.
+    if (target && event.fccode == kEvStandardCommand) {
       fldval commandnumber;
-      commandnumber.setlong(number);
+      commandnumber.setlong(number + kStandardCommandParmBase);
+      if (!doFieldEdwc(kEvStandardCommand, target, &event.key, kParmCommandNumber, &commandnumber)) return 0;
+    }
+    if (target && tqfld::isValid(target)) {
+      fldval commandnumber;
+      commandnumber.setlong(number + kStandardMenuParmBase);
       if (!doFieldEdwc(kEvStandardMenu, target, &event.key, kParmCommandNumber, &commandnumber)) return 0;
     }
     if (number >= kFirstFieldCommand && number <= kLastFieldCommand) {

@@ -71,6 +71,8 @@ struct seen {
 };
 
 constexpr int32_t kEvScrollTipCode = 73;
+// A standard command a field takes itself (runs no command number).
+constexpr int32_t kLastFieldCommandNumber = 9499;
 constexpr int32_t kIcon = 1601;
 constexpr short kParmScrollTipText = 26;
 
@@ -417,7 +419,16 @@ TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
   tqcFld menu(31, second, nullptr, 7);
   fieldevents().send(menu);
   ASSERT_EQ(events.codes(), (std::vector<int32_t>{31}));
-  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, 7}}));
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, 11007}}));
+  // A standard command (115) is heard with its number plus 1, then as a
+  // standard menu event.
+  events.discard = 0;
+  events.log.clear();
+  tqcFld command(115, second, nullptr, kLastFieldCommandNumber);
+  fieldevents().send(command);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{115, 31}));
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 1}}));
+  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 11000}}));
   events.log.clear();
   tqcFld close(23, second, nullptr, 0);
   fieldevents().send(close);
