@@ -19,6 +19,8 @@
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "engine/edwc.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "engine/method/gnum.h"
 #include "engine/tqcudmenu.h"
 #include "engine/stacks.h"
@@ -1876,4 +1878,69 @@ TEST_F(FieldWindow, MoveEventsAndMethodsCanBeHeldOff) {
     EXPECT_EQ(doFieldEdwc(43, second, nullptr), 1) << "the event goes on";
   }
   EXPECT_TRUE(events.log.empty());
+}
+
+namespace {
+
+// Asks a background object's notation: the answer, or -99 when the
+// object does not handle the request.
+int32_t bobjcall(tqbobj& o, short attribute, short operation, int32_t value = 0) {
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval v;
+  v.setlong(value);
+  fldval* parms[1] = {&v};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  if (!o.udAttrib(&item, attribute, operation, 0, vp, result)) return -99;
+  return result.getlong();
+}
+
+}  // namespace
+
+// Background objects answer their place, size, colours, pattern,
+// visibility and font size through notation, as their kinds allow.
+TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
+  constexpr short kGet = tqfld::kOpGet, kSet = tqfld::kOpAssign, kCan = tqfld::kOpCanAssign;
+  tqbobj text, rect, line;
+  text.kind = tqbobj::kText;
+  rect.kind = tqbobj::kRect;
+  line.kind = tqbobj::kLine;
+  for (tqbobj* o : {&text, &rect, &line}) o->rect = qrect{10, 20, 29, 69};
+  text.text.font = qfnt{12, 1, 0, 0, 0};
+  EXPECT_EQ(bobjcall(rect, 403, kGet), 20);
+  EXPECT_EQ(bobjcall(rect, 404, kGet), 50);
+  // A shape takes at least 4; a line any size; a text's height of -2 is
+  // two lines of its font.
+  EXPECT_EQ(bobjcall(rect, 404, kSet, 2), 1);
+  EXPECT_EQ(bobjcall(rect, 404, kGet), 4);
+  EXPECT_EQ(bobjcall(rect, 403, kSet, 0), 1);
+  EXPECT_EQ(bobjcall(rect, 403, kGet), 4);
+  EXPECT_EQ(bobjcall(line, 404, kSet, 1), 1);
+  EXPECT_EQ(bobjcall(line, 404, kGet), 1);
+  EXPECT_EQ(bobjcall(text, 403, kSet, -2), 1);
+  EXPECT_EQ(bobjcall(text, 403, kGet), 2 * GDIfontHeight(&text.text.font));
+  // Moving keeps the size.
+  EXPECT_EQ(bobjcall(rect, 401, kSet, 50), 1);
+  EXPECT_EQ(rect.rect.top, 50);
+  EXPECT_EQ(rect.rect.bottom, 53);
+  // The default colour stands for each colour's own default.
+  EXPECT_EQ(bobjcall(rect, 416, kSet, static_cast<int32_t>(0x80000031)), 1);
+  EXPECT_EQ(rect.backcolour, 0x8000002Eu);
+  EXPECT_EQ(bobjcall(text, 721, kSet, static_cast<int32_t>(0x80000031)), 1);
+  EXPECT_EQ(text.text.colour, 0x80000008u);
+  EXPECT_EQ(bobjcall(line, 416, kCan), 0) << "a line has no fill";
+  EXPECT_EQ(bobjcall(rect, 721, kCan), 0) << "a shape has no text";
+  // Patterns above 15 are refused; 15 fills nothing.
+  EXPECT_EQ(bobjcall(rect, 417, kSet, 16), -99);
+  EXPECT_EQ(bobjcall(rect, 417, kSet, 15), 1);
+  EXPECT_EQ(rect.pattern, tqbobj::kNoFill);
+  EXPECT_EQ(bobjcall(rect, 446, kSet, 0), 1);
+  EXPECT_FALSE(rect.shown());
+  EXPECT_EQ(bobjcall(rect, 446, kGet), 0);
+  EXPECT_EQ(bobjcall(text, 466, kSet, 300), 0) << "not a valid size";
+  EXPECT_EQ(bobjcall(text, 466, kSet, 14), 1);
+  EXPECT_EQ(text.text.font.size, 14);
+  EXPECT_EQ(bobjcall(text, 1, kCan), 0);
+  EXPECT_EQ(bobjcall(text, 999, kGet), -99);
 }

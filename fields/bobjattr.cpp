@@ -1,0 +1,158 @@
+// The notation of background objects: the attributes a method reads and
+// assigns on a window's texts, labels, lines and shapes.
+
+#include <algorithm>
+#include <string>
+
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfld.h"
+#include "platform/fontmetrics.h"
+
+namespace {
+
+constexpr short kAttName = 1, kAttRedraw = 327, kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404,
+                kAttBackColour = 416, kAttPattern = 417, kAttVisible = 446, kAttForeColour = 464,
+                kAttFontSize = 466, kAttTextColour = 721;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
+// The colour that stands for "the default": each colour takes its own.
+constexpr uint32_t kDefaultColour = 0x80000031;
+constexpr uint32_t kDefaultBack = 0x8000002E, kDefaultFore = 0x8000002F, kDefaultText = 0x80000008;
+// The least size of a shape.
+constexpr int32_t kLeastShape = 4;
+// The highest fill pattern.
+constexpr uint16_t kLastPattern = 15;
+
+}  // namespace
+
+int32_t tqbobj::assignedsize(int32_t n, bool vertical) const {
+  if (kind == kLine) return n;
+  if (n >= 1 && n < kLeastShape) return kLeastShape;
+  if (n > 0) return n;
+  if (!istextual()) return kLeastShape;
+  // A text's height of 0 or less is that many lines (0: one).
+  if (!vertical) return 0;
+  const int32_t lines = n == 0 ? 1 : -n;
+  return lines * GDIfontHeight(&text.font);
+}
+
+bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                      fldval& result) {
+  if (subItem != 0 || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign)) return false;
+  fldval v;
+  const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
+  auto answer = [&](bool on) {
+    result.setlong(on ? 1 : 0);
+    return true;
+  };
+  const bool reportText = (flags & kFlagReport) && istextual();
+  switch (attribute) {
+    case kAttName:
+      if (operation == kOpGet) {
+        result.setchar(str255(std::to_string(ident).c_str(), kCsetNative), 0);
+        return true;
+      }
+      return operation == kOpCanAssign ? answer(false) : false;
+    case kAttRedraw:
+      if (operation != kOpGet) return false;
+      inval();
+      return answer(true);
+    case kAttTop:
+    case kAttLeft:
+    case kAttHeight:
+    case kAttWidth: {
+      if (operation == kOpGet) {
+        const int32_t at[] = {rect.top, rect.left, rect.bottom - rect.top + 1, rect.right - rect.left + 1};
+        result.setlong(at[attribute - kAttTop]);
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(true);
+      if (!given) return answer(false);
+      const int32_t n = v.getlong();
+      inval();
+      switch (attribute) {
+        case kAttTop:
+          rect.bottom += n - rect.top;
+          rect.top = n;
+          break;
+        case kAttLeft:
+          rect.right += n - rect.left;
+          rect.left = n;
+          break;
+        case kAttHeight:
+          rect.bottom = rect.top + assignedsize(n, true) - 1;
+          break;
+        default:
+          rect.right = rect.left + assignedsize(n, false) - 1;
+          break;
+      }
+      setFlipped();
+      inval();
+      return answer(true);
+    }
+    case kAttBackColour:
+    case kAttForeColour:
+    case kAttTextColour: {
+      const bool textColour = attribute == kAttTextColour;
+      if (textColour ? false : reportText) return false;
+      uint32_t& colour = textColour ? text.colour : attribute == kAttBackColour ? backcolour : forecolour;
+      if (operation == kOpGet) {
+        result.setlong(static_cast<int32_t>(colour));
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(textColour ? istextual() : kind != kLine);
+      if (!given) return answer(false);
+      const auto value = static_cast<uint32_t>(v.getlong());
+      colour = value != kDefaultColour ? value
+               : textColour            ? kDefaultText
+               : attribute == kAttBackColour ? kDefaultBack
+                                             : kDefaultFore;
+      inval();
+      return answer(true);
+    }
+    case kAttPattern: {
+      if (reportText) return false;
+      if (operation == kOpGet) {
+        result.setlong(pattern);
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(kind != kLine);
+      if (!given) return answer(false);
+      const int32_t value = v.getlong();
+      if (value < 0 || value > kLastPattern) return false;
+      pattern = static_cast<uint16_t>(value);
+      inval();
+      return answer(true);
+    }
+    case kAttVisible: {
+      const bool hidden = (moreflags & kMoreHidden) != 0;
+      if (operation == kOpGet) return answer(!hidden);
+      if (operation == kOpCanAssign) return answer(true);
+      if (!given) return answer(false);
+      const bool hide = v.getlong() == 0;
+      if (hide != hidden) {
+        // Shown or hidden, the area is painted again either way.
+        if (hide) inval();
+        moreflags = static_cast<uchar>(hide ? moreflags | kMoreHidden : moreflags & ~kMoreHidden);
+        if (!hide) inval();
+      }
+      return answer(true);
+    }
+    case kAttFontSize: {
+      if (operation == kOpGet) {
+        result.setlong(text.font.size);
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(istextual());
+      if (!given) return answer(false);
+      const int32_t size = v.getlong();
+      if (!tqfld::gIsFontSizeValid(size, text.font)) return answer(false);
+      text.font.size = static_cast<int16_t>(size);
+      inval();
+      return answer(true);
+    }
+    default:
+      return false;
+  }
+}
