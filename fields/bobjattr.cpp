@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqbobj.h"
@@ -14,8 +15,12 @@ namespace {
 
 constexpr short kAttName = 1, kAttRedraw = 327, kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404,
                 kAttBackColour = 416, kAttPattern = 417, kAttVisible = 446, kAttForeColour = 464,
-                kAttFontSize = 466, kAttTextColour = 721;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
+                kAttFontSize = 466, kAttTextColour = 721, kAttType = 441, kAttFloat = 470;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
+// The constants of the object kinds (a component object counts as the
+// field type of components) and of the float codes.
+constexpr short kFirstKindConstant = 87, kLastKindConstant = 129, kFirstFloat = 180, kLastFloat = 188;
+constexpr int32_t kComponentType = 14;
 // The colour that stands for "the default": each colour takes its own.
 constexpr uint32_t kDefaultColour = 0x80000031;
 constexpr uint32_t kDefaultBack = 0x8000002E, kDefaultFore = 0x8000002F, kDefaultText = 0x80000008;
@@ -39,7 +44,14 @@ int32_t tqbobj::assignedsize(int32_t n, bool vertical) const {
 
 bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                       fldval& result) {
-  if (subItem != 0 || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign)) return false;
+  if (subItem != 0) return false;
+  if (operation == kOpList) {
+    if (attribute == kAttType) attnums::doPropList(result, kFirstKindConstant, kLastKindConstant);
+    else if (attribute == kAttFloat) attnums::doPropList(result, kFirstFloat, kLastFloat);
+    else return false;
+    return true;
+  }
+  if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
   fldval v;
   const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
   auto answer = [&](bool on) {
@@ -150,6 +162,23 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       if (!tqfld::gIsFontSizeValid(size, text.font)) return answer(false);
       text.font.size = static_cast<int16_t>(size);
       inval();
+      return answer(true);
+    }
+    case kAttType:
+      if (operation != kOpGet) return false;
+      result.setconstant(kFirstKindConstant, kLastKindConstant, kind == kComponent ? kComponentType : kind);
+      return true;
+    case kAttFloat: {
+      if (operation == kOpGet) {
+        const uint32_t stored = tqfld::convFloatToQflt(static_cast<uchar>(floatedges));
+        result.setconstant(kFirstFloat, kLastFloat, static_cast<int32_t>(stored));
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(true);
+      uchar ok = 0;
+      const int32_t code = given ? v.getlong(kFirstFloat, kLastFloat, &ok) : 0;
+      if (!ok) return answer(false);
+      floatedges = tqfld::convQfltToFloat(static_cast<uint32_t>(code));
       return answer(true);
     }
     default:

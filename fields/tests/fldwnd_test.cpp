@@ -1943,4 +1943,8 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   EXPECT_EQ(text.text.font.size, 14);
   EXPECT_EQ(bobjcall(text, 1, kCan), 0);
   EXPECT_EQ(bobjcall(text, 999, kGet), -99);
+  // Float edges: the stored code for the right edge (1) comes back.
+  EXPECT_EQ(bobjcall(rect, 470, kSet, 1), 1);
+  EXPECT_EQ(bobjcall(rect, 470, kGet), 1);
+  EXPECT_EQ(bobjcall(text, 441, kGet), tqbobj::kText);
 }
