@@ -189,7 +189,9 @@ void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window) {
     return;
   }
   if (code >= kCodeClick && code <= kMostClickCode) {
-    const int32_t base = code < kCodeClickInactive ? kCodeClick : code < kCodeClickOther ? kCodeClickInactive : kCodeClickOther;
+    const int32_t base = code < kCodeClickInactive ? kCodeClick
+                         : code < kCodeClickOther  ? kCodeClickInactive
+                                                   : kCodeClickOther;
     tqfld* const f = numbered(code - base);
     if (event.wrapped == kEvClick && (f == event.field || (f == nullptr && event.field == nullptr))) return;
     event.wrapped = kEvClick;

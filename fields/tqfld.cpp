@@ -565,7 +565,8 @@ class fieldframeworkevents : public fieldeventservice {
         a.setlong(0);
         b.setlong(0);
         c.setlong(0);
-        goes = doFieldEdwc(event.fccode, f, &event.key, kParmSentFirst, &a, kParmSentSecond, &b, kParmSentThird, &c) != 0;
+        goes = doFieldEdwc(event.fccode, f, &event.key, kParmSentFirst, &a, kParmSentSecond, &b, kParmSentThird,
+                           &c) != 0;
       }
       if (!goes) return 0;
     }
