@@ -7,6 +7,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "core/iface/locptype.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
 #include "platform/fontmetrics.h"
@@ -15,7 +16,9 @@ namespace {
 
 constexpr short kAttName = 1, kAttRedraw = 327, kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404,
                 kAttBackColour = 416, kAttPattern = 417, kAttVisible = 446, kAttForeColour = 464,
-                kAttFontSize = 466, kAttTextColour = 721, kAttType = 441, kAttFloat = 470;
+                kAttFontSize = 466, kAttTextColour = 721, kAttType = 441, kAttFloat = 470, kAttText = 444;
+// The data kinds a text object's and a label's texts are tokenised as.
+constexpr short kTextDataKind = 14, kLabelDataKind = 16;
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
 // The constants of the object kinds (a component object counts as the
 // field type of components) and of the float codes.
@@ -161,6 +164,34 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       const int32_t size = v.getlong();
       if (!tqfld::gIsFontSizeValid(size, text.font)) return answer(false);
       text.font.size = static_cast<int16_t>(size);
+      inval();
+      return answer(true);
+    }
+    case kAttText: {
+      if (!istextual()) return false;
+      if (operation == kOpGet) {
+        result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(data.data()), static_cast<int32_t>(data.size()),
+                       0);
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(true);
+      if (!given) return answer(false);
+      uchar* p = nullptr;
+      int32_t length = 0;
+      hptrlock held;
+      v.getchar(kCsetPlatform, p, length, held, 0);
+      const std::string typed = p && length > 0 ? std::string(reinterpret_cast<const char*>(p), length) : std::string();
+      // The text is tokenised where the owner's calculations run; one
+      // that does not tokenise is not taken.
+      locptype loc{};
+      if (tqfld::isValid(owner)) owner->getLocp(loc, 1);
+      fldval tokens;
+      if (tokens.toksetcalc(loc, kind == kText ? kTextDataKind : kLabelDataKind, kCsetPlatform,
+                            reinterpret_cast<const uchar*>(typed.data()), static_cast<int32_t>(typed.size())) != 0)
+        return false;
+      inval();
+      data = typed;
+      calc = kind == kText ? tokens : fldval();
       inval();
       return answer(true);
     }

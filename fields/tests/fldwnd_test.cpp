@@ -1947,4 +1947,17 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   EXPECT_EQ(bobjcall(rect, 470, kSet, 1), 1);
   EXPECT_EQ(bobjcall(rect, 470, kGet), 1);
   EXPECT_EQ(bobjcall(text, 441, kGet), tqbobj::kText);
+  // A text assigned becomes the object's text and its tokens.
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval given;
+  given.setchar(str255("Total: [1+2]", kCsetNative), 0);
+  fldval* parms[1] = {&given};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval answer;
+  ASSERT_TRUE(text.udAttrib(&item, 444, kSet, 0, vp, answer));
+  EXPECT_EQ(answer.getlong(), 1);
+  EXPECT_EQ(text.data, "Total: [1+2]");
+  EXPECT_EQ(text.calc.gettype(), fftCalculation);
+  EXPECT_EQ(bobjcall(rect, 444, kGet), -99) << "a shape has no text";
 }
