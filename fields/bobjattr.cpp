@@ -16,7 +16,8 @@ namespace {
 
 constexpr short kAttName = 1, kAttRedraw = 327, kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404,
                 kAttBackColour = 416, kAttPattern = 417, kAttVisible = 446, kAttForeColour = 464,
-                kAttFontSize = 466, kAttTextColour = 721, kAttType = 441, kAttFloat = 470, kAttText = 444;
+                kAttFontSize = 466, kAttTextColour = 721, kAttType = 441, kAttFloat = 470, kAttText = 444,
+                kAttLineColour = 720;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
@@ -26,7 +27,10 @@ constexpr short kFirstKindConstant = 87, kLastKindConstant = 129, kFirstFloat = 
 constexpr int32_t kComponentType = 14;
 // The colour that stands for "the default": each colour takes its own.
 constexpr uint32_t kDefaultColour = 0x80000031;
-constexpr uint32_t kDefaultBack = 0x8000002E, kDefaultFore = 0x8000002F, kDefaultText = 0x80000008;
+constexpr uint32_t kDefaultBack = 0x8000002E, kDefaultFore = 0x8000002F, kDefaultText = 0x80000008,
+                   kDefaultLine = 0x80000030;
+// The border styles whose border draws with the pen.
+constexpr int16_t kPenBorderPlain = 1, kPenBorderDouble = 8;
 // The least size of a shape.
 constexpr int32_t kLeastShape = 4;
 // The highest fill pattern.
@@ -123,6 +127,20 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
                : textColour            ? kDefaultText
                : attribute == kAttBackColour ? kDefaultBack
                                              : kDefaultFore;
+      inval();
+      return answer(true);
+    }
+    case kAttLineColour: {
+      if (operation == kOpGet) {
+        result.setlong(static_cast<int32_t>(border.pen.colour));
+        return true;
+      }
+      const bool penned = !istextual() && (kind != kBorder || border.style == kPenBorderPlain ||
+                                           border.style == kPenBorderDouble);
+      if (operation == kOpCanAssign) return answer(penned);
+      if (!given) return answer(false);
+      const auto value = static_cast<uint32_t>(v.getlong());
+      border.pen.colour = value == kDefaultColour ? kDefaultLine : value;
       inval();
       return answer(true);
     }

@@ -1930,6 +1930,9 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   EXPECT_EQ(bobjcall(text, 721, kSet, static_cast<int32_t>(0x80000031)), 1);
   EXPECT_EQ(text.text.colour, 0x80000008u);
   EXPECT_EQ(bobjcall(line, 416, kCan), 0) << "a line has no fill";
+  EXPECT_EQ(bobjcall(line, 720, kSet, static_cast<int32_t>(0x80000031)), 1);
+  EXPECT_EQ(line.border.pen.colour, 0x80000030u);
+  EXPECT_EQ(bobjcall(text, 720, kCan), 0) << "a text draws no line";
   EXPECT_EQ(bobjcall(rect, 721, kCan), 0) << "a shape has no text";
   // Patterns above 15 are refused; 15 fills nothing.
   EXPECT_EQ(bobjcall(rect, 417, kSet, 16), -99);
