@@ -852,6 +852,24 @@ TEST_F(FieldWindow, ATextObjectShowsItsCalculationsValues) {
 
 // A field record of type 19: the background object in a window of its
 // own, clicked as a field but never tabbed to.
+namespace {
+
+// Asks a background object's notation: the answer, or -99 when the
+// object does not handle the request.
+int32_t bobjcall(tqbobj& o, short attribute, short operation, int32_t value = 0) {
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval v;
+  v.setlong(value);
+  fldval* parms[1] = {&v};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  if (!o.udAttrib(&item, attribute, operation, 0, vp, result)) return -99;
+  return result.getlong();
+}
+
+}  // namespace
+
 TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
   auto record = bobjrecord(19, 130, 5, 50, 20, 0x00FF00);
   record->setlong(3, tqbobj::kOval);
@@ -874,6 +892,25 @@ TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
   // own click event follows the click; it does not become current.
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 5, 11}));
   EXPECT_EQ(tqfld::smCurField, first);
+  // Notation reaches the wrapped object; the place stays the field's.
+  EXPECT_EQ(bobjcall(*oval->object(), 417, tqfld::kOpGet), oval->object()->pattern);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval colour;
+  colour.setlong(0x0000FF);
+  fldval* parms[1] = {&colour};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval answer;
+  ASSERT_TRUE(oval->udAttrib(&item, 416, tqfld::kOpAssign, 0, vp, answer));
+  EXPECT_EQ(oval->object()->backcolour, 0x0000FFu);
+  fldval place;
+  ASSERT_TRUE(oval->udAttrib(&item, 401, tqfld::kOpGet, 0, vp, place));
+  EXPECT_EQ(place.getlong(), 5);
+  colour.setlong(30);
+  ASSERT_TRUE(oval->udAttrib(&item, 401, tqfld::kOpAssign, 0, vp, answer));
+  oval->getHwndRect(&r);
+  EXPECT_EQ(r.top, 30) << "the window moves with the object";
+  EXPECT_EQ(r.left, 130);
 }
 
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
@@ -1880,23 +1917,6 @@ TEST_F(FieldWindow, MoveEventsAndMethodsCanBeHeldOff) {
   EXPECT_TRUE(events.log.empty());
 }
 
-namespace {
-
-// Asks a background object's notation: the answer, or -99 when the
-// object does not handle the request.
-int32_t bobjcall(tqbobj& o, short attribute, short operation, int32_t value = 0) {
-  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-  locptype loc;
-  fldval v;
-  v.setlong(value);
-  fldval* parms[1] = {&v};
-  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-  fldval result;
-  if (!o.udAttrib(&item, attribute, operation, 0, vp, result)) return -99;
-  return result.getlong();
-}
-
-}  // namespace
 
 // Background objects answer their place, size, colours, pattern,
 // visibility and font size through notation, as their kinds allow.
