@@ -17,13 +17,14 @@ namespace {
 constexpr short kAttName = 1, kAttRedraw = 327, kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404,
                 kAttBackColour = 416, kAttPattern = 417, kAttVisible = 446, kAttForeColour = 464,
                 kAttFontSize = 466, kAttTextColour = 721, kAttType = 441, kAttFloat = 470, kAttText = 444,
-                kAttLineColour = 720;
+                kAttLineColour = 720, kAttTextStyle = 467, kAttJustify = 468;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
 // The constants of the object kinds (a component object counts as the
 // field type of components) and of the float codes.
 constexpr short kFirstKindConstant = 87, kLastKindConstant = 129, kFirstFloat = 180, kLastFloat = 188;
+constexpr short kFirstTextStyle = 160, kLastTextStyle = 163, kFirstJustify = 170, kLastJustify = 179;
 constexpr int32_t kComponentType = 14;
 // The colour that stands for "the default": each colour takes its own.
 constexpr uint32_t kDefaultColour = 0x80000031;
@@ -210,6 +211,31 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       inval();
       data = typed;
       calc = kind == kText ? tokens : fldval();
+      inval();
+      return answer(true);
+    }
+    case kAttTextStyle: {
+      if (operation == kOpGet) {
+        result.setconstant(kFirstTextStyle, kLastTextStyle, text.style);
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(istextual());
+      uint8_t style = 0;
+      if (!given || !tqfld::textStyleOf(v, style)) return answer(false);
+      text.style = style;
+      inval();
+      return answer(true);
+    }
+    case kAttJustify: {
+      if (operation == kOpGet) {
+        result.setconstant(kFirstJustify, kLastJustify, text.justification);
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(istextual() || (flags & kFlagReport));
+      int32_t n = 0;
+      if (!given || !tqfld::justificationOf(v, n)) return answer(false);
+      // Only a report object keeps the old form's value.
+      text.justification = n == tqfld::kOldJustification && !(flags & kFlagReport) ? 0 : n;
       inval();
       return answer(true);
     }

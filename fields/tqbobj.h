@@ -107,7 +107,8 @@ class tqbobj {
 
   // Notation of the object (get 0, assign 9, can assign 10): its ident
   // (1), a redraw (327), place and size (401 to 404), colours (416, 464,
-  // 721), line colour (720), text (444), fill pattern (417), kind (441),
+  // 721), line colour (720), text (444), text style and justification
+  // (467, 468), fill pattern (417), kind (441),
   // visibility (446), font size (466) and float edges (470; lists, 29,
   // of the kinds and float edges). True
   // when handled; result holds the answer (1 or 0 for an assignment).

@@ -714,6 +714,14 @@ class tqfld : public WNDprocClass {
   // The field kind a field type makes; false (kind left as it was) for a
   // type that has none.
   static bool convTypeToQft(short type, int32_t& kind);
+  // What an assignment of a text style gives: one of its constants, or a
+  // sum of the style bits below 32; false for anything else.
+  static bool textStyleOf(fldval& v, uint8_t& style);
+  // What an assignment of a justification gives: one of its constants
+  // (3, the value the old form kept, reads as left); false for anything
+  // else.
+  static bool justificationOf(fldval& v, int32_t& justification);
+  static constexpr int32_t kOldJustification = 3;
   // The entry 1 to 16 of the library's window font table whose name is
   // name (case ignored); 0 when none.
   static short gFindFont(tqappfile* lib, const strxxx& name);

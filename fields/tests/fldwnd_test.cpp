@@ -1983,4 +1983,15 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   EXPECT_EQ(text.data, "Total: [1+2]");
   EXPECT_EQ(text.calc.gettype(), fftCalculation);
   EXPECT_EQ(bobjcall(rect, 444, kGet), -99) << "a shape has no text";
+  // Text style as a sum of style bits; the old form's justification 3
+  // reads as left except on a report object.
+  EXPECT_EQ(bobjcall(text, 467, kSet, 3), 1);
+  EXPECT_EQ(text.text.style, 3);
+  EXPECT_EQ(bobjcall(text, 467, kSet, 40), 0);
+  EXPECT_EQ(bobjcall(text, 468, kSet, 3), 1);
+  EXPECT_EQ(text.text.justification, 0);
+  text.flags |= tqbobj::kFlagReport;
+  EXPECT_EQ(bobjcall(text, 468, kSet, 3), 1);
+  EXPECT_EQ(text.text.justification, 3);
+  EXPECT_EQ(bobjcall(rect, 468, kCan), 0);
 }
