@@ -37,6 +37,9 @@ class tqfEdit : public tqfld {
   void settext(const std::string& text);
   // Sets the selection, each end kept within the text.
   void setSelection(int32_t first, int32_t last);
+  // A drop's text: the whole text becomes text as the user's change (undo
+  // keeps the old one).
+  void setdroppedtext(const std::string& text) { settypedtext(text); }
 
   // The most characters the text takes: n within 1 and kMostChars (above
   // gives kMostChars, 0 or less gives 1). Typing or pasting past it takes
