@@ -232,7 +232,8 @@ class tqdmanager {
   // An entry emptied (freeblk without its place in the use list).
   void clearentry(blktype* entry);
   bool multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry);
-  void zeroblk();
+  // Makes the pool anew: the entries that fit in bytes (at most
+  // kCacheBlocks), every one empty, zero and in the use list.
   bool initblk(int32_t bytes);
   void termblk();
 
@@ -337,7 +338,8 @@ class tqdmanager {
 
   tqclient* mClients = nullptr;
   tqdbase* mDbases = nullptr;
-  blktype* mBlocks = nullptr;
+  blktype* mBlocks = nullptr;   // the entries, aligned within mBlockMem
+  void* mBlockMem = nullptr;    // their allocation
   short mBlockCount = 0;
   blktype* mMru = nullptr;
   blktype* mLru = nullptr;
