@@ -469,6 +469,10 @@ void tqdmanager::keepmark(const blktype* e) {
   m = blkmark{e->file, blocksum(e->data), e->blockno, e->checked, sMarkEpoch};
 }
 
+void tqdmanager::prefetchmark(const qfile* file, int32_t block) const {
+  if (mMarks) __builtin_prefetch(&mMarks[markplace(file, block)]);
+}
+
 void tqdmanager::recallmark(blktype* e) {
   const blkmark* kept = keptmark(e->file, e->blockno);
   if (!kept) return;
@@ -684,6 +688,10 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
       if (e->dirty) return read(tr, db, segment, block, 0, kBlockSize, data, force);
     }
   } else {
+    // The mark place recallmark reads below is fetched while the block's
+    // bytes are read (a scan reads blocks of scattered numbers: the place
+    // is seldom in the processor's caches).
+    prefetchmark(file, block);
     writeahead();
     if (!newblk(e, tr, *file, block)) {
       if (tr && !tr->geterr()) seterr(tr, kErrNoCacheEntry);
@@ -748,9 +756,13 @@ bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
     stream->next = block + 1;
     return false;
   }
-  // The run is read straight into its entries.
+  // The run is read straight into its entries (the mark places their
+  // recallmark reads fetched meanwhile).
   void* into[kReadAheadMax];
-  for (short i = 0; i < n; ++i) into[i] = run[i]->data;
+  for (short i = 0; i < n; ++i) {
+    into[i] = run[i]->data;
+    if (i > 0) prefetchmark(file, block + i);
+  }
   if (file->readpieces(into, n, kBlockSize, byteof(block)) != 0) {
     for (short i = 1; i < n; ++i) freeblk(run[i]);
     return false;
@@ -847,6 +859,10 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
       if (e->dirty && !writeout(e)) return false;
     }
   } else {
+    // The mark place recallmark reads below is fetched while the block's
+    // bytes are read (a scan reads blocks of scattered numbers: the place
+    // is seldom in the processor's caches).
+    prefetchmark(file, block);
     writeahead();
     if (!newblk(e, tr, *file, block)) {
       if (tr && !tr->geterr()) seterr(tr, kErrNoCacheEntry);

@@ -300,6 +300,9 @@ class tqdmanager {
   static int32_t markplace(const qfile* file, int32_t block);
   void keepmark(const blktype* e);
   void recallmark(blktype* e);
+  // Asks the processor for the place of the mark kept for a block of file
+  // (nothing read or changed).
+  void prefetchmark(const qfile* file, int32_t block) const;
   bool readrange(tqtrans* tr, tqdbase* db, blktype* e, short offset, short length);
   // The bucket of a block of a file, and the cached entry of that block
   // (null when it is not cached); the lookup does not touch the use list.
