@@ -5,8 +5,14 @@
 
 #include <sys/random.h>
 
-#include <openssl/evp.h>
+// The header's check is SHA-256 through the digest's own calls, which need
+// none of the library's algorithm providers: making those (on the first
+// EVP call) took about a fifth of a start-up that opens one library. The
+// calls are kept by OpenSSL 3 though it asks new code to use EVP.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include <cerrno>
 #include <cstring>
@@ -207,9 +213,13 @@ constexpr int32_t kCheckSize = 4;
 // The first four bytes of SHA-256 over bytes 1 to 195, never zero (zero
 // stands for no check).
 uint32_t checkof(const block& blk) {
-  uchar digest[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  if (EVP_Digest(blk.b + 1, kCheckAt - 1, digest, &n, EVP_sha256(), nullptr) != 1 || n < kCheckSize) return 1;
+  static_assert(SHA256_DIGEST_LENGTH >= kCheckSize);
+  uchar digest[SHA256_DIGEST_LENGTH];
+  SHA256_CTX c;
+  const bool done = SHA256_Init(&c) == 1 && SHA256_Update(&c, blk.b + 1, kCheckAt - 1) == 1 &&
+                    SHA256_Final(digest, &c) == 1;
+  OPENSSL_cleanse(&c, sizeof c);
+  if (!done) return 1;
   const uint32_t v = rd32(digest);
   return v ? v : 1;
 }
