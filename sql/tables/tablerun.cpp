@@ -25,6 +25,7 @@
 #include "core/text/machine.h"
 #include "engine/calc/sqlnames.h"
 #include "engine/calc/tokens.h"
+#include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "sql/channels/sqlchan.h"
 #include "sql/queryfmt.h"
@@ -465,6 +466,8 @@ bool tableinst::doSmartOperation(short status, short save, short kind) {
   const int32_t lines = under ? under->linecnt() : 0;
   std::unique_ptr<tqitemref> own(tqiAppinst::make(this));
   tqitemref* item = own.get();
+  // The rows go to the server under the busy cursor.
+  const intptr_t cursor = doSetCursor(stdcursor::kWatch);
   for (int32_t k = 1; k <= lines; ++k) {
     if (sm->getstatus(0, k) != status) continue;
     lsttype* nr = newRow.getlist(0, 1, 1);
@@ -497,6 +500,7 @@ bool tableinst::doSmartOperation(short status, short save, short kind) {
     sm->setnativeerrorcode(0, k, static_cast<int32_t>(native));
     sm->setnativeerrortext(0, k, nativeText);
   }
+  doSetCursor(cursor);
   if (all) saverevert(sm, save);
   return all;
 }
@@ -537,8 +541,9 @@ void tableinst::getSqlErrorInfo(long& code, fldval& text, long& native, fldval& 
 }
 
 void tableinst::sqlError(short kind, long code, const std::string& given) {
-  // A method cannot run while a window paints.
-  if (gHwndInPaint()) return;
+  // A method cannot run while a window paints; an instance no notation
+  // names has no method to call.
+  if (gHwndInPaint() || getnotation() == nullptr) return;
   std::string text = given;
   if (text.empty()) {
     long native = 0;
