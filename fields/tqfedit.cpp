@@ -16,7 +16,11 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/dmsearch.h"
+#include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/method/findtable.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/flddrag.h"
@@ -67,6 +71,15 @@ constexpr ffttype kAnyType = 127;
 constexpr short kAnySubtype = 255;
 // The answer of a leave that the validation refused (the focus stays).
 constexpr int16_t kErrRefusedByValidation = 1;
+// What a find on entry and a unique check refuse a value with, and the
+// first answer that is a message's number rather than a beep.
+constexpr int16_t kFoundExact = 21;
+constexpr int16_t kErrPendingTrans = 27;
+constexpr int16_t kMsgNoRecordFound = 8202;
+constexpr int16_t kMsgDuplicate = 8207;
+constexpr int16_t kFirstMessage = 100;
+// The enter-data mode of a prompted find.
+constexpr int32_t kEdmodePromptedFind = 2;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
@@ -450,35 +463,72 @@ void tqfEdit::trimspaces() {
   inval(nullptr);
 }
 
-int16_t tqfEdit::checkValue(uchar) {
+int16_t tqfEdit::checkValue(uchar fromOk) {
   trimspaces();
   fldfnxn ref;
   // Only what the user changed is stored: a value a method put into the
   // item while the field was current is not overwritten by the text the
   // field showed before.
-  if (!mEdited || getWrfmtField() == nullptr || !editable() || !udGetFnXn(ref)) return 0;
-  fldval old;
-  if (mValidation.gettype() == fftCalculation && dmcGetfval(ref, kAnyType, kAnySubtype, old) != 0)
-    old.setempty(kCharacter, 0);
+  tqwfld* const window = getWrfmtField();
+  if (!mEdited || window == nullptr || !editable() || !udGetFnXn(ref)) return 0;
   fldval v;
   // The null text entered stores null.
   if (mNullAsText && mText == nulltext())
     v.setnull(kCharacter, 0);
   else
     v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
-  if (!convFval(v, ref) || dmcPutfval(ref, v) != 0) return kErrNoConversion;
+  const bool empty = !v.isnull() && mText.empty();
+  if (!convFval(v, ref)) return kErrNoConversion;
+  threadGMvars& gm = threadGMvars::current();
+  const bool inmainfile = gm.hasmainfile() && fldfnxn::fnequal(ref.loc, ref.fn, gm.mainfile.loc, gm.mainfile.fn);
+  if (window->getedmode() == kEdmodePromptedFind) {
+    // A prompted find: the value is what to find, and the indexed field
+    // of the main file it went into is the one the find uses.
+    if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
+    if ((fromOk || !empty) && inmainfile && dmcIsindexed(ref)) gm.pfindfield = ref;
+    return 0;
+  }
+  const bool validates = mValidation.gettype() == fftCalculation;
+  const bool finds = (mEntryFlags & kFindOnEntry) && !inmainfile && dmcTransok();
+  const bool unique = !finds && (mEntryFlags & kUniqueCheck) && dmcTransok();
+  fldval old;
+  // The old value is kept apart from the item's storage, which the new
+  // value replaces.
+  if (dmcGetfval(ref, kAnyType, kAnySubtype, old) != 0) old.setempty(kCharacter, 0);
+  old.makemine1();
+  if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
+  fldval now;
+  const bool changed = dmcGetfval(ref, kAnyType, kAnySubtype, now) != 0 || old.isnull() || old.compare(now) != 0;
+  if (changed) gm.datachanged = 1;
   // A validation that gives 0 refuses the value: the old one is stored
   // back, the field beeps and keeps the focus.
-  if (mValidation.gettype() == fftCalculation) {
+  if (validates) {
     fldval verdict;
     double x = 0;
     short dp = 0;
     if (FLDevalcalc(mValidation, mValidationLoc, kNumber, verdict)) verdict.getnum(x, dp);
+    if (!dmcTransok()) return dmcDataerr(kErrPendingTrans);
     if (x == 0) {
       dmcPutfval(ref, old);
-      bellp();
       return kErrRefusedByValidation;
     }
+  }
+  if (finds && dmcIsindexed(ref)) {
+    // Entering a value of another file's indexed field finds its record;
+    // an empty value leaves that file with no current record.
+    const int16_t found = dmcSinglefind(ref, 0, nullptr, 0);
+    if (empty) {
+      dmcClearcrb(ref);
+    } else if (found != kFoundExact) {
+      dmcPutfval(ref, old);
+      const int16_t err = dmcDataerr(found);
+      return err != 0 ? err : kMsgNoRecordFound;
+    }
+  }
+  // A unique value must not be held by another record of its index.
+  if (unique && changed && dmcIsindexed(ref) && dmcTestfind(ref, 0)) {
+    dmcPutfval(ref, old);
+    return kMsgDuplicate;
   }
   // The stored value is shown in its normal form.
   udSetData(1);
@@ -486,8 +536,12 @@ int16_t tqfEdit::checkValue(uchar) {
 }
 
 void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvLeaving && checkValue(0) != 0) {
-    // The field keeps the focus: the leave is refused.
+  int16_t refused = 0;
+  if (replacement == nullptr && code == kEvLeaving && (refused = checkValue(0)) != 0) {
+    // The field keeps the focus: the leave is refused, with a beep or the
+    // message the answer numbers.
+    if (refused < kFirstMessage) bellp();
+    else showmessage(refused);
     qkey k = key;
     replacement = new (std::nothrow) tqcFld(0, this, &k, 0);
   }

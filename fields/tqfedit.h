@@ -263,8 +263,14 @@ class tqfEdit : public tqfld {
   // Checks and stores the typed text when the field of a user window that
   // shows a data item is left: the text converted to the item's type is
   // stored and shown again in its normal form. 0 when accepted; 1 when it
-  // does not convert (nothing is stored). A text the user did not change
-  // since it was loaded is not stored.
+  // does not convert (nothing is stored) or the validation refuses it.
+  // With find on entry, an indexed field of a file other than the main
+  // file finds its record by the value (8202, or the find's data error,
+  // when none holds it); with the unique check a changed value another
+  // record of the index holds is refused (8207). A refused value puts the
+  // old one back. In a prompted find the value is only stored, and an
+  // indexed field of the main file becomes the find's field. A text the
+  // user did not change since it was loaded is not stored.
   virtual int16_t checkValue(uchar fromOk);
   // The entered text as the value to store into the item ref names: left
   // to the item's own conversion here; false when it cannot be one.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/util/clipbd.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
@@ -181,6 +182,76 @@ TEST_F(UniqueEntry, ADuplicateValueKeepsTheEntryGoing) {
     mainStack->exec1(nullptr, nullptr, code, text);
     EXPECT_TRUE(mainStack->empty());
     if (dmcTransprepared()) dmcFinishtrans(0, 0);
+    run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  }
+}
+
+// Leaving a field checks what was typed against the variable's index: a
+// unique field refuses a value another record holds (8207), a field that
+// finds on entry refuses one no record holds (8202); either puts the old
+// value back and keeps the focus with the message shown. A value found
+// loads its record; an empty one leaves the file with no current record.
+TEST_F(UniqueEntry, LeavingAFieldChecksItsValueAgainstTheIndex) {
+  constexpr short kEntry = 6;
+  constexpr int32_t kLeave = 4;
+  constexpr int32_t kNoRecord = 8202;
+  addfield(kEntry, "entry", nullptr, 0, 0, 0, 0);
+  struct row {
+    uchar options;
+    const char* typed;
+    int32_t refused;  // the message shown, 0 when accepted
+    const char* stored;
+    bool hasrecord;
+  } rows[] = {
+      {tqfEdit::kUniqueCheck, "anna", kMsgDuplicateValue, "carl", false},
+      {tqfEdit::kUniqueCheck, "bob", 0, "bob", false},
+      {tqfEdit::kFindOnEntry, "anna", 0, "anna", true},
+      {tqfEdit::kFindOnEntry, "zed", kNoRecord, "carl", false},
+      {tqfEdit::kFindOnEntry, "", 0, "", false},
+      {0, "anna", 0, "anna", false},
+  };
+  for (const row& r : rows) {
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    w->setedenabled(1);
+    auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kEntry));
+    ASSERT_NE(edit, nullptr);
+    edit->setentryflags(r.options);
+    edit->setdataname(ref(kName));
+    fldfnxn file = ref(0);
+    dmcClearcrb(file);
+    put("carl");
+    edit->udSetData(1);
+    ASSERT_TRUE(edit->editable());
+    // What the user typed replaces the text.
+    tqfld::setCurField(edit);
+    edit->setSelection(0, static_cast<int32_t>(edit->gettext().size()));
+    constexpr intptr_t kEditCommand = 2, kPaste = 3, kClear = 5;
+    edit->WndProc(tqfld::kMsgEditCommand, kEditCommand, kClear);
+    if (*r.typed) {
+      clipboardclear();
+      clipboardput(kClipText, r.typed);
+      clipboardfinish();
+      edit->WndProc(tqfld::kMsgEditCommand, kEditCommand, kPaste);
+    }
+    ASSERT_EQ(edit->gettext(), r.typed);
+    messages.shown.clear();
+    tqcmd* replacement = nullptr;
+    edit->sendEvent(kLeave, 0, qkey{}, replacement);
+    EXPECT_EQ(replacement != nullptr, r.refused != 0) << r.typed;
+    delete replacement;
+    EXPECT_EQ(messages.shown, r.refused ? std::vector<int32_t>{r.refused} : std::vector<int32_t>{}) << r.typed;
+    fldfnxn name = ref(kName);
+    fldval v;
+    ASSERT_EQ(dmcGetfval(name, kCharacter, 0, v), 0);
+    str255 stored;
+    v.getchar(stored, 0);
+    EXPECT_EQ(stored.view(), r.stored) << r.typed;
+    uchar hasrecord = 0, altered = 0;
+    int32_t count = 0;
+    dmcGetcrbstatus(file, hasrecord, altered, count);
+    EXPECT_EQ(hasrecord != 0, r.hasrecord) << r.typed;
+    tqfld::setCurField(nullptr);
     run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
   }
 }
