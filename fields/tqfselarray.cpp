@@ -10,6 +10,8 @@
 #include "core/util/palette.h"
 #include "core/util/resources.h"
 #include "fields/tqwfld.h"
+#include "platform/cursor.h"
+#include "platform/hwnd.h"
 #include "platform/fontcache.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
@@ -22,6 +24,8 @@ constexpr uint32_t kNoColour = 0x80000031;
 constexpr uint32_t kWindowBack = 0x80000005;
 constexpr int32_t kColourCells = 16, kColourCell = 10;
 constexpr int32_t kStyleCells = 4, kStyleCell = 32;
+// The cursor while cells are dragged.
+constexpr intptr_t kCursorDrag = 11;
 
 qrect inset(const qrect& r, int32_t n) { return qrect{r.top + n, r.left + n, r.bottom - n, r.right - n}; }
 
@@ -98,6 +102,74 @@ void tqfSelectArray::changeCell(bool select, qselectcell cell, bool notify) {
   else newCellChoosen(cell);
 }
 
+void tqfSelectArray::setDragDropAttribs(uchar dragFrom, uchar dropOnto) {
+  mFlags = dragFrom ? mFlags | kDragFrom : mFlags & static_cast<uchar>(~kDragFrom);
+  mFlags = dropOnto ? mFlags | kDropOnto : mFlags & static_cast<uchar>(~kDropOnto);
+}
+
+void tqfSelectArray::drawHilite(tqfSelectArray* array, qselectcell cell, uchar on) {
+  if (!isValid(array)) return;
+  if (!on && array->mDropShown != cell) return;
+  if (array->mDropShown != qselectcell{}) array->refreshCell(array->mDropShown);
+  array->mDropShown = on ? cell : qselectcell{};
+  if (on) array->refreshCell(cell);
+}
+
+void tqfSelectArray::cellDropped(tqfSelectArray*, qselectcell, qselectcell) {}
+
+intptr_t tqfSelectArray::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgRedraw:
+      if (isVisible(0)) inval(nullptr);
+      return 0;
+    case kMsgSelectCell: {
+      const qselectcell cell{static_cast<int16_t>(wParam), static_cast<int16_t>(lParam)};
+      if (isVisible(0) && cell != mCurrent) changeCell(true, cell, true);
+      return 0;
+    }
+    default:
+      return tqfld::WndProc(message, wParam, lParam);
+  }
+}
+
+tqfSelectArray* tqfSelectArray::droptarget(const qpoint& p, qselectcell& cell) const {
+  if (!haswindow()) return nullptr;
+  qpoint screen = p;
+  WNDmapWindowPoint(hwnd(), kHWNDdesktop, &screen);
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screen;
+  if (!WNDgetWindowFromPt(&under, &hit, &at) || under == nullptr) return nullptr;
+  auto* target = dynamic_cast<tqfSelectArray*>(fromHwnd(under));
+  if (target == nullptr || !isValid(target) || target->kind() != kKind || !(target->mFlags & kDropOnto))
+    return nullptr;
+  qpoint local = screen;
+  WNDmapWindowPoint(kHWNDdesktop, target->hwnd(), &local);
+  cell = target->findCell(local);
+  return target;
+}
+
+void tqfSelectArray::checkDragDrop(const qpoint& p) {
+  qselectcell cell;
+  tqfSelectArray* target = droptarget(p, cell);
+  if (target == nullptr || cell == mDropCell) return;
+  if (mDropCell != qselectcell{}) drawHilite(target, mDropCell, 0);
+  drawHilite(target, cell, 1);
+  target->newCellChoosen(cell);
+  mDropCell = cell;
+}
+
+void tqfSelectArray::finishDrag(const qpoint& p) {
+  qselectcell cell;
+  if (tqfSelectArray* target = droptarget(p, cell)) {
+    if (mDropCell != qselectcell{}) drawHilite(target, mDropCell, 0);
+    target->cellDropped(this, cell, mDragCell);
+  }
+  mFlags &= static_cast<uchar>(~kDragging);
+  mDropCell = qselectcell{};
+  doSetCursor(kCursorArrow);
+}
+
 void tqfSelectArray::setNotifyField(tqfld* field, uchar notify) {
   if (field) mNotify = field;
   mFlags = notify ? mFlags | kNotify : mFlags & static_cast<uchar>(~kNotify);
@@ -111,6 +183,7 @@ bool tqfSelectArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   for (int16_t row = 1; row <= mRows; row++)
     for (int16_t column = 1; column <= mColumns; column++) paintCell(qselectcell{column, row}, ps->dc);
   if (mFlags & kHilite) hiliteCell(1, mCurrent, ps->dc);
+  if (mDropShown != qselectcell{}) hiliteDropCell(mDropShown, 1, ps->dc);
   return true;
 }
 
@@ -148,11 +221,23 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
       point->h >= client.left && point->h <= client.right && point->v >= client.top && point->v <= client.bottom;
   switch (msg) {
     case kWMlButtonDown:
-      mSaved = mCurrent;
-      changeCell(true, findCell(*point), true);
+      if (mFlags & kDragFrom) {
+        mDragCell = findCell(*point);
+        changeCell(true, mDragCell, true);
+        mDropCell = qselectcell{};
+        mFlags |= kDragging;
+        doSetCursor(kCursorDrag);
+      } else {
+        mSaved = mCurrent;
+        changeCell(true, findCell(*point), true);
+      }
       WNDsetCapture(hwnd, kCaptureMouse);
       return true;
     case kWMmouseMove:
+      if (mFlags & kDragFrom) {
+        if (mFlags & kDragging) checkDragDrop(*point);
+        break;
+      }
       if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
       if (inside) {
         mFlags |= kFromKeys;
@@ -165,7 +250,8 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     case kWMlButtonUp:
       if (!WNDhasCapture(hwnd, kCaptureMouse)) return true;
       WNDreleaseCapture(kCaptureMouse);
-      changeCell(true, inside ? findCell(*point) : mSaved, true);
+      if (mFlags & kDragging) finishDrag(*point);
+      else changeCell(true, inside ? findCell(*point) : mSaved, true);
       if (mFlags & kCloseOnUp) setVisible(0);
       return true;
     default:
@@ -199,6 +285,18 @@ void tqfColorTable::paintCell(qselectcell cell, HDCstruct* dc) {
   if (!(arrayflags() & kFrameCells)) area = inset(area, 1);
   theme::fill(dc, area, colour);
   if (arrayflags() & kFrameCells) theme::frame(dc, area, kBlack);
+}
+
+void tqfColorTable::hiliteDropCell(qselectcell cell, uchar on, HDCstruct* dc) {
+  if (arrayflags() & kHilite) hiliteCell(on, cell, dc);
+}
+
+void tqfColorTable::cellDropped(tqfSelectArray* source, qselectcell target, qselectcell sourceCell) {
+  tqfld* const notify = notifyfield();
+  if (!(arrayflags() & kNotify) || notify == nullptr) return;
+  newCellChoosen(target);
+  qcelldragdrop drop{source, this, sourceCell, target};
+  if (isValid(notify)) notify->WndProc(kMsgCellsDropped, 0, reinterpret_cast<intptr_t>(&drop));
 }
 
 tqfPatternTable::tqfPatternTable(FLDcreateStruct* create) : tqfSelectArray(create) {

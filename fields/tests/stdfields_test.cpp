@@ -961,6 +961,10 @@ class chooser : public tqfld {
  public:
   explicit chooser(FLDcreateStruct* c) : tqfld(c) {}
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message == tqfSelectArray::kMsgCellsDropped) {
+      drops.push_back(*reinterpret_cast<const qcelldragdrop*>(lParam));
+      return 1;
+    }
     if (message != tqfSelectArray::kMsgCellChosen) return tqfld::WndProc(message, wParam, lParam);
     chosen.push_back(qselectcell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(lParam >> 16)});
     from = reinterpret_cast<tqfSelectArray*>(wParam);
@@ -968,8 +972,57 @@ class chooser : public tqfld {
   }
   using tqfld::WndProc;
   std::vector<qselectcell> chosen;
+  std::vector<qcelldragdrop> drops;
   tqfSelectArray* from = nullptr;
 };
+
+// Cells dragged from one colour table to another that takes drops: the
+// cell under the mouse is highlighted and chosen in the target as the
+// mouse moves, and the release drops there, telling the target's notify
+// field which cell of which array went where. An array that takes no
+// drops is passed over, and standard message 33 selects a cell.
+TEST_F(StandardFields, CellsAreDraggedBetweenSelectionArrays) {
+  FLDcreateStruct n = at(1, qrect{150, 10, 169, 60});
+  auto* notified = new chooser(&n);
+  ASSERT_TRUE(notified->setup(&n));
+  auto table = [&](int32_t number, int32_t left) {
+    FLDcreateStruct c = at(number, qrect{10, static_cast<int16_t>(left), 60, static_cast<int16_t>(left + 50)});
+    auto* t = new tqfColorTable(&c);
+    EXPECT_TRUE(t->setup(&c));
+    t->setArrayBounds(4, 4, 10, 10);
+    return t;
+  };
+  tqfColorTable* source = table(2, 10);
+  tqfColorTable* target = table(3, 100);
+  tqfColorTable* closed = table(4, 200);
+  source->setDragDropAttribs(1, 0);
+  target->setDragDropAttribs(0, 1);
+  target->setNotifyField(notified, 1);
+  closed->setNotifyField(notified, 1);
+  down(10 + 25, 10 + 5);
+  EXPECT_EQ(source->currentcell(), (qselectcell{3, 1}));
+  move(200 + 5, 10 + 15);
+  EXPECT_TRUE(notified->chosen.empty()) << "an array that takes no drops";
+  move(100 + 15, 10 + 25);
+  EXPECT_EQ(target->dropshown(), (qselectcell{2, 3}));
+  ASSERT_EQ(notified->chosen.size(), 1u);
+  EXPECT_EQ(notified->from, target);
+  move(100 + 35, 10 + 5);
+  EXPECT_EQ(target->dropshown(), (qselectcell{4, 1})) << "the highlight moves with the mouse";
+  up(100 + 35, 10 + 5);
+  ASSERT_EQ(notified->drops.size(), 1u);
+  EXPECT_EQ(notified->drops[0].source, source);
+  EXPECT_EQ(notified->drops[0].target, target);
+  EXPECT_EQ(notified->drops[0].sourceCell, (qselectcell{3, 1}));
+  EXPECT_EQ(notified->drops[0].targetCell, (qselectcell{4, 1}));
+  EXPECT_EQ(target->dropshown(), (qselectcell{})) << "the drop ends the highlight";
+  EXPECT_EQ(source->currentcell(), (qselectcell{3, 1}));
+  // Standard message 33 selects a cell, and the notify field hears of it.
+  notified->chosen.clear();
+  closed->WndProc(tqfSelectArray::kMsgSelectCell, 2, 2);
+  EXPECT_EQ(closed->currentcell(), (qselectcell{2, 2}));
+  EXPECT_EQ(notified->chosen, (std::vector<qselectcell>{{2, 2}}));
+}
 
 TEST_F(StandardFields, SelectionArraysWrapTrackAndNotify) {
   FLDcreateStruct n = at(1, qrect{150, 10, 169, 60});
