@@ -10,6 +10,8 @@
 #include "core/data/crbtype.h"
 #include "core/util/keys.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "ide/repsections.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -34,6 +36,8 @@ constexpr int32_t kKnobSize = 4;
 constexpr int32_t kSectionReach = 2;
 // The gap of a name from its frame or line.
 constexpr int32_t kNameInset = 2;
+// The attributes of an object's group and lock.
+constexpr short kAttGroup = 722, kAttLock = 723;
 
 }  // namespace
 
@@ -75,6 +79,18 @@ void tqfRepDesigner::reload() {
         const auto width = static_cast<int32_t>(record->getlong(convrec::kObjWidth));
         o.rect = qrect{top, left, top + std::max(height, 1) - 1, left + std::max(width, 1) - 1};
         o.section = record->getlong(convrec::kObjType) == kSectionType;
+        o.ident = fmt->getfldident(n);
+        o.group = static_cast<int32_t>(record->getlong(convrec::kObjGroup));
+        {
+          locptype at;
+          at.set(mClass);
+          valpasstype none(nullptr, at, nullptr, 0);
+          fldval lock;
+          o.locked = wrrec::reportattrib(nullptr, mClass, n, kAttLock, kOpGet, 0, none, lock) && lock.getlong() != 0;
+        }
+        // Reading the lock may have read another record into the buffer.
+        record = wrrec::recordof(*fmt, n, 0);
+        if (record == nullptr) continue;
         str255 text;
         fmt->getfldname(n, text);
         if (o.section) {
@@ -110,6 +126,58 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
   const bool answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
   if (answered && operation == kOpAssign) reload();
   return answered;
+}
+
+bool tqfRepDesigner::selectedlocked(int32_t n) const {
+  return n >= 0 && n < static_cast<int32_t>(mSelected.size()) && selectedobject(n).locked;
+}
+
+bool tqfRepDesigner::selectedgrouped(int32_t n) const {
+  if (n < 0 || n >= static_cast<int32_t>(mSelected.size())) return false;
+  const object& o = selectedobject(n);
+  return o.group != 0 ||
+         std::any_of(mObjects.begin(), mObjects.end(), [&](const object& other) { return other.group == o.ident; });
+}
+
+bool tqfRepDesigner::assign(const object& o, short a, int32_t value) {
+  fldval given;
+  given.setlong(value);
+  fldval* parms[1] = {&given};
+  tqitemref item;
+  locptype at;
+  at.set(mClass);
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  return wrrec::reportattrib(&item, mClass, o.number, a, kOpAssign, 0, vp, result) && result.getlong() != 0;
+}
+
+void tqfRepDesigner::lockselection() {
+  if (mClass.cls == 0 || mSelected.empty() || sectionselected()) return;
+  bool all = true;
+  for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) all = all && selectedlocked(n);
+  // The records are changed from a copy: each change reads the class anew.
+  std::vector<object> targets;
+  for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
+  for (const object& o : targets) assign(o, kAttLock, all ? 0 : 1);
+  reload();
+}
+
+void tqfRepDesigner::groupselection() {
+  if (mClass.cls == 0 || mSelected.empty() || sectionselected()) return;
+  std::vector<object> targets;
+  for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
+  const int32_t leader = targets.front().ident;
+  // One group already: the first object leads it and every other belongs.
+  const bool grouped = targets.front().group == 0 && std::all_of(targets.begin() + 1, targets.end(), [&](const object& o) {
+                         return o.group == leader;
+                       });
+  if (grouped) {
+    for (const object& o : targets) assign(o, kAttGroup, 0);
+  } else {
+    assign(targets.front(), kAttGroup, 0);
+    for (auto o = targets.begin() + 1; o != targets.end(); ++o) assign(*o, kAttGroup, leader);
+  }
+  reload();
 }
 
 int32_t tqfRepDesigner::objectat(const qpoint& p) const {
@@ -226,6 +294,17 @@ class designerview final : public fldrepeditorview {
                       valpasstype& params, fldval& result) override {
     auto* designer = of(editor);
     return designer != nullptr && designer->selectedattrib(n, item, attribute, operation, params, result);
+  }
+  bool selectedis(void* editor, int32_t n, int32_t what) override {
+    auto* designer = of(editor);
+    if (designer == nullptr) return false;
+    return what == kLocked ? designer->selectedlocked(n) : designer->selectedgrouped(n);
+  }
+  void selectioncommand(void* editor, int32_t what) override {
+    auto* designer = of(editor);
+    if (designer == nullptr) return;
+    if (what == kLocked) designer->lockselection();
+    else designer->groupselection();
   }
 
  private:

@@ -21,6 +21,11 @@ class tqfRepDesigner : public tqfld {
     qrect rect{};
     std::string name;
     bool section = false;
+    bool locked = false;
+    // The record's identity, and the identity of the object whose group
+    // it belongs to (0: none).
+    int32_t ident = 0;
+    int32_t group = 0;
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
@@ -43,6 +48,16 @@ class tqfRepDesigner : public tqfld {
   // does; false when it has no such attribute.
   bool selectedattrib(int32_t n, tqitemref* item, short attribute, short operation, valpasstype& params,
                       fldval& result);
+  // Whether object n of the selection is locked, or belongs to a group
+  // (as a member, or as the object the members name).
+  bool selectedlocked(int32_t n) const;
+  bool selectedgrouped(int32_t n) const;
+  // The lock command: every selected object is locked, or unlocked when
+  // all are locked already. The group command: the selected objects
+  // become a group of the first of them, or are ungrouped when they form
+  // one group already. A selected section takes neither.
+  void lockselection();
+  void groupselection();
 
   // The paper (white while shown), each section as a line with its name,
   // each object framed with its name, the selected ones with knobs.
@@ -55,6 +70,10 @@ class tqfRepDesigner : public tqfld {
  private:
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
+  const object& selectedobject(int32_t n) const { return mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])]; }
+  // Assigns attribute a of object o of the class the value, as the
+  // notation does; true when the class took it.
+  bool assign(const object& o, short a, int32_t value);
   fmtref mClass;
   std::vector<object> mObjects;
   std::vector<int32_t> mSelected;

@@ -137,4 +137,43 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
   EXPECT_TRUE(designer->objects().empty());
 }
 
+// The lock and group commands of the selection, through attributes 723
+// and 722 of the field while it routes attributes to the selection: each
+// runs once for the whole selection, whatever the value, and toggles; a
+// locked object cannot be grouped.
+TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  clickat(first.left + 2, first.top + 2);
+  clickat(second.left + 2, second.top + 2, true);
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  constexpr short kGrouped = 722, kLocked = 723;
+  EXPECT_EQ(attribute(kGrouped, tqfld::kOpGet).getlong(), 0);
+  EXPECT_EQ(attribute(kGrouped, tqfld::kOpCanAssign).getlong(), 1);
+  attribute(kGrouped, tqfld::kOpAssign, &on);
+  EXPECT_EQ(attribute(kGrouped, tqfld::kOpGet).getlong(), 1);
+  EXPECT_EQ(designer->objects()[2].group, designer->objects()[0].ident) << "the second joins the first's group";
+  attribute(kGrouped, tqfld::kOpAssign, &on);
+  EXPECT_EQ(attribute(kGrouped, tqfld::kOpGet).getlong(), 0) << "grouped already, the command ungroups";
+  EXPECT_EQ(designer->objects()[2].group, 0);
+
+  attribute(kLocked, tqfld::kOpAssign, &on);
+  EXPECT_EQ(attribute(kLocked, tqfld::kOpGet).getlong(), 1);
+  EXPECT_TRUE(designer->objects()[0].locked && designer->objects()[2].locked);
+  EXPECT_FALSE(designer->objects()[1].locked) << "the section was not selected";
+  EXPECT_EQ(attribute(kGrouped, tqfld::kOpCanAssign).getlong(), 0) << "locked objects are not grouped";
+  attribute(kLocked, tqfld::kOpAssign, &on);
+  EXPECT_EQ(attribute(kLocked, tqfld::kOpGet).getlong(), 0) << "all locked, the command unlocks";
+  // One object of two locked: the command locks both.
+  clickat(first.left + 2, first.top + 2);
+  attribute(kLocked, tqfld::kOpAssign, &on);
+  clickat(second.left + 2, second.top + 2, true);
+  EXPECT_TRUE(attribute(kLocked, tqfld::kOpGet).isnull()) << "the objects differ";
+  attribute(kLocked, tqfld::kOpAssign, &on);
+  EXPECT_EQ(attribute(kLocked, tqfld::kOpGet).getlong(), 1);
+}
+
 }  // namespace
