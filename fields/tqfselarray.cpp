@@ -333,11 +333,14 @@ void tqfLineTable::paintCell(qselectcell cell, HDCstruct* dc) {
     theme::frame(dc, area, kBlack);
     area = inset(area, 2);
   }
-  const int32_t style = linestyle(cell);
+  drawlinestyle(dc, area, linestyle(cell), textspec(), false);
+}
+
+void tqfLineTable::drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec,
+                                 bool framed) {
   if (style == kHairline || style == kNoLine) {
     str255 text;
     rstr(style == kHairline ? kTextHairline : kTextNoLine, text);
-    GDItextSpecStruct spec = textspec();
     GDIstartText(dc, &spec);
     GDIsetTextColor(dc, kBlack);
     const int32_t height = GDIfontPart(dc, kFontPartHeight);
@@ -347,8 +350,23 @@ void tqfLineTable::paintCell(qselectcell cell, HDCstruct* dc) {
     return;
   }
   // Styles 0 to 6 are solid lines 1 to 7 pixels wide, the others patterned
-  // one-pixel lines.
+  // one-pixel lines: through the middle of the area, or round it.
   const int32_t width = style < kHairline ? style + 1 : 1;
+  if (framed) {
+    if (style < kHairline) {
+      theme::frame(dc, area, kBlack, width);
+      return;
+    }
+    for (int32_t x = area.left; x <= area.right; x += 2) {
+      theme::line(dc, x, area.top, x, area.top, kBlack);
+      theme::line(dc, x, area.bottom, x, area.bottom, kBlack);
+    }
+    for (int32_t y = area.top; y <= area.bottom; y += 2) {
+      theme::line(dc, area.left, y, area.left, y, kBlack);
+      theme::line(dc, area.right, y, area.right, y, kBlack);
+    }
+    return;
+  }
   const int32_t y = area.top + (area.bottom - area.top) / 2 - width / 2;
   if (style < kHairline) {
     theme::fill(dc, qrect{y, area.left, y + width - 1, area.right}, kBlack);
@@ -377,12 +395,95 @@ FLDpopupPalette::FLDpopupPalette(tqfld* field, kind what) {
   if (colours) mArray = new tqfColorTable(&c);
   else if (what == kind::pattern) mArray = new tqfPatternTable(&c);
   else mArray = new tqfLineTable(&c);
-  if (!mArray->setup(&c)) return;
+  if (!mArray->setup(&c)) {
+    delete mArray;
+    mArray = nullptr;
+    return;
+  }
   mArray->setArrayBounds(static_cast<int16_t>(cells), static_cast<int16_t>(cells), static_cast<int16_t>(side),
                          static_cast<int16_t>(side));
   mArray->setarrayflags(mArray->arrayflags() | tqfSelectArray::kCloseOnUp);
   mArray->setNotifyField(field, 1);
+  mUnique = mArray->uniqueid();
   WNDbringWindowToTop(mArray->hwnd());
 }
 
-FLDpopupPalette::~FLDpopupPalette() { delete mArray; }
+FLDpopupPalette::~FLDpopupPalette() {
+  // The window the array lives in may have taken it with it already.
+  if (tqfld::isValid(mArray) && mArray->uniqueid() == mUnique) delete mArray;
+}
+
+tqfPopupPalette::tqfPopupPalette(FLDcreateStruct* create, kind what) : tqfld(create), mKind(what) {
+  setBackgroundFill(0, kWhite, kWhite);
+}
+
+tqfPopupPalette::~tqfPopupPalette() = default;
+
+bool tqfPopupPalette::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint*, uchar) {
+  if (msg != kWMlButtonDown) return false;
+  // Each opening makes a new palette; the one before goes.
+  mPopup.reset();
+  mPopup = std::make_unique<FLDpopupPalette>(this, mKind);
+  tqfSelectArray* const array = mPopup->array();
+  if (array == nullptr || !array->haswindow()) return true;
+  // Leaving the array brings back the cell current at the opening; the
+  // array holds the mouse for the rest of the click.
+  array->setsavedcell(array->currentcell());
+  WNDupdateWindow(array->hwnd());
+  WNDsetCapture(array->hwnd(), kCaptureMouse);
+  return true;
+}
+
+intptr_t tqfPopupPalette::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case tqfSelectArray::kMsgRedraw:
+      if (isVisible(0)) inval(nullptr);
+      return 0;
+    case tqfSelectArray::kMsgCellChosen:
+      if (isVisible(0)) {
+        mChosen = qselectcell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+        inval(nullptr);
+      }
+      return 1;
+    default:
+      return tqfld::WndProc(message, wParam, lParam);
+  }
+}
+
+bool tqfPopupPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const qrect area = inset(client, 1);
+  switch (mKind) {
+    case kind::colour:
+      if (mShown == 0) {
+        theme::fill(ps->dc, area, kWhite);
+        cross(ps->dc, area, kBlack);
+      } else {
+        theme::fill(ps->dc, area, static_cast<uint32_t>(currentpalette().getcolor(mShown)));
+      }
+      break;
+    case kind::pattern:
+      eraseBackGroundRect(hwnd, ps->dc, client);
+      if (mShown == tqfPatternTable::kNoPattern) {
+        theme::fill(ps->dc, area, kBlack);
+        cross(ps->dc, area, kWhite);
+      } else {
+        GDIsetBkColor(ps->dc, kWhite);
+        GDIsetTextColor(ps->dc, kBlack);
+        GDIsetForeColor(ps->dc, kBlack);
+        HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(mShown));
+        GDIfillRect(ps->dc, &area, brush);
+        GDIdeleteObject(brush);
+      }
+      break;
+    case kind::line: {
+      eraseBackGroundRect(hwnd, ps->dc, client);
+      const bool text = mShown == tqfLineTable::kHairline || mShown == tqfLineTable::kNoLine;
+      tqfLineTable::drawlinestyle(ps->dc, text ? area : inset(area, 3), mShown, textspec(), true);
+      break;
+    }
+  }
+  return true;
+}

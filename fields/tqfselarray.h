@@ -61,6 +61,8 @@ class tqfSelectArray : public tqfld {
   // shown); each array keeps its own.
   static void drawHilite(tqfSelectArray* array, qselectcell cell, uchar on);
   qselectcell dropshown() const { return mDropShown; }
+  // The cell that comes back when the held mouse leaves the array.
+  void setsavedcell(qselectcell cell) { mSaved = cell; }
   // A cell of another array dropped on cell target of this one; nothing
   // in a plain array.
   virtual void cellDropped(tqfSelectArray* source, qselectcell target, qselectcell sourceCell);
@@ -150,6 +152,9 @@ class tqfLineTable : public tqfSelectArray {
   static constexpr int32_t kTextHairline = 4036, kTextNoLine = 4035;
   explicit tqfLineTable(FLDcreateStruct* create);
   int32_t linestyle(qselectcell cell) const { return index(cell) - 1; }
+  // A line style drawn in black in an area: through its middle, or round
+  // it with framed; the hairline and no line as their texts, centred.
+  static void drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec, bool framed);
 
  protected:
   void paintCell(qselectcell cell, HDCstruct* dc) override;
@@ -166,8 +171,56 @@ class FLDpopupPalette {
   ~FLDpopupPalette();
   FLDpopupPalette(const FLDpopupPalette&) = delete;
   FLDpopupPalette& operator=(const FLDpopupPalette&) = delete;
-  tqfSelectArray* array() const { return mArray; }
+  tqfSelectArray* array() const { return tqfld::isValid(mArray) && mArray->uniqueid() == mUnique ? mArray : nullptr; }
 
  private:
   tqfSelectArray* mArray = nullptr;
+  int32_t mUnique = 0;
+};
+
+// The pop-up palette fields: each shows a value (a palette index, a fill
+// pattern or a line style) and, when the mouse goes down on it, opens its
+// palette at its right edge with the mouse held by the palette's array;
+// the cell chosen there comes back as kMsgCellChosen and is kept as the
+// chosen cell while the field is visible. Nothing here changes the shown
+// value: the window that holds the field reads the chosen cell.
+class tqfPopupPalette : public tqfld {
+ public:
+  using kind = FLDpopupPalette::kind;
+  tqfPopupPalette(FLDcreateStruct* create, kind what);
+  ~tqfPopupPalette() override;
+
+  int16_t shownvalue() const { return mShown; }
+  void setshownvalue(int16_t value) { mShown = value; }
+  qselectcell chosencell() const { return mChosen; }
+  // The palette of the last opening; null when none was opened.
+  tqfSelectArray* table() const { return mPopup ? mPopup->array() : nullptr; }
+
+  // A press opens the palette; other mouse messages are not taken.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // A cell chosen (kept while visible), and redraw.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfld::WndProc;
+  // The shown value: a colour (0: none, a crossed box), a pattern (15:
+  // none, solid black crossed) or a line style (7 and 15 as texts).
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+
+ private:
+  kind mKind;
+  int16_t mShown = 0;
+  qselectcell mChosen{1, 1};
+  std::unique_ptr<FLDpopupPalette> mPopup;
+};
+
+class tqfPopUpColorPalette : public tqfPopupPalette {
+ public:
+  explicit tqfPopUpColorPalette(FLDcreateStruct* create) : tqfPopupPalette(create, kind::colour) {}
+};
+class tqfPopUpPatternPalette : public tqfPopupPalette {
+ public:
+  explicit tqfPopUpPatternPalette(FLDcreateStruct* create) : tqfPopupPalette(create, kind::pattern) {}
+};
+class tqfPopUpLinePalette : public tqfPopupPalette {
+ public:
+  explicit tqfPopUpLinePalette(FLDcreateStruct* create) : tqfPopupPalette(create, kind::line) {}
 };

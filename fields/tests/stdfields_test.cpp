@@ -1082,6 +1082,42 @@ TEST_F(StandardFields, APopupPaletteOpensAtTheFieldsRightEdge) {
   EXPECT_FALSE(palette.array()->isVisible(0));
 }
 
+// A pop-up palette field: a press opens its palette at its right edge with
+// the mouse held there, the release over a cell chooses it and closes the
+// palette, and the field keeps the choice; a release outside the cells
+// keeps the cell current at the press; while the field is hidden a choice
+// is not kept.
+TEST_F(StandardFields, APopupPaletteFieldKeepsTheCellChosenInItsPalette) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 60});
+  auto* palette = new tqfPopUpLinePalette(&c);
+  ASSERT_TRUE(palette->setup(&c));
+  palette->setshownvalue(2);
+  down(20, 15);
+  tqfSelectArray* table = palette->table();
+  ASSERT_NE(table, nullptr);
+  qrect r;
+  table->getHwndRect(&r);
+  EXPECT_EQ(r.left, 59);
+  EXPECT_EQ(r.top, 10);
+  move(59 + 70, 10 + 40);
+  up(59 + 70, 10 + 40);
+  EXPECT_EQ(palette->chosencell(), (qselectcell{3, 2}));
+  EXPECT_FALSE(table->isVisible(0)) << "the release closes the palette";
+  EXPECT_EQ(palette->shownvalue(), 2) << "the choice leaves the shown value";
+  // Out of the cells and released there: the cell current at the press.
+  down(20, 15);
+  ASSERT_NE(palette->table(), nullptr);
+  const qselectcell before = palette->table()->currentcell();
+  move(400, 300);
+  up(400, 300);
+  EXPECT_EQ(palette->table()->currentcell(), before);
+  // Hidden, the field keeps its choice.
+  const qselectcell kept = palette->chosencell();
+  palette->setVisible(0);
+  palette->WndProc(tqfSelectArray::kMsgCellChosen, 0, (4 << 16) | 4);
+  EXPECT_EQ(palette->chosencell(), kept);
+}
+
 // Attributes asked of a field as the notation asks them.
 struct notation {
   tqitemref item;
@@ -2808,6 +2844,14 @@ TEST_F(StandardFields, AFramelessButtonShowsItsParentAndPlacesItsTextByItsJustif
     constants.push_back(value);
   }
   EXPECT_EQ(constants, (std::vector<int32_t>{730, 731, 734, 735, 736, 737, 738}));
+  // Only the frameless style takes a background theme.
+  constexpr short kAttBackTheme = 1019;
+  for (int32_t style : {tqfPush::kStyleNoFrame, tqfPush::kStyleSystem}) {
+    bare->setbuttonstyle(style);
+    fldval can;
+    ASSERT_TRUE(bare->udAttrib(&n.item, kAttBackTheme, tqfld::kOpCanAssign, 0, vp, can));
+    EXPECT_EQ(can.getlong(), style == tqfPush::kStyleNoFrame ? 1 : 0) << style;
+  }
   // An OK button shows the default look while it is designed.
   FLDcreateStruct o = at(3, qrect{90, 10, 119, 149});
   auto* ok = new tqfUpush(&o, tqfUpush::kModeOK, 0);
