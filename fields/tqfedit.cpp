@@ -58,6 +58,14 @@ constexpr short kAttNoContextMenu = 1117;
 constexpr short kAttDataName = 443;
 constexpr short kAttContents = 500;
 constexpr short kAttPasswordChar = 727;
+// The field's calculation as text, and whether it is calculated; the
+// calculation kinds of a calculated field and of a plain one; the
+// notation's question whether an attribute's text is a calculation.
+constexpr short kAttCalculation = 444;
+constexpr short kAttCalculated = 448;
+constexpr short kCalcKindValidation = 1;
+constexpr short kCalcKindPlain = 0;
+constexpr short kOpIsCalc = 30;
 constexpr short kOpType = 4;
 constexpr short kOpSubtype = 5;
 constexpr short kOpLength = 6;
@@ -145,6 +153,7 @@ bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short 
       optionattrib(item, attribute, operation, params, result))
     return true;
   if (subItem == 0 && contentattrib(item, attribute, operation, params, result)) return true;
+  if (subItem == 0 && calcattrib(item, attribute, operation, params, result)) return true;
   // Scrolling the record asked for as a scroll bar answers as the base's.
   const bool recordscroll = attribute == kAttHScroll && operation == kOpGet && !mHScroll;
   if (subItem == 0 && !recordscroll && (attribute == kAttHScroll || attribute == kAttRightToLeft) &&
@@ -271,6 +280,12 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
   std::string text = textof(v);
   if (attribute == kAttPasswordChar) {
     setpasswordchar(text.empty() ? 0 : static_cast<uchar>(text[0]));
+    // Copy and cut follow the password character: the Edit menu says so
+    // at once, and the text shows from where it starts.
+    if (!(state(2) & kState2Design)) {
+      doEditMenuEvent(this);
+      if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, mScrollOrigin, 0);
+    }
     return answer(true);
   }
   // The contents as typed: no longer than the field takes.
@@ -488,7 +503,7 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     if ((fromOk || !empty) && inmainfile && dmcIsindexed(ref)) gm.pfindfield = ref;
     return 0;
   }
-  const bool validates = mValidation.gettype() == fftCalculation;
+  const bool validates = mCalculated && mValidation.gettype() == fftCalculation;
   const bool finds = (mEntryFlags & kFindOnEntry) && !inmainfile && dmcTransok();
   const bool unique = !finds && (mEntryFlags & kUniqueCheck) && dmcTransok();
   fldval old;
@@ -585,6 +600,52 @@ void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) {
   fldval given(calc);
   mValidation.makefrom(given);
   mValidationLoc = loc;
+  mCalculated = 1;
+}
+
+bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
+  if (attribute != kAttCalculation && attribute != kAttCalculated) return false;
+  const bool calc = attribute == kAttCalculation;
+  switch (operation) {
+    case kOpGet:
+      if (!calc) {
+        result.setlong(mCalculated);
+        return true;
+      }
+      if (mValidation.gettype() != fftCalculation || !FLDtextcalctext(mValidation, mValidationLoc, result))
+        result.setempty(kCharacter, 0);
+      return true;
+    case kOpCanAssign: result.setlong(1); return true;
+    case kOpIsCalc:
+      if (!calc) return false;
+      result.setlong(mCalculated);
+      return true;
+    case kOpAssign: break;
+    default: return false;
+  }
+  modified(1);
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) return false;
+  if (!calc) {
+    mCalculated = v.getlong() != 0 ? 1 : 0;
+    if (!mCalculated) mValidation.setempty(kCharacter, 0);
+    result.setlong(1);
+    return true;
+  }
+  // The text becomes the calculation, of the kind a calculated field
+  // evaluates; text that is none goes to the common attributes.
+  locptype loc = mValidationLoc;
+  if (mValidation.gettype() != fftCalculation) getLocp(loc, 1);
+  str255 text;
+  v.getchar(text, 0);
+  fldval tokens;
+  if (tokens.toksetcalc(loc, mCalculated ? kCalcKindValidation : kCalcKindPlain, text.cset(), text.chars(),
+                        text.len()) != 0)
+    return false;
+  mValidation.makefrom(tokens);
+  mValidationLoc = loc;
+  result.setlong(1);
+  return true;
 }
 
 std::string tqfEdit::nulltext() {

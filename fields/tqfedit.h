@@ -81,6 +81,9 @@ class tqfEdit : public tqfld {
   // by when it is left: a calculation worked out at loc as a number,
   // after the value is stored; 0 refuses it (the old value goes back).
   void setvalidation(const fldval& calc, const locptype& loc);
+  // Whether the field is calculated (attribute 448): its calculation is
+  // then its validation. Turned off, the calculation goes.
+  bool calculated() const { return mCalculated != 0; }
   void setnumericfilter(uchar flags) { mNumeric = flags; }
   bool canReplaceSelection(uchar c);
   // Drops: text drags (textDrop, on at first), and with anyDrop the drags
@@ -339,6 +342,10 @@ class tqfEdit : public tqfld {
   // The attributes of what the field shows: 443 its data name, 500 its
   // contents, 727 its password character. False for any other.
   bool contentattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // 444, the calculation as text (op 30: whether it is one the field
+  // evaluates), and 448, whether the field is calculated.
+  bool calcattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  uchar mCalculated = 0;
   uchar mNotifyDoubleClick = 0;
   void notifydoubleclick(const qkey* k, uchar mayRunMethods);
   fldval mValidation;

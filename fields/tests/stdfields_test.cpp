@@ -2038,7 +2038,13 @@ TEST_F(StandardFields, AnEntryFieldAnswersItsContentsPasswordAndDataName) {
   valpasstype vp(&n.item, n.loc, nullptr, 0);
   ASSERT_TRUE(edit->udAttrib(&n.item, 500, 6, 0, vp, length));
   EXPECT_EQ(length.getlong(), 5);
+  // The Edit menu hears of the new password character at once.
+  static std::vector<tqfld*> menued;
+  menued.clear();
+  const editmenuproc before = setEditMenuProc([](tqfld* f) { menued.push_back(f); });
   EXPECT_EQ(n.assign(edit, 727, notation::text("*x")), 1);
+  setEditMenuProc(before);
+  EXPECT_EQ(menued, (std::vector<tqfld*>{edit}));
   EXPECT_EQ(edit->passwordchar(), '*');
   EXPECT_EQ(textof(n.get(edit, 727)), "*");
   EXPECT_EQ(n.assign(edit, 727, notation::text("")), 1);
