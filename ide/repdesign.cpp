@@ -14,6 +14,7 @@
 #include "engine/notation/valpass.h"
 #include "ide/repsections.h"
 #include "library/appfmt.h"
+#include "library/classobjs.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/fontcache.h"
@@ -38,6 +39,9 @@ constexpr int32_t kSectionReach = 2;
 constexpr int32_t kNameInset = 2;
 // The attributes of an object's group and lock.
 constexpr short kAttGroup = 722, kAttLock = 723;
+// Heights are kept in points; the decimals of a length in the user's unit.
+constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
+constexpr short kUnitDecimals = 3;
 
 }  // namespace
 
@@ -191,7 +195,54 @@ int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   return -1;
 }
 
+short tqfRepDesigner::create(int32_t type, const qrect& r) {
+  classobjects* const objects = getclassobjects(kFmtReport);
+  if (objects == nullptr || mClass.cls == 0) return 0;
+  // The paper's places are the records' own: the line, and lengths in
+  // thousandths of an inch across and points down; the class takes them
+  // in the user's unit.
+  double left = 0, height = 0, width = 0;
+  wrrec::ctomeas(r.left, left);
+  wrrec::ctomeas((r.bottom - r.top + 1) * kThousandthsPerInch / kPointsPerInch, height);
+  wrrec::ctomeas(r.right - r.left + 1, width);
+  fldval values[5];
+  values[0].setlong(type);
+  values[1].setlong(std::max<int32_t>(r.top, 1));
+  values[2].setnum(left, kUnitDecimals);
+  values[3].setnum(height, kUnitDecimals);
+  values[4].setnum(width, kUnitDecimals);
+  fldval* parms[5] = {&values[0], &values[1], &values[2], &values[3], &values[4]};
+  tqitemref item;
+  locptype at;
+  at.set(mClass);
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -5);
+  return objects->add(&item, mClass, 0, 1, vp);
+}
+
 bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  auto* const host = dynamic_cast<tqfURepMod*>(parent());
+  const bool tool = host != nullptr && host->creationtool() != tqfURepMod::kNoTool && mClass.cls != 0;
+  if (point != nullptr && isActive() && msg == kWMlButtonDown && tool) {
+    mCreating = true;
+    mCreateFrom = *point;
+    WNDsetCapture(hwnd, kCaptureMouse);
+    return true;
+  }
+  if (point != nullptr && msg == kWMlButtonUp && mCreating) {
+    mCreating = false;
+    if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+    if (!tool) return true;
+    const qrect r{std::min(mCreateFrom.v, point->v), std::min(mCreateFrom.h, point->h),
+                  std::max(mCreateFrom.v, point->v), std::max(mCreateFrom.h, point->h)};
+    const short made = create(host->creationtool(), r);
+    if (made == 0) return true;
+    host->toolused();
+    reload();
+    for (size_t i = 0; i < mObjects.size(); i++)
+      if (mObjects[i].number == made) mSelected.assign(1, static_cast<int32_t>(i));
+    inval(nullptr);
+    return true;
+  }
   if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const int32_t hit = objectat(*point);
   const bool extend = key != nullptr && key->isshift();

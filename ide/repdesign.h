@@ -64,7 +64,9 @@ class tqfRepDesigner : public tqfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // A click selects the object under it (with shift, adds or takes it
   // out of the selection); a section is selected alone; a click on no
-  // object clears the selection.
+  // object clears the selection. While the design field has a creation
+  // tool, a drag on the paper makes an object of the tool's type over the
+  // dragged rectangle instead, selects it, and the tool is used up.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
@@ -74,6 +76,12 @@ class tqfRepDesigner : public tqfld {
   // Assigns attribute a of object o of the class the value, as the
   // notation does; true when the class took it.
   bool assign(const object& o, short a, int32_t value);
+  // Makes an object of a type over a rectangle of the paper; its record
+  // number, 0 when the class refuses it.
+  short create(int32_t type, const qrect& r);
+  // Where a drag of the creation tool began; none while no drag is made.
+  bool mCreating = false;
+  qpoint mCreateFrom{};
   fmtref mClass;
   std::vector<object> mObjects;
   std::vector<int32_t> mSelected;

@@ -176,4 +176,36 @@ TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
   EXPECT_EQ(attribute(kLocked, tqfld::kOpGet).getlong(), 1);
 }
 
+// With a creation tool set (attribute 201), a drag on the paper makes an
+// object of the tool's type over the dragged rectangle, selects it, and
+// the tool is used up: the next drag makes nothing and the field's tool
+// reads null again.
+TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  constexpr short kAttTool = 201;
+  fldval entry;
+  entry.setlong(0);
+  attribute(kAttTool, tqfld::kOpAssign, &entry);
+  EXPECT_EQ(field->creationtool(), 0);
+  auto drag = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+    qpoint from{static_cast<int16_t>(y0), static_cast<int16_t>(x0)}, to{static_cast<int16_t>(y1), static_cast<int16_t>(x1)};
+    designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+    designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  };
+  drag(2000, 20, 1000, 30);
+  ASSERT_EQ(designer->objects().size(), 4u);
+  ASSERT_EQ(designer->selected().size(), 1u);
+  const tqfRepDesigner::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
+  EXPECT_EQ(made.rect.left, 1000) << "the dragged rectangle, whichever way it was dragged";
+  EXPECT_EQ(made.rect.right - made.rect.left + 1, 1001);
+  EXPECT_EQ(made.rect.top, 20);
+  EXPECT_FALSE(made.section);
+  EXPECT_EQ(field->creationtool(), tqfURepMod::kNoTool);
+  EXPECT_TRUE(attribute(kAttTool, tqfld::kOpGet).isempty());
+  drag(2000, 40, 2500, 45);
+  EXPECT_EQ(designer->objects().size(), 4u) << "the tool makes one object";
+}
+
 }  // namespace
