@@ -86,6 +86,9 @@ constexpr int16_t kErrPendingTrans = 27;
 constexpr int16_t kMsgNoRecordFound = 8202;
 constexpr int16_t kMsgDuplicate = 8207;
 constexpr int16_t kFirstMessage = 100;
+// The causes of a leave: OK, Cancel, and the question whether the window
+// may close.
+constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvCanClose = 42;
 // The enter-data mode of a prompted find.
 constexpr int32_t kEdmodePromptedFind = 2;
 constexpr intptr_t kEditMenu = 2;
@@ -551,10 +554,18 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
 }
 
 void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  const int32_t cause = tqfld::sendingWrapped();
   int16_t refused = 0;
-  if (replacement == nullptr && code == kEvLeaving && (refused = checkValue(0)) != 0) {
-    // The field keeps the focus: the leave is refused, with a beep or the
-    // message the answer numbers.
+  if (replacement == nullptr && code == kEvLeaving && (refused = checkValue(cause == kEvOK ? 1 : 0)) != 0) {
+    // Left by Cancel or as the window closes: what was typed goes, and the
+    // field shows its item again.
+    if (cause == kEvCancel || cause == kEvCanClose) {
+      udSetData(1);
+      tqfld::sendc(code, key, replacement);
+      return;
+    }
+    // Otherwise the field keeps the focus: the leave is refused, with a
+    // beep or the message the answer numbers.
     if (refused < kFirstMessage) bellp();
     else showmessage(refused);
     qkey k = key;

@@ -189,8 +189,9 @@ TEST_F(UniqueEntry, ADuplicateValueKeepsTheEntryGoing) {
 // Leaving a field checks what was typed against the variable's index: a
 // unique field refuses a value another record holds (8207), a field that
 // finds on entry refuses one no record holds (8202); either puts the old
-// value back and keeps the focus with the message shown. A value found
-// loads its record; an empty one leaves the file with no current record.
+// value back and keeps the focus with the message shown, unless Cancel
+// caused the leave. A value found loads its record; an empty one leaves
+// the file with no current record.
 TEST_F(UniqueEntry, LeavingAFieldChecksItsValueAgainstTheIndex) {
   constexpr short kEntry = 6;
   constexpr int32_t kLeave = 4;
@@ -202,13 +203,17 @@ TEST_F(UniqueEntry, LeavingAFieldChecksItsValueAgainstTheIndex) {
     int32_t refused;  // the message shown, 0 when accepted
     const char* stored;
     bool hasrecord;
+    int32_t cause;  // the event the leave wraps (0: none)
   } rows[] = {
-      {tqfEdit::kUniqueCheck, "anna", kMsgDuplicateValue, "carl", false},
-      {tqfEdit::kUniqueCheck, "bob", 0, "bob", false},
-      {tqfEdit::kFindOnEntry, "anna", 0, "anna", true},
-      {tqfEdit::kFindOnEntry, "zed", kNoRecord, "carl", false},
-      {tqfEdit::kFindOnEntry, "", 0, "", false},
-      {0, "anna", 0, "anna", false},
+      {tqfEdit::kUniqueCheck, "anna", kMsgDuplicateValue, "carl", false, 0},
+      {tqfEdit::kUniqueCheck, "bob", 0, "bob", false, 0},
+      {tqfEdit::kFindOnEntry, "anna", 0, "anna", true, 0},
+      {tqfEdit::kFindOnEntry, "zed", kNoRecord, "carl", false, 0},
+      {tqfEdit::kFindOnEntry, "", 0, "", false, 0},
+      {0, "anna", 0, "anna", false, 0},
+      // Left by Cancel, a refused value is dropped without a word.
+      {tqfEdit::kUniqueCheck, "anna", 0, "carl", false, kCancel},
+      {tqfEdit::kUniqueCheck, "anna", kMsgDuplicateValue, "carl", false, kOK},
   };
   for (const row& r : rows) {
     tqfWndopen* w = open("w1");
@@ -237,7 +242,7 @@ TEST_F(UniqueEntry, LeavingAFieldChecksItsValueAgainstTheIndex) {
     ASSERT_EQ(edit->gettext(), r.typed);
     messages.shown.clear();
     tqcmd* replacement = nullptr;
-    edit->sendEvent(kLeave, 0, qkey{}, replacement);
+    edit->sendEvent(kLeave, r.cause, qkey{}, replacement);
     EXPECT_EQ(replacement != nullptr, r.refused != 0) << r.typed;
     delete replacement;
     EXPECT_EQ(messages.shown, r.refused ? std::vector<int32_t>{r.refused} : std::vector<int32_t>{}) << r.typed;
@@ -247,6 +252,9 @@ TEST_F(UniqueEntry, LeavingAFieldChecksItsValueAgainstTheIndex) {
     str255 stored;
     v.getchar(stored, 0);
     EXPECT_EQ(stored.view(), r.stored) << r.typed;
+    if (r.cause == kCancel) {
+      EXPECT_EQ(edit->gettext(), r.stored) << "the field shows its item again";
+    }
     uchar hasrecord = 0, altered = 0;
     int32_t count = 0;
     dmcGetcrbstatus(file, hasrecord, altered, count);
