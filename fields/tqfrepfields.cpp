@@ -193,9 +193,14 @@ intptr_t tqfURepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
     return fldrepeditors().message(mEditor, message, wParam, lParam);
   switch (message - kStdMessage) {
     case kStdLibraryClosed:
-      // The class's library closing: the field shows a temporary class.
+      // The class's library closing: the field drops its calculation and
+      // shows a temporary class of its own library.
       if (wParam != 0 && reinterpret_cast<tqappfile*>(wParam) == mLoc.app) {
-        setClass(fldval(), mLoc);
+        locptype own;
+        getLocp(own, 1);
+        // Nothing is made in the library that goes.
+        if (own.app == mLoc.app) own = locptype();
+        setClass(fldval(), own);
         loadClass();
       }
       break;

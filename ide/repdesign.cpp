@@ -5,6 +5,7 @@
 #include "ide/repdesign.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "core/data/crbtype.h"
@@ -13,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "ide/repsections.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/classobjs.h"
 #include "library/convrecords.h"
@@ -47,7 +49,18 @@ constexpr short kUnitDecimals = 3;
 
 tqfRepDesigner::tqfRepDesigner(FLDcreateStruct* create) : tqfld(create) {}
 
+tqfRepDesigner::~tqfRepDesigner() { releasetemp(); }
+
+void tqfRepDesigner::releasetemp() {
+  if (mTemp && tqappfile::isvalid(mClass.app)) {
+    mClass.app->unload(mClass.cls);
+    mClass.app->release(mClass.cls);
+  }
+  mTemp = false;
+}
+
 void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
+  releasetemp();
   mClass = fmtref();
   mSelected.clear();
   if (name.len() > 0) {
@@ -63,6 +76,15 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
                              kFmtReport) == 0 &&
         found.cls != 0)
       mClass = found;
+  }
+  // No class named: a temporary empty one, which the user may lay out.
+  crbtype* row = nullptr;
+  if (mClass.cls == 0 && tqappfile::isvalid(loc.app) && appfmt::newfmtcrb(kFmtReport, row) == 0) {
+    int32_t made = 0;
+    if (loc.app->createtempfmt(std::shared_ptr<crbtype>(row), made, nullptr, nullptr) == 0 && made != 0) {
+      mClass = fmtref{loc.app, made};
+      mTemp = true;
+    }
   }
   reload();
 }

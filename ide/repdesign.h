@@ -29,12 +29,16 @@ class tqfRepDesigner : public tqfld {
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
+  // A temporary class shown goes with the designer.
+  ~tqfRepDesigner() override;
 
   // Shows report class name of loc's library; an empty name, or none such,
-  // shows an empty paper (no class).
+  // shows a temporary empty report class of loc's library, which goes
+  // when another class is shown (no class at all when that library is not
+  // open).
   void showclass(const locptype& loc, const strxxx& name);
   const fmtref& shownclass() const { return mClass; }
-  bool temporary() const { return mClass.cls == 0; }
+  bool temporary() const { return mTemp || mClass.cls == 0; }
   // Reads the class's objects again.
   void reload();
   const std::vector<object>& objects() const { return mObjects; }
@@ -70,6 +74,9 @@ class tqfRepDesigner : public tqfld {
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
+  // Unloads the temporary class shown, while its library is open.
+  void releasetemp();
+  bool mTemp = false;
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
   const object& selectedobject(int32_t n) const { return mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])]; }

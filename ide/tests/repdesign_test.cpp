@@ -208,4 +208,29 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   EXPECT_EQ(designer->objects().size(), 4u) << "the tool makes one object";
 }
 
+// A name of no report class shows a temporary empty class of the field's
+// library, which the user may lay out; it goes as soon as another class is
+// shown.
+TEST_F(ReportDesigner, NoClassNamedShowsATemporaryClassToLayOut) {
+  name("Nothing");
+  ASSERT_TRUE(designer->temporary());
+  const fmtref temp = designer->shownclass();
+  ASSERT_NE(temp.cls, 0) << "a class of its own";
+  EXPECT_TRUE(host->istempfmt(temp.cls));
+  fldval entry;
+  entry.setlong(0);
+  attribute(201, tqfld::kOpAssign, &entry);
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint from{20, 100}, to{30, 600};
+  designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+  designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  EXPECT_EQ(designer->objects().size(), 1u) << "the temporary class takes an object";
+  name("Invoice");
+  EXPECT_FALSE(designer->temporary());
+  // The temporary class went: the next one takes its number again.
+  name("Nothing");
+  EXPECT_EQ(designer->shownclass().cls, temp.cls);
+  EXPECT_TRUE(designer->objects().empty());
+}
+
 }  // namespace
