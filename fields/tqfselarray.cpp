@@ -271,7 +271,13 @@ uint32_t tqfColorTable::getCellColor(qselectcell cell) const {
   const auto i = static_cast<int16_t>(index(cell));
   const bool inside = cell.column >= 1 && cell.column <= columns() && cell.row >= 1 && cell.row <= rows();
   if (i == 0 || !inside) return kNoColour;
+  if (mOtherMap != nullptr) return i - 1 < colormap::kEntries ? mOtherMap->getcolorfromind(i - 1) : colormap::kNoColour;
   return static_cast<uint32_t>(currentpalette().getcolor(i - 1));
+}
+
+void tqfColorTable::useOtherColorMap(const colormap* map) {
+  mOtherMap = map;
+  inval(nullptr);
 }
 
 void tqfColorTable::paintCell(qselectcell cell, HDCstruct* dc) {

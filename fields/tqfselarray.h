@@ -11,6 +11,8 @@
 
 #include "fields/tqfld.h"
 
+class colormap;
+
 // A cell: column and row from 1 ((0, 0): none).
 struct qselectcell {
   int16_t column = 0;
@@ -116,6 +118,9 @@ class tqfColorTable : public tqfSelectArray {
   // Cell i (from 1) is palette index i - 1; a cell outside the array
   // (index 0) is no colour (0x80000031).
   uint32_t getCellColor(qselectcell cell) const;
+  // The colours come from map from now on (null: the palette's again):
+  // cell i is the map's colour number i - 1, none (-1) past its entries.
+  void useOtherColorMap(const colormap* map);
   // A drop: the target cell is chosen, then the notify field hears of the
   // drop (kMsgCellsDropped).
   void cellDropped(tqfSelectArray* source, qselectcell target, qselectcell sourceCell) override;
@@ -125,6 +130,9 @@ class tqfColorTable : public tqfSelectArray {
   uint32_t hilitecolour() const override { return 0xFFFFFF; }
   // Drawn as the current cell's highlight, while highlighting is on.
   void hiliteDropCell(qselectcell cell, uchar on, HDCstruct* dc) override;
+
+ private:
+  const colormap* mOtherMap = nullptr;
 };
 
 // What the notify field of a colour table hears of a drop.

@@ -1036,6 +1036,16 @@ TEST_F(StandardFields, SelectionArraysWrapTrackAndNotify) {
   EXPECT_EQ(colours->getCellColor(qselectcell{1, 1}), static_cast<uint32_t>(currentpalette().getcolor(0)));
   EXPECT_EQ(colours->getCellColor(qselectcell{16, 16}), static_cast<uint32_t>(currentpalette().getcolor(255)));
   EXPECT_EQ(colours->getCellColor(qselectcell{0, 1}), 0x80000031u) << "outside the array: no colour";
+  // Another colour map gives the colours while it is used.
+  colormap map;
+  const uint32_t sixteen[16] = {0xFF0000, 0x00FF00, 0x0000FF};
+  map.setdefault(sixteen);
+  colours->useOtherColorMap(&map);
+  EXPECT_EQ(colours->getCellColor(qselectcell{2, 1}), map.getcolorfromind(1));
+  EXPECT_NE(map.getcolorfromind(1), static_cast<uint32_t>(currentpalette().getcolor(1)));
+  EXPECT_EQ(colours->getCellColor(qselectcell{1, 1}), colormap::kNoColour) << "the map has no colour number 0";
+  colours->useOtherColorMap(nullptr);
+  EXPECT_EQ(colours->getCellColor(qselectcell{2, 1}), static_cast<uint32_t>(currentpalette().getcolor(1)));
   const qrect second = colours->getCellRect(qselectcell{2, 1});
   EXPECT_EQ(second.left, 9) << "neighbouring cells share their edge";
   focus(colours);
