@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "core/data/qlist.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
@@ -206,6 +207,45 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   EXPECT_TRUE(attribute(kAttTool, tqfld::kOpGet).isempty());
   drag(2000, 40, 2500, 45);
   EXPECT_EQ(designer->objects().size(), 4u) << "the tool makes one object";
+}
+
+// 1146 lists the selected objects' values of the properties its
+// parameters name as notation items: a line per object, a column per
+// parameter; a parameter that names no property leaves its cells empty.
+TEST_F(ReportDesigner, ThePropertyListHasALinePerSelectedObject) {
+  name("Invoice");
+  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  clickat(first.left + 2, first.top + 2);
+  clickat(second.left + 2, second.top + 2, true);
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  constexpr short kAttLeft = 402, kAttLine = 550;
+  fldval left, line, plain;
+  left.setitemref(new tqitemref(tqitemref::kPlainItem, nullptr, kAttLeft), 1);
+  line.setitemref(new tqitemref(tqitemref::kPlainItem, nullptr, kAttLine), 1);
+  plain.setlong(7);
+  fldval* parms[3] = {&left, &line, &plain};
+  locptype at;
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -3);
+  fldval result;
+  ASSERT_TRUE(field->udAttrib(&item, 1146, tqfld::kOpGet, 0, vp, result));
+  ASSERT_EQ(result.gettype(), kList);
+  qlist list(result.getlist(0, 1, 0));
+  ASSERT_EQ(list.linecnt(), 2);
+  ASSERT_EQ(list.getlist()->colcnt(), 3);
+  constexpr ffttype kAny = 127;
+  constexpr short kAnySub = 255;
+  fldval v;
+  list.getcval(1, 1, kAny, kAnySub, v);
+  double x = 0;
+  short dp = 0;
+  v.getnum(x, dp);
+  EXPECT_DOUBLE_EQ(x, 0.5) << "the first object's left edge";
+  list.getcval(2, 2, kAny, kAnySub, v);
+  EXPECT_EQ(v.getlong(), 70) << "the second object's line";
+  list.getcval(1, 3, kAny, kAnySub, v);
+  EXPECT_TRUE(v.isempty());
 }
 
 // A name of no report class shows a temporary empty class of the field's
