@@ -554,6 +554,27 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
 }
 
 void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && code == kFevGoCurrent) {
+    // Made current, or its data replaced: the whole text is selected with
+    // the caret at its start.
+    setSelection(0, static_cast<int32_t>(mText.size()));
+    mAnchor = mLast;
+    inval(nullptr);
+  } else if (replacement == nullptr && code == kFevDoubleClick && smCurField == this) {
+    // A queued double click selects from the start of the word at one end
+    // of the selection to the end of the word at the other.
+    // An end on no word keeps its place.
+    int32_t from = mFirst, to = mLast;
+    for (const int32_t at : {mFirst, mLast}) {
+      int32_t start = 0, end = 0;
+      if (!wordat(at, start, end)) continue;
+      from = std::min(from, start);
+      to = std::max(to, end + 1);
+    }
+    setSelection(from, to);
+    mAnchor = mFirst;
+    inval(nullptr);
+  }
   const int32_t cause = tqfld::sendingWrapped();
   int16_t refused = 0;
   if (replacement == nullptr && code == kEvLeaving && (refused = checkValue(cause == kEvOK ? 1 : 0)) != 0) {

@@ -32,6 +32,8 @@ class tqfEdit : public tqfld {
   const std::string& gettext() const { return mText; }
   int32_t selfirst() const { return mFirst; }
   int32_t sellast() const { return mLast; }
+  // The caret's end of the selection.
+  int32_t caretpos() const;
   // The text becomes text (platform set; with a mask only what fits its
   // placeholders); nothing is selected and there is nothing to undo.
   void settext(const std::string& text);
@@ -362,8 +364,6 @@ class tqfEdit : public tqfld {
   qrect textarea() const;
   // The width of the text as shown, and of its first n characters.
   int32_t shownwidth(const std::string& shown, int32_t n) const;
-  // The caret's end of the selection.
-  int32_t caretpos() const;
   // The scroll units from the font, and the range and origin from them.
   void applyscrollrange();
 };

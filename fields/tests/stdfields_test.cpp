@@ -2066,6 +2066,33 @@ TEST_F(StandardFields, AnEntryFieldAnswersItsContentsPasswordAndDataName) {
   EXPECT_TRUE(edit->udGetFnXn(ref) && !ref.isempty1());
 }
 
+// A queued double click selects the words at both ends of the selection
+// in the current entry field; made current (event 108), the field selects
+// its whole text with the caret at the start.
+TEST_F(StandardFields, QueuedEventsSelectAnEntryFieldsWordsAndText) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->settext("hello big world");
+  tqfld::setCurField(edit);
+  const qkey key = makekey();
+  struct row {
+    int32_t first, last;
+    int32_t selfirst, sellast;
+  } rows[] = {{8, 8, 6, 9}, {2, 12, 0, 15}, {5, 5, 5, 5}};
+  for (const row& r : rows) {
+    edit->setSelection(r.first, r.last);
+    tqcFld twice(111, edit, &key, 0);
+    fieldevents().send(twice);
+    EXPECT_EQ(edit->selfirst(), r.selfirst) << r.first;
+    EXPECT_EQ(edit->sellast(), r.sellast) << r.first;
+  }
+  tqcFld current(108, edit, &key, 0);
+  fieldevents().send(current);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 15);
+  EXPECT_EQ(edit->caretpos(), 0) << "the caret at the start";
+  tqfld::setCurField(nullptr);
+}
+
 // An entry field that cannot be edited is clicked as a whole: a press
 // sends the click event and a double click the double-click event; an
 // editable one sends the double-click event only when asked to. A picture
