@@ -186,7 +186,7 @@ int32_t tqfld::contextMenuRequest(FLDcontextMenuRequest& request) {
   return fldmenusvc().open(this, lib, menuname, top, request.menu);
 }
 
-uchar tqfld::doContextMenu(HWNDstruct*, const qpoint& point, uchar mayRunMethods) {
+uchar tqfld::doContextMenu(HWNDstruct* hwnd, const qpoint& point, uchar mayRunMethods) {
   const int32_t self = mUnique;
   auto alive = [&] { return isValid(this) && mUnique == self; };
   tqwfld* top = getWrfmtField();
@@ -199,7 +199,9 @@ uchar tqfld::doContextMenu(HWNDstruct*, const qpoint& point, uchar mayRunMethods
   for (tqfld* f = this; f;) {
     FLDcontextMenuRequest request;
     request.field = f;
+    // Each field is asked with the point in its own window's coordinates.
     request.point = point;
+    if (f->haswindow() && WNDisValid(hwnd) && f->hwnd() != hwnd) WNDmapWindowPoint(hwnd, f->hwnd(), &request.point);
     const int32_t fself = f->mUnique;
     const int32_t answer = f->haswindow() ? static_cast<int32_t>(WNDsendMessage(f->hwnd(), kMsgContextMenu, 0,
                                                                                   reinterpret_cast<unsigned long>(&request)))

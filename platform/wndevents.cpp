@@ -383,8 +383,11 @@ void dispatch(const SDL_Event& e) {
 void sendDueTimers() {
   if (gTimerType == 0) return;
   SDL_PumpEvents();
+  // Only the firings already queued are sent: a periodic timer that SDL's
+  // thread queues again while a slow callback runs waits for the next test.
+  int32_t due = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, gTimerType, gTimerType);
   SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, gTimerType, gTimerType) == 1)
+  while (due-- > 0 && SDL_PeepEvents(&e, 1, SDL_GETEVENT, gTimerType, gTimerType) == 1)
     wndint::fireTimer(static_cast<uint32_t>(e.user.code));
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
@@ -280,4 +281,158 @@ int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup) {
   }
   setup = made;
   return 0;
+}
+
+namespace {
+
+// The fields of a setup kept in a row, and the flag bits of its items
+// (each item's code is its flag; the second scale and the file have their
+// own).
+enum : short {
+  kFieldFlags = 2,
+  kFieldOrientation = 3,
+  kFieldPaper = 4,
+  kFieldLength = 5,
+  kFieldWidth = 6,
+  kFieldScale = 7,
+  kFieldScale2 = 8,
+  kFieldCopies = 9,
+  kFieldOutput = 19,
+  kFieldFile = 20,
+  kFieldPrinter = 21,
+};
+constexpr int32_t kFlagScale2 = 32;
+constexpr int32_t kAllItems = kPageOrientation | kPagePaper | kPageWidth | kPageHeight | kPageScale | kFlagScale2 |
+                              kPageCopies | kPageOutput | kPagePrinter;
+
+// The number field of an item; 0 for a code that names none.
+short rowfield(int32_t code) {
+  switch (code) {
+    case kPageOrientation: return kFieldOrientation;
+    case kPagePaper: return kFieldPaper;
+    case kPageHeight: return kFieldLength;
+    case kPageWidth: return kFieldWidth;
+    case kPageScale: return kFieldScale;
+    case kFlagScale2: return kFieldScale2;
+    case kPageCopies: return kFieldCopies;
+    case kPageOutput: return kFieldOutput;
+    default: return 0;
+  }
+}
+
+int32_t getrowlong(crbtype* row, short field) {
+  fldval v;
+  row->getfval(field, kInteger, 0, v);
+  uchar ok = 1;
+  const int32_t n = v.isnull() ? 0 : v.getlong(&ok);
+  return ok ? n : 0;
+}
+
+void putrowlong(crbtype* row, short field, int32_t n) {
+  fldval v;
+  v.setlong(n);
+  row->putfval(field, v);
+}
+
+void putrowtext(crbtype* row, short field, const strxxx& text) {
+  fldval v;
+  v.setchar(text, 0);
+  row->putfval(field, v);
+}
+
+bool validrow(crbtype* row) { return row != nullptr && crbtype::isvalid(row); }
+
+}  // namespace
+
+int16_t PRIpageSetupToCRB(crbtype* row, const PRIpageSetup* setup) {
+  if (!validrow(row) || !setup) return kErrRange;
+  PRIpageSetup copy;
+  {
+    std::lock_guard<std::mutex> hold(gLock);
+    copy = *setup;
+  }
+  putrowlong(row, kFieldFlags, kAllItems);
+  for (int32_t code : kRowItems)
+    if (const short field = rowfield(code)) putrowlong(row, field, *numberitem(copy, code));
+  putrowlong(row, kFieldScale2, copy.scale);
+  putrowtext(row, kFieldFile, copy.outputfile);
+  putrowtext(row, kFieldPrinter, copy.printer);
+  return 0;
+}
+
+int16_t PRIpageSetupFromCRB(crbtype* row, PRIpageSetup*& setup) {
+  setup = nullptr;
+  if (!validrow(row)) return kErrRange;
+  auto* made = new PRIpageSetup;
+  {
+    std::lock_guard<std::mutex> hold(gLock);
+    *made = gCurrent;
+  }
+  const int32_t flags = getrowlong(row, kFieldFlags);
+  // The size first, so that a paper of the table given with it keeps its
+  // own size; an item out of range keeps the current setup's value.
+  for (int32_t code : {kPageHeight, kPageWidth, kPagePaper, kPageOrientation, kPageScale, kPageCopies})
+    if (flags & code) setnumber(*made, code, getrowlong(row, rowfield(code)));
+  if (!(flags & kPageScale) && (flags & kFlagScale2)) setnumber(*made, kPageScale, getrowlong(row, kFieldScale2));
+  if (flags & kPageOutput) {
+    const int32_t kind = getrowlong(row, kFieldOutput);
+    made->output = inrange(kPageOutput, kind) ? kind : 1;
+  }
+  const struct {
+    int32_t flags;
+    short field;
+    strxxx* text;
+  } texts[] = {{kFlagScale2 | kPageOutput, kFieldFile, &made->outputfile}, {kPagePrinter, kFieldPrinter, &made->printer}};
+  for (const auto& t : texts) {
+    if (!(flags & t.flags)) continue;
+    fldval v;
+    row->getfval(t.field, kCharacter, 0, v);
+    str255 text;
+    if (!v.isnull()) v.getchar(text, 0);
+    t.text->set(text);
+  }
+  setup = made;
+  return 0;
+}
+
+int32_t PRIgetRowPageSetupItem(crbtype* row, int32_t code) {
+  if (!validrow(row)) return 0;
+  const short field = rowfield(code == kFlagScale2 ? kPageScale : code);
+  if (field == 0 || !(getrowlong(row, kFieldFlags) & code)) return 0;
+  const int32_t value = getrowlong(row, code == kFlagScale2 ? static_cast<short>(kFieldScale2) : field);
+  if (code == kPageOutput && !inrange(kPageOutput, value)) return 1;
+  return value;
+}
+
+bool PRIsetRowPageSetupItem(crbtype* row, int32_t code, int32_t value) {
+  if (!validrow(row)) return false;
+  const short field = rowfield(code);
+  if (field == 0) return false;
+  int32_t flags = getrowlong(row, kFieldFlags);
+  const int32_t numbercode = code == kFlagScale2 ? kPageScale : code;
+  if (code == kPageOutput && !inrange(kPageOutput, value)) value = 1;
+  if (!inrange(numbercode, value)) {
+    // A value out of range unsets the item.
+    putrowlong(row, kFieldFlags, flags & ~code);
+    return false;
+  }
+  putrowlong(row, field, value);
+  flags |= code;
+  if (numbercode == kPageScale) {
+    // Either scale sets both.
+    putrowlong(row, kFieldScale, value);
+    putrowlong(row, kFieldScale2, value);
+    flags |= kPageScale | kFlagScale2;
+  } else if (code == kPagePaper) {
+    if (const paper* p = findpaper(value)) {
+      putrowlong(row, kFieldLength, p->height);
+      putrowlong(row, kFieldWidth, p->width);
+    }
+    flags |= kPageWidth | kPageHeight;
+  } else if (code == kPageWidth || code == kPageHeight) {
+    putrowlong(row, kFieldPaper, kPaperOther);
+    flags |= kPagePaper;
+  }
+  putrowlong(row, kFieldFlags, flags);
+  return true;
 }

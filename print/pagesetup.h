@@ -8,6 +8,7 @@
 
 #include "core/text/strxxx.h"
 
+class crbtype;
 class fldval;
 
 // Item codes of the page setup.
@@ -81,3 +82,19 @@ void PRIconvFromCMorINCH(const double& in, int32_t& length);
 // error code and null.
 int16_t PRIpageSetupToCRB(fldval& row, PRIpageSetup* setup);
 int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup);
+
+// A setup kept in a record row, as plug-ins and stored classes hold one:
+// the item flags in field 2, then orientation, paper, length, width, the
+// two scales and copies in fields 3 to 9, the output kind, its file and
+// the printer in fields 19 to 21 (field 1 is the printer drivers' list,
+// which this platform, printing through no driver, leaves alone). Writing
+// sets every item's flag; reading takes the items whose flags are set into
+// a new setup that starts as the current one. 0, or 8400 for an invalid
+// row or no setup (setup null).
+int16_t PRIpageSetupToCRB(crbtype* row, const PRIpageSetup* setup);
+int16_t PRIpageSetupFromCRB(crbtype* row, PRIpageSetup*& setup);
+// One number item of a setup kept in a row: 0 when its flag is not set.
+// Setting takes a value in the item's range and sets its flag, or clears
+// the flag; true when taken.
+int32_t PRIgetRowPageSetupItem(crbtype* row, int32_t code);
+bool PRIsetRowPageSetupItem(crbtype* row, int32_t code, int32_t value);

@@ -6,6 +6,7 @@
 #include "core/util/resources.h"
 #include "print/pickdest.h"
 #include "print/pridest.h"
+#include "print/prioutex.h"
 #include "print/prioutput.h"
 
 namespace {
@@ -13,8 +14,17 @@ constexpr int32_t kDefaultTextFile = 405;
 constexpr int32_t kDefaultDiskFile = 418;
 }  // namespace
 
-bool xPRIbrowseOutput(PRIdestParmStruct* dest, strxxx*, strxxx*) {
+bool xPRIbrowseOutput(PRIdestParmStruct* dest, strxxx* prompt, strxxx* title) {
   if (dest == nullptr) return false;
+  if (PRIoutputEx* custom = PRIcustomDevice(dest->mDevice)) {
+    // A plug-in's device chooses its output itself, with its stored
+    // parameters at hand.
+    sSaveLoadCustomParms(custom, kPriDevLoadParms, dest);
+    const uint32_t result = custom->send(kPriDevBrowse, reinterpret_cast<uintptr_t>(dest),
+                                         reinterpret_cast<uintptr_t>(prompt), reinterpret_cast<uintptr_t>(title));
+    sSaveLoadCustomParms(custom, kPriDevSaveParms, dest);
+    return result == 0;
+  }
   switch (dest->mDevice) {
     case kDevDisk:
       if (dest->mDiskFile.empty()) rstr(kDefaultDiskFile, dest->mDiskFile);

@@ -6,6 +6,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
+#include "print/prioutex.h"
 #include "print/prioutput.h"
 #include "print/pristore.h"
 
@@ -87,9 +88,12 @@ int32_t PRIgetErrorText(uint32_t code, strxxx& text) {
   int32_t prefix = kErrTextBase;
   str255 detail;
   if (code & (kPriDeviceForm1 | kPriDeviceForm2)) {
-    // No plug-in devices are registered yet, so none can give a text of
-    // its code: the detail stays empty.
+    // The text of a plug-in device's own code is the device's to give.
+    constexpr int kDeviceShift = 16;
+    constexpr uint32_t kDeviceMask = 0xFF, kCodeMask = 0xFFFF;
     prefix = (code & kPriDeviceForm1) ? kPrefixDevice : kErrTextBase;
+    sPRIsendCustom(static_cast<int32_t>((code >> kDeviceShift) & kDeviceMask), kPriDevErrorText, code & kCodeMask,
+                   reinterpret_cast<uintptr_t>(&detail), 0);
   } else if (code <= 20) {
     rstr(kDetailBase + static_cast<int32_t>(code), detail);
   } else if ((code & 0xF0000000) == kPriSysForm) {

@@ -8,6 +8,7 @@
 
 #include "core/util/resources.h"
 #include "print/pricurdest.h"
+#include "print/prioutex.h"
 #include "print/pridevices.h"
 #include "print/prijob.h"
 #include "print/pristore.h"
@@ -46,6 +47,28 @@ PRIoutput::~PRIoutput() {
 }
 
 PRIoutput* PRIoutput::construct(int32_t n) {
+  // The table is read as it stands: construct also fills it.
+  if (n >= 1 && n <= kDevLast) {
+    PRIoutput* entry = entries()[static_cast<size_t>(n)];
+    if (entry != nullptr && (entry->mFlags2 & kCustom)) {
+      auto* registered = static_cast<PRIoutputEx*>(entry);
+      PRIdeviceInfoStruct info;
+      PRIgetDeviceInfo(n, &info);
+      info.mIcon = registered->mIcon;
+      uint32_t error = 0;
+      auto* device = new PRIoutputEx(&info, registered->mDevice, registered->mProc, &error);
+      device->mSlot = registered->mSlot;
+      if (error != 0) {
+        delete device;
+        return nullptr;
+      }
+      return device;
+    }
+  }
+  return constructBuiltin(n);
+}
+
+PRIoutput* PRIoutput::constructBuiltin(int32_t n) {
   switch (n) {
     case kDevPrinter:
       return new PRIoutputPrinter;
@@ -76,6 +99,9 @@ uint32_t PRIoutput::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   mFlags &= static_cast<uchar>(~kClosed);
   mJob = job;
   mDest = dest;
+  // The inner device of a plug-in's device: the job's chain holds the
+  // plug-in's device in its place.
+  if (mOwner != nullptr) return 0;
   mPrev = job->device;
   mNext = nullptr;
   if (mPrev != nullptr) mPrev->mNext = this;
@@ -87,7 +113,7 @@ uint32_t PRIoutput::close() {
   if (mFlags & kClosed) return kPriErrDeviceBusy;
   uint32_t result = 0;
   PRIjobStruct* job = mJob;
-  if (job != nullptr) {
+  if (job != nullptr && mOwner == nullptr) {
     if (job->device == this) job->device = mNext != nullptr ? mNext : mPrev;
     if (mNext != nullptr) mNext->mPrev = mPrev;
     if (mPrev != nullptr) mPrev->mNext = mNext;
@@ -286,6 +312,11 @@ int16_t PRIgetDeviceInfo(int32_t n, PRIdeviceInfoStruct* info) {
   // Only a plug-in's device carries values of its own.
   info->mValue1 = 0;
   info->mValue2 = 0;
+  if (PRIoutputEx* custom = PRIcustomDevice(n)) {
+    info->mIcon = custom->mIcon;
+    info->mValue1 = custom->mValue1;
+    info->mValue2 = custom->mValue2;
+  }
   info->mFlags = flags;
   info->mIconId = device->mIconId;
   info->mName = device->mTitle;
@@ -327,7 +358,60 @@ bool PRIisCustomDevice(int32_t n) {
   return device != nullptr && (device->mFlags2 & PRIoutput::kCustom) != 0;
 }
 
-uint32_t PRIdefOutputProc(PRIjobStruct*, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t, uintptr_t) {
+PRIoutputEx* PRIcustomDevice(int32_t n) {
+  PRIoutput* device = tabledevice(n);
+  return device != nullptr && (device->mFlags2 & PRIoutput::kCustom) ? static_cast<PRIoutputEx*>(device) : nullptr;
+}
+
+uint32_t PRIregisterOutput(PRIdeviceInfoStruct* info, int32_t kind, PriDeviceProc proc) {
+  if (info == nullptr) return kPriErrNoDevice;
+  auto& t = table();
+  int32_t n = info->mDevice;
+  if (n >= 1 && n <= kDevLastBuiltin) {
+    // A replacement: a plug-in's device there goes first (the built-in one
+    // comes back), and the built-in one gives way.
+    if (PRIcustomDevice(n)) PRIunregisterOutput(n);
+    PRIoutput::destruct(t[static_cast<size_t>(n)]);
+    t[static_cast<size_t>(n)] = nullptr;
+  } else {
+    constexpr int32_t kFirstPluginDevice = 11;
+    n = 0;
+    for (int32_t i = kFirstPluginDevice; i <= kDevLast && n == 0; ++i)
+      if (t[static_cast<size_t>(i)] == nullptr) n = i;
+    if (n == 0) {
+      info->mDevice = 0;
+      return kPriErrNoFreeDevice;
+    }
+  }
+  uint32_t error = 0;
+  auto* device = new PRIoutputEx(info, kind, proc, &error);
+  if (error != 0) {
+    delete device;
+    info->mDevice = 0;
+    return error;
+  }
+  device->mSlot = n;
+  t[static_cast<size_t>(n)] = device;
+  info->mDevice = n;
+  return 0;
+}
+
+uint32_t PRIunregisterOutput(int32_t n) {
+  if (PRIcustomDevice(n) == nullptr) return kPriErrNoDevice;
+  auto& t = table();
+  PRIoutput::destruct(t[static_cast<size_t>(n)]);
+  t[static_cast<size_t>(n)] = nullptr;
+  if (n <= kDevLastBuiltin) {
+    PRIoutput* builtin = PRIoutput::constructBuiltin(n);
+    rstr(kDeviceNameBase + n, builtin->mTitle);
+    builtin->mName = builtin->mTitle;
+    t[static_cast<size_t>(n)] = builtin;
+  }
+  return 0;
+}
+
+uint32_t PRIdefOutputProc(PRIjobStruct*, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t p2,
+                          uintptr_t p3) {
   constexpr uint32_t kNeedsScreen = 7;
   switch (message) {
     case kPriCmdClose:
@@ -343,8 +427,11 @@ uint32_t PRIdefOutputProc(PRIjobStruct*, PRIoutput* device, uint32_t message, ui
     case kPriCmdSave:
     case kPriCmdShow:
       return kPriErrNoDevice;
-    default:
-      return 0;
+    default: {
+      PRIoutputEx* custom = device != nullptr && (device->mFlags2 & PRIoutput::kCustom)
+                                ? static_cast<PRIoutputEx*>(device) : nullptr;
+      return PRIdefCustomMessage(custom, message, p1, p2, p3);
+    }
   }
 }
 

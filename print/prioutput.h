@@ -7,7 +7,8 @@
 //
 // Devices 1 to 9 are built in; a number whose device class is not built
 // yet has an empty entry, which every function treats like a number out of
-// range (2). Built so far: the base device (9), which accepts a job and
+// range (2). Plug-ins register devices of their own under 11 to 32, or in
+// place of a built-in one (PRIregisterOutput). Built so far: the base device (9), which accepts a job and
 // produces nothing, the text file (8), the clipboard (6) and the save
 // devices (4, a file; 5, a value).
 //
@@ -107,9 +108,12 @@ class PRIoutput {
   virtual uint32_t drawPageCount(PRIobjectStruct* object);
   virtual uint32_t drawExternal(PRIobjectStruct*) { return 0; }
 
-  // A new object of device n for a job (9: a plain base device); null for
-  // a number out of 1 to 32 or whose class is not built.
+  // A new object of device n for a job (9: a plain base device; a
+  // plug-in's device for a number it registered); null for a number out of
+  // 1 to 32, one without a device, or when the plug-in refuses.
   static PRIoutput* construct(int32_t n);
+  // A new object of built-in device n (1 to 9), whatever the table holds.
+  static PRIoutput* constructBuiltin(int32_t n);
   static void destruct(PRIoutput* device) { delete device; }
 
   int32_t mDevice = 0;
@@ -144,6 +148,9 @@ int16_t PRIsetDeviceInfo(int32_t n, PRIdeviceInfoStruct* info);
 int16_t PRIgetDeviceName(int32_t n, strxxx& name);
 bool PRIisDeviceOpen(int32_t n);
 bool PRIisCustomDevice(int32_t n);
+// The table's device n when a plug-in registered it; else null.
+class PRIoutputEx;
+PRIoutputEx* PRIcustomDevice(int32_t n);
 // validateParms of the table's device the record names.
 uint32_t PRIvalidateDest(PRIdestParmStruct* dest);
 uint32_t PRIopenDevice(PRIdestParmStruct* dest);
@@ -159,7 +166,8 @@ int16_t PRIgetDeviceEOLchars(int32_t n, strxxx& eol);
 // 7 without; zoom and printing the page shown need the screen device (7);
 // printing and showing the job need the printer and screen devices, and
 // saving is a command of the screen's job; none is built (2). Other
-// messages answer 0.
+// messages are the program's handling of a plug-in device's message (the
+// device then is one of a plug-in's; else they answer 0).
 uint32_t PRIdefOutputProc(PRIjobStruct* job, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t p2,
                           uintptr_t p3);
 

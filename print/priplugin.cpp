@@ -11,6 +11,7 @@
 
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "platform/bundle.h"
 #include "platform/fonts.h"
 #include "plugins/cbfill.h"
 #include "plugins/cbtables.h"
@@ -19,6 +20,7 @@
 #include "print/pickdest.h"
 #include "print/pridest.h"
 #include "print/prijob.h"
+#include "print/prioutex.h"
 #include "print/prioutput.h"
 #include "print/prisave.h"
 #include "print/prisetupdlg.h"
@@ -92,6 +94,21 @@ uint8_t setpagesetupitem(void* setup, int32_t code, int32_t value) {
 int32_t getpagesetupitem(void* setup, int32_t code) {
   return PRIgetPageSetupItem(static_cast<PRIpageSetup*>(setup), code);
 }
+
+// Page setups kept in rows: the row must be a live one.
+int16_t setupfromrow(crbtype* row, void*& setup) {
+  PRIpageSetup* made = nullptr;
+  const int16_t r = PRIpageSetupFromCRB(row, made);
+  setup = made;
+  return r;
+}
+int16_t setuptorow(crbtype* row, void* setup) {
+  return PRIpageSetupToCRB(row, static_cast<const PRIpageSetup*>(setup));
+}
+uint8_t setrowsetupitem(crbtype* row, int32_t code, int32_t value) {
+  return PRIsetRowPageSetupItem(row, code, value) ? 1 : 0;
+}
+int32_t getrowsetupitem(crbtype* row, int32_t code) { return PRIgetRowPageSetupItem(row, code); }
 
 // The old driver-information call's answer for a buffer too small.
 constexpr uint32_t kPriErrBufferSmall = 9;
@@ -256,6 +273,24 @@ uint32_t unflattendriverinfoold(void* setup, uint8_t* buffer, int32_t size) {
   return unflattendriverinfo(setup, &v);
 }
 
+// Devices of plug-ins: the procedure must be a loaded bundle's code, and
+// the job and device a plug-in hands back are followed only when they are
+// the program's own (a live job, a device object of a plug-in's).
+static_assert(sizeof(PRIdeviceInfoStruct) == 72, "the device record is laid out as the SDK's");
+uint32_t registeroutput(void* info, int32_t kind, PriDeviceProc proc) {
+  if (!info) return kPriErrNoDevice;
+  auto* record = static_cast<PRIdeviceInfoStruct*>(info);
+  if (!proc || !qbundle::isbundlecode(reinterpret_cast<const void*>(proc))) {
+    record->mDevice = 0;
+    return kPriErrNoDevice;
+  }
+  return PRIregisterOutput(record, kind, proc);
+}
+uint32_t unregisteroutput(int32_t n) { return PRIunregisterOutput(n); }
+uint32_t defoutputproc(void* j, void* device, uint32_t message, uintptr_t p1, uintptr_t p2, uintptr_t p3) {
+  return PRIdefOutputProc(livejob(j), PRIoutputEx::live(device), message, p1, p2, p3);
+}
+
 bool install() {
   constexpr cbgroup g = cbgroup::pri;
   setslot<PriConvFromCMorINCH>(g, kPriConvFromCMorINCH, &PRIconvFromCMorINCH);
@@ -326,6 +361,13 @@ bool install() {
   setslot<PriDriverBytes>(g, kPriUnflattenDriverInfoOld, &unflattendriverinfoold);
   setslot<PriDriverValue>(g, kPriFlattenDriverInfo, &flattendriverinfo);
   setslot<PriDriverValue>(g, kPriUnflattenDriverInfo, &unflattendriverinfo);
+  setslot<PriPageSetupFromRow>(g, kPriPageSetupFromCRB, &setupfromrow);
+  setslot<PriPageSetupToRow>(g, kPriPageSetupToCRB, &setuptorow);
+  setslot<PriSetRowSetupItem>(g, kPriSetPageSetupItem2, &setrowsetupitem);
+  setslot<PriGetRowSetupItem>(g, kPriGetPageSetupItem2, &getrowsetupitem);
+  setslot<PriRegisterOutput>(g, kPriRegisterOutput, &registeroutput);
+  setslot<PriUnregisterOutput>(g, kPriUnregisterOutput, &unregisteroutput);
+  setslot<PriDefOutputProc>(g, kPriDefOutputProc, &defoutputproc);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "print/prijob.h"
+#include "print/prioutex.h"
 #include "print/prioutput.h"
 #include "print/pristore.h"
 #include "print/pritextdev.h"
@@ -28,6 +29,9 @@ constexpr int16_t kSavedReportType = 74;
 constexpr const char* kSavedReportExtension = ".rep";
 
 jobsetupanswer sAnswer = nullptr;
+// Set while a plug-in's printer runs the job setup on its own behalf: a
+// call it makes then is the program's dialog, not a hand-off again.
+bool sOnBehalf = false;
 
 // The job's page range state, as it is set when a job starts.
 void setrangestate(PRIjobStruct* job) {
@@ -58,6 +62,15 @@ uint32_t xPRIopenJobSetupDialog(void* handle, uchar* accepted) {
   if (accepted) *accepted = 0;
   auto* job = static_cast<PRIjobStruct*>(handle);
   if (!PRIisLiveJob(job) || !job->dest) return kPriErrBadJob;
+  // A plug-in's printer runs a job setup of its own.
+  if (PRIisCustomDevice(kDevPrinter) && !sOnBehalf) {
+    sOnBehalf = true;
+    const uint32_t result = sPRIsendCustom(kDevPrinter, kPriDevJobSetup, reinterpret_cast<uintptr_t>(job),
+                                           reinterpret_cast<uintptr_t>(job->dest->mPageSetup),
+                                           reinterpret_cast<uintptr_t>(accepted));
+    sOnBehalf = false;
+    return result;
+  }
   // The dialog offers every page to begin with.
   PRIjobSetupShown shown;
   if (sAnswer == nullptr || !sAnswer(shown)) return 0;

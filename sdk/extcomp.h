@@ -795,8 +795,15 @@ enum : int {  // PRI: jobs, parameter blocks and page setups are the print engin
   kPriCopyPageSetup = 53,
   kPriDestroyPageSetup = 54,
   kPriChangeJobPageSetup = 55,
+  kPriPageSetupFromCRB = 56,
+  kPriPageSetupToCRB = 57,
   kPriSetPageSetupItem1 = 58,
   kPriGetPageSetupItem1 = 59,
+  kPriSetPageSetupItem2 = 60,
+  kPriGetPageSetupItem2 = 61,
+  kPriRegisterOutput = 62,
+  kPriUnregisterOutput = 63,
+  kPriDefOutputProc = 64,
   kPriGetParmStruct = 83,
   kPriLoadJob1 = 18,
   kPriLoadJob2 = 19,
@@ -1200,6 +1207,62 @@ enum : int {  // JPI
 // the type, so that a function of another signature does not compile; a
 // plug-in calls the slot through the same type.
 
+// Output devices of plug-ins. A device procedure is called with the job
+// (null outside one), the program's device object, the plug-in's instance
+// data for that object, the message and its three values; it answers a
+// print error code (0 for success). Codes of the plug-in's own carry
+// kPriDevOwnCode1 or kPriDevOwnCode2 and keep the code in the low 16 bits.
+using PriDeviceProc = uint32_t (*)(void* job, void* device, uintptr_t instance, uint32_t message, uintptr_t p1,
+                                   uintptr_t p2, uintptr_t p3);
+
+inline constexpr uint32_t kPriDevOwnCode1 = 0x10000000;
+inline constexpr uint32_t kPriDevOwnCode2 = 0x20000000;
+// The kinds of inner device a plug-in's device may have: none that draws,
+// a drawing one, a text one whose pages reach the plug-in as text, or a
+// built-in device (kPriKindBuiltin + its number).
+enum : int32_t {
+  kPriKindPlain = 100,
+  kPriKindDrawing = 101,
+  kPriKindTextPages = 102,
+  kPriKindBuiltin = 102,
+  kPriKindLast = 111,
+};
+// The messages a device procedure gets (and two it sends to the program).
+enum : uint32_t {
+  kPriDevConstruct = 0x8001,     // p1: address of the instance data
+  kPriDevDestruct = 0x8002,      // p1: address of the instance data
+  kPriDevOpen = 0x8003,          // p1: destination
+  kPriDevClose = 0x8004,
+  kPriDevOpenDevice = 0x8005,    // p1: destination
+  kPriDevCloseDevice = 0x8006,
+  kPriDevSendText = 0x8007,      // text, length, end of line * 65536 + form feed
+  kPriDevSendData = 0x8008,      // data, length
+  kPriDevFlush = 0x8009,
+  kPriDevIsOpen = 0x800A,        // p1: address of a byte preset to 0
+  kPriDevGetParm = 0x800B,       // number, value, a second value (or null)
+  kPriDevSetParm = 0x800C,       // number, value
+  kPriDevValidate = 0x800D,      // p1: destination
+  kPriDevLoadParms = 0x800E,     // p1: the list of stored parameters
+  kPriDevSaveParms = 0x800F,     // p1: the same list
+  kPriDevAddPage = 0x8010,       // p1: page
+  kPriDevDrawPage = 0x8011,      // p1: page
+  kPriDevDrawObject = 0x8012,    // object, clip rectangle
+  kPriDevAdjustPos = 0x8013,     // page record, position, clip rectangle
+  kPriDevTextPage = 0x8014,      // the device's page record, the page as a text value
+  kPriDevParmPane = 0x8015,      // p1: value to receive "resource:bundle"
+  kPriDevOptionsPane = 0x8016,   // the same for the option pane
+  kPriDevPanes = 0x8017,         // addresses of the two pane numbers
+  kPriDevBrowse = 0x8018,        // destination, prompt, default name
+  kPriDevFieldEvent4 = 0x8019,   // field number, its data
+  kPriDevFieldEvent5 = 0x801A,
+  kPriDevFieldEvent6 = 0x801B,
+  kPriDevSetDialogField = 0x801C,  // sent to the program: field number, value
+  kPriDevErrorText = 0x801D,     // the code (low 16 bits), text to fill
+  kPriDevGetEOL = 0x801E,        // p1: text to fill
+  kPriDevJobSetup = 0x801F,      // job, its page setup, address of the confirmed byte
+  kPriDevSetContext = 0x8021,    // sent to the program: a drawing context
+};
+
 namespace extslot {
 
 // HWND
@@ -1528,6 +1591,19 @@ using PriTextHeight = int32_t (*)(void*, qfnt*);
 using PriDriverLong = int16_t (*)(void*, int32_t*);
 using PriDriverBytes = uint32_t (*)(void*, uint8_t*, int32_t);
 using PriDriverValue = uint32_t (*)(void*, fldval*);
+// A page setup made from a row, or put into one: 0 or a print error.
+using PriPageSetupFromRow = int16_t (*)(crbtype*, void*&);
+using PriPageSetupToRow = int16_t (*)(crbtype*, void*);
+using PriSetRowSetupItem = uint8_t (*)(crbtype*, int32_t, int32_t);
+using PriGetRowSetupItem = int32_t (*)(crbtype*, int32_t);
+
+// The record of a device to register (the program's device information
+// record, whose layout the SDK repeats), the kind of its inner device and
+// its procedure; the number given lands in the record's first word.
+using PriRegisterOutput = uint32_t (*)(void*, int32_t, PriDeviceProc);
+using PriUnregisterOutput = uint32_t (*)(int32_t);
+using PriDefOutputProc = uint32_t (*)(void*, void*, uint32_t, uintptr_t, uintptr_t, uintptr_t);
+
 
 // QFILE
 using FileCreateInst = qfile* (*)();

@@ -474,6 +474,21 @@ void* PRIgetParmStruct(void* job) {
   return f ? f(job) : nullptr;
 }
 
+uint32_t PRIregisterOutput(PRIdeviceInfo& info, int32_t kind, PriDeviceProc proc) {
+  constexpr uint32_t kNoDevice = 2;
+  auto f = slot<PriRegisterOutput>(gPRIcallbacks, kPriRegisterOutput);
+  return f ? f(&info, kind, proc) : kNoDevice;
+}
+uint32_t PRIunregisterOutput(int32_t device) {
+  constexpr uint32_t kNoDevice = 2;
+  auto f = slot<PriUnregisterOutput>(gPRIcallbacks, kPriUnregisterOutput);
+  return f ? f(device) : kNoDevice;
+}
+uint32_t PRIdefOutputProc(void* job, void* device, uint32_t message, uintptr_t p1, uintptr_t p2, uintptr_t p3) {
+  auto f = slot<PriDefOutputProc>(gPRIcallbacks, kPriDefOutputProc);
+  return f ? f(job, device, message, p1, p2, p3) : 0;
+}
+
 // ---------------------------------------------------------------- database access services
 
 void DAMgetDataTypeText(int32_t type, int16_t subtype, int32_t length, strxxx* text) {

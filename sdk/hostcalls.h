@@ -169,6 +169,43 @@ inline constexpr int16_t kErrNoMemory = 1109;
 
 void* PRIgetParmStruct(void* job);
 
+// The information record of an output device, laid out as the program's:
+// the number, the icon bitmap of a device being registered, two values of
+// the plug-in's own, the flag bits, the name shown to users, the icon
+// number and the second flags byte.
+struct PRIdeviceInfo {
+  // mFlags bits.
+  static constexpr uint8_t kOpen = 0x01;
+  static constexpr uint8_t kCharDevice = 0x02;
+  static constexpr uint8_t kCanOpen = 0x04;
+  static constexpr uint8_t kMustBeOpen = 0x08;
+  static constexpr uint8_t kAcceptsText = 0x10;
+  static constexpr uint8_t kAcceptsData = 0x20;
+  static constexpr uint8_t kPaged = 0x40;
+  static constexpr uint8_t kKeepsPages = 0x80;
+  // mFlags2 bits.
+  static constexpr uint8_t kAvailable = 0x01;
+
+  int32_t mDevice = 0;
+  void* mIcon = nullptr;
+  int32_t mValue1 = 0;
+  int32_t mValue2 = 0;
+  uint8_t mFlags = 0;
+  str31 mName;
+  int32_t mIconId = 0;
+  uint8_t mFlags2 = 0;
+};
+
+// Registers a device of the given inner kind (kPriKind*) whose messages go
+// to proc; info.mDevice asks for a number from 1 to 9 (a replacement of the
+// built-in device) or is 0 for the first free one from 11 to 32, and
+// receives the number given (0 on failure). 0 or a print error.
+uint32_t PRIregisterOutput(PRIdeviceInfo& info, int32_t kind, PriDeviceProc proc);
+uint32_t PRIunregisterOutput(int32_t device);
+// The program's own handling of a device message (for the device's inner
+// device), for a message the plug-in hands back.
+uint32_t PRIdefOutputProc(void* job, void* device, uint32_t message, uintptr_t p1, uintptr_t p2, uintptr_t p3);
+
 // ---------------------------------------------------------------- database access services
 
 void DAMgetDataTypeText(int32_t type, int16_t subtype, int32_t length, strxxx* text);

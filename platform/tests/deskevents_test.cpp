@@ -113,6 +113,28 @@ TEST_F(Desk, TheTimedTestSendsTheWindowTimersThatCameDue) {
   wndevents::dispatchEvents(0);
 }
 
+// A callback slower than its timer's period: SDL's thread queues the next
+// firing while it runs, and that one waits for the next test (the test went
+// on sending them for as long as the callback kept being slow).
+std::atomic<int32_t> gSlowFirings{0};
+constexpr int32_t kSlowCallbackMs = 25;
+constexpr int32_t kRunawayFirings = 4;
+
+TEST_F(Desk, ATestSendsOnlyTheFiringsQueuedBeforeIt) {
+  static unsigned id = 0;
+  gSlowFirings = 0;
+  id = WNDsetTimer(nullptr, 0, 5, [](HWNDstruct*, unsigned, unsigned, unsigned long) {
+    if (++gSlowFirings >= kRunawayFirings) WNDkillTimer(nullptr, id);
+    SDL_Delay(kSlowCallbackMs);
+  });
+  ASSERT_NE(id, 0u);
+  SDL_Delay(kPastThrottleMs);
+  EXPECT_FALSE(timedesc(0, 0, 1));
+  EXPECT_EQ(gSlowFirings.load(), 1);
+  WNDkillTimer(nullptr, id);
+  wndevents::dispatchEvents(0);
+}
+
 TEST_F(Desk, AnInterruptBreaksEveryTestAndAsksTheLoopToEnd) {
   catchInterrupts();
   std::raise(SIGINT);

@@ -411,6 +411,44 @@ TEST_F(SelectObjWindow, TheContextMenuRebuildsTheTreeOrKeepsThePlace) {
   CFGsave();
 }
 
+// A right click on the check box opens the menu where the click was: a
+// press and release just below and right of that point pick the menu's
+// first line, which keeps the place.
+TEST_F(SelectObjWindow, TheCheckBoxsMenuOpensWhereItWasClicked) {
+  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "till", 40, 50, nullptr, 0, 0);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->prefix()->isVisible(0));
+  qrect box;
+  d->prefix()->getHwndRect(&box);
+  const qpoint clicked{box.top + 4, box.left + 6};
+  constexpr int32_t kIntoFirstLine = 6;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event e{};
+  e.button.windowID = d->getwnd()->window()->id();
+  e.button.clicks = 1;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = clicked.h + kIntoFirstLine;
+  e.button.y = clicked.v + kIntoFirstLine;
+  // The menu's own loop takes these.
+  for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    e.type = type;
+    SDL_PushEvent(&e);
+  }
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = clicked.h;
+  e.button.y = clicked.v;
+  for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    e.type = type;
+    wndevents::dispatch(e);
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  qrect kept;
+  CFGgetConfigRect(cfgSelectObject, kept);
+  EXPECT_EQ(kept.left, 40) << "the press landed on the menu's first line";
+  CFGsetConfigRect(cfgSelectObject, qrect{0, 0, -1, -1});
+  CFGsave();
+}
+
 // A component library's own names: a window of its own, no check box,
 // closed once the choice is made.
 TEST_F(SelectObjWindow, ComponentModeClosesItsWindowAfterTheChoice) {

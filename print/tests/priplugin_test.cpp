@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/data/crbtype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "platform/tests/tempdir.h"
@@ -210,6 +211,85 @@ TEST(PrintSlots, JobsProceduresLoadingAndDriverInformation) {
   std::remove((dir + "/out.txt").c_str());
   rmdir(dir.c_str());
   PRIclose();
+}
+
+}  // namespace
+
+namespace {
+
+// A page setup kept in a record row goes there and back through the
+// slots; the row's items are read and set as a plug-in reads and sets
+// them, a value out of range unsetting its item; a row that is no live row
+// is refused.
+TEST(PrintSlots, PageSetupsKeptInRows) {
+  initCallbacks();
+  using namespace extslot;
+  auto torow = slotof<PriPageSetupToRow>(kPriPageSetupToCRB);
+  auto fromrow = slotof<PriPageSetupFromRow>(kPriPageSetupFromCRB);
+  auto setitem = slotof<PriSetRowSetupItem>(kPriSetPageSetupItem2);
+  auto getitem = slotof<PriGetRowSetupItem>(kPriGetPageSetupItem2);
+  short err = 0;
+  crbtype row(err);
+  ASSERT_EQ(err, 0);
+
+  PRIpageSetup setup;
+  setup.orientation = 2;
+  ASSERT_TRUE(PRIsetPageSetupItem(&setup, kPagePaper, 9));
+  setup.copies = 3;
+  setup.scale = 80;
+  setup.output = 2;
+  setup.outputfile.set("out.pdf", kCsetNative);
+  ASSERT_EQ(torow(&row, &setup), 0);
+  EXPECT_EQ(getitem(&row, kPageCopies), 3);
+  EXPECT_EQ(getitem(&row, kPagePaper), 9);
+  EXPECT_EQ(getitem(&row, kPageScale), 80);
+  EXPECT_EQ(getitem(&row, 32), 80) << "the second scale";
+
+  void* back = nullptr;
+  ASSERT_EQ(fromrow(&row, back), 0);
+  auto* read = static_cast<PRIpageSetup*>(back);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->orientation, 2);
+  EXPECT_EQ(read->paper, 9);
+  EXPECT_EQ(read->width, setup.width);
+  EXPECT_EQ(read->height, setup.height);
+  EXPECT_EQ(read->copies, 3);
+  EXPECT_EQ(read->scale, 80);
+  EXPECT_EQ(read->output, 2);
+  EXPECT_EQ(std::string(read->outputfile.view()), "out.pdf");
+  PRIdestroyPageSetup(read);
+
+  // Items of the row: either scale sets both; a size of its own makes the
+  // paper one of no table entry; out of range unsets the item, which then
+  // reads 0 and is not taken into a setup.
+  EXPECT_EQ(setitem(&row, 32, 150), 1);
+  EXPECT_EQ(getitem(&row, kPageScale), 150);
+  EXPECT_EQ(setitem(&row, kPageWidth, 9000), 1);
+  EXPECT_EQ(getitem(&row, kPagePaper), kPaperOther);
+  EXPECT_EQ(setitem(&row, kPageCopies, 0), 0);
+  EXPECT_EQ(getitem(&row, kPageCopies), 0);
+  EXPECT_EQ(setitem(&row, kPageOutput, 9), 1) << "an unknown output kind is the printer";
+  EXPECT_EQ(getitem(&row, kPageOutput), 1);
+  EXPECT_EQ(setitem(&row, 999, 1), 0);
+  ASSERT_EQ(fromrow(&row, back), 0);
+  read = static_cast<PRIpageSetup*>(back);
+  PRIpageSetup* current = nullptr;
+  PRIgetPageSetup(nullptr, current);
+  EXPECT_EQ(read->copies, current->copies);
+  EXPECT_EQ(read->width, 9000);
+  EXPECT_EQ(read->paper, kPaperOther);
+  PRIdestroyPageSetup(read);
+  PRIdestroyPageSetup(current);
+
+  // A row that is none: nothing read, nothing written.
+  int bogus = 0;
+  crbtype* none = reinterpret_cast<crbtype*>(&bogus);
+  EXPECT_NE(torow(none, &setup), 0);
+  EXPECT_NE(fromrow(none, back), 0);
+  EXPECT_EQ(back, nullptr);
+  EXPECT_EQ(setitem(none, kPageCopies, 2), 0);
+  EXPECT_EQ(getitem(none, kPageCopies), 0);
+  EXPECT_EQ(bogus, 0);
 }
 
 }  // namespace

@@ -194,11 +194,15 @@ TEST(SdkMemory, HandlesCountTheirLocks) {
   MEMglobalUnlock(h);
   EXPECT_EQ(MEMglobalLockCount(h), 1);
   MEMglobalFree(h);
-  // A block of no bytes is a block: cleared and freed like any other.
-  auto* zero = static_cast<uint8_t*>(::operator new(0));
+  // A block of no bytes is a block: cleared and freed like any other (the
+  // plug-in's operator new takes its blocks from ECOalloc).
+  auto* zero = static_cast<uint8_t*>(ECOalloc(0));
   ASSERT_NE(zero, nullptr);
   EXPECT_EQ(zero[0], 0);
-  ::operator delete(zero);
+  ECOfree(zero);
+  void* none = ::operator new(0);
+  EXPECT_NE(none, nullptr);
+  ::operator delete(none);
 }
 
 // ---------------------------------------------------------------- rectangles, keys, paths

@@ -8,7 +8,7 @@
 // numbers belong, results that are no lists, an id given twice) and a name
 // with a zero byte inside. Variant 9 converts the picture format TESTFMT
 // (the four bytes TFMT, then a picture in the program's form) through the
-// program's pixmaps.
+// program's pixmaps. Variant 10 registers an output device of its own.
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +76,13 @@
 #define TC_CANRUN 0
 #elif TC_VARIANT == 9
 #define TC_NAME "pictfmt"
+#define TC_PREFIX ""
+#define TC_VERSION 0
+#define TC_COUNT 0
+#define TC_FLAGS (1 | kExtLibCountsEmpty)
+#define TC_CANRUN 0
+#elif TC_VARIANT == 10
+#define TC_NAME "printdev"
 #define TC_PREFIX ""
 #define TC_VERSION 0
 #define TC_COUNT 0
@@ -223,6 +230,80 @@ intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
 }
 #endif
 
+#if TC_VARIANT == 10
+// An output device: message kTestRegister registers one (wParam: its kind,
+// lParam: the number asked for, 0 for any) and answers the number given or
+// the error negated; kTestFailOpen makes its opening fail with the device's own code 5 (or
+// not, wParam 0); kTestOwnSetup makes its job setup ask for the program's. The device writes each message it gets to the log and
+// hands it back to the program, except that it runs a job setup of its own
+// (confirmed), names its own error texts and writes the text pages it gets
+// to the log.
+constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103;
+constexpr uint32_t kOwnOpenError = kPriDevOwnCode1 | 5;
+bool gFailOpen = false;
+// Whether the job setup is the program's own dialog, asked for from the
+// device's answer (wParam of kTestOwnSetup: 1), rather than confirmed.
+bool gProgramsSetup = false;
+
+uint32_t device(void* job, void* dev, uintptr_t, uint32_t message, uintptr_t p1, uintptr_t p2, uintptr_t p3) {
+  note("device", message);
+  switch (message) {
+    case kPriDevOpen:
+      if (gFailOpen) return kOwnOpenError;
+      break;
+    case kPriDevJobSetup:
+      if (gProgramsSetup) {
+        auto dialog = reinterpret_cast<extslot::PriJobSetupDialog>(gPRIcallbacks[kPriOpenJobSetupDialog]);
+        return dialog ? dialog(reinterpret_cast<void*>(p1), reinterpret_cast<uint8_t*>(p3)) : kPriDevOwnCode1;
+      }
+      if (p3) *reinterpret_cast<uint8_t*>(p3) = 1;
+      return 0;
+    case kPriDevTextPage: {
+      // The page's text, its line ends shown as "|".
+      uint8_t text[512];
+      int32_t n = 0;
+      EXTfldval(reinterpret_cast<fldval*>(p2)).getChar(static_cast<int32_t>(sizeof text - 1), text, n);
+      for (int32_t i = 0; i < n; ++i)
+        if (text[i] == '\n' || text[i] == '\r') text[i] = '|';
+      text[n] = 0;
+      if (FILE* f = std::getenv("ZEMRA_TESTCOMP_LOG") ? std::fopen(std::getenv("ZEMRA_TESTCOMP_LOG"), "a") : nullptr) {
+        std::fprintf(f, "%s page %s\n", TC_NAME, reinterpret_cast<const char*>(text));
+        std::fclose(f);
+      }
+      return 0;
+    }
+    case kPriDevErrorText: {
+      char text[32];
+      std::snprintf(text, sizeof text, "test device code %lu", static_cast<unsigned long>(p1));
+      if (p2) reinterpret_cast<strxxx*>(p2)->assign(str255(text));
+      return 0;
+    }
+    default:
+      break;
+  }
+  return PRIdefOutputProc(job, dev, message, p1, p2, p3);
+}
+
+intptr_t printdevice(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kTestRegister: {
+      PRIdeviceInfo info;
+      info.mDevice = static_cast<int32_t>(lParam);
+      info.mName = str31("Test device");
+      info.mValue1 = 41;
+      info.mValue2 = 42;
+      info.mFlags = PRIdeviceInfo::kCharDevice | PRIdeviceInfo::kPaged | PRIdeviceInfo::kAcceptsText;
+      info.mFlags2 = PRIdeviceInfo::kAvailable;
+      const uint32_t err = PRIregisterOutput(info, static_cast<int32_t>(wParam), &device);
+      return err ? -static_cast<intptr_t>(err) : info.mDevice;
+    }
+    case kTestFailOpen: gFailOpen = wParam != 0; return 0;
+    case kTestOwnSetup: gProgramsSetup = wParam != 0; return 0;
+    default: return -1;
+  }
+}
+#endif
+
 #if TC_VARIANT != 5
 // Procedures and procedure objects a test hands to the program's window
 // and drawing slots, which take them only from a loaded bundle's code. The
@@ -302,6 +383,9 @@ intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t 
 #endif
 #if TC_VARIANT == 9
       if (const intptr_t answer = pictures(message, lParam, info); answer >= 0) return answer;
+#endif
+#if TC_VARIANT == 10
+      if (const intptr_t answer = printdevice(message, wParam, lParam); answer != -1) return answer;
 #endif
       return WNDdefWindowProc(window, message, wParam, lParam, info);
   }
