@@ -575,7 +575,7 @@ void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
     mAnchor = mFirst;
     inval(nullptr);
   }
-  const int32_t cause = tqfld::sendingWrapped();
+  const int32_t cause = code == kEvLeaving ? leavingwraps() : 0;
   int16_t refused = 0;
   if (replacement == nullptr && code == kEvLeaving && (refused = checkValue(cause == kEvOK ? 1 : 0)) != 0) {
     // Left by Cancel or as the window closes: what was typed goes, and the

@@ -540,14 +540,9 @@ void tqfld::sendc(int32_t, const qkey&, tqcmd*&) {}
 
 void tqfld::sendp(tqfld*, int32_t, int32_t, const qkey&, tqcmd*&) {}
 
-int32_t tqfld::smSendingWrapped = 0;
-
 void tqfld::sendEvent(int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
   const int32_t self = mUnique;
-  const int32_t outer = smSendingWrapped;
-  smSendingWrapped = wrapped;
   sendc(code, key, replacement);
-  smSendingWrapped = outer;
   if (replacement != nullptr || !isValid(this) || mUnique != self) return;
   tqfld* const above = isValid(mParent) ? mParent : nullptr;
   (above ? above : this)->sendp(this, code, wrapped, key, replacement);

@@ -227,7 +227,6 @@ class tqfld : public WNDprocClass {
   // The field with the keyboard focus (null: none), normally the current
   // field.
   static tqfld* smFocusField;
-  static int32_t smSendingWrapped;
   // Makes field (null: none) the focus field: the old one loses it
   // (killFocus) before its parents hear of it, the new one's parents hear
   // of it before it gains it (setFocus). Nothing while a change is under
@@ -256,9 +255,6 @@ class tqfld : public WNDprocClass {
   // then, unless that took the event's place, its parent's sendp, or for a
   // field without parent its own.
   void sendEvent(int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
-  // While sendEvent runs a field's sendc: the code the event wraps (the
-  // cause of a leave), else 0.
-  static int32_t sendingWrapped() { return smSendingWrapped; }
   // The field brings what it allows in line with its states and its
   // window's enter-data mode. The base does nothing.
   virtual void udVisChanged();

@@ -22,6 +22,7 @@
 #include "engine/tqcseqn.h"
 #include "engine/method/datafiles.h"
 #include "engine/tests/methodtext.h"
+#include "fields/fieldedwc.h"
 #include "fields/tqfedit.h"
 #include "platform/tests/tempdir.h"
 #include "windows/edata.h"
@@ -241,10 +242,12 @@ TEST_F(UniqueEntry, LeavingAFieldChecksItsValueAgainstTheIndex) {
     }
     ASSERT_EQ(edit->gettext(), r.typed);
     messages.shown.clear();
-    tqcmd* replacement = nullptr;
-    edit->sendEvent(kLeave, r.cause, qkey{}, replacement);
-    EXPECT_EQ(replacement != nullptr, r.refused != 0) << r.typed;
-    delete replacement;
+    // Left as the field events leave it, told what caused the leave.
+    fldval wraps;
+    wraps.setlong(kEventConstantBase + r.cause);
+    const qkey key = makekey();
+    const bool left = doFieldEdwc(kLeave, edit, &key, kParmWrapped, r.cause ? &wraps : nullptr) != 0;
+    EXPECT_EQ(left, r.refused == 0) << r.typed;
     EXPECT_EQ(messages.shown, r.refused ? std::vector<int32_t>{r.refused} : std::vector<int32_t>{}) << r.typed;
     fldfnxn name = ref(kName);
     fldval v;
