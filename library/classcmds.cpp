@@ -284,7 +284,7 @@ int16_t newclass(fmtref& ref, fmtty type, strxxx* text, uchar skipcheck, int32_t
     lib->addlfarr(number);
     fileclasschanged(lib);
   }
-  if (type == kFmtWindow) windowopener().initnewclass(fmtref{lib, number});
+  if (type == kFmtWindow || type == kFmtReport) windowopener().initnewclass(fmtref{lib, number});
   if (folder != 0) clsitem::setinfonumber(lib, number, kItemFolder, folder);
   // 6. An internal class of the Quorvel mode.
   if (isquorvel() && gCBRinternalQuorvelClass)

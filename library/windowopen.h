@@ -41,7 +41,8 @@ class windowopenservice {
   // drawer of the dimensions attaches to; false for any other item.
   virtual bool attachto(tqitemref* item, wnd_dims_struct& dims);
   // A window class made just now takes the defaults of a new window (its
-  // title, style and colours); built in: it keeps what it was made with.
+  // title, style and colours), a report class those of a new report;
+  // built in: it keeps what it was made with.
   virtual void initnewclass(const fmtref& cls);
 };
 

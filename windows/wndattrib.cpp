@@ -578,6 +578,10 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
     case kAttToolbarPos:
       return toolbarposattrib(item, op, vp, result);
     case kAttToolbarClass:
+      if (op == kOpList) {
+        attnums::doPropList(result, getfref().app, kFmtToolbar);
+        return true;
+      }
       if (op == kOpGet) {
         result.setchar(mToolbarClass, 0);
         return true;
@@ -712,28 +716,13 @@ bool tqfWndopen::eventmethodattrib(tqitemref* item, short op, valpasstype& vp, f
 
 void tqfWndopen::edgeconstants(fldval& list) {
   // A line of the name and the number of each constant that has a name.
-  list.setempty(kList, 0);
-  qlist lines;
-  if (lines.clear(listVariable) != 0) return;
-  finfotype text;
-  text.type = kCharacter;
-  text.length = finfotype::kMaxVarLength;
-  finfotype number;
-  number.type = kInteger;
-  if (lines.addcol(1, text, nullptr) != 1 || lines.addcol(2, number, nullptr) != 2) return;
+  std::vector<std::pair<std::string, int32_t>> entries;
   for (short n : kInspectorEdges) {
     str255 name;
     fldval::getpreconst(n, name);
-    if (name.empty()) continue;
-    const int32_t line = lines.insline(0, nullptr, 0);
-    if (line <= 0) break;
-    fldval cell;
-    cell.setchar(name, 0);
-    lines.putcval(line, 1, cell);
-    cell.setlong(n);
-    lines.putcval(line, 2, cell);
+    entries.emplace_back(std::string(name.view()), n);
   }
-  list.setlist(lines.getlist(), 1, 0);
+  wrprops::namednumbers(list, entries);
 }
 
 bool tqfWndopen::toolbarposattrib(tqitemref* item, short op, valpasstype& vp, fldval& result) {

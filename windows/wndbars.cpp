@@ -82,6 +82,7 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
     }
     mStatusBar = bar;
     mStatusUnique = bar->uniqueid();
+    applyedge(kEdgeStatusBar);
   }
   mStatusPos = position;
   mBarBits = show ? mBarBits | kBarStatus : mBarBits & static_cast<uchar>(~kBarStatus);
@@ -144,6 +145,7 @@ tqfld* tqfWndopen::setWndToolbar(int32_t code, uchar create) {
   mToolbar = bar;
   mToolbarUnique = bar->uniqueid();
   mToolbarPos = position;
+  applyedge(kEdgeToolbar);
   if (!(code & kCodeDefaults)) {
     int32_t options = code & kCodeOptions;
     if (position > kMostSidePosition) options &= ~kCodeThirdOption;
@@ -160,6 +162,7 @@ tqfld* tqfWndopen::setWndMenuBar(uchar show) {
     bar = makebar(kMenuBarIdent, kMenuBarComponent, kMenuBarHeight);
     mMenuBar = bar;
     mMenuBarUnique = bar->uniqueid();
+    applyedge(kEdgeMenuBar);
     // The class's menus, by name ("*" and a number: a menu class by its
     // number).
     mMenuNames.clear();
@@ -183,6 +186,14 @@ tqfld* tqfWndopen::setWndMenuBar(uchar show) {
 void tqfWndopen::setedgestyle(int which, int32_t edge) {
   if (which < 0 || which >= kBars) return;
   mEdges[which] = edge;
+  applyedge(which);
+}
+
+void tqfWndopen::applyedge(int which) {
+  tqfld* bar = which == kEdgeMenuBar ? getmenubarfield() : which == kEdgeToolbar ? gettoolbarfield() : getstatusbar();
+  if (bar == nullptr || bar->styleborder() == mEdges[which]) return;
+  bar->setstyleborder(mEdges[which]);
+  bar->inval(static_cast<const qrect*>(nullptr));
 }
 
 void tqfWndopen::setusesheets(bool on) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/dmsearch.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/method/wnddims.h"
@@ -19,12 +20,16 @@
 #include "engine/notation/valpass.h"
 #include "engine/notation/windsvc.h"
 #include "engine/method/gnum.h"
+#include "engine/edvars.h"
+#include "engine/edwc.h"
+#include "engine/tqcudmenu.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tstack.h"
 #include "fields/fldscale.h"
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
+#include "data/dmcparms.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
@@ -52,6 +57,8 @@ constexpr int32_t kPosOnRect = 5;
 // A drawer's edge in its window's style word.
 constexpr int32_t kDrawerEdgeShift = 16;
 
+// The data error of a transaction that failed while a window opened.
+constexpr int16_t kTransactionFailed = 27;
 // A document window with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
 // The room a window's scroll bar takes.
@@ -118,25 +125,54 @@ tqfWndopen::~tqfWndopen() {
   deleteownwindow(this);
 }
 
+namespace {
+
+// A window instance that is open but not shown (still being built, or a
+// hidden drawer); not one whose close waits or that is closing.
+bool hiddenopen(const tqfWndopen* w) {
+  return w != nullptr && w->getinst() != nullptr && !w->getwnd()->isvisible() && !w->closedeferred() &&
+         !w->isclosing();
+}
+
+// The hidden open window instance after w among them (from null the
+// first), in the order the instances were made.
+tqfWndopen* nexthidden(const tqfWndopen* w) {
+  bool past = w == nullptr;
+  for (appinst* at = nullptr; appinst::next(at, kFmtWindow, 0);) {
+    auto* inst = dynamic_cast<wndinst*>(at);
+    tqfWndopen* open = inst != nullptr ? inst->getwindow() : nullptr;
+    if (!hiddenopen(open)) continue;
+    if (past) return open;
+    past = open == w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool tqfWndopen::next(tqfWndopen*& w) {
   tqwnd* at = w ? w->getwnd() : nullptr;
   if (w != nullptr && !tqwnd::isValid(at)) {
     w = nullptr;
     return false;
   }
-  while (tqwnd::nextWindow(at))
-    if (tqfWndopen* open = ofwindow(at); open && open->mInst) {
-      w = open;
-      return true;
-    }
-  w = nullptr;
-  return false;
+  // The shown windows in their order, then the hidden ones.
+  if (w == nullptr || w->mWnd->isvisible()) {
+    while (tqwnd::nextWindow(at))
+      if (tqfWndopen* open = ofwindow(at); open && open->mInst) {
+        w = open;
+        return true;
+      }
+    w = nullptr;
+  }
+  w = nexthidden(w);
+  return w != nullptr;
 }
 
 void tqfWndopen::doUdtotop() {
   if (ofwindow(tqwnd::topWindow()) != nullptr) return;
   tqfWndopen* w = nullptr;
-  if (next(w)) w->getwnd()->tofront(1, 1);
+  if (next(w) && w->mWnd->isvisible()) w->getwnd()->tofront(1, 1);
 }
 
 tqfWndopen* tqfWndopen::ofwindow(tqwnd* w) {
@@ -364,7 +400,10 @@ int16_t tqfWndopen::minmax(int32_t position, bool isNew) {
 }
 
 void tqfWndopen::showopened() {
-  if (!mWnd->isvisible() && mWnd->kind() == tqwnd::kKindDrawer && tqwnd::isValid(mWnd->attachedTo)) {
+  // Shown already (a window it opened while it was built showed it), it
+  // stays where it is: behind the window it opened.
+  if (mWnd->isvisible()) return;
+  if (mWnd->kind() == tqwnd::kKindDrawer && tqwnd::isValid(mWnd->attachedTo)) {
     mWnd->toback(mWnd->attachedTo);
     mWnd->setvisible(1);
     mWnd->placeAttached();
@@ -375,8 +414,8 @@ void tqfWndopen::showopened() {
   }
 }
 
-int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode, fmtref& cls, strxxx& name,
-                                  wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn*,
+int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short opcode, fmtref& cls, strxxx& name,
+                                  wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn* method,
                                   tqfWndopen** out, short modal) {
   if (out) *out = nullptr;
   if (tqfWndopen* open = udfind(loc, name, 0)) {
@@ -428,6 +467,8 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   const int32_t ident = inst->ident();
   window->makefields(inst->getloc());
   window->initfromclass();
+  showhalfbuilt(window);
+  pushaftercommands(method, stack);
   fldval done;
   // The construct methods (the fields' first) may close the window: then
   // the open is done with no window.
@@ -451,8 +492,72 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
     window->showopened();
   }
   window->setedmode(kEdmodeStack, 1, 0);
+  pushrefocus(method, stack);
   if (out) *out = window;
   return result;
+}
+
+void tqfWndopen::showhalfbuilt(const tqfWndopen* opening) {
+  // A window whose construct method opens another shows first, so that
+  // the new one comes in front of it.
+  for (tqfWndopen* w = nullptr; next(w);) {
+    if (w == opening || w->mWnd->isvisible() || !(w->mInst->getflags() & appinst::kConstructing)) continue;
+    w->setdata(0);
+    w->showopened();
+    return;
+  }
+}
+
+tqcSstack* tqfWndopen::afterstack(tqcSeqn* method, tqcSstack* stack) {
+  tqcSstack* own = method != nullptr ? method->getStack() : nullptr;
+  return own != nullptr ? own : stack;
+}
+
+void tqfWndopen::pushaftercommands(tqcSeqn* method, tqcSstack* stack) {
+  tqcSstack* on = afterstack(method, stack);
+  if (on == nullptr) return;
+  // The method's enter-data variables are kept from what the window's
+  // methods do to theirs; once it has opened, the enter-data waits are
+  // tested again and the current field is checked (these run first).
+  const edvarstype* vars = on->getEdvars();
+  on->push(vars != nullptr ? new tqcEdvars(*vars) : new tqcEdvars);
+  on->push(new tqcGnum(kGnumTestEdwc));
+  on->push(new tqcGnum(kGnumCheckField));
+}
+
+void tqfWndopen::pushrefocus(tqcSeqn* method, tqcSstack* stack) {
+  if (gInUserMenuMethod.load() != 0) return;
+  tqcSstack* on = afterstack(method, stack);
+  if (on == nullptr) return;
+  // Unless the event that waits is a scroll tip's, the current field's
+  // window comes back to the front once the open is over.
+  tqcmd* waiting = on->getEdwc(0);
+  if (waiting != nullptr) {
+    auto* edwc = static_cast<tqcEdwc*>(waiting);
+    const tqfld* field = edwc->getField();
+    if (edwc->edvars.evkind == kScrollTipEvent && field != nullptr && field->kind() == kScrollTipKind) return;
+  }
+  on->push(new tqcGnum(kGnumRefocus));
+}
+
+int16_t tqfWndopen::doWndopen(const fmtref& cls) {
+  if (tqfWndopen* open = udfind(cls, 1)) {
+    open->mWnd->tofront(1, 1);
+    return 0;
+  }
+  if (!fmtref::isvalid(cls)) return kErrCmdUnavailable;
+  str255 name;
+  cls.app->getname(cls.cls, name);
+  const locptype none;
+  if (udfind(none, name, 0) != nullptr) name = str255("*", kCsetNative);
+  wnd_dims_struct dims;
+  dims.clear();
+  fmtref ref = cls;
+  tqfWndopen* window = nullptr;
+  const int16_t err =
+      doOpenCommand(none, nullptr, kOpenWindowCommand, ref, name, dims, nullptr, 0, nullptr, &window, 0);
+  if (!dmcTransok()) return dmcDataerr(kTransactionFailed);
+  return err == kNotMaximised ? static_cast<int16_t>(0) : err;
 }
 
 int16_t tqfWndopen::reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out) {
@@ -725,7 +830,9 @@ class windowopenanswers : public windowopenservice {
   }
   void initnewclass(const fmtref& cls) override {
     classholder c(cls);
-    if (c.get() != nullptr && wrprops::initnewwindow(*c.get())) wrrec::store(cls);
+    if (c.get() == nullptr) return;
+    const bool made = c->getfmtty() == kFmtReport ? wrprops::initnewreport(*c.get()) : wrprops::initnewwindow(*c.get());
+    if (made) wrrec::store(cls);
   }
   bool windowrect(tqitemref* item, qrect& rect) override {
     tqfWndopen* window = tqiWndopen::windowof(item);

@@ -85,6 +85,13 @@ class tqfWndopen : public tqfWrfmt {
                                wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn* method,
                                tqfWndopen** out, short modal);
 
+  // Opens a window of cls without a command, as the class browser does: a
+  // window of it that is not private comes to the front; else a new one
+  // opens under the class's name (a unique one made from it when that is
+  // taken). 0; the open's error; or the data error of a transaction that
+  // failed meanwhile.
+  static int16_t doWndopen(const fmtref& cls);
+
   // The next open window instance after w in front-to-back order (from
   // null the first); false (w null) after the last.
   static bool next(tqfWndopen*& w);
@@ -236,7 +243,9 @@ class tqfWndopen : public tqfWrfmt {
   bool menubarshown() const { return (mBarBits & kBarMenu) != 0; }
   // The menus the menu bar shows, comma-separated.
   const str255& menunames() const { return mMenuNames; }
-  // The edge styles of the menu bar (0), toolbar (1) and status bar (2).
+  // The edge styles of the menu bar (0), toolbar (1) and status bar (2);
+  // each bar, once there, takes its own as its border.
+  static constexpr int kEdgeMenuBar = 0, kEdgeToolbar = 1, kEdgeStatusBar = 2;
   int32_t edgestyle(int which) const { return which >= 0 && which < kBars ? mEdges[which] : 0; }
   void setedgestyle(int which, int32_t edge);
   // Whether the window may carry sheets (the class's choice, or notation).
@@ -322,6 +331,22 @@ class tqfWndopen : public tqfWrfmt {
   int16_t minmax(int32_t position, bool isNew);
   // A new window comes to the front (a drawer behind its parent).
   void showopened();
+  // The first other window instance still hidden in its construct method
+  // is shown, before opening's construct methods run.
+  static void showhalfbuilt(const tqfWndopen* opening);
+  // The stack that the commands following an open go on: the method's,
+  // else the one given.
+  static tqcSstack* afterstack(tqcSeqn* method, tqcSstack* stack);
+  // Pushes what runs once the opening command is over: a fresh record of
+  // enter-data variables for the method, the test of the enter-data waits
+  // (8000) and the check of the current field (8001).
+  static void pushaftercommands(tqcSeqn* method, tqcSstack* stack);
+  // Pushes the command that brings the current field's window back to the
+  // front (8007), unless a user menu's method runs or the event that waits
+  // is a scroll tip's.
+  static void pushrefocus(tqcSeqn* method, tqcSstack* stack);
+  // The event kind and field kind of a scroll tip's event.
+  static constexpr int32_t kScrollTipEvent = 5, kScrollTipKind = 1055;
   // The window's event that follows a change of its state.
   void pushpending(int32_t code);
   // The close asked for while a field's event method runs (closeOrDefer).
@@ -358,6 +383,8 @@ class tqfWndopen : public tqfWrfmt {
   int32_t mToolbarPos = 0;
   tqfld* mMenuBar = nullptr;
   int32_t mMenuBarUnique = 0;
+  // The bar of an edge style takes it as its border.
+  void applyedge(int which);
   // A bar field of the window: the field at its window component.
   tqfld* makebar(int32_t ident, int32_t component, int32_t height);
   int32_t mStatusPos = 0;   // where the status bar goes

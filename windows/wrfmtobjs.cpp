@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -27,6 +30,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attnums.h"
 #include "fields/fieldstyles.h"
 #include "fields/tblconvert.h"
 #include "library/appfmt.h"
@@ -35,6 +39,8 @@
 #include "library/classobjs.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/fonts.h"
+#include "windows/wrprops.h"
 #include "windows/rformfmt.h"
 #include "windows/wrlink.h"
 #include "windows/tqfwrfmt.h"
@@ -459,7 +465,10 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
     result.setlong(1);
     return true;
   }
+  const short kindBefore = wrrec::defaultkind(*record, type);
   record->setlong(column, static_cast<int32_t>(changed));
+  // Data of the kind the record no longer takes goes.
+  if (wrrec::defaultkind(*record, type) != kindBefore) wrrec::cleardata(*record);
   if (a == kAttFloatOn && !on) record->setlong(kObjFloatOffset, 0);
   if (a == kAttScrollTips && !on)
     record->setlong(convrec::kObjFlags, static_cast<int32_t>(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & ~kFirstBit30));
@@ -572,6 +581,250 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
     uint32_t word = static_cast<uint32_t>(record->getlong(att->column));
     attval(att->kind, static_cast<uint32_t>(n)).ctox(att->kind, word);
     record->setlong(att->column, static_cast<int32_t>(word));
+    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+// The font (465), justification (468), style constant (460), border or
+// button style (494, 538) and tab value (250) of object records.
+constexpr short kAttFontNumber = 465, kAttJustify = 468, kAttStyleConst = 460,
+                kAttBorderStyle = 494, kAttButtonStyle = 538, kAttTabValue = 250;
+// Operations: the choices, and the font's name.
+constexpr short kOpList = 29, kOpFontName = 690;
+constexpr short kObjJustify = 18, kObjStyleConst = 10, kObjBorderStyle = 42, kObjTabValue = 43;
+constexpr int32_t kLibraryFonts = 16;
+constexpr short kFirstJustify = 170, kLastJustify = 179;
+// The justification older libraries kept reads and is given as left (a
+// report class's records answer it with theirs, wrrecords.cpp).
+constexpr int32_t kOldJustify = 3;
+constexpr short kFirstStyleConst = 140, kLastStyleConst = 159;
+constexpr short kFirstButtonStyle = 730, kLastButtonStyle = 738;
+// No border (1400) is a border style too, so that a border once set can
+// be taken off.
+constexpr short kFirstBorder = 1400, kLastBorder = 1420, kFirstOldBorder = 473, kLastOldBorder = 483;
+// Button styles 2 and 3 are read and stored as 1.
+constexpr int32_t kButtonStylesAsOne[] = {2, 3};
+constexpr int32_t kTabPane = 23, kCheckBoxList = 22;
+
+bool isbutton(int32_t type) { return type >= 1 && type <= 3; }
+
+// The name of font entry 1 to 16 of the library's window (or report)
+// fonts; empty for none.
+std::string fontof(tqappfile* lib, bool report, int32_t entry) {
+  if (!tqappfile::isvalid(lib) || entry < 1 || entry > kLibraryFonts) return {};
+  return xFONTgetFontName(lib->getfonttab(report).numbers[entry - 1]);
+}
+
+// The entry whose font is named name (case ignored); 0 when none.
+int32_t findfont(tqappfile* lib, bool report, const strxxx& name) {
+  for (int32_t entry = 1; entry <= kLibraryFonts; ++entry) {
+    const std::string font = fontof(lib, report, entry);
+    if (!font.empty() && str255(font.c_str(), kCsetNative).compare(name, 1) == 0) return entry;
+  }
+  return 0;
+}
+
+bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
+                   valpasstype& vp, fldval& result) {
+  if (c != 0) return false;
+  if (a != kAttFontNumber && a != kAttJustify && a != kAttStyleConst && a != kAttBorderStyle &&
+      a != kAttButtonStyle && a != kAttTabValue)
+    return false;
+  const bool listing = b == kOpList && (a == kAttFontNumber || a == kAttJustify || a == kAttButtonStyle);
+  if (!listing && b != kOpGet && b != kOpAssign && b != kOpCanAssign && !(b == kOpFontName && a == kAttFontNumber))
+    return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  if (a == kAttFontNumber && !hasattrib(kAttFont, type, window)) return false;
+  if (a == kAttJustify && !hasattrib(kAttJust, type, window)) return false;
+  // A tab pane's value is the pane's own attribute, a check-box list's in
+  // its row; neither is kept in the record column.
+  if (a == kAttTabValue && (type == kTabPane || type == kCheckBoxList)) return false;
+  if (listing) {
+    if (a == kAttFontNumber) {
+      std::vector<std::pair<std::string, int32_t>> fonts;
+      for (int32_t entry = 1; entry <= kLibraryFonts; ++entry) fonts.emplace_back(fontof(cls.app, !window, entry), entry);
+      wrprops::namednumbers(result, fonts);
+    } else if (a == kAttJustify) {
+      attnums::doPropList(result, kFirstJustify, kLastJustify);
+    } else {
+      attnums::doPropList(result, kFirstButtonStyle, kLastButtonStyle);
+    }
+    return true;
+  }
+  const short column = a == kAttJustify ? kObjJustify : a == kAttStyleConst ? kObjStyleConst
+                       : a == kAttTabValue ? kObjTabValue : a == kAttFontNumber ? static_cast<short>(convrec::kObjFont)
+                                                                                : kObjBorderStyle;
+  attval font;
+  if (a == kAttFontNumber) font.cfromx(kAttFont, static_cast<uint32_t>(record->getlong(column)));
+  if (b == kOpFontName) {
+    result.setchar(str255(fontof(cls.app, !window, static_cast<int32_t>(font.value()) + 1).c_str(), kCsetNative), 0);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    if (a == kAttJustify && record->getlong(kObjJustify) == kOldJustify) {
+      record = recordof(fmt, number, 1);
+      if (record == nullptr) return false;
+      record->setlong(kObjJustify, 0);
+      fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+      store(cls);
+    }
+    auto value = static_cast<int32_t>(record->getlong(column));
+    switch (a) {
+      case kAttFontNumber: result.setlong(static_cast<int32_t>(font.value()) + 1); break;
+      case kAttJustify: result.setconstant(kFirstJustify, kLastJustify, value); break;
+      case kAttStyleConst: result.setconstant(kFirstStyleConst, kLastStyleConst, value); break;
+      case kAttTabValue: result.setlong(value); break;
+      default:
+        if (isbutton(type)) {
+          if (std::find(std::begin(kButtonStylesAsOne), std::end(kButtonStylesAsOne), value) != std::end(kButtonStylesAsOne)) value = 1;
+          result.setconstant(kFirstButtonStyle, kLastButtonStyle, value);
+        } else {
+          result.setconstant(kFirstBorder, kLastBorder, value);
+        }
+    }
+    return true;
+  }
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, vp, v)) {
+    result.setlong(0);
+    return true;
+  }
+  uchar ok = 0;
+  int32_t n = 0;
+  switch (a) {
+    case kAttFontNumber:
+      if (v.gettype() == kCharacter) {
+        str255 name;
+        v.getchar(name, 0);
+        n = findfont(cls.app, !window, name);
+        ok = n != 0 || !name.empty() ? 1 : 0;
+        // A name that is no font of the table may still be a number.
+        if (n == 0) n = v.getlong(&ok);
+      } else {
+        n = v.getlong(&ok);
+      }
+      ok = ok && n >= 1 && n <= kLibraryFonts;
+      break;
+    case kAttJustify: n = v.getlong(kFirstJustify, kLastJustify, &ok); break;
+    case kAttStyleConst: n = v.getlong(kFirstStyleConst, kLastStyleConst, &ok); break;
+    case kAttTabValue: n = v.getlong(&ok); break;
+    default:
+      if (isbutton(type)) {
+        n = v.getlong(kFirstButtonStyle, kLastButtonStyle, &ok);
+        if (std::find(std::begin(kButtonStylesAsOne), std::end(kButtonStylesAsOne), n) != std::end(kButtonStylesAsOne)) n = 1;
+      } else {
+        n = v.getlong(kFirstBorder, kLastBorder, kFirstOldBorder, kLastOldBorder, &ok);
+      }
+  }
+  // Reading the value may reach other records: the record is taken again.
+  record = ok ? recordof(fmt, number, 1) : nullptr;
+  bool done = record != nullptr;
+  // A record locked against changes of its look keeps its font.
+  if (done && a == kAttFontNumber) done = !(static_cast<uint32_t>(record->getlong(kObjFlagsSecond)) & kLockedBit);
+  if (done) {
+    if (a == kAttFontNumber) {
+      uint32_t word = static_cast<uint32_t>(record->getlong(column));
+      attval(kAttFont, static_cast<uint32_t>(n - 1)).ctox(kAttFont, word);
+      record->setlong(column, static_cast<int32_t>(word));
+    } else if (a == kAttJustify && n == kOldJustify) {
+      record->setlong(column, 0);
+    } else {
+      record->setlong(column, n);
+    }
+    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+// Plain columns of window records: the automatic tab value (519), the
+// drag icon (549), a picture's entry name (931, pictures only, at most 15
+// characters), the group (722: the ident of another record, or none) and
+// the lock (723).
+constexpr short kAttAutoTab = 519, kAttDragIcon = 549, kAttPictureName = 931, kAttGroupOf = 722, kAttLocked = 723;
+constexpr short kObjAutoTab = 30, kObjDragIcon = 48, kObjPictureName = 58;
+constexpr int32_t kPictureType = 6;
+constexpr short kMostPictureName = 15;
+
+bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                  fldval& result) {
+  if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  if (a != kAttAutoTab && a != kAttDragIcon && a != kAttPictureName && a != kAttGroupOf && a != kAttLocked)
+    return false;
+  // The value is read before the record: reading it may reach other records.
+  fldval v;
+  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr) return false;
+  if (a == kAttPictureName && record->getlong(convrec::kObjType) != kPictureType) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  const uint32_t second = static_cast<uint32_t>(record->getlong(kObjFlagsSecond));
+  if (b == kOpGet) {
+    switch (a) {
+      case kAttPictureName: {
+        str255 name;
+        fldval* held = nullptr;
+        record->getfvalp(kObjPictureName, held, 0);
+        if (held != nullptr && held->gettype() == kCharacter) held->getchar(name, 0);
+        result.setchar(name, 0);
+        break;
+      }
+      case kAttGroupOf: result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjGroup))); break;
+      case kAttLocked: result.setlong((second & kLockedBit) != 0 ? 1 : 0); break;
+      default: result.setlong(static_cast<int32_t>(record->getlong(a == kAttAutoTab ? kObjAutoTab : kObjDragIcon)));
+    }
+    return true;
+  }
+  bool done = given;
+  str255 name;
+  if (done && a == kAttPictureName) {
+    v.getchar(name, 0);
+    done = name.len() <= kMostPictureName;
+  }
+  const int32_t n = done && a != kAttPictureName ? v.getlong() : 0;
+  // The ident of another record of the class, or none.
+  if (done && a == kAttGroupOf) done = n == 0 || (n != fmt.getfldident(number) && (fmt.findfld(n) != 0 || fmt.findbfld(n) != 0));
+  record = done ? recordof(fmt, number, 1) : nullptr;
+  done = record != nullptr;
+  if (done) {
+    switch (a) {
+      case kAttPictureName: {
+        fldval text;
+        text.setchar(name, 0);
+        record->putfval(kObjPictureName, text);
+        break;
+      }
+      case kAttGroupOf: record->setlong(convrec::kObjGroup, n); break;
+      case kAttLocked:
+        record->setlong(kObjFlagsSecond, static_cast<int32_t>(n != 0 ? second | kLockedBit : second & ~kLockedBit));
+        break;
+      default: record->setlong(a == kAttAutoTab ? kObjAutoTab : kObjDragIcon, n);
+    }
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
     done = store(cls);
   }
@@ -744,7 +997,10 @@ class backrecords : public classobjects {
     return userinfo(item, cls, number, a, b, c, vp, result) ||
            recordattrib(item, cls, number, true, a, b, c, vp, result) ||
            flagattrib(item, cls, number, true, a, b, c, vp, result) ||
-           valueattrib(item, cls, number, true, a, b, c, vp, result);
+           valueattrib(item, cls, number, true, a, b, c, vp, result) ||
+           settingattrib(item, cls, number, true, a, b, c, vp, result) ||
+           columnattrib(item, cls, number, a, b, c, vp, result) ||
+           wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
   }
 
  private:
@@ -910,7 +1166,10 @@ class formatrecords : public classobjects {
            recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result)) ||
            flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           valueattrib(item, cls, n, mWindow, a, b, c, vp, result);
+           valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
+           settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
+           (mWindow && (columnattrib(item, cls, n, a, b, c, vp, result) ||
+                        wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.
   bool lines(const fmtref& cls, bool insert, int32_t line, int32_t count) override {

@@ -9,12 +9,14 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -22,6 +24,7 @@
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "windows/wrrecords.h"
 
@@ -60,7 +63,15 @@ constexpr uint32_t kPatternMask = 0x0F;
 constexpr short kTitleCalc = 1;
 // Header column 1 says whether a new class had its defaults (1: a window).
 constexpr short kColMade = 1;
-constexpr int32_t kMadeWindow = 1;
+constexpr int32_t kMadeWindow = 1, kMadeReport = 2;
+// A new report's one column, in thousandths of an inch, and the option
+// bit of new reports.
+constexpr int32_t kNewColumnWidth = 3500;
+constexpr uint32_t kOptionNewReport = 0x10000;
+// The name of a new method: "method" put into the text of a new one.
+constexpr int32_t kTxtNewMethod = 15106, kTxtMethod = 22319;
+// Classes stored by versions up to 5 are not made new.
+constexpr int32_t kOldClassVersion = 5;
 // The style flags a new window class takes: 0x100, 0x200 and 0x2000.
 constexpr int32_t kNewWindowStyle = 0x100 | 0x200 | 0x2000;
 
@@ -347,6 +358,35 @@ bool initnewwindow(appfmt& fmt) {
   setwbcol(fmt, kDefaultColour, false);
   setwbcol(fmt, kDefaultColour, true);
   setwbpat(fmt, 0);
+  // A class made new has its first method ready to be written, named as a
+  // new method is.
+  if (lib != nullptr && fmt.getversion() > kOldClassVersion) {
+    instfmt methods(ref);
+    methods.setsqnum(0, 0);
+    str255 name, word;
+    rstr(kTxtNewMethod, name, kCsetNative);
+    rstr(kTxtMethod, word, kCsetNative);
+    name.insertstr(word);
+    methods.setseqnname(name);
+  }
+  return true;
+}
+
+bool initnewreport(appfmt& fmt) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr || h->getlong(kColMade) != 0) return false;
+  h->setlong(kColMade, kMadeReport);
+  changed(fmt, h, kColMade);
+  fldval* v = nullptr;
+  h->getfvalp(convrec::kHeadReportParms, v, 1);
+  if (crbtype* p = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr) {
+    p->setlong(convrec::kParmCopies, 1);
+    p->setlong(convrec::kParmColumnCount, 1);
+    p->setlong(convrec::kParmColWidth, kNewColumnWidth);
+    changed(fmt, h, convrec::kHeadReportParms);
+  }
+  h->setlong(kColOptions, static_cast<int32_t>(static_cast<uint32_t>(h->getlong(kColOptions)) | kOptionNewReport));
+  changed(fmt, h, kColOptions);
   return true;
 }
 
@@ -734,6 +774,29 @@ std::string addpage(const std::string& text, const std::string& page, int32_t gr
   if (!g[1].empty() || later) out += ";" + g[1];
   if (later) out += ";" + g[2];
   return out;
+}
+
+void namednumbers(fldval& list, const std::vector<std::pair<std::string, int32_t>>& entries) {
+  list.setempty(kList, 0);
+  qlist lines;
+  if (lines.clear(listVariable) != 0) return;
+  finfotype text;
+  text.type = kCharacter;
+  text.length = finfotype::kMaxVarLength;
+  finfotype number;
+  number.type = kInteger;
+  if (lines.addcol(1, text, nullptr) != 1 || lines.addcol(2, number, nullptr) != 2) return;
+  for (const auto& [name, n] : entries) {
+    if (name.empty()) continue;
+    const int32_t line = lines.insline(0, nullptr, 0);
+    if (line <= 0) break;
+    fldval cell;
+    cell.setchar(str255(name.c_str(), kCsetNative), 0);
+    lines.putcval(line, 1, cell);
+    cell.setlong(n);
+    lines.putcval(line, 2, cell);
+  }
+  list.setlist(lines.getlist(), 1, 0);
 }
 
 }  // namespace wrprops

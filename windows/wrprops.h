@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/screen.h"
@@ -70,8 +71,14 @@ int16_t toksetwtitle(appfmt& fmt, const locptype& loc, const strxxx& text);
 // Gives a window class made just now the defaults of a new window: its
 // name as its title, the style flags 0x100, 0x200 and 0x2000, the default
 // background colours and no pattern, and marks it made (header column 1),
-// so that this happens once. False when the class was made already.
+// so that this happens once; a class of this version gets its first
+// method, named as a new method is. False when the class was made already.
 bool initnewwindow(appfmt& fmt);
+// Gives a report class made just now the defaults of a new report: one
+// copy, one column 3500 thousandths wide, and the option of new reports
+// (header column 19 bit 16); marked made (header column 1 is 2). False
+// when the class was made already.
+bool initnewreport(appfmt& fmt);
 
 // The background colours and pattern.
 uint32_t getwbcol(appfmt& fmt, bool second);
@@ -196,5 +203,9 @@ std::string addpage(const std::string& text, const std::string& page, int32_t gr
 // A long of the header as stored (0 when absent), and storing one.
 int32_t getheadlong(appfmt& fmt, short column);
 void setheadlong(appfmt& fmt, short column, int32_t value);
+
+// A list of two columns, a name and its number, a line for each entry
+// whose name is not empty, as the inspector's choices are given.
+void namednumbers(fldval& list, const std::vector<std::pair<std::string, int32_t>>& entries);
 
 }  // namespace wrprops

@@ -581,8 +581,8 @@ bool ispicture(crbtype& record, int32_t type) {
   return type == kPictureObject || (type == kBackgroundField && record.getlong(convrec::kObjStyle) == kPictureObject);
 }
 
-// The kind of calculation a record of a type holds as its data (an entry
-// field's depends on whether it is calculated).
+}  // namespace
+
 short defaultkind(crbtype& record, int32_t type) {
   switch (type) {
     case 0: return bitof(record, 1, kCalcFlag) != 0 ? 1 : 0;
@@ -605,6 +605,14 @@ short defaultkind(crbtype& record, int32_t type) {
     default: return 16;
   }
 }
+
+void cleardata(crbtype& record) {
+  fldval none;
+  none.setnull(fftCalculation, 0);
+  record.putfval(convrec::kObjData, none);
+}
+
+namespace {
 
 // The kind of calculation the object data of a record is: the kind it was
 // stored with, else the one its field type starts with.
@@ -663,6 +671,38 @@ bool textattrib(const fmtref& cls, crbtype& record, int32_t type, int32_t sectio
 }
 
 }  // namespace
+
+bool dataattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                fldval& result) {
+  constexpr short kAttListData = 432, kAttCalculation = 436, kAttFieldText = 579, kAttPicture = 445;
+  constexpr int32_t kListFieldType = 7;
+  if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  if (a != kAttListData && a != kAttCalculation && a != kAttText && a != kAttFieldText && a != kAttPicture &&
+      a != kAttPrintIf)
+    return false;
+  // The new value is read before the record (see reportattrib).
+  fldval given;
+  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  // A list field's own data, and a picture object's picture, are not text.
+  if (a == kAttListData && type != kListFieldType) return false;
+  if (a == kAttPicture && ispicture(*record, type)) return false;
+  bool changed = false;
+  if (!textattrib(cls, *record, type, -1, kAttText, b, have ? &given : nullptr, result, changed)) return false;
+  if (changed) {
+    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    result.setlong(store(cls) ? 1 : 0);
+  }
+  return true;
+}
 
 bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                   fldval& result) {
@@ -780,11 +820,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     const short was = defaultkind(*record, type);
     setbit(*record, flag->word, flag->bit, inverted ? !on : on);
     // Data of the kind the record no longer takes goes.
-    if (defaultkind(*record, type) != was) {
-      fldval none;
-      none.setnull(fftCalculation, 0);
-      record->putfval(convrec::kObjData, none);
-    }
+    if (defaultkind(*record, type) != was) cleardata(*record);
     // An object no longer floating has no offset.
     if (a == 565 && !on) record->setlong(kColOffset, 0);
   } else if (done && kind != nullptr) {

@@ -22,6 +22,11 @@ namespace wrrec {
 
 // The object record of record number n (background objects from 16385).
 crbtype* recordof(appfmt& fmt, short n, uchar forChange);
+// The kind of calculation a record of a type holds as its data (an entry
+// field's depends on whether it is calculated).
+short defaultkind(crbtype& record, int32_t type);
+// Empties the object data of a record.
+void cleardata(crbtype& record);
 // Writes the class back to its library; false when that fails.
 bool store(const fmtref& cls);
 
@@ -70,6 +75,14 @@ bool checkfmt(appfmt& fmt, short& keep, bool byPosition);
 // moves one place. keep, a record number, follows its record. True when
 // anything moved.
 bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool> selected, short& keep);
+
+// The object data of record number (background objects from 16385) of a
+// window class as text (432 a list field's, 436, 444, 579, 445 but a
+// picture object's, 1065): read untokenised, assigned tokenised with the
+// record's kind of data (an empty text clears it; one that does not
+// tokenise is refused). False when not answered.
+bool dataattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                fldval& result);
 
 // The attributes of report record number of report class cls that the
 // identity attributes leave: place and size in the user's unit, the

@@ -62,6 +62,10 @@ enum : short {
   kPrefixWindow = 66,    // 'B'
   kPrefixTask = 79,      // 'O'
   kPrefixField = 89,     // 'Y'
+  // The containers of the running method that name the same objects: its
+  // window and its instance.
+  kPrefixCwind = 23,
+  kPrefixCinst = 28,
 };
 
 tqcSstack* stackof(tqcSstack* stack, tqcSeqn* s) {
@@ -165,6 +169,7 @@ superinst* donotationobject(short prefix, const tqcSeqn* s) {
   superinst* whole = inst->gettop() != nullptr ? static_cast<superinst*>(inst->gettop()) : inst;
   switch (prefix) {
     case kPrefixInstance:
+    case kPrefixCinst:
       return whole;
     case kPrefixTask: {
       superinst* task = whole->gettask();
@@ -173,6 +178,7 @@ superinst* donotationobject(short prefix, const tqcSeqn* s) {
     case kPrefixField:
       return s->fldno > 0 ? whole : nullptr;
     case kPrefixWindow:
+    case kPrefixCwind:
       return whole->gettop() != nullptr ? whole->gettop()->getCwind() : nullptr;
     default:
       return nullptr;
@@ -394,6 +400,18 @@ SQC_HANDLER(sqcDomethod) {
     handled = !attname.empty() && object->customattrib(nullptr, field, &byname, 0, &loc,
                                                        rest.empty() ? nullptr : rest.data(),
                                                        static_cast<int32_t>(rest.size()), &result);
+  }
+  if (!handled && number != 0) {
+    // A built-in method of the object ($close of the window) runs as the
+    // same text does in a calculation.
+    str255 whole, method;
+    tqitemref::getanumtext(prefix, whole);
+    tqitemref::getanumtext(number, method);
+    if (!whole.empty() && !method.empty()) {
+      whole.concat(static_cast<uchar>(sepch), kCsetNative);
+      whole.concat(method);
+      return donotationcall(line, loc, whole, parms, parmlen);
+    }
   }
   if (!handled) return kErrNoDoMethod;
   fldfnxn dest;

@@ -76,6 +76,8 @@ TEST_F(InstSend, DoMethodOfTheRunningInstancePassesTheRestOfTheList) {
       {"do $thisinst.$addup (-7,3) into r", -4},
       {"do $thisinst.$who into r", 11},
       {"do $thisinst.$who () into r", 11},
+      // The instance that contains the method names the same target.
+      {"do $cinst.$addup (4,5) into r", 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -631,6 +631,8 @@ TEST_F(WindowFields, ARecordAnswersItsTypeNumberAndBounds) {
 // first field in tab order becomes current, or the field it remembers when
 // it comes back to the top; the window's to-top event comes first, the
 // field's before-field event at the next check, each once per change.
+// Opening a window checks it once the open is over: its to-top event and
+// its first field's before-field event have come by then.
 TEST_F(WindowFields, TheTopWindowGivesTheCurrentFieldAndItsEvents) {
   method(win, 0, "$event", "on event 1\nset #S1 to concat(#S1,'T')");
   method(win, kFa, "$event", "on event 3\nset #S1 to concat(#S1,'A')");
@@ -638,24 +640,20 @@ TEST_F(WindowFields, TheTopWindowGivesTheCurrentFieldAndItsEvents) {
   tqfld::setCurField(nullptr);
   tqfWndopen* w1 = open("w1");
   ASSERT_NE(w1, nullptr);
-  log();
   auto check = [this] {
     EXPECT_EQ(tqcGnum(8001).run(), 0);
     return log();
   };
-  EXPECT_EQ(check(), "T");
+  EXPECT_EQ(log(), "TA");
   EXPECT_EQ(tqfld::smCurField, w1->fldfromnum(kFa)) << "the first field made is first in tab order";
-  EXPECT_EQ(check(), "A");
   EXPECT_EQ(check(), "") << "nothing changed";
   // A field made current by hand keeps its place and gets its event.
   tqfld::setCurField(w1->fldfromnum(kFb));
   EXPECT_EQ(check(), "B");
   tqfWndopen* w2 = open("w2");
   ASSERT_NE(w2, nullptr);
-  log();
-  EXPECT_EQ(check(), "T");
+  EXPECT_EQ(log(), "TA");
   EXPECT_EQ(tqfld::smCurField, w2->fldfromnum(kFa));
-  EXPECT_EQ(check(), "A");
   run("set n to $root.$windows.$remove($root.$windows.$findname('w2'))");
   log();
   EXPECT_EQ(check(), "T");
@@ -667,14 +665,15 @@ TEST_F(WindowFields, TheTopWindowGivesTheCurrentFieldAndItsEvents) {
   // The idle pass checks it as well.
   tqfWndopen* w3 = open("w3");
   ASSERT_NE(w3, nullptr);
-  log();
-  for (const char* events : {"T", "A"}) {
+  EXPECT_EQ(log(), "TA");
+  tqfld::setCurField(w3->fldfromnum(kFb));
+  for (const char* events : {"B", ""}) {
     tqcEv idle(kEvIdle, nullptr);
     tqcmd* next = nullptr;
     grtime().send(&idle, next);
     EXPECT_EQ(log(), events);
   }
-  EXPECT_EQ(tqfld::smCurField, w3->fldfromnum(kFa));
+  EXPECT_EQ(tqfld::smCurField, w3->fldfromnum(kFb));
 }
 
 // The Edit menu's command numbers are field commands on the current field:

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "core/util/helpcontext.h"
+#include "engine/edvars.h"
 #include "engine/method/wnddims.h"
 #include "fields/tqfstatusbar.h"
 #include "platform/hwnd.h"
 #include "engine/notation/valpass.h"
 #include "library/attval.h"
+#include "library/classdir.h"
+#include "library/fonttab.h"
+#include "platform/fonts.h"
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/tqiwndopen.h"
@@ -83,6 +87,86 @@ TEST_F(WindowStates, ARefusedCloseDuringAnEventChangesNothing) {
   runmain();
   ASSERT_EQ(find("w1"), w);
   run("close window w1");
+}
+
+// The window's own item, as a field's event method names it, closes it
+// as the open-windows group's item does: deferred until the method is over.
+TEST_F(WindowStates, ACurrentWindowItemClosesItsWindowFromAFieldEvent) {
+  method(win, kFa, "$event", "on event 10\ndo $cwind.$close()\nset #S1 to concat(#S1,'a')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr);
+  EXPECT_EQ(log(), "a") << "the line after the close ran";
+  ASSERT_TRUE(tqfld::isValid(w));
+  EXPECT_TRUE(w->closedeferred());
+  runmain();
+  EXPECT_EQ(find("w1"), nullptr);
+}
+
+// A window whose construct method opens another shows before the other's
+// construct method runs, and the other comes in front of it; the opening
+// method's stack then holds, top first, the commands that bring the
+// current field's window forward, check the current field and test the
+// enter-data waits, over a copy of the method's enter-data variables.
+TEST_F(WindowStates, OpeningFromAConstructMethodShowsTheOpenerFirst) {
+  method(win, 0, "$construct",
+         "if $cinst.$name='a'\ndo $clib.$classes.Win.$open('b')\nelse\n"
+         "set #S1 to concat(#S1,$root.$windows.a.$visible,$root.$windows.$count())\nend if");
+  log();
+  tqfWndopen* a = open("a");
+  ASSERT_NE(a, nullptr);
+  tqfWndopen* b = find("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(log(), "12") << "a was shown when b was built, and both were open";
+  EXPECT_TRUE(a->getwnd()->isvisible());
+  EXPECT_EQ(tqfWndopen::ofwindow(tqwnd::topWindow()), b) << "b stays in front of a";
+
+  edvarstype mine;
+  mine.text = str255("mine", kCsetNative);
+  mainStack->push(new tqcEdvars(mine));
+  tqcmd* const below = mainStack->top();
+  wnd_dims_struct dims;
+  dims.clear();
+  fmtref cls{host.get(), win};
+  str255 name("c", kCsetNative);
+  tqfWndopen* c = nullptr;
+  ASSERT_EQ(tqfWndopen::doOpenCommand(locptype{}, mainStack, kOpenWindowCommand, cls, name, dims, nullptr, 0,
+                                      nullptr, &c, 0),
+            0);
+  std::vector<int32_t> numbers;
+  tqcmd* at = mainStack->top();
+  for (; at != nullptr && at != below && at->kind == kCmdGnum; at = at->next)
+    numbers.push_back(static_cast<tqcGnum*>(at)->number);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{kGnumRefocus, kGnumCheckField, kGnumTestEdwc}));
+  ASSERT_NE(at, below);
+  ASSERT_EQ(at->kind, kCmdEdvars);
+  EXPECT_EQ(at->next, below);
+  edvarstype* copy = at->getEdvars();
+  EXPECT_EQ(copy->text.view(), "mine");
+  copy->text = str255("theirs", kCsetNative);
+  EXPECT_EQ(below->getEdvars()->text.view(), "mine") << "what the window's methods change is the copy's";
+  runmain();
+  EXPECT_TRUE(mainStack->empty());
+}
+
+// Opened without a command, as the class browser opens it: a window of the
+// class comes to the front, else a new one opens under the class's name.
+TEST_F(WindowStates, TheClassBrowserOpensAWindowOrBringsOneForward) {
+  const fmtref cls{host.get(), win};
+  ASSERT_EQ(tqfWndopen::doWndopen(cls), 0);
+  tqfWndopen* w = find("Win");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->getwnd()->isvisible());
+  // Behind a window of no class, it comes forward; no other opens.
+  auto* front = new tqwnd(nullptr, qrect{10, 10, 100, 200}, 0, 0);
+  front->tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), front);
+  ASSERT_EQ(tqfWndopen::doWndopen(cls), 0);
+  EXPECT_EQ(tqfWndopen::ofwindow(tqwnd::topWindow()), w);
+  EXPECT_EQ(run("set s to $root.$windows.$count()").s, "1");
+  delete front;
+  EXPECT_EQ(tqfWndopen::doWndopen(fmtref{host.get(), 0}), kErrCmdUnavailable);
 }
 
 }  // namespace
@@ -204,12 +288,37 @@ TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
     name.setchar(str255("Edit", kCsetNative), 0);
     menus->putcval(line, 1, name);
     wrhead::menuschanged(*cls.get());
+    wrprops::setheadlong(*cls.get(), wrprops::kColMenuBarEdge, 2);
+    wrprops::setheadlong(*cls.get(), wrprops::kColToolbarEdge, 3);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->gettoolbarfield(), nullptr);
   EXPECT_EQ(w->toolbarposition(), 2);
+  // The bars take the class's edge styles as their borders, and a new one.
+  EXPECT_EQ(w->getmenubarfield()->styleborder(), 2);
+  EXPECT_EQ(w->gettoolbarfield()->styleborder(), 3);
+  w->setedgestyle(tqfWndopen::kEdgeMenuBar, 7);
+  EXPECT_EQ(w->getmenubarfield()->styleborder(), 7);
+  {
+    // The toolbar class's choices: the library's toolbar classes.
+    int32_t tools = 0;
+    ASSERT_EQ(classdir(host.get()).insert(str255("Tools", kCsetNative), kFmtToolbar, tools), 0);
+    std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+    const locptype loc;
+    valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval list;
+    ASSERT_TRUE(w->udAttrib(item.get(), 813, 29, 0, vp, list));
+    lsttype* names = list.getlist(0, 1, 0);
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(names->linecnt(), 1);
+    fldval first;
+    names->getcval(1, 1, kCharacter, 0, first);
+    str255 text;
+    first.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), "Tools");
+  }
   EXPECT_EQ(w->gettoolbarfield()->fieldnumber(), tqfWndopen::kToolbarIdent);
   EXPECT_EQ(std::string(w->toolbarclass().view()), "Tools");
   EXPECT_TRUE(w->menubarshown());
@@ -327,6 +436,65 @@ TEST_F(WindowStates, ClassObjectAttributesTakeTheirRangesAndBits) {
   EXPECT_EQ(record->getlong(convrec::kObjFlags) & 0x3, 0x3) << "invisible and disabled bits set";
 }
 
+// A window record's object data as text: tokenised with the record's kind
+// of data when given, untokenised when read, cleared by an empty text, kept
+// when the text does not tokenise; a list field's own data only for lists.
+TEST_F(WindowStates, AWindowRecordsDataReadsAndTakesItsText) {
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  struct step {
+    std::string expr, expected;
+  } steps[] = {
+      {fa + ".$calculated.$assign(1)", "1"}, {fa + ".$text.$assign('v+1')", "1"}, {fa + ".$text", "v+1"},
+      {fa + ".$text.$assign('v+')", "0"},    {fa + ".$text", "v+1"},           {fa + ".$text.$canassign()", "1"},
+      {fa + ".$text.$assign('')", "1"},      {fa + ".$text", ""},
+  };
+  for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+}
+
+// A window record's drag icon, group and lock: the group only another
+// record's ident or none; a locked record keeps its look until unlocked.
+TEST_F(WindowStates, AWindowRecordsGroupLockAndDragIcon) {
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  struct step {
+    std::string expr, expected;
+  } steps[] = {
+      {fa + ".$dragiconid.$assign(1234)", "1"},  {fa + ".$dragiconid", "1234"},
+      {fa + ".$objectgroup.$assign(1002)", "1"}, {fa + ".$objectgroup", "1002"},
+      {fa + ".$objectgroup.$assign(1001)", "0"}, {fa + ".$objectgroup.$assign(77)", "0"},
+      {fa + ".$objectgroup.$assign(0)", "1"},    {fa + ".$objectgroup", "0"},
+      {fa + ".$designlocked.$assign(1)", "1"},   {fa + ".$designlocked", "1"},
+      {fa + ".$backcolor.$assign(7)", "0"},      {fa + ".$designlocked.$assign(0)", "1"},
+      {fa + ".$backcolor.$assign(7)", "1"},
+  };
+  for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+}
+
+// An entry field turned calculated holds another kind of data: what it
+// held goes; a flag that leaves the kind as it was keeps it.
+TEST_F(WindowStates, AFlagThatChangesTheKindOfDataClearsTheData) {
+  addfield(5, "calc", nullptr, 0, 0, 0, 0, 0, [&](crbtype* r) {
+    fldval calc;
+    locptype at = classloc(host.get(), win);
+    const std::string text = "v+1";
+    ASSERT_EQ(calc.toksetcalc(at, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                              static_cast<int32_t>(text.size())),
+              0);
+    r->putfval(convrec::kObjData, calc);
+  });
+  auto data = [&]() {
+    classholder c(fmtref{host.get(), win});
+    crbtype* record = convrec::definitionrow(c->getfldcrb(5, 0), 5, convrec::objectdef(), convrec::kObjColumns);
+    fldval* v = nullptr;
+    if (record != nullptr) record->getfvalp(convrec::kObjData, v, 0);
+    return v != nullptr && !v->isnull() && !v->isempty();
+  };
+  ASSERT_TRUE(data());
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.calc.$enabled.$assign(0)").s, "1");
+  EXPECT_TRUE(data()) << "the kind stays";
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.calc.$calculated.$assign(1)").s, "1");
+  EXPECT_FALSE(data());
+}
+
 // A subwindow record's transparent flag clears its second word's bits 10,
 // 13 and 14 with it; the flag of another field type is not answered.
 TEST_F(WindowStates, ASubwindowsTransparencyClearsItsScrollAndBorderBits) {
@@ -371,6 +539,49 @@ TEST_F(WindowStates, ClassObjectValuesKeepTheirRangesAndColumns) {
   addfield(6, "locked", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(13, 0x40); });
   EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.line.$textcolor.$canassign()").s, "0");
   EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.locked.$backcolor.$assign(7)").s, "0");
+}
+
+// A record's font by entry or by the name of a font of the library's
+// window fonts, its alignment (the old one read and given as left), its
+// button mode, its border style (a button's is its button style, the two
+// old ones reading as the system button) and its tab value, each kept in
+// its column.
+TEST_F(WindowStates, ClassObjectSettingsTakeConstantsAndFontNames) {
+  loadfonttab(host.get(), false, false);
+  const std::string second = xFONTgetFontName(host->getfonttab(false).numbers[1]);
+  ASSERT_FALSE(second.empty());
+  addfield(5, "ok", nullptr, 0, 0, kPushButtonType, 0, 0, [](crbtype* r) { r->setlong(42, 3); });
+  addfield(6, "old", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(18, 3); });
+  const std::string fa = "$clib.$classes.Win.$objs.fa", ok = "$clib.$classes.Win.$objs.ok";
+  struct step {
+    std::string expr, expected;
+  } steps[] = {
+      {fa + ".$font.$assign(17)", "0"},           {fa + ".$font.$assign(4)", "1"},
+      {fa + ".$font", "4"},                       {fa + ".$font.$assign('" + second + "')", "1"},
+      {fa + ".$font", "2"},                       {fa + ".$font.$assign('no such font')", "0"},
+      {"$clib.$classes.Win.$objs.old.$align", "kLeftJst"},
+      {fa + ".$align.$assign(kCenterJst)", "1"},  {fa + ".$align", "kCenterJst"},
+      {fa + ".$align.$assign(kOldJst)", "1"},     {fa + ".$align", "kLeftJst"},
+      {fa + ".$align.$assign(kBold)", "0"},
+      {ok + ".$buttonmode.$assign(kButtonCancel)", "1"}, {ok + ".$buttonmode", "kButtonCancel"},
+      {ok + ".$buttonstyle", "kButtonSystem"},    {ok + ".$buttonstyle.$assign(kButtonRounded)", "1"},
+      {ok + ".$borderstyle", "kButtonRounded"},   {ok + ".$buttonstyle.$assign(kButtonOldStyle2)", "1"},
+      {ok + ".$buttonstyle", "kButtonSystem"},
+      {fa + ".$borderstyle.$assign(kOldBorderSunken)", "1"}, {fa + ".$borderstyle", "kBorderSunken"},
+      {fa + ".$borderstyle.$assign(kBorderNone)", "1"},      {fa + ".$borderstyle", "kBorderNone"},
+      {fa + ".$borderstyle.$assign(kButtonRounded)", "0"},
+  };
+  for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+  classholder c(fmtref{host.get(), win});
+  crbtype* record = convrec::definitionrow(c->getfldcrb(6, 0), 6, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(18), 0) << "the old alignment, once read, is stored as left";
+  record = convrec::definitionrow(c->getfldcrb(kFa, 0), kFa, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  attval font;
+  font.cfromx(kAttFont, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+  EXPECT_EQ(font.font(), 1) << "the entry stored one less";
+  EXPECT_EQ(record->getlong(18), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "fields/tqfstatusbar.h"
 #include "core/data/qlist.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
 #include "library/classdir.h"
 #include "library/tqiappfmt.h"
@@ -149,6 +150,10 @@ TEST_F(ClassProperties, ANewWindowClassTakesItsNameAsTitleAndTheNewStyles) {
     EXPECT_EQ(wrprops::getwbcol(*cls.get(), false), wrprops::kDefaultColour);
     EXPECT_EQ(wrprops::getwbcol(*cls.get(), true), wrprops::kDefaultColour);
     EXPECT_EQ(wrprops::getwbpat(*cls.get()), 0u);
+    // Its first method is there, named as a new method is.
+    str255 method;
+    instfmt(fmtref{host.get(), made}).getseqnname(0, 0, method);
+    EXPECT_EQ(std::string(method.view()), "new method");
     // Once only: a class that had its defaults keeps what it changed.
     wrprops::setwsty(*cls.get(), 0, flags);
     EXPECT_FALSE(wrprops::initnewwindow(*cls.get()));
@@ -166,6 +171,31 @@ TEST_F(ClassProperties, ANewWindowClassTakesItsNameAsTitleAndTheNewStyles) {
   str255 none;
   title.getchar(none, 0);
   EXPECT_TRUE(none.empty()) << "the fixture's class keeps no title";
+}
+
+// A report class made new: one copy, one column 3500 thousandths wide and
+// the new reports' option, once.
+TEST_F(ClassProperties, ANewReportClassTakesTheNewReportsDefaults) {
+  ASSERT_EQ(run("set s to $clib.$classes.$add(kReportClass,'rNew').$name").s, "rNew");
+  int32_t made = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(host.get()).find(str255("rNew", kCsetNative), made, type, 1, 1));
+  classholder cls(fmtref{host.get(), made});
+  ASSERT_NE(cls.get(), nullptr);
+  crbtype* h = wrhead::head(*cls.get());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->getlong(1), 2);
+  EXPECT_EQ(static_cast<uint32_t>(h->getlong(wrprops::kColOptions)) & 0x10000u, 0x10000u);
+  fldval* v = nullptr;
+  h->getfvalp(convrec::kHeadReportParms, v, 0);
+  crbtype* p = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->getlong(convrec::kParmCopies), 1);
+  EXPECT_EQ(p->getlong(convrec::kParmColumnCount), 1);
+  EXPECT_EQ(p->getlong(convrec::kParmColWidth), 3500);
+  p->setlong(convrec::kParmColWidth, 100);
+  EXPECT_FALSE(wrprops::initnewreport(*cls.get()));
+  EXPECT_EQ(p->getlong(convrec::kParmColWidth), 100);
 }
 
 // The grid reads as its defaults until a spacing is stored; the status
