@@ -252,7 +252,9 @@ class fieldframeworkevents : public fieldeventservice {
       case kEvMakeCurrent:
         return makecurrent(event, 0);
       case kFevGoCurrent:
-        // Nothing follows a field that became current.
+        // The field that became current may act on it (an entry field
+        // selects its text); nothing else follows.
+        ownevent(event);
         return 0;
       case kFevWindowToFront: {
         // A window asked to the front that has closed meanwhile is passed
@@ -440,6 +442,14 @@ class fieldframeworkevents : public fieldeventservice {
     else delete next;
     return true;
   }
+  // The field's own handling of an event that goes no further.
+  static void ownevent(tqcFld& event) {
+    tqfld* const target = clicked(event);
+    if (target == nullptr) return;
+    tqcmd* replacement = nullptr;
+    target->sendEvent(event.fccode, 0, event.key, replacement);
+    delete replacement;
+  }
   // A press (110): the field may answer it itself (a push button flashes
   // and is clicked); otherwise it becomes a click of the field.
   static int16_t press(tqcFld& event) {
@@ -470,6 +480,9 @@ class fieldframeworkevents : public fieldeventservice {
       if (!leavecurrent(event.key) || !tqfld::isValid(target) || target->uniqueid() != self) return 0;
       if (target->needsCurfld(kFevDoubleClick)) takecurrent(target);
     }
+    if (!tqfld::isValid(target) || target->uniqueid() != self) return 0;
+    // The field's own handling first (an entry field selects words).
+    ownevent(event);
     if (!tqfld::isValid(target) || target->uniqueid() != self) return 0;
     doFieldEdwc(kEvDoubleChoice, target, &event.key);
     return 0;
