@@ -11,6 +11,7 @@
 
 namespace {
 constexpr int32_t kEvLeaving = 4;
+int32_t gLeavingWraps = 0;
 
 // The window field at the top of field's tree, when it is not field itself.
 tqwfld* windowabove(tqfld* field) {
@@ -20,6 +21,8 @@ tqwfld* windowabove(tqfld* field) {
   return dynamic_cast<tqwfld*>(top);
 }
 }  // namespace
+
+int32_t leavingwraps() { return gLeavingWraps; }
 
 uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber, fldval* firstValue,
                   short secondNumber, fldval* secondValue, short thirdNumber, fldval* thirdValue) {
@@ -31,7 +34,11 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber
     const qkey k = key ? *key : makekey();
     // The code the after event wraps comes as its event constant.
     const int32_t wrapped = firstNumber == kParmWrapped && firstValue ? firstValue->getlong() - kEventConstantBase : 0;
+    // (A leave checked while another is being checked sees its own code.)
+    const int32_t outer = gLeavingWraps;
+    gLeavingWraps = wrapped;
     field->sendEvent(code, wrapped, k, refusal);
+    gLeavingWraps = outer;
     if (refusal) {
       delete refusal;
       return 0;

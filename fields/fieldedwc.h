@@ -19,6 +19,11 @@ inline constexpr int32_t kEvCloseBox = 23;
 inline constexpr short kParmWrapped = 2;
 inline constexpr int32_t kEventConstantBase = 900;
 
+// While a field's own handling of being left runs (before its methods),
+// the code its after event wraps; 0 outside it, and for a leave that was
+// told no code.
+int32_t leavingwraps();
+
 // Runs the handlers of event code of field (its user-defined field) with
 // the key (null: the keys down now) and the parameters whose values are
 // given (numbered, by reference: a handler may set them). An error of a

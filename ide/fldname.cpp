@@ -3,6 +3,8 @@
 
 #include "ide/fldname.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
 #include "engine/tqcfld.h"
+#include "fields/fieldedwc.h"
 #include "ide/fldnamelist.h"
 #include "library/appfile.h"
 
@@ -38,6 +41,20 @@ bool underscored(std::string& text) {
       changed = true;
     }
   return changed;
+}
+
+// The codes an after event wraps that give the old-style completion a
+// reason of its own.
+constexpr int32_t kReasoned[] = {7, 10, 23, 24, 26, 27, 28, 29, 30, 31, 37, 114, 115, 119, 120, 123, 124};
+constexpr int32_t kWrapsCancel = 25;
+
+// A leave is not checked when it is for Cancel, or for an event whose
+// code the old-style completions give no reason (their reason 99). A leave
+// told no code (a tab, the window going behind) is checked.
+bool uncheckedleave(int32_t wrapped) {
+  if (wrapped == 0) return false;
+  if (wrapped == kWrapsCancel) return true;
+  return std::find(std::begin(kReasoned), std::end(kReasoned), wrapped) == std::end(kReasoned);
 }
 
 }  // namespace
@@ -150,10 +167,16 @@ void tqfFldname::listclosed(const tqfFldnameList* list) {
 
 bool tqfFldname::entered() { return true; }
 
+intptr_t tqfFldname::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kStdMessage + kStdLocation && wParam != 0) mLoc = *reinterpret_cast<const locptype*>(wParam);
+  return tqfEdit::WndProc(message, wParam, lParam);
+}
+
 void tqfFldname::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   tqfEdit::sendc(code, key, replacement);
   if (code != kEvLeaving || replacement != nullptr || mLoc.app == nullptr || mList != nullptr || gettext() == mShown)
     return;
+  if (uncheckedleave(leavingwraps())) return;
   if (!check(gettext()) || !entered()) {
     // The focus stays in the field.
     qkey k = key;

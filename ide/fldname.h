@@ -46,8 +46,14 @@ class tqfFldname : public tqfEdit {
   // field that other file classes may share, goes to the pick list of the
   // names that begin with it: one is taken at once, two or more are shown
   // and the focus goes to the list. Else message 822 and the focus stays.
-  // While the list is open, leaving the field checks nothing.
+  // While the list is open, leaving the field checks nothing; nor does a
+  // leave for Cancel, or for an event the old-style codes have no reason
+  // for (a right click elsewhere, say).
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // Standard message kStdLocation (wParam a locptype*) gives the field the
+  // location it carries; every message then goes on to the entry field.
+  static constexpr int32_t kStdLocation = 40;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
   // The pick list open for the field (null: none); a name picked in it was
   // shown and is told to the window as data entered; the list closed.

@@ -300,14 +300,23 @@ void tqfAdataexam::ok() {
   if (mSegments && tqfSdataexam::find() == mSegments) {
     alone one(mSegments->channel());
     if (one.granted) {
-      fldval v;
-      mVolumes->getcval(mCurrent, 1, kCharacter, 0, v);
-      str255 text;
-      if (!v.isnull()) v.getchar(text, 0);
-      showcode(mSegments->addseg(qfile::getVrefFromPath(std::string(text.view()))));
+      int16_t result = 0;
+      xaddseg(result, mVolumes, mCurrent);
+      showcode(result);
     }
   }
   delete this;
+}
+
+void tqfAdataexam::xaddseg(int16_t& result, lsttype* list, int32_t line) {
+  if (list == nullptr || mSegments == nullptr || line < 1 || line > list->linecnt()) return;
+  fldval v;
+  list->getcval(line, 1, kCharacter, 0, v);
+  str255 text;
+  if (!v.isnull()) v.getchar(text, 0);
+  qfile::FSRef ref;
+  if (qfile::getFsRefFromPath(ref, text.view()) != 0) return;
+  result = mSegments->addseg(qfile::getVrefFromFsRef(ref, false));
 }
 
 void tqfAdataexam::cancel() { delete this; }

@@ -104,6 +104,10 @@ class tqfAdataexam : public tqwfld {
   // Cancel closes it.
   void ok();
   void cancel();
+  // The text of a line of a list as the path of a folder: when it names an
+  // item, result becomes what the segment window's addseg answers for the
+  // item's folder; when it names nothing, nothing happens.
+  void xaddseg(int16_t& result, lsttype* list, int32_t line);
 
  private:
   tqfSdataexam* mSegments;

@@ -21,6 +21,7 @@
 // restored by position.
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -38,6 +39,8 @@
 #include "library/appfile.h"
 #include "library/instlib.h"
 #include "library/objectinst.h"
+#include "library/tqiappinst.h"
+#include "engine/notation/valpass.h"
 #include "platform/errors.h"
 
 namespace {
@@ -45,6 +48,7 @@ namespace {
 constexpr short kColClass = 1;
 constexpr short kColVars = 2;
 constexpr short kColInfo = 3;
+constexpr short kOpAssignProperty = 9;
 constexpr short kColNext = 4;
 constexpr short kColFlags = 5;
 constexpr short kColVarDef = 6;
@@ -125,6 +129,31 @@ bool classbyname(const std::string& name, tqappfile* deflib, fmtref& cls, fmtty&
   if (!findfromfullname(n, deflib, cls)) return false;
   type = instclasstype(cls);
   return true;
+}
+
+// An object of a component library stored under its separator-form name,
+// its properties set again from the level's own data (a list of one line,
+// a column for each property named as it); null when no loaded library
+// has the object.
+objectinst* componentobject(const std::string& name, crbtype& row) {
+  objectinst* obj = objectinst::makeexternal(str255(name.c_str(), kCsetNative));
+  if (obj == nullptr) return nullptr;
+  fldval info;
+  column(&row, kColInfo, info);
+  lsttype* props = info.gettype() == kList ? info.getlist(0, 1, 0) : nullptr;
+  if (props == nullptr || props->linecnt() < 1) return obj;
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(obj));
+  for (short col = 1; col <= props->colcnt(); ++col) {
+    str255 property;
+    props->getcol(col, 0, property);
+    fldval value, named, result;
+    props->getcval(1, col, 127, 255, value);
+    named.setchar(property, 0);
+    fldval* parms[1] = {&value};
+    valpasstype vp(item.get(), obj->getloc(), reinterpret_cast<uchar*>(parms), -1);
+    obj->customattrib(item.get(), 0, &named, 0, kOpAssignProperty, 0, vp, result);
+  }
+  return obj;
 }
 
 }  // namespace
@@ -331,6 +360,8 @@ appinst* appinst::makefromdisk(lsttype* list, const uchar* bytes, int32_t length
     } else if (type == kInstTable && cls.app != nullptr) {
       // The table layer makes table instances for the list they come with.
       made = tables().fromdisk(list, cls, &row);
+    } else {
+      made = componentobject(name, row);
     }
   }
   if (made == nullptr) {

@@ -15,6 +15,7 @@
 #include "library/inherit.h"
 #include "library/instance.h"
 #include "library/memberlist.h"
+#include "library/newobject.h"
 #include "library/objectinst.h"
 #include "library/objectpools.h"
 #include "library/objectref.h"
@@ -57,27 +58,7 @@ const bool gInstalled = [] {
 bool newobject(tqiAppfmt& item, bool asReference, valpasstype& vp, fldval& result) {
   auto* inst = new (std::nothrow) objectinst(item.fref(), nullptr, nullptr);
   if (inst == nullptr) merror();
-  instDestroyNotify watch(inst);
-  objectref* ref = nullptr;
-  if (asReference) {
-    ref = new (std::nothrow) objectref(inst, 1);
-    if (ref == nullptr) merror();
-  }
-  locptype loc;
-  uchar* parms = nullptr;
-  int32_t parmlen = 0;
-  vp.getparameters(loc, parms, parmlen);
-  fldval scratch;
-  inst->construct(loc, parms, parmlen, scratch, 0);
-  if (!watch.alive()) {
-    delete ref;
-    return false;
-  }
-  if (asReference)
-    result.setobjref(ref, 1);
-  else
-    result.setobject(inst, 1);
-  return true;
+  return constructnewobject(inst, asReference, vp, result);
 }
 
 // A list of references to the instances of the item's class (empty for
@@ -101,6 +82,30 @@ bool instancerefs(tqiAppfmt& item, valpasstype& vp, fldval& result) {
 }
 
 }  // namespace
+
+bool constructnewobject(objectinst* inst, bool asReference, valpasstype& vp, fldval& result) {
+  instDestroyNotify watch(inst);
+  objectref* ref = nullptr;
+  if (asReference) {
+    ref = new (std::nothrow) objectref(inst, 1);
+    if (ref == nullptr) merror();
+  }
+  locptype loc;
+  uchar* parms = nullptr;
+  int32_t parmlen = 0;
+  vp.getparameters(loc, parms, parmlen);
+  fldval scratch;
+  inst->construct(loc, parms, parmlen, scratch, 0);
+  if (!watch.alive()) {
+    delete ref;
+    return false;
+  }
+  if (asReference)
+    result.setobjref(ref, 1);
+  else
+    result.setobject(inst, 1);
+  return true;
+}
 
 bool classlinkanswers::objectmethod(tqiAppfmt& item, short a, valpasstype& vp, fldval& result) {
   // Only a call makes an object: without a parameter list the request goes

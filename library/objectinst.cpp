@@ -249,8 +249,7 @@ objectinst* objectinst::make(const strxxx& name, tqappfile* lib, short& err) {
     return inst;
   }
   // An object of an external component library (the separator form).
-  if (name[1] == sepch)
-    if (objectinst* ext = extmaker().make(name)) return ext;
+  if (objectinst* ext = makeexternal(name)) return ext;
   // Any other name makes an instance without a class that reports the
   // class missing whenever it is used.
   auto* inst = new (std::nothrow) objectinst();
@@ -326,6 +325,10 @@ extobjectmaker* setextobjectmaker(extobjectmaker* maker) {
 }
 
 static extobjectmaker& extmaker() { return *sMaker; }
+
+objectinst* objectinst::makeexternal(const strxxx& name) {
+  return name.len() > 0 && name[1] == sepch ? extmaker().make(name) : nullptr;
+}
 
 objectinst* objectinst::makefromdisk(const locptype&, const uchar* bytes, int32_t length, short& err) {
   err = 0;
@@ -435,14 +438,18 @@ void recordbytes(crbtype* row, Put put) {
 }
 }  // namespace
 
+// (The row is the level's own: an object of a component library writes its
+// own.)
+crbtype* objectinst::storedrow() { return static_cast<superinst*>(this)->todisk(mSelfContained); }
+
 void objectinst::todisk(uchar* bytes) {
-  recordbytes(appinst::todisk(mSelfContained),
+  recordbytes(storedrow(),
               [&](const uchar* data, int32_t len) { std::memcpy(bytes, data, static_cast<std::size_t>(len)); });
 }
 
 void objectinst::todisk(handle& form) {
   form.alloc(0);
-  recordbytes(appinst::todisk(mSelfContained), [&](const uchar* data, int32_t len) {
+  recordbytes(storedrow(), [&](const uchar* data, int32_t len) {
     if (!form.alloc(len)) merror();
     std::memcpy(form.data(), data, static_cast<std::size_t>(len));
     form.setused(len);

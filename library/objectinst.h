@@ -88,6 +88,9 @@ class objectinst : public appinst {
   // an instance without a class that keeps error 24234 (and sets the
   // runtime's 25234), so that every use of it reports the missing class.
   static objectinst* make(const strxxx& name, tqappfile* lib, short& err);
+  // An unconstructed object of an external component library named in the
+  // separator form; null when no loaded library has such an object.
+  static objectinst* makeexternal(const strxxx& name);
   // A duplicate of an instance (the source is constructed first); error 0
   // or 100 and above on failure.
   static objectinst* makeduplicate(objectinst* source, short& err);
@@ -234,6 +237,8 @@ class objectinst : public appinst {
   objectref* mFirstRef = nullptr;
 
  private:
+  // The row of the stored form, written by the instance's own kind.
+  crbtype* storedrow();
   void bindextsuper(objectinst* from);
   objectinst* mExtSuper = nullptr;
   objectinst* mExtHolder = nullptr;

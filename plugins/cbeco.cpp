@@ -5,6 +5,7 @@
 // both styles and the reload of a library's data.
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -21,9 +22,14 @@
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "engine/method/instfmt.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "library/appfile.h"
 #include "library/instance.h"
 #include "library/objectinst.h"
+#include "library/tqiappinst.h"
+#include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/ostext.h"
 #include "plugins/cbfill.h"
@@ -39,7 +45,13 @@ constexpr int32_t kExternalsSlots = 350;
 constexpr int16_t kNewFromCall = 0;
 constexpr int16_t kNewCopy = 1;
 constexpr int16_t kNewFromClass = 2;
-constexpr int16_t kErrInternalDoMethod = 2;
+// A method called for a component: run at once and waited for, or queued
+// on the current stack; the internal errors of a call without a method
+// stack and of one that found no method.
+constexpr uint8_t kDoMethodWait = 1;
+constexpr uint8_t kDoMethodQueue = 2;
+constexpr int16_t kErrDoMethodNoStack = 1;
+constexpr int16_t kErrDoMethodNotDone = 2;
 constexpr int32_t kMaxMethodParams = 20;
 constexpr int16_t kClipKindText = 0;
 constexpr int16_t kClipKindPicture = 1;
@@ -156,9 +168,45 @@ uint8_t resetobjdetails(objectinst* inst, fldval* properties, fldval* methods) {
   return binding && properties && methods && binding->resetDetails(properties, methods) ? 1 : 0;
 }
 
-int16_t domethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t) {
+// A method of a class level of the instance, called on the current stack:
+// queued below what it holds (mode 2) or pushed to run when the stack
+// next executes (any other mode but 1). False when no level has a method of
+// that name.
+bool deferclassmethod(tqcSstack* stack, objectinst* inst, const strxxx& name, fldval** params, int32_t count,
+                      uint8_t mode) {
+  for (superinst* level = inst; level; level = level->getnext()) {
+    const fmtref cls = level->getfref();
+    if (!fmtref::isvalid(cls)) continue;
+    const short method = instfmt(cls).fastfindname(0, name);
+    if (method < 0) continue;
+    auto* run = new (std::nothrow) tqcSeqn(level, cls, 0, 0, method);
+    if (run == nullptr) merror();
+    std::unique_ptr<tqitemref> item(tqiAppinst::make(inst));
+    valpasstype vp(item.get(), inst->getloc(), reinterpret_cast<uchar*>(params), -count);
+    run->setmessage(1, &vp);
+    // The call runs after this one has returned: its values are its own.
+    run->safeparameters();
+    if (mode == kDoMethodQueue)
+      stack->queue1(run, nullptr);
+    else
+      stack->push(run);
+    return true;
+  }
+  return false;
+}
+
+// A method of the instance by name, for a component: mode 1 runs it at once
+// (its result into the call's parameter 0), other modes leave a method of
+// its classes to run later (see deferclassmethod); a method only the
+// component object has runs at once. 0 when done, 1 otherwise.
+int16_t domethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode) {
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  if (stack == nullptr) {
+    gReportInternalError("objinst", kErrDoMethodNoStack, 0);
+    return 1;
+  }
   if (!inst || !name) {
-    gReportInternalError("callback", kErrInternalDoMethod, 0);
+    gReportInternalError("objinst", kErrDoMethodNotDone, 0);
     return 1;
   }
   // The parameters of the call in number order; the result is parameter 0.
@@ -172,12 +220,14 @@ int16_t domethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t) {
     if (!p || !p->value) break;
     params[count++] = p->value;
   }
-  fldval method;
   str255 n(*name);
   n.convcset(kCsetNative);
+  if (mode != kDoMethodWait && deferclassmethod(stack, inst, n, params, count, mode)) return 0;
+  fldval method;
   method.setchar(n, 0);
   const bool ok = inst->customattrib(nullptr, 0, &method, 0, &inst->getloc(), reinterpret_cast<uchar*>(params),
                                      -count, result);
+  if (!ok) gReportInternalError("objinst", kErrDoMethodNotDone, 0);
   return ok ? 0 : 1;
 }
 

@@ -3,17 +3,25 @@
 
 #include "plugins/extobj.h"
 
+#include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "library/tqiappinst.h"
+#include "platform/errors.h"
 #include "plugins/compattrib.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
@@ -21,6 +29,12 @@
 namespace {
 
 constexpr size_t kMaxName = 80;
+// The columns of a level's stored row this level fills: the class, and
+// the level's own data.
+constexpr short kStoredClass = 1;
+constexpr short kStoredInfo = 3;
+constexpr short kReadProperty = 0;
+constexpr int32_t kStoredTextLength = 100000000;
 
 std::string platformtext(const strxxx& s) {
   str255 t(s);
@@ -290,6 +304,57 @@ void extobjectinst::getname(strxxx& name) {
   if (mBinding) instExtObj::getname(text, mBinding->component(), mBinding->line());
   str255 s(text.c_str(), kCsetPlatform);
   name = s;
+}
+
+crbtype* extobjectinst::todisk(uchar withClass) {
+  crbtype* row = objectinst::todisk(withClass);
+  if (row == nullptr || mBinding == nullptr || mBinding->component() == nullptr) return row;
+  str255 name;
+  getname(name);
+  fldval v;
+  v.setchar(name, 0);
+  row->putfval(kStoredClass, v, 1, 0);
+  fldval info;
+  getInstanceInfo(info);
+  if (!info.isempty()) row->putfval(kStoredInfo, info, 1, 0);
+  return row;
+}
+
+void extobjectinst::getInstanceInfo(fldval& value) {
+  EXTCompItem* item = nullptr;
+  int32_t id = 0, line = 0;
+  EXTobjectIndex* index = nullptr;
+  if (!mBinding || !mBinding->getExtInfo(item, id, line, index) || !item || !index || !index->properties()) return;
+  short err = 0;
+  auto* list = new (std::nothrow) lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  if (list == nullptr) merror();
+  std::unique_ptr<tqitemref> self(tqiAppinst::make(this));
+  std::vector<std::unique_ptr<fldval>> values;
+  int32_t propline = 0;
+  for (int32_t position = 0; index->properties()->nextindex(position, propline);) {
+    std::string text;
+    if (!index->getString(propline, text, true, false) || text.empty()) continue;
+    fldval property;
+    property.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    fldval got;
+    valpasstype vp(self.get(), getloc(), nullptr, valpasstype::kEmptyList);
+    if (!mBinding->customattrib(this, self.get(), &property, 0, kReadProperty, 0, vp, got)) continue;
+    finfotype type;
+    type.type = got.gettype();
+    // A text column as long as any text (its length limit would cut it).
+    if (type.type == kCharacter) type.length = kStoredTextLength;
+    short col = 0;
+    fldfnxn none;
+    str255 colname(text.c_str(), kCsetPlatform);
+    if (list->addcol(col, none, type, nullptr, &colname, 0) != 0) continue;
+    // (A value's copy borrows its data: each is kept by a value of its own.)
+    values.push_back(std::make_unique<fldval>());
+    values.back()->makefrom(got);
+  }
+  int32_t at = 0;
+  if (!values.empty() && list->insline(at) == 0)
+    for (short col = 1; col <= static_cast<short>(values.size()); ++col) list->putcval(at, col, *values[col - 1]);
+  value.setlist(list, 1, 0);
 }
 
 instExtObj* EXTbindingOf(objectinst* inst) {

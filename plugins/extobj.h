@@ -85,6 +85,13 @@ class extobjectinst : public objectinst {
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
   using objectinst::customattrib;
   void getname(strxxx& name) override;
+  // The stored form of the object's level: its separator-form name as the
+  // class, and its properties as its own data (a list of one line with a
+  // column for each property, named as the property), which the instance
+  // layer applies to the object it makes from the stored form.
+  using objectinst::todisk;
+  crbtype* todisk(uchar withClass) override;
+  void getInstanceInfo(fldval& value) override;
   bool isSQLsession() override { return mBinding && mBinding->isSQLsession(); }
 
  private:

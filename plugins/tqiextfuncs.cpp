@@ -4,8 +4,10 @@
 
 #include "plugins/tqiextfuncs.h"
 
+#include <new>
 #include <string>
 
+#include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -14,7 +16,14 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
+#include "engine/tstack.h"
+#include "library/newobject.h"
+#include "library/objectinst.h"
+#include "library/objectref.h"
+#include "plugins/compattrib.h"
 #include "plugins/compmanager.h"
+#include "plugins/extobj.h"
+#include "platform/errors.h"
 #include "sql/objects/sessionpoolitem.h"
 
 using namespace groupops;
@@ -31,6 +40,13 @@ constexpr short kAttName = 1;
 constexpr short kAttGroup = 24;
 constexpr short kAttId = 25;
 constexpr short kAttNewPool = 982;
+// Attribute numbers above this one may be functions of a library.
+constexpr short kLastOwnAnum = 59;
+// The object id of the library's own functions.
+constexpr int32_t kNoObject = -1;
+constexpr short kAttNewObject = 920;
+constexpr short kAttNewObjectRef = 1077;
+constexpr short kAttInstanceRefs = 1081;
 constexpr short kRead = 0;
 constexpr short kCanDo = 11;
 // The longest name a member is looked for by.
@@ -108,8 +124,41 @@ bool tqiExtFuncs::isequal(const locptype&, tqitemref* other) {
 
 EXTCompItem* tqiExtFuncs::library() const { return islive(mLib) ? mLib : nullptr; }
 
+bool tqiExtFuncs::hascustomatt(superinst**, seqpt*, uchar) { return true; }
+
+bool tqiExtFuncs::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {
+  return customattrib(&name, a, b, 0, vp, result);
+}
+
+bool tqiExtFuncs::customattrib(const fldval* name, short a, short b, short c, valpasstype& vp, fldval& result) {
+  EXTCompItem* lib = library();
+  if (lib == nullptr || gEXTCompManager == nullptr) return false;
+  lib->makeUsable();
+  // The index of the functions' names is made at the first call and kept
+  // with the library.
+  if (lib->functionIndex() == nullptr) lib->buildRamIndex(nullptr);
+  EXTattribCall call;
+  call.item = lib;
+  call.id = kNoObject;
+  call.index = lib->functionIndex();
+  call.item2 = this;
+  fldval named;
+  if (name) named = *name;
+  call.name = name ? &named : nullptr;
+  call.attnum = a;
+  call.request = b;
+  call.sub = c;
+  gEXTCompManager->setReportAppFile(vp.location ? vp.location->app : nullptr);
+  const bool done = gEXTattrib(call, vp, result);
+  gEXTCompManager->setReportAppFile(nullptr);
+  return done;
+}
+
 bool tqiExtFuncs::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (a == kObjectsAnum && library()) return objects(a, b, c, vp, result);
+  // An attribute number of the program's may name a function too (the
+  // function's name is the attribute's).
+  if (a > kLastOwnAnum && !vp.builtinonly() && customattrib(nullptr, a, b, c, vp, result)) return true;
   if (c != 0 && c != kCanDo) return tqitemref::value1(a, b, c, vp, result);
   const locptype none;
   EXTCompItem* lib = library();
@@ -217,6 +266,34 @@ bool tqiExtFuncObj::isequal(const locptype&, tqitemref* other) {
 
 EXTCompItem* tqiExtFuncObj::library() const { return islive(mLib) ? mLib : nullptr; }
 
+bool tqiExtFuncObj::newobject(EXTCompItem* lib, bool asReference, valpasstype& vp, fldval& result) {
+  auto* inst = new (std::nothrow) extobjectinst(lib, mId, mLine);
+  if (inst == nullptr) merror();
+  const str255 name(("*" + objectname(lib, mLine)).c_str(), kCsetPlatform);
+  inst->setname(&name, 1);
+  return constructnewobject(inst, asReference, vp, result);
+}
+
+bool tqiExtFuncObj::instancerefs(valpasstype& vp, fldval& result) {
+  lsttype* list = objectref::newListrefsList();
+  if (list == nullptr) return false;
+  uchar taskOnly = 0;
+  fldval flag;
+  if (getparmcount(vp) >= 1 && getparmval(1, vp, flag)) taskOnly = flag.getlong() != 0 ? 1 : 0;
+  {
+    threadCritical crit;
+    // (An object made from a module's class is of no class type.)
+    for (appinst* at = nullptr; appinst::next(at, uchar{0});) {
+      auto* object = dynamic_cast<objectinst*>(at);
+      instExtObj* binding = object ? EXTbindingOf(object) : nullptr;
+      if (binding && binding->component() == mLib && binding->line() == mLine && binding->objectId() == mId)
+        objectref::addToListrefsList(list, object, taskOnly);
+    }
+  }
+  result.setlist(list, 1, 0);
+  return true;
+}
+
 bool tqiExtFuncObj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0 && c != kCanDo) return tqitemref::value1(a, b, c, vp, result);
   const locptype none;
@@ -236,6 +313,14 @@ bool tqiExtFuncObj::value1(short a, short b, short c, valpasstype& vp, fldval& r
       case kAttId:
         result.setlong(mId);
         return true;
+      case kAttNewObject:
+      case kAttNewObjectRef:
+        // Only a call makes an object.
+        if (lib && hasparms(vp) && newobject(lib, a == kAttNewObjectRef, vp, result)) return true;
+        break;
+      case kAttInstanceRefs:
+        if (instancerefs(vp, result)) return true;
+        break;
       case kAttNewPool: {
         // Only a library of session objects makes pools: its objects are
         // named in the component prefix form.

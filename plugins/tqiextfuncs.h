@@ -3,10 +3,11 @@
 // 319): a library that has object kinds (item kind 86), with the group of
 // its object classes (attribute 125), and one of those object classes
 // (item kind 87), from which a session pool of its objects is made
-// (attribute 982). The items refer to their library without owning it; a
-// library the manager has let go since reads as none. The library's
-// functions, and new objects and their references, are not answered here:
-// those requests go to the item base.
+// (attribute 982), new objects by value or reference (920, 1077) and the
+// references to its live objects (1081) are made. The items refer to their
+// library without owning it; a library the manager has let go since reads
+// as none. A name after a library item that is none of its attributes is
+// one of the library's functions: calling it runs the function.
 
 #include <cstdint>
 
@@ -29,10 +30,16 @@ class tqiExtFuncs : public tqitemref {
   tqitemref* dup1(int32_t* check) const override;
   bool isequal(const locptype& loc, tqitemref* other) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // Any name may follow: one that is no attribute is a function.
+  bool hascustomatt(superinst** inst = nullptr, seqpt* where = nullptr, uchar flag = 0) override;
+  bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
 
   EXTCompItem* library() const;
 
  private:
+  // One request on a function of the library (name null: the attribute's
+  // own name); false when the library has no function of that name.
+  bool customattrib(const fldval* name, short a, short b, short c, valpasstype& vp, fldval& result);
   // The object classes group: the lines of the library's objects range.
   bool objects(short a, short b, short c, valpasstype& vp, fldval& result);
   EXTCompItem* mLib;
@@ -56,6 +63,12 @@ class tqiExtFuncObj : public tqitemref {
   int32_t line() const { return mLine; }
 
  private:
+  // A new object of the class, named "*" and the class's name, constructed
+  // with the call's parameters; false when construction destroyed it.
+  bool newobject(EXTCompItem* lib, bool asReference, valpasstype& vp, fldval& result);
+  // References to the live objects of the class; parameter 1, when not
+  // zero, keeps those of the current task alone.
+  bool instancerefs(valpasstype& vp, fldval& result);
   EXTCompItem* mLib;
   int32_t mId;
   int32_t mLine;

@@ -2,6 +2,8 @@
 // item: sizes entered and checked, segments enlarged on OK, added in a
 // folder and the empty last one deleted; a read-only file refused.
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -165,6 +167,60 @@ TEST_F(SegmentWindow, ASegmentIsAddedInAFolderAndTheEmptyLastOneDeleted) {
   // Single-user mode ended with each button.
   EXPECT_EQ(chan->client()->setoneuser(chan), 0);
   chan->client()->clearoneuser(chan, 0);
+  dfClose(chan);
+}
+
+TEST_F(SegmentWindow, ALinesPathAddsASegmentInItsFolderAndAPathOfNothingDoesNothing) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("paths.df"), "PATHS", 1, 0, chan), 0);
+  static std::string folder, nothing;
+  folder = path("segments");
+  nothing = path("no such folder");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  act = [&](tqfSdataexam& w) {
+    static int16_t missing, found, past;
+    static short countafter;
+    missing = found = past = -1;
+    setvolwindowanswer([](tqfAdataexam& v) {
+      short err = 0;
+      lsttype lines(listVariable, static_cast<crbtype*>(nullptr), err);
+      finfotype text;
+      text.type = kCharacter;
+      text.length = 255;
+      lines.addcol(1, text, nullptr);
+      for (const std::string& name : {nothing, folder}) {
+        int32_t line = 0;
+        lines.insline(line);
+        fldval t;
+        t.setchar(str255(name.c_str(), kCsetPlatform), 0);
+        lines.putcval(line, 1, t);
+      }
+      v.xaddseg(missing, &lines, 1);
+      v.xaddseg(past, &lines, 3);
+      countafter = tqfSdataexam::find()->count();
+      v.xaddseg(found, &lines, 2);
+      v.cancel();
+    });
+    w.clickadd();
+    setvolwindowanswer(nullptr);
+    // Nothing resolved, nothing changed: the result as it was.
+    EXPECT_EQ(missing, -1);
+    EXPECT_EQ(past, -1);
+    EXPECT_EQ(countafter, 1);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(w.count(), 2);
+    w.cancel();
+  };
+  EXPECT_EQ(op31("PATHS"), 1);
+  // The new segment's file is in the folder the line named.
+  std::string file;
+  {
+    ttrans own;
+    qfile seg;
+    chan->dbase()->getsegmentqfile(own.trans(), 2, seg);
+    file = seg.ospath();
+  }
+  EXPECT_EQ(file.rfind(folder + "/", 0), 0u) << file;
   dfClose(chan);
 }
 

@@ -3,7 +3,8 @@
 // Each instance of the object in the program gets a counter of its own
 // (made at construct, copied with the instance, freed at destruct); its
 // properties are read and assigned through the notation, and its methods
-// take optional parameters and one by reference.
+// take optional parameters and one by reference. The library also has a
+// function of its own, $twice, called through the library's notation.
 
 #include <cstdio>
 
@@ -27,6 +28,8 @@ enum : int16_t {
   kResAmount = 6001,
   kResPrefix = 6002,
   kResTarget = 6003,
+  kResTwice = 5101,
+  kResNumber = 6004,
   kResFirstConstant = 7001,
   kResLastConstant = 7002,
 };
@@ -34,6 +37,9 @@ enum : int16_t {
 enum : int32_t { kObjCounter = 1 };
 enum : int32_t { kPropValue = 1, kPropStep = 2, kPropLabel = 3, kPropDirection = 4 };
 enum : int32_t { kMethIncrement = 101, kMethReset = 102, kMethDescribe = 103, kMethTake = 104 };
+enum : int32_t { kFuncTwice = 201 };
+// The object id a call of the library's own functions carries.
+constexpr int32_t kLibraryFunctions = -1;
 // The values of the constants kCounterUp and kCounterDown.
 enum : int32_t { kUp = 1, kDown = 2 };
 
@@ -54,6 +60,9 @@ const ECOmethodEvent kMethods[] = {
     {kMethDescribe, kResDescribe, kExtTypeCharacter, 1, kDescribeParams, 0, 0},
     {kMethTake, kResTake, kExtTypeInteger, 1, kTakeParams, 0, 0},
 };
+
+ECOparam kTwiceParams[] = {{kResNumber, kExtTypeInteger, 0, 0}};
+const ECOmethodEvent kFunctions[] = {{kFuncTwice, kResTwice, kExtTypeInteger, 1, kTwiceParams, 0, 0}};
 
 const ECOobject kObjects[] = {{kObjCounter, kResCounter, 0, kResGroup}};
 
@@ -164,6 +173,14 @@ intptr_t callmethod(EXTCompInfo* eci, counter* c) {
   }
 }
 
+intptr_t callfunction(EXTCompInfo* eci) {
+  if (calledid(eci) != kFuncTwice) return 0;
+  EXTfldval holder;
+  EXTfldval* number = param(eci, 1, holder);
+  resultlong(eci, number ? 2 * number->getLong() : 0);
+  return 1;
+}
+
 intptr_t objectmessage(uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
   if (eci->compid != kObjCounter) return 0;
   switch (message) {
@@ -219,6 +236,7 @@ ZEMRA_EXPORT intptr_t SampleObjectsProc(HWNDstruct* window, uint32_t message, ui
     case kCompMethods:
       if (eci->compid != kObjCounter) return 0;
       return ECOreturnMethodEvents(gInstLib, eci, kMethods, sizeof kMethods / sizeof kMethods[0]);
+    case kCompFunctions: return ECOreturnMethodEvents(gInstLib, eci, kFunctions, 1);
     case kCompConstruct:
     case kCompDestruct:
     case kCompObjectCopy:
@@ -226,6 +244,7 @@ ZEMRA_EXPORT intptr_t SampleObjectsProc(HWNDstruct* window, uint32_t message, ui
     case kCompSetProperty:
     case kCompCallMethod:
     case kCompCanAssign:
+      if (message == kCompCallMethod && eci->compid == kLibraryFunctions) return callfunction(eci);
       return objectmessage(message, wParam, lParam, eci);
     default:
       return WNDdefWindowProc(window, message, wParam, lParam, eci);

@@ -11,10 +11,17 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "engine/stacks.h"
 #include "engine/tests/progfolder.h"
 #include "fields/tqfextcomp.h"
 #include "platform/gdi.h"
 #include "library/convrecords.h"
+#include "core/util/handle.h"
+#include "engine/notation/valpass.h"
+#include "library/objectinst.h"
+#include "library/tqiappinst.h"
+#include "plugins/cbtables.h"
+#include "sdk/extcomp.h"
 #include "plugins/compmanager.h"
 #include "plugins/extobj.h"
 #include "windows/tests/windowsfx.h"
@@ -127,6 +134,99 @@ TEST_F(Samples, ACounterObjectAnswersItsNotation) {
   // $take answers the value and writes it into its parameter.
   EXPECT_EQ(v.code, 32);
   EXPECT_EQ(v.msg, "0/1/16");
+}
+
+// The library's own function is called through the library's item, found
+// by the library's name in any capitals; its index is made at the first
+// call and kept.
+TEST_F(Samples, TheLibrarysFunctionIsCalledThroughItsItem) {
+  EXTCompItem* objects = gEXTCompManager->find("SampleObjects", 1, 0, 0);
+  ASSERT_NE(objects, nullptr);
+  const roottest::vars v = runwith(
+      "set n to $root.$externals.SampleObjects.$twice(21)\n"
+      "set n to n*10+$root.$externals.SAMPLEOBJECTS.$twice(o.$increment(2))",
+      ".SampleObjects.Samples\\Counter");
+  EXPECT_EQ(v.n, 424);
+  EXPECT_NE(objects->functionIndex(), nullptr);
+}
+
+// A component calls a method of an object by name: mode 1 runs it at once;
+// mode 2 queues it on the current stack and mode 0 pushes it, both running
+// when the stack next executes; a name no class level has is not done.
+TEST_F(Samples, AComponentCallsAnObjectsMethodByName) {
+  initCallbacks();
+  auto domethod = reinterpret_cast<extslot::EcoDoMethod>(cbtable(cbgroup::eco)[kEcoDoMethod]);
+  ASSERT_NE(domethod, nullptr);
+  const int32_t cls = runner(nullptr, kFmtObject);
+  storetext(host.get(), cls, 0, 1, "$go", "set n to n+1");
+  short err = 0;
+  const std::string name = "runner" + std::to_string(runs);
+  std::unique_ptr<objectinst> inst(objectinst::make(str255(name.c_str(), kCsetNative), host.get(), err));
+  ASSERT_NE(inst, nullptr);
+  ASSERT_EQ(err, 0);
+  const auto count = [&] {
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    fldval v;
+    double x = 0;
+    short dp = 0;
+    if (row) row->getfval(2, 127, 255, v);
+    v.getnum(x, dp);
+    return x;
+  };
+  str255 go("$go", kCsetNative);
+  EXPECT_EQ(domethod(inst.get(), &go, nullptr, 1), 0);
+  EXPECT_EQ(count(), 1) << "mode 1 runs at once";
+  EXPECT_EQ(domethod(inst.get(), &go, nullptr, 2), 0);
+  EXPECT_EQ(domethod(inst.get(), &go, nullptr, 0), 0);
+  EXPECT_EQ(count(), 1) << "the others wait for the stack";
+  int32_t code = 0;
+  str255 why;
+  mainStack->exec1(nullptr, nullptr, code, why);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(count(), 3);
+  str255 none("$nothing", kCsetNative);
+  EXPECT_EQ(domethod(inst.get(), &none, nullptr, 2), 1);
+  EXPECT_EQ(domethod(inst.get(), &none, nullptr, 1), 1);
+}
+
+// A component object's stored form names its object and keeps its
+// properties: read back, it is an object of the same kind with the same
+// property values.
+TEST_F(Samples, AComponentObjectIsStoredWithItsProperties) {
+  short err = 0;
+  const str255 kind(".SampleObjects.Samples\\Counter", kCsetNative);
+  std::unique_ptr<objectinst> counter(objectinst::make(kind, host.get(), err));
+  ASSERT_NE(counter, nullptr);
+  const auto property = [](objectinst* o, const char* name, fldval* assign) {
+    std::unique_ptr<tqitemref> item(tqiAppinst::make(o));
+    fldval named, result;
+    named.setchar(str255(name, kCsetNative), 0);
+    fldval* parms[1] = {assign};
+    valpasstype vp(item.get(), o->getloc(), assign ? reinterpret_cast<uchar*>(parms) : nullptr,
+                   assign ? -1 : valpasstype::kEmptyList);
+    o->customattrib(item.get(), 0, &named, 0, assign ? 9 : 0, 0, vp, result);
+    return result;
+  };
+  fldval v;
+  v.setlong(7);
+  property(counter.get(), "$value", &v);
+  v.setchar(str255("pears", kCsetNative), 0);
+  property(counter.get(), "$label", &v);
+  str255 before;
+  property(counter.get(), "$label", nullptr).getchar(before, 0);
+  ASSERT_EQ(std::string(before.view()), "pears");
+  handle form;
+  counter->todisk(form);
+  ASSERT_GT(form.used(), 0);
+  std::unique_ptr<objectinst> back(objectinst::makefromdisk(locptype{}, form.data(), form.used(), err));
+  ASSERT_NE(back, nullptr);
+  str255 name;
+  back->getname(name);
+  EXPECT_EQ(std::string(name.view()), ".SampleObjects.Samples\\Counter");
+  EXPECT_EQ(property(back.get(), "$value", nullptr).getlong(), 7);
+  str255 label;
+  property(back.get(), "$label", nullptr).getchar(label, 0);
+  EXPECT_EQ(std::string(label.view()), "pears");
 }
 
 // The library's constants are the program's constants; a property value

@@ -322,3 +322,26 @@ TEST_F(ZmsqlDam, APoolIsMadeFromTheModulesObjectClass) {
   EXPECT_FALSE(tqSessionpool::next(walk)) << "one pool only";
   tqSessionpool::deletepools();
 }
+
+// The module's object class makes objects by value and through references,
+// constructed with the call's parameters; only objects ever referenced are
+// listed among its instances, and only a call makes an object.
+TEST_F(ZmsqlDam, TheModulesObjectClassMakesObjectsAndListsItsInstances) {
+  const std::string cls = "$root.$externals.zmsqldam.$objectclasses.ZMSQLSESS";
+  const roottest::vars v = runin(runner(),
+                                 "set a to " + cls + ".$new()\n"
+                                 "set ref to " + cls + ".$newref()\n"
+                                 "set l to " + cls + ".$objinstances()\n"
+                                 "set n to l.$linecount\n"
+                                 "set l to " + cls + ".$objinstances(kTrue)\n"
+                                 "set n to n*10+l.$linecount\n"
+                                 "set l to $root.$externals.zmsqldam.$objectclasses.ZMSQLSTAT.$objinstances()\n"
+                                 "set n to n*10+l.$linecount\n"
+                                 "set r2 to a.$logon('" + datafile + "','','','')\n"
+                                 "set s to concat(a.$state,'/',ref.$state)\n"
+                                 "set code to isnull(" + cls + ".$new)",
+                                 {{"a", kObject}, {"ref", fftObjectReference}, {"l", kList}, {"r2", kNumber}});
+  EXPECT_EQ(v.n, 110) << "the referenced object, in this task too; none of another class";
+  EXPECT_EQ(v.s, "kSessionLoggedOn/kSessionLoggedOff");
+  EXPECT_EQ(v.code, 1) << "without a call no object is made";
+}

@@ -47,6 +47,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
 #include "engine/impexp/tqexport.h"
+#include "fields/fieldedwc.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tests/progfolder.h"
@@ -889,6 +890,45 @@ TEST_F(ImpExpFiles, BlanksOfAFieldNameReadAsUnderscores) {
     explist().zeroflds();
     form->reload();
   }
+}
+
+// A leave for Cancel, or for an event the old-style codes give no reason,
+// checks nothing; a click elsewhere or a leave told no code checks the
+// name. Standard message 40 gives the entry another location.
+TEST_F(ImpExpFiles, WhichLeavesCheckTheNameAndTheLocationMessage) {
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  auto* form = dynamic_cast<tqfMexpdata*>(exportform());
+  ASSERT_NE(form, nullptr);
+  explist().zeroflds();
+  form->reload();
+  auto* name = form->field<tqfFldname>(tqfExpform::kFieldName);
+  clickfield(form, tqfExpform::kFieldName);
+  type(form, "parts.nosuch");
+  const struct {
+    int32_t wraps;
+    bool checked;
+  } cases[] = {{25, false}, {14, false}, {99, false}, {10, true}, {7, true}, {24, true}, {0, true}};
+  for (const auto& c : cases) {
+    app.shown.clear();
+    fldval wrapped;
+    wrapped.setlong(kEventConstantBase + c.wraps);
+    const uchar goes = c.wraps ? doFieldEdwc(4, name, nullptr, kParmWrapped, &wrapped) : doFieldEdwc(4, name, nullptr);
+    EXPECT_EQ(goes == 0, c.checked) << c.wraps;
+    EXPECT_EQ(app.shown, c.checked ? std::vector<int32_t>{tqfFldname::kMsgNotFound} : std::vector<int32_t>{})
+        << c.wraps;
+  }
+  EXPECT_EQ(leavingwraps(), 0) << "the code is told only while the leave is checked";
+
+  const locptype none{};
+  ASSERT_NE(name->getlocp().app, nullptr);
+  name->WndProc(tqfld::kStdMessage + tqfFldname::kStdLocation, reinterpret_cast<intptr_t>(&none), 0);
+  EXPECT_EQ(name->getlocp().app, nullptr);
+  app.shown.clear();
+  EXPECT_NE(doFieldEdwc(4, name, nullptr), 0) << "no library: nothing is checked";
+  EXPECT_TRUE(app.shown.empty());
+  const locptype back = exportwindow()->location();
+  name->WndProc(tqfld::kStdMessage + tqfFldname::kStdLocation, reinterpret_cast<intptr_t>(&back), 0);
+  EXPECT_EQ(name->getlocp().app, back.app);
 }
 
 // A list that would reach below the screen is half as tall, and moved up
