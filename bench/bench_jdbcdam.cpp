@@ -20,6 +20,17 @@
 // The table is emptied (untimed) before each insert batch; both sides'
 // row counts are checked. The servers are those of the environment
 // (ZEMRA_MARIADB_HOST/PORT/USER/PASSWORD, ZEMRA_PG_...).
+// Both sides run in the one virtual machine the module starts, so its
+// options are the same for both; its heap is fixed in size (unless
+// JAVA_TOOL_OPTIONS says otherwise) so that it does not grow or shrink
+// between rounds. Before every batch of either side a full collection runs
+// untimed, so that no batch pays for the garbage of the one before it.
+// Both sides warm up with untimed batches, turn about, before the rounds;
+// with many rounds, the median of the rounds' ratios is the figure to read
+// (the totals' ratio moves with any batch the machine stalls). On a busy
+// machine the server's speed moves with the other work: give it a quiet
+// core of its own for the run (tools/dbservers pin 1, the benchmark under
+// taskset -c 0).
 
 #include <benchmark/benchmark.h>
 
@@ -59,8 +70,11 @@ namespace fs = std::filesystem;
 constexpr int32_t kInserts = 10000;
 constexpr int32_t kRows = 100000;
 constexpr int32_t kBatchRows = 1000;
-constexpr int kRounds = 3;
-constexpr int kWarmBatches = 5;
+constexpr int kInsertRounds = 5;
+constexpr int kFetchRounds = 15;
+constexpr int kWarmBatches = 8;
+// The virtual machine's heap, the same at its start as at its largest.
+constexpr const char* kFixedHeap = "-Xms768m -Xmx768m";
 constexpr const char* kInsert = "INSERT INTO zj_bench (a,b) VALUES (@[#1],@[#S1])";
 constexpr const char* kSelect = "SELECT a,b FROM zj_bench";
 
@@ -163,7 +177,11 @@ struct server {
     fldval* p[] = {&t};
     return prepare.call(p, 1) == 1 && execute.call() == 1;
   }
-  bool empty(bool) { return run("DELETE FROM zj_bench"); }
+  bool empty(bool) { return run("DELETE FROM zj_bench") && collect(); }
+  bool collect() {
+    fldval r;
+    return peer.call("collect", {}, r) && r.getbool() == 2;
+  }
 
   bool insertdam() {
     fldval* hashnum = nullptr;
@@ -229,6 +247,7 @@ void start() {
   stacksStart();
   qfile::setProgramFolder(fs::path(ZEMRA_DAMS).parent_path().string());
   setenv("CLASSPATH", ZEMRA_JDBC_DRIVERS, 1);
+  setenv("JAVA_TOOL_OPTIONS", kFixedHeap, 0);
   gEXTCompManager = new EXTCompManager();
   gEXTCompManager->loadAll();
 }
@@ -253,7 +272,7 @@ void Insert(benchmark::State& state, server& (*which)()) {
   server& s = which();
   if (!s.ready) return state.SkipWithError("setup failed");
   benchpair::alternate(
-      state, kRounds, [&] { return s.insertdam(); }, [&] { return s.insertplain(); },
+      state, kInsertRounds, [&] { return s.insertdam(); }, [&] { return s.insertplain(); },
       [&](bool ours) { return s.empty(ours); });
 }
 void Fetch(benchmark::State& state, server& (*which)()) {
@@ -265,7 +284,9 @@ void Fetch(benchmark::State& state, server& (*which)()) {
   // rounds time both sides' steady work rather than the compiler's.
   for (int i = 0; i < kWarmBatches; ++i)
     if (!s.fetchdam() || !s.fetchplain()) return state.SkipWithError("a warm-up batch failed");
-  benchpair::alternate(state, kRounds, [&] { return s.fetchdam(); }, [&] { return s.fetchplain(); });
+  benchpair::alternate(
+      state, kFetchRounds, [&] { return s.fetchdam(); }, [&] { return s.fetchplain(); },
+      [&](bool) { return s.collect(); });
 }
 BENCHMARK_CAPTURE(Insert, MariaDB, &mariadb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Fetch, MariaDB, &mariadb)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -18,6 +18,9 @@
 //            same columns.
 // The table is emptied (untimed) before each insert batch; both sides'
 // row counts are checked.
+// On a busy machine the server's speed moves with the other work: give it
+// a quiet core of its own for the run (tools/dbservers pin 1, the
+// benchmark under taskset -c 0).
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -33,7 +36,7 @@ namespace {
 
 constexpr int32_t kInsertRows = 10000;
 constexpr int32_t kFetchRows = 100000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;  // enough for the median of the rounds' ratios to settle
 constexpr const char* kInsert = "INSERT INTO t (a,b) VALUES (@[#1],@[#S1])";
 constexpr const char* kInsertDirect = "INSERT INTO t (a,b) VALUES (?,?)";
 constexpr const char* kSelect = "SELECT a,b FROM t";

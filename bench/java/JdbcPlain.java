@@ -33,6 +33,13 @@ public class JdbcPlain {
     return true;
   }
 
+  // A full collection, run untimed before every batch of either side, so
+  // that neither side's batch pays for the garbage of the one before it.
+  public boolean collect() {
+    System.gc();
+    return true;
+  }
+
   // Every row of the table, each as its two values; the count.
   public int fetch() throws Exception {
     ArrayList<Object[]> rows = new ArrayList<>();

@@ -248,9 +248,11 @@ short qlist::addcol(short col, fldfnxn& ref, int32_t length) {
   if (!isvalid()) return 0;
   finfotype type;
   str255 cls;
+  bool groupfound = true;
   if (!ref.isempty1()) {
     std::optional<allownodatascope> nodata;
-    if (!tqclientsvc::findclf(transof(&ref.loc), ref.loc, ref.fn)) nodata.emplace();
+    groupfound = tqclientsvc::findclf(transof(&ref.loc), ref.loc, ref.fn) != nullptr;
+    if (!groupfound) nodata.emplace();
     if (!dmcGetftyp(ref, type, &cls)) type = finfotype{};
   }
   if (length > 0) {
@@ -274,8 +276,17 @@ short qlist::addcol(short col, fldfnxn& ref, int32_t length) {
         break;
     }
   }
+  // A column made from a reference the data manager does not know (a file
+  // class not open here, a method's variables before their first run) is
+  // still found by that reference later, and the same reference again
+  // redefines it rather than adding a second column.
+  fldfnxn kept(ref);
+  if (kept.fnishash()) kept.setfn(kFnHash);
   short n = col;
+  if (!groupfound)
+    if (short same = mList->findcol(kept, 0)) n = same;
   if (mList->addcol(n, ref, type, cls.empty() ? nullptr : &cls, nullptr, 0)) return 0;
+  if (!groupfound) mList->setcol(n, kept, 0);
   return n;
 }
 

@@ -12,6 +12,7 @@
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 
@@ -113,6 +114,52 @@ TEST(Csetclass, SwitchedOnTablesConvertAndCase) {
   ASSERT_EQ(csetclass::initialise(), 0);
   EXPECT_EQ(csetclass::mac_uprarray[0xE0], 0xE0);
   EXPECT_EQ(csetclass::mac_uprarray['q'], 'Q');
+}
+
+TEST(Csetclass, BytesATableWouldNotChangeAreOnlyRelabelled) {
+  const auto keeps = [](uchar from, const char* text, uchar to) {
+    return csetclass::keepsbytes(from, reinterpret_cast<const uchar*>(text), static_cast<int32_t>(std::strlen(text)),
+                                 to);
+  };
+  ASSERT_EQ(csetclass::initialise(), 0);
+  EXPECT_TRUE(keeps(kCsetPlatform, "q\xE0", kCsetNative));  // both tables off
+  EXPECT_FALSE(keeps(kCsetUnset, "a", kCsetNative));
+
+  xmachine& m = gxmachine();
+  uchar swap[256];
+  for (int i = 0; i < 256; ++i) swap[i] = static_cast<uchar>(i);
+  swap[0xE0] = 'q';
+  swap['q'] = 0xE0;
+  m.toPlatform.set(1, swap);
+  m.fromPlatform = m.toPlatform;
+  m.fromPlatform.invert();
+  struct {
+    uchar from;
+    const char* text;
+    uchar to;
+    bool keeps;
+  } cases[] = {
+      {kCsetNative, "abc", kCsetPlatform, true},   {kCsetNative, "aqc", kCsetPlatform, false},
+      {kCsetPlatform, "abc", kCsetNative, true},   {kCsetPlatform, "a\xE0", kCsetNative, false},
+      {kCsetNative, "q\xE0", kCsetNeutral, true}, {kCsetPlatform, "", kCsetNative, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keeps(c.from, c.text, c.to), c.keeps) << c.text;
+
+  // A value whose bytes the table changes is still converted; one whose
+  // bytes it leaves is relabelled.
+  fldval changed, same;
+  changed.setchar(kCsetPlatform, reinterpret_cast<const uchar*>("aq"), 2, 0);
+  same.setchar(kCsetPlatform, reinterpret_cast<const uchar*>("ab"), 2, 0);
+  ASSERT_TRUE(changed.ctoCharacterWithCset(kCsetNative, 0));
+  ASSERT_TRUE(same.ctoCharacterWithCset(kCsetNative, 0));
+  str255 text;
+  EXPECT_EQ(changed.getcset(), kCsetNative);
+  changed.getchar(text, 0);
+  EXPECT_EQ(text[2], 0xE0);
+  EXPECT_EQ(same.getcset(), kCsetNative);
+  same.getchar(text, 0);
+  EXPECT_EQ(text[2], 'b');
+  ASSERT_EQ(csetclass::initialise(), 0);
 }
 
 TEST(CharConvert, SwitchingAndInverting) {

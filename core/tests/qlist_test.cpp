@@ -209,6 +209,28 @@ TEST(qlist, HashVariableColumnsOfFixedListsGetTheirDefaultLength) {
   }
 }
 
+TEST(qlist, AColumnMadeFromAnUnknownReferenceIsFoundByIt) {
+  // No data manager here knows file class 5: the reference gives no type.
+  fldfnxn field;
+  field.fn = 5;
+  field.xn = 3;
+  fldfnxn other = field;
+  other.xn = 4;
+  qlist q;
+  ASSERT_EQ(q.clear(listVariable), 0);
+  EXPECT_EQ(q.addcol(0, field, 10), 1);
+  EXPECT_EQ(q.addcol(0, other, 0), 2);
+  EXPECT_EQ(q.findcol(field), 1);
+  EXPECT_EQ(q.findcol(other), 2);
+  // The same reference again redefines its column.
+  EXPECT_EQ(q.addcol(0, field, 12), 1);
+  EXPECT_EQ(q.colcnt(), 2);
+  finfotype type;
+  q.getctyp(1, type);
+  EXPECT_EQ(type.length, 12);
+  q = qnil;
+}
+
 TEST(qlist, CopyAndSwapWithAnEmptyHandleLeakNothing) {
   qlist q = filled();
   qlist none;

@@ -107,6 +107,23 @@ bool csetclass::convcset(uchar from, uchar* p, int32_t n, uchar to, uchar*& out,
   return true;
 }
 
+bool csetclass::keepsbytes(uchar from, const uchar* p, int32_t n, uchar to) {
+  if (n == 0 || from == to) return true;
+  if (!(from >= 1 && from <= 3) || !(to >= 1 && to <= 3)) return false;
+  const xmachine& m = gxmachine();
+  const charConvert* table = nullptr;
+  if (from == kCsetNative && to == kCsetPlatform)
+    table = &m.toPlatform;
+  else if (from == kCsetPlatform && to == kCsetNative)
+    table = &m.fromPlatform;
+  if (!table || !table->ison()) return true;
+  const uchar first = table->first();
+  const uchar* codes = table->table();
+  for (int32_t i = 0; i < n; ++i)
+    if (p[i] >= first && codes[p[i]] != p[i]) return false;
+  return true;
+}
+
 bool csetclass::convcset(uchar from, uchar to, handle& h) {
   if (h.isnull() || h.used() == 0 || from == to) return true;
   uchar* out;

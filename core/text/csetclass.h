@@ -31,6 +31,11 @@ class csetclass {
   static bool convcset(uchar from, uchar* p, int32_t n, uchar to, uchar*& out, int32_t& outlen, tempbuf& buf,
                        uchar inplace);
   static bool convcset(uchar from, uchar to, handle& h);
+  // True when converting the n bytes at p from one known set to another
+  // would change none of them (the machine's table for that direction is
+  // off, or maps each of these bytes to itself): the bytes can then be
+  // taken as they are in the other set.
+  static bool keepsbytes(uchar from, const uchar* p, int32_t n, uchar to);
   static bool convcase(uchar cs, uchar* p, int32_t n, uchar*& out, int32_t& outlen, tempbuf& buf, uchar inplace,
                        uchar upper);
   static bool convcase(uchar cs, uchar* p, int32_t n, uchar upper);

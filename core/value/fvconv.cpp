@@ -763,10 +763,20 @@ bool fldval::ctoCharacterWithCset(uchar cs, uchar zeroempty) {
     return true;
   }
   const uchar from = mCset;
-  if (mKind > fvExstr) makemine1();
-  mCset = from;
   uchar* p;
   int32_t n;
+  {
+    // Bytes that read the same in both sets are only relabelled: no copy
+    // of a borrowed text, no pass over it.
+    hptrlock lock;
+    getbinary(p, n, lock);
+    if (csetclass::keepsbytes(from, p, n, cs)) {
+      mCset = cs;
+      return true;
+    }
+  }
+  if (mKind > fvExstr) makemine1();
+  mCset = from;
   hptrlock lock;
   getbinary(p, n, lock);
   uchar* out;

@@ -109,6 +109,10 @@ int32_t jdbcCall(intptr_t session, intptr_t object, const char* method, jdbcargs
 // minStatus and the reply is true.
 bool jdbcCallTrue(intptr_t session, intptr_t object, const char* method, jdbcargs* args, int32_t minStatus);
 
+// The 4 bytes at p as a signed number, low byte first (the byte order of
+// the Java object's replies).
+int32_t jdbcInt32(const uint8_t* p);
+
 // A reply of rows: a list of one block of bytes laid out by columns, as
 // the Java object's fetch writes it (its Block says how), read in place,
 // and the lists of the columns whose values came as objects.
@@ -335,6 +339,10 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   // The column types of the fetch list the last rows went into.
   const EXTqlist* mTypedList = nullptr;
   std::vector<std::pair<int32_t, int16_t>> mListTypes;
+  // What the last execution answered of its results, until the next call.
+  bool mCountsKnown = false;
+  int32_t mExecColumns = 0, mExecRows = 0;
+  std::unique_ptr<EXTfldval> mSpare;  // the value of a fetched cell the list could not hand out
 };
 
 // What a JDBC SQL type becomes in the program: buffer type, subtype,

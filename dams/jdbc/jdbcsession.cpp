@@ -128,13 +128,12 @@ uint64_t littleEndian(const uint8_t* p, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
   return v;
 }
-int32_t int32At(const uint8_t* p) { return static_cast<int32_t>(static_cast<uint32_t>(littleEndian(p, 4))); }
 
 // The value of kind at p (length bytes for text and binary) into out.
 void setValue(uint8_t kind, uint8_t dateKind, const uint8_t* p, uint32_t length, EXTfldval& out) {
   switch (kind) {
     case kBlockBoolean: out.setBool(p[0] ? 2 : 1); break;
-    case kBlockInt: out.setLong(int32At(p)); break;
+    case kBlockInt: out.setLong(jdbcInt32(p)); break;
     case kBlockLong: {
       const auto x = static_cast<int64_t>(littleEndian(p, 8));
       if (x >= INT32_MIN && x <= INT32_MAX) out.setLong(static_cast<int32_t>(x));
@@ -156,7 +155,7 @@ void setValue(uint8_t kind, uint8_t dateKind, const uint8_t* p, uint32_t length,
       d.hour = static_cast<int8_t>(p[4]);
       d.minute = static_cast<int8_t>(p[5]);
       d.second = static_cast<int8_t>(p[6]);
-      d.hundredths = static_cast<int8_t>(int32At(p + 7) / kNanosPerHundredth);
+      d.hundredths = static_cast<int8_t>(jdbcInt32(p + 7) / kNanosPerHundredth);
       d.hasdate = dateKind != kBlockTimeOnly;
       d.hastime = d.hasseconds = dateKind != kBlockDateOnly;
       d.hashundredths = dateKind != kBlockDateOnly && dateKind != kBlockTimeOnly;
@@ -170,6 +169,8 @@ void setValue(uint8_t kind, uint8_t dateKind, const uint8_t* p, uint32_t length,
 }
 
 }  // namespace
+
+int32_t jdbcInt32(const uint8_t* p) { return static_cast<int32_t>(static_cast<uint32_t>(littleEndian(p, 4))); }
 
 bool jdbcblock::take(EXTfldval& reply) {
   release();
@@ -191,7 +192,7 @@ bool jdbcblock::take(EXTfldval& reply) {
     block.getBinary(size, mBytes.data(), got);
     ok = got == size;
   }
-  const int32_t rows = ok ? int32At(mBytes.data()) : 0, cols = ok ? int32At(mBytes.data() + 4) : 0;
+  const int32_t rows = ok ? jdbcInt32(mBytes.data()) : 0, cols = ok ? jdbcInt32(mBytes.data() + 4) : 0;
   ok = ok && rows >= 0 && cols >= 0 && cols <= INT16_MAX;
   if (ok) {
     mRows = rows;
@@ -245,7 +246,7 @@ bool jdbcblock::readColumn(size_t& at, column& c) {
     size_t total = 0;
     for (size_t r = 0; r < rows; ++r) {
       c.starts[r] = static_cast<uint32_t>(total);
-      c.lengths[r] = static_cast<uint32_t>(int32At(&mBytes[at + r * 4]));
+      c.lengths[r] = static_cast<uint32_t>(jdbcInt32(&mBytes[at + r * 4]));
       total += c.lengths[r];
     }
     at += rows * 4;
@@ -266,7 +267,7 @@ bool jdbcblock::readColumn(size_t& at, column& c) {
     size_t n = kind == kBlockNull ? 0 : kind == kBlockDate ? 1 + kDateBytes : fixedSize(kind);
     if (kind == kBlockText || kind == kBlockBytes) {
       if (!need(4)) return false;
-      c.lengths[r] = static_cast<uint32_t>(int32At(&mBytes[at]));
+      c.lengths[r] = static_cast<uint32_t>(jdbcInt32(&mBytes[at]));
       n = 4 + c.lengths[r];
     } else if (n == 0 && kind != kBlockNull) {
       return false;

@@ -113,11 +113,15 @@ tqfJDBCStatementObj::~tqfJDBCStatementObj() {
   delete mPrimaryKeys;
 }
 
+// Any call may change what the statement holds: the counts an execution
+// answered are only taken for the results that follow it straight away.
 int32_t tqfJDBCStatementObj::call(const char* method, jdbcargs* args, EXTfldval* reply) {
+  mCountsKnown = false;
   return jdbcCall(mJavaSession, mJavaObject, method, args, reply);
 }
 
 bool tqfJDBCStatementObj::callTrue(const char* method, jdbcargs* args) {
+  mCountsKnown = false;
   return jdbcCallTrue(mJavaSession, mJavaObject, method, args, 0);
 }
 
@@ -148,13 +152,32 @@ void tqfJDBCStatementObj::resetFetch() {
 bool tqfJDBCStatementObj::dExecute() {
   jdbcargs args;
   args.integer(mStatementId).integer(session() ? session()->getQueryTimeOut() : 0);
-  if (!callTrue("jdbcExecute", &args)) return false;
+  EXTfldval reply;
+  if (call("jdbcExecute", &args, &reply) <= 0) return false;
+  // The reply: the column count and the rows affected, 4 bytes each.
+  constexpr int32_t kCountBytes = 8;
+  int32_t type = kExtTypeNone;
+  reply.getType(type);
+  uint8_t counts[kCountBytes] = {};
+  int32_t got = 0;
+  if (type != kExtTypeBinary || reply.getBinLen() != kCountBytes) return false;
+  reply.getBinary(kCountBytes, counts, got);
+  if (got != kCountBytes) return false;
+  mExecColumns = jdbcInt32(counts);
+  mExecRows = jdbcInt32(counts + 4);
+  mCountsKnown = true;
   mBlock.release();
   resetFetch();
   return true;
 }
 
 bool tqfJDBCStatementObj::dSetResults() {
+  if (mCountsKnown) {
+    mCountsKnown = false;
+    resultColumns = static_cast<int16_t>(mExecColumns);
+    rowsProcessed = mExecRows;
+    return true;
+  }
   jdbcargs args;
   args.integer(mStatementId);
   EXTfldval reply;
@@ -348,9 +371,14 @@ int32_t tqfJDBCStatementObj::dFetch() {
         list->getColType(k, mListTypes[k - 1].first, mListTypes[k - 1].second);
     }
     for (int16_t k = 1; k <= mBlock.columns(); ++k) {
-      // Each value is read from the block straight into its cell.
-      EXTfldval v;
+      // Each value is read from the block straight into its cell; only a
+      // cell the list cannot hand out takes the value made here, once.
+      EXTfldval v(EXTfldval::kUnbound);
       const bool inPlace = list->getColValRef(row, k, v, true);
+      if (!inPlace) {
+        if (!mSpare) mSpare = std::make_unique<EXTfldval>();
+        v.setFldVal(mSpare->getFldVal());
+      }
       mBlock.cell(k, mRowIndex, v);
       const int32_t type = mListTypes[k - 1].first;
       const int16_t sub = mListTypes[k - 1].second;

@@ -277,7 +277,11 @@ public class JdbcDamObj {
     return prepare(id, sql, true);
   }
 
-  public boolean jdbcExecute(int id, int timeout) {
+  // Executes a prepared statement. The answer is what jdbcGetColCount and
+  // jdbcGetRowsAffected would answer next, so that the module needs no more
+  // calls to learn it: 8 bytes, the column count and then the rows
+  // affected, each 4 bytes low byte first; null when the execution failed.
+  public byte[] jdbcExecute(int id, int timeout) {
     try {
       Stmt s = get(id);
       PreparedStatement ps = (PreparedStatement) s.statement;
@@ -291,11 +295,18 @@ public class JdbcDamObj {
       } else {
         s.updateCount = ps.getUpdateCount();
       }
-      return true;
+      byte[] counts = new byte[8];
+      putLowFirst(counts, 0, s.types == null ? 0 : s.types.length);
+      putLowFirst(counts, 4, s.updateCount);
+      return counts;
     } catch (SQLException e) {
       fail(e);
-      return false;
+      return null;
     }
+  }
+
+  private static void putLowFirst(byte[] to, int at, int v) {
+    for (int i = 0; i < 4; ++i) to[at + i] = (byte) (v >>> (8 * i));
   }
 
   private static void setResults(Stmt s, ResultSet rs) throws SQLException {
