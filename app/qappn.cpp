@@ -493,12 +493,9 @@ void qappn::numbername(str255& name, const std::function<bool(const strxxx&)>& t
 // ---------------------------------------------------------------- users
 
 int16_t qappn::logon(tqappfileStd& lib, const strxxx& password) {
+  // One read of the header (each entry asked apart read it nine times).
   bool anyset = false;
-  for (short n = 0; n <= 8; ++n) {
-    str15 ignored;
-    uchar isset = 0;
-    if (lib.getuname(n, ignored, &isset) == 0 && isset) anyset = true;
-  }
+  lib.anypassword(anyset);
   // A library that holds no password has its master logged on, whatever
   // name was given: there is nothing to check it against.
   if (!anyset) return 0;

@@ -3,10 +3,11 @@
 //   Ours:  what the import data command does: the import file opened, the
 //          delimited format's header, and every line stored as a new record
 //          of a file class of three character fields in a new data file,
-//          each record an update of its own, as a method's insert is (the
-//          buffer cleared, the update prepared, the values put, the record
-//          stored and written); the stack's setting "do not flush data"
-//          (the commits are journaled, nothing synced).
+//          the whole import one update (prepared once, each record's
+//          buffer cleared, its values put and the record stored, everything
+//          written at the end; blocks the cache cannot hold are written
+//          before, their originals journaled); the stack's setting "do not
+//          flush data" (nothing synced).
 //   Peer:  the sqlite3 program run on a new database file: a table of three
 //          text columns made, then ".import --csv" of the file into it (the
 //          shell reads the file and inserts every row through a prepared

@@ -9,7 +9,9 @@
 // every row, and produce the same count and sum, checked once before the
 // timing. SQLite runs in exclusive locking mode with the engine's cache
 // budget, the engine's data file is opened for this program alone; neither
-// side syncs at commit (synchronous=OFF, the engine's group without flush).
+// side syncs at commit: SQLite with synchronous=OFF, the engine with its
+// group's flush off and the method stack's flush setting off (it is on by
+// default, and either one makes a commit sync its file and journal).
 // The engine copies blocks its cache lacks from a mapping of its file,
 // SQLite reads pages with system calls (its default: no mmap_size).
 //   PointSelect   1,000 selects of one row by its indexed id.
@@ -34,6 +36,7 @@
 
 #include "bench/benchpair.h"
 #include "core/data/crbtype.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
@@ -97,6 +100,7 @@ class engineside {
     if (dmCreateDbase(c, str255(path_.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr)) return;
     dmDisconnect(c);
     group_.multiuser = 0;  // a file of this program alone, as SQLite's exclusive mode
+    threadGMvars::current().flushdata = 0;  // commits do not sync, as SQLite's synchronous=OFF
     sqlsetgroup(&group_);
     if (CallBackSQL(kSqlLogon, const_cast<char*>(path_.c_str()))) return;
     ok_ = step(exec("CREATE TABLE people (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))")) &&

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -104,7 +107,6 @@ tqdmanager::tqdmanager(short& error) {
     error = kErrDmNoMemory;
     return;
   }
-  zeroblk();
   error = initcalc();
 }
 
@@ -122,39 +124,41 @@ short tqdmanager::initcalc() { return calcsvc::initcalc(); }
 
 void tqdmanager::termcalc() { calcsvc::termcalc(); }
 
+// The pool's entries and marks are made by zeroed allocations (initblk).
+static_assert(std::is_aggregate_v<blktype> && std::is_trivially_destructible_v<blktype>);
+static_assert(std::is_aggregate_v<blkmark> && std::is_trivially_destructible_v<blkmark>);
+
 bool tqdmanager::initblk(int32_t bytes) {
   termblk();
   const int32_t fit = bytes / static_cast<int32_t>(sizeof(blktype));
   const short count = fit < kCacheBlocks ? static_cast<short>(fit) : kCacheBlocks;
   if (count < 1) return false;
-  mBlocks = new (std::nothrow) blktype[static_cast<std::size_t>(count)];
-  if (!mBlocks) return false;
+  // All-zero bytes are an empty entry (blktype{}, zero data), and the
+  // entries are plain aggregates: the allocation's zero bytes make them.
+  // calloc takes memory the system gives zeroed as it is, so the pool is
+  // filled once, by the system, page by page as the links below reach it.
+  mBlockMem = std::calloc(static_cast<std::size_t>(count) + 1, sizeof(blktype));
+  if (!mBlockMem) return false;
+  const auto raw = reinterpret_cast<std::uintptr_t>(mBlockMem);
+  const std::uintptr_t aligned = (raw + alignof(blktype) - 1) & ~(std::uintptr_t{alignof(blktype)} - 1);
+  mBlocks = reinterpret_cast<blktype*>(aligned);
   mBlockCount = count;
+  for (short i = 0; i < mBlockCount; ++i) uselinktail(&mBlocks[i]);
   // Without room for the marks every block read is checked.
-  mMarks = new (std::nothrow) blkmark[kMarkPlaces];
+  mMarks = static_cast<blkmark*>(std::calloc(kMarkPlaces, sizeof(blkmark)));
   return true;
 }
 
 void tqdmanager::termblk() {
-  delete[] mBlocks;
+  std::free(mBlockMem);
+  mBlockMem = nullptr;
   mBlocks = nullptr;
-  delete[] mMarks;
+  std::free(mMarks);
   mMarks = nullptr;
   mBlockCount = 0;
   mMru = mLru = nullptr;
   mFound = nullptr;
   for (auto& b : mBuckets) b = nullptr;
-}
-
-void tqdmanager::zeroblk() {
-  for (auto& b : mBuckets) b = nullptr;
-  mMru = mLru = nullptr;
-  mFound = nullptr;
-  for (short i = 0; i < mBlockCount; ++i) {
-    blktype& e = mBlocks[i];
-    e = blktype{};
-    uselinktail(&e);
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -465,6 +469,10 @@ void tqdmanager::keepmark(const blktype* e) {
   m = blkmark{e->file, blocksum(e->data), e->blockno, e->checked, sMarkEpoch};
 }
 
+void tqdmanager::prefetchmark(const qfile* file, int32_t block) const {
+  if (mMarks) __builtin_prefetch(&mMarks[markplace(file, block)]);
+}
+
 void tqdmanager::recallmark(blktype* e) {
   const blkmark* kept = keptmark(e->file, e->blockno);
   if (!kept) return;
@@ -489,7 +497,7 @@ blktype* tqdmanager::takeable() {
   // run, in the order they had, which is where moving them one by one as
   // they are passed puts them too; the order of the takeable entries among
   // themselves stays as it was. With most of the pool dirty a search passes
-  // dozens of entries. Every entry is in the use list once (zeroblk links
+  // dozens of entries. Every entry is in the use list once (initblk links
   // them all, and each step that unlinks one links it again), so the walk
   // ends at the most recent one without counting its steps. An inner index
   // block passed since it was last met (keep) is passed once more, with the
@@ -680,6 +688,10 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
       if (e->dirty) return read(tr, db, segment, block, 0, kBlockSize, data, force);
     }
   } else {
+    // The mark place recallmark reads below is fetched while the block's
+    // bytes are read (a scan reads blocks of scattered numbers: the place
+    // is seldom in the processor's caches).
+    prefetchmark(file, block);
     writeahead();
     if (!newblk(e, tr, *file, block)) {
       if (tr && !tr->geterr()) seterr(tr, kErrNoCacheEntry);
@@ -744,9 +756,13 @@ bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
     stream->next = block + 1;
     return false;
   }
-  // The run is read straight into its entries.
+  // The run is read straight into its entries (the mark places their
+  // recallmark reads fetched meanwhile).
   void* into[kReadAheadMax];
-  for (short i = 0; i < n; ++i) into[i] = run[i]->data;
+  for (short i = 0; i < n; ++i) {
+    into[i] = run[i]->data;
+    if (i > 0) prefetchmark(file, block + i);
+  }
   if (file->readpieces(into, n, kBlockSize, byteof(block)) != 0) {
     for (short i = 1; i < n; ++i) freeblk(run[i]);
     return false;
@@ -843,6 +859,10 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
       if (e->dirty && !writeout(e)) return false;
     }
   } else {
+    // The mark place recallmark reads below is fetched while the block's
+    // bytes are read (a scan reads blocks of scattered numbers: the place
+    // is seldom in the processor's caches).
+    prefetchmark(file, block);
     writeahead();
     if (!newblk(e, tr, *file, block)) {
       if (tr && !tr->geterr()) seterr(tr, kErrNoCacheEntry);

@@ -232,7 +232,8 @@ class tqdmanager {
   // An entry emptied (freeblk without its place in the use list).
   void clearentry(blktype* entry);
   bool multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry);
-  void zeroblk();
+  // Makes the pool anew: the entries that fit in bytes (at most
+  // kCacheBlocks), every one empty, zero and in the use list.
   bool initblk(int32_t bytes);
   void termblk();
 
@@ -299,6 +300,9 @@ class tqdmanager {
   static int32_t markplace(const qfile* file, int32_t block);
   void keepmark(const blktype* e);
   void recallmark(blktype* e);
+  // Asks the processor for the place of the mark kept for a block of file
+  // (nothing read or changed).
+  void prefetchmark(const qfile* file, int32_t block) const;
   bool readrange(tqtrans* tr, tqdbase* db, blktype* e, short offset, short length);
   // The bucket of a block of a file, and the cached entry of that block
   // (null when it is not cached); the lookup does not touch the use list.
@@ -337,7 +341,8 @@ class tqdmanager {
 
   tqclient* mClients = nullptr;
   tqdbase* mDbases = nullptr;
-  blktype* mBlocks = nullptr;
+  blktype* mBlocks = nullptr;   // the entries, aligned within mBlockMem
+  void* mBlockMem = nullptr;    // their allocation
   short mBlockCount = 0;
   blktype* mMru = nullptr;
   blktype* mLru = nullptr;

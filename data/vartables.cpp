@@ -598,8 +598,54 @@ short vtSplitwords(const strxxx& list, str15* words, short max) {
 }
 
 rdeftype* vtHashdef() { return hashdef(); }
-rdeftype* vtConstantdef() { return constantdef(); }
-rdeftype* vtEventdef() { return eventdef(); }
+namespace {
+
+// The step of vtWhenTokenDefsMade, kept until the definitions are first
+// used; whether they were made; the lock other threads wait on while it
+// runs (the step itself asks for the definitions again, on its thread).
+std::atomic<void (*)()> sTokenFill{nullptr};
+std::atomic<bool> sTokenDefsMade{false};
+thread_local bool tFillingTokenDefs = false;
+
+std::mutex& tokenfillmutex() {
+  static std::mutex m;
+  return m;
+}
+
+void runtokenfill() {
+  sTokenDefsMade.store(true, std::memory_order_release);
+  if (!sTokenFill.load(std::memory_order_acquire) || tFillingTokenDefs) return;
+  std::lock_guard<std::mutex> lock(tokenfillmutex());
+  void (*fill)() = sTokenFill.load(std::memory_order_acquire);
+  if (!fill) return;
+  tFillingTokenDefs = true;
+  fill();
+  tFillingTokenDefs = false;
+  // Only a step that came meanwhile stays.
+  sTokenFill.compare_exchange_strong(fill, nullptr, std::memory_order_acq_rel);
+}
+
+}  // namespace
+
+rdeftype* vtConstantdef() {
+  rdeftype* def = constantdef();
+  runtokenfill();
+  return def;
+}
+rdeftype* vtEventdef() {
+  rdeftype* def = eventdef();
+  runtokenfill();
+  return def;
+}
+
+void vtWhenTokenDefsMade(void (*fill)()) {
+  sTokenFill.store(fill, std::memory_order_release);
+  if (sTokenDefsMade.load(std::memory_order_acquire)) runtokenfill();
+}
+
+void vtSettleTokenDefs() {
+  if (sTokenFill.load(std::memory_order_acquire) && !tFillingTokenDefs) vtConstantdef();
+}
 
 rdeftype* vtGetffmt(const locptype& loc, int32_t fileno, uchar create) {
   if (ishashfile(fileno)) return hashdef();

@@ -88,6 +88,14 @@ rdeftype* vtHashdef();
 rdeftype* vtConstantdef();
 // The event parameters (file 119): fields 1 to 99 of type field reference.
 rdeftype* vtEventdef();
+// A step that adds to the constants and event parameters (the loaded
+// components' own, numbered after the built-in ones). It runs once, when
+// either definition is first asked for, or at once when they are made
+// already; a later call replaces a step that has not run yet.
+void vtWhenTokenDefsMade(void (*fill)());
+// Runs a step vtWhenTokenDefsMade is keeping, making the definitions first;
+// for readers of what the step sets outside the definitions.
+void vtSettleTokenDefs();
 
 // --- tables ---
 

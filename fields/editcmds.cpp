@@ -3,6 +3,8 @@
 
 #include "fields/editcmds.h"
 
+#include <utility>
+
 #include "core/util/service.h"
 
 #include "engine/method/handlers.h"
@@ -61,13 +63,16 @@ fldeditmenuview* setfldeditmenuview(fldeditmenuview* view) { return gEditMenuSlo
 fldeditmenuview& fldeditmenus() { return gEditMenuSlot.get(); }
 
 namespace {
+// The menus layer's procedures (null until it installs them).
 editmenuproc sEditMenu = nullptr;
+filemenuproc sFileMenu = nullptr;
 }  // namespace
 
-editmenuproc setEditMenuProc(editmenuproc proc) {
-  const editmenuproc old = sEditMenu;
-  sEditMenu = proc;
-  return old;
+editmenuproc setEditMenuProc(editmenuproc proc) { return std::exchange(sEditMenu, proc); }
+filemenuproc setFileMenuProc(filemenuproc proc) { return std::exchange(sFileMenu, proc); }
+
+void doFileMenuUpdate() {
+  if (sFileMenu) sFileMenu();
 }
 
 int16_t doEditMenuEvent(tqfld* field) {

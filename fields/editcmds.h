@@ -87,3 +87,9 @@ int16_t doEditEvent(int32_t code, tqfld* field);
 using editmenuproc = void (*)(tqfld* field);
 editmenuproc setEditMenuProc(editmenuproc proc);
 int16_t doEditMenuEvent(tqfld* field);
+
+// Brings the File menu up to date for the field the user works in, by the
+// menus layer's procedure (null: no menus, nothing to do).
+using filemenuproc = void (*)();
+filemenuproc setFileMenuProc(filemenuproc proc);
+void doFileMenuUpdate();

@@ -44,6 +44,7 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber
       return 0;
     }
   }
+  if (noedwc::active()) return 1;
   auto* event = new tqcEdwc(code, field, key, nullptr);
   if (firstValue) event->addParameter(firstNumber, *firstValue, 0);
   if (secondValue) event->addParameter(secondNumber, *secondValue, 0);

@@ -19,6 +19,20 @@ inline constexpr int32_t kEvCloseBox = 23;
 inline constexpr short kParmWrapped = 2;
 inline constexpr int32_t kEventConstantBase = 900;
 
+// While fields are being made no event method runs: each maker holds a
+// noedwc for as long as it makes fields (they nest).
+class noedwc {
+ public:
+  noedwc() { ++smCount; }
+  ~noedwc() { --smCount; }
+  noedwc(const noedwc&) = delete;
+  noedwc& operator=(const noedwc&) = delete;
+  static bool active() { return smCount > 0; }
+
+ private:
+  static inline int32_t smCount = 0;
+};
+
 // While a field's own handling of being left runs (before its methods),
 // the code its after event wraps; 0 outside it, and for a leave that was
 // told no code.
@@ -28,7 +42,8 @@ int32_t leavingwraps();
 // the key (null: the keys down now) and the parameters whose values are
 // given (numbered, by reference: a handler may set them). An error of a
 // handler is reported and counts as a discard. 1 when the event goes on
-// (its default action may follow), 0 when it was discarded.
+// (its default action may follow), 0 when it was discarded. While fields
+// are being made (noedwc) no handler runs and the event goes on.
 uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber = 0, fldval* firstValue = nullptr,
                   short secondNumber = 0, fldval* secondValue = nullptr, short thirdNumber = 0,
                   fldval* thirdValue = nullptr);

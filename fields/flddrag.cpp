@@ -12,6 +12,8 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "fields/fldhelps.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/gdidrag.h"
@@ -56,6 +58,37 @@ tqfld* gScrollField = nullptr;
 int32_t gScrollUnique = 0;
 HWNDstruct* gScrollWnd = nullptr;
 uint32_t gScrollTicks = 0;
+
+// The text of where fields dragged in design would go: the left, then
+// the top coordinate in "$".
+constexpr int32_t kResDragPosition = 21237;
+constexpr short kBarVertical = 1, kBarHorizontal = 0;
+
+// Fields dragged in design (by their outline) show on the inspector's
+// status line where their top left would go in the target window, by its
+// scrolled content; nothing over no target.
+void showDesignPosition(const FLDdragDrop* drag, const qpoint& screen) {
+  const tqfld* source = tqfld::isValid(drag->sourcefield) ? drag->sourcefield : nullptr;
+  if (source == nullptr || !(source->state(2) & tqfld::kState2Design) || drag->outline.bottom < drag->outline.top)
+    return;
+  str255 text;
+  if (drag->targetwnd && WNDisValid(drag->targetwnd)) {
+    qpoint at{drag->outline.top + screen.v - drag->start.v, drag->outline.left + screen.h - drag->start.h};
+    WNDmapWindowPoint(kHWNDscreen, drag->targetwnd, &at);
+    int32_t left = at.h, top = at.v;
+    if (tqfld::isValid(drag->target)) {
+      long h = 0, v = 0;
+      WNDgetScrollPos(drag->targetwnd, kBarHorizontal, &h);
+      WNDgetScrollPos(drag->targetwnd, kBarVertical, &v);
+      left += static_cast<int32_t>(h) * drag->target->scrollunit(0);
+      top += static_cast<int32_t>(v) * drag->target->scrollunit(1);
+    }
+    rstr(kResDragPosition, text);
+    text.insertstr(str255(std::to_string(left).c_str(), kCsetNative));
+    text.insertstr(str255(std::to_string(top).c_str(), kCsetNative));
+  }
+  flddesignsvc().statustext(text);
+}
 
 qpoint toScreen(HWNDstruct* h, qpoint p) {
   WNDmapWindowPoint(h, kHWNDscreen, &p);
@@ -413,6 +446,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       }
       drag->current = screen;
       sub(hwnd, drag->image ? kDragMoveImage : kDragShowImage, drag);
+      if (FLDdragDrop::isValid(drag)) showDesignPosition(drag, screen);
       return true;
     }
     case kWMlButtonUp:

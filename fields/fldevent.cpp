@@ -6,6 +6,7 @@
 
 #include "fields/fldevent.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/util/keys.h"
@@ -13,7 +14,10 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tstack.h"
+#include "engine/method/gnum.h"
+#include "engine/tqcudmenu.h"
 #include "fields/fieldedwc.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
@@ -23,6 +27,7 @@
 namespace {
 
 constexpr int32_t kEvAfter = 4;
+constexpr int32_t kEvMakeCurrentEvent = 114;
 
 // The live field an event is for with its identity, else null.
 tqfld* livefield(tqfld* f) { return tqfld::isValid(f) ? f : nullptr; }
@@ -205,6 +210,19 @@ bool executeWindowEvent(tqcFld& e, bool& goes) {
         goes = keyEvent(kEvKeyDown, e.field ? livefield(e.field) : livefield(tqfld::smCurField), one);
       }
       return true;
+    case kEvWindowZoomed:
+    case kEvWindowMinimised:
+    case kEvWindowMoved:
+    case kEvWindowResized:
+      // Moves and size changes are not told while callers move windows.
+      if (!domoveevent) return true;
+      if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
+      return true;
+    case kEvHelp:
+      // The Edit menu's Clear of the same number is the service's.
+      if (!ishelpkey(e)) return false;
+      if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
+      return true;
     case kEvHScroll:
     case kEvVScroll:
     case kEvMouseEnter:
@@ -213,12 +231,7 @@ bool executeWindowEvent(tqcFld& e, bool& goes) {
     case kEvEnabled:
     case kEvHidden:
     case kEvShown:
-    case kEvWindowZoomed:
-    case kEvWindowMinimised:
     case kEvWindowRestored:
-    case kEvWindowMoved:
-    case kEvWindowResized:
-    case kEvHelp:
       if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
       return true;
     default:
@@ -258,4 +271,148 @@ uchar raiseMultiKeyEvent(tqfld* field, const WNDmultiKey& keys, uchar mayRunMeth
     raiseFieldEvent(kEvKeyUp, field, &k, nullptr, 0, mayRunMethods);
   }
   return goes;
+}
+
+bool ishelpkey(const tqcFld& event) { return event.fccode == kEvHelp && event.key.getvchar() == vkHelp; }
+
+// ---------------------------------------------------------------- events that carry more
+
+tqcFldCarry::tqcFldCarry(int32_t code, tqfld* f, const qkey* k, int32_t v) : tqcFld(code, f, k, v) {}
+
+tqcFldCarry::~tqcFldCarry() { delete mCarried; }
+
+void tqcFldCarry::exec() {
+  const FLDnoClose guard(getExtraField(), 1);
+  tqcFld::exec();
+}
+
+tqcmd* tqcFldCarry::dup() const {
+  auto* copy = new tqcFldCarry(fccode, field, &key, value);
+  copy->message = message;
+  copy->point = point;
+  copy->mayrun = mayrun;
+  copy->multiKey = multiKey;
+  copy->wrapped = wrapped;
+  if (mCarried) copy->mCarried = mCarried->dup();
+  return copy;
+}
+
+void tqcFldCarry::setCmd(tqcmd* cmd) {
+  if (cmd == mCarried) return;
+  delete mCarried;
+  mCarried = cmd;
+}
+
+tqcmd* tqcFldCarry::takeCmd() {
+  tqcmd* const cmd = mCarried;
+  mCarried = nullptr;
+  return cmd;
+}
+
+tqfld* tqcFldCarry::getExtraField() const {
+  return tqfld::isValid(mExtra) && mExtra->uniqueid() == mExtraUnique ? mExtra : nullptr;
+}
+
+void tqcFldCarry::setExtraField(tqfld* f) {
+  mExtra = tqfld::isValid(f) ? f : nullptr;
+  mExtraUnique = mExtra ? mExtra->uniqueid() : 0;
+}
+
+tqcFldDropText::tqcFldDropText(tqfEdit* entry, const std::string& dropped, int32_t at)
+    : tqcFldCarry(kEvDropText, entry, nullptr, 0),
+      text(dropped),
+      position(at),
+      mEntry(entry),
+      mEntryUnique(tqfld::isValid(entry) ? entry->uniqueid() : 0) {}
+
+tqcmd* tqcFldDropText::dup() const {
+  auto* copy = new tqcFldDropText(mEntry, text, position);
+  copy->mEntryUnique = mEntryUnique;
+  copy->key = key;
+  copy->mayrun = mayrun;
+  return copy;
+}
+
+bool tqcFldDropText::insert() {
+  auto alive = [this] { return tqfld::isValid(mEntry) && mEntry->uniqueid() == mEntryUnique; };
+  if (!alive()) return false;
+  // The entry field becomes current first (its own event, which the
+  // field losing the status hears of).
+  tqcFld current(kEvMakeCurrentEvent, mEntry, &key, 0);
+  current.mayrun = mayrun;
+  (void)fieldevents().send(current);
+  if (!alive()) return false;
+  const std::string& old = mEntry->gettext();
+  const int32_t at = std::clamp(position, 0, static_cast<int32_t>(old.size()));
+  std::string next = old.substr(0, static_cast<size_t>(at));
+  next += text;
+  next.append(old, static_cast<size_t>(at));
+  mEntry->setdroppedtext(next);
+  mEntry->setSelection(at, at + static_cast<int32_t>(text.size()));
+  mEntry->inval(nullptr);
+  return true;
+}
+
+// ---------------------------------------------------------------- events made from other things
+
+tqcFld* makenotify(tqfld* field, int32_t code, const qkey* key, int32_t value) {
+  constexpr int32_t kEvClick = 5, kEvDoubleClick = 6;
+  auto* e = new (std::nothrow) tqcFld(code, field, key, code == kEvClick || code == kEvDoubleClick ? value : 0);
+  if (e != nullptr) e->mayrun = 1;
+  return e;
+}
+
+namespace {
+
+constexpr int32_t kEvMenuCommand = 30, kEvStandardMenuCommand = 31;
+// The command number whose event has its after event done already.
+constexpr int32_t kGnumNoAfter = 65;
+
+// The Edit menu's event of command numbers 1 to 6 (0: none).
+int32_t editeventofgnum(int32_t number) {
+  constexpr int32_t events[] = {105, 100, 101, 102, 103, 104};
+  return number >= 1 && number <= 6 ? events[number - 1] : 0;
+}
+
+}  // namespace
+
+tqcFld* makefrom(tqcmd* cmd, uchar& consumed) {
+  consumed = 0;
+  if (cmd->kind == kCmdFld) return static_cast<tqcFld*>(cmd);
+  if (cmd->kind == kCmdGnum) {
+    const auto* gnum = static_cast<const tqcGnum*>(cmd);
+    const int32_t edit = editeventofgnum(gnum->number);
+    auto* e = new (std::nothrow) tqcFldCarry(edit ? edit : kEvStandardMenuCommand, nullptr, &gnum->key,
+                                             edit ? 0 : gnum->number);
+    if (e == nullptr) return nullptr;
+    e->afterDone = !edit && gnum->number == kGnumNoAfter ? 1 : 0;
+    consumed = 1;
+    return e;
+  }
+  const qkey* key = cmd->kind == kCmdUdmenu ? &static_cast<const tqcUdmenu*>(cmd)->key : nullptr;
+  auto* e = new (std::nothrow) tqcFldCarry(kEvMenuCommand, nullptr, key, 0);
+  if (e == nullptr) return nullptr;
+  e->setCmd(cmd);
+  return e;
+}
+
+// ---------------------------------------------------------------- the close guard
+
+FLDnoClose::FLDnoClose(tqfld* field, uchar related) {
+  tqwfld* const top = tqfld::isValid(field) ? field->getWrfmtField() : nullptr;
+  tqwnd* const w = top ? top->getwnd() : nullptr;
+  // Only a window instance defers its close.
+  if (w == nullptr || !tqwnd::isValid(w) || w->gnum != tqwnd::kWindowInstance || w->wfld != top) return;
+  mWnd = w;
+  mUnique = top->uniqueid();
+  mWas = top->setnoclose(1);
+  if (!related) return;
+  tqwnd* const other = w->attached ? w->attached : w->attachedTo;
+  if (other && tqwnd::isValid(other) && other->wfld) mNested = std::make_unique<FLDnoClose>(other->wfld, 0);
+}
+
+FLDnoClose::~FLDnoClose() {
+  mNested.reset();
+  if (mWnd && tqwnd::isValid(mWnd) && tqfld::isValid(mWnd->wfld) && mWnd->wfld->uniqueid() == mUnique)
+    mWnd->wfld->setnoclose(mWas);
 }

@@ -7,13 +7,18 @@
 // and the default action (the field's own mouse or key handling).
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "engine/tqcfld.h"
 #include "platform/screen.h"
 #include "platform/types.h"
 
 struct qkey;
-class tqcFld;
+class tqfEdit;
 class tqfld;
+class tqwfld;
+class tqwnd;
 class WNDmultiKey;
 
 // The event codes the window layer raises.
@@ -40,9 +45,18 @@ inline constexpr int32_t kEvShown = 41;
 inline constexpr int32_t kEvWindowZoomed = 32, kEvWindowMinimised = 33, kEvWindowRestored = 34,
                          kEvWindowMoved = 35, kEvWindowResized = 36;
 inline constexpr int32_t kEvWillDrop = 50;
+// The help key's event. It shares its number with the Edit menu's Clear
+// (the event constants of methods fix both): the help key's event is told
+// by its key, and it has no default action.
 inline constexpr int32_t kEvHelp = 103;
+bool ishelpkey(const tqcFld& event);
 inline constexpr int32_t kEvWindowClick = 109;
 inline constexpr int32_t kEvMultiKey = 130;
+
+// Whether a window's moves and size changes are told (events 32, 33, 35
+// and 36; a restore, 34, always is): callers that move windows themselves
+// clear it meanwhile.
+inline uchar domoveevent = 1;
 
 // The event parameters the window layer's events carry: the key's
 // character and virtual key, the mouse position (horizontal, vertical)
@@ -72,3 +86,92 @@ uchar raiseMultiKeyEvent(tqfld* field, const WNDmultiKey& keys, uchar mayRunMeth
 // Executes a field event of the window layer's codes; false when the code
 // is not one of them. goes: false when the event method discarded it.
 bool executeWindowEvent(tqcFld& event, bool& goes);
+
+// A field event with what the framework's own events carry besides the
+// engine's command: the code an event wraps (codes 1, 3, 4, 121 and 122:
+// it is processed next), a command it carries (the menu command of codes
+// 30 and 37, run as its default action; owned), whether the after event
+// is done, and the extra field whose window instance must not close while
+// the event runs.
+class tqcFldCarry : public tqcFld {
+ public:
+  tqcFldCarry(int32_t code, tqfld* field, const qkey* key, int32_t value);
+  ~tqcFldCarry() override;
+  // Runs the event with the extra field's window instance kept open.
+  void exec() override;
+  // Code, field, key, point, message, may-run, wrapped code, number and a
+  // duplicate of the carried command; not the extra field, the value or
+  // after done.
+  tqcmd* dup() const override;
+
+  tqcmd* getCmd() const { return mCarried; }
+  // The carried command becomes cmd (owned); the one before is deleted.
+  void setCmd(tqcmd* cmd);
+  // Hands the carried command over (null: none); the event keeps none.
+  tqcmd* takeCmd();
+  // The extra field while it is the same live field (null otherwise).
+  tqfld* getExtraField() const;
+  void setExtraField(tqfld* field);
+
+  int32_t wrapped = 0;
+  uchar afterDone = 0;
+
+ private:
+  tqcmd* mCarried = nullptr;
+  tqfld* mExtra = nullptr;
+  int32_t mExtraUnique = 0;
+};
+
+// Event 129: a text dropped on an entry field, inserted at a position
+// (characters; negative: at the start) as its default action.
+class tqcFldDropText : public tqcFldCarry {
+ public:
+  tqcFldDropText(tqfEdit* entry, const std::string& text, int32_t position);
+  tqcmd* dup() const override;
+  // Inserts the text into the entry field while it is the same live field:
+  // the field becomes current, the text goes in as the user's change and
+  // is selected. False when the field is gone.
+  bool insert();
+
+  std::string text;
+  int32_t position;
+
+ private:
+  tqfEdit* mEntry;
+  int32_t mEntryUnique;
+};
+inline constexpr int32_t kEvDropText = 129;
+
+// Builds an event for field (may run its method) without raising it; the
+// value is kept for a click (5) and a double click (6) only. Field kinds
+// hand it back from their key and mouse handling for the caller to run.
+tqcFld* makenotify(tqfld* field, int32_t code, const qkey* key, int32_t value);
+
+// The field event a command becomes: a field event is itself; a menu line
+// (kind 8) becomes event 30 carrying it; a command number becomes the Edit
+// menu's event for numbers 1 to 6 (105, 100, 101, 102, 103, 104), else
+// event 31 with the number (65 with its after event done), with the
+// command's key, and consumed is set: the caller deletes the command; any
+// other command becomes event 30 carrying it. Null only when there is no
+// memory (the command is then the caller's still).
+tqcFld* makefrom(tqcmd* cmd, uchar& consumed);
+
+// Keeps the window instance of a field from closing while an event of the
+// field runs: a close asked for meanwhile waits until the guard goes. With
+// related the window's attached window (or else the window it is attached
+// to) is kept open too. The state before is put back only while the
+// window and its top field are the same ones.
+class FLDnoClose {
+ public:
+  FLDnoClose(tqfld* field, uchar related);
+  ~FLDnoClose();
+  FLDnoClose(const FLDnoClose&) = delete;
+  FLDnoClose& operator=(const FLDnoClose&) = delete;
+  bool guarding() const { return mWnd != nullptr; }
+
+ private:
+  tqwnd* mWnd = nullptr;
+  int32_t mUnique = 0;
+  uchar mWas = 0;
+  std::unique_ptr<FLDnoClose> mNested;
+};

@@ -71,6 +71,7 @@ fldmenuservice& fldmenusvc() { return gMenuSlot.get(); }
 
 bool flddesignservice::click(tqfld*, HWNDstruct*, unsigned, qkey*, qpoint*) { return false; }
 bool flddesignservice::key(tqfld*, HWNDstruct*, unsigned, qkey*) { return false; }
+void flddesignservice::statustext(const strxxx&) {}
 
 namespace {
 serviceslot<flddesignservice> gDesignSlot;
@@ -80,6 +81,7 @@ flddesignservice* setflddesignservice(flddesignservice* s) { return gDesignSlot.
 flddesignservice& flddesignsvc() { return gDesignSlot.get(); }
 
 uchar tqfld::smToolTipsOn = 1;
+uchar tqfld::smToolGroupTipsOn = 1;
 tqfld* tqfld::smLastContextMenu = nullptr;
 uchar tqfld::smHotTrackingSuspended = 0;
 
@@ -129,7 +131,10 @@ bool tqfld::getLocp(locptype& loc, uchar levels) const { return mParent ? mParen
 intptr_t tqfld::toolTipRequest(HWNDstruct* hwnd, unsigned long question, FLDtoolTip* tip) {
   if (question == kTipAsk) return 1;
   if (question != kTipFill || tip == nullptr) return 0;
-  if (!smToolTipsOn || designing(this) || mTooltip.gettype() != fftCalculation) return 0;
+  bool inToolGroup = false;
+  for (const tqfld* f = mParent; f && !inToolGroup; f = f->mParent) inToolGroup = f->mKind == kToolGroupKind;
+  if (!(inToolGroup ? smToolGroupTipsOn : smToolTipsOn) || designing(this) || mTooltip.gettype() != fftCalculation)
+    return 0;
   short kind = 0;
   uchar* tokens = nullptr;
   int32_t n = 0;

@@ -17,6 +17,7 @@
 class fldval;
 class tqappfile;
 class tqcmd;
+class strxxx;
 class tqfld;
 struct HWNDstruct;
 struct qkey;
@@ -89,6 +90,9 @@ class flddesignservice {
   virtual bool click(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point);
   // A key for a field being designed: true when it was taken.
   virtual bool key(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key);
+  // The property inspector's status line becomes text (empty: cleared);
+  // nothing until the class editors' side is installed.
+  virtual void statustext(const strxxx& text);
 };
 flddesignservice* setflddesignservice(flddesignservice* s);
 flddesignservice& flddesignsvc();

@@ -252,18 +252,38 @@ uint32_t tqfld::convFloatToQflt(uchar bits) {
   return stored;
 }
 
+namespace {
+
+// The field kinds and their field types; a kind marked one way gives its
+// type, but the type gives another kind.
+constexpr struct {
+  int32_t kind;
+  short type;
+  bool oneway;
+} kFieldTypes[] = {{1028, 0, false},  {1073, 0, true},   {1029, 15, false}, {1030, 16, false}, {1032, 3, false},
+                   {1033, 1, false},  {1034, 2, false},  {1035, 4, false},  {1036, 21, true},  {1063, 21, false},
+                   {1037, 24, false}, {1038, 5, false},  {1039, 20, false}, {1040, 6, false},  {1074, 6, true},
+                   {1041, 8, false},  {1042, 11, false}, {1043, 9, false},  {1044, 7, false},  {1046, 12, false},
+                   {1047, 18, false}, {1051, 13, false}, {1052, 14, false}, {1075, 14, true},  {1053, 23, false},
+                   {1056, 25, false}, {1060, 17, false}, {1062, 26, false}, {1065, 19, false}, {1066, 22, false},
+                   {1079, 28, false}, {1080, 29, false}, {1081, 27, false}, {1082, 30, false}, {1084, 82, false},
+                   {1085, 83, false}, {1086, 32, false}};
+
+}  // namespace
+
 bool tqfld::convQftToType(int32_t kind, short& type) {
-  static constexpr struct {
-    int32_t kind;
-    short type;
-  } kTypes[] = {{1028, 0},  {1073, 0},  {1029, 15}, {1030, 16}, {1032, 3},  {1033, 1},  {1034, 2},  {1035, 4},
-                {1036, 21}, {1063, 21}, {1037, 24}, {1038, 5},  {1039, 20}, {1040, 6},  {1074, 6},  {1041, 8},
-                {1042, 11}, {1043, 9},  {1044, 7},  {1046, 12}, {1047, 18}, {1051, 13}, {1052, 14}, {1075, 14},
-                {1053, 23}, {1056, 25}, {1060, 17}, {1062, 26}, {1065, 19}, {1066, 22}, {1079, 28}, {1080, 29},
-                {1081, 27}, {1082, 30}, {1084, 82}, {1085, 83}, {1086, 32}};
-  for (const auto& t : kTypes)
+  for (const auto& t : kFieldTypes)
     if (t.kind == kind) {
       type = t.type;
+      return true;
+    }
+  return false;
+}
+
+bool tqfld::convTypeToQft(short type, int32_t& kind) {
+  for (const auto& t : kFieldTypes)
+    if (t.type == type && !t.oneway) {
+      kind = t.kind;
       return true;
     }
   return false;

@@ -11,6 +11,7 @@
 
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/method/gnum.h"
 #include "platform/errors.h"
 #include "core/util/designmove.h"
 #include "core/util/helpcontext.h"
@@ -54,6 +55,15 @@ constexpr intptr_t kDesignCursor = 0x16;
 constexpr int kCursorShift = 24;
 // Acknowledged and nothing more.
 constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
+// The base's answers to its callers' questions: 1043 (1 to 3: 0; 4 and
+// 5: -1), 1050 (whether the field counts as outside the runtime), the row
+// painting of a field's data (1062) and the redraw request (28679).
+constexpr unsigned kMsgBaseQuestion = 1043, kMsgRuntimeOnly = 1050, kMsgPaintData = 1062, kMsgRedrawRequest = 28679;
+constexpr unsigned long kRedrawAll = 17;
+// A window of the development environment with this flag, or a field of
+// this kind, counts as outside the runtime.
+constexpr uchar kWndDesignFlag = 0x20;
+constexpr int32_t kOutsideRuntimeKind = 231;
 // Background values: the parent's background, and the highlight's.
 constexpr uint32_t kBackParent = 254;
 // Window long of the background value; extended style bit of message 1064.
@@ -268,6 +278,9 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
         uint32_t result = 0;
         if (designMouse(hwnd, msg, wParam, k, p, result)) return result;
         if (!isValid(this) || mUnique != self) return 0;
+      } else {
+        // What the inspector's status line said of a design drag is over.
+        flddesignsvc().statustext(str255());
       }
       switch (msg) {
         case kWMncLButtonDown:
@@ -429,6 +442,36 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       break;
     case kMsgTextSpec:
       if (lParam) *reinterpret_cast<GDItextSpecStruct*>(lParam) = mText;
+      return 1;
+    case kMsgBaseQuestion:
+      if (wParam >= 1 && wParam <= 3) return 0;
+      if (wParam == 4 || wParam == 5) return static_cast<uint32_t>(-1);
+      break;
+    case kMsgRuntimeOnly: {
+      tqwfld* const top = getWrfmtField();
+      tqwnd* const w = top ? top->getwnd() : nullptr;
+      if (mKind == kOutsideRuntimeKind ||
+          (w && tqwnd::isValid(w) && (w->flags & kWndDesignFlag) && w->gnum != tqwnd::kWindowInstance))
+        return 1;
+      gnumflags app;
+      gnumsvc().appflags(app);
+      return app.runtimeOnly;
+    }
+    case kMsgPaintData: {
+      // A row's data is painted without the hot look.
+      const uchar hot = state(1) & kState1Hot;
+      state(1) &= static_cast<uchar>(~kState1Hot);
+      const int32_t self = mUnique;
+      const bool painted = paintData(hwnd, reinterpret_cast<qlist*>(lParam), static_cast<uchar>(wParam));
+      if (isValid(this) && mUnique == self) state(1) |= hot;
+      return painted ? 1 : 0;
+    }
+    case kMsgRedrawRequest:
+      if (wParam == 1) return 0;
+      if (wParam == 2 && haswindow()) {
+        const qrect empty{0, 0, -1, -1};
+        WNDredrawWindow(hwnd, &empty, nullptr, kRedrawAll);
+      }
       return 1;
     case kMsgComponentsOnly: {
       const unsigned long ex = WNDgetWindowLong(hwnd, -20);

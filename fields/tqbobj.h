@@ -20,6 +20,8 @@
 class crbtype;
 class tqappfile;
 class tqfld;
+class tqitemref;
+class valpasstype;
 
 class tqbobj {
  public:
@@ -102,4 +104,19 @@ class tqbobj {
   virtual intptr_t fieldStyles(uint32_t request, intptr_t argument);
   // The live objects, in no order.
   static std::vector<tqbobj*> livelist();
+
+  // Notation of the object (get 0, assign 9, can assign 10): its ident
+  // (1), a redraw (327), place and size (401 to 404), colours (416, 464,
+  // 721), line colour (720), text (444), text style and justification
+  // (467, 468), fill pattern (417), kind (441),
+  // visibility (446), font size (466) and float edges (470; lists, 29,
+  // of the kinds and float edges). True
+  // when handled; result holds the answer (1 or 0 for an assignment).
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result);
+
+ private:
+  bool istextual() const { return kind == kText || kind == kLabel; }
+  // A height or width assigned: what the object takes of n.
+  int32_t assignedsize(int32_t n, bool vertical) const;
 };

@@ -77,3 +77,20 @@ bool tqfBobj::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
   if (mayRunMethods) doFieldEdwc(msg == kWMlButtonDown ? kEvClickOrChoice : kEvDoubleChoice, this, key);
   return true;
 }
+
+bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                       fldval& result) {
+  constexpr short kAttName = 1, kAttType = 441, kAttTop = 401, kAttWidth = 404, kAttVisible = 446;
+  const bool fields = attribute == kAttName || attribute == kAttType || attribute == kAttVisible;
+  if (!fields && mObject && mObject->udAttrib(item, attribute, operation, subItem, params, result)) {
+    if (operation != kOpAssign) return true;
+    // A new place or size moves the field's window to the object's area.
+    if (attribute >= kAttTop && attribute <= kAttWidth && haswindow()) {
+      const qrect area = mObject->area();
+      WNDmoveWindow(hwnd(), area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1, 1);
+    }
+    inval(nullptr);
+    return true;
+  }
+  return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+}

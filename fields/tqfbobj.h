@@ -34,6 +34,12 @@ class tqfBobj : public tqfld {
   // A click is event 5, a double click event 6, at once; other messages
   // and design mode are the base's.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The wrapped object answers notation first, except the name, type and
+  // visibility, which are the field's; a new place or size moves the
+  // field's window with the object, and any assignment the object took
+  // repaints the field.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
 
  private:
   std::unique_ptr<tqbobj> mObject;

@@ -6,11 +6,13 @@
 #include "fields/tqfcheck.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "fields/fldevent.h"
 #include "fields/tqwfld.h"
@@ -89,9 +91,13 @@ int32_t tqfCheck::iconID() const { return mIcon ? mIcon : (kind() == kKind ? kDe
 
 bool tqfCheck::takesinput() const { return isActive() && !isReadOnly() && !(state(2) & kState2Design); }
 
-void tqfCheck::buttNotify(const qkey& key, uchar mayRunMethods) {
+bool tqfCheck::toggleforclick() {
   check(isChecked() ? 0 : 1);
-  notifyclick(key, mayRunMethods);
+  return true;
+}
+
+void tqfCheck::buttNotify(const qkey& key, uchar mayRunMethods) {
+  if (toggleforclick()) notifyclick(key, mayRunMethods);
 }
 
 void tqfCheck::notifyclick(const qkey& key, uchar mayRunMethods) {
@@ -206,8 +212,23 @@ void tqfCheck::killFocus() {
 }
 
 void tqfCheck::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  // A box drawn inactive takes no press, as it takes no mouse click.
-  if (code == kEvPress && (isReadOnly() || !isActive())) FLDrefusePress(replacement);
+  if (code == kEvPress && replacement == nullptr) {
+    // A box drawn inactive takes no press, as it takes no mouse click. A
+    // press the box takes (a queued click) is a click: it flashes, the
+    // state changes as under the mouse and the click event follows, so
+    // that its method sees the new state.
+    if (isReadOnly() || !isActive()) {
+      FLDrefusePress(replacement);
+    } else {
+      hilite(1);
+      if (toggleforclick()) {
+        qkey k = key;
+        replacement = new (std::nothrow) tqcFld(kEvClick, this, &k, 0);
+      } else {
+        FLDrefusePress(replacement);
+      }
+    }
+  }
   tqfld::sendc(code, key, replacement);
 }
 
@@ -261,10 +282,10 @@ void tqfRadio::check(uchar on) {
   tqfCheck::check(on);
 }
 
-void tqfRadio::buttNotify(const qkey& key, uchar mayRunMethods) {
-  if (isChecked()) return;
+bool tqfRadio::toggleforclick() {
+  if (isChecked()) return false;
   check(1);
-  notifyclick(key, mayRunMethods);
+  return true;
 }
 
 bool tqfRadio::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {

@@ -51,8 +51,9 @@ class tqfCheck : public tqfPush {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   void setFocus() override;
   void killFocus() override;
-  // Check boxes pass every event on: they do not act on presses and
-  // after-clicks as push buttons do.
+  // A press (a queued click) of a box that takes input clicks it as the
+  // mouse does: the state changes and the click event replaces the press.
+  // Every other event passes on: after-clicks do nothing here.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
  protected:
@@ -62,6 +63,9 @@ class tqfCheck : public tqfPush {
   // The icon's state: checked (1) or not (0), pressed (+2) while
   // highlighted.
   int32_t picmode() const override { return (isChecked() ? 1 : 0) + (ishilited() ? 2 : 0); }
+  // The state change of a click: a check box toggles; false when the
+  // click changes nothing and sends no event.
+  virtual bool toggleforclick();
   // The click's own handling (sendc with 5), then the click event.
   void notifyclick(const qkey& key, uchar mayRunMethods);
   // Whether the field takes mouse and keys now (active, not read-only,
@@ -95,8 +99,6 @@ class tqfRadio : public tqfCheck {
   // Checking a button unchecks the others of its group.
   void check(uchar on) override;
   int32_t iconID() const override;
-  // A click on the checked button does nothing.
-  void buttNotify(const qkey& key, uchar mayRunMethods) override;
   // Up and down move the check within the group (wrapping, skipping
   // buttons that cannot become current); space checks the button.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
@@ -104,6 +106,10 @@ class tqfRadio : public tqfCheck {
   // visible one in the direction of travel; tabbing from inside the group
   // leaves it.
   tqfld* needsTab(uchar descend, uchar listOrder, uchar unused) override;
+
+ protected:
+  // A click checks the button; on the checked button it does nothing.
+  bool toggleforclick() override;
 
  private:
   // The radio sibling before and after (null: none, or not a radio

@@ -16,7 +16,11 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/dmsearch.h"
+#include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/method/findtable.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/flddrag.h"
@@ -54,6 +58,14 @@ constexpr short kAttNoContextMenu = 1117;
 constexpr short kAttDataName = 443;
 constexpr short kAttContents = 500;
 constexpr short kAttPasswordChar = 727;
+// The field's calculation as text, and whether it is calculated; the
+// calculation kinds of a calculated field and of a plain one; the
+// notation's question whether an attribute's text is a calculation.
+constexpr short kAttCalculation = 444;
+constexpr short kAttCalculated = 448;
+constexpr short kCalcKindValidation = 1;
+constexpr short kCalcKindPlain = 0;
+constexpr short kOpIsCalc = 30;
 constexpr short kOpType = 4;
 constexpr short kOpSubtype = 5;
 constexpr short kOpLength = 6;
@@ -67,6 +79,18 @@ constexpr ffttype kAnyType = 127;
 constexpr short kAnySubtype = 255;
 // The answer of a leave that the validation refused (the focus stays).
 constexpr int16_t kErrRefusedByValidation = 1;
+// What a find on entry and a unique check refuse a value with, and the
+// first answer that is a message's number rather than a beep.
+constexpr int16_t kFoundExact = 21;
+constexpr int16_t kErrPendingTrans = 27;
+constexpr int16_t kMsgNoRecordFound = 8202;
+constexpr int16_t kMsgDuplicate = 8207;
+constexpr int16_t kFirstMessage = 100;
+// The causes of a leave: OK, Cancel, and the question whether the window
+// may close.
+constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvCanClose = 42;
+// The enter-data mode of a prompted find.
+constexpr int32_t kEdmodePromptedFind = 2;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
@@ -132,6 +156,7 @@ bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short 
       optionattrib(item, attribute, operation, params, result))
     return true;
   if (subItem == 0 && contentattrib(item, attribute, operation, params, result)) return true;
+  if (subItem == 0 && calcattrib(item, attribute, operation, params, result)) return true;
   // Scrolling the record asked for as a scroll bar answers as the base's.
   const bool recordscroll = attribute == kAttHScroll && operation == kOpGet && !mHScroll;
   if (subItem == 0 && !recordscroll && (attribute == kAttHScroll || attribute == kAttRightToLeft) &&
@@ -258,6 +283,12 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
   std::string text = textof(v);
   if (attribute == kAttPasswordChar) {
     setpasswordchar(text.empty() ? 0 : static_cast<uchar>(text[0]));
+    // Copy and cut follow the password character: the Edit menu says so
+    // at once, and the text shows from where it starts.
+    if (!(state(2) & kState2Design)) {
+      doEditMenuEvent(this);
+      if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, mScrollOrigin, 0);
+    }
     return answer(true);
   }
   // The contents as typed: no longer than the field takes.
@@ -450,35 +481,72 @@ void tqfEdit::trimspaces() {
   inval(nullptr);
 }
 
-int16_t tqfEdit::checkValue(uchar) {
+int16_t tqfEdit::checkValue(uchar fromOk) {
   trimspaces();
   fldfnxn ref;
   // Only what the user changed is stored: a value a method put into the
   // item while the field was current is not overwritten by the text the
   // field showed before.
-  if (!mEdited || getWrfmtField() == nullptr || !editable() || !udGetFnXn(ref)) return 0;
-  fldval old;
-  if (mValidation.gettype() == fftCalculation && dmcGetfval(ref, kAnyType, kAnySubtype, old) != 0)
-    old.setempty(kCharacter, 0);
+  tqwfld* const window = getWrfmtField();
+  if (!mEdited || window == nullptr || !editable() || !udGetFnXn(ref)) return 0;
   fldval v;
   // The null text entered stores null.
   if (mNullAsText && mText == nulltext())
     v.setnull(kCharacter, 0);
   else
     v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
-  if (!convFval(v, ref) || dmcPutfval(ref, v) != 0) return kErrNoConversion;
+  const bool empty = !v.isnull() && mText.empty();
+  if (!convFval(v, ref)) return kErrNoConversion;
+  threadGMvars& gm = threadGMvars::current();
+  const bool inmainfile = gm.hasmainfile() && fldfnxn::fnequal(ref.loc, ref.fn, gm.mainfile.loc, gm.mainfile.fn);
+  if (window->getedmode() == kEdmodePromptedFind) {
+    // A prompted find: the value is what to find, and the indexed field
+    // of the main file it went into is the one the find uses.
+    if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
+    if ((fromOk || !empty) && inmainfile && dmcIsindexed(ref)) gm.pfindfield = ref;
+    return 0;
+  }
+  const bool validates = mCalculated && mValidation.gettype() == fftCalculation;
+  const bool finds = (mEntryFlags & kFindOnEntry) && !inmainfile && dmcTransok();
+  const bool unique = !finds && (mEntryFlags & kUniqueCheck) && dmcTransok();
+  fldval old;
+  // The old value is kept apart from the item's storage, which the new
+  // value replaces.
+  if (dmcGetfval(ref, kAnyType, kAnySubtype, old) != 0) old.setempty(kCharacter, 0);
+  old.makemine1();
+  if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
+  fldval now;
+  const bool changed = dmcGetfval(ref, kAnyType, kAnySubtype, now) != 0 || old.isnull() || old.compare(now) != 0;
+  if (changed) gm.datachanged = 1;
   // A validation that gives 0 refuses the value: the old one is stored
   // back, the field beeps and keeps the focus.
-  if (mValidation.gettype() == fftCalculation) {
+  if (validates) {
     fldval verdict;
     double x = 0;
     short dp = 0;
     if (FLDevalcalc(mValidation, mValidationLoc, kNumber, verdict)) verdict.getnum(x, dp);
+    if (!dmcTransok()) return dmcDataerr(kErrPendingTrans);
     if (x == 0) {
       dmcPutfval(ref, old);
-      bellp();
       return kErrRefusedByValidation;
     }
+  }
+  if (finds && dmcIsindexed(ref)) {
+    // Entering a value of another file's indexed field finds its record;
+    // an empty value leaves that file with no current record.
+    const int16_t found = dmcSinglefind(ref, 0, nullptr, 0);
+    if (empty) {
+      dmcClearcrb(ref);
+    } else if (found != kFoundExact) {
+      dmcPutfval(ref, old);
+      const int16_t err = dmcDataerr(found);
+      return err != 0 ? err : kMsgNoRecordFound;
+    }
+  }
+  // A unique value must not be held by another record of its index.
+  if (unique && changed && dmcIsindexed(ref) && dmcTestfind(ref, 0)) {
+    dmcPutfval(ref, old);
+    return kMsgDuplicate;
   }
   // The stored value is shown in its normal form.
   udSetData(1);
@@ -486,8 +554,41 @@ int16_t tqfEdit::checkValue(uchar) {
 }
 
 void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvLeaving && checkValue(0) != 0) {
-    // The field keeps the focus: the leave is refused.
+  if (replacement == nullptr && code == kFevGoCurrent) {
+    // Made current, or its data replaced: the whole text is selected with
+    // the caret at its start.
+    setSelection(0, static_cast<int32_t>(mText.size()));
+    mAnchor = mLast;
+    inval(nullptr);
+  } else if (replacement == nullptr && code == kFevDoubleClick && smCurField == this) {
+    // A queued double click selects from the start of the word at one end
+    // of the selection to the end of the word at the other.
+    // An end on no word keeps its place.
+    int32_t from = mFirst, to = mLast;
+    for (const int32_t at : {mFirst, mLast}) {
+      int32_t start = 0, end = 0;
+      if (!wordat(at, start, end)) continue;
+      from = std::min(from, start);
+      to = std::max(to, end + 1);
+    }
+    setSelection(from, to);
+    mAnchor = mFirst;
+    inval(nullptr);
+  }
+  const int32_t cause = code == kEvLeaving ? leavingwraps() : 0;
+  int16_t refused = 0;
+  if (replacement == nullptr && code == kEvLeaving && (refused = checkValue(cause == kEvOK ? 1 : 0)) != 0) {
+    // Left by Cancel or as the window closes: what was typed goes, and the
+    // field shows its item again.
+    if (cause == kEvCancel || cause == kEvCanClose) {
+      udSetData(1);
+      tqfld::sendc(code, key, replacement);
+      return;
+    }
+    // Otherwise the field keeps the focus: the leave is refused, with a
+    // beep or the message the answer numbers.
+    if (refused < kFirstMessage) bellp();
+    else showmessage(refused);
     qkey k = key;
     replacement = new (std::nothrow) tqcFld(0, this, &k, 0);
   }
@@ -531,6 +632,52 @@ void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) {
   fldval given(calc);
   mValidation.makefrom(given);
   mValidationLoc = loc;
+  mCalculated = 1;
+}
+
+bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
+  if (attribute != kAttCalculation && attribute != kAttCalculated) return false;
+  const bool calc = attribute == kAttCalculation;
+  switch (operation) {
+    case kOpGet:
+      if (!calc) {
+        result.setlong(mCalculated);
+        return true;
+      }
+      if (mValidation.gettype() != fftCalculation || !FLDtextcalctext(mValidation, mValidationLoc, result))
+        result.setempty(kCharacter, 0);
+      return true;
+    case kOpCanAssign: result.setlong(1); return true;
+    case kOpIsCalc:
+      if (!calc) return false;
+      result.setlong(mCalculated);
+      return true;
+    case kOpAssign: break;
+    default: return false;
+  }
+  modified(1);
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) return false;
+  if (!calc) {
+    mCalculated = v.getlong() != 0 ? 1 : 0;
+    if (!mCalculated) mValidation.setempty(kCharacter, 0);
+    result.setlong(1);
+    return true;
+  }
+  // The text becomes the calculation, of the kind a calculated field
+  // evaluates; text that is none goes to the common attributes.
+  locptype loc = mValidationLoc;
+  if (mValidation.gettype() != fftCalculation) getLocp(loc, 1);
+  str255 text;
+  v.getchar(text, 0);
+  fldval tokens;
+  if (tokens.toksetcalc(loc, mCalculated ? kCalcKindValidation : kCalcKindPlain, text.cset(), text.chars(),
+                        text.len()) != 0)
+    return false;
+  mValidation.makefrom(tokens);
+  mValidationLoc = loc;
+  result.setlong(1);
+  return true;
 }
 
 std::string tqfEdit::nulltext() {

@@ -32,11 +32,16 @@ class tqfEdit : public tqfld {
   const std::string& gettext() const { return mText; }
   int32_t selfirst() const { return mFirst; }
   int32_t sellast() const { return mLast; }
+  // The caret's end of the selection.
+  int32_t caretpos() const;
   // The text becomes text (platform set; with a mask only what fits its
   // placeholders); nothing is selected and there is nothing to undo.
   void settext(const std::string& text);
   // Sets the selection, each end kept within the text.
   void setSelection(int32_t first, int32_t last);
+  // A drop's text: the whole text becomes text as the user's change (undo
+  // keeps the old one).
+  void setdroppedtext(const std::string& text) { settypedtext(text); }
 
   // The most characters the text takes: n within 1 and kMostChars (above
   // gives kMostChars, 0 or less gives 1). Typing or pasting past it takes
@@ -81,6 +86,9 @@ class tqfEdit : public tqfld {
   // by when it is left: a calculation worked out at loc as a number,
   // after the value is stored; 0 refuses it (the old value goes back).
   void setvalidation(const fldval& calc, const locptype& loc);
+  // Whether the field is calculated (attribute 448): its calculation is
+  // then its validation. Turned off, the calculation goes.
+  bool calculated() const { return mCalculated != 0; }
   void setnumericfilter(uchar flags) { mNumeric = flags; }
   bool canReplaceSelection(uchar c);
   // Drops: text drags (textDrop, on at first), and with anyDrop the drags
@@ -263,8 +271,14 @@ class tqfEdit : public tqfld {
   // Checks and stores the typed text when the field of a user window that
   // shows a data item is left: the text converted to the item's type is
   // stored and shown again in its normal form. 0 when accepted; 1 when it
-  // does not convert (nothing is stored). A text the user did not change
-  // since it was loaded is not stored.
+  // does not convert (nothing is stored) or the validation refuses it.
+  // With find on entry, an indexed field of a file other than the main
+  // file finds its record by the value (8202, or the find's data error,
+  // when none holds it); with the unique check a changed value another
+  // record of the index holds is refused (8207). A refused value puts the
+  // old one back. In a prompted find the value is only stored, and an
+  // indexed field of the main file becomes the find's field. A text the
+  // user did not change since it was loaded is not stored.
   virtual int16_t checkValue(uchar fromOk);
   // The entered text as the value to store into the item ref names: left
   // to the item's own conversion here; false when it cannot be one.
@@ -333,6 +347,10 @@ class tqfEdit : public tqfld {
   // The attributes of what the field shows: 443 its data name, 500 its
   // contents, 727 its password character. False for any other.
   bool contentattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // 444, the calculation as text (op 30: whether it is one the field
+  // evaluates), and 448, whether the field is calculated.
+  bool calcattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  uchar mCalculated = 0;
   uchar mNotifyDoubleClick = 0;
   void notifydoubleclick(const qkey* k, uchar mayRunMethods);
   fldval mValidation;
@@ -349,8 +367,6 @@ class tqfEdit : public tqfld {
   qrect textarea() const;
   // The width of the text as shown, and of its first n characters.
   int32_t shownwidth(const std::string& shown, int32_t n) const;
-  // The caret's end of the selection.
-  int32_t caretpos() const;
   // The scroll units from the font, and the range and origin from them.
   void applyscrollrange();
 };

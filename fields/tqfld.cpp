@@ -16,6 +16,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
+#include "fields/extpalette.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
@@ -42,8 +43,25 @@ constexpr int32_t kEvStandardMenu = 31;
 constexpr int32_t kEvDoubleChoice = 6;
 constexpr int32_t kEvKeyClick = 117;
 constexpr int32_t kEvCloseWindow = 23;
-// The event parameter that carries the command number.
+// The event parameter that carries the command number, and what is added
+// to the number for a standard menu event (31) and a standard command
+// (115).
 constexpr short kParmCommandNumber = 8;
+constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
+// Events that wrap the code that follows them (the current field's check
+// sends 1 and 3 itself; 121 and 122 are raised for fields), a menu line
+// chosen and a command sent while a field is current, with their
+// parameters (the menu line; three zeros), and the window event that is
+// not sent while its window closes.
+constexpr int32_t kEvWrapsFirst = 121;
+constexpr int32_t kEvWrapsSecond = 122;
+constexpr int32_t kEvMenuLine = 30;
+constexpr int32_t kEvSentCommand = 37;
+constexpr int32_t kEvWindowDeactivated = 42;
+constexpr short kParmMenuLine = 7;
+constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
+// The last code whose event runs an event method.
+constexpr int32_t kLastMethodEvent = 105;
 // The standard commands a field takes itself, by the Edit menu's message.
 constexpr int32_t kFirstFieldCommand = 9000;
 constexpr int32_t kLastFieldCommand = 9499;
@@ -218,7 +236,11 @@ class fieldframeworkevents : public fieldeventservice {
     return 0;
   }
   int16_t send(tqcFld& event) override {
-    if (iseditevent(event.fccode)) return doEditEvent(event.fccode, event.field);
+    // A carried event keeps its extra field's window instance open while
+    // it runs, however it came here.
+    auto* const carry = dynamic_cast<tqcFldCarry*>(&event);
+    const FLDnoClose guard(carry ? carry->getExtraField() : nullptr, 1);
+    if (iseditevent(event.fccode) && !ishelpkey(event)) return editevent(event);
     if (event.fccode == kFevEditMenu) return doEditMenuEvent(event.field);
     // The events the window layer raises (a queued return, enter or escape
     // key ends enter data below).
@@ -230,7 +252,9 @@ class fieldframeworkevents : public fieldeventservice {
       case kEvMakeCurrent:
         return makecurrent(event, 0);
       case kFevGoCurrent:
-        // Nothing follows a field that became current.
+        // The field that became current may act on it (an entry field
+        // selects its text); nothing else follows.
+        ownevent(event);
         return 0;
       case kFevWindowToFront: {
         // A window asked to the front that has closed meanwhile is passed
@@ -290,8 +314,21 @@ class fieldframeworkevents : public fieldeventservice {
         if (target == nullptr || !leavecurrent(event.key)) return 0;
         return wraptab(event.fccode, target, event.key);
       }
+      case kEvToTop:
+      case kEvBefore:
+      case kEvWrapsFirst:
+      case kEvWrapsSecond:
+        return wrapping(event, carry);
+      case kEvMenuLine:
+      case kEvSentCommand:
+        return carriedcommand(event, carry);
+      case kEvWindowDeactivated:
+        return windowevent(event);
+      case kEvDropText:
+        if (auto* drop = dynamic_cast<tqcFldDropText*>(&event)) drop->insert();
+        return 0;
       default:
-        return fieldeventservice::send(event);
+        return handlersonly(event);
     }
   }
   uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents) override {
@@ -405,6 +442,14 @@ class fieldframeworkevents : public fieldeventservice {
     else delete next;
     return true;
   }
+  // The field's own handling of an event that goes no further.
+  static void ownevent(tqcFld& event) {
+    tqfld* const target = clicked(event);
+    if (target == nullptr) return;
+    tqcmd* replacement = nullptr;
+    target->sendEvent(event.fccode, 0, event.key, replacement);
+    delete replacement;
+  }
   // A press (110): the field may answer it itself (a push button flashes
   // and is clicked); otherwise it becomes a click of the field.
   static int16_t press(tqcFld& event) {
@@ -436,19 +481,125 @@ class fieldframeworkevents : public fieldeventservice {
       if (target->needsCurfld(kFevDoubleClick)) takecurrent(target);
     }
     if (!tqfld::isValid(target) || target->uniqueid() != self) return 0;
+    // The field's own handling first (an entry field selects words).
+    ownevent(event);
+    if (!tqfld::isValid(target) || target->uniqueid() != self) return 0;
     doFieldEdwc(kEvDoubleChoice, target, &event.key);
     return 0;
   }
   // Closing the field's window (23): the current field is left, the
   // window field's handlers hear it and, unless they discard it, its
-  // window is asked to close.
+  // window is asked to close, marked as closing while it is asked.
   static int16_t closewindow(tqcFld& event) {
     tqfld* const f = event.field ? (tqfld::isValid(event.field) ? event.field : nullptr) : tqfld::smCurField;
     tqwfld* const top = f ? f->getWrfmtField() : nullptr;
     if (top == nullptr || !leavecurrent(event.key) || !tqfld::isValid(top)) return 0;
     if (!doFieldEdwc(kEvCloseWindow, top, &event.key) || !tqfld::isValid(top)) return 0;
+    const int32_t self = top->uniqueid();
+    top->wfflags() |= tqwfld::kWfClosing;
     top->wClose(0, 1);
+    if (tqfld::isValid(top) && top->uniqueid() == self) top->wfflags() &= static_cast<uchar>(~tqwfld::kWfClosing);
     return 0;
+  }
+  // The field an event is for: its own while it lives (a field that is
+  // gone: none), or for an event of no field the current field.
+  static tqfld* target(const tqcFld& event) {
+    if (event.field == nullptr) return tqfld::smCurField;
+    return tqfld::isValid(event.field) ? event.field : nullptr;
+  }
+  // Whether an event of code may run the event method (the codes above the
+  // Edit menu's are the framework's own steps).
+  static bool runsmethod(const tqcFld& event) {
+    return event.mayrun && event.fccode > 0 && event.fccode <= kLastMethodEvent;
+  }
+  // An event the framework has no default action for: the field's own
+  // handling hears it, then its event method. 0.
+  static int16_t handlersonly(tqcFld& event) {
+    tqfld* const f = target(event);
+    if (f == nullptr) return 0;
+    const int32_t self = f->uniqueid();
+    int16_t result = 0;
+    if (ownhandling(f, event, result)) return result;
+    if (runsmethod(event) && tqfld::isValid(f) && f->uniqueid() == self) doFieldEdwc(event.fccode, f, &event.key);
+    return 0;
+  }
+  // The Edit menu's commands (100 to 105): the field's event method hears
+  // the command first and may discard it; then the field performs it.
+  static int16_t editevent(tqcFld& event) {
+    tqfld* const f = target(event);
+    if (f == nullptr) return 0;
+    const int32_t self = f->uniqueid();
+    if (runsmethod(event) && !doFieldEdwc(event.fccode, f, &event.key)) return 0;
+    if (!tqfld::isValid(f) || f->uniqueid() != self) return 0;
+    return doEditEvent(event.fccode, f);
+  }
+  // Events that wrap another (1, 3, 121, 122): the field (for 3 the
+  // current one) hears the event, then, unless it was discarded, the
+  // wrapped code follows for the same field.
+  static int16_t wrapping(tqcFld& event, tqcFldCarry* carry) {
+    tqfld* const f = event.fccode == kEvBefore ? tqfld::smCurField : target(event);
+    if (f == nullptr) return 0;
+    const int32_t self = f->uniqueid();
+    if (runsmethod(event) && !doFieldEdwc(event.fccode, f, &event.key)) return 0;
+    if (carry == nullptr || carry->wrapped == 0 || !tqfld::isValid(f) || f->uniqueid() != self) return 0;
+    tqcFldCarry next(carry->wrapped, f, &event.key, event.value);
+    next.mayrun = event.mayrun;
+    next.point = event.point;
+    next.message = event.message;
+    next.afterDone = carry->afterDone;
+    next.setCmd(carry->takeCmd());
+    return fieldevents().send(next);
+  }
+  // A menu line chosen (30) or a command sent (37) while a field is
+  // current: the current field is left first, then the field's event
+  // method hears the event (a menu line goes to the window field of the
+  // current field), and unless it discards it the command the event
+  // carries runs.
+  static int16_t carriedcommand(tqcFld& event, tqcFldCarry* carry) {
+    if (carry == nullptr || carry->afterDone == 0) {
+      if (!leavecurrent(event.key)) return 0;
+      if (carry) carry->afterDone = 1;
+    }
+    tqfld* f = event.fccode == kEvMenuLine ? tqfld::smCurField : target(event);
+    if (f == nullptr && event.fccode == kEvMenuLine) {
+      tqwnd* const top = tqwnd::topWindow();
+      f = top ? top->wfld : nullptr;
+    }
+    if (f && event.fccode == kEvMenuLine)
+      if (tqwfld* top = f->getWrfmtField()) f = top;
+    if (f && runsmethod(event)) {
+      bool goes = true;
+      if (event.fccode == kEvMenuLine) {
+        // The menu line's item is not made here: the parameter is empty.
+        fldval line;
+        goes = doFieldEdwc(event.fccode, f, &event.key, kParmMenuLine, &line) != 0;
+      } else {
+        fldval a, b, c;
+        a.setlong(0);
+        b.setlong(0);
+        c.setlong(0);
+        goes = doFieldEdwc(event.fccode, f, &event.key, kParmSentFirst, &a, kParmSentSecond, &b, kParmSentThird,
+                           &c) != 0;
+      }
+      if (!goes) return 0;
+    }
+    if (tqcmd* cmd = carry ? carry->takeCmd() : nullptr) cmd->exec();
+    return 0;
+  }
+  // A window-level event (42) goes to the window field of the event's
+  // field; the current field is left first when it is that window's,
+  // unless the window is closing.
+  static int16_t windowevent(tqcFld& event) {
+    tqfld* const f = target(event);
+    tqwfld* const top = f ? f->getWrfmtField() : nullptr;
+    if (top == nullptr) return 0;
+    tqfld* const current = tqfld::smCurField;
+    const bool closing = (top->wfflags() & tqwfld::kWfClosing) != 0;
+    if (!closing && current && current->getWrfmtField() == top && !leavecurrent(event.key)) return 0;
+    if (!tqfld::isValid(top)) return 0;
+    tqcFld atTop(event.fccode, top, &event.key, event.value);
+    atTop.mayrun = event.mayrun;
+    return handlersonly(atTop);
   }
   // The after-click step (116) reaches the field's own handling only: a
   // push button turns it into OK, Cancel or its standard command.
@@ -465,11 +616,18 @@ class fieldframeworkevents : public fieldeventservice {
   static int16_t standardcommand(tqcFld& event) {
     const int32_t number = event.value;
     tqfld* const target = tqfld::isValid(event.field) ? event.field : nullptr;
-    // The field's handlers hear it as the standard command event, with
-    // the number, and may discard it.
-    if (target) {
+    // The field's handlers hear a standard command (115) with the number
+    // plus 1, then as every standard menu event (31) with the number plus
+    // 11000, the numbers of the old-style completion codes; either may
+    // discard it.
+    if (target && event.fccode == kEvStandardCommand) {
       fldval commandnumber;
-      commandnumber.setlong(number);
+      commandnumber.setlong(number + kStandardCommandParmBase);
+      if (!doFieldEdwc(kEvStandardCommand, target, &event.key, kParmCommandNumber, &commandnumber)) return 0;
+    }
+    if (target && tqfld::isValid(target)) {
+      fldval commandnumber;
+      commandnumber.setlong(number + kStandardMenuParmBase);
       if (!doFieldEdwc(kEvStandardMenu, target, &event.key, kParmCommandNumber, &commandnumber)) return 0;
     }
     if (number >= kFirstFieldCommand && number <= kLastFieldCommand) {
@@ -621,11 +779,16 @@ tqfld* tqfld::setCurField(tqfld* field) {
   if (smCurField)
     if (tqwfld* top = smCurField->getWrfmtField()) {
       top->setcurfield(smCurField);
+      curFldExtPalette(smCurField);
       if (smCurField->haswindow() && WNDisValid(smCurField->mHwnd)) WNDsetCapture(smCurField->mHwnd, kCaptureKey);
       // A current push button is the global default; any other field makes
       // its window's default button that.
       top->setButton(smCurField, 3);
     }
+  // The File and Edit menus follow the field the user works in.
+  doFileMenuUpdate();
+  tqcFld editmenu(kFevEditMenu, nullptr, nullptr, 0);
+  (void)fieldevents().send(editmenu);
   return field;
 }
 

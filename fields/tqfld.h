@@ -643,8 +643,14 @@ class tqfld : public WNDprocClass {
   // are on and the field has a tooltip outside design; 2 answers 1, the
   // others 0.
   intptr_t toolTipRequest(HWNDstruct* hwnd, unsigned long question, struct FLDtoolTip* tip);
-  // Whether tooltips show (the window tips option).
+  // The colour palette a component field shows its window with (a colour
+  // table handle, not owned; null: none, as for every other field).
+  virtual const void* extpalette() const { return nullptr; }
+  // Whether tooltips show: the window tips option, and for the fields of
+  // a toolbar's tool group the tool group tips option.
   static uchar smToolTipsOn;
+  static uchar smToolGroupTipsOn;
+  static constexpr int32_t kToolGroupKind = 1055;
   // The help request (message 1045): question 5 fills the help context
   // with the field's help context id (a text id as the page, a number as
   // the context number) and its library; 1 when it did, else 0.
@@ -705,6 +711,17 @@ class tqfld : public WNDprocClass {
   // The field type of a field kind (0 entry field, 3 push button, ...);
   // false for a kind that has none.
   static bool convQftToType(int32_t kind, short& type);
+  // The field kind a field type makes; false (kind left as it was) for a
+  // type that has none.
+  static bool convTypeToQft(short type, int32_t& kind);
+  // What an assignment of a text style gives: one of its constants, or a
+  // sum of the style bits below 32; false for anything else.
+  static bool textStyleOf(fldval& v, uint8_t& style);
+  // What an assignment of a justification gives: one of its constants
+  // (3, the value the old form kept, reads as left); false for anything
+  // else.
+  static bool justificationOf(fldval& v, int32_t& justification);
+  static constexpr int32_t kOldJustification = 3;
   // The entry 1 to 16 of the library's window font table whose name is
   // name (case ignored); 0 when none.
   static short gFindFont(tqappfile* lib, const strxxx& name);

@@ -106,8 +106,6 @@ constexpr short kFirstBackValue = 1370;
 constexpr short kLastBackValue = 1378;
 // A text style is a sum of the style bits below 32.
 constexpr int32_t kStyleLimit = 32;
-// The alignment value the old form kept, read as left.
-constexpr int32_t kOldJustification = 3;
 // Border kinds drawn with the field's pen, the only ones with a line
 // style and border colour.
 constexpr int16_t kBorderPen = 1;
@@ -742,15 +740,9 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
         return true;
       }
       if (can) return answer(true);
-      if (!given) return answer(false);
-      // One of the constants, or a sum of the style bits.
-      int32_t n = 0;
-      if (!constantof(v, kFirstTextStyle, kLastTextStyle, n)) {
-        if (v.gettype() == kCharacter || v.gettype() == fftConstant) return answer(false);
-        n = v.getlong();
-        if (n < 0 || n >= kStyleLimit) return answer(false);
-      }
-      mText.style = static_cast<uint8_t>(n);
+      uint8_t style = 0;
+      if (!given || !textStyleOf(v, style)) return answer(false);
+      mText.style = style;
       return answer(true);
     }
     case kAttAlign: {
@@ -760,7 +752,7 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       }
       if (can) return answer(true);
       int32_t n = 0;
-      if (!given || !constantof(v, kFirstAlign, kLastAlign, n)) return answer(false);
+      if (!given || !justificationOf(v, n)) return answer(false);
       mText.justification = n == kOldJustification ? 0 : n;
       return answer(true);
     }
@@ -949,3 +941,19 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
 }
 
 bool tqfld::udComponentAttrib(tqitemref*, const fldval&, short, short, valpasstype&, fldval&) { return false; }
+
+bool tqfld::textStyleOf(fldval& v, uint8_t& style) {
+  // One of the constants, or a sum of the style bits.
+  int32_t n = 0;
+  if (!constantof(v, kFirstTextStyle, kLastTextStyle, n)) {
+    if (v.gettype() == kCharacter || v.gettype() == fftConstant) return false;
+    n = v.getlong();
+    if (n < 0 || n >= kStyleLimit) return false;
+  }
+  style = static_cast<uint8_t>(n);
+  return true;
+}
+
+bool tqfld::justificationOf(fldval& v, int32_t& justification) {
+  return constantof(v, kFirstAlign, kLastAlign, justification);
+}

@@ -655,6 +655,7 @@ constexpr short kAttAlign = 468;
 constexpr short kAttBorderKind = 494;
 constexpr short kAttStyle = 538;
 constexpr short kAttBorderColour = 720;
+constexpr short kAttBackTheme = 1019;
 constexpr short kAttTextColour = 721;
 constexpr short kAttText = 444;
 constexpr short kAttIcon = 250;
@@ -798,6 +799,10 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
       break;
     case kAttBorderColour:
       if (operation == kOpCanAssign) return answer(result, mStyle == kStyleColoured);
+      break;
+    case kAttBackTheme:
+      // Only a frameless button shows a background of its own.
+      if (operation == kOpCanAssign) return answer(result, mStyle == kStyleNoFrame);
       break;
     case kAttIcon: {
       if (operation == kOpGet) {

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/qlist.h"
 #include "core/util/service.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 
@@ -54,6 +57,9 @@ constexpr short kAttTool = 201, kAttSortFields = 202, kAttPageSetup = 203, kAttP
                 kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttWidth = 209;
 constexpr short kAttBorder = 494, kAttDropFlags = 509, kAttClass = 539, kAttToSelected = 569;
 constexpr short kAttSelected = 507, kAttGrouped = 722, kAttLocked = 723;
+// The method that lists the selected objects' values of the properties
+// its parameters name.
+constexpr short kAttPropList = 1146;
 // The field's state bit of being selected in a window class's design.
 constexpr uchar kStateDesignSelected = 0x80;
 // The standard messages the field acts on: a library closing, a class's
@@ -193,9 +199,14 @@ intptr_t tqfURepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
     return fldrepeditors().message(mEditor, message, wParam, lParam);
   switch (message - kStdMessage) {
     case kStdLibraryClosed:
-      // The class's library closing: the field shows a temporary class.
+      // The class's library closing: the field drops its calculation and
+      // shows a temporary class of its own library.
       if (wParam != 0 && reinterpret_cast<tqappfile*>(wParam) == mLoc.app) {
-        setClass(fldval(), mLoc);
+        locptype own;
+        getLocp(own, 1);
+        // Nothing is made in the library that goes.
+        if (own.app == mLoc.app) own = locptype();
+        setClass(fldval(), own);
         loadClass();
       }
       break;
@@ -242,6 +253,7 @@ bool tqfURepMod::selectedattrib(tqitemref* item, short attribute, short operatio
         return true;
     }
   }
+  if (attribute == kAttPropList) return proplist(item, operation, params, count, section, result);
   fldval first;
   for (int32_t n = 0; n < count; n++) {
     fldval answer;
@@ -258,6 +270,52 @@ bool tqfURepMod::selectedattrib(tqitemref* item, short attribute, short operatio
     }
     if (section) break;
   }
+  return true;
+}
+
+bool tqfURepMod::proplist(tqitemref* item, short operation, valpasstype& params, int32_t count, bool section,
+                          fldval& result) {
+  if (operation != kOpGet || item == nullptr) return true;
+  // The attributes the parameters name, as notation items of properties;
+  // 0 for a parameter that names none, whose cells stay empty.
+  const short columns = item->getparmcount(params);
+  std::vector<short> attributes;
+  for (short k = 1; k <= columns; k++) {
+    fldval v;
+    short a = 0;
+    if (item->getparmval(k, params, v) && v.gettype() == kItemref) {
+      tqitemref* named = v.getitemref(0, 1);
+      if (named != nullptr && named->kind() == tqitemref::kPlainItem) a = named->anum();
+    }
+    attributes.push_back(a);
+  }
+  // One line per object, its values of the attributes in the columns; the
+  // columns take the types of the first object's values.
+  qlist list;
+  if (list.clear(listVariable) != 0) return true;
+  fldrepeditorview& view = fldrepeditors();
+  valpasstype none(nullptr, mLoc, nullptr, 0);
+  for (int32_t n = 0; n < count; n++) {
+    std::vector<fldval> values(attributes.size());
+    for (size_t k = 0; k < attributes.size(); k++)
+      if (attributes[k] != 0) view.selectedattrib(mEditor, n, nullptr, attributes[k], kOpGet, none, values[k]);
+    if (n == 0) {
+      for (short k = 1; k <= columns; k++) {
+        finfotype type;
+        const fldval& v = values[static_cast<size_t>(k - 1)];
+        type.type = attributes[static_cast<size_t>(k - 1)] != 0 && !v.isnull() ? v.gettype() : kCharacter;
+        type.subtype = type.type == kCharacter ? 0 : v.getsubtype();
+        type.length = finfotype::kMaxVarLength;
+        if (list.addcol(k, type, nullptr) != k) return true;
+      }
+    }
+    const int32_t line = list.insline(0, nullptr, 0);
+    if (line <= 0) break;
+    for (short k = 1; k <= columns; k++)
+      if (attributes[static_cast<size_t>(k - 1)] != 0) list.putcval(line, k, values[static_cast<size_t>(k - 1)]);
+    if (section) break;
+  }
+  result.setlist(list.getlist(), 1, 0);
   return true;
 }
 

@@ -106,6 +106,11 @@ class tqfURepMod : public tqfld {
   // make it empty. 722 (grouped) and 723 (locked) run the group and lock
   // commands once for the whole selection.
   bool selectedattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // 1146 for the selection: a list with a column per parameter and a line
+  // per selected object (the section alone), each cell the object's value
+  // of the property the parameter names as a notation item.
+  bool proplist(tqitemref* item, short operation, valpasstype& params, int32_t count, bool section,
+                fldval& result);
   // 201 creation tool, 202 sort fields, 203 page setup, 204 paper, 205
   // rulers, 206 narrow sections, 207/208 the connection flags, 209 the
   // connections column width, 509 drop flags (none), 539 the report class,

@@ -10,6 +10,8 @@
 #include "core/util/palette.h"
 #include "core/util/resources.h"
 #include "fields/tqwfld.h"
+#include "platform/cursor.h"
+#include "platform/hwnd.h"
 #include "platform/fontcache.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
@@ -22,6 +24,8 @@ constexpr uint32_t kNoColour = 0x80000031;
 constexpr uint32_t kWindowBack = 0x80000005;
 constexpr int32_t kColourCells = 16, kColourCell = 10;
 constexpr int32_t kStyleCells = 4, kStyleCell = 32;
+// The cursor while cells are dragged.
+constexpr intptr_t kCursorDrag = 11;
 
 qrect inset(const qrect& r, int32_t n) { return qrect{r.top + n, r.left + n, r.bottom - n, r.right - n}; }
 
@@ -98,6 +102,74 @@ void tqfSelectArray::changeCell(bool select, qselectcell cell, bool notify) {
   else newCellChoosen(cell);
 }
 
+void tqfSelectArray::setDragDropAttribs(uchar dragFrom, uchar dropOnto) {
+  mFlags = dragFrom ? mFlags | kDragFrom : mFlags & static_cast<uchar>(~kDragFrom);
+  mFlags = dropOnto ? mFlags | kDropOnto : mFlags & static_cast<uchar>(~kDropOnto);
+}
+
+void tqfSelectArray::drawHilite(tqfSelectArray* array, qselectcell cell, uchar on) {
+  if (!isValid(array)) return;
+  if (!on && array->mDropShown != cell) return;
+  if (array->mDropShown != qselectcell{}) array->refreshCell(array->mDropShown);
+  array->mDropShown = on ? cell : qselectcell{};
+  if (on) array->refreshCell(cell);
+}
+
+void tqfSelectArray::cellDropped(tqfSelectArray*, qselectcell, qselectcell) {}
+
+intptr_t tqfSelectArray::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgRedraw:
+      if (isVisible(0)) inval(nullptr);
+      return 0;
+    case kMsgSelectCell: {
+      const qselectcell cell{static_cast<int16_t>(wParam), static_cast<int16_t>(lParam)};
+      if (isVisible(0) && cell != mCurrent) changeCell(true, cell, true);
+      return 0;
+    }
+    default:
+      return tqfld::WndProc(message, wParam, lParam);
+  }
+}
+
+tqfSelectArray* tqfSelectArray::droptarget(const qpoint& p, qselectcell& cell) const {
+  if (!haswindow()) return nullptr;
+  qpoint screen = p;
+  WNDmapWindowPoint(hwnd(), kHWNDdesktop, &screen);
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screen;
+  if (!WNDgetWindowFromPt(&under, &hit, &at) || under == nullptr) return nullptr;
+  auto* target = dynamic_cast<tqfSelectArray*>(fromHwnd(under));
+  if (target == nullptr || !isValid(target) || target->kind() != kKind || !(target->mFlags & kDropOnto))
+    return nullptr;
+  qpoint local = screen;
+  WNDmapWindowPoint(kHWNDdesktop, target->hwnd(), &local);
+  cell = target->findCell(local);
+  return target;
+}
+
+void tqfSelectArray::checkDragDrop(const qpoint& p) {
+  qselectcell cell;
+  tqfSelectArray* target = droptarget(p, cell);
+  if (target == nullptr || cell == mDropCell) return;
+  if (mDropCell != qselectcell{}) drawHilite(target, mDropCell, 0);
+  drawHilite(target, cell, 1);
+  target->newCellChoosen(cell);
+  mDropCell = cell;
+}
+
+void tqfSelectArray::finishDrag(const qpoint& p) {
+  qselectcell cell;
+  if (tqfSelectArray* target = droptarget(p, cell)) {
+    if (mDropCell != qselectcell{}) drawHilite(target, mDropCell, 0);
+    target->cellDropped(this, cell, mDragCell);
+  }
+  mFlags &= static_cast<uchar>(~kDragging);
+  mDropCell = qselectcell{};
+  doSetCursor(kCursorArrow);
+}
+
 void tqfSelectArray::setNotifyField(tqfld* field, uchar notify) {
   if (field) mNotify = field;
   mFlags = notify ? mFlags | kNotify : mFlags & static_cast<uchar>(~kNotify);
@@ -111,6 +183,7 @@ bool tqfSelectArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   for (int16_t row = 1; row <= mRows; row++)
     for (int16_t column = 1; column <= mColumns; column++) paintCell(qselectcell{column, row}, ps->dc);
   if (mFlags & kHilite) hiliteCell(1, mCurrent, ps->dc);
+  if (mDropShown != qselectcell{}) hiliteDropCell(mDropShown, 1, ps->dc);
   return true;
 }
 
@@ -148,11 +221,23 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
       point->h >= client.left && point->h <= client.right && point->v >= client.top && point->v <= client.bottom;
   switch (msg) {
     case kWMlButtonDown:
-      mSaved = mCurrent;
-      changeCell(true, findCell(*point), true);
+      if (mFlags & kDragFrom) {
+        mDragCell = findCell(*point);
+        changeCell(true, mDragCell, true);
+        mDropCell = qselectcell{};
+        mFlags |= kDragging;
+        doSetCursor(kCursorDrag);
+      } else {
+        mSaved = mCurrent;
+        changeCell(true, findCell(*point), true);
+      }
       WNDsetCapture(hwnd, kCaptureMouse);
       return true;
     case kWMmouseMove:
+      if (mFlags & kDragFrom) {
+        if (mFlags & kDragging) checkDragDrop(*point);
+        break;
+      }
       if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
       if (inside) {
         mFlags |= kFromKeys;
@@ -165,7 +250,8 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     case kWMlButtonUp:
       if (!WNDhasCapture(hwnd, kCaptureMouse)) return true;
       WNDreleaseCapture(kCaptureMouse);
-      changeCell(true, inside ? findCell(*point) : mSaved, true);
+      if (mFlags & kDragging) finishDrag(*point);
+      else changeCell(true, inside ? findCell(*point) : mSaved, true);
       if (mFlags & kCloseOnUp) setVisible(0);
       return true;
     default:
@@ -185,7 +271,13 @@ uint32_t tqfColorTable::getCellColor(qselectcell cell) const {
   const auto i = static_cast<int16_t>(index(cell));
   const bool inside = cell.column >= 1 && cell.column <= columns() && cell.row >= 1 && cell.row <= rows();
   if (i == 0 || !inside) return kNoColour;
+  if (mOtherMap != nullptr) return i - 1 < colormap::kEntries ? mOtherMap->getcolorfromind(i - 1) : colormap::kNoColour;
   return static_cast<uint32_t>(currentpalette().getcolor(i - 1));
+}
+
+void tqfColorTable::useOtherColorMap(const colormap* map) {
+  mOtherMap = map;
+  inval(nullptr);
 }
 
 void tqfColorTable::paintCell(qselectcell cell, HDCstruct* dc) {
@@ -199,6 +291,18 @@ void tqfColorTable::paintCell(qselectcell cell, HDCstruct* dc) {
   if (!(arrayflags() & kFrameCells)) area = inset(area, 1);
   theme::fill(dc, area, colour);
   if (arrayflags() & kFrameCells) theme::frame(dc, area, kBlack);
+}
+
+void tqfColorTable::hiliteDropCell(qselectcell cell, uchar on, HDCstruct* dc) {
+  if (arrayflags() & kHilite) hiliteCell(on, cell, dc);
+}
+
+void tqfColorTable::cellDropped(tqfSelectArray* source, qselectcell target, qselectcell sourceCell) {
+  tqfld* const notify = notifyfield();
+  if (!(arrayflags() & kNotify) || notify == nullptr) return;
+  newCellChoosen(target);
+  qcelldragdrop drop{source, this, sourceCell, target};
+  if (isValid(notify)) notify->WndProc(kMsgCellsDropped, 0, reinterpret_cast<intptr_t>(&drop));
 }
 
 tqfPatternTable::tqfPatternTable(FLDcreateStruct* create) : tqfSelectArray(create) {
@@ -235,11 +339,14 @@ void tqfLineTable::paintCell(qselectcell cell, HDCstruct* dc) {
     theme::frame(dc, area, kBlack);
     area = inset(area, 2);
   }
-  const int32_t style = linestyle(cell);
+  drawlinestyle(dc, area, linestyle(cell), textspec(), false);
+}
+
+void tqfLineTable::drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec,
+                                 bool framed) {
   if (style == kHairline || style == kNoLine) {
     str255 text;
     rstr(style == kHairline ? kTextHairline : kTextNoLine, text);
-    GDItextSpecStruct spec = textspec();
     GDIstartText(dc, &spec);
     GDIsetTextColor(dc, kBlack);
     const int32_t height = GDIfontPart(dc, kFontPartHeight);
@@ -249,8 +356,23 @@ void tqfLineTable::paintCell(qselectcell cell, HDCstruct* dc) {
     return;
   }
   // Styles 0 to 6 are solid lines 1 to 7 pixels wide, the others patterned
-  // one-pixel lines.
+  // one-pixel lines: through the middle of the area, or round it.
   const int32_t width = style < kHairline ? style + 1 : 1;
+  if (framed) {
+    if (style < kHairline) {
+      theme::frame(dc, area, kBlack, width);
+      return;
+    }
+    for (int32_t x = area.left; x <= area.right; x += 2) {
+      theme::line(dc, x, area.top, x, area.top, kBlack);
+      theme::line(dc, x, area.bottom, x, area.bottom, kBlack);
+    }
+    for (int32_t y = area.top; y <= area.bottom; y += 2) {
+      theme::line(dc, area.left, y, area.left, y, kBlack);
+      theme::line(dc, area.right, y, area.right, y, kBlack);
+    }
+    return;
+  }
   const int32_t y = area.top + (area.bottom - area.top) / 2 - width / 2;
   if (style < kHairline) {
     theme::fill(dc, qrect{y, area.left, y + width - 1, area.right}, kBlack);
@@ -279,12 +401,95 @@ FLDpopupPalette::FLDpopupPalette(tqfld* field, kind what) {
   if (colours) mArray = new tqfColorTable(&c);
   else if (what == kind::pattern) mArray = new tqfPatternTable(&c);
   else mArray = new tqfLineTable(&c);
-  if (!mArray->setup(&c)) return;
+  if (!mArray->setup(&c)) {
+    delete mArray;
+    mArray = nullptr;
+    return;
+  }
   mArray->setArrayBounds(static_cast<int16_t>(cells), static_cast<int16_t>(cells), static_cast<int16_t>(side),
                          static_cast<int16_t>(side));
   mArray->setarrayflags(mArray->arrayflags() | tqfSelectArray::kCloseOnUp);
   mArray->setNotifyField(field, 1);
+  mUnique = mArray->uniqueid();
   WNDbringWindowToTop(mArray->hwnd());
 }
 
-FLDpopupPalette::~FLDpopupPalette() { delete mArray; }
+FLDpopupPalette::~FLDpopupPalette() {
+  // The window the array lives in may have taken it with it already.
+  if (tqfld::isValid(mArray) && mArray->uniqueid() == mUnique) delete mArray;
+}
+
+tqfPopupPalette::tqfPopupPalette(FLDcreateStruct* create, kind what) : tqfld(create), mKind(what) {
+  setBackgroundFill(0, kWhite, kWhite);
+}
+
+tqfPopupPalette::~tqfPopupPalette() = default;
+
+bool tqfPopupPalette::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint*, uchar) {
+  if (msg != kWMlButtonDown) return false;
+  // Each opening makes a new palette; the one before goes.
+  mPopup.reset();
+  mPopup = std::make_unique<FLDpopupPalette>(this, mKind);
+  tqfSelectArray* const array = mPopup->array();
+  if (array == nullptr || !array->haswindow()) return true;
+  // Leaving the array brings back the cell current at the opening; the
+  // array holds the mouse for the rest of the click.
+  array->setsavedcell(array->currentcell());
+  WNDupdateWindow(array->hwnd());
+  WNDsetCapture(array->hwnd(), kCaptureMouse);
+  return true;
+}
+
+intptr_t tqfPopupPalette::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case tqfSelectArray::kMsgRedraw:
+      if (isVisible(0)) inval(nullptr);
+      return 0;
+    case tqfSelectArray::kMsgCellChosen:
+      if (isVisible(0)) {
+        mChosen = qselectcell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+        inval(nullptr);
+      }
+      return 1;
+    default:
+      return tqfld::WndProc(message, wParam, lParam);
+  }
+}
+
+bool tqfPopupPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const qrect area = inset(client, 1);
+  switch (mKind) {
+    case kind::colour:
+      if (mShown == 0) {
+        theme::fill(ps->dc, area, kWhite);
+        cross(ps->dc, area, kBlack);
+      } else {
+        theme::fill(ps->dc, area, static_cast<uint32_t>(currentpalette().getcolor(mShown)));
+      }
+      break;
+    case kind::pattern:
+      eraseBackGroundRect(hwnd, ps->dc, client);
+      if (mShown == tqfPatternTable::kNoPattern) {
+        theme::fill(ps->dc, area, kBlack);
+        cross(ps->dc, area, kWhite);
+      } else {
+        GDIsetBkColor(ps->dc, kWhite);
+        GDIsetTextColor(ps->dc, kBlack);
+        GDIsetForeColor(ps->dc, kBlack);
+        HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(mShown));
+        GDIfillRect(ps->dc, &area, brush);
+        GDIdeleteObject(brush);
+      }
+      break;
+    case kind::line: {
+      eraseBackGroundRect(hwnd, ps->dc, client);
+      const bool text = mShown == tqfLineTable::kHairline || mShown == tqfLineTable::kNoLine;
+      tqfLineTable::drawlinestyle(ps->dc, text ? area : inset(area, 3), mShown, textspec(), true);
+      break;
+    }
+  }
+  return true;
+}

@@ -11,6 +11,8 @@
 
 #include "fields/tqfld.h"
 
+class colormap;
+
 // A cell: column and row from 1 ((0, 0): none).
 struct qselectcell {
   int16_t column = 0;
@@ -25,9 +27,16 @@ class tqfSelectArray : public tqfld {
   // The standard messages a notify field receives through its field
   // messages: a cell was chosen (wParam the array, lParam the cell).
   static constexpr int32_t kMsgCellChosen = 0x10000 + 32;
+  // The standard messages an array takes: redraw, and select a cell
+  // (wParam the column, lParam the row); and the one the notify field of a
+  // colour table gets when cells were dropped on it (lParam a
+  // qcelldragdrop record).
+  static constexpr int32_t kMsgRedraw = 0x10000 + 4;
+  static constexpr int32_t kMsgSelectCell = 0x10000 + 33;
+  static constexpr int32_t kMsgCellsDropped = 0x10000 + 34;
   // Array flags.
-  static constexpr uchar kCloseOnUp = 0x01, kNotify = 0x02, kFrameCells = 0x04, kFromKeys = 0x40;
-  static constexpr uchar kHilite = 0x80;
+  static constexpr uchar kCloseOnUp = 0x01, kNotify = 0x02, kFrameCells = 0x04, kDragFrom = 0x08, kDropOnto = 0x10;
+  static constexpr uchar kDragging = 0x20, kFromKeys = 0x40, kHilite = 0x80;
 
   explicit tqfSelectArray(FLDcreateStruct* create);
 
@@ -48,27 +57,56 @@ class tqfSelectArray : public tqfld {
   uchar arrayflags() const { return mFlags; }
   void setarrayflags(uchar flags) { mFlags = flags; }
   int32_t index(qselectcell cell) const { return (cell.row - 1) * mColumns + cell.column; }
+  // Cells may be dragged from this array, dropped onto it.
+  void setDragDropAttribs(uchar dragFrom, uchar dropOnto);
+  // The drop highlight of a cell of an array on or off ((0, 0): none is
+  // shown); each array keeps its own.
+  static void drawHilite(tqfSelectArray* array, qselectcell cell, uchar on);
+  qselectcell dropshown() const { return mDropShown; }
+  // The cell that comes back when the held mouse leaves the array.
+  void setsavedcell(qselectcell cell) { mSaved = cell; }
+  // A cell of another array dropped on cell target of this one; nothing
+  // in a plain array.
+  virtual void cellDropped(tqfSelectArray* source, qselectcell target, qselectcell sourceCell);
+  // Standard messages: redraw, and select a cell that is not current.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfld::WndProc;
 
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // The arrow keys move the current cell, wrapping at the edges.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // A press makes the cell under the mouse current; while the mouse is
   // held it follows the mouse, and outside the array the cell current at
-  // the press comes back; the release chooses.
+  // the press comes back; the release chooses. In an array cells are
+  // dragged from, the press starts a drag instead: the cell under the
+  // mouse in an array that takes drops is highlighted and chosen there,
+  // and the release drops on it.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  protected:
   tqfSelectArray(int32_t kind, FLDcreateStruct* create);
   virtual void paintCell(qselectcell cell, HDCstruct* dc);
   virtual void hiliteCell(uchar on, qselectcell cell, HDCstruct* dc);
+  // The drop highlight of a cell; nothing in a plain array.
+  virtual void hiliteDropCell(qselectcell, uchar, HDCstruct*) {}
+  tqfld* notifyfield() const { return isValid(mNotify) ? mNotify : nullptr; }
   // The frame colour of the highlight (white on colours, black else).
   virtual uint32_t hilitecolour() const { return 0x000000; }
   void refreshCell(qselectcell cell);
 
  private:
+  // The array that takes drops under a point of this array's window, and
+  // the cell there; null when there is none.
+  tqfSelectArray* droptarget(const qpoint& p, qselectcell& cell) const;
+  void checkDragDrop(const qpoint& p);
+  void finishDrag(const qpoint& p);
+
   int16_t mColumns = 0, mRows = 0;
   int16_t mCellWidth = 0, mCellHeight = 0;
   tqfld* mNotify = nullptr;
+  qselectcell mDropCell{};   // the drop target's cell during a drag from here
+  qselectcell mDragCell{};   // the cell the drag started from
+  qselectcell mDropShown{};  // the drop highlight this array shows
   qselectcell mSaved{1, 1};
   qselectcell mCurrent{1, 1};
   uchar mFlags = kFrameCells | kHilite;
@@ -80,10 +118,29 @@ class tqfColorTable : public tqfSelectArray {
   // Cell i (from 1) is palette index i - 1; a cell outside the array
   // (index 0) is no colour (0x80000031).
   uint32_t getCellColor(qselectcell cell) const;
+  // The colours come from map from now on (null: the palette's again):
+  // cell i is the map's colour number i - 1, none (-1) past its entries.
+  void useOtherColorMap(const colormap* map);
+  // A drop: the target cell is chosen, then the notify field hears of the
+  // drop (kMsgCellsDropped).
+  void cellDropped(tqfSelectArray* source, qselectcell target, qselectcell sourceCell) override;
 
  protected:
   void paintCell(qselectcell cell, HDCstruct* dc) override;
   uint32_t hilitecolour() const override { return 0xFFFFFF; }
+  // Drawn as the current cell's highlight, while highlighting is on.
+  void hiliteDropCell(qselectcell cell, uchar on, HDCstruct* dc) override;
+
+ private:
+  const colormap* mOtherMap = nullptr;
+};
+
+// What the notify field of a colour table hears of a drop.
+struct qcelldragdrop {
+  tqfSelectArray* source = nullptr;
+  tqfSelectArray* target = nullptr;
+  qselectcell sourceCell;
+  qselectcell targetCell;
 };
 
 class tqfPatternTable : public tqfSelectArray {
@@ -103,6 +160,9 @@ class tqfLineTable : public tqfSelectArray {
   static constexpr int32_t kTextHairline = 4036, kTextNoLine = 4035;
   explicit tqfLineTable(FLDcreateStruct* create);
   int32_t linestyle(qselectcell cell) const { return index(cell) - 1; }
+  // A line style drawn in black in an area: through its middle, or round
+  // it with framed; the hairline and no line as their texts, centred.
+  static void drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec, bool framed);
 
  protected:
   void paintCell(qselectcell cell, HDCstruct* dc) override;
@@ -119,8 +179,56 @@ class FLDpopupPalette {
   ~FLDpopupPalette();
   FLDpopupPalette(const FLDpopupPalette&) = delete;
   FLDpopupPalette& operator=(const FLDpopupPalette&) = delete;
-  tqfSelectArray* array() const { return mArray; }
+  tqfSelectArray* array() const { return tqfld::isValid(mArray) && mArray->uniqueid() == mUnique ? mArray : nullptr; }
 
  private:
   tqfSelectArray* mArray = nullptr;
+  int32_t mUnique = 0;
+};
+
+// The pop-up palette fields: each shows a value (a palette index, a fill
+// pattern or a line style) and, when the mouse goes down on it, opens its
+// palette at its right edge with the mouse held by the palette's array;
+// the cell chosen there comes back as kMsgCellChosen and is kept as the
+// chosen cell while the field is visible. Nothing here changes the shown
+// value: the window that holds the field reads the chosen cell.
+class tqfPopupPalette : public tqfld {
+ public:
+  using kind = FLDpopupPalette::kind;
+  tqfPopupPalette(FLDcreateStruct* create, kind what);
+  ~tqfPopupPalette() override;
+
+  int16_t shownvalue() const { return mShown; }
+  void setshownvalue(int16_t value) { mShown = value; }
+  qselectcell chosencell() const { return mChosen; }
+  // The palette of the last opening; null when none was opened.
+  tqfSelectArray* table() const { return mPopup ? mPopup->array() : nullptr; }
+
+  // A press opens the palette; other mouse messages are not taken.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // A cell chosen (kept while visible), and redraw.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfld::WndProc;
+  // The shown value: a colour (0: none, a crossed box), a pattern (15:
+  // none, solid black crossed) or a line style (7 and 15 as texts).
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+
+ private:
+  kind mKind;
+  int16_t mShown = 0;
+  qselectcell mChosen{1, 1};
+  std::unique_ptr<FLDpopupPalette> mPopup;
+};
+
+class tqfPopUpColorPalette : public tqfPopupPalette {
+ public:
+  explicit tqfPopUpColorPalette(FLDcreateStruct* create) : tqfPopupPalette(create, kind::colour) {}
+};
+class tqfPopUpPatternPalette : public tqfPopupPalette {
+ public:
+  explicit tqfPopUpPatternPalette(FLDcreateStruct* create) : tqfPopupPalette(create, kind::pattern) {}
+};
+class tqfPopUpLinePalette : public tqfPopupPalette {
+ public:
+  explicit tqfPopUpLinePalette(FLDcreateStruct* create) : tqfPopupPalette(create, kind::line) {}
 };

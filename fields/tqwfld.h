@@ -46,9 +46,10 @@ class tqwfld : public tqfld {
   int32_t fldkind() const { return kind(); }
 
   // The window field flags: the newest undo step was undone (redo), the
-  // field is embedded in another field's window, and the wrapped events
-  // the field refuses.
-  static constexpr uchar kWfRedo = 0x01, kWfEmbedded = 0x10, kWfRefuseWrapped = 0x20;
+  // field is embedded in another field's window, the wrapped events
+  // the field refuses, and that the window is asked to close (its close
+  // box's event).
+  static constexpr uchar kWfRedo = 0x01, kWfEmbedded = 0x10, kWfRefuseWrapped = 0x20, kWfClosing = 0x40;
   // The three flags of the class's design grid (its header's grid row,
   // values 3, 4 and 5).
   static constexpr uchar kWfGridFirst = 0x08, kWfGridSecond = 0x02, kWfGridThird = 0x04;
@@ -66,6 +67,10 @@ class tqwfld : public tqfld {
   static constexpr int16_t kDefaultSpacing = 8;
   static constexpr int32_t kReportKind = 500;
   uchar& wfflags() { return mWfFlags; }
+  // The colour palette of one of the window's component fields (null:
+  // none); not owned.
+  const void* windowpalette() const { return mExtPalette; }
+  void setwindowpalette(const void* palette) { mExtPalette = palette; }
   // The desktop modes (1 design, 2 runtime, 4 both) in which the window
   // shows; 5 when made.
   int16_t desktopmask() const { return mDesktopMask; }
@@ -229,6 +234,7 @@ class tqwfld : public tqfld {
   bool undoline(int32_t line);
 
   uchar mWfFlags = 0;
+  const void* mExtPalette = nullptr;
   int16_t mSpacingH = kDefaultSpacing, mSpacingV = kDefaultSpacing;
   int16_t mDesktopMask = 5;
   qlist mUndo;

@@ -13,6 +13,7 @@
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "engine/tqcfld.h"
+#include "fields/extpalette.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
@@ -98,6 +99,7 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
       // changed (not the fields inside subwindows, which hear their own).
       for (tqfld* at = nullptr; belowChild(at, 1, 0);)
         at->WndProc(at->hwnd(), kMsgFieldActivation, wParam, lParam, extra);
+      checkExtPalette(this, wParam != 0 ? 1 : 0);
       return 1;
     }
   }

@@ -225,9 +225,7 @@ inline constexpr short kCacheBlocks = 64;
 // Makes a data manager's cache small (before any data file is open in it).
 inline bool smallcache(tqdmanager* man) {
   if (!man || man->firstdbase()) return false;
-  if (!man->initblk(kCacheBlocks * static_cast<int32_t>(sizeof(blktype)))) return false;
-  man->zeroblk();
-  return true;
+  return man->initblk(kCacheBlocks * static_cast<int32_t>(sizeof(blktype)));
 }
 
 // The one client of the data manager, connected on first use and kept for

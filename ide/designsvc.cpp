@@ -7,6 +7,7 @@
 #include "core/util/designmove.h"
 #include "core/util/keys.h"
 #include "fields/fldhelps.h"
+#include "ide/propinsp.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
@@ -43,6 +44,8 @@ class designside final : public flddesignservice {
         return true;
     }
   }
+
+  void statustext(const strxxx& text) override { gPropertyInspectorUpdateStatus(text); }
 
   bool key(tqfld* field, HWNDstruct*, unsigned msg, qkey* k) override {
     if (!tqfld::isValid(field) || k == nullptr) return false;

@@ -120,6 +120,10 @@ void gPropertyInspectorClearAll(void* owner) {
 
 void* gPropertyInspectorGetLastOwner() { return gPropInspector ? gPropInspector->owner() : nullptr; }
 
+void gPropertyInspectorUpdateStatus(const strxxx& text) {
+  if (gPropInspector) gPropInspector->setstatus(text);
+}
+
 void gPropInspectorUpdateAll() {
   if (gPropInspector) gPropInspector->updateAll();
 }

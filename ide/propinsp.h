@@ -60,6 +60,7 @@ class tqfPropertyInspector : public tqwfld {
   void setowner(void* owner) { mOwner = owner; }
   bool adding() const { return mAdding; }
   const str255& status() const { return mStatusText; }
+  void setstatus(const strxxx& text) { mStatusText = text; }
   int32_t redraws() const { return mRedraws; }
 
  private:
@@ -88,3 +89,5 @@ void gPropertyInspectorClearAll(void* owner);
 void* gPropertyInspectorGetLastOwner();
 // Marks every line of the inspector for redrawing.
 void gPropInspectorUpdateAll();
+// The inspector's status line becomes text (nothing when it is closed).
+void gPropertyInspectorUpdateStatus(const strxxx& text);

@@ -5,13 +5,18 @@
 #include "ide/repdesign.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "core/data/crbtype.h"
 #include "core/util/keys.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "ide/repsections.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/classobjs.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/fontcache.h"
@@ -34,12 +39,28 @@ constexpr int32_t kKnobSize = 4;
 constexpr int32_t kSectionReach = 2;
 // The gap of a name from its frame or line.
 constexpr int32_t kNameInset = 2;
+// The attributes of an object's group and lock.
+constexpr short kAttGroup = 722, kAttLock = 723;
+// Heights are kept in points; the decimals of a length in the user's unit.
+constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
+constexpr short kUnitDecimals = 3;
 
 }  // namespace
 
 tqfRepDesigner::tqfRepDesigner(FLDcreateStruct* create) : tqfld(create) {}
 
+tqfRepDesigner::~tqfRepDesigner() { releasetemp(); }
+
+void tqfRepDesigner::releasetemp() {
+  if (mTemp && tqappfile::isvalid(mClass.app)) {
+    mClass.app->unload(mClass.cls);
+    mClass.app->release(mClass.cls);
+  }
+  mTemp = false;
+}
+
 void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
+  releasetemp();
   mClass = fmtref();
   mSelected.clear();
   if (name.len() > 0) {
@@ -55,6 +76,15 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
                              kFmtReport) == 0 &&
         found.cls != 0)
       mClass = found;
+  }
+  // No class named: a temporary empty one, which the user may lay out.
+  crbtype* row = nullptr;
+  if (mClass.cls == 0 && tqappfile::isvalid(loc.app) && appfmt::newfmtcrb(kFmtReport, row) == 0) {
+    int32_t made = 0;
+    if (loc.app->createtempfmt(std::shared_ptr<crbtype>(row), made, nullptr, nullptr) == 0 && made != 0) {
+      mClass = fmtref{loc.app, made};
+      mTemp = true;
+    }
   }
   reload();
 }
@@ -75,6 +105,18 @@ void tqfRepDesigner::reload() {
         const auto width = static_cast<int32_t>(record->getlong(convrec::kObjWidth));
         o.rect = qrect{top, left, top + std::max(height, 1) - 1, left + std::max(width, 1) - 1};
         o.section = record->getlong(convrec::kObjType) == kSectionType;
+        o.ident = fmt->getfldident(n);
+        o.group = static_cast<int32_t>(record->getlong(convrec::kObjGroup));
+        {
+          locptype at;
+          at.set(mClass);
+          valpasstype none(nullptr, at, nullptr, 0);
+          fldval lock;
+          o.locked = wrrec::reportattrib(nullptr, mClass, n, kAttLock, kOpGet, 0, none, lock) && lock.getlong() != 0;
+        }
+        // Reading the lock may have read another record into the buffer.
+        record = wrrec::recordof(*fmt, n, 0);
+        if (record == nullptr) continue;
         str255 text;
         fmt->getfldname(n, text);
         if (o.section) {
@@ -112,6 +154,58 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
   return answered;
 }
 
+bool tqfRepDesigner::selectedlocked(int32_t n) const {
+  return n >= 0 && n < static_cast<int32_t>(mSelected.size()) && selectedobject(n).locked;
+}
+
+bool tqfRepDesigner::selectedgrouped(int32_t n) const {
+  if (n < 0 || n >= static_cast<int32_t>(mSelected.size())) return false;
+  const object& o = selectedobject(n);
+  return o.group != 0 ||
+         std::any_of(mObjects.begin(), mObjects.end(), [&](const object& other) { return other.group == o.ident; });
+}
+
+bool tqfRepDesigner::assign(const object& o, short a, int32_t value) {
+  fldval given;
+  given.setlong(value);
+  fldval* parms[1] = {&given};
+  tqitemref item;
+  locptype at;
+  at.set(mClass);
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  return wrrec::reportattrib(&item, mClass, o.number, a, kOpAssign, 0, vp, result) && result.getlong() != 0;
+}
+
+void tqfRepDesigner::lockselection() {
+  if (mClass.cls == 0 || mSelected.empty() || sectionselected()) return;
+  bool all = true;
+  for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) all = all && selectedlocked(n);
+  // The records are changed from a copy: each change reads the class anew.
+  std::vector<object> targets;
+  for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
+  for (const object& o : targets) assign(o, kAttLock, all ? 0 : 1);
+  reload();
+}
+
+void tqfRepDesigner::groupselection() {
+  if (mClass.cls == 0 || mSelected.empty() || sectionselected()) return;
+  std::vector<object> targets;
+  for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
+  const int32_t leader = targets.front().ident;
+  // One group already: the first object leads it and every other belongs.
+  const bool grouped = targets.front().group == 0 && std::all_of(targets.begin() + 1, targets.end(), [&](const object& o) {
+                         return o.group == leader;
+                       });
+  if (grouped) {
+    for (const object& o : targets) assign(o, kAttGroup, 0);
+  } else {
+    assign(targets.front(), kAttGroup, 0);
+    for (auto o = targets.begin() + 1; o != targets.end(); ++o) assign(*o, kAttGroup, leader);
+  }
+  reload();
+}
+
 int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   for (auto i = static_cast<int32_t>(mObjects.size()) - 1; i >= 0; --i) {
     const object& o = mObjects[static_cast<size_t>(i)];
@@ -123,7 +217,54 @@ int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   return -1;
 }
 
+short tqfRepDesigner::create(int32_t type, const qrect& r) {
+  classobjects* const objects = getclassobjects(kFmtReport);
+  if (objects == nullptr || mClass.cls == 0) return 0;
+  // The paper's places are the records' own: the line, and lengths in
+  // thousandths of an inch across and points down; the class takes them
+  // in the user's unit.
+  double left = 0, height = 0, width = 0;
+  wrrec::ctomeas(r.left, left);
+  wrrec::ctomeas((r.bottom - r.top + 1) * kThousandthsPerInch / kPointsPerInch, height);
+  wrrec::ctomeas(r.right - r.left + 1, width);
+  fldval values[5];
+  values[0].setlong(type);
+  values[1].setlong(std::max<int32_t>(r.top, 1));
+  values[2].setnum(left, kUnitDecimals);
+  values[3].setnum(height, kUnitDecimals);
+  values[4].setnum(width, kUnitDecimals);
+  fldval* parms[5] = {&values[0], &values[1], &values[2], &values[3], &values[4]};
+  tqitemref item;
+  locptype at;
+  at.set(mClass);
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -5);
+  return objects->add(&item, mClass, 0, 1, vp);
+}
+
 bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  auto* const host = dynamic_cast<tqfURepMod*>(parent());
+  const bool tool = host != nullptr && host->creationtool() != tqfURepMod::kNoTool && mClass.cls != 0;
+  if (point != nullptr && isActive() && msg == kWMlButtonDown && tool) {
+    mCreating = true;
+    mCreateFrom = *point;
+    WNDsetCapture(hwnd, kCaptureMouse);
+    return true;
+  }
+  if (point != nullptr && msg == kWMlButtonUp && mCreating) {
+    mCreating = false;
+    if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+    if (!tool) return true;
+    const qrect r{std::min(mCreateFrom.v, point->v), std::min(mCreateFrom.h, point->h),
+                  std::max(mCreateFrom.v, point->v), std::max(mCreateFrom.h, point->h)};
+    const short made = create(host->creationtool(), r);
+    if (made == 0) return true;
+    host->toolused();
+    reload();
+    for (size_t i = 0; i < mObjects.size(); i++)
+      if (mObjects[i].number == made) mSelected.assign(1, static_cast<int32_t>(i));
+    inval(nullptr);
+    return true;
+  }
   if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const int32_t hit = objectat(*point);
   const bool extend = key != nullptr && key->isshift();
@@ -226,6 +367,17 @@ class designerview final : public fldrepeditorview {
                       valpasstype& params, fldval& result) override {
     auto* designer = of(editor);
     return designer != nullptr && designer->selectedattrib(n, item, attribute, operation, params, result);
+  }
+  bool selectedis(void* editor, int32_t n, int32_t what) override {
+    auto* designer = of(editor);
+    if (designer == nullptr) return false;
+    return what == kLocked ? designer->selectedlocked(n) : designer->selectedgrouped(n);
+  }
+  void selectioncommand(void* editor, int32_t what) override {
+    auto* designer = of(editor);
+    if (designer == nullptr) return;
+    if (what == kLocked) designer->lockselection();
+    else designer->groupselection();
   }
 
  private:

@@ -21,15 +21,24 @@ class tqfRepDesigner : public tqfld {
     qrect rect{};
     std::string name;
     bool section = false;
+    bool locked = false;
+    // The record's identity, and the identity of the object whose group
+    // it belongs to (0: none).
+    int32_t ident = 0;
+    int32_t group = 0;
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
+  // A temporary class shown goes with the designer.
+  ~tqfRepDesigner() override;
 
   // Shows report class name of loc's library; an empty name, or none such,
-  // shows an empty paper (no class).
+  // shows a temporary empty report class of loc's library, which goes
+  // when another class is shown (no class at all when that library is not
+  // open).
   void showclass(const locptype& loc, const strxxx& name);
   const fmtref& shownclass() const { return mClass; }
-  bool temporary() const { return mClass.cls == 0; }
+  bool temporary() const { return mTemp || mClass.cls == 0; }
   // Reads the class's objects again.
   void reload();
   const std::vector<object>& objects() const { return mObjects; }
@@ -43,18 +52,43 @@ class tqfRepDesigner : public tqfld {
   // does; false when it has no such attribute.
   bool selectedattrib(int32_t n, tqitemref* item, short attribute, short operation, valpasstype& params,
                       fldval& result);
+  // Whether object n of the selection is locked, or belongs to a group
+  // (as a member, or as the object the members name).
+  bool selectedlocked(int32_t n) const;
+  bool selectedgrouped(int32_t n) const;
+  // The lock command: every selected object is locked, or unlocked when
+  // all are locked already. The group command: the selected objects
+  // become a group of the first of them, or are ungrouped when they form
+  // one group already. A selected section takes neither.
+  void lockselection();
+  void groupselection();
 
   // The paper (white while shown), each section as a line with its name,
   // each object framed with its name, the selected ones with knobs.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // A click selects the object under it (with shift, adds or takes it
   // out of the selection); a section is selected alone; a click on no
-  // object clears the selection.
+  // object clears the selection. While the design field has a creation
+  // tool, a drag on the paper makes an object of the tool's type over the
+  // dragged rectangle instead, selects it, and the tool is used up.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
+  // Unloads the temporary class shown, while its library is open.
+  void releasetemp();
+  bool mTemp = false;
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
+  const object& selectedobject(int32_t n) const { return mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])]; }
+  // Assigns attribute a of object o of the class the value, as the
+  // notation does; true when the class took it.
+  bool assign(const object& o, short a, int32_t value);
+  // Makes an object of a type over a rectangle of the paper; its record
+  // number, 0 when the class refuses it.
+  short create(int32_t type, const qrect& r);
+  // Where a drag of the creation tool began; none while no drag is made.
+  bool mCreating = false;
+  qpoint mCreateFrom{};
   fmtref mClass;
   std::vector<object> mObjects;
   std::vector<int32_t> mSelected;

@@ -3,15 +3,16 @@
 
 #include "library/apphead.h"
 
-#include <sys/random.h>
-
-#include <openssl/evp.h>
+#include <glib.h>
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <sys/random.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "core/text/strxxx.h"
+#include "platform/syslib.h"
 
 namespace guh {
 
@@ -119,6 +120,37 @@ bool block::isset(short n) const {
 
 namespace {
 
+// OpenSSL's crypto library, opened by the first password a run sets or
+// checks: loading it and its providers was a large part of a start-up that
+// opens a library without one. Null calls when it cannot be opened (no
+// password then matches or is set).
+struct cryptocalls {
+  decltype(&::PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
+  decltype(&::EVP_sha256) sha256 = nullptr;
+  decltype(&::CRYPTO_memcmp) memcmp = nullptr;
+
+  bool ok() const { return pbkdf2 && sha256 && memcmp; }
+};
+
+const cryptocalls& crypto() {
+  static const cryptocalls calls = [] {
+    static qsyslib lib("libcrypto.so.3");
+    cryptocalls c;
+    c.pbkdf2 = reinterpret_cast<decltype(c.pbkdf2)>(lib.symbol("PKCS5_PBKDF2_HMAC"));
+    c.sha256 = reinterpret_cast<decltype(c.sha256)>(lib.symbol("EVP_sha256"));
+    c.memcmp = reinterpret_cast<decltype(c.memcmp)>(lib.symbol("CRYPTO_memcmp"));
+    return c;
+  }();
+  return calls;
+}
+
+// Whether the n bytes at a and b are the same, in a time that does not
+// depend on where they differ; false when the crypto library is missing.
+bool samebytes(const uchar* a, const uchar* b, size_t n) {
+  const cryptocalls& c = crypto();
+  return c.ok() && c.memcmp(a, b, n) == 0;
+}
+
 // The 16 bytes of entry n for a password of a hashed block; false when the
 // derivation fails or the block asks for more than kMaxRounds iterations.
 bool hashentry(const block& blk, short n, const uchar* text, int32_t len, uchar* out) {
@@ -129,8 +161,9 @@ bool hashentry(const block& blk, short n, const uchar* text, int32_t len, uchar*
   uint32_t rounds = rd32(blk.b + kRoundsAt);
   if (rounds == 0) rounds = 1;
   if (rounds > kMaxRounds) return false;
-  if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(text), len, salt, sizeof salt, static_cast<int>(rounds),
-                        EVP_sha256(), kEntrySize, out) != 1)
+  const cryptocalls& c = crypto();
+  if (!c.ok() || c.pbkdf2(reinterpret_cast<const char*>(text), len, salt, sizeof salt, static_cast<int>(rounds),
+                          c.sha256(), kEntrySize, out) != 1)
     return false;
   // Sixteen zero bytes stand for no password.
   bool zero = true;
@@ -153,7 +186,7 @@ bool block::setpassword(short n, const strxxx& password) {
     std::memset(e, 0, kEntrySize);
   else
     ok = hashentry(*this, n, text, len, e);
-  OPENSSL_cleanse(text, sizeof text);
+  explicit_bzero(text, sizeof text);
   return ok;
 }
 
@@ -168,13 +201,13 @@ bool block::matches(short n, const strxxx& password) const {
     same = !isset(n);
   } else if (!hashedform()) {
     const int32_t have = e[0] > kEntrySize - 1 ? kEntrySize - 1 : e[0];
-    same = have == len && CRYPTO_memcmp(e + 1, text, static_cast<size_t>(len)) == 0;
+    same = have == len && samebytes(e + 1, text, static_cast<size_t>(len));
   } else {
     uchar h[kEntrySize];
-    same = hashentry(*this, n, text, len, h) && CRYPTO_memcmp(h, e, kEntrySize) == 0;
-    OPENSSL_cleanse(h, sizeof h);
+    same = hashentry(*this, n, text, len, h) && samebytes(h, e, kEntrySize);
+    explicit_bzero(h, sizeof h);
   }
-  OPENSSL_cleanse(text, sizeof text);
+  explicit_bzero(text, sizeof text);
   return same;
 }
 
@@ -194,7 +227,7 @@ bool block::upgradeform() {
       std::memset(e, 0, kEntrySize);
     else
       ok = hashentry(next, n, text, len, e);
-    OPENSSL_cleanse(text, sizeof text);
+    explicit_bzero(text, sizeof text);
   }
   if (ok) std::memcpy(b, next.b, kSize);
   next.wipe();
@@ -207,9 +240,16 @@ constexpr int32_t kCheckSize = 4;
 // The first four bytes of SHA-256 over bytes 1 to 195, never zero (zero
 // stands for no check).
 uint32_t checkof(const block& blk) {
-  uchar digest[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  if (EVP_Digest(blk.b + 1, kCheckAt - 1, digest, &n, EVP_sha256(), nullptr) != 1 || n < kCheckSize) return 1;
+  // GLib's digest: GLib is loaded already, and the crypto library need
+  // not be for a library without passwords.
+  constexpr gsize kDigestSize = 32;
+  guint8 digest[kDigestSize];
+  gsize n = kDigestSize;
+  GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(sum, blk.b + 1, kCheckAt - 1);
+  g_checksum_get_digest(sum, digest, &n);
+  g_checksum_free(sum);
+  if (n < kCheckSize) return 1;
   const uint32_t v = rd32(digest);
   return v ? v : 1;
 }
@@ -239,7 +279,7 @@ soundness block::checkform() const {
   return check == checkof(*this) ? soundness::sound : soundness::damaged;
 }
 
-void block::wipe() { OPENSSL_cleanse(b, kSize); }
+void block::wipe() { explicit_bzero(b, kSize); }
 
 std::vector<uchar> store(const block& plain) {
   std::vector<uchar> out(kSize, 0);
@@ -262,7 +302,7 @@ block load(const uchar* data, int32_t length) {
     sum += plain.b[i];
   }
   plain.b[0] = 0;
-  OPENSSL_cleanse(stored, sizeof stored);
+  explicit_bzero(stored, sizeof stored);
   return plain;
 }
 

@@ -1028,6 +1028,15 @@ short tqappfileStd::getuname(short n, str15& password, uchar* isset) {
   return 0;
 }
 
+short tqappfileStd::anypassword(bool& any) {
+  any = false;
+  short err = 0;
+  guhptr h(this, 1, &err);
+  if (err) return err;
+  for (short n = 0; n < guh::kEntries && !any; ++n) any = h.block().isset(n);
+  return 0;
+}
+
 short tqappfileStd::setuname(short n, const strxxx& password) {
   if (!entryok(n)) return 1;
   short err = 0;

@@ -275,6 +275,9 @@ class tqappfileStd : public tqappfile {
   // whether one is set (isset). n outside 0 to 8 is refused (internal error
   // "appfile" 9, result 1).
   short getuname(short n, str15& password, uchar* isset = nullptr) override;
+  // Whether any entry holds a password (one read of the header); 0 or an
+  // error of reading it (any false then).
+  short anypassword(bool& any);
   // Sets entry n (the empty text removes the password) and saves the
   // header; n outside 0 to 8 is refused as for getuname.
   short setuname(short n, const strxxx& password) override;

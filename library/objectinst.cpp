@@ -327,7 +327,14 @@ extobjectmaker* setextobjectmaker(extobjectmaker* maker) {
 static extobjectmaker& extmaker() { return *sMaker; }
 
 objectinst* objectinst::makeexternal(const strxxx& name) {
-  return name.len() > 0 && name[1] == sepch ? extmaker().make(name) : nullptr;
+  objectinst* made = name.len() > 0 && name[1] == sepch ? extmaker().make(name) : nullptr;
+  if (made != nullptr) made->standalone();
+  return made;
+}
+
+void objectinst::standalone() {
+  mType = kInstObject;
+  choosetask(nullptr);
 }
 
 objectinst* objectinst::makefromdisk(const locptype&, const uchar* bytes, int32_t length, short& err) {

@@ -91,6 +91,10 @@ class objectinst : public appinst {
   // An unconstructed object of an external component library named in the
   // separator form; null when no loaded library has such an object.
   static objectinst* makeexternal(const strxxx& name);
+  // Makes an object of a component library that stands by itself (not
+  // bound below the levels of a class) an object instance of its own: of
+  // type 11, with the task objects take.
+  void standalone();
   // A duplicate of an instance (the source is constructed first); error 0
   // or 100 and above on failure.
   static objectinst* makeduplicate(objectinst* source, short& err);

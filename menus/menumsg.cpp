@@ -166,5 +166,7 @@ void UpdateEditMenu(tqfld* field) {
 namespace {
 // Field event 106 brings the Edit menu up to date through this layer.
 const bool kEditMenuEvent = (setEditMenuProc(UpdateEditMenu), true);
+// A new current field brings the File menu up to date through it too.
+const bool kFileMenuUpdate = (setFileMenuProc(SetFileMenu), true);
 }  // namespace
 

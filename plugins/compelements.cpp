@@ -14,6 +14,7 @@
 #include "core/util/interror.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/vartables.h"
 #include "platform/ostext.h"
 #include "plugins/compcells.h"
 #include "plugins/compicons.h"
@@ -491,6 +492,9 @@ bool EXTCompItem::getElementName(int32_t line, std::string& text, uchar cutit, u
 
 int32_t EXTCompItem::getDataType(int32_t line, uchar lowbyte, int16_t param, std::string* name, int16_t* number,
                                  lsttype* list) {
+  // The numbers of constants and event parameters are set when those are
+  // first used.
+  vtSettleTokenDefs();
   lsttype* t = tableof(this, list);
   if (!lineexists(t, line)) return kMissingType;
   int32_t word = kMissingType;

@@ -184,6 +184,11 @@ void EXTCompManager::initDMEventParams(EXTCompItem* only) {
   }
 }
 
+void EXTCompManager::initDMTokens() {
+  initDMConsts(nullptr);
+  initDMEventParams(nullptr);
+}
+
 void EXTCompManager::initDMConsts(EXTCompItem* only) {
   if (!gEXTCompManager) return;
   if (!only) sConstCounter = kFirstConstant;

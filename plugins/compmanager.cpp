@@ -19,6 +19,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/vartables.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
 #include "library/applist.h"
@@ -240,8 +241,7 @@ void EXTCompManager::loadAll() {
   }
   // 5.
   writeCache();
-  initDMConsts(nullptr);
-  initDMEventParams(nullptr);
+  vtWhenTokenDefsMade(&EXTCompManager::initDMTokens);
 }
 
 EXTCompItem* EXTCompManager::find(const std::string& name, uchar bylibname, uchar objectsonly, uchar anycase) const {

@@ -334,6 +334,10 @@ class EXTCompManager {
   void getCurEventName(std::string& name) const;
   static void initDMEventParams(EXTCompItem* item);
   static void initDMConsts(EXTCompItem* item);
+  // Both of the above for every item: run when the constants or event
+  // parameters are first used (their tables are costly to make, and a run
+  // that never names one need not make them).
+  static void initDMTokens();
 
   // --- indexes (compindex.cpp) ---
   bool isValidNotation(const std::string& name);

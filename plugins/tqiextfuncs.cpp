@@ -269,6 +269,7 @@ EXTCompItem* tqiExtFuncObj::library() const { return islive(mLib) ? mLib : nullp
 bool tqiExtFuncObj::newobject(EXTCompItem* lib, bool asReference, valpasstype& vp, fldval& result) {
   auto* inst = new (std::nothrow) extobjectinst(lib, mId, mLine);
   if (inst == nullptr) merror();
+  inst->standalone();
   const str255 name(("*" + objectname(lib, mLine)).c_str(), kCsetPlatform);
   inst->setname(&name, 1);
   return constructnewobject(inst, asReference, vp, result);
@@ -282,8 +283,7 @@ bool tqiExtFuncObj::instancerefs(valpasstype& vp, fldval& result) {
   if (getparmcount(vp) >= 1 && getparmval(1, vp, flag)) taskOnly = flag.getlong() != 0 ? 1 : 0;
   {
     threadCritical crit;
-    // (An object made from a module's class is of no class type.)
-    for (appinst* at = nullptr; appinst::next(at, uchar{0});) {
+    for (appinst* at = nullptr; appinst::next(at, kInstObject, 0);) {
       auto* object = dynamic_cast<objectinst*>(at);
       instExtObj* binding = object ? EXTbindingOf(object) : nullptr;
       if (binding && binding->component() == mLib && binding->line() == mLine && binding->objectId() == mId)

@@ -495,6 +495,17 @@ class tabledevices final : public printdeviceservice {
       if (client->clientFlags & tqprint::kWorkMessage) return true;
     return false;
   }
+  bool iscustomdevice(int32_t n) override { return PRIisCustomDevice(n); }
+  uint32_t customparms(int32_t n, bool store) override {
+    return saveLoadCustomParms(n, store ? kPriDevSaveParms : kPriDevLoadParms, &gPriCurDest());
+  }
+  // (The second value is the destination dialog's; the notation gives none.)
+  uint32_t getcustomparm(int32_t n, int32_t parm, fldval& value) override {
+    return sPRIsendCustom(n, kPriDevGetParm, static_cast<uintptr_t>(parm), reinterpret_cast<uintptr_t>(&value), 0);
+  }
+  uint32_t setcustomparm(int32_t n, int32_t parm, fldval& value) override {
+    return sPRIsendCustom(n, kPriDevSetParm, static_cast<uintptr_t>(parm), reinterpret_cast<uintptr_t>(&value), 0);
+  }
 };
 
 const bool kInstalled = (setprintdeviceservice(new tabledevices), true);

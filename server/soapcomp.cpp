@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -17,6 +16,7 @@
 #include "core/util/handle.h"
 #include "library/appfile.h"
 #include "platform/ostext.h"
+#include "platform/syslib.h"
 #include "server/rvalue.h"
 #include "server/webtext.h"
 #include "server/wirelist.h"
@@ -30,7 +30,35 @@ constexpr int32_t kResBadValue = 17261;
 const char* const kSoapEnv11 = "http://schemas.xmlsoap.org/soap/envelope/";
 const char* const kSoapEnv12 = "http://www.w3.org/2003/05/soap-envelope";
 
-std::once_flag sInit;
+// libxml2's calls, the library opened by the first request that needs it:
+// a run that serves no SOAP request never loads it, nor the libraries
+// under it. Null calls when it cannot be opened.
+struct xmlcalls {
+  decltype(&::xmlReadMemory) readMemory = nullptr;
+  decltype(&::xmlDocGetRootElement) rootElement = nullptr;
+  decltype(&::xmlNodeGetContent) nodeContent = nullptr;
+  decltype(&::xmlFreeDoc) freeDoc = nullptr;
+  xmlFreeFunc* freeText = nullptr;  // the library's variable xmlFree
+
+  bool ok() const { return readMemory && rootElement && nodeContent && freeDoc && freeText && *freeText; }
+};
+
+const xmlcalls& xml() {
+  static const xmlcalls calls = [] {
+    static qsyslib lib("libxml2.so.2");
+    xmlcalls c;
+    const auto init = reinterpret_cast<decltype(&::xmlInitParser)>(lib.symbol("xmlInitParser"));
+    if (!init) return c;
+    init();
+    c.readMemory = reinterpret_cast<decltype(c.readMemory)>(lib.symbol("xmlReadMemory"));
+    c.rootElement = reinterpret_cast<decltype(c.rootElement)>(lib.symbol("xmlDocGetRootElement"));
+    c.nodeContent = reinterpret_cast<decltype(c.nodeContent)>(lib.symbol("xmlNodeGetContent"));
+    c.freeDoc = reinterpret_cast<decltype(c.freeDoc)>(lib.symbol("xmlFreeDoc"));
+    c.freeText = static_cast<xmlFreeFunc*>(lib.symbol("xmlFree"));
+    return c;
+  }();
+  return calls;
+}
 
 std::string localname(const xmlNode* n) { return n && n->name ? reinterpret_cast<const char*>(n->name) : ""; }
 
@@ -54,9 +82,9 @@ const xmlNode* child(const xmlNode* parent, const char* name) {
 }
 
 std::string content(const xmlNode* n) {
-  xmlChar* t = xmlNodeGetContent(n);
+  xmlChar* t = xml().nodeContent(n);
   std::string s = t ? reinterpret_cast<const char*>(t) : "";
-  xmlFree(t);
+  if (t) (*xml().freeText)(t);
   return s;
 }
 
@@ -188,7 +216,6 @@ const std::string& wsComponent::name() {
 
 wsComponent* wsComponent::find(const std::string& wanted) {
   static wsComponent builtin;
-  std::call_once(sInit, [] { xmlInitParser(); });
   return wanted == name() ? &builtin : nullptr;
 }
 
@@ -203,17 +230,19 @@ int32_t wsComponent::parse(const uchar* body, int32_t length, const WSindex::ser
     error = "c:" + webtext::res(kResNotSoap);
     return -1;
   }
-  xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(body), length, "request.xml", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  const xmlcalls& calls = xml();
+  xmlDocPtr doc = !calls.ok() ? nullptr
+                              : calls.readMemory(reinterpret_cast<const char*>(body), length, "request.xml", nullptr,
+                                                 XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc) {
     error = "c:" + webtext::res(kResNotSoap);
     return -1;
   }
   struct freedoc {
     xmlDocPtr d;
-    ~freedoc() { xmlFreeDoc(d); }
+    ~freedoc() { xml().freeDoc(d); }
   } guard{doc};
-  const xmlNode* env = xmlDocGetRootElement(doc);
+  const xmlNode* env = calls.rootElement(doc);
   const std::string ns = env && env->ns && env->ns->href ? reinterpret_cast<const char*>(env->ns->href) : "";
   if (!env || !same(localname(env), "Envelope") || (ns != kSoapEnv11 && ns != kSoapEnv12)) {
     error = "c:" + webtext::res(kResNotSoap);

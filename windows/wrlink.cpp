@@ -11,6 +11,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/linktab.h"
 #include "fields/stdfields.h"
+#include "fields/tqfrepfields.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr short kColDataName = 9;
 constexpr short kColClassCalc = 28;
 // A list field (type 11) keeps a row in column 3 whose first column is a
-// reference.
+// reference; a report design field's row holds its class calculation
+// there.
 constexpr int32_t kTypeCombo = 11;
 constexpr short kColRow = 3;
 // Records of these types are fields (from here on background objects).
@@ -79,7 +81,7 @@ bool linkrecord(const locptype& loc, crbtype* record, linktabtype& table) {
     }
   }
   const int32_t type = record->getlong(convrec::kObjType);
-  if (type == kTypeCombo) {
+  if (type == kTypeCombo || type == tqfURepMod::kType) {
     fldval first;
     FLDgetrowvalue(record, kColRow, 1, first);
     if (linkcalc(loc, first, table)) {

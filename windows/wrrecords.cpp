@@ -30,7 +30,8 @@ crbtype* recordof(appfmt& fmt, short n, uchar forChange) {
 
 bool store(const fmtref& cls) {
   tqappfileStd* lib = tqappfileStd::openstore(cls.app);
-  if (lib == nullptr || lib->save(cls.cls, nullptr) != 0) return false;
+  // A temporary class lives only in memory: it keeps the change there.
+  if (lib == nullptr || (!lib->istempfmt(cls.cls) && lib->save(cls.cls, nullptr) != 0)) return false;
   fmtref(cls).redrawmods(1);
   return true;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "data/tests/store_fixture.h"
@@ -75,6 +77,14 @@ TEST_F(BlockCache, ThePoolHasItsBlocksInBudgetAndStartsInArrayOrder) {
   EXPECT_LE(sizeof(blktype) * kCacheBlocks, static_cast<std::size_t>(kCacheBudget));
   EXPECT_EQ(man->mostrecent(), man->entry(0));
   EXPECT_EQ(man->leastrecent(), man->entry(kCacheBlocks - 1));
+  // Every entry starts empty, its bytes zero, on a cache line of its own.
+  const uchar zeros[kBlockSize] = {};
+  for (short i = 0; i < man->blockcount(); ++i) {
+    const blktype* e = man->entry(i);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(e) % alignof(blktype), 0u) << i;
+    EXPECT_FALSE(e->inuse || e->dirty || e->holds || e->file || e->checked) << i;
+    EXPECT_EQ(std::memcmp(e->data, zeros, kBlockSize), 0) << i;
+  }
 }
 
 TEST_F(BlockCache, ReadAheadStopsAtTheSegmentsEndAndAtACachedBlock) {

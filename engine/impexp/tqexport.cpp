@@ -544,8 +544,15 @@ int16_t tqexport::importall(short& status, bool trace) {
     status = r;
     return r;
   }
+  // The whole import is one update: prepared once, each record stored into
+  // it, and written at the end. An import that fails is taken back whole,
+  // so it has stored nothing; one that stops (a break, or a no) keeps what
+  // it stored and says how many.
   int32_t stored = 0;
   bool failed = false;
+  dmcClearcrb(mList.mainfile);
+  r = dmcPreptrans(mList.mainfile, gm.waitlocks);
+  if (r != 0) failed = true;
   uint32_t lastbreak = 0;
   fldval value;
   while (!failed) {
@@ -553,17 +560,7 @@ int16_t tqexport::importall(short& status, bool trace) {
       r = kImpBreak;
       break;
     }
-    // Each record is an update of its own, as a method's insert is: the
-    // buffer cleared, the update prepared, the values put, the record
-    // stored and written.
     dmcClearcrb(mList.mainfile);
-    if (!dmcTransprepared()) {
-      r = dmcPreptrans(mList.mainfile, gm.waitlocks);
-      if (r != 0) {
-        failed = true;
-        break;
-      }
-    }
     bool started = false, skip = false;
     int16_t fr = 0;
     for (short i = 1; i <= mList.count; ++i) {
@@ -617,15 +614,12 @@ int16_t tqexport::importall(short& status, bool trace) {
       break;
     }
     if (!skip) {
-      int16_t u = dmcUpdateall(insert ? 1 : 0, mList.mainfile, gm.waitlocks);
-      // Each record is written as it is stored, the update staying
-      // prepared for the next: an import that stops keeps the records
-      // before it, and says how many.
-      if (u == 0) u = dmcFinishtrans(1, 0);
+      const int16_t u = dmcUpdateall(insert ? 1 : 0, mList.mainfile, gm.waitlocks);
       if (u == 0) {
         ++stored;
         if (stored % kFileProgressStep == 0) workinc(kFileProgressStep, 1, 0);
       } else if (u == kErrRecordRefused1 || u == kErrRecordRefused2) {
+        // A refusal is checked before anything of the record is written.
         str255 why;
         rstr(u, why);
         if (trace) {
@@ -645,9 +639,14 @@ int16_t tqexport::importall(short& status, bool trace) {
       break;
     }
   }
-  // A record the import stopped inside is not written.
-  const int16_t finished = dmcTransprepared() ? dmcFinishtrans(0, 0) : 0;
-  if (finished != 0 && r < 100) r = finished;
+  // Written unless the import failed; a commit that fails has written
+  // nothing either.
+  const int16_t finished = dmcTransprepared() ? dmcFinishtrans(failed ? 0 : 1, 0) : 0;
+  if (finished != 0 && !failed) {
+    if (r < 100) r = finished;
+    failed = true;
+  }
+  if (failed) stored = 0;
   workclose();
   status = r;
   mRecords = stored;

@@ -1,7 +1,7 @@
 #pragma once
 // What the device items and the root's group of devices need of the print
 // engine's table of output devices: the information record of a device
-// number and its name; and what the working-message command needs of its
+// number, its name and a plug-in device's parameters; and what the working-message command needs of its
 // jobs: whether one shows its own progress. A file of its own because the print engine sits
 // above the notation core and installs its answers here
 // (setprintdeviceservice); the record is declared here, the lowest layer
@@ -13,6 +13,8 @@
 
 #include "core/text/strxxx.h"
 #include "platform/types.h"
+
+class fldval;
 
 // The information record of an output device. Only in memory: a native
 // record, not the stored form of any file.
@@ -57,6 +59,16 @@ class printdeviceservice {
   // True while a print job shows its own working message, which a method's
   // working message must then leave alone (built-in: no job runs, false).
   virtual bool jobshowsprogress();
+  // Whether device n is one a plug-in registered (built-in: none is).
+  virtual bool iscustomdevice(int32_t n);
+  // A plug-in device's parameters, kept in the calling thread's current
+  // destination: loaded into the device (store false) or stored back from
+  // it (store true). Parameter parm read into value (0 when the device
+  // knows it) or set from it (0 when the device takes it). Any other
+  // answer is the device's refusal; 2 when n is no plug-in's device.
+  virtual uint32_t customparms(int32_t n, bool store);
+  virtual uint32_t getcustomparm(int32_t n, int32_t parm, fldval& value);
+  virtual uint32_t setcustomparm(int32_t n, int32_t parm, fldval& value);
 };
 
 printdeviceservice* setprintdeviceservice(printdeviceservice* service);

@@ -22,6 +22,10 @@ int16_t printdeviceservice::getdevicename(int32_t, strxxx& name) {
   name.setlen(0);
   return kErrNoDevice;
 }
+bool printdeviceservice::iscustomdevice(int32_t) { return false; }
+uint32_t printdeviceservice::customparms(int32_t, bool) { return kErrNoDevice; }
+uint32_t printdeviceservice::getcustomparm(int32_t, int32_t, fldval&) { return kErrNoDevice; }
+uint32_t printdeviceservice::setcustomparm(int32_t, int32_t, fldval&) { return kErrNoDevice; }
 
 namespace {
 serviceslot<printdeviceservice>& slot() {
@@ -42,16 +46,51 @@ constexpr short kAttAssign = 9;
 constexpr short kAttCanAssign = 10;
 constexpr short kCanAssign = 10;
 constexpr short kCanDo = 11;
+// The methods that read and set a plug-in device's parameters.
+constexpr short kAttGetParm = 909;
+constexpr short kAttSetParm = 910;
+constexpr short kOwn[] = {kAttGetParm, kAttSetParm};
 
 short* filledtable() {
-  static const bool filled = (attnums::filltable(tqiDevice::attnum0, nullptr, 0), true);
+  static const bool filled =
+      (attnums::filltable(tqiDevice::attnum0, kOwn, static_cast<int>(sizeof kOwn / sizeof kOwn[0])), true);
   (void)filled;
   return tqiDevice::attnum0;
 }
 
 }  // namespace
 
-short tqiDevice::attnum0[1 + attnums::kCommonCount + 1] = {0};
+short tqiDevice::attnum0[1 + attnums::kCommonCount + sizeof kOwn / sizeof kOwn[0] + 1] = {0};
+
+namespace {
+
+// A plug-in device's parameters, with the device's own stored ones loaded
+// first: parameter 1 names the one read into the result; set takes the
+// parameters in pairs, number and value, up to the first the device
+// refuses (an unpaired last one is left out), answers whether all were
+// taken, and stores them back.
+void customparms(tqitemref& item, int32_t device, bool set, valpasstype& vp, fldval& result) {
+  printdeviceservice& devices = printdevices();
+  devices.customparms(device, false);
+  fldval given;
+  if (!set) {
+    const int32_t parm = item.getparmval(1, vp, given) ? given.getlong() : 0;
+    devices.getcustomparm(device, parm, result);
+    return;
+  }
+  uint32_t status = 0;
+  const short count = item.getparmcount(vp);
+  for (short i = 1; i + 1 <= count && status == 0; i += 2) {
+    fldval value;
+    const int32_t parm = item.getparmval(i, vp, given) ? given.getlong() : 0;
+    item.getparmval(static_cast<short>(i + 1), vp, value);
+    status = devices.setcustomparm(device, parm, value);
+  }
+  devices.customparms(device, true);
+  result.setlong(status == 0 ? 1 : 0);
+}
+
+}  // namespace
 
 tqiDevice::tqiDevice(int32_t device, tqitemref* parent, short anum, int32_t* check)
     : tqitemref(kDeviceItem, parent, anum, filledtable(), check), mDevice(device) {}
@@ -151,6 +190,18 @@ bool tqiDevice::value1(short a, short b, short c, valpasstype& vp, fldval& resul
       }
       if (b == kCanDo && c == 0) {
         result.setlong(1);
+        return true;
+      }
+      break;
+    case kAttGetParm:
+    case kAttSetParm:
+      if (c != 0) break;
+      if (b == kCanDo) {
+        result.setlong(printdevices().iscustomdevice(mDevice) ? 1 : 0);
+        return true;
+      }
+      if (b == kRead && printdevices().iscustomdevice(mDevice)) {
+        customparms(*this, mDevice, a == kAttSetParm, vp, result);
         return true;
       }
       break;

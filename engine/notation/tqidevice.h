@@ -4,11 +4,12 @@
 // devices (attribute 155). A file of its own because the item stands for a
 // device the print engine keeps, asked again at every request.
 //
-// So far the item answers its number, its name and its group, and takes
+// So far the item answers its number, its name and its group, takes
 // another device when assigned (the root's current device, attribute 127,
-// then changes the thread's destination); what a method does with a
-// device (its settable information, opening, sending, its custom
-// parameters) comes with the devices that can do it.
+// then changes the thread's destination), and reads and sets a plug-in
+// device's parameters (909, 910); what else a method does with a device
+// (its settable information, opening, sending) comes with the devices
+// that can do it.
 
 #include <cstdint>
 

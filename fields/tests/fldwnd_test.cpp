@@ -12,12 +12,17 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/util/keys.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "engine/edwc.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "engine/method/gnum.h"
+#include "engine/tqcudmenu.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "core/data/crbtype.h"
@@ -26,6 +31,8 @@
 #include "core/iface/locptype.h"
 #include "engine/calc/names.h"
 #include "core/util/helpcontext.h"
+#include "fields/editcmds.h"
+#include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtip.h"
@@ -36,6 +43,7 @@
 #include "fields/tqfbobj.h"
 #include "library/convrecords.h"
 #include "fields/fldevent.h"
+#include "fields/oldedwc.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
@@ -65,6 +73,8 @@ struct seen {
 };
 
 constexpr int32_t kEvScrollTipCode = 73;
+// A standard command a field takes itself (runs no command number).
+constexpr int32_t kLastFieldCommandNumber = 9499;
 constexpr int32_t kIcon = 1601;
 constexpr short kParmScrollTipText = 26;
 
@@ -411,7 +421,16 @@ TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
   tqcFld menu(31, second, nullptr, 7);
   fieldevents().send(menu);
   ASSERT_EQ(events.codes(), (std::vector<int32_t>{31}));
-  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, 7}}));
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, 11007}}));
+  // A standard command (115) is heard with its number plus 1, then as a
+  // standard menu event.
+  events.discard = 0;
+  events.log.clear();
+  tqcFld command(115, second, nullptr, kLastFieldCommandNumber);
+  fieldevents().send(command);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{115, 31}));
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 1}}));
+  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 11000}}));
   events.log.clear();
   tqcFld close(23, second, nullptr, 0);
   fieldevents().send(close);
@@ -833,6 +852,24 @@ TEST_F(FieldWindow, ATextObjectShowsItsCalculationsValues) {
 
 // A field record of type 19: the background object in a window of its
 // own, clicked as a field but never tabbed to.
+namespace {
+
+// Asks a background object's notation: the answer, or -99 when the
+// object does not handle the request.
+int32_t bobjcall(tqbobj& o, short attribute, short operation, int32_t value = 0) {
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval v;
+  v.setlong(value);
+  fldval* parms[1] = {&v};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  if (!o.udAttrib(&item, attribute, operation, 0, vp, result)) return -99;
+  return result.getlong();
+}
+
+}  // namespace
+
 TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
   auto record = bobjrecord(19, 130, 5, 50, 20, 0x00FF00);
   record->setlong(3, tqbobj::kOval);
@@ -855,6 +892,25 @@ TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
   // own click event follows the click; it does not become current.
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 5, 11}));
   EXPECT_EQ(tqfld::smCurField, first);
+  // Notation reaches the wrapped object; the place stays the field's.
+  EXPECT_EQ(bobjcall(*oval->object(), 417, tqfld::kOpGet), oval->object()->pattern);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval colour;
+  colour.setlong(0x0000FF);
+  fldval* parms[1] = {&colour};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval answer;
+  ASSERT_TRUE(oval->udAttrib(&item, 416, tqfld::kOpAssign, 0, vp, answer));
+  EXPECT_EQ(oval->object()->backcolour, 0x0000FFu);
+  fldval place;
+  ASSERT_TRUE(oval->udAttrib(&item, 401, tqfld::kOpGet, 0, vp, place));
+  EXPECT_EQ(place.getlong(), 5);
+  colour.setlong(30);
+  ASSERT_TRUE(oval->udAttrib(&item, 401, tqfld::kOpAssign, 0, vp, answer));
+  oval->getHwndRect(&r);
+  EXPECT_EQ(r.top, 30) << "the window moves with the object";
+  EXPECT_EQ(r.left, 130);
 }
 
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
@@ -1380,3 +1436,562 @@ TEST_F(FieldWindow, ShiftKeepsAMovedFieldOnOneAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t kOtherWindowKind = 600;
+
+// A command that counts its runs.
+class countedcmd : public tqcmd {
+ public:
+  explicit countedcmd(int* runs) : tqcmd(kCmdStack), mRuns(runs) {}
+  void exec() override {
+    ++*mRuns;
+    delete this;
+  }
+  tqcmd* dup() const override { return new countedcmd(mRuns); }
+
+ private:
+  int* mRuns;
+};
+
+// A window instance's top field that records its close guard and whether
+// it was marked closing when asked to close.
+class guardedwindow : public tqwfld {
+ public:
+  explicit guardedwindow(int32_t kind = tqwnd::kWindowInstance) : tqwfld(kind) {}
+  uchar setnoclose(uchar on) override {
+    const uchar was = held;
+    held = on;
+    return was;
+  }
+  bool wClose(uchar, uchar) override {
+    closingWhenAsked = (wfflags() & kWfClosing) != 0;
+    return false;
+  }
+  uchar held = 0;
+  bool closingWhenAsked = false;
+};
+
+}  // namespace
+
+// Events the framework has no action of its own for still reach the
+// field's event method (they were answered "command unavailable"); a
+// window event (42) goes to the window field, the current field left
+// first unless the window is closing; an event whose field is gone
+// reaches nobody.
+TEST_F(FieldWindow, EventsWithoutADefaultActionReachTheirFieldsMethods) {
+  tqfld::setCurField(first);
+  events.log.clear();
+  tqcFld tab(43, second, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(tab), 0);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{43}));
+  EXPECT_EQ(events.log[0].field, 2);
+  events.log.clear();
+  tqcFld window(42, second, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(window), 0);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 42}));
+  EXPECT_EQ(events.log[1].field, top->fieldnumber());
+  events.log.clear();
+  top->wfflags() |= tqwfld::kWfClosing;
+  EXPECT_EQ(fieldevents().send(window), 0);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{42}));
+  top->wfflags() &= static_cast<uchar>(~tqwfld::kWfClosing);
+  // Codes above the Edit menu's run no method.
+  events.log.clear();
+  tqcFld above(120, second, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(above), 0);
+  EXPECT_TRUE(events.log.empty());
+  // A field deleted before its event ran.
+  tqfEdit* gone = edit(9, qrect{70, 10, 85, 60}, "");
+  tqcFld late(43, gone, nullptr, 0);
+  delete gone;
+  events.log.clear();
+  EXPECT_EQ(fieldevents().send(late), 0);
+  EXPECT_TRUE(events.log.empty());
+}
+
+// The help key's event shares 103 with the Edit menu's Clear: the method
+// hears both, but only Clear clears, and a method that discards Clear
+// keeps the text.
+TEST_F(FieldWindow, TheHelpKeyDoesNotClearTheField) {
+  second->settext("abc");
+  selectall(second);
+  tqfld::setCurField(second);
+  events.log.clear();
+  const qkey help = makekey(vkHelp, 0, 0, 0);
+  tqcFld helpkey(kEvHelp, second, &help, 0);
+  EXPECT_EQ(fieldevents().send(helpkey), 0);
+  EXPECT_EQ(second->gettext(), "abc");
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{103}));
+  EXPECT_EQ(raiseFieldEvent(kEvHelp, second, &help, nullptr, 0, 1), 1);
+  EXPECT_EQ(second->gettext(), "abc");
+  events.discard = 103;
+  tqcFld refused(103, second, nullptr, 0);
+  fieldevents().send(refused);
+  EXPECT_EQ(second->gettext(), "abc");
+  events.discard = 0;
+  events.log.clear();
+  tqcFld clear(103, second, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(clear), 0);
+  EXPECT_EQ(second->gettext(), "");
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{103}));
+}
+
+// An event that wraps another (1, 121) is followed by the wrapped code
+// unless discarded; a menu line (30) or a sent command (37) leaves the
+// current field, is heard by the method (30 by the window field) and
+// runs the command it carries unless discarded; a duplicate carries a
+// command of its own.
+TEST_F(FieldWindow, WrappingAndCarryingEvents) {
+  events.log.clear();
+  tqcFldCarry wraps(1, second, nullptr, 0);
+  wraps.wrapped = 43;
+  fieldevents().send(wraps);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{1, 43}));
+  events.log.clear();
+  wraps.fccode = 121;
+  fieldevents().send(wraps);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{43}));
+  events.log.clear();
+  events.discard = 1;
+  wraps.fccode = 1;
+  fieldevents().send(wraps);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{1}));
+  events.discard = 0;
+
+  int runs = 0;
+  tqfld::setCurField(first);
+  events.log.clear();
+  tqcFldCarry menu(30, nullptr, nullptr, 0);
+  menu.setCmd(new countedcmd(&runs));
+  std::unique_ptr<tqcmd> copy(menu.dup());
+  EXPECT_EQ(fieldevents().send(menu), 0);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 30}));
+  EXPECT_EQ(events.log[1].field, top->fieldnumber());
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(menu.getCmd(), nullptr);
+  // The duplicate's command is its own and still runs.
+  auto* again = dynamic_cast<tqcFldCarry*>(copy.get());
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again->getCmd(), nullptr);
+  events.discard = 30;
+  fieldevents().send(*again);
+  EXPECT_EQ(runs, 1) << "a discarded menu event runs no command";
+  events.discard = 0;
+  fieldevents().send(*again);
+  EXPECT_EQ(runs, 2);
+
+  events.log.clear();
+  tqcFldCarry sent(37, second, nullptr, 0);
+  sent.setCmd(new countedcmd(&runs));
+  fieldevents().send(sent);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 37}));
+  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{19, 0}, {29, 0}, {28, 0}}));
+  EXPECT_EQ(runs, 3);
+}
+
+// Closing by the close box (23) marks the window closing while it is
+// asked; the mark goes afterwards. A field event's close guard keeps a
+// window instance open and puts back the state it found.
+TEST_F(FieldWindow, TheCloseBoxMarksItsWindowAndEventsGuardTheirWindow) {
+  auto* g = new guardedwindow;
+  auto* w = new tqwnd(g, qrect{0, 0, 40, 40}, 0, 1);
+  g->setWind(w);
+  tqcFld close(23, g, nullptr, 0);
+  fieldevents().send(close);
+  EXPECT_TRUE(g->closingWhenAsked);
+  EXPECT_EQ(g->wfflags() & tqwfld::kWfClosing, 0);
+  {
+    const FLDnoClose guard(g, 1);
+    EXPECT_TRUE(guard.guarding());
+    EXPECT_EQ(g->held, 1);
+    {
+      const FLDnoClose inner(g, 0);
+      EXPECT_EQ(g->held, 1);
+    }
+    EXPECT_EQ(g->held, 1) << "an inner guard puts back the outer one's state";
+  }
+  EXPECT_EQ(g->held, 0);
+  // A carried event guards its extra field's window while it runs.
+  {
+    tqcFldCarry e(43, second, nullptr, 0);
+    e.setExtraField(g);
+    uchar during = 0;
+    events.log.clear();
+    // The recorder sees the event; the guard is read back through it.
+    struct peek : edwcservice {
+      edwcservice* inner;
+      guardedwindow* g;
+      uchar* during;
+      tqfld* userfield(tqfld* f) override { return inner->userfield(f); }
+      int32_t fieldident(tqfld* f) override { return inner->fieldident(f); }
+      bool fieldvalid(tqfld* f, int32_t i) override { return inner->fieldvalid(f, i); }
+      bool fieldhandler(tqfld* f, int32_t code, edwchandler& h, short& a, short& b) override {
+        *during = g->held;
+        return inner->fieldhandler(f, code, h, a, b);
+      }
+    } p;
+    p.inner = &events;
+    p.g = g;
+    p.during = &during;
+    edwcservice* const was = setedwcservice(&p);
+    fieldevents().send(e);
+    setedwcservice(was);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(g->held, 0);
+  }
+  // A window that is not a window instance is not guarded; a guard whose
+  // window went puts back nothing.
+  auto* other = new guardedwindow(kOtherWindowKind);
+  auto* ow = new tqwnd(other, qrect{0, 0, 40, 40}, 0, 1);
+  other->setWind(ow);
+  EXPECT_FALSE(FLDnoClose(other, 1).guarding());
+  EXPECT_EQ(other->held, 0);
+  delete other;
+  delete ow;
+  auto later = std::make_unique<FLDnoClose>(g, 1);
+  delete g;
+  delete w;
+  later.reset();
+}
+
+// A text dropped on an entry field (129) goes in at its position (a
+// negative one at the start, one past the end at the end), the field
+// becomes current, the text is selected, and undo takes it out again.
+TEST_F(FieldWindow, ADroppedTextGoesInAtItsPosition) {
+  const struct {
+    int32_t position;
+    const char* text;
+    int32_t first;
+  } cases[] = {{1, "aXYbc", 1}, {-4, "XYabc", 0}, {9, "abcXY", 3}};
+  for (const auto& c : cases) {
+    second->settext("abc");
+    tqfld::setCurField(first);
+    tqcFldDropText drop(second, "XY", c.position);
+    EXPECT_EQ(fieldevents().send(drop), 0);
+    EXPECT_EQ(second->gettext(), c.text) << c.position;
+    EXPECT_EQ(tqfld::smCurField, second);
+    EXPECT_EQ(second->selfirst(), c.first);
+    EXPECT_EQ(second->sellast(), c.first + 2);
+    second->undo();
+    EXPECT_EQ(second->gettext(), "abc");
+  }
+  tqfEdit* gone = edit(9, qrect{70, 10, 85, 60}, "z");
+  tqcFldDropText late(gone, "XY", 0);
+  delete gone;
+  EXPECT_EQ(fieldevents().send(late), 0);
+}
+
+// Commands turned into field events, and events built for a caller.
+TEST(FieldEvents, CommandsBecomeFieldEvents) {
+  const struct {
+    int32_t number, code, value;
+    uchar afterDone;
+  } numbers[] = {{1, 105, 0, 0}, {2, 100, 0, 0}, {6, 104, 0, 0}, {7, 31, 7, 0}, {65, 31, 65, 1}};
+  for (const auto& n : numbers) {
+    auto* gnum = new tqcGnum(n.number);
+    uchar consumed = 0;
+    std::unique_ptr<tqcFld> e(makefrom(gnum, consumed));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(consumed, 1);
+    delete gnum;
+    EXPECT_EQ(e->fccode, n.code) << n.number;
+    EXPECT_EQ(e->value, n.value) << n.number;
+    auto* carry = dynamic_cast<tqcFldCarry*>(e.get());
+    ASSERT_NE(carry, nullptr);
+    EXPECT_EQ(carry->afterDone, n.afterDone) << n.number;
+    EXPECT_EQ(carry->getCmd(), nullptr);
+  }
+  auto* line = new tqcUdmenu(static_cast<menuinst*>(nullptr), 3);
+  uchar consumed = 1;
+  std::unique_ptr<tqcFld> menu(makefrom(line, consumed));
+  EXPECT_EQ(consumed, 0);
+  EXPECT_EQ(menu->fccode, 30);
+  EXPECT_EQ(dynamic_cast<tqcFldCarry*>(menu.get())->getCmd(), line);
+  tqcFld field(21, nullptr, nullptr, 0);
+  EXPECT_EQ(makefrom(&field, consumed), &field);
+
+  std::unique_ptr<tqcFld> click(makenotify(nullptr, 5, nullptr, 9));
+  EXPECT_EQ(click->value, 9);
+  EXPECT_EQ(click->mayrun, 1);
+  std::unique_ptr<tqcFld> key(makenotify(nullptr, 21, nullptr, 9));
+  EXPECT_EQ(key->value, 0);
+}
+
+// A field of a toolbar's tool group shows its tip by the tool group tips
+// option, any other field by the window tips option.
+TEST_F(FieldWindow, ToolGroupFieldsFollowTheToolGroupTipsOption) {
+  FLDcreateStruct g = at(7, qrect{65, 10, 85, 100});
+  g.kind = tqfld::kToolGroupKind;
+  auto* group = new tqfld(&g);
+  ASSERT_TRUE(group->setup(&g));
+  FLDcreateStruct t;
+  t.parent = group;
+  t.fieldnumber = 8;
+  t.rect = qrect{2, 2, 15, 40};
+  auto* tool = new tqfld(&t);
+  ASSERT_TRUE(tool->setup(&t));
+  const std::string text = "con(\"tip\")";
+  fldval calc;
+  ASSERT_EQ(calc.toksetcalc(locptype{}, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                            static_cast<int32_t>(text.size())),
+            0);
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc.getcalc(kind, tokens, n, lock);
+  tool->toolTipCalc(tokens, static_cast<short>(n));
+  first->toolTipCalc(tokens, static_cast<short>(n));
+  const auto tipped = [](tqfld* f) {
+    FLDtoolTip tip;
+    f->toolTipRequest(f->hwnd(), 1, &tip);
+    return tip.filled != 0;
+  };
+  const uchar before = tqfld::smToolTipsOn, groupBefore = tqfld::smToolGroupTipsOn;
+  tqfld::smToolTipsOn = 0;
+  tqfld::smToolGroupTipsOn = 1;
+  EXPECT_TRUE(tipped(tool));
+  EXPECT_FALSE(tipped(first));
+  tqfld::smToolTipsOn = 1;
+  tqfld::smToolGroupTipsOn = 0;
+  EXPECT_FALSE(tipped(tool));
+  EXPECT_TRUE(tipped(first));
+  tqfld::smToolTipsOn = before;
+  tqfld::smToolGroupTipsOn = groupBefore;
+}
+
+// Fields dragged in design show on the inspector's status line where
+// their top left would go in the target window; the mouse over a field
+// outside design clears the line.
+TEST_F(FieldWindow, ADesignDragShowsWhereTheFieldsWouldGo) {
+  struct statusline : flddesignservice {
+    void statustext(const strxxx& text) override {
+      shown.emplace_back(text.view());
+    }
+    std::vector<std::string> shown;
+  } inspector;
+  flddesignservice* before = setflddesignservice(&inspector);
+  WNDsendMessage(first->hwnd(), kWMmouseMove, 0, WNDpackPoint(5, 5));
+  EXPECT_EQ(inspector.shown, std::vector<std::string>{""});
+  second->setdragmode(3);
+  button_(SDL_MOUSEBUTTONDOWN, 30, 45);
+  move(40, 45);
+  wndevents::dispatchEvents(0);
+  ASSERT_NE(tqfld::smDragDrop, nullptr);
+  second->state(2) |= tqfld::kState2Design;
+  inspector.shown.clear();
+  move(60, 75);
+  wndevents::dispatchEvents(0);
+  second->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  button_(SDL_MOUSEBUTTONUP, 60, 75);
+  wndevents::dispatchEvents(0);
+  // The field's top left (10, 40) moved by the mouse (30, 30).
+  ASSERT_FALSE(inspector.shown.empty());
+  EXPECT_EQ(inspector.shown.back(), "Left 40, top 70");
+  setflddesignservice(before);
+}
+
+// Old-style completion codes: events read as kind and code, and codes
+// turned back into the event that follows.
+TEST_F(FieldWindow, OldStyleCompletionCodesBothWays) {
+  int32_t kind = 0, code = 0, number = 0;
+  qkey key;
+  const auto read = [&](tqcFld& e, tqfld* f) { return isoldedwc(e, f, kind, code, number, key); };
+  tqcFld click(5, second, nullptr, 0);
+  ASSERT_TRUE(read(click, second));
+  EXPECT_EQ(std::make_tuple(kind, code, number), std::make_tuple(4, 1, 2));
+  tqcFld sent(37, second, nullptr, 0);
+  ASSERT_TRUE(read(sent, second));
+  EXPECT_EQ(std::make_tuple(kind, code, number), std::make_tuple(8, 1, 0));
+  tqcFld totop(1, second, nullptr, 1);
+  ASSERT_TRUE(read(totop, second));
+  EXPECT_EQ(kind, 11);
+  const struct {
+    int32_t wrapped, value, code;
+  } afters[] = {{10, 0, 2002}, {31, 7, 11007}, {114, 0, 1002}, {115, 4, 5}, {26, 0, 4}, {23, 0, 10}, {50, 0, 99}};
+  for (const auto& a : afters) {
+    tqcFldCarry after(4, second, nullptr, a.value);
+    after.wrapped = a.wrapped;
+    ASSERT_TRUE(read(after, second)) << a.wrapped;
+    EXPECT_EQ(kind, kOldKindAfter);
+    EXPECT_EQ(code, a.code) << a.wrapped;
+  }
+  second->setReadOnly(true);
+  tqcFldCarry inactive(4, second, nullptr, 0);
+  inactive.wrapped = 10;
+  ASSERT_TRUE(read(inactive, second));
+  EXPECT_EQ(code, 3002);
+  second->setReadOnly(false);
+  tqcFldCarry quit(4, second, nullptr, 60);
+  quit.wrapped = 31;
+  EXPECT_FALSE(read(quit, second)) << "command 60 gives no completion";
+  tqcFldCarry ok(24, second, nullptr, 0);
+  ASSERT_TRUE(read(ok, second));
+  EXPECT_EQ(std::make_tuple(kind, code), std::make_tuple(3, 6));
+  ok.afterDone = 1;
+  EXPECT_FALSE(read(ok, second));
+  tqcFld none(44, second, nullptr, 0);
+  EXPECT_FALSE(read(none, second));
+
+  const struct {
+    int32_t code, wrapped, value;
+    tqfld* field;
+  } codes[] = {{1002, 114, 0, second}, {12000, 31, 1000, first}, {2001, 10, 0, first}, {3002, 10, 0, second},
+               {5005, 115, 5004, first}, {40, 0, 0, first}, {6, 24, 0, first}, {1099, 114, 0, nullptr}};
+  for (const auto& c : codes) {
+    tqcFldCarry e(21, first, nullptr, 0);
+    setedwc(e, c.code, top);
+    EXPECT_EQ(e.fccode, 4) << c.code;
+    EXPECT_EQ(e.wrapped, c.wrapped) << c.code;
+    EXPECT_EQ(e.value, c.value) << c.code;
+    EXPECT_EQ(e.field, c.field) << c.code;
+  }
+  // A window click code on an event that wraps one already changes nothing.
+  tqcFldCarry front(4, first, nullptr, 0);
+  front.wrapped = 7;
+  setedwc(front, 9, top);
+  EXPECT_EQ(front.field, first);
+}
+
+namespace {
+int gFileMenuUpdates = 0;
+std::vector<tqfld*> gEditMenuFields;
+}  // namespace
+
+// A new current field brings the File and Edit menus up to date for it;
+// making the current field current again changes nothing.
+TEST_F(FieldWindow, ANewCurrentFieldUpdatesTheFileAndEditMenus) {
+  gFileMenuUpdates = 0;
+  gEditMenuFields.clear();
+  const filemenuproc fileBefore = setFileMenuProc([] { ++gFileMenuUpdates; });
+  const editmenuproc editBefore = setEditMenuProc([](tqfld* f) { gEditMenuFields.push_back(f); });
+  tqfld::setCurField(first);
+  tqfld::setCurField(first);
+  tqfld::setCurField(second);
+  setFileMenuProc(fileBefore);
+  setEditMenuProc(editBefore);
+  EXPECT_EQ(gFileMenuUpdates, 2);
+  EXPECT_EQ(gEditMenuFields, (std::vector<tqfld*>{first, second}));
+}
+
+// The base's answers to messages its callers ask every field.
+TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
+  FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+  auto* plain = new tqfld(&c);
+  ASSERT_TRUE(plain->setup(&c));
+  HWNDstruct* const h = plain->hwnd();
+  const struct {
+    unsigned msg;
+    unsigned long wParam;
+    uint32_t answer;
+  } answers[] = {{1043, 1, 0}, {1043, 3, 0}, {1043, 4, static_cast<uint32_t>(-1)}, {1043, 5, static_cast<uint32_t>(-1)},
+                 {28679, 1, 0}, {28679, 2, 1}, {28679, 3, 1}};
+  for (const auto& a : answers) EXPECT_EQ(WNDsendMessage(h, a.msg, a.wParam, 0), a.answer) << a.msg << " " << a.wParam;
+  // Painting a row's data leaves the hot look as it was.
+  plain->state(1) |= tqfld::kState1Hot;
+  WNDsendMessage(h, 1062, 0, 0);
+  EXPECT_TRUE(plain->state(1) & tqfld::kState1Hot);
+  delete plain;
+}
+
+// While callers move windows their moves and size changes are not told
+// (a restore is); while fields are being made no event method runs.
+TEST_F(FieldWindow, MoveEventsAndMethodsCanBeHeldOff) {
+  events.log.clear();
+  domoveevent = 0;
+  for (int32_t code : {32, 33, 34, 35, 36}) raiseFieldEvent(code, second, nullptr, nullptr, 0, 1);
+  domoveevent = 1;
+  EXPECT_EQ(events.codes(), std::vector<int32_t>{34});
+  events.log.clear();
+  raiseFieldEvent(35, second, nullptr, nullptr, 0, 1);
+  EXPECT_EQ(events.codes(), std::vector<int32_t>{35});
+  events.log.clear();
+  {
+    const noedwc making;
+    tqcFld tab(43, second, nullptr, 0);
+    EXPECT_EQ(fieldevents().send(tab), 0);
+    EXPECT_EQ(doFieldEdwc(43, second, nullptr), 1) << "the event goes on";
+  }
+  EXPECT_TRUE(events.log.empty());
+}
+
+
+// Background objects answer their place, size, colours, pattern,
+// visibility and font size through notation, as their kinds allow.
+TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
+  constexpr short kGet = tqfld::kOpGet, kSet = tqfld::kOpAssign, kCan = tqfld::kOpCanAssign;
+  tqbobj text, rect, line;
+  text.kind = tqbobj::kText;
+  rect.kind = tqbobj::kRect;
+  line.kind = tqbobj::kLine;
+  for (tqbobj* o : {&text, &rect, &line}) o->rect = qrect{10, 20, 29, 69};
+  text.text.font = qfnt{12, 1, 0, 0, 0};
+  EXPECT_EQ(bobjcall(rect, 403, kGet), 20);
+  EXPECT_EQ(bobjcall(rect, 404, kGet), 50);
+  // A shape takes at least 4; a line any size; a text's height of -2 is
+  // two lines of its font.
+  EXPECT_EQ(bobjcall(rect, 404, kSet, 2), 1);
+  EXPECT_EQ(bobjcall(rect, 404, kGet), 4);
+  EXPECT_EQ(bobjcall(rect, 403, kSet, 0), 1);
+  EXPECT_EQ(bobjcall(rect, 403, kGet), 4);
+  EXPECT_EQ(bobjcall(line, 404, kSet, 1), 1);
+  EXPECT_EQ(bobjcall(line, 404, kGet), 1);
+  EXPECT_EQ(bobjcall(text, 403, kSet, -2), 1);
+  EXPECT_EQ(bobjcall(text, 403, kGet), 2 * GDIfontHeight(&text.text.font));
+  // Moving keeps the size.
+  EXPECT_EQ(bobjcall(rect, 401, kSet, 50), 1);
+  EXPECT_EQ(rect.rect.top, 50);
+  EXPECT_EQ(rect.rect.bottom, 53);
+  // The default colour stands for each colour's own default.
+  EXPECT_EQ(bobjcall(rect, 416, kSet, static_cast<int32_t>(0x80000031)), 1);
+  EXPECT_EQ(rect.backcolour, 0x8000002Eu);
+  EXPECT_EQ(bobjcall(text, 721, kSet, static_cast<int32_t>(0x80000031)), 1);
+  EXPECT_EQ(text.text.colour, 0x80000008u);
+  EXPECT_EQ(bobjcall(line, 416, kCan), 0) << "a line has no fill";
+  EXPECT_EQ(bobjcall(line, 720, kSet, static_cast<int32_t>(0x80000031)), 1);
+  EXPECT_EQ(line.border.pen.colour, 0x80000030u);
+  EXPECT_EQ(bobjcall(text, 720, kCan), 0) << "a text draws no line";
+  EXPECT_EQ(bobjcall(rect, 721, kCan), 0) << "a shape has no text";
+  // Patterns above 15 are refused; 15 fills nothing.
+  EXPECT_EQ(bobjcall(rect, 417, kSet, 16), -99);
+  EXPECT_EQ(bobjcall(rect, 417, kSet, 15), 1);
+  EXPECT_EQ(rect.pattern, tqbobj::kNoFill);
+  EXPECT_EQ(bobjcall(rect, 446, kSet, 0), 1);
+  EXPECT_FALSE(rect.shown());
+  EXPECT_EQ(bobjcall(rect, 446, kGet), 0);
+  EXPECT_EQ(bobjcall(text, 466, kSet, 300), 0) << "not a valid size";
+  EXPECT_EQ(bobjcall(text, 466, kSet, 14), 1);
+  EXPECT_EQ(text.text.font.size, 14);
+  EXPECT_EQ(bobjcall(text, 1, kCan), 0);
+  EXPECT_EQ(bobjcall(text, 999, kGet), -99);
+  // Float edges: the stored code for the right edge (1) comes back.
+  EXPECT_EQ(bobjcall(rect, 470, kSet, 1), 1);
+  EXPECT_EQ(bobjcall(rect, 470, kGet), 1);
+  EXPECT_EQ(bobjcall(text, 441, kGet), tqbobj::kText);
+  // A text assigned becomes the object's text and its tokens.
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval given;
+  given.setchar(str255("Total: [1+2]", kCsetNative), 0);
+  fldval* parms[1] = {&given};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval answer;
+  ASSERT_TRUE(text.udAttrib(&item, 444, kSet, 0, vp, answer));
+  EXPECT_EQ(answer.getlong(), 1);
+  EXPECT_EQ(text.data, "Total: [1+2]");
+  EXPECT_EQ(text.calc.gettype(), fftCalculation);
+  EXPECT_EQ(bobjcall(rect, 444, kGet), -99) << "a shape has no text";
+  // Text style as a sum of style bits; the old form's justification 3
+  // reads as left except on a report object.
+  EXPECT_EQ(bobjcall(text, 467, kSet, 3), 1);
+  EXPECT_EQ(text.text.style, 3);
+  EXPECT_EQ(bobjcall(text, 467, kSet, 40), 0);
+  EXPECT_EQ(bobjcall(text, 468, kSet, 3), 1);
+  EXPECT_EQ(text.text.justification, 0);
+  text.flags |= tqbobj::kFlagReport;
+  EXPECT_EQ(bobjcall(text, 468, kSet, 3), 1);
+  EXPECT_EQ(text.text.justification, 3);
+  EXPECT_EQ(bobjcall(rect, 468, kCan), 0);
+}

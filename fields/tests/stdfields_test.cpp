@@ -961,6 +961,10 @@ class chooser : public tqfld {
  public:
   explicit chooser(FLDcreateStruct* c) : tqfld(c) {}
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message == tqfSelectArray::kMsgCellsDropped) {
+      drops.push_back(*reinterpret_cast<const qcelldragdrop*>(lParam));
+      return 1;
+    }
     if (message != tqfSelectArray::kMsgCellChosen) return tqfld::WndProc(message, wParam, lParam);
     chosen.push_back(qselectcell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(lParam >> 16)});
     from = reinterpret_cast<tqfSelectArray*>(wParam);
@@ -968,8 +972,57 @@ class chooser : public tqfld {
   }
   using tqfld::WndProc;
   std::vector<qselectcell> chosen;
+  std::vector<qcelldragdrop> drops;
   tqfSelectArray* from = nullptr;
 };
+
+// Cells dragged from one colour table to another that takes drops: the
+// cell under the mouse is highlighted and chosen in the target as the
+// mouse moves, and the release drops there, telling the target's notify
+// field which cell of which array went where. An array that takes no
+// drops is passed over, and standard message 33 selects a cell.
+TEST_F(StandardFields, CellsAreDraggedBetweenSelectionArrays) {
+  FLDcreateStruct n = at(1, qrect{150, 10, 169, 60});
+  auto* notified = new chooser(&n);
+  ASSERT_TRUE(notified->setup(&n));
+  auto table = [&](int32_t number, int32_t left) {
+    FLDcreateStruct c = at(number, qrect{10, static_cast<int16_t>(left), 60, static_cast<int16_t>(left + 50)});
+    auto* t = new tqfColorTable(&c);
+    EXPECT_TRUE(t->setup(&c));
+    t->setArrayBounds(4, 4, 10, 10);
+    return t;
+  };
+  tqfColorTable* source = table(2, 10);
+  tqfColorTable* target = table(3, 100);
+  tqfColorTable* closed = table(4, 200);
+  source->setDragDropAttribs(1, 0);
+  target->setDragDropAttribs(0, 1);
+  target->setNotifyField(notified, 1);
+  closed->setNotifyField(notified, 1);
+  down(10 + 25, 10 + 5);
+  EXPECT_EQ(source->currentcell(), (qselectcell{3, 1}));
+  move(200 + 5, 10 + 15);
+  EXPECT_TRUE(notified->chosen.empty()) << "an array that takes no drops";
+  move(100 + 15, 10 + 25);
+  EXPECT_EQ(target->dropshown(), (qselectcell{2, 3}));
+  ASSERT_EQ(notified->chosen.size(), 1u);
+  EXPECT_EQ(notified->from, target);
+  move(100 + 35, 10 + 5);
+  EXPECT_EQ(target->dropshown(), (qselectcell{4, 1})) << "the highlight moves with the mouse";
+  up(100 + 35, 10 + 5);
+  ASSERT_EQ(notified->drops.size(), 1u);
+  EXPECT_EQ(notified->drops[0].source, source);
+  EXPECT_EQ(notified->drops[0].target, target);
+  EXPECT_EQ(notified->drops[0].sourceCell, (qselectcell{3, 1}));
+  EXPECT_EQ(notified->drops[0].targetCell, (qselectcell{4, 1}));
+  EXPECT_EQ(target->dropshown(), (qselectcell{})) << "the drop ends the highlight";
+  EXPECT_EQ(source->currentcell(), (qselectcell{3, 1}));
+  // Standard message 33 selects a cell, and the notify field hears of it.
+  notified->chosen.clear();
+  closed->WndProc(tqfSelectArray::kMsgSelectCell, 2, 2);
+  EXPECT_EQ(closed->currentcell(), (qselectcell{2, 2}));
+  EXPECT_EQ(notified->chosen, (std::vector<qselectcell>{{2, 2}}));
+}
 
 TEST_F(StandardFields, SelectionArraysWrapTrackAndNotify) {
   FLDcreateStruct n = at(1, qrect{150, 10, 169, 60});
@@ -983,6 +1036,16 @@ TEST_F(StandardFields, SelectionArraysWrapTrackAndNotify) {
   EXPECT_EQ(colours->getCellColor(qselectcell{1, 1}), static_cast<uint32_t>(currentpalette().getcolor(0)));
   EXPECT_EQ(colours->getCellColor(qselectcell{16, 16}), static_cast<uint32_t>(currentpalette().getcolor(255)));
   EXPECT_EQ(colours->getCellColor(qselectcell{0, 1}), 0x80000031u) << "outside the array: no colour";
+  // Another colour map gives the colours while it is used.
+  colormap map;
+  const uint32_t sixteen[16] = {0xFF0000, 0x00FF00, 0x0000FF};
+  map.setdefault(sixteen);
+  colours->useOtherColorMap(&map);
+  EXPECT_EQ(colours->getCellColor(qselectcell{2, 1}), map.getcolorfromind(1));
+  EXPECT_NE(map.getcolorfromind(1), static_cast<uint32_t>(currentpalette().getcolor(1)));
+  EXPECT_EQ(colours->getCellColor(qselectcell{1, 1}), colormap::kNoColour) << "the map has no colour number 0";
+  colours->useOtherColorMap(nullptr);
+  EXPECT_EQ(colours->getCellColor(qselectcell{2, 1}), static_cast<uint32_t>(currentpalette().getcolor(1)));
   const qrect second = colours->getCellRect(qselectcell{2, 1});
   EXPECT_EQ(second.left, 9) << "neighbouring cells share their edge";
   focus(colours);
@@ -1027,6 +1090,42 @@ TEST_F(StandardFields, APopupPaletteOpensAtTheFieldsRightEdge) {
   EXPECT_EQ(notified->chosen.back(), (qselectcell{2, 2}));
   EXPECT_EQ(dynamic_cast<tqfPatternTable*>(palette.array())->pattern(notified->chosen.back()), 5);
   EXPECT_FALSE(palette.array()->isVisible(0));
+}
+
+// A pop-up palette field: a press opens its palette at its right edge with
+// the mouse held there, the release over a cell chooses it and closes the
+// palette, and the field keeps the choice; a release outside the cells
+// keeps the cell current at the press; while the field is hidden a choice
+// is not kept.
+TEST_F(StandardFields, APopupPaletteFieldKeepsTheCellChosenInItsPalette) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 60});
+  auto* palette = new tqfPopUpLinePalette(&c);
+  ASSERT_TRUE(palette->setup(&c));
+  palette->setshownvalue(2);
+  down(20, 15);
+  tqfSelectArray* table = palette->table();
+  ASSERT_NE(table, nullptr);
+  qrect r;
+  table->getHwndRect(&r);
+  EXPECT_EQ(r.left, 59);
+  EXPECT_EQ(r.top, 10);
+  move(59 + 70, 10 + 40);
+  up(59 + 70, 10 + 40);
+  EXPECT_EQ(palette->chosencell(), (qselectcell{3, 2}));
+  EXPECT_FALSE(table->isVisible(0)) << "the release closes the palette";
+  EXPECT_EQ(palette->shownvalue(), 2) << "the choice leaves the shown value";
+  // Out of the cells and released there: the cell current at the press.
+  down(20, 15);
+  ASSERT_NE(palette->table(), nullptr);
+  const qselectcell before = palette->table()->currentcell();
+  move(400, 300);
+  up(400, 300);
+  EXPECT_EQ(palette->table()->currentcell(), before);
+  // Hidden, the field keeps its choice.
+  const qselectcell kept = palette->chosencell();
+  palette->setVisible(0);
+  palette->WndProc(tqfSelectArray::kMsgCellChosen, 0, (4 << 16) | 4);
+  EXPECT_EQ(palette->chosencell(), kept);
 }
 
 // Attributes asked of a field as the notation asks them.
@@ -1949,7 +2048,13 @@ TEST_F(StandardFields, AnEntryFieldAnswersItsContentsPasswordAndDataName) {
   valpasstype vp(&n.item, n.loc, nullptr, 0);
   ASSERT_TRUE(edit->udAttrib(&n.item, 500, 6, 0, vp, length));
   EXPECT_EQ(length.getlong(), 5);
+  // The Edit menu hears of the new password character at once.
+  static std::vector<tqfld*> menued;
+  menued.clear();
+  const editmenuproc before = setEditMenuProc([](tqfld* f) { menued.push_back(f); });
   EXPECT_EQ(n.assign(edit, 727, notation::text("*x")), 1);
+  setEditMenuProc(before);
+  EXPECT_EQ(menued, (std::vector<tqfld*>{edit}));
   EXPECT_EQ(edit->passwordchar(), '*');
   EXPECT_EQ(textof(n.get(edit, 727)), "*");
   EXPECT_EQ(n.assign(edit, 727, notation::text("")), 1);
@@ -1959,6 +2064,33 @@ TEST_F(StandardFields, AnEntryFieldAnswersItsContentsPasswordAndDataName) {
   EXPECT_EQ(n.assign(edit, 443, notation::text("")), 0);
   fldfnxn ref;
   EXPECT_TRUE(edit->udGetFnXn(ref) && !ref.isempty1());
+}
+
+// A queued double click selects the words at both ends of the selection
+// in the current entry field; made current (event 108), the field selects
+// its whole text with the caret at the start.
+TEST_F(StandardFields, QueuedEventsSelectAnEntryFieldsWordsAndText) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->settext("hello big world");
+  tqfld::setCurField(edit);
+  const qkey key = makekey();
+  struct row {
+    int32_t first, last;
+    int32_t selfirst, sellast;
+  } rows[] = {{8, 8, 6, 9}, {2, 12, 0, 15}, {5, 5, 5, 5}};
+  for (const row& r : rows) {
+    edit->setSelection(r.first, r.last);
+    tqcFld twice(111, edit, &key, 0);
+    fieldevents().send(twice);
+    EXPECT_EQ(edit->selfirst(), r.selfirst) << r.first;
+    EXPECT_EQ(edit->sellast(), r.sellast) << r.first;
+  }
+  tqcFld current(108, edit, &key, 0);
+  fieldevents().send(current);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 15);
+  EXPECT_EQ(edit->caretpos(), 0) << "the caret at the start";
+  tqfld::setCurField(nullptr);
 }
 
 // An entry field that cannot be edited is clicked as a whole: a press
@@ -2755,6 +2887,14 @@ TEST_F(StandardFields, AFramelessButtonShowsItsParentAndPlacesItsTextByItsJustif
     constants.push_back(value);
   }
   EXPECT_EQ(constants, (std::vector<int32_t>{730, 731, 734, 735, 736, 737, 738}));
+  // Only the frameless style takes a background theme.
+  constexpr short kAttBackTheme = 1019;
+  for (int32_t style : {tqfPush::kStyleNoFrame, tqfPush::kStyleSystem}) {
+    bare->setbuttonstyle(style);
+    fldval can;
+    ASSERT_TRUE(bare->udAttrib(&n.item, kAttBackTheme, tqfld::kOpCanAssign, 0, vp, can));
+    EXPECT_EQ(can.getlong(), style == tqfPush::kStyleNoFrame ? 1 : 0) << style;
+  }
   // An OK button shows the default look while it is designed.
   FLDcreateStruct o = at(3, qrect{90, 10, 119, 149});
   auto* ok = new tqfUpush(&o, tqfUpush::kModeOK, 0);

@@ -285,3 +285,27 @@ TEST(CurrentField, EditCommandsNeedAFieldThatPerformsThem) {
 }
 
 }  // namespace
+
+// Field kinds and field types both ways; the one-way kinds give their
+// type but the type makes the two-way kind.
+TEST(FieldTypes, KindsAndTypesTranslateBothWays) {
+  const struct {
+    short type;
+    int32_t kind;
+  } pairs[] = {{0, 1028}, {21, 1063}, {6, 1040}, {14, 1052}, {3, 1032}, {32, 1086}};
+  for (const auto& p : pairs) {
+    int32_t kind = 0;
+    ASSERT_TRUE(tqfld::convTypeToQft(p.type, kind)) << p.type;
+    EXPECT_EQ(kind, p.kind) << p.type;
+    short type = -1;
+    ASSERT_TRUE(tqfld::convQftToType(kind, type));
+    EXPECT_EQ(type, p.type);
+  }
+  short type = -1;
+  EXPECT_TRUE(tqfld::convQftToType(1073, type));
+  EXPECT_EQ(type, 0);
+  int32_t kind = 77;
+  EXPECT_FALSE(tqfld::convTypeToQft(10, kind));
+  EXPECT_EQ(kind, 77) << "left alone";
+  EXPECT_FALSE(tqfld::convQftToType(1025, type));
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/tqcfld.h"
+#include "fields/tqfcheck.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/tqwnd.h"
@@ -259,6 +260,43 @@ TEST_F(PushButtons, ActiveOKAndCancelButtonsTakeTheWindowsRoles) {
   EXPECT_EQ(window->hasButton(cancel), 0);
   EXPECT_EQ(tqfld::smDefaultButton, nullptr);
   EXPECT_FALSE(ok->isdefault());
+}
+
+}  // namespace
+
+namespace {
+
+// A press (a queued click) clicks a check box or radio button as the mouse
+// does: the state changes first and the click event replaces the press,
+// so its method sees the new state. The checked radio button and a box
+// that takes no input change nothing and send no click.
+TEST_F(PushButtons, AQueuedClickChangesACheckBoxOrRadioButtonAsAClickDoes) {
+  const qkey key = makekey();
+  auto* box = new tqfCheck(under(window.get(), 1));
+  for (bool checked : {true, false}) {
+    const made m = replacementof(box, kPress, key);
+    EXPECT_EQ(m.code, kClick) << checked;
+    EXPECT_EQ(m.field, box);
+    EXPECT_EQ(box->isChecked(), checked);
+  }
+  box->setReadOnly(true);
+  EXPECT_NE(replacementof(box, kPress, key).code, kClick);
+  EXPECT_FALSE(box->isChecked());
+  delete box;
+
+  auto* first = new tqfRadio(under(window.get(), 2));
+  auto* second = new tqfRadio(under(window.get(), 3));
+  second->setgroupstart(0);
+  first->check(1);
+  const made m = replacementof(second, kPress, key);
+  EXPECT_EQ(m.code, kClick);
+  EXPECT_EQ(m.field, second);
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_FALSE(first->isChecked()) << "checking one button unchecks the group's others";
+  EXPECT_NE(replacementof(second, kPress, key).code, kClick) << "the checked button sends nothing";
+  EXPECT_TRUE(second->isChecked());
+  delete second;
+  delete first;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
+#include "fields/extpalette.h"
 #include "fields/fldsave.h"
 #include "library/convrecords.h"
 #include "core/iface/locptype.h"
@@ -187,6 +188,33 @@ TEST_F(WindowUndo, EveryFieldHearsTheWindowsActivation) {
   auto* inner = new listener(&c);
   EXPECT_EQ(top->WndProc(top->hwnd(), 134, 1, 0, 0), 1u);
   EXPECT_EQ(inner->heard, std::vector<unsigned long>{1}) << "a field inside another hears it too";
+}
+
+// A component field that becomes current gives its window its palette,
+// which comes into use as the window is activated (a deactivation keeps
+// it); a window field without a window puts none in use.
+TEST_F(WindowUndo, TheActiveWindowsComponentPaletteIsInUse) {
+  static const int kPalette = 0;
+  struct component : tqfld {
+    using tqfld::tqfld;
+    const void* extpalette() const override { return &kPalette; }
+  };
+  FLDcreateStruct c;
+  c.parent = top;
+  c.fieldnumber = 9;
+  auto* comp = new component(&c);
+  tqfld::setCurField(fields[0]);
+  EXPECT_EQ(top->windowpalette(), nullptr);
+  tqfld::setCurField(comp);
+  EXPECT_EQ(top->windowpalette(), &kPalette);
+  top->WndProc(top->hwnd(), kWMncActivate, 1, 0, 0);
+  EXPECT_EQ(currentExtPalette(), &kPalette);
+  top->WndProc(top->hwnd(), kWMncActivate, 0, 0, 0);
+  EXPECT_EQ(currentExtPalette(), &kPalette);
+  tqwfld loose(700);
+  checkExtPalette(&loose, 1);
+  EXPECT_EQ(currentExtPalette(), nullptr);
+  tqfld::setCurField(nullptr);
 }
 
 // One step of three moved fields moves all three back, and again forward;

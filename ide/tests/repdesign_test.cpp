@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "core/data/qlist.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
@@ -134,6 +135,141 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
   attribute(569, tqfld::kOpAssign, &off);
   name("Nothing");
   EXPECT_TRUE(designer->temporary());
+  EXPECT_TRUE(designer->objects().empty());
+}
+
+// The lock and group commands of the selection, through attributes 723
+// and 722 of the field while it routes attributes to the selection: each
+// runs once for the whole selection, whatever the value, and toggles; a
+// locked object cannot be grouped.
+TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  clickat(first.left + 2, first.top + 2);
+  clickat(second.left + 2, second.top + 2, true);
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  constexpr short kGrouped = 722, kLocked = 723;
+  EXPECT_EQ(attribute(kGrouped, tqfld::kOpGet).getlong(), 0);
+  EXPECT_EQ(attribute(kGrouped, tqfld::kOpCanAssign).getlong(), 1);
+  attribute(kGrouped, tqfld::kOpAssign, &on);
+  EXPECT_EQ(attribute(kGrouped, tqfld::kOpGet).getlong(), 1);
+  EXPECT_EQ(designer->objects()[2].group, designer->objects()[0].ident) << "the second joins the first's group";
+  attribute(kGrouped, tqfld::kOpAssign, &on);
+  EXPECT_EQ(attribute(kGrouped, tqfld::kOpGet).getlong(), 0) << "grouped already, the command ungroups";
+  EXPECT_EQ(designer->objects()[2].group, 0);
+
+  attribute(kLocked, tqfld::kOpAssign, &on);
+  EXPECT_EQ(attribute(kLocked, tqfld::kOpGet).getlong(), 1);
+  EXPECT_TRUE(designer->objects()[0].locked && designer->objects()[2].locked);
+  EXPECT_FALSE(designer->objects()[1].locked) << "the section was not selected";
+  EXPECT_EQ(attribute(kGrouped, tqfld::kOpCanAssign).getlong(), 0) << "locked objects are not grouped";
+  attribute(kLocked, tqfld::kOpAssign, &on);
+  EXPECT_EQ(attribute(kLocked, tqfld::kOpGet).getlong(), 0) << "all locked, the command unlocks";
+  // One object of two locked: the command locks both.
+  clickat(first.left + 2, first.top + 2);
+  attribute(kLocked, tqfld::kOpAssign, &on);
+  clickat(second.left + 2, second.top + 2, true);
+  EXPECT_TRUE(attribute(kLocked, tqfld::kOpGet).isnull()) << "the objects differ";
+  attribute(kLocked, tqfld::kOpAssign, &on);
+  EXPECT_EQ(attribute(kLocked, tqfld::kOpGet).getlong(), 1);
+}
+
+// With a creation tool set (attribute 201), a drag on the paper makes an
+// object of the tool's type over the dragged rectangle, selects it, and
+// the tool is used up: the next drag makes nothing and the field's tool
+// reads null again.
+TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  constexpr short kAttTool = 201;
+  fldval entry;
+  entry.setlong(0);
+  attribute(kAttTool, tqfld::kOpAssign, &entry);
+  EXPECT_EQ(field->creationtool(), 0);
+  auto drag = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+    qpoint from{static_cast<int16_t>(y0), static_cast<int16_t>(x0)}, to{static_cast<int16_t>(y1), static_cast<int16_t>(x1)};
+    designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+    designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  };
+  drag(2000, 20, 1000, 30);
+  ASSERT_EQ(designer->objects().size(), 4u);
+  ASSERT_EQ(designer->selected().size(), 1u);
+  const tqfRepDesigner::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
+  EXPECT_EQ(made.rect.left, 1000) << "the dragged rectangle, whichever way it was dragged";
+  EXPECT_EQ(made.rect.right - made.rect.left + 1, 1001);
+  EXPECT_EQ(made.rect.top, 20);
+  EXPECT_FALSE(made.section);
+  EXPECT_EQ(field->creationtool(), tqfURepMod::kNoTool);
+  EXPECT_TRUE(attribute(kAttTool, tqfld::kOpGet).isempty());
+  drag(2000, 40, 2500, 45);
+  EXPECT_EQ(designer->objects().size(), 4u) << "the tool makes one object";
+}
+
+// 1146 lists the selected objects' values of the properties its
+// parameters name as notation items: a line per object, a column per
+// parameter; a parameter that names no property leaves its cells empty.
+TEST_F(ReportDesigner, ThePropertyListHasALinePerSelectedObject) {
+  name("Invoice");
+  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  clickat(first.left + 2, first.top + 2);
+  clickat(second.left + 2, second.top + 2, true);
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  constexpr short kAttLeft = 402, kAttLine = 550;
+  fldval left, line, plain;
+  left.setitemref(new tqitemref(tqitemref::kPlainItem, nullptr, kAttLeft), 1);
+  line.setitemref(new tqitemref(tqitemref::kPlainItem, nullptr, kAttLine), 1);
+  plain.setlong(7);
+  fldval* parms[3] = {&left, &line, &plain};
+  locptype at;
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -3);
+  fldval result;
+  ASSERT_TRUE(field->udAttrib(&item, 1146, tqfld::kOpGet, 0, vp, result));
+  ASSERT_EQ(result.gettype(), kList);
+  qlist list(result.getlist(0, 1, 0));
+  ASSERT_EQ(list.linecnt(), 2);
+  ASSERT_EQ(list.getlist()->colcnt(), 3);
+  constexpr ffttype kAny = 127;
+  constexpr short kAnySub = 255;
+  fldval v;
+  list.getcval(1, 1, kAny, kAnySub, v);
+  double x = 0;
+  short dp = 0;
+  v.getnum(x, dp);
+  EXPECT_DOUBLE_EQ(x, 0.5) << "the first object's left edge";
+  list.getcval(2, 2, kAny, kAnySub, v);
+  EXPECT_EQ(v.getlong(), 70) << "the second object's line";
+  list.getcval(1, 3, kAny, kAnySub, v);
+  EXPECT_TRUE(v.isempty());
+}
+
+// A name of no report class shows a temporary empty class of the field's
+// library, which the user may lay out; it goes as soon as another class is
+// shown.
+TEST_F(ReportDesigner, NoClassNamedShowsATemporaryClassToLayOut) {
+  name("Nothing");
+  ASSERT_TRUE(designer->temporary());
+  const fmtref temp = designer->shownclass();
+  ASSERT_NE(temp.cls, 0) << "a class of its own";
+  EXPECT_TRUE(host->istempfmt(temp.cls));
+  fldval entry;
+  entry.setlong(0);
+  attribute(201, tqfld::kOpAssign, &entry);
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint from{20, 100}, to{30, 600};
+  designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+  designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  EXPECT_EQ(designer->objects().size(), 1u) << "the temporary class takes an object";
+  name("Invoice");
+  EXPECT_FALSE(designer->temporary());
+  // The temporary class went: the next one takes its number again.
+  name("Nothing");
+  EXPECT_EQ(designer->shownclass().cls, temp.cls);
   EXPECT_TRUE(designer->objects().empty());
 }
 

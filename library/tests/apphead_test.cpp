@@ -2,9 +2,11 @@
 // golden bytes), the seed derivations, and the password entries in the
 // hashed and the older clear-text form.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -337,6 +339,45 @@ TEST(HeaderBlock, EveryChangedStoredByteIsToldFromASoundBlock) {
     sh.change(c);
     EXPECT_EQ(c.checkform(), sh.expect) << sh.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The check over a hashed block of fixed content: the first four bytes of
+// SHA-256 over bytes 1 to 195, pinned from a digest made apart from the
+// program, so that libraries sealed by earlier builds check the same.
+TEST(HeaderBlock, TheCheckIsPinnedByGoldenBytes) {
+  guh::block b = fixedblock();
+  b.b[300] = b.b[511] = 0;
+  std::memcpy(b.b + guh::kFormAt, "PWH1", 4);
+  b.seal();
+  EXPECT_EQ(hex(std::vector<uchar>(b.b + guh::kCheckAt, b.b + guh::kCheckAt + 4)), "b8398166");
+  EXPECT_EQ(b.checkform(), guh::soundness::sound);
+}
+
+// Exits 0 when the crypto library stays unloaded while a block without
+// passwords is made, sealed and checked, and is loaded by the first
+// password (a fresh process: nothing there has set one yet).
+[[noreturn]] void cryptoopenedbythefirstpassword() {
+  const auto loaded = [] { return ::dlopen("libcrypto.so.3", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+  if (loaded()) std::_Exit(1);
+  guh::block b;
+  if (!b.init()) std::_Exit(2);
+  b.seal();
+  if (b.checkform() == guh::soundness::damaged || !b.matches(0, pw(""))) std::_Exit(3);
+  if (loaded()) std::_Exit(4);
+  b.b[guh::kRoundsAt] = b.b[guh::kRoundsAt + 1] = b.b[guh::kRoundsAt + 2] = 0;
+  b.b[guh::kRoundsAt + 3] = 50;
+  if (!b.setpassword(0, pw("MASTER")) || !b.matches(0, pw("MASTER")) || b.matches(0, pw("OTHER"))) std::_Exit(5);
+  if (!loaded()) std::_Exit(6);
+  std::_Exit(0);
+}
+
+TEST(HeaderBlock, TheCryptoLibraryIsOpenedByTheFirstPassword) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(cryptoopenedbythefirstpassword(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

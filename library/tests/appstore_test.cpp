@@ -439,6 +439,9 @@ TEST_F(Store, PasswordsAreKeptHashedAndOnlyTheirPresenceIsTold) {
   short err = 0;
   auto lib = make("p.lbs", 0, &err);
   ASSERT_EQ(err, 0);
+  bool any = true;
+  ASSERT_EQ(lib->anypassword(any), 0);
+  EXPECT_FALSE(any);
   ASSERT_EQ(lib->setuname(0, pw("Master-Key-915")), 0);
   ASSERT_EQ(lib->setuname(2, pw("second-user")), 0);
   ASSERT_EQ(lib->setuinfo(2, 77), 0);
@@ -477,8 +480,10 @@ TEST_F(Store, PasswordsAreKeptHashedAndOnlyTheirPresenceIsTold) {
     EXPECT_EQ(again.setuname(n, pw("x")), 1) << n;
   }
   EXPECT_EQ(interrorlog().size(), 6u);
-  // Removing a password.
+  // Removing a password: another entry still holds one.
   ASSERT_EQ(again.setuname(0, pw("")), 0);
+  ASSERT_EQ(again.anypassword(any), 0);
+  EXPECT_TRUE(any);
   ASSERT_EQ(again.finduser(pw(""), user), 0);
   EXPECT_EQ(user, 0);
 }

@@ -1,7 +1,8 @@
 // Output devices of plug-ins, through a real bundle: the test library
 // registers a device through the print slots, answers the program's
 // messages by handing them back, runs the job setup of the printer it
-// replaces and names the texts of its own error codes.
+// replaces, names the texts of its own error codes and keeps parameters
+// that methods read and set through its device item.
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,14 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "app/tests/rootfixture.h"
 #include "core/value/fldval.h"
 #include "engine/tests/progfolder.h"
 #include "platform/bundle.h"
 #include "platform/tests/tempdir.h"
 #include "plugins/cbtables.h"
 #include "plugins/tests/bundles.h"
+#include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutex.h"
 #include "print/prioutput.h"
@@ -29,7 +32,8 @@
 
 namespace {
 
-constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103;
+constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103,
+                   kTestForget = 0x7E0104;
 
 class owner final : public PRIprocClass {
  public:
@@ -37,23 +41,19 @@ class owner final : public PRIprocClass {
 };
 
 // The printdev library, loaded from a bundle of a program folder of the
-// test's own; its messages are read back from the log.
-class PrintDevice : public ::testing::Test {
- protected:
-  void SetUp() override {
+// test's own; its messages are read back from the log. The devices it
+// registered go when the test ends.
+struct devicelib {
+  void load() {
     initCallbacks();
     plugtest::makebundle(prog.dir, 0, "pd.comp", "printdev", nullptr);
     ASSERT_TRUE(bundle.create((prog.dir / "components" / "pd.comp").string()) && bundle.loadexecutable())
         << bundle.lasterror();
     entry = reinterpret_cast<EXTentryproc>(bundle.symbol("testentry"));
     ASSERT_NE(entry, nullptr);
-    PRIopen();
-    dir = maketempdir("pridev");
   }
-  void TearDown() override {
+  void unregister() {
     for (int32_t n : registered) PRIunregisterOutput(n);
-    PRIclose();
-    std::filesystem::remove_all(dir);
   }
 
   intptr_t call(uint32_t message, uintptr_t w, intptr_t l = 0) {
@@ -75,6 +75,37 @@ class PrintDevice : public ::testing::Test {
     std::filesystem::remove(log.file);
     return out;
   }
+
+  plugtest::messagelog log;
+  enginetest::progfolder prog{"pridev"};
+  qbundle bundle;
+  EXTentryproc entry = nullptr;
+  std::vector<int32_t> registered;
+};
+
+// A list of stored parameters with character columns.
+lsttype* storedparms(fldval& parms, int columns) {
+  lsttype* list = parms.getlist(0, 0, 0);
+  finfotype column;
+  column.type = kCharacter;
+  column.length = 255;
+  for (int i = 0; list != nullptr && i < columns; ++i) list->addcol(0, column, nullptr);
+  return list;
+}
+
+class PrintDevice : public ::testing::Test, protected devicelib {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(load());
+    PRIopen();
+    dir = maketempdir("pridev");
+  }
+  void TearDown() override {
+    unregister();
+    PRIclose();
+    std::filesystem::remove_all(dir);
+  }
+
   uint32_t runjob(PRIdestParmStruct* dest, const char* text) {
     PRIparmStruct parms;
     parms.owner = &jobowner;
@@ -92,11 +123,6 @@ class PrintDevice : public ::testing::Test {
     return PRIendJob(job);
   }
 
-  plugtest::messagelog log;
-  enginetest::progfolder prog{"pridev"};
-  qbundle bundle;
-  EXTentryproc entry = nullptr;
-  std::vector<int32_t> registered;
   owner jobowner;
   std::string dir;
 };
@@ -178,12 +204,8 @@ TEST_F(PrintDevice, TextPagesReachThePluginAsText) {
   // line (the list grown to it) is current while the plug-in reads and
   // writes them around the validation.
   fldval parms;
-  lsttype* list = parms.getlist(0, 0, 0);
+  lsttype* list = storedparms(parms, 1);
   ASSERT_NE(list, nullptr);
-  finfotype column;
-  column.type = kCharacter;
-  column.length = 255;
-  list->addcol(0, column, nullptr);
   d.mCustomParms = &parms;
   EXPECT_EQ(PRIvalidateDest(&d), 0u);
   EXPECT_EQ(messages(), "800e 800d 800f");
@@ -287,6 +309,58 @@ TEST_F(PrintDevice, HandedBackPointersAndGoneBundlesAreNotFollowed) {
   EXPECT_EQ(PRIunregisterOutput(11), 0u);
   registered.clear();
   EXPECT_EQ(messages(), "");
+}
+
+// A method reads and sets a plug-in device's parameters through its device
+// item: set takes number and value in pairs up to the first the device
+// refuses, and leaves out an unpaired last one; both load the device's
+// stored parameters from the thread's destination first, and set stores
+// them back, so that a device that forgot them reads them again. Only a
+// plug-in's device can run them; the built-in ones answer no such method.
+class PrintDeviceItems : public roottest::rootfx, protected devicelib {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    ASSERT_NO_FATAL_FAILURE(load());
+  }
+  void TearDown() override {
+    unregister();
+    gPriCurDest().mCustomParms = nullptr;
+    rootfx::TearDown();
+  }
+};
+
+TEST_F(PrintDeviceItems, MethodsReadAndSetAPluginDevicesParameters) {
+  ASSERT_EQ(reg(kPriKindPlain), 11);
+  fldval parms;
+  lsttype* list = storedparms(parms, 3);
+  ASSERT_NE(list, nullptr);
+  gPriCurDest().mCustomParms = &parms;
+  messages();
+  const std::string device = "$root.$devices.$findident(11)";
+  roottest::vars v = run("set n to " + device + ".$setparam(1,'one',2,'two',3)\n"
+                         "set s to concat(" + device + ".$getparam(1),'/'," + device + ".$getparam(2),'/',"
+                         + device + ".$getparam(3),'/')\n"
+                         "set code to " + device + ".$setparam(3,'three',9,'nine',1,'uno')\n"
+                         "set msg to " + device + ".$getparam(1)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "one/two//") << "the unpaired 3 is left out";
+  EXPECT_EQ(v.code, 0) << "parameter 9 is refused";
+  EXPECT_EQ(v.msg, "one") << "nothing after the refused one is set";
+  const std::string seen = messages();
+  EXPECT_NE(seen.find("800e 800c 800c 800f"), std::string::npos) << seen;
+  ASSERT_EQ(list->linecnt(), 11);
+  fldval stored;
+  list->getcval(11, 3, kCharacter, 0, stored);
+  str255 text;
+  stored.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "three");
+
+  call(kTestForget, 0);
+  v = run("set s to " + device + ".$getparam(2)\n"
+          "set n to " + device + ".$getparam.$cando+$root.$devices.$findident(8).$setparam.$cando*10");
+  EXPECT_EQ(v.s, "two") << "loaded again from the destination";
+  EXPECT_EQ(v.n, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "data/client.h"
 #include "data/dmanager.h"
 #include "engine/tests/progfolder.h"
+#include "library/objectinst.h"
 #include "plugins/cbdam.h"
 #include "plugins/compmanager.h"
 #include "plugins/tests/damfixture.h"
@@ -344,4 +346,39 @@ TEST_F(ZmsqlDam, TheModulesObjectClassMakesObjectsAndListsItsInstances) {
   EXPECT_EQ(v.n, 110) << "the referenced object, in this task too; none of another class";
   EXPECT_EQ(v.s, "kSessionLoggedOn/kSessionLoggedOff");
   EXPECT_EQ(v.code, 1) << "without a call no object is made";
+}
+
+// Objects of the module's object class made by themselves, by the class's
+// item or by name, are object instances of their own (type 11): they
+// belong to the task objects take, and are what the class's list of
+// instances walks. The module's object bound below an object class that
+// subclasses it stays a part of that class's object: no object instance
+// of its own, in no task.
+TEST_F(ZmsqlDam, ObjectsMadeByThemselvesAreObjectInstances) {
+  int32_t sub = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("extsub", kCsetNative), kFmtObject, sub), 0);
+  const std::string super = ".ZMSQLDAM.ZMSQLSESS";
+  fldval v;
+  v.setbinary(kBinary, reinterpret_cast<const uchar*>(super.data()), static_cast<int32_t>(super.size()), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, v), 0);
+  const std::string cls = "$root.$externals.zmsqldam.$objectclasses.ZMSQLSESS";
+  const roottest::vars r = runin(runner(),
+                                 "set n to " + cls + ".$objinstances().$linecount\n"
+                                 "set ref to " + cls + ".$newref()\n"
+                                 "set subref to $clib.$classes.extsub.$newref()\n"
+                                 "set n to " + cls + ".$objinstances().$linecount-n\n"
+                                 "do ref.$deleteref()\ndo subref.$deleteref()",
+                                 {{"ref", fftObjectReference}, {"subref", fftObjectReference}});
+  EXPECT_EQ(r.n, 1) << "the subclass's object is not the module class's";
+
+  short err = 0;
+  std::unique_ptr<objectinst> named(objectinst::make(str255(super.c_str(), kCsetNative), host.get(), err));
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->gettype(), kInstObject);
+  EXPECT_NE(named->gettask(), nullptr);
+  std::unique_ptr<objectinst> subclassed(objectinst::make(str255("extsub", kCsetNative), host.get(), err));
+  ASSERT_NE(subclassed, nullptr);
+  ASSERT_NE(subclassed->extsuper(), nullptr);
+  EXPECT_EQ(subclassed->extsuper()->gettype(), kInstNoType);
+  EXPECT_EQ(subclassed->extsuper()->gettask(), nullptr);
 }

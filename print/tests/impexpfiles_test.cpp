@@ -20,6 +20,7 @@
 #include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "data/dbase.h"
+#include "data/dbcheck.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
@@ -210,6 +211,15 @@ class ImpExpFiles : public FlowFixture {
     }
     return out;
   }
+  // The number of records in name order and the sum of their quantities.
+  std::pair<int64_t, int64_t> tally() {
+    resetvars();
+    EXPECT_EQ(runtext("set n to 0\nset k to 0\n" + cmdname(60) + " in pname\nwhile #F\nset n to n+1\nset k to k+qty\n" +
+                      cmdname(65) + "\nend while"),
+              0)
+        << std::string(lasttext.view());
+    return {num("n"), num("k")};
+  }
   void clearfile() {
     ASSERT_EQ(runtext(cmdname(60) + " in pname\nwhile #F\n" + cmdname(101) + "\n" + cmdname(60) + " in pname\nend while"), 0)
         << std::string(lasttext.view());
@@ -344,9 +354,8 @@ TEST_F(ImpExpFiles, UpdateImportFindsRecordsByTheKey) {
   EXPECT_EQ(records(), (std::vector<rec>{{"bolt", 13, "zinc"}, {"nut", 41, "more"}, {"washer", 0, ""}}));
 }
 
-// A damaged transfer file stops the import with its error: the records
-// before the damage are stored, the one it broke into is not, and the
-// error says how many came in.
+// A damaged transfer file stops the import with its error: the import is
+// taken back whole, and the error says that no record came in.
 TEST_F(ImpExpFiles, ABrokenImportStoresNothing) {
   insert(kParts);
   const std::string out = folder + "/parts.zdt";
@@ -361,8 +370,46 @@ TEST_F(ImpExpFiles, ABrokenImportStoresNothing) {
             0);
   EXPECT_EQ(num("b"), 0);
   EXPECT_EQ(gm->errcode, kErrZdtDamaged);
-  EXPECT_NE(std::string(gm->errtext.view()).find("2 records"), std::string::npos) << std::string(gm->errtext.view());
-  EXPECT_EQ(records(), (std::vector<rec>{kParts[0], kParts[1]}));
+  EXPECT_NE(std::string(gm->errtext.view()).find("at record 3; 0 records"), std::string::npos)
+      << std::string(gm->errtext.view());
+  EXPECT_TRUE(records().empty());
+}
+
+// An import larger than the block cache, whose file is damaged in its last
+// record: the blocks written out before the end are taken back, the file
+// keeps the records it had and checks sound. The same rows imported whole
+// are all there.
+TEST_F(ImpExpFiles, ALargeImportThatFailsIsTakenBackWhole) {
+  constexpr int kRows = 30000;
+  const std::string text = folder + "/many.txt";
+  {
+    std::ofstream o(text, std::ios::binary);
+    for (int i = 1; i <= kRows; ++i)
+      o << "p" << i << "," << i << ",n" << i << std::string(40, 'x') << "\n";
+  }
+  ASSERT_EQ(runtext(cmd(197, text) + "\n" + cmd(84, "delimited") + "\n" + cmdname(498) + " (" + optlabel(3501) +
+                    ") {pname,qty,note}\nset b to #F\n" + cmd(96) + "\n" + cmd(199)),
+            0)
+      << std::string(lasttext.view());
+  EXPECT_EQ(num("b"), 1);
+  constexpr int64_t kQtySum = int64_t{kRows} * (kRows + 1) / 2;
+  EXPECT_EQ(tally(), (std::pair<int64_t, int64_t>{kRows, kQtySum}));
+  // Exported with the note first, so that imported back it makes records
+  // of new names.
+  const std::string zdt = folder + "/many.zdt";
+  ASSERT_EQ(runtext(cmd(192, zdt) + "\n" + cmd(453, "transfer") + "\n" + cmdname(499) + " {note,qty,pname}\n" + cmd(456) +
+                    "\n" + cmd(6)),
+            0);
+  const std::string bytes = readfile(zdt);
+  std::ofstream(zdt, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 6);
+  ASSERT_EQ(runtext(cmd(197, zdt) + "\n" + cmd(84, "transfer") + "\n" + cmdname(498) + " (" + optlabel(3501) +
+                    ") {pname,qty,note}\nset b to #F\n" + cmd(96) + "\n" + cmd(199)),
+            0);
+  EXPECT_EQ(num("b"), 0);
+  EXPECT_EQ(gm->errcode, kErrZdtDamaged);
+  EXPECT_NE(std::string(gm->errtext.view()).find("; 0 records"), std::string::npos) << std::string(gm->errtext.view());
+  EXPECT_EQ(dmcCheckdata(chan, nullptr, 1, 1, 1, 0), 0);
+  EXPECT_EQ(tally(), (std::pair<int64_t, int64_t>{kRows, kQtySum}));
 }
 
 // The field list must start with a file field.

@@ -3,12 +3,16 @@
 // connection named by its connection text (which must be given whole);
 // faults are SOAP faults; the service's description is its WSDL.
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <regex>
 #include <string>
 
 #include "library/wsindex.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
+#include "server/soapcomp.h"
 #include "server/tests/webfixture.h"
 #include <cctype>
 
@@ -169,6 +173,33 @@ TEST_F(WebSoap, TheDescriptionIsItsWsdlAndAFailedMethodAServerFault) {
   const std::string f = post(envelope("fail", ""));
   EXPECT_EQ(element(body(f), "faultcode"), "soap:Server");
   EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the failed call's task is closed";
+}
+
+}  // namespace
+
+namespace {
+
+// Exits 0 when libxml2 is absent until the first request is read and
+// present after it (a fresh process: nothing there has read one yet).
+[[noreturn]] void openedbythefirstrequest() {
+  if (::dlopen("libxml2.so.2", RTLD_NOW | RTLD_NOLOAD)) std::_Exit(1);
+  wsComponent* soap = wsComponent::find(wsComponent::name());
+  if (!soap) std::_Exit(2);
+  const std::string body = "<notsoap/>";
+  int32_t row = 0;
+  std::string connection, error;
+  if (soap->parse(reinterpret_cast<const uchar*>(body.data()), static_cast<int32_t>(body.size()), WSindex::service{},
+                  "", nullptr, 0, 0, row, connection, error) != -1 || error.empty())
+    std::_Exit(3);
+  if (!::dlopen("libxml2.so.2", RTLD_NOW | RTLD_NOLOAD)) std::_Exit(4);
+  std::_Exit(0);
+}
+
+// A run that reads no SOAP request never loads the XML library (nor the
+// libraries under it); the first request opens it.
+TEST(SoapLibrary, TheXmlLibraryIsOpenedByTheFirstRequest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(openedbythefirstrequest(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

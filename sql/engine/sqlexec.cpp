@@ -1306,6 +1306,45 @@ int16_t SQLTransaction::evalfunc(const sqlexpr& e, fldval& out) {
   return 0;
 }
 
+bool SQLTransaction::inlinenumber(int node, double& x) {
+  const sqlexpr& e = mNodes[static_cast<size_t>(node)];
+  const fldval* v = nullptr;
+  if (e.k == sqlexpr::kConst) {
+    v = &e.value;
+  } else if (e.k == sqlexpr::kColumn) {
+    crbtype* row = mTables[static_cast<size_t>(e.file)].row.get();
+    if (!row->hasrecord()) return false;
+    v = row->plainval(e.field);
+    // A field not unpacked yet: the value eval's plain read copies, taken
+    // where it stands (a reference field reads through its chain there).
+    const crbfld* f = v ? nullptr : row->fld(e.field);
+    if (f && f->type != kFieldreference && f->type != kItemref) {
+      fldval* at = nullptr;
+      row->getfvalp(e.field, at, 0);
+      v = at;
+    }
+  }
+  short dp = 0;
+  return v && v->inlinenum(x, dp);
+}
+
+namespace {
+
+// Whether c, the comparison of two values (-1, 0, 1), satisfies op.
+int satisfies(uint8_t op, int c) {
+  switch (op) {
+    case kOpLt: return c < 0;
+    case kOpGt: return c > 0;
+    case kOpEq: return c == 0;
+    case kOpNe: return c != 0;
+    case kOpGe: return c >= 0;
+    case kOpLe: return c <= 0;
+    default: return 2;
+  }
+}
+
+}  // namespace
+
 int SQLTransaction::truth(int node) {
   sqlexpr& e = mNodes[static_cast<size_t>(node)];
   switch (e.k) {
@@ -1332,20 +1371,16 @@ int SQLTransaction::truth(int node) {
       return t == 2 ? 2 : 1 - t;
     }
     case sqlexpr::kCompare: {
+      // Two numbers read where they stand, as compare compares numbers.
+      double x = 0, y = 0;
+      if (inlinenumber(e.kids[0], x) && inlinenumber(e.kids[1], y))
+        return satisfies(e.op, x < y ? -1 : x > y ? 1 : 0);
       fldval a, b;
       if (eval(e.kids[0], a) || eval(e.kids[1], b)) return 2;
       bool unknown = false;
       const int c = compare(a, b, unknown);
       if (unknown) return 2;
-      switch (e.op) {
-        case kOpLt: return c < 0;
-        case kOpGt: return c > 0;
-        case kOpEq: return c == 0;
-        case kOpNe: return c != 0;
-        case kOpGe: return c >= 0;
-        case kOpLe: return c <= 0;
-        default: return 2;
-      }
+      return satisfies(e.op, c);
     }
     case sqlexpr::kBetween: {
       fldval t, lo, hi;

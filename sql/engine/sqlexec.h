@@ -189,6 +189,10 @@ class SQLTransaction {
   int16_t resolve(const std::string& text, short& file, short& field, int16_t notfound, int16_t notinfrom);
   int16_t compileexpr(sqlptr scalar, int& out, int16_t columnerror = kErrExprColumn);
   int16_t eval(int node, fldval& out);
+  // The number a constant or a column node holds inline, read without a
+  // copy of the value (as eval then numof would give it); false for any
+  // other node or value (a NULL among them): the caller evaluates it.
+  bool inlinenumber(int node, double& x);
   // 0 false, 1 true, 2 unknown.
   int truth(int node);
   tqtrans* trans() const { return mTrans; }

@@ -95,7 +95,10 @@ class tableinst : public appinst {
   void doInsertnames(fldval& out, const std::string* prefix);
   void doUpdatenames(fldval& out, const std::string* wherePrefix, const std::string* setPrefix, bool noWhere);
   void doCreatenames(fldval& out);
-  std::string selectStatement(bool distinct, const std::string& appended);
+  // The number of columns of the current result set.
+  int32_t columnsinset();
+  // appended: the select call's parameters (null when it has none).
+  std::string selectStatement(bool distinct, const std::string* appended);
   // False when the schema list holds more than one schema.
   bool insertStatement(std::string& out, const std::string* prefix);
   bool updateStatement(std::string& out, const std::string* prefix, bool noWhere);
@@ -167,6 +170,7 @@ class tableinst : public appinst {
     str15 saved;  // the channel current before the switch
   };
   bool prepare(const std::string& text);
+  void channelCreatenames(fldval& out);
   bool executeSql(fldval& statement, short kind);
   // Without a session object: the statement text run on the current SQL
   // channel, and a fetch of its rows into the list.

@@ -22,7 +22,11 @@
 #include "engine/notation/valpass.h"
 #include "library/objectinst.h"
 #include "library/tqiappinst.h"
+#include "core/text/machine.h"
+#include "engine/calc/sqlnames.h"
 #include "engine/calc/tokens.h"
+#include "platform/cursor.h"
+#include "platform/hwnd.h"
 #include "sql/channels/sqlchan.h"
 #include "sql/queryfmt.h"
 #include "sql/tables/tableinst.h"
@@ -38,6 +42,10 @@ constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kAttFindName = 40;
 constexpr short kMaxSessionName = 15;
+// A create names column of a sequence is described as this subtype.
+constexpr short kSequenceSubtype = 255;
+// The null mode of a column that allows nulls.
+constexpr short kNullsAllowed = 2;
 
 // Attribute numbers of table instances: properties.
 enum : short {
@@ -167,6 +175,10 @@ tableinst::channelscope::channelscope(tableinst& inst) {
     inst.reportGeneralError(err);
     return;
   }
+  // Numbers are written and read with the channel's separators; the method
+  // that runs this puts the program's back (tableinst::attrib).
+  coch = curChan->thousands;
+  dpch = curChan->point;
   ready = true;
 }
 
@@ -283,10 +295,11 @@ void tableinst::issueSelect(tqitemref* item, valpasstype& vp, fldval& result, bo
   result.setlong(0);
   channelscope channel(*this);
   if (!channel.ready) return;
+  // The call's parameters follow a space, with nothing between them.
   std::string appended;
   const short n = item ? item->getparmcount(vp) : 0;
   for (short i = 1; i <= n; ++i) appended += parmtext(item, vp, i);
-  const std::string text = selectStatement(distinct, appended);
+  const std::string text = selectStatement(distinct, n > 0 ? &appended : nullptr);
   if (!session()) {
     result.setlong(channelSql(text, kSqlOpSelect) ? 1 : 0);
     return;
@@ -453,6 +466,8 @@ bool tableinst::doSmartOperation(short status, short save, short kind) {
   const int32_t lines = under ? under->linecnt() : 0;
   std::unique_ptr<tqitemref> own(tqiAppinst::make(this));
   tqitemref* item = own.get();
+  // The rows go to the server under the busy cursor.
+  const intptr_t cursor = doSetCursor(stdcursor::kWatch);
   for (int32_t k = 1; k <= lines; ++k) {
     if (sm->getstatus(0, k) != status) continue;
     lsttype* nr = newRow.getlist(0, 1, 1);
@@ -485,6 +500,7 @@ bool tableinst::doSmartOperation(short status, short save, short kind) {
     sm->setnativeerrorcode(0, k, static_cast<int32_t>(native));
     sm->setnativeerrortext(0, k, nativeText);
   }
+  doSetCursor(cursor);
   if (all) saverevert(sm, save);
   return all;
 }
@@ -508,8 +524,16 @@ void tableinst::getSqlErrorInfo(long& code, fldval& text, long& native, fldval& 
   code = native = 0;
   settext(text, {});
   settext(nativeText, {});
+  if (!session()) {
+    // The channel's external says what went wrong last.
+    S_MPXInfoType info;
+    if (MultiplexInfo(info, 1) != 0) return;
+    code = info.third;
+    settext(text, std::string(info.message, strnlen(info.message, sizeof info.message)));
+    return;
+  }
   objectinst* st = statement(false);
-  if (!session() || !st) return;
+  if (!st) return;
   code = callnumber(st, "$errorcode");
   call(st, "$errortext", nullptr, 0, text);
   native = callnumber(st, "$nativeerrorcode");
@@ -517,6 +541,9 @@ void tableinst::getSqlErrorInfo(long& code, fldval& text, long& native, fldval& 
 }
 
 void tableinst::sqlError(short kind, long code, const std::string& given) {
+  // A method cannot run while a window paints; an instance no notation
+  // names has no method to call.
+  if (gHwndInPaint() || getnotation() == nullptr) return;
   std::string text = given;
   if (text.empty()) {
     long native = 0;
@@ -808,7 +835,7 @@ bool tableinst::method(tqitemref* item, short attnum, valpasstype& vp, fldval& r
       return true;
     }
     case kMethColsInSet:
-      result.setlong(static_cast<int32_t>(callnumber(statement(false), "$columncount")));
+      result.setlong(columnsinset());
       return true;
     case kMethCreateNames:
       doCreatenames(result);
@@ -822,7 +849,13 @@ bool tableinst::attrib(tqitemref* item, short attnum, short op, short sub, valpa
   if (attnum == kAttFindName && op == kOpGet && sub == 0 && findcolumn(item, block, result)) return true;
   if (appinst::attrib(item, attnum, op, sub, block, result)) return true;
   if (sub != 0 || attnum <= kLastCommon) return false;
-  if (op == kOpGet && method(item, attnum, block, result)) return true;
+  if (op == kOpGet) {
+    const uchar thousands = coch, point = dpch;
+    const bool handled = method(item, attnum, block, result);
+    coch = thousands;
+    dpch = point;
+    if (handled) return true;
+  }
   if (op == kOpGet || op == kOpAssign || op == kOpCanAssign) return property(item, attnum, op, block, result);
   return false;
 }
@@ -855,14 +888,54 @@ bool tableinst::columnAttrib(short column, short attnum, short op, short sub, fl
   }
 }
 
+int32_t tableinst::columnsinset() {
+  if (session()) return static_cast<int32_t>(callnumber(statement(false), "$columncount"));
+  channelscope channel(*this);
+  if (!channel.ready) return 0;
+  S_MPXInfoType info;
+  return MultiplexInfo(info, 1) == 0 ? info.columns : 0;
+}
+
+// Without a session object the types are the current channel's external's:
+// each column's name in SQL, then its type text and, with a type, its null
+// text.
+void tableinst::channelCreatenames(fldval& out) {
+  channelscope channel(*this);
+  sqlnameservice* names = sqlnames_service();
+  if (!channel.ready || !names) return;
+  rdeftype* d = def();
+  std::string s;
+  const short n = sqlcolumns();
+  for (short i = 1; d && i <= n; ++i) {
+    if (i > 1) s += ',';
+    s += columnname(i);
+    finfotype info;
+    d->getfinfo(i, info);
+    if (flags(i) & kTflSequence) {
+      info.type = kSequence;
+      info.subtype = kSequenceSubtype;
+      info.length = 0;
+    }
+    const std::string type = names->typetext(info);
+    if (type.empty()) continue;
+    s += " " + type;
+    fdmtype mode = 0;
+    d->getdefmode(i, mode);
+    const std::string null = names->nulltext(mode == kNullsAllowed ? kQualN : kQualNN);
+    if (!null.empty()) s += " " + null;
+  }
+  settext(out, s);
+}
+
 void tableinst::doCreatenames(fldval& out) {
   settext(out, {});
   if (mSchemas && mSchemas->list() && mSchemas->list()->linecnt() > 1) return;
   objectinst* s = session();
-  if (!s || !mList || !mList->getrdef()) {
-    if (!s) reportGeneralError(kErrNoSqlSession);
+  if (!s) {
+    channelCreatenames(out);
     return;
   }
+  if (!mList || !mList->getrdef()) return;
   // The session's module knows its column types: it is given the class's
   // columns, under their names in SQL, as a list of their own.
   short err = 0;

@@ -228,7 +228,7 @@ std::string tableinst::table1() const {
   return text(name);
 }
 
-std::string tableinst::selectStatement(bool distinct, const std::string& appended) {
+std::string tableinst::selectStatement(bool distinct, const std::string* appended) {
   fldval names;
   doSelectnames(names);
   std::string s = kSelect;
@@ -237,7 +237,7 @@ std::string tableinst::selectStatement(bool distinct, const std::string& appende
   s += kFrom;
   s += tablenames();
   s += extraText();
-  if (!appended.empty()) s += " " + appended;
+  if (appended) s += " " + *appended;
   return s;
 }
 

@@ -1,7 +1,8 @@
 // Query classes kept in a library: columns drawn from a schema class read
 // back after the library is reopened, the refusals of their setters, copying
 // a column, the schema list with its server table names, and the first
-// opening of a column, table or search class, which marks it and saves it.
+// opening of a column, table or search class, which marks it and saves it;
+// and the rules a schema column's setters keep.
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,51 @@ TEST_F(QueryClasses, TheCursorExtendsTheColumnsAndWalksThem) {
   EXPECT_EQ(fmt.getColumnNumber(), 1);
   fmt.getName(name);
   EXPECT_EQ(text(name), "name");
+}
+
+// A schema column's setters keep its rules: subtypes only where the type
+// has them, a key only on a type that compares, a length only for
+// characters; a name another column has is refused and that column made
+// current.
+TEST_F(QueryClasses, SchemaColumnsKeepTheirTypeKeyAndLengthRules) {
+  short err = 0;
+  schemafmt fmt(people, &err);
+  ASSERT_EQ(err, 0);
+  fmt.setColumnNumber(1);
+  const struct {
+    ffttype type;
+    short given, kept;
+  } subtypes[] = {{kCharacter, 5, 0}, {kCharacter, 1, 1}, {kBoolean, 3, 0}, {kNumber, 7, 7}, {kList, 1, 1}, {kList, 2, 0}};
+  for (const auto& c : subtypes) {
+    fmt.setDataType(c.type, c.given);
+    ffttype type = 0;
+    short subtype = -1;
+    fmt.getDataType(type, subtype);
+    EXPECT_EQ(subtype, c.kept) << c.type << "/" << c.given;
+  }
+  fmt.setDataType(kInteger, 0);
+  fmt.setPrimaryKey(1);
+  EXPECT_TRUE(fmt.isPrimaryKey());
+  fmt.setDataType(kBinary, 0);
+  EXPECT_FALSE(fmt.isPrimaryKey());
+  fmt.setDataType(kList, 0);
+  fmt.setPrimaryKey(1);
+  fmt.setDataType(kInteger, 0);
+  EXPECT_FALSE(fmt.isPrimaryKey()) << "a key set on a list is not stored";
+  EXPECT_EQ(fmt.getMaxLength(), 0);
+  fmt.setDataType(kCharacter, 0);
+  for (int32_t length : {0, -5, 200000000}) {
+    fmt.setMaxLength(length);
+    EXPECT_EQ(fmt.getMaxLength(), 100000000) << length;
+  }
+  fmt.setMaxLength(30);
+  EXPECT_EQ(fmt.getMaxLength(), 30);
+  fmt.setColumnNumber(1);
+  EXPECT_EQ(fmt.setName(s("name")), 0);
+  EXPECT_EQ(fmt.setName(s("age")), 1295);
+  EXPECT_EQ(fmt.getColumnNumber(), 2);
+  EXPECT_EQ(fmt.setName(s("")), 1294);
+  EXPECT_TRUE(fmt.getCreateInstanceWhenSubtype());
 }
 
 TEST_F(QueryClasses, SettersRefuseAnEmptySchemaAndAPairDrawnTwice) {

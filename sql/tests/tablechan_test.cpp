@@ -1,7 +1,9 @@
 // Table instances without a session object run their statements on the
 // current SQL channel: a list defined from a schema class selects and
 // fetches the channel's rows, a row inserts itself, a smart list sends its
-// changed lines, and with no channel logged on nothing runs.
+// changed lines, and with no channel logged on nothing runs. The channel's
+// external gives the create names' types, the columns of a result and the
+// errors of lines the server refused.
 
 #include <string>
 
@@ -49,6 +51,31 @@ TEST_F(TableChannels, ListsSelectFetchAndInsertThroughTheCurrentChannel) {
   EXPECT_EQ(number("n"), 1);
   EXPECT_EQ(number("m"), 3);
   EXPECT_EQ(lines("lst"), (std::vector<std::string>{"2|deux", "3|it's", "4|four"}));
+}
+
+TEST_F(TableChannels, TheChannelsExternalGivesTypesColumnsAndRowErrors) {
+  ok(logon() + "sql 478 {CREATE TABLE t (n INTEGER, s CHAR(40) NOT NULL)}\n"
+     "sql 478 {INSERT INTO t VALUES (1, 'one')}");
+  calc("do lst.$definefromclass('p')\nset s to lst.$createnames()\n"
+       "set k to lst.$select()\nset n to lst.$colsinset()");
+  EXPECT_EQ(chars("s"), "n INTEGER NULL,s VARCHAR(40) NULL");
+  EXPECT_EQ(number("k"), 1);
+  EXPECT_EQ(number("n"), 2);
+  // Line 2 has no text where the server wants one: it keeps the
+  // external's error, line 3 is still sent, and the history is not
+  // committed (both lines stay inserted).
+  calc("set k to lst.$fetch(10)\nset lst.$smartlist to 1\ndo lst.$add(2,#NULL)\ndo lst.$add(5,'five')\n"
+       "set n to lst.$doinserts()\nset m to lst.$history.2.$errorcode\nset t to lst.$history.2.$errortext\n"
+       "set k to lst.$history.3.$errorcode\nset u to lst.$history.3.$errortext");
+  EXPECT_EQ(number("n"), 0);
+  EXPECT_NE(number("m"), 0);
+  EXPECT_FALSE(chars("t").empty());
+  EXPECT_EQ(number("k"), 0);
+  EXPECT_EQ(chars("u"), "");
+  calc("set m to lst.$history.2.$status+lst.$history.3.$status");
+  EXPECT_EQ(number("m"), 16);
+  calc("set lst.$smartlist to 0\nset k to lst.$select('ORDER BY n')\nset k to lst.$fetch(10)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"1|one", "5|five"}));
 }
 
 TEST_F(TableChannels, WithoutALoggedOnChannelNothingRuns) {

@@ -112,10 +112,12 @@ TEST_F(TableInst, StatementsAreExactText) {
   lsttype* list = held.getlist(0, 1, 0);
   tableinst* table = tableof(list);
   ASSERT_NE(table, nullptr);
-  const std::string P = "P";
+  const std::string P = "P", ab = "ab", none;
   std::string text;
-  EXPECT_EQ(table->selectStatement(false, ""), "SELECT person.id,person.name FROM person  ");
-  EXPECT_EQ(table->selectStatement(true, "ab"), "SELECT DISTINCT person.id,person.name FROM person   ab");
+  EXPECT_EQ(table->selectStatement(false, nullptr), "SELECT person.id,person.name FROM person  ");
+  EXPECT_EQ(table->selectStatement(true, &ab), "SELECT DISTINCT person.id,person.name FROM person   ab");
+  // Parameters that are all empty still leave their space.
+  EXPECT_EQ(table->selectStatement(false, &none), "SELECT person.id,person.name FROM person   ");
   ASSERT_TRUE(table->insertStatement(text, &P));
   EXPECT_EQ(text, "INSERT INTO person (id,name) VALUES (@[P.id],@[P.name])");
   ASSERT_TRUE(table->updateStatement(text, &P, false));
@@ -460,7 +462,7 @@ TEST_F(TableInst, AStoredListComesBackWithItsInstance) {
   ASSERT_EQ(err, 0);
   tableinst* t = tableof(back.get());
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->selectStatement(false, ""), "SELECT person.id,person.name FROM person WHERE id>1 ");
+  EXPECT_EQ(t->selectStatement(false, nullptr), "SELECT person.id,person.name FROM person WHERE id>1 ");
   EXPECT_FALSE(t->useprimarykeys());
   EXPECT_EQ(back->linecnt(), 1);
   EXPECT_EQ(back->colcnt(), 2);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 
 #include "fields/stdfields.h"
@@ -104,6 +105,53 @@ TEST_F(EntryRecords, AnEntryFieldTakesItsOptionsAndValidationFromItsRecord) {
   w->setedenabled(1);
   EXPECT_EQ(enter(edit, "50"), 0);
   EXPECT_EQ(run("set s to $clib.$classes.Win.$cvars.v").s, "50");
+  tqfld::setCurField(nullptr);
+  run("close window w1");
+}
+
+// The calculation as the notation sees it: 444 its text, 448 whether the
+// field is calculated. Turned off, the field no longer validates and its
+// calculation goes; a calculation assigned to a calculated field is its
+// new validation.
+TEST_F(EntryRecords, TheCalculationAndItsFlagAreAttributesOfTheField) {
+  addfield(kField, "checked", "v", 0, 0, 0, kCalculated, 0, [&](crbtype* r) {
+    fldval c = calc("v<10");
+    r->putfval(convrec::kObjData, c);
+  });
+  run("set $clib.$classes.Win.$cvars.v to 3");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfEdit* edit = entry(w);
+  ASSERT_NE(edit, nullptr);
+  w->setedenabled(1);
+  tqitemref item;
+  const locptype loc = classloc(host.get(), win);
+  auto ask = [&](short a, short operation, fldval* value) {
+    fldval* parms[1] = {value};
+    valpasstype vp(&item, loc, value ? reinterpret_cast<uchar*>(parms) : nullptr, value ? -1 : 0);
+    fldval result;
+    EXPECT_TRUE(edit->udAttrib(&item, a, operation, 0, vp, result)) << a << " " << operation;
+    return result;
+  };
+  constexpr short kAttCalculation = 444, kAttCalculated = 448, kOpIsCalc = 30;
+  str255 text;
+  ask(kAttCalculation, tqfld::kOpGet, nullptr).getchar(text, 0);
+  EXPECT_EQ(text.view(), "v<10");
+  EXPECT_EQ(ask(kAttCalculated, tqfld::kOpGet, nullptr).getlong(), 1);
+  EXPECT_EQ(ask(kAttCalculation, kOpIsCalc, nullptr).getlong(), 1);
+  fldval off, on, wider;
+  off.setlong(0);
+  on.setlong(1);
+  wider.setchar(str255("v<20", kCsetNative), 0);
+  ask(kAttCalculated, tqfld::kOpAssign, &off);
+  EXPECT_TRUE(ask(kAttCalculation, tqfld::kOpGet, nullptr).isempty()) << "the calculation went";
+  EXPECT_EQ(enter(edit, "50"), 0);
+  ask(kAttCalculated, tqfld::kOpAssign, &on);
+  EXPECT_EQ(ask(kAttCalculation, tqfld::kOpAssign, &wider).getlong(), 1);
+  EXPECT_NE(enter(edit, "30"), 0);
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$cvars.v").s, "50");
+  EXPECT_EQ(enter(edit, "15"), 0);
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$cvars.v").s, "15");
   tqfld::setCurField(nullptr);
   run("close window w1");
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/util/clipbd.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
@@ -21,6 +22,7 @@
 #include "engine/tqcseqn.h"
 #include "engine/method/datafiles.h"
 #include "engine/tests/methodtext.h"
+#include "fields/fieldedwc.h"
 #include "fields/tqfedit.h"
 #include "platform/tests/tempdir.h"
 #include "windows/edata.h"
@@ -181,6 +183,86 @@ TEST_F(UniqueEntry, ADuplicateValueKeepsTheEntryGoing) {
     mainStack->exec1(nullptr, nullptr, code, text);
     EXPECT_TRUE(mainStack->empty());
     if (dmcTransprepared()) dmcFinishtrans(0, 0);
+    run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  }
+}
+
+// Leaving a field checks what was typed against the variable's index: a
+// unique field refuses a value another record holds (8207), a field that
+// finds on entry refuses one no record holds (8202); either puts the old
+// value back and keeps the focus with the message shown, unless Cancel
+// caused the leave. A value found loads its record; an empty one leaves
+// the file with no current record.
+TEST_F(UniqueEntry, LeavingAFieldChecksItsValueAgainstTheIndex) {
+  constexpr short kEntry = 6;
+  constexpr int32_t kLeave = 4;
+  constexpr int32_t kNoRecord = 8202;
+  addfield(kEntry, "entry", nullptr, 0, 0, 0, 0);
+  struct row {
+    uchar options;
+    const char* typed;
+    int32_t refused;  // the message shown, 0 when accepted
+    const char* stored;
+    bool hasrecord;
+    int32_t cause;  // the event the leave wraps (0: none)
+  } rows[] = {
+      {tqfEdit::kUniqueCheck, "anna", kMsgDuplicateValue, "carl", false, 0},
+      {tqfEdit::kUniqueCheck, "bob", 0, "bob", false, 0},
+      {tqfEdit::kFindOnEntry, "anna", 0, "anna", true, 0},
+      {tqfEdit::kFindOnEntry, "zed", kNoRecord, "carl", false, 0},
+      {tqfEdit::kFindOnEntry, "", 0, "", false, 0},
+      {0, "anna", 0, "anna", false, 0},
+      // Left by Cancel, a refused value is dropped without a word.
+      {tqfEdit::kUniqueCheck, "anna", 0, "carl", false, kCancel},
+      {tqfEdit::kUniqueCheck, "anna", kMsgDuplicateValue, "carl", false, kOK},
+  };
+  for (const row& r : rows) {
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    w->setedenabled(1);
+    auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kEntry));
+    ASSERT_NE(edit, nullptr);
+    edit->setentryflags(r.options);
+    edit->setdataname(ref(kName));
+    fldfnxn file = ref(0);
+    dmcClearcrb(file);
+    put("carl");
+    edit->udSetData(1);
+    ASSERT_TRUE(edit->editable());
+    // What the user typed replaces the text.
+    tqfld::setCurField(edit);
+    edit->setSelection(0, static_cast<int32_t>(edit->gettext().size()));
+    constexpr intptr_t kEditCommand = 2, kPaste = 3, kClear = 5;
+    edit->WndProc(tqfld::kMsgEditCommand, kEditCommand, kClear);
+    if (*r.typed) {
+      clipboardclear();
+      clipboardput(kClipText, r.typed);
+      clipboardfinish();
+      edit->WndProc(tqfld::kMsgEditCommand, kEditCommand, kPaste);
+    }
+    ASSERT_EQ(edit->gettext(), r.typed);
+    messages.shown.clear();
+    // Left as the field events leave it, told what caused the leave.
+    fldval wraps;
+    wraps.setlong(kEventConstantBase + r.cause);
+    const qkey key = makekey();
+    const bool left = doFieldEdwc(kLeave, edit, &key, kParmWrapped, r.cause ? &wraps : nullptr) != 0;
+    EXPECT_EQ(left, r.refused == 0) << r.typed;
+    EXPECT_EQ(messages.shown, r.refused ? std::vector<int32_t>{r.refused} : std::vector<int32_t>{}) << r.typed;
+    fldfnxn name = ref(kName);
+    fldval v;
+    ASSERT_EQ(dmcGetfval(name, kCharacter, 0, v), 0);
+    str255 stored;
+    v.getchar(stored, 0);
+    EXPECT_EQ(stored.view(), r.stored) << r.typed;
+    if (r.cause == kCancel) {
+      EXPECT_EQ(edit->gettext(), r.stored) << "the field shows its item again";
+    }
+    uchar hasrecord = 0, altered = 0;
+    int32_t count = 0;
+    dmcGetcrbstatus(file, hasrecord, altered, count);
+    EXPECT_EQ(hasrecord != 0, r.hasrecord) << r.typed;
+    tqfld::setCurField(nullptr);
     run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
   }
 }

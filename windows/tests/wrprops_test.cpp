@@ -17,7 +17,9 @@
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
 #include "core/util/linktab.h"
+#include "fields/stdfields.h"
 #include "fields/tqfpush.h"
+#include "fields/tqfrepfields.h"
 #include "library/wrhead.h"
 #include "windows/wrrecords.h"
 #include "windows/tests/windowsfx.h"
@@ -446,6 +448,26 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
               0);
     r->putfval(convrec::kObjData, c);
   });
+  // A report design field's class calculation, in its row of properties.
+  constexpr short kDesign = 6;
+  addfield(kDesign, "design", nullptr, 0, 0, tqfURepMod::kType, 0, 0, [&](crbtype* r) {
+    std::vector<fldval> values(3);
+    const std::string text = "v";
+    ASSERT_EQ(values[0].toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(text.data()),
+                                   static_cast<int32_t>(text.size())),
+              0);
+    values[1].setlong(152);
+    values[2].setlong(0);
+    FLDputrow(r, tqfURepMod::kColInfo, values);
+  });
+  auto classcalcof = [&](appfmt& fmt, short n) {
+    fldval c, text;
+    if (crbtype* r = wrrec::recordof(fmt, n, 0)) FLDgetrowvalue(r, tqfURepMod::kColInfo, tqfURepMod::kInfoCalc, c);
+    FLDtextcalctext(c, at, text);
+    str255 s;
+    text.getchar(s, 0);
+    return std::string(s.view());
+  };
   auto datanameof = [&](appfmt& fmt, short n) {
     fldfnxn ref;
     crbtype* r = wrrec::recordof(fmt, n, 0);
@@ -472,6 +494,7 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
     EXPECT_TRUE(datanameof(*cls.get(), windowstest::kFa).equal(moves ? w : v, 1));
     EXPECT_TRUE(datanameof(*cls.get(), kFb).equal(w, 1)) << "what the table does not name stays";
     EXPECT_EQ(calcof(*cls.get(), 5), moves ? "w+1" : "v+1");
+    EXPECT_EQ(classcalcof(*cls.get(), kDesign), moves ? "w" : "v");
   }
 }
 

@@ -237,9 +237,37 @@ intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
 // not, wParam 0); kTestOwnSetup makes its job setup ask for the program's. The device writes each message it gets to the log and
 // hands it back to the program, except that it runs a job setup of its own
 // (confirmed), names its own error texts and writes the text pages it gets
-// to the log.
-constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103;
+// to the log. It keeps parameters 1 to 3 as texts of its own, stored in
+// columns 1 to 3 of its line of a destination's list of stored parameters
+// (as far as the list has columns); kTestForget drops the ones it holds.
+constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103,
+                   kTestForget = 0x7E0104;
 constexpr uint32_t kOwnOpenError = kPriDevOwnCode1 | 5;
+constexpr uint32_t kUnknownParm = kPriDevOwnCode1 | 6;
+constexpr int16_t kParmCount = 3;
+str255 gParms[kParmCount];
+bool knownparm(uintptr_t n) { return n >= 1 && n <= kParmCount; }
+void readparm(uintptr_t n, const EXTfldval& value) { value.getChar(gParms[n - 1]); }
+void giveparm(uintptr_t n, EXTfldval& value) { value.setChar(gParms[n - 1]); }
+// The stored parameters of the device's line of the list in value (p1 of
+// the load and save messages): read into the device's, or written from them.
+void storedparms(uintptr_t value, bool save) {
+  EXTqlist* list = EXTfldval(reinterpret_cast<fldval*>(value)).getList(0);
+  if (!list) return;
+  const int32_t row = list->getCurRow();
+  for (int16_t col = 1; col <= kParmCount && col <= list->colCnt(); ++col) {
+    EXTfldval cell;
+    const auto n = static_cast<uintptr_t>(col);
+    if (save) {
+      giveparm(n, cell);
+      list->putColVal(row, col, cell);
+    } else {
+      list->getColVal(row, col, cell);
+      readparm(n, cell);
+    }
+  }
+  delete list;
+}
 bool gFailOpen = false;
 // Whether the job setup is the program's own dialog, asked for from the
 // device's answer (wParam of kTestOwnSetup: 1), rather than confirmed.
@@ -272,6 +300,21 @@ uint32_t device(void* job, void* dev, uintptr_t, uint32_t message, uintptr_t p1,
       }
       return 0;
     }
+    case kPriDevGetParm: {
+      if (!knownparm(p1)) return kUnknownParm;
+      EXTfldval out(reinterpret_cast<fldval*>(p2));
+      giveparm(p1, out);
+      return 0;
+    }
+    case kPriDevSetParm: {
+      if (!knownparm(p1)) return kUnknownParm;
+      readparm(p1, EXTfldval(reinterpret_cast<fldval*>(p2)));
+      return 0;
+    }
+    case kPriDevLoadParms:
+    case kPriDevSaveParms:
+      storedparms(p1, message == kPriDevSaveParms);
+      return 0;
     case kPriDevErrorText: {
       char text[32];
       std::snprintf(text, sizeof text, "test device code %lu", static_cast<unsigned long>(p1));
@@ -299,6 +342,9 @@ intptr_t printdevice(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     }
     case kTestFailOpen: gFailOpen = wParam != 0; return 0;
     case kTestOwnSetup: gProgramsSetup = wParam != 0; return 0;
+    case kTestForget:
+      for (str255& text : gParms) text = str255();
+      return 0;
     default: return -1;
   }
 }

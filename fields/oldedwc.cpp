@@ -1,0 +1,211 @@
+// The old-style completion codes of field events, both ways.
+
+#include "fields/oldedwc.h"
+
+#include "core/util/keys.h"
+#include "engine/tqcfld.h"
+#include "fields/fldevent.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+
+namespace {
+
+constexpr int32_t kEvToTop = 1, kEvBefore = 3, kEvAfter = 4, kEvClick = 10, kEvWndClickOld = 7,
+                  kEvMakeCurrent = 114, kEvStandardMenu = 31, kEvStandardCommand = 115, kEvWrapsFirst = 121,
+                  kEvWrapsSecond = 122;
+constexpr int32_t kRadioKind = 1034, kSubwindowKind = 1051;
+// A window of this kind gives no completion for a window click.
+constexpr int32_t kNoClickWindowKind = 60;
+// The standard command that gives no completion.
+constexpr int32_t kNoCompletionCommand = 60;
+// The completion codes that are field numbers or command numbers.
+constexpr int32_t kCodeMakeCurrent = 1000, kCodeClick = 2000, kCodeClickInactive = 3000, kCodeClickOther = 4000,
+                  kCodeMenuFirst = 5001, kCodeMenuLast = 5100, kCodeStandardMenu = 11000, kCodeOther = 99;
+constexpr int32_t kMostClickCode = 10999;
+
+// The plain events of the table: kind and code.
+struct oldcode {
+  int32_t event, kind, code;
+};
+constexpr oldcode kPlain[] = {
+    {5, 4, 1},   {6, 5, 1},   {7, 10, 9},  {8, 13, 16},  {9, 13, 17},  {10, 13, 18}, {11, 13, 19},
+    {13, 13, 26}, {18, 13, 27}, {14, 13, 30}, {15, 13, 31}, {17, 13, 32}, {19, 13, 20}, {20, 13, 21},
+    {21, 13, 15}, {32, 15, 29}, {33, 14, 29}, {34, 16, 29}, {35, 13, 28}, {36, 13, 29}, {37, 8, 1},
+    {38, 13, 23}, {39, 13, 22}, {40, 13, 25}, {41, 13, 24}, {99, 17, 35},
+};
+
+// The wrapped codes that map to a fixed completion code.
+constexpr oldcode kWrapped[] = {
+    {23, 3, 10}, {24, 3, 6},  {25, 3, 7},  {26, 3, 4},  {123, 3, 4}, {27, 3, 5}, {124, 3, 5},
+    {28, 3, 11}, {29, 3, 12}, {30, 3, 14}, {37, 3, 8},
+};
+
+// The completion codes that map to a fixed wrapped code.
+constexpr int32_t kCodeToWrapped[][2] = {
+    {4, 26},  {5, 27},  {6, 24},  {7, 25},  {10, 23}, {11, 28}, {12, 29}, {15, 21}, {16, 8},
+    {17, 9},  {18, 10}, {19, 11}, {20, 19}, {21, 20}, {22, 39}, {23, 38}, {24, 41}, {25, 40},
+    {26, 13}, {27, 18}, {28, 35}, {29, 36}, {30, 14}, {31, 15}, {32, 17},
+};
+
+tqfld* livefield(tqfld* f) { return tqfld::isValid(f) ? f : nullptr; }
+
+// The field whose number the completion gives: the user-defined field,
+// else the ancestor just below the window field.
+tqfld* completionfield(tqfld* f) {
+  if (f == nullptr) return nullptr;
+  if (tqfld* user = f->getUdField()) return user;
+  while (f->parent() && f->parent()->parent()) f = f->parent();
+  return f;
+}
+
+bool sameradiogroup(const tqfld* a, const tqfld* b) {
+  return a && b && a->kind() == kRadioKind && b->kind() == kRadioKind && a->parent() == b->parent();
+}
+
+// The completion code of an after event (or of an event that counts as
+// one) wrapping code; false when there is none.
+bool wrappedcompletion(const tqcFld& event, int32_t wrapped, tqfld* field, tqfld* given, int32_t& code) {
+  for (const oldcode& c : kWrapped)
+    if (c.event == wrapped) {
+      code = c.code;
+      return true;
+    }
+  switch (wrapped) {
+    case kEvWndClickOld: {
+      tqwfld* top = field ? field->getWrfmtField() : nullptr;
+      if (top && top->kind() == kNoClickWindowKind) return false;
+      code = 9;
+      return true;
+    }
+    case kEvClick:
+    case 119:
+      if (field == nullptr || field->parent() == nullptr) {
+        code = 33;
+        return true;
+      }
+      if (sameradiogroup(field, given)) return false;
+      code = field->fieldnumber() + (field->isActive() && !field->isReadOnly() ? kCodeClick : kCodeClickInactive);
+      return true;
+    case kEvStandardMenu:
+      if (event.value == kNoCompletionCommand) return false;
+      code = event.value + kCodeStandardMenu;
+      return true;
+    case kEvMakeCurrent:
+    case 120:
+      code = kCodeMakeCurrent + (field ? field->fieldnumber() : 0);
+      return true;
+    case kEvStandardCommand:
+      code = event.value + 1;
+      return true;
+    default:
+      code = kCodeOther;
+      return true;
+  }
+}
+
+}  // namespace
+
+bool isoldedwc(const tqcFld& event, tqfld* field, int32_t& kind, int32_t& code, int32_t& fieldNumber, qkey& key) {
+  key = event.key;
+  fieldNumber = livefield(field) ? field->fieldnumber() : 0;
+  tqfld* const own = completionfield(event.field ? livefield(event.field) : nullptr);
+  const auto* carry = dynamic_cast<const tqcFldCarry*>(&event);
+  switch (event.fccode) {
+    case kEvToTop:
+      kind = event.value == 1 ? 11 : 12;
+      code = 1;
+      return true;
+    case kEvBefore:
+      kind = event.value == 1 ? 1 : 2;
+      code = 1;
+      return true;
+    case kEvAfter:
+    case kEvWrapsFirst:
+      kind = kOldKindAfter;
+      return wrappedcompletion(event, carry ? carry->wrapped : 0, own, livefield(field), code);
+    default:
+      break;
+  }
+  for (const oldcode& c : kPlain)
+    if (c.event == event.fccode) {
+      kind = c.kind;
+      code = c.code;
+      if (event.fccode == 37) fieldNumber = 0;
+      return true;
+    }
+  // An event that leads to leaving the current field counts as its after
+  // event until that is done.
+  switch (event.fccode) {
+    case 23: case 24: case 25: case 30: case kEvStandardMenu: case kEvStandardCommand:
+      if (carry && carry->afterDone) return false;
+      kind = kOldKindAfter;
+      return wrappedcompletion(event, event.fccode, own, livefield(field), code);
+    default:
+      return false;
+  }
+}
+
+void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window) {
+  switch (event.fccode) {
+    case kEvToTop: case kEvBefore: case kEvAfter: case kEvWrapsFirst: case kEvWrapsSecond:
+      break;
+    default:
+      event.wrapped = event.fccode;
+      event.fccode = kEvAfter;
+  }
+  const auto numbered = [window](int32_t n) { return window ? window->findChild(n, 0, tqfld::kAnyLevel) : nullptr; };
+  for (const auto& pair : kCodeToWrapped)
+    if (pair[0] == code) {
+      event.wrapped = pair[1];
+      return;
+    }
+  if (code == 3) {
+    if (event.wrapped != kEvClick) {
+      event.wrapped = kEvClick;
+      event.point = qpoint{0, 0};
+      event.key = qkey{};
+    }
+    return;
+  }
+  if (code == 9 || code == 13) {
+    if (event.wrapped != kEvWndClickOld) {
+      event.wrapped = kEvWndClickOld;
+      event.field = nullptr;
+      event.point = qpoint{0, 0};
+    }
+    return;
+  }
+  if (code == 8 || code == 14 || code == kCodeOther) return;
+  if (code >= kCodeMakeCurrent && code < kCodeClick) {
+    tqfld* f = numbered(code - kCodeMakeCurrent);
+    if (f && f->kind() == kSubwindowKind) f = f->needsTab(1, 0, 0);
+    event.wrapped = kEvMakeCurrent;
+    event.field = f;
+    return;
+  }
+  if (code >= kCodeMenuFirst && code <= kCodeMenuLast) {
+    event.wrapped = kEvStandardCommand;
+    event.value = code - 1;
+    return;
+  }
+  if (code >= kCodeClick && code <= kMostClickCode) {
+    const int32_t base = code < kCodeClickInactive ? kCodeClick
+                         : code < kCodeClickOther  ? kCodeClickInactive
+                                                   : kCodeClickOther;
+    tqfld* const f = numbered(code - base);
+    if (event.wrapped == kEvClick && (f == event.field || (f == nullptr && event.field == nullptr))) return;
+    event.wrapped = kEvClick;
+    event.field = f;
+    event.point = qpoint{0, 0};
+    event.key = qkey{};
+    return;
+  }
+  if (code >= kCodeStandardMenu) {
+    event.wrapped = kEvStandardMenu;
+    event.value = code - kCodeStandardMenu;
+    event.key = qkey{};
+    return;
+  }
+  // 0 to 2 and 33 to 999: nothing follows.
+  event.wrapped = 0;
+}

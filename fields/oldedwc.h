@@ -1,0 +1,27 @@
+#pragma once
+// The completion codes of methods written in the older style: a field
+// event as the kind and code such a method reads from the enter-data
+// variables, and back, a code such a method leaves turned into the event
+// that follows (the after event wrapping what the code stands for).
+
+#include <cstdint>
+
+struct qkey;
+class tqcFld;
+class tqcFldCarry;
+class tqfld;
+class tqwfld;
+
+// The completion kinds.
+inline constexpr int32_t kOldKindAfter = 3;
+
+// The old-style completion of event for field (the field whose event it
+// is; its number in its window goes to fieldNumber, the event's key to
+// key): kind and code; false when the event has none.
+bool isoldedwc(const tqcFld& event, tqfld* field, int32_t& kind, int32_t& code, int32_t& fieldNumber, qkey& key);
+
+// The reverse: an event other than 1, 3, 4, 121 and 122 becomes an after
+// event (4) wrapping its code, then the wrapped code becomes what the
+// completion code stands for; field numbers are those of the fields of
+// window (null: no field is found).
+void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window);

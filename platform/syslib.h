@@ -1,0 +1,31 @@
+#pragma once
+// A system library the program opens only when it first needs it (a run
+// that never uses it never loads it, nor the libraries it needs), over
+// dlopen, so that nothing above the platform sees the loader.
+
+#include <mutex>
+#include <string>
+
+class qsyslib {
+ public:
+  // The library by its shared-object name ("libxml2.so.2"); nothing is
+  // opened yet.
+  explicit qsyslib(const char* soname) : mName(soname) {}
+  ~qsyslib() = default;  // the library stays for the rest of the run
+  qsyslib(const qsyslib&) = delete;
+  qsyslib& operator=(const qsyslib&) = delete;
+
+  // Opens the library on the first call (from any thread); false when it
+  // cannot be opened, with the loader's text in lasterror().
+  bool open();
+  // An export of the library, opening it first; null when the library or
+  // the export is missing.
+  void* symbol(const char* name);
+  const std::string& lasterror() const { return mError; }
+
+ private:
+  std::string mName;
+  std::once_flag mOnce;
+  void* mHandle = nullptr;
+  std::string mError;
+};
