@@ -9,8 +9,8 @@
 //            then per row the two hash variables set and $execute called
 //            through its notation item (the call record, the bundle's entry
 //            procedure, the DAM base, the host's bind values, the Java
-//            bridge's calls of the module's Java object: bind, execute,
-//            column count, rows affected, commit). Plain: a Java class of
+//            bridge's calls of the module's Java object: one that binds
+//            both values and executes, then the commit). Plain: a Java class of
 //            the benchmark's own, one PreparedStatement, per row setInt,
 //            setString, executeUpdate and commit.
 //   Fetch    100,000 rows read. Through the module: $prepare and $execute

@@ -1,11 +1,22 @@
 #pragma once
-// ODBC connection strings as both ODBC modules write them: a value goes in
-// braces when it holds a character that would end or open an item, so that
-// a ";" in a user name or password cannot add keywords of its own.
+// What both ODBC modules share of a connection: its connection string,
+// where a value goes in braces when it holds a character that would end or
+// open an item, so that a ";" in a user name or password cannot add
+// keywords of its own; and the sizes of the driver's server types.
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace odbcconn {
+
+inline constexpr int32_t kNoTotal = -4;  // the driver's SQL_NO_TOTAL: a size it does not know
+inline constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
+
+// The largest size of a server type, from the column size of the driver's
+// type list: a driver that knows of no limit (PostgreSQL's, for bytea)
+// answers SQL_NO_TOTAL, which is not a size of 4.
+inline int32_t typeSize(int32_t columnSize) { return columnSize == kNoTotal ? kNoLimit : columnSize; }
 
 inline std::string value(const std::string& v) {
   if (v.find_first_of(";{}=") == std::string::npos && (v.empty() || (v.front() != ' ' && v.back() != ' ')))

@@ -94,6 +94,8 @@ class jdbcargs {
   jdbcargs& boolean(bool b);
   // The value itself, with one of the typed names of a bound parameter.
   jdbcargs& value(EXTfldval& v, const char* typeName);
+  // The arguments of another list after these.
+  jdbcargs& append(const jdbcargs& more);
   EXTqlist* list() { return mList; }
 
  private:
@@ -339,6 +341,9 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   // The column types of the fetch list the last rows went into.
   const EXTqlist* mTypedList = nullptr;
   std::vector<std::pair<int32_t, int16_t>> mListTypes;
+  // The parameters bound since the last execution, sent with the next one
+  // (server type, position and value each): none until the first.
+  std::unique_ptr<jdbcargs> mBinds;
   // What the last execution answered of its results, until the next call.
   bool mCountsKnown = false;
   int32_t mExecColumns = 0, mExecRows = 0;

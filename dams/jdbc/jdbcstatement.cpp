@@ -126,6 +126,8 @@ bool tqfJDBCStatementObj::callTrue(const char* method, jdbcargs* args) {
 }
 
 bool tqfJDBCStatementObj::callForId(const char* method, jdbcargs& args) {
+  // Parameters bound for the statement this one replaces are not sent.
+  mBinds.reset();
   EXTfldval reply;
   if (call(method, &args, &reply) < 0) return false;
   mStatementId = reply.getLong();
@@ -150,8 +152,12 @@ void tqfJDBCStatementObj::resetFetch() {
 }
 
 bool tqfJDBCStatementObj::dExecute() {
+  // The parameters bound since the last execution travel with it: one
+  // call of the Java object binds them all and executes.
   jdbcargs args;
   args.integer(mStatementId).integer(session() ? session()->getQueryTimeOut() : 0);
+  if (mBinds) args.append(*mBinds);
+  mBinds.reset();
   EXTfldval reply;
   if (call("jdbcExecute", &args, &reply) <= 0) return false;
   // The reply: the column count and the rows affected, 4 bytes each.
@@ -214,8 +220,9 @@ bool tqfJDBCStatementObj::dProcessExecuteParams(DAMData*) {
 }
 
 bool tqfJDBCStatementObj::dBindParameter(DAMParam* p, int16_t position) {
-  jdbcargs args;
-  args.integer(mStatementId).integer(p->serverType).integer(position);
+  if (!mBinds) mBinds = std::make_unique<jdbcargs>();
+  jdbcargs& args = *mBinds;
+  args.integer(p->serverType).integer(position);
   EXTfldval v;
   if (EXTfldval* ref = p->getZemraRef(); ref && !ref->isNull()) {
     v = *ref;
@@ -268,7 +275,7 @@ bool tqfJDBCStatementObj::dBindParameter(DAMParam* p, int16_t position) {
     default: break;
   }
   args.value(v, name);
-  return callTrue("jdbcBind", &args);
+  return true;
 }
 
 // ---------------------------------------------------------------- results
@@ -803,14 +810,14 @@ bool tqfJDBCStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
     const int16_t number = methodParam++;
     if (pass == kPassOut) continue;
     tag_EXTParamInfo* mp = DAMparam(eci, number);
-    if (!mp) return setError(kErrRpcValues), false;
+    if (!mp) return mBinds.reset(), setError(kErrRpcValues), false;
     DAMParam* p = params.getParam(i + 1);
     p->setZemraRef(mp->value);
     const bool bound = dBindParameter(p, static_cast<int16_t>(dRpcBindIndex(defn, i) + 1));
     p->clearZemraRef();
-    if (!bound) return false;
+    if (!bound) return mBinds.reset(), false;
   }
-  if (!registerOutputVars(defn, params)) return false;
+  if (!registerOutputVars(defn, params)) return mBinds.reset(), false;
   // 7.
   if (!dExecute()) {
     if (s->getTranMode() == kTranAutomatic) s->rollback();

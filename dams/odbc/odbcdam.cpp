@@ -411,7 +411,7 @@ bool tODBCObj::loadTypes() {
         if (ok(SQLGetData(st, 2, SQL_C_SSHORT, &type, 0, &ind))) {
           t.type = type;
           if (ok(SQLGetData(st, 3, SQL_C_SLONG, &precision, 0, &ind))) {
-            t.precision = ind == SQL_NULL_DATA ? 0 : precision;
+            t.precision = ind == SQL_NULL_DATA ? 0 : odbcconn::typeSize(precision);
             SQLCHAR params[64];
             if (ok(SQLGetData(st, 6, SQL_C_CHAR, params, sizeof params, &ind))) {
               t.createParams = !(ind == SQL_NULL_DATA || ind == SQL_NO_TOTAL);

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "dams/common/odbcconn.h"
 #include "dams/odbcclassic/classic.h"
+
+static_assert(odbcconn::kNoTotal == SQL_NO_TOTAL);
 
 namespace odbcclassic {
 
@@ -229,7 +232,7 @@ void LoadSrvTypes(DamChannel& ch) {
       SQLGetData(ch.stmt, 10, SQL_C_SHORT, &isunsigned, sizeof isunsigned, &ul);
       t.name = name;
       stripTrailing(t.name);
-      t.maxsize = pl == SQL_NULL_DATA ? 0 : precision;
+      t.maxsize = pl == SQL_NULL_DATA ? 0 : odbcconn::typeSize(precision);
       t.isunsigned = ul != SQL_NULL_DATA && isunsigned != 0;
       if ((t.sqltype == SQL_CHAR || t.sqltype == SQL_VARCHAR) && sizes && !sqlsrv32) t.maxsize = kTypeSizeChars;
       if (cl == SQL_NULL_DATA) t.maxsize = -std::abs(t.maxsize);

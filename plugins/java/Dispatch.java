@@ -150,6 +150,7 @@ public final class Dispatch {
       Method m = find(cls, name, kinds);
       if (target == null && !Modifier.isStatic(m.getModifiers()))
         throw new NoSuchMethodException(cls.getName() + "." + name + " is not static");
+      if (m.isVarArgs()) args = gatherTrailing(m, args);
       Object r = m.invoke(Modifier.isStatic(m.getModifiers()) ? null : target, args);
       out.put((byte) 'R');
       out.value(r);
@@ -180,16 +181,56 @@ public final class Dispatch {
     try {
       m = cls.getMethod(name, types);
     } catch (NoSuchMethodException e) {
-      // One public method of that name and number of arguments will do.
+      // One public method of that name and number of arguments will do;
+      // failing that, one taking a variable number of arguments whose fixed
+      // parameters take the first arguments.
       for (Method c : cls.getMethods())
         if (c.getName().equals(name) && c.getParameterCount() == kinds.length) {
           if (m != null) throw e;
           m = c;
         }
+      if (m == null)
+        for (Method c : cls.getMethods())
+          if (c.getName().equals(name) && c.isVarArgs() && takesFixed(c, types)) {
+            if (m != null) throw e;
+            m = c;
+          }
       if (m == null) throw e;
     }
     known.put(key.toString(), m);
     return m;
+  }
+
+  // Whether the fixed parameters of a method of a variable number of
+  // arguments take arguments of these types, and there are enough of them.
+  private static boolean takesFixed(Method m, Class<?>[] types) {
+    Class<?>[] params = m.getParameterTypes();
+    if (types.length < params.length - 1) return false;
+    for (int i = 0; i < params.length - 1; ++i)
+      if (!params[i].isAssignableFrom(types[i]) && !params[i].isAssignableFrom(boxed(types[i]))) return false;
+    return true;
+  }
+
+  private static Class<?> boxed(Class<?> type) {
+    if (type == int.class) return Integer.class;
+    if (type == boolean.class) return Boolean.class;
+    return type;
+  }
+
+  // The arguments of a method of a variable number of arguments: the
+  // fixed ones, then the rest in one array, as the language passes them
+  // (an array of the right type in the last place is passed as it is).
+  private static Object[] gatherTrailing(Method m, Object[] args) {
+    Class<?>[] params = m.getParameterTypes();
+    int fixed = params.length - 1;
+    Class<?> arrayType = params[fixed];
+    if (args.length == params.length && (args[fixed] == null || arrayType.isInstance(args[fixed]))) return args;
+    Object rest = java.lang.reflect.Array.newInstance(arrayType.getComponentType(), args.length - fixed);
+    for (int i = fixed; i < args.length; ++i) java.lang.reflect.Array.set(rest, i - fixed, args[i]);
+    Object[] out = new Object[params.length];
+    System.arraycopy(args, 0, out, 0, fixed);
+    out[fixed] = rest;
+    return out;
   }
 
   // The value of an argument as its type name asks.

@@ -437,6 +437,21 @@ TEST_P(OdbcClassic, BatchesTypeNamesAndRequests) {
     EXPECT_EQ(send(kMpxTypeText, &rec), 0);
     EXPECT_STREQ(text, pg() ? t.pg : t.sqlite) << t.type;
   }
+  // A picture column after a blob size: SQLite's binary types take no
+  // length and the largest is 65536 bytes; PostgreSQL's driver knows no
+  // limit for bytea.
+  const struct {
+    const char* size;
+    const char* sqlite;
+  } blobs[] = {{"1000", "longvarbinary"}, {"100000", "(#####)"}};
+  for (const auto& b : blobs) {
+    ASSERT_EQ(command(std::string("<SETBLOBSIZE> ") + b.size).code, 0);
+    mpxtyperecord type{27, 0, 0};
+    char text[kMpxTypeTextMax + 1] = {};
+    mpxtypetext rec{&type, text};
+    EXPECT_EQ(send(kMpxTypeText, &rec), 0);
+    EXPECT_STREQ(text, pg() ? "bytea" : b.sqlite) << b.size;
+  }
   char buffer[kMpxTextRequestMax] = {};
   mpxtextrequest request;
   request.buffer = buffer;

@@ -49,7 +49,7 @@ class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<data
     std::vector<std::pair<const char*, ffttype>> locals = conformrun::bindlocals();
     locals.insert(locals.end(), {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
                                  {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"b", kBoolean}, {"l", kList},
-                                 {"l2", kList}, {"l3", kList}, {"t", kList}, {"w", kRow}, {"o", kRow}});
+                                 {"l2", kList}, {"l3", kList}, {"bn", kBinary}, {"t", kList}, {"w", kRow}, {"o", kRow}});
     return runin(ran = runner(), t(sql), locals, {{"db", ".ODBCDAM.ODBCSESS"}, {"db2", ".ODBCDAM.ODBCSESS"}});
   }
   // The rows the last session left in lst.
@@ -153,10 +153,13 @@ TEST_P(OdbcDam, ManualTransactionsCommitAndRollBack) {
   EXPECT_EQ(v.s, "1/2");
 }
 
-// Column type texts come from the driver's own types.
+// Column type texts come from the driver's own types; a binary one of the
+// session's blob size from a type that size fits (PostgreSQL's driver knows
+// no limit for bytea).
 TEST_P(OdbcDam, ColumnTypeTextsComeFromTheDriversTypes) {
-  const roottest::vars v = session("set s to db.$coltext(x)");
+  const roottest::vars v = session("set s to db.$coltext(x)\nset db.$blobsize to 1000\nset msg to db.$coltext(bn)");
   EXPECT_EQ(v.s, GetParam().intType);
+  EXPECT_EQ(v.msg, std::string(GetParam().dsn) == "pg" ? "bytea" : "longvarbinary");
 }
 
 // A wrong password fails the logon with the driver's error, which does not

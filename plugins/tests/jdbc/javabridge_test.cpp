@@ -5,6 +5,7 @@
 // call of a method no class has fails with the Java error's text, and a
 // disposed object answers no more.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,8 @@ class bridge : public roottest::rootfx {
     using objectslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
     return slot<objectslot>(kJpiCreateJavaObject)(session, reinterpret_cast<const uint8_t*>(cls), nullptr);
   }
-  // A call with (value, type name) arguments; the status.
-  int32_t call(intptr_t session, intptr_t object, const char* method, std::vector<std::pair<fldval, const char*>> args,
-               fldval& reply) {
+  // A list of (value, type name) arguments.
+  static std::unique_ptr<lsttype> arglist(std::vector<std::pair<fldval, const char*>> args) {
     qlist q(nullptr);
     q.clear(listVariable);
     finfotype info;
@@ -55,7 +55,12 @@ class bridge : public roottest::rootfx {
       q.putcval(r, 1, args[i].first);
       q.putcval(r, 2, type);
     }
-    std::unique_ptr<lsttype> list(q.getlist());
+    return std::unique_ptr<lsttype>(q.getlist());
+  }
+  // A call with (value, type name) arguments; the status.
+  int32_t call(intptr_t session, intptr_t object, const char* method, std::vector<std::pair<fldval, const char*>> args,
+               fldval& reply) {
+    std::unique_ptr<lsttype> list = arglist(std::move(args));
     using callslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
     return slot<callslot>(kJpiCallJavaMethod4)(session, object, reinterpret_cast<const uint8_t*>(method), list.get(),
                                                &reply, nullptr, 0);
@@ -281,6 +286,46 @@ TEST_F(bridge, ClassesObjectsAndArrays) {
   EXPECT_EQ(slot<valueslot>(kJpiGetObjectValue)(s, yz, &r, 0), 1);
   EXPECT_EQ(show(r), "yz");
   EXPECT_EQ(slot<arrayslot>(kJpiCreateObjectsFromArray)(s, hello, owned.get()), -1);
+}
+
+// A method of a variable number of arguments (String.format) takes the
+// arguments after its fixed ones, each of its own type, or none; of two
+// such methods, the one whose fixed parameters take the first arguments
+// (not format's other, whose first parameter is a locale).
+TEST_F(bridge, AVariableNumberOfArgumentsGoesToTheLastParameter) {
+  const intptr_t s = jpi::getCurrentJavaSession();
+  ASSERT_NE(s, 0);
+  using classslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
+  using staticslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
+  auto name = [](const char* n) { return reinterpret_cast<const uint8_t*>(n); };
+  const intptr_t string = slot<classslot>(kJpiCreateJavaClass)(s, name("java.lang.String"), nullptr);
+  ASSERT_NE(string, 0);
+  fldval five, half, none, r;
+  five.setlong(5);
+  none.setnull(kCharacter, 0);
+  half.setnum(0.5, kFloatdp);
+  int32_t thrown = 9;
+  auto format = [&](std::vector<std::pair<fldval, const char*>> args) {
+    std::unique_ptr<lsttype> list = arglist(std::move(args));
+    return slot<staticslot>(kJpiCallStaticJavaMethod)(s, string, name("format"), list.get(), &r, &thrown, 0);
+  };
+  ASSERT_EQ(format({{text("%s-%d-%s-%s"), "CSTRING"}, {text("x"), "CSTRING"}, {five, "CLONG"}, {half, "CDOUBLE"},
+                    {none, "CSTRING"}}),
+            1);
+  EXPECT_EQ(show(r), "x-5-0.5-null");
+  EXPECT_EQ(thrown, 0);
+  ASSERT_EQ(format({{text("plain"), "CSTRING"}}), 1);
+  EXPECT_EQ(show(r), "plain");
+  // Trailing parameters of a type of their own (String.join's texts): a
+  // value they cannot take fails the call.
+  auto join = [&](std::vector<std::pair<fldval, const char*>> args) {
+    std::unique_ptr<lsttype> list = arglist(std::move(args));
+    return slot<staticslot>(kJpiCallStaticJavaMethod)(s, string, name("join"), list.get(), &r, &thrown, 0);
+  };
+  ASSERT_EQ(join({{text("-"), "CSTRING"}, {text("a"), "CSTRING"}, {text("b"), "CSTRING"}}), 1);
+  EXPECT_EQ(show(r), "a-b");
+  EXPECT_EQ(join({{text("-"), "CSTRING"}, {text("a"), "CSTRING"}, {five, "CLONG"}}), -1);
+  EXPECT_EQ(thrown, 1);
 }
 
 }  // namespace

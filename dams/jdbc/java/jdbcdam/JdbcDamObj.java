@@ -24,6 +24,8 @@ public class JdbcDamObj {
   // they have no server statement, and releasing 1 does nothing.
   private static final int kFirstStatement = 2;
   private static final int kNoStatement = 1;
+  // A parameter of an execution: server type, position, value.
+  private static final int kBindParts = 3;
 
   // One server statement or catalogue result.
   private static final class Stmt {
@@ -277,14 +279,21 @@ public class JdbcDamObj {
     return prepare(id, sql, true);
   }
 
-  // Executes a prepared statement. The answer is what jdbcGetColCount and
-  // jdbcGetRowsAffected would answer next, so that the module needs no more
-  // calls to learn it: 8 bytes, the column count and then the rows
-  // affected, each 4 bytes low byte first; null when the execution failed.
-  public byte[] jdbcExecute(int id, int timeout) {
+  // Binds the parameters and executes a prepared statement, in one call.
+  // The parameters come in threes: the server type, the 1-based position
+  // and the value (a String, Long, Double, Boolean, java.util.Date or
+  // byte[], as its type name asked, or null). The answer is what
+  // jdbcGetColCount and jdbcGetRowsAffected would answer next, so that the
+  // module needs no more calls to learn it: 8 bytes, the column count and
+  // then the rows affected, each 4 bytes low byte first; null when a
+  // parameter could not be bound or the execution failed.
+  public byte[] jdbcExecute(int id, int timeout, Object... binds) {
     try {
       Stmt s = get(id);
-      PreparedStatement ps = (PreparedStatement) s.statement;
+      if (binds.length % kBindParts != 0) throw new SQLException("parameters come in threes");
+      PreparedStatement ps = binds.length > 0 ? bindTarget(id) : (PreparedStatement) s.statement;
+      for (int i = 0; i < binds.length; i += kBindParts)
+        bind(ps, ((Number) binds[i]).intValue(), ((Number) binds[i + 1]).intValue(), binds[i + 2]);
       if (s.results != null) s.results.close();
       s.results = null;
       s.types = null;
@@ -349,87 +358,38 @@ public class JdbcDamObj {
     ps.setNull(position, Types.NULL);
   }
 
-  public boolean jdbcBind(int id, int sqlType, int position, String value) {
-    try {
-      PreparedStatement ps = bindTarget(id);
-      if (value == null) bindNull(ps, position);
-      else if (sqlType == Types.OTHER) ps.setObject(position, value, Types.OTHER);
-      else ps.setString(position, value);
-      return true;
-    } catch (SQLException e) {
-      fail(e);
-      return false;
-    }
-  }
-
-  public boolean jdbcBind(int id, int sqlType, int position, Long value) {
-    try {
-      PreparedStatement ps = bindTarget(id);
-      if (value == null) bindNull(ps, position);
-      else if (sqlType == Types.BIT || sqlType == Types.BOOLEAN) ps.setBoolean(position, value != 0);
+  // One parameter's value, bound as its kind and the server type ask.
+  private static void bind(PreparedStatement ps, int sqlType, int position, Object value) throws SQLException {
+    if (value == null) {
+      bindNull(ps, position);
+    } else if (value instanceof String) {
+      if (sqlType == Types.OTHER) ps.setObject(position, value, Types.OTHER);
+      else ps.setString(position, (String) value);
+    } else if (value instanceof Long) {
+      long n = (Long) value;
+      if (sqlType == Types.BIT || sqlType == Types.BOOLEAN) ps.setBoolean(position, n != 0);
       // The parameter takes the server type's own width: strict servers
       // (PostgreSQL) match functions by it.
-      else if (sqlType == Types.INTEGER && value == value.intValue()) ps.setInt(position, value.intValue());
-      else if ((sqlType == Types.SMALLINT || sqlType == Types.TINYINT) && value == value.shortValue())
-        ps.setShort(position, value.shortValue());
-      else ps.setLong(position, value);
-      return true;
-    } catch (SQLException e) {
-      fail(e);
-      return false;
-    }
-  }
-
-  public boolean jdbcBind(int id, int sqlType, int position, Double value) {
-    try {
-      PreparedStatement ps = bindTarget(id);
-      if (value == null) bindNull(ps, position);
-      else if (sqlType == Types.NUMERIC || sqlType == Types.DECIMAL)
-        ps.setBigDecimal(position, java.math.BigDecimal.valueOf(value));
-      else ps.setDouble(position, value);
-      return true;
-    } catch (SQLException e) {
-      fail(e);
-      return false;
-    }
-  }
-
-  public boolean jdbcBind(int id, int sqlType, int position, Boolean value) {
-    try {
-      PreparedStatement ps = bindTarget(id);
-      if (value == null) bindNull(ps, position);
-      else ps.setBoolean(position, value);
-      return true;
-    } catch (SQLException e) {
-      fail(e);
-      return false;
-    }
-  }
-
-  public boolean jdbcBind(int id, int sqlType, int position, java.util.Date value) {
-    try {
-      PreparedStatement ps = bindTarget(id);
-      if (value == null) bindNull(ps, position);
-      else if (sqlType == Types.DATE) ps.setDate(position, new java.sql.Date(value.getTime()));
-      else if (sqlType == Types.TIME) ps.setTime(position, new java.sql.Time(value.getTime()));
-      else if (value instanceof java.sql.Timestamp) ps.setTimestamp(position, (java.sql.Timestamp) value);
-      else ps.setTimestamp(position, new java.sql.Timestamp(value.getTime()));
-      return true;
-    } catch (SQLException e) {
-      fail(e);
-      return false;
-    }
-  }
-
-  public boolean jdbcBind(int id, int sqlType, int position, byte[] value) {
-    try {
-      PreparedStatement ps = bindTarget(id);
-      if (value == null) bindNull(ps, position);
-      else ps.setBytes(position, value);
-      return true;
-    } catch (SQLException e) {
-      fail(e);
-      return false;
+      else if (sqlType == Types.INTEGER && n == (int) n) ps.setInt(position, (int) n);
+      else if ((sqlType == Types.SMALLINT || sqlType == Types.TINYINT) && n == (short) n)
+        ps.setShort(position, (short) n);
+      else ps.setLong(position, n);
+    } else if (value instanceof Double) {
+      if (sqlType == Types.NUMERIC || sqlType == Types.DECIMAL)
+        ps.setBigDecimal(position, java.math.BigDecimal.valueOf((Double) value));
+      else ps.setDouble(position, (Double) value);
+    } else if (value instanceof Boolean) {
+      ps.setBoolean(position, (Boolean) value);
+    } else if (value instanceof java.util.Date) {
+      java.util.Date d = (java.util.Date) value;
+      if (sqlType == Types.DATE) ps.setDate(position, new java.sql.Date(d.getTime()));
+      else if (sqlType == Types.TIME) ps.setTime(position, new java.sql.Time(d.getTime()));
+      else if (d instanceof java.sql.Timestamp) ps.setTimestamp(position, (java.sql.Timestamp) d);
+      else ps.setTimestamp(position, new java.sql.Timestamp(d.getTime()));
+    } else if (value instanceof byte[]) {
+      ps.setBytes(position, (byte[]) value);
+    } else {
+      throw new SQLException("parameter " + position + " has a value of no known kind");
     }
   }
 
