@@ -23,6 +23,7 @@
 #include "engine/method/findtable.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
+#include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -559,6 +560,21 @@ void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
     // the caret at its start.
     setSelection(0, static_cast<int32_t>(mText.size()));
     mAnchor = mLast;
+    inval(nullptr);
+  } else if (replacement == nullptr && code == kFevSelectAll) {
+    // Select all: the whole text, with the caret at its end.
+    setSelection(0, static_cast<int32_t>(mText.size()));
+    mAnchor = mFirst;
+    inval(nullptr);
+  } else if (replacement == nullptr && code == kFevClickPoint && smCurField == this) {
+    // A queued click at a position of the text (the event's value): with
+    // shift the selection runs from its anchor to there, else the caret
+    // goes there.
+    const int32_t anchor = mAnchor;
+    const int32_t at = eventvalue();
+    if (key.isshift()) setSelection(anchor, at);
+    else setSelection(at, at);
+    mAnchor = key.isshift() ? std::clamp(anchor, 0, static_cast<int32_t>(mText.size())) : mFirst;
     inval(nullptr);
   } else if (replacement == nullptr && code == kFevDoubleClick && smCurField == this) {
     // A queued double click selects from the start of the word at one end

@@ -8,6 +8,7 @@
 
 #include <new>
 #include <unordered_set>
+#include <utility>
 
 #include "core/iface/dmc.h"
 #include "engine/edmode.h"
@@ -434,7 +435,7 @@ class fieldframeworkevents : public fieldeventservice {
   // place with a command of its own, which then runs.
   static bool ownhandling(tqfld* target, tqcFld& event, int16_t& result) {
     tqcmd* replacement = nullptr;
-    target->sendEvent(event.fccode, 0, event.key, replacement);
+    target->sendEvent(event.fccode, 0, event.key, replacement, event.value);
     if (replacement == nullptr) return false;
     auto* next = dynamic_cast<tqcFld*>(replacement);
     result = next ? fieldevents().send(*next) : 0;
@@ -447,7 +448,7 @@ class fieldframeworkevents : public fieldeventservice {
     tqfld* const target = clicked(event);
     if (target == nullptr) return;
     tqcmd* replacement = nullptr;
-    target->sendEvent(event.fccode, 0, event.key, replacement);
+    target->sendEvent(event.fccode, 0, event.key, replacement, event.value);
     delete replacement;
   }
   // A press (110): the field may answer it itself (a push button flashes
@@ -523,12 +524,16 @@ class fieldframeworkevents : public fieldeventservice {
     if (runsmethod(event) && tqfld::isValid(f) && f->uniqueid() == self) doFieldEdwc(event.fccode, f, &event.key);
     return 0;
   }
-  // The Edit menu's commands (100 to 105): the field's event method hears
-  // the command first and may discard it; then the field performs it.
+  // The Edit menu's commands (100 to 105): the field's own handling hears
+  // the command first (an entry field selects its text for select all)
+  // and may take its place, then its event method, which may discard it;
+  // then the field performs it.
   static int16_t editevent(tqcFld& event) {
     tqfld* const f = target(event);
     if (f == nullptr) return 0;
     const int32_t self = f->uniqueid();
+    if (int16_t result = 0; ownhandling(f, event, result)) return result;
+    if (!tqfld::isValid(f) || f->uniqueid() != self) return 0;
     if (runsmethod(event) && !doFieldEdwc(event.fccode, f, &event.key)) return 0;
     if (!tqfld::isValid(f) || f->uniqueid() != self) return 0;
     return doEditEvent(event.fccode, f);
@@ -685,8 +690,20 @@ void tqfld::sendc(int32_t, const qkey&, tqcmd*&) {}
 
 void tqfld::sendp(tqfld*, int32_t, int32_t, const qkey&, tqcmd*&) {}
 
-void tqfld::sendEvent(int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+namespace {
+// The value of the event on its way through sendEvent.
+int32_t gEventValue = 0;
+}  // namespace
+
+int32_t tqfld::eventvalue() { return gEventValue; }
+
+void tqfld::sendEvent(int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement, int32_t value) {
   const int32_t self = mUnique;
+  // An event sent while another is on its way has a value of its own.
+  struct restore {
+    int32_t outer;
+    ~restore() { gEventValue = outer; }
+  } const keep{std::exchange(gEventValue, value)};
   sendc(code, key, replacement);
   if (replacement != nullptr || !isValid(this) || mUnique != self) return;
   tqfld* const above = isValid(mParent) ? mParent : nullptr;

@@ -253,8 +253,11 @@ class tqfld : public WNDprocClass {
   virtual void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
   // An event of the field on its way: the field's own handling (sendc),
   // then, unless that took the event's place, its parent's sendp, or for a
-  // field without parent its own.
-  void sendEvent(int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
+  // field without parent its own. value is the event's value.
+  void sendEvent(int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement, int32_t value = 0);
+  // While an event is on its way through sendEvent, its value (a queued
+  // click's position in the text, ...); 0 outside it.
+  static int32_t eventvalue();
   // The field brings what it allows in line with its states and its
   // window's enter-data mode. The base does nothing.
   virtual void udVisChanged();

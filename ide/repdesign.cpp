@@ -5,6 +5,7 @@
 #include "ide/repdesign.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -16,10 +17,12 @@
 #include "ide/repsections.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/attval.h"
 #include "library/classobjs.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/textdraw.h"
@@ -35,15 +38,47 @@ constexpr int32_t kSectionType = 80;
 constexpr uint32_t kPaperColour = 0xFFFFFF, kNoPaperColour = 0x80000036;
 constexpr uint32_t kFrameColour = 0x000000, kKnobColour = 0x000000, kSectionColour = 0x808080;
 constexpr int32_t kKnobSize = 4;
-// How near a section's line a click selects it.
-constexpr int32_t kSectionReach = 2;
+// The lines of the paper: an empty line's height, and a section marker's.
+constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16;
+// The last line an object may stand on.
+constexpr int32_t kLastLine = 999;
+// An object's offset below the top of its line, kept for objects other
+// than text and for floating text; the flag bit of floating objects.
+constexpr short kColOffset = 8;
+constexpr int32_t kFloatingBit = 26;
+// Field types whose height sizes their line.
+constexpr int32_t kTextTypes[] = {0, 64, 74};
 // The gap of a name from its frame or line.
 constexpr int32_t kNameInset = 2;
 // The attributes of an object's group and lock.
 constexpr short kAttGroup = 722, kAttLock = 723;
 // Heights are kept in points; the decimals of a length in the user's unit.
+// The paper shows a point as a pixel.
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
 constexpr short kUnitDecimals = 3;
+
+bool istext(int32_t type) { return std::find(std::begin(kTextTypes), std::end(kTextTypes), type) != std::end(kTextTypes); }
+
+// Stored thousandths of an inch as pixels of the paper, and back.
+int32_t topixels(int32_t thousandths) {
+  return (thousandths * kPointsPerInch + kThousandthsPerInch / 2) / kThousandthsPerInch;
+}
+int32_t tothousandths(int32_t pixels) { return (pixels * kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch; }
+
+// The pixel height of an object record: its points, or for text a
+// negative number of lines of its report font.
+int32_t heightof(crbtype& record, const tqappfile* lib) {
+  const auto stored = static_cast<int32_t>(record.getlong(convrec::kObjHeight));
+  if (stored >= 0 || !istext(static_cast<int32_t>(record.getlong(convrec::kObjType)))) return stored;
+  attval font;
+  font.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record.getlong(convrec::kObjFont)));
+  const qfnt spec = font.fnt(lib, true);
+  return -stored * GDIfontHeight(&spec);
+}
+
+bool floating(crbtype& record) {
+  return ((static_cast<uint32_t>(record.getlong(convrec::kObjFlags)) >> kFloatingBit) & 1u) != 0;
+}
 
 }  // namespace
 
@@ -99,11 +134,6 @@ void tqfRepDesigner::reload() {
         if (record == nullptr) continue;
         object o;
         o.number = n;
-        const auto top = static_cast<int32_t>(record->getlong(convrec::kObjTop));
-        const auto left = static_cast<int32_t>(record->getlong(convrec::kObjLeft));
-        const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
-        const auto width = static_cast<int32_t>(record->getlong(convrec::kObjWidth));
-        o.rect = qrect{top, left, top + std::max(height, 1) - 1, left + std::max(width, 1) - 1};
         o.section = record->getlong(convrec::kObjType) == kSectionType;
         o.ident = fmt->getfldident(n);
         o.group = static_cast<int32_t>(record->getlong(convrec::kObjGroup));
@@ -127,8 +157,10 @@ void tqfRepDesigner::reload() {
         o.name = std::string(text.view());
         mObjects.push_back(o);
       }
+      buildlines(*fmt);
     }
   }
+  if (mClass.cls == 0) mLineTops.clear();
   // A selection of objects that went is dropped.
   mSelected.erase(std::remove_if(mSelected.begin(), mSelected.end(),
                                  [&](int32_t i) { return i >= static_cast<int32_t>(mObjects.size()); }),
@@ -139,6 +171,73 @@ void tqfRepDesigner::reload() {
 void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
   mSettings = settings;
   inval(nullptr);
+}
+
+void tqfRepDesigner::buildlines(appfmt& fmt) {
+  // Each object's line, offset and pixel height, then the height of each
+  // line: its tallest text object or section marker, an empty line's
+  // height when it has neither.
+  struct placed {
+    int32_t line = 0, offset = 0, height = 0;
+  };
+  std::vector<placed> places;
+  std::vector<int32_t> heights;
+  std::vector<bool> marked;
+  for (const object& o : mObjects) {
+    crbtype* record = wrrec::recordof(fmt, o.number, 0);
+    placed p;
+    if (record != nullptr) {
+      const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+      p.line = std::clamp<int32_t>(static_cast<int32_t>(record->getlong(convrec::kObjTop)), 0, kLastLine);
+      p.height = o.section ? kMarkerHeight : heightof(*record, mClass.app);
+      const bool floats = floating(*record);
+      if (!istext(type) || floats) p.offset = static_cast<int32_t>(record->getlong(kColOffset));
+      if (static_cast<size_t>(p.line) >= heights.size()) {
+        heights.resize(static_cast<size_t>(p.line) + 1, 0);
+        marked.resize(heights.size(), false);
+      }
+      if (o.section) marked[static_cast<size_t>(p.line)] = true;
+      if (o.section || (istext(type) && !floats))
+        heights[static_cast<size_t>(p.line)] = std::max(heights[static_cast<size_t>(p.line)], p.height);
+    }
+    places.push_back(p);
+  }
+  mLineTops.assign(1, 0);
+  for (size_t n = 0; n < heights.size(); n++)
+    mLineTops.push_back(mLineTops.back() + (heights[n] > 0 || marked[n] ? heights[n] : kEmptyLineHeight));
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    object& o = mObjects[i];
+    const placed& p = places[i];
+    const int32_t top = linetop(p.line) + p.offset;
+    crbtype* record = o.section ? nullptr : wrrec::recordof(fmt, o.number, 0);
+    const int32_t left = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft))) : 0;
+    const int32_t width = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjWidth))) : 0;
+    o.rect = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
+  }
+}
+
+int32_t tqfRepDesigner::linetop(int32_t line) const {
+  const auto last = static_cast<int32_t>(mLineTops.size()) - 1;
+  if (line <= 0) return 0;
+  if (line <= last) return mLineTops[static_cast<size_t>(line)];
+  return (last < 0 ? 0 : mLineTops.back()) + (line - std::max(last, 0)) * kEmptyLineHeight;
+}
+
+void tqfRepDesigner::lineat(int32_t y, int32_t& line, int32_t& offset) const {
+  line = 0;
+  offset = 0;
+  if (y < 0) return;
+  for (size_t n = 1; n < mLineTops.size(); n++)
+    if (mLineTops[n] > y) {
+      line = static_cast<int32_t>(n) - 1;
+      offset = y - mLineTops[n - 1];
+      return;
+    }
+  // Past the last line each further empty line's height adds a line.
+  const int32_t end = mLineTops.empty() ? 0 : mLineTops.back();
+  const int32_t first = mLineTops.empty() ? 0 : static_cast<int32_t>(mLineTops.size()) - 1;
+  line = first + (y - end) / kEmptyLineHeight;
+  offset = (y - end) % kEmptyLineHeight;
 }
 
 bool tqfRepDesigner::sectionselected() const {
@@ -209,9 +308,9 @@ void tqfRepDesigner::groupselection() {
 int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   for (auto i = static_cast<int32_t>(mObjects.size()) - 1; i >= 0; --i) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    const bool inside = o.section ? p.v >= o.rect.top - kSectionReach && p.v <= o.rect.top + kSectionReach
-                                  : p.v >= o.rect.top && p.v <= o.rect.bottom && p.h >= o.rect.left &&
-                                        p.h <= o.rect.right;
+    // A section's marker line spans the paper.
+    const bool across = o.section || (p.h >= o.rect.left && p.h <= o.rect.right);
+    const bool inside = across && p.v >= o.rect.top && p.v <= o.rect.bottom;
     if (inside) return i;
   }
   return -1;
@@ -220,16 +319,19 @@ int32_t tqfRepDesigner::objectat(const qpoint& p) const {
 short tqfRepDesigner::create(int32_t type, const qrect& r) {
   classobjects* const objects = getclassobjects(kFmtReport);
   if (objects == nullptr || mClass.cls == 0) return 0;
-  // The paper's places are the records' own: the line, and lengths in
-  // thousandths of an inch across and points down; the class takes them
-  // in the user's unit.
+  // The dragged rectangle's top gives its line; its edges and width become
+  // thousandths of an inch and its height points; the class takes them in
+  // the user's unit. The object sits at the top of its line.
+  int32_t line = 0, offset = 0;
+  lineat(r.top, line, offset);
   double left = 0, height = 0, width = 0;
-  wrrec::ctomeas(r.left, left);
+  wrrec::ctomeas(tothousandths(r.left), left);
   wrrec::ctomeas((r.bottom - r.top + 1) * kThousandthsPerInch / kPointsPerInch, height);
-  wrrec::ctomeas(r.right - r.left + 1, width);
+  wrrec::ctomeas(((r.right - r.left) * kThousandthsPerInch + kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch,
+                 width);
   fldval values[5];
   values[0].setlong(type);
-  values[1].setlong(std::max<int32_t>(r.top, 1));
+  values[1].setlong(std::clamp<int32_t>(line, 1, kLastLine));
   values[2].setnum(left, kUnitDecimals);
   values[3].setnum(height, kUnitDecimals);
   values[4].setnum(width, kUnitDecimals);
@@ -294,10 +396,12 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const auto* text = reinterpret_cast<const uchar*>(o.name.data());
     const auto length = static_cast<int16_t>(std::min<size_t>(o.name.size(), INT16_MAX));
     if (o.section) {
-      // A section marker: a line across the paper with its name above.
-      theme::fill(ps->dc, qrect{o.rect.top, client.left, o.rect.top, client.right}, GDIresolveColor(kSectionColour));
+      // A section marker: its line across the paper, ruled at its foot,
+      // with its name.
+      theme::fill(ps->dc, qrect{o.rect.bottom, client.left, o.rect.bottom, client.right},
+                  GDIresolveColor(kSectionColour));
       GDIsetTextColor(ps->dc, GDIresolveColor(kSectionColour));
-      GDIdrawText(ps->dc, client.left + kNameInset, o.rect.top - lineHeight, text, length, kJstLeft);
+      GDIdrawText(ps->dc, client.left + kNameInset, o.rect.bottom - lineHeight, text, length, kJstLeft);
       continue;
     }
     theme::frame(ps->dc, o.rect, GDIresolveColor(kFrameColour));

@@ -12,10 +12,13 @@
 #include "fields/tqfrepfields.h"
 #include "library/fmtref.h"
 
+class appfmt;
+
 class tqfRepDesigner : public tqfld {
  public:
-  // An object of the class: its record number, place and size, name, and
-  // whether it is a section marker.
+  // An object of the class: its record number, place and size on the
+  // paper in pixels, name, and whether it is a section marker (its rect
+  // then is its marker line).
   struct object {
     short number = 0;
     qrect rect{};
@@ -42,6 +45,11 @@ class tqfRepDesigner : public tqfld {
   // Reads the class's objects again.
   void reload();
   const std::vector<object>& objects() const { return mObjects; }
+  // The report's lines on the paper: the pixel top of line n (0 up to the
+  // last used line), lines past the last counting an empty line's height;
+  // and the line a pixel top falls on with the top's offset within it.
+  int32_t linetop(int32_t line) const;
+  void lineat(int32_t y, int32_t& line, int32_t& offset) const;
   void setsettings(const FLDrepSettings& settings);
   const FLDrepSettings& settings() const { return mSettings; }
 
@@ -89,8 +97,13 @@ class tqfRepDesigner : public tqfld {
   // Where a drag of the creation tool began; none while no drag is made.
   bool mCreating = false;
   qpoint mCreateFrom{};
+  // Reads the heights of the class's lines from its records, and the
+  // objects' places from their lines.
+  void buildlines(appfmt& fmt);
   fmtref mClass;
   std::vector<object> mObjects;
+  // The pixel top of each line, with the bottom of the last one after them.
+  std::vector<int32_t> mLineTops;
   std::vector<int32_t> mSelected;
   FLDrepSettings mSettings;
 };

@@ -2068,7 +2068,9 @@ TEST_F(StandardFields, AnEntryFieldAnswersItsContentsPasswordAndDataName) {
 
 // A queued double click selects the words at both ends of the selection
 // in the current entry field; made current (event 108), the field selects
-// its whole text with the caret at the start.
+// its whole text with the caret at the start; select all (104) with the
+// caret at the end; a queued click at a position (112) puts the caret
+// there or extends the selection to it.
 TEST_F(StandardFields, QueuedEventsSelectAnEntryFieldsWordsAndText) {
   tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
   edit->settext("hello big world");
@@ -2090,7 +2092,32 @@ TEST_F(StandardFields, QueuedEventsSelectAnEntryFieldsWordsAndText) {
   EXPECT_EQ(edit->selfirst(), 0);
   EXPECT_EQ(edit->sellast(), 15);
   EXPECT_EQ(edit->caretpos(), 0) << "the caret at the start";
+  // Select all (104): the whole text, the caret at the end.
+  edit->setSelection(3, 3);
+  tqcFld all(104, edit, &key, 0);
+  fieldevents().send(all);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 15);
+  EXPECT_EQ(edit->caretpos(), 15) << "the caret at the end";
+  // Queued clicks at positions (112, the position in the value): the
+  // caret goes there, or with shift the selection runs from its anchor.
+  struct click {
+    int32_t position;
+    uchar shift;
+    int32_t selfirst, sellast, caret;
+  } clicks[] = {{6, 0, 6, 6, 6}, {11, 1, 6, 11, 11}, {2, 1, 2, 6, 2}, {40, 0, 15, 15, 15}};
+  for (const click& c : clicks) {
+    const qkey k = makekey(uchar{1}, c.shift, 0, 0);
+    tqcFld at(112, edit, &k, c.position);
+    fieldevents().send(at);
+    EXPECT_EQ(edit->selfirst(), c.selfirst) << c.position;
+    EXPECT_EQ(edit->sellast(), c.sellast) << c.position;
+    EXPECT_EQ(edit->caretpos(), c.caret) << c.position;
+  }
   tqfld::setCurField(nullptr);
+  tqcFld elsewhere(112, edit, &key, 3);
+  fieldevents().send(elsewhere);
+  EXPECT_EQ(edit->selfirst(), 15) << "a field that is not current keeps its selection";
 }
 
 // An entry field that cannot be edited is clicked as a whole: a press

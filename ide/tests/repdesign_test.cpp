@@ -14,6 +14,7 @@
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "ide/repdesign.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -26,11 +27,11 @@ class ReportDesigner : public roottest::rootfx {
   void SetUp() override {
     rootfx::SetUp();
     rep = newclass("Invoice", kFmtReport);
-    // Entry fields on lines 10 and 70 with a section on line 50 between
-    // them (left, height and width in inches).
-    run("Do $clib.$classes.Invoice.$objs.$add(kEntry,10,0.5,0.25,1)");
-    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,50,0,0,0)");
-    run("Do $clib.$classes.Invoice.$objs.$add(kEntry,70,0.5,0.25,1)");
+    // Entry fields on lines 2 and 6 with a section on line 4 between them
+    // (left, height and width in inches).
+    run("Do $clib.$classes.Invoice.$objs.$add(kEntry,2,0.5,0.25,1)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,4,0,0,0)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kEntry,6,0.5,0.25,1)");
     WND_init();
     const qrect bounds{100, 50, 399, 449};
     os = new OSwindow(bounds, 0);
@@ -195,18 +196,80 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
     designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
     designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
   };
-  drag(2000, 20, 1000, 30);
+  // Dragged over line 1 (pixels 12 to 23), from right to left.
+  drag(200, 16, 100, 30);
   ASSERT_EQ(designer->objects().size(), 4u);
   ASSERT_EQ(designer->selected().size(), 1u);
   const tqfRepDesigner::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
-  EXPECT_EQ(made.rect.left, 1000) << "the dragged rectangle, whichever way it was dragged";
-  EXPECT_EQ(made.rect.right - made.rect.left + 1, 1001);
-  EXPECT_EQ(made.rect.top, 20);
+  EXPECT_EQ(made.rect.left, 100) << "the dragged rectangle, whichever way it was dragged";
+  EXPECT_EQ(made.rect.right, 200);
+  EXPECT_EQ(made.rect.top, 12) << "at the top of the line the drag began on";
+  EXPECT_EQ(made.rect.bottom - made.rect.top + 1, 15);
   EXPECT_FALSE(made.section);
   EXPECT_EQ(field->creationtool(), tqfURepMod::kNoTool);
   EXPECT_TRUE(attribute(kAttTool, tqfld::kOpGet).isempty());
-  drag(2000, 40, 2500, 45);
+  drag(200, 40, 250, 45);
   EXPECT_EQ(designer->objects().size(), 4u) << "the tool makes one object";
+}
+
+// The paper shows the records' own units at 72 pixels an inch: lengths
+// across in thousandths of an inch, heights in points, and each object on
+// its line, where an empty line is 12 pixels high, a section marker 16 and
+// a line of text as tall as its tallest object. Clicks hit the objects
+// where they are drawn.
+TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  // Lines 0 and 1 empty (12 each), line 2 the first field (0.25 inch, 18
+  // points), line 3 empty, line 4 the marker, line 5 empty, line 6 the
+  // second field.
+  struct row {
+    size_t object;
+    qrect rect;
+  };
+  const row rows[] = {
+      {0, qrect{24, 36, 41, 107}},
+      {2, qrect{82, 36, 99, 107}},
+  };
+  for (const row& r : rows) {
+    const qrect at = designer->objects()[r.object].rect;
+    EXPECT_EQ(at.top, r.rect.top) << "object " << r.object;
+    EXPECT_EQ(at.left, r.rect.left) << "object " << r.object;
+    EXPECT_EQ(at.bottom, r.rect.bottom) << "object " << r.object;
+    EXPECT_EQ(at.right, r.rect.right) << "object " << r.object;
+  }
+  EXPECT_EQ(designer->objects()[1].rect.top, 54) << "the marker line";
+  EXPECT_EQ(designer->objects()[1].rect.bottom, 69);
+  EXPECT_EQ(designer->linetop(7), 100) << "past the last line";
+  EXPECT_EQ(designer->linetop(9), 124) << "further lines are empty lines";
+  int32_t line = 0, offset = 0;
+  designer->lineat(60, line, offset);
+  EXPECT_EQ(line, 4);
+  EXPECT_EQ(offset, 6);
+  // Clicks inside the field's area, where each object is drawn.
+  clickat(40, 30);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0}));
+  clickat(300, 60);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "a marker spans the paper";
+  clickat(100, 95);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{2}));
+  clickat(120, 95);
+  EXPECT_TRUE(designer->selected().empty()) << "right of the second field";
+  // The picture matches: the paper white, the first field's frame black
+  // at its own place.
+  auto* page = GDIcreateBitmap(400, 300, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  WNDpaintStruct ps{};
+  ps.dc = dc;
+  designer->paint(designer->hwnd(), &ps);
+  EXPECT_EQ(GDIgetPixel(dc, 36, 35) & 0xFFFFFFu, 0x000000u) << "the frame's left edge";
+  EXPECT_EQ(GDIgetPixel(dc, 200, 35) & 0xFFFFFFu, 0xFFFFFFu) << "the paper";
+  EXPECT_EQ(GDIgetPixel(dc, 300, 69) & 0xFFFFFFu, 0x808080u) << "the marker's rule";
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
 }
 
 // 1146 lists the selected objects' values of the properties its
@@ -243,7 +306,7 @@ TEST_F(ReportDesigner, ThePropertyListHasALinePerSelectedObject) {
   v.getnum(x, dp);
   EXPECT_DOUBLE_EQ(x, 0.5) << "the first object's left edge";
   list.getcval(2, 2, kAny, kAnySub, v);
-  EXPECT_EQ(v.getlong(), 70) << "the second object's line";
+  EXPECT_EQ(v.getlong(), 6) << "the second object's line";
   list.getcval(1, 3, kAny, kAnySub, v);
   EXPECT_TRUE(v.isempty());
 }

@@ -800,6 +800,35 @@ TEST_F(WindowFields, QueueSetFieldMakesTheNamedFieldCurrentAfterTheAfterEvent) {
   run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
 }
 
+// A queued click at positions of an entry field's text puts the caret at
+// the first and, with the second, selects up to it.
+TEST_F(WindowFields, AQueuedClickAtPositionsSelectsInTheEntryFieldsText) {
+  storetext(host.get(), win, 0, instfmt(fmtref{host.get(), win}).getscnt(0), "$queue",
+            "set w to p1\nif w=1\nqueue click {FA(4)}\nelse\nqueue click {FA(2,7)}\nend if", {{"p1", kNumber}});
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kFa));
+  ASSERT_NE(edit, nullptr);
+  tqfld::setCurField(edit);
+  edit->settext("hello world");
+  auto queue = [&](int which) {
+    run("set n to $root.$windows.w1.$queue(" + std::to_string(which) + ")");
+    int32_t code = 0;
+    str255 text;
+    while (!mainStack->empty()) mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0);
+  };
+  queue(1);
+  EXPECT_EQ(edit->selfirst(), 4);
+  EXPECT_EQ(edit->sellast(), 4);
+  queue(0);
+  EXPECT_EQ(edit->selfirst(), 2);
+  EXPECT_EQ(edit->sellast(), 7);
+  EXPECT_EQ(edit->caretpos(), 7);
+  tqfld::setCurField(nullptr);
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+}
+
 // The clipboard commands that name no field act on the current field: an
 // editable entry field on its selection, any other field on its data, and
 // with a field that shows nothing the command fails.
