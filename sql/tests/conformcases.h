@@ -241,6 +241,13 @@ inline std::vector<ccase> cases() {
       {"ddl", "CREATE TABLE dup (a CHAR(10), a INTEGER)", "CREATE TABLE dup (a CHAR(10), aX INTEGER)", false, 0,
        nullptr, nullptr, "SELECT a, aX FROM dup"},
       {"ddl", "INSERT INTO t2 (k) VALUES (NULL)", nullptr, false, 8852, nullptr, nullptr, "SELECT COUNT(*) FROM t2"},
+      {"ddl", "CREATE TABLE uq (a INTEGER, b CHAR(5), UNIQUE (a))", nullptr, false, 0, nullptr, nullptr,
+       "SELECT a, b FROM uq"},
+      {"ddl", "INSERT INTO uq VALUES (1, 'p')", nullptr, false, 0, nullptr, nullptr, "SELECT a, b FROM uq"},
+      {"ddl", "INSERT INTO uq VALUES (1, 'q')", nullptr, false, 1279, nullptr, nullptr, "SELECT a, b FROM uq"},
+      {"ddl", "CREATE TABLE pk (n INTEGER PRIMARY KEY)", nullptr, false, 8827, nullptr,
+       "a column takes only its null option (a key is an index, a unique column a UNIQUE element); SQLite takes "
+       "PRIMARY KEY"},
       {"ddl", "DROP TABLE dup", nullptr, false, 0, nullptr, nullptr, "SELECT COUNT(*) FROM t2"},
       {"ddl", "DROP TABLE nosuch", nullptr, false, 8838, nullptr, nullptr},
       {"ddl", "SELECT * FROM dup", nullptr, false, 8802, nullptr, nullptr},

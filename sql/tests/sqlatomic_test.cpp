@@ -152,6 +152,26 @@ TEST_F(Atomic, AUniqueIndexRefusesADuplicateAndLeavesTheTableAsBefore) {
   EXPECT_EQ(ok("SELECT COUNT(*) FROM d").data[0][0], "3");
 }
 
+// A UNIQUE element of CREATE TABLE adds no column and makes a unique index
+// of its columns, keys compared with case; one naming no column of the
+// table makes no table.
+TEST_F(Atomic, AUniqueElementOfANewTableRefusesDuplicates) {
+  ok("CREATE TABLE t (a CHAR(10) NOT NULL, b INTEGER, c INTEGER, UNIQUE (a, b), UNIQUE (c))");
+  ok("INSERT INTO t VALUES ('x', 1, 1)");
+  ok("INSERT INTO t VALUES ('X', 1, 2)");
+  EXPECT_EQ(run("INSERT INTO t VALUES ('x', 1, 3)").code, kErrDuplicateKey);
+  EXPECT_EQ(run("INSERT INTO t VALUES ('y', 2, 1)").code, kErrDuplicateKey);
+  EXPECT_EQ(run("INSERT INTO t (b, c) VALUES (3, 3)").code, 8852);
+  EXPECT_EQ(ok("SELECT a, b, c FROM t ORDER BY c").data,
+            (std::vector<std::vector<std::string>>{{"x", "1", "1"}, {"X", "1", "2"}}));
+  EXPECT_EQ(run("CREATE INDEX t_U1 ON t (b)").code, 8833);
+
+  result r = run("CREATE TABLE u (a INTEGER, UNIQUE (nosuch))");
+  EXPECT_EQ(r.code, 8829);
+  EXPECT_EQ(r.pos, 35);
+  EXPECT_EQ(run("SELECT a FROM u").code, 8802);
+}
+
 TEST_F(Atomic, ACommitSyncsOnlyWhenAFlushSettingSaysSo) {
   ok("CREATE TABLE t (id INTEGER, name CHAR(20))");
   uchar& stackflush = threadGMvars::current().flushdata;
