@@ -104,6 +104,91 @@ std::unique_ptr<rdeftype> copyof(tqtrans* tr, tqslot* slot) {
   return std::unique_ptr<rdeftype>(def);
 }
 
+// The fields of an index's columns, in text order, from a list of nodes
+// that hold each column's name at offset 4 (index columns, name lists):
+// 8832 for too many, 8829 for a name that is no field of the table.
+int16_t indexfields(rdeftype& def, sqlptr head, std::vector<short>& fields) {
+  const std::vector<sqlptr> cols = textorder<sqlptr>(head);
+  if (cols.size() > static_cast<size_t>(kMaxIndexColumns)) return kErrIndexTooMany;
+  for (sqlptr c : cols) {
+    short n = 0;
+    if (!def.findname(str255(sqltext(nptr(c, 4)), kCsetNative), n, 1)) {
+      threadSQLvars::current().errpos = sqlmempos(nptr(c, 4));
+      return kErrIndexColumn;
+    }
+    fields.push_back(n);
+  }
+  return 0;
+}
+
+// Whether an index of any table of the data file has the name, compared
+// without case.
+bool indexnameused(tqtrans* tr, const std::string& name) {
+  const std::string wanted = upper(name);
+  tqdbase* db = currentdbase();
+  for (int32_t number = 0; db->nextslot(tr, number);) {
+    rdeftype* other = nullptr;
+    db->getslotffmt(tr, number, other);
+    std::unique_ptr<rdeftype> keep(other);
+    if (!other) continue;
+    for (short i = 1; i <= other->indcnt(); ++i) {
+      str255 s;
+      other->getindname(i, s);
+      if (upper(std::string(s.view())) == wanted) return true;
+    }
+  }
+  return false;
+}
+
+// Adds an index of the fields, in order, after the definition's indexes:
+// 8831 when one of the same fields in the same order exists. A single
+// character field is keyed by at most the longest index key; casefold
+// makes character keys compare without case.
+int16_t addindex(rdeftype& def, const std::vector<short>& fields, uchar unique, uchar casefold,
+                 const std::string& name) {
+  for (short i = 1; i <= def.indcnt(); ++i) {
+    if (def.getindlev(i) != static_cast<short>(fields.size())) continue;
+    bool same = true;
+    for (short k = 1; k <= def.getindlev(i) && same; ++k) {
+      short field = 0, length = 0, start = 0;
+      uchar up = 0, nonull = 0;
+      def.getindlev(i, k, field, length, start, up, nonull);
+      same = field == fields[static_cast<size_t>(k - 1)];
+    }
+    if (same) return kErrIndexSame;
+  }
+  const short n = static_cast<short>(def.indcnt() + 1);
+  for (size_t k = 0; k < fields.size(); ++k) {
+    finfotype f;
+    def.getfinfo(fields[k], f);
+    const short keylen = f.type == kCharacter && fields.size() == 1
+                             ? static_cast<short>(std::min<int32_t>(f.length, finfotype::kMaxIndexKey))
+                             : 0;
+    const uchar up = f.type == kCharacter ? casefold : 0;
+    if (k == 0) def.setind(n, fields[k], keylen, 0, unique, up, 0);
+    else def.addindlev(n, fields[k], 0, 0, up, 0);
+  }
+  def.setindname(n, str255(name.c_str(), kCsetNative));
+  return 0;
+}
+
+// Each UNIQUE element of a new table becomes a unique index of its
+// columns, keys compared with case, so that the table refuses what the
+// statement says it refuses. Its name is the table's with "_U" and the
+// element's number, an "X" appended while another index has it.
+int16_t uniqueelements(tqtrans* tr, rdeftype& def, const std::string& table, sqlptr elements) {
+  int number = 0;
+  for (sqlptr e : textorder<sqlptr>(elements)) {
+    if (!nptr(e, 8)) continue;
+    std::vector<short> fields;
+    if (int16_t err = indexfields(def, nptr(e, 8), fields)) return err;
+    std::string name = table + "_U" + std::to_string(++number);
+    while (indexnameused(tr, name)) name += "X";
+    if (int16_t err = addindex(def, fields, 1, 0, name)) return err;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int16_t DoSQLCreateTable(statementInfo& info) {
@@ -125,6 +210,7 @@ int16_t DoSQLCreateTable(statementInfo& info) {
   for (sqlptr e : textorder<sqlptr>(nptr(ct, 4)))
     if (sqlptr d = nptr(e, 4)) cols.emplace_back(nptr(d, 4), nget8(d, 8));
   if (int16_t e = addcolumns(*def, cols)) return e;
+  if (int16_t e = uniqueelements(tr.get(), *def, name, nptr(ct, 4))) return e;
   if (nptr(ct, 8)) {
     for (sqlptr c : textorder<sqlptr>(nptr(ct, 8)))
       if (!findslot(tr.get(), sqltext(nptr(c, 4)))) {
@@ -168,55 +254,11 @@ int16_t DoSQLCreateIndex(statementInfo& info) {
   if (slot->issystem()) return kErrTable;
   std::unique_ptr<rdeftype> def = copyof(tr.get(), slot);
   if (!def) return kErrIndexTable;
-  const std::vector<sqlptr> cols = textorder<sqlptr>(nptr(ci, 10));
-  if (cols.size() > static_cast<size_t>(kMaxIndexColumns)) return kErrIndexTooMany;
   std::vector<short> fields;
-  for (sqlptr c : cols) {
-    short n = 0;
-    if (!def->findname(str255(sqltext(nptr(c, 4)), kCsetNative), n, 1)) {
-      threadSQLvars::current().errpos = sqlmempos(nptr(c, 4));
-      return kErrIndexColumn;
-    }
-    fields.push_back(n);
-  }
-  // No index of any table may have the name already.
-  const std::string name = upper(sqltext(nptr(ci, 2)));
-  tqdbase* db = currentdbase();
-  for (int32_t number = 0; db->nextslot(tr.get(), number);) {
-    rdeftype* other = nullptr;
-    db->getslotffmt(tr.get(), number, other);
-    std::unique_ptr<rdeftype> keep(other);
-    if (!other) continue;
-    for (short i = 1; i <= other->indcnt(); ++i) {
-      str255 s;
-      other->getindname(i, s);
-      if (upper(std::string(s.view())) == name) return kErrIndexName;
-    }
-  }
-  for (short i = 1; i <= def->indcnt(); ++i) {
-    if (def->getindlev(i) != static_cast<short>(fields.size())) continue;
-    bool same = true;
-    for (short k = 1; k <= def->getindlev(i) && same; ++k) {
-      short field = 0, length = 0, start = 0;
-      uchar up = 0, nonull = 0;
-      def->getindlev(i, k, field, length, start, up, nonull);
-      same = field == fields[static_cast<size_t>(k - 1)];
-    }
-    if (same) return kErrIndexSame;
-  }
-  const short n = static_cast<short>(def->indcnt() + 1);
-  const uchar casefold = nget8(ci, 0) ? 0 : 1;
-  for (size_t k = 0; k < fields.size(); ++k) {
-    finfotype f;
-    def->getfinfo(fields[k], f);
-    const short keylen = f.type == kCharacter && fields.size() == 1
-                             ? static_cast<short>(std::min<int32_t>(f.length, finfotype::kMaxIndexKey))
-                             : 0;
-    const uchar up = f.type == kCharacter ? casefold : 0;
-    if (k == 0) def->setind(n, fields[k], keylen, 0, nget8(ci, 1), up, 0);
-    else def->addindlev(n, fields[k], 0, 0, up, 0);
-  }
-  def->setindname(n, str255(sqltext(nptr(ci, 2)), kCsetNative));
+  if (int16_t e = indexfields(*def, nptr(ci, 10), fields)) return e;
+  const std::string name = sqltext(nptr(ci, 2));
+  if (indexnameused(tr.get(), name)) return kErrIndexName;
+  if (int16_t e = addindex(*def, fields, nget8(ci, 1), nget8(ci, 0) ? 0 : 1, name)) return e;
   if (int16_t e = tr->start(1)) return e;
   return endtrans(tr.get(), reorganise(tr.get(), slot, def.get(), kReorgAsNeeded));
 }

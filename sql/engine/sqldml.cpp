@@ -56,6 +56,15 @@ int16_t readlocked(sqltable& t, tqtrans* tr, const filptr& at) {
   return t.slot->readrec(tr, t.row.get(), at, 0);
 }
 
+// Writes the table's row as a new record or over the record it read,
+// after the checks the data manager makes of every write: a key that
+// another record holds in a unique index (1279) or a value missing where
+// one is required refuses the write before anything is stored.
+int16_t writerow(sqltable& t, tqtrans* tr, bool inserting) {
+  if (int16_t e = t.slot->checkforupdate(tr, t.row.get(), inserting ? 1 : 0, 0)) return e;
+  return inserting ? t.slot->insert(tr, t.row.get(), 0, 0) : t.slot->update(tr, t.row.get(), 0);
+}
+
 // A name qualified by the statement's table when it has no "." of its own.
 std::string qualified(const std::string& table, const std::string& column) {
   return column.find('.') == std::string::npos ? table + "." + column : column;
@@ -185,7 +194,7 @@ int16_t DoSQLUpdate(statementInfo& info) {
         if (values[i].isnull() && !t.nullok[assign[i].first]) err = kErrNotNull;
         else t.row->putfval(assign[i].first, values[i]);
       }
-      if (!err) err = t.slot->update(tr.get(), t.row.get(), 0);
+      if (!err) err = writerow(t, tr.get(), false);
       t.row->recunlock(tr.get(), 0);
       if (!err) ++count;
     }
@@ -256,7 +265,7 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
     if (v.isnull() && !t.nullok[field]) err = kErrNotNull;
     else t.row->putfval(field, v);
   }
-  if (!err) err = t.slot->update(tr.get(), t.row.get(), 0);
+  if (!err) err = writerow(t, tr.get(), false);
   err = endtrans(tr.get(), err);
   info.rows = err ? 0 : 1;
   return err;
@@ -329,7 +338,7 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
     v.setnull(t.info[n].type, t.info[n].subtype);
     t.row->putfval(n, v);
   }
-  return t.slot->insert(tr, t.row.get(), 0, 0);
+  return writerow(t, tr, true);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // says so.
 
 #include "core/iface/gmvars.h"
+#include "data/tqslot.h"
 #include "platform/qfile.h"
 #include "sql/tests/sqlfixture.h"
 
@@ -120,6 +121,57 @@ TEST_F(AtomicSeed, ADeleteThroughAnIndexRangeLeavesEveryOtherRecord) {
 
 // A commit syncs when the group or the method stack's flush setting says
 // so, and nothing else; either way the statement reaches the file whole.
+// A unique index refuses a key another record holds, from every statement
+// that writes, and the refused statement leaves the table as it was: an
+// INSERT, an UPDATE onto another record's key, and an INSERT ... SELECT
+// whose rows repeat a key among themselves. A record keeping its own key
+// may be written. A unique index over repeated keys is not made.
+TEST_F(Atomic, AUniqueIndexRefusesADuplicateAndLeavesTheTableAsBefore) {
+  ok("CREATE TABLE t (n INTEGER, s CHAR(10))");
+  ok("INSERT INTO t VALUES (1, 'a')");
+  ok("INSERT INTO t VALUES (2, 'b')");
+  ok("CREATE UNIQUE INDEX tn ON t (n)");
+  auto rows = [&] { return ok("SELECT n, s FROM t ORDER BY n").data; };
+  const auto before = rows();
+  for (const char* refused : {"INSERT INTO t VALUES (1, 'c')", "UPDATE t SET n = 1 WHERE n = 2",
+                              "INSERT INTO t SELECT 7, s FROM t"}) {
+    SCOPED_TRACE(refused);
+    result r = run(refused);
+    EXPECT_EQ(r.code, kErrDuplicateKey);
+    EXPECT_EQ(r.rows, 0);
+    EXPECT_EQ(rows(), before);
+  }
+  EXPECT_EQ(ok("UPDATE t SET n = 1, s = 'z' WHERE n = 1").rows, 1);
+  EXPECT_EQ(ok("SELECT s FROM t WHERE n = 1").data, (std::vector<std::vector<std::string>>{{"z"}}));
+
+  ok("CREATE TABLE d (n INTEGER)");
+  ok("INSERT INTO d VALUES (1)");
+  ok("INSERT INTO d VALUES (1)");
+  EXPECT_EQ(run("CREATE UNIQUE INDEX dn ON d (n)").code, kErrDuplicateKey);
+  ok("INSERT INTO d VALUES (1)");
+  EXPECT_EQ(ok("SELECT COUNT(*) FROM d").data[0][0], "3");
+}
+
+// A UNIQUE element of CREATE TABLE adds no column and makes a unique index
+// of its columns, keys compared with case; one naming no column of the
+// table makes no table.
+TEST_F(Atomic, AUniqueElementOfANewTableRefusesDuplicates) {
+  ok("CREATE TABLE t (a CHAR(10) NOT NULL, b INTEGER, c INTEGER, UNIQUE (a, b), UNIQUE (c))");
+  ok("INSERT INTO t VALUES ('x', 1, 1)");
+  ok("INSERT INTO t VALUES ('X', 1, 2)");
+  EXPECT_EQ(run("INSERT INTO t VALUES ('x', 1, 3)").code, kErrDuplicateKey);
+  EXPECT_EQ(run("INSERT INTO t VALUES ('y', 2, 1)").code, kErrDuplicateKey);
+  EXPECT_EQ(run("INSERT INTO t (b, c) VALUES (3, 3)").code, 8852);
+  EXPECT_EQ(ok("SELECT a, b, c FROM t ORDER BY c").data,
+            (std::vector<std::vector<std::string>>{{"x", "1", "1"}, {"X", "1", "2"}}));
+  EXPECT_EQ(run("CREATE INDEX t_U1 ON t (b)").code, 8833);
+
+  result r = run("CREATE TABLE u (a INTEGER, UNIQUE (nosuch))");
+  EXPECT_EQ(r.code, 8829);
+  EXPECT_EQ(r.pos, 35);
+  EXPECT_EQ(run("SELECT a FROM u").code, 8802);
+}
+
 TEST_F(Atomic, ACommitSyncsOnlyWhenAFlushSettingSaysSo) {
   ok("CREATE TABLE t (id INTEGER, name CHAR(20))");
   uchar& stackflush = threadGMvars::current().flushdata;

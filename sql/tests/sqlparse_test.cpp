@@ -182,6 +182,11 @@ TEST_F(SqlTree, EdgeCasesBuildTheirNodes) {
   EXPECT_EQ(str(nptr(a, 4)), "a");
   EXPECT_EQ(nget8(nptr(a, 8), 0), 0);
   EXPECT_EQ(nget32(nptr(a, 8), 2), 10u);
+  ct = body(parse("CREATE TABLE t (a INTEGER NULL, b INTEGER NULL WITH DEFAULT, c INTEGER NOT NULL WITH DEFAULT)"));
+  ASSERT_EQ(rc, 0);
+  options.clear();
+  for (sqlptr e = nptr(ct, 4); e; e = nptr(e, 0)) options.push_back(nget8(nptr(e, 4), 8));
+  EXPECT_EQ(options, (std::vector<int>{4, 3, 1}));
 
   root = parse("lib.proc (1, 2)");
   EXPECT_EQ(nget8(root, 0), kExecute);
@@ -239,6 +244,10 @@ TEST_F(SqlTree, RefusedStatementsGive8827AtTheirPlace) {
       {"SELECT a FROM t SELECT b FROM u", 16},
       {"SELECT a FROM", 13},
       {"SELECT a FROM t WHERE ((a))", 27},
+      // A column's only constraint is its null option: keys and unique
+      // columns are written as indexes and UNIQUE elements.
+      {"CREATE TABLE u (n INTEGER PRIMARY KEY)", 26},
+      {"CREATE TABLE u (n INTEGER NOT NULL UNIQUE)", 35},
       {"", 0},
   };
   for (const row& r : rows) {
