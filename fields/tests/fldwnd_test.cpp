@@ -816,6 +816,34 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   EXPECT_EQ(pos(), 91);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{20, 20, 20, 20}));
   EXPECT_FALSE(list->scrollByKey('a', 0)) << "not a scrolling key";
+  // The notation's scroll positions (vertical, horizontal) and windows;
+  // a method's scroll raises no scroll event.
+  events.log.clear();
+  const auto notation = [&](short attribute, short operation, int32_t value) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval v;
+    v.setlong(value);
+    fldval* parms[1] = {&v};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    const bool handled = attribute == 584 || attribute == 597
+                             ? list->udAttrib(&item, attribute, operation, 0, vp, result)
+                             : list->udAttribSupport(&item, attribute, operation, 0, vp, result);
+    return handled ? result.getlong() : -99;
+  };
+  EXPECT_EQ(notation(499, tqfld::kOpAssign, 40), 1);
+  EXPECT_EQ(pos(), 40);
+  EXPECT_EQ(notation(499, tqfld::kOpGet, 0), 40);
+  EXPECT_EQ(notation(499, tqfld::kOpAssign, 500), 1);
+  EXPECT_EQ(notation(499, tqfld::kOpGet, 0), 91) << "kept within the range";
+  EXPECT_EQ(notation(498, tqfld::kOpGet, 0), 0);
+  EXPECT_EQ(notation(498, tqfld::kOpCanAssign, 0), 1);
+  EXPECT_TRUE(events.log.empty());
+  EXPECT_EQ(notation(597, tqfld::kOpGet, 0), static_cast<int32_t>(reinterpret_cast<intptr_t>(h)));
+  EXPECT_EQ(notation(584, tqfld::kOpGet, 0),
+            static_cast<int32_t>(reinterpret_cast<intptr_t>(list->frameHwnd())));
+  EXPECT_EQ(notation(584, tqfld::kOpCanAssign, 0), 0);
 }
 
 // A text object's square-bracket calculations show their values where
