@@ -773,6 +773,24 @@ TEST_F(FieldWindow, BackgroundObjectsPaintBeneathTheFieldsAndBadRecordsAreLeftOu
   EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_bobjs", golden::tolerance{8, 40}));
 }
 
+namespace {
+
+// Asks a notation request of ask with value as its parameter: the
+// answer, or -99 when the request is not handled.
+template <class Ask>
+int32_t notationcall(Ask ask, int32_t value) {
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval v;
+  v.setlong(value);
+  fldval* parms[1] = {&v};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  return ask(&item, vp, result) ? result.getlong() : -99;
+}
+
+}  // namespace
+
 TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   FLDcreateStruct c = at(9, qrect{0, 0, 99, 49});
   c.style = kWSfield | kWSvScroll;
@@ -820,17 +838,13 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   // a method's scroll raises no scroll event.
   events.log.clear();
   const auto notation = [&](short attribute, short operation, int32_t value) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    fldval v;
-    v.setlong(value);
-    fldval* parms[1] = {&v};
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-    fldval result;
-    const bool handled = attribute == 584 || attribute == 597
-                             ? list->udAttrib(&item, attribute, operation, 0, vp, result)
-                             : list->udAttribSupport(&item, attribute, operation, 0, vp, result);
-    return handled ? result.getlong() : -99;
+    return notationcall(
+        [&](tqitemref* item, valpasstype& vp, fldval& result) {
+          return attribute == 584 || attribute == 597
+                     ? list->udAttrib(item, attribute, operation, 0, vp, result)
+                     : list->udAttribSupport(item, attribute, operation, 0, vp, result);
+        },
+        value);
   };
   EXPECT_EQ(notation(499, tqfld::kOpAssign, 40), 1);
   EXPECT_EQ(pos(), 40);
@@ -885,15 +899,11 @@ namespace {
 // Asks a background object's notation: the answer, or -99 when the
 // object does not handle the request.
 int32_t bobjcall(tqbobj& o, short attribute, short operation, int32_t value = 0) {
-  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-  locptype loc;
-  fldval v;
-  v.setlong(value);
-  fldval* parms[1] = {&v};
-  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-  fldval result;
-  if (!o.udAttrib(&item, attribute, operation, 0, vp, result)) return -99;
-  return result.getlong();
+  return notationcall(
+      [&](tqitemref* item, valpasstype& vp, fldval& result) {
+        return o.udAttrib(item, attribute, operation, 0, vp, result);
+      },
+      value);
 }
 
 }  // namespace
