@@ -13,9 +13,10 @@ namespace {
 constexpr int32_t kEvLeaving = 4;
 int32_t gLeavingWraps = 0;
 
-// The window field at the top of field's tree, when it is not field itself.
+// The window field at the top of field's tree: field itself when it is a
+// window's own top field.
 tqwfld* windowabove(tqfld* field) {
-  if (!tqfld::isValid(field) || field->parent() == nullptr) return nullptr;
+  if (!tqfld::isValid(field)) return nullptr;
   tqfld* top = field;
   while (top->parent()) top = top->parent();
   return dynamic_cast<tqwfld*>(top);

@@ -773,8 +773,9 @@ class tqfld : public WNDprocClass {
   virtual bool udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
                                  fldval& result);
   // The attributes many field classes share and answer through this call:
-  // scroll bars, font, size, style, alignment, border kind, text colour,
-  // help id, context menu and two property bits. False for any other.
+  // scroll bars and their positions, font, size, style, alignment, border
+  // kind, text colour, help id, context menu and two property bits. False
+  // for any other.
   bool udAttribSupport(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result);
   // Set once the field was changed through the notation.

@@ -21,6 +21,7 @@
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
 #include "platform/fontmetrics.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -38,6 +39,12 @@ constexpr short kAttBackColour = 416;
 constexpr short kAttForeColour = 464;
 constexpr short kAttUserNumber = 440;
 constexpr short kAttCurrent = 505;
+// The frame window and the field window, as integers.
+constexpr short kAttFrameWindow = 584;
+constexpr short kAttFieldWindow = 597;
+// The horizontal and vertical scroll positions.
+constexpr short kAttScrollPosH = 498;
+constexpr short kAttScrollPosV = 499;
 constexpr short kAttSelected = 507;
 constexpr short kAttDragMode = 508;
 constexpr short kAttDropFlags = 509;
@@ -270,6 +277,12 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       // Neither can be assigned.
       if (attribute == kAttCurrent) return false;
       return answer(false);
+    case kAttFrameWindow:
+    case kAttFieldWindow:
+      if (operation != kOpGet) return answer(false);
+      result.setlong(static_cast<int32_t>(
+          reinterpret_cast<intptr_t>(!haswindow() ? nullptr : attribute == kAttFrameWindow ? frameHwnd() : hwnd())));
+      return true;
     case kAttUserNumber:
       // Renumbering belongs to the design of a window class: a live field
       // keeps its number.
@@ -421,7 +434,7 @@ bool sharedattribute(short attribute) {
   switch (attribute) {
     case kAttScrollH: case kAttScrollV: case kAttFont: case kAttFontSize: case kAttTextStyle: case kAttAlign:
     case kAttBorderKind: case kAttTextColour: case kAttHelpId: case kAttContextMenu: case kAttProperty903:
-    case kAttProperty905:
+    case kAttProperty905: case kAttScrollPosH: case kAttScrollPosV:
       return true;
     default:
       return false;
@@ -690,6 +703,21 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
   const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
   if (operation == kOpAssign) modified(1);
   switch (attribute) {
+    case kAttScrollPosH:
+    case kAttScrollPosV: {
+      // The position of the field window's scroll bar; an assignment
+      // scrolls the field there as a drag of the box would end.
+      const short bar = attribute == kAttScrollPosV ? 1 : 0;
+      if (can) return answer(true);
+      if (get) {
+        long pos = 0;
+        if (haswindow()) WNDgetScrollPos(hwnd(), bar, &pos);
+        result.setlong(static_cast<int32_t>(pos));
+        return true;
+      }
+      if (!given || !haswindow()) return answer(false);
+      return answer(scroll(hwnd(), bar == 1 ? kWMvScroll : kWMhScroll, kSBthumbPosition, v.getlong(), 0));
+    }
     case kAttScrollH:
     case kAttScrollV: {
       const uint32_t bit = attribute == kAttScrollH ? kStyleHScroll : kStyleVScroll;

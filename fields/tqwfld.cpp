@@ -24,13 +24,18 @@ tqwfld::~tqwfld() {
 }
 
 void tqwfld::setWind(tqwnd* w) {
+  // An embedded top field takes its window from the field around it.
+  if (mWfFlags & kWfEmbedded) return;
   const bool other = w != mWnd;
   mWnd = w;
   if (w == nullptr) return;
   w->wfld = this;
   w->gnum = fldkind();
-  // A field with its window fills the new window.
-  if (other) setRect(w);
+  if (!other) return;
+  // A new window remembers no current field yet, and a field with its
+  // window fills it.
+  setcurfield(nullptr);
+  setRect(w);
 }
 
 bool tqwfld::wClose(uchar, uchar) { return false; }

@@ -112,7 +112,9 @@ class tqwfld : public tqfld {
   // The window the field fills (null before setWind).
   tqwnd* getwnd() const { return mWnd; }
   // Attaches the field to w: w's field becomes this one and its window
-  // number the field's kind; a field that has its window fills w.
+  // number the field's kind; a new window forgets the remembered current
+  // field, and a field that has its window fills it. Nothing for an
+  // embedded field.
   void setWind(tqwnd* w);
   // Closes the window the field fills (ask: only when what the window
   // shows agrees); true when it closed. A window field knows no close of

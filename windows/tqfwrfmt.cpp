@@ -20,6 +20,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
+#include "fields/fieldedwc.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfextcomp.h"
 #include "fields/stdfields.h"
@@ -252,6 +253,8 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
 }
 
 void tqfWrfmt::makefields(const locptype& loc) {
+  // No event method runs until every field is made and in its container.
+  noedwc making;
   classholder c(mRef);
   if (c.get() == nullptr) return;
   const short count = c->getownfldcnt();

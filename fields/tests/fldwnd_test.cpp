@@ -773,6 +773,24 @@ TEST_F(FieldWindow, BackgroundObjectsPaintBeneathTheFieldsAndBadRecordsAreLeftOu
   EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_bobjs", golden::tolerance{8, 40}));
 }
 
+namespace {
+
+// Asks a notation request of ask with value as its parameter: the
+// answer, or -99 when the request is not handled.
+template <class Ask>
+int32_t notationcall(Ask ask, int32_t value) {
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval v;
+  v.setlong(value);
+  fldval* parms[1] = {&v};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  return ask(&item, vp, result) ? result.getlong() : -99;
+}
+
+}  // namespace
+
 TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   FLDcreateStruct c = at(9, qrect{0, 0, 99, 49});
   c.style = kWSfield | kWSvScroll;
@@ -816,6 +834,30 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   EXPECT_EQ(pos(), 91);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{20, 20, 20, 20}));
   EXPECT_FALSE(list->scrollByKey('a', 0)) << "not a scrolling key";
+  // The notation's scroll positions (vertical, horizontal) and windows;
+  // a method's scroll raises no scroll event.
+  events.log.clear();
+  const auto notation = [&](short attribute, short operation, int32_t value) {
+    return notationcall(
+        [&](tqitemref* item, valpasstype& vp, fldval& result) {
+          return attribute == 584 || attribute == 597
+                     ? list->udAttrib(item, attribute, operation, 0, vp, result)
+                     : list->udAttribSupport(item, attribute, operation, 0, vp, result);
+        },
+        value);
+  };
+  EXPECT_EQ(notation(499, tqfld::kOpAssign, 40), 1);
+  EXPECT_EQ(pos(), 40);
+  EXPECT_EQ(notation(499, tqfld::kOpGet, 0), 40);
+  EXPECT_EQ(notation(499, tqfld::kOpAssign, 500), 1);
+  EXPECT_EQ(notation(499, tqfld::kOpGet, 0), 91) << "kept within the range";
+  EXPECT_EQ(notation(498, tqfld::kOpGet, 0), 0);
+  EXPECT_EQ(notation(498, tqfld::kOpCanAssign, 0), 1);
+  EXPECT_TRUE(events.log.empty());
+  EXPECT_EQ(notation(597, tqfld::kOpGet, 0), static_cast<int32_t>(reinterpret_cast<intptr_t>(h)));
+  EXPECT_EQ(notation(584, tqfld::kOpGet, 0),
+            static_cast<int32_t>(reinterpret_cast<intptr_t>(list->frameHwnd())));
+  EXPECT_EQ(notation(584, tqfld::kOpCanAssign, 0), 0);
 }
 
 // A text object's square-bracket calculations show their values where
@@ -857,15 +899,11 @@ namespace {
 // Asks a background object's notation: the answer, or -99 when the
 // object does not handle the request.
 int32_t bobjcall(tqbobj& o, short attribute, short operation, int32_t value = 0) {
-  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-  locptype loc;
-  fldval v;
-  v.setlong(value);
-  fldval* parms[1] = {&v};
-  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-  fldval result;
-  if (!o.udAttrib(&item, attribute, operation, 0, vp, result)) return -99;
-  return result.getlong();
+  return notationcall(
+      [&](tqitemref* item, valpasstype& vp, fldval& result) {
+        return o.udAttrib(item, attribute, operation, 0, vp, result);
+      },
+      value);
 }
 
 }  // namespace

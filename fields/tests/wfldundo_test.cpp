@@ -331,6 +331,27 @@ TEST_F(WindowUndo, TheWindowFollowsTheDesktopMode) {
   setgnumservice(before);
 }
 
+// A window field given another window forgets its remembered current
+// field; an embedded one keeps the window it took from around it.
+TEST_F(WindowUndo, AWindowFieldTakesANewWindowUnlessEmbedded) {
+  top->setcurfield(fields[1]);
+  top->setWind(wnd);
+  EXPECT_EQ(top->getcurfield(), fields[1]) << "the same window keeps it";
+  tqwfld other(700);
+  tqwnd second(&other, qrect{10, 10, 59, 99}, 0, 1);
+  top->setWind(&second);
+  EXPECT_EQ(top->getwnd(), &second);
+  EXPECT_EQ(second.wfld, top);
+  EXPECT_EQ(top->getcurfield(), nullptr);
+  top->setWind(wnd);
+  second.wfld = &other;
+  top->wfflags() |= tqwfld::kWfEmbedded;
+  top->setWind(&second);
+  EXPECT_EQ(top->getwnd(), wnd);
+  EXPECT_EQ(second.wfld, &other) << "left as it was";
+  top->wfflags() &= static_cast<uchar>(~tqwfld::kWfEmbedded);
+}
+
 // Parking a field's scroll state leaves one-step bars at the positions
 // given and takes the focus flag; restoring gives everything back.
 TEST_F(WindowUndo, AParkedScrollStateComesBack) {

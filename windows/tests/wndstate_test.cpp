@@ -90,18 +90,22 @@ TEST_F(WindowStates, ARefusedCloseDuringAnEventChangesNothing) {
 }
 
 // The window's own item, as a field's event method names it, closes it
-// as the open-windows group's item does: deferred until the method is over.
+// as the open-windows group's item does: deferred until the method is over,
+// for an event of a field as for one of the window's own top field.
 TEST_F(WindowStates, ACurrentWindowItemClosesItsWindowFromAFieldEvent) {
-  method(win, kFa, "$event", "on event 10\ndo $cwind.$close()\nset #S1 to concat(#S1,'a')");
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  log();
-  doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr);
-  EXPECT_EQ(log(), "a") << "the line after the close ran";
-  ASSERT_TRUE(tqfld::isValid(w));
-  EXPECT_TRUE(w->closedeferred());
-  runmain();
-  EXPECT_EQ(find("w1"), nullptr);
+  for (short field : {short{kFa}, short{0}}) {
+    method(win, field, "$event", "on event 10\ndo $cwind.$close()\nset #S1 to concat(#S1,'a')");
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    log();
+    doFieldEdwc(kClick, field ? w->fldfromnum(field) : w, nullptr);
+    EXPECT_EQ(log(), "a") << "the line after the close ran: " << field;
+    ASSERT_TRUE(tqfld::isValid(w)) << field;
+    EXPECT_TRUE(w->closedeferred()) << field;
+    EXPECT_FALSE(w->noclose()) << "the guard is put back: " << field;
+    runmain();
+    EXPECT_EQ(find("w1"), nullptr) << field;
+  }
 }
 
 // A window whose construct method opens another shows before the other's
