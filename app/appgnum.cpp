@@ -73,7 +73,8 @@ constexpr short kBrowserTool = 9;
 // they keep their order in front of any other program's windows.
 void alltofront() {
   std::vector<tqwnd*> windows;
-  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) windows.push_back(w);
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (w->isvisible()) windows.push_back(w);
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
     if (tqwnd::isValid(*it)) (*it)->tofront(1, 0);
 }

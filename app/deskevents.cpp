@@ -102,7 +102,7 @@ void cycleWindows(bool shift) {
   if (!top) return;
   tqwnd* target = nullptr;
   for (tqwnd* w = top; tqwnd::nextWindow(w);) {
-    if (w->attachedTo != nullptr) continue;
+    if (w->attachedTo != nullptr || !w->isvisible()) continue;
     target = w;
     if (!shift) break;
   }

@@ -264,7 +264,7 @@ int16_t doCyclefmt(uchar previous) {
   // a candidate. Backwards, the walk starts at the back.
   tqwnd* found = nullptr;
   for (tqwnd* w = top; tqwnd::nextWindow(w);) {
-    if (!isclasswindow(w)) continue;
+    if (!w->isvisible() || !isclasswindow(w)) continue;
     found = w;
     if (!previous) break;
   }

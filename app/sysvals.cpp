@@ -276,6 +276,7 @@ void windowslist(fldval& value) {
   if (!list) return;
   int32_t current = 0;
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible()) continue;
     str255 title;
     getwndtitle(w, title);
     if (title.empty()) continue;

@@ -27,7 +27,7 @@ constexpr int32_t kMoreWindowsDialog = 6004;
 // the window manager: no window is one yet.
 bool nextlisted(tqwnd*& w, str255& title) {
   while (tqwnd::nextWindow(w)) {
-    if (w->gnum == kMoreWindowsDialog) continue;
+    if (!w->isvisible() || w->gnum == kMoreWindowsDialog) continue;
     getwndtitle(w, title);
     if (!title.empty()) return true;
   }

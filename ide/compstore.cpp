@@ -115,6 +115,7 @@ int32_t tqfComponentStore::context(tqwfld*& owner) {
   owner = nullptr;
   tqwnd* w = nullptr;
   while (tqwnd::nextWindow(w)) {
+    if (!w->isvisible()) continue;
     const int32_t groups = contextof(w->gnum);
     if (groups == 0) continue;
     owner = w->wfld;

@@ -52,6 +52,13 @@ constexpr int32_t kPropertyInspector = 63;
 
 bool passeson(const tqwnd* w) { return w->gnum == kComponentStore || w->gnum == kPropertyInspector; }
 
+// The next shown window below w.
+bool nextshown(tqwnd*& w) {
+  while (tqwnd::nextWindow(w))
+    if (w->isvisible()) return true;
+  return false;
+}
+
 }  // namespace
 
 tqfld* sMENgetFileMenuMsgDest() {
@@ -65,7 +72,7 @@ tqfld* sMENgetFileMenuMsgDest() {
   }
   if (!passeson(top)) return dest;
   tqwnd* next = top;
-  if (tqwnd::nextWindow(next) && passeson(next)) tqwnd::nextWindow(next);
+  if (nextshown(next) && passeson(next)) nextshown(next);
   return next != nullptr ? next->wfld : dest;
 }
 

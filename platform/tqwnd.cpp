@@ -450,8 +450,8 @@ bool inSection(const tqwnd* w, section s) {
 namespace {
 
 // The first window from `from` on (or after it) in the order [begin, end)
-// that stepping visits: shown, not closing, of a normal layer and in the
-// section (the whole order when from is null or absent).
+// that stepping visits: not closing, of a normal layer and in the section
+// (the whole order when from is null or absent), shown or hidden.
 template <class It>
 tqwnd* firstStepped(It begin, It end, const tqwnd* from, bool withFrom, section s) {
   It at = begin;
@@ -461,7 +461,7 @@ tqwnd* firstStepped(It begin, It end, const tqwnd* from, bool withFrom, section 
   }
   for (; at != end; ++at) {
     tqwnd* w = *at;
-    if (w->isvisible() && !w->isclosing() && tqwnd::isNormalLayer(w->layer()) && inSection(w, s)) return w;
+    if (!w->isclosing() && tqwnd::isNormalLayer(w->layer()) && inSection(w, s)) return w;
   }
   return nullptr;
 }

@@ -270,12 +270,14 @@ class tqwnd {
   // --- the order ---
   // A pointer names a window that still exists.
   static bool isValid(const tqwnd* w);
-  // Steps front to back over the visible windows of the normal layers,
-  // closing ones left out. Without runtime palettes: from null the top
-  // document window, then each below it. With palettes, two sections: the
-  // top window's (palettes, or the rest) from the top window down, then the
-  // other from its top window down. False (w null) after the last, and
-  // from a window that no longer exists.
+  // Steps front to back over the windows of the normal layers, shown or
+  // hidden (a window still being built, a hidden drawer), closing ones left
+  // out: callers that want only what the user sees test isvisible. Without
+  // runtime palettes: from null the top document window, then each below
+  // it. With palettes, two sections: the top window's (palettes, or the
+  // rest) from the top window down, then the other from its top window
+  // down. False (w null) after the last, and from a window that no longer
+  // exists.
   static bool nextWindow(tqwnd*& w);
   // Steps back to front, mirroring nextWindow: without runtime palettes
   // from the bottom document window up; with them, the top window's

@@ -251,7 +251,7 @@ int16_t closewindows(const locptype& loc, bool all) {
     if (keep != nullptr && keep->attachedTo != nullptr) keep = keep->attachedTo;
     if (keep == nullptr) {
       for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
-        if (!w->isclosing() && w->attachedTo == nullptr) {
+        if (!w->isclosing() && w->isvisible() && w->attachedTo == nullptr) {
           keep = w;
           break;
         }

@@ -125,48 +125,21 @@ tqfWndopen::~tqfWndopen() {
   deleteownwindow(this);
 }
 
-namespace {
-
-// A window instance that is open but not shown (still being built, or a
-// hidden drawer); not one whose close waits or that is closing.
-bool hiddenopen(const tqfWndopen* w) {
-  return w != nullptr && w->getinst() != nullptr && !w->getwnd()->isvisible() && !w->closedeferred() &&
-         !w->isclosing();
-}
-
-// The hidden open window instance after w among them (from null the
-// first), in the order the instances were made.
-tqfWndopen* nexthidden(const tqfWndopen* w) {
-  bool past = w == nullptr;
-  for (appinst* at = nullptr; appinst::next(at, kFmtWindow, 0);) {
-    auto* inst = dynamic_cast<wndinst*>(at);
-    tqfWndopen* open = inst != nullptr ? inst->getwindow() : nullptr;
-    if (!hiddenopen(open)) continue;
-    if (past) return open;
-    past = open == w;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 bool tqfWndopen::next(tqfWndopen*& w) {
   tqwnd* at = w ? w->getwnd() : nullptr;
   if (w != nullptr && !tqwnd::isValid(at)) {
     w = nullptr;
     return false;
   }
-  // The shown windows in their order, then the hidden ones.
-  if (w == nullptr || w->mWnd->isvisible()) {
-    while (tqwnd::nextWindow(at))
-      if (tqfWndopen* open = ofwindow(at); open && open->mInst) {
-        w = open;
-        return true;
-      }
-    w = nullptr;
-  }
-  w = nexthidden(w);
-  return w != nullptr;
+  // Shown or not yet shown (still being built, a hidden drawer); a window
+  // whose close waits, or that is closing, is gone for its callers.
+  while (tqwnd::nextWindow(at))
+    if (tqfWndopen* open = ofwindow(at); open && open->mInst && !open->mCloseDeferred && !open->mClosing) {
+      w = open;
+      return true;
+    }
+  w = nullptr;
+  return false;
 }
 
 void tqfWndopen::doUdtotop() {

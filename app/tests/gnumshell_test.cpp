@@ -104,7 +104,8 @@ class GnumShell : public roottest::rootfx {
   void SetUp() override {
     rootfx::SetUp();
     // Windows other tests left stay out of the way meanwhile.
-    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) hidden.push_back(w);
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible()) hidden.push_back(w);
     for (tqwnd* w : hidden) w->setvisible(0);
     gHeard.clear();
     setfileanswer(pick);
@@ -123,10 +124,11 @@ class GnumShell : public roottest::rootfx {
     if (shift) cmd.key.flags = qkey::kShift;
     return cmd.run();
   }
-  // The windows front to back, by window number.
+  // The shown windows front to back, by window number.
   static std::vector<int32_t> order() {
     std::vector<int32_t> out;
-    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) out.push_back(w->gnum);
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible()) out.push_back(w->gnum);
     return out;
   }
   // The number of the command on top of the global stack (0: none).

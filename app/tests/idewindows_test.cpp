@@ -59,7 +59,8 @@ class IdeWindows : public roottest::rootfx {
     // The tool windows are the tests' own; windows other tests left stay
     // out of the way meanwhile.
     closetools();
-    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) hidden.push_back(w);
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible()) hidden.push_back(w);
     for (tqwnd* w : hidden) w->setvisible(0);
   }
   void TearDown() override {
@@ -89,10 +90,11 @@ class IdeWindows : public roottest::rootfx {
     ideop(number, std::move(more), answer);
     return answer;
   }
-  // The windows front to back, by window number.
+  // The shown windows front to back, by window number.
   static std::vector<int32_t> order() {
     std::vector<int32_t> out;
-    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) out.push_back(w->gnum);
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible()) out.push_back(w->gnum);
     return out;
   }
   static std::vector<std::string> shown() {

@@ -4,11 +4,14 @@
 #include "core/iface/gmvars.h"
 
 #include "core/data/cdeftype.h"
+#include "core/iface/errordepth.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/instview.h"
 
 namespace {
 thread_local threadGMvars* tInstalled = nullptr;
+// The custom-call depth the thread's last error was set at (errordepth).
+thread_local int16_t tErrorDepth = -1;
 }  // namespace
 
 threadGMvars::threadGMvars() : curtask(instances().builtintask()) {}
@@ -71,4 +74,7 @@ void threadGMvars::clearpfu() {
 void threadGMvars::seterror(int32_t code, const strxxx& text) {
   errcode = code;
   errtext.set(text);
+  tErrorDepth = customcnt;
 }
+
+int16_t errordepth() { return tErrorDepth; }

@@ -10,6 +10,7 @@
 
 #include "core/data/parmitems.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/errordepth.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
@@ -235,14 +236,16 @@ int16_t donotationcall(sqctype& line, const locptype& loc, const strxxx& target,
     return kErrNoDoMethod;
   fldval result;
   // A calculation goes on past a method its item does not have; a do line
-  // that calls it did not do what it was told.
+  // that calls it did not do what it was told. A path that failed inside a
+  // method the call ran (a window's construct method) is that method's.
   threadGMvars& gm = threadGMvars::current();
   const int32_t before = gm.errcode;
+  const int16_t depth = gm.customcnt;
   gm.errcode = 0;
   const int16_t err = evalcalc(transof(&loc), loc, kTokCalc, tokens.data(), tokens.used(), static_cast<ffttype>(127),
                                0, result);
   tokens.alloc(0);
-  const bool unresolved = gm.errcode == kErrCannotResolve;
+  const bool unresolved = gm.errcode == kErrCannotResolve && errordepth() == depth;
   if (!unresolved) gm.errcode = before;
   if (err) return err;
   if (unresolved) return kErrNoDoMethod;

@@ -1,6 +1,6 @@
 // The window manager's order of windows: made behind the others and
 // hidden, brought to the front, stepped front to back (and back to front)
-// over the visible ones; and the working area.
+// over the shown and the hidden ones; and the working area.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<tqwnd*> visible() {
+std::vector<tqwnd*> stepped() {
   std::vector<tqwnd*> out;
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) out.push_back(w);
   return out;
@@ -26,7 +26,7 @@ std::vector<tqwnd*> backwards() {
   return out;
 }
 
-TEST(Windows, TheOrderIsFrontToBackOverTheVisibleWindows) {
+TEST(Windows, TheOrderIsFrontToBackOverShownAndHiddenWindows) {
   const qrect r{0, 0, 10, 10};
   tqwnd a(nullptr, r, 0, 1);
   auto* b = new tqwnd(nullptr, r, 0, 0);
@@ -34,24 +34,28 @@ TEST(Windows, TheOrderIsFrontToBackOverTheVisibleWindows) {
   EXPECT_EQ(a.gnum, tqwnd::kWindowInstance);
   EXPECT_EQ(b->gnum, 0);
   EXPECT_LT(a.waunq, b->waunq);
-  // Made hidden: no window is on top yet.
+  // Made hidden, each behind the others: stepped all the same, and no
+  // window is on top yet.
   EXPECT_EQ(tqwnd::count(), 3);
   EXPECT_EQ(tqwnd::topWindow(), nullptr);
-  EXPECT_TRUE(visible().empty());
+  EXPECT_EQ(stepped(), (std::vector<tqwnd*>{&a, b, &c}));
   a.tofront(1, 1);
   b->tofront(1, 1);
   c.tofront(1, 1);
-  EXPECT_EQ(visible(), (std::vector<tqwnd*>{&c, b, &a}));
+  EXPECT_EQ(stepped(), (std::vector<tqwnd*>{&c, b, &a}));
   EXPECT_EQ(tqwnd::topWindow(), &c);
-  // A hidden window keeps its place but is passed over.
+  // A hidden window keeps its place in the order; a closing one leaves it.
   b->setvisible(0);
-  EXPECT_EQ(visible(), (std::vector<tqwnd*>{&c, &a}));
+  EXPECT_EQ(stepped(), (std::vector<tqwnd*>{&c, b, &a}));
+  c.stateFlags |= tqwnd::kStateClosing;
+  EXPECT_EQ(stepped(), (std::vector<tqwnd*>{b, &a}));
+  c.stateFlags &= static_cast<uchar>(~tqwnd::kStateClosing);
   tqwnd* from = b;
   EXPECT_TRUE(tqwnd::nextWindow(from));
   EXPECT_EQ(from, &a);
   b->setvisible(1);
   c.toback();
-  EXPECT_EQ(visible(), (std::vector<tqwnd*>{b, &a, &c}));
+  EXPECT_EQ(stepped(), (std::vector<tqwnd*>{b, &a, &c}));
   EXPECT_EQ(backwards(), (std::vector<tqwnd*>{&c, &a, b}));
   EXPECT_EQ(tqwnd::findWindowOfgnum(tqwnd::kWindowInstance), &a);
   // Stepping from a window that has gone gives nothing.
@@ -81,11 +85,11 @@ TEST(Windows, PalettesAreSteppedAsASectionAndGoBehindOtherWindowsOnTop) {
   runtime.tofront(1, 1);
   palette2.tofront(1, 1);
   palette.tofront(1, 1);
-  EXPECT_EQ(visible(), (std::vector<tqwnd*>{&palette, &palette2, &runtime, &ide}));
+  EXPECT_EQ(stepped(), (std::vector<tqwnd*>{&palette, &palette2, &runtime, &ide}));
   // Backwards, each section from its bottom up, the top window's first.
   EXPECT_EQ(backwards(), (std::vector<tqwnd*>{&palette2, &palette, &ide, &runtime}));
   runtime.tofront(1, 1);
-  EXPECT_EQ(visible(), (std::vector<tqwnd*>{&runtime, &ide, &palette, &palette2}));
+  EXPECT_EQ(stepped(), (std::vector<tqwnd*>{&runtime, &ide, &palette, &palette2}));
   EXPECT_EQ(backwards(), (std::vector<tqwnd*>{&ide, &runtime, &palette2, &palette}));
   const qpoint overlap{50, 50};
   EXPECT_FALSE(tqwnd::smUserFloatBehind);

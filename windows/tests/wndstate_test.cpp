@@ -658,4 +658,36 @@ TEST_F(WindowForms, TheDragAndDropSettingsComeFromTheClassAndGoBack) {
   run("close window w1");
 }
 
+// A window whose construct method opens another: a path the inner
+// construct method cannot resolve is that method's own (a calculation goes
+// on past it), so both windows open and the outer method goes on; a line
+// of the inner method that fails closes the inner window, and the opening
+// line in the outer fails with its error, which closes the outer too and
+// stops the method that opened it.
+TEST_F(WindowStates, AnErrorInANestedConstructMethodStaysWithTheMethodsItStops) {
+  struct nested {
+    const char* innerline;
+    const char* log;
+    bool opened;
+  };
+  const short slot = instfmt(fmtref{host.get(), win}).getscnt(0);
+  for (const nested& c : {nested{"set #S2 to $root.$windows.zz.$name", "A1B1B2A2", true},
+                          nested{"do $cinst.$nosuch()", "A1B1", false}}) {
+    storetext(host.get(), win, 0, slot, "$construct",
+           std::string("if $cinst.$name='a'\nset #S1 to concat(#S1,'A1')\ndo $clib.$classes.Win.$open('b')\n"
+                       "set #S1 to concat(#S1,'A2')\nelse\nset #S1 to concat(#S1,'B1')\n") +
+               c.innerline + "\nset #S1 to concat(#S1,'B2')\nend if");
+    log();
+    superinst* before = threadGMvars::current().curtask;
+    threadGMvars::current().curtask = task;
+    const std::string after = run("make r refer to $root.$windows.$add('Win','a')\nset s to 'after'").s;
+    threadGMvars::current().curtask = before;
+    EXPECT_EQ(log(), c.log) << c.innerline;
+    EXPECT_EQ(find("a") != nullptr, c.opened) << c.innerline;
+    EXPECT_EQ(find("b") != nullptr, c.opened) << c.innerline;
+    EXPECT_EQ(after, c.opened ? "after" : "") << "the line that opened the outer window fails with the error";
+    run("close window a\nclose window b");
+  }
+}
+
 }  // namespace
