@@ -17,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/itemlive.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
@@ -29,9 +30,19 @@
 
 namespace {
 
-// Every live level under its unique number.
+// Every live level under its unique number, for finding a level by its
+// number.
 liveregistry& levels() {
   static liveregistry* reg = new liveregistry;
+  return *reg;
+}
+
+// The unique number of every live level by its address, kept beside levels()
+// for the validity tests: every instance item asks it for each use of its
+// level, from any thread, so it is read without a lock (its writers, the
+// levels made and destroyed, take the table's own).
+itemregistry& levelidents() {
+  static itemregistry* reg = new itemregistry;
   return *reg;
 }
 
@@ -52,7 +63,10 @@ instDestroyNotify* instDestroyNotify::mLast = nullptr;
 
 // ---------------------------------------------------------------- levels
 
-superinst::superinst() : mIdent(uniques().next()) { levels().add(this, mIdent); }
+superinst::superinst() : mIdent(uniques().next()) {
+  levels().add(this, mIdent);
+  levelidents().add(this, mIdent);
+}
 
 superinst::superinst(appinst* top, const fmtref& cls) : superinst() {
   mTop = top;
@@ -98,6 +112,7 @@ superinst::~superinst() {
   instaccess::releasetempnumbers(this);
   threadDMvars& dm = threadDMvars::current();
   if (mainStack != nullptr && dm.currloc.inst == this) dm.currloc.inst = nullptr;
+  levelidents().remove(this);
   levels().remove(this);
   mIdent = 0;
 }
@@ -105,10 +120,10 @@ superinst::~superinst() {
 void superinst::dropvariables() { vtEndinstance(this); }
 
 bool superinst::isvalid(const superinst* inst, int32_t ident) {
-  return inst != nullptr && ident != 0 && levels().ident(inst) == ident;
+  return inst != nullptr && ident != 0 && levelidents().ident(inst) == ident;
 }
 
-bool superinst::isvalid(const superinst* inst) { return inst != nullptr && levels().contains(inst); }
+bool superinst::isvalid(const superinst* inst) { return inst != nullptr && levelidents().ident(inst) != 0; }
 
 superinst* superinst::find(int32_t ident) { return static_cast<superinst*>(levels().find(ident)); }
 
@@ -444,7 +459,7 @@ void appinst::setprivate(bool on) {
 
 bool appinst::isvalid(const appinst* inst, int32_t unq, uchar inList, uchar backwards) {
   if (inst == nullptr) return false;
-  const int32_t live = levels().ident(inst);
+  const int32_t live = levelidents().ident(inst);
   if (live == 0 || (unq != 0 && unq != live) || inst->mTag != kTag) return false;
   if (!inList) return true;
   threadCritical crit;

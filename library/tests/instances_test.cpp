@@ -4,8 +4,11 @@
 // and deferred errors.
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "core/iface/appsvc.h"
 #include "engine/method/sqcinfo.h"
@@ -109,6 +112,40 @@ TEST_F(Instances, ValidityAndTheGlobalListForgetDestroyedInstances) {
     EXPECT_FALSE(superinst::isvalid(c, unq));
   }
   EXPECT_EQ(appinst::count(), 3);
+}
+
+// The validity of a level is read without a lock: a thread asking about a
+// level that stays, and about a destroyed one, gets the right answer while
+// this thread makes and destroys thousands of levels (the table grows and
+// moves entries meanwhile).
+TEST_F(Instances, ValidityIsRightWhileOtherLevelsComeAndGo) {
+  constexpr int kRounds = 40, kPerRound = 500;
+  auto steady = std::make_unique<superinst>();
+  const int32_t steadyid = steady->ident();
+  auto* gone = new superinst();
+  const int32_t goneid = gone->ident();
+  delete gone;
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0}, asked{0};
+  std::thread reader([&] {
+    while (!done.load(std::memory_order_acquire)) {
+      if (!superinst::isvalid(steady.get(), steadyid) || !superinst::isvalid(steady.get()) ||
+          superinst::isvalid(steady.get(), steadyid + 1) || superinst::isvalid(gone, goneid))
+        wrong.fetch_add(1);
+      asked.fetch_add(1);
+    }
+  });
+  for (int r = 0; r < kRounds; ++r) {
+    std::vector<std::unique_ptr<superinst>> made;
+    for (int i = 0; i < kPerRound * (r % 4 + 1); ++i) made.push_back(std::make_unique<superinst>());
+    for (const auto& level : made) ASSERT_TRUE(superinst::isvalid(level.get(), level->ident()));
+  }
+  while (asked.load() == 0) std::this_thread::yield();
+  done.store(true, std::memory_order_release);
+  reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(superinst::find(steadyid), steady.get());
+  EXPECT_EQ(superinst::find(goneid), nullptr);
 }
 
 TEST_F(Instances, ACopyCopiesEveryLevelAndItsVariablesAndCountsAsConstructed) {
