@@ -74,36 +74,9 @@ class folder {
 
 // The native side: a new data file on a channel, the people file class on
 // a stand-in main stack, its transaction current in this thread.
-class nativeinserts {
+class nativeinserts : public nativechannel {
  public:
-  explicit nativeinserts(const std::string& path) {
-    if (dmConnect(client_) != 0) return;
-    const str255 name(path.c_str(), kCsetPlatform);
-    if (dmCreateDbase(client_, name, filevref_struct{}, 0, 0, nullptr) != 0) return;
-    if (client_->addchan(chan_, name, filevref_struct{}, 0, 0, 0, nullptr) != 0 || !chan_) return;
-    dmcSetmainstack(stack_.ptr());
-    if (client_->addtrans(tr_, stack_.ptr(), nullptr) != 0) return;
-    saved_ = threadDMvars::current().currtrans;
-    threadDMvars::current().currtrans = tr_;
-    if (client_->setfileno(tr_, loc_, kFile, str255("people", kCsetNative), kDmdReadWrite, chan_, 1) != 0) return;
-    tqclf* c = client_->findclf(tr_, loc_, kFile);
-    if (!c) return;
-    c->setffmt(peopledef());
-    ok_ = true;
-  }
-  ~nativeinserts() {
-    if (!client_) return;
-    if (tr_ && tr_->started()) tr_->finish(0, 0, 0);
-    client_->closestack(stack_.ptr());
-    threadDMvars::current().currtrans = saved_;
-    while (client_->transs()) client_->deltrans(client_->transs());
-    if (chan_) client_->delchan(nullptr, chan_);
-    dmcSetmainstack(nullptr);
-    dmDisconnect(client_);
-  }
-  nativeinserts(const nativeinserts&) = delete;
-  nativeinserts& operator=(const nativeinserts&) = delete;
-  bool ok() const { return ok_; }
+  explicit nativeinserts(const std::string& path) : nativechannel(path, kFile, "people", peopledef()) {}
 
   // Person i inserted as a method's save inserts it; 0 or the error.
   int16_t insert(int32_t i) {
@@ -134,22 +107,10 @@ class nativeinserts {
   }
 
  private:
-  fldfnxn ref(short xn) const {
-    fldfnxn f;
-    f.set(loc_, kFile, xn);
-    return f;
-  }
   int16_t put(short xn, fldval& v) {
     fldfnxn f = ref(xn);
     return tr_->putfval(f, v, 1);
   }
-  tqclient* client_ = nullptr;
-  tqchan* chan_ = nullptr;
-  tqtrans* tr_ = nullptr;
-  tqtrans* saved_ = nullptr;
-  fakestack stack_;
-  locptype loc_{};
-  bool ok_ = false;
 };
 
 // SQLite's side: the same four columns, one autocommit INSERT per row.

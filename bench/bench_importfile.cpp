@@ -74,36 +74,9 @@ rdeftype* rowsdef() {
 
 // A new data file on a channel with the rows file class declared on a
 // stand-in main stack, its transaction current in this thread.
-class nativefile {
+class nativefile : public benchpeople::nativechannel {
  public:
-  explicit nativefile(const std::string& path) {
-    if (dmConnect(client_) != 0) return;
-    const str255 name(path.c_str(), kCsetPlatform);
-    if (dmCreateDbase(client_, name, filevref_struct{}, 0, 0, nullptr) != 0) return;
-    if (client_->addchan(chan_, name, filevref_struct{}, 0, 0, 0, nullptr) != 0 || !chan_) return;
-    dmcSetmainstack(stack_.ptr());
-    if (client_->addtrans(tr_, stack_.ptr(), nullptr) != 0) return;
-    saved_ = threadDMvars::current().currtrans;
-    threadDMvars::current().currtrans = tr_;
-    if (client_->setfileno(tr_, loc_, kFile, str255("rows", kCsetNative), kDmdReadWrite, chan_, 1) != 0) return;
-    tqclf* c = client_->findclf(tr_, loc_, kFile);
-    if (!c) return;
-    c->setffmt(rowsdef());
-    ok_ = true;
-  }
-  ~nativefile() {
-    if (!client_) return;
-    if (tr_ && tr_->started()) tr_->finish(0, 0, 0);
-    client_->closestack(stack_.ptr());
-    threadDMvars::current().currtrans = saved_;
-    while (client_->transs()) client_->deltrans(client_->transs());
-    if (chan_) client_->delchan(nullptr, chan_);
-    dmcSetmainstack(nullptr);
-    dmDisconnect(client_);
-  }
-  nativefile(const nativefile&) = delete;
-  nativefile& operator=(const nativefile&) = delete;
-  bool ok() const { return ok_; }
+  explicit nativefile(const std::string& path) : nativechannel(path, kFile, "rows", rowsdef()) {}
 
   // The import data command's work: true when every row became a record.
   bool import(const std::string& path) {
@@ -128,21 +101,11 @@ class nativefile {
     return (r == 0 || r == kImpNoRecord || r == kImpEnd) && status == 0;
   }
   int32_t count() {
-    fldfnxn f;
-    f.set(loc_, kFile, 1);
+    fldfnxn f = ref(1);
     crbtype* row = dmcGetcrb(f);
     tqslot* slot = row ? dynamic_cast<tqslot*>(row->getslot()) : nullptr;
     return slot ? slot->records() : -1;
   }
-
- private:
-  tqclient* client_ = nullptr;
-  tqchan* chan_ = nullptr;
-  tqtrans* tr_ = nullptr;
-  tqtrans* saved_ = nullptr;
-  benchpeople::fakestack stack_;
-  locptype loc_{};
-  bool ok_ = false;
 };
 
 // The sqlite3 program's import into a new database file: true when it ran

@@ -105,15 +105,15 @@ inline rdeftype* peopledef() {
   return d;
 }
 
-// The native side: the data file open on a channel, file 5 declared on the
-// main stack, the transaction current in this thread.
-class nativepeople {
+// A new data file open on a channel with one file class declared on a
+// stand-in main stack, its transaction current in this thread; every native
+// side of these benchmarks starts from one. ok() is false when a step failed
+// (an empty path makes nothing).
+class nativechannel {
  public:
-  nativepeople() {
-    const std::string base = basepath();
-    if (base.empty()) return;
-    const std::string path = base + ".df";
-    if (dmConnect(client_) != 0) return;
+  nativechannel(const std::string& path, int32_t file, const char* classname, rdeftype* def) : file_(file) {
+    std::unique_ptr<rdeftype> format(def);
+    if (path.empty() || dmConnect(client_) != 0) return;
     const str255 name(path.c_str(), kCsetPlatform);
     if (dmCreateDbase(client_, name, filevref_struct{}, 0, 0, nullptr) != 0) return;
     if (client_->addchan(chan_, name, filevref_struct{}, 0, 0, 0, nullptr) != 0 || !chan_) return;
@@ -121,35 +121,58 @@ class nativepeople {
     if (client_->addtrans(tr_, stack_.ptr(), nullptr) != 0) return;
     saved_ = threadDMvars::current().currtrans;
     threadDMvars::current().currtrans = tr_;
-    if (client_->setfileno(tr_, loc_, kFile, str255("people", kCsetNative), kDmdReadWrite, chan_, 1) != 0) return;
-    tqclf* c = client_->findclf(tr_, loc_, kFile);
+    if (client_->setfileno(tr_, loc_, file, str255(classname, kCsetNative), kDmdReadWrite, chan_, 1) != 0) return;
+    tqclf* c = client_->findclf(tr_, loc_, file);
     if (!c) return;
-    c->setffmt(peopledef());
-    if (fill() != 0) return;
-    ok_ = row() != nullptr;
+    c->setffmt(format.release());
+    ok_ = true;
   }
-  ~nativepeople() {
-    if (client_) {
-      if (tr_ && tr_->started()) tr_->finish(0, 0, 0);
-      client_->closestack(stack_.ptr());
-      threadDMvars::current().currtrans = saved_;
-      while (client_->transs()) client_->deltrans(client_->transs());
-      if (chan_) client_->delchan(nullptr, chan_);
-      dmcSetmainstack(nullptr);
-      dmDisconnect(client_);
-    }
+  ~nativechannel() {
+    if (!client_) return;
+    if (tr_ && tr_->started()) tr_->finish(0, 0, 0);
+    client_->closestack(stack_.ptr());
+    threadDMvars::current().currtrans = saved_;
+    while (client_->transs()) client_->deltrans(client_->transs());
+    if (chan_) client_->delchan(nullptr, chan_);
+    dmcSetmainstack(nullptr);
+    dmDisconnect(client_);
   }
-  nativepeople(const nativepeople&) = delete;
-  nativepeople& operator=(const nativepeople&) = delete;
+  nativechannel(const nativechannel&) = delete;
+  nativechannel& operator=(const nativechannel&) = delete;
 
   bool ok() const { return ok_; }
   tqtrans* tr() const { return tr_; }
+  tqchan* chan() const { return chan_; }
   const locptype& loc() const { return loc_; }
   fldfnxn ref(short xn) const {
     fldfnxn f;
-    f.set(loc_, kFile, xn);
+    f.set(loc_, file_, xn);
     return f;
   }
+
+ protected:
+  tqclient* client_ = nullptr;
+  tqchan* chan_ = nullptr;
+  tqtrans* tr_ = nullptr;
+  tqtrans* saved_ = nullptr;
+  fakestack stack_;
+  locptype loc_{};
+  int32_t file_ = 0;
+  bool ok_ = false;
+};
+
+inline std::string nativepath() {
+  const std::string base = basepath();
+  return base.empty() ? std::string() : base + ".df";
+}
+
+// The native side: the people file (file 5) filled, as nativechannel.
+class nativepeople : public nativechannel {
+ public:
+  nativepeople() : nativechannel(nativepath(), kFile, "people", peopledef()) {
+    if (ok_) ok_ = fill() == 0 && row() != nullptr;
+  }
+
   crbtype* row() {
     fldfnxn f = ref(kCode);
     return dmcGetcrb(f);
@@ -183,14 +206,6 @@ class nativepeople {
     }
     return tr_->finish(1, 0, 1);
   }
-
-  tqclient* client_ = nullptr;
-  tqchan* chan_ = nullptr;
-  tqtrans* tr_ = nullptr;
-  tqtrans* saved_ = nullptr;
-  fakestack stack_;
-  locptype loc_{};
-  bool ok_ = false;
 };
 
 inline nativepeople* native() {
