@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchcsv.h"
 #include "bench/benchpair.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -33,15 +34,6 @@ constexpr int32_t kRows = 1000000;
 constexpr int kColumns = 3;
 constexpr int kRounds = 4;
 
-// The file: a name, a whole number and a number with two decimals a row.
-std::string makefile(const std::string& folder) {
-  const std::string path = folder + "/rows.csv";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return std::string();
-  for (int32_t i = 0; i < kRows; ++i) std::fprintf(f, "name%07d,%d,%d.%02d\n", i, i % 9973, i / 100, i % 100);
-  std::fclose(f);
-  return path;
-}
 
 bool ours(const std::string& path) {
   if (gImportOpenDev(kImpFile, path, filevref_struct{}) != 0) return false;
@@ -152,7 +144,7 @@ void BM_PairedImportMillionRows(benchmark::State& state) {
   csetclass::initialise();
   imsep = ',';
   const std::string folder = maketempdir("benchimport");
-  const std::string path = folder.empty() ? std::string() : makefile(folder);
+  const std::string path = folder.empty() ? std::string() : benchcsv::makefile(folder, kRows);
   if (path.empty()) {
     state.SkipWithError("no file");
     return;

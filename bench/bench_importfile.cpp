@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/benchcsv.h"
 #include "bench/benchpair.h"
 #include "bench/benchpeople.h"
 #include "core/data/crbtype.h"
@@ -47,15 +48,6 @@ constexpr int kRounds = 3;
 constexpr int32_t kFile = 1;
 constexpr int32_t kFieldLength = 20;
 
-// The file: a name, a whole number and a number with two decimals a row.
-std::string makefile(const std::string& folder) {
-  const std::string path = folder + "/rows.csv";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return std::string();
-  for (int32_t i = 0; i < kRows; ++i) std::fprintf(f, "name%07d,%d,%d.%02d\n", i, i % 9973, i / 100, i % 100);
-  std::fclose(f);
-  return path;
-}
 
 rdeftype* rowsdef() {
   short err = 0;
@@ -135,7 +127,7 @@ void BM_PairedImportMillionRowsIntoFiles(benchmark::State& state) {
   const uchar setting = gm.flushdata;
   gm.flushdata = 0;
   const std::string folder = maketempdir("benchimportfile");
-  const std::string csv = folder.empty() ? std::string() : makefile(folder);
+  const std::string csv = folder.empty() ? std::string() : benchcsv::makefile(folder, kRows);
   if (csv.empty()) {
     state.SkipWithError("no file");
     return;
