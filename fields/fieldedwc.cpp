@@ -6,27 +6,18 @@
 #include "core/value/fldval.h"
 #include "engine/edwc.h"
 #include "engine/tqcmd.h"
+#include "fields/fldevent.h"
 #include "fields/tqfld.h"
-#include "fields/tqwfld.h"
 
 namespace {
 constexpr int32_t kEvLeaving = 4;
 int32_t gLeavingWraps = 0;
-
-// The window field at the top of field's tree: field itself when it is a
-// window's own top field.
-tqwfld* windowabove(tqfld* field) {
-  if (!tqfld::isValid(field)) return nullptr;
-  tqfld* top = field;
-  while (top->parent()) top = top->parent();
-  return dynamic_cast<tqwfld*>(top);
-}
 }  // namespace
 
 int32_t leavingwraps() { return gLeavingWraps; }
 
-uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber, fldval* firstValue,
-                  short secondNumber, fldval* secondValue, short thirdNumber, fldval* thirdValue) {
+uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber,
+                  fldval* firstValue, short secondNumber, fldval* secondValue, short thirdNumber, fldval* thirdValue) {
   // The field's own handling of being left comes before its methods (an
   // entry field checks and stores its value); a field that puts a command
   // in the event's place refuses to be left.
@@ -53,13 +44,13 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber
   uchar contained = 0;
   int32_t errcode = 0;
   str255 errtext;
-  // While a field's event method runs, its window stays: a close it asks
-  // for waits until the method is over.
-  tqwfld* const window = windowabove(field);
-  const int32_t windowId = window ? window->uniqueid() : 0;
-  const uchar noclose = window ? window->setnoclose(1) : 0;
-  uchar goes = event->execute(contained, errcode, errtext);
-  if (window && tqfld::isValid(window) && window->uniqueid() == windowId) window->setnoclose(noclose);
+  uchar goes = 0;
+  {
+    // While the method runs, the window kept open stays (with the window
+    // attached to it): a close it asks for waits until the method is over.
+    const FLDnoClose guard(keepOpen, 1);
+    goes = event->execute(contained, errcode, errtext);
+  }
   // A handler that still waits keeps the command on its stack (with its
   // parameters made its own); it goes when the wait ends.
   if (!contained) delete event;
@@ -67,5 +58,8 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber
     tqcEdwc::reporterror(errcode, errtext);
     goes = 0;
   }
+  // The method may have opened, closed or brought forward a window: the
+  // current field follows the top window.
+  tqfld::checkCurField(0, 0, 0);
   return goes;
 }

@@ -40,10 +40,21 @@ int32_t leavingwraps();
 
 // Runs the handlers of event code of field (its user-defined field) with
 // the key (null: the keys down now) and the parameters whose values are
-// given (numbered, by reference: a handler may set them). An error of a
-// handler is reported and counts as a discard. 1 when the event goes on
-// (its default action may follow), 0 when it was discarded. While fields
-// are being made (noedwc) no handler runs and the event goes on.
-uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber = 0, fldval* firstValue = nullptr,
-                  short secondNumber = 0, fldval* secondValue = nullptr, short thirdNumber = 0,
-                  fldval* thirdValue = nullptr);
+// given (numbered, by reference: a handler may set them), keeping the
+// window instance of keepOpen (and the window attached to it) open while
+// they run. An error of a handler is reported and counts as a discard.
+// Afterwards the current field is checked against the top window (a
+// handler may have opened, closed or brought forward a window). 1 when the
+// event goes on (its default action may follow), 0 when it was discarded.
+// While fields are being made (noedwc) no handler runs and the event goes
+// on.
+uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber = 0,
+                  fldval* firstValue = nullptr, short secondNumber = 0, fldval* secondValue = nullptr,
+                  short thirdNumber = 0, fldval* thirdValue = nullptr);
+// The same, keeping the field's own window open.
+inline uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber = 0,
+                         fldval* firstValue = nullptr, short secondNumber = 0, fldval* secondValue = nullptr,
+                         short thirdNumber = 0, fldval* thirdValue = nullptr) {
+  return doFieldEdwc(code, field, key, field, firstNumber, firstValue, secondNumber, secondValue, thirdNumber,
+                     thirdValue);
+}

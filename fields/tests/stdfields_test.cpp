@@ -773,7 +773,7 @@ TEST_F(StandardFields, APopupListPicksWithinOnePress) {
   up(30, 31 + height + height / 2);
   EXPECT_FALSE(pop->isselected(2));
   EXPECT_EQ(events.fieldsof(5).size(), 3u);
-  EXPECT_EQ(tqfld::smCurField, nullptr) << "a pop-up list never becomes current";
+  EXPECT_NE(tqfld::smCurField, pop) << "a pop-up list never becomes current";
 }
 
 TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {

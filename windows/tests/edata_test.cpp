@@ -333,6 +333,9 @@ TEST_F(EnterData, ReFocusTellsAFieldBehindTheTopWindowThatItIsLeft) {
   EXPECT_EQ(tqcGnum(8007).run(), 0);
   EXPECT_EQ(log(), "a");
   EXPECT_EQ(tqwnd::topWindow(), front->getwnd()) << "the field let itself be left";
+  ASSERT_NE(tqfld::smCurField, nullptr);
+  EXPECT_EQ(tqfld::smCurField->getWrfmtField(), front) << "the current field follows the top window";
+  tqfld::setCurField(back->fldfromnum(kFa));
   run("set n to $root.$windows.w1.$setv(1)");
   EXPECT_EQ(tqcGnum(8007).run(), 0);
   EXPECT_EQ(log(), "a");

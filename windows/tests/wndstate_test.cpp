@@ -277,6 +277,26 @@ TEST_F(WindowForms, SheetsAndDrawersAttachToTheirParent) {
   EXPECT_EQ(openat("s2", tqfWndopen::kPosSheet, parent, &other), kErrSheetShown);
 }
 
+// A field's event method in a drawer that closes the drawer's parent: the
+// parent is kept open with the drawer while the method runs, and closes
+// when it is over.
+TEST_F(WindowForms, AnEventInADrawerKeepsItsParentOpenUntilItIsOver) {
+  method(win, kFa, "$event", "on event 10\ndo $root.$windows.p.$close()\nset #S1 to concat(#S1,'a')");
+  tqfWndopen* parent = nullptr;
+  ASSERT_EQ(openat("p", 0, nullptr, &parent), 0);
+  tqfWndopen* drawer = nullptr;
+  ASSERT_EQ(openat("d", tqfWndopen::kPosDrawerBottom, parent, &drawer), 0);
+  log();
+  doFieldEdwc(kClick, drawer->fldfromnum(kFa), nullptr);
+  EXPECT_EQ(log(), "a") << "the method ran to its end";
+  ASSERT_TRUE(tqfld::isValid(parent)) << "the parent stays while the event runs";
+  EXPECT_TRUE(parent->closedeferred());
+  EXPECT_FALSE(parent->noclose()) << "the guard is put back";
+  runmain();
+  tqwnd::checkwclosed();
+  EXPECT_EQ(find("p"), nullptr);
+}
+
 // The window's own toolbar and menu bar: made from the class, moved and
 // removed through notation, and saved back into the class.
 TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
