@@ -631,6 +631,14 @@ TEST_F(InstApps, ObjectClassesAndObjectsAnswerTheirOwnAttributes) {
        "set out2 to r2.$deleteref()\nset out2 to r.$isref*10+r2.$isref",
        156,
        0},
+      {"the variables that hold an object ask it for its reference, and the rest of the path applies to "
+       "that reference; one held by value has none",
+       {bump},
+       "set r to $clib.$classes.leaf.$newref()\n"
+       "set out to r.$reference.$isref*100+r.$reference.$bump(5)*10+r.$bump(1)\n"
+       "set out2 to o.$reference.$isref",
+       156,
+       0},
   };
   runcases("objattr", cases, refs);
 }

@@ -164,6 +164,17 @@ bool isvaryingtask(tqitemref* parent) {
   return up != nullptr && up->kind() == tqiRoot::kRootKind;
 }
 
+// The attribute by which an object answers a reference to itself.
+constexpr short kAttReference = 1132;
+
+// True for the item of that attribute, asked of an item that may hold an
+// object (a variable, $thisinst): its value is an object reference.
+bool answersreference(tqitemref* item) {
+  if (item == nullptr || item->kind() != tqitemref::kPlainItem || item->anum() != kAttReference) return false;
+  tqitemref* up = item->validparent();
+  return up != nullptr && up->hascustomatt(nullptr, nullptr, 0);
+}
+
 // Whether c is one of the terminators.
 bool isterminator(const strxxx* terms, uchar c) {
   if (terms == nullptr) return false;
@@ -451,6 +462,20 @@ int16_t scanner::makeitem(int32_t compend) {
     mChain = parent;
     if (found) {
       extend(found);
+      return 0;
+    }
+    if (dollar && answersreference(mChain)) {
+      // The reference an object answers is known only when the path runs:
+      // the rest of the path applies to that value.
+      const uchar none = 0;
+      bsfldval nolist;
+      nolist.setbinary(kBinary, &none, 1, 0);
+      auto* value = new tqiUnresPlist(nolist, nullptr);
+      value->setparent(mChain, 0);
+      extend(value);
+      auto* item = new tqiUnresName(name, nullptr);
+      item->setparent(mChain, 0);
+      extend(item);
       return 0;
     }
     if (dollar) return fail(notparse::kErrNoAttribute, mCompStart, compend);

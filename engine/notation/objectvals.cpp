@@ -52,6 +52,22 @@ void duplicateref(objectinst* inst, fldval& result) {
   result.setempty(fftObjectReference, 0);
 }
 
+bool refattrib(objectinst* inst, short a, fldval& result) {
+  switch (a) {
+    case kDeleteRef:
+      deleteref(inst, result);
+      return true;
+    case kDuplicateRef:
+      duplicateref(inst, result);
+      return true;
+    case kIsRef:
+      result.setlong(inst != nullptr ? 1 : 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool objectattrib(superinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (inst == nullptr) return false;
   // The class of a self-contained object may be assigned through what holds

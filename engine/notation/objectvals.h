@@ -21,6 +21,10 @@ void deleteref(objectinst* inst, fldval& result);
 // result: a new reference to a duplicate of the instance, or an empty
 // reference when there is no instance or it cannot be duplicated.
 void duplicateref(objectinst* inst, fldval& result);
+// What an object reference answers by itself (deleting its instance, a
+// reference to a duplicate, whether it refers to an instance), for the
+// instance it refers to; false for any other attribute.
+bool refattrib(objectinst* inst, short a, fldval& result);
 // A request (a, b, c) of the holder item that the holder does not answer
 // itself, given to the object it holds as through the object's own item: a
 // class method named after a built-in attribute, or the object's built-in

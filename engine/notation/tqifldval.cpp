@@ -205,6 +205,11 @@ bool tqiFldval::value1(short a, short b, short c, valpasstype &vp,
       result.setnum(1, 0);
       return true;
     default:
+      // An object reference value (an object's own $reference, say)
+      // answers what a variable of that type answers.
+      if (v != nullptr && v->gettype() == fftObjectReference &&
+          objectvals::refattrib(v->getobjectinst(), a, result))
+        return true;
       break;
     }
   }

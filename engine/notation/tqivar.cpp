@@ -400,18 +400,7 @@ bool tqiVar::objectrefattrib(fldfnxn& ref, short a, fldval& result) {
   if (!dmcGetftyp(ref, info, nullptr) || info.type != fftObjectReference) return false;
   fldval held;
   dmcGetfval(ref, valpasstype::kAnyType, valpasstype::kAnySubtype, held);
-  objectinst* inst = held.getobjectinst();
-  switch (a) {
-    case objectvals::kDeleteRef:
-      objectvals::deleteref(inst, result);
-      return true;
-    case objectvals::kDuplicateRef:
-      objectvals::duplicateref(inst, result);
-      return true;
-    default:
-      result.setlong(inst != nullptr ? 1 : 0);
-      return true;
-  }
+  return objectvals::refattrib(held.getobjectinst(), a, result);
 }
 
 bool tqiVar::refchain(fldfnxn& ref, short a, short b, valpasstype& vp, fldval& result) {
