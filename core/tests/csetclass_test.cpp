@@ -95,9 +95,8 @@ TEST(Csetclass, ConversionBetweenSets) {
   h.alloc(0);
 }
 
-TEST(Csetclass, SwitchedOnTablesConvertAndCase) {
-  // With a table that swaps two codes, the native case arrays follow the
-  // platform's case of the platform counterpart.
+// Switches on translation tables that swap native 0xE0 and 'q'.
+void switchOnASwap() {
   xmachine& m = gxmachine();
   uchar swap[256];
   for (int i = 0; i < 256; ++i) swap[i] = static_cast<uchar>(i);
@@ -106,6 +105,12 @@ TEST(Csetclass, SwitchedOnTablesConvertAndCase) {
   m.toPlatform.set(1, swap);
   m.fromPlatform = m.toPlatform;
   m.fromPlatform.invert();
+}
+
+TEST(Csetclass, SwitchedOnTablesConvertAndCase) {
+  // With a table that swaps two codes, the native case arrays follow the
+  // platform's case of the platform counterpart.
+  switchOnASwap();
   csetclass::mac_initcasearray(1, csetclass::mac_uprarray);
   EXPECT_EQ(csetclass::mac_uprarray[0xE0], 'Q');  // native 0xE0 is platform 'q', upper 'Q'
   str255 s("q", kCsetNative);
@@ -125,14 +130,7 @@ TEST(Csetclass, BytesATableWouldNotChangeAreOnlyRelabelled) {
   EXPECT_TRUE(keeps(kCsetPlatform, "q\xE0", kCsetNative));  // both tables off
   EXPECT_FALSE(keeps(kCsetUnset, "a", kCsetNative));
 
-  xmachine& m = gxmachine();
-  uchar swap[256];
-  for (int i = 0; i < 256; ++i) swap[i] = static_cast<uchar>(i);
-  swap[0xE0] = 'q';
-  swap['q'] = 0xE0;
-  m.toPlatform.set(1, swap);
-  m.fromPlatform = m.toPlatform;
-  m.fromPlatform.invert();
+  switchOnASwap();
   struct {
     uchar from;
     const char* text;
