@@ -79,6 +79,17 @@ const uchar* csetclass::getarray(uchar native, uchar upper) {
   return upper ? api_uprarray : api_lowarray;
 }
 
+namespace {
+// The machine's table that takes text from the native set to the platform
+// set or back; none for any other pair.
+const charConvert* conversion(uchar from, uchar to) {
+  const xmachine& m = gxmachine();
+  if (from == kCsetNative && to == kCsetPlatform) return &m.toPlatform;
+  if (from == kCsetPlatform && to == kCsetNative) return &m.fromPlatform;
+  return nullptr;
+}
+}  // namespace
+
 bool csetclass::convcset(uchar from, uchar* p, int32_t n, uchar to, uchar*& out, int32_t& outlen, tempbuf& buf,
                          uchar inplace) {
   if (n == 0 || from == to) {
@@ -99,23 +110,14 @@ bool csetclass::convcset(uchar from, uchar* p, int32_t n, uchar to, uchar*& out,
     std::memcpy(out, p, static_cast<std::size_t>(n));
   }
   outlen = n;
-  const xmachine& m = gxmachine();
-  if (from == kCsetNative && to == kCsetPlatform)
-    m.toPlatform.convert(out, n);
-  else if (from == kCsetPlatform && to == kCsetNative)
-    m.fromPlatform.convert(out, n);
+  if (const charConvert* table = conversion(from, to)) table->convert(out, n);
   return true;
 }
 
 bool csetclass::keepsbytes(uchar from, const uchar* p, int32_t n, uchar to) {
   if (n == 0 || from == to) return true;
   if (!(from >= 1 && from <= 3) || !(to >= 1 && to <= 3)) return false;
-  const xmachine& m = gxmachine();
-  const charConvert* table = nullptr;
-  if (from == kCsetNative && to == kCsetPlatform)
-    table = &m.toPlatform;
-  else if (from == kCsetPlatform && to == kCsetNative)
-    table = &m.fromPlatform;
+  const charConvert* table = conversion(from, to);
   if (!table || !table->ison()) return true;
   const uchar first = table->first();
   const uchar* codes = table->table();
