@@ -12,8 +12,6 @@
 #include "print/prioutput.h"
 #include "sdk/extcomp.h"
 
-class HDCstruct;
-
 class PRIoutputEx final : public PRIoutput {
  public:
   // The device of a record, kind and procedure; *error is 0, or 2 for a

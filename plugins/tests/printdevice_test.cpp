@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "core/value/fldval.h"
 #include "engine/tests/progfolder.h"
 #include "platform/bundle.h"
+#include "platform/gdi.h"
+#include "platform/pixmap.h"
 #include "platform/tests/tempdir.h"
 #include "plugins/cbtables.h"
 #include "plugins/tests/bundles.h"
@@ -33,7 +36,7 @@
 namespace {
 
 constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103,
-                   kTestForget = 0x7E0104;
+                   kTestForget = 0x7E0104, kTestContext = 0x7E0105;
 
 class owner final : public PRIprocClass {
  public:
@@ -211,6 +214,88 @@ TEST_F(PrintDevice, TextPagesReachThePluginAsText) {
   EXPECT_EQ(messages(), "800e 800d 800f");
   EXPECT_EQ(list->linecnt(), 11);
   EXPECT_EQ(list->curline(), 11);
+}
+
+// A white bitmap of a page's size at 72 dpi, drawn into through a context.
+struct pagecanvas {
+  static constexpr int32_t kWidth = 620, kHeight = 800;
+  HBITMAP bm = GDIcreateBitmap(kWidth, kHeight, 32);
+  HDCstruct* dc = nullptr;
+  pagecanvas() {
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, bm);
+    const qrect all{0, 0, kHeight - 1, kWidth - 1};
+    GDIsetTextColor(dc, 0xFFFFFF);
+    GDIfillRect(dc, &all, GDIgetStockBrush(0));
+  }
+  ~pagecanvas() {
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(bm);
+  }
+  int32_t blackdots() {
+    int32_t n = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) n += GDIgetPixel(dc, x, y) == 0 ? 1 : 0;
+    return n;
+  }
+};
+
+// A device of the drawing kind draws each page into the context its
+// plug-in hands over: the plug-in has the program draw the page it is
+// given, and each object's placing and drawing reach it first (handed
+// back). A plain device refuses the context and draws nothing.
+TEST_F(PrintDevice, ADrawingDeviceDrawsIntoThePluginsContext) {
+  pagecanvas canvas;
+  call(kTestContext, reinterpret_cast<uintptr_t>(canvas.dc));
+  auto job = [&](int32_t device) {
+    PRIdestParmStruct d;
+    PRIinitDestinationParms(&d);
+    d.mDevice = device;
+    PRIparmStruct parms;
+    parms.owner = &jobowner;
+    parms.dest = &d;
+    if (const uint32_t err = PRIstartJob(&parms)) return err;
+    PRIstartPage(parms.job);
+    PRIobjectStruct o;
+    o.kind = kPriRect;
+    o.fillpattern = 0;  // the fill's foreground, black
+    o.border.penpattern = 15;  // no frame
+    o.pos = qpripos(kPosContent, qpripage{1, 1}, qprirect(2540, 2540, 2540 + 25400 - 1, 2540 + 6350 - 1));
+    PRIaddObject(parms.job, &o);
+    return PRIendJob(parms.job);
+  };
+  ASSERT_EQ(reg(kPriKindDrawing), 11);
+  messages();
+  ASSERT_EQ(job(11), 0u);
+  EXPECT_EQ(canvas.blackdots(), 72 * 18) << "one inch by a quarter at 72 dpi";
+  const std::vector<std::string> drawn = log.of("printdev");
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "context 0"), drawn.end()) << "the context was taken";
+  const std::string seen = messages();
+  EXPECT_NE(seen.find("8010 8013 8012"), std::string::npos) << seen;
+
+  pagecanvas plain;
+  call(kTestContext, reinterpret_cast<uintptr_t>(plain.dc));
+  ASSERT_EQ(reg(kPriKindPlain), 12);
+  ASSERT_EQ(job(12), 0u);
+  EXPECT_EQ(plain.blackdots(), 0);
+  const std::vector<std::string> lines = log.of("printdev");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "context 2"), lines.end());
+  call(kTestContext, 0);
+
+  // The kinds that take a context: the drawing device, the printer and
+  // the screen's two views; the others refuse it with 2.
+  for (const int32_t kind : {100, 101, 102, 103, 104, 105, 106, 108, 110}) {
+    const intptr_t n = reg(kind);
+    ASSERT_GT(n, 0) << kind;
+    const bool takes = kind == 101 || (kind >= 103 && kind <= 105);
+    EXPECT_EQ(PRIdefCustomMessage(PRIcustomDevice(static_cast<int32_t>(n)), kPriDevSetContext,
+                                  reinterpret_cast<uintptr_t>(canvas.dc), 0, 0),
+              takes ? 0u : 2u)
+        << kind;
+    PRIunregisterOutput(static_cast<int32_t>(n));
+    registered.pop_back();
+  }
 }
 
 // Kinds out of 100 to 111 and a procedure of no bundle are refused and

@@ -240,8 +240,12 @@ intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
 // to the log. It keeps parameters 1 to 3 as texts of its own, stored in
 // columns 1 to 3 of its line of a destination's list of stored parameters
 // (as far as the list has columns); kTestForget drops the ones it holds.
+// kTestContext gives it a drawing context (wParam): it hands the context to
+// the program as each job opens its device, and draws each page it is
+// given through the program's drawing of the page into it.
 constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103,
-                   kTestForget = 0x7E0104;
+                   kTestForget = 0x7E0104, kTestContext = 0x7E0105;
+uintptr_t gContext = 0;
 constexpr uint32_t kOwnOpenError = kPriDevOwnCode1 | 5;
 constexpr uint32_t kUnknownParm = kPriDevOwnCode1 | 6;
 constexpr int16_t kParmCount = 3;
@@ -278,6 +282,10 @@ uint32_t device(void* job, void* dev, uintptr_t, uint32_t message, uintptr_t p1,
   switch (message) {
     case kPriDevOpen:
       if (gFailOpen) return kOwnOpenError;
+      if (gContext) note("context", PRIdefOutputProc(job, dev, kPriDevSetContext, gContext, 0, 0));
+      break;
+    case kPriDevAddPage:
+      if (gContext) return PRIdefOutputProc(job, dev, kPriDevDrawPage, p1, 0, 0);
       break;
     case kPriDevJobSetup:
       if (gProgramsSetup) {
@@ -345,6 +353,7 @@ intptr_t printdevice(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     case kTestForget:
       for (str255& text : gParms) text = str255();
       return 0;
+    case kTestContext: gContext = wParam; return 0;
     default: return -1;
   }
 }
