@@ -9,6 +9,7 @@
 #include "core/data/lsttype.h"
 #include "core/value/fldval.h"
 #include "platform/bundle.h"
+#include "platform/pixmap.h"
 #include "print/pridest.h"
 #include "print/prihdc.h"
 #include "print/prijob.h"
@@ -111,6 +112,7 @@ PRIoutputEx::~PRIoutputEx() {
   if (liveset().count(this)) send(kPriDevDestruct, arg(&mInstance));
   liveset().erase(this);
   mInner.reset();
+  if (mOwnsIcon) GDIdeleteHPIXMAP(static_cast<HPIXMAPstruct*>(mIcon));
 }
 
 PRIoutputEx* PRIoutputEx::live(void* p) {

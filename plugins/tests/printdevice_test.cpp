@@ -24,6 +24,7 @@
 #include "platform/pixmap.h"
 #include "platform/tests/tempdir.h"
 #include "plugins/cbtables.h"
+#include "plugins/compicons.h"
 #include "plugins/tests/bundles.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -36,7 +37,7 @@
 namespace {
 
 constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103,
-                   kTestForget = 0x7E0104, kTestContext = 0x7E0105;
+                   kTestForget = 0x7E0104, kTestContext = 0x7E0105, kTestIcon = 0x7E0106;
 
 class owner final : public PRIprocClass {
  public:
@@ -331,6 +332,45 @@ TEST_F(PrintDevice, RegistrationTakesAndGivesBackNumbers) {
   for (int32_t n = 11; n <= 32; ++n) ASSERT_EQ(reg(kPriKindPlain), n);
   EXPECT_EQ(reg(kPriKindPlain), -17);
   EXPECT_EQ(PRIgetDeviceInfo(10, &info), 2);
+}
+
+// The icon bitmap a device is registered with becomes the program's when
+// the program made it for the plug-in: the plug-in can no longer free it,
+// each job's device shows it without freeing it, and it goes with the
+// registered device. An address the plug-in makes up is no icon; a
+// refused registration leaves the bitmap the plug-in's.
+TEST_F(PrintDevice, TheRegisteredDeviceOwnsTheIconTheProgramMade) {
+  auto* icon = reinterpret_cast<HPIXMAPstruct*>(call(kTestIcon, 1));
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(EXTpixmapKnown(icon)) << "the plug-in's until it registers";
+  ASSERT_EQ(reg(kPriKindPlain), 11);
+  EXPECT_FALSE(EXTpixmapKnown(icon)) << "taken by the program";
+  PRIdeviceInfoStruct info;
+  ASSERT_EQ(PRIgetDeviceInfo(11, &info), 0);
+  EXPECT_EQ(info.mIcon, icon);
+  auto freebitmap = reinterpret_cast<extslot::DeleteBitmap>(cbtable(cbgroup::gdi)[kGdiDeleteBitmap]);
+  freebitmap(icon);  // refused: no longer the plug-in's
+  PRIdestParmStruct d;
+  PRIinitDestinationParms(&d);
+  d.mDevice = 11;
+  EXPECT_EQ(runjob(&d, "with an icon"), 0u);
+  ASSERT_EQ(PRIgetDeviceInfo(11, &info), 0);
+  EXPECT_EQ(info.mIcon, icon) << "the job's device left it";
+  HPIXMAPinfo size{};
+  GDIgetHPIXMAPinfo(icon, &size);
+  EXPECT_EQ(size.width, 16);
+
+  ASSERT_NE(call(kTestIcon, 2), 0);
+  ASSERT_EQ(reg(kPriKindPlain), 12);
+  ASSERT_EQ(PRIgetDeviceInfo(12, &info), 0);
+  EXPECT_EQ(info.mIcon, nullptr) << "a made-up address is not used";
+
+  auto* kept = reinterpret_cast<HPIXMAPstruct*>(call(kTestIcon, 1));
+  EXPECT_EQ(reg(99), -2);
+  EXPECT_TRUE(EXTpixmapKnown(kept)) << "still the plug-in's";
+  freebitmap(kept);
+  EXPECT_FALSE(EXTpixmapKnown(kept));
+  call(kTestIcon, 0);
 }
 
 // The job setup of a printer that a plug-in replaces is the plug-in's:

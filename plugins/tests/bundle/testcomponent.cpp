@@ -244,8 +244,13 @@ intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
 // the program as each job opens its device, and draws each page it is
 // given through the program's drawing of the page into it.
 constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103,
-                   kTestForget = 0x7E0104, kTestContext = 0x7E0105;
+                   kTestForget = 0x7E0104, kTestContext = 0x7E0105, kTestIcon = 0x7E0106;
 uintptr_t gContext = 0;
+// The icon of the devices it registers next (kTestIcon, wParam): none (0),
+// a bitmap the program makes for it (1) or an address of its own (2); the
+// answer is the icon.
+void* gIcon = nullptr;
+int gNotABitmap = 0;
 constexpr uint32_t kOwnOpenError = kPriDevOwnCode1 | 5;
 constexpr uint32_t kUnknownParm = kPriDevOwnCode1 | 6;
 constexpr int16_t kParmCount = 3;
@@ -345,6 +350,7 @@ intptr_t printdevice(uint32_t message, uintptr_t wParam, intptr_t lParam) {
       info.mValue2 = 42;
       info.mFlags = PRIdeviceInfo::kCharDevice | PRIdeviceInfo::kPaged | PRIdeviceInfo::kAcceptsText;
       info.mFlags2 = PRIdeviceInfo::kAvailable;
+      info.mIcon = gIcon;
       const uint32_t err = PRIregisterOutput(info, static_cast<int32_t>(wParam), &device);
       return err ? -static_cast<intptr_t>(err) : info.mDevice;
     }
@@ -354,6 +360,13 @@ intptr_t printdevice(uint32_t message, uintptr_t wParam, intptr_t lParam) {
       for (str255& text : gParms) text = str255();
       return 0;
     case kTestContext: gContext = wParam; return 0;
+    case kTestIcon: {
+      auto make = reinterpret_cast<extslot::CreateBitmap>(gGDIcallbacks[kGdiCreateBitmap]);
+      gIcon = wParam == 1 && make ? static_cast<void*>(make(16, 16, 32, nullptr))
+              : wParam == 2       ? static_cast<void*>(&gNotABitmap)
+                                  : nullptr;
+      return reinterpret_cast<intptr_t>(gIcon);
+    }
     default: return -1;
   }
 }
