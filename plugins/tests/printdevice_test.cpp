@@ -488,4 +488,31 @@ TEST_F(PrintDeviceItems, MethodsReadAndSetAPluginDevicesParameters) {
   EXPECT_EQ(v.n, 1);
 }
 
+// The stack's destination keeps the stored parameters itself: what a
+// method sets is stored in the device's line of the destination's own list
+// and read from it again after the device forgot it; a record put in the
+// destination's place without a list gets the stack's one back.
+TEST_F(PrintDeviceItems, TheStacksDestinationKeepsThePluginsStoredParameters) {
+  ASSERT_EQ(reg(kPriKindPlain), 11);
+  fldval* own = gPriCurDest().mCustomParms;
+  ASSERT_NE(own, nullptr);
+  const std::string device = "$root.$devices.$findident(11)";
+  roottest::vars v = run("set n to " + device + ".$setparam(2,'kept')");
+  EXPECT_EQ(v.n, 1);
+  lsttype* list = own->getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 11);
+  call(kTestForget, 0);
+  v = run("set s to " + device + ".$getparam(2)");
+  EXPECT_EQ(v.s, "kept");
+
+  PRIdestParmStruct plain;
+  PRIinitDestinationParms(&plain);
+  gPriCurDest() = plain;
+  EXPECT_EQ(gPriCurDest().mCustomParms, own);
+  call(kTestForget, 0);
+  v = run("set s to " + device + ".$getparam(2)");
+  EXPECT_EQ(v.s, "kept") << "the same list again";
+}
+
 }  // namespace

@@ -239,7 +239,8 @@ intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
 // (confirmed), names its own error texts and writes the text pages it gets
 // to the log. It keeps parameters 1 to 3 as texts of its own, stored in
 // columns 1 to 3 of its line of a destination's list of stored parameters
-// (as far as the list has columns); kTestForget drops the ones it holds.
+// (as far as the list has columns; a list with none gets them); kTestForget
+// drops the ones it holds.
 // kTestContext gives it a drawing context (wParam): it hands the context to
 // the program as each job opens its device, and draws each page it is
 // given through the program's drawing of the page into it.
@@ -264,6 +265,13 @@ void storedparms(uintptr_t value, bool save) {
   EXTqlist* list = EXTfldval(reinterpret_cast<fldval*>(value)).getList(0);
   if (!list) return;
   const int32_t row = list->getCurRow();
+  if (save && list->colCnt() == 0) {
+    // A list with no columns holds nothing yet: it gets the text columns,
+    // and its lines again up to the device's.
+    for (int16_t col = 0; col < kParmCount; ++col) list->addCol(kExtTypeCharacter, 0, 255, nullptr);
+    while (list->rowCnt() < row) list->insertRow();
+    list->setCurRow(row);
+  }
   for (int16_t col = 1; col <= kParmCount && col <= list->colCnt(); ++col) {
     EXTfldval cell;
     const auto n = static_cast<uintptr_t>(col);
