@@ -204,6 +204,87 @@ TEST(DrawingDevice, APictureKeptAtItsSizeIsTiledWithinItsRectangle) {
   EXPECT_TRUE(c.inked(73, 0, 119).empty()) << "no third row below the rectangle";
 }
 
+// A picture scaled into a rectangle of another shape keeps its
+// proportions from the rectangle's top left; with a plain border it is
+// drawn inside the border's frame.
+TEST(DrawingDevice, ScaledPicturesKeepTheirProportionsInsideTheirBorder) {
+  canvas art(10, 10, 72);
+  GDIsetTextColor(art.dc, kBlack);
+  const qrect all{0, 0, 9, 9};
+  GDIfillRect(art.dc, &all, GDIgetStockBrush(0));
+  art.dc->syncBitmap();
+  std::vector<uint8_t> picture;
+  ASSERT_TRUE(GDIbitmapToColorShared(art.bm, picture, true, GDIgetMacColorTable(8)));
+  fldval v;
+  v.setbinary(kPicture, picture.data(), static_cast<int32_t>(picture.size()), 0);
+
+  // 72 by 36 dots: the square picture fits as 36 by 36 at the left.
+  const qprirect box(0, 0, kInch - 1, kInch / 2 - 1);
+  canvas c(100, 60, 72);
+  PRIoutputHDC device;
+  device.mHdc = c.dc;
+  PRIobjectStruct o = shape(kPriPicture, box);
+  o.value = &v;
+  o.flags3 = PRIobjectStruct::k3Scale;
+  qprirect clip = wide();
+  ASSERT_EQ(device.drawObject(&o, &clip), 0u);
+  EXPECT_EQ(c.inked(10, 0, 99).size(), 36u);
+  EXPECT_EQ(c.at(35, 35), kBlack);
+  EXPECT_EQ(c.at(36, 10), kWhite);
+
+  // Unscaled it fills the rectangle; a plain frame of one dot (a pen of
+  // print units) in green stands around it, the picture inside.
+  canvas f(100, 60, 72);
+  device.mHdc = f.dc;
+  o.flags3 = 0;
+  o.border.style = 1;
+  o.border.penpattern = 0;
+  o.border.units = 1;
+  o.border.penwidth = 1;
+  o.border.pencolour = 0x00FF00;
+  ASSERT_EQ(device.drawObject(&o, &clip), 0u);
+  EXPECT_EQ(f.at(0, 10), 0x00FF00u);
+  EXPECT_EQ(f.at(71, 10), 0x00FF00u);
+  EXPECT_EQ(f.at(70, 10), kBlack) << "the picture within the frame";
+  EXPECT_EQ(f.at(72, 10), kWhite);
+}
+
+// An external object is drawn by the job's callback, handed the context.
+TEST(DrawingDevice, ExternalObjectsAreTheJobsCallbacks) {
+  struct callback final : PRIprocClass {
+    int32_t PriProc(PRIjobStruct*, uint32_t message, uintptr_t wparam, void* lparam) override {
+      if (message == kPriMsgDrawExternal) {
+        context = wparam;
+        object = lparam;
+        return 7;
+      }
+      return 0;
+    }
+    uintptr_t context = 0;
+    void* object = nullptr;
+  } owner;
+  PRIopen();
+  PRIdestParmStruct d;
+  PRIinitDestinationParms(&d);
+  d.mDevice = kDevBase;
+  PRIparmStruct parms;
+  parms.owner = &owner;
+  parms.dest = &d;
+  ASSERT_EQ(PRIstartJob(&parms), 0u);
+  canvas c(10, 10, 72);
+  PRIoutputHDC device;
+  device.mHdc = c.dc;
+  device.mJob = parms.job;
+  PRIobjectStruct o = shape(kPriExternal, qprirect(0, 0, kInch, kInch));
+  qprirect clip = wide();
+  EXPECT_EQ(device.drawObject(&o, &clip), 7u);
+  EXPECT_EQ(owner.context, reinterpret_cast<uintptr_t>(c.dc));
+  EXPECT_EQ(owner.object, &o);
+  device.mJob = nullptr;
+  PRIkillJob(parms.job);
+  PRIclose();
+}
+
 // With no context, or one freed since it was given, nothing is drawn and
 // the object is no error.
 TEST(DrawingDevice, NoContextOrAFreedOneDrawsNothing) {
