@@ -592,7 +592,7 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
         fldval v;
         str255 names;
         if (item->getparmval(1, vp, v)) v.getchar(names, 0);
-        if (names.compare(mToolbarClass) != 0) mToolbarClass = names;
+        settoolbarclass(names);
       }
       return answer(result, true);
     case kAttToolbarFirstOption:

@@ -713,11 +713,18 @@ wndinst::~wndinst() {
 }
 
 void wndinst::destruct(uchar) {
-  if (getflags() & kDestructed) return;
+  const uchar ran = (getflags() & kDestructed) ? 0 : 1;
   instDestroyNotify watch(this);
-  appinst::destruct(0);
-  // A class whose library has gone has no methods to send to.
-  if (watch.alive() && mWindow && tqappfile::isvalid(getfref().app)) mWindow->constructdestruct(1);
+  if (ran) {
+    appinst::destruct(0);
+    // A class whose library has gone has no methods to send to.
+    if (watch.alive() && mWindow && tqappfile::isvalid(getfref().app)) mWindow->constructdestruct(1);
+  }
+  // The window's tool groups and menus close with it, their destruct
+  // methods run when the window's ran.
+  if (!watch.alive() || mWindow == nullptr) return;
+  mWindow->removeAllToolgroups(ran);
+  if (watch.alive() && mWindow != nullptr) mWindow->removeAllMenus(ran);
 }
 
 bool wndinst::close(uchar destruct, uchar ask, uchar spare) {

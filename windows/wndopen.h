@@ -222,10 +222,11 @@ class tqfWndopen : public tqfWrfmt {
   static int32_t getStatusBarCompID(int32_t position);
 
   // The toolbar at position code & 3 (0 top, 1 bottom, 2 left, 3 right):
-  // one the window has goes (null); else, with create, a toolbar is made
-  // there, its three options from bits 7, 6 and 5 of code (bit 5 only at
-  // the top and bottom) unless code has bit 8 (the defaults). The bar
-  // field stands for it; its tool groups come from the menus' layer.
+  // one the window has goes (null) with its tool groups; else, with
+  // create, a toolbar is made there, its three options from bits 7, 6 and
+  // 5 of code (bit 5 only at the top and bottom) unless code has bit 8
+  // (the defaults), and the tool groups of the toolbar classes open into
+  // it (the menus' layer makes the bar and its groups).
   tqfld* setWndToolbar(int32_t code, uchar create);
   tqfld* gettoolbarfield() const;
   // 1 to 4 for the toolbar's position, 0 for none.
@@ -234,10 +235,20 @@ class tqfWndopen : public tqfWrfmt {
   // toolbar's defaults.
   int32_t toolbaroptions() const { return mToolbarOptions; }
   void settoolbaroptions(int32_t options) { mToolbarOptions = static_cast<uint16_t>(options); }
+  // The toolbar classes the toolbar shows (comma-separated). A change
+  // closes the tool groups (their destruct methods run outside design)
+  // and opens those of the new names into the toolbar, which keep the
+  // names found or not found and drop those of other class types.
   const str255& toolbarclass() const { return mToolbarClass; }
-  void settoolbarclass(const strxxx& names) { mToolbarClass = names; }
+  void settoolbarclass(const strxxx& names);
+  // Closes every tool group instance of the toolbar, and every menu
+  // instance of the menu bar (destruct: their destruct methods run).
+  void removeAllToolgroups(uchar destruct);
+  void removeAllMenus(uchar destruct);
   // The menu bar shown or hidden, made the first time it shows with the
-  // names of the class's menus; the bar (null when none was made).
+  // names of the class's menus and an instance of each of those menus in
+  // it (the menus' layer makes the bar and opens them); the bar (null
+  // when none was made).
   tqfld* setWndMenuBar(uchar show);
   tqfld* getmenubarfield() const;
   bool menubarshown() const { return (mBarBits & kBarMenu) != 0; }
@@ -409,7 +420,9 @@ class wndinst : public appinst {
   // Closing goes through the window (asking the instance when ask is set);
   // inside the construct method without asking it is carried out at once.
   bool close(uchar destruct, uchar ask, uchar spare) override;
-  // The instance's destruct method, then the fields' (constructdestruct).
+  // The instance's destruct method, then the fields' (constructdestruct);
+  // then the tool groups and menus of its bars close, with their destruct
+  // methods when the instance's ran.
   void destruct(uchar withFields) override;
   // The window's own attributes before the instance's: 474, whether the
   // window enters data (get; assign: the window decides its own state from
