@@ -105,10 +105,25 @@ class tqfWndopen : public tqfWrfmt {
   // The top window instance: the window of the method's instance when it
   // has one, else the first window instance in window order.
   static tqfWndopen* udtop(tqcSeqn* method, uchar noSheets, uchar skipDesignTasks);
-  // When the top window is no window instance, brings the frontmost window
-  // instance to the front (making its field current comes with the focus
-  // of fields).
+  // When there is a top window and it is no window instance, brings the
+  // frontmost shown window instance to the front (making its field current
+  // comes with the focus of fields); a minimised one in front of it stops
+  // the search.
   static void doUdtotop();
+  // A click in this window while another is on top (outside design): a
+  // window click waiting on the main stack refuses both (with a beep); a
+  // runtime palette stays behind a window instance on top that holds the
+  // others, any other window behind one in front of it (not its parent,
+  // not minimised, not attached); a click that may not activate (first
+  // clear) leaves a window whose class flag D is clear behind an ordinary
+  // top window. A window holds the others when it was opened modal (which
+  // clears its class flag B): flag B as the class stores it is clear for
+  // every new class, and read alone it would keep every window behind
+  // another from coming to the front.
+  void needsToFront(uchar first, uchar& toFront, uchar& passClick) override;
+  // The event kind of a window click that waits.
+  static constexpr int32_t kWindowClickWait = 2;
+  bool holdsothers() const;
   // The window of an open window instance: the field a window pointer is
   // filled by when it is one; null otherwise.
   static tqfWndopen* ofwindow(tqwnd* w);

@@ -366,6 +366,54 @@ TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
   run("close window w1");
 }
 
+// Whether a click in a window behind another brings it to the front: an
+// ordinary window in front does not stop it, a window opened modal does
+// (as it does a palette, but not the window it is attached to), and a
+// window click waiting on the main stack stops every window.
+TEST_F(WindowForms, AWindowOpenedModalKeepsTheOthersBehindIt) {
+  tqfWndopen* back = nullptr;
+  tqfWndopen* front = nullptr;
+  ASSERT_EQ(openat("back", 0, nullptr, &back), 0);
+  ASSERT_EQ(openat("front", 0, nullptr, &front), 0);
+  auto answers = [](tqfWndopen* w, uchar first) {
+    uchar toFront = 9, pass = 9;
+    w->needsToFront(first, toFront, pass);
+    return std::to_string(toFront) + std::to_string(pass);
+  };
+  EXPECT_EQ(answers(back, 1), "11") << "an ordinary window in front";
+  // Opened modal in front of both.
+  wnd_dims_struct dims;
+  dims.clear();
+  fmtref cls{host.get(), win};
+  str255 name("modal", kCsetNative);
+  tqfWndopen* modal = nullptr;
+  ASSERT_EQ(tqfWndopen::doOpenCommand(locptype{}, nullptr, kOpenWindowCommand, cls, name, dims, nullptr, 0, nullptr,
+                                      &modal, 1),
+            0);
+  ASSERT_NE(modal, nullptr);
+  EXPECT_TRUE(modal->holdsothers());
+  EXPECT_EQ(answers(back, 1), "00");
+  EXPECT_EQ(answers(front, 0), "00");
+  EXPECT_EQ(answers(modal, 1), "11") << "nothing in front of it";
+  // A sheet of the modal window is not held by its parent.
+  tqfWndopen* sheet = nullptr;
+  ASSERT_EQ(openat("sheet", tqfWndopen::kPosSheet, modal, &sheet), 0);
+  modal->getwnd()->tofront(1, 1);
+  EXPECT_EQ(answers(sheet, 1), "11");
+  run("close window sheet");
+  run("close window modal");
+  tqwnd::checkwclosed();
+  EXPECT_EQ(answers(back, 1), "11");
+  // A waiting window click holds every window.
+  auto* wait = new tqcEdwc(kClick, back->getinst(), 0, nullptr, 0);
+  wait->edvars.evkind = tqfWndopen::kWindowClickWait;
+  mainStack->push(wait);
+  EXPECT_EQ(answers(back, 1), "00");
+  mainStack->unlink(wait);
+  delete wait;
+  EXPECT_EQ(answers(back, 1), "11");
+}
+
 // Attributes of the window: the inherited order only with a superclass,
 // the minimise icon, the floating edges, the status bar position, the
 // sheets option, and handles as numbers that are no addresses.
