@@ -177,6 +177,13 @@ class tqfld : public WNDprocClass {
   // until another field was current). True when the current field changed
   // or an event was sent.
   static uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents);
+  // The top field of the top window as checkCurField last found it (null
+  // while that window is minimised or there is none); a new one is told it
+  // became it, the old one that it stopped being it. False when field is
+  // the group field already.
+  static tqfld* smGroupField;
+  static bool setGroupField(tqfld* field);
+  virtual void groupFieldChanged(uchar became) { (void)became; }
   // Told to a field's parents when field became (gained) or stopped being
   // the current field; the base passes it on to its own parent.
   virtual void curFieldChanged(tqfld* field, uchar gained);

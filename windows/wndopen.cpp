@@ -155,6 +155,31 @@ void tqfWndopen::doUdtotop() {
   }
 }
 
+namespace {
+buildmodehook gBuildMode = nullptr;
+}  // namespace
+
+void setbuildmodehook(buildmodehook hook) { gBuildMode = hook; }
+
+void tqfWndopen::groupFieldChanged(uchar became) {
+  if (!became || gBuildMode == nullptr) return;
+  // The main stack from the top: a pending 701 ends the walk, and so does
+  // an enter-data wait unless a method runs above it.
+  bool reachedEnd = true;
+  bool method = false;
+  if (mainStack != nullptr)
+    for (tqcmd* c = mainStack->top(); c != nullptr; c = c->next) {
+      if (c->kind == kCmdSeqn) method = true;
+      if ((c->kind == kCmdGnum && static_cast<tqcGnum*>(c)->number == kGnumUserWindowForward) ||
+          (c->kind == kCmdEdata && !method)) {
+        reachedEnd = false;
+        break;
+      }
+    }
+  // No window here is the browser's.
+  gBuildMode(0, reachedEnd ? 1 : 0, 0);
+}
+
 bool tqfWndopen::holdsothers() const { return mModal != 0 && !(mClassFlags & wrprops::kFlagB); }
 
 void tqfWndopen::needsToFront(uchar first, uchar& toFront, uchar& passClick) {

@@ -56,6 +56,12 @@ inline constexpr int16_t kErrDrawerStays = 9509;
 inline constexpr int16_t kErrSheetOnAttached = 9510;
 inline constexpr int16_t kErrDrawerOnAttached = 9511;
 
+// The shell's switch between design mode and running (mode 0), clearing
+// the main stack with clearstack; the shell sets it at start-up (none: the
+// mode stays).
+using buildmodehook = void (*)(uchar mode, uchar clearstack, uchar nofreeze);
+void setbuildmodehook(buildmodehook hook);
+
 class tqfWndopen : public tqfWrfmt {
  public:
   static constexpr int32_t kKind = 700;
@@ -121,6 +127,11 @@ class tqfWndopen : public tqfWrfmt {
   // every new class, and read alone it would keep every window behind
   // another from coming to the front.
   void needsToFront(uchar first, uchar& toFront, uchar& passClick) override;
+  // This window's top field became the group field (became set): the
+  // program leaves design mode, clearing the main stack when no pending
+  // user-window-forward command (701) and no enter-data wait without a
+  // method above it stands on the main stack.
+  void groupFieldChanged(uchar became) override;
   // The event kind of a window click that waits.
   static constexpr int32_t kWindowClickWait = 2;
   bool holdsothers() const;

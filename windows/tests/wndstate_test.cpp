@@ -414,6 +414,49 @@ TEST_F(WindowForms, AWindowOpenedModalKeepsTheOthersBehindIt) {
   EXPECT_EQ(answers(back, 1), "11");
 }
 
+// The top field of the window on top is the group field; a window
+// instance that becomes it leaves design mode, clearing the main stack
+// unless a command to bring the user's window forward waits on it.
+TEST_F(WindowForms, AWindowThatComesToTheTopLeavesDesignMode) {
+  tqfWndopen* a = nullptr;
+  tqfWndopen* b = nullptr;
+  ASSERT_EQ(openat("a", 0, nullptr, &a), 0);
+  ASSERT_EQ(openat("b", 0, nullptr, &b), 0);
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smGroupField, b);
+  const uchar designed = gDesignMode;
+  // (Pushing onto the main stack leaves design mode itself.)
+  auto* pending = new tqcGnum(kGnumUserWindowForward);
+  mainStack->push(pending);
+  gDesignMode = 1;
+  a->getwnd()->tofront(1, 1);
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smGroupField, a);
+  EXPECT_EQ(gDesignMode, 0);
+  ASSERT_EQ(mainStack->top(), pending) << "the stack is kept";
+  EXPECT_FALSE(pending->cancelled);
+  mainStack->unlink(pending);
+  delete pending;
+  auto* waiting = new tqcGnum(kGnumRefocus);
+  mainStack->push(waiting);
+  gDesignMode = 1;
+  b->getwnd()->tofront(1, 1);
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smGroupField, b);
+  EXPECT_EQ(gDesignMode, 0);
+  ASSERT_EQ(mainStack->top(), waiting);
+  EXPECT_TRUE(waiting->cancelled) << "the stack is cleared";
+  mainStack->unlink(waiting);
+  delete waiting;
+  // A minimised top window has no group field.
+  b->getwnd()->minimize(1);
+  if (tqwnd::topWindow() == b->getwnd()) {
+    tqfld::checkCurField(0, 0, 0);
+    EXPECT_EQ(tqfld::smGroupField, nullptr);
+  }
+  gDesignMode = designed;
+}
+
 // Attributes of the window: the inherited order only with a superclass,
 // the minimise icon, the floating edges, the status bar position, the
 // sheets option, and handles as numbers that are no addresses.
