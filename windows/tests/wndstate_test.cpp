@@ -21,6 +21,7 @@
 #include "platform/fonts.h"
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/tqihwnd.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wrprops.h"
 
@@ -455,6 +456,60 @@ TEST_F(WindowForms, AWindowThatComesToTheTopLeavesDesignMode) {
     EXPECT_EQ(tqfld::smGroupField, nullptr);
   }
   gDesignMode = designed;
+}
+
+// The window's handles as items: the whole window reads its place and
+// size and takes a new size; the client window its client area; an item
+// of a window that went answers nothing of it.
+TEST_F(WindowForms, TheWindowsHandlesGiveItemsOfTheirWindows) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  std::unique_ptr<tqitemref> self(tqiWndopen::make(w, nullptr, 0));
+  const locptype loc;
+  auto itemof = [&](short a) -> std::unique_ptr<tqiHwnd> {
+    valpasstype vp(self.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval v;
+    if (!w->udAttrib(self.get(), a, 13, 0, vp, v)) return nullptr;
+    tqitemref* item = v.getliveitem();
+    EXPECT_NE(item, nullptr);
+    return std::unique_ptr<tqiHwnd>(item && item->kind() == itemkinds::kHwndItem ? static_cast<tqiHwnd*>(item->dup(nullptr)) : nullptr);
+  };
+  auto value = [&](tqiHwnd* item, short a, short op = 0, int32_t given = 0) {
+    fldval v;
+    v.setlong(given);
+    std::vector<fldval*> array{&v};
+    valpasstype vp(item, loc, op == 9 ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   op == 9 ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    return item->value1(a, op, 0, vp, result) ? static_cast<int32_t>(result.getlong()) : -99;
+  };
+  std::unique_ptr<tqiHwnd> whole = itemof(906);
+  std::unique_ptr<tqiHwnd> client = itemof(597);
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(whole->window(), w->getwnd());
+  EXPECT_EQ(client->hwnd(), w->hwnd());
+  qrect r;
+  w->getwnd()->getwrect(r);
+  EXPECT_EQ(value(whole.get(), 404), r.right - r.left + 1);
+  EXPECT_EQ(value(whole.get(), 403), r.bottom - r.top + 1);
+  EXPECT_EQ(value(whole.get(), 402), r.left - GDIgetScreenRestriction(3));
+  qrect c;
+  WNDgetClientRect(w->hwnd(), &c);
+  EXPECT_EQ(value(client.get(), 594), c.right - c.left + 1);
+  EXPECT_EQ(value(client.get(), 608), c.bottom - c.top + 1);
+  // Only a whole window takes a size, and only one above 0.
+  EXPECT_EQ(value(whole.get(), 404, 10), 1);
+  EXPECT_EQ(value(client.get(), 404, 10), 0);
+  EXPECT_EQ(value(whole.get(), 404, 9, 0), 0);
+  EXPECT_EQ(value(whole.get(), 404, 9, 321), 1);
+  w->getwnd()->getwrect(r);
+  EXPECT_EQ(r.right - r.left + 1, 321);
+  run("close window w1");
+  tqwnd::checkwclosed();
+  EXPECT_EQ(whole->window(), nullptr);
+  EXPECT_EQ(client->hwnd(), nullptr);
+  EXPECT_EQ(value(whole.get(), 404, 10), 0);
 }
 
 // Attributes of the window: the inherited order only with a superclass,
