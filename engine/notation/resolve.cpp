@@ -157,23 +157,39 @@ tqitemref* containerobject(const locptype& loc, tqitemref* chain) {
   return object != nullptr ? object : new tqitemref;
 }
 
+// The running method's class and its type; false without a class.
+bool runningclassref(const locptype& loc, fmtref& cls, fmtty& type) {
+  loc.getfref(cls);
+  if (!fmtref::isvalid(cls)) return false;
+  type = 0;
+  cls.app->getty(cls.cls, type);
+  return true;
+}
+
 // The class item of the running method's class, a member of its library's
 // group of classes; null without a class.
 tqitemref* runningclass(const locptype& loc) {
   fmtref cls;
-  loc.getfref(cls);
-  if (!fmtref::isvalid(cls)) return nullptr;
   fmtty type = 0;
-  cls.app->getty(cls.cls, type);
+  if (!runningclassref(loc, cls, type)) return nullptr;
   return shellclasses().makeclassitem(loc, cls, type);
 }
 
 // Puts item (made without parents) under the running method's class item,
 // so that the class and library above answer the container attributes
 // item passes up. Item as it is when it has parents or there is no class.
+// Most paths through the item never go up to the class (a call of one of
+// its methods), so the class item is made only when a walk reaches it,
+// where the class service can make it so.
 tqitemref* underclass(const locptype& loc, tqitemref* item) {
-  if (item == nullptr || item->validparent() != nullptr) return item;
-  if (tqitemref* cls = runningclass(loc)) item->setparent(cls, 1);
+  if (item == nullptr || item->parentlater() || item->validparent() != nullptr) return item;
+  fmtref cls;
+  fmtty type = 0;
+  if (!runningclassref(loc, cls, type)) return item;
+  if (shellclasses().makesclassitemslater())
+    item->setparentlater(cls.app, cls.cls, type);
+  else if (tqitemref* made = shellclasses().makeclassitem(loc, cls, type))
+    item->setparent(made, 1);
   return item;
 }
 
@@ -237,8 +253,13 @@ bool tqitemref::isresolved1(uchar) const {
 }
 
 bool tqitemref::isresolved(uchar flag) const {
-  for (const tqitemref* p = this; p != nullptr; p = p->validparent())
-    if (!p->isresolved1(flag) || askscontainer(*p, p->validparent())) return false;
+  for (const tqitemref* p = this; p != nullptr; p = p->validparent()) {
+    if (!p->isresolved1(flag)) return false;
+    // A class chain still to be made above is resolved through, and its
+    // class item is no container attribute that p would ask.
+    if (p->mLater) return true;
+    if (askscontainer(*p, p->validparent())) return false;
+  }
   return true;
 }
 
