@@ -219,6 +219,15 @@ tqitemref* runningcontainer(const locptype& loc, short anum) {
   }
 }
 
+// Whether next, the item after a root at the top of a chain, stands for an
+// object of the running method's context whatever it is given above it (a
+// context attribute, or a container attribute at the top): the root would
+// be resolved only for next to free it.
+bool dropsroot(const tqitemref& root, const tqitemref& next) {
+  return typeid(root) == typeid(tqiRoot) && next.kind() == tqitemref::kPlainItem &&
+         (iscontextattribute(next.anum()) || containerattop(next, &root));
+}
+
 // The item held in the running thread's slot for a reference name, read
 // without changing the slot.
 tqitemref* referenceslot(short anum) {
@@ -438,6 +447,9 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
 
   tqitemref* chain = nullptr;
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    if (chain == nullptr && it + 1 != steps.rend() && isvaliditem(it->item, it->ident) &&
+        isvaliditem((it + 1)->item, (it + 1)->ident) && dropsroot(*it->item, *(it + 1)->item))
+      continue;
     tqitemref* next = nullptr;
     tqitemref* before = chain;
     int32_t beforeident = chain ? chain->ident() : 0;
