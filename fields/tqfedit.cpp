@@ -38,6 +38,7 @@
 #include "platform/hwnd.h"
 #include "platform/locale.h"
 #include "platform/textdraw.h"
+#include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -91,7 +92,7 @@ constexpr int16_t kFirstMessage = 100;
 // may close.
 constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvCanClose = 42;
 // The enter-data mode of a prompted find.
-constexpr int32_t kEdmodePromptedFind = 2;
+constexpr int32_t kEdmodeEnterData = 1, kEdmodePromptedFind = 2;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
@@ -117,6 +118,7 @@ constexpr int16_t kErrNoConversion = 1;
 constexpr int32_t kMsgBecameEditable = 1026;
 constexpr int32_t kMsgNoLongerEditable = 1027;
 constexpr int32_t kMsgCharUnderPoint = 1041;
+constexpr unsigned kMsgTextSpecChanged = 1029;
 constexpr intptr_t kAskOfEditMenu = 2;
 // A multi-line field's kind: its context menu has the seventh line.
 constexpr int32_t kKindMultiLine = 1030;
@@ -319,14 +321,26 @@ bool tqfEdit::setup(FLDcreateStruct* create) {
   return true;
 }
 
-void tqfEdit::applyscrollrange() {
+void tqfEdit::settextinfo() {
   // The unit is the font's widest character, so that one step never skips
   // a whole character.
   const GDItextSpecStruct spec = textspec();
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
-  const int32_t unit = std::max<int32_t>(info.widMax, 1);
-  setScrollAmount(unit, info.ascent + info.descent + info.leading);
+  setScrollAmount(std::max<int32_t>(info.widMax, 1), info.ascent + info.descent + info.leading);
+  checkselection();
+}
+
+void tqfEdit::checkselection() {
   if (!haswindow()) return;
+  scrollTo(caretpos());
+  checkcaret();
+}
+
+void tqfEdit::applyscrollrange() {
+  settextinfo();
+  if (!haswindow()) return;
+  const GDItextSpecStruct spec = textspec();
+  const int32_t unit = scrollunit(0);
   const bool scrolls = mHScroll && !(state(2) & kState2Design);
   if (scrolls) WNDsetScrollRange(hwnd(), kBarHorizontal, 0, kScrollSpan / unit, pageUnits(0), 0);
   else WNDsetScrollRange(hwnd(), kBarHorizontal, 0, 0, 1, 0);
@@ -617,6 +631,25 @@ std::string tqfEdit::shownform(const fldval& shown) {
   const bool zero = mZeroEmpty && (shown.gettype() == kNumber || shown.gettype() == kInteger) && !shown.isnull() &&
                     fldval(shown).getlong() == 0;
   return mNullAsText && shown.isnull() ? nulltext() : zero ? std::string() : textof(shown);
+}
+
+void tqfEdit::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  bool readOnly = udReadOnly();
+  tqwfld* const window = getWrfmtField();
+  if (!readOnly && window != nullptr && window->kind() == tqwnd::kWindowInstance) {
+    const int32_t mode = window->getedmode();
+    if (mode == kEdmodePromptedFind) {
+      fldfnxn ref;
+      const threadGMvars& gm = threadGMvars::current();
+      readOnly = !(udGetFnXn(ref) && gm.hasmainfile() &&
+                   fldfnxn::fnequal(ref.loc, ref.fn, gm.mainfile.loc, gm.mainfile.fn) && dmcIsindexed(ref));
+    } else {
+      readOnly = mode != kEdmodeEnterData;
+    }
+  }
+  setReadOnly(readOnly);
+  if (haswindow()) setVisible(!udInvisible());
 }
 
 void tqfEdit::udSetData(uchar redraw) {
@@ -913,6 +946,18 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     default:
       return tqfld::WndProc(message, wParam, lParam);
   }
+}
+
+uint32_t tqfEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                          unsigned long extra) {
+  if (msg == kWMposChanged && haswindow()) {
+    const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+    const unsigned long still = kSWPnoSize | kSWPnoMove;
+    if (pos == nullptr || (pos->flags & still) != still || (pos->flags & kSWPframeChanged)) checkselection();
+  } else if (msg == kMsgTextSpecChanged) {
+    settextinfo();
+  }
+  return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
 int32_t tqfEdit::contextMenuRequest(FLDcontextMenuRequest& request) {

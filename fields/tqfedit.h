@@ -173,6 +173,11 @@ class tqfEdit : public tqfld {
   // Loads the text from the data the field shows; nothing is selected and
   // there is nothing to undo.
   void udSetData(uchar redraw) override;
+  // The read-only and visible states again: read-only when the field or
+  // a field above it is; an entry field of a window instance also while
+  // the instance is not entering data, and in a prompted find unless it
+  // shows an indexed field of the main file.
+  void udVisChanged() override;
   // Draws a row's value (the row list's column for the field's data, else
   // the data's value) as the field shows its text, with no selection and
   // no focus; the field's own text, selection and undo stay.
@@ -188,6 +193,11 @@ class tqfEdit : public tqfld {
   // field that is not editable (inactive or read-only) copies and selects
   // but changes nothing.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // The window's own messages: moved, sized or its frame changed (71), the
+  // caret is placed again; the text settings changed (1029), the scroll
+  // units follow the font. Then the base's.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
 
   // Editable: active and not read-only.
   bool editable() const;
@@ -369,4 +379,10 @@ class tqfEdit : public tqfld {
   int32_t shownwidth(const std::string& shown, int32_t n) const;
   // The scroll units from the font, and the range and origin from them.
   void applyscrollrange();
+  // The scroll units from the font: across its widest character, down its
+  // line height; then the caret end is brought into view again.
+  void settextinfo();
+  // The caret end of the selection scrolled into view and the caret shown
+  // there (or taken away).
+  void checkselection();
 };

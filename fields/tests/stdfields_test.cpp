@@ -2677,6 +2677,39 @@ TEST_F(StandardFields, AScrollingFieldKeepsTheCaretInViewAndScrollsByKeys) {
   EXPECT_EQ(right->charx(3), rc.right - 2 + 1);
 }
 
+TEST_F(StandardFields, AnEntryFieldFollowsItsWindowsSizeAndItsFont) {
+  // A right-aligned field with the caret at the end of its text: sizing
+  // its window moves the caret with the right side.
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 80});
+  auto* edit = new tqfEdit(&c);
+  edit->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstRight, 0x000000});
+  ASSERT_TRUE(edit->setup(&c));
+  edit->settext("abc");
+  focus(edit);
+  edit->setSelection(3, 3);
+  qpoint before{}, after{};
+  WNDgetCaretPos(&before);
+  ASSERT_EQ(before.h, edit->caretrect().left);
+  WNDsetWindowPos(edit->frameHwnd(), nullptr, 10, 10, 111, 20, kSWPnoZOrder);
+  WNDgetCaretPos(&after);
+  EXPECT_EQ(after.h, before.h + 40) << "the caret follows the field's right side";
+  EXPECT_EQ(after.h, edit->caretrect().left);
+  // A larger font gives larger scroll units, and the caret end of a
+  // scrolled text stays in view.
+  auto* scroller = entry(2, qrect{40, 10, 59, 80});
+  scroller->sethscroll(1);
+  const int32_t small = scroller->scrollunit(0), smallLine = scroller->scrollunit(1);
+  focus(scroller);
+  type("the quick brown fox jumps");
+  scroller->setTextSpec(GDItextSpecStruct{sans(24), 0, 0, 0x000000});
+  EXPECT_GT(scroller->scrollunit(0), small);
+  EXPECT_GT(scroller->scrollunit(1), smallLine);
+  qrect client;
+  WNDgetClientRect(scroller->hwnd(), &client);
+  const int32_t x = scroller->charx(scroller->caretpos());
+  EXPECT_TRUE(x >= client.left && x <= client.right) << x;
+}
+
 TEST_F(StandardFields, RightToLeftTextRunsFromTheRightSide) {
   notation n;
   auto* edit = entry(1, qrect{10, 10, 29, 150});
