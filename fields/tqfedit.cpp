@@ -900,13 +900,14 @@ void tqfEdit::editcommand(intptr_t command) {
   inval(nullptr);
 }
 
-void tqfEdit::editstate(FLDeditFlags& flags) const {
+void tqfEdit::editstate(FLDeditFlags& flags) {
   const bool canedit = editable();
   const bool selected = mFirst != mLast;
   flags.on[FLDeditFlags::kUndo] = canedit && mHasUndo;
   flags.on[FLDeditFlags::kCut] = !mPasswordChar && canedit && selected;
   flags.on[FLDeditFlags::kPaste] = canedit && testifcanpaste(kCharacter);
-  flags.on[FLDeditFlags::kCopy] = !mPasswordChar && selected;
+  fldfnxn ref;
+  flags.on[FLDeditFlags::kCopy] = !mPasswordChar && (selected || (udGetFnXn(ref) && cancopylink(ref)));
   flags.on[FLDeditFlags::kClear] = flags.on[FLDeditFlags::kCut];
   flags.on[FLDeditFlags::kSelectAll] = canedit && !mText.empty();
   flags.on[FLDeditFlags::kEditable] = canedit;

@@ -156,7 +156,8 @@ class tqfEdit : public tqfld {
   // client area (0 for an empty text); 0 is before the first character.
   int32_t ptToChar(const qpoint& point) const;
   // What the Edit menu and the context menu may offer now.
-  void editstate(FLDeditFlags& flags) const;
+  // Copy needs a selection, or a data item whose link may be copied.
+  void editstate(FLDeditFlags& flags);
   // The context menu (message 1036): the base's own menu first; else, for
   // an editable field outside design mode that has not switched it off,
   // the default edit menu through the edit menu view (kCtxFilled), and

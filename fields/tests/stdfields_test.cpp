@@ -1577,6 +1577,44 @@ TEST_F(StandardFields, AnEntryFieldsMessagesAndContextMenu) {
   setfldeditmenuview(before);
 }
 
+// The Edit menu's question to buttons: the data a button shows and
+// whether a link to it may be copied (links are never copied here; a check
+// box still counts as copyable); an entry field's Copy needs a selection,
+// its data name alone does not give one.
+TEST_F(StandardFields, ButtonsAnswerTheEditMenuWithTheirDataAndLink) {
+  const auto ask = [](tqfld* f, FLDeditFlags& flags) {
+    return WNDsendMessage(f->hwnd(), kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<unsigned long>(&flags));
+  };
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 80});
+  auto* button = styled(new tqfPush(&c), c);
+  button->setdataname(store::var(3));
+  auto* box = checkbox(2, qrect{40, 10, 59, 80}, "box");
+  box->setdataname(store::var(4));
+  const struct {
+    tqfld* field;
+    short var;
+    uchar copylink;
+  } rows[] = {{button, 3, 0}, {box, 4, 1}};
+  for (const auto& r : rows) {
+    FLDeditFlags flags;
+    EXPECT_EQ(ask(r.field, flags), 1u) << r.var;
+    EXPECT_EQ(flags.source.fn, kFnLocalVar) << r.var;
+    EXPECT_EQ(flags.source.xn, r.var);
+    EXPECT_EQ(flags.copylink, r.copylink) << r.var;
+  }
+  EXPECT_EQ(box->WndProc(tqfld::kMsgEditCommand, 2, 4), 1) << "a check box takes Copy as done";
+  EXPECT_EQ(box->WndProc(tqfld::kMsgEditCommand, 2, 3), 0);
+  auto* edit = entry(3, qrect{70, 10, 89, 80});
+  edit->setdataname(store::var(5));
+  edit->settext("abc");
+  FLDeditFlags flags;
+  edit->editstate(flags);
+  EXPECT_FALSE(flags.on[FLDeditFlags::kCopy]);
+  edit->setSelection(0, 1);
+  edit->editstate(flags);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kCopy]);
+}
+
 TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
   auto* edit = styled(new tqfEdit(&c), c);
