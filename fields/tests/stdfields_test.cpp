@@ -1073,23 +1073,97 @@ TEST_F(StandardFields, SelectionArraysWrapTrackAndNotify) {
   EXPECT_TRUE(single->key(single->hwnd(), kWMkeyDown, &up, 1));
 }
 
+// The cell variants as they draw: a colour table with a thick highlight,
+// bordered colour and pattern tables (the pattern table in its own
+// colours), and a line table in a colour of its own; each with its current
+// cell highlighted.
+TEST_F(StandardFields, SelectionArrayVariantsDrawAsTheirGoldenPicture) {
+  const auto made = [this](tqfSelectArray* a, FLDcreateStruct& c, int16_t columns, int16_t side) {
+    EXPECT_TRUE(a->setup(&c));
+    a->setArrayBounds(columns, 2, side, side);
+    return a;
+  };
+  FLDcreateStruct c1 = at(1, qrect{10, 10, 60, 120});
+  auto* thick = new tqfColorTable(&c1);
+  thick->setthickhighlight(true);
+  made(thick, c1, 4, 20)->changeCell(false, qselectcell{2, 1}, false);
+  FLDcreateStruct c2 = at(2, qrect{10, 150, 60, 260});
+  auto* bordered = new tqfColorTable(&c2);
+  bordered->setborderedcells(true);
+  made(bordered, c2, 4, 20)->changeCell(false, qselectcell{3, 2}, false);
+  FLDcreateStruct c3 = at(3, qrect{80, 10, 160, 140});
+  auto* patterns = new tqfPatternTable(&c3);
+  patterns->setborderedcells(true);
+  patterns->setpatterncolours(0x0000C0, 0xFFFF80);
+  made(patterns, c3, 4, 32)->changeCell(false, qselectcell{2, 2}, false);
+  FLDcreateStruct c4 = at(4, qrect{80, 160, 160, 290});
+  auto* lines = new tqfLineTable(&c4);
+  lines->setlinecolour(0xC00000);
+  lines->setTextSpec(GDItextSpecStruct{sans(9), 0, 0, 0x000000});
+  made(lines, c4, 4, 32)->changeCell(false, qselectcell{1, 1}, false);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "selection_arrays", golden::tolerance{8, 60}));
+  // The highlights' colours: white round a colour cell, black round a
+  // pattern or line cell, black-white-black nested round a bordered one.
+  const auto at_ = [this](tqfld* f, int32_t x, int32_t y) {
+    qpoint p{y, x};
+    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &p);
+    return pixel(p.h, p.v);
+  };
+  const qrect t = thick->getCellRect(qselectcell{2, 1});
+  EXPECT_EQ(at_(thick, t.left + 1, t.top + 5), 0xFFFFFFu) << "two pixels wide";
+  const qrect b = bordered->getCellRect(qselectcell{3, 2});
+  EXPECT_EQ(at_(bordered, b.left, b.top + 5), 0x000000u);
+  EXPECT_EQ(at_(bordered, b.left + 1, b.top + 5), 0xFFFFFFu);
+  EXPECT_EQ(at_(bordered, b.left + 2, b.top + 5), 0x000000u);
+}
+
 TEST_F(StandardFields, APopupPaletteOpensAtTheFieldsRightEdge) {
   FLDcreateStruct n = at(1, qrect{10, 10, 29, 60});
   auto* notified = new chooser(&n);
   ASSERT_TRUE(notified->setup(&n));
   FLDpopupPalette palette(notified, FLDpopupPalette::kind::pattern);
   ASSERT_NE(palette.array(), nullptr);
-  qrect r;
-  palette.array()->getHwndRect(&r);
-  EXPECT_EQ(r.left, 59) << "the field's right edge less one";
-  EXPECT_EQ(r.right - r.left + 1, 4 * 31 + 1);
-  // The release chooses and closes the palette.
-  down(59 + 40, 10 + 40);
-  up(59 + 40, 10 + 40);
+  ASSERT_NE(palette.popup(), nullptr);
+  // A pop-up window of its own, one pixel over the field's right edge and
+  // top-aligned with it (the window stands at 50, 100 on the screen), 5
+  // pixels larger than the array at its top left.
+  tqwnd* w = palette.popup()->getwnd();
+  ASSERT_TRUE(tqwnd::isValid(w));
+  EXPECT_EQ(w->gnum, tqfPalettePopup::kKind);
+  EXPECT_EQ(w->layer(), tqwnd::kLayerPopup);
+  EXPECT_TRUE(w->isvisible());
+  qrect outer, array;
+  w->getwrect(outer);
+  EXPECT_EQ(outer.left, 50 + 60 - 1);
+  EXPECT_EQ(outer.top, 100 + 10);
+  palette.array()->getHwndRect(&array);
+  EXPECT_EQ(array.left, 1);
+  EXPECT_EQ(array.top, 1);
+  EXPECT_EQ(outer.right - outer.left, array.right - array.left + 5);
+  EXPECT_EQ(outer.bottom - outer.top, array.bottom - array.top + 5);
+  qrect client;
+  WNDgetClientRect(palette.array()->hwnd(), &client);
+  EXPECT_EQ(client.right - client.left + 1, 4 * 31 + 1) << "the cells inside the array's border";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->window()->backbuffer(), "popup_pattern_palette", golden::tolerance{8, 20}));
+  // Holding the mouse, the array takes the release: it chooses and closes
+  // the window, which the window layer deletes between events.
+  WNDsetCapture(palette.array()->hwnd(), kCaptureMouse);
+  qpoint p{10 + 40, 10 + 40};
+  WNDmapWindowPoint(palette.array()->hwnd(), kHWNDdesktop, &p);
+  down(p.h - 50, p.v - 100);
+  up(p.h - 50, p.v - 100);
   ASSERT_FALSE(notified->chosen.empty());
   EXPECT_EQ(notified->chosen.back(), (qselectcell{2, 2}));
   EXPECT_EQ(dynamic_cast<tqfPatternTable*>(palette.array())->pattern(notified->chosen.back()), 5);
-  EXPECT_FALSE(palette.array()->isVisible(0));
+  ASSERT_TRUE(tqwnd::isValid(w));
+  EXPECT_FALSE(w->isvisible());
+  EXPECT_TRUE(w->isclosing());
+  tqwnd::checkwclosed();
+  EXPECT_FALSE(tqwnd::isValid(w));
+  ASSERT_NE(palette.popup(), nullptr) << "the field stays the palette's";
+  EXPECT_EQ(palette.popup()->getwnd(), nullptr);
 }
 
 // A pop-up palette field: a press opens its palette at its right edge with
@@ -1105,14 +1179,22 @@ TEST_F(StandardFields, APopupPaletteFieldKeepsTheCellChosenInItsPalette) {
   down(20, 15);
   tqfSelectArray* table = palette->table();
   ASSERT_NE(table, nullptr);
-  qrect r;
-  table->getHwndRect(&r);
-  EXPECT_EQ(r.left, 59);
-  EXPECT_EQ(r.top, 10);
-  move(59 + 70, 10 + 40);
-  up(59 + 70, 10 + 40);
+  const auto shown = [](tqfSelectArray* array) {
+    tqwfld* holder = array->getWrfmtField();
+    tqwnd* w = holder ? holder->getwnd() : nullptr;
+    return tqwnd::isValid(w) && w->gnum == tqfPalettePopup::kKind && w->isvisible() && !w->isclosing();
+  };
+  EXPECT_TRUE(shown(table));
+  qrect outer;
+  table->getWrfmtField()->getwnd()->getwrect(outer);
+  EXPECT_EQ(outer.left, 50 + 60 - 1);
+  EXPECT_EQ(outer.top, 100 + 10);
+  qpoint cell{40, 70};
+  WNDmapWindowPoint(table->hwnd(), kHWNDdesktop, &cell);
+  move(cell.h - 50, cell.v - 100);
+  up(cell.h - 50, cell.v - 100);
   EXPECT_EQ(palette->chosencell(), (qselectcell{3, 2}));
-  EXPECT_FALSE(table->isVisible(0)) << "the release closes the palette";
+  EXPECT_FALSE(shown(table)) << "the release closes the palette";
   EXPECT_EQ(palette->shownvalue(), 2) << "the choice leaves the shown value";
   // Out of the cells and released there: the cell current at the press.
   down(20, 15);
