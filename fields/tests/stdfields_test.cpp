@@ -1387,6 +1387,49 @@ TEST_F(StandardFields, APictureIsPlacedAndEditedWithOneUndo) {
   EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, -1, -1}));
 }
 
+// What a picture field offers the Edit menu, by its state: cut and clear
+// need a picture and an editable field, paste a picture on the clipboard,
+// copy only a picture; select all is left as it was.
+TEST_F(StandardFields, APictureFieldTellsTheEditMenuWhatItCanDo) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  const std::string red = pngof(4, 4, 1, 0, 0);
+  const struct {
+    bool picture, readonly, clipboardpicture;
+    uchar undo, cut, paste, copy, editable;
+  } rows[] = {
+      {true, false, true, 0, 1, 1, 1, 1},
+      {false, false, true, 0, 0, 1, 0, 1},
+      {true, true, true, 0, 0, 0, 1, 0},
+      {true, false, false, 0, 1, 0, 1, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.picture << r.readonly << r.clipboardpicture);
+    pic->setpicture(r.picture ? red : std::string());
+    pic->setReadOnly(r.readonly);
+    clipboardclear();
+    if (r.clipboardpicture) clipboardput(kClipPicture, red);
+    else clipboardput(kClipText, "text");
+    clipboardfinish();
+    FLDeditFlags flags;
+    flags.on[FLDeditFlags::kSelectAll] = 1;
+    EXPECT_EQ(pic->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags)), 1);
+    EXPECT_EQ(flags.on[FLDeditFlags::kUndo], r.undo);
+    EXPECT_EQ(flags.on[FLDeditFlags::kCut], r.cut);
+    EXPECT_EQ(flags.on[FLDeditFlags::kClear], r.cut);
+    EXPECT_EQ(flags.on[FLDeditFlags::kPaste], r.paste);
+    EXPECT_EQ(flags.on[FLDeditFlags::kCopy], r.copy);
+    EXPECT_EQ(flags.on[FLDeditFlags::kEditable], r.editable);
+    EXPECT_EQ(flags.on[FLDeditFlags::kSelectAll], 1) << "left as it was";
+  }
+  // A change gives something to undo.
+  pic->setReadOnly(false);
+  pic->doClipMenuItem(tqfPicture::kCmdClear);
+  FLDeditFlags flags;
+  pic->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags));
+  EXPECT_EQ(flags.on[FLDeditFlags::kUndo], 1);
+}
+
 // A class record row read into a field and written back from it holds the
 // same bytes.
 std::string rowbytes(crbtype& row) {
