@@ -67,6 +67,8 @@ constexpr short kAttCalculation = 444;
 constexpr short kAttCalculated = 448;
 constexpr short kCalcKindValidation = 1;
 constexpr short kCalcKindPlain = 0;
+// A text with calculations in square brackets.
+constexpr short kCalcKindText = 16;
 constexpr short kOpIsCalc = 30;
 constexpr short kOpType = 4;
 constexpr short kOpSubtype = 5;
@@ -653,9 +655,71 @@ void tqfEdit::udVisChanged() {
 }
 
 void tqfEdit::udSetData(uchar redraw) {
+  const bool shownbycalc = mValidation.gettype() == fftCalculation && udReadOnly() && !(state(2) & kState2Design);
+  fldfnxn ref;
+  const bool named = udGetFnXn(ref);
+  if (shownbycalc && !mCalculated) {
+    // A lookup: the item's value looked up in the calculation's list.
+    tqfld::udSetData(redraw);
+    fldval list;
+    const std::string key = shownform(getshown());
+    if (FLDevalcalc(mValidation, mValidationLoc, kCharacter, list)) settext(lookup(textof(list), key));
+    else settext(key);
+    if (redraw) inval(nullptr);
+    return;
+  }
+  if (shownbycalc) {
+    // A text (with calculations in square brackets) is worked out as text;
+    // any other calculation gives a value of its own type.
+    fldval value;
+    if (FLDevalcalc(mValidation, mValidationLoc, calckind(mValidation) == kCalcKindText ? kCharacter : kAnyType,
+                    value)) {
+      if (!named) {
+        settext(shownform(value));
+        if (redraw) inval(nullptr);
+        return;
+      }
+      dmcPutfval(ref, value);
+    }
+  }
   tqfld::udSetData(redraw);
   settext(shownform(getshown()));
   if (redraw) inval(nullptr);
+}
+
+short tqfEdit::calckind(const fldval& calc) {
+  fldval copy(calc);
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  copy.getcalc(kind, tokens, n, lock);
+  return kind;
+}
+
+std::string tqfEdit::lookup(std::string list, std::string key) {
+  if (key.size() > kMostLookupKey) key.resize(kMostLookupKey);
+  const std::string entry = "/" + key + "=";
+  const size_t at = list.find(entry);
+  const bool found = at != std::string::npos;
+  if (found) list.erase(0, at + entry.size());
+  if (const size_t slash = list.find('/'); slash != std::string::npos) list.resize(slash);
+  return found || !list.empty() ? list : key;
+}
+
+void tqfEdit::makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code) {
+  field->state(4) |= kState4UserReadOnly;
+  field->state(4) &= static_cast<uchar>(~kState4UserInvisible);
+  str255 text;
+  rstr(code, text);
+  // The message's text as a text calculation, so that the field shows it
+  // whenever it is loaded.
+  fldval calc;
+  if (calc.toksetcalc(loc, kCalcKindText, text.cset(), text.chars(), text.len()) == 0)
+    field->setcalculation(calc, loc, 1);
+  field->setdataname(fldfnxn());
+  field->setReadOnly(true);
+  field->udSetData(1);
 }
 
 bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
@@ -677,11 +741,13 @@ bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
   return true;
 }
 
-void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) {
+void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) { setcalculation(calc, loc, 1); }
+
+void tqfEdit::setcalculation(const fldval& calc, const locptype& loc, uchar calculated) {
   fldval given(calc);
   mValidation.makefrom(given);
   mValidationLoc = loc;
-  mCalculated = 1;
+  mCalculated = calculated ? 1 : 0;
 }
 
 bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {

@@ -86,6 +86,25 @@ class tqfEdit : public tqfld {
   // by when it is left: a calculation worked out at loc as a number,
   // after the value is stored; 0 refuses it (the old value goes back).
   void setvalidation(const fldval& calc, const locptype& loc);
+  // The field's calculation as its class record gives it, calculated or
+  // not. A field that is read-only by its own flag (or a field's above
+  // it) shows by it: calculated, its value (with a data item: worked out
+  // into the item, which then shows); not calculated, a lookup of the
+  // item's value in the list text the calculation gives.
+  void setcalculation(const fldval& calc, const locptype& loc, uchar calculated);
+  // The lookup display: in a list text such as "None/1=Red/2=Green", the
+  // entry whose key is the key text; the text before the first "/" (the
+  // default) when none is; the key itself when there is no default
+  // either. Keys are cut to kMostLookupKey characters.
+  static constexpr size_t kMostLookupKey = 240;
+  static std::string lookup(std::string list, std::string key);
+  // The kind a calculation was made as (16: a text).
+  static short calckind(const fldval& calc);
+  // Makes field the one that stands in for a field of a window class that
+  // could not be made, once the record's common columns are applied:
+  // read-only and shown, showing the text of message code (a text
+  // calculation at loc).
+  static void makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code);
   // Whether the field is calculated (attribute 448): its calculation is
   // then its validation. Turned off, the calculation goes.
   bool calculated() const { return mCalculated != 0; }

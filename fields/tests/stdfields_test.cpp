@@ -2747,6 +2747,22 @@ TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {
 
 namespace {
 
+// The lookup display's list text: the entry of the key, else the default
+// before the first "/", else the key itself.
+TEST_F(StandardFields, ALookupFindsTheEntryOfItsKey) {
+  const struct {
+    const char* list;
+    const char* key;
+    const char* shown;
+  } lookups[] = {
+      {"/1=Red/2=Green", "1", "Red"},      {"/1=Red/2=Green", "3", "3"},   {"None/1=Red/2=Green", "3", "None"},
+      {"None/1=Red/2=Green", "2", "Green"}, {"/11=Eleven/1=One", "1", "One"}, {"", "", ""},
+  };
+  for (const auto& l : lookups) EXPECT_EQ(tqfEdit::lookup(l.list, l.key), l.shown) << l.list << " " << l.key;
+  EXPECT_EQ(tqfEdit::lookup("/" + std::string(300, 'k') + "=x", std::string(300, 'k')), std::string(240, 'k'))
+      << "the key is cut to 240 characters";
+}
+
 TEST_F(StandardFields, WithoutScrollingOnlyWhatFitsTheWidthIsTaken) {
   auto* edit = entry(1, qrect{10, 10, 29, 80});
   ASSERT_TRUE(edit->fitwidth());
