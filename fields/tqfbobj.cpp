@@ -6,8 +6,7 @@
 #include "fields/fldevent.h"
 
 namespace {
-// Extended style bits: transparent, redraw whole.
-constexpr uint32_t kExTransparent = 0x20000;
+// Extended style bit: redraw whole.
 constexpr uint32_t kExRedrawWhole = 0x40000;
 constexpr int32_t kEvClickOrChoice = 5;
 constexpr int32_t kEvDoubleChoice = 6;
@@ -40,11 +39,14 @@ tqfBobj* tqfBobj::makefld(tqfld* parent, crbtype* record, tqappfile* lib) {
 bool tqfBobj::setup(FLDcreateStruct* create) {
   FLDcreateStruct defaults;
   FLDcreateStruct& c = create ? *create : defaults;
-  if (mObject->pattern == tqbobj::kNoFill) c.exstyle |= kExTransparent;
+  if (mObject->isTransparent()) c.exstyle |= tqbobj::kExTransparent;
   c.exstyle |= kExRedrawWhole;
-  state(1) |= kState1ParentBackground;
+  if (mObject->flags & tqbobj::kFlagIsField) state(1) |= kState1ParentBackground;
   const bool made = tqfld::setup(&c);
-  if (made) mObject->window = hwnd();
+  if (made) {
+    mObject->window = hwnd();
+    mObject->flags |= tqbobj::kFlagOwnWindow;
+  }
   return made;
 }
 
@@ -94,3 +96,7 @@ bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short 
   }
   return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
 }
+
+void tqfBobj::getUserinfo(fldval& out) const { mObject->getUserinfo(out); }
+
+void tqfBobj::setUserinfo(const fldval& value) { mObject->setUserinfo(value); }

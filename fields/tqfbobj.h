@@ -40,6 +40,9 @@ class tqfBobj : public tqfld {
   // repaints the field.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
+  // The user information is the wrapped object's.
+  void getUserinfo(fldval& out) const override;
+  void setUserinfo(const fldval& value) override;
 
  private:
   std::unique_ptr<tqbobj> mObject;
