@@ -352,12 +352,12 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
     case kAttPicture: {
       if (kind != kPicture) return false;
       if (get) {
-        result.setbinary(kPicture, reinterpret_cast<const uchar*>(picture.data()), static_cast<int32_t>(picture.size()),
+        result.setbinary(::kPicture, reinterpret_cast<const uchar*>(picture.data()), static_cast<int32_t>(picture.size()),
                          0);
         return true;
       }
       if (can) return answer(true);
-      if (!given || v.gettype() != kPicture) return false;
+      if (!given || v.gettype() != ::kPicture) return false;
       uchar* p = nullptr;
       int32_t n = 0;
       hptrlock held;
@@ -458,7 +458,9 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       str255 name;
       if (given) v.getchar(name, 0);
       stripblank(name, 1, 1);
-      if (t == nullptr) return answer(false);
+      // A name of no style is refused, as a field refuses it; an empty
+      // name unbinds.
+      if (t == nullptr || (!name.empty() && t->getStyleID(name) == 0)) return answer(false);
       if (stylelib == nullptr) stylelib = lib;
       const intptr_t set = fieldStyles(1, reinterpret_cast<intptr_t>(&name));
       if (set) fieldStyles(3, kAllStyleProps);

@@ -196,7 +196,7 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
     moreflags = static_cast<uchar>(bits & kPictureTiledBit ? moreflags | kMoreTiled : moreflags & ~kMoreTiled);
     fldval* value = nullptr;
     record->getfvalp(convrec::kObjData, value, 0);
-    if (value && !value->isnull() && (value->gettype() == kPicture || value->gettype() == kBinary)) {
+    if (value && !value->isnull() && (value->gettype() == ::kPicture || value->gettype() == kBinary)) {
       uchar* p = nullptr;
       int32_t n = 0;
       hptrlock lock;
