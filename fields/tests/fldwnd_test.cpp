@@ -949,6 +949,20 @@ TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
   oval->getHwndRect(&r);
   EXPECT_EQ(r.top, 30) << "the window moves with the object";
   EXPECT_EQ(r.left, 130);
+  // A field object that fills hides what is behind its window; assigning
+  // no fill makes the window transparent, and a fill makes it opaque again.
+  constexpr long kExStyle = -20;
+  EXPECT_FALSE(WNDgetWindowLong(oval->hwnd(), kExStyle) & tqbobj::kExTransparent);
+  EXPECT_EQ(bobjcall(*oval->object(), 417, tqfld::kOpAssign, tqbobj::kNoFill), 1);
+  EXPECT_TRUE(WNDgetWindowLong(oval->hwnd(), kExStyle) & tqbobj::kExTransparent);
+  EXPECT_EQ(bobjcall(*oval->object(), 417, tqfld::kOpAssign, tqbobj::kSolidBack), 1);
+  EXPECT_FALSE(WNDgetWindowLong(oval->hwnd(), kExStyle) & tqbobj::kExTransparent);
+  // The field's user info is its object's.
+  fldval info;
+  info.setlong(42);
+  oval->setUserinfo(info);
+  oval->object()->getUserinfo(info);
+  EXPECT_EQ(info.getlong(), 42);
 }
 
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
