@@ -290,7 +290,9 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
         return false;
       inval();
       data = typed;
+      // A copy of a value borrows its data: the object keeps its own.
       calc = kind == kText ? tokens : fldval();
+      calc.makemine1();
       inval();
       return answer(true);
     }

@@ -7,10 +7,14 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "core/util/helpcontext.h"
 #include "library/convrecords.h"
 #include "fields/tqbobj.h"
+#include "library/appfmt.h"
+#include "library/fmtref.h"
+#include "library/inherit.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -262,6 +266,36 @@ tqbobj* tqwfld::addbobj(std::unique_ptr<tqbobj> object) {
   mBobjs.push_back(std::move(object));
   mBobjs.back()->inval();
   return mBobjs.back().get();
+}
+
+bool tqwfld::getLocp(locptype& loc, uchar levels) const {
+  if (mLoc == nullptr) return tqfld::getLocp(loc, levels);
+  loc = *mLoc;
+  return true;
+}
+
+int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc) {
+  for (const auto& object : mBobjs) object->inval();
+  mBobjs.clear();
+  mLoc = std::make_unique<locptype>(loc);
+  classholder c(cls);
+  if (c.get() == nullptr) return 0;
+  constexpr int32_t kLinkRecordMask = 0xFFFF;
+  const short count = c->getbfldcnt();
+  for (short n = 1; n <= count; ++n) {
+    const auto number = static_cast<short>(kFirstBackground + n);
+    crbtype* record = convrec::definitionrow(c->getfldcrb(number, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    // Objects inside a container field are the container's.
+    if (record == nullptr || (record->getlong(convrec::kObjLink) & kLinkRecordMask) != 0) continue;
+    tqbobj* object = makebobj(record, cls.app);
+    if (object == nullptr) continue;
+    object->ident = c->getfldident(number);
+    object->recordnumber = number;
+    fldval info;
+    c->getuserinfo(number, info);
+    object->setUserinfo(info);
+  }
+  return static_cast<int32_t>(mBobjs.size());
 }
 
 bool tqwfld::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {

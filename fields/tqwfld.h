@@ -18,6 +18,7 @@ class crbtype;
 class lsttype;
 class strxxx;
 class tqbobj;
+struct fmtref;
 class tqitemref;
 class tqwnd;
 
@@ -187,6 +188,13 @@ class tqwfld : public tqfld {
   // null (nothing added) for a record that is not a usable background
   // object's: the window opens without it.
   tqbobj* makebobj(crbtype* record, tqappfile* lib);
+  // The background objects of a window class that lie in the window
+  // itself (link 0), in record order, in place of those the field had;
+  // each keeps its record's ident and user info. Their texts' calculations
+  // run at loc (the window instance's location), which the field gives
+  // from then on to whatever asks it where it runs. The number made.
+  int32_t makebobjs(const fmtref& cls, const locptype& loc);
+  bool getLocp(locptype& loc, uchar levels) const override;
   tqbobj* addbobj(std::unique_ptr<tqbobj> object);
   size_t bobjcount() const { return mBobjs.size(); }
   tqbobj* bobj(size_t i) const { return i < mBobjs.size() ? mBobjs[i].get() : nullptr; }
@@ -242,6 +250,7 @@ class tqwfld : public tqfld {
   qlist mUndo;
   int16_t mLastUndo = 0;
   std::vector<std::unique_ptr<tqbobj>> mBobjs;
+  std::unique_ptr<locptype> mLoc;  // where the window's calculations run, once known
   std::vector<str255> mUdNames;  // index n - 1: the name of user field n
   tqfld* mCurField = nullptr;
   int32_t mCurUnique = 0;  // mCurField's unique id: a field made at its address later is not it
