@@ -965,6 +965,49 @@ TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
   EXPECT_EQ(info.getlong(), 42);
 }
 
+// A field object takes another kind by the constants of its kinds; a line
+// keeps no border style but its own raised and sunken ones.
+TEST_F(FieldWindow, ABackgroundObjectFieldTakesAnotherKind) {
+  auto record = bobjrecord(19, 130, 5, 50, 20, 0x00FF00);
+  record->setlong(3, tqbobj::kRect);
+  tqfBobj* field = tqfBobj::makefld(top, record.get(), nullptr);
+  ASSERT_NE(field, nullptr);
+  tqbobj& o = *field->object();
+  const auto kindcall = [&](short operation, int32_t value) {
+    return notationcall(
+        [&](tqitemref* item, valpasstype& vp, fldval& result) {
+          return field->udAttrib(item, 433, operation, 0, vp, result);
+        },
+        value);
+  };
+  constexpr int32_t kBackLine = 70, kBackBorder = 73, kBackLabel = 74;
+  EXPECT_EQ(kindcall(tqfld::kOpGet, 0), tqbobj::kRect);
+  EXPECT_EQ(kindcall(tqfld::kOpCanAssign, 0), 1);
+  struct row {
+    int16_t style;
+    int32_t to;
+    int16_t kind, style_after;
+  } rows[] = {{3, kBackBorder, tqbobj::kBorder, 3}, {3, kBackLine, tqbobj::kLine, 0},
+              {tqbobj::kLineSunken, kBackLine, tqbobj::kLine, tqbobj::kLineSunken},
+              {0, kBackLabel, tqbobj::kLabel, 0}, {0, 5, tqbobj::kLabel, 0}};
+  for (const row& r : rows) {
+    o.border.style = r.style;
+    o.border.pen.colour = 0x123456;
+    EXPECT_EQ(kindcall(tqfld::kOpAssign, r.to), 1) << r.to;
+    EXPECT_EQ(o.kind, r.kind) << r.to;
+    EXPECT_EQ(o.border.style, r.style_after) << r.to;
+    EXPECT_EQ(o.border.pen.colour, r.style != r.style_after ? 0x80000031u : 0x123456u) << r.to;
+  }
+  fldval choices;
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  valpasstype vp(&item, loc, nullptr, 0);
+  ASSERT_TRUE(field->udAttrib(&item, 433, 29, 0, vp, choices));
+  lsttype* list = choices.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 7) << "six shapes and the label";
+}
+
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   WNDresourceControl d;
   d.bounds = qrect{0, 0, 79, 199};
