@@ -7,6 +7,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
 #include "core/util/designmove.h"
 #include "core/value/fldval.h"
@@ -18,6 +19,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
 #include "fields/tqwfld.h"
+
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
@@ -38,6 +40,22 @@ constexpr short kColField = 1, kColAction = 2, kColAttribute = 3, kColParameter 
 constexpr int16_t kActAttribute = 1, kActMoved = 2, kActResized = 3, kActMovedResized = 4, kActDesignState = 5;
 // The window flag that keeps a window as it is whatever the desktop mode.
 constexpr uchar kKeepShowing = 0x01;
+
+// A calculation value becomes the text it was typed as, as a method would
+// assign it back (the list keeps its old values as text); other values
+// stay as they are.
+void untokenised(fldval& v, const locptype& loc) {
+  if (v.gettype() != fftCalculation) return;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  fldval text;
+  v.getcalc(kind, tokens, n, lock);
+  if (n <= 0 || calcsvc::untokcalc(loc, kind, tokens, n, text) != 0) return;
+  v = text;
+  v.makemine1();
+}
 
 int32_t cellint(lsttype* list, int32_t line, short col) {
   fldval v;
@@ -150,6 +168,10 @@ void tqwfld::saveUndo(const FLDundoRecord* record) {
   const auto keep = [&](int32_t line, const fldval* old) {
     fldval copy;
     if (old) copy = *old;
+    locptype loc;
+    if (tqfld::isValid(record->field))
+      if (tqappfile* lib = record->field->getApp()) loc.setfref(lib, 0);
+    untokenised(copy, loc);
     list->putcval(line, kColValue, copy);
   };
   switch (record->action) {
@@ -243,6 +265,7 @@ bool tqwfld::undoline(int32_t line) {
     valpasstype vp(item, loc, reinterpret_cast<uchar*>(parms), -1);
     fldval result;
     field->udAttrib(item, attribute, tqfld::kOpAssign, parameter, vp, result);
+    untokenised(present, loc);
     list->putcval(line, kColValue, present);
     return false;
   }
