@@ -33,11 +33,16 @@ void tqwfld::setWind(tqwnd* w) {
   const bool other = w != mWnd;
   mWnd = w;
   if (w == nullptr) return;
+  // A field with its window moves into the new window's platform window.
+  if (HWNDstruct* root = haswindow() ? frameHwnd() : nullptr;
+      root && w->window() && root->win && root->win->window != w->window() && WNDgetParent(root) == nullptr)
+    WNDsetTopLevelParent(root, w->window());
   w->wfld = this;
   w->gnum = fldkind();
   if (!other) return;
-  // A new window remembers no current field yet, and a field with its
-  // window fills it.
+  // A new window is a group of this field's, remembers no current field
+  // yet, and a field with its window fills it.
+  w->setgrpfld(this, 0);
   setcurfield(nullptr);
   setRect(w);
 }

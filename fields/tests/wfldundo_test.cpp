@@ -379,6 +379,9 @@ TEST_F(WindowUndo, AWindowFieldTakesANewWindowUnlessEmbedded) {
   EXPECT_EQ(top->getwnd(), &second);
   EXPECT_EQ(second.wfld, top);
   EXPECT_EQ(top->getcurfield(), nullptr);
+  EXPECT_EQ(second.grpfld, top) << "the new window is a group of the field's";
+  ASSERT_NE(second.window(), nullptr);
+  EXPECT_EQ(top->frameHwnd()->win->window, second.window()) << "the field's window moved into it";
   top->setWind(wnd);
   second.wfld = &other;
   top->wfflags() |= tqwfld::kWfEmbedded;
