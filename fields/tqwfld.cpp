@@ -279,6 +279,8 @@ bool tqwfld::getLocp(locptype& loc, uchar levels) const {
   return true;
 }
 
+tqitemref* tqwfld::makeNotation(const locptype&, tqfld*) { return nullptr; }
+
 int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc) {
   for (const auto& object : mBobjs) object->inval();
   mBobjs.clear();

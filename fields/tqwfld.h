@@ -195,6 +195,10 @@ class tqwfld : public tqfld {
   // from then on to whatever asks it where it runs. The number made.
   int32_t makebobjs(const fmtref& cls, const locptype& loc);
   bool getLocp(locptype& loc, uchar levels) const override;
+  // The notation item of field (a field of this window, or the window
+  // itself), which the caller owns; null here: only windows made from a
+  // class have items for their fields.
+  virtual tqitemref* makeNotation(const locptype& loc, tqfld* field);
   tqbobj* addbobj(std::unique_ptr<tqbobj> object);
   size_t bobjcount() const { return mBobjs.size(); }
   tqbobj* bobj(size_t i) const { return i < mBobjs.size() ? mBobjs[i].get() : nullptr; }

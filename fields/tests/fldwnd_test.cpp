@@ -1008,6 +1008,41 @@ TEST_F(FieldWindow, ABackgroundObjectFieldTakesAnotherKind) {
   EXPECT_EQ(list->linecnt(), 7) << "six shapes and the label";
 }
 
+// The mouse-over values: the place in the window, and what the field under
+// the point answers itself (here the point it was asked at, as a field
+// would answer the line there), or its parent's for what 6.
+TEST_F(FieldWindow, MouseOverValuesComeFromTheWindowAndTheFieldUnderThePoint) {
+  struct answering : tqfld {
+    using tqfld::tqfld;
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      if (message != 1041 || lParam == 0) return tqfld::WndProc(message, wParam, lParam);
+      auto* ask = reinterpret_cast<FLDmouseOverStruct*>(lParam);
+      ask->result->setlong(static_cast<int32_t>(wParam) * 100000 + ask->point.v * 1000 + ask->point.h);
+      return 1;
+    }
+  };
+  FLDcreateStruct c = at(7, qrect{10, 120, 29, 179});
+  auto* box = new answering(&c);
+  ASSERT_TRUE(box->setup(&c));
+  box->state(3) |= tqfld::kState3UserDefined;
+  qpoint origin{0, 0};
+  WNDmapWindowPoint(top->hwnd(), kHWNDdesktop, &origin);
+  const locptype loc;
+  const auto over = [&](short what, tqfld* field, int32_t v, int32_t h, uchar noField = 0) {
+    qpoint p{origin.v + v, origin.h + h};
+    fldval result;
+    FLDevalMouseOver(loc, what, noField, field, result, &p, 0);
+    return result.getlong();
+  };
+  EXPECT_EQ(over(4, nullptr, 15, 130), 130);
+  EXPECT_EQ(over(5, nullptr, 15, 130), 15);
+  EXPECT_EQ(over(4, box, 15, 130), 0) << "only for the field found under the point";
+  EXPECT_EQ(over(9, nullptr, 15, 130), 9 * 100000 + 5 * 1000 + 10) << "in the field's own coordinates";
+  EXPECT_EQ(over(9, box, 0, 0), 9 * 100000 + (-10 * 1000) + -120) << "a field given takes the point as it is";
+  EXPECT_EQ(over(9, nullptr, 15, 130, 1), 0) << "no field";
+  EXPECT_EQ(over(1, nullptr, 15, 130), 0) << "a plain window has no items for its fields";
+}
+
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   WNDresourceControl d;
   d.bounds = qrect{0, 0, 79, 199};
