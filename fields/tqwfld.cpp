@@ -2,6 +2,7 @@
 
 #include "fields/tqwfld.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,12 @@ bool tqwfld::setUdName(const tqfld* field, const strxxx& name) {
   if (n > static_cast<int32_t>(mUdNames.size())) mUdNames.resize(static_cast<size_t>(n));
   mUdNames[static_cast<size_t>(n - 1)] = str255(name);
   return true;
+}
+
+short tqwfld::checkUdData(int32_t count) {
+  const int32_t lines = std::min(count, kMostUdNumber);
+  if (lines > static_cast<int32_t>(mUdNames.size())) mUdNames.resize(static_cast<size_t>(lines));
+  return 0;
 }
 
 short tqwfld::findUdName(const strxxx& name) const {

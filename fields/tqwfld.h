@@ -182,6 +182,10 @@ class tqwfld : public tqfld {
   // (nothing moved) when either number has no name.
   bool moveUdName(short from, short to);
   static constexpr int32_t kMostUdNumber = 16383;
+  // Room for the names of count user fields (at most the highest user
+  // field number): the list grows to count lines, empty names where it
+  // had none. 0 (no error).
+  short checkUdData(int32_t count);
 
   // The window's background objects, painted beneath its fields in the
   // order they were added. makebobj makes one from its object record;
