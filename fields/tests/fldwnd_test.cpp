@@ -18,6 +18,7 @@
 #include "core/util/keys.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "engine/edvars.h"
 #include "engine/edwc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -1925,6 +1926,48 @@ TEST_F(FieldWindow, ADesignDragShowsWhereTheFieldsWouldGo) {
 
 // Old-style completion codes: events read as kind and code, and codes
 // turned back into the event that follows.
+// What an old-style method left in the enter-data variables is acted on
+// once: code 2 beeps; the same code leaves the waiting event as it was; a
+// new code rewrites it and keeps it from running the method again; with
+// no event waiting and nothing changed, nothing follows.
+TEST_F(FieldWindow, AnOldStyleCompletionIsActedOnOnce) {
+  struct row {
+    bool waiting;
+    int32_t evcode;
+    bool changed, handed;
+    int32_t code, wrapped;
+    uchar mayrun;
+  } rows[] = {{true, 2, false, false, 0, 0, 1},  {true, 1, false, true, 5, 0, 1}, {true, 5, true, true, 4, 27, 0},
+              {false, 1, false, false, 0, 0, 1}, {false, 5, true, true, 4, 27, 0}};
+  for (const row& r : rows) {
+    edvarstype vars;
+    vars.startcode = 1;
+    vars.evcode = r.evcode;
+    if (r.waiting) vars.setcommand(new tqcFld(5, first, nullptr, 0));
+    bool changed = false;
+    tqcmd* out = nullptr;
+    testoldedwc(vars, &changed, &out);
+    EXPECT_EQ(changed, r.changed) << r.evcode;
+    ASSERT_EQ(out != nullptr, r.handed) << r.evcode;
+    if (out != nullptr) {
+      auto* e = dynamic_cast<tqcFldCarry*>(out);
+      ASSERT_NE(e, nullptr) << "a field event comes back carrying";
+      EXPECT_EQ(e->fccode, r.code) << r.evcode;
+      EXPECT_EQ(e->wrapped, r.wrapped) << r.evcode;
+      EXPECT_EQ(e->mayrun, r.mayrun) << r.evcode;
+      EXPECT_EQ(e->field, r.waiting ? first : nullptr) << r.evcode;
+    }
+    delete out;
+    // Code 2 only beeps: the waiting event stays where it was.
+    EXPECT_EQ(vars.command() != nullptr, r.evcode == 2 && r.waiting) << r.evcode;
+    // Once only.
+    vars.setcommand(new tqcFld(5, first, nullptr, 0));
+    testoldedwc(vars, &changed, &out);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_FALSE(changed);
+  }
+}
+
 TEST_F(FieldWindow, OldStyleCompletionCodesBothWays) {
   int32_t kind = 0, code = 0, number = 0;
   qkey key;
