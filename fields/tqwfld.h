@@ -243,6 +243,10 @@ class tqwfld : public tqfld {
   tqwnd* mWnd = nullptr;
 
  private:
+  // The background objects painted into hwnd follow its change of size
+  // by their float edges (nothing for a move only, or a window that keeps
+  // its children in place).
+  void floatbobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos);
   // Event 106 for the window: the Edit menu offers Undo or Redo anew.
   void editMenuChanged();
   // The field of a unique id, this one or one below it; null when gone.

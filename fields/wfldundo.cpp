@@ -18,8 +18,8 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
+#include "fields/tqbobj.h"
 #include "fields/tqwfld.h"
-
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
@@ -107,6 +107,7 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
         break;
     }
   }
+  if (msg == kWMposChanging && lParam != 0) floatbobjs(hwnd, *reinterpret_cast<const WNDwindowPosStruct*>(lParam));
   if (!(mWfFlags & kWfEmbedded) && parent() == nullptr) {
     if (msg == kMsgSizeLimits) {
       tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
@@ -122,6 +123,19 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
     }
   }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+void tqwfld::floatbobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos) {
+  // A window that keeps its children in place keeps its objects too.
+  constexpr uint32_t kExNoFloat = 0x200000;
+  if (mBobjs.empty() || (pos.flags & kSWPnoSize) || pos.flags >= kSWPshow || !WNDisValid(hwnd) ||
+      (hwnd->exstyle & kExNoFloat))
+    return;
+  const int32_t dx = pos.cx - (hwnd->wrect.right - hwnd->wrect.left);
+  const int32_t dy = pos.cy - (hwnd->wrect.bottom - hwnd->wrect.top);
+  if (dx == 0 && dy == 0) return;
+  for (const auto& object : mBobjs)
+    if (object->window == hwnd) object->floatObj(dx, dy);
 }
 
 void tqwfld::sendp(tqfld*, int32_t code, int32_t wrapped, const qkey&, tqcmd*& replacement) {

@@ -774,6 +774,30 @@ TEST_F(FieldWindow, BackgroundObjectsPaintBeneathTheFieldsAndBadRecordsAreLeftOu
   EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_bobjs", golden::tolerance{8, 40}));
 }
 
+// Objects follow their window's change of size by their float edges; a
+// move, or an object without float edges, stays.
+TEST_F(FieldWindow, BackgroundObjectsFloatWithTheirWindowsSize) {
+  auto record = bobjrecord(tqbobj::kRect, 120, 8, 70, 24);
+  tqbobj* stretches = top->makebobj(record.get(), nullptr);
+  tqbobj* stays = top->makebobj(record.get(), nullptr);
+  tqbobj* follows = top->makebobj(record.get(), nullptr);
+  ASSERT_TRUE(stretches && stays && follows);
+  stretches->floatedges = 0x2;        // the right edge follows the width
+  follows->floatedges = 0x1 | 0x2 | 0x8;  // moves right, and grows down
+  HWNDstruct* h = top->hwnd();
+  const int32_t w = h->wrect.right - h->wrect.left, ht = h->wrect.bottom - h->wrect.top;
+  WNDsetWindowPos(h, nullptr, 0, 0, w + 30, ht + 10, kSWPnoMove | kSWPnoZOrder);
+  EXPECT_EQ(stretches->rect.left, 120);
+  EXPECT_EQ(stretches->rect.right, 189 + 30);
+  EXPECT_EQ(stays->rect.right, 189);
+  EXPECT_EQ(follows->rect.left, 150);
+  EXPECT_EQ(follows->rect.right, 219);
+  EXPECT_EQ(follows->rect.top, 8);
+  EXPECT_EQ(follows->rect.bottom, 31 + 10);
+  WNDsetWindowPos(h, nullptr, 5, 5, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  EXPECT_EQ(stretches->rect.right, 219) << "a move floats nothing";
+}
+
 namespace {
 
 // Asks a notation request of ask with value as its parameter: the
