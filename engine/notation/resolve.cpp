@@ -19,6 +19,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/notparse.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
@@ -286,6 +287,9 @@ tqitemref* tqitemref::resolve1(const locptype& loc, tqitemref*& parent, short& e
   }
   if (mAnum != 0 && parent != nullptr) {
     tqitemref* made = parent->makeattitem(loc, mAnum, 1);
+    // After an object's $reference (written where the object was not
+    // known, as in a method of its class), the attribute is the reference's.
+    if (made == nullptr && notparse::followreference(loc, parent)) made = parent->makeattitem(loc, mAnum, 1);
     if (made == nullptr) {
       error = kErrNoSuchAttribute;
       getanumtext(mAnum, errtext);
