@@ -58,11 +58,9 @@ enum : short {
   kAttFetchFinished = 396,
   kAttSessionName = 397,
   kAttUsePrimaryKeys = 868,
-  // The session and statement objects of the instance. (983 and 1007 name
-  // the current table instance's session and statement from anywhere in a
-  // method, resolved as context items.)
-  kAttSessionObject = 984,
-  kAttStatementObject = 985,
+  // The session and statement objects of the instance.
+  kAttSessionObject = 983,
+  kAttStatementObject = 1007,
   kAttFromText = 1009,
 };
 // Methods.
