@@ -615,6 +615,12 @@ bool tableinst::setsession(fldval& value) {
   }
   objectinst* obj = value.getobjectinst();
   if (!obj || !obj->isSQLsession()) return false;
+  if (value.gettype() == kObject && value.ismine()) {
+    // The value's own object: the instance takes it over.
+    mStatement.setempty(kObject, 0);
+    mSession.makefrom(value);
+    return true;
+  }
   short err = 0;
   objectinst* dup = objectinst::makeduplicate(obj, err);
   if (!dup || err != 0) {
@@ -632,7 +638,7 @@ bool tableinst::setstatement(fldval& value) {
     return true;
   }
   objectinst* obj = value.gettype() == kObject ? value.getobjectinst() : nullptr;
-  if (!obj) return false;
+  if (!obj || !obj->isSQLsession()) return false;
   short err = 0;
   objectinst* dup = objectinst::makeduplicate(obj, err);
   if (!dup || err != 0) {

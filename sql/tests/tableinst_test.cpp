@@ -55,13 +55,19 @@ class TableInst : public damtest::bundlefx {
   }
   // Runs method text with a session object db logged on to the data file
   // and the table person made.
-  roottest::vars withsession(const std::string& text) {
+  // Other object variables of locals() may be given their classes.
+  roottest::vars withsession(const std::string& text,
+                             const std::vector<std::pair<const char*, const char*>>& classes = {}) {
+    std::vector<std::pair<const char*, const char*>> all{{"db", ".ZMSQLDAM.ZMSQLSESS"}};
+    all.insert(all.end(), classes.begin(), classes.end());
+    std::vector<std::pair<const char*, ffttype>> vars = locals();
+    for (const auto& [name, cls] : classes) vars.emplace_back(name, kObject);
     return runin(runner(),
                  "set r2 to db.$logon('" + datafile + "','','','')\n"
                  "set st to db.$newstatement('setup')\n"
                  "set r2 to st.$execdirect('CREATE TABLE person (id INTEGER, name VARCHAR(40))')\n" +
                      text,
-                 locals(), {{"db", ".ZMSQLDAM.ZMSQLSESS"}});
+                 vars, all);
   }
   roottest::vars plain(const std::string& text) { return runin(runner(), text, locals()); }
   static std::vector<std::pair<const char*, ffttype>> locals() {
@@ -276,6 +282,58 @@ TEST_F(TableInst, WithoutASessionNothingRuns) {
 }  // namespace
 
 namespace {
+
+// Only objects of a database access module become the instance's session
+// or statement object: an object of a plain object class is refused and
+// both stay as they were.
+TEST_F(TableInst, OnlyModuleObjectsBecomeItsSessionOrStatementObject) {
+  newclass("plainobj", kFmtObject);
+  const roottest::vars v = withsession(
+      "do l.$definefromclass('p')\nset l.$sessionobject to db\n"
+      "set l.$statementobject to plain\nset l.$sessionobject to plain\n"
+      "set n to l.$sessionobject.$state\n"
+      "set code to l.$statementobject.$execdirect(\"INSERT INTO person (id,name) VALUES (4,'d')\")\n"
+      "set r2 to l.$select()\nset r2 to l.$fetch(10)\nset s to concat(l.$linecount,'/',l.1.name)",
+      {{"plain", "plainobj"}});
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "1/d");
+}
+
+// A session object the assigned value owns is taken over, not copied; one
+// it only borrows is copied; anything but a session object is refused.
+TEST_F(TableInst, AnOwnedSessionObjectIsTakenOverABorrowedOneCopied) {
+  const int32_t cls = runner();
+  runin(cls, "do lst.$definefromclass('p')");
+  fldval held = classvalue(cls, 6);
+  tableinst* table = tableof(held.getlist(0, 1, 0));
+  ASSERT_NE(table, nullptr);
+  objectinst* owned = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
+  ASSERT_NE(owned, nullptr);
+  fldval give;
+  give.setobject(owned, 1);
+  ASSERT_TRUE(table->setsession(give));
+  EXPECT_EQ(table->session(), owned);
+  EXPECT_FALSE(give.ismine());
+
+  objectinst* borrowed = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
+  ASSERT_NE(borrowed, nullptr);
+  fldval lend;
+  lend.setobject(borrowed, 0);
+  ASSERT_TRUE(table->setsession(lend));
+  EXPECT_NE(table->session(), borrowed);
+  EXPECT_NE(table->session(), nullptr);
+
+  objectinst* before = table->session();
+  objectinst plainobject;
+  fldval other;
+  other.setobject(&plainobject, 0);
+  EXPECT_FALSE(table->setsession(other));
+  EXPECT_FALSE(table->setstatement(other));
+  EXPECT_EQ(table->session(), before);
+  EXPECT_EQ(table->statementobject(false), nullptr);
+  borrowed->deleteOrReuse();
+}
 
 // A pool of the engine's session objects logs its members on; a borrowed
 // member is logged on and never gives its password back.
