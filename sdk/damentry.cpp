@@ -96,14 +96,15 @@ intptr_t DAMdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam
                                                                   static_cast<EXTparamTypeInfo*>(words[0]));
     }
     case kCompSQLObjectCopy: {
-      // The copy's key gets a container of its own that shares the
-      // original's object, so either key may go first.
-      auto* pair = reinterpret_cast<EXTobjectCopy*>(lParam);
+      // The copy's key gets a container of its own that shares the owner's
+      // object, so either key may go first; it goes when the copy stops
+      // sharing.
+      auto* pair = reinterpret_cast<EXTsqlObjectCopy*>(lParam);
       if (!pair) return 1;
       const auto copy = reinterpret_cast<uintptr_t>(pair->copy);
       delete static_cast<tqfDAMcont*>(ECOremoveNVObject(ECOlibInstance(eci), copy));
       if (wParam) return 1;
-      tqfDAMcont* from = container(eci, reinterpret_cast<intptr_t>(pair->source));
+      tqfDAMcont* from = container(eci, reinterpret_cast<intptr_t>(pair->owner));
       if (!from) return 1;
       tqfDAMcont* shared = from->what() == tqfDAMcont::kSession
                                ? static_cast<tqfDAMcont*>(new tqfDAMObjCont(static_cast<tqfDAMObjCont*>(from)))

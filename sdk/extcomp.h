@@ -167,6 +167,14 @@ struct EXTobjectCopy {
   objectinst* copy;
 };
 
+// What the copy message of a SQL session object (0x4A0000) points at: the
+// copy that starts (wParam 0) or stops (wParam 1) sharing the object, and
+// the level that owns it, whose key the messages for every copy carry.
+struct EXTsqlObjectCopy {
+  objectinst* copy;
+  objectinst* owner;
+};
+
 // ---------------------------------------------------------------- parameter records
 
 inline constexpr uint8_t kParmKeepChain = 0x02;    // the chain is not released with the call record
