@@ -184,6 +184,8 @@ bool objectinst::candelete() { return mExtSuper == nullptr || mExtSuper->candele
 
 void objectinst::setInstanceInfo(fldval&) {}
 
+intptr_t objectinst::componentmessage(uint32_t, void*, const locptype&) { return 0; }
+
 objectinst::~objectinst() {
   if (mExtSuper != nullptr) {
     mExtSuper->mExtHolder = nullptr;

@@ -210,6 +210,10 @@ class objectinst : public appinst {
   // a column for each property, named as it) to its properties; nothing for
   // objects of no component.
   virtual void setInstanceInfo(fldval& value);
+  // Sends the object's component a message of its own (wparam as the
+  // message says, the object as its key) with the location loc; the
+  // component's answer, 0 for objects of no component.
+  virtual intptr_t componentmessage(uint32_t message, void* wparam, const locptype& loc);
   // The calls no level of the object's classes takes go to its component
   // superclass.
   using appinst::customattrib;

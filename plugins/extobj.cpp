@@ -402,6 +402,13 @@ void extobjectinst::getInstanceInfo(fldval& value) {
   value.setlist(list, 1, 0);
 }
 
+intptr_t extobjectinst::componentmessage(uint32_t message, void* wparam, const locptype& loc) {
+  EXTCompItem* item = mBinding ? mBinding->component() : nullptr;
+  if (!item) return 0;
+  EXTCompInfo info(item, &loc, &loc, mBinding->objectId());
+  return item->call(nullptr, message, reinterpret_cast<uintptr_t>(wparam), reinterpret_cast<intptr_t>(this), &info);
+}
+
 void extobjectinst::setInstanceInfo(fldval& value) {
   lsttype* props = value.gettype() == kList ? value.getlist(0, 1, 0) : nullptr;
   if (props == nullptr || props->linecnt() < 1) return;

@@ -111,6 +111,7 @@ class extobjectinst : public objectinst {
   crbtype* todisk(uchar withClass) override;
   void getInstanceInfo(fldval& value) override;
   void setInstanceInfo(fldval& value) override;
+  intptr_t componentmessage(uint32_t message, void* wparam, const locptype& loc) override;
   bool isSQLsession() override { return mBinding && mBinding->isSQLsession(); }
   int32_t extUseCount() const override { return mBinding ? mBinding->uses() : 1; }
   bool candelete() override { return !mBinding || mBinding->canDeleteInst(this); }

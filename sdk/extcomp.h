@@ -89,6 +89,13 @@ inline constexpr uint32_t kCompPictFormatName = 0x3f0000; // record 0: the forma
 inline constexpr uint32_t kCompStoreGroup = 0x410000;     // first record: the component store group
 inline constexpr uint32_t kCompGroupIcon = 0x420000;      // first record: the group icon
 inline constexpr uint32_t kCompSQLObjectCopy = 0x4a0000;  // lParam: the copy and the owner level
+// Asked of a session object's module for a table instance's create names
+// (lParam: the module's object): the type text of a column (wParam: a pair,
+// the column's EXTparamTypeInfo and a string of 255 for the text), and the
+// null and not-null words (wParam: a string for the word).
+inline constexpr uint32_t kCompColumnTypeText = 0x470000;
+inline constexpr uint32_t kCompNullText = 0x480000;
+inline constexpr uint32_t kCompNotNullText = 0x490000;
 
 // How an event a component sends its field runs (ECOsendEvent): queued
 // below the running methods, at once, or pushed on top of them.

@@ -237,13 +237,14 @@ TEST_F(TableInst, SmartListWorkSendsExactlyTheChangedLines) {
 }
 
 // Create names come from the session's module: each column under its name
-// in SQL with the module's type text.
+// in SQL with the module's type text, then its word for a column that
+// allows nulls or one that does not (the primary key).
 TEST_F(TableInst, CreateNamesComeFromTheSession) {
   const roottest::vars v = withsession(
       "do w.$definefromclass('p')\nset s to w.$createnames()\nset w.$sessionobject to db\n"
       "set msg to w.$createnames()");
   EXPECT_EQ(v.s, "");
-  EXPECT_EQ(v.msg, "id INTEGER,name VARCHAR(40)");
+  EXPECT_EQ(v.msg, "id INTEGER NOT NULL,name VARCHAR(40) NULL");
 }
 
 // The types come from the module's own object of the session, also when
@@ -264,7 +265,7 @@ TEST_F(TableInst, CreateNamesComeFromTheModulesObjectOfASubclassedSession) {
                                  "do w.$definefromclass('p')\nset w.$sessionobject to db\n"
                                  "set msg to w.$createnames()\nset s to db.$createnames(w)",
                                  locals());
-  EXPECT_EQ(r.msg, "id INTEGER,name VARCHAR(40)");
+  EXPECT_EQ(r.msg, "id INTEGER NOT NULL,name VARCHAR(40) NULL");
   EXPECT_EQ(r.s, "mine");
 }
 
