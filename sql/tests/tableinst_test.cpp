@@ -503,6 +503,50 @@ TEST_F(TableInst, VariablesOfASchemaClassCarryItsInstance) {
 }  // namespace
 namespace {
 
+// A variable's table instance is constructed with the value the variable
+// is given to construct it with (a method's list parameter passed a value
+// of another kind); one that only comes into use is constructed when first
+// used, without a value; and one made with a value but not constructed at
+// once keeps the value for that first use.
+TEST_F(TableInst, AVariablesInstanceIsConstructedWithTheValueItIsGiven) {
+  const int32_t tc = newclass("tcon", kFmtTable);
+  {
+    short err = 0;
+    tablefmt table(fmtref{host.get(), tc}, &err);
+    ASSERT_EQ(err, 0);
+    table.setSqlClassName(str255("p", kCsetNative));
+    ASSERT_EQ(table.save(1), 0);
+  }
+  addvar(host.get(), tc, 121, "calls", kCharacter);
+  storetext(host.get(), tc, 0, 0, "$construct", "set calls to concat(calls,'[',pval,']')", {{"pval", kCharacter}});
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$take", "Return pl.$sqlclass", {{"pl", kList}}, 1, {{"pl", "tcon"}});
+  const roottest::vars v = runin(cls,
+                                 "set s to concat(tl.$colcount,'/',tl.$sqlclass)\n"
+                                 "set msg to $cinst.$take(5)",
+                                 {{"tl", kList}}, {{"tl", "tcon"}});
+  EXPECT_EQ(v.s, "2/p");
+  EXPECT_EQ(v.msg, "p");
+  fldval calls = classvalue(tc, 1);
+  EXPECT_EQ(libtest::textval(calls), "[][5]");
+
+  short err = 0;
+  std::unique_ptr<lsttype> list(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
+  fldval seven;
+  seven.setchar(str255("7", kCsetNative), 0);
+  ASSERT_EQ(tables().initforvariable(list.get(), fmtref{host.get(), tc}, &seven, 0), 0);
+  tableinst* table = tableof(list.get());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->getflags() & appinst::kConstructed, 0) << "not constructed at once";
+  fldval ignored;
+  EXPECT_TRUE(table->construct(table->getloc(), nullptr, 0, ignored, 0));
+  calls = classvalue(tc, 1);
+  EXPECT_EQ(libtest::textval(calls), "[][5][7]") << "its first use passes the value kept";
+}
+
+}  // namespace
+namespace {
+
 // A list stored with its table instance comes back with it when the
 // reader trusts the bytes: the same columns and lines, and the instance's
 // SQL class, session name, flags and texts; bytes from outside bring back
