@@ -1205,23 +1205,24 @@ void tqindex::propagate(uchar** blocks, short level) {
   }
 }
 
-bool tqindex::pathends(tqtrans* trans, const uchar* key, const filptr& record, filptr& pos, uchar*& data) {
+bool tqindex::pathends(tqtrans* trans, const uchar* key, const filptr& record, uchar** blocks, filptr& pos,
+                       uchar*& data) {
   tqdbase* db = dbase();
   if (mStandin || mDepth == 0 || !db || !filesteady(db) || db->generation() != mSeenGen) return false;
   const filptr top = mPath[0];
   const filptr end = mPath[mDepth - 1];
   if (top.segment != mRoot.segment || top.block != mRoot.block) return false;
   if (end.offset < kEntryStart || (end.offset - kEntryStart) % mEntlen != 0) return false;
-  uchar* d = nullptr;
-  short n = 0;
-  if (!read(trans, blockof(end), d, &n) || end.offset > lastoff(n)) {
-    trans->clearerr();
+  if (!holdpath(trans, blocks)) return false;
+  uchar* d = blocks[mDepth - 1];
+  const bool inblock = end.offset <= lastoff(countof(d));
+  const filptr p = inblock ? entryptr(d, end.offset) : filptr{};
+  if (!inblock || ischild(p) || p.segment != record.segment || p.block != record.block || p.offset != record.offset ||
+      mKeydef.compare(d + end.offset, key, 0, 0) != 0) {
+    releasepath(blocks, mDepth);
+    std::fill(blocks, blocks + mDepth, nullptr);
     return false;
   }
-  const filptr p = entryptr(d, end.offset);
-  if (ischild(p) || p.segment != record.segment || p.block != record.block || p.offset != record.offset ||
-      mKeydef.compare(d + end.offset, key, 0, 0) != 0)
-    return false;
   pos = end;
   data = d;
   return true;
@@ -1239,7 +1240,7 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
   uchar* blocks[kMaxDepth] = {};
   // The record a walk of this index has just read is found where the walk
   // left the path; a path that no longer leads there is left for a search.
-  const bool found = pathends(trans, oldkey, record, pos, d) && holdpath(trans, blocks);
+  const bool found = pathends(trans, oldkey, record, blocks, pos, d);
   if (!found) {
     trans->clearerr();
     mReadErr = 0;
