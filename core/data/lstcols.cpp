@@ -652,6 +652,14 @@ bool lsttype::getclong(int32_t line, short col, int32_t& out) {
 }
 
 void lsttype::getcvalp(int32_t line, short col, fldval*& out, uchar forEdit) {
+  // A stored column of the line the buffer already holds as its own copy
+  // (a plug-in filling a line cell by cell): the cell straight from the
+  // buffer, as below, without its tests.
+  if (line >= 1 && line == mBufline && mBufcopy && !mSmart && mKind != listText && line <= mCount && col >= 1 &&
+      col <= colcnt()) {
+    mCrb->getfvalp(col, out, forEdit);
+    return;
+  }
   out = nullptr;
   if (isrow()) rowline();
   if (line == -1) line = mCurline;
