@@ -58,7 +58,11 @@ function(zemra_add_tests folder)
   if(NOT sources)
     return()
   endif()
-  add_executable(${folder}_tests ${sources})
+  # A test binary run by hand gets the same environment as under CTest.
+  set(ZEMRA_TESTENV_DATA "${CMAKE_SOURCE_DIR}/${folder}/tests/data")
+  set(ZEMRA_TESTENV_CONFIG "${CMAKE_BINARY_DIR}/testconfig/${folder}")
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/testenv.cpp.in ${CMAKE_BINARY_DIR}/testenv/${folder}_testenv.cpp @ONLY)
+  add_executable(${folder}_tests ${sources} ${CMAKE_BINARY_DIR}/testenv/${folder}_testenv.cpp)
   set(library zemra)
   if(TARGET zemra_${folder})
     set(library zemra_${folder})
@@ -83,8 +87,8 @@ function(zemra_add_tests folder)
   # program's own (the few display tests run under xvfb-run by hand or CI).
   # The settings of the program a test starts go to a folder of the test
   # binary's own, never to the user's home.
-  set(environment "ZEMRA_TEST_DATA=${CMAKE_SOURCE_DIR}/${folder}/tests/data" "SDL_VIDEODRIVER=offscreen"
-                  "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testconfig/${folder}")
+  set(environment "ZEMRA_TEST_DATA=${ZEMRA_TESTENV_DATA}" "SDL_VIDEODRIVER=offscreen"
+                  "XDG_CONFIG_HOME=${ZEMRA_TESTENV_CONFIG}")
   if(ZEMRA_SANITIZE)
     list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan-suppressions.txt")
   endif()

@@ -7,6 +7,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/value/fldval.h"
 #include "engine/impexp/tqexport.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -28,16 +29,28 @@ uchar infoflags(int32_t device) {
   return PRIgetDeviceInfo(device, &info) == 0 ? info.mFlags : 0;
 }
 
+// The stack's destination, with the stored parameters of plug-in devices
+// that it owns: a list, one line per device number, which every job and
+// device call copied from the destination reaches through its pointer.
+struct stackdest {
+  PRIdestParmStruct dest;
+  fldval customparms;
+};
+
 }  // namespace
 
 PRIdestParmStruct& gPriCurDest() {
   std::shared_ptr<void>& slot = threadGMvars::current().printdest;
   if (!slot) {
-    auto dest = std::make_shared<PRIdestParmStruct>();
-    PRIinitDestinationParms(dest.get());
-    slot = dest;
+    auto made = std::make_shared<stackdest>();
+    PRIinitDestinationParms(&made->dest);
+    made->customparms.getlist(0, 0, 0);
+    slot = made;
   }
-  return *static_cast<PRIdestParmStruct*>(slot.get());
+  auto* own = static_cast<stackdest*>(slot.get());
+  // A record put in its place without stored parameters gets the stack's.
+  if (own->dest.mCustomParms == nullptr) own->dest.mCustomParms = &own->customparms;
+  return own->dest;
 }
 
 void gPriSetDest(int32_t device) {

@@ -9,7 +9,8 @@
 #include "print/pridest.h"
 
 // The stack's destination (the defaults of PRIinitDestinationParms until
-// it is set).
+// it is set). It owns a list of plug-in devices' stored parameters, and
+// takes it again whenever its record is left without one.
 PRIdestParmStruct& gPriCurDest();
 
 // Makes a device the destination: its window, page range, window rectangle

@@ -227,6 +227,9 @@ bool PRIisSticky(uint32_t code);
 // else the screen width (+ 1) converted to print units.
 int32_t PRItextWidth(PRIjobStruct* job, const std::string& text, const PRItextSpec& spec);
 int32_t PRItextHeight(PRIjobStruct* job, const qfnt& font);
+// A text object's text as printing shows it (numbers as text when the
+// object asks for it), in the native character set.
+std::string PRIobjectText(PRIobjectStruct* object);
 
 // The job store, for the devices.
 uint32_t iPRIgetPageInfo(PRIjobStruct* job, PRIpageStruct* info);

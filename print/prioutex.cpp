@@ -9,7 +9,9 @@
 #include "core/data/lsttype.h"
 #include "core/value/fldval.h"
 #include "platform/bundle.h"
+#include "platform/pixmap.h"
 #include "print/pridest.h"
+#include "print/prihdc.h"
 #include "print/prijob.h"
 #include "print/pritextdev.h"
 
@@ -33,12 +35,12 @@ std::set<PRIoutputEx*>& liveset() {
   return *s;
 }
 
-// The inner device of a drawing kind: it holds the drawing context the
-// plug-in gives (message 0x8021) and draws nothing through it yet.
-class PRIoutputContext final : public PRIoutput {
- public:
-  HDCstruct* mHdc = nullptr;
-};
+// The kinds whose inner device draws through a context the plug-in hands
+// over: the drawing device, the printer and the screen's two views.
+bool takescontext(int32_t kind) {
+  constexpr int32_t builtin = kPriKindBuiltin;
+  return kind == kPriKindDrawing || (kind >= builtin + kDevPrinter && kind <= builtin + kDevScreen);
+}
 
 // The inner device of the text-pages kind: each finished page goes to the
 // plug-in as text.
@@ -60,7 +62,7 @@ class PRIoutputTextPages final : public PRIoutputText {
 // The inner device of a kind; null for a kind out of range.
 PRIoutput* innerof(int32_t kind) {
   if (kind == kPriKindPlain) return new PRIoutput;
-  if (kind == kPriKindDrawing) return new PRIoutputContext;
+  if (kind == kPriKindDrawing) return new PRIoutputHDC;
   if (kind == kPriKindTextPages) return new PRIoutputTextPages;
   if (kind > kPriKindBuiltin && kind <= kPriKindLast) return PRIoutput::constructBuiltin(kind - kPriKindBuiltin);
   return nullptr;
@@ -110,6 +112,7 @@ PRIoutputEx::~PRIoutputEx() {
   if (liveset().count(this)) send(kPriDevDestruct, arg(&mInstance));
   liveset().erase(this);
   mInner.reset();
+  if (mOwnsIcon) GDIdeleteHPIXMAP(static_cast<HPIXMAPstruct*>(mIcon));
 }
 
 PRIoutputEx* PRIoutputEx::live(void* p) {
@@ -252,12 +255,12 @@ uint32_t PRIdefCustomMessage(PRIoutputEx* device, uint32_t message, uintptr_t p1
       return chosen ? 0 : kPriErrCancel;
     }
     case kPriDevSetContext:
-      if (auto* drawing = dynamic_cast<PRIoutputContext*>(inner)) {
+      // The drawing device, the printer and the screen draw into the
+      // context from now on; the other kinds draw through none.
+      if (auto* drawing = dynamic_cast<PRIoutputHDC*>(inner); drawing != nullptr && takescontext(device->mDevice)) {
         drawing->mHdc = reinterpret_cast<HDCstruct*>(p1);
         return 0;
       }
-      // The printer and the screen draw through no context of a plug-in's
-      // yet, and the other kinds through none at all.
       return kPriErrNoDevice;
     default:
       return 0;

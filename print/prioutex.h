@@ -12,8 +12,6 @@
 #include "print/prioutput.h"
 #include "sdk/extcomp.h"
 
-class HDCstruct;
-
 class PRIoutputEx final : public PRIoutput {
  public:
   // The device of a record, kind and procedure; *error is 0, or 2 for a
@@ -48,6 +46,9 @@ class PRIoutputEx final : public PRIoutput {
   int32_t mValue1 = 0, mValue2 = 0;
   int32_t mSlot = 0;  // the device number
   void* mIcon = nullptr;
+  // The registered device owns its icon bitmap and frees it when it goes;
+  // a job's device only shows it.
+  bool mOwnsIcon = false;
 };
 
 // A message to the device object, or to the table's device of a number
@@ -67,7 +68,11 @@ uint32_t saveLoadCustomParms(int32_t device, uint32_t message, PRIdestParmStruct
 uint32_t PRIdefCustomMessage(PRIoutputEx* device, uint32_t message, uintptr_t p1, uintptr_t p2, uintptr_t p3);
 
 // Registers a device (see the device table); 0, 2 (a kind out of range, a
-// procedure that is no loaded bundle's code) or 17 (no free number).
+// procedure that is no loaded bundle's code) or 17 (no free number). The
+// record's icon bitmap becomes the program's when it is one the program
+// made for the plug-in (any other address is not used: the device has no
+// icon), and is freed with the device when it is unregistered; a refused
+// registration leaves it the plug-in's.
 uint32_t PRIregisterOutput(PRIdeviceInfoStruct* info, int32_t kind, PriDeviceProc proc);
 // 2 unless the number holds a plug-in's device; a number from 1 to 9 gets
 // its built-in device back.

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/util/resources.h"
+#include "platform/pixmap.h"
+#include "plugins/compicons.h"
 #include "print/pricurdest.h"
 #include "print/prioutex.h"
 #include "print/pridevices.h"
@@ -390,6 +392,10 @@ uint32_t PRIregisterOutput(PRIdeviceInfoStruct* info, int32_t kind, PriDevicePro
     info->mDevice = 0;
     return error;
   }
+  // Only a bitmap the program made for the plug-in is taken as its icon.
+  auto* icon = static_cast<HPIXMAPstruct*>(info->mIcon);
+  device->mOwnsIcon = icon != nullptr && EXTpixmapTake(icon);
+  if (!device->mOwnsIcon) device->mIcon = nullptr;
   device->mSlot = n;
   t[static_cast<size_t>(n)] = device;
   info->mDevice = n;

@@ -221,6 +221,8 @@ uint32_t wraptext(PRIjobStruct* job, PRIobjectStruct* object, const PRItextSpec&
 
 }  // namespace
 
+std::string PRIobjectText(PRIobjectStruct* object) { return objecttext(object); }
+
 uint32_t iPRIinsertTextObject(PRIjobStruct* job, PRIobjectStruct* object) {
   if (object->value == nullptr) return kPriErrNoValue;
   // The text may be cut or converted: work on a copy of the caller's value.

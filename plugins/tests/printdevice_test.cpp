@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -19,8 +20,11 @@
 #include "core/value/fldval.h"
 #include "engine/tests/progfolder.h"
 #include "platform/bundle.h"
+#include "platform/gdi.h"
+#include "platform/pixmap.h"
 #include "platform/tests/tempdir.h"
 #include "plugins/cbtables.h"
+#include "plugins/compicons.h"
 #include "plugins/tests/bundles.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -33,7 +37,7 @@
 namespace {
 
 constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103,
-                   kTestForget = 0x7E0104;
+                   kTestForget = 0x7E0104, kTestContext = 0x7E0105, kTestIcon = 0x7E0106;
 
 class owner final : public PRIprocClass {
  public:
@@ -213,6 +217,88 @@ TEST_F(PrintDevice, TextPagesReachThePluginAsText) {
   EXPECT_EQ(list->curline(), 11);
 }
 
+// A white bitmap of a page's size at 72 dpi, drawn into through a context.
+struct pagecanvas {
+  static constexpr int32_t kWidth = 620, kHeight = 800;
+  HBITMAP bm = GDIcreateBitmap(kWidth, kHeight, 32);
+  HDCstruct* dc = nullptr;
+  pagecanvas() {
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, bm);
+    const qrect all{0, 0, kHeight - 1, kWidth - 1};
+    GDIsetTextColor(dc, 0xFFFFFF);
+    GDIfillRect(dc, &all, GDIgetStockBrush(0));
+  }
+  ~pagecanvas() {
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(bm);
+  }
+  int32_t blackdots() {
+    int32_t n = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) n += GDIgetPixel(dc, x, y) == 0 ? 1 : 0;
+    return n;
+  }
+};
+
+// A device of the drawing kind draws each page into the context its
+// plug-in hands over: the plug-in has the program draw the page it is
+// given, and each object's placing and drawing reach it first (handed
+// back). A plain device refuses the context and draws nothing.
+TEST_F(PrintDevice, ADrawingDeviceDrawsIntoThePluginsContext) {
+  pagecanvas canvas;
+  call(kTestContext, reinterpret_cast<uintptr_t>(canvas.dc));
+  auto job = [&](int32_t device) {
+    PRIdestParmStruct d;
+    PRIinitDestinationParms(&d);
+    d.mDevice = device;
+    PRIparmStruct parms;
+    parms.owner = &jobowner;
+    parms.dest = &d;
+    if (const uint32_t err = PRIstartJob(&parms)) return err;
+    PRIstartPage(parms.job);
+    PRIobjectStruct o;
+    o.kind = kPriRect;
+    o.fillpattern = 0;  // the fill's foreground, black
+    o.border.penpattern = 15;  // no frame
+    o.pos = qpripos(kPosContent, qpripage{1, 1}, qprirect(2540, 2540, 2540 + 25400 - 1, 2540 + 6350 - 1));
+    PRIaddObject(parms.job, &o);
+    return PRIendJob(parms.job);
+  };
+  ASSERT_EQ(reg(kPriKindDrawing), 11);
+  messages();
+  ASSERT_EQ(job(11), 0u);
+  EXPECT_EQ(canvas.blackdots(), 72 * 18) << "one inch by a quarter at 72 dpi";
+  const std::vector<std::string> drawn = log.of("printdev");
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "context 0"), drawn.end()) << "the context was taken";
+  const std::string seen = messages();
+  EXPECT_NE(seen.find("8010 8013 8012"), std::string::npos) << seen;
+
+  pagecanvas plain;
+  call(kTestContext, reinterpret_cast<uintptr_t>(plain.dc));
+  ASSERT_EQ(reg(kPriKindPlain), 12);
+  ASSERT_EQ(job(12), 0u);
+  EXPECT_EQ(plain.blackdots(), 0);
+  const std::vector<std::string> lines = log.of("printdev");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "context 2"), lines.end());
+  call(kTestContext, 0);
+
+  // The kinds that take a context: the drawing device, the printer and
+  // the screen's two views; the others refuse it with 2.
+  for (const int32_t kind : {100, 101, 102, 103, 104, 105, 106, 108, 110}) {
+    const intptr_t n = reg(kind);
+    ASSERT_GT(n, 0) << kind;
+    const bool takes = kind == 101 || (kind >= 103 && kind <= 105);
+    EXPECT_EQ(PRIdefCustomMessage(PRIcustomDevice(static_cast<int32_t>(n)), kPriDevSetContext,
+                                  reinterpret_cast<uintptr_t>(canvas.dc), 0, 0),
+              takes ? 0u : 2u)
+        << kind;
+    PRIunregisterOutput(static_cast<int32_t>(n));
+    registered.pop_back();
+  }
+}
+
 // Kinds out of 100 to 111 and a procedure of no bundle are refused and
 // the plug-in hears nothing; a replacement of a built-in number takes its
 // place until it goes, when the built-in device comes back with its name;
@@ -246,6 +332,45 @@ TEST_F(PrintDevice, RegistrationTakesAndGivesBackNumbers) {
   for (int32_t n = 11; n <= 32; ++n) ASSERT_EQ(reg(kPriKindPlain), n);
   EXPECT_EQ(reg(kPriKindPlain), -17);
   EXPECT_EQ(PRIgetDeviceInfo(10, &info), 2);
+}
+
+// The icon bitmap a device is registered with becomes the program's when
+// the program made it for the plug-in: the plug-in can no longer free it,
+// each job's device shows it without freeing it, and it goes with the
+// registered device. An address the plug-in makes up is no icon; a
+// refused registration leaves the bitmap the plug-in's.
+TEST_F(PrintDevice, TheRegisteredDeviceOwnsTheIconTheProgramMade) {
+  auto* icon = reinterpret_cast<HPIXMAPstruct*>(call(kTestIcon, 1));
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(EXTpixmapKnown(icon)) << "the plug-in's until it registers";
+  ASSERT_EQ(reg(kPriKindPlain), 11);
+  EXPECT_FALSE(EXTpixmapKnown(icon)) << "taken by the program";
+  PRIdeviceInfoStruct info;
+  ASSERT_EQ(PRIgetDeviceInfo(11, &info), 0);
+  EXPECT_EQ(info.mIcon, icon);
+  auto freebitmap = reinterpret_cast<extslot::DeleteBitmap>(cbtable(cbgroup::gdi)[kGdiDeleteBitmap]);
+  freebitmap(icon);  // refused: no longer the plug-in's
+  PRIdestParmStruct d;
+  PRIinitDestinationParms(&d);
+  d.mDevice = 11;
+  EXPECT_EQ(runjob(&d, "with an icon"), 0u);
+  ASSERT_EQ(PRIgetDeviceInfo(11, &info), 0);
+  EXPECT_EQ(info.mIcon, icon) << "the job's device left it";
+  HPIXMAPinfo size{};
+  GDIgetHPIXMAPinfo(icon, &size);
+  EXPECT_EQ(size.width, 16);
+
+  ASSERT_NE(call(kTestIcon, 2), 0);
+  ASSERT_EQ(reg(kPriKindPlain), 12);
+  ASSERT_EQ(PRIgetDeviceInfo(12, &info), 0);
+  EXPECT_EQ(info.mIcon, nullptr) << "a made-up address is not used";
+
+  auto* kept = reinterpret_cast<HPIXMAPstruct*>(call(kTestIcon, 1));
+  EXPECT_EQ(reg(99), -2);
+  EXPECT_TRUE(EXTpixmapKnown(kept)) << "still the plug-in's";
+  freebitmap(kept);
+  EXPECT_FALSE(EXTpixmapKnown(kept));
+  call(kTestIcon, 0);
 }
 
 // The job setup of a printer that a plug-in replaces is the plug-in's:
@@ -361,6 +486,33 @@ TEST_F(PrintDeviceItems, MethodsReadAndSetAPluginDevicesParameters) {
           "set n to " + device + ".$getparam.$cando+$root.$devices.$findident(8).$setparam.$cando*10");
   EXPECT_EQ(v.s, "two") << "loaded again from the destination";
   EXPECT_EQ(v.n, 1);
+}
+
+// The stack's destination keeps the stored parameters itself: what a
+// method sets is stored in the device's line of the destination's own list
+// and read from it again after the device forgot it; a record put in the
+// destination's place without a list gets the stack's one back.
+TEST_F(PrintDeviceItems, TheStacksDestinationKeepsThePluginsStoredParameters) {
+  ASSERT_EQ(reg(kPriKindPlain), 11);
+  fldval* own = gPriCurDest().mCustomParms;
+  ASSERT_NE(own, nullptr);
+  const std::string device = "$root.$devices.$findident(11)";
+  roottest::vars v = run("set n to " + device + ".$setparam(2,'kept')");
+  EXPECT_EQ(v.n, 1);
+  lsttype* list = own->getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 11);
+  call(kTestForget, 0);
+  v = run("set s to " + device + ".$getparam(2)");
+  EXPECT_EQ(v.s, "kept");
+
+  PRIdestParmStruct plain;
+  PRIinitDestinationParms(&plain);
+  gPriCurDest() = plain;
+  EXPECT_EQ(gPriCurDest().mCustomParms, own);
+  call(kTestForget, 0);
+  v = run("set s to " + device + ".$getparam(2)");
+  EXPECT_EQ(v.s, "kept") << "the same list again";
 }
 
 }  // namespace

@@ -239,9 +239,19 @@ intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
 // (confirmed), names its own error texts and writes the text pages it gets
 // to the log. It keeps parameters 1 to 3 as texts of its own, stored in
 // columns 1 to 3 of its line of a destination's list of stored parameters
-// (as far as the list has columns); kTestForget drops the ones it holds.
+// (as far as the list has columns; a list with none gets them); kTestForget
+// drops the ones it holds.
+// kTestContext gives it a drawing context (wParam): it hands the context to
+// the program as each job opens its device, and draws each page it is
+// given through the program's drawing of the page into it.
 constexpr uint32_t kTestRegister = 0x7E0100, kTestFailOpen = 0x7E0102, kTestOwnSetup = 0x7E0103,
-                   kTestForget = 0x7E0104;
+                   kTestForget = 0x7E0104, kTestContext = 0x7E0105, kTestIcon = 0x7E0106;
+uintptr_t gContext = 0;
+// The icon of the devices it registers next (kTestIcon, wParam): none (0),
+// a bitmap the program makes for it (1) or an address of its own (2); the
+// answer is the icon.
+void* gIcon = nullptr;
+int gNotABitmap = 0;
 constexpr uint32_t kOwnOpenError = kPriDevOwnCode1 | 5;
 constexpr uint32_t kUnknownParm = kPriDevOwnCode1 | 6;
 constexpr int16_t kParmCount = 3;
@@ -255,6 +265,13 @@ void storedparms(uintptr_t value, bool save) {
   EXTqlist* list = EXTfldval(reinterpret_cast<fldval*>(value)).getList(0);
   if (!list) return;
   const int32_t row = list->getCurRow();
+  if (save && list->colCnt() == 0) {
+    // A list with no columns holds nothing yet: it gets the text columns,
+    // and its lines again up to the device's.
+    for (int16_t col = 0; col < kParmCount; ++col) list->addCol(kExtTypeCharacter, 0, 255, nullptr);
+    while (list->rowCnt() < row) list->insertRow();
+    list->setCurRow(row);
+  }
   for (int16_t col = 1; col <= kParmCount && col <= list->colCnt(); ++col) {
     EXTfldval cell;
     const auto n = static_cast<uintptr_t>(col);
@@ -278,6 +295,10 @@ uint32_t device(void* job, void* dev, uintptr_t, uint32_t message, uintptr_t p1,
   switch (message) {
     case kPriDevOpen:
       if (gFailOpen) return kOwnOpenError;
+      if (gContext) note("context", PRIdefOutputProc(job, dev, kPriDevSetContext, gContext, 0, 0));
+      break;
+    case kPriDevAddPage:
+      if (gContext) return PRIdefOutputProc(job, dev, kPriDevDrawPage, p1, 0, 0);
       break;
     case kPriDevJobSetup:
       if (gProgramsSetup) {
@@ -337,6 +358,7 @@ intptr_t printdevice(uint32_t message, uintptr_t wParam, intptr_t lParam) {
       info.mValue2 = 42;
       info.mFlags = PRIdeviceInfo::kCharDevice | PRIdeviceInfo::kPaged | PRIdeviceInfo::kAcceptsText;
       info.mFlags2 = PRIdeviceInfo::kAvailable;
+      info.mIcon = gIcon;
       const uint32_t err = PRIregisterOutput(info, static_cast<int32_t>(wParam), &device);
       return err ? -static_cast<intptr_t>(err) : info.mDevice;
     }
@@ -345,6 +367,14 @@ intptr_t printdevice(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     case kTestForget:
       for (str255& text : gParms) text = str255();
       return 0;
+    case kTestContext: gContext = wParam; return 0;
+    case kTestIcon: {
+      auto make = reinterpret_cast<extslot::CreateBitmap>(gGDIcallbacks[kGdiCreateBitmap]);
+      gIcon = wParam == 1 && make ? static_cast<void*>(make(16, 16, 32, nullptr))
+              : wParam == 2       ? static_cast<void*>(&gNotABitmap)
+                                  : nullptr;
+      return reinterpret_cast<intptr_t>(gIcon);
+    }
     default: return -1;
   }
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The drawing device: draws a page's objects into a drawing context (a
+// print page, a window, an off-screen bitmap, the context a plug-in's
+// device hands over), each converted from print units to the context's
+// pixels. It opens no device of its own: whoever makes it gives the
+// context, and without one it draws nothing.
+
+#include <cstdint>
+
+#include "platform/gdi.h"
+#include "print/prioutput.h"
+
+class PRIoutputHDC : public PRIoutput {
+ public:
+  // The clip becomes the context's clip (it stays set after the object);
+  // then the object is drawn by its kind. Nothing without a live context.
+  uint32_t drawObject(PRIobjectStruct* object, qprirect* clip) override;
+  uint32_t drawLine(PRIobjectStruct* object) override;
+  uint32_t drawRect(PRIobjectStruct* object) override;
+  uint32_t drawRoundRect(PRIobjectStruct* object) override;
+  uint32_t drawOval(PRIobjectStruct* object) override;
+  uint32_t drawBorder(PRIobjectStruct* object) override;
+  uint32_t drawPicture(PRIobjectStruct* object) override;
+  uint32_t drawText(PRIobjectStruct* object) override;
+  // The job's callback draws the object (message 33, the context its
+  // first word); its answer.
+  uint32_t drawExternal(PRIobjectStruct* object) override;
+
+  // The object's pen in device units: a width in print units when the
+  // border says so, else in points; at least one unit wide.
+  qpen initPenSize(const PRIobjectStruct* object) const;
+
+  HDCstruct* mHdc = nullptr;  // not owned
+
+ private:
+  // Rectangles, rounded rectangles and ovals: the fill, then the frame.
+  uint32_t drawShape(PRIobjectStruct* object, int32_t kind);
+};
+
+// Print units to the context's pixels, horizontally or vertically, and a
+// rectangle (its sizes converted, so that adjacent rectangles stay so).
+int32_t PRIconvToDC(const HDCstruct* dc, int32_t value, bool vertical);
+qrect PRIconvRectToDC(const HDCstruct* dc, const qprirect& from);
