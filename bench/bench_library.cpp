@@ -18,7 +18,9 @@
 //
 //   OpenList    Native: open the library and list every class's number,
 //               name and type in name order through classdir::next, then
-//               close it. SQLite: open the database, set its pragmas,
+//               close it (the open's check of the name index reads each
+//               class record once and keeps its number, name, type and
+//               flags; the listing steps work from that). SQLite: open the database, set its pragmas,
 //               SELECT number, name, type ORDER BY name through the name
 //               index, close it. OpenOnly: the same without the listing.
 //   FindName    Native: classdir::find of a name (no class loaded, so the

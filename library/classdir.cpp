@@ -376,45 +376,81 @@ bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar inte
   crbtype* row = mLib->row();
   crbind* ib = nameindex(row);
   if (!ib) return false;
-  tqslot* slot = mLib->slot();
   tqtrans* tr = mLib->trans();
-  row->recset(0);
-  fldval v;
-  v.setchar(want, 0);
-  row->putfval(kColName, v);
-  row->setlong(kColType, INT32_MIN);
-  row->setlong(kColFlags, INT32_MIN);
-  int16_t r = slot->find(4, tr, row, ib, 1, nullptr, 0);
   const bool anycase = gInsensitiveFinds.load() != 0;
   // A file class is found in other case unless the library's case-sensitive
   // file names preference is on.
   const bool filecase = gCaseSensitiveFileNames(mLib);
-  bool result = false;
-  while (r == 0 || r == kFound) {
-    // Only the name and type of the classes passed are read; the whole
-    // record only of the class that decides.
-    const str255 got = nameofrow(row);
-    number = row->seqno();
-    type = static_cast<fmtty>(row->getlong(kColType));
-    if (got.len() == want.len()) {
-      bool match = got.compare(want) == 0;
-      if (!match && got.compare(want, 1) == 0) {
-        if (anycase) {
-          match = true;
-        } else if (type == kFmtFile) {
-          match = !filecase;
+  // The walk of the name index from the name's key. With what the
+  // directory keeps, only the index is read and each class's name and type
+  // come from the keep; else only the name and type of the classes passed
+  // are read, and the whole record only of the class that decides. lost:
+  // the index led to a class the keep does not hold.
+  const auto walk = [&](const classkeep* keep, int16_t& r, bool& lost) {
+    const uchar indexonly = keep ? 1 : 0;
+    row->recset(0);
+    fldval v;
+    v.setchar(want, 0);
+    row->putfval(kColName, v);
+    row->setlong(kColType, INT32_MIN);
+    row->setlong(kColFlags, INT32_MIN);
+    r = ib->index->findrec(4, tr, row, ib, 1, nullptr, 0, indexonly);
+    while (r == 0 || r == kFound) {
+      const classkeep::entry* e = nullptr;
+      str255 got;
+      if (keep) {
+        const auto at = keep->where.find(row->seqno());
+        if (at == keep->where.end()) {
+          lost = true;
+          return false;
+        }
+        e = &keep->entries[at->second];
+        got.set(reinterpret_cast<const uchar*>(e->name.data()), static_cast<short>(e->name.size()), e->cset);
+        number = e->number;
+        type = e->type;
+      } else {
+        got = nameofrow(row);
+        number = row->seqno();
+        type = static_cast<fmtty>(row->getlong(kColType));
+      }
+      if (got.len() == want.len()) {
+        bool match = got.compare(want) == 0;
+        if (!match && got.compare(want, 1) == 0) {
+          if (anycase) {
+            match = true;
+          } else if (type == kFmtFile) {
+            match = !filecase;
+          }
+        }
+        // The first class of the name decides, visible or not.
+        if (match && e) return internalprotok || visible(e->number, flagsnow(*e), internalok);
+        if (match) {
+          loadkeys(row);
+          return testinternal(internalok, internalprotok);
         }
       }
-      if (match) {
-        // The first class of the name decides, visible or not.
-        loadkeys(row);
-        result = testinternal(internalok, internalprotok);
-        break;
+      const short n = static_cast<short>(std::min<int>({kNameKey, want.len(), got.len()}));
+      if (got.ncompare(want, n, 1) != 0) break;
+      if (e) {
+        // The values of the class passed, as a read of its record leaves
+        // them: the next entry is the one after its key.
+        fldval at;
+        at.setchar(got, 0);
+        row->putfval(kColName, at);
+        row->setlong(kColType, e->type);
+        row->setlong(kColFlags, e->keyflags);
       }
+      r = ib->index->findrec(2, tr, row, ib, 1, nullptr, 0, indexonly);
     }
-    const short n = static_cast<short>(std::min<int>({kNameKey, want.len(), got.len()}));
-    if (got.ncompare(want, n, 1) != 0) break;
-    r = slot->find(2, tr, row, ib, 1, nullptr, 0);
+    return false;
+  };
+  int16_t r = 0;
+  bool lost = false;
+  const classkeep* keep = kept(false);
+  bool result = walk(keep, r, lost);
+  if (lost) {
+    mLib->keepclasses(nullptr);
+    result = walk(nullptr, r, lost);
   }
   // A neighbour left with only its index columns read, or the class read
   // without its class row, must not pass for the current record (crbFindid
@@ -471,6 +507,8 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
   // first step alone reads no more than its own.
   if (classkeep* keep = s.error() ? nullptr : kept(number != 0)) {
     const bool found = listkept(*keep, number, typed, want, name, type, internalok, internalprotok);
+    // A step leaves no current record, as one that reads them does.
+    if (mLib->row()->hasrecord()) mLib->row()->recset(0);
     s.end(0, 0);
     return found;
   }
@@ -549,14 +587,14 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
   return true;
 }
 
+int32_t classdir::flagsnow(const classkeep::entry& e) {
+  if (std::shared_ptr<crbtype> row = loadedrow(mLib, e.number)) return row->getlong(kClassRowFlags);
+  return e.flags;
+}
+
 bool classdir::listkept(const classkeep& keep, int32_t& number, bool typed, fmtty want, strxxx* name, fmtty* type,
                         uchar internalok, uchar internalprotok) {
   const std::vector<classkeep::entry>& all = keep.entries;
-  // The flags a class has now: its loaded row's, else as kept.
-  const auto flagsnow = [&](const classkeep::entry& e) {
-    if (std::shared_ptr<crbtype> row = loadedrow(mLib, e.number)) return row->getlong(kClassRowFlags);
-    return e.flags;
-  };
   size_t at = 0;
   bool fromclass = false;
   if (number != 0) {

@@ -256,6 +256,8 @@ class classdir {
   // one walk of the name index (null when the walk finds it unsound, and
   // then not tried again until the slot changes); without, null.
   classkeep* kept(bool readall);
+  // The flags a kept class has now: its loaded row's, else as kept.
+  int32_t flagsnow(const classkeep::entry& e);
   // The visibility rule for class id whose flags are those given.
   bool visible(int32_t id, int32_t flags, uchar internalok);
   // Whether another class than number has the name (in any case).

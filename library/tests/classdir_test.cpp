@@ -1015,6 +1015,38 @@ TEST_F(KeptDirectory, ListingsFromWhatTheOpenKeptAreThoseOfTheRecords) {
     ASSERT_NE(keep, nullptr);
     EXPECT_TRUE(keep->usable);
   }
+  // Finds walk the name index and take names and types from the keep: the
+  // same answers, and on a miss the same last class looked at.
+  struct found {
+    bool yes;
+    int32_t number;
+    fmtty type;
+    bool operator==(const found&) const = default;
+  };
+  const auto findall = [&](uchar internalok) {
+    std::vector<found> out;
+    for (const char* name : {"A_LONG_PREFIX_two", "a_long_prefix_TWO", "a_long_prefix_one", "ZFILE", "zFile", "both",
+                             "Both", "Hidden", "Forged", "report2", "sLoaded", "Nothing", "A_LONG_PREFIX_", "zz"}) {
+      found f{false, -1, -1};
+      f.yes = dir.find(nm(name), f.number, f.type, internalok, 0);
+      out.push_back(f);
+    }
+    return out;
+  };
+  for (uchar internalok : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "finds " << int(internalok));
+    lib.keepclasses(nullptr);
+    described(dir, 1, 1, -1);  // read again
+    ASSERT_NE(lib.keptclasses(), nullptr);
+    const std::vector<found> fromkeep = findall(internalok);
+    EXPECT_NE(lib.keptclasses(), nullptr);
+    EXPECT_EQ(fromkeep[0], (found{internalok != 0, numbers[6], kFmtReport}));
+    EXPECT_FALSE(fromkeep[1].yes);  // another case, not a file class
+    EXPECT_EQ(fromkeep[3], (found{internalok != 0, numbers[7], kFmtFile}));
+    EXPECT_EQ(fromkeep[10], (found{true, numbers[2], kFmtReport}));  // by the class array's name
+    keepnothing(lib);
+    EXPECT_EQ(findall(internalok), fromkeep);
+  }
   // A listing goes on from the class given, whatever other work did.
   int32_t n = 0, other = 0;
   str255 name;
