@@ -18,11 +18,14 @@
 //
 //   OpenList    Native: open the library and list every class's number,
 //               name and type in name order through classdir::next, then
-//               close it. SQLite: open the database, set its pragmas,
+//               close it (the open's check of the name index reads each
+//               class record once and keeps its number, name, type and
+//               flags; the listing steps work from that). SQLite: open the database, set its pragmas,
 //               SELECT number, name, type ORDER BY name through the name
 //               index, close it. OpenOnly: the same without the listing.
 //   FindName    Native: classdir::find of a name (no class loaded, so the
-//               name index is searched). SQLite: a prepared SELECT number,
+//               name index is searched; the index alone is read, each
+//               class's name and type taken from what the open kept). SQLite: a prepared SELECT number,
 //               type WHERE name = ? COLLATE NOCASE. The names in a shuffled
 //               order, one per iteration.
 //   FindNumber  Native: classdir::getname and getty of a number. SQLite: a
@@ -62,7 +65,10 @@
 // open and close write nothing. Both files lie in one new folder under the
 // temporary folder (TMPDIR). Caches: the data file engine's 4,096 blocks of
 // 512 bytes (2 MB) against SQLite's default 2,000 kB; both warm, except
-// that an open starts with empty caches on both sides.
+// that an open starts with empty caches on both sides. The data manager
+// that holds our cache is made once for the run, as the program makes it
+// once (a closed library's blocks leave it); SQLite initialises itself
+// once too.
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +94,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "data/dmanager.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
@@ -407,8 +414,24 @@ struct cleanup {
   }
 };
 
+// The data manager for the whole run, as a running program has it (its
+// startup library stays open): an open of a library makes no manager of
+// its own, as an open of a database makes no SQLite library of its own
+// (SQLite initialises itself once).
+struct heldmanager {
+  tqclient* client = nullptr;
+  heldmanager() { dmConnect(client); }
+  ~heldmanager() {
+    if (client) dmDisconnect(client);
+  }
+  heldmanager(const heldmanager&) = delete;
+  heldmanager& operator=(const heldmanager&) = delete;
+};
+
 files& ready() {
   files& f = made();
+  // Made before the cleanup, so that it goes after the files are closed.
+  static heldmanager manager;
   static cleanup atend{f.folder};
   return f;
 }

@@ -601,6 +601,7 @@ void tqdmanager::clearentry(blktype* e) {
 
 void tqdmanager::freeblk(qfile& file) {
   // The file may close and another take its place.
+  ++mForgets;
   forgetmarks();
   for (short i = 0; i < mBlockCount; ++i)
     if (mBlocks[i].inuse && mBlocks[i].file == &file) freeblk(&mBlocks[i]);

@@ -200,6 +200,10 @@ class tqdmanager {
   // stays, every block holds the bytes it held (another process's writes
   // are the data file's cache generation).
   uint32_t changes() const { return mChanges; }
+  // Raised whenever every cached block of a file is dropped (the file or a
+  // segment closes, or its cache is let go): what a reader read of a file
+  // is from then on no longer known to be what the file holds.
+  uint32_t forgets() const { return mForgets; }
   void holdblk(void* data);     // one hold more
   void relblk(void* data);      // one hold less (never below 0)
   void unallocblk(void* data);  // no longer a header block, not partial
@@ -357,6 +361,7 @@ class tqdmanager {
   uint32_t mDirtyCheck = kEarlyWriteBlocks;
   bool mKeptPassed = false;  // a take passed a kept inner index block
   uint32_t mChanges = 0;
+  uint32_t mForgets = 0;
   blkmark* mMarks = nullptr;  // kMarkPlaces of them, or null (none kept)
 };
 

@@ -1210,6 +1210,7 @@ int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait)
 
 int16_t tqslot::simpleinsert(tqtrans* tr, crbtype* row, int32_t seq) {
   if (recstore::refused(tr, this)) return kErrSlotReadOnly;
+  ++mEdits;
   if (seq == 0) {
     // Records are numbered 1 to 2^31 - 1: a counter at the last number, or
     // below 0 (a damaged slot record), has no number left to give.
@@ -1239,6 +1240,7 @@ int16_t tqslot::simpleinsert(tqtrans* tr, crbtype* row, int32_t seq) {
 
 int16_t tqslot::simpleupdate(tqtrans* tr, crbtype* row, uchar upkeep) {
   if (recstore::refused(tr, this)) return kErrSlotReadOnly;
+  ++mEdits;
   row->putsfval(-1, row->seqno());
   // The row's stored values are written first, to new chains; they reach
   // the disk before the record points at them.

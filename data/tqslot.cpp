@@ -654,6 +654,7 @@ int16_t tqslot::deleet(tqtrans* tr, crbtype* row, uchar wait) {
   if (!mDb->readhead(tr, 0, wait) || !readslot(tr, 0, wait)) return kRecPending;
   if (!row->datavalid()) checkdval(tr, row, 0);
   if (row->currpos().segment == 0) return kRecBroken;
+  ++mEdits;
   filptr at = row->currpos();
   // The entries go first, with the keys the record was read with (the
   // keys in the index); a failure stops the delete and is reported (an
@@ -784,6 +785,7 @@ bool tqslot::emptyall(tqtrans* work) {
   // Its callers refuse a read-only file first; the emptying itself never
   // changes one, not even the slot's view of it in memory.
   if (refusechange(mDb, work)) return false;
+  ++mEdits;
   for (tqindex* ix = mIndexes; ix; ix = ix->next()) {
     ix->clearind(work);
     work->clearerr();

@@ -372,6 +372,12 @@ class tqslot final : public crbslot {
   int32_t blocks() const { return mBlocks + mPendingBlocks; }
   int32_t lastseq() const { return mLastSeq; }
   void setlastseq(int32_t n) { mLastSeq = n; }
+  // How many times this process began changing the slot's records (an
+  // insert, update or delete, or emptying it), whatever became of the
+  // change; wraps. A reader that kept what it read of the records knows
+  // they are as it read them while this count and the file's cache
+  // generation stay the same.
+  uint32_t edits() const { return mEdits; }
   // The counts as a slot record read from a damaged file may set them.
   void setcounts(int32_t records, int32_t databytes) {
     mRecords = records;
@@ -462,6 +468,7 @@ class tqslot final : public crbslot {
   int32_t mBlocks = 0;
   int32_t mPendingBlocks = 0;
   int32_t mLastSeq = 0;
+  uint32_t mEdits = 0;
   short mConnCount = 0;
   filptr mLockBlock;
   uchar mUnique = 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/crbitem.h"
@@ -621,6 +622,7 @@ short tqappfileStd::close() {
 }
 
 void tqappfileStd::closedata() {
+  mKept.reset();
   delete mRow;
   mRow = nullptr;
   if (mTrans && mTrans->started()) mTrans->finish(0, 0, 0);
@@ -633,6 +635,8 @@ void tqappfileStd::closedata() {
   delete mTrans;
   mTrans = nullptr;
 }
+
+void tqappfileStd::keepclasses(std::unique_ptr<classkeep> keep) { mKept = std::move(keep); }
 
 // ---------------------------------------------------------------------------
 // Transactions and errors

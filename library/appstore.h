@@ -58,6 +58,7 @@ class tqslot;
 class tqtrans;
 class tqappfileStd;
 class classwindow;
+struct classkeep;
 class handle;
 class threadCritical;
 
@@ -355,6 +356,11 @@ class tqappfileStd : public tqappfile {
   short begin();
   short end(uchar write, short result);
 
+  // What the class directory keeps of the classes (library/classdir.h);
+  // null when nothing is kept. keepclasses replaces it (null: drops it).
+  classkeep* keptclasses() const { return mKept.get(); }
+  void keepclasses(std::unique_ptr<classkeep> keep);
+
   // For the header object and tests.
   tqdbase* dbase() const { return mDb; }
   tqslot* slot() const { return mSlot; }
@@ -400,4 +406,5 @@ class tqappfileStd : public tqappfile {
   short mResRef = -1;          // resource fork reference (none on this system)
   int32_t mOldVersion = 0;     // the class row format of an old library being opened (0: current)
   uchar mInConversion = 0;     // this object holds the copy being converted
+  std::unique_ptr<classkeep> mKept;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/data/cdeftype.h"
 #include "core/data/crbitem.h"
@@ -28,6 +29,8 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dmanager.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "engine/method/aparr.h"
@@ -285,6 +288,22 @@ int32_t classdir::checkvalue(int32_t seed, int32_t number, int32_t flags) {
 }
 
 // ---------------------------------------------------------------------------
+// What the directory keeps
+
+void classkeep::readfrom(const tqslot* slot, const tqdbase* db) {
+  mSlot = slot;
+  mEdits = slot ? slot->edits() : 0;
+  mRecords = slot ? slot->records() : 0;
+  mGeneration = db ? db->generation() : 0;
+  mForgets = gman ? gman->forgets() : 0;
+}
+
+bool classkeep::stands(const tqslot* slot, const tqdbase* db) const {
+  return slot && db && gman && slot == mSlot && slot->edits() == mEdits && slot->records() == mRecords &&
+         db->generation() == mGeneration && gman->forgets() == mForgets;
+}
+
+// ---------------------------------------------------------------------------
 // Flags and visibility of the current record
 
 int32_t classdir::crbGetflag(uchar useloaded, int32_t number) {
@@ -321,7 +340,10 @@ bool classdir::testinternal(uchar internalok, uchar internalprotok) {
   if (internalprotok) return true;
   const int32_t id = mLib->crbGetid();
   if (id == 0) return false;
-  const int32_t flags = crbGetflag(1, id);
+  return visible(id, crbGetflag(1, id), internalok);
+}
+
+bool classdir::visible(int32_t id, int32_t flags, uchar internalok) {
   if (flags & kFlagVisible) return true;
   if (!internalok) return false;
   if (!(flags & kFlagInternal)) return true;
@@ -354,45 +376,81 @@ bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar inte
   crbtype* row = mLib->row();
   crbind* ib = nameindex(row);
   if (!ib) return false;
-  tqslot* slot = mLib->slot();
   tqtrans* tr = mLib->trans();
-  row->recset(0);
-  fldval v;
-  v.setchar(want, 0);
-  row->putfval(kColName, v);
-  row->setlong(kColType, INT32_MIN);
-  row->setlong(kColFlags, INT32_MIN);
-  int16_t r = slot->find(4, tr, row, ib, 1, nullptr, 0);
   const bool anycase = gInsensitiveFinds.load() != 0;
   // A file class is found in other case unless the library's case-sensitive
   // file names preference is on.
   const bool filecase = gCaseSensitiveFileNames(mLib);
-  bool result = false;
-  while (r == 0 || r == kFound) {
-    // Only the name and type of the classes passed are read; the whole
-    // record only of the class that decides.
-    const str255 got = nameofrow(row);
-    number = row->seqno();
-    type = static_cast<fmtty>(row->getlong(kColType));
-    if (got.len() == want.len()) {
-      bool match = got.compare(want) == 0;
-      if (!match && got.compare(want, 1) == 0) {
-        if (anycase) {
-          match = true;
-        } else if (type == kFmtFile) {
-          match = !filecase;
+  // The walk of the name index from the name's key. With what the
+  // directory keeps, only the index is read and each class's name and type
+  // come from the keep; else only the name and type of the classes passed
+  // are read, and the whole record only of the class that decides. lost:
+  // the index led to a class the keep does not hold.
+  const auto walk = [&](const classkeep* keep, int16_t& r, bool& lost) {
+    const uchar indexonly = keep ? 1 : 0;
+    row->recset(0);
+    fldval v;
+    v.setchar(want, 0);
+    row->putfval(kColName, v);
+    row->setlong(kColType, INT32_MIN);
+    row->setlong(kColFlags, INT32_MIN);
+    r = ib->index->findrec(4, tr, row, ib, 1, nullptr, 0, indexonly);
+    while (r == 0 || r == kFound) {
+      const classkeep::entry* e = nullptr;
+      str255 got;
+      if (keep) {
+        const auto at = keep->where.find(row->seqno());
+        if (at == keep->where.end()) {
+          lost = true;
+          return false;
+        }
+        e = &keep->entries[at->second];
+        got.set(reinterpret_cast<const uchar*>(e->name.data()), static_cast<short>(e->name.size()), e->cset);
+        number = e->number;
+        type = e->type;
+      } else {
+        got = nameofrow(row);
+        number = row->seqno();
+        type = static_cast<fmtty>(row->getlong(kColType));
+      }
+      if (got.len() == want.len()) {
+        bool match = got.compare(want) == 0;
+        if (!match && got.compare(want, 1) == 0) {
+          if (anycase) {
+            match = true;
+          } else if (type == kFmtFile) {
+            match = !filecase;
+          }
+        }
+        // The first class of the name decides, visible or not.
+        if (match && e) return internalprotok || visible(e->number, flagsnow(*e), internalok);
+        if (match) {
+          loadkeys(row);
+          return testinternal(internalok, internalprotok);
         }
       }
-      if (match) {
-        // The first class of the name decides, visible or not.
-        loadkeys(row);
-        result = testinternal(internalok, internalprotok);
-        break;
+      const short n = static_cast<short>(std::min<int>({kNameKey, want.len(), got.len()}));
+      if (got.ncompare(want, n, 1) != 0) break;
+      if (e) {
+        // The values of the class passed, as a read of its record leaves
+        // them: the next entry is the one after its key.
+        fldval at;
+        at.setchar(got, 0);
+        row->putfval(kColName, at);
+        row->setlong(kColType, e->type);
+        row->setlong(kColFlags, e->keyflags);
       }
+      r = ib->index->findrec(2, tr, row, ib, 1, nullptr, 0, indexonly);
     }
-    const short n = static_cast<short>(std::min<int>({kNameKey, want.len(), got.len()}));
-    if (got.ncompare(want, n, 1) != 0) break;
-    r = slot->find(2, tr, row, ib, 1, nullptr, 0);
+    return false;
+  };
+  int16_t r = 0;
+  bool lost = false;
+  const classkeep* keep = kept(false);
+  bool result = walk(keep, r, lost);
+  if (lost) {
+    mLib->keepclasses(nullptr);
+    result = walk(nullptr, r, lost);
   }
   // A neighbour left with only its index columns read, or the class read
   // without its class row, must not pass for the current record (crbFindid
@@ -445,6 +503,15 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
   }
   mListError = 0;
   step s(mLib);
+  // A listing that goes on reads the classes once for all its steps; a
+  // first step alone reads no more than its own.
+  if (classkeep* keep = s.error() ? nullptr : kept(number != 0)) {
+    const bool found = listkept(*keep, number, typed, want, name, type, internalok, internalprotok);
+    // A step leaves no current record, as one that reads them does.
+    if (mLib->row()->hasrecord()) mLib->row()->recset(0);
+    s.end(0, 0);
+    return found;
+  }
   crbtype* row = mLib->row();
   crbind* ib = s.error() ? nullptr : nameindex(row);
   if (!ib) {
@@ -520,6 +587,54 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
   return true;
 }
 
+int32_t classdir::flagsnow(const classkeep::entry& e) {
+  if (std::shared_ptr<crbtype> row = loadedrow(mLib, e.number)) return row->getlong(kClassRowFlags);
+  return e.flags;
+}
+
+bool classdir::listkept(const classkeep& keep, int32_t& number, bool typed, fmtty want, strxxx* name, fmtty* type,
+                        uchar internalok, uchar internalprotok) {
+  const std::vector<classkeep::entry>& all = keep.entries;
+  size_t at = 0;
+  bool fromclass = false;
+  if (number != 0) {
+    const auto it = keep.where.find(number);
+    fromclass = it != keep.where.end();
+    if (fromclass) at = it->second + 1;
+  }
+  // As the walk of the name index judges them: the class a listing starts
+  // from by the whole rule, each one after it by its key's type and flags
+  // first, then by the flags the class has.
+  bool found = false;
+  if (!fromclass && !all.empty()) {
+    const classkeep::entry& e = all.front();
+    found = (!typed || e.type == want) && (internalprotok || visible(e.number, flagsnow(e), internalok));
+    if (!found) at = 1;
+  }
+  for (; !found && at < all.size(); ++at) {
+    const classkeep::entry& e = all[at];
+    if (typed && e.type != want) continue;
+    if (!internalprotok && !flagsvisible(e.keyflags, internalok, 0)) continue;
+    if (flagsvisible(flagsnow(e), internalok, internalprotok)) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    number = 0;
+    return false;
+  }
+  const classkeep::entry& e = all[at];
+  number = e.number;
+  if (type) *type = e.type;
+  if (name && !loadedname(mLib, number, *name)) {
+    str255 kept;
+    kept.set(reinterpret_cast<const uchar*>(e.name.data()), static_cast<short>(e.name.size()), e.cset);
+    name->assign(kept);
+  }
+  return true;
+}
+
 bool classdir::soundrecord(crbtype* row, bool withrow) {
   hptr at;
   int32_t length = 0;
@@ -561,6 +676,24 @@ struct indexwalk {
   tqslot* slot;
   crbtype* row;
   crbind* ib;
+  classkeep* keep;  // filled by the quick walk with what it read of each class (null: nothing kept)
+  int32_t seed;     // the library's check seed, for the flags kept
+
+  // Keeps what the walk read of the class the row holds; false when its
+  // number was kept already (an index that leads to one class twice).
+  bool keepclass() {
+    classkeep::entry e;
+    e.number = row->seqno();
+    e.type = static_cast<fmtty>(row->getlong(kColType));
+    e.keyflags = row->getlong(kColFlags);
+    e.flags = row->getlong(kColCheck) == classdir::checkvalue(seed, e.number, e.keyflags) ? e.keyflags : kFlagInternal;
+    const str255 name = nameofrow(row);
+    e.name.assign(name.view());
+    e.cset = name.cset();
+    if (!keep->where.emplace(e.number, keep->entries.size()).second) return false;
+    keep->entries.push_back(std::move(e));
+    return true;
+  }
 
   // The walk that reads each class record once: each entry of the name
   // index by its key alone, the record it leads to read (once), and the
@@ -590,6 +723,7 @@ struct indexwalk {
       const bool sound = classdir::soundrecord(row, false);
       loadkeys(row);
       if (tr->geterr() != 0 || !sound) return false;
+      if (keep && !keepclass()) return false;
     }
     return r == kNotFound && listed == slot->records() && tr->geterr() == 0;
   }
@@ -653,12 +787,20 @@ short classdir::checkindex() {
   // changed keeps it as it is).
   if (!slot->readslot(mLib->trans(), 0, 1))
     return s.end(0, mLib->trans()->geterr() ? mLib->trans()->geterr() : kErrSlotRecord);
-  indexwalk walk{mLib->trans(), slot, row, ib};
-  // A sound directory passes the quick walk; anything else is judged
-  // afresh by the thorough walks, so that the check finds what it always
-  // found.
+  // A sound directory passes the quick walk, which keeps what it read of
+  // each class for the listings; anything else is judged afresh by the
+  // thorough walks, so that the check finds what it always found, and
+  // nothing is kept.
+  auto keep = std::make_unique<classkeep>();
+  constexpr int32_t kReserveAtMost = 65536;  // a damaged count must not ask for all memory
+  keep->entries.reserve(static_cast<size_t>(std::clamp<int32_t>(slot->records(), 0, kReserveAtMost)));
+  indexwalk walk{mLib->trans(), slot, row, ib, keep.get(), mLib->checkseed()};
   bool sound = walk.quick();
-  if (!sound) {
+  if (sound) {
+    keep->readfrom(slot, mLib->dbase());
+    mLib->keepclasses(std::move(keep));
+  } else {
+    mLib->keepclasses(nullptr);
     mLib->trans()->clearerr();
     short err = 0;
     crbtype probe(mLib->trans(), slot, err, nullptr);
@@ -671,6 +813,37 @@ short classdir::checkindex() {
   row->recset(0);
   s.end(0, 0);
   return sound ? 0 : kErrLibDamaged;
+}
+
+classkeep* classdir::kept(bool readall) {
+  tqslot* slot = mLib->slot();
+  const tqdbase* db = mLib->dbase();
+  if (classkeep* keep = mLib->keptclasses(); keep && keep->stands(slot, db)) return keep->usable ? keep : nullptr;
+  mLib->keepclasses(nullptr);  // the classes may have changed since they were read
+  crbtype* row = mLib->row();
+  crbind* ib = nameindex(row);
+  if (!readall || !ib || !slot) return nullptr;
+  // Measured against the count the file holds now (see checkindex).
+  if (!slot->readslot(mLib->trans(), 0, 1)) {
+    mLib->trans()->clearerr();
+    return nullptr;
+  }
+  auto fresh = std::make_unique<classkeep>();
+  indexwalk walk{mLib->trans(), slot, row, ib, fresh.get(), mLib->checkseed()};
+  const bool sound = walk.quick();
+  row->recset(0);
+  if (!sound) {
+    // The step reads the records as it always did, and meets what the
+    // walk met.
+    mLib->trans()->clearerr();
+    fresh->entries.clear();
+    fresh->where.clear();
+    fresh->usable = false;
+  }
+  fresh->readfrom(slot, db);
+  classkeep* keep = fresh.get();
+  mLib->keepclasses(std::move(fresh));
+  return sound ? keep : nullptr;
 }
 
 bool classdir::nextid(int32_t& number, fmtty& type) {

@@ -36,7 +36,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "library/fmtref.h"
@@ -46,6 +49,8 @@ class crbtype;
 class fldval;
 class strxxx;
 class tqappfileStd;
+class tqdbase;
+class tqslot;
 
 using fmtty = short;
 
@@ -72,6 +77,43 @@ class classbrowserservice {
 classbrowserservice* setclassbrowserservice(classbrowserservice* service);
 // The class browser's answers installed now.
 classbrowserservice& classbrowser();
+
+// What the directory keeps of a library's classes once it has read every
+// class record in name order (the open's check of the name index does):
+// each class's number, name, type and flags in the order of the name
+// index, so that a listing step reads no record. The library holds it. It
+// stands only while the class slot is as it was read: no record changed
+// by this process since (through any library object on the file), and no
+// block dropped from the cache since (another process wrote the file, or
+// a journal was played back).
+struct classkeep {
+  struct entry {
+    int32_t number = 0;
+    fmtty type = 0;
+    int32_t keyflags = 0;  // HA5 as stored (and in the index key)
+    int32_t flags = 0;     // the same judged by their check value (1 when it does not match)
+    std::string name;      // HA2's characters
+    uchar cset = 0;        // and their character set
+  };
+  std::vector<entry> entries;                 // in name index order
+  std::unordered_map<int32_t, size_t> where;  // class number: its entry
+  // False: a walk that was to read the classes found the index unsound at
+  // this state of the slot; listings read the records until it changes.
+  bool usable = true;
+
+  // Remembers the state of the slot (of the file db) the entries were read
+  // from.
+  void readfrom(const tqslot* slot, const tqdbase* db);
+  // Whether the slot is still as the entries were read from it.
+  bool stands(const tqslot* slot, const tqdbase* db) const;
+
+ private:
+  const tqslot* mSlot = nullptr;
+  uint32_t mEdits = 0;
+  int32_t mGeneration = 0;
+  int32_t mRecords = 0;
+  uint32_t mForgets = 0;
+};
 
 class classdir {
  public:
@@ -206,6 +248,18 @@ class classdir {
   bool isiconstable(int32_t number);
   bool list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty* type, uchar internalok,
             uchar internalprotok);
+  // The same step from what the directory keeps (no record is read).
+  bool listkept(const classkeep& keep, int32_t& number, bool typed, fmtty want, strxxx* name, fmtty* type,
+                uchar internalok, uchar internalprotok);
+  // What the directory keeps, when it stands (inside a step of the
+  // library). When it does not, with readall the classes are read anew by
+  // one walk of the name index (null when the walk finds it unsound, and
+  // then not tried again until the slot changes); without, null.
+  classkeep* kept(bool readall);
+  // The flags a kept class has now: its loaded row's, else as kept.
+  int32_t flagsnow(const classkeep::entry& e);
+  // The visibility rule for class id whose flags are those given.
+  bool visible(int32_t id, int32_t flags, uchar internalok);
   // Whether another class than number has the name (in any case).
   bool nametaken(const strxxx& name, int32_t number);
   // Resolves a class name read from HA9 or HA13 relative to this library.

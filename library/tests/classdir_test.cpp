@@ -5,6 +5,7 @@
 // process after the library was closed.
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -909,6 +910,215 @@ TEST_F(Directory, ClassIndexesThatMissOrMisleadAreRefusedAndMended) {
     std::vector<std::string> listed = listing(dir, 1, 1);
     std::erase_if(listed, [&](const std::string& n) { return std::find(names.begin(), names.end(), n) == names.end(); });
     EXPECT_EQ(listed, names);
+  }
+}
+
+// What the open's check keeps of the classes lists them as the records do:
+// the same classes with the same numbers and types in the same order under
+// every visibility rule, flags judged by their check value, a loaded
+// class's flags and name from the class array; and a change made after the
+// open, by this process through any library object on the file or by
+// another process, is listed as the records have it.
+class KeptDirectory : public Directory {
+ protected:
+  // The visible classes in listing order as "name:number:type".
+  static std::vector<std::string> described(classdir& dir, uchar internalok, uchar internalprotok, fmtty only) {
+    std::vector<std::string> out;
+    int32_t n = 0;
+    str255 name;
+    fmtty type = 0;
+    for (int guard = 0; guard < 1000; ++guard) {
+      const bool more = only < 0 ? dir.next(n, &name, type, internalok, internalprotok)
+                                 : dir.next(n, only, &name, internalok, internalprotok);
+      if (!more) break;
+      if (only >= 0) type = only;
+      out.push_back(std::string(name.view()) + ":" + std::to_string(n) + ":" + std::to_string(type));
+    }
+    EXPECT_EQ(dir.listerror(), 0);
+    return out;
+  }
+  static std::vector<std::string> names(const std::vector<std::string>& listed) {
+    std::vector<std::string> out;
+    for (const std::string& s : listed) out.push_back(s.substr(0, s.find(':')));
+    return out;
+  }
+  // Listings read from the records: a kept directory that cannot be used.
+  static void keepnothing(tqappfileStd& lib) {
+    auto none = std::make_unique<classkeep>();
+    none->usable = false;
+    none->readfrom(lib.slot(), lib.dbase());
+    lib.keepclasses(std::move(none));
+  }
+  // The classes of the listing test, written and the library opened again.
+  void makeclasses(const std::string& file, uchar multi) {
+    short err = 0;
+    auto lib = make(file, multi, &err);
+    ASSERT_EQ(err, 0);
+    classdir dir(lib.get());
+    numbers = insertall(dir, {{"plain", kFmtWindow}, {"Hidden", kFmtWindow}, {"shown", kFmtReport},
+                              {"Both", kFmtWindow}, {"report2", kFmtReport}, {"a_long_prefix_one", kFmtReport},
+                              {"A_LONG_PREFIX_two", kFmtReport}, {"zFile", kFmtFile}, {"Forged", kFmtCode}});
+    ASSERT_EQ(dir.setflag(numbers[1], 1), 0);
+    ASSERT_EQ(dir.setflag(numbers[2], 2), 0);
+    ASSERT_EQ(dir.setflag(numbers[3], 3), 0);
+    putraw(*lib, numbers[8], 5, 2);  // always visible, without its check value: reads as internal
+    ASSERT_EQ(lib->close(), 0);
+  }
+  std::vector<int32_t> numbers;
+};
+
+TEST_F(KeptDirectory, ListingsFromWhatTheOpenKeptAreThoseOfTheRecords) {
+  makeclasses("kept.lbs", 0);
+  tqappfileStd lib;
+  ASSERT_EQ(openlib(lib, "kept.lbs"), 0);
+  forgetloaded forget{&lib};
+  const classkeep* keep = lib.keptclasses();
+  ASSERT_NE(keep, nullptr);
+  ASSERT_TRUE(keep->usable);
+  EXPECT_EQ(keep->entries.size(), numbers.size() + 1);  // and the header class
+  // "report2" loaded under another name with flags of its own (internal).
+  const str255 held = nm("rLoaded");
+  ASSERT_EQ(aparr().addfmthan(&lib, numbers[4], &held, loadedrow(kFmtReport, 1)), 0);
+  const str255 shownheld = nm("sLoaded");
+  ASSERT_EQ(aparr().addfmthan(&lib, numbers[2], &shownheld, loadedrow(kFmtReport, 2)), 0);
+  classdir dir(&lib);
+  const std::string one = "a_long_prefix_one", two = "A_LONG_PREFIX_two";
+  struct {
+    uchar internalok, internalprotok;
+    fmtty only;
+    std::vector<std::string> names;
+  } const cases[] = {
+      {1, 0, -1, {one, two, "Both", "plain", "sLoaded", "zFile"}},
+      {0, 0, -1, {"Both", "sLoaded"}},
+      {1, 1, -1, {"", one, two, "Both", "Forged", "Hidden", "plain", "rLoaded", "sLoaded", "zFile"}},
+      {1, 0, kFmtReport, {one, two, "sLoaded"}},
+      {0, 0, kFmtWindow, {"Both"}},
+      {1, 1, kFmtWindow, {"Both", "Hidden", "plain"}},
+      {1, 0, kFmtMenu, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.internalok) << int(c.internalprotok) << " type " << c.only);
+    const std::vector<std::string> fromkeep = described(dir, c.internalok, c.internalprotok, c.only);
+    EXPECT_EQ(names(fromkeep), c.names);
+    EXPECT_EQ(lib.keptclasses(), keep) << "the listing did not list from what the open kept";
+    keepnothing(lib);
+    EXPECT_EQ(described(dir, c.internalok, c.internalprotok, c.only), fromkeep);
+    // Read again by the next listing that goes on (nothing changed); one
+    // that ends at its first step reads no more than that step.
+    lib.keepclasses(nullptr);
+    EXPECT_EQ(described(dir, c.internalok, c.internalprotok, c.only), fromkeep);
+    if (fromkeep.empty()) {
+      EXPECT_EQ(lib.keptclasses(), nullptr);
+      described(dir, 1, 1, -1);
+    }
+    keep = lib.keptclasses();
+    ASSERT_NE(keep, nullptr);
+    EXPECT_TRUE(keep->usable);
+  }
+  // Finds walk the name index and take names and types from the keep: the
+  // same answers, and on a miss the same last class looked at.
+  struct found {
+    bool yes;
+    int32_t number;
+    fmtty type;
+    bool operator==(const found&) const = default;
+  };
+  const auto findall = [&](uchar internalok) {
+    std::vector<found> out;
+    for (const char* name : {"A_LONG_PREFIX_two", "a_long_prefix_TWO", "a_long_prefix_one", "ZFILE", "zFile", "both",
+                             "Both", "Hidden", "Forged", "report2", "sLoaded", "Nothing", "A_LONG_PREFIX_", "zz"}) {
+      found f{false, -1, -1};
+      f.yes = dir.find(nm(name), f.number, f.type, internalok, 0);
+      out.push_back(f);
+    }
+    return out;
+  };
+  for (uchar internalok : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "finds " << int(internalok));
+    lib.keepclasses(nullptr);
+    described(dir, 1, 1, -1);  // read again
+    ASSERT_NE(lib.keptclasses(), nullptr);
+    const std::vector<found> fromkeep = findall(internalok);
+    EXPECT_NE(lib.keptclasses(), nullptr);
+    EXPECT_EQ(fromkeep[0], (found{internalok != 0, numbers[6], kFmtReport}));
+    EXPECT_FALSE(fromkeep[1].yes);  // another case, not a file class
+    EXPECT_EQ(fromkeep[3], (found{internalok != 0, numbers[7], kFmtFile}));
+    EXPECT_EQ(fromkeep[10], (found{true, numbers[2], kFmtReport}));  // by the class array's name
+    keepnothing(lib);
+    EXPECT_EQ(findall(internalok), fromkeep);
+  }
+  // A listing goes on from the class given, whatever other work did.
+  int32_t n = 0, other = 0;
+  str255 name;
+  fmtty type = 0;
+  ASSERT_TRUE(dir.next(n, &name, type, 1, 0));
+  EXPECT_EQ(name.view(), one);
+  ASSERT_TRUE(dir.find(nm("zFile"), other, type, 1, 0));
+  ASSERT_TRUE(dir.next(n, &name, type, 1, 0));
+  EXPECT_EQ(name.view(), two);
+  // A number that names no class lists from the first again.
+  n = 999999;
+  ASSERT_TRUE(dir.next(n, &name, type, 1, 0));
+  EXPECT_EQ(name.view(), one);
+}
+
+TEST_F(KeptDirectory, ChangesAfterTheOpenAreListedAsTheRecordsHaveThem) {
+  using change = std::function<void(tqappfileStd&, classdir&, const std::vector<int32_t>&)>;
+  const struct {
+    const char* what;
+    change make;
+    std::vector<std::string> names;  // listed with internalok
+  } cases[] = {
+      {"renamed", [](tqappfileStd&, classdir& d, const std::vector<int32_t>& k) { ASSERT_EQ(d.setname(k[0], nm("zzPlain")), 0); },
+       {"a_long_prefix_one", "A_LONG_PREFIX_two", "Both", "report2", "shown", "zFile", "zzPlain"}},
+      {"inserted", [](tqappfileStd&, classdir& d, const std::vector<int32_t>&) {
+         int32_t n = 0;
+         ASSERT_EQ(d.insert(nm("Boat"), kFmtMenu, n), 0);
+       },
+       {"a_long_prefix_one", "A_LONG_PREFIX_two", "Boat", "Both", "plain", "report2", "shown", "zFile"}},
+      {"deleted", [](tqappfileStd&, classdir& d, const std::vector<int32_t>& k) { ASSERT_EQ(d.deleet(k[3]), 0); },
+       {"a_long_prefix_one", "A_LONG_PREFIX_two", "plain", "report2", "shown", "zFile"}},
+      {"made internal", [](tqappfileStd&, classdir& d, const std::vector<int32_t>& k) { ASSERT_EQ(d.setflag(k[0], 1), 0); },
+       {"a_long_prefix_one", "A_LONG_PREFIX_two", "Both", "report2", "shown", "zFile"}},
+      {"flags written without their check value",
+       [](tqappfileStd& lib, classdir&, const std::vector<int32_t>& k) { putraw(lib, k[2], 5, 0); },
+       {"a_long_prefix_one", "A_LONG_PREFIX_two", "Both", "plain", "report2", "zFile"}},
+      {"inserted through another object on the file",
+       [this](tqappfileStd&, classdir&, const std::vector<int32_t>&) {
+         tqappfileStd second;
+         ASSERT_EQ(openlib(second, "changed.lbs", 1), 0);
+         int32_t n = 0;
+         ASSERT_EQ(classdir(&second).insert(nm("Second"), kFmtCode, n), 0);
+         ASSERT_EQ(second.close(), 0);
+       },
+       {"a_long_prefix_one", "A_LONG_PREFIX_two", "Both", "plain", "report2", "Second", "shown", "zFile"}},
+      {"inserted by another process",
+       [this](tqappfileStd&, classdir&, const std::vector<int32_t>&) {
+         const pid_t child = spawn([&] {
+           tqappfileStd other;
+           if (openlib(other, "changed.lbs", 1) != 0) return false;
+           int32_t n = 0;
+           return classdir(&other).insert(nm("Child"), kFmtCode, n) == 0;
+         });
+         ASSERT_TRUE(succeeded(child));
+       },
+       {"a_long_prefix_one", "A_LONG_PREFIX_two", "Both", "Child", "plain", "report2", "shown", "zFile"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeclasses("changed.lbs", 1);
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "changed.lbs", 1), 0);
+    ASSERT_NE(lib.keptclasses(), nullptr);
+    classdir dir(&lib);
+    ASSERT_EQ(described(dir, 1, 0, -1).size(), 7u);
+    c.make(lib, dir, numbers);
+    const std::vector<std::string> listed = described(dir, 1, 0, -1);
+    EXPECT_EQ(names(listed), c.names);
+    keepnothing(lib);
+    EXPECT_EQ(described(dir, 1, 0, -1), listed);
+    ASSERT_EQ(lib.close(), 0);
+    std::filesystem::remove(path("changed.lbs"));
   }
 }
 
