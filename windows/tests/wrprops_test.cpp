@@ -652,3 +652,24 @@ TEST_F(ClassProperties, TheClassToolbarAndSheetsAnswerThroughNotation) {
 }
 
 }  // namespace
+
+TEST_F(ClassProperties, AComponentFieldsDataKindComesFromItsElement) {
+  // The element's kind code by its low six bits; -1: not installed.
+  const std::pair<int32_t, short> kinds[] = {{2, 1},  {3, 1},  {0x43, 1}, {4, 0},  {5, 0}, {6, 0},
+                                             {7, 28}, {8, 16}, {1, 16},   {63, 16}, {-1, 16}};
+  for (const auto& [element, data] : kinds) EXPECT_EQ(wrrec::kindofelement(element), data) << element;
+  // A record naming a library no manager has installed.
+  constexpr short kComp = 7;
+  constexpr int32_t kComponentType = 14;
+  addfield(kComp, "comp", nullptr, 0, 0, kComponentType, 0, 0, [&](crbtype* r) {
+    fldval lib, control;
+    lib.setchar(str255("nosuchlib", kCsetNative), 0);
+    control.setchar(str255("Gauge", kCsetNative), 0);
+    r->putfval(45, lib);
+    r->putfval(46, control);
+  });
+  classholder cls(fmtref{host.get(), win});
+  crbtype* r = wrrec::recordof(*cls.get(), kComp, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(wrrec::defaultkind(*r, kComponentType), 16);
+}
