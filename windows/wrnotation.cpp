@@ -1,7 +1,8 @@
 // What a window class's item answers of the class as a whole: its title,
 // bounds, window kind and style flags, background colours and pattern,
 // any-size flag and start field, read and assigned through notation; a
-// remote form class answers the same, with its setting and key objects. An
+// remote form class answers the same, with its setting and key objects; a
+// report class answers its page setup (windows/wrpagesetup.cpp). An
 // assignment is saved at once, as every change the item makes to a class
 // is; one the library cannot keep answers 0.
 
@@ -22,6 +23,7 @@
 #include "library/inherit.h"
 #include "library/tqiappfmthooks.h"
 #include "library/wrhead.h"
+#include "windows/wrpagesetup.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
@@ -403,6 +405,7 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
 
 bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
+  if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   const bool form = fmt.getfmtty() == kFmtRemoteForm;
   if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
   if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
@@ -424,17 +427,24 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   return false;
 }
 
+// Report classes answer only their page setup here.
+bool reporthead(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
+  return c == 0 && wrpage::headattrib(fmt, a, b, vp, result);
+}
+
+template <bool (*kAnswer)(appfmt&, short, short, short, valpasstype&, fldval&)>
 bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
   classholder held(cls);
   if (held.get() == nullptr) return false;
-  if (!headattrib(*held.get(), a, b, c, vp, result)) return false;
+  if (!kAnswer(*held.get(), a, b, c, vp, result)) return false;
   // A change the library did not keep is not reported as made.
   if (b == kOpAssign && result.getlong() != 0 && !wrrec::store(cls)) result.setlong(0);
   return true;
 }
 
 // Remote form classes have the window format and answer the same.
-const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead), setheadattribanswer(kFmtRemoteForm, &answerhead),
-                         true);
+const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead<headattrib>),
+                         setheadattribanswer(kFmtRemoteForm, &answerhead<headattrib>),
+                         setheadattribanswer(kFmtReport, &answerhead<reporthead>), true);
 
 }  // namespace

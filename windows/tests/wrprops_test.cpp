@@ -21,6 +21,8 @@
 #include "fields/tqfpush.h"
 #include "fields/tqfrepfields.h"
 #include "library/wrhead.h"
+#include "print/pagesetup.h"
+#include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
@@ -672,4 +674,50 @@ TEST_F(ClassProperties, AComponentFieldsDataKindComesFromItsElement) {
   crbtype* r = wrrec::recordof(*cls.get(), kComp, 0);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(wrrec::defaultkind(*r, kComponentType), 16);
+}
+
+// A report class keeps a page setup of its own: its items read and change
+// the stored setup and leave the user's current one as it was; a window
+// class has none.
+TEST_F(ClassProperties, AReportClassKeepsItsOwnPageSetup) {
+  const int32_t rep = newclass("Rep", kFmtReport);
+  const int32_t orientation = PRIgetPageSetupItem(nullptr, kPageOrientation);
+  const int32_t copies = PRIgetPageSetupItem(nullptr, kPageCopies);
+  const std::string r = "$clib.$classes.Rep";
+  // Nothing stored yet: the items read as the current setup's.
+  vars v = run("set n to len(" + r + ".$pagesetup)\nset code to " + r + ".$copies");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, copies);
+  // An assignment stores a setup in the class (saved), its output kept in
+  // range; out of range is refused and keeps the item.
+  v = run("set n to " + r + ".$orientation.$assign(kOrientLandscape)+" + r + ".$copies.$assign(3)+" + r +
+          ".$output.$assign(9)+" + r + ".$scale.$assign(50)\nset code to " + r + ".$copies.$assign(0)\n"
+          "set s to concat(" + r + ".$orientation,'/'," + r + ".$copies,'/'," + r + ".$output,'/'," + r + ".$scale)");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "kOrientLandscape/3/kOutputPrinter/50");
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), orientation);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageCopies), copies);
+  // The report's runs read the saved setup.
+  PRIpageSetup* saved = nullptr;
+  ASSERT_TRUE(tqprintRep::classpagesetup(fmtref{host.get(), rep}, saved));
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(PRIgetPageSetupItem(saved, kPageCopies), 3);
+  EXPECT_NE(PRIgetPageSetupItem(saved, kPageOrientation), orientation);
+  PRIdestroyPageSetup(saved);
+  // The output file is assignable only while the stored output is a file.
+  v = run("set n to " + r + ".$outputfile.$canassign\ndo " + r + ".$output.$assign(kOutputPdf)\n"
+          "set code to " + r + ".$outputfile.$canassign");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 1);
+  // The whole setup as stored; an empty value clears it, a number is refused.
+  v = run("set n to " + r + ".$pagesetup.$assign(5)\nset code to " + r + ".$copies\nset s to " + r +
+          ".$pagesetup.$assign('')\nset msg to len(" + r + ".$pagesetup)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 3);
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, "0");
+  // A window class: not assignable, not read.
+  v = run("set n to 7\nset n to $clib.$classes.Win.$copies.$canassign");
+  EXPECT_EQ(v.n, 0);
 }
