@@ -23,6 +23,7 @@
 #include "library/inherit.h"
 #include "library/tqiappfmthooks.h"
 #include "library/wrhead.h"
+#include "windows/iconpages.h"
 #include "windows/wrpagesetup.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
@@ -251,23 +252,45 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   return true;
 }
 
-// The icon pages (948): read as their text form; a list of the list form
-// is stored as it is.
+// The icon pages (948): read as their text form (from the list form, else
+// from the older block form); a list of the list form is stored as it is,
+// any other value is a text matched against the pages that exist. Adding
+// (op 44) puts the page of an icon into the text.
 bool iconpages(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
-  if (b == kOpGet) {
+  auto currenttext = [&fmt] {
     std::string text;
-    wrprops::geticonpagestext(fmt, text);
-    result.setchar(str255(text.c_str(), kCsetNative), 0);
+    if (!wrprops::geticonpagestext(fmt, text)) wrprops::blockpagestext(fmt, text);
+    return text;
+  };
+  if (b == kOpGet) {
+    result.setchar(str255(currenttext().c_str(), kCsetNative), 0);
     return true;
   }
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
   }
-  if (b != kOpAssign) return false;
   fldval v;
-  if (!parm(vp, v)) return false;
-  result.setlong(wrprops::seticonpageslist(fmt, v) ? 1 : 0);
+  if ((b != kOpAssign && b != groupops::kOpAdd) || !parm(vp, v)) return false;
+  if (b == groupops::kOpAdd) {
+    uchar ok = 1;
+    const int64_t id = v.getlong(&ok);
+    if (!ok) return false;
+    const std::string text = currenttext();
+    std::string added = text;
+    if (wrprops::addiconpages(static_cast<uint32_t>(id), text, added, fmt.getfref().app) && added != text)
+      wrprops::seticonpagestext(fmt, added);
+    result.setlong(1);
+    return true;
+  }
+  if (v.gettype() == kList) {
+    result.setlong(wrprops::seticonpageslist(fmt, v) ? 1 : 0);
+    return true;
+  }
+  str255 text;
+  v.getchar(text, 0);
+  wrprops::seticonpagestext(fmt, std::string(text.view()));
+  result.setlong(1);
   return true;
 }
 
@@ -438,7 +461,7 @@ bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, f
   if (held.get() == nullptr) return false;
   if (!kAnswer(*held.get(), a, b, c, vp, result)) return false;
   // A change the library did not keep is not reported as made.
-  if (b == kOpAssign && result.getlong() != 0 && !wrrec::store(cls)) result.setlong(0);
+  if ((b == kOpAssign || b == groupops::kOpAdd) && result.getlong() != 0 && !wrrec::store(cls)) result.setlong(0);
   return true;
 }
 

@@ -21,6 +21,9 @@
 #include "fields/tqfpush.h"
 #include "fields/tqfrepfields.h"
 #include "library/wrhead.h"
+#include "icons/iconcrb.h"
+#include "icons/iconstore.h"
+#include "windows/iconpages.h"
 #include "print/pagesetup.h"
 #include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
@@ -568,6 +571,8 @@ TEST(IconPages, APageGoesIntoItsGroupOfTheText) {
   } steps[] = {
       {"", "p", 0, "p"},        {"p", "q", 0, "p,q"},      {"p,q", "r", 1, "p,q;r"}, {"p,q;r", "s", 2, "p,q;r;s"},
       {"p,q", "r", 2, "p,q;;r"}, {"", "r", 1, ";r"},        {"p,q", "q", 1, "p,q"},   {";;x", "y", 0, "y;;x"},
+      // A text read from a class, with its user files kept.
+      {"a;;;", "b", 2, "a;;b;"}, {"a;b;c;f.p", "d", 1, "a;b,d;c;f.p"},
   };
   for (const step& s : steps) EXPECT_EQ(wrprops::addpage(s.text, s.page, s.group), s.expected) << s.text << "+" << s.page;
 }
@@ -655,6 +660,8 @@ TEST_F(ClassProperties, TheClassToolbarAndSheetsAnswerThroughNotation) {
 
 }  // namespace
 
+namespace {
+
 TEST_F(ClassProperties, AComponentFieldsDataKindComesFromItsElement) {
   // The element's kind code by its low six bits; -1: not installed.
   const std::pair<int32_t, short> kinds[] = {{2, 1},  {3, 1},  {0x43, 1}, {4, 0},  {5, 0}, {6, 0},
@@ -721,3 +728,87 @@ TEST_F(ClassProperties, AReportClassKeepsItsOwnPageSetup) {
   v = run("set n to 7\nset n to $clib.$classes.Win.$copies.$canassign");
   EXPECT_EQ(v.n, 0);
 }
+
+// Icon pages named by text are kept only when their source has such a
+// page; the older block form reads as text; adding an icon adds its page.
+// The view answers the library's own store for every source (user file
+// "set"), and icon 1 on page "Beta" of the second icon file, icon 2 on no
+// page.
+class fakeiconpages : public wrprops::iconpageview {
+ public:
+  explicit fakeiconpages(pagedZemraPic* store) : mStore(store) {}
+  pagedZemraPic* pages(int32_t source, tqappfile*, const std::string& file) override {
+    return source < 3 || file == "set" ? mStore : nullptr;
+  }
+  int iconpage(uint32_t id, tqappfile*, int32_t& group, std::string& page) override {
+    if (id == 2) return kIconUnpaged;
+    if (id != 1) return kIconNotFound;
+    group = 2;
+    page = "Beta";
+    return kIconOnPage;
+  }
+
+ private:
+  pagedZemraPic* mStore;
+};
+
+TEST_F(ClassProperties, IconPagesAreMatchedAgainstThePagesThatExist) {
+  pagedZemraPic store(gGetIconTable(host.get()));
+  int32_t alpha = 0, beta = 0;
+  const uchar bytes[6] = {0, 5, 1, 1, 1, 1};
+  fldval pic;
+  pic.setbinary(kPicture, bytes, 6, 0);
+  const str255 a("Alpha", kCsetNative), b("Beta", kCsetNative);
+  ASSERT_EQ(store.insertPage(&a, alpha, &pic, 1, 0), 0);
+  ASSERT_EQ(store.insertPage(&b, beta, &pic, 1, 0), 0);
+  fakeiconpages view(&store);
+  struct installed {
+    wrprops::iconpageview* before;
+    ~installed() { wrprops::seticonpageview(before); }
+  } keep{wrprops::seticonpageview(&view)};
+  const std::string c = "$clib.$classes.Win.$iconpages";
+  // Text to the list form: unknown names and a user name without "." go.
+  const struct {
+    const char* given;
+    const char* kept;
+  } texts[] = {
+      {"Alpha,Nope,Beta", "Alpha,Beta;;;"},
+      {";Beta", ";Beta;;"},
+      {";;;set.Alpha,Alpha,other.Beta", ";;;set.Alpha"},
+      {",,;", ";;;"},
+  };
+  for (const auto& t : texts) {
+    vars v = run("set n to " + c + ".$assign('" + t.given + "')\nset s to " + c);
+    EXPECT_EQ(v.n, 1) << t.given;
+    EXPECT_EQ(v.s, t.kept) << t.given;
+  }
+  // Adding icon 1 puts its page into the second file's group; an icon on
+  // no page, or none at all, changes nothing.
+  vars v = run("do " + c + ".$assign('Alpha')\nset n to " + c + ".$add(1)\nset s to " + c);
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "Alpha;;Beta;");
+  v = run("do " + c + ".$assign('')\nset n to " + c + ".$add(2)+" + c + ".$add(3)\nset s to " + c);
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, ";;;");
+  // The block form: the library's Alpha, the second file's Beta and an id
+  // that names no page.
+  {
+    classholder cls(fmtref{host.get(), win});
+    crbtype* h = wrhead::head(*cls.get());
+    ASSERT_NE(h, nullptr);
+    const auto entry = [](uchar source, int32_t id) {
+      return std::vector<uchar>{source, static_cast<uchar>(id >> 24), static_cast<uchar>(id >> 16),
+                                static_cast<uchar>(id >> 8), static_cast<uchar>(id)};
+    };
+    std::vector<uchar> block;
+    for (const auto& e : {entry(4, beta), entry(1, 9999), entry(1, alpha)}) block.insert(block.end(), e.begin(), e.end());
+    fldval bin;
+    bin.setbinary(kBinary, block.data(), static_cast<int32_t>(block.size()), 0);
+    h->putfval(wrprops::kColIconPages, bin);
+    std::string text;
+    EXPECT_TRUE(wrprops::blockpagestext(*cls.get(), text));
+    EXPECT_EQ(text, "Alpha;;,Beta");
+  }
+}
+
+}  // namespace
