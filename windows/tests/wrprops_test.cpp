@@ -24,6 +24,7 @@
 #include "icons/iconcrb.h"
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
+#include "windows/wrinfo.h"
 #include "print/pagesetup.h"
 #include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
@@ -809,6 +810,75 @@ TEST_F(ClassProperties, IconPagesAreMatchedAgainstThePagesThatExist) {
     EXPECT_TRUE(wrprops::blockpagestext(*cls.get(), text));
     EXPECT_EQ(text, "Alpha;;,Beta");
   }
+}
+
+// The flags of a window-class record as numbered options, by type.
+TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
+  constexpr short kEntryField = 7, kButton = 8, kLineObject = 9;
+  constexpr uint32_t kBit1 = 1u << 1, kBit7 = 1u << 7;
+  addfield(kEntryField, "e", "v", 0, 0, 0, kBit1 | kBit7, 0, [](crbtype* r) { r->setlong(13, 1 << 4); });
+  addfield(kButton, "b", nullptr, 0, 0, 3, (1u << 9) | (1u << 11), 0, [](crbtype* r) { r->setlong(10, 4); });
+  addfield(kLineObject, "l", nullptr, 0, 0, 70, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 10);
+    r->setlong(convrec::kObjLeft, 20);
+    r->setlong(convrec::kObjHeight, 50);
+    r->setlong(convrec::kObjWidth, 80);
+  });
+  classholder cls(fmtref{host.get(), win});
+  wrrec::wrinfo e;
+  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kEntryField, 0), e, true);
+  EXPECT_TRUE(e.opt(18) && e.opt(31) && e.opt(34));
+  EXPECT_FALSE(e.opt(17) || e.opt(26) || e.opt(28));
+  EXPECT_TRUE(e.allowed & 26) << "an entry field with bit 1 may be calculated";
+  EXPECT_FALSE(e.allowed & 33);
+  // Option 31 off clears bit 7; an entry field always reports every flag.
+  e.on -= 31;
+  wrrec::wrchanges c = wrrec::setwrinfo(*cls.get(), kEntryField, e);
+  EXPECT_TRUE(c.look && c.rebuild && c.changed);
+  crbtype* r = wrrec::recordof(*cls.get(), kEntryField, 0);
+  EXPECT_EQ(static_cast<uint32_t>(r->getlong(convrec::kObjFlags)), kBit1);
+  // Turning the calculated option on clears the object data.
+  fldval calc;
+  const locptype at = classloc(host.get(), win);
+  const std::string text = "1+1";
+  ASSERT_EQ(calc.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())), 0);
+  r->putfval(convrec::kObjData, calc);
+  e.on += 26;
+  c = wrrec::setwrinfo(*cls.get(), kEntryField, e);
+  EXPECT_TRUE(c.rebuild && c.changed);
+  r = wrrec::recordof(*cls.get(), kEntryField, 0);
+  EXPECT_TRUE(r->getlong(convrec::kObjFlags) & 4);
+  fldval* data = nullptr;
+  r->getfvalp(convrec::kObjData, data, 0);
+  EXPECT_TRUE(data == nullptr || data->isnull());
+  EXPECT_TRUE(e.opt(26)) << "read again after the rebuild";
+
+  // A push button: bits 9 to 11 as 33 to 35, its type number; a new
+  // setting redraws nothing it need not.
+  wrrec::wrinfo b;
+  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kButton, 0), b, true);
+  EXPECT_TRUE(b.opt(33) && !b.opt(34) && b.opt(35) && b.opt(31));
+  EXPECT_EQ(b.typenumber, 4);
+  EXPECT_TRUE((b.allowed & 36) && !(b.allowed & 11));
+  b.on += 34;
+  b.on -= 35;
+  b.typenumber = 2;
+  c = wrrec::setwrinfo(*cls.get(), kButton, b);
+  EXPECT_FALSE(c.look || c.rebuild);
+  r = wrrec::recordof(*cls.get(), kButton, 0);
+  EXPECT_EQ(static_cast<uint32_t>(r->getlong(convrec::kObjFlags)), (1u << 9) | (1u << 10));
+  EXPECT_EQ(r->getlong(10), 2);
+
+  // A line: its end point as height and width, and back.
+  wrrec::wrinfo l;
+  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kLineObject, 0), l, true);
+  EXPECT_EQ(l.height, 40);
+  EXPECT_EQ(l.width, 60);
+  EXPECT_FALSE(l.allowed & 2);
+  l.top = 0;
+  c = wrrec::setwrinfo(*cls.get(), kLineObject, l);
+  EXPECT_TRUE(c.look && c.changed);
+  EXPECT_EQ(wrrec::recordof(*cls.get(), kLineObject, 0)->getlong(convrec::kObjHeight), 40);
 }
 
 }  // namespace
