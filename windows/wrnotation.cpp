@@ -19,6 +19,7 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "library/tqiappfmthooks.h"
@@ -252,6 +253,138 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   return true;
 }
 
+// Header columns the item reads and assigns as they stand: numbers,
+// constants of one or two groups, flags, and values of any kind.
+enum class colkind : uchar {
+  number,     // a long; mask: the bits kept both ways (0: all)
+  constant,   // a constant of the first group, else the second
+  lowflag,    // a flag in the column's low byte
+  shownflag,  // a flag stored inverted: 1 when the low byte given is 0
+  bitflag,    // bit `mask` of the column
+  plusone,    // 1 to 16, stored less one
+  anyvalue,   // any value, stored as given
+  menuname,   // a character value of up to 255 characters
+};
+struct headcolumn {
+  short attnum;
+  short column;
+  colkind kind;
+  bool reportonly;
+  int32_t mask;
+  short from1, to1, from2, to2;
+};
+// The edge constants, and the constant groups of single columns.
+constexpr short kEdgeFrom = 1401, kEdgeTo = 1420, kEdgeFrom2 = 473, kEdgeTo2 = 483;
+constexpr int32_t kIconIdMask = 0x0FFFFFFF;
+constexpr int32_t kLowByte = 0xFF;
+constexpr headcolumn kHeadColumns[] = {
+    {494, 32, colkind::constant, false, 0, kEdgeFrom, kEdgeTo, kEdgeFrom2, kEdgeTo2},
+    {654, 35, colkind::constant, false, 0, kEdgeFrom, kEdgeTo, kEdgeFrom2, kEdgeTo2},
+    {655, 36, colkind::constant, false, 0, kEdgeFrom, kEdgeTo, kEdgeFrom2, kEdgeTo2},
+    {656, 37, colkind::constant, false, 0, kEdgeFrom, kEdgeTo, kEdgeFrom2, kEdgeTo2},
+    {1019, 44, colkind::constant, false, 0, 1370, 1378, 0, 0},
+    {1055, 51, colkind::constant, false, 0, 1088, 1098, 0, 0},
+    {1070, 53, colkind::constant, false, 0, 1395, 1397, 0, 0},
+    {1054, 50, colkind::number, false, 0, 0, 0, 0, 0},
+    {1134, 58, colkind::number, false, 0, 0, 0, 0, 0},
+    {805, 28, colkind::number, false, kIconIdMask, 0, 0, 0, 0},
+    {720, 55, colkind::number, true, 0, 0, 0, 0, 0},
+    {469, 54, colkind::plusone, true, 0, 0, 0, 0, 0},
+    {1051, 49, colkind::lowflag, false, 0, 0, 0, 0, 0},
+    {533, 21, colkind::shownflag, false, 0, 0, 0, 0, 0},
+    {924, 19, colkind::bitflag, true, 10, 0, 0, 0, 0},
+    {1069, 19, colkind::bitflag, true, 11, 0, 0, 0, 0},
+    {759, 33, colkind::anyvalue, false, 0, 0, 0, 0, 0},
+    {760, 34, colkind::menuname, false, 0, 0, 0, 0, 0},
+};
+constexpr int32_t kMostLineStyle = 16;
+// Every open window hears when a report's setting of bit 10 changes.
+constexpr short kAttReportBit10 = 924;
+constexpr int32_t kStdReportSettingChanged = 43;
+
+const headcolumn* findheadcolumn(short a) {
+  for (const headcolumn& c : kHeadColumns)
+    if (c.attnum == a) return &c;
+  return nullptr;
+}
+
+bool headcolumnattrib(appfmt& fmt, const headcolumn& c, short b, valpasstype& vp, fldval& result) {
+  if (c.reportonly && fmt.getfmtty() != kFmtReport) return false;
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  const int32_t stored = h->getlong(c.column);
+  if (b == kOpGet) {
+    switch (c.kind) {
+      case colkind::number: result.setlong(c.mask ? stored & c.mask : stored); break;
+      case colkind::constant: {
+        short n = 0;
+        if (c.from2 != 0 && !fldval::ctopreconst(c.from1, c.to1, stored, n))
+          result.setconstant(c.from2, c.to2, stored);
+        else
+          result.setconstant(c.from1, c.to1, stored);
+        break;
+      }
+      case colkind::lowflag: result.setlong((stored & kLowByte) != 0 ? 1 : 0); break;
+      case colkind::shownflag: result.setlong((stored & kLowByte) == 0 ? 1 : 0); break;
+      case colkind::bitflag: result.setlong((stored >> c.mask) & 1); break;
+      case colkind::plusone: result.setlong(stored + 1); break;
+      case colkind::anyvalue:
+      case colkind::menuname: h->getfval(c.column, 127, 255, result); break;
+    }
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  int32_t n = stored;
+  switch (c.kind) {
+    case colkind::number: n = c.mask ? static_cast<int32_t>(v.getlong()) & c.mask : static_cast<int32_t>(v.getlong()); break;
+    case colkind::constant: {
+      uchar ok = 0;
+      n = c.from2 != 0 ? v.getlong(c.from1, c.to1, c.from2, c.to2, &ok) : v.getlong(c.from1, c.to1, &ok);
+      if (!ok) {
+        result.setlong(0);
+        return true;
+      }
+      break;
+    }
+    case colkind::lowflag: n = v.getlong() != 0 ? 1 : 0; break;
+    case colkind::shownflag: n = (v.getlong() & kLowByte) == 0 ? 1 : 0; break;
+    case colkind::bitflag:
+      n = v.getlong() != 0 ? stored | (1 << c.mask) : stored & ~(1 << c.mask);
+      break;
+    case colkind::plusone: {
+      const int64_t given = v.getlong();
+      if (given < 1 || given > kMostLineStyle) return false;
+      n = static_cast<int32_t>(given - 1);
+      break;
+    }
+    case colkind::anyvalue:
+    case colkind::menuname: {
+      fldval keep(v);
+      if (c.kind == colkind::menuname) {
+        str255 name;
+        v.getchar(name, 0);
+        keep.setchar(name, 0);
+      }
+      keep.makemine1();
+      h->putfval(c.column, keep);
+      break;
+    }
+  }
+  if (c.kind != colkind::anyvalue && c.kind != colkind::menuname) h->setlong(c.column, n);
+  h->setalt(c.column);
+  h->setaltered(1);
+  fmt.setalt(kFmtColHeader);
+  if (c.attnum == kAttReportBit10) tqfld::stdMessAll(kStdReportSettingChanged, 0, 0);
+  result.setlong(1);
+  return true;
+}
+
 // The icon pages (948): read as their text form (from the list form, else
 // from the older block form); a list of the list form is stored as it is,
 // any other value is a text matched against the pages that exist. Adding
@@ -447,12 +580,16 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (a == kAttKind || findstyleatt(a)) return style(fmt, a, b, vp, result);
   if (a == kAttBackColour || a == kAttBackColour2 || a == kAttPattern) return colours(fmt, a, b, vp, result);
   if (a == kAttNotAnySize || a == kAttStartField) return simplecolumn(fmt, a, b, vp, result);
+  if (const headcolumn* column = findheadcolumn(a)) return headcolumnattrib(fmt, *column, b, vp, result);
   return false;
 }
 
-// Report classes answer only their page setup here.
+// Report classes answer their page setup and the header columns here.
 bool reporthead(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
-  return c == 0 && wrpage::headattrib(fmt, a, b, vp, result);
+  if (c != 0) return false;
+  if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
+  const headcolumn* column = findheadcolumn(a);
+  return column != nullptr && headcolumnattrib(fmt, *column, b, vp, result);
 }
 
 template <bool (*kAnswer)(appfmt&, short, short, short, valpasstype&, fldval&)>

@@ -881,4 +881,39 @@ TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
   EXPECT_EQ(wrrec::recordof(*cls.get(), kLineObject, 0)->getlong(convrec::kObjHeight), 40);
 }
 
+// Header columns of the class as they stand: a constant, a flag, any
+// value and a menu name on every class; report-only settings refused on
+// window classes.
+TEST_F(ClassProperties, HeaderColumnsReadAndAssignAsTheyStand) {
+  const int32_t report = newclass("Rep", kFmtReport);
+  const std::string w = "$clib.$classes.Win", r = "$clib.$classes.Rep";
+  vars v = run("set n to " + w + ".$backtheme.$assign(kBGThemeTabPane)+" + r + ".$callonexport.$assign(5)+" + w +
+               ".$helpid.$assign(12.5)+" + w + ".$contextmenu.$assign('Edits')\nset s to concat(" + w +
+               ".$backtheme,'/'," + r + ".$callonexport,'/'," + w + ".$helpid,'/'," + w + ".$contextmenu)");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.s, "kBGThemeTabPane/1/12.5/Edits");
+  // A value that names no constant of the group changes nothing.
+  v = run("set n to " + w + ".$backtheme.$assign(kOrientLandscape)\nset s to " + w + ".$backtheme");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "kBGThemeTabPane");
+  // Reports: a line style of 1 to 16 stored less one, a bit of the
+  // report's settings.
+  v = run("set n to " + r + ".$linestyle.$assign(16)+" + r + ".$classpagesetup.$assign(kTrue)\nset s to concat(" + r +
+          ".$linestyle,'/'," + r + ".$classpagesetup)");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "16/1");
+  {
+    classholder rep(fmtref{host.get(), report});
+    crbtype* h = wrhead::head(*rep.get());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->getlong(54), 15);
+    EXPECT_EQ(h->getlong(19) & (1 << 11), 1 << 11);
+  }
+  v = run("set n to 7\nset n to " + r + ".$linestyle.$assign(17)\nset s to " + r + ".$linestyle");
+  EXPECT_NE(v.n, 1);
+  EXPECT_EQ(v.s, "16");
+  v = run("set n to 7\nset n to " + w + ".$linestyle.$assign(3)");
+  EXPECT_NE(v.n, 1);
+}
+
 }  // namespace
