@@ -385,6 +385,99 @@ bool headcolumnattrib(appfmt& fmt, const headcolumn& c, short b, valpasstype& vp
   return true;
 }
 
+// The grid (418 to 420 its flags, 421 and 422 its spacings: pixels in
+// windows, the user's unit in reports) and the status bar (804 shown, 1100
+// its position).
+constexpr short kAttGridFirstFlag = 418, kAttGridH = 421, kAttGridV = 422;
+constexpr short kAttStatusShown = 804, kAttStatusPosition = 1100;
+constexpr int32_t kLeastWindowGrid = 2, kMostWindowGrid = 200;
+constexpr int32_t kLeastReportGrid = 10, kMostReportGrid = 4000;
+constexpr short kMeasurePlaces = 3;
+constexpr short kFirstStatusPosition = 1440, kLastStatusPosition = 1442;
+
+bool gridattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  const bool report = fmt.getfmtty() == kFmtReport;
+  wrprops::grid g = wrprops::getgrid(fmt);
+  int32_t* spacing = a == kAttGridH ? &g.h : a == kAttGridV ? &g.v : nullptr;
+  if (b == kOpGet) {
+    if (spacing == nullptr) {
+      result.setlong(g.flags[a - kAttGridFirstFlag] ? 1 : 0);
+    } else if (report) {
+      double x = 0;
+      wrrec::ctomeas(*spacing, x);
+      result.setnum(x, kMeasurePlaces);
+    } else {
+      result.setlong(*spacing);
+    }
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  if (spacing == nullptr) {
+    g.flags[a - kAttGridFirstFlag] = v.getlong() != 0;
+  } else {
+    int32_t n = 0;
+    bool valid = false;
+    if (report) {
+      double x = 0;
+      short places = 0;
+      uchar ok = 1;
+      v.getnum(x, places, &ok);
+      valid = ok && wrrec::cfmmeas(x, n) && n >= kLeastReportGrid && n <= kMostReportGrid;
+    } else {
+      uchar ok = 1;
+      const int64_t given = v.getlong(&ok);
+      valid = ok && given >= kLeastWindowGrid && given <= kMostWindowGrid;
+      n = static_cast<int32_t>(given);
+    }
+    if (!valid) {
+      result.setlong(0);
+      return true;
+    }
+    *spacing = n;
+  }
+  wrprops::setgrid(fmt, g);
+  result.setlong(1);
+  return true;
+}
+
+bool statusattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  int32_t position = 0;
+  const bool shown = wrprops::getstatusbarflag(fmt, &position);
+  if (b == kOpGet) {
+    if (a == kAttStatusShown)
+      result.setlong(shown ? 1 : 0);
+    else
+      result.setconstant(kFirstStatusPosition, kLastStatusPosition, position);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  if (a == kAttStatusShown) {
+    wrprops::setstatusbarflag(fmt, v.getlong() != 0, nullptr);
+  } else {
+    uchar ok = 0;
+    const int32_t p = v.getlong(kFirstStatusPosition, kLastStatusPosition, &ok);
+    if (!ok) {
+      result.setlong(0);
+      return true;
+    }
+    wrprops::setstatusbarflag(fmt, shown, &p);
+  }
+  result.setlong(1);
+  return true;
+}
+
 // The icon pages (948): read as their text form (from the list form, else
 // from the older block form); a list of the list form is stored as it is,
 // any other value is a text matched against the pages that exist. Adding
@@ -581,6 +674,8 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (a == kAttBackColour || a == kAttBackColour2 || a == kAttPattern) return colours(fmt, a, b, vp, result);
   if (a == kAttNotAnySize || a == kAttStartField) return simplecolumn(fmt, a, b, vp, result);
   if (const headcolumn* column = findheadcolumn(a)) return headcolumnattrib(fmt, *column, b, vp, result);
+  if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
+  if (a == kAttStatusShown || a == kAttStatusPosition) return statusattrib(fmt, a, b, vp, result);
   return false;
 }
 
@@ -588,6 +683,7 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
 bool reporthead(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
+  if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
   const headcolumn* column = findheadcolumn(a);
   return column != nullptr && headcolumnattrib(fmt, *column, b, vp, result);
 }

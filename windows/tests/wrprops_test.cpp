@@ -20,6 +20,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqfrepfields.h"
+#include "library/fonttab.h"
 #include "library/wrhead.h"
 #include "icons/iconcrb.h"
 #include "icons/iconstore.h"
@@ -914,6 +915,34 @@ TEST_F(ClassProperties, HeaderColumnsReadAndAssignAsTheyStand) {
   EXPECT_EQ(v.s, "16");
   v = run("set n to 7\nset n to " + w + ".$linestyle.$assign(3)");
   EXPECT_NE(v.n, 1);
+}
+
+// The status bar through notation; the grid as the class answers it, in
+// pixels for windows and in the user's unit for reports.
+TEST_F(ClassProperties, TheStatusBarAndGridAnswerThroughTheClass) {
+  const std::string w = "$clib.$classes.Win";
+  vars v = run("set n to " + w + ".$showstatusbar.$assign(kTrue)\nset s to " + w + ".$showstatusbar");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "1");
+  {
+    classholder cls(fmtref{host.get(), win});
+    EXPECT_TRUE(wrprops::getstatusbarflag(*cls.get(), nullptr));
+  }
+  const int32_t report = newclass("Rep", kFmtReport);
+  bool wascm = measureincm();
+  setmeasureincm(false);
+  for (const auto& [cls, expected] : {std::pair{win, 16.0}, std::pair{report, 0.2}}) {
+    fldval result;
+    valpasstype vp(nullptr, locptype{}, nullptr, 0);
+    headattribanswer answer = getheadattribanswer(cls == win ? kFmtWindow : kFmtReport);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer(fmtref{host.get(), cls}, 421, 0, 0, vp, result));
+    double x = 0;
+    short places = 0;
+    result.getnum(x, places);
+    EXPECT_DOUBLE_EQ(x, expected) << cls;
+  }
+  setmeasureincm(wascm);
 }
 
 }  // namespace
