@@ -21,6 +21,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tqiappfmthooks.h"
 #include "library/wrhead.h"
@@ -478,6 +479,51 @@ bool statusattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   return true;
 }
 
+// The report parameters kept as lengths (margins, column width and the
+// like): read in the user's unit with three decimals, assigned from it.
+struct parmlength {
+  short attnum;
+  short column;
+};
+constexpr parmlength kParmLengths[] = {{520, 2}, {521, 1}, {522, 3}, {523, 4}, {527, 8}, {568, 17}};
+
+bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  short column = 0;
+  for (const parmlength& p : kParmLengths)
+    if (p.attnum == a) column = p.column;
+  if (column == 0 || fmt.getfmtty() != kFmtReport) return false;
+  crbtype* h = wrhead::head(fmt);
+  fldval* v = nullptr;
+  if (h != nullptr) h->getfvalp(convrec::kHeadReportParms, v, b == kOpAssign ? 1 : 0);
+  crbtype* parms = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
+  if (parms == nullptr) return false;
+  if (b == kOpGet) {
+    double x = 0;
+    wrrec::ctomeas(parms->getlong(column), x);
+    result.setnum(x, kMeasurePlaces);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval given;
+  if (!parm(vp, given)) return false;
+  double x = 0;
+  short places = 0;
+  uchar ok = 1;
+  given.getnum(x, places, &ok);
+  int32_t stored = 0;
+  if (!ok || !wrrec::cfmmeas(x, stored)) return false;
+  parms->setlong(column, stored);
+  h->setalt(convrec::kHeadReportParms);
+  h->setaltered(1);
+  fmt.setalt(kFmtColHeader);
+  result.setlong(1);
+  return true;
+}
+
 // The icon pages (948): read as their text form (from the list form, else
 // from the older block form); a list of the list form is stored as it is,
 // any other value is a text matched against the pages that exist. Adding
@@ -684,6 +730,7 @@ bool reporthead(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (c != 0) return false;
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
+  if (reportlength(fmt, a, b, vp, result)) return true;
   const headcolumn* column = findheadcolumn(a);
   return column != nullptr && headcolumnattrib(fmt, *column, b, vp, result);
 }

@@ -945,4 +945,20 @@ TEST_F(ClassProperties, TheStatusBarAndGridAnswerThroughTheClass) {
   setmeasureincm(wascm);
 }
 
+// A report's margins and column width in the user's unit.
+TEST_F(ClassProperties, AReportsLengthsReadAndAssignInTheUsersUnit) {
+  newclass("Rep", kFmtReport);
+  const bool wascm = measureincm();
+  setmeasureincm(false);
+  const std::string r = "$clib.$classes.Rep";
+  vars v = run("set n to " + r + ".$topmargin.$assign(1.5)\nset s to " + r + ".$topmargin");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "1.500");
+  // A length that does not convert is refused and changes nothing.
+  v = run("set n to 7\nset n to " + r + ".$topmargin.$assign(-2)\nset s to " + r + ".$topmargin");
+  EXPECT_NE(v.n, 1);
+  EXPECT_EQ(v.s, "1.500");
+  setmeasureincm(wascm);
+}
+
 }  // namespace
