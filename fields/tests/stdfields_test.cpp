@@ -63,6 +63,7 @@
 #include "platform/gdibuttons.h"
 #include "platform/locale.h"
 #include "platform/textdraw.h"
+#include "core/iface/gmvars.h"
 #include "platform/clipboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -115,6 +116,11 @@ class store : public dmcservice, public tqtrans {
                   static_cast<int32_t>(t->second.size()), 0);
       return 0;
     }
+    if (auto p = pictures.find(ref.xn); p != pictures.end()) {
+      out.setbinary(kPicture, reinterpret_cast<const uchar*>(p->second.data()),
+                    static_cast<int32_t>(p->second.size()), 0);
+      return 0;
+    }
     auto it = vars.find(ref.xn);
     if (it == vars.end()) out.setlong(0);
     else out.setlong(it->second);
@@ -141,6 +147,14 @@ class store : public dmcservice, public tqtrans {
       texts[ref.xn] = p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
       return 0;
     }
+    if (v.gettype() == kPicture) {
+      uchar* p = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      v.getbinary(p, n, lock);
+      pictures[ref.xn] = p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+      return 0;
+    }
     vars[ref.xn] = v.getlong();
     return 0;
   }
@@ -164,6 +178,7 @@ class store : public dmcservice, public tqtrans {
   }
   std::map<int16_t, int32_t> vars;
   std::map<int16_t, std::string> texts;
+  std::map<int16_t, std::string> pictures;
   std::map<int16_t, datestamptype> dates;
   std::set<int16_t> nulls;
   int32_t writes = 0;
@@ -908,6 +923,67 @@ TEST_F(StandardFields, StatusBarPanesLieInTheirGroups) {
   EXPECT_EQ(bar->panecount(), 20);
 }
 
+TEST_F(StandardFields, ADesignedStatusBarSizesItsActivePaneByItsEdges) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  c.flags |= 0x01;  // designed
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("60{Edge},50,40{Edge}");
+  const qrect client{0, 0, 19, 299};
+  // Pane 1 lies from 3 to 63, pane 2 from 68 to 118, pane 3 from 123.
+  ASSERT_EQ(bar->getPaneFrame(2, client).left, 68);
+  // A press inside a pane makes it the active one; outside every pane
+  // none is.
+  down(90, 180);
+  up(90, 180);
+  EXPECT_EQ(bar->activepane(), 2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "designed_status_bar", golden::tolerance{8, 60}));
+  // The right edge dragged: the width follows the mouse, at least 10.
+  down(118, 180);
+  move(140, 180);
+  EXPECT_EQ(bar->getPaneWidth(2), 72);
+  move(40, 180);
+  EXPECT_EQ(bar->getPaneWidth(2), 10) << "a pane keeps 10 pixels";
+  up(40, 180);
+  EXPECT_EQ(bar->getPaneWidth(2), 10);
+  // The left edge: what pane 2 takes, pane 1 gives, down to 10 pixels.
+  down(68, 180);
+  move(48, 180);
+  EXPECT_EQ(bar->getPaneWidth(1), 40);
+  EXPECT_EQ(bar->getPaneWidth(2), 30);
+  move(-20, 180);
+  EXPECT_EQ(bar->getPaneWidth(1), 10);
+  EXPECT_EQ(bar->getPaneWidth(2), 60);
+  up(-20, 180);
+  // Released, a move changes nothing.
+  move(100, 180);
+  EXPECT_EQ(bar->getPaneWidth(1), 10);
+  EXPECT_EQ(bar->getPaneWidth(2), 60);
+  // Pane 1 has no left edge to drag; outside the panes nothing is active.
+  down(250, 180);
+  up(250, 180);
+  EXPECT_EQ(bar->activepane(), 0);
+}
+
+TEST_F(StandardFields, AStatusBarPutsItsHelpTextAsideAndTellsOfClippedText) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("40{Edge},200");
+  bar->setHelpMsgPane(2);
+  bar->setText(2, "Ready", 0);
+  bar->saveHelpPaneText();
+  bar->setText(2, "Press to save", 0);
+  bar->restoreHelpPaneText();
+  EXPECT_EQ(bar->getText(2), "Ready");
+  bar->setText(1, "A text far wider than its pane", 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(bar->textclipped(1));
+  EXPECT_FALSE(bar->textclipped(2));
+  bar->setText(1, "Ok", 0);
+  wndevents::updateWindows();
+  EXPECT_FALSE(bar->textclipped(1));
+}
+
 TEST_F(StandardFields, AMaskedFieldKeepsTheFocusUntilItsMaskIsFilled) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   c.border = WNDborderStruct(1);
@@ -1430,6 +1506,48 @@ TEST_F(StandardFields, APictureFieldTellsTheEditMenuWhatItCanDo) {
   EXPECT_EQ(flags.on[FLDeditFlags::kUndo], 1);
 }
 
+TEST_F(StandardFields, AUserPictureStoresItsEditsAndFlagsAChange) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  tqfUpicture* pic = tqfUpicture::makefld(nullptr, c, locptype{});
+  styled(pic, c);
+  pic->setdataname(store::var(7));
+  const std::string red = pngof(4, 4, 1, 0, 0);
+  data.pictures[7] = red;
+  // Only entering data makes the picture editable: no edit mode and a
+  // prompted find show it read-only.
+  for (const int32_t mode : {0, 1, 2}) {
+    top->mode = mode;
+    pic->udVisChanged();
+    EXPECT_EQ(pic->isReadOnly(), mode != 1) << "mode " << mode;
+  }
+  top->mode = 1;
+  pic->udVisChanged();
+  threadGMvars& gm = threadGMvars::current();
+  clipboardclear();
+  clipboardput(kClipPicture, red);
+  clipboardfinish();
+  // The same picture pasted again is no change; a picture cleared is one;
+  // clearing what is empty is none.
+  const struct {
+    int32_t command;
+    uchar flag;
+  } steps[] = {{tqfPicture::kCmdPaste, 0}, {tqfPicture::kCmdClear, 1}, {tqfPicture::kCmdClear, 0},
+               {tqfPicture::kCmdPaste, 1}};
+  for (const auto& step : steps) {
+    gm.flag = 9;
+    EXPECT_EQ(pic->doClipMenuItem(step.command), 0);
+    EXPECT_EQ(gm.flag, step.flag) << "command " << step.command;
+    EXPECT_EQ(data.pictures[7], pic->picture());
+  }
+  // A read-only field stores nothing.
+  top->mode = 0;
+  pic->udVisChanged();
+  data.pictures[7] = "";
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdClear), tqfPicture::kErrReadOnly);
+  EXPECT_EQ(data.pictures[7], "");
+  top->mode = 1;
+}
+
 // A class record row read into a field and written back from it holds the
 // same bytes.
 std::string rowbytes(crbtype& row) {
@@ -1877,6 +1995,29 @@ TEST_F(StandardFields, AListLookPopupMenuShowsItsCurrentLine) {
   int32_t at = -1;
   EXPECT_EQ(pop->shownText(at), "Close");
   EXPECT_EQ(at, 0);
+  setfldpopmenuview(before);
+}
+
+TEST_F(StandardFields, ADesignedUserPopupMenuShowsItsCalculation) {
+  menus view;
+  fldpopmenuview* before = setfldpopmenuview(&view);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  c.flags |= 0x01;  // designed
+  auto* pop = tqfUpopmenu::makefld(nullptr, c, locptype{});
+  styled(pop, c);
+  const std::string text = "con('T','ools')";
+  fldval calc;
+  dmcservice* const names = setdmcservice(namesdmcservice());
+  ASSERT_EQ(calc.toksetcalc(locptype{}, 0, kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                            static_cast<int32_t>(text.size())),
+            0);
+  EXPECT_TRUE(pop->setcalc(calc));
+  EXPECT_EQ(pop->menu(), nullptr) << "designed, no menu is opened";
+  pop->udSetData(1);
+  int32_t at = -1;
+  EXPECT_EQ(pop->shownText(at), text);
+  EXPECT_EQ(at, -1);
+  setdmcservice(names);
   setfldpopmenuview(before);
 }
 
