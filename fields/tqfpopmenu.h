@@ -68,7 +68,8 @@ class tqfPopmenu : public tqfPoplist {
   bool showscurrentline() const { return mShowCurrentLine != 0; }
   void setshowcurrentline(uchar on) { mShowCurrentLine = on; }
   // The text shown: the title or the current line, its "&" removed; the
-  // position of the character after the "&" in it (-1: none).
+  // position of the character after the "&" in it (-1: none). In design
+  // mode: the field's data.
   std::string shownText(int32_t& mnemonicAt) const;
   // Pops the menu up, if the parent allows (message 1030): true when it
   // did. The line chosen runs its command.
@@ -83,10 +84,12 @@ class tqfPopmenu : public tqfPoplist {
 
  protected:
   void closed(int32_t line) override;
+  void setdesigntext(const std::string& text) { mDesignText = text; }
 
  private:
   bool mayPopup();
   void* mMenu = nullptr;
+  std::string mDesignText;
   int32_t mCurrentLine = 0;
   uchar mShowCurrentLine = 0;
 };
