@@ -1858,6 +1858,27 @@ TEST_F(StandardFields, ButtonsAnswerTheEditMenuWithTheirDataAndLink) {
   EXPECT_TRUE(flags.on[FLDeditFlags::kCopy]);
 }
 
+TEST_F(StandardFields, ADropListDragsItsListButNotFromItsButtonOrWhenOpen) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 140}, {"Red", "Green"});
+  list->setdragmode(1);
+  const auto mayStart = [&](qpoint p) {
+    return list->dragDrop(list->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&p), 1);
+  };
+  EXPECT_TRUE(mayStart(qpoint{10, 20})) << "on the text";
+  EXPECT_FALSE(mayStart(qpoint{10, 125})) << "on the button";
+  FLDdragDrop drag;
+  ASSERT_TRUE(list->dragDrop(list->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(drag.getDragType(), 1);
+  lsttype* dragged = drag.getDragValue(0).getlist(0, 1, 0);
+  ASSERT_NE(dragged, nullptr);
+  EXPECT_NE(dragged, list->list()) << "a copy of the list";
+  EXPECT_EQ(dragged->linecnt(), 2);
+  list->drop(1);
+  EXPECT_FALSE(mayStart(qpoint{10, 20})) << "an open list";
+  list->setcancelclose();
+  list->drop(0);
+}
+
 TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
   auto* edit = styled(new tqfEdit(&c), c);
