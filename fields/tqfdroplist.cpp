@@ -535,7 +535,20 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     if (hilite) styled.colour = kHiliteTextColour;
     GDIdrawTextStruct request(ps->dc, area.left + 1, top,
                               reinterpret_cast<const uchar*>(text.data()), length, &styled, getApp(nullptr));
-    GDIdrawTextJst(&request);
+    const int32_t width = GDItextWidthJst(&request);
+    if (area.right < area.left + 1 + width) {
+      // Too wide: the line is cut where "..." still fits, and that shows
+      // at the cut.
+      static constexpr uchar kEllipsis[] = {'.', '.', '.'};
+      const int32_t cut = area.right - GDItextWidth(ps->dc, kEllipsis, sizeof kEllipsis) - 1;
+      qrect shown{clip.top, clip.left, clip.bottom, std::min(clip.right, cut - 1)};
+      GDIsetClipRect(ps->dc, &shown);
+      GDIdrawTextJst(&request);
+      GDIsetClipRect(ps->dc, &clip);
+      GDIdrawText(ps->dc, cut, top, kEllipsis, sizeof kEllipsis, kJstLeft);
+    } else {
+      GDIdrawTextJst(&request);
+    }
   } else {
     GDIdrawText(ps->dc, area.left + 1, top, reinterpret_cast<const uchar*>(text.data()), length, kJstLeft);
   }

@@ -1858,6 +1858,15 @@ TEST_F(StandardFields, ButtonsAnswerTheEditMenuWithTheirDataAndLink) {
   EXPECT_TRUE(flags.on[FLDeditFlags::kCopy]);
 }
 
+TEST_F(StandardFields, AStyledDropListCutsATooWideLineWithAnEllipsis) {
+  const char* const wide = "A line far too wide for its field";
+  tqfDroplist* styled = droplist(1, qrect{10, 10, 31, 120}, {wide});
+  styled->setstyledtext(1);
+  droplist(2, qrect{40, 10, 61, 120}, {wide});
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "droplist_ellipsis", golden::tolerance{8, 60}));
+}
+
 TEST_F(StandardFields, ADropListDragsItsListButNotFromItsButtonOrWhenOpen) {
   tqfDroplist* list = droplist(1, qrect{10, 10, 31, 140}, {"Red", "Green"});
   list->setdragmode(1);
