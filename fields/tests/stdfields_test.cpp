@@ -1888,6 +1888,30 @@ TEST_F(StandardFields, ADropListDragsItsListButNotFromItsButtonOrWhenOpen) {
   list->drop(0);
 }
 
+TEST_F(StandardFields, AComboBoxDragsItsEntryTextNotItsList) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* combo = new tqfComboBox(&c);
+  combo->setLines("Red\rGreen");
+  styled(combo, c);
+  combo->setdragmode(1);
+  focus(combo->editpart());
+  type("Rose");
+  combo->editpart()->setSelection(0, 4);
+  const auto mayStart = [&](qpoint p) {
+    return combo->dragDrop(combo->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&p), 1);
+  };
+  EXPECT_TRUE(mayStart(qpoint{10, 8})) << "in the entry part's selection";
+  EXPECT_FALSE(mayStart(qpoint{10, 135})) << "on the button";
+  FLDdragDrop drag;
+  ASSERT_TRUE(combo->dragDrop(combo->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(drag.getDragType(), 1);
+  EXPECT_EQ(textof(drag.getDragValue(0)), "Rose");
+  combo->drop(1);
+  EXPECT_FALSE(mayStart(qpoint{10, 8})) << "an open list";
+  combo->setcancelclose();
+  combo->drop(0);
+}
+
 TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
   auto* edit = styled(new tqfEdit(&c), c);
