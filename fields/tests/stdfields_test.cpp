@@ -739,6 +739,14 @@ TEST_F(StandardFields, FontComboBoxesFindTheirFontAndLinkedSizes) {
   EXPECT_EQ(sizes->getLine(24), "96");
   sizes->setSize(14);
   EXPECT_EQ(sizes->curline(), 7);
+  // A size no line has shows as it is; the current line stays.
+  sizes->setSize(11);
+  EXPECT_EQ(sizes->entrytext(), "11");
+  EXPECT_EQ(sizes->curline(), 7);
+  // An empty name begins every line: the first is chosen.
+  fonts->setFont("");
+  EXPECT_EQ(fonts->curline(), 1);
+  EXPECT_EQ(fonts->entrytext(), fonts->getLine(1));
   delete sizes;
   EXPECT_EQ(fonts->sizecombo(), nullptr) << "a size box that goes unlinks itself";
 }
@@ -2758,6 +2766,24 @@ TEST_F(StandardFields, AUserComboBoxKeepsItsListsRowAndTextApart) {
 }  // namespace
 
 namespace {
+
+TEST_F(StandardFields, FontComboBoxesAnswerTheirFontAndSizeByNotation) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* fonts = styled(new tqfFontComboBox(&c, 1, 1, nullptr, 0), c);
+  FLDcreateStruct s = at(2, qrect{10, 160, 31, 220});
+  auto* sizes = styled(new tqfFontSizeComboBox(&s, 1), s);
+  fonts->loadFonts(1);
+  notation n;
+  EXPECT_EQ(n.assign(fonts, 500, notation::text("dejavu sans")), 1);
+  EXPECT_EQ(textof(n.get(fonts, 500)), "DejaVu Sans");
+  // A number names no installed font's table entry: the entry text is
+  // emptied, and the empty name then chooses the first font.
+  EXPECT_EQ(n.assign(fonts, 500, notation::number(3)), 1);
+  EXPECT_EQ(fonts->curline(), 1);
+  EXPECT_EQ(n.assign(sizes, 500, notation::number(18)), 1);
+  EXPECT_EQ(n.get(sizes, 500).getlong(), 18);
+  EXPECT_EQ(sizes->getLine(sizes->curline()), "18");
+}
 
 TEST_F(StandardFields, AUserPictureAnswersItsNotationAndKeepsItsSettings) {
   notation n;
