@@ -38,6 +38,8 @@ namespace {
 serviceslot<fldpopmenuview> gPopMenuSlot;
 
 constexpr int32_t kTextIndent = 5;
+// The field event of a key.
+constexpr int32_t kEvKey = 21;
 constexpr int16_t kBorderOwn = 255;
 constexpr uint32_t kPopupPressed = 0x01, kPopupInactive = 0x10, kPopupHot = 0x2000;
 constexpr uint32_t kInactiveText = 0x80000011;
@@ -217,6 +219,12 @@ bool tqfPopmenu::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethod
     }
   }
   return tqfld::key(hwnd, msg, k, mayRunMethods);
+}
+
+void tqfPopmenu::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && code == kEvKey && !isReadOnly() && mayPopup())
+    replacement = fldpopmenus().shortcut(mMenu, key);
+  tqfPoplist::sendc(code, key, replacement);
 }
 
 // ---------------------------------------------------------------- the user class

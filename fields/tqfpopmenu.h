@@ -81,6 +81,9 @@ class tqfPopmenu : public tqfPoplist {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   void setFlags() override;
+  // A key event (21) whose key is a shortcut of the menu is replaced by
+  // that line's command, when the parent lets the menu open.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
  protected:
   void closed(int32_t line) override;

@@ -2037,6 +2037,20 @@ TEST_F(StandardFields, APopupMenuFieldPopsItsMenuAndRunsTheChosenLine) {
   EXPECT_TRUE(pop->key(pop->hwnd(), kWMkeyDown, &control, 1));
   gstack->exec();
   EXPECT_EQ(view.ran, (std::vector<int32_t>{1, 2}));
+  // A key event of the shortcut is replaced by the line's command; a
+  // read-only field, or another key, leaves it be.
+  tqcmd* replacement = nullptr;
+  pop->sendc(21, control, replacement);
+  ASSERT_NE(replacement, nullptr);
+  replacement->exec();
+  EXPECT_EQ(view.ran, (std::vector<int32_t>{1, 2, 2}));
+  replacement = nullptr;
+  pop->sendc(21, plain, replacement);
+  EXPECT_EQ(replacement, nullptr);
+  pop->setReadOnly(true);
+  pop->sendc(21, control, replacement);
+  EXPECT_EQ(replacement, nullptr);
+  pop->setReadOnly(false);
   // Another menu closes the one shown.
   pop->setmenu(nullptr);
   EXPECT_EQ(pop->menu(), nullptr);
