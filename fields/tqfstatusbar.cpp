@@ -15,6 +15,7 @@
 #include "fields/tqfpush.h"
 #include "platform/cursor.h"
 #include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
@@ -60,6 +61,10 @@ constexpr int32_t kHandleWidth = 4, kHandleHeight = 6;
 constexpr int32_t kGrabDistance = 2;
 constexpr int32_t kRightRoom = 6;
 constexpr int32_t kCursorInset = 2;
+// A new text font makes the bar its height and this much more, as wide
+// as its window.
+constexpr unsigned kMsgTextSpecChanged = 1029;
+constexpr int32_t kFontRoom = 11;
 
 const qrect kNoFrame{-1, -1, -1, -1};
 
@@ -540,8 +545,22 @@ void tqfStatusbar::sizepane(const qpoint& p) {
   inval(nullptr);
 }
 
+void tqfStatusbar::fittofont() {
+  if (!haswindow()) return;
+  HWNDstruct* parent = WNDgetParent(frameHwnd());
+  if (!WNDisValid(parent)) return;
+  qrect frame, room;
+  getHwndRect(&frame);
+  WNDgetClientRect(parent, &room);
+  const int32_t width = room.right - room.left + 1;
+  const int32_t height = GDIfontHeight(&textspec().font) + kFontRoom;
+  WNDmoveWindow(frameHwnd(), frame.left, frame.top, width, height, 1);
+  setbounds(frame.top, frame.left, height, width);
+}
+
 uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {
+  if (msg == kMsgTextSpecChanged && h == hwnd()) fittofont();
   if (!(state(2) & kState2Design) || h != hwnd()) return tqfld::WndProc(h, msg, wParam, lParam, extra);
   const qpoint p = WNDunpackPoint(lParam);
   switch (msg) {

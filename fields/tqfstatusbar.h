@@ -86,8 +86,10 @@ class tqfStatusbar : public tqfld {
                 fldval& result) override;
   void setactivepane(int16_t pane) { mActivePane = pane; }
   int16_t activepane() const { return mActivePane; }
-  // Design mode: a press selects a pane, or on the active pane's edge
-  // starts resizing it; the drag sets its width, the release ends it.
+  // A new text font (1029) makes the bar as wide as its window and its
+  // font's height and 11 high. Design mode: a press selects a pane, or
+  // on the active pane's edge starts resizing it; the drag sets its
+  // width, the release ends it.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
 
@@ -114,6 +116,7 @@ class tqfStatusbar : public tqfld {
   void designpress(const qpoint& p);
   void sizepane(const qpoint& p);
   qrect clientrect() const;
+  void fittofont();
   std::vector<pane> mPanes;
   int16_t mGap = 5;
   int16_t mMarginV = 1;

@@ -990,6 +990,15 @@ TEST_F(StandardFields, AStatusBarPutsItsHelpTextAsideAndTellsOfClippedText) {
   bar->setText(1, "Ok", 0);
   wndevents::updateWindows();
   EXPECT_FALSE(bar->textclipped(1));
+  // A new font makes the bar as high as the font and 11 more, as wide as
+  // its window.
+  bar->setTextSpec(GDItextSpecStruct{sans(20), 0, 0, 0x000000});
+  WNDsendMessage(bar->hwnd(), 1029, 0, 0);
+  qrect frame;
+  bar->getHwndRect(&frame);
+  EXPECT_EQ(frame.bottom - frame.top + 1, GDIfontHeight(&bar->textspec().font) + 11);
+  EXPECT_EQ(frame.right - frame.left + 1, kWidth);
+  EXPECT_EQ(frame.top, 170) << "not moved";
 }
 
 TEST_F(StandardFields, AMaskedFieldKeepsTheFocusUntilItsMaskIsFilled) {
