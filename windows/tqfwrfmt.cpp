@@ -277,6 +277,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->remove();
     field->insert(container, container->lastchild());
   }
+  makebobjs(mRef, loc);
 }
 
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
