@@ -13,6 +13,7 @@
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/flddrag.h"
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
@@ -24,6 +25,8 @@ constexpr int32_t kEvRefresh = 3;
 constexpr int32_t kEvAfter = 4;
 constexpr int32_t kEvClick = 5;
 constexpr char kEscape = 27;
+// The drag mode that drags the field's data.
+constexpr uchar kDragModeData = 1;
 constexpr uint32_t kComboPressed = 0x0001;
 constexpr uint32_t kComboInactive = 0x0010;
 // The entry part lies this far left of the button.
@@ -268,6 +271,31 @@ void tqfComboBox::killFocus() {
   }
   tqfld::killFocus();
   if (mEdit && mEdit->hasfocus()) mEdit->killFocus();
+}
+
+bool tqfComboBox::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           uchar mayRunMethods) {
+  if (mEdit == nullptr || msg != kMsgDragDrop) return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  mEdit->setdragmode(dragmode());
+  mEdit->setdropflags(dropflags());
+  switch (wParam) {
+    case kDragMayStart:
+    case kDragMayStartMoved: {
+      if (isdropped() || lParam == 0) return false;
+      qpoint p = *reinterpret_cast<const qpoint*>(lParam);
+      qrect client;
+      WNDgetClientRect(hwnd, &client);
+      const bool onButton = p.h >= client.right - kButtonWidth && p.h <= client.right;
+      if (!(state(2) & kState2Design) && isActive() && dragmode() == kDragModeData && onButton) return false;
+      WNDmapWindowPoint(hwnd, mEdit->hwnd(), &p);
+      return mEdit->dragDrop(mEdit->hwnd(), msg, wParam, reinterpret_cast<unsigned long>(&p), mayRunMethods);
+    }
+    case kDragMakeImage:
+    case kDragSetType:
+      return mEdit->dragDrop(mEdit->hwnd(), msg, wParam, lParam, mayRunMethods);
+    default:
+      return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  }
 }
 
 void tqfComboBox::setFlags() {

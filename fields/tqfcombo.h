@@ -61,6 +61,11 @@ class tqfComboBox : public tqfDroplist {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   void setFocus() override;
   void killFocus() override;
+  // The entry part drags and takes drops (with the combo box's drag mode
+  // and drop setting); no drag starts from an open list, nor, dragging
+  // data, from a press on the button.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
   // The combo box itself is never a tab stop: its entry part takes the
   // tab.
   void setFlags() override;

@@ -16,6 +16,7 @@
 #include "core/data/qlist.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
@@ -37,6 +38,8 @@ namespace {
 constexpr int32_t kCurrentLineHash = 102;
 
 constexpr int32_t kEvClick = 5;
+// The drag mode that drags the field's data.
+constexpr uchar kDragModeData = 1;
 constexpr int32_t kEvRefresh = 3;
 constexpr int32_t kEvAfter = 4;
 
@@ -532,7 +535,20 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     if (hilite) styled.colour = kHiliteTextColour;
     GDIdrawTextStruct request(ps->dc, area.left + 1, top,
                               reinterpret_cast<const uchar*>(text.data()), length, &styled, getApp(nullptr));
-    GDIdrawTextJst(&request);
+    const int32_t width = GDItextWidthJst(&request);
+    if (area.right < area.left + 1 + width) {
+      // Too wide: the line is cut where "..." still fits, and that shows
+      // at the cut.
+      static constexpr uchar kEllipsis[] = {'.', '.', '.'};
+      const int32_t cut = area.right - GDItextWidth(ps->dc, kEllipsis, sizeof kEllipsis) - 1;
+      qrect shown{clip.top, clip.left, clip.bottom, std::min(clip.right, cut - 1)};
+      GDIsetClipRect(ps->dc, &shown);
+      GDIdrawTextJst(&request);
+      GDIsetClipRect(ps->dc, &clip);
+      GDIdrawText(ps->dc, cut, top, kEllipsis, sizeof kEllipsis, kJstLeft);
+    } else {
+      GDIdrawTextJst(&request);
+    }
   } else {
     GDIdrawText(ps->dc, area.left + 1, top, reinterpret_cast<const uchar*>(text.data()), length, kJstLeft);
   }
@@ -589,6 +605,37 @@ bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
       break;
   }
   return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+bool tqfDroplist::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           uchar mayRunMethods) {
+  if (msg != kMsgDragDrop) return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  const bool dragsdata = !(state(2) & kState2Design) && dragmode() == kDragModeData;
+  switch (wParam) {
+    case kDragMayStart:
+    case kDragMayStartMoved:
+      if (mDropped) return false;
+      if (dragsdata && isActive() && lParam != 0) {
+        qrect client;
+        WNDgetClientRect(hwnd, &client);
+        const auto* p = reinterpret_cast<const qpoint*>(lParam);
+        if (p->h >= client.right - kButtonWidth && p->h <= client.right && p->v >= client.top && p->v <= client.bottom)
+          return false;
+      }
+      break;
+    case kDragSetType: {
+      auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+      if (!dragsdata || mList == nullptr || !FLDdragDrop::isValid(drag)) break;
+      drag->setDragType(kDragModeData);
+      fldval& value = drag->getDragValue(1);
+      value.setlist(mList, 0, 0);
+      value.makemine1();
+      return true;
+    }
+    default:
+      break;
+  }
+  return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
 }
 
 bool tqfDroplist::listSearch1(const std::string& text, uchar fromCurrent, uchar mayRunMethods) {

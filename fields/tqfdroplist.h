@@ -112,6 +112,10 @@ class tqfDroplist : public tqfld {
   // A press on the text opens the pop-up at once; on the button it shows
   // the button pressed until the release opens it.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // No drag starts from an open list, nor (dragging data) from a press on
+  // the button; the data dragged is the list.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
   // Closed: option-down opens, up and down move the line (event 5),
   // typing searches; open: escape cancels, tab commits and moves on, the
   // rest goes to the list part.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/data/lsttype.h"
+#include "engine/notation/tqitemref.h"
 #include "library/appfile.h"
 #include "platform/fontcache.h"
 #include "platform/fonts.h"
@@ -18,6 +19,7 @@ constexpr int32_t kEvRefresh = 3;
 constexpr int32_t kEvAfter = 4;
 constexpr int32_t kEvClick = 5;
 constexpr int32_t kTableEntries = 16;
+constexpr short kAttValue = 500;
 // The window codes of the first child and of the next sibling.
 constexpr unsigned kFirstChild = 1, kNextSibling = 4;
 
@@ -67,7 +69,7 @@ void tqfFontComboBox::setFontSizeCombo(tqfFontSizeComboBox* sizes) {
 }
 
 void tqfFontComboBox::loadFonts(uchar force) {
-  if (!force && mLoaded) return;
+  if (!force && mLoaded && mLoadedTable == mTable && mLoadedReport == mReportFonts) return;
   setList(nullptr, 1);
   mEntries.clear();
   if (mSystemFonts) {
@@ -85,6 +87,16 @@ void tqfFontComboBox::loadFonts(uchar force) {
     }
   }
   mLoaded = 1;
+  mLoadedTable = mTable;
+  mLoadedReport = mReportFonts;
+  setFontFromEdit();
+}
+
+void tqfFontComboBox::setFontTable(tqappfile* table, uchar reportFonts) {
+  if (table == mTable && (reportFonts != 0) == (mReportFonts != 0)) return;
+  mTable = table;
+  mReportFonts = reportFonts ? 1 : 0;
+  loadFonts(0);
   setFontFromEdit();
 }
 
@@ -92,7 +104,8 @@ void tqfFontComboBox::setFont(const std::string& name) {
   if (list() == nullptr) return;
   const std::string wanted = upper(name);
   int32_t found = 0, prefix = 0;
-  for (int32_t line = 1; line <= linecount() && found == 0 && !wanted.empty(); line++) {
+  // An empty name begins every line: the first is chosen.
+  for (int32_t line = 1; line <= linecount() && found == 0; line++) {
     const std::string text = upper(getLine(line));
     if (text.size() < wanted.size()) continue;
     if (text == wanted) found = line;
@@ -130,6 +143,38 @@ void tqfFontComboBox::udSetData(uchar redraw) {
   loadFonts(0);
   setFontFromEdit();
   tqfComboBox::udSetData(redraw);
+}
+
+bool tqfFontComboBox::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                               fldval& result) {
+  if (subItem != 0 || attribute != kAttValue) return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);
+  switch (operation) {
+    case kOpGet: {
+      const std::string name = entrytext();
+      result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name.data()), static_cast<int32_t>(name.size()), 0);
+      return true;
+    }
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    case kOpAssign: {
+      modified(1);
+      fldval v;
+      if (item == nullptr || !item->getparmval(1, params, v)) return true;
+      if (v.gettype() == kInteger || v.gettype() == kNumber) {
+        setFontNum(v.getlong() - 1);
+      } else {
+        str255 text;
+        v.getchar(text, 0);
+        setentrytext(std::string(text.view()));
+      }
+      setFontFromEdit();
+      result.setlong(1);
+      return true;
+    }
+    default:
+      return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);
+  }
 }
 
 void tqfFontComboBox::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
@@ -188,5 +233,31 @@ int32_t tqfFontSizeComboBox::size() const { return std::atoi(entrytext().c_str()
 
 void tqfFontSizeComboBox::setSize(int32_t s) {
   setentrytext(std::to_string(s));
-  setLineFromEdit(0);
+  for (int32_t line = 1; line <= linecount(); line++)
+    if (std::atoi(getLine(line).c_str()) == s) {
+      list()->setcurline(line);
+      return;
+    }
+}
+
+bool tqfFontSizeComboBox::udAttrib(tqitemref* item, short attribute, short operation, short subItem,
+                                   valpasstype& params, fldval& result) {
+  if (subItem != 0 || attribute != kAttValue) return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);
+  switch (operation) {
+    case kOpGet:
+      result.setlong(size());
+      return true;
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    case kOpAssign: {
+      modified(1);
+      fldval v;
+      if (item != nullptr && item->getparmval(1, params, v)) setSize(v.getlong());
+      result.setlong(1);
+      return true;
+    }
+    default:
+      return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);
+  }
 }

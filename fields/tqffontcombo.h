@@ -27,6 +27,9 @@ class tqfFontComboBox : public tqfComboBox {
   bool setup(FLDcreateStruct* create) override;
   // Lists the fonts (again with force, else only when the table changed).
   void loadFonts(uchar force);
+  // Lists the window (or, with reportFonts, report) font table of table
+  // from now on.
+  void setFontTable(tqappfile* table, uchar reportFonts);
   // The line equal to the name (case ignored), else the first the name
   // begins, becomes current with its own text as the entry text; with
   // none no line is current and the entry text is the name.
@@ -42,9 +45,14 @@ class tqfFontComboBox : public tqfComboBox {
   int32_t currententry();
   void udSetData(uchar redraw) override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // 500 the font: its name; assigned a number n, font table entry n - 1.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
 
  private:
   tqappfile* mTable = nullptr;
+  tqappfile* mLoadedTable = nullptr;
+  uchar mLoadedReport = 0;
   uchar mLinkOnSetup;
   uchar mSystemFonts;
   uchar mReportFonts;
@@ -65,9 +73,14 @@ class tqfFontSizeComboBox : public tqfComboBox {
   // The candidates 6 to 10, 12 to 24 by 2 and 30 to 96 by 6 that the
   // chosen font exists in.
   void loadFontSizes();
+  // The entry text shows the size; the line of that size, when there is
+  // one, becomes current (else the current line stays).
   void setSize(int32_t size);
   // The entry text as a size (0 when it is none).
   int32_t size() const;
+  // 500 the size, as an integer.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
   void setFontCombo(tqfFontComboBox* fonts);
   tqfFontComboBox* fontcombo() const { return mFonts; }
   void link();

@@ -8,6 +8,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
 #include "data/dmcparms.h"
 #include "engine/notation/attnums.h"
 #include "core/util/clipbd.h"
@@ -29,6 +30,8 @@ constexpr int32_t kEvPictureDoubleClick = 6;
 constexpr uint32_t kStyleHScroll = 0x100000;
 constexpr uint32_t kStyleVScroll = 0x200000;
 constexpr int32_t kScrollUnit = 8;
+// The window instance's edit modes.
+constexpr int32_t kEdmodeNone = 0, kEdmodePromptedFind = 2;
 constexpr int32_t kPngDepth = 32;
 // Alignment nibbles.
 constexpr int kAlignCentre = 1, kAlignEnd = 2;
@@ -372,17 +375,36 @@ void tqfUpicture::udSetData(uchar redraw) {
 void tqfUpicture::picturechanged() {
   fldfnxn ref;
   if (isReadOnly() || !udGetFnXn(ref)) return;
+  // The flag says whether the item's picture changed: other bytes, or a
+  // picture where there was none or none where there was one.
+  fldval old;
+  std::string before;
+  if (dmcGetfval(ref, kPicture, kAnySubtype, old) == 0) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    old.getbinary(p, n, lock);
+    if (p && n > 0) before.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+  }
+  threadGMvars& gm = threadGMvars::current();
+  gm.flag = before != picture() ? 1 : 0;
   fldval v;
   v.setbinary(kPicture, reinterpret_cast<const uchar*>(picture().data()), static_cast<int32_t>(picture().size()), 0);
   dmcPutfval(ref, v);
+  // A prompted find remembers the indexed field it was given.
+  const tqwfld* const window = getWrfmtField();
+  if (window && window->getedmode() == kEdmodePromptedFind && dmcIsindexed(ref)) gm.pfindfield = ref;
 }
 
 void tqfUpicture::udVisChanged() {
   if (state(2) & kState2Design) return;
   bool readOnly = udReadOnly() || mCalculated;
   if (!readOnly) {
+    // Editable only while the window enters data: no edit mode, or a
+    // prompted find, shows the picture read-only.
     tqwfld* const container = getWrfmtField();
-    readOnly = !(container && container->getedmode() >= 1);
+    const int32_t mode = container ? container->getedmode() : kEdmodeNone;
+    readOnly = mode == kEdmodeNone || mode == kEdmodePromptedFind;
   }
   setReadOnly(readOnly);
   if (haswindow()) setVisible(!udInvisible());

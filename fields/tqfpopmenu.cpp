@@ -9,6 +9,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/util/service.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
@@ -37,6 +38,8 @@ namespace {
 serviceslot<fldpopmenuview> gPopMenuSlot;
 
 constexpr int32_t kTextIndent = 5;
+// The field event of a key.
+constexpr int32_t kEvKey = 21;
 constexpr int16_t kBorderOwn = 255;
 constexpr uint32_t kPopupPressed = 0x01, kPopupInactive = 0x10, kPopupHot = 0x2000;
 constexpr uint32_t kInactiveText = 0x80000011;
@@ -48,6 +51,10 @@ constexpr unsigned long kPopupStarts = 3, kPopupEnds = 2;
 constexpr short kAttMenuName = 432;
 constexpr short kAttCalc = 444;
 constexpr short kAttMenuInstance = 572;
+// Whether the attribute's value is a calculation of its own; the menu
+// classes of the library as the menu name's choices.
+constexpr short kOpIsCalc = 30;
+constexpr short kMenuClassType = 5;
 
 // The text without its first "&", and the place of the character after it.
 std::string withoutMnemonic(const std::string& text, int32_t& at) {
@@ -106,6 +113,7 @@ void tqfPopmenu::setFlags() {
 
 std::string tqfPopmenu::shownText(int32_t& mnemonicAt) const {
   mnemonicAt = -1;
+  if (state(2) & kState2Design) return withoutMnemonic(mDesignText, mnemonicAt);
   if (mMenu == nullptr) return std::string();
   const int32_t line = mShowCurrentLine ? mCurrentLine : 0;
   return withoutMnemonic(fldpopmenus().linetext(mMenu, line), mnemonicAt);
@@ -213,6 +221,12 @@ bool tqfPopmenu::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethod
   return tqfld::key(hwnd, msg, k, mayRunMethods);
 }
 
+void tqfPopmenu::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && code == kEvKey && !isReadOnly() && mayPopup())
+    replacement = fldpopmenus().shortcut(mMenu, key);
+  tqfPoplist::sendc(code, key, replacement);
+}
+
 // ---------------------------------------------------------------- the user class
 
 tqfUpopmenu::tqfUpopmenu(FLDcreateStruct* create) : tqfPopmenu(create) {}
@@ -226,6 +240,7 @@ tqfUpopmenu* tqfUpopmenu::makefld(crbtype* row, FLDcreateStruct& create, const l
   fldval* calc = nullptr;
   row->getfvalp(kColCalc, calc, 0);
   if (calc) f->setcalc(*calc);
+  if (f->state(2) & kState2Design) f->udSetData(1);
   return f;
 }
 
@@ -264,11 +279,19 @@ bool tqfUpopmenu::hascalc() const {
 }
 
 void tqfUpopmenu::udSetData(uchar redraw) {
-  if (!(state(2) & kState2Design)) {
-    if (menu()) {
-      fldpopmenus().rebuild(menu());
-      setmenu(menu());
+  if (state(2) & kState2Design) {
+    // Designed, the field shows its calculation.
+    fldval text;
+    std::string shown;
+    if (hascalc() && FLDtextcalctext(mCalc, mLoc, text)) {
+      str255 s;
+      text.getchar(s, 0);
+      shown = std::string(s.view());
     }
+    setdesigntext(shown);
+  } else if (menu()) {
+    fldpopmenus().rebuild(menu());
+    setmenu(menu());
   }
   if (redraw) inval(nullptr);
 }
@@ -291,6 +314,14 @@ bool tqfUpopmenu::udAttrib(tqitemref* item, short attribute, short operation, sh
       }
       if (operation == kOpCanAssign) {
         result.setlong(1);
+        return true;
+      }
+      if (operation == kOpIsCalc && attribute == kAttCalc) {
+        result.setlong(0);
+        return true;
+      }
+      if (operation == kOpList && attribute == kAttMenuName) {
+        attnums::doPropList(result, mLoc.app, kMenuClassType);
         return true;
       }
       if (operation == kOpAssign) {

@@ -68,7 +68,8 @@ class tqfPopmenu : public tqfPoplist {
   bool showscurrentline() const { return mShowCurrentLine != 0; }
   void setshowcurrentline(uchar on) { mShowCurrentLine = on; }
   // The text shown: the title or the current line, its "&" removed; the
-  // position of the character after the "&" in it (-1: none).
+  // position of the character after the "&" in it (-1: none). In design
+  // mode: the field's data.
   std::string shownText(int32_t& mnemonicAt) const;
   // Pops the menu up, if the parent allows (message 1030): true when it
   // did. The line chosen runs its command.
@@ -80,13 +81,18 @@ class tqfPopmenu : public tqfPoplist {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   void setFlags() override;
+  // A key event (21) whose key is a shortcut of the menu is replaced by
+  // that line's command, when the parent lets the menu open.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
  protected:
   void closed(int32_t line) override;
+  void setdesigntext(const std::string& text) { mDesignText = text; }
 
  private:
   bool mayPopup();
   void* mMenu = nullptr;
+  std::string mDesignText;
   int32_t mCurrentLine = 0;
   uchar mShowCurrentLine = 0;
 };

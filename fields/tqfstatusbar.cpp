@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "core/text/number.h"
 #include "core/util/resources.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/linepen.h"
 #include "fields/tqfpush.h"
+#include "platform/cursor.h"
 #include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
@@ -42,11 +46,25 @@ constexpr short kAttStretch = 802;
 constexpr short kAttGroup = 810;
 constexpr short kAttPaneCount = 895;
 constexpr short kAttHelpPane = 803;
+constexpr short kAttSeparator = 1163;
 constexpr short kFirstEdgeConst = 1402, kLastEdgeConst = 1404;
 constexpr short kFirstOldEdgeConst = 476, kLastOldEdgeConst = 478;
 constexpr short kFirstStretchConst = 681, kLastStretchConst = 682;
 constexpr short kFirstGroupConst = 170, kLastGroupConst = 172;
 constexpr int32_t kMinDesignWidth = 10;
+// Design mode: the dotted frame of a pane without an edge, the handles on
+// the active pane's edges, how near an edge a press grabs it, and the room
+// a resized pane keeps at the bar's right.
+constexpr short kDottedLineStyle = 10;
+constexpr uint32_t kDesignFrame = 0x808080, kHandleColour = 0x000000;
+constexpr int32_t kHandleWidth = 4, kHandleHeight = 6;
+constexpr int32_t kGrabDistance = 2;
+constexpr int32_t kRightRoom = 6;
+constexpr int32_t kCursorInset = 2;
+// A new text font makes the bar its height and this much more, as wide
+// as its window.
+constexpr unsigned kMsgTextSpecChanged = 1029;
+constexpr int32_t kFontRoom = 11;
 
 const qrect kNoFrame{-1, -1, -1, -1};
 
@@ -252,6 +270,20 @@ void tqfStatusbar::setHelpMsgPane(int16_t p) {
   inval(nullptr);
 }
 
+void tqfStatusbar::saveHelpPaneText() {
+  if (!valid(mHelpPane)) return;
+  mSavedHelp = getText(mHelpPane);
+  mHasSavedHelp = true;
+}
+
+void tqfStatusbar::restoreHelpPaneText() {
+  if (mHasSavedHelp) setText(mHelpPane, mSavedHelp, 0);
+}
+
+bool tqfStatusbar::textclipped(int16_t p) const {
+  return valid(p) && mPanes[static_cast<size_t>(p - 1)].clipped != 0;
+}
+
 // ---------------------------------------------------------------- layout
 
 qrect tqfStatusbar::getPaneFrame(int16_t n, const qrect& client) const {
@@ -401,19 +433,46 @@ void tqfStatusbar::paintpane(HDCstruct* dc, int16_t p, const qrect& client) {
         qrect clip{std::max(saved.top, text.top), std::max(saved.left, text.left), std::min(saved.bottom, text.bottom),
                    std::min(saved.right, text.right - kTextInset)};
         GDIsetClipRect(dc, &clip);
+        const auto length = static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX));
+        mPanes[static_cast<size_t>(p - 1)].clipped =
+            GDItextWidth(dc, reinterpret_cast<const uchar*>(t.data()), length) > text.right - kTextInset - text.left + 1
+                ? 1
+                : 0;
         GDIsetTextColor(dc, GDIresolveColor(mTextColour));
         const int32_t x = s.align == kJstRight ? text.right : s.align == kJstCentre ? (text.left + text.right) / 2
                                                                                      : text.left;
-        GDIdrawText(dc, x, text.top, reinterpret_cast<const uchar*>(t.data()),
-                    static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX)), static_cast<qjst>(s.align));
+        GDIdrawText(dc, x, text.top, reinterpret_cast<const uchar*>(t.data()), length, static_cast<qjst>(s.align));
         GDIsetClipRect(dc, &saved);
       }
     }
+  } else {
+    paintdesign(dc, p, r, edge);
   }
   if (s.separator != 0) {
     theme::line(dc, r.left - 1, r.top, r.left - 1, r.bottom, GDIresolveColor(kSeparatorDark));
     theme::line(dc, r.left, r.top, r.left, r.bottom, GDIresolveColor(kLight));
   }
+}
+
+void tqfStatusbar::paintdesign(HDCstruct* dc, int16_t p, const qrect& frame, bool edge) {
+  if (!edge) {
+    int32_t width = 1;
+    uint16_t pattern = 0;
+    uchar hairline = 0;
+    penOfLineStyle(kDottedLineStyle, width, pattern, hairline, 0);
+    HPENstruct* pen = GDIcreatePen(1, GDIresolveColor(kDesignFrame), pattern);
+    HPENstruct* before = GDIselectObject(dc, pen);
+    GDIframeRect(dc, &frame);
+    GDIselectObject(dc, before);
+    GDIdeleteObject(pen);
+  }
+  if (p != mActivePane) return;
+  const int32_t top = (frame.top + frame.bottom + 1 - kHandleHeight) / 2;
+  const auto handle = [&](int32_t left) {
+    theme::fill(dc, qrect{top, left, top + kHandleHeight - 1, left + kHandleWidth - 1}, GDIresolveColor(kHandleColour));
+  };
+  if (p != 1) handle(frame.left);
+  handle(frame.right - kHandleWidth + 1);
 }
 
 bool tqfStatusbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -428,6 +487,111 @@ bool tqfStatusbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+// ---------------------------------------------------------------- design mode
+
+qrect tqfStatusbar::clientrect() const {
+  qrect client{0, 0, -1, -1};
+  if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  return client;
+}
+
+uchar tqfStatusbar::edgeat(int32_t x) const {
+  if (!valid(mActivePane)) return 0;
+  const qrect r = getPaneFrame(mActivePane, clientrect());
+  if (r.left < 0) return 0;
+  if (mActivePane != 1 && std::abs(x - r.left) <= kGrabDistance) return 1;
+  if (std::abs(x - r.right) <= kGrabDistance) return 2;
+  return 0;
+}
+
+void tqfStatusbar::designpress(const qpoint& p) {
+  mSizingEdge = edgeat(p.h);
+  if (mSizingEdge) {
+    doSetCursor(stdcursor::kResizeH);
+    WNDsetCapture(hwnd(), kCaptureMouse);
+    qrect bounds;
+    WNDgetWindowRect(hwnd(), &bounds);
+    bounds = qrect{bounds.top + kCursorInset, bounds.left + kCursorInset, bounds.bottom - kCursorInset,
+                   bounds.right - kCursorInset};
+    WNDclipCursor(&bounds);
+    mLastPoint = p;
+    return;
+  }
+  const int16_t pane = findPane(p, clientrect());
+  if (pane != mActivePane) {
+    mActivePane = pane;
+    inval(nullptr);
+  }
+}
+
+void tqfStatusbar::sizepane(const qpoint& p) {
+  const qrect client = clientrect();
+  const qrect r = getPaneFrame(mActivePane, client);
+  pane& me = mPanes[static_cast<size_t>(mActivePane - 1)];
+  if (mSizingEdge == 2) {
+    const int32_t right = std::min(p.h, client.right - kRightRoom);
+    me.width = std::max(kMinDesignWidth, me.width + right - r.right);
+  } else if (mActivePane > 1) {
+    // The left edge: what this pane gives or takes, the pane to its left
+    // takes or gives, each keeping the least width.
+    pane& before = mPanes[static_cast<size_t>(mActivePane - 2)];
+    int32_t moved = p.h - mLastPoint.h;
+    moved = std::clamp(moved, kMinDesignWidth - before.width, me.width - kMinDesignWidth);
+    before.width += moved;
+    me.width -= moved;
+  }
+  mLastPoint = p;
+  modified(1);
+  inval(nullptr);
+}
+
+void tqfStatusbar::fittofont() {
+  if (!haswindow()) return;
+  HWNDstruct* parent = WNDgetParent(frameHwnd());
+  if (!WNDisValid(parent)) return;
+  qrect frame, room;
+  getHwndRect(&frame);
+  WNDgetClientRect(parent, &room);
+  const int32_t width = room.right - room.left + 1;
+  const int32_t height = GDIfontHeight(&textspec().font) + kFontRoom;
+  WNDmoveWindow(frameHwnd(), frame.left, frame.top, width, height, 1);
+  setbounds(frame.top, frame.left, height, width);
+}
+
+uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  if (msg == kMsgTextSpecChanged && h == hwnd()) fittofont();
+  if (!(state(2) & kState2Design) || h != hwnd()) return tqfld::WndProc(h, msg, wParam, lParam, extra);
+  const qpoint p = WNDunpackPoint(lParam);
+  switch (msg) {
+    case kWMlButtonDown: {
+      const int32_t self = uniqueid();
+      const uint32_t result = tqfld::WndProc(h, msg, wParam, lParam, extra);
+      if (isValid(this) && uniqueid() == self) designpress(p);
+      return result;
+    }
+    case kWMmouseMove:
+      if (mSizingEdge && WNDhasCapture(h, kCaptureMouse)) {
+        sizepane(p);
+        return 0;
+      }
+      if (edgeat(p.h)) doSetCursor(stdcursor::kResizeH);
+      break;
+    case kWMlButtonUp:
+      if (mSizingEdge) {
+        mSizingEdge = 0;
+        WNDclipCursor(nullptr);
+        doSetCursor(kCursorArrow);
+        WNDreleaseCapture(kCaptureMouse);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return tqfld::WndProc(h, msg, wParam, lParam, extra);
+}
+
 // ---------------------------------------------------------------- design-mode attributes
 
 bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -436,7 +600,7 @@ bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, s
   const bool own = attribute == kAttHeight || attribute == kAttWidth || attribute == kAttEdgeOld ||
                    attribute == kAttEdge || attribute == kAttBorderOld || attribute == kAttBorder ||
                    attribute == kAttStretch || attribute == kAttGroup || attribute == kAttPaneCount ||
-                   attribute == kAttHelpPane;
+                   attribute == kAttHelpPane || attribute == kAttSeparator;
   if (!design || subItem != 0 || !own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
   const bool active = valid(mActivePane);
@@ -509,6 +673,10 @@ bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, s
       s.flags = on ? s.flags | kStretch : s.flags & ~kStretchMask;
       break;
     }
+    case kAttSeparator:
+      if (operation == kOpGet) return answer(result, s.separator == 1);
+      s.separator = given && v.getlong() == 1 ? 1 : 0;
+      break;
     default: {
       if (operation == kOpGet) {
         result.setconstant(kFirstGroupConst, kLastGroupConst, static_cast<int32_t>(group));

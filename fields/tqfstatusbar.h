@@ -60,6 +60,12 @@ class tqfStatusbar : public tqfld {
   void setsegmented(uchar on) { mSegmented = on; }
   void setHelpMsgPane(int16_t pane);
   int16_t helppane() const { return mHelpPane; }
+  // The help pane's text put aside while a help message shows, and put
+  // back (drawn at once) when it is over.
+  void saveHelpPaneText();
+  void restoreHelpPaneText();
+  // Whether the pane's text was wider than the pane when last drawn.
+  bool textclipped(int16_t pane) const;
   void setPaneTextColour(uint32_t c) { mTextColour = c; }
 
   // --- layout ---
@@ -79,6 +85,13 @@ class tqfStatusbar : public tqfld {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   void setactivepane(int16_t pane) { mActivePane = pane; }
+  int16_t activepane() const { return mActivePane; }
+  // A new text font (1029) makes the bar as wide as its window and its
+  // font's height and 11 high. Design mode: a press selects a pane, or
+  // on the active pane's edge starts resizing it; the drag sets its
+  // width, the release ends it.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
 
  private:
   struct pane {
@@ -91,11 +104,19 @@ class tqfStatusbar : public tqfld {
     uint32_t barColour = 0x80000008;
     int32_t min = 0, max = 0, value = 0;
     int32_t align = 0;
+    uint8_t clipped = 0;
   };
   bool valid(int16_t p) const { return p >= 1 && p <= panecount(); }
   void drawpane(int16_t p, uchar defer);
   void paintpane(HDCstruct* dc, int16_t p, const qrect& client);
   void paintprogress(HDCstruct* dc, int16_t p, const qrect& r);
+  void paintdesign(HDCstruct* dc, int16_t p, const qrect& frame, bool edge);
+  // The edge of the active pane under x (1 left, 2 right, 0 none).
+  uchar edgeat(int32_t x) const;
+  void designpress(const qpoint& p);
+  void sizepane(const qpoint& p);
+  qrect clientrect() const;
+  void fittofont();
   std::vector<pane> mPanes;
   int16_t mGap = 5;
   int16_t mMarginV = 1;
@@ -104,5 +125,9 @@ class tqfStatusbar : public tqfld {
   uint32_t mTextColour = 0;
   int16_t mHelpPane = 0;
   int16_t mActivePane = 0;
+  uchar mSizingEdge = 0;
+  qpoint mLastPoint{0, 0};
+  bool mHasSavedHelp = false;
+  std::string mSavedHelp;
   locptype mLoc;
 };

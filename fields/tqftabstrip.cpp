@@ -9,6 +9,7 @@
 #include "core/data/crbtype.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "platform/fontcache.h"
@@ -19,6 +20,13 @@
 namespace {
 
 constexpr int32_t kEvTabChange = 43;
+// The tooltip request, its question that fills the record; the tab row is
+// the font's height and this much more, and a tip shows this far below
+// the row.
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
+constexpr int32_t kTabRowExtra = 2;
+constexpr int32_t kTipBelowRow = 8;
 // The colours a default colour stands for.
 constexpr uint32_t kSelectedFill = 0x80000033;
 constexpr uint32_t kUnselectedFill = 0x8000002D;
@@ -244,6 +252,41 @@ bool tqfTabStrip::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
     }
   }
   return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+uint32_t tqfTabStrip::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                              unsigned long extra) {
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || h != hwnd())
+    return tqfld::WndProc(h, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  // The field's own tooltip worked out (tips on, a calculation, not
+  // designed) gives every tab's tip at once.
+  FLDtoolTip whole;
+  whole.h = tip->h;
+  whole.v = tip->v;
+  toolTipRequest(h, kTipFill, &whole);
+  if (!whole.filled || tabcount() == 0) return 0;
+  HDCstruct* dc = WNDstartDraw(h);
+  if (dc == nullptr) return 0;
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(dc, &spec);
+  const int32_t rowBottom = GDIfontPart(dc, kFontPartHeight) + kTabRowExtra;
+  if (tip->v < rowBottom) {
+    const std::vector<std::string> tips = splittips(std::string(whole.text.view()));
+    for (int32_t n = 1; n <= tabcount() && n <= static_cast<int32_t>(tips.size()); n++) {
+      qrect span;
+      tabspan(dc, n, &span);
+      if (tip->h < span.left || tip->h > span.right) continue;
+      tip->text = str255(tips[static_cast<size_t>(n - 1)].c_str(), kCsetPlatform);
+      tip->rect = qrect{span.top, span.left, rowBottom, span.right};
+      tip->v = rowBottom + kTipBelowRow;
+      tip->filled = 1;
+      break;
+    }
+  }
+  GDIendText(dc, &spec);
+  WNDendDraw(h, dc);
+  return 0;
 }
 
 std::vector<std::string> tqfTabStrip::splittips(const std::string& text) {

@@ -57,6 +57,10 @@ class tqfTabStrip : public tqfld {
   // The tip of the tab under the point: the tips are the tooltip's
   // result cut at single commas (",," stands for a comma).
   static std::vector<std::string> splittips(const std::string& text);
+  // A tooltip request (1035, question 1) over the tab row gets the tip of
+  // the tab under the point, placed over that tab; elsewhere none.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
 
  protected:
   // The current tab without event 43 (a stored or restored number).

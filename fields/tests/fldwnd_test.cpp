@@ -28,6 +28,7 @@
 #include "engine/tqcfld.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "engine/calc/names.h"
@@ -37,6 +38,8 @@
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtip.h"
+#include "fields/tqfstatusbar.h"
+#include "fields/tqftabstrip.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"
 #include "platform/fontmetrics.h"
@@ -2191,4 +2194,95 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   EXPECT_EQ(bobjcall(text, 468, kSet, 3), 1);
   EXPECT_EQ(text.text.justification, 3);
   EXPECT_EQ(bobjcall(rect, 468, kCan), 0);
+}
+
+// Designed, a status bar's attributes are those of its active pane: the
+// separator (1163) is on only for 1, the pane count stays within 20.
+TEST_F(FieldWindow, ADesignedStatusBarSetsItsActivePanesSeparatorAndCount) {
+  FLDcreateStruct c = at(9, qrect{0, 0, 19, 299});
+  c.flags |= 0x01;
+  auto* bar = new tqfStatusbar(&c);
+  ASSERT_TRUE(bar->setup(&c));
+  bar->setupFromDescription("60,50");
+  const auto notation = [&](short attribute, short operation, int32_t value) {
+    return notationcall(
+        [&](tqitemref* item, valpasstype& vp, fldval& result) {
+          return bar->udAttrib(item, attribute, operation, 0, vp, result);
+        },
+        value);
+  };
+  constexpr short kSeparator = 1163, kPanes = 895;
+  EXPECT_EQ(notation(kSeparator, tqfld::kOpCanAssign, 0), 0) << "no active pane";
+  bar->setactivepane(2);
+  EXPECT_EQ(notation(kSeparator, tqfld::kOpCanAssign, 0), 1);
+  EXPECT_EQ(notation(kSeparator, tqfld::kOpAssign, 1), 1);
+  EXPECT_EQ(notation(kSeparator, tqfld::kOpGet, 0), 1);
+  EXPECT_EQ(notation(kSeparator, tqfld::kOpAssign, 2), 1);
+  EXPECT_EQ(notation(kSeparator, tqfld::kOpGet, 0), 0) << "only 1 draws the separator";
+  EXPECT_EQ(notation(kPanes, tqfld::kOpAssign, 21), 0);
+  EXPECT_EQ(notation(kPanes, tqfld::kOpGet, 0), 2);
+  EXPECT_EQ(notation(kPanes, tqfld::kOpAssign, 5), 1);
+  EXPECT_EQ(bar->panecount(), 5);
+}
+
+// A tab strip's tooltip holds one tip per tab, cut at single commas (two
+// stand for one): the request over a tab gets that tab's tip over it;
+// a tab without a tip, or a point below the tabs, gets none.
+TEST_F(FieldWindow, ATabStripShowsTheTipOfTheTabUnderThePoint) {
+  // The calculation engine as the tooltip sees it: every tip calculation
+  // gives the one text.
+  struct tips : calcservice {
+    int16_t evalcalc(tqtrans*, const locptype&, short, const uchar*, int32_t, ffttype, short,
+                     fldval& result) override {
+      const std::string text = "first,second,,more";
+      result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+      return 0;
+    }
+  } engine;
+  calcservice* const engineBefore = setcalcservice(&engine);
+  FLDcreateStruct c = at(9, qrect{100, 0, 130, 299});
+  auto* strip = new tqfTabStrip(&c);
+  ASSERT_TRUE(strip->setup(&c));
+  strip->setupTabsFromString("One,Two,Three", 0);
+  const std::string text = "con(\"tips\")";
+  dmcservice* const names = setdmcservice(namesdmcservice());
+  fldval calc;
+  ASSERT_EQ(calc.toksetcalc(locptype{}, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                            static_cast<int32_t>(text.size())),
+            0);
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc.getcalc(kind, tokens, n, lock);
+  strip->toolTipCalc(tokens, static_cast<short>(n));
+  const uchar before = tqfld::smToolTipsOn;
+  tqfld::smToolTipsOn = 1;
+  qrect one, two, three;
+  strip->getTabRect(1, &one);
+  strip->getTabRect(2, &two);
+  strip->getTabRect(3, &three);
+  const auto ask = [&](int32_t h, int32_t v) {
+    FLDtoolTip tip;
+    tip.h = h;
+    tip.v = v;
+    WNDsendMessage(strip->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip));
+    return tip;
+  };
+  const FLDtoolTip overOne = ask(one.left + 2, 3);
+  ASSERT_TRUE(overOne.filled);
+  EXPECT_EQ(std::string(overOne.text.view()), "first");
+  EXPECT_EQ(overOne.rect.left, one.left);
+  EXPECT_EQ(overOne.rect.right, one.right);
+  const FLDtoolTip overTwo = ask(two.right - 2, 3);
+  ASSERT_TRUE(overTwo.filled);
+  EXPECT_EQ(std::string(overTwo.text.view()), "second,more");
+  EXPECT_GT(overTwo.v, overTwo.rect.bottom) << "the tip shows below the tabs";
+  EXPECT_FALSE(ask(three.right - 2, 3).filled) << "the third tab has no tip";
+  EXPECT_FALSE(ask(one.left + 2, 29).filled) << "below the tab row";
+  tqfld::smToolTipsOn = 0;
+  EXPECT_FALSE(ask(one.left + 2, 3).filled) << "tips off";
+  tqfld::smToolTipsOn = before;
+  setdmcservice(names);
+  setcalcservice(engineBefore);
 }

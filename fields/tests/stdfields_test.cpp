@@ -63,6 +63,7 @@
 #include "platform/gdibuttons.h"
 #include "platform/locale.h"
 #include "platform/textdraw.h"
+#include "core/iface/gmvars.h"
 #include "platform/clipboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -115,6 +116,11 @@ class store : public dmcservice, public tqtrans {
                   static_cast<int32_t>(t->second.size()), 0);
       return 0;
     }
+    if (auto p = pictures.find(ref.xn); p != pictures.end()) {
+      out.setbinary(kPicture, reinterpret_cast<const uchar*>(p->second.data()),
+                    static_cast<int32_t>(p->second.size()), 0);
+      return 0;
+    }
     auto it = vars.find(ref.xn);
     if (it == vars.end()) out.setlong(0);
     else out.setlong(it->second);
@@ -141,6 +147,14 @@ class store : public dmcservice, public tqtrans {
       texts[ref.xn] = p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
       return 0;
     }
+    if (v.gettype() == kPicture) {
+      uchar* p = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      v.getbinary(p, n, lock);
+      pictures[ref.xn] = p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+      return 0;
+    }
     vars[ref.xn] = v.getlong();
     return 0;
   }
@@ -164,6 +178,7 @@ class store : public dmcservice, public tqtrans {
   }
   std::map<int16_t, int32_t> vars;
   std::map<int16_t, std::string> texts;
+  std::map<int16_t, std::string> pictures;
   std::map<int16_t, datestamptype> dates;
   std::set<int16_t> nulls;
   int32_t writes = 0;
@@ -724,6 +739,14 @@ TEST_F(StandardFields, FontComboBoxesFindTheirFontAndLinkedSizes) {
   EXPECT_EQ(sizes->getLine(24), "96");
   sizes->setSize(14);
   EXPECT_EQ(sizes->curline(), 7);
+  // A size no line has shows as it is; the current line stays.
+  sizes->setSize(11);
+  EXPECT_EQ(sizes->entrytext(), "11");
+  EXPECT_EQ(sizes->curline(), 7);
+  // An empty name begins every line: the first is chosen.
+  fonts->setFont("");
+  EXPECT_EQ(fonts->curline(), 1);
+  EXPECT_EQ(fonts->entrytext(), fonts->getLine(1));
   delete sizes;
   EXPECT_EQ(fonts->sizecombo(), nullptr) << "a size box that goes unlinks itself";
 }
@@ -906,6 +929,76 @@ TEST_F(StandardFields, StatusBarPanesLieInTheirGroups) {
   EXPECT_FALSE(bar->isProgressBar(1)) << "the help pane is no progress bar";
   bar->setPaneCount(30, 60, 0);
   EXPECT_EQ(bar->panecount(), 20);
+}
+
+TEST_F(StandardFields, ADesignedStatusBarSizesItsActivePaneByItsEdges) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  c.flags |= 0x01;  // designed
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("60{Edge},50,40{Edge}");
+  const qrect client{0, 0, 19, 299};
+  // Pane 1 lies from 3 to 63, pane 2 from 68 to 118, pane 3 from 123.
+  ASSERT_EQ(bar->getPaneFrame(2, client).left, 68);
+  // A press inside a pane makes it the active one; outside every pane
+  // none is.
+  down(90, 180);
+  up(90, 180);
+  EXPECT_EQ(bar->activepane(), 2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "designed_status_bar", golden::tolerance{8, 60}));
+  // The right edge dragged: the width follows the mouse, at least 10.
+  down(118, 180);
+  move(140, 180);
+  EXPECT_EQ(bar->getPaneWidth(2), 72);
+  move(40, 180);
+  EXPECT_EQ(bar->getPaneWidth(2), 10) << "a pane keeps 10 pixels";
+  up(40, 180);
+  EXPECT_EQ(bar->getPaneWidth(2), 10);
+  // The left edge: what pane 2 takes, pane 1 gives, down to 10 pixels.
+  down(68, 180);
+  move(48, 180);
+  EXPECT_EQ(bar->getPaneWidth(1), 40);
+  EXPECT_EQ(bar->getPaneWidth(2), 30);
+  move(-20, 180);
+  EXPECT_EQ(bar->getPaneWidth(1), 10);
+  EXPECT_EQ(bar->getPaneWidth(2), 60);
+  up(-20, 180);
+  // Released, a move changes nothing.
+  move(100, 180);
+  EXPECT_EQ(bar->getPaneWidth(1), 10);
+  EXPECT_EQ(bar->getPaneWidth(2), 60);
+  // Pane 1 has no left edge to drag; outside the panes nothing is active.
+  down(250, 180);
+  up(250, 180);
+  EXPECT_EQ(bar->activepane(), 0);
+}
+
+TEST_F(StandardFields, AStatusBarPutsItsHelpTextAsideAndTellsOfClippedText) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("40{Edge},200");
+  bar->setHelpMsgPane(2);
+  bar->setText(2, "Ready", 0);
+  bar->saveHelpPaneText();
+  bar->setText(2, "Press to save", 0);
+  bar->restoreHelpPaneText();
+  EXPECT_EQ(bar->getText(2), "Ready");
+  bar->setText(1, "A text far wider than its pane", 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(bar->textclipped(1));
+  EXPECT_FALSE(bar->textclipped(2));
+  bar->setText(1, "Ok", 0);
+  wndevents::updateWindows();
+  EXPECT_FALSE(bar->textclipped(1));
+  // A new font makes the bar as high as the font and 11 more, as wide as
+  // its window.
+  bar->setTextSpec(GDItextSpecStruct{sans(20), 0, 0, 0x000000});
+  WNDsendMessage(bar->hwnd(), 1029, 0, 0);
+  qrect frame;
+  bar->getHwndRect(&frame);
+  EXPECT_EQ(frame.bottom - frame.top + 1, GDIfontHeight(&bar->textspec().font) + 11);
+  EXPECT_EQ(frame.right - frame.left + 1, kWidth);
+  EXPECT_EQ(frame.top, 170) << "not moved";
 }
 
 TEST_F(StandardFields, AMaskedFieldKeepsTheFocusUntilItsMaskIsFilled) {
@@ -1430,6 +1523,48 @@ TEST_F(StandardFields, APictureFieldTellsTheEditMenuWhatItCanDo) {
   EXPECT_EQ(flags.on[FLDeditFlags::kUndo], 1);
 }
 
+TEST_F(StandardFields, AUserPictureStoresItsEditsAndFlagsAChange) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  tqfUpicture* pic = tqfUpicture::makefld(nullptr, c, locptype{});
+  styled(pic, c);
+  pic->setdataname(store::var(7));
+  const std::string red = pngof(4, 4, 1, 0, 0);
+  data.pictures[7] = red;
+  // Only entering data makes the picture editable: no edit mode and a
+  // prompted find show it read-only.
+  for (const int32_t mode : {0, 1, 2}) {
+    top->mode = mode;
+    pic->udVisChanged();
+    EXPECT_EQ(pic->isReadOnly(), mode != 1) << "mode " << mode;
+  }
+  top->mode = 1;
+  pic->udVisChanged();
+  threadGMvars& gm = threadGMvars::current();
+  clipboardclear();
+  clipboardput(kClipPicture, red);
+  clipboardfinish();
+  // The same picture pasted again is no change; a picture cleared is one;
+  // clearing what is empty is none.
+  const struct {
+    int32_t command;
+    uchar flag;
+  } steps[] = {{tqfPicture::kCmdPaste, 0}, {tqfPicture::kCmdClear, 1}, {tqfPicture::kCmdClear, 0},
+               {tqfPicture::kCmdPaste, 1}};
+  for (const auto& step : steps) {
+    gm.flag = 9;
+    EXPECT_EQ(pic->doClipMenuItem(step.command), 0);
+    EXPECT_EQ(gm.flag, step.flag) << "command " << step.command;
+    EXPECT_EQ(data.pictures[7], pic->picture());
+  }
+  // A read-only field stores nothing.
+  top->mode = 0;
+  pic->udVisChanged();
+  data.pictures[7] = "";
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdClear), tqfPicture::kErrReadOnly);
+  EXPECT_EQ(data.pictures[7], "");
+  top->mode = 1;
+}
+
 // A class record row read into a field and written back from it holds the
 // same bytes.
 std::string rowbytes(crbtype& row) {
@@ -1740,6 +1875,60 @@ TEST_F(StandardFields, ButtonsAnswerTheEditMenuWithTheirDataAndLink) {
   EXPECT_TRUE(flags.on[FLDeditFlags::kCopy]);
 }
 
+TEST_F(StandardFields, AStyledDropListCutsATooWideLineWithAnEllipsis) {
+  const char* const wide = "A line far too wide for its field";
+  tqfDroplist* styled = droplist(1, qrect{10, 10, 31, 120}, {wide});
+  styled->setstyledtext(1);
+  droplist(2, qrect{40, 10, 61, 120}, {wide});
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "droplist_ellipsis", golden::tolerance{8, 60}));
+}
+
+TEST_F(StandardFields, ADropListDragsItsListButNotFromItsButtonOrWhenOpen) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 140}, {"Red", "Green"});
+  list->setdragmode(1);
+  const auto mayStart = [&](qpoint p) {
+    return list->dragDrop(list->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&p), 1);
+  };
+  EXPECT_TRUE(mayStart(qpoint{10, 20})) << "on the text";
+  EXPECT_FALSE(mayStart(qpoint{10, 125})) << "on the button";
+  FLDdragDrop drag;
+  ASSERT_TRUE(list->dragDrop(list->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(drag.getDragType(), 1);
+  lsttype* dragged = drag.getDragValue(0).getlist(0, 1, 0);
+  ASSERT_NE(dragged, nullptr);
+  EXPECT_NE(dragged, list->list()) << "a copy of the list";
+  EXPECT_EQ(dragged->linecnt(), 2);
+  list->drop(1);
+  EXPECT_FALSE(mayStart(qpoint{10, 20})) << "an open list";
+  list->setcancelclose();
+  list->drop(0);
+}
+
+TEST_F(StandardFields, AComboBoxDragsItsEntryTextNotItsList) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* combo = new tqfComboBox(&c);
+  combo->setLines("Red\rGreen");
+  styled(combo, c);
+  combo->setdragmode(1);
+  focus(combo->editpart());
+  type("Rose");
+  combo->editpart()->setSelection(0, 4);
+  const auto mayStart = [&](qpoint p) {
+    return combo->dragDrop(combo->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&p), 1);
+  };
+  EXPECT_TRUE(mayStart(qpoint{10, 8})) << "in the entry part's selection";
+  EXPECT_FALSE(mayStart(qpoint{10, 135})) << "on the button";
+  FLDdragDrop drag;
+  ASSERT_TRUE(combo->dragDrop(combo->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(drag.getDragType(), 1);
+  EXPECT_EQ(textof(drag.getDragValue(0)), "Rose");
+  combo->drop(1);
+  EXPECT_FALSE(mayStart(qpoint{10, 8})) << "an open list";
+  combo->setcancelclose();
+  combo->drop(0);
+}
+
 TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
   auto* edit = styled(new tqfEdit(&c), c);
@@ -1857,6 +2046,20 @@ TEST_F(StandardFields, APopupMenuFieldPopsItsMenuAndRunsTheChosenLine) {
   EXPECT_TRUE(pop->key(pop->hwnd(), kWMkeyDown, &control, 1));
   gstack->exec();
   EXPECT_EQ(view.ran, (std::vector<int32_t>{1, 2}));
+  // A key event of the shortcut is replaced by the line's command; a
+  // read-only field, or another key, leaves it be.
+  tqcmd* replacement = nullptr;
+  pop->sendc(21, control, replacement);
+  ASSERT_NE(replacement, nullptr);
+  replacement->exec();
+  EXPECT_EQ(view.ran, (std::vector<int32_t>{1, 2, 2}));
+  replacement = nullptr;
+  pop->sendc(21, plain, replacement);
+  EXPECT_EQ(replacement, nullptr);
+  pop->setReadOnly(true);
+  pop->sendc(21, control, replacement);
+  EXPECT_EQ(replacement, nullptr);
+  pop->setReadOnly(false);
   // Another menu closes the one shown.
   pop->setmenu(nullptr);
   EXPECT_EQ(pop->menu(), nullptr);
@@ -1877,6 +2080,29 @@ TEST_F(StandardFields, AListLookPopupMenuShowsItsCurrentLine) {
   int32_t at = -1;
   EXPECT_EQ(pop->shownText(at), "Close");
   EXPECT_EQ(at, 0);
+  setfldpopmenuview(before);
+}
+
+TEST_F(StandardFields, ADesignedUserPopupMenuShowsItsCalculation) {
+  menus view;
+  fldpopmenuview* before = setfldpopmenuview(&view);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  c.flags |= 0x01;  // designed
+  auto* pop = tqfUpopmenu::makefld(nullptr, c, locptype{});
+  styled(pop, c);
+  const std::string text = "con('T','ools')";
+  fldval calc;
+  dmcservice* const names = setdmcservice(namesdmcservice());
+  ASSERT_EQ(calc.toksetcalc(locptype{}, 0, kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                            static_cast<int32_t>(text.size())),
+            0);
+  EXPECT_TRUE(pop->setcalc(calc));
+  EXPECT_EQ(pop->menu(), nullptr) << "designed, no menu is opened";
+  pop->udSetData(1);
+  int32_t at = -1;
+  EXPECT_EQ(pop->shownText(at), text);
+  EXPECT_EQ(at, -1);
+  setdmcservice(names);
   setfldpopmenuview(before);
 }
 
@@ -2563,6 +2789,24 @@ TEST_F(StandardFields, AUserComboBoxKeepsItsListsRowAndTextApart) {
 }  // namespace
 
 namespace {
+
+TEST_F(StandardFields, FontComboBoxesAnswerTheirFontAndSizeByNotation) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* fonts = styled(new tqfFontComboBox(&c, 1, 1, nullptr, 0), c);
+  FLDcreateStruct s = at(2, qrect{10, 160, 31, 220});
+  auto* sizes = styled(new tqfFontSizeComboBox(&s, 1), s);
+  fonts->loadFonts(1);
+  notation n;
+  EXPECT_EQ(n.assign(fonts, 500, notation::text("dejavu sans")), 1);
+  EXPECT_EQ(textof(n.get(fonts, 500)), "DejaVu Sans");
+  // A number names no installed font's table entry: the entry text is
+  // emptied, and the empty name then chooses the first font.
+  EXPECT_EQ(n.assign(fonts, 500, notation::number(3)), 1);
+  EXPECT_EQ(fonts->curline(), 1);
+  EXPECT_EQ(n.assign(sizes, 500, notation::number(18)), 1);
+  EXPECT_EQ(n.get(sizes, 500).getlong(), 18);
+  EXPECT_EQ(sizes->getLine(sizes->curline()), "18");
+}
 
 TEST_F(StandardFields, AUserPictureAnswersItsNotationAndKeepsItsSettings) {
   notation n;
