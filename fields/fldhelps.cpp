@@ -72,6 +72,8 @@ fldmenuservice& fldmenusvc() { return gMenuSlot.get(); }
 bool flddesignservice::click(tqfld*, HWNDstruct*, unsigned, qkey*, qpoint*) { return false; }
 bool flddesignservice::key(tqfld*, HWNDstruct*, unsigned, qkey*) { return false; }
 void flddesignservice::statustext(const strxxx&) {}
+bool flddesignservice::browsercandrop(tqfld*, unsigned long, uint32_t&) { return false; }
+bool flddesignservice::designdragdrop(tqfld*, HWNDstruct*, unsigned long, unsigned long, uint32_t&) { return false; }
 
 namespace {
 serviceslot<flddesignservice> gDesignSlot;
