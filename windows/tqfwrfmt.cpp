@@ -83,8 +83,8 @@ constexpr short kLastCommonAttribute = 59;
 constexpr short kAttRedraw = 327;
 constexpr short kAttContainer = 473;
 
-// State byte 3 of a field the class editor shows as inherited.
-constexpr uchar kState3InheritedField = 0x02;
+// The class level of an inherited field's line: bits 16 to 30.
+constexpr int32_t kLevelShift = 16, kLevelBits = 0x7FFF;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
@@ -301,8 +301,9 @@ void tqfWrfmt::makefields(const locptype& loc) {
     const bool inherited = merged && fmt.udInherited(n) != 0;
     const locptype& at = inherited ? inst->getfldlocp(n) : loc;
     last = made[n] = make1fld(fmt, n, ownrecord(fmt, n), this, last, name, at);
+    if (inherited) last->setclasslevel(static_cast<int16_t>((fmt.udInherited(n) >> kLevelShift) & kLevelBits));
     // The class editor shows an inherited field as one.
-    if (inherited && (state(2) & kState2Design)) last->state(3) |= kState3InheritedField;
+    if (inherited && (state(2) & kState2Design)) last->state(3) |= kState3Inherited;
   }
   // Contained fields move into their containers.
   const std::vector<short> in = containers(fmt);

@@ -82,8 +82,9 @@ TEST_F(InheritedWindow, SuperclassFieldsAreMadeInTheirPlaceAndContainers) {
   }
 }
 
-// An inherited field shows its superclass's data and runs its
-// superclass's event method; the subclass's own fields run theirs.
+// An inherited field shows its superclass's data, runs at its class's
+// level and runs its superclass's event method; the subclass's own fields
+// run theirs.
 TEST_F(InheritedWindow, InheritedFieldsShowTheirDataAndRunTheirMethods) {
   storetext(host.get(), win, 0, 1, "$construct", "set v to 7");
   method(win, kFa, "$event", "on event 10\nset #S1 to concat(#S1,'F')");
@@ -92,6 +93,19 @@ TEST_F(InheritedWindow, InheritedFieldsShowTheirDataAndRunTheirMethods) {
   ASSERT_NE(w, nullptr);
   log();
   EXPECT_DOUBLE_EQ(shown(w, named(w, "fa")->fieldnumber()), 7) << "the superclass's class variable";
+  // It runs at its class's level when asked for its level.
+  EXPECT_EQ(named(w, "fa")->classlevel(), 1);
+  EXPECT_EQ(named(w, "sa")->classlevel(), 0);
+  const struct {
+    const char* field;
+    uchar levels;
+    int32_t cls;
+  } places[] = {{"fa", 1, win}, {"fa", 0, sub}, {"sa", 1, sub}};
+  for (const auto& p : places) {
+    locptype loc;
+    ASSERT_TRUE(named(w, p.field)->getLocp(loc, p.levels)) << p.field;
+    EXPECT_EQ(loc.cls, p.cls + locptype::kClassBase) << p.field << int{p.levels};
+  }
   EXPECT_EQ(doFieldEdwc(kClick, named(w, "fa"), nullptr), 1);
   EXPECT_EQ(log(), "F");
   EXPECT_EQ(doFieldEdwc(kClick, named(w, "sa"), nullptr), 1);
