@@ -5,6 +5,7 @@
 #include "engine/notation/tqiunres.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -83,6 +84,9 @@ void bytesof(fldval& v, uchar*& p, int32_t& n, hptrlock& lock) {
   }
   if (n < 0) n = 0;
 }
+
+// The longest parameter list a call copies to the stack.
+constexpr int32_t kNearList = 256;
 
 // A private copy of a value.
 void privatecopy(bsfldval& to, const bsfldval& from) {
@@ -290,6 +294,10 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
   const int32_t objectident = object != nullptr ? object->ident() : 0;
   tqitemref* found = notparse::findfromname(parent, loc, name, 1, 1, 0);
   if (found) return found;
+  // After an object's $reference (written where the object was not known,
+  // as in a method of its class), the name applies to the reference the
+  // object answers now, as the path builder has it for a known object.
+  if (notparse::followreference(loc, parent)) return resolve1(loc, parent, error, errtext);
   // A $ name kept unresolved because the object it was written under was
   // not known when the path was built (a field of $cwind, a member found
   // only when the path runs): when no member has that name, it is an
@@ -651,11 +659,27 @@ tqitemref* tqiUnresPlist::resolve1(const locptype& loc, tqitemref*& parent, shor
   error = 0;
   errtext.clear();
   if (parent == nullptr) return nullptr;
-  bsfldval list = mList;
+  // The call reads a copy of the list, since it may free this item (a
+  // method that replaces what holds the path): a short list is copied to
+  // the stack, a longer one to a value of its own.
+  alignas(16) uchar near[kNearList];
+  std::optional<bsfldval> far;
+  hptrlock farlock;
   uchar* p = nullptr;
   int32_t n = 0;
-  hptrlock lock;
-  bytesof(list, p, n, lock);
+  {
+    uchar* own = nullptr;
+    hptrlock lock;
+    bytesof(mList, own, n, lock);
+    if (n <= kNearList) {
+      if (n > 0) std::memcpy(near, own, static_cast<size_t>(n));
+      p = near;
+    }
+  }
+  if (n > kNearList) {
+    far.emplace(mList);
+    bytesof(*far, p, n, farlock);
+  }
   const bool empty = n <= 0 || getparmlistcount(p, n) == 0;
   fldval result;
   parent->value(loc, valpasstype::kAnyType, 0, empty ? nullptr : p, empty ? valpasstype::kEmptyList : n, result, 0);
@@ -670,6 +694,13 @@ tqitemref* tqiUnresPlist::resolve1(const locptype& loc, tqitemref*& parent, shor
   delete parent;
   parent = nullptr;
   return item;
+}
+
+tqiUnresPlist* tqiUnresPlist::makeempty() {
+  const uchar none = 0;
+  bsfldval nolist;
+  nolist.setbinary(kBinary, &none, 1, 0);
+  return new tqiUnresPlist(nolist, nullptr);
 }
 
 bool tqiUnresPlist::isCEvalid1(const locptype& loc, strxxx& errortext) {
