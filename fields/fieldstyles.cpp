@@ -19,10 +19,12 @@
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/fldscale.h"
 #include "fields/tqfmodstyles.h"
 #include "library/appfile.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
+#include "platform/gdihelpers.h"
 #include "plugins/compmanager.h"
 
 namespace {
@@ -767,7 +769,10 @@ uchar STYfieldstyles::getStyle(int32_t number, int32_t line, GDItextSpecStruct* 
     spec->font.font = entry->font.font;
     spec->font.flags = entry->font.flags;
   }
-  if (entry->mask & kPropSize) spec->font.size = entry->font.size;
+  // The size is the library's, scaled for its resolution setting.
+  if (entry->mask & kPropSize)
+    spec->font.size = static_cast<int16_t>(
+        tqappfile::isvalid(mLib) ? GDIscale(entry->font.size, FLDresolutionWord(mLib)) : entry->font.size);
   if (entry->mask & kPropStyle) spec->style = entry->fontstyle;
   if ((entry->mask & kPropJust) && withJustification) spec->justification = entry->justification;
   if (entry->mask & kPropTextColour) spec->colour = entry->textcolour;

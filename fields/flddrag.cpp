@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -626,28 +627,42 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
   if (mode != kModeMove && mode != kModeDuplicate) return false;
   tqwfld* const top = getWrfmtField();
   const bool duplicate = mode == kModeDuplicate || top != source->getWrfmtField();
-  // The field's window rectangle moved by the mouse's way, in this
-  // field's window.
-  HWNDstruct* const frame = source->frameHwnd();
-  if (!WNDisValid(frame) || !haswindow()) return true;
-  qrect r;
-  WNDgetWindowRect(frame, &r);
+  if (!haswindow()) return true;
+  // A field selected in design takes every field selected with it under
+  // its class host; any other field goes alone.
+  constexpr uchar kState2SelectedInDesign = 0x80;
+  std::vector<tqfld*> moving;
+  tqwfld* const host = source->getWrfmtField();
+  if ((source->state(2) & kState2SelectedInDesign) && host != nullptr) {
+    for (tqfld* at = nullptr; host->aboveChild(at, 1, 0);)
+      if (at->state(2) & kState2SelectedInDesign) moving.push_back(at);
+  } else {
+    moving.push_back(source);
+  }
   const int32_t dv = drag->current.v - drag->start.v, dh = drag->current.h - drag->start.h;
-  qpoint tl{r.top + dv, r.left + dh};
-  WNDmapWindowPoint(kHWNDscreen, mHwnd, &tl);
-  const int32_t height = r.bottom - r.top, width = r.right - r.left;
-  if (duplicate) {
-    if (top) top->duplicateField(source, this, qrect{tl.v, tl.h, tl.v + height, tl.h + width});
-    return true;
+  for (tqfld* field : moving) {
+    // The field's window rectangle moved by the mouse's way, in this
+    // field's window.
+    HWNDstruct* const frame = field->frameHwnd();
+    if (!isValid(field) || !WNDisValid(frame)) continue;
+    qrect r;
+    WNDgetWindowRect(frame, &r);
+    qpoint tl{r.top + dv, r.left + dh};
+    WNDmapWindowPoint(kHWNDscreen, mHwnd, &tl);
+    const int32_t height = r.bottom - r.top, width = r.right - r.left;
+    if (duplicate) {
+      if (top) top->duplicateField(field, this, qrect{tl.v, tl.h, tl.v + height, tl.h + width});
+      continue;
+    }
+    if (WNDgetParent(frame) != mHwnd && field != this) {
+      // Into this field: last of its children, its window too.
+      field->remove();
+      field->insert(this, mLastChild);
+      WNDsetParent(frame, mHwnd);
+      WNDsendMessage(frame, kMsgMovedToParent, 0, 0);
+    }
+    WNDsetWindowPos(frame, nullptr, tl.h, tl.v, 0, 0, kSWPnoSize | kSWPnoZOrder);
   }
-  if (WNDgetParent(frame) != mHwnd && source != this) {
-    // Into this field: last of its children, its window too.
-    source->remove();
-    source->insert(this, mLastChild);
-    WNDsetParent(frame, mHwnd);
-    WNDsendMessage(frame, kMsgMovedToParent, 0, 0);
-  }
-  WNDsetWindowPos(frame, nullptr, tl.h, tl.v, 0, 0, kSWPnoSize | kSWPnoZOrder);
   return true;
 }
 

@@ -72,6 +72,8 @@ fldmenuservice& fldmenusvc() { return gMenuSlot.get(); }
 bool flddesignservice::click(tqfld*, HWNDstruct*, unsigned, qkey*, qpoint*) { return false; }
 bool flddesignservice::key(tqfld*, HWNDstruct*, unsigned, qkey*) { return false; }
 void flddesignservice::statustext(const strxxx&) {}
+bool flddesignservice::browsercandrop(tqfld*, unsigned long, uint32_t&) { return false; }
+bool flddesignservice::designdragdrop(tqfld*, HWNDstruct*, unsigned long, unsigned long, uint32_t&) { return false; }
 
 namespace {
 serviceslot<flddesignservice> gDesignSlot;
@@ -124,7 +126,22 @@ tqappfile* tqfld::getApp(tqappfile* def) const {
   return def;
 }
 
-bool tqfld::getLocp(locptype& loc, uchar levels) const { return mParent ? mParent->getLocp(loc, levels) : false; }
+bool tqfld::getLocp(locptype& loc, uchar levels) const {
+  // The parent's location; a field without one runs where the group
+  // field does.
+  bool got = false;
+  if (mParent != nullptr)
+    got = mParent->getLocp(loc, 0);
+  else if (smGroupField != nullptr && smGroupField != this && isValid(smGroupField))
+    got = smGroupField->getLocp(loc, 0);
+  else
+    loc = locptype{};
+  // A field defined in a superclass of the window's class runs at that
+  // class's level, as far as the superclasses reach.
+  int16_t up = got && levels ? classlevel() : 0;
+  while (up > 0 && loc.nextsuper(0)) --up;
+  return got;
+}
 
 // ---------------------------------------------------------------- tooltips
 

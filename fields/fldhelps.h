@@ -93,6 +93,14 @@ class flddesignservice {
   // The property inspector's status line becomes text (empty: cleared);
   // nothing until the class editors' side is installed.
   virtual void statustext(const strxxx& text);
+  // A drag sub-message (1033) to the top field of a window in design,
+  // with its parameter: the browser is asked first whether a drop can go
+  // there (sub-message 4), then the design side's drag handling. True
+  // when answered, with its answer in result; the field's own handling
+  // takes what neither answers.
+  virtual bool browsercandrop(tqfld* top, unsigned long lParam, uint32_t& result);
+  virtual bool designdragdrop(tqfld* top, HWNDstruct* hwnd, unsigned long sub, unsigned long lParam,
+                              uint32_t& result);
 };
 flddesignservice* setflddesignservice(flddesignservice* s);
 flddesignservice& flddesignsvc();

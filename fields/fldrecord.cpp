@@ -26,6 +26,7 @@ constexpr short kColFloat = 21;
 constexpr short kColBorderColour = convrec::kObjColour31;
 constexpr short kColTextColour = convrec::kObjColour32;
 constexpr short kColHelpId = 51;
+constexpr short kColGroup = 33;
 constexpr short kColContextMenu = 52;
 constexpr short kColFirstCursor = 53;
 constexpr short kColBackValue = 59;
@@ -192,6 +193,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
     }
   }
   mHelpId = record->getlong(kColHelpId);
+  mGroup = static_cast<int32_t>(record->getlong(kColGroup));
   fldval* menu = nullptr;
   record->getfvalp(kColContextMenu, menu, 0);
   if (menu) menu->getchar(mContextMenu, 0);
@@ -428,6 +430,7 @@ void tqfld::udSaveField(crbtype* record) {
   else tip.setbinary(fftCalculation, nullptr, 0, 0);
   record->putfval(convrec::kObjTooltip, tip);
   record->setlong(kColHelpId, mHelpId);
+  record->setlong(kColGroup, mGroup);
   fldval menu;
   menu.setchar(mContextMenu, 0);
   record->putfval(kColContextMenu, menu);

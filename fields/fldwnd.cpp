@@ -223,6 +223,67 @@ bool tqfld::belowChild(tqfld*& at, uchar descend, uchar intoSubwindows) {
   return false;
 }
 
+bool tqfld::aboveChild(tqfld*& at, uchar descend, uchar intoSubwindows) {
+  tqfld* f = at;
+  if (f == nullptr) {
+    at = mLastChild;
+    return at != nullptr;
+  }
+  if (descend && f->mLastChild && (f->mKind != kSubwindowKind || intoSubwindows)) {
+    at = f->mLastChild;
+    return true;
+  }
+  for (; f && f != this; f = f->mParent)
+    if (f->mPrev) {
+      at = f->mPrev;
+      return true;
+    }
+  at = nullptr;
+  return false;
+}
+
+tqfld* tqfld::getWField() {
+  tqfld* f = this;
+  while (f->mParent) f = f->mParent;
+  return f;
+}
+
+bool tqfld::isChild(int32_t number) const {
+  for (const tqfld* c = mFirstChild; c; c = c->mNext)
+    if (c->mNumber == number) return true;
+  return false;
+}
+
+void tqfld::setParent(tqfld* parent) {
+  remove();
+  insert(parent, nullptr);
+  if (haswindow() && parent && parent->haswindow()) WNDsetParent(frameHwnd(), parent->hwnd());
+}
+
+namespace {
+
+constexpr int32_t kWndopenKind = 700, kWndModKind = 400, kWndModReportKind = 401, kDesignToolGroupKind = 1068;
+constexpr short kErrNoClassField = 1066;
+
+}  // namespace
+
+bool tqfld::isWrfmtField() const {
+  return mKind == kWndopenKind || mKind == kSubwindowKind || mKind == kToolGroupKind || mKind == kDesignToolGroupKind;
+}
+
+tqfld* tqfld::getWndopenField(uchar report) {
+  for (tqfld* f = this; f; f = f->mParent)
+    if (f->mKind == kWndopenKind) return f;
+  if (report) gerror(kErrNoClassField);
+  return nullptr;
+}
+
+tqfld* tqfld::getWndModField() {
+  for (tqfld* f = this; f; f = f->mParent)
+    if (f->mKind == kWndModKind || f->mKind == kWndModReportKind) return f;
+  return nullptr;
+}
+
 void tqfld::setActive(uchar on) {
   const bool was = isActive();
   if (on) state(2) |= kState2Active;

@@ -116,6 +116,9 @@ class tqbobj {
   int16_t kind = 0;
   int32_t ident = 0;
   int16_t recordnumber = 0;
+  // 0, or for an object of a superclass its record there and, from bit
+  // 16, its class level.
+  int32_t inheritance = 0;
   qrect rect{0, 0, 0, 0};
   uint32_t floatedges = 0;
   uint32_t backcolour = 0x8000002E;

@@ -135,6 +135,24 @@ class tqfld : public WNDprocClass {
   // The nearest field, this one included, that is a window field (the top
   // of the tree a window holds); null when there is none.
   tqwfld* getWrfmtField();
+  // The mirror of belowChild: last child, previous sibling, then up.
+  bool aboveChild(tqfld*& at, uchar descend, uchar intoSubwindows);
+  // The outermost ancestor: the top field of the field's window.
+  tqfld* getWField();
+  // Whether a direct child has that field number.
+  bool isChild(int32_t number) const;
+  // Moves the field to be the first child of parent; its window (frame
+  // or field window) goes into the parent's field window.
+  void setParent(tqfld* parent);
+  // A field that hosts a class of its own: a window instance (700), a
+  // subwindow (1051), a tool group (1055) or a design tool group (1068).
+  bool isWrfmtField() const;
+  // The nearest field, this one included, of a window instance (700);
+  // null when none, error 1066 raised when report is set.
+  tqfld* getWndopenField(uchar report);
+  // The nearest field, this one included, of a window class editor (400
+  // or 401); null when none.
+  tqfld* getWndModField();
 
   // --- the data the field shows ---
   // The field or variable the field shows; false (out emptied) when it
@@ -624,6 +642,15 @@ class tqfld : public WNDprocClass {
   // cursor number in the high byte, or 0 for none.
   uint32_t cursor(int which) const { return mCursors[which]; }
   int32_t helpid() const { return mHelpId; }
+  // The design group the field belongs to (0: none): record column 33.
+  int32_t groupnumber() const { return mGroup; }
+  void setgroupnumber(int32_t group) { mGroup = group; }
+  // Position and size of a grouped field in design (401 to 404, 439):
+  // the group's rectangle is read, and a move of the group's first field
+  // moves every member by as much. False when the field has no group, is
+  // not in design or the attribute is not one of these.
+  bool udAttribGroup(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                     fldval& result);
   // The help context id: a number, or a text (at most 255 characters)
   // when the value does not read as an integer. Cleared, it is the number
   // 0.
@@ -808,6 +835,7 @@ class tqfld : public WNDprocClass {
   static constexpr uchar kState2HasFocus = 0x04;
   static constexpr uchar kState2HadBefore = 0x08;
   static constexpr uchar kState2Design = 0x40;
+  static constexpr uchar kState3Inherited = 0x02;  // defined in a superclass (shown so in design)
   static constexpr uchar kState3Modified = 0x08;
   static constexpr uchar kState3UserDefined = 0x80;
   static constexpr uchar kState4UserReadOnly = 0x01;
@@ -898,6 +926,7 @@ class tqfld : public WNDprocClass {
   uint32_t mWndStyle = 0;          // the scroll-bar bits 0x100000, 0x200000 and extended bit 0x80000
   uint32_t mCursors[3] = {};
   int32_t mHelpId = 0;
+  int32_t mGroup = 0;
   std::string mHelpText;
   str255 mContextMenu;
   fldval mTooltip;

@@ -5,7 +5,10 @@
 // attributes many field classes share (fonts, text style, alignment,
 // border kind, scroll bars, text colour, help id, context menu).
 
+#include <algorithm>
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
@@ -216,6 +219,58 @@ void tqfld::setcolours(uint32_t back, uint32_t fore) {
 
 void tqfld::modified(uchar on) { setbit(state(3), kState3Modified, on != 0); }
 
+namespace {
+
+// The fields of field's window that are in its design group, in tree
+// order (not inside subwindows).
+std::vector<tqfld*> groupof(tqfld* field) {
+  std::vector<tqfld*> members;
+  tqfld* top = field->getWField();
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
+    if (at->groupnumber() == field->groupnumber()) members.push_back(at);
+  return members;
+}
+
+}  // namespace
+
+bool tqfld::udAttribGroup(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                          fldval& result) {
+  const bool placed = attribute == kAttTop || attribute == kAttLeft;
+  const bool sized = attribute == kAttHeight || attribute == kAttWidth || attribute == kAttBottom;
+  if (mGroup == 0 || !(state(2) & kState2Design) || subItem != 0 || !(placed || sized)) return false;
+  if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
+  // The size of a group is no one field's.
+  if (sized) {
+    if (operation == kOpGet) result.setempty(kCharacter, 0);
+    else result.setlong(0);
+    return true;
+  }
+  const std::vector<tqfld*> members = groupof(this);
+  int32_t least = INT32_MAX;
+  for (const tqfld* m : members) least = std::min(least, attribute == kAttTop ? m->mTop : m->mLeft);
+  if (operation == kOpGet) {
+    result.setlong(least);
+    return true;
+  }
+  result.setlong(1);
+  if (operation == kOpCanAssign) return true;
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) {
+    result.setlong(0);
+    return true;
+  }
+  // Only the group's first field moves it; each member moves by as much
+  // as the group, as an assignment of its own position would move it.
+  if (members.empty() || members.front() != this) return true;
+  const int32_t by = v.getlong() - least;
+  for (tqfld* m : members) {
+    int32_t& at = attribute == kAttTop ? m->mTop : m->mLeft;
+    at = at + by < kLeastCoordinate ? 0 : at + by;
+    if (m != this) m->modified(1);
+  }
+  return true;
+}
+
 bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                      fldval& result) {
   if (subItem != 0) return false;
@@ -230,6 +285,8 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
     result.setlong(on ? 1 : 0);
     return true;
   };
+
+  if (udAttribGroup(item, attribute, operation, subItem, params, result)) return true;
 
   if (const flagattr* f = flagof(attribute)) {
     switch (operation) {

@@ -12,6 +12,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/tqbobj.h"
 #include "fields/tqwfld.h"
+#include "library/instance.h"
 
 namespace {
 
@@ -58,6 +59,30 @@ tqiBobj::~tqiBobj() = default;
 
 tqwfld* tqiBobj::getwindow() const { return livefield(mWindow, mWindowUnique) ? mWindow : nullptr; }
 
+namespace {
+
+// The class level of an object: 0 for one of the window's class.
+int32_t levelof(const tqbobj* object) {
+  constexpr int32_t kLevelShift = 16, kLevelMask = 0x7FFF;
+  return (object->inheritance >> kLevelShift) & kLevelMask;
+}
+
+// The class level, counted from the window's instance, that a request
+// running at loc belongs to; 0 when it runs outside the window's levels.
+int32_t callerlevel(tqwfld* window, const locptype& loc) {
+  constexpr short kMostLevels = 10;
+  locptype own;
+  if (loc.inst == nullptr || !window->getLocp(own, 0) || own.inst == nullptr) return 0;
+  for (short n = 1; n <= kMostLevels; ++n) {
+    superinst* level = own.inst->getsuperinst(n);
+    if (level == nullptr) break;
+    if (level == loc.inst) return n;
+  }
+  return 0;
+}
+
+}  // namespace
+
 tqbobj* tqiBobj::getobj() const {
   tqwfld* const window = getwindow();
   return window && liveobject(mObject, mObjectUnique) && placeof(window, mObject) >= 0 ? mObject : nullptr;
@@ -92,8 +117,10 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqwfld* window, short a, short b, sho
   if (b == kOpFindNumber) {
     fldval v;
     const int32_t n = owner.getparmval(1, vp, v) && !v.isnull() ? static_cast<int32_t>(v.getlong()) : 0;
+    // An ident names the object of the class level the request runs at.
+    const int32_t level = callerlevel(window, loc);
     for (size_t i = 0; i < window->bobjcount() && !found; ++i)
-      if (window->bobj(i)->ident == n) found = window->bobj(i);
+      if (window->bobj(i)->ident == n && levelof(window->bobj(i)) == level) found = window->bobj(i);
     if (!found && n >= 1) found = window->bobj(static_cast<size_t>(n - 1));
   } else if (b == kOpFirst) {
     found = window->bobj(0);

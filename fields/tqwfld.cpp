@@ -288,27 +288,47 @@ bool tqwfld::getLocp(locptype& loc, uchar levels) const {
 
 tqitemref* tqwfld::makeNotation(const locptype&, tqfld*) { return nullptr; }
 
-int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc) {
-  for (const auto& object : mBobjs) object->inval();
-  mBobjs.clear();
-  mLoc = std::make_unique<locptype>(loc);
+namespace {
+
+// A window's objects come from its class and up to this many superclasses.
+constexpr short kBobjSuperLevels = 10;
+
+// The background objects in the window itself of class cls, level levels
+// above the window's class: an object of a superclass keeps its record
+// and level as its inheritance word.
+void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
   classholder c(cls);
-  if (c.get() == nullptr) return 0;
+  if (c.get() == nullptr) return;
   constexpr int32_t kLinkRecordMask = 0xFFFF;
+  constexpr int16_t kSuperRecord = 0x4000;
+  constexpr int32_t kLevelShift = 16;
   const short count = c->getbfldcnt();
   for (short n = 1; n <= count; ++n) {
     const auto number = static_cast<short>(kFirstBackground + n);
     crbtype* record = convrec::definitionrow(c->getfldcrb(number, 0), n, convrec::objectdef(), convrec::kObjColumns);
     // Objects inside a container field are the container's.
     if (record == nullptr || (record->getlong(convrec::kObjLink) & kLinkRecordMask) != 0) continue;
-    tqbobj* object = makebobj(record, cls.app);
+    tqbobj* object = window.makebobj(record, cls.app);
     if (object == nullptr) continue;
     object->ident = c->getfldident(number);
-    object->recordnumber = number;
+    object->recordnumber = level == 0 ? number : kSuperRecord;
+    object->inheritance = level == 0 ? 0 : n + (level << kLevelShift);
     fldval info;
     c->getuserinfo(number, info);
     object->setUserinfo(info);
   }
+}
+
+}  // namespace
+
+int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc) {
+  for (const auto& object : mBobjs) object->inval();
+  mBobjs.clear();
+  mLoc = std::make_unique<locptype>(loc);
+  // The objects of the superclasses come first, the most distant first,
+  // then the class's own.
+  const std::vector<fmtref> chain = classchain(cls, kBobjSuperLevels);
+  for (size_t level = chain.size(); level-- > 0;) makelevelbobjs(*this, chain[level], static_cast<int32_t>(level));
   return static_cast<int32_t>(mBobjs.size());
 }
 

@@ -192,11 +192,11 @@ class tqwfld : public tqfld {
   // null (nothing added) for a record that is not a usable background
   // object's: the window opens without it.
   tqbobj* makebobj(crbtype* record, tqappfile* lib);
-  // The background objects of a window class that lie in the window
-  // itself (link 0), in record order, in place of those the field had;
-  // each keeps its record's ident and user info. Their texts' calculations
-  // run at loc (the window instance's location), which the field gives
-  // from then on to whatever asks it where it runs. The number made.
+  // The background objects of a window class and its superclasses (the
+  // most distant first) in the window itself (link 0), in record order, in
+  // place of those the field had; each keeps its ident and user info. Text
+  // calculations run at loc (the window instance's location), which the
+  // field gives from then on to whatever asks where it runs. The count.
   int32_t makebobjs(const fmtref& cls, const locptype& loc);
   bool getLocp(locptype& loc, uchar levels) const override;
   // The notation item of field (a field of this window, or the window

@@ -15,6 +15,8 @@
 #include "engine/method/gnum.h"
 #include "engine/tqcfld.h"
 #include "fields/extpalette.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
@@ -112,6 +114,11 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
     if (msg == kMsgSizeLimits) {
       tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
       return 0;
+    }
+    if (msg == kMsgDragDrop && (state(2) & kState2Design)) {
+      uint32_t result = 0;
+      if (wParam == kDragCanDrop && flddesignsvc().browsercandrop(this, lParam, result)) return result;
+      if (flddesignsvc().designdragdrop(this, hwnd, wParam, lParam, result)) return result;
     }
     if (msg == kMsgActivation) {
       // Every field of the window hears that its window's activation

@@ -6,7 +6,9 @@
 #include "windows/tqfwrfmt.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/data/crbtype.h"
@@ -80,6 +82,9 @@ constexpr short kAttCanAssign = 10;
 constexpr short kLastCommonAttribute = 59;
 constexpr short kAttRedraw = 327;
 constexpr short kAttContainer = 473;
+
+// The class level of an inherited field's line: bits 16 to 30.
+constexpr int32_t kLevelShift = 16, kLevelBits = 0x7FFF;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
@@ -168,6 +173,21 @@ tqfWrfmt::tqfWrfmt(int32_t kind, const fmtref& cls) : tqwfld(kind), mRef(cls) {}
 std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
   const short count = fmt.getownfldcnt();
   std::vector<short> in(static_cast<size_t>(count) + 1, 0);
+  // A link names a record of the class that defines the field. In a row
+  // with the superclasses' fields merged in, each line names its level and
+  // record there (an own line keeps its record as its method owner), and
+  // a link is looked up among the lines of the same level.
+  std::map<int32_t, short> lineof;
+  for (short n = 1; n <= count; ++n)
+    if (fmt.udInherited(n) != 0) lineof[fmt.udInherited(n)] = n;
+  if (!lineof.empty())
+    for (short n = 1; n <= count; ++n)
+      if (fmt.udInherited(n) == 0) lineof[fmt.udMethod(n)] = n;
+  auto target = [&](short n, int32_t link) -> int32_t {
+    if (lineof.empty()) return link;
+    const auto at = lineof.find((fmt.udInherited(n) & ~kLinkRecordMask) | link);
+    return at != lineof.end() ? at->second : 0;
+  };
   // Each record in turn moves into the container it names, unless that
   // container lies inside it by then (a loop of links).
   auto inside = [&](short field, short top) {
@@ -178,7 +198,9 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
   for (short n = 1; n <= count; ++n) {
     crbtype* record = ownrecord(fmt, n);
     if (record == nullptr) continue;
-    const int32_t to = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
+    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
+    if (link == 0) continue;
+    const int32_t to = target(n, link);
     if (to < 1 || to > count || to == n || inside(static_cast<short>(to), n)) continue;
     in[n] = static_cast<short>(to);
   }
@@ -260,16 +282,34 @@ void tqfWrfmt::makefields(const locptype& loc) {
   noedwc making;
   classholder c(mRef);
   if (c.get() == nullptr) return;
-  const short count = c->getownfldcnt();
+  // A class with a superclass makes the fields of its class levels: its
+  // instance keeps the row with the superclasses' fields merged in by the
+  // inherited order, each field's line naming the level and record it
+  // comes from and where its methods live. A field works out its data
+  // name in its own level's location.
+  appinst* inst = loc.getinst();
+  std::optional<appfmt> merged;
+  if (inst != nullptr && inst->getfref().app == mRef.app && inst->getfref().cls == mRef.cls &&
+      superof(mRef).app != nullptr) {
+    inst->setownfmtcrb(1, 1);
+    if (crbtype* row = inst->getfmtcrb()) merged.emplace(mRef, row);
+  }
+  appfmt& fmt = merged ? *merged : *c.get();
+  const short count = fmt.getownfldcnt();
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
   for (short n = 1; n <= count; ++n) {
     str255 name;
-    c->getfldname(n, name);
-    last = made[n] = make1fld(*c.get(), n, ownrecord(*c.get(), n), this, last, name, loc);
+    fmt.getfldname(n, name);
+    const bool inherited = merged && fmt.udInherited(n) != 0;
+    const locptype& at = inherited ? inst->getfldlocp(n) : loc;
+    last = made[n] = make1fld(fmt, n, ownrecord(fmt, n), this, last, name, at);
+    if (inherited) last->setclasslevel(static_cast<int16_t>((fmt.udInherited(n) >> kLevelShift) & kLevelBits));
+    // The class editor shows an inherited field as one.
+    if (inherited && (state(2) & kState2Design)) last->state(3) |= kState3Inherited;
   }
   // Contained fields move into their containers.
-  const std::vector<short> in = containers(*c.get());
+  const std::vector<short> in = containers(fmt);
   for (short n = 1; n <= count; ++n) {
     if (in[n] == 0) continue;
     tqfld* field = made[n];

@@ -4,6 +4,8 @@
 // with its own values.
 
 #include "fields/fieldstyles.h"
+#include "fields/fldscale.h"
+#include "platform/gdihelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -461,6 +463,12 @@ TEST_F(FieldStyles, TheCacheGivesTheCurrentPlatformsValues) {
   EXPECT_EQ(spec.justification, 1);  // not asked for
   EXPECT_EQ(t->getStyle(0, second, &spec, 1), 1);
   EXPECT_EQ(spec.justification, 2);
+  // A library designed at a resolution scales the size it gives.
+  lib->setdesigndpi(48);
+  EXPECT_EQ(t->getStyle(2, 0, &spec, 0), 1);
+  EXPECT_EQ(spec.font.size, GDIscale(22, FLDresolutionWord(lib.get())));
+  EXPECT_NE(spec.font.size, 22);
+  lib->setdesigndpi(0);
   GDItextSpecStruct none;
   EXPECT_EQ(t->getStyle(3, 0, &none, 1), 0);
   EXPECT_EQ(none.font.size, 0);

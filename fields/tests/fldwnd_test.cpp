@@ -632,6 +632,32 @@ TEST_F(FieldWindow, AFieldThatMovesWithItsDragGoesWhereItIsDropped) {
   EXPECT_EQ(still.left, after.left);
 }
 
+// A field selected in design takes the fields selected with it: all go
+// as far as the mouse went; a field not selected stays.
+TEST_F(FieldWindow, SelectedFieldsMoveTogether) {
+  constexpr uchar kSelectedInDesign = 0x80;
+  tqfld* third = edit(3, qrect{10, 150, 29, 189}, "");
+  second->setdragmode(3);
+  const auto place = [](tqfld* f) {
+    qrect r;
+    f->getHwndRect(&r);
+    return std::pair<int32_t, int32_t>{r.top, r.left};
+  };
+  const auto before1 = place(first), before2 = place(second), before3 = place(third);
+  first->state(2) |= kSelectedInDesign;
+  second->state(2) |= kSelectedInDesign;
+  button_(SDL_MOUSEBUTTONDOWN, 30, 45);
+  move(40, 45);
+  move(60, 75);
+  button_(SDL_MOUSEBUTTONUP, 60, 75);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(place(second), (std::pair<int32_t, int32_t>{before2.first + 30, before2.second + 30}));
+  EXPECT_EQ(place(first), (std::pair<int32_t, int32_t>{before1.first + 30, before1.second + 30}));
+  EXPECT_EQ(place(third), before3) << "not selected";
+  for (tqfld* f : {static_cast<tqfld*>(first), static_cast<tqfld*>(second)})
+    f->state(2) &= static_cast<uchar>(~kSelectedInDesign);
+}
+
 // A drag shows the outline of its source window, which follows the mouse
 // and goes with the drop; a text image is cut to 80 characters.
 TEST_F(FieldWindow, ADragShowsAnImageThatFollowsTheMouseUntilTheDrop) {

@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "platform/errors.h"
 #include "platform/tqwnd.h"
 #include "engine/method/handlers.h"
 
@@ -58,6 +63,102 @@ TEST(FieldTree, ChildrenLinkInOrderAndGoWithTheirParent) {
   delete top;
   for (tqfld* f : {top, a, b, grand}) EXPECT_FALSE(tqfld::isValid(f));
   EXPECT_FALSE(tqfld::isValid(nullptr));
+}
+
+// The walk backwards mirrors the walk forwards; the outermost field, the
+// direct children, a move to a new parent, and the fields of the kinds
+// that host classes or edit them.
+TEST(FieldTree, WalksUpAndDownFindTheHostsAndMoveToANewParent) {
+  auto* top = new tqfld(nullptr);
+  tqfld* a = child(top, 1, nullptr);
+  tqfld* b = child(top, 2, a);
+  tqfld* inner = child(a, 3, nullptr);
+  tqfld* deep = child(inner, 4, nullptr);
+  std::vector<int32_t> down, up;
+  for (tqfld* f = nullptr; top->belowChild(f, 1, 0);) down.push_back(f->fieldnumber());
+  for (tqfld* f = nullptr; top->aboveChild(f, 1, 0);) up.push_back(f->fieldnumber());
+  EXPECT_EQ(down, (std::vector<int32_t>{1, 3, 4, 2}));
+  EXPECT_EQ(up, (std::vector<int32_t>{2, 1, 3, 4})) << "last child, then into its last child";
+  up.clear();
+  for (tqfld* f = nullptr; top->aboveChild(f, 0, 0);) up.push_back(f->fieldnumber());
+  EXPECT_EQ(up, (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ(deep->getWField(), top);
+  EXPECT_EQ(top->getWField(), top);
+  EXPECT_TRUE(top->isChild(2));
+  EXPECT_FALSE(top->isChild(3)) << "a grandchild is no child";
+  inner->setParent(b);
+  EXPECT_EQ(childnumbers(*a), std::vector<int32_t>{});
+  EXPECT_EQ(childnumbers(*b), std::vector<int32_t>{3});
+  EXPECT_EQ(deep->parent(), inner);
+  delete top;
+  const struct {
+    int32_t kind;
+    bool hosts, instance, editor;
+  } kinds[] = {{700, true, true, false},   {1051, true, false, false}, {1055, true, false, false},
+               {1068, true, false, false}, {400, false, false, true},  {401, false, false, true},
+               {1025, false, false, false}};
+  for (const auto& k : kinds) {
+    FLDcreateStruct c;
+    c.kind = static_cast<uint32_t>(k.kind);
+    tqfld host(&c);
+    tqfld* in = child(&host, 1, nullptr);
+    EXPECT_EQ(host.isWrfmtField(), k.hosts) << k.kind;
+    EXPECT_EQ(in->getWndopenField(0), k.instance ? &host : nullptr) << k.kind;
+    EXPECT_EQ(in->getWndModField(), k.editor ? &host : nullptr) << k.kind;
+    if (!k.instance) {
+      EXPECT_THROW(in->getWndopenField(1), zmfatal) << k.kind;
+    }
+  }
+}
+
+// A grouped field in design answers for its group: the group's top and
+// left; a move of the group's first field moves every member by as much
+// (the others take the move without moving anything); the group has no
+// size. Outside design, or without a group, the field answers for itself.
+TEST(FieldGroups, AGroupMovesAsOneInDesign) {
+  tqfld top(nullptr);
+  tqfld* a = child(&top, 1, nullptr);
+  tqfld* b = child(&top, 2, a);
+  tqfld* alone = child(&top, 3, b);
+  a->setbounds(40, 30, 10, 10);
+  b->setbounds(20, 50, 10, 10);
+  alone->setbounds(5, 5, 10, 10);
+  for (tqfld* f : {a, b, alone}) f->state(2) |= tqfld::kState2Design;
+  a->setgroupnumber(7);
+  b->setgroupnumber(7);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  const auto get = [&](tqfld* f, short attribute) {
+    fldval out;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, out));
+    return out;
+  };
+  const auto assign = [&](tqfld* f, short attribute, int32_t to) {
+    given.setlong(to);
+    fldval out;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, out));
+    return out.getlong();
+  };
+  constexpr short kTop = 401, kLeft = 402, kHeight = 403, kWidth = 404, kBottom = 439;
+  EXPECT_EQ(get(b, kTop).getlong(), 20) << "the group's top";
+  EXPECT_EQ(get(a, kLeft).getlong(), 30);
+  for (short size : {kHeight, kWidth, kBottom}) {
+    EXPECT_TRUE(get(a, size).isempty()) << size;
+    EXPECT_EQ(assign(a, size, 99), 0) << size;
+  }
+  EXPECT_EQ(assign(b, kTop, 100), 1);
+  EXPECT_EQ(get(a, kTop).getlong(), 20) << "only the first member moves the group";
+  EXPECT_EQ(assign(a, kTop, 100), 1);
+  EXPECT_EQ(get(a, kTop).getlong(), 100);
+  a->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  EXPECT_EQ(get(a, kTop).getlong(), 120) << "its own top, outside design";
+  EXPECT_EQ(get(b, kTop).getlong(), 100);
+  EXPECT_EQ(assign(alone, kTop, 8), 1);
+  EXPECT_EQ(get(alone, kTop).getlong(), 8);
+  EXPECT_EQ(get(alone, kHeight).getlong(), 10);
 }
 
 // A container that logs what it hears of the current field.

@@ -25,6 +25,8 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/extpalette.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/fldsave.h"
 #include "library/convrecords.h"
 #include "core/iface/locptype.h"
@@ -205,6 +207,58 @@ TEST_F(WindowUndo, TheWindowDropsTheWrappedEventsItRefuses) {
   for (int32_t wrapped : {7, 30, 31}) EXPECT_EQ(sent(4, wrapped), 0) << wrapped;
   for (int32_t wrapped : {5, 23, 0}) EXPECT_EQ(sent(4, wrapped), -1) << wrapped;
   EXPECT_EQ(sent(7, 0), -1) << "only after events are filtered";
+}
+
+// In design, the drag sub-messages to the window's top field go to the
+// design side: whether a drop can go there is the browser's to answer
+// first; what neither answers, and everything outside design, is the
+// field's own handling.
+TEST_F(WindowUndo, DesignDragMessagesGoToTheDesignSide) {
+  struct designer : flddesignservice {
+    bool browsercandrop(tqfld* t, unsigned long, uint32_t& result) override {
+      asked.push_back("browser");
+      if (!browserAnswers) return false;
+      EXPECT_EQ(t, top);
+      result = 7;
+      return true;
+    }
+    bool designdragdrop(tqfld* t, HWNDstruct*, unsigned long sub, unsigned long, uint32_t& result) override {
+      asked.push_back("design " + std::to_string(sub));
+      EXPECT_EQ(t, top);
+      result = 3;
+      return true;
+    }
+    tqfld* top = nullptr;
+    bool browserAnswers = false;
+    std::vector<std::string> asked;
+  } design;
+  design.top = top;
+  flddesignservice* before = setflddesignservice(&design);
+  const auto send = [&](unsigned long sub) { return top->WndProc(top->hwnd(), kMsgDragDrop, sub, 0, 0); };
+  send(kDragCanDrop);
+  EXPECT_TRUE(design.asked.empty()) << "not in design";
+  top->state(2) |= tqfld::kState2Design;
+  const struct {
+    unsigned long sub;
+    bool browser;
+    uint32_t result;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {kDragCanDrop, true, 7, {"browser"}},
+      {kDragCanDrop, false, 3, {"browser", "design 4"}},
+      {kDragDrop, true, 3, {"design 2"}},
+  };
+  for (const auto& c : cases) {
+    design.asked.clear();
+    design.browserAnswers = c.browser;
+    EXPECT_EQ(send(c.sub), c.result) << c.sub;
+    EXPECT_EQ(design.asked, c.asked) << c.sub;
+  }
+  design.asked.clear();
+  EXPECT_EQ(fields[0]->WndProc(fields[0]->hwnd(), kMsgDragDrop, kDragCanDrop, 0, 0), 0u);
+  EXPECT_TRUE(design.asked.empty()) << "only the top field's";
+  top->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  setflddesignservice(before);
 }
 
 // The window's activation reaches every field below its top field as

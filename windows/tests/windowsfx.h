@@ -93,10 +93,11 @@ class fieldsfx : public roottest::rootfx {
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(cls, nullptr), 0);
   }
-  // Background object n of the window class, of ident 2000 + n, linked to
-  // field container (0: the window).
-  void addback(short n, int32_t container) {
-    classholder c(fmtref{host.get(), win});
+  // Background object n of the window class (or of class cls), of ident
+  // 2000 + n, linked to field container (0: the window).
+  void addback(short n, int32_t container, int32_t cls = 0) {
+    if (cls == 0) cls = win;
+    classholder c(fmtref{host.get(), cls});
     ASSERT_NE(c.get(), nullptr);
     const auto number = static_cast<short>(kFirstBackground + n);
     lsttype* list = c->getfldcrb(number, 1);
@@ -111,7 +112,7 @@ class fieldsfx : public roottest::rootfx {
     nested.setcrbptr(record, 1);
     list->putcval(n, kFldColDefinition, nested);
     c->setalt(kFmtColBackground);
-    ASSERT_EQ(host->save(win, nullptr), 0);
+    ASSERT_EQ(host->save(cls, nullptr), 0);
   }
   // The object link of record n (background objects from 16385).
   int32_t link(short n) {
@@ -125,11 +126,12 @@ class fieldsfx : public roottest::rootfx {
   void method(int32_t cls, short field, const char* name, const std::string& text) {
     storetext(host.get(), cls, field, instfmt(fmtref{host.get(), cls}).getscnt(field), name, text);
   }
-  // Opens a window instance of the class in the task.
-  tqfWndopen* open(const char* name) {
+  // Opens a window instance of the class (or of the class named cls) in
+  // the task.
+  tqfWndopen* open(const char* name, const char* cls = "Win") {
     superinst* before = threadGMvars::current().curtask;
     threadGMvars::current().curtask = task;
-    run(std::string("make r refer to $root.$windows.$add('Win','") + name + "')");
+    run(std::string("make r refer to $root.$windows.$add('") + cls + "','" + name + "')");
     threadGMvars::current().curtask = before;
     return tqfWndopen::udfind(locptype{}, str255(name, kCsetNative), 0);
   }

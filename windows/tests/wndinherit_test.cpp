@@ -1,0 +1,144 @@
+// A window of a subclass: the fields and background objects of its
+// superclass are made with its own, placed by the inherited order, each in
+// its own container, their methods and calculations those of the class
+// level that defines them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fields/tqbobj.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using namespace windowstest;
+
+class InheritedWindow : public fieldsfx {
+ protected:
+  void SetUp() override {
+    fieldsfx::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("Sub", kCsetNative), kFmtWindow, sub), 0);
+    fldval super;
+    super.setchar(str255("Win", kCsetNative), 0);
+    ASSERT_EQ(classdir(host.get()).setinfo(sub, kInfoSuperclass, super), 0);
+    // The subclass's own fields: "sb" lies in "sa".
+    addfield(1, "sa", nullptr, 0, sub);
+    addfield(2, "sb", nullptr, 1, sub);
+  }
+  void order(short k) {
+    classholder c(fmtref{host.get(), sub});
+    ASSERT_NE(c.get(), nullptr);
+    c->setinheritedorder(k);
+    ASSERT_EQ(host->save(sub, nullptr), 0);
+  }
+  // The names of the window's fields by field number, from 1.
+  static std::vector<std::string> names(tqfWndopen* w) {
+    std::vector<std::string> out;
+    for (short n = 1; tqfld* f = w->fldfromnum(n); ++n) {
+      str255 name;
+      w->getUdName(f, name);
+      out.emplace_back(name.view());
+    }
+    return out;
+  }
+  tqfld* named(tqfWndopen* w, const std::string& name) {
+    for (short n = 1; tqfld* f = w->fldfromnum(n); ++n) {
+      str255 got;
+      w->getUdName(f, got);
+      if (got.view() == name) return f;
+    }
+    return nullptr;
+  }
+
+  static constexpr short kInfoSuperclass = 9;
+  int32_t sub = 0;
+};
+
+// The superclass's fields come first with inherited order 0, before the
+// subclass's field of that number otherwise, and after all of them when
+// the order is past the last; every field keeps the container its own
+// class gives it.
+TEST_F(InheritedWindow, SuperclassFieldsAreMadeInTheirPlaceAndContainers) {
+  const struct {
+    short order;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {0, {"fa", "fb", "box", "inner", "sa", "sb"}},
+      {2, {"sa", "fa", "fb", "box", "inner", "sb"}},
+      {9, {"sa", "sb", "fa", "fb", "box", "inner"}},
+  };
+  for (const auto& c : cases) {
+    order(c.order);
+    tqfWndopen* w = open("s1", "Sub");
+    ASSERT_NE(w, nullptr) << c.order;
+    EXPECT_EQ(names(w), c.expected) << c.order;
+    ASSERT_NE(named(w, "inner"), nullptr);
+    EXPECT_EQ(named(w, "inner")->parent(), named(w, "box")) << c.order;
+    EXPECT_EQ(named(w, "sb")->parent(), named(w, "sa")) << c.order;
+    EXPECT_EQ(named(w, "fa")->parent(), w) << c.order;
+    run("set n to $root.$windows.$remove($root.$windows.$findname('s1'))");
+  }
+}
+
+// An inherited field shows its superclass's data, runs at its class's
+// level and runs its superclass's event method; the subclass's own fields
+// run theirs.
+TEST_F(InheritedWindow, InheritedFieldsShowTheirDataAndRunTheirMethods) {
+  storetext(host.get(), win, 0, 1, "$construct", "set v to 7");
+  method(win, kFa, "$event", "on event 10\nset #S1 to concat(#S1,'F')");
+  method(sub, 1, "$event", "on event 10\nset #S1 to concat(#S1,'S')");
+  tqfWndopen* w = open("s1", "Sub");
+  ASSERT_NE(w, nullptr);
+  log();
+  EXPECT_DOUBLE_EQ(shown(w, named(w, "fa")->fieldnumber()), 7) << "the superclass's class variable";
+  // It runs at its class's level when asked for its level.
+  EXPECT_EQ(named(w, "fa")->classlevel(), 1);
+  EXPECT_EQ(named(w, "sa")->classlevel(), 0);
+  const struct {
+    const char* field;
+    uchar levels;
+    int32_t cls;
+  } places[] = {{"fa", 1, win}, {"fa", 0, sub}, {"sa", 1, sub}};
+  for (const auto& p : places) {
+    locptype loc;
+    ASSERT_TRUE(named(w, p.field)->getLocp(loc, p.levels)) << p.field;
+    EXPECT_EQ(loc.cls, p.cls + locptype::kClassBase) << p.field << int{p.levels};
+  }
+  EXPECT_EQ(doFieldEdwc(kClick, named(w, "fa"), nullptr), 1);
+  EXPECT_EQ(log(), "F");
+  EXPECT_EQ(doFieldEdwc(kClick, named(w, "sa"), nullptr), 1);
+  EXPECT_EQ(log(), "S");
+}
+
+// The superclass's objects of the window come before the subclass's own;
+// an ident names the object of the class level the request runs at.
+TEST_F(InheritedWindow, SuperclassObjectsComeFirstAndIdentsFollowTheLevel) {
+  addback(1, 0);     // the superclass's 2001
+  addback(2, kBox);  // in a container: not the window's
+  addback(1, 0, sub);
+  addback(3, 0, sub);
+  method(win, 0, "$mark", "do $cinst.$bobjs.2001.$top.$assign(40)");
+  tqfWndopen* w = open("s1", "Sub");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->bobjcount(), 3u);
+  const struct {
+    int32_t ident;
+    int32_t inheritance;
+  } expected[] = {{2001, 1 + 65536}, {2001, 0}, {2003, 0}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(w->bobj(i)->ident, expected[i].ident) << i;
+    EXPECT_EQ(w->bobj(i)->inheritance, expected[i].inheritance) << i;
+  }
+  const std::string back = "$root.$windows.s1.$bobjs";
+  EXPECT_EQ(run("set s to " + back + ".$count()").s, "3");
+  run("do " + back + ".2001.$top.$assign(30)");
+  EXPECT_EQ(w->bobj(1)->rect.top, 30) << "from outside: the subclass's own";
+  EXPECT_EQ(w->bobj(0)->rect.top, 0);
+  run("do $root.$windows.s1.$mark()");
+  EXPECT_EQ(w->bobj(0)->rect.top, 40) << "a superclass method: the superclass's";
+  EXPECT_EQ(w->bobj(1)->rect.top, 30);
+}
+
+}  // namespace
