@@ -191,13 +191,29 @@ tqiAppfmt* tqiAppfmt::make(const locptype& loc, const fmtref& ref, fmtty type, t
   return new tqiAppfmt(ref, type, parent, anum, nullptr);
 }
 
+namespace {
+
+// The class group item of a type under a library item (which it then owns).
+tqitemref* groupunder(tqitemref* library, const locptype& at, fmtty type) {
+  return library->makeattitem(at, tqiAppfmt::getformatanum(type), 0);
+}
+
+}  // namespace
+
 tqitemref* tqiAppfmt::makegroup(const locptype& loc, tqappfile* lib, fmtty type) {
   locptype at;
   at.setfref(lib, 0);
   at.stack = loc.stack;
   tqitemref* library = makelibraryitem(at, lib);
   if (library == nullptr) return nullptr;
-  return library->makeattitem(at, getformatanum(type), 0);
+  return groupunder(library, at, type);
+}
+
+tqiAppfmt* tqiAppfmt::makeopened(const fmtref& ref, fmtty type) {
+  // The library item reads nothing of the library when it is made.
+  locptype none;
+  tqitemref* group = groupunder(tqiAppfile::make(none, ref.app, nullptr, 0), none, type);
+  return new tqiAppfmt(ref, type, group, 0, nullptr);
 }
 
 tqitemref* tqiAppfmt::getgroup(const locptype& loc, uchar& owned) {

@@ -101,6 +101,10 @@ class tqiAppfmt : public tqitemref {
   // A class item for a location; a null parent is first replaced by the
   // class group item of the type (when one can be made).
   static tqiAppfmt* make(const locptype& loc, const fmtref& ref, fmtty type, tqitemref* parent, short anum);
+  // The class item make gave, with its group, for a class of a library that
+  // was open then: the library item is made of the library whether or not it
+  // is still open, so that the chain is the one made then.
+  static tqiAppfmt* makeopened(const fmtref& ref, fmtty type);
   // The class group item of a type in a library: the library item's child
   // of the group attribute; null while the library item cannot be made.
   static tqitemref* makegroup(const locptype& loc, tqappfile* lib, fmtty type);

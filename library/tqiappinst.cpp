@@ -99,10 +99,14 @@ short* tqiAppinst::objattnum0() {
 }
 
 short* tqiAppinst::tablefor(superinst* level) {
+  return tableoflive(level != nullptr && superinst::isvalid(level) ? level : nullptr);
+}
+
+short* tqiAppinst::tableoflive(superinst* level) {
   // Only the object itself answers an object's own attributes; the levels
   // of its superclasses are plain levels.
-  const bool object = level != nullptr && superinst::isvalid(level) && level->gettype() == kInstObject &&
-                      static_cast<superinst*>(level->gettop()) == level;
+  const bool object =
+      level != nullptr && level->gettype() == kInstObject && static_cast<superinst*>(level->gettop()) == level;
   return object ? objattnum0() : attnum0();
 }
 
@@ -115,10 +119,17 @@ tqiAppinst::tqiAppinst(superinst* level, itemtype kind, tqitemref* parent, short
       mLevel(superinst::isvalid(level) ? level : nullptr),
       mUnique(mLevel ? mLevel->ident() : 0) {}
 
+tqiAppinst::tqiAppinst(livelevel, superinst* level, tqitemref* parent, short attnum)
+    : tqitemref(kAppinstItem, parent, attnum, tableoflive(level), nullptr),
+      mLevel(level),
+      mUnique(level ? level->ident() : 0) {}
+
 tqiAppinst::~tqiAppinst() = default;
 
 tqitemref* tqiAppinst::make(superinst* level, tqitemref* parent, short attnum) {
-  appinst* top = level != nullptr && superinst::isvalid(level) ? level->gettop() : nullptr;
+  // The level is checked once, here, for the item made below as well.
+  superinst* live = level != nullptr && superinst::isvalid(level) ? level : nullptr;
+  appinst* top = live != nullptr ? live->gettop() : nullptr;
   if (top != nullptr && static_cast<superinst*>(top) == level) {
     if (tqitemref* named = top->getnotation()) {
       tqitemref* copy = named->dup(nullptr);
@@ -128,7 +139,7 @@ tqitemref* tqiAppinst::make(superinst* level, tqitemref* parent, short attnum) {
       return copy;
     }
   }
-  return new tqiAppinst(level, parent, attnum, nullptr);
+  return new tqiAppinst(livelevel{}, live, parent, attnum);
 }
 
 superinst* tqiAppinst::level() {

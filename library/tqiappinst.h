@@ -88,6 +88,12 @@ class tqiAppinst : public tqitemref {
   }
 
  private:
+  // An instance item of a level make has found alive (or null).
+  struct livelevel {};
+  tqiAppinst(livelevel, superinst* level, tqitemref* parent, short attnum);
+  // tablefor of a level known to be alive (or null).
+  static short* tableoflive(superinst* level);
+
   superinst* mLevel;
   int32_t mUnique;
 };

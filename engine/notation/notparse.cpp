@@ -144,8 +144,10 @@ tqitemref* findvariable(tqitemref* parent, const locptype& loc, const std::vecto
 // the root (the hidden group a task variable's path is stored with), made
 // under that group; null for any other parent or a name the task lacks.
 tqitemref* findtaskvariable(tqitemref* parent, const locptype& loc, const std::vector<uchar>& chars) {
+  // The number first: any other parent is never walked up from here.
+  if (parent->anum() != kAnumCurrentTask) return nullptr;
   tqitemref* up = parent->validparent();
-  if (parent->anum() != kAnumCurrentTask || up == nullptr || up->kind() != tqiRoot::kRootKind) return nullptr;
+  if (up == nullptr || up->kind() != tqiRoot::kRootKind) return nullptr;
   if (chars.size() > 255) return nullptr;
   str255 simple;
   simple.set(chars.data(), static_cast<short>(chars.size()), kCsetNative);

@@ -162,23 +162,39 @@ tqitemref* containerobject(const locptype& loc, tqitemref* chain) {
   return object != nullptr ? object : new tqitemref;
 }
 
+// The running method's class and its type; false without a class.
+bool runningclassref(const locptype& loc, fmtref& cls, fmtty& type) {
+  loc.getfref(cls);
+  if (!fmtref::isvalid(cls)) return false;
+  type = 0;
+  cls.app->getty(cls.cls, type);
+  return true;
+}
+
 // The class item of the running method's class, a member of its library's
 // group of classes; null without a class.
 tqitemref* runningclass(const locptype& loc) {
   fmtref cls;
-  loc.getfref(cls);
-  if (!fmtref::isvalid(cls)) return nullptr;
   fmtty type = 0;
-  cls.app->getty(cls.cls, type);
+  if (!runningclassref(loc, cls, type)) return nullptr;
   return shellclasses().makeclassitem(loc, cls, type);
 }
 
 // Puts item (made without parents) under the running method's class item,
 // so that the class and library above answer the container attributes
 // item passes up. Item as it is when it has parents or there is no class.
+// Most paths through the item never go up to the class (a call of one of
+// its methods), so the class item is made only when a walk reaches it,
+// where the class service can make it so.
 tqitemref* underclass(const locptype& loc, tqitemref* item) {
-  if (item == nullptr || item->validparent() != nullptr) return item;
-  if (tqitemref* cls = runningclass(loc)) item->setparent(cls, 1);
+  if (item == nullptr || item->parentlater() || item->validparent() != nullptr) return item;
+  fmtref cls;
+  fmtty type = 0;
+  if (!runningclassref(loc, cls, type)) return item;
+  if (shellclasses().makesclassitemslater())
+    item->setparentlater(cls.app, cls.cls, type);
+  else if (tqitemref* made = shellclasses().makeclassitem(loc, cls, type))
+    item->setparent(made, 1);
   return item;
 }
 
@@ -206,6 +222,15 @@ tqitemref* runningcontainer(const locptype& loc, short anum) {
     default:
       return nullptr;
   }
+}
+
+// Whether next, the item after a root at the top of a chain, stands for an
+// object of the running method's context whatever it is given above it (a
+// context attribute, or a container attribute at the top): the root would
+// be resolved only for next to free it.
+bool dropsroot(const tqitemref& root, const tqitemref& next) {
+  return typeid(root) == typeid(tqiRoot) && next.kind() == tqitemref::kPlainItem &&
+         (iscontextattribute(next.anum()) || containerattop(next, &root));
 }
 
 // The item held in the running thread's slot for a reference name, read
@@ -242,8 +267,13 @@ bool tqitemref::isresolved1(uchar) const {
 }
 
 bool tqitemref::isresolved(uchar flag) const {
-  for (const tqitemref* p = this; p != nullptr; p = p->validparent())
-    if (!p->isresolved1(flag) || askscontainer(*p, p->validparent())) return false;
+  for (const tqitemref* p = this; p != nullptr; p = p->validparent()) {
+    if (!p->isresolved1(flag)) return false;
+    // A class chain still to be made above is resolved through, and its
+    // class item is no container attribute that p would ask.
+    if (p->mLater) return true;
+    if (askscontainer(*p, p->validparent())) return false;
+  }
   return true;
 }
 
@@ -434,6 +464,9 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
 
   tqitemref* chain = nullptr;
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    if (chain == nullptr && it + 1 != steps.rend() && isvaliditem(it->item, it->ident) &&
+        isvaliditem((it + 1)->item, (it + 1)->ident) && dropsroot(*it->item, *(it + 1)->item))
+      continue;
     tqitemref* next = nullptr;
     tqitemref* before = chain;
     int32_t beforeident = chain ? chain->ident() : 0;

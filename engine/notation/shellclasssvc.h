@@ -35,6 +35,14 @@ class shellclassservice {
   // A class item for a class of the given stored type at loc, owned by the
   // caller; null while class items cannot be made.
   virtual tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type);
+  // Whether class items can be made later (makeclassitemlater). Built in:
+  // false.
+  virtual bool makesclassitemslater();
+  // The chain makeclassitem made for a class of a library that was open when
+  // it was asked, made now from the same library and class numbers: also
+  // when the library has closed since, so that the chain is the one it gave
+  // then. Null while class items cannot be made.
+  virtual tqitemref* makeclassitemlater(const fmtref& cls, short type);
   // The icon of the add-in tool that edits a class (an object class's
   // editor); 0 when the class names none or that tool has no icon.
   virtual int32_t editoricon(const fmtref& cls, short type);

@@ -4,6 +4,7 @@
 
 #include "engine/notation/tqitemref.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "library/fmtref.h"
 #include "engine/calc/tokens.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/itemlive.h"
@@ -21,6 +23,7 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/nottokens.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "platform/errors.h"
@@ -136,14 +139,15 @@ void tqitemref::init(short *table, int32_t *check) {
 tqitemref::~tqitemref() {
   if (mMemo != nullptr)
     forgetresolution();
-  tqitemref *parent = valparent() ? mParent : nullptr;
+  // A parent still to be made has nothing to free.
+  tqitemref *parent = linkvalid() ? mParent : nullptr;
   if (mPooled)
     itempool::slotof(this)->store(0, std::memory_order_release);
   else
     registry().remove(this);
   mTag = 0;
   mIdent = 0;
-  mParent = nullptr;
+  cutlink();
   delete parent;
 }
 
@@ -162,7 +166,33 @@ bool tqitemref::isvaliditem(const tqitemref *item, int32_t ident) {
   return ident != 0 && liveident(item) == ident && item->mTag == kTag;
 }
 
-bool tqitemref::valparent() const { return isvaliditem(mParent, mParentIdent); }
+bool tqitemref::valparent() const {
+  if (mLater)
+    makelater();
+  return isvaliditem(mParent, mParentIdent);
+}
+
+void tqitemref::setparentlater(tqappfile *lib, int32_t cls, short type) {
+  assert(!linkvalid() && !mLater);
+  mLater = 1;
+  mLaterLib = lib;
+  mLaterCls = cls;
+  mLaterType = type;
+}
+
+void tqitemref::makelater() const {
+  if (!mLater)
+    return;
+  const fmtref cls{mLaterLib, mLaterCls};
+  const short type = mLaterType;
+  cutlink();
+  // The items are made of what was kept, so the chain is the one the class
+  // service gave when the parent was set, also for a library closed since.
+  if (tqitemref *made = shellclasses().makeclassitemlater(cls, type)) {
+    mParent = made;
+    mParentIdent = made->mIdent;
+  }
+}
 
 // --- virtual operations of the base ---
 
@@ -234,6 +264,9 @@ bool tqitemref::token1(const locptype &loc, int32_t capacity, uchar *buf,
 // --- the chain ---
 
 void tqitemref::setparent(tqitemref *newparent, uchar freeold) {
+  // A parent still to be made is given up: nobody holds it yet.
+  if (mLater)
+    cutlink();
   if (newparent == mParent)
     return;
   if (freeold && valparent()) {
@@ -253,10 +286,10 @@ void tqitemref::setparent(tqitemref *newparent, uchar freeold) {
 void tqitemref::deletechild(tqitemref *from) {
   tqitemref *p = from;
   while (p != nullptr && p != this && liveident(p) != 0) {
-    tqitemref *up = p->valparent() ? p->mParent : nullptr;
+    // A parent still to be made is not made only to be deleted.
+    tqitemref *up = p->linkvalid() ? p->mParent : nullptr;
     // Cut first, so that deleting the item does not take the rest with it.
-    p->mParent = nullptr;
-    p->mParentIdent = 0;
+    p->cutlink();
     delete p;
     p = up;
   }
@@ -266,6 +299,12 @@ tqitemref *tqitemref::dup(int32_t *ident) const {
   tqitemref *copy = dup1(ident);
   if (copy == nullptr)
     return nullptr;
+  assert(!copy->linkvalid() && !copy->mLater);
+  if (mLater) {
+    // The copy's parent is made when a walk reaches it, as this one's.
+    copy->setparentlater(mLaterLib, mLaterCls, mLaterType);
+    return copy;
+  }
   if (valparent()) {
     tqitemref *up = mParent->dup(&copy->mParentIdent);
     if (up == nullptr) {
@@ -292,8 +331,9 @@ tqitemref *tqitemref::findparent(itemtype kind) {
 }
 
 bool tqitemref::operator!() const {
+  // A class item still to be made above stands for an object.
   for (const tqitemref *p = this; p != nullptr; p = p->validparent())
-    if (p->mKind != kPlainItem)
+    if (p->mKind != kPlainItem || p->mLater)
       return false;
   return true;
 }
@@ -321,9 +361,13 @@ tqitemref *tqitemref::makeattitem(const locptype &loc, short anum,
 }
 
 bool tqitemref::builtinonly() const {
-  for (const tqitemref *p = this; p != nullptr; p = p->validparent())
+  for (const tqitemref *p = this; p != nullptr; p = p->validparent()) {
     if (p->mAnum == kAttBuiltinonly)
       return true;
+    // The class chain still to be made above names no attribute 26.
+    if (p->mLater)
+      return false;
+  }
   return false;
 }
 

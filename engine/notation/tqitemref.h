@@ -160,7 +160,7 @@ public:
   // True when the pointer names a live item with that (non-zero) identity.
   static bool isvaliditem(const tqitemref *item, int32_t ident);
   // True when the parent pointer names the live item it named when it was
-  // attached.
+  // attached. A parent still to be made (setparentlater) is made first.
   bool valparent() const;
   // The parent when the link is valid, else null.
   tqitemref *validparent() const { return valparent() ? mParent : nullptr; }
@@ -173,6 +173,19 @@ public:
   // Called on the item where deletion stops: deletes from, its parent and so
   // on up to (not including) this item, each cut from its parent first.
   void deletechild(tqitemref *from);
+  // Gives an item without parent the class item of class cls of type type,
+  // a class of library lib (open now), as its parent, made only when a walk
+  // first reaches it: the chain the class service makes for the class (the
+  // class under its library's group of classes, the library item, the group
+  // of libraries, the root), made of the same library and class numbers
+  // whether or not the library is still open by then. Copies carry the
+  // parent still to be made; setparent gives it up. Until it is made the
+  // walks that only ask what the chain holds answer for it: it is resolved,
+  // stands for objects and names no attribute 26 (isresolved, operator!,
+  // builtinonly).
+  void setparentlater(tqappfile *lib, int32_t cls, short type);
+  // True while the parent set by setparentlater is still to be made.
+  bool parentlater() const { return mLater != 0; }
   // Duplicates the item with its chain of valid parents; null (nothing
   // leaked) when a copy fails.
   tqitemref *dup(int32_t *ident) const;
@@ -409,8 +422,17 @@ public:
   itemtype kind() const { return mKind; }
   int32_t ident() const { return mIdent; }
   uint32_t tag() const { return mTag; }
-  tqitemref *parent() const { return mParent; }
-  int32_t parentident() const { return mParentIdent; }
+  // The parent link as it stands (a parent still to be made is made first).
+  tqitemref *parent() const {
+    if (mLater)
+      makelater();
+    return mParent;
+  }
+  int32_t parentident() const {
+    if (mLater)
+      makelater();
+    return mParentIdent;
+  }
   short anum() const { return mAnum; }
   short *attnumtable() const { return mTable; }
   void setanum(short anum) { mAnum = anum; }
@@ -441,12 +463,28 @@ private:
 
   void init(short *table, int32_t *check);
 
+  // Makes the parent still to be made (setparentlater) and links it.
+  void makelater() const;
+  // Cuts the parent link (a parent still to be made is given up).
+  void cutlink() const {
+    mLater = 0;
+    mParent = nullptr;
+    mParentIdent = 0;
+  }
+  // Whether the link names a live parent, without making one still to be
+  // made.
+  bool linkvalid() const {
+    return !mLater && isvaliditem(mParent, mParentIdent);
+  }
+
   // The resolution of this chain kept for the calls after the second one,
   // with what it was made from (engine/notation/resolve.cpp); freed with
   // the item. Touched only by the stack that holds the execution turn.
   struct resolvememo;
   mutable resolvememo *mMemo = nullptr;
   mutable uchar mResolvedBefore = 0;
+  mutable uchar mLater = 0;      // the parent is still to be made
+  mutable short mLaterType = 0;  // the class type of that parent
   void forgetresolution() const;
   // A copy, equal in every field, of the resolved chain whose items from
   // the leaf up are given, with whether each is of this class itself (not
@@ -457,8 +495,18 @@ private:
   itemtype mKind;
   int32_t mIdent = 0;
   short *mTable = nullptr;
-  tqitemref *mParent;
-  int32_t mParentIdent;
+  // The parent link. While a parent is still to be made (mLater set) the
+  // two slots hold what it is made from instead: the library and the class
+  // number (and mLaterType the class type). Only makelater, cutlink, dup and
+  // setparentlater read or write them then.
+  union {
+    mutable tqitemref *mParent;
+    mutable tqappfile *mLaterLib;
+  };
+  union {
+    mutable int32_t mParentIdent;
+    mutable int32_t mLaterCls;
+  };
   short mAnum;
   uchar mImplied = 0;  // hidden: a parent the token and full name may leave out
   uchar mBynumber = 0; // by-ident: the full name shows the item's number

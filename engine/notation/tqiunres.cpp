@@ -5,6 +5,7 @@
 #include "engine/notation/tqiunres.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -83,6 +84,9 @@ void bytesof(fldval& v, uchar*& p, int32_t& n, hptrlock& lock) {
   }
   if (n < 0) n = 0;
 }
+
+// The longest parameter list a call copies to the stack.
+constexpr int32_t kNearList = 256;
 
 // A private copy of a value.
 void privatecopy(bsfldval& to, const bsfldval& from) {
@@ -655,11 +659,27 @@ tqitemref* tqiUnresPlist::resolve1(const locptype& loc, tqitemref*& parent, shor
   error = 0;
   errtext.clear();
   if (parent == nullptr) return nullptr;
-  bsfldval list = mList;
+  // The call reads a copy of the list, since it may free this item (a
+  // method that replaces what holds the path): a short list is copied to
+  // the stack, a longer one to a value of its own.
+  alignas(16) uchar near[kNearList];
+  std::optional<bsfldval> far;
+  hptrlock farlock;
   uchar* p = nullptr;
   int32_t n = 0;
-  hptrlock lock;
-  bytesof(list, p, n, lock);
+  {
+    uchar* own = nullptr;
+    hptrlock lock;
+    bytesof(mList, own, n, lock);
+    if (n <= kNearList) {
+      if (n > 0) std::memcpy(near, own, static_cast<size_t>(n));
+      p = near;
+    }
+  }
+  if (n > kNearList) {
+    far.emplace(mList);
+    bytesof(*far, p, n, farlock);
+  }
   const bool empty = n <= 0 || getparmlistcount(p, n) == 0;
   fldval result;
   parent->value(loc, valpasstype::kAnyType, 0, empty ? nullptr : p, empty ? valpasstype::kEmptyList : n, result, 0);

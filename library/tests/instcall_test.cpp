@@ -177,6 +177,25 @@ TEST_F(InstCall, ALoopCallsThroughThePathEachTurnAfresh) {
   EXPECT_EQ(threadGMvars::current().errcode, 0);
 }
 
+// The parameter list of a call through notation reaches the method whole,
+// whether it is short or long (a call reads a copy of the list, short ones
+// on the stack).
+TEST_F(InstCall, AParameterListReachesTheMethodWholeAtAnyLength) {
+  // The length of a long text makes a list far longer than a short one.
+  const std::string text(300, 'x');
+  const struct {
+    const char* name;
+    std::string parameter;
+    double answer;
+  } cases[] = {{"$near", "12", 12 + 7}, {"$far", "len('" + text + "')", 300 + 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    method(leaf, c.name, "Return $cinst.$addup(" + c.parameter + ",7)");
+    EXPECT_EQ(num(send(c.name)), c.answer);
+    EXPECT_EQ(threadGMvars::current().errcode, 0);
+  }
+}
+
 // A method called from a calculation that fails (its parameter cannot be
 // worked out, its return value cannot, or calls nest past what one thread's
 // calculations hold) fails the calling line with its error: the caller
