@@ -1,13 +1,16 @@
 // The built-in engine's database access module with a log of the messages
 // the host sends about its objects' lives (construct, destruct and the
 // sharing of a session by its copies), for tests that check their number
-// and order. Message kLogRead answers the log; kLogClear empties it.
-
-#define ZMSQLObjProc ZMSQLInnerProc
-#include "dams/zmsql/zmsqldam.cpp"
-#undef ZMSQLObjProc
+// and order: the module's own source is built beside this file, its entry
+// renamed. Message kLogRead answers the log; kLogClear empties it.
 
 #include "plugins/tests/bundle/loggingdam.h"
+#include "sdk/zemrasdk.h"
+
+// The module's own entry, built into this bundle under another name (the
+// build renames it).
+ZEMRA_EXPORT intptr_t ZMSQLInnerProc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                     EXTCompInfo* eci);
 
 namespace {
 
