@@ -5,6 +5,8 @@
 // properties are read and assigned through the notation, and its methods
 // take optional parameters and one by reference. The library also has a
 // function of its own, $twice, called through the library's notation.
+// Built with SAMPLE_HOST_COPIES, a copy's counter is left as made: its
+// properties then reach it from the host alone.
 
 #include <cstdio>
 
@@ -197,10 +199,12 @@ intptr_t objectmessage(uint32_t message, uintptr_t wParam, intptr_t lParam, EXTC
       return 1;
     }
     case kCompObjectCopy: {
+#ifndef SAMPLE_HOST_COPIES
       auto* pair = reinterpret_cast<EXTobjectCopy*>(lParam);
       counter* from = pair ? find(eci, reinterpret_cast<intptr_t>(pair->source)) : nullptr;
       counter* to = pair ? find(eci, reinterpret_cast<intptr_t>(pair->copy)) : nullptr;
       if (from && to) *to = *from;
+#endif
       return 1;
     }
     case kCompGetProperty:

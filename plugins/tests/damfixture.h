@@ -31,11 +31,11 @@ inline std::string env(const char* name) {
 // up; the folder is named after tag.
 class bundlefx : public roottest::rootfx {
  protected:
-  void loadbundle(const std::string& bundle, const std::string& tag) {
+  void loadbundle(const std::string& bundle, const std::string& tag, const char* from = ZEMRA_DAMS) {
     prog = std::make_unique<enginetest::progfolder>(tag);
     std::filesystem::create_directories(prog->dir / "components");
     const std::string folder = bundle + ".comp";
-    std::filesystem::copy(std::filesystem::path(ZEMRA_DAMS) / folder, prog->dir / "components" / folder,
+    std::filesystem::copy(std::filesystem::path(from) / folder, prog->dir / "components" / folder,
                           std::filesystem::copy_options::recursive);
     // Texts a test gives the module in place of its own (later lines win).
     if (!strings.empty())

@@ -3,15 +3,21 @@
 // object of a method's variable, the visual Gauge made as a field of an
 // open window, each reached through the notation of method text.
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "core/util/config.h"
 #include "engine/stacks.h"
+#include "engine/tstack.h"
 #include "engine/tests/progfolder.h"
 #include "fields/tqfextcomp.h"
 #include "platform/gdi.h"
@@ -34,11 +40,13 @@ namespace fs = std::filesystem;
 // manager that loaded them.
 class samplefolder {
  public:
-  samplefolder() : prog("samples") {
+  samplefolder() : samplefolder({{ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"},
+                                  {ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}}) {}
+  // The bundles given as their folder and name.
+  explicit samplefolder(std::vector<std::pair<const char*, const char*>> bundles) : prog("samples") {
     fs::create_directories(prog.dir / "components");
-    for (const char* bundle : {"sampleobjects.comp", "samplegauge.comp"})
-      fs::copy(fs::path(ZEMRA_SAMPLE_COMPONENTS) / bundle, prog.dir / "components" / bundle,
-               fs::copy_options::recursive);
+    for (const auto& [from, bundle] : bundles)
+      fs::copy(fs::path(from) / bundle, prog.dir / "components" / bundle, fs::copy_options::recursive);
     saved = gEXTCompManager;
     gEXTCompManager = new EXTCompManager();
     gEXTCompManager->loadAll();
@@ -89,6 +97,27 @@ class Samples : public windowstest::fieldsfx {
   // The component field of an open window.
   static tqfBaseExtcomp* gaugeof(tqfWndopen* w, short n) {
     return w ? dynamic_cast<tqfBaseExtcomp*>(w->fldfromnum(n)) : nullptr;
+  }
+
+  // An object of a new object class of the host library (its number in
+  // cls) whose method $go adds 1 to the class variable n.
+  std::unique_ptr<objectinst> goobject(int32_t& cls) {
+    cls = runner(nullptr, kFmtObject);
+    storetext(host.get(), cls, 0, 1, "$go", "set n to n+1");
+    short err = 0;
+    const std::string name = "runner" + std::to_string(runs);
+    std::unique_ptr<objectinst> inst(objectinst::make(str255(name.c_str(), kCsetNative), host.get(), err));
+    return err ? nullptr : std::move(inst);
+  }
+  // The class variable n of the class.
+  double classvar(int32_t cls) {
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    fldval v;
+    double x = 0;
+    short dp = 0;
+    if (row) row->getfval(2, 127, 255, v);
+    v.getnum(x, dp);
+    return x;
   }
 
   std::unique_ptr<samplefolder> folder;
@@ -157,22 +186,10 @@ TEST_F(Samples, AComponentCallsAnObjectsMethodByName) {
   initCallbacks();
   auto domethod = reinterpret_cast<extslot::EcoDoMethod>(cbtable(cbgroup::eco)[kEcoDoMethod]);
   ASSERT_NE(domethod, nullptr);
-  const int32_t cls = runner(nullptr, kFmtObject);
-  storetext(host.get(), cls, 0, 1, "$go", "set n to n+1");
-  short err = 0;
-  const std::string name = "runner" + std::to_string(runs);
-  std::unique_ptr<objectinst> inst(objectinst::make(str255(name.c_str(), kCsetNative), host.get(), err));
+  int32_t cls = 0;
+  std::unique_ptr<objectinst> inst = goobject(cls);
   ASSERT_NE(inst, nullptr);
-  ASSERT_EQ(err, 0);
-  const auto count = [&] {
-    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
-    fldval v;
-    double x = 0;
-    short dp = 0;
-    if (row) row->getfval(2, 127, 255, v);
-    v.getnum(x, dp);
-    return x;
-  };
+  const auto count = [&] { return classvar(cls); };
   str255 go("$go", kCsetNative);
   EXPECT_EQ(domethod(inst.get(), &go, nullptr, 1), 0);
   EXPECT_EQ(count(), 1) << "mode 1 runs at once";
@@ -187,6 +204,89 @@ TEST_F(Samples, AComponentCallsAnObjectsMethodByName) {
   str255 none("$nothing", kCsetNative);
   EXPECT_EQ(domethod(inst.get(), &none, nullptr, 2), 1);
   EXPECT_EQ(domethod(inst.get(), &none, nullptr, 1), 1);
+}
+
+// A component's call of a method from a thread stack that runs in
+// continuous mode (beside the executing stack) leaves that mode and waits
+// until the stack has its turn: the method runs only then, on that stack.
+TEST_F(Samples, AComponentsCallFromAContinuousStackWaitsForItsTurn) {
+  initCallbacks();
+  auto domethod = reinterpret_cast<extslot::EcoDoMethod>(cbtable(cbgroup::eco)[kEcoDoMethod]);
+  ASSERT_NE(domethod, nullptr);
+  int32_t cls = 0;
+  std::unique_ptr<objectinst> inst = goobject(cls);
+  ASSERT_NE(inst, nullptr);
+  const auto count = [&] { return classvar(cls); };
+  int32_t stacks = 0;
+  CFGgetConfigLong(cfgPrefs, cfgPrefThreadStacks, stacks, 0);
+  CFGsetConfigLong(cfgPrefs, cfgPrefThreadStacks, 1);
+  ASSERT_EQ(tqcTstack::constructStacks(), 0);
+  struct pool {
+    int32_t saved;
+    ~pool() {
+      tqcTstack::destructStacks();
+      mainStack->makeCurrent(0);
+      CFGsetConfigLong(cfgPrefs, cfgPrefThreadStacks, saved);
+    }
+  } guard{stacks};
+  struct probe : tqcmd {
+    explicit probe(std::function<void()> f) : tqcmd(33), body(std::move(f)) {}
+    void exec() override {
+      body();
+      delete this;
+    }
+    std::function<void()> body;
+  };
+  std::atomic<bool> started{false}, done{false}, onitsturn{false};
+  std::atomic<int16_t> result{-1};
+  str255 go("$go", kCsetNative);
+  tqcTstack* t = tqcTstack::mFirst;
+  ASSERT_EQ(tqcTstack::threadedPush(new probe([&] {
+                                      tqcSstack* self = tqcSstack::getStackForCurrentThread();
+                                      self->setContinuousThread(1, 1);
+                                      {
+                                        threadCritical crit;
+                                        mainStack->makeCurrent(0);
+                                      }
+                                      // The call comes once the main stack has stopped handing out turns.
+                                      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                                      while (!started && std::chrono::steady_clock::now() < until)
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                      result = domethod(inst.get(), &go, nullptr, 1);
+                                      onitsturn = tqcSstack::getExecutingStack() == self;
+                                      done = true;
+                                    }),
+                                    0, 0),
+            t);
+  // The stack runs the probe, which goes on beside the main stack.
+  tqcTstack::runStacks();
+  started = true;
+  // Bounded waits: a call that goes wrong fails the test, never hangs it.
+  const auto waitfor = [](const std::function<bool()>& cond) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      {
+        threadCritical crit;
+        if (cond()) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+  EXPECT_TRUE(waitfor([&] { return done || (t->ready && !t->continuous); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(done) << "the call waits for the stack's turn";
+  EXPECT_EQ(count(), 0);
+  // Its turn: the method runs, and the stack hands the turn back.
+  tqcTstack::runStacks();
+  EXPECT_TRUE(waitfor([&] { return done.load(); }));
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(onitsturn);
+  EXPECT_EQ(count(), 1);
+  {
+    threadCritical crit;
+    t->continuous = 0;  // a probe that did not wait leaves it set
+  }
 }
 
 // A component object's stored form names its object and keeps its
@@ -249,6 +349,29 @@ TEST_F(Samples, ConstantsRefusalsAndCopies) {
     EXPECT_EQ(v.n, c.n) << c.text;
     EXPECT_EQ(v.s, c.s) << c.text;
   }
+}
+
+// The same objects built to ignore their copy message: a copy of an object
+// still gets the source's properties, set on it by the host, and stays an
+// object of its own.
+TEST_F(Samples, ACopyGetsItsSourcesPropertiesFromTheHost) {
+  folder.reset();
+  folder = std::make_unique<samplefolder>(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "hostcopyobjects.comp"}});
+  const roottest::vars v = runwith(
+      "set o.$value to 4\n"
+      "set o.$step to 3\n"
+      "set o.$label to 'pears'\n"
+      "set o.$direction to kCounterDown\n"
+      "set p to o\n"
+      "set s to p.$describe('copy')\n"
+      "set n to p.$increment()\n"
+      "set msg to concat(o.$value,'/',p.$step,'/',p.$direction)",
+      ".SampleObjects.Samples\\Counter", {{"p", kObject}});
+  EXPECT_EQ(v.s, "copy: pears=4");
+  // The copy counts down by its copied step; the source keeps its value.
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.msg, "4/3/2");
 }
 
 // A window class's component field is made with the window: it is bound

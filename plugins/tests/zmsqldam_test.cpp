@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "plugins/cbdam.h"
 #include "plugins/compmanager.h"
 #include "plugins/extobj.h"
+#include "plugins/tests/bundle/loggingdam.h"
 #include "plugins/tests/damfixture.h"
 #include "sql/objects/sessionpool.h"
 #include "platform/tests/tempdir.h"
@@ -423,6 +425,72 @@ TEST_F(ZmsqlDam, CopiesOfASessionShareItsBindingAndTheOwnerWaitsForThem) {
     EXPECT_EQ(second->doSQL(loc, kDoSqlState, nullptr, nullptr, nullptr, nullptr), loggedon);
     second->deleteOrReuse();
     EXPECT_FALSE(superinst::isvalid(owner, ownerIdent)) << "goes with its last copy";
+  }
+}
+
+// The same module logging the messages about its objects' lives.
+class LoggedDam : public damtest::bundlefx {
+ protected:
+  void SetUp() override {
+    strings = "COMP_RES_31000 = LoggedObjProc";
+    loadbundle("LOGGINGDAM", "loggingdam", ZEMRA_TEST_COMPONENTS);
+    dam = gEXTCompManager->find("ZMSQLDAM", 1, 0, 0);
+    ASSERT_NE(dam, nullptr);
+    // A use of the test's own keeps the module (and its log) loaded when
+    // its last object goes.
+    ASSERT_TRUE(dam->load());
+  }
+  void TearDown() override {
+    if (dam) dam->unload(0);
+    bundlefx::TearDown();
+  }
+  // The log's entries since it was last emptied, as (message, wParam,
+  // object, owner); then empties it.
+  std::vector<std::tuple<uint32_t, uintptr_t, void*, void*>> take() {
+    const locptype loc{};
+    EXTCompInfo info(dam, &loc, &loc, 0);
+    std::vector<std::tuple<uint32_t, uintptr_t, void*, void*>> out;
+    if (auto* log = reinterpret_cast<loggeddam::log*>(dam->call(nullptr, loggeddam::kLogRead, 0, 0, &info)))
+      for (int i = 0; i < log->count; ++i)
+        out.emplace_back(log->entries[i].message, log->entries[i].wParam, log->entries[i].key,
+                         log->entries[i].owner);
+    dam->call(nullptr, loggeddam::kLogClear, 0, 0, &info);
+    return out;
+  }
+  EXTCompItem* dam = nullptr;
+};
+
+// A session object copied twice and released in either order: each copy
+// announces that it shares the owner's session and that it stops; the
+// destruct messages go once, for the owner, after the last copy goes.
+TEST_F(LoggedDam, CopiesAnnounceTheirSharingAndTheOwnerIsDestructedOnceLast) {
+  using logged = std::tuple<uint32_t, uintptr_t, void*, void*>;
+  for (const bool firstCopyFirst : {true, false}) {
+    SCOPED_TRACE(firstCopyFirst ? "first copy goes first" : "second copy goes first");
+    objectinst* owner = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(take(), (std::vector<logged>{{kCompConstruct, 1, owner, nullptr}}));
+    short err = 0;
+    objectinst* a = objectinst::makeduplicate(owner, err);
+    objectinst* b = objectinst::makeduplicate(a, err);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    // The first copy constructs its never constructed source: the owner's
+    // construct method runs (wParam 0).
+    EXPECT_EQ(take(), (std::vector<logged>{{kCompConstruct, 0, owner, nullptr},
+                                           {kCompSQLObjectCopy, 0, a, owner},
+                                           {kCompSQLObjectCopy, 0, b, owner}}));
+    owner->deleteOrReuse();
+    EXPECT_EQ(take(), std::vector<logged>{}) << "the owner waits for its copies";
+    objectinst* first = firstCopyFirst ? a : b;
+    objectinst* second = firstCopyFirst ? b : a;
+    first->deleteOrReuse();
+    EXPECT_EQ(take(), (std::vector<logged>{{kCompSQLObjectCopy, 1, first, owner}}));
+    second->deleteOrReuse();
+    // Constructed by its method and never destructed by it, the owner is
+    // told so before it goes.
+    EXPECT_EQ(take(), (std::vector<logged>{{kCompSQLObjectCopy, 1, second, owner},
+                                           {kCompDestruct, 0, owner, nullptr},
+                                           {kCompDestruct, 1, owner, nullptr}}));
   }
 }
 
