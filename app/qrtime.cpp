@@ -297,3 +297,7 @@ int qrtime::testedwc(uchar flag) {
   // closing are closed here once windows can be marked.
   return fieldevents().checkCurField(0, flag, 1);
 }
+
+// A window instance whose top field becomes the group field leaves design mode through the shell.
+[[maybe_unused]] const bool kBuildModeHook =
+    (setbuildmodehook([](uchar m, uchar c, uchar n) { grtime().setbuildmd(m, c, n); }), true);

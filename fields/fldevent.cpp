@@ -167,9 +167,18 @@ bool executeWindowEvent(tqcFld& e, bool& goes) {
       // service's own.
       if (e.message == 0) return false;
       if (f == nullptr) return true;
-      // The window comes to the front; a click in its frame does no more
-      // outside design.
-      if (tqwnd* w = windowof(f); w && w != tqwnd::topWindow()) w->tofront(1, 0);
+      // The window comes to the front, unless its top field says it may
+      // not (a modal window in front of it); a click in its frame does no
+      // more outside design.
+      if (tqwnd* w = windowof(f); w && w != tqwnd::topWindow()) {
+        uchar toFront = 1, pass = 1;
+        if (tqwfld* top = f->getWrfmtField()) top->needsToFront(1, toFront, pass);
+        if (toFront && tqwnd::isValid(w)) w->tofront(1, 0);
+        if (!pass) {
+          goes = false;
+          return true;
+        }
+      }
       if (e.message == static_cast<int16_t>(kWMlButtonDown)) goes = click(kEvLeftClick, livefield(f), e);
       else if (e.message == static_cast<int16_t>(kWMrButtonDown)) goes = click(kEvRightClick, livefield(f), e);
       if (tqfld::smClickDiscardedUnq == (f ? f->uniqueid() : 0)) tqfld::smClickDiscardedUnq = 0;

@@ -646,6 +646,15 @@ void tqfld::setVisible(uchar on) {
 
 // ---------------------------------------------------------------- mouse and keys
 
+void tqfld::needsToFront(uchar first, uchar& toFront, uchar& passClick) {
+  toFront = passClick = 1;
+  tqwfld* top = getWrfmtField();
+  tqwnd* own = top != nullptr ? top->getwnd() : nullptr;
+  if (first || (tqwnd::isValid(own) && (own->flags & tqwnd::kFloating))) return;
+  tqwnd* front = tqwnd::topWindow();
+  if (front != nullptr && !front->isRuntimePalette() && !front->isToolbar()) passClick = 0;
+}
+
 bool tqfld::mouse(HWNDstruct* hwnd, unsigned msg, qkey*, qpoint* point, uchar mayRunMethods) {
   static qpoint sLastMove{0, 0};
   if (msg == kWMmouseMove && point) {

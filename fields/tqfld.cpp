@@ -115,6 +115,7 @@ tqfld::~tqfld() {
   // A field that goes tells nobody: it is simply no longer current.
   if (smCurField == this) smCurField = nullptr;
   if (smFocusField == this) smFocusField = nullptr;
+  if (smGroupField == this) smGroupField = nullptr;
   if (smDefaultButton == this) smDefaultButton = nullptr;
   if (smLastMouseEnter == this) smLastMouseEnter = nullptr;
   FLDtip::forget(this);
@@ -202,6 +203,16 @@ void tqfld::udSetData(uchar) {
 // ---------------------------------------------------------------- the current field
 
 tqfld* tqfld::smCurField = nullptr;
+tqfld* tqfld::smGroupField = nullptr;
+
+bool tqfld::setGroupField(tqfld* field) {
+  if (field == smGroupField) return false;
+  tqfld* const old = smGroupField;
+  smGroupField = field;
+  if (old != nullptr && isValid(old)) old->groupFieldChanged(0);
+  if (field != nullptr && isValid(field) && field == smGroupField) field->groupFieldChanged(1);
+  return true;
+}
 
 namespace {
 
@@ -858,6 +869,9 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   // are chosen again unless the current field is in it already.
   if (topfield)
     if (tqfld* def = topfield->getButton(1); def != topfield->getButton(3)) topfield->setButton(def, 3);
+  if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
+    setGroupField(group);
+  if (!tqwnd::isValid(top) || top->wfld != topfield) return result;
   const bool resetButtons = current == nullptr || windowof(current) != top;
   // A current field of the top window stays. (Headless a field has no
   // window of its own to be hidden, so there is nothing to move it from.)

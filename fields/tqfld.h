@@ -177,6 +177,13 @@ class tqfld : public WNDprocClass {
   // until another field was current). True when the current field changed
   // or an event was sent.
   static uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents);
+  // The top field of the top window as checkCurField last found it (null
+  // while that window is minimised or there is none); a new one is told it
+  // became it, the old one that it stopped being it. False when field is
+  // the group field already.
+  static tqfld* smGroupField;
+  static bool setGroupField(tqfld* field);
+  virtual void groupFieldChanged(uchar became) { (void)became; }
   // Told to a field's parents when field became (gained) or stopped being
   // the current field; the base passes it on to its own parent.
   virtual void curFieldChanged(tqfld* field, uchar gained);
@@ -384,6 +391,13 @@ class tqfld : public WNDprocClass {
   // window's client coordinates) or of a key; true when taken. The base
   // handles a move's repeat and a right click's context menu.
   virtual bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods);
+  // Asked of a window's top field when a click lands in the window while
+  // another is on top: whether the window comes to the front (toFront)
+  // and whether the click goes on to its field (passClick); first: the
+  // click is one that may activate. The base: both, except that a click
+  // that is not first, in a window that takes no such clicks (no
+  // kFloating flag), is not passed while an ordinary window is on top.
+  virtual void needsToFront(uchar first, uchar& toFront, uchar& passClick);
   // Tab, shift-tab, return, enter, escape and help for the field (key down
   // only): true when the key raised its event.
   virtual bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);

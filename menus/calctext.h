@@ -10,7 +10,9 @@
 
 class crbtype;
 class fldval;
+class strxxx;
 struct fmtref;
+struct locptype;
 
 // The tokens of the calculation in column of rec (kept locked by lock);
 // false when the column holds no calculation or an empty one.
@@ -21,3 +23,6 @@ void getcalctext(crbtype* rec, short column, const fmtref& cls, fldval& result);
 // The text of v stored in column of rec as a calculation of text
 // tokenised at cls; false (nothing stored) when it does not tokenise.
 bool putcalctext(crbtype* rec, short column, const fmtref& cls, fldval& v);
+// The calculation in column of rec evaluated at loc, as characters; empty
+// when the column holds none or it fails.
+void evalcalctext(crbtype* rec, short column, const locptype& loc, strxxx& text);

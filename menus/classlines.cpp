@@ -13,6 +13,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/method/linerefs.h"
@@ -64,6 +65,21 @@ bool calcofcolumn(crbtype* rec, short column, short& kind, uchar*& tokens, int32
   if (calc == nullptr || calc->isnull() || calc->isempty() || calc->gettype() != fftCalculation) return false;
   calc->getcalc(kind, tokens, n, lock);
   return n > 0;
+}
+
+void evalcalctext(crbtype* rec, short column, const locptype& loc, strxxx& text) {
+  text.clear();
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  if (!calcofcolumn(rec, column, kind, tokens, n, lock)) return;
+  fldval value;
+  if (calcsvc::evalcalc(nullptr, loc, kind, tokens, n, valpasstype::kAnyType, valpasstype::kAnySubtype, value) != 0)
+    return;
+  str255 t;
+  value.getchar(t, 0);
+  text.set(t);
 }
 
 namespace {

@@ -42,22 +42,6 @@ crbtype* linerecord(appinst& inst, short line) {
   return err == 0 ? linerecord(fmt, line) : nullptr;
 }
 
-// The text of a line: its text calculation evaluated at loc, as characters.
-void linetext(crbtype* rec, const locptype& loc, strxxx& text) {
-  text.clear();
-  short kind = 0;
-  uchar* tokens = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  if (!calcofcolumn(rec, convrec::kLineText, kind, tokens, n, lock)) return;
-  fldval value;
-  if (calcsvc::evalcalc(nullptr, loc, kind, tokens, n, valpasstype::kAnyType, valpasstype::kAnySubtype, value) != 0)
-    return;
-  str255 t;
-  value.getchar(t, 0);
-  text.set(t);
-}
-
 }  // namespace
 
 menuinst::menuinst(const fmtref& cls, strxxx* name, int32_t posn, appinst* task)
@@ -80,9 +64,9 @@ menuinst::~menuinst() {
 }
 
 int16_t menuinst::open(const fmtref& cls, strxxx* name, int32_t posn, uchar construct, const locptype* loc,
-                       uchar* parms, int32_t len, menuinst** out) {
+                       uchar* parms, int32_t len, menuinst** out, appinst* task) {
   if (out != nullptr) *out = nullptr;
-  auto* inst = new menuinst(cls, name, posn, nullptr);
+  auto* inst = new menuinst(cls, name, posn, task);
   if (construct) {
     fldval result;
     const bool made = loc != nullptr && parms != nullptr ? inst->construct(*loc, parms, len, result, 0)
@@ -216,7 +200,7 @@ void menuinst::buildmenu(qmenu& menu) {
     crbtype* rec = linerecord(fmt, n);
     if (rec == nullptr) continue;
     str255 text;
-    linetext(rec, getfldlocp(n), text);
+    evalcalctext(rec, convrec::kLineText, getfldlocp(n), text);
     if (text.empty()) {
       // Empty lines make one separator, and none at the end.
       pending = true;
@@ -235,7 +219,7 @@ void menuinst::buildmenu(qmenu& menu) {
 void menuinst::showtitle(qmenu& menu, appfmt* fmt) {
   str255 title;
   if (fmt != nullptr)
-    if (crbtype* head = linerecord(*fmt, 0)) linetext(head, getloc(), title);
+    if (crbtype* head = linerecord(*fmt, 0)) evalcalctext(head, convrec::kLineText, getloc(), title);
   // The record's title loses its "&" marks as it is set.
   if (title.empty()) title.set("???", kCsetNative);
   menu.settext(0, title);

@@ -28,12 +28,12 @@ class menuinst : public appinst {
   menuinst(const fmtref& cls, strxxx* name, int32_t posn, appinst* task);
   ~menuinst() override;
 
-  // Opens an instance at posn; with construct, its construction runs (at
-  // loc with the tokenised parameters parms, else in its own location
-  // without any). 0 and the instance in out, 1 when the construction
-  // failed (out stays null).
+  // Opens an instance at posn, of task (null: the class type's choice);
+  // with construct, its construction runs (at loc with the tokenised
+  // parameters parms, else in its own location without any). 0 and the
+  // instance in out, 1 when the construction failed (out stays null).
   static int16_t open(const fmtref& cls, strxxx* name, int32_t posn, uchar construct, const locptype* loc,
-                      uchar* parms, int32_t len, menuinst** out);
+                      uchar* parms, int32_t len, menuinst** out, appinst* task = nullptr);
   // The first listed instance at posn.
   static menuinst* find(int32_t posn);
   // The first instance of cls the current task may see; with named, only

@@ -1,19 +1,23 @@
-// Toolbar instances: their life on the toolbar manager's toolbars, the
-// class's initial toolbar, and the lookups of open ones.
+// Toolbar instances: their life on the toolbar manager's toolbars or in a
+// window, the class's initial toolbar, the lookups of open ones, and their
+// tools' texts and clicks.
 
 #include "menus/toolgroupinst.h"
 
 #include "core/data/crbtype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/edwc.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/tqiappinst.h"
+#include "menus/calctext.h"
 #include "menus/toolbars.h"
 #include "menus/tqitoolgroupinst.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -42,6 +46,13 @@ toolgroupinst::toolgroupinst(const fmtref& cls, strxxx* name, int16_t toolbar)
   if (gTLBmanager != nullptr) gTLBmanager->addInstance(toolbar, this);
 }
 
+toolgroupinst::toolgroupinst(const fmtref& cls, strxxx* name, tqfWndopen* window, appinst* task)
+    : appinst(cls, name, nullptr, kInstToolbar, task), mWindow(window),
+      mWindowUnique(window != nullptr ? window->uniqueid() : 0) {
+  setownfmtcrb(1, 1);
+  setnotation(tqiToolgroupinst::make(this, 0, nullptr, 0), 1);
+}
+
 toolgroupinst::~toolgroupinst() {
   if (gTLBmanager != nullptr) gTLBmanager->removeInstance(this);
 }
@@ -55,14 +66,25 @@ int16_t toolgroupinst::open(const fmtref& cls, strxxx* name, int16_t toolbar, uc
     inst->forceclose(0);
     return 0;
   }
-  if (construct) {
-    fldval result;
-    const bool made = loc != nullptr && parms != nullptr ? inst->construct(*loc, parms, len, result, 0)
-                                                         : inst->construct(inst->getloc(), nullptr, 0, result, 0);
-    if (!made) return 1;
-  }
+  if (construct && !constructnew(inst, loc, parms, len)) return 1;
   if (out != nullptr) *out = inst;
   return 0;
+}
+
+int16_t toolgroupinst::openinwindow(const fmtref& cls, tqfWndopen* window, toolgroupinst** out) {
+  if (out != nullptr) *out = nullptr;
+  str255 unique("*", kCsetNative);
+  appinst* task = window != nullptr && window->getinst() != nullptr ? window->getinst()->gettaskinst() : nullptr;
+  auto* inst = new toolgroupinst(cls, &unique, window, task);
+  if (!constructnew(inst, nullptr, nullptr, 0)) return 1;
+  if (out != nullptr) *out = inst;
+  return 0;
+}
+
+bool toolgroupinst::constructnew(toolgroupinst* inst, const locptype* loc, uchar* parms, int32_t len) {
+  fldval result;
+  return loc != nullptr && parms != nullptr ? inst->construct(*loc, parms, len, result, 0)
+                                            : inst->construct(inst->getloc(), nullptr, 0, result, 0);
 }
 
 toolgroupinst* toolgroupinst::find(const locptype& loc, const strxxx& name) {
@@ -110,4 +132,53 @@ int16_t toolgroupinst::dockarea() const { return gTLBmanager != nullptr ? gTLBma
 
 void toolgroupinst::forceclose(uchar destruct) {
   appinst::forceclose(destruct && (getflags() & kConstructed) ? 1 : 0);
+}
+
+tqfWndopen* toolgroupinst::getwindow() const {
+  return mWindow != nullptr && tqfld::isValid(mWindow) && mWindow->uniqueid() == mWindowUnique ? mWindow : nullptr;
+}
+
+appinst* toolgroupinst::getCwind() {
+  tqfWndopen* w = getwindow();
+  return w != nullptr ? w->getinst() : nullptr;
+}
+
+namespace {
+
+// The record of tool n of an instance's own class row, null when it has
+// none.
+crbtype* toolrecord(appinst& inst, short n) {
+  crbtype* row = inst.getfmtcrb();
+  if (row == nullptr) return nullptr;
+  short err = 0;
+  appfmt fmt(row, 0, inst.getfref().app, &err);
+  if (err != 0 || n < 1 || n > fmt.getfldcnt(0)) return nullptr;
+  return convrec::definitionrow(fmt.getfldcrb(n, 1), n, convrec::tooldef(), convrec::kToolColumns);
+}
+
+}  // namespace
+
+short toolgroupinst::toolcount() {
+  crbtype* row = getfmtcrb();
+  if (row == nullptr) return 0;
+  short err = 0;
+  appfmt fmt(row, 0, getfref().app, &err);
+  return err == 0 ? fmt.getfldcnt(0) : 0;
+}
+
+void toolgroupinst::tooltext(short n, strxxx& text) {
+  text.clear();
+  if (crbtype* rec = toolrecord(*this, n)) evalcalctext(rec, convrec::kToolText, getfldlocp(n), text);
+}
+
+bool toolgroupinst::toolenabled(short n) {
+  crbtype* rec = toolrecord(*this, n);
+  return rec != nullptr && rec->getlong(convrec::kToolEnabled) != 0;
+}
+
+void toolgroupinst::doclick(short n) {
+  if (!toolenabled(n)) return;
+  // The wait reports an error of its handler itself, and deletes itself
+  // unless a handler still waits.
+  (new tqcEdwc(kEvToolClick, this, n, nullptr, 0))->exec();
 }

@@ -1,14 +1,21 @@
 #pragma once
 // Toolbar instances: an open instance of a toolbar class, with its own copy
 // of the class record, standing on one of the program's toolbars of the
-// toolbar manager. Toolbars of windows come with the windows.
+// toolbar manager, or belonging to an open window whose own toolbar shows
+// it (and which closes it as it closes).
 
 #include <cstdint>
 
 #include "library/instance.h"
 
+class tqfWndopen;
+
 class toolgroupinst : public appinst {
  public:
+  // A new instance of cls named name (null: the instance layer names it)
+  // belonging to window, in task (null: the class type's choice); it
+  // stands on none of the program's toolbars.
+  toolgroupinst(const fmtref& cls, strxxx* name, tqfWndopen* window, appinst* task);
   // A new instance of cls named name (null: the instance layer names it),
   // placed on toolbar 0 to 4 (-1: the class's initial owner). It stands
   // on none when the manager is not there or refuses it.
@@ -22,6 +29,10 @@ class toolgroupinst : public appinst {
   // failed.
   static int16_t open(const fmtref& cls, strxxx* name, int16_t toolbar, uchar construct, const locptype* loc,
                       uchar* parms, int32_t len, toolgroupinst** out);
+  // Opens an instance of cls under a unique name for window, in the
+  // window's task, and runs its construction in its own location: 0 and
+  // the instance in out; 1 when the construction failed (out null).
+  static int16_t openinwindow(const fmtref& cls, tqfWndopen* window, toolgroupinst** out);
   // By instance name among the toolbar instances the current task may see.
   static toolgroupinst* find(const locptype& loc, const strxxx& name);
   // The first instance of cls not private to another task; with named,
@@ -38,6 +49,22 @@ class toolgroupinst : public appinst {
 
   // The destruct sequence runs only for an instance that was constructed.
   void forceclose(uchar destruct) override;
+  // The window the instance belongs to, null for a program toolbar's (or
+  // once the window went); a window's instance's current window is the
+  // window's instance.
+  tqfWndopen* getwindow() const;
+  appinst* getCwind() override;
+
+  // The tools of the instance's copy of the class: how many, the text of
+  // tool n (its calculation evaluated in the tool's location) and whether
+  // it is enabled.
+  short toolcount();
+  void tooltext(short n, strxxx& text);
+  bool toolenabled(short n);
+  // Sends the click event of tool n to the instance (its event method
+  // runs); an error of the method is reported. Nothing for a tool that is
+  // not there or not enabled.
+  void doclick(short n);
 
   // Hidden while its task is not the active task: it keeps its place on
   // its toolbar, which shows it again when it is shown.
@@ -45,5 +72,14 @@ class toolgroupinst : public appinst {
   void sethidden(uchar hidden) { mHidden = hidden; }
 
  private:
+  // Runs the construction of an instance just made: false when it did not
+  // survive it.
+  static bool constructnew(toolgroupinst* inst, const locptype* loc, uchar* parms, int32_t len);
+
   uchar mHidden = 0;
+  tqfWndopen* mWindow = nullptr;
+  int32_t mWindowUnique = 0;
 };
+
+// The event code a clicked tool sends.
+inline constexpr int32_t kEvToolClick = 5;

@@ -36,6 +36,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
+#include "windows/tqihwnd.h"
 #include "windows/wndopen.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
@@ -109,6 +110,7 @@ constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpCalcFlags = 30;
 constexpr short kOpList = 29;
+constexpr short kOpItem = 13;
 
 // The commands the show, minimise and maximise methods run, and the open
 // positions they give.
@@ -497,8 +499,14 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
     case kAttClientWindow:
     case kAttPlatformWindow: {
       // Handles as 32-bit numbers that name the window while it lives,
-      // never its address.
+      // never its address; as an item, the window's own item.
       if (op == kOpCanAssign) return answer(result, false);
+      if (op == kOpItem) {
+        HWNDstruct* h = a == kAttPlatformWindow || !haswindow() ? nullptr : a == kAttFrameWindow ? frameHwnd() : hwnd();
+        if (a != kAttPlatformWindow && h == nullptr) return false;
+        result.setitemref(tqiHwnd::make(h, a == kAttPlatformWindow ? mWnd : nullptr, a), 1);
+        return true;
+      }
       if (op != kOpGet) return false;
       uint32_t id = 0;
       if (a == kAttPlatformWindow) id = static_cast<uint32_t>(mWnd->waunq);
@@ -592,7 +600,7 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
         fldval v;
         str255 names;
         if (item->getparmval(1, vp, v)) v.getchar(names, 0);
-        if (names.compare(mToolbarClass) != 0) mToolbarClass = names;
+        settoolbarclass(names);
       }
       return answer(result, true);
     case kAttToolbarFirstOption:

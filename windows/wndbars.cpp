@@ -1,6 +1,7 @@
 // The bars of an open window instance: its status bar, made from its class
 // and shown, hidden and moved as methods and the class say, its toolbar and
-// its menu bar; its edge styles, sheets option and scroll positions.
+// its menu bar with the tool groups and menus the menus' layer opens into
+// them; its edge styles, sheets option and scroll positions.
 
 #include <algorithm>
 #include <iterator>
@@ -14,6 +15,8 @@
 #include "fields/tqfstatusbar.h"
 #include "library/inherit.h"
 #include "platform/hwnd.h"
+#include "core/util/service.h"
+#include "windows/wndbarsvc.h"
 #include "windows/wndopen.h"
 #include "windows/wrprops.h"
 
@@ -112,7 +115,7 @@ tqfld* tqfWndopen::makebar(int32_t ident, int32_t component, int32_t height) {
   create.fieldnumber = ident;
   create.parent = this;
   create.insertafter = lastchild();
-  auto* bar = new tqfld(&create);
+  tqfld* bar = wndbarsvc().makebar(&create);
   bar->setbounds(0, 0, height, width());
   if (haswindow()) {
     qrect client;
@@ -133,7 +136,9 @@ int32_t tqfWndopen::toolbarposition() const { return gettoolbarfield() ? mToolba
 tqfld* tqfWndopen::setWndToolbar(int32_t code, uchar create) {
   const int32_t position = code & kCodePositionMask;
   if (tqfld* bar = gettoolbarfield(); bar != nullptr && mToolbarPos == position) {
-    // The toolbar at that position goes, with its window component.
+    // The toolbar at that position goes, with its tool groups and its
+    // window component.
+    removeAllToolgroups(1);
     delete bar;
     mToolbar = nullptr;
     mToolbarUnique = 0;
@@ -151,7 +156,24 @@ tqfld* tqfWndopen::setWndToolbar(int32_t code, uchar create) {
     if (position > kMostSidePosition) options &= ~kCodeThirdOption;
     mToolbarOptions = static_cast<uint16_t>((mToolbarOptions & ~kCodeOptions) | options);
   }
+  wndbarsvc().opentoolgroups(this, bar, mToolbarClass, (state(2) & kState2Design) ? 1 : 0);
   return bar;
+}
+
+void tqfWndopen::settoolbarclass(const strxxx& names) {
+  if (names.compare(mToolbarClass) == 0) return;
+  mToolbarClass = names;
+  const uchar design = (state(2) & kState2Design) ? 1 : 0;
+  removeAllToolgroups(design ? 0 : 1);
+  if (tqfld* bar = gettoolbarfield()) wndbarsvc().opentoolgroups(this, bar, mToolbarClass, design);
+}
+
+void tqfWndopen::removeAllToolgroups(uchar destruct) {
+  if (tqfld* bar = gettoolbarfield()) wndbarsvc().removetoolgroups(bar, destruct);
+}
+
+void tqfWndopen::removeAllMenus(uchar destruct) {
+  if (tqfld* bar = getmenubarfield()) wndbarsvc().removemenus(bar, destruct);
 }
 
 tqfld* tqfWndopen::setWndMenuBar(uchar show) {
@@ -178,10 +200,25 @@ tqfld* tqfWndopen::setWndMenuBar(uchar show) {
       }
       mMenuNames = str255(names.c_str(), kCsetNative);
     }
+    wndbarsvc().openmenus(this, bar, mMenuNames, 0);
   }
   mBarBits = show ? mBarBits | kBarMenu : mBarBits & static_cast<uchar>(~kBarMenu);
   return bar;
 }
+
+// ---------------------------------------------------------------- the menus' layer
+
+namespace {
+serviceslot<wndbarservice> gBarSlot;
+}  // namespace
+
+tqfld* wndbarservice::makebar(FLDcreateStruct* create) { return new tqfld(create); }
+void wndbarservice::openmenus(tqfWndopen*, tqfld*, const strxxx&, uchar) {}
+void wndbarservice::removemenus(tqfld*, uchar) {}
+void wndbarservice::opentoolgroups(tqfWndopen*, tqfld*, strxxx&, uchar) {}
+void wndbarservice::removetoolgroups(tqfld*, uchar) {}
+wndbarservice* setwndbarservice(wndbarservice* service) { return gBarSlot.set(service); }
+wndbarservice& wndbarsvc() { return gBarSlot.get(); }
 
 void tqfWndopen::setedgestyle(int which, int32_t edge) {
   if (which < 0 || which >= kBars) return;

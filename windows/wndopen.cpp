@@ -14,6 +14,7 @@
 #include "core/iface/dmsearch.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
@@ -143,9 +144,85 @@ bool tqfWndopen::next(tqfWndopen*& w) {
 }
 
 void tqfWndopen::doUdtotop() {
-  if (ofwindow(tqwnd::topWindow()) != nullptr) return;
-  tqfWndopen* w = nullptr;
-  if (next(w) && w->mWnd->isvisible()) w->getwnd()->tofront(1, 1);
+  tqwnd* top = tqwnd::topWindow();
+  if (top == nullptr || ofwindow(top) != nullptr) return;
+  // Behind the top window: a minimised window instance ends the search.
+  for (tqfWndopen* w = nullptr; next(w);) {
+    if (w->mWnd->stateFlags & tqwnd::kStateMinimised) return;
+    if (!w->mWnd->isvisible()) continue;
+    w->getwnd()->tofront(1, 1);
+    return;
+  }
+}
+
+namespace {
+buildmodehook gBuildMode = nullptr;
+}  // namespace
+
+void setbuildmodehook(buildmodehook hook) { gBuildMode = hook; }
+
+void tqfWndopen::groupFieldChanged(uchar became) {
+  if (!became || gBuildMode == nullptr) return;
+  // The main stack from the top: a pending 701 ends the walk, and so does
+  // an enter-data wait unless a method runs above it.
+  bool reachedEnd = true;
+  bool method = false;
+  if (mainStack != nullptr)
+    for (tqcmd* c = mainStack->top(); c != nullptr; c = c->next) {
+      if (c->kind == kCmdSeqn) method = true;
+      if ((c->kind == kCmdGnum && static_cast<tqcGnum*>(c)->number == kGnumUserWindowForward) ||
+          (c->kind == kCmdEdata && !method)) {
+        reachedEnd = false;
+        break;
+      }
+    }
+  // No window here is the browser's.
+  gBuildMode(0, reachedEnd ? 1 : 0, 0);
+}
+
+bool tqfWndopen::holdsothers() const { return mModal != 0 && !(mClassFlags & wrprops::kFlagB); }
+
+void tqfWndopen::needsToFront(uchar first, uchar& toFront, uchar& passClick) {
+  if (state(2) & kState2Design) {
+    tqfWrfmt::needsToFront(first, toFront, passClick);
+    return;
+  }
+  toFront = passClick = 1;
+  // 1. A window click waits on the main stack: nothing else is clicked.
+  if (mainStack != nullptr)
+    if (tqcmd* waiting = mainStack->getEdwc(0);
+        waiting != nullptr && static_cast<tqcEdwc*>(waiting)->edvars.evkind == kWindowClickWait) {
+      bellp();
+      toFront = passClick = 0;
+      return;
+    }
+  // 2. The top window, or the window it is attached to.
+  tqwnd* top = tqwnd::topWindow();
+  if (top != nullptr && tqwnd::isValid(top->attachedTo)) top = top->attachedTo;
+  const auto minimised = [](const tqwnd* w) { return (w->stateFlags & tqwnd::kStateMinimised) != 0; };
+  if (mWnd->isRuntimePalette()) {
+    // 3. A palette stays behind a window instance that holds the others.
+    tqfWndopen* over = top != nullptr ? ofwindow(top) : nullptr;
+    if (over != nullptr && !minimised(top) && !top->isRuntimePalette() && !top->isRuntimeWindow() &&
+        over->holdsothers())
+      toFront = passClick = 0;
+  } else {
+    // 4. Nor does a window come in front of one that holds the others
+    // (its parent excepted).
+    for (tqwnd* w = mWnd; tqwnd::previousWindow(w);) {
+      tqfWndopen* over = ofwindow(w);
+      if (over == nullptr || over == this || minimised(w) || w->attachedTo != nullptr || w == mWnd->attachedTo)
+        continue;
+      if (over->holdsothers()) {
+        toFront = passClick = 0;
+        break;
+      }
+    }
+  }
+  // 5. A click that may not activate leaves a window that takes no such
+  // clicks (class flag D clear) where it is.
+  if (toFront && !first && !(mClassFlags & wrprops::kFlagD) && top != nullptr && !top->isRuntimePalette())
+    toFront = 0;
 }
 
 tqfWndopen* tqfWndopen::ofwindow(tqwnd* w) {
@@ -713,11 +790,18 @@ wndinst::~wndinst() {
 }
 
 void wndinst::destruct(uchar) {
-  if (getflags() & kDestructed) return;
+  const uchar ran = (getflags() & kDestructed) ? 0 : 1;
   instDestroyNotify watch(this);
-  appinst::destruct(0);
-  // A class whose library has gone has no methods to send to.
-  if (watch.alive() && mWindow && tqappfile::isvalid(getfref().app)) mWindow->constructdestruct(1);
+  if (ran) {
+    appinst::destruct(0);
+    // A class whose library has gone has no methods to send to.
+    if (watch.alive() && mWindow && tqappfile::isvalid(getfref().app)) mWindow->constructdestruct(1);
+  }
+  // The window's tool groups and menus close with it, their destruct
+  // methods run when the window's ran.
+  if (!watch.alive() || mWindow == nullptr) return;
+  mWindow->removeAllToolgroups(ran);
+  if (watch.alive() && mWindow != nullptr) mWindow->removeAllMenus(ran);
 }
 
 bool wndinst::close(uchar destruct, uchar ask, uchar spare) {

@@ -56,6 +56,12 @@ inline constexpr int16_t kErrDrawerStays = 9509;
 inline constexpr int16_t kErrSheetOnAttached = 9510;
 inline constexpr int16_t kErrDrawerOnAttached = 9511;
 
+// The shell's switch between design mode and running (mode 0), clearing
+// the main stack with clearstack; the shell sets it at start-up (none: the
+// mode stays).
+using buildmodehook = void (*)(uchar mode, uchar clearstack, uchar nofreeze);
+void setbuildmodehook(buildmodehook hook);
+
 class tqfWndopen : public tqfWrfmt {
  public:
   static constexpr int32_t kKind = 700;
@@ -105,10 +111,30 @@ class tqfWndopen : public tqfWrfmt {
   // The top window instance: the window of the method's instance when it
   // has one, else the first window instance in window order.
   static tqfWndopen* udtop(tqcSeqn* method, uchar noSheets, uchar skipDesignTasks);
-  // When the top window is no window instance, brings the frontmost window
-  // instance to the front (making its field current comes with the focus
-  // of fields).
+  // When there is a top window and it is no window instance, brings the
+  // frontmost shown window instance to the front (making its field current
+  // comes with the focus of fields); a minimised one in front of it stops
+  // the search.
   static void doUdtotop();
+  // A click in this window while another is on top (outside design): a
+  // window click waiting on the main stack refuses both (with a beep); a
+  // runtime palette stays behind a window instance on top that holds the
+  // others, any other window behind one in front of it (not its parent,
+  // not minimised, not attached); a click that may not activate (first
+  // clear) leaves a window whose class flag D is clear behind an ordinary
+  // top window. A window holds the others when it was opened modal (which
+  // clears its class flag B): flag B as the class stores it is clear for
+  // every new class, and read alone it would keep every window behind
+  // another from coming to the front.
+  void needsToFront(uchar first, uchar& toFront, uchar& passClick) override;
+  // This window's top field became the group field (became set): the
+  // program leaves design mode, clearing the main stack when no pending
+  // user-window-forward command (701) and no enter-data wait without a
+  // method above it stands on the main stack.
+  void groupFieldChanged(uchar became) override;
+  // The event kind of a window click that waits.
+  static constexpr int32_t kWindowClickWait = 2;
+  bool holdsothers() const;
   // The window of an open window instance: the field a window pointer is
   // filled by when it is one; null otherwise.
   static tqfWndopen* ofwindow(tqwnd* w);
@@ -222,10 +248,11 @@ class tqfWndopen : public tqfWrfmt {
   static int32_t getStatusBarCompID(int32_t position);
 
   // The toolbar at position code & 3 (0 top, 1 bottom, 2 left, 3 right):
-  // one the window has goes (null); else, with create, a toolbar is made
-  // there, its three options from bits 7, 6 and 5 of code (bit 5 only at
-  // the top and bottom) unless code has bit 8 (the defaults). The bar
-  // field stands for it; its tool groups come from the menus' layer.
+  // one the window has goes (null) with its tool groups; else, with
+  // create, a toolbar is made there, its three options from bits 7, 6 and
+  // 5 of code (bit 5 only at the top and bottom) unless code has bit 8
+  // (the defaults), and the tool groups of the toolbar classes open into
+  // it (the menus' layer makes the bar and its groups).
   tqfld* setWndToolbar(int32_t code, uchar create);
   tqfld* gettoolbarfield() const;
   // 1 to 4 for the toolbar's position, 0 for none.
@@ -234,10 +261,20 @@ class tqfWndopen : public tqfWrfmt {
   // toolbar's defaults.
   int32_t toolbaroptions() const { return mToolbarOptions; }
   void settoolbaroptions(int32_t options) { mToolbarOptions = static_cast<uint16_t>(options); }
+  // The toolbar classes the toolbar shows (comma-separated). A change
+  // closes the tool groups (their destruct methods run outside design)
+  // and opens those of the new names into the toolbar, which keep the
+  // names found or not found and drop those of other class types.
   const str255& toolbarclass() const { return mToolbarClass; }
-  void settoolbarclass(const strxxx& names) { mToolbarClass = names; }
+  void settoolbarclass(const strxxx& names);
+  // Closes every tool group instance of the toolbar, and every menu
+  // instance of the menu bar (destruct: their destruct methods run).
+  void removeAllToolgroups(uchar destruct);
+  void removeAllMenus(uchar destruct);
   // The menu bar shown or hidden, made the first time it shows with the
-  // names of the class's menus; the bar (null when none was made).
+  // names of the class's menus and an instance of each of those menus in
+  // it (the menus' layer makes the bar and opens them); the bar (null
+  // when none was made).
   tqfld* setWndMenuBar(uchar show);
   tqfld* getmenubarfield() const;
   bool menubarshown() const { return (mBarBits & kBarMenu) != 0; }
@@ -409,7 +446,9 @@ class wndinst : public appinst {
   // Closing goes through the window (asking the instance when ask is set);
   // inside the construct method without asking it is carried out at once.
   bool close(uchar destruct, uchar ask, uchar spare) override;
-  // The instance's destruct method, then the fields' (constructdestruct).
+  // The instance's destruct method, then the fields' (constructdestruct);
+  // then the tool groups and menus of its bars close, with their destruct
+  // methods when the instance's ran.
   void destruct(uchar withFields) override;
   // The window's own attributes before the instance's: 474, whether the
   // window enters data (get; assign: the window decides its own state from

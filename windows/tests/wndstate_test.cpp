@@ -21,6 +21,7 @@
 #include "platform/fonts.h"
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/tqihwnd.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wrprops.h"
 
@@ -364,6 +365,151 @@ TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
   EXPECT_EQ(wrprops::gettoolbar(*cls.get(), true), 0x80);
   EXPECT_EQ(wrhead::getwmenus(*cls.get()) != nullptr, true) << "the class keeps its menus";
   run("close window w1");
+}
+
+// Whether a click in a window behind another brings it to the front: an
+// ordinary window in front does not stop it, a window opened modal does
+// (as it does a palette, but not the window it is attached to), and a
+// window click waiting on the main stack stops every window.
+TEST_F(WindowForms, AWindowOpenedModalKeepsTheOthersBehindIt) {
+  tqfWndopen* back = nullptr;
+  tqfWndopen* front = nullptr;
+  ASSERT_EQ(openat("back", 0, nullptr, &back), 0);
+  ASSERT_EQ(openat("front", 0, nullptr, &front), 0);
+  auto answers = [](tqfWndopen* w, uchar first) {
+    uchar toFront = 9, pass = 9;
+    w->needsToFront(first, toFront, pass);
+    return std::to_string(toFront) + std::to_string(pass);
+  };
+  EXPECT_EQ(answers(back, 1), "11") << "an ordinary window in front";
+  // Opened modal in front of both.
+  wnd_dims_struct dims;
+  dims.clear();
+  fmtref cls{host.get(), win};
+  str255 name("modal", kCsetNative);
+  tqfWndopen* modal = nullptr;
+  ASSERT_EQ(tqfWndopen::doOpenCommand(locptype{}, nullptr, kOpenWindowCommand, cls, name, dims, nullptr, 0, nullptr,
+                                      &modal, 1),
+            0);
+  ASSERT_NE(modal, nullptr);
+  EXPECT_TRUE(modal->holdsothers());
+  EXPECT_EQ(answers(back, 1), "00");
+  EXPECT_EQ(answers(front, 0), "00");
+  EXPECT_EQ(answers(modal, 1), "11") << "nothing in front of it";
+  // A sheet of the modal window is not held by its parent.
+  tqfWndopen* sheet = nullptr;
+  ASSERT_EQ(openat("sheet", tqfWndopen::kPosSheet, modal, &sheet), 0);
+  modal->getwnd()->tofront(1, 1);
+  EXPECT_EQ(answers(sheet, 1), "11");
+  run("close window sheet");
+  run("close window modal");
+  tqwnd::checkwclosed();
+  EXPECT_EQ(answers(back, 1), "11");
+  // A waiting window click holds every window.
+  auto* wait = new tqcEdwc(kClick, back->getinst(), 0, nullptr, 0);
+  wait->edvars.evkind = tqfWndopen::kWindowClickWait;
+  mainStack->push(wait);
+  EXPECT_EQ(answers(back, 1), "00");
+  mainStack->unlink(wait);
+  delete wait;
+  EXPECT_EQ(answers(back, 1), "11");
+}
+
+// The top field of the window on top is the group field; a window
+// instance that becomes it leaves design mode, clearing the main stack
+// unless a command to bring the user's window forward waits on it.
+TEST_F(WindowForms, AWindowThatComesToTheTopLeavesDesignMode) {
+  tqfWndopen* a = nullptr;
+  tqfWndopen* b = nullptr;
+  ASSERT_EQ(openat("a", 0, nullptr, &a), 0);
+  ASSERT_EQ(openat("b", 0, nullptr, &b), 0);
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smGroupField, b);
+  const uchar designed = gDesignMode;
+  // (Pushing onto the main stack leaves design mode itself.)
+  auto* pending = new tqcGnum(kGnumUserWindowForward);
+  mainStack->push(pending);
+  gDesignMode = 1;
+  a->getwnd()->tofront(1, 1);
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smGroupField, a);
+  EXPECT_EQ(gDesignMode, 0);
+  ASSERT_EQ(mainStack->top(), pending) << "the stack is kept";
+  EXPECT_FALSE(pending->cancelled);
+  mainStack->unlink(pending);
+  delete pending;
+  auto* waiting = new tqcGnum(kGnumRefocus);
+  mainStack->push(waiting);
+  gDesignMode = 1;
+  b->getwnd()->tofront(1, 1);
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smGroupField, b);
+  EXPECT_EQ(gDesignMode, 0);
+  ASSERT_EQ(mainStack->top(), waiting);
+  EXPECT_TRUE(waiting->cancelled) << "the stack is cleared";
+  mainStack->unlink(waiting);
+  delete waiting;
+  // A minimised top window has no group field.
+  b->getwnd()->minimize(1);
+  if (tqwnd::topWindow() == b->getwnd()) {
+    tqfld::checkCurField(0, 0, 0);
+    EXPECT_EQ(tqfld::smGroupField, nullptr);
+  }
+  gDesignMode = designed;
+}
+
+// The window's handles as items: the whole window reads its place and
+// size and takes a new size; the client window its client area; an item
+// of a window that went answers nothing of it.
+TEST_F(WindowForms, TheWindowsHandlesGiveItemsOfTheirWindows) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  std::unique_ptr<tqitemref> self(tqiWndopen::make(w, nullptr, 0));
+  const locptype loc;
+  auto itemof = [&](short a) -> std::unique_ptr<tqiHwnd> {
+    valpasstype vp(self.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval v;
+    if (!w->udAttrib(self.get(), a, 13, 0, vp, v)) return nullptr;
+    tqitemref* item = v.getliveitem();
+    EXPECT_NE(item, nullptr);
+    return std::unique_ptr<tqiHwnd>(item && item->kind() == itemkinds::kHwndItem ? static_cast<tqiHwnd*>(item->dup(nullptr)) : nullptr);
+  };
+  auto value = [&](tqiHwnd* item, short a, short op = 0, int32_t given = 0) {
+    fldval v;
+    v.setlong(given);
+    std::vector<fldval*> array{&v};
+    valpasstype vp(item, loc, op == 9 ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   op == 9 ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    return item->value1(a, op, 0, vp, result) ? static_cast<int32_t>(result.getlong()) : -99;
+  };
+  std::unique_ptr<tqiHwnd> whole = itemof(906);
+  std::unique_ptr<tqiHwnd> client = itemof(597);
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(whole->window(), w->getwnd());
+  EXPECT_EQ(client->hwnd(), w->hwnd());
+  qrect r;
+  w->getwnd()->getwrect(r);
+  EXPECT_EQ(value(whole.get(), 404), r.right - r.left + 1);
+  EXPECT_EQ(value(whole.get(), 403), r.bottom - r.top + 1);
+  EXPECT_EQ(value(whole.get(), 402), r.left - GDIgetScreenRestriction(3));
+  qrect c;
+  WNDgetClientRect(w->hwnd(), &c);
+  EXPECT_EQ(value(client.get(), 594), c.right - c.left + 1);
+  EXPECT_EQ(value(client.get(), 608), c.bottom - c.top + 1);
+  // Only a whole window takes a size, and only one above 0.
+  EXPECT_EQ(value(whole.get(), 404, 10), 1);
+  EXPECT_EQ(value(client.get(), 404, 10), 0);
+  EXPECT_EQ(value(whole.get(), 404, 9, 0), 0);
+  EXPECT_EQ(value(whole.get(), 404, 9, 321), 1);
+  w->getwnd()->getwrect(r);
+  EXPECT_EQ(r.right - r.left + 1, 321);
+  run("close window w1");
+  tqwnd::checkwclosed();
+  EXPECT_EQ(whole->window(), nullptr);
+  EXPECT_EQ(client->hwnd(), nullptr);
+  EXPECT_EQ(value(whole.get(), 404, 10), 0);
 }
 
 // Attributes of the window: the inherited order only with a superclass,

@@ -1,0 +1,409 @@
+// The menu bar and toolbar fields of open window instances, and the menus
+// layer's answers to the windows' bars: making the bars, opening the
+// class's menus and toolbar classes into them as instances of the window,
+// and closing them with it.
+
+#include "menus/wndbars.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/fmtref.h"
+#include "menus/menuinst.h"
+#include "menus/qmenu.h"
+#include "menus/toolgroupinst.h"
+#include "platform/gdi.h"
+#include "platform/gdicolor.h"
+#include "platform/hwnd.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+#include "windows/wndbarsvc.h"
+#include "windows/wndopen.h"
+
+namespace {
+
+constexpr unsigned kLeftDown = 513;
+// Room around a title's text, and before the first title.
+constexpr int32_t kTitlePad = 7, kBarInset = 4;
+// A tool button: the room around its text, its least width, the gap
+// between buttons and the wider one between groups.
+constexpr int32_t kToolPad = 6, kLeastTool = 24, kToolGap = 2, kGroupGap = 10;
+constexpr uint32_t kTitleText = 0x000000, kDisabledText = 0x909090, kToolFace = 0xE4E4E4, kToolFrame = 0xA0A0A0;
+
+int32_t textwidth(const tqfld& field, const std::string& text) {
+  return GDItextWidth(reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)),
+                      &field.textspec());
+}
+
+void drawtext(HDCstruct* dc, int32_t left, int32_t top, const std::string& text, uint32_t colour) {
+  GDIsetTextColor(dc, GDIresolveColor(colour));
+  GDIdrawText(dc, left, top, reinterpret_cast<const uchar*>(text.data()),
+              static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
+}
+
+std::string titletext(menuinst* m) {
+  str255 t;
+  m->platformmenu().gettext(0, t);
+  return std::string(t.view());
+}
+
+std::string tooltext(toolgroupinst* g, int16_t n) {
+  str255 t;
+  g->tooltext(n, t);
+  return std::string(t.view());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the menu bar
+
+tqfWndMenubar::tqfWndMenubar(FLDcreateStruct* create) : tqfld(kKind, create) {
+  setBackgroundFill(0, forecolour(), theme::kMenuBar);
+  state(1) |= kState1NeverCurrent;
+}
+
+tqfWndMenubar::~tqfWndMenubar() { closemenus(0); }
+
+void tqfWndMenubar::setFlags() {
+  tqfld::setFlags();
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+menuinst* tqfWndMenubar::live(const title& t) const {
+  return superinst::isvalid(t.inst, t.ident) ? t.inst : nullptr;
+}
+
+bool tqfWndMenubar::addmenu(menuinst* menu, uchar disabled) {
+  if (menu == nullptr || static_cast<int16_t>(mTitles.size()) >= kMostTitles) return false;
+  const auto bit = static_cast<uint32_t>(1u << mTitles.size());
+  mDisabled = disabled ? mDisabled | bit : mDisabled & ~bit;
+  mTitles.push_back(title{menu, menu->ident(), 0, 0});
+  layout();
+  inval(static_cast<const qrect*>(nullptr));
+  return true;
+}
+
+void tqfWndMenubar::removeAllMenus(uchar destruct) {
+  closemenus(destruct);
+  inval(static_cast<const qrect*>(nullptr));
+}
+
+void tqfWndMenubar::closemenus(uchar destruct) {
+  // Taken off the bar first: a destruct method may ask the bar.
+  std::vector<title> held;
+  held.swap(mTitles);
+  mDisabled = 0;
+  for (const title& t : held)
+    if (menuinst* m = live(t)) m->close(destruct, 0, 0);
+}
+
+std::vector<menuinst*> tqfWndMenubar::menus() const {
+  std::vector<menuinst*> out;
+  for (const title& t : mTitles)
+    if (menuinst* m = live(t)) out.push_back(m);
+  return out;
+}
+
+bool tqfWndMenubar::isMenuEnabled(int16_t n) const {
+  return n >= 1 && n <= static_cast<int16_t>(mTitles.size()) && !(mDisabled & (1u << (n - 1))) &&
+         live(mTitles[static_cast<size_t>(n - 1)]) != nullptr;
+}
+
+void tqfWndMenubar::layout() {
+  int32_t left = kBarInset;
+  for (title& t : mTitles) {
+    menuinst* m = live(t);
+    const int32_t width = m != nullptr ? textwidth(*this, titletext(m)) + 2 * kTitlePad : 0;
+    t.left = left;
+    t.right = left + width - 1;
+    left += width;
+  }
+}
+
+int16_t tqfWndMenubar::ptToMenu(const qpoint& point) {
+  layout();
+  for (size_t k = 0; k < mTitles.size(); ++k)
+    if (live(mTitles[k]) && point.h >= mTitles[k].left && point.h <= mTitles[k].right)
+      return static_cast<int16_t>(k + 1);
+  return 0;
+}
+
+bool tqfWndMenubar::popmenu(int16_t n) {
+  if (!isMenuEnabled(n) || !haswindow()) return false;
+  layout();
+  menuinst* m = live(mTitles[static_cast<size_t>(n - 1)]);
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  // The instance's lines are built into its record before it shows.
+  qmenu shown(m->platformmenu());
+  shown.rebuild();
+  const int32_t picked = shown.popup(hwnd(), qpoint{client.bottom + 1, mTitles[static_cast<size_t>(n - 1)].left});
+  mhantype* r = qmenu::record(shown.index());
+  const int16_t line = picked != 0 && r != nullptr ? r->findline(picked) : 0;
+  tqcmd* command = line != 0 && live(mTitles[static_cast<size_t>(n - 1)]) ? mbarcmd(r, line, qkey{}, 0) : nullptr;
+  if (command == nullptr) return false;
+  command->exec();
+  return true;
+}
+
+bool tqfWndMenubar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  theme::fill(ps->dc, client, GDIresolveColor(backcolour()));
+  layout();
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  for (size_t k = 0; k < mTitles.size(); ++k)
+    if (menuinst* m = live(mTitles[k]))
+      drawtext(ps->dc, mTitles[k].left + kTitlePad, client.top + 2, titletext(m),
+               isMenuEnabled(static_cast<int16_t>(k + 1)) ? kTitleText : kDisabledText);
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+bool tqfWndMenubar::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg != kLeftDown || point == nullptr || (state(2) & kState2Design))
+    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  const int16_t n = ptToMenu(*point);
+  if (n == 0) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  popmenu(n);
+  return true;
+}
+
+// ---------------------------------------------------------------- the toolbar
+
+tqfWndToolbar::tqfWndToolbar(FLDcreateStruct* create) : tqfld(kKind, create) {
+  setBackgroundFill(0, forecolour(), theme::kMenuBar);
+  state(1) |= kState1NeverCurrent;
+}
+
+tqfWndToolbar::~tqfWndToolbar() { closegroups(0); }
+
+void tqfWndToolbar::setFlags() {
+  tqfld::setFlags();
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+toolgroupinst* tqfWndToolbar::live(const group& g) const {
+  return superinst::isvalid(g.inst, g.ident) ? g.inst : nullptr;
+}
+
+void tqfWndToolbar::addgroup(toolgroupinst* inst) {
+  if (inst == nullptr) return;
+  mGroups.push_back(group{inst, inst->ident(), {}});
+  layout();
+  inval(static_cast<const qrect*>(nullptr));
+}
+
+void tqfWndToolbar::removeAllToolgroups(uchar destruct) {
+  closegroups(destruct);
+  inval(static_cast<const qrect*>(nullptr));
+}
+
+void tqfWndToolbar::closegroups(uchar destruct) {
+  std::vector<group> held;
+  held.swap(mGroups);
+  for (const group& g : held)
+    if (toolgroupinst* t = live(g)) t->close(destruct, 0, 1);
+}
+
+std::vector<toolgroupinst*> tqfWndToolbar::groups() const {
+  std::vector<toolgroupinst*> out;
+  for (const group& g : mGroups)
+    if (toolgroupinst* t = live(g)) out.push_back(t);
+  return out;
+}
+
+bool tqfWndToolbar::shows(const fmtref& cls) const {
+  for (const group& g : mGroups)
+    if (toolgroupinst* t = live(g); t != nullptr && t->getfref().app == cls.app && t->getfref().cls == cls.cls)
+      return true;
+  return false;
+}
+
+void tqfWndToolbar::layout() {
+  int32_t left = kBarInset;
+  for (group& g : mGroups) {
+    g.buttons.clear();
+    toolgroupinst* t = live(g);
+    if (t == nullptr) continue;
+    const short count = t->toolcount();
+    for (int16_t n = 1; n <= count; ++n) {
+      const int32_t width = std::max(kLeastTool, textwidth(*this, tooltext(t, n)) + 2 * kToolPad);
+      g.buttons.push_back(button{n, left, left + width - 1});
+      left += width + kToolGap;
+    }
+    left += kGroupGap;
+  }
+}
+
+bool tqfWndToolbar::toolAt(const qpoint& point, toolgroupinst*& inst, int16_t& tool) {
+  layout();
+  for (const group& g : mGroups)
+    for (const button& b : g.buttons)
+      if (point.h >= b.left && point.h <= b.right && live(g)) {
+        inst = g.inst;
+        tool = b.tool;
+        return true;
+      }
+  return false;
+}
+
+bool tqfWndToolbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  theme::fill(ps->dc, client, GDIresolveColor(backcolour()));
+  layout();
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  for (const group& g : mGroups) {
+    toolgroupinst* t = live(g);
+    if (t == nullptr) continue;
+    for (const button& b : g.buttons) {
+      const qrect face{client.top + 2, b.left, client.bottom - 2, b.right};
+      theme::fill(ps->dc, face, GDIresolveColor(kToolFace));
+      theme::frame(ps->dc, face, GDIresolveColor(kToolFrame));
+      const bool enabled = mEnabled && t->toolenabled(b.tool);
+      drawtext(ps->dc, b.left + kToolPad, face.top + 3, tooltext(t, b.tool), enabled ? kTitleText : kDisabledText);
+    }
+  }
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+bool tqfWndToolbar::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  toolgroupinst* inst = nullptr;
+  int16_t tool = 0;
+  if (msg != kLeftDown || point == nullptr || !mEnabled || (state(2) & kState2Design) || !toolAt(*point, inst, tool))
+    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  inst->doclick(tool);
+  return true;
+}
+
+// ---------------------------------------------------------------- the windows' bars
+
+namespace {
+
+// The names of a comma-separated text, each without its surrounding
+// blanks; empty ones dropped.
+std::vector<str255> splitnames(const strxxx& names) {
+  std::vector<str255> out;
+  const std::string all(str255(names).view());
+  size_t at = 0;
+  while (at <= all.size()) {
+    size_t comma = all.find(',', at);
+    if (comma == std::string::npos) comma = all.size();
+    std::string name = all.substr(at, comma - at);
+    const size_t first = name.find_first_not_of(' ');
+    const size_t last = name.find_last_not_of(' ');
+    if (first != std::string::npos) out.emplace_back(name.substr(first, last - first + 1).c_str(), kCsetNative);
+    at = comma + 1;
+  }
+  return out;
+}
+
+// The class a name gives in lib: "*" and a number names a class by its
+// number; false when none has it.
+bool findclass(tqappfile* lib, const str255& name, int32_t& number, fmtty& type) {
+  tqappfileStd* store = lib != nullptr ? tqappfileStd::openstore(lib) : nullptr;
+  if (store == nullptr) return false;
+  classdir dir(store);
+  const std::string text(name.view());
+  if (text.size() > 1 && text[0] == '*' && text.find_first_not_of("0123456789", 1) == std::string::npos) {
+    number = std::stoi(text.substr(1));
+    str255 real;
+    dir.getname(number, real);
+    if (real.empty()) return false;
+    dir.getty(number, type);
+    return true;
+  }
+  return dir.find(name, number, type, 1, 0);
+}
+
+appinst* taskof(tqfWndopen* window) {
+  return window != nullptr && window->getinst() != nullptr ? window->getinst()->gettaskinst() : nullptr;
+}
+
+class windowbars final : public wndbarservice {
+ public:
+  tqfld* makebar(FLDcreateStruct* create) override {
+    if (create->fieldnumber == tqfWndopen::kMenuBarIdent) return new tqfWndMenubar(create);
+    if (create->fieldnumber == tqfWndopen::kToolbarIdent) return new tqfWndToolbar(create);
+    return wndbarservice::makebar(create);
+  }
+
+  void openmenus(tqfWndopen* window, tqfld* field, const strxxx& names, uchar disabled) override {
+    auto* bar = dynamic_cast<tqfWndMenubar*>(field);
+    if (bar == nullptr || window == nullptr) return;
+    tqappfile* lib = window->getfref().app;
+    const int32_t unique = bar->uniqueid();
+    for (const str255& name : splitnames(names)) {
+      int32_t number = 0;
+      fmtty type = 0;
+      if (!findclass(lib, name, number, type) || type != kFmtMenu) continue;
+      str255 newname("*", kCsetNative);
+      menuinst* made = nullptr;
+      if (menuinst::open(fmtref{lib, number}, &newname, menuinst::kUnlisted, 1, nullptr, nullptr, 0, &made,
+                         taskof(window)) != 0 ||
+          made == nullptr)
+        continue;
+      // The window may have gone with a construct method.
+      if (!tqfld::isValid(bar) || bar->uniqueid() != unique || !bar->addmenu(made, disabled)) {
+        made->close(1, 0, 0);
+        return;
+      }
+    }
+  }
+
+  void removemenus(tqfld* field, uchar destruct) override {
+    if (auto* bar = dynamic_cast<tqfWndMenubar*>(field)) bar->removeAllMenus(destruct);
+  }
+
+  void opentoolgroups(tqfWndopen* window, tqfld* field, strxxx& names, uchar design) override {
+    auto* bar = dynamic_cast<tqfWndToolbar*>(field);
+    if (bar == nullptr || window == nullptr) return;
+    bar->setEnabled(design ? 0 : 1);
+    tqappfile* lib = window->getfref().app;
+    std::string kept;
+    auto keep = [&](const str255& name) {
+      if (!kept.empty()) kept += ',';
+      kept += std::string(name.view());
+    };
+    const int32_t unique = bar->uniqueid();
+    for (const str255& name : splitnames(names)) {
+      int32_t number = 0;
+      fmtty type = 0;
+      if (!findclass(lib, name, number, type)) {
+        keep(name);
+        continue;
+      }
+      if (type != kFmtToolbar) continue;
+      keep(name);
+      const fmtref cls{lib, number};
+      if (bar->shows(cls)) continue;
+      toolgroupinst* made = nullptr;
+      if (toolgroupinst::openinwindow(cls, window, &made) != 0 || made == nullptr) continue;
+      if (!tqfld::isValid(bar) || bar->uniqueid() != unique) {
+        made->close(1, 0, 1);
+        return;
+      }
+      bar->addgroup(made);
+    }
+    names.set(str255(kept.c_str(), kCsetNative));
+  }
+
+  void removetoolgroups(tqfld* field, uchar destruct) override {
+    if (auto* bar = dynamic_cast<tqfWndToolbar*>(field)) bar->removeAllToolgroups(destruct);
+  }
+};
+
+windowbars gWindowBars;
+const bool kInstalled = (setwndbarservice(&gWindowBars), true);
+
+}  // namespace

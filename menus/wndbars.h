@@ -1,0 +1,111 @@
+#pragma once
+// The menu bar and toolbar of an open window instance. The menu bar holds
+// instances of the menus its window's class lists, opened for the window
+// and in its task, and shows their titles left to right; a press on a
+// title pops its lines up under it and runs the line chosen. The toolbar
+// holds tool group instances of the window's toolbar classes and shows
+// their tools as buttons, group after group; a click on an enabled tool
+// sends its click event to the group's instance. Both close what they hold
+// when the window closes (with the destruct methods when the window's
+// ran) and, at the latest, when they are deleted.
+
+#include <cstdint>
+#include <vector>
+
+#include "fields/tqfld.h"
+
+class menuinst;
+class toolgroupinst;
+struct fmtref;
+
+class tqfWndMenubar : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1045;
+  // The most titles a bar shows.
+  static constexpr int16_t kMostTitles = 24;
+
+  explicit tqfWndMenubar(FLDcreateStruct* create);
+  // Menus still held close without their destruct methods.
+  ~tqfWndMenubar() override;
+
+  // Adds a menu at the end of the bar, disabled or not; false (the caller
+  // keeps it) when the bar is full.
+  bool addmenu(menuinst* menu, uchar disabled);
+  // Closes every menu of the bar (destruct: their destruct methods run).
+  void removeAllMenus(uchar destruct);
+  // The live menus of the bar, left to right.
+  std::vector<menuinst*> menus() const;
+  // Whether title n (from 1) takes clicks.
+  bool isMenuEnabled(int16_t n) const;
+  // The title under a point of the bar's client area, 0 when none.
+  int16_t ptToMenu(const qpoint& point);
+  // Pops title n's menu up under the title and runs the command of the
+  // line chosen; false when the title is not there, disabled, or nothing
+  // was chosen.
+  bool popmenu(int16_t n);
+
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The bar never takes the focus.
+  void setFlags() override;
+
+ private:
+  struct title {
+    menuinst* inst = nullptr;
+    int32_t ident = 0;  // the instance's unique number
+    int32_t left = 0, right = 0;
+  };
+  // The titles' edges from their texts.
+  void layout();
+  void closemenus(uchar destruct);
+  menuinst* live(const title& t) const;
+
+  std::vector<title> mTitles;
+  uint32_t mDisabled = 0;  // bit n-1: title n is disabled
+};
+
+class tqfWndToolbar : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1071;
+
+  explicit tqfWndToolbar(FLDcreateStruct* create);
+  // Tool groups still held close without their destruct methods.
+  ~tqfWndToolbar() override;
+
+  // Adds a tool group at the end of the bar.
+  void addgroup(toolgroupinst* group);
+  // Closes every tool group of the bar (destruct: their destruct methods
+  // run).
+  void removeAllToolgroups(uchar destruct);
+  // The live tool groups of the bar, left to right.
+  std::vector<toolgroupinst*> groups() const;
+  // Whether a group of the toolbar class cls is on the bar.
+  bool shows(const fmtref& cls) const;
+  // Whether the tools take clicks (not while the window is designed).
+  void setEnabled(uchar on) { mEnabled = on; }
+  // The tool under a point of the bar's client area: its group and
+  // number; false when none.
+  bool toolAt(const qpoint& point, toolgroupinst*& group, int16_t& tool);
+
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  void setFlags() override;
+
+ private:
+  struct button {
+    int16_t tool = 0;
+    int32_t left = 0, right = 0;
+  };
+  struct group {
+    toolgroupinst* inst = nullptr;
+    int32_t ident = 0;
+    std::vector<button> buttons;
+  };
+  // The buttons' edges from the tools' texts.
+  void layout();
+  void closegroups(uchar destruct);
+  toolgroupinst* live(const group& g) const;
+
+  std::vector<group> mGroups;
+  uchar mEnabled = 1;
+};

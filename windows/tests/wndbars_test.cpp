@@ -1,0 +1,274 @@
+// The open window's own menu bar and toolbar: the class's menus open as
+// instances of the window in its task and show in its menu bar, its
+// toolbar classes as tool groups in its toolbar; a chosen menu line and a
+// clicked tool run their event methods (through the desktop's events); the
+// window closes them as it closes, their destruct methods with its own.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/deskevents.h"
+#include "engine/stacks.h"
+#include "library/tqiappinst.h"
+#include "library/wrhead.h"
+#include "menus/menuinst.h"
+#include "menus/toolgroupinst.h"
+#include "menus/wndbars.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/wndevents.h"
+#include "windows/tests/windowsfx.h"
+#include "windows/wrprops.h"
+
+namespace {
+
+using windowstest::fieldsfx;
+
+class WindowBars : public fieldsfx {
+ protected:
+  void SetUp() override {
+    fieldsfx::SetUp();
+    WND_init();
+    startDeskEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    {
+      classholder cls(fmtref{host.get(), win});
+      ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{40, 40, 200, 400}));
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    actions = lineclass("Actions", kFmtMenu, "Actions", {"First", "Second"});
+    tools = lineclass("Tools", kFmtToolbar, "", {"Go", "Stop"});
+    for (int32_t cls : {actions, tools}) {
+      const std::string which = cls == actions ? "m" : "t";
+      method(cls, 0, "$construct", "set #S1 to concat(#S1,'" + which + "+')");
+      method(cls, 0, "$destruct", "set #S1 to concat(#S1,'" + which + "-')");
+      for (short n = 1; n <= 2; ++n)
+        method(cls, n, "$event",
+               "on event 5\nset #S1 to concat(#S1,'" + which + std::to_string(n) + "',$cinst.$name<>'')");
+    }
+    withbars("Actions", "Tools");
+    run("set #S1 to ''");
+  }
+  void TearDown() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    fieldsfx::TearDown();
+  }
+
+  // A menu or toolbar class of the given lines (menus: a title) whose
+  // texts are the quoted words.
+  int32_t lineclass(const char* name, fmtty type, const char* title, const std::vector<std::string>& lines) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(host.get()).insert(str255(name, kCsetNative), type, cls), 0);
+    const locptype loc = classloc(host.get(), cls);
+    const bool menu = type == kFmtMenu;
+    const short textcolumn = menu ? short{convrec::kLineText} : short{convrec::kToolText};
+    const short enabledcolumn = menu ? short{convrec::kLineEnabled} : short{convrec::kToolEnabled};
+    const short columns = menu ? short{convrec::kLineColumns} : short{convrec::kToolColumns};
+    auto settext = [&](crbtype* rec, const std::string& text) {
+      fldval calc;
+      const std::string quoted = "'" + text + "'";
+      ASSERT_EQ(calc.toksetcalc(loc, 16, kCsetNative, reinterpret_cast<const uchar*>(quoted.data()),
+                                static_cast<int32_t>(quoted.size())),
+                0);
+      rec->putfval(textcolumn, calc);
+    };
+    classholder c(fmtref{host.get(), cls});
+    if (menu)
+      if (crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::menulinedef(), convrec::kLineColumns))
+        settext(head, title);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const auto n = static_cast<short>(i + 1);
+      c->getfldcrb(n, 1);
+      c->setfldident(n, 1000 + n);
+      crbtype* rec = convrec::definitionrow(c->getfldcrb(n, 1), n, menu ? convrec::menulinedef() : convrec::tooldef(),
+                                            columns);
+      EXPECT_NE(rec, nullptr);
+      if (rec == nullptr) continue;
+      settext(rec, lines[i]);
+      rec->setlong(enabledcolumn, 1);
+    }
+    c->setalt(kFmtColHeader);
+    c->setalt(kFmtColFields);
+    EXPECT_EQ(host->save(cls, nullptr), 0);
+    return cls;
+  }
+  // The window class lists menus and shows a toolbar at the top with the
+  // toolbar classes names.
+  void withbars(const char* menus, const char* toolbars) {
+    classholder cls(fmtref{host.get(), win});
+    lsttype* list = wrhead::makewmenus(*cls.get());
+    ASSERT_NE(list, nullptr);
+    int32_t line = 0;
+    ASSERT_EQ(list->insline(line), 0);
+    fldval name;
+    name.setchar(str255(menus, kCsetNative), 0);
+    list->putcval(line, 1, name);
+    wrhead::menuschanged(*cls.get());
+    wrprops::settoolbar(*cls.get(), 1);
+    wrprops::settoolbarName(*cls.get(), str255(toolbars, kCsetNative));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  static tqfWndMenubar* menubar(tqfWndopen* w) { return dynamic_cast<tqfWndMenubar*>(w->getmenubarfield()); }
+  static tqfWndToolbar* toolbar(tqfWndopen* w) { return dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield()); }
+  // How many open instances a class has.
+  int instances(int32_t cls) {
+    appinst* at = nullptr;
+    int n = 0;
+    while (appinst::next(at, fmtref{host.get(), cls}, 0)) ++n;
+    return n;
+  }
+  // Pushes the events and runs what they lead to; the events of later
+  // are pushed once the first have been taken from the desktop, so that a
+  // menu they pop up finds them.
+  static void play(const std::vector<SDL_Event>& events, const std::vector<SDL_Event>& later = {}) {
+    for (SDL_Event e : events) SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+    for (SDL_Event e : later) SDL_PushEvent(&e);
+    while (eventpass()) {
+    }
+  }
+  // A press and release of the left button at a point of a field's window.
+  static std::vector<SDL_Event> click(tqfWndopen* w, tqfld* field, qpoint at) {
+    HWNDstruct* root = field->hwnd();
+    while (HWNDstruct* up = WNDgetParent(root)) root = up;
+    WNDmapWindowPoint(field->hwnd(), root, &at);
+    std::vector<SDL_Event> out;
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = type;
+      e.button.windowID = w->getwnd()->window()->id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = at.h;
+      e.button.y = at.v;
+      out.push_back(e);
+    }
+    return out;
+  }
+  static SDL_Event key(SDL_Keycode sym) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    return e;
+  }
+
+  int32_t actions = 0, tools = 0;
+};
+
+TEST_F(WindowBars, AWindowOpensWithItsMenusAndToolsAndTheirLinesReachTheirMethods) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(log(), "m+t+") << "the menu and the tool group are constructed as the window opens";
+  tqfWndMenubar* mbar = menubar(w);
+  tqfWndToolbar* tbar = toolbar(w);
+  ASSERT_NE(mbar, nullptr);
+  ASSERT_NE(tbar, nullptr);
+  ASSERT_EQ(mbar->menus().size(), 1u);
+  ASSERT_EQ(tbar->groups().size(), 1u);
+  menuinst* m = mbar->menus()[0];
+  toolgroupinst* t = tbar->groups()[0];
+  EXPECT_EQ(m->getfref().cls, actions);
+  EXPECT_EQ(t->getfref().cls, tools);
+  // Both belong to the window: its task, not in the program's bar or on
+  // the program's toolbars.
+  EXPECT_EQ(m->gettaskinst(), task);
+  EXPECT_EQ(t->gettaskinst(), task);
+  EXPECT_EQ(m->getposn(), menuinst::kUnlisted);
+  EXPECT_EQ(t->dockarea(), -1);
+  EXPECT_EQ(t->getwindow(), w);
+  EXPECT_EQ(t->getCwind(), w->getinst());
+
+  ASSERT_TRUE(mbar->haswindow());
+  ASSERT_TRUE(tbar->haswindow());
+  // A press on the title pops the menu up; the keys choose its second line.
+  EXPECT_EQ(mbar->ptToMenu(qpoint{5, 2}), 0) << "left of the first title";
+  play(click(w, mbar, qpoint{5, 12}), {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN)});
+  EXPECT_EQ(log(), "m21");
+  play(click(w, mbar, qpoint{5, 12}), {key(SDLK_ESCAPE)});
+  EXPECT_EQ(log(), "") << "nothing chosen";
+  // A click on the first tool, then on the second.
+  toolgroupinst* hit = nullptr;
+  int16_t tool = 0;
+  ASSERT_TRUE(tbar->toolAt(qpoint{5, 8}, hit, tool));
+  EXPECT_EQ(hit, t);
+  EXPECT_EQ(tool, 1);
+  play(click(w, tbar, qpoint{5, 8}));
+  EXPECT_EQ(log(), "t11");
+  qpoint second{5, 8};
+  while (second.h < 400 && !(tbar->toolAt(second, hit, tool) && tool == 2)) second.h++;
+  ASSERT_EQ(tool, 2);
+  play(click(w, tbar, second));
+  EXPECT_EQ(log(), "t21");
+
+  // Closing the window closes both, their destruct methods with the
+  // window's.
+  run("close window w1");
+  tqwnd::checkwclosed();
+  EXPECT_EQ(log(), "t-m-");
+  EXPECT_EQ(instances(actions), 0);
+  EXPECT_EQ(instances(tools), 0);
+}
+
+// Two windows of the class each have menus and tools of their own; one
+// that closes without its destruct method closes its bars' instances
+// without theirs.
+TEST_F(WindowBars, EachWindowOwnsItsBarsInstances) {
+  tqfWndopen* a = open("w1");
+  tqfWndopen* b = open("w2");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(instances(actions), 2);
+  EXPECT_EQ(instances(tools), 2);
+  EXPECT_NE(menubar(a)->menus()[0], menubar(b)->menus()[0]);
+  str255 first, second;
+  menubar(a)->menus()[0]->getname(first);
+  menubar(b)->menus()[0]->getname(second);
+  EXPECT_NE(std::string(first.view()), std::string(second.view())) << "unique instance names";
+  log();
+  ASSERT_TRUE(b->closeOrDefer(0, 0, 0, 0));
+  tqwnd::checkwclosed();
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(instances(actions), 1);
+  EXPECT_EQ(instances(tools), 1);
+  EXPECT_EQ(menubar(a)->menus().size(), 1u);
+}
+
+// The toolbar class names of the window: a change closes the groups and
+// opens those of the new names, keeping a name that names no class and
+// dropping one of another class type; removing the toolbar closes them.
+TEST_F(WindowBars, TheToolbarClassNamesChooseTheGroups) {
+  int32_t more = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("More", kCsetNative), kFmtToolbar, more), 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  w->settoolbarclass(str255("More, Missing, Actions, Tools", kCsetNative));
+  EXPECT_EQ(log(), "t-t+") << "the old group closed, then the new ones opened";
+  ASSERT_EQ(toolbar(w)->groups().size(), 2u);
+  EXPECT_EQ(toolbar(w)->groups()[0]->getfref().cls, more);
+  EXPECT_EQ(std::string(w->toolbarclass().view()), "More,Missing,Tools");
+  EXPECT_EQ(instances(tools), 1);
+  // The same names again change nothing.
+  w->settoolbarclass(str255("More,Missing,Tools", kCsetNative));
+  EXPECT_EQ(log(), "");
+  // The toolbar removed, its groups go with it.
+  EXPECT_EQ(w->setWndToolbar(w->toolbarposition() - 1, 0), nullptr);
+  EXPECT_EQ(log(), "t-");
+  EXPECT_EQ(instances(tools), 0);
+  EXPECT_EQ(instances(more), 0);
+  // A menu named by its class number opens too.
+  run("close window w1");
+  withbars((std::string("*") + std::to_string(actions)).c_str(), "Tools");
+  // The class now lists a second line of menus: both name Actions.
+  w = open("w2");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(menubar(w)->menus().size(), 2u);
+}
+
+}  // namespace

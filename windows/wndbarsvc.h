@@ -1,0 +1,44 @@
+#pragma once
+// What an open window's own menu bar and toolbar show, from the layer of
+// menus above: the bar fields themselves, the menu instances of the
+// class's menus in the menu bar and the tool group instances of its
+// toolbar classes in the toolbar, all belonging to the window and closed
+// with it. The built-in answers make bare bars that show nothing and open
+// nothing.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class strxxx;
+class tqfld;
+class tqfWndopen;
+struct FLDcreateStruct;
+
+class wndbarservice {
+ public:
+  virtual ~wndbarservice() = default;
+  // The field of a window's menu bar (create's field number
+  // tqfWndopen::kMenuBarIdent) or toolbar (kToolbarIdent), made under
+  // create's parent and not yet set up; built-in: a bare field.
+  virtual tqfld* makebar(FLDcreateStruct* create);
+  // Opens into the window's menu bar an instance of each menu class that
+  // names lists (comma-separated; "*" and a number names a class by its
+  // number), in the window's task, enabled unless disabled is set. Names
+  // that name no menu class are passed over. Built-in: none opens.
+  virtual void openmenus(tqfWndopen* window, tqfld* bar, const strxxx& names, uchar disabled);
+  // Closes every menu instance of the bar (destruct: their destruct
+  // methods run).
+  virtual void removemenus(tqfld* bar, uchar destruct);
+  // Opens into the window's toolbar a tool group instance of each toolbar
+  // class names lists (comma-separated) that the bar does not show yet;
+  // names is rewritten with the names kept: those opened or already shown
+  // and those that name no class; a class of another type is dropped.
+  // design: the groups are disabled. Built-in: names stays as it is.
+  virtual void opentoolgroups(tqfWndopen* window, tqfld* bar, strxxx& names, uchar design);
+  // Closes every tool group instance of the bar (destruct: their destruct
+  // methods run).
+  virtual void removetoolgroups(tqfld* bar, uchar destruct);
+};
+wndbarservice* setwndbarservice(wndbarservice* service);
+wndbarservice& wndbarsvc();
