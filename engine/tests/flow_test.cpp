@@ -4,9 +4,13 @@
 
 #include "engine/tests/flowfixture.h"
 
+#include <csignal>
+
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqcflow.h"
+#include "platform/evloop.h"
+#include "platform/userbreak.h"
 
 using namespace flowtest;
 
@@ -402,6 +406,36 @@ TEST_P(Flow, ABreakMarkedInALongLoopStopsItAtTheNextTurn) {
   store(1, {list(FOR, 62, "1,1000000,1", "i"), bare(kProbe), bare(ENDFOR), calc("b", "1")});
   run(1, GetParam());
   sqcExecarr[kProbe] = saved;
+  EXPECT_EQ(gBreakTurn, 5000);
+  EXPECT_DOUBLE_EQ(num("b"), 0);
+  EXPECT_TRUE(mainStack->empty());
+  cancdone = 0;
+}
+
+// The terminal's interrupt is seen the same way: raised in the middle of a
+// long loop of quick turns, it stops the method at the End For after it
+// (and the interrupt stays until the program has ended).
+int16_t interruptat5000(sqctype&, const locptype&, tqcSstack*) {
+  if (++gBreakTurn == 5000) std::raise(SIGINT);
+  return 0;
+}
+TEST_P(Flow, AnInterruptInALongLoopStopsItAtTheNextTurn) {
+  initsqcExecarr();
+  const sqchandler saved = sqcExecarr[kProbe];
+  sqcExecarr[kProbe] = interruptat5000;
+  gBreakTurn = 0;
+  cancdone = 0;
+  resetvars();
+  mainStack->gmvars->breakallowed = 1;
+  catchInterrupts();
+  store(1, {list(FOR, 62, "1,1000000,1", "i"), bare(kProbe), bare(ENDFOR), calc("b", "1")});
+  run(1, GetParam());
+  sqcExecarr[kProbe] = saved;
+  EXPECT_TRUE(interrupted());
+  clearInterrupted();
+  evloop::run(evloop::callbacks{});  // takes the interrupt's request to end
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   EXPECT_EQ(gBreakTurn, 5000);
   EXPECT_DOUBLE_EQ(num("b"), 0);
   EXPECT_TRUE(mainStack->empty());
