@@ -117,6 +117,17 @@ const std::vector<flowcase>& cases() {
       {"for 3 to 1 step -1", "for i from 3 to 1 step -1\nset n to n*10+i\nend for", {{"n", 321}}},
       {"for 1 to 0 does not run", "for i from 1 to 0 step 1\nset n to n+1\nend for\nset b to 4",
        {{"n", 0}, {"b", 4}}},
+      // The counter stepped where it lies must keep the number rules: a
+      // decimal step, a counter past the 32-bit integers, an end worked out.
+      {"for with a decimal step", "for fl from 0 to 2 step 0.5\nset n to n+1\nend for", {{"n", 5}, {"fl", 2.5}}},
+      {"a counter of no decimals rounds a decimal step",
+       "for i from 0 to 2 step 0.5\nset n to n+i\nend for", {{"n", 3}, {"i", 3}}},
+      {"a long integer counter near its top",
+       "for big from 2147483644 to 2147483647 step 1\nset n to n+1\nend for", {{"n", 4}}},
+      {"for past the 32-bit integers",
+       "for i from 2147483646 to 2147483649 step 1\nset n to n+1\nend for", {{"n", 4}, {"i", 2147483650.0}}},
+      {"for to a calculation", "set a to 3\nfor i from 1 to a*2-1 step 1\nset n to n+i\nend for",
+       {{"n", 15}, {"i", 6}}},
       {"the body may change the loop variable",
        "for i from 1 to 10 step 1\nset n to n+1\nset i to i+4\nend for", {{"n", 2}}},
       {"cycle a for", "for i from 1 to 4 step 1\nif i=2\ncycle loop\nend if\nset n to n+i\nend for",
