@@ -44,6 +44,7 @@
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
+#include "engine/seqnafter.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
@@ -888,15 +889,6 @@ void tqcSeqn::clearreturn() {
   return r;
 }
 
-// Inline: a loop's lines that run nothing ask only this after each line.
-[[gnu::always_inline]] inline int16_t tqcSeqn::aftertimeslice(tqcSstack* onstack) {
-  if (!onstack || onstack == static_cast<tqcSstack*>(mainStack) || !onstack->maybeYield(0)) {
-    if (onstack && onstack->cancelAsync && !onstack->inCriticalBlock()) return kSeqnCancel;
-    return -1;
-  }
-  return kSeqnGoOn;
-}
-
 namespace {
 
 // afterline for a run no longer on top of its stack, or run anew: the line
@@ -937,11 +929,6 @@ namespace {
   if (dm ? dm->currtrans && dm->currtrans->geterr() != 0 : !dmcTransok()) return dmcTranserr();
   if (taskcount == gm(onstack).taskchanges && linesready && rec == startrec) return aftertimeslice(onstack);
   return kSeqnGoOn;
-}
-
-int16_t tqcSeqn::afterquietline(tqcSstack* onstack) {
-  if (cancelled) return kSeqnGoOn;
-  return aftertimeslice(onstack);
 }
 
 void tqcSeqn::logline() const {

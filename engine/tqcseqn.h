@@ -277,7 +277,8 @@ class tqcSeqn : public tqcmd, public runstate {
                     const threadDMvars* dm = nullptr);
   // The same for a line that ran nothing (it read and stored values where
   // they lie, and answered 0): what no line changed stays as it was before
-  // it, and only a cancel and the time slice are asked.
+  // it, and only a cancel and the time slice are asked. In line, from
+  // engine/seqnafter.h (only the run loops ask it).
   int16_t afterquietline(tqcSstack* stack);
 
   // The stack the run lies on when that is a method stack, else the main stack.

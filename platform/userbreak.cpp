@@ -17,10 +17,12 @@
 #include "platform/wndevents.h"
 #include "platform/xthread.h"
 
+namespace userbreakstate {
+std::atomic<breaktestproc> proc{nullptr};
+volatile std::sig_atomic_t interrupted = 0;
+}  // namespace userbreakstate
+
 namespace {
-std::atomic<breaktestproc> sProc{nullptr};
-// Set from the signal handler: the terminal asked the program to end.
-volatile std::sig_atomic_t sInterrupted = 0;
 uint32_t sLastTest = 0;   // ticks of the last look at the queue
 uint32_t sLastTimed = 0;  // ticks of the last timed test
 bool sBusy = false;
@@ -31,7 +33,7 @@ constexpr uint32_t kTestTicks = 30;
 constexpr int32_t kMostEvents = 20;
 
 void onInterrupt(int) {
-  sInterrupted = 1;
+  userbreakstate::interrupted = 1;
   evloop::quit();
 }
 
@@ -95,14 +97,14 @@ void catchInterrupts() {
   sigaction(SIGTERM, &sa, nullptr);
 }
 
-bool interrupted() { return sInterrupted != 0; }
-void clearInterrupted() { sInterrupted = 0; }
+bool interrupted() { return userbreakstate::interrupted != 0; }
+void clearInterrupted() { userbreakstate::interrupted = 0; }
 
 bool testesc(uchar breakAllowed, uchar noUpdate) {
   if (gDoNotDoTestEsc || gNoEscTest) return false;
   // A procedure that stands for the user answers each test itself.
-  if (const breaktestproc proc = sProc.load()) return breakAllowed && proc(breakAllowed);
-  if (sInterrupted) cancdone = 1;
+  if (const breaktestproc proc = userbreakstate::proc.load()) return breakAllowed && proc(breakAllowed);
+  if (userbreakstate::interrupted) cancdone = 1;
   if (onMainThread()) {
     setbusy(1);
     const uint32_t now = TickCount();
@@ -122,7 +124,7 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate) {
   if (cancdone && breakAllowed) return testesc(1, noUpdate);
   // An installed procedure is asked on every call, so that a test decides
   // exactly when the break comes.
-  if (sProc.load() == nullptr && !sInterrupted) {
+  if (userbreakstate::proc.load() == nullptr && !userbreakstate::interrupted) {
     const uint32_t now = TickCount();
     const int64_t since = static_cast<int64_t>(now) - sLastTimed;
     if (since >= 0 && since <= ticks) return false;
@@ -134,9 +136,7 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate) {
   return testesc(breakAllowed, noUpdate);
 }
 
-void setbreaktest(breaktestproc proc) { sProc = proc; }
-
-bool breaktestdue() { return cancdone || sInterrupted || sProc.load(std::memory_order_relaxed) != nullptr; }
+void setbreaktest(breaktestproc proc) { userbreakstate::proc = proc; }
 
 void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite) {
   sWorkWindow = window;

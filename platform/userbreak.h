@@ -10,6 +10,8 @@
 // program closes its files. A test installs a procedure that stands for
 // the user.
 
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 
 #include "platform/screen.h"
@@ -50,7 +52,15 @@ void setbreaktest(breaktestproc proc);
 // True while every test must look at once: a procedure answers for the
 // user, the terminal interrupted, or a break waits to be reported. Loops
 // that test on every turn may skip the clock while this is false.
-bool breaktestdue();
+// In line: loops ask it on every turn.
+namespace userbreakstate {
+extern std::atomic<breaktestproc> proc;
+// Set from the signal handler: the terminal asked the program to end.
+extern volatile std::sig_atomic_t interrupted;
+}  // namespace userbreakstate
+inline bool breaktestdue() {
+  return cancdone || userbreakstate::interrupted || userbreakstate::proc.load(std::memory_order_relaxed) != nullptr;
+}
 
 // The working message's Cancel button while one shows with it (set by the
 // shell; a null window: none): the window and the button's rectangle in its

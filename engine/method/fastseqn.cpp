@@ -23,6 +23,7 @@
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqcflow.h"
+#include "engine/seqnafter.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "platform/errors.h"

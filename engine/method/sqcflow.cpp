@@ -238,41 +238,19 @@ int16_t putnumber(fldfnxn& ref, double x, short dp) {
 
 }  // namespace
 
-namespace {
+constinit thread_local turnclock tTurnclock;
 
-// How often a loop's turns look at the clock: every `every` turns, a count
-// that doubles while the clock shows no tick passed between two looks and
-// halves when more than one did, so that a loop of quick turns reads the
-// clock seldom and one of slow turns on every turn; a break or a due timer
-// is then seen within about two ticks either way.
-struct turnclock {
-  static constexpr uint32_t kMostTurns = 1024;
-  uint32_t every = 1;
-  uint32_t left = 0;
-  uint32_t lasttick = 0;
-};
-thread_local turnclock tTurnclock;
-
-// True when this turn is to look at the clock.
-inline bool clockturn() {
+int16_t breaktestturn() {
+  // When to look at the clock next: the count doubles while the clock
+  // shows no tick passed between two looks and halves when more than one
+  // did.
   turnclock& c = tTurnclock;
-  if (c.left > 0 && !breaktestdue()) {
-    --c.left;
-    return false;
-  }
   const uint32_t now = TickCount();
   const uint32_t passed = now - c.lasttick;
   if (passed == 0 && c.every < turnclock::kMostTurns) c.every *= 2;
   else if (passed > 1 && c.every > 1) c.every /= 2;
   c.lasttick = now;
   c.left = c.every - 1;
-  return true;
-}
-
-}  // namespace
-
-int16_t breaktest() {
-  if (!clockturn()) return 0;
   // The test itself always asks (a break is seen whether or not it may stop
   // the method); the thread's permission decides what it does.
   if (timedesc(1, 2, 1)) {

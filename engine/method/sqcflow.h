@@ -11,6 +11,7 @@
 
 #include "core/util/sets.h"
 #include "platform/types.h"
+#include "platform/userbreak.h"
 
 class tqcSeqn;
 
@@ -36,11 +37,35 @@ enum : int16_t {
   kErrForCounter = 8233,  // the loop variable cannot hold the loop's numbers
 };
 
+// How often a loop's turns look at the clock: every `every` turns, a count
+// that doubles while the clock shows no tick passed between two looks and
+// halves when more than one did, so that a loop of quick turns reads the
+// clock seldom and one of slow turns on every turn; a break or a due timer
+// is then seen within about two ticks either way.
+struct turnclock {
+  static constexpr uint32_t kMostTurns = 1024;
+  uint32_t every = 1;
+  uint32_t left = 0;
+  uint32_t lasttick = 0;
+};
+extern constinit thread_local turnclock tTurnclock;
+
+// The turn of breaktest that looks at the clock (out of line).
+int16_t breaktestturn();
+
 // The user-break test of the loop and queued-event commands (at most every
 // 2 ticks): 12 when the user broke off and the thread allows breaks; a
 // break that is not allowed is remembered in cancdone and the command goes
-// on (0).
-int16_t breaktest();
+// on (0). In line: a turn that need not look at the clock (none due, see
+// breaktestdue) only counts down.
+inline int16_t breaktest() {
+  turnclock& c = tTurnclock;
+  if (c.left > 0 && !breaktestdue()) [[likely]] {
+    --c.left;
+    return 0;
+  }
+  return breaktestturn();
+}
 
 // Loop stack limit.
 inline constexpr short kMaxLoopDepth = 10;

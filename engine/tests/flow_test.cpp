@@ -4,9 +4,13 @@
 
 #include "engine/tests/flowfixture.h"
 
+#include <csignal>
+
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqcflow.h"
+#include "platform/evloop.h"
+#include "platform/userbreak.h"
 
 using namespace flowtest;
 
@@ -113,6 +117,17 @@ const std::vector<flowcase>& cases() {
       {"for 3 to 1 step -1", "for i from 3 to 1 step -1\nset n to n*10+i\nend for", {{"n", 321}}},
       {"for 1 to 0 does not run", "for i from 1 to 0 step 1\nset n to n+1\nend for\nset b to 4",
        {{"n", 0}, {"b", 4}}},
+      // The counter stepped where it lies must keep the number rules: a
+      // decimal step, a counter past the 32-bit integers, an end worked out.
+      {"for with a decimal step", "for fl from 0 to 2 step 0.5\nset n to n+1\nend for", {{"n", 5}, {"fl", 2.5}}},
+      {"a counter of no decimals rounds a decimal step",
+       "for i from 0 to 2 step 0.5\nset n to n+i\nend for", {{"n", 3}, {"i", 3}}},
+      {"a long integer counter near its top",
+       "for big from 2147483644 to 2147483647 step 1\nset n to n+1\nend for", {{"n", 4}}},
+      {"for past the 32-bit integers",
+       "for i from 2147483646 to 2147483649 step 1\nset n to n+1\nend for", {{"n", 4}, {"i", 2147483650.0}}},
+      {"for to a calculation", "set a to 3\nfor i from 1 to a*2-1 step 1\nset n to n+i\nend for",
+       {{"n", 15}, {"i", 6}}},
       {"the body may change the loop variable",
        "for i from 1 to 10 step 1\nset n to n+1\nset i to i+4\nend for", {{"n", 2}}},
       {"cycle a for", "for i from 1 to 4 step 1\nif i=2\ncycle loop\nend if\nset n to n+i\nend for",
@@ -402,6 +417,36 @@ TEST_P(Flow, ABreakMarkedInALongLoopStopsItAtTheNextTurn) {
   store(1, {list(FOR, 62, "1,1000000,1", "i"), bare(kProbe), bare(ENDFOR), calc("b", "1")});
   run(1, GetParam());
   sqcExecarr[kProbe] = saved;
+  EXPECT_EQ(gBreakTurn, 5000);
+  EXPECT_DOUBLE_EQ(num("b"), 0);
+  EXPECT_TRUE(mainStack->empty());
+  cancdone = 0;
+}
+
+// The terminal's interrupt is seen the same way: raised in the middle of a
+// long loop of quick turns, it stops the method at the End For after it
+// (and the interrupt stays until the program has ended).
+int16_t interruptat5000(sqctype&, const locptype&, tqcSstack*) {
+  if (++gBreakTurn == 5000) std::raise(SIGINT);
+  return 0;
+}
+TEST_P(Flow, AnInterruptInALongLoopStopsItAtTheNextTurn) {
+  initsqcExecarr();
+  const sqchandler saved = sqcExecarr[kProbe];
+  sqcExecarr[kProbe] = interruptat5000;
+  gBreakTurn = 0;
+  cancdone = 0;
+  resetvars();
+  mainStack->gmvars->breakallowed = 1;
+  catchInterrupts();
+  store(1, {list(FOR, 62, "1,1000000,1", "i"), bare(kProbe), bare(ENDFOR), calc("b", "1")});
+  run(1, GetParam());
+  sqcExecarr[kProbe] = saved;
+  EXPECT_TRUE(interrupted());
+  clearInterrupted();
+  evloop::run(evloop::callbacks{});  // takes the interrupt's request to end
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   EXPECT_EQ(gBreakTurn, 5000);
   EXPECT_DOUBLE_EQ(num("b"), 0);
   EXPECT_TRUE(mainStack->empty());

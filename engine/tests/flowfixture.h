@@ -141,6 +141,8 @@ class FlowFixture : public ::testing::Test {
     addclassvar("small", kInteger, kShortint);
     addclassvar("lst", kList, 0);
     addclassvar("yes", kBoolean, 0);
+    addclassvar("fl", kNumber, kFloatdp);
+    addclassvar("big", kInteger, kLongint);
     threadGMvars::current().errcode = 0;
   }
 
@@ -338,6 +340,8 @@ class FlowFixture : public ::testing::Test {
   // Class variables: numbers 0 and s empty.
   void resetvars() {
     for (const char* n : kNumberVars) setnum(n, 0);
+    setnum("fl", 0);
+    setnum("big", 0);
     fldfnxn r = varref(cloc, "s");
     fldval v;
     v.setchar(qnil, 0);
