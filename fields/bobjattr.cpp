@@ -7,9 +7,15 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "core/data/finfotype.h"
+#include "core/data/qlist.h"
 #include "core/iface/locptype.h"
+#include "fields/fldfonts.h"
+#include "fields/linepen.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "library/appfile.h"
 #include "platform/fontmetrics.h"
 
 namespace {
@@ -17,10 +23,13 @@ namespace {
 constexpr short kAttName = 1, kAttRedraw = 327, kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404,
                 kAttBackColour = 416, kAttPattern = 417, kAttVisible = 446, kAttForeColour = 464,
                 kAttFontSize = 466, kAttTextColour = 721, kAttType = 441, kAttFloat = 470, kAttText = 444,
-                kAttLineColour = 720, kAttTextStyle = 467, kAttJustify = 468;
+                kAttLineColour = 720, kAttTextStyle = 467, kAttJustify = 468, kAttPicture = 445, kAttFont = 465,
+                kAttLineStyle = 469, kAttContainer = 473, kAttBorderStyle = 494, kAttCompLibrary = 861,
+                kAttCompControl = 862, kAttStyle = 887, kAttPictureCache = 930, kAttTiled = 1014,
+                kAttUserInfo = 1091;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpText = 690;
 // The constants of the object kinds (a component object counts as the
 // field type of components) and of the float codes.
 constexpr short kFirstKindConstant = 87, kLastKindConstant = 129, kFirstFloat = 180, kLastFloat = 188;
@@ -36,6 +45,49 @@ constexpr int16_t kPenBorderPlain = 1, kPenBorderDouble = 8;
 constexpr int32_t kLeastShape = 4;
 // The highest fill pattern.
 constexpr uint16_t kLastPattern = 15;
+// Border styles as constants (1400 + style), their older numbering, and
+// the constants a line's style may take.
+constexpr short kFirstBorderStyle = 1401, kLastBorderStyle = 1420, kFirstOldBorder = 473, kLastOldBorder = 483;
+constexpr short kLineBorderConstants[] = {1401, 1407, 1408};
+// Line styles, counted from 1.
+constexpr int32_t kLineStyles = 16;
+// Every property a style gives.
+constexpr uint32_t kAllStyleProps = 0xFFFFFFF;
+
+// The value of v when it is one of the constants first to last.
+bool constantof(fldval& v, short first, short last, int32_t& out) {
+  uchar ok = 0;
+  const int32_t n = v.getlong(first, last, &ok);
+  if (ok) out = n;
+  return ok != 0;
+}
+
+// The border styles offered as a one-column list of the constants' names:
+// all of them, or for a line the three it can take.
+void borderlist(fldval& result, bool line) {
+  if (!line) {
+    attnums::doPropList(result, kFirstBorderStyle, kLastBorderStyle);
+    return;
+  }
+  qlist names;
+  finfotype type;
+  type.type = kCharacter;
+  type.length = finfotype::kMaxVarLength;
+  if (names.clear(listVariable) != 0 || names.addcol(1, type, nullptr) != 1) {
+    result.setempty(kList, 0);
+    return;
+  }
+  for (const short constant : kLineBorderConstants) {
+    str255 name;
+    fldval::getpreconst(constant, name);
+    const int32_t ln = name.empty() ? 0 : names.insline(0, nullptr, 0);
+    if (ln <= 0) continue;
+    fldval cell;
+    cell.setchar(name, 0);
+    names.putcval(ln, 1, cell);
+  }
+  result.setlist(names.getlist(), 1, 0);
+}
 
 }  // namespace
 
@@ -53,11 +105,38 @@ int32_t tqbobj::assignedsize(int32_t n, bool vertical) const {
 bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                       fldval& result) {
   if (subItem != 0) return false;
-  if (operation == kOpList) {
-    if (attribute == kAttType) attnums::doPropList(result, kFirstKindConstant, kLastKindConstant);
-    else if (attribute == kAttFloat) attnums::doPropList(result, kFirstFloat, kLastFloat);
-    else return false;
-    return true;
+  // A style the object takes guards the properties it gives.
+  if (style.number != 0)
+    if (STYfieldstyles* t = gSTYfindStyleTable(stylelib); t && t->udAttrib(attribute, operation, subItem, result, style))
+      return true;
+  tqappfile* const lib = fldfonts::libraryof(tqfld::isValid(owner) ? owner->getApp() : nullptr, params);
+  if (operation == kOpList || operation == kOpText) {
+    if (operation == kOpText) {
+      if (attribute != kAttFont) return false;
+      result.setchar(str255(fldfonts::fontname(lib, fldfonts::fontentry(lib, text.font.font)).c_str(), kCsetNative), 0);
+      return true;
+    }
+    switch (attribute) {
+      case kAttType: attnums::doPropList(result, kFirstKindConstant, kLastKindConstant); return true;
+      case kAttFloat: attnums::doPropList(result, kFirstFloat, kLastFloat); return true;
+      case kAttFont: fldfonts::fontlist(lib, result); return true;
+      case kAttBorderStyle: borderlist(result, kind == kLine); return true;
+      case kAttStyle: {
+        STYfieldstyles* t = tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr;
+        qlist names;
+        finfotype type;
+        type.type = kCharacter;
+        type.length = finfotype::kMaxVarLength;
+        if (!t || names.clear(listVariable) != 0 || names.addcol(1, type, nullptr) != 1) {
+          result.setempty(kList, 0);
+          return true;
+        }
+        t->buildStyleList(names, STYfieldstyles::kNoFieldType, str255(), str255());
+        result.setlist(names.getlist(), 1, 0);
+        return true;
+      }
+      default: return false;
+    }
   }
   if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
   fldval v;
@@ -151,11 +230,12 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
         result.setlong(pattern);
         return true;
       }
-      if (operation == kOpCanAssign) return answer(kind != kLine);
+      if (operation == kOpCanAssign) return answer(kind != kLine || (flags & kFlagIsField));
       if (!given) return answer(false);
       const int32_t value = v.getlong();
       if (value < 0 || value > kLastPattern) return false;
       pattern = static_cast<uint16_t>(value);
+      checkTransparency();
       inval();
       return answer(true);
     }
@@ -210,7 +290,9 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
         return false;
       inval();
       data = typed;
+      // A copy of a value borrows its data: the object keeps its own.
       calc = kind == kText ? tokens : fldval();
+      calc.makemine1();
       inval();
       return answer(true);
     }
@@ -257,6 +339,167 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       return answer(true);
     }
     default:
+      return udAttribMore(item, attribute, operation, v, given, lib, result);
+  }
+}
+
+bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fldval& v, bool given, tqappfile* lib,
+                          fldval& result) {
+  auto answer = [&](bool on) {
+    result.setlong(on ? 1 : 0);
+    return true;
+  };
+  const bool get = operation == kOpGet, can = operation == kOpCanAssign;
+  switch (attribute) {
+    case kAttPicture: {
+      if (kind != kPicture) return false;
+      if (get) {
+        result.setbinary(::kPicture, reinterpret_cast<const uchar*>(picture.data()), static_cast<int32_t>(picture.size()),
+                         0);
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given || v.gettype() != ::kPicture) return false;
+      uchar* p = nullptr;
+      int32_t n = 0;
+      hptrlock held;
+      v.getbinary(p, n, held);
+      inval();
+      setpicture(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string());
+      inval();
+      return answer(true);
+    }
+    case kAttFont: {
+      if (get) {
+        result.setlong(fldfonts::fontentry(lib, text.font.font));
+        return true;
+      }
+      if (can) return answer(istextual());
+      if (!given || lib == nullptr) return false;
+      int32_t entry = 0;
+      if (v.gettype() == kCharacter) {
+        str255 name;
+        v.getchar(name, 0);
+        entry = tqfld::gFindFont(lib, name);
+      } else {
+        entry = v.getlong();
+      }
+      if (entry < 1 || entry > fldfonts::kLibraryFonts) return false;
+      // The table's font at the object's size.
+      text.font.font = lib->getfonttab(false).numbers[entry - 1];
+      inval();
+      return answer(true);
+    }
+    case kAttLineStyle: {
+      if (get) {
+        result.setlong(tqfld::lineStyleOfPen(border.pen.width, border.pen.pattern, border.pen.spare != 0, true));
+        return true;
+      }
+      if (can)
+        return answer(istextual()         ? false
+                      : kind == kLine     ? border.style == 0
+                      : kind == kBorder   ? border.style == kPenBorderPlain || border.style == kPenBorderDouble
+                                          : true);
+      const int32_t n = given ? v.getlong() : 0;
+      if (n < 1 || n > kLineStyles) return answer(false);
+      int32_t width = 1;
+      uint16_t pen = 0;
+      uchar hairline = 0;
+      penOfLineStyle(static_cast<short>(n), width, pen, hairline, 1);
+      inval();
+      border.pen.width = width;
+      border.pen.pattern = static_cast<int16_t>(pen);
+      border.pen.spare = hairline;
+      inval();
+      return answer(true);
+    }
+    case kAttContainer: {
+      // The field the object lies in, unless that is the window itself
+      // (then an empty item); the window's notation makes the item.
+      if (!get) return false;
+      tqfld* const in = parent();
+      if (in == nullptr || dynamic_cast<tqwfld*>(in) != nullptr) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      return false;
+    }
+    case kAttBorderStyle: {
+      const bool styled = kind == kBorder || kind == kLine;
+      if (get) {
+        result.setconstant(kFirstBorderStyle, kLastBorderStyle, styled ? border.style : kPenBorderPlain);
+        return true;
+      }
+      if (can) return answer(styled);
+      int32_t n = 0;
+      if (!given || !(constantof(v, kFirstBorderStyle, kLastBorderStyle, n) ||
+                      constantof(v, kFirstOldBorder, kLastOldBorder, n)))
+        return false;
+      // A line that had no border style draws its new one in the colours
+      // the style chooses.
+      if (kind == kLine && border.style == 0) border.pen.colour = kDefaultColour;
+      inval();
+      border.style = static_cast<int16_t>(n);
+      inval();
+      return answer(true);
+    }
+    case kAttCompLibrary:
+    case kAttCompControl:
+      if (!get || (flags & kFlagDesign)) return false;
+      result.setchar(str255((attribute == kAttCompLibrary ? complibrary : compcontrol).c_str(), kCsetNative), 0);
+      return true;
+    case kAttStyle: {
+      STYfieldstyles* t = tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr;
+      if (get) {
+        str80 name;
+        if (t && style.number) t->getStyleName(style.number, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      if (can) return answer(true);
+      str255 name;
+      if (given) v.getchar(name, 0);
+      stripblank(name, 1, 1);
+      // A name of no style is refused, as a field refuses it; an empty
+      // name unbinds.
+      if (t == nullptr || (!name.empty() && t->getStyleID(name) == 0)) return answer(false);
+      if (stylelib == nullptr) stylelib = lib;
+      const intptr_t set = fieldStyles(1, reinterpret_cast<intptr_t>(&name));
+      if (set) fieldStyles(3, kAllStyleProps);
+      checkTransparency();
+      inval();
+      return answer(set != 0);
+    }
+    case kAttPictureCache: {
+      const bool tiled = (moreflags & kMoreTiled) != 0;
+      if (get) return answer((flags & kFlagPictureCache) || tiled);
+      if (can) return answer(kind == kPicture && !tiled);
+      if (!given || kind != kPicture || tiled) return answer(false);
+      const bool on = v.getlong() != 0;
+      if (on != ((flags & kFlagPictureCache) != 0)) clearCachedPicture();
+      flags = static_cast<uchar>(on ? flags | kFlagPictureCache : flags & ~kFlagPictureCache);
+      return answer(true);
+    }
+    case kAttTiled: {
+      if (kind != kPicture) return false;
+      if (get) return answer((moreflags & kMoreTiled) != 0);
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      moreflags = static_cast<uchar>(v.getlong() != 0 ? moreflags | kMoreTiled : moreflags & ~kMoreTiled);
+      inval();
+      return answer(true);
+    }
+    case kAttUserInfo:
+      if (get) {
+        getUserinfo(result);
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      setUserinfo(v);
+      return answer(true);
+    default:
+      (void)item;
       return false;
   }
 }

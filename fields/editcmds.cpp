@@ -50,6 +50,8 @@ int16_t doEditEvent(int32_t code, tqfld* field) {
 
 // ---------------------------------------------------------------- the edit context menu
 
+bool cancopylink(const fldfnxn&) { return false; }
+
 int32_t fldeditmenuview::popup(tqfld*, const qpoint&, const FLDeditFlags&, uchar, bool& shown) {
   shown = false;
   return 0;

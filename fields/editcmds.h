@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/util/fldfnxn.h"
 #include "platform/screen.h"
 #include "platform/types.h"
 
@@ -13,11 +14,18 @@ class tqfld;
 
 // What a field's edit commands may do now, as it answers the edit state
 // query (window message 1038 with 2 and the record): undo, cut, paste,
-// copy, clear, select all, and whether the field is editable.
+// copy, clear, select all, and whether the field is editable; a button
+// also gives the data it shows and whether a link to it may be copied.
 struct FLDeditFlags {
   enum : int32_t { kUndo, kCut, kPaste, kCopy, kClear, kSelectAll, kEditable, kCount };
   uchar on[kCount] = {};
+  fldfnxn source;
+  uchar copylink = 0;
 };
+
+// Whether a link to the data ref names can be copied to the clipboard:
+// no clipboard flavour here carries links, so never.
+bool cancopylink(const fldfnxn& ref);
 inline constexpr int32_t kMsgEditState = 1038;
 inline constexpr intptr_t kEditStateOfEditMenu = 2;
 

@@ -497,6 +497,10 @@ void gGetStyleTable(tqappfile* lib, uchar letter, fldval* result);
 
 // The library's table (made empty on first use; null without a library).
 STYfieldstyles* gSTYgetStyleTable(tqappfile* lib);
+// The kinds a background object that is a field can take (attribute 433):
+// a two-column list of their texts (cut after "~" and at ":") and values
+// 116 to 121 and 127; false when the list cannot be made.
+bool gBackKindList(fldval& out);
 // The name of a built-in platform (1 to 4): the notation constant whose
 // value is the id less 1, else the id as text.
 std::string STYbuiltinPlatformName(int16_t id);

@@ -296,3 +296,61 @@ void tqfld::clearHotState() {
   WNDreleaseCapture(kCaptureMouse);
   inval(nullptr);
 }
+
+// ---------------------------------------------------------------- mouse over
+
+void FLDevalMouseOver(const locptype& loc, short what, uchar noField, tqfld* field, fldval& result, qpoint* point,
+                      uchar flag) {
+  constexpr short kItem = 1, kWindowH = 4, kWindowV = 5, kParentOfUserField = 6, kParentValue = 3;
+  constexpr unsigned kMsgMouseOver = 1041;
+  result.setlong(0);
+  qpoint at{};
+  if (point) at = *point;
+  else WNDgetCursorPos(&at);
+  const bool given = field != nullptr && tqfld::isValid(field);
+  tqfld* f = nullptr;
+  if (!noField) {
+    if (given) {
+      f = field;
+      if (f->haswindow()) WNDmapWindowPoint(kHWNDdesktop, f->hwnd(), &at);
+    } else {
+      HWNDstruct* under = nullptr;
+      qpoint g = at;
+      if (WNDgetWindowFromPt(&under, nullptr, &g) && (f = tqfld::fromHwnd(under)) != nullptr)
+        WNDmapWindowPoint(kHWNDdesktop, under, &at);
+    }
+  }
+  if (f == nullptr) return;
+  tqwfld* const top = f->getWrfmtField();
+  switch (what) {
+    case kItem: {
+      // (flag is the notation's own option; the window's items need none.)
+      (void)flag;
+      tqitemref* item = top ? top->makeNotation(loc, f) : nullptr;
+      if (item) result.setitemref(item, 1);
+      return;
+    }
+    case kWindowH:
+    case kWindowV: {
+      if (given || top == nullptr || !top->haswindow()) return;
+      qpoint p = at;
+      WNDmapWindowPoint(f->hwnd(), top->hwnd(), &p);
+      result.setlong(what == kWindowH ? p.h : p.v);
+      return;
+    }
+    case kParentOfUserField: {
+      tqfld* const user = f->getUdField();
+      tqfld* const above = user && user->parent() ? user->parent()->getUdField() : nullptr;
+      if (above == nullptr || !above->haswindow() || !f->haswindow()) return;
+      FLDmouseOverStruct ask{at, &result};
+      WNDmapWindowPoint(f->hwnd(), above->hwnd(), &ask.point);
+      above->WndProc(kMsgMouseOver, kParentValue, reinterpret_cast<intptr_t>(&ask));
+      return;
+    }
+    default: {
+      FLDmouseOverStruct ask{at, &result};
+      f->WndProc(kMsgMouseOver, what, reinterpret_cast<intptr_t>(&ask));
+      return;
+    }
+  }
+}

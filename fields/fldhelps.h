@@ -100,3 +100,19 @@ flddesignservice& flddesignsvc();
 // The context menu event and its parameter carrying the menu.
 inline constexpr int32_t kEvContextMenu = 58;
 inline constexpr short kParmMenu = 20;
+
+// The mouse-over values (message 1041 asks a field for the others): the
+// point, in the coordinates of the field asked, and the value to fill.
+struct FLDmouseOverStruct {
+  qpoint point;
+  fldval* result;
+};
+struct locptype;
+// The mouse-over value what at point (global; null: the cursor's), into
+// result (0 unless a value is found): 1 the notation item of the field
+// under the point (or of field), flag passed to its window's notation; 4
+// and 5 the horizontal and vertical place in the window's top field; 6
+// the value 3 of the field's user field's parent; anything else the
+// field's own answer to message 1041. noField uses no field.
+void FLDevalMouseOver(const locptype& loc, short what, uchar noField, tqfld* field, fldval& result, qpoint* point,
+                      uchar flag);

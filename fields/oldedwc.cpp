@@ -3,10 +3,14 @@
 #include "fields/oldedwc.h"
 
 #include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "engine/edvars.h"
+#include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -208,4 +212,68 @@ void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window) {
   }
   // 0 to 2 and 33 to 999: nothing follows.
   event.wrapped = 0;
+}
+
+namespace {
+
+// The waiting command as an event the completion can rewrite: a carrying
+// event as it is, any other field event copied into one, any other
+// command made into its field event (null only without memory).
+tqcFldCarry* carryof(tqcmd* waiting) {
+  if (waiting == nullptr) return new tqcFldCarry(0, nullptr, nullptr, 0);
+  if (auto* carry = dynamic_cast<tqcFldCarry*>(waiting)) return carry;
+  uchar consumed = 0;
+  tqcFld* made = makefrom(waiting, consumed);
+  if (made == nullptr) {
+    delete waiting;
+    return nullptr;
+  }
+  if (consumed) delete waiting;
+  if (auto* carry = dynamic_cast<tqcFldCarry*>(made)) return carry;
+  auto* copy = new tqcFldCarry(made->fccode, made->field, &made->key, made->value);
+  copy->message = made->message;
+  copy->point = made->point;
+  copy->mayrun = made->mayrun;
+  copy->multiKey = made->multiKey;
+  delete made;
+  return copy;
+}
+
+// The window field of an open window that is the window format the
+// variables name (a window format is the window field of its window).
+tqwfld* windowof(const void* format) {
+  if (format == nullptr) return nullptr;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (tqwnd::isValid(w) && w->wfld && static_cast<const void*>(w->wfld) == format) return w->wfld;
+  return nullptr;
+}
+
+}  // namespace
+
+void testoldedwc(edvarstype& vars, bool* changed, tqcmd** out) {
+  constexpr int32_t kCodeBeep = 2;
+  if (changed) *changed = false;
+  if (out) *out = nullptr;
+  if (vars.tested) return;
+  vars.tested = 1;
+  if (vars.evcode == kCodeBeep) {
+    bellp();
+    return;
+  }
+  // The record keeps its own command: the event is a copy of it.
+  tqcmd* waiting = vars.command() ? vars.command()->dup() : nullptr;
+  vars.setcommand(nullptr);
+  tqcFldCarry* event = carryof(waiting);
+  if (event == nullptr) return;
+  if (vars.evcode != vars.startcode || vars.target != vars.startwnd) {
+    setedwc(*event, vars.evcode, windowof(vars.target));
+    event->mayrun = 0;
+    if (changed) *changed = true;
+  }
+  if (event->fccode == 0) {
+    delete event;
+    return;
+  }
+  if (out) *out = event;
+  else gstack->push(event);
 }

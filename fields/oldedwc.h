@@ -7,8 +7,10 @@
 #include <cstdint>
 
 struct qkey;
+class edvarstype;
 class tqcFld;
 class tqcFldCarry;
+class tqcmd;
 class tqfld;
 class tqwfld;
 
@@ -25,3 +27,13 @@ bool isoldedwc(const tqcFld& event, tqfld* field, int32_t& kind, int32_t& code, 
 // completion code stands for; field numbers are those of the fields of
 // window (null: no field is found).
 void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window);
+
+// Acts once on the completion an old-style method left in vars (their
+// tested flag): code 2 only beeps. Otherwise the command waiting in them
+// is taken out as a field event (an empty one, code 0, when there is
+// none); when the method changed the completion code or the window the
+// event should lead to, the event becomes what the new code stands for,
+// may no longer run its method, and changed is set. An event of code 0 is
+// deleted; any other is handed back in out or, without out, pushed on the
+// method stack.
+void testoldedwc(edvarstype& vars, bool* changed, tqcmd** out);

@@ -177,17 +177,20 @@ uchar STYfieldstyles::addCustomProp(int32_t line, tqitemref* attributeItem) {
   return addCustomProp(line, anum, propertykind(anum), &value);
 }
 
+bool gBackKindList(fldval& out) {
+  qlist made;
+  if (!newvaluelist(made)) return false;
+  for (int32_t v = kBackKindFirst; v <= kBackKindLast; v++) addvalue(made, kindtext(kBackKindTexts + v), v);
+  addvalue(made, kindtext(kBackKindTexts + kBackKindLabel), kBackKindLabel);
+  out.setlist(made.getlist(), 1, 0);
+  return true;
+}
+
 uchar STYfieldstyles::getCustomPropList(int32_t, int16_t, int16_t attribute, fldval* list) {
   if (list == nullptr) return 0;
   switch (attribute) {
-    case kAttBackKind: {
-      qlist made;
-      if (!newvaluelist(made)) return 0;
-      for (int32_t v = kBackKindFirst; v <= kBackKindLast; v++) addvalue(made, kindtext(kBackKindTexts + v), v);
-      addvalue(made, kindtext(kBackKindTexts + kBackKindLabel), kBackKindLabel);
-      list->setlist(made.getlist(), 1, 0);
-      return 1;
-    }
+    case kAttBackKind:
+      return gBackKindList(*list) ? 1 : 0;
     case kAttEdgeFloat: attnums::doPropList(*list, kEdgeFloatFirst, kEdgeFloatLast); return 1;
     case kAttButtonStyle: attnums::doPropList(*list, kButtonStyleFirst, kButtonStyleLast); return 1;
     case kAttListKind: attnums::doPropList(*list, kListKindFirst, kListKindLast); return 1;

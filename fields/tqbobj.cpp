@@ -1,6 +1,6 @@
 // Background objects: made from their object records, floated, invalidated
-// and painted (lines, rectangles, rounded rectangles, ovals, borders, the
-// text of labels and text objects).
+// and painted (lines, rectangles, rounded rectangles, ovals, borders,
+// pictures, the text of labels and text objects).
 
 #include "fields/tqbobj.h"
 
@@ -20,6 +20,8 @@
 #include "library/convrecords.h"
 #include "platform/gdicolor.h"
 #include "platform/gdihelpers.h"
+#include "platform/pixdraw.h"
+#include "platform/pngglue.h"
 #include "platform/textdraw.h"
 
 namespace {
@@ -40,8 +42,17 @@ constexpr short kColFieldStyle = 47;
 constexpr int kStandardFontSlot = 2;
 constexpr short kColLineFlags = 13;
 constexpr int32_t kFieldRecordOfBobj = 19;
+// The field that shows a background object in the class editor.
+constexpr int32_t kDesignWrapperKind = 1064;
+// A component object's library and control names.
+constexpr short kColCompLibrary = 45, kColCompControl = 46;
 constexpr uint32_t kHiddenBit = 0x1;
 constexpr uint32_t kLineBorderBit = 0x400;
+// A picture's bits of column 13: no picture cache, tiled.
+constexpr uint32_t kPictureNoCacheBit = 0x100000;
+constexpr uint32_t kPictureTiledBit = 0x400000;
+// The frame a picture shows in design.
+constexpr uint32_t kDesignFrame = 0x808080;
 // The colour that keeps the default, a text style that keeps it.
 constexpr uint32_t kColourUnset = 0x80000031;
 constexpr int32_t kStyleDefault = 255;
@@ -87,6 +98,7 @@ tqbobj::tqbobj() : unique(++gNextUnique) {
 }
 
 tqbobj::~tqbobj() {
+  clearCachedPicture();
   // The style table keeps a line of own values for a styled object while
   // its library is open.
   if (style.saveline)
@@ -94,6 +106,11 @@ tqbobj::~tqbobj() {
   tag = 0;
   unique = 0;
   liveobjects().erase(this);
+}
+
+tqfld* tqbobj::parent() const {
+  if (!tqfld::isValid(owner)) return nullptr;
+  return owner->kind() == kDesignWrapperKind ? owner->parent() : owner;
 }
 
 std::vector<tqbobj*> tqbobj::livelist() {
@@ -134,6 +151,8 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   if (!inrange(left) || !inrange(top) || !inrange(right) || !inrange(bottom)) return false;
   if (!line && (width < 0 || height < 0)) return false;
   kind = static_cast<int16_t>(k);
+  if (record->getlong(kColObjKind) == kFieldRecordOfBobj) flags |= kFlagIsField;
+  else flags = static_cast<uchar>(flags & ~kFlagIsField);
   rect = qrect{top, left, bottom, right};
   setFlipped();
   const auto colour = [&](short col, uint32_t& into) {
@@ -142,7 +161,10 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   };
   colour(convrec::kObjForeground, forecolour);
   colour(convrec::kObjBackground, backcolour);
-  colour(kColPen, border.pen.colour);
+  // A line takes its pen colour even when it is not set: its raised and
+  // sunken styles draw that in colours of their own.
+  if (line) border.pen.colour = static_cast<uint32_t>(record->getlong(kColPen));
+  else colour(kColPen, border.pen.colour);
   colour(kColTextColour, text.colour);
   pattern = static_cast<uint16_t>(std::clamp(record->getlong(kColPattern), 0, kMostPattern));
   int32_t penwidth = 1;
@@ -167,6 +189,35 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   else moreflags = static_cast<uchar>(moreflags & ~kMoreHidden);
   data.clear();
   calc = fldval();
+  setpicture(std::string());
+  if (kind == kPicture) {
+    const auto bits = static_cast<uint32_t>(record->getlong(kColLineFlags));
+    flags = static_cast<uchar>(bits & kPictureNoCacheBit ? flags & ~kFlagPictureCache : flags | kFlagPictureCache);
+    moreflags = static_cast<uchar>(bits & kPictureTiledBit ? moreflags | kMoreTiled : moreflags & ~kMoreTiled);
+    fldval* value = nullptr;
+    record->getfvalp(convrec::kObjData, value, 0);
+    if (value && !value->isnull() && (value->gettype() == ::kPicture || value->gettype() == kBinary)) {
+      uchar* p = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      value->getbinary(p, n, lock);
+      if (p && n > 0) setpicture(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
+    }
+  }
+  complibrary.clear();
+  compcontrol.clear();
+  if (kind == kComponent) {
+    const auto named = [&](short col) {
+      fldval v;
+      record->getfval(col, kCharacter, 0, v);
+      str255 t;
+      v.getchar(t, 0);
+      t.convcset(kCsetPlatform);
+      return std::string(t.view());
+    };
+    complibrary = named(kColCompLibrary);
+    compcontrol = named(kColCompControl);
+  }
   if (kind == kText || kind == kLabel) {
     fldval* value = nullptr;
     record->getfvalp(convrec::kObjData, value, 0);
@@ -269,39 +320,223 @@ void tqbobj::floatObj(int32_t dx, int32_t dy) {
   inval();
 }
 
+namespace {
+
+// A pen of the object's, selected into the context until the end of the
+// scope.
+class selectedpen {
+ public:
+  selectedpen(HDCstruct* dc, int32_t width, uint32_t colour, uint16_t pattern)
+      : mDc(dc), mPen(GDIcreatePen(width, GDIresolveColor(colour), pattern)), mOld(GDIselectObject(dc, mPen)) {}
+  ~selectedpen() {
+    GDIselectObject(mDc, mOld);
+    GDIdeleteObject(mPen);
+  }
+  selectedpen(const selectedpen&) = delete;
+  selectedpen& operator=(const selectedpen&) = delete;
+
+ private:
+  HDCstruct* mDc;
+  HPENstruct* mPen;
+  HPENstruct* mOld;
+};
+
+bool framed(const WNDborderPen& pen) { return pen.width > 0 && pen.pattern != tqbobj::kNoFill; }
+
+// The fill of a rounded rectangle or oval under a pen wider than 1 lies
+// this far inside its frame.
+constexpr int32_t kWidePenInset = 2;
+// The two colours of a raised or sunken line whose colour is not set.
+constexpr uint32_t kLineDark = 0x80000034, kLineLight = 0x80000035;
+
+qrect inset(qrect r, int32_t by) { return qrect{r.top + by, r.left + by, r.bottom - by, r.right - by}; }
+
+}  // namespace
+
+void tqbobj::paintRect(HDCstruct* dc, const qrect& r, const WNDborderPen& pen, uint32_t back, uint32_t fore,
+                       uint16_t pattern, uint32_t frameBack) {
+  qrect inside = r;
+  if (framed(pen)) {
+    selectedpen p(dc, pen.width, pen.colour, static_cast<uint16_t>(pen.pattern));
+    GDIsetBkColor(dc, GDIresolveColor(frameBack));
+    GDIframeRect(dc, &r);
+    inside = inset(r, pen.width);
+  }
+  fill(dc, inside, pattern, fore, back, kRect);
+}
+
+void tqbobj::paintRndRect(HDCstruct* dc, const qrect& r, const WNDborderPen& pen, uint32_t back, uint32_t fore,
+                          uint16_t pattern, uint32_t frameBack) {
+  fill(dc, framed(pen) && pen.width > 1 ? inset(r, kWidePenInset) : r, pattern, fore, back, kRoundRect);
+  if (!framed(pen)) return;
+  selectedpen p(dc, pen.width, pen.colour, static_cast<uint16_t>(pen.pattern));
+  GDIsetBkColor(dc, GDIresolveColor(frameBack));
+  GDIframeRoundRect(dc, &r, kCorner, kCorner);
+}
+
+void tqbobj::paintOval(HDCstruct* dc, const qrect& r, const WNDborderPen& pen, uint32_t back, uint32_t fore,
+                       uint16_t pattern, uint32_t frameBack) {
+  fill(dc, pen.width > 1 ? inset(r, kWidePenInset) : r, pattern, fore, back, kOval);
+  // The ellipse is always framed (a pen of no width draws nothing).
+  selectedpen p(dc, pen.width, pen.colour, static_cast<uint16_t>(pen.pattern));
+  GDIsetBkColor(dc, GDIresolveColor(frameBack));
+  GDIframeEllipse(dc, &r);
+}
+
+uint32_t tqbobj::lighterLineColour(uint32_t colour) {
+  const auto lighter = [](uint32_t x) { return ((x * 2) | 0x010101u) & 0xFFFFFFu; };
+  return lighter(lighter(GDIresolveColor(colour)));
+}
+
+void tqbobj::paintLine(HDCstruct* dc, const qrect& r, const WNDborderStruct& border) {
+  if (border.style != kLineRaised && border.style != kLineSunken) {
+    if (!framed(border.pen)) return;
+    selectedpen p(dc, border.pen.width, border.pen.colour, static_cast<uint16_t>(border.pen.pattern));
+    GDImoveTo(dc, r.left, r.top);
+    GDIlineTo(dc, r.right, r.bottom);
+    return;
+  }
+  const bool unset = border.pen.colour == kColourUnset;
+  const uint32_t dark = unset ? kLineDark : border.pen.colour;
+  const uint32_t light = unset ? kLineLight : lighterLineColour(border.pen.colour);
+  const int32_t d = border.style == kLineRaised ? 1 : -1;
+  {
+    selectedpen p(dc, 1, dark, 0);
+    GDImoveTo(dc, r.left, r.top);
+    GDIlineTo(dc, r.right, r.bottom);
+  }
+  selectedpen p(dc, 1, light, 0);
+  GDImoveTo(dc, r.left + d, r.top + d);
+  GDIlineTo(dc, r.right + d, r.bottom + d);
+}
+
+uint32_t tqbobj::getBorderBackColor() const {
+  uint32_t back = backcolour, fore = forecolour;
+  uint16_t pat = pattern;
+  tqfld* f = tqfld::isValid(owner) ? owner : nullptr;
+  if (f && (f->state(2) & tqfld::kState2Design)) f = f->parent();
+  if (f) {
+    while ((f->state(1) & tqfld::kState1ParentBackground) && f->parent()) f = f->parent();
+    f->getEraseDetails(back, fore, pat);
+  }
+  return pat == kSolidBack ? back : fore;
+}
+
+uchar tqbobj::isTransparent() const { return (flags & kFlagIsField) && pattern != kNoFill ? 0 : 1; }
+
+void tqbobj::checkTransparency() {
+  if (!(flags & kFlagOwnWindow) || !WNDisValid(window)) return;
+  constexpr long kExStyle = -20;
+  const unsigned long ex = WNDgetWindowLong(window, kExStyle);
+  WNDsetWindowLong(window, kExStyle, isTransparent() ? ex | kExTransparent : ex & ~kExTransparent);
+}
+
+void tqbobj::getUserinfo(fldval& out) const {
+  if (!mUserinfo) {
+    out.setempty(kCharacter, 0);
+    return;
+  }
+  out = *mUserinfo;
+  out.makemine1();
+}
+
+void tqbobj::setUserinfo(const fldval& value) {
+  if (fldval given(value); given.isnull() || given.isempty()) {
+    mUserinfo.reset();
+    return;
+  }
+  if (!mUserinfo) mUserinfo = std::make_unique<fldval>();
+  *mUserinfo = value;
+  mUserinfo->makemine1();
+}
+
+void tqbobj::setpicture(const std::string& bytes) {
+  picture = bytes;
+  clearCachedPicture();
+}
+
+void tqbobj::clearCachedPicture() {
+  if (mCached) GDIdeleteHPIXMAP(mCached);
+  mCached = nullptr;
+}
+
+HPIXMAP tqbobj::picturepixmap(HPIXMAP& made) {
+  made = nullptr;
+  if (mCached) return mCached;
+  constexpr int32_t kDepth = 32;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(picture.data());
+  int32_t w = 0, h = 0, depth = 0;
+  if (picture.empty() || !gPngToHPIXMAP(bytes, picture.size(), nullptr, &w, &h, &depth, false)) return nullptr;
+  HPIXMAP pm = GDIcreateHPIXMAP(w, h, kDepth);
+  if (pm && !gPngToHPIXMAP(bytes, picture.size(), pm, &w, &h, &depth, false)) {
+    GDIdeleteHPIXMAP(pm);
+    return nullptr;
+  }
+  // The picture cache and tiling keep the pixmap until the picture changes.
+  if ((flags & kFlagPictureCache) || (moreflags & kMoreTiled)) return mCached = pm;
+  return made = pm;
+}
+
+void tqbobj::paintpicture(HDCstruct* dc, const qrect& r) {
+  HPIXMAP made = nullptr;
+  HPIXMAP pm = picturepixmap(made);
+  if (pm != nullptr) {
+    const qrect source{0, 0, pm->height - 1, pm->width - 1};
+    if (moreflags & kMoreTiled) {
+      // Whole tiles from the top-left corner, each starting a pixel after
+      // the one before, clipped to the rectangle.
+      qrect clip{};
+      GDIgetClipRect(dc, &clip);
+      GDIintersectClipRect(dc, &r);
+      for (int32_t y = r.top; y <= r.bottom; y += pm->height)
+        for (int32_t x = r.left; x <= r.right; x += pm->width) {
+          const qrect tile{y, x, y + pm->height - 1, x + pm->width - 1};
+          GDIdrawHPIXMAP(dc, pm, &source, &tile, false);
+        }
+      GDIsetClipRect(dc, &clip);
+    } else {
+      GDIdrawHPIXMAP(dc, pm, &source, &r, true);
+    }
+  }
+  if (made) GDIdeleteHPIXMAP(made);
+  if (flags & kFlagDesign) {
+    selectedpen grey(dc, 1, kDesignFrame, 0);
+    GDIframeRect(dc, &r);
+  }
+}
+
 void tqbobj::paint(HDCstruct* dc) {
   if (dc == nullptr || !shown()) return;
   const qrect r = area();
-  HPENstruct* pen = GDIcreatePen(border.pen.width, GDIresolveColor(border.pen.colour),
-                                 static_cast<uint16_t>(border.pen.pattern));
-  HPENstruct* old = GDIselectObject(dc, pen);
-  const bool drawsLine = border.pen.width > 0 && border.pen.pattern != kNoFill;
   switch (kind) {
     case kLine:
-      if (drawsLine) {
-        GDImoveTo(dc, rect.left, rect.top);
-        GDIlineTo(dc, rect.right, rect.bottom);
-      }
+      paintLine(dc, rect, border);
       break;
     case kRect:
+      paintRect(dc, r, border.pen, backcolour, forecolour, pattern, getBorderBackColor());
+      break;
     case kRoundRect:
+      paintRndRect(dc, r, border.pen, backcolour, forecolour, pattern, getBorderBackColor());
+      break;
     case kOval:
-      fill(dc, r, pattern, forecolour, backcolour, kind);
-      if (drawsLine) {
-        if (kind == kRect) GDIframeRect(dc, &r);
-        else if (kind == kRoundRect) GDIframeRoundRect(dc, &r, kCorner, kCorner);
-        else GDIframeEllipse(dc, &r);
-      }
+      paintOval(dc, r, border.pen, backcolour, forecolour, pattern, getBorderBackColor());
+      break;
+    case kPicture:
+      if (!picture.empty()) paintpicture(dc, r);
       break;
     case kBorder: {
       qrect inside = r;
+      if (WNDisValid(window)) {
+        WNDpaintBorder(window, dc, &inside, &border);
+        doInsetBorderRect(window, &inside, &border, 0);
+      }
       fill(dc, inside, pattern, forecolour, backcolour, kRect);
-      if (WNDisValid(window)) WNDpaintBorder(window, dc, &inside, &border);
       break;
     }
     case kText:
     case kLabel: {
-      if (kind == kText || pattern != kNoFill) fill(dc, r, pattern, forecolour, backcolour, kRect);
+      // Report objects show the page behind their text.
+      if (!(flags & kFlagReport)) fill(dc, r, pattern, forecolour, backcolour, kRect);
       GDItextSpecStruct spec = text;
       GDIstartText(dc, &spec);
       GDIsetTextColor(dc, GDIresolveColor(text.colour));
@@ -309,16 +544,14 @@ void tqbobj::paint(HDCstruct* dc) {
       const auto n = static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX));
       const auto jst = static_cast<qjst>(text.justification == 1 ? kJstRight : text.justification == 2 ? kJstCentre
                                                                                                         : kJstLeft);
-      const int32_t x = jst == kJstRight ? r.right : jst == kJstCentre ? (r.left + r.right) / 2 : r.left;
+      const int32_t x = jst == kJstRight ? r.right : jst == kJstCentre ? r.left + (r.right - r.left + 1 + 1) / 2 : r.left;
       GDIdrawText(dc, x, r.top, reinterpret_cast<const uchar*>(shown.data()), n, jst);
       GDIendText(dc, &spec);
       break;
     }
     default:
-      // Pictures and component objects are not drawn yet; the other kinds
-      // of the range draw nothing.
+      // Component objects are not drawn here; the other kinds of the range
+      // draw nothing.
       break;
   }
-  GDIselectObject(dc, old);
-  GDIdeleteObject(pen);
 }

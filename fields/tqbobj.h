@@ -3,10 +3,11 @@
 // labels, lines, rectangles, rounded rectangles, ovals, borders), each a
 // small object with no window of its own that its owner field (the
 // window's field) makes from the class's object records and paints onto
-// its own window beneath its fields. Pictures and component objects are
-// held and sized but not drawn yet.
+// its own window beneath its fields. Pictures are drawn scaled or tiled;
+// component objects are held and sized but not drawn.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "platform/types.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
-#include "platform/types.h"
+#include "platform/pixmap.h"
 
 class crbtype;
 class tqappfile;
@@ -34,8 +35,13 @@ class tqbobj {
   // background colour.
   static constexpr uint16_t kNoFill = 15, kSolidBack = 1;
   // Flags.
-  static constexpr uchar kFlagDesign = 0x01, kFlagReport = 0x10, kFlagFlippedH = 0x20, kFlagFlippedV = 0x40;
-  static constexpr uchar kMoreHidden = 0x02;
+  static constexpr uchar kFlagDesign = 0x01, kFlagOwnWindow = 0x02, kFlagIsField = 0x08, kFlagReport = 0x10;
+  static constexpr uchar kFlagFlippedH = 0x20, kFlagFlippedV = 0x40, kFlagPictureCache = 0x80;
+  static constexpr uchar kMoreTiled = 0x01, kMoreHidden = 0x02;
+  // The border styles of a raised and a sunken line.
+  static constexpr int16_t kLineRaised = 6, kLineSunken = 7;
+  // The extended style bit of a window that shows what is behind it.
+  static constexpr uint32_t kExTransparent = 0x20000;
 
   tqbobj();
   virtual ~tqbobj();
@@ -58,6 +64,46 @@ class tqbobj {
   // Paints the object into the context (the owner's window's client
   // coordinates). Hidden objects paint nothing outside design.
   void paint(HDCstruct* dc);
+
+  // The painters, also used where objects are printed. Colours are the
+  // fill's background and foreground, its pattern, and the colour behind
+  // a frame (the background of a patterned pen). A rectangle framed by a
+  // pen is filled inside the frame; rounded rectangles and ovals under a
+  // pen wider than 1 are filled 2 pixels in.
+  static void paintRect(HDCstruct* dc, const qrect& r, const WNDborderPen& pen, uint32_t back, uint32_t fore,
+                        uint16_t pattern, uint32_t frameBack);
+  static void paintRndRect(HDCstruct* dc, const qrect& r, const WNDborderPen& pen, uint32_t back, uint32_t fore,
+                           uint16_t pattern, uint32_t frameBack);
+  static void paintOval(HDCstruct* dc, const qrect& r, const WNDborderPen& pen, uint32_t back, uint32_t fore,
+                        uint16_t pattern, uint32_t frameBack);
+  // A line from (left, top) to (right, bottom); border styles 6 and 7
+  // draw it raised or sunken: the line in the pen colour and beside it,
+  // one pixel down and right (6) or up and left (7), a lighter line.
+  static void paintLine(HDCstruct* dc, const qrect& r, const WNDborderStruct& border);
+  // The lighter colour of a raised or sunken line drawn in colour.
+  static uint32_t lighterLineColour(uint32_t colour);
+
+  // The colour behind the object: that of the field it lies on (climbing
+  // to the fields whose background is their parent's), else its own; the
+  // background colour when that fill is plain, else the foreground.
+  uint32_t getBorderBackColor() const;
+  // An object that is a field and fills its area hides what is behind
+  // it; every other shows it.
+  uchar isTransparent() const;
+  // The transparent bit of the object's own window follows isTransparent.
+  void checkTransparency();
+
+  // The user information: a copy (an empty character value when none);
+  // an empty value removes it.
+  void getUserinfo(fldval& out) const;
+  void setUserinfo(const fldval& value);
+
+  // A picture object's picture (the bytes of its stored value), and the
+  // pixmap it is drawn from while the picture cache or tiling is on.
+  std::string picture;
+  void setpicture(const std::string& bytes);
+  void clearCachedPicture();
+  bool hascachedpicture() const { return mCached != nullptr; }
   bool shown() const { return !(moreflags & kMoreHidden) || (flags & kFlagDesign); }
   // The area the object covers (a line's grown by its pen).
   qrect area() const;
@@ -102,6 +148,12 @@ class tqbobj {
   // 4 the style changed, 5 it was deleted, 8 the style number); 0 without
   // a style library or for another request.
   virtual intptr_t fieldStyles(uint32_t request, intptr_t argument);
+  // The field the object lies on: its owner, or the owner's parent when
+  // the owner is the field that shows the object in the class editor.
+  tqfld* parent() const;
+  // A component object's library and control (columns 45 and 46), kept
+  // as named even when no such component is loaded.
+  std::string complibrary, compcontrol;
   // The live objects, in no order.
   static std::vector<tqbobj*> livelist();
 
@@ -117,6 +169,16 @@ class tqbobj {
 
  private:
   bool istextual() const { return kind == kText || kind == kLabel; }
+  void paintpicture(HDCstruct* dc, const qrect& r);
+  // The picture's pixmap: the cached one, else one made now into made
+  // (which the caller frees); null when the data is no picture.
+  HPIXMAP picturepixmap(HPIXMAP& made);
+  HPIXMAP mCached = nullptr;
+  std::unique_ptr<fldval> mUserinfo;
+  // The attributes of pictures, fonts, line and border styles, the
+  // container, the component's names, the style and the user info.
+  bool udAttribMore(tqitemref* item, short attribute, short operation, fldval& v, bool given, tqappfile* lib,
+                    fldval& result);
   // A height or width assigned: what the object takes of n.
   int32_t assignedsize(int32_t n, bool vertical) const;
 };

@@ -2,12 +2,16 @@
 
 #include "fields/tqfbobj.h"
 
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/fieldedwc.h"
+#include "fields/fieldstyles.h"
 #include "fields/fldevent.h"
 
 namespace {
-// Extended style bits: transparent, redraw whole.
-constexpr uint32_t kExTransparent = 0x20000;
+// The colour that is not set.
+constexpr uint32_t kColourUnset = 0x80000031;
+// Extended style bit: redraw whole.
 constexpr uint32_t kExRedrawWhole = 0x40000;
 constexpr int32_t kEvClickOrChoice = 5;
 constexpr int32_t kEvDoubleChoice = 6;
@@ -40,11 +44,14 @@ tqfBobj* tqfBobj::makefld(tqfld* parent, crbtype* record, tqappfile* lib) {
 bool tqfBobj::setup(FLDcreateStruct* create) {
   FLDcreateStruct defaults;
   FLDcreateStruct& c = create ? *create : defaults;
-  if (mObject->pattern == tqbobj::kNoFill) c.exstyle |= kExTransparent;
+  if (mObject->isTransparent()) c.exstyle |= tqbobj::kExTransparent;
   c.exstyle |= kExRedrawWhole;
-  state(1) |= kState1ParentBackground;
+  if (mObject->flags & tqbobj::kFlagIsField) state(1) |= kState1ParentBackground;
   const bool made = tqfld::setup(&c);
-  if (made) mObject->window = hwnd();
+  if (made) {
+    mObject->window = hwnd();
+    mObject->flags |= tqbobj::kFlagOwnWindow;
+  }
   return made;
 }
 
@@ -78,12 +85,74 @@ bool tqfBobj::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
   return true;
 }
 
+bool tqfBobj::udAttribKind(tqitemref* item, short operation, valpasstype& params, fldval& result) {
+  constexpr short kFirstKindConstant = 87, kLastKindConstant = 129;
+  constexpr short kFirstShapeConstant = 116, kLastShapeConstant = 121, kLabelConstant = 127;
+  constexpr ffttype kConstantType = 35;
+  constexpr short kAnySubtype = 255;
+  auto answer = [&](bool on) {
+    result.setlong(on ? 1 : 0);
+    return true;
+  };
+  switch (operation) {
+    case kOpGet:
+      result.setconstant(kFirstKindConstant, kLastKindConstant, mObject->kind);
+      return true;
+    case 4:
+    case 5:
+    case 6:
+      tqitemref::finfotofval(operation, kConstantType, kAnySubtype, 0, result);
+      return true;
+    case kOpCanAssign:
+      return answer(kind() == kKind);
+    case kOpList:
+      if (!gBackKindList(result)) result.setempty(kList, 0);
+      return true;
+    case kOpAssign: {
+      if (kind() != kKind) return false;
+      fldval v;
+      uchar ok = 0;
+      int32_t to = 0;
+      if (item && item->getparmval(1, params, v)) {
+        to = v.getlong(kFirstShapeConstant, kLastShapeConstant, &ok);
+        if (!ok) to = v.getlong(kLabelConstant, kLabelConstant, &ok);
+      }
+      if (!ok) return answer(true);
+      inval(nullptr);
+      mObject->kind = static_cast<int16_t>(to);
+      // A line keeps only the raised and sunken styles of its own.
+      tqbobj& o = *mObject;
+      if (o.kind == tqbobj::kLine && o.border.style != 0 && o.border.style != tqbobj::kLineRaised &&
+          o.border.style != tqbobj::kLineSunken) {
+        o.border.style = 0;
+        o.border.pen.colour = kColourUnset;
+      }
+      o.checkTransparency();
+      inval(nullptr);
+      return answer(true);
+    }
+    default:
+      return false;
+  }
+}
+
 bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
   constexpr short kAttName = 1, kAttType = 441, kAttTop = 401, kAttWidth = 404, kAttVisible = 446;
+  constexpr short kAttBackKind = 433, kAttFloat = 470;
+  if (attribute == kAttBackKind && subItem == 0) {
+    if (operation == kOpAssign) modified(1);
+    return udAttribKind(item, operation, params, result);
+  }
   const bool fields = attribute == kAttName || attribute == kAttType || attribute == kAttVisible;
   if (!fields && mObject && mObject->udAttrib(item, attribute, operation, subItem, params, result)) {
     if (operation != kOpAssign) return true;
+    modified(1);
+    // The field floats as its object does.
+    if (attribute == kAttFloat) {
+      fldval ignored;
+      tqfld::udAttrib(item, attribute, operation, subItem, params, ignored);
+    }
     // A new place or size moves the field's window to the object's area.
     if (attribute >= kAttTop && attribute <= kAttWidth && haswindow()) {
       const qrect area = mObject->area();
@@ -94,3 +163,7 @@ bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short 
   }
   return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
 }
+
+void tqfBobj::getUserinfo(fldval& out) const { mObject->getUserinfo(out); }
+
+void tqfBobj::setUserinfo(const fldval& value) { mObject->setUserinfo(value); }

@@ -35,12 +35,20 @@ class tqfBobj : public tqfld {
   // and design mode are the base's.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The wrapped object answers notation first, except the name, type and
-  // visibility, which are the field's; a new place or size moves the
-  // field's window with the object, and any assignment the object took
-  // repaints the field.
+  // visibility, which are the field's, and the object's kind (433); a new
+  // place or size moves the field's window with the object, new float
+  // edges are the field's too, and any assignment the object took marks
+  // the field modified and repaints it.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
+  // The user information is the wrapped object's.
+  void getUserinfo(fldval& out) const override;
+  void setUserinfo(const fldval& value) override;
 
  private:
+  // The object's kind (433): a field object may become another shape, a
+  // line or a label.
+  bool udAttribKind(tqitemref* item, short operation, valpasstype& params, fldval& result);
+
   std::unique_ptr<tqbobj> mObject;
 };

@@ -14,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
+#include "fields/editcmds.h"
 #include "fields/fldevent.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
@@ -85,6 +86,17 @@ void tqfCheck::checkNoDraw(int32_t value) { mChecked = value != 0 ? 1 : 0; }
 void tqfCheck::seticonid(int32_t id) {
   mIcon = (id & kIconIdMask) ? id : 0;
   inval(nullptr);
+}
+
+void tqfCheck::linkstate(FLDeditFlags& flags) {
+  udGetFnXn(flags.source);
+  flags.copylink = 1;
+}
+
+intptr_t tqfCheck::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  constexpr intptr_t kEditMenuCopy = 4;
+  if (message == kMsgEditCommand && wParam == kEditStateOfEditMenu && lParam == kEditMenuCopy) return 1;
+  return tqfPush::WndProc(message, wParam, lParam);
 }
 
 int32_t tqfCheck::iconID() const { return mIcon ? mIcon : (kind() == kKind ? kDefaultIcon : 0); }

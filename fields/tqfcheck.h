@@ -33,6 +33,13 @@ class tqfCheck : public tqfPush {
   void seticonid(int32_t id);
   int32_t iconID() const override;
 
+  // A check box counts as copyable as a link whatever it shows, and takes
+  // the Edit menu's copy (1039 with 2 and 4) as done: it exchanges no data
+  // with other programs.
+  void linkstate(FLDeditFlags& flags) override;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfPush::WndProc;
+
   // The click: the state toggles, then the click event (5) is raised for
   // the field with the key.
   void buttNotify(const qkey& key, uchar mayRunMethods) override;

@@ -38,6 +38,7 @@
 #include "platform/hwnd.h"
 #include "platform/locale.h"
 #include "platform/textdraw.h"
+#include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -66,6 +67,8 @@ constexpr short kAttCalculation = 444;
 constexpr short kAttCalculated = 448;
 constexpr short kCalcKindValidation = 1;
 constexpr short kCalcKindPlain = 0;
+// A text with calculations in square brackets.
+constexpr short kCalcKindText = 16;
 constexpr short kOpIsCalc = 30;
 constexpr short kOpType = 4;
 constexpr short kOpSubtype = 5;
@@ -91,7 +94,7 @@ constexpr int16_t kFirstMessage = 100;
 // may close.
 constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvCanClose = 42;
 // The enter-data mode of a prompted find.
-constexpr int32_t kEdmodePromptedFind = 2;
+constexpr int32_t kEdmodeEnterData = 1, kEdmodePromptedFind = 2;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
@@ -117,6 +120,7 @@ constexpr int16_t kErrNoConversion = 1;
 constexpr int32_t kMsgBecameEditable = 1026;
 constexpr int32_t kMsgNoLongerEditable = 1027;
 constexpr int32_t kMsgCharUnderPoint = 1041;
+constexpr unsigned kMsgTextSpecChanged = 1029;
 constexpr intptr_t kAskOfEditMenu = 2;
 // A multi-line field's kind: its context menu has the seventh line.
 constexpr int32_t kKindMultiLine = 1030;
@@ -319,14 +323,26 @@ bool tqfEdit::setup(FLDcreateStruct* create) {
   return true;
 }
 
-void tqfEdit::applyscrollrange() {
+void tqfEdit::settextinfo() {
   // The unit is the font's widest character, so that one step never skips
   // a whole character.
   const GDItextSpecStruct spec = textspec();
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
-  const int32_t unit = std::max<int32_t>(info.widMax, 1);
-  setScrollAmount(unit, info.ascent + info.descent + info.leading);
+  setScrollAmount(std::max<int32_t>(info.widMax, 1), info.ascent + info.descent + info.leading);
+  checkselection();
+}
+
+void tqfEdit::checkselection() {
   if (!haswindow()) return;
+  scrollTo(caretpos());
+  checkcaret();
+}
+
+void tqfEdit::applyscrollrange() {
+  settextinfo();
+  if (!haswindow()) return;
+  const GDItextSpecStruct spec = textspec();
+  const int32_t unit = scrollunit(0);
   const bool scrolls = mHScroll && !(state(2) & kState2Design);
   if (scrolls) WNDsetScrollRange(hwnd(), kBarHorizontal, 0, kScrollSpan / unit, pageUnits(0), 0);
   else WNDsetScrollRange(hwnd(), kBarHorizontal, 0, 0, 1, 0);
@@ -619,10 +635,91 @@ std::string tqfEdit::shownform(const fldval& shown) {
   return mNullAsText && shown.isnull() ? nulltext() : zero ? std::string() : textof(shown);
 }
 
+void tqfEdit::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  bool readOnly = udReadOnly();
+  tqwfld* const window = getWrfmtField();
+  if (!readOnly && window != nullptr && window->kind() == tqwnd::kWindowInstance) {
+    const int32_t mode = window->getedmode();
+    if (mode == kEdmodePromptedFind) {
+      fldfnxn ref;
+      const threadGMvars& gm = threadGMvars::current();
+      readOnly = !(udGetFnXn(ref) && gm.hasmainfile() &&
+                   fldfnxn::fnequal(ref.loc, ref.fn, gm.mainfile.loc, gm.mainfile.fn) && dmcIsindexed(ref));
+    } else {
+      readOnly = mode != kEdmodeEnterData;
+    }
+  }
+  setReadOnly(readOnly);
+  if (haswindow()) setVisible(!udInvisible());
+}
+
 void tqfEdit::udSetData(uchar redraw) {
+  const bool shownbycalc = mValidation.gettype() == fftCalculation && udReadOnly() && !(state(2) & kState2Design);
+  fldfnxn ref;
+  const bool named = udGetFnXn(ref);
+  if (shownbycalc && !mCalculated) {
+    // A lookup: the item's value looked up in the calculation's list.
+    tqfld::udSetData(redraw);
+    fldval list;
+    const std::string key = shownform(getshown());
+    if (FLDevalcalc(mValidation, mValidationLoc, kCharacter, list)) settext(lookup(textof(list), key));
+    else settext(key);
+    if (redraw) inval(nullptr);
+    return;
+  }
+  if (shownbycalc) {
+    // A text (with calculations in square brackets) is worked out as text;
+    // any other calculation gives a value of its own type.
+    fldval value;
+    if (FLDevalcalc(mValidation, mValidationLoc, calckind(mValidation) == kCalcKindText ? kCharacter : kAnyType,
+                    value)) {
+      if (!named) {
+        settext(shownform(value));
+        if (redraw) inval(nullptr);
+        return;
+      }
+      dmcPutfval(ref, value);
+    }
+  }
   tqfld::udSetData(redraw);
   settext(shownform(getshown()));
   if (redraw) inval(nullptr);
+}
+
+short tqfEdit::calckind(const fldval& calc) {
+  fldval copy(calc);
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  copy.getcalc(kind, tokens, n, lock);
+  return kind;
+}
+
+std::string tqfEdit::lookup(std::string list, std::string key) {
+  if (key.size() > kMostLookupKey) key.resize(kMostLookupKey);
+  const std::string entry = "/" + key + "=";
+  const size_t at = list.find(entry);
+  const bool found = at != std::string::npos;
+  if (found) list.erase(0, at + entry.size());
+  if (const size_t slash = list.find('/'); slash != std::string::npos) list.resize(slash);
+  return found || !list.empty() ? list : key;
+}
+
+void tqfEdit::makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code) {
+  field->state(4) |= kState4UserReadOnly;
+  field->state(4) &= static_cast<uchar>(~kState4UserInvisible);
+  str255 text;
+  rstr(code, text);
+  // The message's text as a text calculation, so that the field shows it
+  // whenever it is loaded.
+  fldval calc;
+  if (calc.toksetcalc(loc, kCalcKindText, text.cset(), text.chars(), text.len()) == 0)
+    field->setcalculation(calc, loc, 1);
+  field->setdataname(fldfnxn());
+  field->setReadOnly(true);
+  field->udSetData(1);
 }
 
 bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
@@ -644,11 +741,13 @@ bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
   return true;
 }
 
-void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) {
+void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) { setcalculation(calc, loc, 1); }
+
+void tqfEdit::setcalculation(const fldval& calc, const locptype& loc, uchar calculated) {
   fldval given(calc);
   mValidation.makefrom(given);
   mValidationLoc = loc;
-  mCalculated = 1;
+  mCalculated = calculated ? 1 : 0;
 }
 
 bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
@@ -867,13 +966,14 @@ void tqfEdit::editcommand(intptr_t command) {
   inval(nullptr);
 }
 
-void tqfEdit::editstate(FLDeditFlags& flags) const {
+void tqfEdit::editstate(FLDeditFlags& flags) {
   const bool canedit = editable();
   const bool selected = mFirst != mLast;
   flags.on[FLDeditFlags::kUndo] = canedit && mHasUndo;
   flags.on[FLDeditFlags::kCut] = !mPasswordChar && canedit && selected;
   flags.on[FLDeditFlags::kPaste] = canedit && testifcanpaste(kCharacter);
-  flags.on[FLDeditFlags::kCopy] = !mPasswordChar && selected;
+  fldfnxn ref;
+  flags.on[FLDeditFlags::kCopy] = !mPasswordChar && (selected || (udGetFnXn(ref) && cancopylink(ref)));
   flags.on[FLDeditFlags::kClear] = flags.on[FLDeditFlags::kCut];
   flags.on[FLDeditFlags::kSelectAll] = canedit && !mText.empty();
   flags.on[FLDeditFlags::kEditable] = canedit;
@@ -913,6 +1013,18 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     default:
       return tqfld::WndProc(message, wParam, lParam);
   }
+}
+
+uint32_t tqfEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                          unsigned long extra) {
+  if (msg == kWMposChanged && haswindow()) {
+    const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+    const unsigned long still = kSWPnoSize | kSWPnoMove;
+    if (pos == nullptr || (pos->flags & still) != still || (pos->flags & kSWPframeChanged)) checkselection();
+  } else if (msg == kMsgTextSpecChanged) {
+    settextinfo();
+  }
+  return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
 int32_t tqfEdit::contextMenuRequest(FLDcontextMenuRequest& request) {

@@ -86,6 +86,25 @@ class tqfEdit : public tqfld {
   // by when it is left: a calculation worked out at loc as a number,
   // after the value is stored; 0 refuses it (the old value goes back).
   void setvalidation(const fldval& calc, const locptype& loc);
+  // The field's calculation as its class record gives it, calculated or
+  // not. A field that is read-only by its own flag (or a field's above
+  // it) shows by it: calculated, its value (with a data item: worked out
+  // into the item, which then shows); not calculated, a lookup of the
+  // item's value in the list text the calculation gives.
+  void setcalculation(const fldval& calc, const locptype& loc, uchar calculated);
+  // The lookup display: in a list text such as "None/1=Red/2=Green", the
+  // entry whose key is the key text; the text before the first "/" (the
+  // default) when none is; the key itself when there is no default
+  // either. Keys are cut to kMostLookupKey characters.
+  static constexpr size_t kMostLookupKey = 240;
+  static std::string lookup(std::string list, std::string key);
+  // The kind a calculation was made as (16: a text).
+  static short calckind(const fldval& calc);
+  // Makes field the one that stands in for a field of a window class that
+  // could not be made, once the record's common columns are applied:
+  // read-only and shown, showing the text of message code (a text
+  // calculation at loc).
+  static void makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code);
   // Whether the field is calculated (attribute 448): its calculation is
   // then its validation. Turned off, the calculation goes.
   bool calculated() const { return mCalculated != 0; }
@@ -156,7 +175,8 @@ class tqfEdit : public tqfld {
   // client area (0 for an empty text); 0 is before the first character.
   int32_t ptToChar(const qpoint& point) const;
   // What the Edit menu and the context menu may offer now.
-  void editstate(FLDeditFlags& flags) const;
+  // Copy needs a selection, or a data item whose link may be copied.
+  void editstate(FLDeditFlags& flags);
   // The context menu (message 1036): the base's own menu first; else, for
   // an editable field outside design mode that has not switched it off,
   // the default edit menu through the edit menu view (kCtxFilled), and
@@ -173,6 +193,11 @@ class tqfEdit : public tqfld {
   // Loads the text from the data the field shows; nothing is selected and
   // there is nothing to undo.
   void udSetData(uchar redraw) override;
+  // The read-only and visible states again: read-only when the field or
+  // a field above it is; an entry field of a window instance also while
+  // the instance is not entering data, and in a prompted find unless it
+  // shows an indexed field of the main file.
+  void udVisChanged() override;
   // Draws a row's value (the row list's column for the field's data, else
   // the data's value) as the field shows its text, with no selection and
   // no focus; the field's own text, selection and undo stay.
@@ -188,6 +213,11 @@ class tqfEdit : public tqfld {
   // field that is not editable (inactive or read-only) copies and selects
   // but changes nothing.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // The window's own messages: moved, sized or its frame changed (71), the
+  // caret is placed again; the text settings changed (1029), the scroll
+  // units follow the font. Then the base's.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
 
   // Editable: active and not read-only.
   bool editable() const;
@@ -369,4 +399,10 @@ class tqfEdit : public tqfld {
   int32_t shownwidth(const std::string& shown, int32_t n) const;
   // The scroll units from the font, and the range and origin from them.
   void applyscrollrange();
+  // The scroll units from the font: across its widest character, down its
+  // line height; then the caret end is brought into view again.
+  void settextinfo();
+  // The caret end of the selection scrolled into view and the caret shown
+  // there (or taken away).
+  void checkselection();
 };

@@ -17,6 +17,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/fldfonts.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
@@ -132,7 +133,7 @@ constexpr int16_t kComponentNoVScroll = 0x2000;
 constexpr int32_t kStandardCursorLimit = 28;
 constexpr int kCursorShift = 24;
 // The most library fonts, line styles and patterns.
-constexpr int kLibraryFonts = 16;
+using fldfonts::kLibraryFonts;
 constexpr int32_t kLineStyles = 16;
 constexpr int32_t kPatterns = 16;
 // A report shown in a window takes no event switches.
@@ -415,6 +416,22 @@ const locptype& locof(const valpasstype& params) {
   return params.location ? *params.location : none;
 }
 
+// The attributes udAttribSupport answers.
+bool sharedattribute(short attribute) {
+  switch (attribute) {
+    case kAttScrollH: case kAttScrollV: case kAttFont: case kAttFontSize: case kAttTextStyle: case kAttAlign:
+    case kAttBorderKind: case kAttTextColour: case kAttHelpId: case kAttContextMenu: case kAttProperty903:
+    case kAttProperty905: case kAttScrollPosH: case kAttScrollPosV:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+namespace fldfonts {
+
 // The library of a field's font numbers: its own, else the call's.
 tqappfile* libraryof(tqappfile* own, const valpasstype& params) {
   if (tqappfile::isvalid(own)) return own;
@@ -427,18 +444,6 @@ tqappfile* libraryof(tqappfile* own, const valpasstype& params) {
 std::string fontname(tqappfile* lib, int32_t entry) {
   if (lib == nullptr || entry < 1 || entry > kLibraryFonts) return {};
   return xFONTgetFontName(lib->getfonttab(false).numbers[entry - 1]);
-}
-
-// The attributes udAttribSupport answers.
-bool sharedattribute(short attribute) {
-  switch (attribute) {
-    case kAttScrollH: case kAttScrollV: case kAttFont: case kAttFontSize: case kAttTextStyle: case kAttAlign:
-    case kAttBorderKind: case kAttTextColour: case kAttHelpId: case kAttContextMenu: case kAttProperty903:
-    case kAttProperty905: case kAttScrollPosH: case kAttScrollPosV:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // The entry + 1 of the library's window fonts that is the font number;
@@ -474,7 +479,12 @@ void fontlist(tqappfile* lib, fldval& result) {
   result.setlist(names.getlist(), 1, 0);
 }
 
-}  // namespace
+}  // namespace fldfonts
+
+using fldfonts::fontentry;
+using fldfonts::fontlist;
+using fldfonts::fontname;
+using fldfonts::libraryof;
 
 void tqfld::setColor(short attribute, fldval& v, uint32_t def) {
   auto c = static_cast<uint32_t>(v.getlong());

@@ -10,7 +10,9 @@
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
 #include "engine/notation/attnums.h"
+#include "core/util/clipbd.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
@@ -243,7 +245,23 @@ void tqfPicture::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   tqfld::sendc(code, key, replacement);
 }
 
+void tqfPicture::editstate(FLDeditFlags& flags) {
+  const bool canedit = !isReadOnly();
+  const bool has = !mPicture.empty();
+  flags.on[FLDeditFlags::kUndo] = mHasUndo;
+  flags.on[FLDeditFlags::kCut] = canedit && has;
+  flags.on[FLDeditFlags::kClear] = canedit && has;
+  flags.on[FLDeditFlags::kPaste] = canedit && testifcanpaste(kPicture);
+  fldfnxn ref;
+  flags.on[FLDeditFlags::kCopy] = has || (udGetFnXn(ref) && cancopylink(ref));
+  flags.on[FLDeditFlags::kEditable] = canedit;
+}
+
 intptr_t tqfPicture::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgEditState && wParam == kEditStateOfEditMenu && lParam != 0) {
+    editstate(*reinterpret_cast<FLDeditFlags*>(lParam));
+    return 1;
+  }
   if (message != kMsgEditCommand || wParam != 2) return tqfld::WndProc(message, wParam, lParam);
   // The Edit menu's commands: 1 undo, 2 cut, 3 paste, 4 copy, 5 clear.
   static constexpr int32_t kOf[] = {0, kCmdUndo, kCmdCut, kCmdPaste, kCmdCopy, kCmdClear};

@@ -11,6 +11,8 @@
 
 #include "fields/tqfld.h"
 
+struct FLDeditFlags;
+
 class crbtype;
 
 class tqfPicture : public tqfld {
@@ -55,6 +57,11 @@ class tqfPicture : public tqfld {
   // A click sends event 5, a double click event 6.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // What the Edit menu may offer (1038 with 2): undo after a change; cut
+  // and clear a picture of a field that is not read-only, paste a picture
+  // the clipboard holds into one; copy a picture; select all is left as it
+  // is.
+  void editstate(FLDeditFlags& flags);
   // The Edit menu's commands (kMsgEditCommand): 1 undo, 2 cut, 3 paste,
   // 4 copy, 5 clear.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;

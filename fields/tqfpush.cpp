@@ -15,6 +15,7 @@
 #include "core/iface/tqtrans.h"
 #include "engine/notation/attnums.h"
 #include "engine/tqcfld.h"
+#include "fields/editcmds.h"
 #include "fields/fldevent.h"
 #include "fields/rowpaint.h"
 #include "fields/tqwfld.h"
@@ -125,6 +126,10 @@ void tqfPush::checkFlashing(uchar redraw) {
   if (redraw) inval(nullptr);
 }
 
+void tqfPush::linkstate(FLDeditFlags& flags) {
+  flags.copylink = udGetFnXn(flags.source) && cancopylink(flags.source) ? 1 : 0;
+}
+
 uint32_t tqfPush::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                           unsigned long extra) {
   if (msg == kWMtimer && wParam == kPulseTimer) {
@@ -148,6 +153,12 @@ uint32_t tqfPush::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
       break;
     case kMsgMeasureText:
       setTextInfo();
+      return 1;
+    case kMsgEditState:
+      // Asked for the Edit menu: the data the button shows, and whether
+      // a link to it may be copied.
+      if (wParam != kEditStateOfEditMenu || lParam == 0) break;
+      linkstate(*reinterpret_cast<FLDeditFlags*>(lParam));
       return 1;
     case kMsgWindowRect:
       // Not while a press holds the mouse.

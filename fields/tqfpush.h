@@ -12,6 +12,8 @@
 
 #include "fields/tqfld.h"
 
+struct FLDeditFlags;
+
 // The text of a text calculation (tokens with their kind, as the class
 // record keeps them) evaluated at loc, or in design mode turned back into
 // its text; false (out empty) when it cannot be worked out.
@@ -99,6 +101,9 @@ class tqfPush : public tqfld {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfld::WndProc;
+  // What the Edit menu's question (1038 with 2) gets of a button: the data
+  // it shows, and whether a link to that may be copied.
+  virtual void linkstate(FLDeditFlags& flags);
   // A press shown: on, the button looks pressed for a moment and then
   // released (the flash of a press by key or program).
   void hilite(uchar on) override;

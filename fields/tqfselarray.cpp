@@ -15,6 +15,7 @@
 #include "platform/fontcache.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
+#include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -26,6 +27,10 @@ constexpr int32_t kColourCells = 16, kColourCell = 10;
 constexpr int32_t kStyleCells = 4, kStyleCell = 32;
 // The cursor while cells are dragged.
 constexpr intptr_t kCursorDrag = 11;
+// The border a bordered cell stands in, and the array of a pop-up palette.
+constexpr int16_t kCellBorder = 2;
+// What a pop-up palette's window adds to its array's size.
+constexpr int32_t kPopupMargin = 5;
 
 qrect inset(const qrect& r, int32_t n) { return qrect{r.top + n, r.left + n, r.bottom - n, r.right - n}; }
 
@@ -48,12 +53,16 @@ void tqfSelectArray::setArrayBounds(int16_t columns, int16_t rows, int16_t cellW
   mCellWidth = cellWidth;
   mCellHeight = cellHeight;
   if (!haswindow()) return;
-  qrect r;
+  qrect r, outer, client;
   getHwndRect(&r);
+  WNDgetWindowRect(frameHwnd(), &outer);
+  WNDgetClientRect(hwnd(), &client);
   // The shared edges: one pixel less than a cell per cell, and the last
-  // edge.
-  WNDsetWindowPos(frameHwnd(), nullptr, r.left, r.top, columns * (cellWidth - 1) + 1, rows * (cellHeight - 1) + 1,
-                  kSWPnoZOrder);
+  // edge; the border around them.
+  const int32_t borderW = (outer.right - outer.left) - (client.right - client.left);
+  const int32_t borderH = (outer.bottom - outer.top) - (client.bottom - client.top);
+  WNDsetWindowPos(frameHwnd(), nullptr, r.left, r.top, columns * (cellWidth - 1) + 1 + borderW,
+                  rows * (cellHeight - 1) + 1 + borderH, kSWPnoZOrder);
   inval(nullptr);
 }
 
@@ -192,7 +201,31 @@ void tqfSelectArray::paintCell(qselectcell cell, HDCstruct* dc) {
 }
 
 void tqfSelectArray::hiliteCell(uchar on, qselectcell cell, HDCstruct* dc) {
-  if (on) theme::frame(dc, getCellRect(cell), hilitecolour());
+  const qrect r = getCellRect(cell);
+  if (!mBordered) {
+    theme::frame(dc, r, on ? hilitecolour() : unhilitecolour(), hilitewidth());
+    return;
+  }
+  // Inside the cell less its right and bottom pixel: three nested frames,
+  // or taken off with a frame in the field's colour and the cell again.
+  qrect f{r.top, r.left, r.bottom - 1, r.right - 1};
+  if (!on) {
+    theme::frame(dc, f, GDIresolveColor(forecolour()));
+    paintCell(cell, dc);
+    return;
+  }
+  for (uint32_t colour : {kBlack, kWhite, kBlack}) {
+    theme::frame(dc, f, colour);
+    f = inset(f, 1);
+  }
+}
+
+qrect tqfSelectArray::borderedarea(qselectcell cell, HDCstruct* dc) const {
+  const qrect r = inset(getCellRect(cell), 1);
+  qrect border{r.top, r.left, r.bottom - 1, r.right - 1};
+  WNDborderStruct raised(kCellBorder);
+  if (haswindow()) WNDpaintBorder(hwnd(), dc, &border, &raised);
+  return qrect{r.top + 2, r.left + 2, r.bottom - 3, r.right - 3};
 }
 
 bool tqfSelectArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
@@ -252,7 +285,10 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
       WNDreleaseCapture(kCaptureMouse);
       if (mFlags & kDragging) finishDrag(*point);
       else changeCell(true, inside ? findCell(*point) : mSaved, true);
-      if (mFlags & kCloseOnUp) setVisible(0);
+      if (mFlags & kCloseOnUp) {
+        // The window that holds the array closes with the release.
+        if (tqwfld* holder = getWrfmtField()) holder->wClose(0, 0);
+      }
       return true;
     default:
       break;
@@ -264,7 +300,8 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
 
 tqfColorTable::tqfColorTable(FLDcreateStruct* create) : tqfSelectArray(create) {
   setarrayflags(arrayflags() & static_cast<uchar>(~kFrameCells));
-  setBackgroundFill(0, kBlack, kWhite);
+  // White in front, black behind: the edges between the colours are black.
+  setBackgroundFill(0, kWhite, kBlack);
 }
 
 uint32_t tqfColorTable::getCellColor(qselectcell cell) const {
@@ -282,14 +319,16 @@ void tqfColorTable::useOtherColorMap(const colormap* map) {
 
 void tqfColorTable::paintCell(qselectcell cell, HDCstruct* dc) {
   qrect area = getCellRect(cell);
+  if (borderedcells()) area = borderedarea(cell, dc);
+  else if (mThick) area = inset(area, 3);
   const uint32_t colour = getCellColor(cell);
   if (colour == kNoColour) {
     theme::fill(dc, area, kWhite);
     cross(dc, area, kBlack);
-    return;
+  } else {
+    if (!borderedcells() && !(arrayflags() & kFrameCells)) area = inset(area, 1);
+    theme::fill(dc, area, colour);
   }
-  if (!(arrayflags() & kFrameCells)) area = inset(area, 1);
-  theme::fill(dc, area, colour);
   if (arrayflags() & kFrameCells) theme::frame(dc, area, kBlack);
 }
 
@@ -310,21 +349,20 @@ tqfPatternTable::tqfPatternTable(FLDcreateStruct* create) : tqfSelectArray(creat
 }
 
 void tqfPatternTable::paintCell(qselectcell cell, HDCstruct* dc) {
-  const qrect cellRect = getCellRect(cell);
-  const qrect area = inset(cellRect, 3);
+  const qrect area = borderedcells() ? borderedarea(cell, dc) : inset(getCellRect(cell), 3);
   const int32_t p = pattern(cell);
   if (p == kNoPattern) {
     theme::fill(dc, area, GDIresolveColor(kWindowBack));
-    cross(dc, area, kBlack);
+    cross(dc, area, GDIresolveColor(mPatternColour));
   } else {
-    GDIsetBkColor(dc, kWhite);
-    GDIsetTextColor(dc, kBlack);
-    GDIsetForeColor(dc, kBlack);
+    GDIsetBkColor(dc, mPatternBack);
+    GDIsetTextColor(dc, mPatternColour);
+    GDIsetForeColor(dc, mPatternColour);
     HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(p));
     GDIfillRect(dc, &area, brush);
     GDIdeleteObject(brush);
   }
-  if (arrayflags() & kFrameCells) theme::frame(dc, cellRect, kBlack);
+  if (!borderedcells() && (arrayflags() & kFrameCells)) theme::frame(dc, area, kBlack);
 }
 
 tqfLineTable::tqfLineTable(FLDcreateStruct* create) : tqfSelectArray(create) {
@@ -334,21 +372,23 @@ tqfLineTable::tqfLineTable(FLDcreateStruct* create) : tqfSelectArray(create) {
 void tqfLineTable::paintCell(qselectcell cell, HDCstruct* dc) {
   const qrect cellRect = getCellRect(cell);
   qrect area = inset(cellRect, 4);
-  if (arrayflags() & kFrameCells) {
+  if (borderedcells()) {
+    area = borderedarea(cell, dc);
+  } else if (arrayflags() & kFrameCells) {
     area = inset(cellRect, 3);
     theme::frame(dc, area, kBlack);
     area = inset(area, 2);
   }
-  drawlinestyle(dc, area, linestyle(cell), textspec(), false);
+  drawlinestyle(dc, area, linestyle(cell), textspec(), false, GDIresolveColor(mLineColour));
 }
 
 void tqfLineTable::drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec,
-                                 bool framed) {
+                                 bool framed, uint32_t colour) {
   if (style == kHairline || style == kNoLine) {
     str255 text;
     rstr(style == kHairline ? kTextHairline : kTextNoLine, text);
     GDIstartText(dc, &spec);
-    GDIsetTextColor(dc, kBlack);
+    GDIsetTextColor(dc, colour);
     const int32_t height = GDIfontPart(dc, kFontPartHeight);
     GDIdrawText(dc, (area.left + area.right) / 2, area.top + (area.bottom - area.top + 1 - height) / 2, text.chars(),
                 text.len(), kJstCentre);
@@ -360,44 +400,61 @@ void tqfLineTable::drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style
   const int32_t width = style < kHairline ? style + 1 : 1;
   if (framed) {
     if (style < kHairline) {
-      theme::frame(dc, area, kBlack, width);
+      theme::frame(dc, area, colour, width);
       return;
     }
     for (int32_t x = area.left; x <= area.right; x += 2) {
-      theme::line(dc, x, area.top, x, area.top, kBlack);
-      theme::line(dc, x, area.bottom, x, area.bottom, kBlack);
+      theme::line(dc, x, area.top, x, area.top, colour);
+      theme::line(dc, x, area.bottom, x, area.bottom, colour);
     }
     for (int32_t y = area.top; y <= area.bottom; y += 2) {
-      theme::line(dc, area.left, y, area.left, y, kBlack);
-      theme::line(dc, area.right, y, area.right, y, kBlack);
+      theme::line(dc, area.left, y, area.left, y, colour);
+      theme::line(dc, area.right, y, area.right, y, colour);
     }
     return;
   }
   const int32_t y = area.top + (area.bottom - area.top) / 2 - width / 2;
   if (style < kHairline) {
-    theme::fill(dc, qrect{y, area.left, y + width - 1, area.right}, kBlack);
+    theme::fill(dc, qrect{y, area.left, y + width - 1, area.right}, colour);
     return;
   }
-  for (int32_t x = area.left; x <= area.right; x += 2) theme::line(dc, x, y, x, y, kBlack);
+  for (int32_t x = area.left; x <= area.right; x += 2) theme::line(dc, x, y, x, y, colour);
 }
 
 // ---------------------------------------------------------------- pop-up palettes
 
+tqfPalettePopup::tqfPalettePopup() : tqwfld(kKind) {
+  setWind(new tqwnd(this, qrect{0, 0, 1, 1}, tqwnd::kKindPlain | tqwnd::kLayerPopup, 0));
+}
+
+tqfPalettePopup::~tqfPalettePopup() {
+  tqwnd* w = getwnd();
+  setWind(nullptr);
+  if (tqwnd::isValid(w)) delete w;
+}
+
+bool tqfPalettePopup::wClose(uchar, uchar) {
+  tqwnd* w = getwnd();
+  if (!tqwnd::isValid(w)) return false;
+  w->setvisible(0);
+  return w->wclose(0, 0);
+}
+
 FLDpopupPalette::FLDpopupPalette(tqfld* field, kind what) {
-  tqwfld* top = field ? field->getWrfmtField() : nullptr;
-  if (top == nullptr || !top->haswindow() || !field->haswindow()) return;
-  qrect fieldScreen, topScreen;
-  WNDgetWindowRect(field->frameHwnd(), &fieldScreen);
-  WNDgetWindowRect(top->hwnd(), &topScreen);
+  if (field == nullptr || !field->haswindow()) return;
+  // The pop-up window, then the array in it.
+  mPopup = new tqfPalettePopup();
+  mPopupUnique = mPopup->uniqueid();
+  if (!mPopup->setupInWindow()) return;
   const bool colours = what == kind::colour;
   const int32_t cells = colours ? kColourCells : kStyleCells;
   const int32_t side = colours ? kColourCell : kStyleCell;
   FLDcreateStruct c;
-  c.parent = top;
+  c.parent = mPopup;
   c.insertafter = nullptr;
-  c.parentwnd = top->hwnd();
-  const int32_t left = fieldScreen.right - 1 - topScreen.left, topEdge = fieldScreen.top - topScreen.top;
-  c.rect = qrect{topEdge, left, topEdge + cells * (side - 1), left + cells * (side - 1)};
+  c.parentwnd = mPopup->hwnd();
+  c.border = WNDborderStruct(kCellBorder);
+  c.rect = qrect{1, 1, 2, 2};
   if (colours) mArray = new tqfColorTable(&c);
   else if (what == kind::pattern) mArray = new tqfPatternTable(&c);
   else mArray = new tqfLineTable(&c);
@@ -411,12 +468,25 @@ FLDpopupPalette::FLDpopupPalette(tqfld* field, kind what) {
   mArray->setarrayflags(mArray->arrayflags() | tqfSelectArray::kCloseOnUp);
   mArray->setNotifyField(field, 1);
   mUnique = mArray->uniqueid();
-  WNDbringWindowToTop(mArray->hwnd());
+  // Placed at the field's right edge less one, top-aligned with it, 5
+  // pixels larger than the array.
+  qrect fieldScreen, arrayRect;
+  WNDgetWindowRect(field->frameHwnd(), &fieldScreen);
+  WNDgetWindowRect(mArray->frameHwnd(), &arrayRect);
+  const int32_t left = fieldScreen.right - 1, top = fieldScreen.top;
+  tqwnd* w = mPopup->getwnd();
+  w->setwrect(qrect{top, left, top + arrayRect.bottom - arrayRect.top + kPopupMargin,
+                    left + arrayRect.right - arrayRect.left + kPopupMargin},
+              1);
+  mPopup->setRect(w);
+  w->tofront(0, 1);
+  WNDupdateWindow(mPopup->hwnd());
 }
 
 FLDpopupPalette::~FLDpopupPalette() {
-  // The window the array lives in may have taken it with it already.
-  if (tqfld::isValid(mArray) && mArray->uniqueid() == mUnique) delete mArray;
+  // The window layer may have deleted the window already; the field and
+  // its array are the palette's.
+  if (tqfPalettePopup* p = popup()) delete p;
 }
 
 tqfPopupPalette::tqfPopupPalette(FLDcreateStruct* create, kind what) : tqfld(create), mKind(what) {

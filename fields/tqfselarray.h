@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
 
 class colormap;
 
@@ -65,6 +66,14 @@ class tqfSelectArray : public tqfld {
   qselectcell dropshown() const { return mDropShown; }
   // The cell that comes back when the held mouse leaves the array.
   void setsavedcell(qselectcell cell) { mSaved = cell; }
+  // Bordered cells: each cell stands raised in a border of its own, its
+  // colour, pattern or line inside, and its highlight is three nested
+  // frames (black, white, black).
+  bool borderedcells() const { return mBordered; }
+  void setborderedcells(bool on) {
+    mBordered = on;
+    inval(nullptr);
+  }
   // A cell of another array dropped on cell target of this one; nothing
   // in a plain array.
   virtual void cellDropped(tqfSelectArray* source, qselectcell target, qselectcell sourceCell);
@@ -90,9 +99,16 @@ class tqfSelectArray : public tqfld {
   // The drop highlight of a cell; nothing in a plain array.
   virtual void hiliteDropCell(qselectcell, uchar, HDCstruct*) {}
   tqfld* notifyfield() const { return isValid(mNotify) ? mNotify : nullptr; }
-  // The frame colour of the highlight (white on colours, black else).
+  // The frame colour of the highlight (white on colours, black else); it
+  // is taken off in the other colour (black, white).
   virtual uint32_t hilitecolour() const { return 0x000000; }
+  virtual uint32_t unhilitecolour() const { return 0xFFFFFF; }
+  // The frame width of the highlight of cells without a border.
+  virtual int32_t hilitewidth() const { return 2; }
   void refreshCell(qselectcell cell);
+  // The area a cell's content fills: with bordered cells the border is
+  // drawn round the cell (inset by one) and the area is inside it.
+  qrect borderedarea(qselectcell cell, HDCstruct* dc) const;
 
  private:
   // The array that takes drops under a point of this array's window, and
@@ -110,6 +126,7 @@ class tqfSelectArray : public tqfld {
   qselectcell mSaved{1, 1};
   qselectcell mCurrent{1, 1};
   uchar mFlags = kFrameCells | kHilite;
+  bool mBordered = false;
 };
 
 class tqfColorTable : public tqfSelectArray {
@@ -124,15 +141,25 @@ class tqfColorTable : public tqfSelectArray {
   // A drop: the target cell is chosen, then the notify field hears of the
   // drop (kMsgCellsDropped).
   void cellDropped(tqfSelectArray* source, qselectcell target, qselectcell sourceCell) override;
+  // A thick highlight: the colours stand 3 pixels inside their cells and
+  // the highlight is 2 pixels wide.
+  bool thickhighlight() const { return mThick; }
+  void setthickhighlight(bool on) {
+    mThick = on;
+    inval(nullptr);
+  }
 
  protected:
   void paintCell(qselectcell cell, HDCstruct* dc) override;
   uint32_t hilitecolour() const override { return 0xFFFFFF; }
+  uint32_t unhilitecolour() const override { return 0x000000; }
+  int32_t hilitewidth() const override { return mThick ? 2 : 1; }
   // Drawn as the current cell's highlight, while highlighting is on.
   void hiliteDropCell(qselectcell cell, uchar on, HDCstruct* dc) override;
 
  private:
   const colormap* mOtherMap = nullptr;
+  bool mThick = false;
 };
 
 // What the notify field of a colour table hears of a drop.
@@ -148,9 +175,22 @@ class tqfPatternTable : public tqfSelectArray {
   static constexpr int32_t kNoPattern = 15;
   explicit tqfPatternTable(FLDcreateStruct* create);
   int32_t pattern(qselectcell cell) const { return index(cell) - 1; }
+  // The patterns' colours: in front (black at first; also the cross of
+  // "no pattern") and behind (white).
+  uint32_t patterncolour() const { return mPatternColour; }
+  uint32_t patternbackcolour() const { return mPatternBack; }
+  void setpatterncolours(uint32_t front, uint32_t back) {
+    mPatternColour = front;
+    mPatternBack = back;
+    inval(nullptr);
+  }
 
  protected:
   void paintCell(qselectcell cell, HDCstruct* dc) override;
+
+ private:
+  uint32_t mPatternColour = 0x000000;
+  uint32_t mPatternBack = 0xFFFFFF;
 };
 
 class tqfLineTable : public tqfSelectArray {
@@ -162,16 +202,39 @@ class tqfLineTable : public tqfSelectArray {
   int32_t linestyle(qselectcell cell) const { return index(cell) - 1; }
   // A line style drawn in black in an area: through its middle, or round
   // it with framed; the hairline and no line as their texts, centred.
-  static void drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec, bool framed);
+  static void drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec, bool framed,
+                            uint32_t colour = 0x000000);
+  // The colour the lines and their texts are drawn in (black at first).
+  uint32_t linecolour() const { return mLineColour; }
+  void setlinecolour(uint32_t colour) {
+    mLineColour = colour;
+    inval(nullptr);
+  }
 
  protected:
   void paintCell(qselectcell cell, HDCstruct* dc) override;
+
+ private:
+  uint32_t mLineColour = 0x000000;
 };
 
-// A pop-up palette: the array of a picker opened in a window of its own at
-// the right edge (less one) of the field that asks, 16 x 16 cells of 10
-// pixels for colours, 4 x 4 of 32 for patterns and line styles. The array
-// closes on the release, and the field hears the choice as kMsgCellChosen.
+// The window a pop-up palette opens: a window field of its own, window
+// number 130, in the pop-up layer in front of every other window. Closed,
+// it hides at once and the window layer deletes its window between events;
+// the field stays with the palette that made it.
+class tqfPalettePopup : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 130;
+  tqfPalettePopup();
+  ~tqfPalettePopup() override;
+  bool wClose(uchar restart, uchar ask) override;
+};
+
+// A pop-up palette: the array of a picker opened in a pop-up window at the
+// right edge (less one) of the field that asks, top-aligned with it, 16 x
+// 16 cells of 10 pixels for colours, 4 x 4 of 32 for patterns and line
+// styles, the window 5 pixels larger than the array. The release closes
+// the window, and the field hears the choice as kMsgCellChosen.
 class FLDpopupPalette {
  public:
   enum class kind { colour, pattern, line };
@@ -180,8 +243,14 @@ class FLDpopupPalette {
   FLDpopupPalette(const FLDpopupPalette&) = delete;
   FLDpopupPalette& operator=(const FLDpopupPalette&) = delete;
   tqfSelectArray* array() const { return tqfld::isValid(mArray) && mArray->uniqueid() == mUnique ? mArray : nullptr; }
+  // The pop-up window's field (null when none could be made).
+  tqfPalettePopup* popup() const {
+    return tqfld::isValid(mPopup) && mPopup->uniqueid() == mPopupUnique ? mPopup : nullptr;
+  }
 
  private:
+  tqfPalettePopup* mPopup = nullptr;
+  int32_t mPopupUnique = 0;
   tqfSelectArray* mArray = nullptr;
   int32_t mUnique = 0;
 };

@@ -2,15 +2,20 @@
 
 #include "fields/tqwfld.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "core/util/helpcontext.h"
 #include "library/convrecords.h"
 #include "fields/tqbobj.h"
+#include "library/appfmt.h"
+#include "library/fmtref.h"
+#include "library/inherit.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -29,11 +34,16 @@ void tqwfld::setWind(tqwnd* w) {
   const bool other = w != mWnd;
   mWnd = w;
   if (w == nullptr) return;
+  // A field with its window moves into the new window's platform window.
+  if (HWNDstruct* root = haswindow() ? frameHwnd() : nullptr;
+      root && w->window() && root->win && root->win->window != w->window() && WNDgetParent(root) == nullptr)
+    WNDsetTopLevelParent(root, w->window());
   w->wfld = this;
   w->gnum = fldkind();
   if (!other) return;
-  // A new window remembers no current field yet, and a field with its
-  // window fills it.
+  // A new window is a group of this field's, remembers no current field
+  // yet, and a field with its window fills it.
+  w->setgrpfld(this, 0);
   setcurfield(nullptr);
   setRect(w);
 }
@@ -114,6 +124,12 @@ bool tqwfld::setUdName(const tqfld* field, const strxxx& name) {
   if (n > static_cast<int32_t>(mUdNames.size())) mUdNames.resize(static_cast<size_t>(n));
   mUdNames[static_cast<size_t>(n - 1)] = str255(name);
   return true;
+}
+
+short tqwfld::checkUdData(int32_t count) {
+  const int32_t lines = std::min(count, kMostUdNumber);
+  if (lines > static_cast<int32_t>(mUdNames.size())) mUdNames.resize(static_cast<size_t>(lines));
+  return 0;
 }
 
 short tqwfld::findUdName(const strxxx& name) const {
@@ -262,6 +278,38 @@ tqbobj* tqwfld::addbobj(std::unique_ptr<tqbobj> object) {
   mBobjs.push_back(std::move(object));
   mBobjs.back()->inval();
   return mBobjs.back().get();
+}
+
+bool tqwfld::getLocp(locptype& loc, uchar levels) const {
+  if (mLoc == nullptr) return tqfld::getLocp(loc, levels);
+  loc = *mLoc;
+  return true;
+}
+
+tqitemref* tqwfld::makeNotation(const locptype&, tqfld*) { return nullptr; }
+
+int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc) {
+  for (const auto& object : mBobjs) object->inval();
+  mBobjs.clear();
+  mLoc = std::make_unique<locptype>(loc);
+  classholder c(cls);
+  if (c.get() == nullptr) return 0;
+  constexpr int32_t kLinkRecordMask = 0xFFFF;
+  const short count = c->getbfldcnt();
+  for (short n = 1; n <= count; ++n) {
+    const auto number = static_cast<short>(kFirstBackground + n);
+    crbtype* record = convrec::definitionrow(c->getfldcrb(number, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    // Objects inside a container field are the container's.
+    if (record == nullptr || (record->getlong(convrec::kObjLink) & kLinkRecordMask) != 0) continue;
+    tqbobj* object = makebobj(record, cls.app);
+    if (object == nullptr) continue;
+    object->ident = c->getfldident(number);
+    object->recordnumber = number;
+    fldval info;
+    c->getuserinfo(number, info);
+    object->setUserinfo(info);
+  }
+  return static_cast<int32_t>(mBobjs.size());
 }
 
 bool tqwfld::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {

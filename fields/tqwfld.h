@@ -18,6 +18,7 @@ class crbtype;
 class lsttype;
 class strxxx;
 class tqbobj;
+struct fmtref;
 class tqitemref;
 class tqwnd;
 
@@ -181,12 +182,27 @@ class tqwfld : public tqfld {
   // (nothing moved) when either number has no name.
   bool moveUdName(short from, short to);
   static constexpr int32_t kMostUdNumber = 16383;
+  // Room for the names of count user fields (at most the highest user
+  // field number): the list grows to count lines, empty names where it
+  // had none. 0 (no error).
+  short checkUdData(int32_t count);
 
   // The window's background objects, painted beneath its fields in the
   // order they were added. makebobj makes one from its object record;
   // null (nothing added) for a record that is not a usable background
   // object's: the window opens without it.
   tqbobj* makebobj(crbtype* record, tqappfile* lib);
+  // The background objects of a window class that lie in the window
+  // itself (link 0), in record order, in place of those the field had;
+  // each keeps its record's ident and user info. Their texts' calculations
+  // run at loc (the window instance's location), which the field gives
+  // from then on to whatever asks it where it runs. The number made.
+  int32_t makebobjs(const fmtref& cls, const locptype& loc);
+  bool getLocp(locptype& loc, uchar levels) const override;
+  // The notation item of field (a field of this window, or the window
+  // itself), which the caller owns; null here: only windows made from a
+  // class have items for their fields.
+  virtual tqitemref* makeNotation(const locptype& loc, tqfld* field);
   tqbobj* addbobj(std::unique_ptr<tqbobj> object);
   size_t bobjcount() const { return mBobjs.size(); }
   tqbobj* bobj(size_t i) const { return i < mBobjs.size() ? mBobjs[i].get() : nullptr; }
@@ -227,6 +243,10 @@ class tqwfld : public tqfld {
   tqwnd* mWnd = nullptr;
 
  private:
+  // The background objects painted into hwnd follow its change of size
+  // by their float edges (nothing for a move only, or a window that keeps
+  // its children in place).
+  void floatbobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos);
   // Event 106 for the window: the Edit menu offers Undo or Redo anew.
   void editMenuChanged();
   // The field of a unique id, this one or one below it; null when gone.
@@ -242,6 +262,7 @@ class tqwfld : public tqfld {
   qlist mUndo;
   int16_t mLastUndo = 0;
   std::vector<std::unique_ptr<tqbobj>> mBobjs;
+  std::unique_ptr<locptype> mLoc;  // where the window's calculations run, once known
   std::vector<str255> mUdNames;  // index n - 1: the name of user field n
   tqfld* mCurField = nullptr;
   int32_t mCurUnique = 0;  // mCurField's unique id: a field made at its address later is not it

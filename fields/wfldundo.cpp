@@ -7,6 +7,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
 #include "core/util/designmove.h"
 #include "core/value/fldval.h"
@@ -17,6 +18,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
+#include "fields/tqbobj.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -38,6 +40,22 @@ constexpr short kColField = 1, kColAction = 2, kColAttribute = 3, kColParameter 
 constexpr int16_t kActAttribute = 1, kActMoved = 2, kActResized = 3, kActMovedResized = 4, kActDesignState = 5;
 // The window flag that keeps a window as it is whatever the desktop mode.
 constexpr uchar kKeepShowing = 0x01;
+
+// A calculation value becomes the text it was typed as, as a method would
+// assign it back (the list keeps its old values as text); other values
+// stay as they are.
+void untokenised(fldval& v, const locptype& loc) {
+  if (v.gettype() != fftCalculation) return;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  fldval text;
+  v.getcalc(kind, tokens, n, lock);
+  if (n <= 0 || calcsvc::untokcalc(loc, kind, tokens, n, text) != 0) return;
+  v = text;
+  v.makemine1();
+}
 
 int32_t cellint(lsttype* list, int32_t line, short col) {
   fldval v;
@@ -89,6 +107,7 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
         break;
     }
   }
+  if (msg == kWMposChanging && lParam != 0) floatbobjs(hwnd, *reinterpret_cast<const WNDwindowPosStruct*>(lParam));
   if (!(mWfFlags & kWfEmbedded) && parent() == nullptr) {
     if (msg == kMsgSizeLimits) {
       tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
@@ -104,6 +123,19 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
     }
   }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+void tqwfld::floatbobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos) {
+  // A window that keeps its children in place keeps its objects too.
+  constexpr uint32_t kExNoFloat = 0x200000;
+  if (mBobjs.empty() || (pos.flags & kSWPnoSize) || pos.flags >= kSWPshow || !WNDisValid(hwnd) ||
+      (hwnd->exstyle & kExNoFloat))
+    return;
+  const int32_t dx = pos.cx - (hwnd->wrect.right - hwnd->wrect.left);
+  const int32_t dy = pos.cy - (hwnd->wrect.bottom - hwnd->wrect.top);
+  if (dx == 0 && dy == 0) return;
+  for (const auto& object : mBobjs)
+    if (object->window == hwnd) object->floatObj(dx, dy);
 }
 
 void tqwfld::sendp(tqfld*, int32_t code, int32_t wrapped, const qkey&, tqcmd*& replacement) {
@@ -150,6 +182,10 @@ void tqwfld::saveUndo(const FLDundoRecord* record) {
   const auto keep = [&](int32_t line, const fldval* old) {
     fldval copy;
     if (old) copy = *old;
+    locptype loc;
+    if (tqfld::isValid(record->field))
+      if (tqappfile* lib = record->field->getApp()) loc.setfref(lib, 0);
+    untokenised(copy, loc);
     list->putcval(line, kColValue, copy);
   };
   switch (record->action) {
@@ -243,6 +279,7 @@ bool tqwfld::undoline(int32_t line) {
     valpasstype vp(item, loc, reinterpret_cast<uchar*>(parms), -1);
     fldval result;
     field->udAttrib(item, attribute, tqfld::kOpAssign, parameter, vp, result);
+    untokenised(present, loc);
     list->putcval(line, kColValue, present);
     return false;
   }

@@ -27,6 +27,9 @@
 #include "platform/hwnd.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
+#include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
+#include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -276,6 +279,22 @@ bool tqfRepDesigner::assign(const object& o, short a, int32_t value) {
   return wrrec::reportattrib(&item, mClass, o.number, a, kOpAssign, 0, vp, result) && result.getlong() != 0;
 }
 
+bool tqfRepDesigner::pagesetup() {
+  if (mClass.cls == 0) return false;
+  PRIopen();
+  PRIpageSetup* setup = nullptr;
+  bool taken = false;
+  if (tqprintRep::classpagesetup(mClass, setup)) {
+    if (setup == nullptr) PRIcopyPageSetup(nullptr, setup);
+    uchar accepted = 0;
+    if (setup != nullptr && xPRIopenPageSetupDialog(setup, &accepted) == 0 && accepted)
+      taken = tqprintRep::setclasspagesetup(mClass, setup);
+  }
+  PRIdestroyPageSetup(setup);
+  PRIclose();
+  return taken;
+}
+
 void tqfRepDesigner::lockselection() {
   if (mClass.cls == 0 || mSelected.empty() || sectionselected()) return;
   bool all = true;
@@ -458,6 +477,10 @@ class designerview final : public fldrepeditorview {
     qrect r;
     WNDgetClientRect(designer->hwnd(), &r);
     return r.right - r.left + 1;
+  }
+  void command(void* editor, short attribute) override {
+    constexpr short kPageSetup = 203;
+    if (auto* designer = of(editor); designer && attribute == kPageSetup) designer->pagesetup();
   }
   void setactive(void* editor, bool on) override {
     if (auto* designer = of(editor)) designer->setActive(on ? 1 : 0);

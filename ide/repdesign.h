@@ -70,6 +70,10 @@ class tqfRepDesigner : public tqfld {
   // one group already. A selected section takes neither.
   void lockselection();
   void groupselection();
+  // The page setup dialog on the page setup the class keeps (the current
+  // one when it keeps none); confirmed, the class keeps what was chosen.
+  // True when the class took it.
+  bool pagesetup();
 
   // The paper (white while shown), each section as a line with its name,
   // each object framed with its name, the selected ones with knobs.

@@ -21,7 +21,6 @@
 // restored by position.
 
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -39,8 +38,6 @@
 #include "library/appfile.h"
 #include "library/instlib.h"
 #include "library/objectinst.h"
-#include "library/tqiappinst.h"
-#include "engine/notation/valpass.h"
 #include "platform/errors.h"
 
 namespace {
@@ -48,7 +45,6 @@ namespace {
 constexpr short kColClass = 1;
 constexpr short kColVars = 2;
 constexpr short kColInfo = 3;
-constexpr short kOpAssignProperty = 9;
 constexpr short kColNext = 4;
 constexpr short kColFlags = 5;
 constexpr short kColVarDef = 6;
@@ -140,19 +136,7 @@ objectinst* componentobject(const std::string& name, crbtype& row) {
   if (obj == nullptr) return nullptr;
   fldval info;
   column(&row, kColInfo, info);
-  lsttype* props = info.gettype() == kList ? info.getlist(0, 1, 0) : nullptr;
-  if (props == nullptr || props->linecnt() < 1) return obj;
-  std::unique_ptr<tqitemref> item(tqiAppinst::make(obj));
-  for (short col = 1; col <= props->colcnt(); ++col) {
-    str255 property;
-    props->getcol(col, 0, property);
-    fldval value, named, result;
-    props->getcval(1, col, 127, 255, value);
-    named.setchar(property, 0);
-    fldval* parms[1] = {&value};
-    valpasstype vp(item.get(), obj->getloc(), reinterpret_cast<uchar*>(parms), -1);
-    obj->customattrib(item.get(), 0, &named, 0, kOpAssignProperty, 0, vp, result);
-  }
+  obj->setInstanceInfo(info);
   return obj;
 }
 

@@ -154,13 +154,6 @@ bool objectinst::customattrib(tqitemref* item, short field, fldval* name, short 
 // copy of a self-contained object shares the source's copy of the class.
 objectinst::objectinst(objectinst* source) : appinst(source, nullptr) {
   bindextsuper(source);
-  // The copy of a component session object talks to the same session.
-  if (source->mExtSuper == nullptr && source->isSQLsession()) {
-    objectinst* root = source->shareroot();
-    ++root->mSharers;
-    mShareRoot = root;
-    mShareRootIdent = root->ident();
-  }
   if (source->mConstructParm) {
     fldval copy = *source->mConstructParm;
     setconstructparm(copy);
@@ -185,18 +178,15 @@ void objectinst::runonstoredclass() {
   mSelfContained = 1;
 }
 
-objectinst* objectinst::shareroot() const {
-  if (mShareRoot != nullptr && superinst::isvalid(mShareRoot, mShareRootIdent)) return mShareRoot;
-  return const_cast<objectinst*>(this);
-}
+int32_t objectinst::extUseCount() const { return mExtSuper != nullptr ? mExtSuper->extUseCount() : 1; }
 
-int32_t objectinst::extUseCount() const {
-  if (mExtSuper != nullptr) return mExtSuper->extUseCount();
-  return 1 + shareroot()->mSharers.load();
-}
+bool objectinst::candelete() { return mExtSuper == nullptr || mExtSuper->candelete(); }
+
+void objectinst::setInstanceInfo(fldval&) {}
+
+intptr_t objectinst::componentmessage(uint32_t, void*, const locptype&) { return 0; }
 
 objectinst::~objectinst() {
-  if (mShareRoot != nullptr && superinst::isvalid(mShareRoot, mShareRootIdent)) --mShareRoot->mSharers;
   if (mExtSuper != nullptr) {
     mExtSuper->mExtHolder = nullptr;
     mExtSuper->deleteOrReuse();
@@ -343,10 +333,11 @@ objectinst* objectinst::makefromdisk(const locptype&, const uchar* bytes, int32_
 }
 
 void objectinst::deleteOrReuse() {
-  // A pool member waiting in its pool stays with the pool. (Members lent
-  // out, and instances sharing a binding to a component object, come with
-  // session pools and the component host.)
+  // A pool member waiting in its pool stays with the pool.
   if (mPoolMember && !mAssigned) return;
+  // One whose binding copies still share waits for the last of them (which
+  // lets go of it again).
+  if (!candelete()) return;
   // A lent-out member goes back to its pool.
   if (mPoolMember && mAssigned && sessionpools().returnToPool(this)) return;
   instDestroyNotify watch(this);

@@ -12,7 +12,6 @@
 // through their own view (core/iface/objectview.h), which
 // library/objectviewsvc.cpp fills in.
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -198,11 +197,23 @@ class objectinst : public appinst {
   // holds it.
   objectinst* extsuper() const { return mExtSuper; }
   objectinst* extholder() const { return mExtHolder; }
-  // How many instances use the object's component session: the object and
-  // every live copy of it (a copy of a session object shares its session
-  // with the original), so 1 when none shares it. Objects of no session
-  // answer 1.
-  int32_t extUseCount() const;
+  // How many instances use the binding to the object's component object:
+  // the object and every live copy of it (the copies of a session object
+  // share its binding), so 1 when none shares it. Objects bound to no
+  // component answer 1.
+  virtual int32_t extUseCount() const;
+  // False when the instance holds a binding that copies still share: its
+  // deletion then waits, and deleteOrReuse runs again for it once the last
+  // copy lets go. Objects of a component library answer for themselves.
+  virtual bool candelete();
+  // Applies a component object's instance information (a list of one line,
+  // a column for each property, named as it) to its properties; nothing for
+  // objects of no component.
+  virtual void setInstanceInfo(fldval& value);
+  // Sends the object's component a message of its own (wparam as the
+  // message says, the object as its key) with the location loc; the
+  // component's answer, 0 for objects of no component.
+  virtual intptr_t componentmessage(uint32_t message, void* wparam, const locptype& loc);
   // The calls no level of the object's classes takes go to its component
   // superclass.
   using appinst::customattrib;
@@ -246,14 +257,8 @@ class objectinst : public appinst {
   void bindextsuper(objectinst* from);
   objectinst* mExtSuper = nullptr;
   objectinst* mExtHolder = nullptr;
-  // A copy of a session object counts itself with the object whose session
-  // it shares (the first of a chain of copies) while that one lives.
-  objectinst* shareroot() const;
   appinst* mHolder = nullptr;  // the instance whose variable holds the object
   int32_t mHolderIdent = 0;
-  objectinst* mShareRoot = nullptr;
-  int32_t mShareRootIdent = 0;
-  std::atomic<int32_t> mSharers{0};
   // A self-contained object runs on a temporary copy of its class and holds
   // one load of it, which it gives back once (when it loses its class or
   // goes). The copy goes with the last load.

@@ -39,12 +39,15 @@ class sqlobjects final : public objectservice {
   void setholder(objectinst* inst, fldfnxn& ref, tqitemref* item, uchar adopt) override {
     inst->setfnxn(ref, item, adopt);
   }
-  bool initlist(lsttype* list, const strxxx& cls, tqappfile* lib, fldval* parm) override {
+  bool initlist(lsttype* list, const strxxx& cls, tqappfile* lib, fldval* parm, uchar construct) override {
     fmtref ref;
     short type = 0;
     if (!ref.findfromfullname(cls, lib, &type, 0)) return false;
     if (type != kFmtSchema && type != kFmtQuery && type != kFmtTable) return false;
-    return tables().initforvariable(list, ref, parm) == 0;
+    return tables().initforvariable(list, ref, parm, construct) == 0;
+  }
+  void initheldlist(lsttype* list, fldval* parm, uchar construct) override {
+    tables().initheld(list, parm, construct);
   }
   objectref* makeref(objectinst* inst, uchar check) override {
     auto* ref = new (std::nothrow) objectref(inst, check);

@@ -26,10 +26,14 @@ class tableservice {
                                   uchar forVariable);
   // Defines the list of a list or row variable whose definition names the
   // schema, query or table class cls: a table instance made for the
-  // variable and constructed with parm (null: none), or for a schema class
+  // variable (see initheld for construct and parm), or for a schema class
   // that makes no instance for a subtype, only its columns. 0, or the
   // error code.
-  virtual int16_t initforvariable(lsttype* list, const fmtref& cls, fldval* parm);
+  virtual int16_t initforvariable(lsttype* list, const fmtref& cls, fldval* parm, uchar construct);
+  // A variable's list: with construct its table instance, if it has one
+  // not constructed yet, is constructed with parm (null: none); without, a
+  // given parm is kept for the instance's construction to come.
+  virtual void initheld(lsttype* list, fldval* parm, uchar construct);
   // The table instance of class cls read back for list from its stored
   // row (the list has its stored columns); null when none is made.
   virtual appinst* fromdisk(lsttype* list, const fmtref& cls, crbtype* row);

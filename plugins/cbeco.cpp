@@ -209,6 +209,10 @@ int16_t domethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode
     gReportInternalError("objinst", kErrDoMethodNotDone, 0);
     return 1;
   }
+  // A stack that runs while it is not the executing one (in continuous
+  // mode) leaves that mode and waits for its turn, so that the method runs
+  // on the executing stack.
+  if (tqcSstack::getExecutingStack() != stack) stack->setContinuousThread(0, 0);
   // The parameters of the call in number order; the result is parameter 0.
   tag_EXTParamInfo* resultrec = info ? info->findParam(kParmResult) : nullptr;
   fldval scratch;

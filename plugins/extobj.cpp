@@ -34,6 +34,7 @@ constexpr size_t kMaxName = 80;
 constexpr short kStoredClass = 1;
 constexpr short kStoredInfo = 3;
 constexpr short kReadProperty = 0;
+constexpr short kAssignProperty = 9;
 constexpr int32_t kStoredTextLength = 100000000;
 
 std::string platformtext(const strxxx& s) {
@@ -142,14 +143,11 @@ instExtObj::instExtObj(objectinst* owner, instExtObj* source, objectinst* source
       mConstructedByMethod(source->mConstructedByMethod),
       mDestructedByMethod(source->mDestructedByMethod) {
   loadExt(owner);
-  if (mItem) {
-    // A database access module's copy shares the original's object: it is
-    // told the two keys instead of copying its state.
+  if (EXTCompItem* item = component()) {
     EXTobjectCopy pair{sourceLevel, owner};
     const locptype loc = currentloc();
-    EXTCompInfo info(mItem, &loc, &loc, mId);
-    mItem->call(nullptr, isSQLsession() ? kCompSQLObjectCopy : kCompObjectCopy, 0, reinterpret_cast<intptr_t>(&pair),
-                &info);
+    EXTCompInfo info(item, &loc, &loc, mId);
+    item->call(nullptr, kCompObjectCopy, 0, reinterpret_cast<intptr_t>(&pair), &info);
   }
 }
 
@@ -249,11 +247,47 @@ bool instExtObj::isSQLsession() {
   return item && item->isSQLsession();
 }
 
-void instExtObj::release(objectinst* level) {
-  if (level != mOwner) return;
+void instExtObj::share(objectinst* copy) {
+  ++mUses;
+  sendSqlObjectCopyMessage(copy, false);
+}
+
+void instExtObj::sendSqlObjectCopyMessage(objectinst* level, bool deleting) {
+  EXTCompItem* item = component();
+  if (!item) return;
+  EXTsqlObjectCopy pair{level, mOwner};
   const locptype loc = currentloc();
-  if (mConstructedByMethod && !mDestructedByMethod) constructDestruct(level, loc, true, true);
-  constructDestruct(level, loc, true, false);
+  EXTCompInfo info(item, &loc, &loc, mId);
+  item->call(nullptr, kCompSQLObjectCopy, deleting ? 1 : 0, reinterpret_cast<intptr_t>(&pair), &info);
+}
+
+bool instExtObj::canDeleteInst(objectinst* level) {
+  if (level != mOwner || mUses.load() == 1) return true;
+  mDeletePending = 1;
+  return false;
+}
+
+void instExtObj::maybeDelete(instExtObj* binding, objectinst* level) {
+  objectinst* owner = binding->mOwner;
+  if (level != owner && binding->isSQLsession()) binding->sendSqlObjectCopyMessage(level, true);
+  const int32_t before = binding->mUses--;
+  if (before == 1) {
+    // The last use: the owner's destruct messages, then the binding goes.
+    if (level == owner) {
+      const locptype loc = currentloc();
+      if (binding->mConstructedByMethod && !binding->mDestructedByMethod)
+        binding->constructDestruct(level, loc, true, true);
+      binding->constructDestruct(level, loc, true, false);
+    }
+    delete binding;
+    return;
+  }
+  if (before == 2 && binding->mDeletePending.exchange(0) != 0) {
+    // Only the owner is left, and it was let go while copies shared it:
+    // its instance goes now (or back to its pool).
+    objectinst* top = owner->extholder() != nullptr ? owner->extholder() : owner;
+    top->deleteOrReuse();
+  }
 }
 
 // ---------------------------------------------------------------- the instance
@@ -262,14 +296,25 @@ extobjectinst::extobjectinst(EXTCompItem* item, int32_t objectId, int32_t line)
     : mBinding(new (std::nothrow) instExtObj(this, item, objectId, line)) {}
 
 extobjectinst::extobjectinst(extobjectinst* source) : objectinst(source) {
-  if (source->mBinding) mBinding = new (std::nothrow) instExtObj(this, source->mBinding, source);
+  instExtObj* from = source->mBinding;
+  if (from == nullptr) return;
+  if (from->isSQLsession()) {
+    // The copies of a session object talk to the one object the binding's
+    // owner made.
+    mBinding = from;
+    from->share(this);
+    return;
+  }
+  mBinding = new (std::nothrow) instExtObj(this, from, source);
+  if (mBinding == nullptr) return;
+  // The new object starts with the source's properties.
+  fldval info;
+  source->getInstanceInfo(info);
+  setInstanceInfo(info);
 }
 
 extobjectinst::~extobjectinst() {
-  if (mBinding) {
-    mBinding->release(this);
-    delete mBinding;
-  }
+  if (mBinding) instExtObj::maybeDelete(mBinding, this);
 }
 
 objectinst* extobjectinst::duplicate() { return new (std::nothrow) extobjectinst(this); }
@@ -355,6 +400,29 @@ void extobjectinst::getInstanceInfo(fldval& value) {
   if (!values.empty() && list->insline(at) == 0)
     for (short col = 1; col <= static_cast<short>(values.size()); ++col) list->putcval(at, col, *values[col - 1]);
   value.setlist(list, 1, 0);
+}
+
+intptr_t extobjectinst::componentmessage(uint32_t message, void* wparam, const locptype& loc) {
+  EXTCompItem* item = mBinding ? mBinding->component() : nullptr;
+  if (!item) return 0;
+  EXTCompInfo info(item, &loc, &loc, mBinding->objectId());
+  return item->call(nullptr, message, reinterpret_cast<uintptr_t>(wparam), reinterpret_cast<intptr_t>(this), &info);
+}
+
+void extobjectinst::setInstanceInfo(fldval& value) {
+  lsttype* props = value.gettype() == kList ? value.getlist(0, 1, 0) : nullptr;
+  if (props == nullptr || props->linecnt() < 1) return;
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(this));
+  for (short col = 1; col <= props->colcnt(); ++col) {
+    str255 property;
+    props->getcol(col, 0, property);
+    fldval cell, named, result;
+    props->getcval(1, col, 127, 255, cell);
+    named.setchar(property, 0);
+    fldval* parms[1] = {&cell};
+    valpasstype vp(item.get(), getloc(), reinterpret_cast<uchar*>(parms), -1);
+    customattrib(item.get(), 0, &named, 0, kAssignProperty, 0, vp, result);
+  }
 }
 
 instExtObj* EXTbindingOf(objectinst* inst) {

@@ -6,6 +6,7 @@
 // made from a class name in the separator form (the separator, the
 // library's name, the separator, the group path and the object's name).
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -26,8 +27,9 @@ class instExtObj {
   // A binding for owner: one use of the library, the construct message
   // (wParam 1).
   instExtObj(objectinst* owner, EXTCompItem* item, int32_t objectId, int32_t line);
-  // A binding copied for a duplicate (the component copies its state on
-  // message 0x390000).
+  // A binding copied for a duplicate of an object of a library that gives
+  // no SQL session objects (the component copies its state on message
+  // 0x390000). The copies of a session object share the binding instead.
   instExtObj(objectinst* owner, instExtObj* source, objectinst* sourceLevel);
   ~instExtObj();
   instExtObj(const instExtObj&) = delete;
@@ -46,8 +48,22 @@ class instExtObj {
   // methods as declaration lists.
   bool resetDetails(fldval* properties, fldval* methods);
   bool isSQLsession();
-  // The owner level goes: the destruct messages, the library use given back.
-  void release(objectinst* level);
+  // A copy of the owner's instance starts sharing the binding (one use
+  // more, and the SQL object copy message).
+  void share(objectinst* copy);
+  // The SQL object copy message (0x4A0000) for a copy: wParam 1 when it
+  // stops sharing the binding, else 0.
+  void sendSqlObjectCopyMessage(objectinst* level, bool deleting);
+  // A level that holds the binding goes: a sharing copy says so; the last
+  // use sends the owner's destruct messages and destroys the binding, which
+  // the caller must then no longer touch; and when only the owner is left
+  // and its deletion was waiting, the owner's instance is let go again.
+  static void maybeDelete(instExtObj* binding, objectinst* level);
+  // True when level may go now: it is not the owner, or nothing shares the
+  // binding; otherwise the owner's deletion waits (pending).
+  bool canDeleteInst(objectinst* level);
+  int32_t uses() const { return mUses.load(); }
+  objectinst* owner() const { return mOwner; }
   EXTCompItem* component() const;
   int32_t objectId() const { return mId; }
   int32_t line() const { return mLine; }
@@ -66,6 +82,8 @@ class instExtObj {
   objectinst* mOwner = nullptr;
   uint8_t mConstructedByMethod = 0;
   uint8_t mDestructedByMethod = 0;
+  std::atomic<uint8_t> mDeletePending{0};
+  std::atomic<int32_t> mUses{1};
 };
 
 // An object instance of an external component object.
@@ -92,7 +110,11 @@ class extobjectinst : public objectinst {
   using objectinst::todisk;
   crbtype* todisk(uchar withClass) override;
   void getInstanceInfo(fldval& value) override;
+  void setInstanceInfo(fldval& value) override;
+  intptr_t componentmessage(uint32_t message, void* wparam, const locptype& loc) override;
   bool isSQLsession() override { return mBinding && mBinding->isSQLsession(); }
+  int32_t extUseCount() const override { return mBinding ? mBinding->uses() : 1; }
+  bool candelete() override { return !mBinding || mBinding->canDeleteInst(this); }
 
  private:
   instExtObj* mBinding = nullptr;

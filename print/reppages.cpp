@@ -16,6 +16,7 @@
 #include "print/pictsvc.h"
 #include "print/prijob.h"
 #include "print/tqprintrep.h"
+#include "windows/wrrecords.h"
 
 // The section state of a run that a page header or footer must not
 // disturb, kept for the time it prints.
@@ -353,8 +354,23 @@ bool tqprintRep::classpagesetup(const fmtref& cls, PRIpageSetup*& setup) {
   head->getfval(kHeadPageSetup, 127, 255, stored);
   // A row of the setup's items; a list of driver records of another
   // platform holds nothing this one can read, and counts as none.
-  if (stored.gettype() == kList && !stored.isnull() && PRIpageSetupFromCRB(stored, setup) != 0) setup = nullptr;
+  const bool rows = stored.gettype() == kList || stored.gettype() == kRow;
+  if (rows && !stored.isnull() && PRIpageSetupFromCRB(stored, setup) != 0) setup = nullptr;
   return true;
+}
+
+bool tqprintRep::setclasspagesetup(const fmtref& cls, PRIpageSetup* setup) {
+  if (setup == nullptr) return false;
+  // Written while the class is held, so that the change is what is saved.
+  classholder c(cls);
+  crbtype* head = classhead(c);
+  fldval row;
+  if (head == nullptr || PRIpageSetupToCRB(row, setup) != 0) return false;
+  head->putfval(kHeadPageSetup, row);
+  head->setalt(kHeadPageSetup);
+  head->setaltered(1);
+  c->setalt(kFmtColHeader);
+  return wrrec::store(cls);
 }
 
 bool tqprintRep::loadPageSetup(bool fromClass) {

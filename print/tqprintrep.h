@@ -142,6 +142,10 @@ class tqprintRep : public tqprint {
   // The page setup a report class stores (null when it stores none; the
   // caller frees it); false when the class cannot be read.
   static bool classpagesetup(const fmtref& cls, PRIpageSetup*& setup);
+  // Stores setup as the page setup a report class keeps (as a row; whether
+  // the class prints with it is its own option); false when the class
+  // cannot be written.
+  static bool setclasspagesetup(const fmtref& cls, PRIpageSetup* setup);
   const PRIpageSetup* pagesetup() const { return mPageSetup; }
   // Sets an item of the run's page setup (a number item, or the text of
   // 160 and 256): false when it is refused. While the job runs, the change

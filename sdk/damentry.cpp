@@ -8,7 +8,6 @@ namespace {
 constexpr int32_t kReadOnly = 0x400;
 constexpr int32_t kTypeAny = 20, kTypeObjRef = 38;
 constexpr intptr_t kStartupAnswer = 1549;
-constexpr uint32_t kColumnTypeText = 0x470000, kNullWord = 0x480000, kNotNullWord = 0x490000;
 
 ECOparam kLogonParams[] = {{8000, kExtTypeCharacter, 0, 0}, {8001, kExtTypeCharacter, 0, 0},
                            {8002, kExtTypeCharacter, 0, 0}, {8014, kExtTypeCharacter, kParamOptional, 0}};
@@ -86,7 +85,7 @@ intptr_t DAMdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam
     case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, 1000, 0);
     case kCompLoadFlags: return kStartupAnswer;
     case kCompVersion: return ECOreturnVersion(gInstLib);
-    case kColumnTypeText: {
+    case kCompColumnTypeText: {
       auto* words = reinterpret_cast<void**>(wParam);
       auto* cont = words ? container(eci, lParam) : nullptr;
       if (!cont || cont->what() != tqfDAMcont::kSession) return 0;
@@ -96,14 +95,15 @@ intptr_t DAMdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam
                                                                   static_cast<EXTparamTypeInfo*>(words[0]));
     }
     case kCompSQLObjectCopy: {
-      // The copy's key gets a container of its own that shares the
-      // original's object, so either key may go first.
-      auto* pair = reinterpret_cast<EXTobjectCopy*>(lParam);
+      // The copy's key gets a container of its own that shares the owner's
+      // object, so either key may go first; it goes when the copy stops
+      // sharing.
+      auto* pair = reinterpret_cast<EXTsqlObjectCopy*>(lParam);
       if (!pair) return 1;
       const auto copy = reinterpret_cast<uintptr_t>(pair->copy);
       delete static_cast<tqfDAMcont*>(ECOremoveNVObject(ECOlibInstance(eci), copy));
       if (wParam) return 1;
-      tqfDAMcont* from = container(eci, reinterpret_cast<intptr_t>(pair->source));
+      tqfDAMcont* from = container(eci, reinterpret_cast<intptr_t>(pair->owner));
       if (!from) return 1;
       tqfDAMcont* shared = from->what() == tqfDAMcont::kSession
                                ? static_cast<tqfDAMcont*>(new tqfDAMObjCont(static_cast<tqfDAMObjCont*>(from)))
@@ -111,9 +111,9 @@ intptr_t DAMdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam
       ECOinsertNVObject(ECOlibInstance(eci), copy, shared);
       return 1;
     }
-    case kNullWord:
-    case kNotNullWord:
-      if (wParam) DAMres(message == kNullWord ? 4000 : 4001, *reinterpret_cast<strxxx*>(wParam));
+    case kCompNullText:
+    case kCompNotNullText:
+      if (wParam) DAMres(message == kCompNullText ? 4000 : 4001, *reinterpret_cast<strxxx*>(wParam));
       return 1;
     default: return WNDdefWindowProc(window, message, wParam, lParam, eci);
   }

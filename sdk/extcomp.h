@@ -89,6 +89,13 @@ inline constexpr uint32_t kCompPictFormatName = 0x3f0000; // record 0: the forma
 inline constexpr uint32_t kCompStoreGroup = 0x410000;     // first record: the component store group
 inline constexpr uint32_t kCompGroupIcon = 0x420000;      // first record: the group icon
 inline constexpr uint32_t kCompSQLObjectCopy = 0x4a0000;  // lParam: the copy and the owner level
+// Asked of a session object's module for a table instance's create names
+// (lParam: the module's object): the type text of a column (wParam: a pair,
+// the column's EXTparamTypeInfo and a string of 255 for the text), and the
+// null and not-null words (wParam: a string for the word).
+inline constexpr uint32_t kCompColumnTypeText = 0x470000;
+inline constexpr uint32_t kCompNullText = 0x480000;
+inline constexpr uint32_t kCompNotNullText = 0x490000;
 
 // How an event a component sends its field runs (ECOsendEvent): queued
 // below the running methods, at once, or pushed on top of them.
@@ -165,6 +172,14 @@ inline constexpr int32_t kExtTypeObject = 37;
 struct EXTobjectCopy {
   objectinst* source;
   objectinst* copy;
+};
+
+// What the copy message of a SQL session object (0x4A0000) points at: the
+// copy that starts (wParam 0) or stops (wParam 1) sharing the object, and
+// the level that owns it, whose key the messages for every copy carry.
+struct EXTsqlObjectCopy {
+  objectinst* copy;
+  objectinst* owner;
 };
 
 // ---------------------------------------------------------------- parameter records

@@ -318,6 +318,7 @@ constexpr short kAttSubtype = 631;
 constexpr short kAttLength = 632;
 
 constexpr short kOpGet = 0;
+constexpr short kOpDescription = 2;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpChoices = 29;
@@ -328,8 +329,9 @@ constexpr int32_t kChoicesAsLocal = 127;
 
 bool istypeattribute(short a) { return a == kAttType || a == kAttSubtype || a == kAttLength; }
 
-// The description of adding a column.
+// The description of adding a column, and of a column's number.
 constexpr short kDescAddColumn = 1950;
+constexpr short kDescColumnNumber = 1988;
 // Columns of this data type are refused.
 constexpr ffttype kUnsupportedType = 38;
 
@@ -378,10 +380,20 @@ class columnobjects : public classobjects {
     if (n < 1 || n > fmt.getColumnCount()) return false;
     switch (b) {
       case kOpGet:
-        if (a == kAttUserInfo)
+        if (a == kAttUserInfo) {
           fmt.getUserInfo(result);
-        else
+          appfmt::checkuserinfovalue(vp, result);
+        } else {
           result.setlong(a == kAttNumber ? n : 1);
+        }
+        return true;
+      case kOpDescription:
+        if (a != kAttNumber) return false;
+        {
+          str255 text;
+          attnums::getdescstr(kDescColumnNumber, text);
+          result.setchar(text, 0);
+        }
         return true;
       case kOpAssign: {
         fldval v;
@@ -401,6 +413,12 @@ class columnobjects : public classobjects {
       }
       case kOpCanAssign:
         if (a == kAttTen) return false;
+        if (a == kAttUserInfo) {
+          fldval info;
+          fmt.getUserInfo(info);
+          result.setlong(appfmt::canassignuserinfovalue(vp, info) ? 1 : 0);
+          return true;
+        }
         result.setlong(1);
         return true;
       default:

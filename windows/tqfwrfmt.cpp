@@ -134,11 +134,11 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     edit->setrighttoleft((flags2 & kFlag2RightToLeft) ? 1 : 0);
     edit->setnocontextmenu((flags2 & kFlag2NoContextMenu) ? 1 : 0);
     // A calculated field that can be entered checks a changed value by its
-    // calculation.
+    // calculation; a read-only one shows by it.
     fldval* calc = nullptr;
     record->getfvalp(convrec::kObjData, calc, 0);
-    if ((flags & kFlagCalculated) && calc != nullptr && calc->gettype() == fftCalculation)
-      edit->setvalidation(*calc, loc);
+    if (calc != nullptr && calc->gettype() == fftCalculation)
+      edit->setcalculation(*calc, loc, (flags & kFlagCalculated) ? 1 : 0);
     return edit;
   }
   if (type == kTypePush) {
@@ -204,9 +204,11 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
     create.inherited = &enclosing;
   }
   tqfld* f = nullptr;
+  int16_t failed = 0;
   if (record != nullptr && record->getlong(convrec::kObjType) == tqfSubwindow::kFieldType) {
-    // A subwindow that names no class it can show stands as a plain field.
-    if (tqfSubwindow::makefld(mRef, record, create, loc, f) != 0) f = new tqfld(&create);
+    // A subwindow that names no class it can show: a read-only field with
+    // the message of its error stands in its place.
+    if ((failed = tqfSubwindow::makefld(mRef, record, create, loc, f)) != 0) f = new tqfEdit(&create);
   } else {
     f = makefield(record, create, loc);
   }
@@ -244,6 +246,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
   fldval info;
   if (n <= fmt.getownfldcnt()) fmt.getuserinfo(n, info);
   f->applyrecord(record, mRef.app, loc, &info, create.inherited);
+  if (failed != 0) tqfEdit::makeerrorfld(static_cast<tqfEdit*>(f), loc, failed);
   // The field style the record names takes over the properties it sets.
   if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), mRef.app, mRef.app);
   // A subwindow builds what it shows once it has its place, name and text
@@ -274,6 +277,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->remove();
     field->insert(container, container->lastchild());
   }
+  makebobjs(mRef, loc);
 }
 
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/iface/locptype.h"
+#include "fields/tqibobj.h"
 #include "library/instance.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
@@ -14,11 +15,12 @@ namespace {
 // of fields.
 constexpr short kOpenWindows = 70;
 constexpr short kFieldsGroup = 151;
+constexpr short kBackGroup = 152;
 
 // What a window item answers besides an instance's: its group of fields,
 // its enter-data state, and the window's own attributes (tqfWndopen's
 // udAttrib).
-constexpr short kWindowAnums[] = {151, 474, 400, 401, 402, 403, 404, 446, 427, 1151, 430, 821, 822, 823, 804, 327, 405, 406, 407, 408, 424, 426};
+constexpr short kWindowAnums[] = {151, 152, 474, 400, 401, 402, 403, 404, 446, 427, 1151, 430, 821, 822, 823, 804, 327, 405, 406, 407, 408, 424, 426};
 }  // namespace
 
 short* tqiWndopen::attnum0() {
@@ -56,6 +58,7 @@ bool tqiWndopen::value1(short a, short b, short c, valpasstype& vp, fldval& resu
   tqfWndopen* const window = getsvar();
   if (window == nullptr) return tqiAppinst::value1(a, b, c, vp, result);
   if (a == kFieldsGroup) return tqiWndopenobj::fieldsgroup(*this, window, nullptr, a, b, c, vp, result);
+  if (a == kBackGroup) return tqiBobj::bobjsgroup(*this, window, a, b, c, vp, result);
   // The instance answers first (a method of its class may stand for an
   // attribute), then the window.
   if (superinst* const at = level(); at && at->attrib(this, a, b, c, vp, result)) return true;

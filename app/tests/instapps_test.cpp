@@ -639,6 +639,15 @@ TEST_F(InstApps, ObjectClassesAndObjectsAnswerTheirOwnAttributes) {
        "set out2 to o.$reference.$isref",
        156,
        0},
+      {"inside a method of the class, the path after $thisinst.$reference applies to the reference "
+       "when the method runs",
+       {bump,
+        {"base", "$isown", "Return $thisinst.$reference.$isref", {}, {}},
+        {"base", "$viaref", "Return $thisinst.$reference.$bump(4)", {}, {}}},
+       "set r to $clib.$classes.leaf.$newref()\n"
+       "set out to r.$isown()*10+r.$viaref()\nset out2 to o.$isown()",
+       14,
+       0},
   };
   runcases("objattr", cases, refs);
 }

@@ -85,16 +85,20 @@ void crbtype::initfval(const locptype& loc, short i) {
   f.setAlt();
 }
 
-void crbtype::initlist(const locptype& loc, short i, uchar, fldval* parm, uchar convert, const locptype* loc2) {
+void crbtype::initlist(const locptype& loc, short i, uchar construct, fldval* parm, uchar convert,
+                       const locptype* loc2) {
   if (i < 1) return;
   if (i > mFcnt) extendfcnt(i);
   crbfld& f = mFlds[i];
   if (f.packed) settocrb(i, f, mVals[i]);
   decodefield(loc, i);
   if (f.type == kList || f.type == kRow) {
-    // A list already held: its instance would be constructed here; lists
-    // have no instances before the instance layer exists.
-    if (mVals[i].getkind() == fvList) return;
+    // A list already held: its table instance is constructed, or keeps
+    // the parameter for its construction.
+    if (mVals[i].getkind() == fvList) {
+      if (construct || parm) objects().initheldlist(mVals[i].getlist(0, 1, 0), parm, construct);
+      return;
+    }
     if (mRdef) f.flags |= crbfld::kSet;
     // A schema, query or table class the definition names defines the
     // list, which then carries a table instance constructed with the
@@ -103,7 +107,7 @@ void crbtype::initlist(const locptype& loc, short i, uchar, fldval* parm, uchar 
     if (mRdef && i <= mRdef->fldcnt()) mRdef->getclass(i, cls, 0);
     if (cls.len() > 0) {
       lsttype* list = mVals[i].getlist(0, 0, f.type == kRow ? 1 : 0);
-      if (list && objects().initlist(list, cls, getinitapp(loc), parm)) return;
+      if (list && objects().initlist(list, cls, getinitapp(loc), parm, construct)) return;
     }
   }
   if (parm) putfval(i, *parm, 1, convert, 0, loc2);

@@ -42,6 +42,7 @@ void objectservice::setholder(objectinst*, fldfnxn&, tqitemref*, uchar) {}
 objectref* objectservice::makeref(objectinst*, uchar) { return nullptr; }
 objectinst* objectservice::refinst(const objectref*) { return nullptr; }
 void objectservice::freeref(objectref*) {}
-bool objectservice::initlist(lsttype*, const strxxx&, tqappfile*, fldval*) { return false; }
+bool objectservice::initlist(lsttype*, const strxxx&, tqappfile*, fldval*, uchar) { return false; }
+void objectservice::initheldlist(lsttype*, fldval*, uchar) {}
 void objectservice::flatten(const objectref*, uchar* bytes) { std::memset(bytes, 0, 8); }
 objectref* objectservice::unflatten(const uchar*) { return nullptr; }

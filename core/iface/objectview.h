@@ -55,9 +55,13 @@ class objectservice {
   virtual void setholder(objectinst* inst, fldfnxn& ref, tqitemref* item, uchar adopt);
   // A list or row variable whose definition names a schema, query or table
   // class cls (seen from lib) is defined from it (a table instance made for
-  // the variable and constructed with parm, null for none): false when cls
+  // the variable; with construct it is constructed with parm, null for
+  // none, else parm is kept for its construction to come): false when cls
   // names no such class.
-  virtual bool initlist(lsttype* list, const strxxx& cls, tqappfile* lib, fldval* parm);
+  virtual bool initlist(lsttype* list, const strxxx& cls, tqappfile* lib, fldval* parm, uchar construct);
+  // The same for a variable that holds its list already: its table
+  // instance, if any, is constructed (once) or keeps parm.
+  virtual void initheldlist(lsttype* list, fldval* parm, uchar construct);
   // --- references ---
   // A new reference to an instance (with check, only to a live one); the
   // instance a reference names while it lives, else null; deleting one.

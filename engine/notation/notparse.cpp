@@ -5,6 +5,7 @@
 #include "engine/notation/notparse.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,17 +165,6 @@ bool isvaryingtask(tqitemref* parent) {
   if (parent->implied()) return false;
   tqitemref* up = parent->validparent();
   return up != nullptr && up->kind() == tqiRoot::kRootKind;
-}
-
-// The attribute by which an object answers a reference to itself.
-constexpr short kAttReference = 1132;
-
-// True for the item of that attribute, asked of an item that may hold an
-// object (a variable, $thisinst): its value is an object reference.
-bool answersreference(tqitemref* item) {
-  if (item == nullptr || item->kind() != tqitemref::kPlainItem || item->anum() != kAttReference) return false;
-  tqitemref* up = item->validparent();
-  return up != nullptr && up->hascustomatt(nullptr, nullptr, 0);
 }
 
 // Whether c is one of the terminators.
@@ -466,13 +456,10 @@ int16_t scanner::makeitem(int32_t compend) {
       extend(found);
       return 0;
     }
-    if (dollar && answersreference(mChain)) {
+    if (dollar && notparse::answersreference(mChain)) {
       // The reference an object answers is known only when the path runs:
       // the rest of the path applies to that value.
-      const uchar none = 0;
-      bsfldval nolist;
-      nolist.setbinary(kBinary, &none, 1, 0);
-      auto* value = new tqiUnresPlist(nolist, nullptr);
+      auto* value = tqiUnresPlist::makeempty();
       value->setparent(mChain, 0);
       extend(value);
       auto* item = new tqiUnresName(name, nullptr);
@@ -688,6 +675,24 @@ bool objecthasmethod(tqitemref* parent, const std::vector<uchar>& chars) {
 }
 
 }  // namespace
+
+// The attribute by which an object answers a reference to itself.
+constexpr short kAttReference = 1132;
+
+bool notparse::answersreference(tqitemref* item) {
+  if (item == nullptr || item->kind() != tqitemref::kPlainItem || item->anum() != kAttReference) return false;
+  tqitemref* up = item->validparent();
+  return up != nullptr && up->hascustomatt(nullptr, nullptr, 0);
+}
+
+bool notparse::followreference(const locptype& loc, tqitemref*& parent) {
+  if (!answersreference(parent)) return false;
+  std::unique_ptr<tqiUnresPlist> read(tqiUnresPlist::makeempty());
+  short error = 0;
+  str255 errtext;
+  parent = read->resolve1(loc, parent, error, errtext);
+  return parent != nullptr;
+}
 
 tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldval& name, uchar searchomitted,
                                   uchar quoted, uchar flag) {

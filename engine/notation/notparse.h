@@ -72,6 +72,14 @@ class notparse {
   // or null. A found item carries its own parents: parent has then been
   // destroyed and set to null.
   static tqitemref* findfromident(tqitemref*& parent, const locptype& loc, int32_t ident);
+  // True for the $reference item of an item that may hold an object (a
+  // variable, $thisinst): its value, an object reference, is known only
+  // when the path runs, and the rest of the path applies to that value.
+  static bool answersreference(tqitemref* item);
+  // When parent is such an item, replaces it (and its chain) by an item of
+  // the reference it answers now: true. False, and nothing changed, for any
+  // other item.
+  static bool followreference(const locptype& loc, tqitemref*& parent);
   // True when the name is the root's name (attribute 60), case ignored.
   static bool isrootname(fldval& name);
   // 13 or 57 when the name is that reference attribute's name, else 0.

@@ -19,12 +19,14 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/notparse.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/tqiunres.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/fmtref.h"
@@ -47,6 +49,9 @@ constexpr short kAttCclass = 20;
 constexpr short kAttClib = 21;
 constexpr short kAttCwind = 23;
 constexpr short kAttCinst = 28;
+// The session and statement objects of a table instance.
+constexpr short kAttSessionObject = 983;
+constexpr short kAttStatementObject = 1007;
 
 // Context attributes: resolved to the object they stand for at the moment
 // the path runs. The new item carries its own parents.
@@ -290,6 +295,15 @@ tqitemref* tqitemref::resolve1(const locptype& loc, tqitemref*& parent, short& e
       }
       return new tqitemref;
     }
+    if ((mAnum == kAttSessionObject || mAnum == kAttStatementObject) && parent != nullptr &&
+        parent->kind() == kVarItem) {
+      // A list or row variable's session or statement object is the one its
+      // table instance holds, known when the path runs.
+      if (tqitemref* held = tableobjects().make(static_cast<tqiVar*>(parent), mAnum)) {
+        parent = nullptr;  // the new item owns it now
+        return held;
+      }
+    }
     if (iscontextattribute(mAnum)) {
       // The object the attribute stands for comes from the running method
       // and its instances; what cannot be reached yet stands for no object.
@@ -316,6 +330,9 @@ tqitemref* tqitemref::resolve1(const locptype& loc, tqitemref*& parent, short& e
   }
   if (mAnum != 0 && parent != nullptr) {
     tqitemref* made = parent->makeattitem(loc, mAnum, 1);
+    // After an object's $reference (written where the object was not
+    // known, as in a method of its class), the attribute is the reference's.
+    if (made == nullptr && notparse::followreference(loc, parent)) made = parent->makeattitem(loc, mAnum, 1);
     if (made == nullptr) {
       error = kErrNoSuchAttribute;
       getanumtext(mAnum, errtext);

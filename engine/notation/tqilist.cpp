@@ -176,7 +176,7 @@ short* listnotation::allattnums() {
     add({730, 731, 732, 733, 734, 1078, 1082, 1083, 1133});                                  // variables, cells
     // Table instances' properties and methods.
     add({135, 136, 367, 371, 373, 374, 375, 376, 377, 378, 379, 380, 381, 382, 383, 384, 385, 386, 388, 389, 390,
-         391, 392, 393, 394, 395, 396, 397, 398, 399, 867, 868, 913, 984, 985, 1009});
+         391, 392, 393, 394, 395, 396, 397, 398, 399, 867, 868, 913, 983, 1007, 1009});
     add({988, 989});  // the session pool an item reference holds
     add({996});       // a session object (or the session an item reference holds) makes a schema class
     std::vector<short> t;

@@ -294,6 +294,10 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
   const int32_t objectident = object != nullptr ? object->ident() : 0;
   tqitemref* found = notparse::findfromname(parent, loc, name, 1, 1, 0);
   if (found) return found;
+  // After an object's $reference (written where the object was not known,
+  // as in a method of its class), the name applies to the reference the
+  // object answers now, as the path builder has it for a known object.
+  if (notparse::followreference(loc, parent)) return resolve1(loc, parent, error, errtext);
   // A $ name kept unresolved because the object it was written under was
   // not known when the path was built (a field of $cwind, a member found
   // only when the path runs): when no member has that name, it is an
@@ -690,6 +694,13 @@ tqitemref* tqiUnresPlist::resolve1(const locptype& loc, tqitemref*& parent, shor
   delete parent;
   parent = nullptr;
   return item;
+}
+
+tqiUnresPlist* tqiUnresPlist::makeempty() {
+  const uchar none = 0;
+  bsfldval nolist;
+  nolist.setbinary(kBinary, &none, 1, 0);
+  return new tqiUnresPlist(nolist, nullptr);
 }
 
 bool tqiUnresPlist::isCEvalid1(const locptype& loc, strxxx& errortext) {

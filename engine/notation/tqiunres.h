@@ -106,6 +106,8 @@ class tqiUnresPlist : public tqiUnres {
  public:
   static constexpr itemtype kKind = 7;
   tqiUnresPlist(const bsfldval& list, int32_t* check);
+  // An empty parameter list: its item reads the value of its parent.
+  static tqiUnresPlist* makeempty();
   tqitemref* dup1(int32_t* check) const override;
   bool isequal(const locptype& loc, tqitemref* other) override;
   void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;

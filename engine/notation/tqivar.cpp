@@ -132,8 +132,8 @@ void tqiVar::getfnxn(fldfnxn& ref, uchar follow) const {
 }
 
 namespace {
-constexpr short kAttSessionObject = 984;
-constexpr short kAttStatementObject = 985;
+constexpr short kAttSessionObject = 983;
+constexpr short kAttStatementObject = 1007;
 serviceslot<tableobjectservice>& tableobjectslot() {
   static serviceslot<tableobjectservice> s;
   return s;

@@ -48,7 +48,7 @@ std::string nameof(short n) {
 // The attribute numbers that pick each of the shared tables (and 0, the
 // common one).
 constexpr short kAnums[] = {26, 151, 350, 784, 788, 0};
-const char* const kNames[] = {"$name", "$thisstatement", "$libs", "$count", "$NAME", "$nosuchattribute"};
+const char* const kNames[] = {"$name", "$statementobject", "$libs", "$count", "$NAME", "$nosuchattribute"};
 
 void firstuse(int which, std::atomic<int>& waiting, seen& out) {
   // Every thread is started before any of them goes on.

@@ -198,8 +198,8 @@ TEST(AttNums, StartUpCountsAndSortsTheSharedTables) {
   EXPECT_EQ(attnums::attnum0[0], attnums::kCommonCount);
   EXPECT_EQ(find("$libs", tqiRoot::attnum0), 68);
   EXPECT_EQ(find("$NAME", tqiRoot::attnum0), 1);
-  EXPECT_EQ(find("$thisstatement", attnums::attnumall0), 1007);
-  EXPECT_EQ(find("$thisstatement", attnums::attnum0), 0);
+  EXPECT_EQ(find("$statementobject", attnums::attnumall0), 1007);
+  EXPECT_EQ(find("$statementobject", attnums::attnum0), 0);
 }
 
 TEST(AttNums, PropertyListOfConstantNames) {

@@ -18,6 +18,7 @@
 #include "core/util/keys.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "engine/edvars.h"
 #include "engine/edwc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -773,6 +774,30 @@ TEST_F(FieldWindow, BackgroundObjectsPaintBeneathTheFieldsAndBadRecordsAreLeftOu
   EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_bobjs", golden::tolerance{8, 40}));
 }
 
+// Objects follow their window's change of size by their float edges; a
+// move, or an object without float edges, stays.
+TEST_F(FieldWindow, BackgroundObjectsFloatWithTheirWindowsSize) {
+  auto record = bobjrecord(tqbobj::kRect, 120, 8, 70, 24);
+  tqbobj* stretches = top->makebobj(record.get(), nullptr);
+  tqbobj* stays = top->makebobj(record.get(), nullptr);
+  tqbobj* follows = top->makebobj(record.get(), nullptr);
+  ASSERT_TRUE(stretches && stays && follows);
+  stretches->floatedges = 0x2;        // the right edge follows the width
+  follows->floatedges = 0x1 | 0x2 | 0x8;  // moves right, and grows down
+  HWNDstruct* h = top->hwnd();
+  const int32_t w = h->wrect.right - h->wrect.left, ht = h->wrect.bottom - h->wrect.top;
+  WNDsetWindowPos(h, nullptr, 0, 0, w + 30, ht + 10, kSWPnoMove | kSWPnoZOrder);
+  EXPECT_EQ(stretches->rect.left, 120);
+  EXPECT_EQ(stretches->rect.right, 189 + 30);
+  EXPECT_EQ(stays->rect.right, 189);
+  EXPECT_EQ(follows->rect.left, 150);
+  EXPECT_EQ(follows->rect.right, 219);
+  EXPECT_EQ(follows->rect.top, 8);
+  EXPECT_EQ(follows->rect.bottom, 31 + 10);
+  WNDsetWindowPos(h, nullptr, 5, 5, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  EXPECT_EQ(stretches->rect.right, 219) << "a move floats nothing";
+}
+
 namespace {
 
 // Asks a notation request of ask with value as its parameter: the
@@ -949,6 +974,98 @@ TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
   oval->getHwndRect(&r);
   EXPECT_EQ(r.top, 30) << "the window moves with the object";
   EXPECT_EQ(r.left, 130);
+  // A field object that fills hides what is behind its window; assigning
+  // no fill makes the window transparent, and a fill makes it opaque again.
+  constexpr long kExStyle = -20;
+  EXPECT_FALSE(WNDgetWindowLong(oval->hwnd(), kExStyle) & tqbobj::kExTransparent);
+  EXPECT_EQ(bobjcall(*oval->object(), 417, tqfld::kOpAssign, tqbobj::kNoFill), 1);
+  EXPECT_TRUE(WNDgetWindowLong(oval->hwnd(), kExStyle) & tqbobj::kExTransparent);
+  EXPECT_EQ(bobjcall(*oval->object(), 417, tqfld::kOpAssign, tqbobj::kSolidBack), 1);
+  EXPECT_FALSE(WNDgetWindowLong(oval->hwnd(), kExStyle) & tqbobj::kExTransparent);
+  // The field's user info is its object's.
+  fldval info;
+  info.setlong(42);
+  oval->setUserinfo(info);
+  oval->object()->getUserinfo(info);
+  EXPECT_EQ(info.getlong(), 42);
+}
+
+// A field object takes another kind by the constants of its kinds; a line
+// keeps no border style but its own raised and sunken ones.
+TEST_F(FieldWindow, ABackgroundObjectFieldTakesAnotherKind) {
+  auto record = bobjrecord(19, 130, 5, 50, 20, 0x00FF00);
+  record->setlong(3, tqbobj::kRect);
+  tqfBobj* field = tqfBobj::makefld(top, record.get(), nullptr);
+  ASSERT_NE(field, nullptr);
+  tqbobj& o = *field->object();
+  const auto kindcall = [&](short operation, int32_t value) {
+    return notationcall(
+        [&](tqitemref* item, valpasstype& vp, fldval& result) {
+          return field->udAttrib(item, 433, operation, 0, vp, result);
+        },
+        value);
+  };
+  constexpr int32_t kBackLine = 70, kBackBorder = 73, kBackLabel = 74;
+  EXPECT_EQ(kindcall(tqfld::kOpGet, 0), tqbobj::kRect);
+  EXPECT_EQ(kindcall(tqfld::kOpCanAssign, 0), 1);
+  struct row {
+    int16_t style;
+    int32_t to;
+    int16_t kind, style_after;
+  } rows[] = {{3, kBackBorder, tqbobj::kBorder, 3}, {3, kBackLine, tqbobj::kLine, 0},
+              {tqbobj::kLineSunken, kBackLine, tqbobj::kLine, tqbobj::kLineSunken},
+              {0, kBackLabel, tqbobj::kLabel, 0}, {0, 5, tqbobj::kLabel, 0}};
+  for (const row& r : rows) {
+    o.border.style = r.style;
+    o.border.pen.colour = 0x123456;
+    EXPECT_EQ(kindcall(tqfld::kOpAssign, r.to), 1) << r.to;
+    EXPECT_EQ(o.kind, r.kind) << r.to;
+    EXPECT_EQ(o.border.style, r.style_after) << r.to;
+    EXPECT_EQ(o.border.pen.colour, r.style != r.style_after ? 0x80000031u : 0x123456u) << r.to;
+  }
+  fldval choices;
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  valpasstype vp(&item, loc, nullptr, 0);
+  ASSERT_TRUE(field->udAttrib(&item, 433, 29, 0, vp, choices));
+  lsttype* list = choices.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 7) << "six shapes and the label";
+}
+
+// The mouse-over values: the place in the window, and what the field under
+// the point answers itself (here the point it was asked at, as a field
+// would answer the line there), or its parent's for what 6.
+TEST_F(FieldWindow, MouseOverValuesComeFromTheWindowAndTheFieldUnderThePoint) {
+  struct answering : tqfld {
+    using tqfld::tqfld;
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      if (message != 1041 || lParam == 0) return tqfld::WndProc(message, wParam, lParam);
+      auto* ask = reinterpret_cast<FLDmouseOverStruct*>(lParam);
+      ask->result->setlong(static_cast<int32_t>(wParam) * 100000 + ask->point.v * 1000 + ask->point.h);
+      return 1;
+    }
+  };
+  FLDcreateStruct c = at(7, qrect{10, 120, 29, 179});
+  auto* box = new answering(&c);
+  ASSERT_TRUE(box->setup(&c));
+  box->state(3) |= tqfld::kState3UserDefined;
+  qpoint origin{0, 0};
+  WNDmapWindowPoint(top->hwnd(), kHWNDdesktop, &origin);
+  const locptype loc;
+  const auto over = [&](short what, tqfld* field, int32_t v, int32_t h, uchar noField = 0) {
+    qpoint p{origin.v + v, origin.h + h};
+    fldval result;
+    FLDevalMouseOver(loc, what, noField, field, result, &p, 0);
+    return result.getlong();
+  };
+  EXPECT_EQ(over(4, nullptr, 15, 130), 130);
+  EXPECT_EQ(over(5, nullptr, 15, 130), 15);
+  EXPECT_EQ(over(4, box, 15, 130), 0) << "only for the field found under the point";
+  EXPECT_EQ(over(9, nullptr, 15, 130), 9 * 100000 + 5 * 1000 + 10) << "in the field's own coordinates";
+  EXPECT_EQ(over(9, box, 0, 0), 9 * 100000 + (-10 * 1000) + -120) << "a field given takes the point as it is";
+  EXPECT_EQ(over(9, nullptr, 15, 130, 1), 0) << "no field";
+  EXPECT_EQ(over(1, nullptr, 15, 130), 0) << "a plain window has no items for its fields";
 }
 
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
@@ -1833,6 +1950,48 @@ TEST_F(FieldWindow, ADesignDragShowsWhereTheFieldsWouldGo) {
 
 // Old-style completion codes: events read as kind and code, and codes
 // turned back into the event that follows.
+// What an old-style method left in the enter-data variables is acted on
+// once: code 2 beeps; the same code leaves the waiting event as it was; a
+// new code rewrites it and keeps it from running the method again; with
+// no event waiting and nothing changed, nothing follows.
+TEST_F(FieldWindow, AnOldStyleCompletionIsActedOnOnce) {
+  struct row {
+    bool waiting;
+    int32_t evcode;
+    bool changed, handed;
+    int32_t code, wrapped;
+    uchar mayrun;
+  } rows[] = {{true, 2, false, false, 0, 0, 1},  {true, 1, false, true, 5, 0, 1}, {true, 5, true, true, 4, 27, 0},
+              {false, 1, false, false, 0, 0, 1}, {false, 5, true, true, 4, 27, 0}};
+  for (const row& r : rows) {
+    edvarstype vars;
+    vars.startcode = 1;
+    vars.evcode = r.evcode;
+    if (r.waiting) vars.setcommand(new tqcFld(5, first, nullptr, 0));
+    bool changed = false;
+    tqcmd* out = nullptr;
+    testoldedwc(vars, &changed, &out);
+    EXPECT_EQ(changed, r.changed) << r.evcode;
+    ASSERT_EQ(out != nullptr, r.handed) << r.evcode;
+    if (out != nullptr) {
+      auto* e = dynamic_cast<tqcFldCarry*>(out);
+      ASSERT_NE(e, nullptr) << "a field event comes back carrying";
+      EXPECT_EQ(e->fccode, r.code) << r.evcode;
+      EXPECT_EQ(e->wrapped, r.wrapped) << r.evcode;
+      EXPECT_EQ(e->mayrun, r.mayrun) << r.evcode;
+      EXPECT_EQ(e->field, r.waiting ? first : nullptr) << r.evcode;
+    }
+    delete out;
+    // Code 2 only beeps: the waiting event stays where it was.
+    EXPECT_EQ(vars.command() != nullptr, r.evcode == 2 && r.waiting) << r.evcode;
+    // Once only.
+    vars.setcommand(new tqcFld(5, first, nullptr, 0));
+    testoldedwc(vars, &changed, &out);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_FALSE(changed);
+  }
+}
+
 TEST_F(FieldWindow, OldStyleCompletionCodesBothWays) {
   int32_t kind = 0, code = 0, number = 0;
   qkey key;

@@ -1073,23 +1073,97 @@ TEST_F(StandardFields, SelectionArraysWrapTrackAndNotify) {
   EXPECT_TRUE(single->key(single->hwnd(), kWMkeyDown, &up, 1));
 }
 
+// The cell variants as they draw: a colour table with a thick highlight,
+// bordered colour and pattern tables (the pattern table in its own
+// colours), and a line table in a colour of its own; each with its current
+// cell highlighted.
+TEST_F(StandardFields, SelectionArrayVariantsDrawAsTheirGoldenPicture) {
+  const auto made = [this](tqfSelectArray* a, FLDcreateStruct& c, int16_t columns, int16_t side) {
+    EXPECT_TRUE(a->setup(&c));
+    a->setArrayBounds(columns, 2, side, side);
+    return a;
+  };
+  FLDcreateStruct c1 = at(1, qrect{10, 10, 60, 120});
+  auto* thick = new tqfColorTable(&c1);
+  thick->setthickhighlight(true);
+  made(thick, c1, 4, 20)->changeCell(false, qselectcell{2, 1}, false);
+  FLDcreateStruct c2 = at(2, qrect{10, 150, 60, 260});
+  auto* bordered = new tqfColorTable(&c2);
+  bordered->setborderedcells(true);
+  made(bordered, c2, 4, 20)->changeCell(false, qselectcell{3, 2}, false);
+  FLDcreateStruct c3 = at(3, qrect{80, 10, 160, 140});
+  auto* patterns = new tqfPatternTable(&c3);
+  patterns->setborderedcells(true);
+  patterns->setpatterncolours(0x0000C0, 0xFFFF80);
+  made(patterns, c3, 4, 32)->changeCell(false, qselectcell{2, 2}, false);
+  FLDcreateStruct c4 = at(4, qrect{80, 160, 160, 290});
+  auto* lines = new tqfLineTable(&c4);
+  lines->setlinecolour(0xC00000);
+  lines->setTextSpec(GDItextSpecStruct{sans(9), 0, 0, 0x000000});
+  made(lines, c4, 4, 32)->changeCell(false, qselectcell{1, 1}, false);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "selection_arrays", golden::tolerance{8, 60}));
+  // The highlights' colours: white round a colour cell, black round a
+  // pattern or line cell, black-white-black nested round a bordered one.
+  const auto at_ = [this](tqfld* f, int32_t x, int32_t y) {
+    qpoint p{y, x};
+    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &p);
+    return pixel(p.h, p.v);
+  };
+  const qrect t = thick->getCellRect(qselectcell{2, 1});
+  EXPECT_EQ(at_(thick, t.left + 1, t.top + 5), 0xFFFFFFu) << "two pixels wide";
+  const qrect b = bordered->getCellRect(qselectcell{3, 2});
+  EXPECT_EQ(at_(bordered, b.left, b.top + 5), 0x000000u);
+  EXPECT_EQ(at_(bordered, b.left + 1, b.top + 5), 0xFFFFFFu);
+  EXPECT_EQ(at_(bordered, b.left + 2, b.top + 5), 0x000000u);
+}
+
 TEST_F(StandardFields, APopupPaletteOpensAtTheFieldsRightEdge) {
   FLDcreateStruct n = at(1, qrect{10, 10, 29, 60});
   auto* notified = new chooser(&n);
   ASSERT_TRUE(notified->setup(&n));
   FLDpopupPalette palette(notified, FLDpopupPalette::kind::pattern);
   ASSERT_NE(palette.array(), nullptr);
-  qrect r;
-  palette.array()->getHwndRect(&r);
-  EXPECT_EQ(r.left, 59) << "the field's right edge less one";
-  EXPECT_EQ(r.right - r.left + 1, 4 * 31 + 1);
-  // The release chooses and closes the palette.
-  down(59 + 40, 10 + 40);
-  up(59 + 40, 10 + 40);
+  ASSERT_NE(palette.popup(), nullptr);
+  // A pop-up window of its own, one pixel over the field's right edge and
+  // top-aligned with it (the window stands at 50, 100 on the screen), 5
+  // pixels larger than the array at its top left.
+  tqwnd* w = palette.popup()->getwnd();
+  ASSERT_TRUE(tqwnd::isValid(w));
+  EXPECT_EQ(w->gnum, tqfPalettePopup::kKind);
+  EXPECT_EQ(w->layer(), tqwnd::kLayerPopup);
+  EXPECT_TRUE(w->isvisible());
+  qrect outer, array;
+  w->getwrect(outer);
+  EXPECT_EQ(outer.left, 50 + 60 - 1);
+  EXPECT_EQ(outer.top, 100 + 10);
+  palette.array()->getHwndRect(&array);
+  EXPECT_EQ(array.left, 1);
+  EXPECT_EQ(array.top, 1);
+  EXPECT_EQ(outer.right - outer.left, array.right - array.left + 5);
+  EXPECT_EQ(outer.bottom - outer.top, array.bottom - array.top + 5);
+  qrect client;
+  WNDgetClientRect(palette.array()->hwnd(), &client);
+  EXPECT_EQ(client.right - client.left + 1, 4 * 31 + 1) << "the cells inside the array's border";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->window()->backbuffer(), "popup_pattern_palette", golden::tolerance{8, 20}));
+  // Holding the mouse, the array takes the release: it chooses and closes
+  // the window, which the window layer deletes between events.
+  WNDsetCapture(palette.array()->hwnd(), kCaptureMouse);
+  qpoint p{10 + 40, 10 + 40};
+  WNDmapWindowPoint(palette.array()->hwnd(), kHWNDdesktop, &p);
+  down(p.h - 50, p.v - 100);
+  up(p.h - 50, p.v - 100);
   ASSERT_FALSE(notified->chosen.empty());
   EXPECT_EQ(notified->chosen.back(), (qselectcell{2, 2}));
   EXPECT_EQ(dynamic_cast<tqfPatternTable*>(palette.array())->pattern(notified->chosen.back()), 5);
-  EXPECT_FALSE(palette.array()->isVisible(0));
+  ASSERT_TRUE(tqwnd::isValid(w));
+  EXPECT_FALSE(w->isvisible());
+  EXPECT_TRUE(w->isclosing());
+  tqwnd::checkwclosed();
+  EXPECT_FALSE(tqwnd::isValid(w));
+  ASSERT_NE(palette.popup(), nullptr) << "the field stays the palette's";
+  EXPECT_EQ(palette.popup()->getwnd(), nullptr);
 }
 
 // A pop-up palette field: a press opens its palette at its right edge with
@@ -1105,14 +1179,22 @@ TEST_F(StandardFields, APopupPaletteFieldKeepsTheCellChosenInItsPalette) {
   down(20, 15);
   tqfSelectArray* table = palette->table();
   ASSERT_NE(table, nullptr);
-  qrect r;
-  table->getHwndRect(&r);
-  EXPECT_EQ(r.left, 59);
-  EXPECT_EQ(r.top, 10);
-  move(59 + 70, 10 + 40);
-  up(59 + 70, 10 + 40);
+  const auto shown = [](tqfSelectArray* array) {
+    tqwfld* holder = array->getWrfmtField();
+    tqwnd* w = holder ? holder->getwnd() : nullptr;
+    return tqwnd::isValid(w) && w->gnum == tqfPalettePopup::kKind && w->isvisible() && !w->isclosing();
+  };
+  EXPECT_TRUE(shown(table));
+  qrect outer;
+  table->getWrfmtField()->getwnd()->getwrect(outer);
+  EXPECT_EQ(outer.left, 50 + 60 - 1);
+  EXPECT_EQ(outer.top, 100 + 10);
+  qpoint cell{40, 70};
+  WNDmapWindowPoint(table->hwnd(), kHWNDdesktop, &cell);
+  move(cell.h - 50, cell.v - 100);
+  up(cell.h - 50, cell.v - 100);
   EXPECT_EQ(palette->chosencell(), (qselectcell{3, 2}));
-  EXPECT_FALSE(table->isVisible(0)) << "the release closes the palette";
+  EXPECT_FALSE(shown(table)) << "the release closes the palette";
   EXPECT_EQ(palette->shownvalue(), 2) << "the choice leaves the shown value";
   // Out of the cells and released there: the cell current at the press.
   down(20, 15);
@@ -1303,6 +1385,49 @@ TEST_F(StandardFields, APictureIsPlacedAndEditedWithOneUndo) {
   // Data that is no picture shows nothing and has no size.
   pic->setpicture("not a picture");
   EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, -1, -1}));
+}
+
+// What a picture field offers the Edit menu, by its state: cut and clear
+// need a picture and an editable field, paste a picture on the clipboard,
+// copy only a picture; select all is left as it was.
+TEST_F(StandardFields, APictureFieldTellsTheEditMenuWhatItCanDo) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  const std::string red = pngof(4, 4, 1, 0, 0);
+  const struct {
+    bool picture, readonly, clipboardpicture;
+    uchar undo, cut, paste, copy, editable;
+  } rows[] = {
+      {true, false, true, 0, 1, 1, 1, 1},
+      {false, false, true, 0, 0, 1, 0, 1},
+      {true, true, true, 0, 0, 0, 1, 0},
+      {true, false, false, 0, 1, 0, 1, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.picture << r.readonly << r.clipboardpicture);
+    pic->setpicture(r.picture ? red : std::string());
+    pic->setReadOnly(r.readonly);
+    clipboardclear();
+    if (r.clipboardpicture) clipboardput(kClipPicture, red);
+    else clipboardput(kClipText, "text");
+    clipboardfinish();
+    FLDeditFlags flags;
+    flags.on[FLDeditFlags::kSelectAll] = 1;
+    EXPECT_EQ(pic->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags)), 1);
+    EXPECT_EQ(flags.on[FLDeditFlags::kUndo], r.undo);
+    EXPECT_EQ(flags.on[FLDeditFlags::kCut], r.cut);
+    EXPECT_EQ(flags.on[FLDeditFlags::kClear], r.cut);
+    EXPECT_EQ(flags.on[FLDeditFlags::kPaste], r.paste);
+    EXPECT_EQ(flags.on[FLDeditFlags::kCopy], r.copy);
+    EXPECT_EQ(flags.on[FLDeditFlags::kEditable], r.editable);
+    EXPECT_EQ(flags.on[FLDeditFlags::kSelectAll], 1) << "left as it was";
+  }
+  // A change gives something to undo.
+  pic->setReadOnly(false);
+  pic->doClipMenuItem(tqfPicture::kCmdClear);
+  FLDeditFlags flags;
+  pic->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags));
+  EXPECT_EQ(flags.on[FLDeditFlags::kUndo], 1);
 }
 
 // A class record row read into a field and written back from it holds the
@@ -1575,6 +1700,44 @@ TEST_F(StandardFields, AnEntryFieldsMessagesAndContextMenu) {
   p.h = 2000;
   EXPECT_EQ(edit->WndProc(1041, 2, reinterpret_cast<intptr_t>(&p)), 10);
   setfldeditmenuview(before);
+}
+
+// The Edit menu's question to buttons: the data a button shows and
+// whether a link to it may be copied (links are never copied here; a check
+// box still counts as copyable); an entry field's Copy needs a selection,
+// its data name alone does not give one.
+TEST_F(StandardFields, ButtonsAnswerTheEditMenuWithTheirDataAndLink) {
+  const auto ask = [](tqfld* f, FLDeditFlags& flags) {
+    return WNDsendMessage(f->hwnd(), kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<unsigned long>(&flags));
+  };
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 80});
+  auto* button = styled(new tqfPush(&c), c);
+  button->setdataname(store::var(3));
+  auto* box = checkbox(2, qrect{40, 10, 59, 80}, "box");
+  box->setdataname(store::var(4));
+  const struct {
+    tqfld* field;
+    short var;
+    uchar copylink;
+  } rows[] = {{button, 3, 0}, {box, 4, 1}};
+  for (const auto& r : rows) {
+    FLDeditFlags flags;
+    EXPECT_EQ(ask(r.field, flags), 1u) << r.var;
+    EXPECT_EQ(flags.source.fn, kFnLocalVar) << r.var;
+    EXPECT_EQ(flags.source.xn, r.var);
+    EXPECT_EQ(flags.copylink, r.copylink) << r.var;
+  }
+  EXPECT_EQ(box->WndProc(tqfld::kMsgEditCommand, 2, 4), 1) << "a check box takes Copy as done";
+  EXPECT_EQ(box->WndProc(tqfld::kMsgEditCommand, 2, 3), 0);
+  auto* edit = entry(3, qrect{70, 10, 89, 80});
+  edit->setdataname(store::var(5));
+  edit->settext("abc");
+  FLDeditFlags flags;
+  edit->editstate(flags);
+  EXPECT_FALSE(flags.on[FLDeditFlags::kCopy]);
+  edit->setSelection(0, 1);
+  edit->editstate(flags);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kCopy]);
 }
 
 TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
@@ -2584,6 +2747,22 @@ TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {
 
 namespace {
 
+// The lookup display's list text: the entry of the key, else the default
+// before the first "/", else the key itself.
+TEST_F(StandardFields, ALookupFindsTheEntryOfItsKey) {
+  const struct {
+    const char* list;
+    const char* key;
+    const char* shown;
+  } lookups[] = {
+      {"/1=Red/2=Green", "1", "Red"},      {"/1=Red/2=Green", "3", "3"},   {"None/1=Red/2=Green", "3", "None"},
+      {"None/1=Red/2=Green", "2", "Green"}, {"/11=Eleven/1=One", "1", "One"}, {"", "", ""},
+  };
+  for (const auto& l : lookups) EXPECT_EQ(tqfEdit::lookup(l.list, l.key), l.shown) << l.list << " " << l.key;
+  EXPECT_EQ(tqfEdit::lookup("/" + std::string(300, 'k') + "=x", std::string(300, 'k')), std::string(240, 'k'))
+      << "the key is cut to 240 characters";
+}
+
 TEST_F(StandardFields, WithoutScrollingOnlyWhatFitsTheWidthIsTaken) {
   auto* edit = entry(1, qrect{10, 10, 29, 80});
   ASSERT_TRUE(edit->fitwidth());
@@ -2675,6 +2854,39 @@ TEST_F(StandardFields, AScrollingFieldKeepsTheCaretInViewAndScrollsByKeys) {
   qrect rc;
   WNDgetClientRect(right->hwnd(), &rc);
   EXPECT_EQ(right->charx(3), rc.right - 2 + 1);
+}
+
+TEST_F(StandardFields, AnEntryFieldFollowsItsWindowsSizeAndItsFont) {
+  // A right-aligned field with the caret at the end of its text: sizing
+  // its window moves the caret with the right side.
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 80});
+  auto* edit = new tqfEdit(&c);
+  edit->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstRight, 0x000000});
+  ASSERT_TRUE(edit->setup(&c));
+  edit->settext("abc");
+  focus(edit);
+  edit->setSelection(3, 3);
+  qpoint before{}, after{};
+  WNDgetCaretPos(&before);
+  ASSERT_EQ(before.h, edit->caretrect().left);
+  WNDsetWindowPos(edit->frameHwnd(), nullptr, 10, 10, 111, 20, kSWPnoZOrder);
+  WNDgetCaretPos(&after);
+  EXPECT_EQ(after.h, before.h + 40) << "the caret follows the field's right side";
+  EXPECT_EQ(after.h, edit->caretrect().left);
+  // A larger font gives larger scroll units, and the caret end of a
+  // scrolled text stays in view.
+  auto* scroller = entry(2, qrect{40, 10, 59, 80});
+  scroller->sethscroll(1);
+  const int32_t small = scroller->scrollunit(0), smallLine = scroller->scrollunit(1);
+  focus(scroller);
+  type("the quick brown fox jumps");
+  scroller->setTextSpec(GDItextSpecStruct{sans(24), 0, 0, 0x000000});
+  EXPECT_GT(scroller->scrollunit(0), small);
+  EXPECT_GT(scroller->scrollunit(1), smallLine);
+  qrect client;
+  WNDgetClientRect(scroller->hwnd(), &client);
+  const int32_t x = scroller->charx(scroller->caretpos());
+  EXPECT_TRUE(x >= client.left && x <= client.right) << x;
 }
 
 TEST_F(StandardFields, RightToLeftTextRunsFromTheRightSide) {

@@ -71,6 +71,23 @@ TEST_F(UserNames, PutInBeforeTheLaterNamesOrPastTheLast) {
   EXPECT_FALSE(window.insUdName(&none, str255("x", kCsetNative)));
 }
 
+// Room made for more names gives numbers without names that a name can
+// move to; no more than the highest user field number is made.
+TEST_F(UserNames, RoomIsMadeForTheNamesOfMoreFields) {
+  EXPECT_FALSE(window.moveUdName(1, 6)) << "number 6 has no line yet";
+  EXPECT_EQ(window.checkUdData(6), 0);
+  EXPECT_EQ(names(6), "a,b,c,d,,");
+  EXPECT_TRUE(window.moveUdName(1, 6));
+  EXPECT_EQ(window.findUdName(str255("a", kCsetNative)), 6);
+  EXPECT_EQ(window.checkUdData(3), 0);
+  EXPECT_EQ(names(6), "b,c,d,,,a") << "never shrinks";
+  EXPECT_EQ(window.checkUdData(tqwfld::kMostUdNumber + 50), 0);
+  FLDcreateStruct c;
+  c.fieldnumber = tqwfld::kMostUdNumber;
+  tqfld last(&c);
+  EXPECT_TRUE(window.delUdName(&last)) << "the last number has its line";
+}
+
 // Outside design mode the fields above the name taken out, those inside
 // containers too, are renumbered; in design mode only the names move.
 TEST_F(UserNames, TakenOutTheLaterOnesMoveDown) {

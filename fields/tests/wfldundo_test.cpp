@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/iface/dmc.h"
+#include "engine/calc/names.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +152,39 @@ TEST_F(WindowUndo, AnAttributeIsUndoneAndRedoneInTurn) {
   top->doUndo();
   EXPECT_EQ(gEditMenus.size(), 6u) << "nothing to undo";
   setEditMenuProc(before);
+}
+
+// The old value of an attribute kept as a calculation goes back as the
+// text it was typed as, as a method would assign it.
+TEST_F(WindowUndo, AKeptCalculationIsAssignedBackAsItsText) {
+  constexpr short kAttTooltip = 262;
+  tqfld* f = fields[0];
+  // Texts are tokenised through the engine's name services.
+  dmcservice* before = setdmcservice(namesdmcservice());
+  const std::string typed = "[1+2] items";
+  fldval old;
+  ASSERT_EQ(old.toksetcalc(locptype{}, 0, kCsetNative, reinterpret_cast<const uchar*>(typed.data()),
+                           static_cast<int32_t>(typed.size())),
+            0);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  FLDundoRecord r;
+  r.item = &item;
+  r.field = f;
+  r.old = &old;
+  r.action = 1;
+  r.attribute = kAttTooltip;
+  WNDsendMessage(top->hwnd(), kMsgDesign, kClearUndo, 0);
+  send(r);
+  top->doUndo();
+  fldval shown;
+  locptype loc;
+  valpasstype vp(&item, loc, nullptr, 0);
+  ASSERT_TRUE(f->udAttrib(&item, kAttTooltip, tqfld::kOpGet, 0, vp, shown));
+  str255 text;
+  shown.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), typed);
+  WNDsendMessage(top->hwnd(), kMsgDesign, kClearUndo, 0);
+  setdmcservice(before ? before : namesdmcservice());
 }
 
 // With the window's flag set, an after event that wraps its coming to the
@@ -343,6 +379,9 @@ TEST_F(WindowUndo, AWindowFieldTakesANewWindowUnlessEmbedded) {
   EXPECT_EQ(top->getwnd(), &second);
   EXPECT_EQ(second.wfld, top);
   EXPECT_EQ(top->getcurfield(), nullptr);
+  EXPECT_EQ(second.grpfld, top) << "the new window is a group of the field's";
+  ASSERT_NE(second.window(), nullptr);
+  EXPECT_EQ(top->frameHwnd()->win->window, second.window()) << "the field's window moved into it";
   top->setWind(wnd);
   second.wfld = &other;
   top->wfflags() |= tqwfld::kWfEmbedded;

@@ -19,6 +19,9 @@
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
+#include "print/tqprintrep.h"
 
 namespace {
 
@@ -334,6 +337,54 @@ TEST_F(ReportDesigner, NoClassNamedShowsATemporaryClassToLayOut) {
   name("Nothing");
   EXPECT_EQ(designer->shownclass().cls, temp.cls);
   EXPECT_TRUE(designer->objects().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Page setup (203) opens the dialog on the class's page setup; confirmed,
+// the class keeps what was chosen, and the next opening starts from it;
+// cancelled, the class keeps what it had.
+TEST_F(ReportDesigner, PageSetupKeepsTheChosenSetupInTheClass) {
+  static int32_t copies = 0;
+  static int32_t shownCopies = 0;
+  static bool confirm = true;
+  pagesetupanswer before = setpagesetupanswer([](PRIpageSetup& shown) {
+    shownCopies = PRIgetPageSetupItem(&shown, kPageCopies);
+    PRIsetPageSetupItem(&shown, kPageCopies, copies);
+    return confirm;
+  });
+  name("Invoice");
+  const fmtref cls{host.get(), rep};
+  ASSERT_EQ(designer->shownclass().cls, rep);
+  const auto kept = [&cls] {
+    PRIopen();
+    PRIpageSetup* setup = nullptr;
+    EXPECT_TRUE(tqprintRep::classpagesetup(cls, setup));
+    const int32_t n = setup ? PRIgetPageSetupItem(setup, kPageCopies) : 0;
+    PRIdestroyPageSetup(setup);
+    PRIclose();
+    return n;
+  };
+  EXPECT_EQ(kept(), 0) << "a new class keeps no page setup";
+  const struct {
+    int32_t copies;
+    bool confirm;
+    int32_t shown;  // what the dialog showed at its opening
+    int32_t kept;
+  } steps[] = {{3, true, -1, 3}, {5, false, 3, 3}, {7, true, 3, 7}};
+  for (const auto& s : steps) {
+    copies = s.copies;
+    confirm = s.confirm;
+    shownCopies = 0;
+    EXPECT_EQ(attribute(203, tqfld::kOpGet).getlong(), 1);
+    if (s.shown >= 0) {
+      EXPECT_EQ(shownCopies, s.shown) << s.copies;
+    }
+    EXPECT_EQ(kept(), s.kept) << s.copies;
+  }
+  setpagesetupanswer(before);
 }
 
 }  // namespace

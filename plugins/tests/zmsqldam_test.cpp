@@ -19,6 +19,7 @@
 #include "library/objectinst.h"
 #include "plugins/cbdam.h"
 #include "plugins/compmanager.h"
+#include "plugins/extobj.h"
 #include "plugins/tests/damfixture.h"
 #include "sql/objects/sessionpool.h"
 #include "platform/tests/tempdir.h"
@@ -382,3 +383,47 @@ TEST_F(ZmsqlDam, ObjectsMadeByThemselvesAreObjectInstances) {
   EXPECT_EQ(subclassed->extsuper()->gettype(), kInstNoType);
   EXPECT_EQ(subclassed->extsuper()->gettask(), nullptr);
 }
+
+namespace {
+
+// The copies of a session object share its one binding: each is one use
+// more, and a call through any of them reaches the session the owner
+// logged on. The owner let go while copies live waits for them, whichever
+// of them goes first, and goes with the last.
+TEST_F(ZmsqlDam, CopiesOfASessionShareItsBindingAndTheOwnerWaitsForThem) {
+  for (const bool firstCopyFirst : {true, false}) {
+    SCOPED_TRACE(firstCopyFirst ? "first copy goes first" : "second copy goes first");
+    objectinst* owner = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
+    ASSERT_NE(owner, nullptr);
+    short err = 0;
+    objectinst* a = objectinst::makeduplicate(owner, err);
+    objectinst* b = objectinst::makeduplicate(a, err);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_EQ(EXTbindingOf(a), EXTbindingOf(owner));
+    EXPECT_EQ(EXTbindingOf(b), EXTbindingOf(owner));
+    EXPECT_EQ(owner->extUseCount(), 3);
+    const locptype loc = owner->getloc();
+    const int32_t before = b->doSQL(loc, kDoSqlState, nullptr, nullptr, nullptr, nullptr);
+    fldval host, none;
+    host.setchar(str255(datafile.c_str(), kCsetPlatform), 0);
+    none.setchar(str255("", kCsetNative), 0);
+    EXPECT_EQ(owner->doSQL(loc, kDoSqlLogon, &host, &none, &none, &none), 1);
+    const int32_t loggedon = owner->doSQL(loc, kDoSqlState, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(loggedon, before);
+    EXPECT_EQ(b->doSQL(loc, kDoSqlState, nullptr, nullptr, nullptr, nullptr), loggedon) << "one session";
+
+    const int32_t ownerIdent = owner->ident();
+    owner->deleteOrReuse();
+    ASSERT_TRUE(superinst::isvalid(owner, ownerIdent)) << "waits while copies share its binding";
+    objectinst* first = firstCopyFirst ? a : b;
+    objectinst* second = firstCopyFirst ? b : a;
+    first->deleteOrReuse();
+    ASSERT_TRUE(superinst::isvalid(owner, ownerIdent));
+    EXPECT_EQ(second->extUseCount(), 2);
+    EXPECT_EQ(second->doSQL(loc, kDoSqlState, nullptr, nullptr, nullptr, nullptr), loggedon);
+    second->deleteOrReuse();
+    EXPECT_FALSE(superinst::isvalid(owner, ownerIdent)) << "goes with its last copy";
+  }
+}
+
+}  // namespace

@@ -477,7 +477,7 @@ class tables final : public tableservice {
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
     return 0;
   }
-  int16_t initforvariable(lsttype* list, const fmtref& given, fldval* parm) override {
+  int16_t initforvariable(lsttype* list, const fmtref& given, fldval* parm, uchar construct) override {
     if (!list || !lsttype::isvalid(list)) return kErrNotTableInstance;
     fmtref cls = given, sql;
     const bool isschema = instclasstype(given) == kFmtSchema;
@@ -500,11 +500,21 @@ class tables final : public tableservice {
     }
     tableinst::setFrefs(cls, sql);
     if (!fmtref::isvalid(cls)) return kErrNotTableInstance;
-    auto* inst = new tableinst(list, cls, sql, nullptr, nullptr, nullptr, 1);
+    new tableinst(list, cls, sql, nullptr, nullptr, nullptr, 1);
+    initheld(list, parm, construct);
+    return 0;
+  }
+  void initheld(lsttype* list, fldval* parm, uchar construct) override {
+    tableinst* inst = list && lsttype::isvalid(list) ? tableof(list) : nullptr;
+    if (!inst) return;
+    if (!construct) {
+      if (parm) inst->setconstructparm(*parm);
+      return;
+    }
+    if (inst->getflags() & appinst::kConstructed) return;
     fldval result;
     fldval* parms[] = {parm};
     inst->construct(inst->getloc(), parm ? reinterpret_cast<uchar*>(parms) : nullptr, parm ? -1 : 0, result, 0);
-    return 0;
   }
   bool columnattrib(appinst* inst, short column, short attnum, short op, short sub, fldval& param,
                     fldval& result) override {

@@ -112,6 +112,16 @@ class tableinst : public appinst {
   // a session object.
   objectinst* getMainInst() const;
 
+  // Assigning the session object: empty releases both objects; a
+  // reference's object is duplicated; a SQL session object the value owns
+  // is taken over, one it borrows duplicated. False, nothing changed, for
+  // anything else.
+  bool setsession(fldval& value);
+  // Assigning the statement object: empty clears it; else the value must
+  // hold an object of a database access module, of which the instance
+  // takes a copy of its own.
+  bool setstatement(fldval& value);
+
   lsttype* list() const { return mList; }
   QRYschemaList* schemalist() const { return mSchemas.get(); }
   objectinst* session() const;
@@ -194,8 +204,6 @@ class tableinst : public appinst {
   void getSqlErrorInfo(long& code, fldval& text, long& native, fldval& nativeText);
   bool method(tqitemref* item, short attnum, valpasstype& vp, fldval& result);
   bool property(tqitemref* item, short attnum, short op, valpasstype& vp, fldval& result);
-  bool setsession(fldval& value);
-  bool setstatement(fldval& value);
   bool findcolumn(tqitemref* item, valpasstype& vp, fldval& result);
 
   int32_t mRowsProcessed = 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr short kAttStatementObject = 985;
+constexpr short kAttStatementObject = 1007;
 
 // The attribute item under a variable item: a plain attribute item whose
 // custom attributes are those of the object the table instance holds.
@@ -30,6 +30,9 @@ class tqiTableObject final : public tqitemref {
     copyflags(copy);
     return copy;
   }
+
+  // Bound to its variable: nothing is left to find when the path runs.
+  bool isresolved1(uchar) const override { return true; }
 
   bool hascustomatt(superinst** inst, seqpt* where, uchar flag) override {
     // While a path is built any name may follow: the object is known only

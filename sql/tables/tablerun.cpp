@@ -27,6 +27,7 @@
 #include "engine/calc/tokens.h"
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
+#include "sdk/extcomp.h"
 #include "sql/channels/sqlchan.h"
 #include "sql/queryfmt.h"
 #include "sql/tables/tableinst.h"
@@ -58,11 +59,9 @@ enum : short {
   kAttFetchFinished = 396,
   kAttSessionName = 397,
   kAttUsePrimaryKeys = 868,
-  // The session and statement objects of the instance. (983 and 1007 name
-  // the current table instance's session and statement from anywhere in a
-  // method, resolved as context items.)
-  kAttSessionObject = 984,
-  kAttStatementObject = 985,
+  // The session and statement objects of the instance.
+  kAttSessionObject = 983,
+  kAttStatementObject = 1007,
   kAttFromText = 1009,
 };
 // Methods.
@@ -617,6 +616,12 @@ bool tableinst::setsession(fldval& value) {
   }
   objectinst* obj = value.getobjectinst();
   if (!obj || !obj->isSQLsession()) return false;
+  if (value.gettype() == kObject && value.ismine()) {
+    // The value's own object: the instance takes it over.
+    mStatement.setempty(kObject, 0);
+    mSession.makefrom(value);
+    return true;
+  }
   short err = 0;
   objectinst* dup = objectinst::makeduplicate(obj, err);
   if (!dup || err != 0) {
@@ -634,7 +639,7 @@ bool tableinst::setstatement(fldval& value) {
     return true;
   }
   objectinst* obj = value.gettype() == kObject ? value.getobjectinst() : nullptr;
-  if (!obj) return false;
+  if (!obj || !obj->isSQLsession()) return false;
   short err = 0;
   objectinst* dup = objectinst::makeduplicate(obj, err);
   if (!dup || err != 0) {
@@ -935,28 +940,40 @@ void tableinst::doCreatenames(fldval& out) {
     channelCreatenames(out);
     return;
   }
-  if (!mList || !mList->getrdef()) return;
-  // The session's module knows its column types: it is given the class's
-  // columns, under their names in SQL, as a list of their own.
-  short err = 0;
-  auto* cols = new lsttype(listVariable, mList->getrdef(), 0, 1, err);
-  fldval list;
-  list.setlist(cols, 1, 0);
-  rdeftype* d = cols->getrdef();
+  rdeftype* d = mList ? mList->getrdef() : nullptr;
+  if (!d) return;
+  // The types are the module's own: its object of the session is asked for
+  // each column's type text and null word, not the methods of a class that
+  // subclasses it. A session of no module knows no types: the names stand
+  // alone.
+  objectinst* module = getMainInst();
+  std::string text;
   const short n = sqlcolumns();
-  while (cols->colcnt() > n) cols->delcol(cols->colcnt());
-  for (short i = 1; d && i <= n; ++i) {
+  for (short i = 1; i <= n; ++i) {
+    if (i > 1) text += ',';
+    text += columnname(i);
+    if (!module) continue;
     finfotype info;
     d->getfinfo(i, info);
+    EXTparamTypeInfo type{};
+    type.type = static_cast<int16_t>(info.type);
+    type.subtype = static_cast<int16_t>(info.subtype);
+    type.length = info.length;
     if (flags(i) & kTflSequence) {
-      info.type = kSequence;
-      d->setfinfo(i, info);
+      type.type = kSequence;
+      type.subtype = kSequenceSubtype;
+      type.length = 0;
     }
-    d->setname(i, str255(columnname(i).c_str(), kCsetNative));
+    str255 typetext;
+    void* pair[2] = {&type, &typetext};
+    module->componentmessage(kCompColumnTypeText, pair, getloc());
+    if (typetext.len() == 0) continue;
+    text += " " + std::string(typetext.view());
+    fdmtype mode = 0;
+    d->getdefmode(i, mode);
+    str15 word;
+    module->componentmessage(mode == kNullsAllowed ? kCompNullText : kCompNotNullText, &word, getloc());
+    if (word.len() > 0) text += " " + std::string(word.view());
   }
-  // The types are the module's own: its object of the session is asked,
-  // not the methods of a class that subclasses it. A session of no module
-  // knows no types, and the names stay empty.
-  fldval* parms[1] = {&list};
-  call(getMainInst(), "$createnames", parms, 1, out);
+  settext(out, text);
 }

@@ -339,6 +339,41 @@ TEST_F(ClassObjects, ColumnsExchangePlacesByNumberAndKeepUserInfo) {
   EXPECT_EQ(columns(), (std::vector<std::pair<std::string, int32_t>>{{"tags", 32003}, {"age", 32002}, {"name", 32001}}));
 }
 
+// A column's user info as the property inspector sees it: empty shows as
+// an empty text and a value that is neither text nor integer as the "not
+// shown" text, and only those kinds may be assigned there; any other caller
+// reads and assigns any value.
+TEST(ColumnUserInfo, TheInspectorSeesAndAssignsOnlyTextAndIntegers) {
+  fldval text, number, real, empty;
+  text.setchar(str255("tag", kCsetNative), 0);
+  number.setlong(7);
+  real.setnum(2.5, 1);
+  empty.setempty(kNumber, 0);
+  struct {
+    const char* what;
+    fldval* value;
+    bool shownAsIs;
+    bool assignable;
+  } cases[] = {{"text", &text, true, true}, {"integer", &number, true, true}, {"number", &real, false, false},
+               {"empty", &empty, false, true}};
+  for (const auto& c : cases) {
+    for (const uchar inspector : {uchar{0}, uchar{1}}) {
+      valpasstype vp(nullptr, locptype{}, nullptr, valpasstype::kEmptyList);
+      vp.frominspector = inspector;
+      fldval seen = *c.value;
+      seen.makemine1();
+      appfmt::checkuserinfovalue(vp, seen);
+      EXPECT_EQ(appfmt::canassignuserinfovalue(vp, *c.value), !inspector || c.assignable) << c.what;
+      if (!inspector || c.shownAsIs) {
+        EXPECT_EQ(seen.gettype(), c.value->gettype()) << c.what;
+        continue;
+      }
+      EXPECT_EQ(seen.gettype(), kCharacter) << c.what;
+      EXPECT_EQ(libtest::textval(seen), c.value == &empty ? "" : "(not shown)") << c.what;
+    }
+  }
+}
+
 // A query column takes a copy of another query column named by its item,
 // not its ident or name; a pair drawn already is not copied.
 // A schema column's key and null flags: a column whose type cannot be

@@ -308,7 +308,7 @@ TEST_F(Sessions, PoolMembersAreInitialisedAndKeptBusyByCopies) {
   objectinst* copy = objectinst::makeduplicate(member, err);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(member->extUseCount(), 2);
-  member->deleteOrReuse();  // back in the pool, but its session is shared
+  member->deleteOrReuse();  // its copy shares its binding: it goes back once the copy goes
   EXPECT_EQ(p->busycount(), 1);
   EXPECT_EQ(p->assignFromPool(), nullptr);
   copy->deleteOrReuse();

@@ -55,13 +55,19 @@ class TableInst : public damtest::bundlefx {
   }
   // Runs method text with a session object db logged on to the data file
   // and the table person made.
-  roottest::vars withsession(const std::string& text) {
+  // Other object variables of locals() may be given their classes.
+  roottest::vars withsession(const std::string& text,
+                             const std::vector<std::pair<const char*, const char*>>& classes = {}) {
+    std::vector<std::pair<const char*, const char*>> all{{"db", ".ZMSQLDAM.ZMSQLSESS"}};
+    all.insert(all.end(), classes.begin(), classes.end());
+    std::vector<std::pair<const char*, ffttype>> vars = locals();
+    for (const auto& [name, cls] : classes) vars.emplace_back(name, kObject);
     return runin(runner(),
                  "set r2 to db.$logon('" + datafile + "','','','')\n"
                  "set st to db.$newstatement('setup')\n"
                  "set r2 to st.$execdirect('CREATE TABLE person (id INTEGER, name VARCHAR(40))')\n" +
                      text,
-                 locals(), {{"db", ".ZMSQLDAM.ZMSQLSESS"}});
+                 vars, all);
   }
   roottest::vars plain(const std::string& text) { return runin(runner(), text, locals()); }
   static std::vector<std::pair<const char*, ffttype>> locals() {
@@ -231,13 +237,14 @@ TEST_F(TableInst, SmartListWorkSendsExactlyTheChangedLines) {
 }
 
 // Create names come from the session's module: each column under its name
-// in SQL with the module's type text.
+// in SQL with the module's type text, then its word for a column that
+// allows nulls or one that does not (the primary key).
 TEST_F(TableInst, CreateNamesComeFromTheSession) {
   const roottest::vars v = withsession(
       "do w.$definefromclass('p')\nset s to w.$createnames()\nset w.$sessionobject to db\n"
       "set msg to w.$createnames()");
   EXPECT_EQ(v.s, "");
-  EXPECT_EQ(v.msg, "id INTEGER,name VARCHAR(40)");
+  EXPECT_EQ(v.msg, "id INTEGER NOT NULL,name VARCHAR(40) NULL");
 }
 
 // The types come from the module's own object of the session, also when
@@ -258,7 +265,7 @@ TEST_F(TableInst, CreateNamesComeFromTheModulesObjectOfASubclassedSession) {
                                  "do w.$definefromclass('p')\nset w.$sessionobject to db\n"
                                  "set msg to w.$createnames()\nset s to db.$createnames(w)",
                                  locals());
-  EXPECT_EQ(r.msg, "id INTEGER,name VARCHAR(40)");
+  EXPECT_EQ(r.msg, "id INTEGER NOT NULL,name VARCHAR(40) NULL");
   EXPECT_EQ(r.s, "mine");
 }
 
@@ -276,6 +283,58 @@ TEST_F(TableInst, WithoutASessionNothingRuns) {
 }  // namespace
 
 namespace {
+
+// Only objects of a database access module become the instance's session
+// or statement object: an object of a plain object class is refused and
+// both stay as they were.
+TEST_F(TableInst, OnlyModuleObjectsBecomeItsSessionOrStatementObject) {
+  newclass("plainobj", kFmtObject);
+  const roottest::vars v = withsession(
+      "do l.$definefromclass('p')\nset l.$sessionobject to db\n"
+      "set l.$statementobject to plain\nset l.$sessionobject to plain\n"
+      "set n to l.$sessionobject.$state\n"
+      "set code to l.$statementobject.$execdirect(\"INSERT INTO person (id,name) VALUES (4,'d')\")\n"
+      "set r2 to l.$select()\nset r2 to l.$fetch(10)\nset s to concat(l.$linecount,'/',l.1.name)",
+      {{"plain", "plainobj"}});
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "1/d");
+}
+
+// A session object the assigned value owns is taken over, not copied; one
+// it only borrows is copied; anything but a session object is refused.
+TEST_F(TableInst, AnOwnedSessionObjectIsTakenOverABorrowedOneCopied) {
+  const int32_t cls = runner();
+  runin(cls, "do lst.$definefromclass('p')");
+  fldval held = classvalue(cls, 6);
+  tableinst* table = tableof(held.getlist(0, 1, 0));
+  ASSERT_NE(table, nullptr);
+  objectinst* owned = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
+  ASSERT_NE(owned, nullptr);
+  fldval give;
+  give.setobject(owned, 1);
+  ASSERT_TRUE(table->setsession(give));
+  EXPECT_EQ(table->session(), owned);
+  EXPECT_FALSE(give.ismine());
+
+  objectinst* borrowed = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
+  ASSERT_NE(borrowed, nullptr);
+  fldval lend;
+  lend.setobject(borrowed, 0);
+  ASSERT_TRUE(table->setsession(lend));
+  EXPECT_NE(table->session(), borrowed);
+  EXPECT_NE(table->session(), nullptr);
+
+  objectinst* before = table->session();
+  objectinst plainobject;
+  fldval other;
+  other.setobject(&plainobject, 0);
+  EXPECT_FALSE(table->setsession(other));
+  EXPECT_FALSE(table->setstatement(other));
+  EXPECT_EQ(table->session(), before);
+  EXPECT_EQ(table->statementobject(false), nullptr);
+  borrowed->deleteOrReuse();
+}
 
 // A pool of the engine's session objects logs its members on; a borrowed
 // member is logged on and never gives its password back.
@@ -439,6 +498,50 @@ TEST_F(TableInst, VariablesOfASchemaClassCarryItsInstance) {
                                  {{"tl", "p"}, {"tr", "p"}, {"tn", "noinst"}});
   EXPECT_EQ(v.s, "2/person.id,person.name/p");
   EXPECT_EQ(v.msg, "1//");
+}
+
+}  // namespace
+namespace {
+
+// A variable's table instance is constructed with the value the variable
+// is given to construct it with (a method's list parameter passed a value
+// of another kind); one that only comes into use is constructed when first
+// used, without a value; and one made with a value but not constructed at
+// once keeps the value for that first use.
+TEST_F(TableInst, AVariablesInstanceIsConstructedWithTheValueItIsGiven) {
+  const int32_t tc = newclass("tcon", kFmtTable);
+  {
+    short err = 0;
+    tablefmt table(fmtref{host.get(), tc}, &err);
+    ASSERT_EQ(err, 0);
+    table.setSqlClassName(str255("p", kCsetNative));
+    ASSERT_EQ(table.save(1), 0);
+  }
+  addvar(host.get(), tc, 121, "calls", kCharacter);
+  storetext(host.get(), tc, 0, 0, "$construct", "set calls to concat(calls,'[',pval,']')", {{"pval", kCharacter}});
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$take", "Return pl.$sqlclass", {{"pl", kList}}, 1, {{"pl", "tcon"}});
+  const roottest::vars v = runin(cls,
+                                 "set s to concat(tl.$colcount,'/',tl.$sqlclass)\n"
+                                 "set msg to $cinst.$take(5)",
+                                 {{"tl", kList}}, {{"tl", "tcon"}});
+  EXPECT_EQ(v.s, "2/p");
+  EXPECT_EQ(v.msg, "p");
+  fldval calls = classvalue(tc, 1);
+  EXPECT_EQ(libtest::textval(calls), "[][5]");
+
+  short err = 0;
+  std::unique_ptr<lsttype> list(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
+  fldval seven;
+  seven.setchar(str255("7", kCsetNative), 0);
+  ASSERT_EQ(tables().initforvariable(list.get(), fmtref{host.get(), tc}, &seven, 0), 0);
+  tableinst* table = tableof(list.get());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->getflags() & appinst::kConstructed, 0) << "not constructed at once";
+  fldval ignored;
+  EXPECT_TRUE(table->construct(table->getloc(), nullptr, 0, ignored, 0));
+  calls = classvalue(tc, 1);
+  EXPECT_EQ(libtest::textval(calls), "[][5][7]") << "its first use passes the value kept";
 }
 
 }  // namespace

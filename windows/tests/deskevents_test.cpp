@@ -390,6 +390,8 @@ namespace {
 TEST_F(DeskWindows, ThePrimarySelectionTakesAndGivesTheCurrentEntryFieldsText) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
+  // Entry fields take typing only while their window enters data.
+  w->setedenabled(1);
   auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kFa));
   ASSERT_NE(edit, nullptr);
   tqfld::setCurField(edit);

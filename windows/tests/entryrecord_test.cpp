@@ -109,6 +109,55 @@ TEST_F(EntryRecords, AnEntryFieldTakesItsOptionsAndValidationFromItsRecord) {
   run("close window w1");
 }
 
+// A field read-only by its record shows by its calculation: calculated,
+// the calculation's value, afresh at each load; not calculated, its
+// variable's value looked up in the list text the calculation gives. A
+// field that can be entered shows its variable.
+TEST_F(EntryRecords, AReadOnlyFieldShowsByItsCalculation) {
+  constexpr uint32_t kReadOnly = 0x2;
+  const struct {
+    const char* data;
+    uint32_t flags;
+    const char* calc;
+    const char* shown;
+    const char* after;  // shown once v is 3
+  } rows[] = {
+      {nullptr, kReadOnly | kCalculated, "v*10", "20", "30"},
+      {"v", kReadOnly, "'None/1=Red/2=Green'", "Green", "None"},
+      {"v", kReadOnly, "'/1=Red/2=Green'", "Green", "3"},
+      {"v", 0, "'None/1=Red/2=Green'", "2", "3"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.calc);
+    addfield(kField, "shown", r.data, 0, 0, 0, r.flags, 0, [&](crbtype* rec) {
+      fldval c = calc(r.calc);
+      rec->putfval(convrec::kObjData, c);
+    });
+    run("set $clib.$classes.Win.$cvars.v to 2");
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    tqfEdit* edit = entry(w);
+    ASSERT_NE(edit, nullptr);
+    edit->udSetData(1);
+    EXPECT_EQ(edit->gettext(), r.shown);
+    run("set $clib.$classes.Win.$cvars.v to 3");
+    edit->udSetData(1);
+    EXPECT_EQ(edit->gettext(), r.after);
+    run("close window w1");
+  }
+  // Calculated with a variable: the value goes into the variable.
+  addfield(kField, "stored", "v", 0, 0, 0, kReadOnly | kCalculated, 0, [&](crbtype* rec) {
+    fldval c = calc("7*6");
+    rec->putfval(convrec::kObjData, c);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  entry(w)->udSetData(1);
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$cvars.v").s, "42");
+  EXPECT_EQ(entry(w)->gettext(), "42");
+  run("close window w1");
+}
+
 // The calculation as the notation sees it: 444 its text, 448 whether the
 // field is calculated. Turned off, the field no longer validates and its
 // calculation goes; a calculation assigned to a calculated field is its

@@ -627,6 +627,12 @@ TEST_F(FieldAttributes, TheRecordGivesTheStates) {
       {objs + "fb.$mouseevents", "1"},
   });
   EXPECT_TRUE(w->fldfromnum(kFb)->isReadOnly());
+  // Only the flag makes an entry field read-only while its window enters
+  // data (outside it every one is); the hidden field hears of the mode
+  // once it shows.
+  w->setedenabled(1);
+  EXPECT_TRUE(w->fldfromnum(kFb)->isReadOnly());
+  runall({{objs + "fa.$visible.$assign(1)", "1"}});
   EXPECT_FALSE(w->fldfromnum(kFa)->isReadOnly());
   // Column 44: the text settings come from an enclosing subwindow.
   EXPECT_FALSE(w->fldfromnum(kFa)->state(1) & 0x04);

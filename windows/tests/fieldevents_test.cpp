@@ -697,6 +697,8 @@ TEST_F(WindowFields, EditCommandsActOnTheCurrentField) {
   // Acting on the enter-data result checks the current field too.
   EXPECT_EQ(tqcGnum(kGnumTestEdwc).run(), 0);
   ASSERT_EQ(tqfld::smCurField, w->fldfromnum(kFa));
+  // Entry fields take typing only while their window enters data.
+  w->setedenabled(1);
   auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kText));
   ASSERT_NE(edit, nullptr) << "field type 0 is an entry field";
   tqfld::setCurField(edit);
@@ -840,6 +842,8 @@ TEST_F(WindowFields, ClipboardCommandsWithoutAFieldUseTheCurrentField) {
   method(win, 0, "$construct", "set t to 'hello world'");
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
+  // Entry fields take typing only while their window enters data.
+  w->setedenabled(1);
   auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kText));
   ASSERT_NE(edit, nullptr);
   tqfld::setCurField(edit);

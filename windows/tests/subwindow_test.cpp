@@ -10,7 +10,9 @@
 #include <string>
 
 #include "windows/tests/windowsfx.h"
+#include "core/util/resources.h"
 #include "fields/flddrag.h"
+#include "fields/tqfedit.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrprops.h"
 
@@ -110,14 +112,30 @@ TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
   EXPECT_EQ(log(), "Di");
 }
 
-TEST_F(Subwindows, AClassThatCannotBeShownLeavesAPlainField) {
-  for (const char* calc : {"\"Nothing\"", "\"Win\"", "\"\""}) {
-    SCOPED_TRACE(calc);
-    addsub(calc);
+// In its place a read-only field shows the message of the error.
+TEST_F(Subwindows, AClassThatCannotBeShownLeavesAFieldShowingItsError) {
+  const struct {
+    const char* calc;
+    int16_t error;
+  } cases[] = {{"\"Nothing\"", tqfSubwindow::kErrNoClass},
+               {"\"Win\"", tqfSubwindow::kErrOwnClass},
+               {"\"\"", tqfSubwindow::kErrNoClass}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.calc);
+    addsub(k.calc);
     tqfWndopen* w = open("w1");
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->fldfromnum(kSub), nullptr);
     EXPECT_EQ(dynamic_cast<tqfSubwindow*>(w->fldfromnum(kSub)), nullptr);
+    auto* error = dynamic_cast<tqfEdit*>(w->fldfromnum(kSub));
+    ASSERT_NE(error, nullptr);
+    EXPECT_FALSE(error->editable());
+    str255 message;
+    rstr(k.error, message);
+    ASSERT_GT(message.len(), 0);
+    EXPECT_EQ(error->gettext(), std::string(message.view()));
+    w->fldfromnum(kSub)->udSetData(1);
+    EXPECT_EQ(error->gettext(), std::string(message.view())) << "loaded again, it shows the message still";
     run("close window w1");
   }
   // The errors a make gives.

@@ -268,3 +268,48 @@ TEST_F(UniqueEntry, LeavingAFieldChecksItsValueAgainstTheIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// An entry field of a window instance takes typing only while the window
+// enters data; in a prompted find only one that shows an indexed field of
+// the main file does. The field's own read-only flag holds in every mode.
+TEST_F(UniqueEntry, AnEntryFieldIsEnterableByItsWindowsMode) {
+  constexpr short kEntry = 6;
+  addfield(kEntry, "entry", nullptr, 0, 0, 0, 0);
+  const struct {
+    edmodetype mode;
+    bool mainfile;
+    bool indexed;  // shows the file's indexed field, else a variable
+    bool flagged;  // the field's own read-only flag
+    bool editable;
+  } rows[] = {
+      {kEdmodeOff, true, true, false, false},   {kEdmodeEnter, true, true, false, true},
+      {kEdmodeEnter, false, false, false, true}, {kEdmodeEnter, true, true, true, false},
+      {kEdmodeFind, true, true, false, true},   {kEdmodeFind, false, true, false, false},
+      {kEdmodeFind, true, false, false, false},
+  };
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kEntry));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(edit->editable()) << "opened outside enter data";
+  fldfnxn variable;
+  ASSERT_TRUE(w->fldfromnum(kFa)->udGetFnXn(variable));
+  threadGMvars& gm = threadGMvars::current();
+  const fldfnxn before = gm.mainfile;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.mode << " " << r.mainfile << " " << r.indexed << " " << r.flagged);
+    if (r.indexed) edit->setdataname(ref(kName));
+    else edit->setdataname(variable);
+    gm.setcprm(r.mainfile ? ref(0) : fldfnxn());
+    if (r.flagged) edit->state(4) |= tqfld::kState4UserReadOnly;
+    else edit->state(4) &= static_cast<uchar>(~tqfld::kState4UserReadOnly);
+    w->setedmode(r.mode, 0, 1);
+    EXPECT_EQ(edit->editable(), r.editable);
+  }
+  gm.setcprm(before);
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+}
+
+}  // namespace

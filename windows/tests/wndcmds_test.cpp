@@ -98,6 +98,8 @@ TEST_F(WindowCommands, CloseTopClosesTheFrontInstance) {
 TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
+  // Outside enter data every entry field is read-only anyway.
+  w->setedenabled(1);
   method(win, 0, "$hide", "hide fields fa,fb\nset #S1 to concat(#F)");
   method(win, 0, "$again", "hide fields fa\nset #S1 to concat(#F)");
   run("do $root.$windows.w1.$hide()");
@@ -134,6 +136,8 @@ TEST_F(WindowCommands, AListOfFieldNamesAndACaretAlone) {
 TEST_F(WindowCommands, AReversibleBlockPutsFieldStatesAndTheTitleBack) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
+  // Outside enter data every entry field is read-only anyway.
+  w->setedenabled(1);
   method(win, 0, "$rev",
          "undoable block\nhide fields fa\nset window title {New}\ndisable field range 1 to 2\n"
          "end undoable block\nset #S1 to concat(pick($cinst.$objs.fa.$visible,'h','v'))");

@@ -1,0 +1,366 @@
+// Background objects drawn and asked: the painters (frames over the colour
+// behind them, fills inside wide pens, raised and sunken lines, pictures
+// scaled and tiled) against a golden picture and exact pixels; the colour
+// behind an object; user info; and the attributes of pictures, fonts, line
+// and border styles, styles and component names through notation.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "fields/fieldstyles.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "library/convrecords.h"
+#include "library/tests/libfixture.h"
+#include "platform/fonts.h"
+#include "platform/gdi.h"
+#include "platform/gdicolor.h"
+#include "platform/pixmap.h"
+#include "platform/pngglue.h"
+#include "platform/tests/golden.h"
+
+namespace {
+
+using libtest::nm;
+
+// Texts are converted between character sets, and calculations
+// tokenised, from the first test on, whichever test of the binary runs
+// first.
+class charsets : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const gCharsets = ::testing::AddGlobalTestEnvironment(new charsets);
+
+// A picture of w x h pixels, the left half red and the right half blue,
+// as the PNG bytes a picture object keeps.
+std::string twotone(int32_t w, int32_t h) {
+  HPIXMAP pm = GDIcreateHPIXMAP(w, h, 32);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) GDIsetPixelColour(*pm, x, y, x < w / 2 ? 0xFF0000 : 0x0000FF);
+  struct sink : pngsink {
+    bool append(const uint8_t* bytes, size_t count) override {
+      out.append(reinterpret_cast<const char*>(bytes), count);
+      return true;
+    }
+    std::string out;
+  } s;
+  EXPECT_TRUE(gHPIXMAPToPng(pm, w, h, s, true));
+  GDIdeleteHPIXMAP(pm);
+  return s.out;
+}
+
+class BackgroundPainting : public ::testing::Test {
+ protected:
+  static constexpr int32_t kWidth = 160, kHeight = 100;
+  void SetUp() override {
+    GDI_init();
+    page = GDIcreateBitmap(kWidth, kHeight, 32);
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, page);
+    const qrect all{0, 0, kHeight - 1, kWidth - 1};
+    HBRUSHstruct* white = GDIcreateBrush(0);
+    GDIsetForeColor(dc, 0xFFFFFF);
+    GDIsetTextColor(dc, 0xFFFFFF);
+    GDIfillRect(dc, &all, white);
+    GDIdeleteObject(white);
+  }
+  void TearDown() override {
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(page);
+  }
+  uint32_t at(int32_t x, int32_t y) { return GDIgetPixel(dc, x, y) & 0xFFFFFF; }
+  HBITMAP page = nullptr;
+  HDCstruct* dc = nullptr;
+};
+
+WNDborderPen pen(int32_t width, uint32_t colour) {
+  WNDborderPen p;
+  p.width = width;
+  p.colour = colour;
+  return p;
+}
+
+TEST_F(BackgroundPainting, ShapesFillInsideTheirPensAndLinesAndPicturesDraw) {
+  constexpr uint32_t kGreen = 0x00FF00, kBlack = 0x000000, kNavy = 0x000080;
+  // A rectangle under a 3-pixel pen is filled inside the frame; so are a
+  // rounded rectangle and an oval, 2 pixels in.
+  tqbobj::paintRect(dc, qrect{4, 4, 33, 43}, pen(3, kBlack), kGreen, kGreen, tqbobj::kSolidBack, 0xFFFFFF);
+  EXPECT_EQ(at(4, 4), kBlack);
+  EXPECT_EQ(at(6, 20), kBlack) << "the pen's third pixel";
+  EXPECT_EQ(at(7, 20), kGreen) << "the fill starts inside the pen";
+  tqbobj::paintRndRect(dc, qrect{4, 50, 33, 89}, pen(3, kBlack), kGreen, kGreen, tqbobj::kSolidBack, 0xFFFFFF);
+  tqbobj::paintOval(dc, qrect{4, 96, 33, 135}, pen(3, kBlack), kGreen, kGreen, tqbobj::kSolidBack, 0xFFFFFF);
+  EXPECT_EQ(at(115, 18), kGreen);
+  // Without a pen a rectangle fills to its edge; pattern 15 fills nothing.
+  tqbobj::paintRect(dc, qrect{4, 140, 13, 155}, pen(0, kBlack), kGreen, kGreen, tqbobj::kSolidBack, 0xFFFFFF);
+  EXPECT_EQ(at(140, 4), kGreen);
+  tqbobj::paintRect(dc, qrect{20, 140, 29, 155}, pen(1, kBlack), kGreen, kGreen, tqbobj::kNoFill, 0xFFFFFF);
+  EXPECT_EQ(at(145, 24), 0xFFFFFFu);
+
+  // A raised line: the line in its colour, a lighter one a pixel down and
+  // right; a sunken line of no colour set: the two system colours, the
+  // lighter a pixel up and left.
+  WNDborderStruct raised(tqbobj::kLineRaised, pen(1, kNavy));
+  tqbobj::paintLine(dc, qrect{44, 4, 44, 70}, raised);
+  EXPECT_EQ(at(30, 44), kNavy);
+  EXPECT_EQ(at(30, 45), tqbobj::lighterLineColour(kNavy));
+  WNDborderStruct sunken(tqbobj::kLineSunken, pen(1, 0x80000031));
+  tqbobj::paintLine(dc, qrect{52, 4, 52, 70}, sunken);
+  EXPECT_EQ(at(30, 52), GDIresolveColor(0x80000034) & 0xFFFFFF);
+  EXPECT_EQ(at(30, 51), GDIresolveColor(0x80000035) & 0xFFFFFF);
+
+  // A picture scaled into its rectangle, and one tiled: whole tiles from
+  // the top-left corner, the last ones clipped.
+  tqbobj scaled;
+  scaled.kind = tqbobj::kPicture;
+  scaled.rect = qrect{60, 80, 79, 119};
+  scaled.setpicture(twotone(4, 4));
+  scaled.paint(dc);
+  EXPECT_EQ(at(81, 70), 0xFF0000u);
+  EXPECT_EQ(at(118, 70), 0x0000FFu);
+  EXPECT_FALSE(scaled.hascachedpicture()) << "no cache asked for";
+  tqbobj tiled;
+  tiled.kind = tqbobj::kPicture;
+  tiled.moreflags |= tqbobj::kMoreTiled;
+  tiled.rect = qrect{60, 124, 69, 133};
+  tiled.setpicture(twotone(4, 4));
+  tiled.paint(dc);
+  EXPECT_TRUE(tiled.hascachedpicture()) << "tiling keeps its pixmap";
+  for (int32_t x : {124, 128, 132}) EXPECT_EQ(at(x, 62), 0xFF0000u) << x;
+  for (int32_t x : {126, 130}) EXPECT_EQ(at(x, 62), 0x0000FFu) << x;
+  EXPECT_EQ(at(134, 62), 0xFFFFFFu) << "the last tile is clipped";
+  EXPECT_EQ(at(124, 70), 0xFFFFFFu);
+  tiled.setpicture(twotone(2, 2));
+  EXPECT_FALSE(tiled.hascachedpicture()) << "a new picture drops the pixmap";
+  EXPECT_TRUE(golden::matches(dc, "bobj_painters", golden::tolerance{8, 40}));
+}
+
+TEST(BackgroundObjects, TheLighterColourOfARaisedLineDoublesTwice) {
+  struct row {
+    uint32_t colour, lighter;
+  } rows[] = {{0x102030, 0x4383C3}, {0x000080, 0x030303}, {0xFFFFFF, 0xFFFFFF}};
+  for (const row& r : rows) EXPECT_EQ(tqbobj::lighterLineColour(r.colour), r.lighter) << std::hex << r.colour;
+}
+
+TEST(BackgroundObjects, TheColourBehindAnObjectIsThatOfTheFieldItShows) {
+  tqwfld top(700);
+  top.setBackgroundFill(tqbobj::kSolidBack, 0x000000, 0x112233);
+  FLDcreateStruct c;
+  c.parent = &top;
+  tqfld inner(&c);
+  inner.state(1) |= tqfld::kState1ParentBackground;
+  inner.setBackgroundFill(tqbobj::kSolidBack, 0x000000, 0x445566);
+  tqbobj object;
+  object.backcolour = 0xABCDEF;
+  object.forecolour = 0x0000FF;
+  EXPECT_EQ(object.getBorderBackColor(), 0xABCDEFu) << "no owner: its own background";
+  object.pattern = 0;
+  EXPECT_EQ(object.getBorderBackColor(), 0x0000FFu) << "a pattern: its own foreground";
+  object.owner = &inner;
+  EXPECT_EQ(object.getBorderBackColor(), 0x112233u) << "climbed to the field whose background shows";
+  inner.state(1) &= static_cast<uchar>(~tqfld::kState1ParentBackground);
+  EXPECT_EQ(object.getBorderBackColor(), 0x445566u);
+  inner.remove();
+}
+
+TEST(BackgroundObjects, OnlyAFieldThatFillsHidesWhatIsBehind) {
+  tqbobj object;
+  EXPECT_EQ(object.isTransparent(), 1);
+  object.flags |= tqbobj::kFlagIsField;
+  EXPECT_EQ(object.isTransparent(), 0);
+  object.pattern = tqbobj::kNoFill;
+  EXPECT_EQ(object.isTransparent(), 1);
+}
+
+// Asks attribute a of the object with operation op (the parameter v for
+// an assignment); false when the object does not handle it.
+bool ask(tqbobj& o, short a, short op, fldval& result, const fldval* v = nullptr, tqappfile* lib = nullptr) {
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  loc.app = lib;
+  fldval given;
+  if (v) given = *v;
+  fldval* parms[1] = {&given};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  vp.location = &loc;
+  return o.udAttrib(&item, a, op, 0, vp, result);
+}
+int32_t asklong(tqbobj& o, short a, short op, int32_t n = 0, tqappfile* lib = nullptr) {
+  fldval v, result;
+  v.setlong(n);
+  return ask(o, a, op, result, op == tqfld::kOpAssign ? &v : nullptr, lib) ? result.getlong() : -99;
+}
+fldval text(const char* s) {
+  fldval v;
+  v.setchar(str255(s, kCsetNative), 0);
+  return v;
+}
+std::string textof(fldval& v) {
+  str255 s;
+  v.getchar(s, 0);
+  return std::string(s.view());
+}
+
+constexpr short kGet = tqfld::kOpGet, kSet = tqfld::kOpAssign, kCan = tqfld::kOpCanAssign;
+
+TEST(BackgroundObjectAttributes, UserInfoPicturesAndLineAndBorderStyles) {
+  tqbobj rect, line, pict, border, label;
+  rect.kind = tqbobj::kRect;
+  line.kind = tqbobj::kLine;
+  pict.kind = tqbobj::kPicture;
+  border.kind = tqbobj::kBorder;
+  label.kind = tqbobj::kLabel;
+  // User info: any value is kept as a copy; an empty one removes it.
+  fldval info, result;
+  ASSERT_TRUE(ask(rect, 1091, kGet, result));
+  EXPECT_EQ(result.gettype(), kCharacter);
+  EXPECT_TRUE(result.isempty());
+  fldval seven;
+  seven.setlong(7);
+  ASSERT_TRUE(ask(rect, 1091, kSet, result, &seven));
+  seven.setlong(8);
+  rect.getUserinfo(info);
+  EXPECT_EQ(info.getlong(), 7) << "the object keeps its own copy";
+  fldval empty = text("");
+  ASSERT_TRUE(ask(rect, 1091, kSet, result, &empty));
+  rect.getUserinfo(info);
+  EXPECT_TRUE(info.isempty());
+
+  // A picture: read back as the picture given; another type is refused.
+  const std::string bytes = twotone(2, 2);
+  fldval picture;
+  picture.setbinary(kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+  ASSERT_TRUE(ask(pict, 445, kSet, result, &picture));
+  EXPECT_EQ(pict.picture, bytes);
+  ASSERT_TRUE(ask(pict, 445, kGet, result));
+  EXPECT_EQ(result.gettype(), kPicture);
+  fldval words = text("no picture");
+  EXPECT_FALSE(ask(pict, 445, kSet, result, &words));
+  EXPECT_FALSE(ask(rect, 445, kGet, result)) << "only pictures have one";
+  // Tiling and the picture cache: a tiled picture keeps its pixmap anyway.
+  EXPECT_EQ(asklong(pict, 930, kCan), 1);
+  EXPECT_EQ(asklong(pict, 930, kSet, 1), 1);
+  EXPECT_EQ(asklong(pict, 930, kGet), 1);
+  EXPECT_EQ(asklong(pict, 930, kSet, 0), 1);
+  EXPECT_EQ(asklong(pict, 1014, kSet, 1), 1);
+  EXPECT_EQ(asklong(pict, 930, kGet), 1) << "tiled reads as cached";
+  EXPECT_EQ(asklong(pict, 930, kCan), 0);
+  EXPECT_EQ(asklong(pict, 930, kSet, 1), 0);
+  EXPECT_EQ(asklong(rect, 930, kSet, 1), 0);
+  EXPECT_EQ(asklong(rect, 1014, kGet), -99);
+
+  // Line styles, counted from 1: style 3 is a 3-pixel pen.
+  EXPECT_EQ(asklong(rect, 469, kSet, 3), 1);
+  EXPECT_EQ(rect.border.pen.width, 3);
+  EXPECT_EQ(asklong(rect, 469, kGet), 3);
+  EXPECT_EQ(asklong(rect, 469, kSet, 17), 0);
+  struct can {
+    tqbobj* object;
+    int16_t style;
+    int32_t line, borderstyle;
+  } cans[] = {{&label, 0, 0, 0}, {&line, 0, 1, 1}, {&line, 6, 0, 1}, {&border, 1, 1, 1},
+              {&border, 2, 0, 1}, {&rect, 0, 1, 0}};
+  for (const can& c : cans) {
+    c.object->border.style = c.style;
+    EXPECT_EQ(asklong(*c.object, 469, kCan), c.line) << c.object->kind << " style " << c.style;
+    EXPECT_EQ(asklong(*c.object, 494, kCan), c.borderstyle) << c.object->kind;
+  }
+  // A border style by constant; a line given one first loses its colour,
+  // so that the style chooses.
+  line.border.style = 0;
+  line.border.pen.colour = 0x123456;
+  EXPECT_EQ(asklong(line, 494, kSet, 6), 1) << "kBorderRaisedChisel";
+  EXPECT_EQ(line.border.style, 6);
+  EXPECT_EQ(line.border.pen.colour, 0x80000031u);
+  EXPECT_EQ(asklong(border, 494, kSet, 2), 1);
+  EXPECT_EQ(border.border.style, 2);
+  EXPECT_EQ(asklong(border, 494, kSet, 99), -99) << "no border style";
+  EXPECT_EQ(asklong(rect, 494, kGet), 1) << "other kinds read as plain";
+}
+
+class BackgroundObjectLibrary : public libtest::libfx {};
+
+TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
+  auto lib = make("bobjattr.lbs");
+  const int16_t sans = xFONTgetFontNumber("DejaVu Sans"), serif = xFONTgetFontNumber("DejaVu Serif");
+  ASSERT_NE(sans, serif);
+  tqappfile::fonttable& fonts = lib->getfonttab(false);
+  fonts.numbers[0] = sans;
+  fonts.numbers[2] = serif;
+  tqbobj label, rect;
+  label.kind = tqbobj::kLabel;
+  rect.kind = tqbobj::kRect;
+  label.text.font = qfnt{14, sans, 0, 0, 0};
+  // The font by number or name keeps its size; a number out of the table
+  // is refused.
+  EXPECT_EQ(asklong(label, 465, kGet, 0, lib.get()), 1);
+  EXPECT_EQ(asklong(label, 465, kSet, 3, lib.get()), 1);
+  EXPECT_EQ(label.text.font.font, serif);
+  EXPECT_EQ(label.text.font.size, 14);
+  fldval result, name = text("DejaVu Sans");
+  ASSERT_TRUE(ask(label, 465, kSet, result, &name, lib.get()));
+  EXPECT_EQ(label.text.font.font, sans);
+  EXPECT_EQ(asklong(label, 465, kSet, 17, lib.get()), -99);
+  ASSERT_TRUE(ask(label, 465, tqfld::kOpText, result, nullptr, lib.get()));
+  EXPECT_EQ(textof(result), "DejaVu Sans");
+  EXPECT_EQ(asklong(label, 465, kCan, 0, lib.get()), 1);
+  EXPECT_EQ(asklong(rect, 465, kCan, 0, lib.get()), 0);
+
+  // A style by name: the object takes its background; an unknown name
+  // binds nothing.
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Green"), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropBackColour));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0x00FF00), 1);
+  fldval green = text("Green"), none = text("Blue");
+  ASSERT_TRUE(ask(rect, 887, kSet, result, &none, lib.get()));
+  EXPECT_EQ(result.getlong(), 0);
+  ASSERT_TRUE(ask(rect, 887, kSet, result, &green, lib.get()));
+  EXPECT_EQ(result.getlong(), 1);
+  EXPECT_EQ(rect.backcolour, 0x00FF00u);
+  ASSERT_TRUE(ask(rect, 887, kGet, result, nullptr, lib.get()));
+  EXPECT_EQ(textof(result), "Green");
+  // The style now guards the colour it gives.
+  EXPECT_EQ(asklong(rect, 416, kCan, 0, lib.get()), 0);
+
+  // A component object keeps the names it was made with.
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  record.setlong(2, tqbobj::kComponent);
+  record.setlong(convrec::kObjWidth, 40);
+  record.setlong(convrec::kObjHeight, 20);
+  fldval library = text("samplelib"), control = text("gauge");
+  record.putfval(45, library);
+  record.putfval(46, control);
+  tqbobj component;
+  ASSERT_TRUE(component.makeBasics(&record, lib.get()));
+  ASSERT_TRUE(ask(component, 861, kGet, result));
+  EXPECT_EQ(textof(result), "samplelib");
+  ASSERT_TRUE(ask(component, 862, kGet, result));
+  EXPECT_EQ(textof(result), "gauge");
+  component.flags |= tqbobj::kFlagDesign;
+  EXPECT_FALSE(ask(component, 861, kGet, result)) << "not in design";
+  lib->close();
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The notation item of one background object of an open window, and the
+// window's group of background objects.
+
+#include "fields/tqibobj.h"
+
+#include <vector>
+
+#include "core/iface/locptype.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/nottokens.h"
+#include "engine/notation/valpass.h"
+#include "fields/tqbobj.h"
+#include "fields/tqwfld.h"
+
+namespace {
+
+// The attributes an object answers after the common ones.
+const std::vector<short> kObjectAnums = {1,   327, 401, 402, 403, 404, 416, 417, 441, 444, 445, 446, 464, 465,
+                                         466, 467, 468, 469, 470, 473, 494, 720, 721, 861, 862, 887, 930, 1014,
+                                         1091};
+
+bool livefield(const tqwfld* w, int32_t unique) { return tqfld::isValid(w) && w->uniqueid() == unique; }
+bool liveobject(const tqbobj* o, int32_t unique) { return tqbobj::isValid(o) && o->unique == unique; }
+
+// The place of object among window's objects (from 0); -1 when it is none
+// of them.
+int32_t placeof(const tqwfld* window, const tqbobj* object) {
+  for (size_t i = 0; i < window->bobjcount(); ++i)
+    if (window->bobj(i) == object) return static_cast<int32_t>(i);
+  return -1;
+}
+
+}  // namespace
+
+short* tqiBobj::attnum0() {
+  // Built once, never freed: items of every thread read it.
+  static std::vector<short>* table = [] {
+    auto* t = new std::vector<short>;
+    t->push_back(0);
+    for (short a : attnums::kCommonAnums) t->push_back(a);
+    for (short a : kObjectAnums) t->push_back(a);
+    t->push_back(0);
+    attnums::countAndSortAnums(t->data());
+    return t;
+  }();
+  return table->data();
+}
+
+tqiBobj::tqiBobj(tqwfld* window, tqbobj* object, tqitemref* parent, short attnum, int32_t* ident)
+    : tqitemref(kWndopenobjItem, parent, attnum, attnum0(), ident),
+      mWindow(tqfld::isValid(window) ? window : nullptr),
+      mWindowUnique(mWindow ? mWindow->uniqueid() : 0),
+      mObject(tqbobj::isValid(object) ? object : nullptr),
+      mObjectUnique(mObject ? mObject->unique : 0) {}
+
+tqiBobj::~tqiBobj() = default;
+
+tqwfld* tqiBobj::getwindow() const { return livefield(mWindow, mWindowUnique) ? mWindow : nullptr; }
+
+tqbobj* tqiBobj::getobj() const {
+  tqwfld* const window = getwindow();
+  return window && liveobject(mObject, mObjectUnique) && placeof(window, mObject) >= 0 ? mObject : nullptr;
+}
+
+bool tqiBobj::bobjsgroup(tqitemref& owner, tqwfld* window, short a, short b, short c, valpasstype& vp,
+                         fldval& result) {
+  using namespace groupops;
+  const locptype none;
+  const locptype& loc = vp.location ? *vp.location : none;
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  if (c != 0 || !tqfld::isValid(window) || (b != kOpGroup && !member)) {
+    // Objects are neither added nor removed while the window is open.
+    owner.group1(kWndopenobjItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  // The group item of the request's chain, else a new one under a copy of
+  // the owner.
+  tqitemref* const asked = vp.item ? vp.item->findparent(a, a) : nullptr;
+  auto group = [&]() -> tqitemref* {
+    if (asked) return asked->dup(nullptr);
+    tqitemref* above = owner.dup(nullptr);
+    tqitemref* made = above ? above->makeattitem(loc, a, 0) : nullptr;
+    if (made == nullptr) delete above;
+    return made;
+  };
+  if (b == kOpGroup) {
+    result.setitemref(group(), 1);
+    return true;
+  }
+  tqbobj* found = nullptr;
+  if (b == kOpFindNumber) {
+    fldval v;
+    const int32_t n = owner.getparmval(1, vp, v) && !v.isnull() ? static_cast<int32_t>(v.getlong()) : 0;
+    for (size_t i = 0; i < window->bobjcount() && !found; ++i)
+      if (window->bobj(i)->ident == n) found = window->bobj(i);
+    if (!found && n >= 1) found = window->bobj(static_cast<size_t>(n - 1));
+  } else if (b == kOpFirst) {
+    found = window->bobj(0);
+  } else if (b == kOpNext) {
+    fldval v;
+    auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiBobj*>(v.getliveitem()) : nullptr;
+    const int32_t place = at && at->getwindow() == window && at->getobj() ? placeof(window, at->getobj()) : -1;
+    found = place >= 0 ? window->bobj(static_cast<size_t>(place + 1)) : nullptr;
+  }
+  // Background objects have no names: a find by name finds none.
+  tqitemref* const parent = found ? group() : nullptr;
+  tqiBobj* const item = parent ? new tqiBobj(window, found, parent, 0, nullptr) : nullptr;
+  // Found by ident or place, the member keeps being found that way.
+  if (item && b == kOpFindNumber) item->setbynumber(1);
+  result.setitemref(item, item ? 1 : 0);
+  return true;
+}
+
+tqitemref* tqiBobj::dup1(int32_t* ident) const {
+  auto* copy = new tqiBobj(nullptr, nullptr, nullptr, anum(), ident);
+  // Kept as they were made, gone or not: the copy stands for the same
+  // object.
+  copy->mWindow = mWindow;
+  copy->mWindowUnique = mWindowUnique;
+  copy->mObject = mObject;
+  copy->mObjectUnique = mObjectUnique;
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiBobj::isequal(const locptype&, tqitemref* other) {
+  auto* obj = other && liveident(other) != 0 && other->kind() == kind() ? dynamic_cast<tqiBobj*>(other) : nullptr;
+  return obj != nullptr && obj->mWindow == mWindow && obj->mWindowUnique == mWindowUnique &&
+         obj->mObject == mObject && obj->mObjectUnique == mObjectUnique;
+}
+
+bool tqiBobj::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  tqwfld* const window = getwindow();
+  tqbobj* const object = getobj();
+  if (window == nullptr || object == nullptr) return tqitemref::token1(loc, capacity, buf, len);
+  const int32_t number = object->ident != 0 ? object->ident : placeof(window, object) + 1;
+  return addtoken(loc, capacity, buf, len, ntyIdent, number, implied(), bynumber());
+}
+
+bool tqiBobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == 0 && c == 0) {
+    switch (a) {
+      case 0:
+        result.setitemref(dup(nullptr), 1);
+        return true;
+      case 4:
+      case 5:
+      case 6:
+        finfotofval(a, kItemref, kWndopenobjItem, 0, result);
+        return true;
+      default:
+        break;
+    }
+  }
+  if (tqbobj* const object = getobj(); object && object->udAttrib(this, a, b, c, vp, result)) return true;
+  return tqitemref::value1(a, b, c, vp, result);
+}
