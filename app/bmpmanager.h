@@ -219,6 +219,8 @@ class BMPmanager {
   void addLibraryStore(pagedZemraPic* store);
   void addUserStore(pagedZemraPic* store);
   void setProgramStore(int slot, pagedZemraPic* store);
+  pagedZemraPic* programStore(int slot) const { return slot == 0 || slot == 1 ? mProgram[slot] : nullptr; }
+  const std::vector<pagedZemraPic*>& userStores() const { return mUserFiles; }
   // How a library's icon library is found (none: libraries use their own
   // icons only).
   void setIconAppFinder(iconappfinder finder) { mIconApp = finder; }

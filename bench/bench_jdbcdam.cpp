@@ -15,8 +15,13 @@
 //            setString, executeUpdate and commit.
 //   Fetch    100,000 rows read. Through the module: $prepare and $execute
 //            of the SELECT and one $fetch of all rows into a list value,
-//            1,000 rows a block ($batchsize). Plain: executeQuery and every
-//            row's two values read into an array kept in a Java list.
+//            1,000 rows a block ($batchsize), each value converted into
+//            a program value in a line of the list. Plain: executeQuery and
+//            every row's two values read into an array kept in a Java list
+//            (the rows held in memory in the caller's own form on both
+//            sides). Neither side commits after the query (the module's
+//            automatic mode commits only statements that answer no rows);
+//            both read with the driver's default fetch size.
 // The table is emptied (untimed) before each insert batch; both sides'
 // row counts are checked. The servers are those of the environment
 // (ZEMRA_MARIADB_HOST/PORT/USER/PASSWORD, ZEMRA_PG_...).

@@ -4,13 +4,16 @@
 // Appending a million lines of five columns, reading and writing random
 // cells (also at growing sizes, where a put that changes a line's length
 // must cost the same whatever the size), and inserting and deleting lines
-// in the middle. Both sides hold the same values and do the same number of
-// operations, in memory, with no locking. The appends also run paired
-// turn about in one run (BM_PairedListAppend*).
+// in the middle, and building the list of a database fetch (lines of a
+// whole number and a text, cells written in place). Both sides hold the
+// same values and do the same number of operations, in memory, with no
+// locking. The appends and the fetch's list also run paired turn about in
+// one run (BM_PairedListAppend*, BM_PairedFetchList).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -21,6 +24,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/value/fldval.h"
 
 namespace {
@@ -127,6 +131,73 @@ void BM_PairedListAppendPutcval(benchmark::State& state) { pairedappend(state, a
 void BM_PairedListAppendQuickPut(benchmark::State& state) { pairedappend(state, appendquickput); }
 BENCHMARK(BM_PairedListAppendPutcval)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PairedListAppendQuickPut)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- a fetch's list: 100,000 lines of a whole number and a text ---
+// The lines a database module's fetch builds, the way every module builds
+// them: through the list handle, each line inserted at the end with no
+// text, then each cell reached in place for writing and set (a whole
+// number, then a text of 20 characters). The peer appends the same values
+// to the table. Both let the whole build go at the end.
+
+constexpr int32_t kFetchLines = 100000;
+
+// The texts, made once (a fetch finds its values ready in a block).
+const std::vector<std::string>& fetchtexts() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> t;
+    char b[32];
+    for (int32_t k = 0; k < kFetchLines; ++k)
+      t.emplace_back(b, static_cast<size_t>(std::snprintf(b, sizeof b, "row %016d", k)));
+    return t;
+  }();
+  return texts;
+}
+
+int32_t fetchlist() {
+  short err = 0;
+  qlist q(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
+  finfotype number, text;
+  number.type = kInteger;
+  text.type = kCharacter;
+  text.length = 40;
+  q.addcol(0, number, nullptr);
+  q.addcol(0, text, nullptr);
+  const std::vector<std::string>& texts = fetchtexts();
+  for (int32_t k = 0; k < kFetchLines; ++k) {
+    const int32_t line = q.insline(0, nullptr, 0);
+    fldval* cell = nullptr;
+    q.getcvalp(line, 1, cell, 1);
+    if (!cell) return 0;
+    cell->setlong(k);
+    q.getcvalp(line, 2, cell, 1);
+    if (!cell) return 0;
+    const std::string& b = texts[static_cast<size_t>(k)];
+    cell->setchar(kCsetNative, reinterpret_cast<const uchar*>(b.data()), static_cast<int32_t>(b.size()), 0);
+  }
+  const int32_t lines = q.linecnt();
+  q = qnil;
+  return lines;
+}
+
+int32_t fetchtable() {
+  const std::vector<std::string>& texts = fetchtexts();
+  table t;
+  for (int32_t k = 0; k < kFetchLines; ++k) {
+    t.emplace_back(2);
+    row& r = t.back();
+    r[0] = k;
+    r[1] = texts[static_cast<size_t>(k)];
+  }
+  benchmark::DoNotOptimize(t.data());
+  return static_cast<int32_t>(t.size());
+}
+
+// Turn about in one run, 15 builds a side.
+void BM_PairedFetchList(benchmark::State& state) {
+  benchpair::alternate(state, 15, [] { return fetchlist() == kFetchLines; },
+                       [] { return fetchtable() == kFetchLines; });
+}
+BENCHMARK(BM_PairedFetchList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- random cells: read and write ---
 

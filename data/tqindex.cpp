@@ -1205,6 +1205,29 @@ void tqindex::propagate(uchar** blocks, short level) {
   }
 }
 
+bool tqindex::pathends(tqtrans* trans, const uchar* key, const filptr& record, uchar** blocks, filptr& pos,
+                       uchar*& data) {
+  tqdbase* db = dbase();
+  if (mStandin || mDepth == 0 || !db || !filesteady(db) || db->generation() != mSeenGen) return false;
+  const filptr top = mPath[0];
+  const filptr end = mPath[mDepth - 1];
+  if (top.segment != mRoot.segment || top.block != mRoot.block) return false;
+  if (end.offset < kEntryStart || (end.offset - kEntryStart) % mEntlen != 0) return false;
+  if (!holdpath(trans, blocks)) return false;
+  uchar* d = blocks[mDepth - 1];
+  const bool inblock = end.offset <= lastoff(countof(d));
+  const filptr p = inblock ? entryptr(d, end.offset) : filptr{};
+  if (!inblock || ischild(p) || p.segment != record.segment || p.block != record.block || p.offset != record.offset ||
+      mKeydef.compare(d + end.offset, key, 0, 0) != 0) {
+    releasepath(blocks, mDepth);
+    std::fill(blocks, blocks + mDepth, nullptr);
+    return false;
+  }
+  pos = end;
+  data = d;
+  return true;
+}
+
 int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
   if (trans->geterr()) return kPending;
   if (refused(trans)) {
@@ -1214,19 +1237,26 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
   indexop op(this);
   filptr pos;
   uchar* d = nullptr;
-  findind0(trans, oldkey, pos, d);
-  if (const short err = trans->geterr()) {
-    trans->clearerr();
-    return err;
-  }
-  if (isnullptr(pos) || pos.offset == -1 || !d) return kNoEntry;
-  if (mKeydef.compare(d + pos.offset, oldkey, 0, 0) != 0 || !sameptr(entryptr(d, pos.offset), record))
-    return kNoEntry;
   uchar* blocks[kMaxDepth] = {};
-  if (!holdpath(trans, blocks)) {
-    if (mReadErr && mReadErr != kErrBroken) return mReadErr;
-    setinddam(trans, 1, 0);
-    return kErrBroken;
+  // The record a walk of this index has just read is found where the walk
+  // left the path; a path that no longer leads there is left for a search.
+  const bool found = pathends(trans, oldkey, record, blocks, pos, d);
+  if (!found) {
+    trans->clearerr();
+    mReadErr = 0;
+    findind0(trans, oldkey, pos, d);
+    if (const short err = trans->geterr()) {
+      trans->clearerr();
+      return err;
+    }
+    if (isnullptr(pos) || pos.offset == -1 || !d) return kNoEntry;
+    if (mKeydef.compare(d + pos.offset, oldkey, 0, 0) != 0 || !sameptr(entryptr(d, pos.offset), record))
+      return kNoEntry;
+    if (!holdpath(trans, blocks)) {
+      if (mReadErr && mReadErr != kErrBroken) return mReadErr;
+      setinddam(trans, 1, 0);
+      return kErrBroken;
+    }
   }
   const short levels = mDepth;
   short i = static_cast<short>(levels - 1);

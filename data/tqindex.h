@@ -324,6 +324,14 @@ class tqindex {
   // delete left the path in, or stepped to past it. False, the mark gone,
   // when the leaf no longer shows the gap (the caller searches the key).
   bool aftergap(tqtrans* trans, filptr& pos, uchar*& data);
+  // Whether the path the last search or step left ends at the entry of key
+  // and record, and still leads there from the root (each level's entry is
+  // the next level's block: holdpath): the delete of a record a walk of the
+  // index has just read then needs no search. Only on a file held still
+  // whose header no other process changed since the path was made. True
+  // with the path's blocks held in blocks (as holdpath holds them) and the
+  // leaf's position and bytes in pos and data; false with none held.
+  bool pathends(tqtrans* trans, const uchar* key, const filptr& record, uchar** blocks, filptr& pos, uchar*& data);
   // Adds an entry whose key lies past every key of the index to the end
   // of the last leaf, where the path of the last such insert ends (see
   // mTail), without a search; false (nothing changed) when it cannot.

@@ -383,16 +383,20 @@ void qtodisk(qlist* q, uint8_t* dst) {
 
 // A list of kind 1 made without declared columns gives a cell for any
 // column of an existing line: its definition grows to the column with
-// columns of no type, which keep any value.
-void growto(qlist* q, int16_t col) {
-  lsttype* list = q ? q->getlist() : nullptr;
-  if (!list || col < 1 || col > kMaxCellColumn || list->getltyp() != listVariable) return;
+// columns of no type, which keep any value. The caller has found list
+// live through q: a plug-in reaches a cell at a time, so the handle is
+// tested once a cell rather than at each step.
+void growto(qlist* q, lsttype* list, int16_t col) {
+  if (col < 1 || col > kMaxCellColumn || list->getltyp() != listVariable || list->colcnt() >= col) return;
   while (q->colcnt() < col) {
     finfotype info;
     info.type = fftNone;
     if (q->addcol(0, info, nullptr) == 0) return;
   }
 }
+
+// A line of an existing list (a row has its one line).
+bool hasline(lsttype* list, int32_t line) { return line >= 1 && line <= (list->isrow() ? 1 : list->linecnt()); }
 
 void qgetcval(qlist* q, int32_t line, int16_t col, int32_t type, int16_t sub, fldval& out) {
   if (!q) return;
@@ -401,15 +405,17 @@ void qgetcval(qlist* q, int32_t line, int16_t col, int32_t type, int16_t sub, fl
 }
 uint8_t qgetcvalp(qlist* q, int32_t line, int16_t col, fldval*& out, uint8_t forEdit) {
   out = nullptr;
-  if (!q) return 0;
-  if (forEdit && line >= 1 && line <= q->linecnt()) growto(q, col);
-  q->getcvalp(line, col, out, forEdit);
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list) return 0;
+  if (forEdit && hasline(list, line)) growto(q, list, col);
+  list->getcvalp(line, col, out, forEdit);
   return out ? 1 : 0;
 }
 void qputcval(qlist* q, int32_t line, int16_t col, fldval& v) {
-  if (!q) return;
-  if (line >= 1 && line <= q->linecnt()) growto(q, col);
-  q->putcval(line, col, v);
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list) return;
+  if (hasline(list, line)) growto(q, list, col);
+  list->putcval(line, col, v);
 }
 void qgetctyp(qlist* q, int16_t col, int32_t& type, int16_t& sub) {
   if (!q || !q->getlist()) return;
@@ -433,9 +439,10 @@ uint8_t qgetcol(qlist* q, int16_t col, uint8_t mode, strxxx& name) {
 }
 int32_t qinsline(qlist* q, int32_t line, strxxx* text, int32_t value) {
   if (!q) return -1;
+  if (!text) return q->insline(line, nullptr, value);
   str255 t;
-  if (text) t = *text;
-  return q->insline(line, text ? &t : nullptr, value);
+  t = *text;
+  return q->insline(line, &t, value);
 }
 int16_t qdelline(qlist* q, int32_t line) { return q ? q->delline(line) : 1; }
 int32_t qputline(qlist* q, int32_t line, strxxx* text, int32_t value) {

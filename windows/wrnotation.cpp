@@ -1,7 +1,8 @@
 // What a window class's item answers of the class as a whole: its title,
 // bounds, window kind and style flags, background colours and pattern,
 // any-size flag and start field, read and assigned through notation; a
-// remote form class answers the same, with its setting and key objects. An
+// remote form class answers the same, with its setting and key objects; a
+// report class answers its page setup (windows/wrpagesetup.cpp). An
 // assignment is saved at once, as every change the item makes to a class
 // is; one the library cannot keep answers 0.
 
@@ -18,10 +19,14 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/tqfld.h"
 #include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tqiappfmthooks.h"
 #include "library/wrhead.h"
+#include "windows/iconpages.h"
+#include "windows/wrpagesetup.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
@@ -249,13 +254,84 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   return true;
 }
 
-// The icon pages (948): read as their text form; a list of the list form
-// is stored as it is.
-bool iconpages(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+// Header columns the item reads and assigns as they stand: numbers,
+// constants of one or two groups, flags, and values of any kind.
+enum class colkind : uchar {
+  number,     // a long; mask: the bits kept both ways (0: all)
+  constant,   // a constant of the first group, else the second
+  lowflag,    // a flag in the column's low byte
+  shownflag,  // a flag stored inverted: 1 when the low byte given is 0
+  bitflag,    // bit `mask` of the column
+  plusone,    // 1 to 16, stored less one
+  anyvalue,   // any value, stored as given
+  menuname,   // a character value of up to 255 characters
+};
+struct headcolumn {
+  short attnum;
+  short column;
+  colkind kind;
+  bool reportonly;
+  int32_t mask;
+  short from1, to1, from2, to2;
+};
+// The edge constants, and the constant groups of single columns.
+constexpr short kEdgeFrom = 1401, kEdgeTo = 1420, kEdgeFrom2 = 473, kEdgeTo2 = 483;
+constexpr int32_t kIconIdMask = 0x0FFFFFFF;
+constexpr int32_t kLowByte = 0xFF;
+constexpr headcolumn kHeadColumns[] = {
+    {494, 32, colkind::constant, false, 0, kEdgeFrom, kEdgeTo, kEdgeFrom2, kEdgeTo2},
+    {654, 35, colkind::constant, false, 0, kEdgeFrom, kEdgeTo, kEdgeFrom2, kEdgeTo2},
+    {655, 36, colkind::constant, false, 0, kEdgeFrom, kEdgeTo, kEdgeFrom2, kEdgeTo2},
+    {656, 37, colkind::constant, false, 0, kEdgeFrom, kEdgeTo, kEdgeFrom2, kEdgeTo2},
+    {1019, 44, colkind::constant, false, 0, 1370, 1378, 0, 0},
+    {1055, 51, colkind::constant, false, 0, 1088, 1098, 0, 0},
+    {1070, 53, colkind::constant, false, 0, 1395, 1397, 0, 0},
+    {1054, 50, colkind::number, false, 0, 0, 0, 0, 0},
+    {1134, 58, colkind::number, false, 0, 0, 0, 0, 0},
+    {805, 28, colkind::number, false, kIconIdMask, 0, 0, 0, 0},
+    {720, 55, colkind::number, true, 0, 0, 0, 0, 0},
+    {469, 54, colkind::plusone, true, 0, 0, 0, 0, 0},
+    {1051, 49, colkind::lowflag, false, 0, 0, 0, 0, 0},
+    {533, 21, colkind::shownflag, false, 0, 0, 0, 0, 0},
+    {924, 19, colkind::bitflag, true, 10, 0, 0, 0, 0},
+    {1069, 19, colkind::bitflag, true, 11, 0, 0, 0, 0},
+    {759, 33, colkind::anyvalue, false, 0, 0, 0, 0, 0},
+    {760, 34, colkind::menuname, false, 0, 0, 0, 0, 0},
+};
+constexpr int32_t kMostLineStyle = 16;
+// Every open window hears when a report's setting of bit 10 changes.
+constexpr short kAttReportBit10 = 924;
+constexpr int32_t kStdReportSettingChanged = 43;
+
+const headcolumn* findheadcolumn(short a) {
+  for (const headcolumn& c : kHeadColumns)
+    if (c.attnum == a) return &c;
+  return nullptr;
+}
+
+bool headcolumnattrib(appfmt& fmt, const headcolumn& c, short b, valpasstype& vp, fldval& result) {
+  if (c.reportonly && fmt.getfmtty() != kFmtReport) return false;
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  const int32_t stored = h->getlong(c.column);
   if (b == kOpGet) {
-    std::string text;
-    wrprops::geticonpagestext(fmt, text);
-    result.setchar(str255(text.c_str(), kCsetNative), 0);
+    switch (c.kind) {
+      case colkind::number: result.setlong(c.mask ? stored & c.mask : stored); break;
+      case colkind::constant: {
+        short n = 0;
+        if (c.from2 != 0 && !fldval::ctopreconst(c.from1, c.to1, stored, n))
+          result.setconstant(c.from2, c.to2, stored);
+        else
+          result.setconstant(c.from1, c.to1, stored);
+        break;
+      }
+      case colkind::lowflag: result.setlong((stored & kLowByte) != 0 ? 1 : 0); break;
+      case colkind::shownflag: result.setlong((stored & kLowByte) == 0 ? 1 : 0); break;
+      case colkind::bitflag: result.setlong((stored >> c.mask) & 1); break;
+      case colkind::plusone: result.setlong(stored + 1); break;
+      case colkind::anyvalue:
+      case colkind::menuname: h->getfval(c.column, 127, 255, result); break;
+    }
     return true;
   }
   if (b == kOpCanAssign) {
@@ -265,7 +341,228 @@ bool iconpages(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
   if (b != kOpAssign) return false;
   fldval v;
   if (!parm(vp, v)) return false;
-  result.setlong(wrprops::seticonpageslist(fmt, v) ? 1 : 0);
+  int32_t n = stored;
+  switch (c.kind) {
+    case colkind::number: n = c.mask ? static_cast<int32_t>(v.getlong()) & c.mask : static_cast<int32_t>(v.getlong()); break;
+    case colkind::constant: {
+      uchar ok = 0;
+      n = c.from2 != 0 ? v.getlong(c.from1, c.to1, c.from2, c.to2, &ok) : v.getlong(c.from1, c.to1, &ok);
+      if (!ok) {
+        result.setlong(0);
+        return true;
+      }
+      break;
+    }
+    case colkind::lowflag: n = v.getlong() != 0 ? 1 : 0; break;
+    case colkind::shownflag: n = (v.getlong() & kLowByte) == 0 ? 1 : 0; break;
+    case colkind::bitflag:
+      n = v.getlong() != 0 ? stored | (1 << c.mask) : stored & ~(1 << c.mask);
+      break;
+    case colkind::plusone: {
+      const int64_t given = v.getlong();
+      if (given < 1 || given > kMostLineStyle) return false;
+      n = static_cast<int32_t>(given - 1);
+      break;
+    }
+    case colkind::anyvalue:
+    case colkind::menuname: {
+      fldval keep(v);
+      if (c.kind == colkind::menuname) {
+        str255 name;
+        v.getchar(name, 0);
+        keep.setchar(name, 0);
+      }
+      keep.makemine1();
+      h->putfval(c.column, keep);
+      break;
+    }
+  }
+  if (c.kind != colkind::anyvalue && c.kind != colkind::menuname) h->setlong(c.column, n);
+  h->setalt(c.column);
+  h->setaltered(1);
+  fmt.setalt(kFmtColHeader);
+  if (c.attnum == kAttReportBit10) tqfld::stdMessAll(kStdReportSettingChanged, 0, 0);
+  result.setlong(1);
+  return true;
+}
+
+// The grid (418 to 420 its flags, 421 and 422 its spacings: pixels in
+// windows, the user's unit in reports) and the status bar (804 shown, 1100
+// its position).
+constexpr short kAttGridFirstFlag = 418, kAttGridH = 421, kAttGridV = 422;
+constexpr short kAttStatusShown = 804, kAttStatusPosition = 1100;
+constexpr int32_t kLeastWindowGrid = 2, kMostWindowGrid = 200;
+constexpr int32_t kLeastReportGrid = 10, kMostReportGrid = 4000;
+constexpr short kMeasurePlaces = 3;
+constexpr short kFirstStatusPosition = 1440, kLastStatusPosition = 1442;
+
+bool gridattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  const bool report = fmt.getfmtty() == kFmtReport;
+  wrprops::grid g = wrprops::getgrid(fmt);
+  int32_t* spacing = a == kAttGridH ? &g.h : a == kAttGridV ? &g.v : nullptr;
+  if (b == kOpGet) {
+    if (spacing == nullptr) {
+      result.setlong(g.flags[a - kAttGridFirstFlag] ? 1 : 0);
+    } else if (report) {
+      double x = 0;
+      wrrec::ctomeas(*spacing, x);
+      result.setnum(x, kMeasurePlaces);
+    } else {
+      result.setlong(*spacing);
+    }
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  if (spacing == nullptr) {
+    g.flags[a - kAttGridFirstFlag] = v.getlong() != 0;
+  } else {
+    int32_t n = 0;
+    bool valid = false;
+    if (report) {
+      double x = 0;
+      short places = 0;
+      uchar ok = 1;
+      v.getnum(x, places, &ok);
+      valid = ok && wrrec::cfmmeas(x, n) && n >= kLeastReportGrid && n <= kMostReportGrid;
+    } else {
+      uchar ok = 1;
+      const int64_t given = v.getlong(&ok);
+      valid = ok && given >= kLeastWindowGrid && given <= kMostWindowGrid;
+      n = static_cast<int32_t>(given);
+    }
+    if (!valid) {
+      result.setlong(0);
+      return true;
+    }
+    *spacing = n;
+  }
+  wrprops::setgrid(fmt, g);
+  result.setlong(1);
+  return true;
+}
+
+bool statusattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  int32_t position = 0;
+  const bool shown = wrprops::getstatusbarflag(fmt, &position);
+  if (b == kOpGet) {
+    if (a == kAttStatusShown)
+      result.setlong(shown ? 1 : 0);
+    else
+      result.setconstant(kFirstStatusPosition, kLastStatusPosition, position);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  if (a == kAttStatusShown) {
+    wrprops::setstatusbarflag(fmt, v.getlong() != 0, nullptr);
+  } else {
+    uchar ok = 0;
+    const int32_t p = v.getlong(kFirstStatusPosition, kLastStatusPosition, &ok);
+    if (!ok) {
+      result.setlong(0);
+      return true;
+    }
+    wrprops::setstatusbarflag(fmt, shown, &p);
+  }
+  result.setlong(1);
+  return true;
+}
+
+// The report parameters kept as lengths (margins, column width and the
+// like): read in the user's unit with three decimals, assigned from it.
+struct parmlength {
+  short attnum;
+  short column;
+};
+constexpr parmlength kParmLengths[] = {{520, 2}, {521, 1}, {522, 3}, {523, 4}, {527, 8}, {568, 17}};
+
+bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  short column = 0;
+  for (const parmlength& p : kParmLengths)
+    if (p.attnum == a) column = p.column;
+  if (column == 0 || fmt.getfmtty() != kFmtReport) return false;
+  crbtype* h = wrhead::head(fmt);
+  fldval* v = nullptr;
+  if (h != nullptr) h->getfvalp(convrec::kHeadReportParms, v, b == kOpAssign ? 1 : 0);
+  crbtype* parms = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
+  if (parms == nullptr) return false;
+  if (b == kOpGet) {
+    double x = 0;
+    wrrec::ctomeas(parms->getlong(column), x);
+    result.setnum(x, kMeasurePlaces);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval given;
+  if (!parm(vp, given)) return false;
+  double x = 0;
+  short places = 0;
+  uchar ok = 1;
+  given.getnum(x, places, &ok);
+  int32_t stored = 0;
+  if (!ok || !wrrec::cfmmeas(x, stored)) return false;
+  parms->setlong(column, stored);
+  h->setalt(convrec::kHeadReportParms);
+  h->setaltered(1);
+  fmt.setalt(kFmtColHeader);
+  result.setlong(1);
+  return true;
+}
+
+// The icon pages (948): read as their text form (from the list form, else
+// from the older block form); a list of the list form is stored as it is,
+// any other value is a text matched against the pages that exist. Adding
+// (op 44) puts the page of an icon into the text.
+bool iconpages(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  auto currenttext = [&fmt] {
+    std::string text;
+    if (!wrprops::geticonpagestext(fmt, text)) wrprops::blockpagestext(fmt, text);
+    return text;
+  };
+  if (b == kOpGet) {
+    result.setchar(str255(currenttext().c_str(), kCsetNative), 0);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  fldval v;
+  if ((b != kOpAssign && b != groupops::kOpAdd) || !parm(vp, v)) return false;
+  if (b == groupops::kOpAdd) {
+    uchar ok = 1;
+    const int64_t id = v.getlong(&ok);
+    if (!ok) return false;
+    const std::string text = currenttext();
+    std::string added = text;
+    if (wrprops::addiconpages(static_cast<uint32_t>(id), text, added, fmt.getfref().app) && added != text)
+      wrprops::seticonpagestext(fmt, added);
+    result.setlong(1);
+    return true;
+  }
+  if (v.gettype() == kList) {
+    result.setlong(wrprops::seticonpageslist(fmt, v) ? 1 : 0);
+    return true;
+  }
+  str255 text;
+  v.getchar(text, 0);
+  wrprops::seticonpagestext(fmt, std::string(text.view()));
+  result.setlong(1);
   return true;
 }
 
@@ -403,6 +700,7 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
 
 bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
+  if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   const bool form = fmt.getfmtty() == kFmtRemoteForm;
   if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
   if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
@@ -421,20 +719,35 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (a == kAttKind || findstyleatt(a)) return style(fmt, a, b, vp, result);
   if (a == kAttBackColour || a == kAttBackColour2 || a == kAttPattern) return colours(fmt, a, b, vp, result);
   if (a == kAttNotAnySize || a == kAttStartField) return simplecolumn(fmt, a, b, vp, result);
+  if (const headcolumn* column = findheadcolumn(a)) return headcolumnattrib(fmt, *column, b, vp, result);
+  if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
+  if (a == kAttStatusShown || a == kAttStatusPosition) return statusattrib(fmt, a, b, vp, result);
   return false;
 }
 
+// Report classes answer their page setup and the header columns here.
+bool reporthead(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0) return false;
+  if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
+  if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
+  if (reportlength(fmt, a, b, vp, result)) return true;
+  const headcolumn* column = findheadcolumn(a);
+  return column != nullptr && headcolumnattrib(fmt, *column, b, vp, result);
+}
+
+template <bool (*kAnswer)(appfmt&, short, short, short, valpasstype&, fldval&)>
 bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
   classholder held(cls);
   if (held.get() == nullptr) return false;
-  if (!headattrib(*held.get(), a, b, c, vp, result)) return false;
+  if (!kAnswer(*held.get(), a, b, c, vp, result)) return false;
   // A change the library did not keep is not reported as made.
-  if (b == kOpAssign && result.getlong() != 0 && !wrrec::store(cls)) result.setlong(0);
+  if ((b == kOpAssign || b == groupops::kOpAdd) && result.getlong() != 0 && !wrrec::store(cls)) result.setlong(0);
   return true;
 }
 
 // Remote form classes have the window format and answer the same.
-const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead), setheadattribanswer(kFmtRemoteForm, &answerhead),
-                         true);
+const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead<headattrib>),
+                         setheadattribanswer(kFmtRemoteForm, &answerhead<headattrib>),
+                         setheadattribanswer(kFmtReport, &answerhead<reporthead>), true);
 
 }  // namespace

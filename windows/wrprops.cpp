@@ -765,15 +765,22 @@ std::string addpage(const std::string& text, const std::string& page, int32_t gr
     g[1] = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     if (second != std::string::npos) g[2] = text.substr(second + 1);
   }
+  // The text form read from a class ends the third group with a ";" and
+  // may go on with the user files: they are kept as they stand.
+  std::string tail;
+  if (const size_t end = g[2].find(';'); end != std::string::npos) {
+    tail = g[2].substr(end);
+    g[2].erase(end);
+  }
   if (!g[group].empty()) g[group] += ',';
   g[group] += page;
   // Joined again: a group after the first starts with its ";" when it or
   // a later one holds names.
   std::string out = g[0];
-  const bool later = !g[2].empty();
+  const bool later = !g[2].empty() || !tail.empty();
   if (!g[1].empty() || later) out += ";" + g[1];
   if (later) out += ";" + g[2];
-  return out;
+  return out + tail;
 }
 
 void namednumbers(fldval& list, const std::vector<std::pair<std::string, int32_t>>& entries) {

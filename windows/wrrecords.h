@@ -23,8 +23,12 @@ namespace wrrec {
 // The object record of record number n (background objects from 16385).
 crbtype* recordof(appfmt& fmt, short n, uchar forChange);
 // The kind of calculation a record of a type holds as its data (an entry
-// field's depends on whether it is calculated).
+// field's depends on whether it is calculated; an external component's on
+// the kind of element its component declares).
 short defaultkind(crbtype& record, int32_t type);
+// The data kind of a component field by its element's kind code (its low
+// six bits), or -1 for a component that is not installed.
+short kindofelement(int32_t elementKind);
 // Empties the object data of a record.
 void cleardata(crbtype& record);
 // Writes the class back to its library; false when that fails.

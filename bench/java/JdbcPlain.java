@@ -49,7 +49,8 @@ public class JdbcPlain {
         while (rs.next()) rows.add(new Object[] {rs.getInt(1), rs.getString(2)});
       }
     }
-    conn.commit();
+    // No commit: the module's automatic mode commits statements that
+    // answer no rows, so neither side ends a query with one.
     return rows.size();
   }
 }

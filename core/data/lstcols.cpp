@@ -651,7 +651,18 @@ bool lsttype::getclong(int32_t line, short col, int32_t& out) {
   }
 }
 
+bool lsttype::ownbufferedcell(int32_t line, short col) {
+  return line >= 1 && line == mBufline && mBufcopy && !mSmart && mKind != listText && line <= mCount && col >= 1 &&
+         col <= colcnt();
+}
+
 void lsttype::getcvalp(int32_t line, short col, fldval*& out, uchar forEdit) {
+  // A plug-in filling a line cell by cell: the cell straight from the
+  // buffer, as below, without its tests.
+  if (ownbufferedcell(line, col)) {
+    mCrb->getfvalp(col, out, forEdit);
+    return;
+  }
   out = nullptr;
   if (isrow()) rowline();
   if (line == -1) line = mCurline;
@@ -661,12 +672,9 @@ void lsttype::getcvalp(int32_t line, short col, fldval*& out, uchar forEdit) {
 }
 
 void lsttype::putcval(int32_t line, short col, fldval& value) {
-  // A stored column of the line the buffer already holds as its own copy
-  // (the usual case while a line is filled cell by cell): what the general
-  // path below comes to for it, without its tests. A smart or text list, a
-  // pseudo column and any other line go the general way.
-  if (line >= 1 && line == mBufline && mBufcopy && !mSmart && mKind != listText && line <= mCount && col >= 1 &&
-      col <= colcnt()) {
+  // The usual case while a line is filled cell by cell: what the general
+  // path below comes to for it, without its tests.
+  if (ownbufferedcell(line, col)) {
     mCrb->putfval(col, value, 1, 0, 0);
     setalt(altCell);
     return;

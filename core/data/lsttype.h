@@ -428,6 +428,10 @@ class lsttype {
   void reorderlines(const int32_t* order);
   // Grows the column reference array to col + 9 entries (lstcols.cpp).
   void growcolrefs(short col);
+  // True when cell col of line is a stored column of the line the buffer
+  // holds as its own copy, in a list that is neither smart nor of texts:
+  // the general cell paths come to the buffer's field for it (lstcols.cpp).
+  bool ownbufferedcell(int32_t line, short col);
 
   crbtype* mCrb = nullptr;        // the line buffer (owned)
   int32_t mCurline = 0;           // 0: no current line

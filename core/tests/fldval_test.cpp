@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -120,6 +121,52 @@ TEST(Fldval, SettingFromItsOwnBytes) {
   v.getbinary(p, n, lock);
   v.setbinary(kBinary, p + 1, 600 - 301, 0);  // grows the handle it reads from
   EXPECT_EQ(bytes(v).substr(0, 10), std::string(10, 'q'));
+}
+
+// Short texts reuse the blocks the thread let go of: each holds only its
+// own bytes and set, whatever the block held before, also for texts let go
+// of and made on other threads, and on a thread that has ended.
+TEST(Fldval, ShortTextsInLetGoBlocksHoldOnlyTheirOwnBytes) {
+  const std::vector<std::pair<std::string, uchar>> texts = {
+      {std::string(200, 'x'), kCsetPlatform}, {"ab", kCsetNative}, {"", kCsetNative},
+      {std::string(255, 'y'), kCsetNative},   {"c", kCsetPlatform}, {"row 0000000000000042", kCsetNative}};
+  auto roundtrip = [&] {
+    for (int pass = 0; pass < 3; ++pass) {
+      std::vector<fldval> held(texts.size());
+      for (size_t k = 0; k < texts.size(); ++k) {
+        const std::string& t = texts[k].first;
+        held[k].setchar(texts[k].second, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+      }
+      for (size_t k = 0; k < texts.size(); ++k) {
+        EXPECT_EQ(bytes(held[k]), texts[k].first) << k;
+        if (!texts[k].first.empty()) {
+          EXPECT_EQ(held[k].getcset(), texts[k].second) << k;
+        }
+        fldval copy(held[k]);
+        copy.makemine1();
+        EXPECT_EQ(bytes(copy), texts[k].first) << k;
+      }
+    }
+  };
+  roundtrip();
+  // Made on a thread and let go of here after it has ended, and the other
+  // way round.
+  std::vector<fldval> made(texts.size());
+  fldval fromhere;
+  fromhere.setchar(kCsetNative, reinterpret_cast<const uchar*>("kept here"), 9, 0);
+  std::thread worker([&] {
+    roundtrip();
+    for (size_t k = 0; k < texts.size(); ++k) {
+      const std::string& t = texts[k].first;
+      made[k].setchar(kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+    }
+    fromhere.setchar(kCsetNative, reinterpret_cast<const uchar*>("there"), 5, 0);
+  });
+  worker.join();
+  EXPECT_EQ(bytes(fromhere), "there");
+  for (size_t k = 0; k < texts.size(); ++k) EXPECT_EQ(bytes(made[k]), texts[k].first) << k;
+  made.clear();
+  roundtrip();
 }
 
 TEST(Fldval, CalculationsUseSmallBlocks) {

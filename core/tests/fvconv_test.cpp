@@ -79,6 +79,7 @@ TEST_F(FvConv, GetlongOfEachType) {
       {"digit", [](exfldval& v) { settext(v, "7"); }, 7, true},
       {"letter", [](exfldval& v) { settext(v, "x"); }, 0, false},
       {"empty text", [](exfldval& v) { settext(v, ""); }, 0, true},
+      {"no text", [](exfldval& v) { v.setempty(kCharacter, 0); }, 0, true},
       {"decimal text rounds", [](exfldval& v) { settext(v, "12.6"); }, 13, true},
       {"negative half", [](exfldval& v) { settext(v, "-12.5"); }, -13, true},
       {"words", [](exfldval& v) { settext(v, "abc"); }, 0, false},

@@ -44,10 +44,49 @@ smallcalc* newcalcblock() {
   return block;
 }
 
+// The blocks of short texts a thread let go of, kept for its next ones: a
+// list or row that is filled cell by cell lets go of one text and makes
+// the next for every line, and a kept block spares the allocator both. The
+// cache is plain data, so that it can still be used after the thread's
+// objects are gone (a value freed by a later destructor then goes to the
+// allocator); its keeper, made at the first block kept, gives the blocks
+// back when the thread ends.
+constexpr int kKeptTexts = 8;
+struct textcache {
+  str255* kept[kKeptTexts];
+  int count;
+  bool open;    // the keeper exists and has not ended
+  bool closed;  // the keeper has ended: nothing more is kept
+};
+thread_local textcache tTexts{};
+
+struct textkeeper {
+  textkeeper() { tTexts.open = true; }
+  ~textkeeper() {
+    while (tTexts.count > 0) delete tTexts.kept[--tTexts.count];
+    tTexts.open = false;
+    tTexts.closed = true;
+  }
+};
+
 str255* newstring() {
+  if (tTexts.count > 0) return tTexts.kept[--tTexts.count];
   auto* s = new (std::nothrow) str255;
   if (!s) merror();
   return s;
+}
+
+void freestring(str255* s) {
+  textcache& c = tTexts;
+  if (!c.open && !c.closed) {
+    thread_local textkeeper keeper;
+    (void)keeper;
+  }
+  if (c.open && c.count < kKeptTexts) {
+    c.kept[c.count++] = s;
+    return;
+  }
+  delete s;
 }
 
 }  // namespace
@@ -582,7 +621,7 @@ void fldval::nulldata1() {
         mHan.alloc(0);
         break;
       case fvString:
-        delete static_cast<str255*>(stringptr());
+        freestring(static_cast<str255*>(stringptr()));
         break;
       case fvSmallCalc:
         delete calcptr();

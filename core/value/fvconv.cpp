@@ -537,6 +537,9 @@ int32_t fldval::getlong(uchar* ok) {
   if (ok) *ok = 1;
   switch (mType) {
     case kCharacter: {
+      // No text reads as 0, as the empty text it gives does below (a new
+      // line's first cell is made from one).
+      if (mKind == fvEmpty) return 0;
       str255 text;
       getchar(text, 0);
       int32_t v;

@@ -499,6 +499,61 @@ INSTANTIATE_TEST_SUITE_P(Keys, IndexRandom, ::testing::Values(0, 1, 2),
                            return std::string(p.param == 0 ? "sequence" : p.param == 1 ? "integer" : "widest");
                          });
 
+// A delete of the entry the last search ended at takes the path that search
+// left (no search of its own), and one whose path was moved since, or that
+// names another record under the key, searches as before: the tree and a
+// sorted model agree after every round, over three levels of blocks.
+TEST_P(IndexRandom, ADeleteWhereTheLastSearchEndedMatchesASortedModel) {
+  switch (GetParam()) {
+    case 0: seqindex(); break;
+    case 1: intindex(); break;
+    default: wideindex(); break;
+  }
+  std::mt19937 rng(static_cast<unsigned>(200 + GetParam()));
+  std::set<int32_t> model;
+  for (int32_t k = 1; k <= 3000; k += 2) {
+    ASSERT_EQ(insert(k), 0);
+    model.insert(k);
+  }
+  ASSERT_GE(ix->depth(), 2);
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 200 && !model.empty(); ++i) {
+      auto it = model.begin();
+      std::advance(it, static_cast<long>(rng() % model.size()));
+      const int32_t k = *it;
+      filptr rec;
+      uchar found = 0;
+      ASSERT_TRUE(ix->findind(tr.get(), keyof(k).data(), rec, found, 0, 0));
+      ASSERT_TRUE(found) << k;
+      switch (rng() % 4) {
+        case 0: {
+          // The path moves to a key inserted elsewhere first.
+          const int32_t other = static_cast<int32_t>(rng() % 3000) * 2 + 2;
+          if (model.insert(other).second) {
+            ASSERT_EQ(insert(other), 0);
+          }
+          break;
+        }
+        case 1:
+          // The key's entry names another record: nothing goes, and the
+          // path is left where the search put it.
+          EXPECT_EQ(ix->deleteind(tr.get(), keyof(k).data(), recof(k + 1)), tqindex::kNoEntry);
+          break;
+        default:
+          break;
+      }
+      ASSERT_EQ(remove(k), 0) << k;
+      model.erase(k);
+      EXPECT_EQ(remove(k), tqindex::kNoEntry) << "gone once";
+    }
+    keys.clear();
+    EXPECT_EQ(checktree(), ix->pendblk()) << "round " << round;
+    const std::vector<int32_t> want(model.begin(), model.end());
+    ASSERT_EQ(walk(), want) << "round " << round;
+    commit();
+  }
+}
+
 TEST_F(IndexFile, SearchesAndStepsAtTheEnds) {
   intindex();
   for (int32_t k = 10; k <= 400; k += 10) ASSERT_EQ(insert(k), 0);

@@ -30,6 +30,14 @@ class pagesetupservice {
   // Lengths between the print engine's unit and centimetres or inches.
   virtual bool tocmorinch(int32_t length, double& out);
   virtual bool fromcmorinch(double in, int32_t& length);
+  // The same answers over a setup of its own kept in a row value (a
+  // class's stored setup; a value that holds no row starts as a copy of
+  // the current setup): an accepted change rewrites row, never the current
+  // setup. The caller deletes it; null when no print engine is installed.
+  virtual pagesetupservice* ofrow(fldval& row) {
+    (void)row;
+    return nullptr;
+  }
 };
 
 pagesetupservice* setpagesetupservice(pagesetupservice* service);

@@ -20,7 +20,14 @@
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqfrepfields.h"
+#include "library/fonttab.h"
 #include "library/wrhead.h"
+#include "icons/iconcrb.h"
+#include "icons/iconstore.h"
+#include "windows/iconpages.h"
+#include "windows/wrinfo.h"
+#include "print/pagesetup.h"
+#include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
@@ -566,6 +573,8 @@ TEST(IconPages, APageGoesIntoItsGroupOfTheText) {
   } steps[] = {
       {"", "p", 0, "p"},        {"p", "q", 0, "p,q"},      {"p,q", "r", 1, "p,q;r"}, {"p,q;r", "s", 2, "p,q;r;s"},
       {"p,q", "r", 2, "p,q;;r"}, {"", "r", 1, ";r"},        {"p,q", "q", 1, "p,q"},   {";;x", "y", 0, "y;;x"},
+      // A text read from a class, with its user files kept.
+      {"a;;;", "b", 2, "a;;b;"}, {"a;b;c;f.p", "d", 1, "a;b,d;c;f.p"},
   };
   for (const step& s : steps) EXPECT_EQ(wrprops::addpage(s.text, s.page, s.group), s.expected) << s.text << "+" << s.page;
 }
@@ -649,6 +658,307 @@ TEST_F(ClassProperties, TheClassToolbarAndSheetsAnswerThroughNotation) {
   wrprops::gettoolbarName(*cls.get(), kept);
   EXPECT_EQ(std::string(kept.view()), "Tools,More");
   EXPECT_TRUE(wrprops::getUseSheetsFlag(*cls.get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClassProperties, AComponentFieldsDataKindComesFromItsElement) {
+  // The element's kind code by its low six bits; -1: not installed.
+  const std::pair<int32_t, short> kinds[] = {{2, 1},  {3, 1},  {0x43, 1}, {4, 0},  {5, 0}, {6, 0},
+                                             {7, 28}, {8, 16}, {1, 16},   {63, 16}, {-1, 16}};
+  for (const auto& [element, data] : kinds) EXPECT_EQ(wrrec::kindofelement(element), data) << element;
+  // A record naming a library no manager has installed.
+  constexpr short kComp = 7;
+  constexpr int32_t kComponentType = 14;
+  addfield(kComp, "comp", nullptr, 0, 0, kComponentType, 0, 0, [&](crbtype* r) {
+    fldval lib, control;
+    lib.setchar(str255("nosuchlib", kCsetNative), 0);
+    control.setchar(str255("Gauge", kCsetNative), 0);
+    r->putfval(45, lib);
+    r->putfval(46, control);
+  });
+  classholder cls(fmtref{host.get(), win});
+  crbtype* r = wrrec::recordof(*cls.get(), kComp, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(wrrec::defaultkind(*r, kComponentType), 16);
+}
+
+// A report class keeps a page setup of its own: its items read and change
+// the stored setup and leave the user's current one as it was; a window
+// class has none.
+TEST_F(ClassProperties, AReportClassKeepsItsOwnPageSetup) {
+  const int32_t rep = newclass("Rep", kFmtReport);
+  const int32_t orientation = PRIgetPageSetupItem(nullptr, kPageOrientation);
+  const int32_t copies = PRIgetPageSetupItem(nullptr, kPageCopies);
+  const std::string r = "$clib.$classes.Rep";
+  // Nothing stored yet: the items read as the current setup's.
+  vars v = run("set n to len(" + r + ".$pagesetup)\nset code to " + r + ".$copies");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, copies);
+  // An assignment stores a setup in the class (saved), its output kept in
+  // range; out of range is refused and keeps the item.
+  v = run("set n to " + r + ".$orientation.$assign(kOrientLandscape)+" + r + ".$copies.$assign(3)+" + r +
+          ".$output.$assign(9)+" + r + ".$scale.$assign(50)\nset code to " + r + ".$copies.$assign(0)\n"
+          "set s to concat(" + r + ".$orientation,'/'," + r + ".$copies,'/'," + r + ".$output,'/'," + r + ".$scale)");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "kOrientLandscape/3/kOutputPrinter/50");
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), orientation);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageCopies), copies);
+  // The report's runs read the saved setup.
+  PRIpageSetup* saved = nullptr;
+  ASSERT_TRUE(tqprintRep::classpagesetup(fmtref{host.get(), rep}, saved));
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(PRIgetPageSetupItem(saved, kPageCopies), 3);
+  EXPECT_NE(PRIgetPageSetupItem(saved, kPageOrientation), orientation);
+  PRIdestroyPageSetup(saved);
+  // The output file is assignable only while the stored output is a file.
+  v = run("set n to " + r + ".$outputfile.$canassign\ndo " + r + ".$output.$assign(kOutputPdf)\n"
+          "set code to " + r + ".$outputfile.$canassign");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 1);
+  // The whole setup as stored; an empty value clears it, a number is refused.
+  v = run("set n to " + r + ".$pagesetup.$assign(5)\nset code to " + r + ".$copies\nset s to " + r +
+          ".$pagesetup.$assign('')\nset msg to len(" + r + ".$pagesetup)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 3);
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, "0");
+  // A window class: not assignable, not read.
+  v = run("set n to 7\nset n to $clib.$classes.Win.$copies.$canassign");
+  EXPECT_EQ(v.n, 0);
+}
+
+// Icon pages named by text are kept only when their source has such a
+// page; the older block form reads as text; adding an icon adds its page.
+// The view answers the library's own store for every source (user file
+// "set"), and icon 1 on page "Beta" of the second icon file, icon 2 on no
+// page.
+class fakeiconpages : public wrprops::iconpageview {
+ public:
+  explicit fakeiconpages(pagedZemraPic* store) : mStore(store) {}
+  pagedZemraPic* pages(int32_t source, tqappfile*, const std::string& file) override {
+    return source < 3 || file == "set" ? mStore : nullptr;
+  }
+  int iconpage(uint32_t id, tqappfile*, int32_t& group, std::string& page) override {
+    if (id == 2) return kIconUnpaged;
+    if (id != 1) return kIconNotFound;
+    group = 2;
+    page = "Beta";
+    return kIconOnPage;
+  }
+
+ private:
+  pagedZemraPic* mStore;
+};
+
+TEST_F(ClassProperties, IconPagesAreMatchedAgainstThePagesThatExist) {
+  pagedZemraPic store(gGetIconTable(host.get()));
+  int32_t alpha = 0, beta = 0;
+  const uchar bytes[6] = {0, 5, 1, 1, 1, 1};
+  fldval pic;
+  pic.setbinary(kPicture, bytes, 6, 0);
+  const str255 a("Alpha", kCsetNative), b("Beta", kCsetNative);
+  ASSERT_EQ(store.insertPage(&a, alpha, &pic, 1, 0), 0);
+  ASSERT_EQ(store.insertPage(&b, beta, &pic, 1, 0), 0);
+  fakeiconpages view(&store);
+  struct installed {
+    wrprops::iconpageview* before;
+    ~installed() { wrprops::seticonpageview(before); }
+  } keep{wrprops::seticonpageview(&view)};
+  const std::string c = "$clib.$classes.Win.$iconpages";
+  // Text to the list form: unknown names and a user name without "." go.
+  const struct {
+    const char* given;
+    const char* kept;
+  } texts[] = {
+      {"Alpha,Nope,Beta", "Alpha,Beta;;;"},
+      {";Beta", ";Beta;;"},
+      {";;;set.Alpha,Alpha,other.Beta", ";;;set.Alpha"},
+      {",,;", ";;;"},
+  };
+  for (const auto& t : texts) {
+    vars v = run("set n to " + c + ".$assign('" + t.given + "')\nset s to " + c);
+    EXPECT_EQ(v.n, 1) << t.given;
+    EXPECT_EQ(v.s, t.kept) << t.given;
+  }
+  // Adding icon 1 puts its page into the second file's group; an icon on
+  // no page, or none at all, changes nothing.
+  vars v = run("do " + c + ".$assign('Alpha')\nset n to " + c + ".$add(1)\nset s to " + c);
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "Alpha;;Beta;");
+  v = run("do " + c + ".$assign('')\nset n to " + c + ".$add(2)+" + c + ".$add(3)\nset s to " + c);
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, ";;;");
+  // The block form: the library's Alpha, the second file's Beta and an id
+  // that names no page.
+  {
+    classholder cls(fmtref{host.get(), win});
+    crbtype* h = wrhead::head(*cls.get());
+    ASSERT_NE(h, nullptr);
+    const auto entry = [](uchar source, int32_t id) {
+      return std::vector<uchar>{source, static_cast<uchar>(id >> 24), static_cast<uchar>(id >> 16),
+                                static_cast<uchar>(id >> 8), static_cast<uchar>(id)};
+    };
+    std::vector<uchar> block;
+    for (const auto& e : {entry(4, beta), entry(1, 9999), entry(1, alpha)}) block.insert(block.end(), e.begin(), e.end());
+    fldval bin;
+    bin.setbinary(kBinary, block.data(), static_cast<int32_t>(block.size()), 0);
+    h->putfval(wrprops::kColIconPages, bin);
+    std::string text;
+    EXPECT_TRUE(wrprops::blockpagestext(*cls.get(), text));
+    EXPECT_EQ(text, "Alpha;;,Beta");
+  }
+}
+
+// The flags of a window-class record as numbered options, by type.
+TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
+  constexpr short kEntryField = 7, kButton = 8, kLineObject = 9;
+  constexpr uint32_t kBit1 = 1u << 1, kBit7 = 1u << 7;
+  addfield(kEntryField, "e", "v", 0, 0, 0, kBit1 | kBit7, 0, [](crbtype* r) { r->setlong(13, 1 << 4); });
+  addfield(kButton, "b", nullptr, 0, 0, 3, (1u << 9) | (1u << 11), 0, [](crbtype* r) { r->setlong(10, 4); });
+  addfield(kLineObject, "l", nullptr, 0, 0, 70, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 10);
+    r->setlong(convrec::kObjLeft, 20);
+    r->setlong(convrec::kObjHeight, 50);
+    r->setlong(convrec::kObjWidth, 80);
+  });
+  classholder cls(fmtref{host.get(), win});
+  wrrec::wrinfo e;
+  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kEntryField, 0), e, true);
+  EXPECT_TRUE(e.opt(18) && e.opt(31) && e.opt(34));
+  EXPECT_FALSE(e.opt(17) || e.opt(26) || e.opt(28));
+  EXPECT_TRUE(e.allowed & 26) << "an entry field with bit 1 may be calculated";
+  EXPECT_FALSE(e.allowed & 33);
+  // Option 31 off clears bit 7; an entry field always reports every flag.
+  e.on -= 31;
+  wrrec::wrchanges c = wrrec::setwrinfo(*cls.get(), kEntryField, e);
+  EXPECT_TRUE(c.look && c.rebuild && c.changed);
+  crbtype* r = wrrec::recordof(*cls.get(), kEntryField, 0);
+  EXPECT_EQ(static_cast<uint32_t>(r->getlong(convrec::kObjFlags)), kBit1);
+  // Turning the calculated option on clears the object data.
+  fldval calc;
+  const locptype at = classloc(host.get(), win);
+  const std::string text = "1+1";
+  ASSERT_EQ(calc.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())), 0);
+  r->putfval(convrec::kObjData, calc);
+  e.on += 26;
+  c = wrrec::setwrinfo(*cls.get(), kEntryField, e);
+  EXPECT_TRUE(c.rebuild && c.changed);
+  r = wrrec::recordof(*cls.get(), kEntryField, 0);
+  EXPECT_TRUE(r->getlong(convrec::kObjFlags) & 4);
+  fldval* data = nullptr;
+  r->getfvalp(convrec::kObjData, data, 0);
+  EXPECT_TRUE(data == nullptr || data->isnull());
+  EXPECT_TRUE(e.opt(26)) << "read again after the rebuild";
+
+  // A push button: bits 9 to 11 as 33 to 35, its type number; a new
+  // setting redraws nothing it need not.
+  wrrec::wrinfo b;
+  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kButton, 0), b, true);
+  EXPECT_TRUE(b.opt(33) && !b.opt(34) && b.opt(35) && b.opt(31));
+  EXPECT_EQ(b.typenumber, 4);
+  EXPECT_TRUE((b.allowed & 36) && !(b.allowed & 11));
+  b.on += 34;
+  b.on -= 35;
+  b.typenumber = 2;
+  c = wrrec::setwrinfo(*cls.get(), kButton, b);
+  EXPECT_FALSE(c.look || c.rebuild);
+  r = wrrec::recordof(*cls.get(), kButton, 0);
+  EXPECT_EQ(static_cast<uint32_t>(r->getlong(convrec::kObjFlags)), (1u << 9) | (1u << 10));
+  EXPECT_EQ(r->getlong(10), 2);
+
+  // A line: its end point as height and width, and back.
+  wrrec::wrinfo l;
+  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kLineObject, 0), l, true);
+  EXPECT_EQ(l.height, 40);
+  EXPECT_EQ(l.width, 60);
+  EXPECT_FALSE(l.allowed & 2);
+  l.top = 0;
+  c = wrrec::setwrinfo(*cls.get(), kLineObject, l);
+  EXPECT_TRUE(c.look && c.changed);
+  EXPECT_EQ(wrrec::recordof(*cls.get(), kLineObject, 0)->getlong(convrec::kObjHeight), 40);
+}
+
+// Header columns of the class as they stand: a constant, a flag, any
+// value and a menu name on every class; report-only settings refused on
+// window classes.
+TEST_F(ClassProperties, HeaderColumnsReadAndAssignAsTheyStand) {
+  const int32_t report = newclass("Rep", kFmtReport);
+  const std::string w = "$clib.$classes.Win", r = "$clib.$classes.Rep";
+  vars v = run("set n to " + w + ".$backtheme.$assign(kBGThemeTabPane)+" + r + ".$callonexport.$assign(5)+" + w +
+               ".$helpid.$assign(12.5)+" + w + ".$contextmenu.$assign('Edits')\nset s to concat(" + w +
+               ".$backtheme,'/'," + r + ".$callonexport,'/'," + w + ".$helpid,'/'," + w + ".$contextmenu)");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.s, "kBGThemeTabPane/1/12.5/Edits");
+  // A value that names no constant of the group changes nothing.
+  v = run("set n to " + w + ".$backtheme.$assign(kOrientLandscape)\nset s to " + w + ".$backtheme");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "kBGThemeTabPane");
+  // Reports: a line style of 1 to 16 stored less one, a bit of the
+  // report's settings.
+  v = run("set n to " + r + ".$linestyle.$assign(16)+" + r + ".$classpagesetup.$assign(kTrue)\nset s to concat(" + r +
+          ".$linestyle,'/'," + r + ".$classpagesetup)");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "16/1");
+  {
+    classholder rep(fmtref{host.get(), report});
+    crbtype* h = wrhead::head(*rep.get());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->getlong(54), 15);
+    EXPECT_EQ(h->getlong(19) & (1 << 11), 1 << 11);
+  }
+  v = run("set n to 7\nset n to " + r + ".$linestyle.$assign(17)\nset s to " + r + ".$linestyle");
+  EXPECT_NE(v.n, 1);
+  EXPECT_EQ(v.s, "16");
+  v = run("set n to 7\nset n to " + w + ".$linestyle.$assign(3)");
+  EXPECT_NE(v.n, 1);
+}
+
+// The status bar through notation; the grid as the class answers it, in
+// pixels for windows and in the user's unit for reports.
+TEST_F(ClassProperties, TheStatusBarAndGridAnswerThroughTheClass) {
+  const std::string w = "$clib.$classes.Win";
+  vars v = run("set n to " + w + ".$showstatusbar.$assign(kTrue)\nset s to " + w + ".$showstatusbar");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "1");
+  {
+    classholder cls(fmtref{host.get(), win});
+    EXPECT_TRUE(wrprops::getstatusbarflag(*cls.get(), nullptr));
+  }
+  const int32_t report = newclass("Rep", kFmtReport);
+  bool wascm = measureincm();
+  setmeasureincm(false);
+  for (const auto& [cls, expected] : {std::pair{win, 16.0}, std::pair{report, 0.2}}) {
+    fldval result;
+    valpasstype vp(nullptr, locptype{}, nullptr, 0);
+    headattribanswer answer = getheadattribanswer(cls == win ? kFmtWindow : kFmtReport);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer(fmtref{host.get(), cls}, 421, 0, 0, vp, result));
+    double x = 0;
+    short places = 0;
+    result.getnum(x, places);
+    EXPECT_DOUBLE_EQ(x, expected) << cls;
+  }
+  setmeasureincm(wascm);
+}
+
+// A report's margins and column width in the user's unit.
+TEST_F(ClassProperties, AReportsLengthsReadAndAssignInTheUsersUnit) {
+  newclass("Rep", kFmtReport);
+  const bool wascm = measureincm();
+  setmeasureincm(false);
+  const std::string r = "$clib.$classes.Rep";
+  vars v = run("set n to " + r + ".$topmargin.$assign(1.5)\nset s to " + r + ".$topmargin");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "1.500");
+  // A length that does not convert is refused and changes nothing.
+  v = run("set n to 7\nset n to " + r + ".$topmargin.$assign(-2)\nset s to " + r + ".$topmargin");
+  EXPECT_NE(v.n, 1);
+  EXPECT_EQ(v.s, "1.500");
+  setmeasureincm(wascm);
 }
 
 }  // namespace
