@@ -8,9 +8,11 @@
 // reason: the database's own statement, the rows it gives, or that it
 // refuses the statement. No case is left out.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/data/lsttype.h"
 #include "sql/tests/conformcases.h"
@@ -212,6 +214,35 @@ inline std::vector<std::pair<const char*, ffttype>> bindlocals() {
   return out;
 }
 
+// The name of the table a statement makes, or "" where it makes none.
+inline std::string madetable(const std::string& sql) {
+  static const std::string kMake = "CREATE TABLE ";
+  if (sql.compare(0, kMake.size(), kMake) != 0) return "";
+  return sql.substr(kMake.size(), sql.find_first_of(" (", kMake.size()) - kMake.size());
+}
+
+// Every table the loading and the cases make, each once: dropped before a
+// run, so that one a run before left does not stand in the way, and after
+// it, so that the database is left as it was found.
+inline std::vector<std::string> madetables() {
+  std::vector<std::string> out;
+  auto add = [&out](const std::string& name) {
+    if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  };
+  for (const char* t : kTables) add(madetable(t));
+  for (const ccase& c : cases()) add(madetable(c.sql));
+  return out;
+}
+
+// The method text that drops every table of madetables() there is; code
+// counts the drops that succeed and s gathers the database's errors.
+inline std::string droptext() {
+  std::string text;
+  for (const std::string& t : madetables())
+    text += statement("DROP TABLE IF EXISTS " + t, {}) + "set code to code+r2\nset s to concat(s,msg)\n";
+  return text;
+}
+
 // A method holds at most 240 lines: the loading goes in methods of at most
 // this many, after the fixture's lines that log on.
 constexpr size_t kLoadLines = 200;
@@ -222,8 +253,8 @@ constexpr size_t kLoadLines = 200;
 // succeed and msg gathers the database's errors.
 inline std::vector<std::string> loadtexts(const std::string& db) {
   std::vector<std::string> steps;
-  for (const char* t : {"t2", "dup", "customers", "orders", "products", "notes", "emptyt"})
-    steps.push_back(std::string("set r2 to st.$execdirect('DROP TABLE IF EXISTS ") + t + "')\nset code to code+1\n");
+  for (const std::string& t : madetables())
+    steps.push_back("set r2 to st.$execdirect('DROP TABLE IF EXISTS " + t + "')\nset code to code+1\n");
   for (const char* t : kTables) steps.push_back(statement(typed(t, db), {}));
   for (const tablerows& t : alldata())
     for (const values& r : t.rows)
@@ -245,7 +276,7 @@ inline std::vector<std::string> loadtexts(const std::string& db) {
 }
 
 inline size_t loadstatements() {
-  size_t n = 7 + std::size(kTables) + std::size(kIndexes);
+  size_t n = madetables().size() + std::size(kTables) + std::size(kIndexes);
   for (const tablerows& t : alldata()) n += t.rows.size();
   return n;
 }
@@ -304,6 +335,9 @@ void runall(const std::string& db, const std::string& module, Run run) {
     }
   }
   sqlite3_close(lite);
+  const outcome dropped = run(droptext());
+  EXPECT_EQ(dropped.v.code, static_cast<double>(madetables().size())) << "every table is dropped";
+  EXPECT_EQ(dropped.v.s, "") << "the database's errors";
   // Every difference written for this database names a case of the table.
   const std::vector<ccase> all = cases();
   for (const dbdiff& d : kDiffs) {

@@ -24,7 +24,14 @@ class MySqlDam : public damtest::damfx {
            ".$database to '" + env("ZEMRA_MARIADB_DATABASE") + "'\n" + "set r2 to " + var + ".$logon('" +
            env("ZEMRA_MARIADB_HOST") + "','" + env("ZEMRA_MARIADB_USER") + "','" + password + "','')\n";
   }
+  // A test that made its table on the server drops it again (a session
+  // drops the table before it runs its text).
+  void TearDown() override {
+    if (made) session("");
+    damfx::TearDown();
+  }
   roottest::vars session(const std::string& text) {
+    made = true;
     std::vector<std::pair<const char*, ffttype>> locals = conformrun::bindlocals();
     locals.insert(locals.end(), {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
                                  {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean},
@@ -40,6 +47,7 @@ class MySqlDam : public damtest::damfx {
     return conformrun::listrows(held.getlist(0, 1, 0));
   }
   int32_t ran = 0;
+  bool made = false;  // a session ran on the server
 };
 
 // Values of each kind travel as bound values: a text that looks like SQL

@@ -45,7 +45,14 @@ class OdbcClassic : public chanfx, public ::testing::WithParamInterface<source> 
     setchars("who", GetParam().server ? odbcini::envtext("ZEMRA_PG_USER") : "zemra");
     setchars("pw", GetParam().server ? odbcini::envtext("ZEMRA_PG_PASSWORD") : "");
   }
+  // The tables the test made are dropped again on a channel of their own.
   void TearDown() override {
+    if (!made.empty()) {
+      run("sql quit");
+      std::string drops = start();
+      for (const std::string& name : made) drops += "sql 478 {DROP TABLE IF EXISTS " + name + "}\n";
+      ok(drops + "sql quit");
+    }
     chanfx::TearDown();
     setexternalsfolder("");
   }
@@ -70,6 +77,7 @@ class OdbcClassic : public chanfx, public ::testing::WithParamInterface<source> 
   }
   // Starts, logs on and makes a fresh table of that name and columns.
   void table(const std::string& name, const std::string& columns) {
+    made.push_back(name);
     ok(start() + "sql 478 {DROP TABLE IF EXISTS " + name + "}\nsql 478 {CREATE TABLE " + name + " (" + columns + ")}");
   }
   SQLGroup* group() const { return curChan ? curChan->group : nullptr; }
@@ -112,6 +120,7 @@ class OdbcClassic : public chanfx, public ::testing::WithParamInterface<source> 
     ok("sql 478 {" + query + "}\nsql set result fields {" + into + "}\nsql fetch");
     return chars(into);
   }
+  std::vector<std::string> made;  // the tables table() made
 };
 
 // Values travel bound, never as SQL text; executing again takes the

@@ -42,7 +42,14 @@ class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<data
     return std::string("set r2 to db.$logon('") + d.dsn + "','" + (d.user ? env(d.user) : "") + "','" + password +
            "','')\n";
   }
+  // A test that made its table on the server drops it again (a session
+  // drops the table before it runs its text).
+  void TearDown() override {
+    if (made) session("");
+    damfx::TearDown();
+  }
   roottest::vars session(const std::string& text) {
+    made = true;
     const database& d = GetParam();
     std::string sql = logon(d.password ? env(d.password) : "") + "set st to db.$newstatement('one')\n" +
                       "set n to st.$execdirect('DROP TABLE IF EXISTS @T')\n" + text;
@@ -58,6 +65,7 @@ class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<data
     return conformrun::listrows(held.getlist(0, 1, 0));
   }
   int32_t ran = 0;
+  bool made = false;  // a session ran on the server
 };
 
 // Values travel bound: a text that looks like SQL is stored as it stands;
