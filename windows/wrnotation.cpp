@@ -108,18 +108,27 @@ locptype classloc(appfmt& fmt) {
 
 bool parm(valpasstype& vp, fldval& v) { return vp.item != nullptr && vp.item->getparmval(1, vp, v); }
 
+// The first steps of an attribute that can always be assigned: "can it be
+// assigned" is answered yes, and an assignment reads the value to assign
+// into `v`; any other request, or an assignment without a value, is refused.
+enum class assignstep { answered, refused, value };
+assignstep assignable(short b, valpasstype& vp, fldval& result, fldval& v) {
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return assignstep::answered;
+  }
+  if (b != kOpAssign || !parm(vp, v)) return assignstep::refused;
+  return assignstep::value;
+}
+
 bool title(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
   if (b == kOpGet) {
     wrprops::getwtitletext(fmt, result);
     return true;
   }
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (b != kOpAssign) return false;
   fldval v;
-  if (!parm(vp, v)) return false;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
   str255 text;
   v.getchar(text, 0);
   if (wrprops::toksetwtitle(fmt, classloc(fmt), text) != 0) return false;
@@ -135,13 +144,9 @@ bool bounds(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
     result.setlong(values[a - kAttTop]);
     return true;
   }
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (b != kOpAssign) return false;
   fldval v;
-  if (!parm(vp, v)) return false;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
   const int64_t n = v.getlong();
   if (n < 0 || n > wrprops::kMostBound) return false;
   const auto value = static_cast<int32_t>(n);
@@ -171,13 +176,9 @@ bool style(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
       result.setlong(isset() ? 1 : 0);
     return true;
   }
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (b != kOpAssign) return false;
   fldval v;
-  if (!parm(vp, v)) return false;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
   if (a == kAttKind) {
     uchar ok = 0;
     const int32_t kind = v.getlong(kFirstKindConstant, kLastKindConstant, &ok);
@@ -207,13 +208,9 @@ bool colours(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
       result.setlong(static_cast<int32_t>(wrprops::getwbcol(fmt, second)));
     return true;
   }
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (b != kOpAssign) return false;
   fldval v;
-  if (!parm(vp, v)) return false;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
   const auto n = static_cast<uint32_t>(v.getlong());
   if (a == kAttPattern) {
     if (n >= kPatterns) return false;
@@ -236,13 +233,9 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
       result.setlong(wrprops::getstartfield(fmt));
     return true;
   }
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (b != kOpAssign) return false;
   fldval v;
-  if (!parm(vp, v)) return false;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
   int64_t n = v.getlong();
   if (a == kAttNotAnySize) n = n == 0 ? 1 : 0;
   else if (n < 0 || n > fmt.getownfldcnt()) return false;
@@ -334,13 +327,9 @@ bool headcolumnattrib(appfmt& fmt, const headcolumn& c, short b, valpasstype& vp
     }
     return true;
   }
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (b != kOpAssign) return false;
   fldval v;
-  if (!parm(vp, v)) return false;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
   int32_t n = stored;
   switch (c.kind) {
     case colkind::number: n = c.mask ? static_cast<int32_t>(v.getlong()) & c.mask : static_cast<int32_t>(v.getlong()); break;
@@ -412,13 +401,9 @@ bool gridattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) 
     }
     return true;
   }
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (b != kOpAssign) return false;
   fldval v;
-  if (!parm(vp, v)) return false;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
   if (spacing == nullptr) {
     g.flags[a - kAttGridFirstFlag] = v.getlong() != 0;
   } else {
@@ -457,13 +442,9 @@ bool statusattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
       result.setconstant(kFirstStatusPosition, kLastStatusPosition, position);
     return true;
   }
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (b != kOpAssign) return false;
   fldval v;
-  if (!parm(vp, v)) return false;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
   if (a == kAttStatusShown) {
     wrprops::setstatusbarflag(fmt, v.getlong() != 0, nullptr);
   } else {
@@ -646,13 +627,9 @@ bool formsetting(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
     result.setlong(wrprops::getheadlong(fmt, kHeadFormSetting));
     return true;
   }
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (b != kOpAssign) return false;
   fldval v;
-  if (!parm(vp, v)) return false;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
   wrprops::setheadlong(fmt, kHeadFormSetting, static_cast<int32_t>(v.getlong()));
   result.setlong(1);
   return true;
