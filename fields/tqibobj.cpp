@@ -36,16 +36,8 @@ int32_t placeof(const tqwfld* window, const tqbobj* object) {
 
 short* tqiBobj::attnum0() {
   // Built once, never freed: items of every thread read it.
-  static std::vector<short>* table = [] {
-    auto* t = new std::vector<short>;
-    t->push_back(0);
-    for (short a : attnums::kCommonAnums) t->push_back(a);
-    for (short a : kObjectAnums) t->push_back(a);
-    t->push_back(0);
-    attnums::countAndSortAnums(t->data());
-    return t;
-  }();
-  return table->data();
+  static short* table = attnums::newtable(kObjectAnums.data(), static_cast<int>(kObjectAnums.size()));
+  return table;
 }
 
 tqiBobj::tqiBobj(tqwfld* window, tqbobj* object, tqitemref* parent, short attnum, int32_t* ident)

@@ -56,15 +56,7 @@ const property* valueof(short a) {
 }
 
 // An attribute table: every item's numbers, then a class's own.
-short* table(std::initializer_list<short> own) {
-  auto* t = new std::vector<short>;
-  t->push_back(0);
-  for (short a : attnums::kCommonAnums) t->push_back(a);
-  for (short a : own) t->push_back(a);
-  t->push_back(0);
-  attnums::countAndSortAnums(t->data());
-  return t->data();
-}
+short* table(std::initializer_list<short> own) { return attnums::newtable(own.begin(), static_cast<int>(own.size())); }
 
 }  // namespace
 

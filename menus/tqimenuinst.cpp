@@ -207,16 +207,8 @@ const bool kInstalled = (setmenuinstservice(new installedmenus), true);
 
 short* tqiMenuinstobj::attnum0() {
   // Built once, never freed: items of every thread read it.
-  static std::vector<short>* table = [] {
-    auto* t = new std::vector<short>;
-    t->push_back(0);
-    for (short a : attnums::kCommonAnums) t->push_back(a);
-    for (short a : kLineAnums) t->push_back(a);
-    t->push_back(0);
-    attnums::countAndSortAnums(t->data());
-    return t;
-  }();
-  return table->data();
+  static short* table = attnums::newtable(kLineAnums, static_cast<int>(std::size(kLineAnums)));
+  return table;
 }
 
 tqiMenuinstobj::tqiMenuinstobj(menuinst* menu, short n, tqitemref* parent, int32_t* ident)

@@ -61,16 +61,8 @@ tqfld* nextmember(tqfWrfmt* window, tqfld* container, tqfld* at) {
 
 short* tqiWndopenobj::attnum0() {
   // Built once, never freed: items of every thread read it.
-  static std::vector<short>* table = [] {
-    auto* t = new std::vector<short>;
-    t->push_back(0);
-    for (short a : attnums::kCommonAnums) t->push_back(a);
-    for (short a : kFieldAnums) t->push_back(a);
-    t->push_back(0);
-    attnums::countAndSortAnums(t->data());
-    return t;
-  }();
-  return table->data();
+  static short* table = attnums::newtable(kFieldAnums.data(), static_cast<int>(kFieldAnums.size()));
+  return table;
 }
 
 tqiWndopenobj::tqiWndopenobj(tqfWrfmt* window, tqfld* container, tqfld* field, tqitemref* parent, short attnum,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,13 @@ void filltable(short* table, const short* own, int count) {
   for (int i = 0; i < count; ++i) table[n++] = own[i];
   table[n] = 0;
   countAndSortAnums(table);
+}
+
+short* newtable(const short* own, int count) {
+  assert(count >= 0);
+  auto* table = new short[1 + kCommonCount + static_cast<size_t>(count) + 1];
+  filltable(table, own, count);
+  return table;
 }
 
 }  // namespace attnums

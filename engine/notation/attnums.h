@@ -125,6 +125,9 @@ void countAndSortAnums(short* table);
 // numbers, its own count numbers and the closing 0): the common numbers,
 // then its own, then counts and sorts it.
 void filltable(short* table, const short* own, int count);
+// A new table of that form for the given numbers, built and never freed:
+// for an item class's table that items of every thread read.
+short* newtable(const short* own, int count);
 // Makes sure the program's tables are built (waiting while another thread
 // builds them); any other table is counted and sorted unless it has been
 // counted already (a table of the caller's own, which no other thread sees).
