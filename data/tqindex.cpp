@@ -1217,8 +1217,7 @@ bool tqindex::pathends(tqtrans* trans, const uchar* key, const filptr& record, u
   uchar* d = blocks[mDepth - 1];
   const bool inblock = end.offset <= lastoff(countof(d));
   const filptr p = inblock ? entryptr(d, end.offset) : filptr{};
-  if (!inblock || ischild(p) || p.segment != record.segment || p.block != record.block || p.offset != record.offset ||
-      mKeydef.compare(d + end.offset, key, 0, 0) != 0) {
+  if (!inblock || ischild(p) || !sameptr(p, record) || mKeydef.compare(d + end.offset, key, 0, 0) != 0) {
     releasepath(blocks, mDepth);
     std::fill(blocks, blocks + mDepth, nullptr);
     return false;

@@ -42,6 +42,11 @@
 #include "platform/wndtheme.h"
 
 namespace {
+// Whether a field's data item is in the thread's main file.
+bool ofmainfile(const threadGMvars& gm, const fldfnxn& ref) {
+  return gm.hasmainfile() && fldfnxn::fnequal(ref.loc, ref.fn, gm.mainfile.loc, gm.mainfile.fn);
+}
+
 // The notation attributes of the entry options.
 constexpr short kAttUniqueCheck = 451;
 constexpr short kAttFindOnEntry = 452;
@@ -515,7 +520,7 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
   const bool empty = !v.isnull() && mText.empty();
   if (!convFval(v, ref)) return kErrNoConversion;
   threadGMvars& gm = threadGMvars::current();
-  const bool inmainfile = gm.hasmainfile() && fldfnxn::fnequal(ref.loc, ref.fn, gm.mainfile.loc, gm.mainfile.fn);
+  const bool inmainfile = ofmainfile(gm, ref);
   if (window->getedmode() == kEdmodePromptedFind) {
     // A prompted find: the value is what to find, and the indexed field
     // of the main file it went into is the one the find uses.
@@ -644,8 +649,7 @@ void tqfEdit::udVisChanged() {
     if (mode == kEdmodePromptedFind) {
       fldfnxn ref;
       const threadGMvars& gm = threadGMvars::current();
-      readOnly = !(udGetFnXn(ref) && gm.hasmainfile() &&
-                   fldfnxn::fnequal(ref.loc, ref.fn, gm.mainfile.loc, gm.mainfile.fn) && dmcIsindexed(ref));
+      readOnly = !(udGetFnXn(ref) && ofmainfile(gm, ref) && dmcIsindexed(ref));
     } else {
       readOnly = mode != kEdmodeEnterData;
     }

@@ -39,6 +39,16 @@ void cross(HDCstruct* dc, const qrect& r, uint32_t colour) {
   theme::line(dc, r.left + 1, r.bottom - 1, r.right - 1, r.top + 1, colour);
 }
 
+// A pattern drawn in its fore colour over its back colour.
+void fillpattern(HDCstruct* dc, const qrect& r, int32_t pattern, uint32_t fore, uint32_t back) {
+  GDIsetBkColor(dc, back);
+  GDIsetTextColor(dc, fore);
+  GDIsetForeColor(dc, fore);
+  HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(pattern));
+  GDIfillRect(dc, &r, brush);
+  GDIdeleteObject(brush);
+}
+
 }  // namespace
 
 tqfSelectArray::tqfSelectArray(FLDcreateStruct* create) : tqfSelectArray(kKind, create) {}
@@ -355,12 +365,7 @@ void tqfPatternTable::paintCell(qselectcell cell, HDCstruct* dc) {
     theme::fill(dc, area, GDIresolveColor(kWindowBack));
     cross(dc, area, GDIresolveColor(mPatternColour));
   } else {
-    GDIsetBkColor(dc, mPatternBack);
-    GDIsetTextColor(dc, mPatternColour);
-    GDIsetForeColor(dc, mPatternColour);
-    HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(p));
-    GDIfillRect(dc, &area, brush);
-    GDIdeleteObject(brush);
+    fillpattern(dc, area, p, mPatternColour, mPatternBack);
   }
   if (!borderedcells() && (arrayflags() & kFrameCells)) theme::frame(dc, area, kBlack);
 }
@@ -546,12 +551,7 @@ bool tqfPopupPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         theme::fill(ps->dc, area, kBlack);
         cross(ps->dc, area, kWhite);
       } else {
-        GDIsetBkColor(ps->dc, kWhite);
-        GDIsetTextColor(ps->dc, kBlack);
-        GDIsetForeColor(ps->dc, kBlack);
-        HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(mShown));
-        GDIfillRect(ps->dc, &area, brush);
-        GDIdeleteObject(brush);
+        fillpattern(ps->dc, area, mShown, kBlack, kWhite);
       }
       break;
     case kind::line: {

@@ -99,7 +99,7 @@ short* tqiAppinst::objattnum0() {
 }
 
 short* tqiAppinst::tablefor(superinst* level) {
-  return tableoflive(level != nullptr && superinst::isvalid(level) ? level : nullptr);
+  return tableoflive(superinst::isvalid(level) ? level : nullptr);
 }
 
 short* tqiAppinst::tableoflive(superinst* level) {
@@ -128,7 +128,7 @@ tqiAppinst::~tqiAppinst() = default;
 
 tqitemref* tqiAppinst::make(superinst* level, tqitemref* parent, short attnum) {
   // The level is checked once, here, for the item made below as well.
-  superinst* live = level != nullptr && superinst::isvalid(level) ? level : nullptr;
+  superinst* live = superinst::isvalid(level) ? level : nullptr;
   appinst* top = live != nullptr ? live->gettop() : nullptr;
   if (top != nullptr && static_cast<superinst*>(top) == level) {
     if (tqitemref* named = top->getnotation()) {

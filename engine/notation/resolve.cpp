@@ -49,9 +49,6 @@ constexpr short kAttCclass = 20;
 constexpr short kAttClib = 21;
 constexpr short kAttCwind = 23;
 constexpr short kAttCinst = 28;
-// The session and statement objects of a table instance.
-constexpr short kAttSessionObject = 983;
-constexpr short kAttStatementObject = 1007;
 
 // Context attributes: resolved to the object they stand for at the moment
 // the path runs. The new item carries its own parents.

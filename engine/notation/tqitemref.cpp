@@ -181,8 +181,7 @@ void tqitemref::setparentlater(tqappfile *lib, int32_t cls, short type) {
 }
 
 void tqitemref::makelater() const {
-  if (!mLater)
-    return;
+  assert(mLater);  // callers ask only for a parent still to be made
   const fmtref cls{mLaterLib, mLaterCls};
   const short type = mLaterType;
   cutlink();

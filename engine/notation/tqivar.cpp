@@ -132,8 +132,6 @@ void tqiVar::getfnxn(fldfnxn& ref, uchar follow) const {
 }
 
 namespace {
-constexpr short kAttSessionObject = 983;
-constexpr short kAttStatementObject = 1007;
 serviceslot<tableobjectservice>& tableobjectslot() {
   static serviceslot<tableobjectservice> s;
   return s;

@@ -96,6 +96,10 @@ class tqiVar : public tqitemref {
   uchar mRaw = 0;
 };
 
+// The attributes of a table instance's session and statement objects.
+constexpr short kAttSessionObject = 983;
+constexpr short kAttStatementObject = 1007;
+
 // What a variable item asks of the SQL layer for the session and statement
 // objects of its list's table instance: their attribute items (owned by
 // the caller), null when it makes none. Built in there are none.

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr short kAttStatementObject = 1007;
-
 // The attribute item under a variable item: a plain attribute item whose
 // custom attributes are those of the object the table instance holds.
 class tqiTableObject final : public tqitemref {
