@@ -68,12 +68,6 @@ lsttype* newlist(rdeftype* def) {
   return list;
 }
 
-void headchanged(appfmt& fmt, crbtype* h, short column) {
-  h->setalt(column);
-  h->setaltered(1);
-  fmt.setalt(kFmtColHeader);
-}
-
 // The slot list, 9 lines long (made when absent).
 lsttype* slots(appfmt& fmt) {
   crbtype* h = wrhead::head(fmt);
@@ -90,7 +84,7 @@ lsttype* slots(appfmt& fmt) {
   if (list->linecnt() != wrhead::kSortSlots) {
     while (list->linecnt() > wrhead::kSortSlots) list->delline(list->linecnt());
     if (list->lstexp(wrhead::kSortSlots, 0) != 0) merror();
-    headchanged(fmt, h, kColSorts);
+    wrhead::headchanged(fmt, h, kColSorts);
   }
   return list;
 }
@@ -98,6 +92,12 @@ lsttype* slots(appfmt& fmt) {
 }  // namespace
 
 namespace wrhead {
+
+void headchanged(appfmt& fmt, crbtype* h, short column) {
+  h->setalt(column);
+  h->setaltered(1);
+  fmt.setalt(kFmtColHeader);
+}
 
 crbtype* head(appfmt& fmt) {
   if (!fmt.row()) return nullptr;

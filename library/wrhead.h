@@ -30,6 +30,9 @@ inline constexpr short kSortSlots = 9;
 // The header row with its definition; null without a class row.
 crbtype* head(appfmt& fmt);
 
+// Marks a column of the header row changed, and the row with it.
+void headchanged(appfmt& fmt, crbtype* h, short column);
+
 // The menu list; null when the class keeps none.
 lsttype* getwmenus(appfmt& fmt);
 // The menu list, made (empty) and marked as kept when there is none.

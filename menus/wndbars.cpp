@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/text/strxxx.h"
 #include "library/appfmt.h"
@@ -234,8 +235,9 @@ void tqfWndToolbar::layout() {
     if (t == nullptr) continue;
     const short count = t->toolcount();
     for (int16_t n = 1; n <= count; ++n) {
-      const int32_t width = std::max(kLeastTool, textwidth(*this, tooltext(t, n)) + 2 * kToolPad);
-      g.buttons.push_back(button{n, left, left + width - 1});
+      std::string text = tooltext(t, n);
+      const int32_t width = std::max(kLeastTool, textwidth(*this, text) + 2 * kToolPad);
+      g.buttons.push_back(button{n, left, left + width - 1, std::move(text)});
       left += width + kToolGap;
     }
     left += kGroupGap;
@@ -270,7 +272,7 @@ bool tqfWndToolbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       theme::fill(ps->dc, face, GDIresolveColor(kToolFace));
       theme::frame(ps->dc, face, GDIresolveColor(kToolFrame));
       const bool enabled = mEnabled && t->toolenabled(b.tool);
-      drawtext(ps->dc, b.left + kToolPad, face.top + 3, tooltext(t, b.tool), enabled ? kTitleText : kDisabledText);
+      drawtext(ps->dc, b.left + kToolPad, face.top + 3, b.text, enabled ? kTitleText : kDisabledText);
     }
   }
   GDIendText(ps->dc, &spec);

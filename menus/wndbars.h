@@ -10,6 +10,7 @@
 // ran) and, at the latest, when they are deleted.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fields/tqfld.h"
@@ -95,6 +96,7 @@ class tqfWndToolbar : public tqfld {
   struct button {
     int16_t tool = 0;
     int32_t left = 0, right = 0;
+    std::string text;  // the tool's text as the layout worked it out
   };
   struct group {
     toolgroupinst* inst = nullptr;

@@ -240,9 +240,7 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   if (a == kAttNotAnySize) n = n == 0 ? 1 : 0;
   else if (n < 0 || n > fmt.getownfldcnt()) return false;
   h->setlong(column, static_cast<int32_t>(n));
-  h->setalt(column);
-  h->setaltered(1);
-  fmt.setalt(kFmtColHeader);
+  wrhead::headchanged(fmt, h, column);
   result.setlong(1);
   return true;
 }
@@ -367,9 +365,7 @@ bool headcolumnattrib(appfmt& fmt, const headcolumn& c, short b, valpasstype& vp
     }
   }
   if (c.kind != colkind::anyvalue && c.kind != colkind::menuname) h->setlong(c.column, n);
-  h->setalt(c.column);
-  h->setaltered(1);
-  fmt.setalt(kFmtColHeader);
+  wrhead::headchanged(fmt, h, c.column);
   if (c.attnum == kAttReportBit10) tqfld::stdMessAll(kStdReportSettingChanged, 0, 0);
   result.setlong(1);
   return true;
@@ -484,13 +480,9 @@ bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
     result.setnum(x, kMeasurePlaces);
     return true;
   }
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (b != kOpAssign) return false;
   fldval given;
-  if (!parm(vp, given)) return false;
+  if (const assignstep step = assignable(b, vp, result, given); step != assignstep::value)
+    return step == assignstep::answered;
   double x = 0;
   short places = 0;
   uchar ok = 1;
@@ -498,9 +490,7 @@ bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   int32_t stored = 0;
   if (!ok || !wrrec::cfmmeas(x, stored)) return false;
   parms->setlong(column, stored);
-  h->setalt(convrec::kHeadReportParms);
-  h->setaltered(1);
-  fmt.setalt(kFmtColHeader);
+  wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
   result.setlong(1);
   return true;
 }
@@ -668,9 +658,7 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   fldval name;
   name.setchar(text, 0);
   h->putfval(column, name);
-  h->setalt(column);
-  h->setaltered(1);
-  fmt.setalt(kFmtColHeader);
+  wrhead::headchanged(fmt, h, column);
   result.setlong(1);
   return true;
 }

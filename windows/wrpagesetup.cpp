@@ -63,9 +63,7 @@ class classsetup final : public pagesetupservice {
 
 void storesetup(appfmt& fmt, crbtype* head, fldval& value) {
   head->putfval(kHeadPageSetup, value);
-  head->setalt(kHeadPageSetup);
-  head->setaltered(1);
-  fmt.setalt(kFmtColHeader);
+  wrhead::headchanged(fmt, head, kHeadPageSetup);
 }
 
 // The whole setup: read as stored; an empty value clears it, a row or list

@@ -77,11 +77,7 @@ constexpr int32_t kNewWindowStyle = 0x100 | 0x200 | 0x2000;
 
 bool inbound(int64_t v) { return v >= 0 && v <= kMostBound; }
 
-void changed(appfmt& fmt, crbtype* h, short column) {
-  h->setalt(column);
-  h->setaltered(1);
-  fmt.setalt(kFmtColHeader);
-}
+void changed(appfmt& fmt, crbtype* h, short column) { wrhead::headchanged(fmt, h, column); }
 
 // The style row of the header (made when absent): two integer columns.
 constexpr short kStyleColumns = 2;
