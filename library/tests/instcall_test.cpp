@@ -11,6 +11,7 @@
 
 #include "core/iface/gmvars.h"
 #include "data/vartables.h"
+#include "engine/method/decodedseqn.h"
 #include "engine/notation/notparse.h"
 #include "engine/stacks.h"
 #include "library/tests/instfixture.h"
@@ -252,6 +253,68 @@ TEST_F(InstCall, AFailedCallFailsTheCallingLine) {
       EXPECT_GE(num(answer), kHuge);
     } else {
       EXPECT_EQ(num(answer), c.answer);
+    }
+  }
+  threadGMvars::current().errcode = 0;
+  lib->setcalcerrors(true);
+}
+
+// A Return whose value a message's caller takes, worked wholly from the
+// method's own numbers, answers exactly what the evaluation machine
+// answers: the same type, number, decimal places and text, and the same
+// error. Each row runs worked out and through the machine alone; the
+// parameters are numbers with and without decimals, integers and texts,
+// and the values shapes the working takes and those it leaves to the
+// machine (a variable alone, a division by zero, a text).
+TEST_F(InstCall, AReturnWorkedFromTheMethodsOwnNumbersAnswersAsTheMachine) {
+  auto typed = [&](const char* name, const std::string& text, ffttype type) {
+    storetext(base.app, base.cls, 0, instfmt(base).getscnt(0), name, text, {{"pa", type}, {"pb", type}}, 2);
+  };
+  const struct {
+    const char* callee;
+    const char* text;
+    ffttype type;
+  } callees[] = {
+      {"$nsum", "Return pa+pb", kNumber},          {"$nmix", "Return (pa+2.5)*pb-pa/4", kNumber},
+      {"$ndiv", "Return pa/pb", kNumber},          {"$nlone", "Return pa", kNumber},
+      {"$isum", "Return pa+pb", kInteger},         {"$imix", "Return pa*pb-7", kInteger},
+      {"$idiv", "Return pa/pb", kInteger},         {"$csum", "Return pa+pb", kCharacter},
+  };
+  for (const auto& c : callees) typed(c.callee, c.text, c.type);
+  const char* const parameters[] = {"7,2", "2.25,0.5", "-3.125,8", "1,3", "5,0", "123456789012345,987654321.125", "'12','3.5'"};
+  int n = 0;
+  for (const auto& c : callees) {
+    for (const char* p : parameters) {
+      const std::string caller = "$ask" + std::to_string(++n);
+      method(leaf, caller, std::string("Return $cinst.") + c.callee + "(" + p + ")");
+      for (const bool calcerrors : {true, false}) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.callee + "(" + p + ")" + (calcerrors ? " flag set" : " flag clear"));
+        lib->setcalcerrors(calcerrors);
+        fldval answers[2];
+        int32_t errors[2] = {};
+        for (const int worked : {1, 0}) {
+          runreturns::ownpairs = worked != 0;
+          threadGMvars::current().errcode = 0;
+          // Twice: the first run makes the line's kept form.
+          send(caller.c_str());
+          answers[worked] = send(caller.c_str());
+          errors[worked] = threadGMvars::current().errcode;
+        }
+        runreturns::ownpairs = true;
+        EXPECT_EQ(errors[1], errors[0]);
+        EXPECT_EQ(answers[1].gettype(), answers[0].gettype());
+        EXPECT_EQ(answers[1].isempty(), answers[0].isempty());
+        double x[2] = {};
+        short dp[2] = {};
+        str255 text[2];
+        for (int k = 0; k < 2; ++k) {
+          answers[k].getnum(x[k], dp[k]);
+          answers[k].getchar(text[k], 0);
+        }
+        EXPECT_EQ(x[1], x[0]);
+        EXPECT_EQ(dp[1], dp[0]);
+        EXPECT_EQ(std::string(text[1].view()), std::string(text[0].view()));
+      }
     }
   }
   threadGMvars::current().errcode = 0;
