@@ -178,6 +178,28 @@ TEST_F(InstCall, ALoopCallsThroughThePathEachTurnAfresh) {
   EXPECT_EQ(threadGMvars::current().errcode, 0);
 }
 
+// Calls from one run keep where the variables they read were found, each
+// place checked for the variable asked for: calls that read other variables
+// in the same parameter positions, and a callee that calls in turn with its
+// own variables, each read their own values, turn after turn.
+TEST_F(InstCall, CallsReadingOtherVariablesInTheSamePositionsEachReadTheirOwn) {
+  method(base, "$minus", "Return pa-pb", {"pa", "pb"}, 2);
+  method(base, "$nested", "Return $cinst.$addup(pb,pa)*10+$cinst.$minus(pa,pb)", {"pa", "pb"}, 2);
+  method(leaf, "$mixed",
+         "Set n to 0\nSet k to 100\nFor i from 1 to 5 step 1\n"
+         "Set n to n+$cinst.$addup(i,k)+$cinst.$minus(k,i)*3+$cinst.$nested(k,i)\n"
+         "Set k to k+i\nEnd For\nReturn n",
+         {"i", "n", "k"}, 0);
+  double expected = 0, k = 100;
+  for (int i = 1; i <= 5; ++i) {
+    expected += (i + k) + (k - i) * 3 + ((i + k) * 10 + (k - i));
+    k += i;
+  }
+  EXPECT_EQ(num(send("$mixed")), expected);
+  EXPECT_EQ(num(send("$mixed")), expected);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
 // The parameter list of a call through notation reaches the method whole,
 // whether it is short or long (a call reads a copy of the list, short ones
 // on the stack).
