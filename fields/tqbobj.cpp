@@ -12,6 +12,7 @@
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/value/fldval.h"
+#include "fields/bobjmake.h"
 #include "fields/fldscale.h"
 #include "fields/linepen.h"
 #include "fields/tqfld.h"
@@ -151,6 +152,7 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   if (!inrange(left) || !inrange(top) || !inrange(right) || !inrange(bottom)) return false;
   if (!line && (width < 0 || height < 0)) return false;
   kind = static_cast<int16_t>(k);
+  library = lib;
   if (record->getlong(kColObjKind) == kFieldRecordOfBobj) flags |= kFlagIsField;
   else flags = static_cast<uchar>(flags & ~kFlagIsField);
   rect = qrect{top, left, bottom, right};
@@ -173,6 +175,7 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   penOfLineStyle(static_cast<short>(record->getlong(kColLine)), penwidth, penpattern, hairline, 0);
   border.pen.width = penwidth;
   border.pen.pattern = static_cast<int16_t>(penpattern);
+  border.pen.spare = hairline;
   border.style = static_cast<int16_t>(record->getlong(kColBorderStyle));
   if (line && !(record->getlong(kColLineFlags) & kLineBorderBit)) border.style = 0;
   border.widthA = border.widthB = border.widthC = kBorderSize;
@@ -201,7 +204,12 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
       int32_t n = 0;
       hptrlock lock;
       value->getbinary(p, n, lock);
-      if (p && n > 0) setpicture(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
+      if (p && n > 0) {
+        // A colour picture is stored compressed.
+        std::string bytes(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+        BOBJuncompressPicture(bytes);
+        setpicture(bytes);
+      }
     }
   }
   complibrary.clear();

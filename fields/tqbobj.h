@@ -19,10 +19,13 @@
 #include "platform/pixmap.h"
 
 class crbtype;
+class locptype;
 class tqappfile;
 class tqfld;
 class tqitemref;
 class valpasstype;
+
+struct BOBJcreateStruct;  // fields/bobjmake.h
 
 class tqbobj {
  public:
@@ -57,6 +60,27 @@ class tqbobj {
   // a background object's or whose columns hold no usable value.
   bool makeBasics(crbtype* record, tqappfile* lib);
   void setDefaults();
+  // Makes object (constructed when null, and then invalidated in its
+  // window) for a window instance or the class editor from its record: the
+  // creation record gives its ident, number, owner and window, design
+  // state, inheritance mark and user info; its rectangle is the record's,
+  // scaled for the library (outside design), moved by the creation
+  // record's offset and by an enclosing subwindow's change of size, and
+  // put into the owner's child coordinates in design, unless the creation
+  // record gives it (which it then holds). False, with a new object
+  // deleted and object null again, for a record that is no usable
+  // background object's.
+  static bool makeobj(tqbobj*& object, BOBJcreateStruct* create, tqappfile* lib, const locptype& loc,
+                      crbtype* record);
+  // The same for the report editor: the rectangle given, nothing scaled.
+  static bool makeobj(tqbobj*& object, const qrect& rect, tqappfile* lib, const locptype& loc, crbtype* record);
+  // Writes the object into its record, the reverse of makeobj: the sizes
+  // and fonts go back to the library's design sizes; keepPosition leaves
+  // the place and size columns as they are. A kind 5 picture is stored
+  // compressed.
+  void saveobj(crbtype* record, uchar keepPosition);
+  // The library whose fonts and scaling the object's record refers to.
+  tqappfile* library = nullptr;
   // A text, label or component object's font from its record (column 16,
   // an entry of the library's fonts and a size), scaled for the library.
   void readfont(crbtype* record, tqappfile* lib);
@@ -112,6 +136,12 @@ class tqbobj {
   // The edges named by the float edges follow a change of size.
   void floatObj(int32_t dx, int32_t dy);
   void setFlipped();
+  // Swaps the sides of r that the flip flags name (a normal rectangle
+  // into the stored orientation and back).
+  void flippRect(qrect& r) const;
+  // A line's window rectangle from its rectangle (grow) or back; other
+  // kinds unchanged.
+  void adjForLine(qrect& r, bool grow) const;
 
   int16_t kind = 0;
   int32_t ident = 0;
@@ -151,6 +181,12 @@ class tqbobj {
   // 4 the style changed, 5 it was deleted, 8 the style number); 0 without
   // a style library or for another request.
   virtual intptr_t fieldStyles(uint32_t request, intptr_t argument);
+  // Requests 6 (before the object is saved: its own values back, drawing
+  // of its window off) and 7 (after: the style's values again, drawing
+  // on; or, for a style that gives no custom properties with a record as
+  // argument, the object's own values into that record). 1; 0 without a
+  // style table.
+  intptr_t saveStyles(uint32_t request, intptr_t argument);
   // The field the object lies on: its owner, or the owner's parent when
   // the owner is the field that shows the object in the class editor.
   tqfld* parent() const;
@@ -171,6 +207,9 @@ class tqbobj {
                 fldval& result);
 
  private:
+  // The font (as designed), text style, text colour and justification of
+  // spec into the record.
+  void writetext(crbtype* record, const GDItextSpecStruct& spec) const;
   bool istextual() const { return kind == kText || kind == kLabel; }
   void paintpicture(HDCstruct* dc, const qrect& r);
   // The picture's pixmap: the cached one, else one made now into made

@@ -41,6 +41,17 @@ class tqfBobj : public tqfld {
   // the field modified and repaints it.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
+  // Window messages: creation gives the object its window; a change of
+  // the window's place or size is the object's; the size limits (a line
+  // may shrink to nothing); the design messages; the colour behind a
+  // shape or border for the border painter; a new border specification.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  // The design messages (1037): 3 the knobs of a line on its end points,
+  // 6 the end of a move or resize (a constrained line made straight), 27
+  // a window rectangle to the object's, 28 whether it is a line; others
+  // the base's. The message's result.
+  uint32_t doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned long record);
   // The user information is the wrapped object's.
   void getUserinfo(fldval& out) const override;
   void setUserinfo(const fldval& value) override;
