@@ -213,7 +213,7 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
       std::string bytes = picture;
       BOBJcompressPicture(bytes);
       fldval value;
-      value.setbinary(::kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+      value.setcalc(kLabelDataKind, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()));
       record->putfval(convrec::kObjData, value);
     } else if ((kind == kText || kind == kLabel) && !data.empty()) {
       fldval value;

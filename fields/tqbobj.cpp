@@ -199,11 +199,16 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
     moreflags = static_cast<uchar>(bits & kPictureTiledBit ? moreflags | kMoreTiled : moreflags & ~kMoreTiled);
     fldval* value = nullptr;
     record->getfvalp(convrec::kObjData, value, 0);
-    if (value && !value->isnull() && (value->gettype() == ::kPicture || value->gettype() == kBinary)) {
+    const ffttype type = value && !value->isnull() ? value->gettype() : kCharacter;
+    if (type == ::kPicture || type == kBinary || type == fftCalculation) {
+      // Stored as the calculation of its data kind (the bytes as they are)
+      // or, by older writers, as a picture value.
       uchar* p = nullptr;
       int32_t n = 0;
       hptrlock lock;
-      value->getbinary(p, n, lock);
+      short datakind = 0;
+      if (type == fftCalculation) value->getcalc(datakind, p, n, lock);
+      else value->getbinary(p, n, lock);
       if (p && n > 0) {
         // A colour picture is stored compressed.
         std::string bytes(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
