@@ -137,9 +137,15 @@ tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib) {
   if (container->state(2) & tqfld::kState2Design) c.flags |= 0x01;
   tqbobj* made = nullptr;
   if (!tqbobj::makeobj(made, &c, lib, locptype{}, record)) return nullptr;
-  // Kept in the container's coordinates, so that it moves with it.
+  // Kept in the coordinates of the container's window, so that it moves
+  // with it (its record's place is in the window's).
   qrect r = made->rect;
-  if (!(c.flags & 0x01)) container->adjChildHwndFormatRect(&r, 1);
+  if (container->haswindow()) {
+    qrect at;
+    container->getHwndRect(&at);
+    r.top -= at.top, r.bottom -= at.top, r.left -= at.left, r.right -= at.left;
+  }
+  container->adjChildHwndFormatRect(&r, 1);
   made->rect = r;
   made->setFlipped();
   BOBJarray* objects = contained(container, true);
