@@ -57,6 +57,13 @@ void dropgone() {
   }
 }
 
+// Adds the area of o to region when o is shown in hwnd and opaque.
+bool addopaque(const tqbobj& o, HWNDstruct* hwnd, qrgn& region) {
+  if (o.window != hwnd || !o.shown() || !opaque(o)) return false;
+  region.unite(normal(o.rect));
+  return true;
+}
+
 bool under(const tqfld* field, const tqfld* top) {
   for (const tqfld* f = field; f; f = f->parent())
     if (f == top) return true;
@@ -94,11 +101,7 @@ void saveBobjs(appfmt& fmt, const BOBJarray& array, int32_t link) {
 
 bool getEraseExcludeRgn(HWNDstruct* hwnd, const BOBJarray& array, qrgn& region) {
   bool added = false;
-  for (const auto& o : array) {
-    if (o->window != hwnd || !o->shown() || !opaque(*o)) continue;
-    region.unite(normal(o->rect));
-    added = true;
-  }
+  for (const auto& o : array) added = addopaque(*o, hwnd, region) || added;
   return added;
 }
 
@@ -178,12 +181,7 @@ eraseexclusion::eraseexclusion(tqfld* field, HWNDstruct* hwnd, HDCstruct* dc) {
   qrgn region;
   bool any = false;
   if (const auto* window = dynamic_cast<const tqwfld*>(field)) {
-    for (size_t i = 0; i < window->bobjcount(); ++i) {
-      const tqbobj* o = window->bobj(i);
-      if (o->window != hwnd || !o->shown() || !opaque(*o)) continue;
-      region.unite(normal(o->rect));
-      any = true;
-    }
+    for (size_t i = 0; i < window->bobjcount(); ++i) any = addopaque(*window->bobj(i), hwnd, region) || any;
   }
   if (const BOBJarray* objects = contained(field, false)) any = getEraseExcludeRgn(hwnd, *objects, region) || any;
   if (!any) return;

@@ -20,6 +20,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/tests/libfixture.h"
+#include "platform/gdi.h"
 #include "platform/gdiregion.h"
 
 namespace {
@@ -331,6 +332,49 @@ TEST(BackgroundObjectField, AnswersItsWindowAndDesignMessages) {
   info = WNDminMaxInfo{};
   shape->WndProc(nullptr, kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
   EXPECT_EQ(info.mintrackv, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BackgroundObjectArrays, ErasingAWindowLeavesItsOpaqueObjectsAlone) {
+  GDI_init();
+  HBITMAP page = GDIcreateBitmap(60, 40, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  const qrect all{0, 0, 39, 59};
+  const auto fillall = [&](uint32_t colour) {
+    HBRUSHstruct* brush = GDIcreateBrush(0);
+    GDIsetTextColor(dc, colour);
+    GDIfillRect(dc, &all, brush);
+    GDIdeleteObject(brush);
+  };
+  fillall(0xFFFFFF);
+  tqwfld top(700);
+  auto filled = std::make_unique<tqbobj>();
+  filled->kind = tqbobj::kRect;
+  filled->rect = qrect{10, 10, 19, 29};
+  top.addbobj(std::move(filled));
+  auto clear = std::make_unique<tqbobj>();
+  clear->kind = tqbobj::kRect;
+  clear->pattern = tqbobj::kNoFill;
+  clear->rect = qrect{25, 40, 30, 50};
+  top.addbobj(std::move(clear));
+  {
+    const bobjarray::eraseexclusion keep(&top, nullptr, dc);
+    fillall(0x000000);
+  }
+  EXPECT_EQ(GDIgetPixel(dc, 15, 15) & 0xFFFFFF, 0xFFFFFFu) << "the filled rectangle's area is not erased";
+  EXPECT_EQ(GDIgetPixel(dc, 29, 19) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(GDIgetPixel(dc, 30, 19) & 0xFFFFFF, 0u);
+  EXPECT_EQ(GDIgetPixel(dc, 45, 27) & 0xFFFFFF, 0u) << "one that fills nothing is erased over";
+  fillall(0x000000);
+  EXPECT_EQ(GDIgetPixel(dc, 15, 15) & 0xFFFFFF, 0u) << "the clip is back";
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
 }
 
 }  // namespace
