@@ -15,6 +15,7 @@
 #include "fields/bobjmake.h"
 #include "fields/fldscale.h"
 #include "fields/linepen.h"
+#include "fields/richtext.h"
 #include "fields/tqfld.h"
 #include "library/attval.h"
 #include "library/convert.h"
@@ -57,6 +58,8 @@ constexpr uint32_t kDesignFrame = 0x808080;
 // The colour that keeps the default, a text style that keeps it.
 constexpr uint32_t kColourUnset = 0x80000031;
 constexpr int32_t kStyleDefault = 255;
+// The justification only report objects keep.
+constexpr int32_t kJstReport = 3;
 // Patterns, the corner of rounded rectangles, and the bevel and shadow
 // sizes every read sets.
 constexpr int32_t kMostPattern = 15;
@@ -550,6 +553,14 @@ void tqbobj::paint(HDCstruct* dc) {
     case kLabel: {
       // Report objects show the page behind their text.
       if (!(flags & kFlagReport)) fill(dc, r, pattern, forecolour, backcolour, kRect);
+      if (kind == kText && tqfld::isValid(owner) && !data.empty()) {
+        // A text is laid out in lines across its width, in the styles and
+        // colours its text names.
+        GDItextSpecStruct spec = text;
+        if (spec.justification == kJstReport) spec.justification = kJstLeft;
+        paintRichText(dc, showntext(), r, spec);
+        break;
+      }
       GDItextSpecStruct spec = text;
       GDIstartText(dc, &spec);
       GDIsetTextColor(dc, GDIresolveColor(text.colour));
