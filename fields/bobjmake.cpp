@@ -12,7 +12,6 @@
 #include "core/value/fldval.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
-#include "fields/linepen.h"
 #include "fields/tqbobj.h"
 #include "library/attval.h"
 #include "library/convrecords.h"
@@ -176,7 +175,7 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
   record->setlong(convrec::kObjBackground, static_cast<int32_t>(backcolour));
   record->setlong(kColBorderStyle, border.style);
   // The pen's spare byte keeps its hairline flag.
-  record->setlong(kColLine, lineStyleOfPen(border.pen.width, static_cast<uint16_t>(border.pen.pattern), border.pen.spare));
+  record->setlong(kColLine, tqfld::lineStyleOfPen(border.pen.width, border.pen.pattern, border.pen.spare != 0, false));
   record->setlong(kColPen, static_cast<int32_t>(border.pen.colour));
   int32_t lineflags = record->getlong(kColLineFlags);
   if (kind == kLine) lineflags = put(lineflags, kLineBorderBit, border.style != 0);

@@ -10,6 +10,3 @@
 // The width, pattern and hairline flag of style (counted from 1 when
 // oneBased), as convLineStyleToPen gives them.
 void penOfLineStyle(short style, int32_t& width, uint16_t& pattern, uchar& hairline, uchar oneBased);
-// The style (counted from 0) of a pen of that width, pattern and hairline
-// flag, as convPenToLineStyle gives it.
-short lineStyleOfPen(int32_t width, uint16_t pattern, uchar hairline);

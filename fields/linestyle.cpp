@@ -47,13 +47,3 @@ void penOfLineStyle(short style, int32_t& width, uint16_t& pattern, uchar& hairl
   pattern = pen.pattern;
   hairline = pen.flag;
 }
-
-short lineStyleOfPen(int32_t width, uint16_t pattern, uchar hairline) {
-  qpen pen;
-  pen.width = width;
-  pen.pattern = pattern;
-  pen.flag = hairline;
-  short style = 0;
-  convPenToLineStyle(&pen, style, 0);
-  return style;
-}

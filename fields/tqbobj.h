@@ -205,6 +205,13 @@ class tqbobj {
   // when handled; result holds the answer (1 or 0 for an assignment).
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result);
+  // The per-row overrides of an object's attributes: operation 1 turns a
+  // stored value into its notation form, 2 checks a notation value and
+  // turns it into its stored form (false: refused), 3 gives the object
+  // the stored value and hands back the one it had (so applying twice
+  // undoes). Colours, pattern, text, picture, visibility, font, size,
+  // text style, justification, line and border style; false for others.
+  bool udException(short operation, short attribute, fldval& value);
 
  private:
   // The font (as designed), text style, text colour and justification of

@@ -378,3 +378,124 @@ TEST(BackgroundObjectArrays, ErasingAWindowLeavesItsOpaqueObjectsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+fldval num(int32_t n) {
+  fldval v;
+  v.setlong(n);
+  return v;
+}
+
+TEST(BackgroundObjectExceptions, StoredOverridesConvertAndApplyingTwiceUndoes) {
+  constexpr short kToNotation = 1, kToStored = 2, kApply = 3;
+  tqbobj rect;
+  rect.kind = tqbobj::kRect;
+  // Colours and patterns are stored as they are; applying swaps.
+  fldval v = num(0x00FF00);
+  ASSERT_TRUE(rect.udException(kToStored, 416, v));
+  ASSERT_TRUE(rect.udException(kApply, 416, v));
+  EXPECT_EQ(rect.backcolour, 0x00FF00u);
+  EXPECT_EQ(static_cast<uint32_t>(v.getlong()), 0x8000002Eu) << "the colour it had";
+  ASSERT_TRUE(rect.udException(kApply, 416, v));
+  EXPECT_EQ(rect.backcolour, 0x8000002Eu);
+  fldval sixteen = num(16), fifteen = num(15);
+  EXPECT_FALSE(rect.udException(kToStored, 417, sixteen));
+  EXPECT_TRUE(rect.udException(kToStored, 417, fifteen));
+  ASSERT_TRUE(rect.udException(kApply, 417, fifteen));
+  EXPECT_EQ(rect.pattern, tqbobj::kNoFill);
+  EXPECT_EQ(fifteen.getlong(), 1);
+  // Constants: stored as numbers, shown as constants; others refused.
+  struct row {
+    short attribute, first, last;
+    int32_t stored;
+  };
+  const row constants[] = {{494, 1401, 1420, 7}, {468, 170, 179, 2}};
+  for (const row& r : constants) {
+    SCOPED_TRACE(r.attribute);
+    fldval c = num(r.stored);
+    ASSERT_TRUE(rect.udException(kToNotation, r.attribute, c));
+    EXPECT_EQ(c.gettype(), fftConstant);
+    ASSERT_TRUE(rect.udException(kToStored, r.attribute, c));
+    EXPECT_EQ(c.gettype(), kInteger);
+    EXPECT_EQ(c.getlong(), r.stored);
+    fldval wrong = num(9999);
+    EXPECT_FALSE(rect.udException(kToStored, r.attribute, wrong));
+  }
+  fldval centred = num(3);
+  ASSERT_TRUE(rect.udException(kApply, 468, centred));
+  EXPECT_EQ(rect.text.justification, 0) << "3 is a report object's only";
+  fldval size = num(0);
+  EXPECT_FALSE(rect.udException(kApply, 466, size)) << "a rectangle has no font";
+  fldval top = num(5);
+  EXPECT_FALSE(rect.udException(kApply, 401, top)) << "not an override";
+  EXPECT_FALSE(rect.udException(4, 416, top));
+
+  // A label's text swaps as typed; a font number is 1-based in notation.
+  tqbobj label;
+  label.kind = tqbobj::kLabel;
+  label.data = "Before";
+  fldval typed;
+  typed.setchar(str255("After", kCsetNative), 0);
+  ASSERT_TRUE(label.udException(kApply, 444, typed));
+  EXPECT_EQ(label.data, "After");
+  str255 back;
+  typed.getchar(back, 0);
+  EXPECT_EQ(std::string(back.view()), "Before");
+  fldval font = num(3);
+  ASSERT_TRUE(label.udException(kToStored, 465, font));
+  EXPECT_EQ(font.getlong(), 2);
+  fldval seventeen = num(17);
+  EXPECT_FALSE(label.udException(kToStored, 465, seventeen));
+  fldval hide = num(0);
+  ASSERT_TRUE(label.udException(kApply, 446, hide));
+  EXPECT_FALSE(label.shown());
+  EXPECT_EQ(hide.getlong(), 1);
+
+  // A picture value is stored as raw data and shown as a picture again.
+  tqbobj pict;
+  pict.kind = tqbobj::kPicture;
+  pict.setpicture("old");
+  fldval p;
+  p.setbinary(kPicture, reinterpret_cast<const uchar*>("new"), 3, 0);
+  ASSERT_TRUE(pict.udException(kToStored, 445, p));
+  EXPECT_EQ(p.gettype(), kBinary);
+  ASSERT_TRUE(pict.udException(kApply, 445, p));
+  EXPECT_EQ(pict.picture, "new");
+  ASSERT_TRUE(pict.udException(kToNotation, 445, p));
+  EXPECT_EQ(p.gettype(), kPicture);
+  EXPECT_EQ(p.getbinlen(), 3) << "the old picture handed back";
+  fldval text = num(1);
+  EXPECT_FALSE(pict.udException(kToStored, 444, text)) << "a picture has no text";
+}
+
+class BackgroundObjectTextExceptions : public libtest::libfx {};
+
+TEST_F(BackgroundObjectTextExceptions, ATextIsStoredTokenisedAndShownAsTyped) {
+  constexpr short kToNotation = 1, kToStored = 2, kApply = 3;
+  // A text object's override is stored tokenised and shown as typed;
+  // applying it shows its calculation worked out.
+  auto lib = make("bobjexc.lbs");
+  tqbobj sum;
+  sum.kind = tqbobj::kText;
+  sum.library = lib.get();
+  fldval calc;
+  calc.setchar(str255("Sum [1+2]", kCsetNative), 0);
+  ASSERT_TRUE(sum.udException(kToStored, 444, calc));
+  EXPECT_EQ(calc.gettype(), kBinary);
+  fldval shown(calc);
+  ASSERT_TRUE(sum.udException(kToNotation, 444, shown));
+  str255 back;
+  shown.getchar(back, 0);
+  EXPECT_EQ(std::string(back.view()), "Sum [1+2]");
+  ASSERT_TRUE(sum.udException(kApply, 444, calc));
+  EXPECT_EQ(sum.data, "Sum [1+2]");
+  EXPECT_EQ(sum.calc.gettype(), fftCalculation);
+  fldval broken;
+  broken.setchar(str255("Sum [1+", kCsetNative), 0);
+  EXPECT_FALSE(sum.udException(kToStored, 444, broken)) << "a text that does not tokenise";
+
+  lib->close();
+}
+
+}  // namespace
