@@ -22,8 +22,10 @@ namespace bobjarray {
 
 namespace {
 
-// The kinds that hide what is behind them when they fill.
-bool opaque(const tqbobj& o) {
+// The kinds that hide what is behind them when they fill, and component
+// objects whose component says they do.
+bool opaque(tqbobj& o) {
+  if (o.kind == tqbobj::kComponent) return o.hascomponent() && o.componentOpaque();
   const bool fills = o.kind == tqbobj::kText || o.kind == tqbobj::kRect || o.kind == tqbobj::kBorder ||
                      o.kind == tqbobj::kLabel;
   return fills && o.pattern != tqbobj::kNoFill;
@@ -58,7 +60,7 @@ void dropgone() {
 }
 
 // Adds the area of o to region when o is shown in hwnd and opaque.
-bool addopaque(const tqbobj& o, HWNDstruct* hwnd, qrgn& region) {
+bool addopaque(tqbobj& o, HWNDstruct* hwnd, qrgn& region) {
   if (o.window != hwnd || !o.shown() || !opaque(o)) return false;
   region.unite(normal(o.rect));
   return true;

@@ -102,6 +102,7 @@ tqbobj::tqbobj() : unique(++gNextUnique) {
 }
 
 tqbobj::~tqbobj() {
+  dropcomponent();
   clearCachedPicture();
   // The style table keeps a line of own values for a styled object while
   // its library is open.
@@ -233,6 +234,9 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
     };
     complibrary = named(kColCompLibrary);
     compcontrol = named(kColCompControl);
+    makeExtBObj(record);
+  } else {
+    dropcomponent();
   }
   if (kind == kText || kind == kLabel) {
     fldval* value = nullptr;
@@ -573,9 +577,11 @@ void tqbobj::paint(HDCstruct* dc) {
       GDIendText(dc, &spec);
       break;
     }
+    case kComponent:
+      paintExtBObj(dc, r);
+      break;
     default:
-      // Component objects are not drawn here; the other kinds of the range
-      // draw nothing.
+      // The other kinds of the range draw nothing.
       break;
   }
 }

@@ -193,6 +193,21 @@ class tqbobj {
   // A component object's library and control (columns 45 and 46), kept
   // as named even when no such component is loaded.
   std::string complibrary, compcontrol;
+  // Attaches the component a component object names (its library and
+  // control), made and loaded from record: without such a component the
+  // object draws nothing. Calls of the component carry wParam 0x8000 (a
+  // background object) and the object's instance number as window.
+  void makeExtBObj(crbtype* record);
+  bool hascomponent() const { return mComp != nullptr; }
+  // The object's instance number in its component (0: none).
+  int32_t compinstance = 0;
+  // A message to the object's component; 0 without one.
+  intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // The component draws the object in r: the clip set to r, the paint
+  // record (the context, no erase, r) sent with message 0x230000.
+  void paintExtBObj(HDCstruct* dc, const qrect& r);
+  // Whether the component says the object hides what is behind it.
+  bool componentOpaque();
   // The live objects, in no order.
   static std::vector<tqbobj*> livelist();
 
@@ -223,6 +238,11 @@ class tqbobj {
   // (which the caller frees); null when the data is no picture.
   HPIXMAP picturepixmap(HPIXMAP& made);
   HPIXMAP mCached = nullptr;
+  // The component of a component object: sent the destroy message once
+  // and freed.
+  struct compinfo;
+  compinfo* mComp = nullptr;
+  void dropcomponent();
   std::unique_ptr<fldval> mUserinfo;
   // The attributes of pictures, fonts, line and border styles, the
   // container, the component's names, the style and the user info.
