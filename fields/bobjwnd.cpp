@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
+#include "core/data/crbtype.h"
 #include "core/util/designmove.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "library/convrecords.h"
 
 namespace {
 
@@ -141,4 +143,33 @@ uint32_t tqfBobj::doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned
       break;
   }
   return tqfld::WndProc(hwnd, kMsgDesign, code, record, 0);
+}
+
+void tqfBobj::udSaveField(crbtype* record) {
+  if (record == nullptr) return;
+  constexpr short kColBobjKind = 3, kColLineFlags = 13;
+  constexpr int32_t kFieldRecordOfBobj = 19;
+  constexpr uint32_t kInheritedBit = 0x40, kDisabledInDesignBit = 0x800000;
+  tqbobj& o = *mObject;
+  if (kind() == kKind) {
+    tqfld::udSaveField(record);
+    o.moreflags = static_cast<uchar>(udInvisible() ? o.moreflags | tqbobj::kMoreHidden
+                                                   : o.moreflags & ~tqbobj::kMoreHidden);
+    o.saveobj(record, 0);
+    record->setlong(convrec::kObjType, kFieldRecordOfBobj);
+    record->setlong(kColBobjKind, o.kind);
+    return;
+  }
+  o.saveobj(record, 0);
+  record->setlong(convrec::kObjGroup, groupnumber());
+  auto bits = static_cast<uint32_t>(record->getlong(kColLineFlags));
+  bits = (state(3) & kState3Inherited) ? bits | kInheritedBit : bits & ~kInheritedBit;
+  bits = (state(2) & kState2EnabledInDesign) ? bits & ~kDisabledInDesignBit : bits | kDisabledInDesignBit;
+  record->setlong(kColLineFlags, static_cast<int32_t>(bits));
+}
+
+intptr_t tqfBobj::fieldStyles(uint32_t request, intptr_t argument, crbtype* record) {
+  if (kind() == kKind) return tqfld::fieldStyles(request, argument, record);
+  // The wrapper's style requests are its object's.
+  return mObject->fieldStyles(request, argument);
 }

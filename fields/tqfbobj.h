@@ -52,6 +52,13 @@ class tqfBobj : public tqfld {
   // a window rectangle to the object's, 28 whether it is a line; others
   // the base's. The message's result.
   uint32_t doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned long record);
+  // Saving into the field's record: a field object (kind 1065) writes the
+  // field's columns, then the object (hidden as the field is invisible)
+  // as type 19 of the object's kind; the class editor's wrapper (1064)
+  // writes the object with its design group and design states.
+  void udSaveField(crbtype* record) override;
+  // A field object's style is the field's; the wrapper's is its object's.
+  intptr_t fieldStyles(uint32_t request, intptr_t argument, crbtype* record) override;
   // The user information is the wrapped object's.
   void getUserinfo(fldval& out) const override;
   void setUserinfo(const fldval& value) override;

@@ -301,6 +301,30 @@ TEST_F(BackgroundObjectClass, SavingWritesOnlyTheClassesOwnObjects) {
   lib->close();
 }
 
+TEST(BackgroundObjectField, AFieldObjectSavesAsTypeNineteenOfItsKind) {
+  FLDcreateStruct c;
+  tqfBobj field(&c);
+  tqbobj& o = *field.object();
+  o.kind = tqbobj::kOval;
+  o.flags |= tqbobj::kFlagIsField;
+  o.rect = qrect{5, 130, 24, 179};
+  o.forecolour = 0x00FF00;
+  field.state(4) |= tqfld::kState4UserInvisible;
+  auto record = newrecord();
+  field.udSaveField(record.get());
+  EXPECT_EQ(record->getlong(convrec::kObjType), 19);
+  EXPECT_EQ(record->getlong(3), tqbobj::kOval);
+  EXPECT_EQ(record->getlong(convrec::kObjFlags) & 0x1, 1) << "hidden as the field is invisible";
+  EXPECT_EQ(record->getlong(convrec::kObjForeground), 0x00FF00);
+  EXPECT_EQ(record->getlong(convrec::kObjWidth), 50);
+  auto again = made(record.get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->kind, tqbobj::kOval);
+  EXPECT_TRUE(again->flags & tqbobj::kFlagIsField);
+  EXPECT_EQ(again->rect.left, 130);
+  EXPECT_EQ(again->rect.bottom, 24);
+}
+
 TEST(BackgroundObjectField, AnswersItsWindowAndDesignMessages) {
   // Fields with no window: the messages come straight to them.
   FLDcreateStruct c;
