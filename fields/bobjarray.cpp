@@ -107,6 +107,19 @@ bool getEraseExcludeRgn(HWNDstruct* hwnd, const BOBJarray& array, qrgn& region) 
   return added;
 }
 
+void floatBobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos, BOBJarray& array) {
+  // A window that keeps its children in place keeps its objects too.
+  constexpr uint32_t kExNoFloat = 0x200000;
+  if (array.empty() || (pos.flags & kSWPnoSize) || pos.flags >= kSWPshow || !WNDisValid(hwnd) ||
+      (hwnd->exstyle & kExNoFloat))
+    return;
+  const int32_t dx = pos.cx - (hwnd->wrect.right - hwnd->wrect.left);
+  const int32_t dy = pos.cy - (hwnd->wrect.bottom - hwnd->wrect.top);
+  if (dx == 0 && dy == 0) return;
+  for (const auto& object : array)
+    if (object->window == hwnd) object->floatObj(dx, dy);
+}
+
 bool fieldStyles(uint32_t request, int32_t number, const BOBJarray& array, const tqappfile* lib) {
   bool answered = false;
   for (const auto& o : array) {
@@ -157,6 +170,10 @@ tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib) {
   objects->emplace_back(made);
   made->inval();
   return made;
+}
+
+void floatContained(tqfld* field, HWNDstruct* hwnd, const WNDwindowPosStruct& pos) {
+  if (BOBJarray* objects = contained(field, false)) floatBobjs(hwnd, pos, *objects);
 }
 
 void paintContained(tqfld* field, WNDpaintStruct* ps) {

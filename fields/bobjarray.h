@@ -40,6 +40,10 @@ void saveBobjs(appfmt& fmt, const BOBJarray& array, int32_t link);
 // behind them (texts, rectangles, borders and labels with a fill) to
 // region: true when one was added.
 bool getEraseExcludeRgn(HWNDstruct* hwnd, const BOBJarray& array, qrgn& region);
+// The objects painted into hwnd follow its change of size (the record
+// of a window whose size changes, message 70) by their float edges:
+// nothing for a move only, or a window that keeps its children in place.
+void floatBobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos, BOBJarray& array);
 // Passes a style request to every object of the style number (and of
 // lib, when given): true when one answered non-zero.
 bool fieldStyles(uint32_t request, int32_t number, const BOBJarray& array, const tqappfile* lib);
@@ -53,6 +57,8 @@ void forgetContained(const tqfld* window);
 // window's coordinates and is kept in the container's): null when the
 // record is no usable object's.
 tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib);
+// The objects of field (a container) follow its window's change of size.
+void floatContained(tqfld* field, HWNDstruct* hwnd, const WNDwindowPosStruct& pos);
 // Paints the objects of field (a container) into its window.
 void paintContained(tqfld* field, WNDpaintStruct* ps);
 // The objects of a container that lie under point (the container's

@@ -297,6 +297,9 @@ void tqfld::setActive(uchar on) {
 uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                         unsigned long extra) {
   const uchar mayRun = (extra & kExtraNoMethods) ? 0 : 1;
+  // A container's background objects follow its size.
+  if (msg == kWMposChanging && lParam != 0)
+    bobjarray::floatContained(this, hwnd, *reinterpret_cast<const WNDwindowPosStruct*>(lParam));
   switch (msg) {
     case kWMdestroy:
       if (hwnd == frameHwnd()) {

@@ -85,10 +85,10 @@ TEST_F(ContainedObjects, AreDrawnInTheirContainerAndMoveWithIt) {
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(panel->haswindow());
   ASSERT_EQ(w->bobjcount(), 1u) << "the window's own object";
-  const BOBJarray* inside = bobjarray::contained(panel, false);
+  BOBJarray* inside = bobjarray::contained(panel, false);
   ASSERT_NE(inside, nullptr);
   ASSERT_EQ(inside->size(), 1u);
-  const tqbobj& red = *inside->front();
+  tqbobj& red = *inside->front();
   EXPECT_EQ(red.ident, 2001);
   EXPECT_EQ(red.owner, panel);
   // Kept in the panel's coordinates.
@@ -111,6 +111,12 @@ TEST_F(ContainedObjects, AreDrawnInTheirContainerAndMoveWithIt) {
   wndevents::updateWindows();
   EXPECT_EQ(pixel(s, 60, 85), kRed);
   EXPECT_NE(pixel(s, 60, 45), kRed);
+  // Its right edge floats: it follows the panel's width, but not its move.
+  red.floatedges = 0x2;
+  EXPECT_EQ(red.rect.right, 59);
+  WNDmoveWindow(panel->frameHwnd(), 20, 70, 120, 60, 1);
+  EXPECT_EQ(red.rect.right, 79);
+  EXPECT_EQ(red.rect.left, 30);
   // Opening the window anew makes its objects once.
   w->makebobjs(w->getfref(), locptype{});
   EXPECT_EQ(bobjarray::contained(panel, false)->size(), 1u);
