@@ -211,6 +211,14 @@ TEST_F(BackgroundObjectStyles, ASaveWritesTheObjectsOwnValues) {
   EXPECT_EQ(object.backcolour, 0xFF0000u);
   EXPECT_EQ(object.fieldStyles(7, 0), 1);
   EXPECT_EQ(object.backcolour, 0x00FF00u);
+  // A style request to an array reaches the objects of its style only.
+  BOBJarray array;
+  array.push_back(std::make_unique<tqbobj>());
+  EXPECT_FALSE(bobjarray::fieldStyles(8, object.style.number, array, lib.get())) << "not of the style";
+  tqbobj* styled = bobjarray::addBobj(-1, array);
+  styled->stylelib = lib.get();
+  ASSERT_EQ(styled->fieldStyles(1, reinterpret_cast<intptr_t>(&green)), 1);
+  EXPECT_TRUE(bobjarray::fieldStyles(8, object.style.number, array, lib.get()));
   // Without a style table the requests are not answered.
   tqbobj plain;
   EXPECT_EQ(plain.fieldStyles(6, 0), 0);
