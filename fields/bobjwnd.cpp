@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "core/data/crbtype.h"
+#include "core/iface/locptype.h"
 #include "core/util/designmove.h"
+#include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "library/convrecords.h"
@@ -172,4 +174,46 @@ intptr_t tqfBobj::fieldStyles(uint32_t request, intptr_t argument, crbtype* reco
   if (kind() == kKind) return tqfld::fieldStyles(request, argument, record);
   // The wrapper's style requests are its object's.
   return mObject->fieldStyles(request, argument);
+}
+
+tqfBobj* tqfBobj::makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, int16_t number, int32_t inheritance) {
+  constexpr short kColLineFlags = 13;
+  constexpr uint32_t kInheritedBit = 0x40, kDisabledInDesignBit = 0x800000;
+  constexpr int32_t kLevelShift = 16;
+  constexpr uchar kCreateDesign = 0x01;
+  if (record == nullptr) return nullptr;
+  BOBJcreateStruct made;
+  made.parent = parent;
+  made.flags = kCreateDesign;
+  made.udnumber = number;
+  made.inheritance = inheritance;
+  tqbobj* probe = nullptr;
+  if (!tqbobj::makeobj(probe, &made, lib, locptype{}, record)) return nullptr;
+  std::unique_ptr<tqbobj> object(probe);
+  FLDcreateStruct c;
+  c.parent = parent;
+  c.insertafter = parent ? parent->lastchild() : nullptr;
+  c.parentwnd = parent && parent->haswindow() ? parent->hwnd() : nullptr;
+  c.flags = kCreateDesign;
+  c.fieldnumber = number;
+  // The window encloses the object (a line's pen too) and floats by its
+  // edges.
+  c.rect = object->area();
+  c.exstyle |= object->floatedges & kWSEfloatMask;
+  auto* field = new tqfBobj(&c, kDesignKind);
+  object->owner = field;
+  field->mObject = std::move(object);
+  if (!field->setup(&c)) {
+    delete field;
+    return nullptr;
+  }
+  // What the record says of it in design, over what setting up gave.
+  field->state(3) |= kState3UserDefined;
+  field->setclasslevel(static_cast<int16_t>(inheritance >> kLevelShift));
+  const auto bits = static_cast<uint32_t>(record->getlong(kColLineFlags));
+  if (bits & kInheritedBit || inheritance != 0) field->state(3) |= kState3Inherited;
+  if (bits & kDisabledInDesignBit) field->state(2) &= static_cast<uchar>(~kState2EnabledInDesign);
+  else field->state(2) |= kState2EnabledInDesign;
+  field->setgroupnumber(record->getlong(convrec::kObjGroup));
+  return field;
 }

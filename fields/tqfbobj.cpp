@@ -17,7 +17,7 @@ constexpr int32_t kEvClickOrChoice = 5;
 constexpr int32_t kEvDoubleChoice = 6;
 }  // namespace
 
-tqfBobj::tqfBobj(FLDcreateStruct* create) : tqfld(kKind, create), mObject(std::make_unique<tqbobj>()) {
+tqfBobj::tqfBobj(FLDcreateStruct* create, int32_t kind) : tqfld(kind, create), mObject(std::make_unique<tqbobj>()) {
   mObject->owner = this;
 }
 

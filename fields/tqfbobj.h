@@ -13,13 +13,22 @@ class tqfBobj : public tqfld {
   static constexpr int32_t kKind = 1065;
   static constexpr int32_t kDesignKind = 1064;
 
-  explicit tqfBobj(FLDcreateStruct* create);
+  explicit tqfBobj(FLDcreateStruct* create, int32_t kind = kKind);
   ~tqfBobj() override;
 
   // Makes the field of a background-object record under parent, with its
   // window at the object's place; null (nothing made) for a record that is
   // not a usable background object's.
   static tqfBobj* makefld(tqfld* parent, crbtype* record, tqappfile* lib);
+
+  // The field that shows background object record number (of a class
+  // inheritance levels above, with its record there: inheritance) in the
+  // class editor, under parent (a window's field in design): a
+  // user-defined field of that number and class level, grouped, inherited
+  // and enabled as its record says, whose window floats by the object's
+  // float edges. Null (nothing made) for a record that is no usable
+  // object's.
+  static tqfBobj* makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, int16_t number, int32_t inheritance);
 
   tqbobj* object() const { return mObject.get(); }
 

@@ -15,6 +15,7 @@
 #include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 #include "library/inherit.h"
@@ -317,11 +318,20 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
     const int32_t link = record->getlong(convrec::kObjLink) & kLinkRecordMask;
     tqfld* container = link != 0 && level == 0 ? window.findChild(link, 0, 0) : nullptr;
     if (link != 0 && container == nullptr) continue;
-    tqbobj* object = container ? bobjarray::makeContained(container, record, cls.app) : window.makebobj(record, cls.app);
+    const auto recordnumber = static_cast<int16_t>(level == 0 ? number : kSuperRecord);
+    const int32_t inheritance = level == 0 ? 0 : n + (level << kLevelShift);
+    tqbobj* object = nullptr;
+    if (window.state(2) & tqfld::kState2Design) {
+      // In design every object is a field of its own.
+      tqfBobj* field = tqfBobj::makedesignfld(container ? container : &window, record, cls.app, recordnumber, inheritance);
+      object = field ? field->object() : nullptr;
+    } else {
+      object = container ? bobjarray::makeContained(container, record, cls.app) : window.makebobj(record, cls.app);
+    }
     if (object == nullptr) continue;
     object->ident = c->getfldident(number);
-    object->recordnumber = level == 0 ? number : kSuperRecord;
-    object->inheritance = level == 0 ? 0 : n + (level << kLevelShift);
+    object->recordnumber = recordnumber;
+    object->inheritance = inheritance;
     fldval info;
     c->getuserinfo(number, info);
     object->setUserinfo(info);

@@ -22,6 +22,7 @@
 #include "library/tests/libfixture.h"
 #include "platform/gdi.h"
 #include "platform/gdiregion.h"
+#include "platform/oswindow.h"
 
 namespace {
 
@@ -528,6 +529,84 @@ TEST_F(BackgroundObjectTextExceptions, ATextIsStoredTokenisedAndShownAsTyped) {
   EXPECT_FALSE(sum.udException(kToStored, 444, broken)) << "a text that does not tokenise";
 
   lib->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A window's field in design, in a window of its own (offscreen).
+class DesignWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WND_init();
+    os = new OSwindow(qrect{100, 50, 189, 249}, 0);
+    top = new tqwfld(700);
+    FLDcreateStruct c;
+    c.port = os;
+    c.flags = 0x01;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, 89, 199};
+    ASSERT_TRUE(top->setup(&c));
+  }
+  void TearDown() override {
+    delete top;
+    delete os;
+  }
+  OSwindow* os = nullptr;
+  tqwfld* top = nullptr;
+};
+
+TEST_F(DesignWindow, AnObjectIsAFieldOfItsOwnWithKnobsOnALinesEnds) {
+  // A line drawn from (80, 40) back to (20, 10), of a superclass one level
+  // up, grouped and disabled in design.
+  auto record = objectrecord(tqbobj::kLine, 80, 40, 20, 10);
+  record->setlong(convrec::kObjGroup, 4);
+  record->setlong(13, 0x800000);
+  tqfBobj* field = tqfBobj::makedesignfld(top, record.get(), nullptr, 0x4000, 7 + (1 << 16));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->kind(), tqfBobj::kDesignKind);
+  EXPECT_EQ(field->parent(), top);
+  EXPECT_EQ(field->classlevel(), 1);
+  EXPECT_EQ(field->groupnumber(), 4);
+  EXPECT_TRUE(field->state(3) & tqfld::kState3UserDefined);
+  EXPECT_TRUE(field->state(3) & tqfld::kState3Inherited);
+  EXPECT_FALSE(field->state(2) & tqfld::kState2EnabledInDesign);
+  tqbobj& line = *field->object();
+  EXPECT_TRUE(line.flags & tqbobj::kFlagDesign);
+  EXPECT_TRUE(line.flags & tqbobj::kFlagOwnWindow);
+  EXPECT_EQ(line.parent(), top) << "the wrapper's parent";
+  // Its window encloses the line and its pen.
+  qrect r;
+  field->getHwndRect(&r);
+  EXPECT_EQ(r.left, 20 - 2);
+  EXPECT_EQ(r.right, 80 + 2);
+  // The knobs sit on the line's ends, in its direction; a grouped field
+  // leaves them to the group.
+  qrect knobs{};
+  EXPECT_NE(field->doDesignMessage(field->hwnd(), 3, reinterpret_cast<unsigned long>(&knobs)), 1u);
+  field->setgroupnumber(0);
+  ASSERT_EQ(field->doDesignMessage(field->hwnd(), 3, reinterpret_cast<unsigned long>(&knobs)), 1u);
+  EXPECT_EQ(knobs.left, 80);
+  EXPECT_EQ(knobs.top, 40);
+  EXPECT_EQ(knobs.right, 20);
+  EXPECT_EQ(knobs.bottom, 10);
+  // A constrained drag of its end becomes horizontal; the window follows.
+  DSGNmoveSizeInfoStruct move;
+  move.dright = 0;
+  move.dbottom = 4;
+  move.flags = DSGNmoveSizeInfoStruct::kApplySize | DSGNmoveSizeInfoStruct::kConstrain;
+  ASSERT_EQ(field->doDesignMessage(field->hwnd(), 6, reinterpret_cast<unsigned long>(&move)), 1u);
+  EXPECT_EQ(line.rect.top, line.rect.bottom) << "made horizontal";
+  field->getHwndRect(&r);
+  EXPECT_EQ(r.bottom - r.top, 4) << "the window encloses the flat line";
+  // Saved, it keeps its group and design states.
+  field->setgroupnumber(4);
+  auto saved = newrecord();
+  field->udSaveField(saved.get());
+  EXPECT_EQ(saved->getlong(convrec::kObjType), tqbobj::kLine);
+  EXPECT_EQ(saved->getlong(convrec::kObjGroup), 4);
+  EXPECT_EQ(saved->getlong(13) & 0x800040, 0x800040);
 }
 
 }  // namespace
