@@ -13,6 +13,7 @@
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
 #include "fields/tqbobj.h"
+#include "fields/tqwfld.h"
 #include "library/attval.h"
 #include "library/convrecords.h"
 #include "platform/fontmetrics.h"
@@ -189,7 +190,17 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
   const int16_t resolution = FLDresolutionWord(library);
   if (!keepPosition) {
     qrect r = rect;
-    if (design && tqfld::isValid(owner) && (flags & kFlagOwnWindow) == 0) owner->adjChildHwndFormatRect(&r, 0);
+    if (tqfld::isValid(owner) && (flags & kFlagOwnWindow) == 0) {
+      // An object inside a container is kept in the container's window;
+      // its record holds the window's coordinates.
+      const bool contained = dynamic_cast<const tqwfld*>(owner) == nullptr;
+      if (contained && owner->haswindow()) {
+        qrect at;
+        owner->getHwndRect(&at);
+        r.top += at.top, r.bottom += at.top, r.left += at.left, r.right += at.left;
+      }
+      if (design || contained) owner->adjChildHwndFormatRect(&r, 0);
+    }
     if (scaled) scalerect(r, h, v, true);
     GDIscaleRect(&r, static_cast<int16_t>(-resolution));
     record->setlong(convrec::kObjLeft, r.left);

@@ -111,6 +111,13 @@ TEST_F(ContainedObjects, AreDrawnInTheirContainerAndMoveWithIt) {
   wndevents::updateWindows();
   EXPECT_EQ(pixel(s, 60, 85), kRed);
   EXPECT_NE(pixel(s, 60, 45), kRed);
+  // Saved, its record holds the window's coordinates again.
+  short err = 0;
+  crbtype saved(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  red.saveobj(&saved, 0);
+  EXPECT_EQ(saved.getlong(convrec::kObjTop), 80);
+  EXPECT_EQ(saved.getlong(convrec::kObjLeft), 50);
   // Its right edge floats: it follows the panel's width, but not its move.
   red.floatedges = 0x2;
   EXPECT_EQ(red.rect.right, 59);
