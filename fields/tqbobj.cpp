@@ -519,10 +519,13 @@ void tqbobj::paintpicture(HDCstruct* dc, const qrect& r) {
     }
   }
   if (made) GDIdeleteHPIXMAP(made);
-  if (flags & kFlagDesign) {
-    selectedpen grey(dc, 1, kDesignFrame, 0);
-    GDIframeRect(dc, &r);
-  }
+  designframe(dc, r);
+}
+
+void tqbobj::designframe(HDCstruct* dc, const qrect& r) const {
+  if (!(flags & kFlagDesign)) return;
+  selectedpen grey(dc, 1, kDesignFrame, 0);
+  GDIframeRect(dc, &r);
 }
 
 void tqbobj::paint(HDCstruct* dc) {
@@ -563,8 +566,14 @@ void tqbobj::paint(HDCstruct* dc) {
         GDItextSpecStruct spec = text;
         if (spec.justification == kJstReport) spec.justification = kJstLeft;
         paintRichText(dc, showntext(), r, spec);
+        designframe(dc, r);
         break;
       }
+      // One line, clipped to the rectangle; in design a pixel in from the
+      // edge it is placed against, inside the design frame.
+      qrect clip{};
+      GDIgetClipRect(dc, &clip);
+      GDIintersectClipRect(dc, &r);
       GDItextSpecStruct spec = text;
       GDIstartText(dc, &spec);
       GDIsetTextColor(dc, GDIresolveColor(text.colour));
@@ -572,9 +581,14 @@ void tqbobj::paint(HDCstruct* dc) {
       const auto n = static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX));
       const auto jst = static_cast<qjst>(text.justification == 1 ? kJstRight : text.justification == 2 ? kJstCentre
                                                                                                         : kJstLeft);
-      const int32_t x = jst == kJstRight ? r.right : jst == kJstCentre ? r.left + (r.right - r.left + 1 + 1) / 2 : r.left;
+      const int32_t inwards = (flags & kFlagDesign) ? 1 : 0;
+      const int32_t x = jst == kJstRight    ? r.right - inwards
+                        : jst == kJstCentre ? r.left + (r.right - r.left + 1 + 1) / 2
+                                            : r.left + inwards;
       GDIdrawText(dc, x, r.top, reinterpret_cast<const uchar*>(shown.data()), n, jst);
       GDIendText(dc, &spec);
+      GDIsetClipRect(dc, &clip);
+      designframe(dc, r);
       break;
     }
     case kComponent:

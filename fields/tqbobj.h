@@ -234,6 +234,8 @@ class tqbobj {
   void writetext(crbtype* record, const GDItextSpecStruct& spec) const;
   bool istextual() const { return kind == kText || kind == kLabel; }
   void paintpicture(HDCstruct* dc, const qrect& r);
+  // The grey frame an object shows in design around r.
+  void designframe(HDCstruct* dc, const qrect& r) const;
   // The picture's pixmap: the cached one, else one made now into made
   // (which the caller frees); null when the data is no picture.
   HPIXMAP picturepixmap(HPIXMAP& made);

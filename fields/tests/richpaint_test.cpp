@@ -134,4 +134,33 @@ TEST_F(RichTextPainting, ATextObjectWrapsAcrossItsWidth) {
   EXPECT_TRUE(golden::matches(dc, "bobj_richtext", golden::tolerance{8, 60}));
 }
 
+TEST_F(RichTextPainting, ALabelIsClippedToItsRectangleAndFramedInDesign) {
+  tqbobj label;
+  label.kind = tqbobj::kLabel;
+  label.pattern = tqbobj::kNoFill;
+  label.text = spec();
+  label.data = "MMMMMMMMMMMMMMMMMMMMMMMM";
+  label.rect = qrect{4, 4, 24, 40};
+  label.paint(dc);
+  EXPECT_TRUE(inked(qrect{4, 4, 24, 40}));
+  EXPECT_FALSE(inked(qrect{0, 41, kHeight - 1, kWidth - 1})) << "nothing past its right edge";
+  // In design a grey frame shows its rectangle, texts too.
+  label.flags |= tqbobj::kFlagDesign;
+  label.rect = qrect{40, 4, 60, 40};
+  label.paint(dc);
+  EXPECT_EQ(GDIgetPixel(dc, 4, 50) & 0xFFFFFF, 0x808080u);
+  EXPECT_EQ(GDIgetPixel(dc, 40, 60) & 0xFFFFFF, 0x808080u);
+  tqwfld top(700);
+  auto text = std::make_unique<tqbobj>();
+  text->kind = tqbobj::kText;
+  text->pattern = tqbobj::kNoFill;
+  text->text = spec();
+  text->data = "[1+2]";
+  text->rect = qrect{40, 100, 60, 150};
+  tqbobj* shown = top.addbobj(std::move(text));
+  shown->flags |= tqbobj::kFlagDesign;
+  shown->paint(dc);
+  EXPECT_EQ(GDIgetPixel(dc, 100, 50) & 0xFFFFFF, 0x808080u);
+}
+
 }  // namespace
