@@ -10,6 +10,7 @@
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
 #include "platform/gdi.h"
+#include "plugins/compattrib.h"
 #include "plugins/compmanager.h"
 #include "sdk/extcomp.h"
 
@@ -85,3 +86,25 @@ void tqbobj::paintExtBObj(HDCstruct* dc, const qrect& r) {
 }
 
 bool tqbobj::componentOpaque() { return callcomponent(kCompObjectOpaque, kCompBackgroundObject, 0) != 0; }
+
+bool tqbobj::udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
+                               fldval& result) {
+  if (mComp == nullptr || !mComp->loaded || !EXTCompItem::alive(mComp->item)) return false;
+  EXTCompElement* element = mComp->item->findElementList(mComp->compid, 0, 1);
+  if (element == nullptr) return false;
+  if (!element->index()) mComp->item->buildRamIndex(element);
+  fldval named(name);
+  EXTattribCall call;
+  call.item = mComp->item;
+  call.id = mComp->compid;
+  call.index = element->index();
+  call.window = instancewindow(compinstance);
+  call.wparam = kCompBackgroundObject;
+  call.item2 = item;
+  call.name = &named;
+  call.request = a;
+  call.sub = b;
+  const bool answered = gEXTattrib(call, params, result);
+  if (answered && a == kReqAssign) inval();
+  return answered;
+}

@@ -208,6 +208,10 @@ class tqbobj {
   void paintExtBObj(HDCstruct* dc, const qrect& r);
   // Whether the component says the object hides what is behind it.
   bool componentOpaque();
+  // A property or method of the object's component by name ("$value"),
+  // with request a and sub-item b; false when there is no component or it
+  // has no such name.
+  bool udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params, fldval& result);
   // The live objects, in no order.
   static std::vector<tqbobj*> livelist();
 

@@ -175,3 +175,14 @@ bool tqiBobj::value1(short a, short b, short c, valpasstype& vp, fldval& result)
   if (tqbobj* const object = getobj(); object && object->udAttrib(this, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
+
+bool tqiBobj::hascustomatt(superinst** inst, seqpt*, uchar) {
+  if (inst) *inst = nullptr;
+  const tqbobj* object = getobj();
+  return object != nullptr && object->hascomponent();
+}
+
+bool tqiBobj::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {
+  tqbobj* object = getobj();
+  return object != nullptr && object->udComponentAttrib(this, name, a, b, vp, result);
+}

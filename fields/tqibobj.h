@@ -40,6 +40,9 @@ class tqiBobj : public tqitemref {
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
   // The item itself (0), its type (4 to 6), and what the object answers.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // A component object's properties and methods are its component's.
+  bool hascustomatt(superinst** inst, seqpt* where, uchar) override;
+  bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
 
  private:
   tqiBobj(tqwfld* window, tqbobj* object, tqitemref* parent, short attnum, int32_t* ident);

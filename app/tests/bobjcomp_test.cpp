@@ -18,6 +18,9 @@
 #include "library/convrecords.h"
 #include "platform/gdi.h"
 #include "platform/gdiregion.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "plugins/compattrib.h"
 #include "plugins/compmanager.h"
 
 namespace {
@@ -108,6 +111,37 @@ TEST_F(ComponentObjects, TheComponentDrawsEachObjectInItsRectangle) {
   EXPECT_EQ(gauge->loadcount(), loads + 1);
   second.reset();
   EXPECT_EQ(gauge->loadcount(), loads);
+}
+
+// The component's properties are the object's: a value assigned shows
+// in its drawing.
+TEST_F(ComponentObjects, ItsComponentsPropertiesAreTheObjects) {
+  auto r = record("SampleGauge", "Gauge");
+  tqbobj object;
+  ASSERT_TRUE(object.makeBasics(r.get(), nullptr));
+  const auto ask = [&](const char* property, short request, int32_t n, fldval& result) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval given;
+    given.setlong(n);
+    fldval* parms[1] = {&given};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    vp.location = &loc;
+    fldval name;
+    name.setchar(str255(property, kCsetNative), 0);
+    return object.udComponentAttrib(&item, name, request, 0, vp, result);
+  };
+  fldval result;
+  ASSERT_TRUE(ask("$gaugevalue", kReqValue, 0, result));
+  EXPECT_EQ(result.getlong(), 0);
+  ASSERT_TRUE(ask("$gaugevalue", kReqAssign, 50, result));
+  ASSERT_TRUE(ask("$gaugevalue", kReqValue, 0, result));
+  EXPECT_EQ(result.getlong(), 50);
+  EXPECT_FALSE(ask("$nosuch", kReqValue, 0, result));
+  fillgreen();
+  object.paint(dc);
+  EXPECT_EQ(at(20, 15), 0x000000u) << "the bar, half way";
+  EXPECT_EQ(at(40, 15), 0xFFFFFFu);
 }
 
 TEST_F(ComponentObjects, AnObjectWhoseComponentIsMissingDrawsNothing) {
