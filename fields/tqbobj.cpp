@@ -319,8 +319,23 @@ qrect tqbobj::area() const {
 void tqbobj::inval() {
   HWNDstruct* w = window ? window : (owner && owner->haswindow() ? owner->hwnd() : nullptr);
   if (!WNDisValid(w)) return;
-  const qrect r = area();
+  qrect r = area();
+  offsetForScroll(w, r);
   WNDinvalidateRect(w, &r);
+}
+
+void tqbobj::offsetForScroll(HWNDstruct* w, qrect& r) {
+  const tqfld* field = WNDisValid(w) ? tqfld::fromHwnd(w) : nullptr;
+  if (!tqfld::isValid(field)) return;
+  constexpr short kHorizontal = 0, kVertical = 1;
+  long h = 0, v = 0, hmin = 0, vmin = 0, max = 0, page = 0;
+  WNDgetScrollPos(w, kHorizontal, &h);
+  WNDgetScrollPos(w, kVertical, &v);
+  WNDgetScrollRange(w, kHorizontal, &hmin, &max, &page);
+  WNDgetScrollRange(w, kVertical, &vmin, &max, &page);
+  const auto dx = static_cast<int32_t>(-(h - hmin) * field->scrollunit(0));
+  const auto dy = static_cast<int32_t>(-(v - vmin) * field->scrollunit(1));
+  r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
 }
 
 void tqbobj::floatObj(int32_t dx, int32_t dy) {
@@ -530,10 +545,17 @@ void tqbobj::designframe(HDCstruct* dc, const qrect& r) const {
 
 void tqbobj::paint(HDCstruct* dc) {
   if (dc == nullptr || !shown()) return;
-  const qrect r = area();
+  // In a scrolled window the object stands off its place by the distance
+  // scrolled.
+  qrect r = area();
+  qrect stored = rect;
+  if (!(flags & kFlagOwnWindow)) {
+    offsetForScroll(window, r);
+    offsetForScroll(window, stored);
+  }
   switch (kind) {
     case kLine:
-      paintLine(dc, rect, border);
+      paintLine(dc, stored, border);
       break;
     case kRect:
       paintRect(dc, r, border.pen, backcolour, forecolour, pattern, getBorderBackColor());

@@ -133,6 +133,10 @@ class tqbobj {
   qrect area() const;
   // The object's area in its window needs painting.
   void inval();
+  // r moved by the scroll position of the field whose window is w (its
+  // place from the scroll range's start, times the field's scroll unit);
+  // unchanged for a window of no field.
+  static void offsetForScroll(HWNDstruct* w, qrect& r);
   // The edges named by the float edges follow a change of size.
   void floatObj(int32_t dx, int32_t dy);
   void setFlipped();

@@ -538,14 +538,15 @@ namespace {
 // A window's field in design, in a window of its own (offscreen).
 class DesignWindow : public ::testing::Test {
  protected:
+  virtual uchar design() const { return 0x01; }
   void SetUp() override {
     WND_init();
     os = new OSwindow(qrect{100, 50, 189, 249}, 0);
     top = new tqwfld(700);
     FLDcreateStruct c;
     c.port = os;
-    c.flags = 0x01;
-    c.style = kWSvisible | kWSclipChildren;
+    c.flags = design();
+    c.style = kWSvisible | kWSclipChildren | kWSscrollBars;
     c.rect = qrect{0, 0, 89, 199};
     ASSERT_TRUE(top->setup(&c));
   }
@@ -607,6 +608,45 @@ TEST_F(DesignWindow, AnObjectIsAFieldOfItsOwnWithKnobsOnALinesEnds) {
   EXPECT_EQ(saved->getlong(convrec::kObjType), tqbobj::kLine);
   EXPECT_EQ(saved->getlong(convrec::kObjGroup), 4);
   EXPECT_EQ(saved->getlong(13) & 0x800040, 0x800040);
+}
+
+// The same window at run time.
+class ScrolledWindow : public DesignWindow {
+ protected:
+  uchar design() const override { return 0; }
+};
+
+TEST_F(ScrolledWindow, ObjectsStandOffTheirPlacesByTheDistanceScrolled) {
+  HWNDstruct* w = top->hwnd();
+  WNDsetScrollRange(w, 1, 1, 20, 1, 0);
+  WNDsetScrollPos(w, 1, 3, 0);
+  WNDsetScrollRange(w, 0, 0, 20, 1, 0);
+  WNDsetScrollPos(w, 0, 1, 0);
+  qrect r{40, 30, 49, 39};
+  tqbobj::offsetForScroll(w, r);
+  EXPECT_EQ(r.top, 40 - 2 * top->scrollunit(1)) << "from the range's start";
+  EXPECT_EQ(r.left, 30 - 1 * top->scrollunit(0));
+  qrect unmoved{1, 2, 3, 4};
+  tqbobj::offsetForScroll(nullptr, unmoved);
+  EXPECT_EQ(unmoved.top, 1);
+  // Painted where it stands now.
+  GDI_init();
+  HBITMAP page = GDIcreateBitmap(80, 60, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  tqbobj o;
+  o.kind = tqbobj::kRect;
+  o.border.pen.width = 0;
+  o.backcolour = 0x0000FF;
+  o.rect = qrect{40, 30, 49, 39};
+  o.window = w;
+  o.paint(dc);
+  EXPECT_EQ(GDIgetPixel(dc, 30 - top->scrollunit(0), 40 - 2 * top->scrollunit(1)) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_NE(GDIgetPixel(dc, 39, 49) & 0xFFFFFF, 0x0000FFu);
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
 }
 
 }  // namespace
