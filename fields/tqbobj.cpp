@@ -150,11 +150,13 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   if (k < kFirstKind || k > kLastKind) return false;
   const int32_t left = record->getlong(convrec::kObjLeft), top = record->getlong(convrec::kObjTop);
   const int32_t width = record->getlong(convrec::kObjWidth), height = record->getlong(convrec::kObjHeight);
-  // A plain line keeps its end point where others keep their size.
+  // A plain line keeps its end point where others (a line that is a
+  // field too) keep their size.
   const bool line = k == kLine;
-  const int32_t right = line ? width : left + width - 1, bottom = line ? height : top + height - 1;
+  const bool plainline = line && record->getlong(kColObjKind) != kFieldRecordOfBobj;
+  const int32_t right = plainline ? width : left + width - 1, bottom = plainline ? height : top + height - 1;
   if (!inrange(left) || !inrange(top) || !inrange(right) || !inrange(bottom)) return false;
-  if (!line && (width < 0 || height < 0)) return false;
+  if (!plainline && (width < 0 || height < 0)) return false;
   kind = static_cast<int16_t>(k);
   library = lib;
   if (record->getlong(kColObjKind) == kFieldRecordOfBobj) flags |= kFlagIsField;

@@ -94,6 +94,17 @@ TEST(BackgroundObjectRecords, WhatIsReadIsWrittenBackAndReadAgain) {
     EXPECT_EQ(again->flags, first->flags);
     EXPECT_EQ(again->moreflags, first->moreflags);
   }
+  // A line that is a field keeps its width and height (as the field
+  // object's window is made from them).
+  auto fieldline = objectrecord(19, 10, 20, 30, 5);
+  fieldline->setlong(3, tqbobj::kLine);
+  auto flat = std::make_unique<tqbobj>();
+  ASSERT_TRUE(flat->makeBasics(fieldline.get(), nullptr));
+  EXPECT_EQ(flat->rect.right, 39);
+  EXPECT_EQ(flat->rect.bottom, 24);
+  auto flatsaved = newrecord();
+  flat->saveobj(flatsaved.get(), 0);
+  EXPECT_EQ(flatsaved->getlong(convrec::kObjWidth), 30);
   // A line whose border style is gone loses the bit that names it.
   auto line = objectrecord(tqbobj::kLine, 0, 0, 10, 0);
   line->setlong(kColBorderStyle, 6);
