@@ -20,6 +20,10 @@ class tqfBobj : public tqfld {
   // window at the object's place; null (nothing made) for a record that is
   // not a usable background object's.
   static tqfBobj* makefld(tqfld* parent, crbtype* record, tqappfile* lib);
+  // The field of a field record of type 19 on the creation record, not
+  // set up yet (its window is made where the record places it); null for
+  // a record that is not a usable background object's.
+  static tqfBobj* fromrecord(crbtype* record, FLDcreateStruct& create, tqappfile* lib);
 
   // The field that shows background object record number (of a class
   // inheritance levels above, with its record there: inheritance) in the

@@ -9,6 +9,8 @@
 #include "app/deskevents.h"
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
+#include "windows/wrrecords.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -127,6 +129,36 @@ TEST_F(ContainedObjects, AreDrawnInTheirContainerAndMoveWithIt) {
   // Opening the window anew makes its objects once.
   w->makebobjs(w->getfref(), locptype{});
   EXPECT_EQ(bobjarray::contained(panel, false)->size(), 1u);
+}
+
+// A field object (a field record of type 19) is saved with its window
+// into the class as a field record of its object's kind.
+TEST_F(ContainedObjects, AFieldObjectIsSavedWithItsWindow) {
+  constexpr short kShape = 6;
+  addfield(kShape, "shape", nullptr, 0, 0, 19, 0, 0, [](crbtype* r) {
+    r->setlong(3, tqbobj::kOval);
+    r->setlong(convrec::kObjTop, 100);
+    r->setlong(convrec::kObjLeft, 10);
+    r->setlong(convrec::kObjHeight, 10);
+    r->setlong(convrec::kObjWidth, 20);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* shape = dynamic_cast<tqfBobj*>(w->fldfromnum(kShape));
+  ASSERT_NE(shape, nullptr);
+  shape->object()->backcolour = 0x00FFFF;
+  handle h;
+  ASSERT_EQ(w->getbinary(h), 0);
+  short err = 0;
+  appfmt saved(h, host.get(), kFmtWindow, &err);
+  ASSERT_EQ(err, 0);
+  crbtype* record = wrrec::recordof(saved, kShape, 0);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjType), 19);
+  EXPECT_EQ(record->getlong(3), tqbobj::kOval);
+  EXPECT_EQ(record->getlong(convrec::kObjBackground), 0x00FFFF);
+  EXPECT_EQ(record->getlong(convrec::kObjTop), 100);
+  EXPECT_EQ(record->getlong(convrec::kObjWidth), 20);
 }
 
 }  // namespace
