@@ -66,6 +66,11 @@ bool addopaque(tqbobj& o, HWNDstruct* hwnd, qrgn& region) {
   return true;
 }
 
+void moveby(tqbobj& o, const qpoint& by, int32_t sign) {
+  o.rect.left += sign * by.h, o.rect.right += sign * by.h;
+  o.rect.top += sign * by.v, o.rect.bottom += sign * by.v;
+}
+
 bool under(const tqfld* field, const tqfld* top) {
   for (const tqfld* f = field; f; f = f->parent())
     if (f == top) return true;
@@ -157,12 +162,8 @@ tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib) {
   if (!tqbobj::makeobj(made, &c, lib, locptype{}, record)) return nullptr;
   // Kept in the coordinates of the container's window, so that it moves
   // with it (its record's place is in the window's).
+  moveby(*made, containedOffset(*made), -1);
   qrect r = made->rect;
-  if (container->haswindow()) {
-    qrect at;
-    container->getHwndRect(&at);
-    r.top -= at.top, r.bottom -= at.top, r.left -= at.left, r.right -= at.left;
-  }
   container->adjChildHwndFormatRect(&r, 1);
   made->rect = r;
   made->setFlipped();
@@ -174,6 +175,35 @@ tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib) {
 
 void floatContained(tqfld* field, HWNDstruct* hwnd, const WNDwindowPosStruct& pos) {
   if (BOBJarray* objects = contained(field, false)) floatBobjs(hwnd, pos, *objects);
+}
+
+qpoint containedOffset(const tqbobj& object) {
+  qpoint at{0, 0};
+  const tqfld* owner = object.owner;
+  if ((object.flags & tqbobj::kFlagOwnWindow) || !tqfld::isValid(owner) || dynamic_cast<const tqwfld*>(owner) ||
+      !owner->haswindow())
+    return at;
+  qrect r;
+  owner->getHwndRect(&r);
+  at.h = r.left;
+  at.v = r.top;
+  return at;
+}
+
+windowplace::windowplace(tqbobj& object) : mObject(object), mOffset(containedOffset(object)), mBefore(object.rect) {
+  moveby(mObject, mOffset, 1);
+}
+
+windowplace::~windowplace() {
+  if (mOffset.h == 0 && mOffset.v == 0) return;
+  moveby(mObject, mOffset, -1);
+  // What was redrawn meanwhile was in the window's coordinates: the old
+  // place and the new are redrawn in the container's.
+  const qrect now = mObject.rect;
+  mObject.rect = mBefore;
+  mObject.inval();
+  mObject.rect = now;
+  mObject.inval();
 }
 
 void paintContained(tqfld* field, WNDpaintStruct* ps) {

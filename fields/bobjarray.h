@@ -59,11 +59,31 @@ void forgetContained(const tqfld* window);
 tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib);
 // The objects of field (a container) follow its window's change of size.
 void floatContained(tqfld* field, HWNDstruct* hwnd, const WNDwindowPosStruct& pos);
+// Where the window of the container an object lies in stands in its
+// window's coordinates (0, 0 for any other object): the object's rectangle
+// is kept in the container's coordinates, its record's in the window's.
+qpoint containedOffset(const tqbobj& object);
 // Paints the objects of field (a container) into its window.
 void paintContained(tqfld* field, WNDpaintStruct* ps);
 // The objects of a container that lie under point (the container's
 // window coordinates), topmost first.
 std::vector<tqbobj*> hitContained(const tqfld* container, const qpoint& point);
+
+// While it lives, an object inside a container has its rectangle in the
+// window's coordinates (as notation gives and takes it); redrawn after
+// when it moved.
+class windowplace {
+ public:
+  explicit windowplace(tqbobj& object);
+  ~windowplace();
+  windowplace(const windowplace&) = delete;
+  windowplace& operator=(const windowplace&) = delete;
+
+ private:
+  tqbobj& mObject;
+  qpoint mOffset;
+  qrect mBefore;
+};
 
 // While it lives, erasing field's window leaves the opaque objects it
 // paints (its own for the window's field, or those inside it) alone.

@@ -10,6 +10,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
+#include "fields/bobjarray.h"
 #include "fields/fldfonts.h"
 #include "fields/linepen.h"
 #include "fields/tqbobj.h"
@@ -106,6 +107,8 @@ int32_t tqbobj::assignedsize(int32_t n, bool vertical) const {
 bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                       fldval& result) {
   if (subItem != 0) return false;
+  // An object inside a container answers in the window's coordinates.
+  const bobjarray::windowplace place(*this);
   // A style the object takes guards the properties it gives.
   if (style.number != 0)
     if (STYfieldstyles* t = gSTYfindStyleTable(stylelib); t && t->udAttrib(attribute, operation, subItem, result, style))

@@ -10,6 +10,7 @@
 #include "core/iface/locptype.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "fields/bobjarray.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
 #include "fields/tqbobj.h"
@@ -194,11 +195,8 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
       // An object inside a container is kept in the container's window;
       // its record holds the window's coordinates.
       const bool contained = dynamic_cast<const tqwfld*>(owner) == nullptr;
-      if (contained && owner->haswindow()) {
-        qrect at;
-        owner->getHwndRect(&at);
-        r.top += at.top, r.bottom += at.top, r.left += at.left, r.right += at.left;
-      }
+      const qpoint at = bobjarray::containedOffset(*this);
+      r.top += at.v, r.bottom += at.v, r.left += at.h, r.right += at.h;
       if (design || contained) owner->adjChildHwndFormatRect(&r, 0);
     }
     if (scaled) scalerect(r, h, v, true);

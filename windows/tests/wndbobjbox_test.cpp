@@ -126,6 +126,17 @@ TEST_F(ContainedObjects, AreDrawnInTheirContainerAndMoveWithIt) {
   WNDmoveWindow(panel->frameHwnd(), 20, 70, 120, 60, 1);
   EXPECT_EQ(red.rect.right, 79);
   EXPECT_EQ(red.rect.left, 30);
+  // Methods reach it through the panel's group of objects; the window's
+  // group has its own object only.
+  const std::string panelgroup = "$root.$windows.w1.$objs.panel.$bobjs";
+  EXPECT_EQ(run("set s to " + panelgroup + ".$count()").s, "1");
+  EXPECT_EQ(run("set s to " + panelgroup + ".2001.$name").s, "2001");
+  EXPECT_EQ(run("set s to " + panelgroup + ".$first().$left").s, "50") << "its place in the window";
+  EXPECT_EQ(run("set s to isnull(" + panelgroup + ".2002)").s, "1");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$bobjs.$count()").s, "1");
+  run("do " + panelgroup + ".2001.$left.$assign(60)");
+  EXPECT_EQ(red.rect.left, 40) << "taken in the window's coordinates";
+  EXPECT_EQ(red.rect.right, 89) << "its width (50 since it floated) kept";
   // Opening the window anew makes its objects once.
   w->makebobjs(w->getfref(), locptype{});
   EXPECT_EQ(bobjarray::contained(panel, false)->size(), 1u);
