@@ -7,7 +7,9 @@
 // is; one the library cannot keep answers 0.
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/iface/calcsvc.h"
@@ -15,7 +17,10 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "core/util/resources.h"
+#include "core/data/qlist.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -64,6 +69,8 @@ enum : short {
 constexpr short kHeadFormSetting = 43;
 constexpr short kHeadKeyObject1 = 41, kHeadKeyObject2 = 42, kHeadKeyObject3 = 48;
 constexpr size_t kMostIdentDigits = 10;
+// The entry that stands for no key object.
+constexpr int32_t kStrNoKeyObject = 19504;
 // The toolbar positions' constants, and the parts of the toolbar word:
 // its position, its first option, its three options.
 constexpr short kFirstToolbarPos = 449, kLastToolbarPos = 453;
@@ -160,6 +167,22 @@ bool bounds(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   return true;
 }
 
+// Whether a style attribute can be assigned, by the current style word.
+bool styleassignable(int32_t word, short a) {
+  constexpr int32_t kCloseBox = 0x100, kZoomBox = 0x400, kMovable = 0x800, kCollapseBox = 0x4000;
+  const int32_t kind = word & kKindMask;
+  const bool bit8 = (word & kCloseBox) != 0, bit11 = (word & kMovable) != 0;
+  switch (a) {
+    case 406: return kind == 0 || kind == 4 || (kind == 1 && bit11);
+    case 407:
+    case 408: return kind == 0;
+    case 424: return kind == 4 || kind == 1;
+    case 426: return kind == 0 && bit8;
+    case 431: return bit8 && (kind == 0 || (kind == 1 && bit11)) && (word & kZoomBox) == 0 && (word & kCollapseBox) == 0;
+    default: return true;
+  }
+}
+
 bool style(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   int32_t word = 0;
   uint32_t flags = 0;
@@ -176,9 +199,22 @@ bool style(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
       result.setlong(isset() ? 1 : 0);
     return true;
   }
+  if (b == kOpCanAssign && a != kAttKind) {
+    result.setlong(styleassignable(word, a) ? 1 : 0);
+    return true;
+  }
   fldval v;
   if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
     return step == assignstep::answered;
+  if (a != kAttKind && v.getlong() != 0) {
+    int32_t kind = 0;
+    uint32_t bits = 0;
+    wrprops::getwstybits(fmt, kind, bits);
+    if (!wrprops::canhavestyle(bits, kind, a)) {
+      result.setlong(0);
+      return true;
+    }
+  }
   if (a == kAttKind) {
     uchar ok = 0;
     const int32_t kind = v.getlong(kFirstKindConstant, kLastKindConstant, &ok);
@@ -196,6 +232,10 @@ bool style(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
       flags = on ? flags | (1u << s->boolean) : flags & ~(1u << s->boolean);
   }
   result.setlong(wrprops::setwsty(fmt, word, flags) ? 1 : 0);
+  if (a == kAttKind)
+    wrprops::refreshinspector({424, 426, 408, 407, 406, 431});
+  else
+    wrprops::refreshinspector({406, 426, 431});
   return true;
 }
 
@@ -653,8 +693,10 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   if (b != kOpAssign) return false;
   fldval v;
   if (!parm(vp, v)) return false;
-  str255 text;
+  str255 text, none;
   v.getchar(text, 0);
+  rstr(kStrNoKeyObject, none);
+  if (!none.empty() && std::string(text.view()).find(none.view()) != std::string::npos) text.clear();
   fldval name;
   name.setchar(text, 0);
   h->putfval(column, name);
@@ -663,11 +705,158 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   return true;
 }
 
+// ---------------------------------------------------------------------------
+// The window's drag and drop (509), its menu bar and menus (811, 899), the
+// designer properties (1035, 1036), the list of a class kind's events (op 50
+// of 956), the choices the inspector offers (op 29) and the descriptions of
+// a remote form's attributes (op 2).
+
+constexpr short kOpDescription = 2, kOpPropList = 29, kOpEvents = 50;
+constexpr short kAttDropValue = 509, kAttMenuBar = 811, kAttWindowMenus = 899;
+constexpr short kAttDesigner1 = 1035, kAttDesigner2 = 1036;
+constexpr short kHeadDesigner1 = 46, kHeadDesigner2 = 47;
+constexpr short kAttSendData = 132, kAttRedraw = 327;
+constexpr short kAttHelpMenu = 760, kAttEdge1 = 654, kAttEdge3 = 656;
+// The descriptions a remote form gives of 132, 327 and 430.
+constexpr short kDescFormSend = 2001, kDescFormRedraw = 2002, kDescFormStartField = 2032;
+// The edge constants the inspector offers, in its order.
+constexpr short kOfferedEdges[] = {1401, 1404, 1402, 1407};
+constexpr short kClassTypeMenu = 5, kClassTypeToolbar = 8;
+
+bool dropvalue(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    result.setlong(static_cast<int32_t>(wrprops::getwdropvalue(fmt)));
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  wrprops::setwdropvalue(fmt, static_cast<uint32_t>(v.getlong()));
+  result.setlong(1);
+  return true;
+}
+
+bool menubarflag(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    result.setlong(wrprops::getmenubarflag(fmt) ? 1 : 0);
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  wrprops::setmenubarflag(fmt, v.getlong() != 0);
+  result.setlong(1);
+  return true;
+}
+
+bool windowmenus(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    result.setchar(str255(wrprops::getwmenustext(fmt).c_str(), kCsetNative), 0);
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  str255 text;
+  v.getchar(text, 0);
+  result.setlong(wrprops::setwmenus(fmt, std::string(text.view())) ? 1 : 0);
+  return true;
+}
+
+// A designer property, kept in a header column for classes of the designer
+// kind only: others read nothing and assign nothing.
+bool designerproperty(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  const bool designer = fmt.getfref().isQUorvelClass();
+  crbtype* h = wrhead::head(fmt);
+  const short column = a == kAttDesigner1 ? kHeadDesigner1 : kHeadDesigner2;
+  if (b == kOpCanAssign) {
+    result.setlong(designer && h != nullptr ? 1 : 0);
+    return true;
+  }
+  if (!designer || h == nullptr) {
+    if (b == kOpAssign) result.setlong(0);
+    return true;
+  }
+  if (b == kOpGet) {
+    h->getfval(column, 127, 0, result);
+    if (result.isnull() || result.isempty()) result.setempty(kList, 0);
+    return true;
+  }
+  fldval v;
+  if (!parm(vp, v)) return false;
+  v.makemine1();
+  h->putfval(column, v);
+  wrhead::headchanged(fmt, h, column);
+  result.setlong(1);
+  return true;
+}
+
+bool eventlist(appfmt& fmt, fldval& result) {
+  qlist list;
+  tqfld::getEventList(static_cast<short>(fmt.getfmtty()), nullptr, list, 1);
+  result.setlist(list.getlist(), 1, 0);
+  return true;
+}
+
+void constantnames(fldval& list, const short* numbers, size_t count) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count; ++i) {
+    str255 name;
+    fldval::getpreconst(numbers[i], name);
+    if (!name.empty()) names.emplace_back(name.view());
+  }
+  attnums::doPropListNames(list, names);
+}
+
+// The choices of op 29: menu and toolbar classes, floating-edge and edge
+// constants, and the key objects of a remote form (the entry for none, as
+// no field tree of an open design editor is here to list).
+bool proplist(appfmt& fmt, short a, fldval& result) {
+  tqappfile* lib = fmt.getfref().app;
+  const bool report = fmt.getfmtty() == kFmtReport;
+  const bool form = fmt.getfmtty() == kFmtRemoteForm;
+  if (a == kAttHelpMenu || (a == kAttWindowMenus && !report)) {
+    attnums::doPropList(result, lib, kClassTypeMenu);
+  } else if (a == kAttToolbarClass && !report) {
+    attnums::doPropList(result, lib, kClassTypeToolbar);
+  } else if (a == kAttFloat && fmt.getfmtty() == kFmtWindow) {
+    attnums::doPropList(result, kFirstFloatConstant, kLastFloatConstant);
+  } else if (a >= kAttEdge1 && a <= kAttEdge3) {
+    constantnames(result, kOfferedEdges, std::size(kOfferedEdges));
+  } else if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) {
+    str255 none;
+    rstr(kStrNoKeyObject, none);
+    attnums::doPropListNames(result, {std::string(none.view())});
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool description(appfmt& fmt, short a, fldval& result) {
+  if (fmt.getfmtty() != kFmtRemoteForm) return false;
+  const short n = a == kAttSendData ? kDescFormSend : a == kAttRedraw ? kDescFormRedraw
+                  : a == kAttStartField ? kDescFormStartField : 0;
+  if (n == 0) return false;
+  str255 text;
+  attnums::getdescstr(n, text);
+  result.setchar(text, 0);
+  return true;
+}
+
 bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
+  if (b == kOpPropList) return proplist(fmt, a, result);
+  if (b == kOpDescription) return description(fmt, a, result);
+  if (a == kAttFormSetting && b == kOpEvents) return eventlist(fmt, result);
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   const bool form = fmt.getfmtty() == kFmtRemoteForm;
   if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
+  if (a == kAttDesigner1 || a == kAttDesigner2) return designerproperty(fmt, a, b, vp, result);
+  if (a == kAttDropValue) return dropvalue(fmt, b, vp, result);
+  if (a == kAttMenuBar) return menubarflag(fmt, b, vp, result);
+  if (a == kAttWindowMenus && fmt.getfmtty() == kFmtWindow) return windowmenus(fmt, b, vp, result);
   if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
   if (a == kAttTitle) return title(fmt, b, vp, result);
   if (a == kAttIconPages) return iconpages(fmt, b, vp, result);
@@ -693,6 +882,8 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
 // Report classes answer their page setup and the header columns here.
 bool reporthead(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
+  if (a == kAttFormSetting && b == kOpEvents) return eventlist(fmt, result);
+  if (a == kAttDesigner1 || a == kAttDesigner2) return designerproperty(fmt, a, b, vp, result);
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
   if (reportlength(fmt, a, b, vp, result)) return true;

@@ -12,6 +12,7 @@
 #include "fields/tqfstatusbar.h"
 #include "core/data/qlist.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "library/classdir.h"
 #include "library/tqiappfmt.h"
@@ -959,6 +960,193 @@ TEST_F(ClassProperties, AReportsLengthsReadAndAssignInTheUsersUnit) {
   EXPECT_NE(v.n, 1);
   EXPECT_EQ(v.s, "1.500");
   setmeasureincm(wascm);
+}
+
+}  // namespace
+
+namespace {
+
+using windowstest::fieldsfx;
+
+// Asks a class's item for attribute a with operation op (and a value to
+// assign), as notation and the inspector do.
+class ClassNotation : public ClassProperties {
+ protected:
+  bool ask(int32_t cls, fmtty type, short a, short op, fldval& result, fldval* value = nullptr) {
+    headattribanswer answer = getheadattribanswer(type);
+    if (answer == nullptr) return false;
+    const fmtref ref{host.get(), cls};
+    std::vector<fldval*> array{value};
+    const locptype loc;
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, type, nullptr, 0));
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    return answer(ref, a, op, 0, vp, result);
+  }
+  int32_t number(short a, short op, int64_t given) {
+    fldval v, result;
+    v.setlong(given);
+    EXPECT_TRUE(ask(win, kFmtWindow, a, op, result, &v)) << a << "/" << op;
+    return result.getlong();
+  }
+  static std::vector<std::string> lines(fldval& list) {
+    std::vector<std::string> out;
+    lsttype* l = list.getlist(0, 0, 0);
+    for (int32_t n = 1; l != nullptr && n <= l->linecnt(); ++n) {
+      fldval cell;
+      l->getcval(n, 1, kCharacter, 0, cell);
+      str255 text;
+      cell.getchar(text, 0);
+      out.emplace_back(text.view());
+    }
+    return out;
+  }
+};
+
+// The menu bar flag, the window's menus (a menu class named with "*" kept
+// by its number), the window's drop value beside its modes, and the
+// designer properties that classes of other kinds neither read nor keep.
+TEST_F(ClassNotation, MenusDropValueAndDesignerPropertiesOfTheClass) {
+  const int32_t edits = newclass("Edits", kFmtMenu);
+  const int32_t report = newclass("Rep", kFmtReport);
+  const std::string w = "$clib.$classes.Win";
+  vars v = run("set n to " + w + ".$hasmenubar.$assign(kTrue)+" + w + ".$windowmenus.$assign('*Edits, Other,,')\n" +
+               "set s to concat(" + w + ".$hasmenubar,'/'," + w + ".$windowmenus)");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "1/Edits,Other");
+  {
+    classholder cls(fmtref{host.get(), win});
+    lsttype* menus = wrhead::getwmenus(*cls.get());
+    ASSERT_NE(menus, nullptr);
+    ASSERT_EQ(menus->linecnt(), 2);
+    str255 first;
+    wrhead::menuline(menus, 1, first);
+    EXPECT_EQ(std::string(first.view()), "*" + std::to_string(edits));
+    EXPECT_EQ(wrhead::head(*cls.get())->getlong(19) & 2, 2);
+  }
+  fldval result, text;
+  text.setchar(str255("Edits", kCsetNative), 0);
+  EXPECT_FALSE(ask(report, kFmtReport, 899, 9, result, &text)) << "report classes have no menus";
+
+  // The drop value changes; the drag and drop modes stored above it stay.
+  constexpr int32_t kModes = (2 << 28) | (3 << 24);
+  sethead(29, kModes | 5);
+  EXPECT_EQ(number(509, 0, 0), 5);
+  EXPECT_EQ(number(509, 9, 0x123), 1);
+  {
+    classholder cls(fmtref{host.get(), win});
+    EXPECT_EQ(wrhead::head(*cls.get())->getlong(29), kModes | 0x123);
+  }
+
+  // Not a class of the designer kind: nothing read, nothing kept.
+  fldval given;
+  given.setlong(4);
+  for (short a : {1035, 1036}) {
+    fldval got;
+    EXPECT_TRUE(ask(win, kFmtWindow, a, 9, got, &given));
+    EXPECT_EQ(got.getlong(), 0);
+    got.setlong(9);
+    EXPECT_TRUE(ask(win, kFmtWindow, a, 10, got));
+    EXPECT_EQ(got.getlong(), 0);
+  }
+  v = run("set n to " + w + ".$callonexport.$assign(1)\nset s to " + w + ".$callonexport");
+  EXPECT_EQ(v.n, 1) << "window classes answer 1051 by name";
+  EXPECT_EQ(v.s, "1");
+}
+
+// A style a window kind cannot have is refused; turning one off always
+// works; can-assign follows the style word; the inspector is asked for the
+// lines a change reaches.
+TEST_F(ClassNotation, AStyleTheKindCannotHaveIsRefusedAndTheInspectorRefreshes) {
+  static std::vector<short> refreshed;
+  refreshed.clear();
+  wrprops::inspectorrefresh before = wrprops::setinspectorrefresh([](short a) { refreshed.push_back(a); });
+  fldval kind, result;
+  kind.setconstant(131);  // kind 1
+  EXPECT_TRUE(ask(win, kFmtWindow, 405, 9, result, &kind));
+  EXPECT_EQ(result.getlong(), 1);
+  EXPECT_EQ(refreshed, (std::vector<short>{424, 426, 408, 407, 406, 431}));
+  int32_t word = 0;
+  uint32_t flags = 0;
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::getwsty(*cls.get(), word, flags);
+  }
+  refreshed.clear();
+  EXPECT_EQ(number(407, 9, 1), 0) << "a kind-1 window has no grow box";
+  EXPECT_TRUE(refreshed.empty());
+  EXPECT_EQ(number(407, 10, 0), 0);
+  EXPECT_EQ(number(424, 10, 0), 1);
+  {
+    classholder cls(fmtref{host.get(), win});
+    int32_t now = 0;
+    wrprops::getwsty(*cls.get(), now, flags);
+    EXPECT_EQ(now, word);
+  }
+  EXPECT_EQ(number(407, 9, 0), 1);
+  EXPECT_EQ(refreshed, (std::vector<short>{406, 426, 431}));
+  // A report's page setup: the lines of the items an item changes.
+  const int32_t report = newclass("Rep", kFmtReport);
+  refreshed.clear();
+  fldval paper;
+  paper.setlong(2);
+  EXPECT_TRUE(ask(report, kFmtReport, 1119, 9, result, &paper));
+  EXPECT_EQ(refreshed, (std::vector<short>{1120}));
+  wrprops::setinspectorrefresh(before);
+}
+
+// What the inspector offers (op 29), the events of a class kind (op 50 of
+// 956) and a remote form's descriptions (op 2).
+TEST_F(ClassNotation, ChoicesEventsAndDescriptionsOfTheClass) {
+  newclass("Edits", kFmtMenu);
+  newclass("Tools", kFmtToolbar);
+  const int32_t form = newclass("Form", kFmtRemoteForm);
+  struct row {
+    short attnum;
+    std::vector<std::string> expected;  // empty: only a count is checked
+    size_t count;
+  };
+  const row rows[] = {
+      {899, {"Edits"}, 1},
+      {760, {"Edits"}, 1},
+      {813, {"Tools"}, 1},
+      {470, {}, 9},
+      {654, {}, 4},
+  };
+  for (const row& r : rows) {
+    fldval list;
+    ASSERT_TRUE(ask(win, kFmtWindow, r.attnum, 29, list)) << r.attnum;
+    const std::vector<std::string> got = lines(list);
+    EXPECT_EQ(got.size(), r.count) << r.attnum;
+    if (!r.expected.empty()) {
+      EXPECT_EQ(got, r.expected) << r.attnum;
+    }
+  }
+  fldval edges;
+  ASSERT_TRUE(ask(win, kFmtWindow, 656, 29, edges));
+  std::vector<std::string> names;
+  for (short c : {1401, 1404, 1402, 1407}) {
+    str255 name;
+    fldval::getpreconst(c, name);
+    names.emplace_back(name.view());
+  }
+  EXPECT_EQ(lines(edges), names);
+
+  fldval events;
+  ASSERT_TRUE(ask(win, kFmtWindow, 956, 50, events));
+  EXPECT_FALSE(lines(events).empty());
+  fldval none;
+  EXPECT_FALSE(ask(win, kFmtWindow, 956, 0, none)) << "a window class keeps no form setting";
+
+  fldval text;
+  ASSERT_TRUE(ask(form, kFmtRemoteForm, 430, 2, text));
+  str255 desc;
+  attnums::getdescstr(2032, desc);
+  EXPECT_FALSE(desc.empty());
+  str255 got;
+  text.getchar(got, 0);
+  EXPECT_EQ(std::string(got.view()), std::string(desc.view()));
+  EXPECT_FALSE(ask(win, kFmtWindow, 430, 2, text)) << "only remote forms describe them";
 }
 
 }  // namespace
