@@ -828,7 +828,7 @@ TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
   });
   classholder cls(fmtref{host.get(), win});
   wrrec::wrinfo e;
-  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kEntryField, 0), e, true);
+  wrrec::getwrinfo(*cls.get(), kEntryField, e, true);
   EXPECT_TRUE(e.opt(18) && e.opt(31) && e.opt(34));
   EXPECT_FALSE(e.opt(17) || e.opt(26) || e.opt(28));
   EXPECT_TRUE(e.allowed & 26) << "an entry field with bit 1 may be calculated";
@@ -858,7 +858,7 @@ TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
   // A push button: bits 9 to 11 as 33 to 35, its type number; a new
   // setting redraws nothing it need not.
   wrrec::wrinfo b;
-  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kButton, 0), b, true);
+  wrrec::getwrinfo(*cls.get(), kButton, b, true);
   EXPECT_TRUE(b.opt(33) && !b.opt(34) && b.opt(35) && b.opt(31));
   EXPECT_EQ(b.typenumber, 4);
   EXPECT_TRUE((b.allowed & 36) && !(b.allowed & 11));
@@ -873,7 +873,7 @@ TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
 
   // A line: its end point as height and width, and back.
   wrrec::wrinfo l;
-  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kLineObject, 0), l, true);
+  wrrec::getwrinfo(*cls.get(), kLineObject, l, true);
   EXPECT_EQ(l.height, 40);
   EXPECT_EQ(l.width, 60);
   EXPECT_FALSE(l.allowed & 2);
@@ -1147,6 +1147,108 @@ TEST_F(ClassNotation, ChoicesEventsAndDescriptionsOfTheClass) {
   text.getchar(got, 0);
   EXPECT_EQ(std::string(got.view()), std::string(desc.view()));
   EXPECT_FALSE(ask(win, kFmtWindow, 430, 2, text)) << "only remote forms describe them";
+}
+
+}  // namespace
+
+namespace {
+
+// The data name of a record is read and written with its other properties;
+// a push button shown again at once redraws its new text.
+TEST_F(ClassProperties, ARecordsDataNameIsWrittenWithItsProperties) {
+  constexpr short kEntryField = 7, kButton = 8;
+  addfield(kEntryField, "e", "v", 0, 0, 0);
+  addfield(kButton, "b", nullptr, 0, 0, 3);
+  classholder cls(fmtref{host.get(), win});
+  wrrec::wrinfo e;
+  wrrec::getwrinfo(*cls.get(), kEntryField, e, false);
+  EXPECT_NE(e.dataname.fn, 0);
+  wrrec::wrinfo b;
+  wrrec::getwrinfo(*cls.get(), kButton, b, false);
+  EXPECT_EQ(b.dataname.fn, 0);
+  wrrec::wrchanges c = wrrec::setwrinfo(*cls.get(), kButton, b, true);
+  EXPECT_FALSE(c.changed || c.look) << "nothing changed";
+  b.dataname = e.dataname;
+  c = wrrec::setwrinfo(*cls.get(), kButton, b, false);
+  EXPECT_TRUE(c.changed);
+  EXPECT_FALSE(c.look);
+  wrrec::wrinfo again;
+  wrrec::getwrinfo(*cls.get(), kButton, again, false);
+  EXPECT_TRUE(again.dataname.equal(e.dataname, 1));
+  again.dataname = fldfnxn();
+  c = wrrec::setwrinfo(*cls.get(), kButton, again, true);
+  EXPECT_TRUE(c.changed && c.look);
+}
+
+// Report records number their flags apart: an old justification reads as
+// option 63, a floating record keeps its offset only while it floats, a
+// section allows options by its type and breaks and spans the page.
+TEST_F(ClassProperties, ReportRecordFlagsReadAndWriteAsTheirOwnOptions) {
+  constexpr short kField = 1, kSection = 2, kBreakSection = 3;
+  const int32_t report = newclass("Rep", kFmtReport);
+  addfield(kField, "f", nullptr, 0, report, 0, 1u << 0, 0, [](crbtype* r) { r->setlong(18, 3); });
+  addfield(kSection, "s", nullptr, 0, report, 80, 0, 0, [](crbtype* r) { r->setlong(22, 23); });
+  addfield(kBreakSection, "t", nullptr, 0, report, 80, 0, 0, [](crbtype* r) {
+    r->setlong(22, 3);
+    r->setlong(23, 1);
+    r->setlong(24, 2);
+  });
+  classholder cls(fmtref{host.get(), report});
+  wrrec::wrinfo f;
+  wrrec::getwrinfo(*cls.get(), kField, f, true);
+  EXPECT_TRUE(f.opt(12) && f.opt(63) && !f.opt(17)) << "hidden, and the old justification";
+  EXPECT_TRUE((f.allowed & 22) && (f.allowed & 63) && !(f.allowed & 26));
+  crbtype* r = wrrec::recordof(*cls.get(), kField, 0);
+  EXPECT_EQ(r->getlong(18), 0);
+  EXPECT_TRUE(static_cast<uint32_t>(r->getlong(13)) & (1u << 27));
+
+  // Floating: the offset is kept; no longer floating: it goes.
+  f.on += 22;
+  f.floatoffset = 40;
+  wrrec::wrchanges c = wrrec::setwrinfo(*cls.get(), kField, f);
+  r = wrrec::recordof(*cls.get(), kField, 0);
+  EXPECT_TRUE(c.look);
+  EXPECT_EQ(r->getlong(8), 40);
+  EXPECT_TRUE(r->getlong(convrec::kObjFlags) & (1 << 26));
+  wrrec::getwrinfo(*cls.get(), kField, f, true);
+  f.on -= 22;
+  wrrec::setwrinfo(*cls.get(), kField, f);
+  r = wrrec::recordof(*cls.get(), kField, 0);
+  EXPECT_EQ(r->getlong(8), 0);
+  EXPECT_FALSE(r->getlong(convrec::kObjFlags) & (1 << 26));
+  // The calculated option of reports is 14.
+  wrrec::getwrinfo(*cls.get(), kField, f, true);
+  f.on += 14;
+  c = wrrec::setwrinfo(*cls.get(), kField, f);
+  EXPECT_TRUE(c.rebuild && c.changed);
+  EXPECT_TRUE(wrrec::recordof(*cls.get(), kField, 0)->getlong(convrec::kObjFlags) & 4);
+
+  struct sectionrow {
+    short n;
+    std::vector<short> allowed, refused;
+  };
+  const sectionrow rows[] = {
+      {kSection, {30, 36}, {31, 32, 33, 34, 35}},
+      {kBreakSection, {30, 31, 33, 34}, {32, 35, 36}},
+  };
+  for (const sectionrow& row : rows) {
+    wrrec::wrinfo s;
+    wrrec::getwrinfo(*cls.get(), row.n, s, true);
+    for (short a : row.allowed) EXPECT_TRUE(s.allowed & a) << row.n << ": " << a;
+    for (short a : row.refused) EXPECT_FALSE(s.allowed & a) << row.n << ": " << a;
+  }
+  // A section written spans the page; a new section type rebuilds it.
+  wrrec::wrinfo s;
+  wrrec::getwrinfo(*cls.get(), kSection, s, true);
+  s.left = 15;
+  s.sectiontype = 25;
+  c = wrrec::setwrinfo(*cls.get(), kSection, s);
+  EXPECT_TRUE(c.look && c.rebuild && c.changed);
+  r = wrrec::recordof(*cls.get(), kSection, 0);
+  EXPECT_EQ(r->getlong(convrec::kObjLeft), 0);
+  EXPECT_EQ(r->getlong(convrec::kObjWidth), 30000);
+  EXPECT_EQ(r->getlong(convrec::kObjHeight), -1);
+  EXPECT_EQ(r->getlong(22), 25);
 }
 
 }  // namespace
