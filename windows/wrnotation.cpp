@@ -19,6 +19,10 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/data/qlist.h"
+#include "core/data/finfotype.h"
+#include "engine/calc/names.h"
+#include "core/util/fldfnxn.h"
+#include "engine/method/sqctype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
@@ -40,6 +44,8 @@ namespace {
 constexpr short kOpAssign = 9;
 constexpr short kOpGet = 0;
 constexpr short kOpCanAssign = 10;
+// The inspector's choices of a value.
+constexpr short kOpPropList = 29;
 
 enum : short {
   kAttTitle = 400,
@@ -535,6 +541,144 @@ bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   return true;
 }
 
+// The report parameters kept as numbers and flags (524 to 534), the list
+// the records come from (531) and the main file (664). Column 12 (530) is
+// whether the records come from the list.
+enum class parmkind : uchar { upto, flag, readflag, constant };
+struct parmatt {
+  short attnum;
+  short column;
+  parmkind kind;
+  int32_t limit;  // upto: the first number refused
+};
+constexpr short kFirstExportFormat = 273, kLastExportFormat = 289;
+constexpr parmatt kParmAtts[] = {
+    {524, 5, parmkind::upto, 1000},   {525, 6, parmkind::flag, 0},        {526, 7, parmkind::upto, 100},
+    {528, 10, parmkind::readflag, 0}, {529, 10, parmkind::constant, 0},  {530, 12, parmkind::flag, 0},
+    {534, 16, parmkind::flag, 0},
+};
+constexpr short kAttRecordList = 531, kAttMainFile = 664, kAttFromList = 530;
+constexpr short kParmFromList = 12, kParmRecordList = 14;
+constexpr short kOpFirstType = 4, kOpLastType = 6;
+constexpr short kClassTypeFile = 1;
+constexpr int32_t kMostNameLength = 255;
+
+crbtype* reportparms(appfmt& fmt, crbtype*& h, bool forChange) {
+  h = wrhead::head(fmt);
+  fldval* v = nullptr;
+  if (h != nullptr) h->getfvalp(convrec::kHeadReportParms, v, forChange ? 1 : 0);
+  return v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
+}
+
+bool parmnumber(appfmt& fmt, const parmatt& p, short b, valpasstype& vp, fldval& result) {
+  crbtype* h = nullptr;
+  crbtype* parms = reportparms(fmt, h, b == kOpAssign);
+  if (parms == nullptr) return false;
+  const int32_t stored = parms->getlong(p.column);
+  if (b == kOpGet) {
+    switch (p.kind) {
+      case parmkind::upto: result.setlong(stored); break;
+      case parmkind::constant: result.setconstant(kFirstExportFormat, kLastExportFormat, stored); break;
+      default: result.setlong(stored != 0 ? 1 : 0); break;
+    }
+    return true;
+  }
+  if (p.kind == parmkind::readflag) {
+    if (b != kOpCanAssign) return false;
+    result.setlong(0);
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  int32_t n = 0;
+  if (p.kind == parmkind::upto) {
+    const auto given = static_cast<uint32_t>(v.getlong());
+    if (given >= static_cast<uint32_t>(p.limit)) return false;
+    n = static_cast<int32_t>(given);
+  } else if (p.kind == parmkind::constant) {
+    uchar ok = 0;
+    n = v.getlong(kFirstExportFormat, kLastExportFormat, &ok);
+    if (!ok) return false;
+  } else {
+    n = v.getlong() != 0 ? 1 : 0;
+  }
+  parms->setlong(p.column, n);
+  wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
+  result.setlong(1);
+  return true;
+}
+
+// The list the records come from and the main file: read by name,
+// assigned by name in the class's location; the list flag follows.
+bool parmreference(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  if (b >= kOpFirstType && b <= kOpLastType) {
+    tqitemref::finfotofval(b, kCharacter, 0, kMostNameLength, result);
+    return true;
+  }
+  if (b == kOpPropList) {
+    if (a != kAttMainFile) return false;
+    attnums::doPropList(result, fmt.getfref().app, kClassTypeFile);
+    return true;
+  }
+  crbtype* h = nullptr;
+  crbtype* parms = reportparms(fmt, h, b == kOpAssign);
+  if (parms == nullptr) return false;
+  const locptype at = classloc(fmt);
+  const short column = a == kAttMainFile ? static_cast<short>(convrec::kParmMainFile) : kParmRecordList;
+  fldfnxn stored;
+  parms->getfnxn(column, at, stored);
+  if (b == kOpGet) {
+    str255 name;
+    if (!stored.isempty1()) {
+      if (a == kAttMainFile)
+        tqclientnames::getfilename(at, stored.fn, name);
+      else
+        dmcGetname(stored, 0, name);
+    }
+    result.setchar(name, 0);
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  str255 text;
+  v.getchar(text, 0);
+  fldfnxn ref;
+  if (a == kAttMainFile) {
+    if (!text.empty() && !sqctype::getfn(at, text, ref, 0)) return false;
+    fldfnxn list;
+    parms->getfnxn(kParmRecordList, at, list);
+    parms->setlong(kParmFromList, ref.isempty1() && !list.isempty1() ? 1 : 0);
+  } else {
+    if (!text.empty()) {
+      finfotype info;
+      int32_t errpos = 0, errlen = 0;
+      const std::string name(text.view());
+      if (ref.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(name.data()), static_cast<int32_t>(name.size()),
+                          errpos, errlen, 0) != 0 ||
+          !dmcGetftyp(ref, info, nullptr) || info.type != kList) {
+        result.setlong(0);
+        return true;
+      }
+    }
+    parms->setlong(kParmFromList, ref.isempty1() ? 0 : 1);
+  }
+  parms->setfnxn(column, at, ref);
+  wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
+  wrprops::refreshinspector({kAttFromList});
+  result.setlong(1);
+  return true;
+}
+
+bool reportparmattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  if (fmt.getfmtty() != kFmtReport) return false;
+  if (a == kAttRecordList || a == kAttMainFile) return parmreference(fmt, a, b, vp, result);
+  for (const parmatt& p : kParmAtts)
+    if (p.attnum == a) return parmnumber(fmt, p, b, vp, result);
+  return false;
+}
+
 // The icon pages (948): read as their text form (from the list form, else
 // from the older block form); a list of the list form is stored as it is,
 // any other value is a text matched against the pages that exist. Adding
@@ -711,7 +855,7 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
 // of 956), the choices the inspector offers (op 29) and the descriptions of
 // a remote form's attributes (op 2).
 
-constexpr short kOpDescription = 2, kOpPropList = 29, kOpEvents = 50;
+constexpr short kOpDescription = 2, kOpEvents = 50;
 constexpr short kAttDropValue = 509, kAttMenuBar = 811, kAttWindowMenus = 899;
 constexpr short kAttDesigner1 = 1035, kAttDesigner2 = 1036;
 constexpr short kHeadDesigner1 = 46, kHeadDesigner2 = 47;
@@ -887,6 +1031,7 @@ bool reporthead(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
   if (reportlength(fmt, a, b, vp, result)) return true;
+  if (reportparmattrib(fmt, a, b, vp, result)) return true;
   const headcolumn* column = findheadcolumn(a);
   return column != nullptr && headcolumnattrib(fmt, *column, b, vp, result);
 }

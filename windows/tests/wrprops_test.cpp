@@ -1252,3 +1252,47 @@ TEST_F(ClassProperties, ReportRecordFlagsReadAndWriteAsTheirOwnOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report class's numbers and flags of its settings in their ranges, and
+// the list its records come from, the list flag following it and the main
+// file.
+TEST_F(ClassProperties, AReportsSettingsAndRecordSourceAnswerThroughTheClass) {
+  const int32_t report = newclass("Rep", kFmtReport);
+  addvar(host.get(), report, 121, "rows", kList);
+  addvar(host.get(), report, 121, "count", kNumber);
+  const std::string r = "$clib.$classes.Rep";
+  vars v = run("set n to " + r + ".$recordcopies.$assign(999)+" + r + ".$columns.$assign(99)+" + r +
+               ".$widepages.$assign(kTrue)\nset s to concat(" + r + ".$recordcopies,'/'," + r + ".$columns,'/'," + r +
+               ".$widepages,'/'," + r + ".$export)");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(v.s, "999/99/1/0");
+  // Out of range: refused, the setting kept; 528 only reads.
+  v = run("set n to 7\nset n to " + r + ".$columns.$assign(100)\nset s to " + r + ".$columns");
+  EXPECT_NE(v.n, 1);
+  EXPECT_EQ(v.s, "99");
+  v = run("set n to " + r + ".$export.$canassign");
+  EXPECT_EQ(v.n, 0);
+
+  // The records from a list: a list variable is taken, another is not.
+  v = run("set n to " + r + ".$recordlist.$assign('count')\nset s to concat(" + r + ".$recordlist,'/'," + r +
+          ".$fromlist)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "/0");
+  v = run("set n to " + r + ".$recordlist.$assign('rows')\nset s to concat(" + r + ".$recordlist,'/'," + r +
+          ".$fromlist)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "rows/1");
+  // A name that names no file class is refused; no main file keeps the
+  // records coming from the list, and without the list they do not.
+  v = run("set n to 7\nset n to " + r + ".$mainfile.$assign('Nowhere')\nset s to concat(" + r + ".$mainfile,'/'," +
+          r + ".$fromlist)");
+  EXPECT_NE(v.n, 1);
+  EXPECT_EQ(v.s, "/1");
+  v = run("set n to " + r + ".$recordlist.$assign('')+" + r + ".$mainfile.$assign('')\nset s to " + r + ".$fromlist");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "0");
+}
+
+}  // namespace
