@@ -32,7 +32,9 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
+#include "library/tqiappfmtmember.h"
 #include "library/wrhead.h"
 #include "windows/iconpages.h"
 #include "windows/wrpagesetup.h"
@@ -671,9 +673,40 @@ bool parmreference(appfmt& fmt, short a, short b, valpasstype& vp, fldval& resul
   return true;
 }
 
+// The report's sort fields 1 to 9 (1056 to 1064): the member of its sort
+// group, read as an item; assigning it assigns that member's field.
+constexpr short kAttFirstSort = 1056, kAttLastSort = 1064;
+constexpr short kAttSortGroup = 532, kAttSortMemberField = 443;
+
+bool sortfield(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  locptype at = classloc(fmt);
+  at.stack = vp.location ? vp.location->stack : nullptr;
+  // The member lives under the sort group of a class item of its own.
+  tqitemref* cls = tqiAppfmt::make(at, fmt.getfref(), kFmtReport, nullptr, 0);
+  tqitemref* group = cls != nullptr ? cls->makeattitem(at, kAttSortGroup, 0) : nullptr;
+  if (group == nullptr) {
+    delete cls;
+    return false;
+  }
+  tqiRepfmtsort* member = tqiRepfmtsort::make(at, fmt.getfref(), static_cast<short>(a - kAttFirstSort + 1), group);
+  if (b == kOpGet) {
+    result.setitemref(member, 1);
+    return true;
+  }
+  fldval holder;
+  holder.setitemref(member, 1);
+  return member->value1(kAttSortMemberField, kOpAssign, 0, vp, result);
+}
+
 bool reportparmattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   if (fmt.getfmtty() != kFmtReport) return false;
   if (a == kAttRecordList || a == kAttMainFile) return parmreference(fmt, a, b, vp, result);
+  if (a >= kAttFirstSort && a <= kAttLastSort) return sortfield(fmt, a, b, vp, result);
   for (const parmatt& p : kParmAtts)
     if (p.attnum == a) return parmnumber(fmt, p, b, vp, result);
   return false;

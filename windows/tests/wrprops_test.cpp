@@ -1293,6 +1293,23 @@ TEST_F(ClassProperties, AReportsSettingsAndRecordSourceAnswerThroughTheClass) {
   v = run("set n to " + r + ".$recordlist.$assign('')+" + r + ".$mainfile.$assign('')\nset s to " + r + ".$fromlist");
   EXPECT_EQ(v.n, 2);
   EXPECT_EQ(v.s, "0");
+
+  // A sort field: read as the member of the sort fields, assigned as that
+  // member's field.
+  v = run("set n to " + r + ".$sortfield3.$assign('count')\nset s to " + r + ".$sorts.3.$fieldname");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "count");
+  headattribanswer answer = getheadattribanswer(kFmtReport);
+  ASSERT_NE(answer, nullptr);
+  const locptype loc;
+  valpasstype vp(nullptr, loc, nullptr, valpasstype::kEmptyList);
+  fldval member;
+  ASSERT_TRUE(answer(fmtref{host.get(), report}, 1058, 0, 0, vp, member));
+  tqitemref* item = member.getitemref(0, 1);
+  ASSERT_NE(item, nullptr);
+  fldval number;
+  ASSERT_TRUE(item->value1(25, 0, 0, vp, number));
+  EXPECT_EQ(number.getlong(), 3);
 }
 
 }  // namespace
