@@ -91,7 +91,6 @@ constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 188;
 constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
 // The title calculation's kind.
 constexpr short kPatterns = 16;
-constexpr short kHeadAnySize = 17;
 
 // The style attributes: which bit of the style word, or which of the six
 // booleans (inverted for 414).
@@ -273,10 +272,9 @@ bool colours(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
 bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return false;
-  const short column = a == kAttNotAnySize ? kHeadAnySize : wrprops::kColStartField;
   if (b == kOpGet) {
     if (a == kAttNotAnySize)
-      result.setlong(h->getlong(column) != 0 ? 0 : 1);
+      result.setlong(wrprops::getanysize(fmt) ? 0 : 1);
     else
       result.setlong(wrprops::getstartfield(fmt));
     return true;
@@ -284,11 +282,14 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   fldval v;
   if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
     return step == assignstep::answered;
-  int64_t n = v.getlong();
-  if (a == kAttNotAnySize) n = n == 0 ? 1 : 0;
-  else if (n < 0 || n > fmt.getownfldcnt()) return false;
-  h->setlong(column, static_cast<int32_t>(n));
-  wrhead::headchanged(fmt, h, column);
+  const int64_t n = v.getlong();
+  if (a == kAttNotAnySize) {
+    wrprops::setanysize(fmt, n == 0);
+  } else {
+    if (n < 0 || n > fmt.getownfldcnt()) return false;
+    h->setlong(wrprops::kColStartField, static_cast<int32_t>(n));
+    wrhead::headchanged(fmt, h, wrprops::kColStartField);
+  }
   result.setlong(1);
   return true;
 }

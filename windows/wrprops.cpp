@@ -840,6 +840,20 @@ std::string trimmed(const std::string& s) {
 }
 }  // namespace
 
+namespace {
+bool windowflag(appfmt& fmt, short column) { return fmt.getfmtty() != kFmtReport && getheadlong(fmt, column) != 0; }
+void setwindowflag(appfmt& fmt, short column, bool on) {
+  if (fmt.getfmtty() != kFmtReport) setheadlong(fmt, column, on ? 1 : 0);
+}
+}  // namespace
+
+bool getanysize(appfmt& fmt) { return windowflag(fmt, kColAnySize); }
+void setanysize(appfmt& fmt, bool on) { setwindowflag(fmt, kColAnySize, on); }
+bool getusepalette(appfmt& fmt) { return windowflag(fmt, kColUsePalette); }
+void setusepalette(appfmt& fmt, bool on) { setwindowflag(fmt, kColUsePalette, on); }
+bool getrulersflag(appfmt& fmt) { return getheadlong(fmt, kColRulers) != 0; }
+void setrulersflag(appfmt& fmt, bool on) { setheadlong(fmt, kColRulers, on ? 1 : 0); }
+
 bool getmenubarflag(appfmt& fmt) { return (getheadlong(fmt, kColOptions) & kMenuBarBit) != 0; }
 
 void setmenubarflag(appfmt& fmt, bool on) {

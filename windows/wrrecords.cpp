@@ -904,4 +904,27 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   return true;
 }
 
+namespace {
+constexpr short kColSecondFlags = 13;
+constexpr int32_t kSecondNewColours = 1 << 4, kFirstBit1 = 1 << 1;
+constexpr int32_t kComplexGrid = 12;
+}  // namespace
+
+bool isoldcolorfield(crbtype& record) { return (record.getlong(kColSecondFlags) & kSecondNewColours) == 0; }
+
+void setoldcolorfield(crbtype& record) {
+  record.setlong(kColSecondFlags, static_cast<int32_t>(record.getlong(kColSecondFlags)) & ~kSecondNewColours);
+}
+
+void converttonewcolorscheme(crbtype& record) {
+  record.setlong(kColSecondFlags, static_cast<int32_t>(record.getlong(kColSecondFlags)) | kSecondNewColours);
+  const auto type = static_cast<int32_t>(record.getlong(convrec::kObjType));
+  if (type != 0) record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) & ~kFirstBit1);
+  if (type == kComplexGrid) {
+    fldval empty;
+    empty.setcalc(datakind(record, type), nullptr, 0);
+    record.putfval(convrec::kObjData, empty);
+  }
+}
+
 }  // namespace wrrec

@@ -31,6 +31,13 @@ short defaultkind(crbtype& record, int32_t type);
 short kindofelement(int32_t elementKind);
 // Empties the object data of a record.
 void cleardata(crbtype& record);
+// The colour scheme of a record: old while second bit 4 is clear.
+// Converting to the new scheme sets it, clears bit 1 of the first flag
+// word for every type but entry fields, and leaves a complex grid's data
+// an empty calculation of its kind.
+bool isoldcolorfield(crbtype& record);
+void setoldcolorfield(crbtype& record);
+void converttonewcolorscheme(crbtype& record);
 // Writes the class back to its library; false when that fails.
 bool store(const fmtref& cls);
 

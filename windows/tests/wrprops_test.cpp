@@ -27,6 +27,7 @@
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
 #include "windows/wrinfo.h"
+#include "windows/wrorder.h"
 #include "print/pagesetup.h"
 #include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
@@ -1310,6 +1311,125 @@ TEST_F(ClassProperties, AReportsSettingsAndRecordSourceAnswerThroughTheClass) {
   fldval number;
   ASSERT_TRUE(item->value1(25, 0, 0, vp, number));
   EXPECT_EQ(number.getlong(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The walking order: a window's background objects, then its fields; the
+// design-mode list's neighbours, fields first; a report's lines, the
+// selected ones alone when asked.
+TEST_F(ClassProperties, RecordsAreWalkedInTheirClassKindsOrder) {
+  const int32_t w = newclass("Walk", kFmtWindow);
+  for (short n = 1; n <= 3; ++n) addfield(n, ("f" + std::to_string(n)).c_str(), nullptr, 0, w, 0);
+  addback(1, 0, w);
+  addback(2, 0, w);
+  classholder cls(fmtref{host.get(), w});
+  appfmt& fmt = *cls.get();
+  std::vector<short> forward, backward;
+  for (short n = wrorder::next(fmt, 0, false); n != 0; n = wrorder::next(fmt, n, false)) forward.push_back(n);
+  for (short n = wrorder::prev(fmt, 0, false); n != 0; n = wrorder::prev(fmt, n, false)) backward.push_back(n);
+  EXPECT_EQ(forward, (std::vector<short>{16385, 16386, 1, 2, 3}));
+  EXPECT_EQ(backward, (std::vector<short>{3, 2, 1, 16386, 16385}));
+  struct step {
+    short number, by, expected;
+  };
+  for (const step& s : {step{3, 1, 16385}, step{16385, -1, 3}, step{16386, 1, 0}, step{2, 1, 3}, step{2, 0, 2},
+                        step{1, -1, 0}}) {
+    EXPECT_EQ(wrorder::incnum(fmt, s.number, s.by), s.expected) << s.number << " by " << s.by;
+  }
+
+  const int32_t report = newclass("Lines", kFmtReport);
+  for (short n = 1; n <= 3; ++n) addfield(n, ("r" + std::to_string(n)).c_str(), nullptr, 0, report, 0);
+  classholder rep(fmtref{host.get(), report});
+  lsttype* lines = rep->getfldcrb(1, 1);
+  ASSERT_NE(lines, nullptr);
+  lines->doselop(selSelect, 2, 2, 0, 0);
+  EXPECT_EQ(wrorder::next(*rep.get(), 0, true), 2);
+  EXPECT_EQ(wrorder::next(*rep.get(), 2, true), 0);
+  EXPECT_EQ(wrorder::next(*rep.get(), 2, false), 3);
+  EXPECT_EQ(wrorder::prev(*rep.get(), 0, false), 3);
+  EXPECT_EQ(wrorder::incnum(*rep.get(), 3, 1), 0) << "reports have no background list";
+}
+
+// The notation numbers of inserting into a container, by its type, the
+// method and the two flags.
+TEST(InsertDescriptors, FollowTheContainerAndTheMethod) {
+  struct row {
+    short type;
+    char method;
+    bool flag, other;
+    short expected;
+  };
+  const row rows[] = {
+      {12, '-', false, false, 1952}, {12, '-', true, false, 2022}, {12, ',', true, true, 2018},
+      {23, '.', true, true, 2028},   {27, '.', true, false, 2021}, {27, '?', true, false, 0},
+      {255, ',', true, false, 1920}, {17, '-', false, false, 1910}, {24, '.', true, true, 2029},
+      {5, '-', true, false, 0},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(wrorder::insertdescrno(r.type, r.method, r.flag, r.other), r.expected) << r.type << r.method;
+}
+
+// Which report records float, what the clipboard takes from a class, the
+// flags a report class does not keep, and a record moving to the new
+// colour scheme.
+TEST_F(ClassProperties, FloatingRecordsTheClipboardFlagsAndColourScheme) {
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  struct row {
+    int32_t type;
+    int32_t flags;
+    bool floats;
+  };
+  for (const row& r : {row{0, 0, false}, row{0, 1 << 26, true}, row{64, 1 << 26, true}, row{74, 0, false},
+                       row{80, 1 << 26, false}, row{81, 0, false}, row{6, 0, true}}) {
+    record.setlong(convrec::kObjType, r.type);
+    record.setlong(convrec::kObjFlags, r.flags);
+    EXPECT_EQ(wrorder::isfloat(&record), r.floats) << r.type;
+  }
+
+  const int32_t w = newclass("Clip", kFmtWindow);
+  addfield(1, "first", nullptr, 0, w, 0);
+  classholder cls(fmtref{host.get(), w});
+  std::string data;
+  int32_t kind = 17;
+  EXPECT_TRUE(wrorder::convtoclipboard(*cls.get(), kind, data));
+  EXPECT_EQ(kind, 16);
+  EXPECT_EQ(data, "first");
+  kind = 18;
+  EXPECT_FALSE(wrorder::convtoclipboard(*cls.get(), kind, data)) << "no picture object";
+  kind = 15;
+  EXPECT_FALSE(wrorder::convtoclipboard(*cls.get(), kind, data));
+
+  const int32_t report = newclass("Flags", kFmtReport);
+  classholder rep(fmtref{host.get(), report});
+  wrprops::setanysize(*rep.get(), true);
+  wrprops::setrulersflag(*rep.get(), true);
+  EXPECT_FALSE(wrprops::getanysize(*rep.get()));
+  EXPECT_TRUE(wrprops::getrulersflag(*rep.get()));
+  wrprops::setanysize(*cls.get(), true);
+  EXPECT_TRUE(wrprops::getanysize(*cls.get()));
+
+  // The new colour scheme: bit 1 goes but for entry fields; a complex
+  // grid's data becomes an empty calculation of its kind.
+  for (int32_t type : {3, 0, 12}) {
+    record.setlong(convrec::kObjType, type);
+    record.setlong(convrec::kObjFlags, 1 << 1);
+    record.setlong(13, 0);
+    EXPECT_TRUE(wrrec::isoldcolorfield(record));
+    wrrec::converttonewcolorscheme(record);
+    EXPECT_FALSE(wrrec::isoldcolorfield(record));
+    EXPECT_EQ(record.getlong(convrec::kObjFlags), type == 0 ? 1 << 1 : 0) << type;
+    wrrec::setoldcolorfield(record);
+    EXPECT_TRUE(wrrec::isoldcolorfield(record));
+  }
+  fldval* data12 = nullptr;
+  record.getfvalp(convrec::kObjData, data12, 0);
+  ASSERT_NE(data12, nullptr);
+  EXPECT_EQ(data12->gettype(), fftCalculation);
 }
 
 }  // namespace
