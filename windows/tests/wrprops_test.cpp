@@ -1433,3 +1433,41 @@ TEST_F(ClassProperties, FloatingRecordsTheClipboardFlagsAndColourScheme) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report class's list of records and its sort fields pass through a
+// link table too; a table that may not change the class only reads them.
+TEST_F(ClassProperties, ALinkTableReachesAReportsRecordSourceAndSortFields) {
+  const int32_t report = newclass("Linked", kFmtReport);
+  addvar(host.get(), report, 121, "v", kList);
+  addvar(host.get(), report, 121, "w", kList);
+  const locptype at = classloc(host.get(), report);
+  fldfnxn v, w;
+  ASSERT_TRUE(v.setfromname(at, 121, str255("v", kCsetNative)));
+  ASSERT_TRUE(w.setfromname(at, 121, str255("w", kCsetNative)));
+  vars set = run("set n to $clib.$classes.Linked.$recordlist.$assign('v')+$clib.$classes.Linked.$sortfield1.$assign('v')");
+  ASSERT_EQ(set.n, 2);
+  for (const linktabmode mode : {linktabmode{2}, linktabmode{5}}) {
+    SCOPED_TRACE(mode);
+    classholder cls(fmtref{host.get(), report});
+    ASSERT_NE(cls.get(), nullptr);
+    linktabtype table(mode);
+    table.setretokenvar(v.fn, v.xn, w.fn, w.xn);
+    EXPECT_EQ(cls->applylinktab(table, 0), 0);
+    const fldfnxn& expected = mode == 5 ? w : v;
+    fldfnxn sort;
+    wrhead::getsort(*cls.get(), at, 1, sort);
+    EXPECT_TRUE(sort.equal(expected, 1));
+    crbtype* h = wrhead::head(*cls.get());
+    fldval* p = nullptr;
+    h->getfvalp(convrec::kHeadReportParms, p, 0);
+    crbtype* parms = p ? convrec::rowin(p, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
+    ASSERT_NE(parms, nullptr);
+    fldfnxn list;
+    parms->getfnxn(14, at, list);
+    EXPECT_TRUE(list.equal(expected, 1));
+  }
+}
+
+}  // namespace
