@@ -55,6 +55,15 @@ bool cfmmeas(double value, int32_t& stored, bool allowNegative = false);
 void insertline(appfmt& fmt, int32_t line);
 void deletelines(appfmt& fmt, int32_t first, int32_t last);
 
+// The line of report record n (column 5); relative: less the line of the
+// nearest section at or above it in the list. An ad-hoc line's value
+// (column 27; 0 for another record) and a section's type (column 22; 0
+// for another record). The line operations below do nothing for window
+// classes.
+int32_t lineno(appfmt& fmt, short n, bool relative);
+int32_t adhocline(crbtype* record);
+int32_t getsectype(crbtype* record);
+
 // Report sections: records of type 80 whose column 22 is the section
 // type. Type 26 may occur any number of times, every other once; a
 // section of type 25 ends those that count; a report needs a section of
