@@ -46,8 +46,12 @@ namespace {
 constexpr short kOpAssign = 9;
 constexpr short kOpGet = 0;
 constexpr short kOpCanAssign = 10;
-// The inspector's choices of a value.
+// The inspector's choices of a value; the type, subtype and length of a
+// value; what the title answers to operation 30.
 constexpr short kOpPropList = 29;
+constexpr short kOpFirstType = 4, kOpLastType = 6;
+constexpr short kOpTitleSpecial = 30;
+constexpr int32_t kMostNameLength = 255;
 
 enum : short {
   kAttTitle = 400,
@@ -513,6 +517,12 @@ struct parmlength {
 };
 constexpr parmlength kParmLengths[] = {{520, 2}, {521, 1}, {522, 3}, {523, 4}, {527, 8}, {568, 17}};
 
+bool islength(short a) {
+  for (const parmlength& p : kParmLengths)
+    if (p.attnum == a) return true;
+  return false;
+}
+
 bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   short column = 0;
   for (const parmlength& p : kParmLengths)
@@ -562,9 +572,7 @@ constexpr parmatt kParmAtts[] = {
 };
 constexpr short kAttRecordList = 531, kAttMainFile = 664, kAttFromList = 530;
 constexpr short kParmFromList = 12, kParmRecordList = 14;
-constexpr short kOpFirstType = 4, kOpLastType = 6;
 constexpr short kClassTypeFile = 1;
-constexpr int32_t kMostNameLength = 255;
 
 crbtype* reportparms(appfmt& fmt, crbtype*& h, bool forChange) {
   h = wrhead::head(fmt);
@@ -1027,6 +1035,14 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (c != 0) return false;
   if (b == kOpPropList) return proplist(fmt, a, result);
   if (b == kOpDescription) return description(fmt, a, result);
+  if (a == kAttTitle && b >= kOpFirstType && b <= kOpLastType) {
+    tqitemref::finfotofval(b, kCharacter, 0, kMostNameLength, result);
+    return true;
+  }
+  if (a == kAttTitle && b == kOpTitleSpecial) {
+    result.setlong(0);
+    return true;
+  }
   if (a == kAttFormSetting && b == kOpEvents) return eventlist(fmt, result);
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   const bool form = fmt.getfmtty() == kFmtRemoteForm;
@@ -1062,6 +1078,11 @@ bool reporthead(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (c != 0) return false;
   if (a == kAttFormSetting && b == kOpEvents) return eventlist(fmt, result);
   if (a == kAttDesigner1 || a == kAttDesigner2) return designerproperty(fmt, a, b, vp, result);
+  // The lengths in the user's unit are numbers of three decimals.
+  if (b >= kOpFirstType && b <= kOpLastType && (a == kAttGridH || a == kAttGridV || islength(a))) {
+    tqitemref::finfotofval(b, kNumber, kMeasurePlaces, 0, result);
+    return true;
+  }
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
   if (reportlength(fmt, a, b, vp, result)) return true;

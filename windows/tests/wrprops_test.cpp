@@ -1148,6 +1148,19 @@ TEST_F(ClassNotation, ChoicesEventsAndDescriptionsOfTheClass) {
   text.getchar(got, 0);
   EXPECT_EQ(std::string(got.view()), std::string(desc.view()));
   EXPECT_FALSE(ask(win, kFmtWindow, 430, 2, text)) << "only remote forms describe them";
+
+  // The title is a text of up to 255 characters; a report's grid spacing
+  // a number of three decimals, whose type a window's does not give.
+  fldval length;
+  ASSERT_TRUE(ask(win, kFmtWindow, 400, 6, length));
+  EXPECT_EQ(length.getlong(), 255);
+  const int32_t report = newclass("Rep", kFmtReport);
+  fldval places;
+  ASSERT_TRUE(ask(report, kFmtReport, 421, 5, places));
+  fldval expected;
+  tqitemref::finfotofval(5, kNumber, 3, 0, expected);
+  EXPECT_EQ(places.getlong(), expected.getlong());
+  EXPECT_FALSE(ask(win, kFmtWindow, 421, 5, places));
 }
 
 }  // namespace
