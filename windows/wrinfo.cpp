@@ -84,6 +84,11 @@ constexpr short kRepOptHidden = 12, kRepOptCalculated = 14, kRepOptFloating = 22
 constexpr int32_t kBitFloating = 26;
 constexpr short kRepSection = 80, kRepAdhoc = 81, kRepType64 = 64;
 constexpr short kColFloatOffset = 8, kColTotals = 39, kColJust = 18;
+// The attribute columns that the record conversion names no constant for.
+constexpr short kColTextStyle = 17, kColPen = 19, kColPattern = 20, kColEdgeFloat = 21, kColBorderColour = 31,
+                kColTextColour = 32, kColDragDrop = 34, kColSubwindowStyle = 44;
+// A record locked against changes of its look.
+constexpr int32_t kSecondBitLocked = 1 << 6;
 constexpr short kColSectionType = 22, kColBreak1 = 23, kColBreak2 = 24, kColCount1 = 25, kColCount2 = 26,
                 kColAdhoc = 27, kColFurther = 62;
 // The old justification 3, read as second bit 27 (option 63).
@@ -115,14 +120,7 @@ bool readsoldjust(short type) { return type >= 68 && type <= 75 && type != 72 &&
 bool fixesjust(short type) { return type == kEntry || type == kRepType64 || (type >= 68 && type <= 75); }
 
 // Whether a report record takes the floating setting (attribute kind 7).
-bool takesfloating(short type) {
-  switch (type) {
-    case 4: case 70: case kRepSection: case kRepAdhoc: return false;
-    case 0: case 1: case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
-    case 25: case 30: case 64: case 74: return true;
-    default: return false;
-  }
-}
+bool takesfloating(short type) { return hasattrib(type, true, kAttExtra); }
 
 // The options a section allows, by its type and break settings.
 void sectionallowed(set255& allowed, short sectiontype, short break1, short break2) {
@@ -166,12 +164,76 @@ bool anychanged(const set255& before, const set255& after, std::initializer_list
 
 }  // namespace
 
-static void getreportinfo(crbtype* record, wrinfo& info, bool withAllowed) {
-  if (fixesjust(info.type) && record->getlong(kColJust) == kOldJust) {
-    record->setlong(kColJust, 0);
+short attribcolumn(attribtype kind) {
+  switch (kind) {
+    case kAttForeColour: return convrec::kObjForeground;
+    case kAttBackColour: return convrec::kObjBackground;
+    case kAttPattern: return kColPattern;
+    case kAttLine: return kColPen;
+    case kAttFont:
+    case kAttSize:
+    case kAttExtra:
+    case kAttFontSizeExtra: return convrec::kObjFont;
+    case kAttStyle: return kColTextStyle;
+    case kAttJust: return kColJust;
+    case kAttEdgeFloat: return kColEdgeFloat;
+    case kAttBorderColour: return kColBorderColour;
+    case kAttTextColour: return kColTextColour;
+    case kAttDragDrop: return kColDragDrop;
+    case kAttSubwindowStyle: return kColSubwindowStyle;
+    default: return 0;
+  }
+}
+
+bool hasattrib(int32_t type, bool report, attribtype kind) {
+  if (kind < kAttForeColour || kind > kAttSubwindowStyle) return false;
+  if (!report && kind == kAttExtra) return false;
+  if (kind == kAttEdgeFloat || kind == kAttSubwindowStyle) return !report;
+  const bool colourpart = kind >= kAttForeColour && kind <= kAttPattern;
+  switch (type) {
+    case 0: return !(report && (colourpart || kind == kAttLine));
+    case 1: case 2: case 3: return kind != kAttLine;
+    case 4: case kRepSection: case kRepAdhoc: return false;
+    case 7: case 8: case 9: case 11: return kind != kAttLine && kind != kAttJust;
+    case 10: return kind != kAttPattern && kind != kAttLine && kind != kAttJust;
+    case 25: return kind != kAttJust;
+    case kRepType64: case 74: return kind != kAttLine && !(report && colourpart);
+    case kLine: return kind == kAttForeColour || kind == kAttLine || kind == kAttJust || kind == kAttBorderColour;
+    case 5: case 6: case 12: case 13: case 30: return true;
+    default:
+      return colourpart || kind == kAttLine || kind == kAttJust || kind == kAttBorderColour || kind == kAttTextColour;
+  }
+}
+
+bool getattrib(crbtype* record, attribtype kind, attval& out) {
+  const short column = attribcolumn(kind);
+  if (record == nullptr || column == 0) return false;
+  out.cfromx(kind, static_cast<uint32_t>(record->getlong(column)));
+  return true;
+}
+
+bool setattrib(appfmt& fmt, short n, const attval& value) {
+  const short column = attribcolumn(value.kind());
+  crbtype* record = column != 0 ? recordof(fmt, n, 1) : nullptr;
+  if (record == nullptr || (record->getlong(kColFlags2) & kSecondBitLocked) != 0) return false;
+  fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
+  auto word = static_cast<uint32_t>(record->getlong(column));
+  value.ctox(value.kind(), word);
+  record->setlong(column, static_cast<int32_t>(word));
+  return true;
+}
+
+bool fixjst(crbtype* record, bool report, bool force) {
+  if (record == nullptr || (!force && record->getlong(kColJust) != kOldJust)) return false;
+  record->setlong(kColJust, 0);
+  if (report)
     record->setlong(kColFlags2, static_cast<int32_t>(static_cast<uint32_t>(record->getlong(kColFlags2)) |
                                                      (1u << kSecondBitOldJust)));
-  }
+  return true;
+}
+
+static void getreportinfo(crbtype* record, wrinfo& info, bool withAllowed) {
+  if (fixesjust(info.type)) fixjst(record, true, false);
   const auto w1 = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
   const auto w2 = static_cast<uint32_t>(record->getlong(kColFlags2));
   set255& on = info.on;

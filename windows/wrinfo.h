@@ -10,6 +10,7 @@
 
 #include "core/util/fldfnxn.h"
 #include "core/util/sets.h"
+#include "library/attval.h"
 
 class appfmt;
 class crbtype;
@@ -47,6 +48,20 @@ void getwrinfo(crbtype* record, wrinfo& info, bool withAllowed, bool report = fa
 // 16385), its data name read in the class's location; an old report
 // justification made option 63 marks the class changed.
 void getwrinfo(appfmt& fmt, short n, wrinfo& info, bool withAllowed);
+
+// The stored attributes of a record by kind (1 to 15): the record column
+// each is kept in (0 for none), whether a kind applies to a record of a
+// type in a window or report class, the record's value of a kind, and
+// merging a value into it (nothing for a record locked against changes of
+// its look, second bit 6; the class marked changed otherwise).
+inline constexpr attribtype kAttSubwindowStyle = 15;
+short attribcolumn(attribtype kind);
+bool hasattrib(int32_t type, bool report, attribtype kind);
+bool getattrib(crbtype* record, attribtype kind, attval& out);
+bool setattrib(appfmt& fmt, short n, const attval& value);
+// An old justification 3 (or any, with force) becomes 0; in report classes
+// the record then takes option 63 (second bit 27). True when it changed.
+bool fixjst(crbtype* record, bool report, bool force);
 
 // What a write tells its caller: redraw, make the record's field again
 // (info has then been read again), the stored record changed.

@@ -1484,3 +1484,55 @@ TEST_F(ClassProperties, ALinkTableReachesAReportsRecordSourceAndSortFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which attribute kinds apply to a record by its type and class kind; a
+// value merged into its column, never into a locked record; an old
+// justification made option 63 of a report record.
+TEST_F(ClassProperties, AttributeKindsApplyByTypeAndMergeIntoTheirColumns) {
+  struct row {
+    int32_t type;
+    bool report;
+    attribtype kind;
+    bool applies;
+  };
+  const row rows[] = {
+      {0, false, kAttExtra, false},  {0, true, kAttExtra, true},     {0, true, kAttForeColour, false},
+      {0, false, kAttLine, true},    {70, false, kAttEdgeFloat, true}, {70, true, kAttEdgeFloat, false},
+      {3, false, kAttLine, false},   {3, false, kAttJust, true},      {8, false, kAttJust, false},
+      {10, false, kAttPattern, false}, {64, true, kAttBackColour, false}, {64, false, kAttBackColour, true},
+      {70, false, kAttStyle, false}, {70, false, kAttBorderColour, true}, {4, false, kAttForeColour, false},
+      {80, true, kAttFont, false},   {13, true, kAttJust, true},      {40, false, kAttTextColour, true},
+      {40, false, kAttStyle, false}, {5, false, wrrec::kAttSubwindowStyle, true},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(wrrec::hasattrib(r.type, r.report, r.kind), r.applies)
+        << "type " << r.type << (r.report ? " report" : " window") << " kind " << r.kind;
+
+  constexpr short kField = 7;
+  addfield(kField, "e", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjForeground, 0x112233); });
+  classholder cls(fmtref{host.get(), win});
+  attval got;
+  ASSERT_TRUE(wrrec::getattrib(wrrec::recordof(*cls.get(), kField, 0), kAttForeColour, got));
+  EXPECT_EQ(got.fcol(), 0x112233u);
+  EXPECT_TRUE(wrrec::setattrib(*cls.get(), kField, attval(kAttForeColour, 0x445566)));
+  crbtype* r = wrrec::recordof(*cls.get(), kField, 0);
+  EXPECT_EQ(r->getlong(convrec::kObjForeground), 0x445566);
+  r->setlong(13, 1 << 6);
+  EXPECT_FALSE(wrrec::setattrib(*cls.get(), kField, attval(kAttForeColour, 1))) << "locked";
+  EXPECT_EQ(wrrec::recordof(*cls.get(), kField, 0)->getlong(convrec::kObjForeground), 0x445566);
+
+  r = wrrec::recordof(*cls.get(), kField, 1);
+  r->setlong(13, 0);
+  r->setlong(18, 3);
+  EXPECT_TRUE(wrrec::fixjst(r, true, false));
+  EXPECT_EQ(r->getlong(18), 0);
+  EXPECT_EQ(r->getlong(13), 1 << 27);
+  r->setlong(18, 2);
+  EXPECT_FALSE(wrrec::fixjst(r, false, false)) << "only the old justification";
+  EXPECT_TRUE(wrrec::fixjst(r, false, true));
+  EXPECT_EQ(r->getlong(18), 0);
+}
+
+}  // namespace
