@@ -3,8 +3,12 @@
 
 #include "windows/wrlink.h"
 
+#include <string>
+
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/linktab.h"
@@ -183,6 +187,49 @@ short wrapplylinktab(appfmt& fmt, linktabtype& table) {
 }
 
 short wrclassfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
+
+namespace {
+// The field types' constants, and the two kinds of external component.
+constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 127;
+constexpr int32_t kComponentField = 14, kComponentObject = 75;
+constexpr short kColComponentName = 46;
+// The word a component's name ends with, after a blank.
+constexpr int32_t kStrComponentWord = 16726;
+}  // namespace
+
+void wrclassfmt::getdefaultnamebase(short n, strxxx& out) {
+  appfmt::getdefaultnamebase(n, out);
+  // A view made from the class's bytes alone knows its name from the
+  // library.
+  if (out.empty() && getfref().cls > 0 && tqappfile::isvalid(getfref().app)) {
+    instfmt::getclassname(getfref(), out);
+    normalizedefaultnamebase(out);
+  }
+  crbtype* record = n != 0 ? wrrec::recordof(*this, n, 0) : nullptr;
+  if (record == nullptr) return;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  std::string part;
+  if (type == kComponentField || type == kComponentObject) {
+    fldval name;
+    record->getfval(kColComponentName, kCharacter, 0, name);
+    str255 text, word;
+    name.getchar(text, 0);
+    part.assign(text.view());
+    rstr(kStrComponentWord, word);
+    if (!word.empty()) {
+      const size_t at = part.find(" " + std::string(word.view()));
+      if (at != std::string::npos) part.resize(at);
+    }
+  } else {
+    short constant = 0;
+    str255 text;
+    if (fldval::ctopreconst(kFirstTypeConstant, kLastTypeConstant, type, constant)) fldval::getpreconst(constant, text);
+    part.assign(text.view());
+  }
+  str255 joined((std::string(out.view()) + "_" + part).c_str(), kCsetNative);
+  normalizedefaultnamebase(joined);
+  out = joined;
+}
 
 void wrclassfmt::install() {
   appfmt::setmaker(kFmtWindow, {[](handle& h, tqappfile* app, short* error) {

@@ -25,6 +25,11 @@ class wrclassfmt : public appfmt {
   // changed. Then the class's methods. The methods' result.
   short applylinktab(linktabtype& table, uchar flag) override;
 
+  // The base of a record's default name: the class's, "_" and the name of
+  // the record's field type (an external component: its component's name
+  // up to " component"), made a name; the class's alone without a record.
+  void getdefaultnamebase(short n, strxxx& out) override;
+
   // Installs the makers through which the class record factory builds this
   // view for window and report classes.
   static void install();

@@ -1536,3 +1536,32 @@ TEST_F(ClassProperties, AttributeKindsApplyByTypeAndMergeIntoTheirColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record's default name: the class's, its field type's name and its
+// ident; a component's by its component's name.
+TEST_F(ClassProperties, ARecordsDefaultNameTellsItsFieldType) {
+  addfield(7, "", nullptr, 0, 0, 3);
+  addfield(8, "", nullptr, 0, 0, 14, 0, 0, [](crbtype* r) {
+    fldval name;
+    name.setchar(str255("Clock component", kCsetNative), 0);
+    r->putfval(46, name);
+  });
+  classholder cls(fmtref{host.get(), win});
+  struct row {
+    short n;
+    std::string base;
+  };
+  for (const row& r : {row{7, "win_kpushbutton"}, row{8, "win_clock"}, row{0, "win"}}) {
+    str255 base;
+    cls->getdefaultnamebase(r.n, base);
+    EXPECT_EQ(std::string(base.view()), r.base) << r.n;
+  }
+  cls->setdefaultfldname(7);
+  str255 name;
+  cls->getfldname(7, name);
+  EXPECT_EQ(std::string(name.view()), "win_kpushbutton_" + std::to_string(cls->getfldident(7)));
+}
+
+}  // namespace
