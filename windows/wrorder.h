@@ -4,13 +4,14 @@
 // before its fields; the design-mode field list numbers fields first), the
 // notation numbers of inserting objects into a container, which records
 // float in a report, and the first record that gives something for the
-// clipboard.
+// clipboard; the name a field record takes from what it shows.
 
 #include <cstdint>
 #include <string>
 
 class appfmt;
 class crbtype;
+class strxxx;
 
 namespace wrorder {
 
@@ -36,5 +37,12 @@ bool isfloat(crbtype* record);
 // (16), 18 or 19 a picture object's data (18). False, data empty, when
 // none does or for a kind below 16.
 bool convtoclipboard(appfmt& fmt, int32_t& kind, std::string& data);
+
+// Whether field record n has no name yet; and naming it: by the name
+// given or else by the data name it shows (the name separator taken out),
+// "_2", "_3" and so on added while another field record bears the name.
+// Nothing for a record that is no field record or that would get no name.
+bool isdefaultprocname(appfmt& fmt, short n);
+void insertdefaultprocname(appfmt& fmt, short n, const strxxx* name);
 
 }  // namespace wrorder

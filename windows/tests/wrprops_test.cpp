@@ -1565,3 +1565,32 @@ TEST_F(ClassProperties, ARecordsDefaultNameTellsItsFieldType) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field record without a name takes the data name it shows, or the name
+// given, with a number added while another field record has it.
+TEST_F(ClassProperties, AFieldWithoutANameTakesTheDataNameItShows) {
+  addfield(7, "", "v", 0, 0, 0);
+  addfield(8, "", "v", 0, 0, 0);
+  addfield(9, "", nullptr, 0, 0, 4);
+  classholder cls(fmtref{host.get(), win});
+  auto nameof = [&](short n) {
+    str255 name;
+    cls->getfldname(n, name);
+    return std::string(name.view());
+  };
+  EXPECT_TRUE(wrorder::isdefaultprocname(*cls.get(), 7));
+  EXPECT_FALSE(wrorder::isdefaultprocname(*cls.get(), windowstest::kFa));
+  wrorder::insertdefaultprocname(*cls.get(), 7, nullptr);
+  wrorder::insertdefaultprocname(*cls.get(), 8, nullptr);
+  EXPECT_EQ(nameof(7), "v");
+  EXPECT_EQ(nameof(8), "v_2");
+  wrorder::insertdefaultprocname(*cls.get(), 9, nullptr);
+  EXPECT_EQ(nameof(9), "") << "an icon button shows no data name";
+  const str255 given("fa", kCsetNative);
+  wrorder::insertdefaultprocname(*cls.get(), 9, &given);
+  EXPECT_EQ(nameof(9), "fa_2");
+}
+
+}  // namespace
