@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <string>
 
 #include "core/data/crbtype.h"
 #include "core/value/fldval.h"
@@ -14,6 +15,7 @@
 #include "library/convrecords.h"
 #include "library/wrhead.h"
 #include "windows/wrrecords.h"
+#include "windows/wrtext.h"
 
 namespace wrrec {
 
@@ -385,8 +387,9 @@ void getwrinfo(appfmt& fmt, short n, wrinfo& info, bool withAllowed) {
   if (oldjust) fmt.setalt(kFmtColFields);
 }
 
-wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen) {
+wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen, bool listed) {
   wrchanges out;
+  const std::string before = listed ? wrtext::gettext(fmt, n, wrtext::kTextList) : std::string();
   crbtype* record = recordof(fmt, n, 1);
   if (record == nullptr) return out;
   const bool report = fmt.getfmtty() == kFmtReport;
@@ -412,7 +415,9 @@ wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen) {
   if (info.type != kRepSection && !info.dataname.equal(stored.dataname, 1)) {
     record->setfnxn(kColDataName, at, info.dataname);
     out.changed = true;
-    if (info.type == kPushButton && reopen) out.look = true;
+    if ((info.type == kPushButton && reopen) || (listed && wrtext::gettext(fmt, n, wrtext::kTextList) != before))
+      out.look = true;
+    record = recordof(fmt, n, 1);
   }
   if (report && info.type == kEntry) setmainfile(fmt, info.dataname);
   // A section spans the page.

@@ -71,7 +71,9 @@ struct wrchanges {
 // Writes the properties back into record number n of class fmt
 // (background objects from 16385), the class marked changed; nothing when
 // there is no such record. reopen: the caller shows the record again at
-// once (a push button's new data name is then redrawn).
-wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen = false);
+// once (a push button's new data name is then redrawn); listed: the
+// caller shows the record in a list whose text a new data name may change
+// (the record is then redrawn when it does).
+wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen = false, bool listed = false);
 
 }  // namespace wrrec

@@ -11,6 +11,7 @@
 
 #include "fields/tqfstatusbar.h"
 #include "core/data/qlist.h"
+#include "core/util/resources.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
@@ -28,6 +29,7 @@
 #include "windows/iconpages.h"
 #include "windows/wrinfo.h"
 #include "windows/wrorder.h"
+#include "windows/wrtext.h"
 #include "print/pagesetup.h"
 #include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
@@ -1591,6 +1593,56 @@ TEST_F(ClassProperties, AFieldWithoutANameTakesTheDataNameItShows) {
   const str255 given("fa", kCsetNative);
   wrorder::insertdefaultprocname(*cls.get(), 9, &given);
   EXPECT_EQ(nameof(9), "fa_2");
+}
+
+}  // namespace
+
+namespace {
+
+// The texts the design tools show of a record, by kind; a record listed
+// by its data name is redrawn when a new data name changes its text.
+TEST_F(ClassProperties, ARecordsTextsForTheDesignToolsFollowItsKind) {
+  addfield(7, "", "v", 0, 0, 5);
+  addfield(10, "rows", "v", 0, 0, 5);
+  addfield(8, "go", nullptr, 0, 0, 3, 0, 0, [](crbtype* r) { r->setlong(10, 1); });
+  addfield(9, "pic", nullptr, 0, 0, 6);
+  classholder cls(fmtref{host.get(), win});
+  str255 typename6, button1;
+  rstr(15550 + 6, typename6);
+  rstr(4041, button1);
+  struct row {
+    short n, kind;
+    std::string expected;
+  };
+  const row rows[] = {
+      {7, wrtext::kTextList, "v"},    // no name: the data name it shows
+      {7, wrtext::kTextName, "v"},
+      {windowstest::kFa, wrtext::kTextList, "fa"},
+      {7, wrtext::kTextDataName, "v"},
+      {8, wrtext::kTextDataName, std::string(button1.view())},
+      {9, wrtext::kTextType, std::string(typename6.view())},
+      {9, wrtext::kTextData, ""},     // a window's picture field shows no data text
+      {7, wrtext::kTextLeft, "0"},
+  };
+  for (const row& r : rows) EXPECT_EQ(wrtext::gettext(*cls.get(), r.n, r.kind), r.expected) << r.n << "/" << r.kind;
+  str255 heading;
+  rstr(4025, heading);
+  EXPECT_EQ(wrtext::gettext(*cls.get(), 7, wrtext::kTextHeading2), std::string(heading.view()));
+  EXPECT_FALSE(heading.empty());
+
+  // A new data name: the listed record with no name of its own redraws; a
+  // named one keeps its text and is not redrawn.
+  wrrec::wrinfo e;
+  wrrec::getwrinfo(*cls.get(), 7, e, false);
+  e.dataname = classvar("w");
+  EXPECT_TRUE(wrrec::setwrinfo(*cls.get(), 7, e, false, true).look);
+  EXPECT_EQ(wrtext::gettext(*cls.get(), 7, wrtext::kTextList), "w");
+  wrrec::wrinfo named;
+  wrrec::getwrinfo(*cls.get(), 10, named, false);
+  named.dataname = classvar("w");
+  const wrrec::wrchanges c = wrrec::setwrinfo(*cls.get(), 10, named, false, true);
+  EXPECT_TRUE(c.changed);
+  EXPECT_FALSE(c.look);
 }
 
 }  // namespace
