@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
 #include "core/iface/locptype.h"
@@ -137,6 +138,15 @@ void sectionallowed(set255& allowed, short sectiontype, short break1, short brea
   if (break2 == 0) allowed -= 34;
 }
 
+// The record of number n when the class has it (asking for another would
+// make the list longer).
+crbtype* existing(appfmt& fmt, short n, uchar forChange) {
+  const bool back = n > kFirstBackground;
+  const short line = back ? static_cast<short>(n - kFirstBackground) : n;
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return nullptr;
+  return recordof(fmt, n, forChange);
+}
+
 bool bitof(uint32_t word, int32_t bit) { return (word >> bit) & 1u; }
 void putbit(uint32_t& word, int32_t bit, bool on) {
   if (on)
@@ -216,7 +226,7 @@ bool getattrib(crbtype* record, attribtype kind, attval& out) {
 
 bool setattrib(appfmt& fmt, short n, const attval& value) {
   const short column = attribcolumn(value.kind());
-  crbtype* record = column != 0 ? recordof(fmt, n, 1) : nullptr;
+  crbtype* record = column != 0 ? existing(fmt, n, 1) : nullptr;
   if (record == nullptr || (record->getlong(kColFlags2) & kSecondBitLocked) != 0) return false;
   fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
   auto word = static_cast<uint32_t>(record->getlong(column));
@@ -380,7 +390,7 @@ void putwindowflags(crbtype* record, const wrinfo& stored, wrinfo& info, uint32_
 
 void getwrinfo(appfmt& fmt, short n, wrinfo& info, bool withAllowed) {
   const locptype at = classloc(fmt);
-  crbtype* record = recordof(fmt, n, 0);
+  crbtype* record = existing(fmt, n, 0);
   const bool report = fmt.getfmtty() == kFmtReport;
   const bool oldjust = record != nullptr && report && record->getlong(kColJust) == kOldJust;
   getwrinfo(record, info, withAllowed, report, &at);
@@ -390,7 +400,7 @@ void getwrinfo(appfmt& fmt, short n, wrinfo& info, bool withAllowed) {
 wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen, bool listed) {
   wrchanges out;
   const std::string before = listed ? wrtext::gettext(fmt, n, wrtext::kTextList) : std::string();
-  crbtype* record = recordof(fmt, n, 1);
+  crbtype* record = existing(fmt, n, 1);
   if (record == nullptr) return out;
   const bool report = fmt.getfmtty() == kFmtReport;
   const locptype at = classloc(fmt);
@@ -417,7 +427,7 @@ wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen, bool listed
     out.changed = true;
     if ((info.type == kPushButton && reopen) || (listed && wrtext::gettext(fmt, n, wrtext::kTextList) != before))
       out.look = true;
-    record = recordof(fmt, n, 1);
+    record = existing(fmt, n, 1);
   }
   if (report && info.type == kEntry) setmainfile(fmt, info.dataname);
   // A section spans the page.
@@ -456,6 +466,48 @@ wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen, bool listed
   record->setlong(convrec::kObjFlags, static_cast<int32_t>(w1));
   record->setlong(kColFlags2, static_cast<int32_t>(w2));
   if (out.rebuild) getwrinfo(record, info, false, report, &at);
+  return out;
+}
+
+bool getwrdata(appfmt& fmt, short n, short& kind, std::string& bytes) {
+  bytes.clear();
+  kind = 0;
+  crbtype* record = existing(fmt, n, 0);
+  if (record == nullptr) return false;
+  fldval* v = nullptr;
+  record->getfvalp(convrec::kObjData, v, 0);
+  if (v == nullptr || v->isnull() || v->isempty() || v->gettype() != fftCalculation) {
+    kind = defaultkind(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
+    return true;
+  }
+  uchar* tokens = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  v->getcalc(kind, tokens, length, lock);
+  if (tokens != nullptr && length > 0) bytes.assign(reinterpret_cast<const char*>(tokens), static_cast<size_t>(length));
+  if (bytes.empty()) kind = defaultkind(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
+  return true;
+}
+
+bool setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes) {
+  crbtype* record = existing(fmt, n, 1);
+  if (record == nullptr) return false;
+  fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
+  fldval data;
+  data.setcalc(kind, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+  record->putfval(convrec::kObjData, data);
+  return true;
+}
+
+wrchanges setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes, bool listed) {
+  wrchanges out;
+  const std::string before = listed ? wrtext::gettext(fmt, n, wrtext::kTextList) : std::string();
+  crbtype* record = existing(fmt, n, 0);
+  if (record == nullptr) return out;
+  const bool own = kind == defaultkind(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
+  if (!setwrdata(fmt, n, kind, own ? bytes : std::string())) return out;
+  out.changed = true;
+  out.look = listed && wrtext::gettext(fmt, n, wrtext::kTextList) != before;
   return out;
 }
 

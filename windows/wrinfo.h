@@ -7,6 +7,7 @@
 // the caller what to redraw, rebuild or save.
 
 #include <cstdint>
+#include <string>
 
 #include "core/util/fldfnxn.h"
 #include "core/util/sets.h"
@@ -75,5 +76,15 @@ struct wrchanges {
 // caller shows the record in a list whose text a new data name may change
 // (the record is then redrawn when it does).
 wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen = false, bool listed = false);
+
+// The object data of record n: its kind (the field type's when it is
+// empty) and its bytes; storing data of a kind (a copy), the class marked
+// changed. The long form stores empty data of the kind when the kind is
+// not the type's own, reports the record changed and, for a record the
+// caller lists, redrawn when its list text changed. False, nothing done,
+// without the record.
+bool getwrdata(appfmt& fmt, short n, short& kind, std::string& bytes);
+bool setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes);
+wrchanges setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes, bool listed);
 
 }  // namespace wrrec

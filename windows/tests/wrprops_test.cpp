@@ -1646,3 +1646,54 @@ TEST_F(ClassProperties, ARecordsTextsForTheDesignToolsFollowItsKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record's object data: an empty one reads as its type's kind; the long
+// form keeps data only of the type's own kind and redraws a listed record
+// whose text it changes.
+TEST_F(ClassProperties, ARecordsObjectDataReadsAndWritesByKind) {
+  addfield(7, "", nullptr, 0, 0, 8);
+  addfield(8, "", nullptr, 0, 0, 1);
+  classholder cls(fmtref{host.get(), win});
+  short kind = -1;
+  std::string bytes = "x";
+  ASSERT_TRUE(wrrec::getwrdata(*cls.get(), 7, kind, bytes));
+  EXPECT_EQ(kind, 28);
+  EXPECT_TRUE(bytes.empty());
+
+  // The tokens of a text, as a check box keeps its text.
+  fldval text;
+  const std::string label = "Ready";
+  ASSERT_EQ(text.toksetcalc(classloc(host.get(), win), 0, 0, reinterpret_cast<const uchar*>(label.data()),
+                            static_cast<int32_t>(label.size())),
+            0);
+  short k = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  text.getcalc(k, tokens, n, lock);
+  const std::string stored(reinterpret_cast<const char*>(tokens), static_cast<size_t>(n));
+  wrrec::wrchanges c = wrrec::setwrdata(*cls.get(), 8, 0, stored, true);
+  EXPECT_TRUE(c.changed && c.look) << "the check box's list text is its text";
+  EXPECT_EQ(wrtext::gettext(*cls.get(), 8, wrtext::kTextList), label);
+  ASSERT_TRUE(wrrec::getwrdata(*cls.get(), 8, kind, bytes));
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(bytes, stored);
+  // Data of another kind than the type's: stored empty.
+  c = wrrec::setwrdata(*cls.get(), 8, 1, stored, false);
+  EXPECT_TRUE(c.changed);
+  EXPECT_FALSE(c.look);
+  ASSERT_TRUE(wrrec::getwrdata(*cls.get(), 8, kind, bytes));
+  EXPECT_TRUE(bytes.empty());
+  // A number the class has no record of: nothing read or written, and no
+  // record made.
+  const short count = cls->getownfldcnt();
+  EXPECT_FALSE(wrrec::getwrdata(*cls.get(), 99, kind, bytes));
+  wrrec::wrinfo none;
+  EXPECT_FALSE(wrrec::setwrinfo(*cls.get(), 99, none).changed);
+  EXPECT_FALSE(wrrec::setwrdata(*cls.get(), 99, 0, stored));
+  EXPECT_EQ(cls->getownfldcnt(), count);
+}
+
+}  // namespace
