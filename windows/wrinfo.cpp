@@ -7,8 +7,10 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/parmitems.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
@@ -509,6 +511,21 @@ wrchanges setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes, 
   out.changed = true;
   out.look = listed && wrtext::gettext(fmt, n, wrtext::kTextList) != before;
   return out;
+}
+
+bool getconstructparms(appfmt& fmt, short n, std::string& parms) {
+  parms.clear();
+  short kind = 0;
+  std::string bytes;
+  if (!getwrdata(fmt, n, kind, bytes) || !((kind >= 3 && kind <= 11) || (kind >= 60 && kind <= 65))) return false;
+  const auto* list = reinterpret_cast<const uchar*>(bytes.data());
+  const auto length = static_cast<int32_t>(bytes.size());
+  if (getparmlistcount(list, length) < 2) return false;
+  std::vector<uchar> copy(list, list + length);
+  int32_t shorter = 0;
+  delparmlistitem(1, copy.data(), length, 0, shorter);
+  parms.assign(reinterpret_cast<const char*>(copy.data()), static_cast<size_t>(shorter));
+  return true;
 }
 
 }  // namespace wrrec

@@ -87,4 +87,10 @@ bool getwrdata(appfmt& fmt, short n, short& kind, std::string& bytes);
 bool setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes);
 wrchanges setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes, bool listed);
 
+// The construct parameters of record n: when its object data is of kind
+// 3 to 11 or 60 to 65 and holds a parameter list of two items or more, a
+// copy of the list without its first item (the class it constructs);
+// false, parms empty, otherwise.
+bool getconstructparms(appfmt& fmt, short n, std::string& parms);
+
 }  // namespace wrrec

@@ -1686,6 +1686,19 @@ TEST_F(ClassProperties, ARecordsObjectDataReadsAndWritesByKind) {
   EXPECT_FALSE(c.look);
   ASSERT_TRUE(wrrec::getwrdata(*cls.get(), 8, kind, bytes));
   EXPECT_TRUE(bytes.empty());
+  // A parameter list of kind 3: the construct parameters leave out its
+  // first item; one of a single item, or of another kind, gives none.
+  const std::string two{'\x02', '\x01', '\x01', 'a', '\x01', '\x01', 'b'};
+  ASSERT_TRUE(wrrec::setwrdata(*cls.get(), 7, 3, two));
+  std::string parms;
+  ASSERT_TRUE(wrrec::getconstructparms(*cls.get(), 7, parms));
+  EXPECT_EQ(parms, (std::string{'\x01', '\x01', '\x01', 'b'}));
+  ASSERT_TRUE(wrrec::setwrdata(*cls.get(), 7, 3, two.substr(0, 4).replace(0, 1, 1, '\x01')));
+  EXPECT_FALSE(wrrec::getconstructparms(*cls.get(), 7, parms));
+  ASSERT_TRUE(wrrec::setwrdata(*cls.get(), 7, 2, two));
+  EXPECT_FALSE(wrrec::getconstructparms(*cls.get(), 7, parms));
+  EXPECT_TRUE(parms.empty());
+
   // A number the class has no record of: nothing read or written, and no
   // record made.
   const short count = cls->getownfldcnt();
