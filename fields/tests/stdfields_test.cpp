@@ -65,6 +65,7 @@
 #include "platform/textdraw.h"
 #include "core/iface/gmvars.h"
 #include "platform/clipboard.h"
+#include "platform/cursor.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
@@ -3910,3 +3911,75 @@ TEST_F(StandardFields, ALeftFieldStoresItsTextWithoutItsOuterSpaces) {
 }
 
 }  // namespace
+
+TEST_F(StandardFields, AnEntryFieldsCursorAndHighlightFollowWhetherItCanBeEdited) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  focus(edit);
+  type("hello");
+  edit->setSelection(0, 5);
+  edit->inval(nullptr);
+  const uint32_t hilite = GDIresolveColor(0x8000000D) & 0xFFFFFF;
+  const auto shape = [&] { return reinterpret_cast<intptr_t>(WNDgetWindowCursor(edit->hwnd())); };
+  EXPECT_EQ(shape(), stdcursor::kIBeam);
+  EXPECT_EQ(pixel(14, 10), hilite);
+  // Read-only, the field shows the arrow and no highlight, though it keeps
+  // its selection; editable again, both come back.
+  edit->setReadOnly(true);
+  EXPECT_EQ(shape(), kCursorArrow);
+  focus(edit);
+  ASSERT_TRUE(edit->hasfocus());
+  edit->inval(nullptr);
+  EXPECT_NE(pixel(14, 10), hilite);
+  EXPECT_EQ(edit->sellast(), 5);
+  edit->setReadOnly(false);
+  EXPECT_EQ(shape(), stdcursor::kIBeam);
+  focus(edit);
+  edit->inval(nullptr);
+  EXPECT_EQ(pixel(14, 10), hilite);
+}
+
+TEST_F(StandardFields, AMaskedFieldTakesAsManyCharactersAsItsMaskHasPlaces) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* masked = styled(new tqfEditMask(&c), c);
+  EXPECT_EQ(masked->maxchars(), 255) << "no mask yet";
+  ASSERT_TRUE(masked->setEditMask("#####.##", 0));
+  EXPECT_EQ(masked->maxchars(), 7);
+  // An empty mask text takes the mask away: a paste of 300 characters
+  // keeps 255 of them.
+  ASSERT_TRUE(masked->setEditMask("", 0));
+  EXPECT_FALSE(masked->hasmask());
+  EXPECT_EQ(masked->maxchars(), 255);
+  focus(masked);
+  puttext(std::string(300, '7'));
+  masked->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_EQ(masked->gettext(), std::string(255, '7'));
+}
+
+TEST_F(StandardFields, PopupMenusAndListsOfferTheirBordersAndGiveTheWindowTheNewKind) {
+  FLDcreateStruct m = at(1, qrect{10, 10, 29, 150});
+  tqfld* menu = styled(tqfUpopmenu::makefld(nullptr, m, locptype{}), m);
+  FLDcreateStruct l = at(2, qrect{40, 10, 59, 150});
+  tqfld* list = styled(tqfUpoplist::makefld(nullptr, l, locptype{}), l);
+  constexpr short kAttBorder = 494;
+  constexpr int16_t kShadow = 8;
+  str255 none;
+  fldval::getpreconst(1400, none);
+  for (tqfld* f : {menu, list}) {
+    notation n;
+    fldval offered;
+    valpasstype vp(&n.item, n.loc, nullptr, 0);
+    ASSERT_TRUE(f->udAttrib(&n.item, kAttBorder, tqfld::kOpList, 0, vp, offered)) << f->kind();
+    qlist names(offered.getlist(0, 1, 0));
+    ASSERT_GT(names.linecnt(), 1) << f->kind();
+    str255 first;
+    names.getline(1, &first);
+    EXPECT_EQ(first.view(), none.view()) << "the list starts with no border";
+    EXPECT_EQ(n.assign(f, kAttBorder, notation::constant(1400, 1420, kShadow)), 1) << f->kind();
+    WNDborderStruct spec;
+    WNDgetBorderSpec(f->frameHwnd(), &spec);
+    EXPECT_EQ(spec.style, kShadow) << f->kind();
+    EXPECT_EQ(spec.widthA, 2) << f->kind();
+    EXPECT_EQ(spec.widthB, 2) << f->kind();
+    EXPECT_EQ(spec.colour, 0x80000034u) << f->kind();
+  }
+}
