@@ -24,6 +24,7 @@
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/gdibuttons.h"
 #include "platform/gdicolor.h"
@@ -44,6 +45,12 @@ constexpr int32_t kEvRefresh = 3;
 constexpr int32_t kEvAfter = 4;
 
 constexpr int32_t kEvPress = 110;
+// Asked before the field is scrolled into view; sent before and after its
+// list changes.
+constexpr unsigned kMsgScrollIntoView = 1052, kMsgListChanging = 1060, kMsgListChanged = 1061;
+// A drop list in a tool group: its frame's border without and with the
+// focus.
+constexpr int16_t kToolBorder = 11, kToolBorderFocused = 12;
 constexpr uint32_t kHiliteColour = 0x8000000D;
 constexpr uint32_t kHiliteTextColour = 0x8000000E;
 constexpr uint32_t kListBack = 0xFFFFFF;
@@ -494,6 +501,26 @@ uint32_t tqfDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
     closed(static_cast<int32_t>(wParam));
     return 1;
   }
+  const bool open = mDropped && smPopup != nullptr;
+  switch (msg) {
+    case kMsgScrollIntoView:
+      // An open list keeps the field where it is.
+      if (open) return 0;
+      break;
+    case kMsgListChanging:
+      if (open) mLineBeforeChange = smPopup->curline();
+      return 1;
+    case kMsgListChanged:
+      // The open list shows the new lines at the line it had.
+      checkList1();
+      if (open) {
+        smPopup->setcurline(mLineBeforeChange);
+        if (WNDisValid(smPopup->hwnd())) WNDinvalidateRect(smPopup->hwnd(), nullptr);
+      }
+      return 1;
+    default:
+      break;
+  }
   return tqfld::WndProc(h, msg, wParam, lParam, extra);
 }
 
@@ -516,7 +543,10 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const bool hilite = hasfocus() && !mDropped;
   if (hilite) theme::fill(ps->dc, area, GDIresolveColor(kHiliteColour));
   const int32_t line = curline();
-  if (line == 0) return true;
+  if (line == 0) {
+    if (hilite) GDIdrawFocusRect(ps->dc, &area);
+    return true;
+  }
   const std::string text = getLine(line);
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
@@ -554,6 +584,8 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   }
   GDIsetClipRect(ps->dc, &saved);
   GDIendText(ps->dc, &spec);
+  // Focused and closed, the highlighted line is framed as the focus.
+  if (hilite) GDIdrawFocusRect(ps->dc, &area);
   return true;
 }
 
@@ -657,6 +689,8 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   if (msg != kWMkeyDown || k == nullptr) return tqfld::key(hwnd, msg, k, mayRunMethods);
   mMayRun = mayRunMethods;
   const int32_t v = k->getvchar();
+  // A tool group's drop list keeps the tab to itself.
+  if (v == vkTab && intoolbar()) return true;
   if (mDropped) {
     if (v == vkTab && hasfocus()) {
       if (smPopup) closed(smPopup->curline());
@@ -702,8 +736,22 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   return tqfld::key(hwnd, msg, k, mayRunMethods);
 }
 
+bool tqfDroplist::intoolbar() {
+  const tqwfld* const group = getWrfmtField();
+  return group != nullptr && group->kind() == kToolGroupKind;
+}
+
+void tqfDroplist::settoolborder(int16_t style) {
+  if (!haswindow() || !intoolbar()) return;
+  WNDborderStruct spec;
+  WNDgetBorderSpec(frameHwnd(), &spec);
+  spec.style = style;
+  WNDsetBorderSpec(frameHwnd(), &spec, 1);
+}
+
 void tqfDroplist::setFocus() {
   tqfld::setFocus();
+  settoolborder(kToolBorderFocused);
   mSearch.clear();
   inval(nullptr);
 }
@@ -714,6 +762,7 @@ void tqfDroplist::killFocus() {
     drop(0);
   }
   tqfld::killFocus();
+  settoolborder(kToolBorder);
   inval(nullptr);
 }
 
@@ -722,6 +771,8 @@ void tqfDroplist::setFlags() {
   // A read-only drop list still takes the tab.
   if (isActive() && !(state(2) & kState2Design) && !(state(1) & kState1NeverCurrent))
     state(1) &= static_cast<uchar>(~(kState1NotTabStop | kState1CannotBeCurrent));
+  // In a tool group it is never a tab stop.
+  if (intoolbar()) state(1) |= kState1NotTabStop;
 }
 
 void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
@@ -732,6 +783,10 @@ void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
       break;
     case kEvAfter:
       mSearch.clear();
+      break;
+    case kEvClick:
+      // The fields after it that show its list's current row follow.
+      FLDsetlocflds(this, mList);
       break;
     case kEvDisabled:
       if (mDropped) {

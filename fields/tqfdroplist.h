@@ -134,6 +134,9 @@ class tqfDroplist : public tqfld {
   // becomes current with event 5 when it was not. False when none matches.
   bool listSearch1(const std::string& text, uchar fromCurrent, uchar mayRunMethods);
 
+  // Whether the field stands in a tool group.
+  bool intoolbar();
+
  protected:
   // A drop list of a kind of its own (combo boxes, pop-up lists).
   tqfDroplist(int32_t kind, FLDcreateStruct* create);
@@ -180,6 +183,10 @@ class tqfDroplist : public tqfld {
   uchar mOwnsList = 1;
   uint16_t mDropLines = kDefaultDropLines;
   uchar mDropped = 0;
+  // The open list's line when its list was about to change.
+  int32_t mLineBeforeChange = 0;
+  // A tool group's drop list shows the focus by its frame's border.
+  void settoolborder(int16_t style);
   uchar mCancelClose = 0;
   uchar mTracking = 0;
   uchar mStyledText = 0;

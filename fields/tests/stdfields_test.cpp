@@ -3983,3 +3983,82 @@ TEST_F(StandardFields, PopupMenusAndListsOfferTheirBordersAndGiveTheWindowTheNew
     EXPECT_EQ(spec.colour, 0x80000034u) << f->kind();
   }
 }
+
+TEST_F(StandardFields, AFocusedClosedDropListFramesItsHighlightedLine) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green"});
+  FLDcreateStruct c = at(2, qrect{50, 10, 69, 150});
+  tqfEdit* other = styled(new tqfEdit(&c), c);
+  const uint32_t hilite = GDIresolveColor(0x8000000D) & 0xFFFFFF;
+  // The pixels of the line area's top edge (inside the border) that are
+  // not the highlight: the focus frame's dots.
+  const auto framed = [&] {
+    list->inval(nullptr);
+    int dots = 0;
+    for (int x = 60; x < 120; x++) dots += pixel(x, 12) != hilite && pixel(x, 13) == hilite;
+    return dots;
+  };
+  focus(list);
+  EXPECT_EQ(pixel(100, 15), hilite) << "the line is highlighted";
+  EXPECT_GT(framed(), 10);
+  // Without a current line the area is still framed.
+  list->setListCurLine(0);
+  EXPECT_GT(framed(), 10);
+  focus(other);
+  EXPECT_EQ(framed(), 0) << "no frame without the focus";
+}
+
+TEST_F(StandardFields, AnOpenDropListStaysPutAndKeepsItsLineWhenItsListChanges) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  list->setListCurLine(3);
+  focus(list);
+  qrect where;
+  const auto askscroll = [&] {
+    return list->WndProc(list->hwnd(), 1052, 0, reinterpret_cast<unsigned long>(&where), 0);
+  };
+  EXPECT_EQ(askscroll(), 1u) << "closed, the field may be scrolled into view";
+  list->drop(1);
+  ASSERT_TRUE(list->isdropped());
+  EXPECT_EQ(askscroll(), 0u) << "open, it stays where it is";
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_EQ(popup->curline(), 3);
+  // The list loses its last line while open: the open list keeps its line
+  // as far as the new list has lines.
+  EXPECT_EQ(list->WndProc(list->hwnd(), 1060, 0, 0, 0), 1u);
+  list->setLines("Red\rGreen");
+  EXPECT_EQ(list->WndProc(list->hwnd(), 1061, 0, 0, 0), 1u);
+  EXPECT_EQ(popup->curline(), 2);
+  list->drop(0);
+}
+
+TEST_F(StandardFields, ADropListInAToolGroupKeepsTheTabAndShowsItsFocusByItsBorder) {
+  // A tool group in the window, holding a drop list and an entry field.
+  FLDcreateStruct g;
+  g.parentwnd = top->hwnd();
+  g.style = kWSvisible | kWSclipChildren;
+  g.rect = qrect{0, 0, 60, 300};
+  auto group = std::make_unique<tqwfld>(tqfld::kToolGroupKind);
+  ASSERT_TRUE(group->setup(&g));
+  FLDcreateStruct c = at(2, qrect{10, 10, 31, 150}, group.get());
+  c.border = WNDborderStruct(11);
+  auto* list = new tqfDroplist(&c);
+  for (const char* l : {"Red", "Green"}) list->addLine(l);
+  styled(list, c);
+  FLDcreateStruct n = at(3, qrect{10, 160, 31, 290}, group.get());
+  tqfEdit* next = styled(new tqfEdit(&n), n);
+  ASSERT_TRUE(list->intoolbar());
+  EXPECT_NE(list->state(1) & tqfld::kState1NotTabStop, 0) << "never a tab stop";
+  const auto border = [&] {
+    WNDborderStruct spec;
+    WNDgetBorderSpec(list->frameHwnd(), &spec);
+    return spec.style;
+  };
+  focus(list);
+  EXPECT_EQ(border(), 12);
+  qkey tab = makekey(vkTab, 0, 0, 0);
+  EXPECT_TRUE(list->key(list->hwnd(), kWMkeyDown, &tab, 1));
+  EXPECT_EQ(tqfld::smCurField, list) << "the tab is swallowed";
+  focus(next);
+  EXPECT_EQ(border(), 11);
+  tqfld::setCurField(nullptr);
+  tqfld::setFocusField(nullptr);
+}
