@@ -232,9 +232,19 @@ void tqfPopupDropList::paint(HWNDstruct* h) {
         theme::line(ps.dc, x, y, x + 2, y + 3, mark);
         theme::line(ps.dc, x + 2, y + 3, x + 7, y - 3, mark);
       }
-      const std::string text = mOwner->getLine(line);
-      GDIdrawText(ps.dc, r.left + kLineInset + (mOwner->markslines() ? kCheckRoom : 0), r.top + 1, reinterpret_cast<const uchar*>(text.data()),
-                  static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
+      const std::string text = mOwner->openline(line);
+      const int32_t x = r.left + kLineInset + (mOwner->markslines() ? kCheckRoom : 0);
+      const auto n = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+      if (mOwner->openstyled()) {
+        GDItextSpecStruct styled = spec;
+        if (hilited) styled.colour = kHiliteTextColour;
+        // Its escapes are in text form: kind, hexadecimal operand, '#'.
+        GDIdrawTextStruct request(ps.dc, x, r.top + 1, reinterpret_cast<const uchar*>(text.data()), n, &styled,
+                                  nullptr, 0, kTextFormEscapes, mOwner->getApp(nullptr), nullptr);
+        GDIdrawTextJst(&request);
+      } else {
+        GDIdrawText(ps.dc, x, r.top + 1, reinterpret_cast<const uchar*>(text.data()), n, kJstLeft);
+      }
     }
     GDIendText(ps.dc, &spec);
   }

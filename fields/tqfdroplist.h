@@ -74,6 +74,10 @@ class tqfDroplist : public tqfld {
   int32_t linecount();
   int32_t curline();
   virtual std::string getLine(int32_t line);
+  // The line as the open list draws it: its own text, or with
+  // openstyled() a text of the styled-text drawer.
+  virtual std::string openline(int32_t line) { return getLine(line); }
+  virtual bool openstyled() const { return false; }
   // Makes the line current and redraws the text part.
   void setListCurLine(int32_t line);
   // The calculation a user list shows each line through (empty: the

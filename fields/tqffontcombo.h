@@ -48,6 +48,12 @@ class tqfFontComboBox : public tqfComboBox {
   // 500 the font: its name; assigned a number n, font table entry n - 1.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
+  // The open list shows each name 20 pixels in, a TrueType font's after
+  // its mark.
+  std::string openline(int32_t line) override;
+  bool openstyled() const override { return true; }
+  // Whether the font of a line is a TrueType font.
+  bool truetype(int32_t line);
 
  private:
   tqappfile* mTable = nullptr;

@@ -4062,3 +4062,110 @@ TEST_F(StandardFields, ADropListInAToolGroupKeepsTheTabAndShowsItsFocusByItsBord
   tqfld::setCurField(nullptr);
   tqfld::setFocusField(nullptr);
 }
+
+TEST_F(StandardFields, AFontComboBoxesOpenListMarksTrueTypeFonts) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 200});
+  auto* fonts = new tqfFontComboBox(&c, 0, 1, nullptr, 0);
+  styled(fonts, c);
+  fonts->loadFonts(1);
+  fonts->setFont("DejaVu Sans");
+  const int32_t line = fonts->curline();
+  ASSERT_GT(line, 0);
+  const std::string marked = std::string("\x1b\x06" "A4#\x1b\x03" "14#");
+  EXPECT_EQ(fonts->openline(line), marked + "DejaVu Sans") << "DejaVu Sans is a TrueType font";
+  EXPECT_EQ(fonts->getLine(line), "DejaVu Sans") << "the entry part gets the plain name";
+  // Open, the name is drawn 20 pixels into its line, past the mark's box
+  // (looked at while another line is highlighted).
+  fonts->setListCurLine(line > 1 ? line - 1 : line + 1);
+  fonts->drop(1);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  qrect r;
+  WNDgetWindowRect(popup->hwnd(), &r);
+  qrect w;
+  WNDgetWindowRect(top->hwnd(), &w);
+  const int32_t y0 = r.top - w.top + 1 + (line - popup->topline()) * popup->lineheight();
+  const int32_t x0 = r.left - w.left + 1 + 3;  // the list's frame and line inset
+  const uint32_t back = pixel(x0 + 16, y0 + 2);
+  int first = -1;
+  for (int x = x0 + 15; x < x0 + 60 && first < 0; x++)
+    for (int y = y0; y < y0 + popup->lineheight(); y++)
+      if (pixel(x, y) != back) {
+        first = x - x0;
+        break;
+      }
+  EXPECT_GE(first, 20) << "no ink between the mark's box and the name";
+  EXPECT_LT(first, 24);
+  fonts->drop(0);
+}
+
+TEST_F(StandardFields, AProgressPaneTilesItsIconAcrossItsFilledPart) {
+  squares icons;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("100,40");
+  bar->setPBar(1, 1);
+  bar->setPBarMax(1, 100);
+  bar->setPBarVal(1, 50);
+  EXPECT_EQ(bar->getIconId(1), 0) << "no icon at first";
+  EXPECT_EQ(bar->getIconId(9), 0) << "nor for no pane";
+  EXPECT_EQ(bar->getBackCol(9), 0x8000000Fu);
+  ASSERT_TRUE(bar->setIconId(1, 7, 0));
+  EXPECT_EQ(bar->getIconId(1), 7);
+  icons.drawn.clear();
+  bar->inval(nullptr);
+  pixel(0, 0);
+  // Measured once, then drawn from the filled part's left + 1, one width
+  // apart, while the copy starts inside the filled part.
+  std::vector<qrect> placed;
+  for (const qrect& r : icons.drawn)
+    if (r.right - r.left + 1 == squares::kSide && r.top > 0) placed.push_back(r);
+  ASSERT_GE(placed.size(), 3u);
+  // The filled half of the first pane (100 pixels wide) holds them.
+  const qrect frame = bar->getPaneFrame(1, qrect{0, 0, 19, 299});
+  const int32_t half = frame.left + (frame.right - frame.left) / 2;
+  EXPECT_NEAR(placed[0].left, frame.left, 3);
+  for (size_t i = 0; i < placed.size(); i++) {
+    EXPECT_EQ(placed[i].left, placed[0].left + static_cast<int32_t>(i) * squares::kSide);
+    EXPECT_LE(placed[i].left, half + 2);
+  }
+  EXPECT_GE(placed.back().left + squares::kSide, half - 2) << "the copies reach the filled part's right";
+  // At 0 percent nothing is tiled.
+  bar->setPBarVal(1, 0);
+  icons.drawn.clear();
+  bar->inval(nullptr);
+  pixel(0, 0);
+  EXPECT_TRUE(icons.drawn.empty());
+  GDIsetPictureDrawer(before);
+}
+
+TEST_F(StandardFields, AStatusBarDrawsItsOwnBorderOnTheSideItMeetsItsWindow) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  struct row {
+    int16_t style;
+    int32_t thickness;
+    uint32_t first, second;  // the lines from the top edge down
+  };
+  const uint32_t none = 0;
+  const row rows[] = {{1, 1, 0x80000034, none}, {3, 2, 0x80000033, 0x80000036}, {6, 2, 0x80000034, 0x80000036},
+                      {2, 0, none, none}};
+  for (const row& r : rows) {
+    bar->edgeStyle(r.style);
+    WNDborderStruct spec;
+    WNDgetBorderSpec(bar->frameHwnd(), &spec);
+    EXPECT_EQ(spec.style, 255) << r.style;
+    qrect window, client;
+    WNDgetWindowRect(bar->frameHwnd(), &window);
+    WNDgetClientRect(bar->frameHwnd(), &client);
+    EXPECT_EQ(client.bottom - client.top + 1, window.bottom - window.top + 1 - r.thickness) << r.style;
+    bar->inval(nullptr);
+    if (r.first != none) EXPECT_EQ(pixel(150, 170), GDIresolveColor(r.first) & 0xFFFFFF) << r.style;
+    if (r.second != none) EXPECT_EQ(pixel(150, 171), GDIresolveColor(r.second) & 0xFFFFFF) << r.style;
+  }
+  bar->edgeStyle(0);
+  WNDborderStruct spec;
+  WNDgetBorderSpec(bar->frameHwnd(), &spec);
+  EXPECT_EQ(spec.style, 0);
+}
