@@ -11,6 +11,7 @@
 #include "core/text/number.h"
 #include "core/util/resources.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fldhelps.h"
 #include "fields/linepen.h"
 #include "fields/tqfpush.h"
 #include "platform/cursor.h"
@@ -71,6 +72,9 @@ constexpr int16_t kOwnBorder = 255;
 constexpr int16_t kEdgeOneLine = 1, kEdgeRaised = 3, kEdgeSunken = 6;
 constexpr int16_t kTopBarComponent = 2048;
 constexpr unsigned kWMborderDrag = 0x7007;
+// The tooltip request and its question that fills the record.
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
 // The bits of an icon id that name the icon.
 constexpr int32_t kIconIdBits = 0x0FFFFFFF;
 // The background of no pane.
@@ -667,6 +671,14 @@ uint32_t tqfStatusbar::getBackCol(int16_t p) const {
 uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {
   if (msg == kMsgTextSpecChanged && h == hwnd()) fittofont();
+  if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && mEditLink != 0 && textclipped(1)) {
+    // Pane 1's whole text, over the bar.
+    auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+    tip->text = str255(getText(1).c_str(), kCsetPlatform);
+    WNDgetClientRect(frameHwnd(), &tip->rect);
+    tip->filled = 1;
+    return 0;
+  }
   if (h == frameHwnd() && mEdgeStyle != 0) {
     switch (msg) {
       case kWMborderSize:

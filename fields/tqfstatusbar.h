@@ -97,6 +97,10 @@ class tqfStatusbar : public tqfld {
   // paint it).
   void edgeStyle(int16_t style);
   int16_t edgestyle() const { return mEdgeStyle; }
+  // The code that lets pane 1 be edited in place (0: not); with it a
+  // tooltip shows pane 1's text when it is clipped.
+  void seteditlink(int32_t code) { mEditLink = code; }
+  int32_t editlink() const { return mEditLink; }
   // The icon tiled across a progress bar pane's filled part (-1 none) and
   // a pane's background colour.
   bool setIconId(int16_t pane, int32_t id, uchar redraw);
@@ -138,6 +142,7 @@ class tqfStatusbar : public tqfld {
   void sizeedge(qrect& r, bool outset) const;
   void paintedge(HDCstruct* dc, const qrect& r) const;
   int16_t mEdgeStyle = 0;
+  int32_t mEditLink = 0;
   std::vector<pane> mPanes;
   int16_t mGap = 5;
   int16_t mMarginV = 1;

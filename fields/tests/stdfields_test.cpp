@@ -4169,3 +4169,31 @@ TEST_F(StandardFields, AStatusBarDrawsItsOwnBorderOnTheSideItMeetsItsWindow) {
   WNDgetBorderSpec(bar->frameHwnd(), &spec);
   EXPECT_EQ(spec.style, 0);
 }
+
+TEST_F(StandardFields, AStatusBarWithAnEditLinkTipsItsClippedFirstPane) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("40{Edge},200");
+  const std::string wide = "A text far wider than its pane";
+  const auto ask = [&] {
+    FLDtoolTip tip;
+    bar->WndProc(bar->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0);
+    return tip;
+  };
+  struct row {
+    int32_t link;
+    const char* text;
+    bool tipped;
+  };
+  const row rows[] = {{7, wide.c_str(), true}, {0, wide.c_str(), false}, {7, "Ok", false}};
+  for (const row& r : rows) {
+    bar->seteditlink(r.link);
+    bar->setText(1, r.text, 0);
+    wndevents::updateWindows();
+    const FLDtoolTip tip = ask();
+    EXPECT_EQ(tip.filled != 0, r.tipped) << r.link << " " << r.text;
+    if (!r.tipped) continue;
+    EXPECT_EQ(std::string(tip.text.view()), wide);
+    EXPECT_EQ(tip.rect.right - tip.rect.left + 1, 300) << "the whole bar";
+  }
+}
