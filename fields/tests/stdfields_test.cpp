@@ -830,6 +830,20 @@ TEST_F(StandardFields, AScrollBoxScrollsOverItsChildrensExtent) {
   long first = 0, last = 0, page = 0;
   WNDgetScrollRange(box->hwnd(), 0, &first, &last, &page);
   EXPECT_EQ(last, (area.right - area.left + 1) / 8 - 1);
+  // The design editor's notices: an object made inside (code 3) widens the
+  // range at once; codes 1, 4 and 5 answer 0, the others 1.
+  FLDcreateStruct further = at(3, qrect{10, 300, 29, 349}, box);
+  further.parentwnd = box->hwnd();
+  auto* farther = new tqfEdit(&further);
+  ASSERT_TRUE(farther->setup(&further));
+  const struct {
+    unsigned long code;
+    uint32_t answer;
+  } notices[] = {{1, 0}, {2, 1}, {4, 0}, {5, 0}, {6, 1}, {3, 1}};
+  for (const auto& n : notices) EXPECT_EQ(box->WndProc(box->hwnd(), 1043, n.code, 0, 0), n.answer) << n.code;
+  WNDgetScrollRange(box->hwnd(), 0, &first, &last, &page);
+  EXPECT_EQ(last, (349 + 8 - area.left + 1) / 8 - 1);
+  EXPECT_EQ(box->WndProc(box->hwnd(), 1057, 0, 0, 0), 1u);
 }
 
 TEST_F(StandardFields, TabStripsFromTextAndTheirGeometry) {
