@@ -4157,6 +4157,14 @@ TEST_F(StandardFields, AProgressPaneTilesItsIconAcrossItsFilledPart) {
 TEST_F(StandardFields, AStatusBarDrawsItsOwnBorderOnTheSideItMeetsItsWindow) {
   FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
   auto* bar = styled(new tqfStatusbar(&c), c);
+  // Greys the border's lines and the bar's own background can be told
+  // apart by.
+  const uint32_t kept[3] = {GDIgetSysColor(0x33), GDIgetSysColor(0x34), GDIgetSysColor(0x36)};
+  GDIsetSysColor(0x33, 0x303030);
+  GDIsetSysColor(0x34, 0x606060);
+  GDIsetSysColor(0x36, 0x909090);
+  bar->inval(nullptr);
+  const uint32_t below = pixel(150, 175);
   struct row {
     int16_t style;
     int32_t thickness;
@@ -4175,13 +4183,16 @@ TEST_F(StandardFields, AStatusBarDrawsItsOwnBorderOnTheSideItMeetsItsWindow) {
     WNDgetClientRect(bar->frameHwnd(), &client);
     EXPECT_EQ(client.bottom - client.top + 1, window.bottom - window.top + 1 - r.thickness) << r.style;
     bar->inval(nullptr);
-    if (r.first != none) EXPECT_EQ(pixel(150, 170), GDIresolveColor(r.first) & 0xFFFFFF) << r.style;
-    if (r.second != none) EXPECT_EQ(pixel(150, 171), GDIresolveColor(r.second) & 0xFFFFFF) << r.style;
+    EXPECT_EQ(pixel(150, 170), r.first != none ? GDIresolveColor(r.first) : below) << r.style;
+    EXPECT_EQ(pixel(150, 171), r.second != none ? GDIresolveColor(r.second) : below) << r.style;
   }
   bar->edgeStyle(0);
   WNDborderStruct spec;
   WNDgetBorderSpec(bar->frameHwnd(), &spec);
   EXPECT_EQ(spec.style, 0);
+  GDIsetSysColor(0x33, kept[0]);
+  GDIsetSysColor(0x34, kept[1]);
+  GDIsetSysColor(0x36, kept[2]);
 }
 
 TEST_F(StandardFields, AStatusBarWithAnEditLinkTipsItsClippedFirstPane) {
