@@ -30,6 +30,7 @@
 #include "platform/gdicolor.h"
 #include "platform/locale.h"
 #include "platform/textdraw.h"
+#include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -51,6 +52,9 @@ constexpr unsigned kMsgScrollIntoView = 1052, kMsgListChanging = 1060, kMsgListC
 // A drop list in a tool group: its frame's border without and with the
 // focus.
 constexpr int16_t kToolBorder = 11, kToolBorderFocused = 12;
+// The toolbars that take the keyboard with them: escape leaves no field
+// current.
+constexpr int32_t kKeylessToolbar = 1071, kKeylessToolbar2 = 1083;
 constexpr uint32_t kHiliteColour = 0x8000000D;
 constexpr uint32_t kHiliteTextColour = 0x8000000E;
 constexpr uint32_t kListBack = 0xFFFFFF;
@@ -715,6 +719,10 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
     return smPopup ? smPopup->key(*k) : true;
   }
   if (!hasfocus() || !isActive() || k->iscontrol()) return tqfld::key(hwnd, msg, k, mayRunMethods);
+  if (v == vkEscape && intoolbar()) {
+    givekeyboardback();
+    return true;
+  }
   if (v == vkDown && k->isoption()) {
     if (!isReadOnly()) drop(1);
     return true;
@@ -749,6 +757,22 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
 bool tqfDroplist::intoolbar() {
   const tqwfld* const group = getWrfmtField();
   return group != nullptr && group->kind() == kToolGroupKind;
+}
+
+void tqfDroplist::givekeyboardback() {
+  // Some toolbars keep no current field; from any other the keyboard goes
+  // back to the front document window's current field.
+  const tqfld* const bar = getWrfmtField()->parent();
+  tqfld* back = nullptr;
+  if (bar == nullptr || (bar->kind() != kKeylessToolbar && bar->kind() != kKeylessToolbar2)) {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible() && w->layer() == tqwnd::kLayerDocument && w->wfld != nullptr) {
+        back = w->wfld->getcurfield();
+        break;
+      }
+  }
+  setCurField(back);
+  checkCurField(0, 0, 0);
 }
 
 void tqfDroplist::settoolborder(int16_t style) {

@@ -191,6 +191,8 @@ class tqfDroplist : public tqfld {
   int32_t mLineBeforeChange = 0;
   // A tool group's drop list shows the focus by its frame's border.
   void settoolborder(int16_t style);
+  // Escape in a tool group: the keyboard goes back where it came from.
+  void givekeyboardback();
   uchar mCancelClose = 0;
   uchar mTracking = 0;
   uchar mStyledText = 0;

@@ -4044,7 +4044,7 @@ TEST_F(StandardFields, AnOpenDropListStaysPutAndKeepsItsLineWhenItsListChanges) 
   list->drop(0);
 }
 
-TEST_F(StandardFields, ADropListInAToolGroupKeepsTheTabAndShowsItsFocusByItsBorder) {
+TEST_F(StandardFields, ADropListInAToolGroupKeepsTheTabShowsItsFocusAndGivesTheKeyboardBack) {
   // A tool group in the window, holding a drop list and an entry field.
   FLDcreateStruct g;
   g.parentwnd = top->hwnd();
@@ -4073,6 +4073,16 @@ TEST_F(StandardFields, ADropListInAToolGroupKeepsTheTabAndShowsItsFocusByItsBord
   EXPECT_EQ(tqfld::smCurField, list) << "the tab is swallowed";
   focus(next);
   EXPECT_EQ(border(), 11);
+  // Escape gives the keyboard back to the front document window's current
+  // field (the tool group here stands in a window of kind 700, no toolbar
+  // that keeps no current field).
+  FLDcreateStruct d = at(4, qrect{100, 10, 119, 150});
+  tqfEdit* document = styled(new tqfEdit(&d), d);
+  top->setcurfield(document);
+  focus(list);
+  qkey escape = makekey(vkEscape, 0, 0, 0);
+  EXPECT_TRUE(list->key(list->hwnd(), kWMkeyDown, &escape, 1));
+  EXPECT_EQ(tqfld::smCurField, document);
   tqfld::setCurField(nullptr);
   tqfld::setFocusField(nullptr);
 }
