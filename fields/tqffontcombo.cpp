@@ -129,15 +129,18 @@ void tqfFontComboBox::setFontNum(int32_t entry) {
   setentrytext(std::string());
 }
 
+int16_t tqfFontComboBox::fontofline(int32_t line) {
+  if (line < 1 || line > linecount()) return 0;
+  // A system font by its name, a table's by its entry.
+  if (mSystemFonts) return xFONTgetFontNumber(getLine(line));
+  if (tqappfile::isvalid(mLoadedTable) && line <= static_cast<int32_t>(mEntries.size()))
+    return mLoadedTable->getfonttab(mLoadedReport != 0).numbers[mEntries[static_cast<size_t>(line - 1)]];
+  return 0;
+}
+
 bool tqfFontComboBox::truetype(int32_t line) {
-  if (line < 1 || line > linecount()) return false;
-  qfnt font{1, 0, 0, 0, 0};
-  if (mSystemFonts) {
-    font.font = xFONTgetFontNumber(getLine(line));
-  } else if (tqappfile::isvalid(mLoadedTable) && line <= static_cast<int32_t>(mEntries.size())) {
-    font.font = mLoadedTable->getfonttab(mLoadedReport != 0).numbers[mEntries[static_cast<size_t>(line - 1)]];
-  }
-  return GDIfontIsTrueType(&font, 0);
+  const qfnt font{1, fontofline(line), 0, 0, 0};
+  return font.font != 0 && GDIfontIsTrueType(&font, 0);
 }
 
 std::string tqfFontComboBox::openline(int32_t line) {

@@ -52,7 +52,9 @@ class tqfFontComboBox : public tqfComboBox {
   // its mark.
   std::string openline(int32_t line) override;
   bool openstyled() const override { return true; }
-  // Whether the font of a line is a TrueType font.
+  // The font number of a line (0: none), and whether it is a TrueType
+  // font.
+  int16_t fontofline(int32_t line);
   bool truetype(int32_t line);
 
  private:
