@@ -10,6 +10,7 @@
 
 #include "core/text/number.h"
 #include "core/util/resources.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
 #include "fields/linepen.h"
@@ -72,6 +73,10 @@ constexpr int16_t kOwnBorder = 255;
 constexpr int16_t kEdgeOneLine = 1, kEdgeRaised = 3, kEdgeSunken = 6;
 constexpr int16_t kTopBarComponent = 2048;
 constexpr unsigned kWMborderDrag = 0x7007;
+// The design editor's drag question (1033, 16) and its notices (1037; 2:
+// the selection is cleared).
+constexpr unsigned kMsgDragDrop = 1033, kMsgDesignNotice = 1037;
+constexpr unsigned long kDragMayStartDesign = 16, kDesignDeselect = 2;
 // The tooltip request and its question that fills the record.
 constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned long kTipFill = 1;
@@ -573,6 +578,8 @@ void tqfStatusbar::designpress(const qpoint& p) {
     mActivePane = pane;
     inval(nullptr);
   }
+  // The inspector shows the active pane's settings.
+  if (mActivePane != 0) idetools().inspectorupdateall();
 }
 
 void tqfStatusbar::sizepane(const qpoint& p) {
@@ -594,6 +601,7 @@ void tqfStatusbar::sizepane(const qpoint& p) {
   mLastPoint = p;
   modified(1);
   inval(nullptr);
+  idetools().inspectorupdateall();
 }
 
 void tqfStatusbar::fittofont() {
@@ -696,6 +704,17 @@ uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
   if (!(state(2) & kState2Design) || h != hwnd()) return tqfld::WndProc(h, msg, wParam, lParam, extra);
   const qpoint p = WNDunpackPoint(lParam);
   switch (msg) {
+    case kMsgDragDrop:
+      if (wParam == kDragMayStartDesign && !WNDhasCapture(h, kCaptureMouse)) return 0;
+      break;
+    case kMsgDesignNotice:
+      // The design editor clears the selection: no pane stays active.
+      if (wParam == kDesignDeselect) {
+        mActivePane = 0;
+        inval(nullptr);
+        return 1;
+      }
+      break;
     case kWMlButtonDown: {
       const int32_t self = uniqueid();
       const uint32_t result = tqfld::WndProc(h, msg, wParam, lParam, extra);

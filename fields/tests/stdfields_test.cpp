@@ -31,6 +31,7 @@
 #include "engine/edwc.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
@@ -4231,4 +4232,35 @@ TEST_F(StandardFields, AStatusBarWithAnEditLinkTipsItsClippedFirstPane) {
     EXPECT_EQ(std::string(tip.text.view()), wide);
     EXPECT_EQ(tip.rect.right - tip.rect.left + 1, 300) << "the whole bar";
   }
+}
+
+TEST_F(StandardFields, ADesignedStatusBarKeepsTheInspectorAndTheDesignEditorInStep) {
+  struct inspector : idetoolservice {
+    void inspectorupdateall() override { updates++; }
+    int updates = 0;
+  } tools;
+  idetoolservice* const before = setidetoolservice(&tools);
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  c.flags |= 0x01;  // designed
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("60{Edge},50,40{Edge}");
+  // A pane made active, and one resized, show in the inspector; a press
+  // outside every pane does not.
+  click(90, 180);
+  ASSERT_EQ(bar->activepane(), 2);
+  EXPECT_EQ(tools.updates, 1);
+  down(118, 180);
+  move(140, 180);
+  up(140, 180);
+  EXPECT_GE(tools.updates, 2);
+  const int seen = tools.updates;
+  click(295, 180);
+  EXPECT_EQ(bar->activepane(), 0);
+  EXPECT_EQ(tools.updates, seen);
+  // The design editor's questions and notices.
+  click(90, 180);
+  EXPECT_EQ(bar->WndProc(bar->hwnd(), 1033, 16, 0, 0), 0u) << "no design drag without the mouse";
+  EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, 2, 0, 0), 1u);
+  EXPECT_EQ(bar->activepane(), 0) << "the selection cleared";
+  setidetoolservice(before);
 }
