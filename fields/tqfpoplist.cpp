@@ -10,6 +10,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
@@ -165,6 +166,8 @@ bool tqfPoplist::borderattrib(tqitemref* item, short attribute, short operation,
       spec.widthA = spec.widthB = spec.widthC = kBorderMeasure;
     }
     WNDsetBorderSpec(frameHwnd(), &spec, 1);
+    // The border's line and colour attributes may now be set or not.
+    idetools().inspectorupdateall();
   }
   if (done) inval(nullptr);
   return done;

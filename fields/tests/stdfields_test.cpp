@@ -3971,6 +3971,11 @@ TEST_F(StandardFields, AMaskedFieldTakesAsManyCharactersAsItsMaskHasPlaces) {
 }
 
 TEST_F(StandardFields, PopupMenusAndListsOfferTheirBordersAndGiveTheWindowTheNewKind) {
+  struct inspector : idetoolservice {
+    void inspectorupdateall() override { updates++; }
+    int updates = 0;
+  } tools;
+  idetoolservice* const before = setidetoolservice(&tools);
   FLDcreateStruct m = at(1, qrect{10, 10, 29, 150});
   tqfld* menu = styled(tqfUpopmenu::makefld(nullptr, m, locptype{}), m);
   FLDcreateStruct l = at(2, qrect{40, 10, 59, 150});
@@ -3997,6 +4002,8 @@ TEST_F(StandardFields, PopupMenusAndListsOfferTheirBordersAndGiveTheWindowTheNew
     EXPECT_EQ(spec.widthB, 2) << f->kind();
     EXPECT_EQ(spec.colour, 0x80000034u) << f->kind();
   }
+  EXPECT_EQ(tools.updates, 2) << "the inspector hears of each new kind";
+  setidetoolservice(before);
 }
 
 TEST_F(StandardFields, AFocusedClosedDropListFramesItsHighlightedLine) {
