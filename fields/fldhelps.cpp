@@ -74,6 +74,8 @@ bool flddesignservice::key(tqfld*, HWNDstruct*, unsigned, qkey*) { return false;
 void flddesignservice::statustext(const strxxx&) {}
 bool flddesignservice::browsercandrop(tqfld*, unsigned long, uint32_t&) { return false; }
 bool flddesignservice::designdragdrop(tqfld*, HWNDstruct*, unsigned long, unsigned long, uint32_t&) { return false; }
+bool flddesignservice::abovefield(tqfld*, tqfld*, tqfld*&) { return false; }
+void flddesignservice::resetknobs(tqfld*) {}
 
 namespace {
 serviceslot<flddesignservice> gDesignSlot;
@@ -121,6 +123,14 @@ void tqfld::contextMenu(const strxxx& name) {
 }
 
 tqappfile* tqfld::getApp(tqappfile* def) const {
+  tqfld* const self = const_cast<tqfld*>(this);
+  if (const tqfld* host = self->getWrfmtField(0, 1)) {
+    if (tqappfile* lib = host->hostlibrary()) return lib;
+    // A host that shows no class (a subwindow with an empty class
+    // reference) gives way to the host around it.
+    const tqfld* outer = host->mParent ? host->mParent->getWrfmtField(0, 1) : nullptr;
+    if (tqappfile* lib = outer ? outer->hostlibrary() : nullptr) return lib;
+  }
   for (const tqfld* f = this; f; f = f->mParent)
     if (f->mLibrary) return f->mLibrary;
   return def;

@@ -906,7 +906,11 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   if (top->waunq != smLastTotopUnq) {
     smLastTotopUnq = top->waunq;
     smLastUserBeforeUnq = 0;
-    if (topfield) doFieldEdwc(kEvToTop, topfield, nullptr);
+    if (topfield) {
+      // The task of the window that came to the top becomes the active one.
+      topfield->checkToTop();
+      doFieldEdwc(kEvToTop, topfield, nullptr);
+    }
     return 1;
   }
   tqfld* const now = smCurField;

@@ -251,6 +251,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
     }
   }
   f->state(3) |= tqfld::kState3UserDefined;
+  f->setudnumber(create.udnumber);
   setUdName(f, name);
   // A field row with no method owner recorded keeps its methods in its
   // own group; a field made while the window is open has none.

@@ -1,0 +1,45 @@
+// What the fields of an open window learn from the window instance that
+// hosts them: the library of its class, its task (and whether that task is
+// one of the development environment's), their user field numbers, and the
+// active task when their window comes to the top.
+
+#include <gtest/gtest.h>
+
+#include "library/instance.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using namespace windowstest;
+
+using WindowHost = fieldsfx;
+
+TEST_F(WindowHost, AnOpenWindowsFieldsTakeItsLibraryTaskAndNumbers) {
+  addfield(1, "a", nullptr, 0);
+  addfield(2, "b", nullptr, 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* b = w->fldfromnum(2);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->getWrfmtField(0, 1), w);
+  EXPECT_EQ(b->getApp(), host.get());
+  EXPECT_EQ(b->udnumber(), 2);
+  EXPECT_EQ(w->udFindChild(2), b);
+  EXPECT_EQ(b->getTask(), task);
+  EXPECT_EQ(w->getTask(), task);
+  // A window of a task of the development environment is one of its
+  // windows.
+  const uchar flags = task->gettaskflags();
+  EXPECT_FALSE(b->isIdeWindow());
+  task->settaskflags(static_cast<uchar>(flags | appinst::kTaskShared));
+  EXPECT_TRUE(b->isIdeWindow());
+  task->settaskflags(flags);
+  // Coming to the top, the window makes its task the active one.
+  appinst* const before = appinst::activetask;
+  appinst::activetask = appinst::builtintask;
+  w->checkToTop();
+  EXPECT_EQ(appinst::activetask, task);
+  appinst::activetask = before;
+}
+
+}  // namespace
