@@ -122,6 +122,15 @@ void tqfld::contextMenu(const strxxx& name) {
   if (!mContextMenu.empty() && mContextMenu.cset() != kCsetPlatform) mContextMenu.convcset(kCsetPlatform);
 }
 
+namespace {
+
+// Moves loc up that many superclass levels, as far as there are any.
+void superlevels(locptype& loc, int16_t up) {
+  while (up > 0 && loc.nextsuper(0)) --up;
+}
+
+}  // namespace
+
 tqappfile* tqfld::getApp(tqappfile* def) const {
   tqfld* const self = const_cast<tqfld*>(this);
   if (const tqfld* host = self->getWrfmtField(0, 1)) {
@@ -148,9 +157,14 @@ bool tqfld::getLocp(locptype& loc, uchar levels) const {
     loc = locptype{};
   // A field defined in a superclass of the window's class runs at that
   // class's level, as far as the superclasses reach.
-  int16_t up = got && levels ? classlevel() : 0;
-  while (up > 0 && loc.nextsuper(0)) --up;
+  if (got && levels) superlevels(loc, classlevel());
   return got;
+}
+
+bool tqfld::getLocpAtLevel(locptype& loc, int16_t level) const {
+  if (!getLocp(loc, 0)) return false;
+  superlevels(loc, level);
+  return true;
 }
 
 // ---------------------------------------------------------------- tooltips

@@ -715,6 +715,11 @@ class tqfld : public WNDprocClass {
   // location; false (loc left alone) for a field with none. The fields of
   // a window instance answer the instance's.
   virtual bool getLocp(locptype& loc, uchar levels) const;
+  // Where what is defined at class level level of the field's window (a
+  // superclass's background object) works out its calculations: the
+  // field's location moved up that many superclass levels, as far as
+  // they reach. False as getLocp.
+  bool getLocpAtLevel(locptype& loc, int16_t level) const;
 
   // --- tooltips, help requests and context menus ---
   // The tooltip request (message 1035): question 1 fills the record (the
