@@ -76,6 +76,7 @@ bool flddesignservice::browsercandrop(tqfld*, unsigned long, uint32_t&) { return
 bool flddesignservice::designdragdrop(tqfld*, HWNDstruct*, unsigned long, unsigned long, uint32_t&) { return false; }
 bool flddesignservice::abovefield(tqfld*, tqfld*, tqfld*&) { return false; }
 void flddesignservice::resetknobs(tqfld*) {}
+void flddesignservice::rulersforgetmouse(tqfld*) {}
 
 namespace {
 serviceslot<flddesignservice> gDesignSlot;

@@ -106,8 +106,11 @@ class flddesignservice {
   // first). False when the design side names none: the field goes last.
   virtual bool abovefield(tqfld* parent, tqfld* field, tqfld*& above);
   // The selection knobs of the fields selected under host are put back
-  // over them after a move; nothing until the design side is installed.
+  // over them after a move or an undo; nothing until the design side is
+  // installed.
   virtual void resetknobs(tqfld* host);
+  // The window scrolls: its design rulers forget where the mouse was.
+  virtual void rulersforgetmouse(tqfld* top);
 };
 flddesignservice* setflddesignservice(flddesignservice* s);
 flddesignservice& flddesignsvc();
