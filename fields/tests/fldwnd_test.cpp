@@ -970,9 +970,10 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   EXPECT_EQ(notation(498, tqfld::kOpGet, 0), 0);
   EXPECT_EQ(notation(498, tqfld::kOpCanAssign, 0), 1);
   EXPECT_TRUE(events.log.empty());
-  EXPECT_EQ(notation(597, tqfld::kOpGet, 0), static_cast<int32_t>(reinterpret_cast<intptr_t>(h)));
-  EXPECT_EQ(notation(584, tqfld::kOpGet, 0),
-            static_cast<int32_t>(reinterpret_cast<intptr_t>(list->frameHwnd())));
+  // The windows by their numbers, which name them while they live.
+  EXPECT_EQ(notation(597, tqfld::kOpGet, 0), static_cast<int32_t>(WNDserialOf(h)));
+  EXPECT_EQ(notation(584, tqfld::kOpGet, 0), static_cast<int32_t>(WNDserialOf(list->frameHwnd())));
+  EXPECT_NE(notation(597, tqfld::kOpGet, 0), 0);
   EXPECT_EQ(notation(584, tqfld::kOpCanAssign, 0), 0);
 }
 

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/edwc.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/valpass.h"
 #include "library/instance.h"
+#include "windows/tqihwnd.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -49,6 +55,33 @@ TEST_F(WindowHost, TheMouseOverFunctionAnswersForTheFieldGiven) {
   ASSERT_NE(open("w1"), nullptr);
   EXPECT_EQ(run("make r refer to mouseover(1,$root.$windows.w1.$objs.a)\nset s to r.$name").s, "a");
   EXPECT_EQ(run("set s to mouseover(1,0)").s, "0");
+}
+
+// A field's frame window and own window, asked for as items, are items
+// of those windows.
+TEST_F(WindowHost, AFieldsWindowsAreItemsOfTheirOwn) {
+  addfield(1, "a", nullptr, 0, 0, 0, 0, 0, [](crbtype* record) {
+    record->setlong(convrec::kObjTop, 5);
+    record->setlong(convrec::kObjLeft, 5);
+    record->setlong(convrec::kObjHeight, 20);
+    record->setlong(convrec::kObjWidth, 60);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* a = w->fldfromnum(1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a->haswindow());
+  const locptype loc;
+  std::unique_ptr<tqitemref> field(edwcsvc().fieldnotation(a, loc));
+  ASSERT_NE(field, nullptr);
+  for (short attribute : {short{584}, short{597}}) {
+    valpasstype vp(field.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval v;
+    ASSERT_TRUE(field->value1(attribute, attnums::kRef, 0, vp, v)) << attribute;
+    auto* item = dynamic_cast<tqiHwnd*>(v.getliveitem());
+    ASSERT_NE(item, nullptr) << attribute;
+    EXPECT_EQ(item->hwnd(), attribute == 584 ? a->frameHwnd() : a->hwnd());
+  }
 }
 
 }  // namespace
