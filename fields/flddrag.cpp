@@ -268,7 +268,20 @@ void tqfld::invertTargetFrame(tqfld* field) {
   WNDendDraw(h, dc);
 }
 
+namespace {
+// A field selected in design (state byte 2).
+constexpr uchar kState2SelectedInDesign = 0x80;
+}  // namespace
+
 bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods) {
+  // A field selected in design drags the fields selected beside it only:
+  // those selected under other parents are let go.
+  if (state(2) & kState2SelectedInDesign) {
+    tqfld* const top = getWField();
+    for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
+      if (at->mParent != mParent) at->state(2) &= static_cast<uchar>(~kState2SelectedInDesign);
+    flddesignsvc().resetknobs(top);
+  }
   auto* drag = new FLDdragDrop;
   drag->sourcefield = this;
   drag->source = *point;
@@ -630,7 +643,6 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
   if (!haswindow()) return true;
   // A field selected in design takes every field selected with it under
   // its class host; any other field goes alone.
-  constexpr uchar kState2SelectedInDesign = 0x80;
   std::vector<tqfld*> moving;
   tqwfld* const host = source->getWrfmtField();
   if ((source->state(2) & kState2SelectedInDesign) && host != nullptr) {

@@ -657,6 +657,11 @@ TEST_F(FieldWindow, SelectedFieldsMoveTogether) {
   const auto before1 = place(first), before2 = place(second), before3 = place(third);
   first->state(2) |= kSelectedInDesign;
   second->state(2) |= kSelectedInDesign;
+  // Selected under another parent: let go when the drag starts.
+  FLDcreateStruct in;
+  in.parent = third;
+  auto* inner = new tqfld(&in);
+  inner->state(2) |= kSelectedInDesign;
   button_(SDL_MOUSEBUTTONDOWN, 30, 45);
   move(40, 45);
   move(60, 75);
@@ -665,6 +670,7 @@ TEST_F(FieldWindow, SelectedFieldsMoveTogether) {
   EXPECT_EQ(place(second), (std::pair<int32_t, int32_t>{before2.first + 30, before2.second + 30}));
   EXPECT_EQ(place(first), (std::pair<int32_t, int32_t>{before1.first + 30, before1.second + 30}));
   EXPECT_EQ(place(third), before3) << "not selected";
+  EXPECT_EQ(inner->state(2) & kSelectedInDesign, 0);
   for (tqfld* f : {static_cast<tqfld*>(first), static_cast<tqfld*>(second)})
     f->state(2) &= static_cast<uchar>(~kSelectedInDesign);
 }
@@ -715,7 +721,9 @@ TEST_F(FieldWindow, ADesignedFieldDroppedIntoASubwindowFollowsTheFieldNamed) {
   EXPECT_EQ(second->prevsibling(), x);
   EXPECT_EQ(second->nextsibling(), y);
   EXPECT_EQ(WNDgetParent(second->frameHwnd()), box->hwnd());
-  EXPECT_EQ(design.reset, (std::vector<tqfld*>{top, top}));
+  // Once as the drag starts, then for the window left and the window
+  // instance around the subwindow.
+  EXPECT_EQ(design.reset, (std::vector<tqfld*>{top, top, top}));
   second->state(2) &= static_cast<uchar>(~kSelectedInDesign);
   setflddesignservice(before);
 }
