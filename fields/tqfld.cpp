@@ -118,6 +118,7 @@ tqfld::~tqfld() {
   if (smGroupField == this) smGroupField = nullptr;
   if (smDefaultButton == this) smDefaultButton = nullptr;
   if (smLastMouseEnter == this) smLastMouseEnter = nullptr;
+  if (smLastContextMenu == this) smLastContextMenu = nullptr;
   FLDtip::forget(this);
   // A drag this field started ends with it.
   if (FLDdragDrop::isValid(smDragDrop) && smDragDrop->sourcefield == this) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "core/iface/locptype.h"
@@ -64,6 +65,19 @@ TEST(FieldTree, ChildrenLinkInOrderAndGoWithTheirParent) {
   delete top;
   for (tqfld* f : {top, a, b, grand}) EXPECT_FALSE(tqfld::isValid(f));
   EXPECT_FALSE(tqfld::isValid(nullptr));
+}
+
+// A field that goes leaves none of the program's remembered fields naming
+// it, so a field made later at its address is not taken for it.
+TEST(FieldTree, AFieldThatGoesIsRememberedNowhere) {
+  tqfld** const remembered[] = {&tqfld::smCurField,      &tqfld::smFocusField,     &tqfld::smGroupField,
+                                &tqfld::smDefaultButton, &tqfld::smLastMouseEnter, &tqfld::smLastContextMenu};
+  for (size_t i = 0; i < std::size(remembered); ++i) {
+    auto* f = new tqfld(nullptr);
+    *remembered[i] = f;
+    delete f;
+    EXPECT_EQ(*remembered[i], nullptr) << i;
+  }
 }
 
 // The walk backwards mirrors the walk forwards; the outermost field, the
