@@ -75,6 +75,8 @@ class tqfSubwindow : public tqfWrfmt {
   ~tqfSubwindow() override;
 
   appinst* getwinst() const override;
+  // It places fields of its own.
+  bool isContainer() const override { return true; }
   // Its fields show their data.
   void udSetData(uchar redraw) override;
   // Makes the instance of the class, named name, and its fields; nothing

@@ -23,6 +23,7 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfextcomp.h"
@@ -256,6 +257,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
     }
   }
   f->state(3) |= tqfld::kState3UserDefined;
+  f->setudnumber(create.udnumber);
   setUdName(f, name);
   // A field row with no method owner recorded keeps its methods in its
   // own group; a field made while the window is open has none.
@@ -635,6 +637,21 @@ class fieldedwcanswers : public instedwcservice {
     return ud ? ud : field;
   }
   int32_t fieldident(tqfld* field) override { return tqfld::isValid(field) ? field->uniqueid() : 0; }
+  void mouseover(const locptype& loc, short what, const fldval* given, fldval& result) override {
+    // An item names the field asked of (an item of no field: the field
+    // under the mouse); 0 asks of no field.
+    tqfld* field = nullptr;
+    uchar nofield = 0;
+    if (given != nullptr) {
+      fldval v(*given);
+      if (v.gettype() == kItemref) {
+        if (auto* item = dynamic_cast<tqiWndopenobj*>(v.getitemref(0, 1))) field = item->getfld();
+      } else {
+        nofield = v.getlong() == 0 ? 1 : 0;
+      }
+    }
+    FLDevalMouseOver(loc, what, nofield, field, result, nullptr, 1);
+  }
   bool fieldvalid(tqfld* field, int32_t ident) override {
     return tqfld::isValid(field) && field->uniqueid() == ident && formatof(field) != nullptr;
   }

@@ -41,6 +41,8 @@ class tqfWrfmt : public tqwfld {
   tqfWrfmt(int32_t kind, const fmtref& cls);
 
   const fmtref& getfref() const { return mRef; }
+  // The library of the class shown (null for an empty reference).
+  tqappfile* hostlibrary() const override { return mRef.app; }
   // The instance whose methods the events of the fields run; null when
   // there is none.
   virtual appinst* getwinst() const { return nullptr; }

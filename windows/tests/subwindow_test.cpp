@@ -90,6 +90,9 @@ TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
   tqfld* shows = sub->fldfromnum(1);
   ASSERT_NE(shows, nullptr);
   EXPECT_EQ(shows->getWrfmtField(), sub);
+  EXPECT_TRUE(sub->isContainer());
+  EXPECT_FALSE(w->isContainer());
+  EXPECT_EQ(shows->getTask(), w->getTask()) << "the task of the window around it";
   EXPECT_EQ(sub->getwnd(), w->getwnd()) << "its window is the window's";
   fldval value(shows->getshown());
   EXPECT_EQ(value.getlong(), 7);
