@@ -22,6 +22,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
@@ -32,6 +33,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "fields/fieldstyles.h"
+#include "fields/stdfields.h"
 #include "fields/tblconvert.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
@@ -859,6 +861,305 @@ bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b
   return true;
 }
 
+// The settings of particular field types: kept in columns of the row in
+// record column 3 (a plain value there is the row's one column, as a
+// picture keeps its alignment), or in columns of the record itself. Each
+// is a number, a text, a bit of a word, a constant of a range, or a
+// colour valid while its bit of another column is set.
+enum rowkind : uint8_t { kRowLong, kRowText, kRowBit, kRowConstant, kRowColour, kRowNotNegative, kRowClamped };
+struct rowatt {
+  short attnum;
+  std::initializer_list<int32_t> types;
+  bool inrecord;     // a column of the record itself, not of its row
+  short column;
+  rowkind kind;
+  uint32_t bit;      // kRowBit: the bit; kRowColour: the bit of column validcol
+  bool inverted;
+  short first, last;  // kRowConstant: the range; kRowColour: validcol and its default
+  int32_t colourdefault;
+};
+constexpr int32_t kHeadedList = 30, kTreeList = 20, kStringGrid = 21, kDataGrid = 26, kTabStrip = 18,
+                  kIconArray = 25, kCheckList = 22, kEntryType = 0, kPictureField = 6, kBackObjectField = 19;
+// The colours a list takes while it has none of its own.
+constexpr int32_t kDefaultRowColour = static_cast<int32_t>(0x80000033), kDefaultFillColour = static_cast<int32_t>(0x80000031);
+// The columns the first settings word of headed lists, tree lists and
+// grids are kept in.
+constexpr short kHeadedFlags = 3, kTreeFlags = 15, kGridFlags = 14;
+constexpr uint32_t b(int n) { return 1u << n; }
+// The kinds a background-object field holds: the field-type constants
+// of the background objects.
+constexpr short kAttBackObjectKind = 433;
+constexpr short kFirstBackKind = 116, kLastBackKind = 121, kOtherBackKind = 127;
+const rowatt kRowAtts[] = {
+    // Grids: their own settings, the selection, the column count (475).
+    {739, {kStringGrid, kDataGrid}, false, 1, kRowLong, 0, false, 0, 0, 0},
+    {740, {kStringGrid, kDataGrid}, false, 2, kRowLong, 0, false, 0, 0, 0},
+    {741, {kStringGrid, kDataGrid}, false, 3, kRowLong, 0, false, 0, 0, 0},
+    {742, {kStringGrid, kDataGrid}, false, 4, kRowLong, 0, false, 0, 0, 0},
+    {757, {kStringGrid, kDataGrid}, false, 5, kRowLong, 0, false, 0, 0, 0},
+    {758, {kStringGrid, kDataGrid}, false, 6, kRowLong, 0, false, 0, 0, 0},
+    {475, {kStringGrid, kDataGrid}, false, 8, kRowLong, 0, false, 0, 0, 0},
+    {902, {kStringGrid, kDataGrid}, false, 12, kRowLong, 0, false, 0, 0, 0},
+    {904, {kStringGrid, kDataGrid}, false, 13, kRowLong, 0, false, 0, 0, 0},
+    {267, {kStringGrid, kDataGrid}, false, kGridFlags, kRowBit, b(0), true, 0, 0, 0},
+    {903, {kStringGrid, kDataGrid}, true, 56, kRowLong, 0, false, 0, 0, 0},
+    {905, {kStringGrid, kDataGrid}, true, 57, kRowLong, 0, false, 0, 0, 0},
+    {365, {kDataGrid}, false, 9, kRowLong, 0, false, 0, 0, 0},
+    {997, {kDataGrid}, false, 15, kRowLong, 0, false, 0, 0, 0},
+    {1114, {kDataGrid}, false, 16, kRowClamped, 0, false, 2, 100, 5},
+    {1169, {kDataGrid}, false, 17, kRowBit, b(0), false, 0, 0, 0},
+    // Headed lists.
+    {741, {kHeadedList}, false, 2, kRowLong, 0, false, 0, 0, 0},
+    {758, {kHeadedList}, false, 1, kRowLong, 0, false, 0, 0, 0},
+    {276, {kHeadedList}, false, 6, kRowLong, 0, false, 0, 0, 0},
+    {269, {kHeadedList}, false, kHeadedFlags, kRowBit, b(0), false, 0, 0, 0},
+    {266, {kHeadedList}, false, kHeadedFlags, kRowBit, b(1), false, 0, 0, 0},
+    {267, {kHeadedList}, false, kHeadedFlags, kRowBit, b(2), false, 0, 0, 0},
+    {268, {kHeadedList}, false, kHeadedFlags, kRowBit, b(3), false, 0, 0, 0},
+    {993, {kHeadedList}, false, kHeadedFlags, kRowBit, b(6), false, 0, 0, 0},
+    {1084, {kHeadedList}, false, kHeadedFlags, kRowBit, b(7), false, 0, 0, 0},
+    {1103, {kHeadedList}, false, kHeadedFlags, kRowBit, b(8), false, 0, 0, 0},
+    {287, {kHeadedList, kTreeList}, false, 7, kRowColour, 0x10, false, 3, 0, kDefaultRowColour},
+    {818, {kHeadedList, kTreeList}, false, 8, kRowColour, 0x20, false, 3, 0, kDefaultFillColour},
+    // Tree lists.
+    {745, {kTreeList}, false, 1, kRowLong, 0, false, 0, 0, 0},
+    {744, {kTreeList}, false, 2, kRowLong, 0, false, 0, 0, 0},
+    {746, {kTreeList}, false, 3, kRowLong, 0, false, 0, 0, 0},
+    {747, {kTreeList}, false, 4, kRowConstant, 0, false, 820, 822, 0},
+    {748, {kTreeList}, false, 5, kRowLong, 0, false, 0, 0, 0},
+    {749, {kTreeList}, false, 6, kRowLong, 0, false, 0, 0, 0},
+    {750, {kTreeList}, false, 7, kRowLong, 0, false, 0, 0, 0},
+    {751, {kTreeList}, false, 8, kRowLong, 0, false, 0, 0, 0},
+    {752, {kTreeList}, false, 9, kRowLong, 0, false, 0, 0, 0},
+    {767, {kTreeList}, false, 11, kRowLong, 0, false, 0, 0, 0},
+    {758, {kTreeList}, false, 12, kRowLong, 0, false, 0, 0, 0},
+    {741, {kTreeList}, false, 13, kRowLong, 0, false, 0, 0, 0},
+    {1108, {kTreeList}, false, 19, kRowConstant, 0, false, 1456, 1460, 0},
+    {266, {kTreeList}, false, kTreeFlags, kRowBit, b(0), false, 0, 0, 0},
+    {267, {kTreeList}, false, kTreeFlags, kRowBit, b(1), false, 0, 0, 0},
+    {268, {kTreeList}, false, kTreeFlags, kRowBit, b(2), false, 0, 0, 0},
+    {993, {kTreeList}, false, kTreeFlags, kRowBit, b(5), true, 0, 0, 0},
+    {1034, {kTreeList}, false, kTreeFlags, kRowBit, b(7), true, 0, 0, 0},
+    // Tab strips, as the tab strip keeps them.
+    {832, {kTabStrip}, false, 1, kRowLong, 0, false, 0, 0, 0},
+    {833, {kTabStrip}, false, 2, kRowLong, 0, false, 0, 0, 0},
+    {834, {kTabStrip}, false, 3, kRowLong, 0, false, 0, 0, 0},
+    {835, {kTabStrip}, false, 4, kRowLong, 0, false, 0, 0, 0},
+    {836, {kTabStrip}, false, 5, kRowLong, 0, false, 0, 0, 0},
+    {837, {kTabStrip}, false, 6, kRowLong, 0, false, 0, 0, 0},
+    {839, {kTabStrip}, false, 7, kRowLong, 0, false, 0, 0, 0},
+    {838, {kTabStrip}, false, 8, kRowLong, 0, false, 0, 0, 0},
+    {864, {kTabStrip}, false, 9, kRowLong, 0, false, 0, 0, 0},
+    // Icon arrays.
+    {277, {kIconArray}, false, 1, kRowLong, 0, false, 0, 0, 0},
+    {276, {kIconArray}, false, 2, kRowLong, 0, false, 0, 0, 0},
+    {273, {kIconArray}, false, 3, kRowBit, b(0), false, 0, 0, 0},
+    {274, {kIconArray}, false, 3, kRowBit, b(1), false, 0, 0, 0},
+    {272, {kIconArray}, false, 3, kRowBit, b(2), false, 0, 0, 0},
+    {275, {kIconArray}, false, 3, kRowBit, b(3), false, 0, 0, 0},
+    {212, {kIconArray}, false, 3, kRowBit, b(4), false, 0, 0, 0},
+    {1075, {kIconArray}, false, 4, kRowLong, 0, false, 0, 0, 0},
+    {1076, {kIconArray}, false, 5, kRowLong, 0, false, 0, 0, 0},
+    {1080, {kIconArray}, false, 6, kRowLong, 0, false, 0, 0, 0},
+    // Check-box lists, entry fields, pictures, background-object fields.
+    {250, {kCheckList}, false, 1, kRowLong, 0, false, 0, 0, 0},
+    {933, {kCheckList}, false, 2, kRowNotNegative, 0, false, 0, 0, 0},
+    {727, {kEntryType}, false, 1, kRowText, 0, false, 0, 0, 0},
+    {986, {kPictureField}, false, 1, kRowConstant, 0, false, 1088, 1096, 0},
+    {kAttBackObjectKind, {kBackObjectField}, true, convrec::kObjStyle, kRowConstant, 0, false, 87, 129, 0},
+    // Every type: the theme (1019), the three cursors (880 to 882).
+    {1019, {}, true, 59, kRowConstant, 0, false, 1370, 1378, 0},
+    {880, {}, true, 53, kRowLong, 0, false, 0, 0, 0},
+    {881, {}, true, 54, kRowLong, 0, false, 0, 0, 0},
+    {882, {}, true, 55, kRowLong, 0, false, 0, 0, 0},
+};
+// A cursor number below this is kept in the high byte of its column.
+constexpr int32_t kFirstOwnCursor = 28;
+constexpr int kCursorShift = 24;
+
+// A copy of a value borrows its data: the list's copy takes its own.
+void owned(std::vector<fldval>& values, const fldval& v) {
+  values.emplace_back();
+  values.back() = v;
+  values.back().makemine1();
+}
+
+// The values of the row record column 3 holds, each of its own type; a
+// plain value there is the row's one column, none an empty row.
+std::vector<fldval> rowof(crbtype& record, bool& plain) {
+  std::vector<fldval> values;
+  fldval* v = nullptr;
+  record.getfvalp(convrec::kObjStyle, v, 0);
+  const bool isrow = v != nullptr && (v->gettype() == kRow || (v->gettype() == kList && v->getsubtype() == 1));
+  plain = v != nullptr && !isrow && v->gettype() != kList && !v->isnull();
+  if (plain) {
+    owned(values, *v);
+    return values;
+  }
+  lsttype* list = isrow ? v->getlist(0, 1, 0) : nullptr;
+  rdeftype* def = list != nullptr ? list->getrdef() : nullptr;
+  const short cols = def != nullptr ? def->fldcnt() : static_cast<short>(0);
+  for (short col = 1; col <= cols; ++col) {
+    fldval c;
+    FLDgetrowvalue(&record, convrec::kObjStyle, col, c);
+    owned(values, c);
+  }
+  return values;
+}
+
+// Column col of the row of record column 3 takes a value; the row grows
+// to hold it (new columns 0), a plain value stays plain in column 1.
+void setrowcolumn(crbtype& record, short col, fldval& value) {
+  bool plain = false;
+  std::vector<fldval> values = rowof(record, plain);
+  if (plain && col == 1) {
+    record.putfval(convrec::kObjStyle, value);
+    return;
+  }
+  while (values.size() < static_cast<size_t>(col)) {
+    fldval zero;
+    zero.setlong(0);
+    values.push_back(zero);
+  }
+  values[static_cast<size_t>(col - 1)] = value;
+  values[static_cast<size_t>(col - 1)].makemine1();
+  FLDputrow(&record, convrec::kObjStyle, values);
+}
+
+fldval rowcolumn(crbtype& record, short col) {
+  bool plain = false;
+  std::vector<fldval> values = rowof(record, plain);
+  fldval out;
+  out.setlong(0);
+  if (col >= 1 && static_cast<size_t>(col) <= values.size()) {
+    out = values[static_cast<size_t>(col - 1)];
+    out.makemine1();
+  }
+  return out;
+}
+
+const rowatt* rowattof(short a, int32_t type) {
+  for (const rowatt& e : kRowAtts)
+    if (e.attnum == a && (e.types.size() == 0 || std::find(e.types.begin(), e.types.end(), type) != e.types.end()))
+      return &e;
+  return nullptr;
+}
+
+bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+               fldval& result) {
+  if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  // The value is read before the record: reading it may reach other records.
+  fldval v;
+  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  const rowatt* r = rowattof(a, type);
+  if (r == nullptr) return false;
+  const bool background = r->attnum == kAttBackObjectKind;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  auto stored = [&](crbtype& rec) -> fldval {
+    if (r->inrecord) {
+      fldval out;
+      fldval* held = nullptr;
+      rec.getfvalp(r->column, held, 0);
+      if (held != nullptr) {
+        out = *held;
+        out.makemine1();
+      }
+      return out;
+    }
+    return rowcolumn(rec, r->column);
+  };
+  fldval now = stored(*record);
+  if (b == kOpGet) {
+    const int32_t n = now.getlong();
+    switch (r->kind) {
+      case kRowText: {
+        str255 text;
+        if (now.gettype() == kCharacter) now.getchar(text, 0);
+        result.setchar(text, 0);
+        break;
+      }
+      case kRowBit: result.setlong(((static_cast<uint32_t>(n) & r->bit) != 0) != r->inverted ? 1 : 0); break;
+      case kRowConstant: result.setconstant(r->first, r->last, n); break;
+      case kRowColour: {
+        const bool valid = (static_cast<uint32_t>(rowcolumn(*record, r->first).getlong()) & r->bit) != 0;
+        result.setlong(valid ? n : r->colourdefault);
+        break;
+      }
+      case kRowClamped: result.setlong(n == 0 ? r->colourdefault : n); break;
+      default: result.setlong(n);
+    }
+    return true;
+  }
+  bool done = given;
+  fldval put;
+  int32_t n = 0;
+  if (done && r->kind == kRowConstant) {
+    // A background-object field holds only the kinds of background object.
+    uchar ok = 0;
+    n = background ? v.getlong(kFirstBackKind, kLastBackKind, kOtherBackKind, kOtherBackKind, &ok)
+                   : v.getlong(r->first, r->last, &ok);
+    done = ok != 0;
+  } else if (done && r->kind != kRowText) {
+    n = v.getlong();
+  }
+  if (done) {
+    switch (r->kind) {
+      case kRowText: {
+        str255 text;
+        v.getchar(text, 0);
+        put.setchar(text, 0);
+        break;
+      }
+      case kRowBit: {
+        const bool on = (n != 0) != r->inverted;
+        const auto word = static_cast<uint32_t>(now.getlong());
+        put.setlong(static_cast<int32_t>(on ? word | r->bit : word & ~r->bit));
+        break;
+      }
+      case kRowNotNegative:
+        done = n >= 0;
+        put.setlong(n);
+        break;
+      case kRowClamped: put.setlong(std::clamp(n, static_cast<int32_t>(r->first), static_cast<int32_t>(r->last))); break;
+      default:
+        // A cursor of the program's own is kept in the high byte.
+        if (r->attnum >= 880 && r->attnum <= 882 && n >= 0 && n < kFirstOwnCursor) n <<= kCursorShift;
+        put.setlong(n);
+    }
+  }
+  record = done ? recordof(fmt, number, 1) : nullptr;
+  done = record != nullptr;
+  if (done) {
+    if (r->inrecord) {
+      record->putfval(r->column, put);
+    } else {
+      setrowcolumn(*record, r->column, put);
+      // A colour of its own marks the list as having one.
+      if (r->kind == kRowColour) {
+        fldval valid;
+        valid.setlong(static_cast<int32_t>(static_cast<uint32_t>(rowcolumn(*record, r->first).getlong()) | r->bit));
+        setrowcolumn(*record, r->first, valid);
+      }
+    }
+    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -1000,6 +1301,7 @@ class backrecords : public classobjects {
            valueattrib(item, cls, number, true, a, b, c, vp, result) ||
            settingattrib(item, cls, number, true, a, b, c, vp, result) ||
            columnattrib(item, cls, number, a, b, c, vp, result) ||
+           rowattrib(item, cls, number, a, b, c, vp, result) ||
            wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
   }
 
@@ -1169,6 +1471,7 @@ class formatrecords : public classobjects {
            valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (mWindow && (columnattrib(item, cls, n, a, b, c, vp, result) ||
+                        rowattrib(item, cls, n, a, b, c, vp, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.

@@ -1,0 +1,200 @@
+// The settings of particular field types of a window class's records
+// through the class object items: kept in the columns of the row a
+// record's column 3 holds (a plain value there is its one column), or in
+// columns of the record; what the class stores is what an open window's
+// field takes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/notation/valpass.h"
+#include "fields/stdfields.h"
+#include "library/classobjs.h"
+#include "library/tqiappfmt.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using namespace windowstest;
+
+// The field types of the records the tests add.
+constexpr int32_t kPicture = 6, kTabStrip = 18, kBackObjectField = 19, kTreeList = 20, kCheckList = 22,
+                  kIconArray = 25, kDataGrid = 26, kHeadedList = 30;
+enum : short { kGrid = 5, kHeaded, kTree, kTabs, kIcons, kChecks, kPict, kBackField };
+
+class ObjectRows : public fieldsfx {
+ protected:
+  void SetUp() override {
+    fieldsfx::SetUp();
+    addfield(kGrid, "grid", nullptr, 0, 0, kDataGrid);
+    addfield(kHeaded, "headed", nullptr, 0, 0, kHeadedList);
+    addfield(kTree, "tree", nullptr, 0, 0, kTreeList);
+    addfield(kTabs, "tabs", nullptr, 0, 0, kTabStrip);
+    addfield(kIcons, "icons", nullptr, 0, 0, kIconArray);
+    addfield(kChecks, "checks", nullptr, 0, 0, kCheckList);
+    // A picture keeps its alignment as the plain value of column 3.
+    addfield(kPict, "pict", nullptr, 0, 0, kPicture, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjStyle, 0); });
+    addfield(kBackField, "backfield", nullptr, 0, 0, kBackObjectField);
+  }
+  // Attribute a of record n: read (0), assign (9, with value) or
+  // can-assign (10); answered tells whether the record answered it.
+  fldval ask(short n, short a, short op, fldval* value = nullptr, bool* answered = nullptr) {
+    const fmtref ref{host.get(), win};
+    const locptype loc;
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtWindow, nullptr, 0));
+    std::vector<fldval*> array{value};
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    const bool took = getclassobjects(kFmtWindow)->objattrib(item.get(), ref, n, a, op, 0, vp, result);
+    if (answered) *answered = took;
+    return result;
+  }
+  int32_t get(short n, short a) { return ask(n, a, 0).getlong(); }
+  // The constant of from..to attribute a of record n reads as (0: none).
+  short constant(short n, short a, short from, short to) {
+    uchar ok = 0;
+    const short c = ask(n, a, 0).getconstant(from, to, &ok);
+    return ok ? c : static_cast<short>(0);
+  }
+  int32_t set(short n, short a, int32_t value) {
+    fldval v;
+    v.setlong(value);
+    return ask(n, a, 9, &v).getlong();
+  }
+  int32_t setconst(short n, short a, short constant) {
+    fldval v;
+    v.setconstant(constant);
+    return ask(n, a, 9, &v).getlong();
+  }
+  // Column col of the row record n's column 3 holds, or (col 0) the
+  // record's column 3 itself; column col of the record when inrecord.
+  int32_t stored(short n, short col, bool inrecord = false) {
+    classholder c(fmtref{host.get(), win});
+    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    if (record == nullptr) return -1;
+    if (inrecord || col == 0) return static_cast<int32_t>(record->getlong(inrecord ? col : static_cast<short>(convrec::kObjStyle)));
+    return FLDgetrowlong(record, convrec::kObjStyle, col);
+  }
+};
+
+// Each setting reads and stores in its column of the row, the others of
+// the row kept: numbers, bits (some inverted), a clamped count, the
+// check-box list's value refusing a negative one.
+TEST_F(ObjectRows, SettingsReadAndStoreInTheirRowColumns) {
+  struct step {
+    short n, a;
+    int32_t value;        // assigned
+    int32_t result;       // of the assignment
+    short col;            // the row column it lands in
+    int32_t kept;         // what the column then holds
+    int32_t reads;        // what the attribute then reads
+  } steps[] = {
+      {kGrid, 475, 4, 1, 8, 4, 4},          // the grid's column count
+      {kGrid, 739, 11, 1, 1, 11, 11},       {kGrid, 904, 13, 1, 13, 13, 13},
+      {kGrid, 267, 0, 1, 14, 1, 0},         // bit 0 inverted
+      {kGrid, 1114, 1, 1, 16, 2, 2},        // clamped to 2..100
+      {kGrid, 1114, 500, 1, 16, 100, 100},
+      {kGrid, 1169, 1, 1, 17, 1, 1},
+      {kHeaded, 266, 1, 1, 3, 0x2, 1},      {kHeaded, 1103, 1, 1, 3, 0x102, 1},
+      {kHeaded, 741, 7, 1, 2, 7, 7},        {kHeaded, 276, 9, 1, 6, 9, 9},
+      {kTree, 993, 0, 1, 15, 0x20, 0},      // bit 5 inverted
+      {kTree, 1034, 1, 1, 15, 0x20, 1},     {kTree, 741, 3, 1, 13, 3, 3},
+      {kTree, 745, 21, 1, 1, 21, 21},
+      {kTabs, 838, 6, 1, 8, 6, 6},          {kTabs, 839, 12, 1, 7, 12, 12},
+      {kTabs, 864, 2, 1, 9, 2, 2},
+      {kIcons, 272, 1, 1, 3, 0x4, 1},       {kIcons, 212, 1, 1, 3, 0x14, 1},
+      {kIcons, 1080, 48, 1, 6, 48, 48},
+      {kChecks, 933, 5, 1, 2, 5, 5},        {kChecks, 933, -1, 0, 2, 5, 5},
+      {kChecks, 250, 77, 1, 1, 77, 77},
+  };
+  for (const step& s : steps) {
+    const std::string at = std::to_string(s.n) + "/" + std::to_string(s.a) + "=" + std::to_string(s.value);
+    EXPECT_EQ(set(s.n, s.a, s.value), s.result) << at;
+    EXPECT_EQ(stored(s.n, s.col), s.kept) << at;
+    EXPECT_EQ(get(s.n, s.a), s.reads) << at;
+  }
+  // Earlier columns of a row stay as they were.
+  EXPECT_EQ(stored(kGrid, 8), 4);
+  EXPECT_EQ(stored(kTabs, 8), 6);
+}
+
+// A grid's count reads 5 until set; a list's own colours read as the
+// default colour until set, which also marks them as set; constants
+// follow their ok flag; a setting of another field type is not answered.
+TEST_F(ObjectRows, DefaultsConstantsAndOtherTypes) {
+  EXPECT_EQ(get(kGrid, 1114), 5);
+  EXPECT_EQ(static_cast<uint32_t>(get(kHeaded, 287)), 0x80000033u);
+  EXPECT_EQ(static_cast<uint32_t>(get(kTree, 818)), 0x80000031u);
+  EXPECT_EQ(set(kHeaded, 287, 0xFF00), 1);
+  EXPECT_EQ(get(kHeaded, 287), 0xFF00);
+  EXPECT_EQ(stored(kHeaded, 3) & 0x30, 0x10) << "only the first colour marked as set";
+  EXPECT_EQ(static_cast<uint32_t>(get(kHeaded, 818)), 0x80000031u);
+
+  // The background theme, a constant of its range kept in the record.
+  EXPECT_EQ(setconst(kTree, 1019, 1371), 1);
+  EXPECT_EQ(constant(kTree, 1019, 1370, 1378), 1371);
+  EXPECT_EQ(setconst(kTree, 1019, 1090), 0) << "a constant of another range";
+  EXPECT_EQ(constant(kTree, 1019, 1370, 1378), 1371);
+
+  // A background-object field takes only the kinds of background object.
+  EXPECT_EQ(setconst(kBackField, 433, 127), 1);
+  EXPECT_EQ(constant(kBackField, 433, 87, 129), 127);
+  EXPECT_EQ(setconst(kBackField, 433, 100), 0);
+  EXPECT_EQ(constant(kBackField, 433, 87, 129), 127);
+
+  // The cursors: one of the program's own goes into the high byte.
+  EXPECT_EQ(set(kGrid, 880, 5), 1);
+  EXPECT_EQ(stored(kGrid, 53, true), 5 << 24);
+  EXPECT_EQ(set(kGrid, 881, 40), 1);
+  EXPECT_EQ(stored(kGrid, 54, true), 40);
+
+  bool answered = true;
+  ask(kFa, 475, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "an entry field has no column count";
+  ask(kHeaded, 1034, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "a headed list has no such option";
+  fldval text;
+  text.setchar(str255("*", kCsetNative), 0);
+  EXPECT_EQ(ask(kFa, 727, 9, &text).getlong(), 1);
+  fldval back = ask(kFa, 727, 0);
+  str255 got;
+  back.getchar(got, 0);
+  EXPECT_EQ(std::string(got.view()), "*");
+}
+
+// What the class stores is what the open window's fields take: a
+// picture's alignment in the plain column 3, a tab strip's settings in
+// its row.
+TEST_F(ObjectRows, AnOpenWindowsFieldsTakeWhatTheClassStored) {
+  EXPECT_EQ(setconst(kPict, 986, 1090), 1);
+  fldval alignment;
+  alignment.setconstant(1090);
+  uchar ok = 0;
+  const int32_t value = alignment.getlong(1088, 1096, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(stored(kPict, 0), value) << "still a plain value";
+  EXPECT_EQ(set(kTabs, 838, 6), 1);
+  EXPECT_EQ(set(kTabs, 839, 12), 1);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto fieldsays = [&](short n, short a) {
+    tqfld* f = w->fldfromnum(n);
+    if (f == nullptr) return -1;
+    const locptype loc;
+    valpasstype vp(nullptr, loc, nullptr, valpasstype::kEmptyList);
+    fldval result;
+    if (!f->udAttrib(nullptr, a, 0, 0, vp, result)) return -2;
+    uchar ok = 0;
+    return static_cast<int32_t>(a == 986 ? result.getconstant(1088, 1096, &ok) : result.getlong());
+  };
+  EXPECT_EQ(fieldsays(kPict, 986), 1090);
+  EXPECT_EQ(fieldsays(kTabs, 838), 6);
+  EXPECT_EQ(fieldsays(kTabs, 839), 12);
+  run("close window w1");
+}
+
+}  // namespace
