@@ -866,7 +866,7 @@ bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b
 // picture keeps its alignment), or in columns of the record itself. Each
 // is a number, a text, a bit of a word, a constant of a range, or a
 // colour valid while its bit of another column is set.
-enum rowkind : uint8_t { kRowLong, kRowText, kRowBit, kRowConstant, kRowColour, kRowNotNegative, kRowClamped };
+enum rowkind : uint8_t { kRowLong, kRowText, kRowBit, kRowConstant, kRowColour, kRowNotNegative, kRowClamped, kRowRange };
 struct rowatt {
   short attnum;
   std::initializer_list<int32_t> types;
@@ -875,7 +875,7 @@ struct rowatt {
   rowkind kind;
   uint32_t bit;      // kRowBit: the bit; kRowColour: the bit of column validcol
   bool inverted;
-  short first, last;  // kRowConstant: the range; kRowColour: validcol and its default
+  short first, last;  // kRowConstant, kRowClamped, kRowRange: the range; kRowColour: validcol
   int32_t colourdefault;
 };
 constexpr int32_t kHeadedList = 30, kTreeList = 20, kStringGrid = 21, kDataGrid = 26, kTabStrip = 18,
@@ -972,6 +972,12 @@ const rowatt kRowAtts[] = {
     {880, {}, true, 53, kRowLong, 0, false, 0, 0, 0},
     {881, {}, true, 54, kRowLong, 0, false, 0, 0, 0},
     {882, {}, true, 55, kRowLong, 0, false, 0, 0, 0},
+    // Every type: the top again, the floating offset and the two break
+    // counts, each from 0 to the greatest coordinate.
+    {550, {}, true, convrec::kObjTop, kRowRange, 0, false, 0, kMostCoordinate, 0},
+    {551, {}, true, 8, kRowRange, 0, false, 0, kMostCoordinate, 0},
+    {560, {}, true, 25, kRowRange, 0, false, 0, kMostCoordinate, 0},
+    {562, {}, true, 26, kRowRange, 0, false, 0, kMostCoordinate, 0},
 };
 // A cursor number below this is kept in the high byte of its column.
 constexpr int32_t kFirstOwnCursor = 28;
@@ -1130,6 +1136,10 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
       }
       case kRowNotNegative:
         done = n >= 0;
+        put.setlong(n);
+        break;
+      case kRowRange:
+        done = n >= r->first && n <= r->last;
         put.setlong(n);
         break;
       case kRowClamped: put.setlong(std::clamp(n, static_cast<int32_t>(r->first), static_cast<int32_t>(r->last))); break;

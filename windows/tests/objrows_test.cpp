@@ -146,6 +146,19 @@ TEST_F(ObjectRows, DefaultsConstantsAndOtherTypes) {
   EXPECT_EQ(setconst(kBackField, 433, 100), 0);
   EXPECT_EQ(constant(kBackField, 433, 87, 129), 127);
 
+  // The top, floating offset and break counts of a window record: from 0
+  // to 30000 in their record columns.
+  struct bound {
+    short a, col;
+  } bounds[] = {{550, 5}, {551, 8}, {560, 25}, {562, 26}};
+  for (const bound& x : bounds) {
+    EXPECT_EQ(set(kFa, x.a, 120), 1) << x.a;
+    EXPECT_EQ(stored(kFa, x.col, true), 120) << x.a;
+    EXPECT_EQ(set(kFa, x.a, -1), 0) << x.a;
+    EXPECT_EQ(set(kFa, x.a, 30001), 0) << x.a;
+    EXPECT_EQ(get(kFa, x.a), 120) << x.a;
+  }
+
   // The cursors: one of the program's own goes into the high byte.
   EXPECT_EQ(set(kGrid, 880, 5), 1);
   EXPECT_EQ(stored(kGrid, 53, true), 5 << 24);
