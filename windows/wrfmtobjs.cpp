@@ -39,6 +39,7 @@
 #include "library/attval.h"
 #include "library/appstore.h"
 #include "library/classobjs.h"
+#include "library/convert.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/fonts.h"
@@ -978,6 +979,9 @@ const rowatt kRowAtts[] = {
     {551, {}, true, 8, kRowRange, 0, false, 0, kMostCoordinate, 0},
     {560, {}, true, 25, kRowRange, 0, false, 0, kMostCoordinate, 0},
     {562, {}, true, 26, kRowRange, 0, false, 0, kMostCoordinate, 0},
+    // Every type: the help context and the name of the context menu.
+    {759, {}, true, 51, kRowLong, 0, false, 0, 0, 0},
+    {760, {}, true, 52, kRowText, 0, false, 0, 0, 0},
 };
 // A cursor number below this is kept in the high byte of its column.
 constexpr int32_t kFirstOwnCursor = 28;
@@ -1163,6 +1167,68 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
         setrowcolumn(*record, r->first, valid);
       }
     }
+    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+// The calculations of window records besides their data: the tooltip
+// (262) and a subwindow's class name (539), calculations of data kind 16
+// in remote form classes and 0 in window classes, read as their text and
+// assigned as a text that is tokenised at the class (an empty text takes
+// none; one that does not tokenise is refused and the record keeps its
+// own). A tooltip an older class kept as plain text reads as that text.
+constexpr short kAttTooltip = 262, kAttClassName = 539;
+constexpr short kObjClassName = 28;
+constexpr short kRemoteFormCalcKind = 16;
+
+bool calcattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                fldval& result) {
+  if (c != 0 || (a != kAttTooltip && a != kAttClassName)) return false;
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  fldval given;
+  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr) return false;
+  const short column = a == kAttTooltip ? static_cast<short>(convrec::kObjTooltip) : kObjClassName;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  const locptype at = classloc(cls);
+  if (b == kOpGet) {
+    fldval* v = nullptr;
+    record->getfvalp(column, v, 0);
+    str255 plain;
+    if (v != nullptr && v->gettype() == kCharacter) v->getchar(plain, 0);
+    const std::string text = v != nullptr && v->gettype() == kCharacter ? std::string(plain.view()) : calcvaluetext(at, v);
+    result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    return true;
+  }
+  bool done = have;
+  fldval calc;
+  if (done) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    uchar cs = kCsetNative;
+    hptrlock lock;
+    given.getchar(p, n, lock, cs, 0);
+    const short kind = instfmt(cls).gettype() == kFmtRemoteForm ? kRemoteFormCalcKind : static_cast<short>(0);
+    if (n <= 0) calc.setnull(fftCalculation, 0);
+    else done = calc.toksetcalc(at, kind, cs, p, n) == 0;
+  }
+  record = done ? recordof(fmt, number, 1) : nullptr;
+  done = record != nullptr;
+  if (done) {
+    record->putfval(column, calc);
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
     done = store(cls);
   }
@@ -1482,6 +1548,7 @@ class formatrecords : public classobjects {
            settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (mWindow && (columnattrib(item, cls, n, a, b, c, vp, result) ||
                         rowattrib(item, cls, n, a, b, c, vp, result) ||
+                        calcattrib(item, cls, n, a, b, c, vp, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.

@@ -210,4 +210,53 @@ TEST_F(ObjectRows, AnOpenWindowsFieldsTakeWhatTheClassStored) {
   run("close window w1");
 }
 
+// The tooltip and a subwindow's class name: calculations given and read
+// as text, cleared by an empty text, kept when a text does not tokenise;
+// the open window's field shows the tooltip; help context and context
+// menu kept in their record columns.
+TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
+  auto text = [&](short n, short a) {
+    fldval got = ask(n, a, 0);
+    str255 s;
+    got.getchar(s, 0);
+    return std::string(s.view());
+  };
+  auto settext = [&](short n, short a, const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return ask(n, a, 9, &v).getlong();
+  };
+  struct step {
+    short a;
+    const char* given;
+    int32_t result;
+    const char* reads;
+  } steps[] = {
+      {262, "Tip [v]", 1, "Tip [v]"}, {262, "Tip [v+]", 0, "Tip [v]"}, {539, "'Win'", 1, "'Win'"},
+      {539, "", 1, ""},               {760, "Menu1", 1, "Menu1"},
+  };
+  for (const step& s : steps) {
+    EXPECT_EQ(settext(kFa, s.a, s.given), s.result) << s.a << " " << s.given;
+    EXPECT_EQ(text(kFa, s.a), s.reads) << s.a << " " << s.given;
+  }
+  EXPECT_EQ(set(kFa, 759, 4711), 1);
+  EXPECT_EQ(get(kFa, 759), 4711);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const locptype loc = classloc(host.get(), win);
+  tqfld* fa = w->fldfromnum(kFa);
+  ASSERT_NE(fa, nullptr);
+  std::unique_ptr<tqitemref> item(w->makeNotation(loc, fa));
+  valpasstype vp(item.get(), loc, nullptr, 0);
+  fldval tip;
+  ASSERT_TRUE(w->fldattrib(item.get(), fa, 262, tqfld::kOpGet, 0, vp, tip));
+  str255 shown;
+  tip.getchar(shown, 0);
+  EXPECT_EQ(std::string(shown.view()), "Tip [v]");
+  fldval help;
+  ASSERT_TRUE(w->fldattrib(item.get(), fa, 759, tqfld::kOpGet, 0, vp, help));
+  EXPECT_EQ(help.getlong(), 4711);
+  run("close window w1");
+}
+
 }  // namespace
