@@ -1236,6 +1236,115 @@ bool calcattrib(tqitemref* item, const fmtref& cls, short number, short a, short
   return true;
 }
 
+// Settings of window records kept packed in a column: the drag-and-drop
+// settings (kind 14 in column 34: the mode as a constant, the scope and
+// the drop flags), the drop list's height in lines (column 35: 0 or less
+// is 5), the two resolutions (column 63, the first in the high half: 0 or
+// 72 to 9600; a record with either sets its first flag bit 12), and the
+// subwindow style flag (kind 15 in column 44).
+constexpr short kAttDragMode = 508, kAttDragScope = 548, kAttDropFlags = 509, kAttDropHeight = 511,
+                kAttFirstResolution = 1067, kAttSecondResolution = 1068, kAttSubwindowStyle = 537;
+constexpr short kObjDragDrop = 34, kObjDropHeight = 35, kObjResolution = 63, kObjSubwindowStyle = 44;
+constexpr short kFirstDragMode = 331, kLastDragMode = 336, kLastChosenDragMode = 334, kLastFormDragMode = 332;
+constexpr int32_t kDefaultDropHeight = 5;
+constexpr int32_t kLeastResolution = 72, kMostResolution = 9600;
+constexpr uint32_t kResolutionFlag = 1u << 12;
+constexpr attribtype kAttSubwindowKind = 15;
+
+bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                  fldval& result) {
+  if (c != 0) return false;
+  if (a != kAttDragMode && a != kAttDragScope && a != kAttDropFlags && a != kAttDropHeight &&
+      a != kAttFirstResolution && a != kAttSecondResolution && a != kAttSubwindowStyle)
+    return false;
+  const bool listing = b == kOpList && a == kAttDragMode;
+  if (!listing && b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  if (listing) {
+    // A remote form's fields drag only the first two ways.
+    attnums::doPropList(result, kFirstDragMode,
+                        instfmt(cls).gettype() == kFmtRemoteForm ? kLastFormDragMode : kLastChosenDragMode);
+    return true;
+  }
+  fldval v;
+  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  const bool drag = a == kAttDragMode || a == kAttDragScope || a == kAttDropFlags;
+  attval dd;
+  dd.cfromx(kAttDragDrop, static_cast<uint32_t>(record->getlong(kObjDragDrop)));
+  int32_t mode = 0, scope = 0;
+  uint32_t flags = 0;
+  dd.getdragdrop(mode, scope, flags);
+  const auto packed = static_cast<uint32_t>(record->getlong(kObjResolution));
+  int32_t resolutions[2] = {static_cast<int32_t>(packed >> 16), static_cast<int32_t>(packed & 0xFFFF)};
+  attval sub;
+  sub.cfromx(kAttSubwindowKind, static_cast<uint32_t>(record->getlong(kObjSubwindowStyle)));
+  if (b == kOpGet) {
+    switch (a) {
+      case kAttDragMode: result.setconstant(kFirstDragMode, kLastDragMode, mode); break;
+      case kAttDragScope: result.setlong(scope); break;
+      case kAttDropFlags: result.setlong(static_cast<int32_t>(flags)); break;
+      case kAttDropHeight: {
+        const auto height = static_cast<int32_t>(record->getlong(kObjDropHeight));
+        result.setlong(height <= 0 ? kDefaultDropHeight : height);
+        break;
+      }
+      case kAttSubwindowStyle: result.setlong(sub.value() != 0 ? 1 : 0); break;
+      default: result.setlong(resolutions[a == kAttFirstResolution ? 0 : 1]);
+    }
+    return true;
+  }
+  bool done = given;
+  int32_t n = 0;
+  if (done && a == kAttDragMode) {
+    uchar ok = 0;
+    n = v.getlong(kFirstDragMode, kLastDragMode, &ok);
+    done = ok != 0;
+  } else if (done) {
+    n = v.getlong();
+  }
+  record = done ? recordof(fmt, number, 1) : nullptr;
+  done = record != nullptr;
+  if (done) {
+    if (drag) {
+      if (a == kAttDragMode) mode = n;
+      else if (a == kAttDragScope) scope = n;
+      else flags = static_cast<uint32_t>(n);
+      dd.setdragdrop(mode, scope, flags);
+      uint32_t word = static_cast<uint32_t>(record->getlong(kObjDragDrop));
+      dd.ctox(kAttDragDrop, word);
+      record->setlong(kObjDragDrop, static_cast<int32_t>(word));
+    } else if (a == kAttDropHeight) {
+      record->setlong(kObjDropHeight, n <= 0 ? kDefaultDropHeight : n);
+    } else if (a == kAttSubwindowStyle) {
+      uint32_t word = static_cast<uint32_t>(record->getlong(kObjSubwindowStyle));
+      attval(kAttSubwindowKind, n != 0 ? 1u : 0u).ctox(kAttSubwindowKind, word);
+      record->setlong(kObjSubwindowStyle, static_cast<int32_t>(word));
+    } else {
+      resolutions[a == kAttFirstResolution ? 0 : 1] = n == 0 ? 0 : std::clamp(n, kLeastResolution, kMostResolution);
+      record->setlong(kObjResolution, static_cast<int32_t>((static_cast<uint32_t>(resolutions[0]) << 16) |
+                                                           static_cast<uint32_t>(resolutions[1])));
+      if (resolutions[0] != 0 || resolutions[1] != 0)
+        record->setlong(convrec::kObjFlags,
+                        static_cast<int32_t>(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) | kResolutionFlag));
+    }
+    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -1549,6 +1658,7 @@ class formatrecords : public classobjects {
            (mWindow && (columnattrib(item, cls, n, a, b, c, vp, result) ||
                         rowattrib(item, cls, n, a, b, c, vp, result) ||
                         calcattrib(item, cls, n, a, b, c, vp, result) ||
+                        packedattrib(item, cls, n, a, b, c, vp, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.

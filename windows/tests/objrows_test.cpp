@@ -259,4 +259,51 @@ TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
   run("close window w1");
 }
 
+// Packed settings: a drop list's height (0 or less is 5), the two
+// resolutions (0, or clamped to 72..9600; either set marks first flag bit
+// 12), the drag-and-drop settings an open window's field takes, the
+// subwindow style flag.
+TEST_F(ObjectRows, PackedSettingsKeepTheirRulesAndReachTheOpenField) {
+  EXPECT_EQ(get(kFa, 511), 5);
+  EXPECT_EQ(set(kFa, 511, -3), 1);
+  EXPECT_EQ(stored(kFa, 35, true), 5);
+  EXPECT_EQ(set(kFa, 511, 9), 1);
+  EXPECT_EQ(get(kFa, 511), 9);
+
+  EXPECT_EQ(set(kFa, 1068, 0), 1);
+  EXPECT_EQ(stored(kFa, convrec::kObjFlags, true) & (1 << 12), 0) << "nothing set, the bit as it was";
+  EXPECT_EQ(set(kFa, 1067, 50), 1);
+  EXPECT_EQ(get(kFa, 1067), 72);
+  EXPECT_EQ(set(kFa, 1068, 20000), 1);
+  EXPECT_EQ(get(kFa, 1068), 9600);
+  EXPECT_EQ(static_cast<uint32_t>(stored(kFa, 63, true)), (72u << 16) | 9600u);
+  EXPECT_NE(stored(kFa, convrec::kObjFlags, true) & (1 << 12), 0);
+
+  EXPECT_EQ(get(kFa, 537), 0);
+  EXPECT_EQ(set(kFa, 537, 7), 1);
+  EXPECT_EQ(get(kFa, 537), 1);
+  EXPECT_EQ(stored(kFa, 44, true), 1);
+
+  EXPECT_EQ(setconst(kFa, 508, 334), 1);
+  EXPECT_EQ(setconst(kFa, 508, 1090), 0) << "no drag mode";
+  EXPECT_EQ(constant(kFa, 508, 331, 336), 334);
+  EXPECT_EQ(set(kFa, 509, 0x5), 1);
+  EXPECT_EQ(get(kFa, 509), 0x5);
+  EXPECT_EQ(constant(kFa, 508, 331, 336), 334) << "the other parts kept";
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* fa = w->fldfromnum(kFa);
+  ASSERT_NE(fa, nullptr);
+  const locptype loc = classloc(host.get(), win);
+  std::unique_ptr<tqitemref> item(w->makeNotation(loc, fa));
+  valpasstype vp(item.get(), loc, nullptr, 0);
+  fldval mode, flags;
+  ASSERT_TRUE(w->fldattrib(item.get(), fa, 508, tqfld::kOpGet, 0, vp, mode));
+  ASSERT_TRUE(w->fldattrib(item.get(), fa, 509, tqfld::kOpGet, 0, vp, flags));
+  uchar ok = 0;
+  EXPECT_EQ(mode.getconstant(331, 336, &ok), 334);
+  EXPECT_EQ(flags.getlong(), 0x5);
+  run("close window w1");
+}
+
 }  // namespace
