@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1345,6 +1346,54 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   return true;
 }
 
+// Settings a field class keeps in its own form in the record: a masked
+// entry field's format, input mask, format mode and empty flag, a drop
+// list's and a combo box's default lines, a combo box's list variable.
+// The field is made from the record as a window in design would make it
+// and asked; what it accepts it writes back into the record, as a window
+// in design saves it, so the class keeps only what the field takes.
+struct fieldclassatt {
+  short attnum;
+  int32_t type;
+};
+constexpr int32_t kMaskedEntry = 15, kDropList = 8, kComboBox = 11;
+constexpr fieldclassatt kFieldClassAtts[] = {
+    {724, kMaskedEntry}, {725, kMaskedEntry}, {726, kMaskedEntry}, {927, kMaskedEntry},
+    {743, kDropList},    {743, kComboBox},    {435, kComboBox},
+};
+constexpr uchar kCreateInDesign = 0x01;
+
+bool fieldclassattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                      fldval& result) {
+  if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  if (std::none_of(std::begin(kFieldClassAtts), std::end(kFieldClassAtts),
+                   [&](const fieldclassatt& e) { return e.attnum == a; }))
+    return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  if (number < 1 || number > fmt.getownfldcnt()) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  if (std::none_of(std::begin(kFieldClassAtts), std::end(kFieldClassAtts),
+                   [&](const fieldclassatt& e) { return e.attnum == a && e.type == type; }))
+    return false;
+  FLDcreateStruct create;
+  create.flags = kCreateInDesign;
+  const locptype at = classloc(cls);
+  std::unique_ptr<tqfld> field(FLDmakeStandardField(type, record, create, at));
+  if (field == nullptr || !field->udAttrib(item, a, b, c, vp, result)) return false;
+  if (b != kOpAssign || result.getlong() == 0) return true;
+  // Reading the value may have reached other records: the record is taken
+  // again for the change.
+  record = recordof(fmt, number, 1);
+  const bool done = record != nullptr && FLDsaveStandardField(field.get(), record);
+  if (done) fmt.setalt(kFmtColFields);
+  result.setlong(done && store(cls) ? 1 : 0);
+  return true;
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -1659,6 +1708,7 @@ class formatrecords : public classobjects {
                         rowattrib(item, cls, n, a, b, c, vp, result) ||
                         calcattrib(item, cls, n, a, b, c, vp, result) ||
                         packedattrib(item, cls, n, a, b, c, vp, result) ||
+                        fieldclassattrib(item, cls, n, a, b, c, vp, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/notation/valpass.h"
@@ -303,6 +304,54 @@ TEST_F(ObjectRows, PackedSettingsKeepTheirRulesAndReachTheOpenField) {
   uchar ok = 0;
   EXPECT_EQ(mode.getconstant(331, 336, &ok), 334);
   EXPECT_EQ(flags.getlong(), 0x5);
+  run("close window w1");
+}
+
+// A masked entry field's format, mask and empty flag, and a drop list's
+// default lines, are what the field class takes: a mask it refuses
+// leaves the one the record had; an open window's fields show them.
+TEST_F(ObjectRows, FieldClassSettingsAreWhatTheFieldTakes) {
+  constexpr int32_t kMaskedEntry = 15, kDropList = 8;
+  constexpr short kMasked = 20, kDrop = 21;
+  addfield(kMasked, "masked", nullptr, 0, 0, kMaskedEntry);
+  addfield(kDrop, "drop", nullptr, 0, 0, kDropList);
+  auto text = [&](short n, short a) {
+    fldval got = ask(n, a, 0);
+    str255 s;
+    got.getchar(s, 0);
+    return std::string(s.view());
+  };
+  auto settext = [&](short n, short a, const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return ask(n, a, 9, &v).getlong();
+  };
+  EXPECT_EQ(settext(kMasked, 725, "##-##"), 1);
+  EXPECT_EQ(text(kMasked, 725), "##-##");
+  EXPECT_EQ(settext(kMasked, 725, "##9"), 0) << "a reserved character";
+  EXPECT_EQ(text(kMasked, 725), "##-##");
+  EXPECT_EQ(set(kMasked, 927, 1), 1);
+  EXPECT_EQ(get(kMasked, 927), 1);
+  EXPECT_EQ(settext(kDrop, 743, "Red,Green"), 1);
+  EXPECT_EQ(text(kDrop, 743), "Red,Green");
+  bool answered = true;
+  ask(kFa, 725, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "an entry field keeps no mask of its own";
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const locptype loc = classloc(host.get(), win);
+  for (auto [n, a, expected] : {std::tuple<short, short, const char*>{kMasked, 725, "##-##"},
+                                 std::tuple<short, short, const char*>{kDrop, 743, "Red,Green"}}) {
+    tqfld* f = w->fldfromnum(n);
+    ASSERT_NE(f, nullptr);
+    std::unique_ptr<tqitemref> item(w->makeNotation(loc, f));
+    valpasstype vp(item.get(), loc, nullptr, 0);
+    fldval got;
+    ASSERT_TRUE(w->fldattrib(item.get(), f, a, tqfld::kOpGet, 0, vp, got));
+    str255 shown;
+    got.getchar(shown, 0);
+    EXPECT_EQ(std::string(shown.view()), expected) << a;
+  }
   run("close window w1");
 }
 
