@@ -43,6 +43,7 @@
 #include "library/convert.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmtobj.h"
 #include "platform/fonts.h"
 #include "windows/wrprops.h"
 #include "windows/rformfmt.h"
@@ -1394,6 +1395,66 @@ bool fieldclassattrib(tqitemref* item, const fmtref& cls, short number, short a,
   return true;
 }
 
+// Where a window record sits and what it is: the item of the record that
+// holds it (473: none when it sits in the window itself), its part of a
+// complex grid that holds it (472, a constant of kGridNone on) and its
+// column there (291); whether an entry field is high enough for two lines
+// of its font (518); 10 reads true, and 754 cannot be assigned.
+constexpr short kAttSelfTrue = 10, kAttNoAssign = 754, kAttTwoLines = 518, kAttContainerItem = 473,
+                kAttGridPart = 472, kAttGridColumn = 291;
+constexpr short kFirstGridPart = 360, kLastGridPart = 364;
+constexpr int kGridPartShift = 16, kGridColumnShift = 24;
+constexpr int32_t kGridPartMask = 0xFF;
+constexpr int32_t kLineGap = 2;
+
+bool placeattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+  if (c != 0) return false;
+  if (a == kAttNoAssign) {
+    if (b != kOpCanAssign) return false;
+    result.setlong(0);
+    return true;
+  }
+  if (b != kOpGet || (a != kAttSelfTrue && a != kAttTwoLines && a != kAttContainerItem && a != kAttGridPart &&
+                      a != kAttGridColumn))
+    return false;
+  if (a == kAttSelfTrue) {
+    result.setlong(1);
+    return true;
+  }
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  if (a == kAttTwoLines) {
+    attval size;
+    size.cfromx(kAttSize, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+    const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
+    const bool two = type == 0 && height >= 0 && height >= 2 * (static_cast<int32_t>(size.value()) + kLineGap);
+    result.setlong(two ? 1 : 0);
+    return true;
+  }
+  const auto link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
+  const short holder = back ? getclassobjects(kFmtWindow)->background()->containerof(cls, line)
+                            : tqfWrfmt::containers(fmt)[static_cast<size_t>(number)];
+  crbtype* outer = holder != 0 ? recordof(fmt, holder, 0) : nullptr;
+  const bool ingrid = outer != nullptr && outer->getlong(convrec::kObjType) == kComplexGrid;
+  switch (a) {
+    case kAttGridPart: result.setconstant(kFirstGridPart, kLastGridPart, ingrid ? (link >> kGridPartShift) & kGridPartMask : 0); break;
+    case kAttGridColumn: result.setlong(ingrid ? (link >> kGridColumnShift) & kGridPartMask : 0); break;
+    default: {
+      tqitemref* made = holder != 0 ? tqiAppfmtobj::make(classloc(cls), cls, instfmt(cls).gettype(), holder, 0, nullptr, 0)
+                                    : nullptr;
+      result.setitemref(made, made != nullptr ? 1 : 0);
+    }
+  }
+  return true;
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -1536,6 +1597,7 @@ class backrecords : public classobjects {
            settingattrib(item, cls, number, true, a, b, c, vp, result) ||
            columnattrib(item, cls, number, a, b, c, vp, result) ||
            rowattrib(item, cls, number, a, b, c, vp, result) ||
+           placeattrib(cls, number, a, b, c, result) ||
            wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
   }
 
@@ -1709,6 +1771,7 @@ class formatrecords : public classobjects {
                         calcattrib(item, cls, n, a, b, c, vp, result) ||
                         packedattrib(item, cls, n, a, b, c, vp, result) ||
                         fieldclassattrib(item, cls, n, a, b, c, vp, result) ||
+                        placeattrib(cls, n, a, b, c, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.

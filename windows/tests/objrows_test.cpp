@@ -13,6 +13,7 @@
 
 #include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
+#include "library/attval.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
 #include "windows/tests/windowsfx.h"
@@ -353,6 +354,41 @@ TEST_F(ObjectRows, FieldClassSettingsAreWhatTheFieldTakes) {
     EXPECT_EQ(std::string(shown.view()), expected) << a;
   }
   run("close window w1");
+}
+
+// Where a record sits: the item of the record holding it, its part and
+// column of a complex grid; whether an entry field takes two lines.
+TEST_F(ObjectRows, ARecordKnowsWhatHoldsIt) {
+  constexpr int32_t kComplexGrid = 12;
+  constexpr short kTable = 20, kCell = 21;
+  addfield(kTable, "table", nullptr, 0, 0, kComplexGrid);
+  addfield(kCell, "cell", nullptr, (2 << 24) + (4 << 16) + kTable);
+  fldval holder = ask(kInner, 473, 0);
+  tqitemref* item = holder.getitemref(0, 1);
+  ASSERT_NE(item, nullptr);
+  fldval name;
+  const locptype loc;
+  valpasstype vp(item, loc, nullptr, valpasstype::kEmptyList);
+  ASSERT_TRUE(item->value(1, 0, 0, vp, name));
+  str255 text;
+  name.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "box");
+  EXPECT_EQ(ask(kFa, 473, 0).getitemref(0, 1), nullptr) << "in the window itself";
+  EXPECT_EQ(constant(kCell, 472, 360, 364), 363) << "the row part";
+  EXPECT_EQ(get(kCell, 291), 2);
+  EXPECT_EQ(constant(kInner, 472, 360, 364), 360) << "not in a grid";
+  EXPECT_EQ(get(kInner, 291), 0);
+
+  addfield(22, "tall", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
+    attval size(kAttSize, 10);
+    uint32_t word = 0;
+    size.ctox(kAttSize, word);
+    r->setlong(convrec::kObjFont, static_cast<int32_t>(word));
+    r->setlong(convrec::kObjHeight, 24);
+  });
+  EXPECT_EQ(get(22, 518), 1);
+  EXPECT_EQ(set(22, 403, 23), 1);
+  EXPECT_EQ(get(22, 518), 0) << "below twice the size and gap";
 }
 
 }  // namespace
