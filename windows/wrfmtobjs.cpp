@@ -418,6 +418,14 @@ constexpr uint32_t kSubwindowClears = (1u << 10) | (1u << 13) | (1u << 14);
 constexpr uint32_t kCompOwnFlags = 1u << 31, kCompBit9 = 1u << 9, kCompBit10 = 1u << 10;
 // The second flag word's column.
 constexpr short kObjFlagsSecond = 13;
+// Flags that say when they can be assigned: 1014 only on picture
+// objects, 462 only while the record has no resolution (column 63), 438
+// only on a field whose floating edges (kind 10, column 21) are beyond
+// the plain ones.
+constexpr short kAttPictureOnly = 1014, kAttHasResolution = 462, kAttFloats = 438;
+constexpr short kObjResolutionColumn = 63, kObjEdgeFloat = 21;
+constexpr uint32_t kLastPlainFloat = 16;
+constexpr int32_t kBackObjectField = 19;
 
 bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
                 valpasstype& vp, fldval& result) {
@@ -435,13 +443,32 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
   crbtype* record = recordof(fmt, number, b == kOpAssign);
   if (record == nullptr) return false;
   const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
-  if (f->types.size() != 0 && std::find(f->types.begin(), f->types.end(), type) == f->types.end()) return false;
+  // A picture object is also a background-object field that holds one.
+  const bool pictureobject = type == kPictureObject || (type == kBackObjectField && record->getlong(convrec::kObjStyle) == kPictureObject);
+  if (a == kAttPictureOnly) {
+    if (b == kOpCanAssign) {
+      result.setlong(pictureobject ? 1 : 0);
+      return true;
+    }
+    if (!pictureobject) return false;
+  } else if (f->types.size() != 0 && std::find(f->types.begin(), f->types.end(), type) == f->types.end()) {
+    return false;
+  }
   const short column = f->second ? kObjFlagsSecond : static_cast<short>(convrec::kObjFlags);
   const uint32_t bit = 1u << f->bit;
   auto word = static_cast<uint32_t>(record->getlong(column));
   const bool component = type == kComponent && (a == kAttCompFirst || a == kAttCompSecond) && !f->second;
   if (b == kOpCanAssign) {
-    result.setlong(1);
+    // A record with a resolution keeps its flag of one; the floating
+    // flag only for edges that float.
+    bool can = true;
+    if (a == kAttHasResolution) can = record->getlong(kObjResolutionColumn) == 0;
+    if (a == kAttFloats) {
+      attval edges;
+      edges.cfromx(kAttEdgeFloat, static_cast<uint32_t>(record->getlong(kObjEdgeFloat)));
+      can = !back && edges.value() > kLastPlainFloat;
+    }
+    result.setlong(can ? 1 : 0);
     return true;
   }
   if (b == kOpGet) {
@@ -882,7 +909,7 @@ struct rowatt {
   int32_t colourdefault;
 };
 constexpr int32_t kHeadedList = 30, kTreeList = 20, kStringGrid = 21, kDataGrid = 26, kTabStrip = 18,
-                  kIconArray = 25, kCheckList = 22, kEntryType = 0, kPictureField = 6, kBackObjectField = 19;
+                  kIconArray = 25, kCheckList = 22, kEntryType = 0, kPictureField = 6;
 // The colours a list takes while it has none of its own.
 constexpr int32_t kDefaultRowColour = static_cast<int32_t>(0x80000033), kDefaultFillColour = static_cast<int32_t>(0x80000031);
 // The columns the first settings word of headed lists, tree lists and

@@ -391,4 +391,26 @@ TEST_F(ObjectRows, ARecordKnowsWhatHoldsIt) {
   EXPECT_EQ(get(22, 518), 0) << "below twice the size and gap";
 }
 
+// Flags that can be assigned only on some records: 1014 on picture
+// objects (also a background-object field holding one), 462 while the
+// record has no resolution, 438 while its edges float beyond the plain
+// ones; a picture object's flag is not answered on another record.
+TEST_F(ObjectRows, SomeFlagsCanBeAssignedOnlyOnSomeRecords) {
+  constexpr short kHeld = 23;
+  addfield(kHeld, "held", nullptr, 0, 0, kBackObjectField, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjStyle, 72); });
+  addfield(24, "floats", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(21, 17); });
+  struct row {
+    short n, a;
+    int32_t can;
+  } rows[] = {{kHeld, 1014, 1}, {kFa, 1014, 0}, {kFa, 462, 1}, {kFa, 438, 0}, {24, 438, 1}};
+  for (const row& r : rows) EXPECT_EQ(ask(r.n, r.a, 10).getlong(), r.can) << r.n << "/" << r.a;
+  EXPECT_EQ(set(kHeld, 1014, 1), 1);
+  EXPECT_EQ(get(kHeld, 1014), 1);
+  bool answered = true;
+  ask(kFa, 1014, 0, nullptr, &answered);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(set(kFa, 1067, 300), 1);
+  EXPECT_EQ(ask(kFa, 462, 10).getlong(), 0) << "a record with a resolution";
+}
+
 }  // namespace
