@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
@@ -44,6 +46,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tqiappfmtobj.h"
+#include "platform/errors.h"
 #include "platform/fonts.h"
 #include "windows/wrprops.h"
 #include "windows/rformfmt.h"
@@ -1046,14 +1049,39 @@ std::vector<fldval> rowof(crbtype& record, bool& plain) {
   return values;
 }
 
+// A one-line row of the values, one column each of its own type; false
+// when it cannot be made.
+bool makerow(std::vector<fldval>& values, fldval& out) {
+  qlist row;
+  if (row.clear(listVariable) != 0) return false;
+  for (size_t k = 0; k < values.size(); ++k) {
+    finfotype type;
+    type.type = values[k].gettype();
+    if (type.type == kCharacter) type.length = finfotype::kMaxVarLength;
+    if (row.addcol(static_cast<short>(k + 1), type, nullptr) != static_cast<short>(k + 1)) {
+      row = qnil;
+      return false;
+    }
+  }
+  if (row.insline(0, nullptr, 0) != 1) {
+    row = qnil;
+    return false;
+  }
+  for (size_t k = 0; k < values.size(); ++k) row.putcval(1, static_cast<short>(k + 1), values[k]);
+  row.getlist()->setrow(1);
+  out.setlist(row.getlist(), 1, 1);
+  return true;
+}
+
 // Column col of the row of record column 3 takes a value; the row grows
 // to hold it (new columns 0), a plain value stays plain in column 1.
-void setrowcolumn(crbtype& record, short col, fldval& value) {
+// False when the row cannot be made.
+bool setrowcolumn(crbtype& record, short col, fldval& value) {
   bool plain = false;
   std::vector<fldval> values = rowof(record, plain);
   if (plain && col == 1) {
     record.putfval(convrec::kObjStyle, value);
-    return;
+    return true;
   }
   while (values.size() < static_cast<size_t>(col)) {
     fldval zero;
@@ -1062,7 +1090,10 @@ void setrowcolumn(crbtype& record, short col, fldval& value) {
   }
   values[static_cast<size_t>(col - 1)] = value;
   values[static_cast<size_t>(col - 1)].makemine1();
-  FLDputrow(&record, convrec::kObjStyle, values);
+  fldval row;
+  if (!makerow(values, row)) return false;
+  record.putfval(convrec::kObjStyle, row);
+  return true;
 }
 
 fldval rowcolumn(crbtype& record, short col) {
@@ -1188,16 +1219,16 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
     if (r->inrecord) {
       record->putfval(r->column, put);
     } else {
-      setrowcolumn(*record, r->column, put);
+      done = setrowcolumn(*record, r->column, put);
       // A colour of its own marks the list as having one.
-      if (r->kind == kRowColour) {
+      if (done && r->kind == kRowColour) {
         fldval valid;
         valid.setlong(static_cast<int32_t>(static_cast<uint32_t>(rowcolumn(*record, r->first).getlong()) | r->bit));
-        setrowcolumn(*record, r->first, valid);
+        done = setrowcolumn(*record, r->first, valid);
       }
     }
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
-    done = store(cls);
+    done = store(cls) && done;
   }
   result.setlong(done ? 1 : 0);
   return true;
@@ -1479,6 +1510,107 @@ bool placeattrib(const fmtref& cls, short number, short a, short b, short c, fld
       result.setitemref(made, made != nullptr ? 1 : 0);
     }
   }
+  return true;
+}
+
+// The names of a headed list's or tree list's columns (366), kept as a
+// one-column list of names in a column of the record's row and given as
+// one text with the names apart by ","; a data grid's 366, and a tab
+// strip's tab texts (831), are the record's object data as a calculation.
+constexpr short kAttColumnNames = 366, kAttTabTexts = 831, kAttObjectText = 444;
+constexpr short kHeadedNames = 5, kTreeNames = 14;
+constexpr int32_t kMostColumnName = 80;
+constexpr char kNameSeparator = ',';
+
+// The names of a list value joined by ","; the empty names at the end
+// left out.
+std::string joinednames(fldval& value) {
+  lsttype* list = value.gettype() == kList ? value.getlist(0, 1, 0) : nullptr;
+  qlist names(list);
+  std::vector<std::string> all;
+  for (int32_t line = 1, count = list != nullptr ? list->linecnt() : 0; line <= count; ++line) {
+    fldval cell;
+    names.getcval(line, 1, kCharacter, 0, cell);
+    str255 text;
+    cell.getchar(text, 0);
+    all.emplace_back(text.view());
+  }
+  while (!all.empty() && all.back().empty()) all.pop_back();
+  std::string joined;
+  for (size_t k = 0; k < all.size(); ++k) joined += (k != 0 ? std::string(1, kNameSeparator) : std::string()) + all[k];
+  return joined;
+}
+
+// A one-column list of the names of a text split at each ","; false when
+// no list can be made.
+bool splitnames(const std::string& text, fldval& out) {
+  qlist names;
+  finfotype type;
+  type.type = kCharacter;
+  type.length = kMostColumnName;
+  if (names.clear(listVariable) != 0 || names.addcol(1, type, nullptr) != 1) return false;
+  size_t from = 0;
+  for (;;) {
+    const size_t to = text.find(kNameSeparator, from);
+    const std::string name = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    const int32_t line = names.insline(0, nullptr, 0);
+    if (line <= 0) {
+      names = qnil;
+      return false;
+    }
+    fldval cell;
+    cell.setchar(str255(name.substr(0, kMostColumnName).c_str(), kCsetNative), 0);
+    names.putcval(line, 1, cell);
+    if (to == std::string::npos) break;
+    from = to + 1;
+  }
+  out.setlist(names.getlist(), 1, 0);
+  return true;
+}
+
+bool namesattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                 fldval& result) {
+  if (c != 0 || (a != kAttColumnNames && a != kAttTabTexts)) return false;
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  fldval given;
+  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  if (number < 1 || number > fmt.getownfldcnt()) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  if ((a == kAttTabTexts && type == kTabStrip) || (a == kAttColumnNames && type == kDataGrid))
+    return wrrec::dataattrib(item, cls, number, kAttObjectText, b, c, vp, result);
+  if (a != kAttColumnNames || (type != kHeadedList && type != kTreeList)) return false;
+  const short column = type == kHeadedList ? kHeadedNames : kTreeNames;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    fldval names = rowcolumn(*record, column);
+    const std::string text = joinednames(names);
+    result.setchar(str255(text.c_str(), kCsetNative), 0);
+    return true;
+  }
+  str255 text;
+  if (have) given.getchar(text, 0);
+  fldval names;
+  if (!have || !splitnames(std::string(text.view()), names)) {
+    if (have) merror();
+    result.setlong(0);
+    return true;
+  }
+  record = recordof(fmt, number, 1);
+  bool done = record != nullptr;
+  if (done) {
+    done = setrowcolumn(*record, column, names);
+    fmt.setalt(kFmtColFields);
+    done = store(cls) && done;
+  }
+  result.setlong(done ? 1 : 0);
   return true;
 }
 
@@ -1799,6 +1931,7 @@ class formatrecords : public classobjects {
                         packedattrib(item, cls, n, a, b, c, vp, result) ||
                         fieldclassattrib(item, cls, n, a, b, c, vp, result) ||
                         placeattrib(cls, n, a, b, c, result) ||
+                        namesattrib(item, cls, n, a, b, c, vp, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.

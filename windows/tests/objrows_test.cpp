@@ -413,4 +413,39 @@ TEST_F(ObjectRows, SomeFlagsCanBeAssignedOnlyOnSomeRecords) {
   EXPECT_EQ(ask(kFa, 462, 10).getlong(), 0) << "a record with a resolution";
 }
 
+// A list's column names: given as one text, kept as a list of names in
+// its row (each at most 80 characters), read back without the empty
+// names at the end; a tab strip's texts and a data grid's names are its
+// object data.
+TEST_F(ObjectRows, ColumnNamesAreOneTextKeptAsAList) {
+  auto text = [&](short n, short a) {
+    fldval got = ask(n, a, 0);
+    str255 s;
+    got.getchar(s, 0);
+    return std::string(s.view());
+  };
+  auto settext = [&](short n, short a, const std::string& t) {
+    fldval v;
+    v.setchar(str255(t.c_str(), kCsetNative), 0);
+    return ask(n, a, 9, &v).getlong();
+  };
+  EXPECT_EQ(settext(kHeaded, 366, "Name,,Town,,"), 1);
+  EXPECT_EQ(text(kHeaded, 366), "Name,,Town");
+  EXPECT_EQ(settext(kTree, 366, std::string(90, 'x') + ",b"), 1);
+  EXPECT_EQ(text(kTree, 366), std::string(80, 'x') + ",b");
+  {
+    classholder c(fmtref{host.get(), win});
+    crbtype* record = convrec::definitionrow(c->getfldcrb(kHeaded, 0), kHeaded, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    fldval names;
+    FLDgetrowvalue(record, convrec::kObjStyle, 5, names);
+    ASSERT_EQ(names.gettype(), kList);
+    EXPECT_EQ(names.getlist(0, 1, 0)->linecnt(), 5);
+  }
+  EXPECT_EQ(settext(kTabs, 831, "'One/Two'"), 1);
+  EXPECT_EQ(text(kTabs, 831), "'One/Two'");
+  EXPECT_EQ(settext(kGrid, 366, "con('a','b')"), 1);
+  EXPECT_EQ(text(kGrid, 366), "con('a','b')");
+}
+
 }  // namespace
