@@ -16,8 +16,10 @@
 #include <initializer_list>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1614,6 +1616,168 @@ bool namesattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
   return true;
 }
 
+// The column definitions of a data grid: a list in column 7 of its row,
+// a line for each column the design gave settings (column 1 holds 2,
+// column 2 the column's index from 0). The column the settings are asked
+// about (1005) is kept for each grid record apart (by library, class and
+// record ident), so that one class's grid does not move another's;
+// choosing a column that has no line gives it one with the defaults and
+// marks the grid's row (its column 11) as having definitions. A setting of
+// a column without a line reads 0 (texts are refused) and an assignment
+// to it stores nothing.
+constexpr short kAttDesignColumn = 1005;
+struct gridcolumnatt {
+  short attnum;
+  short column;
+  bool text;
+};
+constexpr gridcolumnatt kGridColumnAtts[] = {
+    {1004, 3, false},  {998, 4, false},   {999, 5, false},   {1000, 6, true},   {1001, 7, false},
+    {1002, 8, false},  {1003, 9, false},  {1006, 10, false}, {1017, 11, true},  {1039, 12, false},
+    {1040, 13, false}, {1046, 14, false},
+};
+constexpr short kGridDefinitions = 7, kGridHasDefinitions = 11;
+constexpr short kDefinitionColumns = 14;
+constexpr int32_t kDefinitionMark = 2, kHasDefinitions = 3;
+constexpr int32_t kDefaultColumnWidth = 100;
+constexpr int32_t kDefaultColumnColour = static_cast<int32_t>(0x80000031);
+
+std::map<std::tuple<const tqappfile*, int32_t, int32_t>, int32_t>& designcolumns() {
+  static std::map<std::tuple<const tqappfile*, int32_t, int32_t>, int32_t> columns;
+  return columns;
+}
+
+// The line of the definitions whose column index is index; 0 when none.
+int32_t definitionline(lsttype* list, int32_t index) {
+  qlist lines(list);
+  for (int32_t line = 1, count = list != nullptr ? list->linecnt() : 0; line <= count; ++line) {
+    fldval mark, at;
+    lines.getcval(line, 1, kInteger, 0, mark);
+    lines.getcval(line, 2, kInteger, 0, at);
+    if (mark.getlong() == kDefinitionMark && at.getlong() == index) return line;
+  }
+  return 0;
+}
+
+// A definitions list with the columns of a definition line; null when
+// none can be made.
+lsttype* newdefinitions() {
+  qlist list;
+  if (list.clear(listVariable) != 0) return nullptr;
+  for (short col = 1; col <= kDefinitionColumns; ++col) {
+    finfotype type;
+    const bool text = std::any_of(std::begin(kGridColumnAtts), std::end(kGridColumnAtts),
+                                  [&](const gridcolumnatt& e) { return e.text && e.column == col; });
+    type.type = text ? kCharacter : kInteger;
+    if (text) type.length = finfotype::kMaxVarLength;
+    if (list.addcol(col, type, nullptr) != col) {
+      list = qnil;
+      return nullptr;
+    }
+  }
+  return list.getlist();
+}
+
+// Adds the line of column index with the defaults; false when it cannot.
+bool adddefinition(lsttype* list, int32_t index) {
+  qlist lines(list);
+  const int32_t line = lines.insline(0, nullptr, 0);
+  if (line <= 0) return false;
+  const int32_t defaults[kDefinitionColumns] = {kDefinitionMark, index, kDefaultColumnWidth, 0, 0, 0, 1,
+                                                kDefaultColumnColour, kDefaultColumnColour, 0, 0,
+                                                kDefaultColumnColour, kDefaultColumnColour, 1};
+  for (short col = 1; col <= kDefinitionColumns; ++col) {
+    if (col == 6 || col == 11) continue;  // the texts start empty
+    fldval v;
+    v.setlong(defaults[col - 1]);
+    lines.putcval(line, col, v);
+  }
+  return true;
+}
+
+bool gridcolumnattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                      fldval& result) {
+  if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  const gridcolumnatt* att = nullptr;
+  for (const gridcolumnatt& e : kGridColumnAtts)
+    if (e.attnum == a) att = &e;
+  if (att == nullptr && a != kAttDesignColumn) return false;
+  fldval given;
+  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  if (number < 1 || number > fmt.getownfldcnt()) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr || record->getlong(convrec::kObjType) != kDataGrid) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  int32_t& design = designcolumns()[{cls.app, cls.cls, fmt.getfldident(number)}];
+  fldval definitions = rowcolumn(*record, kGridDefinitions);
+  lsttype* list = definitions.gettype() == kList ? definitions.getlist(0, 1, 0) : nullptr;
+  const int32_t line = definitionline(list, design - 1);
+  if (b == kOpGet) {
+    if (att == nullptr) {
+      result.setlong(design);
+      return true;
+    }
+    if (line == 0 && att->text) return false;
+    fldval v;
+    if (line != 0) qlist(list).getcval(line, att->column, att->text ? kCharacter : kInteger, 0, v);
+    if (att->text) {
+      str255 text;
+      v.getchar(text, 0);
+      result.setchar(text, 0);
+    } else {
+      result.setlong(line != 0 ? v.getlong() : 0);
+    }
+    return true;
+  }
+  if (!have) {
+    result.setlong(0);
+    return true;
+  }
+  bool changed = false;
+  if (att == nullptr) {
+    design = given.getlong();
+    if (definitionline(list, design - 1) == 0) {
+      std::unique_ptr<lsttype> made(list == nullptr ? newdefinitions() : nullptr);
+      lsttype* into = list != nullptr ? list : made.get();
+      if (into == nullptr || !adddefinition(into, design - 1)) merror();
+      if (made) definitions.setlist(made.release(), 1, 0);
+      changed = true;
+    }
+  } else if (line != 0) {
+    fldval v;
+    if (att->text) {
+      str255 text;
+      given.getchar(text, 0);
+      v.setchar(text, 0);
+    } else {
+      v.setlong(given.getlong());
+    }
+    qlist(list).putcval(line, att->column, v);
+    changed = true;
+  }
+  if (!changed) {
+    result.setlong(1);
+    return true;
+  }
+  record = recordof(fmt, number, 1);
+  bool done = record != nullptr && setrowcolumn(*record, kGridDefinitions, definitions);
+  if (done && att == nullptr) {
+    fldval marked;
+    marked.setlong(kHasDefinitions);
+    done = setrowcolumn(*record, kGridHasDefinitions, marked);
+  }
+  fmt.setalt(kFmtColFields);
+  done = store(cls) && done;
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -1932,6 +2096,7 @@ class formatrecords : public classobjects {
                         fieldclassattrib(item, cls, n, a, b, c, vp, result) ||
                         placeattrib(cls, n, a, b, c, result) ||
                         namesattrib(item, cls, n, a, b, c, vp, result) ||
+                        gridcolumnattrib(item, cls, n, a, b, c, vp, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.

@@ -448,4 +448,44 @@ TEST_F(ObjectRows, ColumnNamesAreOneTextKeptAsAList) {
   EXPECT_EQ(text(kGrid, 366), "con('a','b')");
 }
 
+// A data grid's column settings: choosing a column gives it a definition
+// line with the defaults and marks the grid; its settings then read and
+// store there; a column without a line stores nothing and reads 0, its
+// texts refused; each grid keeps its own chosen column.
+TEST_F(ObjectRows, ADataGridsColumnsKeepTheirDefinitions) {
+  constexpr short kOther = 20;
+  addfield(kOther, "other", nullptr, 0, 0, kDataGrid);
+  EXPECT_EQ(get(kGrid, 1005), 0);
+  EXPECT_EQ(set(kGrid, 1004, 50), 1) << "no column chosen: nothing stored";
+  EXPECT_EQ(get(kGrid, 1004), 0);
+  bool answered = true;
+  ask(kGrid, 1000, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "a text of no column";
+  EXPECT_EQ(set(kGrid, 1005, 3), 1);
+  EXPECT_EQ(get(kGrid, 1005), 3);
+  EXPECT_EQ(stored(kGrid, 11), 3) << "the grid has definitions";
+  struct row {
+    short a;
+    int32_t reads;
+  } defaults[] = {{1004, 100}, {998, 0}, {1001, 1}, {1046, 1}};
+  for (const row& r : defaults) EXPECT_EQ(get(kGrid, r.a), r.reads) << r.a;
+  EXPECT_EQ(static_cast<uint32_t>(get(kGrid, 1002)), 0x80000031u);
+  EXPECT_EQ(set(kGrid, 1004, 250), 1);
+  EXPECT_EQ(get(kGrid, 1004), 250);
+  fldval heading;
+  heading.setchar(str255("Town", kCsetNative), 0);
+  EXPECT_EQ(ask(kGrid, 1000, 9, &heading).getlong(), 1);
+  str255 text;
+  ask(kGrid, 1000, 0).getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "Town");
+  // Another column, then back: each keeps its own line.
+  EXPECT_EQ(set(kGrid, 1005, 1), 1);
+  EXPECT_EQ(get(kGrid, 1004), 100);
+  EXPECT_EQ(set(kGrid, 1005, 3), 1);
+  EXPECT_EQ(get(kGrid, 1004), 250);
+  // The other grid has chosen no column.
+  EXPECT_EQ(get(kOther, 1005), 0);
+  EXPECT_EQ(get(kOther, 1004), 0);
+}
+
 }  // namespace
