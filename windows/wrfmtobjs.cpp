@@ -40,6 +40,7 @@
 #include "fields/fieldstyles.h"
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
+#include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
 #include "library/appstore.h"
@@ -1778,6 +1779,35 @@ bool gridcolumnattrib(tqitemref* item, const fmtref& cls, short number, short a,
   return true;
 }
 
+// The events of a window or remote form record (956): the list of the
+// events its field receives, with their codes, descriptions and
+// parameters (operation 50). Read or assigned as a value it has none
+// here: a remote form's components keep their events themselves.
+constexpr short kAttEvents = 956, kOpEventList = 50;
+
+bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+  if (c != 0 || a != kAttEvents) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet || b == kOpAssign) {
+    if (item == nullptr) result.setlong(1);
+    return true;
+  }
+  if (b != kOpEventList) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  if (number < 1 || number > fmt.getownfldcnt()) return false;
+  crbtype* record = recordof(fmt, number, 0);
+  if (record == nullptr) return false;
+  qlist events;
+  tqfld::getEventList(instfmt(cls).gettype(), record, events, 1);
+  result.setlist(events.getlist(), 1, 0);
+  return true;
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -2097,6 +2127,7 @@ class formatrecords : public classobjects {
                         placeattrib(cls, n, a, b, c, result) ||
                         namesattrib(item, cls, n, a, b, c, vp, result) ||
                         gridcolumnattrib(item, cls, n, a, b, c, vp, result) ||
+                        eventsattrib(item, cls, n, a, b, c, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
 #include "library/attval.h"
@@ -486,6 +488,24 @@ TEST_F(ObjectRows, ADataGridsColumnsKeepTheirDefinitions) {
   // The other grid has chosen no column.
   EXPECT_EQ(get(kOther, 1005), 0);
   EXPECT_EQ(get(kOther, 1004), 0);
+}
+
+// A record's events: the list of its field type's events with their
+// details; a push button's holds the click, a field type without events
+// none.
+TEST_F(ObjectRows, ARecordListsTheEventsOfItsFieldType) {
+  constexpr short kButton = 20, kNone = 21;
+  addfield(kButton, "ok", nullptr, 0, 0, kPushButtonType);
+  addfield(kNone, "none", nullptr, 0, 0, 10);
+  fldval events = ask(kButton, 956, 50);
+  ASSERT_EQ(events.gettype(), kList);
+  lsttype* list = events.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->linecnt(), 0);
+  EXPECT_GT(list->getrdef()->fldcnt(), 1) << "with details";
+  fldval none = ask(kNone, 956, 50);
+  ASSERT_EQ(none.gettype(), kList);
+  EXPECT_EQ(none.getlist(0, 1, 0)->linecnt(), 0);
 }
 
 }  // namespace
