@@ -1808,6 +1808,66 @@ bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   return true;
 }
 
+// A record assigned as a whole (attribute 9): parameter 1 is an object
+// item of a class of the same kind; this record becomes a copy of that
+// one (its name and every column of its record), keeping its own number,
+// ident and place in its container. 0 when the item names no such record or the copy
+// cannot be made.
+constexpr short kAttWhole = 9;
+
+bool wholeattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                 fldval& result) {
+  if (a != kAttWhole || b != kOpGet || c != 0) return false;
+  fldval given;
+  tqitemref* from = item != nullptr && item->getparmval(1, vp, given) && given.gettype() == kItemref
+                        ? given.getliveitem()
+                        : nullptr;
+  auto* source = dynamic_cast<tqiAppfmtobj*>(from);
+  const fmtty kind = instfmt(cls).gettype();
+  const bool back = number > kFirstBackground;
+  bool done = source != nullptr && source->isback() == (back ? 1 : 0) && fmtref::isvalid(source->fref()) &&
+              instfmt(source->fref()).gettype() == kind;
+  // The source's name and the columns of its record, taken as values of
+  // their own before this class's record is read (it may be the same
+  // class, which keeps one record buffer).
+  str255 name;
+  std::vector<fldval> columns;
+  if (done) {
+    classholder other(source->fref());
+    const short at = source->getfldno();
+    crbtype* from = other.get() != nullptr && at >= 1 ? recordof(*other.get(), at, 0) : nullptr;
+    done = from != nullptr;
+    if (done && !source->isback()) other->getfldname(at, name);
+    for (short col = 1; done && col <= convrec::kObjColumns; ++col) {
+      fldval* held = nullptr;
+      from->getfvalp(col, held, 0);
+      columns.emplace_back();
+      if (held != nullptr) {
+        columns.back() = *held;
+        columns.back().makemine1();
+      }
+    }
+  }
+  classholder h(cls);
+  done = done && h.get() != nullptr;
+  appfmt* fmt = h.get();
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  done = done && line >= 1 && line <= (back ? fmt->getbfldcnt() : fmt->getownfldcnt());
+  crbtype* record = done ? recordof(*fmt, number, 1) : nullptr;
+  done = record != nullptr;
+  if (done) {
+    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
+    for (short col = 1; col <= convrec::kObjColumns; ++col)
+      if (col != convrec::kObjLink) record->putfval(col, columns[static_cast<size_t>(col - 1)]);
+    record->setlong(convrec::kObjLink, link);
+    if (!back) fmt->setfldname(number, name);
+    fmt->setalt(back ? kFmtColBackground : kFmtColFields);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -1951,6 +2011,7 @@ class backrecords : public classobjects {
            columnattrib(item, cls, number, a, b, c, vp, result) ||
            rowattrib(item, cls, number, a, b, c, vp, result) ||
            placeattrib(cls, number, a, b, c, result) ||
+           wholeattrib(item, cls, number, a, b, c, vp, result) ||
            wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
   }
 
@@ -2128,6 +2189,7 @@ class formatrecords : public classobjects {
                         namesattrib(item, cls, n, a, b, c, vp, result) ||
                         gridcolumnattrib(item, cls, n, a, b, c, vp, result) ||
                         eventsattrib(item, cls, n, a, b, c, result) ||
+                        wholeattrib(item, cls, n, a, b, c, vp, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.

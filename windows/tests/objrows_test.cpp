@@ -508,4 +508,36 @@ TEST_F(ObjectRows, ARecordListsTheEventsOfItsFieldType) {
   EXPECT_EQ(none.getlist(0, 1, 0)->linecnt(), 0);
 }
 
+// A record assigned as a whole from another window class's record takes
+// its name and settings and keeps its own ident and place; an item of a
+// report class's record is refused and changes nothing.
+TEST_F(ObjectRows, ARecordAssignedAsAWholeTakesTheOthersSettings) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addfield(1, "src", nullptr, 0, other, kPushButtonType, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjTop, 40); });
+  const int32_t report = newclass("Rep", kFmtReport);
+  const locptype loc;
+  auto itemof = [&](int32_t cls, fmtty type) {
+    fldval v;
+    v.setitemref(tqiAppfmtobj::make(loc, fmtref{host.get(), cls}, type, 1, 0, nullptr, 0), 1);
+    return v;
+  };
+  constexpr int32_t ident = 1000 + kInner;  // as addfield gives it
+  fldval fromreport = itemof(report, kFmtReport);
+  EXPECT_EQ(ask(kInner, 9, 0, &fromreport).getlong(), 0);
+  EXPECT_EQ(get(kInner, 441), 0) << "unchanged";
+  fldval fromwindow = itemof(other, kFmtWindow);
+  EXPECT_EQ(ask(kInner, 9, 0, &fromwindow).getlong(), 1);
+  EXPECT_EQ(get(kInner, 441), kPushButtonType);
+  EXPECT_EQ(get(kInner, 401), 40);
+  classholder c(fmtref{host.get(), win});
+  str255 name;
+  c->getfldname(kInner, name);
+  EXPECT_EQ(std::string(name.view()), "src");
+  EXPECT_EQ(c->getfldident(kInner), ident);
+  EXPECT_EQ(link(kInner), kBox) << "still inside its container";
+  // Through notation.
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.fa.$assign($clib.$classes.Other.$objs.src)").n, 1);
+  EXPECT_EQ(get(kFa, 441), kPushButtonType);
+}
+
 }  // namespace
