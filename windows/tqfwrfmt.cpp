@@ -59,6 +59,8 @@ constexpr int32_t kTypePush = 3;
 // without a size takes this height and width.
 constexpr int32_t kFirstBackgroundType = 64;
 constexpr int32_t kDefaultFieldSize = 20;
+// The most fields a subwindow may stand below.
+constexpr int32_t kMostFieldsAbove = 999;
 // The column of a push button's mode, and the bits of the flag word that
 // hold an entry field's options.
 constexpr short kObjButtonMode = 10;
@@ -228,9 +230,14 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
   tqfld* f = nullptr;
   int16_t failed = 0;
   if (record != nullptr && record->getlong(convrec::kObjType) == tqfSubwindow::kFieldType) {
-    // A subwindow that names no class it can show: a read-only field with
+    // A subwindow that names no class it can show, or one that would stand
+    // below more fields than any window holds (classes that show each
+    // other in subwindows would nest without end): a read-only field with
     // the message of its error stands in its place.
-    if ((failed = tqfSubwindow::makefld(mRef, record, create, loc, f)) != 0) f = new tqfEdit(&create);
+    int32_t above = 0;
+    for (tqfld* at = this; at != nullptr && above <= kMostFieldsAbove; at = at->parent()) ++above;
+    if (above > kMostFieldsAbove) failed = tqfSubwindow::kErrTooDeep;
+    if (failed != 0 || (failed = tqfSubwindow::makefld(mRef, record, create, loc, f)) != 0) f = new tqfEdit(&create);
   } else {
     f = makefield(record, create, loc);
   }

@@ -379,3 +379,45 @@ TEST_F(Subwindows, AFieldTakesTheSubwindowsTextSettingsWhenItsRecordSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two classes that show each other in subwindows: the nesting stops where
+// the chain of fields above a subwindow grows too long, with the error in
+// its place, instead of making subwindows without end.
+TEST_F(Subwindows, ClassesShowingEachOtherStopAtTheDeepestNesting) {
+  constexpr int32_t kSubwindowType = 13;
+  constexpr short kClassCalcColumn = 28;
+  auto subwindowof = [&](int32_t cls, const char* shows) {
+    addfield(3, "nested", nullptr, 0, cls, kSubwindowType, 0, 0, [&](crbtype* r) {
+      fldval c;
+      const std::string text = std::string("\"") + shows + "\"";
+      ASSERT_EQ(c.toksetcalc(classloc(host.get(), cls), 1, 0, reinterpret_cast<const uchar*>(text.data()),
+                             static_cast<int32_t>(text.size())),
+                0);
+      r->putfval(kClassCalcColumn, c);
+    });
+  };
+  subwindowof(inner, "Other");
+  subwindowof(other, "Inner");
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  // Down the chain to the field that stands in for the subwindow too deep.
+  tqfld* at = w->fldfromnum(kSub);
+  int depth = 0;
+  while (auto* sub = dynamic_cast<tqfSubwindow*>(at)) {
+    at = sub->fldfromnum(3);
+    ++depth;
+  }
+  auto* error = dynamic_cast<tqfEdit*>(at);
+  ASSERT_NE(error, nullptr);
+  str255 message;
+  rstr(tqfSubwindow::kErrTooDeep, message);
+  ASSERT_GT(message.len(), 0);
+  EXPECT_EQ(error->gettext(), std::string(message.view()));
+  EXPECT_GE(depth, 990) << "nested down to the deepest";
+  run("close window w1");
+}
+
+}  // namespace
