@@ -6,6 +6,7 @@
 #include "windows/tqfwrfmt.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -120,6 +121,21 @@ void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst,
   kindOut = kind;
 }
 
+// A background object's type (an external background component is made
+// as a component).
+constexpr int32_t kBackgroundComponentType = 75;
+bool backgroundtype(int32_t type) { return type >= kFirstBackgroundType && type != kBackgroundComponentType; }
+
+// Field types without a class of their own, those from 33 to 63 and the
+// external background component are external components.
+constexpr int32_t kNoClassTypes[] = {10, 31, kBackgroundComponentType};
+constexpr int32_t kFirstComponentType = 33, kLastComponentType = 63;
+bool componenttype(int32_t type) {
+  return type == tqfBaseExtcomp::kFieldType ||
+         std::find(std::begin(kNoClassTypes), std::end(kNoClassTypes), type) != std::end(kNoClassTypes) ||
+         (type >= kFirstComponentType && type <= kLastComponentType);
+}
+
 // The field class by the record's field type (a component field by the
 // library and component its record names); the types whose class is not
 // built yet are plain fields. A push button's text is the record's
@@ -156,7 +172,7 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     if (text) push->settextcalc(*text, loc);
     return push;
   }
-  if (type == tqfBaseExtcomp::kFieldType) return tqfBaseExtcomp::makefld(record, create, loc);
+  if (componenttype(type)) return tqfBaseExtcomp::makefld(record, create, loc);
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
   return new tqfld(&create);
 }
@@ -305,7 +321,12 @@ void tqfWrfmt::makefields(const locptype& loc) {
   const short count = fmt.getownfldcnt();
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
+  const bool design = (state(2) & kState2Design) != 0;
   for (short n = 1; n <= count; ++n) {
+    // A background object's record among the fields makes no field in a
+    // running window.
+    crbtype* record = ownrecord(fmt, n);
+    if (!design && record != nullptr && backgroundtype(static_cast<int32_t>(record->getlong(convrec::kObjType)))) continue;
     str255 name;
     fmt.getfldname(n, name);
     const bool inherited = merged && fmt.udInherited(n) != 0;
@@ -318,7 +339,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
   // Contained fields move into their containers.
   const std::vector<short> in = containers(fmt);
   for (short n = 1; n <= count; ++n) {
-    if (in[n] == 0) continue;
+    if (in[n] == 0 || made[n] == nullptr || made[in[n]] == nullptr) continue;
     tqfld* field = made[n];
     tqfld* container = made[in[n]];
     field->remove();
