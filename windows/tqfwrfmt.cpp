@@ -50,6 +50,8 @@ enum : short {
   kStageStart = 0,
   kStageWindow = 1,      // next: the window's control method
   kStageTask = 2,        // next: the task's control method
+  kStageSubwindow = 3,   // next: a subwindow class's control method, the last
+  kStageOuter = 4,       // next: the event method of the subwindow field in the window
   kStageContainer = 5,   // next: the container's control method
 };
 
@@ -556,6 +558,7 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
     return false;
   }
   seqpt where;
+  auto* subwindow = dynamic_cast<tqfSubwindow*>(this);
   for (;;) {
     switch (stage) {
       case kStageStart:
@@ -564,6 +567,16 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
           if (findmethod(own, static_cast<short>(field->fieldnumber()), kEventMethod, code, false, where)) {
             report(where, kEventMethod, static_cast<short>(field->fieldnumber()), inst, cls, fieldNumber, group,
                    method, kind);
+            return true;
+          }
+          break;
+        }
+        // A subwindow itself: its class's event method, then the window's
+        // handlers for the field it is in the window.
+        if (subwindow) {
+          stage = kStageOuter;
+          if (findmethod(own, 0, kEventMethod, code, true, where)) {
+            report(where, kEventMethod, 0, inst, cls, fieldNumber, group, method, kind);
             return true;
           }
           break;
@@ -594,7 +607,9 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         }
         break;
       case kStageContainer: {
-        stage = kStageWindow;
+        // A field of a subwindow goes on to the subwindow class's control
+        // method and no further: the window's and the task's are not its.
+        stage = subwindow ? kStageSubwindow : kStageWindow;
         tqfld* container = field->parent();
         if (container && container != this) {
           const auto n = static_cast<short>(container->fieldnumber());
@@ -605,13 +620,40 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         }
         break;
       }
-      case kStageWindow:
-        stage = kStageTask;
+      case kStageSubwindow:
+        stage = kLastStage;
         if (findmethod(own, 0, kControlMethod, code, true, where)) {
           report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
           return true;
         }
+        return false;
+      case kStageOuter: {
+        // The field directly in the open window that holds this subwindow,
+        // asked as a field of the window's class.
+        stage = kStageWindow;
+        tqfWndopen* open = subwindow ? subwindow->openwindow() : nullptr;
+        tqfld* outer = this;
+        while (open != nullptr && outer != nullptr && outer->parent() != open) outer = outer->parent();
+        if (open == nullptr || outer == nullptr) break;
+        const auto n = static_cast<short>(outer->fieldnumber());
+        if (findmethod(open->getwinst(), n, kEventMethod, code, false, where)) {
+          report(where, kEventMethod, n, inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
         break;
+      }
+      case kStageWindow: {
+        stage = kStageTask;
+        // The open window's control method (for a subwindow itself, the one
+        // of the window it sits in).
+        tqfWndopen* open = subwindow ? subwindow->openwindow() : nullptr;
+        appinst* window = subwindow ? (open != nullptr ? open->getwinst() : nullptr) : own;
+        if (findmethod(window, 0, kControlMethod, code, true, where)) {
+          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
+        break;
+      }
       case kStageTask: {
         stage = kLastStage;
         appinst* task = own->gettaskinst();

@@ -421,3 +421,39 @@ TEST_F(Subwindows, ClassesShowingEachOtherStopAtTheDeepestNesting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field of a subwindow tries its event method, then the subwindow
+// class's control method, and no further: the window's and the task's
+// control methods are not its. The subwindow itself, after its class's
+// event method, is a field of the window: its event method there, the
+// window's control method, the task's.
+TEST_F(Subwindows, ASubwindowsEventsStopAtItsClassOrGoOnAsTheWindowsField) {
+  const std::string pass = "\nend event handling (pass on)";
+  method(win, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'W')" + pass);
+  method(worker, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'T')");
+  method(win, kSub, "$event", "on event 10\nset #S1 to concat(#S1,'S')" + pass);
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_NE(shows, nullptr);
+  log();
+  EXPECT_EQ(doFieldEdwc(kClick, shows, nullptr), 1);
+  EXPECT_EQ(log(), "") << "neither the window's nor the task's control method";
+  storetext(host.get(), inner, 0, 4, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'I')" + pass);
+  run("close window w1");
+  w = open("w1");
+  sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  log();
+  EXPECT_EQ(doFieldEdwc(kClick, sub->fldfromnum(1), nullptr), 1);
+  EXPECT_EQ(log(), "I") << "the subwindow class's control method, and no further";
+  EXPECT_EQ(doFieldEdwc(kClick, sub, nullptr), 1);
+  EXPECT_EQ(log(), "SWT") << "the subwindow as the window's field";
+  run("close window w1");
+}
+
+}  // namespace
