@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/qlist.h"
 #include "fields/tqfextcomp.h"
 #include "windows/tests/windowsfx.h"
 
@@ -34,6 +35,28 @@ TEST_F(FieldTypes, ComponentTypesMakeComponentFieldsAndBackgroundRecordsNone) {
   // The fields after it and inside containers are made as before.
   ASSERT_NE(w->fldfromnum(kInner), nullptr);
   EXPECT_EQ(w->fldfromnum(kInner)->parent(), w->fldfromnum(kBox));
+  run("close window w1");
+}
+
+// The list a field shows its lines from: a drop list's lines; none for a
+// field that shows no list.
+TEST_F(FieldTypes, AFieldsListIsTheOneItShowsItsLinesFrom) {
+  constexpr int32_t kDropList = 8;
+  constexpr short kDrop = 5;
+  addfield(kDrop, "drop", nullptr, 0, 0, kDropList, 0, 0, [](crbtype* r) {
+    fldval lines;
+    lines.setchar(str255("Red\rGreen", kCsetNative), 0);
+    r->putfval(convrec::kObjStyle, lines);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  qlist list;
+  ASSERT_TRUE(tqfWndopen::getListForField(w->fldfromnum(kDrop), list));
+  ASSERT_NE(list.getlist(), nullptr);
+  EXPECT_EQ(list.getlist()->linecnt(), 2);
+  EXPECT_FALSE(tqfWndopen::getListForField(w->fldfromnum(kFa), list));
+  EXPECT_EQ(list.getlist(), nullptr);
+  EXPECT_FALSE(tqfWndopen::getListForField(nullptr, list));
   run("close window w1");
 }
 
