@@ -1014,6 +1014,9 @@ const rowatt kRowAtts[] = {
     {551, {}, true, 8, kRowRange, 0, false, 0, kMostCoordinate, 0},
     {560, {}, true, 25, kRowRange, 0, false, 0, kMostCoordinate, 0},
     {562, {}, true, 26, kRowRange, 0, false, 0, kMostCoordinate, 0},
+    // External components: the names of their library and control.
+    {861, {kComponent, kBackComponent}, true, 45, kRowText, 0, false, 0, 0, 0},
+    {862, {kComponent, kBackComponent}, true, 46, kRowText, 0, false, 0, 0, 0},
     // Every type: the help context and the name of the context menu.
     {759, {}, true, 51, kRowLong, 0, false, 0, 0, 0},
     {760, {}, true, 52, kRowText, 0, false, 0, 0, 0},

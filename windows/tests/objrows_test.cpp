@@ -216,8 +216,9 @@ TEST_F(ObjectRows, AnOpenWindowsFieldsTakeWhatTheClassStored) {
 
 // The tooltip and a subwindow's class name: calculations given and read
 // as text, cleared by an empty text, kept when a text does not tokenise;
-// the open window's field shows the tooltip; help context and context
-// menu kept in their record columns.
+// the open window's field shows the tooltip; help context, context menu
+// and a component's library and control names kept in their record
+// columns.
 TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
   auto text = [&](short n, short a) {
     fldval got = ask(n, a, 0);
@@ -243,6 +244,16 @@ TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
     EXPECT_EQ(settext(kFa, s.a, s.given), s.result) << s.a << " " << s.given;
     EXPECT_EQ(text(kFa, s.a), s.reads) << s.a << " " << s.given;
   }
+  // A component record names its library and control.
+  constexpr short kComponentField = 20;
+  addfield(kComponentField, "comp", nullptr, 0, 0, 14);
+  EXPECT_EQ(settext(kComponentField, 861, "Library"), 1);
+  EXPECT_EQ(settext(kComponentField, 862, "Control"), 1);
+  EXPECT_EQ(text(kComponentField, 861), "Library");
+  EXPECT_EQ(text(kComponentField, 862), "Control");
+  bool answered = true;
+  ask(kFa, 861, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "an entry field names no component";
   EXPECT_EQ(set(kFa, 759, 4711), 1);
   EXPECT_EQ(get(kFa, 759), 4711);
   tqfWndopen* w = open("w1");
