@@ -353,6 +353,9 @@ void tqfWrfmt::makefields(const locptype& loc) {
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
                           const locptype& loc) {
   if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;
+  // Only a window format that runs an instance takes new fields (a
+  // subwindow that shows no class has none).
+  if (!appinst::isvalid(getwinst())) return nullptr;
   tqfld* owner = container ? container : this;
   if (owner != this && owner->getWrfmtField() != this) return nullptr;
   classholder c(mRef);
@@ -395,7 +398,8 @@ str255 tqfWrfmt::newname(appfmt& fmt, int32_t number) {
 }
 
 tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
-  if (!tqfld::isValid(model) || !tqfld::isValid(parent) || (parent != this && parent->getWrfmtField() != this))
+  if (!tqfld::isValid(model) || !tqfld::isValid(parent) || (parent != this && parent->getWrfmtField() != this) ||
+      !appinst::isvalid(getwinst()))
     return nullptr;
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;

@@ -59,13 +59,14 @@ class tqfWrfmt : public tqwfld {
   // a small default) inside container (null: the window) after its last
   // field, while the window is open: the class is not changed. It takes
   // the number after every field's and a default name, and shows its data.
-  // Null when the type cannot be made or no number is left.
+  // Null when the type cannot be made, no number is left or no instance
+  // runs in this window format (a subwindow that shows no class).
   tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
                   const locptype& loc);
   // A copy of a field of the window (a drop that duplicates fields): made
   // from the model's record of the class with what the model is now, under
   // parent at r (parent's window coordinates), with the number and name a
-  // field added gets. Null when no number is left.
+  // field added gets. Null when no number is left or no instance runs.
   tqfld* duplicateField(tqfld* model, tqfld* parent, const qrect& r) override;
   // The field after f among all fields of the window, each field before
   // its children (from null the first); false (f null) after the last. The
