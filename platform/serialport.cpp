@@ -184,18 +184,21 @@ int32_t XClosePort(int descriptor) {
   return 0;
 }
 
-int32_t XReadFromPort(int descriptor, uchar* buffer, int32_t* count, uchar* wouldBlock) {
-  if (buffer == nullptr || count == nullptr) return kXParam;
+namespace {
+
+// One read or write of a port, retried when a signal cut it short. A port
+// with nothing to give or no room to take answers a count of 0 with the
+// would-block flag set, not an error.
+template <typename Transfer>
+int32_t porttransfer(Transfer transfer, int32_t* count, uchar* wouldBlock) {
   if (wouldBlock) *wouldBlock = 0;
   for (;;) {
-    const ssize_t n = ::read(descriptor, buffer, static_cast<size_t>(*count));
+    const ssize_t n = transfer(static_cast<size_t>(*count));
     if (n >= 0) {
       *count = static_cast<int32_t>(n);
       return 0;
     }
     if (errno == EINTR) continue;
-    // A pseudo-terminal whose other side has gone reads as an I/O error;
-    // to the reader it is a line with nothing waiting.
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       *count = 0;
       if (wouldBlock) *wouldBlock = 1;
@@ -205,23 +208,18 @@ int32_t XReadFromPort(int descriptor, uchar* buffer, int32_t* count, uchar* woul
   }
 }
 
+}  // namespace
+
+int32_t XReadFromPort(int descriptor, uchar* buffer, int32_t* count, uchar* wouldBlock) {
+  if (buffer == nullptr || count == nullptr) return kXParam;
+  // A pseudo-terminal whose other side has gone reads as an I/O error;
+  // to the reader it is a line with nothing waiting.
+  return porttransfer([&](size_t n) { return ::read(descriptor, buffer, n); }, count, wouldBlock);
+}
+
 int32_t XWriteToPort(int descriptor, const uchar* data, int32_t* count, uchar* wouldBlock) {
   if (data == nullptr || count == nullptr) return kXParam;
-  if (wouldBlock) *wouldBlock = 0;
-  for (;;) {
-    const ssize_t n = ::write(descriptor, data, static_cast<size_t>(*count));
-    if (n >= 0) {
-      *count = static_cast<int32_t>(n);
-      return 0;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      *count = 0;
-      if (wouldBlock) *wouldBlock = 1;
-      return 0;
-    }
-    return transfererror(errno);
-  }
+  return porttransfer([&](size_t n) { return ::write(descriptor, data, n); }, count, wouldBlock);
 }
 
 void termiostodcb(const termios& t, tagDCB& d) {

@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <deque>
+#include <utility>
 
 #include "platform/hwndint.h"
 #include "platform/keyboard.h"
@@ -242,41 +243,17 @@ uint32_t postEventType() { return gPostType; }
 uint32_t timerEventType() { return gTimerType; }
 void currentEvent(WNDeventRecord& out) { out = gCurrent; }
 
-keyproc setkeyproc(keyproc proc) {
-  keyproc old = gKeyProc;
-  gKeyProc = proc;
-  return old;
-}
+keyproc setkeyproc(keyproc proc) { return std::exchange(gKeyProc, proc); }
 
-textproc settextproc(textproc proc) {
-  textproc old = gTextProc;
-  gTextProc = proc;
-  return old;
-}
+textproc settextproc(textproc proc) { return std::exchange(gTextProc, proc); }
 
-frameproc setframeproc(frameproc proc) {
-  frameproc old = gFrameProc;
-  gFrameProc = proc;
-  return old;
-}
+frameproc setframeproc(frameproc proc) { return std::exchange(gFrameProc, proc); }
 
-switchproc setswitchproc(switchproc proc) {
-  switchproc old = gSwitchProc;
-  gSwitchProc = proc;
-  return old;
-}
+switchproc setswitchproc(switchproc proc) { return std::exchange(gSwitchProc, proc); }
 
-previewproc setpreviewproc(previewproc proc) {
-  previewproc old = gPreviewProc;
-  gPreviewProc = proc;
-  return old;
-}
+previewproc setpreviewproc(previewproc proc) { return std::exchange(gPreviewProc, proc); }
 
-handlersproc sethandlersproc(handlersproc proc) {
-  handlersproc old = gHandlersProc;
-  gHandlersProc = proc;
-  return old;
-}
+handlersproc sethandlersproc(handlersproc proc) { return std::exchange(gHandlersProc, proc); }
 
 bool donotify(bool on) {
   if (gNotifyOn == on) return gNotifyOn;
