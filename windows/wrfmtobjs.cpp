@@ -71,6 +71,15 @@ bool holdsrecords(int32_t type) { return type == kComplexGrid || type == 17 || t
 using wrrec::recordof;
 using wrrec::store;
 
+// Record number of the class (background objects from 16385) when the
+// class holds one of that number; null otherwise.
+crbtype* heldrecord(appfmt& fmt, short number, uchar forChange) {
+  const bool back = number > kFirstBackground;
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return nullptr;
+  return recordof(fmt, number, forChange);
+}
+
 // Deletes field record n. The links of the records after it follow it: a
 // link to a record after n names it by its new number, a link to n itself
 // is cleared with its position, so that no record lands in another
@@ -281,10 +290,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
   classholder h(cls);
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  const bool there = line >= 1 && line <= (back ? fmt.getbfldcnt() : fmt.getownfldcnt());
-  if (!there) return false;
-  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
   if (record == nullptr) return false;
   const int32_t type = static_cast<int32_t>(record->getlong(convrec::kObjType));
   switch (b) {
@@ -444,9 +450,7 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
   const bool back = number > kFirstBackground;
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
-  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
   if (record == nullptr) return false;
   const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
   // A picture object is also a background-object field that holds one.
@@ -569,9 +573,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
   const bool back = number > kFirstBackground;
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
-  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
   if (record == nullptr) return false;
   const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
   if (!hasattrib(att->kind, type, window)) return false;
@@ -678,9 +680,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
   const bool back = number > kFirstBackground;
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
-  crbtype* record = recordof(fmt, number, 0);
+  crbtype* record = heldrecord(fmt, number, 0);
   if (record == nullptr) return false;
   const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
   if (a == kAttFontNumber && !hasattrib(kAttFont, type, window)) return false;
@@ -812,9 +812,7 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
   const bool back = number > kFirstBackground;
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
-  crbtype* record = recordof(fmt, number, 0);
+  crbtype* record = heldrecord(fmt, number, 0);
   if (record == nullptr) return false;
   if (a == kAttPictureName && record->getlong(convrec::kObjType) != kPictureType) return false;
   if (b == kOpCanAssign) {
@@ -1131,9 +1129,7 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
   const bool back = number > kFirstBackground;
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
-  crbtype* record = recordof(fmt, number, 0);
+  crbtype* record = heldrecord(fmt, number, 0);
   if (record == nullptr) return false;
   const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
   const rowatt* r = rowattof(a, type);
@@ -1260,9 +1256,7 @@ bool calcattrib(tqitemref* item, const fmtref& cls, short number, short a, short
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
   const bool back = number > kFirstBackground;
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
-  crbtype* record = recordof(fmt, number, 0);
+  crbtype* record = heldrecord(fmt, number, 0);
   if (record == nullptr) return false;
   const short column = a == kAttTooltip ? static_cast<short>(convrec::kObjTooltip) : kObjClassName;
   if (b == kOpCanAssign) {
@@ -1337,9 +1331,7 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
   const bool back = number > kFirstBackground;
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
-  crbtype* record = recordof(fmt, number, 0);
+  crbtype* record = heldrecord(fmt, number, 0);
   if (record == nullptr) return false;
   if (b == kOpCanAssign) {
     result.setlong(1);
@@ -1489,9 +1481,7 @@ bool placeattrib(const fmtref& cls, short number, short a, short b, short c, fld
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
   const bool back = number > kFirstBackground;
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
-  crbtype* record = recordof(fmt, number, 0);
+  crbtype* record = heldrecord(fmt, number, 0);
   if (record == nullptr) return false;
   const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
   if (a == kAttTwoLines) {
@@ -1503,7 +1493,7 @@ bool placeattrib(const fmtref& cls, short number, short a, short b, short c, fld
     return true;
   }
   const auto link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
-  const short holder = back ? getclassobjects(kFmtWindow)->background()->containerof(cls, line)
+  const short holder = back ? getclassobjects(kFmtWindow)->background()->containerof(cls, static_cast<short>(number - kFirstBackground))
                             : tqfWrfmt::containers(fmt)[static_cast<size_t>(number)];
   crbtype* outer = holder != 0 ? recordof(fmt, holder, 0) : nullptr;
   const bool ingrid = outer != nullptr && outer->getlong(convrec::kObjType) == kComplexGrid;
@@ -1854,9 +1844,7 @@ bool wholeattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
   classholder h(cls);
   done = done && h.get() != nullptr;
   appfmt* fmt = h.get();
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  done = done && line >= 1 && line <= (back ? fmt->getbfldcnt() : fmt->getownfldcnt());
-  crbtype* record = done ? recordof(*fmt, number, 1) : nullptr;
+  crbtype* record = done ? heldrecord(*fmt, number, 1) : nullptr;
   done = record != nullptr;
   if (done) {
     const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));

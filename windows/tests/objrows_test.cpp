@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "core/data/lsttype.h"
@@ -67,6 +66,32 @@ class ObjectRows : public fieldsfx {
   int32_t set(short n, short a, int32_t value) {
     fldval v;
     v.setlong(value);
+    return ask(n, a, 9, &v).getlong();
+  }
+  // What field n of open window w answers for attribute a (empty when
+  // the field is missing or does not answer).
+  fldval fieldsays(tqfWndopen* w, short n, short a) {
+    fldval result;
+    tqfld* f = w != nullptr ? w->fldfromnum(n) : nullptr;
+    if (f == nullptr) return result;
+    const locptype loc = classloc(host.get(), win);
+    std::unique_ptr<tqitemref> item(w->makeNotation(loc, f));
+    valpasstype vp(item.get(), loc, nullptr, 0);
+    if (!w->fldattrib(item.get(), f, a, tqfld::kOpGet, 0, vp, result)) result.setempty(kCharacter, 0);
+    return result;
+  }
+  static std::string textof(fldval v) {
+    str255 s;
+    v.getchar(s, 0);
+    return std::string(s.view());
+  }
+  // Attribute a of record n as a text, and assigned a text.
+  std::string text(short n, short a) {
+    return textof(ask(n, a, 0));
+  }
+  int32_t settext(short n, short a, const std::string& t) {
+    fldval v;
+    v.setchar(str255(t.c_str(), kCsetNative), 0);
     return ask(n, a, 9, &v).getlong();
   }
   int32_t setconst(short n, short a, short constant) {
@@ -174,13 +199,8 @@ TEST_F(ObjectRows, DefaultsConstantsAndOtherTypes) {
   EXPECT_FALSE(answered) << "an entry field has no column count";
   ask(kHeaded, 1034, 0, nullptr, &answered);
   EXPECT_FALSE(answered) << "a headed list has no such option";
-  fldval text;
-  text.setchar(str255("*", kCsetNative), 0);
-  EXPECT_EQ(ask(kFa, 727, 9, &text).getlong(), 1);
-  fldval back = ask(kFa, 727, 0);
-  str255 got;
-  back.getchar(got, 0);
-  EXPECT_EQ(std::string(got.view()), "*");
+  EXPECT_EQ(settext(kFa, 727, "*"), 1);
+  EXPECT_EQ(text(kFa, 727), "*");
 }
 
 // What the class stores is what the open window's fields take: a
@@ -198,19 +218,9 @@ TEST_F(ObjectRows, AnOpenWindowsFieldsTakeWhatTheClassStored) {
   EXPECT_EQ(set(kTabs, 839, 12), 1);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  auto fieldsays = [&](short n, short a) {
-    tqfld* f = w->fldfromnum(n);
-    if (f == nullptr) return -1;
-    const locptype loc;
-    valpasstype vp(nullptr, loc, nullptr, valpasstype::kEmptyList);
-    fldval result;
-    if (!f->udAttrib(nullptr, a, 0, 0, vp, result)) return -2;
-    uchar ok = 0;
-    return static_cast<int32_t>(a == 986 ? result.getconstant(1088, 1096, &ok) : result.getlong());
-  };
-  EXPECT_EQ(fieldsays(kPict, 986), 1090);
-  EXPECT_EQ(fieldsays(kTabs, 838), 6);
-  EXPECT_EQ(fieldsays(kTabs, 839), 12);
+  EXPECT_EQ(fieldsays(w, kPict, 986).getconstant(1088, 1096, &ok), 1090);
+  EXPECT_EQ(fieldsays(w, kTabs, 838).getlong(), 6);
+  EXPECT_EQ(fieldsays(w, kTabs, 839).getlong(), 12);
   run("close window w1");
 }
 
@@ -220,17 +230,6 @@ TEST_F(ObjectRows, AnOpenWindowsFieldsTakeWhatTheClassStored) {
 // and a component's library and control names kept in their record
 // columns.
 TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
-  auto text = [&](short n, short a) {
-    fldval got = ask(n, a, 0);
-    str255 s;
-    got.getchar(s, 0);
-    return std::string(s.view());
-  };
-  auto settext = [&](short n, short a, const char* t) {
-    fldval v;
-    v.setchar(str255(t, kCsetNative), 0);
-    return ask(n, a, 9, &v).getlong();
-  };
   struct step {
     short a;
     const char* given;
@@ -258,19 +257,8 @@ TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
   EXPECT_EQ(get(kFa, 759), 4711);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  const locptype loc = classloc(host.get(), win);
-  tqfld* fa = w->fldfromnum(kFa);
-  ASSERT_NE(fa, nullptr);
-  std::unique_ptr<tqitemref> item(w->makeNotation(loc, fa));
-  valpasstype vp(item.get(), loc, nullptr, 0);
-  fldval tip;
-  ASSERT_TRUE(w->fldattrib(item.get(), fa, 262, tqfld::kOpGet, 0, vp, tip));
-  str255 shown;
-  tip.getchar(shown, 0);
-  EXPECT_EQ(std::string(shown.view()), "Tip [v]");
-  fldval help;
-  ASSERT_TRUE(w->fldattrib(item.get(), fa, 759, tqfld::kOpGet, 0, vp, help));
-  EXPECT_EQ(help.getlong(), 4711);
+  EXPECT_EQ(textof(fieldsays(w, kFa, 262)), "Tip [v]");
+  EXPECT_EQ(fieldsays(w, kFa, 759).getlong(), 4711);
   run("close window w1");
 }
 
@@ -307,17 +295,9 @@ TEST_F(ObjectRows, PackedSettingsKeepTheirRulesAndReachTheOpenField) {
   EXPECT_EQ(constant(kFa, 508, 331, 336), 334) << "the other parts kept";
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  tqfld* fa = w->fldfromnum(kFa);
-  ASSERT_NE(fa, nullptr);
-  const locptype loc = classloc(host.get(), win);
-  std::unique_ptr<tqitemref> item(w->makeNotation(loc, fa));
-  valpasstype vp(item.get(), loc, nullptr, 0);
-  fldval mode, flags;
-  ASSERT_TRUE(w->fldattrib(item.get(), fa, 508, tqfld::kOpGet, 0, vp, mode));
-  ASSERT_TRUE(w->fldattrib(item.get(), fa, 509, tqfld::kOpGet, 0, vp, flags));
   uchar ok = 0;
-  EXPECT_EQ(mode.getconstant(331, 336, &ok), 334);
-  EXPECT_EQ(flags.getlong(), 0x5);
+  EXPECT_EQ(fieldsays(w, kFa, 508).getconstant(331, 336, &ok), 334);
+  EXPECT_EQ(fieldsays(w, kFa, 509).getlong(), 0x5);
   run("close window w1");
 }
 
@@ -329,17 +309,6 @@ TEST_F(ObjectRows, FieldClassSettingsAreWhatTheFieldTakes) {
   constexpr short kMasked = 20, kDrop = 21;
   addfield(kMasked, "masked", nullptr, 0, 0, kMaskedEntry);
   addfield(kDrop, "drop", nullptr, 0, 0, kDropList);
-  auto text = [&](short n, short a) {
-    fldval got = ask(n, a, 0);
-    str255 s;
-    got.getchar(s, 0);
-    return std::string(s.view());
-  };
-  auto settext = [&](short n, short a, const char* t) {
-    fldval v;
-    v.setchar(str255(t, kCsetNative), 0);
-    return ask(n, a, 9, &v).getlong();
-  };
   EXPECT_EQ(settext(kMasked, 725, "##-##"), 1);
   EXPECT_EQ(text(kMasked, 725), "##-##");
   EXPECT_EQ(settext(kMasked, 725, "##9"), 0) << "a reserved character";
@@ -353,19 +322,8 @@ TEST_F(ObjectRows, FieldClassSettingsAreWhatTheFieldTakes) {
   EXPECT_FALSE(answered) << "an entry field keeps no mask of its own";
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  const locptype loc = classloc(host.get(), win);
-  for (auto [n, a, expected] : {std::tuple<short, short, const char*>{kMasked, 725, "##-##"},
-                                 std::tuple<short, short, const char*>{kDrop, 743, "Red,Green"}}) {
-    tqfld* f = w->fldfromnum(n);
-    ASSERT_NE(f, nullptr);
-    std::unique_ptr<tqitemref> item(w->makeNotation(loc, f));
-    valpasstype vp(item.get(), loc, nullptr, 0);
-    fldval got;
-    ASSERT_TRUE(w->fldattrib(item.get(), f, a, tqfld::kOpGet, 0, vp, got));
-    str255 shown;
-    got.getchar(shown, 0);
-    EXPECT_EQ(std::string(shown.view()), expected) << a;
-  }
+  EXPECT_EQ(textof(fieldsays(w, kMasked, 725)), "##-##");
+  EXPECT_EQ(textof(fieldsays(w, kDrop, 743)), "Red,Green");
   run("close window w1");
 }
 
@@ -431,17 +389,6 @@ TEST_F(ObjectRows, SomeFlagsCanBeAssignedOnlyOnSomeRecords) {
 // names at the end; a tab strip's texts and a data grid's names are its
 // object data.
 TEST_F(ObjectRows, ColumnNamesAreOneTextKeptAsAList) {
-  auto text = [&](short n, short a) {
-    fldval got = ask(n, a, 0);
-    str255 s;
-    got.getchar(s, 0);
-    return std::string(s.view());
-  };
-  auto settext = [&](short n, short a, const std::string& t) {
-    fldval v;
-    v.setchar(str255(t.c_str(), kCsetNative), 0);
-    return ask(n, a, 9, &v).getlong();
-  };
   EXPECT_EQ(settext(kHeaded, 366, "Name,,Town,,"), 1);
   EXPECT_EQ(text(kHeaded, 366), "Name,,Town");
   EXPECT_EQ(settext(kTree, 366, std::string(90, 'x') + ",b"), 1);
@@ -485,12 +432,8 @@ TEST_F(ObjectRows, ADataGridsColumnsKeepTheirDefinitions) {
   EXPECT_EQ(static_cast<uint32_t>(get(kGrid, 1002)), 0x80000031u);
   EXPECT_EQ(set(kGrid, 1004, 250), 1);
   EXPECT_EQ(get(kGrid, 1004), 250);
-  fldval heading;
-  heading.setchar(str255("Town", kCsetNative), 0);
-  EXPECT_EQ(ask(kGrid, 1000, 9, &heading).getlong(), 1);
-  str255 text;
-  ask(kGrid, 1000, 0).getchar(text, 0);
-  EXPECT_EQ(std::string(text.view()), "Town");
+  EXPECT_EQ(settext(kGrid, 1000, "Town"), 1);
+  EXPECT_EQ(text(kGrid, 1000), "Town");
   // Another column, then back: each keeps its own line.
   EXPECT_EQ(set(kGrid, 1005, 1), 1);
   EXPECT_EQ(get(kGrid, 1004), 100);
