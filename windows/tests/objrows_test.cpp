@@ -494,4 +494,24 @@ TEST_F(ObjectRows, ARecordAssignedAsAWholeTakesTheOthersSettings) {
   EXPECT_EQ(get(kFa, 441), kPushButtonType);
 }
 
+// Removing through a group takes only a record of that group: an item of
+// another class, or of a record in another container, removes nothing.
+TEST_F(ObjectRows, AGroupRemovesOnlyItsOwnRecords) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addfield(1, "src", nullptr, 0, other);
+  auto count = [&]() {
+    classholder c(fmtref{host.get(), win});
+    return c->getownfldcnt();
+  };
+  const short before = count();
+  run("set n to $clib.$classes.Win.$objs.$remove($clib.$classes.Other.$objs.src)");
+  EXPECT_EQ(count(), before) << "a record of another class";
+  run("set n to $clib.$classes.Win.$objs.box.$objs.$remove($clib.$classes.Win.$objs.fa)");
+  EXPECT_EQ(count(), before) << "a record outside the container";
+  classholder c(fmtref{host.get(), other});
+  EXPECT_EQ(c->getownfldcnt(), 1) << "the other class keeps its record";
+  run("set n to $clib.$classes.Win.$objs.$remove($clib.$classes.Win.$objs.fa)");
+  EXPECT_EQ(count(), before - 1);
+}
+
 }  // namespace
