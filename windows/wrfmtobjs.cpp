@@ -1119,8 +1119,27 @@ const rowatt* rowattof(short a, int32_t type) {
   return nullptr;
 }
 
+// The kinds a background-object field can hold, as the names of their
+// constants.
+void backobjectkinds(fldval& result) {
+  attnums::doPropList(result, kFirstBackKind, kLastBackKind);
+  lsttype* names = result.gettype() == kList ? result.getlist(0, 1, 0) : nullptr;
+  str255 name;
+  fldval::getpreconst(kOtherBackKind, name);
+  qlist list(names);
+  const int32_t line = names != nullptr && !name.empty() ? list.insline(0, nullptr, 0) : 0;
+  if (line <= 0) return;
+  fldval cell;
+  cell.setchar(name, 0);
+  list.putcval(line, 1, cell);
+}
+
 bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                fldval& result) {
+  if (c == 0 && b == kOpList && a == kAttBackObjectKind) {
+    backobjectkinds(result);
+    return true;
+  }
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
   // The value is read before the record: reading it may reach other records.
   fldval v;

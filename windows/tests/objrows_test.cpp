@@ -169,7 +169,18 @@ TEST_F(ObjectRows, DefaultsConstantsAndOtherTypes) {
   EXPECT_EQ(setconst(kTree, 1019, 1090), 0) << "a constant of another range";
   EXPECT_EQ(constant(kTree, 1019, 1370, 1378), 1371);
 
-  // A background-object field takes only the kinds of background object.
+  // A background-object field takes only the kinds of background object,
+  // which it offers as its choices.
+  fldval kinds = ask(kBackField, 433, 29);
+  ASSERT_EQ(kinds.gettype(), kList);
+  lsttype* choices = kinds.getlist(0, 1, 0);
+  ASSERT_NE(choices, nullptr);
+  EXPECT_EQ(choices->linecnt(), 7);
+  fldval last;
+  choices->getcval(choices->linecnt(), 1, kCharacter, 0, last);
+  str255 expected;
+  fldval::getpreconst(127, expected);
+  EXPECT_EQ(textof(last), std::string(expected.view()));
   EXPECT_EQ(setconst(kBackField, 433, 127), 1);
   EXPECT_EQ(constant(kBackField, 433, 87, 129), 127);
   EXPECT_EQ(setconst(kBackField, 433, 100), 0);
