@@ -1878,6 +1878,45 @@ bool wholeattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
   return true;
 }
 
+// The type questions of a window record's attributes (operations 4 to 6:
+// type, subtype and length) and the kind of calculation of its texts
+// (operation 30): a data name is a character value of 255, a text or
+// calculation one of any length, a picture object's data a picture, the
+// holder an item.
+constexpr short kOpType = 4, kOpSubtype = 5, kOpLength = 6, kOpKind = 30;
+constexpr int32_t kDataNameLength = 255, kTextLength = 100000000;
+constexpr short kAttListName = 435, kAttListData = 432, kAttCalculation = 436, kAttFieldText = 579,
+                kAttPictureData = 445, kAttPrintIf = 1065;
+
+bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+  if (c != 0 || (b != kOpType && b != kOpSubtype && b != kOpLength && b != kOpKind)) return false;
+  const bool dataname = a == kAttData || a == kAttListName;
+  const bool data = a == kAttObjectText || a == kAttCalculation || a == kAttFieldText || a == kAttListData ||
+                    a == kAttPictureData || a == kAttPrintIf;
+  const bool calc = a == kAttTooltip || a == kAttClassName;
+  if (!dataname && !data && !calc && a != kAttContainerItem) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  crbtype* record = heldrecord(*h.get(), number, 0);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  const bool picture = type == kPictureObject || (type == kBackObjectField && record->getlong(convrec::kObjStyle) == kPictureObject);
+  const bool form = instfmt(cls).gettype() == kFmtRemoteForm;
+  if (b == kOpKind) {
+    if (a == kAttContainerItem) return false;
+    const short kind = dataname ? 1
+                       : calc   ? (form ? kRemoteFormCalcKind : static_cast<short>(0))
+                       : picture ? static_cast<short>(16)
+                                 : wrrec::defaultkind(*record, type);
+    result.setlong(kind);
+    return true;
+  }
+  if (a == kAttContainerItem) tqitemref::finfotofval(b, kItemref, 0, 0, result);
+  else if (a == kAttPictureData && picture) tqitemref::finfotofval(b, kPicture, 0, 0, result);
+  else tqitemref::finfotofval(b, kCharacter, 0, dataname ? kDataNameLength : kTextLength, result);
+  return true;
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -2200,6 +2239,7 @@ class formatrecords : public classobjects {
                         gridcolumnattrib(item, cls, n, a, b, c, vp, result) ||
                         eventsattrib(item, cls, n, a, b, c, result) ||
                         wholeattrib(item, cls, n, a, b, c, vp, result) ||
+                        typeattrib(cls, n, a, b, c, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
   }
   // Report lines inserted before a line or deleted from it.

@@ -525,4 +525,12 @@ TEST_F(ObjectRows, AGroupRemovesOnlyItsOwnRecords) {
   EXPECT_EQ(count(), before - 1);
 }
 
+// What the type questions of a record's texts answer.
+TEST_F(ObjectRows, TheTypesOfARecordsTexts) {
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  EXPECT_EQ(run("set s to " + fa + ".$fieldname.$length").s, "255");
+  EXPECT_EQ(run("set s to " + fa + ".$text.$length").s, "100000000");
+  EXPECT_EQ(run("set s to " + fa + ".$tooltip.$length").s, "100000000");
+}
+
 }  // namespace
