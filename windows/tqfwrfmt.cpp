@@ -33,6 +33,7 @@
 #include "library/inherit.h"
 #include "library/instance.h"
 #include "library/instevents.h"
+#include "library/tqiappfmtobj.h"
 #include "library/tqiappinst.h"
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
@@ -83,6 +84,7 @@ constexpr uint32_t kFlag2NoContextMenu = 0x80000000u;
 // Whether an item can be assigned (asked of the field item itself: it
 // can); the attributes up to 59 are common to every item and never a
 // class's own.
+constexpr short kAttWhole = 9;
 constexpr short kAttCanAssign = 10;
 constexpr short kLastCommonAttribute = 59;
 constexpr short kAttRedraw = 327;
@@ -405,14 +407,8 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
   if (c.get() == nullptr) return nullptr;
   const int32_t number = freenumber(*c.get());
   if (number == 0) return nullptr;
-  // The model's record of the class, when it has one, with what the model
-  // is now written over it.
-  const int32_t from = model->getWrfmtField() == this ? model->fieldnumber() : 0;
-  crbtype* own = from >= 1 && from <= c->getownfldcnt() ? ownrecord(*c.get(), static_cast<short>(from)) : nullptr;
-  short err = 0;
-  std::unique_ptr<crbtype> record(own ? new crbtype(own, err) : new crbtype(convrec::objectdef(), 0, 1, err));
-  if (err != 0) return nullptr;
-  model->saveStyledField(record.get());
+  std::unique_ptr<crbtype> record = modelrecord(*c.get(), model);
+  if (record == nullptr) return nullptr;
   // Every field is placed in the window's coordinates.
   qrect place = r;
   if (parent != this && parent->haswindow() && haswindow()) WNDmapWindowRect(parent->hwnd(), hwnd(), &place);
@@ -427,6 +423,40 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
                       newname(*c.get(), number), loc);
   f->udSetData(1);
   return f;
+}
+
+std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
+  // The model's record of the class, when it has one, with what the model
+  // is now written over it.
+  const int32_t from = model->getWrfmtField() == this ? model->fieldnumber() : 0;
+  crbtype* own = from >= 1 && from <= fmt.getownfldcnt() ? ownrecord(fmt, static_cast<short>(from)) : nullptr;
+  short err = 0;
+  std::unique_ptr<crbtype> record(own ? new crbtype(own, err) : new crbtype(convrec::objectdef(), 0, 1, err));
+  if (err != 0) return nullptr;
+  model->saveStyledField(record.get());
+  return record;
+}
+
+bool tqfWrfmt::replacefield(tqfld* old, crbtype* record) {
+  if (!tqfld::isValid(old) || old == this || !ownfield(old) || old->getWrfmtField() != this || record == nullptr ||
+      !appinst::isvalid(getwinst()))
+    return false;
+  classholder c(mRef);
+  if (c.get() == nullptr) return false;
+  // The new field takes the old one's number, name and place among its
+  // siblings; it is made before the old one goes, so that a field that
+  // cannot be made leaves the old one as it was.
+  str255 name;
+  getUdName(old, name);
+  record->setlong(convrec::kObjLink, 0);
+  locptype loc;
+  getLocp(loc, 1);
+  tqfld* made = make1fld(*c.get(), static_cast<short>(old->fieldnumber()), record, old->parent(), old->prevsibling(),
+                         name, loc);
+  if (made == nullptr) return false;
+  delete old;
+  made->udSetData(1);
+  return true;
 }
 
 bool tqfWrfmt::nextall(tqfld*& f) {
@@ -505,6 +535,35 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     const bool again = item->getparmcount(vp) < 1 || !item->getparmval(1, vp, data) || data.getlong() != 0;
     if (again) field->udSetData(1);
     value.setlong(1);
+    return true;
+  }
+  // The field assigned as a whole: a field item names the field it becomes
+  // a copy of (itself: nothing changes), a class object item the record it
+  // is made from again.
+  if (attribute == kAttWhole && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
+    fldval given;
+    tqitemref* from = item->getparmval(1, vp, given) && given.gettype() == kItemref ? given.getliveitem() : nullptr;
+    if (auto* other = dynamic_cast<tqiWndopenobj*>(from)) {
+      tqfld* model = other->getfld();
+      if (model == field) {
+        value.setlong(1);
+        return true;
+      }
+      classholder c(mRef);
+      std::unique_ptr<crbtype> record = model != nullptr && c.get() != nullptr ? modelrecord(*c.get(), model) : nullptr;
+      value.setlong(replacefield(field, record.get()) ? 1 : 0);
+      return true;
+    }
+    if (auto* object = dynamic_cast<tqiAppfmtobj*>(from); object != nullptr && !object->isback()) {
+      classholder other(object->fref());
+      const short n = other.get() != nullptr ? object->getfldno() : static_cast<short>(0);
+      crbtype* stored = n >= 1 ? ownrecord(*other.get(), n) : nullptr;
+      short err = 0;
+      std::unique_ptr<crbtype> record(stored != nullptr ? new crbtype(stored, err) : nullptr);
+      value.setlong(record != nullptr && err == 0 && replacefield(field, record.get()) ? 1 : 0);
+      return true;
+    }
+    value.setlong(0);
     return true;
   }
   // The field's container as an item; empty at the window's own level.

@@ -15,6 +15,7 @@
 // background objects and drawing come with the rest of the window layer.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fields/tqwfld.h"
@@ -127,6 +128,13 @@ class tqfWrfmt : public tqwfld {
   static str255 newname(appfmt& fmt, int32_t number);
   tqfld* make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, tqfld* after, const strxxx& name,
                   const locptype& loc);
+  // A record of what model is now (over its class record when it is a
+  // field of this window); null when none can be made.
+  std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
+  // Field old (a field of this window) gives way to a field made from
+  // record with its number, name and place; false, old kept, when no
+  // field can be made.
+  bool replacefield(tqfld* old, crbtype* record);
 
   fmtref mRef;
 };

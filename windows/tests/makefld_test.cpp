@@ -7,6 +7,7 @@
 
 #include "core/data/qlist.h"
 #include "fields/tqfextcomp.h"
+#include "fields/tqfpush.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -57,6 +58,41 @@ TEST_F(FieldTypes, AFieldsListIsTheOneItShowsItsLinesFrom) {
   EXPECT_FALSE(tqfWndopen::getListForField(w->fldfromnum(kFa), list));
   EXPECT_EQ(list.getlist(), nullptr);
   EXPECT_FALSE(tqfWndopen::getListForField(nullptr, list));
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// A field of an open window assigned as a whole: a field item makes it a
+// copy of that field, a class object item the field of that record; it
+// keeps its number, name and place. Itself changes nothing; another kind
+// of value answers 0.
+TEST_F(FieldTypes, AFieldAssignedAsAWholeBecomesAnotherField) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addfield(1, "src", nullptr, 0, other, kPushButtonType);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* before = w->fldfromnum(kFa);
+  const std::string fa = "$root.$windows.w1.$objs.fa";
+  EXPECT_EQ(run("set n to " + fa + ".$assign(" + fa + ")").n, 1);
+  EXPECT_EQ(w->fldfromnum(kFa), before) << "itself: nothing changes";
+  EXPECT_EQ(run("set n to " + fa + ".$assign($root.$windows.w1.$objs.fb)").n, 1);
+  tqfld* copy = w->fldfromnum(kFa);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(tqfld::isValid(before));
+  fldfnxn shows;
+  ASSERT_TRUE(copy->udGetFnXn(shows));
+  EXPECT_TRUE(shows.equal(classvar("w"), 0)) << "shows what fb shows";
+  str255 name;
+  w->getUdName(copy, name);
+  EXPECT_EQ(std::string(name.view()), "fa");
+  EXPECT_EQ(copy->parent(), w);
+  EXPECT_EQ(run("set n to " + fa + ".$assign($clib.$classes.Other.$objs.src)").n, 1);
+  EXPECT_NE(dynamic_cast<tqfUpush*>(w->fldfromnum(kFa)), nullptr) << "the push button of the record";
+  EXPECT_EQ(run("set n to " + fa + ".$assign($root.$windows.w1)").n, 0);
+  EXPECT_NE(dynamic_cast<tqfUpush*>(w->fldfromnum(kFa)), nullptr) << "kept";
   run("close window w1");
 }
 
