@@ -924,6 +924,8 @@ constexpr uint32_t b(int n) { return 1u << n; }
 // of the background objects.
 constexpr short kAttBackObjectKind = 433;
 constexpr short kFirstBackKind = 116, kLastBackKind = 121, kOtherBackKind = 127;
+// The name of a record's context menu, one of the library's menu classes.
+constexpr short kAttContextMenu = 760;
 const rowatt kRowAtts[] = {
     // Grids: their own settings, the selection, the column count (475).
     {739, {kStringGrid, kDataGrid}, false, 1, kRowLong, 0, false, 0, 0, 0},
@@ -1017,7 +1019,7 @@ const rowatt kRowAtts[] = {
     {862, {kComponent, kBackComponent}, true, 46, kRowText, 0, false, 0, 0, 0},
     // Every type: the help context and the name of the context menu.
     {759, {}, true, 51, kRowLong, 0, false, 0, 0, 0},
-    {760, {}, true, 52, kRowText, 0, false, 0, 0, 0},
+    {kAttContextMenu, {}, true, 52, kRowText, 0, false, 0, 0, 0},
 };
 // A cursor number below this is kept in the high byte of its column.
 constexpr int32_t kFirstOwnCursor = 28;
@@ -1138,6 +1140,11 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
                fldval& result) {
   if (c == 0 && b == kOpList && a == kAttBackObjectKind) {
     backobjectkinds(result);
+    return true;
+  }
+  // The context menu is one of the library's menu classes.
+  if (c == 0 && b == kOpList && a == kAttContextMenu) {
+    attnums::doPropList(result, cls.app, kFmtMenu);
     return true;
   }
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;

@@ -264,6 +264,14 @@ TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
   bool answered = true;
   ask(kFa, 861, 0, nullptr, &answered);
   EXPECT_FALSE(answered) << "an entry field names no component";
+  // The menu classes of the library are the context menu's choices.
+  ASSERT_NE(newclass("Menu1", kFmtMenu), 0);
+  fldval menus = ask(kFa, 760, 29);
+  ASSERT_EQ(menus.gettype(), kList);
+  ASSERT_EQ(menus.getlist(0, 1, 0)->linecnt(), 1);
+  fldval first;
+  menus.getlist(0, 1, 0)->getcval(1, 1, kCharacter, 0, first);
+  EXPECT_EQ(textof(first), "Menu1");
   EXPECT_EQ(set(kFa, 759, 4711), 1);
   EXPECT_EQ(get(kFa, 759), 4711);
   tqfWndopen* w = open("w1");
