@@ -24,6 +24,7 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfextcomp.h"
 #include "fields/stdfields.h"
@@ -62,6 +63,8 @@ constexpr int32_t kTypePush = 3;
 // Field types from this one on are background objects; a field added
 // without a size takes this height and width.
 constexpr int32_t kFirstBackgroundType = 64;
+// A field record that holds a background object.
+constexpr int32_t kTypeBackgroundField = 19;
 constexpr int32_t kDefaultFieldSize = 20;
 // The most fields a subwindow may stand below.
 constexpr int32_t kMostFieldsAbove = 999;
@@ -177,6 +180,8 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     return push;
   }
   if (componenttype(type)) return tqfBaseExtcomp::makefld(record, create, loc);
+  if (type == kTypeBackgroundField)
+    if (tqfld* object = tqfBobj::fromrecord(record, create, loc.app)) return object;
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
   return new tqfld(&create);
 }
