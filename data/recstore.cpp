@@ -626,6 +626,9 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
     if (last) {
       for (short c = static_cast<short>((need + 31) / 32); c <= 15 && !data; c++) {
         filptr b = mChains[c + chainbase];
+        // Most classes have no block (a table filled in order has one block
+        // with room at a time): nothing to walk.
+        if (!b.segment) continue;
         // A chain met again is a loop (the blocks are told apart by segment
         // and block); most chains are short, and are checked without
         // allocating.
@@ -644,12 +647,17 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
           }
           const filptr next = recstore::getptr(this, bd + 4);
           if (!(avoid && sameblock(*avoid, b)) && low - 2 * n - need - kRecTable >= 0) {
+            // The first empty slot: one whose fragment starts where the one
+            // below it does (the first slot's lies below the kind bytes).
             short slot = 0;
-            for (short j = 1; j <= n; j++)
-              if (bb->fgl(j) == 0) {
+            for (short j = 1, above = kRecMark; j <= n; j++) {
+              const short start = bb->entry(j);
+              if (start == above) {
                 slot = j;
                 break;
               }
+              above = start;
+            }
             if (!slot && n <= kRecMaxSlots - 1) slot = static_cast<short>(n + 1);
             if (slot) {
               at = blockof(b);
