@@ -216,12 +216,22 @@ struct recstore {
   }
 
   // Frees fragments of a chain (their data bytes off the count).
+  // A chain of one fragment that a walk has just read whole (most records)
+  // is in the block the walk read last, still in the cache and checked:
+  // it is freed there without reading the block again.
   static void freefrags(tqtrans* tr, tqslot* s, const std::vector<fraginfo>& frags, size_t from) {
+    const bool walked = frags.size() == 1 && frags[0].last() && frags[0].block;
     for (size_t i = from; i < frags.size(); i++) {
       short low, n;
       uchar* data;
       xrecblk* blk;
-      if (!s->nread(tr, frags[i].at, low, n, data, blk)) continue;
+      if (walked) {
+        data = frags[i].block;
+        blk = reinterpret_cast<xrecblk*>(data);
+        n = blk->slots();
+      } else if (!s->nread(tr, frags[i].at, low, n, data, blk)) {
+        continue;
+      }
       if (frags[i].at.offset > n) continue;
       const int32_t len = blk->fgl(frags[i].at.offset);
       if (len <= 0) continue;
