@@ -199,6 +199,13 @@ class tqfJDBCDAMObj : public tqfDAMbaseObj {
   // The native error of a Java object's last failure: 1 when both calls
   // answered, else 0.
   static int32_t nativeError(intptr_t session, intptr_t object, int32_t& code, EXTfldval& text);
+  // Automatic mode commits a statement that answers no rows right after
+  // its execution; the execution's own call does that commit and the
+  // answer is kept here for the base's commit that follows, which then
+  // makes no call of its own.
+  enum class foldedcommit { none, committed, failed };
+  bool foldsCommit() const { return getTranMode() == kTranAutomatic && allowsTransactions(); }
+  void setFoldedCommit(foldedcommit c) { mFolded = c; }
 
  private:
   bool loadJDBCTypes();
@@ -215,6 +222,7 @@ class tqfJDBCDAMObj : public tqfDAMbaseObj {
   int32_t mLoginTimeout = 15, mQueryTimeout = 100;
   EXTfldval mExtra;
   intptr_t mJavaSession = 0, mJavaObject = 0;
+  foldedcommit mFolded = foldedcommit::none;
 };
 
 class tqfJDBCStatementObj : public tqfDAMStatementObj {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "dams/jdbc/jdbcdam.h"
 
@@ -680,8 +681,15 @@ bool tqfJDBCDAMObj::dSetTranMode(eTranMode mode) {
   return callTrue("jdbcSetCommitMode", &args);
 }
 
-bool tqfJDBCDAMObj::dCommit() { return callTrue("jdbcCommit", nullptr); }
-bool tqfJDBCDAMObj::dRollback() { return callTrue("jdbcRollback", nullptr); }
+bool tqfJDBCDAMObj::dCommit() {
+  const foldedcommit folded = std::exchange(mFolded, foldedcommit::none);
+  if (folded != foldedcommit::none) return folded == foldedcommit::committed;
+  return callTrue("jdbcCommit", nullptr);
+}
+bool tqfJDBCDAMObj::dRollback() {
+  mFolded = foldedcommit::none;
+  return callTrue("jdbcRollback", nullptr);
+}
 
 void tqfJDBCDAMObj::dClearNativeError() {
   if (mJavaSession > 0 && mJavaObject > 0) call("jdbcClearErrors", nullptr, nullptr);

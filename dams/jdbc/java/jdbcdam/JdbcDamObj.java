@@ -286,8 +286,11 @@ public class JdbcDamObj {
   // jdbcGetColCount and jdbcGetRowsAffected would answer next, so that the
   // module needs no more calls to learn it: 8 bytes, the column count and
   // then the rows affected, each 4 bytes low byte first; null when a
-  // parameter could not be bound or the execution failed.
-  public byte[] jdbcExecute(int id, int timeout, Object... binds) {
+  // parameter could not be bound or the execution failed. With commit set,
+  // a statement that answers no rows is committed as jdbcCommit would,
+  // and a ninth byte says how that went: 0 no commit, 1 committed, 2 the
+  // commit failed (its error is the last failure).
+  public byte[] jdbcExecute(int id, int timeout, boolean commit, Object... binds) {
     try {
       Stmt s = get(id);
       if (binds.length % kBindParts != 0) throw new SQLException("parameters come in threes");
@@ -304,9 +307,10 @@ public class JdbcDamObj {
       } else {
         s.updateCount = ps.getUpdateCount();
       }
-      byte[] counts = new byte[8];
+      byte[] counts = new byte[9];
       putLowFirst(counts, 0, s.types == null ? 0 : s.types.length);
       putLowFirst(counts, 4, s.updateCount);
+      if (commit && s.types == null) counts[8] = (byte) (jdbcCommit() ? 1 : 2);
       return counts;
     } catch (SQLException e) {
       fail(e);
