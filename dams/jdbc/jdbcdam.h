@@ -94,14 +94,19 @@ class jdbcargs {
   jdbcargs& boolean(bool b);
   // The value itself, with one of the typed names of a bound parameter.
   jdbcargs& value(EXTfldval& v, const char* typeName);
-  // The arguments of another list after these.
-  jdbcargs& append(const jdbcargs& more);
+  // The values added next go in before argument n, in order (at the end
+  // again for n < 1).
+  jdbcargs& before(int32_t n) {
+    mAt = n;
+    return *this;
+  }
   EXTqlist* list() { return mList; }
 
  private:
   void add(EXTfldval& v, const char* typeName);
   EXTqlist* mList;
   EXTfldval mHolder;  // owns the list
+  int32_t mAt = 0;    // where the next value goes (0: at the end)
 };
 
 // One call of a Java object's method (args and reply may be null); the

@@ -161,12 +161,12 @@ bool tqfJDBCStatementObj::dExecute() {
   bool fold = s && s->foldsCommit();
   for (int16_t i = 1; fold && i <= inputs.count(); ++i) fold = !inputs.getParam(i)->chunked();
   if (s) s->setFoldedCommit(tqfJDBCDAMObj::foldedcommit::none);
-  jdbcargs args;
-  args.integer(mStatementId).integer(s ? s->getQueryTimeOut() : 0).boolean(fold);
-  if (mBinds) args.append(*mBinds);
+  // The bound parameters' own list takes the leading arguments.
+  std::unique_ptr<jdbcargs> args = mBinds ? std::move(mBinds) : std::make_unique<jdbcargs>();
   mBinds.reset();
+  args->before(1).integer(mStatementId).integer(s ? s->getQueryTimeOut() : 0).boolean(fold).before(0);
   EXTfldval reply;
-  if (call("jdbcExecute", &args, &reply) <= 0) return false;
+  if (call("jdbcExecute", args.get(), &reply) <= 0) return false;
   // The reply: the column count and the rows affected, 4 bytes each, and
   // what became of the commit (0 none made, 1 made, 2 failed).
   constexpr int32_t kReplyBytes = 9;
