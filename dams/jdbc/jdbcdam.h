@@ -101,6 +101,11 @@ class jdbcargs {
     return *this;
   }
   EXTqlist* list() { return mList; }
+  // No arguments, the list kept for the next call.
+  void empty() {
+    mList->empty();
+    mAt = 0;
+  }
 
  private:
   void add(EXTfldval& v, const char* typeName);
@@ -357,6 +362,8 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   // The parameters bound since the last execution, sent with the next one
   // (server type, position and value each): none until the first.
   std::unique_ptr<jdbcargs> mBinds;
+  std::unique_ptr<jdbcargs> mSpareArgs;  // an execution's list, emptied for the next
+  std::unique_ptr<jdbcargs> newArgs();
   // What the last execution answered of its results, until the next call.
   bool mCountsKnown = false;
   int32_t mExecColumns = 0, mExecRows = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "dams/common/damtext.h"
 #include "dams/jdbc/jdbcdam.h"
@@ -162,11 +163,14 @@ bool tqfJDBCStatementObj::dExecute() {
   for (int16_t i = 1; fold && i <= inputs.count(); ++i) fold = !inputs.getParam(i)->chunked();
   if (s) s->setFoldedCommit(tqfJDBCDAMObj::foldedcommit::none);
   // The bound parameters' own list takes the leading arguments.
-  std::unique_ptr<jdbcargs> args = mBinds ? std::move(mBinds) : std::make_unique<jdbcargs>();
+  std::unique_ptr<jdbcargs> args = mBinds ? std::move(mBinds) : newArgs();
   mBinds.reset();
   args->before(1).integer(mStatementId).integer(s ? s->getQueryTimeOut() : 0).boolean(fold).before(0);
   EXTfldval reply;
-  if (call("jdbcExecute", args.get(), &reply) <= 0) return false;
+  const int32_t status = call("jdbcExecute", args.get(), &reply);
+  args->empty();
+  mSpareArgs = std::move(args);
+  if (status <= 0) return false;
   // The reply: the column count and the rows affected, 4 bytes each, and
   // what became of the commit (0 none made, 1 made, 2 failed).
   constexpr int32_t kReplyBytes = 9;
@@ -230,8 +234,14 @@ bool tqfJDBCStatementObj::dProcessExecuteParams(DAMData*) {
   return true;
 }
 
+// An argument list for a call: the last execution's, emptied, when there
+// is one (making a list is a good part of an insert's own cost).
+std::unique_ptr<jdbcargs> tqfJDBCStatementObj::newArgs() {
+  return mSpareArgs ? std::move(mSpareArgs) : std::make_unique<jdbcargs>();
+}
+
 bool tqfJDBCStatementObj::dBindParameter(DAMParam* p, int16_t position) {
-  if (!mBinds) mBinds = std::make_unique<jdbcargs>();
+  if (!mBinds) mBinds = newArgs();
   jdbcargs& args = *mBinds;
   args.integer(p->serverType).integer(position);
   EXTfldval v;
