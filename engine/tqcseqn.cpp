@@ -149,6 +149,12 @@ std::atomic<int32_t>* runslot(const tqcSeqn* run, bool made = false) {
   return slot && itempool::familyof(run) == itempool::family::runs ? slot : nullptr;
 }
 
+// The live run a call's location names (whose calls keep the places of
+// what they read); null for a call from no run, or from one that ended.
+tqcSeqn* callingrun(const locptype* at) {
+  return at && at->seqn && tqcSeqn::isvalid(at->seqn, at->seqnum) ? at->seqn : nullptr;
+}
+
 }  // namespace
 
 int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
@@ -769,6 +775,11 @@ void tqcSeqn::clearreturn() {
           int32_t n = 0;
           fldval* const* values = callparms->parmarray(n);
           r = setparameters(static_cast<short>(n), const_cast<fldval**>(values));
+        } else if (tqcSeqn* caller = callingrun(callparms->location)) {
+          // The calling run keeps where its variables the parameters read
+          // were found, and where the callee's own were, as for a Call.
+          r = setparameters(callparms->location, 1, static_cast<uchar*>(callparms->parms), callparms->parmlen,
+                            caller->callplaces.sources(), kCallSources, caller->callplaces.target());
         } else {
           r = setparameters(callparms->location, 1, static_cast<uchar*>(callparms->parms), callparms->parmlen);
         }

@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "core/util/designmove.h"
 #include "core/util/helpcontext.h"
+#include "fields/bobjarray.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldevent.h"
@@ -296,6 +297,9 @@ void tqfld::setActive(uchar on) {
 uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                         unsigned long extra) {
   const uchar mayRun = (extra & kExtraNoMethods) ? 0 : 1;
+  // A container's background objects follow its size.
+  if (msg == kWMposChanging && lParam != 0)
+    bobjarray::floatContained(this, hwnd, *reinterpret_cast<const WNDwindowPosStruct*>(lParam));
   switch (msg) {
     case kWMdestroy:
       if (hwnd == frameHwnd()) {
@@ -310,6 +314,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       WNDpaintStruct ps;
       WNDbeginPaint(hwnd, &ps);
       const bool painted = paint(hwnd, &ps);
+      bobjarray::paintContained(this, &ps);
       WNDendPaint(hwnd, &ps);
       return painted ? 0 : static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
     }
@@ -634,6 +639,8 @@ bool tqfld::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
   if (!WNDisValid(hwnd) || dc == nullptr) return false;
   qrect r;
   WNDgetClientRect(hwnd, &r);
+  // The objects that hide what is behind them paint over it themselves.
+  const bobjarray::eraseexclusion opaque(this, hwnd, dc);
   return eraseBackGroundRect(hwnd, dc, r);
 }
 

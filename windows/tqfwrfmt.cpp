@@ -23,6 +23,7 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfextcomp.h"
 #include "fields/stdfields.h"
@@ -58,6 +59,8 @@ constexpr int32_t kTypePush = 3;
 // Field types from this one on are background objects; a field added
 // without a size takes this height and width.
 constexpr int32_t kFirstBackgroundType = 64;
+// A field record that holds a background object.
+constexpr int32_t kTypeBackgroundField = 19;
 constexpr int32_t kDefaultFieldSize = 20;
 // The column of a push button's mode, and the bits of the flag word that
 // hold an entry field's options.
@@ -155,6 +158,8 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     return push;
   }
   if (type == tqfBaseExtcomp::kFieldType) return tqfBaseExtcomp::makefld(record, create, loc);
+  if (type == kTypeBackgroundField)
+    if (tqfld* object = tqfBobj::fromrecord(record, create, loc.app)) return object;
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
   return new tqfld(&create);
 }

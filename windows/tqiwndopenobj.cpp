@@ -11,6 +11,7 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
+#include "fields/tqibobj.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "windows/tqfwrfmt.h"
@@ -18,6 +19,9 @@
 #include "windows/wndopen.h"
 
 namespace {
+
+// The group of background objects.
+constexpr short kBackGroup = 152;
 
 // The group of fields of a window or container.
 constexpr short kFieldsGroup = 151;
@@ -231,6 +235,9 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
         break;
     }
   }
+  // The background objects inside a container field.
+  if (a == kBackGroup && getsvar())
+    if (tqfld* const field = getfld()) return tqiBobj::bobjsgroup(*this, field, a, b, c, vp, result);
   // The fields inside a container field; a subwindow's are those of the
   // class it shows.
   if (a == kFieldsGroup)

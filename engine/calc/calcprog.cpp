@@ -15,6 +15,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/calc/calchead.h"
+#include "engine/calc/calcpair.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 #include "platform/errors.h"
@@ -978,6 +979,28 @@ bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target,
   if (!places.localonly || places.numbers.empty()) return false;
   if (self && (places.pair == 1 || places.lone) && evalplacedlocalpair(trans, loc, target, flag, places, group)) return true;
   return placedafresh(trans, loc, target, text, length, flag, places, true, self, group);
+}
+
+bool evalownvalue(tqtrans* trans, const uchar* text, int32_t length, calcplaces& places, const tqclf* group,
+                  fldval& out) {
+  if (!trans) return false;
+  if (!places.programmade) makeprogram(places, text, length);
+  // An operator's result: a variable alone stays referred to by its slot.
+  if (!places.localonly || places.numbers.size() < 2) return false;
+  crbtype* locals = vtLocalsrow(trans, group);
+  if (!locals || !pairroom(places)) return false;
+  keptnum n;
+  if (!numbersteps(places, n, [locals](const placedstep& st) { return locals->plainval(st.xn); })) return false;
+  // As its slot holds it (see numberresult), handed on as the machine hands
+  // a slot's value to the evaluation's result.
+  fldval v;
+  if (n.isint)
+    v.setlong(static_cast<int32_t>(n.x));
+  else
+    v.setnum(n.x, n.dp);
+  out = qnil;
+  out.makefrom(v);
+  return true;
 }
 
 bool evalplacednumber(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, const uchar* text,

@@ -258,6 +258,17 @@ bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target,
 // else, which evalplacedlocalnumber then takes from the start.
 bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag, calcplaces& places,
                          const tqclf* group);
+// The value of a compiled calculation kept with places (the program made
+// first when it is not yet), when the number stage takes every step of it
+// and every variable it reads is a local variable of the run whose group
+// of local variables is group, with at least one operator: worked out and
+// put into out as the evaluation machine leaves it there. True when done
+// (no error is possible then); false, with out untouched, for anything else
+// (a variable alone, a variable that is no number held inline, a text, a
+// division by zero, no room on the thread's evaluation stack), which the
+// caller evaluates the ordinary way.
+bool evalownvalue(tqtrans* trans, const uchar* text, int32_t length, calcplaces& places, const tqclf* group,
+                  fldval& out);
 // The same for a line's target given as field xn of file fn at loc, with
 // what the lines of a run loop know in common, and only into a variable of
 // the number type (a store that runs nothing): when done, scope.kept is

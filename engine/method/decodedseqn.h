@@ -76,3 +76,12 @@ struct calclocscope {
 // line remain the caller's). False, with nothing evaluated or stored, for
 // anything else: the loop runs the line.
 bool runfirstreturn(tqcSeqn& run, tqcSstack* stack);
+
+// A return into a run's result holder (a message's answer) worked wholly
+// from the run's own numbers is worked out without the evaluation machine
+// (as runfirstreturn works one into a variable).
+struct runreturns {
+  // While false every such return goes through the machine: the path the
+  // worked-out values are compared with.
+  static inline bool ownpairs = true;
+};

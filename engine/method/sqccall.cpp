@@ -441,6 +441,24 @@ namespace {
   return ownreturnpair(trans, loc, s, places);
 }
 
+// A return whose value goes to the live run's result holder (a message's
+// answer), compiled (kind, tokens, len and places as the line keeps them;
+// places made here while it keeps none), when the number stage works it
+// wholly from the run's own local variables (evalownvalue): worked out
+// into the holder as the evaluation leaves it there. False, with nothing
+// evaluated, for anything else.
+bool ownholdervalue(sqctype& line, const locptype& loc, tqcSeqn* s, short kind, const uchar* tokens, int32_t len,
+                    calcplaces* places) {
+  if (!runreturns::ownpairs || kind != kTokCompiled || !tokens || len <= 0) return false;
+  if (!places) places = line.places();
+  if (!places) return false;
+  if (loc.seqn != s || (loc.seqnum != 0 && loc.seqnum != s->seqnum()) || !s->running) return false;
+  tqtrans* trans = transof(&loc);
+  if (!trans) return false;
+  threadDMvars::current().currloc = loc;
+  return evalownvalue(trans, tokens, len, *places, s->localgroup, *s->resultholder);
+}
+
 }  // namespace
 
 [[gnu::hot]] bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
@@ -532,7 +550,7 @@ SQC_HANDLER(sqcQuit) {
       int16_t err = 0;
       if (hasvalue) {
         if (s->resultholder != nullptr) {
-          err = line.evalsqs(0, loc, *s->resultholder);
+          if (!ownholdervalue(line, loc, s, kind, tokens, len, keptplaces)) err = line.evalsqs(0, loc, *s->resultholder);
           if (!s->retdest.isempty1()) {
             if (s->retbyref) dmcPutfvalSetref(s->retdest, *s->resultholder);
             else dmcPutfval(s->retdest, *s->resultholder);

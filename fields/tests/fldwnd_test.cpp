@@ -1551,7 +1551,7 @@ TEST_F(FieldWindow, AScrollTipShowsWhatTheMethodGives) {
 TEST_F(FieldWindow, TheCursorMessageShowsTheDesignCross) {
   doSetCursor(kCursorArrow);
   WNDsendMessage(first->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(first->hwnd()), kHTclient);
-  EXPECT_EQ(doGetCursor(), kCursorArrow);
+  EXPECT_EQ(doGetCursor(), stdcursor::kIBeam) << "an entry field that can be edited shows the text cursor";
   first->state(2) |= tqfld::kState2Design;
   WNDsendMessage(first->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(first->hwnd()), kHTclient);
   EXPECT_EQ(doGetCursor(), 0x16);

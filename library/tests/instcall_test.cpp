@@ -11,6 +11,7 @@
 
 #include "core/iface/gmvars.h"
 #include "data/vartables.h"
+#include "engine/method/decodedseqn.h"
 #include "engine/notation/notparse.h"
 #include "engine/stacks.h"
 #include "library/tests/instfixture.h"
@@ -177,6 +178,28 @@ TEST_F(InstCall, ALoopCallsThroughThePathEachTurnAfresh) {
   EXPECT_EQ(threadGMvars::current().errcode, 0);
 }
 
+// Calls from one run keep where the variables they read were found, each
+// place checked for the variable asked for: calls that read other variables
+// in the same parameter positions, and a callee that calls in turn with its
+// own variables, each read their own values, turn after turn.
+TEST_F(InstCall, CallsReadingOtherVariablesInTheSamePositionsEachReadTheirOwn) {
+  method(base, "$minus", "Return pa-pb", {"pa", "pb"}, 2);
+  method(base, "$nested", "Return $cinst.$addup(pb,pa)*10+$cinst.$minus(pa,pb)", {"pa", "pb"}, 2);
+  method(leaf, "$mixed",
+         "Set n to 0\nSet k to 100\nFor i from 1 to 5 step 1\n"
+         "Set n to n+$cinst.$addup(i,k)+$cinst.$minus(k,i)*3+$cinst.$nested(k,i)\n"
+         "Set k to k+i\nEnd For\nReturn n",
+         {"i", "n", "k"}, 0);
+  double expected = 0, k = 100;
+  for (int i = 1; i <= 5; ++i) {
+    expected += (i + k) + (k - i) * 3 + ((i + k) * 10 + (k - i));
+    k += i;
+  }
+  EXPECT_EQ(num(send("$mixed")), expected);
+  EXPECT_EQ(num(send("$mixed")), expected);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
 // The parameter list of a call through notation reaches the method whole,
 // whether it is short or long (a call reads a copy of the list, short ones
 // on the stack).
@@ -252,6 +275,68 @@ TEST_F(InstCall, AFailedCallFailsTheCallingLine) {
       EXPECT_GE(num(answer), kHuge);
     } else {
       EXPECT_EQ(num(answer), c.answer);
+    }
+  }
+  threadGMvars::current().errcode = 0;
+  lib->setcalcerrors(true);
+}
+
+// A Return whose value a message's caller takes, worked wholly from the
+// method's own numbers, answers exactly what the evaluation machine
+// answers: the same type, number, decimal places and text, and the same
+// error. Each row runs worked out and through the machine alone; the
+// parameters are numbers with and without decimals, integers and texts,
+// and the values shapes the working takes and those it leaves to the
+// machine (a variable alone, a division by zero, a text).
+TEST_F(InstCall, AReturnWorkedFromTheMethodsOwnNumbersAnswersAsTheMachine) {
+  auto typed = [&](const char* name, const std::string& text, ffttype type) {
+    storetext(base.app, base.cls, 0, instfmt(base).getscnt(0), name, text, {{"pa", type}, {"pb", type}}, 2);
+  };
+  const struct {
+    const char* callee;
+    const char* text;
+    ffttype type;
+  } callees[] = {
+      {"$nsum", "Return pa+pb", kNumber},          {"$nmix", "Return (pa+2.5)*pb-pa/4", kNumber},
+      {"$ndiv", "Return pa/pb", kNumber},          {"$nlone", "Return pa", kNumber},
+      {"$isum", "Return pa+pb", kInteger},         {"$imix", "Return pa*pb-7", kInteger},
+      {"$idiv", "Return pa/pb", kInteger},         {"$csum", "Return pa+pb", kCharacter},
+  };
+  for (const auto& c : callees) typed(c.callee, c.text, c.type);
+  const char* const parameters[] = {"7,2", "2.25,0.5", "-3.125,8", "1,3", "5,0", "123456789012345,987654321.125", "'12','3.5'"};
+  int n = 0;
+  for (const auto& c : callees) {
+    for (const char* p : parameters) {
+      const std::string caller = "$ask" + std::to_string(++n);
+      method(leaf, caller, std::string("Return $cinst.") + c.callee + "(" + p + ")");
+      for (const bool calcerrors : {true, false}) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.callee + "(" + p + ")" + (calcerrors ? " flag set" : " flag clear"));
+        lib->setcalcerrors(calcerrors);
+        fldval answers[2];
+        int32_t errors[2] = {};
+        for (const int worked : {1, 0}) {
+          runreturns::ownpairs = worked != 0;
+          threadGMvars::current().errcode = 0;
+          // Twice: the first run makes the line's kept form.
+          send(caller.c_str());
+          answers[worked] = send(caller.c_str());
+          errors[worked] = threadGMvars::current().errcode;
+        }
+        runreturns::ownpairs = true;
+        EXPECT_EQ(errors[1], errors[0]);
+        EXPECT_EQ(answers[1].gettype(), answers[0].gettype());
+        EXPECT_EQ(answers[1].isempty(), answers[0].isempty());
+        double x[2] = {};
+        short dp[2] = {};
+        str255 text[2];
+        for (int k = 0; k < 2; ++k) {
+          answers[k].getnum(x[k], dp[k]);
+          answers[k].getchar(text[k], 0);
+        }
+        EXPECT_EQ(x[1], x[0]);
+        EXPECT_EQ(dp[1], dp[0]);
+        EXPECT_EQ(std::string(text[1].view()), std::string(text[0].view()));
+      }
     }
   }
   threadGMvars::current().errcode = 0;
