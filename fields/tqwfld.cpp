@@ -345,6 +345,8 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
   constexpr int16_t kSuperRecord = 0x4000;
   constexpr int32_t kLevelShift = 16;
   const short count = c->getbfldcnt();
+  // The class editor's fields of a class that may not be changed say so.
+  const bool readonly = (window.state(2) & tqfld::kState2Design) && cls.isReadOnlyClass();
   for (short n = 1; n <= count; ++n) {
     const auto number = static_cast<short>(kFirstBackground + n);
     crbtype* record = convrec::definitionrow(c->getfldcrb(number, 0), n, convrec::objectdef(), convrec::kObjColumns);
@@ -360,6 +362,7 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
       // In design every object is a field of its own.
       tqfBobj* field = tqfBobj::makedesignfld(container ? container : &window, record, cls.app, recordnumber, inheritance);
       object = field ? field->object() : nullptr;
+      if (field && readonly) field->state(5) |= tqfld::kState5ReadOnlyClass;
     } else {
       object = container ? bobjarray::makeContained(container, record, cls.app) : window.makebobj(record, cls.app);
     }

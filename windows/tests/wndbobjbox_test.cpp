@@ -226,6 +226,23 @@ TEST_F(ContainedObjects, ADesignWindowMakesEachObjectsFieldOnce) {
     EXPECT_EQ(wrappers(*panel), 1) << "making " << time;
   }
   EXPECT_EQ(top.bobjcount(), 0u) << "in design objects are fields only";
+  // A class under version control that is not checked out may not be
+  // changed: its objects' fields say so.
+  auto readonly = [&] {
+    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);)
+      if (at->kind() == tqfBobj::kDesignKind && !(at->state(5) & tqfld::kState5ReadOnlyClass)) return false;
+    return true;
+  };
+  EXPECT_FALSE(readonly());
+  const uchar rtonly = app->rtonly;
+  app->rtonly = 0;
+  fldval control;
+  control.setchar(str255("server", kCsetNative), 0);
+  ASSERT_EQ(host->setmisc(40, control, 1), 0);
+  top.makebobjs(fmtref{host.get(), win}, locptype{});
+  EXPECT_EQ(wrappers(top), 2);
+  EXPECT_TRUE(readonly());
+  app->rtonly = rtonly;
 }
 
 }  // namespace
