@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fields/bobjmake.h"
 #include "platform/gdicolor.h"
 #include "platform/sharedpict.h"
 
@@ -145,3 +146,16 @@ bool GDIalignPicture(qrect& frame, const qrect& picture, int32_t alignment, bool
   frame.bottom = frame.top + picheight;
   return true;
 }
+
+namespace {
+
+// Picture objects store their colour pictures compressed.
+const bool kPictureCodecInstalled = [] {
+  BOBJpictureCodec codec;
+  codec.compress = static_cast<bool (*)(handle&)>(compressImage);
+  codec.uncompress = static_cast<bool (*)(handle&)>(uncompressImage);
+  BOBJsetPictureCodec(codec);
+  return true;
+}();
+
+}  // namespace

@@ -10,12 +10,14 @@
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
+#include "fields/bobjarray.h"
 #include "fields/fldfonts.h"
 #include "fields/linepen.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
+#include "library/convert.h"
 #include "platform/fontmetrics.h"
 
 namespace {
@@ -105,6 +107,8 @@ int32_t tqbobj::assignedsize(int32_t n, bool vertical) const {
 bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                       fldval& result) {
   if (subItem != 0) return false;
+  // An object inside a container answers in the window's coordinates.
+  const bobjarray::windowplace place(*this);
   // A style the object takes guards the properties it gives.
   if (style.number != 0)
     if (STYfieldstyles* t = gSTYfindStyleTable(stylelib); t && t->udAttrib(attribute, operation, subItem, result, style))
@@ -502,4 +506,212 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       (void)item;
       return false;
   }
+}
+
+bool tqbobj::udException(short operation, short attribute, fldval& value) {
+  constexpr short kToNotation = 1, kToStored = 2, kApply = 3;
+  if (operation < kToNotation || operation > kApply) return false;
+  const int32_t n = value.getlong();
+  fldval old;
+  // Stored as a number, shown as a constant of first to last.
+  const auto constantform = [&](short first, short last, short olderFirst, short olderLast) {
+    if (operation == kToNotation) {
+      value.setconstant(first, last, n);
+      return true;
+    }
+    int32_t stored = 0;
+    if (!constantof(value, first, last, stored) && !(olderFirst && constantof(value, olderFirst, olderLast, stored)))
+      return false;
+    value.setlong(stored);
+    return true;
+  };
+  switch (attribute) {
+    case kAttBackColour:
+    case kAttForeColour:
+    case kAttLineColour:
+    case kAttTextColour: {
+      if (operation != kApply) return true;
+      uint32_t& colour = attribute == kAttBackColour   ? backcolour
+                         : attribute == kAttForeColour ? forecolour
+                         : attribute == kAttLineColour ? border.pen.colour
+                                                       : text.colour;
+      old.setlong(static_cast<int32_t>(colour));
+      colour = static_cast<uint32_t>(n);
+      break;
+    }
+    case kAttPattern:
+      if (operation == kToStored) return n >= 0 && n <= kLastPattern;
+      if (operation != kApply) return true;
+      old.setlong(pattern);
+      pattern = static_cast<uint16_t>(n & kLastPattern);
+      checkTransparency();
+      break;
+    case kAttText: {
+      if (!istextual()) return false;
+      // Where the owner's calculations run, else in the object's library.
+      locptype loc{};
+      if (!tqfld::isValid(owner) || !owner->getLocp(loc, 1)) loc.app = library;
+      if (operation == kToNotation) {
+        if (kind == kText && value.gettype() == kBinary) {
+          uchar* p = nullptr;
+          int32_t length = 0;
+          hptrlock held;
+          value.getbinary(p, length, held);
+          fldval tokens;
+          tokens.setcalc(kTextDataKind, p, length);
+          const std::string shown = calcvaluetext(loc, &tokens);
+          value.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(shown.data()), static_cast<int32_t>(shown.size()), 0);
+        }
+        return true;
+      }
+      if (operation == kToStored) {
+        if (kind != kText) return true;
+        uchar* p = nullptr;
+        int32_t length = 0;
+        hptrlock held;
+        value.getchar(kCsetPlatform, p, length, held, 0);
+        fldval tokens;
+        if (tokens.toksetcalc(loc, kTextDataKind, kCsetPlatform, p, length) != 0) return false;
+        short calckind = 0;
+        uchar* t = nullptr;
+        int32_t tn = 0;
+        hptrlock tokensheld;
+        tokens.getcalc(calckind, t, tn, tokensheld);
+        value.setbinary(kBinary, t, tn, 0);
+        return true;
+      }
+      // The value's data takes the object's place, which it hands back.
+      std::string given;
+      if (kind == kText && value.gettype() == kBinary) {
+        uchar* p = nullptr;
+        int32_t length = 0;
+        hptrlock held;
+        value.getbinary(p, length, held);
+        fldval tokens;
+        tokens.setcalc(kTextDataKind, p, length);
+        given = calcvaluetext(loc, &tokens);
+        old.setbinary(kBinary, nullptr, 0, 0);
+        if (calc.gettype() == fftCalculation) {
+          short calckind = 0;
+          uchar* t = nullptr;
+          int32_t tn = 0;
+          hptrlock mine;
+          calc.getcalc(calckind, t, tn, mine);
+          old.setbinary(kBinary, t, tn, 0);
+        }
+        calc = tokens;
+        calc.makemine1();
+      } else {
+        uchar* p = nullptr;
+        int32_t length = 0;
+        hptrlock held;
+        value.getchar(kCsetPlatform, p, length, held, 0);
+        if (p && length > 0) given.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+        old.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(data.data()), static_cast<int32_t>(data.size()), 0);
+      }
+      inval();
+      data = given;
+      inval();
+      value.makefrom(old);
+      return true;
+    }
+    case kAttPicture: {
+      if (kind != kPicture) return false;
+      if (operation == kToNotation || operation == kToStored) {
+        const ffttype from = operation == kToNotation ? kBinary : ::kPicture;
+        if (value.gettype() != from) return operation == kToNotation;
+        uchar* p = nullptr;
+        int32_t length = 0;
+        hptrlock held;
+        value.getbinary(p, length, held);
+        const std::string bytes(reinterpret_cast<const char*>(p), p ? static_cast<size_t>(length) : 0);
+        value.setbinary(operation == kToNotation ? ::kPicture : kBinary, reinterpret_cast<const uchar*>(bytes.data()),
+                        static_cast<int32_t>(bytes.size()), 0);
+        return true;
+      }
+      uchar* p = nullptr;
+      int32_t length = 0;
+      hptrlock held;
+      value.getbinary(p, length, held);
+      const std::string given(reinterpret_cast<const char*>(p), p ? static_cast<size_t>(length) : 0);
+      old.setbinary(kBinary, reinterpret_cast<const uchar*>(picture.data()), static_cast<int32_t>(picture.size()), 0);
+      setpicture(given);
+      inval();
+      break;
+    }
+    case kAttVisible:
+      if (operation != kApply) return true;
+      old.setlong((moreflags & kMoreHidden) ? 0 : 1);
+      moreflags = static_cast<uchar>(n != 0 ? moreflags & ~kMoreHidden : moreflags | kMoreHidden);
+      inval();
+      break;
+    case kAttFont: {
+      if (!istextual()) return false;
+      if (operation == kToNotation) {
+        value.setlong(n + 1);
+        return true;
+      }
+      if (operation == kToStored) {
+        if (n < 1 || n > fldfonts::kLibraryFonts) return false;
+        value.setlong(n - 1);
+        return true;
+      }
+      tqappfile* lib = library;
+      old.setlong(std::max(fldfonts::fontentry(lib, text.font.font) - 1, 0));
+      if (n >= 0 && n < fldfonts::kLibraryFonts && lib) text.font.font = lib->getfonttab(false).numbers[n];
+      inval();
+      break;
+    }
+    case kAttFontSize:
+      if (!istextual()) return false;
+      if (operation == kToStored) return tqfld::gIsFontSizeValid(n, text.font);
+      if (operation != kApply) return true;
+      old.setlong(text.font.size);
+      text.font.size = static_cast<int16_t>(n);
+      inval();
+      break;
+    case kAttTextStyle:
+      if (!istextual()) return false;
+      if (operation == kToNotation) return constantform(kFirstTextStyle, kLastTextStyle, 0, 0);
+      if (operation == kToStored) {
+        uint8_t style = 0;
+        if (!tqfld::textStyleOf(value, style)) return false;
+        value.setlong(style);
+        return true;
+      }
+      old.setlong(text.style);
+      text.style = static_cast<uint8_t>(n);
+      inval();
+      break;
+    case kAttJustify:
+      if (operation != kApply) return constantform(kFirstJustify, kLastJustify, 0, 0);
+      old.setlong(text.justification);
+      text.justification = n == 3 && !(flags & kFlagReport) ? 0 : n;
+      inval();
+      break;
+    case kAttLineStyle: {
+      if (operation != kApply) return true;
+      old.setlong(tqfld::lineStyleOfPen(border.pen.width, border.pen.pattern, border.pen.spare != 0, true));
+      int32_t width = 1;
+      uint16_t penpattern = 0;
+      uchar hairline = 0;
+      inval();
+      penOfLineStyle(static_cast<short>(n), width, penpattern, hairline, 1);
+      border.pen.width = width;
+      border.pen.pattern = static_cast<int16_t>(penpattern);
+      border.pen.spare = hairline;
+      inval();
+      break;
+    }
+    case kAttBorderStyle:
+      if (operation != kApply) return constantform(kFirstBorderStyle, kLastBorderStyle, kFirstOldBorder, kLastOldBorder);
+      old.setlong(border.style);
+      border.style = static_cast<int16_t>(n);
+      inval();
+      break;
+    default:
+      return false;
+  }
+  value.makefrom(old);
+  return true;
 }

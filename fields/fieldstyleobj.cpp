@@ -493,6 +493,9 @@ intptr_t tqbobj::fieldStyles(uint32_t request, intptr_t argument) {
       if (request == 4 && argument != 0 && argument != style.number) return 0;
       t->objStyleRequest(this, request == 5);
       return 1;
+    case 6:
+    case 7:
+      return saveStyles(request, argument);
     case 8:
       return style.number;
     default:

@@ -11,10 +11,14 @@
 
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "core/iface/locptype.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/tasksvc.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 #include "core/util/designmove.h"
 #include "core/util/helpcontext.h"
+#include "fields/bobjarray.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldevent.h"
@@ -187,14 +191,22 @@ tqfld* tqfld::getValidField(HWNDstruct* h) {
   return nullptr;
 }
 
-tqfld* tqfld::findChild(int32_t number, uchar report, int16_t level) {
+tqfld* tqfld::findbelow(int32_t number, int16_t level, bool byUdNumber) {
+  const bool anyLevel = byUdNumber || (level & kAnyLevel) != 0;
   for (tqfld* c = mFirstChild; c; c = c->mNext) {
-    const bool anyLevel = (level & kAnyLevel) != 0;
-    if (c->mNumber == number && (anyLevel || (c->mClassLevel & kLevelMask) == level)) return c;
+    const int32_t n = byUdNumber ? c->mUdNumber : c->mNumber;
+    if (n == number && (anyLevel || (c->mClassLevel & kLevelMask) == level)) return c;
     // The insides of subwindows and toolbars are theirs.
     if (c->mKind == kSubwindowKind || c->mKind == kToolbarKind) continue;
-    if (tqfld* found = c->findChild(number, 0, level)) return found;
+    if (tqfld* found = c->findbelow(number, level, byUdNumber)) return found;
   }
+  return nullptr;
+}
+
+tqfld* tqfld::udFindChild(int16_t number) { return findbelow(number, kAnyLevel, true); }
+
+tqfld* tqfld::findChild(int32_t number, uchar report, int16_t level) {
+  if (tqfld* found = findbelow(number, level, false)) return found;
   if (report) {
     str255 text;
     rstr(kErrNoSuchField, text);
@@ -263,6 +275,8 @@ void tqfld::setParent(tqfld* parent) {
 namespace {
 
 constexpr int32_t kWndopenKind = 700, kWndModKind = 400, kWndModReportKind = 401, kDesignToolGroupKind = 1068;
+// A background object shown as a field in a class editor.
+constexpr int32_t kDesignBobjKind = 1064;
 constexpr short kErrNoClassField = 1066;
 
 }  // namespace
@@ -284,6 +298,37 @@ tqfld* tqfld::getWndModField() {
   return nullptr;
 }
 
+bool tqfld::isClassHost() const { return mKind == kWndModKind || mKind == kWndModReportKind || isWrfmtField(); }
+
+tqfld* tqfld::getWrfmtField(uchar report, uchar includeSelf) {
+  for (tqfld* f = includeSelf ? this : mParent; f; f = f->mParent)
+    if (f->isClassHost()) return f;
+  if (report) gerror(kErrNoClassField);
+  return nullptr;
+}
+
+bool tqfld::isBobj() const { return mKind == kDesignBobjKind; }
+
+bool tqfld::isIdeWindow() {
+  const tqfld* top = getWField();
+  if (top->mKind != kWndopenKind) return false;
+  locptype loc;
+  if (!top->getLocp(loc, 0)) return false;
+  const appinst* inst = loc.getinst();
+  const appinst* task = inst ? inst->gettaskinst() : nullptr;
+  return task != nullptr && (task->gettaskflags() & appinst::kTaskShared) != 0;
+}
+
+appinst* tqfld::getTask() {
+  locptype loc;
+  const tqfld* host = getWrfmtField(0, 1);
+  const appinst* inst = host && host->getLocp(loc, 0) ? loc.getinst() : nullptr;
+  appinst* task = inst ? inst->gettaskinst() : nullptr;
+  return task ? task : appinst::builtintask;
+}
+
+void tqfld::checkToTop() { taskopens().checkactivetask(getTask(), 1); }
+
 void tqfld::setActive(uchar on) {
   const bool was = isActive();
   if (on) state(2) |= kState2Active;
@@ -296,6 +341,9 @@ void tqfld::setActive(uchar on) {
 uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                         unsigned long extra) {
   const uchar mayRun = (extra & kExtraNoMethods) ? 0 : 1;
+  // A container's background objects follow its size.
+  if (msg == kWMposChanging && lParam != 0)
+    bobjarray::floatContained(this, hwnd, *reinterpret_cast<const WNDwindowPosStruct*>(lParam));
   switch (msg) {
     case kWMdestroy:
       if (hwnd == frameHwnd()) {
@@ -310,6 +358,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       WNDpaintStruct ps;
       WNDbeginPaint(hwnd, &ps);
       const bool painted = paint(hwnd, &ps);
+      bobjarray::paintContained(this, &ps);
       WNDendPaint(hwnd, &ps);
       return painted ? 0 : static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
     }
@@ -634,6 +683,8 @@ bool tqfld::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
   if (!WNDisValid(hwnd) || dc == nullptr) return false;
   qrect r;
   WNDgetClientRect(hwnd, &r);
+  // The objects that hide what is behind them paint over it themselves.
+  const bobjarray::eraseexclusion opaque(this, hwnd, dc);
   return eraseBackGroundRect(hwnd, dc, r);
 }
 

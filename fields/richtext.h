@@ -1,5 +1,5 @@
 #pragma once
-// Styled text as the rich-text fields keep it: plain bytes with text
+// Styled text as the rich-text fields keep it, and its painter: plain bytes with text
 // escapes of 11 bytes (ESC, a kind byte, the value as 8 upper-case hex
 // digits, "#") for a text colour (kind 1), a text style (kind 2) or an
 // inline icon (kind 8); and the conversion of the older styled text, which
@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/screen.h"
 #include "platform/types.h"
 
 class tqappfile;
+struct HDCstruct;
+struct GDItextSpecStruct;
 
 inline constexpr uchar kRichEscape = 27;
 inline constexpr uchar kRichColour = 1;
@@ -30,3 +33,12 @@ void appendrichescape(std::string& text, uchar kind, uint32_t value);
 // end ends the text there. A text that converts to nothing is left as it
 // was (false).
 bool convToNewRichText(std::string& text, const tqappfile* lib);
+
+// Paints rich text into r (the context's coordinates) in spec's font,
+// style and colour, which its colour and style escapes change from there
+// on (icon escapes take no room here): broken into lines at carriage
+// returns and line feeds, and after a space where a line would pass r's
+// right edge (a word wider than r stands alone on its line); each line
+// placed by spec's justification (1 right, 2 centred, any other left) and
+// clipped to r. The number of lines laid out.
+int32_t paintRichText(HDCstruct* dc, const std::string& text, const qrect& r, const GDItextSpecStruct& spec);

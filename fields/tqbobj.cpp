@@ -12,8 +12,10 @@
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/value/fldval.h"
+#include "fields/bobjmake.h"
 #include "fields/fldscale.h"
 #include "fields/linepen.h"
+#include "fields/richtext.h"
 #include "fields/tqfld.h"
 #include "library/attval.h"
 #include "library/convert.h"
@@ -56,6 +58,8 @@ constexpr uint32_t kDesignFrame = 0x808080;
 // The colour that keeps the default, a text style that keeps it.
 constexpr uint32_t kColourUnset = 0x80000031;
 constexpr int32_t kStyleDefault = 255;
+// The justification only report objects keep.
+constexpr int32_t kJstReport = 3;
 // Patterns, the corner of rounded rectangles, and the bevel and shadow
 // sizes every read sets.
 constexpr int32_t kMostPattern = 15;
@@ -98,6 +102,7 @@ tqbobj::tqbobj() : unique(++gNextUnique) {
 }
 
 tqbobj::~tqbobj() {
+  dropcomponent();
   clearCachedPicture();
   // The style table keeps a line of own values for a styled object while
   // its library is open.
@@ -145,12 +150,15 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   if (k < kFirstKind || k > kLastKind) return false;
   const int32_t left = record->getlong(convrec::kObjLeft), top = record->getlong(convrec::kObjTop);
   const int32_t width = record->getlong(convrec::kObjWidth), height = record->getlong(convrec::kObjHeight);
-  // A plain line keeps its end point where others keep their size.
+  // A plain line keeps its end point where others (a line that is a
+  // field too) keep their size.
   const bool line = k == kLine;
-  const int32_t right = line ? width : left + width - 1, bottom = line ? height : top + height - 1;
+  const bool plainline = line && record->getlong(kColObjKind) != kFieldRecordOfBobj;
+  const int32_t right = plainline ? width : left + width - 1, bottom = plainline ? height : top + height - 1;
   if (!inrange(left) || !inrange(top) || !inrange(right) || !inrange(bottom)) return false;
-  if (!line && (width < 0 || height < 0)) return false;
+  if (!plainline && (width < 0 || height < 0)) return false;
   kind = static_cast<int16_t>(k);
+  library = lib;
   if (record->getlong(kColObjKind) == kFieldRecordOfBobj) flags |= kFlagIsField;
   else flags = static_cast<uchar>(flags & ~kFlagIsField);
   rect = qrect{top, left, bottom, right};
@@ -173,6 +181,7 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   penOfLineStyle(static_cast<short>(record->getlong(kColLine)), penwidth, penpattern, hairline, 0);
   border.pen.width = penwidth;
   border.pen.pattern = static_cast<int16_t>(penpattern);
+  border.pen.spare = hairline;
   border.style = static_cast<int16_t>(record->getlong(kColBorderStyle));
   if (line && !(record->getlong(kColLineFlags) & kLineBorderBit)) border.style = 0;
   border.widthA = border.widthB = border.widthC = kBorderSize;
@@ -196,12 +205,22 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
     moreflags = static_cast<uchar>(bits & kPictureTiledBit ? moreflags | kMoreTiled : moreflags & ~kMoreTiled);
     fldval* value = nullptr;
     record->getfvalp(convrec::kObjData, value, 0);
-    if (value && !value->isnull() && (value->gettype() == ::kPicture || value->gettype() == kBinary)) {
+    const ffttype type = value && !value->isnull() ? value->gettype() : kCharacter;
+    if (type == ::kPicture || type == kBinary || type == fftCalculation) {
+      // Stored as the calculation of its data kind (the bytes as they are)
+      // or, by older writers, as a picture value.
       uchar* p = nullptr;
       int32_t n = 0;
       hptrlock lock;
-      value->getbinary(p, n, lock);
-      if (p && n > 0) setpicture(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
+      short datakind = 0;
+      if (type == fftCalculation) value->getcalc(datakind, p, n, lock);
+      else value->getbinary(p, n, lock);
+      if (p && n > 0) {
+        // A colour picture is stored compressed.
+        std::string bytes(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+        BOBJuncompressPicture(bytes);
+        setpicture(bytes);
+      }
     }
   }
   complibrary.clear();
@@ -217,6 +236,9 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
     };
     complibrary = named(kColCompLibrary);
     compcontrol = named(kColCompControl);
+    makeExtBObj(record);
+  } else {
+    dropcomponent();
   }
   if (kind == kText || kind == kLabel) {
     fldval* value = nullptr;
@@ -268,8 +290,11 @@ void tqbobj::readfont(crbtype* record, tqappfile* lib) {
 std::string tqbobj::showntext() const {
   if (kind != kText || calc.gettype() != fftCalculation || (flags & kFlagDesign) || !tqfld::isValid(owner))
     return data;
+  // An object of a superclass works its text out at that class's level
+  // (bits 16 on of its inheritance word).
+  constexpr int kLevelShift = 16;
   locptype loc{};
-  if (!owner->getLocp(loc, 1)) return data;
+  if (!owner->getLocpAtLevel(loc, static_cast<int16_t>((inheritance >> kLevelShift) & 0x7FFF))) return data;
   fldval held(calc);
   short calckind = 0;
   uchar* tokens = nullptr;
@@ -299,8 +324,23 @@ qrect tqbobj::area() const {
 void tqbobj::inval() {
   HWNDstruct* w = window ? window : (owner && owner->haswindow() ? owner->hwnd() : nullptr);
   if (!WNDisValid(w)) return;
-  const qrect r = area();
+  qrect r = area();
+  offsetForScroll(w, r);
   WNDinvalidateRect(w, &r);
+}
+
+void tqbobj::offsetForScroll(HWNDstruct* w, qrect& r) {
+  const tqfld* field = WNDisValid(w) ? tqfld::fromHwnd(w) : nullptr;
+  if (!tqfld::isValid(field)) return;
+  constexpr short kHorizontal = 0, kVertical = 1;
+  long h = 0, v = 0, hmin = 0, vmin = 0, max = 0, page = 0;
+  WNDgetScrollPos(w, kHorizontal, &h);
+  WNDgetScrollPos(w, kVertical, &v);
+  WNDgetScrollRange(w, kHorizontal, &hmin, &max, &page);
+  WNDgetScrollRange(w, kVertical, &vmin, &max, &page);
+  const auto dx = static_cast<int32_t>(-(h - hmin) * field->scrollunit(0));
+  const auto dy = static_cast<int32_t>(-(v - vmin) * field->scrollunit(1));
+  r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
 }
 
 void tqbobj::floatObj(int32_t dx, int32_t dy) {
@@ -499,18 +539,28 @@ void tqbobj::paintpicture(HDCstruct* dc, const qrect& r) {
     }
   }
   if (made) GDIdeleteHPIXMAP(made);
-  if (flags & kFlagDesign) {
-    selectedpen grey(dc, 1, kDesignFrame, 0);
-    GDIframeRect(dc, &r);
-  }
+  designframe(dc, r);
+}
+
+void tqbobj::designframe(HDCstruct* dc, const qrect& r) const {
+  if (!(flags & kFlagDesign)) return;
+  selectedpen grey(dc, 1, kDesignFrame, 0);
+  GDIframeRect(dc, &r);
 }
 
 void tqbobj::paint(HDCstruct* dc) {
   if (dc == nullptr || !shown()) return;
-  const qrect r = area();
+  // In a scrolled window the object stands off its place by the distance
+  // scrolled.
+  qrect r = area();
+  qrect stored = rect;
+  if (!(flags & kFlagOwnWindow)) {
+    offsetForScroll(window, r);
+    offsetForScroll(window, stored);
+  }
   switch (kind) {
     case kLine:
-      paintLine(dc, rect, border);
+      paintLine(dc, stored, border);
       break;
     case kRect:
       paintRect(dc, r, border.pen, backcolour, forecolour, pattern, getBorderBackColor());
@@ -537,6 +587,20 @@ void tqbobj::paint(HDCstruct* dc) {
     case kLabel: {
       // Report objects show the page behind their text.
       if (!(flags & kFlagReport)) fill(dc, r, pattern, forecolour, backcolour, kRect);
+      if (kind == kText && tqfld::isValid(owner) && !data.empty()) {
+        // A text is laid out in lines across its width, in the styles and
+        // colours its text names.
+        GDItextSpecStruct spec = text;
+        if (spec.justification == kJstReport) spec.justification = kJstLeft;
+        paintRichText(dc, showntext(), r, spec);
+        designframe(dc, r);
+        break;
+      }
+      // One line, clipped to the rectangle; in design a pixel in from the
+      // edge it is placed against, inside the design frame.
+      qrect clip{};
+      GDIgetClipRect(dc, &clip);
+      GDIintersectClipRect(dc, &r);
       GDItextSpecStruct spec = text;
       GDIstartText(dc, &spec);
       GDIsetTextColor(dc, GDIresolveColor(text.colour));
@@ -544,14 +608,21 @@ void tqbobj::paint(HDCstruct* dc) {
       const auto n = static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX));
       const auto jst = static_cast<qjst>(text.justification == 1 ? kJstRight : text.justification == 2 ? kJstCentre
                                                                                                         : kJstLeft);
-      const int32_t x = jst == kJstRight ? r.right : jst == kJstCentre ? r.left + (r.right - r.left + 1 + 1) / 2 : r.left;
+      const int32_t inwards = (flags & kFlagDesign) ? 1 : 0;
+      const int32_t x = jst == kJstRight    ? r.right - inwards
+                        : jst == kJstCentre ? r.left + (r.right - r.left + 1 + 1) / 2
+                                            : r.left + inwards;
       GDIdrawText(dc, x, r.top, reinterpret_cast<const uchar*>(shown.data()), n, jst);
       GDIendText(dc, &spec);
+      GDIsetClipRect(dc, &clip);
+      designframe(dc, r);
       break;
     }
+    case kComponent:
+      paintExtBObj(dc, r);
+      break;
     default:
-      // Component objects are not drawn here; the other kinds of the range
-      // draw nothing.
+      // The other kinds of the range draw nothing.
       break;
   }
 }

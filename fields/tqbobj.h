@@ -19,10 +19,13 @@
 #include "platform/pixmap.h"
 
 class crbtype;
+class locptype;
 class tqappfile;
 class tqfld;
 class tqitemref;
 class valpasstype;
+
+struct BOBJcreateStruct;  // fields/bobjmake.h
 
 class tqbobj {
  public:
@@ -57,6 +60,27 @@ class tqbobj {
   // a background object's or whose columns hold no usable value.
   bool makeBasics(crbtype* record, tqappfile* lib);
   void setDefaults();
+  // Makes object (constructed when null, and then invalidated in its
+  // window) for a window instance or the class editor from its record: the
+  // creation record gives its ident, number, owner and window, design
+  // state, inheritance mark and user info; its rectangle is the record's,
+  // scaled for the library (outside design), moved by the creation
+  // record's offset and by an enclosing subwindow's change of size, and
+  // put into the owner's child coordinates in design, unless the creation
+  // record gives it (which it then holds). False, with a new object
+  // deleted and object null again, for a record that is no usable
+  // background object's.
+  static bool makeobj(tqbobj*& object, BOBJcreateStruct* create, tqappfile* lib, const locptype& loc,
+                      crbtype* record);
+  // The same for the report editor: the rectangle given, nothing scaled.
+  static bool makeobj(tqbobj*& object, const qrect& rect, tqappfile* lib, const locptype& loc, crbtype* record);
+  // Writes the object into its record, the reverse of makeobj: the sizes
+  // and fonts go back to the library's design sizes; keepPosition leaves
+  // the place and size columns as they are. A kind 5 picture is stored
+  // compressed.
+  void saveobj(crbtype* record, uchar keepPosition);
+  // The library whose fonts and scaling the object's record refers to.
+  tqappfile* library = nullptr;
   // A text, label or component object's font from its record (column 16,
   // an entry of the library's fonts and a size), scaled for the library.
   void readfont(crbtype* record, tqappfile* lib);
@@ -109,9 +133,19 @@ class tqbobj {
   qrect area() const;
   // The object's area in its window needs painting.
   void inval();
+  // r moved by the scroll position of the field whose window is w (its
+  // place from the scroll range's start, times the field's scroll unit);
+  // unchanged for a window of no field.
+  static void offsetForScroll(HWNDstruct* w, qrect& r);
   // The edges named by the float edges follow a change of size.
   void floatObj(int32_t dx, int32_t dy);
   void setFlipped();
+  // Swaps the sides of r that the flip flags name (a normal rectangle
+  // into the stored orientation and back).
+  void flippRect(qrect& r) const;
+  // A line's window rectangle from its rectangle (grow) or back; other
+  // kinds unchanged.
+  void adjForLine(qrect& r, bool grow) const;
 
   int16_t kind = 0;
   int32_t ident = 0;
@@ -151,12 +185,37 @@ class tqbobj {
   // 4 the style changed, 5 it was deleted, 8 the style number); 0 without
   // a style library or for another request.
   virtual intptr_t fieldStyles(uint32_t request, intptr_t argument);
+  // Requests 6 (before the object is saved: its own values back, drawing
+  // of its window off) and 7 (after: the style's values again, drawing
+  // on; or, for a style that gives no custom properties with a record as
+  // argument, the object's own values into that record). 1; 0 without a
+  // style table.
+  intptr_t saveStyles(uint32_t request, intptr_t argument);
   // The field the object lies on: its owner, or the owner's parent when
   // the owner is the field that shows the object in the class editor.
   tqfld* parent() const;
   // A component object's library and control (columns 45 and 46), kept
   // as named even when no such component is loaded.
   std::string complibrary, compcontrol;
+  // Attaches the component a component object names (its library and
+  // control), made and loaded from record: without such a component the
+  // object draws nothing. Calls of the component carry wParam 0x8000 (a
+  // background object) and the object's instance number as window.
+  void makeExtBObj(crbtype* record);
+  bool hascomponent() const { return mComp != nullptr; }
+  // The object's instance number in its component (0: none).
+  int32_t compinstance = 0;
+  // A message to the object's component; 0 without one.
+  intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // The component draws the object in r: the clip set to r, the paint
+  // record (the context, no erase, r) sent with message 0x230000.
+  void paintExtBObj(HDCstruct* dc, const qrect& r);
+  // Whether the component says the object hides what is behind it.
+  bool componentOpaque();
+  // A property or method of the object's component by name ("$value"),
+  // with request a and sub-item b; false when there is no component or it
+  // has no such name.
+  bool udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params, fldval& result);
   // The live objects, in no order.
   static std::vector<tqbobj*> livelist();
 
@@ -169,14 +228,31 @@ class tqbobj {
   // when handled; result holds the answer (1 or 0 for an assignment).
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result);
+  // The per-row overrides of an object's attributes: operation 1 turns a
+  // stored value into its notation form, 2 checks a notation value and
+  // turns it into its stored form (false: refused), 3 gives the object
+  // the stored value and hands back the one it had (so applying twice
+  // undoes). Colours, pattern, text, picture, visibility, font, size,
+  // text style, justification, line and border style; false for others.
+  bool udException(short operation, short attribute, fldval& value);
 
  private:
+  // The font (as designed), text style, text colour and justification of
+  // spec into the record.
+  void writetext(crbtype* record, const GDItextSpecStruct& spec) const;
   bool istextual() const { return kind == kText || kind == kLabel; }
   void paintpicture(HDCstruct* dc, const qrect& r);
+  // The grey frame an object shows in design around r.
+  void designframe(HDCstruct* dc, const qrect& r) const;
   // The picture's pixmap: the cached one, else one made now into made
   // (which the caller frees); null when the data is no picture.
   HPIXMAP picturepixmap(HPIXMAP& made);
   HPIXMAP mCached = nullptr;
+  // The component of a component object: sent the destroy message once
+  // and freed.
+  struct compinfo;
+  compinfo* mComp = nullptr;
+  void dropcomponent();
   std::unique_ptr<fldval> mUserinfo;
   // The attributes of pictures, fonts, line and border styles, the
   // container, the component's names, the style and the user info.

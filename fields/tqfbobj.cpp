@@ -17,23 +17,29 @@ constexpr int32_t kEvClickOrChoice = 5;
 constexpr int32_t kEvDoubleChoice = 6;
 }  // namespace
 
-tqfBobj::tqfBobj(FLDcreateStruct* create) : tqfld(kKind, create), mObject(std::make_unique<tqbobj>()) {
+tqfBobj::tqfBobj(FLDcreateStruct* create, int32_t kind) : tqfld(kind, create), mObject(std::make_unique<tqbobj>()) {
   mObject->owner = this;
 }
 
 tqfBobj::~tqfBobj() = default;
 
-tqfBobj* tqfBobj::makefld(tqfld* parent, crbtype* record, tqappfile* lib) {
+tqfBobj* tqfBobj::fromrecord(crbtype* record, FLDcreateStruct& create, tqappfile* lib) {
   auto probe = std::make_unique<tqbobj>();
   if (!probe->makeBasics(record, lib)) return nullptr;
+  auto* field = new tqfBobj(&create);
+  probe->owner = field;
+  field->mObject = std::move(probe);
+  return field;
+}
+
+tqfBobj* tqfBobj::makefld(tqfld* parent, crbtype* record, tqappfile* lib) {
   FLDcreateStruct c;
   c.parent = parent;
   c.insertafter = parent ? parent->lastchild() : nullptr;
   c.parentwnd = parent && parent->haswindow() ? parent->hwnd() : nullptr;
-  c.rect = probe->area();
-  auto* field = new tqfBobj(&c);
-  probe->owner = field;
-  field->mObject = std::move(probe);
+  tqfBobj* field = fromrecord(record, c, lib);
+  if (field == nullptr) return nullptr;
+  c.rect = field->object()->area();
   if (!field->setup(&c)) {
     delete field;
     return nullptr;

@@ -13,13 +13,26 @@ class tqfBobj : public tqfld {
   static constexpr int32_t kKind = 1065;
   static constexpr int32_t kDesignKind = 1064;
 
-  explicit tqfBobj(FLDcreateStruct* create);
+  explicit tqfBobj(FLDcreateStruct* create, int32_t kind = kKind);
   ~tqfBobj() override;
 
   // Makes the field of a background-object record under parent, with its
   // window at the object's place; null (nothing made) for a record that is
   // not a usable background object's.
   static tqfBobj* makefld(tqfld* parent, crbtype* record, tqappfile* lib);
+  // The field of a field record of type 19 on the creation record, not
+  // set up yet (its window is made where the record places it); null for
+  // a record that is not a usable background object's.
+  static tqfBobj* fromrecord(crbtype* record, FLDcreateStruct& create, tqappfile* lib);
+
+  // The field that shows background object record number (of a class
+  // inheritance levels above, with its record there: inheritance) in the
+  // class editor, under parent (a window's field in design): a
+  // user-defined field of that number and class level, grouped, inherited
+  // and enabled as its record says, whose window floats by the object's
+  // float edges. Null (nothing made) for a record that is no usable
+  // object's.
+  static tqfBobj* makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, int16_t number, int32_t inheritance);
 
   tqbobj* object() const { return mObject.get(); }
 
@@ -41,6 +54,24 @@ class tqfBobj : public tqfld {
   // the field modified and repaints it.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
+  // Window messages: creation gives the object its window; a change of
+  // the window's place or size is the object's; the size limits (a line
+  // may shrink to nothing); the design messages; the colour behind a
+  // shape or border for the border painter; a new border specification.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  // The design messages (1037): 3 the knobs of a line on its end points,
+  // 6 the end of a move or resize (a constrained line made straight), 27
+  // a window rectangle to the object's, 28 whether it is a line; others
+  // the base's. The message's result.
+  uint32_t doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned long record);
+  // Saving into the field's record: a field object (kind 1065) writes the
+  // field's columns, then the object (hidden as the field is invisible)
+  // as type 19 of the object's kind; the class editor's wrapper (1064)
+  // writes the object with its design group and design states.
+  void udSaveField(crbtype* record) override;
+  // A field object's style is the field's; the wrapper's is its object's.
+  intptr_t fieldStyles(uint32_t request, intptr_t argument, crbtype* record) override;
   // The user information is the wrapped object's.
   void getUserinfo(fldval& out) const override;
   void setUserinfo(const fldval& value) override;

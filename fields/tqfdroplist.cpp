@@ -24,11 +24,13 @@
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/gdibuttons.h"
 #include "platform/gdicolor.h"
 #include "platform/locale.h"
 #include "platform/textdraw.h"
+#include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -44,6 +46,15 @@ constexpr int32_t kEvRefresh = 3;
 constexpr int32_t kEvAfter = 4;
 
 constexpr int32_t kEvPress = 110;
+// Asked before the field is scrolled into view; sent before and after its
+// list changes.
+constexpr unsigned kMsgScrollIntoView = 1052, kMsgListChanging = 1060, kMsgListChanged = 1061;
+// A drop list in a tool group: its frame's border without and with the
+// focus.
+constexpr int16_t kToolBorder = 11, kToolBorderFocused = 12;
+// The toolbars that take the keyboard with them: escape leaves no field
+// current.
+constexpr int32_t kKeylessToolbar = 1071, kKeylessToolbar2 = 1083;
 constexpr uint32_t kHiliteColour = 0x8000000D;
 constexpr uint32_t kHiliteTextColour = 0x8000000E;
 constexpr uint32_t kListBack = 0xFFFFFF;
@@ -225,9 +236,19 @@ void tqfPopupDropList::paint(HWNDstruct* h) {
         theme::line(ps.dc, x, y, x + 2, y + 3, mark);
         theme::line(ps.dc, x + 2, y + 3, x + 7, y - 3, mark);
       }
-      const std::string text = mOwner->getLine(line);
-      GDIdrawText(ps.dc, r.left + kLineInset + (mOwner->markslines() ? kCheckRoom : 0), r.top + 1, reinterpret_cast<const uchar*>(text.data()),
-                  static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
+      const std::string text = mOwner->openline(line);
+      const int32_t x = r.left + kLineInset + (mOwner->markslines() ? kCheckRoom : 0);
+      const auto n = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+      if (mOwner->openstyled()) {
+        GDItextSpecStruct styled = spec;
+        if (hilited) styled.colour = kHiliteTextColour;
+        // Its escapes are in text form: kind, hexadecimal operand, '#'.
+        GDIdrawTextStruct request(ps.dc, x, r.top + 1, reinterpret_cast<const uchar*>(text.data()), n, &styled,
+                                  nullptr, 0, kTextFormEscapes, mOwner->getApp(nullptr), nullptr);
+        GDIdrawTextJst(&request);
+      } else {
+        GDIdrawText(ps.dc, x, r.top + 1, reinterpret_cast<const uchar*>(text.data()), n, kJstLeft);
+      }
     }
     GDIendText(ps.dc, &spec);
   }
@@ -494,6 +515,26 @@ uint32_t tqfDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
     closed(static_cast<int32_t>(wParam));
     return 1;
   }
+  const bool open = mDropped && smPopup != nullptr;
+  switch (msg) {
+    case kMsgScrollIntoView:
+      // An open list keeps the field where it is.
+      if (open) return 0;
+      break;
+    case kMsgListChanging:
+      if (open) mLineBeforeChange = smPopup->curline();
+      return 1;
+    case kMsgListChanged:
+      // The open list shows the new lines at the line it had.
+      checkList1();
+      if (open) {
+        smPopup->setcurline(mLineBeforeChange);
+        if (WNDisValid(smPopup->hwnd())) WNDinvalidateRect(smPopup->hwnd(), nullptr);
+      }
+      return 1;
+    default:
+      break;
+  }
   return tqfld::WndProc(h, msg, wParam, lParam, extra);
 }
 
@@ -516,7 +557,10 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const bool hilite = hasfocus() && !mDropped;
   if (hilite) theme::fill(ps->dc, area, GDIresolveColor(kHiliteColour));
   const int32_t line = curline();
-  if (line == 0) return true;
+  if (line == 0) {
+    if (hilite) GDIdrawFocusRect(ps->dc, &area);
+    return true;
+  }
   const std::string text = getLine(line);
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
@@ -554,6 +598,8 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   }
   GDIsetClipRect(ps->dc, &saved);
   GDIendText(ps->dc, &spec);
+  // Focused and closed, the highlighted line is framed as the focus.
+  if (hilite) GDIdrawFocusRect(ps->dc, &area);
   return true;
 }
 
@@ -657,6 +703,8 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   if (msg != kWMkeyDown || k == nullptr) return tqfld::key(hwnd, msg, k, mayRunMethods);
   mMayRun = mayRunMethods;
   const int32_t v = k->getvchar();
+  // A tool group's drop list keeps the tab to itself.
+  if (v == vkTab && intoolbar()) return true;
   if (mDropped) {
     if (v == vkTab && hasfocus()) {
       if (smPopup) closed(smPopup->curline());
@@ -671,6 +719,10 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
     return smPopup ? smPopup->key(*k) : true;
   }
   if (!hasfocus() || !isActive() || k->iscontrol()) return tqfld::key(hwnd, msg, k, mayRunMethods);
+  if (v == vkEscape && intoolbar()) {
+    givekeyboardback();
+    return true;
+  }
   if (v == vkDown && k->isoption()) {
     if (!isReadOnly()) drop(1);
     return true;
@@ -702,8 +754,38 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   return tqfld::key(hwnd, msg, k, mayRunMethods);
 }
 
+bool tqfDroplist::intoolbar() {
+  const tqwfld* const group = getWrfmtField();
+  return group != nullptr && group->kind() == kToolGroupKind;
+}
+
+void tqfDroplist::givekeyboardback() {
+  // Some toolbars keep no current field; from any other the keyboard goes
+  // back to the front document window's current field.
+  const tqfld* const bar = getWrfmtField()->parent();
+  tqfld* back = nullptr;
+  if (bar == nullptr || (bar->kind() != kKeylessToolbar && bar->kind() != kKeylessToolbar2)) {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible() && w->layer() == tqwnd::kLayerDocument && w->wfld != nullptr) {
+        back = w->wfld->getcurfield();
+        break;
+      }
+  }
+  setCurField(back);
+  checkCurField(0, 0, 0);
+}
+
+void tqfDroplist::settoolborder(int16_t style) {
+  if (!haswindow() || !intoolbar()) return;
+  WNDborderStruct spec;
+  WNDgetBorderSpec(frameHwnd(), &spec);
+  spec.style = style;
+  WNDsetBorderSpec(frameHwnd(), &spec, 1);
+}
+
 void tqfDroplist::setFocus() {
   tqfld::setFocus();
+  settoolborder(kToolBorderFocused);
   mSearch.clear();
   inval(nullptr);
 }
@@ -714,6 +796,7 @@ void tqfDroplist::killFocus() {
     drop(0);
   }
   tqfld::killFocus();
+  settoolborder(kToolBorder);
   inval(nullptr);
 }
 
@@ -722,6 +805,8 @@ void tqfDroplist::setFlags() {
   // A read-only drop list still takes the tab.
   if (isActive() && !(state(2) & kState2Design) && !(state(1) & kState1NeverCurrent))
     state(1) &= static_cast<uchar>(~(kState1NotTabStop | kState1CannotBeCurrent));
+  // In a tool group it is never a tab stop.
+  if (intoolbar()) state(1) |= kState1NotTabStop;
 }
 
 void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
@@ -732,6 +817,10 @@ void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
       break;
     case kEvAfter:
       mSearch.clear();
+      break;
+    case kEvClick:
+      // The fields after it that show its list's current row follow.
+      FLDsetlocflds(this, mList);
       break;
     case kEvDisabled:
       if (mDropped) {

@@ -74,6 +74,10 @@ class tqfDroplist : public tqfld {
   int32_t linecount();
   int32_t curline();
   virtual std::string getLine(int32_t line);
+  // The line as the open list draws it: its own text, or with
+  // openstyled() a text of the styled-text drawer.
+  virtual std::string openline(int32_t line) { return getLine(line); }
+  virtual bool openstyled() const { return false; }
   // Makes the line current and redraws the text part.
   void setListCurLine(int32_t line);
   // The calculation a user list shows each line through (empty: the
@@ -134,6 +138,9 @@ class tqfDroplist : public tqfld {
   // becomes current with event 5 when it was not. False when none matches.
   bool listSearch1(const std::string& text, uchar fromCurrent, uchar mayRunMethods);
 
+  // Whether the field stands in a tool group.
+  bool intoolbar();
+
  protected:
   // A drop list of a kind of its own (combo boxes, pop-up lists).
   tqfDroplist(int32_t kind, FLDcreateStruct* create);
@@ -180,6 +187,12 @@ class tqfDroplist : public tqfld {
   uchar mOwnsList = 1;
   uint16_t mDropLines = kDefaultDropLines;
   uchar mDropped = 0;
+  // The open list's line when its list was about to change.
+  int32_t mLineBeforeChange = 0;
+  // A tool group's drop list shows the focus by its frame's border.
+  void settoolborder(int16_t style);
+  // Escape in a tool group: the keyboard goes back where it came from.
+  void givekeyboardback();
   uchar mCancelClose = 0;
   uchar mTracking = 0;
   uchar mStyledText = 0;

@@ -32,6 +32,7 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
+#include "platform/cursor.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
@@ -121,6 +122,8 @@ constexpr int32_t kMostDisplay = EditMask::kPatternSize;
 constexpr int32_t kEvLeaving = 4;
 constexpr int16_t kErrNoConversion = 1;
 
+// A field's own cursor stands in the high byte of its cursor word.
+constexpr int kCursorShift = 24;
 // The window messages the entry field answers itself.
 constexpr int32_t kMsgBecameEditable = 1026;
 constexpr int32_t kMsgNoLongerEditable = 1027;
@@ -325,7 +328,17 @@ bool tqfEdit::setup(FLDcreateStruct* create) {
   }
   if (!tqfld::setup(create)) return false;
   applyscrollrange();
+  setWindowCursor();
   return true;
+}
+
+void tqfEdit::setWindowCursor() {
+  if (!haswindow() || (state(2) & kState2Design)) return;
+  // The text cursor (or the field's own) over text that can be edited,
+  // the arrow over text that cannot.
+  const auto own = static_cast<intptr_t>(cursor(0) >> kCursorShift);
+  const intptr_t shape = editable() ? (own ? own : stdcursor::kIBeam) : kCursorArrow;
+  WNDsetWindowCursor(hwnd(), reinterpret_cast<GDIcursor*>(shape));
 }
 
 void tqfEdit::settextinfo() {
@@ -989,6 +1002,7 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     case kMsgNoLongerEditable:
       if (message == kMsgNoLongerEditable && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))
         WNDreleaseCapture(kCaptureMouse);
+      setWindowCursor();
       setSelection(mFirst, mLast);
       setFlags();
       if (haswindow()) notifyStatusEvent(hwnd(), static_cast<unsigned>(message), 0, 1);
@@ -1021,6 +1035,14 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
 
 uint32_t tqfEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                           unsigned long extra) {
+  if (msg == static_cast<unsigned>(kMsgBecameEditable) || msg == static_cast<unsigned>(kMsgNoLongerEditable)) {
+    // The cursor, caret and highlight follow; the base tells the status.
+    if (msg == static_cast<unsigned>(kMsgNoLongerEditable) && haswindow() && WNDhasCapture(this->hwnd(), kCaptureMouse))
+      WNDreleaseCapture(kCaptureMouse);
+    setWindowCursor();
+    checkcaret();
+    inval(nullptr);
+  }
   if (msg == kWMposChanged && haswindow()) {
     const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
     const unsigned long still = kSWPnoSize | kSWPnoMove;
@@ -1446,12 +1468,14 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   to = std::clamp(to, from, static_cast<int32_t>(length));
   const int32_t wfrom = shownwidth(shown, from), wto = shownwidth(shown, to);
   const int32_t hilite = mRightToLeft ? x + width - wto : x + wfrom;
-  if (hasfocus() && from < to)
+  // The selection shows only while it can be edited.
+  const bool hilited = hasfocus() && from < to && editable();
+  if (hilited)
     theme::fill(ps->dc, qrect{client.top, hilite, client.bottom, hilite + wto - wfrom - 1},
                 GDIresolveColor(kHiliteColour));
   GDIsetTextColor(ps->dc, GDIresolveColor(displaycolour()));
   GDIdrawText(ps->dc, x, top, text, length, kJstLeft);
-  if (hasfocus() && from < to) {
+  if (hilited) {
     GDIsetTextColor(ps->dc, GDIresolveColor(kHiliteTextColour));
     const int32_t first = mRightToLeft ? length - to : from;
     GDIdrawText(ps->dc, hilite, top, text + first, static_cast<int16_t>(to - from), kJstLeft);

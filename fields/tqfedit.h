@@ -221,6 +221,8 @@ class tqfEdit : public tqfld {
 
   // Editable: active and not read-only.
   bool editable() const;
+  // Gives the field's window the cursor of its editable state.
+  void setWindowCursor();
 
   // The input mask (an empty mask: none). False, with no mask set, for a
   // mask that is not valid (message: its error's text).

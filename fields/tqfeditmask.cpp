@@ -136,7 +136,13 @@ void writestored(crbtype* row, short col, const locptype& loc, short table, cons
 
 }  // namespace
 
-tqfEditMask::tqfEditMask(FLDcreateStruct* create) : tqfEdit(kKind, create) {}
+tqfEditMask::tqfEditMask(FLDcreateStruct* create) : tqfEdit(kKind, create) { applymasklimit(); }
+
+void tqfEditMask::applymasklimit() {
+  // A mask takes one character a data position; without one the field
+  // holds what a display format can show.
+  setMaxChars(editmask() ? editmask()->placeholders() : kMostUnmasked);
+}
 
 std::string tqfEditMask::storedform(tqappfile* lib, const std::string& text, short table) {
   if (text.empty()) return std::string();
@@ -170,6 +176,7 @@ bool tqfEditMask::setEditMask(const std::string& given, uchar keepData) {
   if (!keepData) settext(std::string());
   str255 message;
   const bool valid = setInputMask(nativeof(text), 0, message);
+  applymasklimit();
   inval(nullptr);
   return valid;
 }
@@ -407,6 +414,7 @@ bool tqfEditMask::convFval(fldval& value, fldfnxn& ref) {
 
 void tqfEditMask::udSetData(uchar redraw) {
   tqfEdit::udSetData(redraw);
+  applymasklimit();
   fldfnxn ref;
   if (editmask() == nullptr || mDateFormat.empty() || !udGetFnXn(ref) || typeofitem(ref).type != kDate) return;
   fldval value;

@@ -92,6 +92,9 @@ class tqfEditMask : public tqfEdit {
   static std::string fromstoredform(tqappfile* lib, const std::string& stored, short table);
 
  private:
+  // The most characters a field without a mask takes.
+  static constexpr int32_t kMostUnmasked = 255;
+  void applymasklimit();
   bool decimalkey();
   // A valid display format for the current mode (a date format always is).
   bool validformat(const std::string& text) const;

@@ -129,6 +129,28 @@ void tqfFontComboBox::setFontNum(int32_t entry) {
   setentrytext(std::string());
 }
 
+int16_t tqfFontComboBox::fontofline(int32_t line) {
+  if (line < 1 || line > linecount()) return 0;
+  // A system font by its name, a table's by its entry.
+  if (mSystemFonts) return xFONTgetFontNumber(getLine(line));
+  if (tqappfile::isvalid(mLoadedTable) && line <= static_cast<int32_t>(mEntries.size()))
+    return mLoadedTable->getfonttab(mLoadedReport != 0).numbers[mEntries[static_cast<size_t>(line - 1)]];
+  return 0;
+}
+
+bool tqfFontComboBox::truetype(int32_t line) {
+  const qfnt font{1, fontofline(line), 0, 0, 0};
+  return font.font != 0 && GDIfontIsTrueType(&font, 0);
+}
+
+std::string tqfFontComboBox::openline(int32_t line) {
+  // Escape 6 draws icon 164 in a box of its own; escape 3 moves on to 20
+  // pixels from the start.
+  static constexpr char kTrueType[] = "\x1b\x06" "A4#\x1b\x03" "14#";
+  static constexpr char kNoTrueType[] = "\x1b\x03" "14#";
+  return (truetype(line) ? kTrueType : kNoTrueType) + getLine(line);
+}
+
 int32_t tqfFontComboBox::currententry() {
   const int32_t line = curline();
   return line >= 1 && line <= static_cast<int32_t>(mEntries.size()) ? mEntries[static_cast<size_t>(line - 1)] : -1;

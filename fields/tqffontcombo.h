@@ -48,6 +48,14 @@ class tqfFontComboBox : public tqfComboBox {
   // 500 the font: its name; assigned a number n, font table entry n - 1.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
+  // The open list shows each name 20 pixels in, a TrueType font's after
+  // its mark.
+  std::string openline(int32_t line) override;
+  bool openstyled() const override { return true; }
+  // The font number of a line (0: none), and whether it is a TrueType
+  // font.
+  int16_t fontofline(int32_t line);
+  bool truetype(int32_t line);
 
  private:
   tqappfile* mTable = nullptr;

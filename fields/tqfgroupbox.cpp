@@ -28,6 +28,10 @@ constexpr int32_t kTitleMargin = 3;
 constexpr int16_t kBorderOwn = 255;
 constexpr int32_t kMsgPositionChanged = 71;
 constexpr int32_t kMsgSetRanges = 1040;
+// The design editor's notices to a container (1043; code 3: an object was
+// made inside), and a message answered only with 1 (1057).
+constexpr unsigned kMsgContainer = 1043, kMsgAcknowledge = 1057;
+constexpr unsigned long kContainerObjectMade = 3;
 
 constexpr short kAttHScroll = 409;
 constexpr short kAttVScroll = 410;
@@ -128,6 +132,13 @@ uint32_t tqfScrollBox::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
   if (msg == static_cast<unsigned>(kMsgSetRanges)) {
     setScrollranges();
     return 1;
+  }
+  if (msg == kMsgAcknowledge) return 1;
+  if (msg == kMsgContainer) {
+    // The design editor's notices to a container: an object made inside a
+    // scroll box widens what it scrolls over.
+    if (wParam == kContainerObjectMade && kind() == kKind) setScrollranges();
+    return wParam == 1 || wParam == 4 || wParam == 5 ? 0 : 1;
   }
   const uint32_t out = tqfld::WndProc(h, msg, wParam, lParam, extra);
   if (msg == static_cast<unsigned>(kMsgPositionChanged) && haswindow()) setScrollranges();

@@ -9,6 +9,8 @@
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
@@ -38,6 +40,8 @@ constexpr short kAttTextColour = 721;
 constexpr int16_t kBorderShadow = 8, kBorderBevelA = 4, kBorderBevelB = 5;
 constexpr int32_t kBorderMeasure = 2;
 constexpr uint32_t kShadowColour = 0x80000034;
+// The border kinds as constants.
+constexpr short kFirstBorderConstant = 1400, kLastBorderConstant = 1420;
 
 }  // namespace
 
@@ -139,6 +143,36 @@ tqfUpoplist* tqfUpoplist::makefld(crbtype* row, FLDcreateStruct& create, const l
   return f;
 }
 
+bool tqfPoplist::borderattrib(tqitemref* item, short attribute, short operation, valpasstype& params,
+                              fldval& result) {
+  if (attribute != kAttBorderKind) return false;
+  if (operation == kOpList) {
+    // The border kinds that have a name.
+    attnums::doPropList(result, kFirstBorderConstant, kLastBorderConstant);
+    return true;
+  }
+  if (operation != kOpAssign) return false;
+  // A new kind is given to the window too, with the measures it takes.
+  const int16_t before = borderkind();
+  const bool done = udAttribSupport(item, attribute, operation, 0, params, result);
+  if (done && result.getlong() == 1 && borderkind() != before && haswindow()) {
+    WNDborderStruct spec;
+    WNDgetBorderSpec(frameHwnd(), &spec);
+    spec.style = borderkind();
+    if (spec.style == kBorderShadow) {
+      spec.widthA = spec.widthB = kBorderMeasure;
+      spec.colour = kShadowColour;
+    } else if (spec.style == kBorderBevelA || spec.style == kBorderBevelB) {
+      spec.widthA = spec.widthB = spec.widthC = kBorderMeasure;
+    }
+    WNDsetBorderSpec(frameHwnd(), &spec, 1);
+    // The border's line and colour attributes may now be set or not.
+    idetools().inspectorupdateall();
+  }
+  if (done) inval(nullptr);
+  return done;
+}
+
 void tqfUpoplist::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
   auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
@@ -153,25 +187,7 @@ bool tqfUpoplist::udAttrib(tqitemref* item, short attribute, short operation, sh
                            fldval& result) {
   if (subItem != 0) return tqfPoplist::udAttrib(item, attribute, operation, subItem, params, result);
   if (linecalcattrib(item, attribute, operation, params, result)) return true;
-  if (attribute == kAttBorderKind && operation == kOpAssign) {
-    // A new kind is given to the window too, with the measures it takes.
-    const int16_t before = borderkind();
-    const bool done = udAttribSupport(item, attribute, operation, subItem, params, result);
-    if (done && result.getlong() == 1 && borderkind() != before && haswindow()) {
-      WNDborderStruct spec;
-      WNDgetBorderSpec(frameHwnd(), &spec);
-      spec.style = borderkind();
-      if (spec.style == kBorderShadow) {
-        spec.widthA = spec.widthB = kBorderMeasure;
-        spec.colour = kShadowColour;
-      } else if (spec.style == kBorderBevelA || spec.style == kBorderBevelB) {
-        spec.widthA = spec.widthB = spec.widthC = kBorderMeasure;
-      }
-      WNDsetBorderSpec(frameHwnd(), &spec, 1);
-    }
-    if (done) inval(nullptr);
-    return done;
-  }
+  if (borderattrib(item, attribute, operation, params, result)) return true;
   // The border, the bar and the text settings are every field's.
   if (attribute == kAttBorderKind || attribute == kAttScrollV || (attribute >= kAttFont && attribute <= kAttAlign) ||
       attribute == kAttTextColour)

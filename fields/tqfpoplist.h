@@ -40,6 +40,10 @@ class tqfPoplist : public tqfDroplist {
   // A pop-up list of a kind of its own (pop-up menu fields).
   tqfPoplist(int32_t kind, FLDcreateStruct* create);
   void closed(int32_t line) override;
+  // The border attribute's assignment (the window takes the new kind with
+  // the measures it needs) and its list of choices; false for any other
+  // attribute or operation.
+  bool borderattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
 
  private:
   uchar mMultiSelect = 0;

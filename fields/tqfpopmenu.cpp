@@ -305,6 +305,7 @@ void tqfUpopmenu::udVisChanged() {
 bool tqfUpopmenu::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                            fldval& result) {
   if (subItem != 0) return tqfPopmenu::udAttrib(item, attribute, operation, subItem, params, result);
+  if (borderattrib(item, attribute, operation, params, result)) return true;
   switch (attribute) {
     case kAttMenuName:
     case kAttCalc:

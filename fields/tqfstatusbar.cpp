@@ -10,7 +10,9 @@
 
 #include "core/text/number.h"
 #include "core/util/resources.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fldhelps.h"
 #include "fields/linepen.h"
 #include "fields/tqfpush.h"
 #include "platform/cursor.h"
@@ -65,6 +67,23 @@ constexpr int32_t kCursorInset = 2;
 // as its window.
 constexpr unsigned kMsgTextSpecChanged = 1029;
 constexpr int32_t kFontRoom = 11;
+// The bar's own border: drawn by the bar (border kind 255), its styles,
+// and the component of a bar at the top of its window.
+constexpr int16_t kOwnBorder = 255;
+constexpr int16_t kEdgeOneLine = 1, kEdgeRaised = 3, kEdgeSunken = 6;
+constexpr int16_t kTopBarComponent = 2048;
+constexpr unsigned kWMborderDrag = 0x7007;
+// The design editor's drag question (1033, 16) and its notices (1037; 2:
+// the selection is cleared).
+constexpr unsigned kMsgDragDrop = 1033, kMsgDesignNotice = 1037;
+constexpr unsigned long kDragMayStartDesign = 16, kDesignDeselect = 2;
+// The tooltip request and its question that fills the record.
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
+// The bits of an icon id that name the icon.
+constexpr int32_t kIconIdBits = 0x0FFFFFFF;
+// The background of no pane.
+constexpr uint32_t kNoPaneBack = 0x8000000F;
 
 const qrect kNoFrame{-1, -1, -1, -1};
 
@@ -360,6 +379,37 @@ void tqfStatusbar::drawpane(int16_t p, uchar defer) {
   if (!defer) WNDupdateWindow(hwnd());
 }
 
+int32_t tqfStatusbar::labelx(int16_t p, const std::string& label, HDCstruct* dc, const qrect& area,
+                             const qrect& bar) const {
+  const int32_t width = GDItextWidth(dc, reinterpret_cast<const uchar*>(label.data()),
+                                     static_cast<int16_t>(std::min<size_t>(label.size(), INT16_MAX)));
+  const int32_t align = mPanes[static_cast<size_t>(p - 1)].align;
+  if (align == kJstRight) return area.right - width;
+  if (align == kJstCentre) return bar.left + (area.right - area.left + 1 + 1 - width) / 2;
+  return area.left;
+}
+
+void tqfStatusbar::painticons(HDCstruct* dc, int32_t id, const qrect& bar, const qrect& filled) {
+  // The icon's own size, then copies of it one width apart across the
+  // filled part, centred in the bar's height.
+  tqappfile* const lib = getApp(nullptr);
+  qrect size{0, 0, 0, 0};
+  if (!GDIdrawManagedPicture(dc, id, size, 0, 0, false, false, lib, nullptr)) return;
+  const int32_t width = size.right - size.left + 1, height = size.bottom - size.top + 1;
+  if (width <= 0 || height <= 0) return;
+  qrect saved;
+  GDIgetClipRect(dc, &saved);
+  qrect clip{std::max(saved.top, filled.top), std::max(saved.left, filled.left), std::min(saved.bottom, filled.bottom),
+             std::min(saved.right, filled.right)};
+  GDIsetClipRect(dc, &clip);
+  const int32_t top = bar.top + (bar.bottom - bar.top + 1 - height) / 2;
+  for (int32_t x = filled.left + 1; x <= filled.right; x += width) {
+    qrect at{top, x, top + height - 1, x + width - 1};
+    GDIdrawManagedPicture(dc, id, at, 0, 0, true, true, lib, nullptr);
+  }
+  GDIsetClipRect(dc, &saved);
+}
+
 void tqfStatusbar::paintprogress(HDCstruct* dc, int16_t p, const qrect& area) {
   const pane& s = mPanes[static_cast<size_t>(p - 1)];
   qrect bar = area;
@@ -370,6 +420,15 @@ void tqfStatusbar::paintprogress(HDCstruct* dc, int16_t p, const qrect& area) {
   filled.right = pc <= 0 ? bar.left - 1 : pc >= 100 ? bar.right : bar.left + roundi(barWidth * pc / 100.0);
   const uint32_t colour = GDIresolveColor(s.barColour);
   const std::string label = progresslabel(p);
+  if (s.icon >= 0 && (s.icon & kIconIdBits) != 0 && pc > 0) {
+    painticons(dc, s.icon, bar, filled);
+    if (!label.empty()) {
+      GDIsetTextColor(dc, colour);
+      GDIdrawText(dc, labelx(p, label, dc, area, bar), area.top, reinterpret_cast<const uchar*>(label.data()),
+                  static_cast<int16_t>(std::min<size_t>(label.size(), INT16_MAX)), kJstLeft);
+    }
+    return;
+  }
   if (label.empty()) {
     if (!mSegmented) {
       if (filled.right >= filled.left) theme::fill(dc, filled, colour);
@@ -382,10 +441,7 @@ void tqfStatusbar::paintprogress(HDCstruct* dc, int16_t p, const qrect& area) {
   }
   const auto* chars = reinterpret_cast<const uchar*>(label.data());
   const auto length = static_cast<int16_t>(std::min<size_t>(label.size(), INT16_MAX));
-  const int32_t width = GDItextWidth(dc, chars, length);
-  int32_t x = area.left;
-  if (s.align == kJstRight) x = area.right - width;
-  else if (s.align == kJstCentre) x = bar.left + (area.right - area.left + 1 + 1 - width) / 2;
+  const int32_t x = labelx(p, label, dc, area, bar);
   GDIsetTextColor(dc, colour);
   GDIdrawText(dc, x, area.top, chars, length, kJstLeft);
   if (filled.right < filled.left) return;
@@ -522,6 +578,8 @@ void tqfStatusbar::designpress(const qpoint& p) {
     mActivePane = pane;
     inval(nullptr);
   }
+  // The inspector shows the active pane's settings.
+  if (mActivePane != 0) idetools().inspectorupdateall();
 }
 
 void tqfStatusbar::sizepane(const qpoint& p) {
@@ -543,6 +601,7 @@ void tqfStatusbar::sizepane(const qpoint& p) {
   mLastPoint = p;
   modified(1);
   inval(nullptr);
+  idetools().inspectorupdateall();
 }
 
 void tqfStatusbar::fittofont() {
@@ -558,12 +617,104 @@ void tqfStatusbar::fittofont() {
   setbounds(frame.top, frame.left, height, width);
 }
 
+void tqfStatusbar::edgeStyle(int16_t style) {
+  mEdgeStyle = style;
+  if (!haswindow()) return;
+  // The window layer asks the bar for a border of its own drawing.
+  WNDborderStruct spec;
+  WNDgetBorderSpec(frameHwnd(), &spec);
+  spec.style = style != 0 ? kOwnBorder : 0;
+  WNDsetBorderSpec(frameHwnd(), &spec, 1);
+}
+
+int32_t tqfStatusbar::edgethickness() const {
+  return mEdgeStyle == kEdgeOneLine ? 1 : (mEdgeStyle == kEdgeRaised || mEdgeStyle == kEdgeSunken) ? 2 : 0;
+}
+
+bool tqfStatusbar::edgeatbottom() const {
+  // A bar at the top of its window meets the window below it.
+  return componentid() == kTopBarComponent;
+}
+
+void tqfStatusbar::sizeedge(qrect& r, bool outset) const {
+  const int32_t d = outset ? -edgethickness() : edgethickness();
+  if (edgeatbottom()) r.bottom -= d;
+  else r.top += d;
+}
+
+void tqfStatusbar::paintedge(HDCstruct* dc, const qrect& r) const {
+  if (dc == nullptr || edgethickness() == 0) return;
+  // The line at the edge, and for two-line borders the one inside it.
+  const uint32_t outer = GDIresolveColor(mEdgeStyle == kEdgeRaised ? kBarBack : kLight);
+  const int32_t step = edgeatbottom() ? -1 : 1;
+  const int32_t edge = edgeatbottom() ? r.bottom : r.top;
+  theme::line(dc, r.left, edge, r.right, edge, outer);
+  if (edgethickness() == 2) theme::line(dc, r.left, edge + step, r.right, edge + step, GDIresolveColor(kShadow));
+}
+
+bool tqfStatusbar::setIconId(int16_t p, int32_t id, uchar redraw) {
+  if (!valid(p)) return false;
+  mPanes[static_cast<size_t>(p - 1)].icon = id;
+  if (redraw) drawpane(p, 0);
+  return true;
+}
+
+int32_t tqfStatusbar::getIconId(int16_t p) const {
+  if (!valid(p)) return 0;
+  const int32_t id = mPanes[static_cast<size_t>(p - 1)].icon;
+  return id < 0 ? 0 : id;
+}
+
+bool tqfStatusbar::setBackCol(int16_t p, uint32_t colour, uchar redraw) {
+  if (!valid(p)) return false;
+  mPanes[static_cast<size_t>(p - 1)].backColour = colour;
+  if (redraw) drawpane(p, 0);
+  return true;
+}
+
+uint32_t tqfStatusbar::getBackCol(int16_t p) const {
+  return valid(p) ? mPanes[static_cast<size_t>(p - 1)].backColour : kNoPaneBack;
+}
+
 uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {
   if (msg == kMsgTextSpecChanged && h == hwnd()) fittofont();
+  if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && mEditLink != 0 && textclipped(1)) {
+    // Pane 1's whole text, over the bar.
+    auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+    tip->text = str255(getText(1).c_str(), kCsetPlatform);
+    WNDgetClientRect(frameHwnd(), &tip->rect);
+    tip->filled = 1;
+    return 0;
+  }
+  if (h == frameHwnd() && mEdgeStyle != 0) {
+    switch (msg) {
+      case kWMborderSize:
+        if (lParam != 0) sizeedge(*reinterpret_cast<qrect*>(lParam), wParam != 0);
+        return 1;
+      case kWMborderPaint:
+        if (lParam != 0) paintedge(reinterpret_cast<HDCstruct*>(wParam), *reinterpret_cast<const qrect*>(lParam));
+        return 1;
+      case kWMborderDrag:
+        return 1;
+      default:
+        break;
+    }
+  }
   if (!(state(2) & kState2Design) || h != hwnd()) return tqfld::WndProc(h, msg, wParam, lParam, extra);
   const qpoint p = WNDunpackPoint(lParam);
   switch (msg) {
+    case kMsgDragDrop:
+      if (wParam == kDragMayStartDesign && !WNDhasCapture(h, kCaptureMouse)) return 0;
+      break;
+    case kMsgDesignNotice:
+      // The design editor clears the selection: no pane stays active.
+      if (wParam == kDesignDeselect) {
+        mActivePane = 0;
+        inval(nullptr);
+        return 1;
+      }
+      break;
     case kWMlButtonDown: {
       const int32_t self = uniqueid();
       const uint32_t result = tqfld::WndProc(h, msg, wParam, lParam, extra);

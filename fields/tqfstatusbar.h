@@ -92,6 +92,21 @@ class tqfStatusbar : public tqfld {
   // width, the release ends it.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
+  // The bar's own border on the side it meets its window: 0 none, 1 one
+  // line, 3 and 6 two lines (the window layer asks the bar to size and
+  // paint it).
+  void edgeStyle(int16_t style);
+  int16_t edgestyle() const { return mEdgeStyle; }
+  // The code that lets pane 1 be edited in place (0: not); with it a
+  // tooltip shows pane 1's text when it is clipped.
+  void seteditlink(int32_t code) { mEditLink = code; }
+  int32_t editlink() const { return mEditLink; }
+  // The icon tiled across a progress bar pane's filled part (-1 none) and
+  // a pane's background colour.
+  bool setIconId(int16_t pane, int32_t id, uchar redraw);
+  int32_t getIconId(int16_t pane) const;
+  bool setBackCol(int16_t pane, uint32_t colour, uchar redraw);
+  uint32_t getBackCol(int16_t pane) const;
 
  private:
   struct pane {
@@ -105,11 +120,15 @@ class tqfStatusbar : public tqfld {
     int32_t min = 0, max = 0, value = 0;
     int32_t align = 0;
     uint8_t clipped = 0;
+    int32_t icon = -1;
+    uint32_t backColour = 0x8000000F;
   };
   bool valid(int16_t p) const { return p >= 1 && p <= panecount(); }
   void drawpane(int16_t p, uchar defer);
   void paintpane(HDCstruct* dc, int16_t p, const qrect& client);
   void paintprogress(HDCstruct* dc, int16_t p, const qrect& r);
+  void painticons(HDCstruct* dc, int32_t id, const qrect& bar, const qrect& filled);
+  int32_t labelx(int16_t p, const std::string& label, HDCstruct* dc, const qrect& area, const qrect& bar) const;
   void paintdesign(HDCstruct* dc, int16_t p, const qrect& frame, bool edge);
   // The edge of the active pane under x (1 left, 2 right, 0 none).
   uchar edgeat(int32_t x) const;
@@ -117,6 +136,13 @@ class tqfStatusbar : public tqfld {
   void sizepane(const qpoint& p);
   qrect clientrect() const;
   void fittofont();
+  // The own border: its thickness, the side it lies on, and its lines.
+  int32_t edgethickness() const;
+  bool edgeatbottom() const;
+  void sizeedge(qrect& r, bool outset) const;
+  void paintedge(HDCstruct* dc, const qrect& r) const;
+  int16_t mEdgeStyle = 0;
+  int32_t mEditLink = 0;
   std::vector<pane> mPanes;
   int16_t mGap = 5;
   int16_t mMarginV = 1;

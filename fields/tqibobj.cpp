@@ -10,6 +10,7 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
+#include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
 #include "fields/tqwfld.h"
 #include "library/instance.h"
@@ -21,14 +22,27 @@ const std::vector<short> kObjectAnums = {1,   327, 401, 402, 403, 404, 416, 417,
                                          466, 467, 468, 469, 470, 473, 494, 720, 721, 861, 862, 887, 930, 1014,
                                          1091};
 
-bool livefield(const tqwfld* w, int32_t unique) { return tqfld::isValid(w) && w->uniqueid() == unique; }
+bool livefield(const tqfld* w, int32_t unique) { return tqfld::isValid(w) && w->uniqueid() == unique; }
+
+// The objects of a holder: a window's field's own, or those inside a
+// container field.
+size_t objectcount(const tqfld* holder) {
+  if (const auto* window = dynamic_cast<const tqwfld*>(holder)) return window->bobjcount();
+  const BOBJarray* inside = bobjarray::contained(holder, false);
+  return inside ? inside->size() : 0;
+}
+tqbobj* objectat(const tqfld* holder, size_t i) {
+  if (const auto* window = dynamic_cast<const tqwfld*>(holder)) return window->bobj(i);
+  const BOBJarray* inside = bobjarray::contained(holder, false);
+  return inside && i < inside->size() ? (*inside)[i].get() : nullptr;
+}
 bool liveobject(const tqbobj* o, int32_t unique) { return tqbobj::isValid(o) && o->unique == unique; }
 
 // The place of object among window's objects (from 0); -1 when it is none
 // of them.
-int32_t placeof(const tqwfld* window, const tqbobj* object) {
-  for (size_t i = 0; i < window->bobjcount(); ++i)
-    if (window->bobj(i) == object) return static_cast<int32_t>(i);
+int32_t placeof(const tqfld* holder, const tqbobj* object) {
+  for (size_t i = 0; i < objectcount(holder); ++i)
+    if (objectat(holder, i) == object) return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -40,7 +54,7 @@ short* tqiBobj::attnum0() {
   return table;
 }
 
-tqiBobj::tqiBobj(tqwfld* window, tqbobj* object, tqitemref* parent, short attnum, int32_t* ident)
+tqiBobj::tqiBobj(tqfld* window, tqbobj* object, tqitemref* parent, short attnum, int32_t* ident)
     : tqitemref(kWndopenobjItem, parent, attnum, attnum0(), ident),
       mWindow(tqfld::isValid(window) ? window : nullptr),
       mWindowUnique(mWindow ? mWindow->uniqueid() : 0),
@@ -49,7 +63,9 @@ tqiBobj::tqiBobj(tqwfld* window, tqbobj* object, tqitemref* parent, short attnum
 
 tqiBobj::~tqiBobj() = default;
 
-tqwfld* tqiBobj::getwindow() const { return livefield(mWindow, mWindowUnique) ? mWindow : nullptr; }
+tqfld* tqiBobj::getholder() const { return livefield(mWindow, mWindowUnique) ? mWindow : nullptr; }
+
+tqwfld* tqiBobj::getwindow() const { return dynamic_cast<tqwfld*>(getholder()); }
 
 namespace {
 
@@ -61,7 +77,7 @@ int32_t levelof(const tqbobj* object) {
 
 // The class level, counted from the window's instance, that a request
 // running at loc belongs to; 0 when it runs outside the window's levels.
-int32_t callerlevel(tqwfld* window, const locptype& loc) {
+int32_t callerlevel(tqfld* window, const locptype& loc) {
   constexpr short kMostLevels = 10;
   locptype own;
   if (loc.inst == nullptr || !window->getLocp(own, 0) || own.inst == nullptr) return 0;
@@ -76,11 +92,11 @@ int32_t callerlevel(tqwfld* window, const locptype& loc) {
 }  // namespace
 
 tqbobj* tqiBobj::getobj() const {
-  tqwfld* const window = getwindow();
+  tqfld* const window = getholder();
   return window && liveobject(mObject, mObjectUnique) && placeof(window, mObject) >= 0 ? mObject : nullptr;
 }
 
-bool tqiBobj::bobjsgroup(tqitemref& owner, tqwfld* window, short a, short b, short c, valpasstype& vp,
+bool tqiBobj::bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, short c, valpasstype& vp,
                          fldval& result) {
   using namespace groupops;
   const locptype none;
@@ -111,16 +127,16 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqwfld* window, short a, short b, sho
     const int32_t n = owner.getparmval(1, vp, v) && !v.isnull() ? static_cast<int32_t>(v.getlong()) : 0;
     // An ident names the object of the class level the request runs at.
     const int32_t level = callerlevel(window, loc);
-    for (size_t i = 0; i < window->bobjcount() && !found; ++i)
-      if (window->bobj(i)->ident == n && levelof(window->bobj(i)) == level) found = window->bobj(i);
-    if (!found && n >= 1) found = window->bobj(static_cast<size_t>(n - 1));
+    for (size_t i = 0; i < objectcount(window) && !found; ++i)
+      if (objectat(window, i)->ident == n && levelof(objectat(window, i)) == level) found = objectat(window, i);
+    if (!found && n >= 1) found = objectat(window, static_cast<size_t>(n - 1));
   } else if (b == kOpFirst) {
-    found = window->bobj(0);
+    found = objectat(window, 0);
   } else if (b == kOpNext) {
     fldval v;
     auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiBobj*>(v.getliveitem()) : nullptr;
-    const int32_t place = at && at->getwindow() == window && at->getobj() ? placeof(window, at->getobj()) : -1;
-    found = place >= 0 ? window->bobj(static_cast<size_t>(place + 1)) : nullptr;
+    const int32_t place = at && at->getholder() == window && at->getobj() ? placeof(window, at->getobj()) : -1;
+    found = place >= 0 ? objectat(window, static_cast<size_t>(place + 1)) : nullptr;
   }
   // Background objects have no names: a find by name finds none.
   tqitemref* const parent = found ? group() : nullptr;
@@ -150,7 +166,7 @@ bool tqiBobj::isequal(const locptype&, tqitemref* other) {
 }
 
 bool tqiBobj::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
-  tqwfld* const window = getwindow();
+  tqfld* const window = getholder();
   tqbobj* const object = getobj();
   if (window == nullptr || object == nullptr) return tqitemref::token1(loc, capacity, buf, len);
   const int32_t number = object->ident != 0 ? object->ident : placeof(window, object) + 1;
@@ -174,4 +190,15 @@ bool tqiBobj::value1(short a, short b, short c, valpasstype& vp, fldval& result)
   }
   if (tqbobj* const object = getobj(); object && object->udAttrib(this, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiBobj::hascustomatt(superinst** inst, seqpt*, uchar) {
+  if (inst) *inst = nullptr;
+  const tqbobj* object = getobj();
+  return object != nullptr && object->hascomponent();
+}
+
+bool tqiBobj::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {
+  tqbobj* object = getobj();
+  return object != nullptr && object->udComponentAttrib(this, name, a, b, vp, result);
 }

@@ -11,6 +11,7 @@
 #include "engine/notation/tqitemref.h"
 
 class tqbobj;
+class tqfld;
 class tqwfld;
 
 class tqiBobj : public tqitemref {
@@ -21,7 +22,8 @@ class tqiBobj : public tqitemref {
   // object and the one after the object item of parameter 1, each as the
   // object's item under a copy of the group; the rest as every group
   // answers it.
-  static bool bobjsgroup(tqitemref& owner, tqwfld* window, short a, short b, short c, valpasstype& vp,
+  // The group of a container field is the objects inside it.
+  static bool bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, short c, valpasstype& vp,
                          fldval& result);
   // The attribute table of background-object items.
   static short* attnum0();
@@ -31,6 +33,8 @@ class tqiBobj : public tqitemref {
   // The window field and the object while both live with the numbers they
   // had when the item was made, else null.
   tqwfld* getwindow() const;
+  // The window's field or container field that holds the object.
+  tqfld* getholder() const;
   tqbobj* getobj() const;
 
   tqitemref* dup1(int32_t* ident) const override;
@@ -40,11 +44,14 @@ class tqiBobj : public tqitemref {
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
   // The item itself (0), its type (4 to 6), and what the object answers.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // A component object's properties and methods are its component's.
+  bool hascustomatt(superinst** inst, seqpt* where, uchar) override;
+  bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
 
  private:
-  tqiBobj(tqwfld* window, tqbobj* object, tqitemref* parent, short attnum, int32_t* ident);
+  tqiBobj(tqfld* window, tqbobj* object, tqitemref* parent, short attnum, int32_t* ident);
 
-  tqwfld* mWindow;
+  tqfld* mWindow;
   int32_t mWindowUnique;
   tqbobj* mObject;
   int32_t mObjectUnique;

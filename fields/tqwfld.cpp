@@ -12,7 +12,10 @@
 #include "core/value/fldval.h"
 #include "core/util/helpcontext.h"
 #include "library/convrecords.h"
+#include "fields/bobjarray.h"
+#include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 #include "library/inherit.h"
@@ -90,6 +93,15 @@ const bool gFieldViewInstalled = [] {
   v.closeInstance = [](tqwfld* f, uchar ask) { return !tqfld::isValid(f) || f->closeInstance(ask); };
   v.willClose = [](tqwfld* f) {
     if (tqfld::isValid(f)) f->windowWillClose();
+  };
+  v.groupWillClose = [](const void* group) {
+    // A window's group field is a field of the field layer.
+    for (tqfld* f : tqfld::livelist()) {
+      if (f != group) continue;
+      if (tqfld::smGroupField == f) tqfld::setGroupField(nullptr);
+      f->groupWillClose();
+      return;
+    }
   };
   v.destroy = [](tqwfld* f) {
     if (tqfld::isValid(f)) f->windowDeleted();
@@ -265,9 +277,12 @@ void tqfld::stdMessAll(int32_t code, intptr_t wParam, intptr_t lParam) {
 }
 
 tqbobj* tqwfld::makebobj(crbtype* record, tqappfile* lib) {
-  auto object = std::make_unique<tqbobj>();
-  if (!object->makeBasics(record, lib)) return nullptr;
-  return addbobj(std::move(object));
+  BOBJcreateStruct c;
+  c.parent = this;
+  if (state(2) & kState2Design) c.flags |= 0x01;
+  tqbobj* made = nullptr;
+  if (!tqbobj::makeobj(made, &c, lib, locptype{}, record)) return nullptr;
+  return addbobj(std::unique_ptr<tqbobj>(made));
 }
 
 tqbobj* tqwfld::addbobj(std::unique_ptr<tqbobj> object) {
@@ -306,13 +321,26 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
   for (short n = 1; n <= count; ++n) {
     const auto number = static_cast<short>(kFirstBackground + n);
     crbtype* record = convrec::definitionrow(c->getfldcrb(number, 0), n, convrec::objectdef(), convrec::kObjColumns);
-    // Objects inside a container field are the container's.
-    if (record == nullptr || (record->getlong(convrec::kObjLink) & kLinkRecordMask) != 0) continue;
-    tqbobj* object = window.makebobj(record, cls.app);
+    if (record == nullptr) continue;
+    // Objects inside a container field are the container's (a
+    // superclass's containers are not found by their record there yet).
+    const int32_t link = record->getlong(convrec::kObjLink) & kLinkRecordMask;
+    tqfld* container = link != 0 && level == 0 ? window.findChild(link, 0, 0) : nullptr;
+    if (link != 0 && container == nullptr) continue;
+    const auto recordnumber = static_cast<int16_t>(level == 0 ? number : kSuperRecord);
+    const int32_t inheritance = level == 0 ? 0 : n + (level << kLevelShift);
+    tqbobj* object = nullptr;
+    if (window.state(2) & tqfld::kState2Design) {
+      // In design every object is a field of its own.
+      tqfBobj* field = tqfBobj::makedesignfld(container ? container : &window, record, cls.app, recordnumber, inheritance);
+      object = field ? field->object() : nullptr;
+    } else {
+      object = container ? bobjarray::makeContained(container, record, cls.app) : window.makebobj(record, cls.app);
+    }
     if (object == nullptr) continue;
     object->ident = c->getfldident(number);
-    object->recordnumber = level == 0 ? number : kSuperRecord;
-    object->inheritance = level == 0 ? 0 : n + (level << kLevelShift);
+    object->recordnumber = recordnumber;
+    object->inheritance = inheritance;
     fldval info;
     c->getuserinfo(number, info);
     object->setUserinfo(info);
@@ -324,6 +352,7 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
 int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc) {
   for (const auto& object : mBobjs) object->inval();
   mBobjs.clear();
+  bobjarray::forgetContained(this);
   mLoc = std::make_unique<locptype>(loc);
   // The objects of the superclasses come first, the most distant first,
   // then the class's own.

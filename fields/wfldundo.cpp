@@ -14,6 +14,7 @@
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "engine/tqcfld.h"
+#include "fields/bobjarray.h"
 #include "fields/extpalette.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
@@ -120,6 +121,7 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
       if (wParam == kDragCanDrop && flddesignsvc().browsercandrop(this, lParam, result)) return result;
       if (flddesignsvc().designdragdrop(this, hwnd, wParam, lParam, result)) return result;
     }
+    if (msg == kWMhScroll || msg == kWMvScroll) flddesignsvc().rulersforgetmouse(this);
     if (msg == kMsgActivation) {
       // Every field of the window hears that its window's activation
       // changed (not the fields inside subwindows, which hear their own).
@@ -132,18 +134,7 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
-void tqwfld::floatbobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos) {
-  // A window that keeps its children in place keeps its objects too.
-  constexpr uint32_t kExNoFloat = 0x200000;
-  if (mBobjs.empty() || (pos.flags & kSWPnoSize) || pos.flags >= kSWPshow || !WNDisValid(hwnd) ||
-      (hwnd->exstyle & kExNoFloat))
-    return;
-  const int32_t dx = pos.cx - (hwnd->wrect.right - hwnd->wrect.left);
-  const int32_t dy = pos.cy - (hwnd->wrect.bottom - hwnd->wrect.top);
-  if (dx == 0 && dy == 0) return;
-  for (const auto& object : mBobjs)
-    if (object->window == hwnd) object->floatObj(dx, dy);
-}
+void tqwfld::floatbobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos) { bobjarray::floatBobjs(hwnd, pos, mBobjs); }
 
 void tqwfld::sendp(tqfld*, int32_t code, int32_t wrapped, const qkey&, tqcmd*& replacement) {
   if (replacement != nullptr || !(mWfFlags & kWfRefuseWrapped) || code != kEvAfter) return;
@@ -335,10 +326,13 @@ bool tqwfld::undoline(int32_t line) {
 void tqwfld::doUndo() {
   if (!mUndo.isvalid()) return;
   const int32_t self = uniqueid();
+  bool designchanged = false;
   for (int32_t line = 1; mUndo.isvalid() && line <= mUndo.linecnt(); line++) {
-    undoline(line);
+    designchanged = undoline(line) || designchanged;
     if (!isValid(this) || uniqueid() != self) return;
   }
+  // Fields that moved or a design put back show their knobs anew.
+  if (designchanged) flddesignsvc().resetknobs(this);
   mWfFlags ^= kWfRedo;
   editMenuChanged();
 }

@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
+#include "windows/wrprops.h"
 
 tqfPropertyInspector* gPropInspector = nullptr;
 
@@ -127,3 +128,12 @@ void gPropertyInspectorUpdateStatus(const strxxx& text) {
 void gPropInspectorUpdateAll() {
   if (gPropInspector) gPropInspector->updateAll();
 }
+
+void gPropertyInspectorUpdateAnum(short attribute) {
+  if (gPropInspector) gPropInspector->updateAnum(attribute);
+}
+
+namespace {
+// A class's notation asks for the lines of the attributes a change reaches.
+const bool gRefreshInstalled = (wrprops::setinspectorrefresh(&gPropertyInspectorUpdateAnum), true);
+}  // namespace

@@ -53,7 +53,14 @@ class tqfPropertyInspector : public tqwfld {
   // other count, the count in place of "$".
   void updateStatus();
   // Marks every line for redrawing.
-  void updateAll() { ++mRedraws; }
+  void updateAll() {
+    ++mRedraws;
+    mRedrawLines.clear();
+  }
+  // Marks the line of an attribute for redrawing (the lines themselves are
+  // not built yet: the marks are kept until every line is redrawn).
+  void updateAnum(short attribute) { mRedrawLines.push_back(attribute); }
+  const std::vector<short>& redrawlines() const { return mRedrawLines; }
 
   const std::vector<object>& objects() const { return mObjects; }
   void* owner() const { return mOwner; }
@@ -69,6 +76,7 @@ class tqfPropertyInspector : public tqwfld {
   bool mAdding = false;
   str255 mStatusText;
   int32_t mRedraws = 0;
+  std::vector<short> mRedrawLines;
 };
 
 // The open inspector, or null.
@@ -89,5 +97,7 @@ void gPropertyInspectorClearAll(void* owner);
 void* gPropertyInspectorGetLastOwner();
 // Marks every line of the inspector for redrawing.
 void gPropInspectorUpdateAll();
+// Marks the line of one attribute for redrawing.
+void gPropertyInspectorUpdateAnum(short attribute);
 // The inspector's status line becomes text (nothing when it is closed).
 void gPropertyInspectorUpdateStatus(const strxxx& text);

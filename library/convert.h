@@ -204,6 +204,8 @@ class layoutwindowservice {
 layoutfieldservice* setlayoutfieldservice(layoutfieldservice* service);
 layoutwindowservice* setlayoutwindowservice(layoutwindowservice* service);
 sectionnameservice* setsectionnameservice(sectionnameservice* service);
+// The service installed now (the built-in one answers no names).
+sectionnameservice& sectionnames();
 
 // A colour number of an old row as a colour value: 0 the default colour,
 // 1 to 1999 the library's colour table (the default when there is no such

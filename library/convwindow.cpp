@@ -408,4 +408,5 @@ short convertwindowlayout(tqappfileStd* lib, instfmt& cls, crbtype* row, uchar f
 
 layoutfieldservice* setlayoutfieldservice(layoutfieldservice* service) { return fieldslot().set(service); }
 sectionnameservice* setsectionnameservice(sectionnameservice* service) { return sectionslot().set(service); }
+sectionnameservice& sectionnames() { return sectionslot().get(); }
 layoutwindowservice* setlayoutwindowservice(layoutwindowservice* service) { return windowslot().set(service); }

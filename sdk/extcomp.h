@@ -73,6 +73,9 @@ inline constexpr uint32_t kCompFieldEvent = 0x180000;     // wParam: the event c
 inline constexpr uint32_t kCompHandlerIcon = 0x190000;    // answer: the icon bitmap
 inline constexpr uint32_t kCompHelp = 0x200000;           // first record: the element id
 inline constexpr uint32_t kCompCustomTab = 0x210000;      // record 0: the tab name
+inline constexpr uint32_t kCompPaintObject = 0x230000;   // a background object: lParam its paint record
+inline constexpr uint32_t kCompLoadObject = 0x260000;    // wParam 0x8000 before, 0x8001 after loading it
+inline constexpr uint32_t kCompObjectOpaque = 0x2a0000;  // answer: not 0 when it hides what is behind it
 inline constexpr uint32_t kCompVersion = 0x2e0000;        // answer: major * 65536 + minor (0: 1.0)
 inline constexpr uint32_t kCompCanRun = 0x310000;         // low byte of the answer not 0: refuses to run
 inline constexpr uint32_t kCompObjects = 0x350000;        // first record: the object list
@@ -112,6 +115,12 @@ inline constexpr uint16_t kExtLibObjectLists = 0x0200;  // has object kinds and 
 inline constexpr uint16_t kExtLibSQLSession = 0x0400;   // its objects are SQL session objects
 inline constexpr uint16_t kExtLibSecondKind = 0x1000;   // shown in the second group of the tree and store
 inline constexpr uint16_t kExtLibBundleOfLibs = 0x4000; // one bundle holding several libraries
+
+// The wParam of every call about a background object a component draws
+// (the window argument is then the object's instance number), and of the
+// end of its loading.
+inline constexpr uintptr_t kCompBackgroundObject = 0x8000;
+inline constexpr uintptr_t kCompBackgroundLoaded = 0x8001;
 
 // The kind byte a library answers for a component (0x20000): the field
 // the component builds on in the low six bits.

@@ -3,7 +3,12 @@
 
 #include "windows/wrlink.h"
 
+#include <string>
+
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/linktab.h"
@@ -32,6 +37,8 @@ constexpr int32_t kTypeCombo = 11;
 constexpr short kColRow = 3;
 // Records of these types are fields (from here on background objects).
 constexpr int32_t kFirstBackgroundType = 64;
+// The report parameter that names the list a report's records come from.
+constexpr short kParmRecordList = 14;
 
 // A calculation value through the table: true (v replaced) when it changed
 // and may change.
@@ -100,6 +107,57 @@ bool linkrecord(const locptype& loc, crbtype* record, linktabtype& table) {
   return changed;
 }
 
+// A field reference through the table: true (ref replaced) when it
+// changed and may change.
+bool linkref(const locptype& loc, fldfnxn& ref, linktabtype& table) {
+  if (ref.isempty1()) return false;
+  uchar moved = 0;
+  applylinktab(loc, ref, table, moved);
+  return moved && table.canalt();
+}
+
+// A report's main file, the list its records come from and the field of
+// each sort line.
+bool linkreportparms(appfmt& fmt, const locptype& loc, linktabtype& table) {
+  bool changed = false;
+  crbtype* h = wrhead::head(fmt);
+  fldval* v = nullptr;
+  if (h != nullptr) h->getfvalp(convrec::kHeadReportParms, v, 1);
+  if (crbtype* parms = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr) {
+    fldfnxn main;
+    parms->getfnxn(convrec::kParmMainFile, loc, main);
+    if (main.fn != 0) {
+      int32_t fn = main.fn;
+      uchar moved = 0;
+      applylinktab(loc, fn, table, moved);
+      if (moved && table.canalt()) {
+        main.fn = fn;
+        parms->setfnxn(convrec::kParmMainFile, loc, main);
+        changed = true;
+      }
+    }
+    fldfnxn list;
+    parms->getfnxn(kParmRecordList, loc, list);
+    if (linkref(loc, list, table)) {
+      parms->setfnxn(kParmRecordList, loc, list);
+      changed = true;
+    }
+    if (changed) wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
+  }
+  lsttype* sorts = wrhead::sortslots(fmt);
+  for (int32_t n = 1; sorts != nullptr && n <= sorts->linecnt() && n <= wrhead::kSortSlots; ++n) {
+    fldfnxn field;
+    wrhead::getsort(fmt, loc, static_cast<short>(n), field);
+    if (!linkref(loc, field, table)) continue;
+    fldval cell;
+    cell.setfnxn(loc, field);
+    sorts->putcval(n, convrec::kSortField, cell);
+    wrhead::headchanged(fmt, h, convrec::kHeadSortFields);
+    changed = true;
+  }
+  return changed;
+}
+
 }  // namespace
 
 short wrapplylinktab(appfmt& fmt, linktabtype& table) {
@@ -107,7 +165,9 @@ short wrapplylinktab(appfmt& fmt, linktabtype& table) {
   const fmtref ref = fmt.getfref();
   locptype loc;
   loc.set(ref);
-  if (crbtype* h = wrhead::head(fmt); h != nullptr && linkcolumn(loc, h, wrprops::kColTitle, table)) {
+  if (fmt.getfmtty() == kFmtReport) {
+    if (linkreportparms(fmt, loc, table)) fmt.setalt(kFmtColHeader);
+  } else if (crbtype* h = wrhead::head(fmt); h != nullptr && linkcolumn(loc, h, wrprops::kColTitle, table)) {
     h->setalt(wrprops::kColTitle);
     h->setaltered(1);
     fmt.setalt(kFmtColHeader);
@@ -128,8 +188,60 @@ short wrapplylinktab(appfmt& fmt, linktabtype& table) {
 
 short wrclassfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
 
+namespace {
+// The field types' constants, and the two kinds of external component.
+constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 127;
+constexpr int32_t kComponentField = 14, kComponentObject = 75;
+constexpr short kColComponentName = 46;
+// The word a component's name ends with, after a blank.
+constexpr int32_t kStrComponentWord = 16726;
+}  // namespace
+
+void wrclassfmt::getdefaultnamebase(short n, strxxx& out) {
+  appfmt::getdefaultnamebase(n, out);
+  // A view made from the class's bytes alone knows its name from the
+  // library.
+  if (out.empty() && getfref().cls > 0 && tqappfile::isvalid(getfref().app)) {
+    instfmt::getclassname(getfref(), out);
+    normalizedefaultnamebase(out);
+  }
+  crbtype* record = n != 0 ? wrrec::recordof(*this, n, 0) : nullptr;
+  if (record == nullptr) return;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  std::string part;
+  if (type == kComponentField || type == kComponentObject) {
+    fldval name;
+    record->getfval(kColComponentName, kCharacter, 0, name);
+    str255 text, word;
+    name.getchar(text, 0);
+    part.assign(text.view());
+    rstr(kStrComponentWord, word);
+    if (!word.empty()) {
+      const size_t at = part.find(" " + std::string(word.view()));
+      if (at != std::string::npos) part.resize(at);
+    }
+  } else {
+    short constant = 0;
+    str255 text;
+    if (fldval::ctopreconst(kFirstTypeConstant, kLastTypeConstant, type, constant)) fldval::getpreconst(constant, text);
+    part.assign(text.view());
+  }
+  str255 joined((std::string(out.view()) + "_" + part).c_str(), kCsetNative);
+  normalizedefaultnamebase(joined);
+  out = joined;
+}
+
 void wrclassfmt::install() {
-  appfmt::setmaker(kFmtWindow,
-                   {[](handle& h, tqappfile* app, short* error) { return buildview<wrclassfmt>(error, h, app); },
-                    [](appfmt& other, short* error) { return buildview<wrclassfmt>(error, other, static_cast<uchar>(0)); }});
+  appfmt::setmaker(kFmtWindow, {[](handle& h, tqappfile* app, short* error) {
+                                  return buildview<wrclassfmt>(error, h, app, static_cast<fmtty>(kFmtWindow));
+                                },
+                                [](appfmt& other, short* error) {
+                                  return buildview<wrclassfmt>(error, other, static_cast<uchar>(0));
+                                }});
+  appfmt::setmaker(kFmtReport, {[](handle& h, tqappfile* app, short* error) {
+                                  return buildview<wrclassfmt>(error, h, app, static_cast<fmtty>(kFmtReport));
+                                },
+                                [](appfmt& other, short* error) {
+                                  return buildview<wrclassfmt>(error, other, static_cast<uchar>(0));
+                                }});
 }

@@ -7,7 +7,9 @@
 // is; one the library cannot keep answers 0.
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/iface/calcsvc.h"
@@ -15,7 +17,14 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "core/util/resources.h"
+#include "core/data/qlist.h"
+#include "core/data/finfotype.h"
+#include "engine/calc/names.h"
+#include "core/util/fldfnxn.h"
+#include "engine/method/sqctype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -23,7 +32,9 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
+#include "library/tqiappfmtmember.h"
 #include "library/wrhead.h"
 #include "windows/iconpages.h"
 #include "windows/wrpagesetup.h"
@@ -35,6 +46,12 @@ namespace {
 constexpr short kOpAssign = 9;
 constexpr short kOpGet = 0;
 constexpr short kOpCanAssign = 10;
+// The inspector's choices of a value; the type, subtype and length of a
+// value; what the title answers to operation 30.
+constexpr short kOpPropList = 29;
+constexpr short kOpFirstType = 4, kOpLastType = 6;
+constexpr short kOpTitleSpecial = 30;
+constexpr int32_t kMostNameLength = 255;
 
 enum : short {
   kAttTitle = 400,
@@ -64,6 +81,8 @@ enum : short {
 constexpr short kHeadFormSetting = 43;
 constexpr short kHeadKeyObject1 = 41, kHeadKeyObject2 = 42, kHeadKeyObject3 = 48;
 constexpr size_t kMostIdentDigits = 10;
+// The entry that stands for no key object.
+constexpr int32_t kStrNoKeyObject = 19504;
 // The toolbar positions' constants, and the parts of the toolbar word:
 // its position, its first option, its three options.
 constexpr short kFirstToolbarPos = 449, kLastToolbarPos = 453;
@@ -76,7 +95,6 @@ constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 188;
 constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
 // The title calculation's kind.
 constexpr short kPatterns = 16;
-constexpr short kHeadAnySize = 17;
 
 // The style attributes: which bit of the style word, or which of the six
 // booleans (inverted for 414).
@@ -160,6 +178,22 @@ bool bounds(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   return true;
 }
 
+// Whether a style attribute can be assigned, by the current style word.
+bool styleassignable(int32_t word, short a) {
+  constexpr int32_t kCloseBox = 0x100, kZoomBox = 0x400, kMovable = 0x800, kCollapseBox = 0x4000;
+  const int32_t kind = word & kKindMask;
+  const bool bit8 = (word & kCloseBox) != 0, bit11 = (word & kMovable) != 0;
+  switch (a) {
+    case 406: return kind == 0 || kind == 4 || (kind == 1 && bit11);
+    case 407:
+    case 408: return kind == 0;
+    case 424: return kind == 4 || kind == 1;
+    case 426: return kind == 0 && bit8;
+    case 431: return bit8 && (kind == 0 || (kind == 1 && bit11)) && (word & kZoomBox) == 0 && (word & kCollapseBox) == 0;
+    default: return true;
+  }
+}
+
 bool style(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   int32_t word = 0;
   uint32_t flags = 0;
@@ -176,9 +210,22 @@ bool style(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
       result.setlong(isset() ? 1 : 0);
     return true;
   }
+  if (b == kOpCanAssign && a != kAttKind) {
+    result.setlong(styleassignable(word, a) ? 1 : 0);
+    return true;
+  }
   fldval v;
   if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
     return step == assignstep::answered;
+  if (a != kAttKind && v.getlong() != 0) {
+    int32_t kind = 0;
+    uint32_t bits = 0;
+    wrprops::getwstybits(fmt, kind, bits);
+    if (!wrprops::canhavestyle(bits, kind, a)) {
+      result.setlong(0);
+      return true;
+    }
+  }
   if (a == kAttKind) {
     uchar ok = 0;
     const int32_t kind = v.getlong(kFirstKindConstant, kLastKindConstant, &ok);
@@ -196,6 +243,10 @@ bool style(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
       flags = on ? flags | (1u << s->boolean) : flags & ~(1u << s->boolean);
   }
   result.setlong(wrprops::setwsty(fmt, word, flags) ? 1 : 0);
+  if (a == kAttKind)
+    wrprops::refreshinspector({424, 426, 408, 407, 406, 431});
+  else
+    wrprops::refreshinspector({406, 426, 431});
   return true;
 }
 
@@ -225,10 +276,9 @@ bool colours(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
 bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return false;
-  const short column = a == kAttNotAnySize ? kHeadAnySize : wrprops::kColStartField;
   if (b == kOpGet) {
     if (a == kAttNotAnySize)
-      result.setlong(h->getlong(column) != 0 ? 0 : 1);
+      result.setlong(wrprops::getanysize(fmt) ? 0 : 1);
     else
       result.setlong(wrprops::getstartfield(fmt));
     return true;
@@ -236,11 +286,14 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   fldval v;
   if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
     return step == assignstep::answered;
-  int64_t n = v.getlong();
-  if (a == kAttNotAnySize) n = n == 0 ? 1 : 0;
-  else if (n < 0 || n > fmt.getownfldcnt()) return false;
-  h->setlong(column, static_cast<int32_t>(n));
-  wrhead::headchanged(fmt, h, column);
+  const int64_t n = v.getlong();
+  if (a == kAttNotAnySize) {
+    wrprops::setanysize(fmt, n == 0);
+  } else {
+    if (n < 0 || n > fmt.getownfldcnt()) return false;
+    h->setlong(wrprops::kColStartField, static_cast<int32_t>(n));
+    wrhead::headchanged(fmt, h, wrprops::kColStartField);
+  }
   result.setlong(1);
   return true;
 }
@@ -464,6 +517,12 @@ struct parmlength {
 };
 constexpr parmlength kParmLengths[] = {{520, 2}, {521, 1}, {522, 3}, {523, 4}, {527, 8}, {568, 17}};
 
+bool islength(short a) {
+  for (const parmlength& p : kParmLengths)
+    if (p.attnum == a) return true;
+  return false;
+}
+
 bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   short column = 0;
   for (const parmlength& p : kParmLengths)
@@ -493,6 +552,173 @@ bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
   result.setlong(1);
   return true;
+}
+
+// The report parameters kept as numbers and flags (524 to 534), the list
+// the records come from (531) and the main file (664). Column 12 (530) is
+// whether the records come from the list.
+enum class parmkind : uchar { upto, flag, readflag, constant };
+struct parmatt {
+  short attnum;
+  short column;
+  parmkind kind;
+  int32_t limit;  // upto: the first number refused
+};
+constexpr short kFirstExportFormat = 273, kLastExportFormat = 289;
+constexpr parmatt kParmAtts[] = {
+    {524, 5, parmkind::upto, 1000},   {525, 6, parmkind::flag, 0},        {526, 7, parmkind::upto, 100},
+    {528, 10, parmkind::readflag, 0}, {529, 10, parmkind::constant, 0},  {530, 12, parmkind::flag, 0},
+    {534, 16, parmkind::flag, 0},
+};
+constexpr short kAttRecordList = 531, kAttMainFile = 664, kAttFromList = 530;
+constexpr short kParmFromList = 12, kParmRecordList = 14;
+constexpr short kClassTypeFile = 1;
+
+crbtype* reportparms(appfmt& fmt, crbtype*& h, bool forChange) {
+  h = wrhead::head(fmt);
+  fldval* v = nullptr;
+  if (h != nullptr) h->getfvalp(convrec::kHeadReportParms, v, forChange ? 1 : 0);
+  return v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
+}
+
+bool parmnumber(appfmt& fmt, const parmatt& p, short b, valpasstype& vp, fldval& result) {
+  crbtype* h = nullptr;
+  crbtype* parms = reportparms(fmt, h, b == kOpAssign);
+  if (parms == nullptr) return false;
+  const int32_t stored = parms->getlong(p.column);
+  if (b == kOpGet) {
+    switch (p.kind) {
+      case parmkind::upto: result.setlong(stored); break;
+      case parmkind::constant: result.setconstant(kFirstExportFormat, kLastExportFormat, stored); break;
+      default: result.setlong(stored != 0 ? 1 : 0); break;
+    }
+    return true;
+  }
+  if (p.kind == parmkind::readflag) {
+    if (b != kOpCanAssign) return false;
+    result.setlong(0);
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  int32_t n = 0;
+  if (p.kind == parmkind::upto) {
+    const auto given = static_cast<uint32_t>(v.getlong());
+    if (given >= static_cast<uint32_t>(p.limit)) return false;
+    n = static_cast<int32_t>(given);
+  } else if (p.kind == parmkind::constant) {
+    uchar ok = 0;
+    n = v.getlong(kFirstExportFormat, kLastExportFormat, &ok);
+    if (!ok) return false;
+  } else {
+    n = v.getlong() != 0 ? 1 : 0;
+  }
+  parms->setlong(p.column, n);
+  wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
+  result.setlong(1);
+  return true;
+}
+
+// The list the records come from and the main file: read by name,
+// assigned by name in the class's location; the list flag follows.
+bool parmreference(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  if (b >= kOpFirstType && b <= kOpLastType) {
+    tqitemref::finfotofval(b, kCharacter, 0, kMostNameLength, result);
+    return true;
+  }
+  if (b == kOpPropList) {
+    if (a != kAttMainFile) return false;
+    attnums::doPropList(result, fmt.getfref().app, kClassTypeFile);
+    return true;
+  }
+  crbtype* h = nullptr;
+  crbtype* parms = reportparms(fmt, h, b == kOpAssign);
+  if (parms == nullptr) return false;
+  const locptype at = classloc(fmt);
+  const short column = a == kAttMainFile ? static_cast<short>(convrec::kParmMainFile) : kParmRecordList;
+  fldfnxn stored;
+  parms->getfnxn(column, at, stored);
+  if (b == kOpGet) {
+    str255 name;
+    if (!stored.isempty1()) {
+      if (a == kAttMainFile)
+        tqclientnames::getfilename(at, stored.fn, name);
+      else
+        dmcGetname(stored, 0, name);
+    }
+    result.setchar(name, 0);
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  str255 text;
+  v.getchar(text, 0);
+  fldfnxn ref;
+  if (a == kAttMainFile) {
+    if (!text.empty() && !sqctype::getfn(at, text, ref, 0)) return false;
+    fldfnxn list;
+    parms->getfnxn(kParmRecordList, at, list);
+    parms->setlong(kParmFromList, ref.isempty1() && !list.isempty1() ? 1 : 0);
+  } else {
+    if (!text.empty()) {
+      finfotype info;
+      int32_t errpos = 0, errlen = 0;
+      const std::string name(text.view());
+      if (ref.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(name.data()), static_cast<int32_t>(name.size()),
+                          errpos, errlen, 0) != 0 ||
+          !dmcGetftyp(ref, info, nullptr) || info.type != kList) {
+        result.setlong(0);
+        return true;
+      }
+    }
+    parms->setlong(kParmFromList, ref.isempty1() ? 0 : 1);
+  }
+  parms->setfnxn(column, at, ref);
+  wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
+  wrprops::refreshinspector({kAttFromList});
+  result.setlong(1);
+  return true;
+}
+
+// The report's sort fields 1 to 9 (1056 to 1064): the member of its sort
+// group, read as an item; assigning it assigns that member's field.
+constexpr short kAttFirstSort = 1056, kAttLastSort = 1064;
+constexpr short kAttSortGroup = 532, kAttSortMemberField = 443;
+
+bool sortfield(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  locptype at = classloc(fmt);
+  at.stack = vp.location ? vp.location->stack : nullptr;
+  // The member lives under the sort group of a class item of its own.
+  tqitemref* cls = tqiAppfmt::make(at, fmt.getfref(), kFmtReport, nullptr, 0);
+  tqitemref* group = cls != nullptr ? cls->makeattitem(at, kAttSortGroup, 0) : nullptr;
+  if (group == nullptr) {
+    delete cls;
+    return false;
+  }
+  tqiRepfmtsort* member = tqiRepfmtsort::make(at, fmt.getfref(), static_cast<short>(a - kAttFirstSort + 1), group);
+  if (b == kOpGet) {
+    result.setitemref(member, 1);
+    return true;
+  }
+  fldval holder;
+  holder.setitemref(member, 1);
+  return member->value1(kAttSortMemberField, kOpAssign, 0, vp, result);
+}
+
+bool reportparmattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  if (fmt.getfmtty() != kFmtReport) return false;
+  if (a == kAttRecordList || a == kAttMainFile) return parmreference(fmt, a, b, vp, result);
+  if (a >= kAttFirstSort && a <= kAttLastSort) return sortfield(fmt, a, b, vp, result);
+  for (const parmatt& p : kParmAtts)
+    if (p.attnum == a) return parmnumber(fmt, p, b, vp, result);
+  return false;
 }
 
 // The icon pages (948): read as their text form (from the list form, else
@@ -653,8 +879,10 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   if (b != kOpAssign) return false;
   fldval v;
   if (!parm(vp, v)) return false;
-  str255 text;
+  str255 text, none;
   v.getchar(text, 0);
+  rstr(kStrNoKeyObject, none);
+  if (!none.empty() && std::string(text.view()).find(none.view()) != std::string::npos) text.clear();
   fldval name;
   name.setchar(text, 0);
   h->putfval(column, name);
@@ -663,11 +891,166 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   return true;
 }
 
+// ---------------------------------------------------------------------------
+// The window's drag and drop (509), its menu bar and menus (811, 899), the
+// designer properties (1035, 1036), the list of a class kind's events (op 50
+// of 956), the choices the inspector offers (op 29) and the descriptions of
+// a remote form's attributes (op 2).
+
+constexpr short kOpDescription = 2, kOpEvents = 50;
+constexpr short kAttDropValue = 509, kAttMenuBar = 811, kAttWindowMenus = 899;
+constexpr short kAttDesigner1 = 1035, kAttDesigner2 = 1036;
+constexpr short kHeadDesigner1 = 46, kHeadDesigner2 = 47;
+constexpr short kAttSendData = 132, kAttRedraw = 327;
+constexpr short kAttHelpMenu = 760, kAttEdge1 = 654, kAttEdge3 = 656;
+// The descriptions a remote form gives of 132, 327 and 430.
+constexpr short kDescFormSend = 2001, kDescFormRedraw = 2002, kDescFormStartField = 2032;
+// The edge constants the inspector offers, in its order.
+constexpr short kOfferedEdges[] = {1401, 1404, 1402, 1407};
+constexpr short kClassTypeMenu = 5, kClassTypeToolbar = 8;
+
+bool dropvalue(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    result.setlong(static_cast<int32_t>(wrprops::getwdropvalue(fmt)));
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  wrprops::setwdropvalue(fmt, static_cast<uint32_t>(v.getlong()));
+  result.setlong(1);
+  return true;
+}
+
+bool menubarflag(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    result.setlong(wrprops::getmenubarflag(fmt) ? 1 : 0);
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  wrprops::setmenubarflag(fmt, v.getlong() != 0);
+  result.setlong(1);
+  return true;
+}
+
+bool windowmenus(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    result.setchar(str255(wrprops::getwmenustext(fmt).c_str(), kCsetNative), 0);
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  str255 text;
+  v.getchar(text, 0);
+  result.setlong(wrprops::setwmenus(fmt, std::string(text.view())) ? 1 : 0);
+  return true;
+}
+
+// A designer property, kept in a header column for classes of the designer
+// kind only: others read nothing and assign nothing.
+bool designerproperty(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  const bool designer = fmt.getfref().isQUorvelClass();
+  crbtype* h = wrhead::head(fmt);
+  const short column = a == kAttDesigner1 ? kHeadDesigner1 : kHeadDesigner2;
+  if (b == kOpCanAssign) {
+    result.setlong(designer && h != nullptr ? 1 : 0);
+    return true;
+  }
+  if (!designer || h == nullptr) {
+    if (b == kOpAssign) result.setlong(0);
+    return true;
+  }
+  if (b == kOpGet) {
+    h->getfval(column, 127, 0, result);
+    if (result.isnull() || result.isempty()) result.setempty(kList, 0);
+    return true;
+  }
+  fldval v;
+  if (!parm(vp, v)) return false;
+  v.makemine1();
+  h->putfval(column, v);
+  wrhead::headchanged(fmt, h, column);
+  result.setlong(1);
+  return true;
+}
+
+bool eventlist(appfmt& fmt, fldval& result) {
+  qlist list;
+  tqfld::getEventList(static_cast<short>(fmt.getfmtty()), nullptr, list, 1);
+  result.setlist(list.getlist(), 1, 0);
+  return true;
+}
+
+void constantnames(fldval& list, const short* numbers, size_t count) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count; ++i) {
+    str255 name;
+    fldval::getpreconst(numbers[i], name);
+    if (!name.empty()) names.emplace_back(name.view());
+  }
+  attnums::doPropListNames(list, names);
+}
+
+// The choices of op 29: menu and toolbar classes, floating-edge and edge
+// constants, and the key objects of a remote form (the entry for none, as
+// no field tree of an open design editor is here to list).
+bool proplist(appfmt& fmt, short a, fldval& result) {
+  tqappfile* lib = fmt.getfref().app;
+  const bool report = fmt.getfmtty() == kFmtReport;
+  const bool form = fmt.getfmtty() == kFmtRemoteForm;
+  if (a == kAttHelpMenu || (a == kAttWindowMenus && !report)) {
+    attnums::doPropList(result, lib, kClassTypeMenu);
+  } else if (a == kAttToolbarClass && !report) {
+    attnums::doPropList(result, lib, kClassTypeToolbar);
+  } else if (a == kAttFloat && fmt.getfmtty() == kFmtWindow) {
+    attnums::doPropList(result, kFirstFloatConstant, kLastFloatConstant);
+  } else if (a >= kAttEdge1 && a <= kAttEdge3) {
+    constantnames(result, kOfferedEdges, std::size(kOfferedEdges));
+  } else if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) {
+    str255 none;
+    rstr(kStrNoKeyObject, none);
+    attnums::doPropListNames(result, {std::string(none.view())});
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool description(appfmt& fmt, short a, fldval& result) {
+  if (fmt.getfmtty() != kFmtRemoteForm) return false;
+  const short n = a == kAttSendData ? kDescFormSend : a == kAttRedraw ? kDescFormRedraw
+                  : a == kAttStartField ? kDescFormStartField : 0;
+  if (n == 0) return false;
+  str255 text;
+  attnums::getdescstr(n, text);
+  result.setchar(text, 0);
+  return true;
+}
+
 bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
+  if (b == kOpPropList) return proplist(fmt, a, result);
+  if (b == kOpDescription) return description(fmt, a, result);
+  if (a == kAttTitle && b >= kOpFirstType && b <= kOpLastType) {
+    tqitemref::finfotofval(b, kCharacter, 0, kMostNameLength, result);
+    return true;
+  }
+  if (a == kAttTitle && b == kOpTitleSpecial) {
+    result.setlong(0);
+    return true;
+  }
+  if (a == kAttFormSetting && b == kOpEvents) return eventlist(fmt, result);
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   const bool form = fmt.getfmtty() == kFmtRemoteForm;
   if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
+  if (a == kAttDesigner1 || a == kAttDesigner2) return designerproperty(fmt, a, b, vp, result);
+  if (a == kAttDropValue) return dropvalue(fmt, b, vp, result);
+  if (a == kAttMenuBar) return menubarflag(fmt, b, vp, result);
+  if (a == kAttWindowMenus && fmt.getfmtty() == kFmtWindow) return windowmenus(fmt, b, vp, result);
   if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
   if (a == kAttTitle) return title(fmt, b, vp, result);
   if (a == kAttIconPages) return iconpages(fmt, b, vp, result);
@@ -693,9 +1076,17 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
 // Report classes answer their page setup and the header columns here.
 bool reporthead(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
+  if (a == kAttFormSetting && b == kOpEvents) return eventlist(fmt, result);
+  if (a == kAttDesigner1 || a == kAttDesigner2) return designerproperty(fmt, a, b, vp, result);
+  // The lengths in the user's unit are numbers of three decimals.
+  if (b >= kOpFirstType && b <= kOpLastType && (a == kAttGridH || a == kAttGridV || islength(a))) {
+    tqitemref::finfotofval(b, kNumber, kMeasurePlaces, 0, result);
+    return true;
+  }
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
   if (reportlength(fmt, a, b, vp, result)) return true;
+  if (reportparmattrib(fmt, a, b, vp, result)) return true;
   const headcolumn* column = findheadcolumn(a);
   return column != nullptr && headcolumnattrib(fmt, *column, b, vp, result);
 }

@@ -3,6 +3,7 @@
 // and change that row alone, and written back into the header.
 
 #include "windows/wrpagesetup.h"
+#include "windows/wrprops.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,7 +108,11 @@ bool headattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) 
   }
   crbtype* head = wrhead::head(fmt);
   if (head == nullptr || vp.item == nullptr) return false;
-  if (a == kAttWholeSetup) return wholesetup(fmt, head, b, vp, result);
+  if (a == kAttWholeSetup) {
+    if (!wholesetup(fmt, head, b, vp, result)) return false;
+    if (b == kOpAssign) wrprops::refreshinspector({165, 166, 167, 170, 178, 179, 1119, 1120, 1152});
+    return true;
+  }
   fldval row;
   head->getfval(kHeadPageSetup, 127, 255, row);
   const bool stored = row.gettype() == kList && !row.isnull();
@@ -126,6 +131,14 @@ bool headattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) 
     if (a == kAttOrientation) {
       const fmtref cls = fmt.getfref();
       tqfld::stdMessAll(kStdPageSetupChanged, reinterpret_cast<intptr_t>(&cls), 0);
+    }
+    // The inspector's lines that show what this item changes too.
+    switch (a) {
+      case 166: wrprops::refreshinspector({167, 170}); break;
+      case 167:
+      case 170: wrprops::refreshinspector({166}); break;
+      case 1119: wrprops::refreshinspector({1120}); break;
+      default: break;
     }
   }
   return true;

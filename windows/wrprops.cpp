@@ -21,8 +21,10 @@
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
+#include "library/attval.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
+#include "library/tqiappfmtinfo.h"
 #include "library/wrhead.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
@@ -258,6 +260,27 @@ void getwsty(appfmt& fmt, int32_t& style, uint32_t& flags) {
   if (bits & kKind4Bit) {
     style = (style & ~kKindMask) | kKind4;
     flags = (flags | kKind4BooleansOn) & ~kKind4BooleansOff;
+  }
+}
+
+void getwstybits(appfmt& fmt, int32_t& kind, uint32_t& bits) {
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h ? stylerow(h, 0) : nullptr;
+  kind = row ? static_cast<int32_t>(row->getlong(kStyleKind)) : 0;
+  bits = row ? static_cast<uint32_t>(row->getlong(kStyleBits)) : 0;
+}
+
+bool canhavestyle(uint32_t bits, int32_t kind, short attribute) {
+  constexpr uint32_t kCloseBoxStored = 1u << 0, kMovableStored = 1u << 12;
+  const bool kind4 = (bits & kKind4Bit) != 0;
+  switch (attribute) {
+    case 406: return kind4 || kind == 0 || (kind == 1 && (bits & kMovableStored));
+    case 407:
+    case 408: return !kind4 && kind == 0;
+    case 424: return kind4 || kind == 1;
+    case 426: return !kind4 && kind == 0 && (bits & kCloseBoxStored);
+    case 431: return false;
+    default: return true;
   }
 }
 
@@ -800,6 +823,112 @@ void namednumbers(fldval& list, const std::vector<std::pair<std::string, int32_t
     lines.putcval(line, 2, cell);
   }
   list.setlist(lines.getlist(), 1, 0);
+}
+
+}  // namespace wrprops
+
+namespace wrprops {
+
+namespace {
+constexpr int32_t kMenuBarBit = 1 << 1;
+inspectorrefresh gInspectorRefresh = nullptr;
+
+std::string trimmed(const std::string& s) {
+  const size_t from = s.find_first_not_of(' ');
+  if (from == std::string::npos) return std::string();
+  return s.substr(from, s.find_last_not_of(' ') - from + 1);
+}
+}  // namespace
+
+namespace {
+bool windowflag(appfmt& fmt, short column) { return fmt.getfmtty() != kFmtReport && getheadlong(fmt, column) != 0; }
+void setwindowflag(appfmt& fmt, short column, bool on) {
+  if (fmt.getfmtty() != kFmtReport) setheadlong(fmt, column, on ? 1 : 0);
+}
+}  // namespace
+
+bool getanysize(appfmt& fmt) { return windowflag(fmt, kColAnySize); }
+void setanysize(appfmt& fmt, bool on) { setwindowflag(fmt, kColAnySize, on); }
+bool getusepalette(appfmt& fmt) { return windowflag(fmt, kColUsePalette); }
+void setusepalette(appfmt& fmt, bool on) { setwindowflag(fmt, kColUsePalette, on); }
+bool getrulersflag(appfmt& fmt) { return getheadlong(fmt, kColRulers) != 0; }
+void setrulersflag(appfmt& fmt, bool on) { setheadlong(fmt, kColRulers, on ? 1 : 0); }
+
+bool getmenubarflag(appfmt& fmt) { return (getheadlong(fmt, kColOptions) & kMenuBarBit) != 0; }
+
+void setmenubarflag(appfmt& fmt, bool on) {
+  const int32_t options = getheadlong(fmt, kColOptions);
+  setheadlong(fmt, kColOptions, on ? options | kMenuBarBit : options & ~kMenuBarBit);
+}
+
+std::string getwmenustext(appfmt& fmt) {
+  std::string text;
+  lsttype* list = wrhead::getwmenus(fmt);
+  for (int32_t n = 1; list != nullptr && n <= list->linecnt(); ++n) {
+    str255 name;
+    if (!clsitem::wmenuname(fmt.getfref(), n, name) || name.empty()) continue;
+    if (!text.empty()) text += ',';
+    text += std::string(name.view());
+  }
+  return text;
+}
+
+bool setwmenus(appfmt& fmt, const std::string& text) {
+  lsttype* list = wrhead::makewmenus(fmt);
+  if (list == nullptr) return false;
+  while (list->linecnt() > 0) list->delline(list->linecnt());
+  tqappfileStd* lib = tqappfileStd::openstore(fmt.getfref().app);
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    std::string name = trimmed(text.substr(start, end - start));
+    start = end + 1;
+    if (name.empty() || list->linecnt() >= wrhead::kMaxMenus) continue;
+    int32_t number = 0;
+    fmtty type = 0;
+    if (name.size() > 1 && name[0] == '*' && lib != nullptr &&
+        classdir(lib).find(str255(name.substr(1).c_str(), kCsetNative), number, type, 1, 0) && type == kFmtMenu)
+      name = "*" + std::to_string(number);
+    const int32_t line = list->linecnt() + 1;
+    if (list->lstexp(line, line) != 0) return false;
+    fldval v;
+    v.setchar(str255(name.c_str(), kCsetNative), 0);
+    list->putcval(line, 1, v);
+  }
+  wrhead::menuschanged(fmt);
+  return true;
+}
+
+uint32_t getwdropvalue(appfmt& fmt) {
+  attval a;
+  a.cfromx(kAttDragDrop, static_cast<uint32_t>(getheadlong(fmt, kColDragDrop)));
+  int32_t drag = 0, drop = 0;
+  uint32_t value = 0;
+  a.getdragdrop(drag, drop, value);
+  return value;
+}
+
+void setwdropvalue(appfmt& fmt, uint32_t value) {
+  attval a;
+  auto word = static_cast<uint32_t>(getheadlong(fmt, kColDragDrop));
+  a.cfromx(kAttDragDrop, word);
+  int32_t drag = 0, drop = 0;
+  uint32_t old = 0;
+  a.getdragdrop(drag, drop, old);
+  a.setdragdrop(drag, drop, value & kDropValueMask);
+  a.ctox(kAttDragDrop, word);
+  setheadlong(fmt, kColDragDrop, static_cast<int32_t>(word));
+}
+
+inspectorrefresh setinspectorrefresh(inspectorrefresh refresh) {
+  const inspectorrefresh old = gInspectorRefresh;
+  gInspectorRefresh = refresh;
+  return old;
+}
+
+void refreshinspector(std::initializer_list<short> attributes) {
+  if (gInspectorRefresh == nullptr) return;
+  for (short a : attributes) gInspectorRefresh(a);
 }
 
 }  // namespace wrprops

@@ -7,6 +7,7 @@
 // defaults, never as a rectangle or number that could not be.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +200,46 @@ bool seticonpageslist(appfmt& fmt, fldval& list);
 // The text with page added to its group (0 to 2) when the text does not
 // hold that name yet.
 std::string addpage(const std::string& text, const std::string& page, int32_t group);
+
+// The style row as stored: the kind (kind 4 is stored as 0 with bit
+// 0x800) and the stored bits. Whether a window of that kind and those bits
+// may have the style an attribute (406 to 431) turns on.
+void getwstybits(appfmt& fmt, int32_t& kind, uint32_t& bits);
+bool canhavestyle(uint32_t bits, int32_t kind, short attribute);
+
+// Three flags of the header: whether the window may have any size (column
+// 17), uses the palette (16) and shows rulers in design (22). Report
+// classes read the first two as false and keep them unchanged.
+inline constexpr short kColUsePalette = 16, kColAnySize = 17, kColRulers = 22;
+bool getanysize(appfmt& fmt);
+void setanysize(appfmt& fmt, bool on);
+bool getusepalette(appfmt& fmt);
+void setusepalette(appfmt& fmt, bool on);
+bool getrulersflag(appfmt& fmt);
+void setrulersflag(appfmt& fmt, bool on);
+
+// Whether the class's windows show a menu bar of their own (bit 1 of the
+// option column).
+bool getmenubarflag(appfmt& fmt);
+void setmenubarflag(appfmt& fmt, bool on);
+// The menus a window installs as text: the names of the menu list joined
+// by "," ("*" and a number read as the name of the menu class of that
+// number). Storing a text splits it at ","; each name that is not empty
+// becomes a line, "*" and the name of a menu class as "*" and its number.
+std::string getwmenustext(appfmt& fmt);
+bool setwmenus(appfmt& fmt, const std::string& text);
+// The window's own drag-and-drop setting: the value part of header column
+// 29 (an attribute value of kind 14); storing it keeps the two modes.
+inline constexpr uint32_t kDropValueMask = 0xFFFFFF;
+uint32_t getwdropvalue(appfmt& fmt);
+void setwdropvalue(appfmt& fmt, uint32_t value);
+
+// Asks the property inspector to redraw the lines of attributes whose
+// values a change made through notation has also changed; the IDE fills
+// the slot, and without it nothing is asked.
+using inspectorrefresh = void (*)(short attribute);
+inspectorrefresh setinspectorrefresh(inspectorrefresh refresh);
+void refreshinspector(std::initializer_list<short> attributes);
 
 // A long of the header as stored (0 when absent), and storing one.
 int32_t getheadlong(appfmt& fmt, short column);

@@ -13,6 +13,7 @@
 #include "core/iface/locptype.h"
 #include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
+#include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/attval.h"
@@ -70,6 +71,7 @@ int32_t lineof(appfmt& fmt, short n) {
 }  // namespace
 
 void insertline(appfmt& fmt, int32_t line) {
+  if (fmt.getfmtty() != kFmtReport) return;
   for (short n = fmt.getownfldcnt(); n >= 1; --n) {
     const int32_t at = lineof(fmt, n);
     if (at > kLastReportLine) {
@@ -82,7 +84,7 @@ void insertline(appfmt& fmt, int32_t line) {
 }
 
 void deletelines(appfmt& fmt, int32_t first, int32_t last) {
-  if (last < first) return;
+  if (last < first || fmt.getfmtty() != kFmtReport) return;
   for (short n = fmt.getownfldcnt(); n >= 1; --n) {
     const int32_t at = lineof(fmt, n);
     if (at > last)
@@ -109,8 +111,32 @@ int32_t sectiontype(appfmt& fmt, short n) {
 
 }  // namespace
 
+int32_t lineno(appfmt& fmt, short n, bool relative) {
+  int32_t line = lineof(fmt, n);
+  if (!relative) return line;
+  // The nearest section at or above the record in the list.
+  for (short m = n; m >= 1; --m)
+    if (sectiontype(fmt, m) >= 0) return line - lineof(fmt, m);
+  return line;
+}
+
+int32_t adhocline(crbtype* record) {
+  constexpr int32_t kTypeAdhoc = 81;
+  constexpr short kColAdhocValue = 27;
+  return record != nullptr && record->getlong(convrec::kObjType) == kTypeAdhoc
+             ? static_cast<int32_t>(record->getlong(kColAdhocValue))
+             : 0;
+}
+
+int32_t getsectype(crbtype* record) {
+  return record != nullptr && record->getlong(convrec::kObjType) == kTypeSection
+             ? static_cast<int32_t>(record->getlong(kColSectionType))
+             : 0;
+}
+
 int16_t checksections(appfmt& fmt, int32_t& last) {
   last = kSecNone;
+  if (fmt.getfmtty() != kFmtReport) return 0;
   std::vector<bool> seen;
   for (short n = 1; n <= fmt.getownfldcnt(); ++n) {
     const int32_t type = sectiontype(fmt, n);
@@ -257,6 +283,10 @@ bool checkfmt(appfmt& fmt, short& keep, bool byPosition) {
   return changed;
 }
 
+namespace {
+constexpr int32_t kStdOrderChanged = 31;
+}  // namespace
+
 bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool> selected, short& keep) {
   const bool report = fmt.getfmtty() == kFmtReport;
   // A window class's fields keep their order: only its background
@@ -297,6 +327,8 @@ bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool>
     }
   }
   fmt.setalt(report ? kFmtColFields : kFmtColBackground);
+  // The fields of open windows hear that the order of what is drawn moved.
+  if (moved && !report) tqfld::stdMessAll(kStdOrderChanged, 0, 0);
   return moved;
 }
 
@@ -902,6 +934,29 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   }
   result.setlong(done ? 1 : 0);
   return true;
+}
+
+namespace {
+constexpr short kColSecondFlags = 13;
+constexpr int32_t kSecondNewColours = 1 << 4, kFirstBit1 = 1 << 1;
+constexpr int32_t kComplexGrid = 12;
+}  // namespace
+
+bool isoldcolorfield(crbtype& record) { return (record.getlong(kColSecondFlags) & kSecondNewColours) == 0; }
+
+void setoldcolorfield(crbtype& record) {
+  record.setlong(kColSecondFlags, static_cast<int32_t>(record.getlong(kColSecondFlags)) & ~kSecondNewColours);
+}
+
+void converttonewcolorscheme(crbtype& record) {
+  record.setlong(kColSecondFlags, static_cast<int32_t>(record.getlong(kColSecondFlags)) | kSecondNewColours);
+  const auto type = static_cast<int32_t>(record.getlong(convrec::kObjType));
+  if (type != 0) record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) & ~kFirstBit1);
+  if (type == kComplexGrid) {
+    fldval empty;
+    empty.setcalc(datakind(record, type), nullptr, 0);
+    record.putfval(convrec::kObjData, empty);
+  }
 }
 
 }  // namespace wrrec

@@ -31,6 +31,13 @@ short defaultkind(crbtype& record, int32_t type);
 short kindofelement(int32_t elementKind);
 // Empties the object data of a record.
 void cleardata(crbtype& record);
+// The colour scheme of a record: old while second bit 4 is clear.
+// Converting to the new scheme sets it, clears bit 1 of the first flag
+// word for every type but entry fields, and leaves a complex grid's data
+// an empty calculation of its kind.
+bool isoldcolorfield(crbtype& record);
+void setoldcolorfield(crbtype& record);
+void converttonewcolorscheme(crbtype& record);
 // Writes the class back to its library; false when that fails.
 bool store(const fmtref& cls);
 
@@ -47,6 +54,15 @@ bool cfmmeas(double value, int32_t& stored, bool allowNegative = false);
 // below first). Both mark the fields changed; neither saves.
 void insertline(appfmt& fmt, int32_t line);
 void deletelines(appfmt& fmt, int32_t first, int32_t last);
+
+// The line of report record n (column 5); relative: less the line of the
+// nearest section at or above it in the list. An ad-hoc line's value
+// (column 27; 0 for another record) and a section's type (column 22; 0
+// for another record). The line operations below do nothing for window
+// classes.
+int32_t lineno(appfmt& fmt, short n, bool relative);
+int32_t adhocline(crbtype* record);
+int32_t getsectype(crbtype* record);
 
 // Report sections: records of type 80 whose column 22 is the section
 // type. Type 26 may occur any number of times, every other once; a

@@ -216,6 +216,18 @@ TEST_F(IdeWindows, TheInspectorShowsTheItemsItIsHanded) {
   EXPECT_EQ(gPropInspector->redraws(), redraws + 1);
 }
 
+// A class property changed through notation marks the inspector's lines
+// of the properties the change reaches.
+TEST_F(IdeWindows, AClassChangeMarksTheInspectorLinesItReaches) {
+  newclass("Alpha", kFmtWindow);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Alpha,0)");
+  ASSERT_NE(gPropInspector, nullptr);
+  gPropInspectorUpdateAll();
+  vars v = run("set n to $clib.$classes.Alpha.$windowkind.$assign(kWindowKind1)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(gPropInspector->redrawlines(), (std::vector<short>{424, 426, 408, 407, 406, 431}));
+}
+
 // The inspector comes up when asked with p5; an owner's items are cleared
 // only for that owner, and command 68 clears whoever's they are. Command
 // 66 is enabled only while the inspector is open.

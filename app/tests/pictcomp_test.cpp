@@ -11,6 +11,9 @@
 #include <tuple>
 #include <vector>
 
+#include "core/data/crbtype.h"
+#include "fields/tqbobj.h"
+#include "library/convrecords.h"
 #include "platform/gdicolor.h"
 #include "plugins/cbtables.h"
 
@@ -145,6 +148,46 @@ TEST(PictCompress, PictureInPlaceRoundTrip) {
   ASSERT_TRUE(uncompressImage(h.h));
   EXPECT_EQ(bytesof(h.h), pict.b);
   EXPECT_FALSE(uncompressImage(h.h));  // not compressed
+}
+
+// Picture objects reach the compressor through the codec installed at
+// start-up: a colour picture is stored compressed and read back whole;
+// bytes of another kind are stored as they are.
+TEST(PictCompress, PictureObjectsStoreColourPicturesCompressed) {
+  std::vector<uchar> pixels(16 * 20, 3);
+  const picture pict(16, 20, {{0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF}}, pixels);
+  const std::string original(pict.b.begin(), pict.b.end());
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  tqbobj object;
+  object.kind = tqbobj::kPicture;
+  object.rect = qrect{0, 0, 19, 15};
+  object.setpicture(original);
+  fldval none;
+  record.putfval(convrec::kObjData, none);
+  object.saveobj(&record, 0);
+  fldval* stored = nullptr;
+  record.getfvalp(convrec::kObjData, stored, 0);
+  ASSERT_NE(stored, nullptr);
+  short datakind = 0;
+  uchar* bytes = nullptr;
+  int32_t n = 0;
+  hptrlock held;
+  stored->getcalc(datakind, bytes, n, held);
+  EXPECT_EQ(datakind, 16) << "a picture is stored as data kind 16";
+  EXPECT_LT(n, static_cast<int32_t>(original.size()));
+  tqbobj back;
+  ASSERT_TRUE(back.makeBasics(&record, nullptr));
+  EXPECT_EQ(back.picture, original);
+
+  std::string other = original;
+  other[1] = 10;  // not a colour picture
+  object.setpicture(other);
+  object.saveobj(&record, 0);
+  record.getfvalp(convrec::kObjData, stored, 0);
+  stored->getcalc(datakind, bytes, n, held);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)), other);
 }
 
 TEST(PictCompress, PicturesThatCannotChangeStayAsTheyAre) {

@@ -5,6 +5,8 @@
 // method adds to the value, and it sends its field the event evFull when
 // the value reaches the maximum. It paints itself through the program's
 // drawing services when the program gives it a device context to paint in.
+// A gauge may also be a background object of a window: it is then drawn
+// into the rectangle the program gives, over whatever lies behind it.
 
 #include <cstdio>
 
@@ -98,23 +100,28 @@ constexpr int32_t kTextColourBrush = 0;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 
+// The gauge drawn in all.
+void draw(HDCstruct* dc, qrect all, gauge* g) {
+  HBRUSHstruct* brush = GDIgetStockBrush(kTextColourBrush);
+  GDIsetTextColor(dc, kWhite);
+  GDIfillRect(dc, &all, brush);
+  qrect bar = all;
+  const int32_t span = all.right - all.left;
+  const int32_t shown = g->value < g->maximum ? (g->value > 0 ? g->value : 0) : g->maximum;
+  bar.right = all.left + span * shown / g->maximum;
+  GDIsetTextColor(dc, kBlack);
+  GDIfillRect(dc, &bar, brush);
+  GDIframeRect(dc, &all);
+  if (g->caption.len()) GDIdrawText(dc, all.left + 2, all.top + 2, g->caption.chars(), g->caption.len(), 0);
+}
+
 void paint(HWNDstruct* window, gauge* g) {
   WNDpaintStruct ps;
   WNDbeginPaint(window, &ps);
-  if (HDCstruct* dc = ps.dc) {
+  if (ps.dc) {
     qrect all;
     WNDgetClientRect(window, &all);
-    HBRUSHstruct* brush = GDIgetStockBrush(kTextColourBrush);
-    GDIsetTextColor(dc, kWhite);
-    GDIfillRect(dc, &all, brush);
-    qrect bar = all;
-    const int32_t span = all.right - all.left;
-    const int32_t shown = g->value < g->maximum ? (g->value > 0 ? g->value : 0) : g->maximum;
-    bar.right = all.left + span * shown / g->maximum;
-    GDIsetTextColor(dc, kBlack);
-    GDIfillRect(dc, &bar, brush);
-    GDIframeRect(dc, &all);
-    if (g->caption.len()) GDIdrawText(dc, all.left + 2, all.top + 2, g->caption.chars(), g->caption.len(), 0);
+    draw(ps.dc, all, g);
   }
   WNDendPaint(window, &ps);
 }
@@ -220,6 +227,16 @@ ZEMRA_EXPORT intptr_t SampleGaugeProc(HWNDstruct* window, uint32_t message, uint
       if (message == kCompSetProperty) return setproperty(window, eci, g);
       return callmethod(window, eci, g);
     }
+    case kCompPaintObject:
+      // A background object: its paint record gives where.
+      if (gauge* g = find(eci, window); g && wParam == kCompBackgroundObject && lParam) {
+        const auto* ps = reinterpret_cast<const WNDpaintStruct*>(lParam);
+        draw(ps->dc, qrect{ps->top, ps->left, ps->bottom, ps->right}, g);
+        return 1;
+      }
+      return 0;
+    case kCompObjectOpaque:
+      return wParam == kCompBackgroundObject ? 1 : 0;
     case kMsgPaint:
       if (gauge* g = find(eci, window)) {
         paint(window, g);

@@ -318,6 +318,14 @@ void doPropList(fldval& list, short first, short last) {
   list.setlist(names.getlist(), 1, 0);
 }
 
+void doPropListNames(fldval& list, const std::vector<std::string>& names) {
+  qlist made;
+  if (!newnamelist(made, list)) return;
+  for (const std::string& name : names)
+    if (!addname(made, str255(name.c_str(), kCsetNative))) break;
+  list.setlist(made.getlist(), 1, 0);
+}
+
 void doPropList(fldval& list, tqappfile* lib, short kind, short kind2, int32_t leaveout) {
   qlist names;
   if (!newnamelist(names, list)) return;

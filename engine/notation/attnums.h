@@ -17,6 +17,8 @@
 // halving.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -160,6 +162,8 @@ short findatt(bsfldval& name, const short* table);
 // property editors of attributes whose value is one of a range of
 // constants). An empty list when no list can be made.
 void doPropList(fldval& list, short first, short last);
+// A one-column list of the names given, in their order.
+void doPropListNames(fldval& list, const std::vector<std::string>& names);
 // A one-column list of the names of the classes of a kind (class type) in
 // a library, in the library's order; an empty list when lib is not an open
 // library. kind2 (not 0): classes of that type are listed too; leaveout

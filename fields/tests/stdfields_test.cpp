@@ -31,6 +31,7 @@
 #include "engine/edwc.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
@@ -65,6 +66,7 @@
 #include "platform/textdraw.h"
 #include "core/iface/gmvars.h"
 #include "platform/clipboard.h"
+#include "platform/cursor.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
@@ -829,6 +831,20 @@ TEST_F(StandardFields, AScrollBoxScrollsOverItsChildrensExtent) {
   long first = 0, last = 0, page = 0;
   WNDgetScrollRange(box->hwnd(), 0, &first, &last, &page);
   EXPECT_EQ(last, (area.right - area.left + 1) / 8 - 1);
+  // The design editor's notices: an object made inside (code 3) widens the
+  // range at once; codes 1, 4 and 5 answer 0, the others 1.
+  FLDcreateStruct further = at(3, qrect{10, 300, 29, 349}, box);
+  further.parentwnd = box->hwnd();
+  auto* farther = new tqfEdit(&further);
+  ASSERT_TRUE(farther->setup(&further));
+  const struct {
+    unsigned long code;
+    uint32_t answer;
+  } notices[] = {{1, 0}, {2, 1}, {4, 0}, {5, 0}, {6, 1}, {3, 1}};
+  for (const auto& n : notices) EXPECT_EQ(box->WndProc(box->hwnd(), 1043, n.code, 0, 0), n.answer) << n.code;
+  WNDgetScrollRange(box->hwnd(), 0, &first, &last, &page);
+  EXPECT_EQ(last, (349 + 8 - area.left + 1) / 8 - 1);
+  EXPECT_EQ(box->WndProc(box->hwnd(), 1057, 0, 0, 0), 1u);
 }
 
 TEST_F(StandardFields, TabStripsFromTextAndTheirGeometry) {
@@ -3910,3 +3926,348 @@ TEST_F(StandardFields, ALeftFieldStoresItsTextWithoutItsOuterSpaces) {
 }
 
 }  // namespace
+
+TEST_F(StandardFields, AnEntryFieldsCursorAndHighlightFollowWhetherItCanBeEdited) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  focus(edit);
+  type("hello");
+  edit->setSelection(0, 5);
+  edit->inval(nullptr);
+  const uint32_t hilite = GDIresolveColor(0x8000000D) & 0xFFFFFF;
+  const auto shape = [&] { return reinterpret_cast<intptr_t>(WNDgetWindowCursor(edit->hwnd())); };
+  EXPECT_EQ(shape(), stdcursor::kIBeam);
+  EXPECT_EQ(pixel(14, 10), hilite);
+  // Read-only, the field shows the arrow and no highlight, though it keeps
+  // its selection; editable again, both come back.
+  edit->setReadOnly(true);
+  EXPECT_EQ(shape(), kCursorArrow);
+  focus(edit);
+  ASSERT_TRUE(edit->hasfocus());
+  edit->inval(nullptr);
+  EXPECT_NE(pixel(14, 10), hilite);
+  EXPECT_EQ(edit->sellast(), 5);
+  edit->setReadOnly(false);
+  EXPECT_EQ(shape(), stdcursor::kIBeam);
+  focus(edit);
+  edit->inval(nullptr);
+  EXPECT_EQ(pixel(14, 10), hilite);
+}
+
+TEST_F(StandardFields, AMaskedFieldTakesAsManyCharactersAsItsMaskHasPlaces) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* masked = styled(new tqfEditMask(&c), c);
+  EXPECT_EQ(masked->maxchars(), 255) << "no mask yet";
+  ASSERT_TRUE(masked->setEditMask("#####.##", 0));
+  EXPECT_EQ(masked->maxchars(), 7);
+  // An empty mask text takes the mask away: a paste of 300 characters
+  // keeps 255 of them.
+  ASSERT_TRUE(masked->setEditMask("", 0));
+  EXPECT_FALSE(masked->hasmask());
+  EXPECT_EQ(masked->maxchars(), 255);
+  focus(masked);
+  puttext(std::string(300, '7'));
+  masked->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_EQ(masked->gettext(), std::string(255, '7'));
+}
+
+TEST_F(StandardFields, PopupMenusAndListsOfferTheirBordersAndGiveTheWindowTheNewKind) {
+  struct inspector : idetoolservice {
+    void inspectorupdateall() override { updates++; }
+    int updates = 0;
+  } tools;
+  idetoolservice* const before = setidetoolservice(&tools);
+  FLDcreateStruct m = at(1, qrect{10, 10, 29, 150});
+  tqfld* menu = styled(tqfUpopmenu::makefld(nullptr, m, locptype{}), m);
+  FLDcreateStruct l = at(2, qrect{40, 10, 59, 150});
+  tqfld* list = styled(tqfUpoplist::makefld(nullptr, l, locptype{}), l);
+  constexpr short kAttBorder = 494;
+  constexpr int16_t kShadow = 8;
+  str255 none;
+  fldval::getpreconst(1400, none);
+  for (tqfld* f : {menu, list}) {
+    notation n;
+    fldval offered;
+    valpasstype vp(&n.item, n.loc, nullptr, 0);
+    ASSERT_TRUE(f->udAttrib(&n.item, kAttBorder, tqfld::kOpList, 0, vp, offered)) << f->kind();
+    qlist names(offered.getlist(0, 1, 0));
+    ASSERT_GT(names.linecnt(), 1) << f->kind();
+    str255 first;
+    names.getline(1, &first);
+    EXPECT_EQ(first.view(), none.view()) << "the list starts with no border";
+    EXPECT_EQ(n.assign(f, kAttBorder, notation::constant(1400, 1420, kShadow)), 1) << f->kind();
+    WNDborderStruct spec;
+    WNDgetBorderSpec(f->frameHwnd(), &spec);
+    EXPECT_EQ(spec.style, kShadow) << f->kind();
+    EXPECT_EQ(spec.widthA, 2) << f->kind();
+    EXPECT_EQ(spec.widthB, 2) << f->kind();
+    EXPECT_EQ(spec.colour, 0x80000034u) << f->kind();
+  }
+  EXPECT_EQ(tools.updates, 2) << "the inspector hears of each new kind";
+  setidetoolservice(before);
+}
+
+TEST_F(StandardFields, AFocusedClosedDropListFramesItsHighlightedLine) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green"});
+  FLDcreateStruct c = at(2, qrect{50, 10, 69, 150});
+  tqfEdit* other = styled(new tqfEdit(&c), c);
+  const uint32_t hilite = GDIresolveColor(0x8000000D) & 0xFFFFFF;
+  // The pixels of the line area's top edge (inside the border) that are
+  // not the highlight: the focus frame's dots.
+  const auto framed = [&] {
+    list->inval(nullptr);
+    int dots = 0;
+    for (int x = 60; x < 120; x++) dots += pixel(x, 12) != hilite && pixel(x, 13) == hilite;
+    return dots;
+  };
+  focus(list);
+  EXPECT_EQ(pixel(100, 15), hilite) << "the line is highlighted";
+  EXPECT_GT(framed(), 10);
+  // Without a current line the area is still framed.
+  list->setListCurLine(0);
+  EXPECT_GT(framed(), 10);
+  focus(other);
+  EXPECT_EQ(framed(), 0) << "no frame without the focus";
+}
+
+TEST_F(StandardFields, AnOpenDropListStaysPutAndKeepsItsLineWhenItsListChanges) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  list->setListCurLine(3);
+  focus(list);
+  qrect where;
+  const auto askscroll = [&] {
+    return list->WndProc(list->hwnd(), 1052, 0, reinterpret_cast<unsigned long>(&where), 0);
+  };
+  EXPECT_EQ(askscroll(), 1u) << "closed, the field may be scrolled into view";
+  list->drop(1);
+  ASSERT_TRUE(list->isdropped());
+  EXPECT_EQ(askscroll(), 0u) << "open, it stays where it is";
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_EQ(popup->curline(), 3);
+  // The list loses its last line while open: the open list keeps its line
+  // as far as the new list has lines.
+  EXPECT_EQ(list->WndProc(list->hwnd(), 1060, 0, 0, 0), 1u);
+  list->setLines("Red\rGreen");
+  EXPECT_EQ(list->WndProc(list->hwnd(), 1061, 0, 0, 0), 1u);
+  EXPECT_EQ(popup->curline(), 2);
+  list->drop(0);
+}
+
+TEST_F(StandardFields, ADropListInAToolGroupKeepsTheTabShowsItsFocusAndGivesTheKeyboardBack) {
+  // A tool group in the window, holding a drop list and an entry field.
+  FLDcreateStruct g;
+  g.parentwnd = top->hwnd();
+  g.style = kWSvisible | kWSclipChildren;
+  g.rect = qrect{0, 0, 60, 300};
+  auto group = std::make_unique<tqwfld>(tqfld::kToolGroupKind);
+  ASSERT_TRUE(group->setup(&g));
+  FLDcreateStruct c = at(2, qrect{10, 10, 31, 150}, group.get());
+  c.border = WNDborderStruct(11);
+  auto* list = new tqfDroplist(&c);
+  for (const char* l : {"Red", "Green"}) list->addLine(l);
+  styled(list, c);
+  FLDcreateStruct n = at(3, qrect{10, 160, 31, 290}, group.get());
+  tqfEdit* next = styled(new tqfEdit(&n), n);
+  ASSERT_TRUE(list->intoolbar());
+  EXPECT_NE(list->state(1) & tqfld::kState1NotTabStop, 0) << "never a tab stop";
+  const auto border = [&] {
+    WNDborderStruct spec;
+    WNDgetBorderSpec(list->frameHwnd(), &spec);
+    return spec.style;
+  };
+  focus(list);
+  EXPECT_EQ(border(), 12);
+  qkey tab = makekey(vkTab, 0, 0, 0);
+  EXPECT_TRUE(list->key(list->hwnd(), kWMkeyDown, &tab, 1));
+  EXPECT_EQ(tqfld::smCurField, list) << "the tab is swallowed";
+  focus(next);
+  EXPECT_EQ(border(), 11);
+  // Escape gives the keyboard back to the front document window's current
+  // field (the tool group here stands in a window of kind 700, no toolbar
+  // that keeps no current field).
+  FLDcreateStruct d = at(4, qrect{100, 10, 119, 150});
+  tqfEdit* document = styled(new tqfEdit(&d), d);
+  top->setcurfield(document);
+  focus(list);
+  qkey escape = makekey(vkEscape, 0, 0, 0);
+  EXPECT_TRUE(list->key(list->hwnd(), kWMkeyDown, &escape, 1));
+  EXPECT_EQ(tqfld::smCurField, document);
+  tqfld::setCurField(nullptr);
+  tqfld::setFocusField(nullptr);
+}
+
+TEST_F(StandardFields, AFontComboBoxesOpenListMarksTrueTypeFonts) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 200});
+  auto* fonts = new tqfFontComboBox(&c, 0, 1, nullptr, 0);
+  styled(fonts, c);
+  fonts->loadFonts(1);
+  fonts->setFont("DejaVu Sans");
+  const int32_t line = fonts->curline();
+  ASSERT_GT(line, 0);
+  const std::string marked = std::string("\x1b\x06" "A4#\x1b\x03" "14#");
+  EXPECT_EQ(fonts->openline(line), marked + "DejaVu Sans") << "DejaVu Sans is a TrueType font";
+  EXPECT_EQ(fonts->getLine(line), "DejaVu Sans") << "the entry part gets the plain name";
+  // Open, the name is drawn 20 pixels into its line, past the mark's box
+  // (looked at while another line is highlighted).
+  fonts->setListCurLine(line > 1 ? line - 1 : line + 1);
+  fonts->drop(1);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  qrect r;
+  WNDgetWindowRect(popup->hwnd(), &r);
+  qrect w;
+  WNDgetWindowRect(top->hwnd(), &w);
+  const int32_t y0 = r.top - w.top + 1 + (line - popup->topline()) * popup->lineheight();
+  const int32_t x0 = r.left - w.left + 1 + 3;  // the list's frame and line inset
+  const uint32_t back = pixel(x0 + 16, y0 + 2);
+  int first = -1;
+  for (int x = x0 + 15; x < x0 + 60 && first < 0; x++)
+    for (int y = y0; y < y0 + popup->lineheight(); y++)
+      if (pixel(x, y) != back) {
+        first = x - x0;
+        break;
+      }
+  EXPECT_GE(first, 20) << "no ink between the mark's box and the name";
+  EXPECT_LT(first, 24);
+  fonts->drop(0);
+}
+
+TEST_F(StandardFields, AProgressPaneTilesItsIconAcrossItsFilledPart) {
+  squares icons;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("100,40");
+  bar->setPBar(1, 1);
+  bar->setPBarMax(1, 100);
+  bar->setPBarVal(1, 50);
+  EXPECT_EQ(bar->getIconId(1), 0) << "no icon at first";
+  EXPECT_EQ(bar->getIconId(9), 0) << "nor for no pane";
+  EXPECT_EQ(bar->getBackCol(9), 0x8000000Fu);
+  ASSERT_TRUE(bar->setIconId(1, 7, 0));
+  EXPECT_EQ(bar->getIconId(1), 7);
+  icons.drawn.clear();
+  bar->inval(nullptr);
+  pixel(0, 0);
+  // Measured once, then drawn from the filled part's left + 1, one width
+  // apart, while the copy starts inside the filled part.
+  std::vector<qrect> placed;
+  for (const qrect& r : icons.drawn)
+    if (r.right - r.left + 1 == squares::kSide && r.top > 0) placed.push_back(r);
+  ASSERT_GE(placed.size(), 3u);
+  // The filled half of the first pane (100 pixels wide) holds them.
+  const qrect frame = bar->getPaneFrame(1, qrect{0, 0, 19, 299});
+  const int32_t half = frame.left + (frame.right - frame.left) / 2;
+  EXPECT_NEAR(placed[0].left, frame.left, 3);
+  for (size_t i = 0; i < placed.size(); i++) {
+    EXPECT_EQ(placed[i].left, placed[0].left + static_cast<int32_t>(i) * squares::kSide);
+    EXPECT_LE(placed[i].left, half + 2);
+  }
+  EXPECT_GE(placed.back().left + squares::kSide, half - 2) << "the copies reach the filled part's right";
+  // At 0 percent nothing is tiled.
+  bar->setPBarVal(1, 0);
+  icons.drawn.clear();
+  bar->inval(nullptr);
+  pixel(0, 0);
+  EXPECT_TRUE(icons.drawn.empty());
+  GDIsetPictureDrawer(before);
+}
+
+TEST_F(StandardFields, AStatusBarDrawsItsOwnBorderOnTheSideItMeetsItsWindow) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  // Greys the border's lines and the bar's own background can be told
+  // apart by.
+  const uint32_t kept[3] = {GDIgetSysColor(0x33), GDIgetSysColor(0x34), GDIgetSysColor(0x36)};
+  GDIsetSysColor(0x33, 0x303030);
+  GDIsetSysColor(0x34, 0x606060);
+  GDIsetSysColor(0x36, 0x909090);
+  bar->inval(nullptr);
+  const uint32_t below = pixel(150, 175);
+  struct row {
+    int16_t style;
+    int32_t thickness;
+    uint32_t first, second;  // the lines from the top edge down
+  };
+  const uint32_t none = 0;
+  const row rows[] = {{1, 1, 0x80000034, none}, {3, 2, 0x80000033, 0x80000036}, {6, 2, 0x80000034, 0x80000036},
+                      {2, 0, none, none}};
+  for (const row& r : rows) {
+    bar->edgeStyle(r.style);
+    WNDborderStruct spec;
+    WNDgetBorderSpec(bar->frameHwnd(), &spec);
+    EXPECT_EQ(spec.style, 255) << r.style;
+    qrect window, client;
+    WNDgetWindowRect(bar->frameHwnd(), &window);
+    WNDgetClientRect(bar->frameHwnd(), &client);
+    EXPECT_EQ(client.bottom - client.top + 1, window.bottom - window.top + 1 - r.thickness) << r.style;
+    bar->inval(nullptr);
+    EXPECT_EQ(pixel(150, 170), r.first != none ? GDIresolveColor(r.first) : below) << r.style;
+    EXPECT_EQ(pixel(150, 171), r.second != none ? GDIresolveColor(r.second) : below) << r.style;
+  }
+  bar->edgeStyle(0);
+  WNDborderStruct spec;
+  WNDgetBorderSpec(bar->frameHwnd(), &spec);
+  EXPECT_EQ(spec.style, 0);
+  GDIsetSysColor(0x33, kept[0]);
+  GDIsetSysColor(0x34, kept[1]);
+  GDIsetSysColor(0x36, kept[2]);
+}
+
+TEST_F(StandardFields, AStatusBarWithAnEditLinkTipsItsClippedFirstPane) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("40{Edge},200");
+  const std::string wide = "A text far wider than its pane";
+  const auto ask = [&] {
+    FLDtoolTip tip;
+    bar->WndProc(bar->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0);
+    return tip;
+  };
+  struct row {
+    int32_t link;
+    const char* text;
+    bool tipped;
+  };
+  const row rows[] = {{7, wide.c_str(), true}, {0, wide.c_str(), false}, {7, "Ok", false}};
+  for (const row& r : rows) {
+    bar->seteditlink(r.link);
+    bar->setText(1, r.text, 0);
+    wndevents::updateWindows();
+    const FLDtoolTip tip = ask();
+    EXPECT_EQ(tip.filled != 0, r.tipped) << r.link << " " << r.text;
+    if (!r.tipped) continue;
+    EXPECT_EQ(std::string(tip.text.view()), wide);
+    EXPECT_EQ(tip.rect.right - tip.rect.left + 1, 300) << "the whole bar";
+  }
+}
+
+TEST_F(StandardFields, ADesignedStatusBarKeepsTheInspectorAndTheDesignEditorInStep) {
+  struct inspector : idetoolservice {
+    void inspectorupdateall() override { updates++; }
+    int updates = 0;
+  } tools;
+  idetoolservice* const before = setidetoolservice(&tools);
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  c.flags |= 0x01;  // designed
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("60{Edge},50,40{Edge}");
+  // A pane made active, and one resized, show in the inspector; a press
+  // outside every pane does not.
+  click(90, 180);
+  ASSERT_EQ(bar->activepane(), 2);
+  EXPECT_EQ(tools.updates, 1);
+  down(118, 180);
+  move(140, 180);
+  up(140, 180);
+  EXPECT_GE(tools.updates, 2);
+  const int seen = tools.updates;
+  click(295, 180);
+  EXPECT_EQ(bar->activepane(), 0);
+  EXPECT_EQ(tools.updates, seen);
+  // The design editor's questions and notices.
+  click(90, 180);
+  EXPECT_EQ(bar->WndProc(bar->hwnd(), 1033, 16, 0, 0), 0u) << "no design drag without the mouse";
+  EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, 2, 0, 0), 1u);
+  EXPECT_EQ(bar->activepane(), 0) << "the selection cleared";
+  setidetoolservice(before);
+}

@@ -282,3 +282,45 @@ TEST_F(ReportSections, RepairingGivesEachSectionALineAndSortsTheRecords) {
 
 }  // namespace
 }  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// A record's line relative to the section above it, an ad-hoc line's
+// value and a section's type; the line operations leave a window class's
+// records where they are.
+TEST_F(ReportSections, LinesAreReadRelativeToTheirSectionAndWindowsKeepTheirs) {
+  const fmtref cls = report("rLines", {{"s1", kSection, 2, 2}, {"f1", 0, 5, 0}, {"s2", kSection, 8, 14}, {"f2", 0, 9, 0}},
+                            1000);
+  classholder c(cls);
+  struct row {
+    short n;
+    int32_t absolute, relative;
+  };
+  for (const row& r : {row{1, 2, 0}, row{2, 5, 3}, row{4, 9, 1}}) {
+    EXPECT_EQ(wrrec::lineno(*c.get(), r.n, false), r.absolute) << r.n;
+    EXPECT_EQ(wrrec::lineno(*c.get(), r.n, true), r.relative) << r.n;
+  }
+  EXPECT_EQ(wrrec::getsectype(wrrec::recordof(*c.get(), 3, 0)), 14);
+  EXPECT_EQ(wrrec::getsectype(wrrec::recordof(*c.get(), 2, 0)), 0);
+  crbtype* adhoc = wrrec::recordof(*c.get(), 4, 1);
+  adhoc->setlong(convrec::kObjType, 81);
+  adhoc->setlong(27, 42);
+  EXPECT_EQ(wrrec::adhocline(adhoc), 42);
+  EXPECT_EQ(wrrec::adhocline(wrrec::recordof(*c.get(), 2, 0)), 0);
+
+  // The same records in a window class: nothing moves or goes.
+  const fmtref win = addclass("wKeep", kFmtWindow);
+  report(win, {{"a", 0, 5, 0}, {"b", 0, 10, 0}}, 1000);
+  classholder wc(win);
+  wrrec::insertline(*wc.get(), 1);
+  wrrec::deletelines(*wc.get(), 4, 6);
+  EXPECT_EQ(wc->getownfldcnt(), 2);
+  EXPECT_EQ(wrrec::lineno(*wc.get(), 1, false), 5);
+  EXPECT_EQ(wrrec::lineno(*wc.get(), 2, false), 10);
+  int32_t last = -1;
+  EXPECT_EQ(wrrec::checksections(*wc.get(), last), 0) << "a window has no sections to check";
+}
+
+}  // namespace
+}  // namespace libtest

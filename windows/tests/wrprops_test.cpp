@@ -11,7 +11,9 @@
 
 #include "fields/tqfstatusbar.h"
 #include "core/data/qlist.h"
+#include "core/util/resources.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "library/classdir.h"
 #include "library/tqiappfmt.h"
@@ -26,6 +28,8 @@
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
 #include "windows/wrinfo.h"
+#include "windows/wrorder.h"
+#include "windows/wrtext.h"
 #include "print/pagesetup.h"
 #include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
@@ -827,7 +831,7 @@ TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
   });
   classholder cls(fmtref{host.get(), win});
   wrrec::wrinfo e;
-  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kEntryField, 0), e, true);
+  wrrec::getwrinfo(*cls.get(), kEntryField, e, true);
   EXPECT_TRUE(e.opt(18) && e.opt(31) && e.opt(34));
   EXPECT_FALSE(e.opt(17) || e.opt(26) || e.opt(28));
   EXPECT_TRUE(e.allowed & 26) << "an entry field with bit 1 may be calculated";
@@ -857,7 +861,7 @@ TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
   // A push button: bits 9 to 11 as 33 to 35, its type number; a new
   // setting redraws nothing it need not.
   wrrec::wrinfo b;
-  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kButton, 0), b, true);
+  wrrec::getwrinfo(*cls.get(), kButton, b, true);
   EXPECT_TRUE(b.opt(33) && !b.opt(34) && b.opt(35) && b.opt(31));
   EXPECT_EQ(b.typenumber, 4);
   EXPECT_TRUE((b.allowed & 36) && !(b.allowed & 11));
@@ -872,7 +876,7 @@ TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
 
   // A line: its end point as height and width, and back.
   wrrec::wrinfo l;
-  wrrec::getwrinfo(wrrec::recordof(*cls.get(), kLineObject, 0), l, true);
+  wrrec::getwrinfo(*cls.get(), kLineObject, l, true);
   EXPECT_EQ(l.height, 40);
   EXPECT_EQ(l.width, 60);
   EXPECT_FALSE(l.allowed & 2);
@@ -959,6 +963,750 @@ TEST_F(ClassProperties, AReportsLengthsReadAndAssignInTheUsersUnit) {
   EXPECT_NE(v.n, 1);
   EXPECT_EQ(v.s, "1.500");
   setmeasureincm(wascm);
+}
+
+}  // namespace
+
+namespace {
+
+using windowstest::fieldsfx;
+
+// Asks a class's item for attribute a with operation op (and a value to
+// assign), as notation and the inspector do.
+class ClassNotation : public ClassProperties {
+ protected:
+  bool ask(int32_t cls, fmtty type, short a, short op, fldval& result, fldval* value = nullptr) {
+    headattribanswer answer = getheadattribanswer(type);
+    if (answer == nullptr) return false;
+    const fmtref ref{host.get(), cls};
+    std::vector<fldval*> array{value};
+    const locptype loc;
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, type, nullptr, 0));
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    return answer(ref, a, op, 0, vp, result);
+  }
+  int32_t number(short a, short op, int64_t given) {
+    fldval v, result;
+    v.setlong(given);
+    EXPECT_TRUE(ask(win, kFmtWindow, a, op, result, &v)) << a << "/" << op;
+    return result.getlong();
+  }
+  static std::vector<std::string> lines(fldval& list) {
+    std::vector<std::string> out;
+    lsttype* l = list.getlist(0, 0, 0);
+    for (int32_t n = 1; l != nullptr && n <= l->linecnt(); ++n) {
+      fldval cell;
+      l->getcval(n, 1, kCharacter, 0, cell);
+      str255 text;
+      cell.getchar(text, 0);
+      out.emplace_back(text.view());
+    }
+    return out;
+  }
+};
+
+// The menu bar flag, the window's menus (a menu class named with "*" kept
+// by its number), the window's drop value beside its modes, and the
+// designer properties that classes of other kinds neither read nor keep.
+TEST_F(ClassNotation, MenusDropValueAndDesignerPropertiesOfTheClass) {
+  const int32_t edits = newclass("Edits", kFmtMenu);
+  const int32_t report = newclass("Rep", kFmtReport);
+  const std::string w = "$clib.$classes.Win";
+  vars v = run("set n to " + w + ".$hasmenubar.$assign(kTrue)+" + w + ".$windowmenus.$assign('*Edits, Other,,')\n" +
+               "set s to concat(" + w + ".$hasmenubar,'/'," + w + ".$windowmenus)");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "1/Edits,Other");
+  {
+    classholder cls(fmtref{host.get(), win});
+    lsttype* menus = wrhead::getwmenus(*cls.get());
+    ASSERT_NE(menus, nullptr);
+    ASSERT_EQ(menus->linecnt(), 2);
+    str255 first;
+    wrhead::menuline(menus, 1, first);
+    EXPECT_EQ(std::string(first.view()), "*" + std::to_string(edits));
+    EXPECT_EQ(wrhead::head(*cls.get())->getlong(19) & 2, 2);
+  }
+  fldval result, text;
+  text.setchar(str255("Edits", kCsetNative), 0);
+  EXPECT_FALSE(ask(report, kFmtReport, 899, 9, result, &text)) << "report classes have no menus";
+
+  // The drop value changes; the drag and drop modes stored above it stay.
+  constexpr int32_t kModes = (2 << 28) | (3 << 24);
+  sethead(29, kModes | 5);
+  EXPECT_EQ(number(509, 0, 0), 5);
+  EXPECT_EQ(number(509, 9, 0x123), 1);
+  {
+    classholder cls(fmtref{host.get(), win});
+    EXPECT_EQ(wrhead::head(*cls.get())->getlong(29), kModes | 0x123);
+  }
+
+  // Not a class of the designer kind: nothing read, nothing kept.
+  fldval given;
+  given.setlong(4);
+  for (short a : {1035, 1036}) {
+    fldval got;
+    EXPECT_TRUE(ask(win, kFmtWindow, a, 9, got, &given));
+    EXPECT_EQ(got.getlong(), 0);
+    got.setlong(9);
+    EXPECT_TRUE(ask(win, kFmtWindow, a, 10, got));
+    EXPECT_EQ(got.getlong(), 0);
+  }
+  v = run("set n to " + w + ".$callonexport.$assign(1)\nset s to " + w + ".$callonexport");
+  EXPECT_EQ(v.n, 1) << "window classes answer 1051 by name";
+  EXPECT_EQ(v.s, "1");
+}
+
+// A style a window kind cannot have is refused; turning one off always
+// works; can-assign follows the style word; the inspector is asked for the
+// lines a change reaches.
+TEST_F(ClassNotation, AStyleTheKindCannotHaveIsRefusedAndTheInspectorRefreshes) {
+  static std::vector<short> refreshed;
+  refreshed.clear();
+  wrprops::inspectorrefresh before = wrprops::setinspectorrefresh([](short a) { refreshed.push_back(a); });
+  fldval kind, result;
+  kind.setconstant(131);  // kind 1
+  EXPECT_TRUE(ask(win, kFmtWindow, 405, 9, result, &kind));
+  EXPECT_EQ(result.getlong(), 1);
+  EXPECT_EQ(refreshed, (std::vector<short>{424, 426, 408, 407, 406, 431}));
+  int32_t word = 0;
+  uint32_t flags = 0;
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::getwsty(*cls.get(), word, flags);
+  }
+  refreshed.clear();
+  EXPECT_EQ(number(407, 9, 1), 0) << "a kind-1 window has no grow box";
+  EXPECT_TRUE(refreshed.empty());
+  EXPECT_EQ(number(407, 10, 0), 0);
+  EXPECT_EQ(number(424, 10, 0), 1);
+  {
+    classholder cls(fmtref{host.get(), win});
+    int32_t now = 0;
+    wrprops::getwsty(*cls.get(), now, flags);
+    EXPECT_EQ(now, word);
+  }
+  EXPECT_EQ(number(407, 9, 0), 1);
+  EXPECT_EQ(refreshed, (std::vector<short>{406, 426, 431}));
+  // A report's page setup: the lines of the items an item changes.
+  const int32_t report = newclass("Rep", kFmtReport);
+  refreshed.clear();
+  fldval paper;
+  paper.setlong(2);
+  EXPECT_TRUE(ask(report, kFmtReport, 1119, 9, result, &paper));
+  EXPECT_EQ(refreshed, (std::vector<short>{1120}));
+  wrprops::setinspectorrefresh(before);
+}
+
+// What the inspector offers (op 29), the events of a class kind (op 50 of
+// 956) and a remote form's descriptions (op 2).
+TEST_F(ClassNotation, ChoicesEventsAndDescriptionsOfTheClass) {
+  newclass("Edits", kFmtMenu);
+  newclass("Tools", kFmtToolbar);
+  const int32_t form = newclass("Form", kFmtRemoteForm);
+  struct row {
+    short attnum;
+    std::vector<std::string> expected;  // empty: only a count is checked
+    size_t count;
+  };
+  const row rows[] = {
+      {899, {"Edits"}, 1},
+      {760, {"Edits"}, 1},
+      {813, {"Tools"}, 1},
+      {470, {}, 9},
+      {654, {}, 4},
+  };
+  for (const row& r : rows) {
+    fldval list;
+    ASSERT_TRUE(ask(win, kFmtWindow, r.attnum, 29, list)) << r.attnum;
+    const std::vector<std::string> got = lines(list);
+    EXPECT_EQ(got.size(), r.count) << r.attnum;
+    if (!r.expected.empty()) {
+      EXPECT_EQ(got, r.expected) << r.attnum;
+    }
+  }
+  fldval edges;
+  ASSERT_TRUE(ask(win, kFmtWindow, 656, 29, edges));
+  std::vector<std::string> names;
+  for (short c : {1401, 1404, 1402, 1407}) {
+    str255 name;
+    fldval::getpreconst(c, name);
+    names.emplace_back(name.view());
+  }
+  EXPECT_EQ(lines(edges), names);
+
+  fldval events;
+  ASSERT_TRUE(ask(win, kFmtWindow, 956, 50, events));
+  EXPECT_FALSE(lines(events).empty());
+  fldval none;
+  EXPECT_FALSE(ask(win, kFmtWindow, 956, 0, none)) << "a window class keeps no form setting";
+
+  fldval text;
+  ASSERT_TRUE(ask(form, kFmtRemoteForm, 430, 2, text));
+  str255 desc;
+  attnums::getdescstr(2032, desc);
+  EXPECT_FALSE(desc.empty());
+  str255 got;
+  text.getchar(got, 0);
+  EXPECT_EQ(std::string(got.view()), std::string(desc.view()));
+  EXPECT_FALSE(ask(win, kFmtWindow, 430, 2, text)) << "only remote forms describe them";
+
+  // The title is a text of up to 255 characters; a report's grid spacing
+  // a number of three decimals, whose type a window's does not give.
+  fldval length;
+  ASSERT_TRUE(ask(win, kFmtWindow, 400, 6, length));
+  EXPECT_EQ(length.getlong(), 255);
+  const int32_t report = newclass("Rep", kFmtReport);
+  fldval places;
+  ASSERT_TRUE(ask(report, kFmtReport, 421, 5, places));
+  fldval expected;
+  tqitemref::finfotofval(5, kNumber, 3, 0, expected);
+  EXPECT_EQ(places.getlong(), expected.getlong());
+  EXPECT_FALSE(ask(win, kFmtWindow, 421, 5, places));
+}
+
+}  // namespace
+
+namespace {
+
+// The data name of a record is read and written with its other properties;
+// a push button shown again at once redraws its new text.
+TEST_F(ClassProperties, ARecordsDataNameIsWrittenWithItsProperties) {
+  constexpr short kEntryField = 7, kButton = 8;
+  addfield(kEntryField, "e", "v", 0, 0, 0);
+  addfield(kButton, "b", nullptr, 0, 0, 3);
+  classholder cls(fmtref{host.get(), win});
+  wrrec::wrinfo e;
+  wrrec::getwrinfo(*cls.get(), kEntryField, e, false);
+  EXPECT_NE(e.dataname.fn, 0);
+  wrrec::wrinfo b;
+  wrrec::getwrinfo(*cls.get(), kButton, b, false);
+  EXPECT_EQ(b.dataname.fn, 0);
+  wrrec::wrchanges c = wrrec::setwrinfo(*cls.get(), kButton, b, true);
+  EXPECT_FALSE(c.changed || c.look) << "nothing changed";
+  b.dataname = e.dataname;
+  c = wrrec::setwrinfo(*cls.get(), kButton, b, false);
+  EXPECT_TRUE(c.changed);
+  EXPECT_FALSE(c.look);
+  wrrec::wrinfo again;
+  wrrec::getwrinfo(*cls.get(), kButton, again, false);
+  EXPECT_TRUE(again.dataname.equal(e.dataname, 1));
+  again.dataname = fldfnxn();
+  c = wrrec::setwrinfo(*cls.get(), kButton, again, true);
+  EXPECT_TRUE(c.changed && c.look);
+}
+
+// Report records number their flags apart: an old justification reads as
+// option 63, a floating record keeps its offset only while it floats, a
+// section allows options by its type and breaks and spans the page.
+TEST_F(ClassProperties, ReportRecordFlagsReadAndWriteAsTheirOwnOptions) {
+  constexpr short kField = 1, kSection = 2, kBreakSection = 3;
+  const int32_t report = newclass("Rep", kFmtReport);
+  addfield(kField, "f", nullptr, 0, report, 0, 1u << 0, 0, [](crbtype* r) { r->setlong(18, 3); });
+  addfield(kSection, "s", nullptr, 0, report, 80, 0, 0, [](crbtype* r) { r->setlong(22, 23); });
+  addfield(kBreakSection, "t", nullptr, 0, report, 80, 0, 0, [](crbtype* r) {
+    r->setlong(22, 3);
+    r->setlong(23, 1);
+    r->setlong(24, 2);
+  });
+  classholder cls(fmtref{host.get(), report});
+  wrrec::wrinfo f;
+  wrrec::getwrinfo(*cls.get(), kField, f, true);
+  EXPECT_TRUE(f.opt(12) && f.opt(63) && !f.opt(17)) << "hidden, and the old justification";
+  EXPECT_TRUE((f.allowed & 22) && (f.allowed & 63) && !(f.allowed & 26));
+  crbtype* r = wrrec::recordof(*cls.get(), kField, 0);
+  EXPECT_EQ(r->getlong(18), 0);
+  EXPECT_TRUE(static_cast<uint32_t>(r->getlong(13)) & (1u << 27));
+
+  // Floating: the offset is kept; no longer floating: it goes.
+  f.on += 22;
+  f.floatoffset = 40;
+  wrrec::wrchanges c = wrrec::setwrinfo(*cls.get(), kField, f);
+  r = wrrec::recordof(*cls.get(), kField, 0);
+  EXPECT_TRUE(c.look);
+  EXPECT_EQ(r->getlong(8), 40);
+  EXPECT_TRUE(r->getlong(convrec::kObjFlags) & (1 << 26));
+  wrrec::getwrinfo(*cls.get(), kField, f, true);
+  f.on -= 22;
+  wrrec::setwrinfo(*cls.get(), kField, f);
+  r = wrrec::recordof(*cls.get(), kField, 0);
+  EXPECT_EQ(r->getlong(8), 0);
+  EXPECT_FALSE(r->getlong(convrec::kObjFlags) & (1 << 26));
+  // The calculated option of reports is 14.
+  wrrec::getwrinfo(*cls.get(), kField, f, true);
+  f.on += 14;
+  c = wrrec::setwrinfo(*cls.get(), kField, f);
+  EXPECT_TRUE(c.rebuild && c.changed);
+  EXPECT_TRUE(wrrec::recordof(*cls.get(), kField, 0)->getlong(convrec::kObjFlags) & 4);
+
+  struct sectionrow {
+    short n;
+    std::vector<short> allowed, refused;
+  };
+  const sectionrow rows[] = {
+      {kSection, {30, 36}, {31, 32, 33, 34, 35}},
+      {kBreakSection, {30, 31, 33, 34}, {32, 35, 36}},
+  };
+  for (const sectionrow& row : rows) {
+    wrrec::wrinfo s;
+    wrrec::getwrinfo(*cls.get(), row.n, s, true);
+    for (short a : row.allowed) EXPECT_TRUE(s.allowed & a) << row.n << ": " << a;
+    for (short a : row.refused) EXPECT_FALSE(s.allowed & a) << row.n << ": " << a;
+  }
+  // A section written spans the page; a new section type rebuilds it.
+  wrrec::wrinfo s;
+  wrrec::getwrinfo(*cls.get(), kSection, s, true);
+  s.left = 15;
+  s.sectiontype = 25;
+  c = wrrec::setwrinfo(*cls.get(), kSection, s);
+  EXPECT_TRUE(c.look && c.rebuild && c.changed);
+  r = wrrec::recordof(*cls.get(), kSection, 0);
+  EXPECT_EQ(r->getlong(convrec::kObjLeft), 0);
+  EXPECT_EQ(r->getlong(convrec::kObjWidth), 30000);
+  EXPECT_EQ(r->getlong(convrec::kObjHeight), -1);
+  EXPECT_EQ(r->getlong(22), 25);
+}
+
+}  // namespace
+
+namespace {
+
+// A report class's numbers and flags of its settings in their ranges, and
+// the list its records come from, the list flag following it and the main
+// file.
+TEST_F(ClassProperties, AReportsSettingsAndRecordSourceAnswerThroughTheClass) {
+  const int32_t report = newclass("Rep", kFmtReport);
+  addvar(host.get(), report, 121, "rows", kList);
+  addvar(host.get(), report, 121, "count", kNumber);
+  const std::string r = "$clib.$classes.Rep";
+  vars v = run("set n to " + r + ".$recordcopies.$assign(999)+" + r + ".$columns.$assign(99)+" + r +
+               ".$widepages.$assign(kTrue)\nset s to concat(" + r + ".$recordcopies,'/'," + r + ".$columns,'/'," + r +
+               ".$widepages,'/'," + r + ".$export)");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(v.s, "999/99/1/0");
+  // Out of range: refused, the setting kept; 528 only reads.
+  v = run("set n to 7\nset n to " + r + ".$columns.$assign(100)\nset s to " + r + ".$columns");
+  EXPECT_NE(v.n, 1);
+  EXPECT_EQ(v.s, "99");
+  v = run("set n to " + r + ".$export.$canassign");
+  EXPECT_EQ(v.n, 0);
+
+  // The records from a list: a list variable is taken, another is not.
+  v = run("set n to " + r + ".$recordlist.$assign('count')\nset s to concat(" + r + ".$recordlist,'/'," + r +
+          ".$fromlist)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "/0");
+  v = run("set n to " + r + ".$recordlist.$assign('rows')\nset s to concat(" + r + ".$recordlist,'/'," + r +
+          ".$fromlist)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "rows/1");
+  // A name that names no file class is refused; no main file keeps the
+  // records coming from the list, and without the list they do not.
+  v = run("set n to 7\nset n to " + r + ".$mainfile.$assign('Nowhere')\nset s to concat(" + r + ".$mainfile,'/'," +
+          r + ".$fromlist)");
+  EXPECT_NE(v.n, 1);
+  EXPECT_EQ(v.s, "/1");
+  v = run("set n to " + r + ".$recordlist.$assign('')+" + r + ".$mainfile.$assign('')\nset s to " + r + ".$fromlist");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "0");
+
+  // A sort field: read as the member of the sort fields, assigned as that
+  // member's field.
+  v = run("set n to " + r + ".$sortfield3.$assign('count')\nset s to " + r + ".$sorts.3.$fieldname");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "count");
+  headattribanswer answer = getheadattribanswer(kFmtReport);
+  ASSERT_NE(answer, nullptr);
+  const locptype loc;
+  valpasstype vp(nullptr, loc, nullptr, valpasstype::kEmptyList);
+  fldval member;
+  ASSERT_TRUE(answer(fmtref{host.get(), report}, 1058, 0, 0, vp, member));
+  tqitemref* item = member.getitemref(0, 1);
+  ASSERT_NE(item, nullptr);
+  fldval number;
+  ASSERT_TRUE(item->value1(25, 0, 0, vp, number));
+  EXPECT_EQ(number.getlong(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The walking order: a window's background objects, then its fields; the
+// design-mode list's neighbours, fields first; a report's lines, the
+// selected ones alone when asked.
+TEST_F(ClassProperties, RecordsAreWalkedInTheirClassKindsOrder) {
+  const int32_t w = newclass("Walk", kFmtWindow);
+  for (short n = 1; n <= 3; ++n) addfield(n, ("f" + std::to_string(n)).c_str(), nullptr, 0, w, 0);
+  addback(1, 0, w);
+  addback(2, 0, w);
+  classholder cls(fmtref{host.get(), w});
+  appfmt& fmt = *cls.get();
+  std::vector<short> forward, backward;
+  for (short n = wrorder::next(fmt, 0, false); n != 0; n = wrorder::next(fmt, n, false)) forward.push_back(n);
+  for (short n = wrorder::prev(fmt, 0, false); n != 0; n = wrorder::prev(fmt, n, false)) backward.push_back(n);
+  EXPECT_EQ(forward, (std::vector<short>{16385, 16386, 1, 2, 3}));
+  EXPECT_EQ(backward, (std::vector<short>{3, 2, 1, 16386, 16385}));
+  struct step {
+    short number, by, expected;
+  };
+  for (const step& s : {step{3, 1, 16385}, step{16385, -1, 3}, step{16386, 1, 0}, step{2, 1, 3}, step{2, 0, 2},
+                        step{1, -1, 0}}) {
+    EXPECT_EQ(wrorder::incnum(fmt, s.number, s.by), s.expected) << s.number << " by " << s.by;
+  }
+
+  const int32_t report = newclass("Lines", kFmtReport);
+  for (short n = 1; n <= 3; ++n) addfield(n, ("r" + std::to_string(n)).c_str(), nullptr, 0, report, 0);
+  classholder rep(fmtref{host.get(), report});
+  lsttype* lines = rep->getfldcrb(1, 1);
+  ASSERT_NE(lines, nullptr);
+  lines->doselop(selSelect, 2, 2, 0, 0);
+  EXPECT_EQ(wrorder::next(*rep.get(), 0, true), 2);
+  EXPECT_EQ(wrorder::next(*rep.get(), 2, true), 0);
+  EXPECT_EQ(wrorder::next(*rep.get(), 2, false), 3);
+  EXPECT_EQ(wrorder::prev(*rep.get(), 0, false), 3);
+  EXPECT_EQ(wrorder::incnum(*rep.get(), 3, 1), 0) << "reports have no background list";
+}
+
+// The notation numbers of inserting into a container, by its type, the
+// method and the two flags.
+TEST(InsertDescriptors, FollowTheContainerAndTheMethod) {
+  struct row {
+    short type;
+    char method;
+    bool flag, other;
+    short expected;
+  };
+  const row rows[] = {
+      {12, '-', false, false, 1952}, {12, '-', true, false, 2022}, {12, ',', true, true, 2018},
+      {23, '.', true, true, 2028},   {27, '.', true, false, 2021}, {27, '?', true, false, 0},
+      {255, ',', true, false, 1920}, {17, '-', false, false, 1910}, {24, '.', true, true, 2029},
+      {5, '-', true, false, 0},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(wrorder::insertdescrno(r.type, r.method, r.flag, r.other), r.expected) << r.type << r.method;
+}
+
+// Which report records float, what the clipboard takes from a class, the
+// flags a report class does not keep, and a record moving to the new
+// colour scheme.
+TEST_F(ClassProperties, FloatingRecordsTheClipboardFlagsAndColourScheme) {
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  struct row {
+    int32_t type;
+    int32_t flags;
+    bool floats;
+  };
+  for (const row& r : {row{0, 0, false}, row{0, 1 << 26, true}, row{64, 1 << 26, true}, row{74, 0, false},
+                       row{80, 1 << 26, false}, row{81, 0, false}, row{6, 0, true}}) {
+    record.setlong(convrec::kObjType, r.type);
+    record.setlong(convrec::kObjFlags, r.flags);
+    EXPECT_EQ(wrorder::isfloat(&record), r.floats) << r.type;
+  }
+
+  const int32_t w = newclass("Clip", kFmtWindow);
+  addfield(1, "first", nullptr, 0, w, 0);
+  classholder cls(fmtref{host.get(), w});
+  std::string data;
+  int32_t kind = 17;
+  EXPECT_TRUE(wrorder::convtoclipboard(*cls.get(), kind, data));
+  EXPECT_EQ(kind, 16);
+  EXPECT_EQ(data, "first");
+  kind = 18;
+  EXPECT_FALSE(wrorder::convtoclipboard(*cls.get(), kind, data)) << "no picture object";
+  kind = 15;
+  EXPECT_FALSE(wrorder::convtoclipboard(*cls.get(), kind, data));
+
+  const int32_t report = newclass("Flags", kFmtReport);
+  classholder rep(fmtref{host.get(), report});
+  wrprops::setanysize(*rep.get(), true);
+  wrprops::setrulersflag(*rep.get(), true);
+  EXPECT_FALSE(wrprops::getanysize(*rep.get()));
+  EXPECT_TRUE(wrprops::getrulersflag(*rep.get()));
+  wrprops::setanysize(*cls.get(), true);
+  EXPECT_TRUE(wrprops::getanysize(*cls.get()));
+
+  // The new colour scheme: bit 1 goes but for entry fields; a complex
+  // grid's data becomes an empty calculation of its kind.
+  for (int32_t type : {3, 0, 12}) {
+    record.setlong(convrec::kObjType, type);
+    record.setlong(convrec::kObjFlags, 1 << 1);
+    record.setlong(13, 0);
+    EXPECT_TRUE(wrrec::isoldcolorfield(record));
+    wrrec::converttonewcolorscheme(record);
+    EXPECT_FALSE(wrrec::isoldcolorfield(record));
+    EXPECT_EQ(record.getlong(convrec::kObjFlags), type == 0 ? 1 << 1 : 0) << type;
+    wrrec::setoldcolorfield(record);
+    EXPECT_TRUE(wrrec::isoldcolorfield(record));
+  }
+  fldval* data12 = nullptr;
+  record.getfvalp(convrec::kObjData, data12, 0);
+  ASSERT_NE(data12, nullptr);
+  EXPECT_EQ(data12->gettype(), fftCalculation);
+}
+
+}  // namespace
+
+namespace {
+
+// A report class's list of records and its sort fields pass through a
+// link table too; a table that may not change the class only reads them.
+TEST_F(ClassProperties, ALinkTableReachesAReportsRecordSourceAndSortFields) {
+  const int32_t report = newclass("Linked", kFmtReport);
+  addvar(host.get(), report, 121, "v", kList);
+  addvar(host.get(), report, 121, "w", kList);
+  const locptype at = classloc(host.get(), report);
+  fldfnxn v, w;
+  ASSERT_TRUE(v.setfromname(at, 121, str255("v", kCsetNative)));
+  ASSERT_TRUE(w.setfromname(at, 121, str255("w", kCsetNative)));
+  vars set = run("set n to $clib.$classes.Linked.$recordlist.$assign('v')+$clib.$classes.Linked.$sortfield1.$assign('v')");
+  ASSERT_EQ(set.n, 2);
+  for (const linktabmode mode : {linktabmode{2}, linktabmode{5}}) {
+    SCOPED_TRACE(mode);
+    classholder cls(fmtref{host.get(), report});
+    ASSERT_NE(cls.get(), nullptr);
+    linktabtype table(mode);
+    table.setretokenvar(v.fn, v.xn, w.fn, w.xn);
+    EXPECT_EQ(cls->applylinktab(table, 0), 0);
+    const fldfnxn& expected = mode == 5 ? w : v;
+    fldfnxn sort;
+    wrhead::getsort(*cls.get(), at, 1, sort);
+    EXPECT_TRUE(sort.equal(expected, 1));
+    crbtype* h = wrhead::head(*cls.get());
+    fldval* p = nullptr;
+    h->getfvalp(convrec::kHeadReportParms, p, 0);
+    crbtype* parms = p ? convrec::rowin(p, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
+    ASSERT_NE(parms, nullptr);
+    fldfnxn list;
+    parms->getfnxn(14, at, list);
+    EXPECT_TRUE(list.equal(expected, 1));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Which attribute kinds apply to a record by its type and class kind; a
+// value merged into its column, never into a locked record; an old
+// justification made option 63 of a report record.
+TEST_F(ClassProperties, AttributeKindsApplyByTypeAndMergeIntoTheirColumns) {
+  struct row {
+    int32_t type;
+    bool report;
+    attribtype kind;
+    bool applies;
+  };
+  const row rows[] = {
+      {0, false, kAttExtra, false},  {0, true, kAttExtra, true},     {0, true, kAttForeColour, false},
+      {0, false, kAttLine, true},    {70, false, kAttEdgeFloat, true}, {70, true, kAttEdgeFloat, false},
+      {3, false, kAttLine, false},   {3, false, kAttJust, true},      {8, false, kAttJust, false},
+      {10, false, kAttPattern, false}, {64, true, kAttBackColour, false}, {64, false, kAttBackColour, true},
+      {70, false, kAttStyle, false}, {70, false, kAttBorderColour, true}, {4, false, kAttForeColour, false},
+      {80, true, kAttFont, false},   {13, true, kAttJust, true},      {40, false, kAttTextColour, true},
+      {40, false, kAttStyle, false}, {5, false, wrrec::kAttSubwindowStyle, true},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(wrrec::hasattrib(r.type, r.report, r.kind), r.applies)
+        << "type " << r.type << (r.report ? " report" : " window") << " kind " << r.kind;
+
+  constexpr short kField = 7;
+  addfield(kField, "e", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjForeground, 0x112233); });
+  classholder cls(fmtref{host.get(), win});
+  attval got;
+  ASSERT_TRUE(wrrec::getattrib(wrrec::recordof(*cls.get(), kField, 0), kAttForeColour, got));
+  EXPECT_EQ(got.fcol(), 0x112233u);
+  EXPECT_TRUE(wrrec::setattrib(*cls.get(), kField, attval(kAttForeColour, 0x445566)));
+  crbtype* r = wrrec::recordof(*cls.get(), kField, 0);
+  EXPECT_EQ(r->getlong(convrec::kObjForeground), 0x445566);
+  r->setlong(13, 1 << 6);
+  EXPECT_FALSE(wrrec::setattrib(*cls.get(), kField, attval(kAttForeColour, 1))) << "locked";
+  EXPECT_EQ(wrrec::recordof(*cls.get(), kField, 0)->getlong(convrec::kObjForeground), 0x445566);
+
+  r = wrrec::recordof(*cls.get(), kField, 1);
+  r->setlong(13, 0);
+  r->setlong(18, 3);
+  EXPECT_TRUE(wrrec::fixjst(r, true, false));
+  EXPECT_EQ(r->getlong(18), 0);
+  EXPECT_EQ(r->getlong(13), 1 << 27);
+  r->setlong(18, 2);
+  EXPECT_FALSE(wrrec::fixjst(r, false, false)) << "only the old justification";
+  EXPECT_TRUE(wrrec::fixjst(r, false, true));
+  EXPECT_EQ(r->getlong(18), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A record's default name: the class's, its field type's name and its
+// ident; a component's by its component's name.
+TEST_F(ClassProperties, ARecordsDefaultNameTellsItsFieldType) {
+  addfield(7, "", nullptr, 0, 0, 3);
+  addfield(8, "", nullptr, 0, 0, 14, 0, 0, [](crbtype* r) {
+    fldval name;
+    name.setchar(str255("Clock component", kCsetNative), 0);
+    r->putfval(46, name);
+  });
+  classholder cls(fmtref{host.get(), win});
+  struct row {
+    short n;
+    std::string base;
+  };
+  for (const row& r : {row{7, "win_kpushbutton"}, row{8, "win_clock"}, row{0, "win"}}) {
+    str255 base;
+    cls->getdefaultnamebase(r.n, base);
+    EXPECT_EQ(std::string(base.view()), r.base) << r.n;
+  }
+  cls->setdefaultfldname(7);
+  str255 name;
+  cls->getfldname(7, name);
+  EXPECT_EQ(std::string(name.view()), "win_kpushbutton_" + std::to_string(cls->getfldident(7)));
+}
+
+}  // namespace
+
+namespace {
+
+// A field record without a name takes the data name it shows, or the name
+// given, with a number added while another field record has it.
+TEST_F(ClassProperties, AFieldWithoutANameTakesTheDataNameItShows) {
+  addfield(7, "", "v", 0, 0, 0);
+  addfield(8, "", "v", 0, 0, 0);
+  addfield(9, "", nullptr, 0, 0, 4);
+  classholder cls(fmtref{host.get(), win});
+  auto nameof = [&](short n) {
+    str255 name;
+    cls->getfldname(n, name);
+    return std::string(name.view());
+  };
+  EXPECT_TRUE(wrorder::isdefaultprocname(*cls.get(), 7));
+  EXPECT_FALSE(wrorder::isdefaultprocname(*cls.get(), windowstest::kFa));
+  wrorder::insertdefaultprocname(*cls.get(), 7, nullptr);
+  wrorder::insertdefaultprocname(*cls.get(), 8, nullptr);
+  EXPECT_EQ(nameof(7), "v");
+  EXPECT_EQ(nameof(8), "v_2");
+  wrorder::insertdefaultprocname(*cls.get(), 9, nullptr);
+  EXPECT_EQ(nameof(9), "") << "an icon button shows no data name";
+  const str255 given("fa", kCsetNative);
+  wrorder::insertdefaultprocname(*cls.get(), 9, &given);
+  EXPECT_EQ(nameof(9), "fa_2");
+}
+
+}  // namespace
+
+namespace {
+
+// The texts the design tools show of a record, by kind; a record listed
+// by its data name is redrawn when a new data name changes its text.
+TEST_F(ClassProperties, ARecordsTextsForTheDesignToolsFollowItsKind) {
+  addfield(7, "", "v", 0, 0, 5);
+  addfield(10, "rows", "v", 0, 0, 5);
+  addfield(8, "go", nullptr, 0, 0, 3, 0, 0, [](crbtype* r) { r->setlong(10, 1); });
+  addfield(9, "pic", nullptr, 0, 0, 6);
+  classholder cls(fmtref{host.get(), win});
+  str255 typename6, button1;
+  rstr(15550 + 6, typename6);
+  rstr(4041, button1);
+  struct row {
+    short n, kind;
+    std::string expected;
+  };
+  const row rows[] = {
+      {7, wrtext::kTextList, "v"},    // no name: the data name it shows
+      {7, wrtext::kTextName, "v"},
+      {windowstest::kFa, wrtext::kTextList, "fa"},
+      {7, wrtext::kTextDataName, "v"},
+      {8, wrtext::kTextDataName, std::string(button1.view())},
+      {9, wrtext::kTextType, std::string(typename6.view())},
+      {9, wrtext::kTextData, ""},     // a window's picture field shows no data text
+      {7, wrtext::kTextLeft, "0"},
+  };
+  for (const row& r : rows) EXPECT_EQ(wrtext::gettext(*cls.get(), r.n, r.kind), r.expected) << r.n << "/" << r.kind;
+  str255 heading;
+  rstr(4025, heading);
+  EXPECT_EQ(wrtext::gettext(*cls.get(), 7, wrtext::kTextHeading2), std::string(heading.view()));
+  EXPECT_FALSE(heading.empty());
+
+  // A new data name: the listed record with no name of its own redraws; a
+  // named one keeps its text and is not redrawn.
+  wrrec::wrinfo e;
+  wrrec::getwrinfo(*cls.get(), 7, e, false);
+  e.dataname = classvar("w");
+  EXPECT_TRUE(wrrec::setwrinfo(*cls.get(), 7, e, false, true).look);
+  EXPECT_EQ(wrtext::gettext(*cls.get(), 7, wrtext::kTextList), "w");
+  wrrec::wrinfo named;
+  wrrec::getwrinfo(*cls.get(), 10, named, false);
+  named.dataname = classvar("w");
+  const wrrec::wrchanges c = wrrec::setwrinfo(*cls.get(), 10, named, false, true);
+  EXPECT_TRUE(c.changed);
+  EXPECT_FALSE(c.look);
+}
+
+}  // namespace
+
+namespace {
+
+// A record's object data: an empty one reads as its type's kind; the long
+// form keeps data only of the type's own kind and redraws a listed record
+// whose text it changes.
+TEST_F(ClassProperties, ARecordsObjectDataReadsAndWritesByKind) {
+  addfield(7, "", nullptr, 0, 0, 8);
+  addfield(8, "", nullptr, 0, 0, 1);
+  classholder cls(fmtref{host.get(), win});
+  short kind = -1;
+  std::string bytes = "x";
+  ASSERT_TRUE(wrrec::getwrdata(*cls.get(), 7, kind, bytes));
+  EXPECT_EQ(kind, 28);
+  EXPECT_TRUE(bytes.empty());
+
+  // The tokens of a text, as a check box keeps its text.
+  fldval text;
+  const std::string label = "Ready";
+  ASSERT_EQ(text.toksetcalc(classloc(host.get(), win), 0, 0, reinterpret_cast<const uchar*>(label.data()),
+                            static_cast<int32_t>(label.size())),
+            0);
+  short k = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  text.getcalc(k, tokens, n, lock);
+  const std::string stored(reinterpret_cast<const char*>(tokens), static_cast<size_t>(n));
+  wrrec::wrchanges c = wrrec::setwrdata(*cls.get(), 8, 0, stored, true);
+  EXPECT_TRUE(c.changed && c.look) << "the check box's list text is its text";
+  EXPECT_EQ(wrtext::gettext(*cls.get(), 8, wrtext::kTextList), label);
+  ASSERT_TRUE(wrrec::getwrdata(*cls.get(), 8, kind, bytes));
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(bytes, stored);
+  // Data of another kind than the type's: stored empty.
+  c = wrrec::setwrdata(*cls.get(), 8, 1, stored, false);
+  EXPECT_TRUE(c.changed);
+  EXPECT_FALSE(c.look);
+  ASSERT_TRUE(wrrec::getwrdata(*cls.get(), 8, kind, bytes));
+  EXPECT_TRUE(bytes.empty());
+  // A parameter list of kind 3: the construct parameters leave out its
+  // first item; one of a single item, or of another kind, gives none.
+  const std::string two{'\x02', '\x01', '\x01', 'a', '\x01', '\x01', 'b'};
+  ASSERT_TRUE(wrrec::setwrdata(*cls.get(), 7, 3, two));
+  std::string parms;
+  ASSERT_TRUE(wrrec::getconstructparms(*cls.get(), 7, parms));
+  EXPECT_EQ(parms, (std::string{'\x01', '\x01', '\x01', 'b'}));
+  ASSERT_TRUE(wrrec::setwrdata(*cls.get(), 7, 3, two.substr(0, 4).replace(0, 1, 1, '\x01')));
+  EXPECT_FALSE(wrrec::getconstructparms(*cls.get(), 7, parms));
+  ASSERT_TRUE(wrrec::setwrdata(*cls.get(), 7, 2, two));
+  EXPECT_FALSE(wrrec::getconstructparms(*cls.get(), 7, parms));
+  EXPECT_TRUE(parms.empty());
+
+  // A number the class has no record of: nothing read or written, and no
+  // record made.
+  const short count = cls->getownfldcnt();
+  EXPECT_FALSE(wrrec::getwrdata(*cls.get(), 99, kind, bytes));
+  wrrec::wrinfo none;
+  EXPECT_FALSE(wrrec::setwrinfo(*cls.get(), 99, none).changed);
+  EXPECT_FALSE(wrrec::setwrdata(*cls.get(), 99, 0, stored));
+  EXPECT_EQ(cls->getownfldcnt(), count);
 }
 
 }  // namespace

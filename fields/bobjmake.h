@@ -1,0 +1,32 @@
+#pragma once
+// The creation record of a background object made from its record (a
+// field's creation record with the object's ident and user info), and the
+// compression of the colour pictures picture objects store, which the
+// application shell provides when the program is loaded.
+
+#include <cstdint>
+#include <string>
+
+#include "fields/tqfld.h"
+
+class fldval;
+class handle;
+
+struct BOBJcreateStruct : FMTcreateStruct {
+  int32_t ident = 0;
+  const fldval* userinfo = nullptr;  // null: none
+};
+
+// What compresses and expands a stored colour picture in place (false,
+// the picture unchanged, for one of another kind or already in the form
+// asked). The built-in codec changes nothing and says so.
+struct BOBJpictureCodec {
+  bool (*compress)(handle& picture) = nullptr;
+  bool (*uncompress)(handle& picture) = nullptr;
+};
+// Installs codec; the previous one.
+BOBJpictureCodec BOBJsetPictureCodec(const BOBJpictureCodec& codec);
+// The picture bytes compressed (for storing) or expanded (as read), in
+// place; false when the codec left them as they were.
+bool BOBJcompressPicture(std::string& bytes);
+bool BOBJuncompressPicture(std::string& bytes);

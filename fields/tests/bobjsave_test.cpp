@@ -1,0 +1,663 @@
+// Background objects made from creation records and written back into
+// records, style requests around a save, the arrays their owners keep
+// (opaque objects left out of erasing, saving into a class), and the
+// messages of the background-object field.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/util/designmove.h"
+#include "fields/bobjarray.h"
+#include "fields/bobjmake.h"
+#include "fields/fieldstyles.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
+#include "fields/tqwfld.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/tests/libfixture.h"
+#include "platform/gdi.h"
+#include "platform/gdiregion.h"
+#include "platform/oswindow.h"
+
+namespace {
+
+using libtest::nm;
+
+constexpr short kColLineFlags = 13, kColLine = 19, kColPattern = 20, kColBorderStyle = 42;
+
+std::unique_ptr<crbtype> newrecord() {
+  short err = 0;
+  auto r = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+  EXPECT_EQ(err, 0);
+  return r;
+}
+
+std::unique_ptr<crbtype> objectrecord(int32_t kind, int32_t left, int32_t top, int32_t w, int32_t h) {
+  auto r = newrecord();
+  r->setlong(convrec::kObjType, kind);
+  r->setlong(convrec::kObjLeft, left);
+  r->setlong(convrec::kObjTop, top);
+  r->setlong(convrec::kObjWidth, w);
+  r->setlong(convrec::kObjHeight, h);
+  return r;
+}
+
+// Makes an object of record with a plain creation record.
+std::unique_ptr<tqbobj> made(crbtype* record, tqappfile* lib = nullptr) {
+  BOBJcreateStruct c;
+  tqbobj* o = nullptr;
+  if (!tqbobj::makeobj(o, &c, lib, locptype{}, record)) return nullptr;
+  return std::unique_ptr<tqbobj>(o);
+}
+
+TEST(BackgroundObjectRecords, WhatIsReadIsWrittenBackAndReadAgain) {
+  struct row {
+    const char* what;
+    int32_t kind, left, top, width, height;  // width, height: a plain line's end point
+    int32_t linestyle, borderstyle, pattern, lineflags;
+  };
+  const row rows[] = {
+      // A line drawn from right to left and bottom to top, raised, with a
+      // hairline pen: its direction and pen survive.
+      {"reversed line", tqbobj::kLine, 90, 40, 10, 5, 7, 6, 1, 0x400},
+      {"rectangle", tqbobj::kRect, 10, 20, 50, 30, 3, 0, 4, 0},
+      {"tiled picture without cache", tqbobj::kPicture, 0, 0, 16, 16, 0, 0, 15, 0x100000 | 0x400000},
+      {"border", tqbobj::kBorder, 5, 5, 40, 40, 0, 2, 1, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto record = objectrecord(r.kind, r.left, r.top, r.width, r.height);
+    record->setlong(kColLine, r.linestyle);
+    record->setlong(kColBorderStyle, r.borderstyle);
+    record->setlong(kColPattern, r.pattern);
+    record->setlong(kColLineFlags, r.lineflags);
+    record->setlong(convrec::kObjForeground, 0x112233);
+    record->setlong(convrec::kObjBackground, 0x80000031);  // not set: the default
+    auto first = made(record.get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->backcolour, 0x8000002Eu);
+    auto saved = newrecord();
+    first->saveobj(saved.get(), 0);
+    for (short col : std::initializer_list<short>{convrec::kObjType, convrec::kObjLeft, convrec::kObjTop, convrec::kObjWidth,
+                      convrec::kObjHeight, kColLine, kColBorderStyle, kColPattern, kColLineFlags})
+      EXPECT_EQ(saved->getlong(col), record->getlong(col)) << "column " << col;
+    EXPECT_EQ(saved->getlong(convrec::kObjForeground), 0x112233);
+    auto again = made(saved.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->rect.left, first->rect.left);
+    EXPECT_EQ(again->rect.right, first->rect.right);
+    EXPECT_EQ(again->flags, first->flags);
+    EXPECT_EQ(again->moreflags, first->moreflags);
+  }
+  // A line that is a field keeps its width and height (as the field
+  // object's window is made from them).
+  auto fieldline = objectrecord(19, 10, 20, 30, 5);
+  fieldline->setlong(3, tqbobj::kLine);
+  auto flat = std::make_unique<tqbobj>();
+  ASSERT_TRUE(flat->makeBasics(fieldline.get(), nullptr));
+  EXPECT_EQ(flat->rect.right, 39);
+  EXPECT_EQ(flat->rect.bottom, 24);
+  auto flatsaved = newrecord();
+  flat->saveobj(flatsaved.get(), 0);
+  EXPECT_EQ(flatsaved->getlong(convrec::kObjWidth), 30);
+  // A line whose border style is gone loses the bit that names it.
+  auto line = objectrecord(tqbobj::kLine, 0, 0, 10, 0);
+  line->setlong(kColBorderStyle, 6);
+  auto object = made(line.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->border.style, 0) << "no 0x400: no border style";
+  line->setlong(kColLineFlags, 0x400 | 0x2);
+  object = made(line.get());
+  object->border.style = 0;
+  object->saveobj(line.get(), 1);
+  EXPECT_EQ(line->getlong(kColLineFlags), 0x2) << "other bits kept";
+}
+
+TEST(BackgroundObjectRecords, TextsAndLabelsKeepWhatWasTyped) {
+  for (int32_t kind : {tqbobj::kText, tqbobj::kLabel}) {
+    auto record = objectrecord(kind, 0, 0, 80, 16);
+    record->setlong(convrec::kObjFlags, 0x1);  // hidden
+    auto object = made(record.get());
+    ASSERT_NE(object, nullptr);
+    EXPECT_FALSE(object->shown());
+    object->data = kind == tqbobj::kText ? "Total [1+2]" : "Name:";
+    auto saved = newrecord();
+    object->saveobj(saved.get(), 0);
+    EXPECT_EQ(saved->getlong(convrec::kObjFlags) & 0x1, 1);
+    auto again = made(saved.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->data, object->data) << "kind " << kind;
+  }
+}
+
+TEST(BackgroundObjectRecords, TheCreationRecordPlacesTheObject) {
+  auto record = objectrecord(tqbobj::kRect, 10, 20, 30, 40);
+  record->setlong(21, static_cast<int32_t>(tqfld::convFloatToQflt(0x2 | 0x8)));  // right and bottom float
+  fldval info;
+  info.setlong(5);
+  BOBJcreateStruct c;
+  c.ident = 77;
+  c.udnumber = 16390;
+  c.userinfo = &info;
+  c.fmtflags = FMTcreateStruct::kAddOffset;
+  c.offset = qrect{1, 2, 3, 4};
+  subwindowstyle sub;
+  sub.hoffset = 100;
+  sub.voffset = 50;
+  c.inherited = &sub;
+  tqbobj* o = nullptr;
+  ASSERT_TRUE(tqbobj::makeobj(o, &c, nullptr, locptype{}, record.get()));
+  std::unique_ptr<tqbobj> held(o);
+  EXPECT_EQ(o->ident, 77);
+  EXPECT_EQ(o->recordnumber, 16390);
+  fldval back;
+  o->getUserinfo(back);
+  EXPECT_EQ(back.getlong(), 5);
+  // Offset side by side, then the floating edges moved by the subwindow's
+  // change of size.
+  EXPECT_EQ(o->rect.top, 20 + 1);
+  EXPECT_EQ(o->rect.left, 10 + 2);
+  EXPECT_EQ(o->rect.bottom, 59 + 3 + 50);
+  EXPECT_EQ(o->rect.right, 39 + 4 + 100);
+  EXPECT_TRUE(c.fmtflags & FMTcreateStruct::kRectGiven);
+  // A given rectangle is taken as it is; a record of no object's kind
+  // makes nothing and leaves no object.
+  BOBJcreateStruct given;
+  given.fmtflags = FMTcreateStruct::kRectGiven;
+  given.rect = qrect{5, 6, 7, 8};
+  ASSERT_TRUE(tqbobj::makeobj(o, &given, nullptr, locptype{}, record.get()));
+  EXPECT_EQ(o->rect.right, 8);
+  auto field = objectrecord(4, 0, 0, 10, 10);
+  tqbobj* none = nullptr;
+  EXPECT_FALSE(tqbobj::makeobj(none, &given, nullptr, locptype{}, field.get()));
+  EXPECT_EQ(none, nullptr);
+  // The report editor's form: the rectangle given, a reversed one flips.
+  tqbobj* report = nullptr;
+  ASSERT_TRUE(tqbobj::makeobj(report, qrect{10, 50, 0, 0}, nullptr, locptype{}, record.get()));
+  std::unique_ptr<tqbobj> reportheld(report);
+  EXPECT_EQ(report->flags & (tqbobj::kFlagFlippedH | tqbobj::kFlagFlippedV),
+            tqbobj::kFlagFlippedH | tqbobj::kFlagFlippedV);
+}
+
+class BackgroundObjectStyles : public libtest::libfx {};
+
+TEST_F(BackgroundObjectStyles, ASaveWritesTheObjectsOwnValues) {
+  auto lib = make("bobjsave.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Green"), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropBackColour));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0x00FF00), 1);
+  tqbobj object;
+  object.kind = tqbobj::kRect;
+  object.stylelib = lib.get();
+  object.backcolour = 0xFF0000;
+  object.forecolour = 0x0000FF;
+  const strxxx& green = nm("Green");
+  ASSERT_EQ(object.fieldStyles(1, reinterpret_cast<intptr_t>(&green)), 1);
+  ASSERT_EQ(object.fieldStyles(3, STYfieldstyles::kPropAll), 1);
+  ASSERT_EQ(object.backcolour, 0x00FF00u);
+
+  // A style of no custom properties: the record just written gets the
+  // object's own colour; the object keeps showing the style's.
+  auto record = newrecord();
+  EXPECT_EQ(object.fieldStyles(6, reinterpret_cast<intptr_t>(record.get())), 1);
+  EXPECT_EQ(object.backcolour, 0x00FF00u) << "nothing given back before this save";
+  object.saveobj(record.get(), 0);
+  EXPECT_EQ(record->getlong(convrec::kObjBackground), 0x00FF00);
+  EXPECT_EQ(object.fieldStyles(7, reinterpret_cast<intptr_t>(record.get())), 1);
+  EXPECT_EQ(record->getlong(convrec::kObjBackground), 0xFF0000);
+  EXPECT_EQ(record->getlong(convrec::kObjForeground), 0x0000FF) << "a colour the style does not give";
+  EXPECT_EQ(object.backcolour, 0x00FF00u);
+
+  // With no record: the own values for the save, the style's after it.
+  EXPECT_EQ(object.fieldStyles(6, 0), 1);
+  EXPECT_EQ(object.backcolour, 0xFF0000u);
+  EXPECT_EQ(object.fieldStyles(7, 0), 1);
+  EXPECT_EQ(object.backcolour, 0x00FF00u);
+  // A style request to an array reaches the objects of its style only.
+  BOBJarray array;
+  array.push_back(std::make_unique<tqbobj>());
+  EXPECT_FALSE(bobjarray::fieldStyles(8, object.style.number, array, lib.get())) << "not of the style";
+  tqbobj* styled = bobjarray::addBobj(-1, array);
+  styled->stylelib = lib.get();
+  ASSERT_EQ(styled->fieldStyles(1, reinterpret_cast<intptr_t>(&green)), 1);
+  EXPECT_TRUE(bobjarray::fieldStyles(8, object.style.number, array, lib.get()));
+  // Without a style table the requests are not answered.
+  tqbobj plain;
+  EXPECT_EQ(plain.fieldStyles(6, 0), 0);
+  lib->close();
+}
+
+TEST(BackgroundObjectArrays, AddDeleteAndTheOpaqueOnesLeftOutOfErasing) {
+  BOBJarray array;
+  tqbobj* a = bobjarray::addBobj(-1, array);
+  tqbobj* b = bobjarray::addBobj(99, array);
+  tqbobj* c = bobjarray::addBobj(1, array);
+  ASSERT_EQ(array.size(), 3u);
+  EXPECT_EQ(array[0].get(), a);
+  EXPECT_EQ(array[1].get(), c) << "inserted at its place";
+  EXPECT_EQ(array[2].get(), b);
+  EXPECT_EQ(bobjarray::deleteBobj(3, array), 0) << "out of range: nothing";
+  EXPECT_EQ(bobjarray::deleteBobj(-1, array), 0);
+  EXPECT_EQ(bobjarray::deleteBobj(1, array), 2);
+  EXPECT_FALSE(tqbobj::isValid(c));
+  array.clear();
+
+  struct row {
+    int16_t kind;
+    uint16_t pattern;
+    bool hidden, design, otherwindow, opaque;
+  };
+  const row rows[] = {
+      {tqbobj::kRect, 1, false, false, false, true},
+      {tqbobj::kText, 0, false, false, false, true},
+      {tqbobj::kLabel, 1, false, false, false, true},
+      {tqbobj::kBorder, 1, false, false, false, true},
+      {tqbobj::kRect, tqbobj::kNoFill, false, false, false, false},  // fills nothing
+      {tqbobj::kOval, 1, false, false, false, false},                  // never opaque
+      {tqbobj::kLine, 1, false, false, false, false},
+      {tqbobj::kRect, 1, true, false, false, false},   // hidden at run time
+      {tqbobj::kRect, 1, true, true, false, true},     // hidden, but shown in design
+      {tqbobj::kRect, 1, false, false, true, false},   // painted into another window
+  };
+  auto* mine = reinterpret_cast<HWNDstruct*>(0x10);
+  auto* other = reinterpret_cast<HWNDstruct*>(0x20);
+  int32_t n = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(n);
+    BOBJarray one;
+    tqbobj* o = bobjarray::addBobj(0, one);
+    o->kind = r.kind;
+    o->pattern = r.pattern;
+    o->rect = qrect{10, 20, 5, 30};  // upside down: normalised
+    if (r.hidden) o->moreflags |= tqbobj::kMoreHidden;
+    if (r.design) o->flags |= tqbobj::kFlagDesign;
+    o->window = r.otherwindow ? other : mine;
+    qrgn region;
+    EXPECT_EQ(bobjarray::getEraseExcludeRgn(mine, one, region), r.opaque);
+    if (r.opaque) {
+      EXPECT_TRUE(region.contains(20, 5));
+      EXPECT_TRUE(region.contains(30, 10)) << "right and bottom inclusive";
+      EXPECT_FALSE(region.contains(31, 10));
+    }
+    ++n;
+  }
+}
+
+class BackgroundObjectClass : public libtest::libfx {};
+
+TEST_F(BackgroundObjectClass, SavingWritesOnlyTheClassesOwnObjects) {
+  auto lib = make("bobjarray.lbs");
+  short err = 0;
+  handle empty;
+  appfmt fmt(empty, lib.get(), kFmtWindow, &err);
+  ASSERT_EQ(err, 0);
+  BOBJarray array;
+  tqbobj* own = bobjarray::addBobj(-1, array);
+  own->kind = tqbobj::kRect;
+  own->ident = 12;
+  own->rect = qrect{1, 2, 10, 20};
+  tqbobj* inherited = bobjarray::addBobj(-1, array);
+  inherited->kind = tqbobj::kOval;
+  inherited->inheritance = 3 + (1 << 16);
+  bobjarray::saveBobjs(fmt, array, 5);
+  ASSERT_EQ(fmt.getbfldcnt(), 1) << "the superclass's object is not the class's";
+  EXPECT_EQ(fmt.getfldident(kFirstBackground + 1), 12);
+  crbtype* record =
+      convrec::definitionrow(fmt.getfldcrb(kFirstBackground + 1, 0), 1, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjType), tqbobj::kRect);
+  EXPECT_EQ(record->getlong(convrec::kObjLink), 5);
+  EXPECT_EQ(record->getlong(convrec::kObjWidth), 19);
+  lib->close();
+}
+
+TEST(BackgroundObjectField, AFieldObjectSavesAsTypeNineteenOfItsKind) {
+  FLDcreateStruct c;
+  tqfBobj field(&c);
+  tqbobj& o = *field.object();
+  o.kind = tqbobj::kOval;
+  o.flags |= tqbobj::kFlagIsField;
+  o.rect = qrect{5, 130, 24, 179};
+  o.forecolour = 0x00FF00;
+  field.state(4) |= tqfld::kState4UserInvisible;
+  auto record = newrecord();
+  field.udSaveField(record.get());
+  EXPECT_EQ(record->getlong(convrec::kObjType), 19);
+  EXPECT_EQ(record->getlong(3), tqbobj::kOval);
+  EXPECT_EQ(record->getlong(convrec::kObjFlags) & 0x1, 1) << "hidden as the field is invisible";
+  EXPECT_EQ(record->getlong(convrec::kObjForeground), 0x00FF00);
+  EXPECT_EQ(record->getlong(convrec::kObjWidth), 50);
+  auto again = made(record.get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->kind, tqbobj::kOval);
+  EXPECT_TRUE(again->flags & tqbobj::kFlagIsField);
+  EXPECT_EQ(again->rect.left, 130);
+  EXPECT_EQ(again->rect.bottom, 24);
+}
+
+TEST(BackgroundObjectField, AnswersItsWindowAndDesignMessages) {
+  // Fields with no window: the messages come straight to them.
+  FLDcreateStruct c;
+  auto field = std::make_unique<tqfBobj>(&c);
+  tqbobj& line = *field->object();
+  line.kind = tqbobj::kLine;
+  // Size limits: a line may shrink to nothing, others to 4.
+  WNDminMaxInfo info;
+  EXPECT_EQ(field->WndProc(nullptr, kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0), 0u);
+  EXPECT_EQ(info.mintrackh, -32000);
+  EXPECT_EQ(field->doDesignMessage(nullptr, 28, 0), 1u) << "a line";
+  // A window rectangle to the object's: shrunk by pen width + 1.
+  qrect r{0, 0, 20, 30};
+  EXPECT_EQ(field->doDesignMessage(nullptr, 27, reinterpret_cast<unsigned long>(&r)), 1u);
+  EXPECT_EQ(r.left, 2);
+  EXPECT_EQ(r.right, 28);
+  // A new border specification is the object's.
+  WNDborderStruct spec(tqbobj::kLineSunken, WNDborderPen{});
+  EXPECT_EQ(field->WndProc(nullptr, 28684, 0, reinterpret_cast<unsigned long>(&spec), 0), 0u);
+  EXPECT_EQ(line.border.style, tqbobj::kLineSunken);
+  // The border painter asks a shape for the colour behind it.
+  auto shape = std::make_unique<tqfBobj>(&c);
+  shape->object()->kind = tqbobj::kRect;
+  shape->object()->backcolour = 0x123456;
+  uint32_t words[2] = {0, 0};
+  EXPECT_EQ(shape->WndProc(nullptr, 28673, 0, reinterpret_cast<unsigned long>(words), 0), 0u);
+  EXPECT_EQ(words[1], 0x123456u);
+  EXPECT_EQ(shape->doDesignMessage(nullptr, 28, 0), 0u) << "not a line";
+  info = WNDminMaxInfo{};
+  shape->WndProc(nullptr, kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
+  EXPECT_EQ(info.mintrackv, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BackgroundObjectArrays, ErasingAWindowLeavesItsOpaqueObjectsAlone) {
+  GDI_init();
+  HBITMAP page = GDIcreateBitmap(60, 40, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  const qrect all{0, 0, 39, 59};
+  const auto fillall = [&](uint32_t colour) {
+    HBRUSHstruct* brush = GDIcreateBrush(0);
+    GDIsetTextColor(dc, colour);
+    GDIfillRect(dc, &all, brush);
+    GDIdeleteObject(brush);
+  };
+  fillall(0xFFFFFF);
+  tqwfld top(700);
+  auto filled = std::make_unique<tqbobj>();
+  filled->kind = tqbobj::kRect;
+  filled->rect = qrect{10, 10, 19, 29};
+  top.addbobj(std::move(filled));
+  auto clear = std::make_unique<tqbobj>();
+  clear->kind = tqbobj::kRect;
+  clear->pattern = tqbobj::kNoFill;
+  clear->rect = qrect{25, 40, 30, 50};
+  top.addbobj(std::move(clear));
+  {
+    const bobjarray::eraseexclusion keep(&top, nullptr, dc);
+    fillall(0x000000);
+  }
+  EXPECT_EQ(GDIgetPixel(dc, 15, 15) & 0xFFFFFF, 0xFFFFFFu) << "the filled rectangle's area is not erased";
+  EXPECT_EQ(GDIgetPixel(dc, 29, 19) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(GDIgetPixel(dc, 30, 19) & 0xFFFFFF, 0u);
+  EXPECT_EQ(GDIgetPixel(dc, 45, 27) & 0xFFFFFF, 0u) << "one that fills nothing is erased over";
+  fillall(0x000000);
+  EXPECT_EQ(GDIgetPixel(dc, 15, 15) & 0xFFFFFF, 0u) << "the clip is back";
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
+}
+
+}  // namespace
+
+namespace {
+
+fldval num(int32_t n) {
+  fldval v;
+  v.setlong(n);
+  return v;
+}
+
+TEST(BackgroundObjectExceptions, StoredOverridesConvertAndApplyingTwiceUndoes) {
+  constexpr short kToNotation = 1, kToStored = 2, kApply = 3;
+  tqbobj rect;
+  rect.kind = tqbobj::kRect;
+  // Colours and patterns are stored as they are; applying swaps.
+  fldval v = num(0x00FF00);
+  ASSERT_TRUE(rect.udException(kToStored, 416, v));
+  ASSERT_TRUE(rect.udException(kApply, 416, v));
+  EXPECT_EQ(rect.backcolour, 0x00FF00u);
+  EXPECT_EQ(static_cast<uint32_t>(v.getlong()), 0x8000002Eu) << "the colour it had";
+  ASSERT_TRUE(rect.udException(kApply, 416, v));
+  EXPECT_EQ(rect.backcolour, 0x8000002Eu);
+  fldval sixteen = num(16), fifteen = num(15);
+  EXPECT_FALSE(rect.udException(kToStored, 417, sixteen));
+  EXPECT_TRUE(rect.udException(kToStored, 417, fifteen));
+  ASSERT_TRUE(rect.udException(kApply, 417, fifteen));
+  EXPECT_EQ(rect.pattern, tqbobj::kNoFill);
+  EXPECT_EQ(fifteen.getlong(), 1);
+  // Constants: stored as numbers, shown as constants; others refused.
+  struct row {
+    short attribute, first, last;
+    int32_t stored;
+  };
+  const row constants[] = {{494, 1401, 1420, 7}, {468, 170, 179, 2}};
+  for (const row& r : constants) {
+    SCOPED_TRACE(r.attribute);
+    fldval c = num(r.stored);
+    ASSERT_TRUE(rect.udException(kToNotation, r.attribute, c));
+    EXPECT_EQ(c.gettype(), fftConstant);
+    ASSERT_TRUE(rect.udException(kToStored, r.attribute, c));
+    EXPECT_EQ(c.gettype(), kInteger);
+    EXPECT_EQ(c.getlong(), r.stored);
+    fldval wrong = num(9999);
+    EXPECT_FALSE(rect.udException(kToStored, r.attribute, wrong));
+  }
+  fldval centred = num(3);
+  ASSERT_TRUE(rect.udException(kApply, 468, centred));
+  EXPECT_EQ(rect.text.justification, 0) << "3 is a report object's only";
+  fldval size = num(0);
+  EXPECT_FALSE(rect.udException(kApply, 466, size)) << "a rectangle has no font";
+  fldval top = num(5);
+  EXPECT_FALSE(rect.udException(kApply, 401, top)) << "not an override";
+  EXPECT_FALSE(rect.udException(4, 416, top));
+
+  // A label's text swaps as typed; a font number is 1-based in notation.
+  tqbobj label;
+  label.kind = tqbobj::kLabel;
+  label.data = "Before";
+  fldval typed;
+  typed.setchar(str255("After", kCsetNative), 0);
+  ASSERT_TRUE(label.udException(kApply, 444, typed));
+  EXPECT_EQ(label.data, "After");
+  str255 back;
+  typed.getchar(back, 0);
+  EXPECT_EQ(std::string(back.view()), "Before");
+  fldval font = num(3);
+  ASSERT_TRUE(label.udException(kToStored, 465, font));
+  EXPECT_EQ(font.getlong(), 2);
+  fldval seventeen = num(17);
+  EXPECT_FALSE(label.udException(kToStored, 465, seventeen));
+  fldval hide = num(0);
+  ASSERT_TRUE(label.udException(kApply, 446, hide));
+  EXPECT_FALSE(label.shown());
+  EXPECT_EQ(hide.getlong(), 1);
+
+  // A picture value is stored as raw data and shown as a picture again.
+  tqbobj pict;
+  pict.kind = tqbobj::kPicture;
+  pict.setpicture("old");
+  fldval p;
+  p.setbinary(kPicture, reinterpret_cast<const uchar*>("new"), 3, 0);
+  ASSERT_TRUE(pict.udException(kToStored, 445, p));
+  EXPECT_EQ(p.gettype(), kBinary);
+  ASSERT_TRUE(pict.udException(kApply, 445, p));
+  EXPECT_EQ(pict.picture, "new");
+  ASSERT_TRUE(pict.udException(kToNotation, 445, p));
+  EXPECT_EQ(p.gettype(), kPicture);
+  EXPECT_EQ(p.getbinlen(), 3) << "the old picture handed back";
+  fldval text = num(1);
+  EXPECT_FALSE(pict.udException(kToStored, 444, text)) << "a picture has no text";
+}
+
+class BackgroundObjectTextExceptions : public libtest::libfx {};
+
+TEST_F(BackgroundObjectTextExceptions, ATextIsStoredTokenisedAndShownAsTyped) {
+  constexpr short kToNotation = 1, kToStored = 2, kApply = 3;
+  // A text object's override is stored tokenised and shown as typed;
+  // applying it shows its calculation worked out.
+  auto lib = make("bobjexc.lbs");
+  tqbobj sum;
+  sum.kind = tqbobj::kText;
+  sum.library = lib.get();
+  fldval calc;
+  calc.setchar(str255("Sum [1+2]", kCsetNative), 0);
+  ASSERT_TRUE(sum.udException(kToStored, 444, calc));
+  EXPECT_EQ(calc.gettype(), kBinary);
+  fldval shown(calc);
+  ASSERT_TRUE(sum.udException(kToNotation, 444, shown));
+  str255 back;
+  shown.getchar(back, 0);
+  EXPECT_EQ(std::string(back.view()), "Sum [1+2]");
+  ASSERT_TRUE(sum.udException(kApply, 444, calc));
+  EXPECT_EQ(sum.data, "Sum [1+2]");
+  EXPECT_EQ(sum.calc.gettype(), fftCalculation);
+  fldval broken;
+  broken.setchar(str255("Sum [1+", kCsetNative), 0);
+  EXPECT_FALSE(sum.udException(kToStored, 444, broken)) << "a text that does not tokenise";
+
+  lib->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A window's field in design, in a window of its own (offscreen).
+class DesignWindow : public ::testing::Test {
+ protected:
+  virtual uchar design() const { return 0x01; }
+  void SetUp() override {
+    WND_init();
+    os = new OSwindow(qrect{100, 50, 189, 249}, 0);
+    top = new tqwfld(700);
+    FLDcreateStruct c;
+    c.port = os;
+    c.flags = design();
+    c.style = kWSvisible | kWSclipChildren | kWSscrollBars;
+    c.rect = qrect{0, 0, 89, 199};
+    ASSERT_TRUE(top->setup(&c));
+  }
+  void TearDown() override {
+    delete top;
+    delete os;
+  }
+  OSwindow* os = nullptr;
+  tqwfld* top = nullptr;
+};
+
+TEST_F(DesignWindow, AnObjectIsAFieldOfItsOwnWithKnobsOnALinesEnds) {
+  // A line drawn from (80, 40) back to (20, 10), of a superclass one level
+  // up, grouped and disabled in design.
+  auto record = objectrecord(tqbobj::kLine, 80, 40, 20, 10);
+  record->setlong(convrec::kObjGroup, 4);
+  record->setlong(13, 0x800000);
+  tqfBobj* field = tqfBobj::makedesignfld(top, record.get(), nullptr, 0x4000, 7 + (1 << 16));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->kind(), tqfBobj::kDesignKind);
+  EXPECT_EQ(field->parent(), top);
+  EXPECT_EQ(field->classlevel(), 1);
+  EXPECT_EQ(field->groupnumber(), 4);
+  EXPECT_TRUE(field->state(3) & tqfld::kState3UserDefined);
+  EXPECT_TRUE(field->state(3) & tqfld::kState3Inherited);
+  EXPECT_FALSE(field->state(2) & tqfld::kState2EnabledInDesign);
+  tqbobj& line = *field->object();
+  EXPECT_TRUE(line.flags & tqbobj::kFlagDesign);
+  EXPECT_TRUE(line.flags & tqbobj::kFlagOwnWindow);
+  EXPECT_EQ(line.parent(), top) << "the wrapper's parent";
+  // Its window encloses the line and its pen.
+  qrect r;
+  field->getHwndRect(&r);
+  EXPECT_EQ(r.left, 20 - 2);
+  EXPECT_EQ(r.right, 80 + 2);
+  // The knobs sit on the line's ends, in its direction; a grouped field
+  // leaves them to the group.
+  qrect knobs{};
+  EXPECT_NE(field->doDesignMessage(field->hwnd(), 3, reinterpret_cast<unsigned long>(&knobs)), 1u);
+  field->setgroupnumber(0);
+  ASSERT_EQ(field->doDesignMessage(field->hwnd(), 3, reinterpret_cast<unsigned long>(&knobs)), 1u);
+  EXPECT_EQ(knobs.left, 80);
+  EXPECT_EQ(knobs.top, 40);
+  EXPECT_EQ(knobs.right, 20);
+  EXPECT_EQ(knobs.bottom, 10);
+  // A constrained drag of its end becomes horizontal; the window follows.
+  DSGNmoveSizeInfoStruct move;
+  move.dright = 0;
+  move.dbottom = 4;
+  move.flags = DSGNmoveSizeInfoStruct::kApplySize | DSGNmoveSizeInfoStruct::kConstrain;
+  ASSERT_EQ(field->doDesignMessage(field->hwnd(), 6, reinterpret_cast<unsigned long>(&move)), 1u);
+  EXPECT_EQ(line.rect.top, line.rect.bottom) << "made horizontal";
+  field->getHwndRect(&r);
+  EXPECT_EQ(r.bottom - r.top, 4) << "the window encloses the flat line";
+  // Saved, it keeps its group and design states.
+  field->setgroupnumber(4);
+  auto saved = newrecord();
+  field->udSaveField(saved.get());
+  EXPECT_EQ(saved->getlong(convrec::kObjType), tqbobj::kLine);
+  EXPECT_EQ(saved->getlong(convrec::kObjGroup), 4);
+  EXPECT_EQ(saved->getlong(13) & 0x800040, 0x800040);
+}
+
+// The same window at run time.
+class ScrolledWindow : public DesignWindow {
+ protected:
+  uchar design() const override { return 0; }
+};
+
+TEST_F(ScrolledWindow, ObjectsStandOffTheirPlacesByTheDistanceScrolled) {
+  HWNDstruct* w = top->hwnd();
+  WNDsetScrollRange(w, 1, 1, 20, 1, 0);
+  WNDsetScrollPos(w, 1, 3, 0);
+  WNDsetScrollRange(w, 0, 0, 20, 1, 0);
+  WNDsetScrollPos(w, 0, 1, 0);
+  qrect r{40, 30, 49, 39};
+  tqbobj::offsetForScroll(w, r);
+  EXPECT_EQ(r.top, 40 - 2 * top->scrollunit(1)) << "from the range's start";
+  EXPECT_EQ(r.left, 30 - 1 * top->scrollunit(0));
+  qrect unmoved{1, 2, 3, 4};
+  tqbobj::offsetForScroll(nullptr, unmoved);
+  EXPECT_EQ(unmoved.top, 1);
+  // Painted where it stands now.
+  GDI_init();
+  HBITMAP page = GDIcreateBitmap(80, 60, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  tqbobj o;
+  o.kind = tqbobj::kRect;
+  o.border.pen.width = 0;
+  o.backcolour = 0x0000FF;
+  o.rect = qrect{40, 30, 49, 39};
+  o.window = w;
+  o.paint(dc);
+  EXPECT_EQ(GDIgetPixel(dc, 30 - top->scrollunit(0), 40 - 2 * top->scrollunit(1)) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_NE(GDIgetPixel(dc, 39, 49) & 0xFFFFFF, 0x0000FFu);
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Background objects inside a container field of an open window: made by
+// the container, painted in its window over its own fill, and moved with
+// it; and the objects of the window left alone while it erases.
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include "app/deskevents.h"
+#include "fields/bobjarray.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
+#include "windows/wrrecords.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+#include "windows/tests/windowsfx.h"
+#include "windows/wrprops.h"
+
+namespace {
+
+using namespace windowstest;
+
+class ContainedObjects : public fieldsfx {
+ protected:
+  static constexpr short kPanel = 5;
+  static constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000;  // stored as 0xBBGGRR
+  void SetUp() override {
+    fieldsfx::SetUp();
+    WND_init();
+    startDeskEvents();
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{40, 40, 160, 280}));
+    wrprops::setwbcol(*cls.get(), 0xE0E0E0, false);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+    // A panel at (20, 30) of 100 by 60; inside it (in the window's
+    // coordinates) a red rectangle at (50, 40) and beside the panel a blue
+    // one of the window itself.
+    addfield(kPanel, "panel", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
+      r->setlong(convrec::kObjTop, 30);
+      r->setlong(convrec::kObjLeft, 20);
+      r->setlong(convrec::kObjHeight, 60);
+      r->setlong(convrec::kObjWidth, 100);
+      r->setlong(convrec::kObjForeground, 0xFFFFFF);
+      r->setlong(convrec::kObjBackground, 0xFFFFFF);
+      r->setlong(convrec::kObjBorder, 1);
+    });
+    shape(1, kPanel, 40, 50, kRed);
+    shape(2, 0, 40, 150, kBlue);
+  }
+  void TearDown() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    fieldsfx::TearDown();
+  }
+  // Background object n: a filled rectangle of 30 by 20 without a pen.
+  void shape(short n, int32_t container, int32_t top, int32_t left, uint32_t colour) {
+    addback(n, container);
+    classholder c(fmtref{host.get(), win});
+    crbtype* r = convrec::definitionrow(c->getfldcrb(static_cast<short>(kFirstBackground + n), 1), n,
+                                        convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    r->setlong(convrec::kObjType, tqbobj::kRect);
+    r->setlong(convrec::kObjTop, top);
+    r->setlong(convrec::kObjLeft, left);
+    r->setlong(convrec::kObjWidth, 30);
+    r->setlong(convrec::kObjHeight, 20);
+    r->setlong(19, 15);  // no pen
+    r->setlong(20, 1);   // filled with the background colour
+    r->setlong(convrec::kObjBackground, static_cast<int32_t>(colour));
+    c->setalt(kFmtColBackground);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // The colour of a pixel of the window's picture, as 0xBBGGRR.
+  static uint32_t pixel(cairo_surface_t* s, int x, int y) {
+    cairo_surface_flush(s);
+    const auto* data = cairo_image_surface_get_data(s);
+    const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x];
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+  }
+};
+
+TEST_F(ContainedObjects, AreDrawnInTheirContainerAndMoveWithIt) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->haswindow());
+  ASSERT_EQ(w->bobjcount(), 1u) << "the window's own object";
+  BOBJarray* inside = bobjarray::contained(panel, false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 1u);
+  tqbobj& red = *inside->front();
+  EXPECT_EQ(red.ident, 2001);
+  EXPECT_EQ(red.owner, panel);
+  // Kept in the panel's coordinates.
+  EXPECT_EQ(red.rect.top, 10);
+  EXPECT_EQ(red.rect.left, 30);
+  OSwindow* os = w->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  wndevents::updateWindows();
+  cairo_surface_t* s = os->backbuffer();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(pixel(s, 60, 45), kRed) << "over the panel's own fill";
+  EXPECT_EQ(pixel(s, 25, 35), 0xFFFFFFu) << "the panel";
+  EXPECT_EQ(pixel(s, 160, 45), kBlue);
+  EXPECT_TRUE(golden::matches(s, "contained_objects", golden::tolerance{8, 40}));
+  // The panel moves 40 down: the object with it.
+  WNDmoveWindow(panel->frameHwnd(), 20, 70, 100, 60, 1);
+  qrect moved;
+  panel->getHwndRect(&moved);
+  ASSERT_EQ(moved.top, 70);
+  wndevents::updateWindows();
+  EXPECT_EQ(pixel(s, 60, 85), kRed);
+  EXPECT_NE(pixel(s, 60, 45), kRed);
+  // Saved, its record holds the window's coordinates again.
+  short err = 0;
+  crbtype saved(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  red.saveobj(&saved, 0);
+  EXPECT_EQ(saved.getlong(convrec::kObjTop), 80);
+  EXPECT_EQ(saved.getlong(convrec::kObjLeft), 50);
+  // Its right edge floats: it follows the panel's width, but not its move.
+  red.floatedges = 0x2;
+  EXPECT_EQ(red.rect.right, 59);
+  WNDmoveWindow(panel->frameHwnd(), 20, 70, 120, 60, 1);
+  EXPECT_EQ(red.rect.right, 79);
+  EXPECT_EQ(red.rect.left, 30);
+  // Methods reach it through the panel's group of objects; the window's
+  // group has its own object only.
+  const std::string panelgroup = "$root.$windows.w1.$objs.panel.$bobjs";
+  EXPECT_EQ(run("set s to " + panelgroup + ".$count()").s, "1");
+  EXPECT_EQ(run("set s to " + panelgroup + ".2001.$name").s, "2001");
+  EXPECT_EQ(run("set s to " + panelgroup + ".$first().$left").s, "50") << "its place in the window";
+  EXPECT_EQ(run("set s to isnull(" + panelgroup + ".2002)").s, "1");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$bobjs.$count()").s, "1");
+  run("do " + panelgroup + ".2001.$left.$assign(60)");
+  EXPECT_EQ(red.rect.left, 40) << "taken in the window's coordinates";
+  EXPECT_EQ(red.rect.right, 89) << "its width (50 since it floated) kept";
+  // Opening the window anew makes its objects once.
+  w->makebobjs(w->getfref(), locptype{});
+  EXPECT_EQ(bobjarray::contained(panel, false)->size(), 1u);
+}
+
+// A field object (a field record of type 19) is saved with its window
+// into the class as a field record of its object's kind.
+TEST_F(ContainedObjects, AFieldObjectIsSavedWithItsWindow) {
+  constexpr short kShape = 6;
+  addfield(kShape, "shape", nullptr, 0, 0, 19, 0, 0, [](crbtype* r) {
+    r->setlong(3, tqbobj::kOval);
+    r->setlong(convrec::kObjTop, 100);
+    r->setlong(convrec::kObjLeft, 10);
+    r->setlong(convrec::kObjHeight, 10);
+    r->setlong(convrec::kObjWidth, 20);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* shape = dynamic_cast<tqfBobj*>(w->fldfromnum(kShape));
+  ASSERT_NE(shape, nullptr);
+  shape->object()->backcolour = 0x00FFFF;
+  handle h;
+  ASSERT_EQ(w->getbinary(h), 0);
+  short err = 0;
+  appfmt saved(h, host.get(), kFmtWindow, &err);
+  ASSERT_EQ(err, 0);
+  crbtype* record = wrrec::recordof(saved, kShape, 0);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjType), 19);
+  EXPECT_EQ(record->getlong(3), tqbobj::kOval);
+  EXPECT_EQ(record->getlong(convrec::kObjBackground), 0x00FFFF);
+  EXPECT_EQ(record->getlong(convrec::kObjTop), 100);
+  EXPECT_EQ(record->getlong(convrec::kObjWidth), 20);
+}
+
+}  // namespace
