@@ -41,6 +41,7 @@ bool edwcservice::fieldhandler(tqfld*, int32_t, edwchandler&, short&, short& sta
 tqitemref* edwcservice::fieldnotation(tqfld*, const locptype&) { return nullptr; }
 bool edwcservice::rowparameter(tqfld*, fldval&) { return false; }
 void edwcservice::componentevent(strxxx& name) { name.set("", kCsetNative); }
+void edwcservice::mouseover(const locptype&, short, const fldval*, fldval& result) { result.setlong(0); }
 void edwcservice::fieldevent(tqfld*, int32_t) {}
 void edwcservice::closewindow(tqfld*, uchar) {}
 void edwcservice::edatatest(tqcmd*, uchar) {}

@@ -74,6 +74,11 @@ class edwcservice {
   virtual bool rowparameter(tqfld* field, fldval& out);
   // The name of the component event being handled (event code 99).
   virtual void componentevent(strxxx& name);
+  // The mouse-over value what (the calculation function's first
+  // parameter) into result; field is its second parameter when given (a
+  // field's item, or 0 for no field at all). 0 with no field layer: there
+  // is no field under the mouse.
+  virtual void mouseover(const locptype& loc, short what, const fldval* field, fldval& result);
   // --- default actions ---
   // Sends a field event to a field.
   virtual void fieldevent(tqfld* field, int32_t code);

@@ -106,7 +106,7 @@ unsigned long sub(HWNDstruct* h, unsigned long code, const void* param) {
 bool dragEvent(int32_t code, tqfld* field, FLDdragDrop* drag, short otherNumber, tqfld* other, const qkey* key) {
   if (!tqfld::isValid(field)) return false;
   fldval type;
-  type.setlong(drag->getDragType());
+  type.setconstant(FLDdragDrop::kDragTypeConstFirst, FLDdragDrop::kDragTypeConstLast, drag->getDragType());
   fldval& value = drag->getDragValue(0);
   fldval item;
   if (tqfld::isValid(other))
@@ -268,7 +268,20 @@ void tqfld::invertTargetFrame(tqfld* field) {
   WNDendDraw(h, dc);
 }
 
+namespace {
+// A field selected in design (state byte 2).
+constexpr uchar kState2SelectedInDesign = 0x80;
+}  // namespace
+
 bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods) {
+  // A field selected in design drags the fields selected beside it only:
+  // those selected under other parents are let go.
+  if (state(2) & kState2SelectedInDesign) {
+    tqfld* const top = getWField();
+    for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
+      if (at->mParent != mParent) at->state(2) &= static_cast<uchar>(~kState2SelectedInDesign);
+    flddesignsvc().resetknobs(top);
+  }
   auto* drag = new FLDdragDrop;
   drag->sourcefield = this;
   drag->source = *point;
@@ -630,7 +643,6 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
   if (!haswindow()) return true;
   // A field selected in design takes every field selected with it under
   // its class host; any other field goes alone.
-  constexpr uchar kState2SelectedInDesign = 0x80;
   std::vector<tqfld*> moving;
   tqwfld* const host = source->getWrfmtField();
   if ((source->state(2) & kState2SelectedInDesign) && host != nullptr) {
@@ -655,13 +667,28 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
       continue;
     }
     if (WNDgetParent(frame) != mHwnd && field != this) {
-      // Into this field: last of its children, its window too.
+      // Into this field after the field the design side names (else last
+      // of its children), its window stacked behind that field's.
+      tqfld* above = mLastChild;
+      if (tqfld* named = nullptr; flddesignsvc().abovefield(this, field, named) && (!named || named->mParent == this))
+        above = named;
+      if (above == field) above = field->mPrev;
       field->remove();
-      field->insert(this, mLastChild);
+      field->insert(this, above);
       WNDsetParent(frame, mHwnd);
+      if (HWNDstruct* behind = above ? above->frameHwnd() : nullptr; WNDisValid(behind))
+        WNDsetWindowPos(frame, behind, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize | kSWPnoRedraw);
       WNDsendMessage(frame, kMsgMovedToParent, 0, 0);
     }
     WNDsetWindowPos(frame, nullptr, tl.h, tl.v, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  }
+  // The selected fields show their knobs at their new places, in the
+  // window they left and, for a subwindow of a window instance, in the
+  // window around it too.
+  if ((source->state(2) & kState2SelectedInDesign) && isValid(host)) {
+    flddesignsvc().resetknobs(host);
+    if (tqfld* mine = getWrfmtField(0, 1); mine && mine->kind() == kSubwindowKind)
+      if (tqfld* outer = mine->getWndopenField(0)) flddesignsvc().resetknobs(outer);
   }
   return true;
 }

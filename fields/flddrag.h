@@ -34,6 +34,9 @@ class FLDdragDrop {
   // system) and the value dragged (made empty on first use, or when
   // clear is set).
   void setDragType(int32_t type) { mType = type; }
+  // The catalogue's drag mode constants, which the drag type is given to
+  // event methods as.
+  static constexpr short kDragTypeConstFirst = 331, kDragTypeConstLast = 336;
   int32_t getDragType() const { return mType; }
   fldval& getDragValue(uchar clear);
 

@@ -74,6 +74,9 @@ bool flddesignservice::key(tqfld*, HWNDstruct*, unsigned, qkey*) { return false;
 void flddesignservice::statustext(const strxxx&) {}
 bool flddesignservice::browsercandrop(tqfld*, unsigned long, uint32_t&) { return false; }
 bool flddesignservice::designdragdrop(tqfld*, HWNDstruct*, unsigned long, unsigned long, uint32_t&) { return false; }
+bool flddesignservice::abovefield(tqfld*, tqfld*, tqfld*&) { return false; }
+void flddesignservice::resetknobs(tqfld*) {}
+void flddesignservice::rulersforgetmouse(tqfld*) {}
 
 namespace {
 serviceslot<flddesignservice> gDesignSlot;
@@ -120,7 +123,24 @@ void tqfld::contextMenu(const strxxx& name) {
   if (!mContextMenu.empty() && mContextMenu.cset() != kCsetPlatform) mContextMenu.convcset(kCsetPlatform);
 }
 
+namespace {
+
+// Moves loc up that many superclass levels, as far as there are any.
+void superlevels(locptype& loc, int16_t up) {
+  while (up > 0 && loc.nextsuper(0)) --up;
+}
+
+}  // namespace
+
 tqappfile* tqfld::getApp(tqappfile* def) const {
+  tqfld* const self = const_cast<tqfld*>(this);
+  if (const tqfld* host = self->getWrfmtField(0, 1)) {
+    if (tqappfile* lib = host->hostlibrary()) return lib;
+    // A host that shows no class (a subwindow with an empty class
+    // reference) gives way to the host around it.
+    const tqfld* outer = host->mParent ? host->mParent->getWrfmtField(0, 1) : nullptr;
+    if (tqappfile* lib = outer ? outer->hostlibrary() : nullptr) return lib;
+  }
   for (const tqfld* f = this; f; f = f->mParent)
     if (f->mLibrary) return f->mLibrary;
   return def;
@@ -138,9 +158,14 @@ bool tqfld::getLocp(locptype& loc, uchar levels) const {
     loc = locptype{};
   // A field defined in a superclass of the window's class runs at that
   // class's level, as far as the superclasses reach.
-  int16_t up = got && levels ? classlevel() : 0;
-  while (up > 0 && loc.nextsuper(0)) --up;
+  if (got && levels) superlevels(loc, classlevel());
   return got;
+}
+
+bool tqfld::getLocpAtLevel(locptype& loc, int16_t level) const {
+  if (!getLocp(loc, 0)) return false;
+  superlevels(loc, level);
+  return true;
 }
 
 // ---------------------------------------------------------------- tooltips

@@ -101,6 +101,16 @@ class flddesignservice {
   virtual bool browsercandrop(tqfld* top, unsigned long lParam, uint32_t& result);
   virtual bool designdragdrop(tqfld* top, HWNDstruct* hwnd, unsigned long sub, unsigned long lParam,
                               uint32_t& result);
+  // The field a designed field dropped into parent follows there, as the
+  // design side orders fields by their user field numbers (null: it goes
+  // first). False when the design side names none: the field goes last.
+  virtual bool abovefield(tqfld* parent, tqfld* field, tqfld*& above);
+  // The selection knobs of the fields selected under host are put back
+  // over them after a move or an undo; nothing until the design side is
+  // installed.
+  virtual void resetknobs(tqfld* host);
+  // The window scrolls: its design rulers forget where the mouse was.
+  virtual void rulersforgetmouse(tqfld* top);
 };
 flddesignservice* setflddesignservice(flddesignservice* s);
 flddesignservice& flddesignsvc();

@@ -338,6 +338,7 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
 
 bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven, const FMTcreateStruct* fmt) {
   const bool design = (create.flags & 0x01) != 0;
+  if (fmt) mUdNumber = fmt->udnumber;
   const bool enabled = design ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
   uint32_t style = (create.style & ~(kWSvisible | kWSdisabled | kWSscrollBars)) | (mWndStyle & kWSscrollBars);
   if (!udInvisible() || design) style |= kWSvisible;

@@ -11,7 +11,10 @@
 
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "core/iface/locptype.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/tasksvc.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 #include "core/util/designmove.h"
 #include "core/util/helpcontext.h"
@@ -188,14 +191,22 @@ tqfld* tqfld::getValidField(HWNDstruct* h) {
   return nullptr;
 }
 
-tqfld* tqfld::findChild(int32_t number, uchar report, int16_t level) {
+tqfld* tqfld::findbelow(int32_t number, int16_t level, bool byUdNumber) {
+  const bool anyLevel = byUdNumber || (level & kAnyLevel) != 0;
   for (tqfld* c = mFirstChild; c; c = c->mNext) {
-    const bool anyLevel = (level & kAnyLevel) != 0;
-    if (c->mNumber == number && (anyLevel || (c->mClassLevel & kLevelMask) == level)) return c;
+    const int32_t n = byUdNumber ? c->mUdNumber : c->mNumber;
+    if (n == number && (anyLevel || (c->mClassLevel & kLevelMask) == level)) return c;
     // The insides of subwindows and toolbars are theirs.
     if (c->mKind == kSubwindowKind || c->mKind == kToolbarKind) continue;
-    if (tqfld* found = c->findChild(number, 0, level)) return found;
+    if (tqfld* found = c->findbelow(number, level, byUdNumber)) return found;
   }
+  return nullptr;
+}
+
+tqfld* tqfld::udFindChild(int16_t number) { return findbelow(number, kAnyLevel, true); }
+
+tqfld* tqfld::findChild(int32_t number, uchar report, int16_t level) {
+  if (tqfld* found = findbelow(number, level, false)) return found;
   if (report) {
     str255 text;
     rstr(kErrNoSuchField, text);
@@ -264,6 +275,8 @@ void tqfld::setParent(tqfld* parent) {
 namespace {
 
 constexpr int32_t kWndopenKind = 700, kWndModKind = 400, kWndModReportKind = 401, kDesignToolGroupKind = 1068;
+// A background object shown as a field in a class editor.
+constexpr int32_t kDesignBobjKind = 1064;
 constexpr short kErrNoClassField = 1066;
 
 }  // namespace
@@ -284,6 +297,37 @@ tqfld* tqfld::getWndModField() {
     if (f->mKind == kWndModKind || f->mKind == kWndModReportKind) return f;
   return nullptr;
 }
+
+bool tqfld::isClassHost() const { return mKind == kWndModKind || mKind == kWndModReportKind || isWrfmtField(); }
+
+tqfld* tqfld::getWrfmtField(uchar report, uchar includeSelf) {
+  for (tqfld* f = includeSelf ? this : mParent; f; f = f->mParent)
+    if (f->isClassHost()) return f;
+  if (report) gerror(kErrNoClassField);
+  return nullptr;
+}
+
+bool tqfld::isBobj() const { return mKind == kDesignBobjKind; }
+
+bool tqfld::isIdeWindow() {
+  const tqfld* top = getWField();
+  if (top->mKind != kWndopenKind) return false;
+  locptype loc;
+  if (!top->getLocp(loc, 0)) return false;
+  const appinst* inst = loc.getinst();
+  const appinst* task = inst ? inst->gettaskinst() : nullptr;
+  return task != nullptr && (task->gettaskflags() & appinst::kTaskShared) != 0;
+}
+
+appinst* tqfld::getTask() {
+  locptype loc;
+  const tqfld* host = getWrfmtField(0, 1);
+  const appinst* inst = host && host->getLocp(loc, 0) ? loc.getinst() : nullptr;
+  appinst* task = inst ? inst->gettaskinst() : nullptr;
+  return task ? task : appinst::builtintask;
+}
+
+void tqfld::checkToTop() { taskopens().checkactivetask(getTask(), 1); }
 
 void tqfld::setActive(uchar on) {
   const bool was = isActive();

@@ -118,6 +118,7 @@ tqfld::~tqfld() {
   if (smGroupField == this) smGroupField = nullptr;
   if (smDefaultButton == this) smDefaultButton = nullptr;
   if (smLastMouseEnter == this) smLastMouseEnter = nullptr;
+  if (smLastContextMenu == this) smLastContextMenu = nullptr;
   FLDtip::forget(this);
   // A drag this field started ends with it.
   if (FLDdragDrop::isValid(smDragDrop) && smDragDrop->sourcefield == this) {
@@ -906,7 +907,11 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   if (top->waunq != smLastTotopUnq) {
     smLastTotopUnq = top->waunq;
     smLastUserBeforeUnq = 0;
-    if (topfield) doFieldEdwc(kEvToTop, topfield, nullptr);
+    if (topfield) {
+      // The task of the window that came to the top becomes the active one.
+      topfield->checkToTop();
+      doFieldEdwc(kEvToTop, topfield, nullptr);
+    }
     return 1;
   }
   tqfld* const now = smCurField;

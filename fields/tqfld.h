@@ -28,6 +28,7 @@ struct DSGNmoveSizeInfoStruct;
 class crbtype;
 class qlist;
 struct locptype;
+class appinst;
 class tqappfile;
 class tqcmd;
 class tqfld;
@@ -135,6 +136,39 @@ class tqfld : public WNDprocClass {
   // The nearest field, this one included, that is a window field (the top
   // of the tree a window holds); null when there is none.
   tqwfld* getWrfmtField();
+  // The nearest field that hosts a class of its own (isClassHost), this
+  // one included with includeSelf; null when none, error 1066 raised when
+  // report is set.
+  tqfld* getWrfmtField(uchar report, uchar includeSelf);
+  // A class editor (400, 401) or a field that isWrfmtField.
+  bool isClassHost() const;
+  // The library of the class the field hosts; null when it hosts none (a
+  // field that is no class host, or whose class reference is empty).
+  virtual tqappfile* hostlibrary() const { return nullptr; }
+  // The user field number (the number of the field among its window
+  // instance's fields; 0: none) and the descendant of that number, found
+  // as findChild finds one at any level.
+  int16_t udnumber() const { return mUdNumber; }
+  void setudnumber(int16_t number) { mUdNumber = number; }
+  tqfld* udFindChild(int16_t number);
+  // A field that stands for one background object in a class editor.
+  bool isBobj() const;
+  // Whether the field holds fields of its own that it places (a subwindow,
+  // a scroll box, a tab pane, a complex grid).
+  virtual bool isContainer() const { return false; }
+  // Whether the field's window belongs to the development environment: its
+  // top field is a window instance whose task is one of its tasks.
+  bool isIdeWindow();
+  // Whether the field works for lib, so that its window closes with it.
+  virtual bool needsApp(const tqappfile* lib) const { (void)lib; return false; }
+  // The task of the instance of the nearest class host, this field
+  // included; the built-in task when there is none or it has no instance.
+  appinst* getTask();
+  // The field's task is made the active task, as far as it may be.
+  void checkToTop();
+  // Told to the group field when the windows of its group are about to
+  // close. The base does nothing.
+  virtual void groupWillClose() {}
   // The mirror of belowChild: last child, previous sibling, then up.
   bool aboveChild(tqfld*& at, uchar descend, uchar intoSubwindows);
   // The outermost ancestor: the top field of the field's window.
@@ -672,13 +706,20 @@ class tqfld : public WNDprocClass {
   virtual void setUserinfo(const fldval& value);
   // The context menu name becomes name (empty: none).
   void contextMenu(const strxxx& name);
-  // The library the field belongs to: its record's (the default when the
-  // field has none).
+  // The library the field belongs to: that of the class its nearest class
+  // host shows, this field included; a host whose class reference is empty
+  // gives way to the class host around it. A field under no class host
+  // takes its record's library, else the default.
   virtual tqappfile* getApp(tqappfile* def = nullptr) const;
   // Where the field's calculations run (its tooltip): its parent's
   // location; false (loc left alone) for a field with none. The fields of
   // a window instance answer the instance's.
   virtual bool getLocp(locptype& loc, uchar levels) const;
+  // Where what is defined at class level level of the field's window (a
+  // superclass's background object) works out its calculations: the
+  // field's location moved up that many superclass levels, as far as
+  // they reach. False as getLocp.
+  bool getLocpAtLevel(locptype& loc, int16_t level) const;
 
   // --- tooltips, help requests and context menus ---
   // The tooltip request (message 1035): question 1 fills the record (the
@@ -870,6 +911,10 @@ class tqfld : public WNDprocClass {
                     fldval& v, bool given);
   // The lists of possible values (kOpList) and the font's name (kOpText).
   bool udAttribList(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // The first descendant, depth first in sibling order, of that field
+  // number at the class level (kAnyLevel: any), or with byUdNumber of that
+  // user field number; the insides of subwindows and toolbars are theirs.
+  tqfld* findbelow(int32_t number, int16_t level, bool byUdNumber);
   // Assigns a colour attribute (416, 464, 720, 721) from v; the default
   // colour value stands for def.
   void setColor(short attribute, fldval& v, uint32_t def);
@@ -885,6 +930,7 @@ class tqfld : public WNDprocClass {
   HWNDstruct* mFrameHwnd = nullptr;
   uint16_t mBackPattern = 0;      // the fill's pattern: the record's 0-15, or a field's own
   int16_t mClassLevel = 0;
+  int16_t mUdNumber = 0;
   static constexpr int16_t kLevelMask = 0x7FFF;
   static constexpr int32_t kSubwindowKind = 1051;
   static constexpr int32_t kToolbarKind = 1071;

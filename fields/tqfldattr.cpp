@@ -338,8 +338,10 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
     case kAttFrameWindow:
     case kAttFieldWindow:
       if (operation != kOpGet) return answer(false);
+      // The window's number, which names it while it lives (never its
+      // address); 0 without one.
       result.setlong(static_cast<int32_t>(
-          reinterpret_cast<intptr_t>(!haswindow() ? nullptr : attribute == kAttFrameWindow ? frameHwnd() : hwnd())));
+          !haswindow() ? 0 : WNDserialOf(attribute == kAttFrameWindow ? frameHwnd() : hwnd())));
       return true;
     case kAttUserNumber:
       // Renumbering belongs to the design of a window class: a live field

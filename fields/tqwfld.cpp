@@ -94,6 +94,15 @@ const bool gFieldViewInstalled = [] {
   v.willClose = [](tqwfld* f) {
     if (tqfld::isValid(f)) f->windowWillClose();
   };
+  v.groupWillClose = [](const void* group) {
+    // A window's group field is a field of the field layer.
+    for (tqfld* f : tqfld::livelist()) {
+      if (f != group) continue;
+      if (tqfld::smGroupField == f) tqfld::setGroupField(nullptr);
+      f->groupWillClose();
+      return;
+    }
+  };
   v.destroy = [](tqwfld* f) {
     if (tqfld::isValid(f)) f->windowDeleted();
   };

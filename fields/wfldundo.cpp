@@ -121,6 +121,7 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
       if (wParam == kDragCanDrop && flddesignsvc().browsercandrop(this, lParam, result)) return result;
       if (flddesignsvc().designdragdrop(this, hwnd, wParam, lParam, result)) return result;
     }
+    if (msg == kWMhScroll || msg == kWMvScroll) flddesignsvc().rulersforgetmouse(this);
     if (msg == kMsgActivation) {
       // Every field of the window hears that its window's activation
       // changed (not the fields inside subwindows, which hear their own).
@@ -325,10 +326,13 @@ bool tqwfld::undoline(int32_t line) {
 void tqwfld::doUndo() {
   if (!mUndo.isvalid()) return;
   const int32_t self = uniqueid();
+  bool designchanged = false;
   for (int32_t line = 1; mUndo.isvalid() && line <= mUndo.linecnt(); line++) {
-    undoline(line);
+    designchanged = undoline(line) || designchanged;
     if (!isValid(this) || uniqueid() != self) return;
   }
+  // Fields that moved or a design put back show their knobs anew.
+  if (designchanged) flddesignsvc().resetknobs(this);
   mWfFlags ^= kWfRedo;
   editMenuChanged();
 }

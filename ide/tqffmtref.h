@@ -58,6 +58,8 @@ class tqfFmtref : public tqwfld, public classwindow {
   ~tqfFmtref() override;
 
   const fmtref& getfref() const { return mRef; }
+  // The library of the class shown (null for an empty reference).
+  tqappfile* hostlibrary() const override { return mRef.app; }
   int16_t regerror() const { return mRegError; }
   bool isreadonly() const { return mReadOnly; }
   // The execution location of the class.

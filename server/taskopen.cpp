@@ -135,6 +135,9 @@ class taskopener final : public taskservice {
   bool controlmethod(appinst* task, int32_t code, seqpt& where, bool& takes) override {
     return taskinst::getControlMethod(task, code, where, takes);
   }
+  int16_t checkactivetask(appinst* task, uchar onlyIfAllowed) override {
+    return taskinst::checkactivetask(task, onlyIfAllowed);
+  }
 };
 
 // Filled when the program is loaded, before any method runs.

@@ -56,6 +56,7 @@ class tqfSubwindow : public tqfWrfmt {
   // class the subwindow's own record belongs to.
   static constexpr int16_t kErrNoClass = 4079;
   static constexpr int16_t kErrOwnClass = 4080;
+  static constexpr int16_t kErrTooDeep = 4077;
   // The methods a shown instance is sent as it is put aside (kept) and as
   // it is brought back.
   static constexpr short kMsgSuspend = 1110;
@@ -75,6 +76,8 @@ class tqfSubwindow : public tqfWrfmt {
   ~tqfSubwindow() override;
 
   appinst* getwinst() const override;
+  // It places fields of its own.
+  bool isContainer() const override { return true; }
   // Its fields show their data.
   void udSetData(uchar redraw) override;
   // Makes the instance of the class, named name, and its fields; nothing

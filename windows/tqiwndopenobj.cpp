@@ -15,6 +15,7 @@
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "windows/tqfwrfmt.h"
+#include "windows/tqihwnd.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wndopen.h"
 
@@ -215,6 +216,11 @@ bool tqiWndopenobj::isequal(const locptype&, tqitemref* other) {
          obj->mField == mField && obj->mFieldUnique == mFieldUnique;
 }
 
+namespace {
+// A field's frame window and own window.
+constexpr short kAttFrameWindow = 584, kAttFieldWindow = 597;
+}  // namespace
+
 bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == 0 && c == 0) {
     switch (a) {
@@ -247,6 +253,12 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
           return fieldsgroup(*this, shown, nullptr, a, b, c, vp, result);
         return fieldsgroup(*this, window, field, a, b, c, vp, result);
       }
+  // A field's frame window or own window as an item of its own.
+  if ((a == kAttFrameWindow || a == kAttFieldWindow) && b == attnums::kRef && c == 0)
+    if (tqfld* const field = getfld(); field && field->haswindow()) {
+      result.setitemref(tqiHwnd::make(a == kAttFrameWindow ? field->frameHwnd() : field->hwnd(), nullptr, a), 1);
+      return true;
+    }
   // The field's own attributes.
   if (tqfWrfmt* const window = getsvar())
     if (tqfld* const field = getfld(); field && window->fldattrib(this, field, a, b, c, vp, result)) return true;

@@ -28,6 +28,7 @@
 #include "engine/calc/fnwait.h"
 #include "engine/calc/sqlnames.h"
 #include "engine/calc/tokens.h"
+#include "engine/edwc.h"
 #include "platform/errors.h"
 
 namespace {
@@ -675,6 +676,14 @@ int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
     case 82:
     case 83:
       return evaltextfunc(number, first);
+    case 92: {
+      // The mouse-over value: what, and the field asked of (an item) or 0
+      // for none.
+      fldval value;
+      edwcsvc().mouseover(mLoc, static_cast<short>(intof(p1)), present(2) ? &param(2) : nullptr, value);
+      p1.makefrom(value);
+      return 0;
+    }
     case 95:
       p1.setlong(p1.isnull() ? 1 : 0);
       return 0;

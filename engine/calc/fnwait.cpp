@@ -10,7 +10,6 @@ namespace {
 
 // In function number order.
 constexpr fnwaiting kWaiting[] = {
-    {92, fnwait::fieldFramework},     // mouseover
     {96, fnwait::eventLayer},         // mouseup
     {97, fnwait::eventLayer},         // mousedown
     {98, fnwait::eventLayer},         // buttonup
@@ -43,7 +42,6 @@ const char* fnwaitreason(fnwait waits) {
   switch (waits) {
     case fnwait::none: return "";
     case fnwait::webClient: return "computed only by the web client";
-    case fnwait::fieldFramework: return "the field framework's mouse-over values";
     case fnwait::eventLayer: return "the event layer's mouse button state";
   }
   return "";

@@ -10,7 +10,6 @@
 enum class fnwait : uint8_t {
   none,              // the function is computed
   webClient,         // computed only by the web client; the server always fails it
-  fieldFramework,    // the field framework's mouse-over values
   eventLayer,        // the mouse button state the event layer keeps
 };
 

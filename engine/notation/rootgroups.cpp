@@ -134,6 +134,7 @@ bool taskservice::controlmethod(appinst*, int32_t, seqpt&, bool& takes) {
   takes = false;
   return false;
 }
+int16_t taskservice::checkactivetask(appinst*, uchar) { return 0; }
 
 namespace {
 serviceslot<taskservice>& taskslot() {

@@ -36,6 +36,9 @@ class taskservice {
   // the method its class marks as one: when they did, where is that method
   // (nothing after a clear) and takes whether it handles event code.
   virtual bool controlmethod(appinst* task, int32_t code, seqpt& where, bool& takes);
+  // Makes task the active task (with onlyIfAllowed: only when it may
+  // become it); 1 when the active task changed, 0 when nothing did.
+  virtual int16_t checkactivetask(appinst* task, uchar onlyIfAllowed);
 };
 
 taskservice* settaskservice(taskservice* service);

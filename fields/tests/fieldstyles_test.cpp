@@ -841,44 +841,50 @@ namespace {
 // A styled field saved into its object record writes its own values where
 // the style overrides them, and keeps showing the style's.
 TEST_F(FieldStyles, ASavedFieldKeepsItsOwnValuesInItsRecord) {
-  auto lib = make("saving.lbs");
-  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
-  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
-  int32_t line = 0;
-  ASSERT_EQ(t->addstyle(nm("Loud"), line, 1), 1);
-  fldval mask;
-  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize | STYfieldstyles::kPropTextColour |
-                                    STYfieldstyles::kPropBackColour | STYfieldstyles::kPropPattern));
-  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
-  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 24), 1);
-  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatTextColour, 0xFF0000), 1);
-  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0x00FF00), 1);
-  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatPattern, 5), 1);
+  // A style without custom properties mends the record after the save; one
+  // with them is taken off the field for the save and put back after it.
+  for (const bool custom : {false, true}) {
+    SCOPED_TRACE(custom ? "custom" : "plain");
+    auto lib = make(custom ? "savingcustom.lbs" : "saving.lbs");
+    ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+    STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+    int32_t line = 0;
+    ASSERT_EQ(t->addstyle(nm("Loud"), line, 1), 1);
+    fldval mask;
+    mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize | STYfieldstyles::kPropTextColour |
+                                      STYfieldstyles::kPropBackColour | STYfieldstyles::kPropPattern |
+                                      (custom ? STYfieldstyles::kPropCustom : 0)));
+    t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+    ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 24), 1);
+    ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatTextColour, 0xFF0000), 1);
+    ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0x00FF00), 1);
+    ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatPattern, 5), 1);
 
-  std::unique_ptr<tqfld> field(new tqfld(nullptr));
-  field->setcolours(0x445566, 0x010203);
-  GDItextSpecStruct own = field->textspec();
-  own.font.size = 10;
-  own.colour = 0x000080;
-  field->setTextSpec(own);
-  field->bindstyle(1, lib.get(), lib.get());
-  ASSERT_EQ(field->fieldStyles(8, 0, nullptr), 1);
-  ASSERT_EQ(field->backcolour(), 0x00FF00u);
+    std::unique_ptr<tqfld> field(new tqfld(nullptr));
+    field->setcolours(0x445566, 0x010203);
+    GDItextSpecStruct own = field->textspec();
+    own.font.size = 10;
+    own.colour = 0x000080;
+    field->setTextSpec(own);
+    field->bindstyle(1, lib.get(), lib.get());
+    ASSERT_EQ(field->fieldStyles(8, 0, nullptr), 1);
+    ASSERT_EQ(field->backcolour(), 0x00FF00u);
 
-  short err = 0;
-  crbtype record(convrec::objectdef(), 0, 1, err);
-  ASSERT_EQ(err, 0);
-  record.setlong(convrec::kObjBorder, 0x70);  // bits that share the pattern's column
-  field->saveStyledField(&record);
-  EXPECT_EQ(static_cast<uint32_t>(record.getlong(convrec::kObjBackground)), 0x445566u);
-  EXPECT_EQ(static_cast<uint32_t>(record.getlong(convrec::kObjColour32)), 0x000080u);
-  EXPECT_EQ(record.getlong(convrec::kObjBorder), 0x70) << "the own pattern 0 beside the other bits";
-  EXPECT_EQ(record.getlong(convrec::kObjFont), tqfld::fontword(nullptr, own.font, 0));
-  EXPECT_EQ(record.getlong(47), 1) << "the style number";
-  EXPECT_EQ(field->backcolour(), 0x00FF00u) << "the field still shows its style";
-  EXPECT_EQ(field->textspec().font.size, 24);
-  EXPECT_EQ(field->fieldStyles(9, 0, nullptr), 0) << "no such request";
-  lib->close();
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    record.setlong(convrec::kObjBorder, 0x70);  // bits that share the pattern's column
+    field->saveStyledField(&record);
+    EXPECT_EQ(static_cast<uint32_t>(record.getlong(convrec::kObjBackground)), 0x445566u);
+    EXPECT_EQ(static_cast<uint32_t>(record.getlong(convrec::kObjColour32)), 0x000080u);
+    EXPECT_EQ(record.getlong(convrec::kObjBorder), 0x70) << "the own pattern 0 beside the other bits";
+    EXPECT_EQ(record.getlong(convrec::kObjFont), tqfld::fontword(nullptr, own.font, 0));
+    EXPECT_EQ(record.getlong(47), 1) << "the style number";
+    EXPECT_EQ(field->backcolour(), 0x00FF00u) << "the field still shows its style";
+    EXPECT_EQ(field->textspec().font.size, 24);
+    EXPECT_EQ(field->fieldStyles(9, 0, nullptr), 0) << "no such request";
+    lib->close();
+  }
 }
 
 }  // namespace

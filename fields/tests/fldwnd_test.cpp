@@ -96,6 +96,7 @@ class recorder : public edwcservice {
           dragvalue = *e->values[i];
           dragvalue.makemine1();
         }
+        if (e->numbers[i] == kParmDragType) dragtypetype = e->values[i]->gettype();
         fldval v(*e->values[i]);
         double x = 0;
         short dp = 0;
@@ -119,6 +120,7 @@ class recorder : public edwcservice {
   std::vector<seen> log;
   int32_t discard = 0;  // the code whose event the method discards
   fldval dragvalue;     // the drag value of the last drag event
+  ffttype dragtypetype = 0;  // the value type of its drag type
 };
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
@@ -524,6 +526,14 @@ TEST_F(FieldWindow, FieldsAreFoundByNumberOutsideSubwindowsAndWalkedInOrder) {
   EXPECT_EQ(top->findChild(21, 0, tqfld::kAnyLevel), nullptr);
   EXPECT_EQ(sub->findChild(21, 0, tqfld::kAnyLevel), hidden);
   EXPECT_THROW(top->findChild(99, 1, tqfld::kAnyLevel), zmfatal);
+  // By user field number the same walk: a number no field has, or one
+  // only inside the subwindow, finds nothing from the top.
+  second->setudnumber(5);
+  hidden->setudnumber(6);
+  EXPECT_EQ(top->udFindChild(5), second);
+  EXPECT_EQ(top->udFindChild(2), nullptr) << "the field number is not the user field number";
+  EXPECT_EQ(top->udFindChild(6), nullptr);
+  EXPECT_EQ(sub->udFindChild(6), hidden);
   std::vector<int32_t> walked;
   for (tqfld* f = nullptr; top->belowChild(f, 1, 1);) walked.push_back(f->fieldnumber());
   EXPECT_EQ(walked, (std::vector<int32_t>{1, 2, 3, 20, 21}));
@@ -596,6 +606,7 @@ TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
   EXPECT_EQ(events.log[4].field, 1);
   EXPECT_EQ(events.log[5].field, 2);
   EXPECT_EQ(events.log[5].parms[0], (std::pair<short, int32_t>{kParmDragType, 1}));
+  EXPECT_EQ(events.dragtypetype, fftConstant) << "the drag mode's constant";
   EXPECT_FALSE(WNDhasCapture(first->hwnd(), kCaptureMouse));
 }
 
@@ -646,6 +657,11 @@ TEST_F(FieldWindow, SelectedFieldsMoveTogether) {
   const auto before1 = place(first), before2 = place(second), before3 = place(third);
   first->state(2) |= kSelectedInDesign;
   second->state(2) |= kSelectedInDesign;
+  // Selected under another parent: let go when the drag starts.
+  FLDcreateStruct in;
+  in.parent = third;
+  auto* inner = new tqfld(&in);
+  inner->state(2) |= kSelectedInDesign;
   button_(SDL_MOUSEBUTTONDOWN, 30, 45);
   move(40, 45);
   move(60, 75);
@@ -654,8 +670,62 @@ TEST_F(FieldWindow, SelectedFieldsMoveTogether) {
   EXPECT_EQ(place(second), (std::pair<int32_t, int32_t>{before2.first + 30, before2.second + 30}));
   EXPECT_EQ(place(first), (std::pair<int32_t, int32_t>{before1.first + 30, before1.second + 30}));
   EXPECT_EQ(place(third), before3) << "not selected";
+  EXPECT_EQ(inner->state(2) & kSelectedInDesign, 0);
   for (tqfld* f : {static_cast<tqfld*>(first), static_cast<tqfld*>(second)})
     f->state(2) &= static_cast<uchar>(~kSelectedInDesign);
+}
+
+// A selected field dropped into a subwindow goes after the field the design
+// side names there, its window into the subwindow's; then the knobs of the
+// window it left and of the window instance around the subwindow are put
+// back.
+TEST_F(FieldWindow, ADesignedFieldDroppedIntoASubwindowFollowsTheFieldNamed) {
+  struct designer : flddesignservice {
+    bool abovefield(tqfld* parent, tqfld*, tqfld*& above) override {
+      asked = parent;
+      above = named;
+      return true;
+    }
+    void resetknobs(tqfld* host) override { reset.push_back(host); }
+    tqfld* named = nullptr;
+    tqfld* asked = nullptr;
+    std::vector<tqfld*> reset;
+  } design;
+  FLDcreateStruct c = at(20, qrect{65, 10, 88, 119});
+  c.kind = 1051;
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  FLDcreateStruct in;
+  in.parent = box;
+  in.fieldnumber = 21;
+  in.rect = qrect{2, 2, 9, 21};
+  auto* x = new tqfld(&in);
+  ASSERT_TRUE(x->setup(&in));
+  in.fieldnumber = 22;
+  in.insertafter = x;
+  in.rect = qrect{2, 40, 9, 59};
+  auto* y = new tqfld(&in);
+  ASSERT_TRUE(y->setup(&in));
+  design.named = x;
+  flddesignservice* before = setflddesignservice(&design);
+  constexpr uchar kSelectedInDesign = 0x80;
+  second->setdragmode(3);
+  second->state(2) |= kSelectedInDesign;
+  button_(SDL_MOUSEBUTTONDOWN, 30, 45);
+  move(40, 45);
+  move(80, 82);
+  button_(SDL_MOUSEBUTTONUP, 80, 82);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(second->parent(), box);
+  EXPECT_EQ(design.asked, box);
+  EXPECT_EQ(second->prevsibling(), x);
+  EXPECT_EQ(second->nextsibling(), y);
+  EXPECT_EQ(WNDgetParent(second->frameHwnd()), box->hwnd());
+  // Once as the drag starts, then for the window left and the window
+  // instance around the subwindow.
+  EXPECT_EQ(design.reset, (std::vector<tqfld*>{top, top, top}));
+  second->state(2) &= static_cast<uchar>(~kSelectedInDesign);
+  setflddesignservice(before);
 }
 
 // A drag shows the outline of its source window, which follows the mouse
@@ -908,9 +978,10 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   EXPECT_EQ(notation(498, tqfld::kOpGet, 0), 0);
   EXPECT_EQ(notation(498, tqfld::kOpCanAssign, 0), 1);
   EXPECT_TRUE(events.log.empty());
-  EXPECT_EQ(notation(597, tqfld::kOpGet, 0), static_cast<int32_t>(reinterpret_cast<intptr_t>(h)));
-  EXPECT_EQ(notation(584, tqfld::kOpGet, 0),
-            static_cast<int32_t>(reinterpret_cast<intptr_t>(list->frameHwnd())));
+  // The windows by their numbers, which name them while they live.
+  EXPECT_EQ(notation(597, tqfld::kOpGet, 0), static_cast<int32_t>(WNDserialOf(h)));
+  EXPECT_EQ(notation(584, tqfld::kOpGet, 0), static_cast<int32_t>(WNDserialOf(list->frameHwnd())));
+  EXPECT_NE(notation(597, tqfld::kOpGet, 0), 0);
   EXPECT_EQ(notation(584, tqfld::kOpCanAssign, 0), 0);
 }
 
@@ -1306,9 +1377,16 @@ TEST_F(FieldWindow, AWindowFieldMakesItsWindowAndIsAskedBeforeItCloses) {
   struct refusing : tqwfld {
     refusing() : tqwfld(5) {}
     bool closeInstance(uchar) override { return allow; }
-    void windowWillClose() override { told++; }
+    void windowWillClose() override {
+      told++;
+      order += "will ";
+    }
+    void groupWillClose() override {
+      order += tqfld::smGroupField == this ? "group(still the group field)" : "group";
+    }
     bool allow = false;
     int told = 0;
+    std::string order;
   };
   auto* f = new refusing;
   auto* w = new tqwnd(f, qrect{10, 10, 69, 129}, 0, 0);
@@ -1322,9 +1400,14 @@ TEST_F(FieldWindow, AWindowFieldMakesItsWindowAndIsAskedBeforeItCloses) {
   EXPECT_TRUE(tqwnd::isValid(w));
   EXPECT_EQ(f->told, 0);
   f->allow = true;
+  tqfld::setGroupField(f);
   EXPECT_TRUE(w->wclose(1, 1));
   EXPECT_FALSE(tqwnd::isValid(w));
   EXPECT_EQ(f->told, 1);
+  // The window's own group closes with it: its group field stops being the
+  // program's before it hears so.
+  EXPECT_EQ(f->order, "will group");
+  EXPECT_EQ(tqfld::smGroupField, nullptr);
   EXPECT_EQ(f->getwnd(), nullptr) << "the field forgets the window deleted";
   delete f;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "core/iface/locptype.h"
@@ -14,6 +15,7 @@
 #include "fields/editcmds.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 #include "platform/tqwnd.h"
 #include "engine/method/handlers.h"
@@ -65,6 +67,19 @@ TEST(FieldTree, ChildrenLinkInOrderAndGoWithTheirParent) {
   EXPECT_FALSE(tqfld::isValid(nullptr));
 }
 
+// A field that goes leaves none of the program's remembered fields naming
+// it, so a field made later at its address is not taken for it.
+TEST(FieldTree, AFieldThatGoesIsRememberedNowhere) {
+  tqfld** const remembered[] = {&tqfld::smCurField,      &tqfld::smFocusField,     &tqfld::smGroupField,
+                                &tqfld::smDefaultButton, &tqfld::smLastMouseEnter, &tqfld::smLastContextMenu};
+  for (size_t i = 0; i < std::size(remembered); ++i) {
+    auto* f = new tqfld(nullptr);
+    *remembered[i] = f;
+    delete f;
+    EXPECT_EQ(*remembered[i], nullptr) << i;
+  }
+}
+
 // The walk backwards mirrors the walk forwards; the outermost field, the
 // direct children, a move to a new parent, and the fields of the kinds
 // that host classes or edit them.
@@ -96,7 +111,7 @@ TEST(FieldTree, WalksUpAndDownFindTheHostsAndMoveToANewParent) {
     bool hosts, instance, editor;
   } kinds[] = {{700, true, true, false},   {1051, true, false, false}, {1055, true, false, false},
                {1068, true, false, false}, {400, false, false, true},  {401, false, false, true},
-               {1025, false, false, false}};
+               {1025, false, false, false}, {1064, false, false, false}};
   for (const auto& k : kinds) {
     FLDcreateStruct c;
     c.kind = static_cast<uint32_t>(k.kind);
@@ -105,10 +120,70 @@ TEST(FieldTree, WalksUpAndDownFindTheHostsAndMoveToANewParent) {
     EXPECT_EQ(host.isWrfmtField(), k.hosts) << k.kind;
     EXPECT_EQ(in->getWndopenField(0), k.instance ? &host : nullptr) << k.kind;
     EXPECT_EQ(in->getWndModField(), k.editor ? &host : nullptr) << k.kind;
+    // Class editors host classes too; the host itself counts only when
+    // asked.
+    const bool classhost = k.hosts || k.editor;
+    EXPECT_EQ(in->getWrfmtField(0, 0), classhost ? &host : nullptr) << k.kind;
+    EXPECT_EQ(host.getWrfmtField(0, 1), classhost ? &host : nullptr) << k.kind;
+    EXPECT_EQ(host.getWrfmtField(0, 0), nullptr) << k.kind;
+    EXPECT_EQ(host.isBobj(), k.kind == 1064) << k.kind;
     if (!k.instance) {
       EXPECT_THROW(in->getWndopenField(1), zmfatal) << k.kind;
     }
+    if (!classhost) {
+      EXPECT_THROW(in->getWrfmtField(1, 1), zmfatal) << k.kind;
+    }
   }
+}
+
+// A field of a kind that hosts a class, showing the class of lib (null:
+// an empty class reference).
+class classhost : public tqfld {
+ public:
+  classhost(int32_t kind, tqfld* parent, tqappfile* lib) : tqfld(make(kind, parent)), mLib(lib) {}
+  tqappfile* hostlibrary() const override { return mLib; }
+
+ private:
+  static FLDcreateStruct* make(int32_t kind, tqfld* parent) {
+    static FLDcreateStruct c;
+    c = FLDcreateStruct{};
+    c.kind = static_cast<uint32_t>(kind);
+    c.parent = parent;
+    return &c;
+  }
+  tqappfile* mLib;
+};
+
+// The library of a field is the class's of its nearest class host; a
+// subwindow that shows no class gives way to the window around it; a field
+// under no class host takes the default. The task is that of the host's
+// instance, the built-in task without one.
+TEST(FieldTree, TheLibraryAndTaskComeFromTheNearestClassHost) {
+  // Addresses only compared, never followed.
+  auto* const windowlib = reinterpret_cast<tqappfile*>(0x1000);
+  auto* const sublib = reinterpret_cast<tqappfile*>(0x2000);
+  auto* const def = reinterpret_cast<tqappfile*>(0x3000);
+  classhost window(700, nullptr, windowlib);
+  classhost emptysub(1051, &window, nullptr);
+  classhost sub(1051, &window, sublib);
+  tqfld* inempty = child(&emptysub, 1, nullptr);
+  tqfld* insub = child(&sub, 1, nullptr);
+  tqfld* inwindow = child(&window, 2, &sub);
+  EXPECT_EQ(inempty->getApp(def), windowlib);
+  EXPECT_EQ(emptysub.getApp(def), windowlib);
+  EXPECT_EQ(insub->getApp(def), sublib);
+  EXPECT_EQ(inwindow->getApp(def), windowlib);
+  tqfld loose(nullptr);
+  EXPECT_EQ(loose.getApp(def), def);
+  // No instance anywhere: the built-in task, which is what the active task
+  // stays when the field's window comes to the top.
+  appinst* const builtinbefore = appinst::builtintask;
+  appinst builtin;
+  appinst::builtintask = &builtin;
+  EXPECT_EQ(insub->getTask(), &builtin);
+  EXPECT_EQ(loose.getTask(), &builtin);
+  EXPECT_FALSE(inwindow->isIdeWindow());
+  appinst::builtintask = builtinbefore;
 }
 
 // A grouped field in design answers for its group: the group's top and

@@ -228,6 +228,10 @@ TEST_F(WindowUndo, DesignDragMessagesGoToTheDesignSide) {
       result = 3;
       return true;
     }
+    void rulersforgetmouse(tqfld* t) override {
+      asked.push_back("rulers");
+      EXPECT_EQ(t, top);
+    }
     tqfld* top = nullptr;
     bool browserAnswers = false;
     std::vector<std::string> asked;
@@ -257,6 +261,12 @@ TEST_F(WindowUndo, DesignDragMessagesGoToTheDesignSide) {
   design.asked.clear();
   EXPECT_EQ(fields[0]->WndProc(fields[0]->hwnd(), kMsgDragDrop, kDragCanDrop, 0, 0), 0u);
   EXPECT_TRUE(design.asked.empty()) << "only the top field's";
+  // The window scrolling: its rulers forget the mouse.
+  for (unsigned msg : {kWMhScroll, kWMvScroll}) {
+    top->WndProc(top->hwnd(), msg, 0, 0, 0);
+    fields[0]->WndProc(fields[0]->hwnd(), msg, 0, 0, 0);
+  }
+  EXPECT_EQ(design.asked, (std::vector<std::string>{"rulers", "rulers"}));
   top->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
   setflddesignservice(before);
 }
@@ -310,6 +320,11 @@ TEST_F(WindowUndo, TheActiveWindowsComponentPaletteIsInUse) {
 // One step of three moved fields moves all three back, and again forward;
 // a resize takes the old size back. A field gone meanwhile is passed over.
 TEST_F(WindowUndo, AStepMovesEveryFieldBack) {
+  struct designer : flddesignservice {
+    void resetknobs(tqfld* host) override { reset.push_back(host); }
+    std::vector<tqfld*> reset;
+  } design;
+  flddesignservice* before = setflddesignservice(&design);
   for (tqfld* f : fields) {
     const qrect was = place(f);
     FLDundoRecord r;
@@ -327,6 +342,8 @@ TEST_F(WindowUndo, AStepMovesEveryFieldBack) {
     EXPECT_EQ(place(fields[i]).top, 10 + 30 * i) << i;
     EXPECT_EQ(place(fields[i]).right, 109) << "a move keeps the size";
   }
+  EXPECT_EQ(design.reset, std::vector<tqfld*>{top}) << "the knobs follow, once a step";
+  setflddesignservice(before);
   top->doUndo();
   for (int i = 0; i < 3; i++) EXPECT_EQ(place(fields[i]).left, 50) << i;
 

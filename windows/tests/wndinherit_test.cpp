@@ -141,4 +141,19 @@ TEST_F(InheritedWindow, SuperclassObjectsComeFirstAndIdentsFollowTheLevel) {
   EXPECT_EQ(w->bobj(1)->rect.top, 30);
 }
 
+// A text object of the superclass works out its calculation at the
+// superclass's level; the subclass's own at the instance's.
+TEST_F(InheritedWindow, SuperclassTextsAreWorkedOutAtTheirLevel) {
+  addback(1, 0);
+  addback(1, 0, sub);
+  method(win, 0, "$settext", "do $cinst.$bobjs.2001.$text.$assign('in [$cclass().$name]')");
+  tqfWndopen* w = open("s1", "Sub");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->bobjcount(), 2u);
+  run("do $root.$windows.s1.$settext()");
+  run("do $root.$windows.s1.$bobjs.2001.$text.$assign('in [$cclass().$name]')");
+  EXPECT_EQ(w->bobj(0)->showntext(), "in Win");
+  EXPECT_EQ(w->bobj(1)->showntext(), "in Sub");
+}
+
 }  // namespace
