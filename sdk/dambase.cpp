@@ -323,6 +323,22 @@ bool tqfDAMbaseObj::commit() {
   return true;
 }
 
+// In automatic mode each statement is a transaction of its own: a statement
+// that answers rows ends its transaction when its rows are all fetched or
+// given up, so that the session's next read sees what others committed
+// since (a server that reads from one snapshot per transaction would
+// otherwise show the first read's rows for ever). While another statement
+// is still reading, its open cursor keeps the transaction until it ends.
+// The transaction wrote nothing, so no statement is treated by the commit
+// mode.
+bool tqfDAMbaseObj::endRead() {
+  if (mState != kSessionLoggedOn || !mAllowsTransactions || mTranMode != kTranAutomatic) return true;
+  for (tqfDAMStatementObj* s = mStatements; s; s = static_cast<tqfDAMStatementObj*>(s->getNext()))
+    if (s->resultsPending()) return true;
+  if (!dCommit()) return setError(-41), false;
+  return true;
+}
+
 bool tqfDAMbaseObj::rollback() {
   if (mState != kSessionLoggedOn) return setError(-32), false;
   if (!mAllowsTransactions) return setError(-44), false;

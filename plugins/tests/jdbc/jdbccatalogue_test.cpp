@@ -150,9 +150,8 @@ TEST_P(jdbcfx, ManualTransactionsCommitAndRollBack) {
 // Automatic mode commits each statement that answers no rows as it runs
 // (the execution's own call makes the commit): a second session sees the
 // rows at once, bound or not. A manual transaction between them is still
-// one: its rollback takes back its row. (The second session is in manual
-// mode and commits after each read, so that each read sees the rows
-// committed by then on MariaDB too.)
+// one: its rollback takes back its row. (The second session reads in
+// manual mode, committing after each read.)
 TEST_P(jdbcfx, AutomaticModeCommitsEachStatementAsItRuns) {
   JDBC_NEED_SERVER();
   const std::string other = "set code to code+st2.$prepare('SELECT a FROM zj_ac ORDER BY a')+st2.$execute()\n"
@@ -172,6 +171,36 @@ TEST_P(jdbcfx, AutomaticModeCommitsEachStatementAsItRuns) {
   EXPECT_EQ(v.code, 6 * 2 + 3 * (2 + 1 + 1)) << v.s;
   EXPECT_EQ(v.s, "2/2|2/2|3/4");
   EXPECT_EQ(v.n, 11);
+}
+
+// In automatic mode a read is a transaction of its own too: a session that
+// only reads sees the rows others commit after each of its reads, whether
+// the read fetched every row or was given up part way (by executing the
+// statement again, or by clearing it). The reader reads from one snapshot
+// per transaction on both servers, so a read left open would show the first
+// read's rows for ever.
+TEST_P(jdbcfx, AutomaticModeEndsEachReadsTransaction) {
+  JDBC_NEED_SERVER();
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  const std::string snapshot = pg ? "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ"
+                                  : "SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ";
+  const std::string read = "set code to code+st2.$prepare('SELECT a FROM zj_rd ORDER BY a DESC')+st2.$execute()\n";
+  const auto newest = [](const char* rows) {
+    return std::string("set code to code+st2.$fetch(l2,") + rows + ")\nset s to concat(s,'/',l2.1.a)\n";
+  };
+  const auto insert = [](int a) { return sql("INSERT INTO zj_rd (a) VALUES (" + std::to_string(a) + ")"); };
+  const roottest::vars v = session(
+      sql("DROP TABLE IF EXISTS zj_rd") + sql("CREATE TABLE zj_rd (a INTEGER)") + insert(1) + "set r2 to db2.$logon(" +
+      jdbctest::literal(url()) + "," + jdbctest::literal(user()) + "," + jdbctest::literal(password()) +
+      ",'')\nset st2 to db2.$newstatement('reader')\n" + "set code to code+st2.$prepare(" +
+      jdbctest::literal(snapshot) + ")+st2.$execute()\n" + read + newest("10") + insert(2) + read + newest("1") +
+      insert(3) + "set code to code+st2.$execute()\n" + newest("1") + "set code to code+st2.$clear()\n" + insert(4) +
+      read + newest("10") + "set s to concat(s,'/',st2.$errorcode)\nset n to db2.$logoff()");
+  // Ten statements prepared and executed, one executed again and one
+  // cleared; the fetches answer 1 (all rows), 0, 0 (more rows follow) and 1.
+  EXPECT_EQ(v.code, 10 * 2 + 1 + 1 + 2) << v.s;
+  EXPECT_EQ(v.s, "/1/2/3/4/kDamNoError");
+  EXPECT_EQ(v.n, 1);
 }
 
 // The procedures the driver lists, and a procedure's parameters with their
