@@ -330,13 +330,13 @@ bool tqfDAMbaseObj::commit() {
 // otherwise show the first read's rows for ever). While another statement
 // is still reading, its open cursor keeps the transaction until it ends.
 // The transaction wrote nothing, so no statement is treated by the commit
-// mode.
-bool tqfDAMbaseObj::endRead() {
-  if (mState != kSessionLoggedOn || !mAllowsTransactions || mTranMode != kTranAutomatic) return true;
+// mode, and a commit that fails loses nothing: the failure is not the
+// read's (a lost connection shows at the session's next statement).
+void tqfDAMbaseObj::endRead() {
+  if (mState != kSessionLoggedOn || !mAllowsTransactions || mTranMode != kTranAutomatic) return;
   for (tqfDAMStatementObj* s = mStatements; s; s = static_cast<tqfDAMStatementObj*>(s->getNext()))
-    if (s->resultsPending()) return true;
-  if (!dCommit()) return setError(-41), false;
-  return true;
+    if (s->resultsPending()) return;
+  dCommit();
 }
 
 bool tqfDAMbaseObj::rollback() {

@@ -76,8 +76,8 @@ class tqfDAMbaseObj {
   bool commit();
   bool rollback();
   // Ends a read's transaction in automatic mode once no statement of the
-  // session is still reading (false with the error set when the commit fails).
-  bool endRead();
+  // session is still reading.
+  void endRead();
   bool clearStatements();
   void dropStatements();
 

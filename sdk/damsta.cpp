@@ -542,7 +542,7 @@ bool tqfDAMStatementObj::execute(EXTCompInfo* eci) {
   if (resultsPending()) {
     dCloseStatement();
     clearResults();
-    if (!mSession->endRead()) return setError(-41), false;
+    mSession->endRead();
   }
   bool ok = true;
   if (inputs.count() && eci) {
@@ -863,7 +863,7 @@ bool tqfDAMStatementObj::clearAll() {
   dClearParams(&outputs);
   clear();
   if (!r) setError(-84);
-  if (reading && mSession && !mSession->endRead()) return setError(-41), false;
+  if (reading && mSession) mSession->endRead();
   return r;
 }
 
@@ -1123,8 +1123,7 @@ bool tqfDAMStatementObj::defineList() {
 }
 
 int32_t tqfDAMStatementObj::fetched(int32_t result) {
-  if (result != kFetchFinished || resultsPending() || !mSession) return result;
-  if (!mSession->endRead()) return setError(-41), kFetchError;
+  if (result == kFetchFinished && !resultsPending() && mSession) mSession->endRead();
   return result;
 }
 

@@ -62,8 +62,7 @@ TEST_P(jdbcfx, ServerErrorsReachTheStatementAndNoPasswordIsShown) {
 }
 
 // The server drops the session's connection: the next statement fails with
-// the execution error and the server's text, and a new logon on the same
-// session object works.
+// the server's text, and a new logon on the same session object works.
 TEST_P(jdbcfx, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   JDBC_NEED_SERVER();
   const bool pg = std::string(srv().name) == "PostgreSQL";
@@ -82,11 +81,14 @@ TEST_P(jdbcfx, ALostConnectionFailsAndTheSessionLogsOnAgain) {
       jdbctest::literal(password()) + ",'')\n"
       "set st to db.$newstatement('again')\n" + sql(myid) + "set msg to concat(st.$fetch(l,1),'/',l.$linecount)");
   EXPECT_EQ(v.code, 6);
-  EXPECT_EQ(v.s, "kDamErrExecute/1");
-  // The prepare is the driver's own, so only the execution fails; the
-  // commit before PostgreSQL's disconnect fails on the dead connection (the
-  // logoff answers 0 and keeps the object), MariaDB's needs none.
-  EXPECT_EQ(v.n, pg ? 101 : 111);
+  // The prepare gives up the read of the backend's number, whose
+  // transaction then ends: PostgreSQL's driver meets the dead connection
+  // in that commit and closes it, so the prepare fails. MariaDB's prepare
+  // is the driver's own, so only the execution fails.
+  EXPECT_EQ(v.s, pg ? "kDamErrNotPrepared/1" : "kDamErrExecute/1");
+  // The commit before PostgreSQL's disconnect fails on the dead connection
+  // (the logoff answers 0 and keeps the object), MariaDB's needs none.
+  EXPECT_EQ(v.n, pg ? 1 : 111);
   EXPECT_EQ(v.msg, "0/1");
 }
 
