@@ -6,6 +6,7 @@
 #include "windows/tqfwrfmt.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/keys.h"
 #include "core/util/sets.h"
 #include "engine/edmode.h"
 #include "engine/edwc.h"
@@ -24,6 +26,7 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqfedit.h"
@@ -329,6 +332,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     if (crbtype* row = inst->getfmtcrb()) merged.emplace(mRef, row);
   }
   appfmt& fmt = merged ? *merged : *c.get();
+  startidents(*c.get());
   const short count = fmt.getownfldcnt();
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
@@ -357,6 +361,42 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->insert(container, container->lastchild());
   }
   makebobjs(mRef, loc);
+}
+
+void tqfWrfmt::startidents(appfmt& fmt) {
+  constexpr short kHeadLastIdent = 2;
+  crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+  const int64_t last = head != nullptr ? head->getlong(kHeadLastIdent) : 0;
+  mLastIdent = static_cast<int32_t>(std::clamp<int64_t>(last, kFirstIdent, INT32_MAX));
+}
+
+int32_t tqfWrfmt::nextident() {
+  // The count does not wrap: the last ident stays the last.
+  if (mLastIdent < INT32_MAX) ++mLastIdent;
+  return mLastIdent;
+}
+
+bool tqfWrfmt::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  const bool own = hwnd != nullptr && hwnd == this->hwnd();
+  if (!own || !isActive() || isReadOnly() || (state(2) & kState2Design))
+    return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  constexpr int32_t kEvFieldClick = 5, kEvFieldDoubleClick = 6;
+  const qkey k = key ? *key : makekey();
+  switch (msg) {
+    case kWMlButtonDown:
+      WNDsetCapture(hwnd, kCaptureMouse);
+      return true;
+    case kWMlButtonUp:
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+      WNDreleaseCapture(kCaptureMouse);
+      raiseFieldEvent(kEvFieldClick, this, &k, point, static_cast<int16_t>(msg), mayRunMethods);
+      return true;
+    case kWMlButtonDblClk:
+      raiseFieldEvent(kEvFieldDoubleClick, this, &k, point, static_cast<int16_t>(msg), mayRunMethods);
+      return true;
+    default:
+      return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  }
 }
 
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,

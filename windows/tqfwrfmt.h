@@ -38,6 +38,8 @@ class tqfWrfmt : public tqwfld {
   static constexpr short kControlMethod = 301;
   // The stage of the handler walk after which nothing is left.
   static constexpr short kLastStage = 6;
+  // Idents of objects made while the window is open start above this.
+  static constexpr int32_t kFirstIdent = 1000;
 
   tqfWrfmt(int32_t kind, const fmtref& cls);
 
@@ -117,6 +119,17 @@ class tqfWrfmt : public tqwfld {
   // walk stops when inst goes (false then).
   bool constructfields(appinst* inst, uchar destruct);
 
+  // A fresh ident for an object made while the window is open: one above
+  // the last handed out. The count starts, when the fields are made, at
+  // the last ident the class handed out, and never below 1000; the class
+  // itself is not changed.
+  int32_t nextident();
+
+  // A press on the field's own window (active, not read-only, not in
+  // design) takes the mouse; the release while it has it is the field's
+  // click, a double click its double click. The rest is a plain field's.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
  protected:
   // The class shown changes (a subwindow's): its fields are made again.
   void setfref(const fmtref& cls) { mRef = cls; }
@@ -133,10 +146,13 @@ class tqfWrfmt : public tqwfld {
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
+  // The ident count starts at the class's last ident.
+  void startidents(appfmt& fmt);
   // Field old (a field of this window) gives way to a field made from
   // record with its number, name and place; false, old kept, when no
   // field can be made.
   bool replacefield(tqfld* old, crbtype* record);
 
   fmtref mRef;
+  int32_t mLastIdent = kFirstIdent;
 };
