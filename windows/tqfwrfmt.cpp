@@ -28,6 +28,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfextcomp.h"
@@ -40,6 +41,7 @@
 #include "library/instevents.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tqiappinst.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
 #include "windows/tqiwndopen.h"
@@ -70,6 +72,8 @@ constexpr int32_t kFirstBackgroundType = 64;
 // A field record that holds a background object.
 constexpr int32_t kTypeBackgroundField = 19;
 constexpr int32_t kDefaultFieldSize = 20;
+// The scroll unit of a window format, in pixels, both ways.
+constexpr int32_t kScrollStep = 8;
 // The most fields a subwindow may stand below.
 constexpr int32_t kMostFieldsAbove = 999;
 // The column of a push button's mode, and the bits of the flag word that
@@ -361,6 +365,61 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->insert(container, container->lastchild());
   }
   makebobjs(mRef, loc);
+  setScrollAmount(kScrollStep, kScrollStep);
+  updatescrollrange();
+}
+
+void tqfWrfmt::updatescrollrange() {
+  const bool design = (state(2) & kState2Design) != 0;
+  if (!haswindow() || (design && dynamic_cast<tqfSubwindow*>(this) != nullptr)) return;
+  HWNDstruct* const h = hwnd();
+  // Where the fields stand unscrolled: their place now moved back by
+  // what the window is scrolled.
+  long at[2] = {0, 0}, first[2] = {0, 0};
+  for (short bar : {short{0}, short{1}}) {
+    long last = 0, page = 0;
+    WNDgetScrollPos(h, bar, &at[bar]);
+    WNDgetScrollRange(h, bar, &first[bar], &last, &page);
+  }
+  const int64_t dh = static_cast<int64_t>(at[0] - first[0]) * scrollunit(0);
+  const int64_t dv = static_cast<int64_t>(at[1] - first[1]) * scrollunit(1);
+  int64_t right = 0, bottom = 0;
+  for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling()) {
+    if (!f->haswindow()) continue;
+    qrect r;
+    WNDgetWindowRect(f->frameHwnd(), &r);
+    WNDmapWindowRect(kHWNDdesktop, h, &r);
+    right = std::max(right, r.right + dh);
+    bottom = std::max(bottom, r.bottom + dv);
+  }
+  for (size_t i = 0; i < bobjcount(); ++i) {
+    const qrect r = bobj(i)->area();
+    right = std::max<int64_t>(right, r.right);
+    bottom = std::max<int64_t>(bottom, r.bottom);
+  }
+  if (design) {
+    // One page of room beyond the last object.
+    qrect client;
+    WNDgetClientRect(h, &client);
+    right += client.right - client.left + 2;
+    bottom += client.bottom - client.top + 2;
+  }
+  const int32_t uh = std::max(1, scrollunit(0)), uv = std::max(1, scrollunit(1));
+  WNDsetScrollRange(h, 0, 0, static_cast<long>(right / uh), pageUnits(0), 1);
+  WNDsetScrollRange(h, 1, 0, static_cast<long>(bottom / uv), pageUnits(1), 1);
+}
+
+uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           unsigned long extra) {
+  constexpr unsigned kMsgFieldMoved = 1040;
+  if (msg == kMsgFieldMoved) {
+    updatescrollrange();
+  } else if (msg == kWMposChanged && haswindow()) {
+    // A move alone (no size change) leaves the range as it is.
+    const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+    if (pos == nullptr || !(pos->flags & kSWPnoSize) || (pos->flags & kSWPframeChanged)) updatescrollrange();
+  }
+  return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
 void tqfWrfmt::startidents(appfmt& fmt) {

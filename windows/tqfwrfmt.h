@@ -130,6 +130,17 @@ class tqfWrfmt : public tqwfld {
   // click, a double click its double click. The rest is a plain field's.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
+  // The scroll range of the field's window reaches the lowest and the
+  // rightmost of its fields' windows (where they stand unscrolled) and of
+  // its background objects, in steps of the scroll unit; in design one
+  // page more. Nothing without a window or for a subwindow in design.
+  void updatescrollrange();
+  // A field's window that moved (1040) and the window's own size or place
+  // (71) bring the scroll range up to date.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqwfld::WndProc;
+
  protected:
   // The class shown changes (a subwindow's): its fields are made again.
   void setfref(const fmtref& cls) { mRef = cls; }

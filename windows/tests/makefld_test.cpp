@@ -155,3 +155,33 @@ TEST_F(FieldTypes, FreshIdentsStartAboveTheClasssLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scroll range reaches the lowest and rightmost field in steps of
+// 8 pixels, and follows a field's window that moves while the window is
+// open.
+TEST_F(FieldTypes, TheScrollRangeReachesTheFarthestField) {
+  addfield(5, "far", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 500);
+    r->setlong(convrec::kObjLeft, 600);
+    r->setlong(convrec::kObjHeight, 20);
+    r->setlong(convrec::kObjWidth, 30);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->haswindow());
+  const auto range = [&](short bar) {
+    long first = -1, last = -1, page = 0;
+    WNDgetScrollRange(w->hwnd(), bar, &first, &last, &page);
+    return std::pair<long, long>{first, last};
+  };
+  // The field's window ends at 519 and 629 in the window.
+  EXPECT_EQ(range(1), (std::pair<long, long>{0, 519 / 8}));
+  EXPECT_EQ(range(0), (std::pair<long, long>{0, 629 / 8}));
+  WNDmoveWindow(w->fldfromnum(5)->frameHwnd(), 600, 900, 30, 20, 0);
+  EXPECT_EQ(range(1), (std::pair<long, long>{0, 919 / 8}));
+  run("close window w1");
+}
+
+}  // namespace
