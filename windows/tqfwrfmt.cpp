@@ -584,9 +584,36 @@ bool tqfWrfmt::nextall(tqfld*& f) {
   return false;
 }
 
-tqfld* tqfWrfmt::findfieldbyname(const strxxx& name) {
-  const short n = findUdName(name);
-  return n ? fldfromnum(n) : nullptr;
+bool tqfWrfmt::namedas(const tqfld* field, const strxxx& name) const {
+  str255 own;
+  getUdName(field, own);
+  if (own.empty()) own = str255(std::to_string(field->fieldnumber()).c_str(), name.cset());
+  return own.len() == name.len() && own.compare(name, 1) == 0;
+}
+
+short tqfWrfmt::wantedlevel(const superinst* inst) const {
+  appinst* const own = getwinst();
+  if (inst == nullptr || own == nullptr || !superinst::isvalid(inst) || inst->gettop() != own) return 0;
+  return inst->getlevel();
+}
+
+bool tqfWrfmt::preferlevel(short candidate, short best, short wanted) {
+  if (candidate == best) return false;
+  if (candidate > wanted) return candidate < best || best < wanted;
+  return candidate < best && best < wanted;
+}
+
+tqfld* tqfWrfmt::findfld(const strxxx& name, superinst* inst) {
+  if (name.empty()) return nullptr;
+  const short wanted = wantedlevel(inst);
+  tqfld* found = nullptr;
+  for (tqfld* f = nullptr; nextall(f);) {
+    if (!(f->state(3) & kState3UserDefined) || !namedas(f, name)) continue;
+    const short level = f->classlevel();
+    if (level == wanted) return f;
+    if (found == nullptr || preferlevel(level, found->classlevel(), wanted)) found = f;
+  }
+  return found;
 }
 
 tqfld* tqfWrfmt::fldfromnum(short n) {

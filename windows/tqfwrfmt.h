@@ -80,9 +80,23 @@ class tqfWrfmt : public tqwfld {
   bool nextall(tqfld*& f);
   // The field of user field number n; null when none.
   tqfld* fldfromnum(short n);
-  // The first field, in the order of nextall, whose name in the class is
-  // name (case ignored); null when none.
-  tqfld* findfieldbyname(const strxxx& name) override;
+  // The field whose name in the class is name (case ignored), in the
+  // order of nextall; among fields of several class levels the one of the
+  // level wanted wins (see preferlevel). Null when none.
+  tqfld* findfieldbyname(const strxxx& name) override { return findfld(name, nullptr); }
+  // The same, the level wanted that of inst when inst is a level of this
+  // window's instance, else the instance's own class (0).
+  tqfld* findfld(const strxxx& name, superinst* inst);
+  // Whether field's name is name (case ignored); a field with no name is
+  // named by its number.
+  bool namedas(const tqfld* field, const strxxx& name) const;
+  // The class level wanted by a lookup at inst (see findfld).
+  short wantedlevel(const superinst* inst) const;
+  // Whether a field of class level candidate found by name replaces the
+  // one of level best found before, the level wanted being wanted (a
+  // field of that level wins at once): the nearest level above the one
+  // wanted is preferred, and only without one the lowest level below.
+  static bool preferlevel(short candidate, short best, short wanted);
   // Every field shows its data again.
   void setdata(uchar redraw);
   // Whether field is this field or one of its fields (a window-format

@@ -155,11 +155,16 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
     fldval v;
     str255 name;
     if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
-    for (tqfld* f = nextmember(window, container, nullptr); f && !name.empty() && !found;
-         f = nextmember(window, container, f)) {
-      str255 own;
-      window->getUdName(f, own);
-      if (own.compare(name, 1) == 0) found = f;
+    // Fields of several class levels may share a name: the level of the
+    // instance asking is preferred.
+    const short wanted = window->wantedlevel(loc.inst);
+    for (tqfld* f = nextmember(window, container, nullptr); f && !name.empty(); f = nextmember(window, container, f)) {
+      if (!window->namedas(f, name)) continue;
+      if (f->classlevel() == wanted) {
+        found = f;
+        break;
+      }
+      if (found == nullptr || tqfWrfmt::preferlevel(f->classlevel(), found->classlevel(), wanted)) found = f;
     }
   } else if (b == kOpFindNumber) {
     // An ident names the field of the class's record of that ident; a
