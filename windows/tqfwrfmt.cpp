@@ -459,13 +459,16 @@ bool tqfWrfmt::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, u
 }
 
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                          const locptype& loc) {
+                          const locptype& loc, tqfld* next, bool after) {
   if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;
   // Only a window format that runs an instance takes new fields (a
   // subwindow that shows no class has none).
   if (!appinst::isvalid(getwinst())) return nullptr;
   tqfld* owner = container ? container : this;
   if (owner != this && owner->getWrfmtField() != this) return nullptr;
+  if (next != nullptr && (!tqfld::isValid(next) || next->parent() != owner)) return nullptr;
+  // The sibling the new field is made after (null: first of all).
+  tqfld* const place = next == nullptr ? owner->lastchild() : after ? next : next->prevsibling();
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;
   const int32_t number = freenumber(*c.get());
@@ -485,8 +488,8 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
     record->setlong(convrec::kObj3DKind, tqfPush::kStyleSystem);
     record->setlong(kColJustification, kCentred);
   }
-  tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, owner->lastchild(),
-                      newname(*c.get(), number), loc);
+  tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, place, newname(*c.get(), number),
+                      loc);
   f->udSetData(1);
   return f;
 }

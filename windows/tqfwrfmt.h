@@ -65,9 +65,12 @@ class tqfWrfmt : public tqwfld {
   // field, while the window is open: the class is not changed. It takes
   // the number after every field's and a default name, and shows its data.
   // Null when the type cannot be made, no number is left or no instance
-  // runs in this window format (a subwindow that shows no class).
+  // runs in this window format (a subwindow that shows no class). With a
+  // field next given (a field directly in the container) the new field
+  // goes just before it in the order of the fields, or just after it with
+  // after; a field elsewhere makes none.
   tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                  const locptype& loc);
+                  const locptype& loc, tqfld* next = nullptr, bool after = false);
   // A copy of a field of the window (a drop that duplicates fields): made
   // from the model's record of the class with what the model is now, under
   // parent at r (parent's window coordinates), with the number and name a

@@ -115,25 +115,29 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
   const bool valid = tqfld::isValid(window) && (!container || tqfld::isValid(container));
   // A field added while the window is open: the field type, top, left,
   // height and width; the new field's item, or none when it cannot be made.
-  if (c == 0 && valid && b == kOpAdd) {
+  // Adding in front of or after a field first names that field (an item of
+  // a field directly in the group's container).
+  if (c == 0 && valid && (b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter)) {
+    const short first = b == kOpAdd ? 1 : 2;
+    tqfld* next = nullptr;
+    bool named = true;
+    if (b != kOpAdd) {
+      fldval v;
+      auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiWndopenobj*>(v.getliveitem()) : nullptr;
+      next = at && at->getsvar() == window ? at->getfld() : nullptr;
+      named = next != nullptr && next->parent() == (container ? container : window);
+    }
     int32_t values[kAddValues] = {};
     const short given = owner.getparmcount(vp);
-    for (short k = 0; k < kAddValues && k < given; ++k) {
+    for (short k = 0; k < kAddValues && k + first <= given; ++k) {
       fldval v;
-      if (owner.getparmval(static_cast<short>(k + 1), vp, v)) values[k] = v.getlong();
+      if (owner.getparmval(static_cast<short>(k + first), vp, v)) values[k] = v.getlong();
     }
-    tqfld* added = given >= 1 ? window->addfield(container, values[0], values[1], values[2], values[3], values[4], loc)
-                              : nullptr;
+    tqfld* added = named && given >= first ? window->addfield(container, values[0], values[1], values[2], values[3],
+                                                              values[4], loc, next, b == kOpAddAfter)
+                                           : nullptr;
     tqitemref* const parent = added ? makegroup(loc, window, container) : nullptr;
     result.setitemref(parent ? make(loc, window, container, added, parent, 0) : nullptr, parent ? 1 : 0);
-    return true;
-  }
-  // Fields go after the last of their container: adding one in front of
-  // or after a given field says it is not built rather than answer an
-  // empty item as if it ran.
-  if (c == 0 && valid && (b == kOpAddBefore || b == kOpAddAfter)) {
-    setrterror(kErrCmdUnavailable);
-    result.setitemref(nullptr, 0);
     return true;
   }
   if (c != 0 || !valid || (b != kOpGroup && !member)) {
