@@ -14,6 +14,7 @@
 #include "fields/tqibobj.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
+#include "windows/tqfsubwin.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/tqihwnd.h"
 #include "windows/tqiwndopen.h"
@@ -274,10 +275,20 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
   return tqitemref::value1(a, b, c, vp, result);
 }
 
-bool tqiWndopenobj::hascustomatt(superinst** inst, seqpt*, uchar) {
+bool tqiWndopenobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
   if (inst) *inst = nullptr;
   tqfld* const field = getsvar() ? getfld() : nullptr;
-  return field != nullptr && field->udHasComponentAttributes();
+  if (field == nullptr) return false;
+  // A subwindow that shows a class: the methods of the instance it runs
+  // are its custom attributes.
+  auto* const sub = dynamic_cast<tqfSubwindow*>(field);
+  appinst* const shown = sub ? sub->getwinst() : nullptr;
+  if (flag == 0 && appinst::isvalid(shown)) {
+    if (inst) *inst = shown;
+    if (where) *where = seqpt{};
+    return true;
+  }
+  return flag == 0 && field->udHasComponentAttributes();
 }
 
 bool tqiWndopenobj::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {
