@@ -15,6 +15,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/util/sets.h"
@@ -22,6 +23,7 @@
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/notation/tasksvc.h"
+#include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
@@ -712,7 +714,20 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     return true;
   }
   if (field->udAttribStyle(item, attribute, op, extra, vp, value)) return true;
-  return field->udAttrib(item, attribute, op, extra, vp, value);
+  if (field->udAttrib(item, attribute, op, extra, vp, value)) return true;
+  // A field that shows a list answers that list's attributes (a subwindow
+  // answers through the instance it runs).
+  lsttype* const lines = shownlist(field);
+  return lines != nullptr && listnotation::listattrib(item, lines, attribute, op, extra, vp, value);
+}
+
+lsttype* tqfWrfmt::shownlist(tqfld* field) {
+  fldfnxn data;
+  if (!tqfld::isValid(field) || dynamic_cast<tqfSubwindow*>(field) != nullptr || !field->udGetFnXn(data))
+    return nullptr;
+  qlist list;
+  list = data;
+  return list.getlist();
 }
 
 namespace {

@@ -25,6 +25,7 @@
 class appfmt;
 class appinst;
 class crbtype;
+class lsttype;
 class superinst;
 class tqitemref;
 class valpasstype;
@@ -116,6 +117,10 @@ class tqfWrfmt : public tqwfld {
   // (value set); the item answers what is left.
   bool fldattrib(tqitemref* item, tqfld* field, short attribute, short op, short extra, valpasstype& vp,
                  fldval& value);
+
+  // The list field shows (its data names a list), null when none; a
+  // subwindow shows none of its own.
+  static lsttype* shownlist(tqfld* field);
 
   // The next event handler of an event of field (a field of this window or
   // the window field itself); stage starts at 0 and is 6 once nothing is

@@ -288,7 +288,9 @@ bool tqiWndopenobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
     if (where) *where = seqpt{};
     return true;
   }
-  return flag == 0 && field->udHasComponentAttributes();
+  // A component's properties, and the attributes of the list a field shows
+  // (no method of an instance holds them).
+  return flag == 0 && (field->udHasComponentAttributes() || tqfWrfmt::shownlist(field) != nullptr);
 }
 
 bool tqiWndopenobj::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {

@@ -742,3 +742,22 @@ TEST_F(FieldAttributes, AButtonsStyleOffersItsChoices) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field that shows a list answers that list's attributes and methods;
+// one that shows a number has no list to answer them.
+TEST_F(FieldAttributes, AFieldThatShowsAListAnswersTheListsAttributes) {
+  addvar(host.get(), win, 121, "lv", kList);
+  storetext(host.get(), win, 0, 1, "$construct", "do lv.$define(v)\ndo lv.$add(1)\ndo lv.$add(2)\ndo lv.$add(3)");
+  addfield(5, "fl", "lv", 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(tqfWrfmt::shownlist(w->fldfromnum(kFa)), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  runall({{objs + ".fl.$linecount", "3"}});
+  run("do " + objs + ".fl.$add(4)");
+  runall({{objs + ".fl.$linecount", "4"}});
+}
+
+}  // namespace
