@@ -21,6 +21,7 @@
 #include "library/classobjs.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/wrhead.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
@@ -262,9 +263,7 @@ bool tqfRepDesigner::selectedlocked(int32_t n) const {
 
 bool tqfRepDesigner::selectedgrouped(int32_t n) const {
   if (n < 0 || n >= static_cast<int32_t>(mSelected.size())) return false;
-  const object& o = selectedobject(n);
-  return o.group != 0 ||
-         std::any_of(mObjects.begin(), mObjects.end(), [&](const object& other) { return other.group == o.ident; });
+  return selectedobject(n).group != 0;
 }
 
 bool tqfRepDesigner::assign(const object& o, short a, int32_t value) {
@@ -310,17 +309,19 @@ void tqfRepDesigner::groupselection() {
   if (mClass.cls == 0 || mSelected.empty() || sectionselected()) return;
   std::vector<object> targets;
   for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
-  const int32_t leader = targets.front().ident;
-  // One group already: the first object leads it and every other belongs.
-  const bool grouped = targets.front().group == 0 && std::all_of(targets.begin() + 1, targets.end(), [&](const object& o) {
-                         return o.group == leader;
-                       });
-  if (grouped) {
-    for (const object& o : targets) assign(o, kAttGroup, 0);
-  } else {
-    assign(targets.front(), kAttGroup, 0);
-    for (auto o = targets.begin() + 1; o != targets.end(); ++o) assign(*o, kAttGroup, leader);
+  // Exactly one group already: ungrouped. Otherwise every object takes a
+  // new group id, the one after the last the class gave out.
+  const int32_t first = targets.front().group;
+  const bool onegroup =
+      first != 0 && std::all_of(targets.begin(), targets.end(), [&](const object& o) { return o.group == first; });
+  int32_t id = 0;
+  if (!onegroup) {
+    classholder c(mClass);
+    crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+    if (head == nullptr) return;
+    id = static_cast<int32_t>(head->getlong(convrec::kHeadMaxGroup)) + 1;
   }
+  for (const object& o : targets) assign(o, kAttGroup, id);
   reload();
 }
 

@@ -539,7 +539,10 @@ lsttype* appfmt::getfldcrb(short n, uchar forChange) {
   int32_t line;
   fixfldno(n, column, line);
   if (!column || line < 1) return nullptr;
-  lsttype* l = fieldlist(column, 1);
+  // Only a writer makes the list longer: reading a number the class does
+  // not hold finds nothing and leaves the class as it was.
+  lsttype* l = fieldlist(column, forChange);
+  if (!l || (l->linecnt() < line && !forChange)) return nullptr;
   if (l->linecnt() < line && l->lstexp(line, 0)) merror();
   l->setcurline(line);
   if (forChange) setalt(column);

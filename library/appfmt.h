@@ -235,8 +235,9 @@ class appfmt {
   // getbfldcnt at 8191 (the background numbers).
   short getownfldcnt();
   short getbfldcnt();
-  // The list of field number n with line n current, extended to the line
-  // when shorter; null for numbers below 1 or from 24576.
+  // The list of field number n with line n current; a writer's list is
+  // extended to the line when shorter, a reader gets null for a line the
+  // list does not hold. Null for numbers below 1 or from 24576.
   lsttype* getfldcrb(short n, uchar forChange);
   void clearfld(short n);
   void getfldname(short n, strxxx& out);

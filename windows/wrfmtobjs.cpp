@@ -71,14 +71,7 @@ bool holdsrecords(int32_t type) { return type == kComplexGrid || type == 17 || t
 using wrrec::recordof;
 using wrrec::store;
 
-// Record number of the class (background objects from 16385) when the
-// class holds one of that number; null otherwise.
-crbtype* heldrecord(appfmt& fmt, short number, uchar forChange) {
-  const bool back = number > kFirstBackground;
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return nullptr;
-  return recordof(fmt, number, forChange);
-}
+using wrrec::heldrecord;
 
 // Deletes field record n. The links of the records after it follow it: a
 // link to a record after n names it by its new number, a link to n itself
@@ -843,8 +836,12 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     done = name.len() <= kMostPictureName;
   }
   const int32_t n = done && a != kAttPictureName ? v.getlong() : 0;
-  // The ident of another record of the class, or none.
-  if (done && a == kAttGroupOf) done = n == 0 || (n != fmt.getfldident(number) && (fmt.findfld(n) != 0 || fmt.findbfld(n) != 0));
+  // A group the class has given out, the next one, or none.
+  if (done && a == kAttGroupOf) {
+    done = wrrec::setgroup(fmt, number, n) && store(cls);
+    result.setlong(done ? 1 : 0);
+    return true;
+  }
   record = done ? recordof(fmt, number, 1) : nullptr;
   done = record != nullptr;
   if (done) {
@@ -855,7 +852,6 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
         record->putfval(kObjPictureName, text);
         break;
       }
-      case kAttGroupOf: record->setlong(convrec::kObjGroup, n); break;
       case kAttLocked:
         record->setlong(kObjFlagsSecond, static_cast<int32_t>(n != 0 ? second | kLockedBit : second & ~kLockedBit));
         break;

@@ -140,15 +140,6 @@ void sectionallowed(set255& allowed, short sectiontype, short break1, short brea
   if (break2 == 0) allowed -= 34;
 }
 
-// The record of number n when the class has it (asking for another would
-// make the list longer).
-crbtype* existing(appfmt& fmt, short n, uchar forChange) {
-  const bool back = n > kFirstBackground;
-  const short line = back ? static_cast<short>(n - kFirstBackground) : n;
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return nullptr;
-  return recordof(fmt, n, forChange);
-}
-
 bool bitof(uint32_t word, int32_t bit) { return (word >> bit) & 1u; }
 void putbit(uint32_t& word, int32_t bit, bool on) {
   if (on)
@@ -228,7 +219,7 @@ bool getattrib(crbtype* record, attribtype kind, attval& out) {
 
 bool setattrib(appfmt& fmt, short n, const attval& value) {
   const short column = attribcolumn(value.kind());
-  crbtype* record = column != 0 ? existing(fmt, n, 1) : nullptr;
+  crbtype* record = column != 0 ? heldrecord(fmt, n, 1) : nullptr;
   if (record == nullptr || (record->getlong(kColFlags2) & kSecondBitLocked) != 0) return false;
   fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
   auto word = static_cast<uint32_t>(record->getlong(column));
@@ -392,7 +383,7 @@ void putwindowflags(crbtype* record, const wrinfo& stored, wrinfo& info, uint32_
 
 void getwrinfo(appfmt& fmt, short n, wrinfo& info, bool withAllowed) {
   const locptype at = classloc(fmt);
-  crbtype* record = existing(fmt, n, 0);
+  crbtype* record = recordof(fmt, n, 0);
   const bool report = fmt.getfmtty() == kFmtReport;
   const bool oldjust = record != nullptr && report && record->getlong(kColJust) == kOldJust;
   getwrinfo(record, info, withAllowed, report, &at);
@@ -402,7 +393,7 @@ void getwrinfo(appfmt& fmt, short n, wrinfo& info, bool withAllowed) {
 wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen, bool listed) {
   wrchanges out;
   const std::string before = listed ? wrtext::gettext(fmt, n, wrtext::kTextList) : std::string();
-  crbtype* record = existing(fmt, n, 1);
+  crbtype* record = heldrecord(fmt, n, 1);
   if (record == nullptr) return out;
   const bool report = fmt.getfmtty() == kFmtReport;
   const locptype at = classloc(fmt);
@@ -429,7 +420,7 @@ wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen, bool listed
     out.changed = true;
     if ((info.type == kPushButton && reopen) || (listed && wrtext::gettext(fmt, n, wrtext::kTextList) != before))
       out.look = true;
-    record = existing(fmt, n, 1);
+    record = heldrecord(fmt, n, 1);
   }
   if (report && info.type == kEntry) setmainfile(fmt, info.dataname);
   // A section spans the page.
@@ -474,7 +465,7 @@ wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen, bool listed
 bool getwrdata(appfmt& fmt, short n, short& kind, std::string& bytes) {
   bytes.clear();
   kind = 0;
-  crbtype* record = existing(fmt, n, 0);
+  crbtype* record = recordof(fmt, n, 0);
   if (record == nullptr) return false;
   fldval* v = nullptr;
   record->getfvalp(convrec::kObjData, v, 0);
@@ -492,7 +483,7 @@ bool getwrdata(appfmt& fmt, short n, short& kind, std::string& bytes) {
 }
 
 bool setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes) {
-  crbtype* record = existing(fmt, n, 1);
+  crbtype* record = heldrecord(fmt, n, 1);
   if (record == nullptr) return false;
   fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
   fldval data;
@@ -504,7 +495,7 @@ bool setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes) {
 wrchanges setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes, bool listed) {
   wrchanges out;
   const std::string before = listed ? wrtext::gettext(fmt, n, wrtext::kTextList) : std::string();
-  crbtype* record = existing(fmt, n, 0);
+  crbtype* record = recordof(fmt, n, 0);
   if (record == nullptr) return out;
   const bool own = kind == defaultkind(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
   if (!setwrdata(fmt, n, kind, own ? bytes : std::string())) return out;

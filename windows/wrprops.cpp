@@ -26,8 +26,12 @@
 #include "library/convrecords.h"
 #include "library/tqiappfmtinfo.h"
 #include "library/wrhead.h"
+#include "platform/gdi.h"
+#include "platform/storedpict.h"
+#include "platform/textdraw.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
+#include "windows/wrinfo.h"
 #include "windows/wrrecords.h"
 
 namespace wrprops {
@@ -929,6 +933,27 @@ inspectorrefresh setinspectorrefresh(inspectorrefresh refresh) {
 void refreshinspector(std::initializer_list<short> attributes) {
   if (gInspectorRefresh == nullptr) return;
   for (short a : attributes) gInspectorRefresh(a);
+}
+
+bool domacpict(HDCstruct* dc, const qrect& r, bool framed, appfmt& fmt, short n) {
+  // The frame's pen: solid, one pixel, colour 16.
+  constexpr uint32_t kFrameColour = 16;
+  constexpr uint16_t kSolid = 0;
+  short kind = 0;
+  std::string bytes;
+  if (dc == nullptr || !wrrec::getwrdata(fmt, n, kind, bytes) || bytes.empty()) return false;
+  std::vector<uint8_t> picture;
+  if (!GDIconvToZemraPict(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), picture))
+    return false;
+  GDIdrawPicture(dc, picture.data(), static_cast<int32_t>(picture.size()), kJstLeft, &r, false, false);
+  if (framed) {
+    HPENstruct* pen = GDIcreatePen(1, kFrameColour, kSolid);
+    HPENstruct* was = GDIselectObject(dc, pen);
+    GDIframeRect(dc, &r);
+    GDIselectObject(dc, was);
+    GDIdeleteObject(pen);
+  }
+  return true;
 }
 
 }  // namespace wrprops

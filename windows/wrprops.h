@@ -16,6 +16,7 @@
 #include "platform/types.h"
 
 class appfmt;
+class HDCstruct;
 struct locptype;
 class fldval;
 class strxxx;
@@ -244,6 +245,12 @@ void refreshinspector(std::initializer_list<short> attributes);
 // A long of the header as stored (0 when absent), and storing one.
 int32_t getheadlong(appfmt& fmt, short column);
 void setheadlong(appfmt& fmt, short column, int32_t value);
+
+// Draws the picture held as record n's object data into r, as the system's
+// stored picture of an old vector picture; with framed, a one-pixel frame
+// in a pen of its own around it. False (nothing drawn) when the record is
+// not there or holds no data.
+bool domacpict(HDCstruct* dc, const qrect& r, bool framed, appfmt& fmt, short n);
 
 // A list of two columns, a name and its number, a line for each entry
 // whose name is not empty, as the inspector's choices are given.

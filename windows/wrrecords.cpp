@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "core/data/crbtype.h"
@@ -21,6 +22,7 @@
 #include "library/convrecords.h"
 #include "library/fonttab.h"
 #include "library/inherit.h"
+#include "library/wrhead.h"
 #include "plugins/compmanager.h"
 
 namespace wrrec {
@@ -28,6 +30,27 @@ namespace wrrec {
 crbtype* recordof(appfmt& fmt, short n, uchar forChange) {
   const int32_t line = n >= kFirstBackground ? n - kFirstBackground : n;
   return convrec::definitionrow(fmt.getfldcrb(n, forChange), line, convrec::objectdef(), convrec::kObjColumns);
+}
+
+crbtype* heldrecord(appfmt& fmt, short n, uchar forChange) {
+  if (forChange && fmt.getfldcrb(n, 0) == nullptr) return nullptr;
+  return recordof(fmt, n, forChange);
+}
+
+bool setgroup(appfmt& fmt, short n, int64_t id) {
+  crbtype* head = wrhead::head(fmt);
+  if (head == nullptr || id < 0) return false;
+  const int64_t last = head->getlong(convrec::kHeadMaxGroup);
+  if (id > last + 1 || id > INT32_MAX) return false;
+  crbtype* record = heldrecord(fmt, n, 1);
+  if (record == nullptr) return false;
+  record->setlong(convrec::kObjGroup, static_cast<int32_t>(id));
+  fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
+  if (id > last) {
+    head->setlong(convrec::kHeadMaxGroup, static_cast<int32_t>(id));
+    wrhead::headchanged(fmt, head, convrec::kHeadMaxGroup);
+  }
+  return true;
 }
 
 bool store(const fmtref& cls) {
@@ -763,9 +786,7 @@ bool dataattrib(tqitemref* item, const fmtref& cls, short number, short a, short
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
   const bool back = number > kFirstBackground;
-  const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  if (line < 1 || line > (back ? fmt.getbfldcnt() : fmt.getownfldcnt())) return false;
-  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
   if (record == nullptr) return false;
   const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
   // A list field's own data, and a picture object's picture, are not text.
@@ -803,9 +824,10 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   fldval given;
   const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
   classholder h(cls);
-  if (h.get() == nullptr || number < 1 || number > h->getownfldcnt()) return false;
+  // Report records are lines of the fields list alone.
+  if (h.get() == nullptr || number >= kFirstSuperField) return false;
   appfmt& fmt = *h.get();
-  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
   if (record == nullptr) return false;
   const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
   const int32_t section = type == kSectionRecord ? static_cast<int32_t>(record->getlong(convrec::kObjSection)) : -1;
@@ -880,13 +902,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     done = v >= 0 && v <= (button ? kMostButtonStyle : kMostBorderStyle);
     if (done) record->setlong(convrec::kObj3DKind, button && (v == 2 || v == 3) ? 1 : v);
   } else if (done && a == kAttGroup) {
-    // The ident of another record of the class, or none.
-    const int32_t ident = given.getlong();
-    done = ident == 0 || (ident != fmt.getfldident(number) && fmt.findfld(ident) != 0);
-    // Looking through the class's records may have moved this one.
-    record = done ? recordof(fmt, number, 1) : nullptr;
-    if (record != nullptr) record->setlong(convrec::kObjGroup, ident);
-    done = record != nullptr;
+    done = setgroup(fmt, number, given.getlong());
   } else if (done && a == kAttLock) {
     setbit(*record, 2, kLockBit, given.getlong() != 0);
   } else if (done && length != nullptr) {

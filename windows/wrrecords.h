@@ -21,7 +21,18 @@ struct fmtref;
 namespace wrrec {
 
 // The object record of record number n (background objects from 16385).
+// A reader finds none for a number the class does not hold; a writer's
+// list is made long enough to hold it.
 crbtype* recordof(appfmt& fmt, short n, uchar forChange);
+// Puts record n into the group with id `id` (0: into none). The members of
+// a group share its id; the class's header keeps the last id it gave out.
+// A record joins a group the class has given out or the next one, which
+// becomes the last id given out; a negative or later id is refused, so that
+// a fresh id made later can never name a group already there.
+bool setgroup(appfmt& fmt, short n, int64_t id);
+// The same for a record the class holds: a writer too gets null for a
+// number the class does not hold, so that writing adds no records.
+crbtype* heldrecord(appfmt& fmt, short n, uchar forChange);
 // The kind of calculation a record of a type holds as its data (an entry
 // field's depends on whether it is calculated; an external component's on
 // the kind of element its component declares).

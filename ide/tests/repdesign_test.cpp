@@ -160,7 +160,8 @@ TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
   EXPECT_EQ(attribute(kGrouped, tqfld::kOpCanAssign).getlong(), 1);
   attribute(kGrouped, tqfld::kOpAssign, &on);
   EXPECT_EQ(attribute(kGrouped, tqfld::kOpGet).getlong(), 1);
-  EXPECT_EQ(designer->objects()[2].group, designer->objects()[0].ident) << "the second joins the first's group";
+  EXPECT_NE(designer->objects()[0].group, 0);
+  EXPECT_EQ(designer->objects()[2].group, designer->objects()[0].group) << "both share a new group id";
   attribute(kGrouped, tqfld::kOpAssign, &on);
   EXPECT_EQ(attribute(kGrouped, tqfld::kOpGet).getlong(), 0) << "grouped already, the command ungroups";
   EXPECT_EQ(designer->objects()[2].group, 0);

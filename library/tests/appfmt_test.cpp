@@ -380,6 +380,30 @@ TEST(ClassRow, TypeWalkNamesAndKinds) {
   EXPECT_EQ(appfmt::getfldprocname(kFmtCode), 0);
 }
 
+// Reading a record the class does not hold finds nothing and leaves the
+// class as it was: no list made or lengthened, the row not marked changed.
+TEST(ClassRow, ReadingAnUnknownRecordLeavesTheClassAlone) {
+  handle h;
+  short err = 0;
+  appfmt f(h, nullptr, kFmtWindow, &err);
+  ASSERT_EQ(err, 0);
+  f.row()->setaltered(0);
+  // No list yet: neither fields, superclass fields nor background objects.
+  for (short n : {short(1), short(8193), short(16385)}) EXPECT_EQ(f.getfldcrb(n, 0), nullptr) << n;
+  EXPECT_EQ(f.row()->isaltered(), 0);
+  for (short n = 1; n <= 3; ++n) ASSERT_NE(f.getfldcrb(n, 1), nullptr);
+  f.row()->setaltered(0);
+  EXPECT_EQ(f.getfldcrb(4, 0), nullptr);
+  EXPECT_EQ(f.getfldcrb(8191, 0), nullptr);
+  EXPECT_EQ(f.getfldcnt(0), 3);
+  EXPECT_EQ(f.row()->isaltered(), 0);
+  // A held record reads as ever, current in its list, still unchanged.
+  lsttype* l = f.getfldcrb(2, 0);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->curline(), 2);
+  EXPECT_EQ(f.row()->isaltered(), 0);
+}
+
 TEST(ClassRow, FieldRows) {
   handle h;
   short err = 0;

@@ -117,6 +117,12 @@ TEST_F(RemoteForms, TheClassAnswersWindowClassNotationAndItsKeyObjects) {
   }
   got = ask(kKeyObject, 0);
   EXPECT_EQ(libtest::textval(got), "okbutton");
+  // Methods reach the key objects and the inverse any-size flag by name.
+  v = run("set n to " + cls + ".$keyobject2.$assign('okbutton')+" + cls + ".$keyobject3.$assign('okbutton')+" + cls +
+          ".$notanysize.$assign(1)\nset s to concat(" + cls + ".$keyobject1,'/'," + cls + ".$keyobject2,'/'," + cls +
+          ".$keyobject3,'/'," + cls + ".$notanysize)");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(v.s, "okbutton/okbutton/okbutton/1");
 }
 
 }  // namespace

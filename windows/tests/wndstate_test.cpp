@@ -621,22 +621,40 @@ TEST_F(WindowStates, AWindowRecordsDataReadsAndTakesItsText) {
   for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
 }
 
-// A window record's drag icon, group and lock: the group only another
-// record's ident or none; a locked record keeps its look until unlocked.
+// A window record's drag icon, group and lock: a record joins a group the
+// class has given out (its header keeps the last, as converting an old
+// class leaves it) or the next one, which the header then keeps; a locked
+// record keeps its look until unlocked.
 TEST_F(WindowStates, AWindowRecordsGroupLockAndDragIcon) {
-  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  constexpr int32_t kLastGiven = 9;
+  auto lastgroup = [&] {
+    classholder cls(fmtref{host.get(), win});
+    crbtype* h = wrhead::head(*cls.get());
+    return h != nullptr ? h->getlong(convrec::kHeadMaxGroup) : -1;
+  };
+  {
+    classholder cls(fmtref{host.get(), win});
+    crbtype* h = wrhead::head(*cls.get());
+    ASSERT_NE(h, nullptr);
+    h->setlong(convrec::kHeadMaxGroup, kLastGiven);
+    wrhead::headchanged(*cls.get(), h, convrec::kHeadMaxGroup);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  const std::string fa = "$clib.$classes.Win.$objs.fa", fb = "$clib.$classes.Win.$objs.fb";
   struct step {
     std::string expr, expected;
   } steps[] = {
-      {fa + ".$dragiconid.$assign(1234)", "1"},  {fa + ".$dragiconid", "1234"},
-      {fa + ".$objectgroup.$assign(1002)", "1"}, {fa + ".$objectgroup", "1002"},
-      {fa + ".$objectgroup.$assign(1001)", "0"}, {fa + ".$objectgroup.$assign(77)", "0"},
-      {fa + ".$objectgroup.$assign(0)", "1"},    {fa + ".$objectgroup", "0"},
-      {fa + ".$designlocked.$assign(1)", "1"},   {fa + ".$designlocked", "1"},
-      {fa + ".$backcolor.$assign(7)", "0"},      {fa + ".$designlocked.$assign(0)", "1"},
-      {fa + ".$backcolor.$assign(7)", "1"},
+      {fa + ".$dragiconid.$assign(1234)", "1"}, {fa + ".$dragiconid", "1234"},
+      {fa + ".$objectgroup.$assign(9)", "1"},   {fa + ".$objectgroup", "9"},
+      {fb + ".$objectgroup.$assign(10)", "1"},  {fb + ".$objectgroup", "10"},
+      {fa + ".$objectgroup.$assign(12)", "0"},  {fa + ".$objectgroup.$assign(-1)", "0"},
+      {fa + ".$objectgroup", "9"},              {fa + ".$objectgroup.$assign(0)", "1"},
+      {fa + ".$objectgroup", "0"},              {fa + ".$designlocked.$assign(1)", "1"},
+      {fa + ".$designlocked", "1"},             {fa + ".$backcolor.$assign(7)", "0"},
+      {fa + ".$designlocked.$assign(0)", "1"},  {fa + ".$backcolor.$assign(7)", "1"},
   };
   for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
+  EXPECT_EQ(lastgroup(), 10) << "a new group is the last id given out";
 }
 
 // An entry field turned calculated holds another kind of data: what it

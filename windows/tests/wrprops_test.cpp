@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +37,7 @@
 #include "windows/wrrecords.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
+#include "platform/gdi.h"
 
 namespace {
 
@@ -687,6 +690,54 @@ TEST_F(ClassProperties, AComponentFieldsDataKindComesFromItsElement) {
   crbtype* r = wrrec::recordof(*cls.get(), kComp, 0);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(wrrec::defaultkind(*r, kComponentType), 16);
+}
+
+// A picture record's old vector picture is drawn into the rectangle as the
+// system's stored picture; framed, a frame of its own pen goes round it. A
+// record without data, or one the class lacks, draws nothing.
+TEST_F(ClassProperties, AnOldPictureOfARecordIsDrawnAndFramedWhenAsked) {
+  constexpr short kPict = 7, kEmpty = 8;
+  constexpr int32_t kPictureType = 6;
+  // A classic picture: its size word and frame (top, left, bottom, right).
+  const std::string pict{0, 10, 0, 0, 0, 0, 0, 40, 0, 60};
+  addfield(kPict, "pict", nullptr, 0, 0, kPictureType);
+  addfield(kEmpty, "none", nullptr, 0, 0, kPictureType);
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrrec::setwrdata(*cls.get(), kPict, 0, pict));
+  }
+  constexpr int kSide = 80;
+  const qrect r{10, 10, 70, 70};
+  // The pixel at (x, y) after drawing record n, and whether it drew.
+  auto draw = [&](short n, bool framed, int x, int y, bool& drew) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, surface);
+    classholder cls(fmtref{host.get(), win});
+    drew = wrprops::domacpict(dc, r, framed, *cls.get(), n);
+    GDIdeleteSurfaceDC(dc);
+    cairo_surface_flush(surface);
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                              y * cairo_image_surface_get_stride(surface))[x] & 0xFFFFFFu;
+    cairo_surface_destroy(surface);
+    return pixel;
+  };
+  bool drew = false;
+  constexpr uint32_t kWhite = 0xFFFFFF;
+  EXPECT_EQ(draw(kEmpty, true, r.left, r.top, drew), kWhite);
+  EXPECT_FALSE(drew);
+  EXPECT_EQ(draw(99, true, r.left, r.top, drew), kWhite);
+  EXPECT_FALSE(drew);
+  const uint32_t plain = draw(kPict, false, r.left, r.top, drew);
+  EXPECT_TRUE(drew);
+  EXPECT_NE(plain, kWhite) << "the picture's box is drawn";
+  const uint32_t framed = draw(kPict, true, r.left, r.top, drew);
+  EXPECT_TRUE(drew);
+  EXPECT_NE(framed, plain) << "the frame's own pen";
+  EXPECT_EQ(draw(kPict, true, r.left - 1, r.top - 1, drew), kWhite) << "nothing outside the rectangle";
 }
 
 // A report class keeps a page setup of its own: its items read and change
