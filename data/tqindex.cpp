@@ -1504,6 +1504,10 @@ bool tqindex::keymade(crbtype* row, const crbind* ib) const {
   return ib->index == this && mKeylen <= crbind::kKeyMax && row->getslot() == mSlot;
 }
 
+const uchar* tqindex::readkey(crbtype* row, const crbind* ib) const {
+  return row && row->datavalid() && keymade(row, ib) && plainitems() ? ib->key : nullptr;
+}
+
 int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos,
                          uchar*& data, uchar indexonly) {
   if (isnullptr(pos) || pos.offset == -1 || !data) {
@@ -1978,7 +1982,7 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
 }
 
 int16_t tqindex::nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar indexonly,
-                         uchar (*keytest)(cdeftype&, uchar*)) {
+                         uchar (*keytest)(cdeftype&, uchar*), const uchar* rowkey) {
   if (!row) return kNone;
   if (const short err = trans->geterr()) return err;
   indexop op(this, trans);
@@ -1986,7 +1990,10 @@ int16_t tqindex::nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* i
   if (ib && !rowholds(row, ib)) ib = nullptr;
   const uchar forward = previous ? 0 : 1;
   uchar search[kMaxKey];
-  getival(trans, row, search, 0, 0);
+  if (rowkey)
+    std::memcpy(search, rowkey, static_cast<size_t>(mKeylen));
+  else
+    getival(trans, row, search, 0, 0);
   int16_t r = findnextprev(forward, trans, row, ib, wait, search, indexonly);
   // The entry of the record read cannot be read again once: a shared file
   // not held still is then held still and the record's entry looked for
@@ -2052,7 +2059,7 @@ bool tqindex::getfastfval(tqtrans* trans, filptr& record, short field, fldval& o
   return entry && sameptr(at, record) && mKeydef.getfastfval(entry, field, out);
 }
 
-bool tqindex::entryofrow(tqtrans* trans, crbtype* row) {
+bool tqindex::entryofrow(tqtrans* trans, crbtype* row, const uchar* rowkey) {
   if (!row || !row->datavalid()) return false;
   filptr at;
   const uchar* entry = pathentry(trans, at);
@@ -2060,8 +2067,11 @@ bool tqindex::entryofrow(tqtrans* trans, crbtype* row) {
   // The entry's key, kept before the row's key is made.
   uchar entrykey[kMaxKey];
   std::memcpy(entrykey, entry, static_cast<size_t>(mKeylen));
-  uchar rowkey[kMaxKey];
-  mKeydef.loadbuf(row, rowkey, 0, 0);
+  uchar made[kMaxKey];
+  if (!rowkey) {
+    mKeydef.loadbuf(row, made, 0, 0);
+    rowkey = made;
+  }
   // As a read of the entry's record judges it (readrec).
   return std::memcmp(rowkey, entrykey, static_cast<size_t>(mKeylen)) == 0 ||
          mKeydef.compare(rowkey, entrykey, 0, 0) == 0;

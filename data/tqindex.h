@@ -175,9 +175,10 @@ class tqindex {
   // with it, so this one takes the row's as it is.
   int16_t findprevagain(tqtrans* trans, crbtype* row, uchar wait);
   // The record after (or before) the buffer's record whose key the test
-  // accepts: 0 or 22.
+  // accepts: 0 or 22. rowkey: the key of the row's values when the caller
+  // has it (readkey), taken in place of making it again.
   int16_t nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar indexonly,
-                  uchar (*keytest)(cdeftype&, uchar*));
+                  uchar (*keytest)(cdeftype&, uchar*), const uchar* rowkey = nullptr);
   // Reads the record of the entry at a position: 0 or 22, or an error
   // (above). An entry whose record does not read with the entry's key is
   // looked at again with the file held still, from a search of its key.
@@ -189,6 +190,11 @@ class tqindex {
   // Whether ib holds this index's key of the row's record: a record read
   // into a row of this slot makes the keys of every key buffer on its list.
   bool keymade(crbtype* row, const crbind* ib) const;
+  // This index's key that reading the row's record made in ib, when ib
+  // holds it and the key is of the row's fields alone (making it again
+  // would make the same bytes); null otherwise. Only the key of the row's
+  // values while they stay as read.
+  const uchar* readkey(crbtype* row, const crbind* ib) const;
   // The key of a buffer's values.
   void getival(tqtrans* trans, crbtype* row, uchar* key, uchar firstonly, uchar allbutlast);
   // A field's value from the key of the entry at the end of the path when
@@ -197,7 +203,8 @@ class tqindex {
   // Whether the entry at the end of the path leads to the record the row
   // holds (its values valid) and has the key of the row's values: what a
   // read of the entry's record would find, from a record already read.
-  bool entryofrow(tqtrans* trans, crbtype* row);
+  // rowkey: the row's key when the caller has it (readkey).
+  bool entryofrow(tqtrans* trans, crbtype* row, const uchar* rowkey = nullptr);
   // Whether two pointers designate the same record (same segment and, for a
   // record, the same offset field and block).
   static bool sameptr(const filptr& a, const filptr& b);

@@ -709,11 +709,14 @@ struct indexwalk {
     searchfromfirst(row);
     int32_t listed = 0;
     int16_t r = slot->find(4, tr, row, ib, 1, nullptr, 0);
-    for (; r == 0 || r == kFound; r = ib->index->nextrec(0, tr, row, ib, 1, 1, nullptr)) {
+    // The name key that reading each record made serves its check and the
+    // step to the next entry: it is not made again.
+    for (; r == 0 || r == kFound; r = ib->index->nextrec(0, tr, row, ib, 1, 1, nullptr, ib->index->readkey(row, ib))) {
       if (++listed > slot->records()) return false;
       const int32_t number = row->seqno();
       slot->checkdval(tr, row, 0);
-      if (!row->datavalid() || row->seqno() != number || !ib->index->entryofrow(tr, row)) return false;
+      if (!row->datavalid() || row->seqno() != number || !ib->index->entryofrow(tr, row, ib->index->readkey(row, ib)))
+        return false;
       // The number's entry, searched as a find by number searches it.
       numbers->index->getival(tr, row, key, 0, 1);
       filptr at;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 
 #include "core/data/rdeftype.h"
 #include "core/iface/tqtrans.h"
@@ -121,10 +122,10 @@ int16_t indexfields(rdeftype& def, sqlptr head, std::vector<short>& fields) {
   return 0;
 }
 
-// Whether an index of any table of the data file has the name, compared
-// without case.
-bool indexnameused(tqtrans* tr, const std::string& name) {
-  const std::string wanted = upper(name);
+// The names of every index of every table of the data file, in upper case
+// so that a name is looked up without case.
+std::set<std::string> indexnames(tqtrans* tr) {
+  std::set<std::string> names;
   tqdbase* db = currentdbase();
   for (int32_t number = 0; db->nextslot(tr, number);) {
     rdeftype* other = nullptr;
@@ -134,10 +135,10 @@ bool indexnameused(tqtrans* tr, const std::string& name) {
     for (short i = 1; i <= other->indcnt(); ++i) {
       str255 s;
       other->getindname(i, s);
-      if (upper(std::string(s.view())) == wanted) return true;
+      names.insert(upper(std::string(s.view())));
     }
   }
-  return false;
+  return names;
 }
 
 // Adds an index of the fields, in order, after the definition's indexes:
@@ -178,12 +179,16 @@ int16_t addindex(rdeftype& def, const std::vector<short>& fields, uchar unique, 
 // element's number, an "X" appended while another index has it.
 int16_t uniqueelements(tqtrans* tr, rdeftype& def, const std::string& table, sqlptr elements) {
   int number = 0;
+  std::set<std::string> used;
+  bool walked = false;
   for (sqlptr e : textorder<sqlptr>(elements)) {
     if (!nptr(e, 8)) continue;
     std::vector<short> fields;
     if (int16_t err = indexfields(def, nptr(e, 8), fields)) return err;
+    if (!walked) used = indexnames(tr), walked = true;
     std::string name = table + "_U" + std::to_string(++number);
-    while (indexnameused(tr, name)) name += "X";
+    while (used.count(upper(name))) name += "X";
+    used.insert(upper(name));
     if (int16_t err = addindex(def, fields, 1, 0, name)) return err;
   }
   return 0;
@@ -257,7 +262,7 @@ int16_t DoSQLCreateIndex(statementInfo& info) {
   std::vector<short> fields;
   if (int16_t e = indexfields(*def, nptr(ci, 10), fields)) return e;
   const std::string name = sqltext(nptr(ci, 2));
-  if (indexnameused(tr.get(), name)) return kErrIndexName;
+  if (indexnames(tr.get()).count(upper(name))) return kErrIndexName;
   if (int16_t e = addindex(*def, fields, nget8(ci, 1), nget8(ci, 0) ? 0 : 1, name)) return e;
   if (int16_t e = tr->start(1)) return e;
   return endtrans(tr.get(), reorganise(tr.get(), slot, def.get(), kReorgAsNeeded));

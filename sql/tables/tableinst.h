@@ -181,6 +181,9 @@ class tableinst : public appinst {
   };
   bool prepare(const std::string& text);
   void channelCreatenames(fldval& out);
+  // The create names text of the columns of d (defined beside its callers).
+  template <class Type, class Null>
+  std::string createnamestext(rdeftype& d, Type type, Null null);
   bool executeSql(fldval& statement, short kind);
   // Without a session object: the statement text run on the current SQL
   // channel, and a fetch of its rows into the list.

@@ -901,35 +901,47 @@ int32_t tableinst::columnsinset() {
   return MultiplexInfo(info, 1) == 0 ? info.columns : 0;
 }
 
-// Without a session object the types are the current channel's external's:
-// each column's name in SQL, then its type text and, with a type, its null
-// text.
-void tableinst::channelCreatenames(fldval& out) {
-  channelscope channel(*this);
-  sqlnameservice* names = sqlnames_service();
-  if (!channel.ready || !names) return;
-  rdeftype* d = def();
-  std::string s;
+// Each column's name in SQL, then the type text `type` gives its field (a
+// sequence column described as a sequence) and, with a type, the null word
+// `null` gives for whether the column allows nulls.
+template <class Type, class Null>
+std::string tableinst::createnamestext(rdeftype& d, Type type, Null null) {
+  std::string text;
   const short n = sqlcolumns();
-  for (short i = 1; d && i <= n; ++i) {
-    if (i > 1) s += ',';
-    s += columnname(i);
+  for (short i = 1; i <= n; ++i) {
+    if (i > 1) text += ',';
+    text += columnname(i);
     finfotype info;
-    d->getfinfo(i, info);
+    d.getfinfo(i, info);
     if (flags(i) & kTflSequence) {
       info.type = kSequence;
       info.subtype = kSequenceSubtype;
       info.length = 0;
     }
-    const std::string type = names->typetext(info);
-    if (type.empty()) continue;
-    s += " " + type;
+    const std::string typetext = type(info);
+    if (typetext.empty()) continue;
+    text += " " + typetext;
     fdmtype mode = 0;
-    d->getdefmode(i, mode);
-    const std::string null = names->nulltext(mode == kNullsAllowed ? kQualN : kQualNN);
-    if (!null.empty()) s += " " + null;
+    d.getdefmode(i, mode);
+    const std::string word = null(mode == kNullsAllowed);
+    if (!word.empty()) text += " " + word;
   }
-  settext(out, s);
+  return text;
+}
+
+// Without a session object the types are the current channel's external's.
+void tableinst::channelCreatenames(fldval& out) {
+  channelscope channel(*this);
+  sqlnameservice* names = sqlnames_service();
+  rdeftype* d = def();
+  if (!channel.ready || !names) return;
+  if (!d) {
+    settext(out, {});
+    return;
+  }
+  settext(out, createnamestext(
+                   *d, [&](const finfotype& info) { return names->typetext(info); },
+                   [&](bool nulls) { return names->nulltext(nulls ? kQualN : kQualNN); }));
 }
 
 void tableinst::doCreatenames(fldval& out) {
@@ -947,33 +959,21 @@ void tableinst::doCreatenames(fldval& out) {
   // subclasses it. A session of no module knows no types: the names stand
   // alone.
   objectinst* module = getMainInst();
-  std::string text;
-  const short n = sqlcolumns();
-  for (short i = 1; i <= n; ++i) {
-    if (i > 1) text += ',';
-    text += columnname(i);
-    if (!module) continue;
-    finfotype info;
-    d->getfinfo(i, info);
-    EXTparamTypeInfo type{};
-    type.type = static_cast<int16_t>(info.type);
-    type.subtype = static_cast<int16_t>(info.subtype);
-    type.length = info.length;
-    if (flags(i) & kTflSequence) {
-      type.type = kSequence;
-      type.subtype = kSequenceSubtype;
-      type.length = 0;
-    }
+  auto type = [&](const finfotype& info) -> std::string {
+    if (!module) return {};
+    EXTparamTypeInfo param{};
+    param.type = static_cast<int16_t>(info.type);
+    param.subtype = static_cast<int16_t>(info.subtype);
+    param.length = info.length;
     str255 typetext;
-    void* pair[2] = {&type, &typetext};
+    void* pair[2] = {&param, &typetext};
     module->componentmessage(kCompColumnTypeText, pair, getloc());
-    if (typetext.len() == 0) continue;
-    text += " " + std::string(typetext.view());
-    fdmtype mode = 0;
-    d->getdefmode(i, mode);
+    return std::string(typetext.view());
+  };
+  auto null = [&](bool nulls) {
     str15 word;
-    module->componentmessage(mode == kNullsAllowed ? kCompNullText : kCompNotNullText, &word, getloc());
-    if (word.len() > 0) text += " " + std::string(word.view());
-  }
-  settext(out, text);
+    module->componentmessage(nulls ? kCompNullText : kCompNotNullText, &word, getloc());
+    return std::string(word.view());
+  };
+  settext(out, createnamestext(*d, type, null));
 }

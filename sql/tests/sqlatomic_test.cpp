@@ -166,6 +166,15 @@ TEST_F(Atomic, AUniqueElementOfANewTableRefusesDuplicates) {
             (std::vector<std::vector<std::string>>{{"x", "1", "1"}, {"X", "1", "2"}}));
   EXPECT_EQ(run("CREATE INDEX t_U1 ON t (b)").code, 8833);
 
+  // A name another table's index has, in any case, gets an X; the next
+  // element's name is free and keeps its own.
+  ok("CREATE TABLE w (m INTEGER, n INTEGER)");
+  ok("CREATE INDEX V_u1 ON w (m)");
+  ok("CREATE TABLE v (a INTEGER, b INTEGER, UNIQUE (a), UNIQUE (b))");
+  EXPECT_EQ(run("CREATE INDEX v_U1X ON w (n)").code, 8833);
+  EXPECT_EQ(run("CREATE INDEX v_U2 ON w (n)").code, 8833);
+  ok("CREATE INDEX v_U2X ON w (n)");
+
   result r = run("CREATE TABLE u (a INTEGER, UNIQUE (nosuch))");
   EXPECT_EQ(r.code, 8829);
   EXPECT_EQ(r.pos, 35);
