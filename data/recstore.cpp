@@ -216,12 +216,22 @@ struct recstore {
   }
 
   // Frees fragments of a chain (their data bytes off the count).
+  // A chain of one fragment that a walk has just read whole (most records)
+  // is in the block the walk read last, still in the cache and checked:
+  // it is freed there without reading the block again.
   static void freefrags(tqtrans* tr, tqslot* s, const std::vector<fraginfo>& frags, size_t from) {
+    const bool walked = frags.size() == 1 && frags[0].last() && frags[0].block;
     for (size_t i = from; i < frags.size(); i++) {
       short low, n;
       uchar* data;
       xrecblk* blk;
-      if (!s->nread(tr, frags[i].at, low, n, data, blk)) continue;
+      if (walked) {
+        data = frags[i].block;
+        blk = reinterpret_cast<xrecblk*>(data);
+        n = blk->slots();
+      } else if (!s->nread(tr, frags[i].at, low, n, data, blk)) {
+        continue;
+      }
       if (frags[i].at.offset > n) continue;
       const int32_t len = blk->fgl(frags[i].at.offset);
       if (len <= 0) continue;
@@ -626,6 +636,9 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
     if (last) {
       for (short c = static_cast<short>((need + 31) / 32); c <= 15 && !data; c++) {
         filptr b = mChains[c + chainbase];
+        // Most classes have no block (a table filled in order has one block
+        // with room at a time): nothing to walk.
+        if (!b.segment) continue;
         // A chain met again is a loop (the blocks are told apart by segment
         // and block); most chains are short, and are checked without
         // allocating.
@@ -644,12 +657,17 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
           }
           const filptr next = recstore::getptr(this, bd + 4);
           if (!(avoid && sameblock(*avoid, b)) && low - 2 * n - need - kRecTable >= 0) {
+            // The first empty slot: one whose fragment starts where the one
+            // below it does (the first slot's lies below the kind bytes).
             short slot = 0;
-            for (short j = 1; j <= n; j++)
-              if (bb->fgl(j) == 0) {
+            for (short j = 1, above = kRecMark; j <= n; j++) {
+              const short start = bb->entry(j);
+              if (start == above) {
                 slot = j;
                 break;
               }
+              above = start;
+            }
             if (!slot && n <= kRecMaxSlots - 1) slot = static_cast<short>(n + 1);
             if (slot) {
               at = blockof(b);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/iface/calcsvc.h"
@@ -24,6 +25,7 @@
 #include "platform/gdihelpers.h"
 #include "platform/pixdraw.h"
 #include "platform/pngglue.h"
+#include "platform/storedpict.h"
 #include "platform/textdraw.h"
 
 namespace {
@@ -503,15 +505,26 @@ void tqbobj::clearCachedPicture() {
 HPIXMAP tqbobj::picturepixmap(HPIXMAP& made) {
   made = nullptr;
   if (mCached) return mCached;
+  if (picture.empty()) return nullptr;
   constexpr int32_t kDepth = 32;
   const auto* bytes = reinterpret_cast<const uint8_t*>(picture.data());
+  const auto length = static_cast<int32_t>(picture.size());
+  HPIXMAP pm = nullptr;
   int32_t w = 0, h = 0, depth = 0;
-  if (picture.empty() || !gPngToHPIXMAP(bytes, picture.size(), nullptr, &w, &h, &depth, false)) return nullptr;
-  HPIXMAP pm = GDIcreateHPIXMAP(w, h, kDepth);
-  if (pm && !gPngToHPIXMAP(bytes, picture.size(), pm, &w, &h, &depth, false)) {
-    GDIdeleteHPIXMAP(pm);
-    return nullptr;
+  if (gPngToHPIXMAP(bytes, picture.size(), nullptr, &w, &h, &depth, false)) {
+    pm = GDIcreateHPIXMAP(w, h, kDepth);
+    if (pm && !gPngToHPIXMAP(bytes, picture.size(), pm, &w, &h, &depth, false)) {
+      GDIdeleteHPIXMAP(pm);
+      pm = nullptr;
+    }
+  } else {
+    // A stored picture with its header: a colour picture, a PNG or a
+    // monochrome bitmap. Decoding may write a PNG's bounds into its
+    // record, so a copy is decoded.
+    std::vector<uint8_t> copy(bytes, bytes + length);
+    if (GDIdecodePicture(copy.data(), length, pm, gStripAlpha) != pictdecode::done) pm = nullptr;
   }
+  if (pm == nullptr) return nullptr;
   // The picture cache and tiling keep the pixmap until the picture changes.
   if ((flags & kFlagPictureCache) || (moreflags & kMoreTiled)) return mCached = pm;
   return made = pm;
@@ -520,23 +533,36 @@ HPIXMAP tqbobj::picturepixmap(HPIXMAP& made) {
 void tqbobj::paintpicture(HDCstruct* dc, const qrect& r) {
   HPIXMAP made = nullptr;
   HPIXMAP pm = picturepixmap(made);
-  if (pm != nullptr) {
+  // A picture that gives no pixmap is drawn from its data, as the drawing
+  // layer draws what it cannot decode (a classic picture as the box that
+  // stands for it, a broken one not at all).
+  const auto* bytes = reinterpret_cast<const uint8_t*>(picture.data());
+  const auto length = static_cast<int32_t>(picture.size());
+  const auto draw = [&](const qrect& to, bool scaled) {
+    if (pm == nullptr) {
+      GDIdrawPicture(dc, bytes, length, static_cast<int32_t>(kJstLeft), &to, !scaled, true);
+      return;
+    }
     const qrect source{0, 0, pm->height - 1, pm->width - 1};
-    if (moreflags & kMoreTiled) {
+    GDIdrawHPIXMAP(dc, pm, &source, &to, scaled);
+  };
+  if (moreflags & kMoreTiled) {
+    qrect bounds{0, 0, -1, -1};
+    if (pm) bounds = qrect{0, 0, pm->height - 1, pm->width - 1};
+    else GDIpictGetBounds(bytes, length, bounds);
+    const int32_t th = bounds.bottom - bounds.top + 1, tw = bounds.right - bounds.left + 1;
+    if (th > 0 && tw > 0) {
       // Whole tiles from the top-left corner, each starting a pixel after
       // the one before, clipped to the rectangle.
       qrect clip{};
       GDIgetClipRect(dc, &clip);
       GDIintersectClipRect(dc, &r);
-      for (int32_t y = r.top; y <= r.bottom; y += pm->height)
-        for (int32_t x = r.left; x <= r.right; x += pm->width) {
-          const qrect tile{y, x, y + pm->height - 1, x + pm->width - 1};
-          GDIdrawHPIXMAP(dc, pm, &source, &tile, false);
-        }
+      for (int32_t y = r.top; y <= r.bottom; y += th)
+        for (int32_t x = r.left; x <= r.right; x += tw) draw(qrect{y, x, y + th - 1, x + tw - 1}, false);
       GDIsetClipRect(dc, &clip);
-    } else {
-      GDIdrawHPIXMAP(dc, pm, &source, &r, true);
     }
+  } else {
+    draw(r, true);
   }
   if (made) GDIdeleteHPIXMAP(made);
   designframe(dc, r);

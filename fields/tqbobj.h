@@ -245,7 +245,8 @@ class tqbobj {
   // The grey frame an object shows in design around r.
   void designframe(HDCstruct* dc, const qrect& r) const;
   // The picture's pixmap: the cached one, else one made now into made
-  // (which the caller frees); null when the data is no picture.
+  // (which the caller frees); null when none can be made of the data (a
+  // PNG, or a stored picture of a kind the drawing layer decodes).
   HPIXMAP picturepixmap(HPIXMAP& made);
   HPIXMAP mCached = nullptr;
   // The component of a component object: sent the destroy message once

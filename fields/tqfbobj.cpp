@@ -84,6 +84,12 @@ bool tqfBobj::paint(HWNDstruct*, WNDpaintStruct* ps) {
   return true;
 }
 
+void tqfBobj::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  setReadOnly(udReadOnly());
+  if (haswindow()) setVisible(!udInvisible());
+}
+
 bool tqfBobj::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if ((state(2) & kState2Design) || (msg != kWMlButtonDown && msg != kWMlButtonDblClk))
     return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);

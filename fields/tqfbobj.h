@@ -44,6 +44,10 @@ class tqfBobj : public tqfld {
   // The object, drawn in the field's window.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  // Outside design the field takes the user's read-only state (its own
+  // or a field's above it) and shows itself unless the user made it
+  // invisible.
+  void udVisChanged() override;
   // A click is event 5, a double click event 6, at once; other messages
   // and design mode are the base's.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;

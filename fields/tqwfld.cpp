@@ -19,6 +19,7 @@
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 #include "library/inherit.h"
+#include "library/instance.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -311,6 +312,32 @@ namespace {
 // A window's objects come from its class and up to this many superclasses.
 constexpr short kBobjSuperLevels = 10;
 
+// The field of record link of the class levels above the window's class:
+// the window's instance row names, for each field of a superclass, its
+// level and its record there. Null when none.
+tqfld* levelcontainer(tqwfld& window, int32_t link, int32_t level) {
+  if (level == 0) return window.findChild(link, 0, 0);
+  constexpr int32_t kLevelShift = 16;
+  locptype at;
+  appinst* inst = window.getLocp(at, 0) ? at.getinst() : nullptr;
+  crbtype* row = inst != nullptr ? inst->getfmtcrb() : nullptr;
+  if (row == nullptr) return nullptr;
+  appfmt merged(inst->getfref(), row);
+  const int32_t word = link + (level << kLevelShift);
+  const short count = merged.getownfldcnt();
+  for (short n = 1; n <= count; ++n)
+    if (merged.udInherited(n) == word) return window.findChild(n, 0, static_cast<int16_t>(level));
+  return nullptr;
+}
+
+// The design wrappers of a window's objects, its containers' included.
+void dropdesignbobjs(tqwfld& window) {
+  std::vector<tqfld*> wrappers;
+  for (tqfld* at = nullptr; window.belowChild(at, 1, 0);)
+    if (at->kind() == tqfBobj::kDesignKind) wrappers.push_back(at);
+  for (tqfld* wrapper : wrappers) delete wrapper;
+}
+
 // The background objects in the window itself of class cls, level levels
 // above the window's class: an object of a superclass keeps its record
 // and level as its inheritance word.
@@ -321,14 +348,15 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
   constexpr int16_t kSuperRecord = 0x4000;
   constexpr int32_t kLevelShift = 16;
   const short count = c->getbfldcnt();
+  // The class editor's fields of a class that may not be changed say so.
+  const bool readonly = (window.state(2) & tqfld::kState2Design) && cls.isReadOnlyClass();
   for (short n = 1; n <= count; ++n) {
     const auto number = static_cast<short>(kFirstBackground + n);
     crbtype* record = convrec::definitionrow(c->getfldcrb(number, 0), n, convrec::objectdef(), convrec::kObjColumns);
     if (record == nullptr) continue;
-    // Objects inside a container field are the container's (a
-    // superclass's containers are not found by their record there yet).
+    // Objects inside a container field are the container's.
     const int32_t link = record->getlong(convrec::kObjLink) & kLinkRecordMask;
-    tqfld* container = link != 0 && level == 0 ? window.findChild(link, 0, 0) : nullptr;
+    tqfld* container = link != 0 ? levelcontainer(window, link, level) : nullptr;
     if (link != 0 && container == nullptr) continue;
     const auto recordnumber = static_cast<int16_t>(level == 0 ? number : kSuperRecord);
     const int32_t inheritance = level == 0 ? 0 : n + (level << kLevelShift);
@@ -337,6 +365,7 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
       // In design every object is a field of its own.
       tqfBobj* field = tqfBobj::makedesignfld(container ? container : &window, record, cls.app, recordnumber, inheritance);
       object = field ? field->object() : nullptr;
+      if (field && readonly) field->state(5) |= tqfld::kState5ReadOnlyClass;
     } else {
       object = container ? bobjarray::makeContained(container, record, cls.app) : window.makebobj(record, cls.app);
     }
@@ -356,6 +385,7 @@ int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc) {
   for (const auto& object : mBobjs) object->inval();
   mBobjs.clear();
   bobjarray::forgetContained(this);
+  dropdesignbobjs(*this);
   mLoc = std::make_unique<locptype>(loc);
   // The objects of the superclasses come first, the most distant first,
   // then the class's own.

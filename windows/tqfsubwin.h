@@ -56,6 +56,7 @@ class tqfSubwindow : public tqfWrfmt {
   // class the subwindow's own record belongs to.
   static constexpr int16_t kErrNoClass = 4079;
   static constexpr int16_t kErrOwnClass = 4080;
+  static constexpr int16_t kErrTooDeep = 4077;
   // The methods a shown instance is sent as it is put aside (kept) and as
   // it is brought back.
   static constexpr short kMsgSuspend = 1110;

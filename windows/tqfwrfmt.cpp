@@ -6,6 +6,7 @@
 #include "windows/tqfwrfmt.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@
 #include "library/inherit.h"
 #include "library/instance.h"
 #include "library/instevents.h"
+#include "library/tqiappfmtobj.h"
 #include "library/tqiappinst.h"
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
@@ -51,6 +53,8 @@ enum : short {
   kStageStart = 0,
   kStageWindow = 1,      // next: the window's control method
   kStageTask = 2,        // next: the task's control method
+  kStageSubwindow = 3,   // next: a subwindow class's control method, the last
+  kStageOuter = 4,       // next: the event method of the subwindow field in the window
   kStageContainer = 5,   // next: the container's control method
 };
 
@@ -63,6 +67,8 @@ constexpr int32_t kFirstBackgroundType = 64;
 // A field record that holds a background object.
 constexpr int32_t kTypeBackgroundField = 19;
 constexpr int32_t kDefaultFieldSize = 20;
+// The most fields a subwindow may stand below.
+constexpr int32_t kMostFieldsAbove = 999;
 // The column of a push button's mode, and the bits of the flag word that
 // hold an entry field's options.
 constexpr short kObjButtonMode = 10;
@@ -82,6 +88,7 @@ constexpr uint32_t kFlag2NoContextMenu = 0x80000000u;
 // Whether an item can be assigned (asked of the field item itself: it
 // can); the attributes up to 59 are common to every item and never a
 // class's own.
+constexpr short kAttWhole = 9;
 constexpr short kAttCanAssign = 10;
 constexpr short kLastCommonAttribute = 59;
 constexpr short kAttRedraw = 327;
@@ -122,6 +129,21 @@ void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst,
   kindOut = kind;
 }
 
+// A background object's type (an external background component is made
+// as a component).
+constexpr int32_t kBackgroundComponentType = 75;
+bool backgroundtype(int32_t type) { return type >= kFirstBackgroundType && type != kBackgroundComponentType; }
+
+// Field types without a class of their own, those from 33 to 63 and the
+// external background component are external components.
+constexpr int32_t kNoClassTypes[] = {10, 31, kBackgroundComponentType};
+constexpr int32_t kFirstComponentType = 33, kLastComponentType = 63;
+bool componenttype(int32_t type) {
+  return type == tqfBaseExtcomp::kFieldType ||
+         std::find(std::begin(kNoClassTypes), std::end(kNoClassTypes), type) != std::end(kNoClassTypes) ||
+         (type >= kFirstComponentType && type <= kLastComponentType);
+}
+
 // The field class by the record's field type (a component field by the
 // library and component its record names); the types whose class is not
 // built yet are plain fields. A push button's text is the record's
@@ -158,7 +180,7 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     if (text) push->settextcalc(*text, loc);
     return push;
   }
-  if (type == tqfBaseExtcomp::kFieldType) return tqfBaseExtcomp::makefld(record, create, loc);
+  if (componenttype(type)) return tqfBaseExtcomp::makefld(record, create, loc);
   if (type == kTypeBackgroundField)
     if (tqfld* object = tqfBobj::fromrecord(record, create, loc.app)) return object;
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
@@ -234,9 +256,14 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
   tqfld* f = nullptr;
   int16_t failed = 0;
   if (record != nullptr && record->getlong(convrec::kObjType) == tqfSubwindow::kFieldType) {
-    // A subwindow that names no class it can show: a read-only field with
+    // A subwindow that names no class it can show, or one that would stand
+    // below more fields than any window holds (classes that show each
+    // other in subwindows would nest without end): a read-only field with
     // the message of its error stands in its place.
-    if ((failed = tqfSubwindow::makefld(mRef, record, create, loc, f)) != 0) f = new tqfEdit(&create);
+    int32_t above = 0;
+    for (tqfld* at = this; at != nullptr && above <= kMostFieldsAbove; at = at->parent()) ++above;
+    if (above > kMostFieldsAbove) failed = tqfSubwindow::kErrTooDeep;
+    if (failed != 0 || (failed = tqfSubwindow::makefld(mRef, record, create, loc, f)) != 0) f = new tqfEdit(&create);
   } else {
     f = makefield(record, create, loc);
   }
@@ -305,7 +332,12 @@ void tqfWrfmt::makefields(const locptype& loc) {
   const short count = fmt.getownfldcnt();
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
+  const bool design = (state(2) & kState2Design) != 0;
   for (short n = 1; n <= count; ++n) {
+    // A background object's record among the fields makes no field in a
+    // running window.
+    crbtype* record = ownrecord(fmt, n);
+    if (!design && record != nullptr && backgroundtype(static_cast<int32_t>(record->getlong(convrec::kObjType)))) continue;
     str255 name;
     fmt.getfldname(n, name);
     const bool inherited = merged && fmt.udInherited(n) != 0;
@@ -318,7 +350,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
   // Contained fields move into their containers.
   const std::vector<short> in = containers(fmt);
   for (short n = 1; n <= count; ++n) {
-    if (in[n] == 0) continue;
+    if (in[n] == 0 || made[n] == nullptr || made[in[n]] == nullptr) continue;
     tqfld* field = made[n];
     tqfld* container = made[in[n]];
     field->remove();
@@ -330,6 +362,9 @@ void tqfWrfmt::makefields(const locptype& loc) {
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
                           const locptype& loc) {
   if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;
+  // Only a window format that runs an instance takes new fields (a
+  // subwindow that shows no class has none).
+  if (!appinst::isvalid(getwinst())) return nullptr;
   tqfld* owner = container ? container : this;
   if (owner != this && owner->getWrfmtField() != this) return nullptr;
   classholder c(mRef);
@@ -372,20 +407,15 @@ str255 tqfWrfmt::newname(appfmt& fmt, int32_t number) {
 }
 
 tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
-  if (!tqfld::isValid(model) || !tqfld::isValid(parent) || (parent != this && parent->getWrfmtField() != this))
+  if (!tqfld::isValid(model) || !tqfld::isValid(parent) || (parent != this && parent->getWrfmtField() != this) ||
+      !appinst::isvalid(getwinst()))
     return nullptr;
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;
   const int32_t number = freenumber(*c.get());
   if (number == 0) return nullptr;
-  // The model's record of the class, when it has one, with what the model
-  // is now written over it.
-  const int32_t from = model->getWrfmtField() == this ? model->fieldnumber() : 0;
-  crbtype* own = from >= 1 && from <= c->getownfldcnt() ? ownrecord(*c.get(), static_cast<short>(from)) : nullptr;
-  short err = 0;
-  std::unique_ptr<crbtype> record(own ? new crbtype(own, err) : new crbtype(convrec::objectdef(), 0, 1, err));
-  if (err != 0) return nullptr;
-  model->saveStyledField(record.get());
+  std::unique_ptr<crbtype> record = modelrecord(*c.get(), model);
+  if (record == nullptr) return nullptr;
   // Every field is placed in the window's coordinates.
   qrect place = r;
   if (parent != this && parent->haswindow() && haswindow()) WNDmapWindowRect(parent->hwnd(), hwnd(), &place);
@@ -400,6 +430,40 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
                       newname(*c.get(), number), loc);
   f->udSetData(1);
   return f;
+}
+
+std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
+  // The model's record of the class, when it has one, with what the model
+  // is now written over it.
+  const int32_t from = model->getWrfmtField() == this ? model->fieldnumber() : 0;
+  crbtype* own = from >= 1 && from <= fmt.getownfldcnt() ? ownrecord(fmt, static_cast<short>(from)) : nullptr;
+  short err = 0;
+  std::unique_ptr<crbtype> record(own ? new crbtype(own, err) : new crbtype(convrec::objectdef(), 0, 1, err));
+  if (err != 0) return nullptr;
+  model->saveStyledField(record.get());
+  return record;
+}
+
+bool tqfWrfmt::replacefield(tqfld* old, crbtype* record) {
+  if (!tqfld::isValid(old) || old == this || !ownfield(old) || old->getWrfmtField() != this || record == nullptr ||
+      !appinst::isvalid(getwinst()))
+    return false;
+  classholder c(mRef);
+  if (c.get() == nullptr) return false;
+  // The new field takes the old one's number, name and place among its
+  // siblings; it is made before the old one goes, so that a field that
+  // cannot be made leaves the old one as it was.
+  str255 name;
+  getUdName(old, name);
+  record->setlong(convrec::kObjLink, 0);
+  locptype loc;
+  getLocp(loc, 1);
+  tqfld* made = make1fld(*c.get(), static_cast<short>(old->fieldnumber()), record, old->parent(), old->prevsibling(),
+                         name, loc);
+  if (made == nullptr) return false;
+  delete old;
+  made->udSetData(1);
+  return true;
 }
 
 bool tqfWrfmt::nextall(tqfld*& f) {
@@ -480,6 +544,35 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     value.setlong(1);
     return true;
   }
+  // The field assigned as a whole: a field item names the field it becomes
+  // a copy of (itself: nothing changes), a class object item the record it
+  // is made from again.
+  if (attribute == kAttWhole && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
+    fldval given;
+    tqitemref* from = item->getparmval(1, vp, given) && given.gettype() == kItemref ? given.getliveitem() : nullptr;
+    if (auto* other = dynamic_cast<tqiWndopenobj*>(from)) {
+      tqfld* model = other->getfld();
+      if (model == field) {
+        value.setlong(1);
+        return true;
+      }
+      classholder c(mRef);
+      std::unique_ptr<crbtype> record = model != nullptr && c.get() != nullptr ? modelrecord(*c.get(), model) : nullptr;
+      value.setlong(replacefield(field, record.get()) ? 1 : 0);
+      return true;
+    }
+    if (auto* object = dynamic_cast<tqiAppfmtobj*>(from); object != nullptr && !object->isback()) {
+      classholder other(object->fref());
+      const short n = other.get() != nullptr ? object->getfldno() : static_cast<short>(0);
+      crbtype* stored = n >= 1 ? ownrecord(*other.get(), n) : nullptr;
+      short err = 0;
+      std::unique_ptr<crbtype> record(stored != nullptr ? new crbtype(stored, err) : nullptr);
+      value.setlong(record != nullptr && err == 0 && replacefield(field, record.get()) ? 1 : 0);
+      return true;
+    }
+    value.setlong(0);
+    return true;
+  }
   // The field's container as an item; empty at the window's own level.
   if (attribute == kAttContainer && op == tqfld::kOpGet && extra == 0) {
     tqfld* const container = field->parent();
@@ -535,6 +628,7 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
     return false;
   }
   seqpt where;
+  auto* subwindow = dynamic_cast<tqfSubwindow*>(this);
   for (;;) {
     switch (stage) {
       case kStageStart:
@@ -543,6 +637,16 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
           if (findmethod(own, static_cast<short>(field->fieldnumber()), kEventMethod, code, false, where)) {
             report(where, kEventMethod, static_cast<short>(field->fieldnumber()), inst, cls, fieldNumber, group,
                    method, kind);
+            return true;
+          }
+          break;
+        }
+        // A subwindow itself: its class's event method, then the window's
+        // handlers for the field it is in the window.
+        if (subwindow) {
+          stage = kStageOuter;
+          if (findmethod(own, 0, kEventMethod, code, true, where)) {
+            report(where, kEventMethod, 0, inst, cls, fieldNumber, group, method, kind);
             return true;
           }
           break;
@@ -573,7 +677,9 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         }
         break;
       case kStageContainer: {
-        stage = kStageWindow;
+        // A field of a subwindow goes on to the subwindow class's control
+        // method and no further: the window's and the task's are not its.
+        stage = subwindow ? kStageSubwindow : kStageWindow;
         tqfld* container = field->parent();
         if (container && container != this) {
           const auto n = static_cast<short>(container->fieldnumber());
@@ -584,13 +690,40 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         }
         break;
       }
-      case kStageWindow:
-        stage = kStageTask;
+      case kStageSubwindow:
+        stage = kLastStage;
         if (findmethod(own, 0, kControlMethod, code, true, where)) {
           report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
           return true;
         }
+        return false;
+      case kStageOuter: {
+        // The field directly in the open window that holds this subwindow,
+        // asked as a field of the window's class.
+        stage = kStageWindow;
+        tqfWndopen* open = subwindow ? subwindow->openwindow() : nullptr;
+        tqfld* outer = this;
+        while (open != nullptr && outer != nullptr && outer->parent() != open) outer = outer->parent();
+        if (open == nullptr || outer == nullptr) break;
+        const auto n = static_cast<short>(outer->fieldnumber());
+        if (findmethod(open->getwinst(), n, kEventMethod, code, false, where)) {
+          report(where, kEventMethod, n, inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
         break;
+      }
+      case kStageWindow: {
+        stage = kStageTask;
+        // The open window's control method (for a subwindow itself, the one
+        // of the window it sits in).
+        tqfWndopen* open = subwindow ? subwindow->openwindow() : nullptr;
+        appinst* window = subwindow ? (open != nullptr ? open->getwinst() : nullptr) : own;
+        if (findmethod(window, 0, kControlMethod, code, true, where)) {
+          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
+        break;
+      }
       case kStageTask: {
         stage = kLastStage;
         appinst* task = own->gettaskinst();

@@ -15,6 +15,7 @@
 // background objects and drawing come with the rest of the window layer.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fields/tqwfld.h"
@@ -61,13 +62,14 @@ class tqfWrfmt : public tqwfld {
   // a small default) inside container (null: the window) after its last
   // field, while the window is open: the class is not changed. It takes
   // the number after every field's and a default name, and shows its data.
-  // Null when the type cannot be made or no number is left.
+  // Null when the type cannot be made, no number is left or no instance
+  // runs in this window format (a subwindow that shows no class).
   tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
                   const locptype& loc);
   // A copy of a field of the window (a drop that duplicates fields): made
   // from the model's record of the class with what the model is now, under
   // parent at r (parent's window coordinates), with the number and name a
-  // field added gets. Null when no number is left.
+  // field added gets. Null when no number is left or no instance runs.
   tqfld* duplicateField(tqfld* model, tqfld* parent, const qrect& r) override;
   // The field after f among all fields of the window, each field before
   // its children (from null the first); false (f null) after the last. The
@@ -128,6 +130,13 @@ class tqfWrfmt : public tqwfld {
   static str255 newname(appfmt& fmt, int32_t number);
   tqfld* make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, tqfld* after, const strxxx& name,
                   const locptype& loc);
+  // A record of what model is now (over its class record when it is a
+  // field of this window); null when none can be made.
+  std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
+  // Field old (a field of this window) gives way to a field made from
+  // record with its number, name and place; false, old kept, when no
+  // field can be made.
+  bool replacefield(tqfld* old, crbtype* record);
 
   fmtref mRef;
 };

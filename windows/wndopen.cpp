@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/qlist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/locptype.h"
@@ -30,6 +31,7 @@
 #include "fields/fldscale.h"
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
+#include "fields/tqfdroplist.h"
 #include "data/dmcparms.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
@@ -909,3 +911,12 @@ const bool gInstalled = [] {
 }();
 
 }  // namespace
+
+bool tqfWndopen::getListForField(tqfld* field, qlist& list) {
+  list = static_cast<lsttype*>(nullptr);
+  // Drop lists, combo boxes and pop-up lists keep the list they show.
+  auto* lines = tqfld::isValid(field) ? dynamic_cast<tqfDroplist*>(field) : nullptr;
+  if (lines == nullptr || lines->list() == nullptr) return false;
+  list = lines->list();
+  return true;
+}

@@ -29,6 +29,7 @@
 #include "platform/types.h"
 #include "windows/tqfwrfmt.h"
 
+class qlist;
 class strxxx;
 class tqcSeqn;
 class tqfStatusbar;
@@ -246,6 +247,10 @@ class tqfWndopen : public tqfWrfmt {
   int32_t statusbarposition() const { return mStatusPos; }
   // The window component a status bar at position takes.
   static int32_t getStatusBarCompID(int32_t position);
+  // The list a field shows its lines from: a drop list's, a combo box's
+  // or a pop-up list's (the list fields, grids and icon arrays have no
+  // class here yet). False, list empty, for another field or none.
+  static bool getListForField(tqfld* field, qlist& list);
 
   // The toolbar at position code & 3 (0 top, 1 bottom, 2 left, 3 right):
   // one the window has goes (null) with its tool groups; else, with

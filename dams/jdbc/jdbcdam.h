@@ -94,14 +94,24 @@ class jdbcargs {
   jdbcargs& boolean(bool b);
   // The value itself, with one of the typed names of a bound parameter.
   jdbcargs& value(EXTfldval& v, const char* typeName);
-  // The arguments of another list after these.
-  jdbcargs& append(const jdbcargs& more);
+  // The values added next go in before argument n, in order (at the end
+  // again for n < 1).
+  jdbcargs& before(int32_t n) {
+    mAt = n;
+    return *this;
+  }
   EXTqlist* list() { return mList; }
+  // No arguments, the list kept for the next call.
+  void empty() {
+    mList->empty();
+    mAt = 0;
+  }
 
  private:
   void add(EXTfldval& v, const char* typeName);
   EXTqlist* mList;
   EXTfldval mHolder;  // owns the list
+  int32_t mAt = 0;    // where the next value goes (0: at the end)
 };
 
 // One call of a Java object's method (args and reply may be null); the
@@ -199,6 +209,13 @@ class tqfJDBCDAMObj : public tqfDAMbaseObj {
   // The native error of a Java object's last failure: 1 when both calls
   // answered, else 0.
   static int32_t nativeError(intptr_t session, intptr_t object, int32_t& code, EXTfldval& text);
+  // Automatic mode commits a statement that answers no rows right after
+  // its execution; the execution's own call does that commit and the
+  // answer is kept here for the base's commit that follows, which then
+  // makes no call of its own.
+  enum class foldedcommit { none, committed, failed };
+  bool foldsCommit() const { return getTranMode() == kTranAutomatic && allowsTransactions(); }
+  void setFoldedCommit(foldedcommit c) { mFolded = c; }
 
  private:
   bool loadJDBCTypes();
@@ -215,6 +232,7 @@ class tqfJDBCDAMObj : public tqfDAMbaseObj {
   int32_t mLoginTimeout = 15, mQueryTimeout = 100;
   EXTfldval mExtra;
   intptr_t mJavaSession = 0, mJavaObject = 0;
+  foldedcommit mFolded = foldedcommit::none;
 };
 
 class tqfJDBCStatementObj : public tqfDAMStatementObj {
@@ -344,6 +362,8 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   // The parameters bound since the last execution, sent with the next one
   // (server type, position and value each): none until the first.
   std::unique_ptr<jdbcargs> mBinds;
+  std::unique_ptr<jdbcargs> mSpareArgs;  // an execution's list, emptied for the next
+  std::unique_ptr<jdbcargs> newArgs();
   // What the last execution answered of its results, until the next call.
   bool mCountsKnown = false;
   int32_t mExecColumns = 0, mExecRows = 0;

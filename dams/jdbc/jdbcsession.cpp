@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "dams/jdbc/jdbcdam.h"
 
@@ -53,8 +54,9 @@ jdbcargs::jdbcargs() : mList(new EXTqlist(kListStandard)) {
 }
 
 void jdbcargs::add(EXTfldval& v, const char* typeName) {
-  const int32_t row = mList->insertRow(0);
+  const int32_t row = mList->insertRow(mAt > 0 ? mAt : 0);
   if (row <= 0) return;
+  if (mAt > 0) mAt = row + 1;
   mList->putColVal(row, 1, v);
   EXTfldval t;
   t.setChar(str255(typeName));
@@ -94,18 +96,6 @@ jdbcargs& jdbcargs::value(EXTfldval& v, const char* typeName) {
   return *this;
 }
 
-jdbcargs& jdbcargs::append(const jdbcargs& more) {
-  EXTfldval v, type;
-  for (int32_t r = 1; r <= more.mList->rowCnt(); ++r) {
-    const int32_t row = mList->insertRow(0);
-    if (row <= 0) return *this;
-    more.mList->getColVal(r, 1, v);
-    more.mList->getColVal(r, 2, type);
-    mList->putColVal(row, 1, v);
-    mList->putColVal(row, 2, type);
-  }
-  return *this;
-}
 
 // ---------------------------------------------------------------- row blocks
 
@@ -680,8 +670,15 @@ bool tqfJDBCDAMObj::dSetTranMode(eTranMode mode) {
   return callTrue("jdbcSetCommitMode", &args);
 }
 
-bool tqfJDBCDAMObj::dCommit() { return callTrue("jdbcCommit", nullptr); }
-bool tqfJDBCDAMObj::dRollback() { return callTrue("jdbcRollback", nullptr); }
+bool tqfJDBCDAMObj::dCommit() {
+  const foldedcommit folded = std::exchange(mFolded, foldedcommit::none);
+  if (folded != foldedcommit::none) return folded == foldedcommit::committed;
+  return callTrue("jdbcCommit", nullptr);
+}
+bool tqfJDBCDAMObj::dRollback() {
+  mFolded = foldedcommit::none;
+  return callTrue("jdbcRollback", nullptr);
+}
 
 void tqfJDBCDAMObj::dClearNativeError() {
   if (mJavaSession > 0 && mJavaObject > 0) call("jdbcClearErrors", nullptr, nullptr);

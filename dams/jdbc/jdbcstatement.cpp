@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "dams/common/damtext.h"
 #include "dams/jdbc/jdbcdam.h"
@@ -154,23 +155,37 @@ void tqfJDBCStatementObj::resetFetch() {
 bool tqfJDBCStatementObj::dExecute() {
   // The parameters bound since the last execution travel with it: one
   // call of the Java object binds them all and executes.
-  jdbcargs args;
-  args.integer(mStatementId).integer(session() ? session()->getQueryTimeOut() : 0);
-  if (mBinds) args.append(*mBinds);
+  // In automatic mode the call also commits a statement that answers no
+  // rows, as the base does next (not when a parameter is still to be
+  // sent after the execution: the base rolls back if that fails).
+  tqfJDBCDAMObj* s = session();
+  bool fold = s && s->foldsCommit();
+  for (int16_t i = 1; fold && i <= inputs.count(); ++i) fold = !inputs.getParam(i)->chunked();
+  if (s) s->setFoldedCommit(tqfJDBCDAMObj::foldedcommit::none);
+  // The bound parameters' own list takes the leading arguments.
+  std::unique_ptr<jdbcargs> args = mBinds ? std::move(mBinds) : newArgs();
   mBinds.reset();
+  args->before(1).integer(mStatementId).integer(s ? s->getQueryTimeOut() : 0).boolean(fold).before(0);
   EXTfldval reply;
-  if (call("jdbcExecute", &args, &reply) <= 0) return false;
-  // The reply: the column count and the rows affected, 4 bytes each.
-  constexpr int32_t kCountBytes = 8;
+  const int32_t status = call("jdbcExecute", args.get(), &reply);
+  args->empty();
+  mSpareArgs = std::move(args);
+  if (status <= 0) return false;
+  // The reply: the column count and the rows affected, 4 bytes each, and
+  // what became of the commit (0 none made, 1 made, 2 failed).
+  constexpr int32_t kReplyBytes = 9;
   int32_t type = kExtTypeNone;
   reply.getType(type);
-  uint8_t counts[kCountBytes] = {};
+  uint8_t counts[kReplyBytes] = {};
   int32_t got = 0;
-  if (type != kExtTypeBinary || reply.getBinLen() != kCountBytes) return false;
-  reply.getBinary(kCountBytes, counts, got);
-  if (got != kCountBytes) return false;
+  if (type != kExtTypeBinary || reply.getBinLen() != kReplyBytes) return false;
+  reply.getBinary(kReplyBytes, counts, got);
+  if (got != kReplyBytes) return false;
   mExecColumns = jdbcInt32(counts);
   mExecRows = jdbcInt32(counts + 4);
+  if (s && counts[8] != 0)
+    s->setFoldedCommit(counts[8] == 1 ? tqfJDBCDAMObj::foldedcommit::committed
+                                      : tqfJDBCDAMObj::foldedcommit::failed);
   mCountsKnown = true;
   mBlock.release();
   resetFetch();
@@ -219,8 +234,14 @@ bool tqfJDBCStatementObj::dProcessExecuteParams(DAMData*) {
   return true;
 }
 
+// An argument list for a call: the last execution's, emptied, when there
+// is one (making a list is a good part of an insert's own cost).
+std::unique_ptr<jdbcargs> tqfJDBCStatementObj::newArgs() {
+  return mSpareArgs ? std::move(mSpareArgs) : std::make_unique<jdbcargs>();
+}
+
 bool tqfJDBCStatementObj::dBindParameter(DAMParam* p, int16_t position) {
-  if (!mBinds) mBinds = std::make_unique<jdbcargs>();
+  if (!mBinds) mBinds = newArgs();
   jdbcargs& args = *mBinds;
   args.integer(p->serverType).integer(position);
   EXTfldval v;

@@ -341,6 +341,50 @@ TEST_F(RecFile, DeletingKeepsSlotNumbersAndFreesEmptyBlocks) {
   EXPECT_EQ(slot->databytes(), 0);
 }
 
+TEST_F(RecFile, DeletingChainsOfEverySizeFreesExactlyTheirFragments) {
+  // Records of one to three fragments side by side in shared blocks; each
+  // delete takes off exactly its own fragments' data, and the records left
+  // read back whole (a one-fragment chain is freed in the block its walk
+  // read, a longer one block by block).
+  struct sized {
+    size_t len;
+    bool goes;  // deleted in the first pass
+  };
+  const sized table[] = {{4, true}, {30, false}, {493, true}, {12, false}, {494, true},
+                         {60, false}, {1000, true}, {8, true}, {40, false}};
+  std::vector<filptr> at(std::size(table));
+  for (size_t i = 0; i < std::size(table); i++)
+    ASSERT_EQ(insert(pattern(table[i].len, static_cast<uint32_t>(i + 7)), at[i]), 0) << table[i].len;
+  auto stored = [&](size_t i) {
+    const std::vector<int32_t> frags = layout(at[i]);
+    int32_t sum = 0;
+    for (int32_t n : frags) sum += n;
+    return sum;
+  };
+  for (int pass = 0; pass < 2; pass++) {
+    for (size_t i = 0; i < std::size(table); i++) {
+      if (table[i].goes != (pass == 0)) continue;
+      const int32_t before = slot->databytes();
+      const int32_t own = stored(i);
+      ASSERT_GT(own, 0);
+      ASSERT_EQ(remove(at[i]), 0) << table[i].len;
+      EXPECT_EQ(slot->databytes(), before - own) << table[i].len;
+      std::vector<uchar> v;
+      EXPECT_EQ(read(at[i], v), kRecBroken) << table[i].len;
+    }
+    for (size_t i = 0; i < std::size(table); i++) {
+      if (pass == 1 || table[i].goes) continue;
+      std::vector<uchar> v;
+      ASSERT_EQ(read(at[i], v), 0) << table[i].len;
+      EXPECT_EQ(v, pattern(table[i].len, static_cast<uint32_t>(i + 7))) << table[i].len;
+    }
+  }
+  // Nothing left: every block has gone back to the file.
+  EXPECT_EQ(slot->databytes(), 0);
+  for (short cls = 0; cls < kChainCount; cls++) EXPECT_EQ(slot->chainhead(cls).segment, 0) << cls;
+  for (int32_t b = 1; b < kFileBlocks; b++) EXPECT_EQ(block(b)[510], 0) << b;
+}
+
 TEST_F(RecFile, FreeSpaceChainsLinkBlocksOfOneClass) {
   // Two blocks with little room left, then space found by class.
   filptr a, b;

@@ -27,6 +27,7 @@
 #include "platform/gdicolor.h"
 #include "platform/pixmap.h"
 #include "platform/pngglue.h"
+#include "platform/storedpict.h"
 #include "platform/tests/golden.h"
 
 namespace {
@@ -148,6 +149,50 @@ TEST_F(BackgroundPainting, ShapesFillInsideTheirPensAndLinesAndPicturesDraw) {
   tiled.setpicture(twotone(2, 2));
   EXPECT_FALSE(tiled.hascachedpicture()) << "a new picture drops the pixmap";
   EXPECT_TRUE(golden::matches(dc, "bobj_painters", golden::tolerance{8, 40}));
+}
+
+// Stored pictures: a colour picture (scaled and tiled) is decoded and
+// drawn; what gives no pixmap is drawn as the drawing layer draws its data:
+// a classic picture as the framed box that stands for it, a broken picture
+// not at all.
+TEST_F(BackgroundPainting, StoredPicturesDrawAsTheDrawingLayerDrawsThem) {
+  HPIXMAP pm = GDIcreateHPIXMAP(4, 4, 32);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 4; ++x) GDIsetPixelColour(*pm, x, y, x < 2 ? 0xFF0000 : 0x0000FF);
+  std::vector<uint8_t> colour;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, colour, false, GDIscreenPalette()));
+  GDIdeleteHPIXMAP(pm);
+  ASSERT_EQ(colour[1], kPictKindColour);
+  uint8_t classic[14] = {0, 14, 0, 0, 0, 0, 0, 30, 0, 60, 0x00, 0x11, 0x02, 0xFF};
+  std::vector<uint8_t> boxed;
+  ASSERT_TRUE(GDIconvToZemraPict(classic, 14, boxed));
+  std::vector<uint8_t> broken = colour;
+  broken.resize(kPictBody + 2);  // its colour table and rows cut off
+  const auto bytes = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
+  struct row {
+    const char* what;
+    std::string picture;
+    bool tiled;
+    qrect rect;
+    int32_t x, y;
+    uint32_t expected;
+  } rows[] = {
+      {"colour, scaled", bytes(colour), false, qrect{10, 10, 29, 49}, 12, 20, 0xFF0000},
+      {"colour, scaled, right half", bytes(colour), false, qrect{10, 10, 29, 49}, 47, 20, 0x0000FF},
+      {"colour, tiled", bytes(colour), true, qrect{10, 60, 19, 69}, 65, 12, 0xFF0000},
+      {"colour, tiled, second tile's right", bytes(colour), true, qrect{10, 60, 19, 69}, 66, 12, 0x0000FF},
+      {"classic: its box's frame", bytes(boxed), false, qrect{40, 10, 69, 79}, 10, 40, 0x000000},
+      {"broken: nothing", bytes(broken), false, qrect{40, 90, 69, 149}, 100, 50, 0xFFFFFF},
+  };
+  for (const row& r : rows) {
+    tqbobj o;
+    o.kind = tqbobj::kPicture;
+    o.rect = r.rect;
+    if (r.tiled) o.moreflags |= tqbobj::kMoreTiled;
+    o.setpicture(r.picture);
+    o.paint(dc);
+    EXPECT_EQ(at(r.x, r.y), r.expected) << r.what;
+  }
 }
 
 TEST(BackgroundObjects, TheLighterColourOfARaisedLineDoublesTwice) {

@@ -621,6 +621,32 @@ TEST_F(DesignWindow, AnObjectIsAFieldOfItsOwnWithKnobsOnALinesEnds) {
   EXPECT_EQ(saved->getlong(13) & 0x800040, 0x800040);
 }
 
+// A field object follows the user's invisible and read-only states at run
+// time; the class editor shows it as it is.
+TEST_F(DesignWindow, AFieldObjectFollowsTheUsersStatesOnlyAtRunTime) {
+  for (const uchar mode : {uchar{0}, uchar{0x01}}) {
+    top->state(2) = static_cast<uchar>(mode ? top->state(2) | tqfld::kState2Design
+                                            : top->state(2) & ~tqfld::kState2Design);
+    auto record = objectrecord(tqbobj::kRect, 10, 10, 20, 20);
+    tqfBobj* field = tqfBobj::makefld(top, record.get(), nullptr);
+    ASSERT_NE(field, nullptr);
+    field->state(2) = static_cast<uchar>(mode ? field->state(2) | tqfld::kState2Design
+                                              : field->state(2) & ~tqfld::kState2Design);
+    ASSERT_TRUE(field->isVisible(0));
+    field->state(4) |= tqfld::kState4UserInvisible;
+    top->state(4) |= tqfld::kState4UserReadOnly;
+    field->udVisChanged();
+    EXPECT_EQ(field->isVisible(0), mode != 0) << "design " << int{mode};
+    EXPECT_EQ(field->isReadOnly(), mode == 0) << "read-only from its window; design " << int{mode};
+    top->state(4) &= static_cast<uchar>(~tqfld::kState4UserReadOnly);
+    field->state(4) &= static_cast<uchar>(~tqfld::kState4UserInvisible);
+    field->udVisChanged();
+    EXPECT_TRUE(field->isVisible(0));
+    EXPECT_FALSE(field->isReadOnly());
+    delete field;
+  }
+}
+
 // The same window at run time.
 class ScrolledWindow : public DesignWindow {
  protected:

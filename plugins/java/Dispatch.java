@@ -287,7 +287,7 @@ public final class Dispatch {
   public static final class Packer {
     private byte[] buf = new byte[256];
     private int len = 0;
-    private final Calendar cal = Calendar.getInstance();
+    private Calendar cal;  // made at the first date: most replies hold none
 
     private void room(int n) {
       if (len + n > buf.length) buf = java.util.Arrays.copyOf(buf, Math.max(buf.length * 2, len + n));
@@ -333,6 +333,7 @@ public final class Dispatch {
     }
 
     private void putDate(int kind, java.util.Date d, int nanos) {
+      if (cal == null) cal = Calendar.getInstance();
       cal.setTime(d);
       put((byte) 'T');
       put((byte) kind);

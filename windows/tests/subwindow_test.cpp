@@ -382,3 +382,81 @@ TEST_F(Subwindows, AFieldTakesTheSubwindowsTextSettingsWhenItsRecordSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two classes that show each other in subwindows: the nesting stops where
+// the chain of fields above a subwindow grows too long, with the error in
+// its place, instead of making subwindows without end.
+TEST_F(Subwindows, ClassesShowingEachOtherStopAtTheDeepestNesting) {
+  constexpr int32_t kSubwindowType = 13;
+  constexpr short kClassCalcColumn = 28;
+  auto subwindowof = [&](int32_t cls, const char* shows) {
+    addfield(3, "nested", nullptr, 0, cls, kSubwindowType, 0, 0, [&](crbtype* r) {
+      fldval c;
+      const std::string text = std::string("\"") + shows + "\"";
+      ASSERT_EQ(c.toksetcalc(classloc(host.get(), cls), 1, 0, reinterpret_cast<const uchar*>(text.data()),
+                             static_cast<int32_t>(text.size())),
+                0);
+      r->putfval(kClassCalcColumn, c);
+    });
+  };
+  subwindowof(inner, "Other");
+  subwindowof(other, "Inner");
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  // Down the chain to the field that stands in for the subwindow too deep.
+  tqfld* at = w->fldfromnum(kSub);
+  int depth = 0;
+  while (auto* sub = dynamic_cast<tqfSubwindow*>(at)) {
+    at = sub->fldfromnum(3);
+    ++depth;
+  }
+  auto* error = dynamic_cast<tqfEdit*>(at);
+  ASSERT_NE(error, nullptr);
+  str255 message;
+  rstr(tqfSubwindow::kErrTooDeep, message);
+  ASSERT_GT(message.len(), 0);
+  EXPECT_EQ(error->gettext(), std::string(message.view()));
+  EXPECT_GE(depth, 990) << "nested down to the deepest";
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// A field of a subwindow tries its event method, then the subwindow
+// class's control method, and no further: the window's and the task's
+// control methods are not its. The subwindow itself, after its class's
+// event method, is a field of the window: its event method there, the
+// window's control method, the task's.
+TEST_F(Subwindows, ASubwindowsEventsStopAtItsClassOrGoOnAsTheWindowsField) {
+  const std::string pass = "\nend event handling (pass on)";
+  method(win, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'W')" + pass);
+  method(worker, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'T')");
+  method(win, kSub, "$event", "on event 10\nset #S1 to concat(#S1,'S')" + pass);
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_NE(shows, nullptr);
+  log();
+  EXPECT_EQ(doFieldEdwc(kClick, shows, nullptr), 1);
+  EXPECT_EQ(log(), "") << "neither the window's nor the task's control method";
+  storetext(host.get(), inner, 0, 4, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'I')" + pass);
+  run("close window w1");
+  w = open("w1");
+  sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  log();
+  EXPECT_EQ(doFieldEdwc(kClick, sub->fldfromnum(1), nullptr), 1);
+  EXPECT_EQ(log(), "I") << "the subwindow class's control method, and no further";
+  EXPECT_EQ(doFieldEdwc(kClick, sub, nullptr), 1);
+  EXPECT_EQ(log(), "SWT") << "the subwindow as the window's field";
+  run("close window w1");
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "fields/tqwfld.h"
 #include "windows/wrrecords.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -170,6 +171,78 @@ TEST_F(ContainedObjects, AFieldObjectIsSavedWithItsWindow) {
   EXPECT_EQ(record->getlong(convrec::kObjBackground), 0x00FFFF);
   EXPECT_EQ(record->getlong(convrec::kObjTop), 100);
   EXPECT_EQ(record->getlong(convrec::kObjWidth), 20);
+}
+
+// A subclass's window: the objects its superclass put in the panel it
+// inherits are the panel's, found by their record at the superclass's level.
+TEST_F(ContainedObjects, AnInheritedPanelHoldsItsSuperclassesObjects) {
+  int32_t sub = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Sub", kCsetNative), kFmtWindow, sub), 0);
+  const std::string name = "Win";
+  fldval super;
+  super.setbinary(kBinary, reinterpret_cast<const uchar*>(name.data()), static_cast<int32_t>(name.size()), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
+  tqfWndopen* w = open("s1", "Sub");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->findChild(kPanel, 0, 1);
+  ASSERT_NE(panel, nullptr) << "the panel of the superclass";
+  BOBJarray* inside = bobjarray::contained(panel, false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 1u);
+  EXPECT_EQ(inside->front()->ident, 2001);
+  EXPECT_EQ(inside->front()->inheritance, 1 + (1 << 16)) << "its record at level 1";
+  EXPECT_EQ(inside->front()->rect.top, 10) << "in the panel's coordinates";
+  EXPECT_EQ(w->bobjcount(), 1u) << "the window's own object only";
+}
+
+// The class editor's window makes every object a field of its own, once
+// however often it makes its objects.
+TEST_F(ContainedObjects, ADesignWindowMakesEachObjectsFieldOnce) {
+  OSwindow os(qrect{100, 50, 399, 349}, 0);
+  tqwfld top(700);
+  FLDcreateStruct c;
+  c.port = &os;
+  c.flags = 0x01;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 299, 299};
+  ASSERT_TRUE(top.setup(&c));
+  FLDcreateStruct p;
+  p.parent = &top;
+  p.parentwnd = top.hwnd();
+  p.flags = 0x01;
+  p.fieldnumber = kPanel;
+  p.style = kWSvisible;
+  p.rect = qrect{30, 20, 89, 119};
+  auto* panel = new tqfld(&p);
+  ASSERT_TRUE(panel->setup(&p));
+  auto wrappers = [](tqfld& in) {
+    int n = 0;
+    for (tqfld* at = nullptr; in.belowChild(at, 1, 0);) n += at->kind() == tqfBobj::kDesignKind ? 1 : 0;
+    return n;
+  };
+  for (int time = 1; time <= 2; ++time) {
+    top.makebobjs(fmtref{host.get(), win}, locptype{});
+    EXPECT_EQ(wrappers(top), 2) << "making " << time;
+    EXPECT_EQ(wrappers(*panel), 1) << "making " << time;
+  }
+  EXPECT_EQ(top.bobjcount(), 0u) << "in design objects are fields only";
+  // A class under version control that is not checked out may not be
+  // changed: its objects' fields say so.
+  auto readonly = [&] {
+    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);)
+      if (at->kind() == tqfBobj::kDesignKind && !(at->state(5) & tqfld::kState5ReadOnlyClass)) return false;
+    return true;
+  };
+  EXPECT_FALSE(readonly());
+  const uchar rtonly = app->rtonly;
+  app->rtonly = 0;
+  fldval control;
+  control.setchar(str255("server", kCsetNative), 0);
+  ASSERT_EQ(host->setmisc(40, control, 1), 0);
+  top.makebobjs(fmtref{host.get(), win}, locptype{});
+  EXPECT_EQ(wrappers(top), 2);
+  EXPECT_TRUE(readonly());
+  app->rtonly = rtonly;
 }
 
 }  // namespace

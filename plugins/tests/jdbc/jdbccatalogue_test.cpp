@@ -147,6 +147,33 @@ TEST_P(jdbcfx, ManualTransactionsCommitAndRollBack) {
   EXPECT_EQ(v.s, "1/2/kTrue");
 }
 
+// Automatic mode commits each statement that answers no rows as it runs
+// (the execution's own call makes the commit): a second session sees the
+// rows at once, bound or not. A manual transaction between them is still
+// one: its rollback takes back its row. (The second session is in manual
+// mode and commits after each read, so that each read sees the rows
+// committed by then on MariaDB too.)
+TEST_P(jdbcfx, AutomaticModeCommitsEachStatementAsItRuns) {
+  JDBC_NEED_SERVER();
+  const std::string other = "set code to code+st2.$prepare('SELECT a FROM zj_ac ORDER BY a')+st2.$execute()\n"
+                            "set code to code+st2.$fetch(l2,10)+db2.$commit()\n";
+  const roottest::vars v = session(
+      sql("DROP TABLE IF EXISTS zj_ac") + sql("CREATE TABLE zj_ac (a INTEGER)") +
+      "set x to 1\nset code to code+st.$prepare('INSERT INTO zj_ac (a) VALUES (@[x])')+st.$execute()\n" +
+      sql("INSERT INTO zj_ac (a) VALUES (2)") + "set r2 to db2.$logon(" + jdbctest::literal(url()) + "," +
+      jdbctest::literal(user()) + "," + jdbctest::literal(password()) + ",'')\n" +
+      "set db2.$transactionmode to 1\nset st2 to db2.$newstatement('other')\n" + other +
+      "set s to concat(l2.$linecount,'/',l2.2.a)\n" + "set db.$transactionmode to 1\n" +
+      sql("INSERT INTO zj_ac (a) VALUES (3)") + "set n to db.$rollback()\nset db.$transactionmode to 0\n" + other +
+      "set s to concat(s,'|',l2.$linecount,'/',l2.2.a)\n" + sql("INSERT INTO zj_ac (a) VALUES (4)") + other +
+      "set s to concat(s,'|',l2.$linecount,'/',l2.3.a)\nset n to n*10+db2.$logoff()");
+  // Six statements of two answers each, and three reads (2, 1 for the
+  // fetch of every row and 1 for the commit).
+  EXPECT_EQ(v.code, 6 * 2 + 3 * (2 + 1 + 1)) << v.s;
+  EXPECT_EQ(v.s, "2/2|2/2|3/4");
+  EXPECT_EQ(v.n, 11);
+}
+
 // The procedures the driver lists, and a procedure's parameters with their
 // kinds and types (an input, an input-and-output and an output parameter).
 // PostgreSQL's driver lists procedures, not functions, and keeps no scale

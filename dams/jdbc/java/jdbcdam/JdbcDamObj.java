@@ -286,8 +286,11 @@ public class JdbcDamObj {
   // jdbcGetColCount and jdbcGetRowsAffected would answer next, so that the
   // module needs no more calls to learn it: 8 bytes, the column count and
   // then the rows affected, each 4 bytes low byte first; null when a
-  // parameter could not be bound or the execution failed.
-  public byte[] jdbcExecute(int id, int timeout, Object... binds) {
+  // parameter could not be bound or the execution failed. With commit set,
+  // a statement that answers no rows is committed as jdbcCommit would,
+  // and a ninth byte says how that went: 0 no commit, 1 committed, 2 the
+  // commit failed (its error is the last failure).
+  public byte[] jdbcExecute(int id, int timeout, boolean commit, Object... binds) {
     try {
       Stmt s = get(id);
       if (binds.length % kBindParts != 0) throw new SQLException("parameters come in threes");
@@ -304,9 +307,10 @@ public class JdbcDamObj {
       } else {
         s.updateCount = ps.getUpdateCount();
       }
-      byte[] counts = new byte[8];
+      byte[] counts = new byte[9];
       putLowFirst(counts, 0, s.types == null ? 0 : s.types.length);
       putLowFirst(counts, 4, s.updateCount);
+      if (commit && s.types == null) counts[8] = (byte) (jdbcCommit() ? 1 : 2);
       return counts;
     } catch (SQLException e) {
       fail(e);
@@ -530,7 +534,7 @@ public class JdbcDamObj {
       final byte kind;
       final int dateKind;
       final Buf nulls, lengths, data;
-      final java.util.Calendar cal = java.util.Calendar.getInstance();
+      private java.util.Calendar cal;  // made at the column's first date
       final Object[] objects;  // the values, for a column of text or of mixed values
       boolean wide = false;    // a text beyond ASCII was read
       int count = 0;
@@ -542,6 +546,11 @@ public class JdbcDamObj {
         lengths = kind == kText || kind == kBytes ? new Buf(rows * 4) : null;
         data = new Buf(rows * 8);
         objects = kind == kText || kind == kMixed ? new Object[rows] : null;
+      }
+
+      private java.util.Calendar calendar() {
+        if (cal == null) cal = java.util.Calendar.getInstance();
+        return cal;
       }
 
       void read(ResultSet rs, int c) throws SQLException {
@@ -579,7 +588,7 @@ public class JdbcDamObj {
             java.util.Date d = dateKind == kDateOnly ? rs.getDate(c) : dateKind == kTimeOnly ? rs.getTime(c)
                                                                                            : rs.getTimestamp(c);
             nulls.put(d == null ? 1 : 0);
-            date(data, cal, d, d instanceof java.sql.Timestamp ? ((java.sql.Timestamp) d).getNanos() : 0);
+            date(data, calendar(), d, d instanceof java.sql.Timestamp ? ((java.sql.Timestamp) d).getNanos() : 0);
             break;
           }
           case kText: {
@@ -643,16 +652,16 @@ public class JdbcDamObj {
           data.put(kDate);
           if (d instanceof java.sql.Timestamp) {
             data.put(kDateTime);
-            date(data, cal, d, ((java.sql.Timestamp) d).getNanos());
+            date(data, calendar(), d, ((java.sql.Timestamp) d).getNanos());
           } else if (d instanceof java.sql.Time) {
             data.put(kTimeOnly);
-            date(data, cal, d, 0);
+            date(data, calendar(), d, 0);
           } else if (d instanceof java.sql.Date) {
             data.put(kDateOnly);
-            date(data, cal, d, 0);
+            date(data, calendar(), d, 0);
           } else {
             data.put(kDateTime);
-            date(data, cal, d, (int) Math.floorMod(d.getTime(), 1000L) * 1000000);
+            date(data, calendar(), d, (int) Math.floorMod(d.getTime(), 1000L) * 1000000);
           }
         }
       }

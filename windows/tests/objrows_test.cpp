@@ -1,0 +1,544 @@
+// The settings of particular field types of a window class's records
+// through the class object items: kept in the columns of the row a
+// record's column 3 holds (a plain value there is its one column), or in
+// columns of the record; what the class stores is what an open window's
+// field takes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "engine/notation/valpass.h"
+#include "fields/stdfields.h"
+#include "library/attval.h"
+#include "library/classobjs.h"
+#include "library/tqiappfmt.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using namespace windowstest;
+
+// The field types of the records the tests add.
+constexpr int32_t kPicture = 6, kTabStrip = 18, kBackObjectField = 19, kTreeList = 20, kCheckList = 22,
+                  kIconArray = 25, kDataGrid = 26, kHeadedList = 30;
+enum : short { kGrid = 5, kHeaded, kTree, kTabs, kIcons, kChecks, kPict, kBackField };
+
+class ObjectRows : public fieldsfx {
+ protected:
+  void SetUp() override {
+    fieldsfx::SetUp();
+    addfield(kGrid, "grid", nullptr, 0, 0, kDataGrid);
+    addfield(kHeaded, "headed", nullptr, 0, 0, kHeadedList);
+    addfield(kTree, "tree", nullptr, 0, 0, kTreeList);
+    addfield(kTabs, "tabs", nullptr, 0, 0, kTabStrip);
+    addfield(kIcons, "icons", nullptr, 0, 0, kIconArray);
+    addfield(kChecks, "checks", nullptr, 0, 0, kCheckList);
+    // A picture keeps its alignment as the plain value of column 3.
+    addfield(kPict, "pict", nullptr, 0, 0, kPicture, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjStyle, 0); });
+    addfield(kBackField, "backfield", nullptr, 0, 0, kBackObjectField);
+  }
+  // Attribute a of record n: read (0), assign (9, with value) or
+  // can-assign (10); answered tells whether the record answered it.
+  fldval ask(short n, short a, short op, fldval* value = nullptr, bool* answered = nullptr) {
+    const fmtref ref{host.get(), win};
+    const locptype loc;
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtWindow, nullptr, 0));
+    std::vector<fldval*> array{value};
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    const bool took = getclassobjects(kFmtWindow)->objattrib(item.get(), ref, n, a, op, 0, vp, result);
+    if (answered) *answered = took;
+    return result;
+  }
+  int32_t get(short n, short a) { return ask(n, a, 0).getlong(); }
+  // The constant of from..to attribute a of record n reads as (0: none).
+  short constant(short n, short a, short from, short to) {
+    uchar ok = 0;
+    const short c = ask(n, a, 0).getconstant(from, to, &ok);
+    return ok ? c : static_cast<short>(0);
+  }
+  int32_t set(short n, short a, int32_t value) {
+    fldval v;
+    v.setlong(value);
+    return ask(n, a, 9, &v).getlong();
+  }
+  // What field n of open window w answers for attribute a (empty when
+  // the field is missing or does not answer).
+  fldval fieldsays(tqfWndopen* w, short n, short a) {
+    fldval result;
+    tqfld* f = w != nullptr ? w->fldfromnum(n) : nullptr;
+    if (f == nullptr) return result;
+    const locptype loc = classloc(host.get(), win);
+    std::unique_ptr<tqitemref> item(w->makeNotation(loc, f));
+    valpasstype vp(item.get(), loc, nullptr, 0);
+    if (!w->fldattrib(item.get(), f, a, tqfld::kOpGet, 0, vp, result)) result.setempty(kCharacter, 0);
+    return result;
+  }
+  static std::string textof(fldval v) {
+    str255 s;
+    v.getchar(s, 0);
+    return std::string(s.view());
+  }
+  // Attribute a of record n as a text, and assigned a text.
+  std::string text(short n, short a) {
+    return textof(ask(n, a, 0));
+  }
+  int32_t settext(short n, short a, const std::string& t) {
+    fldval v;
+    v.setchar(str255(t.c_str(), kCsetNative), 0);
+    return ask(n, a, 9, &v).getlong();
+  }
+  int32_t setconst(short n, short a, short constant) {
+    fldval v;
+    v.setconstant(constant);
+    return ask(n, a, 9, &v).getlong();
+  }
+  // Column col of the row record n's column 3 holds, or (col 0) the
+  // record's column 3 itself; column col of the record when inrecord.
+  int32_t stored(short n, short col, bool inrecord = false) {
+    classholder c(fmtref{host.get(), win});
+    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    if (record == nullptr) return -1;
+    if (inrecord || col == 0) return static_cast<int32_t>(record->getlong(inrecord ? col : static_cast<short>(convrec::kObjStyle)));
+    return FLDgetrowlong(record, convrec::kObjStyle, col);
+  }
+};
+
+// Each setting reads and stores in its column of the row, the others of
+// the row kept: numbers, bits (some inverted), a clamped count, the
+// check-box list's value refusing a negative one.
+TEST_F(ObjectRows, SettingsReadAndStoreInTheirRowColumns) {
+  struct step {
+    short n, a;
+    int32_t value;        // assigned
+    int32_t result;       // of the assignment
+    short col;            // the row column it lands in
+    int32_t kept;         // what the column then holds
+    int32_t reads;        // what the attribute then reads
+  } steps[] = {
+      {kGrid, 475, 4, 1, 8, 4, 4},          // the grid's column count
+      {kGrid, 739, 11, 1, 1, 11, 11},       {kGrid, 904, 13, 1, 13, 13, 13},
+      {kGrid, 267, 0, 1, 14, 1, 0},         // bit 0 inverted
+      {kGrid, 1114, 1, 1, 16, 2, 2},        // clamped to 2..100
+      {kGrid, 1114, 500, 1, 16, 100, 100},
+      {kGrid, 1169, 1, 1, 17, 1, 1},
+      {kHeaded, 266, 1, 1, 3, 0x2, 1},      {kHeaded, 1103, 1, 1, 3, 0x102, 1},
+      {kHeaded, 741, 7, 1, 2, 7, 7},        {kHeaded, 276, 9, 1, 6, 9, 9},
+      {kTree, 993, 0, 1, 15, 0x20, 0},      // bit 5 inverted
+      {kTree, 1034, 1, 1, 15, 0x20, 1},     {kTree, 741, 3, 1, 13, 3, 3},
+      {kTree, 745, 21, 1, 1, 21, 21},
+      {kTabs, 838, 6, 1, 8, 6, 6},          {kTabs, 839, 12, 1, 7, 12, 12},
+      {kTabs, 864, 2, 1, 9, 2, 2},
+      {kIcons, 272, 1, 1, 3, 0x4, 1},       {kIcons, 212, 1, 1, 3, 0x14, 1},
+      {kIcons, 1080, 48, 1, 6, 48, 48},
+      {kChecks, 933, 5, 1, 2, 5, 5},        {kChecks, 933, -1, 0, 2, 5, 5},
+      {kChecks, 250, 77, 1, 1, 77, 77},
+  };
+  for (const step& s : steps) {
+    const std::string at = std::to_string(s.n) + "/" + std::to_string(s.a) + "=" + std::to_string(s.value);
+    EXPECT_EQ(set(s.n, s.a, s.value), s.result) << at;
+    EXPECT_EQ(stored(s.n, s.col), s.kept) << at;
+    EXPECT_EQ(get(s.n, s.a), s.reads) << at;
+  }
+  // Earlier columns of a row stay as they were.
+  EXPECT_EQ(stored(kGrid, 8), 4);
+  EXPECT_EQ(stored(kTabs, 8), 6);
+}
+
+// A grid's count reads 5 until set; a list's own colours read as the
+// default colour until set, which also marks them as set; constants
+// follow their ok flag; a setting of another field type is not answered.
+TEST_F(ObjectRows, DefaultsConstantsAndOtherTypes) {
+  EXPECT_EQ(get(kGrid, 1114), 5);
+  EXPECT_EQ(static_cast<uint32_t>(get(kHeaded, 287)), 0x80000033u);
+  EXPECT_EQ(static_cast<uint32_t>(get(kTree, 818)), 0x80000031u);
+  EXPECT_EQ(set(kHeaded, 287, 0xFF00), 1);
+  EXPECT_EQ(get(kHeaded, 287), 0xFF00);
+  EXPECT_EQ(stored(kHeaded, 3) & 0x30, 0x10) << "only the first colour marked as set";
+  EXPECT_EQ(static_cast<uint32_t>(get(kHeaded, 818)), 0x80000031u);
+
+  // The background theme, a constant of its range kept in the record.
+  EXPECT_EQ(setconst(kTree, 1019, 1371), 1);
+  EXPECT_EQ(constant(kTree, 1019, 1370, 1378), 1371);
+  EXPECT_EQ(setconst(kTree, 1019, 1090), 0) << "a constant of another range";
+  EXPECT_EQ(constant(kTree, 1019, 1370, 1378), 1371);
+
+  // A background-object field takes only the kinds of background object,
+  // which it offers as its choices.
+  fldval kinds = ask(kBackField, 433, 29);
+  ASSERT_EQ(kinds.gettype(), kList);
+  lsttype* choices = kinds.getlist(0, 1, 0);
+  ASSERT_NE(choices, nullptr);
+  EXPECT_EQ(choices->linecnt(), 7);
+  fldval last;
+  choices->getcval(choices->linecnt(), 1, kCharacter, 0, last);
+  str255 expected;
+  fldval::getpreconst(127, expected);
+  EXPECT_EQ(textof(last), std::string(expected.view()));
+  EXPECT_EQ(setconst(kBackField, 433, 127), 1);
+  EXPECT_EQ(constant(kBackField, 433, 87, 129), 127);
+  EXPECT_EQ(setconst(kBackField, 433, 100), 0);
+  EXPECT_EQ(constant(kBackField, 433, 87, 129), 127);
+
+  // The top, floating offset and break counts of a window record: from 0
+  // to 30000 in their record columns.
+  struct bound {
+    short a, col;
+  } bounds[] = {{550, 5}, {551, 8}, {560, 25}, {562, 26}};
+  for (const bound& x : bounds) {
+    EXPECT_EQ(set(kFa, x.a, 120), 1) << x.a;
+    EXPECT_EQ(stored(kFa, x.col, true), 120) << x.a;
+    EXPECT_EQ(set(kFa, x.a, -1), 0) << x.a;
+    EXPECT_EQ(set(kFa, x.a, 30001), 0) << x.a;
+    EXPECT_EQ(get(kFa, x.a), 120) << x.a;
+  }
+
+  // The cursors: one of the program's own goes into the high byte.
+  EXPECT_EQ(set(kGrid, 880, 5), 1);
+  EXPECT_EQ(stored(kGrid, 53, true), 5 << 24);
+  EXPECT_EQ(set(kGrid, 881, 40), 1);
+  EXPECT_EQ(stored(kGrid, 54, true), 40);
+
+  bool answered = true;
+  ask(kFa, 475, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "an entry field has no column count";
+  ask(kHeaded, 1034, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "a headed list has no such option";
+  EXPECT_EQ(settext(kFa, 727, "*"), 1);
+  EXPECT_EQ(text(kFa, 727), "*");
+}
+
+// What the class stores is what the open window's fields take: a
+// picture's alignment in the plain column 3, a tab strip's settings in
+// its row.
+TEST_F(ObjectRows, AnOpenWindowsFieldsTakeWhatTheClassStored) {
+  EXPECT_EQ(setconst(kPict, 986, 1090), 1);
+  fldval alignment;
+  alignment.setconstant(1090);
+  uchar ok = 0;
+  const int32_t value = alignment.getlong(1088, 1096, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(stored(kPict, 0), value) << "still a plain value";
+  EXPECT_EQ(set(kTabs, 838, 6), 1);
+  EXPECT_EQ(set(kTabs, 839, 12), 1);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(fieldsays(w, kPict, 986).getconstant(1088, 1096, &ok), 1090);
+  EXPECT_EQ(fieldsays(w, kTabs, 838).getlong(), 6);
+  EXPECT_EQ(fieldsays(w, kTabs, 839).getlong(), 12);
+  run("close window w1");
+}
+
+// The tooltip and a subwindow's class name: calculations given and read
+// as text, cleared by an empty text, kept when a text does not tokenise;
+// the open window's field shows the tooltip; help context, context menu
+// and a component's library and control names kept in their record
+// columns.
+TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
+  struct step {
+    short a;
+    const char* given;
+    int32_t result;
+    const char* reads;
+  } steps[] = {
+      {262, "Tip [v]", 1, "Tip [v]"}, {262, "Tip [v+]", 0, "Tip [v]"}, {539, "'Win'", 1, "'Win'"},
+      {539, "", 1, ""},               {760, "Menu1", 1, "Menu1"},
+  };
+  for (const step& s : steps) {
+    EXPECT_EQ(settext(kFa, s.a, s.given), s.result) << s.a << " " << s.given;
+    EXPECT_EQ(text(kFa, s.a), s.reads) << s.a << " " << s.given;
+  }
+  // A component record names its library and control.
+  constexpr short kComponentField = 20;
+  addfield(kComponentField, "comp", nullptr, 0, 0, 14);
+  EXPECT_EQ(settext(kComponentField, 861, "Library"), 1);
+  EXPECT_EQ(settext(kComponentField, 862, "Control"), 1);
+  EXPECT_EQ(text(kComponentField, 861), "Library");
+  EXPECT_EQ(text(kComponentField, 862), "Control");
+  bool answered = true;
+  ask(kFa, 861, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "an entry field names no component";
+  // The menu classes of the library are the context menu's choices.
+  ASSERT_NE(newclass("Menu1", kFmtMenu), 0);
+  fldval menus = ask(kFa, 760, 29);
+  ASSERT_EQ(menus.gettype(), kList);
+  ASSERT_EQ(menus.getlist(0, 1, 0)->linecnt(), 1);
+  fldval first;
+  menus.getlist(0, 1, 0)->getcval(1, 1, kCharacter, 0, first);
+  EXPECT_EQ(textof(first), "Menu1");
+  EXPECT_EQ(set(kFa, 759, 4711), 1);
+  EXPECT_EQ(get(kFa, 759), 4711);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(textof(fieldsays(w, kFa, 262)), "Tip [v]");
+  EXPECT_EQ(fieldsays(w, kFa, 759).getlong(), 4711);
+  run("close window w1");
+}
+
+// Packed settings: a drop list's height (0 or less is 5), the two
+// resolutions (0, or clamped to 72..9600; either set marks first flag bit
+// 12), the drag-and-drop settings an open window's field takes, the
+// subwindow style flag.
+TEST_F(ObjectRows, PackedSettingsKeepTheirRulesAndReachTheOpenField) {
+  EXPECT_EQ(get(kFa, 511), 5);
+  EXPECT_EQ(set(kFa, 511, -3), 1);
+  EXPECT_EQ(stored(kFa, 35, true), 5);
+  EXPECT_EQ(set(kFa, 511, 9), 1);
+  EXPECT_EQ(get(kFa, 511), 9);
+
+  EXPECT_EQ(set(kFa, 1068, 0), 1);
+  EXPECT_EQ(stored(kFa, convrec::kObjFlags, true) & (1 << 12), 0) << "nothing set, the bit as it was";
+  EXPECT_EQ(set(kFa, 1067, 50), 1);
+  EXPECT_EQ(get(kFa, 1067), 72);
+  EXPECT_EQ(set(kFa, 1068, 20000), 1);
+  EXPECT_EQ(get(kFa, 1068), 9600);
+  EXPECT_EQ(static_cast<uint32_t>(stored(kFa, 63, true)), (72u << 16) | 9600u);
+  EXPECT_NE(stored(kFa, convrec::kObjFlags, true) & (1 << 12), 0);
+
+  EXPECT_EQ(get(kFa, 537), 0);
+  EXPECT_EQ(set(kFa, 537, 7), 1);
+  EXPECT_EQ(get(kFa, 537), 1);
+  EXPECT_EQ(stored(kFa, 44, true), 1);
+
+  EXPECT_EQ(setconst(kFa, 508, 334), 1);
+  EXPECT_EQ(setconst(kFa, 508, 1090), 0) << "no drag mode";
+  EXPECT_EQ(constant(kFa, 508, 331, 336), 334);
+  EXPECT_EQ(set(kFa, 509, 0x5), 1);
+  EXPECT_EQ(get(kFa, 509), 0x5);
+  EXPECT_EQ(constant(kFa, 508, 331, 336), 334) << "the other parts kept";
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  uchar ok = 0;
+  EXPECT_EQ(fieldsays(w, kFa, 508).getconstant(331, 336, &ok), 334);
+  EXPECT_EQ(fieldsays(w, kFa, 509).getlong(), 0x5);
+  run("close window w1");
+}
+
+// A masked entry field's format, mask and empty flag, and a drop list's
+// default lines, are what the field class takes: a mask it refuses
+// leaves the one the record had; an open window's fields show them.
+TEST_F(ObjectRows, FieldClassSettingsAreWhatTheFieldTakes) {
+  constexpr int32_t kMaskedEntry = 15, kDropList = 8;
+  constexpr short kMasked = 20, kDrop = 21;
+  addfield(kMasked, "masked", nullptr, 0, 0, kMaskedEntry);
+  addfield(kDrop, "drop", nullptr, 0, 0, kDropList);
+  EXPECT_EQ(settext(kMasked, 725, "##-##"), 1);
+  EXPECT_EQ(text(kMasked, 725), "##-##");
+  EXPECT_EQ(settext(kMasked, 725, "##9"), 0) << "a reserved character";
+  EXPECT_EQ(text(kMasked, 725), "##-##");
+  EXPECT_EQ(set(kMasked, 927, 1), 1);
+  EXPECT_EQ(get(kMasked, 927), 1);
+  EXPECT_EQ(settext(kDrop, 743, "Red,Green"), 1);
+  EXPECT_EQ(text(kDrop, 743), "Red,Green");
+  bool answered = true;
+  ask(kFa, 725, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "an entry field keeps no mask of its own";
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(textof(fieldsays(w, kMasked, 725)), "##-##");
+  EXPECT_EQ(textof(fieldsays(w, kDrop, 743)), "Red,Green");
+  run("close window w1");
+}
+
+// Where a record sits: the item of the record holding it, its part and
+// column of a complex grid; whether an entry field takes two lines.
+TEST_F(ObjectRows, ARecordKnowsWhatHoldsIt) {
+  constexpr int32_t kComplexGrid = 12;
+  constexpr short kTable = 20, kCell = 21;
+  addfield(kTable, "table", nullptr, 0, 0, kComplexGrid);
+  addfield(kCell, "cell", nullptr, (2 << 24) + (4 << 16) + kTable);
+  fldval holder = ask(kInner, 473, 0);
+  tqitemref* item = holder.getitemref(0, 1);
+  ASSERT_NE(item, nullptr);
+  fldval name;
+  const locptype loc;
+  valpasstype vp(item, loc, nullptr, valpasstype::kEmptyList);
+  ASSERT_TRUE(item->value(1, 0, 0, vp, name));
+  str255 text;
+  name.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "box");
+  EXPECT_EQ(ask(kFa, 473, 0).getitemref(0, 1), nullptr) << "in the window itself";
+  EXPECT_EQ(constant(kCell, 472, 360, 364), 363) << "the row part";
+  EXPECT_EQ(get(kCell, 291), 2);
+  EXPECT_EQ(constant(kInner, 472, 360, 364), 360) << "not in a grid";
+  EXPECT_EQ(get(kInner, 291), 0);
+
+  addfield(22, "tall", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
+    attval size(kAttSize, 10);
+    uint32_t word = 0;
+    size.ctox(kAttSize, word);
+    r->setlong(convrec::kObjFont, static_cast<int32_t>(word));
+    r->setlong(convrec::kObjHeight, 24);
+  });
+  EXPECT_EQ(get(22, 518), 1);
+  EXPECT_EQ(set(22, 403, 23), 1);
+  EXPECT_EQ(get(22, 518), 0) << "below twice the size and gap";
+}
+
+// Flags that can be assigned only on some records: 1014 on picture
+// objects (also a background-object field holding one), 462 while the
+// record has no resolution, 438 while its edges float beyond the plain
+// ones; a picture object's flag is not answered on another record.
+TEST_F(ObjectRows, SomeFlagsCanBeAssignedOnlyOnSomeRecords) {
+  constexpr short kHeld = 23;
+  addfield(kHeld, "held", nullptr, 0, 0, kBackObjectField, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjStyle, 72); });
+  addfield(24, "floats", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(21, 17); });
+  struct row {
+    short n, a;
+    int32_t can;
+  } rows[] = {{kHeld, 1014, 1}, {kFa, 1014, 0}, {kFa, 462, 1}, {kFa, 438, 0}, {24, 438, 1}};
+  for (const row& r : rows) EXPECT_EQ(ask(r.n, r.a, 10).getlong(), r.can) << r.n << "/" << r.a;
+  EXPECT_EQ(set(kHeld, 1014, 1), 1);
+  EXPECT_EQ(get(kHeld, 1014), 1);
+  bool answered = true;
+  ask(kFa, 1014, 0, nullptr, &answered);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(set(kFa, 1067, 300), 1);
+  EXPECT_EQ(ask(kFa, 462, 10).getlong(), 0) << "a record with a resolution";
+}
+
+// A list's column names: given as one text, kept as a list of names in
+// its row (each at most 80 characters), read back without the empty
+// names at the end; a tab strip's texts and a data grid's names are its
+// object data.
+TEST_F(ObjectRows, ColumnNamesAreOneTextKeptAsAList) {
+  EXPECT_EQ(settext(kHeaded, 366, "Name,,Town,,"), 1);
+  EXPECT_EQ(text(kHeaded, 366), "Name,,Town");
+  EXPECT_EQ(settext(kTree, 366, std::string(90, 'x') + ",b"), 1);
+  EXPECT_EQ(text(kTree, 366), std::string(80, 'x') + ",b");
+  {
+    classholder c(fmtref{host.get(), win});
+    crbtype* record = convrec::definitionrow(c->getfldcrb(kHeaded, 0), kHeaded, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    fldval names;
+    FLDgetrowvalue(record, convrec::kObjStyle, 5, names);
+    ASSERT_EQ(names.gettype(), kList);
+    EXPECT_EQ(names.getlist(0, 1, 0)->linecnt(), 5);
+  }
+  EXPECT_EQ(settext(kTabs, 831, "'One/Two'"), 1);
+  EXPECT_EQ(text(kTabs, 831), "'One/Two'");
+  EXPECT_EQ(settext(kGrid, 366, "con('a','b')"), 1);
+  EXPECT_EQ(text(kGrid, 366), "con('a','b')");
+}
+
+// A data grid's column settings: choosing a column gives it a definition
+// line with the defaults and marks the grid; its settings then read and
+// store there; a column without a line stores nothing and reads 0, its
+// texts refused; each grid keeps its own chosen column.
+TEST_F(ObjectRows, ADataGridsColumnsKeepTheirDefinitions) {
+  constexpr short kOther = 20;
+  addfield(kOther, "other", nullptr, 0, 0, kDataGrid);
+  EXPECT_EQ(get(kGrid, 1005), 0);
+  EXPECT_EQ(set(kGrid, 1004, 50), 1) << "no column chosen: nothing stored";
+  EXPECT_EQ(get(kGrid, 1004), 0);
+  bool answered = true;
+  ask(kGrid, 1000, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "a text of no column";
+  EXPECT_EQ(set(kGrid, 1005, 3), 1);
+  EXPECT_EQ(get(kGrid, 1005), 3);
+  EXPECT_EQ(stored(kGrid, 11), 3) << "the grid has definitions";
+  struct row {
+    short a;
+    int32_t reads;
+  } defaults[] = {{1004, 100}, {998, 0}, {1001, 1}, {1046, 1}};
+  for (const row& r : defaults) EXPECT_EQ(get(kGrid, r.a), r.reads) << r.a;
+  EXPECT_EQ(static_cast<uint32_t>(get(kGrid, 1002)), 0x80000031u);
+  EXPECT_EQ(set(kGrid, 1004, 250), 1);
+  EXPECT_EQ(get(kGrid, 1004), 250);
+  EXPECT_EQ(settext(kGrid, 1000, "Town"), 1);
+  EXPECT_EQ(text(kGrid, 1000), "Town");
+  // Another column, then back: each keeps its own line.
+  EXPECT_EQ(set(kGrid, 1005, 1), 1);
+  EXPECT_EQ(get(kGrid, 1004), 100);
+  EXPECT_EQ(set(kGrid, 1005, 3), 1);
+  EXPECT_EQ(get(kGrid, 1004), 250);
+  // The other grid has chosen no column.
+  EXPECT_EQ(get(kOther, 1005), 0);
+  EXPECT_EQ(get(kOther, 1004), 0);
+}
+
+// A record's events: the list of its field type's events with their
+// details; a push button's holds the click, a field type without events
+// none.
+TEST_F(ObjectRows, ARecordListsTheEventsOfItsFieldType) {
+  constexpr short kButton = 20, kNone = 21;
+  addfield(kButton, "ok", nullptr, 0, 0, kPushButtonType);
+  addfield(kNone, "none", nullptr, 0, 0, 10);
+  fldval events = ask(kButton, 956, 50);
+  ASSERT_EQ(events.gettype(), kList);
+  lsttype* list = events.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->linecnt(), 0);
+  EXPECT_GT(list->getrdef()->fldcnt(), 1) << "with details";
+  fldval none = ask(kNone, 956, 50);
+  ASSERT_EQ(none.gettype(), kList);
+  EXPECT_EQ(none.getlist(0, 1, 0)->linecnt(), 0);
+}
+
+// A record assigned as a whole from another window class's record takes
+// its name and settings and keeps its own ident and place; an item of a
+// report class's record is refused and changes nothing.
+TEST_F(ObjectRows, ARecordAssignedAsAWholeTakesTheOthersSettings) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addfield(1, "src", nullptr, 0, other, kPushButtonType, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjTop, 40); });
+  const int32_t report = newclass("Rep", kFmtReport);
+  const locptype loc;
+  auto itemof = [&](int32_t cls, fmtty type) {
+    fldval v;
+    v.setitemref(tqiAppfmtobj::make(loc, fmtref{host.get(), cls}, type, 1, 0, nullptr, 0), 1);
+    return v;
+  };
+  constexpr int32_t ident = 1000 + kInner;  // as addfield gives it
+  fldval fromreport = itemof(report, kFmtReport);
+  EXPECT_EQ(ask(kInner, 9, 0, &fromreport).getlong(), 0);
+  EXPECT_EQ(get(kInner, 441), 0) << "unchanged";
+  fldval fromwindow = itemof(other, kFmtWindow);
+  EXPECT_EQ(ask(kInner, 9, 0, &fromwindow).getlong(), 1);
+  EXPECT_EQ(get(kInner, 441), kPushButtonType);
+  EXPECT_EQ(get(kInner, 401), 40);
+  classholder c(fmtref{host.get(), win});
+  str255 name;
+  c->getfldname(kInner, name);
+  EXPECT_EQ(std::string(name.view()), "src");
+  EXPECT_EQ(c->getfldident(kInner), ident);
+  EXPECT_EQ(link(kInner), kBox) << "still inside its container";
+  // Through notation.
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.fa.$assign($clib.$classes.Other.$objs.src)").n, 1);
+  EXPECT_EQ(get(kFa, 441), kPushButtonType);
+}
+
+// Removing through a group takes only a record of that group: an item of
+// another class, or of a record in another container, removes nothing.
+TEST_F(ObjectRows, AGroupRemovesOnlyItsOwnRecords) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addfield(1, "src", nullptr, 0, other);
+  auto count = [&]() {
+    classholder c(fmtref{host.get(), win});
+    return c->getownfldcnt();
+  };
+  const short before = count();
+  run("set n to $clib.$classes.Win.$objs.$remove($clib.$classes.Other.$objs.src)");
+  EXPECT_EQ(count(), before) << "a record of another class";
+  run("set n to $clib.$classes.Win.$objs.box.$objs.$remove($clib.$classes.Win.$objs.fa)");
+  EXPECT_EQ(count(), before) << "a record outside the container";
+  classholder c(fmtref{host.get(), other});
+  EXPECT_EQ(c->getownfldcnt(), 1) << "the other class keeps its record";
+  run("set n to $clib.$classes.Win.$objs.$remove($clib.$classes.Win.$objs.fa)");
+  EXPECT_EQ(count(), before - 1);
+}
+
+// What the type questions of a record's texts answer.
+TEST_F(ObjectRows, TheTypesOfARecordsTexts) {
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  EXPECT_EQ(run("set s to " + fa + ".$fieldname.$length").s, "255");
+  EXPECT_EQ(run("set s to " + fa + ".$text.$length").s, "100000000");
+  EXPECT_EQ(run("set s to " + fa + ".$tooltip.$length").s, "100000000");
+}
+
+}  // namespace
