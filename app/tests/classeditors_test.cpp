@@ -402,6 +402,10 @@ TEST_F(ClassEditors, ClosingTheLibraryClosesEveryWindowThatNeedsIt) {
   EXPECT_EQ(refusing.field->asked, (std::vector<uchar>{1, 1})) << "asked in both rounds";
   EXPECT_EQ(refusing.field->told.front(), closed);
   EXPECT_TRUE(other.field->asked.empty());
+  for (shown* left : {&refusing, &other}) {
+    left->field->allow = true;
+    left->window->wclose(1, 0);
+  }
 }
 
 // The list of windows (sys(194)) gives a class editor's line an item of
