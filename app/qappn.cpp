@@ -44,6 +44,7 @@
 #include "ide/dfbrowser.h"
 #include "ide/tqcfmtref.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
@@ -55,6 +56,7 @@
 #include "menus/libmenus.h"
 #include "menus/qmenu.h"
 #include "platform/qfile.h"
+#include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"
 #include "server/taskinst.h"
 
@@ -715,6 +717,29 @@ void qappn::writeprefs(tqappfileStd* lib) {
   }
 }
 
+namespace {
+
+// Closes every window whose field needs the closing library (window
+// instances only with instances), each asked as its close box would, and
+// tells its field. A window that agreed goes now, not between events: the
+// library it shows goes at the end of its close.
+void closewindowsneeding(tqappfile* lib, bool instances) {
+  std::vector<tqwnd*> found;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (w->wfld && (instances || w->gnum != tqwnd::kWindowInstance) && w->wfld->needsApp(lib)) found.push_back(w);
+  for (tqwnd* w : found) {
+    // A close may take other windows with it.
+    if (!tqwnd::isValid(w) || w->wfld == nullptr) continue;
+    tqwfld* field = w->wfld;
+    w->wclose(0, 1);
+    if (tqfld::isValid(field))
+      field->WndProc(tqfld::kStdMessage + tqfld::kStdLibraryClosed, reinterpret_cast<intptr_t>(lib), 0);
+    if (tqwnd::isValid(w) && w->isclosing()) w->wclose(1, 0);
+  }
+}
+
+}  // namespace
+
 uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   // 1.
   if (!isvalid(lib)) return 1;
@@ -727,8 +752,10 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   if (ask && !canclose(lib, task, 0)) return 0;
   // 3.
   mClosingList.push_back(lib);
-  // 5. The editor windows of its classes close (their classes written
-  // back first).
+  // 5. The windows that need it close, but for its window instances; the
+  // editor windows of its classes close too (their classes written back
+  // first).
+  closewindowsneeding(lib, false);
   closeLibraryEditors(lib);
   expdialogsclose(lib);
   // 6. Its asynchronous methods and instances go.
@@ -736,6 +763,8 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   appinst::closeall(lib, 1, 0);
   if (superinst::isvalid(lib->getstartuptask())) lib->getstartuptask()->forceclose(1);
   lib->setstartuptask(nullptr);
+  // 7. Every window that still needs it.
+  closewindowsneeding(lib, true);
   // 8. Every method stack drops it.
   {
     std::vector<tqcSstack*> stacks;

@@ -815,8 +815,6 @@ int32_t tqfModStyles::contextMenuRequest(FLDcontextMenuRequest& request) {
   return WndProc(kMsgContextMenu, 0, reinterpret_cast<intptr_t>(&request.point)) != 0 ? kCtxFilled : kCtxAskParent;
 }
 
-bool tqfModStyles::wClose(uchar restart, uchar ask) { return tqwnd::isValid(mWnd) && mWnd->wclose(restart, ask); }
-
 void tqfModStyles::windowWillClose() { idetools().inspectclear(this, 0); }
 
 void tqfModStyles::windowDeleted() {
@@ -1036,10 +1034,6 @@ void tqfDeleteCustomStyles::sendp(tqfld* from, int32_t code, int32_t wrapped, co
     return;
   }
   tqwfld::sendp(from, code, wrapped, key, replacement);
-}
-
-bool tqfDeleteCustomStyles::wClose(uchar restart, uchar ask) {
-  return tqwnd::isValid(mWnd) && mWnd->wclose(restart, ask);
 }
 
 void tqfDeleteCustomStyles::windowDeleted() {

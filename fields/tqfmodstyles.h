@@ -216,7 +216,6 @@ class tqfModStyles : public tqwfld {
   void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
   // A right click in the window: the editor's menu (1036).
   int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
-  bool wClose(uchar restart, uchar ask) override;
   void windowWillClose() override;
   void windowDeleted() override;
 
@@ -265,7 +264,6 @@ class tqfDeleteCustomStyles : public tqwfld {
 
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
-  bool wClose(uchar restart, uchar ask) override;
   void windowDeleted() override;
 
   // The open dialog, or null.

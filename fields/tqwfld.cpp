@@ -52,7 +52,10 @@ void tqwfld::setWind(tqwnd* w) {
   setRect(w);
 }
 
-bool tqwfld::wClose(uchar, uchar) { return false; }
+bool tqwfld::wClose(uchar restart, uchar ask) {
+  // A window field embedded in another field has no window of its own.
+  return tqwnd::isValid(mWnd) && mWnd->wfld == this && mWnd->wclose(restart, ask);
+}
 
 bool tqwfld::setupInWindow() {
   if (haswindow()) return true;

@@ -118,9 +118,10 @@ class tqwfld : public tqfld {
   // embedded field.
   void setWind(tqwnd* w);
   // Closes the window the field fills (ask: only when what the window
-  // shows agrees); true when it closed. A window field knows no close of
-  // its own: the kinds of windows that can close say how; the others
-  // answer false.
+  // shows agrees; the field hears that it will close first), deleting it
+  // now with restart, else between events; true when it closed. False for
+  // a field with no window of its own. Kinds of windows that close in a
+  // way of their own say how.
   virtual bool wClose(uchar restart, uchar ask);
   // A field event of one of the window's fields runs (on) or is over: a
   // window that can close defers a close asked for meanwhile until it is.

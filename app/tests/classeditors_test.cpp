@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,60 @@ TEST_F(ClassEditors, ClosingTheLibraryClosesItsEditors) {
   instfmt(fmtref{lib, win.cls}).getseqnname(0, 0, name);
   EXPECT_EQ(std::string(name.view()), "$added");
   app->closeapp(lib, 0);
+}
+
+// Closing a library closes every window whose field says it needs the
+// library, each asked as its close box would and told of the close
+// (message 28): one that refuses stays, told all the same; a window instance
+// closes too; a window of another library stays and is never asked.
+TEST_F(ClassEditors, ClosingTheLibraryClosesEveryWindowThatNeedsIt) {
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("needed.lbs")), filevref_struct{}, 1, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  struct needing : tqwfld {
+    needing(int32_t kind, const tqappfile* lib, bool allow) : tqwfld(kind), lib(lib), allow(allow) {}
+    bool needsApp(const tqappfile* l) const override { return l == lib; }
+    bool closeInstance(uchar ask) override {
+      asked.push_back(ask);
+      return allow;
+    }
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      if (message == kStdMessage + kStdLibraryClosed) told.push_back(reinterpret_cast<const tqappfile*>(wParam));
+      return tqwfld::WndProc(message, wParam, lParam);
+    }
+    const tqappfile* lib;
+    bool allow;
+    std::vector<uchar> asked;
+    std::vector<const tqappfile*> told;
+  };
+  struct shown {
+    std::unique_ptr<needing> field;
+    tqwnd* window;
+  };
+  const auto show = [](int32_t kind, const tqappfile* needs, bool allow) {
+    auto* f = new needing(kind, needs, allow);
+    auto* w = new tqwnd(f, qrect{10, 10, 69, 129}, 0, kind == tqwnd::kWindowInstance);
+    f->setWind(w);
+    return shown{std::unique_ptr<needing>(f), w};
+  };
+  shown plain = show(5, lib, true), refusing = show(5, lib, false), instance = show(tqwnd::kWindowInstance, lib, true),
+        other = show(5, host.get(), true);
+  const tqappfile* const closed = lib;
+  ASSERT_EQ(app->closeapp(lib, 0), 1);
+  EXPECT_FALSE(tqwnd::isValid(plain.window));
+  EXPECT_FALSE(tqwnd::isValid(instance.window));
+  EXPECT_TRUE(tqwnd::isValid(refusing.window));
+  EXPECT_TRUE(tqwnd::isValid(other.window));
+  for (needing* f : {plain.field.get(), instance.field.get()}) {
+    EXPECT_EQ(f->asked, std::vector<uchar>{1});
+    EXPECT_EQ(f->told.front(), closed);
+  }
+  EXPECT_EQ(refusing.field->asked, (std::vector<uchar>{1, 1})) << "asked in both rounds";
+  EXPECT_EQ(refusing.field->told.front(), closed);
+  EXPECT_TRUE(other.field->asked.empty());
+  for (shown* left : {&refusing, &other}) {
+    left->field->allow = true;
+    left->window->wclose(1, 0);
+  }
 }
 
 // The list of windows (sys(194)) gives a class editor's line an item of

@@ -34,9 +34,12 @@ uchar crbtype::isunsetitemref = 0;
 
 namespace {
 
+// Never destroyed: rows still end after the program's static objects have
+// begun to go (those of the application object's component manager, at an
+// end after a fatal error), and each one leaves the registry as it ends.
 liveregistry& rows() {
-  static liveregistry registry;
-  return registry;
+  static liveregistry* registry = new liveregistry;
+  return *registry;
 }
 
 // Raises the chain depth for the duration of one read or write through a

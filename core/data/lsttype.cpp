@@ -24,9 +24,11 @@
 
 namespace {
 
+// Never destroyed, as the rows' registry: a list that ends as the program's
+// static objects go still leaves it.
 liveregistry& livelists() {
-  static liveregistry reg;
-  return reg;
+  static liveregistry* reg = new liveregistry;
+  return *reg;
 }
 
 identcounter& listids() {

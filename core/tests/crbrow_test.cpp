@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -1316,4 +1317,51 @@ TEST(CrbRow, ARowFoundValidStaysSoOnlyUntilItEnds) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)), "kept in the record");
     rowof(makedef({{kInteger, 0, 0, 0}})).reset();
   }
+}
+
+namespace {
+
+// Rows and lists an object of the program's own end still holds: it was set
+// up before the process made its first row, so it ends after everything made
+// later, as the application object ends after a fatal error.
+constexpr int kHeldAtExit = 40;
+constexpr int kMadeAtExit = 300;
+std::vector<crbtype*> gHeldRows;
+std::vector<lsttype*> gHeldLists;
+
+void endheldrows() {
+  for (crbtype* row : gHeldRows) delete row;
+  for (lsttype* list : gHeldLists) delete list;
+  // Rows made this late still take their place in the registry (enough of
+  // them that it grows) and leave it.
+  std::vector<crbtype*> late;
+  for (int i = 0; i < kMadeAtExit; ++i) {
+    short err = 0;
+    late.push_back(new crbtype(err));
+  }
+  const bool alive = std::all_of(late.begin(), late.end(), [](crbtype* r) { return crbtype::isvalid(r); });
+  for (crbtype* row : late) delete row;
+  if (!alive || crbtype::isvalid(late.front())) std::_Exit(3);
+}
+
+void holdrowsuntiltheend() {
+  std::atexit(endheldrows);
+  for (int i = 0; i < kHeldAtExit; ++i) {
+    short err = 0;
+    gHeldRows.push_back(new crbtype(err));
+    gHeldLists.push_back(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
+  }
+  std::exit(0);
+}
+
+}  // namespace
+
+// The registries of rows and lists outlive every row and list, even those
+// ended after the program's static objects have begun to go: it used to
+// write into a registry already freed (the heap was found corrupted at the
+// end of a run stopped by a fatal error). In a process of its own, whose
+// first row is made after the ending is set up.
+TEST(CrbRow, RowsAndListsThatEndAfterTheStaticObjectsLeaveTheirRegistries) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(holdrowsuntiltheend(), ::testing::ExitedWithCode(0), "");
 }

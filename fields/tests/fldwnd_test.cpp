@@ -1412,6 +1412,55 @@ TEST_F(FieldWindow, AWindowFieldMakesItsWindowAndIsAskedBeforeItCloses) {
   delete f;
 }
 
+// A window field closes the window it fills, asked first as the window
+// layer asks it: at once with the first flag, else marked closing and
+// deleted between events. A window field that does not fill the window
+// (embedded in another's) closes nothing.
+TEST_F(FieldWindow, AWindowFieldClosesTheWindowItFills) {
+  struct asked : tqwfld {
+    asked() : tqwfld(5) {}
+    bool closeInstance(uchar ask) override {
+      asks.push_back(ask);
+      return allow;
+    }
+    bool allow = false;
+    std::vector<uchar> asks;
+  };
+  auto* f = new asked;
+  auto* w = new tqwnd(f, qrect{10, 10, 69, 129}, 0, 0);
+  f->setWind(w);
+  ASSERT_TRUE(f->setupInWindow());
+  EXPECT_FALSE(f->wClose(0, 1)) << "refused";
+  EXPECT_FALSE(w->isclosing());
+  f->allow = true;
+  // A field that once filled the window, which another fills now.
+  auto* before = new asked;
+  before->allow = true;
+  before->setWind(w);
+  f->setWind(w);
+  w->setgrpfld(f, 0);
+  EXPECT_FALSE(before->wClose(1, 0));
+  EXPECT_TRUE(before->asks.empty());
+  EXPECT_TRUE(tqwnd::isValid(w));
+  before->setWind(nullptr);
+  EXPECT_FALSE(before->wClose(1, 0)) << "no window";
+  delete before;
+  EXPECT_TRUE(f->wClose(0, 1));
+  EXPECT_EQ(f->asks, (std::vector<uchar>{1, 1}));
+  ASSERT_TRUE(tqwnd::isValid(w));
+  EXPECT_TRUE(w->isclosing());
+  EXPECT_TRUE(tqwnd::checkwclosed());
+  EXPECT_FALSE(tqwnd::isValid(w));
+  EXPECT_EQ(f->getwnd(), nullptr);
+  // With the first flag the window goes at once; the field forgets it.
+  auto* again = new tqwnd(f, qrect{10, 10, 69, 129}, 0, 0);
+  f->setWind(again);
+  EXPECT_TRUE(f->wClose(1, 0));
+  EXPECT_FALSE(tqwnd::isValid(again));
+  EXPECT_EQ(f->asks.back(), 0);
+  delete f;
+}
+
 // The help request: a field's help context id, a number or a page; the
 // window field answers for fields without one with the window's title.
 TEST_F(FieldWindow, TheHelpRequestGivesTheFieldsContextOrTheWindows) {
