@@ -623,6 +623,7 @@ short tqappfileStd::close() {
 
 void tqappfileStd::closedata() {
   mKept.reset();
+  mSettings.reset();
   delete mRow;
   mRow = nullptr;
   if (mTrans && mTrans->started()) mTrans->finish(0, 0, 0);
@@ -972,6 +973,7 @@ short guhptr::save(uchar) {
   mLib->crbPutfval(12, v);
   putnow(v);
   mLib->crbPutfval(7, v);
+  mLib->mSettings.reset();
   const short r = mLib->crbUpdate();
   mScope = false;
   mSaved = true;
@@ -991,17 +993,46 @@ short tqappfileStd::setAlwaysprivate() {
   return err;
 }
 
+// The settings row getmisc keeps: it stands while the class slot is as it
+// was read from (see slotstamp), which getmisc checks under the lock begin
+// takes, so that another process's save and this process's edits through
+// any library object on the file show at the next question.
+struct keptsettings {
+  slotstamp stamp;
+  std::unique_ptr<crbtype> row;
+};
+
 short tqappfileStd::getmisc(short item, fldval& value) {
-  short err = 0;
-  guhptr h(this, 0, &err);
-  if (err || item < 1 || item > h.headrow()->fcnt()) {
-    value.setchar(str255(), 0);
-    return err;
+  value.setchar(str255(), 0);
+  short err = mRow ? begin() : kErrNotLibrary;
+  if (err) return err;
+  crbtype* row = nullptr;
+  std::unique_ptr<guhptr> h;
+  if (mSettings && mSettings->stamp.stands(mSlot, mDb)) {
+    row = mSettings->row.get();
+  } else {
+    mSettings.reset();
+    h = std::make_unique<guhptr>(this, 0, &err);
+    if (!err && !mChanged) {
+      // A row read after a change of this step is not kept: the step may
+      // still be taken back.
+      auto kept = std::make_unique<keptsettings>();
+      kept->row.reset(h->releasehead());
+      kept->stamp.readfrom(mSlot, mDb);
+      mSettings = std::move(kept);
+      row = mSettings->row.get();
+    } else if (!err) {
+      row = h->headrow();
+    }
   }
-  h.headrow()->getfval(item, 127, 255, value);
-  // The row goes with the header object: the value keeps its own copy.
-  value.makemine1();
-  return 0;
+  if (!err && item >= 1 && item <= row->fcnt()) {
+    row->getfval(item, 127, 255, value);
+    // The row may go: the value keeps its own copy.
+    value.makemine1();
+  }
+  h.reset();
+  end(0, 0);
+  return err;
 }
 
 short tqappfileStd::setmisc(short item, fldval& value, uchar save) {

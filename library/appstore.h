@@ -59,6 +59,7 @@ class tqtrans;
 class tqappfileStd;
 class classwindow;
 struct classkeep;
+struct keptsettings;
 class handle;
 class threadCritical;
 
@@ -103,6 +104,12 @@ class guhptr {
   void setrowversion(int32_t v);
   // The settings row (the head row of the header class).
   crbtype* headrow() const { return mHead; }
+  // Hands the settings row over (the object keeps none from then on).
+  crbtype* releasehead() {
+    crbtype* head = mHead;
+    mHead = nullptr;
+    return head;
+  }
 
  private:
   tqappfileStd* mLib;
@@ -407,4 +414,7 @@ class tqappfileStd : public tqappfile {
   int32_t mOldVersion = 0;     // the class row format of an old library being opened (0: current)
   uchar mInConversion = 0;     // this object holds the copy being converted
   std::unique_ptr<classkeep> mKept;
+  // The settings row as getmisc last read it, with the state of the class
+  // slot it was read from (null: none kept).
+  std::unique_ptr<keptsettings> mSettings;
 };

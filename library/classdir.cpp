@@ -290,7 +290,7 @@ int32_t classdir::checkvalue(int32_t seed, int32_t number, int32_t flags) {
 // ---------------------------------------------------------------------------
 // What the directory keeps
 
-void classkeep::readfrom(const tqslot* slot, const tqdbase* db) {
+void slotstamp::readfrom(const tqslot* slot, const tqdbase* db) {
   mSlot = slot;
   mEdits = slot ? slot->edits() : 0;
   mRecords = slot ? slot->records() : 0;
@@ -298,7 +298,7 @@ void classkeep::readfrom(const tqslot* slot, const tqdbase* db) {
   mForgets = gman ? gman->forgets() : 0;
 }
 
-bool classkeep::stands(const tqslot* slot, const tqdbase* db) const {
+bool slotstamp::stands(const tqslot* slot, const tqdbase* db) const {
   return slot && db && gman && slot == mSlot && slot->edits() == mEdits && slot->records() == mRecords &&
          db->generation() == mGeneration && gman->forgets() == mForgets;
 }

@@ -78,6 +78,25 @@ classbrowserservice* setclassbrowserservice(classbrowserservice* service);
 // The class browser's answers installed now.
 classbrowserservice& classbrowser();
 
+// The state of a class slot (of its file) something was read from: the
+// slot's edits and record count, the file's generation and the manager's
+// forgets. It stands while no record was changed by this process through
+// any library object on the file and no block was dropped from the cache
+// (another process wrote the file, or a journal was played back).
+struct slotstamp {
+  // Remembers the state of the slot (of the file db) now.
+  void readfrom(const tqslot* slot, const tqdbase* db);
+  // Whether the slot is still as it was then.
+  bool stands(const tqslot* slot, const tqdbase* db) const;
+
+ private:
+  const tqslot* mSlot = nullptr;
+  uint32_t mEdits = 0;
+  int32_t mGeneration = 0;
+  int32_t mRecords = 0;
+  uint32_t mForgets = 0;
+};
+
 // What the directory keeps of a library's classes once it has read every
 // class record in name order (the open's check of the name index does):
 // each class's number, name, type and flags in the order of the name
@@ -86,7 +105,7 @@ classbrowserservice& classbrowser();
 // by this process since (through any library object on the file), and no
 // block dropped from the cache since (another process wrote the file, or
 // a journal was played back).
-struct classkeep {
+struct classkeep : slotstamp {
   struct entry {
     int32_t number = 0;
     fmtty type = 0;
@@ -101,18 +120,6 @@ struct classkeep {
   // this state of the slot; listings read the records until it changes.
   bool usable = true;
 
-  // Remembers the state of the slot (of the file db) the entries were read
-  // from.
-  void readfrom(const tqslot* slot, const tqdbase* db);
-  // Whether the slot is still as the entries were read from it.
-  bool stands(const tqslot* slot, const tqdbase* db) const;
-
- private:
-  const tqslot* mSlot = nullptr;
-  uint32_t mEdits = 0;
-  int32_t mGeneration = 0;
-  int32_t mRecords = 0;
-  uint32_t mForgets = 0;
 };
 
 class classdir {

@@ -555,6 +555,64 @@ TEST_F(Store, AlwaysPrivateAndSettingsSurviveReopening) {
   EXPECT_EQ(textval(v), "");
 }
 
+// A setting is read once and kept while the file stays as it was: a repeated
+// question reads no record (the current record stays where it was). Each
+// change shows at the next question, whoever made it: this object, another
+// library object on the same file, another process.
+TEST_F(Store, ASettingKeptIsReadAgainOnlyAfterTheFileChanged) {
+  const auto put = [](tqappfileStd& lib, const char* text) {
+    fldval v;
+    v.setchar(str255(text, kCsetNative), 0);
+    return lib.setmisc(1, v, 1);
+  };
+  struct {
+    const char* what;
+    std::function<void(tqappfileStd&)> change;
+  } const cases[] = {
+      {"through this object", [&](tqappfileStd& lib) { ASSERT_EQ(put(lib, "after"), 0); }},
+      {"through another object on the file",
+       [&](tqappfileStd&) {
+         tqappfileStd second;
+         ASSERT_EQ(openlib(second, "kept.lbs", 1), 0);
+         ASSERT_EQ(put(second, "after"), 0);
+         ASSERT_EQ(second.close(), 0);
+       }},
+      {"by another process",
+       [&](tqappfileStd&) {
+         const pid_t child = spawn([&] {
+           tqappfileStd other;
+           return openlib(other, "kept.lbs", 1) == 0 && put(other, "after") == 0 && other.close() == 0;
+         });
+         ASSERT_TRUE(succeeded(child));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t other = 0;
+    {
+      short err = 0;
+      auto made = make("kept.lbs", 1, &err);
+      ASSERT_EQ(err, 0);
+      ASSERT_EQ(classdir(made.get()).insert(str255("Other", kCsetNative), kFmtCode, other), 0);
+      ASSERT_EQ(put(*made, "before"), 0);
+    }
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "kept.lbs", 1), 0);
+    fldval v;
+    ASSERT_EQ(lib.getmisc(1, v), 0);
+    EXPECT_EQ(textval(v), "before");
+    ASSERT_EQ(lib.crbFindid(other), 21);  // found
+    ASSERT_EQ(lib.getmisc(1, v), 0);
+    EXPECT_EQ(textval(v), "before");
+    EXPECT_EQ(lib.crbGetid(), other) << "the repeated question read the header class again";
+    c.change(lib);
+    ASSERT_EQ(lib.getmisc(1, v), 0);
+    EXPECT_EQ(textval(v), "after");
+    ASSERT_EQ(lib.close(), 0);
+    std::filesystem::remove(path("kept.lbs"));
+  }
+}
+
 // The library's own file is found under any name that reaches it: the one
 // it was opened by, a link, a name it was given while open, a name with
 // letters the platform's character set writes otherwise than the operating
