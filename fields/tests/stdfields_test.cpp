@@ -4131,6 +4131,33 @@ TEST_F(StandardFields, AFontComboBoxesOpenListMarksTrueTypeFonts) {
   fonts->drop(0);
 }
 
+TEST_F(StandardFields, AFontComboBoxHearsItsFontTableChange) {
+  // Standard messages 2 and 3 reach every field of every window; the box
+  // reloads only for the table it shows (window fonts here).
+  tqappfile lib, other;
+  tqappfile::fonttable& fonts = lib.getfonttab(false);
+  fonts.numbers[0] = xFONTgetFontNumber("DejaVu Sans");
+  ASSERT_NE(fonts.numbers[0], 0);
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* box = styled(new tqfFontComboBox(&c, 0, 0, &lib, 0), c);
+  box->loadFonts(1);
+  ASSERT_EQ(box->linecount(), 1);
+  fonts.numbers[1] = xFONTgetFontNumber("DejaVu Serif");
+  ASSERT_NE(fonts.numbers[1], 0);
+  struct message {
+    int32_t code;
+    tqappfile* library;
+    int32_t lines;
+  };
+  for (const message& m : {message{tqfFontComboBox::kStdReportFontsChanged, &lib, 1},
+                           message{tqfFontComboBox::kStdWindowFontsChanged, &other, 1},
+                           message{tqfFontComboBox::kStdWindowFontsChanged, &lib, 2}}) {
+    tqfld::stdMessAll(m.code, reinterpret_cast<intptr_t>(m.library), 0);
+    EXPECT_EQ(box->linecount(), m.lines) << "message " << m.code;
+  }
+  EXPECT_EQ(box->getLine(2), "DejaVu Serif");
+}
+
 TEST_F(StandardFields, AProgressPaneTilesItsIconAcrossItsFilledPart) {
   squares icons;
   GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
