@@ -3,8 +3,11 @@
 
 #include "library/appfile.h"
 
+#include <vector>
+
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
+#include "library/appstore.h"
 #include "library/instlib.h"
 #include "library/wsindex.h"
 
@@ -57,4 +60,13 @@ void tqappfile::setsuperclass(int32_t cls, int32_t super) {
     mSuperclasses[cls] = super;
 }
 
-std::vector<tqappfile*> openlibraries() { return openlibs::all(); }
+// A library object whose file was closed lives on in the registry until it
+// is deleted; it is no open library.
+std::vector<tqappfile*> openlibraries() {
+  std::vector<tqappfile*> open = openlibs::all();
+  std::erase_if(open, [](tqappfile* lib) {
+    auto* store = dynamic_cast<tqappfileStd*>(lib);
+    return store != nullptr && !store->isopen();
+  });
+  return open;
+}

@@ -78,18 +78,10 @@ void instfullname(const fmtref& cls, strxxx& name) {
   name.assign(str255(full.c_str(), kCsetNative));
 }
 
-// A library object whose file was closed lives on in the registry until it
-// is deleted: it never answers for a name an open library also has.
-static bool closedstore(tqappfile* lib) {
-  auto* store = dynamic_cast<tqappfileStd*>(lib);
-  return store != nullptr && !store->isopen();
-}
-
 tqappfile* findlibrary(const strxxx& name) {
   str255 asked;
   asked.assign(name);
-  std::vector<tqappfile*> open = openlibraries();
-  std::erase_if(open, closedstore);
+  const std::vector<tqappfile*> open = openlibraries();
   for (tqappfile* lib : open)
     if (samename(libraryname(lib), asked)) return lib;
   // Names written before a library was known by the name it is open under

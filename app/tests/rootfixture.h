@@ -29,6 +29,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/instance.h"
+#include "library/objectinst.h"
 #include "library/tests/libfixture.h"
 
 namespace roottest {
@@ -49,6 +50,8 @@ class rootfx : public libtest::libenginefx {
     // The thread starts in the built-in task, whatever an earlier test left.
     threadGMvars::current().curtask = appinst::builtintask;
     host = make("host.lbs");
+    // Each test starts with no object of an earlier one.
+    EXPECT_EQ(referencedobjects().size(), 0u) << "objects made by reference in an earlier test";
   }
   void TearDown() override {
     // Tasks a test opened in the host library go with it: a later test's
@@ -62,6 +65,20 @@ class rootfx : public libtest::libenginefx {
     app.reset();
     threadGMvars::current().curtask = nullptr;
     libenginefx::TearDown();
+    // An object made by reference ($newref) belongs to no value: it lives
+    // until a method deletes it through a reference, as in the program.
+    // What the test left goes with it, once every value that could hold an
+    // object is gone.
+    for (objectinst* object : referencedobjects()) delete object;
+  }
+
+  // The object instances a reference was ever made to.
+  static std::vector<objectinst*> referencedobjects() {
+    std::vector<objectinst*> out;
+    appinst* at = nullptr;
+    while (appinst::next(at, static_cast<uchar>(0)))
+      if (auto* object = dynamic_cast<objectinst*>(at); object != nullptr && object->referenced()) out.push_back(object);
+    return out;
   }
 
   // A library file in the test's folder, closed again; with a start-up

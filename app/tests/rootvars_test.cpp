@@ -226,6 +226,20 @@ TEST_F(RootVars, ClassVariablesOfAClassAreAddedAndRemoved) {
   v = run("make r refer to " + g + ".cv3\nset n to " + g + ".$remove(r)");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(storednames(store), (std::vector<std::string>{"cv5", "cv2", "", "cv4", "qty"}));
+
+  // A name no variable can have is refused with the bad name error: "$"
+  // first names an attribute; a name the group takes has none.
+  const struct {
+    const char* name;
+    double error;
+  } names[] = {{"$cv9", 1546}, {"9cv", 1546}, {"cv.9", 1546}, {"cv 9", 0}};
+  for (const auto& c : names) {
+    SCOPED_TRACE(c.name);
+    v = run("set #ERRCODE to 0\nset s to 'x'\nset s to " + g + ".$add('" + c.name + "').$name\nset code to #ERRCODE");
+    EXPECT_EQ(v.code, c.error);
+    EXPECT_EQ(v.s.empty(), c.error != 0) << v.s;
+  }
+  EXPECT_EQ(storednames(store), (std::vector<std::string>{"cv5", "cv2", "cv 9", "cv4", "qty"}));
 }
 
 // A class that has no variables of a kind yet takes its first one.

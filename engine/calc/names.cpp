@@ -699,6 +699,11 @@ void listnames(lsttype* list, const locptype& loc, strxxx& prefix, int32_t filen
   }
 }
 
+bool validvarname(const locptype& loc, int32_t fileno, const strxxx& name) {
+  str255 cleaned(name);
+  return cleanvarname(loc, fileno, cleaned);
+}
+
 int16_t addlocvar(const locptype& loc, int32_t fileno, short preferred, uchar isParameter, strxxx& name,
                   finfotype& info, short& fieldno, uchar& renamed) {
   fieldno = 0;

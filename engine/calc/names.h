@@ -161,6 +161,9 @@ void listnames(lsttype* list, strxxx& prefix, rdeftype* def, uchar ignorecase, u
 // 0 or 1546 (bad name), 2867 (local table full), 2868 (other table full).
 int16_t addlocvar(const locptype& loc, int32_t fileno, short preferred, uchar isParameter, strxxx& name,
                   finfotype& info, short& fieldno, uchar& renamed);
+// Whether name can be the name of a new variable of table fileno at loc,
+// as addlocvar checks it (blanks count as underscores); false answers 1546.
+bool validvarname(const locptype& loc, int32_t fileno, const strxxx& name);
 
 }  // namespace tqclientnames
 

@@ -237,7 +237,9 @@ int16_t donotationcall(sqctype& line, const locptype& loc, const strxxx& target,
   fldval result;
   // A calculation goes on past a method its item does not have; a do line
   // that calls it did not do what it was told. A path that failed inside a
-  // method the call ran (a window's construct method) is that method's.
+  // method the call ran (a window's construct method) is that method's, and
+  // stays the thread's error as after any calculation that ran the method;
+  // a call that set no error leaves the one from before.
   threadGMvars& gm = threadGMvars::current();
   const int32_t before = gm.errcode;
   const int16_t depth = gm.customcnt;
@@ -246,7 +248,7 @@ int16_t donotationcall(sqctype& line, const locptype& loc, const strxxx& target,
                                0, result);
   tokens.alloc(0);
   const bool unresolved = gm.errcode == kErrCannotResolve && errordepth() == depth;
-  if (!unresolved) gm.errcode = before;
+  if (gm.errcode == 0) gm.errcode = before;
   if (err) return err;
   if (unresolved) return kErrNoDoMethod;
   fldfnxn dest;

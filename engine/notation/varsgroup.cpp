@@ -10,6 +10,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
@@ -239,6 +240,12 @@ void addvar(tqitemref& item, const locptype& loc, int32_t kind, short mfield, sh
       place = f;
       break;
     }
+  }
+  // A name no variable can have ("$" first names an attribute) is an
+  // error, not only nothing added.
+  if (!name.empty() && !tqclientnames::validvarname(loc, kind, name)) {
+    setrterror(kErrBadVariableName);
+    return;
   }
   short taken = 0;
   if (place >= kMaxAddedColumn || name.empty() || def.findname(name, taken, ignorecase(loc) ? 1 : 0)) return;

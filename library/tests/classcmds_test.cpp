@@ -5,6 +5,7 @@
 // commands run from method text with their answers and flags; and what the
 // open library shows after a class change whose write failed.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -656,6 +657,18 @@ TEST_F(ClassCmds, FullClassNamesUseTheNameALibraryWasOpenedUnder) {
   third->close();
   EXPECT_EQ(findlibrary(nm("otherfile")), other.get());
   other->close();
+}
+
+// A library whose file was closed is no open library, though its object
+// lives on until it is deleted.
+TEST_F(ClassCmds, AClosedLibraryIsNotAmongTheOpenOnes) {
+  auto other = make("closing.lbs");
+  const auto listed = [](tqappfile* lib) { return std::ranges::count(openlibraries(), lib); };
+  EXPECT_EQ(listed(other.get()), 1);
+  EXPECT_EQ(listed(lib.get()), 1);
+  other->close();
+  EXPECT_EQ(listed(other.get()), 0);
+  EXPECT_EQ(listed(lib.get()), 1);
 }
 
 TEST_F(ClassCmds, SplitsTextAtTheLastSingleSlash) {

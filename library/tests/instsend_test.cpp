@@ -117,6 +117,34 @@ TEST_F(InstSend, DoMethodOfAnyItemRunsAsInACalculation) {
   EXPECT_EQ(run(inst, leaf, static_cast<short>(instfmt(leaf).getscnt(0) - 1), result), 25156);
 }
 
+// An error a method run by a do line leaves in the thread's error (a
+// method it calls that its own instance does not have, which a calculation
+// goes on past) stays there, as after a calculation that runs the method;
+// an error the thread had before the call stays when the call sets none.
+TEST_F(InstSend, DoMethodKeepsTheErrorTheMethodItRanLeft) {
+  method(base, "$warn", "Set r to $thisinst.$nosuch()\nReturn 7", {"r"}, 0);
+  method(base, "$quiet", "Return 8");
+  constexpr int32_t kCannotResolve = 25207;  // a name of the path is nothing there
+  const struct {
+    const char* text;
+    int32_t before, after;
+  } cases[] = {
+      {"make ref refer to $thisinst\ndo ref.$warn into r\nReturn r", 0, kCannotResolve},
+      {"make ref refer to $thisinst\nSet r to ref.$warn()\nReturn r", 0, kCannotResolve},
+      {"make ref refer to $thisinst\ndo ref.$quiet into r\nReturn r", 1234, 1234},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    typed(leaf, "$case", c.text);
+    const short m = static_cast<short>(instfmt(leaf).getscnt(0) - 1);
+    threadGMvars::current().errcode = c.before;
+    fldval result;
+    EXPECT_EQ(run(inst, leaf, m, result), 0);
+    EXPECT_GT(num(result), 6);
+    EXPECT_EQ(threadGMvars::current().errcode, c.after);
+  }
+}
+
 TEST_F(InstSend, DoMethodRunsInTheSuperclassLevelsMethodForTheWholeInstance) {
   // A line of base's method, run at the base level: the target is the whole
   // instance, so mid's override answers.
