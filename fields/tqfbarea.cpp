@@ -23,8 +23,6 @@ constexpr int32_t kEvAfterClick = 116;
 constexpr int32_t kEvStandardCommand = 115;
 // How long a flashed press shows (ticks of 1/60 second).
 constexpr uint32_t kFlashTicks = 20;
-// The frame of an area in design mode.
-constexpr uint32_t kDesignFrame = 0x80000036;
 // No pattern: the area draws no background.
 constexpr uint16_t kNoPattern = 15;
 
@@ -95,7 +93,7 @@ bool tqfButtonArea::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect r;
   WNDgetClientRect(hwnd, &r);
   if (state(2) & kState2Design) {
-    theme::frame(ps->dc, r, GDIresolveColor(kDesignFrame));
+    paintGrayFrame(ps->dc, &r);
     return true;
   }
   if (mHilited && !mNoInvert) GDIinvertRect(ps->dc, &r);

@@ -554,6 +554,17 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   area.bottom -= 1;
   area.right -= 1;
   if (area.right < area.left) return true;
+  if (state(2) & kState2Design) {
+    // Designed, the text area shows the field's design look.
+    qrect saved;
+    GDIgetClipRect(ps->dc, &saved);
+    qrect clip{std::max(area.top, saved.top), std::max(area.left, saved.left), std::min(area.bottom, saved.bottom),
+               std::min(area.right, saved.right)};
+    GDIsetClipRect(ps->dc, &clip);
+    paintDesign(hwnd, ps->dc, &area);
+    GDIsetClipRect(ps->dc, &saved);
+    return true;
+  }
   const bool hilite = hasfocus() && !mDropped;
   if (hilite) theme::fill(ps->dc, area, GDIresolveColor(kHiliteColour));
   const int32_t line = curline();

@@ -108,6 +108,9 @@ enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelec
 // The text's inset in the field, and the highlight colours.
 constexpr int32_t kTextInsetH = 2;
 constexpr int32_t kTextInsetV = 1;
+// Border kinds that show no line of their own (none, a frame in the face
+// colour, a shadow): text in them starts at the top.
+constexpr int16_t kBorderNone = 0, kBorderFaceFrame = 11, kBorderShadow = 35;
 constexpr uint32_t kHiliteColour = 0x8000000D;
 constexpr uint32_t kHiliteTextColour = 0x8000000E;
 // An entry field's own fill: the window background, with the window text
@@ -1447,10 +1450,33 @@ void tqfEdit::killFocus() {
   if (haswindow()) WNDdestroyCaret(hwnd());
 }
 
+bool tqfEdit::hasborderline() const {
+  if (!haswindow()) return false;
+  WNDborderStruct border;
+  WNDgetBorderSpec(frameHwnd(), &border);
+  return border.style != kBorderNone && border.style != kBorderFaceFrame && border.style != kBorderShadow;
+}
+
+int32_t tqfEdit::texttop(const qrect& client) const {
+  const int32_t top = client.top + kTextInsetV;
+  if (!mCentreText || !hasborderline()) return top;
+  const GDItextSpecStruct spec = textspec();
+  const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
+  const int32_t line = info.ascent + info.descent + info.leading;
+  return top + (client.bottom - client.top + 1 - line) / 2;
+}
+
 bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
+  if (state(2) & kState2Design) {
+    // Designed: the design look in place of the text, and a grey frame
+    // where the field has no border line to show where it lies.
+    paintDesign(hwnd, ps->dc, nullptr);
+    if (!hasborderline()) paintGrayFrame(ps->dc, &client);
+    return true;
+  }
   const std::string shown = displaytext();
   const auto length = static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX));
   // Right-to-left text is laid from the right: its characters are drawn
@@ -1459,7 +1485,7 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const auto* text = reinterpret_cast<const uchar*>(drawn.data());
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
-  const int32_t x = leftedge(), top = client.top + kTextInsetV;
+  const int32_t x = leftedge(), top = texttop(client);
   const int32_t width = shownwidth(shown, length);
   // The selection, in display positions.
   int32_t from = mMask ? mMask->dataToDisplayIndex(mFirst) : mFirst;

@@ -115,6 +115,9 @@ class tqfEdit : public tqfld {
   void settextdrop(uchar on) { mTextDrop = on; }
   void setanydrop(uchar on) { mAnyDrop = on; }
   void setnocontextmenu(uchar on) { mNoContextMenu = on; }
+  // The text stands centred between the top and bottom of a bordered field
+  // (centreText, on at first); unbordered, it starts at the top.
+  void setcentretext(uchar on) { mCentreText = on; }
 
   // Horizontal scrolling (attribute 409): a text wider than the field
   // scrolls by whole scroll units (the font's widest character) so that
@@ -249,6 +252,10 @@ class tqfEdit : public tqfld {
   // The text in the field's font and text colour over its background, the
   // selection highlighted while the field has the focus.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Where the first line of text is drawn in a client area.
+  int32_t texttop(const qrect& client) const;
+  // Whether the field's border shows a line (not none, face frame, shadow).
+  bool hasborderline() const;
   // In an editable field a press puts the insertion point at the
   // character under the mouse (with shift it extends the selection), a
   // double click selects the word there (and sends the double-click event
@@ -363,6 +370,7 @@ class tqfEdit : public tqfld {
   uchar mTextDrop = 1;
   uchar mAnyDrop = 0;
   uchar mNoContextMenu = 0;
+  uchar mCentreText = 1;
   uchar mDropShown = 0;
   int32_t mDropPos = -1;
   int32_t mAnchor = 0;

@@ -53,6 +53,19 @@ tqfFontComboBox::~tqfFontComboBox() {
   if (isValid(mSizes) && mSizes->fontcombo() == this) mSizes->setFontCombo(nullptr);
 }
 
+intptr_t tqfFontComboBox::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  const int32_t code = message - kStdMessage;
+  if (code == kStdWindowFontsChanged || code == kStdReportFontsChanged) {
+    if (mTable != nullptr && reinterpret_cast<tqappfile*>(wParam) == mTable &&
+        (code == kStdReportFontsChanged) == (mReportFonts != 0)) {
+      loadFonts(1);
+      setFontFromEdit();
+    }
+    return 0;
+  }
+  return tqfComboBox::WndProc(message, wParam, lParam);
+}
+
 bool tqfFontComboBox::setup(FLDcreateStruct* create) {
   if (!tqfComboBox::setup(create)) return false;
   if (mLinkOnSetup) link();

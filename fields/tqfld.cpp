@@ -6,6 +6,7 @@
 
 #include "fields/fldtip.h"
 
+#include <algorithm>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -23,6 +24,9 @@
 #include "fields/fldevent.h"
 #include "fields/tqwfld.h"
 #include "platform/errors.h"
+#include "platform/gdi.h"
+#include "platform/gdicolor.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -928,4 +932,60 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     return 1;
   }
   return result;
+}
+
+namespace {
+// Background objects are numbered from here on.
+constexpr int32_t kFirstBackgroundNumber = 16384;
+// The design frame: a dotted pattern in the design grey over white.
+constexpr uint16_t kGrayFramePattern = 19;
+constexpr uint32_t kGrayFrameColour = 0x80000034;
+constexpr uint32_t kWhite = 0xFFFFFF;
+}  // namespace
+
+void tqfld::paintDesign(HWNDstruct* hwnd, HDCstruct* dc, qrect* r) {
+  if (dc == nullptr || fieldnumber() >= kFirstBackgroundNumber) return;
+  qrect area;
+  if (r == nullptr) {
+    WNDgetClientRect(hwnd, &area);
+    r = &area;
+  }
+  // Bar 1 is the vertical one, 0 the horizontal.
+  long hpos = 0, vpos = 0, hmin = 0, hmax = 0, vmin = 0, vmax = 0, page = 0;
+  WNDgetScrollPos(hwnd, 0, &hpos);
+  WNDgetScrollPos(hwnd, 1, &vpos);
+  WNDgetScrollRange(hwnd, 0, &hmin, &hmax, &page);
+  WNDgetScrollRange(hwnd, 1, &vmin, &vmax, &page);
+  r->top -= static_cast<int32_t>(vpos - vmin) * scrollunit(1);
+  r->left -= static_cast<int32_t>(hpos - hmin) * scrollunit(0);
+  tqwfld* top = getWrfmtField();
+  if (top == nullptr) return;
+  str255 name;
+  top->getUdName(this, name);
+  if (name.empty()) return;
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(dc, &spec);
+  GDIsetTextColor(dc, GDIresolveColor(spec.colour));
+  const int32_t x = spec.justification == kJstRight    ? r->right
+                    : spec.justification == kJstCentre ? r->left + (r->right - r->left + 1) / 2
+                                                       : r->left;
+  GDIdrawText(dc, x, r->top, name.chars(), name.len(), static_cast<qjst>(spec.justification));
+  GDIendText(dc, &spec);
+}
+
+void tqfld::paintGrayFrame(HDCstruct* dc, const qrect* r) {
+  if (dc == nullptr || r == nullptr) return;
+  const uint32_t text = GDIgetTextColor(dc), back = GDIgetBkColor(dc);
+  GDIsetTextColor(dc, GDIresolveColor(kGrayFrameColour));
+  GDIsetBkColor(dc, kWhite);
+  HBRUSHstruct* brush = GDIcreateBrush(kGrayFramePattern);
+  // The four one-pixel sides, so that the inside is left as it is.
+  const qrect sides[] = {{r->top, r->left, r->top, r->right},
+                         {r->bottom, r->left, r->bottom, r->right},
+                         {r->top, r->left, r->bottom, r->left},
+                         {r->top, r->right, r->bottom, r->right}};
+  for (const qrect& side : sides) GDIfillRect(dc, &side, brush);
+  GDIdeleteObject(brush);
+  GDIsetTextColor(dc, text);
+  GDIsetBkColor(dc, back);
 }

@@ -338,8 +338,8 @@ class tqfld : public WNDprocClass {
   // Standard messages 28 and 29: a library closed or opened (wParam the
   // library).
   static constexpr int32_t kStdLibraryClosed = 28, kStdLibraryOpened = 29;
-  // Sends standard message code to every field through the top field of
-  // every open window, front to back.
+  // Sends standard message code to every field of every open window, front
+  // to back, each window's top field before the fields below it.
   static void stdMessAll(int32_t code, intptr_t wParam, intptr_t lParam);
 
   // --- the field's window ---
@@ -370,6 +370,13 @@ class tqfld : public WNDprocClass {
   // Paints the field; true when painted. The base paints nothing over its
   // background.
   virtual bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps);
+  // The design look of the field: its name at the top of the rectangle
+  // (null: the window's client area, moved by the window's scroll). Nothing
+  // for a background object.
+  void paintDesign(HWNDstruct* hwnd, HDCstruct* dc, qrect* r);
+  // The one-pixel dotted grey frame just inside a rectangle that shows
+  // where a frameless object lies while it is designed.
+  static void paintGrayFrame(HDCstruct* dc, const qrect* r);
   // Fills the field's client area with its background (its colours and
   // pattern, or its parent's when it uses the parent's background).
   virtual bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc);

@@ -370,8 +370,6 @@ constexpr uint32_t kToolFace = 0x8000002D;
 constexpr int32_t kGapUnder = 4, kGapBeside = 8;
 // The button mode of the window's default (OK) button.
 constexpr int32_t kDefaultMode = 1;
-// The frame of a frameless button while it is designed.
-constexpr uint32_t kDesignFrame = 0x80000036;
 // The window long of the extended style.
 constexpr long kLongExStyle = -20;
 }  // namespace
@@ -407,7 +405,7 @@ void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t fla
     case kStyleFrameless:
       // No frame: the parent painted under the transparent window, framed
       // in grey while designed.
-      if (state(2) & kState2Design) theme::frame(dc, r, GDIresolveColor(kDesignFrame));
+      if (state(2) & kState2Design) paintGrayFrame(dc, &r);
       break;
     case kStylePush:
     case kStyleOwnColours:

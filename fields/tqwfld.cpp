@@ -274,10 +274,16 @@ int16_t tqwfld::doCloseWindowCommand(int32_t code) {
 void tqfld::stdMessAll(int32_t code, intptr_t wParam, intptr_t lParam) {
   std::vector<tqwnd*> order;
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) order.push_back(w);
+  // Every field of every window hears it, each window's top field first;
+  // a field that hears of it may close windows or remove fields.
+  std::vector<tqfld*> fields;
   for (tqwnd* w : order) {
-    // A field that hears of it may close windows.
-    if (tqwnd::isValid(w) && w->wfld != nullptr) w->wfld->WndProc(kStdMessage + code, wParam, lParam);
+    if (!tqwnd::isValid(w) || w->wfld == nullptr) continue;
+    fields.push_back(w->wfld);
+    for (tqfld* at = nullptr; w->wfld->belowChild(at, 1, 1);) fields.push_back(at);
   }
+  for (tqfld* field : fields)
+    if (isValid(field)) field->WndProc(kStdMessage + code, wParam, lParam);
 }
 
 tqbobj* tqwfld::makebobj(crbtype* record, tqappfile* lib) {

@@ -3363,11 +3363,25 @@ TEST_F(StandardFields, AFramelessButtonShowsItsParentAndPlacesItsTextByItsJustif
       EXPECT_NEAR((from + to) / 2, 80, 2);
     }
   }
-  // Designed, it shows a grey frame; the system button draws its own
-  // face over the parent.
+  // Designed, it shows a dotted frame, design grey over white, with the
+  // parent left inside; the system button draws its own face over the
+  // parent.
   bare->state(2) |= tqfld::kState2Design;
   bare->inval(nullptr);
-  EXPECT_EQ(pixel(10, 20), GDIresolveColor(0x80000036) & 0xFFFFFF);
+  const uint32_t grey = GDIresolveColor(0x80000034) & 0xFFFFFF;
+  ASSERT_NE(grey, 0xFFFFFFu);
+  for (int x : {10, 149}) {
+    int greys = 0, whites = 0;
+    for (int y = 10; y <= 39; y++) {
+      greys += pixel(x, y) == grey;
+      whites += pixel(x, y) == 0xFFFFFF;
+    }
+    // About every other pixel of the side (the pattern follows the window).
+    EXPECT_EQ(greys + whites, 30) << "side at " << x;
+    EXPECT_GE(greys, 14);
+    EXPECT_GE(whites, 14);
+  }
+  EXPECT_EQ(pixel(20, 14), window) << "the inside is left as it was";
   bare->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
   bare->setbuttonstyle(tqfPush::kStyleSystem);
   bare->inval(nullptr);
@@ -4131,6 +4145,33 @@ TEST_F(StandardFields, AFontComboBoxesOpenListMarksTrueTypeFonts) {
   fonts->drop(0);
 }
 
+TEST_F(StandardFields, AFontComboBoxHearsItsFontTableChange) {
+  // Standard messages 2 and 3 reach every field of every window; the box
+  // reloads only for the table it shows (window fonts here).
+  tqappfile lib, other;
+  tqappfile::fonttable& fonts = lib.getfonttab(false);
+  fonts.numbers[0] = xFONTgetFontNumber("DejaVu Sans");
+  ASSERT_NE(fonts.numbers[0], 0);
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* box = styled(new tqfFontComboBox(&c, 0, 0, &lib, 0), c);
+  box->loadFonts(1);
+  ASSERT_EQ(box->linecount(), 1);
+  fonts.numbers[1] = xFONTgetFontNumber("DejaVu Serif");
+  ASSERT_NE(fonts.numbers[1], 0);
+  struct message {
+    int32_t code;
+    tqappfile* library;
+    int32_t lines;
+  };
+  for (const message& m : {message{tqfFontComboBox::kStdReportFontsChanged, &lib, 1},
+                           message{tqfFontComboBox::kStdWindowFontsChanged, &other, 1},
+                           message{tqfFontComboBox::kStdWindowFontsChanged, &lib, 2}}) {
+    tqfld::stdMessAll(m.code, reinterpret_cast<intptr_t>(m.library), 0);
+    EXPECT_EQ(box->linecount(), m.lines) << "message " << m.code;
+  }
+  EXPECT_EQ(box->getLine(2), "DejaVu Serif");
+}
+
 TEST_F(StandardFields, AProgressPaneTilesItsIconAcrossItsFilledPart) {
   squares icons;
   GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
@@ -4270,4 +4311,59 @@ TEST_F(StandardFields, ADesignedStatusBarKeepsTheInspectorAndTheDesignEditorInSt
   EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, 2, 0, 0), 1u);
   EXPECT_EQ(bar->activepane(), 0) << "the selection cleared";
   setidetoolservice(before);
+}
+
+TEST_F(StandardFields, AnEntryFieldCentresItsTextInABorderAndShowsItsNameWhenDesigned) {
+  tqfEdit* e = entry(1, qrect{10, 10, 49, 150});
+  e->settext("Hello");
+  const uint32_t back = pixel(120, 30);
+  // The rows holding ink, inside the border.
+  const auto inkrows = [&](int32_t& from, int32_t& to) {
+    from = INT32_MAX, to = INT32_MIN;
+    e->inval(nullptr);
+    for (int y = 12; y <= 47; y++)
+      for (int x = 12; x <= 60; x++)
+        if (pixel(x, y) != back) {
+          from = std::min(from, y), to = std::max(to, y);
+          break;
+        }
+  };
+  struct bordercase {
+    int16_t style;
+    bool centred;
+  };
+  for (const bordercase b : {bordercase{0, false}, bordercase{11, false}, bordercase{1, true}}) {
+    WNDborderStruct border(b.style);
+    border.pen.width = 1;
+    WNDsetBorderSpec(e->frameHwnd(), &border, 1);
+    qrect client;
+    WNDgetClientRect(e->hwnd(), &client);
+    int32_t from = 0, to = 0;
+    inkrows(from, to);
+    ASSERT_LE(from, to) << "border " << b.style;
+    if (b.centred) EXPECT_NEAR((from + to) / 2, 30, 3) << "centred between the border's lines";
+    else EXPECT_LE(from, 10 + client.top + 5) << "border " << b.style << ": at the top";
+  }
+  // Designed, with no border line: the field's name in place of its text
+  // and a dotted grey frame round it.
+  WNDborderStruct none(0);
+  WNDsetBorderSpec(e->frameHwnd(), &none, 1);
+  e->settext("WWWWWWWWWW");
+  int32_t from = 0, to = 0;
+  inkrows(from, to);
+  ASSERT_LE(from, to);
+  ASSERT_TRUE(top->setUdName(e, str255("ab", kCsetNative)));
+  e->state(2) |= tqfld::kState2Design;
+  int inked = 0;
+  e->inval(nullptr);
+  for (int x = 40; x <= 140; x++) inked += pixel(x, 16) != back;
+  EXPECT_EQ(inked, 0) << "the text is not drawn, the short name ends before";
+  const uint32_t grey = GDIresolveColor(0x80000034) & 0xFFFFFF;
+  int greys = 0;
+  for (int y = 10; y <= 49; y++) greys += pixel(10, y) == grey;
+  EXPECT_GE(greys, 19) << "a dotted frame on the left side";
+  EXPECT_LE(greys, 21);
+  inkrows(from, to);
+  EXPECT_LE(from, to) << "the name shows";
+  e->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
 }
