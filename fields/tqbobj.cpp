@@ -289,14 +289,17 @@ void tqbobj::readfont(crbtype* record, tqappfile* lib) {
   GDIscaleFont(&text.font, FLDresolutionWord(lib));
 }
 
+bool tqbobj::levellocp(locptype& loc) const {
+  constexpr int kLevelShift = 16;
+  return tqfld::isValid(owner) &&
+         owner->getLocpAtLevel(loc, static_cast<int16_t>((inheritance >> kLevelShift) & 0x7FFF));
+}
+
 std::string tqbobj::showntext() const {
   if (kind != kText || calc.gettype() != fftCalculation || (flags & kFlagDesign) || !tqfld::isValid(owner))
     return data;
-  // An object of a superclass works its text out at that class's level
-  // (bits 16 on of its inheritance word).
-  constexpr int kLevelShift = 16;
   locptype loc{};
-  if (!owner->getLocpAtLevel(loc, static_cast<int16_t>((inheritance >> kLevelShift) & 0x7FFF))) return data;
+  if (!levellocp(loc)) return data;
   fldval held(calc);
   short calckind = 0;
   uchar* tokens = nullptr;
