@@ -587,6 +587,9 @@ void tqbobj::paint(HDCstruct* dc) {
     offsetForScroll(window, r);
     offsetForScroll(window, stored);
   }
+  // With the class editor showing numbers, texts show no text and
+  // components are not drawn: the number stands there instead.
+  const bool numbers = (flags & kFlagDesign) && tqfld::isValid(owner) && owner->showsnumbers();
   switch (kind) {
     case kLine:
       paintLine(dc, stored, border);
@@ -616,6 +619,10 @@ void tqbobj::paint(HDCstruct* dc) {
     case kLabel: {
       // Report objects show the page behind their text.
       if (!(flags & kFlagReport)) fill(dc, r, pattern, forecolour, backcolour, kRect);
+      if (numbers) {
+        designframe(dc, r);
+        break;
+      }
       if (kind == kText && tqfld::isValid(owner) && !data.empty()) {
         // A text is laid out in lines across its width, in the styles and
         // colours its text names.
@@ -648,10 +655,13 @@ void tqbobj::paint(HDCstruct* dc) {
       break;
     }
     case kComponent:
-      paintExtBObj(dc, r);
+      if (!numbers) paintExtBObj(dc, r);
       break;
     default:
       // The other kinds of the range draw nothing.
       break;
   }
+  if (numbers && (!(flags & kFlagIsField) || istextual()))
+    tqfld::paintNumberText(dc, r, text, inheritance != 0 ? std::string() : std::to_string(recordnumber),
+                           (owner->designlook() & tqfld::kLookBoxed) != 0);
 }
