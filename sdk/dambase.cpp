@@ -323,6 +323,22 @@ bool tqfDAMbaseObj::commit() {
   return true;
 }
 
+// In automatic mode each statement is a transaction of its own: a statement
+// that answers rows ends its transaction when its rows are all fetched or
+// given up, so that the session's next read sees what others committed
+// since (a server that reads from one snapshot per transaction would
+// otherwise show the first read's rows for ever). While another statement
+// is still reading, its open cursor keeps the transaction until it ends.
+// The transaction wrote nothing, so no statement is treated by the commit
+// mode, and a commit that fails loses nothing: the failure is not the
+// read's (a lost connection shows at the session's next statement).
+void tqfDAMbaseObj::endRead() {
+  if (mState != kSessionLoggedOn || !mAllowsTransactions || mTranMode != kTranAutomatic) return;
+  for (tqfDAMStatementObj* s = mStatements; s; s = static_cast<tqfDAMStatementObj*>(s->getNext()))
+    if (s->resultsPending()) return;
+  dCommit();
+}
+
 bool tqfDAMbaseObj::rollback() {
   if (mState != kSessionLoggedOn) return setError(-32), false;
   if (!mAllowsTransactions) return setError(-44), false;

@@ -75,6 +75,9 @@ class tqfDAMbaseObj {
   bool begin();
   bool commit();
   bool rollback();
+  // Ends a read's transaction in automatic mode once no statement of the
+  // session is still reading.
+  void endRead();
   bool clearStatements();
   void dropStatements();
 

@@ -542,6 +542,7 @@ bool tqfDAMStatementObj::execute(EXTCompInfo* eci) {
   if (resultsPending()) {
     dCloseStatement();
     clearResults();
+    mSession->endRead();
   }
   bool ok = true;
   if (inputs.count() && eci) {
@@ -856,11 +857,13 @@ bool tqfDAMStatementObj::clear() {
 }
 
 bool tqfDAMStatementObj::clearAll() {
+  const bool reading = resultsPending();
   const bool r = dClearStatement();
   dClearParams(&inputs);
   dClearParams(&outputs);
   clear();
   if (!r) setError(-84);
+  if (reading && mSession) mSession->endRead();
   return r;
 }
 
@@ -938,9 +941,9 @@ intptr_t tqfDAMStatementObj::methodCall(EXTCompInfo* eci) {
       ok = execute(eci);
       if (ok && resultsPending()) ok = describe();
       break;
-    case kStaFetch: DAMresultLong(eci, callFetch(eci)); return 1;
-    case kStaFetchInto: DAMresultLong(eci, callFetchInto(eci)); return 1;
-    case kStaFetchToFile: DAMresultLong(eci, callFetchToFile(eci)); return 1;
+    case kStaFetch: DAMresultLong(eci, fetched(callFetch(eci))); return 1;
+    case kStaFetchInto: DAMresultLong(eci, fetched(callFetchInto(eci))); return 1;
+    case kStaFetchToFile: DAMresultLong(eci, fetched(callFetchToFile(eci))); return 1;
     case kStaClear: ok = clearAll(); break;
     case kStaTables: ok = tables(eci); break;
     case kStaColumns: ok = columns(eci); break;
@@ -1117,6 +1120,11 @@ bool tqfDAMStatementObj::defineList() {
     if (!mFetchList->addCol(p->bufferType, p->bufferSubtype, p->fieldLength, &name)) return false;
   }
   return true;
+}
+
+int32_t tqfDAMStatementObj::fetched(int32_t result) {
+  if (result == kFetchFinished && !resultsPending() && mSession) mSession->endRead();
+  return result;
 }
 
 int32_t tqfDAMStatementObj::callFetch(EXTCompInfo* eci) {

@@ -293,6 +293,8 @@ class tqfDAMStatementObj : public genList {
   intptr_t methodCall(EXTCompInfo* eci);
   intptr_t propertySupport(uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
   // --- fetching ---
+  // A fetch's result, after the read it ends has ended its transaction.
+  int32_t fetched(int32_t result);
   int32_t callFetch(EXTCompInfo* eci);
   int32_t callFetchInto(EXTCompInfo* eci);
   int32_t callFetchToFile(EXTCompInfo* eci);

@@ -6,6 +6,7 @@
 #include "windows/tqfwrfmt.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -14,17 +15,22 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/keys.h"
 #include "core/util/sets.h"
 #include "engine/edmode.h"
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/notation/tasksvc.h"
+#include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfextcomp.h"
@@ -37,6 +43,7 @@
 #include "library/instevents.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tqiappinst.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
 #include "windows/tqiwndopen.h"
@@ -67,6 +74,8 @@ constexpr int32_t kFirstBackgroundType = 64;
 // A field record that holds a background object.
 constexpr int32_t kTypeBackgroundField = 19;
 constexpr int32_t kDefaultFieldSize = 20;
+// The scroll unit of a window format, in pixels, both ways.
+constexpr int32_t kScrollStep = 8;
 // The most fields a subwindow may stand below.
 constexpr int32_t kMostFieldsAbove = 999;
 // The column of a push button's mode, and the bits of the flag word that
@@ -329,6 +338,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     if (crbtype* row = inst->getfmtcrb()) merged.emplace(mRef, row);
   }
   appfmt& fmt = merged ? *merged : *c.get();
+  startidents(*c.get());
   const short count = fmt.getownfldcnt();
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
@@ -357,16 +367,110 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->insert(container, container->lastchild());
   }
   makebobjs(mRef, loc);
+  setScrollAmount(kScrollStep, kScrollStep);
+  updatescrollrange();
+}
+
+void tqfWrfmt::updatescrollrange() {
+  const bool design = (state(2) & kState2Design) != 0;
+  if (!haswindow() || (design && dynamic_cast<tqfSubwindow*>(this) != nullptr)) return;
+  HWNDstruct* const h = hwnd();
+  // Where the fields stand unscrolled: their place now moved back by
+  // what the window is scrolled.
+  long at[2] = {0, 0}, first[2] = {0, 0};
+  for (short bar : {short{0}, short{1}}) {
+    long last = 0, page = 0;
+    WNDgetScrollPos(h, bar, &at[bar]);
+    WNDgetScrollRange(h, bar, &first[bar], &last, &page);
+  }
+  const int64_t dh = static_cast<int64_t>(at[0] - first[0]) * scrollunit(0);
+  const int64_t dv = static_cast<int64_t>(at[1] - first[1]) * scrollunit(1);
+  int64_t right = 0, bottom = 0;
+  for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling()) {
+    if (!f->haswindow()) continue;
+    qrect r;
+    WNDgetWindowRect(f->frameHwnd(), &r);
+    WNDmapWindowRect(kHWNDdesktop, h, &r);
+    right = std::max(right, r.right + dh);
+    bottom = std::max(bottom, r.bottom + dv);
+  }
+  for (size_t i = 0; i < bobjcount(); ++i) {
+    const qrect r = bobj(i)->area();
+    right = std::max<int64_t>(right, r.right);
+    bottom = std::max<int64_t>(bottom, r.bottom);
+  }
+  if (design) {
+    // One page of room beyond the last object.
+    qrect client;
+    WNDgetClientRect(h, &client);
+    right += client.right - client.left + 2;
+    bottom += client.bottom - client.top + 2;
+  }
+  const int32_t uh = std::max(1, scrollunit(0)), uv = std::max(1, scrollunit(1));
+  WNDsetScrollRange(h, 0, 0, static_cast<long>(right / uh), pageUnits(0), 1);
+  WNDsetScrollRange(h, 1, 0, static_cast<long>(bottom / uv), pageUnits(1), 1);
+}
+
+uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           unsigned long extra) {
+  constexpr unsigned kMsgFieldMoved = 1040;
+  if (msg == kMsgFieldMoved) {
+    updatescrollrange();
+  } else if (msg == kWMposChanged && haswindow()) {
+    // A move alone (no size change) leaves the range as it is.
+    const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+    if (pos == nullptr || !(pos->flags & kSWPnoSize) || (pos->flags & kSWPframeChanged)) updatescrollrange();
+  }
+  return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+void tqfWrfmt::startidents(appfmt& fmt) {
+  constexpr short kHeadLastIdent = 2;
+  crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+  const int64_t last = head != nullptr ? head->getlong(kHeadLastIdent) : 0;
+  mLastIdent = static_cast<int32_t>(std::clamp<int64_t>(last, kFirstIdent, INT32_MAX));
+}
+
+int32_t tqfWrfmt::nextident() {
+  // The count does not wrap: the last ident stays the last.
+  if (mLastIdent < INT32_MAX) ++mLastIdent;
+  return mLastIdent;
+}
+
+bool tqfWrfmt::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  const bool own = hwnd != nullptr && hwnd == this->hwnd();
+  if (!own || !isActive() || isReadOnly() || (state(2) & kState2Design))
+    return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  constexpr int32_t kEvFieldClick = 5, kEvFieldDoubleClick = 6;
+  const qkey k = key ? *key : makekey();
+  switch (msg) {
+    case kWMlButtonDown:
+      WNDsetCapture(hwnd, kCaptureMouse);
+      return true;
+    case kWMlButtonUp:
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+      WNDreleaseCapture(kCaptureMouse);
+      raiseFieldEvent(kEvFieldClick, this, &k, point, static_cast<int16_t>(msg), mayRunMethods);
+      return true;
+    case kWMlButtonDblClk:
+      raiseFieldEvent(kEvFieldDoubleClick, this, &k, point, static_cast<int16_t>(msg), mayRunMethods);
+      return true;
+    default:
+      return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  }
 }
 
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                          const locptype& loc) {
+                          const locptype& loc, tqfld* next, bool after) {
   if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;
   // Only a window format that runs an instance takes new fields (a
   // subwindow that shows no class has none).
   if (!appinst::isvalid(getwinst())) return nullptr;
   tqfld* owner = container ? container : this;
   if (owner != this && owner->getWrfmtField() != this) return nullptr;
+  if (next != nullptr && (!tqfld::isValid(next) || next->parent() != owner)) return nullptr;
+  // The sibling the new field is made after (null: first of all).
+  tqfld* const place = next == nullptr ? owner->lastchild() : after ? next : next->prevsibling();
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;
   const int32_t number = freenumber(*c.get());
@@ -386,8 +490,8 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
     record->setlong(convrec::kObj3DKind, tqfPush::kStyleSystem);
     record->setlong(kColJustification, kCentred);
   }
-  tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, owner->lastchild(),
-                      newname(*c.get(), number), loc);
+  tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, place, newname(*c.get(), number),
+                      loc);
   f->udSetData(1);
   return f;
 }
@@ -485,9 +589,36 @@ bool tqfWrfmt::nextall(tqfld*& f) {
   return false;
 }
 
-tqfld* tqfWrfmt::findfieldbyname(const strxxx& name) {
-  const short n = findUdName(name);
-  return n ? fldfromnum(n) : nullptr;
+bool tqfWrfmt::namedas(const tqfld* field, const strxxx& name) const {
+  str255 own;
+  getUdName(field, own);
+  if (own.empty()) own = str255(std::to_string(field->fieldnumber()).c_str(), name.cset());
+  return own.len() == name.len() && own.compare(name, 1) == 0;
+}
+
+short tqfWrfmt::wantedlevel(const superinst* inst) const {
+  appinst* const own = getwinst();
+  if (inst == nullptr || own == nullptr || !superinst::isvalid(inst) || inst->gettop() != own) return 0;
+  return inst->getlevel();
+}
+
+bool tqfWrfmt::preferlevel(short candidate, short best, short wanted) {
+  if (candidate == best) return false;
+  if (candidate > wanted) return candidate < best || best < wanted;
+  return candidate < best && best < wanted;
+}
+
+tqfld* tqfWrfmt::findfld(const strxxx& name, superinst* inst) {
+  if (name.empty()) return nullptr;
+  const short wanted = wantedlevel(inst);
+  tqfld* found = nullptr;
+  for (tqfld* f = nullptr; nextall(f);) {
+    if (!(f->state(3) & kState3UserDefined) || !namedas(f, name)) continue;
+    const short level = f->classlevel();
+    if (level == wanted) return f;
+    if (found == nullptr || preferlevel(level, found->classlevel(), wanted)) found = f;
+  }
+  return found;
 }
 
 tqfld* tqfWrfmt::fldfromnum(short n) {
@@ -583,7 +714,20 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     return true;
   }
   if (field->udAttribStyle(item, attribute, op, extra, vp, value)) return true;
-  return field->udAttrib(item, attribute, op, extra, vp, value);
+  if (field->udAttrib(item, attribute, op, extra, vp, value)) return true;
+  // A field that shows a list answers that list's attributes (a subwindow
+  // answers through the instance it runs).
+  lsttype* const lines = shownlist(field);
+  return lines != nullptr && listnotation::listattrib(item, lines, attribute, op, extra, vp, value);
+}
+
+lsttype* tqfWrfmt::shownlist(tqfld* field) {
+  fldfnxn data;
+  if (!tqfld::isValid(field) || dynamic_cast<tqfSubwindow*>(field) != nullptr || !field->udGetFnXn(data))
+    return nullptr;
+  qlist list;
+  list = data;
+  return list.getlist();
 }
 
 namespace {

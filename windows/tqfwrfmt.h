@@ -25,6 +25,7 @@
 class appfmt;
 class appinst;
 class crbtype;
+class lsttype;
 class superinst;
 class tqitemref;
 class valpasstype;
@@ -38,6 +39,8 @@ class tqfWrfmt : public tqwfld {
   static constexpr short kControlMethod = 301;
   // The stage of the handler walk after which nothing is left.
   static constexpr short kLastStage = 6;
+  // Idents of objects made while the window is open start above this.
+  static constexpr int32_t kFirstIdent = 1000;
 
   tqfWrfmt(int32_t kind, const fmtref& cls);
 
@@ -63,9 +66,12 @@ class tqfWrfmt : public tqwfld {
   // field, while the window is open: the class is not changed. It takes
   // the number after every field's and a default name, and shows its data.
   // Null when the type cannot be made, no number is left or no instance
-  // runs in this window format (a subwindow that shows no class).
+  // runs in this window format (a subwindow that shows no class). With a
+  // field next given (a field directly in the container) the new field
+  // goes just before it in the order of the fields, or just after it with
+  // after; a field elsewhere makes none.
   tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                  const locptype& loc);
+                  const locptype& loc, tqfld* next = nullptr, bool after = false);
   // A copy of a field of the window (a drop that duplicates fields): made
   // from the model's record of the class with what the model is now, under
   // parent at r (parent's window coordinates), with the number and name a
@@ -78,9 +84,23 @@ class tqfWrfmt : public tqwfld {
   bool nextall(tqfld*& f);
   // The field of user field number n; null when none.
   tqfld* fldfromnum(short n);
-  // The first field, in the order of nextall, whose name in the class is
-  // name (case ignored); null when none.
-  tqfld* findfieldbyname(const strxxx& name) override;
+  // The field whose name in the class is name (case ignored), in the
+  // order of nextall; among fields of several class levels the one of the
+  // level wanted wins (see preferlevel). Null when none.
+  tqfld* findfieldbyname(const strxxx& name) override { return findfld(name, nullptr); }
+  // The same, the level wanted that of inst when inst is a level of this
+  // window's instance, else the instance's own class (0).
+  tqfld* findfld(const strxxx& name, superinst* inst);
+  // Whether field's name is name (case ignored); a field with no name is
+  // named by its number.
+  bool namedas(const tqfld* field, const strxxx& name) const;
+  // The class level wanted by a lookup at inst (see findfld).
+  short wantedlevel(const superinst* inst) const;
+  // Whether a field of class level candidate found by name replaces the
+  // one of level best found before, the level wanted being wanted (a
+  // field of that level wins at once): the nearest level above the one
+  // wanted is preferred, and only without one the lowest level below.
+  static bool preferlevel(short candidate, short best, short wanted);
   // Every field shows its data again.
   void setdata(uchar redraw);
   // Whether field is this field or one of its fields (a window-format
@@ -97,6 +117,10 @@ class tqfWrfmt : public tqwfld {
   // (value set); the item answers what is left.
   bool fldattrib(tqitemref* item, tqfld* field, short attribute, short op, short extra, valpasstype& vp,
                  fldval& value);
+
+  // The list field shows (its data names a list), null when none; a
+  // subwindow shows none of its own.
+  static lsttype* shownlist(tqfld* field);
 
   // The next event handler of an event of field (a field of this window or
   // the window field itself); stage starts at 0 and is 6 once nothing is
@@ -117,6 +141,28 @@ class tqfWrfmt : public tqwfld {
   // walk stops when inst goes (false then).
   bool constructfields(appinst* inst, uchar destruct);
 
+  // A fresh ident for an object made while the window is open: one above
+  // the last handed out. The count starts, when the fields are made, at
+  // the last ident the class handed out, and never below 1000; the class
+  // itself is not changed.
+  int32_t nextident();
+
+  // A press on the field's own window (active, not read-only, not in
+  // design) takes the mouse; the release while it has it is the field's
+  // click, a double click its double click. The rest is a plain field's.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+  // The scroll range of the field's window reaches the lowest and the
+  // rightmost of its fields' windows (where they stand unscrolled) and of
+  // its background objects, in steps of the scroll unit; in design one
+  // page more. Nothing without a window or for a subwindow in design.
+  void updatescrollrange();
+  // A field's window that moved (1040) and the window's own size or place
+  // (71) bring the scroll range up to date.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqwfld::WndProc;
+
  protected:
   // The class shown changes (a subwindow's): its fields are made again.
   void setfref(const fmtref& cls) { mRef = cls; }
@@ -133,10 +179,13 @@ class tqfWrfmt : public tqwfld {
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
+  // The ident count starts at the class's last ident.
+  void startidents(appfmt& fmt);
   // Field old (a field of this window) gives way to a field made from
   // record with its number, name and place; false, old kept, when no
   // field can be made.
   bool replacefield(tqfld* old, crbtype* record);
 
   fmtref mRef;
+  int32_t mLastIdent = kFirstIdent;
 };

@@ -14,6 +14,7 @@
 #include "fields/tqibobj.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
+#include "windows/tqfsubwin.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/tqihwnd.h"
 #include "windows/tqiwndopen.h"
@@ -115,25 +116,29 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
   const bool valid = tqfld::isValid(window) && (!container || tqfld::isValid(container));
   // A field added while the window is open: the field type, top, left,
   // height and width; the new field's item, or none when it cannot be made.
-  if (c == 0 && valid && b == kOpAdd) {
+  // Adding in front of or after a field first names that field (an item of
+  // a field directly in the group's container).
+  if (c == 0 && valid && (b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter)) {
+    const short first = b == kOpAdd ? 1 : 2;
+    tqfld* next = nullptr;
+    bool named = true;
+    if (b != kOpAdd) {
+      fldval v;
+      auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiWndopenobj*>(v.getliveitem()) : nullptr;
+      next = at && at->getsvar() == window ? at->getfld() : nullptr;
+      named = next != nullptr && next->parent() == (container ? container : window);
+    }
     int32_t values[kAddValues] = {};
     const short given = owner.getparmcount(vp);
-    for (short k = 0; k < kAddValues && k < given; ++k) {
+    for (short k = 0; k < kAddValues && k + first <= given; ++k) {
       fldval v;
-      if (owner.getparmval(static_cast<short>(k + 1), vp, v)) values[k] = v.getlong();
+      if (owner.getparmval(static_cast<short>(k + first), vp, v)) values[k] = v.getlong();
     }
-    tqfld* added = given >= 1 ? window->addfield(container, values[0], values[1], values[2], values[3], values[4], loc)
-                              : nullptr;
+    tqfld* added = named && given >= first ? window->addfield(container, values[0], values[1], values[2], values[3],
+                                                              values[4], loc, next, b == kOpAddAfter)
+                                           : nullptr;
     tqitemref* const parent = added ? makegroup(loc, window, container) : nullptr;
     result.setitemref(parent ? make(loc, window, container, added, parent, 0) : nullptr, parent ? 1 : 0);
-    return true;
-  }
-  // Fields go after the last of their container: adding one in front of
-  // or after a given field says it is not built rather than answer an
-  // empty item as if it ran.
-  if (c == 0 && valid && (b == kOpAddBefore || b == kOpAddAfter)) {
-    setrterror(kErrCmdUnavailable);
-    result.setitemref(nullptr, 0);
     return true;
   }
   if (c != 0 || !valid || (b != kOpGroup && !member)) {
@@ -155,11 +160,16 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
     fldval v;
     str255 name;
     if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
-    for (tqfld* f = nextmember(window, container, nullptr); f && !name.empty() && !found;
-         f = nextmember(window, container, f)) {
-      str255 own;
-      window->getUdName(f, own);
-      if (own.compare(name, 1) == 0) found = f;
+    // Fields of several class levels may share a name: the level of the
+    // instance asking is preferred.
+    const short wanted = window->wantedlevel(loc.inst);
+    for (tqfld* f = nextmember(window, container, nullptr); f && !name.empty(); f = nextmember(window, container, f)) {
+      if (!window->namedas(f, name)) continue;
+      if (f->classlevel() == wanted) {
+        found = f;
+        break;
+      }
+      if (found == nullptr || tqfWrfmt::preferlevel(f->classlevel(), found->classlevel(), wanted)) found = f;
     }
   } else if (b == kOpFindNumber) {
     // An ident names the field of the class's record of that ident; a
@@ -265,10 +275,22 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
   return tqitemref::value1(a, b, c, vp, result);
 }
 
-bool tqiWndopenobj::hascustomatt(superinst** inst, seqpt*, uchar) {
+bool tqiWndopenobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
   if (inst) *inst = nullptr;
   tqfld* const field = getsvar() ? getfld() : nullptr;
-  return field != nullptr && field->udHasComponentAttributes();
+  if (field == nullptr) return false;
+  // A subwindow that shows a class: the methods of the instance it runs
+  // are its custom attributes.
+  auto* const sub = dynamic_cast<tqfSubwindow*>(field);
+  appinst* const shown = sub ? sub->getwinst() : nullptr;
+  if (flag == 0 && appinst::isvalid(shown)) {
+    if (inst) *inst = shown;
+    if (where) *where = seqpt{};
+    return true;
+  }
+  // A component's properties, and the attributes of the list a field shows
+  // (no method of an instance holds them).
+  return flag == 0 && (field->udHasComponentAttributes() || tqfWrfmt::shownlist(field) != nullptr);
 }
 
 bool tqiWndopenobj::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {

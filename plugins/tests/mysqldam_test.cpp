@@ -137,6 +137,33 @@ TEST_F(MySqlDam, ManualTransactionsCommitAndRollBack) {
   EXPECT_EQ(v.s, "1/2");
 }
 
+// In automatic mode a read is a transaction of its own: a session that only
+// reads sees the rows another session commits after each of its reads,
+// whether the read fetched every row or was given up part way (by the next
+// execution, or by clearing it), although InnoDB reads from one snapshot
+// per transaction.
+TEST_F(MySqlDam, AutomaticModeEndsEachReadsTransaction) {
+  const std::string read = "set code to code+st2.$execdirect('SELECT a FROM @T ORDER BY a DESC')\n";
+  const auto newest = [](const char* rows) {
+    return std::string("set code to code+st2.$fetch(l2,") + rows + ")\nset s to concat(s,'/',l2.1.a)\n";
+  };
+  const auto insert = [](int a) {
+    return "set code to code+st.$execdirect('INSERT INTO @T VALUES (" + std::to_string(a) + ")')\n";
+  };
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT) ENGINE=InnoDB')\n" + insert(1) + logon("db2") +
+      "set st2 to db2.$newstatement('reader')\n"
+      "set code to code+st2.$execdirect('SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ')\n" + read +
+      newest("10") + insert(2) + read + newest("1") + insert(3) + read + newest("1") +
+      "set code to code+st2.$clear()\n" + insert(4) + read + newest("10") +
+      "set msg to concat(st2.$errortext,'/',st2.$nativeerrortext)\nset n to db2.$logoff()"));
+  // Nine executions and one clear; the fetches answer 1 (all rows), 0, 0
+  // (more rows follow) and 1.
+  EXPECT_EQ(v.code, 9 + 1 + 2) << v.msg;
+  EXPECT_EQ(v.s, "/1/2/3/4");
+  EXPECT_EQ(v.n, 1);
+}
+
 // The catalogue: tables and views, the columns of a table with their types,
 // keys and nulls, and its indexes.
 TEST_F(MySqlDam, TheCatalogueListsTablesColumnsAndIndexes) {

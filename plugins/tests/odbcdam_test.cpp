@@ -339,6 +339,33 @@ TEST_P(OdbcServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   EXPECT_EQ(v.msg, "1/1/2");
 }
 
+// In automatic mode a read is a transaction of its own: a session that only
+// reads, from one snapshot per transaction, sees the rows another session
+// commits after each of its reads, whether the read fetched every row or
+// was given up part way (by the next execution, or by clearing it).
+TEST_P(OdbcServer, AutomaticModeEndsEachReadsTransaction) {
+  const database& d = GetParam();
+  const std::string read = "set code to code+st2.$execdirect('SELECT a FROM @T ORDER BY a DESC')\n";
+  const auto newest = [](const char* rows) {
+    return std::string("set code to code+st2.$fetch(l2,") + rows + ")\nset s to concat(s,'/',l2.1.a)\n";
+  };
+  const auto insert = [](int a) {
+    return "set code to code+st.$execdirect('INSERT INTO @T VALUES (" + std::to_string(a) + ")')\n";
+  };
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n" + insert(1) + "set r2 to db2.$logon('" + d.dsn +
+      "','" + env(d.user) + "','" + env(d.password) + "','')\nset st2 to db2.$newstatement('reader')\n" +
+      "set code to code+st2.$execdirect('SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE "
+      "READ')\n" + read + newest("10") + insert(2) + read + newest("1") + insert(3) + read + newest("1") +
+      "set code to code+st2.$clear()\n" + insert(4) + read + newest("10") +
+      "set msg to concat(st2.$errortext,'/',st2.$nativeerrortext,'/',db2.$errortext)\nset n to db2.$logoff()");
+  // Nine executions and one clear; the fetches answer 1 (all rows), 0, 0
+  // (more rows follow) and 1.
+  EXPECT_EQ(v.code, 9 + 1 + 2) << v.msg;
+  EXPECT_EQ(v.s, "/1/2/3/4");
+  EXPECT_EQ(v.n, 1);
+}
+
 // The procedures of a schema, and a procedure's parameters with their
 // kinds and types: a PostgreSQL function with an input, an
 // input-and-output and an output parameter.

@@ -112,22 +112,27 @@ TEST_F(FieldAttributes, TheWindowsGroupOfFieldsFindsAndWalksItsFields) {
   });
 }
 
-// Fields added to an open window go after the last of their container
-// (windows/tests/wndcmds_test.cpp): adding one before or after a given
-// field says it is not built with its error, adds nothing and offers
-// nothing to run.
-TEST_F(FieldAttributes, AddingAFieldBeforeOrAfterAnotherIsRefusedWithItsError) {
+// A field added to an open window in front of or after a given field
+// takes its place in the order of the fields; a field that is not in the
+// group's container (or no field) adds nothing.
+TEST_F(FieldAttributes, AFieldAddedBeforeOrAfterAnotherTakesItsPlace) {
   ASSERT_NE(open("w1"), nullptr);
   const std::string objs = "$root.$windows.w1.$objs";
-  for (const std::string& add : {objs + ".$addbefore(" + objs + ".fb,kEntry,1,1,10,10)",
-                                 objs + ".$addafter(" + objs + ".fa,kEntry,1,1,10,10)"}) {
-    SCOPED_TRACE(add);
-    const roottest::vars v = run("set #ERRCODE to 0\nset n to isnull(" + add + ")\nset code to #ERRCODE\nset msg to #ERRTEXT");
-    EXPECT_EQ(v.n, 1);
-    EXPECT_EQ(v.code, kErrCmdUnavailable);
-    EXPECT_NE(v.msg.find("not available"), std::string::npos) << v.msg;
-  }
-  runall({{objs + ".$count()", "3"}, {objs + ".box.$objs.$count()", "1"}});
+  const std::string box = objs + ".box.$objs";
+  EXPECT_EQ(run("set s to " + objs + ".$addbefore(" + objs + ".fb,kEntry,1,1,10,10).$name").s, "win_5");
+  run("set n to " + objs + ".$addafter(" + objs + ".fa,kEntry,1,1,10,10).$name");
+  EXPECT_EQ(run("set s to " + box + ".$addafter(" + box + ".inner,kEntry,1,1,10,10).$name").s, "win_7");
+  runall({
+      {objs + ".$next(" + objs + ".fa).$name", "win_6"},
+      {objs + ".$next(" + objs + ".win_6).$name", "win_5"},
+      {objs + ".$next(" + objs + ".win_5).$name", "fb"},
+      {box + ".$next(" + box + ".inner).$name", "win_7"},
+      {"isnull(" + objs + ".$addbefore(" + objs + ".box.$objs.inner,kEntry,1,1,10,10))", "1"},
+      {"isnull(" + box + ".$addafter(" + objs + ".fa,kEntry,1,1,10,10))", "1"},
+      {"isnull(" + objs + ".$addafter(0,kEntry,1,1,10,10))", "1"},
+      {objs + ".$count()", "5"},
+      {box + ".$count()", "2"},
+  });
 }
 
 // Field numbers of a window's own fields end at 8191 (from 8192 they name
@@ -734,6 +739,25 @@ TEST_F(FieldAttributes, AButtonsStyleOffersItsChoices) {
     // The old styles 2 and 3 are not offered.
     EXPECT_EQ(l.linecnt(), 7) << attribute;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A field that shows a list answers that list's attributes and methods;
+// one that shows a number has no list to answer them.
+TEST_F(FieldAttributes, AFieldThatShowsAListAnswersTheListsAttributes) {
+  addvar(host.get(), win, 121, "lv", kList);
+  storetext(host.get(), win, 0, 1, "$construct", "do lv.$define(v)\ndo lv.$add(1)\ndo lv.$add(2)\ndo lv.$add(3)");
+  addfield(5, "fl", "lv", 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(tqfWrfmt::shownlist(w->fldfromnum(kFa)), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  runall({{objs + ".fl.$linecount", "3"}});
+  run("do " + objs + ".fl.$add(4)");
+  runall({{objs + ".fl.$linecount", "4"}});
 }
 
 }  // namespace

@@ -97,3 +97,91 @@ TEST_F(FieldTypes, AFieldAssignedAsAWholeBecomesAnotherField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press and release on the window field's own window is its click, a
+// double click its double click; a release it did not take the press of,
+// and any click on a read-only window, are none of its events.
+TEST_F(FieldTypes, ClicksOnTheWindowItselfAreItsEvents) {
+  method(win, 0, "$event", "on event 5\nset #S1 to concat(#S1,'C')\non event 6\nset #S1 to concat(#S1,'D')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->haswindow());
+  const uchar atOnce = tqfld::smSendEventsAtOnce;
+  tqfld::smSendEventsAtOnce = 1;
+  qpoint at{5, 5};
+  log();
+  EXPECT_TRUE(w->mouse(w->hwnd(), kWMlButtonUp, nullptr, &at, 1));
+  EXPECT_EQ(log(), "") << "a release without the press";
+  EXPECT_TRUE(w->mouse(w->hwnd(), kWMlButtonDown, nullptr, &at, 1));
+  EXPECT_TRUE(WNDhasCapture(w->hwnd(), kCaptureMouse));
+  EXPECT_TRUE(w->mouse(w->hwnd(), kWMlButtonUp, nullptr, &at, 1));
+  EXPECT_FALSE(WNDhasCapture(w->hwnd(), kCaptureMouse));
+  EXPECT_TRUE(w->mouse(w->hwnd(), kWMlButtonDblClk, nullptr, &at, 1));
+  EXPECT_EQ(log(), "CD");
+  w->state(2) |= tqfld::kState2ReadOnly;
+  w->mouse(w->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  w->mouse(w->hwnd(), kWMlButtonUp, nullptr, &at, 1);
+  w->mouse(w->hwnd(), kWMlButtonDblClk, nullptr, &at, 1);
+  EXPECT_EQ(log(), "") << "a read-only window";
+  tqfld::smSendEventsAtOnce = atOnce;
+  run("close window w1");
+}
+
+// Objects made while the window is open take idents above the class's
+// last, and never below 1001.
+TEST_F(FieldTypes, FreshIdentsStartAboveTheClasssLast) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const int32_t first = w->nextident();
+  EXPECT_GE(first, tqfWrfmt::kFirstIdent + 1);
+  EXPECT_EQ(w->nextident(), first + 1);
+  run("close window w1");
+  // A class that handed out idents up to 5000 (its header says so).
+  {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+    ASSERT_NE(head, nullptr);
+    head->setlong(2, 5000);
+    c->setalt(kFmtColHeader);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->nextident(), 5001);
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// The scroll range reaches the lowest and rightmost field in steps of
+// 8 pixels, and follows a field's window that moves while the window is
+// open.
+TEST_F(FieldTypes, TheScrollRangeReachesTheFarthestField) {
+  addfield(5, "far", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 500);
+    r->setlong(convrec::kObjLeft, 600);
+    r->setlong(convrec::kObjHeight, 20);
+    r->setlong(convrec::kObjWidth, 30);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->haswindow());
+  const auto range = [&](short bar) {
+    long first = -1, last = -1, page = 0;
+    WNDgetScrollRange(w->hwnd(), bar, &first, &last, &page);
+    return std::pair<long, long>{first, last};
+  };
+  // The field's window ends at 519 and 629 in the window.
+  EXPECT_EQ(range(1), (std::pair<long, long>{0, 519 / 8}));
+  EXPECT_EQ(range(0), (std::pair<long, long>{0, 629 / 8}));
+  WNDmoveWindow(w->fldfromnum(5)->frameHwnd(), 600, 900, 30, 20, 0);
+  EXPECT_EQ(range(1), (std::pair<long, long>{0, 919 / 8}));
+  run("close window w1");
+}
+
+}  // namespace

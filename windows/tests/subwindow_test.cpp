@@ -460,3 +460,20 @@ TEST_F(Subwindows, ASubwindowsEventsStopAtItsClassOrGoOnAsTheWindowsField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The methods of the class a subwindow shows are custom attributes of the
+// subwindow's field item: a method runs in the shown instance and gives
+// its return value; a name no method has still says so when it runs.
+TEST_F(Subwindows, TheShownClasssMethodsAreAttributesOfTheSubwindowsField) {
+  storetext(host.get(), inner, 0, 4, "$twice", "return iv*2");
+  addsub("\"Inner\"");
+  ASSERT_NE(subof(open("w1")), nullptr);
+  EXPECT_EQ(run("set n to $root.$windows.w1.$objs.sub.$twice()").n, 14);
+  const roottest::vars v = run("set #ERRCODE to 0\nset n to $root.$windows.w1.$objs.sub.$nosuch()\nset code to #ERRCODE");
+  EXPECT_NE(v.code, 0);
+  run("close window w1");
+}
+
+}  // namespace

@@ -112,6 +112,45 @@ TEST_F(InheritedWindow, InheritedFieldsShowTheirDataAndRunTheirMethods) {
   EXPECT_EQ(log(), "S");
 }
 
+// A name two class levels share finds the field of the level asking: the
+// instance's own class for a lookup from outside it, the superclass's for
+// its methods.
+TEST_F(InheritedWindow, ANameTwoLevelsShareFindsTheFieldOfTheLevelAsking) {
+  constexpr int32_t kOwnTop = 50;
+  addfield(3, "fb", nullptr, 0, sub, 0, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjTop, kOwnTop); });
+  storetext(host.get(), win, 0, 1, "$fbtop", "set #S1 to $cinst.$objs.$findname('FB').$top");
+  order(0);
+  tqfWndopen* w = open("s1", "Sub");
+  ASSERT_NE(w, nullptr);
+  tqfld* own = w->findfld(str255("FB", kCsetNative), nullptr);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->classlevel(), 0);
+  EXPECT_EQ(own->top(), kOwnTop);
+  appinst* inst = w->getwinst();
+  ASSERT_NE(inst, nullptr);
+  tqfld* inherited = w->findfld(str255("fb", kCsetNative), inst->getnext());
+  ASSERT_NE(inherited, nullptr);
+  EXPECT_EQ(inherited->classlevel(), 1);
+  EXPECT_EQ(run("set n to $root.$windows.s1.$objs.$findname('fb').$top").n, kOwnTop);
+  log();
+  run("do $root.$windows.s1.$fbtop()");
+  EXPECT_EQ(log(), "0") << "the superclass's method";
+  run("close window s1");
+}
+
+// The levels preferred: the one wanted, else the nearest above it, else
+// the lowest below it.
+TEST(NameLevels, TheNearestLevelAboveTheOneWantedIsPreferred) {
+  const struct {
+    short candidate, best, wanted;
+    bool replaces;
+  } cases[] = {{3, 1, 2, true}, {1, 3, 2, false}, {4, 3, 2, false}, {3, 4, 2, true},
+               {0, 1, 2, true}, {1, 0, 2, false}, {1, 1, 0, false}, {2, 1, 0, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(tqfWrfmt::preferlevel(c.candidate, c.best, c.wanted), c.replaces)
+        << c.candidate << " over " << c.best << " wanting " << c.wanted;
+}
+
 // The superclass's objects of the window come before the subclass's own;
 // an ident names the object of the class level the request runs at.
 TEST_F(InheritedWindow, SuperclassObjectsComeFirstAndIdentsFollowTheLevel) {

@@ -62,8 +62,7 @@ TEST_P(jdbcfx, ServerErrorsReachTheStatementAndNoPasswordIsShown) {
 }
 
 // The server drops the session's connection: the next statement fails with
-// the execution error and the server's text, and a new logon on the same
-// session object works.
+// the server's text, and a new logon on the same session object works.
 TEST_P(jdbcfx, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   JDBC_NEED_SERVER();
   const bool pg = std::string(srv().name) == "PostgreSQL";
@@ -82,11 +81,14 @@ TEST_P(jdbcfx, ALostConnectionFailsAndTheSessionLogsOnAgain) {
       jdbctest::literal(password()) + ",'')\n"
       "set st to db.$newstatement('again')\n" + sql(myid) + "set msg to concat(st.$fetch(l,1),'/',l.$linecount)");
   EXPECT_EQ(v.code, 6);
-  EXPECT_EQ(v.s, "kDamErrExecute/1");
-  // The prepare is the driver's own, so only the execution fails; the
-  // commit before PostgreSQL's disconnect fails on the dead connection (the
-  // logoff answers 0 and keeps the object), MariaDB's needs none.
-  EXPECT_EQ(v.n, pg ? 101 : 111);
+  // The prepare gives up the read of the backend's number, whose
+  // transaction then ends: PostgreSQL's driver meets the dead connection
+  // in that commit and closes it, so the prepare fails. MariaDB's prepare
+  // is the driver's own, so only the execution fails.
+  EXPECT_EQ(v.s, pg ? "kDamErrNotPrepared/1" : "kDamErrExecute/1");
+  // The commit before PostgreSQL's disconnect fails on the dead connection
+  // (the logoff answers 0 and keeps the object), MariaDB's needs none.
+  EXPECT_EQ(v.n, pg ? 1 : 111);
   EXPECT_EQ(v.msg, "0/1");
 }
 
@@ -150,9 +152,8 @@ TEST_P(jdbcfx, ManualTransactionsCommitAndRollBack) {
 // Automatic mode commits each statement that answers no rows as it runs
 // (the execution's own call makes the commit): a second session sees the
 // rows at once, bound or not. A manual transaction between them is still
-// one: its rollback takes back its row. (The second session is in manual
-// mode and commits after each read, so that each read sees the rows
-// committed by then on MariaDB too.)
+// one: its rollback takes back its row. (The second session reads in
+// manual mode, committing after each read.)
 TEST_P(jdbcfx, AutomaticModeCommitsEachStatementAsItRuns) {
   JDBC_NEED_SERVER();
   const std::string other = "set code to code+st2.$prepare('SELECT a FROM zj_ac ORDER BY a')+st2.$execute()\n"
@@ -172,6 +173,36 @@ TEST_P(jdbcfx, AutomaticModeCommitsEachStatementAsItRuns) {
   EXPECT_EQ(v.code, 6 * 2 + 3 * (2 + 1 + 1)) << v.s;
   EXPECT_EQ(v.s, "2/2|2/2|3/4");
   EXPECT_EQ(v.n, 11);
+}
+
+// In automatic mode a read is a transaction of its own too: a session that
+// only reads sees the rows others commit after each of its reads, whether
+// the read fetched every row or was given up part way (by executing the
+// statement again, or by clearing it). The reader reads from one snapshot
+// per transaction on both servers, so a read left open would show the first
+// read's rows for ever.
+TEST_P(jdbcfx, AutomaticModeEndsEachReadsTransaction) {
+  JDBC_NEED_SERVER();
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  const std::string snapshot = pg ? "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ"
+                                  : "SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ";
+  const std::string read = "set code to code+st2.$prepare('SELECT a FROM zj_rd ORDER BY a DESC')+st2.$execute()\n";
+  const auto newest = [](const char* rows) {
+    return std::string("set code to code+st2.$fetch(l2,") + rows + ")\nset s to concat(s,'/',l2.1.a)\n";
+  };
+  const auto insert = [](int a) { return sql("INSERT INTO zj_rd (a) VALUES (" + std::to_string(a) + ")"); };
+  const roottest::vars v = session(
+      sql("DROP TABLE IF EXISTS zj_rd") + sql("CREATE TABLE zj_rd (a INTEGER)") + insert(1) + "set r2 to db2.$logon(" +
+      jdbctest::literal(url()) + "," + jdbctest::literal(user()) + "," + jdbctest::literal(password()) +
+      ",'')\nset st2 to db2.$newstatement('reader')\n" + "set code to code+st2.$prepare(" +
+      jdbctest::literal(snapshot) + ")+st2.$execute()\n" + read + newest("10") + insert(2) + read + newest("1") +
+      insert(3) + "set code to code+st2.$execute()\n" + newest("1") + "set code to code+st2.$clear()\n" + insert(4) +
+      read + newest("10") + "set s to concat(s,'/',st2.$errorcode)\nset n to db2.$logoff()");
+  // Ten statements prepared and executed, one executed again and one
+  // cleared; the fetches answer 1 (all rows), 0, 0 (more rows follow) and 1.
+  EXPECT_EQ(v.code, 10 * 2 + 1 + 1 + 2) << v.s;
+  EXPECT_EQ(v.s, "/1/2/3/4/kDamNoError");
+  EXPECT_EQ(v.n, 1);
 }
 
 // The procedures the driver lists, and a procedure's parameters with their
