@@ -287,7 +287,7 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       // The text is tokenised where the owner's calculations run; one
       // that does not tokenise is not taken.
       locptype loc{};
-      if (tqfld::isValid(owner)) owner->getLocp(loc, 1);
+      levellocp(loc);
       fldval tokens;
       if (tokens.toksetcalc(loc, kind == kText ? kTextDataKind : kLabelDataKind, kCsetPlatform,
                             reinterpret_cast<const uchar*>(typed.data()), static_cast<int32_t>(typed.size())) != 0)
@@ -550,7 +550,7 @@ bool tqbobj::udException(short operation, short attribute, fldval& value) {
       if (!istextual()) return false;
       // Where the owner's calculations run, else in the object's library.
       locptype loc{};
-      if (!tqfld::isValid(owner) || !owner->getLocp(loc, 1)) loc.app = library;
+      if (!levellocp(loc)) loc.app = library;
       if (operation == kToNotation) {
         if (kind == kText && value.gettype() == kBinary) {
           uchar* p = nullptr;

@@ -67,7 +67,7 @@ void tqbobj::dropcomponent() {
 intptr_t tqbobj::callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (mComp == nullptr || !mComp->loaded || !EXTCompItem::alive(mComp->item)) return 0;
   locptype loc{};
-  if (tqfld::isValid(owner)) owner->getLocp(loc, 1);
+  levellocp(loc);
   EXTCompInfo info(mComp->item, &loc, &loc, mComp->compid);
   return mComp->item->call(instancewindow(compinstance), message, wParam, lParam, &info);
 }

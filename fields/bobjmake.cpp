@@ -230,7 +230,7 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
       } else {
         // A text kept as typed is stored as its data kind's calculation.
         locptype at{};
-        if (!tqfld::isValid(owner) || !owner->getLocp(at, 1)) at.app = library;
+        if (!levellocp(at)) at.app = library;
         if (value.toksetcalc(at, kind == kText ? kTextDataKind : kLabelDataKind, kCsetPlatform,
                              reinterpret_cast<const uchar*>(data.data()), static_cast<int32_t>(data.size())) != 0)
           value = fldval();

@@ -289,14 +289,17 @@ void tqbobj::readfont(crbtype* record, tqappfile* lib) {
   GDIscaleFont(&text.font, FLDresolutionWord(lib));
 }
 
+bool tqbobj::levellocp(locptype& loc) const {
+  constexpr int kLevelShift = 16;
+  return tqfld::isValid(owner) &&
+         owner->getLocpAtLevel(loc, static_cast<int16_t>((inheritance >> kLevelShift) & 0x7FFF));
+}
+
 std::string tqbobj::showntext() const {
   if (kind != kText || calc.gettype() != fftCalculation || (flags & kFlagDesign) || !tqfld::isValid(owner))
     return data;
-  // An object of a superclass works its text out at that class's level
-  // (bits 16 on of its inheritance word).
-  constexpr int kLevelShift = 16;
   locptype loc{};
-  if (!owner->getLocpAtLevel(loc, static_cast<int16_t>((inheritance >> kLevelShift) & 0x7FFF))) return data;
+  if (!levellocp(loc)) return data;
   fldval held(calc);
   short calckind = 0;
   uchar* tokens = nullptr;
@@ -584,6 +587,9 @@ void tqbobj::paint(HDCstruct* dc) {
     offsetForScroll(window, r);
     offsetForScroll(window, stored);
   }
+  // With the class editor showing numbers, texts show no text and
+  // components are not drawn: the number stands there instead.
+  const bool numbers = (flags & kFlagDesign) && tqfld::isValid(owner) && owner->showsnumbers();
   switch (kind) {
     case kLine:
       paintLine(dc, stored, border);
@@ -613,6 +619,10 @@ void tqbobj::paint(HDCstruct* dc) {
     case kLabel: {
       // Report objects show the page behind their text.
       if (!(flags & kFlagReport)) fill(dc, r, pattern, forecolour, backcolour, kRect);
+      if (numbers) {
+        designframe(dc, r);
+        break;
+      }
       if (kind == kText && tqfld::isValid(owner) && !data.empty()) {
         // A text is laid out in lines across its width, in the styles and
         // colours its text names.
@@ -645,10 +655,13 @@ void tqbobj::paint(HDCstruct* dc) {
       break;
     }
     case kComponent:
-      paintExtBObj(dc, r);
+      if (!numbers) paintExtBObj(dc, r);
       break;
     default:
       // The other kinds of the range draw nothing.
       break;
   }
+  if (numbers && (!(flags & kFlagIsField) || istextual()))
+    tqfld::paintNumberText(dc, r, text, inheritance != 0 ? std::string() : std::to_string(recordnumber),
+                           (owner->designlook() & tqfld::kLookBoxed) != 0);
 }

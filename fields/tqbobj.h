@@ -170,6 +170,11 @@ class tqbobj {
   fldval calc;
   // The text a text or label object shows now.
   std::string showntext() const;
+  // Where the object's calculations run: the owner's location at the
+  // object's class level (bits 16 on of its inheritance word), so that an
+  // object of a superclass works there. False without a valid owner or
+  // when the owner's calculations run nowhere.
+  bool levellocp(locptype& loc) const;
   uchar flags = 0;
   uchar moreflags = 0;
   uint32_t tag = kTag;

@@ -81,6 +81,8 @@ bool tqfBobj::paint(HWNDstruct*, WNDpaintStruct* ps) {
   mObject->rect = qrect{stored.top - dv, stored.left - dh, stored.bottom - dv, stored.right - dh};
   mObject->paint(ps->dc);
   mObject->rect = stored;
+  // Selected on its own in design, the field shows its corner squares.
+  if ((designlook() & (kLookSelected | kLookOwnKnobs)) == (kLookSelected | kLookOwnKnobs)) drawSelectKnobs(ps->dc);
   return true;
 }
 

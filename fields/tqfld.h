@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text/strxxx.h"
@@ -871,6 +872,39 @@ class tqfld : public WNDprocClass {
   bool ismodified() const { return (state(3) & kState3Modified) != 0; }
   void modified(uchar on);
 
+  // ------------------------------------------------ design look: numbers, knobs
+  // What the class editor shows on a designed field: its number display
+  // (show-number, no-number and boxed bits) and, for a field selected in
+  // design, its selection state (selected, own knobs, locked).
+  static constexpr uchar kLookSelected = 0x01, kLookOwnKnobs = 0x02, kLookLocked = 0x04;
+  static constexpr uchar kLookShowNumber = 0x08, kLookNoNumber = 0x10, kLookBoxed = 0x20;
+  uchar designlook() const { return mDesignLook; }
+  void setdesignlook(uchar bits, bool on) {
+    mDesignLook = static_cast<uchar>(on ? (mDesignLook | bits) : (mDesignLook & ~bits));
+  }
+  // Numbers are displayed: show-number set and no-number clear.
+  bool showsnumbers() const { return (mDesignLook & (kLookShowNumber | kLookNoNumber)) == kLookShowNumber; }
+  // Locked, or a field of a read-only class: its knobs show as locked.
+  bool lookslocked() const { return (mDesignLook & kLookLocked) || (state(5) & kState5ReadOnlyClass); }
+  // The text the design shows on the field: its number; empty for an
+  // inherited field.
+  std::string shownumbertext() const;
+  // Paints the shown text into rect (null: the client rectangle of the
+  // field's window) in spec (null: the field's own text). Result 0; with
+  // no-number set nothing is painted and the result is boxed.
+  uchar paintNumber(HDCstruct* dc, qrect* rect, GDItextSpecStruct* spec, uchar boxed);
+  // Paints text as the number display does: boxed, on the window colour
+  // and in the window text colour, placed by spec's justification; else
+  // plain along the rectangle's top.
+  static void paintNumberText(HDCstruct* dc, const qrect& rect, const GDItextSpecStruct& spec, std::string_view text,
+                              bool boxed);
+  // The four 4-pixel corner squares of a selected field in its client
+  // rectangle: filled in the knob colour, or framed in it over white when
+  // locked.
+  static void drawKnobSquares(HDCstruct* dc, const qrect& client, bool locked);
+  void drawSelectKnobs(HDCstruct* dc);
+  // --------------------------------------------------------------------------
+
   // State bits used outside the field layer.
   static constexpr uchar kState1HasWindow = 0x01;
   static constexpr uchar kState1ParentBackground = 0x02;
@@ -935,6 +969,7 @@ class tqfld : public WNDprocClass {
   static constexpr uint32_t kDefaultBorderColour = 0x80000006;
   HWNDstruct* mHwnd = nullptr;
   HWNDstruct* mFrameHwnd = nullptr;
+  uchar mDesignLook = 0;  // the design look's bits (kLook...)
   uint16_t mBackPattern = 0;      // the fill's pattern: the record's 0-15, or a field's own
   int16_t mClassLevel = 0;
   int16_t mUdNumber = 0;

@@ -28,6 +28,7 @@
 #include "platform/pixmap.h"
 #include "platform/pngglue.h"
 #include "platform/storedpict.h"
+#include "platform/textdraw.h"
 #include "platform/tests/golden.h"
 
 namespace {
@@ -193,6 +194,69 @@ TEST_F(BackgroundPainting, StoredPicturesDrawAsTheDrawingLayerDrawsThem) {
     o.paint(dc);
     EXPECT_EQ(at(r.x, r.y), r.expected) << r.what;
   }
+}
+
+// In design, with the class editor showing numbers, objects show their
+// numbers in place of their texts: boxed on the window colour, a
+// right-justified box ending at the object's right side; plain along the
+// top in the text colour; none for an object of a superclass. Selected
+// fields show four corner squares, framed over white when locked.
+TEST_F(BackgroundPainting, DesignedObjectsShowTheirNumbersAndSelectedFieldsTheirKnobs) {
+  tqwfld owner(400);
+  owner.setdesignlook(tqfld::kLookShowNumber | tqfld::kLookBoxed, true);
+  const auto object = [&](const qrect& r, int16_t number, int32_t justification, uint32_t colour) {
+    auto o = std::make_unique<tqbobj>();
+    o->kind = tqbobj::kText;
+    o->flags |= tqbobj::kFlagDesign;
+    o->owner = &owner;
+    o->rect = r;
+    o->recordnumber = number;
+    o->backcolour = o->forecolour = 0xFFFFFF;
+    o->data = "Hidden text";
+    o->text.justification = justification;
+    o->text.colour = colour;
+    return o;
+  };
+  const uint32_t window = GDIresolveColor(0x80000005) & 0xFFFFFF;
+  auto right = object(qrect{4, 4, 27, 100}, 12, kJstRight, 0x0000FF);
+  right->paint(dc);
+  EXPECT_EQ(at(100, 15), 0x000000u) << "the box ends at the right side";
+  EXPECT_EQ(at(99, 15), window) << "inside the box, the window colour";
+  EXPECT_EQ(at(101, 15), 0xFFFFFFu);
+  auto centred = object(qrect{32, 4, 55, 100}, 7, kJstCentre, 0x0000FF);
+  centred->paint(dc);
+  auto inherited = object(qrect{60, 4, 83, 60}, 9, kJstCentre, 0x0000FF);
+  inherited->inheritance = 3;
+  inherited->paint(dc);
+  for (int32_t x = 6; x < 59; ++x) ASSERT_NE(at(x, 72), 0x000000u) << "no box for an inherited object, at " << x;
+  // Without the box: the number along the top in the object's colour.
+  owner.setdesignlook(tqfld::kLookBoxed, false);
+  auto plain = object(qrect{60, 108, 83, 155}, 5, kJstLeft, 0xFF0000);
+  plain->paint(dc);
+  bool red = false;  // a pixel of the text in nearly full red (the glyphs are smoothed)
+  for (int32_t y = 60; y < 72 && !red; ++y)
+    for (int32_t x = 108; x < 130 && !red; ++x) {
+      const uint32_t v = at(x, y);
+      red = (v >> 16) == 0xFF && ((v >> 8) & 0xFF) < 0x40 && (v & 0xFF) < 0x40;
+    }
+  EXPECT_TRUE(red) << "the number in the text colour";
+  // A field with no-number set paints nothing and answers its boxed flag.
+  owner.setdesignlook(tqfld::kLookNoNumber, true);
+  EXPECT_FALSE(owner.showsnumbers());
+  qrect somewhere{0, 0, 10, 10};
+  EXPECT_EQ(owner.paintNumber(dc, &somewhere, nullptr, 1), 1);
+
+  const uint32_t knob = GDIresolveColor(0x80000034) & 0xFFFFFF;
+  tqfld::drawKnobSquares(dc, qrect{4, 108, 27, 131}, false);
+  EXPECT_EQ(at(108, 4), knob);
+  EXPECT_EQ(at(112, 8), knob) << "squares of 4 pixels from the corner";
+  EXPECT_EQ(at(131, 27), knob);
+  EXPECT_EQ(at(113, 9), 0xFFFFFFu);
+  tqfld::drawKnobSquares(dc, qrect{32, 108, 55, 131}, true);
+  EXPECT_EQ(at(108, 32), knob) << "a locked square is framed";
+  EXPECT_EQ(at(110, 34), 0xFFFFFFu) << "and white inside";
+  EXPECT_EQ(at(131, 55), knob);
+  EXPECT_TRUE(golden::matches(dc, "bobj_design_numbers", golden::tolerance{8, 60}));
 }
 
 TEST(BackgroundObjects, TheLighterColourOfARaisedLineDoublesTwice) {

@@ -45,6 +45,7 @@
 #include "platform/fontmetrics.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "library/appfile.h"
 #include "library/convrecords.h"
 #include "fields/fldevent.h"
 #include "fields/oldedwc.h"
@@ -1015,6 +1016,40 @@ TEST_F(FieldWindow, ATextObjectShowsItsCalculationsValues) {
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->showntext(), text);
   setdmcservice(before ? before : namesdmcservice());
+}
+
+// An object works where its own class level says (bits 16 on of its
+// inheritance word): an object of the superclass at the superclass, one of
+// the window's class at that class, whatever level the owner runs at.
+TEST_F(FieldWindow, AnObjectsCalculationsRunAtItsOwnClassLevel) {
+  tqappfile lib;
+  lib.setsuperclass(4, 5);
+  struct located : tqwfld {
+    explicit located(tqappfile* l) : tqwfld(700), lib(l) {}
+    bool getLocp(locptype& loc, uchar levels) const override {
+      loc.setfref(lib, 4);
+      if (levels) loc.nextsuper(0);  // the owner itself runs a level up
+      return true;
+    }
+    tqappfile* lib;
+  } owner(&lib);
+  auto record = bobjrecord(tqbobj::kText, 10, 10, 100, 16);
+  tqbobj* object = owner.makebobj(record.get(), nullptr);
+  ASSERT_NE(object, nullptr);
+  const struct {
+    int32_t level;
+    int32_t cls;
+  } cases[] = {{0, 4}, {1, 5}, {2, 5}};  // no class above 5: it stays there
+  for (const auto& c : cases) {
+    object->inheritance = c.level << 16;
+    locptype loc{};
+    ASSERT_TRUE(object->levellocp(loc));
+    EXPECT_EQ(loc.cls, c.cls + locptype::kClassBase) << "level " << c.level;
+  }
+  tqbobj* orphan = top->makebobj(record.get(), nullptr);
+  ASSERT_NE(orphan, nullptr);
+  locptype none{};
+  EXPECT_FALSE(orphan->levellocp(none)) << "an owner whose calculations run nowhere";
 }
 
 // A field record of type 19: the background object in a window of its
