@@ -959,6 +959,9 @@ class tqfld : public WNDprocClass {
   // Assigns a colour attribute (416, 464, 720, 721) from v; the default
   // colour value stands for def.
   void setColor(short attribute, fldval& v, uint32_t def);
+  // The field's window takes the place or size just assigned to one of
+  // top, left, height or width (attribute 401 to 404).
+  void placewindow(short attribute);
 
  private:
   static constexpr int32_t kDefaultKind = 1025;

@@ -21,10 +21,13 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fldfonts.h"
+#include "fields/fldhelps.h"
+#include "fields/fldscale.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
@@ -205,6 +208,40 @@ bool newsize(int32_t v, bool lines, int32_t& size) {
 
 }  // namespace
 
+// The field's window follows an assigned place or size: its rectangle in
+// the parent, as designed (the library's scaling and resolution taken
+// back), takes the new top or left (keeping its size) or the new height or
+// width, and the window moves there and repaints.
+void tqfld::placewindow(short attribute) {
+  if (!haswindow()) return;
+  const bool design = (state(2) & kState2Design) != 0;
+  double h = 1, v = 1;
+  const bool scaled = !design && FLDscaleFactors(mLibrary, h, v);
+  const int16_t resolution = FLDresolutionWord(mLibrary);
+  qrect r;
+  getHwndRect(&r);
+  if (mParent) mParent->adjChildHwndFormatRect(&r, 0);
+  if (scaled) scalerect(r, h, v, true);
+  GDIscaleRect(&r, static_cast<int16_t>(-resolution));
+  switch (attribute) {
+    case kAttTop:
+      r.bottom += mTop - r.top;
+      r.top = mTop;
+      break;
+    case kAttLeft:
+      r.right += mLeft - r.left;
+      r.left = mLeft;
+      break;
+    case kAttHeight: r.bottom = r.top + mHeight - 1; break;
+    default: r.right = r.left + mWidth - 1; break;
+  }
+  GDIscaleRect(&r, resolution);
+  if (scaled) scalerect(r, h, v, false);
+  if (mParent) mParent->adjChildHwndFormatRect(&r, 1);
+  WNDmoveWindow(frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+  if (design) flddesignsvc().resetknobs(getWField());
+}
+
 void tqfld::setbounds(int32_t top, int32_t left, int32_t height, int32_t width) {
   mTop = top;
   mLeft = left;
@@ -378,6 +415,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
           if (!newsize(n, false, mWidth)) return answer(false);
           break;
       }
+      placewindow(attribute);
       return answer(true);
     }
     case kAttBackColour:

@@ -266,6 +266,46 @@ TEST_F(FieldAttributes, PlaceAndSizeTakeTheirLimits) {
   EXPECT_FALSE(other->fldfromnum(kFa)->ismodified());
 }
 
+// An assigned place or size moves the field's window in the open window:
+// top and left keep its size, height and width keep its corner.
+TEST_F(FieldAttributes, AnAssignedPlaceMovesTheFieldsWindow) {
+  place(kFa, 10, 20, 30, 40);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* field = w->fldfromnum(kFa);
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(field->haswindow());
+  const auto rect = [&] {
+    qrect r;
+    field->getHwndRect(&r);
+    return r;
+  };
+  const qrect was = rect();
+  EXPECT_EQ(was.bottom - was.top + 1, 30);
+  EXPECT_EQ(was.right - was.left + 1, 40);
+  const std::string fa = "$root.$windows.w1.$objs.fa";
+  struct move {
+    std::string attribute;
+    int32_t value;
+    qrect expected;  // from the rectangle before, shifted by the design
+  };
+  const move moves[] = {
+      {"$top", 50, {50, 20, 79, 59}},
+      {"$left", 70, {50, 70, 79, 109}},
+      {"$height", 25, {50, 70, 74, 109}},
+      {"$width", 35, {50, 70, 74, 104}},
+  };
+  for (const move& m : moves) {
+    EXPECT_EQ(run("set n to " + fa + "." + m.attribute + ".$assign(" + std::to_string(m.value) + ")").n, 1);
+    const qrect now = rect();
+    EXPECT_EQ(now.top - was.top, m.expected.top - 10) << m.attribute;
+    EXPECT_EQ(now.left - was.left, m.expected.left - 20) << m.attribute;
+    EXPECT_EQ(now.bottom - now.top, m.expected.bottom - m.expected.top) << m.attribute;
+    EXPECT_EQ(now.right - now.left, m.expected.right - m.expected.left) << m.attribute;
+  }
+  run("close window w1");
+}
+
 // Visible and enabled are the inverses of the user's invisible and
 // read-only states, and a push button hears of their change; active and
 // never-current fields let the keys go.

@@ -179,7 +179,7 @@ TEST_F(FieldTypes, TheScrollRangeReachesTheFarthestField) {
   // The field's window ends at 519 and 629 in the window.
   EXPECT_EQ(range(1), (std::pair<long, long>{0, 519 / 8}));
   EXPECT_EQ(range(0), (std::pair<long, long>{0, 629 / 8}));
-  WNDmoveWindow(w->fldfromnum(5)->frameHwnd(), 600, 900, 30, 20, 0);
+  run("set n to $root.$windows.w1.$objs.far.$top.$assign(900)");
   EXPECT_EQ(range(1), (std::pair<long, long>{0, 919 / 8}));
   run("close window w1");
 }

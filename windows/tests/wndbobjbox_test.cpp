@@ -107,7 +107,7 @@ TEST_F(ContainedObjects, AreDrawnInTheirContainerAndMoveWithIt) {
   EXPECT_EQ(pixel(s, 160, 45), kBlue);
   EXPECT_TRUE(golden::matches(s, "contained_objects", golden::tolerance{8, 40}));
   // The panel moves 40 down: the object with it.
-  WNDmoveWindow(panel->frameHwnd(), 20, 70, 100, 60, 1);
+  run("set n to $root.$windows.w1.$objs.panel.$top.$assign(70)");
   qrect moved;
   panel->getHwndRect(&moved);
   ASSERT_EQ(moved.top, 70);
@@ -124,7 +124,7 @@ TEST_F(ContainedObjects, AreDrawnInTheirContainerAndMoveWithIt) {
   // Its right edge floats: it follows the panel's width, but not its move.
   red.floatedges = 0x2;
   EXPECT_EQ(red.rect.right, 59);
-  WNDmoveWindow(panel->frameHwnd(), 20, 70, 120, 60, 1);
+  run("set n to $root.$windows.w1.$objs.panel.$width.$assign(120)");
   EXPECT_EQ(red.rect.right, 79);
   EXPECT_EQ(red.rect.left, 30);
   // Methods reach it through the panel's group of objects; the window's
