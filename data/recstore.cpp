@@ -658,7 +658,8 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
           const filptr next = recstore::getptr(this, bd + 4);
           if (!(avoid && sameblock(*avoid, b)) && low - 2 * n - need - kRecTable >= 0) {
             // The first empty slot: one whose fragment starts where the one
-            // below it does (the first slot's lies below the kind bytes).
+            // below it does (the first slot's lies below the kind bytes), as
+            // `fgl` reads it, in one pass over the slot table.
             short slot = 0;
             for (short j = 1, above = kRecMark; j <= n; j++) {
               const short start = bb->entry(j);

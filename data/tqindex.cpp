@@ -1968,7 +1968,7 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
   // A step from the remembered path needs no key: a row whose values are
   // valid, read through this index's own key buffer, has its key made only
   // when the step turns out to need it (findnextprev).
-  if (!given && row->datavalid() && keymade(row, ib) && plainitems())
+  if (!given && readkey(row, ib))
     return findnextprev(mode == 2, trans, row, ib, wait, search, indexonly, keybuf);
   getival(trans, row, keybuf, 0, 0);
   if (given) {

@@ -219,7 +219,7 @@ std::vector<tqbobj*> hitContained(const tqfld* container, const qpoint& point) {
   if (objects == nullptr) return out;
   for (auto it = objects->rbegin(); it != objects->rend(); ++it) {
     const qrect r = (*it)->area();
-    if ((*it)->shown() && point.h >= r.left && point.h <= r.right && point.v >= r.top && point.v <= r.bottom)
+    if ((*it)->shown() && GDIptInRect(&r, &point))
       out.push_back(it->get());
   }
   return out;

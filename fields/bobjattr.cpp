@@ -12,6 +12,7 @@
 #include "core/iface/locptype.h"
 #include "fields/bobjarray.h"
 #include "fields/fldfonts.h"
+#include "fields/fldscale.h"
 #include "fields/linepen.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
@@ -174,22 +175,8 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       if (!given) return answer(false);
       const int32_t n = v.getlong();
       inval();
-      switch (attribute) {
-        case kAttTop:
-          rect.bottom += n - rect.top;
-          rect.top = n;
-          break;
-        case kAttLeft:
-          rect.right += n - rect.left;
-          rect.left = n;
-          break;
-        case kAttHeight:
-          rect.bottom = rect.top + assignedsize(n, true) - 1;
-          break;
-        default:
-          rect.right = rect.left + assignedsize(n, false) - 1;
-          break;
-      }
+      const bool sized = attribute == kAttHeight || attribute == kAttWidth;
+      FLDsetRectPart(rect, attribute - kAttTop, sized ? assignedsize(n, attribute == kAttHeight) : n);
       setFlipped();
       inval();
       return answer(true);

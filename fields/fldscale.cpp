@@ -3,6 +3,8 @@
 
 #include "fields/fldscale.h"
 
+#include <cassert>
+
 #include "library/appfile.h"
 #include "platform/gdihelpers.h"
 #include "platform/screen.h"
@@ -62,4 +64,20 @@ void scalerect(qrect& r, double horizontal, double vertical, bool inverse) {
 
 int16_t scalefntsize(int16_t size, double vertical, bool inverse) {
   return static_cast<int16_t>(inverse ? size / vertical : size * vertical);
+}
+
+void FLDsetRectPart(qrect& r, int part, int32_t value) {
+  assert(part >= 0 && part <= 3);
+  switch (part) {
+    case 0:
+      r.bottom += value - r.top;
+      r.top = value;
+      break;
+    case 1:
+      r.right += value - r.left;
+      r.left = value;
+      break;
+    case 2: r.bottom = r.top + value - 1; break;
+    default: r.right = r.left + value - 1; break;
+  }
 }

@@ -30,6 +30,10 @@ bool FLDscalesFonts(const tqappfile* lib);
 // The rectangle's sides multiplied by the factors (inverse: divided), each
 // truncated.
 void scalerect(qrect& r, double horizontal, double vertical, bool inverse);
+// One of a rectangle's place and size attributes set: part 0 moves its top
+// and 1 its left, keeping the size; 2 sets its height and 3 its width,
+// keeping the top left corner (the order of attributes 401 to 404).
+void FLDsetRectPart(qrect& r, int part, int32_t value);
 // A font size multiplied by the vertical factor (inverse: divided),
 // truncated.
 int16_t scalefntsize(int16_t size, double vertical, bool inverse);

@@ -223,18 +223,8 @@ void tqfld::placewindow(short attribute) {
   if (mParent) mParent->adjChildHwndFormatRect(&r, 0);
   if (scaled) scalerect(r, h, v, true);
   GDIscaleRect(&r, static_cast<int16_t>(-resolution));
-  switch (attribute) {
-    case kAttTop:
-      r.bottom += mTop - r.top;
-      r.top = mTop;
-      break;
-    case kAttLeft:
-      r.right += mLeft - r.left;
-      r.left = mLeft;
-      break;
-    case kAttHeight: r.bottom = r.top + mHeight - 1; break;
-    default: r.right = r.left + mWidth - 1; break;
-  }
+  const int32_t given[] = {mTop, mLeft, mHeight, mWidth};
+  FLDsetRectPart(r, attribute - kAttTop, given[attribute - kAttTop]);
   GDIscaleRect(&r, resolution);
   if (scaled) scalerect(r, h, v, false);
   if (mParent) mParent->adjChildHwndFormatRect(&r, 1);

@@ -333,7 +333,7 @@ bool tqfDAMbaseObj::commit() {
 // mode, and a commit that fails loses nothing: the failure is not the
 // read's (a lost connection shows at the session's next statement).
 void tqfDAMbaseObj::endRead() {
-  if (mState != kSessionLoggedOn || !mAllowsTransactions || mTranMode != kTranAutomatic) return;
+  if (mState != kSessionLoggedOn || !autoCommits()) return;
   for (tqfDAMStatementObj* s = mStatements; s; s = static_cast<tqfDAMStatementObj*>(s->getNext()))
     if (s->resultsPending()) return;
   dCommit();

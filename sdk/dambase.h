@@ -146,6 +146,8 @@ class tqfDAMbaseObj {
   void setState(eSessionState s) { mState = s; }
   eTranMode getTranMode() const { return mTranMode; }
   int32_t allowsTransactions() const { return mAllowsTransactions; }
+  // Automatic mode with transactions: each statement is its own transaction.
+  bool autoCommits() const { return mTranMode == kTranAutomatic && mAllowsTransactions; }
   uint8_t getStripSpaces() const { return mStripSpaces; }
   void setStripSpaces(uint8_t on) { mStripSpaces = on; }
   EXTCompInfo* getCompInfo() const { return mEci; }

@@ -559,7 +559,7 @@ bool tqfDAMStatementObj::execute(EXTCompInfo* eci) {
     ok = readyForFetch(0);
   }
   if (!ok) {
-    if (mSession->getTranMode() == kTranAutomatic && mSession->allowsTransactions()) mSession->rollback();
+    if (mSession->autoCommits()) mSession->rollback();
     setError(-81);
     if (mState == kStaExecuted) mState = kStaPrepared;
   }
@@ -599,7 +599,7 @@ bool tqfDAMStatementObj::execdirect(EXTfldval& sql, EXTCompInfo* eci) {
   }
   delete[] text;
   if (!ok) {
-    if (mSession->getTranMode() == kTranAutomatic && mSession->allowsTransactions()) mSession->rollback();
+    if (mSession->autoCommits()) mSession->rollback();
     setError(-87);
     clearAll();
     setState(kStaCleared);
@@ -621,7 +621,7 @@ bool tqfDAMStatementObj::readyForFetch(int32_t mode) {
     mResultFlags |= 1;
     return true;
   }
-  if (mSession->getTranMode() == kTranAutomatic && mSession->allowsTransactions()) return mSession->commit();
+  if (mSession->autoCommits()) return mSession->commit();
   return true;
 }
 
@@ -699,7 +699,7 @@ bool tqfDAMStatementObj::rpcCall(DAMrpcDefn* d, EXTCompInfo* eci, const std::str
   if (ok) ok = direct ? dExecDirect(bytes.data(), n) : dExecute();
   if (ok && inputs.count()) ok = sendInputValues();
   if (!ok) {
-    if (mSession->getTranMode() == kTranAutomatic && mSession->allowsTransactions()) mSession->rollback();
+    if (mSession->autoCommits()) mSession->rollback();
     return setError(-81), false;
   }
   mSQLText.setChar(bytes.data(), n);

@@ -8,16 +8,14 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/dmc.h"
-#include "core/iface/locptype.h"
 #include "core/text/machine.h"
-#include "core/util/fldfnxn.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "windows/wrrecords.h"
+#include "windows/wrtext.h"
 
 namespace wrorder {
 
@@ -27,7 +25,6 @@ constexpr short kFirstBack = kFirstBackground + 1;
 constexpr int32_t kEntry = 0, kText = 64, kText2 = 74, kPicture = 72, kSection = 80, kAdhoc = 81;
 constexpr int32_t kBitFloating = 1 << 26;
 constexpr int32_t kKindName = 16, kKindText = 17, kKindPicture = 18, kKindPicture2 = 19;
-constexpr short kColDataName = 9;
 
 bool report(appfmt& fmt) { return fmt.getfmtty() == kFmtReport; }
 short backs(appfmt& fmt) { return report(fmt) ? 0 : fmt.getbfldcnt(); }
@@ -151,15 +148,6 @@ bool convtoclipboard(appfmt& fmt, int32_t& kind, std::string& data) {
   return false;
 }
 
-namespace {
-// Field types whose list text is the data name they show.
-bool showsdataname(int32_t type) {
-  for (int32_t t : {0, 1, 2, 5, 6, 8, 9, 11, 12, 25, 30})
-    if (t == type) return true;
-  return false;
-}
-}  // namespace
-
 bool isdefaultprocname(appfmt& fmt, short n) {
   if (n < 1 || n > fmt.getownfldcnt()) return false;
   str255 name;
@@ -174,14 +162,8 @@ void insertdefaultprocname(appfmt& fmt, short n, const strxxx* name) {
     base.assign(name->view());
   } else {
     crbtype* record = wrrec::recordof(fmt, n, 0);
-    if (record == nullptr || !showsdataname(static_cast<int32_t>(record->getlong(convrec::kObjType)))) return;
-    locptype at;
-    at.set(fmt.getfref());
-    fldfnxn data;
-    record->getfnxn(kColDataName, at, data);
-    str255 text;
-    if (!data.isempty1()) dmcGetname(data, 0, text);
-    for (char c : text.view())
+    if (record == nullptr || !wrtext::showsdataname(static_cast<int32_t>(record->getlong(convrec::kObjType)))) return;
+    for (char c : wrtext::gettext(fmt, n, wrtext::kTextDataName))
       if (static_cast<uchar>(c) != sepch) base += c;
   }
   if (base.empty()) return;

@@ -129,26 +129,20 @@ int32_t heading4(bool rep, int32_t type, int32_t w1) {
   }
 }
 
+}  // namespace
+
 bool showsdataname(int32_t type) {
   for (int32_t t : {0, 1, 2, 5, 6, 8, 9, 11, 12, 25, 30})
     if (t == type) return true;
   return false;
 }
 
-}  // namespace
-
 std::string getcombocalctext(appfmt& fmt, short n) {
   crbtype* record = wrrec::recordof(fmt, n, 0);
   if (record == nullptr) return std::string();
-  fldval* v = nullptr;
-  record->getfvalp(convrec::kObjData, v, 0);
-  if (v == nullptr || v->isnull() || v->isempty() || v->gettype() != fftCalculation) return datatext(fmt, record);
   short kind = 0;
-  uchar* tokens = nullptr;
-  int32_t len = 0;
-  hptrlock lock;
-  v->getcalc(kind, tokens, len, lock);
-  const std::string bytes = tokens ? std::string(reinterpret_cast<const char*>(tokens), static_cast<size_t>(len)) : "";
+  std::string bytes;
+  wrrec::getwrdata(fmt, n, kind, bytes);
   const size_t slash = bytes.find('/');
   if (slash == std::string::npos || slash + 1 >= bytes.size()) return datatext(fmt, record);
   fldval rest;

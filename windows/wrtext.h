@@ -28,4 +28,7 @@ std::string gettext(appfmt& fmt, short n, short kind);
 // and the calculation after it; without a "/" the calculation alone.
 std::string getcombocalctext(appfmt& fmt, short n);
 
+// Whether records of a field type list the data name they show.
+bool showsdataname(int32_t type);
+
 }  // namespace wrtext

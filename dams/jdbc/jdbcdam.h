@@ -214,7 +214,6 @@ class tqfJDBCDAMObj : public tqfDAMbaseObj {
   // answer is kept here for the base's commit that follows, which then
   // makes no call of its own.
   enum class foldedcommit { none, committed, failed };
-  bool foldsCommit() const { return getTranMode() == kTranAutomatic && allowsTransactions(); }
   void setFoldedCommit(foldedcommit c) { mFolded = c; }
 
  private:

@@ -159,12 +159,11 @@ bool tqfJDBCStatementObj::dExecute() {
   // rows, as the base does next (not when a parameter is still to be
   // sent after the execution: the base rolls back if that fails).
   tqfJDBCDAMObj* s = session();
-  bool fold = s && s->foldsCommit();
+  bool fold = s && s->autoCommits();
   for (int16_t i = 1; fold && i <= inputs.count(); ++i) fold = !inputs.getParam(i)->chunked();
   if (s) s->setFoldedCommit(tqfJDBCDAMObj::foldedcommit::none);
   // The bound parameters' own list takes the leading arguments.
   std::unique_ptr<jdbcargs> args = mBinds ? std::move(mBinds) : newArgs();
-  mBinds.reset();
   args->before(1).integer(mStatementId).integer(s ? s->getQueryTimeOut() : 0).boolean(fold).before(0);
   EXTfldval reply;
   const int32_t status = call("jdbcExecute", args.get(), &reply);

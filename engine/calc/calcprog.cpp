@@ -716,6 +716,14 @@ struct keptnum {
   bool isint;
 };
 
+// A worked number as a slot holds it: a whole number as an integer.
+void keptinto(const keptnum& n, fldval& v) {
+  if (n.isint)
+    v.setlong(static_cast<int32_t>(n.x));
+  else
+    v.setnum(n.x, n.dp);
+}
+
 // Works the number steps of places (checked when they were made) when they
 // are more than an operand alone, the result left in out; read gives the
 // value of a variable step where it lies, or null. False at the first step
@@ -838,10 +846,7 @@ class steprows {
       return false;
     }
     head->refs[base] = nullptr;
-    if (out.isint)
-      head->values[base].setlong(static_cast<int32_t>(out.x));
-    else
-      head->values[base].setnum(out.x, out.dp);
+    keptinto(out, head->values[base]);
     head->top = base;
     return true;
   }
@@ -994,10 +999,7 @@ bool evalownvalue(tqtrans* trans, const uchar* text, int32_t length, calcplaces&
   // As its slot holds it (see numberresult), handed on as the machine hands
   // a slot's value to the evaluation's result.
   fldval v;
-  if (n.isint)
-    v.setlong(static_cast<int32_t>(n.x));
-  else
-    v.setnum(n.x, n.dp);
+  keptinto(n, v);
   out = qnil;
   out.makefrom(v);
   return true;
