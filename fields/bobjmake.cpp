@@ -24,8 +24,8 @@
 namespace {
 
 // Record columns written here (others are named in convrecords.h).
-constexpr short kColBobjKind = 3;
-constexpr short kColLineFlags = 13;
+using bobjrec::kColBobjKind;
+using bobjrec::kColLineFlags;
 constexpr short kColStyle = 17;
 constexpr short kColJustification = 18;
 constexpr short kColLine = 19;
@@ -43,8 +43,7 @@ constexpr uint32_t kPictureTiledBit = 0x400000;
 constexpr int32_t kHeightInLines = 0x8000;
 // Data kinds of the stored texts.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
-// The creation record's design flag.
-constexpr uchar kCreateDesign = 0x01;
+using bobjrec::kCreateDesign;
 // Style requests: apply a mask; before and after a save.
 constexpr uint32_t kStyleApply = 3, kStyleBeforeSave = 6, kStyleAfterSave = 7;
 

@@ -12,6 +12,16 @@
 class fldval;
 class handle;
 
+// Columns and bits of an object's record that more than one file reads.
+namespace bobjrec {
+inline constexpr short kColBobjKind = 3, kColLineFlags = 13;
+// Bits of the line-flags column: inherited from a superclass; not enabled
+// in design.
+inline constexpr uint32_t kInheritedBit = 0x40, kDisabledInDesignBit = 0x800000;
+// The creation record's design flag.
+inline constexpr uchar kCreateDesign = 0x01;
+}  // namespace bobjrec
+
 struct BOBJcreateStruct : FMTcreateStruct {
   int32_t ident = 0;
   const fldval* userinfo = nullptr;  // null: none

@@ -149,9 +149,8 @@ uint32_t tqfBobj::doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned
 
 void tqfBobj::udSaveField(crbtype* record) {
   if (record == nullptr) return;
-  constexpr short kColBobjKind = 3, kColLineFlags = 13;
+  using namespace bobjrec;
   constexpr int32_t kFieldRecordOfBobj = 19;
-  constexpr uint32_t kInheritedBit = 0x40, kDisabledInDesignBit = 0x800000;
   tqbobj& o = *mObject;
   if (kind() == kKind) {
     tqfld::udSaveField(record);
@@ -177,10 +176,8 @@ intptr_t tqfBobj::fieldStyles(uint32_t request, intptr_t argument, crbtype* reco
 }
 
 tqfBobj* tqfBobj::makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, int16_t number, int32_t inheritance) {
-  constexpr short kColLineFlags = 13;
-  constexpr uint32_t kInheritedBit = 0x40, kDisabledInDesignBit = 0x800000;
+  using namespace bobjrec;
   constexpr int32_t kLevelShift = 16;
-  constexpr uchar kCreateDesign = 0x01;
   if (record == nullptr) return nullptr;
   BOBJcreateStruct made;
   made.parent = parent;
