@@ -23,27 +23,12 @@
 
 namespace {
 
-// Record columns written here (others are named in convrecords.h).
-using bobjrec::kColBobjKind;
-using bobjrec::kColLineFlags;
-constexpr short kColStyle = 17;
-constexpr short kColJustification = 18;
-constexpr short kColLine = 19;
-constexpr short kColPattern = 20;
-constexpr short kColFloat = 21;
-constexpr short kColPen = 31;
-constexpr short kColTextColour = 32;
-constexpr short kColBorderStyle = 42;
-constexpr short kColCompLibrary = 45, kColCompControl = 46;
-constexpr uint32_t kHiddenBit = 0x1;
-constexpr uint32_t kLineBorderBit = 0x400;
-constexpr uint32_t kPictureNoCacheBit = 0x100000;
-constexpr uint32_t kPictureTiledBit = 0x400000;
+// The record's columns and bits.
+using namespace bobjrec;
 // A height stored as a number of text lines.
 constexpr int32_t kHeightInLines = 0x8000;
 // Data kinds of the stored texts.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
-using bobjrec::kCreateDesign;
 // Style requests: apply a mask; before and after a save.
 constexpr uint32_t kStyleApply = 3, kStyleBeforeSave = 6, kStyleAfterSave = 7;
 

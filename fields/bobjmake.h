@@ -12,9 +12,19 @@
 class fldval;
 class handle;
 
-// Columns and bits of an object's record that more than one file reads.
+// Columns and bits of an object's record that more than one file reads
+// (others are named in convrecords.h).
 namespace bobjrec {
-inline constexpr short kColBobjKind = 3, kColLineFlags = 13;
+inline constexpr short kColBobjKind = 3;  // of a field record of type 19
+inline constexpr short kColLineFlags = 13;
+inline constexpr short kColStyle = 17, kColJustification = 18, kColLine = 19, kColPattern = 20, kColFloat = 21;
+inline constexpr short kColPen = 31, kColTextColour = 32, kColBorderStyle = 42;
+// A component object's library and control names.
+inline constexpr short kColCompLibrary = 45, kColCompControl = 46;
+// Bits of the line-flags column: hidden; a line's border; a picture not
+// cached, tiled.
+inline constexpr uint32_t kHiddenBit = 0x1, kLineBorderBit = 0x400;
+inline constexpr uint32_t kPictureNoCacheBit = 0x100000, kPictureTiledBit = 0x400000;
 // Bits of the line-flags column: inherited from a superclass; not enabled
 // in design.
 inline constexpr uint32_t kInheritedBit = 0x40, kDisabledInDesignBit = 0x800000;

@@ -30,31 +30,16 @@
 
 namespace {
 
-// Record columns read here (others are named in convrecords.h).
+// Record columns read here (others are named in convrecords.h and
+// bobjmake.h).
+using namespace bobjrec;
 constexpr short kColObjKind = 2;
-constexpr short kColBobjKind = 3;  // of a field record of type 19
-constexpr short kColStyle = 17;
-constexpr short kColJustification = 18;
-constexpr short kColLine = 19;
-constexpr short kColPattern = 20;
-constexpr short kColFloat = 21;
-constexpr short kColPen = 31;
-constexpr short kColTextColour = 32;
-constexpr short kColBorderStyle = 42;
 constexpr short kColFieldStyle = 47;
 // The standard font slot: a stored font equal to it leaves the object's.
 constexpr int kStandardFontSlot = 2;
-constexpr short kColLineFlags = 13;
 constexpr int32_t kFieldRecordOfBobj = 19;
 // The field that shows a background object in the class editor.
 constexpr int32_t kDesignWrapperKind = 1064;
-// A component object's library and control names.
-constexpr short kColCompLibrary = 45, kColCompControl = 46;
-constexpr uint32_t kHiddenBit = 0x1;
-constexpr uint32_t kLineBorderBit = 0x400;
-// A picture's bits of column 13: no picture cache, tiled.
-constexpr uint32_t kPictureNoCacheBit = 0x100000;
-constexpr uint32_t kPictureTiledBit = 0x400000;
 // The frame a picture shows in design.
 constexpr uint32_t kDesignFrame = 0x808080;
 // The colour that keeps the default, a text style that keeps it.
