@@ -16,7 +16,7 @@ namespace {
 
 constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned kMsgBorderBack = 28673;  // the colour behind, of the border painter
-constexpr unsigned kMsgBorderSpec = 28684;  // a new border specification
+constexpr unsigned kMsgBorderSpec = 28684;  // a new border for the object
 constexpr unsigned long kDesignKnobs = 3, kDesignMoveSize = 6, kDesignToObject = 27, kDesignIsLine = 28;
 // The least size a window of an object may be tracked to (a line's has none).
 constexpr int32_t kLeastTrack = 4, kLineTrack = -32000;

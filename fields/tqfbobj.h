@@ -61,7 +61,7 @@ class tqfBobj : public tqfld {
   // Window messages: creation gives the object its window; a change of
   // the window's place or size is the object's; the size limits (a line
   // may shrink to nothing); the design messages; the colour behind a
-  // shape or border for the border painter; a new border specification.
+  // shape or border for the border painter; a new border for the object.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   // The design messages (1037): 3 the knobs of a line on its end points,

@@ -4,15 +4,14 @@
 // hiding what is behind it, and let go once when destroyed; an object
 // whose component is missing draws nothing and keeps its names.
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "app/tests/gaugecomponents.h"
 #include "core/data/crbtype.h"
 #include "core/text/csetclass.h"
-#include "engine/tests/progfolder.h"
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
 #include "library/convrecords.h"
@@ -25,18 +24,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class ComponentObjects : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(csetclass::initialise(), 0);
-    fs::create_directories(prog.dir / "components");
-    fs::copy(fs::path(ZEMRA_SAMPLE_COMPONENTS) / "samplegauge.comp", prog.dir / "components" / "samplegauge.comp",
-             fs::copy_options::recursive);
-    saved = gEXTCompManager;
-    gEXTCompManager = new EXTCompManager();
-    gEXTCompManager->loadAll();
+    components.install();
     GDI_init();
     page = GDIcreateBitmap(80, 50, 32);
     GDIcreateScreenDC(&dc);
@@ -46,8 +38,7 @@ class ComponentObjects : public ::testing::Test {
     GDIselectBitmap(dc, nullptr);
     GDIdeleteScreenDC(dc);
     GDIdeleteBitmap(page);
-    delete gEXTCompManager;
-    gEXTCompManager = saved;
+    components.remove();
   }
   // A component object's record at (10, 5), 40 by 20.
   std::unique_ptr<crbtype> record(const char* library, const char* control) {
@@ -75,8 +66,7 @@ class ComponentObjects : public ::testing::Test {
   }
   uint32_t at(int32_t x, int32_t y) { return GDIgetPixel(dc, x, y) & 0xFFFFFF; }
 
-  enginetest::progfolder prog{"bobjcomp"};
-  EXTCompManager* saved = nullptr;
+  apptest::gaugecomponents components{"bobjcomp"};
   HBITMAP page = nullptr;
   HDCstruct* dc = nullptr;
 };

@@ -4,17 +4,16 @@
 // style's custom properties of the component's properties (the sample
 // gauge from components/, loaded from a component folder).
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "app/tests/gaugecomponents.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/text/csetclass.h"
-#include "engine/tests/progfolder.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
@@ -24,8 +23,6 @@
 #include "plugins/compmanager.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string text(lsttype* list, int32_t line, short col) {
   fldval v;
@@ -39,20 +36,14 @@ class ComponentEvents : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(csetclass::initialise(), 0);
-    fs::create_directories(prog.dir / "components");
-    fs::copy(fs::path(ZEMRA_SAMPLE_COMPONENTS) / "samplegauge.comp", prog.dir / "components" / "samplegauge.comp",
-             fs::copy_options::recursive);
-    saved = gEXTCompManager;
-    gEXTCompManager = new EXTCompManager();
-    gEXTCompManager->loadAll();
+    components.install();
     short err = 0;
     record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
     ASSERT_EQ(err, 0);
     record->setlong(convrec::kObjType, tqfBaseExtcomp::kFieldType);
   }
   void TearDown() override {
-    delete gEXTCompManager;
-    gEXTCompManager = saved;
+    components.remove();
   }
   void component(const char* library, const char* control) {
     fldval v;
@@ -68,8 +59,7 @@ class ComponentEvents : public ::testing::Test {
     return 0;
   }
 
-  enginetest::progfolder prog{"compevents"};
-  EXTCompManager* saved = nullptr;
+  apptest::gaugecomponents components{"compevents"};
   std::unique_ptr<crbtype> record;
 };
 

@@ -361,7 +361,7 @@ TEST(BackgroundObjectField, AnswersItsWindowAndDesignMessages) {
   EXPECT_EQ(field->doDesignMessage(nullptr, 27, reinterpret_cast<unsigned long>(&r)), 1u);
   EXPECT_EQ(r.left, 2);
   EXPECT_EQ(r.right, 28);
-  // A new border specification is the object's.
+  // A new border given to the field is the object's.
   WNDborderStruct spec(tqbobj::kLineSunken, WNDborderPen{});
   EXPECT_EQ(field->WndProc(nullptr, 28684, 0, reinterpret_cast<unsigned long>(&spec), 0), 0u);
   EXPECT_EQ(line.border.style, tqbobj::kLineSunken);
