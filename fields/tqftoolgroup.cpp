@@ -283,32 +283,52 @@ tqfld* tqfToolGroup::needsTab(uchar, uchar, uchar) { return nullptr; }
 tqcFldTool::tqcFldTool(tqfToolGroup* group, const qkey* key, int32_t method, int16_t tool)
     : tqcFld(kEvClick, group, key, 0), savedMethod(method), savedTool(tool), mGroupUnique(group->uniqueid()) {}
 
+namespace {
+
+// While it lives, a tool event's method and tool stand in its group (when
+// the event swaps and the group is still the one it was made for); the
+// group's own come back after, unless the group went meanwhile. It keeps
+// what it needs itself: the event may be gone before it is.
+class toolswap {
+ public:
+  toolswap(tqcFldTool& e, int32_t unique) : mGroup(static_cast<tqfToolGroup*>(e.field)), mUnique(unique) {
+    if (!e.swap || !live()) {
+      mGroup = nullptr;
+      return;
+    }
+    mMethod = mGroup->currentMethod();
+    mTool = mGroup->currentTool();
+    mGroup->setcurrent(e.savedMethod, e.savedTool);
+  }
+  ~toolswap() {
+    if (mGroup && live()) mGroup->setcurrent(mMethod, mTool);
+  }
+  toolswap(const toolswap&) = delete;
+  toolswap& operator=(const toolswap&) = delete;
+
+ private:
+  bool live() const {
+    return tqfld::isValid(mGroup) && mGroup->uniqueid() == mUnique && mGroup->kind() == tqfToolGroup::kKind;
+  }
+  tqfToolGroup* mGroup;
+  int32_t mUnique;
+  int32_t mMethod = 0;
+  int16_t mTool = 0;
+};
+
+}  // namespace
+
 int16_t tqcFldTool::execute() {
-  auto* const group = static_cast<tqfToolGroup*>(field);
-  const auto live = [&] {
-    return tqfld::isValid(group) && group->uniqueid() == mGroupUnique && group->kind() == tqfToolGroup::kKind;
-  };
-  if (!swap || !live()) return fieldevents().send(*this);
-  const int32_t method = group->currentMethod();
-  const int16_t tool = group->currentTool();
-  group->setcurrent(savedMethod, savedTool);
-  swap = 0;
-  const int16_t err = execute();
-  swap = 1;
-  if (live()) group->setcurrent(method, tool);
-  return err;
+  const toolswap swapped(*this, mGroupUnique);
+  return fieldevents().send(*this);
 }
 
 void tqcFldTool::exec() {
-  const int16_t err = execute();
-  delete this;
-  if (err != 0) recordcmderror(err);
+  const toolswap swapped(*this, mGroupUnique);
+  tqcFld::exec();
 }
 
 tqcmd* tqcFldTool::dup() const {
-  auto* copy = new tqcFld(fccode, field, &key, value);
-  copy->message = message;
-  copy->point = point;
-  copy->mayrun = mayrun;
-  return copy;
+  // A plain field event: the swap is not copied.
+  return tqcFld::dup();
 }
