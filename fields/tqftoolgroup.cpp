@@ -33,11 +33,13 @@ bool inrect(const qrect& r, const qpoint& p) {
 tqfToolObj* tqfToolObj::smClickedObject = nullptr;
 
 tqfToolObj::tqfToolObj(tqfToolGroup* group, int16_t ident, tqfld* field, int32_t method, std::string tip)
-    : mGroup(group), mIdent(ident), mField(field), mMethod(method), mTip(std::move(tip)) {}
+    : mGroup(group), mIdent(ident), mField(field), mUnique(field->uniqueid()), mMethod(method), mTip(std::move(tip)) {}
+
+bool tqfToolObj::live() const { return tqfld::isValid(mField) && mField->uniqueid() == mUnique; }
 
 qrect tqfToolObj::getRect() const {
   qrect r{0, 0, -1, -1};
-  if (!tqfld::isValid(mField) || !mField->haswindow()) return r;
+  if (!live() || !mField->haswindow()) return r;
   mField->getHwndRect(&r);
   return r;
 }
@@ -49,7 +51,7 @@ void tqfToolObj::setSelected(uchar on) {
 }
 
 void tqfToolObj::inval() {
-  if (tqfld::isValid(mField) && mField->haswindow()) mField->inval(nullptr);
+  if (live() && mField->haswindow()) mField->inval(nullptr);
 }
 
 // ---------------------------------------------------------------- tool buttons
@@ -151,7 +153,7 @@ bool tqfToolGroup::removeToolObj(int16_t ident) {
     if (tqfToolObj::smClickedObject == it->get()) tqfToolObj::smClickedObject = nullptr;
     tqfld* const field = (*it)->field();
     mTools.erase(it);
-    if (tqfld::isValid(field)) delete field;
+    delete field;
     layout();
     return true;
   }
@@ -175,7 +177,7 @@ void tqfToolGroup::layout() {
 
 tqfToolObj* tqfToolGroup::getToolControlFromId(int16_t ident, uchar visibleOnly) const {
   for (const auto& t : mTools)
-    if (t->ident() == ident && (!visibleOnly || (tqfld::isValid(t->field()) && t->field()->isVisible(1))))
+    if (t->ident() == ident && (!visibleOnly || (t->field() && t->field()->isVisible(1))))
       return t.get();
   return nullptr;
 }

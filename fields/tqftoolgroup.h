@@ -28,7 +28,8 @@ class tqfToolObj {
   tqfToolObj(tqfToolGroup* group, int16_t ident, tqfld* field, int32_t method, std::string tip);
 
   int16_t ident() const { return mIdent; }
-  tqfld* field() const { return mField; }
+  // The tool's field while it is there (null once it went).
+  tqfld* field() const { return live() ? mField : nullptr; }
   tqfToolGroup* group() const { return mGroup; }
   int32_t method() const { return mMethod; }
   const std::string& tooltip() const { return mTip; }
@@ -44,9 +45,12 @@ class tqfToolObj {
   static tqfToolObj* smClickedObject;
 
  private:
+  bool live() const;
+
   tqfToolGroup* mGroup;
   int16_t mIdent;
   tqfld* mField;
+  int32_t mUnique;
   int32_t mMethod;
   std::string mTip;
   uchar mSelected = 0;

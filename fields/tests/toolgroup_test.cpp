@@ -268,6 +268,11 @@ TEST_F(ToolGroups, ToolsAreFoundAndRemoved) {
   EXPECT_EQ(g->getToolControlFromId(2, 0), nullptr);
   EXPECT_EQ(g->getToolControlFromId(3, 0)->getRect().left, second.left) << "the third closed up";
   EXPECT_EQ(g->nextrect(10).left, second.right + 1 + tqfToolGroup::kToolGap);
+  // A tool whose field went some other way stands for nothing.
+  delete g->getToolControlFromId(3, 0)->field();
+  EXPECT_EQ(g->getToolControlFromId(3, 0)->field(), nullptr);
+  EXPECT_EQ(g->getEveryToolControlFromPt(qpoint{second.top + 3, second.left + 3}), nullptr);
+  EXPECT_EQ(g->nextrect(10).left, tqfToolGroup::kGripWidth + 30 + tqfToolGroup::kToolGap);
 }
 
 // A click on a tool reaches the group's event method as the group's click
