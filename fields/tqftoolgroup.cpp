@@ -106,6 +106,11 @@ tqfToolGroup* tqfToolGroup::of(const tqfld* field) {
   return static_cast<tqfToolGroup*>(host);
 }
 
+void tqfToolGroup::setEnabled(uchar on) {
+  for (const auto& t : mTools)
+    if (tqfld* f = t->field()) f->setActive(on);
+}
+
 qrect tqfToolGroup::nextrect(int32_t width) const {
   qrect client{0, 0, -1, -1};
   if (haswindow()) WNDgetClientRect(hwnd(), &client);

@@ -105,6 +105,10 @@ class tqfToolGroup : public tqwfld {
   int32_t currentMethod() const { return mCurMethod; }
   void setcurrent(int32_t method, int16_t tool) { mCurMethod = method, mCurTool = tool; }
 
+  // Whether the tools take clicks and keys: their fields are made active
+  // or inactive (a window in design shows its toolbar's groups disabled).
+  void setEnabled(uchar on);
+
   // The rectangle (group client coordinates) the next tool of width w
   // takes in the row.
   qrect nextrect(int32_t width) const;

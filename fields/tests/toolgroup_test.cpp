@@ -277,8 +277,9 @@ TEST_F(ToolGroups, ToolsAreFoundAndRemoved) {
 
 // A click on a tool reaches the group's event method as the group's click
 // with the tool's method and ident as the group's current ones, which are
-// the group's own again afterwards; a tool without a method, and a design
-// group's tools, raise none; a copy of the event runs without the swap.
+// the group's own again afterwards; a tool without a method, a disabled
+// group's tools and a design group's raise none; a copy of the event runs
+// without the swap.
 TEST_F(ToolGroups, AClickOnAToolIsTheGroupsClickWithTheToolSwappedIn) {
   tqfToolGroup* g = group();
   tqfToolButt* bold = g->addButton(1, "B", 22, 101, "");
@@ -294,6 +295,15 @@ TEST_F(ToolGroups, AClickOnAToolIsTheGroupsClickWithTheToolSwappedIn) {
   click(centre(plain->tool()));
   EXPECT_TRUE(events.clicks().empty()) << "no method, no event";
   EXPECT_EQ(tqfToolObj::smClickedObject, plain->tool()) << "but it is the tool clicked last";
+
+  events.log.clear();
+  g->setEnabled(0);
+  click(centre(bold->tool()));
+  EXPECT_TRUE(events.clicks().empty()) << "a disabled group's tools take no clicks";
+  g->setEnabled(1);
+  click(centre(bold->tool()));
+  EXPECT_EQ(events.clicks(), (std::vector<heard>{{kEvClick, g, 1, 101}})) << "enabled again";
+  events.log.clear();
 
   tqcFldTool event(g, nullptr, 101, 1);
   tqcmd* copy = event.dup();
