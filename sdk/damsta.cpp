@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -1308,6 +1309,7 @@ int32_t tqfDAMStatementObj::fetch(int32_t maxRows, int16_t append) {
   mListTypes.assign(static_cast<size_t>(outputs.count()), {kNoListType, 0});
   for (int16_t c = 1; c <= outputs.count(); ++c)
     mFetchList->getColType(c, mListTypes[c - 1].first, mListTypes[c - 1].second);
+  mFillColumns = std::min(outputs.count(), mFetchList->colCnt());
   const int32_t r = want > 0 ? fetchRows(want) : kFetchOk;
   if (r == kFetchFinished) {
     if (dMoreResults()) {
@@ -1365,7 +1367,7 @@ int32_t tqfDAMStatementObj::addRow() {
 }
 
 bool tqfDAMStatementObj::fillRow(int32_t row, bool appending) {
-  for (int16_t c = 1; c <= outputs.count() && c <= mFetchList->colCnt(); ++c) {
+  for (int16_t c = 1; c <= mFillColumns; ++c) {
     EXTfldval cell(EXTfldval::kUnbound);
     const bool have = appending ? mFetchList->appendCell(c, cell) : mFetchList->getColValRef(row, c, cell, true);
     if (!have || !setZemraColumnData(outputs.getParam(c), cell, c)) return setError(-102), false;

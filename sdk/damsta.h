@@ -374,6 +374,9 @@ class tqfDAMStatementObj : public genList {
   // The fetch list's type and subtype of each result column, read once a
   // fetch.
   std::vector<std::pair<int32_t, int16_t>> mListTypes;
+  // The result columns the fetch list has (neither changes while a fetch
+  // fills it).
+  int16_t mFillColumns = 0;
   DAMErrorInfo mError;
   bool mExecDirect = false;
   EXTCompInfo* mEci = nullptr;
