@@ -226,6 +226,22 @@ bytes stored(lsttype& l) {
   return out;
 }
 
+// Two lists hold the same: line count, current line, change mark, every
+// cell read first through the buffer as it stands, then the stored form and
+// the data length.
+void expectsame(lsttype& a, lsttype& b) {
+  ASSERT_EQ(a.linecnt(), b.linecnt());
+  EXPECT_EQ(a.curline(), b.curline());
+  EXPECT_EQ(a.isalt(), b.isalt());
+  for (int32_t line = 1; line <= a.linecnt(); ++line)
+    for (short col = 1; col <= a.colcnt(); ++col)
+      ASSERT_EQ(cellof(a, line, col), cellof(b, line, col)) << "line " << line << ", column " << col;
+  a.setcrbline(-1);
+  b.setcrbline(-1);
+  EXPECT_EQ(stored(a), stored(b));
+  EXPECT_EQ(a.getdatalen(), b.getdatalen());
+}
+
 TEST(lstfill, StoresWhileTheBufferHoldsALineMatchTheGeneralPath) {
   struct testcase {
     const char* name;
@@ -285,17 +301,7 @@ TEST(lstfill, StoresWhileTheBufferHoldsALineMatchTheGeneralPath) {
     auto general = makelist(c.kind);
     run(*held, c.steps, false);
     run(*general, c.steps, true);
-    ASSERT_EQ(held->linecnt(), general->linecnt());
-    EXPECT_EQ(held->curline(), general->curline());
-    EXPECT_EQ(held->isalt(), general->isalt());
-    // Read first through the buffer as it stands, then from the storage.
-    for (int32_t line = 1; line <= held->linecnt(); ++line)
-      for (short col = 1; col <= held->colcnt(); ++col)
-        ASSERT_EQ(cellof(*held, line, col), cellof(*general, line, col)) << "line " << line << ", column " << col;
-    held->setcrbline(-1);
-    general->setcrbline(-1);
-    EXPECT_EQ(stored(*held), stored(*general));
-    EXPECT_EQ(held->getdatalen(), general->getdatalen());
+    expectsame(*held, *general);
   }
 }
 
@@ -340,15 +346,7 @@ TEST(lstfill, DirectAppendGivesTheLinesOfAppendingThenFilling) {
     auto appended = makelist(c.kind, kCols);
     run(*filled, c.steps, false);
     run(*appended, direct, false);
-    ASSERT_EQ(filled->linecnt(), appended->linecnt());
-    EXPECT_EQ(filled->isalt(), appended->isalt());
-    for (int32_t line = 1; line <= filled->linecnt(); ++line)
-      for (short col = 1; col <= kCols; ++col)
-        ASSERT_EQ(cellof(*filled, line, col), cellof(*appended, line, col)) << "line " << line << ", column " << col;
-    filled->setcrbline(-1);
-    appended->setcrbline(-1);
-    EXPECT_EQ(stored(*filled), stored(*appended));
-    EXPECT_EQ(filled->getdatalen(), appended->getdatalen());
+    expectsame(*filled, *appended);
   }
 }
 
