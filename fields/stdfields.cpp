@@ -107,9 +107,12 @@ void FLDputrow(crbtype* row, short rowColumn, std::vector<fldval>& values) {
     finfotype info;
     info.type = values[i].gettype();
     info.subtype = 0;
+    // A text or binary column holds any value it is given.
+    if (info.needsfln()) info.length = finfotype::kMaxVarLength;
     def->setfinfo(static_cast<short>(i + 1), info);
   }
-  auto* props = new lsttype(listFixed, def, 1, 0, err);
+  // Lines of their own length: a cell may hold a list or a long text.
+  auto* props = new lsttype(listVariable, def, 1, 0, err);
   props->setrow(1);
   for (size_t i = 0; i < values.size(); i++) props->putcval(1, static_cast<short>(i + 1), values[i]);
   fldval nested;

@@ -17,7 +17,9 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/data/rdeftype.h"
 #include "fields/rowpaint.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
@@ -4367,4 +4369,60 @@ TEST_F(StandardFields, AnEntryFieldCentresItsTextInABorderAndShowsItsNameWhenDes
   inkrows(from, to);
   EXPECT_LE(from, to) << "the name shows";
   e->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+}
+
+// A row of properties built from values keeps each value whole: texts of
+// any length (a column is never made too short for what it is given, nor
+// for a longer text stored later), numbers and a list.
+TEST(FieldRows, APropertyRowKeepsEveryValue) {
+  short err = 0;
+  auto* def = new rdeftype(err);
+  finfotype rowcol;
+  rowcol.type = kRow;
+  def->setfinfo(1, rowcol);
+  crbtype row(def, 1, 0, err);
+  ASSERT_EQ(err, 0);
+  const std::string longtext(300, 'x');
+  std::vector<fldval> values(4);
+  values[0].setchar(str255("Red\rGreen", kCsetNative), 0);
+  values[1].setlong(7);
+  values[2].setchar(kCsetNative, reinterpret_cast<const uchar*>(longtext.data()),
+                    static_cast<int32_t>(longtext.size()), 0);
+  auto* lines = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype intcol;
+  intcol.type = kInteger;
+  lines->addcol(0, intcol, nullptr);
+  for (int k = 0; k < 2; ++k) {
+    int32_t n = 0;
+    ASSERT_EQ(lines->insline(n), 0);
+  }
+  values[3].setlist(lines, 1, 1);
+  FLDputrow(&row, 1, values);
+
+  auto text = [&](short col) {
+    fldval v;
+    FLDgetrowvalue(&row, 1, col, v);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getchar(kCsetNative, p, n, lock, 0);
+    return std::string(reinterpret_cast<const char*>(p), p ? n : 0);
+  };
+  EXPECT_EQ(text(1), "Red\rGreen");
+  EXPECT_EQ(FLDgetrowlong(&row, 1, 2), 7);
+  EXPECT_EQ(text(3), longtext);
+  fldval list;
+  FLDgetrowvalue(&row, 1, 4, list);
+  lsttype* held = list.getlist(0, 1, 0);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->linecnt(), 2);
+  // A longer text stored into the row's first column later is kept whole.
+  fldval* cell = nullptr;
+  row.getfvalp(1, cell, 0);
+  lsttype* props = cell ? cell->getlist(0, 1, 0) : nullptr;
+  ASSERT_NE(props, nullptr);
+  fldval more;
+  more.setchar(kCsetNative, reinterpret_cast<const uchar*>(longtext.data()), static_cast<int32_t>(longtext.size()), 0);
+  props->putcval(1, 1, more);
+  EXPECT_EQ(text(1), longtext);
 }
