@@ -32,6 +32,8 @@
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/notation/idesvc.h"
+#include "engine/notation/tqifldval.h"
+#include "engine/notation/tqilist.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
@@ -3648,6 +3650,56 @@ TEST_F(StandardFields, ListFieldsFollowAChangedColumnOfTheirList) {
   ASSERT_TRUE(listener->setup(&h));
   FLDcolchanged(top, column, 4);
   EXPECT_EQ(listener->heard, (std::vector<std::pair<int32_t, int32_t>>{{kFnLocalVar, 4}}));
+}
+
+TEST_F(StandardFields, ADropListsNewLineRefreshesTheFieldsAfterItThatShowItsRow) {
+  // Fields showing a cell of the drop list's own list: the one after the
+  // list follows a new current line, the one before it does not; a field
+  // after it showing a cell of another list does not either.
+  FLDcreateStruct b = at(1, qrect{10, 160, 29, 300});
+  auto* before = new loadcount<tqfld>(&b);
+  ASSERT_TRUE(before->setup(&b));
+  tqfDroplist* drop = droplist(2, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  FLDcreateStruct a = at(3, qrect{40, 160, 59, 300});
+  auto* after = new loadcount<tqfld>(&a);
+  ASSERT_TRUE(after->setup(&a));
+  FLDcreateStruct o = at(4, qrect{70, 160, 89, 300});
+  auto* other = new loadcount<tqfld>(&o);
+  ASSERT_TRUE(other->setup(&o));
+  tqfDroplist* second = droplist(5, qrect{100, 10, 121, 150}, {"One", "Two"});
+  // Each cell is reached through a value holding the list (not owned).
+  fldval values[3];
+  fldval* held[3] = {&values[0], &values[1], &values[2]};
+  int shown_ = 0;
+  const auto show = [&](tqfld* f, lsttype* list) {
+    values[shown_].setlist(list, 0, 0);
+    tqiFldval* holder = tqiFldval::make(&held[shown_++], 0);
+    fldfnxn cell;
+    cell.set(locptype{}, tqiListelem::make(list, 1, 0, holder, 0), 1, 0);
+    f->setdataname(cell);
+    lsttype* shown = nullptr;
+    short col = 0;
+    int32_t row = 0;
+    ASSERT_TRUE(cell.getlstelem(shown, col, row, 1));
+    ASSERT_EQ(shown, list);
+  };
+  show(before, drop->list());
+  show(after, drop->list());
+  show(other, second->list());
+  focus(drop);
+  before->loads = after->loads = other->loads = 0;
+  key(vkDown);
+  ASSERT_EQ(drop->curline(), 2);
+  EXPECT_EQ(after->loads, 1);
+  EXPECT_EQ(before->loads, 0);
+  EXPECT_EQ(other->loads, 0);
+  // Down again moves on; at the last line it moves nothing and refreshes
+  // nothing.
+  key(vkDown);
+  key(vkDown);
+  EXPECT_EQ(drop->curline(), 3);
+  EXPECT_EQ(after->loads, 2);
+  EXPECT_EQ(other->loads, 0);
 }
 
 TEST_F(StandardFields, AFlatButtonFillsWithItsBackColourAndAPopupArrowShowsNoText) {
