@@ -93,7 +93,7 @@ bool tqfButtonArea::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect r;
   WNDgetClientRect(hwnd, &r);
   if (state(2) & kState2Design) {
-    paintGrayFrame(ps->dc, &r);
+    paintGrayFrame(ps->dc, &r, state(3) & kState3Inherited);
     return true;
   }
   if (mHilited && !mNoInvert) GDIinvertRect(ps->dc, &r);

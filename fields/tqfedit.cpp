@@ -1474,7 +1474,7 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     // Designed: the design look in place of the text, and a grey frame
     // where the field has no border line to show where it lies.
     paintDesign(hwnd, ps->dc, nullptr);
-    if (!hasborderline()) paintGrayFrame(ps->dc, &client);
+    if (!hasborderline()) paintGrayFrame(ps->dc, &client, state(3) & kState3Inherited);
     return true;
   }
   const std::string shown = displaytext();

@@ -405,7 +405,7 @@ void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t fla
     case kStyleFrameless:
       // No frame: the parent painted under the transparent window, framed
       // in grey while designed.
-      if (state(2) & kState2Design) paintGrayFrame(dc, &r);
+      if (state(2) & kState2Design) paintGrayFrame(dc, &r, state(3) & kState3Inherited);
       break;
     case kStylePush:
     case kStyleOwnColours:

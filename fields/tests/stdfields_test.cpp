@@ -167,6 +167,12 @@ class store : public dmcservice, public tqtrans {
     return false;
   }
   bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
+  bool dmcGetname(fldfnxn& ref, uchar, strxxx& name) override {
+    auto n = names.find(ref.xn);
+    if (n == names.end()) return false;
+    name.set(n->second.c_str(), kCsetNative);
+    return true;
+  }
   // The items that hold dates say so.
   bool dmcGetftyp(fldfnxn& ref, finfotype& info, strxxx*) override {
     if (!dates.count(ref.xn)) return false;
@@ -184,6 +190,7 @@ class store : public dmcservice, public tqtrans {
   std::map<int16_t, std::string> texts;
   std::map<int16_t, std::string> pictures;
   std::map<int16_t, datestamptype> dates;
+  std::map<int16_t, std::string> names;
   std::set<int16_t> nulls;
   int32_t writes = 0;
 };
@@ -3700,6 +3707,66 @@ TEST_F(StandardFields, ADropListsNewLineRefreshesTheFieldsAfterItThatShowItsRow)
   EXPECT_EQ(drop->curline(), 3);
   EXPECT_EQ(after->loads, 2);
   EXPECT_EQ(other->loads, 0);
+}
+
+TEST_F(StandardFields, DesignedDropListsShowTheirNameDataNameOrNumber) {
+  // Designed, a drop list shows its name in place of its line; one
+  // without a name shows its data name, and while the design shows
+  // numbers it shows its number boxed. None shows its current line.
+  const auto designed = [&](int32_t n, qrect r) {
+    tqfDroplist* d = droplist(n, r, {"Red", "Green"});
+    d->state(2) |= tqfld::kState2Design;
+    return d;
+  };
+  tqfDroplist* named = designed(1, qrect{10, 10, 31, 150});
+  ASSERT_TRUE(top->setUdName(named, str255("Colour", kCsetNative)));
+  tqfDroplist* byData = designed(2, qrect{40, 10, 61, 150});
+  data.names[7] = "ivShade";
+  byData->setdataname(store::var(7));
+  tqfDroplist* numbered = designed(3, qrect{70, 10, 91, 150});
+  numbered->setdesignlook(tqfld::kLookShowNumber | tqfld::kLookBoxed, true);
+  tqfDroplist* nameless = designed(4, qrect{100, 10, 121, 150});
+  // An inherited frameless entry field is framed in the designer's colour
+  // for inherited items, its own fields in the design grey.
+  tqfEdit* own = entry(5, qrect{140, 10, 159, 150});
+  tqfEdit* inherited = entry(6, qrect{140, 170, 159, 300});
+  for (tqfEdit* e : {own, inherited}) {
+    WNDborderStruct none(0);
+    WNDsetBorderSpec(e->frameHwnd(), &none, 1);
+    e->state(2) |= tqfld::kState2Design;
+  }
+  inherited->state(3) |= tqfld::kState3Inherited;
+  for (tqfld* f : std::initializer_list<tqfld*>{named, byData, numbered, nameless, own, inherited}) f->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "droplist_design", golden::tolerance{8, 60}));
+  const auto inked = [&](int32_t y0, int32_t y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; y++)
+      for (int x = 12; x < 120; x++) n += pixel(x, y) != 0xFFFFFFu;
+    return n;
+  };
+  EXPECT_GT(inked(12, 29), 0) << "the name";
+  EXPECT_GT(inked(42, 59), 0) << "the data name";
+  EXPECT_GT(inked(72, 89), 0) << "the number";
+  EXPECT_EQ(inked(102, 119), 0) << "no name, no data name: nothing, not the line";
+  // Colours are blue, green, red from the top byte down; the surface's
+  // pixels red, green, blue.
+  const auto onsurface = [](uint32_t colour) {
+    const uint32_t c = GDIresolveColor(colour);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+  };
+  const uint32_t grey = onsurface(0x80000034);
+  const uint32_t inheritedColour = onsurface(0x80000026);
+  ASSERT_NE(grey, inheritedColour);
+  const auto framed = [&](int32_t x, uint32_t colour) {
+    int n = 0;
+    for (int y = 140; y <= 159; y++) n += pixel(x, y) == colour;
+    return n;
+  };
+  EXPECT_GE(framed(10, grey), 9);
+  EXPECT_EQ(framed(10, inheritedColour), 0);
+  EXPECT_GE(framed(170, inheritedColour), 9);
+  EXPECT_EQ(framed(170, grey), 0);
 }
 
 TEST_F(StandardFields, AFlatButtonFillsWithItsBackColourAndAPopupArrowShowsNoText) {
