@@ -467,6 +467,16 @@ class tqfld : public WNDprocClass {
   // Tab, shift-tab, return, enter, escape and help for the field (key down
   // only): true when the key raised its event.
   virtual bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
+  // Whether the field wants a key for itself (a pop-up menu field wants
+  // its menu's shortcuts): the first child that wants it answers.
+  virtual bool needsKey(const qkey& key) {
+    for (tqfld* c = mFirstChild; c; c = c->mNext)
+      if (c->needsKey(key)) return true;
+    return false;
+  }
+  // The field's own step when its window constructs (destruct clear) or
+  // destructs its fields, before the field's methods for it run.
+  virtual void udConstructDestruct(uchar destruct) { (void)destruct; }
   // The key entry of the window layer: the field, then (for a key down)
   // the fields of its window, then its window field are offered the key;
   // true when one took it.

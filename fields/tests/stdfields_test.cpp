@@ -2108,6 +2108,49 @@ TEST_F(StandardFields, AListLookPopupMenuShowsItsCurrentLine) {
   setfldpopmenuview(before);
 }
 
+TEST_F(StandardFields, APopupMenuFieldWantsItsMenusShortcutsUntilItsWindowDestructsIt) {
+  menus view;
+  fldpopmenuview* before = setfldpopmenuview(&view);
+  FLDcreateStruct g = at(1, qrect{4, 4, 95, 200});
+  auto* group = styled(new tqfGroupBox(&g), g);
+  FLDcreateStruct c = at(2, qrect{20, 8, 39, 150}, group);
+  auto* pop = styled(tqfUpopmenu::makefld(nullptr, c, locptype{}), c);
+  pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
+  const qkey control = makekey(static_cast<uchar>('Q'), 0, 0, 1);
+  const qkey plain = makekey(static_cast<uchar>('Q'), 0, 0, 0);
+  // The window's top field asks its fields; the one holding the menu
+  // wants the menu's shortcut while it takes input and shows.
+  struct asked {
+    const char* what;
+    std::function<void(bool)> state;
+    bool wanted;
+  };
+  const asked cases[] = {
+      {"as it is", [](bool) {}, true},
+      {"read-only", [&](bool on) { pop->setReadOnly(on); }, false},
+      {"inactive", [&](bool on) { pop->setActive(on ? 0 : 1); }, false},
+      {"designed",
+       [&](bool on) { on ? pop->state(2) |= tqfld::kState2Design : pop->state(2) &= ~tqfld::kState2Design; },
+       false},
+  };
+  for (const asked& a : cases) {
+    a.state(true);
+    EXPECT_EQ(top->needsKey(control), a.wanted) << a.what;
+    a.state(false);
+  }
+  EXPECT_FALSE(top->needsKey(plain)) << "not a shortcut";
+  EXPECT_TRUE(view.ran.empty()) << "asking runs no line";
+  // Constructing keeps the menu; destructing closes it, and then the
+  // field wants no key.
+  pop->udConstructDestruct(0);
+  EXPECT_EQ(view.closes, 0);
+  pop->udConstructDestruct(1);
+  EXPECT_EQ(view.closes, 1);
+  EXPECT_EQ(pop->menu(), nullptr);
+  EXPECT_FALSE(top->needsKey(control));
+  setfldpopmenuview(before);
+}
+
 TEST_F(StandardFields, ADesignedUserPopupMenuShowsItsCalculation) {
   menus view;
   fldpopmenuview* before = setfldpopmenuview(&view);
