@@ -35,7 +35,6 @@ constexpr uint32_t kInactiveText = 0x80000011;
 // The raised look of an inactive label: a light copy one pixel down and
 // right under the grey text.
 constexpr uint32_t kEmbossLight = 0x80000036;
-constexpr uint32_t kBtnHot = 0x2000;
 // The preference that lets default buttons pulse.
 constexpr int32_t kCfgPulse = 1036;
 

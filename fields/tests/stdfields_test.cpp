@@ -4250,13 +4250,24 @@ TEST_F(StandardFields, ADropListInAToolGroupKeepsTheTabShowsItsFocusAndGivesTheK
     WNDgetBorderSpec(list->frameHwnd(), &spec);
     return spec.style;
   };
+  // Its button: flat in frame 12 (only the arrow shows), hot in frame 11.
+  const auto buttonpixels = [&](uint32_t colour) {
+    list->inval(nullptr);
+    int n = 0;
+    for (int y = 10; y <= 31; y++)
+      for (int x = 126; x <= 150; x++) n += pixel(x, y) == colour;
+    return n;
+  };
   focus(list);
   EXPECT_EQ(border(), 12);
+  EXPECT_EQ(buttonpixels(theme::kFaceHot), 0);
+  EXPECT_EQ(buttonpixels(theme::kFace), 0) << "flat: no face";
   qkey tab = makekey(vkTab, 0, 0, 0);
   EXPECT_TRUE(list->key(list->hwnd(), kWMkeyDown, &tab, 1));
   EXPECT_EQ(tqfld::smCurField, list) << "the tab is swallowed";
   focus(next);
   EXPECT_EQ(border(), 11);
+  EXPECT_GT(buttonpixels(theme::kFaceHot), 10) << "the hot look's face";
   // Escape gives the keyboard back to the front document window's current
   // field (the tool group here stands in a window of kind 700, no toolbar
   // that keeps no current field).
