@@ -33,6 +33,7 @@
 #include "engine/stacks.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqifldval.h"
+#include "engine/notation/tqifonttable.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -4343,6 +4344,66 @@ TEST_F(StandardFields, AFontComboBoxHearsItsFontTableChange) {
     EXPECT_EQ(box->linecount(), m.lines) << "message " << m.code;
   }
   EXPECT_EQ(box->getLine(2), "DejaVu Serif");
+}
+
+TEST_F(StandardFields, AFontComboBoxListsTheFontTableItIsGiven) {
+  // Attribute 743 takes a library's font table item: the box lists that
+  // table; any other value changes nothing and answers 0.
+  tqappfile lib;
+  lib.getfonttab(false).numbers[0] = xFONTgetFontNumber("DejaVu Sans");
+  tqappfile::fonttable& report = lib.getfonttab(true);
+  report.numbers[0] = xFONTgetFontNumber("DejaVu Serif");
+  report.numbers[1] = xFONTgetFontNumber("DejaVu Sans Mono");
+  ASSERT_NE(report.numbers[1], 0);
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* box = styled(new tqfFontComboBox(&c, 0, 0, nullptr, 0), c);
+  box->loadFonts(1);
+  ASSERT_EQ(box->linecount(), 0) << "no table yet";
+  notation n;
+  const auto tableitem = [](tqappfile* library, uchar reportFonts) {
+    fldval v;
+    v.setitemref(tqiFonttable::make(library, 1, reportFonts, nullptr, 0), 1);
+    return v;
+  };
+  fldval plain;
+  plain.setitemref(new tqitemref, 1);
+  struct given {
+    const char* what;
+    fldval value;
+    int32_t answer;
+    int32_t lines;
+  };
+  given cases[] = {
+      {"the window fonts", tableitem(&lib, 0), 1, 1},
+      {"a text", notation::text("Fonts"), 0, 1},
+      {"an item of another kind", plain, 0, 1},
+      {"the report fonts", tableitem(&lib, 1), 1, 2},
+  };
+  for (given& g : cases) {
+    EXPECT_EQ(n.assign(box, 743, g.value), g.answer) << g.what;
+    EXPECT_EQ(box->linecount(), g.lines) << g.what;
+  }
+  EXPECT_EQ(box->getLine(2), "DejaVu Sans Mono");
+  // A table of a library that has closed: no table.
+  auto* closing = new tqappfile;
+  fldval gone = tableitem(closing, 0);
+  delete closing;
+  EXPECT_EQ(n.assign(box, 743, gone), 1);
+  EXPECT_EQ(box->linecount(), 0);
+  // Get leaves the value as it was; it can be assigned only at run time.
+  fldval asked = notation::number(7);
+  valpasstype vp(&n.item, n.loc, nullptr, 0);
+  EXPECT_TRUE(box->udAttrib(&n.item, 743, tqfld::kOpGet, 0, vp, asked));
+  EXPECT_EQ(asked.getlong(), 7);
+  const auto assignable = [&] {
+    fldval r;
+    valpasstype none(&n.item, n.loc, nullptr, 0);
+    EXPECT_TRUE(box->udAttrib(&n.item, 743, tqfld::kOpCanAssign, 0, none, r));
+    return r.getlong();
+  };
+  EXPECT_EQ(assignable(), 1);
+  box->state(2) |= tqfld::kState2Design;
+  EXPECT_EQ(assignable(), 0);
 }
 
 TEST_F(StandardFields, AProgressPaneTilesItsIconAcrossItsFilledPart) {
