@@ -7,6 +7,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 
@@ -121,6 +122,13 @@ void FLDdatanametext(fldfnxn ref, uchar full, fldval& result) {
   str255 name;
   if (!ref.isempty1()) dmcGetname(ref, full, name);
   result.setchar(name, 0);
+}
+
+bool FLDdescription(short n, fldval& result) {
+  str255 text;
+  attnums::getdescstr(n, text);
+  result.setchar(text, 0);
+  return true;
 }
 
 bool FLDdatanametext(tqfld* field, uchar full, fldval& result) {

@@ -31,6 +31,11 @@ void FLDputrow(crbtype* row, short rowColumn, std::vector<fldval>& values);
 class tqitemref;
 class valpasstype;
 
+// The description an attribute gives when asked for it (operation 2):
+// description text n, as character; true.
+inline constexpr short kOpDescription = 2;
+bool FLDdescription(short n, fldval& result);
+
 // The data name attributes of the user fields: the name of what ref names
 // as a character value (full: with its file name in front; empty for no
 // name), and parameter 1 resolved as a field reference at loc (false, ref

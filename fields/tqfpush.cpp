@@ -18,6 +18,7 @@
 #include "fields/editcmds.h"
 #include "fields/fldevent.h"
 #include "fields/rowpaint.h"
+#include "fields/stdfields.h"
 #include "fields/tqwfld.h"
 #include "platform/gdibuttons.h"
 #include "platform/fontcache.h"
@@ -673,6 +674,8 @@ constexpr short kAttNeedsCurrentRecord = 458;
 constexpr short kAttMode = 460;
 constexpr short kAttNoInactiveLook = 461;
 constexpr short kAttPickerValue = 500;
+// The description of the picker value.
+constexpr short kDescPickerValue = 1990;
 
 // The constants of the button styles and modes.
 constexpr short kFirstStyle = 730;
@@ -903,6 +906,7 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
   const bool own = subItem == 0 && (attribute == kAttText || attribute == kAttMode || attribute == kAttPickerValue ||
                                     attribute == kAttNoInactiveLook ||
                                     (attribute >= kAttActiveInEnterData && attribute <= kAttNeedsCurrentRecord));
+  if (own && attribute == kAttPickerValue && operation == kOpDescription) return FLDdescription(kDescPickerValue, result);
   if (!own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return tqfPush::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpCanAssign) return answer(result, attribute != kAttPickerValue || isPicker());

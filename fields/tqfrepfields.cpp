@@ -68,6 +68,8 @@ constexpr int32_t kStdPageSetup = 36, kStdEditor43 = 43, kStdEditor48 = 48;
 constexpr short kAttAsScreen = 204, kAttZoom = 317, kAttSend = 318, kAttPrintPage = 583, kAttClose = 627,
                 kAttPrint = 789;
 constexpr short kOpMethod = 11;
+// The description of the close method.
+constexpr short kDescClose = 2003;
 // The field types a creation tool may make: entry field, picture, 10,
 // external component, and the background objects above 63.
 constexpr int32_t kToolEntry = 0, kToolPicture = 6, kToolTen = 10, kToolComponent = 14, kLastFieldTool = 63;
@@ -535,6 +537,7 @@ bool tqfUScreenRep::udAttrib(tqitemref* item, short attribute, short operation, 
       break;
     case kAttClose:
       // Handled with or without a job; only a job gives a result.
+      if (operation == kOpDescription) return FLDdescription(kDescClose, result);
       if (operation == kOpGet && mJob) return outputdone(kOutClose, 0);
       return true;
     case kAttBorder:

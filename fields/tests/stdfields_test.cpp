@@ -2234,6 +2234,40 @@ TEST_F(StandardFields, AScreenReportFieldActsOnTheJobItShows) {
   setfldscreenreportview(before);
 }
 
+TEST_F(StandardFields, AMethodAndAPickersValueDescribeThemselves) {
+  // Operation 2 answers the description text, and does nothing else: the
+  // screen report's close method closes no output.
+  printer engine;
+  fldscreenreportview* before = setfldscreenreportview(&engine);
+  FLDcreateStruct r = at(1, qrect{10, 10, 109, 209});
+  tqfUScreenRep* rep = styled(tqfUScreenRep::makefld(nullptr, r, locptype{}), r);
+  int job = 0;
+  tqfUScreenRep::FLDreportAttach attach{&job, nullptr};
+  ASSERT_EQ(rep->WndProc(tqfUScreenRep::kMsgAttach, 0, reinterpret_cast<intptr_t>(&attach)), 1);
+  FLDcreateStruct p = at(2, qrect{120, 10, 139, 109});
+  auto* picker = styled(new tqfUpush(&p, tqfUpush::kFirstPicker, 0), p);
+  ASSERT_TRUE(picker->isPicker());
+  notation n;
+  const struct {
+    tqfld* field;
+    short attribute;
+    const char* text;
+  } asked[] = {
+      {rep, 627, "closes the screen report field's output, ending its print job"},
+      {picker, 500, "the value the picker button shows: a colour, a pattern or a line style"},
+  };
+  for (const auto& a : asked) {
+    fldval result;
+    valpasstype vp(&n.item, n.loc, nullptr, 0);
+    EXPECT_TRUE(a.field->udAttrib(&n.item, a.attribute, kOpDescription, 0, vp, result)) << a.attribute;
+    EXPECT_EQ(textof(result), a.text);
+  }
+  EXPECT_TRUE(engine.calls.empty()) << "the output stays open";
+  EXPECT_EQ(rep->job(), &job);
+  EXPECT_EQ(rep->WndProc(tqfUScreenRep::kMsgDetach, 0, 0), 1);
+  setfldscreenreportview(before);
+}
+
 TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
   FLDcreateStruct c = at(1, qrect{10, 10, 109, 209});
   tqfURepMod* des = tqfURepMod::makefld(nullptr, c, locptype{});
