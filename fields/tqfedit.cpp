@@ -96,6 +96,8 @@ constexpr int16_t kErrPendingTrans = 27;
 constexpr int16_t kMsgNoRecordFound = 8202;
 constexpr int16_t kMsgDuplicate = 8207;
 constexpr int16_t kFirstMessage = 100;
+// The message of a copy the clipboard did not take.
+constexpr int32_t kMsgCannotCopy = 4065;
 // The causes of a leave: OK, Cancel, and the question whether the window
 // may close.
 constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvCanClose = 42;
@@ -933,7 +935,9 @@ void tqfEdit::replaceSelection(const std::string& text) {
 bool tqfEdit::copySelection() {
   if (mFirst == mLast || mPasswordChar) return true;
   const auto* p = reinterpret_cast<const uchar*>(mText.data() + mFirst);
-  return setClipboard(kClipFmtText, nullptr, p, mLast - mFirst, 1, 0) == 0;
+  if (setClipboard(kClipFmtText, nullptr, p, mLast - mFirst, 1, 0) == 0) return true;
+  showmessage(kMsgCannotCopy);
+  return false;
 }
 
 void tqfEdit::editcommand(intptr_t command) {

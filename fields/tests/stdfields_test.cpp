@@ -19,6 +19,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
 #include "fields/rowpaint.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
@@ -1504,6 +1505,57 @@ TEST_F(StandardFields, APictureIsPlacedAndEditedWithOneUndo) {
   // Data that is no picture shows nothing and has no size.
   pic->setpicture("not a picture");
   EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, -1, -1}));
+}
+
+// A clipboard that takes nothing.
+class refusingclipboard : public clipsystem {
+ public:
+  bool clear() override { return false; }
+  bool put(clipflavour, const std::string&) override { return false; }
+  bool finish() override { return false; }
+  void abandon() override {}
+  bool get(clipflavour, std::string&) override { return false; }
+  bool has(clipflavour) override { return false; }
+};
+
+// The standard messages shown, by number.
+struct shownmessages : appservice {
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  std::vector<int32_t> shown;
+};
+
+TEST_F(StandardFields, ACopyTheClipboardRefusesShowsItsMessageAndCutsNothing) {
+  shownmessages messages;
+  appservice* const app = setappservice(&messages);
+  refusingclipboard refusing;
+  clipsystem* const system = setclipboardsystem(&refusing);
+  tqfEdit* e = entry(1, qrect{10, 10, 29, 150});
+  e->settext("abcdef");
+  focus(e);
+  FLDcreateStruct c = at(2, qrect{40, 10, 139, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  const std::string red = pngof(20, 10, 1, 0, 0);
+  pic->setpicture(red);
+  // Copy and cut by the Edit menu's commands (2 cut, 4 copy).
+  struct command {
+    tqfld* field;
+    intptr_t edit;
+  };
+  for (const command& k : {command{e, 4}, command{e, 2}, command{pic, 4}, command{pic, 2}}) {
+    e->setSelection(1, 4);
+    messages.shown.clear();
+    k.field->WndProc(tqfld::kMsgEditCommand, 2, k.edit);
+    EXPECT_EQ(messages.shown, (std::vector<int32_t>{4065})) << k.field->fieldnumber() << " " << k.edit;
+  }
+  EXPECT_EQ(e->gettext(), "abcdef") << "the cut text stays";
+  EXPECT_EQ(pic->picture(), red) << "and the cut picture";
+  // A read-only picture refuses to be cleared with message 1260.
+  messages.shown.clear();
+  pic->setReadOnly(true);
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdClear), tqfPicture::kErrReadOnly);
+  EXPECT_EQ(messages.shown, (std::vector<int32_t>{1260}));
+  setclipboardsystem(system);
+  setappservice(app);
 }
 
 // What a picture field offers the Edit menu, by its state: cut and clear
