@@ -4214,6 +4214,10 @@ TEST_F(StandardFields, AnEntryFieldsCursorAndHighlightFollowWhetherItCanBeEdited
   focus(edit);
   edit->inval(nullptr);
   EXPECT_EQ(pixel(14, 10), hilite);
+  // Standard message 41 sets the cursor again after another changed it.
+  WNDsetWindowCursor(edit->hwnd(), reinterpret_cast<GDIcursor*>(kCursorArrow));
+  tqfld::stdMessAll(41, 0, 0);
+  EXPECT_EQ(shape(), stdcursor::kIBeam);
 }
 
 TEST_F(StandardFields, AMaskedFieldTakesAsManyCharactersAsItsMaskHasPlaces) {
