@@ -24,6 +24,7 @@
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "core/util/designmove.h"
 #include "core/util/keys.h"
 #include "core/util/palette.h"
 #include "core/iface/dmvars.h"
@@ -4569,6 +4570,16 @@ TEST_F(StandardFields, AStatusBarDrawsItsOwnBorderOnTheSideItMeetsItsWindow) {
     EXPECT_EQ(pixel(150, 170), r.first != none ? GDIresolveColor(r.first) : below) << r.style;
     EXPECT_EQ(pixel(150, 171), r.second != none ? GDIresolveColor(r.second) : below) << r.style;
   }
+  // In a window of kind 1600 the one line is lighter.
+  const uint32_t lighter = GDIgetSysColor(0x35);
+  GDIsetSysColor(0x35, 0xC0C0C0);
+  const int32_t kind = wnd->gnum;
+  wnd->gnum = 1600;
+  bar->edgeStyle(1);
+  bar->inval(nullptr);
+  EXPECT_EQ(pixel(150, 170), GDIresolveColor(0x80000035));
+  wnd->gnum = kind;
+  GDIsetSysColor(0x35, lighter);
   bar->edgeStyle(0);
   WNDborderStruct spec;
   WNDgetBorderSpec(bar->frameHwnd(), &spec);
@@ -4576,6 +4587,34 @@ TEST_F(StandardFields, AStatusBarDrawsItsOwnBorderOnTheSideItMeetsItsWindow) {
   GDIsetSysColor(0x33, kept[0]);
   GDIsetSysColor(0x34, kept[1]);
   GDIsetSysColor(0x36, kept[2]);
+}
+
+TEST_F(StandardFields, AHiddenDesignedStatusBarRefusesTheDesignNoticesOfAShownOne) {
+  // Notices 1 and 8 are refused while the bar is hidden; a move (6) too,
+  // unless the bar is where its window keeps its status bar.
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  c.flags |= 0x01;  // designed
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  DSGNmoveSizeInfoStruct move;
+  move.parent = top->hwnd();
+  constexpr unsigned long kHide = 0, kShow = 5;  // WNDshowWindow's commands
+  struct notice {
+    bool shown;
+    uint32_t component;
+    unsigned long code;
+    uint32_t answer;  // 0 refused, 1 the move made
+  };
+  const notice notices[] = {
+      {false, kCompOrdinary, 1, 0},  {false, kCompOrdinary, 6, 0}, {false, kCompStatusBar, 6, 1},
+      {false, kCompStatusBar, 8, 0}, {true, kCompOrdinary, 6, 1},
+  };
+  for (const notice& n : notices) {
+    WNDshowWindow(bar->frameHwnd(), n.shown ? kShow : kHide);
+    WNDchangeComponentId(bar->frameHwnd(), n.component);
+    ASSERT_EQ(bar->isVisible(1), n.shown);
+    EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, n.code, reinterpret_cast<unsigned long>(&move), 0), n.answer)
+        << n.code << " " << n.component;
+  }
 }
 
 TEST_F(StandardFields, AStatusBarWithAnEditLinkTipsItsClippedFirstPane) {
