@@ -98,6 +98,14 @@ class tqfURepMod : public tqfld {
 
   // 1038 and 1039 go to the editor.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // The design notices: 9 shows (lParam not 0) or hides the number strip,
+  // 24 redraws it. The strip paints the field's design look.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Designed, unless inherited: the small window at the field's top left
+  // in which its number shows while the design shows numbers.
+  HWNDstruct* designstrip() const { return mDesignStrip; }
   void udSetData(uchar redraw) override;
   // While attributes go to the selected objects (569), every other
   // attribute is answered by them: the selected section alone, else each
@@ -120,6 +128,7 @@ class tqfURepMod : public tqfld {
 
  private:
   void applySettings();
+  void makedesignstrip();
   // The editor takes the mouse and keys: the field enabled, neither
   // designed nor selected.
   bool editoractive() const;
@@ -132,6 +141,7 @@ class tqfURepMod : public tqfld {
   int32_t mTool = kNoTool;
   uchar mApplyToSelected = 0;
   void* mEditor = nullptr;
+  HWNDstruct* mDesignStrip = nullptr;
   // The flag bits of the row that mean nothing here, kept as read.
   uint32_t mOtherFlags = 0;
 };

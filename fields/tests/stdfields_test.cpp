@@ -2321,6 +2321,47 @@ TEST_F(StandardFields, AMethodAndAPickersValueDescribeThemselves) {
   setfldscreenreportview(before);
 }
 
+TEST_F(StandardFields, ADesignedReportDesignFieldShowsItsNumberInItsStrip) {
+  // Designed, the field has a strip at its top left, half its width wide,
+  // that shows the field's number while the design shows numbers.
+  const auto made = [&](int32_t n, qrect r, bool designed, bool inherited) {
+    FLDcreateStruct c = at(n, r);
+    if (designed) c.flags |= 0x01;
+    tqfURepMod* f = tqfURepMod::makefld(nullptr, c, locptype{});
+    if (inherited) f->state(3) |= tqfld::kState3Inherited;
+    return styled(f, c);
+  };
+  tqfURepMod* des = made(7, qrect{10, 10, 109, 209}, true, false);
+  HWNDstruct* strip = des->designstrip();
+  ASSERT_NE(strip, nullptr);
+  qrect field, at;
+  WNDgetWindowRect(des->frameHwnd(), &field);
+  WNDgetWindowRect(strip, &at);
+  EXPECT_EQ(at.left - field.left, 2);
+  EXPECT_EQ(at.top - field.top, 2);
+  EXPECT_EQ(at.right - at.left, 100);
+  EXPECT_FALSE(WNDisWindowVisible(strip)) << "no numbers shown yet";
+  // Dark ink inside the strip's frame (the field is white, the text
+  // black).
+  const auto inked = [&] {
+    int n = 0;
+    for (int y = 14; y < 10 + (at.bottom - field.top) - 1; y++)
+      for (int x = 14; x < 40; x++) n += (pixel(x, y) & 0xFF) < 0x80;
+    return n;
+  };
+  EXPECT_EQ(inked(), 0);
+  des->setdesignlook(tqfld::kLookShowNumber, true);
+  EXPECT_EQ(des->WndProc(des->hwnd(), 1037, 9, 1, 0), 0u);
+  EXPECT_TRUE(WNDisWindowVisible(strip));
+  EXPECT_GT(inked(), 0) << "the number";
+  EXPECT_EQ(des->WndProc(des->hwnd(), 1037, 24, 0, 0), 0u);
+  des->WndProc(des->hwnd(), 1037, 9, 0, 0);
+  EXPECT_FALSE(WNDisWindowVisible(strip));
+  // An inherited field, or one at run time, has none.
+  EXPECT_EQ(made(8, qrect{120, 10, 189, 209}, true, true)->designstrip(), nullptr);
+  EXPECT_EQ(made(9, qrect{120, 220, 189, 300}, false, false)->designstrip(), nullptr);
+}
+
 TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
   FLDcreateStruct c = at(1, qrect{10, 10, 109, 209});
   tqfURepMod* des = tqfURepMod::makefld(nullptr, c, locptype{});
