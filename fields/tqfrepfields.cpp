@@ -5,6 +5,7 @@
 #include "fields/tqfrepfields.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -82,6 +83,7 @@ constexpr uint32_t kStripLine = 0x80000015, kStripBack = 0x80000005;
 constexpr unsigned long kStripStyle = 0x56000000, kStripExStyle = 16;
 constexpr unsigned kMsgDesignNotice = 1037;
 constexpr unsigned long kDesignShowNumbers = 9, kDesignRedrawNumbers = 24;
+constexpr unsigned long kDesignKnobNotices[] = {1, 2, 37};
 constexpr unsigned long kHide = 0, kShow = 5;
 // The description of the close method.
 constexpr short kDescClose = 2003;
@@ -197,6 +199,11 @@ uint32_t tqfURepMod::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPara
     mDesignStrip = nullptr;
     return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
   }
+  // The selection's look may have changed: the editor redraws its knobs.
+  if (msg == kMsgDesignNotice && mEditor &&
+      std::find(std::begin(kDesignKnobNotices), std::end(kDesignKnobNotices), wParam) != std::end(kDesignKnobNotices))
+    fldrepeditors().message(mEditor, static_cast<int32_t>(msg), static_cast<intptr_t>(wParam),
+                            static_cast<intptr_t>(lParam));
   if (msg == kMsgDesignNotice && WNDisValid(mDesignStrip)) {
     if (wParam == kDesignShowNumbers) WNDshowWindow(mDesignStrip, lParam != 0 ? kShow : kHide);
     if (wParam == kDesignRedrawNumbers) {

@@ -39,9 +39,10 @@ class fldrepeditorview {
   virtual int32_t clientwidth(void* editor);
   // The sort fields dialog (202), page setup (203).
   virtual void command(void* editor, short attribute);
-  // The edit state and edit commands (1038, 1039), and the standard
-  // messages the editor hears (36 a class's page setup changed, 43, 48),
-  // passed on.
+  // The edit state and edit commands (1038, 1039), the standard messages
+  // the editor hears (36 a class's page setup changed, 43, 48), and the
+  // design notices after which it redraws its selection knobs (1037 with
+  // 1, 2 or 37), passed on.
   virtual intptr_t message(void* editor, int32_t message, intptr_t wParam, intptr_t lParam);
   // The editor takes the mouse and keys (off while designed or selected).
   virtual void setactive(void* editor, bool on);
