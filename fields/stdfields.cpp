@@ -124,6 +124,12 @@ void FLDdatanametext(fldfnxn ref, uchar full, fldval& result) {
   result.setchar(name, 0);
 }
 
+bool FLDpaintsnumber(tqfld* field, HDCstruct* dc, qrect& r) {
+  if (!(field->state(2) & tqfld::kState2Design) || !field->showsnumbers()) return false;
+  field->paintNumber(dc, &r, nullptr, (field->designlook() & tqfld::kLookBoxed) ? 1 : 0);
+  return true;
+}
+
 bool FLDdescription(short n, fldval& result) {
   str255 text;
   attnums::getdescstr(n, text);

@@ -13,6 +13,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
@@ -133,6 +134,7 @@ bool tqfPopmenu::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   } else {
     eraseBackGroundRect(hwnd, ps->dc, client);
   }
+  if (FLDpaintsnumber(this, ps->dc, client)) return true;
   int32_t at = -1;
   const std::string text = shownText(at);
   if (text.empty()) return true;

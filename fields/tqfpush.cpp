@@ -535,8 +535,13 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   // for each line after it.
   const int32_t textHeight = ascent + (count - 1) * lineHeight;
   paintIcon(ps->dc, r, spec, textWidth, textHeight);
-  // A pop-up arrow button and the bevel buttons show no text.
+  // A pop-up arrow button and the bevel buttons show no text; a designed
+  // button may show its number instead.
   if (mStyle == kStyleCombo || iconOnly() || mLineCount == 0) {
+    GDIendText(ps->dc, &spec);
+    return true;
+  }
+  if (FLDpaintsnumber(this, ps->dc, r)) {
     GDIendText(ps->dc, &spec);
     return true;
   }

@@ -3941,6 +3941,58 @@ TEST_F(StandardFields, DesignedDropListsShowTheirNameDataNameOrNumber) {
   EXPECT_EQ(framed(170, grey), 0);
 }
 
+TEST_F(StandardFields, DesignedButtonsShowTheirNumberInPlaceOfTheirText) {
+  // While the design shows numbers a designed button, check box, pop-up
+  // menu or button area shows its number: its label no longer shows.
+  menus view;
+  fldpopmenuview* before = setfldpopmenuview(&view);
+  const auto designed = [&](tqfld* f, FLDcreateStruct& c) {
+    styled(f, c);
+    f->state(2) |= tqfld::kState2Design;
+    return f;
+  };
+  FLDcreateStruct p = at(1, qrect{10, 10, 31, 120}), k = at(2, qrect{40, 10, 59, 120}),
+                  m = at(3, qrect{70, 10, 89, 120}), a = at(4, qrect{100, 10, 129, 120});
+  auto* push = new tqfPush(&p);
+  push->setlabel("Push");
+  auto* check = new tqfCheck(&k);
+  check->setlabel("Check");
+  m.border = WNDborderStruct(255);
+  auto* pop = new tqfPopmenu(&m);
+  const struct {
+    tqfld* field;
+    std::function<void(const char*)> relabel;  // null: no label of its own
+  } fields[] = {
+      {designed(push, p), [&](const char* t) { push->setlabel(t); }},
+      {designed(check, k), [&](const char* t) { check->setlabel(t); }},
+      {designed(pop, m), nullptr},
+      {designed(new tqfButtonArea(&a), a), nullptr},
+  };
+  pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
+  for (const auto& f : fields) {
+    const auto picture = [&] {
+      f.field->inval(nullptr);
+      qrect r;
+      WNDgetWindowRect(f.field->frameHwnd(), &r);
+      qrect w;
+      WNDgetWindowRect(top->hwnd(), &w);
+      std::vector<uint32_t> out;
+      for (int y = r.top - w.top; y <= r.bottom - w.top; y++)
+        for (int x = r.left - w.left; x <= r.right - w.left; x++) out.push_back(pixel(x, y));
+      return out;
+    };
+    const std::vector<uint32_t> plain = picture();
+    f.field->setdesignlook(tqfld::kLookShowNumber, true);
+    const std::vector<uint32_t> numbered = picture();
+    EXPECT_NE(numbered, plain) << f.field->fieldnumber();
+    if (f.relabel) {
+      f.relabel("Another label");
+      EXPECT_EQ(picture(), numbered) << f.field->fieldnumber() << ": the label does not show";
+    }
+  }
+  setfldpopmenuview(before);
+}
+
 TEST_F(StandardFields, AFlatButtonFillsWithItsBackColourAndAPopupArrowShowsNoText) {
   FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
   auto* flat = new tqfPush(&f);
