@@ -7,6 +7,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 
@@ -124,6 +125,19 @@ void FLDdatanametext(fldfnxn ref, uchar full, fldval& result) {
   str255 name;
   if (!ref.isempty1()) dmcGetname(ref, full, name);
   result.setchar(name, 0);
+}
+
+bool FLDpaintsnumber(tqfld* field, HDCstruct* dc, qrect& r) {
+  if (!(field->state(2) & tqfld::kState2Design) || !field->showsnumbers()) return false;
+  field->paintNumber(dc, &r, nullptr, (field->designlook() & tqfld::kLookBoxed) ? 1 : 0);
+  return true;
+}
+
+bool FLDdescription(short n, fldval& result) {
+  str255 text;
+  attnums::getdescstr(n, text);
+  result.setchar(text, 0);
+  return true;
 }
 
 bool FLDdatanametext(tqfld* field, uchar full, fldval& result) {

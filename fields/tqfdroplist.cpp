@@ -64,9 +64,9 @@ constexpr uint32_t kHiliteTextColour = 0x8000000E;
 constexpr uint32_t kListBack = 0xFFFFFF;
 constexpr uint32_t kListFrame = 0x8A8A8A;
 constexpr uint32_t kTextColour = 0x80000008;
-// The button's state flags.
-constexpr uint32_t kComboPressed = 0x0001;
-constexpr uint32_t kComboInactive = 0x0010;
+// A tool bar's frame whose buttons show hot; in other frames a tool bar's
+// drop list shows its button flat.
+constexpr int16_t kToolBarFrameHot = 11;
 // Typing after a pause this long (ticks) starts a new search.
 constexpr uint32_t kSearchPause = 60;
 // The line text inset in the pop-up, and the room of a check mark.
@@ -312,6 +312,7 @@ tqfDroplist::tqfDroplist(FLDcreateStruct* create) : tqfDroplist(kKind, create) {
 
 tqfDroplist::tqfDroplist(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   setTextSpec(GDItextSpecStruct{textspec().font, 0, 0, kTextColour});
+  setNeedsHot(1);
 }
 
 tqfDroplist::~tqfDroplist() {
@@ -469,6 +470,14 @@ void tqfDroplist::setListCurLine(int32_t line) {
 
 void tqfDroplist::notifyline(uchar mayRunMethods) {
   const qkey k = makekey();
+  // The field's own handling of its new line (the fields showing its row
+  // follow, a combo box keeps its text) comes before the event's methods,
+  // which see it done.
+  const int32_t self = uniqueid();
+  tqcmd* replacement = nullptr;
+  sendc(kEvClick, k, replacement);
+  delete replacement;
+  if (!isValid(this) || uniqueid() != self) return;
   raiseFieldEvent(kEvClick, this, &k, nullptr, 0, mayRunMethods);
 }
 
@@ -558,8 +567,14 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect client;
   WNDgetClientRect(hwnd, &client);
   qrect button{client.top + 1, client.right - 1 - kButtonWidth, client.bottom - 1, client.right - 1};
-  uint32_t flags = mButtonPressed ? kComboPressed : 0;
-  if ((!isActive() || isReadOnly()) && !(state(2) & kState2Design)) flags |= kComboInactive;
+  uint32_t flags = mButtonPressed ? kBtnPressed : 0;
+  if ((!isActive() || isReadOnly()) && !(state(2) & kState2Design)) flags |= kBtnInactive;
+  if (intoolbar()) {
+    WNDborderStruct frame;
+    WNDgetBorderSpec(frameHwnd(), &frame);
+    flags |= frame.style == kToolBarFrameHot ? kBtnHot : kBtnToolFrame;
+  }
+  if (isHot()) flags |= kBtnHot;
   GDIdrawComboButton(ps->dc, &button, flags);
   qrect area = client;
   area.right -= kButtonWidth + kButtonGap;

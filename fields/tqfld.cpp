@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/iface/dmc.h"
+#include "core/util/config.h"
 #include "engine/edmode.h"
 #include "engine/edwc.h"
 #include "engine/method/gnum.h"
@@ -941,6 +942,9 @@ constexpr int32_t kFirstBackgroundNumber = 16384;
 constexpr uint16_t kGrayFramePattern = 19;
 constexpr uint32_t kGrayFrameColour = 0x80000034;
 constexpr uint32_t kWhite = 0xFFFFFF;
+// The first of the designer's colours is that of inherited items.
+constexpr int32_t kPrefInheritedColour = cfgPrefColour1;
+constexpr int32_t kDefaultInheritedColour = static_cast<int32_t>(0x80000026u);
 }  // namespace
 
 void tqfld::paintDesign(HWNDstruct* hwnd, HDCstruct* dc, qrect* r) {
@@ -958,25 +962,39 @@ void tqfld::paintDesign(HWNDstruct* hwnd, HDCstruct* dc, qrect* r) {
   WNDgetScrollRange(hwnd, 1, &vmin, &vmax, &page);
   r->top -= static_cast<int32_t>(vpos - vmin) * scrollunit(1);
   r->left -= static_cast<int32_t>(hpos - hmin) * scrollunit(0);
-  tqwfld* top = getWrfmtField();
-  if (top == nullptr) return;
-  str255 name;
-  top->getUdName(this, name);
-  if (name.empty()) return;
   GDItextSpecStruct spec = textspec();
-  GDIstartText(dc, &spec);
-  GDIsetTextColor(dc, GDIresolveColor(spec.colour));
-  const int32_t x = spec.justification == kJstRight    ? r->right
-                    : spec.justification == kJstCentre ? r->left + (r->right - r->left + 1) / 2
-                                                       : r->left;
-  GDIdrawText(dc, x, r->top, name.chars(), name.len(), static_cast<qjst>(spec.justification));
-  GDIendText(dc, &spec);
+  if (mDesignLook & kLookShowNumber)
+    paintNumber(dc, r, &spec, (mDesignLook & kLookBoxed) ? 1 : 0);
+  else
+    paintFieldName(dc, *r, spec, 1);
 }
 
-void tqfld::paintGrayFrame(HDCstruct* dc, const qrect* r) {
+void tqfld::paintFieldName(HDCstruct* dc, const qrect& rect, const GDItextSpecStruct& spec, uchar useDataName) {
+  tqwfld* top = getWrfmtField();
+  if (dc == nullptr || top == nullptr) return;
+  str255 name;
+  top->getUdName(this, name);
+  if (name.empty() && useDataName) {
+    fldfnxn ref;
+    if (udGetFnXn(ref)) dmcGetname(ref, 1, name);
+  }
+  if (name.empty()) return;
+  GDItextSpecStruct in = spec;
+  GDIstartText(dc, &in);
+  GDIsetTextColor(dc, GDIresolveColor(in.colour));
+  const int32_t x = in.justification == kJstRight    ? rect.right
+                    : in.justification == kJstCentre ? rect.left + (rect.right - rect.left + 1) / 2
+                                                     : rect.left;
+  GDIdrawText(dc, x, rect.top, name.chars(), name.len(), static_cast<qjst>(in.justification));
+  GDIendText(dc, &in);
+}
+
+void tqfld::paintGrayFrame(HDCstruct* dc, const qrect* r, uchar inherited) {
   if (dc == nullptr || r == nullptr) return;
   const uint32_t text = GDIgetTextColor(dc), back = GDIgetBkColor(dc);
-  GDIsetTextColor(dc, GDIresolveColor(kGrayFrameColour));
+  int32_t colour = static_cast<int32_t>(kGrayFrameColour);
+  if (inherited) CFGgetConfigLong(cfgPrefs, kPrefInheritedColour, colour, kDefaultInheritedColour);
+  GDIsetTextColor(dc, GDIresolveColor(static_cast<uint32_t>(colour)));
   GDIsetBkColor(dc, kWhite);
   HBRUSHstruct* brush = GDIcreateBrush(kGrayFramePattern);
   // The four one-pixel sides, so that the inside is left as it is.

@@ -737,6 +737,8 @@ namespace {
 // destructing); false once the instance is gone.
 bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
   const auto n = static_cast<short>(f->fieldnumber());
+  f->udConstructDestruct(destruct);
+  if (!watch.alive()) return false;
   if (destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgDestruct, nullptr, nullptr, 0, nullptr);
   if (!watch.alive()) return false;
   if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) {
