@@ -422,26 +422,66 @@ TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
   EXPECT_EQ(events.log[0].code, 4);
   EXPECT_EQ(events.log[1].code, 5);
   EXPECT_EQ(events.log[1].field, 3);
-  // The handlers discard the command, so none runs.
+  // A standard menu event leaves the current field first. The handlers
+  // discard the command, so none runs.
   events.discard = 31;
   events.log.clear();
   tqcFld menu(31, second, nullptr, 7);
   fieldevents().send(menu);
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{31}));
-  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, 11007}}));
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 31}));
+  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{8, 11007}}));
   // A standard command (115) is heard with its number plus 1, then as a
   // standard menu event.
   events.discard = 0;
   events.log.clear();
   tqcFld command(115, second, nullptr, kLastFieldCommandNumber);
   fieldevents().send(command);
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{115, 31}));
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{115, 4, 31}));
   EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 1}}));
-  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 11000}}));
+  EXPECT_EQ(events.log[2].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 11000}}));
   events.log.clear();
   tqcFld close(23, second, nullptr, 0);
   fieldevents().send(close);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 23}));
+}
+
+// The loop of one event: the field that loses the current status hears
+// of it before the event's own field, the event method before the
+// default action, and an action that turns the event into another code
+// runs the loop again. A tab from the last field leaves it once: the
+// window field's event that follows (28) has its after event done, and
+// the first field becomes current. An event whose field has gone runs no
+// method and no default action, and sends no after event.
+TEST_F(FieldWindow, OneEventRunsItsStepsInOrderThroughOneLoop) {
+  const auto fields = [&] {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const seen& s : events.log) out.emplace_back(s.code, s.field);
+    return out;
+  };
+  tqfld::setCurField(button);
+  events.log.clear();
+  tqcFld tab(26, nullptr, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(tab), 0);
+  EXPECT_EQ(fields(), (std::vector<std::pair<int32_t, int32_t>>{{4, 3}, {26, 3}, {28, 0}}));
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 926}})) << "the after event wraps the tab";
+  EXPECT_EQ(tqfld::smCurField, first);
+  // The method discards the tab: the field stays current, no default
+  // action runs.
+  events.discard = 26;
+  events.log.clear();
+  EXPECT_EQ(fieldevents().send(tab), 0);
+  EXPECT_EQ(fields(), (std::vector<std::pair<int32_t, int32_t>>{{4, 1}, {26, 1}}));
+  EXPECT_EQ(tqfld::smCurField, first);
+  events.discard = 0;
+  // A field that has gone.
+  tqfEdit* gone = edit(9, qrect{70, 10, 79, 50}, "x");
+  tqcFld press(110, gone, nullptr, 0), close(23, gone, nullptr, 0);
+  delete gone;
+  events.log.clear();
+  for (tqcFld* e : {&press, &close}) EXPECT_EQ(fieldevents().send(*e), 0);
+  EXPECT_TRUE(events.log.empty());
+  EXPECT_EQ(tqfld::smCurField, first);
+  EXPECT_TRUE(tqwnd::isValid(wnd));
 }
 
 TEST_F(FieldWindow, AMaskRefusesWhatDoesNotFitAndKeepsWhatWasTyped) {
