@@ -178,11 +178,18 @@ TEST_F(FieldTypes, AnObjectMadeSinglyTakesAFreshIdent) {
   }
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
+  // The idents of the class's fields and objects, and of the objects the
+  // window made.
   std::set<int32_t> idents;
-  for (tqfld* at = nullptr; w->belowChild(at, 1, 1);) idents.insert(at->fieldnumber());
+  {
+    classholder c(fmtref{host.get(), win});
+    for (short n : {kFa, kFb, kBox, kInner}) idents.insert(c->getfldident(n));
+    for (short n : {1, 2}) idents.insert(c->getfldident(static_cast<short>(kFirstBackground + n)));
+  }
   for (size_t i = 0; i < w->bobjcount(); i++) idents.insert(w->bobj(i)->ident);
   if (const BOBJarray* inside = bobjarray::contained(w->fldfromnum(kBox), false))
     for (const auto& o : *inside) idents.insert(o->ident);
+  ASSERT_EQ(idents.size(), 6u);
   ASSERT_TRUE(idents.count(2001) && idents.count(2002)) << "both objects among the window's";
   short err = 0;
   std::unique_ptr<crbtype> record(new crbtype(convrec::objectdef(), 0, 1, err));
