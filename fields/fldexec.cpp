@@ -184,7 +184,9 @@ void getexecinfo(pass& p) {
                          ? 1
                          : 0;
       toWindowField();
-      if (!domoveevent && p.code != kEvWindowRestored && p.code != kEvCloseBox) {
+      const bool moves = p.code == kEvWindowZoomed || p.code == kEvWindowMinimised || p.code == kEvWindowMoved ||
+                         p.code == kEvWindowResized;
+      if (!domoveevent && moves) {
         f = nullptr;
         p.needsAfter = 0;
       }
@@ -200,6 +202,8 @@ void getexecinfo(pass& p) {
       p.needsAfter = p.makeCurrent = f && f != current && f->needsCurfld(kEvMakeCurrent) ? 1 : 0;
       break;
     case kEvKeyClick:
+      // A field that takes no clicks takes none by a key either.
+      if (f != nullptr && !usable(f)) f = nullptr;
       p.needsAfter = f && f != current ? 1 : 0;
       p.code = kEvClick;
       break;
