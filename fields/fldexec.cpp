@@ -42,6 +42,8 @@ constexpr int32_t kKindPushButton = 1032, kKindToolGroup = 1055;
 // The button kind of a push button whose double click leaves the current
 // field alone.
 constexpr int32_t kButtonKindNoAfter = 2;
+// The role of a window's cancel button.
+constexpr int32_t kCancelButton = 2;
 // The window number of a dialog: one that came up while a method ran
 // keeps the key that raised it from the field.
 constexpr int32_t kDialogWindow = 200;
@@ -54,6 +56,21 @@ constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
 constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
 
 bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique; }
+
+// The field that was current when a click on a cancel button went by
+// without its after event (what was typed there is not checked for a
+// cancel); it is current again after the button's release unless the
+// cancel took it away.
+struct missedfield {
+  tqfld* field = nullptr;
+  int32_t unique = 0;
+  void set(tqfld* f) {
+    field = tqfld::isValid(f) ? f : nullptr;
+    unique = field ? field->uniqueid() : 0;
+  }
+  tqfld* get() const { return live(field, unique) ? field : nullptr; }
+};
+missedfield gCancelAfterMissed;
 
 tqwnd* windowof(tqfld* f) {
   tqwfld* top = f ? f->getWrfmtField() : nullptr;
@@ -325,6 +342,12 @@ int32_t windowclick(pass& p, tqcmd*& out) {
     out = p.carry->takeCmd();
     return kEnd;
   }
+  // A click on the window's cancel button leaves the current field
+  // without its after event.
+  if (tqwfld* owner = f->getWrfmtField(); owner && owner->hasButton(f) == kCancelButton) {
+    p.afterDone = 1;
+    gCancelAfterMissed.set(tqfld::smCurField);
+  }
   if (p.event.message == static_cast<int16_t>(kWMlButtonDown)) return kEvLeftClick;
   if (p.event.message == static_cast<int16_t>(kWMrButtonDown)) return kEvRightClick;
   return kEnd;
@@ -380,9 +403,17 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
     case kEvDoubleClick:
     case kEvRightButtonUp:
     case kEvRightDoubleClick: {
-      if (f == nullptr) return kEnd;
-      qpoint at = e.point;
-      f->mouse(f->hwnd(), mousemessage(p.code), &e.key, &at, 1);
+      if (f != nullptr) {
+        qpoint at = e.point;
+        f->mouse(f->hwnd(), mousemessage(p.code), &e.key, &at, 1);
+      }
+      // The field a cancel button's click passed over becomes current
+      // again, unless it is so still.
+      if (p.code == kEvButtonUp) {
+        tqfld* const missed = gCancelAfterMissed.get();
+        gCancelAfterMissed.set(nullptr);
+        if (missed != nullptr && missed != tqfld::smCurField) out = handback(p, kEvMakeCurrent, missed, 1);
+      }
       return kEnd;
     }
     case kEvKeyDown:
@@ -401,7 +432,10 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
     }
     case kEvOK:
     case kEvCancel:
-      if (p.code == kEvCancel) p.afterDone = 1;
+      if (p.code == kEvCancel) {
+        p.afterDone = 1;
+        gCancelAfterMissed.set(nullptr);
+      }
       // Only on the main stack, the enter-data wait ends by it.
       if (tqcSstack::getStackForCurrentThread() != static_cast<tqcSstack*>(mainStack)) return kEnd;
       if (tqcEdmode* wait = tqcEdmode::topmost(mainStack))

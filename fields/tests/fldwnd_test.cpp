@@ -9,6 +9,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -303,6 +305,31 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   click(30, 15);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 11}));
   EXPECT_EQ(tqfld::smCurField, second);
+}
+
+// A click on a push button leaves the current field first (its after
+// event), unless the button is the window's cancel button: what was typed
+// is not checked for a cancel. When the cancel does not go through (its
+// method discards it), the field passed over is current again.
+TEST_F(FieldWindow, AClickOnTheCancelButtonPassesTheAfterEventBy) {
+  struct row {
+    uint32_t role;
+    int32_t discard;
+    long afters;
+    tqfld* current;
+  } rows[] = {{0, 0, 1, button}, {2, 0, 0, button}, {2, 25, 0, first}};
+  for (const row& r : rows) {
+    if (r.role) top->setButton(button, r.role);
+    events.discard = r.discard;
+    tqfld::setCurField(first);
+    events.log.clear();
+    click(150, 50);
+    const std::vector<int32_t> codes = events.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 4), r.afters) << r.role << " " << r.discard;
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 5), 1) << "the button is clicked";
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 25), r.role ? 1 : 0) << r.role;
+    EXPECT_EQ(tqfld::smCurField, r.current) << r.role << " " << r.discard;
+  }
 }
 
 // A field being designed gives the design side its clicks and keys while
