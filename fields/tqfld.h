@@ -425,6 +425,10 @@ class tqfld : public WNDprocClass {
   // moves by the record's sides, into the record's parent window when it
   // is another one, and takes the new size when the record says so.
   void designMoveSize(const DSGNmoveSizeInfoStruct& move);
+  // A drag's feedback (message 1037 with 7): the outline the field would
+  // have after the move is drawn into dc (the window field's window; null:
+  // not drawn) and added to the move's outline union.
+  void designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc);
   // Whether the field shows: with really, its window and every window
   // above it; else its own visible style.
   bool isVisible(uchar really) const;

@@ -145,7 +145,7 @@ class tqfWrfmt : public tqwfld {
   // the last handed out. The count starts, when the fields are made, at
   // the last ident the class handed out, and never below 1000; the class
   // itself is not changed.
-  int32_t nextident();
+  int32_t nextident() override;
 
   // A press on the field's own window (active, not read-only, not in
   // design) takes the mouse; the release while it has it is the field's
