@@ -15,6 +15,7 @@
 #include "fields/tqfpush.h"
 #include "library/fonttab.h"
 #include "platform/fontmetrics.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
@@ -303,6 +304,28 @@ TEST_F(FieldAttributes, AnAssignedPlaceMovesTheFieldsWindow) {
     EXPECT_EQ(now.bottom - now.top, m.expected.bottom - m.expected.top) << m.attribute;
     EXPECT_EQ(now.right - now.left, m.expected.right - m.expected.left) << m.attribute;
   }
+  run("close window w1");
+}
+
+// The place and size read are where the field's window stands: a design
+// drag moves the window before the class hears of it.
+TEST_F(FieldAttributes, ThePlaceReadIsTheFieldsWindows) {
+  place(kFa, 10, 20, 30, 40);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* field = w->fldfromnum(kFa);
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(field->haswindow());
+  const std::string fa = "$root.$windows.w1.$objs.fa.";
+  const auto read = [&](const char* a, const char* b, const char* c, const char* d) {
+    runall({{fa + "$top", a}, {fa + "$left", b}, {fa + "$height", c}, {fa + "$width", d}});
+  };
+  read("10", "20", "30", "40");
+  qrect r;
+  field->getHwndRect(&r);
+  WNDmoveWindow(field->frameHwnd(), r.left + 7, r.top + 5, r.right - r.left + 1 + 11, r.bottom - r.top + 1 - 4, 1);
+  read("15", "27", "26", "51");
+  EXPECT_EQ(field->top(), 10) << "the stored place is left for the class";
   run("close window w1");
 }
 
