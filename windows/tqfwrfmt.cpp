@@ -30,6 +30,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqfedit.h"
@@ -43,7 +44,9 @@
 #include "library/instevents.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tqiappinst.h"
+#include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
+#include "platform/wndtheme.h"
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
 #include "windows/tqiwndopen.h"
@@ -108,6 +111,10 @@ constexpr int32_t kLevelShift = 16, kLevelBits = 0x7FFF;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
+
+// Whether a window has a background picture (its skin id).
+constexpr long kLongSkinId = -26;
+bool hasskin(HWNDstruct* hwnd) { return WNDisValid(hwnd) && WNDgetWindowLong(hwnd, kLongSkinId) != 0; }
 
 // The method of message attnum of field n of inst (0: the instance's own)
 // along its levels; with needCode, only when its event lines name code.
@@ -414,14 +421,55 @@ void tqfWrfmt::updatescrollrange() {
 uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                            unsigned long extra) {
   constexpr unsigned kMsgFieldMoved = 1040;
+  if (msg == kMsgBackObjects) {
+    if (auto** array = reinterpret_cast<BOBJarray**>(wParam)) *array = &ownbobjs();
+    if (auto* count = reinterpret_cast<size_t*>(lParam)) *count = bobjcount();
+    return 1;
+  }
   if (msg == kMsgFieldMoved) {
     updatescrollrange();
   } else if (msg == kWMposChanged && haswindow()) {
     // A move alone (no size change) leaves the range as it is.
     const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
     if (pos == nullptr || !(pos->flags & kSWPnoSize) || (pos->flags & kSWPframeChanged)) updatescrollrange();
+    // A skin is laid out over the whole window: a new size draws it anew,
+    // under the fields too.
+    if (hasskin(this->hwnd())) WNDredrawWindow(this->hwnd(), nullptr, nullptr, kRDWinvalidate | kRDWerase | kRDWchildren);
   }
   return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+bool tqfWrfmt::paintsoffscreen(HWNDstruct* hwnd) const {
+  return hwnd != nullptr && haswindow() && hwnd == this->hwnd() && (bobjcount() > 0 || hasskin(hwnd));
+}
+
+bool tqfWrfmt::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
+  if (paintsoffscreen(hwnd)) return true;
+  if (!WNDisValid(hwnd) || dc == nullptr) return false;
+  qrect client, update;
+  WNDgetClientRect(hwnd, &client);
+  GDIgetClipRect(dc, &update);
+  offscreenPaintInfoStruct* buffer = GDIoffscreenPaintBegin(nullptr, dc, client, update);
+  if (buffer == nullptr) return false;
+  tqfld::eraseBackGround(hwnd, dc);
+  GDIoffscreenPaintEnd(buffer);
+  return true;
+}
+
+bool tqfWrfmt::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (!paintsoffscreen(hwnd) || ps == nullptr || ps->dc == nullptr) return tqfld::paint(hwnd, ps);
+  HDCstruct* dc = ps->dc;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  qrect update = ps->paint;
+  offscreenPaintInfoStruct* buffer = GDIoffscreenPaintBegin(nullptr, dc, client, update);
+  if (buffer == nullptr) return true;
+  tqfld::eraseBackGround(hwnd, dc);
+  WNDdrawSkin(hwnd, dc, &client);
+  tqfld::paint(hwnd, ps);
+  for (size_t i = 0; i < bobjcount(); ++i) bobj(i)->paint(dc);
+  GDIoffscreenPaintEnd(buffer);
+  return true;
 }
 
 void tqfWrfmt::startidents(appfmt& fmt) {

@@ -159,9 +159,28 @@ class tqfWrfmt : public tqwfld {
   void updatescrollrange();
   // A field's window that moved (1040) and the window's own size or place
   // (71) bring the scroll range up to date.
+  // 1042 hands out the window's own background objects: the array into
+  // wParam's target (a BOBJarray*), their count into lParam's (a size_t),
+  // answering 1. A change of size of a window with a background picture
+  // (71) repaints the window whole.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqwfld::WndProc;
+  static constexpr unsigned kMsgBackObjects = 1042;
+
+  // Whether painting hwnd goes through one buffer that erases, paints the
+  // field and then its background objects: only its own window, and only
+  // when it has background objects or a background picture (a skin).
+  bool paintsoffscreen(HWNDstruct* hwnd) const;
+  // Such a window erases nothing here (its painting does); any other is
+  // erased as a plain field within the area being drawn (nothing, false,
+  // when there is none).
+  bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  // Painted off screen: the part of the client the update needs is
+  // erased, the skin drawn over it, the field painted and then every
+  // background object, the first added first (those after lie on top).
+  // Any other window paints as a plain field.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
  protected:
   // The class shown changes (a subwindow's): its fields are made again.
