@@ -763,8 +763,18 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   }
   if (field->udAttribStyle(item, attribute, op, extra, vp, value)) return true;
   if (field->udAttrib(item, attribute, op, extra, vp, value)) return true;
-  // A field that shows a list answers that list's attributes (a subwindow
-  // answers through the instance it runs).
+  // Asked from inside the instance a subwindow shows, the subwindow's
+  // field answers that instance's own attributes (its methods answered in
+  // step with the custom attributes above).
+  if (auto* sub = dynamic_cast<tqfSubwindow*>(field)) {
+    appinst* const shown = sub->getwinst();
+    if (!appinst::isvalid(shown) || vp.location == nullptr || vp.location->getinst() != shown) return false;
+    const uchar was = vp.setnocustom(1);
+    const bool answered = shown->attrib(item, attribute, op, extra, vp, value);
+    vp.setnocustom(was);
+    return answered;
+  }
+  // A field that shows a list answers that list's attributes.
   lsttype* const lines = shownlist(field);
   return lines != nullptr && listnotation::listattrib(item, lines, attribute, op, extra, vp, value);
 }

@@ -476,4 +476,19 @@ TEST_F(Subwindows, TheShownClasssMethodsAreAttributesOfTheSubwindowsField) {
   run("close window w1");
 }
 
+// Asked from inside the instance a subwindow shows, the subwindow's field
+// answers that instance's own attributes after its own; asked from
+// elsewhere, it answers only its own.
+TEST_F(Subwindows, FromInsideItsInstanceTheSubwindowAnswersTheInstancesAttributes) {
+  storetext(host.get(), inner, 0, 4, "$probe", "do $cinst.$private.$assign(1)\nreturn $root.$windows.w1.$objs.sub.$private");
+  storetext(host.get(), inner, 0, 5, "$ownname", "return $root.$windows.w1.$objs.sub.$name");
+
+  addsub("\"Inner\"");
+  ASSERT_NE(subof(open("w1")), nullptr);
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$probe()").s, "1");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$ownname()").s, "sub") << "its own name, not the instance's";
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$private").s, "") << "not asked from inside";
+  run("close window w1");
+}
+
 }  // namespace
