@@ -991,7 +991,10 @@ class fieldedwcanswers : public instedwcservice {
     return tqfld::isValid(field) && field->uniqueid() == ident && formatof(field) != nullptr;
   }
   bool fieldhandler(tqfld* field, int32_t code, edwchandler& out, short& message, short& state) override {
-    tqfWrfmt* w = formatof(field);
+    // A window format's own event (a subwindow's too) starts at itself:
+    // its class's event method comes first.
+    auto* w = dynamic_cast<tqfWrfmt*>(field);
+    if (w == nullptr) w = formatof(field);
     if (w == nullptr) {
       state = tqcEdwc::kLastLevel;
       return false;

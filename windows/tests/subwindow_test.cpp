@@ -459,6 +459,39 @@ TEST_F(Subwindows, ASubwindowsEventsStopAtItsClassOrGoOnAsTheWindowsField) {
   run("close window w1");
 }
 
+// A subwindow inside a subwindow, itself the field of an event: after its
+// class's event method, the window is asked for the field of the
+// outermost subwindow, the one that lies in the window itself.
+TEST_F(Subwindows, ANestedSubwindowGoesOnAsTheOutermostSubwindowsField) {
+  constexpr short kNested = 2;
+  const std::string pass = "\nend event handling (pass on)";
+  method(win, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'W')" + pass);
+  method(win, kSub, "$event", "on event 10\nset #S1 to concat(#S1,'S')" + pass);
+  method(worker, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'T')");
+  storetext(host.get(), other, 0, 2, "$event", "on event 10\nset #S1 to concat(#S1,'O')" + pass);
+  addfield(kNested, "nested", nullptr, 0, inner, kSubwindowType, 0, 0, [&](crbtype* r) {
+    fldval c = tokens(kCalculation, "\"Other\"");
+    r->putfval(kClassCalcColumn, c);
+  });
+  addsub("\"Inner\"");
+  tqfSubwindow* sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  auto* nested = dynamic_cast<tqfSubwindow*>(sub->fldfromnum(kNested));
+  ASSERT_NE(nested, nullptr);
+  log();
+  EXPECT_EQ(doFieldEdwc(kClick, nested, nullptr), 1);
+  EXPECT_EQ(log(), "OSWT") << "its class's event method, the outermost subwindow's, the window's, the task's";
+  // The outer subwindow itself: its class's event method first.
+  storetext(host.get(), inner, 0, 4, "$event", "on event 10\nset #S1 to concat(#S1,'I')" + pass);
+  run("close window w1");
+  sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  log();
+  EXPECT_EQ(doFieldEdwc(kClick, sub, nullptr), 1);
+  EXPECT_EQ(log(), "ISWT");
+  run("close window w1");
+}
+
 }  // namespace
 
 namespace {
