@@ -472,11 +472,23 @@ bool tqfWrfmt::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
-void tqfWrfmt::startidents(appfmt& fmt) {
+int32_t tqfWrfmt::classlastident(appfmt& fmt) {
   constexpr short kHeadLastIdent = 2;
   crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
-  const int64_t last = head != nullptr ? head->getlong(kHeadLastIdent) : 0;
-  mLastIdent = static_cast<int32_t>(std::clamp<int64_t>(last, kFirstIdent, INT32_MAX));
+  int64_t last = head != nullptr ? head->getlong(kHeadLastIdent) : 0;
+  for (short n = 1, count = fmt.getownfldcnt(); n <= count; ++n) last = std::max<int64_t>(last, fmt.getfldident(n));
+  for (short n = 1, count = fmt.getbfldcnt(); n <= count; ++n)
+    last = std::max<int64_t>(last, fmt.getfldident(static_cast<short>(kFirstBackground + n)));
+  return static_cast<int32_t>(std::clamp<int64_t>(last, 0, INT32_MAX));
+}
+
+void tqfWrfmt::startidents(appfmt& fmt) { mLastIdent = std::max(classlastident(fmt), kFirstIdent); }
+
+int32_t tqfWrfmt::fieldident(const tqfld* field, appfmt& fmt) const {
+  if (!tqfld::isValid(field)) return 0;
+  if (const auto at = mAddedIdents.find(field->uniqueid()); at != mAddedIdents.end()) return at->second;
+  const int32_t number = field->fieldnumber();
+  return number >= 1 && number <= fmt.getownfldcnt() ? fmt.getfldident(static_cast<short>(number)) : 0;
 }
 
 int32_t tqfWrfmt::nextident() {
@@ -540,6 +552,7 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   }
   tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, place, newname(*c.get(), number),
                       loc);
+  mAddedIdents[f->uniqueid()] = nextident();
   f->udSetData(1);
   return f;
 }
@@ -580,6 +593,7 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
   getLocp(loc, 1);
   tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), parent, parent->lastchild(),
                       newname(*c.get(), number), loc);
+  mAddedIdents[f->uniqueid()] = nextident();
   f->udSetData(1);
   return f;
 }
@@ -613,6 +627,11 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record) {
   tqfld* made = make1fld(*c.get(), static_cast<short>(old->fieldnumber()), record, old->parent(), old->prevsibling(),
                          name, loc);
   if (made == nullptr) return false;
+  // A field added while the window is open keeps its ident in its place.
+  if (const auto at = mAddedIdents.find(old->uniqueid()); at != mAddedIdents.end()) {
+    mAddedIdents[made->uniqueid()] = at->second;
+    mAddedIdents.erase(old->uniqueid());
+  }
   delete old;
   made->udSetData(1);
   return true;

@@ -15,6 +15,7 @@
 // background objects and drawing come with the rest of the window layer.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,15 @@ class tqfWrfmt : public tqwfld {
   // the last ident the class handed out, and never below 1000; the class
   // itself is not changed.
   int32_t nextident();
+  int32_t lastident() const { return mLastIdent; }
+  // The last ident a class has handed out: its header's count, raised to
+  // the largest ident its records hold (a class made without the count
+  // has some).
+  static int32_t classlastident(appfmt& fmt);
+  // The ident field has in the class fmt shows: its record's, or for a
+  // field added while the window is open the fresh one it took then; 0
+  // for any other.
+  int32_t fieldident(const tqfld* field, appfmt& fmt) const;
 
   // A press on the field's own window (active, not read-only, not in
   // design) takes the mouse; the release while it has it is the field's
@@ -207,4 +217,7 @@ class tqfWrfmt : public tqwfld {
 
   fmtref mRef;
   int32_t mLastIdent = kFirstIdent;
+  // The idents of the fields added while the window is open, by their
+  // unique ids.
+  std::map<int32_t, int32_t> mAddedIdents;
 };

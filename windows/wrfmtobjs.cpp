@@ -215,11 +215,7 @@ bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[
 // counter has some), and at least 1001; the counter keeps it.
 int32_t newident(appfmt& fmt) {
   crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
-  int32_t last = head != nullptr ? static_cast<int32_t>(head->getlong(kHeadLastIdent)) : 0;
-  for (short n = 1, count = fmt.getownfldcnt(); n <= count; ++n) last = std::max(last, fmt.getfldident(n));
-  for (short n = 1, count = fmt.getbfldcnt(); n <= count; ++n)
-    last = std::max(last, fmt.getfldident(static_cast<short>(kFirstBackground + n)));
-  int32_t ident = last + 1;
+  int32_t ident = tqfWrfmt::classlastident(fmt) + 1;
   if (ident < kFirstIdent) ident += kFirstIdent;
   if (head != nullptr) {
     head->setlong(kHeadLastIdent, ident);
