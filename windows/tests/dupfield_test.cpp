@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/util/fldfnxn.h"
@@ -83,16 +84,12 @@ TEST_F(DuplicateField, SavedFieldsKeepTheirIdentsAndAddedOnesTakeFreshOnes) {
   tqfld* copy = w->duplicateField(w->fldfromnum(kFa), w, qrect{60, 10, 79, 109});
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(w->addfield(nullptr, 0, 90, 10, 20, 50, w->getinst()->getloc()), nullptr);
-  handle h;
-  ASSERT_EQ(w->getbinary(h), 0);
-  short err = 0;
-  appfmt saved(h, host.get(), kFmtWindow, &err);
-  ASSERT_EQ(err, 0);
-  h.alloc(0);
-  ASSERT_EQ(saved.getownfldcnt(), 6);
+  std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->getownfldcnt(), 6);
   const int32_t expected[] = {1040, 1000 + kFb, 1000 + kBox, 1000 + kInner, 1041, 1042};
-  for (short n = 1; n <= 6; ++n) EXPECT_EQ(saved.getfldident(n), expected[n - 1]) << n;
-  EXPECT_EQ(wrprops::getheadlong(saved, kHeadLastIdent), 1042);
+  for (short n = 1; n <= 6; ++n) EXPECT_EQ(saved->getfldident(n), expected[n - 1]) << n;
+  EXPECT_EQ(wrprops::getheadlong(*saved, kHeadLastIdent), 1042);
   run("close window w1");
 }
 

@@ -40,6 +40,14 @@ class FieldAttributes : public fieldsfx {
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // Window w1 open with field fa placed at 10, 20, 30 high and 40 wide,
+  // in a window of its own; null when that cannot be had.
+  tqfld* openplaced() {
+    place(kFa, 10, 20, 30, 40);
+    tqfWndopen* w = open("w1");
+    tqfld* field = w != nullptr ? w->fldfromnum(kFa) : nullptr;
+    return field != nullptr && field->haswindow() ? field : nullptr;
+  }
   // Gives column col of record n of the window class a number.
   void column(short n, short col, int32_t value) {
     classholder c(fmtref{host.get(), win});
@@ -270,12 +278,8 @@ TEST_F(FieldAttributes, PlaceAndSizeTakeTheirLimits) {
 // An assigned place or size moves the field's window in the open window:
 // top and left keep its size, height and width keep its corner.
 TEST_F(FieldAttributes, AnAssignedPlaceMovesTheFieldsWindow) {
-  place(kFa, 10, 20, 30, 40);
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  tqfld* field = w->fldfromnum(kFa);
+  tqfld* field = openplaced();
   ASSERT_NE(field, nullptr);
-  ASSERT_TRUE(field->haswindow());
   const auto rect = [&] {
     qrect r;
     field->getHwndRect(&r);
@@ -310,12 +314,8 @@ TEST_F(FieldAttributes, AnAssignedPlaceMovesTheFieldsWindow) {
 // The place and size read are where the field's window stands: a design
 // drag moves the window before the class hears of it.
 TEST_F(FieldAttributes, ThePlaceReadIsTheFieldsWindows) {
-  place(kFa, 10, 20, 30, 40);
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  tqfld* field = w->fldfromnum(kFa);
+  tqfld* field = openplaced();
   ASSERT_NE(field, nullptr);
-  ASSERT_TRUE(field->haswindow());
   const std::string fa = "$root.$windows.w1.$objs.fa.";
   const auto read = [&](const char* a, const char* b, const char* c, const char* d) {
     runall({{fa + "$top", a}, {fa + "$left", b}, {fa + "$height", c}, {fa + "$width", d}});
