@@ -112,6 +112,9 @@ constexpr int32_t kLevelShift = 16, kLevelBits = 0x7FFF;
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
 
+// The toolbar's group of tools and its design form.
+constexpr int32_t kDesignToolGroupKind = 1068;
+
 // Whether a window has a background picture (its skin id).
 constexpr long kLongSkinId = -26;
 bool hasskin(HWNDstruct* hwnd) { return WNDisValid(hwnd) && WNDgetWindowLong(hwnd, kLongSkinId) != 0; }
@@ -425,6 +428,15 @@ uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
     if (auto** array = reinterpret_cast<BOBJarray**>(wParam)) *array = &ownbobjs();
     if (auto* count = reinterpret_cast<size_t*>(lParam)) *count = bobjcount();
     return 1;
+  }
+  // A window format without a context menu of its own ends the request
+  // there: only a toolbar's group of tools lets the field it sits in ask
+  // on.
+  constexpr unsigned kMsgContextMenu = 1036;
+  if (msg == kMsgContextMenu && !(state(2) & kState2Design)) {
+    const auto answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+    const bool passeson = kind() == kToolGroupKind || kind() == kDesignToolGroupKind;
+    return answer == kCtxAskParent && !passeson ? static_cast<uint32_t>(kCtxNone) : answer;
   }
   if (msg == kMsgFieldMoved) {
     updatescrollrange();

@@ -12,6 +12,7 @@
 #include "windows/tests/windowsfx.h"
 #include "core/util/resources.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrprops.h"
@@ -495,6 +496,24 @@ TEST_F(Subwindows, ANestedSubwindowGoesOnAsTheOutermostSubwindowsField) {
 }  // namespace
 
 namespace {
+
+// A subwindow without a context menu of its own ends a context menu
+// request there; a field in it without one asks on.
+TEST_F(Subwindows, AContextMenuRequestEndsAtTheSubwindow) {
+  addsub("\"Inner\"");
+  tqfSubwindow* sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_NE(shows, nullptr);
+  const auto ask = [](tqfld* f) {
+    FLDcontextMenuRequest request;
+    request.field = f;
+    return static_cast<int32_t>(f->WndProc(f->hwnd(), 1036, 0, reinterpret_cast<unsigned long>(&request), 0));
+  };
+  EXPECT_EQ(ask(shows), kCtxAskParent);
+  EXPECT_EQ(ask(sub), kCtxNone);
+  run("close window w1");
+}
 
 // The methods of the class a subwindow shows are custom attributes of the
 // subwindow's field item: a method runs in the shown instance and gives
