@@ -532,6 +532,35 @@ bool tqfWrfmt::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, u
   }
 }
 
+namespace {
+
+// The class levels whose libraries a window format needs: its class and
+// the first nine superclasses.
+constexpr int32_t kNeededLevels = 10;
+
+// Whether a subwindow below f (not inside another subwindow, which asks
+// its own) needs lib.
+bool subwindowneeds(const tqfld* f, const tqappfile* lib) {
+  for (const tqfld* c = f->firstchild(); c != nullptr; c = c->nextsibling()) {
+    if (dynamic_cast<const tqfSubwindow*>(c) != nullptr) {
+      if (c->needsApp(lib)) return true;
+    } else if (subwindowneeds(c, lib)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool tqfWrfmt::needsApp(const tqappfile* lib) const {
+  if (lib == nullptr) return false;
+  fmtref at = mRef;
+  for (int32_t level = 0; level < kNeededLevels && at.app != nullptr; ++level, at = superof(at))
+    if (at.app == lib) return true;
+  return subwindowneeds(this, lib);
+}
+
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
                           const locptype& loc, tqfld* next, bool after) {
   if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;

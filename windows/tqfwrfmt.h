@@ -162,6 +162,11 @@ class tqfWrfmt : public tqwfld {
   // click, a double click its double click. The rest is a plain field's.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
+  // Whether the window format works for lib, so that it closes with it:
+  // lib holds its class or one of the class's first nine superclasses, or
+  // a subwindow in it needs lib.
+  bool needsApp(const tqappfile* lib) const override;
+
   // The scroll range of the field's window reaches the lowest and the
   // rightmost of its fields' windows (where they stand unscrolled) and of
   // its background objects, in steps of the scroll unit; in design one

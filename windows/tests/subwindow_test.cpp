@@ -515,6 +515,51 @@ TEST_F(Subwindows, AContextMenuRequestEndsAtTheSubwindow) {
   run("close window w1");
 }
 
+// A window needs the library of its class and the library of a class a
+// subwindow in it shows: the window closes with either, not with another.
+TEST_F(Subwindows, AWindowNeedsTheLibrariesOfTheClassesItShows) {
+  // The libraries are the window's task's, as its classes' are.
+  const auto astask = [&](const std::string& text) {
+    superinst* before = threadGMvars::current().curtask;
+    threadGMvars::current().curtask = task;
+    run(text);
+    threadGMvars::current().curtask = before;
+  };
+  for (const char* name : {"far", "unused"}) {
+    auto lib = make(std::string(name) + ".lbs");
+    ASSERT_NE(lib, nullptr);
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(str255("Far", kCsetNative), kFmtWindow, cls), 0);
+    constexpr int32_t kAlwaysVisible = 2;  // seen from other libraries
+    ASSERT_EQ(classdir(lib.get()).setflag(cls, kAlwaysVisible), 0);
+    lib->close();
+    astask("make r refer to $root.$libs.$add(" + quoted(path(std::string(name) + ".lbs")) + ",0,'" + name + "','',code)");
+  }
+  const auto library = [](const std::string& name) -> tqappfile* {
+    for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp())
+      if (lib->getinternalname().view() == name) return lib;
+    return nullptr;
+  };
+  tqappfile* const far = library("far");
+  tqappfile* const unused = library("unused");
+  ASSERT_NE(far, nullptr);
+  ASSERT_NE(unused, nullptr);
+  addsub("\"far.Far\"");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(sub->getfref().app, far) << "the subwindow shows the class of the other library";
+  EXPECT_TRUE(w->needsApp(host.get()));
+  EXPECT_TRUE(w->needsApp(far));
+  EXPECT_FALSE(w->needsApp(unused));
+  EXPECT_FALSE(w->needsApp(nullptr));
+  ASSERT_EQ(app->closeapp(unused, 0), 1);
+  EXPECT_NE(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+  ASSERT_EQ(app->closeapp(far, 0), 1);
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr) << "closed with the library";
+}
+
 // The methods of the class a subwindow shows are custom attributes of the
 // subwindow's field item: a method runs in the shown instance and gives
 // its return value; a name no method has still says so when it runs.
