@@ -774,12 +774,17 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     return true;
   }
   // Redrawing the field with parameters (data, frame, background objects;
-  // true, false, false when not given): its data is shown again. Headless
-  // nothing is drawn, so the other two have nothing to do.
+  // true, false, false when not given): its data is shown again, the
+  // background objects in it are marked for painting, and what waits to
+  // be painted in its window is painted now.
   if (attribute == kAttRedraw && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
-    fldval data;
-    const bool again = item->getparmcount(vp) < 1 || !item->getparmval(1, vp, data) || data.getlong() != 0;
-    if (again) field->udSetData(1);
+    const auto flag = [&](short n, bool otherwise) {
+      fldval v;
+      return item->getparmcount(vp) < n || !item->getparmval(n, vp, v) ? otherwise : v.getlong() != 0;
+    };
+    if (flag(1, true)) field->udSetData(1);
+    if (flag(3, false)) redrawobjects(field);
+    if (flag(2, false)) paintnow(field);
     value.setlong(1);
     return true;
   }
@@ -837,6 +842,37 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   // A field that shows a list answers that list's attributes.
   lsttype* const lines = shownlist(field);
   return lines != nullptr && listnotation::listattrib(item, lines, attribute, op, extra, vp, value);
+}
+
+void tqfWrfmt::redrawobjects(tqfld* field) {
+  if (field == this) {
+    for (size_t i = 0; i < bobjcount(); ++i) bobj(i)->inval();
+    return;
+  }
+  if (BOBJarray* inside = bobjarray::contained(field, false))
+    for (const auto& object : *inside) object->inval();
+}
+
+void tqfWrfmt::paintnow(tqfld* field) {
+  constexpr long kLongExStyle = -20;
+  constexpr unsigned long kExDrawnIntoParent = 0x20000;
+  if (field == this) {
+    if (haswindow()) WNDupdateWindow(hwnd());
+    return;
+  }
+  if (!field->haswindow()) return;
+  HWNDstruct* const own = field->frameHwnd();
+  HWNDstruct* const above = WNDgetParent(own);
+  // A window drawn into its parent is painted with the parent, over the
+  // field's place there.
+  if (above != nullptr && (WNDgetWindowLong(own, kLongExStyle) & kExDrawnIntoParent)) {
+    qrect r;
+    WNDgetClientRect(field->hwnd(), &r);
+    WNDmapWindowRect(field->hwnd(), above, &r);
+    WNDredrawWindow(above, &r, nullptr, kRDWpending | kRDWerase | kRDWchildren | kRDWframe);
+    return;
+  }
+  WNDredrawWindow(own, nullptr, nullptr, kRDWpending | kRDWerase | kRDWchildren);
 }
 
 lsttype* tqfWrfmt::shownlist(tqfld* field) {

@@ -213,6 +213,12 @@ class tqfWrfmt : public tqwfld {
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
+  // The background objects in field (this window's own for itself) are
+  // painted at the next pass.
+  void redrawobjects(tqfld* field);
+  // What waits to be painted in field's window (this window's for
+  // itself) is painted now.
+  void paintnow(tqfld* field);
   // The ident count starts at the class's last ident.
   void startidents(appfmt& fmt);
   // Field old (a field of this window) gives way to a field made from

@@ -398,3 +398,39 @@ TEST_F(ContainedObjects, TheClassSkinIsDrawnAtOpenAndShared) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field redrawn with its frame paints what waits to be painted in its
+// window at once; with its background objects too, the objects in it are
+// painted anew first.
+TEST_F(ContainedObjects, ARedrawPaintsTheFieldsObjectsWhenAsked) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  ASSERT_NE(panel, nullptr);
+  BOBJarray* inside = bobjarray::contained(panel, false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 1u);
+  wndevents::updateWindows();
+  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
+  ASSERT_EQ(pixel(s, 60, 45), kRed);
+  const struct {
+    uint32_t colour;  // the object's colour now
+    const char* parms;
+    uint32_t shown;   // at once
+  } cases[] = {
+      {kGreen, "0,1,0", kRed},    // nothing waits to be painted
+      {kGreen, "0,1,1", kGreen},  // the objects marked and painted now
+      {kBlue, "0,0,1", kGreen},   // marked: they wait for the next pass
+  };
+  for (const auto& c : cases) {
+    inside->front()->backcolour = c.colour;
+    EXPECT_EQ(run(std::string("set n to $root.$windows.w1.$objs.panel.$redraw(") + c.parms + ")").n, 1) << c.parms;
+    EXPECT_EQ(pixel(s, 60, 45), c.shown) << c.parms;
+  }
+  wndevents::updateWindows();
+  EXPECT_EQ(pixel(s, 60, 45), kBlue);
+}
+
+}  // namespace
