@@ -982,6 +982,13 @@ class tqfld : public WNDprocClass {
   // The field's window takes the place or size just assigned to one of
   // top, left, height or width (attribute 401 to 404).
   void placewindow(short attribute);
+  // The rectangle of the field's window in its parent turned into the
+  // place and size the class holds (toDesign: the library's scaling and
+  // resolution taken back), or back into the window's.
+  void designrect(qrect& r, bool toDesign);
+  // Whether the field's window can stand where its place and size say
+  // (each side within the window layer's coordinates).
+  bool windowcantake();
 
  private:
   static constexpr int32_t kDefaultKind = 1025;

@@ -246,6 +246,8 @@ class tqwfld : public tqfld {
 
  protected:
   tqwnd* mWnd = nullptr;
+  // The window's own background objects, as message 1042 hands them out.
+  std::vector<std::unique_ptr<tqbobj>>& ownbobjs() { return mBobjs; }
 
  private:
   // The background objects painted into hwnd follow its change of size

@@ -31,6 +31,10 @@ void WNDfreeSkin(HPIXMAP picture);
 // The skins loaded now (for tests: how many references one has).
 int32_t WNDskinReferences(long id);
 long WNDdrawThemeBackground(HWNDstruct* h, HDCstruct* dc, qrect* rect, unsigned long theme);
+// The window's own skin over rect (in dc's coordinates), tiled, stretched
+// or placed by its mode, without the colours beneath it: for a window that
+// erases its own background first. 0 when it has no skin.
+long WNDdrawSkin(HWNDstruct* h, HDCstruct* dc, const qrect* rect);
 long WNDdrawThemeControl(HWNDstruct* h, HDCstruct* dc, unsigned long type, unsigned long state, qrect* rect);
 long WNDgetThemeControlSize(HWNDstruct* h, HDCstruct* dc, unsigned long type, unsigned long state, qpoint* size);
 long WNDgetThemeState(HWNDstruct* h);

@@ -73,6 +73,30 @@ using wrrec::store;
 
 using wrrec::heldrecord;
 
+// The start every record attribute worker shares: the class held while
+// the worker runs and the object record asked of, one the class holds (a
+// writer adds none) or, with own, one of the class's own field list. No
+// record when the class or the record cannot be had.
+class heldobject {
+ public:
+  heldobject(const fmtref& cls, short number, uchar forChange, bool own = false) : mClass(cls) {
+    appfmt* const fmt = mClass.get();
+    if (fmt == nullptr) return;
+    if (!own)
+      mRecord = heldrecord(*fmt, number, forChange);
+    else if (number >= 1 && number <= fmt->getownfldcnt())
+      mRecord = recordof(*fmt, number, forChange);
+  }
+  explicit operator bool() const { return mRecord != nullptr; }
+  appfmt& fmt() const { return *mClass.get(); }
+  crbtype* record() const { return mRecord; }
+  int32_t type() const { return static_cast<int32_t>(mRecord->getlong(convrec::kObjType)); }
+
+ private:
+  classholder mClass;
+  crbtype* mRecord = nullptr;
+};
+
 // Deletes field record n. The links of the records after it follow it: a
 // link to a record after n names it by its new number, a link to n itself
 // is cleared with its position, so that no record lands in another
@@ -191,11 +215,7 @@ bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[
 // counter has some), and at least 1001; the counter keeps it.
 int32_t newident(appfmt& fmt) {
   crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
-  int32_t last = head != nullptr ? static_cast<int32_t>(head->getlong(kHeadLastIdent)) : 0;
-  for (short n = 1, count = fmt.getownfldcnt(); n <= count; ++n) last = std::max(last, fmt.getfldident(n));
-  for (short n = 1, count = fmt.getbfldcnt(); n <= count; ++n)
-    last = std::max(last, fmt.getfldident(static_cast<short>(kFirstBackground + n)));
-  int32_t ident = last + 1;
+  int32_t ident = tqfWrfmt::classlastident(fmt) + 1;
   if (ident < kFirstIdent) ident += kFirstIdent;
   if (head != nullptr) {
     head->setlong(kHeadLastIdent, ident);
@@ -242,6 +262,13 @@ constexpr short kOpCanAssign = 10;
 constexpr int32_t kMostCoordinate = 30000;
 constexpr int32_t kMostLines = 10;
 
+// The value an assignment gives (false for other operations or without
+// one). Workers read it before their record: reading it may reach other
+// records.
+bool assignedvalue(tqitemref* item, short op, valpasstype& vp, fldval& v) {
+  return op == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+}
+
 locptype classloc(const fmtref& cls) {
   locptype at;
   at.set(cls);
@@ -280,12 +307,11 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
       !(a == kAttName || a == kAttNumber || a == kAttType || a == kAttIsBack || a == kAttData || bound || styled))
     return false;
   if (a == kAttName && b != kOpAssign && b != kOpCanAssign) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
-  if (record == nullptr) return false;
-  const int32_t type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  heldobject held(cls, number, b == kOpAssign);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
+  const int32_t type = held.type();
   switch (b) {
     case kOpGet:
       if (a == kAttNumber) {
@@ -439,13 +465,12 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
   for (const flagatt& e : kFlagAtts)
     if (e.attnum == a) f = &e;
   if (f == nullptr || (f->kind == kWindowsOnly && !window) || (f->kind == kReportsOnly && window)) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  heldobject held(cls, number, b == kOpAssign);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  crbtype* record = held.record();
+  const auto type = held.type();
   // A picture object is also a background-object field that holds one.
   const bool pictureobject = type == kPictureObject || (type == kBackObjectField && record->getlong(convrec::kObjStyle) == kPictureObject);
   if (a == kAttPictureOnly) {
@@ -562,13 +587,12 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   for (const valueatt& e : kValueAtts)
     if (e.attnum == a) att = &e;
   if (att == nullptr) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  heldobject held(cls, number, b == kOpAssign);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  crbtype* record = held.record();
+  const auto type = held.type();
   if (!hasattrib(att->kind, type, window)) return false;
   const bool section = !window && type == kReportSection;
   const short lastFloat = back ? kLastBackFloatConstant : kLastFloatConstant;
@@ -669,13 +693,12 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   const bool listing = b == kOpList && (a == kAttFontNumber || a == kAttJustify || a == kAttButtonStyle);
   if (!listing && b != kOpGet && b != kOpAssign && b != kOpCanAssign && !(b == kOpFontName && a == kAttFontNumber))
     return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  crbtype* record = held.record();
+  const auto type = held.type();
   if (a == kAttFontNumber && !hasattrib(kAttFont, type, window)) return false;
   if (a == kAttJustify && !hasattrib(kAttJust, type, window)) return false;
   // A tab pane's value is the pane's own attribute, a check-box list's in
@@ -800,13 +823,12 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     return false;
   // The value is read before the record: reading it may reach other records.
   fldval v;
-  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  const bool given = assignedvalue(item, b, vp, v);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
+  crbtype* record = held.record();
   if (a == kAttPictureName && record->getlong(convrec::kObjType) != kPictureType) return false;
   if (b == kOpCanAssign) {
     result.setlong(1);
@@ -1146,14 +1168,13 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
   // The value is read before the record: reading it may reach other records.
   fldval v;
-  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  const bool given = assignedvalue(item, b, vp, v);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  crbtype* record = held.record();
+  const auto type = held.type();
   const rowatt* r = rowattof(a, type);
   if (r == nullptr) return false;
   const bool background = r->attnum == kAttBackObjectKind;
@@ -1273,13 +1294,12 @@ bool calcattrib(tqitemref* item, const fmtref& cls, short number, short a, short
   if (c != 0 || (a != kAttTooltip && a != kAttClassName)) return false;
   if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
   fldval given;
-  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  const bool have = assignedvalue(item, b, vp, given);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
+  crbtype* record = held.record();
   const short column = a == kAttTooltip ? static_cast<short>(convrec::kObjTooltip) : kObjClassName;
   if (b == kOpCanAssign) {
     result.setlong(1);
@@ -1348,13 +1368,12 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     return true;
   }
   fldval v;
-  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  const bool given = assignedvalue(item, b, vp, v);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
+  crbtype* record = held.record();
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
@@ -1448,13 +1467,11 @@ bool fieldclassattrib(tqitemref* item, const fmtref& cls, short number, short a,
   if (std::none_of(std::begin(kFieldClassAtts), std::end(kFieldClassAtts),
                    [&](const fieldclassatt& e) { return e.attnum == a; }))
     return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  if (number < 1 || number > fmt.getownfldcnt()) return false;
-  crbtype* record = recordof(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  heldobject held(cls, number, 0, true);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
+  const auto type = held.type();
   if (std::none_of(std::begin(kFieldClassAtts), std::end(kFieldClassAtts),
                    [&](const fieldclassatt& e) { return e.attnum == a && e.type == type; }))
     return false;
@@ -1499,13 +1516,12 @@ bool placeattrib(const fmtref& cls, short number, short a, short b, short c, fld
     result.setlong(1);
     return true;
   }
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  crbtype* record = held.record();
+  const auto type = held.type();
   if (a == kAttTwoLines) {
     attval size;
     size.cfromx(kAttSize, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
@@ -1591,14 +1607,12 @@ bool namesattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
   if (c != 0 || (a != kAttColumnNames && a != kAttTabTexts)) return false;
   if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
   fldval given;
-  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  if (number < 1 || number > fmt.getownfldcnt()) return false;
-  crbtype* record = recordof(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  const bool have = assignedvalue(item, b, vp, given);
+  heldobject held(cls, number, 0, true);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
+  const auto type = held.type();
   if ((a == kAttTabTexts && type == kTabStrip) || (a == kAttColumnNames && type == kDataGrid))
     return wrrec::dataattrib(item, cls, number, kAttObjectText, b, c, vp, result);
   if (a != kAttColumnNames || (type != kHeadedList && type != kTreeList)) return false;
@@ -1719,13 +1733,11 @@ bool gridcolumnattrib(tqitemref* item, const fmtref& cls, short number, short a,
     if (e.attnum == a) att = &e;
   if (att == nullptr && a != kAttDesignColumn) return false;
   fldval given;
-  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  if (number < 1 || number > fmt.getownfldcnt()) return false;
-  crbtype* record = recordof(fmt, number, 0);
-  if (record == nullptr || record->getlong(convrec::kObjType) != kDataGrid) return false;
+  const bool have = assignedvalue(item, b, vp, given);
+  heldobject held(cls, number, 0, true);
+  if (!held || held.type() != kDataGrid) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
@@ -1811,12 +1823,9 @@ bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     return true;
   }
   if (b != kOpEventList) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  if (number < 1 || number > fmt.getownfldcnt()) return false;
-  crbtype* record = recordof(fmt, number, 0);
-  if (record == nullptr) return false;
+  heldobject held(cls, number, 0, true);
+  if (!held) return false;
+  crbtype* record = held.record();
   qlist events;
   tqfld::getEventList(instfmt(cls).gettype(), record, events, 1);
   result.setlist(events.getlist(), 1, 0);
@@ -1898,11 +1907,10 @@ bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldv
                     a == kAttPictureData || a == kAttPrintIf;
   const bool calc = a == kAttTooltip || a == kAttClassName;
   if (!dataname && !data && !calc && a != kAttContainerItem) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  crbtype* record = heldrecord(*h.get(), number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  crbtype* record = held.record();
+  const auto type = held.type();
   const bool picture = type == kPictureObject || (type == kBackObjectField && record->getlong(convrec::kObjStyle) == kPictureObject);
   const bool form = instfmt(cls).gettype() == kFmtRemoteForm;
   if (b == kOpKind) {

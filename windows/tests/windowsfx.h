@@ -11,6 +11,7 @@
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/method/gnum.h"
@@ -134,6 +135,15 @@ class fieldsfx : public roottest::rootfx {
     run(std::string("make r refer to $root.$windows.$add('") + cls + "','" + name + "')");
     threadGMvars::current().curtask = before;
     return tqfWndopen::udfind(locptype{}, str255(name, kCsetNative), 0);
+  }
+  // The window's present state as class data, read back as a class of
+  // the library; null when it cannot be had.
+  std::unique_ptr<appfmt> classdata(tqfWndopen* w) {
+    handle h;
+    if (w == nullptr || w->getbinary(h) != 0) return nullptr;
+    short err = 0;
+    auto saved = std::make_unique<appfmt>(h, host.get(), kFmtWindow, &err);
+    return err == 0 ? std::move(saved) : nullptr;
   }
   // What the handlers logged in #S1 since the last call.
   std::string log() {
