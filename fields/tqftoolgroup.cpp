@@ -154,20 +154,17 @@ constexpr uint16_t kNoPen = 15;
 
 void drawcross(HDCstruct* dc, const qrect& box, uint32_t fore, uint32_t back) {
   theme::fill(dc, box, GDIresolveColor(back));
-  HPENstruct* pen = GDIcreatePen(1, GDIresolveColor(fore), 0);
-  HPENstruct* was = GDIselectObject(dc, pen);
-  GDImoveTo(dc, box.left, box.top);
-  GDIlineTo(dc, box.right, box.bottom);
-  GDImoveTo(dc, box.left, box.bottom);
-  GDIlineTo(dc, box.right, box.top);
-  GDIselectObject(dc, was);
-  GDIdeleteObject(pen);
+  const uint32_t colour = GDIresolveColor(fore);
+  theme::line(dc, box.left, box.top, box.right, box.bottom, colour);
+  theme::line(dc, box.left, box.bottom, box.right, box.top, colour);
 }
 
+// A pattern in the foreground colour over the background colour (the
+// pattern paints in the text colour).
 void fillpattern(HDCstruct* dc, const qrect& box, int pattern, uint32_t fore, uint32_t back) {
-  HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(pattern));
-  GDIsetForeColor(dc, GDIresolveColor(fore));
   GDIsetBkColor(dc, GDIresolveColor(back));
+  GDIsetTextColor(dc, GDIresolveColor(fore));
+  HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(pattern));
   GDIfillRect(dc, &box, brush);
   GDIdeleteObject(brush);
 }
