@@ -22,6 +22,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfedit.h"
 #include "fields/tqftoolbar.h"
@@ -473,15 +474,38 @@ TEST_F(ToolGroups, ADropListAsAToolKeepsTheTabAndPassesItsMovesOn) {
   focus(document);
   EXPECT_EQ(border(), 11);
 
-  // A move over the list's text reaches the toolbar, in its coordinates.
-  qpoint over = centre(g->getToolControlFromId(1, 0));
-  over.h -= 20;  // off the drop button
-  move(over);
-  ASSERT_FALSE(bar->moves.empty());
-  qpoint expected = over;
-  WNDmapWindowPoint(top->hwnd(), bar->hwnd(), &expected);
-  EXPECT_EQ(bar->moves.back().h, expected.h);
-  EXPECT_EQ(bar->moves.back().v, expected.v);
+  // A move over the list's text, or over a combo box's entry part,
+  // reaches the toolbar, in its coordinates.
+  FLDcreateStruct cc;
+  cc.parent = g;
+  cc.insertafter = g->lastchild();
+  cc.fieldnumber = 2;
+  cc.rect = g->nextrect(80);
+  cc.border = WNDborderStruct(11);
+  auto* combo = new tqfComboBox(&cc);
+  combo->setTextSpec(sans());
+  combo->setLines("Red\rGreen");
+  ASSERT_TRUE(combo->setup(&cc));
+  ASSERT_TRUE(g->addTool(2, combo, 0, ""));
+  ASSERT_NE(combo->editpart(), nullptr);
+  for (int16_t ident : {1, 2}) {
+    bar->moves.clear();
+    qpoint over = centre(g->getToolControlFromId(ident, 0));
+    over.h -= 20;  // off the drop button
+    move(over);
+    ASSERT_FALSE(bar->moves.empty()) << "tool " << ident;
+    qpoint expected = over;
+    WNDmapWindowPoint(top->hwnd(), bar->hwnd(), &expected);
+    EXPECT_EQ(bar->moves.back().h, expected.h) << "tool " << ident;
+    EXPECT_EQ(bar->moves.back().v, expected.v) << "tool " << ident;
+  }
+  qkey none = makekey();
+  qpoint inside{3, 3};
+  bar->moves.clear();
+  WNDsetCapture(combo->editpart()->hwnd(), kCaptureMouse);
+  combo->editpart()->mouse(combo->editpart()->hwnd(), kWMmouseMove, &none, &inside, 1);
+  WNDreleaseCapture(kCaptureMouse);
+  EXPECT_TRUE(bar->moves.empty()) << "a move with the capture stays with the entry part";
 }
 
 // A toolbar stands its groups in a row, each as wide as its tools, and
