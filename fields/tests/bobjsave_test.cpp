@@ -720,7 +720,6 @@ TEST_F(DesignEditor, TheFieldListFindsAWrapperByItsNameUntilItGoes) {
   ASSERT_TRUE(total->setup(&c));
   total->state(3) |= tqfld::kState3UserDefined;
   ASSERT_TRUE(top->setUdName(total, str255("Total", kCsetNative)));
-  list.setUdName(top, total);
   const struct {
     const char* name;
     tqfld* found;
@@ -734,6 +733,11 @@ TEST_F(DesignEditor, TheFieldListFindsAWrapperByItsNameUntilItGoes) {
   list.load(top);
   EXPECT_EQ(list.count(), 2u);
   EXPECT_EQ(list.find(str255("total", kCsetNative)), total);
+  // A name taken out, and put in at a place, reach the list too.
+  ASSERT_TRUE(top->delUdName(total));
+  EXPECT_EQ(list.find(str255("total", kCsetNative)), nullptr);
+  ASSERT_TRUE(top->insUdName(total, str255("Sum", kCsetNative)));
+  EXPECT_EQ(list.find(str255("sum", kCsetNative)), total);
   tqfWindowFieldList::close(top);
   EXPECT_EQ(list.find(str255("8", kCsetNative)), nullptr) << "closed on the editor, it shows none";
   tqfBobj* nine = wrapper(16387, 9);
