@@ -6,6 +6,7 @@
 
 #include "core/util/config.h"
 #include "fields/tqftoolgroup.h"
+#include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
@@ -17,6 +18,8 @@ namespace {
 // The nibbles of the options value: docked program bars, the floating
 // one, window toolbars.
 constexpr int kDockedShift = 0, kFloatingShift = 4, kWindowShift = 8;
+// The windows whose toolbars may show large icons.
+constexpr int32_t kOpenWindowKind = 700, kClassEditorKind = 400;
 
 int32_t barkind(const FLDcreateStruct* create) {
   if (create == nullptr) return tqfToolbar::kProgramKind;
@@ -60,6 +63,12 @@ void tqfToolbar::getDefaultOptions(uchar& first, uchar& second, uchar& third) co
   first = (family >> 1) & 1;
   second = (family >> 2) & 1;
   third = vertical(mPosition) ? 0 : (family >> 3) & 1;
+  // With the nibble's first bit, large icons are for the toolbars of open
+  // windows and of the window class editor only.
+  if (isWindowToolbar() && (family & 1)) {
+    const tqwfld* const window = const_cast<tqfToolbar*>(this)->getWrfmtField();
+    if (window == nullptr || (window->kind() != kOpenWindowKind && window->kind() != kClassEditorKind)) second = 0;
+  }
 }
 
 void tqfToolbar::inval() {

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/iface/dmc.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "engine/calc/names.h"
 #include "engine/edwc.h"
@@ -31,7 +33,9 @@
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/qfile.h"
 #include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
@@ -710,4 +714,43 @@ TEST_F(ToolGroups, AGroupIsNamedByItsInstance) {
   EXPECT_EQ(items.asked, (std::vector<std::pair<appinst*, short>>{{inst, 0}}));
   g->setinstance(nullptr);
   settoolbarinstservice(before);
+}
+
+// A toolbar's default options are its nibble of the toolbar options: the
+// docked bars', the floating one's or the window toolbars'; a window
+// toolbar outside an open window or the class editor takes no large icons
+// when the nibble's first bit says so; the side bars no selective text.
+TEST_F(ToolGroups, AToolbarTakesItsDefaultOptionsFromItsNibble) {
+  // A configuration store of the test's own.
+  const std::string folder = qfile::programFolder();
+  const std::string dir = maketempdir("toolbaropts");
+  ASSERT_FALSE(dir.empty());
+  qfile::setProgramFolder(dir);
+  ASSERT_EQ(CFGinitialise(), 0);
+  // Docked: text only; floating: large icons; window toolbars: all, with
+  // the first bit.
+  CFGsetConfigLong(cfgToolbarOptions, tqfToolbar::kOptionsItem, 0xF42);
+  tqwfld editor(400), other(600);
+  const struct {
+    tqfld* parent;  // null: a program toolbar
+    int16_t position;
+    uchar first, second, third;
+  } cases[] = {{nullptr, tqfToolbar::kTop, 1, 0, 0},  {nullptr, tqfToolbar::kFloating, 0, 1, 0},
+               {top, tqfToolbar::kTop, 1, 1, 1},      {&editor, tqfToolbar::kTop, 1, 1, 1},
+               {&other, tqfToolbar::kTop, 1, 0, 1},   {top, tqfToolbar::kLeft, 1, 1, 0}};
+  for (const auto& c : cases) {
+    FLDcreateStruct create;
+    create.parent = c.parent;
+    tqfToolbar bar(c.parent ? &create : nullptr, c.position);
+    uchar first = 9, second = 9, third = 9;
+    bar.getDefaultOptions(first, second, third);
+    const std::string where = std::to_string(c.parent ? c.parent->kind() : 0) + "/" + std::to_string(c.position);
+    EXPECT_EQ(first, c.first) << where;
+    EXPECT_EQ(second, c.second) << where;
+    EXPECT_EQ(third, c.third) << where;
+    EXPECT_EQ(bar.option(1), c.second) << "a new bar takes its defaults: " << where;
+  }
+  CFGterminate();
+  qfile::setProgramFolder(folder);
+  std::filesystem::remove_all(dir);
 }
