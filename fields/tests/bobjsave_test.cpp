@@ -10,7 +10,9 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
 #include "core/util/designmove.h"
+#include "engine/calc/names.h"
 #include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/fieldstyles.h"
@@ -120,6 +122,8 @@ TEST(BackgroundObjectRecords, WhatIsReadIsWrittenBackAndReadAgain) {
 }
 
 TEST(BackgroundObjectRecords, TextsAndLabelsKeepWhatWasTyped) {
+  // A text's square-bracket calculation is tokenised by name.
+  dmcservice* const data = setdmcservice(namesdmcservice());
   for (int32_t kind : {tqbobj::kText, tqbobj::kLabel}) {
     auto record = objectrecord(kind, 0, 0, 80, 16);
     record->setlong(convrec::kObjFlags, 0x1);  // hidden
@@ -134,6 +138,7 @@ TEST(BackgroundObjectRecords, TextsAndLabelsKeepWhatWasTyped) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->data, object->data) << "kind " << kind;
   }
+  setdmcservice(data);
 }
 
 TEST(BackgroundObjectRecords, TheCreationRecordPlacesTheObject) {
