@@ -5,7 +5,9 @@
 // boxes) standing as tools. A click on a tool raises the click event for
 // the group with the tool's method and ident swapped in while it runs, so
 // that the group's event method hears which tool it was; the tools' tips
-// show under their tools by the tool group tips option.
+// show under their tools by the tool group tips option. Radio tools stand
+// in runs (radio groups) of which one is selected; pickers show a sample
+// of their colour, line style or pattern.
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +19,10 @@
 #include "fields/tqwfld.h"
 
 class appinst;
+class tqfToolbar;
 class tqfToolGroup;
+class tqfToolRadioGroup;
+class tqiToolgroupinst;
 struct FLDtoolTip;
 
 // One tool of a tool group: its ident in the toolbar class (16-bit), the
@@ -38,6 +43,13 @@ class tqfToolObj {
   qrect getRect() const;
   bool selected() const { return mSelected != 0; }
   void setSelected(uchar on);
+  // Whether the tool itself takes clicks (its field is active while the
+  // tool and its group are enabled).
+  bool isEnabled() const { return mEnabled != 0; }
+  void setEnabled(uchar on);
+  // The radio group of a radio tool (null: the tool is no radio).
+  tqfToolRadioGroup* radioGroup() const { return mRadioGroup; }
+  void setRadioGroup(tqfToolRadioGroup* radios) { mRadioGroup = radios; }
   // Redraws the tool.
   void inval();
 
@@ -53,7 +65,34 @@ class tqfToolObj {
   int32_t mUnique;
   int32_t mMethod;
   std::string mTip;
+  tqfToolRadioGroup* mRadioGroup = nullptr;
   uchar mSelected = 0;
+  uchar mEnabled = 1;
+};
+
+// A run of radio tools next to each other in a group, one of them
+// selected; it takes the ident of its first radio.
+class tqfToolRadioGroup {
+ public:
+  explicit tqfToolRadioGroup(int16_t ident) : mIdent(ident) {}
+  int16_t ident() const { return mIdent; }
+  // The radios, in order.
+  const std::vector<tqfToolObj*>& radios() const { return mRadios; }
+  short nosOfObjs() const { return static_cast<short>(mRadios.size()); }
+  void add(tqfToolObj* radio);
+  // Takes a radio out; the selection goes with it.
+  void remove(tqfToolObj* radio);
+  tqfToolObj* getToolControl(int16_t ident) const;
+  tqfToolObj* selected() const { return mSelected; }
+  // The old radio shows unselected, the new one selected.
+  void setSelected(tqfToolObj* radio);
+  // Nothing when no radio has the ident.
+  void setSelected(int16_t ident);
+
+ private:
+  int16_t mIdent;
+  std::vector<tqfToolObj*> mRadios;
+  tqfToolObj* mSelected = nullptr;
 };
 
 // A tool button: a push button with the tool-bar toggle background, sunk
@@ -72,8 +111,41 @@ class tqfToolButt : public tqfPush {
 
   tqfToolObj* tool() const;
 
+  // A press holds gStyle97Tracking until it ends.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
  protected:
   bool drawpressed() const override;
+};
+
+// A picker: a tool button showing a sample of its value, a colour (kind
+// 11), a line style (12) or a pattern (13).
+class tqfToolPicker : public tqfToolButt {
+ public:
+  static constexpr int16_t kColour = 11, kLineStyle = 12, kPattern = 13;
+  // The sample's box, centred on the button.
+  static constexpr int32_t kSampleSize = 15;
+  // The values that show the cross: no colour, no pattern (no line is the
+  // line style of no pen).
+  static constexpr uint32_t kNoColour = 0x80000031, kNoPattern = 15;
+
+  tqfToolPicker(FLDcreateStruct* create, int16_t pickerKind, uint32_t value);
+
+  int16_t pickerKind() const { return mKind; }
+  uint32_t value() const { return mValue; }
+  // Redraws the sample when the value changed.
+  void setValue(uint32_t value);
+
+  // Paints the sample of a value of a picker kind in box: a frame, then
+  // the colour, the line or the pattern (the cross for none), greyed when
+  // inactive.
+  static void paintSample(HDCstruct* dc, int16_t kind, qrect box, uint32_t value, uchar inactive);
+
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+
+ private:
+  int16_t mKind;
+  uint32_t mValue;
 };
 
 class tqfToolGroup : public tqwfld {
@@ -94,6 +166,15 @@ class tqfToolGroup : public tqwfld {
   explicit tqfToolGroup(FLDcreateStruct* create, uchar design = 0);
   ~tqfToolGroup() override;
 
+  // The bar the group stands on (null: none); the bar sets it.
+  tqfToolbar* toolbar() const { return mBar; }
+  void setToolbar(tqfToolbar* bar) { mBar = bar; }
+  // The number of a built-in group of the program (0: a class's group).
+  int16_t builtinNumber() const { return mBuiltin; }
+  void setBuiltinNumber(int16_t number) { mBuiltin = number; }
+  // The group's width on its bar: the grip and its tools.
+  int32_t getTotalWidth() const;
+
   // The instance of the toolbar class the group shows (null: none; not
   // owned).
   appinst* instance() const { return mInstance; }
@@ -108,6 +189,7 @@ class tqfToolGroup : public tqwfld {
   // Whether the tools take clicks and keys: their fields are made active
   // or inactive (a window in design shows its toolbar's groups disabled).
   void setEnabled(uchar on);
+  uchar enabled() const { return mEnabled; }
 
   // The rectangle (group client coordinates) the next tool of width w
   // takes in the row.
@@ -116,6 +198,14 @@ class tqfToolGroup : public tqwfld {
   // field cannot be made or the ident is taken.
   tqfToolButt* addButton(int16_t ident, const std::string& text, int32_t width, int32_t method,
                          const std::string& tip);
+  // Adds a radio tool: it joins the run of radios the row ends with, or
+  // starts a radio group of its own; the first radio of a run is
+  // selected.
+  tqfToolButt* addRadio(int16_t ident, const std::string& text, int32_t width, int32_t method,
+                        const std::string& tip);
+  // Adds a picker of a kind with its first value.
+  tqfToolPicker* addPicker(int16_t ident, int16_t pickerKind, uint32_t value, int32_t width, int32_t method,
+                           const std::string& tip);
   // Makes a field already set up under the group (at nextrect) a tool at
   // the end of the row; false when the ident is taken or the field is not
   // the group's child.
@@ -143,10 +233,25 @@ class tqfToolGroup : public tqwfld {
   // window: the tip goes under the group's tool at that point.
   static void placefieldtip(const tqfld* field, HWNDstruct* hwnd, const qpoint& asked, FLDtoolTip& tip);
 
-  // A tool was clicked: it becomes the clicked object and the click event
-  // (5) is raised for the group with the tool's method and ident swapped
-  // in while it runs. Nothing in design or for a tool without a method.
+  // A tool was clicked: it becomes the clicked object (a radio is
+  // selected; the selected one does not react) and its event runs.
+  // Nothing in design.
   void toolclicked(tqfToolObj* tool, const qkey& key, uchar mayRunMethods);
+  // The event of a clicked tool: the click event (5) for the group with
+  // the tool's method and ident swapped in while it runs; nothing for a
+  // tool without a method. A group of a toolbar instance sends it to the
+  // instance instead.
+  virtual void doEvent(tqfToolObj* tool, const qkey& key, uchar mayRunMethods);
+  // Whether a field event is a press (code 10) on the catalog button: tool
+  // 6 of the program's view group (built-in group 19115).
+  static bool isCatalogButtonDown(const tqcFld* event);
+  static constexpr int16_t kViewGroup = 19115, kCatalogButton = 6;
+
+  // The notation of the group and of its tools: the item of the group's
+  // toolbar instance, and for a tool (the group's current tool, or the
+  // tool a field stands as) that tool's item under it. Null without an
+  // instance.
+  tqitemref* makeNotation(const locptype& loc, tqfld* field) override;
 
   // The field the group's fields pass their mouse moves on to: the toolbar
   // it stands on, else the group itself.
@@ -166,9 +271,20 @@ class tqfToolGroup : public tqwfld {
  private:
   // Moves the tools into their places in the row, in order.
   void layout();
+  // Makes a tool button field of a kind (a button or a picker) as the next
+  // tool of the row; null when the ident is taken or it cannot be set up.
+  template <class button, class... extra>
+  button* makebutton(int16_t ident, const std::string& text, int32_t width, int32_t method, const std::string& tip,
+                     extra... args);
+  // The tools changed: the bar lays its groups out again.
+  void resized();
 
   std::vector<std::unique_ptr<tqfToolObj>> mTools;
+  std::vector<std::unique_ptr<tqfToolRadioGroup>> mRadioGroups;
+  tqfToolbar* mBar = nullptr;
   appinst* mInstance = nullptr;
+  int16_t mBuiltin = 0;
+  uchar mEnabled = 1;
   int32_t mCurMethod = 0;
   int16_t mCurTool = 0;
 };

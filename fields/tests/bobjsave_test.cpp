@@ -10,7 +10,9 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
 #include "core/util/designmove.h"
+#include "engine/calc/names.h"
 #include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/fieldstyles.h"
@@ -120,6 +122,8 @@ TEST(BackgroundObjectRecords, WhatIsReadIsWrittenBackAndReadAgain) {
 }
 
 TEST(BackgroundObjectRecords, TextsAndLabelsKeepWhatWasTyped) {
+  // A text's square-bracket calculation is tokenised by name.
+  dmcservice* const data = setdmcservice(namesdmcservice());
   for (int32_t kind : {tqbobj::kText, tqbobj::kLabel}) {
     auto record = objectrecord(kind, 0, 0, 80, 16);
     record->setlong(convrec::kObjFlags, 0x1);  // hidden
@@ -134,6 +138,7 @@ TEST(BackgroundObjectRecords, TextsAndLabelsKeepWhatWasTyped) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->data, object->data) << "kind " << kind;
   }
+  setdmcservice(data);
 }
 
 TEST(BackgroundObjectRecords, TheCreationRecordPlacesTheObject) {
@@ -720,7 +725,6 @@ TEST_F(DesignEditor, TheFieldListFindsAWrapperByItsNameUntilItGoes) {
   ASSERT_TRUE(total->setup(&c));
   total->state(3) |= tqfld::kState3UserDefined;
   ASSERT_TRUE(top->setUdName(total, str255("Total", kCsetNative)));
-  list.setUdName(top, total);
   const struct {
     const char* name;
     tqfld* found;
@@ -734,6 +738,11 @@ TEST_F(DesignEditor, TheFieldListFindsAWrapperByItsNameUntilItGoes) {
   list.load(top);
   EXPECT_EQ(list.count(), 2u);
   EXPECT_EQ(list.find(str255("total", kCsetNative)), total);
+  // A name taken out, and put in at a place, reach the list too.
+  ASSERT_TRUE(top->delUdName(total));
+  EXPECT_EQ(list.find(str255("total", kCsetNative)), nullptr);
+  ASSERT_TRUE(top->insUdName(total, str255("Sum", kCsetNative)));
+  EXPECT_EQ(list.find(str255("sum", kCsetNative)), total);
   tqfWindowFieldList::close(top);
   EXPECT_EQ(list.find(str255("8", kCsetNative)), nullptr) << "closed on the editor, it shows none";
   tqfBobj* nine = wrapper(16387, 9);
