@@ -162,8 +162,11 @@ constexpr int32_t kFirstBackType = 64;
 constexpr int32_t kLastBackType = 79;
 constexpr int32_t kComponent = 14;
 constexpr int32_t kBackComponent = 75;
-// The most records either list holds.
+// The most records either list of a window class holds, and the most a
+// report class holds: a full report class takes no more, with its error.
 constexpr int32_t kMostRecords = 16383;
+constexpr int32_t kMostReportRecords = 3000;
+constexpr int32_t kErrReportFull = 5056;
 // Report classes: sections and ad-hoc lines, lines 0 to 1000, the kinds
 // of section a new one takes.
 constexpr int32_t kSectionType = 80;
@@ -2305,7 +2308,10 @@ class formatrecords : public classobjects {
     classholder c(cls);
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
-    if (fmt.getownfldcnt() >= kMostRecords) return 0;
+    if (fmt.getownfldcnt() >= kMostReportRecords) {
+      setrterror(kErrReportFull);
+      return 0;
+    }
     const int32_t ident = newident(fmt);
     const short n = fmt.insertfld(position);
     if (n == 0) return 0;
