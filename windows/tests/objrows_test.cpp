@@ -214,6 +214,33 @@ TEST_F(ObjectRows, DefaultsConstantsAndOtherTypes) {
   EXPECT_EQ(text(kFa, 727), "*");
 }
 
+// A tree list's expand box position (747) and hot mode (1108) are
+// constants of their own groups, named in the catalogue: each stores its
+// value in its row column and reads back as itself.
+TEST_F(ObjectRows, ATreeListsBoxPositionAndHotModeAreNamedConstants) {
+  const struct {
+    short a, col, number;
+    const char* name;
+    int32_t value;
+  } cases[] = {
+      {747, 4, 820, "kTreeBoxAtMargin", 0},  {747, 4, 821, "kTreeBoxAtIndent", 1},
+      {747, 4, 822, "kTreeBoxPosition2", 2}, {1108, 19, 1456, "kTreeHotOff", 0},
+      {1108, 19, 1457, "kTreeHotMode1", 1},  {1108, 19, 1458, "kTreeHotTracking", 2},
+      {1108, 19, 1459, "kTreeHotMode3", 3},  {1108, 19, 1460, "kTreeHotMode4", 4},
+  };
+  for (const auto& c : cases) {
+    str255 name;
+    fldval::getpreconst(c.number, name);
+    EXPECT_EQ(std::string(name.view()), c.name) << c.number;
+    EXPECT_EQ(setconst(kTree, c.a, c.number), 1) << c.name;
+    EXPECT_EQ(stored(kTree, c.col), c.value) << c.name;
+    const short first = c.a == 747 ? 820 : 1456, last = c.a == 747 ? 822 : 1460;
+    EXPECT_EQ(constant(kTree, c.a, first, last), c.number) << c.name;
+  }
+  EXPECT_EQ(setconst(kTree, 1108, 822), 0) << "a box position is no hot mode";
+  EXPECT_EQ(constant(kTree, 1108, 1456, 1460), 1460);
+}
+
 // What the class stores is what the open window's fields take: a
 // picture's alignment in the plain column 3, a tab strip's settings in
 // its row.
