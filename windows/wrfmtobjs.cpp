@@ -51,6 +51,7 @@
 #include "library/tqiappfmtobj.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
+#include "plugins/comppict.h"
 #include "windows/wrprops.h"
 #include "windows/rformfmt.h"
 #include "windows/wrlink.h"
@@ -1826,6 +1827,88 @@ bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   return true;
 }
 
+// A record's designer property (1035), kept in its column 61 as a class
+// keeps its own in its header: only classes of the designer kind hold it.
+constexpr short kAttDesigner = 1035, kObjDesigner = 61;
+
+bool designerattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                    fldval& result) {
+  if (c != 0 || a != kAttDesigner) return false;
+  fldval v;
+  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  crbtype* record = heldrecord(fmt, number, 0);
+  if (record == nullptr) return false;
+  const bool designer = cls.isQUorvelClass();
+  if (b == kOpAssign && designer && given) record = recordof(fmt, number, 1);
+  bool changed = false;
+  if (!wrprops::designerproperty(designer, record, kObjDesigner, b, given ? &v : nullptr, result, changed))
+    return false;
+  if (changed) {
+    fmt.setalt(number > kFirstBackground ? kFmtColBackground : kFmtColFields);
+    if (!store(cls)) result.setlong(0);
+  }
+  return true;
+}
+
+// The descriptions (operation 2) a record gives of some attributes in
+// place of their own: a report section's first-page option (780), a
+// headed or tree list's in-place editing (279) and a tree list's node
+// methods (first, add, remove, count), a remote form's redraw (327).
+constexpr short kOpDescription = attnums::kDesc;
+struct describedatt {
+  short attnum;
+  int32_t type;  // the field type, or kAnyType
+  short text;
+};
+constexpr int32_t kAnyType = -1, kFormOnly = -2;
+constexpr describedatt kDescribed[] = {
+    {780, kAnyType, 2015}, {279, kHeadedList, 1959}, {279, kTreeList, 1995}, {42, kTreeList, 1961},
+    {44, kTreeList, 1963}, {49, kTreeList, 1965},    {53, kTreeList, 1960},  {327, kFormOnly, 2002},
+};
+
+bool descriptionattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+  if (c != 0 || b != kOpDescription) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  crbtype* record = heldrecord(fmt, number, 0);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  const bool form = fmt.getfmtty() == kFmtRemoteForm;
+  for (const describedatt& d : kDescribed) {
+    if (d.attnum != a || (d.type == kFormOnly ? !form : d.type != kAnyType && d.type != type)) continue;
+    str255 text;
+    attnums::getdescstr(d.text, text);
+    result.setchar(text, 0);
+    return true;
+  }
+  return false;
+}
+
+// The choices of a picture's entry name (931) and of a data grid column's
+// picture format (1017): the picture formats the program and its
+// component libraries know, and the entry for all of them.
+constexpr short kAttColumnPictureFormat = 1017;
+
+bool picturelistattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+  if (c != 0 || b != kOpList || (a != kAttPictureName && a != kAttColumnPictureFormat)) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  crbtype* record = heldrecord(*h.get(), number, 0);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  if (type != (a == kAttPictureName ? kPictureType : kDataGrid)) return false;
+  if (lsttype* list = gBuildPictList(0, 1)) {
+    result.setlist(list, 1, 0);
+  } else {
+    attnums::doPropListNames(result, {});
+  }
+  return true;
+}
+
 // A record assigned as a whole (attribute 9): parameter 1 is an object
 // item of a class of the same kind; this record becomes a copy of that
 // one (its name and every column of its record), keeping its own number,
@@ -2059,6 +2142,7 @@ class backrecords : public classobjects {
                  fldval& result) override {
     const auto number = static_cast<short>(kFirstBackground + n);
     return userinfo(item, cls, number, a, b, c, vp, result) ||
+           designerattrib(item, cls, number, a, b, c, vp, result) ||
            recordattrib(item, cls, number, true, a, b, c, vp, result) ||
            flagattrib(item, cls, number, true, a, b, c, vp, result) ||
            valueattrib(item, cls, number, true, a, b, c, vp, result) ||
@@ -2230,12 +2314,13 @@ class formatrecords : public classobjects {
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
     return fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
+           designerattrib(item, cls, n, a, b, c, vp, result) || descriptionattrib(cls, n, a, b, c, result) ||
            recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result)) ||
            flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           (mWindow && (columnattrib(item, cls, n, a, b, c, vp, result) ||
+           (mWindow && (picturelistattrib(cls, n, a, b, c, result) || columnattrib(item, cls, n, a, b, c, vp, result) ||
                         rowattrib(item, cls, n, a, b, c, vp, result) ||
                         calcattrib(item, cls, n, a, b, c, vp, result) ||
                         packedattrib(item, cls, n, a, b, c, vp, result) ||

@@ -129,6 +129,7 @@ TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
       {"isnull(" + objs + ".$add(kCheckbox,1,1,-2,1))", "1"},
       {"isnull(" + objs + ".$add('x',1,1,1,1))", "1"},
       {objs + ".$count()", "6"},
+      {objs + ".1001.$firstpage.$desc", "true when the section prints on the first page too"},
   });
   // The same lengths in centimetres, and one given in them.
   setmeasureincm(true);
