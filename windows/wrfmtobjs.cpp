@@ -54,6 +54,7 @@
 #include "plugins/comppict.h"
 #include "windows/wrprops.h"
 #include "windows/rformfmt.h"
+#include "windows/wrcomp.h"
 #include "windows/wrlink.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/wrrecords.h"
@@ -926,6 +927,8 @@ constexpr short kAttBackObjectKind = 433;
 constexpr short kFirstBackKind = 116, kLastBackKind = 121, kOtherBackKind = 127;
 // The name of a record's context menu, one of the library's menu classes.
 constexpr short kAttContextMenu = 760;
+// The names of an external component's library and control.
+constexpr short kAttComponentLibrary = 861, kAttComponentControl = 862;
 const rowatt kRowAtts[] = {
     // Grids: their own settings, the selection, the column count (475).
     {739, {kStringGrid, kDataGrid}, false, 1, kRowLong, 0, false, 0, 0, 0},
@@ -1015,8 +1018,8 @@ const rowatt kRowAtts[] = {
     {560, {}, true, 25, kRowRange, 0, false, 0, kMostCoordinate, 0},
     {562, {}, true, 26, kRowRange, 0, false, 0, kMostCoordinate, 0},
     // External components: the names of their library and control.
-    {861, {kComponent, kBackComponent}, true, 45, kRowText, 0, false, 0, 0, 0},
-    {862, {kComponent, kBackComponent}, true, 46, kRowText, 0, false, 0, 0, 0},
+    {kAttComponentLibrary, {kComponent, kBackComponent}, true, 45, kRowText, 0, false, 0, 0, 0},
+    {kAttComponentControl, {kComponent, kBackComponent}, true, 46, kRowText, 0, false, 0, 0, 0},
     // Every type: the help context and the name of the context menu.
     {759, {}, true, 51, kRowLong, 0, false, 0, 0, 0},
     {kAttContextMenu, {}, true, 52, kRowText, 0, false, 0, 0, 0},
@@ -1256,6 +1259,9 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
       }
     }
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    // A component named in full takes the values its component starts with.
+    if (done && (r->attnum == kAttComponentLibrary || r->attnum == kAttComponentControl))
+      wrcomp::gInitExtField(fmt, number, classloc(cls));
     done = store(cls) && done;
   }
   result.setlong(done ? 1 : 0);
@@ -1827,6 +1833,31 @@ bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   return true;
 }
 
+// A component record answers its component's properties by name: the
+// values the record keeps for the component at design time.
+bool componentnamed(const fmtref& cls, short number) {
+  classholder h(cls);
+  crbtype* record = h.get() != nullptr ? heldrecord(*h.get(), number, 0) : nullptr;
+  wrcomp::binding b;
+  return record != nullptr && wrcomp::findcomponent(*record, b);
+}
+
+bool componentnamedattrib(tqitemref* item, const fmtref& cls, short number, const fldval& name, short a,
+                          valpasstype& vp, fldval& result) {
+  fldval v;
+  const bool given = a == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  fldval named = name;
+  str255 text;
+  named.getchar(text, 0);
+  text.convcset(kCsetPlatform);
+  if (!wrcomp::designattrib(*h.get(), number, std::string(text.view()), a, given ? &v : nullptr, result))
+    return false;
+  if (a == kOpAssign && result.getlong() != 0 && !store(cls)) result.setlong(0);
+  return true;
+}
+
 // A record's designer property (1035), kept in its column 61 as a class
 // keeps its own in its header: only classes of the designer kind hold it.
 constexpr short kAttDesigner = 1035, kObjDesigner = 61;
@@ -2153,6 +2184,13 @@ class backrecords : public classobjects {
            wholeattrib(item, cls, number, a, b, c, vp, result) ||
            wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
   }
+  bool hasnamed(const fmtref& cls, short n) override {
+    return componentnamed(cls, static_cast<short>(kFirstBackground + n));
+  }
+  bool namedattrib(tqitemref* item, const fmtref& cls, short n, const fldval& name, short a, short, valpasstype& vp,
+                   fldval& result) override {
+    return componentnamedattrib(item, cls, static_cast<short>(kFirstBackground + n), name, a, vp, result);
+  }
 
  private:
   static short addwith(tqitemref* item, const fmtref& cls, short container, short position, short first,
@@ -2332,6 +2370,11 @@ class formatrecords : public classobjects {
                         wholeattrib(item, cls, n, a, b, c, vp, result) ||
                         typeattrib(cls, n, a, b, c, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
+  }
+  bool hasnamed(const fmtref& cls, short n) override { return mWindow && componentnamed(cls, n); }
+  bool namedattrib(tqitemref* item, const fmtref& cls, short n, const fldval& name, short a, short, valpasstype& vp,
+                   fldval& result) override {
+    return mWindow && componentnamedattrib(item, cls, n, name, a, vp, result);
   }
   // Report lines inserted before a line or deleted from it.
   bool lines(const fmtref& cls, bool insert, int32_t line, int32_t count) override {
