@@ -170,19 +170,22 @@ class letters {
   std::string mOut;
 };
 
+// The text a column keeps as characters or as a calculation; empty for
+// none.
+std::string columntext(appfmt& fmt, crbtype* record, short column) {
+  fldval* v = nullptr;
+  record->getfvalp(column, v, 0);
+  if (v == nullptr || v->isnull() || v->isempty()) return std::string();
+  if (v->gettype() != kCharacter) return calcvaluetext(classloc(fmt), v);
+  str255 s;
+  v->getchar(s, 0);
+  return std::string(s.view());
+}
+
 // A record's formatting string, as its masked entry field reads it.
 std::string formatting(appfmt& fmt, crbtype* record) {
-  fldval* v = nullptr;
-  record->getfvalp(kColFormat, v, 0);
-  if (v == nullptr || v->isnull()) return std::string();
-  std::string stored;
-  if (v->gettype() == kCharacter) {
-    str255 s;
-    v->getchar(s, 0);
-    stored = std::string(s.view());
-  } else {
-    stored = calcvaluetext(classloc(fmt), v);
-  }
+  const std::string stored = columntext(fmt, record, kColFormat);
+  if (stored.empty()) return stored;
   const auto mode = static_cast<int32_t>(record->getlong(kColFormatMode));
   return tqfEditMask::fromstoredform(fmt.getfref().app, stored, tqfEditMask::formattable(mode));
 }
@@ -212,17 +215,7 @@ void dragletter(crbtype* record, letters& l) {
 // An entry field's text option (column 37), and the kind of variable its
 // last two characters name ("0" and a digit from 1 to 7).
 void textoptionletter(appfmt& fmt, crbtype* record, letters& l) {
-  fldval* v = nullptr;
-  record->getfvalp(kColTextOption, v, 0);
-  if (v == nullptr || v->isnull() || v->isempty()) return;
-  std::string t;
-  if (v->gettype() == kCharacter) {
-    str255 s;
-    v->getchar(s, 0);
-    t = std::string(s.view());
-  } else {
-    t = calcvaluetext(classloc(fmt), v);
-  }
+  const std::string t = columntext(fmt, record, kColTextOption);
   if (t.empty()) return;
   l.add(24);
   const size_t n = t.size();
