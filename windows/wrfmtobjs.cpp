@@ -158,8 +158,9 @@ constexpr int32_t kFirstIdent = 1000;
 // A record that is 0 wide or high gets this size (lines keep their end).
 constexpr int32_t kDefaultSize = 16;
 constexpr int32_t kLineType = 70;
-// Field types below this are fields, from it background objects; external
-// components (of either kind) are made through the component manager.
+// Field types below this are fields, from it background objects; an
+// external component (of either kind) is added with the names of its
+// library and control.
 constexpr int32_t kFirstBackType = 64;
 constexpr int32_t kLastBackType = 79;
 constexpr int32_t kComponent = 14;
@@ -189,6 +190,43 @@ bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[
     else if (k == 0) return false;
   }
   return true;
+}
+
+// The values of a call adding an external component (type 14, or 75 in
+// a background group): after the type come the names of its library and
+// control, then the bounds. False when the call gives no such names or
+// names no installed component.
+constexpr short kComponentNames = 2;
+bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues], fldval& library,
+                     fldval& control) {
+  if (item->getparmcount(vp) < first + kComponentNames + kAddValues - 1) return false;
+  if (!item->getparmval(static_cast<short>(first + 1), vp, library) ||
+      !item->getparmval(static_cast<short>(first + 2), vp, control))
+    return false;
+  library.makemine1();
+  control.makemine1();
+  const int32_t type = values[0];
+  if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values)) return false;
+  values[0] = type;
+  // The component must be installed.
+  short err = 0;
+  crbtype probe(convrec::objectdef(), 0, 1, err);
+  if (err != 0) return false;
+  probe.setlong(convrec::kObjType, type);
+  probe.putfval(45, library);
+  probe.putfval(46, control);
+  wrcomp::binding b;
+  return wrcomp::findcomponent(probe, b);
+}
+
+// A new component record takes the names of its library and control and
+// the values its component starts with.
+void namecomponent(appfmt& fmt, short n, fldval& library, fldval& control, const locptype& loc) {
+  crbtype* record = recordof(fmt, n, 1);
+  if (record == nullptr) return;
+  record->putfval(45, library);
+  record->putfval(46, control);
+  wrcomp::gInitExtField(fmt, n, loc);
 }
 
 // The ident a new record takes: one above the last the class handed out
@@ -2203,7 +2241,11 @@ class backrecords : public classobjects {
     if (container != 0 && !placein(fmt, container, item, vp, first, link)) return 0;
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
-    if (values[0] < kFirstBackType || values[0] > kLastBackType || values[0] == kBackComponent) return 0;
+    // A component among the background objects is one of their kind.
+    if (values[0] == kComponent) values[0] = kBackComponent;
+    if (values[0] < kFirstBackType || values[0] > kLastBackType) return 0;
+    fldval library, control;
+    if (values[0] == kBackComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
     const short count = fmt.getbfldcnt();
     if (count >= kMostRecords) return 0;
     const int32_t ident = newident(fmt);
@@ -2221,6 +2263,7 @@ class backrecords : public classobjects {
     if (record == nullptr) return 0;
     fillrecord(*record, values);
     record->setlong(convrec::kObjLink, link);
+    if (values[0] == kBackComponent) namecomponent(fmt, number, library, control, classloc(cls));
     fmt.setalt(kFmtColBackground);
     return store(cls) ? n : static_cast<short>(0);
   }
@@ -2327,7 +2370,9 @@ class formatrecords : public classobjects {
     if (container != 0 && !placein(fmt, container, item, vp, first, link)) return 0;
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
-    if (values[0] < 0 || values[0] >= kFirstBackType || values[0] == kComponent) return 0;
+    if (values[0] < 0 || values[0] >= kFirstBackType) return 0;
+    fldval library, control;
+    if (values[0] == kComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
     if (fmt.getownfldcnt() >= kMostRecords) return 0;
     const int32_t ident = newident(fmt);
     const short n = fmt.insertfld(position);
@@ -2346,6 +2391,7 @@ class formatrecords : public classobjects {
     if ((link & kLinkRecordMask) >= n) ++link;
     record->setlong(convrec::kObjLink, link);
     fmt.setdefaultfldname(n);
+    if (values[0] == kComponent) namecomponent(fmt, n, library, control, classloc(cls));
     fmt.setalt(kFmtColFields);
     return store(cls) ? n : static_cast<short>(0);
   }

@@ -109,4 +109,30 @@ TEST_F(ClassComponents, ItsPropertiesAreReadAndAssignedByName) {
   EXPECT_NE(eval(g + ".$nosuch"), "250");
 }
 
+// A component is added to the class's objects, or to its background
+// objects, with the names of its library and control before its bounds:
+// it takes them and the values the gauge starts with. A component that is
+// not installed, or an add without the names, adds nothing.
+TEST_F(ClassComponents, AComponentIsAddedWithItsLibraryAndControl) {
+  const struct {
+    std::string add;
+    bool added;
+  } cases[] = {
+      {"$clib.$classes.Win.$objs.$add(kComponent,'SampleGauge','Gauge',10,20,30,40)", true},
+      {"$clib.$classes.Win.$bobjs.$add(kComponent,'SampleGauge','Gauge',10,20,30,40)", true},
+      {"$clib.$classes.Win.$objs.$add(kComponent,'NoSuchLibrary','Gauge',10,20,30,40)", false},
+      {"$clib.$classes.Win.$objs.$add(kComponent,'SampleGauge','NoSuchControl',10,20,30,40)", false},
+      {"$clib.$classes.Win.$objs.$add(kComponent,10,20,30,40)", false},
+  };
+  for (const auto& c : cases) {
+    const std::string made = eval("isnull(" + c.add + ")");
+    EXPECT_EQ(made, c.added ? "0" : "1") << c.add;
+  }
+  const std::string added = "$clib.$classes.Win.$objs.$findident(1006)";
+  EXPECT_EQ(eval(added + ".$gaugemax"), "100");
+  EXPECT_EQ(eval(added + ".$left"), "20");
+  EXPECT_EQ(eval(added + ".$width"), "40");
+  EXPECT_EQ(eval("$clib.$classes.Win.$bobjs.$first().$gaugemax"), "100") << "a background component";
+}
+
 }  // namespace
