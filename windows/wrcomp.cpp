@@ -17,6 +17,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "plugins/compattrib.h"
@@ -106,6 +107,34 @@ bool propertyof(const binding& b, const std::string& name, int32_t& line, int32_
   id = b.item->getIdFromListLn(line, index->table());
   return id != 0;
 }
+
+// Each property of a bound component: its name (as declared, with its
+// "$") and id.
+template <typename visit>
+void eachproperty(const binding& b, visit&& each) {
+  EXTobjectIndex* index = b.element->index();
+  if (index == nullptr || index->properties() == nullptr) return;
+  int32_t position = 0, line = 0;
+  while (index->properties()->nextindex(position, line)) {
+    std::string name;
+    const int32_t id = index->getString(line, name, true, false) ? b.item->getIdFromListLn(line, index->table()) : 0;
+    if (id != 0) each(name, id);
+  }
+}
+
+// A notation item and call of no parameters or of one value, as a
+// component field is asked its properties by name.
+struct namedcall {
+  explicit namedcall(const locptype& loc, fldval* value = nullptr)
+      : at(loc), parms{value}, vp(&item, at, value ? reinterpret_cast<uchar*>(parms) : nullptr,
+                                 value ? -1 : valpasstype::kEmptyList) {
+    vp.location = &at;
+  }
+  tqitemref item{tqitemref::kPlainItem, nullptr, 0};
+  locptype at;
+  fldval* parms[1];
+  valpasstype vp;
+};
 
 bool iscomponent(crbtype& record) {
   const auto type = static_cast<int32_t>(record.getlong(convrec::kObjType));
@@ -215,8 +244,6 @@ bool gInitExtField(appfmt& fmt, short n, const locptype& loc) {
   if (recordtext(*record, kColLibrary).empty() || recordtext(*record, kColControl).empty()) return false;
   binding b;
   if (!loadExtAttrib(*record, b)) return false;
-  EXTobjectIndex* index = b.element->index();
-  if (index == nullptr || index->properties() == nullptr) return false;
   // The component made as a background object of its own, of the
   // record's component and a small size, asked each property's value as
   // it starts.
@@ -234,23 +261,30 @@ bool gInitExtField(appfmt& fmt, short n, const locptype& loc) {
   tqbobj object;
   if (!object.makeBasics(&made, loc.app) || !object.hascomponent()) return false;
   std::vector<std::pair<int32_t, fldval>> start;
-  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-  locptype at = loc;
-  valpasstype vp(&item, at, nullptr, valpasstype::kEmptyList);
-  vp.location = &at;
-  int32_t position = 0, line = 0;
-  while (index->properties()->nextindex(position, line)) {
-    std::string name;
-    const int32_t id = index->getString(line, name, true, false) ? b.item->getIdFromListLn(line, index->table()) : 0;
+  eachproperty(b, [&](const std::string& name, int32_t id) {
+    namedcall call(loc);
     fldval value, named;
     named.setchar(str255(name.c_str(), kCsetPlatform), 0);
-    if (id != 0 && object.udComponentAttrib(&item, named, kReqValue, 0, vp, value)) start.emplace_back(id, value);
-  }
+    if (object.udComponentAttrib(&call.item, named, kReqValue, 0, call.vp, value)) start.emplace_back(id, value);
+  });
   record = wrrec::recordof(fmt, n, 1);
   if (record == nullptr) return false;
   for (auto& [id, value] : start) setstored(*record, id, value);
   fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
   return true;
+}
+
+void loadField(tqfld* field, crbtype& record, const locptype& loc) {
+  binding b;
+  if (field == nullptr || !field->udHasComponentAttributes() || !loadExtAttrib(record, b)) return;
+  eachproperty(b, [&](const std::string& name, int32_t id) {
+    fldval value;
+    if (!getstored(record, id, value)) return;
+    namedcall call(loc, &value);
+    fldval named, result;
+    named.setchar(str255(name.c_str(), kCsetPlatform), 0);
+    field->udComponentAttrib(&call.item, named, kReqAssign, 0, call.vp, result);
+  });
 }
 
 }  // namespace wrcomp

@@ -17,6 +17,7 @@ class EXTCompElement;
 class appfmt;
 class crbtype;
 class fldval;
+class tqfld;
 struct locptype;
 
 namespace wrcomp {
@@ -55,5 +56,9 @@ bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const
 // is made and each of its properties' values is kept in the record. False
 // when there was nothing to do or the component is not installed.
 bool gInitExtField(appfmt& fmt, short n, const locptype& loc);
+
+// A component field made from a record at loc takes the values the record
+// keeps for its component's properties.
+void loadField(tqfld* field, crbtype& record, const locptype& loc);
 
 }  // namespace wrcomp

@@ -18,8 +18,10 @@
 #include "engine/notation/valpass.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
+#include "plugins/compattrib.h"
 #include "plugins/compmanager.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/wndopen.h"
 #include "windows/wrcomp.h"
 #include "windows/wrrecords.h"
 
@@ -133,6 +135,21 @@ TEST_F(ClassComponents, AComponentIsAddedWithItsLibraryAndControl) {
   EXPECT_EQ(eval(added + ".$left"), "20");
   EXPECT_EQ(eval(added + ".$width"), "40");
   EXPECT_EQ(eval("$clib.$classes.Win.$bobjs.$first().$gaugemax"), "100") << "a background component";
+
+  // The field of an open window takes what its record keeps.
+  EXPECT_EQ(eval(added + ".$gaugemax.$assign(250)"), "1");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* field = w->fldfromnum(6);
+  ASSERT_NE(field, nullptr);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  valpasstype vp(&item, loc, nullptr, valpasstype::kEmptyList);
+  vp.location = &loc;
+  fldval name, result;
+  name.setchar(str255("$gaugemax", kCsetNative), 0);
+  ASSERT_TRUE(field->udComponentAttrib(&item, name, kReqValue, 0, vp, result));
+  EXPECT_EQ(result.getlong(), 250);
 }
 
 }  // namespace
