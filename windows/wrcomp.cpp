@@ -98,14 +98,23 @@ fldval tablevalue(const std::vector<int32_t>& ids) {
 
 // The component's property line of a name, and its id; false when the
 // component has no property of that name.
-bool propertyof(const binding& b, const std::string& name, int32_t& line, int32_t& id) {
+// The property of an attribute number: minus its line, less 10000 from
+// -10001 on (a method's lines are no property); false for none.
+bool propertyofline(const binding& b, int32_t attnum, int32_t& line, int32_t& id) {
   EXTobjectIndex* index = b.element->index();
-  if (index == nullptr) return false;
-  const int16_t att = index->findAttnum(name);
-  if (att >= 0) return false;
-  line = -att;
+  if (index == nullptr || attnum >= 0) return false;
+  line = -attnum;
+  if (line > kAttnumMethodBase) line -= kAttnumMethodBase;
+  const int32_t methods = index->firstMethodLine();
+  std::string name;
+  if ((methods > 0 && line >= methods) || !index->getString(line, name, true, false)) return false;
   id = b.item->getIdFromListLn(line, index->table());
   return id != 0;
+}
+
+bool propertyof(const binding& b, const std::string& name, int32_t& line, int32_t& id) {
+  EXTobjectIndex* index = b.element->index();
+  return index != nullptr && propertyofline(b, index->findAttnum(name), line, id);
 }
 
 // Each property of a bound component: its name (as declared, with its
@@ -204,12 +213,17 @@ void setstored(crbtype& record, int32_t id, const fldval& value) {
   FLDputrow(&record, convrec::kObjComponentData, values);
 }
 
-bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result) {
+namespace {
+
+// A design-time request on a property named by name, or (name null) by
+// attribute number attnum.
+bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum, short op, const fldval* given,
+                   fldval& result) {
   crbtype* record = wrrec::heldrecord(fmt, n, 0);
   binding b;
   if (record == nullptr || !loadExtAttrib(*record, b)) return false;
   int32_t line = 0, id = 0;
-  if (!propertyof(b, name, line, id)) return false;
+  if (name != nullptr ? !propertyof(b, *name, line, id) : !propertyofline(b, attnum, line, id)) return false;
   switch (op) {
     case kOpGet: {
       fldval v;
@@ -236,6 +250,16 @@ bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const
     }
     default: return false;
   }
+}
+
+}  // namespace
+
+bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result) {
+  return designrequest(fmt, n, &name, 0, op, given, result);
+}
+
+bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result) {
+  return designrequest(fmt, n, nullptr, attnum, op, given, result);
 }
 
 bool gInitExtField(appfmt& fmt, short n, const locptype& loc) {

@@ -50,6 +50,9 @@ void setstored(crbtype& record, int32_t id, const fldval& value);
 // installed component or the component has no such property. An
 // assignment marks the class altered.
 bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result);
+// The same for the property of an attribute number: minus the line of the
+// property in the component's list (-10000 - line too).
+bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result);
 
 // The values a new component object starts with: for a record that names
 // a library and a control and keeps no component data yet, the component

@@ -1896,6 +1896,19 @@ bool componentnamedattrib(tqitemref* item, const fmtref& cls, short number, cons
   return true;
 }
 
+// A component record's properties by attribute number (minus the line of
+// the property in the component's list), as the property inspector asks.
+bool componentnumberattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c,
+                           valpasstype& vp, fldval& result) {
+  if (a >= 0 || c != 0) return false;
+  fldval v;
+  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  classholder h(cls);
+  if (h.get() == nullptr || !wrcomp::designattrib(*h.get(), number, a, b, given ? &v : nullptr, result)) return false;
+  if (b == kOpAssign && result.getlong() != 0 && !store(cls)) result.setlong(0);
+  return true;
+}
+
 // A record's designer property (1035), kept in its column 61 as a class
 // keeps its own in its header: only classes of the designer kind hold it.
 constexpr short kAttDesigner = 1035, kObjDesigner = 61;
@@ -2210,7 +2223,8 @@ class backrecords : public classobjects {
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
     const auto number = static_cast<short>(kFirstBackground + n);
-    return userinfo(item, cls, number, a, b, c, vp, result) ||
+    return componentnumberattrib(item, cls, number, a, b, c, vp, result) ||
+           userinfo(item, cls, number, a, b, c, vp, result) ||
            designerattrib(item, cls, number, a, b, c, vp, result) ||
            recordattrib(item, cls, number, true, a, b, c, vp, result) ||
            flagattrib(item, cls, number, true, a, b, c, vp, result) ||
@@ -2397,7 +2411,8 @@ class formatrecords : public classobjects {
   }
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
-    return fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
+    return (mWindow && componentnumberattrib(item, cls, n, a, b, c, vp, result)) ||
+           fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
            designerattrib(item, cls, n, a, b, c, vp, result) || descriptionattrib(cls, n, a, b, c, result) ||
            recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result)) ||

@@ -19,6 +19,7 @@
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
 #include "plugins/compattrib.h"
+#include "plugins/compindex.h"
 #include "plugins/compmanager.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
@@ -43,16 +44,21 @@ class ClassComponents : public windowstest::fieldsfx {
   }
   // Attribute a of record n assigned a text, as the class's objects take it.
   int32_t settext(short n, short a, const char* text) {
+    fldval value;
+    value.setchar(str255(text, kCsetNative), 0);
+    return ask(n, a, 9, &value).getlong();
+  }
+  // Attribute a of record n: read (0) or assigned (9, with value).
+  fldval ask(short n, short a, short op, fldval* value = nullptr) {
     const fmtref ref{host.get(), win};
     const locptype loc;
     std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtWindow, nullptr, 0));
-    fldval value;
-    value.setchar(str255(text, kCsetNative), 0);
-    std::vector<fldval*> array{&value};
-    valpasstype vp(item.get(), loc, reinterpret_cast<uchar*>(array.data()), -1);
+    std::vector<fldval*> array{value};
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
     fldval result;
-    getclassobjects(kFmtWindow)->objattrib(item.get(), ref, n, a, 9, 0, vp, result);
-    return result.getlong();
+    getclassobjects(kFmtWindow)->objattrib(item.get(), ref, n, a, op, 0, vp, result);
+    return result;
   }
   // The value the record keeps for property id of the gauge; false for none.
   bool kept(int32_t id, fldval& value) {
@@ -109,6 +115,22 @@ TEST_F(ClassComponents, ItsPropertiesAreReadAndAssignedByName) {
   value.getchar(caption, 0);
   EXPECT_EQ(std::string(caption.view()), "fuel");
   EXPECT_NE(eval(g + ".$nosuch"), "250");
+
+  // By attribute number, as the property inspector asks: minus the
+  // property's line, or that less 10000.
+  int16_t att = 0;
+  {
+    classholder c(fmtref{host.get(), win});
+    wrcomp::binding bound;
+    ASSERT_TRUE(wrcomp::loadExtAttrib(*wrrec::recordof(*c.get(), kGauge, 0), bound));
+    att = bound.element->index()->findAttnum("$gaugemax");
+  }
+  ASSERT_LT(att, 0);
+  EXPECT_EQ(ask(kGauge, att, 0).getlong(), 250);
+  fldval v;
+  v.setlong(300);
+  EXPECT_EQ(ask(kGauge, static_cast<short>(att - 10000), 9, &v).getlong(), 1);
+  EXPECT_EQ(eval(g + ".$gaugemax"), "300");
 }
 
 // A component is added to the class's objects, or to its background
