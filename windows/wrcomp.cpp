@@ -168,7 +168,9 @@ bool findcomponent(crbtype& record, binding& out) {
 
 bool loadExtAttrib(crbtype& record, binding& out) {
   if (!findcomponent(record, out)) return false;
-  if (!out.item->load()) {
+  // Loaded once for the design: a library already loaded (by the fields
+  // of open windows) is not counted again.
+  if (!out.item->loaded() && !out.item->load()) {
     out = binding{};
     return false;
   }

@@ -24,7 +24,8 @@ namespace wrcomp {
 
 inline constexpr short kColPropertyIds = 101;
 
-// The component of a record of type 14 or 75: its library, loaded, its
+// The component of a record of type 14 or 75: its library, loaded (once:
+// a library already loaded is not counted again), its
 // control's id and element, with the element's name index built. False
 // (nothing bound) when the library or control is not installed, or the
 // library does not load.

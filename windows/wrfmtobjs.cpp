@@ -756,6 +756,9 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
       record->setlong(kObjJustify, 0);
       fmt.setalt(back ? kFmtColBackground : kFmtColFields);
       store(cls);
+      // Storing the class may move its records: the record is taken again.
+      record = heldrecord(fmt, number, 0);
+      if (record == nullptr) return false;
     }
     auto value = static_cast<int32_t>(record->getlong(column));
     switch (a) {
