@@ -17,6 +17,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -30,7 +31,7 @@ namespace wrcomp {
 namespace {
 
 constexpr int32_t kComponentType = 14, kBackComponentType = 75;
-constexpr short kColLibrary = 45, kColControl = 46;
+constexpr short kColLibrary = tqfBaseExtcomp::kColLibrary, kColControl = tqfBaseExtcomp::kColComponent;
 // The size of the component object made to learn its first values.
 constexpr int32_t kMadeSize = 10;
 constexpr short kOpGet = 0, kOpDescription = 2, kOpAssign = 9, kOpCanAssign = 10;

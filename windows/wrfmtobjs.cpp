@@ -40,6 +40,7 @@
 #include "fields/fieldstyles.h"
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
@@ -213,8 +214,8 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
   crbtype probe(convrec::objectdef(), 0, 1, err);
   if (err != 0) return false;
   probe.setlong(convrec::kObjType, type);
-  probe.putfval(45, library);
-  probe.putfval(46, control);
+  probe.putfval(tqfBaseExtcomp::kColLibrary, library);
+  probe.putfval(tqfBaseExtcomp::kColComponent, control);
   wrcomp::binding b;
   return wrcomp::findcomponent(probe, b);
 }
@@ -224,8 +225,8 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
 void namecomponent(appfmt& fmt, short n, fldval& library, fldval& control, const locptype& loc) {
   crbtype* record = recordof(fmt, n, 1);
   if (record == nullptr) return;
-  record->putfval(45, library);
-  record->putfval(46, control);
+  record->putfval(tqfBaseExtcomp::kColLibrary, library);
+  record->putfval(tqfBaseExtcomp::kColComponent, control);
   wrcomp::gInitExtField(fmt, n, loc);
 }
 
