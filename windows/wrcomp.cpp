@@ -155,12 +155,17 @@ bool iscomponent(crbtype& record) {
 
 bool findcomponent(crbtype& record, binding& out) {
   out = binding{};
-  if (!iscomponent(record) || gEXTCompManager == nullptr) return false;
-  EXTCompItem* item = gEXTCompManager->find(recordtext(record, kColLibrary), 1, 0, 0);
+  return iscomponent(record) && findcomponent(recordtext(record, kColLibrary), recordtext(record, kColControl), out);
+}
+
+bool findcomponent(const std::string& library, const std::string& control, binding& out) {
+  out = binding{};
+  if (gEXTCompManager == nullptr) return false;
+  EXTCompItem* item = gEXTCompManager->find(library, 1, 0, 0);
   if (item == nullptr) return false;
   item->makeUsable();
   int32_t id = 0;
-  if (!item->getCompId(recordtext(record, kColControl), id)) return false;
+  if (!item->getCompId(control, id)) return false;
   EXTCompElement* element = item->findElementList(id, 0, 1);
   if (element == nullptr) return false;
   out = binding{item, id, element};

@@ -37,6 +37,7 @@ struct binding {
 bool loadExtAttrib(crbtype& record, binding& out);
 // The same without loading the library (its declarations are read).
 bool findcomponent(crbtype& record, binding& out);
+bool findcomponent(const std::string& library, const std::string& control, binding& out);
 
 // The stored value of component property id of a record: read (an empty
 // value or none reads as the number 0; false when the record keeps no

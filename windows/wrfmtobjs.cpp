@@ -210,14 +210,14 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
   if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values)) return false;
   values[0] = type;
   // The component must be installed.
-  short err = 0;
-  crbtype probe(convrec::objectdef(), 0, 1, err);
-  if (err != 0) return false;
-  probe.setlong(convrec::kObjType, type);
-  probe.putfval(tqfBaseExtcomp::kColLibrary, library);
-  probe.putfval(tqfBaseExtcomp::kColComponent, control);
+  auto text = [](fldval& v) {
+    str255 s;
+    v.getchar(s, 0);
+    s.convcset(kCsetPlatform);
+    return std::string(s.view());
+  };
   wrcomp::binding b;
-  return wrcomp::findcomponent(probe, b);
+  return wrcomp::findcomponent(text(library), text(control), b);
 }
 
 // A new component record takes the names of its library and control and

@@ -48,18 +48,6 @@ class ClassComponents : public windowstest::fieldsfx {
     value.setchar(str255(text, kCsetNative), 0);
     return ask(n, a, 9, &value).getlong();
   }
-  // Attribute a of record n: read (0) or assigned (9, with value).
-  fldval ask(short n, short a, short op, fldval* value = nullptr) {
-    const fmtref ref{host.get(), win};
-    const locptype loc;
-    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtWindow, nullptr, 0));
-    std::vector<fldval*> array{value};
-    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
-                   value ? -1 : valpasstype::kEmptyList);
-    fldval result;
-    getclassobjects(kFmtWindow)->objattrib(item.get(), ref, n, a, op, 0, vp, result);
-    return result;
-  }
   // The value the record keeps for property id of the gauge; false for none.
   bool kept(int32_t id, fldval& value) {
     classholder c(fmtref{host.get(), win});

@@ -47,20 +47,6 @@ class ObjectRows : public fieldsfx {
     addfield(kPict, "pict", nullptr, 0, 0, kPicture, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjStyle, 0); });
     addfield(kBackField, "backfield", nullptr, 0, 0, kBackObjectField);
   }
-  // Attribute a of record n: read (0), assign (9, with value) or
-  // can-assign (10); answered tells whether the record answered it.
-  fldval ask(short n, short a, short op, fldval* value = nullptr, bool* answered = nullptr) {
-    const fmtref ref{host.get(), win};
-    const locptype loc;
-    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtWindow, nullptr, 0));
-    std::vector<fldval*> array{value};
-    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
-                   value ? -1 : valpasstype::kEmptyList);
-    fldval result;
-    const bool took = getclassobjects(kFmtWindow)->objattrib(item.get(), ref, n, a, op, 0, vp, result);
-    if (answered) *answered = took;
-    return result;
-  }
   int32_t get(short n, short a) { return ask(n, a, 0).getlong(); }
   // The constant of from..to attribute a of record n reads as (0: none).
   short constant(short n, short a, short from, short to) {
