@@ -52,6 +52,7 @@
 #include "windows/tqiwndopen.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
+#include "windows/wrcomp.h"
 
 namespace {
 
@@ -199,7 +200,11 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     if (text) push->settextcalc(*text, loc);
     return push;
   }
-  if (componenttype(type)) return tqfBaseExtcomp::makefld(record, create, loc);
+  if (componenttype(type)) {
+    tqfld* field = tqfBaseExtcomp::makefld(record, create, loc);
+    wrcomp::loadField(field, *record, loc);
+    return field;
+  }
   if (type == kTypeBackgroundField)
     if (tqfld* object = tqfBobj::fromrecord(record, create, loc.app)) return object;
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
