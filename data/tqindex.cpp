@@ -540,11 +540,12 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   // The block read last, while the cache holds it as it was then: no block
   // changed, taken for another, read again or made stale by another
   // process's writes (a file held by none is not taken on trust: its
-  // writers raise no generation until it is looked at).
-  if (mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block &&
-      !trans->started() && filesteady(db) && db->settle(trans) &&
+  // writers raise no generation until it is looked at). A started
+  // transaction (a walk that deletes as it goes) has taken it already.
+  if (mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block && filesteady(db) &&
+      db->settle(trans) &&
       man->stillheld(mLast.data, db->segfile(block.segment), block.block, db, mNumber, mLast.changes,
-                     db->generation())) {
+                     db->generation(), trans->started() ? trans : nullptr)) {
     const short n = static_cast<short>(xwordat(mLast.data + 4));
     if (n >= 0 && n <= mEpb) {
       data = mLast.data;

@@ -369,35 +369,38 @@ TEST_F(BlockCache, TheChangeCountRisesWheneverACachedBlockMayHoldOtherBytes) {
 // A block kept by a reader is still held as it was read only while its
 // entry holds that block of that file, current, whole and checked for the
 // same index, and no block has changed: each event that may give its bytes
-// other contents says no, and reads of other blocks do not.
+// other contents says no, and reads of other blocks do not. Whether the
+// entry still holds the block as a read would find it (its bytes aside)
+// says no only where a read would give another entry or read it anew.
 TEST_F(BlockCache, AKeptBlockIsStillHeldUntilItsBytesMayDiffer) {
   tqdbase* db = sized("kept.df1", kCacheBlocks + 20, 1);
   auto tr = trans();
   const struct {
     const char* what;
     bool held;
+    bool inentry;
     std::function<void(void*)> run;
   } events[] = {
-      {"another block read", true, [&](void*) { EXPECT_EQ(tagof(db, tr.get(), 9), 9); }},
-      {"dropped", false, [&](void*) { man->freeblk(*db->segfile(1)); }},
-      {"its entry taken for other blocks", false,
+      {"another block read", true, true, [&](void*) { EXPECT_EQ(tagof(db, tr.get(), 9), 9); }},
+      {"dropped", false, false, [&](void*) { man->freeblk(*db->segfile(1)); }},
+      {"its entry taken for other blocks", false, false,
        [&](void*) {
          for (int32_t b = kCacheBlocks + 19; b > 5; --b) EXPECT_EQ(tagof(db, tr.get(), b), b);
        }},
-      {"read again from the file", false,
+      {"read again from the file", false, true,
        [&](void*) {
          void* again = nullptr;
          EXPECT_TRUE(man->read(tr.get(), db, 1, 4, again, 1));
        }},
-      {"another block changed", false,
+      {"another block changed", false, true,
        [&](void*) {
          void* other = nullptr;
          ASSERT_TRUE(man->read(tr.get(), db, 1, 3, other, 0));
          man->writeblk(other);
          EXPECT_TRUE(man->twriteblk(nullptr));
        }},
-      {"checked for another index", false, [&](void* d) { man->setcheckedas(d, 8); }},
-      {"another user's write", false,
+      {"checked for another index", false, true, [&](void* d) { man->setcheckedas(d, 8); }},
+      {"another user's write", false, false,
        [&](void*) {
          pokelong("kept.df1", kHdrWriteCount, static_cast<int32_t>(db->writecount() + 1));
          EXPECT_TRUE(db->invalblks());
@@ -410,11 +413,50 @@ TEST_F(BlockCache, AKeptBlockIsStillHeldUntilItsBytesMayDiffer) {
     man->setcheckedas(d, 7);
     const qfile* file = db->segfile(1);
     const uint32_t changes = man->changes();
-    EXPECT_TRUE(man->stillheld(d, file, 4, db, 7, changes, db->generation()));
-    EXPECT_FALSE(man->stillheld(d, file, 5, db, 7, changes, db->generation())) << "another block";
+    EXPECT_TRUE(man->stillheld(d, file, 4, db, 7, changes, db->generation(), nullptr));
+    EXPECT_FALSE(man->stillheld(d, file, 5, db, 7, changes, db->generation(), nullptr)) << "another block";
     e.run(d);
-    EXPECT_EQ(man->stillheld(d, file, 4, db, 7, changes, db->generation()), e.held);
+    EXPECT_EQ(man->stillheld(d, file, 4, db, 7, changes, db->generation(), nullptr), e.held);
+    EXPECT_EQ(man->holdsblock(d, file, 4, db, db->generation(), nullptr), e.inentry);
   }
+  man->deldbase(db, 0);
+}
+
+// Within a started transaction a kept block is still held only when that
+// transaction took it: a block another one took (its read would refuse),
+// or nobody took (its read would take it), is read again.
+TEST_F(BlockCache, AKeptBlockIsStillHeldWithinATransactionOnlyWhenItTookIt) {
+  tqdbase* db = sized("taker.df1", 10);
+  auto a = trans();
+  auto b = trans();
+  tqtrans plain(man.get(), client, nullptr, nullptr);
+  const qfile* file = db->segfile(1);
+  void* byplain = nullptr;
+  void* bya = nullptr;
+  ASSERT_TRUE(man->read(&plain, db, 1, 7, byplain, 0));
+  ASSERT_TRUE(man->read(a.get(), db, 1, 4, bya, 0));
+  man->setcheckedas(byplain, 7);
+  man->setcheckedas(bya, 7);
+  const uint32_t changes = man->changes();
+  const struct {
+    const char* what;
+    void* data;
+    int32_t block;
+    const tqtrans* taker;
+    bool held;
+  } cases[] = {
+      {"taken by this transaction", bya, 4, a.get(), true},
+      {"taken by another", bya, 4, b.get(), false},
+      {"taken, asked outside a transaction", bya, 4, nullptr, true},
+      {"taken by none", byplain, 7, a.get(), false},
+      {"taken by none, asked outside a transaction", byplain, 7, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(man->stillheld(c.data, file, c.block, db, 7, changes, db->generation(), c.taker), c.held);
+  }
+  a->finish(0, 0, 0);
+  b->finish(0, 0, 0);
   man->deldbase(db, 0);
 }
 
