@@ -271,12 +271,6 @@ class tqdmanager {
   // nothing). Its bytes may have changed since the caller last read them.
   bool holdsblock(const void* data, const qfile* file, int32_t block, const tqdbase* db, int32_t generation,
                   const tqtrans* taker) const;
-  // Whether the cached block at data still holds block of file as a read
-  // for db would find it current, whole and checked as index mark, with
-  // no block changed since the change count was changes: what a read of it
-  // would give without looking it up again (holdsblock).
-  bool stillheld(const void* data, const qfile* file, int32_t block, const tqdbase* db, int32_t mark,
-                 uint32_t changes, int32_t generation, const tqtrans* taker) const;
   // The marks of blocks no longer cached hold while the epoch stays: it
   // moves whenever what a mark says may no longer hold (an index made,
   // dropped or its definition read, a file's blocks dropped), which
@@ -412,13 +406,6 @@ inline void tqdmanager::relblk(void* data) {
 inline bool tqdmanager::checkedas(const void* data, int32_t mark) const {
   const blktype* e = entryof(data);
   return e && mark != 0 && e->checked == mark;
-}
-
-inline bool tqdmanager::stillheld(const void* data, const qfile* file, int32_t block, const tqdbase* db,
-                                  int32_t mark, uint32_t changes, int32_t generation,
-                                  const tqtrans* taker) const {
-  return changes == mChanges && mark != 0 && holdsblock(data, file, block, db, generation, taker) &&
-         entryof(data)->checked == mark;
 }
 
 inline bool tqdmanager::holdsblock(const void* data, const qfile* file, int32_t block, const tqdbase* db,

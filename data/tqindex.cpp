@@ -537,36 +537,33 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
     mReadErr = kErrBroken;
     return false;
   }
-  // The block read last, while the cache holds it as it was then: no block
-  // changed, taken for another, read again or made stale by another
-  // process's writes (a file held by none is not taken on trust: its
-  // writers raise no generation until it is looked at). A started
-  // transaction (a walk that deletes as it goes) has taken it already.
+  // The block read last, while the cache still holds it as a read would
+  // find it (for a started transaction, taken by it already); a file held
+  // by none is not taken on trust: its writers raise no generation until
+  // it is looked at. Its bytes are checked as any block's read.
+  uchar* d = nullptr;
   if (mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block && filesteady(db) &&
       db->settle(trans) &&
-      man->stillheld(mLast.data, db->segfile(block.segment), block.block, db, mNumber, mLast.changes,
-                     db->generation(), trans->started() ? trans : nullptr)) {
-    const short n = static_cast<short>(xwordat(mLast.data + 4));
-    if (n >= 0 && n <= mEpb) {
-      data = mLast.data;
-      if (count) *count = n;
-      return true;
+      man->holdsblock(mLast.data, db->segfile(block.segment), block.block, db, db->generation(),
+                      trans->started() ? trans : nullptr)) {
+    d = mLast.data;
+  } else {
+    mLast = lastread{};
+    // A block past the segments as known is looked for again once the
+    // header has been read again (another process may have grown the file).
+    if (!blockinfile(trans, db, block.segment, block.block)) {
+      mReadErr = trans->geterr();
+      trans->clearerr();
+      return false;
     }
+    void* p = nullptr;
+    if (!man->read(trans, db, block.segment, block.block, p, 0) || !p) {
+      mReadErr = trans->geterr() ? trans->geterr() : kErrBroken;
+      trans->clearerr();
+      return false;
+    }
+    d = static_cast<uchar*>(p);
   }
-  // A block past the segments as known is looked for again once the header
-  // has been read again (another process may have grown the file).
-  if (!blockinfile(trans, db, block.segment, block.block)) {
-    mReadErr = trans->geterr();
-    trans->clearerr();
-    return false;
-  }
-  void* p = nullptr;
-  if (!man->read(trans, db, block.segment, block.block, p, 0) || !p) {
-    mReadErr = trans->geterr() ? trans->geterr() : kErrBroken;
-    trans->clearerr();
-    return false;
-  }
-  uchar* d = static_cast<uchar*>(p);
   if (xlongat(d) != mNumber || d[kBlockLen - 2] != kBlockMark || d[kBlockLen - 1] != kBlockMark) return false;
   // A count beyond the entries a block can hold would take every later
   // step past the block: such a block is not read.
@@ -577,7 +574,7 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   if (!tqdmanager::readcheckedas(d, mNumber) && !soundblock(block, d, n)) return false;
   data = d;
   if (count) *count = n;
-  mLast = lastread{blockof(block), d, man->changes()};
+  mLast = lastread{blockof(block), d};
   return true;
 }
 

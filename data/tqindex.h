@@ -476,13 +476,12 @@ class tqindex {
   // Why the last read of a block failed: the file's error code, or 0 when
   // the block is no sound block of this index.
   int16_t mReadErr = 0;
-  // The block this index last read whole and sound, and the cache's change
-  // count then: a read of the same block finds it there without the
-  // cache's lookup while the cache still holds it as it was (see read).
+  // The block this index last read whole and sound: a read of the same
+  // block finds it there without the cache's lookup while the cache still
+  // holds it as a read would find it (see read).
   struct lastread {
     filptr block;
     uchar* data = nullptr;
-    uint32_t changes = 0;
   };
   lastread mLast;
   // The file held still for the operation that runs (given up when the

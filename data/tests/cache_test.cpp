@@ -366,41 +366,40 @@ TEST_F(BlockCache, TheChangeCountRisesWheneverACachedBlockMayHoldOtherBytes) {
   man->deldbase(db, 0);
 }
 
-// A block kept by a reader is still held as it was read only while its
-// entry holds that block of that file, current, whole and checked for the
-// same index, and no block has changed: each event that may give its bytes
-// other contents says no, and reads of other blocks do not. Whether the
-// entry still holds the block as a read would find it (its bytes aside)
-// says no only where a read would give another entry or read it anew.
-TEST_F(BlockCache, AKeptBlockIsStillHeldUntilItsBytesMayDiffer) {
+// A block kept by a reader is held as a read would find it while its entry
+// holds that block of that file, current, whole and readable: an event that
+// makes a read give another entry, or read the block anew for another
+// user's write, says no; reads and changes of other blocks, a read of the
+// block again into its entry and another index's mark do not (the reader
+// checks the bytes and their mark as a read's).
+TEST_F(BlockCache, AKeptBlockIsHeldAsAReadWouldFindItUntilItsEntryChanges) {
   tqdbase* db = sized("kept.df1", kCacheBlocks + 20, 1);
   auto tr = trans();
   const struct {
     const char* what;
     bool held;
-    bool inentry;
     std::function<void(void*)> run;
   } events[] = {
-      {"another block read", true, true, [&](void*) { EXPECT_EQ(tagof(db, tr.get(), 9), 9); }},
-      {"dropped", false, false, [&](void*) { man->freeblk(*db->segfile(1)); }},
-      {"its entry taken for other blocks", false, false,
+      {"another block read", true, [&](void*) { EXPECT_EQ(tagof(db, tr.get(), 9), 9); }},
+      {"dropped", false, [&](void*) { man->freeblk(*db->segfile(1)); }},
+      {"its entry taken for other blocks", false,
        [&](void*) {
          for (int32_t b = kCacheBlocks + 19; b > 5; --b) EXPECT_EQ(tagof(db, tr.get(), b), b);
        }},
-      {"read again from the file", false, true,
+      {"read again from the file", true,
        [&](void*) {
          void* again = nullptr;
          EXPECT_TRUE(man->read(tr.get(), db, 1, 4, again, 1));
        }},
-      {"another block changed", false, true,
+      {"another block changed", true,
        [&](void*) {
          void* other = nullptr;
          ASSERT_TRUE(man->read(tr.get(), db, 1, 3, other, 0));
          man->writeblk(other);
          EXPECT_TRUE(man->twriteblk(nullptr));
        }},
-      {"checked for another index", false, true, [&](void* d) { man->setcheckedas(d, 8); }},
-      {"another user's write", false, false,
+      {"checked for another index", true, [&](void* d) { man->setcheckedas(d, 8); }},
+      {"another user's write", false,
        [&](void*) {
          pokelong("kept.df1", kHdrWriteCount, static_cast<int32_t>(db->writecount() + 1));
          EXPECT_TRUE(db->invalblks());
@@ -410,22 +409,19 @@ TEST_F(BlockCache, AKeptBlockIsStillHeldUntilItsBytesMayDiffer) {
     SCOPED_TRACE(e.what);
     void* d = nullptr;
     ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
-    man->setcheckedas(d, 7);
     const qfile* file = db->segfile(1);
-    const uint32_t changes = man->changes();
-    EXPECT_TRUE(man->stillheld(d, file, 4, db, 7, changes, db->generation(), nullptr));
-    EXPECT_FALSE(man->stillheld(d, file, 5, db, 7, changes, db->generation(), nullptr)) << "another block";
+    EXPECT_TRUE(man->holdsblock(d, file, 4, db, db->generation(), nullptr));
+    EXPECT_FALSE(man->holdsblock(d, file, 5, db, db->generation(), nullptr)) << "another block";
     e.run(d);
-    EXPECT_EQ(man->stillheld(d, file, 4, db, 7, changes, db->generation(), nullptr), e.held);
-    EXPECT_EQ(man->holdsblock(d, file, 4, db, db->generation(), nullptr), e.inentry);
+    EXPECT_EQ(man->holdsblock(d, file, 4, db, db->generation(), nullptr), e.held);
   }
   man->deldbase(db, 0);
 }
 
-// Within a started transaction a kept block is still held only when that
-// transaction took it: a block another one took (its read would refuse),
+// Within a started transaction a kept block is held as a read would find
+// it only when that transaction took it: a block another one took (its read would refuse),
 // or nobody took (its read would take it), is read again.
-TEST_F(BlockCache, AKeptBlockIsStillHeldWithinATransactionOnlyWhenItTookIt) {
+TEST_F(BlockCache, AKeptBlockIsHeldWithinATransactionOnlyWhenItTookIt) {
   tqdbase* db = sized("taker.df1", 10);
   auto a = trans();
   auto b = trans();
@@ -435,9 +431,6 @@ TEST_F(BlockCache, AKeptBlockIsStillHeldWithinATransactionOnlyWhenItTookIt) {
   void* bya = nullptr;
   ASSERT_TRUE(man->read(&plain, db, 1, 7, byplain, 0));
   ASSERT_TRUE(man->read(a.get(), db, 1, 4, bya, 0));
-  man->setcheckedas(byplain, 7);
-  man->setcheckedas(bya, 7);
-  const uint32_t changes = man->changes();
   const struct {
     const char* what;
     void* data;
@@ -453,7 +446,7 @@ TEST_F(BlockCache, AKeptBlockIsStillHeldWithinATransactionOnlyWhenItTookIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(man->stillheld(c.data, file, c.block, db, 7, changes, db->generation(), c.taker), c.held);
+    EXPECT_EQ(man->holdsblock(c.data, file, c.block, db, db->generation(), c.taker), c.held);
   }
   a->finish(0, 0, 0);
   b->finish(0, 0, 0);
