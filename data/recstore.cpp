@@ -96,7 +96,7 @@ struct recstore {
     tqdbase* db = s->mDb;
     tqslot::inhand& hand = s->mHand;
     const tqtrans* taker = tr && tr->started() ? tr : nullptr;
-    if (hand.data && hand.block == p.block && hand.segment == p.segment && filesteady(db) && db->settle(tr) &&
+    if (hand.data && db && hand.block == p.block && hand.segment == p.segment && filesteady(db) && db->settle(tr) &&
         man(s)->holdsblock(hand.data, db->segfile(p.segment), p.block, db, db->generation(), taker)) {
       data = hand.data;
       return true;

@@ -892,7 +892,8 @@ TEST_F(IndexFile, ABlockReadAgainIsCheckedAsItIsNow) {
       {"unchanged", [](uchar*) {}, 10},
       {"another owner's number", [](uchar* d) { ctoxlongC(xlongat(d) + 1, d); }, -1},
       {"its end marks gone", [](uchar* d) { d[510] = d[511] = 0; }, -1},
-      {"a count beyond its entries", [&](uchar* d) { ctoxwordC(static_cast<unsigned short>(ix->epb() + 1), d + 4); }, -1},
+      {"a count beyond its entries",
+       [&](uchar* d) { ctoxwordC(static_cast<unsigned short>(ix->epb() + 1), d + 4); }, -1},
       {"one entry fewer", [](uchar* d) { ctoxwordC(9, d + 4); }, 9},
   };
   for (const auto& c : cases) {
