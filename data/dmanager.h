@@ -265,12 +265,12 @@ class tqdmanager {
     reinterpret_cast<blktype*>(static_cast<uchar*>(data) - offsetof(blktype, data))->keep = 1;
   }
   // Whether the cached block at data still holds block of file as a read
-  // for db would find it current, whole and checked as index mark, with
-  // no block changed since the change count was changes: what a read of it
-  // would give without looking it up again (never within a started
-  // transaction, whose reads take the blocks they read).
-  bool stillheld(const void* data, const qfile* file, int32_t block, const tqdbase* db, int32_t mark,
-                 uint32_t changes, int32_t generation) const;
+  // for db would find it: current, whole and readable, and, within a
+  // started transaction (taker, else null), whose reads take the blocks
+  // they read, taken by that transaction already (a read would change
+  // nothing). Its bytes may have changed since the caller last read them.
+  bool holdsblock(const void* data, const qfile* file, int32_t block, const tqdbase* db, int32_t generation,
+                  const tqtrans* taker) const;
   // The marks of blocks no longer cached hold while the epoch stays: it
   // moves whenever what a mark says may no longer hold (an index made,
   // dropped or its definition read, a file's blocks dropped), which
@@ -408,12 +408,11 @@ inline bool tqdmanager::checkedas(const void* data, int32_t mark) const {
   return e && mark != 0 && e->checked == mark;
 }
 
-inline bool tqdmanager::stillheld(const void* data, const qfile* file, int32_t block, const tqdbase* db,
-                                  int32_t mark, uint32_t changes, int32_t generation) const {
-  if (changes != mChanges) return false;
+inline bool tqdmanager::holdsblock(const void* data, const qfile* file, int32_t block, const tqdbase* db,
+                                   int32_t generation, const tqtrans* taker) const {
   const blktype* e = entryof(data);
   return e && e->inuse && e->file == file && e->blockno == block && e->db == db && e->generation == generation &&
-         !e->partial && !e->readerr && mark != 0 && e->checked == mark;
+         !e->partial && !e->readerr && (!taker || e->owner == taker);
 }
 
 inline bool tqdmanager::readcheckedas(const void* data, int32_t mark) {

@@ -89,6 +89,19 @@ struct recstore {
   // may have grown the file).
   static bool readraw(tqtrans* tr, tqslot* s, const filptr& p, uchar*& data) {
     data = nullptr;
+    // The block read last, while the cache still holds it as a read would
+    // find it (a file held by none is not taken on trust: its writers raise
+    // no generation until it is looked at). The reader checks its bytes as
+    // it checks any block's.
+    tqdbase* db = s->mDb;
+    tqslot::inhand& hand = s->mHand;
+    const tqtrans* taker = tr && tr->started() ? tr : nullptr;
+    if (hand.data && db && hand.block == p.block && hand.segment == p.segment && filesteady(db) && db->settle(tr) &&
+        man(s)->holdsblock(hand.data, db->segfile(p.segment), p.block, db, db->generation(), taker)) {
+      data = hand.data;
+      return true;
+    }
+    hand = tqslot::inhand{};
     if (!blockinfile(tr, s->mDb, p.segment, p.block)) return false;
     const short before = tr ? tr->geterr() : 0;
     void* v = nullptr;
@@ -102,6 +115,7 @@ struct recstore {
       return false;
     }
     data = static_cast<uchar*>(v);
+    hand = tqslot::inhand{p.segment, p.block, data};
     return true;
   }
 

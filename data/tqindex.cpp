@@ -537,35 +537,33 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
     mReadErr = kErrBroken;
     return false;
   }
-  // The block read last, while the cache holds it as it was then: no block
-  // changed, taken for another, read again or made stale by another
-  // process's writes (a file held by none is not taken on trust: its
-  // writers raise no generation until it is looked at).
-  if (mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block &&
-      !trans->started() && filesteady(db) && db->settle(trans) &&
-      man->stillheld(mLast.data, db->segfile(block.segment), block.block, db, mNumber, mLast.changes,
-                     db->generation())) {
-    const short n = static_cast<short>(xwordat(mLast.data + 4));
-    if (n >= 0 && n <= mEpb) {
-      data = mLast.data;
-      if (count) *count = n;
-      return true;
+  // The block read last, while the cache still holds it as a read would
+  // find it (for a started transaction, taken by it already); a file held
+  // by none is not taken on trust: its writers raise no generation until
+  // it is looked at. Its bytes are checked as any block's read.
+  uchar* d = nullptr;
+  if (mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block && filesteady(db) &&
+      db->settle(trans) &&
+      man->holdsblock(mLast.data, db->segfile(block.segment), block.block, db, db->generation(),
+                      trans->started() ? trans : nullptr)) {
+    d = mLast.data;
+  } else {
+    mLast = lastread{};
+    // A block past the segments as known is looked for again once the
+    // header has been read again (another process may have grown the file).
+    if (!blockinfile(trans, db, block.segment, block.block)) {
+      mReadErr = trans->geterr();
+      trans->clearerr();
+      return false;
     }
+    void* p = nullptr;
+    if (!man->read(trans, db, block.segment, block.block, p, 0) || !p) {
+      mReadErr = trans->geterr() ? trans->geterr() : kErrBroken;
+      trans->clearerr();
+      return false;
+    }
+    d = static_cast<uchar*>(p);
   }
-  // A block past the segments as known is looked for again once the header
-  // has been read again (another process may have grown the file).
-  if (!blockinfile(trans, db, block.segment, block.block)) {
-    mReadErr = trans->geterr();
-    trans->clearerr();
-    return false;
-  }
-  void* p = nullptr;
-  if (!man->read(trans, db, block.segment, block.block, p, 0) || !p) {
-    mReadErr = trans->geterr() ? trans->geterr() : kErrBroken;
-    trans->clearerr();
-    return false;
-  }
-  uchar* d = static_cast<uchar*>(p);
   if (xlongat(d) != mNumber || d[kBlockLen - 2] != kBlockMark || d[kBlockLen - 1] != kBlockMark) return false;
   // A count beyond the entries a block can hold would take every later
   // step past the block: such a block is not read.
@@ -576,7 +574,7 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   if (!tqdmanager::readcheckedas(d, mNumber) && !soundblock(block, d, n)) return false;
   data = d;
   if (count) *count = n;
-  mLast = lastread{blockof(block), d, man->changes()};
+  mLast = lastread{blockof(block), d};
   return true;
 }
 
@@ -1205,26 +1203,40 @@ void tqindex::propagate(uchar** blocks, short level) {
   }
 }
 
-bool tqindex::pathends(tqtrans* trans, const uchar* key, const filptr& record, uchar** blocks, filptr& pos,
-                       uchar*& data) {
+bool tqindex::leafends(tqtrans* trans, const uchar* key, const filptr& record, filptr& pos, uchar*& data) {
   tqdbase* db = dbase();
   if (mStandin || mDepth == 0 || !db || !filesteady(db) || db->generation() != mSeenGen) return false;
   const filptr top = mPath[0];
   const filptr end = mPath[mDepth - 1];
   if (top.segment != mRoot.segment || top.block != mRoot.block) return false;
   if (end.offset < kEntryStart || (end.offset - kEntryStart) % mEntlen != 0) return false;
-  if (!holdpath(trans, blocks)) return false;
-  uchar* d = blocks[mDepth - 1];
-  const bool inblock = end.offset <= lastoff(countof(d));
+  uchar* d = nullptr;
+  short n = 0;
+  if (!read(trans, blockof(end), d, &n)) return false;
+  const bool inblock = end.offset <= lastoff(n);
   const filptr p = inblock ? entryptr(d, end.offset) : filptr{};
-  if (!inblock || ischild(p) || !sameptr(p, record) || mKeydef.compare(d + end.offset, key, 0, 0) != 0) {
-    releasepath(blocks, mDepth);
-    std::fill(blocks, blocks + mDepth, nullptr);
-    return false;
-  }
+  if (!inblock || ischild(p) || !sameptr(p, record) || mKeydef.compare(d + end.offset, key, 0, 0) != 0) return false;
   pos = end;
   data = d;
   return true;
+}
+
+void tqindex::dropentry(uchar* d, short off, short n) {
+  const int32_t after = kEntryStart + n * mEntlen - (off + mEntlen);
+  if (after > 0) std::memmove(d + off, d + off + mEntlen, static_cast<size_t>(after));
+  std::memset(d + kEntryStart + (n - 1) * mEntlen, 0, static_cast<size_t>(mEntlen));
+  setcount(d, static_cast<short>(n - 1));
+  writeblk(d);
+}
+
+void tqindex::leavegap(short levels, short gap, const uchar* key) {
+  clearpath();
+  mDepth = levels;
+  mPath[levels - 1].offset = gap;
+  mGap.set = true;
+  mGap.depth = levels;
+  mGap.leaf = mPath[levels - 1];
+  std::memcpy(mGap.key, key, static_cast<size_t>(mKeylen));
 }
 
 int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
@@ -1238,8 +1250,23 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
   uchar* d = nullptr;
   uchar* blocks[kMaxDepth] = {};
   // The record a walk of this index has just read is found where the walk
-  // left the path; a path that no longer leads there is left for a search.
-  const bool found = pathends(trans, oldkey, record, blocks, pos, d);
+  // left the path. Most such deletes change the leaf alone (the entry is
+  // not its leaf's last and leaves it two or more): only the leaf is read,
+  // and no level above it is read again or held. A path that no longer
+  // leads there is left for a search.
+  bool found = false;
+  if (leafends(trans, oldkey, record, pos, d)) {
+    const short n = countof(d);
+    if (mDepth == 1 || (n - 1 > 1 && pos.offset != lastoff(n))) {
+      const short levels = mDepth;
+      const short gap = pos.offset <= lastoff(static_cast<short>(n - 1)) ? pos.offset : -1;
+      dropentry(d, pos.offset, n);
+      leavegap(levels, gap, oldkey);
+      return 0;
+    }
+    found = holdpath(trans, blocks);
+    if (!found) std::fill(blocks, blocks + mDepth, nullptr);
+  }
   if (!found) {
     trans->clearerr();
     mReadErr = 0;
@@ -1269,25 +1296,17 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
     const short n = countof(d);
     if (i == levels - 1 && (i == 0 || n - 1 > 1)) gap = off <= lastoff(static_cast<short>(n - 1)) ? off : -1;
     const bool waslast = off == lastoff(n);
-    const int32_t after = kEntryStart + n * mEntlen - (off + mEntlen);
-    if (after > 0) std::memmove(d + off, d + off + mEntlen, static_cast<size_t>(after));
-    std::memset(d + kEntryStart + (n - 1) * mEntlen, 0, static_cast<size_t>(mEntlen));
-    setcount(d, static_cast<short>(n - 1));
-    if (i == 0) {
-      // The root stays, even without entries.
-      writeblk(d);
-      break;
-    }
+    dropentry(d, off, n);
+    // The root stays, even without entries.
+    if (i == 0) break;
     if (n - 1 == 0) {
       // An empty block goes; its parent's entry for it is removed in turn.
       filptr b = blockof(mPath[i]);
-      writeblk(d);
       unalloc(trans, b);
       --i;
       off = mPath[i].offset;
       continue;
     }
-    writeblk(d);
     if (n - 1 == 1) {
       // A block left with one entry dissolves into its parent.
       uchar* pd = blocks[i - 1];
@@ -1303,15 +1322,10 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
     break;
   }
   releasepath(blocks, levels);
-  clearpath();
-  if (gap != kNoGap) {
-    mDepth = levels;
-    mPath[levels - 1].offset = gap;
-    mGap.set = true;
-    mGap.depth = levels;
-    mGap.leaf = mPath[levels - 1];
-    std::memcpy(mGap.key, oldkey, static_cast<size_t>(mKeylen));
-  }
+  if (gap != kNoGap)
+    leavegap(levels, gap, oldkey);
+  else
+    clearpath();
   return 0;
 }
 

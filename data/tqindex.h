@@ -332,13 +332,18 @@ class tqindex {
   // when the leaf no longer shows the gap (the caller searches the key).
   bool aftergap(tqtrans* trans, filptr& pos, uchar*& data);
   // Whether the path the last search or step left ends at the entry of key
-  // and record, and still leads there from the root (each level's entry is
-  // the next level's block: holdpath): the delete of a record a walk of the
-  // index has just read then needs no search. Only on a file held still
-  // whose header no other process changed since the path was made. True
-  // with the path's blocks held in blocks (as holdpath holds them) and the
-  // leaf's position and bytes in pos and data; false with none held.
-  bool pathends(tqtrans* trans, const uchar* key, const filptr& record, uchar** blocks, filptr& pos, uchar*& data);
+  // and record: the delete of a record a walk of the index has just read
+  // then needs no search. Only on a file held still whose header no other
+  // process changed since the path was made, and whose root the path
+  // starts at. Only the leaf is read (the levels above are read again, and
+  // checked to lead there, by holdpath when the delete changes them): true
+  // with the leaf's position and bytes in pos and data.
+  bool leafends(tqtrans* trans, const uchar* key, const filptr& record, filptr& pos, uchar*& data);
+  // Removes the entry at off from block d of n entries (marked changed).
+  void dropentry(uchar* d, short off, short n);
+  // Keeps the path of a delete that left the leaf's shape, ending at gap
+  // (see mGap), with the deleted key.
+  void leavegap(short levels, short gap, const uchar* key);
   // Adds an entry whose key lies past every key of the index to the end
   // of the last leaf, where the path of the last such insert ends (see
   // mTail), without a search; false (nothing changed) when it cannot.
@@ -471,13 +476,12 @@ class tqindex {
   // Why the last read of a block failed: the file's error code, or 0 when
   // the block is no sound block of this index.
   int16_t mReadErr = 0;
-  // The block this index last read whole and sound, and the cache's change
-  // count then: a read of the same block finds it there without the
-  // cache's lookup while the cache still holds it as it was (see read).
+  // The block this index last read whole and sound: a read of the same
+  // block finds it there without the cache's lookup while the cache still
+  // holds it as a read would find it (see read).
   struct lastread {
     filptr block;
     uchar* data = nullptr;
-    uint32_t changes = 0;
   };
   lastread mLast;
   // The file held still for the operation that runs (given up when the

@@ -448,6 +448,14 @@ class tqslot final : public crbslot {
     int32_t generation = 0;
   };
   blockmark mSound[32];
+  // The record block read last and where the cache held it: read again
+  // while the cache still holds it so, without looking it up (recstore).
+  struct inhand {
+    short segment = 0;
+    int32_t block = -1;
+    uchar* data = nullptr;
+  };
+  inhand mHand;
 
   tqslot* mNext = nullptr;
   tqslot* mPrev = nullptr;

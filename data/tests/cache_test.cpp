@@ -366,11 +366,13 @@ TEST_F(BlockCache, TheChangeCountRisesWheneverACachedBlockMayHoldOtherBytes) {
   man->deldbase(db, 0);
 }
 
-// A block kept by a reader is still held as it was read only while its
-// entry holds that block of that file, current, whole and checked for the
-// same index, and no block has changed: each event that may give its bytes
-// other contents says no, and reads of other blocks do not.
-TEST_F(BlockCache, AKeptBlockIsStillHeldUntilItsBytesMayDiffer) {
+// A block kept by a reader is held as a read would find it while its entry
+// holds that block of that file, current, whole and readable: an event that
+// makes a read give another entry, or read the block anew for another
+// user's write, says no; reads and changes of other blocks, a read of the
+// block again into its entry and another index's mark do not (the reader
+// checks the bytes and their mark as a read's).
+TEST_F(BlockCache, AKeptBlockIsHeldAsAReadWouldFindItUntilItsEntryChanges) {
   tqdbase* db = sized("kept.df1", kCacheBlocks + 20, 1);
   auto tr = trans();
   const struct {
@@ -384,19 +386,19 @@ TEST_F(BlockCache, AKeptBlockIsStillHeldUntilItsBytesMayDiffer) {
        [&](void*) {
          for (int32_t b = kCacheBlocks + 19; b > 5; --b) EXPECT_EQ(tagof(db, tr.get(), b), b);
        }},
-      {"read again from the file", false,
+      {"read again from the file", true,
        [&](void*) {
          void* again = nullptr;
          EXPECT_TRUE(man->read(tr.get(), db, 1, 4, again, 1));
        }},
-      {"another block changed", false,
+      {"another block changed", true,
        [&](void*) {
          void* other = nullptr;
          ASSERT_TRUE(man->read(tr.get(), db, 1, 3, other, 0));
          man->writeblk(other);
          EXPECT_TRUE(man->twriteblk(nullptr));
        }},
-      {"checked for another index", false, [&](void* d) { man->setcheckedas(d, 8); }},
+      {"checked for another index", true, [&](void* d) { man->setcheckedas(d, 8); }},
       {"another user's write", false,
        [&](void*) {
          pokelong("kept.df1", kHdrWriteCount, static_cast<int32_t>(db->writecount() + 1));
@@ -407,14 +409,47 @@ TEST_F(BlockCache, AKeptBlockIsStillHeldUntilItsBytesMayDiffer) {
     SCOPED_TRACE(e.what);
     void* d = nullptr;
     ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
-    man->setcheckedas(d, 7);
     const qfile* file = db->segfile(1);
-    const uint32_t changes = man->changes();
-    EXPECT_TRUE(man->stillheld(d, file, 4, db, 7, changes, db->generation()));
-    EXPECT_FALSE(man->stillheld(d, file, 5, db, 7, changes, db->generation())) << "another block";
+    EXPECT_TRUE(man->holdsblock(d, file, 4, db, db->generation(), nullptr));
+    EXPECT_FALSE(man->holdsblock(d, file, 5, db, db->generation(), nullptr)) << "another block";
     e.run(d);
-    EXPECT_EQ(man->stillheld(d, file, 4, db, 7, changes, db->generation()), e.held);
+    EXPECT_EQ(man->holdsblock(d, file, 4, db, db->generation(), nullptr), e.held);
   }
+  man->deldbase(db, 0);
+}
+
+// Within a started transaction a kept block is held as a read would find
+// it only when that transaction took it: a block another one took (its read would refuse),
+// or nobody took (its read would take it), is read again.
+TEST_F(BlockCache, AKeptBlockIsHeldWithinATransactionOnlyWhenItTookIt) {
+  tqdbase* db = sized("taker.df1", 10);
+  auto a = trans();
+  auto b = trans();
+  tqtrans plain(man.get(), client, nullptr, nullptr);
+  const qfile* file = db->segfile(1);
+  void* byplain = nullptr;
+  void* bya = nullptr;
+  ASSERT_TRUE(man->read(&plain, db, 1, 7, byplain, 0));
+  ASSERT_TRUE(man->read(a.get(), db, 1, 4, bya, 0));
+  const struct {
+    const char* what;
+    void* data;
+    int32_t block;
+    const tqtrans* taker;
+    bool held;
+  } cases[] = {
+      {"taken by this transaction", bya, 4, a.get(), true},
+      {"taken by another", bya, 4, b.get(), false},
+      {"taken, asked outside a transaction", bya, 4, nullptr, true},
+      {"taken by none", byplain, 7, a.get(), false},
+      {"taken by none, asked outside a transaction", byplain, 7, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(man->holdsblock(c.data, file, c.block, db, db->generation(), c.taker), c.held);
+  }
+  a->finish(0, 0, 0);
+  b->finish(0, 0, 0);
   man->deldbase(db, 0);
 }
 

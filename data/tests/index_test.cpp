@@ -875,6 +875,49 @@ TEST_F(IndexFile, ADescentFollowsAKeyDefinitionChangedInPlace) {
   }
 }
 
+// The block an index read last is read again from where the cache holds
+// it, and its bytes are checked as at any read: bytes changed in the cache
+// since (as by the block given to another owner, its marks gone, a count
+// beyond its entries) are refused, and a count changed within bounds is the
+// count read.
+TEST_F(IndexFile, ABlockReadAgainIsCheckedAsItIsNow) {
+  seqindex();
+  for (int32_t k = 1; k <= 10; ++k) ASSERT_EQ(insert(k), 0);
+  ASSERT_EQ(ix->depth(), 1);
+  const struct {
+    const char* what;
+    std::function<void(uchar*)> change;
+    short count;  // -1: refused
+  } cases[] = {
+      {"unchanged", [](uchar*) {}, 10},
+      {"another owner's number", [](uchar* d) { ctoxlongC(xlongat(d) + 1, d); }, -1},
+      {"its end marks gone", [](uchar* d) { d[510] = d[511] = 0; }, -1},
+      {"a count beyond its entries",
+       [&](uchar* d) { ctoxwordC(static_cast<unsigned short>(ix->epb() + 1), d + 4); }, -1},
+      {"one entry fewer", [](uchar* d) { ctoxwordC(9, d + 4); }, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    uchar* d = nullptr;
+    short n = -1;
+    ASSERT_TRUE(ix->read(tr.get(), ix->root(), d, &n));
+    ASSERT_EQ(n, 10);
+    uchar kept[512];
+    std::memcpy(kept, d, sizeof kept);
+    c.change(d);
+    gman->writeblk(d);
+    uchar* again = nullptr;
+    short m = -1;
+    const bool ok = ix->read(tr.get(), ix->root(), again, &m);
+    EXPECT_EQ(ok, c.count >= 0);
+    if (ok) {
+      EXPECT_EQ(again, d);
+      EXPECT_EQ(m, c.count);
+    }
+    std::memcpy(d, kept, sizeof kept);
+  }
+}
+
 TEST_F(IndexFile, EmptyingFreesEveryBlock) {
   seqindex();
   for (int32_t k = 1; k <= 500; ++k) ASSERT_EQ(insert(k), 0);
