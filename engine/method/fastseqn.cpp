@@ -31,9 +31,12 @@
 fastseqnindex* gFastseqnindex = nullptr;
 
 namespace {
+// Never destroyed: a form may end after the program's static objects have
+// begun to go (a method run from an exit handler, a run stopped by a fatal
+// error), and must still leave the registry.
 liveregistry& forms() {
-  static liveregistry r;
-  return r;
+  static liveregistry* r = new liveregistry;
+  return *r;
 }
 identcounter& formidents() {
   static identcounter c;
