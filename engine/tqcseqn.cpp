@@ -35,6 +35,7 @@
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/keptline.h"
 #include "engine/method/seqlog.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcnums.h"
@@ -876,13 +877,17 @@ void tqcSeqn::clearreturn() {
         if (onstack) onstack->pendingError = 0;
         dm.currloc = loc;
       }
-      int16_t code;
+      int16_t code = kSeqnGoOn;
       if (shared) {
-        calclocscope scope(&loc);
         // The handler straight from the table while there is one, as the
-        // line's own exec would find it.
+        // line's own exec would find it, unless the line runs from what it
+        // keeps.
         const sqchandler* table = sqcExecarr;
-        code = table ? table[sqcslot(shared->getsqc())](*shared, loc, onstack) : shared->exec(loc, onstack);
+        const sqchandler handler = table ? table[sqcslot(shared->getsqc())] : nullptr;
+        if (!handler || !runkeptline(handler, *shared, loc, known)) {
+          calclocscope scope(&loc);
+          code = handler ? handler(*shared, loc, onstack) : shared->exec(loc, onstack);
+        }
       } else {
         sqctype line(hptr{lines.han, curpos});
         code = line.exec(loc, onstack);

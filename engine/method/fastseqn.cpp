@@ -22,6 +22,7 @@
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/keptline.h"
 #include "engine/method/sqcflow.h"
 #include "engine/seqnafter.h"
 #include "engine/stacks.h"
@@ -477,12 +478,12 @@ struct formhold {
       dm.currloc = loc;
       if (stack) stack->pendingError = 0;
     }
-    int16_t code;
-    {
+    int16_t code = kSeqnGoOn;
+    currentPosition = nextPosition;
+    lineNumber++;
+    nextPosition = positions[lineNumber];
+    if (!runkeptline(handler, line, loc, scope)) {
       calclocscope at(&loc);
-      currentPosition = nextPosition;
-      lineNumber++;
-      nextPosition = positions[lineNumber];
       code = handler(line, loc, stack);
     }
     const int16_t r = scope.endline() && code == kSeqnGoOn ? run->afterquietline(stack)
