@@ -79,11 +79,12 @@ inline void poplevel(tqcSeqn* s) {
 
 // Runs the line from what it keeps when handler is the one it would run
 // and the line's case is one worked here; true when done (the line ran
-// nothing and kept the scope), false with nothing done.
+// nothing and kept the scope), false with nothing done. scope is the run
+// loop's, which the handlers would take from the run as its lines' scope.
 [[gnu::always_inline]] inline bool runkeptline(sqchandler handler, sqctype2& line, const locptype& loc,
                                                placescope& scope) {
   tqcSeqn* s = loc.seqn;
-  if (!s) return false;
+  if (!s || s->lineplaces != &scope || !scope.online) return false;
   if (handler == sqcCalc) return calckept(line, s, scope);
   if (handler == sqcEndfor) return endforkept(s, scope);
   return false;
