@@ -894,7 +894,7 @@ void tqcSeqn::clearreturn() {
       }
       if (code == kErrCmdUnavailable) nameunavailable(shared ? shared->getsqc() : sqctype(hptr{lines.han, curpos}).getsqc());
       r = known.endline() && code == kSeqnGoOn ? afterquietline(onstack)
-                                               : afterline(onstack, code, taskcount, seq, startrec, &dm);
+                                               : afterlinein(onstack, code, taskcount, seq, startrec, &dm);
       if (r >= 0) break;
     }
   }
@@ -921,6 +921,11 @@ namespace {
 
 [[gnu::hot]] int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec,
                            const threadDMvars* dm) {
+  return afterlinein(onstack, code, taskcount, seq, startrec, dm);
+}
+
+inline int16_t tqcSeqn::afterlinein(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq,
+                                    const seqnrec* startrec, const threadDMvars* dm) {
   if (runstack && (runstack->top() != this || sequence != seq)) return afterlinemoved(this, code, seq);
   if (cancelled) return kSeqnGoOn;
   if (code == kSeqnMemCancel) {

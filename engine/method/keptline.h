@@ -66,26 +66,38 @@ inline void poplevel(tqcSeqn* s) {
 }
 
 // A calculation line of a compiled pair of numbers whose places its last
-// run found in this period of scope, outside a reversible block: worked and
-// stored where the values lie, as sqcCalc does.
+// run found in this period of scope, run by s outside a reversible block:
+// worked and stored where the values lie, as sqcCalc does. The period is
+// asked first: a line that goes on from no turn before fails there.
 [[gnu::always_inline]] inline bool calckept(sqctype2& line, const tqcSeqn* s, placescope& scope) {
   const calcplaces* places = line.cplaces;
-  if (s->inrev || line.getsqc() != kCmdCalculate || !places || !line.cfdset || places->gen != scope.gen ||
-      !places->pair || !scope.dm->currtrans || !keptpairstore(*places, line.cxn))
+  if (!places || places->gen != scope.gen || !places->pair || s->inrev || line.getsqc() != kCmdCalculate ||
+      !line.cfdset || !scope.dm->currtrans || !keptpairstore(*places, line.cxn))
     return false;
   scope.kept = true;
   return true;
 }
 
+// The run of loc when the loop's scope is the one it lends its lines (the
+// scope the handlers would take), still on line; else null.
+[[gnu::always_inline]] inline tqcSeqn* keptrun(const locptype& loc, const placescope& scope) {
+  tqcSeqn* s = loc.seqn;
+  return s && s->lineplaces == &scope && scope.online ? s : nullptr;
+}
+
 // Runs the line from what it keeps when handler is the one it would run
 // and the line's case is one worked here; true when done (the line ran
 // nothing and kept the scope), false with nothing done. scope is the run
-// loop's, which the handlers would take from the run as its lines' scope.
+// loop's.
 [[gnu::always_inline]] inline bool runkeptline(sqchandler handler, sqctype2& line, const locptype& loc,
                                                placescope& scope) {
-  tqcSeqn* s = loc.seqn;
-  if (!s || s->lineplaces != &scope || !scope.online) return false;
-  if (handler == sqcCalc) return calckept(line, s, scope);
-  if (handler == sqcEndfor) return endforkept(s, scope);
+  if (handler == sqcCalc) {
+    const tqcSeqn* s = line.cplaces && line.cplaces->gen == scope.gen ? keptrun(loc, scope) : nullptr;
+    return s && calckept(line, s, scope);
+  }
+  if (handler == sqcEndfor) {
+    tqcSeqn* s = keptrun(loc, scope);
+    return s && endforkept(s, scope);
+  }
   return false;
 }
