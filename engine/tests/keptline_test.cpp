@@ -154,3 +154,28 @@ TEST_F(LoopKeptLines, AnErrorOnALaterTurnNamesTheSameCodeAndLine) {
   }
   lib.setcalcerrors(false);
 }
+
+// A class replaced between two runs of the same method number: the run
+// takes the lines of the class as it is now (here none), never those of the
+// form made of the class it replaced.
+TEST_F(LoopKeptLines, AClassReplacedBetweenTwoRunsRunsItsOwnLines) {
+  int32_t codes[2] = {-1, -1};
+  for (bool fast : {false, true}) {
+    ASSERT_EQ(instfmt::newclass(&lib, kClass, kClassTypeCode, str255("flow", kCsetNative)), 0);
+    for (const char* v : kNumberVars) addclassvar(v, kNumber, 0);
+    addclassvar("s", kCharacter, 0);
+    ASSERT_EQ(storetext(1, "for i from 1 to 10 step 1\nset n to n+i\nend for"), "");
+    resetvars();
+    ASSERT_EQ(run(1, fast), 0);
+    EXPECT_EQ(num("n"), 55);
+    // The same number, a class of its own with the same variables and no
+    // method 1.
+    ASSERT_EQ(instfmt::newclass(&lib, kClass, kClassTypeCode, str255("again", kCsetNative)), 0);
+    for (const char* v : kNumberVars) addclassvar(v, kNumber, 0);
+    addclassvar("s", kCharacter, 0);
+    resetvars();
+    codes[fast] = run(1, fast);
+    EXPECT_EQ(num("n"), 0) << (fast ? "fast" : "stored");
+  }
+  EXPECT_EQ(codes[1], codes[0]);
+}
