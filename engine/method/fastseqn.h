@@ -20,6 +20,7 @@
 inline constexpr int16_t kErrDamagedLines = 8262;
 
 class tqcSeqn;
+struct placescope;
 class tqcSstack;
 class tqappfile;
 class set255;
@@ -127,6 +128,12 @@ class tqFastseqn {
  private:
   // Decodes the lines of rec.
   void build();
+  // Whole turns of the innermost For loop of run from what its lines keep,
+  // once its End For (line endfor) went round so (see fastseqn.cpp); -1 to
+  // go on in the run loop, else the run loop's result.
+  int16_t keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stack, placescope& scope, bool turnshared,
+                    short endfor);
+
   int32_t mIdent = 0;
   // Counts the forms put into the index. A method that had no form when the
   // count was n has none while the count stays n: a form is only ever taken

@@ -4,7 +4,9 @@
 // through the same lines, and an error met on a later turn, each give what
 // the lines give when every turn finds its variables afresh.
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/tests/flowfixture.h"
@@ -132,15 +134,20 @@ TEST_F(LoopKeptLines, EachLevelOfARecursionThroughTheSameLoopKeepsItsOwn) {
 }
 
 // A division by zero met on the third turn of lines that went on from the
-// turn before stops the method with the code and at the line that a line
-// finding its variables afresh gives.
+// turn before (the values numbers, not integers, so that every line goes
+// on), after the line before it in the same turn went on too, stops the
+// method with the code and at the line that a line finding its variables
+// afresh gives.
 TEST_F(LoopKeptLines, AnErrorOnALaterTurnNamesTheSameCodeAndLine) {
   lib.setcalcerrors(true);
   // The division is line 5 of both methods.
-  ASSERT_EQ(storetext(1, "set a to 100\nset b to 3\nfor i from 1 to 5 step 1\nset b to b-1\nset c to a/b\nend for"), "");
-  ASSERT_EQ(storetext(2, "set a to 100\nset b to 0\nset c to 100\nset i to 3\nset c to a/b"), "");
+  ASSERT_EQ(storetext(1, "set a to 0.5+99.5\nset fl to 1.5\nfor i from 1 to 5 step 1\nset fl to fl-0.5\nset c to a/fl\n"
+                         "end for"),
+            "");
+  ASSERT_EQ(storetext(2, "set a to 100\nset fl to 0\nset c to 200\nset i to 3\nset c to a/fl"), "");
   for (bool fast : {false, true}) {
     const outcome want = runform(2, fast);
+    setnum("fl", 0);
     const outcome got = runform(1, fast);
     ASSERT_NE(want.code, 0);
     EXPECT_EQ(got.code, want.code) << (fast ? "fast" : "stored");
@@ -149,7 +156,7 @@ TEST_F(LoopKeptLines, AnErrorOnALaterTurnNamesTheSameCodeAndLine) {
     // The turns before the error stored their values; the division leaves
     // its variable as a division by zero leaves it.
     EXPECT_EQ(num("i"), 3);
-    EXPECT_EQ(got.b, 0);
+    EXPECT_EQ(num("fl"), 0);
     EXPECT_EQ(got.c, want.c);
   }
   lib.setcalcerrors(false);
@@ -178,4 +185,24 @@ TEST_F(LoopKeptLines, AClassReplacedBetweenTwoRunsRunsItsOwnLines) {
     EXPECT_EQ(num("n"), 0) << (fast ? "fast" : "stored");
   }
   EXPECT_EQ(codes[1], codes[0]);
+}
+
+// A loop whose turns run from what they keep still stops when its stack is
+// cancelled from another thread: the cancel is asked after every line, as
+// after any line that ran nothing.
+TEST_F(LoopKeptLines, ALoopOfKeptTurnsStopsWhenItsStackIsCancelled) {
+  constexpr double kTurns = 2000000000;  // about half a minute when not stopped
+  ASSERT_EQ(storetext(1, "set n to 0.5\nfor i from 1 to 2000000000 step 1\nset n to n+0.5\nend for"), "");
+  for (bool fast : {false, true}) {
+    resetvars();
+    std::thread canceller([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      mainStack->cancelAsync = 1;
+    });
+    run(1, fast);
+    canceller.join();
+    mainStack->cancelAsync = 0;
+    EXPECT_LT(num("i"), kTurns) << (fast ? "fast" : "stored");
+    EXPECT_LT(num("n"), kTurns) << (fast ? "fast" : "stored");
+  }
 }
