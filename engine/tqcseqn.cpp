@@ -868,6 +868,7 @@ void tqcSeqn::clearreturn() {
         break;
       }
       nextpos += len;
+      const short ran = lineno;
       ++lineno;
       // Only the first line, the one that returns, takes over the emptying.
       if (retpending && (lineno != 2 || !shared)) clearreturn();
@@ -878,16 +879,22 @@ void tqcSeqn::clearreturn() {
         dm.currloc = loc;
       }
       int16_t code = kSeqnGoOn;
+      bool wentround = false;
       if (shared) {
         // The handler straight from the table while there is one, as the
         // line's own exec would find it, unless the line runs from what it
         // keeps.
         const sqchandler* table = sqcExecarr;
         const sqchandler handler = table ? table[sqcslot(shared->getsqc())] : nullptr;
-        if (!handler || !runkeptline(handler, *shared, loc, known)) {
+        const bool kept = handler && runkeptline(handler, *shared, loc, known);
+        if (!kept) {
           calclocscope scope(&loc);
           code = handler ? handler(*shared, loc, onstack) : shared->exec(loc, onstack);
         }
+        // An End For of the decoded lines that went round from what it kept
+        // to a line of them at the same place.
+        wentround = kept && handler == sqcEndfor && lineno >= 1 && lineno < form->getcount() &&
+                    table[sqcslot(form->line(lineno)->getsqc())] == sqcCalc && form->position(lineno) == nextpos;
       } else {
         sqctype line(hptr{lines.han, curpos});
         code = line.exec(loc, onstack);
@@ -896,6 +903,12 @@ void tqcSeqn::clearreturn() {
       r = known.endline() && code == kSeqnGoOn ? afterquietline(onstack)
                                                : afterlinein(onstack, code, taskcount, seq, startrec, &dm);
       if (r >= 0) break;
+      // Whole turns of its loop from here while its lines run so, unless
+      // each line is logged or the first one still empties the return.
+      if (wentround && !retpending && !(seqlog && seqlogwanted(false))) [[unlikely]] {
+        r = form->keptturns(loc, this, onstack, known, turnshared, ran);
+        if (r >= 0) break;
+      }
     }
   }
   // A run that gave way before its first line empties it as it began.
