@@ -18,9 +18,11 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -49,6 +51,8 @@ constexpr int32_t kEvPress = 110;
 // Asked before the field is scrolled into view; sent before and after its
 // list changes.
 constexpr unsigned kMsgScrollIntoView = 1052, kMsgListChanging = 1060, kMsgListChanged = 1061;
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
 // A drop list in a tool group: its frame's border without and with the
 // focus.
 constexpr int16_t kToolBorder = 11, kToolBorderFocused = 12;
@@ -532,6 +536,16 @@ uint32_t tqfDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
         if (WNDisValid(smPopup->hwnd())) WNDinvalidateRect(smPopup->hwnd(), nullptr);
       }
       return 1;
+    case kMsgToolTip:
+      // In a toolbar the tip shows under the tool the mouse is over.
+      if (wParam == kTipFill && lParam != 0 && intoolbar()) {
+        auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+        const qpoint asked{tip->v, tip->h};
+        tqfld::WndProc(h, msg, wParam, lParam, extra);
+        if (tip->filled) tqfToolGroup::placefieldtip(this, h, asked, *tip);
+        return 0;
+      }
+      break;
     default:
       break;
   }
@@ -646,6 +660,9 @@ bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
         }
         return true;
       }
+      // In a toolbar the toolbar hears of the move.
+      if (!WNDhasCapture(hwnd, kCaptureMouse) && intoolbar())
+        return tqfToolGroup::passmove(this, hwnd, key, point, mayRunMethods);
       break;
     case kWMlButtonUp:
       if (mTracking && WNDhasCapture(hwnd, kCaptureMouse)) {

@@ -55,6 +55,7 @@
 #include "fields/tqfselarray.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
@@ -4074,7 +4075,7 @@ TEST_F(StandardFields, ADropListInAToolGroupKeepsTheTabShowsItsFocusAndGivesTheK
   g.parentwnd = top->hwnd();
   g.style = kWSvisible | kWSclipChildren;
   g.rect = qrect{0, 0, 60, 300};
-  auto group = std::make_unique<tqwfld>(tqfld::kToolGroupKind);
+  auto group = std::make_unique<tqfToolGroup>(&g);
   ASSERT_TRUE(group->setup(&g));
   FLDcreateStruct c = at(2, qrect{10, 10, 31, 150}, group.get());
   c.border = WNDborderStruct(11);
