@@ -116,6 +116,13 @@ int32_t crbtype::maxreclen(short n) {
   return static_cast<int32_t>(total);
 }
 
+int64_t crbtype::fieldroom(short i) const {
+  if (!mRdef || i < 1 || i > mRdef->fldcnt()) return -1;
+  finfotype info;
+  mRdef->getfinfo(i, info);
+  return fieldslot(info, false);
+}
+
 int32_t crbtype::setisflen(short n) {
   // With a definition only its fields get a slot (the descriptors are made
   // first when the definition has more fields than the row); every field

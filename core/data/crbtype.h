@@ -315,6 +315,10 @@ class crbtype {
   // --- stored record: lengths and layout ---
   int32_t minreclen(short n) const { return n + 2; }
   int32_t maxreclen(short n);
+  // The bytes field i's item may take in the longest record (lead byte and
+  // all); -1 when its type has no bound, or field i lies beyond the
+  // definition.
+  int64_t fieldroom(short i) const;
   // Switches to the fixed layout; gives its record length.
   int32_t setisflen(short n);
   int32_t getreclen() const { return mRecLen; }
