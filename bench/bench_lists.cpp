@@ -133,11 +133,12 @@ BENCHMARK(BM_PairedListAppendPutcval)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_PairedListAppendQuickPut)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- a fetch's list: 100,000 lines of a whole number and a text ---
-// The lines a database module's fetch builds, the way every module builds
-// them: through the list handle, each line inserted at the end with no
-// text, then each cell reached in place for writing and set (a whole
-// number, then a text of 20 characters). The peer appends the same values
-// to the table. Both let the whole build go at the end.
+// The lines a database module's fetch builds, first the way the modules
+// built them before the direct line append: through the list handle, each
+// line inserted at the end with no text, then each cell reached in place
+// for writing and set (a whole number, then a text of 20 characters); then
+// through the direct line append. The peer appends the same values to the
+// table. All let the whole build go at the end.
 
 constexpr int32_t kFetchLines = 100000;
 
@@ -179,6 +180,36 @@ int32_t fetchlist() {
   return lines;
 }
 
+// The same lines through the direct line append the modules' fetches use:
+// each line's cells filled in the buffer, then the line stored once.
+int32_t fetchlistdirect() {
+  short err = 0;
+  qlist q(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
+  finfotype number, text;
+  number.type = kInteger;
+  text.type = kCharacter;
+  text.length = 40;
+  q.addcol(0, number, nullptr);
+  q.addcol(0, text, nullptr);
+  lsttype* l = q.getlist();
+  const std::vector<std::string>& texts = fetchtexts();
+  for (int32_t k = 0; k < kFetchLines; ++k) {
+    if (l->beginappend()) return 0;
+    fldval* cell = l->appendcell(1);
+    if (!cell) return 0;
+    cell->setlong(k);
+    cell = l->appendcell(2);
+    if (!cell) return 0;
+    const std::string& b = texts[static_cast<size_t>(k)];
+    cell->setchar(kCsetNative, reinterpret_cast<const uchar*>(b.data()), static_cast<int32_t>(b.size()), 0);
+    int32_t line = 0;
+    if (l->endappend(line)) return 0;
+  }
+  const int32_t lines = q.linecnt();
+  q = qnil;
+  return lines;
+}
+
 int32_t fetchtable() {
   const std::vector<std::string>& texts = fetchtexts();
   table t;
@@ -198,6 +229,11 @@ void BM_PairedFetchList(benchmark::State& state) {
                        [] { return fetchtable() == kFetchLines; });
 }
 BENCHMARK(BM_PairedFetchList)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_PairedFetchListDirect(benchmark::State& state) {
+  benchpair::alternate(state, 15, [] { return fetchlistdirect() == kFetchLines; },
+                       [] { return fetchtable() == kFetchLines; });
+}
+BENCHMARK(BM_PairedFetchListDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- random cells: read and write ---
 

@@ -822,10 +822,10 @@ short lsttype::beginappend() {
   flushbuffer();
   // The buffer takes the record a new variable line starts with (what
   // lstexp writes), as its own copy of a line past the last: the general paths
-  // never write such a copy back, so an operation in between drops it.
+  // never write such a copy back, so an operation in between drops it. Its
+  // cells need no reading: each is what a cell that is not stored reads.
   assert(mLinelen == static_cast<int32_t>(sizeof kEmptyLine));
-  if (!mCrb->setrec(kEmptyLine, mLinelen, 0)) merror();
-  mCrb->recset(1);
+  if (!mCrb->setfreshrec(kEmptyLine, mLinelen)) merror();
   if (holder()->mListRefs) mCrb->setholdslistrefs(1);
   mBufline = mCount + 1;
   mBufcopy = 1;
