@@ -154,15 +154,21 @@ const std::vector<std::string>& fetchtexts() {
   return texts;
 }
 
-int32_t fetchlist() {
+// The fetch's list: a whole number and a text of up to 40 characters.
+lsttype* fetchcolumns() {
   short err = 0;
-  qlist q(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
+  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   finfotype number, text;
   number.type = kInteger;
   text.type = kCharacter;
   text.length = 40;
-  q.addcol(0, number, nullptr);
-  q.addcol(0, text, nullptr);
+  l->addcol(0, number, nullptr);
+  l->addcol(0, text, nullptr);
+  return l;
+}
+
+int32_t fetchlist() {
+  qlist q(fetchcolumns());
   const std::vector<std::string>& texts = fetchtexts();
   for (int32_t k = 0; k < kFetchLines; ++k) {
     const int32_t line = q.insline(0, nullptr, 0);
@@ -183,15 +189,8 @@ int32_t fetchlist() {
 // The same lines through the direct line append the modules' fetches use:
 // each line's cells filled in the buffer, then the line stored once.
 int32_t fetchlistdirect() {
-  short err = 0;
-  qlist q(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
-  finfotype number, text;
-  number.type = kInteger;
-  text.type = kCharacter;
-  text.length = 40;
-  q.addcol(0, number, nullptr);
-  q.addcol(0, text, nullptr);
-  lsttype* l = q.getlist();
+  lsttype* l = fetchcolumns();
+  qlist q(l);
   const std::vector<std::string>& texts = fetchtexts();
   for (int32_t k = 0; k < kFetchLines; ++k) {
     if (l->beginappend()) return 0;
