@@ -382,6 +382,14 @@ class appinst : public superinst {
   virtual bool close(uchar destruct, uchar ask, uchar spare);
   virtual void getFieldName(short field, strxxx& name);
   virtual short findField(const strxxx& name);
+  // Where the methods of the field of user field number field live, as
+  // the window that made the field recorded it (its method number: the
+  // group in bits 0-14, the levels down in bits 16-30), so that a field
+  // keeps its own methods when the window's fields are numbered anew;
+  // false when the instance has no such field of its own (the class row
+  // then tells). setfieldmethods records a new place for it.
+  virtual bool fieldmethods(short field, int32_t& place);
+  virtual void setfieldmethods(short field, int32_t place);
   // The window the instance shows now, whose messages a Do-method line
   // with the window prefix sends (a remote form gives its client form).
   // None here: an instance without a window of its own answers null.

@@ -254,12 +254,12 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
   return in;
 }
 
-tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, tqfld* after, const strxxx& name,
-                          const locptype& loc) {
-  // The field's creation record: its number, its container, and in a
+tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, tqfld* parent, tqfld* after,
+                          const strxxx& name, const locptype& loc) {
+  // The field's creation record: its numbers, its container, and in a
   // subwindow the subwindow's text settings for the fields that take them.
   FMTcreateStruct create;
-  create.fieldnumber = n;
+  create.fieldnumber = ident;
   create.udnumber = n;
   create.parent = parent;
   create.insertafter = after;
@@ -362,7 +362,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     fmt.getfldname(n, name);
     const bool inherited = merged && fmt.udInherited(n) != 0;
     const locptype& at = inherited ? inst->getfldlocp(n) : loc;
-    last = made[n] = make1fld(fmt, n, ownrecord(fmt, n), this, last, name, at);
+    last = made[n] = make1fld(fmt, n, fmt.getfldident(n), ownrecord(fmt, n), this, last, name, at);
     if (inherited) last->setclasslevel(static_cast<int16_t>((fmt.udInherited(n) >> kLevelShift) & kLevelBits));
     // The class editor shows an inherited field as one.
     if (inherited && (state(2) & kState2Design)) last->state(3) |= kState3Inherited;
@@ -496,11 +496,18 @@ int32_t tqfWrfmt::classlastident(appfmt& fmt) {
 
 void tqfWrfmt::startidents(appfmt& fmt) { mLastIdent = std::max(classlastident(fmt), kFirstIdent); }
 
-int32_t tqfWrfmt::fieldident(const tqfld* field, appfmt& fmt) const {
-  if (!tqfld::isValid(field)) return 0;
-  if (const auto at = mAddedIdents.find(field->uniqueid()); at != mAddedIdents.end()) return at->second;
-  const int32_t number = field->fieldnumber();
-  return number >= 1 && number <= fmt.getownfldcnt() ? fmt.getfldident(static_cast<short>(number)) : 0;
+short tqfWrfmt::classrecord(appfmt& fmt, const tqfld* field) {
+  if (!tqfld::isValid(field) || field->classlevel() != 0) return 0;
+  const short count = fmt.getownfldcnt();
+  if (const int32_t ident = field->fieldnumber(); ident != 0) {
+    for (short n = 1; n <= count; ++n)
+      if (fmt.getfldident(n) == ident) return n;
+    return 0;
+  }
+  // Records without idents are known by their place.
+  return field->udnumber() >= 1 && field->udnumber() <= count && fmt.getfldident(field->udnumber()) == 0
+             ? field->udnumber()
+             : short{0};
 }
 
 int32_t tqfWrfmt::nextident() {
@@ -591,9 +598,8 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
     record->setlong(convrec::kObj3DKind, tqfPush::kStyleSystem);
     record->setlong(kColJustification, kCentred);
   }
-  tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, place, newname(*c.get(), number),
-                      loc);
-  mAddedIdents[f->uniqueid()] = nextident();
+  tqfld* f = make1fld(*c.get(), static_cast<short>(number), nextident(), record.get(), owner, place,
+                      newname(*c.get(), number), loc);
   f->udSetData(1);
   return f;
 }
@@ -601,7 +607,7 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
 int32_t tqfWrfmt::freenumber(appfmt& fmt) {
   // The number after every field's, the class's own and those added.
   int32_t number = fmt.getownfldcnt();
-  for (tqfld* f = nullptr; nextall(f);) number = std::max(number, f->fieldnumber());
+  for (tqfld* f = nullptr; nextall(f);) number = std::max<int32_t>(number, f->udnumber());
   return ++number > kMostUdNumber ? 0 : number;
 }
 
@@ -632,9 +638,8 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
   record->setlong(convrec::kObjLink, 0);
   locptype loc;
   getLocp(loc, 1);
-  tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), parent, parent->lastchild(),
+  tqfld* f = make1fld(*c.get(), static_cast<short>(number), nextident(), record.get(), parent, parent->lastchild(),
                       newname(*c.get(), number), loc);
-  mAddedIdents[f->uniqueid()] = nextident();
   f->udSetData(1);
   return f;
 }
@@ -642,8 +647,8 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
 std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
   // The model's record of the class, when it has one, with what the model
   // is now written over it.
-  const int32_t from = model->getWrfmtField() == this ? model->fieldnumber() : 0;
-  crbtype* own = from >= 1 && from <= fmt.getownfldcnt() ? ownrecord(fmt, static_cast<short>(from)) : nullptr;
+  const short from = model->getWrfmtField() == this ? classrecord(fmt, model) : short{0};
+  crbtype* own = from >= 1 ? ownrecord(fmt, from) : nullptr;
   short err = 0;
   std::unique_ptr<crbtype> record(own ? new crbtype(own, err) : new crbtype(convrec::objectdef(), 0, 1, err));
   if (err != 0) return nullptr;
@@ -665,14 +670,12 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record) {
   record->setlong(convrec::kObjLink, 0);
   locptype loc;
   getLocp(loc, 1);
-  tqfld* made = make1fld(*c.get(), static_cast<short>(old->fieldnumber()), record, old->parent(), old->prevsibling(),
+  tqfld* made = make1fld(*c.get(), old->udnumber(), old->fieldnumber(), record, old->parent(), old->prevsibling(),
                          name, loc);
   if (made == nullptr) return false;
-  // A field added while the window is open keeps its ident in its place.
-  if (const auto at = mAddedIdents.find(old->uniqueid()); at != mAddedIdents.end()) {
-    mAddedIdents[made->uniqueid()] = at->second;
-    mAddedIdents.erase(old->uniqueid());
-  }
+  // The old field leaves its number and name to the new one: its going
+  // renumbers no field.
+  old->state(3) &= static_cast<uchar>(~kState3UserDefined);
   delete old;
   made->udSetData(1);
   return true;
@@ -729,10 +732,23 @@ tqfld* tqfWrfmt::findfld(const strxxx& name, superinst* inst) {
   return found;
 }
 
-tqfld* tqfWrfmt::fldfromnum(short n) {
-  for (tqfld* f = nullptr; nextall(f);)
-    if (f->fieldnumber() == n) return f;
-  return nullptr;
+tqfld* tqfWrfmt::fldfromnum(short n) { return n >= 1 ? udFindChild(n) : nullptr; }
+
+tqfld* tqfWrfmt::getfld(int32_t number, superinst* inst) {
+  if (number >= kFirstIdent) return findChild(number, 0, wantedlevel(inst));
+  return number >= 1 ? fldfromnum(static_cast<short>(number)) : nullptr;
+}
+
+bool tqfWrfmt::fieldmethods(tqfWrfmt* window, short field, int32_t& place) {
+  tqfld* const f = tqfld::isValid(window) && field >= 1 ? window->fldfromnum(field) : nullptr;
+  if (f == nullptr) return false;
+  place = f->getmethodnumber();
+  return true;
+}
+
+void tqfWrfmt::setfieldmethods(tqfWrfmt* window, short field, int32_t place) {
+  if (tqfld* const f = tqfld::isValid(window) && field >= 1 ? window->fldfromnum(field) : nullptr)
+    f->setmethodnumber(place);
 }
 
 void tqfWrfmt::setdata(uchar redraw) {
@@ -766,7 +782,7 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   // first, unless only the built-in attributes are asked for.
   if (attribute > kLastCommonAttribute && !vp.builtinonly())
     if (appinst* const inst = getwinst(); appinst::isvalid(inst))
-      if (inst->customattrib(item, static_cast<short>(field->fieldnumber()), nullptr, attribute, op, extra, vp,
+      if (inst->customattrib(item, field->udnumber(), nullptr, attribute, op, extra, vp,
                              value))
         return true;
   if (attribute == kAttCanAssign && op == tqfld::kOpGet && extra == 0) {
@@ -890,7 +906,7 @@ namespace {
 // (the first made first when constructing, the last made first when
 // destructing); false once the instance is gone.
 bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
-  const auto n = static_cast<short>(f->fieldnumber());
+  const short n = f->udnumber();
   f->udConstructDestruct(destruct);
   if (!watch.alive()) return false;
   if (destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgDestruct, nullptr, nullptr, 0, nullptr);
@@ -934,9 +950,8 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
       case kStageStart:
         if (field != this) {
           stage = kStageContainer;
-          if (findmethod(own, static_cast<short>(field->fieldnumber()), kEventMethod, code, false, where)) {
-            report(where, kEventMethod, static_cast<short>(field->fieldnumber()), inst, cls, fieldNumber, group,
-                   method, kind);
+          if (findmethod(own, field->udnumber(), kEventMethod, code, false, where)) {
+            report(where, kEventMethod, field->udnumber(), inst, cls, fieldNumber, group, method, kind);
             return true;
           }
           break;
@@ -982,7 +997,7 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         stage = subwindow ? kStageSubwindow : kStageWindow;
         tqfld* container = field->parent();
         if (container && container != this) {
-          const auto n = static_cast<short>(container->fieldnumber());
+          const short n = container->udnumber();
           if (findmethod(own, n, kControlMethod, code, false, where)) {
             report(where, kControlMethod, n, inst, cls, fieldNumber, group, method, kind);
             return true;
@@ -1005,7 +1020,7 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         tqfld* outer = this;
         while (open != nullptr && outer != nullptr && outer->parent() != open) outer = outer->parent();
         if (open == nullptr || outer == nullptr) break;
-        const auto n = static_cast<short>(outer->fieldnumber());
+        const short n = outer->udnumber();
         if (findmethod(open->getwinst(), n, kEventMethod, code, false, where)) {
           report(where, kEventMethod, n, inst, cls, fieldNumber, group, method, kind);
           return true;

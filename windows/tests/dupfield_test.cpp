@@ -35,7 +35,8 @@ TEST_F(DuplicateField, ACopyTakesTheModelsRecordAndANewNumber) {
 
   tqfld* copy = w->duplicateField(model, w, qrect{40, 30, 59, 129});
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->fieldnumber(), kInner + 1) << "after every field's number";
+  EXPECT_EQ(copy->udnumber(), kInner + 1) << "after every field's number";
+  EXPECT_EQ(copy->fieldnumber(), w->lastident()) << "a fresh ident";
   EXPECT_EQ(copy->kind(), model->kind());
   EXPECT_EQ(copy->dragmode(), 4) << "what the model is now";
   fldfnxn copied;
@@ -55,7 +56,8 @@ TEST_F(DuplicateField, ACopyTakesTheModelsRecordAndANewNumber) {
   tqfld* inside = w->duplicateField(model, box, qrect{0, 0, 19, 99});
   ASSERT_NE(inside, nullptr);
   EXPECT_EQ(inside->parent(), box);
-  EXPECT_EQ(inside->fieldnumber(), kInner + 2);
+  EXPECT_EQ(inside->udnumber(), kInner + 2);
+  EXPECT_EQ(inside->fieldnumber(), copy->fieldnumber() + 1);
   EXPECT_EQ(w->duplicateField(nullptr, w, qrect{0, 0, 19, 99}), nullptr);
   classholder c(fmtref{host.get(), win});
   ASSERT_NE(c.get(), nullptr);
