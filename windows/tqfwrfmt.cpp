@@ -934,6 +934,24 @@ bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {
   return watch.alive();
 }
 
+bool tqfWrfmt::deletefld(tqfld* field) {
+  if (!tqfld::isValid(field) || field == this || field->getWrfmtField() != this ||
+      !(field->state(3) & kState3UserDefined))
+    return false;
+  // The field and the fields inside it hear their destruct messages first,
+  // through the instance that runs their methods.
+  const int32_t unique = field->uniqueid();
+  if (appinst* const inst = getwinst(); appinst::isvalid(inst)) {
+    instDestroyNotify watch(inst);
+    sendconstruct(inst, watch, field, 1);
+  }
+  // A destruct method may have removed it already.
+  if (!tqfld::isValid(field) || field->uniqueid() != unique) return true;
+  delete field;
+  updatescrollrange();
+  return true;
+}
+
 bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,
                                short& group, short& method, short& kind, short& stage) {
   fieldNumber = 0;

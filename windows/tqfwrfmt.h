@@ -152,6 +152,12 @@ class tqfWrfmt : public tqwfld {
   // destructing; a subwindow's content goes through its own instance. The
   // walk stops when inst goes (false then).
   bool constructfields(appinst* inst, uchar destruct);
+  // Removes field (a field of this window's class, not one of a
+  // subwindow inside) while the window is open: it and the fields inside
+  // it hear their destruct messages, then it goes, taking its name with
+  // it (the fields numbered after it move one number down). The class is
+  // not changed. False, nothing done, for any other field.
+  bool deletefld(tqfld* field);
 
   // A fresh ident for an object made while the window is open: one above
   // the last handed out. The count starts, when the fields are made, at

@@ -139,11 +139,22 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
     result.setitemref(parent ? make(loc, window, container, added, parent, 0) : nullptr, parent ? 1 : 0);
     return true;
   }
+  // Removing names a field directly in the group's container by its item.
+  if (c == 0 && valid && b == kOpRemove) {
+    fldval v;
+    auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiWndopenobj*>(v.getliveitem()) : nullptr;
+    tqfld* const f = at && at->getsvar() == window ? at->getfld() : nullptr;
+    const bool inside = f != nullptr && f->parent() == (container ? container : window);
+    result.setlong(inside && window->deletefld(f) ? 1 : 0);
+    return true;
+  }
   if (c != 0 || !valid || (b != kOpGroup && !member)) {
     // The add methods take 1 to 9 parameters, so that a line calling one
     // builds and gets its refusal when it runs.
     constexpr short kAddParmCounts = 2305;
-    owner.group1(kWndopenobjItem, kAddParmCounts, member ? 1 : 0, 0, a, b, c, vp, result);
+    constexpr short kDescRemove = 2027;
+    owner.group1(kWndopenobjItem, kAddParmCounts, member || b == kOpRemove ? 1 : 0, b == kOpRemove ? kDescRemove : 0,
+                 a, b, c, vp, result);
     return true;
   }
   // The group item of the request's chain, else a new one.
