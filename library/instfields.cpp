@@ -191,10 +191,11 @@ bool appinst::nextinherited(short field, superinst*& level, short& group) {
   return false;
 }
 
-bool instvisitmethods(appinst* inst, short field, short attnum, const instmethodvisit& visit) {
-  superinst* level = nullptr;
-  short group = 0;
-  inst->getsfldno(field, level, group, 0);
+namespace {
+
+// Visits the levels from level and group on.
+bool visitfrom(appinst* inst, superinst* level, short group, short field, short attnum,
+               const instmethodvisit& visit) {
   // Levels with an external object would hand messages to their component;
   // components are not built, so every level is searched.
   while (level != nullptr) {
@@ -206,6 +207,23 @@ bool instvisitmethods(appinst* inst, short field, short attnum, const instmethod
     if (!inst->nextinherited(field, level, group)) break;
   }
   return false;
+}
+
+}  // namespace
+
+bool instvisitmethods(appinst* inst, short field, short attnum, const instmethodvisit& visit) {
+  superinst* level = nullptr;
+  short group = 0;
+  inst->getsfldno(field, level, group, 0);
+  return visitfrom(inst, level, group, field, attnum, visit);
+}
+
+bool instvisitmethodsat(appinst* inst, int32_t place, short field, short attnum, const instmethodvisit& visit) {
+  constexpr int32_t kLevelShift = 16, kPlaceBits = 0x7FFF;
+  const auto group = static_cast<short>(place & kPlaceBits);
+  if (group == 0) return false;
+  return visitfrom(inst, inst->getsuperinst(static_cast<short>((place >> kLevelShift) & kPlaceBits)), group, field,
+                   attnum, visit);
 }
 
 bool appinst::hascustom(short field, short attnum, uchar nonEmpty) {

@@ -37,6 +37,7 @@
 #include "fields/tqfextcomp.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
+#include "fields/tqftoolgroup.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -63,7 +64,7 @@ enum : short {
   kStageStart = 0,
   kStageWindow = 1,      // next: the window's control method
   kStageTask = 2,        // next: the task's control method
-  kStageSubwindow = 3,   // next: a subwindow class's control method, the last
+  kStageSubwindow = 3,   // next: the format's own control method (a subwindow's, a tool group's), the last
   kStageOuter = 4,       // next: the event method of the subwindow field in the window
   kStageContainer = 5,   // next: the container's control method
 };
@@ -136,6 +137,19 @@ bool windoweventstocontrol(tqappfile* library) {
   if (!tqappfile::isvalid(library)) return false;
   fldval on;
   return library->getmisc(kMiscWindowEventsToControl, on) == 0 && on.getlong() != 0;
+}
+
+// The task's control method for an event of own's window: the method the
+// task commands chose stands in place of the one the task's class marks
+// (the built-in task has no class, so none).
+bool taskhandler(appinst* own, int32_t code, seqpt& where) {
+  appinst* const task = own->gettaskinst();
+  if (task == nullptr || task == own) return false;
+  bool takes = false;
+  if (!taskopens().controlmethod(task, code, where, takes))
+    takes = findmethod(task, 0, tqfWrfmt::kControlMethod, code, true, where);
+  if (takes && where.level == nullptr) where.level = task;
+  return takes;
 }
 
 void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst, fmtref& cls, short& fieldOut,
@@ -934,6 +948,95 @@ bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {
   return watch.alive();
 }
 
+namespace {
+
+// The fields of a tool group that hand their events to the group's control
+// method: a drop list, a combo box and the toolbar's two font boxes.
+constexpr int32_t kToolControlKinds[] = {1041, 1042, 1084, 1085};
+
+}  // namespace
+
+bool tqfWrfmt::toolgroupEventHandler(tqfToolGroup* w, int32_t code, tqfld* field, superinst*& inst, fmtref& cls,
+                                     short& fieldNumber, short& group, short& method, short& kind, short& stage) {
+  fieldNumber = 0;
+  if (stage >= kLastStage) return false;
+  appinst* const own = w != nullptr ? w->instance() : nullptr;
+  if (!appinst::isvalid(own) || field == nullptr) {
+    stage = kLastStage;
+    return false;
+  }
+  // While a tool's event runs the group stands for that tool: its method
+  // list and ident.
+  const short tool = w->currentTool();
+  seqpt where;
+  for (;;) {
+    switch (stage) {
+      case kStageStart:
+        if (field == w) {
+          if (w->currentMethod() == 0) {
+            stage = kLastStage;
+            return false;
+          }
+          stage = kStageSubwindow;
+          if (own->getEventMethodAt(w->currentMethod(), tool, kEventMethod, where, nullptr)) {
+            report(where, kEventMethod, tool, inst, cls, fieldNumber, group, method, kind);
+            return true;
+          }
+          break;
+        }
+        stage = kStageContainer;
+        if (own->getEventMethodAt(field->getmethodnumber(), field->udnumber(), kEventMethod, where, nullptr)) {
+          report(where, kEventMethod, field->udnumber(), inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
+        break;
+      case kStageContainer: {
+        stage = kStageWindow;
+        tqfld* const container = field->parent();
+        if (container != nullptr && container != w) {
+          const short n = container->udnumber();
+          if (own->getEventMethodAt(container->getmethodnumber(), n, kControlMethod, where, nullptr)) {
+            report(where, kControlMethod, n, inst, cls, fieldNumber, group, method, kind);
+            return true;
+          }
+          break;
+        }
+        if (std::find(std::begin(kToolControlKinds), std::end(kToolControlKinds), field->kind()) ==
+            std::end(kToolControlKinds))
+          break;
+        stage = kLastStage;
+        if (!findmethod(own, 0, kControlMethod, code, false, where)) return false;
+        report(where, kControlMethod, tool, inst, cls, fieldNumber, group, method, kind);
+        return true;
+      }
+      case kStageWindow: {
+        // The control method of the open window the group's toolbar is in.
+        stage = kStageTask;
+        auto* open = dynamic_cast<tqfWndopen*>(w->getWndopenField(0));
+        if (open != nullptr && findmethod(open->getwinst(), 0, kControlMethod, code, true, where)) {
+          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
+        break;
+      }
+      case kStageTask:
+        stage = kLastStage;
+        if (!taskhandler(own, code, where)) return false;
+        report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+        return true;
+      case kStageSubwindow:
+        // The group's own control method, for the events its lines name.
+        stage = kLastStage;
+        if (!findmethod(own, 0, kControlMethod, code, true, where)) return false;
+        report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+        return true;
+      default:
+        stage = kLastStage;
+        return false;
+    }
+  }
+}
+
 bool tqfWrfmt::deletefld(tqfld* field) {
   if (!tqfld::isValid(field) || field == this || field->getWrfmtField() != this ||
       !(field->state(3) & kState3UserDefined))
@@ -1057,22 +1160,11 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         }
         break;
       }
-      case kStageTask: {
+      case kStageTask:
         stage = kLastStage;
-        appinst* task = own->gettaskinst();
-        if (task == nullptr || task == own) return false;
-        // A method the task commands chose stands in place of the one the
-        // task's class marks (the built-in task has no class, so none).
-        bool takes = false;
-        if (!taskopens().controlmethod(task, code, where, takes))
-          takes = findmethod(task, 0, kControlMethod, code, true, where);
-        if (takes) {
-          if (where.level == nullptr) where.level = task;
-          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
-          return true;
-        }
-        return false;
-      }
+        if (!taskhandler(own, code, where)) return false;
+        report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+        return true;
       default:
         stage = kLastStage;
         return false;
@@ -1090,6 +1182,14 @@ tqfWrfmt* formatof(tqfld* field) {
   if (field == nullptr) return nullptr;
   if (dynamic_cast<tqfWrfmt*>(field) != nullptr && field->parent() != nullptr) field = field->parent();
   return dynamic_cast<tqfWrfmt*>(field->getWrfmtField());
+}
+
+// The toolbar's group of tools field is or is a field of (a window field
+// of its own kind, not a window format), found by its kind; null when
+// none.
+tqfToolGroup* toolgroupof(tqfld* field) {
+  tqwfld* const top = tqfld::isValid(field) ? field->getWrfmtField() : nullptr;
+  return top != nullptr && top->kind() == tqfToolGroup::kKind ? dynamic_cast<tqfToolGroup*>(top) : nullptr;
 }
 
 // The events of fields of window formats, and their default actions, for
@@ -1119,9 +1219,27 @@ class fieldedwcanswers : public instedwcservice {
     FLDevalMouseOver(loc, what, nofield, field, result, nullptr, 1);
   }
   bool fieldvalid(tqfld* field, int32_t ident) override {
-    return tqfld::isValid(field) && field->uniqueid() == ident && formatof(field) != nullptr;
+    return tqfld::isValid(field) && field->uniqueid() == ident &&
+           (formatof(field) != nullptr || toolgroupof(field) != nullptr);
   }
   bool fieldhandler(tqfld* field, int32_t code, edwchandler& out, short& message, short& state) override {
+    superinst* level = nullptr;
+    fmtref cls;
+    short number = 0, group = 0, method = 0, kind = 0;
+    const auto handled = [&](bool found) {
+      if (!found) return false;
+      out.level = level;
+      out.cls = cls;
+      out.field = number;
+      out.group = group;
+      out.method = method;
+      message = kind;
+      return true;
+    };
+    // A tool group and its fields go by the group's walk.
+    if (tqfToolGroup* const tools = toolgroupof(field))
+      return handled(tqfWrfmt::toolgroupEventHandler(tools, code, field, level, cls, number, group, method, kind,
+                                                     state));
     // A window format's own event (a subwindow's too) starts at itself:
     // its class's event method comes first.
     auto* w = dynamic_cast<tqfWrfmt*>(field);
@@ -1130,17 +1248,7 @@ class fieldedwcanswers : public instedwcservice {
       state = tqcEdwc::kLastLevel;
       return false;
     }
-    superinst* level = nullptr;
-    fmtref cls;
-    short number = 0, group = 0, method = 0, kind = 0;
-    if (!w->getEventHandler(code, field, level, cls, number, group, method, kind, state)) return false;
-    out.level = level;
-    out.cls = cls;
-    out.field = number;
-    out.group = group;
-    out.method = method;
-    message = kind;
-    return true;
+    return handled(w->getEventHandler(code, field, level, cls, number, group, method, kind, state));
   }
   tqitemref* fieldnotation(tqfld* field, const locptype& loc) override {
     tqfWrfmt* w = formatof(field);

@@ -28,6 +28,7 @@ class appinst;
 class crbtype;
 class lsttype;
 class superinst;
+class tqfToolGroup;
 class tqitemref;
 class valpasstype;
 struct locptype;
@@ -145,6 +146,17 @@ class tqfWrfmt : public tqwfld {
   // window and the task take only the events their event lines name.
   bool getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,
                        short& group, short& method, short& kind, short& stage);
+  // The same walk for an event of a toolbar's group of tools w (field: w
+  // or a field of it), whose methods its instance runs. For w itself:
+  // nothing unless a tool's event runs (w has the tool's method list
+  // then), else its event method as a field, told the tool's ident, then
+  // its own control method for the events its lines name. For a field
+  // of w: its event method, then its container's control method, or for
+  // a drop list, combo box or font box directly in w the group's control
+  // method (told the tool's ident) and nothing after; then the control
+  // methods of the open window the group is in and of the task.
+  static bool toolgroupEventHandler(tqfToolGroup* w, int32_t code, tqfld* field, superinst*& inst, fmtref& cls,
+                                    short& fieldNumber, short& group, short& method, short& kind, short& stage);
 
   // Sends the fields below this one their construct messages (destruct
   // clear) or their destruct messages through inst, each container's
