@@ -152,6 +152,18 @@ bool taskhandler(appinst* own, int32_t code, seqpt& where) {
   return takes;
 }
 
+// Stages 1 and 2 of the walk from stage on: the control method of the open
+// window whose instance is window, for the events its lines name, then
+// the task's. False (stage at the end) when neither takes the event.
+bool windowortask(appinst* window, appinst* own, int32_t code, short& stage, seqpt& where) {
+  if (stage == kStageWindow) {
+    stage = kStageTask;
+    if (findmethod(window, 0, tqfWrfmt::kControlMethod, code, true, where)) return true;
+  }
+  stage = tqfWrfmt::kLastStage;
+  return taskhandler(own, code, where);
+}
+
 void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst, fmtref& cls, short& fieldOut,
             short& group, short& method, short& kindOut) {
   inst = where.level;
@@ -1009,21 +1021,14 @@ bool tqfWrfmt::toolgroupEventHandler(tqfToolGroup* w, int32_t code, tqfld* field
         report(where, kControlMethod, tool, inst, cls, fieldNumber, group, method, kind);
         return true;
       }
-      case kStageWindow: {
-        // The control method of the open window the group's toolbar is in.
-        stage = kStageTask;
+      case kStageWindow:
+      case kStageTask: {
+        // The open window the group's toolbar is in.
         auto* open = dynamic_cast<tqfWndopen*>(w->getWndopenField(0));
-        if (open != nullptr && findmethod(open->getwinst(), 0, kControlMethod, code, true, where)) {
-          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
-          return true;
-        }
-        break;
-      }
-      case kStageTask:
-        stage = kLastStage;
-        if (!taskhandler(own, code, where)) return false;
+        if (!windowortask(open != nullptr ? open->getwinst() : nullptr, own, code, stage, where)) return false;
         report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
         return true;
+      }
       case kStageSubwindow:
         // The group's own control method, for the events its lines name.
         stage = kLastStage;
@@ -1148,23 +1153,16 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         }
         break;
       }
-      case kStageWindow: {
-        stage = kStageTask;
+      case kStageWindow:
+      case kStageTask: {
         // The open window's control method (for a subwindow itself, the one
         // of the window it sits in).
         tqfWndopen* open = subwindow ? subwindow->openwindow() : nullptr;
         appinst* window = subwindow ? (open != nullptr ? open->getwinst() : nullptr) : own;
-        if (findmethod(window, 0, kControlMethod, code, true, where)) {
-          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
-          return true;
-        }
-        break;
-      }
-      case kStageTask:
-        stage = kLastStage;
-        if (!taskhandler(own, code, where)) return false;
+        if (!windowortask(window, own, code, stage, where)) return false;
         report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
         return true;
+      }
       default:
         stage = kLastStage;
         return false;

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,28 @@ TEST_F(WindowBars, AToolsEventOnItsGroupRunsTheGroupsMethods) {
   EXPECT_EQ(number, 4) << "told the tool's ident";
   EXPECT_EQ(kind, tqfWrfmt::kEventMethod);
   EXPECT_EQ(cls.cls, tools);
+  // A drop list directly in the group hands its events to the group's
+  // control method, told the tool's ident, and nothing after; a field of
+  // another kind goes on to the window's and the task's, which have none.
+  for (const int32_t fieldkind : {1041, 1030}) {
+    SCOPED_TRACE(fieldkind);
+    FLDcreateStruct c;
+    c.kind = fieldkind;
+    c.parent = group;
+    c.insertafter = group->lastchild();
+    std::unique_ptr<tqfld> inside(new tqfld(&c));
+    stage = 0;
+    const bool found =
+        tqfWrfmt::toolgroupEventHandler(group, 5, inside.get(), level, cls, number, list, line, kind, stage);
+    EXPECT_EQ(found, fieldkind == 1041);
+    if (found) {
+      EXPECT_EQ(kind, tqfWrfmt::kControlMethod);
+      EXPECT_EQ(number, 4);
+      EXPECT_EQ(stage, tqfWrfmt::kLastStage);
+      EXPECT_FALSE(
+          tqfWrfmt::toolgroupEventHandler(group, 5, inside.get(), level, cls, number, list, line, kind, stage));
+    }
+  }
   group->setcurrent(0, 0);
   run("close window w1");
 }
