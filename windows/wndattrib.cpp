@@ -240,8 +240,8 @@ class savedrecords : public FLDrecordStore {
     if (n < 1 || n > tqfWrfmt::kMostUdNumber) return nullptr;
     lsttype* list = mCopy.getfldcrb(static_cast<short>(n), 1);
     if (list == nullptr) return nullptr;
-    const short from =
-        static_cast<size_t>(n) <= mOrder.size() ? tqfWrfmt::classrecord(mOriginal, mOrder[static_cast<size_t>(n - 1)]) : 0;
+    const tqfld* field = static_cast<size_t>(n) <= mOrder.size() ? mOrder[static_cast<size_t>(n - 1)] : nullptr;
+    const short from = field != nullptr ? tqfWrfmt::classrecord(mOriginal, field) : short{0};
     crbtype* model = from >= 1 ? wrrec::recordof(mOriginal, from, 0) : nullptr;
     short err = 0;
     auto* row = model ? new crbtype(model, err) : new crbtype(convrec::objectdef(), 0, 1, err);
