@@ -12,7 +12,7 @@
 
 int32_t tqfld::udSaveChild(tqfld* child, int32_t container, FLDrecordStore& store) {
   if (!isValid(child)) return 0;
-  const int32_t number = (state(2) & kState2Design) ? child->fieldnumber() : store.fieldcount() + 1;
+  const int32_t number = (state(2) & kState2Design) ? child->udnumber() : store.fieldcount() + 1;
   crbtype* record = store.record(number);
   if (record == nullptr) return 0;
   record->setlong(convrec::kObjLink, container);

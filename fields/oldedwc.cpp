@@ -88,7 +88,7 @@ bool wrappedcompletion(const tqcFld& event, int32_t wrapped, tqfld* field, tqfld
         return true;
       }
       if (sameradiogroup(field, given)) return false;
-      code = field->fieldnumber() + (field->isActive() && !field->isReadOnly() ? kCodeClick : kCodeClickInactive);
+      code = field->udnumber() + (field->isActive() && !field->isReadOnly() ? kCodeClick : kCodeClickInactive);
       return true;
     case kEvStandardMenu:
       if (event.value == kNoCompletionCommand) return false;
@@ -96,7 +96,7 @@ bool wrappedcompletion(const tqcFld& event, int32_t wrapped, tqfld* field, tqfld
       return true;
     case kEvMakeCurrent:
     case 120:
-      code = kCodeMakeCurrent + (field ? field->fieldnumber() : 0);
+      code = kCodeMakeCurrent + (field ? field->udnumber() : 0);
       return true;
     case kEvStandardCommand:
       code = event.value + 1;
@@ -111,7 +111,7 @@ bool wrappedcompletion(const tqcFld& event, int32_t wrapped, tqfld* field, tqfld
 
 bool isoldedwc(const tqcFld& event, tqfld* field, int32_t& kind, int32_t& code, int32_t& fieldNumber, qkey& key) {
   key = event.key;
-  fieldNumber = livefield(field) ? field->fieldnumber() : 0;
+  fieldNumber = livefield(field) ? field->udnumber() : 0;
   tqfld* const own = completionfield(event.field ? livefield(event.field) : nullptr);
   const auto* carry = dynamic_cast<const tqcFldCarry*>(&event);
   switch (event.fccode) {
@@ -157,7 +157,9 @@ void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window) {
       event.wrapped = event.fccode;
       event.fccode = kEvAfter;
   }
-  const auto numbered = [window](int32_t n) { return window ? window->findChild(n, 0, tqfld::kAnyLevel) : nullptr; };
+  const auto numbered = [window](int32_t n) {
+    return window && n >= 1 && n <= tqwfld::kMostUdNumber ? window->udFindChild(static_cast<int16_t>(n)) : nullptr;
+  };
   for (const auto& pair : kCodeToWrapped)
     if (pair[0] == code) {
       event.wrapped = pair[1];

@@ -63,6 +63,10 @@ tqfld::tqfld(FLDcreateStruct* create)
 tqfld::tqfld(int32_t kind, FLDcreateStruct* create)
     : mKind(kind ? kind : kDefaultKind), mNumber(create ? create->fieldnumber : 0), mUnique(++sUnique) {
   livefields().insert(this);
+  // A field no window class numbers goes by its one number; a window
+  // format gives its fields their user field numbers.
+  constexpr int32_t kMostUserNumber = 16383;
+  if (mNumber >= 1 && mNumber <= kMostUserNumber) mUdNumber = static_cast<int16_t>(mNumber);
   state(2) = kState2Active | kState2EnabledInDesign;
   if (create && (create->flags & 0x01)) state(2) |= kState2Design;
   state(4) = kState4TakesJustification;
@@ -83,6 +87,11 @@ tqfld::~tqfld() {
   if (smLastMouseEnter == this) smLastMouseEnter = nullptr;
   if (smLastContextMenu == this) smLastContextMenu = nullptr;
   FLDtip::forget(this);
+  // A field of a window class takes its name with it from the window that
+  // hosts the class: the fields numbered after it move one number down.
+  // (A host that is going itself has no names left to keep.)
+  if (state(3) & kState3UserDefined)
+    if (auto* host = dynamic_cast<tqwfld*>(getWrfmtField(0, 0))) host->delUdName(this);
   // A drag this field started ends with it.
   if (FLDdragDrop::isValid(smDragDrop) && smDragDrop->sourcefield == this) {
     delete smDragDrop;

@@ -392,7 +392,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       // Renumbering belongs to the design of a window class: a live field
       // keeps its number.
       if (operation == kOpGet) {
-        result.setlong(mNumber);
+        result.setlong(mUdNumber);
         return true;
       }
       return answer(operation == kOpCanAssign && design);

@@ -130,12 +130,12 @@ tqfld* tqwfld::findfieldbyname(const strxxx&) { return nullptr; }
 
 void tqwfld::getUdName(const tqfld* field, str255& name) const {
   name.clear();
-  const int32_t n = field ? field->fieldnumber() : 0;
+  const int32_t n = field ? field->udnumber() : 0;
   if (n >= 1 && n <= static_cast<int32_t>(mUdNames.size())) name = mUdNames[static_cast<size_t>(n - 1)];
 }
 
 bool tqwfld::setUdName(const tqfld* field, const strxxx& name) {
-  const int32_t n = field ? field->fieldnumber() : 0;
+  const int32_t n = field ? field->udnumber() : 0;
   if (n < 1 || n > kMostUdNumber) return false;
   // The list grows to the highest number named.
   if (n > static_cast<int32_t>(mUdNames.size())) mUdNames.resize(static_cast<size_t>(n));
@@ -158,7 +158,7 @@ short tqwfld::findUdName(const strxxx& name) const {
 }
 
 bool tqwfld::insUdName(const tqfld* field, const strxxx& name) {
-  const int32_t n = field ? field->fieldnumber() : 0;
+  const int32_t n = field ? field->udnumber() : 0;
   if (n < 1 || n > kMostUdNumber) return false;
   if (n > static_cast<int32_t>(mUdNames.size())) return setUdName(field, name);
   // The last name cannot move past the highest number.
@@ -169,15 +169,15 @@ bool tqwfld::insUdName(const tqfld* field, const strxxx& name) {
 }
 
 bool tqwfld::delUdName(const tqfld* field) {
-  const int32_t n = field ? field->fieldnumber() : 0;
+  const int32_t n = field ? field->udnumber() : 0;
   if (n < 1 || n > static_cast<int32_t>(mUdNames.size())) return false;
   mUdNames.erase(mUdNames.begin() + (n - 1));
   windowfieldlist().delUdName(this, const_cast<tqfld*>(field));
   if (state(2) & kState2Design) return true;
-  // The fields keep the numbers their names have now: a walk of the whole
-  // tree, each field before its children.
+  // The fields keep the user field numbers their names have now: a walk
+  // of the whole tree, each field before its children.
   for (tqfld* f = firstchild(); f != nullptr;) {
-    if (f->fieldnumber() > n) f->setfieldnumber(f->fieldnumber() - 1);
+    if (f->udnumber() > n) f->setudnumber(static_cast<int16_t>(f->udnumber() - 1));
     if (f->firstchild()) {
       f = f->firstchild();
       continue;
@@ -326,7 +326,13 @@ constexpr short kBobjSuperLevels = 10;
 // the window's instance row names, for each field of a superclass, its
 // level and its record there. Null when none.
 tqfld* levelcontainer(tqwfld& window, int32_t link, int32_t level) {
-  if (level == 0) return window.findChild(link, 0, 0);
+  // The window's fields are numbered by the lines of that row (by their
+  // records in a class without superclasses).
+  const auto line = [&window, level](int32_t n) -> tqfld* {
+    tqfld* f = n >= 1 && n <= tqwfld::kMostUdNumber ? window.udFindChild(static_cast<int16_t>(n)) : nullptr;
+    return f != nullptr && f->classlevel() == level ? f : nullptr;
+  };
+  if (level == 0) return line(link);
   constexpr int32_t kLevelShift = 16;
   locptype at;
   appinst* inst = window.getLocp(at, 0) ? at.getinst() : nullptr;
@@ -336,7 +342,7 @@ tqfld* levelcontainer(tqwfld& window, int32_t link, int32_t level) {
   const int32_t word = link + (level << kLevelShift);
   const short count = merged.getownfldcnt();
   for (short n = 1; n <= count; ++n)
-    if (merged.udInherited(n) == word) return window.findChild(n, 0, static_cast<int16_t>(level));
+    if (merged.udInherited(n) == word) return line(n);
   return nullptr;
 }
 

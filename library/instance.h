@@ -382,6 +382,14 @@ class appinst : public superinst {
   virtual bool close(uchar destruct, uchar ask, uchar spare);
   virtual void getFieldName(short field, strxxx& name);
   virtual short findField(const strxxx& name);
+  // Where the methods of the field of user field number field live, as
+  // the window that made the field recorded it (its method number: the
+  // group in bits 0-14, the levels down in bits 16-30), so that a field
+  // keeps its own methods when the window's fields are numbered anew;
+  // false when the instance has no such field of its own (the class row
+  // then tells). setfieldmethods records a new place for it.
+  virtual bool fieldmethods(short field, int32_t& place);
+  virtual void setfieldmethods(short field, int32_t place);
   // The window the instance shows now, whose messages a Do-method line
   // with the window prefix sends (a remote form gives its client form).
   // None here: an instance without a window of its own answers null.
@@ -453,6 +461,10 @@ class appinst : public superinst {
   // number. With codes (emptied first), the event codes of every such
   // method along the levels are added. False when none has one.
   bool getEventMethod(short field, short attnum, seqpt& where, set255* codes);
+  // The same from a method place (a field's method number: the group in
+  // bits 0-14, the levels down in bits 16-30), looking further up under
+  // field; false for group 0.
+  bool getEventMethodAt(int32_t place, short field, short attnum, seqpt& where, set255* codes);
   // The next event handler of field (0: the instance) for an event, state
   // starting at 0 and ending at 6: the field's own event method (message
   // 300), then for a field the class's handler of field events (message
@@ -495,6 +507,10 @@ class appinst : public superinst {
   // A new instance for list that duplicates a table instance; null for any
   // other (table instances are not built yet: always null).
   static appinst* makefrominst(lsttype* list, appinst* from);
+
+ private:
+  // getEventMethod, from place when given.
+  bool eventmethod(short field, short attnum, seqpt& where, set255* codes, const int32_t* place);
 
  protected:
   // Undoes what the construct run did reversibly: runs the termination

@@ -29,9 +29,17 @@ void seqpt::getfccodeset(set255& codes, uchar clear) const {
 }
 
 bool appinst::getEventMethod(short field, short attnum, seqpt& where, set255* codes) {
+  return eventmethod(field, attnum, where, codes, nullptr);
+}
+
+bool appinst::getEventMethodAt(int32_t place, short field, short attnum, seqpt& where, set255* codes) {
+  return eventmethod(field, attnum, where, codes, &place);
+}
+
+bool appinst::eventmethod(short field, short attnum, seqpt& where, set255* codes, const int32_t* place) {
   if (codes != nullptr) codes->zero(8);  // every word of a set255
   bool found = false;
-  instvisitmethods(this, field, attnum, [&](superinst* level, instfmt& view, short group, short m) {
+  const instmethodvisit visit = [&](superinst* level, instfmt& view, short group, short m) {
     if (view.isseqnempty(group, m, 0)) return false;
     if (!found) {
       where = seqpt{};
@@ -45,7 +53,9 @@ bool appinst::getEventMethod(short field, short attnum, seqpt& where, set255* co
     }
     view.getfccodeset(group, m, *codes, false);
     return false;
-  });
+  };
+  if (place != nullptr) instvisitmethodsat(this, *place, field, attnum, visit);
+  else instvisitmethods(this, field, attnum, visit);
   return found;
 }
 

@@ -117,12 +117,16 @@ void superinst::getsfldno(short field, superinst*& level, short& group, uchar cr
   // of levels down in bits 16 to 30. An instance with a class row of its
   // own keeps it there (and may change it); otherwise the class row of
   // the library gives it.
+  // A field its window made carries its place itself.
   if (static_cast<superinst*>(mTop) != this || !tqappfile::isvalid(mRef.app)) return;
   crbtype* own = instaccess::fmtcrbof(mTop);
-  if (own == nullptr && field > kLastFixedGroup) return;
-  const int32_t place =
-      own != nullptr ? appfmt(mRef, own).udMethod(field) : classlib().methodowner(mRef.app, mRef.cls, field);
-  if (own != nullptr && place == 0) return;  // not a field of the row: 4.
+  int32_t place = 0;
+  const bool recorded = mTop->fieldmethods(field, place);
+  if (!recorded) {
+    if (own == nullptr && field > kLastFixedGroup) return;
+    place = own != nullptr ? appfmt(mRef, own).udMethod(field) : classlib().methodowner(mRef.app, mRef.cls, field);
+    if (own != nullptr && place == 0) return;  // not a field of the row: 4.
+  }
   const short steps = static_cast<short>((place >> 16) & 0x7FFF);
   superinst* at = getsuperinst(steps);
   if (at == nullptr) return;
@@ -134,11 +138,16 @@ void superinst::getsfldno(short field, superinst*& level, short& group, uchar cr
     const short g = newsfldno(field);
     if (g == 0) return;  // no number left: the methods stay where they are
     appfmt(mRef, own).udMethod(field, g);
+    if (recorded) mTop->setfieldmethods(field, g);
     copymethods(mRef, g, at->getfref(), group);
     level = this;
     group = g;
   }
 }
+
+bool appinst::fieldmethods(short, int32_t&) { return false; }
+
+void appinst::setfieldmethods(short, int32_t) {}
 
 short appinst::getfldno(superinst* level, short field) {
   if (field == 0) return 0;
@@ -182,10 +191,11 @@ bool appinst::nextinherited(short field, superinst*& level, short& group) {
   return false;
 }
 
-bool instvisitmethods(appinst* inst, short field, short attnum, const instmethodvisit& visit) {
-  superinst* level = nullptr;
-  short group = 0;
-  inst->getsfldno(field, level, group, 0);
+namespace {
+
+// Visits the levels from level and group on.
+bool visitfrom(appinst* inst, superinst* level, short group, short field, short attnum,
+               const instmethodvisit& visit) {
   // Levels with an external object would hand messages to their component;
   // components are not built, so every level is searched.
   while (level != nullptr) {
@@ -197,6 +207,23 @@ bool instvisitmethods(appinst* inst, short field, short attnum, const instmethod
     if (!inst->nextinherited(field, level, group)) break;
   }
   return false;
+}
+
+}  // namespace
+
+bool instvisitmethods(appinst* inst, short field, short attnum, const instmethodvisit& visit) {
+  superinst* level = nullptr;
+  short group = 0;
+  inst->getsfldno(field, level, group, 0);
+  return visitfrom(inst, level, group, field, attnum, visit);
+}
+
+bool instvisitmethodsat(appinst* inst, int32_t place, short field, short attnum, const instmethodvisit& visit) {
+  constexpr int32_t kLevelShift = 16, kPlaceBits = 0x7FFF;
+  const auto group = static_cast<short>(place & kPlaceBits);
+  if (group == 0) return false;
+  return visitfrom(inst, inst->getsuperinst(static_cast<short>((place >> kLevelShift) & kPlaceBits)), group, field,
+                   attnum, visit);
 }
 
 bool appinst::hascustom(short field, short attnum, uchar nonEmpty) {

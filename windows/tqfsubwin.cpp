@@ -145,8 +145,14 @@ void subwininst::getFieldName(short field, strxxx& name) {
 
 short subwininst::findField(const strxxx& name) {
   tqfld* f = mField ? mField->findfieldbyname(name) : nullptr;
-  return f ? static_cast<short>(f->fieldnumber()) : 0;
+  return f ? f->udnumber() : short{0};
 }
+
+bool subwininst::fieldmethods(short field, int32_t& place) {
+  return tqfWrfmt::fieldmethods(mField, field, place);
+}
+
+void subwininst::setfieldmethods(short field, int32_t place) { tqfWrfmt::setfieldmethods(mField, field, place); }
 
 void subwininst::forceclose(uchar destruct) {
   tqfWndopen* w = mField ? mField->openwindow() : nullptr;
@@ -467,8 +473,15 @@ void tqfSubwindow::dropkept(kept& k, tqfWndopen* window) {
   // which go through its own instance.
   subwininst* shown = mInst;
   mInst = k.inst;
+  // The kept fields take their numbers' names with them as they go: the
+  // shown fields' names are put back after.
   std::vector<tqfld*> own;
-  for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling()) own.push_back(f);
+  std::vector<str255> names;
+  for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling()) {
+    own.push_back(f);
+    names.emplace_back();
+    getUdName(f, names.back());
+  }
   for (tqfld* f : own) f->remove();
   for (tqfld* f : k.fields) f->insert(this, lastchild());
   if (window != nullptr && mInst != nullptr) {
@@ -484,7 +497,10 @@ void tqfSubwindow::dropkept(kept& k, tqfWndopen* window) {
     inst->forceclose(0);
   }
   mInst = shown;
-  for (tqfld* f : own) f->insert(this, lastchild());
+  for (size_t i = 0; i < own.size(); ++i) {
+    own[i]->insert(this, lastchild());
+    setUdName(own[i], names[i]);
+  }
 }
 
 void tqfSubwindow::destructSavedInstances() {

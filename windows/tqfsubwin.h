@@ -38,6 +38,9 @@ class subwininst : public appinst {
   // The names of the subwindow's fields, and finding one by name.
   void getFieldName(short field, strxxx& name) override;
   short findField(const strxxx& name) override;
+  // Its fields' methods live where the subwindow recorded them.
+  bool fieldmethods(short field, int32_t& place) override;
+  void setfieldmethods(short field, int32_t place) override;
   // Closing the instance of a subwindow closes the window that holds it;
   // once its field has let it go (or while that window closes) it closes
   // as any instance.

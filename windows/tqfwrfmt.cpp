@@ -37,6 +37,7 @@
 #include "fields/tqfextcomp.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
+#include "fields/tqftoolgroup.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -64,7 +65,7 @@ enum : short {
   kStageStart = 0,
   kStageWindow = 1,      // next: the window's control method
   kStageTask = 2,        // next: the task's control method
-  kStageSubwindow = 3,   // next: a subwindow class's control method, the last
+  kStageSubwindow = 3,   // next: the format's own control method (a subwindow's, a tool group's), the last
   kStageOuter = 4,       // next: the event method of the subwindow field in the window
   kStageContainer = 5,   // next: the container's control method
 };
@@ -137,6 +138,31 @@ bool windoweventstocontrol(tqappfile* library) {
   if (!tqappfile::isvalid(library)) return false;
   fldval on;
   return library->getmisc(kMiscWindowEventsToControl, on) == 0 && on.getlong() != 0;
+}
+
+// The task's control method for an event of own's window: the method the
+// task commands chose stands in place of the one the task's class marks
+// (the built-in task has no class, so none).
+bool taskhandler(appinst* own, int32_t code, seqpt& where) {
+  appinst* const task = own->gettaskinst();
+  if (task == nullptr || task == own) return false;
+  bool takes = false;
+  if (!taskopens().controlmethod(task, code, where, takes))
+    takes = findmethod(task, 0, tqfWrfmt::kControlMethod, code, true, where);
+  if (takes && where.level == nullptr) where.level = task;
+  return takes;
+}
+
+// Stages 1 and 2 of the walk from stage on: the control method of the open
+// window whose instance is window, for the events its lines name, then
+// the task's. False (stage at the end) when neither takes the event.
+bool windowortask(appinst* window, appinst* own, int32_t code, short& stage, seqpt& where) {
+  if (stage == kStageWindow) {
+    stage = kStageTask;
+    if (findmethod(window, 0, tqfWrfmt::kControlMethod, code, true, where)) return true;
+  }
+  stage = tqfWrfmt::kLastStage;
+  return taskhandler(own, code, where);
 }
 
 void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst, fmtref& cls, short& fieldOut,
@@ -259,12 +285,12 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
   return in;
 }
 
-tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, tqfld* after, const strxxx& name,
-                          const locptype& loc) {
-  // The field's creation record: its number, its container, and in a
+tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, tqfld* parent, tqfld* after,
+                          const strxxx& name, const locptype& loc) {
+  // The field's creation record: its numbers, its container, and in a
   // subwindow the subwindow's text settings for the fields that take them.
   FMTcreateStruct create;
-  create.fieldnumber = n;
+  create.fieldnumber = ident;
   create.udnumber = n;
   create.parent = parent;
   create.insertafter = after;
@@ -367,7 +393,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     fmt.getfldname(n, name);
     const bool inherited = merged && fmt.udInherited(n) != 0;
     const locptype& at = inherited ? inst->getfldlocp(n) : loc;
-    last = made[n] = make1fld(fmt, n, ownrecord(fmt, n), this, last, name, at);
+    last = made[n] = make1fld(fmt, n, fmt.getfldident(n), ownrecord(fmt, n), this, last, name, at);
     if (inherited) last->setclasslevel(static_cast<int16_t>((fmt.udInherited(n) >> kLevelShift) & kLevelBits));
     // The class editor shows an inherited field as one.
     if (inherited && (state(2) & kState2Design)) last->state(3) |= kState3Inherited;
@@ -501,11 +527,18 @@ int32_t tqfWrfmt::classlastident(appfmt& fmt) {
 
 void tqfWrfmt::startidents(appfmt& fmt) { mLastIdent = std::max(classlastident(fmt), kFirstIdent); }
 
-int32_t tqfWrfmt::fieldident(const tqfld* field, appfmt& fmt) const {
-  if (!tqfld::isValid(field)) return 0;
-  if (const auto at = mAddedIdents.find(field->uniqueid()); at != mAddedIdents.end()) return at->second;
-  const int32_t number = field->fieldnumber();
-  return number >= 1 && number <= fmt.getownfldcnt() ? fmt.getfldident(static_cast<short>(number)) : 0;
+short tqfWrfmt::classrecord(appfmt& fmt, const tqfld* field) {
+  if (!tqfld::isValid(field) || field->classlevel() != 0) return 0;
+  const short count = fmt.getownfldcnt();
+  if (const int32_t ident = field->fieldnumber(); ident != 0) {
+    for (short n = 1; n <= count; ++n)
+      if (fmt.getfldident(n) == ident) return n;
+    return 0;
+  }
+  // Records without idents are known by their place.
+  return field->udnumber() >= 1 && field->udnumber() <= count && fmt.getfldident(field->udnumber()) == 0
+             ? field->udnumber()
+             : short{0};
 }
 
 int32_t tqfWrfmt::nextident() {
@@ -596,9 +629,8 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
     record->setlong(convrec::kObj3DKind, tqfPush::kStyleSystem);
     record->setlong(kColJustification, kCentred);
   }
-  tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, place, newname(*c.get(), number),
-                      loc);
-  mAddedIdents[f->uniqueid()] = nextident();
+  tqfld* f = make1fld(*c.get(), static_cast<short>(number), nextident(), record.get(), owner, place,
+                      newname(*c.get(), number), loc);
   f->udSetData(1);
   return f;
 }
@@ -606,7 +638,7 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
 int32_t tqfWrfmt::freenumber(appfmt& fmt) {
   // The number after every field's, the class's own and those added.
   int32_t number = fmt.getownfldcnt();
-  for (tqfld* f = nullptr; nextall(f);) number = std::max(number, f->fieldnumber());
+  for (tqfld* f = nullptr; nextall(f);) number = std::max<int32_t>(number, f->udnumber());
   return ++number > kMostUdNumber ? 0 : number;
 }
 
@@ -637,9 +669,8 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
   record->setlong(convrec::kObjLink, 0);
   locptype loc;
   getLocp(loc, 1);
-  tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), parent, parent->lastchild(),
+  tqfld* f = make1fld(*c.get(), static_cast<short>(number), nextident(), record.get(), parent, parent->lastchild(),
                       newname(*c.get(), number), loc);
-  mAddedIdents[f->uniqueid()] = nextident();
   f->udSetData(1);
   return f;
 }
@@ -647,8 +678,8 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
 std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
   // The model's record of the class, when it has one, with what the model
   // is now written over it.
-  const int32_t from = model->getWrfmtField() == this ? model->fieldnumber() : 0;
-  crbtype* own = from >= 1 && from <= fmt.getownfldcnt() ? ownrecord(fmt, static_cast<short>(from)) : nullptr;
+  const short from = model->getWrfmtField() == this ? classrecord(fmt, model) : short{0};
+  crbtype* own = from >= 1 ? ownrecord(fmt, from) : nullptr;
   short err = 0;
   std::unique_ptr<crbtype> record(own ? new crbtype(own, err) : new crbtype(convrec::objectdef(), 0, 1, err));
   if (err != 0) return nullptr;
@@ -670,14 +701,12 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record) {
   record->setlong(convrec::kObjLink, 0);
   locptype loc;
   getLocp(loc, 1);
-  tqfld* made = make1fld(*c.get(), static_cast<short>(old->fieldnumber()), record, old->parent(), old->prevsibling(),
+  tqfld* made = make1fld(*c.get(), old->udnumber(), old->fieldnumber(), record, old->parent(), old->prevsibling(),
                          name, loc);
   if (made == nullptr) return false;
-  // A field added while the window is open keeps its ident in its place.
-  if (const auto at = mAddedIdents.find(old->uniqueid()); at != mAddedIdents.end()) {
-    mAddedIdents[made->uniqueid()] = at->second;
-    mAddedIdents.erase(old->uniqueid());
-  }
+  // The old field leaves its number and name to the new one: its going
+  // renumbers no field.
+  old->state(3) &= static_cast<uchar>(~kState3UserDefined);
   delete old;
   made->udSetData(1);
   return true;
@@ -734,10 +763,23 @@ tqfld* tqfWrfmt::findfld(const strxxx& name, superinst* inst) {
   return found;
 }
 
-tqfld* tqfWrfmt::fldfromnum(short n) {
-  for (tqfld* f = nullptr; nextall(f);)
-    if (f->fieldnumber() == n) return f;
-  return nullptr;
+tqfld* tqfWrfmt::fldfromnum(short n) { return n >= 1 ? udFindChild(n) : nullptr; }
+
+tqfld* tqfWrfmt::getfld(int32_t number, superinst* inst) {
+  if (number >= kFirstIdent) return findChild(number, 0, wantedlevel(inst));
+  return number >= 1 ? fldfromnum(static_cast<short>(number)) : nullptr;
+}
+
+bool tqfWrfmt::fieldmethods(tqfWrfmt* window, short field, int32_t& place) {
+  tqfld* const f = tqfld::isValid(window) && field >= 1 ? window->fldfromnum(field) : nullptr;
+  if (f == nullptr) return false;
+  place = f->getmethodnumber();
+  return true;
+}
+
+void tqfWrfmt::setfieldmethods(tqfWrfmt* window, short field, int32_t place) {
+  if (tqfld* const f = tqfld::isValid(window) && field >= 1 ? window->fldfromnum(field) : nullptr)
+    f->setmethodnumber(place);
 }
 
 void tqfWrfmt::setdata(uchar redraw) {
@@ -771,7 +813,7 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   // first, unless only the built-in attributes are asked for.
   if (attribute > kLastCommonAttribute && !vp.builtinonly())
     if (appinst* const inst = getwinst(); appinst::isvalid(inst))
-      if (inst->customattrib(item, static_cast<short>(field->fieldnumber()), nullptr, attribute, op, extra, vp,
+      if (inst->customattrib(item, field->udnumber(), nullptr, attribute, op, extra, vp,
                              value))
         return true;
   if (attribute == kAttCanAssign && op == tqfld::kOpGet && extra == 0) {
@@ -895,7 +937,7 @@ namespace {
 // (the first made first when constructing, the last made first when
 // destructing); false once the instance is gone.
 bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
-  const auto n = static_cast<short>(f->fieldnumber());
+  const short n = f->udnumber();
   f->udConstructDestruct(destruct);
   if (!watch.alive()) return false;
   if (destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgDestruct, nullptr, nullptr, 0, nullptr);
@@ -923,6 +965,106 @@ bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {
   return watch.alive();
 }
 
+namespace {
+
+// The fields of a tool group that hand their events to the group's control
+// method: a drop list, a combo box and the toolbar's two font boxes.
+constexpr int32_t kToolControlKinds[] = {1041, 1042, 1084, 1085};
+
+}  // namespace
+
+bool tqfWrfmt::toolgroupEventHandler(tqfToolGroup* w, int32_t code, tqfld* field, superinst*& inst, fmtref& cls,
+                                     short& fieldNumber, short& group, short& method, short& kind, short& stage) {
+  fieldNumber = 0;
+  if (stage >= kLastStage) return false;
+  appinst* const own = w != nullptr ? w->instance() : nullptr;
+  if (!appinst::isvalid(own) || field == nullptr) {
+    stage = kLastStage;
+    return false;
+  }
+  // While a tool's event runs the group stands for that tool: its method
+  // list and ident.
+  const short tool = w->currentTool();
+  seqpt where;
+  for (;;) {
+    switch (stage) {
+      case kStageStart:
+        if (field == w) {
+          if (w->currentMethod() == 0) {
+            stage = kLastStage;
+            return false;
+          }
+          stage = kStageSubwindow;
+          if (own->getEventMethodAt(w->currentMethod(), tool, kEventMethod, where, nullptr)) {
+            report(where, kEventMethod, tool, inst, cls, fieldNumber, group, method, kind);
+            return true;
+          }
+          break;
+        }
+        stage = kStageContainer;
+        if (own->getEventMethodAt(field->getmethodnumber(), field->udnumber(), kEventMethod, where, nullptr)) {
+          report(where, kEventMethod, field->udnumber(), inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
+        break;
+      case kStageContainer: {
+        stage = kStageWindow;
+        tqfld* const container = field->parent();
+        if (container != nullptr && container != w) {
+          const short n = container->udnumber();
+          if (own->getEventMethodAt(container->getmethodnumber(), n, kControlMethod, where, nullptr)) {
+            report(where, kControlMethod, n, inst, cls, fieldNumber, group, method, kind);
+            return true;
+          }
+          break;
+        }
+        if (std::find(std::begin(kToolControlKinds), std::end(kToolControlKinds), field->kind()) ==
+            std::end(kToolControlKinds))
+          break;
+        stage = kLastStage;
+        if (!findmethod(own, 0, kControlMethod, code, false, where)) return false;
+        report(where, kControlMethod, tool, inst, cls, fieldNumber, group, method, kind);
+        return true;
+      }
+      case kStageWindow:
+      case kStageTask: {
+        // The open window the group's toolbar is in.
+        auto* open = dynamic_cast<tqfWndopen*>(w->getWndopenField(0));
+        if (!windowortask(open != nullptr ? open->getwinst() : nullptr, own, code, stage, where)) return false;
+        report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+        return true;
+      }
+      case kStageSubwindow:
+        // The group's own control method, for the events its lines name.
+        stage = kLastStage;
+        if (!findmethod(own, 0, kControlMethod, code, true, where)) return false;
+        report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+        return true;
+      default:
+        stage = kLastStage;
+        return false;
+    }
+  }
+}
+
+bool tqfWrfmt::deletefld(tqfld* field) {
+  if (!tqfld::isValid(field) || field == this || field->getWrfmtField() != this ||
+      !(field->state(3) & kState3UserDefined))
+    return false;
+  // The field and the fields inside it hear their destruct messages first,
+  // through the instance that runs their methods.
+  const int32_t unique = field->uniqueid();
+  if (appinst* const inst = getwinst(); appinst::isvalid(inst)) {
+    instDestroyNotify watch(inst);
+    sendconstruct(inst, watch, field, 1);
+  }
+  // A destruct method may have removed it already.
+  if (!tqfld::isValid(field) || field->uniqueid() != unique) return true;
+  delete field;
+  updatescrollrange();
+  return true;
+}
+
 bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,
                                short& group, short& method, short& kind, short& stage) {
   fieldNumber = 0;
@@ -939,9 +1081,8 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
       case kStageStart:
         if (field != this) {
           stage = kStageContainer;
-          if (findmethod(own, static_cast<short>(field->fieldnumber()), kEventMethod, code, false, where)) {
-            report(where, kEventMethod, static_cast<short>(field->fieldnumber()), inst, cls, fieldNumber, group,
-                   method, kind);
+          if (findmethod(own, field->udnumber(), kEventMethod, code, false, where)) {
+            report(where, kEventMethod, field->udnumber(), inst, cls, fieldNumber, group, method, kind);
             return true;
           }
           break;
@@ -987,7 +1128,7 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         stage = subwindow ? kStageSubwindow : kStageWindow;
         tqfld* container = field->parent();
         if (container && container != this) {
-          const auto n = static_cast<short>(container->fieldnumber());
+          const short n = container->udnumber();
           if (findmethod(own, n, kControlMethod, code, false, where)) {
             report(where, kControlMethod, n, inst, cls, fieldNumber, group, method, kind);
             return true;
@@ -1010,40 +1151,22 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         tqfld* outer = this;
         while (open != nullptr && outer != nullptr && outer->parent() != open) outer = outer->parent();
         if (open == nullptr || outer == nullptr) break;
-        const auto n = static_cast<short>(outer->fieldnumber());
+        const short n = outer->udnumber();
         if (findmethod(open->getwinst(), n, kEventMethod, code, false, where)) {
           report(where, kEventMethod, n, inst, cls, fieldNumber, group, method, kind);
           return true;
         }
         break;
       }
-      case kStageWindow: {
-        stage = kStageTask;
+      case kStageWindow:
+      case kStageTask: {
         // The open window's control method (for a subwindow itself, the one
         // of the window it sits in).
         tqfWndopen* open = subwindow ? subwindow->openwindow() : nullptr;
         appinst* window = subwindow ? (open != nullptr ? open->getwinst() : nullptr) : own;
-        if (findmethod(window, 0, kControlMethod, code, true, where)) {
-          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
-          return true;
-        }
-        break;
-      }
-      case kStageTask: {
-        stage = kLastStage;
-        appinst* task = own->gettaskinst();
-        if (task == nullptr || task == own) return false;
-        // A method the task commands chose stands in place of the one the
-        // task's class marks (the built-in task has no class, so none).
-        bool takes = false;
-        if (!taskopens().controlmethod(task, code, where, takes))
-          takes = findmethod(task, 0, kControlMethod, code, true, where);
-        if (takes) {
-          if (where.level == nullptr) where.level = task;
-          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
-          return true;
-        }
-        return false;
+        if (!windowortask(window, own, code, stage, where)) return false;
+        report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+        return true;
       }
       default:
         stage = kLastStage;
@@ -1062,6 +1185,14 @@ tqfWrfmt* formatof(tqfld* field) {
   if (field == nullptr) return nullptr;
   if (dynamic_cast<tqfWrfmt*>(field) != nullptr && field->parent() != nullptr) field = field->parent();
   return dynamic_cast<tqfWrfmt*>(field->getWrfmtField());
+}
+
+// The toolbar's group of tools field is or is a field of (a window field
+// of its own kind, not a window format), found by its kind; null when
+// none.
+tqfToolGroup* toolgroupof(tqfld* field) {
+  tqwfld* const top = tqfld::isValid(field) ? field->getWrfmtField() : nullptr;
+  return top != nullptr && top->kind() == tqfToolGroup::kKind ? dynamic_cast<tqfToolGroup*>(top) : nullptr;
 }
 
 // The events of fields of window formats, and their default actions, for
@@ -1091,9 +1222,27 @@ class fieldedwcanswers : public instedwcservice {
     FLDevalMouseOver(loc, what, nofield, field, result, nullptr, 1);
   }
   bool fieldvalid(tqfld* field, int32_t ident) override {
-    return tqfld::isValid(field) && field->uniqueid() == ident && formatof(field) != nullptr;
+    return tqfld::isValid(field) && field->uniqueid() == ident &&
+           (formatof(field) != nullptr || toolgroupof(field) != nullptr);
   }
   bool fieldhandler(tqfld* field, int32_t code, edwchandler& out, short& message, short& state) override {
+    superinst* level = nullptr;
+    fmtref cls;
+    short number = 0, group = 0, method = 0, kind = 0;
+    const auto handled = [&](bool found) {
+      if (!found) return false;
+      out.level = level;
+      out.cls = cls;
+      out.field = number;
+      out.group = group;
+      out.method = method;
+      message = kind;
+      return true;
+    };
+    // A tool group and its fields go by the group's walk.
+    if (tqfToolGroup* const tools = toolgroupof(field))
+      return handled(tqfWrfmt::toolgroupEventHandler(tools, code, field, level, cls, number, group, method, kind,
+                                                     state));
     // A window format's own event (a subwindow's too) starts at itself:
     // its class's event method comes first.
     auto* w = dynamic_cast<tqfWrfmt*>(field);
@@ -1102,17 +1251,7 @@ class fieldedwcanswers : public instedwcservice {
       state = tqcEdwc::kLastLevel;
       return false;
     }
-    superinst* level = nullptr;
-    fmtref cls;
-    short number = 0, group = 0, method = 0, kind = 0;
-    if (!w->getEventHandler(code, field, level, cls, number, group, method, kind, state)) return false;
-    out.level = level;
-    out.cls = cls;
-    out.field = number;
-    out.group = group;
-    out.method = method;
-    message = kind;
-    return true;
+    return handled(w->getEventHandler(code, field, level, cls, number, group, method, kind, state));
   }
   tqitemref* fieldnotation(tqfld* field, const locptype& loc) override {
     tqfWrfmt* w = formatof(field);

@@ -28,6 +28,7 @@ class appinst;
 class crbtype;
 class lsttype;
 class superinst;
+class tqfToolGroup;
 class tqitemref;
 class valpasstype;
 struct locptype;
@@ -83,8 +84,19 @@ class tqfWrfmt : public tqwfld {
   // fields of a window-format field inside it (a subwindow) are that
   // field's, not the window's.
   bool nextall(tqfld*& f);
-  // The field of user field number n; null when none.
+  // The field of user field number n; null when none. The fields of a
+  // subwindow inside are the subwindow's.
   tqfld* fldfromnum(short n);
+  // The field of number: a number from 1000 on is a field's ident (its
+  // record's, or the fresh one of a field made while the window is open),
+  // found among the fields of the class level inst runs at (see
+  // wantedlevel); a smaller one is a user field number. Null when none.
+  tqfld* getfld(int32_t number, superinst* inst);
+  // Where the methods of window's field of user field number field live
+  // (its method number), for the instance that runs them; false when the
+  // window has no such field. setfieldmethods moves them.
+  static bool fieldmethods(tqfWrfmt* window, short field, int32_t& place);
+  static void setfieldmethods(tqfWrfmt* window, short field, int32_t place);
   // The field whose name in the class is name (case ignored), in the
   // order of nextall; among fields of several class levels the one of the
   // level wanted wins (see preferlevel). Null when none.
@@ -134,6 +146,17 @@ class tqfWrfmt : public tqwfld {
   // window and the task take only the events their event lines name.
   bool getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,
                        short& group, short& method, short& kind, short& stage);
+  // The same walk for an event of a toolbar's group of tools w (field: w
+  // or a field of it), whose methods its instance runs. For w itself:
+  // nothing unless a tool's event runs (w has the tool's method list
+  // then), else its event method as a field, told the tool's ident, then
+  // its own control method for the events its lines name. For a field
+  // of w: its event method, then its container's control method, or for
+  // a drop list, combo box or font box directly in w the group's control
+  // method (told the tool's ident) and nothing after; then the control
+  // methods of the open window the group is in and of the task.
+  static bool toolgroupEventHandler(tqfToolGroup* w, int32_t code, tqfld* field, superinst*& inst, fmtref& cls,
+                                    short& fieldNumber, short& group, short& method, short& kind, short& stage);
 
   // Sends the fields below this one their construct messages (destruct
   // clear) or their destruct messages through inst, each container's
@@ -141,6 +164,12 @@ class tqfWrfmt : public tqwfld {
   // destructing; a subwindow's content goes through its own instance. The
   // walk stops when inst goes (false then).
   bool constructfields(appinst* inst, uchar destruct);
+  // Removes field (a field of this window's class, not one of a
+  // subwindow inside) while the window is open: it and the fields inside
+  // it hear their destruct messages, then it goes, taking its name with
+  // it (the fields numbered after it move one number down). The class is
+  // not changed. False, nothing done, for any other field.
+  bool deletefld(tqfld* field);
 
   // A fresh ident for an object made while the window is open: one above
   // the last handed out. The count starts, when the fields are made, at
@@ -152,10 +181,11 @@ class tqfWrfmt : public tqwfld {
   // the largest ident its records hold (a class made without the count
   // has some).
   static int32_t classlastident(appfmt& fmt);
-  // The ident field has in the class fmt shows: its record's, or for a
-  // field added while the window is open the fresh one it took then; 0
-  // for any other.
-  int32_t fieldident(const tqfld* field, appfmt& fmt) const;
+  // The record of fmt (the class the window shows) field was made from:
+  // the one of its ident, or in a class whose records carry none the one
+  // of its user field number; 0 for a field of no record of fmt (one
+  // added while the window is open, one of a superclass).
+  static short classrecord(appfmt& fmt, const tqfld* field);
 
   // A press on the field's own window (active, not read-only, not in
   // design) takes the mouse; the release while it has it is the field's
@@ -202,14 +232,14 @@ class tqfWrfmt : public tqwfld {
   void setfref(const fmtref& cls) { mRef = cls; }
 
  private:
-  // Makes the field of number n from record (null: a plain field) under
-  // parent after the sibling after, named name.
   // The number and the default name of a field added while the window is
   // open (0: none left).
   int32_t freenumber(appfmt& fmt);
   static str255 newname(appfmt& fmt, int32_t number);
-  tqfld* make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, tqfld* after, const strxxx& name,
-                  const locptype& loc);
+  // Makes the field of user field number n and ident from record (null:
+  // a plain field) under parent after the sibling after, named name.
+  tqfld* make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, tqfld* parent, tqfld* after,
+                  const strxxx& name, const locptype& loc);
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
@@ -228,7 +258,4 @@ class tqfWrfmt : public tqwfld {
 
   fmtref mRef;
   int32_t mLastIdent = kFirstIdent;
-  // The idents of the fields added while the window is open, by their
-  // unique ids.
-  std::map<int32_t, int32_t> mAddedIdents;
 };

@@ -2,6 +2,7 @@
 
 #include "windows/tqiwndopenobj.h"
 
+#include <climits>
 #include <vector>
 
 #include "core/iface/appsvc.h"
@@ -49,9 +50,6 @@ bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqu
 
 // The values of an add: the field type, top, left, height and width.
 constexpr short kAddValues = 5;
-
-// Numbers from this one on are idents; smaller ones are field numbers.
-constexpr int32_t kFirstIdent = 1000;
 
 // The member of the group after at (null: the first), in the order the
 // window walks its fields: a field of the class directly inside the
@@ -141,11 +139,22 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
     result.setitemref(parent ? make(loc, window, container, added, parent, 0) : nullptr, parent ? 1 : 0);
     return true;
   }
+  // Removing names a field directly in the group's container by its item.
+  if (c == 0 && valid && b == kOpRemove) {
+    fldval v;
+    auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiWndopenobj*>(v.getliveitem()) : nullptr;
+    tqfld* const f = at && at->getsvar() == window ? at->getfld() : nullptr;
+    const bool inside = f != nullptr && f->parent() == (container ? container : window);
+    result.setlong(inside && window->deletefld(f) ? 1 : 0);
+    return true;
+  }
   if (c != 0 || !valid || (b != kOpGroup && !member)) {
     // The add methods take 1 to 9 parameters, so that a line calling one
     // builds and gets its refusal when it runs.
     constexpr short kAddParmCounts = 2305;
-    owner.group1(kWndopenobjItem, kAddParmCounts, member ? 1 : 0, 0, a, b, c, vp, result);
+    constexpr short kDescRemove = 2027;
+    owner.group1(kWndopenobjItem, kAddParmCounts, member || b == kOpRemove ? 1 : 0, b == kOpRemove ? kDescRemove : 0,
+                 a, b, c, vp, result);
     return true;
   }
   // The group item of the request's chain, else a new one.
@@ -172,17 +181,13 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
       if (found == nullptr || tqfWrfmt::preferlevel(f->classlevel(), found->classlevel(), wanted)) found = f;
     }
   } else if (b == kOpFindNumber) {
-    // An ident names the field of the class's record of that ident; a
-    // smaller number the field of that number. Either must lie directly in
-    // the group's container.
+    // An ident names the field of that ident at the class level asking; a
+    // smaller number the field of that user field number. Either must lie
+    // directly in the group's container.
     fldval v;
-    int32_t n = 0;
-    if (owner.getparmval(1, vp, v) && !v.isnull()) n = static_cast<int32_t>(v.getlong());
-    if (n >= kFirstIdent) {
-      classholder cls(window->getfref());
-      n = cls.get() ? cls->findfld(n) : 0;
-    }
-    tqfld* const f = n >= 1 && n <= tqwfld::kMostUdNumber ? window->fldfromnum(static_cast<short>(n)) : nullptr;
+    int64_t n = 0;
+    if (owner.getparmval(1, vp, v) && !v.isnull()) n = v.getlong();
+    tqfld* const f = n >= 1 && n <= INT32_MAX ? window->getfld(static_cast<int32_t>(n), loc.inst) : nullptr;
     if (f && f->parent() == (container ? container : window) && (f->state(3) & tqfld::kState3UserDefined)) found = f;
   } else if (b == kOpFirst) {
     found = nextmember(window, container, nullptr);

@@ -834,6 +834,10 @@ wndinst::~wndinst() {
   }
 }
 
+bool wndinst::fieldmethods(short field, int32_t& place) { return tqfWrfmt::fieldmethods(mWindow, field, place); }
+
+void wndinst::setfieldmethods(short field, int32_t place) { tqfWrfmt::setfieldmethods(mWindow, field, place); }
+
 void wndinst::destruct(uchar) {
   const uchar ran = (getflags() & kDestructed) ? 0 : 1;
   instDestroyNotify watch(this);

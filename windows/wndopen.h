@@ -466,6 +466,9 @@ class wndinst : public appinst {
   // then on; can-assign), outside design mode.
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
   static constexpr short kAttEnterData = 474;
+  // Its fields' methods live where the window recorded them.
+  bool fieldmethods(short field, int32_t& place) override;
+  void setfieldmethods(short field, int32_t place) override;
 
  private:
   tqfWndopen* mWindow;

@@ -1,7 +1,7 @@
 // The user names a window keeps for its fields: a name put in at a field's
 // number moves the later ones up, a name taken out moves them down and,
-// outside design mode, renumbers the fields with them; a name moves to
-// another number.
+// outside design mode, renumbers the fields' user field numbers with them;
+// a name moves to another number.
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ class UserNames : public ::testing::Test {
   }
   std::vector<int32_t> numbers() {
     std::vector<int32_t> out;
-    for (tqfld* f : fields) out.push_back(f->fieldnumber());
+    for (tqfld* f : fields) out.push_back(f->udnumber());
     return out;
   }
   tqwfld window{700};
@@ -94,6 +94,7 @@ TEST_F(UserNames, TakenOutTheLaterOnesMoveDown) {
   EXPECT_TRUE(window.delUdName(fields[1]));
   EXPECT_EQ(names(3), "a,c,d");
   EXPECT_EQ(numbers(), (std::vector<int32_t>{1, 2, 2, 3}));
+  EXPECT_EQ(fields[3]->fieldnumber(), 4) << "a field's own number stays";
   EXPECT_EQ(window.findUdName(str255("d", kCsetNative)), 3);
 
   window.state(2) |= tqfld::kState2Design;

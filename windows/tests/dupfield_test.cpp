@@ -35,7 +35,8 @@ TEST_F(DuplicateField, ACopyTakesTheModelsRecordAndANewNumber) {
 
   tqfld* copy = w->duplicateField(model, w, qrect{40, 30, 59, 129});
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->fieldnumber(), kInner + 1) << "after every field's number";
+  EXPECT_EQ(copy->udnumber(), kInner + 1) << "after every field's number";
+  EXPECT_EQ(copy->fieldnumber(), w->lastident()) << "a fresh ident";
   EXPECT_EQ(copy->kind(), model->kind());
   EXPECT_EQ(copy->dragmode(), 4) << "what the model is now";
   fldfnxn copied;
@@ -55,7 +56,8 @@ TEST_F(DuplicateField, ACopyTakesTheModelsRecordAndANewNumber) {
   tqfld* inside = w->duplicateField(model, box, qrect{0, 0, 19, 99});
   ASSERT_NE(inside, nullptr);
   EXPECT_EQ(inside->parent(), box);
-  EXPECT_EQ(inside->fieldnumber(), kInner + 2);
+  EXPECT_EQ(inside->udnumber(), kInner + 2);
+  EXPECT_EQ(inside->fieldnumber(), copy->fieldnumber() + 1);
   EXPECT_EQ(w->duplicateField(nullptr, w, qrect{0, 0, 19, 99}), nullptr);
   classholder c(fmtref{host.get(), win});
   ASSERT_NE(c.get(), nullptr);
@@ -90,6 +92,71 @@ TEST_F(DuplicateField, SavedFieldsKeepTheirIdentsAndAddedOnesTakeFreshOnes) {
   const int32_t expected[] = {1040, 1000 + kFb, 1000 + kBox, 1000 + kInner, 1041, 1042};
   for (short n = 1; n <= 6; ++n) EXPECT_EQ(saved->getfldident(n), expected[n - 1]) << n;
   EXPECT_EQ(wrprops::getheadlong(*saved, kHeadLastIdent), 1042);
+  run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// A field removed from an open window (the objects group's remove) hears
+// its destruct message and goes with its name: the fields after it move
+// one user field number down, and each keeps its own methods (its event
+// method and its own attributes), name and ident; the class is not
+// changed, and the window saved as class data holds the fields that are
+// left with their own idents, the contained one still inside its
+// container. A field of no place in the group is not removed.
+TEST_F(DuplicateField, ARemovedFieldsNeighboursKeepTheirMethodsNamesAndIdents) {
+  method(win, kFa, "$destruct", "set #S1 to concat(#S1,'x')");
+  method(win, kFa, "$top", "Return 77");
+  method(win, kFb, "$top", "Return 88");
+  method(win, kFa, "$event", "on event 10\nset #S1 to concat(#S1,'A')");
+  method(win, kFb, "$event", "on event 10\nset #S1 to concat(#S1,'B')");
+  method(win, kInner, "$event", "on event 10\nset #S1 to concat(#S1,'I')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  const std::string objs = "$root.$windows.w1.$objs";
+  EXPECT_EQ(run("set n to " + objs + ".$remove(" + objs + ".box.$objs.inner)").n, 0) << "not in this group";
+  EXPECT_EQ(run("set n to " + objs + ".$remove(" + objs + ".fa)").n, 1);
+  EXPECT_EQ(log(), "x");
+  EXPECT_EQ(w->findfieldbyname(str255("fa", kCsetNative)), nullptr);
+
+  const struct {
+    const char* name;
+    short number;
+    int32_t ident;
+    const char* event;
+  } left[] = {{"fb", kFb - 1, 1000 + kFb, "B"}, {"box", kBox - 1, 1000 + kBox, ""},
+              {"inner", kInner - 1, 1000 + kInner, "I"}};
+  for (const auto& l : left) {
+    SCOPED_TRACE(l.name);
+    tqfld* f = w->findfieldbyname(str255(l.name, kCsetNative));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->udnumber(), l.number);
+    EXPECT_EQ(w->fldfromnum(l.number), f);
+    EXPECT_EQ(f->fieldnumber(), l.ident);
+    EXPECT_EQ(w->getfld(l.ident, nullptr), f) << "found by its ident";
+    EXPECT_EQ(doFieldEdwc(kClick, f, nullptr), 1);
+    EXPECT_EQ(log(), l.event);
+  }
+  EXPECT_EQ(run("set n to " + objs + ".fb.$top").n, 88) << "its own method answers its attribute";
+  EXPECT_EQ(run("set s to " + objs + ".$findident(" + std::to_string(1000 + kFb) + ").$name").s, "fb");
+  {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    EXPECT_EQ(c->getownfldcnt(), kInner) << "the class keeps its records";
+  }
+  std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->getownfldcnt(), 3);
+  for (short n = 1; n <= 3; ++n) {
+    str255 name;
+    saved->getfldname(n, name);
+    EXPECT_EQ(name.view(), left[n - 1].name);
+    EXPECT_EQ(saved->getfldident(n), left[n - 1].ident);
+  }
+  EXPECT_EQ(link(kInner), kBox) << "the class itself is as it was";
   run("close window w1");
 }
 

@@ -169,7 +169,7 @@ TEST_F(FieldAttributes, AWindowsFieldsEndAtTheLastOwnFieldNumber) {
     int32_t count = 0, highest = 0;
     for (tqfld* f = nullptr; w->nextall(f);) {
       ++count;
-      highest = std::max(highest, static_cast<int32_t>(f->fieldnumber()));
+      highest = std::max(highest, static_cast<int32_t>(f->udnumber()));
     }
     EXPECT_EQ(count, kLast);
     EXPECT_EQ(highest, kLast);
@@ -349,11 +349,11 @@ TEST_F(FieldAttributes, StatesFollowTheirAssignments) {
       {objs + ".fa.$enabled", "1"},
       {objs + ".ok.$enabled.$assign(kFalse)", "1"},
       {objs + ".ok.$enabled", "0"},
-      {objs + ".fa.$ident", "1"},
-      {objs + ".fb.$ident", "2"},
+      {objs + ".fa.$ident", "1001"},
+      {objs + ".fb.$ident", "1002"},
       {objs + ".fa.$ident.$canassign()", "0"},
       {objs + ".fa.$ident.$assign(7)", "0"},
-      {objs + ".fa.$ident", "1"},
+      {objs + ".fa.$ident", "1001"},
   });
   EXPECT_TRUE(fa->udInvisible());
   EXPECT_TRUE(ok->udReadOnly());

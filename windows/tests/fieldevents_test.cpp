@@ -26,7 +26,7 @@ TEST_F(WindowFields, FieldsAreMadeFromTheRecordsAndShowTheirData) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   std::vector<int32_t> walked;
-  for (tqfld* f = nullptr; w->nextall(f);) walked.push_back(f->fieldnumber());
+  for (tqfld* f = nullptr; w->nextall(f);) walked.push_back(f->udnumber());
   EXPECT_EQ(walked, (std::vector<int32_t>{kFa, kFb, kBox, kInner}));
   ASSERT_NE(w->fldfromnum(kInner), nullptr);
   EXPECT_EQ(w->fldfromnum(kInner)->parent(), w->fldfromnum(kBox));
@@ -279,7 +279,7 @@ TEST_F(WindowFields, TheObjectsGroupHoldsWhatTheWindowShowsOutsideContainers) {
   std::string shown;
   for (tqfld* f = w->firstchild(); f != nullptr; f = f->nextsibling()) {
     str255 name;
-    classholder(fmtref{host.get(), win})->getfldname(static_cast<short>(f->fieldnumber()), name);
+    classholder(fmtref{host.get(), win})->getfldname(f->udnumber(), name);
     shown += std::string(name.view()) + "/";
   }
   EXPECT_EQ(shown, "fa/fb/box/lost/q/");

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "library/wrhead.h"
 #include "menus/menuinst.h"
 #include "menus/toolgroupinst.h"
+#include "fields/tqftoolgroup.h"
 #include "menus/wndbars.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -269,6 +271,67 @@ TEST_F(WindowBars, TheToolbarClassNamesChooseTheGroups) {
   w = open("w2");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(menubar(w)->menus().size(), 2u);
+}
+
+// A tool's event raised on its group (the group standing for the tool, its
+// method list and ident, while the event runs) reaches the group's
+// instance: its event method in that list, told the tool's ident, or when
+// the list has none the class's control method for the events its lines
+// name. A group no tool's event runs on has no handlers.
+TEST_F(WindowBars, AToolsEventOnItsGroupRunsTheGroupsMethods) {
+  method(tools, 0, "$fieldevents", "on event 5\nset #S1 to concat(#S1,'C',$cinst.$name<>'')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  tqfWndToolbar* tbar = toolbar(w);
+  ASSERT_NE(tbar, nullptr);
+  auto* group = dynamic_cast<tqfToolGroup*>(tbar->firstchild());
+  ASSERT_NE(group, nullptr);
+  const struct {
+    int32_t method;
+    int16_t tool;
+    const char* order;
+  } table[] = {{1, 1, "t11"}, {2, 2, "t21"}, {7, 3, "C1"}, {0, 1, ""}};
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.method);
+    const qkey none{};
+    tqcFldTool event(group, &none, t.method, t.tool);
+    EXPECT_EQ(event.execute(), 0);
+    EXPECT_EQ(log(), t.order);
+    EXPECT_EQ(group->currentMethod(), 0) << "the group's own again";
+  }
+  superinst* level = nullptr;
+  fmtref cls;
+  short number = 0, list = 0, line = 0, kind = 0, stage = 0;
+  group->setcurrent(1, 4);
+  ASSERT_TRUE(tqfWrfmt::toolgroupEventHandler(group, 5, group, level, cls, number, list, line, kind, stage));
+  EXPECT_EQ(number, 4) << "told the tool's ident";
+  EXPECT_EQ(kind, tqfWrfmt::kEventMethod);
+  EXPECT_EQ(cls.cls, tools);
+  // A drop list directly in the group hands its events to the group's
+  // control method, told the tool's ident, and nothing after; a field of
+  // another kind goes on to the window's and the task's, which have none.
+  for (const int32_t fieldkind : {1041, 1030}) {
+    SCOPED_TRACE(fieldkind);
+    FLDcreateStruct c;
+    c.kind = fieldkind;
+    c.parent = group;
+    c.insertafter = group->lastchild();
+    std::unique_ptr<tqfld> inside(new tqfld(&c));
+    stage = 0;
+    const bool found =
+        tqfWrfmt::toolgroupEventHandler(group, 5, inside.get(), level, cls, number, list, line, kind, stage);
+    EXPECT_EQ(found, fieldkind == 1041);
+    if (found) {
+      EXPECT_EQ(kind, tqfWrfmt::kControlMethod);
+      EXPECT_EQ(number, 4);
+      EXPECT_EQ(stage, tqfWrfmt::kLastStage);
+      EXPECT_FALSE(
+          tqfWrfmt::toolgroupEventHandler(group, 5, inside.get(), level, cls, number, list, line, kind, stage));
+    }
+  }
+  group->setcurrent(0, 0);
+  run("close window w1");
 }
 
 }  // namespace

@@ -190,8 +190,9 @@ TEST_F(ContainedObjects, AnInheritedPanelHoldsItsSuperclassesObjects) {
   ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
   tqfWndopen* w = open("s1", "Sub");
   ASSERT_NE(w, nullptr);
-  tqfld* panel = w->findChild(kPanel, 0, 1);
-  ASSERT_NE(panel, nullptr) << "the panel of the superclass";
+  tqfld* panel = w->fldfromnum(kPanel);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->classlevel(), 1) << "the panel of the superclass";
   BOBJarray* inside = bobjarray::contained(panel, false);
   ASSERT_NE(inside, nullptr);
   ASSERT_EQ(inside->size(), 1u);

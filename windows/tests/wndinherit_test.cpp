@@ -126,7 +126,7 @@ TEST_F(InheritedWindow, InheritedFieldsShowTheirDataAndRunTheirMethods) {
   tqfWndopen* w = open("s1", "Sub");
   ASSERT_NE(w, nullptr);
   log();
-  EXPECT_DOUBLE_EQ(shown(w, named(w, "fa")->fieldnumber()), 7) << "the superclass's class variable";
+  EXPECT_DOUBLE_EQ(shown(w, named(w, "fa")->udnumber()), 7) << "the superclass's class variable";
   // It runs at its class's level when asked for its level.
   EXPECT_EQ(named(w, "fa")->classlevel(), 1);
   EXPECT_EQ(named(w, "sa")->classlevel(), 0);
