@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class EXTCompItem;
 class EXTCompElement;
@@ -55,6 +56,16 @@ bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const
 // The same for the property of an attribute number: minus the line of the
 // property in the component's list (-10000 - line too).
 bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result);
+
+// The events a component record enables (956), kept in column 2 of its
+// component data row as a list of event ids, a built-in event as minus
+// its constant's value. Read (0) as the names, comma-separated (raw: the
+// one-column list of ids), or assigned (9) from such names (those naming
+// no event are left out), a list, or empty for none. False when the
+// record names no installed component.
+bool designevents(appfmt& fmt, short n, short op, const fldval* given, bool raw, fldval& result);
+std::vector<int32_t> eventsfromtext(const binding& b, const std::string& text);
+std::string eventstext(const binding& b, const std::vector<int32_t>& ids);
 
 // The values a new component object starts with: for a record that names
 // a library and a control and keeps no component data yet, the component

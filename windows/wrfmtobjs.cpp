@@ -1860,18 +1860,30 @@ bool gridcolumnattrib(tqitemref* item, const fmtref& cls, short number, short a,
 
 // The events of a window or remote form record (956): the list of the
 // events its field receives, with their codes, descriptions and
-// parameters (operation 50). Read or assigned as a value it has none
-// here: a remote form's components keep their events themselves.
+// parameters (operation 50). Read or assigned as a value only a remote
+// form's component records have it: the events the object sends its
+// methods, kept with the component's values.
 constexpr short kAttEvents = 956, kOpEventList = 50;
 
-bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                  fldval& result) {
   if (c != 0 || a != kAttEvents) return false;
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
   }
   if (b == kOpGet || b == kOpAssign) {
-    if (item == nullptr) result.setlong(1);
+    if (item == nullptr) {
+      result.setlong(1);
+    } else if (instfmt(cls).gettype() == kFmtRemoteForm) {
+      fldval v;
+      const bool given = assignedvalue(item, b, vp, v);
+      classholder h(cls);
+      if (h.get() != nullptr &&
+          wrcomp::designevents(*h.get(), number, b, given ? &v : nullptr, false, result) && b == kOpAssign &&
+          !store(cls))
+        result.setlong(0);
+    }
     return true;
   }
   if (b != kOpEventList) return false;
@@ -2439,7 +2451,7 @@ class formatrecords : public classobjects {
                         placeattrib(cls, n, a, b, c, result) ||
                         namesattrib(item, cls, n, a, b, c, vp, result) ||
                         gridcolumnattrib(item, cls, n, a, b, c, vp, result) ||
-                        eventsattrib(item, cls, n, a, b, c, result) ||
+                        eventsattrib(item, cls, n, a, b, c, vp, result) ||
                         wholeattrib(item, cls, n, a, b, c, vp, result) ||
                         typeattrib(cls, n, a, b, c, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));

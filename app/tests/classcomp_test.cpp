@@ -14,6 +14,8 @@
 #include "library/convrecords.h"
 #include "fields/stdfields.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "fields/tqfextcomp.h"
 #include "core/data/rdeftype.h"
 #include "engine/notation/valpass.h"
 #include "library/classobjs.h"
@@ -119,6 +121,98 @@ TEST_F(ClassComponents, ItsPropertiesAreReadAndAssignedByName) {
   v.setlong(300);
   EXPECT_EQ(ask(kGauge, static_cast<short>(att - 10000), 9, &v).getlong(), 1);
   EXPECT_EQ(eval(g + ".$gaugemax"), "300");
+}
+
+// The gauge consents to each use of a value its record keeps: the values
+// a gauge refuses are refused at design time too (nothing is kept), its
+// value-reached flag cannot be assigned and reads 0 whatever is kept, and
+// its style offers the styles it takes.
+TEST_F(ClassComponents, TheComponentConsentsToWhatItsRecordKeeps) {
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  const std::string g = "$clib.$classes.Win.$objs.g";
+  const struct {
+    std::string assign;
+    std::string answer, after;
+  } cases[] = {
+      {".$gaugemax.$assign(0)", "0", "100"},  {".$gaugemax.$assign(-5)", "0", "100"},
+      {".$gaugemax.$assign(40)", "1", "40"},  {".$gaugestyle.$assign(3)", "0", "1"},
+      {".$gaugestyle.$assign(2)", "1", "2"},  {".$caption.$assign('any')", "1", "any"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(eval(g + c.assign), c.answer) << c.assign;
+    EXPECT_EQ(eval(g + c.assign.substr(0, c.assign.find(".$assign"))), c.after) << c.assign;
+  }
+
+  int16_t full = 0, style = 0, maximum = 0;
+  {
+    classholder c(fmtref{host.get(), win});
+    wrcomp::binding bound;
+    crbtype* record = wrrec::recordof(*c.get(), kGauge, 1);
+    ASSERT_TRUE(wrcomp::loadExtAttrib(*record, bound));
+    full = bound.element->index()->findAttnum("$full");
+    style = bound.element->index()->findAttnum("$gaugestyle");
+    maximum = bound.element->index()->findAttnum("$gaugemax");
+    fldval on;
+    on.setbool(2, 0);
+    wrcomp::setstored(*record, 5, on);
+  }
+  EXPECT_EQ(ask(kGauge, maximum, 10).getlong(), 1);
+  EXPECT_EQ(ask(kGauge, full, 10).getlong(), 0) << "never assigned";
+  fldval v;
+  v.setbool(1, 0);
+  EXPECT_EQ(ask(kGauge, full, 9, &v).getlong(), 0);
+  EXPECT_EQ(eval(g + ".$full"), "0") << "kept as on, read as the gauge answers";
+
+  fldval styles = ask(kGauge, style, 29);
+  ASSERT_EQ(styles.gettype(), kList);
+  qlist offered(styles.getlist(0, 1, 0));
+  ASSERT_EQ(offered.linecnt(), 2);
+  str255 first;
+  int32_t value = 0;
+  styles.getlist(0, 1, 0)->getline(1, &first, value);
+  EXPECT_EQ(std::string(first.view()), "Bar");
+  EXPECT_EQ(value, 1);
+  bool answered = true;
+  ask(kGauge, maximum, 29, nullptr, &answered);
+  EXPECT_FALSE(answered) << "the gauge offers no values of its maximum";
+}
+
+// A remote form's component record keeps the events its object sends,
+// named: built-in events by their constants, the component's by their
+// names; names of no event are left out, and an empty value keeps none.
+TEST_F(ClassComponents, ARemoteFormsComponentKeepsItsEventsByName) {
+  int32_t form = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Form", kCsetNative), kFmtRemoteForm, form), 0);
+  addfield(1, "g", nullptr, 0, form, kComponentType, 0, 0, [](crbtype* record) {
+    for (const auto& [col, text] : {std::pair{tqfBaseExtcomp::kColLibrary, "SampleGauge"},
+                                    std::pair{tqfBaseExtcomp::kColComponent, "Gauge"}}) {
+      fldval v;
+      v.setchar(str255(text, kCsetNative), 0);
+      record->putfval(col, v);
+    }
+  });
+  const std::string g = "$clib.$classes.Form.$objs.g.$events";
+  EXPECT_EQ(eval(g), "");
+  EXPECT_EQ(eval(g + ".$assign('kEvClick,evFull,NoSuchEvent')"), "1");
+  EXPECT_EQ(eval(g), "kEvClick,evFull");
+  {
+    classholder c(fmtref{host.get(), form});
+    fldval ids;
+    ASSERT_TRUE(wrcomp::designevents(*c.get(), 1, 0, nullptr, true, ids));
+    ASSERT_EQ(ids.gettype(), kList);
+    qlist list(ids.getlist(0, 1, 0));
+    ASSERT_EQ(list.linecnt(), 2);
+    fldval id;
+    list.getcval(1, 1, kInteger, 0, id);
+    EXPECT_EQ(id.getlong(), -5) << "a built-in event: minus its constant's value";
+    list.getcval(2, 1, kInteger, 0, id);
+    EXPECT_EQ(id.getlong(), 1) << "the gauge's own event id";
+  }
+  EXPECT_EQ(eval(g + ".$assign('')"), "1");
+  EXPECT_EQ(eval(g), "");
+  EXPECT_EQ(eval(g + ".$assign('NoSuchEvent')"), "1");
+  EXPECT_EQ(eval(g), "");
 }
 
 // A component is added to the class's objects, or to its background

@@ -164,6 +164,42 @@ intptr_t setproperty(HWNDstruct* window, EXTCompInfo* eci, gauge* g) {
   return 1;
 }
 
+// At design time, with no gauge made, the class object's stored values
+// are kept by the program: the gauge only consents. Its value-reached
+// flag is never assigned and reads 0 (a gauge being designed is never
+// full), and the values a gauge would refuse are refused.
+intptr_t designcanassign(EXTCompInfo* eci) { return calledid(eci) == kPropFull ? 1 : 0; }
+intptr_t designget(EXTCompInfo* eci) { return calledid(eci) == kPropFull ? 1 : 0; }
+
+intptr_t designset(EXTCompInfo* eci) {
+  EXTfldval holder;
+  EXTfldval* v = param(eci, 1, holder);
+  if (!v) return 1;
+  switch (calledid(eci)) {
+    case kPropFull: return 1;
+    case kPropMaximum: return v->getLong() <= 0 ? 1 : 0;
+    case kPropStyle: return v->getLong() != kBar && v->getLong() != kDial ? 1 : 0;
+    default: return 0;
+  }
+}
+
+// The styles a gauge takes, named, each with its value.
+intptr_t valuelist(EXTCompInfo* eci) {
+  if (calledid(eci) != kPropStyle) return 0;
+  auto* styles = new EXTqlist(kListTexts);
+  for (int16_t res = kResFirstConstant; res <= kResLastConstant; ++res) {
+    str255 text;
+    RESloadString(gInstLib, res, text);
+    // The constant's name: its declaration up to the first colon.
+    if (const int16_t colon = text.pos(':'); colon > 0) text.deleet(colon, static_cast<int16_t>(text.len() - colon + 1));
+    styles->insertRow(0, &text, res - kResFirstConstant + kBar);
+  }
+  EXTfldval value;
+  value.setList(styles, 1);
+  ECOaddParam(eci, &value, 0, 0, 0, kParmResult);
+  return 1;
+}
+
 intptr_t callmethod(HWNDstruct* window, EXTCompInfo* eci, gauge* g) {
   EXTfldval holder;
   switch (calledid(eci)) {
@@ -218,6 +254,10 @@ ZEMRA_EXPORT intptr_t SampleGaugeProc(HWNDstruct* window, uint32_t message, uint
       return 1;
     case kCompCanAssign:
       return calledid(eci) != kPropFull ? 1 : 0;
+    case kCompDesignCanAssign: return designcanassign(eci);
+    case kCompDesignSet: return designset(eci);
+    case kCompDesignGet: return designget(eci);
+    case kCompValueList: return valuelist(eci);
     case kCompGetProperty:
     case kCompSetProperty:
     case kCompCallMethod: {
