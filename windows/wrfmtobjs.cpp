@@ -191,8 +191,15 @@ constexpr int32_t kLastBackType = 79;
 constexpr int32_t kComponent = 14;
 constexpr int32_t kBackComponent = 75;
 // The most records either list of a window class holds, and the most a
-// report class holds: a full report class takes no more, with its error.
-constexpr int32_t kMostRecords = 16383;
+// report class holds: a full list takes no more, with its error. A
+// window's field records are numbered 1 to 8191 (the numbers above name
+// its superclass's fields), its background objects 16385 to 24575 (those
+// above, fields made at run time): a record past them could not be
+// named.
+constexpr int32_t kMostRecords = kFirstSuperField - 1;
+constexpr int32_t kMostBackRecords = kFirstRuntimeField - kFirstBackground - 1;
+constexpr int32_t kErrFieldsFull = 4060;
+constexpr int32_t kErrBackFull = 4075;
 constexpr int32_t kMostReportRecords = 3000;
 constexpr int32_t kErrReportFull = 5056;
 // Report classes: sections and ad-hoc lines, lines 0 to 1000, the kinds
@@ -2285,7 +2292,10 @@ class backrecords : public classobjects {
     fldval library, control;
     if (values[0] == kBackComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
     const short count = fmt.getbfldcnt();
-    if (count >= kMostRecords) return 0;
+    if (count >= kMostBackRecords) {
+      setrterror(kErrBackFull);
+      return 0;
+    }
     const int32_t ident = newident(fmt);
     short n = static_cast<short>(count + 1);
     if (position >= 1 && position <= count) {
@@ -2411,7 +2421,10 @@ class formatrecords : public classobjects {
     if (values[0] < 0 || values[0] >= kFirstBackType) return 0;
     fldval library, control;
     if (values[0] == kComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
-    if (fmt.getownfldcnt() >= kMostRecords) return 0;
+    if (fmt.getownfldcnt() >= kMostRecords) {
+      setrterror(kErrFieldsFull);
+      return 0;
+    }
     const int32_t ident = newident(fmt);
     const short n = fmt.insertfld(position);
     if (n == 0) return 0;
