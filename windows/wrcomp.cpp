@@ -5,6 +5,7 @@
 
 #include "windows/wrcomp.h"
 
+#include <memory>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -23,6 +24,7 @@
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "library/tqiappfmtobj.h"
 #include "plugins/compattrib.h"
 #include "plugins/compcall.h"
 #include "plugins/compindex.h"
@@ -175,6 +177,47 @@ bool findcomponent(const std::string& library, const std::string& control, bindi
   return true;
 }
 
+namespace {
+
+// A binding a class object item keeps, with the names it was bound by and
+// the manager that bound it.
+struct keptbinding final : tqiAppfmtobj::kept {
+  binding bound;
+  std::string library, control;
+  const EXTCompManager* manager = nullptr;
+};
+
+bool stillbound(const keptbinding& k, const std::string& library, const std::string& control) {
+  return gEXTCompManager != nullptr && gEXTCompManager == k.manager && gEXTCompManager->isItem(k.bound.item) &&
+         k.library == library && k.control == control &&
+         k.bound.item->findElementList(k.bound.id, 0, 1) == k.bound.element;
+}
+
+}  // namespace
+
+bool loadExtAttrib(crbtype& record, binding& out, tqiAppfmtobj* keeper) {
+  if (keeper == nullptr) return loadExtAttrib(record, out);
+  out = binding{};
+  if (!iscomponent(record)) return false;
+  const std::string library = recordtext(record, kColLibrary), control = recordtext(record, kColControl);
+  auto* k = dynamic_cast<keptbinding*>(keeper->keeps().get());
+  if (k == nullptr || !stillbound(*k, library, control)) {
+    keeper->keeps().reset();
+    if (!loadExtAttrib(record, out)) return false;
+    auto made = std::make_unique<keptbinding>();
+    made->bound = out;
+    made->library = library;
+    made->control = control;
+    made->manager = gEXTCompManager;
+    keeper->keeps() = std::move(made);
+    return true;
+  }
+  if (!k->bound.item->loaded() && !k->bound.item->load()) return false;
+  if (k->bound.element->index() == nullptr) k->bound.item->buildRamIndex(k->bound.element);
+  out = k->bound;
+  return true;
+}
+
 bool loadExtAttrib(crbtype& record, binding& out) {
   if (!findcomponent(record, out)) return false;
   // Loaded once for the design: a library already loaded (by the fields
@@ -257,10 +300,10 @@ struct designmessage {
 // (it may refuse the value) and each read (it may answer in its place);
 // it gives the list of a property's possible values.
 bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum, short op, const fldval* given,
-                   fldval& result) {
+                   fldval& result, tqiAppfmtobj* keeper) {
   crbtype* record = wrrec::heldrecord(fmt, n, 0);
   binding b;
-  if (record == nullptr || !loadExtAttrib(*record, b)) return false;
+  if (record == nullptr || !loadExtAttrib(*record, b, keeper)) return false;
   int32_t line = 0, id = 0;
   if (name != nullptr ? !propertyof(b, *name, line, id) : !propertyofline(b, attnum, line, id)) return false;
   switch (op) {
@@ -312,12 +355,14 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
 
 }  // namespace
 
-bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result) {
-  return designrequest(fmt, n, &name, 0, op, given, result);
+bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result,
+                  tqiAppfmtobj* keeper) {
+  return designrequest(fmt, n, &name, 0, op, given, result, keeper);
 }
 
-bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result) {
-  return designrequest(fmt, n, nullptr, attnum, op, given, result);
+bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result,
+                  tqiAppfmtobj* keeper) {
+  return designrequest(fmt, n, nullptr, attnum, op, given, result, keeper);
 }
 
 namespace {
@@ -428,10 +473,11 @@ std::string eventstext(const binding& b, const std::vector<int32_t>& ids) {
   return text;
 }
 
-bool designevents(appfmt& fmt, short n, short op, const fldval* given, bool raw, fldval& result) {
+bool designevents(appfmt& fmt, short n, short op, const fldval* given, bool raw, fldval& result,
+                  tqiAppfmtobj* keeper) {
   crbtype* record = wrrec::heldrecord(fmt, n, 0);
   binding b;
-  if (record == nullptr || !loadExtAttrib(*record, b)) return false;
+  if (record == nullptr || !loadExtAttrib(*record, b, keeper)) return false;
   if (op == kOpAssign) {
     if (given == nullptr) return false;
     fldval events, value = *given;

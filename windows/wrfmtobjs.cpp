@@ -1887,7 +1887,9 @@ bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
       const bool given = assignedvalue(item, b, vp, v);
       classholder h(cls);
       if (h.get() != nullptr &&
-          wrcomp::designevents(*h.get(), number, b, given ? &v : nullptr, false, result) && b == kOpAssign &&
+          wrcomp::designevents(*h.get(), number, b, given ? &v : nullptr, false, result,
+                               tqiAppfmtobj::of(item, cls)) &&
+          b == kOpAssign &&
           !store(cls))
         result.setlong(0);
     }
@@ -1922,7 +1924,8 @@ bool componentnamedattrib(tqitemref* item, const fmtref& cls, short number, cons
   str255 text;
   named.getchar(text, 0);
   text.convcset(kCsetPlatform);
-  if (!wrcomp::designattrib(*h.get(), number, std::string(text.view()), a, given ? &v : nullptr, result))
+  if (!wrcomp::designattrib(*h.get(), number, std::string(text.view()), a, given ? &v : nullptr, result,
+                            tqiAppfmtobj::of(item, cls)))
     return false;
   if (a == kOpAssign && result.getlong() != 0 && !store(cls)) result.setlong(0);
   return true;
@@ -1936,7 +1939,9 @@ bool componentnumberattrib(tqitemref* item, const fmtref& cls, short number, sho
   fldval v;
   const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
   classholder h(cls);
-  if (h.get() == nullptr || !wrcomp::designattrib(*h.get(), number, a, b, given ? &v : nullptr, result)) return false;
+  if (h.get() == nullptr ||
+      !wrcomp::designattrib(*h.get(), number, a, b, given ? &v : nullptr, result, tqiAppfmtobj::of(item, cls)))
+    return false;
   if (b == kOpAssign && result.getlong() != 0 && !store(cls)) result.setlong(0);
   return true;
 }

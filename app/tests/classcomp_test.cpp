@@ -20,6 +20,7 @@
 #include "engine/notation/valpass.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "plugins/compattrib.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
@@ -176,6 +177,45 @@ TEST_F(ClassComponents, TheComponentConsentsToWhatItsRecordKeeps) {
   bool answered = true;
   ask(kGauge, maximum, 29, nullptr, &answered);
   EXPECT_FALSE(answered) << "the gauge offers no values of its maximum";
+}
+
+// A class object item keeps the binding of its component while it lives
+// and answers from it; the record naming another control, or the
+// components being read again, binds it anew.
+TEST_F(ClassComponents, AnObjectItemKeepsItsBindingUntilItsComponentChanges) {
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  const locptype loc;
+  std::unique_ptr<tqiAppfmtobj> obj(tqiAppfmtobj::make(loc, fmtref{host.get(), win}, kFmtWindow, kGauge, 0, nullptr, 0));
+  ASSERT_NE(obj, nullptr);
+  auto maximum = [&](bool& answered) {
+    valpasstype vp(obj.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval name, result;
+    name.setchar(str255("$gaugemax", kCsetNative), 0);
+    answered = obj->componentatt1(name, 0, 0, vp, result);
+    return result.getlong();
+  };
+  bool answered = false;
+  EXPECT_EQ(maximum(answered), 100);
+  ASSERT_TRUE(answered);
+  const tqiAppfmtobj::kept* bound = obj->keeps().get();
+  ASSERT_NE(bound, nullptr);
+  EXPECT_EQ(maximum(answered), 100);
+  EXPECT_EQ(obj->keeps().get(), bound) << "kept, not bound again";
+
+  ASSERT_EQ(settext(kGauge, 862, "NoSuchControl"), 1);
+  maximum(answered);
+  EXPECT_FALSE(answered) << "the record names another control";
+  EXPECT_EQ(obj->keeps(), nullptr);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  EXPECT_EQ(maximum(answered), 100);
+  EXPECT_TRUE(answered);
+
+  delete gEXTCompManager;
+  gEXTCompManager = new EXTCompManager();
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(maximum(answered), 100) << "bound to the components read again";
+  EXPECT_TRUE(answered);
 }
 
 // A remote form's component record keeps the events its object sends,
