@@ -29,6 +29,7 @@
 #include "plugins/compcall.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
 namespace wrcomp {
@@ -39,6 +40,8 @@ constexpr int32_t kComponentType = 14, kBackComponentType = 75;
 constexpr short kColLibrary = tqfBaseExtcomp::kColLibrary, kColControl = tqfBaseExtcomp::kColComponent;
 // The size of the component object made to learn its first values.
 constexpr int32_t kMadeSize = 10;
+// The data type flag of a property whose value is a font table entry.
+constexpr int32_t kFontProperty = 0x100000;
 constexpr short kOpGet = 0, kOpDescription = 2, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
 
 std::string recordtext(crbtype& record, short column) {
@@ -306,6 +309,11 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
   if (record == nullptr || !loadExtAttrib(*record, b, keeper)) return false;
   int32_t line = 0, id = 0;
   if (name != nullptr ? !propertyof(b, *name, line, id) : !propertyofline(b, attnum, line, id)) return false;
+  // A font property's value is an entry of the class's library's font
+  // table (its report table for a report's objects).
+  const bool font = (b.item->getDataType(line, 0, 0, nullptr, nullptr, b.element->index()->table()) &
+                     kFontProperty) != 0;
+  const bool report = fmt.getfmtty() == kFmtReport;
   switch (op) {
     case kOpGet: {
       fldval v;
@@ -316,6 +324,10 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
       if (asked.back(back)) v = back;
       result = v;
       result.makemine1();
+      if (font && result.gettype() != kCharacter) {
+        const std::string named = wrprops::libraryfont(fmt.getfref().app, report, static_cast<int32_t>(result.getlong()));
+        result.setchar(str255(named.c_str(), kCsetNative), 0);
+      }
       return true;
     }
     case kOpDescription: {
@@ -342,6 +354,10 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
       return true;
     }
     case kOpList: {
+      if (font) {
+        wrprops::libraryfonts(result, fmt.getfref().app, report);
+        return true;
+      }
       designmessage asked(b, *record, kCompValueList, id, nullptr);
       fldval list;
       if (asked.answer == 0 || !asked.back(list)) return false;

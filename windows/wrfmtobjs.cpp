@@ -703,7 +703,7 @@ constexpr short kAttFontNumber = 465, kAttJustify = 468, kAttStyleConst = 460,
 // Operations: the choices, and the font's name.
 constexpr short kOpList = 29, kOpFontName = 690;
 constexpr short kObjJustify = 18, kObjStyleConst = 10, kObjBorderStyle = 42, kObjTabValue = 43;
-constexpr int32_t kLibraryFonts = 16;
+constexpr int32_t kLibraryFonts = wrprops::kLibraryFonts;
 constexpr short kFirstJustify = 170, kLastJustify = 179;
 // The justification older libraries kept reads and is given as left (a
 // report class's records answer it with theirs, wrrecords.cpp).
@@ -719,12 +719,7 @@ constexpr int32_t kTabPane = 23, kCheckBoxList = 22;
 
 bool isbutton(int32_t type) { return type >= 1 && type <= 3; }
 
-// The name of font entry 1 to 16 of the library's window (or report)
-// fonts; empty for none.
-std::string fontof(tqappfile* lib, bool report, int32_t entry) {
-  if (!tqappfile::isvalid(lib) || entry < 1 || entry > kLibraryFonts) return {};
-  return xFONTgetFontName(lib->getfonttab(report).numbers[entry - 1]);
-}
+std::string fontof(tqappfile* lib, bool report, int32_t entry) { return wrprops::libraryfont(lib, report, entry); }
 
 // The entry whose font is named name (case ignored); 0 when none.
 int32_t findfont(tqappfile* lib, bool report, const strxxx& name) {
@@ -757,9 +752,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   if (a == kAttTabValue && (type == kTabPane || type == kCheckBoxList)) return false;
   if (listing) {
     if (a == kAttFontNumber) {
-      std::vector<std::pair<std::string, int32_t>> fonts;
-      for (int32_t entry = 1; entry <= kLibraryFonts; ++entry) fonts.emplace_back(fontof(cls.app, !window, entry), entry);
-      wrprops::namednumbers(result, fonts);
+      wrprops::libraryfonts(result, cls.app, !window);
     } else if (a == kAttJustify) {
       attnums::doPropList(result, kFirstJustify, kLastJustify);
     } else {

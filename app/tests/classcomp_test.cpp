@@ -179,6 +179,52 @@ TEST_F(ClassComponents, TheComponentConsentsToWhatItsRecordKeeps) {
   EXPECT_FALSE(answered) << "the gauge offers no values of its maximum";
 }
 
+// A font property offers the entries of the class's library's font
+// table, as an entry field's font does, and reads as the font of the
+// entry it keeps.
+TEST_F(ClassComponents, AFontPropertyOffersAndNamesTheLibrarysFonts) {
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  int16_t att = 0;
+  {
+    classholder c(fmtref{host.get(), win});
+    wrcomp::binding bound;
+    ASSERT_TRUE(wrcomp::loadExtAttrib(*wrrec::recordof(*c.get(), kGauge, 0), bound));
+    att = bound.element->index()->findAttnum("$captionfont");
+  }
+  constexpr short kFontAttribute = 465, kOpList = 29;
+  fldval offered = ask(kGauge, att, kOpList);
+  fldval fonts = ask(windowstest::kFa, kFontAttribute, kOpList);
+  ASSERT_EQ(offered.gettype(), kList);
+  ASSERT_EQ(fonts.gettype(), kList);
+  qlist got(offered.getlist(0, 1, 0)), want(fonts.getlist(0, 1, 0));
+  ASSERT_GT(want.linecnt(), 1);
+  ASSERT_EQ(got.linecnt(), want.linecnt());
+  for (int32_t line = 1; line <= want.linecnt(); ++line) {
+    for (short col = 1; col <= 2; ++col) {
+      fldval a, b;
+      got.getcval(line, col, kCharacter, 0, a);
+      want.getcval(line, col, kCharacter, 0, b);
+      str255 sa, sb;
+      a.getchar(sa, 0);
+      b.getchar(sb, 0);
+      EXPECT_EQ(std::string(sa.view()), std::string(sb.view())) << line << "," << col;
+    }
+  }
+  // The second entry offered, kept by its number, reads as its font.
+  fldval name, entry;
+  want.getcval(2, 1, kCharacter, 0, name);
+  want.getcval(2, 2, kInteger, 0, entry);
+  const std::string g = "$clib.$classes.Win.$objs.g.$captionfont";
+  EXPECT_EQ(eval(g + ".$assign(" + std::to_string(entry.getlong()) + ")"), "1");
+  str255 font;
+  name.getchar(font, 0);
+  EXPECT_EQ(eval(g), std::string(font.view()));
+  fldval kept;
+  ASSERT_TRUE(this->kept(6, kept));
+  EXPECT_EQ(kept.getlong(), entry.getlong()) << "the record keeps the number";
+}
+
 // A class object item keeps the binding of its component while it lives
 // and answers from it; the record naming another control, or the
 // components being read again, binds it anew.

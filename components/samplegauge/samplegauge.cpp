@@ -23,6 +23,7 @@ enum : int16_t {
   kResCaption = 4003,
   kResStyle = 4004,
   kResFull = 4005,
+  kResCaptionFont = 4006,
   kResBump = 5001,
   kResIsDesign = 5002,
   kResAmount = 6001,
@@ -32,7 +33,9 @@ enum : int16_t {
   kResLastConstant = 7002,
 };
 
-enum : int32_t { kPropValue = 1, kPropMaximum = 2, kPropCaption = 3, kPropStyle = 4, kPropFull = 5 };
+enum : int32_t { kPropValue = 1, kPropMaximum = 2, kPropCaption = 3, kPropStyle = 4, kPropFull = 5, kPropCaptionFont = 6 };
+// The flag of a property whose value is an entry of the font table.
+constexpr int32_t kFontProperty = 0x100000;
 enum : int32_t { kMethBump = 101, kMethIsDesign = 102 };
 enum : int32_t { kEventFull = 1 };
 enum : int32_t { kBar = 1, kDial = 2 };
@@ -46,6 +49,7 @@ const ECOproperty kProperties[] = {
     {kPropCaption, kResCaption, kExtTypeCharacter, 0, 0, 0, 0},
     {kPropStyle, kResStyle, kExtTypeInteger, 0, 0, kResFirstConstant, kResLastConstant},
     {kPropFull, kResFull, kExtTypeBoolean, 0, 0, 0, 0},
+    {kPropCaptionFont, kResCaptionFont, kExtTypeInteger, kFontProperty, 0, 0, 0},
 };
 ECOparam kBumpParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0}};
 const ECOmethodEvent kMethods[] = {
@@ -59,6 +63,7 @@ struct gauge {
   int32_t value = 0;
   int32_t maximum = 100;
   int32_t style = kBar;
+  int32_t captionfont = 1;
   str255 caption;
 };
 
@@ -131,6 +136,7 @@ intptr_t getproperty(EXTCompInfo* eci, gauge* g) {
     case kPropValue: resultlong(eci, g->value); return 1;
     case kPropMaximum: resultlong(eci, g->maximum); return 1;
     case kPropStyle: resultlong(eci, g->style); return 1;
+    case kPropCaptionFont: resultlong(eci, g->captionfont); return 1;
     case kPropFull: resultbool(eci, g->value >= g->maximum); return 1;
     case kPropCaption: {
       EXTfldval value;
@@ -158,6 +164,7 @@ intptr_t setproperty(HWNDstruct* window, EXTCompInfo* eci, gauge* g) {
       if (v->getLong() != kBar && v->getLong() != kDial) return 0;
       g->style = v->getLong();
       break;
+    case kPropCaptionFont: g->captionfont = v->getLong(); break;
     default: return 0;
   }
   changed(window, g, was);
