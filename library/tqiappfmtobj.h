@@ -10,6 +10,7 @@
 // properties are the class format's (library/classobjs.h).
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/notation/tqitemref.h"
 #include "library/fmtref.h"
@@ -61,6 +62,14 @@ class tqiAppfmtobj : public tqitemref {
   bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
 
+  // What the class's format keeps for the object while the item lives (a
+  // component object: the component it is bound to); null until it keeps
+  // something. A copy of the item keeps nothing.
+  struct kept {
+    virtual ~kept() = default;
+  };
+  std::unique_ptr<kept>& keeps() { return mKept; }
+
  private:
   bool iswindowlike() const;
 
@@ -70,4 +79,5 @@ class tqiAppfmtobj : public tqitemref {
   uchar mBack;
   uchar mNumbered = 0;
   int32_t mIdent = 0;
+  std::unique_ptr<kept> mKept;
 };

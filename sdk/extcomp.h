@@ -66,6 +66,7 @@ inline constexpr uint32_t kCompFreeRecords = 0xd0000;     // free the records th
 inline constexpr uint32_t kCompConstruct = 0xe0000;       // wParam 1 made, 0 by the construct method
 inline constexpr uint32_t kCompDestruct = 0xf0000;        // wParam 1 gone, 0 by the destruct method
 inline constexpr uint32_t kCompCanAssign = 0x120000;      // answer 1 or 0
+inline constexpr uint32_t kCompValueList = 0x160000;      // first record: the list of possible values
 inline constexpr uint32_t kCompGetProperty = 0x130000;    // record 0: the value
 inline constexpr uint32_t kCompDiagnostics = 0x140000;    // wParam: the component diagnostics switch
 inline constexpr uint32_t kCompHandlerChanges = 0x150000; // first record: libraries to add or remove
@@ -76,6 +77,12 @@ inline constexpr uint32_t kCompCustomTab = 0x210000;      // record 0: the tab n
 inline constexpr uint32_t kCompPaintObject = 0x230000;   // a background object: lParam its paint record
 inline constexpr uint32_t kCompLoadObject = 0x260000;    // wParam 0x8000 before, 0x8001 after loading it
 inline constexpr uint32_t kCompObjectOpaque = 0x2a0000;  // answer: not 0 when it hides what is behind it
+// Design-time messages about a class object's property, sent with no
+// window: parameter 1 holds the stored value (can-assign, get) or the
+// value to store (set).
+inline constexpr uint32_t kCompDesignCanAssign = 0x2b0000;  // answer 0: it may be assigned
+inline constexpr uint32_t kCompDesignSet = 0x2c0000;        // answer not 0: refused, nothing stored
+inline constexpr uint32_t kCompDesignGet = 0x2d0000;        // answer 1: reads 0; record 0: the value
 inline constexpr uint32_t kCompVersion = 0x2e0000;        // answer: major * 65536 + minor (0: 1.0)
 inline constexpr uint32_t kCompCanRun = 0x310000;         // low byte of the answer not 0: refuses to run
 inline constexpr uint32_t kCompObjects = 0x350000;        // first record: the object list

@@ -5,10 +5,13 @@
 
 #include "windows/wrcomp.h"
 
+#include <memory>
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
@@ -21,9 +24,12 @@
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "library/tqiappfmtobj.h"
 #include "plugins/compattrib.h"
+#include "plugins/compcall.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
 namespace wrcomp {
@@ -34,7 +40,9 @@ constexpr int32_t kComponentType = 14, kBackComponentType = 75;
 constexpr short kColLibrary = tqfBaseExtcomp::kColLibrary, kColControl = tqfBaseExtcomp::kColComponent;
 // The size of the component object made to learn its first values.
 constexpr int32_t kMadeSize = 10;
-constexpr short kOpGet = 0, kOpDescription = 2, kOpAssign = 9, kOpCanAssign = 10;
+// The data type flag of a property whose value is a font table entry.
+constexpr int32_t kFontProperty = 0x100000;
+constexpr short kOpGet = 0, kOpDescription = 2, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
 
 std::string recordtext(crbtype& record, short column) {
   fldval v;
@@ -172,6 +180,47 @@ bool findcomponent(const std::string& library, const std::string& control, bindi
   return true;
 }
 
+namespace {
+
+// A binding a class object item keeps, with the names it was bound by and
+// the manager that bound it.
+struct keptbinding final : tqiAppfmtobj::kept {
+  binding bound;
+  std::string library, control;
+  const EXTCompManager* manager = nullptr;
+};
+
+bool stillbound(const keptbinding& k, const std::string& library, const std::string& control) {
+  return gEXTCompManager != nullptr && gEXTCompManager == k.manager && gEXTCompManager->isItem(k.bound.item) &&
+         k.library == library && k.control == control &&
+         k.bound.item->findElementList(k.bound.id, 0, 1) == k.bound.element;
+}
+
+}  // namespace
+
+bool loadExtAttrib(crbtype& record, binding& out, tqiAppfmtobj* keeper) {
+  if (keeper == nullptr) return loadExtAttrib(record, out);
+  out = binding{};
+  if (!iscomponent(record)) return false;
+  const std::string library = recordtext(record, kColLibrary), control = recordtext(record, kColControl);
+  auto* k = dynamic_cast<keptbinding*>(keeper->keeps().get());
+  if (k == nullptr || !stillbound(*k, library, control)) {
+    keeper->keeps().reset();
+    if (!loadExtAttrib(record, out)) return false;
+    auto made = std::make_unique<keptbinding>();
+    made->bound = out;
+    made->library = library;
+    made->control = control;
+    made->manager = gEXTCompManager;
+    keeper->keeps() = std::move(made);
+    return true;
+  }
+  if (!k->bound.item->loaded() && !k->bound.item->load()) return false;
+  if (k->bound.element->index() == nullptr) k->bound.item->buildRamIndex(k->bound.element);
+  out = k->bound;
+  return true;
+}
+
 bool loadExtAttrib(crbtype& record, binding& out) {
   if (!findcomponent(record, out)) return false;
   // Loaded once for the design: a library already loaded (by the fields
@@ -223,21 +272,62 @@ void setstored(crbtype& record, int32_t id, const fldval& value) {
 
 namespace {
 
+// A design-time message to a record's component about property id, sent
+// with no window: parameter 1 holds value when one is given. The answer;
+// back takes what the component gives back (its record 0), when it does.
+struct designmessage {
+  designmessage(const binding& b, crbtype& record, uint32_t message, int32_t id, const fldval* value)
+      : info(b.item, nullptr, nullptr, b.id) {
+    auto* first = new tag_EXTParamInfo();
+    first->number = 1;
+    first->id = id;
+    if (value != nullptr) {
+      first->value = new fldval(*value);
+      first->value->makemine1();
+      first->type = first->value->gettype();
+    }
+    info.parms = first;
+    const uintptr_t background =
+        record.getlong(convrec::kObjType) == kBackComponentType ? kCompBackgroundObject : uintptr_t{0};
+    answer = b.item->call(nullptr, message, background, 0, &info);
+  }
+  bool back(fldval& out) { return info.popFldVal(locptype{}, kParmResult, out) != 0; }
+
+  EXTCompInfo info;
+  intptr_t answer = 0;
+};
+
 // A design-time request on a property named by name, or (name null) by
-// attribute number attnum.
+// attribute number attnum. The component consents to each use of the
+// value the record keeps: whether it may be assigned, each assignment
+// (it may refuse the value) and each read (it may answer in its place);
+// it gives the list of a property's possible values.
 bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum, short op, const fldval* given,
-                   fldval& result) {
+                   fldval& result, tqiAppfmtobj* keeper) {
   crbtype* record = wrrec::heldrecord(fmt, n, 0);
   binding b;
-  if (record == nullptr || !loadExtAttrib(*record, b)) return false;
+  if (record == nullptr || !loadExtAttrib(*record, b, keeper)) return false;
   int32_t line = 0, id = 0;
   if (name != nullptr ? !propertyof(b, *name, line, id) : !propertyofline(b, attnum, line, id)) return false;
+  // A font property's value is an entry of the class's library's font
+  // table (its report table for a report's objects).
+  const bool font = (b.item->getDataType(line, 0, 0, nullptr, nullptr, b.element->index()->table()) &
+                     kFontProperty) != 0;
+  const bool report = fmt.getfmtty() == kFmtReport;
   switch (op) {
     case kOpGet: {
       fldval v;
       if (!getstored(*record, id, v)) v.setlong(0);
+      designmessage asked(b, *record, kCompDesignGet, id, &v);
+      if (asked.answer == 1) v.setlong(0);
+      fldval back;
+      if (asked.back(back)) v = back;
       result = v;
       result.makemine1();
+      if (font && result.gettype() != kCharacter) {
+        const std::string named = wrprops::libraryfont(fmt.getfref().app, report, static_cast<int32_t>(result.getlong()));
+        result.setchar(str255(named.c_str(), kCsetNative), 0);
+      }
       return true;
     }
     case kOpDescription: {
@@ -246,14 +336,33 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
       result.setchar(str255(text.c_str(), kCsetPlatform), 0);
       return true;
     }
-    case kOpCanAssign: result.setlong(1); return true;
+    case kOpCanAssign: {
+      fldval v;
+      const bool kept = getstored(*record, id, v);
+      result.setlong(kept && designmessage(b, *record, kCompDesignCanAssign, id, &v).answer == 0 ? 1 : 0);
+      return true;
+    }
     case kOpAssign: {
       if (given == nullptr) return false;
+      result.setlong(0);
+      if (designmessage(b, *record, kCompDesignSet, id, given).answer != 0) return true;
       record = wrrec::recordof(fmt, n, 1);
       if (record == nullptr) return false;
       setstored(*record, id, *given);
       fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
       result.setlong(1);
+      return true;
+    }
+    case kOpList: {
+      if (font) {
+        wrprops::libraryfonts(result, fmt.getfref().app, report);
+        return true;
+      }
+      designmessage asked(b, *record, kCompValueList, id, nullptr);
+      fldval list;
+      if (asked.answer == 0 || !asked.back(list)) return false;
+      result = list;
+      result.makemine1();
       return true;
     }
     default: return false;
@@ -262,12 +371,168 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
 
 }  // namespace
 
-bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result) {
-  return designrequest(fmt, n, &name, 0, op, given, result);
+bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result,
+                  tqiAppfmtobj* keeper) {
+  return designrequest(fmt, n, &name, 0, op, given, result, keeper);
 }
 
-bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result) {
-  return designrequest(fmt, n, nullptr, attnum, op, given, result);
+bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result,
+                  tqiAppfmtobj* keeper) {
+  return designrequest(fmt, n, nullptr, attnum, op, given, result, keeper);
+}
+
+namespace {
+
+// The component data row's column of the events a remote form's object
+// sends its methods.
+constexpr size_t kColEvents = 2;
+constexpr short kFirstEventConstant = 900, kLastEventConstant = 1049;
+constexpr char kEventSeparator = ',';
+
+// The ids of a list of events, one a line: its first column, or a text
+// list's numbers.
+std::vector<int32_t> eventids(lsttype* list) {
+  std::vector<int32_t> ids;
+  if (list == nullptr) return ids;
+  qlist events(list);
+  const bool texts = list->getltyp() == listText;
+  for (int32_t line = 1, lines = events.linecnt(); line <= lines; ++line) {
+    int32_t id = 0;
+    if (texts) {
+      list->getline(line, nullptr, id);
+    } else {
+      fldval cell;
+      events.getcval(line, 1, kInteger, 0, cell);
+      id = static_cast<int32_t>(cell.getlong());
+    }
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+// A one-column list of event ids.
+fldval eventlist(const std::vector<int32_t>& ids) {
+  fldval v;
+  qlist list;
+  finfotype kind;
+  kind.type = kInteger;
+  if (list.clear(listVariable) != 0 || list.addcol(1, kind, nullptr) != 1) return v;
+  for (int32_t id : ids) {
+    const int32_t line = list.insline(0, nullptr, 0);
+    if (line <= 0) return v;
+    fldval cell;
+    cell.setlong(id);
+    list.putcval(line, 1, cell);
+  }
+  v.setlist(list.getlist(), 1, 0);
+  return v;
+}
+
+// The component's event lines, first to last.
+template <typename visit>
+void eachevent(const binding& b, visit&& each) {
+  for (int32_t line = b.element->first(kElemEvents), last = b.element->last(kElemEvents); line > 0 && line <= last;
+       ++line) {
+    std::string name;
+    b.item->getElementName(line, name, 1, 0);
+    if (!each(line, name)) return;
+  }
+}
+
+}  // namespace
+
+std::vector<int32_t> eventsfromtext(const binding& b, const std::string& text) {
+  std::vector<int32_t> ids;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t to = text.find(kEventSeparator, from);
+    if (to == std::string::npos) to = text.size();
+    std::string name = text.substr(from, to - from);
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    from = to + 1;
+    int32_t id = 0;
+    short constant = 0;
+    if (fldval::ctopreconst(kFirstEventConstant, kLastEventConstant, str255(name.c_str(), kCsetPlatform), constant)) {
+      int32_t value = 0;
+      fldval::cfmpreconst(constant, value);
+      id = -value;
+    } else {
+      eachevent(b, [&](int32_t line, const std::string& event) {
+        if (event != name) return true;
+        id = b.item->getIdFromListLn(line);
+        return false;
+      });
+    }
+    if (id != 0) ids.push_back(id);
+  }
+  return ids;
+}
+
+std::string eventstext(const binding& b, const std::vector<int32_t>& ids) {
+  std::string text;
+  for (int32_t id : ids) {
+    std::string name;
+    if (id < 0) {
+      str255 constant;
+      fldval::getpreconst(static_cast<short>(kFirstEventConstant - id), constant);
+      constant.convcset(kCsetPlatform);
+      name = std::string(constant.view());
+    } else {
+      const int32_t line = b.item->getListLnFromId(id, b.element->first(kElemEvents), b.element->last(kElemEvents));
+      if (line > 0) b.item->getElementName(line, name, 1, 0);
+    }
+    if (name.empty()) continue;
+    if (!text.empty()) text += kEventSeparator;
+    text += name;
+  }
+  return text;
+}
+
+bool designevents(appfmt& fmt, short n, short op, const fldval* given, bool raw, fldval& result,
+                  tqiAppfmtobj* keeper) {
+  crbtype* record = wrrec::heldrecord(fmt, n, 0);
+  binding b;
+  if (record == nullptr || !loadExtAttrib(*record, b, keeper)) return false;
+  if (op == kOpAssign) {
+    if (given == nullptr) return false;
+    fldval events, value = *given;
+    if (value.gettype() == kList) {
+      events = *given;
+      events.makemine1();
+    } else if (!value.isnull() && !value.isempty()) {
+      str255 t;
+      value.getchar(t, 0);
+      t.convcset(kCsetPlatform);
+      if (const std::vector<int32_t> ids = eventsfromtext(b, std::string(t.view())); !ids.empty())
+        events = eventlist(ids);
+    }
+    record = wrrec::recordof(fmt, n, 1);
+    if (record == nullptr) return false;
+    std::vector<fldval> values = datarow(*record);
+    while (values.size() < kColEvents) values.emplace_back();
+    values[kColEvents - 1] = events;
+    values[kColEvents - 1].makemine1();
+    FLDputrow(record, convrec::kObjComponentData, values);
+    fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
+    result.setlong(1);
+    return true;
+  }
+  if (op != kOpGet) return false;
+  const std::vector<fldval> values = datarow(*record);
+  fldval stored = values.size() >= kColEvents ? values[kColEvents - 1] : fldval();
+  lsttype* list = stored.gettype() == kList && !stored.isnull() ? stored.getlist(0, 1, 0) : nullptr;
+  if (list == nullptr) {
+    result.setchar(str255(), 0);
+    return true;
+  }
+  const std::vector<int32_t> ids = eventids(list);
+  if (raw) {
+    result = eventlist(ids);
+    return true;
+  }
+  result.setchar(str255(eventstext(b, ids).c_str(), kCsetPlatform), 0);
+  return true;
 }
 
 bool gInitExtField(appfmt& fmt, short n, const locptype& loc) {

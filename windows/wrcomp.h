@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class EXTCompItem;
 class EXTCompElement;
@@ -18,6 +19,7 @@ class appfmt;
 class crbtype;
 class fldval;
 class tqfld;
+class tqiAppfmtobj;
 struct locptype;
 
 namespace wrcomp {
@@ -35,6 +37,10 @@ struct binding {
   EXTCompElement* element = nullptr;
 };
 bool loadExtAttrib(crbtype& record, binding& out);
+// The same, the binding kept by the class object item asking while the
+// record names the same library and control and the component manager
+// still has them: bound again when either changes.
+bool loadExtAttrib(crbtype& record, binding& out, tqiAppfmtobj* keeper);
 // The same without loading the library (its declarations are read).
 bool findcomponent(crbtype& record, binding& out);
 bool findcomponent(const std::string& library, const std::string& control, binding& out);
@@ -51,10 +57,23 @@ void setstored(crbtype& record, int32_t id, const fldval& value);
 // can-assign (10) or describe (2). False when the record names no
 // installed component or the component has no such property. An
 // assignment marks the class altered.
-bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result);
+bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result,
+                  tqiAppfmtobj* keeper = nullptr);
 // The same for the property of an attribute number: minus the line of the
 // property in the component's list (-10000 - line too).
-bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result);
+bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result,
+                  tqiAppfmtobj* keeper = nullptr);
+
+// The events a component record enables (956), kept in column 2 of its
+// component data row as a list of event ids, a built-in event as minus
+// its constant's value. Read (0) as the names, comma-separated (raw: the
+// one-column list of ids), or assigned (9) from such names (those naming
+// no event are left out), a list, or empty for none. False when the
+// record names no installed component.
+bool designevents(appfmt& fmt, short n, short op, const fldval* given, bool raw, fldval& result,
+                  tqiAppfmtobj* keeper = nullptr);
+std::vector<int32_t> eventsfromtext(const binding& b, const std::string& text);
+std::string eventstext(const binding& b, const std::vector<int32_t>& ids);
 
 // The values a new component object starts with: for a record that names
 // a library and a control and keeps no component data yet, the component

@@ -191,8 +191,15 @@ constexpr int32_t kLastBackType = 79;
 constexpr int32_t kComponent = 14;
 constexpr int32_t kBackComponent = 75;
 // The most records either list of a window class holds, and the most a
-// report class holds: a full report class takes no more, with its error.
-constexpr int32_t kMostRecords = 16383;
+// report class holds: a full list takes no more, with its error. A
+// window's field records are numbered 1 to 8191 (the numbers above name
+// its superclass's fields), its background objects 16385 to 24575 (those
+// above, fields made at run time): a record past them could not be
+// named.
+constexpr int32_t kMostRecords = kFirstSuperField - 1;
+constexpr int32_t kMostBackRecords = kFirstRuntimeField - kFirstBackground - 1;
+constexpr int32_t kErrFieldsFull = 4060;
+constexpr int32_t kErrBackFull = 4075;
 constexpr int32_t kMostReportRecords = 3000;
 constexpr int32_t kErrReportFull = 5056;
 // Report classes: sections and ad-hoc lines, lines 0 to 1000, the kinds
@@ -696,7 +703,7 @@ constexpr short kAttFontNumber = 465, kAttJustify = 468, kAttStyleConst = 460,
 // Operations: the choices, and the font's name.
 constexpr short kOpList = 29, kOpFontName = 690;
 constexpr short kObjJustify = 18, kObjStyleConst = 10, kObjBorderStyle = 42, kObjTabValue = 43;
-constexpr int32_t kLibraryFonts = 16;
+constexpr int32_t kLibraryFonts = wrprops::kLibraryFonts;
 constexpr short kFirstJustify = 170, kLastJustify = 179;
 // The justification older libraries kept reads and is given as left (a
 // report class's records answer it with theirs, wrrecords.cpp).
@@ -712,12 +719,7 @@ constexpr int32_t kTabPane = 23, kCheckBoxList = 22;
 
 bool isbutton(int32_t type) { return type >= 1 && type <= 3; }
 
-// The name of font entry 1 to 16 of the library's window (or report)
-// fonts; empty for none.
-std::string fontof(tqappfile* lib, bool report, int32_t entry) {
-  if (!tqappfile::isvalid(lib) || entry < 1 || entry > kLibraryFonts) return {};
-  return xFONTgetFontName(lib->getfonttab(report).numbers[entry - 1]);
-}
+std::string fontof(tqappfile* lib, bool report, int32_t entry) { return wrprops::libraryfont(lib, report, entry); }
 
 // The entry whose font is named name (case ignored); 0 when none.
 int32_t findfont(tqappfile* lib, bool report, const strxxx& name) {
@@ -750,9 +752,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   if (a == kAttTabValue && (type == kTabPane || type == kCheckBoxList)) return false;
   if (listing) {
     if (a == kAttFontNumber) {
-      std::vector<std::pair<std::string, int32_t>> fonts;
-      for (int32_t entry = 1; entry <= kLibraryFonts; ++entry) fonts.emplace_back(fontof(cls.app, !window, entry), entry);
-      wrprops::namednumbers(result, fonts);
+      wrprops::libraryfonts(result, cls.app, !window);
     } else if (a == kAttJustify) {
       attnums::doPropList(result, kFirstJustify, kLastJustify);
     } else {
@@ -1860,18 +1860,32 @@ bool gridcolumnattrib(tqitemref* item, const fmtref& cls, short number, short a,
 
 // The events of a window or remote form record (956): the list of the
 // events its field receives, with their codes, descriptions and
-// parameters (operation 50). Read or assigned as a value it has none
-// here: a remote form's components keep their events themselves.
+// parameters (operation 50). Read or assigned as a value only a remote
+// form's component records have it: the events the object sends its
+// methods, kept with the component's values.
 constexpr short kAttEvents = 956, kOpEventList = 50;
 
-bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                  fldval& result) {
   if (c != 0 || a != kAttEvents) return false;
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
   }
   if (b == kOpGet || b == kOpAssign) {
-    if (item == nullptr) result.setlong(1);
+    if (item == nullptr) {
+      result.setlong(1);
+    } else if (instfmt(cls).gettype() == kFmtRemoteForm) {
+      fldval v;
+      const bool given = assignedvalue(item, b, vp, v);
+      classholder h(cls);
+      if (h.get() != nullptr &&
+          wrcomp::designevents(*h.get(), number, b, given ? &v : nullptr, false, result,
+                               tqiAppfmtobj::of(item, cls)) &&
+          b == kOpAssign &&
+          !store(cls))
+        result.setlong(0);
+    }
     return true;
   }
   if (b != kOpEventList) return false;
@@ -1903,7 +1917,8 @@ bool componentnamedattrib(tqitemref* item, const fmtref& cls, short number, cons
   str255 text;
   named.getchar(text, 0);
   text.convcset(kCsetPlatform);
-  if (!wrcomp::designattrib(*h.get(), number, std::string(text.view()), a, given ? &v : nullptr, result))
+  if (!wrcomp::designattrib(*h.get(), number, std::string(text.view()), a, given ? &v : nullptr, result,
+                            tqiAppfmtobj::of(item, cls)))
     return false;
   if (a == kOpAssign && result.getlong() != 0 && !store(cls)) result.setlong(0);
   return true;
@@ -1917,7 +1932,9 @@ bool componentnumberattrib(tqitemref* item, const fmtref& cls, short number, sho
   fldval v;
   const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
   classholder h(cls);
-  if (h.get() == nullptr || !wrcomp::designattrib(*h.get(), number, a, b, given ? &v : nullptr, result)) return false;
+  if (h.get() == nullptr ||
+      !wrcomp::designattrib(*h.get(), number, a, b, given ? &v : nullptr, result, tqiAppfmtobj::of(item, cls)))
+    return false;
   if (b == kOpAssign && result.getlong() != 0 && !store(cls)) result.setlong(0);
   return true;
 }
@@ -2273,7 +2290,10 @@ class backrecords : public classobjects {
     fldval library, control;
     if (values[0] == kBackComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
     const short count = fmt.getbfldcnt();
-    if (count >= kMostRecords) return 0;
+    if (count >= kMostBackRecords) {
+      setrterror(kErrBackFull);
+      return 0;
+    }
     const int32_t ident = newident(fmt);
     short n = static_cast<short>(count + 1);
     if (position >= 1 && position <= count) {
@@ -2399,7 +2419,10 @@ class formatrecords : public classobjects {
     if (values[0] < 0 || values[0] >= kFirstBackType) return 0;
     fldval library, control;
     if (values[0] == kComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
-    if (fmt.getownfldcnt() >= kMostRecords) return 0;
+    if (fmt.getownfldcnt() >= kMostRecords) {
+      setrterror(kErrFieldsFull);
+      return 0;
+    }
     const int32_t ident = newident(fmt);
     const short n = fmt.insertfld(position);
     if (n == 0) return 0;
@@ -2439,7 +2462,7 @@ class formatrecords : public classobjects {
                         placeattrib(cls, n, a, b, c, result) ||
                         namesattrib(item, cls, n, a, b, c, vp, result) ||
                         gridcolumnattrib(item, cls, n, a, b, c, vp, result) ||
-                        eventsattrib(item, cls, n, a, b, c, result) ||
+                        eventsattrib(item, cls, n, a, b, c, vp, result) ||
                         wholeattrib(item, cls, n, a, b, c, vp, result) ||
                         typeattrib(cls, n, a, b, c, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));

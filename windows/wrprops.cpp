@@ -26,6 +26,7 @@
 #include "library/convrecords.h"
 #include "library/tqiappfmtinfo.h"
 #include "library/wrhead.h"
+#include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/storedpict.h"
 #include "platform/textdraw.h"
@@ -804,6 +805,17 @@ std::string addpage(const std::string& text, const std::string& page, int32_t gr
   if (!g[1].empty() || later) out += ";" + g[1];
   if (later) out += ";" + g[2];
   return out + tail;
+}
+
+std::string libraryfont(tqappfile* lib, bool report, int32_t entry) {
+  if (!tqappfile::isvalid(lib) || entry < 1 || entry > kLibraryFonts) return {};
+  return xFONTgetFontName(lib->getfonttab(report).numbers[entry - 1]);
+}
+
+void libraryfonts(fldval& list, tqappfile* lib, bool report) {
+  std::vector<std::pair<std::string, int32_t>> fonts;
+  for (int32_t entry = 1; entry <= kLibraryFonts; ++entry) fonts.emplace_back(libraryfont(lib, report, entry), entry);
+  namednumbers(list, fonts);
 }
 
 void namednumbers(fldval& list, const std::vector<std::pair<std::string, int32_t>>& entries) {

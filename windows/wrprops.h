@@ -20,6 +20,7 @@ class crbtype;
 class HDCstruct;
 struct locptype;
 class fldval;
+class tqappfile;
 class strxxx;
 
 namespace wrprops {
@@ -265,5 +266,12 @@ bool domacpict(HDCstruct* dc, const qrect& r, bool framed, appfmt& fmt, short n)
 // A list of two columns, a name and its number, a line for each entry
 // whose name is not empty, as the inspector's choices are given.
 void namednumbers(fldval& list, const std::vector<std::pair<std::string, int32_t>>& entries);
+
+// The name of entry 1 to 16 of a library's window (or report) font
+// table; empty for none. The entries that have a font, named, as the
+// inspector's choices.
+inline constexpr int32_t kLibraryFonts = 16;
+std::string libraryfont(tqappfile* lib, bool report, int32_t entry);
+void libraryfonts(fldval& list, tqappfile* lib, bool report);
 
 }  // namespace wrprops

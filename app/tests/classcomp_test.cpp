@@ -14,10 +14,13 @@
 #include "library/convrecords.h"
 #include "fields/stdfields.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "fields/tqfextcomp.h"
 #include "core/data/rdeftype.h"
 #include "engine/notation/valpass.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "plugins/compattrib.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
@@ -119,6 +122,183 @@ TEST_F(ClassComponents, ItsPropertiesAreReadAndAssignedByName) {
   v.setlong(300);
   EXPECT_EQ(ask(kGauge, static_cast<short>(att - 10000), 9, &v).getlong(), 1);
   EXPECT_EQ(eval(g + ".$gaugemax"), "300");
+}
+
+// The gauge consents to each use of a value its record keeps: the values
+// a gauge refuses are refused at design time too (nothing is kept), its
+// value-reached flag cannot be assigned and reads 0 whatever is kept, and
+// its style offers the styles it takes.
+TEST_F(ClassComponents, TheComponentConsentsToWhatItsRecordKeeps) {
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  const std::string g = "$clib.$classes.Win.$objs.g";
+  const struct {
+    std::string assign;
+    std::string answer, after;
+  } cases[] = {
+      {".$gaugemax.$assign(0)", "0", "100"},  {".$gaugemax.$assign(-5)", "0", "100"},
+      {".$gaugemax.$assign(40)", "1", "40"},  {".$gaugestyle.$assign(3)", "0", "1"},
+      {".$gaugestyle.$assign(2)", "1", "2"},  {".$caption.$assign('any')", "1", "any"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(eval(g + c.assign), c.answer) << c.assign;
+    EXPECT_EQ(eval(g + c.assign.substr(0, c.assign.find(".$assign"))), c.after) << c.assign;
+  }
+
+  int16_t full = 0, style = 0, maximum = 0;
+  {
+    classholder c(fmtref{host.get(), win});
+    wrcomp::binding bound;
+    crbtype* record = wrrec::recordof(*c.get(), kGauge, 1);
+    ASSERT_TRUE(wrcomp::loadExtAttrib(*record, bound));
+    full = bound.element->index()->findAttnum("$full");
+    style = bound.element->index()->findAttnum("$gaugestyle");
+    maximum = bound.element->index()->findAttnum("$gaugemax");
+    fldval on;
+    on.setbool(2, 0);
+    wrcomp::setstored(*record, 5, on);
+  }
+  EXPECT_EQ(ask(kGauge, maximum, 10).getlong(), 1);
+  EXPECT_EQ(ask(kGauge, full, 10).getlong(), 0) << "never assigned";
+  fldval v;
+  v.setbool(1, 0);
+  EXPECT_EQ(ask(kGauge, full, 9, &v).getlong(), 0);
+  EXPECT_EQ(eval(g + ".$full"), "0") << "kept as on, read as the gauge answers";
+
+  fldval styles = ask(kGauge, style, 29);
+  ASSERT_EQ(styles.gettype(), kList);
+  qlist offered(styles.getlist(0, 1, 0));
+  ASSERT_EQ(offered.linecnt(), 2);
+  str255 first;
+  int32_t value = 0;
+  styles.getlist(0, 1, 0)->getline(1, &first, value);
+  EXPECT_EQ(std::string(first.view()), "Bar");
+  EXPECT_EQ(value, 1);
+  bool answered = true;
+  ask(kGauge, maximum, 29, nullptr, &answered);
+  EXPECT_FALSE(answered) << "the gauge offers no values of its maximum";
+}
+
+// A font property offers the entries of the class's library's font
+// table, as an entry field's font does, and reads as the font of the
+// entry it keeps.
+TEST_F(ClassComponents, AFontPropertyOffersAndNamesTheLibrarysFonts) {
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  int16_t att = 0;
+  {
+    classholder c(fmtref{host.get(), win});
+    wrcomp::binding bound;
+    ASSERT_TRUE(wrcomp::loadExtAttrib(*wrrec::recordof(*c.get(), kGauge, 0), bound));
+    att = bound.element->index()->findAttnum("$captionfont");
+  }
+  constexpr short kFontAttribute = 465, kOpList = 29;
+  fldval offered = ask(kGauge, att, kOpList);
+  fldval fonts = ask(windowstest::kFa, kFontAttribute, kOpList);
+  ASSERT_EQ(offered.gettype(), kList);
+  ASSERT_EQ(fonts.gettype(), kList);
+  qlist got(offered.getlist(0, 1, 0)), want(fonts.getlist(0, 1, 0));
+  ASSERT_GT(want.linecnt(), 1);
+  ASSERT_EQ(got.linecnt(), want.linecnt());
+  for (int32_t line = 1; line <= want.linecnt(); ++line) {
+    for (short col = 1; col <= 2; ++col) {
+      fldval a, b;
+      got.getcval(line, col, kCharacter, 0, a);
+      want.getcval(line, col, kCharacter, 0, b);
+      str255 sa, sb;
+      a.getchar(sa, 0);
+      b.getchar(sb, 0);
+      EXPECT_EQ(std::string(sa.view()), std::string(sb.view())) << line << "," << col;
+    }
+  }
+  // The second entry offered, kept by its number, reads as its font.
+  fldval name, entry;
+  want.getcval(2, 1, kCharacter, 0, name);
+  want.getcval(2, 2, kInteger, 0, entry);
+  const std::string g = "$clib.$classes.Win.$objs.g.$captionfont";
+  EXPECT_EQ(eval(g + ".$assign(" + std::to_string(entry.getlong()) + ")"), "1");
+  str255 font;
+  name.getchar(font, 0);
+  EXPECT_EQ(eval(g), std::string(font.view()));
+  fldval kept;
+  ASSERT_TRUE(this->kept(6, kept));
+  EXPECT_EQ(kept.getlong(), entry.getlong()) << "the record keeps the number";
+}
+
+// A class object item keeps the binding of its component while it lives
+// and answers from it; the record naming another control, or the
+// components being read again, binds it anew.
+TEST_F(ClassComponents, AnObjectItemKeepsItsBindingUntilItsComponentChanges) {
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  const locptype loc;
+  std::unique_ptr<tqiAppfmtobj> obj(tqiAppfmtobj::make(loc, fmtref{host.get(), win}, kFmtWindow, kGauge, 0, nullptr, 0));
+  ASSERT_NE(obj, nullptr);
+  auto maximum = [&](bool& answered) {
+    valpasstype vp(obj.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval name, result;
+    name.setchar(str255("$gaugemax", kCsetNative), 0);
+    answered = obj->componentatt1(name, 0, 0, vp, result);
+    return result.getlong();
+  };
+  bool answered = false;
+  EXPECT_EQ(maximum(answered), 100);
+  ASSERT_TRUE(answered);
+  const tqiAppfmtobj::kept* bound = obj->keeps().get();
+  ASSERT_NE(bound, nullptr);
+  EXPECT_EQ(maximum(answered), 100);
+  EXPECT_EQ(obj->keeps().get(), bound) << "kept, not bound again";
+
+  ASSERT_EQ(settext(kGauge, 862, "NoSuchControl"), 1);
+  maximum(answered);
+  EXPECT_FALSE(answered) << "the record names another control";
+  EXPECT_EQ(obj->keeps(), nullptr);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  EXPECT_EQ(maximum(answered), 100);
+  EXPECT_TRUE(answered);
+
+  delete gEXTCompManager;
+  gEXTCompManager = new EXTCompManager();
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(maximum(answered), 100) << "bound to the components read again";
+  EXPECT_TRUE(answered);
+}
+
+// A remote form's component record keeps the events its object sends,
+// named: built-in events by their constants, the component's by their
+// names; names of no event are left out, and an empty value keeps none.
+TEST_F(ClassComponents, ARemoteFormsComponentKeepsItsEventsByName) {
+  int32_t form = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Form", kCsetNative), kFmtRemoteForm, form), 0);
+  addfield(1, "g", nullptr, 0, form, kComponentType, 0, 0, [](crbtype* record) {
+    for (const auto& [col, text] : {std::pair{tqfBaseExtcomp::kColLibrary, "SampleGauge"},
+                                    std::pair{tqfBaseExtcomp::kColComponent, "Gauge"}}) {
+      fldval v;
+      v.setchar(str255(text, kCsetNative), 0);
+      record->putfval(col, v);
+    }
+  });
+  const std::string g = "$clib.$classes.Form.$objs.g.$events";
+  EXPECT_EQ(eval(g), "");
+  EXPECT_EQ(eval(g + ".$assign('kEvClick,evFull,NoSuchEvent')"), "1");
+  EXPECT_EQ(eval(g), "kEvClick,evFull");
+  {
+    classholder c(fmtref{host.get(), form});
+    fldval ids;
+    ASSERT_TRUE(wrcomp::designevents(*c.get(), 1, 0, nullptr, true, ids));
+    ASSERT_EQ(ids.gettype(), kList);
+    qlist list(ids.getlist(0, 1, 0));
+    ASSERT_EQ(list.linecnt(), 2);
+    fldval id;
+    list.getcval(1, 1, kInteger, 0, id);
+    EXPECT_EQ(id.getlong(), -5) << "a built-in event: minus its constant's value";
+    list.getcval(2, 1, kInteger, 0, id);
+    EXPECT_EQ(id.getlong(), 1) << "the gauge's own event id";
+  }
+  EXPECT_EQ(eval(g + ".$assign('')"), "1");
+  EXPECT_EQ(eval(g), "");
+  EXPECT_EQ(eval(g + ".$assign('NoSuchEvent')"), "1");
+  EXPECT_EQ(eval(g), "");
 }
 
 // A component is added to the class's objects, or to its background

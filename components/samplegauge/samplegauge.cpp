@@ -23,6 +23,7 @@ enum : int16_t {
   kResCaption = 4003,
   kResStyle = 4004,
   kResFull = 4005,
+  kResCaptionFont = 4006,
   kResBump = 5001,
   kResIsDesign = 5002,
   kResAmount = 6001,
@@ -32,7 +33,9 @@ enum : int16_t {
   kResLastConstant = 7002,
 };
 
-enum : int32_t { kPropValue = 1, kPropMaximum = 2, kPropCaption = 3, kPropStyle = 4, kPropFull = 5 };
+enum : int32_t { kPropValue = 1, kPropMaximum = 2, kPropCaption = 3, kPropStyle = 4, kPropFull = 5, kPropCaptionFont = 6 };
+// The flag of a property whose value is an entry of the font table.
+constexpr int32_t kFontProperty = 0x100000;
 enum : int32_t { kMethBump = 101, kMethIsDesign = 102 };
 enum : int32_t { kEventFull = 1 };
 enum : int32_t { kBar = 1, kDial = 2 };
@@ -46,6 +49,7 @@ const ECOproperty kProperties[] = {
     {kPropCaption, kResCaption, kExtTypeCharacter, 0, 0, 0, 0},
     {kPropStyle, kResStyle, kExtTypeInteger, 0, 0, kResFirstConstant, kResLastConstant},
     {kPropFull, kResFull, kExtTypeBoolean, 0, 0, 0, 0},
+    {kPropCaptionFont, kResCaptionFont, kExtTypeInteger, kFontProperty, 0, 0, 0},
 };
 ECOparam kBumpParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0}};
 const ECOmethodEvent kMethods[] = {
@@ -59,6 +63,7 @@ struct gauge {
   int32_t value = 0;
   int32_t maximum = 100;
   int32_t style = kBar;
+  int32_t captionfont = 1;
   str255 caption;
 };
 
@@ -131,6 +136,7 @@ intptr_t getproperty(EXTCompInfo* eci, gauge* g) {
     case kPropValue: resultlong(eci, g->value); return 1;
     case kPropMaximum: resultlong(eci, g->maximum); return 1;
     case kPropStyle: resultlong(eci, g->style); return 1;
+    case kPropCaptionFont: resultlong(eci, g->captionfont); return 1;
     case kPropFull: resultbool(eci, g->value >= g->maximum); return 1;
     case kPropCaption: {
       EXTfldval value;
@@ -158,9 +164,46 @@ intptr_t setproperty(HWNDstruct* window, EXTCompInfo* eci, gauge* g) {
       if (v->getLong() != kBar && v->getLong() != kDial) return 0;
       g->style = v->getLong();
       break;
+    case kPropCaptionFont: g->captionfont = v->getLong(); break;
     default: return 0;
   }
   changed(window, g, was);
+  return 1;
+}
+
+// At design time, with no gauge made, the class object's stored values
+// are kept by the program: the gauge only consents. Its value-reached
+// flag is never assigned and reads 0 (a gauge being designed is never
+// full), and the values a gauge would refuse are refused.
+intptr_t designcanassign(EXTCompInfo* eci) { return calledid(eci) == kPropFull ? 1 : 0; }
+intptr_t designget(EXTCompInfo* eci) { return calledid(eci) == kPropFull ? 1 : 0; }
+
+intptr_t designset(EXTCompInfo* eci) {
+  EXTfldval holder;
+  EXTfldval* v = param(eci, 1, holder);
+  if (!v) return 1;
+  switch (calledid(eci)) {
+    case kPropFull: return 1;
+    case kPropMaximum: return v->getLong() <= 0 ? 1 : 0;
+    case kPropStyle: return v->getLong() != kBar && v->getLong() != kDial ? 1 : 0;
+    default: return 0;
+  }
+}
+
+// The styles a gauge takes, named, each with its value.
+intptr_t valuelist(EXTCompInfo* eci) {
+  if (calledid(eci) != kPropStyle) return 0;
+  auto* styles = new EXTqlist(kListTexts);
+  for (int16_t res = kResFirstConstant; res <= kResLastConstant; ++res) {
+    str255 text;
+    RESloadString(gInstLib, res, text);
+    // The constant's name: its declaration up to the first colon.
+    if (const int16_t colon = text.pos(':'); colon > 0) text.deleet(colon, static_cast<int16_t>(text.len() - colon + 1));
+    styles->insertRow(0, &text, res - kResFirstConstant + kBar);
+  }
+  EXTfldval value;
+  value.setList(styles, 1);
+  ECOaddParam(eci, &value, 0, 0, 0, kParmResult);
   return 1;
 }
 
@@ -218,6 +261,10 @@ ZEMRA_EXPORT intptr_t SampleGaugeProc(HWNDstruct* window, uint32_t message, uint
       return 1;
     case kCompCanAssign:
       return calledid(eci) != kPropFull ? 1 : 0;
+    case kCompDesignCanAssign: return designcanassign(eci);
+    case kCompDesignSet: return designset(eci);
+    case kCompDesignGet: return designget(eci);
+    case kCompValueList: return valuelist(eci);
     case kCompGetProperty:
     case kCompSetProperty:
     case kCompCallMethod: {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/qappn.h"
+#include "core/iface/appsvc.h"
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "core/data/rdeftype.h"
@@ -644,6 +645,45 @@ TEST_F(ObjectRows, TheTypesOfARecordsTexts) {
   EXPECT_EQ(run("set s to " + fa + ".$fieldname.$length").s, "255");
   EXPECT_EQ(run("set s to " + fa + ".$text.$length").s, "100000000");
   EXPECT_EQ(run("set s to " + fa + ".$tooltip.$length").s, "100000000");
+}
+
+
+// A window class takes as many field records and background objects as
+// it can number (8191 each): the add that would pass them adds nothing
+// and leaves the error of that list, 4060 or 4075. (The lists are
+// lengthened to one short of full by hand: filled by 8191 adds, each
+// saving the class, the test takes more than a minute and a half.)
+TEST_F(ObjectRows, AFullWindowClassTakesNoMoreAndSaysSo) {
+  constexpr short kMost = 8191;
+  const struct {
+    const char* add;
+    short first;  // the number of the list's first record
+    short column;
+    int32_t error;
+  } lists[] = {{"$objs.$add(kEntry,0,0,10,10)", 1, kFmtColFields, 4060},
+               {"$bobjs.$add(kBackRect,0,0,10,10)", kFirstBackground + 1, kFmtColBackground, 4075}};
+  for (const auto& l : lists) {
+    auto held = [&] {
+      classholder c(fmtref{host.get(), win});
+      return l.column == kFmtColFields ? c->getfldcnt(0) : c->getbfldcnt();
+    };
+    {
+      classholder c(fmtref{host.get(), win});
+      lsttype* list = c->getfldcrb(l.first, 1);
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->lstexp(kMost - 1, 0), 0);
+      c->setalt(l.column);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    const std::string add = std::string("$clib.$classes.Win.") + l.add;
+    setrterror(0);
+    EXPECT_EQ(run("set n to isnull(" + add + ")").n, 0) << l.add << ": the last one fits";
+    EXPECT_EQ(getrterror(), 0);
+    EXPECT_EQ(run("set n to isnull(" + add + ")").n, 1) << l.add;
+    EXPECT_EQ(getrterror(), l.error);
+    EXPECT_EQ(held(), kMost) << l.add;
+    setrterror(0);
+  }
 }
 
 }  // namespace

@@ -1438,6 +1438,29 @@ TEST(InsertDescriptors, FollowTheContainerAndTheMethod) {
   };
   for (const row& r : rows)
     EXPECT_EQ(wrorder::insertdescrno(r.type, r.method, r.flag, r.other), r.expected) << r.type << r.method;
+
+  // The method characters are the add operations' own numbers (44 $add,
+  // 45 $addbefore, 46 $addafter): each description an open window's add
+  // gets names that method and its container.
+  const struct {
+    short type;
+    char method;
+    const char* method_name;
+    const char* container;
+  } described[] = {
+      {255, ',', "$add(type", "the window"},       {17, '-', "$addbefore(object", "the window"},
+      {24, '.', "$addafter(object", "the window"},  {12, ',', "$add(part", "the complex grid"},
+      {12, '-', "$addbefore(object", "the complex grid"}, {12, '.', "$addafter(object", "the complex grid"},
+      {23, ',', "$add(page", "the pane"},          {27, '-', "$addbefore(object", "the pane"},
+      {23, '.', "$addafter(object", "the pane"},
+  };
+  for (const auto& d : described) {
+    str255 text;
+    attnums::getdescstr(wrorder::insertdescrno(d.type, d.method, true, false), text);
+    const std::string said(text.view());
+    EXPECT_NE(said.find(d.method_name), std::string::npos) << d.type << d.method << ": " << said;
+    EXPECT_NE(said.find(d.container), std::string::npos) << d.type << d.method << ": " << said;
+  }
 }
 
 // Which report records float, what the clipboard takes from a class, the
