@@ -232,8 +232,13 @@ class StandardFields : public ::testing::Test {
     threadDMvars::current().currtrans = &data;
     tqfld::smSendEventsAtOnce = 1;
     tqfld::setCurField(nullptr);
+    makewindow(0);
+  }
+  // The test window: an OS window of these attributes holding the window
+  // field.
+  void makewindow(uint32_t attributes) {
     const qrect bounds{100, 50, 100 + kHeight - 1, 50 + kWidth - 1};
-    os = new OSwindow(bounds, 0);
+    os = new OSwindow(bounds, attributes);
     top = new enterwindow();
     wnd = new tqwnd(top, bounds, 0, 1);
     top->setWind(wnd);
@@ -248,11 +253,7 @@ class StandardFields : public ::testing::Test {
     os->setactive(true);
   }
   void TearDown() override {
-    tqfld::setCurField(nullptr);
-    tqfld::setFocusField(nullptr);
-    delete top;
-    delete wnd;
-    delete os;
+    dropwindow();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     tqfld::smSendEventsAtOnce = 0;
     threadDMvars::current().currtrans = previousTrans;
@@ -261,6 +262,14 @@ class StandardFields : public ::testing::Test {
     mainStack->forceclear();
     gstack->forceclear();
     if (madeStacks) stacksEnd();
+  }
+
+  void dropwindow() {
+    tqfld::setCurField(nullptr);
+    tqfld::setFocusField(nullptr);
+    delete top;
+    delete wnd;
+    delete os;
   }
 
   // A field under parent (null: the window), r in its client coordinates.
@@ -1002,6 +1011,45 @@ TEST_F(StandardFields, ADesignedStatusBarSizesItsActivePaneByItsEdges) {
   down(250, 180);
   up(250, 180);
   EXPECT_EQ(bar->activepane(), 0);
+}
+
+// In a resizable window whose frame shows a size grip the panes end left
+// of the grip; the grip also bounds a designed pane's drag.
+TEST_F(StandardFields, AStatusBarKeepsItsPanesLeftOfTheSizeGrip) {
+  dropwindow();
+  makewindow(kOSresizable);
+  const auto grip = [&](bool on) {
+    const unsigned long ex = WNDgetWindowLong(top->hwnd(), -20);
+    WNDsetWindowLong(top->hwnd(), -20, on ? ex | kWSEgrowBox : ex & ~static_cast<unsigned long>(kWSEgrowBox));
+  };
+  // The bar meets the window's right side; the grip's 15 pixels start at
+  // 320 - 15 = 305.
+  FLDcreateStruct c = at(1, qrect{180, 0, kHeight - 1, kWidth - 1});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("60,x{Stretch}");
+  qrect client;
+  WNDgetClientRect(bar->hwnd(), &client);
+  ASSERT_EQ(client.right, kWidth - 1);
+  // With the grip the usable row ends 2 pixels left of it, not at the
+  // client's right: the stretching pane gives up the difference.
+  const int32_t free = bar->getPaneFrame(2, client).right;
+  grip(true);
+  EXPECT_EQ(bar->getPaneFrame(2, client).right, free - ((kWidth - 1) - (305 - 2)));
+  EXPECT_EQ(bar->getPaneFrame(1, client).right, 63) << "a pane clear of the grip stays";
+  // A designed pane's right edge is dragged no further than the grip.
+  c = at(2, qrect{150, 0, 169, kWidth - 1});
+  c.flags |= 0x01;  // designed
+  auto* designed = styled(new tqfStatusbar(&c), c);
+  designed->setupFromDescription("60,50");
+  down(90, 160);
+  up(90, 160);
+  ASSERT_EQ(designed->activepane(), 2);
+  const int32_t right = designed->getPaneFrame(2, client).right;
+  down(right, 160);
+  move(kWidth - 1, 160);
+  up(kWidth - 1, 160);
+  EXPECT_EQ(designed->getPaneFrame(2, client).right, 305 - 1) << "the cursor stops left of the grip";
+  grip(false);
 }
 
 TEST_F(StandardFields, AStatusBarPutsItsHelpTextAsideAndTellsOfClippedText) {
