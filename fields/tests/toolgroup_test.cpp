@@ -156,14 +156,19 @@ class ToolGroups : public ::testing::Test {
     EXPECT_TRUE(g->setup(&c));
     return g;
   }
-  // A drop list as the group's next tool.
-  tqfDroplist* droplist(tqfToolGroup* g, int16_t ident, int32_t width) {
+  // The creation record of the group's next tool, framed as a tool.
+  static FLDcreateStruct nexttool(tqfToolGroup* g, int16_t ident, int32_t width) {
     FLDcreateStruct c;
     c.parent = g;
     c.insertafter = g->lastchild();
     c.fieldnumber = ident;
     c.rect = g->nextrect(width);
     c.border = WNDborderStruct(11);
+    return c;
+  }
+  // A drop list as the group's next tool.
+  tqfDroplist* droplist(tqfToolGroup* g, int16_t ident, int32_t width) {
+    FLDcreateStruct c = nexttool(g, ident, width);
     auto* list = new tqfDroplist(&c);
     list->setTextSpec(sans());
     list->setBackgroundFill(0, 0, 0xFFFFFF);
@@ -175,12 +180,7 @@ class ToolGroups : public ::testing::Test {
   }
   // A combo box as the group's next tool.
   tqfComboBox* combobox(tqfToolGroup* g, int16_t ident, int32_t width) {
-    FLDcreateStruct c;
-    c.parent = g;
-    c.insertafter = g->lastchild();
-    c.fieldnumber = ident;
-    c.rect = g->nextrect(width);
-    c.border = WNDborderStruct(11);
+    FLDcreateStruct c = nexttool(g, ident, width);
     auto* combo = new tqfComboBox(&c);
     combo->setTextSpec(sans());
     combo->setLines("Red\rGreen");
