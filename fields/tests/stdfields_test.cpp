@@ -78,6 +78,7 @@
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "platform/storedpict.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
@@ -1521,6 +1522,36 @@ std::string pngof(int32_t width, int32_t height, double r, double g, double b) {
       &out);
   cairo_surface_destroy(s);
   return out;
+}
+
+// A picture value is a stored picture with its header (a PNG, or a colour
+// picture over its own table) or the bytes of a PNG as they are: each
+// shows at its size and is drawn.
+TEST_F(StandardFields, APictureFieldShowsStoredPicturesAndPlainPNGs) {
+  const std::string png = pngof(20, 10, 1, 0, 0);
+  HPIXMAP pm = GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(png.data()), static_cast<int32_t>(png.size()), false);
+  ASSERT_NE(pm, nullptr);
+  const qColorTable table{0, 0, {qColorEntry{0, 0, 0xFF, 0}, qColorEntry{0xFF, 0xFF, 0xFF, 0}}};
+  std::vector<uint8_t> kind10, kind5;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, kind10, true, table));
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, kind5, false, table));
+  GDIdeleteHPIXMAP(pm);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"a plain PNG", png},
+               {"a stored PNG", std::string(kind10.begin(), kind10.end())},
+               {"a stored colour picture", std::string(kind5.begin(), kind5.end())}};
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  for (const auto& k : cases) {
+    pic->setpicture(std::string());
+    ASSERT_NE(pixel(60, 60), 0xFF0000u) << k.what << ": an empty field shows no picture";
+    pic->setpicture(k.bytes);
+    EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, 9, 19})) << k.what;
+    EXPECT_EQ(pixel(60, 60), pixel(20, 20)) << k.what << ": fitted, it fills the field";
+    EXPECT_EQ(pixel(60, 60), 0xFF0000u) << k.what;
+  }
 }
 
 TEST_F(StandardFields, APictureIsPlacedAndEditedWithOneUndo) {
