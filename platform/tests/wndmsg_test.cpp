@@ -323,6 +323,7 @@ TEST_F(Messages, ActivationTellsTheTreeAndMovesTheCaret) {
 }
 
 TEST_F(Messages, TrackingTheLeftButtonTellsWhetherADragBegan) {
+  WNDsetMouseState(qpoint{110, 60}, false, false);
   EXPECT_FALSE(WNDmouseTrackLeftButton());  // the button is up
   WNDsetMouseState(qpoint{110, 60}, true, false);
   SDL_Event e;
