@@ -494,24 +494,8 @@ HPIXMAP tqbobj::picturepixmap(HPIXMAP& made) {
   made = nullptr;
   if (mCached) return mCached;
   if (picture.empty()) return nullptr;
-  constexpr int32_t kDepth = 32;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(picture.data());
-  const auto length = static_cast<int32_t>(picture.size());
-  HPIXMAP pm = nullptr;
-  int32_t w = 0, h = 0, depth = 0;
-  if (gPngToHPIXMAP(bytes, picture.size(), nullptr, &w, &h, &depth, false)) {
-    pm = GDIcreateHPIXMAP(w, h, kDepth);
-    if (pm && !gPngToHPIXMAP(bytes, picture.size(), pm, &w, &h, &depth, false)) {
-      GDIdeleteHPIXMAP(pm);
-      pm = nullptr;
-    }
-  } else {
-    // A stored picture with its header: a colour picture, a PNG or a
-    // monochrome bitmap. Decoding may write a PNG's bounds into its
-    // record, so a copy is decoded.
-    std::vector<uint8_t> copy(bytes, bytes + length);
-    if (GDIdecodePicture(copy.data(), length, pm, gStripAlpha) != pictdecode::done) pm = nullptr;
-  }
+  HPIXMAP pm = GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(picture.data()),
+                                  static_cast<int32_t>(picture.size()), gStripAlpha);
   if (pm == nullptr) return nullptr;
   // The picture cache and tiling keep the pixmap until the picture changes.
   if ((flags & kFlagPictureCache) || (moreflags & kMoreTiled)) return mCached = pm;

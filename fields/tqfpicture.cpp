@@ -22,7 +22,7 @@
 #include "fields/tqwfld.h"
 #include "platform/clipboard.h"
 #include "platform/pixdraw.h"
-#include "platform/pngglue.h"
+#include "platform/storedpict.h"
 
 namespace {
 
@@ -33,7 +33,6 @@ constexpr uint32_t kStyleVScroll = 0x200000;
 constexpr int32_t kScrollUnit = 8;
 // The window instance's edit modes.
 constexpr int32_t kEdmodeNone = 0, kEdmodePromptedFind = 2;
-constexpr int32_t kPngDepth = 32;
 // Alignment nibbles.
 constexpr int kAlignCentre = 1, kAlignEnd = 2;
 constexpr short kAttCalc = 436;
@@ -58,16 +57,10 @@ constexpr short kCalcExpression = 1;
 
 // A decoded picture: its pixmap (null when the data is no picture).
 struct decoded {
-  explicit decoded(const std::string& bytes) {
-    if (bytes.empty()) return;
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    int32_t depth = 0;
-    if (!gPngToHPIXMAP(data, bytes.size(), nullptr, &width, &height, &depth, false)) return;
-    pm = GDIcreateHPIXMAP(width, height, kPngDepth);
-    if (pm && !gPngToHPIXMAP(data, bytes.size(), pm, &width, &height, &depth, false)) {
-      GDIdeleteHPIXMAP(pm);
-      pm = nullptr;
-    }
+  explicit decoded(const std::string& bytes)
+      : pm(GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()),
+                              false)) {
+    if (pm) width = pm->width, height = pm->height;
   }
   ~decoded() {
     if (pm) GDIdeleteHPIXMAP(pm);
@@ -89,12 +82,7 @@ void tqfPicture::setpicture(const std::string& bytes) {
 }
 
 qrect tqfPicture::getPictureRect() const {
-  int32_t width = 0, height = 0, depth = 0;
-  if (mPicture.empty() ||
-      !gPngToHPIXMAP(reinterpret_cast<const uint8_t*>(mPicture.data()), mPicture.size(), nullptr, &width, &height,
-                     &depth, false))
-    return qrect{0, 0, -1, -1};
-  return qrect{0, 0, height - 1, width - 1};
+  return GDIpictureSize(reinterpret_cast<const uint8_t*>(mPicture.data()), static_cast<int32_t>(mPicture.size()));
 }
 
 bool tqfPicture::unscaledbars() const {

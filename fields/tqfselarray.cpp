@@ -14,6 +14,7 @@
 #include "platform/hwnd.h"
 #include "platform/fontcache.h"
 #include "platform/gdicolor.h"
+#include "platform/gdihelpers.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
@@ -37,16 +38,6 @@ qrect inset(const qrect& r, int32_t n) { return qrect{r.top + n, r.left + n, r.b
 void cross(HDCstruct* dc, const qrect& r, uint32_t colour) {
   theme::line(dc, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, colour);
   theme::line(dc, r.left + 1, r.bottom - 1, r.right - 1, r.top + 1, colour);
-}
-
-// A pattern drawn in its fore colour over its back colour.
-void fillpattern(HDCstruct* dc, const qrect& r, int32_t pattern, uint32_t fore, uint32_t back) {
-  GDIsetBkColor(dc, back);
-  GDIsetTextColor(dc, fore);
-  GDIsetForeColor(dc, fore);
-  HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(pattern));
-  GDIfillRect(dc, &r, brush);
-  GDIdeleteObject(brush);
 }
 
 }  // namespace
@@ -365,7 +356,7 @@ void tqfPatternTable::paintCell(qselectcell cell, HDCstruct* dc) {
     theme::fill(dc, area, GDIresolveColor(kWindowBack));
     cross(dc, area, GDIresolveColor(mPatternColour));
   } else {
-    fillpattern(dc, area, p, mPatternColour, mPatternBack);
+    GDIfillPattern(dc, area, static_cast<uint16_t>(p), mPatternColour, mPatternBack);
   }
   if (!borderedcells() && (arrayflags() & kFrameCells)) theme::frame(dc, area, kBlack);
 }
@@ -551,7 +542,7 @@ bool tqfPopupPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         theme::fill(ps->dc, area, kBlack);
         cross(ps->dc, area, kWhite);
       } else {
-        fillpattern(ps->dc, area, mShown, kBlack, kWhite);
+        GDIfillPattern(ps->dc, area, static_cast<uint16_t>(mShown), kBlack, kWhite);
       }
       break;
     case kind::line: {

@@ -66,6 +66,9 @@ constexpr int32_t kHandleWidth = 4, kHandleHeight = 6;
 constexpr int32_t kGrabDistance = 2;
 constexpr int32_t kRightRoom = 6;
 constexpr int32_t kCursorInset = 2;
+// Panes end this far left of a size grip.
+constexpr int32_t kGripGap = 2;
+constexpr long kLongExStyle = -20;
 // A new text font makes the bar its height and this much more, as wide
 // as its window.
 constexpr unsigned kMsgTextSpecChanged = 1029;
@@ -316,9 +319,29 @@ bool tqfStatusbar::textclipped(int16_t p) const {
 
 // ---------------------------------------------------------------- layout
 
+bool tqfStatusbar::gripleft(HWNDstruct* to, int32_t& left) const {
+  if (!haswindow()) return false;
+  for (HWNDstruct* w = hwnd(); WNDisValid(w); w = WNDgetParent(w)) {
+    if (!(WNDgetWindowLong(w, kLongExStyle) & kWSEgrowBox)) continue;
+    qrect grip;
+    if (!WNDgetGrowBoxRect(w, &grip)) return false;
+    qpoint corner{grip.top, grip.left};
+    WNDmapWindowPoint(w, to, &corner);
+    left = corner.h;
+    return true;
+  }
+  return false;
+}
+
+void tqfStatusbar::adjustRectForSizeGrip(qrect& r) const {
+  int32_t grip = 0;
+  if (gripleft(hwnd(), grip)) r.right = std::max(std::min(r.right, grip - kGripGap), r.left + 1);
+}
+
 qrect tqfStatusbar::getPaneFrame(int16_t n, const qrect& client) const {
   if (!valid(n)) return kNoFrame;
   qrect u = client;
+  adjustRectForSizeGrip(u);
   u.top += mMarginV;
   u.bottom -= mMarginV + 1;
   u.left += mMarginH;
@@ -580,6 +603,9 @@ void tqfStatusbar::designpress(const qpoint& p) {
     WNDgetWindowRect(hwnd(), &bounds);
     bounds = qrect{bounds.top + kCursorInset, bounds.left + kCursorInset, bounds.bottom - kCursorInset,
                    bounds.right - kCursorInset};
+    // Kept left of a size grip.
+    if (int32_t grip = 0; gripleft(kHWNDdesktop, grip))
+      bounds.right = std::max(std::min(bounds.right, grip - 1), bounds.left);
     WNDclipCursor(&bounds);
     mLastPoint = p;
     return;

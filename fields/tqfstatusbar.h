@@ -135,6 +135,12 @@ class tqfStatusbar : public tqfld {
   void designpress(const qpoint& p);
   void sizepane(const qpoint& p);
   qrect clientrect() const;
+  // The left side of the size grip of the bar's window or an ancestor,
+  // mapped into `to`'s coordinates; false when none has one.
+  bool gripleft(HWNDstruct* to, int32_t& left) const;
+  // Pulls r's right side left of the size grip (r in the bar's client
+  // coordinates), keeping it right of r's left.
+  void adjustRectForSizeGrip(qrect& r) const;
   void fittofont();
   // The own border: its thickness, the side it lies on, and its lines.
   int32_t edgethickness() const;

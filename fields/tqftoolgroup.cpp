@@ -14,6 +14,7 @@
 #include "fields/tqftoolbar.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
+#include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
@@ -159,16 +160,6 @@ void drawcross(HDCstruct* dc, const qrect& box, uint32_t fore, uint32_t back) {
   theme::line(dc, box.left, box.bottom, box.right, box.top, colour);
 }
 
-// A pattern in the foreground colour over the background colour (the
-// pattern paints in the text colour).
-void fillpattern(HDCstruct* dc, const qrect& box, int pattern, uint32_t fore, uint32_t back) {
-  GDIsetBkColor(dc, GDIresolveColor(back));
-  GDIsetTextColor(dc, GDIresolveColor(fore));
-  HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(pattern));
-  GDIfillRect(dc, &box, brush);
-  GDIdeleteObject(brush);
-}
-
 }  // namespace
 
 tqfToolPicker::tqfToolPicker(FLDcreateStruct* create, int16_t pickerKind, uint32_t value)
@@ -191,7 +182,7 @@ void tqfToolPicker::paintSample(HDCstruct* dc, int16_t kind, qrect box, uint32_t
       if (value == kNoColour)
         drawcross(dc, box, fore, back);
       else if (inactive)
-        fillpattern(dc, box, kGreyPattern, value, kColourGround);
+        GDIfillPattern(dc, box, kGreyPattern, value, kColourGround);
       else
         theme::fill(dc, box, GDIresolveColor(value));
       return;
@@ -218,7 +209,7 @@ void tqfToolPicker::paintSample(HDCstruct* dc, int16_t kind, qrect box, uint32_t
       if (value == kNoPattern || GDIpattern(static_cast<int>(value)) == nullptr)
         drawcross(dc, box, fore, back);
       else
-        fillpattern(dc, box, static_cast<int>(value), fore, back);
+        GDIfillPattern(dc, box, static_cast<uint16_t>(value), fore, back);
       return;
     default:
       return;

@@ -1,4 +1,4 @@
-// Rectangle helpers, scaling words, drag images on the screen's context
+// Rectangle helpers, pattern fills, scaling words, drag images on the screen's context
 // and the paint bracket.
 
 #include "platform/gdihelpers.h"
@@ -19,6 +19,15 @@ HDCstruct* gScreenDC = nullptr;
 }  // namespace
 
 void GDIcopyRect(qrect* d, const qrect* s) { *d = *s; }
+
+void GDIfillPattern(HDCstruct* dc, const qrect& r, uint16_t pattern, uint32_t fore, uint32_t back) {
+  // A brush fills in the text colour.
+  GDIsetBkColor(dc, back);
+  GDIsetTextColor(dc, fore);
+  HBRUSHstruct* brush = GDIcreateBrush(pattern);
+  GDIfillRect(dc, &r, brush);
+  GDIdeleteObject(brush);
+}
 
 void GDIsetRectEmpty(qrect* r) { *r = qrect{}; }
 

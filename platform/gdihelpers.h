@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the drawing layer that windows, fields and the development
 // environment share: rectangle arithmetic beside the screen's (screen.h),
+// pattern fills,
 // the scaling of positions and font sizes for windows designed at another
 // resolution, saving and restoring the screen under a dragged image, and
 // the bracket that limits painting to a paint and an update rectangle.
@@ -12,6 +13,9 @@
 #include "platform/screen.h"
 
 void GDIcopyRect(qrect* destination, const qrect* source);
+// A rectangle filled with a pattern: its set bits in the foreground colour
+// over the background colour (either may be a system colour).
+void GDIfillPattern(HDCstruct* dc, const qrect& r, uint16_t pattern, uint32_t fore, uint32_t back);
 void GDIsetRectEmpty(qrect* r);
 // The smallest rectangle holding both; true when it is not empty.
 bool GDIunionRect(qrect* out, const qrect* a, const qrect* b);

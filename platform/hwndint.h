@@ -142,6 +142,9 @@ void caretShowAfter();
 void caretMove(HWNDstruct* h, int32_t dv, int32_t dh);
 bool& needNewCursor();
 bool cursorClipped(qrect& clip);
+// The clamped point last reported while the cursor is clipped: a move to it
+// again is dropped. Each clip starts with none.
+qpoint& clippedLastReported();
 void killWindowTimers(HWNDstruct* h);
 void deleteAllTimers();
 void fireTimer(uint32_t serial);

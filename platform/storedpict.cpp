@@ -284,6 +284,42 @@ HPIXMAP GDIHPIXMAPfromSharedPicture(uint8_t* data, int32_t length) {
   return GDIdecodePicture(data, length, out) == pictdecode::done ? out : nullptr;
 }
 
+HPIXMAP GDIpixmapOfPicture(const uint8_t* data, int32_t length, bool stripalpha) {
+  if (data == nullptr || length <= 0) return nullptr;
+  constexpr int32_t kDepth = 32;
+  int32_t w = 0, h = 0, depth = 0;
+  if (gPngToHPIXMAP(data, static_cast<size_t>(length), nullptr, &w, &h, &depth, stripalpha)) {
+    HPIXMAP pm = GDIcreateHPIXMAP(w, h, kDepth);
+    if (pm && !gPngToHPIXMAP(data, static_cast<size_t>(length), pm, &w, &h, &depth, stripalpha)) {
+      GDIdeleteHPIXMAP(pm);
+      pm = nullptr;
+    }
+    return pm;
+  }
+  // Decoding may write a PNG's bounds into its record.
+  std::vector<uint8_t> copy(data, data + length);
+  HPIXMAP pm = nullptr;
+  return GDIdecodePicture(copy.data(), length, pm, stripalpha) == pictdecode::done ? pm : nullptr;
+}
+
+qrect GDIpictureSize(const uint8_t* data, int32_t length) {
+  constexpr qrect kNone{0, 0, -1, -1};
+  if (data == nullptr || length <= 0) return kNone;
+  int32_t w = 0, h = 0, depth = 0;
+  if (gPngToHPIXMAP(data, static_cast<size_t>(length), nullptr, &w, &h, &depth, false)) return qrect{0, 0, h - 1, w - 1};
+  qrect bounds{};
+  GDIpictGetBounds(data, length, bounds);
+  const bool none = bounds.top == 0 && bounds.left == 0 && bounds.bottom == 0 && bounds.right == 0;
+  if (!none) return qrect{0, 0, bounds.bottom - bounds.top, bounds.right - bounds.left};
+  // No bounds read (a kind 10 record may hold none): the decoded image's
+  // size.
+  HPIXMAP pm = GDIpixmapOfPicture(data, length, false);
+  if (pm == nullptr) return kNone;
+  const qrect size{0, 0, pm->height - 1, pm->width - 1};
+  GDIdeleteHPIXMAP(pm);
+  return size;
+}
+
 bool GDIisAlphaImage(const uint8_t* data, int32_t length) {
   if (GDIpictKind(data, length) != kPictKindPng || length < kPictBody) return false;
   int32_t w = 0, h = 0, depth = 0;

@@ -46,6 +46,13 @@ pictdecode GDIdecodePicture(uint8_t* data, int32_t length, HPIXMAP& out, bool st
                             bool owncolours = true);
 // The same for kinds 5 and 10 only, null otherwise.
 HPIXMAP GDIHPIXMAPfromSharedPicture(uint8_t* data, int32_t length);
+// A picture value as a new 32-bit pixmap: the bytes of a PNG as they are,
+// else a stored picture of kind 0, 5 or 10, decoded from a copy so the
+// data is left alone. Null when neither decodes.
+HPIXMAP GDIpixmapOfPicture(const uint8_t* data, int32_t length, bool stripalpha);
+// The size of that picture as bounds from (0, 0); (0, 0, -1, -1) when it
+// is neither.
+qrect GDIpictureSize(const uint8_t* data, int32_t length);
 // True for a kind 10 picture whose PNG has an alpha channel.
 bool GDIisAlphaImage(const uint8_t* data, int32_t length);
 // Alpha removed when PNG pictures are drawn (off at start).

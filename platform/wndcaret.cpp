@@ -24,6 +24,8 @@ WNDcaret gCaret;
 bool gNeedNewCursor = false;
 bool gClipping = false;
 qrect gClip;
+constexpr qpoint kNoClippedPoint{-32768, -32768};
+qpoint gClipLastReported = kNoClippedPoint;
 bool gWhatsThis = false;
 
 // Inverts the caret's rectangle in its window (shown flips).
@@ -89,6 +91,8 @@ bool cursorClipped(qrect& clip) {
   clip = gClip;
   return gClipping;
 }
+
+qpoint& clippedLastReported() { return gClipLastReported; }
 
 }  // namespace wndint
 
@@ -193,4 +197,6 @@ void WNDsetCursorPos(qpoint*) {}
 void WNDclipCursor(const qrect* r) {
   gClipping = r != nullptr;
   if (r) gClip = *r;
+  // A new clip reports its first move wherever the last one ended.
+  gClipLastReported = kNoClippedPoint;
 }

@@ -18,7 +18,6 @@ HWNDstruct* gMouseCapture = nullptr;
 HWNDstruct* gKeyCapture = nullptr;
 HWNDstruct* gLastClicked = nullptr;
 HWNDstruct* gLastUnder = nullptr;
-qpoint gLastReported{-32768, -32768};
 int32_t gBlocked = 0;
 WNDsocketProc gSocketProc = nullptr;
 
@@ -189,8 +188,9 @@ void mouseMessage(HWNDstruct* window, qpoint global, unsigned msg, bool force) {
     WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &d);
     d.v = std::clamp(d.v, clip.top, clip.bottom);
     d.h = std::clamp(d.h, clip.left, clip.right);
-    if (msg == kWMmouseMove && d.v == gLastReported.v && d.h == gLastReported.h) return;
-    gLastReported = d;
+    qpoint& last = clippedLastReported();
+    if (msg == kWMmouseMove && d.v == last.v && d.h == last.h) return;
+    last = d;
     WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &d);
     p = qpoint{d.v - origin.v, d.h - origin.h};
   }

@@ -78,6 +78,7 @@
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "platform/storedpict.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
@@ -232,8 +233,13 @@ class StandardFields : public ::testing::Test {
     threadDMvars::current().currtrans = &data;
     tqfld::smSendEventsAtOnce = 1;
     tqfld::setCurField(nullptr);
+    makewindow(0);
+  }
+  // The test window: an OS window of these attributes holding the window
+  // field.
+  void makewindow(uint32_t attributes) {
     const qrect bounds{100, 50, 100 + kHeight - 1, 50 + kWidth - 1};
-    os = new OSwindow(bounds, 0);
+    os = new OSwindow(bounds, attributes);
     top = new enterwindow();
     wnd = new tqwnd(top, bounds, 0, 1);
     top->setWind(wnd);
@@ -248,11 +254,7 @@ class StandardFields : public ::testing::Test {
     os->setactive(true);
   }
   void TearDown() override {
-    tqfld::setCurField(nullptr);
-    tqfld::setFocusField(nullptr);
-    delete top;
-    delete wnd;
-    delete os;
+    dropwindow();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     tqfld::smSendEventsAtOnce = 0;
     threadDMvars::current().currtrans = previousTrans;
@@ -261,6 +263,14 @@ class StandardFields : public ::testing::Test {
     mainStack->forceclear();
     gstack->forceclear();
     if (madeStacks) stacksEnd();
+  }
+
+  void dropwindow() {
+    tqfld::setCurField(nullptr);
+    tqfld::setFocusField(nullptr);
+    delete top;
+    delete wnd;
+    delete os;
   }
 
   // A field under parent (null: the window), r in its client coordinates.
@@ -1004,6 +1014,45 @@ TEST_F(StandardFields, ADesignedStatusBarSizesItsActivePaneByItsEdges) {
   EXPECT_EQ(bar->activepane(), 0);
 }
 
+// In a resizable window whose frame shows a size grip the panes end left
+// of the grip; the grip also bounds a designed pane's drag.
+TEST_F(StandardFields, AStatusBarKeepsItsPanesLeftOfTheSizeGrip) {
+  dropwindow();
+  makewindow(kOSresizable);
+  const auto grip = [&](bool on) {
+    const unsigned long ex = WNDgetWindowLong(top->hwnd(), -20);
+    WNDsetWindowLong(top->hwnd(), -20, on ? ex | kWSEgrowBox : ex & ~static_cast<unsigned long>(kWSEgrowBox));
+  };
+  // The bar meets the window's right side; the grip's 15 pixels start at
+  // 320 - 15 = 305.
+  FLDcreateStruct c = at(1, qrect{180, 0, kHeight - 1, kWidth - 1});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("60,x{Stretch}");
+  qrect client;
+  WNDgetClientRect(bar->hwnd(), &client);
+  ASSERT_EQ(client.right, kWidth - 1);
+  // With the grip the usable row ends 2 pixels left of it, not at the
+  // client's right: the stretching pane gives up the difference.
+  const int32_t free = bar->getPaneFrame(2, client).right;
+  grip(true);
+  EXPECT_EQ(bar->getPaneFrame(2, client).right, free - ((kWidth - 1) - (305 - 2)));
+  EXPECT_EQ(bar->getPaneFrame(1, client).right, 63) << "a pane clear of the grip stays";
+  // A designed pane's right edge is dragged no further than the grip.
+  c = at(2, qrect{150, 0, 169, kWidth - 1});
+  c.flags |= 0x01;  // designed
+  auto* designed = styled(new tqfStatusbar(&c), c);
+  designed->setupFromDescription("60,50");
+  down(90, 160);
+  up(90, 160);
+  ASSERT_EQ(designed->activepane(), 2);
+  const int32_t right = designed->getPaneFrame(2, client).right;
+  down(right, 160);
+  move(kWidth - 1, 160);
+  up(kWidth - 1, 160);
+  EXPECT_EQ(designed->getPaneFrame(2, client).right, 305 - 1) << "the cursor stops left of the grip";
+  grip(false);
+}
+
 TEST_F(StandardFields, AStatusBarPutsItsHelpTextAsideAndTellsOfClippedText) {
   FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
   auto* bar = styled(new tqfStatusbar(&c), c);
@@ -1473,6 +1522,36 @@ std::string pngof(int32_t width, int32_t height, double r, double g, double b) {
       &out);
   cairo_surface_destroy(s);
   return out;
+}
+
+// A picture value is a stored picture with its header (a PNG, or a colour
+// picture over its own table) or the bytes of a PNG as they are: each
+// shows at its size and is drawn.
+TEST_F(StandardFields, APictureFieldShowsStoredPicturesAndPlainPNGs) {
+  const std::string png = pngof(20, 10, 1, 0, 0);
+  HPIXMAP pm = GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(png.data()), static_cast<int32_t>(png.size()), false);
+  ASSERT_NE(pm, nullptr);
+  const qColorTable table{0, 0, {qColorEntry{0, 0, 0xFF, 0}, qColorEntry{0xFF, 0xFF, 0xFF, 0}}};
+  std::vector<uint8_t> kind10, kind5;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, kind10, true, table));
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, kind5, false, table));
+  GDIdeleteHPIXMAP(pm);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"a plain PNG", png},
+               {"a stored PNG", std::string(kind10.begin(), kind10.end())},
+               {"a stored colour picture", std::string(kind5.begin(), kind5.end())}};
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  for (const auto& k : cases) {
+    pic->setpicture(std::string());
+    ASSERT_NE(pixel(60, 60), 0xFF0000u) << k.what << ": an empty field shows no picture";
+    pic->setpicture(k.bytes);
+    EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, 9, 19})) << k.what;
+    EXPECT_EQ(pixel(60, 60), pixel(20, 20)) << k.what << ": fitted, it fills the field";
+    EXPECT_EQ(pixel(60, 60), 0xFF0000u) << k.what;
+  }
 }
 
 TEST_F(StandardFields, APictureIsPlacedAndEditedWithOneUndo) {

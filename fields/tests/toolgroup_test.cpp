@@ -156,14 +156,19 @@ class ToolGroups : public ::testing::Test {
     EXPECT_TRUE(g->setup(&c));
     return g;
   }
-  // A drop list as the group's next tool.
-  tqfDroplist* droplist(tqfToolGroup* g, int16_t ident, int32_t width) {
+  // The creation record of the group's next tool, framed as a tool.
+  static FLDcreateStruct nexttool(tqfToolGroup* g, int16_t ident, int32_t width) {
     FLDcreateStruct c;
     c.parent = g;
     c.insertafter = g->lastchild();
     c.fieldnumber = ident;
     c.rect = g->nextrect(width);
     c.border = WNDborderStruct(11);
+    return c;
+  }
+  // A drop list as the group's next tool.
+  tqfDroplist* droplist(tqfToolGroup* g, int16_t ident, int32_t width) {
+    FLDcreateStruct c = nexttool(g, ident, width);
     auto* list = new tqfDroplist(&c);
     list->setTextSpec(sans());
     list->setBackgroundFill(0, 0, 0xFFFFFF);
@@ -172,6 +177,16 @@ class ToolGroups : public ::testing::Test {
     EXPECT_TRUE(list->setup(&c));
     EXPECT_TRUE(g->addTool(ident, list, 0, ""));
     return list;
+  }
+  // A combo box as the group's next tool.
+  tqfComboBox* combobox(tqfToolGroup* g, int16_t ident, int32_t width) {
+    FLDcreateStruct c = nexttool(g, ident, width);
+    auto* combo = new tqfComboBox(&c);
+    combo->setTextSpec(sans());
+    combo->setLines("Red\rGreen");
+    EXPECT_TRUE(combo->setup(&c));
+    EXPECT_TRUE(g->addTool(ident, combo, 0, ""));
+    return combo;
   }
   // The centre of a tool in the window's coordinates.
   qpoint centre(tqfToolObj* t) {
@@ -381,12 +396,14 @@ TEST_F(ToolGroups, TheSwapOutlivesItsGroupAndWaitsForItsStack) {
 }
 
 // A tool's tip is its text under the tool, by the tool group tips option;
-// a drop list standing as a tool shows its own tip under its tool.
+// a drop list or a combo box standing as a tool shows its own tip under
+// its tool.
 TEST_F(ToolGroups, ToolTipsShowUnderTheirTools) {
   tqfToolGroup* g = group();
   tqfToolButt* bold = g->addButton(1, "B", 22, 101, "Bold");
   tqfToolButt* bare = g->addButton(2, "X", 22, 102, "");
   tqfDroplist* list = droplist(g, 3, 90);
+  tqfComboBox* combo = combobox(g, 4, 90);
   const std::string text = "con(\"Colour\")";
   dmcservice* const data = setdmcservice(namesdmcservice());
   fldval calc;
@@ -399,6 +416,7 @@ TEST_F(ToolGroups, ToolTipsShowUnderTheirTools) {
   hptrlock lock;
   calc.getcalc(kind, tokens, n, lock);
   list->toolTipCalc(tokens, static_cast<short>(n));
+  combo->toolTipCalc(tokens, static_cast<short>(n));
   const auto ask = [](tqfld* f, FLDtoolTip& tip) {
     tip.h = 3, tip.v = 3;
     WNDsendMessage(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip));
@@ -406,7 +424,7 @@ TEST_F(ToolGroups, ToolTipsShowUnderTheirTools) {
   };
   const uchar before = tqfld::smToolGroupTipsOn;
   tqfld::smToolGroupTipsOn = 1;
-  for (tqfld* f : std::initializer_list<tqfld*>{bold, list}) {
+  for (tqfld* f : std::initializer_list<tqfld*>{bold, list, combo}) {
     FLDtoolTip tip;
     ASSERT_TRUE(ask(f, tip)) << f->fieldnumber();
     // The tool's rectangle and the point below its left in the field's own
@@ -423,7 +441,7 @@ TEST_F(ToolGroups, ToolTipsShowUnderTheirTools) {
   FLDtoolTip none;
   EXPECT_FALSE(ask(bare, none)) << "a tool without a tip";
   tqfld::smToolGroupTipsOn = 0;
-  for (tqfld* f : std::initializer_list<tqfld*>{bold, list}) {
+  for (tqfld* f : std::initializer_list<tqfld*>{bold, list, combo}) {
     FLDtoolTip off;
     EXPECT_FALSE(ask(f, off)) << "tool group tips off: " << f->fieldnumber();
   }
@@ -480,17 +498,7 @@ TEST_F(ToolGroups, ADropListAsAToolKeepsTheTabAndPassesItsMovesOn) {
 
   // A move over the list's text, or over a combo box's entry part,
   // reaches the toolbar, in its coordinates.
-  FLDcreateStruct cc;
-  cc.parent = g;
-  cc.insertafter = g->lastchild();
-  cc.fieldnumber = 2;
-  cc.rect = g->nextrect(80);
-  cc.border = WNDborderStruct(11);
-  auto* combo = new tqfComboBox(&cc);
-  combo->setTextSpec(sans());
-  combo->setLines("Red\rGreen");
-  ASSERT_TRUE(combo->setup(&cc));
-  ASSERT_TRUE(g->addTool(2, combo, 0, ""));
+  tqfComboBox* combo = combobox(g, 2, 80);
   ASSERT_NE(combo->editpart(), nullptr);
   for (int16_t ident : {1, 2}) {
     bar->moves.clear();

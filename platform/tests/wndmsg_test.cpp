@@ -231,6 +231,11 @@ TEST_F(Messages, WithTheCursorClippedTheMouseHeldAtTheEdgeMovesOnce) {
   WNDclipCursor(nullptr);
   ASSERT_EQ(a.count(kWMmouseMove), 1);
   EXPECT_EQ(WNDunpackPoint(a.log.back().lParam).h, 30);  // clamped to the clip's right
+  // A new clip reports its first move, even to where the last one ended.
+  WNDclipCursor(&clip);
+  mouse(kWMmouseMove, at(w, 15, 100));
+  WNDclipCursor(nullptr);
+  EXPECT_EQ(a.count(kWMmouseMove), 2);
 }
 
 TEST_F(Messages, TheRightButtonIsTheButtonWithOption) {
@@ -318,6 +323,7 @@ TEST_F(Messages, ActivationTellsTheTreeAndMovesTheCaret) {
 }
 
 TEST_F(Messages, TrackingTheLeftButtonTellsWhetherADragBegan) {
+  WNDsetMouseState(qpoint{110, 60}, false, false);
   EXPECT_FALSE(WNDmouseTrackLeftButton());  // the button is up
   WNDsetMouseState(qpoint{110, 60}, true, false);
   SDL_Event e;
