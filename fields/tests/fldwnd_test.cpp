@@ -309,15 +309,18 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
 
 // A click on a push button leaves the current field first (its after
 // event), unless the button is the window's cancel button: what was typed
-// is not checked for a cancel. When the cancel does not go through (its
+// is not checked for a cancel. The cancel is heard by the button, then by
+// the window field. When the cancel does not go through (the button's
 // method discards it), the field passed over is current again.
 TEST_F(FieldWindow, AClickOnTheCancelButtonPassesTheAfterEventBy) {
+  const int32_t self = button->fieldnumber(), window = top->fieldnumber();
   struct row {
     uint32_t role;
     int32_t discard;
     long afters;
     tqfld* current;
-  } rows[] = {{0, 0, 1, button}, {2, 0, 0, button}, {2, 25, 0, first}};
+    std::vector<int32_t> cancels;  // the fields that hear the cancel
+  } rows[] = {{0, 0, 1, button, {}}, {2, 0, 0, button, {self, window}}, {2, 25, 0, first, {self}}};
   for (const row& r : rows) {
     if (r.role) top->setButton(button, r.role);
     events.discard = r.discard;
@@ -327,7 +330,10 @@ TEST_F(FieldWindow, AClickOnTheCancelButtonPassesTheAfterEventBy) {
     const std::vector<int32_t> codes = events.codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 4), r.afters) << r.role << " " << r.discard;
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 5), 1) << "the button is clicked";
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), 25), r.role ? 1 : 0) << r.role;
+    std::vector<int32_t> cancels;
+    for (const seen& s : events.log)
+      if (s.code == 25) cancels.push_back(s.field);
+    EXPECT_EQ(cancels, r.cancels) << r.role << " " << r.discard;
     EXPECT_EQ(tqfld::smCurField, r.current) << r.role << " " << r.discard;
   }
 }
