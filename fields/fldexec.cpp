@@ -530,12 +530,12 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
 
 // Whether the field's handlers are offered the code. Those a field hears
 // through its own handling are not: the mouse and keys (its mouse and key
-// handling), a window click (the click that follows), a click (the
-// after-click step that follows it) and the Edit menu's state (asked of
-// the field itself).
+// handling), a window click (the click that follows) and the Edit menu's
+// state (asked of the field itself). A click (5) is: the field's own
+// handling of it (a user field storing its new value) comes before the
+// event's methods, which see it done.
 bool offered(int32_t code) {
   switch (code) {
-    case kEvClick:
     case kEvWindowToFront:
     case kEvLeftClick:
     case kEvButtonUp:
