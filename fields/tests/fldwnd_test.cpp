@@ -54,6 +54,7 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
+#include "fields/tqftoolbar.h"
 #include "fields/tqwfld.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -335,6 +336,32 @@ TEST_F(FieldWindow, AClickOnTheCancelButtonPassesTheAfterEventBy) {
       if (s.code == 25) cancels.push_back(s.field);
     EXPECT_EQ(cancels, r.cancels) << r.role << " " << r.discard;
     EXPECT_EQ(tqfld::smCurField, r.current) << r.role << " " << r.discard;
+  }
+}
+
+// While a field holds the mouse capture and cannot be current or has the
+// focus, the current-field check leaves everything as it stands; a
+// toolbar button tracking a press holds nothing back.
+TEST_F(FieldWindow, AFieldHoldingTheMouseKeepsTheCurrentFieldAsItStands) {
+  struct row {
+    bool focus, cannotBeCurrent, tracking;
+    tqfld* current;  // what the check leaves current
+  } rows[] = {{true, false, false, nullptr},
+              {false, true, false, nullptr},
+              {false, false, false, first},
+              {true, false, true, first}};
+  for (const row& r : rows) {
+    tqfld::setCurField(nullptr);
+    if (r.focus) second->state(2) |= tqfld::kState2HasFocus;
+    if (r.cannotBeCurrent) second->state(1) |= tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent;
+    gStyle97Tracking = r.tracking;
+    WNDsetCapture(second->hwnd(), kCaptureMouse);
+    tqfld::checkCurField(0, 0, 0);
+    WNDreleaseCapture(kCaptureMouse);
+    gStyle97Tracking = false;
+    second->state(1) &= static_cast<uchar>(~(tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent));
+    second->state(2) &= static_cast<uchar>(~tqfld::kState2HasFocus);
+    EXPECT_EQ(tqfld::smCurField, r.current) << r.focus << r.cannotBeCurrent << r.tracking;
   }
 }
 
