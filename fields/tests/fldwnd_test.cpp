@@ -1115,7 +1115,7 @@ TEST_F(FieldWindow, ATextObjectShowsItsCalculationsValues) {
   tqbobj* plain = top->makebobj(record.get(), nullptr);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->showntext(), text);
-  setdmcservice(before ? before : namesdmcservice());
+  setdmcservice(before);
 }
 
 // An object works where its own class level says (bits 16 on of its
@@ -1767,7 +1767,7 @@ TEST_F(FieldWindow, ATipOpensAfterTheMouseRestsAndClosesWhenItLeaves) {
   FLDcreateStruct c = at(4, qrect{65, 10, 84, 109});
   auto* f = new tipped(&c);
   ASSERT_TRUE(f->setup(&c));
-  FLDtip::close();
+  FLDtip::reset();
   hover(20, 70);
   EXPECT_FALSE(FLDtip::shown()) << "the tip waits for its timer";
   WNDsendMessage(f->hwnd(), 275, FLDtip::kTimerId, 0);
@@ -2183,11 +2183,14 @@ TEST_F(FieldWindow, ToolGroupFieldsFollowTheToolGroupTipsOption) {
   t.rect = qrect{2, 2, 15, 40};
   auto* tool = new tqfld(&t);
   ASSERT_TRUE(tool->setup(&t));
+  // The tip's calculation goes through the engine's name services.
+  dmcservice* const names = setdmcservice(namesdmcservice());
   const std::string text = "con(\"tip\")";
   fldval calc;
-  ASSERT_EQ(calc.toksetcalc(locptype{}, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
-                            static_cast<int32_t>(text.size())),
-            0);
+  const int16_t tokenised = calc.toksetcalc(locptype{}, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                            static_cast<int32_t>(text.size()));
+  if (tokenised != 0) setdmcservice(names);
+  ASSERT_EQ(tokenised, 0);
   short kind = 0;
   uchar* tokens = nullptr;
   int32_t n = 0;
@@ -2211,6 +2214,7 @@ TEST_F(FieldWindow, ToolGroupFieldsFollowTheToolGroupTipsOption) {
   EXPECT_TRUE(tipped(first));
   tqfld::smToolTipsOn = before;
   tqfld::smToolGroupTipsOn = groupBefore;
+  setdmcservice(names);
 }
 
 // Fields dragged in design show on the inspector's status line where
