@@ -2467,7 +2467,9 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   EXPECT_EQ(bobjcall(rect, 470, kSet, 1), 1);
   EXPECT_EQ(bobjcall(rect, 470, kGet), 1);
   EXPECT_EQ(bobjcall(text, 441, kGet), tqbobj::kText);
-  // A text assigned becomes the object's text and its tokens.
+  // A text assigned becomes the object's text and its tokens (made
+  // through the engine's name services).
+  dmcservice* const names = setdmcservice(namesdmcservice());
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
   locptype loc;
   fldval given;
@@ -2475,7 +2477,9 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   fldval* parms[1] = {&given};
   valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
   fldval answer;
-  ASSERT_TRUE(text.udAttrib(&item, 444, kSet, 0, vp, answer));
+  const bool set = text.udAttrib(&item, 444, kSet, 0, vp, answer);
+  setdmcservice(names);
+  ASSERT_TRUE(set);
   EXPECT_EQ(answer.getlong(), 1);
   EXPECT_EQ(text.data, "Total: [1+2]");
   EXPECT_EQ(text.calc.gettype(), fftCalculation);
