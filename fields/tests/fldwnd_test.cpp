@@ -46,6 +46,7 @@
 #include "platform/keyboard.h"
 #include "platform/fontmetrics.h"
 #include "fields/tqbobj.h"
+#include "core/util/designmove.h"
 #include "fields/tqfbobj.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
@@ -950,6 +951,70 @@ std::unique_ptr<crbtype> bobjrecord(int32_t kind, int32_t left, int32_t top, int
   record->setlong(convrec::kObjColour32, 0x000000);
   record->setlong(20, tqbobj::kSolidBack);
   return record;
+}
+
+// A background object being designed has its drag outline and its move
+// snapped by its window field (19, with the object's field): the outline
+// goes into the drag's union where the snapped object would lie, and the
+// end of the drag moves the object there; the outline moves nothing.
+TEST_F(FieldWindow, ABackgroundObjectsDesignMovesAreSnappedByItsWindowField) {
+  constexpr int32_t kGrid = 2;
+  struct snapping : tqwfld {
+    snapping() : tqwfld(700) {}
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long extra) override {
+      if (msg == 1037 && w == 19)
+        if (auto* m = reinterpret_cast<DSGNmoveSizeInfoStruct*>(l)) {
+          asked.push_back(reinterpret_cast<const void*>(extra));
+          m->dtop += kGrid;
+          return 1;
+        }
+      return tqwfld::WndProc(h, msg, w, l, extra);
+    }
+    std::vector<const void*> asked;
+  };
+  OSwindow port(qrect{300, 50, 419, 349}, 0);
+  snapping owner;
+  tqwnd window(&owner, qrect{300, 50, 419, 349}, 0, 1);
+  owner.setWind(&window);
+  FLDcreateStruct c;
+  c.port = &port;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 119, 299};
+  ASSERT_TRUE(owner.setup(&c));
+  window.setvisible(1);
+  struct row {
+    int32_t kind, w, h;
+  } rows[] = {{tqbobj::kRect, 40, 20}, {tqbobj::kLine, 60, 0}};  // the line rises to the right
+  for (const row& r : rows) {
+    auto record = bobjrecord(r.kind, 30, 20, r.w, r.h);
+    tqfBobj* field = tqfBobj::makefld(&owner, record.get(), nullptr);
+    ASSERT_NE(field, nullptr) << r.kind;
+    tqbobj& o = *field->object();
+    const qrect at = o.rect;
+    owner.asked.clear();
+    DSGNmoveSizeInfoStruct move;
+    move.dtop = 3;
+    move.dleft = 5;
+    HDCstruct* const dc = WNDstartDraw(owner.hwnd());
+    EXPECT_EQ(field->WndProc(field->hwnd(), 1037, 7, reinterpret_cast<unsigned long>(&move),
+                             reinterpret_cast<unsigned long>(dc)),
+              1u);
+    WNDendDraw(owner.hwnd(), dc);
+    // (A line's ends may lie either way round: the outline is normal.)
+    qrect want{std::min(at.top, at.bottom) + 3 + kGrid, std::min(at.left, at.right) + 5,
+               std::max(at.top, at.bottom) + 3 + kGrid, std::max(at.left, at.right) + 5};
+    WNDmapWindowRect(owner.hwnd(), kHWNDscreen, &want);
+    EXPECT_EQ(std::make_tuple(move.outlinetop, move.outlineleft, move.outlinebottom, move.outlineright),
+              std::make_tuple(want.top, want.left, want.bottom, want.right))
+        << r.kind;
+    EXPECT_EQ(o.rect.top, at.top) << "the outline moves nothing";
+    EXPECT_EQ(field->WndProc(field->hwnd(), 1037, 6, reinterpret_cast<unsigned long>(&move), 0), 1u);
+    EXPECT_EQ(std::make_tuple(o.rect.top, o.rect.left, o.rect.bottom, o.rect.right),
+              std::make_tuple(at.top + 3 + kGrid, at.left + 5, at.bottom + 3 + kGrid, at.right + 5))
+        << r.kind;
+    EXPECT_EQ(owner.asked, (std::vector<const void*>{field, field})) << r.kind;
+  }
+  window.setvisible(0);
 }
 
 TEST_F(FieldWindow, BackgroundObjectsPaintBeneathTheFieldsAndBadRecordsAreLeftOut) {
