@@ -34,7 +34,7 @@ constexpr int32_t kEvWindowToFront = 7, kEvOK = 24, kEvCancel = 25, kEvTab = 26,
 constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30, kEvStandardMenu = 31;
 constexpr int32_t kEvSentCommand = 37, kEvWindowDeactivated = 42, kEvGoCurrent = 108, kEvPress = 110;
 constexpr int32_t kEvDoublePress = 111, kEvMakeCurrent = 114, kEvStandardCommand = 115, kEvAfterClick = 116;
-constexpr int32_t kEvKeyClick = 117, kEvWrapsFirst = 121, kEvWrapsSecond = 122;
+constexpr int32_t kEvKeyClick = 117, kEvWrapsFirst = 121, kEvWrapsSecond = 122, kEvTabSelected = 43;
 // The last code whose event runs an event method.
 constexpr int32_t kLastMethodEvent = 105;
 // The standard commands a field takes itself, by the Edit menu's message.
@@ -171,6 +171,7 @@ void getexecinfo(pass& p) {
       [[fallthrough]];
     case kEvLeftClick:
     case kEvRightClick:
+    case kEvTabSelected:
     case kEvPress:
     case kEvDoublePress:
       if (f == nullptr || !usable(f)) break;
@@ -403,7 +404,19 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       if (p.code == kEvLeftClick && f->haswindow() &&
           f->dragDrop(f->hwnd(), kWMlButtonDown, 0, WNDpackPoint(at.v, at.h), 1))
         return kEnd;
+      // A button the user let go of before the click got here comes up
+      // for the field after it (it runs no method).
+      const bool down = WNDmouseLeftButtonDown();
       if (p.targetlives()) f->mouse(f->hwnd(), mousemessage(p.code), &e.key, &at, 1);
+      if (p.code == kEvLeftClick && p.event.message == static_cast<int16_t>(kWMlButtonDown) && !down &&
+          p.targetlives() && gstack != nullptr)
+        if (auto* up = new (std::nothrow) tqcFldCarry(kEvButtonUp, f, &e.key, 0)) {
+          up->point = e.point;
+          up->message = static_cast<int16_t>(kWMlButtonUp);
+          up->mayrun = 0;
+          up->setExtraField(f);
+          gstack->push(up);
+        }
       return kEnd;
     }
     case kEvButtonUp:
@@ -424,10 +437,20 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       return kEnd;
     }
     case kEvKeyDown:
-    case kEvKeyUp:
-      if (f != nullptr && !p.dialogCameUp)
-        tqfld::doKey(f, f->hwnd(), p.code == kEvKeyDown ? kWMkeyDown : kWMkeyUp, &e.key, 1);
+    case kEvKeyUp: {
+      if (f == nullptr || p.dialogCameUp) return kEnd;
+      // The current field's keys go to a field that holds the mouse.
+      tqfld* to = f;
+      HWNDstruct* window = f->hwnd();
+      if (f == tqfld::smCurField)
+        if (HWNDstruct* held = WNDgetCapture(kCaptureMouse))
+          if (tqfld* holder = tqfld::fromHwnd(held)) {
+            to = holder;
+            window = held;
+          }
+      tqfld::doKey(to, window, p.code == kEvKeyDown ? kWMkeyDown : kWMkeyUp, &e.key, 1);
       return kEnd;
+    }
     case kEvCloseBox: {
       auto* top = dynamic_cast<tqwfld*>(topfield(f));
       if (top == nullptr) return kEnd;

@@ -443,6 +443,85 @@ TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
   EXPECT_EQ(second->gettext(), "ab");
 }
 
+// The loop's smaller rules: an event not the field's own runs no
+// default action, unless it waits for its code to change (then the after
+// event still leads on to the wrapped code); a handler's answer that
+// passes through runs after the event, which goes on; the current field's
+// keys go to a field holding the mouse; a click whose button came up
+// before it got here is followed by its release, which runs no method.
+TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
+  struct row {
+    uchar toField, whenChanged;
+    std::vector<int32_t> codes;
+  } rows[] = {{0, 0, {4}}, {0, 1, {4, 12}}, {1, 0, {4, 12}}};
+  for (const row& r : rows) {
+    tqfld::setCurField(first);
+    events.log.clear();
+    tqcFldCarry twice(kEvDoubleClick, second, nullptr, 0);
+    twice.sendToField = r.toField;
+    twice.sendWhenChanged = r.whenChanged;
+    fieldevents().send(twice);
+    EXPECT_EQ(events.codes(), r.codes) << int(r.toField) << int(r.whenChanged);
+  }
+
+  struct answering : tqfld {
+    using tqfld::tqfld;
+    void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override {
+      if (code != kEvEnabled || replacement != nullptr) return;
+      auto* answer = new tqcFldCarry(kEvDisabled, this, &key, 0);
+      answer->passThrough = passes;
+      replacement = answer;
+    }
+    uchar passes = 0;
+  };
+  FLDcreateStruct c = at(5, qrect{70, 10, 89, 109});
+  auto* f = new answering(&c);
+  ASSERT_TRUE(f->setup(&c));
+  for (uchar passes : {uchar{0}, uchar{1}}) {
+    f->passes = passes;
+    events.log.clear();
+    tqcFld enabled(kEvEnabled, f, nullptr, 0);
+    tqcmd* out = nullptr;
+    EXPECT_EQ(executeFieldEvent(enabled, out, nullptr), 1);
+    if (passes) {
+      EXPECT_EQ(out, nullptr) << "pushed to run after the event";
+      EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvEnabled}));
+      gstack->exec();
+      EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvEnabled, kEvDisabled}));
+    } else {
+      ASSERT_NE(out, nullptr) << "in the event's place";
+      EXPECT_TRUE(events.log.empty());
+      delete out;
+    }
+  }
+  delete f;
+
+  tqfld::setCurField(first);
+  WNDsetCapture(second->hwnd(), kCaptureMouse);
+  qkey k = makekey('x', 0, 0, 0);
+  tqcFld key(kEvKeyDown, first, &k, 0);
+  fieldevents().send(key);
+  WNDreleaseCapture(kCaptureMouse);
+  EXPECT_EQ(first->gettext(), "Hello");
+  EXPECT_EQ(second->gettext(), "x");
+
+  ASSERT_FALSE(WNDmouseLeftButtonDown());
+  gstack->forceclear();
+  events.log.clear();
+  tqcFld press(kEvLeftClick, button, nullptr, 0);
+  press.message = static_cast<int16_t>(kWMlButtonDown);
+  fieldevents().send(press);
+  ASSERT_NE(gstack->head, nullptr);
+  ASSERT_EQ(gstack->head->kind, kCmdFld);
+  const auto* up = static_cast<const tqcFld*>(gstack->head);
+  EXPECT_EQ(up->fccode, kEvButtonUp);
+  EXPECT_EQ(up->field, button);
+  EXPECT_EQ(up->mayrun, 0);
+  gstack->exec();
+  // The release clicks the button (5) and runs no method of its own (11).
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, kEvLeftClick, 5}));
+}
+
 // Events a pass of the display raises wait on the stack until the pass
 // ends and then run in the order they happened: a press before its
 // release, typed characters in turn, a later pass's events after them.
@@ -1992,7 +2071,8 @@ class guardedwindow : public tqwfld {
 }  // namespace
 
 // Events the framework has no action of its own for still reach the
-// field's event method (they were answered "command unavailable"); a
+// field's event method (they were answered "command unavailable"): a tab
+// selected (43) leaves the current field first, as a click does; a
 // window event (42) goes to the window field, the current field left
 // first unless the window is closing; an event whose field is gone
 // reaches nobody.
@@ -2001,8 +2081,9 @@ TEST_F(FieldWindow, EventsWithoutADefaultActionReachTheirFieldsMethods) {
   events.log.clear();
   tqcFld tab(43, second, nullptr, 0);
   EXPECT_EQ(fieldevents().send(tab), 0);
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{43}));
-  EXPECT_EQ(events.log[0].field, 2);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 43}));
+  EXPECT_EQ(events.log[0].field, 1);
+  EXPECT_EQ(events.log[1].field, 2);
   events.log.clear();
   tqcFld window(42, second, nullptr, 0);
   EXPECT_EQ(fieldevents().send(window), 0);
@@ -2064,7 +2145,7 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   tqcFldCarry wraps(1, second, nullptr, 0);
   wraps.wrapped = 43;
   fieldevents().send(wraps);
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{1, 43}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{1, 4, 43})) << "the tab selected leaves the current field";
   events.log.clear();
   wraps.fccode = 121;
   fieldevents().send(wraps);
