@@ -551,30 +551,9 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
   }
 }
 
-// Whether the field's handlers are offered the code. Those a field hears
-// through its own handling are not: the mouse and keys (its mouse and key
-// handling), a window click (the click that follows) and the Edit menu's
-// state (asked of the field itself). A click (5) is: the field's own
-// handling of it (a user field storing its new value) comes before the
-// event's methods, which see it done.
-bool offered(int32_t code) {
-  switch (code) {
-    case kEvWindowToFront:
-    case kEvLeftClick:
-    case kEvButtonUp:
-    case kEvDoubleClick:
-    case kEvRightClick:
-    case kEvRightButtonUp:
-    case kEvRightDoubleClick:
-    case kEvKeyDown:
-    case kEvKeyUp:
-    case kEvWindowClick:
-    case kFevEditMenu:
-      return false;
-    default:
-      return true;
-  }
-}
+// Whether the field's handlers are offered the code: all but the Edit
+// menu's state (106), which the default action asks of the field itself.
+bool offered(int32_t code) { return code != kFevEditMenu; }
 
 // Whether the target's event method may run: not for a field being
 // designed or in a window being designed, not in a design tool group, and
