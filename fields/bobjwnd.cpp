@@ -7,6 +7,8 @@
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
 #include "core/util/designmove.h"
+#include "fields/tqwfld.h"
+#include "platform/gdi.h"
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
@@ -18,7 +20,12 @@ namespace {
 constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned kMsgBorderBack = 28673;  // the colour behind, of the border painter
 constexpr unsigned kMsgBorderSpec = 28684;  // a new border for the object
-constexpr unsigned long kDesignKnobs = 3, kDesignMoveSize = 6, kDesignToObject = 27, kDesignIsLine = 28;
+constexpr unsigned long kDesignKnobs = 3, kDesignMoveSize = 6, kDesignFeedback = 7, kDesignToObject = 27,
+                        kDesignIsLine = 28;
+// A line's drag outline: a rubber band of one pixel in this pattern, black
+// on white, drawn inverting so that drawing it again takes it away.
+constexpr uint16_t kRubberBandPattern = 18;
+constexpr uint32_t kRubberBandColour = 0, kRubberBandBack = 0xFFFFFF;
 // The least size a window of an object may be tracked to (a line's has none).
 constexpr int32_t kLeastTrack = 4, kLineTrack = -32000;
 // The knobs of the right and the bottom edge.
@@ -67,7 +74,7 @@ uint32_t tqfBobj::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
       }
       return 0;
     case kMsgDesign:
-      return doDesignMessage(hwnd, wParam, lParam);
+      return doDesignMessage(hwnd, wParam, lParam, extra);
     case kMsgBorderBack:
       if (o.kind != tqbobj::kRoundRect && o.kind != tqbobj::kOval && o.kind != tqbobj::kRect &&
           o.kind != tqbobj::kBorder)
@@ -86,7 +93,60 @@ uint32_t tqfBobj::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
-uint32_t tqfBobj::doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned long record) {
+qrect tqfBobj::designRect(const DSGNmoveSizeInfoStruct& move) const {
+  const tqbobj& o = *mObject;
+  const bool sized = (move.flags & DSGNmoveSizeInfoStruct::kApplySize) != 0;
+  qrect r = o.rect;
+  r.top += move.dtop, r.left += move.dleft;
+  r.bottom += sized ? move.dbottom : move.dtop;
+  r.right += sized ? move.dright : move.dleft;
+  if (o.kind == tqbobj::kLine && (move.flags & DSGNmoveSizeInfoStruct::kConstrain)) {
+    const uint32_t knob = move.dright != 0 && move.dleft == 0 ? kKnobRight : move.dbottom != 0 && move.dtop == 0 ? kKnobBottom : 0;
+    const bool mine = knob == kKnobRight || knob == kKnobBottom;
+    if (std::abs(r.right - r.left + 1) < std::abs(r.bottom - r.top + 1)) {
+      if (mine) r.right = r.left;
+      else r.left = r.right;
+    } else if (mine) {
+      r.bottom = r.top;
+    } else {
+      r.top = r.bottom;
+    }
+  }
+  return r;
+}
+
+void tqfBobj::designOutline(DSGNmoveSizeInfoStruct& move, qrect r, HDCstruct* dc) {
+  // From the object's place to its parent window's coordinates.
+  if (tqfld* p = parent()) p->adjChildHwndFormatRect(&r, 1);
+  HWNDstruct* const from = WNDgetParent(frameHwnd());
+  qrect normal{std::min(r.top, r.bottom), std::min(r.left, r.right), std::max(r.top, r.bottom),
+               std::max(r.left, r.right)};
+  qrect screen = normal;
+  WNDmapWindowRect(from, kHWNDscreen, &screen);
+  addDesignOutline(move, screen);
+  tqwfld* const top = getWrfmtField();
+  if (dc == nullptr || top == nullptr || !top->haswindow()) return;
+  if (mObject->kind != tqbobj::kLine) {
+    WNDmapWindowRect(from, top->hwnd(), &normal);
+    GDIdrawFocusRect(dc, &normal);
+    return;
+  }
+  // The line from end to end as it would lie.
+  WNDmapWindowRect(from, top->hwnd(), &r);
+  HPENstruct* const pen = GDIcreatePen(1, kRubberBandColour, kRubberBandPattern);
+  HPENstruct* const oldPen = GDIselectObject(dc, pen);
+  const int32_t oldMode = GDIsetDrawingMode(dc, kModePatXor);
+  const uint32_t oldBack = GDIgetBkColor(dc);
+  GDIsetBkColor(dc, kRubberBandBack);
+  GDImoveTo(dc, r.left, r.top);
+  GDIlineTo(dc, r.right, r.bottom);
+  GDIsetBkColor(dc, oldBack);
+  GDIsetDrawingMode(dc, oldMode);
+  GDIselectObject(dc, oldPen);
+  GDIdeleteObject(pen);
+}
+
+uint32_t tqfBobj::doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned long record, unsigned long context) {
   tqbobj& o = *mObject;
   const bool line = o.kind == tqbobj::kLine;
   switch (code) {
@@ -104,29 +164,20 @@ uint32_t tqfBobj::doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned
       o.flippRect(*r);
       return 1;
     }
-    case kDesignMoveSize: {
-      const auto* given = reinterpret_cast<const DSGNmoveSizeInfoStruct*>(record);
+    case kDesignMoveSize:
+    case kDesignFeedback: {
+      auto* given = reinterpret_cast<DSGNmoveSizeInfoStruct*>(record);
       if (given == nullptr || !haswindow()) break;
-      // The object's new rectangle, a constrained line made vertical or
-      // horizontal; the window then encloses it.
+      // The object's new rectangle from the window field's snap of a copy
+      // of the move, a constrained line made vertical or horizontal.
       DSGNmoveSizeInfoStruct move = *given;
-      const bool sized = (move.flags & DSGNmoveSizeInfoStruct::kApplySize) != 0;
-      qrect r = o.rect;
-      r.top += move.dtop, r.left += move.dleft;
-      r.bottom += sized ? move.dbottom : move.dtop;
-      r.right += sized ? move.dright : move.dleft;
-      if (line && (move.flags & DSGNmoveSizeInfoStruct::kConstrain)) {
-        const uint32_t knob = move.dright != 0 && move.dleft == 0 ? kKnobRight : move.dbottom != 0 && move.dtop == 0 ? kKnobBottom : 0;
-        const bool mine = knob == kKnobRight || knob == kKnobBottom;
-        if (std::abs(r.right - r.left + 1) < std::abs(r.bottom - r.top + 1)) {
-          if (mine) r.right = r.left;
-          else r.left = r.right;
-        } else if (mine) {
-          r.bottom = r.top;
-        } else {
-          r.top = r.bottom;
-        }
+      snapDesignMove(move);
+      const qrect r = designRect(move);
+      if (code == kDesignFeedback) {
+        designOutline(*given, r, reinterpret_cast<HDCstruct*>(context));
+        return 1;
       }
+      // The window then encloses the object.
       qrect before = o.area(), after;
       o.rect = r;
       o.setFlipped();

@@ -84,6 +84,14 @@ int16_t sendFieldCmd(tqcFld& e, int16_t* error) {
   return result;
 }
 
+namespace {
+buildmodehook gBuildMode = nullptr;
+}  // namespace
+
+void setbuildmodehook(buildmodehook hook) { gBuildMode = hook; }
+
+buildmodehook getbuildmodehook() { return gBuildMode; }
+
 uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
                       uchar mayRunMethods) {
   const qkey k = key ? *key : makekey();
@@ -139,6 +147,8 @@ tqcmd* tqcFldCarry::dup() const {
   copy->mayrun = mayrun;
   copy->multiKey = multiKey;
   copy->wrapped = wrapped;
+  copy->sendToField = sendToField;
+  copy->sendWhenChanged = sendWhenChanged;
   if (mCarried) copy->mCarried = mCarried->dup();
   return copy;
 }

@@ -71,6 +71,14 @@ inline constexpr short kParmMouseH = 33;
 inline constexpr short kParmMouseV = 34;
 inline constexpr short kParmMouseWindow = 35;
 
+// The shell's switch between design mode and running (mode 0), clearing
+// the main stack with clearstack; the shell sets it at start-up (none: the
+// mode stays). An event method that runs in the top window leaves design
+// mode through it, as a window coming forward does.
+using buildmodehook = void (*)(uchar mode, uchar clearstack, uchar nofreeze);
+void setbuildmodehook(buildmodehook hook);
+buildmodehook getbuildmodehook();
+
 // An event of code for field (null: the current field) with the key (null:
 // the modifiers down now), the point in the field window's coordinates
 // (null: none), the window message that raised it and whether its event
@@ -109,9 +117,9 @@ class tqcFldCarry : public tqcFld {
   ~tqcFldCarry() override;
   // Runs the event with the extra field's window instance kept open.
   void exec() override;
-  // Code, field, key, point, message, may-run, wrapped code, number and a
-  // duplicate of the carried command; not the extra field, the value or
-  // after done.
+  // Code, field, key, point, message, may-run, wrapped code, number, the
+  // two sending flags and a duplicate of the carried command; not the
+  // extra field, the value, after done or pass through.
   tqcmd* dup() const override;
 
   tqcmd* getCmd() const { return mCarried; }
@@ -125,6 +133,15 @@ class tqcFldCarry : public tqcFld {
 
   int32_t wrapped = 0;
   uchar afterDone = 0;
+  // The event is offered to the field's handlers and its default action
+  // runs; without it, with sendWhenChanged, the default action runs only
+  // once the event has become another code (a double click a window
+  // raises for its method alone, whose after event still leads on to it).
+  uchar sendToField = 1;
+  uchar sendWhenChanged = 0;
+  // Set on an event a field's handler answers with: the event that raised
+  // it goes on, and this one runs after it.
+  uchar passThrough = 0;
 
  private:
   tqcmd* mCarried = nullptr;

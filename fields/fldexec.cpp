@@ -10,6 +10,7 @@
 
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "data/dmcparms.h"
 #include "engine/edmode.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
@@ -20,6 +21,7 @@
 #include "fields/fldevent.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -32,13 +34,13 @@ constexpr int32_t kEvWindowToFront = 7, kEvOK = 24, kEvCancel = 25, kEvTab = 26,
 constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30, kEvStandardMenu = 31;
 constexpr int32_t kEvSentCommand = 37, kEvWindowDeactivated = 42, kEvGoCurrent = 108, kEvPress = 110;
 constexpr int32_t kEvDoublePress = 111, kEvMakeCurrent = 114, kEvStandardCommand = 115, kEvAfterClick = 116;
-constexpr int32_t kEvKeyClick = 117, kEvWrapsFirst = 121, kEvWrapsSecond = 122;
+constexpr int32_t kEvKeyClick = 117, kEvWrapsFirst = 121, kEvWrapsSecond = 122, kEvTabSelected = 43;
 // The last code whose event runs an event method.
 constexpr int32_t kLastMethodEvent = 105;
 // The standard commands a field takes itself, by the Edit menu's message.
 constexpr int32_t kFirstFieldCommand = 9000, kLastFieldCommand = 9499;
-// The kinds of a push button and of a tool group.
-constexpr int32_t kKindPushButton = 1032, kKindToolGroup = 1055;
+// The kinds of a push button, of a tool group and of a design tool group.
+constexpr int32_t kKindPushButton = 1032, kKindToolGroup = 1055, kKindDesignToolGroup = 1068;
 // The button kind of a push button whose double click leaves the current
 // field alone.
 constexpr int32_t kButtonKindNoAfter = 2;
@@ -99,6 +101,10 @@ struct pass {
   int32_t wrapped;
   uchar afterDone;
   int32_t number;
+  // The sending flags of the event and the code it started with.
+  uchar sendToField;
+  uchar sendWhenChanged;
+  int32_t startCode;
   tqfld* target = nullptr;
   int32_t unique = 0;
   uchar needsAfter = 0;
@@ -153,10 +159,11 @@ void getexecinfo(pass& p) {
     case kEvCancel:
       if (f == nullptr)
         if (tqwnd* top = tqwnd::topWindow()) f = top->wfld;
+      // A cancel is heard first by its own field, which leaves the field
+      // that is current as it stands; then by the window field.
+      if (p.code == kEvCancel && !p.afterDone) break;
       p.needsAfter = 1;
-      if (!fieldcommand(p.number) || p.code == kEvOK || p.code == kEvCancel) toWindowField();
-      // Cancel leaves the field that is current as it stands.
-      if (p.code == kEvCancel) p.needsAfter = 0;
+      if (!fieldcommand(p.number)) toWindowField();
       break;
     case kEvDoubleClick:
     case kEvRightDoubleClick:
@@ -164,6 +171,7 @@ void getexecinfo(pass& p) {
       [[fallthrough]];
     case kEvLeftClick:
     case kEvRightClick:
+    case kEvTabSelected:
     case kEvPress:
     case kEvDoublePress:
       if (f == nullptr || !usable(f)) break;
@@ -396,7 +404,19 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       if (p.code == kEvLeftClick && f->haswindow() &&
           f->dragDrop(f->hwnd(), kWMlButtonDown, 0, WNDpackPoint(at.v, at.h), 1))
         return kEnd;
+      // A button the user let go of before the click got here comes up
+      // for the field after it (it runs no method).
+      const bool down = WNDmouseLeftButtonDown();
       if (p.targetlives()) f->mouse(f->hwnd(), mousemessage(p.code), &e.key, &at, 1);
+      if (p.code == kEvLeftClick && p.event.message == static_cast<int16_t>(kWMlButtonDown) && !down &&
+          p.targetlives() && gstack != nullptr)
+        if (auto* up = new (std::nothrow) tqcFldCarry(kEvButtonUp, f, &e.key, 0)) {
+          up->point = e.point;
+          up->message = static_cast<int16_t>(kWMlButtonUp);
+          up->mayrun = 0;
+          up->setExtraField(f);
+          gstack->push(up);
+        }
       return kEnd;
     }
     case kEvButtonUp:
@@ -417,10 +437,20 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       return kEnd;
     }
     case kEvKeyDown:
-    case kEvKeyUp:
-      if (f != nullptr && !p.dialogCameUp)
-        tqfld::doKey(f, f->hwnd(), p.code == kEvKeyDown ? kWMkeyDown : kWMkeyUp, &e.key, 1);
+    case kEvKeyUp: {
+      if (f == nullptr || p.dialogCameUp) return kEnd;
+      // The current field's keys go to a field that holds the mouse.
+      tqfld* to = f;
+      HWNDstruct* window = f->hwnd();
+      if (f == tqfld::smCurField)
+        if (HWNDstruct* held = WNDgetCapture(kCaptureMouse))
+          if (tqfld* holder = tqfld::fromHwnd(held)) {
+            to = holder;
+            window = held;
+          }
+      tqfld::doKey(to, window, p.code == kEvKeyDown ? kWMkeyDown : kWMkeyUp, &e.key, 1);
       return kEnd;
+    }
     case kEvCloseBox: {
       auto* top = dynamic_cast<tqwfld*>(topfield(f));
       if (top == nullptr) return kEnd;
@@ -433,8 +463,13 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
     case kEvOK:
     case kEvCancel:
       if (p.code == kEvCancel) {
-        p.afterDone = 1;
         gCancelAfterMissed.set(nullptr);
+        // The event's own field has heard it; the window field hears it
+        // next, with nothing more to leave.
+        if (!p.afterDone) {
+          p.afterDone = 1;
+          return kEvCancel;
+        }
       }
       // Only on the main stack, the enter-data wait ends by it.
       if (tqcSstack::getStackForCurrentThread() != static_cast<tqcSstack*>(mainStack)) return kEnd;
@@ -516,29 +551,25 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
   }
 }
 
-// Whether the field's handlers are offered the code. Those a field hears
-// through its own handling are not: the mouse and keys (its mouse and key
-// handling), a window click (the click that follows), a click (the
-// after-click step that follows it) and the Edit menu's state (asked of
-// the field itself).
-bool offered(int32_t code) {
-  switch (code) {
-    case kEvClick:
-    case kEvWindowToFront:
-    case kEvLeftClick:
-    case kEvButtonUp:
-    case kEvDoubleClick:
-    case kEvRightClick:
-    case kEvRightButtonUp:
-    case kEvRightDoubleClick:
-    case kEvKeyDown:
-    case kEvKeyUp:
-    case kEvWindowClick:
-    case kFevEditMenu:
-      return false;
-    default:
-      return true;
+// Whether the field's handlers are offered the code: all but the Edit
+// menu's state (106), which the default action asks of the field itself.
+bool offered(int32_t code) { return code != kFevEditMenu; }
+
+// Whether the target's event method may run: not for a field being
+// designed or in a window being designed, not in a design tool group, and
+// not in a tool group that no instance holds. A window click the window
+// layer raised is heard by the method as the click it becomes.
+bool methodruns(const pass& p) {
+  if (p.code == kEvWindowToFront && p.event.message != 0) return false;
+  if (designed(p.target)) return false;
+  tqfld* const host = p.target->getWrfmtField(0, 1);
+  if (host == nullptr) return true;
+  if ((host->state(2) & tqfld::kState2Design) || host->kind() == kKindDesignToolGroup) return false;
+  if (host->kind() == kKindToolGroup) {
+    auto* group = dynamic_cast<tqfToolGroup*>(host);
+    return group != nullptr && group->instance() != nullptr;
   }
+  return true;
 }
 
 // The passes of the loop; 1, or 0 when the event ended discarded.
@@ -565,8 +596,9 @@ int16_t runloop(pass& p, tqcmd*& out) {
       if (!p.targetlives()) p.settarget(nullptr);
     }
     // The field's own handlers first: one may take the event's place with
-    // a command of its own (the caller runs it), or discard it.
-    if (p.target != nullptr && offered(p.code)) {
+    // a command of its own (the caller runs it), discard it, or answer with
+    // an event that passes through (it runs after this one, which goes on).
+    if (p.sendToField && p.target != nullptr && offered(p.code)) {
       tqcmd* replacement = nullptr;
       if (p.code == kEvAfter) {
         if (!leaveField(p.target, &p.event.key, p.wrapped)) return discarded();
@@ -577,37 +609,46 @@ int16_t runloop(pass& p, tqcmd*& out) {
         auto* instead = replacement->kind == kCmdFld ? static_cast<tqcFld*>(replacement) : nullptr;
         if (instead != nullptr && instead->fccode == 0) {
           delete replacement;
+          sSendClipEvent(p.targetlives() ? p.target : nullptr, p.code);
           return discarded();
         }
         delete out;
         out = replacement;
-        return 1;
+        auto* carried = dynamic_cast<tqcFldCarry*>(instead);
+        if (carried == nullptr || !carried->passThrough) return 1;
       }
       if (!p.targetlives()) p.settarget(nullptr);
     }
     // The event method.
-    // A window click the window layer raised is heard by the method as the
-    // click it becomes.
-    const bool ownmethod = p.code != kEvWindowToFront || p.event.message == 0;
-    if (p.event.mayrun && p.code <= kLastMethodEvent && p.target != nullptr && ownmethod && !designed(p.target)) {
+    if (p.event.mayrun && p.code <= kLastMethodEvent && p.target != nullptr && methodruns(p)) {
+      // A transaction with a pending error takes no events.
+      if (!dmcTransok()) return discarded();
       tqfld* const host = p.target->getWrfmtField(0, 1);
-      if (host == nullptr || !(host->state(2) & tqfld::kState2Design)) {
-        tqwnd* const topBefore = tqwnd::topWindow();
-        if (!runmethod(p)) {
-          delete out;
-          out = nullptr;
-          return discarded();
-        }
-        if (p.targetlives()) tqfld::checkCurField(0, 0, 0);
-        else p.settarget(nullptr);
-        tqwnd* const topAfter = tqwnd::topWindow();
-        if (topAfter != topBefore && topAfter != nullptr && topAfter->gnum == kDialogWindow)
-          p.dialogCameUp = 1;
+      // A method run in the top window ends design mode.
+      if (gDesignMode && windowof(host) != nullptr && windowof(host) == tqwnd::topWindow())
+        if (const buildmodehook switchmode = getbuildmodehook()) switchmode(0, 0, 0);
+      tqwnd* const topBefore = tqwnd::topWindow();
+      if (!runmethod(p)) {
+        delete out;
+        out = nullptr;
+        return discarded();
       }
+      if (p.targetlives()) tqfld::checkCurField(0, 0, 0);
+      else p.settarget(nullptr);
+      tqwnd* const topAfter = tqwnd::topWindow();
+      if (topAfter != topBefore && topAfter != nullptr && topAfter->gnum == kDialogWindow) p.dialogCameUp = 1;
     } else if (p.event.mayrun && p.code == kEvStandardCommand && p.target != nullptr && !designed(p.target)) {
       if (!runstandardcommand(p)) return discarded();
       if (!p.targetlives()) p.settarget(nullptr);
     }
+    // What a handler let pass through runs after this event.
+    if (out != nullptr && gstack != nullptr) {
+      gstack->push(out);
+      out = nullptr;
+    }
+    // An event that is not the field's own has no default action, until
+    // it has turned into another code when it waits for that.
+    if (!p.sendToField && !(p.sendWhenChanged && p.code != p.startCode)) return 1;
     const int32_t next = defaultaction(p, out);
     if (next < 0) return discarded();
     if (next == kEnd) return 1;
@@ -640,7 +681,15 @@ int16_t executeFieldEvent(tqcFld& event, tqcmd*& out, int16_t* error) {
     return 1;
   }
   auto* carry = dynamic_cast<tqcFldCarry*>(&event);
-  pass p{event, carry, event.fccode, carry ? carry->wrapped : 0, carry ? carry->afterDone : uchar{0}, event.value};
+  pass p{event,
+         carry,
+         event.fccode,
+         carry ? carry->wrapped : 0,
+         carry ? carry->afterDone : uchar{0},
+         event.value,
+         carry ? carry->sendToField : uchar{1},
+         carry ? carry->sendWhenChanged : uchar{0},
+         event.fccode};
   // A window click the window layer raises is its first click.
   if ((p.code == kEvWindowClick || p.code == kEvWindowToFront) && p.number == 0)
     p.number = event.message != 0 ? kFrontClick : kFrontOnly;

@@ -179,6 +179,11 @@ void FLDtip::close() {
   }
 }
 
+void FLDtip::reset() {
+  close();
+  tip().everclosed = false;
+}
+
 void FLDtip::forget(const tqfld* field) {
   tipstate& s = tip();
   if (field == nullptr) return;

@@ -44,6 +44,9 @@ class FLDtip {
   // A key or a button closes a shown tip and stops a waiting one.
   static void checkClose(unsigned msg);
   static void close();
+  // Closes the tip and forgets that one closed just before: the next tip
+  // waits for its timer again.
+  static void reset();
   // The field is going: its tip goes with it.
   static void forget(const tqfld* field);
   // Shows text as the scroll tip at a global point (empty: none).

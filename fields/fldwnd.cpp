@@ -532,9 +532,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       if (wParam == kDesignMoveSize) {
         // The window field snaps each field's own copy of the move.
         DSGNmoveSizeInfoStruct move = *reinterpret_cast<const DSGNmoveSizeInfoStruct*>(lParam);
-        if (tqwfld* top = getWrfmtField(); top && top != this && top->haswindow())
-          top->WndProc(top->hwnd(), kMsgDesign, kDesignSnap, reinterpret_cast<unsigned long>(&move),
-                       reinterpret_cast<unsigned long>(this));
+        snapDesignMove(move);
         designMoveSize(move);
         return 1;
       }
@@ -674,6 +672,20 @@ void tqfld::designMoveSize(const DSGNmoveSizeInfoStruct& move) {
   WNDsetWindowPos(frame, nullptr, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, flags);
 }
 
+void tqfld::snapDesignMove(DSGNmoveSizeInfoStruct& move) {
+  if (tqwfld* top = getWrfmtField(); top && top != this && top->haswindow())
+    top->WndProc(top->hwnd(), kMsgDesign, kDesignSnap, reinterpret_cast<unsigned long>(&move),
+                 reinterpret_cast<unsigned long>(this));
+}
+
+void tqfld::addDesignOutline(DSGNmoveSizeInfoStruct& move, const qrect& screen) {
+  const bool empty = move.outlinetop == 0 && move.outlineleft == 0 && move.outlinebottom == 0 && move.outlineright == 0;
+  move.outlinetop = empty ? screen.top : std::min(move.outlinetop, screen.top);
+  move.outlineleft = empty ? screen.left : std::min(move.outlineleft, screen.left);
+  move.outlinebottom = empty ? screen.bottom : std::max(move.outlinebottom, screen.bottom);
+  move.outlineright = empty ? screen.right : std::max(move.outlineright, screen.right);
+}
+
 void tqfld::designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
   if (!haswindow()) return;
   HWNDstruct* const parent = WNDgetParent(frameHwnd());
@@ -686,11 +698,7 @@ void tqfld::designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
   r.right += sized ? move.dright : move.dleft;
   qrect screen = r;
   WNDmapWindowRect(parent, kHWNDscreen, &screen);
-  const bool empty = move.outlinetop == 0 && move.outlineleft == 0 && move.outlinebottom == 0 && move.outlineright == 0;
-  move.outlinetop = empty ? screen.top : std::min(move.outlinetop, screen.top);
-  move.outlineleft = empty ? screen.left : std::min(move.outlineleft, screen.left);
-  move.outlinebottom = empty ? screen.bottom : std::max(move.outlinebottom, screen.bottom);
-  move.outlineright = empty ? screen.right : std::max(move.outlineright, screen.right);
+  addDesignOutline(move, screen);
   // The outline is drawn inverting in the window field's window, so that
   // drawing it again takes it away.
   tqwfld* const top = getWrfmtField();

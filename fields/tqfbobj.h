@@ -65,10 +65,18 @@ class tqfBobj : public tqfld {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   // The design messages (1037): 3 the knobs of a line on its end points,
-  // 6 the end of a move or resize (a constrained line made straight), 27
-  // a window rectangle to the object's, 28 whether it is a line; others
-  // the base's. The message's result.
-  uint32_t doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned long record);
+  // 6 the end of a move or resize and 7 its outline while it is dragged
+  // (both snapped by the window field, a constrained line made straight;
+  // context the drawing context of 7), 27 a window rectangle to the
+  // object's, 28 whether it is a line; others the base's. The message's
+  // result.
+  uint32_t doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned long record, unsigned long context = 0);
+  // The object's rectangle after a (snapped) design move.
+  qrect designRect(const DSGNmoveSizeInfoStruct& move) const;
+  // Adds the object's outline at r to the move's outline union and draws
+  // it into dc (null: not drawn): a line as a rubber band, others as a
+  // focus rectangle.
+  void designOutline(DSGNmoveSizeInfoStruct& move, qrect r, HDCstruct* dc);
   // Saving into the field's record: a field object (kind 1065) writes the
   // field's columns, then the object (hidden as the field is invisible)
   // as type 19 of the object's kind; the class editor's wrapper (1064)

@@ -114,13 +114,6 @@ void tqfCheck::buttNotify(const qkey& key, uchar mayRunMethods) {
 }
 
 void tqfCheck::notifyclick(const qkey& key, uchar mayRunMethods) {
-  // The field's own handling of the click (a user field stores its
-  // state) comes before the event's methods, which see the new state.
-  const int32_t self = uniqueid();
-  tqcmd* replacement = nullptr;
-  sendc(kEvClick, key, replacement);
-  delete replacement;
-  if (!isValid(this) || uniqueid() != self) return;
   raiseFieldEvent(kEvClick, this, &key, nullptr, 0, mayRunMethods);
 }
 

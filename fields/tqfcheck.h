@@ -73,7 +73,8 @@ class tqfCheck : public tqfPush {
   // The state change of a click: a check box toggles; false when the
   // click changes nothing and sends no event.
   virtual bool toggleforclick();
-  // The click's own handling (sendc with 5), then the click event.
+  // The click event (the framework gives the field its own handling of
+  // it first).
   void notifyclick(const qkey& key, uchar mayRunMethods);
   // Whether the field takes mouse and keys now (active, not read-only,
   // not being designed).

@@ -470,14 +470,6 @@ void tqfDroplist::setListCurLine(int32_t line) {
 
 void tqfDroplist::notifyline(uchar mayRunMethods) {
   const qkey k = makekey();
-  // The field's own handling of its new line (the fields showing its row
-  // follow, a combo box keeps its text) comes before the event's methods,
-  // which see it done.
-  const int32_t self = uniqueid();
-  tqcmd* replacement = nullptr;
-  sendc(kEvClick, k, replacement);
-  delete replacement;
-  if (!isValid(this) || uniqueid() != self) return;
   raiseFieldEvent(kEvClick, this, &k, nullptr, 0, mayRunMethods);
 }
 

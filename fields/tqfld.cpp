@@ -24,6 +24,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/tqwfld.h"
+#include "fields/tqftoolbar.h"
 #include "platform/errors.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -419,6 +420,13 @@ intptr_t tqfld::WndProc(int32_t, intptr_t, intptr_t) { return 0; }
 
 uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents) {
   uchar result = 0;
+  // A field that holds the mouse capture (a press or a drag it tracks)
+  // keeps things as they stand while it cannot become current or has the
+  // focus; a field hot only because the mouse is over it, or a toolbar
+  // button tracking a press, holds nothing back.
+  if (!gStyle97Tracking)
+    if (tqfld* held = getValidField(WNDgetCapture(kCaptureMouse)))
+      if (!held->isHot() && (!held->needsCurfld(0) || held->hasfocus())) return 0;
   tqwnd* const top = tqwnd::topWindow();
   tqfld* const current = smCurField;
   if (top == nullptr) {

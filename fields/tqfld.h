@@ -429,6 +429,11 @@ class tqfld : public WNDprocClass {
   // have after the move is drawn into dc (the window field's window; null:
   // not drawn) and added to the move's outline union.
   void designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc);
+  // The window field snaps the field's own copy of a design move (message
+  // 1037 with 19, the field with it).
+  void snapDesignMove(DSGNmoveSizeInfoStruct& move);
+  // Adds a rectangle (screen coordinates) to a drag's outline union.
+  static void addDesignOutline(DSGNmoveSizeInfoStruct& move, const qrect& screen);
   // Whether the field shows: with really, its window and every window
   // above it; else its own visible style.
   bool isVisible(uchar really) const;

@@ -161,14 +161,9 @@ void tqfWndopen::doUdtotop() {
   }
 }
 
-namespace {
-buildmodehook gBuildMode = nullptr;
-}  // namespace
-
-void setbuildmodehook(buildmodehook hook) { gBuildMode = hook; }
-
 void tqfWndopen::groupFieldChanged(uchar became) {
-  if (!became || gBuildMode == nullptr) return;
+  const buildmodehook switchmode = getbuildmodehook();
+  if (!became || switchmode == nullptr) return;
   // The main stack from the top: a pending 701 ends the walk, and so does
   // an enter-data wait unless a method runs above it.
   bool reachedEnd = true;
@@ -183,7 +178,7 @@ void tqfWndopen::groupFieldChanged(uchar became) {
       }
     }
   // No window here is the browser's.
-  gBuildMode(0, reachedEnd ? 1 : 0, 0);
+  switchmode(0, reachedEnd ? 1 : 0, 0);
 }
 
 bool tqfWndopen::holdsothers() const { return mModal != 0 && !(mClassFlags & wrprops::kFlagB); }

@@ -26,6 +26,7 @@
 #include "library/instance.h"
 #include "library/tqiappinst.h"
 #include "core/text/strxxx.h"
+#include "fields/fldevent.h"
 #include "platform/types.h"
 #include "windows/tqfwrfmt.h"
 
@@ -56,12 +57,6 @@ inline constexpr int16_t kErrSheetShown = 9508;
 inline constexpr int16_t kErrDrawerStays = 9509;
 inline constexpr int16_t kErrSheetOnAttached = 9510;
 inline constexpr int16_t kErrDrawerOnAttached = 9511;
-
-// The shell's switch between design mode and running (mode 0), clearing
-// the main stack with clearstack; the shell sets it at start-up (none: the
-// mode stays).
-using buildmodehook = void (*)(uchar mode, uchar clearstack, uchar nofreeze);
-void setbuildmodehook(buildmodehook hook);
 
 class tqfWndopen : public tqfWrfmt {
  public:

@@ -46,6 +46,7 @@
 #include "platform/keyboard.h"
 #include "platform/fontmetrics.h"
 #include "fields/tqbobj.h"
+#include "core/util/designmove.h"
 #include "fields/tqfbobj.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
@@ -54,6 +55,7 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
+#include "fields/tqftoolbar.h"
 #include "fields/tqwfld.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -309,15 +311,18 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
 
 // A click on a push button leaves the current field first (its after
 // event), unless the button is the window's cancel button: what was typed
-// is not checked for a cancel. When the cancel does not go through (its
+// is not checked for a cancel. The cancel is heard by the button, then by
+// the window field. When the cancel does not go through (the button's
 // method discards it), the field passed over is current again.
 TEST_F(FieldWindow, AClickOnTheCancelButtonPassesTheAfterEventBy) {
+  const int32_t self = button->fieldnumber(), window = top->fieldnumber();
   struct row {
     uint32_t role;
     int32_t discard;
     long afters;
     tqfld* current;
-  } rows[] = {{0, 0, 1, button}, {2, 0, 0, button}, {2, 25, 0, first}};
+    std::vector<int32_t> cancels;  // the fields that hear the cancel
+  } rows[] = {{0, 0, 1, button, {}}, {2, 0, 0, button, {self, window}}, {2, 25, 0, first, {self}}};
   for (const row& r : rows) {
     if (r.role) top->setButton(button, r.role);
     events.discard = r.discard;
@@ -327,8 +332,37 @@ TEST_F(FieldWindow, AClickOnTheCancelButtonPassesTheAfterEventBy) {
     const std::vector<int32_t> codes = events.codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 4), r.afters) << r.role << " " << r.discard;
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 5), 1) << "the button is clicked";
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), 25), r.role ? 1 : 0) << r.role;
+    std::vector<int32_t> cancels;
+    for (const seen& s : events.log)
+      if (s.code == 25) cancels.push_back(s.field);
+    EXPECT_EQ(cancels, r.cancels) << r.role << " " << r.discard;
     EXPECT_EQ(tqfld::smCurField, r.current) << r.role << " " << r.discard;
+  }
+}
+
+// While a field holds the mouse capture and cannot be current or has the
+// focus, the current-field check leaves everything as it stands; a
+// toolbar button tracking a press holds nothing back.
+TEST_F(FieldWindow, AFieldHoldingTheMouseKeepsTheCurrentFieldAsItStands) {
+  struct row {
+    bool focus, cannotBeCurrent, tracking;
+    tqfld* current;  // what the check leaves current
+  } rows[] = {{true, false, false, nullptr},
+              {false, true, false, nullptr},
+              {false, false, false, first},
+              {true, false, true, first}};
+  for (const row& r : rows) {
+    tqfld::setCurField(nullptr);
+    if (r.focus) second->state(2) |= tqfld::kState2HasFocus;
+    if (r.cannotBeCurrent) second->state(1) |= tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent;
+    gStyle97Tracking = r.tracking;
+    WNDsetCapture(second->hwnd(), kCaptureMouse);
+    tqfld::checkCurField(0, 0, 0);
+    WNDreleaseCapture(kCaptureMouse);
+    gStyle97Tracking = false;
+    second->state(1) &= static_cast<uchar>(~(tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent));
+    second->state(2) &= static_cast<uchar>(~tqfld::kState2HasFocus);
+    EXPECT_EQ(tqfld::smCurField, r.current) << r.focus << r.cannotBeCurrent << r.tracking;
   }
 }
 
@@ -407,6 +441,85 @@ TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
   events.discard = 21;
   type("c");
   EXPECT_EQ(second->gettext(), "ab");
+}
+
+// The loop's smaller rules: an event not the field's own runs no
+// default action, unless it waits for its code to change (then the after
+// event still leads on to the wrapped code); a handler's answer that
+// passes through runs after the event, which goes on; the current field's
+// keys go to a field holding the mouse; a click whose button came up
+// before it got here is followed by its release, which runs no method.
+TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
+  struct row {
+    uchar toField, whenChanged;
+    std::vector<int32_t> codes;
+  } rows[] = {{0, 0, {4}}, {0, 1, {4, 12}}, {1, 0, {4, 12}}};
+  for (const row& r : rows) {
+    tqfld::setCurField(first);
+    events.log.clear();
+    tqcFldCarry twice(kEvDoubleClick, second, nullptr, 0);
+    twice.sendToField = r.toField;
+    twice.sendWhenChanged = r.whenChanged;
+    fieldevents().send(twice);
+    EXPECT_EQ(events.codes(), r.codes) << int(r.toField) << int(r.whenChanged);
+  }
+
+  struct answering : tqfld {
+    using tqfld::tqfld;
+    void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override {
+      if (code != kEvEnabled || replacement != nullptr) return;
+      auto* answer = new tqcFldCarry(kEvDisabled, this, &key, 0);
+      answer->passThrough = passes;
+      replacement = answer;
+    }
+    uchar passes = 0;
+  };
+  FLDcreateStruct c = at(5, qrect{70, 10, 89, 109});
+  auto* f = new answering(&c);
+  ASSERT_TRUE(f->setup(&c));
+  for (uchar passes : {uchar{0}, uchar{1}}) {
+    f->passes = passes;
+    events.log.clear();
+    tqcFld enabled(kEvEnabled, f, nullptr, 0);
+    tqcmd* out = nullptr;
+    EXPECT_EQ(executeFieldEvent(enabled, out, nullptr), 1);
+    if (passes) {
+      EXPECT_EQ(out, nullptr) << "pushed to run after the event";
+      EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvEnabled}));
+      gstack->exec();
+      EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvEnabled, kEvDisabled}));
+    } else {
+      ASSERT_NE(out, nullptr) << "in the event's place";
+      EXPECT_TRUE(events.log.empty());
+      delete out;
+    }
+  }
+  delete f;
+
+  tqfld::setCurField(first);
+  WNDsetCapture(second->hwnd(), kCaptureMouse);
+  qkey k = makekey('x', 0, 0, 0);
+  tqcFld key(kEvKeyDown, first, &k, 0);
+  fieldevents().send(key);
+  WNDreleaseCapture(kCaptureMouse);
+  EXPECT_EQ(first->gettext(), "Hello");
+  EXPECT_EQ(second->gettext(), "x");
+
+  ASSERT_FALSE(WNDmouseLeftButtonDown());
+  gstack->forceclear();
+  events.log.clear();
+  tqcFld press(kEvLeftClick, button, nullptr, 0);
+  press.message = static_cast<int16_t>(kWMlButtonDown);
+  fieldevents().send(press);
+  ASSERT_NE(gstack->head, nullptr);
+  ASSERT_EQ(gstack->head->kind, kCmdFld);
+  const auto* up = static_cast<const tqcFld*>(gstack->head);
+  EXPECT_EQ(up->fccode, kEvButtonUp);
+  EXPECT_EQ(up->field, button);
+  EXPECT_EQ(up->mayrun, 0);
+  gstack->exec();
+  // The release clicks the button (5) and runs no method of its own (11).
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, kEvLeftClick, 5}));
 }
 
 // Events a pass of the display raises wait on the stack until the pass
@@ -919,6 +1032,70 @@ std::unique_ptr<crbtype> bobjrecord(int32_t kind, int32_t left, int32_t top, int
   return record;
 }
 
+// A background object being designed has its drag outline and its move
+// snapped by its window field (19, with the object's field): the outline
+// goes into the drag's union where the snapped object would lie, and the
+// end of the drag moves the object there; the outline moves nothing.
+TEST_F(FieldWindow, ABackgroundObjectsDesignMovesAreSnappedByItsWindowField) {
+  constexpr int32_t kGrid = 2;
+  struct snapping : tqwfld {
+    snapping() : tqwfld(700) {}
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long extra) override {
+      if (msg == 1037 && w == 19)
+        if (auto* m = reinterpret_cast<DSGNmoveSizeInfoStruct*>(l)) {
+          asked.push_back(reinterpret_cast<const void*>(extra));
+          m->dtop += kGrid;
+          return 1;
+        }
+      return tqwfld::WndProc(h, msg, w, l, extra);
+    }
+    std::vector<const void*> asked;
+  };
+  OSwindow port(qrect{300, 50, 419, 349}, 0);
+  snapping owner;
+  tqwnd window(&owner, qrect{300, 50, 419, 349}, 0, 1);
+  owner.setWind(&window);
+  FLDcreateStruct c;
+  c.port = &port;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 119, 299};
+  ASSERT_TRUE(owner.setup(&c));
+  window.setvisible(1);
+  struct row {
+    int32_t kind, w, h;
+  } rows[] = {{tqbobj::kRect, 40, 20}, {tqbobj::kLine, 60, 0}};  // the line rises to the right
+  for (const row& r : rows) {
+    auto record = bobjrecord(r.kind, 30, 20, r.w, r.h);
+    tqfBobj* field = tqfBobj::makefld(&owner, record.get(), nullptr);
+    ASSERT_NE(field, nullptr) << r.kind;
+    tqbobj& o = *field->object();
+    const qrect at = o.rect;
+    owner.asked.clear();
+    DSGNmoveSizeInfoStruct move;
+    move.dtop = 3;
+    move.dleft = 5;
+    HDCstruct* const dc = WNDstartDraw(owner.hwnd());
+    EXPECT_EQ(field->WndProc(field->hwnd(), 1037, 7, reinterpret_cast<unsigned long>(&move),
+                             reinterpret_cast<unsigned long>(dc)),
+              1u);
+    WNDendDraw(owner.hwnd(), dc);
+    // (A line's ends may lie either way round: the outline is normal.)
+    qrect want{std::min(at.top, at.bottom) + 3 + kGrid, std::min(at.left, at.right) + 5,
+               std::max(at.top, at.bottom) + 3 + kGrid, std::max(at.left, at.right) + 5};
+    WNDmapWindowRect(owner.hwnd(), kHWNDscreen, &want);
+    EXPECT_EQ(std::make_tuple(move.outlinetop, move.outlineleft, move.outlinebottom, move.outlineright),
+              std::make_tuple(want.top, want.left, want.bottom, want.right))
+        << r.kind;
+    EXPECT_EQ(o.rect.top, at.top) << "the outline moves nothing";
+    EXPECT_EQ(field->WndProc(field->hwnd(), 1037, 6, reinterpret_cast<unsigned long>(&move), 0), 1u);
+    EXPECT_EQ(std::make_tuple(o.rect.top, o.rect.left, o.rect.bottom, o.rect.right),
+              std::make_tuple(at.top + 3 + kGrid, at.left + 5, at.bottom + 3 + kGrid, at.right + 5))
+        << r.kind;
+    EXPECT_EQ(owner.asked, (std::vector<const void*>{field, field})) << r.kind;
+  }
+  window.setvisible(0);
+}
+
 TEST_F(FieldWindow, BackgroundObjectsPaintBeneathTheFieldsAndBadRecordsAreLeftOut) {
   auto rect = bobjrecord(tqbobj::kRect, 120, 8, 70, 24, 0x0000FF);
   auto line = bobjrecord(tqbobj::kLine, 5, 75, 195, 75);
@@ -1082,7 +1259,7 @@ TEST_F(FieldWindow, ATextObjectShowsItsCalculationsValues) {
   tqbobj* plain = top->makebobj(record.get(), nullptr);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->showntext(), text);
-  setdmcservice(before ? before : namesdmcservice());
+  setdmcservice(before);
 }
 
 // An object works where its own class level says (bits 16 on of its
@@ -1734,7 +1911,7 @@ TEST_F(FieldWindow, ATipOpensAfterTheMouseRestsAndClosesWhenItLeaves) {
   FLDcreateStruct c = at(4, qrect{65, 10, 84, 109});
   auto* f = new tipped(&c);
   ASSERT_TRUE(f->setup(&c));
-  FLDtip::close();
+  FLDtip::reset();
   hover(20, 70);
   EXPECT_FALSE(FLDtip::shown()) << "the tip waits for its timer";
   WNDsendMessage(f->hwnd(), 275, FLDtip::kTimerId, 0);
@@ -1894,7 +2071,8 @@ class guardedwindow : public tqwfld {
 }  // namespace
 
 // Events the framework has no action of its own for still reach the
-// field's event method (they were answered "command unavailable"); a
+// field's event method (they were answered "command unavailable"): a tab
+// selected (43) leaves the current field first, as a click does; a
 // window event (42) goes to the window field, the current field left
 // first unless the window is closing; an event whose field is gone
 // reaches nobody.
@@ -1903,8 +2081,9 @@ TEST_F(FieldWindow, EventsWithoutADefaultActionReachTheirFieldsMethods) {
   events.log.clear();
   tqcFld tab(43, second, nullptr, 0);
   EXPECT_EQ(fieldevents().send(tab), 0);
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{43}));
-  EXPECT_EQ(events.log[0].field, 2);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 43}));
+  EXPECT_EQ(events.log[0].field, 1);
+  EXPECT_EQ(events.log[1].field, 2);
   events.log.clear();
   tqcFld window(42, second, nullptr, 0);
   EXPECT_EQ(fieldevents().send(window), 0);
@@ -1966,7 +2145,7 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   tqcFldCarry wraps(1, second, nullptr, 0);
   wraps.wrapped = 43;
   fieldevents().send(wraps);
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{1, 43}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{1, 4, 43})) << "the tab selected leaves the current field";
   events.log.clear();
   wraps.fccode = 121;
   fieldevents().send(wraps);
@@ -2150,11 +2329,14 @@ TEST_F(FieldWindow, ToolGroupFieldsFollowTheToolGroupTipsOption) {
   t.rect = qrect{2, 2, 15, 40};
   auto* tool = new tqfld(&t);
   ASSERT_TRUE(tool->setup(&t));
+  // The tip's calculation goes through the engine's name services.
+  dmcservice* const names = setdmcservice(namesdmcservice());
   const std::string text = "con(\"tip\")";
   fldval calc;
-  ASSERT_EQ(calc.toksetcalc(locptype{}, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
-                            static_cast<int32_t>(text.size())),
-            0);
+  const int16_t tokenised = calc.toksetcalc(locptype{}, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                            static_cast<int32_t>(text.size()));
+  if (tokenised != 0) setdmcservice(names);
+  ASSERT_EQ(tokenised, 0);
   short kind = 0;
   uchar* tokens = nullptr;
   int32_t n = 0;
@@ -2178,6 +2360,7 @@ TEST_F(FieldWindow, ToolGroupFieldsFollowTheToolGroupTipsOption) {
   EXPECT_TRUE(tipped(first));
   tqfld::smToolTipsOn = before;
   tqfld::smToolGroupTipsOn = groupBefore;
+  setdmcservice(names);
 }
 
 // Fields dragged in design show on the inspector's status line where
@@ -2430,7 +2613,9 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   EXPECT_EQ(bobjcall(rect, 470, kSet, 1), 1);
   EXPECT_EQ(bobjcall(rect, 470, kGet), 1);
   EXPECT_EQ(bobjcall(text, 441, kGet), tqbobj::kText);
-  // A text assigned becomes the object's text and its tokens.
+  // A text assigned becomes the object's text and its tokens (made
+  // through the engine's name services).
+  dmcservice* const names = setdmcservice(namesdmcservice());
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
   locptype loc;
   fldval given;
@@ -2438,7 +2623,9 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   fldval* parms[1] = {&given};
   valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
   fldval answer;
-  ASSERT_TRUE(text.udAttrib(&item, 444, kSet, 0, vp, answer));
+  const bool set = text.udAttrib(&item, 444, kSet, 0, vp, answer);
+  setdmcservice(names);
+  ASSERT_TRUE(set);
   EXPECT_EQ(answer.getlong(), 1);
   EXPECT_EQ(text.data, "Total: [1+2]");
   EXPECT_EQ(text.calc.gettype(), fftCalculation);

@@ -141,6 +141,13 @@ class ToolGroups : public ::testing::Test {
     if (madeStacks) stacksEnd();
   }
 
+  // A stand-in for the instance that holds a group (only passed on): a
+  // group that no instance holds runs no event method.
+  static appinst* holder() {
+    static int stand = 0;
+    return reinterpret_cast<appinst*>(&stand);
+  }
+
   // A tool group under parent (null: the window) at r.
   tqfToolGroup* group(uchar design = 0, tqfld* parent = nullptr,
                       qrect r = qrect{kGroupTop, kGroupLeft, kGroupTop + kGroupHeight - 1,
@@ -332,14 +339,17 @@ TEST_F(ToolGroups, ToolsAreFoundAndRemoved) {
 // A click on a tool reaches the group's event method as the group's click
 // with the tool's method and ident as the group's current ones, which are
 // the group's own again afterwards; a tool without a method, a disabled
-// group's tools and a design group's raise none; a copy of the event runs
-// without the swap.
+// group's tools, a design group's and a group no instance holds raise
+// none; a copy of the event runs without the swap.
 TEST_F(ToolGroups, AClickOnAToolIsTheGroupsClickWithTheToolSwappedIn) {
   tqfToolGroup* g = group();
   tqfToolButt* bold = g->addButton(1, "B", 22, 101, "");
   tqfToolButt* plain = g->addButton(2, "P", 22, 0, "");
   ASSERT_TRUE(bold && plain);
   g->setcurrent(7, 9);
+  click(centre(bold->tool()));
+  EXPECT_TRUE(events.clicks().empty()) << "no instance holds the group";
+  g->setinstance(holder());
   click(centre(bold->tool()));
   EXPECT_EQ(events.clicks(), (std::vector<heard>{{kEvClick, g, 1, 101}}));
   EXPECT_EQ(g->currentTool(), 9);
@@ -376,6 +386,7 @@ TEST_F(ToolGroups, AClickOnAToolIsTheGroupsClickWithTheToolSwappedIn) {
 // a queued click swaps when its stack runs it.
 TEST_F(ToolGroups, TheSwapOutlivesItsGroupAndWaitsForItsStack) {
   tqfToolGroup* g = group();
+  g->setinstance(holder());
   tqfToolButt* b = g->addButton(1, "B", 22, 101, "");
   events.onclick = [&] { delete g; };
   click(centre(b->tool()));
@@ -385,6 +396,7 @@ TEST_F(ToolGroups, TheSwapOutlivesItsGroupAndWaitsForItsStack) {
   events.log.clear();
 
   g = group();
+  g->setinstance(holder());
   b = g->addButton(1, "B", 22, 101, "");
   tqfld::smSendEventsAtOnce = 0;
   b->tool()->group()->toolclicked(b->tool(), makekey(), 1);
@@ -582,6 +594,7 @@ TEST_F(ToolGroups, AToolbarLaysItsGroupsOutInARow) {
 // selected one none; a tool between radios starts a new run.
 TEST_F(ToolGroups, ARadioRunKeepsOneSelected) {
   tqfToolGroup* g = group();
+  g->setinstance(holder());
   ASSERT_NE(g->addRadio(1, "L", 22, 101, ""), nullptr);
   ASSERT_NE(g->addRadio(2, "C", 22, 102, ""), nullptr);
   ASSERT_NE(g->addRadio(3, "R", 22, 103, ""), nullptr);
@@ -653,6 +666,7 @@ TEST_F(ToolGroups, PickersShowTheirSamples) {
 // go; the click then runs.
 TEST_F(ToolGroups, APressedToolButtonIsTrackedUntilLetGo) {
   tqfToolGroup* g = group();
+  g->setinstance(holder());
   tqfToolButt* b = g->addButton(1, "B", 22, 101, "");
   ASSERT_FALSE(gStyle97Tracking);
   button_(SDL_MOUSEBUTTONDOWN, centre(b->tool()));
