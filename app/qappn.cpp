@@ -719,19 +719,31 @@ void qappn::writeprefs(tqappfileStd* lib) {
 
 namespace {
 
+// The windows a library close has asked already, by window and top field
+// (an address alone may be a new window's by the second round).
+using askedwindows = std::vector<std::pair<const tqwnd*, int32_t>>;
+
 // Closes every window whose field needs the closing library (window
-// instances only with instances), each asked as its close box would, and
-// tells its field. A window that agreed goes now, not between events: the
-// library it shows goes at the end of its close.
-void closewindowsneeding(tqappfile* lib, bool instances) {
+// instances only with instances), each asked as its close box would. A
+// window is asked once in a close: one that refused in the first round is
+// not asked again in the second. The field of a window that agreed hears
+// of the close before the window goes, and it goes now, not between
+// events: the library it shows goes at the end of its close. A window that
+// stays hears of it with every field at the end of the close.
+void closewindowsneeding(tqappfile* lib, bool instances, askedwindows& asked) {
   std::vector<tqwnd*> found;
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
-    if (w->wfld && (instances || w->gnum != tqwnd::kWindowInstance) && w->wfld->needsApp(lib)) found.push_back(w);
+    if (w->wfld && (instances || w->gnum != tqwnd::kWindowInstance) && w->wfld->needsApp(lib) &&
+        std::find(asked.begin(), asked.end(), std::pair<const tqwnd*, int32_t>{w, w->wfld->uniqueid()}) ==
+            asked.end())
+      found.push_back(w);
   for (tqwnd* w : found) {
     // A close may take other windows with it.
     if (!tqwnd::isValid(w) || w->wfld == nullptr) continue;
     tqwfld* field = w->wfld;
+    asked.emplace_back(w, field->uniqueid());
     w->wclose(0, 1);
+    if (!tqwnd::isValid(w) || !w->isclosing()) continue;
     if (tqfld::isValid(field))
       field->WndProc(tqfld::kStdMessage + tqfld::kStdLibraryClosed, reinterpret_cast<intptr_t>(lib), 0);
     if (tqwnd::isValid(w) && w->isclosing()) w->wclose(1, 0);
@@ -755,7 +767,8 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   // 5. The windows that need it close, but for its window instances; the
   // editor windows of its classes close too (their classes written back
   // first).
-  closewindowsneeding(lib, false);
+  askedwindows asked;
+  closewindowsneeding(lib, false, asked);
   closeLibraryEditors(lib);
   expdialogsclose(lib);
   // 6. Its asynchronous methods and instances go.
@@ -764,7 +777,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   if (superinst::isvalid(lib->getstartuptask())) lib->getstartuptask()->forceclose(1);
   lib->setstartuptask(nullptr);
   // 7. Every window that still needs it.
-  closewindowsneeding(lib, true);
+  closewindowsneeding(lib, true, asked);
   // 8. Every method stack drops it.
   {
     std::vector<tqcSstack*> stacks;

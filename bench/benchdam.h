@@ -206,15 +206,15 @@ inline std::unique_ptr<lsttype> pairlist() {
   return list;
 }
 
-// Adds a line of a number and a text to a list of pairlist's columns.
+// Adds a line of a number and a text to a list of pairlist's columns, the
+// quickest way the list takes a line from its values (the one the modules'
+// fetch uses): the cells filled in place in the new line, stored once.
 inline void addpair(lsttype& list, int32_t a, const char* b, int32_t length) {
+  if (list.beginappend() != 0) return;
+  list.appendcell(1)->setlong(a);
+  list.appendcell(2)->setchar(kCsetNative, reinterpret_cast<const uchar*>(b), length, 0);
   int32_t line = 0;
-  list.insline(line);
-  fldval va, vb;
-  va.setlong(a);
-  vb.setchar(kCsetNative, reinterpret_cast<const uchar*>(b), length, 0);
-  list.putcval(line, 1, va);
-  list.putcval(line, 2, vb);
+  list.endappend(line);
 }
 
 }  // namespace benchdam

@@ -83,6 +83,11 @@ bool tqbobj::makeobj(tqbobj*& object, BOBJcreateStruct* create, tqappfile* lib, 
   tqbobj& o = *object;
   o.setDefaults();
   o.ident = create->ident;
+  // A single object made into an open window takes a fresh ident from the
+  // window field above it, so that it is told apart from the class's.
+  if ((create->fmtflags & FMTcreateStruct::kSingleField) && tqfld::isValid(create->parent))
+    if (auto* top = dynamic_cast<tqwfld*>(create->parent->getWrfmtField(0, 1)))
+      if (const int32_t fresh = top->nextident()) o.ident = fresh;
   o.recordnumber = create->udnumber;
   o.owner = create->parent;
   o.window = create->parentwnd;

@@ -10,6 +10,7 @@
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "fields/wfldlistview.h"
 #include "library/convrecords.h"
 
 namespace {
@@ -212,5 +213,7 @@ tqfBobj* tqfBobj::makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, 
   if (bits & kDisabledInDesignBit) field->state(2) &= static_cast<uchar>(~kState2EnabledInDesign);
   else field->state(2) |= kState2EnabledInDesign;
   field->setgroupnumber(record->getlong(convrec::kObjGroup));
+  // The editor's field list shows it under its name.
+  windowfieldlist().setUdName(field->getWrfmtField(), field);
   return field;
 }

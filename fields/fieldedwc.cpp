@@ -16,26 +16,23 @@ int32_t gLeavingWraps = 0;
 
 int32_t leavingwraps() { return gLeavingWraps; }
 
-uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber,
-                  fldval* firstValue, short secondNumber, fldval* secondValue, short thirdNumber, fldval* thirdValue) {
-  // The field's own handling of being left comes before its methods (an
-  // entry field checks and stores its value); a field that puts a command
-  // in the event's place refuses to be left.
-  if (code == kEvLeaving && tqfld::isValid(field)) {
-    tqcmd* refusal = nullptr;
-    const qkey k = key ? *key : makekey();
-    // The code the after event wraps comes as its event constant.
-    const int32_t wrapped = firstNumber == kParmWrapped && firstValue ? firstValue->getlong() - kEventConstantBase : 0;
-    // (A leave checked while another is being checked sees its own code.)
-    const int32_t outer = gLeavingWraps;
-    gLeavingWraps = wrapped;
-    field->sendEvent(code, wrapped, k, refusal);
-    gLeavingWraps = outer;
-    if (refusal) {
-      delete refusal;
-      return 0;
-    }
-  }
+uchar leaveField(tqfld* field, const qkey* key, int32_t wrapped) {
+  if (!tqfld::isValid(field)) return 1;
+  tqcmd* refusal = nullptr;
+  const qkey k = key ? *key : makekey();
+  // (A leave checked while another is being checked sees its own code.)
+  const int32_t outer = gLeavingWraps;
+  gLeavingWraps = wrapped;
+  field->sendEvent(kEvLeaving, wrapped, k, refusal);
+  gLeavingWraps = outer;
+  if (refusal == nullptr) return 1;
+  delete refusal;
+  return 0;
+}
+
+uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber,
+                   fldval* firstValue, short secondNumber, fldval* secondValue, short thirdNumber,
+                   fldval* thirdValue) {
   if (noedwc::active()) return 1;
   auto* event = new tqcEdwc(code, field, key, nullptr);
   if (firstValue) event->addParameter(firstNumber, *firstValue, 0);
@@ -62,4 +59,18 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, 
   // current field follows the top window.
   tqfld::checkCurField(0, 0, 0);
   return goes;
+}
+
+uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber,
+                  fldval* firstValue, short secondNumber, fldval* secondValue, short thirdNumber, fldval* thirdValue) {
+  // The field's own handling of being left comes before its methods (an
+  // entry field checks and stores its value); a field that puts a command
+  // in the event's place refuses to be left. The code the after event
+  // wraps comes as its event constant.
+  if (code == kEvLeaving) {
+    const int32_t wrapped = firstNumber == kParmWrapped && firstValue ? firstValue->getlong() - kEventConstantBase : 0;
+    if (!leaveField(field, key, wrapped)) return 0;
+  }
+  return runFieldEdwc(code, field, key, keepOpen, firstNumber, firstValue, secondNumber, secondValue, thirdNumber,
+                      thirdValue);
 }

@@ -51,6 +51,12 @@ int32_t leavingwraps();
 uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber = 0,
                   fldval* firstValue = nullptr, short secondNumber = 0, fldval* secondValue = nullptr,
                   short thirdNumber = 0, fldval* thirdValue = nullptr);
+// The two halves of it: the field's own handling of being left (event 4
+// wrapping a code), 0 when the field refuses; and the handlers alone.
+uchar leaveField(tqfld* field, const qkey* key, int32_t wrapped);
+uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber = 0,
+                   fldval* firstValue = nullptr, short secondNumber = 0, fldval* secondValue = nullptr,
+                   short thirdNumber = 0, fldval* thirdValue = nullptr);
 // The same, keeping the field's own window open.
 inline uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber = 0,
                          fldval* firstValue = nullptr, short secondNumber = 0, fldval* secondValue = nullptr,

@@ -1256,6 +1256,15 @@ uchar STYfieldstyles::removeStyleFldType(int32_t line) {
   return 1;
 }
 
+Properties* STYfieldstyles::getFontPropInfo(const Properties* entry) {
+  mFontProp.tab = entry ? entry->tab : 0;
+  mFontProp.opcode = Properties::kOpCharacter;
+  mFontProp.flags = static_cast<uchar>(((entry ? entry->flags : 0) | Properties::kFlagItemLists) &
+                                       ~Properties::kFlagPickedByPosition);
+  mFontProp.display = static_cast<uint16_t>((entry ? entry->display : 0) & Properties::kClassLevel);
+  return &mFontProp;
+}
+
 const int16_t* STYfieldstyles::getPropTable(int32_t line, uchar ofGroup) {
   if (ofGroup) return kStyleGroupTable;
   int32_t type = kNoFieldType;

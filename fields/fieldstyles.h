@@ -15,6 +15,7 @@
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "fields/propinfo.h"
 #include "platform/fonts.h"
 
 class crbtype;
@@ -343,6 +344,13 @@ class STYfieldstyles {
   // a field type its custom properties after them (kept until the next
   // call).
   const int16_t* getPropTable(int32_t line, uchar ofGroup);
+  // The inspector's description of a style's font: a style names its font,
+  // so it is edited as text where a field's font is a font-table position.
+  // entry is the description the inspector has for the attribute; the
+  // table's own (its tab, a character value, the item's own list of
+  // fonts, only the class-level display flag kept) is filled from it and
+  // answered, held by the table.
+  Properties* getFontPropInfo(const Properties* entry);
 
   // --- styles on fields ---
   // The field's style library becomes lib; the number of a style of the
@@ -485,6 +493,7 @@ class STYfieldstyles {
   int16_t mPlatform = kMacPlatform;
   std::vector<STYstyleProps> mCache;
   std::vector<int16_t> mPropTable;
+  Properties mFontProp;
 };
 
 // The platform id of a platform letter: W and N 1, M 2, U 3, X 4; 0 else.

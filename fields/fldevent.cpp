@@ -26,107 +26,7 @@
 
 namespace {
 
-constexpr int32_t kEvAfter = 4;
 constexpr int32_t kEvMakeCurrentEvent = 114;
-
-// The live field an event is for with its identity, else null.
-tqfld* livefield(tqfld* f) { return tqfld::isValid(f) ? f : nullptr; }
-
-tqwnd* windowof(tqfld* f) {
-  tqwfld* top = f ? f->getWrfmtField() : nullptr;
-  tqwnd* w = top ? top->getwnd() : nullptr;
-  return tqwnd::isValid(w) ? w : nullptr;
-}
-
-// A field usable for a click: active and not being designed.
-bool clickable(tqfld* f) {
-  return f && (f->state(2) & (tqfld::kState2Active | tqfld::kState2Design)) == tqfld::kState2Active;
-}
-
-// The event method of the event's field with the mouse position
-// parameters; false when it discarded the event.
-bool mouseHandlers(int32_t code, tqfld* f, tqcFld& e) {
-  if (!e.mayrun) return true;
-  fldval h, v, window;
-  h.setlong(e.point.h);
-  v.setlong(e.point.v);
-  window.setlong(static_cast<int32_t>(reinterpret_cast<uintptr_t>(f->hwnd()) & 0x7FFFFFFF));
-  return doFieldEdwc(code, f, &e.key, kParmMouseH, &h, kParmMouseV, &v, kParmMouseWindow, &window) != 0;
-}
-
-// The current field is left before another field takes a click: its
-// after event, wrapping the code; false when it was discarded.
-bool afterEvent(int32_t wrapped, tqcFld& e) {
-  tqfld* const current = livefield(tqfld::smCurField);
-  if (current == nullptr || !e.mayrun) return true;
-  fldval code;
-  code.setlong(kEventConstantBase + wrapped);
-  return doFieldEdwc(kEvAfter, current, &e.key, kParmWrapped, &code) != 0;
-}
-
-// The window message of a mouse event's default action.
-unsigned mouseMessage(int32_t code) {
-  switch (code) {
-    case kEvButtonUp: return kWMlButtonUp;
-    case kEvDoubleClick: return kWMlButtonDblClk;
-    case kEvRightButtonUp: return kWMrButtonUp;
-    default: return kWMrButtonDblClk;
-  }
-}
-
-// A click (10) or right click (14) on a field: the field that is current
-// is left first (also for a field that does not take the status, such as
-// a push button, so that an entry field stores what was typed before the
-// button's method runs), the clicked field becomes current when it takes
-// the status, its event method runs and then its own mouse handling.
-bool click(int32_t code, tqfld* f, tqcFld& e) {
-  if (!clickable(f)) return true;
-  const int32_t self = f->uniqueid();
-  if (f != tqfld::smCurField) {
-    if (!afterEvent(code, e)) return false;
-    if (!tqfld::isValid(f) || f->uniqueid() != self) return true;
-    if (f->needsCurfld(code)) {
-      tqfld::setCurField(f);
-      tqfld::checkCurField(0, 0, 0);
-    }
-  }
-  if (code == kEvRightClick) {
-    tqfld::checkCurField(1, 0, 1);
-    tqfld::checkCurField(0, 0, 1);
-  }
-  if (!tqfld::isValid(f) || f->uniqueid() != self) return true;
-  if (!mouseHandlers(code, f, e)) return false;
-  if (!tqfld::isValid(f) || f->uniqueid() != self) return true;
-  qpoint p = e.point;
-  // A left click may start a drag, which ends the click.
-  if (code == kEvLeftClick && f->haswindow() &&
-      f->dragDrop(f->hwnd(), kWMlButtonDown, 0, WNDpackPoint(p.v, p.h), 1))
-    return true;
-  if (!tqfld::isValid(f) || f->uniqueid() != self) return true;
-  f->mouse(f->hwnd(), code == kEvLeftClick ? kWMlButtonDown : kWMrButtonDown, &e.key, &p, 1);
-  return true;
-}
-
-// A key down (21) or up (22): the event method hears the key's character
-// and virtual key, then the key handling of the field and its window.
-bool keyEvent(int32_t code, tqfld* f, tqcFld& e) {
-  if (f == nullptr) {
-    tqwnd* top = tqwnd::topWindow();
-    f = top ? top->wfld : nullptr;
-  }
-  if (f == nullptr) return true;
-  const int32_t self = f->uniqueid();
-  if (e.mayrun) {
-    fldval ch, vk;
-    const uchar c = e.key.getpchar();
-    ch.setchar(2, &c, c ? 1 : 0, 0);
-    vk.setlong(e.key.getvchar());
-    if (!doFieldEdwc(code, f, &e.key, kParmKeyChar, &ch, kParmKeyVirtual, &vk)) return false;
-  }
-  if (!tqfld::isValid(f) || f->uniqueid() != self) return true;
-  tqfld::doKey(f, f->hwnd(), code == kEvKeyDown ? kWMkeyDown : kWMkeyUp, &e.key, 1);
-  return true;
-}
 
 // The field event raised last and its creation number (the address alone
 // may hold a newer command once it has run).
@@ -158,94 +58,30 @@ void pushInOrder(tqcFld* e) {
 
 }  // namespace
 
-bool executeWindowEvent(tqcFld& e, bool& goes) {
-  goes = true;
-  tqfld* const f = e.field ? livefield(e.field) : livefield(tqfld::smCurField);
-  switch (e.fccode) {
-    case kEvWindowClick: {
-      // A window click a method raises (making a field current) is the
-      // service's own.
-      if (e.message == 0) return false;
-      if (f == nullptr) return true;
-      // The window comes to the front, unless its top field says it may
-      // not (a modal window in front of it); a click in its frame does no
-      // more outside design.
-      if (tqwnd* w = windowof(f); w && w != tqwnd::topWindow()) {
-        uchar toFront = 1, pass = 1;
-        if (tqwfld* top = f->getWrfmtField()) top->needsToFront(1, toFront, pass);
-        if (toFront && tqwnd::isValid(w)) w->tofront(1, 0);
-        if (!pass) {
-          goes = false;
-          return true;
-        }
-      }
-      if (e.message == static_cast<int16_t>(kWMlButtonDown)) goes = click(kEvLeftClick, livefield(f), e);
-      else if (e.message == static_cast<int16_t>(kWMrButtonDown)) goes = click(kEvRightClick, livefield(f), e);
-      if (tqfld::smClickDiscardedUnq == (f ? f->uniqueid() : 0)) tqfld::smClickDiscardedUnq = 0;
-      return true;
-    }
-    case kEvLeftClick:
-    case kEvRightClick:
-      goes = click(e.fccode, f, e);
-      return true;
-    case kEvButtonUp:
-    case kEvDoubleClick:
-    case kEvRightButtonUp:
-    case kEvRightDoubleClick: {
-      if (f == nullptr) return true;
-      const int32_t self = f->uniqueid();
-      if (!mouseHandlers(e.fccode, f, e)) {
-        goes = false;
-        return true;
-      }
-      if (tqfld::isValid(f) && f->uniqueid() == self) {
-        qpoint p = e.point;
-        f->mouse(f->hwnd(), mouseMessage(e.fccode), &e.key, &p, 1);
-      }
-      return true;
-    }
-    case kEvKeyDown:
-    case kEvKeyUp:
-      goes = keyEvent(e.fccode, f, e);
-      return true;
-    case kEvMultiKey:
-      // The characters of a multi-character key no window took: a key
-      // event each, for the current field.
-      for (int32_t i = 0; i < e.multiKey.count() && goes; i++) {
-        tqcFld one(kEvKeyDown, e.field, nullptr, 0);
-        one.key = makekey(e.multiKey.bytes()[i], 0, 0, 0);
-        one.mayrun = e.mayrun;
-        // A method may have closed the field meanwhile.
-        goes = keyEvent(kEvKeyDown, e.field ? livefield(e.field) : livefield(tqfld::smCurField), one);
-      }
-      return true;
-    case kEvWindowZoomed:
-    case kEvWindowMinimised:
-    case kEvWindowMoved:
-    case kEvWindowResized:
-      // Moves and size changes are not told while callers move windows.
-      if (!domoveevent) return true;
-      if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
-      return true;
-    case kEvHelp:
-      // The Edit menu's Clear of the same number is the service's.
-      if (!ishelpkey(e)) return false;
-      if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
-      return true;
-    case kEvHScroll:
-    case kEvVScroll:
-    case kEvMouseEnter:
-    case kEvMouseLeave:
-    case kEvDisabled:
-    case kEvEnabled:
-    case kEvHidden:
-    case kEvShown:
-    case kEvWindowRestored:
-      if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
-      return true;
-    default:
-      return false;
+namespace {
+// The result of the event the framework ran last, for a raiser that
+// handed it to the installed service (which answers only errors).
+int16_t gLastResult = 1;
+}  // namespace
+
+int16_t sendFieldCmd(tqcFld& e, int16_t* error) {
+  // A carried event keeps its extra field's window instance open while it
+  // runs, however it came here.
+  auto* const carry = dynamic_cast<tqcFldCarry*>(&e);
+  const FLDnoClose guard(carry ? carry->getExtraField() : nullptr, 1);
+  tqcmd* out = nullptr;
+  const int16_t result = executeFieldEvent(e, out, error);
+  gLastResult = result;
+  if (out == nullptr) return result;
+  if (out->kind == kCmdFld) {
+    auto* next = static_cast<tqcFld*>(out);
+    (void)fieldevents().send(*next);
+    delete next;
+  } else {
+    out->exec();
   }
+  gLastResult = result;
+  return result;
 }
 
 uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
@@ -260,10 +96,11 @@ uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint*
     pushInOrder(e);
     return 1;
   }
-  bool goes = true;
-  if (!executeWindowEvent(*e, goes)) (void)fieldevents().send(*e);
+  // Through the installed service, which hands it to the framework.
+  gLastResult = 1;
+  (void)fieldevents().send(*e);
   delete e;
-  return goes ? 1 : 0;
+  return gLastResult ? 1 : 0;
 }
 
 uchar raiseMultiKeyEvent(tqfld* field, const WNDmultiKey& keys, uchar mayRunMethods) {

@@ -83,9 +83,19 @@ uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint*
 // then one key-up event.
 uchar raiseMultiKeyEvent(tqfld* field, const WNDmultiKey& keys, uchar mayRunMethods);
 
-// Executes a field event of the window layer's codes; false when the code
-// is not one of them. goes: false when the event method discarded it.
-bool executeWindowEvent(tqcFld& event, bool& goes);
+// Runs a field event through the framework's loop: the after event of the
+// field that loses the current status, the field's handlers, its event
+// method and the default action of its code (which may turn it into
+// another code and run the loop again). 1 when it ran, 0 when a handler or
+// the method discarded it. A command the event hands back (a handler's in
+// its place, the menu command it carries, the event that follows a tab)
+// is left in out for the caller to run. error (when given) receives the
+// error of a default action nothing could perform (0: none).
+int16_t executeFieldEvent(tqcFld& event, tqcmd*& out, int16_t* error = nullptr);
+// Runs an event as executeFieldEvent does, with the window instance of a
+// carried event's extra field kept open, then the command it handed back.
+// The result of executeFieldEvent.
+int16_t sendFieldCmd(tqcFld& event, int16_t* error = nullptr);
 
 // A field event with what the framework's own events carry besides the
 // engine's command: the code an event wraps (codes 1, 3, 4, 121 and 122:

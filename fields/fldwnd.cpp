@@ -49,7 +49,7 @@ constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned kMsgHelp = 1045;
 constexpr unsigned kMsgDesign = 1037;
-constexpr unsigned long kDesignMoveSize = 6, kDesignAdjustRect = 26;
+constexpr unsigned long kDesignMoveSize = 6, kDesignFeedback = 7, kDesignSnap = 19, kDesignAdjustRect = 26;
 constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
 constexpr int32_t kEvScrollTip = 73;
 constexpr short kParmTipVertical = 25, kParmTipText = 26, kParmTipValue = 27;
@@ -530,7 +530,16 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgDesign:
       if (lParam == 0) break;
       if (wParam == kDesignMoveSize) {
-        designMoveSize(*reinterpret_cast<const DSGNmoveSizeInfoStruct*>(lParam));
+        // The window field snaps each field's own copy of the move.
+        DSGNmoveSizeInfoStruct move = *reinterpret_cast<const DSGNmoveSizeInfoStruct*>(lParam);
+        if (tqwfld* top = getWrfmtField(); top && top != this && top->haswindow())
+          top->WndProc(top->hwnd(), kMsgDesign, kDesignSnap, reinterpret_cast<unsigned long>(&move),
+                       reinterpret_cast<unsigned long>(this));
+        designMoveSize(move);
+        return 1;
+      }
+      if (wParam == kDesignFeedback) {
+        designFeedback(*reinterpret_cast<DSGNmoveSizeInfoStruct*>(lParam), reinterpret_cast<HDCstruct*>(extra));
         return 1;
       }
       if (wParam == kDesignAdjustRect) {
@@ -663,6 +672,31 @@ void tqfld::designMoveSize(const DSGNmoveSizeInfoStruct& move) {
     flags |= kSWPnoSize;
   }
   WNDsetWindowPos(frame, nullptr, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, flags);
+}
+
+void tqfld::designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
+  if (!haswindow()) return;
+  HWNDstruct* const parent = WNDgetParent(frameHwnd());
+  qrect r;
+  getHwndRect(&r);
+  r.top += move.dtop;
+  r.left += move.dleft;
+  const bool sized = (move.flags & DSGNmoveSizeInfoStruct::kApplySize) != 0;
+  r.bottom += sized ? move.dbottom : move.dtop;
+  r.right += sized ? move.dright : move.dleft;
+  qrect screen = r;
+  WNDmapWindowRect(parent, kHWNDscreen, &screen);
+  const bool empty = move.outlinetop == 0 && move.outlineleft == 0 && move.outlinebottom == 0 && move.outlineright == 0;
+  move.outlinetop = empty ? screen.top : std::min(move.outlinetop, screen.top);
+  move.outlineleft = empty ? screen.left : std::min(move.outlineleft, screen.left);
+  move.outlinebottom = empty ? screen.bottom : std::max(move.outlinebottom, screen.bottom);
+  move.outlineright = empty ? screen.right : std::max(move.outlineright, screen.right);
+  // The outline is drawn inverting in the window field's window, so that
+  // drawing it again takes it away.
+  tqwfld* const top = getWrfmtField();
+  if (dc == nullptr || top == nullptr || !top->haswindow()) return;
+  WNDmapWindowRect(parent, top->hwnd(), &r);
+  GDIdrawFocusRect(dc, &r);
 }
 
 // ---------------------------------------------------------------- painting

@@ -7,6 +7,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 
@@ -107,9 +108,12 @@ void FLDputrow(crbtype* row, short rowColumn, std::vector<fldval>& values) {
     finfotype info;
     info.type = values[i].gettype();
     info.subtype = 0;
+    // A text or binary column holds any value it is given.
+    if (info.needsfln()) info.length = finfotype::kMaxVarLength;
     def->setfinfo(static_cast<short>(i + 1), info);
   }
-  auto* props = new lsttype(listFixed, def, 1, 0, err);
+  // Lines of their own length: a cell may hold a list or a long text.
+  auto* props = new lsttype(listVariable, def, 1, 0, err);
   props->setrow(1);
   for (size_t i = 0; i < values.size(); i++) props->putcval(1, static_cast<short>(i + 1), values[i]);
   fldval nested;
@@ -121,6 +125,19 @@ void FLDdatanametext(fldfnxn ref, uchar full, fldval& result) {
   str255 name;
   if (!ref.isempty1()) dmcGetname(ref, full, name);
   result.setchar(name, 0);
+}
+
+bool FLDpaintsnumber(tqfld* field, HDCstruct* dc, qrect& r) {
+  if (!(field->state(2) & tqfld::kState2Design) || !field->showsnumbers()) return false;
+  field->paintNumber(dc, &r, nullptr, (field->designlook() & tqfld::kLookBoxed) ? 1 : 0);
+  return true;
+}
+
+bool FLDdescription(short n, fldval& result) {
+  str255 text;
+  attnums::getdescstr(n, text);
+  result.setchar(text, 0);
+  return true;
 }
 
 bool FLDdatanametext(tqfld* field, uchar full, fldval& result) {

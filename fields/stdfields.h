@@ -31,6 +31,15 @@ void FLDputrow(crbtype* row, short rowColumn, std::vector<fldval>& values);
 class tqitemref;
 class valpasstype;
 
+// A designed field whose design shows field numbers paints its number in
+// r in place of its contents: true when it did.
+bool FLDpaintsnumber(tqfld* field, HDCstruct* dc, qrect& r);
+
+// The description an attribute gives when asked for it (operation 2):
+// description text n, as character; true.
+inline constexpr short kOpDescription = 2;
+bool FLDdescription(short n, fldval& result);
+
 // The data name attributes of the user fields: the name of what ref names
 // as a character value (full: with its file name in front; empty for no
 // name), and parameter 1 resolved as a field reference at loc (false, ref

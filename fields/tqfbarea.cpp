@@ -9,6 +9,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/fldevent.h"
+#include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
@@ -93,7 +94,8 @@ bool tqfButtonArea::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect r;
   WNDgetClientRect(hwnd, &r);
   if (state(2) & kState2Design) {
-    paintGrayFrame(ps->dc, &r);
+    paintGrayFrame(ps->dc, &r, state(3) & kState3Inherited);
+    FLDpaintsnumber(this, ps->dc, r);
     return true;
   }
   if (mHilited && !mNoInvert) GDIinvertRect(ps->dc, &r);

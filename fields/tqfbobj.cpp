@@ -7,6 +7,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldevent.h"
+#include "fields/wfldlistview.h"
 
 namespace {
 // The colour that is not set.
@@ -21,7 +22,10 @@ tqfBobj::tqfBobj(FLDcreateStruct* create, int32_t kind) : tqfld(kind, create), m
   mObject->owner = this;
 }
 
-tqfBobj::~tqfBobj() = default;
+tqfBobj::~tqfBobj() {
+  // A design wrapper leaves the editor's field list.
+  if (kind() == kDesignKind) windowfieldlist().delUdName(getWrfmtField(), this);
+}
 
 tqfBobj* tqfBobj::fromrecord(crbtype* record, FLDcreateStruct& create, tqappfile* lib) {
   auto probe = std::make_unique<tqbobj>();

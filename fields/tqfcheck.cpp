@@ -16,6 +16,7 @@
 #include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "fields/fldevent.h"
+#include "fields/stdfields.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
 #include "platform/gdicolor.h"
@@ -188,6 +189,7 @@ bool tqfCheck::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       area.left = icon.right + 1 + kIconTextGap;
     }
   }
+  if (FLDpaintsnumber(this, ps->dc, area)) return true;
   const std::string text = caption();
   if (text.empty()) return true;
   GDItextSpecStruct spec = textspec();

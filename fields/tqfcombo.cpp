@@ -15,6 +15,7 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/stdfields.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
 #include "platform/gdibuttons.h"
@@ -85,6 +86,12 @@ bool tqfComboEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMeth
 
 bool tqfComboEdit::editkey(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+}
+
+bool tqfComboEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (msg == kWMmouseMove && !WNDhasCapture(hwnd, kCaptureMouse) && mOwner->intoolbar())
+    return tqfToolGroup::passmove(this, hwnd, k, point, mayRunMethods);
+  return tqfEdit::mouse(hwnd, msg, k, point, mayRunMethods);
 }
 
 void tqfComboEdit::setFlags() {

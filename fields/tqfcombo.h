@@ -25,6 +25,8 @@ class tqfComboEdit : public tqfEdit {
   // The entry part's own typing, for the combo box to hand keys to.
   bool editkey(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
   void setFlags() override;
+  // In a toolbar a move without the capture goes on to the toolbar.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
   tqfComboBox* mOwner;

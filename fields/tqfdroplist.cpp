@@ -18,9 +18,11 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -49,6 +51,8 @@ constexpr int32_t kEvPress = 110;
 // Asked before the field is scrolled into view; sent before and after its
 // list changes.
 constexpr unsigned kMsgScrollIntoView = 1052, kMsgListChanging = 1060, kMsgListChanged = 1061;
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
 // A drop list in a tool group: its frame's border without and with the
 // focus.
 constexpr int16_t kToolBorder = 11, kToolBorderFocused = 12;
@@ -60,9 +64,9 @@ constexpr uint32_t kHiliteTextColour = 0x8000000E;
 constexpr uint32_t kListBack = 0xFFFFFF;
 constexpr uint32_t kListFrame = 0x8A8A8A;
 constexpr uint32_t kTextColour = 0x80000008;
-// The button's state flags.
-constexpr uint32_t kComboPressed = 0x0001;
-constexpr uint32_t kComboInactive = 0x0010;
+// A tool bar's frame whose buttons show hot; in other frames a tool bar's
+// drop list shows its button flat.
+constexpr int16_t kToolBarFrameHot = 11;
 // Typing after a pause this long (ticks) starts a new search.
 constexpr uint32_t kSearchPause = 60;
 // The line text inset in the pop-up, and the room of a check mark.
@@ -308,6 +312,7 @@ tqfDroplist::tqfDroplist(FLDcreateStruct* create) : tqfDroplist(kKind, create) {
 
 tqfDroplist::tqfDroplist(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   setTextSpec(GDItextSpecStruct{textspec().font, 0, 0, kTextColour});
+  setNeedsHot(1);
 }
 
 tqfDroplist::~tqfDroplist() {
@@ -465,6 +470,14 @@ void tqfDroplist::setListCurLine(int32_t line) {
 
 void tqfDroplist::notifyline(uchar mayRunMethods) {
   const qkey k = makekey();
+  // The field's own handling of its new line (the fields showing its row
+  // follow, a combo box keeps its text) comes before the event's methods,
+  // which see it done.
+  const int32_t self = uniqueid();
+  tqcmd* replacement = nullptr;
+  sendc(kEvClick, k, replacement);
+  delete replacement;
+  if (!isValid(this) || uniqueid() != self) return;
   raiseFieldEvent(kEvClick, this, &k, nullptr, 0, mayRunMethods);
 }
 
@@ -532,6 +545,16 @@ uint32_t tqfDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
         if (WNDisValid(smPopup->hwnd())) WNDinvalidateRect(smPopup->hwnd(), nullptr);
       }
       return 1;
+    case kMsgToolTip:
+      // In a toolbar the tip shows under the tool the mouse is over.
+      if (wParam == kTipFill && lParam != 0 && intoolbar()) {
+        auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+        const qpoint asked{tip->v, tip->h};
+        tqfld::WndProc(h, msg, wParam, lParam, extra);
+        if (tip->filled) tqfToolGroup::placefieldtip(this, h, asked, *tip);
+        return 0;
+      }
+      break;
     default:
       break;
   }
@@ -544,8 +567,14 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect client;
   WNDgetClientRect(hwnd, &client);
   qrect button{client.top + 1, client.right - 1 - kButtonWidth, client.bottom - 1, client.right - 1};
-  uint32_t flags = mButtonPressed ? kComboPressed : 0;
-  if ((!isActive() || isReadOnly()) && !(state(2) & kState2Design)) flags |= kComboInactive;
+  uint32_t flags = mButtonPressed ? kBtnPressed : 0;
+  if ((!isActive() || isReadOnly()) && !(state(2) & kState2Design)) flags |= kBtnInactive;
+  if (intoolbar()) {
+    WNDborderStruct frame;
+    WNDgetBorderSpec(frameHwnd(), &frame);
+    flags |= frame.style == kToolBarFrameHot ? kBtnHot : kBtnToolFrame;
+  }
+  if (isHot()) flags |= kBtnHot;
   GDIdrawComboButton(ps->dc, &button, flags);
   qrect area = client;
   area.right -= kButtonWidth + kButtonGap;
@@ -646,6 +675,9 @@ bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
         }
         return true;
       }
+      // In a toolbar the toolbar hears of the move.
+      if (!WNDhasCapture(hwnd, kCaptureMouse) && intoolbar())
+        return tqfToolGroup::passmove(this, hwnd, key, point, mayRunMethods);
       break;
     case kWMlButtonUp:
       if (mTracking && WNDhasCapture(hwnd, kCaptureMouse)) {

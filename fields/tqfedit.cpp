@@ -96,6 +96,10 @@ constexpr int16_t kErrPendingTrans = 27;
 constexpr int16_t kMsgNoRecordFound = 8202;
 constexpr int16_t kMsgDuplicate = 8207;
 constexpr int16_t kFirstMessage = 100;
+// Standard message 41: the mouse cursor is to be set again.
+constexpr int32_t kStdReapplyCursor = 41;
+// The message of a copy the clipboard did not take.
+constexpr int32_t kMsgCannotCopy = 4065;
 // The causes of a leave: OK, Cancel, and the question whether the window
 // may close.
 constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvCanClose = 42;
@@ -933,7 +937,9 @@ void tqfEdit::replaceSelection(const std::string& text) {
 bool tqfEdit::copySelection() {
   if (mFirst == mLast || mPasswordChar) return true;
   const auto* p = reinterpret_cast<const uchar*>(mText.data() + mFirst);
-  return setClipboard(kClipFmtText, nullptr, p, mLast - mFirst, 1, 0) == 0;
+  if (setClipboard(kClipFmtText, nullptr, p, mLast - mFirst, 1, 0) == 0) return true;
+  showmessage(kMsgCannotCopy);
+  return false;
 }
 
 void tqfEdit::editcommand(intptr_t command) {
@@ -1001,6 +1007,9 @@ void tqfEdit::editstate(FLDeditFlags& flags) {
 
 intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {
+    case kStdMessage + kStdReapplyCursor:
+      setWindowCursor();
+      return tqfld::WndProc(message, wParam, lParam);
     case kMsgBecameEditable:
     case kMsgNoLongerEditable:
       if (message == kMsgNoLongerEditable && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))
@@ -1474,7 +1483,7 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     // Designed: the design look in place of the text, and a grey frame
     // where the field has no border line to show where it lies.
     paintDesign(hwnd, ps->dc, nullptr);
-    if (!hasborderline()) paintGrayFrame(ps->dc, &client);
+    if (!hasborderline()) paintGrayFrame(ps->dc, &client, state(3) & kState3Inherited);
     return true;
   }
   const std::string shown = displaytext();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/data/lsttype.h"
+#include "engine/notation/tqifonttable.h"
 #include "engine/notation/tqitemref.h"
 #include "library/appfile.h"
 #include "platform/fontcache.h"
@@ -20,6 +21,7 @@ constexpr int32_t kEvAfter = 4;
 constexpr int32_t kEvClick = 5;
 constexpr int32_t kTableEntries = 16;
 constexpr short kAttValue = 500;
+constexpr short kAttFontTable = 743;
 // The window codes of the first child and of the next sibling.
 constexpr unsigned kFirstChild = 1, kNextSibling = 4;
 
@@ -182,6 +184,7 @@ void tqfFontComboBox::udSetData(uchar redraw) {
 
 bool tqfFontComboBox::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                                fldval& result) {
+  if (subItem == 0 && attribute == kAttFontTable && fonttableattrib(item, operation, params, result)) return true;
   if (subItem != 0 || attribute != kAttValue) return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);
   switch (operation) {
     case kOpGet: {
@@ -209,6 +212,30 @@ bool tqfFontComboBox::udAttrib(tqitemref* item, short attribute, short operation
     }
     default:
       return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);
+  }
+}
+
+bool tqfFontComboBox::fonttableattrib(tqitemref* item, short operation, valpasstype& params, fldval& result) {
+  switch (operation) {
+    case kOpGet:
+      return true;
+    case kOpCanAssign:
+      result.setlong((state(2) & kState2Design) ? 0 : 1);
+      return true;
+    case kOpAssign: {
+      fldval v;
+      tqitemref* given = item != nullptr && item->getparmval(1, params, v) ? v.getliveitem() : nullptr;
+      if (given == nullptr || given->kind() != tqitemref::kFonttableItem) {
+        result.setlong(0);
+        return true;
+      }
+      const auto* row = static_cast<tqiFonttable*>(given);
+      setFontTable(row->library(), row->reportfonts());
+      result.setlong(1);
+      return true;
+    }
+    default:
+      return false;
   }
 }
 

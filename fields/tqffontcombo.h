@@ -50,6 +50,8 @@ class tqfFontComboBox : public tqfComboBox {
   void udSetData(uchar redraw) override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   // 500 the font: its name; assigned a number n, font table entry n - 1.
+  // 743 the font table: assigned a library's font table item, the box
+  // lists that table.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   // The open list shows each name 20 pixels in, a TrueType font's after
@@ -62,6 +64,7 @@ class tqfFontComboBox : public tqfComboBox {
   bool truetype(int32_t line);
 
  private:
+  bool fonttableattrib(tqitemref* item, short operation, valpasstype& params, fldval& result);
   tqappfile* mTable = nullptr;
   tqappfile* mLoadedTable = nullptr;
   uchar mLoadedReport = 0;

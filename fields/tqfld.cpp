@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/iface/dmc.h"
+#include "core/util/config.h"
 #include "engine/edmode.h"
 #include "engine/edwc.h"
 #include "engine/method/gnum.h"
@@ -36,48 +37,6 @@ constexpr uchar kState6OneBefore = 0x40;
 constexpr int32_t kEvToTop = 1;
 constexpr int32_t kEvBefore = 3;
 constexpr int32_t kEvAfter = 4;
-constexpr int32_t kEvMakeCurrent = 114;
-// A click or choice, the standard command a field's event carries, and the
-// step that follows every click.
-constexpr int32_t kEvClick = 5;
-constexpr int32_t kEvStandardCommand = 115;
-constexpr int32_t kEvAfterClick = 116;
-constexpr int32_t kEvStandardMenu = 31;
-// A double click (or a second choice) of a field, event 6, which a method
-// raises with 111; a return or enter key's click, 117.
-constexpr int32_t kEvDoubleChoice = 6;
-constexpr int32_t kEvKeyClick = 117;
-constexpr int32_t kEvCloseWindow = 23;
-// The event parameter that carries the command number, and what is added
-// to the number for a standard menu event (31) and a standard command
-// (115).
-constexpr short kParmCommandNumber = 8;
-constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
-// Events that wrap the code that follows them (the current field's check
-// sends 1 and 3 itself; 121 and 122 are raised for fields), a menu line
-// chosen and a command sent while a field is current, with their
-// parameters (the menu line; three zeros), and the window event that is
-// not sent while its window closes.
-constexpr int32_t kEvWrapsFirst = 121;
-constexpr int32_t kEvWrapsSecond = 122;
-constexpr int32_t kEvMenuLine = 30;
-constexpr int32_t kEvSentCommand = 37;
-constexpr int32_t kEvWindowDeactivated = 42;
-constexpr short kParmMenuLine = 7;
-constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
-// The last code whose event runs an event method.
-constexpr int32_t kLastMethodEvent = 105;
-// The standard commands a field takes itself, by the Edit menu's message.
-constexpr int32_t kFirstFieldCommand = 9000;
-constexpr int32_t kLastFieldCommand = 9499;
-// OK and Cancel of enter-data mode; tab and back-tab, and the two that go
-// to the window field when the tab order has no field left.
-constexpr int32_t kEvOK = 24;
-constexpr int32_t kEvCancel = 25;
-constexpr int32_t kEvTab = 26;
-constexpr int32_t kEvBackTab = 27;
-constexpr int32_t kEvTabAfterLast = 28;
-constexpr int32_t kEvTabBeforeFirst = 29;
 
 // A focus change under way (its notifications may call back).
 bool gInSetFocusField = false;
@@ -235,8 +194,8 @@ bool visible(tqfld* f) {
   return w != nullptr && w->isvisible() && (!f->haswindow() || f->isVisible(0));
 }
 
-// The field events the framework carries out itself; the others are not
-// taken yet (the built-in answer says so).
+// The field events of the framework: names of fields, the events run
+// through the framework's loop, and the current field.
 class fieldframeworkevents : public fieldeventservice {
  public:
   // A plain name names a field of the top window instance; only an
@@ -253,100 +212,9 @@ class fieldframeworkevents : public fieldeventservice {
     return 0;
   }
   int16_t send(tqcFld& event) override {
-    // A carried event keeps its extra field's window instance open while
-    // it runs, however it came here.
-    auto* const carry = dynamic_cast<tqcFldCarry*>(&event);
-    const FLDnoClose guard(carry ? carry->getExtraField() : nullptr, 1);
-    if (iseditevent(event.fccode) && !ishelpkey(event)) return editevent(event);
-    if (event.fccode == kFevEditMenu) return doEditMenuEvent(event.field);
-    // The events the window layer raises (a queued return, enter or escape
-    // key ends enter data below).
-    if (bool goes = true; (event.fccode != kFevKey || !buttonevent(event.key)) && executeWindowEvent(event, goes))
-      return 0;
-    switch (event.fccode) {
-      case kFevSetCurrent:
-        return makecurrent(event, 1);
-      case kEvMakeCurrent:
-        return makecurrent(event, 0);
-      case kFevGoCurrent:
-        // The field that became current may act on it (an entry field
-        // selects its text); nothing else follows.
-        ownevent(event);
-        return 0;
-      case kFevWindowToFront: {
-        // A window asked to the front that has closed meanwhile is passed
-        // over.
-        tqwnd* const w = tqfld::isValid(event.field) ? windowof(event.field) : nullptr;
-        if (w != nullptr) w->tofront(1, 0);
-        return 0;
-      }
-      case kFevClipboardChanged:
-        // The field's handlers hear that a command changed its text.
-        if (tqfld::isValid(event.field)) doFieldEdwc(event.fccode, event.field, &event.key);
-        return 0;
-      case kEvOK:
-      case kEvCancel:
-        return okcancel(event);
-      case kFevKey:
-        if (const int32_t button = buttonevent(event.key)) {
-          tqcFld pressed(button, event.field, &event.key, event.value);
-          return okcancel(pressed);
-        }
-        return fieldeventservice::send(event);
-      case kFevClick:
-        return press(event);
-      case kEvClick:
-        return click(event);
-      case kEvAfterClick:
-        return afterclick(event);
-      case kEvStandardCommand:
-      case kEvStandardMenu:
-        return standardcommand(event);
-      case kFevDoubleClick:
-        return doublechoice(event);
-      case kEvKeyClick: {
-        // A click by a key: the field that is current is left first.
-        tqfld* const target = clicked(event);
-        if (target == nullptr || (target != tqfld::smCurField && !leavecurrent(event.key))) return 0;
-        tqcFld next(kEvClick, target, &event.key, event.value);
-        return click(next);
-      }
-      case kEvCloseWindow:
-        return closewindow(event);
-      case kFevScroll: {
-        // A scroll by the key's character, the low 16 bits of the value
-        // times.
-        tqfld* const target = event.field ? (tqfld::isValid(event.field) ? event.field : nullptr) : tqfld::smCurField;
-        const int32_t self = target ? target->uniqueid() : 0;
-        for (int32_t n = event.value & 0xFFFF; n > 0 && tqfld::isValid(target) && target->uniqueid() == self; n--)
-          if (!target->scrollByKey(event.key.getvchar(), event.mayrun)) break;
-        return 0;
-      }
-      case kEvTab:
-      case kEvBackTab:
-        return tab(event);
-      case kEvTabAfterLast:
-      case kEvTabBeforeFirst: {
-        tqfld* const target = tqfld::isValid(event.field) ? event.field : nullptr;
-        if (target == nullptr || !leavecurrent(event.key)) return 0;
-        return wraptab(event.fccode, target, event.key);
-      }
-      case kEvToTop:
-      case kEvBefore:
-      case kEvWrapsFirst:
-      case kEvWrapsSecond:
-        return wrapping(event, carry);
-      case kEvMenuLine:
-      case kEvSentCommand:
-        return carriedcommand(event, carry);
-      case kEvWindowDeactivated:
-        return windowevent(event);
-      case kEvDropText:
-        if (auto* drop = dynamic_cast<tqcFldDropText*>(&event)) drop->insert();
-        return 0;
-      default:
-        return handlersonly(event);
-    }
+    int16_t error = 0;
+    (void)sendFieldCmd(event, &error);
+    return error;
   }
   uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents) override {
     return tqfld::checkCurField(checkVisible, instancesOnly, sendEvents);
@@ -361,326 +229,6 @@ class fieldframeworkevents : public fieldeventservice {
     if (running) running->refocusing = 1;
     // The field is left: when it refuses, its window comes back up.
     if (!doFieldEdwc(kEvAfter, current, nullptr) && tqwnd::isValid(w)) w->tofront(1, 0);
-  }
-
- private:
-  // The current field gets its after event (a field that loses the current
-  // status hears of it first); false when its handler refused, which ends
-  // the event that asked.
-  static bool leavecurrent(const qkey& key) {
-    tqfld* const current = tqfld::smCurField;
-    if (current == nullptr) return true;
-    return doFieldEdwc(kEvAfter, current, &key) != 0;
-  }
-  // field becomes current (its before-field event follows at the next
-  // check).
-  static void takecurrent(tqfld* field) {
-    if (field == nullptr || !tqfld::isValid(field)) return;
-    tqfld::setCurField(field);
-    tqfld::checkCurField(0, 0, 0);
-  }
-  // OK (24) and Cancel (25): the event's field, else the top window's top
-  // field, takes it, through its window field; OK leaves the current field
-  // first. Unless a handler discarded it, the main stack's enter-data wait
-  // ends by it.
-  // A queued return or enter key ends enter data as OK does, escape as
-  // Cancel does (a key typed reaches its field); 0 for any other key.
-  static int32_t buttonevent(const qkey& key) {
-    if (!key.isqueued()) return 0;
-    switch (key.getvchar()) {
-      case vkReturn: case vkEnter: return kEvOK;
-      case vkEscape: return kEvCancel;
-      default: return 0;
-    }
-  }
-  static int16_t okcancel(tqcFld& event) {
-    tqfld* target = tqfld::isValid(event.field) ? event.field : nullptr;
-    if (target == nullptr) {
-      tqwnd* const top = tqwnd::topWindow();
-      target = top ? top->wfld : nullptr;
-    }
-    if (target == nullptr) return 0;
-    if (tqwfld* top = target->getWrfmtField()) target = top;
-    if (event.fccode == kEvOK && !leavecurrent(event.key)) return 0;
-    if (!tqfld::isValid(target) || !doFieldEdwc(event.fccode, target, &event.key)) return 0;
-    if (tqcSstack::getStackForCurrentThread() != static_cast<tqcSstack*>(mainStack)) return 0;
-    if (tqcEdmode* wait = tqcEdmode::topmost(mainStack))
-      wait->testedwc(event.fccode == kEvOK ? 1 : 0, event.key.isqueued() ? 1 : 0);
-    return 0;
-  }
-  // Tab (26) and back-tab (27) from the current field: it is left, its
-  // handlers hear the key, and the next field in tab order becomes current
-  // (the option key keeps the search out of the current field's own
-  // fields); with none left the window field hears event 28 or 29.
-  static int16_t tab(tqcFld& event) {
-    tqfld* const current = tqfld::smCurField;
-    if (current == nullptr || !leavecurrent(event.key) || tqfld::smCurField != current) return 0;
-    if (!doFieldEdwc(event.fccode, current, &event.key) || !tqfld::isValid(current)) return 0;
-    const uchar back = event.fccode == kEvBackTab ? 1 : 0;
-    uchar stop = 0;
-    tqfld* const next = tqfld::nextTab(current, event.key.isoption() ? 0 : 1, back, stop);
-    if (stop) return 0;
-    if (next) {
-      takecurrent(next);
-      return 0;
-    }
-    tqwfld* const top = current->getWrfmtField();
-    if (top == nullptr) return 0;
-    return wraptab(back ? kEvTabBeforeFirst : kEvTabAfterLast, top, event.key);
-  }
-  // Event 28 (after the last field) or 29 (before the first) to a window
-  // field: unless its handlers discard it, its first (28) or last (29) tab
-  // field becomes current.
-  static int16_t wraptab(int32_t code, tqfld* top, const qkey& key) {
-    if (!doFieldEdwc(code, top, &key) || !tqfld::isValid(top)) return 0;
-    takecurrent(top->needsTab(1, code == kEvTabBeforeFirst ? 1 : 0, 0));
-    return 0;
-  }
-
-  // The field an event is for: its own (none once it is gone), or for an
-  // event of no field the current field; null when there is none, or when
-  // the field is inactive or in design mode.
-  static tqfld* clicked(tqcFld& event) {
-    tqfld* const target =
-        event.field ? (tqfld::isValid(event.field) ? event.field : nullptr) : tqfld::smCurField;
-    if (target == nullptr || (target->state(2) & (tqfld::kState2Active | tqfld::kState2Design)) != tqfld::kState2Active)
-      return nullptr;
-    return target;
-  }
-  // The field's own handling of the event: true when it took the event's
-  // place with a command of its own, which then runs.
-  static bool ownhandling(tqfld* target, tqcFld& event, int16_t& result) {
-    tqcmd* replacement = nullptr;
-    target->sendEvent(event.fccode, 0, event.key, replacement, event.value);
-    if (replacement == nullptr) return false;
-    auto* next = dynamic_cast<tqcFld*>(replacement);
-    result = next ? fieldevents().send(*next) : 0;
-    if (next == nullptr) replacement->exec();
-    else delete next;
-    return true;
-  }
-  // The field's own handling of an event that goes no further.
-  static void ownevent(tqcFld& event) {
-    tqfld* const target = clicked(event);
-    if (target == nullptr) return;
-    tqcmd* replacement = nullptr;
-    target->sendEvent(event.fccode, 0, event.key, replacement, event.value);
-    delete replacement;
-  }
-  // A press (110): the field may answer it itself (a push button flashes
-  // and is clicked); otherwise it becomes a click of the field.
-  static int16_t press(tqcFld& event) {
-    tqfld* const target = clicked(event);
-    if (target == nullptr) return 0;
-    int16_t result = 0;
-    if (ownhandling(target, event, result)) return result;
-    tqcFld next(kEvClick, target, &event.key, event.value);
-    return click(next);
-  }
-  // A click or choice (5): its handlers run, and unless they discard it
-  // (or hold it, when it follows once they are done) the after-click step
-  // follows.
-  static int16_t click(tqcFld& event) {
-    tqfld* const target = clicked(event);
-    if (target == nullptr || !doFieldEdwc(kEvClick, target, &event.key) || !tqfld::isValid(target)) return 0;
-    tqcFld next(kEvAfterClick, target, &event.key, event.value);
-    return afterclick(next);
-  }
-  // A double choice raised by a method (111): the field that is current is
-  // left, the field becomes current when it takes the status, and its
-  // handlers hear event 6.
-  static int16_t doublechoice(tqcFld& event) {
-    tqfld* const target = clicked(event);
-    if (target == nullptr) return 0;
-    const int32_t self = target->uniqueid();
-    if (target != tqfld::smCurField) {
-      if (!leavecurrent(event.key) || !tqfld::isValid(target) || target->uniqueid() != self) return 0;
-      if (target->needsCurfld(kFevDoubleClick)) takecurrent(target);
-    }
-    if (!tqfld::isValid(target) || target->uniqueid() != self) return 0;
-    // The field's own handling first (an entry field selects words).
-    ownevent(event);
-    if (!tqfld::isValid(target) || target->uniqueid() != self) return 0;
-    doFieldEdwc(kEvDoubleChoice, target, &event.key);
-    return 0;
-  }
-  // Closing the field's window (23): the current field is left, the
-  // window field's handlers hear it and, unless they discard it, its
-  // window is asked to close, marked as closing while it is asked.
-  static int16_t closewindow(tqcFld& event) {
-    tqfld* const f = event.field ? (tqfld::isValid(event.field) ? event.field : nullptr) : tqfld::smCurField;
-    tqwfld* const top = f ? f->getWrfmtField() : nullptr;
-    if (top == nullptr || !leavecurrent(event.key) || !tqfld::isValid(top)) return 0;
-    if (!doFieldEdwc(kEvCloseWindow, top, &event.key) || !tqfld::isValid(top)) return 0;
-    const int32_t self = top->uniqueid();
-    top->wfflags() |= tqwfld::kWfClosing;
-    top->wClose(0, 1);
-    if (tqfld::isValid(top) && top->uniqueid() == self) top->wfflags() &= static_cast<uchar>(~tqwfld::kWfClosing);
-    return 0;
-  }
-  // The field an event is for: its own while it lives (a field that is
-  // gone: none), or for an event of no field the current field.
-  static tqfld* target(const tqcFld& event) {
-    if (event.field == nullptr) return tqfld::smCurField;
-    return tqfld::isValid(event.field) ? event.field : nullptr;
-  }
-  // Whether an event of code may run the event method (the codes above the
-  // Edit menu's are the framework's own steps).
-  static bool runsmethod(const tqcFld& event) {
-    return event.mayrun && event.fccode > 0 && event.fccode <= kLastMethodEvent;
-  }
-  // An event the framework has no default action for: the field's own
-  // handling hears it, then its event method. 0.
-  static int16_t handlersonly(tqcFld& event) {
-    tqfld* const f = target(event);
-    if (f == nullptr) return 0;
-    const int32_t self = f->uniqueid();
-    int16_t result = 0;
-    if (ownhandling(f, event, result)) return result;
-    if (runsmethod(event) && tqfld::isValid(f) && f->uniqueid() == self) doFieldEdwc(event.fccode, f, &event.key);
-    return 0;
-  }
-  // The Edit menu's commands (100 to 105): the field's own handling hears
-  // the command first (an entry field selects its text for select all)
-  // and may take its place, then its event method, which may discard it;
-  // then the field performs it.
-  static int16_t editevent(tqcFld& event) {
-    tqfld* const f = target(event);
-    if (f == nullptr) return 0;
-    const int32_t self = f->uniqueid();
-    if (int16_t result = 0; ownhandling(f, event, result)) return result;
-    if (!tqfld::isValid(f) || f->uniqueid() != self) return 0;
-    if (runsmethod(event) && !doFieldEdwc(event.fccode, f, &event.key)) return 0;
-    if (!tqfld::isValid(f) || f->uniqueid() != self) return 0;
-    return doEditEvent(event.fccode, f);
-  }
-  // Events that wrap another (1, 3, 121, 122): the field (for 3 the
-  // current one) hears the event, then, unless it was discarded, the
-  // wrapped code follows for the same field.
-  static int16_t wrapping(tqcFld& event, tqcFldCarry* carry) {
-    tqfld* const f = event.fccode == kEvBefore ? tqfld::smCurField : target(event);
-    if (f == nullptr) return 0;
-    const int32_t self = f->uniqueid();
-    if (runsmethod(event) && !doFieldEdwc(event.fccode, f, &event.key)) return 0;
-    if (carry == nullptr || carry->wrapped == 0 || !tqfld::isValid(f) || f->uniqueid() != self) return 0;
-    tqcFldCarry next(carry->wrapped, f, &event.key, event.value);
-    next.mayrun = event.mayrun;
-    next.point = event.point;
-    next.message = event.message;
-    next.afterDone = carry->afterDone;
-    next.setCmd(carry->takeCmd());
-    return fieldevents().send(next);
-  }
-  // A menu line chosen (30) or a command sent (37) while a field is
-  // current: the current field is left first, then the field's event
-  // method hears the event (a menu line goes to the window field of the
-  // current field), and unless it discards it the command the event
-  // carries runs.
-  static int16_t carriedcommand(tqcFld& event, tqcFldCarry* carry) {
-    if (carry == nullptr || carry->afterDone == 0) {
-      if (!leavecurrent(event.key)) return 0;
-      if (carry) carry->afterDone = 1;
-    }
-    tqfld* f = event.fccode == kEvMenuLine ? tqfld::smCurField : target(event);
-    if (f == nullptr && event.fccode == kEvMenuLine) {
-      tqwnd* const top = tqwnd::topWindow();
-      f = top ? top->wfld : nullptr;
-    }
-    if (f && event.fccode == kEvMenuLine)
-      if (tqwfld* top = f->getWrfmtField()) f = top;
-    if (f && runsmethod(event)) {
-      bool goes = true;
-      if (event.fccode == kEvMenuLine) {
-        // The menu line's item is not made here: the parameter is empty.
-        fldval line;
-        goes = doFieldEdwc(event.fccode, f, &event.key, kParmMenuLine, &line) != 0;
-      } else {
-        fldval a, b, c;
-        a.setlong(0);
-        b.setlong(0);
-        c.setlong(0);
-        goes = doFieldEdwc(event.fccode, f, &event.key, kParmSentFirst, &a, kParmSentSecond, &b, kParmSentThird,
-                           &c) != 0;
-      }
-      if (!goes) return 0;
-    }
-    if (tqcmd* cmd = carry ? carry->takeCmd() : nullptr) cmd->exec();
-    return 0;
-  }
-  // A window-level event (42) goes to the window field of the event's
-  // field; the current field is left first when it is that window's,
-  // unless the window is closing.
-  static int16_t windowevent(tqcFld& event) {
-    tqfld* const f = target(event);
-    tqwfld* const top = f ? f->getWrfmtField() : nullptr;
-    if (top == nullptr) return 0;
-    tqfld* const current = tqfld::smCurField;
-    const bool closing = (top->wfflags() & tqwfld::kWfClosing) != 0;
-    if (!closing && current && current->getWrfmtField() == top && !leavecurrent(event.key)) return 0;
-    if (!tqfld::isValid(top)) return 0;
-    tqcFld atTop(event.fccode, top, &event.key, event.value);
-    atTop.mayrun = event.mayrun;
-    return handlersonly(atTop);
-  }
-  // The after-click step (116) reaches the field's own handling only: a
-  // push button turns it into OK, Cancel or its standard command.
-  static int16_t afterclick(tqcFld& event) {
-    tqfld* const target = tqfld::isValid(event.field) ? event.field : nullptr;
-    int16_t result = 0;
-    if (target) ownhandling(target, event, result);
-    return result;
-  }
-  // A standard command a field's event carries (115): the Edit menu's
-  // commands of fields (9000 to 9499) go to the field, then to its window
-  // field when the field does not take it; any other number runs as a
-  // command number.
-  static int16_t standardcommand(tqcFld& event) {
-    const int32_t number = event.value;
-    tqfld* const target = tqfld::isValid(event.field) ? event.field : nullptr;
-    // The field's handlers hear a standard command (115) with the number
-    // plus 1, then as every standard menu event (31) with the number plus
-    // 11000, the numbers of the old-style completion codes; either may
-    // discard it.
-    if (target && event.fccode == kEvStandardCommand) {
-      fldval commandnumber;
-      commandnumber.setlong(number + kStandardCommandParmBase);
-      if (!doFieldEdwc(kEvStandardCommand, target, &event.key, kParmCommandNumber, &commandnumber)) return 0;
-    }
-    if (target && tqfld::isValid(target)) {
-      fldval commandnumber;
-      commandnumber.setlong(number + kStandardMenuParmBase);
-      if (!doFieldEdwc(kEvStandardMenu, target, &event.key, kParmCommandNumber, &commandnumber)) return 0;
-    }
-    if (number >= kFirstFieldCommand && number <= kLastFieldCommand) {
-      if (target == nullptr || !tqfld::isValid(target)) return 0;
-      if (target->WndProc(tqfld::kMsgEditCommand, 2, number) == 0)
-        if (tqwfld* top = target->getWrfmtField(); top && top != target)
-          top->WndProc(tqfld::kMsgEditCommand, 2, number);
-      return 0;
-    }
-    auto* command = new (std::nothrow) tqcGnum(number);
-    if (command == nullptr) return kErrNoMemory;
-    command->setkey(event.key);
-    command->exec();
-    return 0;
-  }
-
-  // Makes the event's field (a field that is gone: none) current, its
-  // window first brought to the front with toFront. The field that loses
-  // the current status gets its after event first; when its handler
-  // discards that, it stays current.
-  static int16_t makecurrent(tqcFld& event, uchar toFront) {
-    tqfld* const target = tqfld::isValid(event.field) ? event.field : nullptr;
-    if (target == nullptr) return 0;
-    if (toFront)
-      if (tqwnd* w = windowof(target); w && w != tqwnd::topWindow()) w->tofront(1, 0);
-    if (target == tqfld::smCurField || !target->needsCurfld(kEvMakeCurrent)) return 0;
-    if (tqfld* old = tqfld::smCurField)
-      if (!doFieldEdwc(kEvAfter, old, &event.key) && tqfld::smCurField == old) return 0;
-    if (!tqfld::isValid(target)) return 0;
-    tqfld::setCurField(target);
-    tqfld::checkCurField(0, 0, 0);
-    return 0;
   }
 };
 
@@ -941,6 +489,9 @@ constexpr int32_t kFirstBackgroundNumber = 16384;
 constexpr uint16_t kGrayFramePattern = 19;
 constexpr uint32_t kGrayFrameColour = 0x80000034;
 constexpr uint32_t kWhite = 0xFFFFFF;
+// The first of the designer's colours is that of inherited items.
+constexpr int32_t kPrefInheritedColour = cfgPrefColour1;
+constexpr int32_t kDefaultInheritedColour = static_cast<int32_t>(0x80000026u);
 }  // namespace
 
 void tqfld::paintDesign(HWNDstruct* hwnd, HDCstruct* dc, qrect* r) {
@@ -958,25 +509,39 @@ void tqfld::paintDesign(HWNDstruct* hwnd, HDCstruct* dc, qrect* r) {
   WNDgetScrollRange(hwnd, 1, &vmin, &vmax, &page);
   r->top -= static_cast<int32_t>(vpos - vmin) * scrollunit(1);
   r->left -= static_cast<int32_t>(hpos - hmin) * scrollunit(0);
-  tqwfld* top = getWrfmtField();
-  if (top == nullptr) return;
-  str255 name;
-  top->getUdName(this, name);
-  if (name.empty()) return;
   GDItextSpecStruct spec = textspec();
-  GDIstartText(dc, &spec);
-  GDIsetTextColor(dc, GDIresolveColor(spec.colour));
-  const int32_t x = spec.justification == kJstRight    ? r->right
-                    : spec.justification == kJstCentre ? r->left + (r->right - r->left + 1) / 2
-                                                       : r->left;
-  GDIdrawText(dc, x, r->top, name.chars(), name.len(), static_cast<qjst>(spec.justification));
-  GDIendText(dc, &spec);
+  if (mDesignLook & kLookShowNumber)
+    paintNumber(dc, r, &spec, (mDesignLook & kLookBoxed) ? 1 : 0);
+  else
+    paintFieldName(dc, *r, spec, 1);
 }
 
-void tqfld::paintGrayFrame(HDCstruct* dc, const qrect* r) {
+void tqfld::paintFieldName(HDCstruct* dc, const qrect& rect, const GDItextSpecStruct& spec, uchar useDataName) {
+  tqwfld* top = getWrfmtField();
+  if (dc == nullptr || top == nullptr) return;
+  str255 name;
+  top->getUdName(this, name);
+  if (name.empty() && useDataName) {
+    fldfnxn ref;
+    if (udGetFnXn(ref)) dmcGetname(ref, 1, name);
+  }
+  if (name.empty()) return;
+  GDItextSpecStruct in = spec;
+  GDIstartText(dc, &in);
+  GDIsetTextColor(dc, GDIresolveColor(in.colour));
+  const int32_t x = in.justification == kJstRight    ? rect.right
+                    : in.justification == kJstCentre ? rect.left + (rect.right - rect.left + 1) / 2
+                                                     : rect.left;
+  GDIdrawText(dc, x, rect.top, name.chars(), name.len(), static_cast<qjst>(in.justification));
+  GDIendText(dc, &in);
+}
+
+void tqfld::paintGrayFrame(HDCstruct* dc, const qrect* r, uchar inherited) {
   if (dc == nullptr || r == nullptr) return;
   const uint32_t text = GDIgetTextColor(dc), back = GDIgetBkColor(dc);
-  GDIsetTextColor(dc, GDIresolveColor(kGrayFrameColour));
+  int32_t colour = static_cast<int32_t>(kGrayFrameColour);
+  if (inherited) CFGgetConfigLong(cfgPrefs, kPrefInheritedColour, colour, kDefaultInheritedColour);
+  GDIsetTextColor(dc, GDIresolveColor(static_cast<uint32_t>(colour)));
   GDIsetBkColor(dc, kWhite);
   HBRUSHstruct* brush = GDIcreateBrush(kGrayFramePattern);
   // The four one-pixel sides, so that the inside is left as it is.

@@ -371,13 +371,19 @@ class tqfld : public WNDprocClass {
   // Paints the field; true when painted. The base paints nothing over its
   // background.
   virtual bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps);
-  // The design look of the field: its name at the top of the rectangle
-  // (null: the window's client area, moved by the window's scroll). Nothing
-  // for a background object.
+  // The design look of the field in the rectangle (null: the window's
+  // client area), moved by the window's scroll: its number while the
+  // design shows numbers, else its name (its data name when it has none).
+  // Nothing for a background object.
   void paintDesign(HWNDstruct* hwnd, HDCstruct* dc, qrect* r);
+  // The field's name in its window class at the top of rect, placed by
+  // spec's justification; with useDataName a field without a name shows
+  // its data name.
+  void paintFieldName(HDCstruct* dc, const qrect& rect, const GDItextSpecStruct& spec, uchar useDataName);
   // The one-pixel dotted grey frame just inside a rectangle that shows
-  // where a frameless object lies while it is designed.
-  static void paintGrayFrame(HDCstruct* dc, const qrect* r);
+  // where a frameless object lies while it is designed; an inherited
+  // object's frame is in the designer's colour for inherited items.
+  static void paintGrayFrame(HDCstruct* dc, const qrect* r, uchar inherited = 0);
   // Fills the field's client area with its background (its colours and
   // pattern, or its parent's when it uses the parent's background).
   virtual bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc);
@@ -419,6 +425,10 @@ class tqfld : public WNDprocClass {
   // moves by the record's sides, into the record's parent window when it
   // is another one, and takes the new size when the record says so.
   void designMoveSize(const DSGNmoveSizeInfoStruct& move);
+  // A drag's feedback (message 1037 with 7): the outline the field would
+  // have after the move is drawn into dc (the window field's window; null:
+  // not drawn) and added to the move's outline union.
+  void designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc);
   // Whether the field shows: with really, its window and every window
   // above it; else its own visible style.
   bool isVisible(uchar really) const;
@@ -461,6 +471,16 @@ class tqfld : public WNDprocClass {
   // Tab, shift-tab, return, enter, escape and help for the field (key down
   // only): true when the key raised its event.
   virtual bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
+  // Whether the field wants a key for itself (a pop-up menu field wants
+  // its menu's shortcuts): the first child that wants it answers.
+  virtual bool needsKey(const qkey& key) {
+    for (tqfld* c = mFirstChild; c; c = c->mNext)
+      if (c->needsKey(key)) return true;
+    return false;
+  }
+  // The field's own step when its window constructs (destruct clear) or
+  // destructs its fields, before the field's methods for it run.
+  virtual void udConstructDestruct(uchar destruct) { (void)destruct; }
   // The key entry of the window layer: the field, then (for a key down)
   // the fields of its window, then its window field are offered the key;
   // true when one took it.
@@ -962,6 +982,13 @@ class tqfld : public WNDprocClass {
   // The field's window takes the place or size just assigned to one of
   // top, left, height or width (attribute 401 to 404).
   void placewindow(short attribute);
+  // The rectangle of the field's window in its parent turned into the
+  // place and size the class holds (toDesign: the library's scaling and
+  // resolution taken back), or back into the window's.
+  void designrect(qrect& r, bool toDesign);
+  // Whether the field's window can stand where its place and size say
+  // (each side within the window layer's coordinates).
+  bool windowcantake();
 
  private:
   static constexpr int32_t kDefaultKind = 1025;

@@ -214,22 +214,40 @@ bool newsize(int32_t v, bool lines, int32_t& size) {
 // width, and the window moves there and repaints.
 void tqfld::placewindow(short attribute) {
   if (!haswindow()) return;
+  qrect r;
+  getHwndRect(&r);
+  designrect(r, true);
+  const int32_t given[] = {mTop, mLeft, mHeight, mWidth};
+  FLDsetRectPart(r, attribute - kAttTop, given[attribute - kAttTop]);
+  designrect(r, false);
+  WNDmoveWindow(frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+  if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField());
+}
+
+bool tqfld::windowcantake() {
+  const int64_t bottom = static_cast<int64_t>(mTop) + mHeight - 1, right = static_cast<int64_t>(mLeft) + mWidth - 1;
+  if (!tqwnd::fitscoord(mTop) || !tqwnd::fitscoord(mLeft) || !tqwnd::fitscoord(bottom) || !tqwnd::fitscoord(right))
+    return false;
+  qrect r{mTop, mLeft, static_cast<int32_t>(bottom), static_cast<int32_t>(right)};
+  designrect(r, false);
+  return tqwnd::fitscoord(r.top) && tqwnd::fitscoord(r.left) && tqwnd::fitscoord(r.bottom) &&
+         tqwnd::fitscoord(r.right);
+}
+
+void tqfld::designrect(qrect& r, bool toDesign) {
   const bool design = (state(2) & kState2Design) != 0;
   double h = 1, v = 1;
   const bool scaled = !design && FLDscaleFactors(mLibrary, h, v);
   const int16_t resolution = FLDresolutionWord(mLibrary);
-  qrect r;
-  getHwndRect(&r);
-  if (mParent) mParent->adjChildHwndFormatRect(&r, 0);
-  if (scaled) scalerect(r, h, v, true);
-  GDIscaleRect(&r, static_cast<int16_t>(-resolution));
-  const int32_t given[] = {mTop, mLeft, mHeight, mWidth};
-  FLDsetRectPart(r, attribute - kAttTop, given[attribute - kAttTop]);
-  GDIscaleRect(&r, resolution);
-  if (scaled) scalerect(r, h, v, false);
-  if (mParent) mParent->adjChildHwndFormatRect(&r, 1);
-  WNDmoveWindow(frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
-  if (design) flddesignsvc().resetknobs(getWField());
+  if (toDesign) {
+    if (mParent) mParent->adjChildHwndFormatRect(&r, 0);
+    if (scaled) scalerect(r, h, v, true);
+    GDIscaleRect(&r, static_cast<int16_t>(-resolution));
+  } else {
+    GDIscaleRect(&r, resolution);
+    if (scaled) scalerect(r, h, v, false);
+    if (mParent) mParent->adjChildHwndFormatRect(&r, 1);
+  }
 }
 
 void tqfld::setbounds(int32_t top, int32_t left, int32_t height, int32_t width) {
@@ -384,7 +402,19 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
     case kAttWidth:
     case kAttBottom: {
       if (operation == kOpGet) {
-        const int32_t at[] = {mTop, mLeft, mHeight, mWidth};
+        // A field with a window stands where its window is (a design drag
+        // moves the window before the class hears of it), unless it was
+        // given a place no window can take.
+        int32_t at[] = {mTop, mLeft, mHeight, mWidth};
+        if (haswindow() && attribute != kAttBottom && windowcantake()) {
+          qrect r;
+          getHwndRect(&r);
+          designrect(r, true);
+          at[0] = r.top;
+          at[1] = r.left;
+          at[2] = r.bottom - r.top + 1;
+          at[3] = r.right - r.left + 1;
+        }
         result.setlong(attribute == kAttBottom ? mHeight : at[attribute - kAttTop]);
         return true;
       }

@@ -10,6 +10,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "data/dmcparms.h"
+#include "engine/method/findtable.h"
 #include "engine/notation/attnums.h"
 #include "core/util/clipbd.h"
 #include "engine/notation/tqitemref.h"
@@ -204,12 +205,16 @@ int16_t tqfPicture::doClipMenuItem(int32_t command) {
     undo();
     return 0;
   }
-  if (isReadOnly() && command != kCmdCopy) return mLastMessage = kErrReadOnly;
+  if (isReadOnly() && command != kCmdCopy) {
+    showmessage(kErrReadOnly);
+    return mLastMessage = kErrReadOnly;
+  }
   if (command == kCmdCut || command == kCmdCopy) {
     if (!mPicture.empty()) {
       const bool written = clipboardclear() && clipboardput(kClipPicture, mPicture) && clipboardfinish();
       if (!written) {
         clipboardabandon();
+        showmessage(kErrClipboard);
         return mLastMessage = kErrClipboard;
       }
     }

@@ -13,6 +13,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
@@ -133,6 +134,7 @@ bool tqfPopmenu::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   } else {
     eraseBackGroundRect(hwnd, ps->dc, client);
   }
+  if (FLDpaintsnumber(this, ps->dc, client)) return true;
   int32_t at = -1;
   const std::string text = shownText(at);
   if (text.empty()) return true;
@@ -221,6 +223,14 @@ bool tqfPopmenu::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethod
   return tqfld::key(hwnd, msg, k, mayRunMethods);
 }
 
+bool tqfPopmenu::needsKey(const qkey& k) {
+  if (!isActive() || isReadOnly() || (state(2) & kState2Design) || !isVisible(1) || mMenu == nullptr) return false;
+  tqcmd* command = fldpopmenus().shortcut(mMenu, k);
+  if (command == nullptr) return false;
+  delete command;
+  return true;
+}
+
 void tqfPopmenu::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr && code == kEvKey && !isReadOnly() && mayPopup())
     replacement = fldpopmenus().shortcut(mMenu, key);
@@ -294,6 +304,11 @@ void tqfUpopmenu::udSetData(uchar redraw) {
     setmenu(menu());
   }
   if (redraw) inval(nullptr);
+}
+
+void tqfUpopmenu::udConstructDestruct(uchar destruct) {
+  if (destruct) setmenu(nullptr);
+  tqfPopmenu::udConstructDestruct(destruct);
 }
 
 void tqfUpopmenu::udVisChanged() {

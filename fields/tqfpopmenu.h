@@ -80,6 +80,8 @@ class tqfPopmenu : public tqfPoplist {
   // line's command through the current method stack.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // A shortcut of the menu, while the field takes input and shows.
+  bool needsKey(const qkey& key) override;
   void setFlags() override;
   // A key event (21) whose key is a shortcut of the menu is replaced by
   // that line's command, when the parent lets the menu open.
@@ -115,6 +117,8 @@ class tqfUpopmenu : public tqfPopmenu {
   // calculation's text is shown.
   void udSetData(uchar redraw) override;
   void udVisChanged() override;
+  // The menu instance is closed when the window destructs the field.
+  void udConstructDestruct(uchar destruct) override;
   // 432 menu name and 444 calculation (the text of the calculation;
   // assigning one that names no menu class gives false), 572 the menu
   // instance.

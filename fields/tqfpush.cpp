@@ -18,6 +18,7 @@
 #include "fields/editcmds.h"
 #include "fields/fldevent.h"
 #include "fields/rowpaint.h"
+#include "fields/stdfields.h"
 #include "fields/tqwfld.h"
 #include "platform/gdibuttons.h"
 #include "platform/fontcache.h"
@@ -35,7 +36,6 @@ constexpr uint32_t kInactiveText = 0x80000011;
 // The raised look of an inactive label: a light copy one pixel down and
 // right under the grey text.
 constexpr uint32_t kEmbossLight = 0x80000036;
-constexpr uint32_t kBtnHot = 0x2000;
 // The preference that lets default buttons pulse.
 constexpr int32_t kCfgPulse = 1036;
 
@@ -405,7 +405,7 @@ void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t fla
     case kStyleFrameless:
       // No frame: the parent painted under the transparent window, framed
       // in grey while designed.
-      if (state(2) & kState2Design) paintGrayFrame(dc, &r);
+      if (state(2) & kState2Design) paintGrayFrame(dc, &r, state(3) & kState3Inherited);
       break;
     case kStylePush:
     case kStyleOwnColours:
@@ -535,8 +535,13 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   // for each line after it.
   const int32_t textHeight = ascent + (count - 1) * lineHeight;
   paintIcon(ps->dc, r, spec, textWidth, textHeight);
-  // A pop-up arrow button and the bevel buttons show no text.
+  // A pop-up arrow button and the bevel buttons show no text; a designed
+  // button may show its number instead.
   if (mStyle == kStyleCombo || iconOnly() || mLineCount == 0) {
+    GDIendText(ps->dc, &spec);
+    return true;
+  }
+  if (FLDpaintsnumber(this, ps->dc, r)) {
     GDIendText(ps->dc, &spec);
     return true;
   }
@@ -674,6 +679,8 @@ constexpr short kAttNeedsCurrentRecord = 458;
 constexpr short kAttMode = 460;
 constexpr short kAttNoInactiveLook = 461;
 constexpr short kAttPickerValue = 500;
+// The description of the picker value.
+constexpr short kDescPickerValue = 1990;
 
 // The constants of the button styles and modes.
 constexpr short kFirstStyle = 730;
@@ -904,6 +911,7 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
   const bool own = subItem == 0 && (attribute == kAttText || attribute == kAttMode || attribute == kAttPickerValue ||
                                     attribute == kAttNoInactiveLook ||
                                     (attribute >= kAttActiveInEnterData && attribute <= kAttNeedsCurrentRecord));
+  if (own && attribute == kAttPickerValue && operation == kOpDescription) return FLDdescription(kDescPickerValue, result);
   if (!own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return tqfPush::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpCanAssign) return answer(result, attribute != kAttPickerValue || isPicker());

@@ -5,6 +5,7 @@
 #include "fields/tqfrepfields.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -16,6 +17,10 @@
 #include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
+#include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
+#include "platform/gdicolor.h"
+#include "platform/wndtheme.h"
 
 namespace {
 // The screen output's answer to a message it does not take.
@@ -68,6 +73,20 @@ constexpr int32_t kStdPageSetup = 36, kStdEditor43 = 43, kStdEditor48 = 48;
 constexpr short kAttAsScreen = 204, kAttZoom = 317, kAttSend = 318, kAttPrintPage = 583, kAttClose = 627,
                 kAttPrint = 789;
 constexpr short kOpMethod = 11;
+// The number strip of a designed field: 2 pixels in from its top left,
+// a line of its font high with 3 pixels to spare and half its width wide,
+// framed by a one-pixel line; the design notices that show or hide it (9)
+// and redraw it (24).
+constexpr int32_t kStripInset = 2, kStripRoom = 3;
+constexpr int16_t kStripBorder = 1;
+constexpr uint32_t kStripLine = 0x80000015, kStripBack = 0x80000005;
+constexpr unsigned long kStripStyle = 0x56000000, kStripExStyle = 16;
+constexpr unsigned kMsgDesignNotice = 1037;
+constexpr unsigned long kDesignShowNumbers = 9, kDesignRedrawNumbers = 24;
+constexpr unsigned long kDesignKnobNotices[] = {1, 2, 37};
+constexpr unsigned long kHide = 0, kShow = 5;
+// The description of the close method.
+constexpr short kDescClose = 2003;
 // The field types a creation tool may make: entry field, picture, 10,
 // external component, and the background objects above 63.
 constexpr int32_t kToolEntry = 0, kToolPicture = 6, kToolTen = 10, kToolComponent = 14, kLastFieldTool = 63;
@@ -157,6 +176,52 @@ bool tqfURepMod::setup(FLDcreateStruct* create) {
   if (mEditor) fldrepeditors().setactive(mEditor, editoractive());
   applySettings();
   loadClass();
+  if ((state(2) & kState2Design) && !(state(3) & kState3Inherited)) makedesignstrip();
+  return true;
+}
+
+void tqfURepMod::makedesignstrip() {
+  if (WNDisValid(mDesignStrip)) return;
+  qrect client;
+  WNDgetClientRect(frameHwnd(), &client);
+  const int32_t line = GDIfontPart(&textspec().font, textspec().style, kFontPartHeight);
+  qrect r{kStripInset, kStripInset, kStripInset + line + kStripRoom,
+          kStripInset + (client.right - client.left + 1) / 2};
+  WNDborderStruct border(kStripBorder, WNDborderPen{1, 0, kStripLine, 0});
+  mDesignStrip = doCreateWindow(frameHwnd(), nullptr, kStripStyle, kStripExStyle, this, &r, &border);
+  if (mDesignStrip == nullptr) return;
+  WNDshowWindow(mDesignStrip, showsnumbers() ? kShow : kHide);
+}
+
+uint32_t tqfURepMod::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                             unsigned long extra) {
+  if (msg == kWMdestroy && hwnd == mDesignStrip) {
+    mDesignStrip = nullptr;
+    return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+  }
+  // The selection's look may have changed: the editor redraws its knobs.
+  if (msg == kMsgDesignNotice && mEditor &&
+      std::find(std::begin(kDesignKnobNotices), std::end(kDesignKnobNotices), wParam) != std::end(kDesignKnobNotices))
+    fldrepeditors().message(mEditor, static_cast<int32_t>(msg), static_cast<intptr_t>(wParam),
+                            static_cast<intptr_t>(lParam));
+  if (msg == kMsgDesignNotice && WNDisValid(mDesignStrip)) {
+    if (wParam == kDesignShowNumbers) WNDshowWindow(mDesignStrip, lParam != 0 ? kShow : kHide);
+    if (wParam == kDesignRedrawNumbers) {
+      WNDinvalidateRect(mDesignStrip, nullptr);
+      return 0;
+    }
+  }
+  return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+bool tqfURepMod::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (hwnd == nullptr || hwnd != mDesignStrip) return tqfld::paint(hwnd, ps);
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  // On the window colour, the design look.
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  theme::fill(ps->dc, client, GDIresolveColor(kStripBack));
+  paintDesign(hwnd, ps->dc, nullptr);
   return true;
 }
 
@@ -535,6 +600,7 @@ bool tqfUScreenRep::udAttrib(tqitemref* item, short attribute, short operation, 
       break;
     case kAttClose:
       // Handled with or without a job; only a job gives a result.
+      if (operation == kOpDescription) return FLDdescription(kDescClose, result);
       if (operation == kOpGet && mJob) return outputdone(kOutClose, 0);
       return true;
     case kAttBorder:

@@ -39,9 +39,10 @@ class fldrepeditorview {
   virtual int32_t clientwidth(void* editor);
   // The sort fields dialog (202), page setup (203).
   virtual void command(void* editor, short attribute);
-  // The edit state and edit commands (1038, 1039), and the standard
-  // messages the editor hears (36 a class's page setup changed, 43, 48),
-  // passed on.
+  // The edit state and edit commands (1038, 1039), the standard messages
+  // the editor hears (36 a class's page setup changed, 43, 48), and the
+  // design notices after which it redraws its selection knobs (1037 with
+  // 1, 2 or 37), passed on.
   virtual intptr_t message(void* editor, int32_t message, intptr_t wParam, intptr_t lParam);
   // The editor takes the mouse and keys (off while designed or selected).
   virtual void setactive(void* editor, bool on);
@@ -98,6 +99,14 @@ class tqfURepMod : public tqfld {
 
   // 1038 and 1039 go to the editor.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // The design notices: 9 shows (lParam not 0) or hides the number strip,
+  // 24 redraws it. The strip paints the field's design look.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Designed, unless inherited: the small window at the field's top left
+  // in which its number shows while the design shows numbers.
+  HWNDstruct* designstrip() const { return mDesignStrip; }
   void udSetData(uchar redraw) override;
   // While attributes go to the selected objects (569), every other
   // attribute is answered by them: the selected section alone, else each
@@ -120,6 +129,7 @@ class tqfURepMod : public tqfld {
 
  private:
   void applySettings();
+  void makedesignstrip();
   // The editor takes the mouse and keys: the field enabled, neither
   // designed nor selected.
   bool editoractive() const;
@@ -132,6 +142,7 @@ class tqfURepMod : public tqfld {
   int32_t mTool = kNoTool;
   uchar mApplyToSelected = 0;
   void* mEditor = nullptr;
+  HWNDstruct* mDesignStrip = nullptr;
   // The flag bits of the row that mean nothing here, kept as read.
   uint32_t mOtherFlags = 0;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 #include "core/text/number.h"
 #include "core/util/resources.h"
@@ -15,11 +16,13 @@
 #include "fields/fldhelps.h"
 #include "fields/linepen.h"
 #include "fields/tqfpush.h"
+#include "fields/tqwfld.h"
 #include "platform/cursor.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
+#include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -72,11 +75,19 @@ constexpr int32_t kFontRoom = 11;
 constexpr int16_t kOwnBorder = 255;
 constexpr int16_t kEdgeOneLine = 1, kEdgeRaised = 3, kEdgeSunken = 6;
 constexpr int16_t kTopBarComponent = 2048;
+// The one line of a bar in a window of this kind is lighter.
+constexpr int32_t kLightLineWindowKind = 1600;
+constexpr uint32_t kLighterLine = 0x80000035;
 constexpr unsigned kWMborderDrag = 0x7007;
 // The design editor's drag question (1033, 16) and its notices (1037; 2:
-// the selection is cleared).
+// the selection is cleared). Notices 1 and 8 are refused while the bar is
+// hidden; so are 4, 6, 9, 10, 12 and 13 unless the bar is where its window
+// keeps its status bar (the component of a bar at the bottom).
 constexpr unsigned kMsgDragDrop = 1033, kMsgDesignNotice = 1037;
 constexpr unsigned long kDragMayStartDesign = 16, kDesignDeselect = 2;
+constexpr unsigned long kDesignNoticesOfPlace[] = {4, 6, 9, 10, 12, 13};
+constexpr unsigned long kDesignNoticesShown[] = {1, 8};
+constexpr long kLongComponentId = -21;
 // The tooltip request and its question that fills the record.
 constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned long kTipFill = 1;
@@ -642,10 +653,18 @@ void tqfStatusbar::sizeedge(qrect& r, bool outset) const {
   else r.top += d;
 }
 
-void tqfStatusbar::paintedge(HDCstruct* dc, const qrect& r) const {
+int32_t tqfStatusbar::windowkind() {
+  const tqwfld* top = getWrfmtField();
+  const tqwnd* w = top ? top->getwnd() : nullptr;
+  return tqwnd::isValid(w) ? w->gnum : 0;
+}
+
+void tqfStatusbar::paintedge(HDCstruct* dc, const qrect& r) {
   if (dc == nullptr || edgethickness() == 0) return;
   // The line at the edge, and for two-line borders the one inside it.
-  const uint32_t outer = GDIresolveColor(mEdgeStyle == kEdgeRaised ? kBarBack : kLight);
+  uint32_t outer = mEdgeStyle == kEdgeRaised ? kBarBack : kLight;
+  if (mEdgeStyle == kEdgeOneLine && windowkind() == kLightLineWindowKind) outer = kLighterLine;
+  outer = GDIresolveColor(outer);
   const int32_t step = edgeatbottom() ? -1 : 1;
   const int32_t edge = edgeatbottom() ? r.bottom : r.top;
   theme::line(dc, r.left, edge, r.right, edge, outer);
@@ -707,14 +726,21 @@ uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
     case kMsgDragDrop:
       if (wParam == kDragMayStartDesign && !WNDhasCapture(h, kCaptureMouse)) return 0;
       break;
-    case kMsgDesignNotice:
+    case kMsgDesignNotice: {
       // The design editor clears the selection: no pane stays active.
       if (wParam == kDesignDeselect) {
         mActivePane = 0;
         inval(nullptr);
         return 1;
       }
+      const auto among = [&](const auto& codes) {
+        return std::find(std::begin(codes), std::end(codes), wParam) != std::end(codes);
+      };
+      const bool ofplace = among(kDesignNoticesOfPlace);
+      const bool inplace = WNDgetWindowLong(frameHwnd(), kLongComponentId) == kCompStatusBar;
+      if ((among(kDesignNoticesShown) || (ofplace && !inplace)) && !isVisible(1)) return 0;
       break;
+    }
     case kWMlButtonDown: {
       const int32_t self = uniqueid();
       const uint32_t result = tqfld::WndProc(h, msg, wParam, lParam, extra);

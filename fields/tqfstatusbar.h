@@ -140,7 +140,9 @@ class tqfStatusbar : public tqfld {
   int32_t edgethickness() const;
   bool edgeatbottom() const;
   void sizeedge(qrect& r, bool outset) const;
-  void paintedge(HDCstruct* dc, const qrect& r) const;
+  void paintedge(HDCstruct* dc, const qrect& r);
+  // The kind of the window the bar is in (0 when none).
+  int32_t windowkind();
   int16_t mEdgeStyle = 0;
   int32_t mEditLink = 0;
   std::vector<pane> mPanes;

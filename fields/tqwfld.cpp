@@ -16,6 +16,7 @@
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "fields/wfldlistview.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 #include "library/inherit.h"
@@ -139,6 +140,7 @@ bool tqwfld::setUdName(const tqfld* field, const strxxx& name) {
   // The list grows to the highest number named.
   if (n > static_cast<int32_t>(mUdNames.size())) mUdNames.resize(static_cast<size_t>(n));
   mUdNames[static_cast<size_t>(n - 1)] = str255(name);
+  windowfieldlist().setUdName(this, const_cast<tqfld*>(field));
   return true;
 }
 
@@ -162,6 +164,7 @@ bool tqwfld::insUdName(const tqfld* field, const strxxx& name) {
   // The last name cannot move past the highest number.
   if (mUdNames.size() >= static_cast<size_t>(kMostUdNumber)) return false;
   mUdNames.insert(mUdNames.begin() + (n - 1), str255(name));
+  windowfieldlist().insUdName(this, const_cast<tqfld*>(field));
   return true;
 }
 
@@ -169,6 +172,7 @@ bool tqwfld::delUdName(const tqfld* field) {
   const int32_t n = field ? field->fieldnumber() : 0;
   if (n < 1 || n > static_cast<int32_t>(mUdNames.size())) return false;
   mUdNames.erase(mUdNames.begin() + (n - 1));
+  windowfieldlist().delUdName(this, const_cast<tqfld*>(field));
   if (state(2) & kState2Design) return true;
   // The fields keep the numbers their names have now: a walk of the whole
   // tree, each field before its children.

@@ -233,6 +233,10 @@ class tqwfld : public tqfld {
   // prompted find, -1 not set yet) and whether the main file had a current
   // record when the mode was last set. Only window instances enter data:
   // the others answer 0.
+  // A fresh ident for an object made while the window is open, one no
+  // object of the window has; 0 when this window field hands out none (a
+  // window without a class).
+  virtual int32_t nextident() { return 0; }
   virtual int32_t getedmode() const { return 0; }
   virtual uchar getcurrec() const { return 0; }
 
@@ -242,6 +246,8 @@ class tqwfld : public tqfld {
 
  protected:
   tqwnd* mWnd = nullptr;
+  // The window's own background objects, as message 1042 hands them out.
+  std::vector<std::unique_ptr<tqbobj>>& ownbobjs() { return mBobjs; }
 
  private:
   // The background objects painted into hwnd follow its change of size

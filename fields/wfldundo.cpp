@@ -30,7 +30,7 @@ namespace {
 
 constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kDesignReadOnlyClass = 41, kDesignClearUndo = 68, kDesignSaveUndo = 69;
-constexpr unsigned long kDesignMoveSize = 6, kDesignSwapState = 60;
+constexpr unsigned long kDesignMoveSize = 6, kDesignSnap = 19, kDesignSwapState = 60;
 // The whole window's messages: its size limits, its activation changing,
 // and the activation message every field of it hears.
 constexpr unsigned kMsgSizeLimits = 72, kMsgActivation = 134, kMsgFieldActivation = 1051;
@@ -105,6 +105,9 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
         return 1;
       case kDesignSaveUndo:
         saveUndo(reinterpret_cast<const FLDundoRecord*>(lParam));
+        return 1;
+      case kDesignSnap:
+        // A window field snaps moves to no grid: the move stands.
         return 1;
       default:
         break;

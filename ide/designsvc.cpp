@@ -1,8 +1,10 @@
 // The design side of fields being designed, installed when the program
-// loads: a press on a field picks it up and the mouse moves it while the
-// button is held; the arrow keys move it a pixel at a time. Each move is
-// one step of its window's undo list. Every other click and key of a field
-// being designed is taken, so that a design never acts as a live window.
+// loads: a press on a field picks it up and, while the button is held, the
+// field draws the outline it would have where the mouse takes it; it moves
+// there once, when the button is released. The arrow keys move it a pixel
+// at a time. Each move is one step of its window's undo list. Every other
+// click and key of a field being designed is taken, so that a design never
+// acts as a live window.
 
 #include "core/util/designmove.h"
 #include "core/util/keys.h"
@@ -15,7 +17,7 @@
 namespace {
 
 constexpr unsigned kMsgDesign = 1037;
-constexpr unsigned long kDesignMoveSize = 6;
+constexpr unsigned long kDesignMoveSize = 6, kDesignFeedback = 7;
 constexpr int16_t kUndoMoved = 2;
 
 class designside final : public flddesignservice {
@@ -28,16 +30,23 @@ class designside final : public flddesignservice {
       case kWMlButtonDown:
         mField = field;
         mUnique = field->uniqueid();
-        mLast = at;
+        mStart = at;
         mMoved = false;
+        mShown = false;
         return true;
       case kWMmouseMove:
         if (held(field)) {
-          move(field, at.v - mLast.v, at.h - mLast.h);
-          mLast = at;
+          hideoutline(field);
+          mOutline = record(field, at.v - mStart.v, at.h - mStart.h);
+          feedback(field, mOutline);
+          mShown = true;
         }
         return true;
       case kWMlButtonUp:
+        if (held(field)) {
+          hideoutline(field);
+          move(field, at.v - mStart.v, at.h - mStart.h);
+        }
         mField = nullptr;
         return true;
       default:
@@ -83,18 +92,41 @@ class designside final : public flddesignservice {
       }
       mMoved = true;
     }
+    DSGNmoveSizeInfoStruct m = record(field, dv, dh);
+    WNDsendMessage(frame, kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&m));
+  }
+
+  // The record of a move of the field by dv, dh within its parent window.
+  static DSGNmoveSizeInfoStruct record(tqfld* field, int32_t dv, int32_t dh) {
     DSGNmoveSizeInfoStruct m;
     m.top = field->getWrfmtField();
-    m.parent = WNDgetParent(frame);
+    m.parent = field->haswindow() ? WNDgetParent(field->frameHwnd()) : nullptr;
     m.dtop = dv;
     m.dleft = dh;
-    WNDsendMessage(frame, kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&m));
+    return m;
+  }
+  // The field draws the outline of a move into its window field's window
+  // (drawn inverting: drawn again, it goes).
+  static void feedback(tqfld* field, DSGNmoveSizeInfoStruct& m) {
+    tqwfld* const top = field->getWrfmtField();
+    if (!field->haswindow() || top == nullptr || !top->haswindow()) return;
+    HDCstruct* const dc = WNDstartDraw(top->hwnd());
+    field->WndProc(field->hwnd(), kMsgDesign, kDesignFeedback, reinterpret_cast<unsigned long>(&m),
+                   reinterpret_cast<unsigned long>(dc));
+    WNDendDraw(top->hwnd(), dc);
+  }
+  void hideoutline(tqfld* field) {
+    if (mShown) feedback(field, mOutline);
+    mShown = false;
   }
 
   tqfld* mField = nullptr;
   int32_t mUnique = 0;
-  qpoint mLast{0, 0};
+  qpoint mStart{0, 0};
   bool mMoved = false;
+  // The outline drawn last, while it shows.
+  DSGNmoveSizeInfoStruct mOutline;
+  bool mShown = false;
 };
 
 designside gDesignSide;

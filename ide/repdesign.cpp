@@ -483,6 +483,12 @@ class designerview final : public fldrepeditorview {
     constexpr short kPageSetup = 203;
     if (auto* designer = of(editor); designer && attribute == kPageSetup) designer->pagesetup();
   }
+  intptr_t message(void* editor, int32_t message, intptr_t, intptr_t) override {
+    constexpr int32_t kMsgDesignNotice = 1037;
+    auto* designer = of(editor);
+    if (designer != nullptr && message == kMsgDesignNotice) designer->inval(nullptr);
+    return 0;
+  }
   void setactive(void* editor, bool on) override {
     if (auto* designer = of(editor)) designer->setActive(on ? 1 : 0);
   }

@@ -115,6 +115,19 @@ class classobjects {
   // operation b, sub-operation c, asked of item); false when not answered.
   virtual bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                          fldval& result) = 0;
+  // Whether object n answers names that are no attribute of the class (the
+  // properties of the component it stands for), and the answer to one
+  // (request a, sub-request b); none by default.
+  virtual bool hasnamed(const fmtref& cls, short n) {
+    (void)cls;
+    (void)n;
+    return false;
+  }
+  virtual bool namedattrib(tqitemref* item, const fmtref& cls, short n, const fldval& name, short a, short b,
+                           valpasstype& vp, fldval& result) {
+    (void)item, (void)cls, (void)n, (void)name, (void)a, (void)b, (void)vp, (void)result;
+    return false;
+  }
 };
 
 // Installs the answers of a class type (null: none); gives the previous.

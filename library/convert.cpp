@@ -6,6 +6,7 @@
 #include "library/convert.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,15 @@ short convertFormat(tqappfileStd* lib, int32_t number, std::shared_ptr<crbtype>&
     }
     cls.checkfieldmethods();
   }
-  if (layouterr) converterror(ref, layouterr);
+  if (layouterr) {
+    // A layout that waits for a service this build lacks is not written
+    // half converted: the library keeps the old row, to be converted when
+    // the service is there, and what was made of its methods is dropped.
+    converterror(ref, layouterr);
+    lib->unload(number);
+    lib->release(number);
+    return layouterr;
+  }
   row->setlong(kFmtColVersion, kClassRowVersion);
   row->setaltered(1);
   return lib->save(number, nullptr) != 0 ? kErrConvertSave : 0;
@@ -186,6 +195,9 @@ bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted, const strx
   }
 
   bool stopped = false;
+  // Classes whose layout waits for a service: reported once, kept as they
+  // were, and left out of the second method pass.
+  std::set<int32_t> waiting;
   for (int pass = 1; pass <= 2 && !stopped; ++pass) {
     int32_t n = 0;
     fmtty type = 0;
@@ -216,7 +228,9 @@ bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted, const strx
           err = convertFormat(lib, cls, row, 1);
         }
       }
-      if (err) converterror(ref, err == kErrRowTooOld ? kMsgReplacedEmpty : err == kErrConvertSave ? err : kMsgConvertFailed);
+      if (err == kErrLayoutNotBuilt) waiting.insert(cls);
+      if (err && err != kErrLayoutNotBuilt)
+        converterror(ref, err == kErrRowTooOld ? kMsgReplacedEmpty : err == kErrConvertSave ? err : kMsgConvertFailed);
       fmtty ty = 0;
       dir.getty(cls, ty);
       dropfrommemory(lib, cls);
@@ -271,6 +285,7 @@ bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted, const strx
       if (stopped) break;
       workinc(1, 1, 0);
       timedesc(0, 20, 0);
+      if (waiting.count(cls) != 0) continue;
       str255 name;
       dir.getname(cls, name);
       doworkmess(kTextPass2Progress, name, worktext);

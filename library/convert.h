@@ -70,8 +70,10 @@ void addconvissue(const convissue& issue, const fmtref& cls);
 void doworkmess(short message, const strxxx& classname, const strxxx& worktext);
 
 // Converts one loaded class row of library lib (see the versions above):
-// 0 for a current row and after a conversion, 1590, 1585, or 1272 when the
-// converted class could not be saved. With deferpass2 the second method
+// 0 for a current row and after a conversion, 1590, 1585, 1272 when the
+// converted class could not be saved, or kErrLayoutNotBuilt (reported,
+// nothing written) when its layout needs a service this build lacks. With
+// deferpass2 the second method
 // pass is left to the whole-library pass.
 short convertFormat(tqappfileStd* lib, int32_t number, std::shared_ptr<crbtype>& row, uchar deferpass2);
 // The whole-library pass over a library of version 3, 4 or 5 (above 5:

@@ -42,8 +42,9 @@ rdeftype* objectdef() {
       case kObjText36: case 45: case 46: case 52: return kCharacter;
       // The type-specific columns hold a style code for some field types,
       // a row of properties (or a format's name) for others: they keep
-      // whatever value their field class stores.
-      case kObjStyle: case kObjTypeSpecific: return kBinary;
+      // whatever value their field class stores; so does the row of an
+      // external component's design-time values.
+      case kObjStyle: case kObjTypeSpecific: case kObjComponentData: return kBinary;
       default: return kInteger;
     }
   });

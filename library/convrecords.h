@@ -50,6 +50,7 @@ enum : short {
   kObj3DKind = 42,
   kObj3DValue = 43,
   kObjFieldStyle = 47,  // the field style's number in the class's library
+  kObjComponentData = 49,  // an external component's design-time values (a row)
   kObjTooltip = 50,
   kObjTypeSpecific = 58,  // a further column of particular field types
   kObjColumns = 63,

@@ -15,6 +15,7 @@
 #include "library/appfmt.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappinst.h"
 #include "library/tqiappfmtmember.h"
 
 namespace {
@@ -265,6 +266,19 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
       if (objects->objattrib(this, mRef, getfldno(), a, b, c, vp, result)) return true;
   }
   return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiAppfmtobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
+  classobjects* objects = objectsof(mType, mBack);
+  if (flag != 0 || objects == nullptr || !fmtref::isvalid(mRef) || !objects->hasnamed(mRef, getfldno())) return false;
+  if (inst) *inst = nullptr;
+  if (where) *where = seqpt{};
+  return true;
+}
+
+bool tqiAppfmtobj::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {
+  classobjects* objects = objectsof(mType, mBack);
+  return objects != nullptr && fmtref::isvalid(mRef) && objects->namedattrib(this, mRef, getfldno(), name, a, b, vp, result);
 }
 
 bool tqiAppfmtobj::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {

@@ -55,6 +55,10 @@ class tqiAppfmtobj : public tqitemref {
   // Same kind, class and object ident, whatever the parents.
   bool isequal(const locptype& loc, tqitemref* other) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // A component object of a class answers its component's properties by
+  // name (through the class's objects).
+  bool hascustomatt(superinst** inst = nullptr, seqpt* where = nullptr, uchar flag = 0) override;
+  bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
 
  private:

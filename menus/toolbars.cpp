@@ -1,31 +1,8 @@
-// The toolbar manager's toolbars, their docking bars and the tool groups
-// on them.
+// The toolbar manager's toolbars and the tool groups on them.
 
 #include "menus/toolbars.h"
 
 #include <algorithm>
-
-#include "core/util/config.h"
-
-tqfToolbar::tqfToolbar(int16_t position) : mPosition(position) {
-  getDefaultOptions(mOptions[0], mOptions[1], mOptions[2]);
-}
-
-void tqfToolbar::setOptions(uchar first, uchar second, uchar third, uchar redraw) {
-  mOptions[0] = first ? 1 : 0;
-  mOptions[1] = second ? 1 : 0;
-  mOptions[2] = third && mPosition != 2 && mPosition != 3 ? 1 : 0;
-  if (redraw) inval();
-}
-
-void tqfToolbar::getDefaultOptions(uchar& first, uchar& second, uchar& third) const {
-  int32_t all = kOptionsDefault;
-  CFGgetConfigLong(cfgToolbarOptions, kOptionsItem, all, kOptionsDefault);
-  const int32_t family = (all >> (mPosition == 4 ? 4 : 0)) & 0xF;
-  first = (family >> 1) & 1;
-  second = (family >> 2) & 1;
-  third = mPosition == 2 || mPosition == 3 ? 0 : (family >> 3) & 1;
-}
 
 toolbarManager* gTLBmanager = nullptr;
 

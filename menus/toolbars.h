@@ -5,54 +5,17 @@
 // program's built-in groups, 19100 up); toolbar instances stand on them
 // too, kept apart from the built-in groups. There is no screen to draw on:
 // a toolbar is the list of its groups, in the order they were added, with
-// the display options, flag byte and shown state its docking bar keeps.
+// the display options and flag byte of its docking bar (a toolbar field
+// without a window) and its shown state.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "fields/tqftoolbar.h"
 #include "platform/types.h"
 
 class toolgroupinst;
-
-// The docking bar of one toolbar: three display options and a flag byte.
-// Nothing is drawn, so redrawing and repainting only leave a mark.
-class tqfToolbar {
- public:
-  // Toolbar options in the configuration (group 37, item 1100): four bits
-  // for toolbars 0 to 3, four for toolbar 4; bits 1 to 3 of a family's
-  // four are its three options.
-  static constexpr int32_t kOptionsItem = 1100;
-  static constexpr int32_t kOptionsDefault = 3857;
-
-  // Bar at position 0 (top), 1 (bottom), 2 (left), 3 (right) or 4
-  // (floating), with its default options.
-  explicit tqfToolbar(int16_t position = 0);
-
-  int16_t position() const { return mPosition; }
-  // The third option is always off on the left and right bars.
-  void setOptions(uchar first, uchar second, uchar third, uchar redraw);
-  void getDefaultOptions(uchar& first, uchar& second, uchar& third) const;
-  uchar option(int which) const { return which >= 0 && which < 3 ? mOptions[which] : 0; }
-
-  // Bit 1 (value 2) is the one the notation sets.
-  uchar flags() const { return mFlags; }
-  void setflags(uchar flags) { mFlags = flags; }
-
-  // Marks the bar for repainting; the mark stays until taken.
-  void inval() { mRepaint = true; }
-  bool takerepaint() {
-    const bool was = mRepaint;
-    mRepaint = false;
-    return was;
-  }
-
- private:
-  int16_t mPosition;
-  uchar mOptions[3] = {0, 0, 0};
-  uchar mFlags = 0;
-  bool mRepaint = false;
-};
 
 class toolbarManager {
  public:
@@ -83,7 +46,8 @@ class toolbarManager {
   void hideToolbar(int16_t toolbar);
 
  private:
-  std::array<tqfToolbar, kToolbars> mDock{tqfToolbar(0), tqfToolbar(1), tqfToolbar(2), tqfToolbar(3), tqfToolbar(4)};
+  std::array<tqfToolbar, kToolbars> mDock{tqfToolbar(nullptr, 0), tqfToolbar(nullptr, 1), tqfToolbar(nullptr, 2),
+                                         tqfToolbar(nullptr, 3), tqfToolbar(nullptr, 4)};
   std::array<bool, kToolbars> mShown{true, true, true, true, true};
   std::array<std::vector<int32_t>, kToolbars> mBars;
   std::array<std::vector<toolgroupinst*>, kToolbars> mInstances;

@@ -16,6 +16,7 @@
 #include "library/fmtref.h"
 #include "menus/menuinst.h"
 #include "menus/qmenu.h"
+#include "fields/tqftoolgroup.h"
 #include "menus/toolgroupinst.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -30,10 +31,9 @@ namespace {
 constexpr unsigned kLeftDown = 513;
 // Room around a title's text, and before the first title.
 constexpr int32_t kTitlePad = 7, kBarInset = 4;
-// A tool button: the room around its text, its least width, the gap
-// between buttons and the wider one between groups.
-constexpr int32_t kToolPad = 6, kLeastTool = 24, kToolGap = 2, kGroupGap = 10;
-constexpr uint32_t kTitleText = 0x000000, kDisabledText = 0x909090, kToolFace = 0xE4E4E4, kToolFrame = 0xA0A0A0;
+// A tool button: the room around its text and its least width.
+constexpr int32_t kToolPad = 6, kLeastTool = 24;
+constexpr uint32_t kTitleText = 0x000000, kDisabledText = 0x909090;
 
 int32_t textwidth(const tqfld& field, const std::string& text) {
   return GDItextWidth(reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)),
@@ -178,114 +178,100 @@ bool tqfWndMenubar::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poi
 
 // ---------------------------------------------------------------- the toolbar
 
-tqfWndToolbar::tqfWndToolbar(FLDcreateStruct* create) : tqfld(kKind, create) {
-  setBackgroundFill(0, forecolour(), theme::kMenuBar);
-  state(1) |= kState1NeverCurrent;
-}
+namespace {
+
+// The group of a tool group instance: a click on one of its tools sends
+// the tool's click event to the instance.
+class instancegroup final : public tqfToolGroup {
+ public:
+  instancegroup(FLDcreateStruct* create, toolgroupinst* inst) : tqfToolGroup(create), mIdent(inst->ident()) {
+    setinstance(inst);
+  }
+  toolgroupinst* live() const {
+    auto* inst = static_cast<toolgroupinst*>(instance());
+    return superinst::isvalid(inst, mIdent) ? inst : nullptr;
+  }
+  void doEvent(tqfToolObj* tool, const qkey&, uchar) override {
+    if (toolgroupinst* inst = live()) inst->doclick(tool->ident());
+  }
+
+ private:
+  int32_t mIdent;
+};
+
+}  // namespace
+
+tqfWndToolbar::tqfWndToolbar(FLDcreateStruct* create) : tqfToolbar(create, kTop) {}
 
 tqfWndToolbar::~tqfWndToolbar() { closegroups(0); }
 
-void tqfWndToolbar::setFlags() {
-  tqfld::setFlags();
-  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
-}
-
-toolgroupinst* tqfWndToolbar::live(const group& g) const {
-  return superinst::isvalid(g.inst, g.ident) ? g.inst : nullptr;
-}
-
 void tqfWndToolbar::addgroup(toolgroupinst* inst) {
   if (inst == nullptr) return;
-  mGroups.push_back(group{inst, inst->ident(), {}});
-  layout();
-  inval(static_cast<const qrect*>(nullptr));
+  FLDcreateStruct c;
+  c.parent = this;
+  c.insertafter = lastchild();
+  c.style = kWSvisible | kWSclipChildren;
+  qrect client{0, 0, -1, -1};
+  if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  // The bar gives the group its place and width.
+  c.rect = qrect{client.top, 0, client.bottom, tqfToolGroup::kGripWidth};
+  auto* group = new instancegroup(&c, inst);
+  group->setTextSpec(textspec());
+  group->setBackgroundFill(0, forecolour(), backcolour());
+  if (haswindow() && group->setup(&c)) {
+    const short count = inst->toolcount();
+    for (int16_t n = 1; n <= count; ++n) {
+      const std::string text = tooltext(inst, n);
+      const int32_t width = std::max(kLeastTool, textwidth(*this, text) + 2 * kToolPad);
+      if (group->addButton(n, text, width, 0, "") != nullptr)
+        group->getToolControlFromId(n, 0)->setEnabled(inst->toolenabled(n) ? 1 : 0);
+    }
+  }
+  addToolGroup(group);
 }
 
 void tqfWndToolbar::removeAllToolgroups(uchar destruct) {
   closegroups(destruct);
-  inval(static_cast<const qrect*>(nullptr));
+  inval();
 }
 
 void tqfWndToolbar::closegroups(uchar destruct) {
-  std::vector<group> held;
-  held.swap(mGroups);
-  for (const group& g : held)
-    if (toolgroupinst* t = live(g)) t->close(destruct, 0, 1);
+  const std::vector<tqfToolGroup*> held = toolgroups();
+  for (tqfToolGroup* g : held) {
+    toolgroupinst* const inst = static_cast<instancegroup*>(g)->live();
+    removeToolgroup(g);
+    if (inst) inst->close(destruct, 0, 1);
+  }
 }
 
 std::vector<toolgroupinst*> tqfWndToolbar::groups() const {
   std::vector<toolgroupinst*> out;
-  for (const group& g : mGroups)
-    if (toolgroupinst* t = live(g)) out.push_back(t);
+  for (tqfToolGroup* g : toolgroups())
+    if (toolgroupinst* t = static_cast<instancegroup*>(g)->live()) out.push_back(t);
   return out;
 }
 
 bool tqfWndToolbar::shows(const fmtref& cls) const {
-  for (const group& g : mGroups)
-    if (toolgroupinst* t = live(g); t != nullptr && t->getfref().app == cls.app && t->getfref().cls == cls.cls)
-      return true;
+  for (toolgroupinst* t : groups())
+    if (t->getfref().app == cls.app && t->getfref().cls == cls.cls) return true;
   return false;
-}
-
-void tqfWndToolbar::layout() {
-  int32_t left = kBarInset;
-  for (group& g : mGroups) {
-    g.buttons.clear();
-    toolgroupinst* t = live(g);
-    if (t == nullptr) continue;
-    const short count = t->toolcount();
-    for (int16_t n = 1; n <= count; ++n) {
-      std::string text = tooltext(t, n);
-      const int32_t width = std::max(kLeastTool, textwidth(*this, text) + 2 * kToolPad);
-      g.buttons.push_back(button{n, left, left + width - 1, std::move(text)});
-      left += width + kToolGap;
-    }
-    left += kGroupGap;
-  }
 }
 
 bool tqfWndToolbar::toolAt(const qpoint& point, toolgroupinst*& inst, int16_t& tool) {
-  layout();
-  for (const group& g : mGroups)
-    for (const button& b : g.buttons)
-      if (point.h >= b.left && point.h <= b.right && live(g)) {
-        inst = g.inst;
-        tool = b.tool;
-        return true;
-      }
-  return false;
-}
-
-bool tqfWndToolbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
-  if (ps == nullptr || ps->dc == nullptr) return true;
-  qrect client;
-  WNDgetClientRect(hwnd, &client);
-  theme::fill(ps->dc, client, GDIresolveColor(backcolour()));
-  layout();
-  GDItextSpecStruct spec = textspec();
-  GDIstartText(ps->dc, &spec);
-  for (const group& g : mGroups) {
-    toolgroupinst* t = live(g);
-    if (t == nullptr) continue;
-    for (const button& b : g.buttons) {
-      const qrect face{client.top + 2, b.left, client.bottom - 2, b.right};
-      theme::fill(ps->dc, face, GDIresolveColor(kToolFace));
-      theme::frame(ps->dc, face, GDIresolveColor(kToolFrame));
-      const bool enabled = mEnabled && t->toolenabled(b.tool);
-      drawtext(ps->dc, b.left + kToolPad, face.top + 3, b.text, enabled ? kTitleText : kDisabledText);
+  if (!haswindow()) return false;
+  for (tqfToolGroup* g : toolgroups()) {
+    toolgroupinst* const t = static_cast<instancegroup*>(g)->live();
+    if (t == nullptr || !g->haswindow()) continue;
+    qpoint at = point;
+    WNDmapWindowPoint(hwnd(), g->hwnd(), &at);
+    int16_t ident = 0;
+    if (g->getEveryToolControlFromPt(at, &ident) != nullptr) {
+      inst = t;
+      tool = ident;
+      return true;
     }
   }
-  GDIendText(ps->dc, &spec);
-  return true;
-}
-
-bool tqfWndToolbar::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
-  toolgroupinst* inst = nullptr;
-  int16_t tool = 0;
-  if (msg != kLeftDown || point == nullptr || !mEnabled || (state(2) & kState2Design) || !toolAt(*point, inst, tool))
-    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
-  inst->doclick(tool);
-  return true;
+  return false;
 }
 
 // ---------------------------------------------------------------- the windows' bars

@@ -3,9 +3,9 @@
 // instances of the menus its window's class lists, opened for the window
 // and in its task, and shows their titles left to right; a press on a
 // title pops its lines up under it and runs the line chosen. The toolbar
-// holds tool group instances of the window's toolbar classes and shows
-// their tools as buttons, group after group; a click on an enabled tool
-// sends its click event to the group's instance. Both close what they hold
+// holds tool group instances of the window's toolbar classes, each shown
+// as a tool group field with a tool button per tool; a click on an
+// enabled tool sends its click event to the group's instance. Both close what they hold
 // when the window closes (with the destruct methods when the window's
 // ran) and, at the latest, when they are deleted.
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fields/tqfld.h"
+#include "fields/tqftoolbar.h"
 
 class menuinst;
 class toolgroupinst;
@@ -65,49 +66,28 @@ class tqfWndMenubar : public tqfld {
   uint32_t mDisabled = 0;  // bit n-1: title n is disabled
 };
 
-class tqfWndToolbar : public tqfld {
+// A window's toolbar: a toolbar field whose groups show the window's tool
+// group instances, one tool button per tool of each, which sends the
+// tool's click event to its instance.
+class tqfWndToolbar : public tqfToolbar {
  public:
-  static constexpr int32_t kKind = 1071;
-
   explicit tqfWndToolbar(FLDcreateStruct* create);
   // Tool groups still held close without their destruct methods.
   ~tqfWndToolbar() override;
 
-  // Adds a tool group at the end of the bar.
+  // Adds a group showing a tool group instance at the end of the bar.
   void addgroup(toolgroupinst* group);
   // Closes every tool group of the bar (destruct: their destruct methods
   // run).
   void removeAllToolgroups(uchar destruct);
-  // The live tool groups of the bar, left to right.
+  // The live tool group instances of the bar, left to right.
   std::vector<toolgroupinst*> groups() const;
   // Whether a group of the toolbar class cls is on the bar.
   bool shows(const fmtref& cls) const;
-  // Whether the tools take clicks (not while the window is designed).
-  void setEnabled(uchar on) { mEnabled = on; }
   // The tool under a point of the bar's client area: its group and
   // number; false when none.
   bool toolAt(const qpoint& point, toolgroupinst*& group, int16_t& tool);
 
-  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
-  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
-  void setFlags() override;
-
  private:
-  struct button {
-    int16_t tool = 0;
-    int32_t left = 0, right = 0;
-    std::string text;  // the tool's text as the layout worked it out
-  };
-  struct group {
-    toolgroupinst* inst = nullptr;
-    int32_t ident = 0;
-    std::vector<button> buttons;
-  };
-  // The buttons' edges from the tools' texts.
-  void layout();
   void closegroups(uchar destruct);
-  toolgroupinst* live(const group& g) const;
-
-  std::vector<group> mGroups;
-  uchar mEnabled = 1;
 };

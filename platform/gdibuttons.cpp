@@ -215,6 +215,8 @@ void GDIdrawComboButton(HDCstruct* dc, qrect* r, uint32_t flags) {
   b.adornment = (flags & kBtnUpArrow) ? theme::kAdornArrowUp
                 : (flags & kBtnLeftArrow) ? theme::kAdornLeftArrow
                                           : theme::kAdornDownArrow;
+  if (flags & kBtnHot) b.adornment |= theme::kAdornHot;
+  if (flags & kBtnToolFrame) b.adornment |= theme::kAdornFlat;
   theme::drawButton(dc, button, b);
   GDIsetClipRgn(dc, &saved);
   *r = inset(*r, 2);

@@ -16,6 +16,9 @@ inline constexpr uint32_t kBtnListHeader = 0x20, kBtnSelected = 0x40, kBtnNoPuls
 inline constexpr uint32_t kBtnLargeCircular = 0x100, kBtnUpArrow = 0x100, kBtnLeftArrow = 0x200;
 inline constexpr uint32_t kBtnNoSortUp = 0x200, kBtnSortPart = 0x400, kBtnSmallCircular = 0x800;
 inline constexpr uint32_t kBtnClassic = 0x4000;
+// The mouse is over the button (for a combo button also a tool bar's
+// frame 11); a combo button sitting flat in a tool bar's frame 12.
+inline constexpr uint32_t kBtnHot = 0x2000, kBtnToolFrame = 0x4000;
 // The colour that asks for the system's button colours.
 inline constexpr uint32_t kBtnSystemColour = 0x80000031;
 
@@ -30,6 +33,9 @@ int32_t GDIdraw3dPushButton(HDCstruct* dc, qrect* r, uint32_t unused1, uint32_t 
 // The theme push or circular button.
 int32_t sDrawCarbonPushButton(HDCstruct* dc, qrect* r, uint32_t flags);
 void GDIdrawSystemPopup(HDCstruct* dc, qrect* r, uint32_t unused, uint32_t flags);
+// A combo box's arrow button: pressed, inactive, hot (kBtnHot) or flat in a
+// tool bar (kBtnToolFrame: its face and edge show only while hot or
+// pressed).
 void GDIdrawComboButton(HDCstruct* dc, qrect* r, uint32_t flags);
 // 0 in option-click mode, else 1.
 int32_t GDIdrawHeadingButton(HDCstruct* dc, qrect* r, uint32_t unused1, uint32_t unused2, uint32_t flags);

@@ -98,7 +98,13 @@ void bevelButton(HDCstruct* dc, const qrect& r, const button& b) {
 }
 
 void arrowButton(HDCstruct* dc, const qrect& r, const button& b) {
-  pushButton(dc, r, b);
+  const bool hot = (b.adornment & kAdornHot) && b.state == kActive;
+  if (hot) {
+    fill(dc, inset(r, 1), kFaceHot);
+    frame(dc, r, kRing);
+  } else if (!(b.adornment & kAdornFlat) || b.state == kPressed) {
+    pushButton(dc, r, b);
+  }
   const arrow dir = (b.adornment & kAdornArrowUp) ? arrow::up : (b.adornment & kAdornLeftArrow) ? arrow::left : arrow::down;
   triangle(dc, inset(r, 4), dir, markOf(b.state));
 }

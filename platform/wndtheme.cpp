@@ -284,6 +284,12 @@ long WNDdrawThemeBackground(HWNDstruct* h, HDCstruct* dc, qrect* rect, unsigned 
   return 1;
 }
 
+long WNDdrawSkin(HWNDstruct* h, HDCstruct* dc, const qrect* rect) {
+  if (!WNDisValid(h) || !h->skin || !dc || !rect) return 0;
+  drawSkin(h, dc, *rect);
+  return 1;
+}
+
 long WNDdrawThemeControl(HWNDstruct*, HDCstruct* dc, unsigned long type, unsigned long state, qrect* rect) {
   if (type != kThemeCheckBox && type != kThemeRadio && type != kThemeTab) return 0;
   if (GDIisOptionClick() || !dc || !rect) return 1;

@@ -31,6 +31,10 @@ void WNDfreeSkin(HPIXMAP picture);
 // The skins loaded now (for tests: how many references one has).
 int32_t WNDskinReferences(long id);
 long WNDdrawThemeBackground(HWNDstruct* h, HDCstruct* dc, qrect* rect, unsigned long theme);
+// The window's own skin over rect (in dc's coordinates), tiled, stretched
+// or placed by its mode, without the colours beneath it: for a window that
+// erases its own background first. 0 when it has no skin.
+long WNDdrawSkin(HWNDstruct* h, HDCstruct* dc, const qrect* rect);
 long WNDdrawThemeControl(HWNDstruct* h, HDCstruct* dc, unsigned long type, unsigned long state, qrect* rect);
 long WNDgetThemeControlSize(HWNDstruct* h, HDCstruct* dc, unsigned long type, unsigned long state, qpoint* size);
 long WNDgetThemeState(HWNDstruct* h);
@@ -50,6 +54,9 @@ inline constexpr int32_t kListHeader = 10, kCircular = 11, kLargeCircular = 12;
 // Adornments.
 inline constexpr uint32_t kAdornDefault = 1, kAdornLeftArrow = 64, kAdornDownArrow = 128, kAdornUpArrow = 256;
 inline constexpr uint32_t kAdornArrowUp = 512, kAdornNoShadow = 1024;
+// The mouse is over the button; a flat button (of a tool bar) shows only
+// its mark until the mouse is over it or it is pressed.
+inline constexpr uint32_t kAdornHot = 2048, kAdornFlat = 4096;
 
 struct button {
   int32_t kind = kPush;
@@ -59,7 +66,7 @@ struct button {
 };
 
 // The colours of the look.
-inline constexpr uint32_t kFace = 0xEEEEEE, kFacePressed = 0xC4C4C4, kEdge = 0x8A8A8A, kEdgeInactive = 0xC8C8C8;
+inline constexpr uint32_t kFace = 0xEEEEEE, kFaceHot = 0xF8F8F8, kFacePressed = 0xC4C4C4, kEdge = 0x8A8A8A, kEdgeInactive = 0xC8C8C8;
 inline constexpr uint32_t kTrack = 0xE4E4E4, kMark = 0x202020, kMarkInactive = 0xA0A0A0, kRing = 0xD08A3C;
 inline constexpr uint32_t kHeader = 0xF2F2F2, kMenuBar = 0xF4F4F4, kPane = 0xE9E9E9, kDrawer = 0xE0E0E0;
 // Check boxes and radio buttons are squares of this side.

@@ -411,6 +411,21 @@ uint8_t qgetcvalp(qlist* q, int32_t line, int16_t col, fldval*& out, uint8_t for
   list->getcvalp(line, col, out, forEdit);
   return out ? 1 : 0;
 }
+int16_t qbeginappend(qlist* q) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  return list ? list->beginappend() : kErrListBadArg;
+}
+fldval* qappendcell(qlist* q, int16_t col) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  return list ? list->appendcell(col) : nullptr;
+}
+int32_t qendappend(qlist* q) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list) return -1;
+  int32_t n = 0;
+  const short err = list->endappend(n);
+  return err ? -static_cast<int32_t>(err) : n;
+}
 void qputcval(qlist* q, int32_t line, int16_t col, fldval& v) {
   lsttype* list = q ? q->getlist() : nullptr;
   if (!list) return;
@@ -747,4 +762,7 @@ void initQLISTcallbacks(slotarray t) {
   fill<QlistGetTableFlags>(t, kQlistGetTableFlags, &qgettableflags);
   fill<QlistDefineFromSQLClass>(t, kQlistDefineFromSQLClass, &qdefinefromsqlclass);
   fill<QlistConvertEncoding>(t, kQlistConvertEncoding, &qconvertencoding);
+  fill<QlistBeginAppend>(t, kQlistBeginAppend, &qbeginappend);
+  fill<QlistAppendCell>(t, kQlistAppendCell, &qappendcell);
+  fill<QlistEndAppend>(t, kQlistEndAppend, &qendappend);
 }

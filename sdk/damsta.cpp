@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -20,6 +21,8 @@ constexpr int16_t kConstBool = 1, kConstBoolLast = 2, kConstStateFirst = 1151, k
                   kConstErrFirst = 1210, kConstErrLast = 1360;
 constexpr int32_t kCatalogueColumns[6] = {0, 5, 14, 7, 4, 13};
 constexpr int32_t kListMax = 10000000;
+// Marks a column type the fetch list did not give.
+constexpr int32_t kNoListType = -1;
 
 }  // namespace
 
@@ -1303,6 +1306,10 @@ int32_t tqfDAMStatementObj::fetch(int32_t maxRows, int16_t append) {
     mState = kStaFetching;
   }
   mRowsFetched = 0;
+  mListTypes.assign(static_cast<size_t>(outputs.count()), {kNoListType, 0});
+  for (int16_t c = 1; c <= outputs.count(); ++c)
+    mFetchList->getColType(c, mListTypes[c - 1].first, mListTypes[c - 1].second);
+  mFillColumns = std::min(outputs.count(), mFetchList->colCnt());
   const int32_t r = want > 0 ? fetchRows(want) : kFetchOk;
   if (r == kFetchFinished) {
     if (dMoreResults()) {
@@ -1342,20 +1349,30 @@ int32_t tqfDAMStatementObj::fetchRows(int32_t maxRows) {
 }
 
 int32_t tqfDAMStatementObj::addRow() {
-  int32_t row = 0;
-  if (fetchIsRow() && mFetchList->rowCnt() >= 1) {
-    row = 1;
-  } else {
+  const bool fillsRow = fetchIsRow() && mFetchList->rowCnt() >= 1;
+  // A result row goes straight into a new last line of the list.
+  if (!fillsRow && mListMode == 0 && mFetchList->beginAppend()) {
+    const bool ok = fillRow(0, true);
+    const int32_t row = mFetchList->endAppend();
+    if (!ok) return 0;
+    return row > 0 ? row : (setError(-100), 0);
+  }
+  int32_t row = 1;
+  if (!fillsRow) {
     row = mFetchList->insertRow(0);
     if (row <= 0) return setError(-100), 0;
   }
   if (mListMode != 0) return addCatalogueRow(row) ? row : 0;
-  for (int16_t c = 1; c <= outputs.count() && c <= mFetchList->colCnt(); ++c) {
+  return fillRow(row, false) ? row : 0;
+}
+
+bool tqfDAMStatementObj::fillRow(int32_t row, bool appending) {
+  for (int16_t c = 1; c <= mFillColumns; ++c) {
     EXTfldval cell(EXTfldval::kUnbound);
-    if (!mFetchList->getColValRef(row, c, cell, true) || !setZemraColumnData(outputs.getParam(c), cell, c))
-      return setError(-102), 0;
+    const bool have = appending ? mFetchList->appendCell(c, cell) : mFetchList->getColValRef(row, c, cell, true);
+    if (!have || !setZemraColumnData(outputs.getParam(c), cell, c)) return setError(-102), false;
   }
-  return row;
+  return true;
 }
 
 bool tqfDAMStatementObj::setZemraColumnData(DAMParam* param, EXTfldval& target, int16_t column) {
@@ -1378,11 +1395,11 @@ bool tqfDAMStatementObj::setZemraColumnData(DAMParam* param, EXTfldval& target, 
     dConvertParam(param, currentBufferedRow);
   int32_t type = param->bufferType;
   int16_t sub = param->bufferSubtype;
-  if (mFetchList) {
-    int16_t col = 0;
-    for (int16_t c = 1; c <= outputs.count(); ++c)
-      if (outputs.getParam(c) == param) col = c;
-    if (col) mFetchList->getColType(col, type, sub);
+  // The list's column type, where the list has one for the column.
+  if (mFetchList && column >= 1 && column <= static_cast<int16_t>(mListTypes.size()) &&
+      mListTypes[column - 1].first != kNoListType) {
+    type = mListTypes[column - 1].first;
+    sub = mListTypes[column - 1].second;
   }
   return param->setZemraVal(currentBufferedRow, type, sub);
 }

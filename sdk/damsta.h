@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sdk/dambase.h"
 
@@ -345,6 +347,8 @@ class tqfDAMStatementObj : public genList {
   bool bindOutputBuffers();
   int32_t fetchRows(int32_t maxRows);
   int32_t addRow();
+  // Fills the row's result columns; false with the error set.
+  bool fillRow(int32_t row, bool appending);
   bool setZemraColumnData(DAMParam* param, EXTfldval& target, int16_t column);
   // A chunked column read whole through dGetNextChunk: 1 stored, 0 the
   // value was whole in the buffer, -1 failed (error set).
@@ -367,6 +371,12 @@ class tqfDAMStatementObj : public genList {
   int32_t mRefs = 1;
   EXTqlist* mFetchList = nullptr;
   uint8_t mFetchFlags = 0;
+  // The fetch list's type and subtype of each result column, read once a
+  // fetch.
+  std::vector<std::pair<int32_t, int16_t>> mListTypes;
+  // The result columns the fetch list has (neither changes while a fetch
+  // fills it).
+  int16_t mFillColumns = 0;
   DAMErrorInfo mError;
   bool mExecDirect = false;
   EXTCompInfo* mEci = nullptr;

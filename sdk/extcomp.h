@@ -247,7 +247,7 @@ using EXTcallbacks = void* const*;
 inline constexpr int kHWNDslots = 98;
 inline constexpr int kGDIslots = 196;
 inline constexpr int kFVALslots = 64;
-inline constexpr int kQLISTslots = 43;
+inline constexpr int kQLISTslots = 46;
 inline constexpr int kBMPslots = 18;
 inline constexpr int kECOslots = 41;
 inline constexpr int kCRBslots = 15;
@@ -693,6 +693,9 @@ enum : int {  // QLIST
   kQlistGetTableFlags = 40,
   kQlistDefineFromSQLClass = 41,
   kQlistConvertEncoding = 42,
+  kQlistBeginAppend = 43,
+  kQlistAppendCell = 44,
+  kQlistEndAppend = 45,
 };
 
 enum : int {  // BMP
@@ -1490,6 +1493,9 @@ using QlistGetNullInfo = uint8_t (*)(qlist*, int16_t);
 using QlistGetTableFlags = int32_t (*)(qlist*, int16_t);
 using QlistDefineFromSQLClass = uint8_t (*)(qlist*, strxxx&, strxxx&);
 using QlistConvertEncoding = uint8_t (*)(qlist*, uint8_t, uint8_t);
+using QlistBeginAppend = int16_t (*)(qlist*);
+using QlistAppendCell = fldval* (*)(qlist*, int16_t);
+using QlistEndAppend = int32_t (*)(qlist*);
 
 // BMP
 using BmpDestruct = void (*)(BMPref*);

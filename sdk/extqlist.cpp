@@ -219,6 +219,23 @@ bool EXTqlist::getColValRef(int32_t row, int16_t col, EXTfldval& value, bool can
   value.setReadOnly(canChange ? 0 : 1);
   return true;
 }
+bool EXTqlist::beginAppend() {
+  auto f = ql<QlistBeginAppend>(kQlistBeginAppend);
+  return mHandle && f && f(mHandle) == 0;
+}
+bool EXTqlist::appendCell(int16_t col, EXTfldval& value) {
+  auto f = ql<QlistAppendCell>(kQlistAppendCell);
+  fldval* cell = mHandle && f ? f(mHandle, col) : nullptr;
+  if (!cell) return false;
+  value.setFldVal(cell);
+  value.setOwns(0);
+  value.setReadOnly(0);
+  return true;
+}
+int32_t EXTqlist::endAppend() {
+  auto f = ql<QlistEndAppend>(kQlistEndAppend);
+  return mHandle && f ? f(mHandle) : -1;
+}
 void EXTqlist::convertEncoding(uint8_t from, uint8_t to) {
   if (auto f = ql<QlistConvertEncoding>(kQlistConvertEncoding); mHandle && f) f(mHandle, from, to);
 }

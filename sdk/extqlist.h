@@ -85,6 +85,15 @@ class EXTqlist {
   void putColVal(int32_t row, int16_t col, EXTfldval& value);
   // value comes to refer to the cell in place (read-only unless canChange).
   bool getColValRef(int32_t row, int16_t col, EXTfldval& value, bool canChange);
+  // Appending a row from its values, for filling many rows: beginAppend
+  // readies a new last row (false when the list takes none: a list of
+  // texts, a row, the maximum reached); appendCell makes value refer to
+  // cell col of it, to be filled in place; endAppend stores the row and
+  // answers its number, 0 or less when it failed. The row holds what
+  // insertRow and filling its cells would give it.
+  bool beginAppend();
+  bool appendCell(int16_t col, EXTfldval& value);
+  int32_t endAppend();
   void convertEncoding(uint8_t from, uint8_t to);
 
  private:

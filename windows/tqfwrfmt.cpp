@@ -30,6 +30,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqfedit.h"
@@ -43,12 +44,15 @@
 #include "library/instevents.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tqiappinst.h"
+#include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
+#include "platform/wndtheme.h"
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
 #include "windows/tqiwndopen.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
+#include "windows/wrcomp.h"
 
 namespace {
 
@@ -108,6 +112,13 @@ constexpr int32_t kLevelShift = 16, kLevelBits = 0x7FFF;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
+
+// The toolbar's group of tools and its design form.
+constexpr int32_t kDesignToolGroupKind = 1068;
+
+// Whether a window has a background picture (its skin id).
+constexpr long kLongSkinId = -26;
+bool hasskin(HWNDstruct* hwnd) { return WNDisValid(hwnd) && WNDgetWindowLong(hwnd, kLongSkinId) != 0; }
 
 // The method of message attnum of field n of inst (0: the instance's own)
 // along its levels; with needCode, only when its event lines name code.
@@ -189,7 +200,11 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     if (text) push->settextcalc(*text, loc);
     return push;
   }
-  if (componenttype(type)) return tqfBaseExtcomp::makefld(record, create, loc);
+  if (componenttype(type)) {
+    tqfld* field = tqfBaseExtcomp::makefld(record, create, loc);
+    wrcomp::loadField(field, *record, loc);
+    return field;
+  }
   if (type == kTypeBackgroundField)
     if (tqfld* object = tqfBobj::fromrecord(record, create, loc.app)) return object;
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
@@ -414,21 +429,83 @@ void tqfWrfmt::updatescrollrange() {
 uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                            unsigned long extra) {
   constexpr unsigned kMsgFieldMoved = 1040;
+  if (msg == kMsgBackObjects) {
+    if (auto** array = reinterpret_cast<BOBJarray**>(wParam)) *array = &ownbobjs();
+    if (auto* count = reinterpret_cast<size_t*>(lParam)) *count = bobjcount();
+    return 1;
+  }
+  // A window format without a context menu of its own ends the request
+  // there: only a toolbar's group of tools lets the field it sits in ask
+  // on.
+  constexpr unsigned kMsgContextMenu = 1036;
+  if (msg == kMsgContextMenu && !(state(2) & kState2Design)) {
+    const auto answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+    const bool passeson = kind() == kToolGroupKind || kind() == kDesignToolGroupKind;
+    return answer == kCtxAskParent && !passeson ? static_cast<uint32_t>(kCtxNone) : answer;
+  }
   if (msg == kMsgFieldMoved) {
     updatescrollrange();
   } else if (msg == kWMposChanged && haswindow()) {
     // A move alone (no size change) leaves the range as it is.
     const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
     if (pos == nullptr || !(pos->flags & kSWPnoSize) || (pos->flags & kSWPframeChanged)) updatescrollrange();
+    // A skin is laid out over the whole window: a new size draws it anew,
+    // under the fields too.
+    if (hasskin(this->hwnd())) WNDredrawWindow(this->hwnd(), nullptr, nullptr, kRDWinvalidate | kRDWerase | kRDWchildren);
   }
   return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
-void tqfWrfmt::startidents(appfmt& fmt) {
+bool tqfWrfmt::paintsoffscreen(HWNDstruct* hwnd) const {
+  return hwnd != nullptr && haswindow() && hwnd == this->hwnd() && (bobjcount() > 0 || hasskin(hwnd));
+}
+
+bool tqfWrfmt::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
+  if (paintsoffscreen(hwnd)) return true;
+  if (!WNDisValid(hwnd) || dc == nullptr) return false;
+  qrect client, update;
+  WNDgetClientRect(hwnd, &client);
+  GDIgetClipRect(dc, &update);
+  offscreenPaintInfoStruct* buffer = GDIoffscreenPaintBegin(nullptr, dc, client, update);
+  if (buffer == nullptr) return false;
+  tqfld::eraseBackGround(hwnd, dc);
+  GDIoffscreenPaintEnd(buffer);
+  return true;
+}
+
+bool tqfWrfmt::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (!paintsoffscreen(hwnd) || ps == nullptr || ps->dc == nullptr) return tqfld::paint(hwnd, ps);
+  HDCstruct* dc = ps->dc;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  qrect update = ps->paint;
+  offscreenPaintInfoStruct* buffer = GDIoffscreenPaintBegin(nullptr, dc, client, update);
+  if (buffer == nullptr) return true;
+  tqfld::eraseBackGround(hwnd, dc);
+  WNDdrawSkin(hwnd, dc, &client);
+  tqfld::paint(hwnd, ps);
+  for (size_t i = 0; i < bobjcount(); ++i) bobj(i)->paint(dc);
+  GDIoffscreenPaintEnd(buffer);
+  return true;
+}
+
+int32_t tqfWrfmt::classlastident(appfmt& fmt) {
   constexpr short kHeadLastIdent = 2;
   crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
-  const int64_t last = head != nullptr ? head->getlong(kHeadLastIdent) : 0;
-  mLastIdent = static_cast<int32_t>(std::clamp<int64_t>(last, kFirstIdent, INT32_MAX));
+  int64_t last = head != nullptr ? head->getlong(kHeadLastIdent) : 0;
+  for (short n = 1, count = fmt.getownfldcnt(); n <= count; ++n) last = std::max<int64_t>(last, fmt.getfldident(n));
+  for (short n = 1, count = fmt.getbfldcnt(); n <= count; ++n)
+    last = std::max<int64_t>(last, fmt.getfldident(static_cast<short>(kFirstBackground + n)));
+  return static_cast<int32_t>(std::clamp<int64_t>(last, 0, INT32_MAX));
+}
+
+void tqfWrfmt::startidents(appfmt& fmt) { mLastIdent = std::max(classlastident(fmt), kFirstIdent); }
+
+int32_t tqfWrfmt::fieldident(const tqfld* field, appfmt& fmt) const {
+  if (!tqfld::isValid(field)) return 0;
+  if (const auto at = mAddedIdents.find(field->uniqueid()); at != mAddedIdents.end()) return at->second;
+  const int32_t number = field->fieldnumber();
+  return number >= 1 && number <= fmt.getownfldcnt() ? fmt.getfldident(static_cast<short>(number)) : 0;
 }
 
 int32_t tqfWrfmt::nextident() {
@@ -458,6 +535,35 @@ bool tqfWrfmt::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, u
     default:
       return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
   }
+}
+
+namespace {
+
+// The class levels whose libraries a window format needs: its class and
+// the first nine superclasses.
+constexpr int32_t kNeededLevels = 10;
+
+// Whether a subwindow below f (not inside another subwindow, which asks
+// its own) needs lib.
+bool subwindowneeds(const tqfld* f, const tqappfile* lib) {
+  for (const tqfld* c = f->firstchild(); c != nullptr; c = c->nextsibling()) {
+    if (dynamic_cast<const tqfSubwindow*>(c) != nullptr) {
+      if (c->needsApp(lib)) return true;
+    } else if (subwindowneeds(c, lib)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool tqfWrfmt::needsApp(const tqappfile* lib) const {
+  if (lib == nullptr) return false;
+  fmtref at = mRef;
+  for (int32_t level = 0; level < kNeededLevels && at.app != nullptr; ++level, at = superof(at))
+    if (at.app == lib) return true;
+  return subwindowneeds(this, lib);
 }
 
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
@@ -492,6 +598,7 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   }
   tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, place, newname(*c.get(), number),
                       loc);
+  mAddedIdents[f->uniqueid()] = nextident();
   f->udSetData(1);
   return f;
 }
@@ -532,6 +639,7 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
   getLocp(loc, 1);
   tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), parent, parent->lastchild(),
                       newname(*c.get(), number), loc);
+  mAddedIdents[f->uniqueid()] = nextident();
   f->udSetData(1);
   return f;
 }
@@ -565,6 +673,11 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record) {
   tqfld* made = make1fld(*c.get(), static_cast<short>(old->fieldnumber()), record, old->parent(), old->prevsibling(),
                          name, loc);
   if (made == nullptr) return false;
+  // A field added while the window is open keeps its ident in its place.
+  if (const auto at = mAddedIdents.find(old->uniqueid()); at != mAddedIdents.end()) {
+    mAddedIdents[made->uniqueid()] = at->second;
+    mAddedIdents.erase(old->uniqueid());
+  }
   delete old;
   made->udSetData(1);
   return true;
@@ -666,12 +779,17 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     return true;
   }
   // Redrawing the field with parameters (data, frame, background objects;
-  // true, false, false when not given): its data is shown again. Headless
-  // nothing is drawn, so the other two have nothing to do.
+  // true, false, false when not given): its data is shown again, the
+  // background objects in it are marked for painting, and what waits to
+  // be painted in its window is painted now.
   if (attribute == kAttRedraw && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
-    fldval data;
-    const bool again = item->getparmcount(vp) < 1 || !item->getparmval(1, vp, data) || data.getlong() != 0;
-    if (again) field->udSetData(1);
+    const auto flag = [&](short n, bool otherwise) {
+      fldval v;
+      return item->getparmcount(vp) < n || !item->getparmval(n, vp, v) ? otherwise : v.getlong() != 0;
+    };
+    if (flag(1, true)) field->udSetData(1);
+    if (flag(3, false)) redrawobjects(field);
+    if (flag(2, false)) paintnow(field);
     value.setlong(1);
     return true;
   }
@@ -715,10 +833,51 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   }
   if (field->udAttribStyle(item, attribute, op, extra, vp, value)) return true;
   if (field->udAttrib(item, attribute, op, extra, vp, value)) return true;
-  // A field that shows a list answers that list's attributes (a subwindow
-  // answers through the instance it runs).
+  // Asked from inside the instance a subwindow shows, the subwindow's
+  // field answers that instance's own attributes (its methods answered in
+  // step with the custom attributes above).
+  if (auto* sub = dynamic_cast<tqfSubwindow*>(field)) {
+    appinst* const shown = sub->getwinst();
+    if (!appinst::isvalid(shown) || vp.location == nullptr || vp.location->getinst() != shown) return false;
+    const uchar was = vp.setnocustom(1);
+    const bool answered = shown->attrib(item, attribute, op, extra, vp, value);
+    vp.setnocustom(was);
+    return answered;
+  }
+  // A field that shows a list answers that list's attributes.
   lsttype* const lines = shownlist(field);
   return lines != nullptr && listnotation::listattrib(item, lines, attribute, op, extra, vp, value);
+}
+
+void tqfWrfmt::redrawobjects(tqfld* field) {
+  if (field == this) {
+    for (size_t i = 0; i < bobjcount(); ++i) bobj(i)->inval();
+    return;
+  }
+  if (BOBJarray* inside = bobjarray::contained(field, false))
+    for (const auto& object : *inside) object->inval();
+}
+
+void tqfWrfmt::paintnow(tqfld* field) {
+  constexpr long kLongExStyle = -20;
+  constexpr unsigned long kExDrawnIntoParent = 0x20000;
+  if (field == this) {
+    if (haswindow()) WNDupdateWindow(hwnd());
+    return;
+  }
+  if (!field->haswindow()) return;
+  HWNDstruct* const own = field->frameHwnd();
+  HWNDstruct* const above = WNDgetParent(own);
+  // A window drawn into its parent is painted with the parent, over the
+  // field's place there.
+  if (above != nullptr && (WNDgetWindowLong(own, kLongExStyle) & kExDrawnIntoParent)) {
+    qrect r;
+    WNDgetClientRect(field->hwnd(), &r);
+    WNDmapWindowRect(field->hwnd(), above, &r);
+    WNDredrawWindow(above, &r, nullptr, kRDWpending | kRDWerase | kRDWchildren | kRDWframe);
+    return;
+  }
+  WNDredrawWindow(own, nullptr, nullptr, kRDWpending | kRDWerase | kRDWchildren);
 }
 
 lsttype* tqfWrfmt::shownlist(tqfld* field) {
@@ -737,6 +896,8 @@ namespace {
 // destructing); false once the instance is gone.
 bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
   const auto n = static_cast<short>(f->fieldnumber());
+  f->udConstructDestruct(destruct);
+  if (!watch.alive()) return false;
   if (destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgDestruct, nullptr, nullptr, 0, nullptr);
   if (!watch.alive()) return false;
   if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) {
@@ -933,7 +1094,10 @@ class fieldedwcanswers : public instedwcservice {
     return tqfld::isValid(field) && field->uniqueid() == ident && formatof(field) != nullptr;
   }
   bool fieldhandler(tqfld* field, int32_t code, edwchandler& out, short& message, short& state) override {
-    tqfWrfmt* w = formatof(field);
+    // A window format's own event (a subwindow's too) starts at itself:
+    // its class's event method comes first.
+    auto* w = dynamic_cast<tqfWrfmt*>(field);
+    if (w == nullptr) w = formatof(field);
     if (w == nullptr) {
       state = tqcEdwc::kLastLevel;
       return false;

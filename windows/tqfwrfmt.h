@@ -15,6 +15,7 @@
 // background objects and drawing come with the rest of the window layer.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -145,12 +146,26 @@ class tqfWrfmt : public tqwfld {
   // the last handed out. The count starts, when the fields are made, at
   // the last ident the class handed out, and never below 1000; the class
   // itself is not changed.
-  int32_t nextident();
+  int32_t nextident() override;
+  int32_t lastident() const { return mLastIdent; }
+  // The last ident a class has handed out: its header's count, raised to
+  // the largest ident its records hold (a class made without the count
+  // has some).
+  static int32_t classlastident(appfmt& fmt);
+  // The ident field has in the class fmt shows: its record's, or for a
+  // field added while the window is open the fresh one it took then; 0
+  // for any other.
+  int32_t fieldident(const tqfld* field, appfmt& fmt) const;
 
   // A press on the field's own window (active, not read-only, not in
   // design) takes the mouse; the release while it has it is the field's
   // click, a double click its double click. The rest is a plain field's.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+  // Whether the window format works for lib, so that it closes with it:
+  // lib holds its class or one of the class's first nine superclasses, or
+  // a subwindow in it needs lib.
+  bool needsApp(const tqappfile* lib) const override;
 
   // The scroll range of the field's window reaches the lowest and the
   // rightmost of its fields' windows (where they stand unscrolled) and of
@@ -159,9 +174,28 @@ class tqfWrfmt : public tqwfld {
   void updatescrollrange();
   // A field's window that moved (1040) and the window's own size or place
   // (71) bring the scroll range up to date.
+  // 1042 hands out the window's own background objects: the array into
+  // wParam's target (a BOBJarray*), their count into lParam's (a size_t),
+  // answering 1. A change of size of a window with a background picture
+  // (71) repaints the window whole.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqwfld::WndProc;
+  static constexpr unsigned kMsgBackObjects = 1042;
+
+  // Whether painting hwnd goes through one buffer that erases, paints the
+  // field and then its background objects: only its own window, and only
+  // when it has background objects or a background picture (a skin).
+  bool paintsoffscreen(HWNDstruct* hwnd) const;
+  // Such a window erases nothing here (its painting does); any other is
+  // erased as a plain field within the area being drawn (nothing, false,
+  // when there is none).
+  bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  // Painted off screen: the part of the client the update needs is
+  // erased, the skin drawn over it, the field painted and then every
+  // background object, the first added first (those after lie on top).
+  // Any other window paints as a plain field.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
  protected:
   // The class shown changes (a subwindow's): its fields are made again.
@@ -179,6 +213,12 @@ class tqfWrfmt : public tqwfld {
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
+  // The background objects in field (this window's own for itself) are
+  // painted at the next pass.
+  void redrawobjects(tqfld* field);
+  // What waits to be painted in field's window (this window's for
+  // itself) is painted now.
+  void paintnow(tqfld* field);
   // The ident count starts at the class's last ident.
   void startidents(appfmt& fmt);
   // Field old (a field of this window) gives way to a field made from
@@ -188,4 +228,7 @@ class tqfWrfmt : public tqwfld {
 
   fmtref mRef;
   int32_t mLastIdent = kFirstIdent;
+  // The idents of the fields added while the window is open, by their
+  // unique ids.
+  std::map<int32_t, int32_t> mAddedIdents;
 };

@@ -233,14 +233,14 @@ namespace {
 // class gave them), and lines no field took are cleared at the end.
 class savedrecords : public FLDrecordStore {
  public:
-  savedrecords(appfmt& copy, appfmt& original, std::vector<int32_t> order)
-      : mCopy(copy), mOriginal(original), mOrder(std::move(order)) {}
+  savedrecords(appfmt& copy, appfmt& original, const tqfWrfmt& window, std::vector<tqfld*> order)
+      : mCopy(copy), mOriginal(original), mWindow(window), mOrder(std::move(order)) {}
   int32_t fieldcount() override { return mWritten; }
   crbtype* record(int32_t n) override {
     if (n < 1 || n > tqfWrfmt::kMostUdNumber) return nullptr;
     lsttype* list = mCopy.getfldcrb(static_cast<short>(n), 1);
     if (list == nullptr) return nullptr;
-    const int32_t from = static_cast<size_t>(n) <= mOrder.size() ? mOrder[static_cast<size_t>(n - 1)] : 0;
+    const int32_t from = static_cast<size_t>(n) <= mOrder.size() ? mOrder[static_cast<size_t>(n - 1)]->fieldnumber() : 0;
     crbtype* model = from >= 1 && from <= mOriginal.getownfldcnt() ? wrrec::recordof(mOriginal, static_cast<short>(from), 0) : nullptr;
     short err = 0;
     auto* row = model ? new crbtype(model, err) : new crbtype(convrec::objectdef(), 0, 1, err);
@@ -255,7 +255,13 @@ class savedrecords : public FLDrecordStore {
     return wrrec::recordof(mCopy, static_cast<short>(n), 1);
   }
   void setfieldname(int32_t n, const strxxx& name) override { mCopy.setfldname(static_cast<short>(n), name); }
-  void setfieldident(int32_t n, int32_t ident) override { mCopy.setfldident(static_cast<short>(n), ident); }
+  // A field keeps the ident of its class record, or the one it took when
+  // it was added while the window was open.
+  void setfieldident(int32_t n, int32_t ident) override {
+    const tqfld* field = n >= 1 && static_cast<size_t>(n) <= mOrder.size() ? mOrder[static_cast<size_t>(n - 1)] : nullptr;
+    const int32_t own = mWindow.fieldident(field, mOriginal);
+    mCopy.setfldident(static_cast<short>(n), own != 0 ? own : ident);
+  }
   void setuserinfo(int32_t n, const fldval& info) override {
     fldval v(info);
     mCopy.setuserinfo(static_cast<short>(n), v);
@@ -273,17 +279,18 @@ class savedrecords : public FLDrecordStore {
  private:
   appfmt& mCopy;
   appfmt& mOriginal;
-  std::vector<int32_t> mOrder;
+  const tqfWrfmt& mWindow;
+  std::vector<tqfld*> mOrder;
   int32_t mWritten = 0;
 };
 
-// The numbers of the fields in the order they save themselves: each user
-// field of the class's own level, the fields inside it after it (a
-// subwindow's are its class's own).
-void saveorder(tqfld* parent, std::vector<int32_t>& out) {
+// The fields in the order they save themselves: each user field of the
+// class's own level, the fields inside it after it (a subwindow's are its
+// class's own).
+void saveorder(tqfld* parent, std::vector<tqfld*>& out) {
   for (tqfld* c = parent->firstchild(); c; c = c->nextsibling()) {
     if (!(c->state(3) & tqfld::kState3UserDefined) || c->classlevel() != 0) continue;
-    out.push_back(c->fieldnumber());
+    out.push_back(c);
     if (dynamic_cast<tqfWrfmt*>(c) == nullptr) saveorder(c, out);
   }
 }
@@ -303,11 +310,14 @@ int16_t tqfWndopen::getbinary(handle& h) {
   }
   udSaveWindow(copy);
   // The fields as they are now, those added while the window is open too.
-  std::vector<int32_t> order;
+  std::vector<tqfld*> order;
   saveorder(this, order);
-  savedrecords store(copy, *cls.get(), std::move(order));
+  savedrecords store(copy, *cls.get(), *this, std::move(order));
   udSaveChildren(0, store);
   store.trim();
+  // The class goes on counting idents from the last the window handed out.
+  constexpr short kHeadLastIdent = 2;
+  wrprops::setheadlong(copy, kHeadLastIdent, lastident());
   copy.setalt(kFmtColFields);
   if (!copy.getfmthan(h)) {
     h.alloc(0);

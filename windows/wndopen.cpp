@@ -39,11 +39,15 @@
 #include "library/instlib.h"
 #include "library/windowopen.h"
 #include "platform/errors.h"
+#include "platform/gdi.h"
 #include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/pixmap.h"
 #include "platform/screen.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 #include "windows/ownwindow.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wrprops.h"
@@ -320,6 +324,44 @@ void tqfWndopen::initfromclass() {
   if (!text.empty() && setwtitle(text, 1) != 0) mTitle.clear();
 }
 
+namespace {
+
+// The header columns of a class's skin: its picture id, and the mode that
+// tiles, stretches or places it (the window layer's skin mode).
+constexpr short kColSkinPicture = 50, kColSkinMode = 51;
+
+// Picture id of images (the library's icons or the program's) drawn at
+// its own size into an image of its own with its transparency; null when
+// no picture has the id.
+HPIXMAP drawnpicture(int32_t id, tqappfile* images) {
+  qrect area{0, 0, -1, -1};
+  if (!GDIdrawManagedPicture(GDIport(), id, area, 0, 0, false, false, images, nullptr)) return nullptr;
+  const int32_t width = area.right - area.left + 1, height = area.bottom - area.top + 1;
+  if (width <= 0 || height <= 0) return nullptr;
+  HPIXMAP image = GDIcreateBitmapEx(width, height, 32);
+  if (image == nullptr) return nullptr;
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, nullptr);
+  dc->selectBitmap(image);
+  qrect at{0, 0, height - 1, width - 1};
+  GDIdrawManagedPicture(dc, id, at, 0, 0, true, true, images, nullptr);
+  dc->selectBitmap(nullptr);
+  GDIdeleteSurfaceDC(dc);
+  return image;
+}
+
+}  // namespace
+
+void tqfWndopen::applyskin(tqappfile* images) {
+  classholder c(getfref());
+  if (c.get() == nullptr || !haswindow()) return;
+  const int32_t id = wrprops::getheadlong(*c.get(), kColSkinPicture);
+  if (id == 0) return;
+  HPIXMAP image = WNDfindSkin(id);
+  if (image == nullptr) image = drawnpicture(id, images != nullptr ? images : getfref().app);
+  if (image == nullptr) return;
+  WNDsetSkin(hwnd(), image, nullptr, id, wrprops::getheadlong(*c.get(), kColSkinMode));
+}
+
 void tqfWndopen::place(const wnd_dims_struct& dims) {
   tqwnd* w = mWnd;
   if (dims.count == 0 && dims.position != kPosCentred && dims.position != kPosStacked) return;
@@ -519,6 +561,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short o
   const int32_t ident = inst->ident();
   window->makefields(inst->getloc());
   window->initfromclass();
+  window->applyskin(loc.app);
   showhalfbuilt(window);
   pushaftercommands(method, stack);
   fldval done;

@@ -362,6 +362,12 @@ class tqfWndopen : public tqfWrfmt {
   void setupclient();
   // Takes the class's title and start field.
   void initfromclass();
+  // The class's skin (header columns 50 and 51: a picture id and its
+  // mode) becomes the background picture of the window's client: a skin
+  // of that id already loaded is shared, else the picture is drawn from
+  // images (the opening library, or the class's when null) at its own
+  // size. Nothing when the class has none or no picture has the id.
+  void applyskin(tqappfile* images);
   // Places the window by the open dimensions (positions 0, 1 and 5).
   void place(const wnd_dims_struct& dims);
   // 0, or why the sheet or drawer the dimensions ask for cannot open (the

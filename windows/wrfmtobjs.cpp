@@ -40,6 +40,7 @@
 #include "fields/fieldstyles.h"
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
@@ -51,8 +52,10 @@
 #include "library/tqiappfmtobj.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
+#include "plugins/comppict.h"
 #include "windows/wrprops.h"
 #include "windows/rformfmt.h"
+#include "windows/wrcomp.h"
 #include "windows/wrlink.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/wrrecords.h"
@@ -72,6 +75,30 @@ using wrrec::recordof;
 using wrrec::store;
 
 using wrrec::heldrecord;
+
+// The start every record attribute worker shares: the class held while
+// the worker runs and the object record asked of, one the class holds (a
+// writer adds none) or, with own, one of the class's own field list. No
+// record when the class or the record cannot be had.
+class heldobject {
+ public:
+  heldobject(const fmtref& cls, short number, uchar forChange, bool own = false) : mClass(cls) {
+    appfmt* const fmt = mClass.get();
+    if (fmt == nullptr) return;
+    if (!own)
+      mRecord = heldrecord(*fmt, number, forChange);
+    else if (number >= 1 && number <= fmt->getownfldcnt())
+      mRecord = recordof(*fmt, number, forChange);
+  }
+  explicit operator bool() const { return mRecord != nullptr; }
+  appfmt& fmt() const { return *mClass.get(); }
+  crbtype* record() const { return mRecord; }
+  int32_t type() const { return static_cast<int32_t>(mRecord->getlong(convrec::kObjType)); }
+
+ private:
+  classholder mClass;
+  crbtype* mRecord = nullptr;
+};
 
 // Deletes field record n. The links of the records after it follow it: a
 // link to a record after n names it by its new number, a link to n itself
@@ -156,14 +183,18 @@ constexpr int32_t kFirstIdent = 1000;
 // A record that is 0 wide or high gets this size (lines keep their end).
 constexpr int32_t kDefaultSize = 16;
 constexpr int32_t kLineType = 70;
-// Field types below this are fields, from it background objects; external
-// components (of either kind) are made through the component manager.
+// Field types below this are fields, from it background objects; an
+// external component (of either kind) is added with the names of its
+// library and control.
 constexpr int32_t kFirstBackType = 64;
 constexpr int32_t kLastBackType = 79;
 constexpr int32_t kComponent = 14;
 constexpr int32_t kBackComponent = 75;
-// The most records either list holds.
+// The most records either list of a window class holds, and the most a
+// report class holds: a full report class takes no more, with its error.
 constexpr int32_t kMostRecords = 16383;
+constexpr int32_t kMostReportRecords = 3000;
+constexpr int32_t kErrReportFull = 5056;
 // Report classes: sections and ad-hoc lines, lines 0 to 1000, the kinds
 // of section a new one takes.
 constexpr int32_t kSectionType = 80;
@@ -186,16 +217,49 @@ bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[
   return true;
 }
 
+// The values of a call adding an external component (type 14, or 75 in
+// a background group): after the type come the names of its library and
+// control, then the bounds. False when the call gives no such names or
+// names no installed component.
+constexpr short kComponentNames = 2;
+bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues], fldval& library,
+                     fldval& control) {
+  if (item->getparmcount(vp) < first + kComponentNames + kAddValues - 1) return false;
+  if (!item->getparmval(static_cast<short>(first + 1), vp, library) ||
+      !item->getparmval(static_cast<short>(first + 2), vp, control))
+    return false;
+  library.makemine1();
+  control.makemine1();
+  const int32_t type = values[0];
+  if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values)) return false;
+  values[0] = type;
+  // The component must be installed.
+  auto text = [](fldval& v) {
+    str255 s;
+    v.getchar(s, 0);
+    s.convcset(kCsetPlatform);
+    return std::string(s.view());
+  };
+  wrcomp::binding b;
+  return wrcomp::findcomponent(text(library), text(control), b);
+}
+
+// A new component record takes the names of its library and control and
+// the values its component starts with.
+void namecomponent(appfmt& fmt, short n, fldval& library, fldval& control, const locptype& loc) {
+  crbtype* record = recordof(fmt, n, 1);
+  if (record == nullptr) return;
+  record->putfval(tqfBaseExtcomp::kColLibrary, library);
+  record->putfval(tqfBaseExtcomp::kColComponent, control);
+  wrcomp::gInitExtField(fmt, n, loc);
+}
+
 // The ident a new record takes: one above the last the class handed out
 // and above every ident its records have (a class made without the
 // counter has some), and at least 1001; the counter keeps it.
 int32_t newident(appfmt& fmt) {
   crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
-  int32_t last = head != nullptr ? static_cast<int32_t>(head->getlong(kHeadLastIdent)) : 0;
-  for (short n = 1, count = fmt.getownfldcnt(); n <= count; ++n) last = std::max(last, fmt.getfldident(n));
-  for (short n = 1, count = fmt.getbfldcnt(); n <= count; ++n)
-    last = std::max(last, fmt.getfldident(static_cast<short>(kFirstBackground + n)));
-  int32_t ident = last + 1;
+  int32_t ident = tqfWrfmt::classlastident(fmt) + 1;
   if (ident < kFirstIdent) ident += kFirstIdent;
   if (head != nullptr) {
     head->setlong(kHeadLastIdent, ident);
@@ -242,6 +306,13 @@ constexpr short kOpCanAssign = 10;
 constexpr int32_t kMostCoordinate = 30000;
 constexpr int32_t kMostLines = 10;
 
+// The value an assignment gives (false for other operations or without
+// one). Workers read it before their record: reading it may reach other
+// records.
+bool assignedvalue(tqitemref* item, short op, valpasstype& vp, fldval& v) {
+  return op == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+}
+
 locptype classloc(const fmtref& cls) {
   locptype at;
   at.set(cls);
@@ -280,12 +351,11 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
       !(a == kAttName || a == kAttNumber || a == kAttType || a == kAttIsBack || a == kAttData || bound || styled))
     return false;
   if (a == kAttName && b != kOpAssign && b != kOpCanAssign) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
-  if (record == nullptr) return false;
-  const int32_t type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  heldobject held(cls, number, b == kOpAssign);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
+  const int32_t type = held.type();
   switch (b) {
     case kOpGet:
       if (a == kAttNumber) {
@@ -439,13 +509,12 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
   for (const flagatt& e : kFlagAtts)
     if (e.attnum == a) f = &e;
   if (f == nullptr || (f->kind == kWindowsOnly && !window) || (f->kind == kReportsOnly && window)) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  heldobject held(cls, number, b == kOpAssign);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  crbtype* record = held.record();
+  const auto type = held.type();
   // A picture object is also a background-object field that holds one.
   const bool pictureobject = type == kPictureObject || (type == kBackObjectField && record->getlong(convrec::kObjStyle) == kPictureObject);
   if (a == kAttPictureOnly) {
@@ -562,13 +631,12 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   for (const valueatt& e : kValueAtts)
     if (e.attnum == a) att = &e;
   if (att == nullptr) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  heldobject held(cls, number, b == kOpAssign);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, b == kOpAssign);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  crbtype* record = held.record();
+  const auto type = held.type();
   if (!hasattrib(att->kind, type, window)) return false;
   const bool section = !window && type == kReportSection;
   const short lastFloat = back ? kLastBackFloatConstant : kLastFloatConstant;
@@ -669,13 +737,12 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   const bool listing = b == kOpList && (a == kAttFontNumber || a == kAttJustify || a == kAttButtonStyle);
   if (!listing && b != kOpGet && b != kOpAssign && b != kOpCanAssign && !(b == kOpFontName && a == kAttFontNumber))
     return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  crbtype* record = held.record();
+  const auto type = held.type();
   if (a == kAttFontNumber && !hasattrib(kAttFont, type, window)) return false;
   if (a == kAttJustify && !hasattrib(kAttJust, type, window)) return false;
   // A tab pane's value is the pane's own attribute, a check-box list's in
@@ -713,6 +780,9 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
       record->setlong(kObjJustify, 0);
       fmt.setalt(back ? kFmtColBackground : kFmtColFields);
       store(cls);
+      // Storing the class may move its records: the record is taken again.
+      record = heldrecord(fmt, number, 0);
+      if (record == nullptr) return false;
     }
     auto value = static_cast<int32_t>(record->getlong(column));
     switch (a) {
@@ -800,13 +870,12 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     return false;
   // The value is read before the record: reading it may reach other records.
   fldval v;
-  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  const bool given = assignedvalue(item, b, vp, v);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
+  crbtype* record = held.record();
   if (a == kAttPictureName && record->getlong(convrec::kObjType) != kPictureType) return false;
   if (b == kOpCanAssign) {
     result.setlong(1);
@@ -922,6 +991,8 @@ constexpr short kAttBackObjectKind = 433;
 constexpr short kFirstBackKind = 116, kLastBackKind = 121, kOtherBackKind = 127;
 // The name of a record's context menu, one of the library's menu classes.
 constexpr short kAttContextMenu = 760;
+// The names of an external component's library and control.
+constexpr short kAttComponentLibrary = 861, kAttComponentControl = 862;
 const rowatt kRowAtts[] = {
     // Grids: their own settings, the selection, the column count (475).
     {739, {kStringGrid, kDataGrid}, false, 1, kRowLong, 0, false, 0, 0, 0},
@@ -1011,8 +1082,8 @@ const rowatt kRowAtts[] = {
     {560, {}, true, 25, kRowRange, 0, false, 0, kMostCoordinate, 0},
     {562, {}, true, 26, kRowRange, 0, false, 0, kMostCoordinate, 0},
     // External components: the names of their library and control.
-    {861, {kComponent, kBackComponent}, true, 45, kRowText, 0, false, 0, 0, 0},
-    {862, {kComponent, kBackComponent}, true, 46, kRowText, 0, false, 0, 0, 0},
+    {kAttComponentLibrary, {kComponent, kBackComponent}, true, 45, kRowText, 0, false, 0, 0, 0},
+    {kAttComponentControl, {kComponent, kBackComponent}, true, 46, kRowText, 0, false, 0, 0, 0},
     // Every type: the help context and the name of the context menu.
     {759, {}, true, 51, kRowLong, 0, false, 0, 0, 0},
     {kAttContextMenu, {}, true, 52, kRowText, 0, false, 0, 0, 0},
@@ -1146,14 +1217,13 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
   // The value is read before the record: reading it may reach other records.
   fldval v;
-  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  const bool given = assignedvalue(item, b, vp, v);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  crbtype* record = held.record();
+  const auto type = held.type();
   const rowatt* r = rowattof(a, type);
   if (r == nullptr) return false;
   const bool background = r->attnum == kAttBackObjectKind;
@@ -1252,6 +1322,9 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
       }
     }
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    // A component named in full takes the values its component starts with.
+    if (done && (r->attnum == kAttComponentLibrary || r->attnum == kAttComponentControl))
+      wrcomp::gInitExtField(fmt, number, classloc(cls));
     done = store(cls) && done;
   }
   result.setlong(done ? 1 : 0);
@@ -1273,13 +1346,12 @@ bool calcattrib(tqitemref* item, const fmtref& cls, short number, short a, short
   if (c != 0 || (a != kAttTooltip && a != kAttClassName)) return false;
   if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
   fldval given;
-  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  const bool have = assignedvalue(item, b, vp, given);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
+  crbtype* record = held.record();
   const short column = a == kAttTooltip ? static_cast<short>(convrec::kObjTooltip) : kObjClassName;
   if (b == kOpCanAssign) {
     result.setlong(1);
@@ -1348,13 +1420,12 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     return true;
   }
   fldval v;
-  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  const bool given = assignedvalue(item, b, vp, v);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
+  crbtype* record = held.record();
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
@@ -1448,13 +1519,11 @@ bool fieldclassattrib(tqitemref* item, const fmtref& cls, short number, short a,
   if (std::none_of(std::begin(kFieldClassAtts), std::end(kFieldClassAtts),
                    [&](const fieldclassatt& e) { return e.attnum == a; }))
     return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  if (number < 1 || number > fmt.getownfldcnt()) return false;
-  crbtype* record = recordof(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  heldobject held(cls, number, 0, true);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
+  const auto type = held.type();
   if (std::none_of(std::begin(kFieldClassAtts), std::end(kFieldClassAtts),
                    [&](const fieldclassatt& e) { return e.attnum == a && e.type == type; }))
     return false;
@@ -1499,13 +1568,12 @@ bool placeattrib(const fmtref& cls, short number, short a, short b, short c, fld
     result.setlong(1);
     return true;
   }
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
   const bool back = number > kFirstBackground;
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  crbtype* record = held.record();
+  const auto type = held.type();
   if (a == kAttTwoLines) {
     attval size;
     size.cfromx(kAttSize, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
@@ -1591,14 +1659,12 @@ bool namesattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
   if (c != 0 || (a != kAttColumnNames && a != kAttTabTexts)) return false;
   if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
   fldval given;
-  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  if (number < 1 || number > fmt.getownfldcnt()) return false;
-  crbtype* record = recordof(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  const bool have = assignedvalue(item, b, vp, given);
+  heldobject held(cls, number, 0, true);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
+  const auto type = held.type();
   if ((a == kAttTabTexts && type == kTabStrip) || (a == kAttColumnNames && type == kDataGrid))
     return wrrec::dataattrib(item, cls, number, kAttObjectText, b, c, vp, result);
   if (a != kAttColumnNames || (type != kHeadedList && type != kTreeList)) return false;
@@ -1719,13 +1785,11 @@ bool gridcolumnattrib(tqitemref* item, const fmtref& cls, short number, short a,
     if (e.attnum == a) att = &e;
   if (att == nullptr && a != kAttDesignColumn) return false;
   fldval given;
-  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  if (number < 1 || number > fmt.getownfldcnt()) return false;
-  crbtype* record = recordof(fmt, number, 0);
-  if (record == nullptr || record->getlong(convrec::kObjType) != kDataGrid) return false;
+  const bool have = assignedvalue(item, b, vp, given);
+  heldobject held(cls, number, 0, true);
+  if (!held || held.type() != kDataGrid) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
@@ -1811,15 +1875,132 @@ bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     return true;
   }
   if (b != kOpEventList) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  if (number < 1 || number > fmt.getownfldcnt()) return false;
-  crbtype* record = recordof(fmt, number, 0);
-  if (record == nullptr) return false;
+  heldobject held(cls, number, 0, true);
+  if (!held) return false;
+  crbtype* record = held.record();
   qlist events;
   tqfld::getEventList(instfmt(cls).gettype(), record, events, 1);
   result.setlist(events.getlist(), 1, 0);
+  return true;
+}
+
+// A component record answers its component's properties by name: the
+// values the record keeps for the component at design time.
+bool componentnamed(const fmtref& cls, short number) {
+  classholder h(cls);
+  crbtype* record = h.get() != nullptr ? heldrecord(*h.get(), number, 0) : nullptr;
+  wrcomp::binding b;
+  return record != nullptr && wrcomp::findcomponent(*record, b);
+}
+
+bool componentnamedattrib(tqitemref* item, const fmtref& cls, short number, const fldval& name, short a,
+                          valpasstype& vp, fldval& result) {
+  fldval v;
+  const bool given = a == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  fldval named = name;
+  str255 text;
+  named.getchar(text, 0);
+  text.convcset(kCsetPlatform);
+  if (!wrcomp::designattrib(*h.get(), number, std::string(text.view()), a, given ? &v : nullptr, result))
+    return false;
+  if (a == kOpAssign && result.getlong() != 0 && !store(cls)) result.setlong(0);
+  return true;
+}
+
+// A component record's properties by attribute number (minus the line of
+// the property in the component's list), as the property inspector asks.
+bool componentnumberattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c,
+                           valpasstype& vp, fldval& result) {
+  if (a >= 0 || c != 0) return false;
+  fldval v;
+  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  classholder h(cls);
+  if (h.get() == nullptr || !wrcomp::designattrib(*h.get(), number, a, b, given ? &v : nullptr, result)) return false;
+  if (b == kOpAssign && result.getlong() != 0 && !store(cls)) result.setlong(0);
+  return true;
+}
+
+// A record's designer property (1035), kept in its column 61 as a class
+// keeps its own in its header: only classes of the designer kind hold it.
+constexpr short kAttDesigner = 1035, kObjDesigner = 61;
+
+bool designerattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                    fldval& result) {
+  if (c != 0 || a != kAttDesigner) return false;
+  fldval v;
+  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  crbtype* record = heldrecord(fmt, number, 0);
+  if (record == nullptr) return false;
+  const bool designer = cls.isQUorvelClass();
+  if (b == kOpAssign && designer && given) record = recordof(fmt, number, 1);
+  bool changed = false;
+  if (!wrprops::designerproperty(designer, record, kObjDesigner, b, given ? &v : nullptr, result, changed))
+    return false;
+  if (changed) {
+    fmt.setalt(number > kFirstBackground ? kFmtColBackground : kFmtColFields);
+    if (!store(cls)) result.setlong(0);
+  }
+  return true;
+}
+
+// The descriptions (operation 2) a record gives of some attributes in
+// place of their own: a report section's first-page option (780), a
+// headed or tree list's in-place editing (279) and a tree list's node
+// methods (first, add, remove, count), a remote form's redraw (327).
+constexpr short kOpDescription = attnums::kDesc;
+struct describedatt {
+  short attnum;
+  int32_t type;  // the field type, or kAnyType
+  short text;
+};
+constexpr int32_t kAnyType = -1, kFormOnly = -2;
+constexpr describedatt kDescribed[] = {
+    {780, kAnyType, 2015}, {279, kHeadedList, 1959}, {279, kTreeList, 1995}, {42, kTreeList, 1961},
+    {44, kTreeList, 1963}, {49, kTreeList, 1965},    {53, kTreeList, 1960},  {327, kFormOnly, 2002},
+};
+
+bool descriptionattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+  if (c != 0 || b != kOpDescription) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  crbtype* record = heldrecord(fmt, number, 0);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  const bool form = fmt.getfmtty() == kFmtRemoteForm;
+  for (const describedatt& d : kDescribed) {
+    if (d.attnum != a || (d.type == kFormOnly ? !form : d.type != kAnyType && d.type != type)) continue;
+    str255 text;
+    attnums::getdescstr(d.text, text);
+    result.setchar(text, 0);
+    return true;
+  }
+  return false;
+}
+
+// The choices of a picture's entry name (931) and of a data grid column's
+// picture format (1017): the picture formats the program and its
+// component libraries know, and the entry for all of them.
+constexpr short kAttColumnPictureFormat = 1017;
+
+bool picturelistattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+  if (c != 0 || b != kOpList || (a != kAttPictureName && a != kAttColumnPictureFormat)) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  crbtype* record = heldrecord(*h.get(), number, 0);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  if (type != (a == kAttPictureName ? kPictureType : kDataGrid)) return false;
+  if (lsttype* list = gBuildPictList(0, 1)) {
+    result.setlist(list, 1, 0);
+  } else {
+    attnums::doPropListNames(result, {});
+  }
   return true;
 }
 
@@ -1898,11 +2079,10 @@ bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldv
                     a == kAttPictureData || a == kAttPrintIf;
   const bool calc = a == kAttTooltip || a == kAttClassName;
   if (!dataname && !data && !calc && a != kAttContainerItem) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  crbtype* record = heldrecord(*h.get(), number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  crbtype* record = held.record();
+  const auto type = held.type();
   const bool picture = type == kPictureObject || (type == kBackObjectField && record->getlong(convrec::kObjStyle) == kPictureObject);
   const bool form = instfmt(cls).gettype() == kFmtRemoteForm;
   if (b == kOpKind) {
@@ -2055,7 +2235,9 @@ class backrecords : public classobjects {
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
     const auto number = static_cast<short>(kFirstBackground + n);
-    return userinfo(item, cls, number, a, b, c, vp, result) ||
+    return componentnumberattrib(item, cls, number, a, b, c, vp, result) ||
+           userinfo(item, cls, number, a, b, c, vp, result) ||
+           designerattrib(item, cls, number, a, b, c, vp, result) ||
            recordattrib(item, cls, number, true, a, b, c, vp, result) ||
            flagattrib(item, cls, number, true, a, b, c, vp, result) ||
            valueattrib(item, cls, number, true, a, b, c, vp, result) ||
@@ -2065,6 +2247,13 @@ class backrecords : public classobjects {
            placeattrib(cls, number, a, b, c, result) ||
            wholeattrib(item, cls, number, a, b, c, vp, result) ||
            wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
+  }
+  bool hasnamed(const fmtref& cls, short n) override {
+    return componentnamed(cls, static_cast<short>(kFirstBackground + n));
+  }
+  bool namedattrib(tqitemref* item, const fmtref& cls, short n, const fldval& name, short a, short, valpasstype& vp,
+                   fldval& result) override {
+    return componentnamedattrib(item, cls, static_cast<short>(kFirstBackground + n), name, a, vp, result);
   }
 
  private:
@@ -2078,7 +2267,11 @@ class backrecords : public classobjects {
     if (container != 0 && !placein(fmt, container, item, vp, first, link)) return 0;
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
-    if (values[0] < kFirstBackType || values[0] > kLastBackType || values[0] == kBackComponent) return 0;
+    // A component among the background objects is one of their kind.
+    if (values[0] == kComponent) values[0] = kBackComponent;
+    if (values[0] < kFirstBackType || values[0] > kLastBackType) return 0;
+    fldval library, control;
+    if (values[0] == kBackComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
     const short count = fmt.getbfldcnt();
     if (count >= kMostRecords) return 0;
     const int32_t ident = newident(fmt);
@@ -2096,6 +2289,7 @@ class backrecords : public classobjects {
     if (record == nullptr) return 0;
     fillrecord(*record, values);
     record->setlong(convrec::kObjLink, link);
+    if (values[0] == kBackComponent) namecomponent(fmt, number, library, control, classloc(cls));
     fmt.setalt(kFmtColBackground);
     return store(cls) ? n : static_cast<short>(0);
   }
@@ -2202,7 +2396,9 @@ class formatrecords : public classobjects {
     if (container != 0 && !placein(fmt, container, item, vp, first, link)) return 0;
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
-    if (values[0] < 0 || values[0] >= kFirstBackType || values[0] == kComponent) return 0;
+    if (values[0] < 0 || values[0] >= kFirstBackType) return 0;
+    fldval library, control;
+    if (values[0] == kComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
     if (fmt.getownfldcnt() >= kMostRecords) return 0;
     const int32_t ident = newident(fmt);
     const short n = fmt.insertfld(position);
@@ -2221,18 +2417,21 @@ class formatrecords : public classobjects {
     if ((link & kLinkRecordMask) >= n) ++link;
     record->setlong(convrec::kObjLink, link);
     fmt.setdefaultfldname(n);
+    if (values[0] == kComponent) namecomponent(fmt, n, library, control, classloc(cls));
     fmt.setalt(kFmtColFields);
     return store(cls) ? n : static_cast<short>(0);
   }
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
-    return fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
+    return (mWindow && componentnumberattrib(item, cls, n, a, b, c, vp, result)) ||
+           fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
+           designerattrib(item, cls, n, a, b, c, vp, result) || descriptionattrib(cls, n, a, b, c, result) ||
            recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result)) ||
            flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           (mWindow && (columnattrib(item, cls, n, a, b, c, vp, result) ||
+           (mWindow && (picturelistattrib(cls, n, a, b, c, result) || columnattrib(item, cls, n, a, b, c, vp, result) ||
                         rowattrib(item, cls, n, a, b, c, vp, result) ||
                         calcattrib(item, cls, n, a, b, c, vp, result) ||
                         packedattrib(item, cls, n, a, b, c, vp, result) ||
@@ -2244,6 +2443,11 @@ class formatrecords : public classobjects {
                         wholeattrib(item, cls, n, a, b, c, vp, result) ||
                         typeattrib(cls, n, a, b, c, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
+  }
+  bool hasnamed(const fmtref& cls, short n) override { return mWindow && componentnamed(cls, n); }
+  bool namedattrib(tqitemref* item, const fmtref& cls, short n, const fldval& name, short a, short, valpasstype& vp,
+                   fldval& result) override {
+    return mWindow && componentnamedattrib(item, cls, n, name, a, vp, result);
   }
   // Report lines inserted before a line or deleted from it.
   bool lines(const fmtref& cls, bool insert, int32_t line, int32_t count) override {
@@ -2305,7 +2509,10 @@ class formatrecords : public classobjects {
     classholder c(cls);
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
-    if (fmt.getownfldcnt() >= kMostRecords) return 0;
+    if (fmt.getownfldcnt() >= kMostReportRecords) {
+      setrterror(kErrReportFull);
+      return 0;
+    }
     const int32_t ident = newident(fmt);
     const short n = fmt.insertfld(position);
     if (n == 0) return 0;

@@ -952,29 +952,15 @@ bool windowmenus(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
 // A designer property, kept in a header column for classes of the designer
 // kind only: others read nothing and assign nothing.
 bool designerproperty(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
-  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
-  const bool designer = fmt.getfref().isQUorvelClass();
+  fldval v;
+  if (b == kOpAssign && !parm(vp, v)) return false;
   crbtype* h = wrhead::head(fmt);
   const short column = a == kAttDesigner1 ? kHeadDesigner1 : kHeadDesigner2;
-  if (b == kOpCanAssign) {
-    result.setlong(designer && h != nullptr ? 1 : 0);
-    return true;
-  }
-  if (!designer || h == nullptr) {
-    if (b == kOpAssign) result.setlong(0);
-    return true;
-  }
-  if (b == kOpGet) {
-    h->getfval(column, 127, 0, result);
-    if (result.isnull() || result.isempty()) result.setempty(kList, 0);
-    return true;
-  }
-  fldval v;
-  if (!parm(vp, v)) return false;
-  v.makemine1();
-  h->putfval(column, v);
-  wrhead::headchanged(fmt, h, column);
-  result.setlong(1);
+  bool changed = false;
+  if (!wrprops::designerproperty(fmt.getfref().isQUorvelClass(), h, column, b, b == kOpAssign ? &v : nullptr, result,
+                                 changed))
+    return false;
+  if (changed) wrhead::headchanged(fmt, h, column);
   return true;
 }
 

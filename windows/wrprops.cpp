@@ -912,6 +912,31 @@ uint32_t getwdropvalue(appfmt& fmt) {
   return value;
 }
 
+bool designerproperty(bool designer, crbtype* row, short column, short op, const fldval* given, fldval& result,
+                      bool& changed) {
+  constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
+  changed = false;
+  if (op != kOpGet && op != kOpAssign && op != kOpCanAssign) return false;
+  const bool held = designer && row != nullptr;
+  if (op == kOpCanAssign || (op == kOpAssign && !held)) {
+    result.setlong(held ? 1 : 0);
+    return true;
+  }
+  if (!held) return true;
+  if (op == kOpGet) {
+    row->getfval(column, 127, 0, result);
+    if (result.isnull() || result.isempty()) result.setempty(kList, 0);
+    return true;
+  }
+  if (given == nullptr) return false;
+  fldval v = *given;
+  v.makemine1();
+  row->putfval(column, v);
+  changed = true;
+  result.setlong(1);
+  return true;
+}
+
 void setwdropvalue(appfmt& fmt, uint32_t value) {
   attval a;
   auto word = static_cast<uint32_t>(getheadlong(fmt, kColDragDrop));

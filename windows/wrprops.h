@@ -16,6 +16,7 @@
 #include "platform/types.h"
 
 class appfmt;
+class crbtype;
 class HDCstruct;
 struct locptype;
 class fldval;
@@ -234,6 +235,15 @@ bool setwmenus(appfmt& fmt, const std::string& text);
 inline constexpr uint32_t kDropValueMask = 0xFFFFFF;
 uint32_t getwdropvalue(appfmt& fmt);
 void setwdropvalue(appfmt& fmt, uint32_t value);
+
+// A designer property kept in a column of a row (the header, or an
+// object record), held only by classes of the designer kind: read (op 0)
+// gives the value, an empty one as an empty list; assign (op 9) stores
+// given and sets changed, so that the caller marks the class altered;
+// can-assign (op 10) gives 1. Other classes read nothing and give 0 to
+// assign and can-assign. False for other operations.
+bool designerproperty(bool designer, crbtype* row, short column, short op, const fldval* given, fldval& result,
+                      bool& changed);
 
 // Asks the property inspector to redraw the lines of attributes whose
 // values a change made through notation has also changed; the IDE fills

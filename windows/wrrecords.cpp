@@ -24,6 +24,7 @@
 #include "library/inherit.h"
 #include "library/wrhead.h"
 #include "plugins/compmanager.h"
+#include "windows/wrcomp.h"
 
 namespace wrrec {
 
@@ -637,33 +638,15 @@ bool ispicture(crbtype& record, int32_t type) {
   return type == kPictureObject || (type == kBackgroundField && record.getlong(convrec::kObjStyle) == kPictureObject);
 }
 
-// An external component's record names its component library (column 45)
-// and its control (column 46).
 constexpr int32_t kComponentRecord = 14;
-constexpr short kColComponentLibrary = 45;
-constexpr short kColComponentName = 46;
 // The low six bits of an element's kind code tell its data.
 constexpr int32_t kElementKindBits = 0x3f;
-
-std::string recordtext(crbtype& record, short column) {
-  fldval v;
-  record.getfval(column, kCharacter, 0, v);
-  str255 s;
-  v.getchar(s, 0);
-  s.convcset(kCsetPlatform);
-  return std::string(s.view());
-}
 
 // The data kind of the component a record names; 16 when the library or
 // its control is not installed.
 short componentkind(crbtype& record) {
-  EXTCompItem* item = gEXTCompManager ? gEXTCompManager->find(recordtext(record, kColComponentLibrary), 1, 0, 0) : nullptr;
-  if (!item) return kindofelement(-1);
-  item->makeUsable();
-  int32_t id = 0;
-  if (!item->getCompId(recordtext(record, kColComponentName), id)) return kindofelement(-1);
-  EXTCompElement* element = item->findElementList(id, 0, 1);
-  return kindofelement(element ? element->kind() : -1);
+  wrcomp::binding b;
+  return kindofelement(wrcomp::findcomponent(record, b) ? b.element->kind() : -1);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "library/convert.h"
 #include "library/convrecords.h"
 #include "library/fonttab.h"
+#include "fields/tqfeditmask.h"
+#include "library/attval.h"
 #include "windows/wrinfo.h"
 #include "windows/wrrecords.h"
 
@@ -129,6 +131,188 @@ int32_t heading4(bool rep, int32_t type, int32_t w1) {
   }
 }
 
+// The option letters: a template gives one letter per position, and a
+// record shows the letter of each option it has on, some with a setting
+// in brackets after it.
+constexpr int32_t kStrWindowLetters = 4124, kStrReportLetters = 5403;
+constexpr int32_t kStrDragModes = 4520, kStrDragScopes = 4545, kStrDropEvents = 4531, kStrNoDropEvents = 4539,
+                  kStrNoDrag = 4530, kStrDropLines = 5499, kStrVariableKinds = 15981;
+constexpr int kDropEventBits = 8;
+constexpr short kColDragDrop = 34, kColDropLines = 35, kColFormat = tqfEditMask::kColFormat,
+                kColTextOption = tqfEditMask::kColMask, kColFormatMode = tqfEditMask::kColMode, kColAutoTab = 30;
+constexpr short kOptNoLineHeight = 37;
+
+class letters {
+ public:
+  letters(bool rep, crbtype* record)
+      : mTemplate(res(rep ? kStrReportLetters : kStrWindowLetters)),
+        mFirst(static_cast<uint32_t>(record->getlong(convrec::kObjFlags))),
+        mSecond(static_cast<uint32_t>(record->getlong(kColFlags2))) {}
+  // The letter of position p (from 1).
+  void add(int p) {
+    if (p >= 1 && static_cast<size_t>(p) <= mTemplate.size()) mOut += mTemplate[static_cast<size_t>(p - 1)];
+  }
+  void add(int p, bool on) {
+    if (on) add(p);
+  }
+  void bracketed(int p, const std::string& setting) {
+    add(p);
+    mOut += "[" + setting + "]";
+  }
+  void text(const std::string& t) { mOut += t; }
+  bool bit(int n) const { return (mFirst >> n) & 1u; }
+  bool second(int n) const { return (mSecond >> n) & 1u; }
+  const std::string& out() const { return mOut; }
+
+ private:
+  std::string mTemplate;
+  uint32_t mFirst, mSecond;
+  std::string mOut;
+};
+
+// The text a column keeps as characters or as a calculation; empty for
+// none.
+std::string columntext(appfmt& fmt, crbtype* record, short column) {
+  fldval* v = nullptr;
+  record->getfvalp(column, v, 0);
+  if (v == nullptr || v->isnull() || v->isempty()) return std::string();
+  if (v->gettype() != kCharacter) return calcvaluetext(classloc(fmt), v);
+  str255 s;
+  v->getchar(s, 0);
+  return std::string(s.view());
+}
+
+// A record's formatting string, as its masked entry field reads it.
+std::string formatting(appfmt& fmt, crbtype* record) {
+  const std::string stored = columntext(fmt, record, kColFormat);
+  if (stored.empty()) return stored;
+  const auto mode = static_cast<int32_t>(record->getlong(kColFormatMode));
+  return tqfEditMask::fromstoredform(fmt.getfref().app, stored, tqfEditMask::formattable(mode));
+}
+
+void formattingletter(appfmt& fmt, crbtype* record, letters& l, int base) {
+  const std::string f = formatting(fmt, record);
+  if (!f.empty()) l.bracketed(base + static_cast<int>(record->getlong(kColFormatMode)), f);
+}
+
+// The drag and drop settings: the mode, the scope and the events a drop
+// takes (or that it takes none), when the record drags or takes drops.
+void dragletter(crbtype* record, letters& l) {
+  attval a;
+  a.cfromx(kAttDragDrop, static_cast<uint32_t>(record->getlong(kColDragDrop)));
+  int32_t mode = 0, scope = 0;
+  uint32_t events = 0;
+  a.getdragdrop(mode, scope, events);
+  if (mode == 0 && events == 0) return;
+  std::string setting = res(kStrDragModes + mode) + "," + res(kStrDragScopes + scope) + ",";
+  std::string named;
+  for (int b = 0; b < kDropEventBits; ++b)
+    if ((events >> b) & 1u) named += (named.empty() ? "" : ",") + res(kStrDropEvents + b);
+  setting += !named.empty() ? named : res(mode != 0 ? kStrNoDropEvents : kStrNoDrag);
+  l.bracketed(25, setting);
+}
+
+// An entry field's text option (column 37), and the kind of variable its
+// last two characters name ("0" and a digit from 1 to 7).
+void textoptionletter(appfmt& fmt, crbtype* record, letters& l) {
+  const std::string t = columntext(fmt, record, kColTextOption);
+  if (t.empty()) return;
+  l.add(24);
+  const size_t n = t.size();
+  if (n >= 2 && t[n - 2] == '0' && t[n - 1] >= '1' && t[n - 1] <= '7') l.text("[" + res(kStrVariableKinds + (t[n - 1] - '0')) + "]");
+}
+
+std::string reportletters(appfmt& fmt, short n, crbtype* record, int32_t type) {
+  letters l(true, record);
+  if (type == 0) {
+    l.add(1, l.bit(0));
+    for (auto [p, b] : {std::pair{3, 5}, {4, 21}, {5, 22}, {6, 23}, {7, 8}, {8, 24}, {9, 25}}) l.add(p, l.bit(b));
+    l.add(18, l.second(2));
+    l.add(19, l.second(7));
+    wrrec::wrinfo info;
+    wrrec::getwrinfo(fmt, n, info, false);
+    l.add(20, !info.opt(kOptNoLineHeight) && record->getlong(convrec::kObjHeight) == -1);
+    constexpr int kTotalLetters[] = {2, 21, 22, 23, 24};
+    const auto total = static_cast<int32_t>(record->getlong(convrec::kObjTotal));
+    if (total >= 1 && total <= 5) l.add(kTotalLetters[total - 1]);
+    formattingletter(fmt, record, l, 25);
+  } else if (type == 6) {
+    l.add(1, l.bit(0));
+    l.add(5, l.bit(22));
+  }
+  return l.out();
+}
+
+std::string windowletters(appfmt& fmt, crbtype* record, int32_t type) {
+  letters l(false, record);
+  l.add(1, l.bit(0));
+  l.add(30, l.second(9));
+  if (l.second(4)) l.add(31, l.bit(1));
+  switch (type) {
+    case 0: {
+      fldfnxn ref;
+      record->getfnxn(kColDataName, classloc(fmt), ref);
+      finfotype info;
+      const bool known = !ref.isempty1() && dmcGetftyp(ref, info, nullptr);
+      if (known && info.type == kCharacter) {
+        l.add(3, l.bit(6) && !l.bit(1));
+      } else if (known && info.type == kNumber) {
+        l.add(4, l.bit(7) && !l.bit(1));
+        l.add(5, l.bit(8));
+      }
+      l.add(6, l.bit(3));
+      l.add(7, l.bit(4) && !l.bit(1));
+      l.add(8, l.bit(5));
+      formattingletter(fmt, record, l, 27);
+      dragletter(record, l);
+      if (const auto tab = static_cast<int32_t>(record->getlong(kColAutoTab)); tab != 0)
+        l.bracketed(26, std::to_string(tab));
+      textoptionletter(fmt, record, l);
+      break;
+    }
+    case 1:
+    case 2:
+      l.add(6, l.bit(3));
+      l.add(17, l.bit(19));
+      break;
+    case 3:
+    case 4:
+      for (int b : {9, 10, 11}) l.add(b, l.bit(b));
+      if (type == 4) l.add(15, l.bit(17));
+      else l.add(17, l.bit(19));
+      break;
+    case 5:
+    case 9:
+    case 25:
+    case 30:
+      l.add(16, l.bit(18));
+      if (type != 9) {
+        l.add(13, l.bit(13));
+        l.add(14, l.bit(14));
+      }
+      break;
+    case kSubwindow:
+      l.add(13, l.bit(13));
+      l.add(14, l.bit(14));
+      break;
+    case 6:
+      for (int b : {12, 13, 14}) l.add(b, l.bit(b));
+      break;
+    case 8:
+      if (const auto lines = static_cast<int32_t>(record->getlong(kColDropLines)); lines != 0)
+        l.text(res(kStrDropLines) + std::to_string(lines));
+      break;
+    case kCombo:
+      l.add(6, l.bit(3));
+      l.add(3, l.bit(6));
+      l.add(8, l.bit(5));
+      l.add(5, l.bit(8));
+      break;
+    default: break;
+  }
+  return l.out();
+}
+
 }  // namespace
 
 bool showsdataname(int32_t type) {
@@ -200,6 +384,7 @@ std::string gettext(appfmt& fmt, short n, short kind) {
         return std::string(name.view());
       }
       return std::string();
+    case kTextOptions: return rep ? reportletters(fmt, n, record, type) : windowletters(fmt, record, type);
     case kTextJust:
       return wrrec::hasattrib(type, rep, kAttJust) ? res(kStrJust + static_cast<int32_t>(record->getlong(kColJust)))
                                                    : std::string();

@@ -14,11 +14,12 @@ namespace wrtext {
 
 // Kinds of text: 0 and 1 the name, 2 the object data, 3 and 4 the
 // heading of what it shows, 5 the type's name, 6 the left edge, 7 the top
-// (a report: the line in its section), 9 what it shows without the name
+// (a report: the line in its section), 8 the letters of the options it
+// has on (with some settings in brackets), 9 what it shows without the name
 // separator, 10 its data name, section or button type, 98 its
 // justification, 99 a component's name.
 inline constexpr short kTextList = 0, kTextName = 1, kTextData = 2, kTextHeading = 3, kTextHeading2 = 4,
-                       kTextType = 5, kTextLeft = 6, kTextTop = 7, kTextShown = 9, kTextDataName = 10,
+                       kTextType = 5, kTextLeft = 6, kTextTop = 7, kTextOptions = 8, kTextShown = 9, kTextDataName = 10,
                        kTextJust = 98, kTextComponent = 99;
 // The text of a kind of record number n (background objects from 16385);
 // empty for no record or a kind without a text.

@@ -356,8 +356,9 @@ TEST_F(ClassEditors, ClosingTheLibraryClosesItsEditors) {
 
 // Closing a library closes every window whose field says it needs the
 // library, each asked as its close box would and told of the close
-// (message 28): one that refuses stays, told all the same; a window instance
-// closes too; a window of another library stays and is never asked.
+// (message 28): one that refuses stays, told all the same but asked only
+// once; a window instance closes too; a window of another library stays
+// and is never asked.
 TEST_F(ClassEditors, ClosingTheLibraryClosesEveryWindowThatNeedsIt) {
   tqappfile* lib = nullptr;
   ASSERT_EQ(app->openapp(lib, nm(path("needed.lbs")), filevref_struct{}, 1, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
@@ -395,12 +396,12 @@ TEST_F(ClassEditors, ClosingTheLibraryClosesEveryWindowThatNeedsIt) {
   EXPECT_FALSE(tqwnd::isValid(instance.window));
   EXPECT_TRUE(tqwnd::isValid(refusing.window));
   EXPECT_TRUE(tqwnd::isValid(other.window));
-  for (needing* f : {plain.field.get(), instance.field.get()}) {
+  // Each window is asked once and each field told once: a window that
+  // goes before it goes, one that stays with every field at the end.
+  for (needing* f : {plain.field.get(), instance.field.get(), refusing.field.get()}) {
     EXPECT_EQ(f->asked, std::vector<uchar>{1});
-    EXPECT_EQ(f->told.front(), closed);
+    EXPECT_EQ(f->told, std::vector<const tqappfile*>{closed});
   }
-  EXPECT_EQ(refusing.field->asked, (std::vector<uchar>{1, 1})) << "asked in both rounds";
-  EXPECT_EQ(refusing.field->told.front(), closed);
   EXPECT_TRUE(other.field->asked.empty());
   for (shown* left : {&refusing, &other}) {
     left->field->allow = true;

@@ -5,6 +5,7 @@
 #include "core/util/encodings.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -35,6 +36,10 @@ identcounter& listids() {
   static identcounter ids;
   return ids;
 }
+
+// The record of an empty line of the variable kind: mode 1, no flags, no
+// items.
+const uchar kEmptyLine[3] = {1, 0, crbtype::kEndMarker};
 
 
 // The size of the special area a variable-kind record of length len (with
@@ -714,8 +719,7 @@ void lsttype::clrline(int32_t n) {
       makeemptyrec(at.address());
       break;
     case listVariable: {
-      static const uchar empty[3] = {1, 0, crbtype::kEndMarker};
-      adjlinelen(n, 3, nullptr, empty);
+      adjlinelen(n, sizeof kEmptyLine, nullptr, kEmptyLine);
       break;
     }
     case listText:
@@ -771,23 +775,101 @@ short lsttype::putline(int32_t n, const strxxx* text, int32_t value, uchar keepL
     if (tl) std::memcpy(rec + mLinelen, p, static_cast<size_t>(tl));
   } else {
     setcrbline(n, 1);
-    crbfld* f = nullptr;
-    mCrb->extendfcnt(1);
-    f = mCrb->fld(1);
-    const bool holdslist = f && (f->type == kList || f->type == kRow);
-    // An item reference column is a reference: an empty line's cell is
-    // left unset, never written through a reference that names nothing.
-    const bool unsetitem = f && f->type == kItemref && !text;
-    if (!(keepLists && holdslist) && !unsetitem) {
-      fldval v;
-      if (text)
-        v.setchar(*text, 0);
-      else
-        v.setempty(kCharacter, 0);
-      mCrb->putfval(1, v, 0, 1, 0);
-    }
+    putfirstcell(text, keepLists);
   }
   setalt(altLines);
+  return 0;
+}
+
+void lsttype::putfirstcell(const strxxx* text, uchar keepLists) {
+  mCrb->extendfcnt(1);
+  crbfld* f = mCrb->fld(1);
+  const bool holdslist = f && (f->type == kList || f->type == kRow);
+  // An item reference column is a reference: an empty line's cell is left
+  // unset, never written through a reference that names nothing.
+  const bool unsetitem = f && f->type == kItemref && !text;
+  if ((keepLists && holdslist) || unsetitem) return;
+  fldval v;
+  if (text)
+    v.setchar(*text, 0);
+  else
+    v.setempty(kCharacter, 0);
+  mCrb->putfval(1, v, 0, 1, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Appending a line from its values
+
+short lsttype::beginappend() {
+  mAppending = 0;
+  if (isrow() || listtyp() == listText) return kErrListBadArg;
+  if (mCount >= mMax) return kErrListFull;
+  if (mSmart || isfixedkind(mKind)) {
+    // A smart list records every line it is given, and a fixed line is its
+    // slot: the line is inserted and its cells filled through the general
+    // paths.
+    int32_t n = 0;
+    short err = insline(0, nullptr, 0, n);
+    if (err) return err;
+    mAppending = 2;
+    mAppendLine = n;
+    return 0;
+  }
+  if (mLinelen == 0) {
+    short err = createstorage();
+    if (err) return err;
+  }
+  flushbuffer();
+  // The buffer takes the record a new variable line starts with (what
+  // lstexp writes), as its own copy of a line past the last: the general paths
+  // never write such a copy back, so an operation in between drops it.
+  assert(mLinelen == static_cast<int32_t>(sizeof kEmptyLine));
+  if (!mCrb->setrec(kEmptyLine, mLinelen, 0)) merror();
+  mCrb->recset(1);
+  if (holder()->mListRefs) mCrb->setholdslistrefs(1);
+  mBufline = mCount + 1;
+  mBufcopy = 1;
+  mAppending = 1;
+  mAppendFirst = 0;
+  return 0;
+}
+
+fldval* lsttype::appendcell(short col) {
+  fldval* out = nullptr;
+  if (col < 1 || col > colcnt()) return nullptr;
+  if (mAppending == 2) {
+    getcvalp(mAppendLine, col, out, 1);
+    return out;
+  }
+  if (mAppending != 1 || mBufline != mCount + 1 || !mBufcopy) return nullptr;
+  if (col == 1) mAppendFirst = 1;
+  mCrb->getfvalp(col, out, 1);
+  return out;
+}
+
+short lsttype::endappend(int32_t& n) {
+  const uchar mode = mAppending;
+  mAppending = 0;
+  if (mode == 2) {
+    n = mAppendLine;
+    return n >= 1 && n <= mCount ? 0 : kErrListBadArg;
+  }
+  if (mode != 1 || mBufline != mCount + 1 || !mBufcopy) return kErrListBadArg;
+  // A first cell left unfilled is what insline gives it.
+  if (!mAppendFirst) putfirstcell(nullptr, 1);
+  mCrb->recunset(0, 0);
+  if (mCrb->holdslistrefs()) holder()->mListRefs = 1;
+  // The packed record stays in the buffer while the line is made for it.
+  mBufline = -1;
+  mBufcopy = 0;
+  short err = lstexp(mCount + 1, mCount + 1);
+  if (err) {
+    dropbuffer();
+    return err;
+  }
+  n = mCount;
+  savecrbline(n, mCrb);
+  dropbuffer();
   return 0;
 }
 

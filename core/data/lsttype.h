@@ -229,6 +229,18 @@ class lsttype {
   bool nextline(int32_t& n, uchar skipEmpty, uchar forEdit);
   // Tells a smart list that line n was inserted and filled.
   void inslinedone(int32_t n);
+  // Appending a line from its cell values straight into the storage, for a
+  // caller that fills whole lines (a fetch): beginappend readies the new
+  // line in the line buffer (0, 8187 at the maximum, 1 for row mode or a
+  // list of texts); appendcell hands out cell col of it to be filled in
+  // place (null for a column the list lacks or when no line is being
+  // appended); endappend stores it as the last line and gives its number.
+  // The line's bytes are those insline and filling the cells would give.
+  // Any other operation on the list before endappend abandons the line,
+  // and endappend then answers 1.
+  short beginappend();
+  fldval* appendcell(short col);
+  short endappend(int32_t& n);
   // The address of line n's record (0..count), followed down through a smart
   // list; false (null address) beyond the count or with no storage.
   bool lstads(int32_t n, hptr& at);
@@ -368,6 +380,10 @@ class lsttype {
   void freestorage();
   // Writes the empty record of a fixed line into its slot.
   void makeemptyrec(uchar* slot);
+  // The empty first cell a line inserted with no text gets (or text): for a
+  // list or row column with keepLists, and for an item reference with no
+  // text, the cell is left unset. The line is in the buffer.
+  void putfirstcell(const strxxx* text, uchar keepLists);
   // Removes line n's record (no buffer, no exception lists, no marks).
   void removerecord(int32_t n);
   // Destroys the lists line n's record points to.
@@ -465,6 +481,11 @@ class lsttype {
   strxxx* mClassname = nullptr;
   crbtype* mClassrow = nullptr;   // class name row for the stored form
   int32_t mIdent = 0;             // registry number
+  // A line being appended (beginappend): 1 in the buffer past the last
+  // line, 2 inserted already (a smart list, filled through the cell paths).
+  uchar mAppending = 0;
+  uchar mAppendFirst = 0;         // its first cell was handed out
+  int32_t mAppendLine = 0;        // the inserted line when mAppending is 2
 
   friend class smlsttype;
   friend class exclsttype;

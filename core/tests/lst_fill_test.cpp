@@ -26,11 +26,18 @@ using bytes = std::vector<uchar>;
 struct column {
   ffttype type;
   int32_t length;
+  short subtype = 0;
 };
+// The first six; then the others the database modules map results to: a
+// text of no length, a number of 2 places, a floating number, a time stamp,
+// a time, a short integer.
 const column kColumns[] = {
-    {kInteger, 0}, {kNumber, 0}, {kCharacter, 400}, {kBoolean, 0}, {kDate, 0}, {kBinary, 0},
+    {kInteger, 0},      {kNumber, 0},           {kCharacter, 400},       {kBoolean, 0},
+    {kDate, 0},         {kBinary, 0},           {kCharacter, 0},         {kNumber, 0, 2},
+    {kNumber, 0, kFloatdp}, {kDate, 0, 4},      {kDate, 0, 6},           {kInteger, 0, kShortint},
 };
 constexpr short kCols = static_cast<short>(sizeof(kColumns) / sizeof(kColumns[0]));
+constexpr short kFirstCols = 6;
 
 // The values stored: for each column a few that change the item's length
 // (short and long texts and integers, empty and null).
@@ -50,14 +57,16 @@ void valueof(short col, int k, fldval& v) {
   switch (type) {
     case kInteger: {
       static const int32_t numbers[] = {1, 200, -300, 70000, INT32_MIN, INT32_MAX, 0, 32767};
-      v.setlong(numbers[k % 8]);
+      v.setlong(kColumns[col - 1].subtype == kShortint ? k % 256 : numbers[k % 8]);
       return;
     }
     case kNumber:
-      v.setnum(big ? 1e12 + k : k * 0.25, 2);
+      v.setnum(big ? 1e12 + k : k * 0.25, kColumns[col - 1].subtype ? kColumns[col - 1].subtype : 2);
       return;
     case kCharacter: {
-      const std::string text(big ? 300 + k : k % 7, static_cast<char>('a' + k % 26));
+      // Now and then a text whose line needs the widest record length.
+      const size_t n = k % 16 == 15 ? 70000 : big ? 300 + k : k % 7;
+      const std::string text(n, static_cast<char>('a' + k % 26));
       v.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
       return;
     }
@@ -70,7 +79,10 @@ void valueof(short col, int k, fldval& v) {
       d.month = static_cast<int8_t>(1 + k % 12);
       d.day = static_cast<int8_t>(1 + k % 28);
       d.hasdate = 1;
-      v.setdate(d, 0);
+      d.hour = static_cast<int8_t>(k % 24);
+      d.minute = static_cast<int8_t>(k % 60);
+      d.hastime = 1;
+      v.setdate(d, kColumns[col - 1].subtype);
       return;
     }
     default: {
@@ -81,21 +93,38 @@ void valueof(short col, int k, fldval& v) {
   }
 }
 
-std::unique_ptr<lsttype> makelist(listtype kind) {
+// A list of the first cols columns.
+std::unique_ptr<lsttype> makelist(listtype kind, short cols = kFirstCols) {
   short err = 0;
   auto l = std::make_unique<lsttype>(kind == listSmart ? listVariable : kind, static_cast<crbtype*>(nullptr), err);
   EXPECT_EQ(err, 0);
-  for (const column& c : kColumns) {
+  for (short k = 0; k < cols; ++k) {
+    const column& c = kColumns[k];
     finfotype type;
     type.type = c.type;
     type.length = c.length;
+    type.subtype = c.subtype;
     l->addcol(0, type, nullptr);
   }
   return l;
 }
 
-// One step of a case.
-enum stepkind { stAppend, stInsertAt, stPut, stPutCurrent, stQuickPut, stSetCurrent, stSmartOn, stClear };
+// One step of a case. stAppendCells appends a line and fills the cells in
+// place as a plug-in fills fetched rows cell by cell; stAppendDirect does it
+// through the direct line append. Both fill the given column only, or every
+// column (col 0).
+enum stepkind {
+  stAppend,
+  stInsertAt,
+  stPut,
+  stPutCurrent,
+  stQuickPut,
+  stSetCurrent,
+  stSmartOn,
+  stClear,
+  stAppendCells,
+  stAppendDirect
+};
 struct step {
   stepkind kind;
   int32_t line;  // the line (stInsertAt: where; stQuickPut: may pass the count)
@@ -107,17 +136,40 @@ void run(lsttype& l, const std::vector<step>& steps, bool letgo) {
   for (const step& s : steps) {
     if (letgo) l.setcrbline(-1);
     const short first = s.col ? s.col : 1;
-    const short last = s.col ? s.col : kCols;
-    fldval v;
+    const short last = s.col ? s.col : l.colcnt();
     switch (s.kind) {
       case stAppend: {
         int32_t n = 0;
         ASSERT_EQ(l.insline(n), 0);
-        for (short c = 1; c <= kCols; ++c) {
+        for (short c = 1; c <= l.colcnt(); ++c) {
           if (letgo) l.setcrbline(-1);
+          fldval v;  // a value of its own per cell
           valueof(c, s.value + c, v);
           l.putcval(n, c, v);
         }
+        break;
+      }
+      case stAppendCells: {
+        int32_t n = 0;
+        ASSERT_EQ(l.insline(0, nullptr, 0, n), 0);
+        for (short c = first; c <= last; ++c) {
+          fldval* cell = nullptr;
+          l.getcvalp(n, c, cell, 1);
+          ASSERT_NE(cell, nullptr);
+          valueof(c, s.value + c, *cell);
+        }
+        break;
+      }
+      case stAppendDirect: {
+        ASSERT_EQ(l.beginappend(), 0);
+        for (short c = first; c <= last; ++c) {
+          fldval* cell = l.appendcell(c);
+          ASSERT_NE(cell, nullptr);
+          valueof(c, s.value + c, *cell);
+        }
+        int32_t n = 0;
+        ASSERT_EQ(l.endappend(n), 0);
+        ASSERT_EQ(n, l.linecnt());
         break;
       }
       case stInsertAt:
@@ -127,6 +179,7 @@ void run(lsttype& l, const std::vector<step>& steps, bool letgo) {
       case stPutCurrent:
         for (short c = first; c <= last; ++c) {
           if (letgo) l.setcrbline(-1);
+          fldval v;  // a value of its own per cell
           valueof(c, s.value + c, v);
           l.putcval(s.kind == stPut ? s.line : -1, c, v);
         }
@@ -136,6 +189,7 @@ void run(lsttype& l, const std::vector<step>& steps, bool letgo) {
         // the buffer holds: the buffer is let go before the first cell only,
         // whose line passes the count.
         for (short c = first; c <= last; ++c) {
+          fldval v;  // a value of its own per cell
           valueof(c, s.value + c, v);
           ASSERT_EQ(l.QuickPutCVal(s.line, c, v, nullptr, nullptr, 0), 0);
         }
@@ -170,6 +224,22 @@ bytes stored(lsttype& l) {
   bytes out(static_cast<size_t>(l.getdisklen(0)));
   l.todisk(out.data(), 0);
   return out;
+}
+
+// Two lists hold the same: line count, current line, change mark, every
+// cell read first through the buffer as it stands, then the stored form and
+// the data length.
+void expectsame(lsttype& a, lsttype& b) {
+  ASSERT_EQ(a.linecnt(), b.linecnt());
+  EXPECT_EQ(a.curline(), b.curline());
+  EXPECT_EQ(a.isalt(), b.isalt());
+  for (int32_t line = 1; line <= a.linecnt(); ++line)
+    for (short col = 1; col <= a.colcnt(); ++col)
+      ASSERT_EQ(cellof(a, line, col), cellof(b, line, col)) << "line " << line << ", column " << col;
+  a.setcrbline(-1);
+  b.setcrbline(-1);
+  EXPECT_EQ(stored(a), stored(b));
+  EXPECT_EQ(a.getdatalen(), b.getdatalen());
 }
 
 TEST(lstfill, StoresWhileTheBufferHoldsALineMatchTheGeneralPath) {
@@ -231,18 +301,86 @@ TEST(lstfill, StoresWhileTheBufferHoldsALineMatchTheGeneralPath) {
     auto general = makelist(c.kind);
     run(*held, c.steps, false);
     run(*general, c.steps, true);
-    ASSERT_EQ(held->linecnt(), general->linecnt());
-    EXPECT_EQ(held->curline(), general->curline());
-    EXPECT_EQ(held->isalt(), general->isalt());
-    // Read first through the buffer as it stands, then from the storage.
-    for (int32_t line = 1; line <= held->linecnt(); ++line)
-      for (short col = 1; col <= kCols; ++col)
-        ASSERT_EQ(cellof(*held, line, col), cellof(*general, line, col)) << "line " << line << ", column " << col;
-    held->setcrbline(-1);
-    general->setcrbline(-1);
-    EXPECT_EQ(stored(*held), stored(*general));
-    EXPECT_EQ(held->getdatalen(), general->getdatalen());
+    expectsame(*held, *general);
   }
+}
+
+// Lines appended straight from their cell values are byte for byte the lines
+// appended and then filled cell by cell: every column type, nulls, empties,
+// long texts, a first cell left unfilled (it gets what an inserted line
+// gets), the fixed kinds, a smart list, and the lines changed afterwards.
+TEST(lstfill, DirectAppendGivesTheLinesOfAppendingThenFilling) {
+  struct testcase {
+    const char* name;
+    listtype kind;
+    std::vector<step> steps;  // with stAppendCells; the other side appends directly
+  };
+  std::vector<step> every;
+  for (int k = 0; k < 16; ++k) every.push_back({stAppendCells, 0, 0, k});
+  auto with = [&](std::vector<step> more) {
+    std::vector<step> all = every;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const testcase cases[] = {
+      {"every column", listVariable, every},
+      {"fixed", listFixed, every},
+      {"fixed layout", listFixedLayout, every},
+      {"one cell each, the first left unfilled",
+       listVariable,
+       {{stAppendCells, 0, 3, 15}, {stAppendCells, 0, 2, 2}, {stAppendCells, 0, 1, 3}, {stAppendCells, 0, 10, 1}}},
+      // The buffer holds another line's own copy when a line is appended,
+      // and lines are inserted and changed between the appends.
+      {"between other changes",
+       listVariable,
+       with({{stPut, 2, 0, 3}, {stAppendCells, 0, 0, 7}, {stInsertAt, 1, 0, 0}, {stPut, 1, 3, 15},
+             {stAppendCells, 0, 0, 9}, {stClear, 4, 0, 0}, {stAppendCells, 0, 5, 2}})},
+      {"a smart list", listSmart, with({{stSmartOn, 0, 0, 0}, {stAppendCells, 0, 0, 5}, {stPut, 3, 0, 1}})},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<step> direct = c.steps;
+    for (step& s : direct)
+      if (s.kind == stAppendCells) s.kind = stAppendDirect;
+    auto filled = makelist(c.kind, kCols);
+    auto appended = makelist(c.kind, kCols);
+    run(*filled, c.steps, false);
+    run(*appended, direct, false);
+    expectsame(*filled, *appended);
+  }
+}
+
+// What the direct append refuses, and a line given up by an operation
+// between its start and its end: nothing is added, and the list goes on.
+TEST(lstfill, DirectAppendRefusalsAndAbandonedLines) {
+  auto texts = makelist(listText);
+  EXPECT_EQ(texts->beginappend(), kErrListBadArg);
+  auto row = makelist(listVariable);
+  row->setrow(1);
+  EXPECT_EQ(row->beginappend(), kErrListBadArg);
+  auto full = makelist(listVariable);
+  ASSERT_EQ(full->setlinemax(0), 0);
+  EXPECT_EQ(full->beginappend(), kErrListFull);
+  EXPECT_EQ(full->linecnt(), 0);
+
+  auto l = makelist(listVariable, kCols);
+  run(*l, {{stAppendDirect, 0, 0, 2}}, false);
+  const bytes before = stored(*l);
+  const std::string first = cellof(*l, 1, 3);
+  // Reading a line in between drops the line being appended.
+  ASSERT_EQ(l->beginappend(), 0);
+  valueof(3, 7, *l->appendcell(3));
+  EXPECT_EQ(cellof(*l, 1, 3), first);
+  int32_t n = -5;
+  EXPECT_EQ(l->endappend(n), kErrListBadArg);
+  EXPECT_EQ(n, -5);
+  EXPECT_EQ(l->appendcell(1), nullptr);
+  EXPECT_EQ(l->appendcell(kCols + 1), nullptr);
+  EXPECT_EQ(l->linecnt(), 1);
+  EXPECT_EQ(stored(*l), before);
+  // The next append works as ever.
+  run(*l, {{stAppendDirect, 0, 0, 3}}, false);
+  EXPECT_EQ(l->linecnt(), 2);
 }
 
 }  // namespace

@@ -15,4 +15,7 @@ struct DSGNmoveSizeInfoStruct {
   // undo step's move.
   static constexpr uint32_t kApplySize = 0x01, kConstrain = 0x08, kUndo = 0x20;
   uint32_t flags = 0;
+  // The union of the outlines a drag's feedback drew (screen coordinates;
+  // all zero: none yet).
+  int32_t outlinetop = 0, outlineleft = 0, outlinebottom = 0, outlineright = 0;
 };

@@ -375,8 +375,13 @@ int32_t tqfJDBCStatementObj::dFetch() {
   // 4. A result row into the fetch list.
   EXTqlist* list = getFetchList();
   if (!list) return kFetchError;
+  const bool fillsRow = fetchIsRow() && list->rowCnt() >= 1;
+  // A result row of the block goes straight into a new last line, when the
+  // list has a column for each value (otherwise storing a value adds one).
+  const bool appending =
+      !mRowsCached && !fillsRow && list->colCnt() >= mBlock.columns() && list->beginAppend();
   int32_t row = 1;
-  if (!fetchIsRow() || list->rowCnt() < 1) {
+  if (!fillsRow && !appending) {
     row = list->insertRow(0);
     if (row <= 0) return kFetchOk;
   }
@@ -401,7 +406,7 @@ int32_t tqfJDBCStatementObj::dFetch() {
       // Each value is read from the block straight into its cell; only a
       // cell the list cannot hand out takes the value made here, once.
       EXTfldval v(EXTfldval::kUnbound);
-      const bool inPlace = list->getColValRef(row, k, v, true);
+      const bool inPlace = appending ? list->appendCell(k, v) : list->getColValRef(row, k, v, true);
       if (!inPlace) {
         if (!mSpare) mSpare = std::make_unique<EXTfldval>();
         v.setFldVal(mSpare->getFldVal());
@@ -426,8 +431,9 @@ int32_t tqfJDBCStatementObj::dFetch() {
           v.setChar(b, n);
         }
       }
-      if (!inPlace) list->putColVal(row, k, v);
+      if (!inPlace && !appending) list->putColVal(row, k, v);
     }
+    if (appending && list->endAppend() <= 0) return kFetchOk;
   }
   // 5.
   nextRow();

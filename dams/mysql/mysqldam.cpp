@@ -715,7 +715,11 @@ class tMySqlSta : public tqfDAMStatementObj {
   bool dProcessExecuteParams(DAMData* data) override;
   bool dBindParameter(DAMParam* param, int16_t number) override;
   bool dSetInputBufferValue(DAMParam* param) override;
-  bool dSendParameter(DAMParam*, int16_t) override { return true; }
+  // Values travel with the execution: a chunked value has gone whole when
+  // dExecute sent it (else it is refused, not cut).
+  bool dSendParameter(DAMParam*, int16_t number) override {
+    return number >= 1 && static_cast<size_t>(number) <= mSentWhole.size() && mSentWhole[static_cast<size_t>(number - 1)];
+  }
   bool dProcessOutputColumns(DAMData* data) override {
     const unsigned fields = mMeta && getListMode() == 0 ? mysql_num_fields(mMeta) : 0;
     for (int16_t i = 1; i <= data->count(); ++i) {
@@ -831,6 +835,11 @@ class tMySqlSta : public tqfDAMStatementObj {
     return t;
   }
   std::vector<unsigned long> mInLengths, mOutLengths;
+  // Per input parameter: its chunked value went to the server whole.
+  std::vector<uint8_t> mSentWhole;
+  // Sends a chunked parameter's value piece by piece; false when a piece
+  // cannot be read or sent (the library's error then kept).
+  bool sendLongData(DAMParam* p, unsigned index);
   MYSQL_RES* mMeta = nullptr;
   unsigned mColumn = 0;  // the next result column described, or the catalogue's current column
   bool mColumnsMode = false, mColumnsDone = false;
@@ -970,36 +979,32 @@ bool tMySqlSta::dExecute() {
     mInBinds[static_cast<size_t>(i - 1)].buffer = p->getParamBuffer();
   }
   if (!mInBinds.empty() && mysql_stmt_bind_param(mStmt, mInBinds.data()) != 0) return mError.set(), false;
-  const int32_t chunk = session()->getLobChunkSize() > 0 ? session()->getLobChunkSize() : kDamDefaultLobSize;
+  // A value the base marked as chunked goes in pieces before the
+  // execution: its first piece is in the buffer, the others are read with
+  // readNextChunk (texts mapped as the buffer is).
+  mSentWhole.assign(mInBinds.size(), 0);
   for (int16_t i = 1; i <= inputs.count() && static_cast<size_t>(i) <= mInBinds.size(); ++i) {
     DAMParam* p = inputs.getParam(i);
-    if (mInNulls[static_cast<size_t>(i - 1)] || !p->getZemraRef() || (p->ctype != kCChar && p->ctype != kCBinary))
-      continue;
-    // A value longer than its buffer goes in pieces of the chunk size,
-    // read whole from the program's value (the buffer holds only its
-    // first piece).
-    EXTfldval* v = p->getZemraRef();
-    const int32_t room = p->bufferLength - (p->ctype == kCChar ? 1 : 0);
-    if (!p->chunked() && (p->ctype == kCBinary ? v->getBinLen() : v->getCharLen()) < room) continue;
-    std::vector<uint8_t> all;
-    int32_t n = 0;
-    if (p->ctype == kCBinary) {
-      all.resize(static_cast<size_t>(v->getBinLen()));
-      v->getBinary(static_cast<int32_t>(all.size()), all.data(), n);
-    } else {
-      all.resize(static_cast<size_t>(v->getCharLen()) * 4 + 1);
-      v->getChar(static_cast<int32_t>(all.size()), all.data(), n);
-    }
-    for (int32_t at = 0; at < n; at += chunk) {
-      const int32_t piece = std::min(chunk, n - at);
-      if (mysql_stmt_send_long_data(mStmt, static_cast<unsigned>(i - 1), reinterpret_cast<char*>(all.data() + at),
-                                    static_cast<unsigned long>(piece)) != 0)
-        return mError.set(), false;
-    }
+    if (mInNulls[static_cast<size_t>(i - 1)] || !p->chunked()) continue;
+    if (!sendLongData(p, static_cast<unsigned>(i - 1))) return false;
+    mSentWhole[static_cast<size_t>(i - 1)] = 1;
   }
   if (mysql_stmt_execute(mStmt) != 0) return mError.set(), false;
   mColumn = 0;
   return true;
+}
+
+bool tMySqlSta::sendLongData(DAMParam* p, unsigned index) {
+  const int32_t* lengths = p->getParamLenBuffer();
+  int32_t n = lengths ? lengths[0] : 0;
+  for (int32_t read = 0;; read = p->readNextChunk(n)) {
+    if (read < 0) return false;  // a piece that cannot be mapped: the base's own error
+    if (read == 1) return true;  // nothing (more) to send
+    if (n > 0 && mysql_stmt_send_long_data(mStmt, index, reinterpret_cast<char*>(p->getParamBuffer()),
+                                           static_cast<unsigned long>(n)) != 0)
+      return mError.set(), false;
+    if (read == 2) return true;
+  }
 }
 
 bool tMySqlSta::dSetResults() {

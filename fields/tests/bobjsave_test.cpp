@@ -10,13 +10,16 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
 #include "core/util/designmove.h"
+#include "engine/calc/names.h"
 #include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/fieldstyles.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqwfld.h"
+#include "ide/wfieldlist.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/tests/libfixture.h"
@@ -119,6 +122,8 @@ TEST(BackgroundObjectRecords, WhatIsReadIsWrittenBackAndReadAgain) {
 }
 
 TEST(BackgroundObjectRecords, TextsAndLabelsKeepWhatWasTyped) {
+  // A text's square-bracket calculation is tokenised by name.
+  dmcservice* const data = setdmcservice(namesdmcservice());
   for (int32_t kind : {tqbobj::kText, tqbobj::kLabel}) {
     auto record = objectrecord(kind, 0, 0, 80, 16);
     record->setlong(convrec::kObjFlags, 0x1);  // hidden
@@ -133,6 +138,7 @@ TEST(BackgroundObjectRecords, TextsAndLabelsKeepWhatWasTyped) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->data, object->data) << "kind " << kind;
   }
+  setdmcservice(data);
 }
 
 TEST(BackgroundObjectRecords, TheCreationRecordPlacesTheObject) {
@@ -550,10 +556,11 @@ namespace {
 class DesignWindow : public ::testing::Test {
  protected:
   virtual uchar design() const { return 0x01; }
+  virtual int32_t windowkind() const { return 700; }
   void SetUp() override {
     WND_init();
     os = new OSwindow(qrect{100, 50, 189, 249}, 0);
-    top = new tqwfld(700);
+    top = new tqwfld(windowkind());
     FLDcreateStruct c;
     c.port = os;
     c.flags = design();
@@ -684,6 +691,74 @@ TEST_F(ScrolledWindow, ObjectsStandOffTheirPlacesByTheDistanceScrolled) {
   GDIselectBitmap(dc, nullptr);
   GDIdeleteScreenDC(dc);
   GDIdeleteBitmap(page);
+}
+
+// The window of a class editor.
+class DesignEditor : public DesignWindow {
+ protected:
+  int32_t windowkind() const override { return tqfWindowFieldList::kWindowEditorKind; }
+  // A design wrapper of a rectangle whose object has ident.
+  tqfBobj* wrapper(int16_t number, int32_t ident, tqfld* parent = nullptr) {
+    auto record = objectrecord(tqbobj::kRect, 10, 10, 20, 10);
+    tqfBobj* field = tqfBobj::makedesignfld(parent ? parent : top, record.get(), nullptr, number, 0);
+    EXPECT_NE(field, nullptr);
+    if (field) field->object()->ident = ident;
+    return field;
+  }
+};
+
+// The editor's field list finds a design wrapper by its name (its
+// object's ident, as it has no user name) from when it is made until it
+// goes; a user field by its user name, case ignored. A list showing no
+// editor, or another window, hears of none.
+TEST_F(DesignEditor, TheFieldListFindsAWrapperByItsNameUntilItGoes) {
+  tqfWindowFieldList list(top);
+  ASSERT_EQ(tqfWindowFieldList::smWindowFieldList, &list);
+  tqfBobj* seven = wrapper(16385, 7);
+  tqfBobj* eight = wrapper(16386, 8);
+  FLDcreateStruct c;
+  c.parent = top;
+  c.insertafter = top->lastchild();
+  c.fieldnumber = 3;
+  c.rect = qrect{40, 10, 55, 60};
+  auto* total = new tqfld(&c);
+  ASSERT_TRUE(total->setup(&c));
+  total->state(3) |= tqfld::kState3UserDefined;
+  ASSERT_TRUE(top->setUdName(total, str255("Total", kCsetNative)));
+  const struct {
+    const char* name;
+    tqfld* found;
+  } names[] = {{"7", seven}, {"8", eight}, {"total", total}, {"9", nullptr}, {"16385", nullptr}};
+  for (const auto& n : names) EXPECT_EQ(list.find(str255(n.name, kCsetNative)), n.found) << n.name;
+  delete seven;
+  EXPECT_EQ(list.find(str255("7", kCsetNative)), nullptr) << "forgotten when it goes";
+  EXPECT_EQ(list.find(str255("8", kCsetNative)), eight);
+  EXPECT_EQ(list.count(), 2u);
+  // Loaded again, the list has a line for every field of the design.
+  list.load(top);
+  EXPECT_EQ(list.count(), 2u);
+  EXPECT_EQ(list.find(str255("total", kCsetNative)), total);
+  // A name taken out, and put in at a place, reach the list too.
+  ASSERT_TRUE(top->delUdName(total));
+  EXPECT_EQ(list.find(str255("total", kCsetNative)), nullptr);
+  ASSERT_TRUE(top->insUdName(total, str255("Sum", kCsetNative)));
+  EXPECT_EQ(list.find(str255("sum", kCsetNative)), total);
+  tqfWindowFieldList::close(top);
+  EXPECT_EQ(list.find(str255("8", kCsetNative)), nullptr) << "closed on the editor, it shows none";
+  tqfBobj* nine = wrapper(16387, 9);
+  EXPECT_EQ(list.find(str255("9", kCsetNative)), nullptr) << "a list showing none hears of none";
+  delete nine;
+}
+
+// A design wrapper outside a class editor's window is in no field list.
+TEST_F(DesignWindow, AWrapperOutsideAnEditorIsInNoFieldList) {
+  tqfWindowFieldList list(top);
+  auto record = objectrecord(tqbobj::kRect, 10, 10, 20, 10);
+  tqfBobj* field = tqfBobj::makedesignfld(top, record.get(), nullptr, 16385, 0);
+  ASSERT_NE(field, nullptr);
+  field->object()->ident = 5;
+  EXPECT_EQ(list.count(), 0u);
+  EXPECT_EQ(list.find(str255("5", kCsetNative)), nullptr);
 }
 
 }  // namespace

@@ -423,6 +423,39 @@ TEST_F(FieldStyles, AddedPlatformsTakeFreeIdsFromAHundred) {
   EXPECT_EQ(platvalue(t, style, 102, STYfieldstyles::kPlatSize), 10);
 }
 
+// A style names its font: the inspector's description of a font attribute
+// (a font-table position) becomes the table's own, of a character value
+// under the same tab that the style lists the fonts for, keeping of the
+// display flags only the class-level one. The table keeps the one
+// description, refilled by each call.
+TEST_F(FieldStyles, AStylesFontIsDescribedAsText) {
+  auto lib = make("fontprop.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  struct row {
+    Properties given;
+    uchar flags;
+    uint16_t display;
+  } rows[] = {
+      {{3, Properties::kOpFontByPosition, Properties::kFlagPickedByPosition,
+        Properties::kClassLevel | Properties::kHiddenMode1 | Properties::kUndocumented},
+       Properties::kFlagItemLists, Properties::kClassLevel},
+      {{7, Properties::kOpFontByPosition, 0x05, Properties::kHiddenMode2}, 0x05, 0},
+  };
+  Properties* first = nullptr;
+  for (const row& r : rows) {
+    Properties* p = t->getFontPropInfo(&r.given);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p, &r.given) << "the table's own description";
+    if (first == nullptr) first = p;
+    EXPECT_EQ(p, first);
+    EXPECT_EQ(p->tab, r.given.tab);
+    EXPECT_EQ(p->opcode, Properties::kOpCharacter);
+    EXPECT_EQ(p->flags, r.flags);
+    EXPECT_EQ(p->display, r.display);
+  }
+}
+
 // Platform letters, as the web client names them.
 TEST(FieldStylePlatforms, LettersGiveTheirIds) {
   const std::pair<uchar, int16_t> cases[] = {{'W', 1}, {'N', 1}, {'M', 2}, {'U', 3}, {'X', 4}, {'w', 0}, {'Z', 0}};

@@ -9,6 +9,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -305,6 +307,31 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   EXPECT_EQ(tqfld::smCurField, second);
 }
 
+// A click on a push button leaves the current field first (its after
+// event), unless the button is the window's cancel button: what was typed
+// is not checked for a cancel. When the cancel does not go through (its
+// method discards it), the field passed over is current again.
+TEST_F(FieldWindow, AClickOnTheCancelButtonPassesTheAfterEventBy) {
+  struct row {
+    uint32_t role;
+    int32_t discard;
+    long afters;
+    tqfld* current;
+  } rows[] = {{0, 0, 1, button}, {2, 0, 0, button}, {2, 25, 0, first}};
+  for (const row& r : rows) {
+    if (r.role) top->setButton(button, r.role);
+    events.discard = r.discard;
+    tqfld::setCurField(first);
+    events.log.clear();
+    click(150, 50);
+    const std::vector<int32_t> codes = events.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 4), r.afters) << r.role << " " << r.discard;
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 5), 1) << "the button is clicked";
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 25), r.role ? 1 : 0) << r.role;
+    EXPECT_EQ(tqfld::smCurField, r.current) << r.role << " " << r.discard;
+  }
+}
+
 // A field being designed gives the design side its clicks and keys while
 // its window is in front; in front of a plain window its clicks go on as
 // clicks, and in front of a window being designed its top field has them.
@@ -422,26 +449,66 @@ TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
   EXPECT_EQ(events.log[0].code, 4);
   EXPECT_EQ(events.log[1].code, 5);
   EXPECT_EQ(events.log[1].field, 3);
-  // The handlers discard the command, so none runs.
+  // A standard menu event leaves the current field first. The handlers
+  // discard the command, so none runs.
   events.discard = 31;
   events.log.clear();
   tqcFld menu(31, second, nullptr, 7);
   fieldevents().send(menu);
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{31}));
-  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, 11007}}));
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 31}));
+  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{8, 11007}}));
   // A standard command (115) is heard with its number plus 1, then as a
   // standard menu event.
   events.discard = 0;
   events.log.clear();
   tqcFld command(115, second, nullptr, kLastFieldCommandNumber);
   fieldevents().send(command);
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{115, 31}));
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{115, 4, 31}));
   EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 1}}));
-  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 11000}}));
+  EXPECT_EQ(events.log[2].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 11000}}));
   events.log.clear();
   tqcFld close(23, second, nullptr, 0);
   fieldevents().send(close);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 23}));
+}
+
+// The loop of one event: the field that loses the current status hears
+// of it before the event's own field, the event method before the
+// default action, and an action that turns the event into another code
+// runs the loop again. A tab from the last field leaves it once: the
+// window field's event that follows (28) has its after event done, and
+// the first field becomes current. An event whose field has gone runs no
+// method and no default action, and sends no after event.
+TEST_F(FieldWindow, OneEventRunsItsStepsInOrderThroughOneLoop) {
+  const auto fields = [&] {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const seen& s : events.log) out.emplace_back(s.code, s.field);
+    return out;
+  };
+  tqfld::setCurField(button);
+  events.log.clear();
+  tqcFld tab(26, nullptr, nullptr, 0);
+  EXPECT_EQ(fieldevents().send(tab), 0);
+  EXPECT_EQ(fields(), (std::vector<std::pair<int32_t, int32_t>>{{4, 3}, {26, 3}, {28, 0}}));
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 926}})) << "the after event wraps the tab";
+  EXPECT_EQ(tqfld::smCurField, first);
+  // The method discards the tab: the field stays current, no default
+  // action runs.
+  events.discard = 26;
+  events.log.clear();
+  EXPECT_EQ(fieldevents().send(tab), 0);
+  EXPECT_EQ(fields(), (std::vector<std::pair<int32_t, int32_t>>{{4, 1}, {26, 1}}));
+  EXPECT_EQ(tqfld::smCurField, first);
+  events.discard = 0;
+  // A field that has gone.
+  tqfEdit* gone = edit(9, qrect{70, 10, 79, 50}, "x");
+  tqcFld press(110, gone, nullptr, 0), close(23, gone, nullptr, 0);
+  delete gone;
+  events.log.clear();
+  for (tqcFld* e : {&press, &close}) EXPECT_EQ(fieldevents().send(*e), 0);
+  EXPECT_TRUE(events.log.empty());
+  EXPECT_EQ(tqfld::smCurField, first);
+  EXPECT_TRUE(tqwnd::isValid(wnd));
 }
 
 TEST_F(FieldWindow, AMaskRefusesWhatDoesNotFitAndKeepsWhatWasTyped) {

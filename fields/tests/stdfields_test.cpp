@@ -17,12 +17,16 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/data/rdeftype.h"
 #include "fields/rowpaint.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "core/util/designmove.h"
 #include "core/util/keys.h"
 #include "core/util/palette.h"
 #include "core/iface/dmvars.h"
@@ -32,6 +36,9 @@
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/notation/idesvc.h"
+#include "engine/notation/tqifldval.h"
+#include "engine/notation/tqifonttable.h"
+#include "engine/notation/tqilist.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
@@ -53,6 +60,7 @@
 #include "fields/tqfselarray.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
@@ -165,6 +173,12 @@ class store : public dmcservice, public tqtrans {
     return false;
   }
   bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
+  bool dmcGetname(fldfnxn& ref, uchar, strxxx& name) override {
+    auto n = names.find(ref.xn);
+    if (n == names.end()) return false;
+    name.set(n->second.c_str(), kCsetNative);
+    return true;
+  }
   // The items that hold dates say so.
   bool dmcGetftyp(fldfnxn& ref, finfotype& info, strxxx*) override {
     if (!dates.count(ref.xn)) return false;
@@ -182,6 +196,7 @@ class store : public dmcservice, public tqtrans {
   std::map<int16_t, std::string> texts;
   std::map<int16_t, std::string> pictures;
   std::map<int16_t, datestamptype> dates;
+  std::map<int16_t, std::string> names;
   std::set<int16_t> nulls;
   int32_t writes = 0;
 };
@@ -1496,6 +1511,57 @@ TEST_F(StandardFields, APictureIsPlacedAndEditedWithOneUndo) {
   EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, -1, -1}));
 }
 
+// A clipboard that takes nothing.
+class refusingclipboard : public clipsystem {
+ public:
+  bool clear() override { return false; }
+  bool put(clipflavour, const std::string&) override { return false; }
+  bool finish() override { return false; }
+  void abandon() override {}
+  bool get(clipflavour, std::string&) override { return false; }
+  bool has(clipflavour) override { return false; }
+};
+
+// The standard messages shown, by number.
+struct shownmessages : appservice {
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  std::vector<int32_t> shown;
+};
+
+TEST_F(StandardFields, ACopyTheClipboardRefusesShowsItsMessageAndCutsNothing) {
+  shownmessages messages;
+  appservice* const app = setappservice(&messages);
+  refusingclipboard refusing;
+  clipsystem* const system = setclipboardsystem(&refusing);
+  tqfEdit* e = entry(1, qrect{10, 10, 29, 150});
+  e->settext("abcdef");
+  focus(e);
+  FLDcreateStruct c = at(2, qrect{40, 10, 139, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  const std::string red = pngof(20, 10, 1, 0, 0);
+  pic->setpicture(red);
+  // Copy and cut by the Edit menu's commands (2 cut, 4 copy).
+  struct command {
+    tqfld* field;
+    intptr_t edit;
+  };
+  for (const command& k : {command{e, 4}, command{e, 2}, command{pic, 4}, command{pic, 2}}) {
+    e->setSelection(1, 4);
+    messages.shown.clear();
+    k.field->WndProc(tqfld::kMsgEditCommand, 2, k.edit);
+    EXPECT_EQ(messages.shown, (std::vector<int32_t>{4065})) << k.field->fieldnumber() << " " << k.edit;
+  }
+  EXPECT_EQ(e->gettext(), "abcdef") << "the cut text stays";
+  EXPECT_EQ(pic->picture(), red) << "and the cut picture";
+  // A read-only picture refuses to be cleared with message 1260.
+  messages.shown.clear();
+  pic->setReadOnly(true);
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdClear), tqfPicture::kErrReadOnly);
+  EXPECT_EQ(messages.shown, (std::vector<int32_t>{1260}));
+  setclipboardsystem(system);
+  setappservice(app);
+}
+
 // What a picture field offers the Edit menu, by its state: cut and clear
 // need a picture and an editable field, paste a picture on the clipboard,
 // copy only a picture; select all is left as it was.
@@ -2099,6 +2165,49 @@ TEST_F(StandardFields, AListLookPopupMenuShowsItsCurrentLine) {
   setfldpopmenuview(before);
 }
 
+TEST_F(StandardFields, APopupMenuFieldWantsItsMenusShortcutsUntilItsWindowDestructsIt) {
+  menus view;
+  fldpopmenuview* before = setfldpopmenuview(&view);
+  FLDcreateStruct g = at(1, qrect{4, 4, 95, 200});
+  auto* group = styled(new tqfGroupBox(&g), g);
+  FLDcreateStruct c = at(2, qrect{20, 8, 39, 150}, group);
+  auto* pop = styled(tqfUpopmenu::makefld(nullptr, c, locptype{}), c);
+  pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
+  const qkey control = makekey(static_cast<uchar>('Q'), 0, 0, 1);
+  const qkey plain = makekey(static_cast<uchar>('Q'), 0, 0, 0);
+  // The window's top field asks its fields; the one holding the menu
+  // wants the menu's shortcut while it takes input and shows.
+  struct asked {
+    const char* what;
+    std::function<void(bool)> state;
+    bool wanted;
+  };
+  const asked cases[] = {
+      {"as it is", [](bool) {}, true},
+      {"read-only", [&](bool on) { pop->setReadOnly(on); }, false},
+      {"inactive", [&](bool on) { pop->setActive(on ? 0 : 1); }, false},
+      {"designed",
+       [&](bool on) { on ? pop->state(2) |= tqfld::kState2Design : pop->state(2) &= ~tqfld::kState2Design; },
+       false},
+  };
+  for (const asked& a : cases) {
+    a.state(true);
+    EXPECT_EQ(top->needsKey(control), a.wanted) << a.what;
+    a.state(false);
+  }
+  EXPECT_FALSE(top->needsKey(plain)) << "not a shortcut";
+  EXPECT_TRUE(view.ran.empty()) << "asking runs no line";
+  // Constructing keeps the menu; destructing closes it, and then the
+  // field wants no key.
+  pop->udConstructDestruct(0);
+  EXPECT_EQ(view.closes, 0);
+  pop->udConstructDestruct(1);
+  EXPECT_EQ(view.closes, 1);
+  EXPECT_EQ(pop->menu(), nullptr);
+  EXPECT_FALSE(top->needsKey(control));
+  setfldpopmenuview(before);
+}
+
 TEST_F(StandardFields, ADesignedUserPopupMenuShowsItsCalculation) {
   menus view;
   fldpopmenuview* before = setfldpopmenuview(&view);
@@ -2179,6 +2288,81 @@ TEST_F(StandardFields, AScreenReportFieldActsOnTheJobItShows) {
   EXPECT_EQ(rep->WndProc(tqfUScreenRep::kMsgDetach, 0, 0), 1);
   EXPECT_EQ(rep->job(), nullptr);
   setfldscreenreportview(before);
+}
+
+TEST_F(StandardFields, AMethodAndAPickersValueDescribeThemselves) {
+  // Operation 2 answers the description text, and does nothing else: the
+  // screen report's close method closes no output.
+  printer engine;
+  fldscreenreportview* before = setfldscreenreportview(&engine);
+  FLDcreateStruct r = at(1, qrect{10, 10, 109, 209});
+  tqfUScreenRep* rep = styled(tqfUScreenRep::makefld(nullptr, r, locptype{}), r);
+  int job = 0;
+  tqfUScreenRep::FLDreportAttach attach{&job, nullptr};
+  ASSERT_EQ(rep->WndProc(tqfUScreenRep::kMsgAttach, 0, reinterpret_cast<intptr_t>(&attach)), 1);
+  FLDcreateStruct p = at(2, qrect{120, 10, 139, 109});
+  auto* picker = styled(new tqfUpush(&p, tqfUpush::kFirstPicker, 0), p);
+  ASSERT_TRUE(picker->isPicker());
+  notation n;
+  const struct {
+    tqfld* field;
+    short attribute;
+    const char* text;
+  } asked[] = {
+      {rep, 627, "closes the screen report field's output, ending its print job"},
+      {picker, 500, "the value the picker button shows: a colour, a pattern or a line style"},
+  };
+  for (const auto& a : asked) {
+    fldval result;
+    valpasstype vp(&n.item, n.loc, nullptr, 0);
+    EXPECT_TRUE(a.field->udAttrib(&n.item, a.attribute, kOpDescription, 0, vp, result)) << a.attribute;
+    EXPECT_EQ(textof(result), a.text);
+  }
+  EXPECT_TRUE(engine.calls.empty()) << "the output stays open";
+  EXPECT_EQ(rep->job(), &job);
+  EXPECT_EQ(rep->WndProc(tqfUScreenRep::kMsgDetach, 0, 0), 1);
+  setfldscreenreportview(before);
+}
+
+TEST_F(StandardFields, ADesignedReportDesignFieldShowsItsNumberInItsStrip) {
+  // Designed, the field has a strip at its top left, half its width wide,
+  // that shows the field's number while the design shows numbers.
+  const auto made = [&](int32_t n, qrect r, bool designed, bool inherited) {
+    FLDcreateStruct c = at(n, r);
+    if (designed) c.flags |= 0x01;
+    tqfURepMod* f = tqfURepMod::makefld(nullptr, c, locptype{});
+    if (inherited) f->state(3) |= tqfld::kState3Inherited;
+    return styled(f, c);
+  };
+  tqfURepMod* des = made(7, qrect{10, 10, 109, 209}, true, false);
+  HWNDstruct* strip = des->designstrip();
+  ASSERT_NE(strip, nullptr);
+  qrect field, at;
+  WNDgetWindowRect(des->frameHwnd(), &field);
+  WNDgetWindowRect(strip, &at);
+  EXPECT_EQ(at.left - field.left, 2);
+  EXPECT_EQ(at.top - field.top, 2);
+  EXPECT_EQ(at.right - at.left, 100);
+  EXPECT_FALSE(WNDisWindowVisible(strip)) << "no numbers shown yet";
+  // Dark ink inside the strip's frame (the field is white, the text
+  // black).
+  const auto inked = [&] {
+    int n = 0;
+    for (int y = 14; y < 10 + (at.bottom - field.top) - 1; y++)
+      for (int x = 14; x < 40; x++) n += (pixel(x, y) & 0xFF) < 0x80;
+    return n;
+  };
+  EXPECT_EQ(inked(), 0);
+  des->setdesignlook(tqfld::kLookShowNumber, true);
+  EXPECT_EQ(des->WndProc(des->hwnd(), 1037, 9, 1, 0), 0u);
+  EXPECT_TRUE(WNDisWindowVisible(strip));
+  EXPECT_GT(inked(), 0) << "the number";
+  EXPECT_EQ(des->WndProc(des->hwnd(), 1037, 24, 0, 0), 0u);
+  des->WndProc(des->hwnd(), 1037, 9, 0, 0);
+  EXPECT_FALSE(WNDisWindowVisible(strip));
+  // An inherited field, or one at run time, has none.
+  EXPECT_EQ(made(8, qrect{120, 10, 189, 209}, true, true)->designstrip(), nullptr);
+  EXPECT_EQ(made(9, qrect{120, 220, 189, 300}, false, false)->designstrip(), nullptr);
 }
 
 TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
@@ -3650,6 +3834,168 @@ TEST_F(StandardFields, ListFieldsFollowAChangedColumnOfTheirList) {
   EXPECT_EQ(listener->heard, (std::vector<std::pair<int32_t, int32_t>>{{kFnLocalVar, 4}}));
 }
 
+TEST_F(StandardFields, ADropListsNewLineRefreshesTheFieldsAfterItThatShowItsRow) {
+  // Fields showing a cell of the drop list's own list: the one after the
+  // list follows a new current line, the one before it does not; a field
+  // after it showing a cell of another list does not either.
+  FLDcreateStruct b = at(1, qrect{10, 160, 29, 300});
+  auto* before = new loadcount<tqfld>(&b);
+  ASSERT_TRUE(before->setup(&b));
+  tqfDroplist* drop = droplist(2, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  FLDcreateStruct a = at(3, qrect{40, 160, 59, 300});
+  auto* after = new loadcount<tqfld>(&a);
+  ASSERT_TRUE(after->setup(&a));
+  FLDcreateStruct o = at(4, qrect{70, 160, 89, 300});
+  auto* other = new loadcount<tqfld>(&o);
+  ASSERT_TRUE(other->setup(&o));
+  tqfDroplist* second = droplist(5, qrect{100, 10, 121, 150}, {"One", "Two"});
+  // Each cell is reached through a value holding the list (not owned).
+  fldval values[3];
+  fldval* held[3] = {&values[0], &values[1], &values[2]};
+  int shown_ = 0;
+  const auto show = [&](tqfld* f, lsttype* list) {
+    values[shown_].setlist(list, 0, 0);
+    tqiFldval* holder = tqiFldval::make(&held[shown_++], 0);
+    fldfnxn cell;
+    cell.set(locptype{}, tqiListelem::make(list, 1, 0, holder, 0), 1, 0);
+    f->setdataname(cell);
+    lsttype* shown = nullptr;
+    short col = 0;
+    int32_t row = 0;
+    ASSERT_TRUE(cell.getlstelem(shown, col, row, 1));
+    ASSERT_EQ(shown, list);
+  };
+  show(before, drop->list());
+  show(after, drop->list());
+  show(other, second->list());
+  focus(drop);
+  before->loads = after->loads = other->loads = 0;
+  key(vkDown);
+  ASSERT_EQ(drop->curline(), 2);
+  EXPECT_EQ(after->loads, 1);
+  EXPECT_EQ(before->loads, 0);
+  EXPECT_EQ(other->loads, 0);
+  // Down again moves on; at the last line it moves nothing and refreshes
+  // nothing.
+  key(vkDown);
+  key(vkDown);
+  EXPECT_EQ(drop->curline(), 3);
+  EXPECT_EQ(after->loads, 2);
+  EXPECT_EQ(other->loads, 0);
+}
+
+TEST_F(StandardFields, DesignedDropListsShowTheirNameDataNameOrNumber) {
+  // Designed, a drop list shows its name in place of its line; one
+  // without a name shows its data name, and while the design shows
+  // numbers it shows its number boxed. None shows its current line.
+  const auto designed = [&](int32_t n, qrect r) {
+    tqfDroplist* d = droplist(n, r, {"Red", "Green"});
+    d->state(2) |= tqfld::kState2Design;
+    return d;
+  };
+  tqfDroplist* named = designed(1, qrect{10, 10, 31, 150});
+  ASSERT_TRUE(top->setUdName(named, str255("Colour", kCsetNative)));
+  tqfDroplist* byData = designed(2, qrect{40, 10, 61, 150});
+  data.names[7] = "ivShade";
+  byData->setdataname(store::var(7));
+  tqfDroplist* numbered = designed(3, qrect{70, 10, 91, 150});
+  numbered->setdesignlook(tqfld::kLookShowNumber | tqfld::kLookBoxed, true);
+  tqfDroplist* nameless = designed(4, qrect{100, 10, 121, 150});
+  // An inherited frameless entry field is framed in the designer's colour
+  // for inherited items, its own fields in the design grey.
+  tqfEdit* own = entry(5, qrect{140, 10, 159, 150});
+  tqfEdit* inherited = entry(6, qrect{140, 170, 159, 300});
+  for (tqfEdit* e : {own, inherited}) {
+    WNDborderStruct none(0);
+    WNDsetBorderSpec(e->frameHwnd(), &none, 1);
+    e->state(2) |= tqfld::kState2Design;
+  }
+  inherited->state(3) |= tqfld::kState3Inherited;
+  for (tqfld* f : std::initializer_list<tqfld*>{named, byData, numbered, nameless, own, inherited}) f->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "droplist_design", golden::tolerance{8, 60}));
+  const auto inked = [&](int32_t y0, int32_t y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; y++)
+      for (int x = 12; x < 120; x++) n += pixel(x, y) != 0xFFFFFFu;
+    return n;
+  };
+  EXPECT_GT(inked(12, 29), 0) << "the name";
+  EXPECT_GT(inked(42, 59), 0) << "the data name";
+  EXPECT_GT(inked(72, 89), 0) << "the number";
+  EXPECT_EQ(inked(102, 119), 0) << "no name, no data name: nothing, not the line";
+  // Colours are blue, green, red from the top byte down; the surface's
+  // pixels red, green, blue.
+  const auto onsurface = [](uint32_t colour) {
+    const uint32_t c = GDIresolveColor(colour);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+  };
+  const uint32_t grey = onsurface(0x80000034);
+  const uint32_t inheritedColour = onsurface(0x80000026);
+  ASSERT_NE(grey, inheritedColour);
+  const auto framed = [&](int32_t x, uint32_t colour) {
+    int n = 0;
+    for (int y = 140; y <= 159; y++) n += pixel(x, y) == colour;
+    return n;
+  };
+  EXPECT_GE(framed(10, grey), 9);
+  EXPECT_EQ(framed(10, inheritedColour), 0);
+  EXPECT_GE(framed(170, inheritedColour), 9);
+  EXPECT_EQ(framed(170, grey), 0);
+}
+
+TEST_F(StandardFields, DesignedButtonsShowTheirNumberInPlaceOfTheirText) {
+  // While the design shows numbers a designed button, check box, pop-up
+  // menu or button area shows its number: its label no longer shows.
+  menus view;
+  fldpopmenuview* before = setfldpopmenuview(&view);
+  const auto designed = [&](tqfld* f, FLDcreateStruct& c) {
+    styled(f, c);
+    f->state(2) |= tqfld::kState2Design;
+    return f;
+  };
+  FLDcreateStruct p = at(1, qrect{10, 10, 31, 120}), k = at(2, qrect{40, 10, 59, 120}),
+                  m = at(3, qrect{70, 10, 89, 120}), a = at(4, qrect{100, 10, 129, 120});
+  auto* push = new tqfPush(&p);
+  push->setlabel("Push");
+  auto* check = new tqfCheck(&k);
+  check->setlabel("Check");
+  m.border = WNDborderStruct(255);
+  auto* pop = new tqfPopmenu(&m);
+  const struct {
+    tqfld* field;
+    std::function<void(const char*)> relabel;  // null: no label of its own
+  } fields[] = {
+      {designed(push, p), [&](const char* t) { push->setlabel(t); }},
+      {designed(check, k), [&](const char* t) { check->setlabel(t); }},
+      {designed(pop, m), nullptr},
+      {designed(new tqfButtonArea(&a), a), nullptr},
+  };
+  pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
+  for (const auto& f : fields) {
+    const auto picture = [&] {
+      f.field->inval(nullptr);
+      qrect r;
+      WNDgetWindowRect(f.field->frameHwnd(), &r);
+      qrect w;
+      WNDgetWindowRect(top->hwnd(), &w);
+      std::vector<uint32_t> out;
+      for (int y = r.top - w.top; y <= r.bottom - w.top; y++)
+        for (int x = r.left - w.left; x <= r.right - w.left; x++) out.push_back(pixel(x, y));
+      return out;
+    };
+    const std::vector<uint32_t> plain = picture();
+    f.field->setdesignlook(tqfld::kLookShowNumber, true);
+    const std::vector<uint32_t> numbered = picture();
+    EXPECT_NE(numbered, plain) << f.field->fieldnumber();
+    if (f.relabel) {
+      f.relabel("Another label");
+      EXPECT_EQ(picture(), numbered) << f.field->fieldnumber() << ": the label does not show";
+    }
+  }
+  setfldpopmenuview(before);
+}
+
 TEST_F(StandardFields, AFlatButtonFillsWithItsBackColourAndAPopupArrowShowsNoText) {
   FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
   auto* flat = new tqfPush(&f);
@@ -3965,6 +4311,10 @@ TEST_F(StandardFields, AnEntryFieldsCursorAndHighlightFollowWhetherItCanBeEdited
   focus(edit);
   edit->inval(nullptr);
   EXPECT_EQ(pixel(14, 10), hilite);
+  // Standard message 41 sets the cursor again after another changed it.
+  WNDsetWindowCursor(edit->hwnd(), reinterpret_cast<GDIcursor*>(kCursorArrow));
+  tqfld::stdMessAll(41, 0, 0);
+  EXPECT_EQ(shape(), stdcursor::kIBeam);
 }
 
 TEST_F(StandardFields, AMaskedFieldTakesAsManyCharactersAsItsMaskHasPlaces) {
@@ -4072,7 +4422,7 @@ TEST_F(StandardFields, ADropListInAToolGroupKeepsTheTabShowsItsFocusAndGivesTheK
   g.parentwnd = top->hwnd();
   g.style = kWSvisible | kWSclipChildren;
   g.rect = qrect{0, 0, 60, 300};
-  auto group = std::make_unique<tqwfld>(tqfld::kToolGroupKind);
+  auto group = std::make_unique<tqfToolGroup>(&g);
   ASSERT_TRUE(group->setup(&g));
   FLDcreateStruct c = at(2, qrect{10, 10, 31, 150}, group.get());
   c.border = WNDborderStruct(11);
@@ -4088,13 +4438,24 @@ TEST_F(StandardFields, ADropListInAToolGroupKeepsTheTabShowsItsFocusAndGivesTheK
     WNDgetBorderSpec(list->frameHwnd(), &spec);
     return spec.style;
   };
+  // Its button: flat in frame 12 (only the arrow shows), hot in frame 11.
+  const auto buttonpixels = [&](uint32_t colour) {
+    list->inval(nullptr);
+    int n = 0;
+    for (int y = 10; y <= 31; y++)
+      for (int x = 126; x <= 150; x++) n += pixel(x, y) == colour;
+    return n;
+  };
   focus(list);
   EXPECT_EQ(border(), 12);
+  EXPECT_EQ(buttonpixels(theme::kFaceHot), 0);
+  EXPECT_EQ(buttonpixels(theme::kFace), 0) << "flat: no face";
   qkey tab = makekey(vkTab, 0, 0, 0);
   EXPECT_TRUE(list->key(list->hwnd(), kWMkeyDown, &tab, 1));
   EXPECT_EQ(tqfld::smCurField, list) << "the tab is swallowed";
   focus(next);
   EXPECT_EQ(border(), 11);
+  EXPECT_GT(buttonpixels(theme::kFaceHot), 10) << "the hot look's face";
   // Escape gives the keyboard back to the front document window's current
   // field (the tool group here stands in a window of kind 700, no toolbar
   // that keeps no current field).
@@ -4172,6 +4533,66 @@ TEST_F(StandardFields, AFontComboBoxHearsItsFontTableChange) {
   EXPECT_EQ(box->getLine(2), "DejaVu Serif");
 }
 
+TEST_F(StandardFields, AFontComboBoxListsTheFontTableItIsGiven) {
+  // Attribute 743 takes a library's font table item: the box lists that
+  // table; any other value changes nothing and answers 0.
+  tqappfile lib;
+  lib.getfonttab(false).numbers[0] = xFONTgetFontNumber("DejaVu Sans");
+  tqappfile::fonttable& report = lib.getfonttab(true);
+  report.numbers[0] = xFONTgetFontNumber("DejaVu Serif");
+  report.numbers[1] = xFONTgetFontNumber("DejaVu Sans Mono");
+  ASSERT_NE(report.numbers[1], 0);
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* box = styled(new tqfFontComboBox(&c, 0, 0, nullptr, 0), c);
+  box->loadFonts(1);
+  ASSERT_EQ(box->linecount(), 0) << "no table yet";
+  notation n;
+  const auto tableitem = [](tqappfile* library, uchar reportFonts) {
+    fldval v;
+    v.setitemref(tqiFonttable::make(library, 1, reportFonts, nullptr, 0), 1);
+    return v;
+  };
+  fldval plain;
+  plain.setitemref(new tqitemref, 1);
+  struct given {
+    const char* what;
+    fldval value;
+    int32_t answer;
+    int32_t lines;
+  };
+  given cases[] = {
+      {"the window fonts", tableitem(&lib, 0), 1, 1},
+      {"a text", notation::text("Fonts"), 0, 1},
+      {"an item of another kind", plain, 0, 1},
+      {"the report fonts", tableitem(&lib, 1), 1, 2},
+  };
+  for (given& g : cases) {
+    EXPECT_EQ(n.assign(box, 743, g.value), g.answer) << g.what;
+    EXPECT_EQ(box->linecount(), g.lines) << g.what;
+  }
+  EXPECT_EQ(box->getLine(2), "DejaVu Sans Mono");
+  // A table of a library that has closed: no table.
+  auto* closing = new tqappfile;
+  fldval gone = tableitem(closing, 0);
+  delete closing;
+  EXPECT_EQ(n.assign(box, 743, gone), 1);
+  EXPECT_EQ(box->linecount(), 0);
+  // Get leaves the value as it was; it can be assigned only at run time.
+  fldval asked = notation::number(7);
+  valpasstype vp(&n.item, n.loc, nullptr, 0);
+  EXPECT_TRUE(box->udAttrib(&n.item, 743, tqfld::kOpGet, 0, vp, asked));
+  EXPECT_EQ(asked.getlong(), 7);
+  const auto assignable = [&] {
+    fldval r;
+    valpasstype none(&n.item, n.loc, nullptr, 0);
+    EXPECT_TRUE(box->udAttrib(&n.item, 743, tqfld::kOpCanAssign, 0, none, r));
+    return r.getlong();
+  };
+  EXPECT_EQ(assignable(), 1);
+  box->state(2) |= tqfld::kState2Design;
+  EXPECT_EQ(assignable(), 0);
+}
+
 TEST_F(StandardFields, AProgressPaneTilesItsIconAcrossItsFilledPart) {
   squares icons;
   GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
@@ -4245,6 +4666,16 @@ TEST_F(StandardFields, AStatusBarDrawsItsOwnBorderOnTheSideItMeetsItsWindow) {
     EXPECT_EQ(pixel(150, 170), r.first != none ? GDIresolveColor(r.first) : below) << r.style;
     EXPECT_EQ(pixel(150, 171), r.second != none ? GDIresolveColor(r.second) : below) << r.style;
   }
+  // In a window of kind 1600 the one line is lighter.
+  const uint32_t lighter = GDIgetSysColor(0x35);
+  GDIsetSysColor(0x35, 0xC0C0C0);
+  const int32_t kind = wnd->gnum;
+  wnd->gnum = 1600;
+  bar->edgeStyle(1);
+  bar->inval(nullptr);
+  EXPECT_EQ(pixel(150, 170), GDIresolveColor(0x80000035));
+  wnd->gnum = kind;
+  GDIsetSysColor(0x35, lighter);
   bar->edgeStyle(0);
   WNDborderStruct spec;
   WNDgetBorderSpec(bar->frameHwnd(), &spec);
@@ -4252,6 +4683,34 @@ TEST_F(StandardFields, AStatusBarDrawsItsOwnBorderOnTheSideItMeetsItsWindow) {
   GDIsetSysColor(0x33, kept[0]);
   GDIsetSysColor(0x34, kept[1]);
   GDIsetSysColor(0x36, kept[2]);
+}
+
+TEST_F(StandardFields, AHiddenDesignedStatusBarRefusesTheDesignNoticesOfAShownOne) {
+  // Notices 1 and 8 are refused while the bar is hidden; a move (6) too,
+  // unless the bar is where its window keeps its status bar.
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  c.flags |= 0x01;  // designed
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  DSGNmoveSizeInfoStruct move;
+  move.parent = top->hwnd();
+  constexpr unsigned long kHide = 0, kShow = 5;  // WNDshowWindow's commands
+  struct notice {
+    bool shown;
+    uint32_t component;
+    unsigned long code;
+    uint32_t answer;  // 0 refused, 1 the move made
+  };
+  const notice notices[] = {
+      {false, kCompOrdinary, 1, 0},  {false, kCompOrdinary, 6, 0}, {false, kCompStatusBar, 6, 1},
+      {false, kCompStatusBar, 8, 0}, {true, kCompOrdinary, 6, 1},
+  };
+  for (const notice& n : notices) {
+    WNDshowWindow(bar->frameHwnd(), n.shown ? kShow : kHide);
+    WNDchangeComponentId(bar->frameHwnd(), n.component);
+    ASSERT_EQ(bar->isVisible(1), n.shown);
+    EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, n.code, reinterpret_cast<unsigned long>(&move), 0), n.answer)
+        << n.code << " " << n.component;
+  }
 }
 
 TEST_F(StandardFields, AStatusBarWithAnEditLinkTipsItsClippedFirstPane) {
@@ -4366,4 +4825,60 @@ TEST_F(StandardFields, AnEntryFieldCentresItsTextInABorderAndShowsItsNameWhenDes
   inkrows(from, to);
   EXPECT_LE(from, to) << "the name shows";
   e->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+}
+
+// A row of properties built from values keeps each value whole: texts of
+// any length (a column is never made too short for what it is given, nor
+// for a longer text stored later), numbers and a list.
+TEST(FieldRows, APropertyRowKeepsEveryValue) {
+  short err = 0;
+  auto* def = new rdeftype(err);
+  finfotype rowcol;
+  rowcol.type = kRow;
+  def->setfinfo(1, rowcol);
+  crbtype row(def, 1, 0, err);
+  ASSERT_EQ(err, 0);
+  const std::string longtext(300, 'x');
+  std::vector<fldval> values(4);
+  values[0].setchar(str255("Red\rGreen", kCsetNative), 0);
+  values[1].setlong(7);
+  values[2].setchar(kCsetNative, reinterpret_cast<const uchar*>(longtext.data()),
+                    static_cast<int32_t>(longtext.size()), 0);
+  auto* lines = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype intcol;
+  intcol.type = kInteger;
+  lines->addcol(0, intcol, nullptr);
+  for (int k = 0; k < 2; ++k) {
+    int32_t n = 0;
+    ASSERT_EQ(lines->insline(n), 0);
+  }
+  values[3].setlist(lines, 1, 1);
+  FLDputrow(&row, 1, values);
+
+  auto text = [&](short col) {
+    fldval v;
+    FLDgetrowvalue(&row, 1, col, v);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getchar(kCsetNative, p, n, lock, 0);
+    return std::string(reinterpret_cast<const char*>(p), p ? n : 0);
+  };
+  EXPECT_EQ(text(1), "Red\rGreen");
+  EXPECT_EQ(FLDgetrowlong(&row, 1, 2), 7);
+  EXPECT_EQ(text(3), longtext);
+  fldval list;
+  FLDgetrowvalue(&row, 1, 4, list);
+  lsttype* held = list.getlist(0, 1, 0);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->linecnt(), 2);
+  // A longer text stored into the row's first column later is kept whole.
+  fldval* cell = nullptr;
+  row.getfvalp(1, cell, 0);
+  lsttype* props = cell ? cell->getlist(0, 1, 0) : nullptr;
+  ASSERT_NE(props, nullptr);
+  fldval more;
+  more.setchar(kCsetNative, reinterpret_cast<const uchar*>(longtext.data()), static_cast<int32_t>(longtext.size()), 0);
+  props->putcval(1, 1, more);
+  EXPECT_EQ(text(1), longtext);
 }

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "core/util/designmove.h"
 #include "core/util/keys.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -61,11 +65,12 @@ class DesignSide : public ::testing::Test {
 
 TEST_F(DesignSide, TheMouseAndTheArrowKeysMoveAFieldBeingDesigned) {
   WNDsendMessage(field->hwnd(), kWMlButtonDown, 0, WNDpackPoint(5, 5));
-  // The field moves under the mouse: the point stays on the same spot of
-  // the field's window while it follows.
+  // The field stays while it is dragged (its outline shows where it would
+  // go) and moves by the whole drag when the button is released.
   WNDsendMessage(field->hwnd(), kWMmouseMove, 0, WNDpackPoint(5 + 7, 5 + 20));
-  WNDsendMessage(field->hwnd(), kWMmouseMove, 0, WNDpackPoint(5 + 3, 5));
-  WNDsendMessage(field->hwnd(), kWMlButtonUp, 0, WNDpackPoint(5 + 3, 5));
+  EXPECT_EQ(place().top, 10) << "not moved while dragged";
+  WNDsendMessage(field->hwnd(), kWMmouseMove, 0, WNDpackPoint(5 + 10, 5 + 20));
+  WNDsendMessage(field->hwnd(), kWMlButtonUp, 0, WNDpackPoint(5 + 10, 5 + 20));
   EXPECT_EQ(place().top, 20);
   EXPECT_EQ(place().left, 30);
   EXPECT_EQ(place().right, 129) << "a move keeps the size";
@@ -86,6 +91,87 @@ TEST_F(DesignSide, TheMouseAndTheArrowKeysMoveAFieldBeingDesigned) {
   top->doUndo();
   EXPECT_EQ(place().top, 20);
   EXPECT_EQ(place().left, 31);
+}
+
+// A drag's design messages: while the button is held the field is asked
+// for its outline (message 1037 with 7, the move so far and a drawing
+// context), each outline asked for again to take it away before the next;
+// on release the move goes to the field (6) and the window field snaps the
+// field's copy of it (19, with the field).
+TEST_F(DesignSide, ADragAsksForOutlinesThenMovesOnceSnappedByTheWindowField) {
+  struct heard {
+    unsigned long code;
+    int32_t dtop, dleft;
+    bool context;
+    const void* field;
+  };
+  std::vector<heard> log;
+  struct snapping : tqwfld {
+    explicit snapping(std::vector<heard>& log) : tqwfld(700), log(log) {}
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long extra) override {
+      if (msg == 1037 && w == 19)
+        if (const auto* m = reinterpret_cast<const DSGNmoveSizeInfoStruct*>(l))
+          log.push_back({w, m->dtop, m->dleft, false, reinterpret_cast<const void*>(extra)});
+      return tqwfld::WndProc(h, msg, w, l, extra);
+    }
+    std::vector<heard>& log;
+  };
+  struct outlined : tqfld {
+    outlined(FLDcreateStruct* c, std::vector<heard>& log) : tqfld(c), log(log) {}
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long extra) override {
+      if (msg == 1037 && w == 7)
+        if (const auto* m = reinterpret_cast<const DSGNmoveSizeInfoStruct*>(l)) {
+          log.push_back({w, m->dtop, m->dleft, extra != 0, nullptr});
+          const uint32_t answer = tqfld::WndProc(h, msg, w, l, extra);
+          outline = qrect{m->outlinetop, m->outlineleft, m->outlinebottom, m->outlineright};
+          return answer;
+        }
+      return tqfld::WndProc(h, msg, w, l, extra);
+    }
+    std::vector<heard>& log;
+    qrect outline{0, 0, 0, 0};
+  };
+  OSwindow port(qrect{300, 50, 419, 349}, 0);
+  snapping owner(log);
+  tqwnd window(&owner, qrect{300, 50, 419, 349}, 0, 1);
+  owner.setWind(&window);
+  FLDcreateStruct c;
+  c.port = &port;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 119, 299};
+  ASSERT_TRUE(owner.setup(&c));
+  FLDcreateStruct f;
+  f.parent = &owner;
+  f.fieldnumber = 1;
+  f.rect = qrect{10, 10, 29, 109};
+  auto* dragged = new outlined(&f, log);
+  ASSERT_TRUE(dragged->setup(&f));
+  dragged->state(2) |= tqfld::kState2Design;
+  window.setvisible(1);
+  window.tofront(1, 1);
+  qrect screen;
+  dragged->getHwndRect(&screen);
+  WNDmapWindowRect(WNDgetParent(dragged->frameHwnd()), kHWNDscreen, &screen);
+
+  WNDsendMessage(dragged->hwnd(), kWMlButtonDown, 0, WNDpackPoint(5, 5));
+  WNDsendMessage(dragged->hwnd(), kWMmouseMove, 0, WNDpackPoint(5 + 4, 5 + 6));
+  // The outline's union is where the field would be, on the screen.
+  const qrect& o = dragged->outline;
+  EXPECT_EQ(std::make_tuple(o.top, o.left, o.bottom, o.right),
+            std::make_tuple(screen.top + 4, screen.left + 6, screen.bottom + 4, screen.right + 6));
+  WNDsendMessage(dragged->hwnd(), kWMmouseMove, 0, WNDpackPoint(5 + 9, 5 + 2));
+  WNDsendMessage(dragged->hwnd(), kWMlButtonUp, 0, WNDpackPoint(5 + 9, 5 + 2));
+  const std::vector<std::tuple<unsigned long, int32_t, int32_t, bool, const void*>> want = {
+      {7, 4, 6, true, nullptr}, {7, 4, 6, true, nullptr}, {7, 9, 2, true, nullptr}, {7, 9, 2, true, nullptr},
+      {19, 9, 2, false, dragged}};
+  std::vector<std::tuple<unsigned long, int32_t, int32_t, bool, const void*>> got;
+  for (const heard& h : log) got.emplace_back(h.code, h.dtop, h.dleft, h.context, h.field);
+  EXPECT_EQ(got, want);
+  qrect r;
+  dragged->getHwndRect(&r);
+  EXPECT_EQ(r.top, 19);
+  EXPECT_EQ(r.left, 12);
+  window.setvisible(0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cairo.h>
 
 #include <string>
 
@@ -110,6 +111,29 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
   clickat(first.left + 2, first.top + 2);
   clickat(second.left + 2, second.top + 2, true);
   EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0, 2}));
+  // The design notices of a changed selection have the editor redraw its
+  // knobs; others do not.
+  // (A spot painted over the editor behind its back stays until the
+  // editor is drawn again.)
+  WNDshowTopLevel(os, true);
+  const auto redrawn = [&](unsigned long notice) {
+    wndevents::updateWindows();
+    cairo_surface_t* surface = os->backbuffer();
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 0, 1);
+    cairo_rectangle(cr, 380, 280, 4, 4);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(surface);
+    field->WndProc(field->hwnd(), 1037, notice, 0, 0);
+    wndevents::updateWindows();
+    cairo_surface_flush(surface);
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                        281 * cairo_image_surface_get_stride(surface));
+    return (row[381] & 0xFFFFFF) != 0xFF00FFu;
+  };
+  for (unsigned long notice : {1ul, 2ul, 37ul}) EXPECT_TRUE(redrawn(notice)) << notice;
+  EXPECT_FALSE(redrawn(24));
   fldval on;
   on.setlong(1);
   attribute(569, tqfld::kOpAssign, &on);

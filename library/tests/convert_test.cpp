@@ -984,6 +984,44 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
   EXPECT_EQ(r.names[3], level3);  // the subtotal heading of sort level 3
 }
 
+// A layout that needs a service this build lacks (here the names of report
+// sections) is not written half converted: the class keeps its old row,
+// the error is reported once, and once the service is there the class is
+// converted as it is read.
+TEST_F(Convert, ALayoutWaitingForAServiceKeepsTheOldRow) {
+  using namespace convrec;
+  struct nonames : sectionnameservice {};
+  oldlib::oldclass report{"rWait", kFmtReport, 3, {}, {}, {}};
+  report.v3fields = {{{1, 1}, {kObjType, 32}, {kObjSection, 16}}};
+  const std::vector<int32_t> n = writeold("wait.lbs", 3, {report});
+  nonames none;
+  sectionnameservice* was = setsectionnameservice(&none);
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("wait.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  EXPECT_EQ(converted, 1);
+  EXPECT_TRUE(reported(n[0], kErrLayoutNotBuilt));
+  EXPECT_FALSE(reported(n[0], kMsgConvertFailed));
+  int times = 0;
+  for (const convissue& i : conversionissues()) times += i.cls == n[0] ? 1 : 0;
+  EXPECT_EQ(times, 1);
+  {
+    std::shared_ptr<crbtype> row;
+    EXPECT_EQ(lib->load(n[0], row, 0), 0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->getlong(kFmtColVersion), 3) << "the old row, not one stamped converted";
+  }
+  ASSERT_EQ(lib->close(), 0);
+  setsectionnameservice(was);
+  ASSERT_EQ(lib->open(nm(path("wait.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  std::shared_ptr<crbtype> row;
+  ASSERT_EQ(lib->load(n[0], row, 1), 0);
+  ASSERT_TRUE(row);
+  EXPECT_GT(row->getlong(kFmtColVersion), 5);
+  lib->unload(n[0]);
+  ASSERT_EQ(lib->close(), 0);
+}
+
 // The styled text of a text object (old type 16) is brought to the current
 // escapes; a window of background objects alone then keeps nothing of its
 // old layout.

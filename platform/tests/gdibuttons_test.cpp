@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gdibuttons.h"
 #include "platform/pixdraw.h"
 #include "platform/tests/golden.h"
@@ -103,6 +105,29 @@ TEST_F(Buttons, ClassicAndThemePushButtons) {
   EXPECT_EQ(arrows.right - arrows.left, 13);
   EXPECT_EQ(arrows.bottom - arrows.top, 8);
   EXPECT_TRUE(golden::matches(dc, "gdi_buttons", golden::tolerance{8, 30}));
+}
+
+TEST_F(Buttons, ComboButtonsShowHotAndToolBarStates) {
+  // Left to right: plain, pressed, inactive, hot, flat in a tool bar,
+  // flat and hot, flat and pressed.
+  const uint32_t states[] = {0,       kBtnPressed,   kBtnInactive, kBtnHot, kBtnToolFrame, kBtnToolFrame | kBtnHot,
+                             kBtnToolFrame | kBtnPressed};
+  int32_t x = 4;
+  std::vector<uint32_t> edges;
+  for (uint32_t flags : states) {
+    // The rectangle the button's square fills: its top edge.
+    qrect q{10, x, 30, x + 20};
+    GDIdrawComboButton(dc, &q, flags);
+    edges.push_back(GDIgetPixel(dc, x + 10, 10));
+    x += 22;
+  }
+  EXPECT_TRUE(golden::matches(dc, "combo_buttons", golden::tolerance{8, 30}));
+  EXPECT_EQ(edges[3], theme::kRing) << "hot: the edge in the ring colour";
+  EXPECT_EQ(edges[4], 0xDDDDDDu) << "flat: no edge on the tool bar's background";
+  EXPECT_EQ(edges[5], theme::kRing) << "flat shows its edge while hot";
+  EXPECT_EQ(edges[6], edges[1]) << "and while pressed, as a pressed button";
+  EXPECT_EQ(GDIgetPixel(dc, 4 + 3 * 22 + 3, 13), theme::kFaceHot);
+  EXPECT_NE(edges[0], theme::kRing);
 }
 
 TEST_F(Buttons, HeadingButtonsByHeight) {

@@ -100,6 +100,36 @@ TEST_F(MySqlDam, ALongTextTravelsWhole) {
   EXPECT_EQ(v.s, "131072/131072/1");
 }
 
+// A bound value longer than the session's threshold goes in pieces of the
+// chunk size, each piece read from the value itself, and arrives whole:
+// one piece, several with a short last one, and an empty value.
+TEST_F(MySqlDam, ABoundValueBeyondTheThresholdArrivesWhole) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT, b LONGTEXT)')\n"
+      "set db.$lobthreshold to 1000\n"
+      "set db.$lobchunksize to 300\n"
+      "set code to st.$prepare('INSERT INTO @T (a,b) VALUES (@[x],@[#S1])')\n"
+      "set x to 1\n"
+      "set #S1 to '0123456789'\n"
+      "set code to code+st.$execute()\n"
+      "set x to 2\n"
+      "set #S1 to ''\n"
+      "for z from 1 to 234 step 1\n"
+      "set #S1 to concat(#S1,'0123456789')\n"
+      "end for\n"
+      "set #S1 to concat(#S1,'01234')\n"
+      "set code to code+st.$execute()\n"
+      "set x to 3\n"
+      "set #S1 to ''\n"
+      "set code to code+st.$execute()\n"
+      "set code to code*10+st.$execdirect(\"SELECT a,length(b) AS n,"
+      "b=CONCAT(REPEAT('0123456789',234),'01234') AS same FROM @T ORDER BY a\")\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.1.n,'/',l.2.n,'/',l.3.n,'/',l.2.same)"));
+  EXPECT_EQ(v.code, 411);
+  EXPECT_EQ(v.s, "10/2345/0/1");
+}
+
 // A wrong password fails the logon with the server's own error, which does
 // not repeat the password; the same session then logs on.
 TEST_F(MySqlDam, AWrongPasswordFailsAndTheSessionLogsOnAfter) {

@@ -45,12 +45,14 @@ class OdbcClassic : public chanfx, public ::testing::WithParamInterface<source> 
     setchars("who", GetParam().server ? odbcini::envtext("ZEMRA_PG_USER") : "zemra");
     setchars("pw", GetParam().server ? odbcini::envtext("ZEMRA_PG_PASSWORD") : "");
   }
-  // The tables the test made are dropped again on a channel of their own.
+  // The tables and functions the test made are dropped again on a channel
+  // of their own.
   void TearDown() override {
-    if (!made.empty()) {
+    if (!made.empty() || !functions.empty()) {
       run("sql quit");
       std::string drops = start();
       for (const std::string& name : made) drops += "sql 478 {DROP TABLE IF EXISTS " + name + "}\n";
+      for (const std::string& name : functions) drops += "sql 478 {DROP FUNCTION IF EXISTS " + name + "}\n";
       ok(drops + "sql quit");
     }
     chanfx::TearDown();
@@ -120,7 +122,8 @@ class OdbcClassic : public chanfx, public ::testing::WithParamInterface<source> 
     ok("sql 478 {" + query + "}\nsql set result fields {" + into + "}\nsql fetch");
     return chars(into);
   }
-  std::vector<std::string> made;  // the tables table() made
+  std::vector<std::string> made;       // the tables table() made
+  std::vector<std::string> functions;  // the server functions the test made
 };
 
 // Values travel bound, never as SQL text; executing again takes the
@@ -365,6 +368,7 @@ TEST_P(OdbcClassic, ProcedureCommandsReachTheMethodsFields) {
   ok("send server request {<RPCSUPPORT> u}");
   EXPECT_EQ(chars("u"), pg() ? "Y" : "N");
   if (!pg()) return;
+  functions.push_back("oc_add");
   ok("sql 478 {CREATE OR REPLACE FUNCTION oc_add(a integer, b integer) RETURNS integer AS 'SELECT a + b' LANGUAGE SQL}");
   fldval v;
   v.setlong(40);

@@ -43,9 +43,11 @@ class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<data
            "','')\n";
   }
   // A test that made its table on the server drops it again (a session
-  // drops the table before it runs its text).
+  // drops the table before it runs its text), and on PostgreSQL the
+  // function a test may have made beside it.
   void TearDown() override {
-    if (made) session("");
+    const bool pg = std::string(GetParam().dsn) == "pg";
+    if (made) session(pg ? "set n to st.$execdirect('DROP FUNCTION IF EXISTS @T_f')" : "");
     damfx::TearDown();
   }
   roottest::vars session(const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/util/fldfnxn.h"
@@ -12,6 +13,7 @@
 #include "platform/hwnd.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -58,6 +60,37 @@ TEST_F(DuplicateField, ACopyTakesTheModelsRecordAndANewNumber) {
   classholder c(fmtref{host.get(), win});
   ASSERT_NE(c.get(), nullptr);
   EXPECT_EQ(c->getownfldcnt(), kInner) << "the class keeps its records";
+}
+
+}  // namespace
+
+namespace {
+
+// The window saved as class data keeps the idents of its class's records;
+// fields added while it was open (a copy dropped, a field made by a
+// method) take fresh idents from the class's count, which the saved class
+// goes on from. A class whose records hold idents above its count counts
+// from the largest.
+TEST_F(DuplicateField, SavedFieldsKeepTheirIdentsAndAddedOnesTakeFreshOnes) {
+  constexpr short kHeadLastIdent = 2;
+  {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    c->setfldident(kFa, 1040);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* copy = w->duplicateField(w->fldfromnum(kFa), w, qrect{60, 10, 79, 109});
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(w->addfield(nullptr, 0, 90, 10, 20, 50, w->getinst()->getloc()), nullptr);
+  std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->getownfldcnt(), 6);
+  const int32_t expected[] = {1040, 1000 + kFb, 1000 + kBox, 1000 + kInner, 1041, 1042};
+  for (short n = 1; n <= 6; ++n) EXPECT_EQ(saved->getfldident(n), expected[n - 1]) << n;
+  EXPECT_EQ(wrprops::getheadlong(*saved, kHeadLastIdent), 1042);
+  run("close window w1");
 }
 
 }  // namespace

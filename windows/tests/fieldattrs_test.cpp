@@ -15,6 +15,7 @@
 #include "fields/tqfpush.h"
 #include "library/fonttab.h"
 #include "platform/fontmetrics.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
@@ -38,6 +39,14 @@ class FieldAttributes : public fieldsfx {
     record->setlong(convrec::kObjWidth, width);
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // Window w1 open with field fa placed at 10, 20, 30 high and 40 wide,
+  // in a window of its own; null when that cannot be had.
+  tqfld* openplaced() {
+    place(kFa, 10, 20, 30, 40);
+    tqfWndopen* w = open("w1");
+    tqfld* field = w != nullptr ? w->fldfromnum(kFa) : nullptr;
+    return field != nullptr && field->haswindow() ? field : nullptr;
   }
   // Gives column col of record n of the window class a number.
   void column(short n, short col, int32_t value) {
@@ -269,12 +278,8 @@ TEST_F(FieldAttributes, PlaceAndSizeTakeTheirLimits) {
 // An assigned place or size moves the field's window in the open window:
 // top and left keep its size, height and width keep its corner.
 TEST_F(FieldAttributes, AnAssignedPlaceMovesTheFieldsWindow) {
-  place(kFa, 10, 20, 30, 40);
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  tqfld* field = w->fldfromnum(kFa);
+  tqfld* field = openplaced();
   ASSERT_NE(field, nullptr);
-  ASSERT_TRUE(field->haswindow());
   const auto rect = [&] {
     qrect r;
     field->getHwndRect(&r);
@@ -303,6 +308,24 @@ TEST_F(FieldAttributes, AnAssignedPlaceMovesTheFieldsWindow) {
     EXPECT_EQ(now.bottom - now.top, m.expected.bottom - m.expected.top) << m.attribute;
     EXPECT_EQ(now.right - now.left, m.expected.right - m.expected.left) << m.attribute;
   }
+  run("close window w1");
+}
+
+// The place and size read are where the field's window stands: a design
+// drag moves the window before the class hears of it.
+TEST_F(FieldAttributes, ThePlaceReadIsTheFieldsWindows) {
+  tqfld* field = openplaced();
+  ASSERT_NE(field, nullptr);
+  const std::string fa = "$root.$windows.w1.$objs.fa.";
+  const auto read = [&](const char* a, const char* b, const char* c, const char* d) {
+    runall({{fa + "$top", a}, {fa + "$left", b}, {fa + "$height", c}, {fa + "$width", d}});
+  };
+  read("10", "20", "30", "40");
+  qrect r;
+  field->getHwndRect(&r);
+  WNDmoveWindow(field->frameHwnd(), r.left + 7, r.top + 5, r.right - r.left + 1 + 11, r.bottom - r.top + 1 - 4, 1);
+  read("15", "27", "26", "51");
+  EXPECT_EQ(field->top(), 10) << "the stored place is left for the class";
   run("close window w1");
 }
 

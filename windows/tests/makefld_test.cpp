@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include "core/data/qlist.h"
+#include "fields/bobjarray.h"
+#include "fields/bobjmake.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfpush.h"
 #include "windows/tests/windowsfx.h"
@@ -151,6 +157,61 @@ TEST_F(FieldTypes, FreshIdentsStartAboveTheClasssLast) {
   w = open("w1");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->nextident(), 5001);
+  run("close window w1");
+}
+
+// An object made singly into an open window (the single-field flag, as
+// objects added at run time are) takes a fresh ident that no field or
+// object of the window has; one made with the class's fields keeps the
+// ident it is given.
+TEST_F(FieldTypes, AnObjectMadeSinglyTakesAFreshIdent) {
+  addback(1, 0);
+  addback(2, kBox);
+  {
+    // The class has handed out idents up to its last object's.
+    classholder c(fmtref{host.get(), win});
+    crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+    ASSERT_NE(head, nullptr);
+    head->setlong(2, 2002);
+    c->setalt(kFmtColHeader);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  // The idents of the class's fields and objects, and of the objects the
+  // window made.
+  std::set<int32_t> idents;
+  {
+    classholder c(fmtref{host.get(), win});
+    for (short n : {kFa, kFb, kBox, kInner}) idents.insert(c->getfldident(n));
+    for (short n : {1, 2}) idents.insert(c->getfldident(static_cast<short>(kFirstBackground + n)));
+  }
+  for (size_t i = 0; i < w->bobjcount(); i++) idents.insert(w->bobj(i)->ident);
+  if (const BOBJarray* inside = bobjarray::contained(w->fldfromnum(kBox), false))
+    for (const auto& o : *inside) idents.insert(o->ident);
+  ASSERT_EQ(idents.size(), 6u);
+  ASSERT_TRUE(idents.count(2001) && idents.count(2002)) << "both objects among the window's";
+  short err = 0;
+  std::unique_ptr<crbtype> record(new crbtype(convrec::objectdef(), 0, 1, err));
+  ASSERT_EQ(err, 0);
+  record->setlong(convrec::kObjType, tqbobj::kText);
+  const auto make = [&](tqfld* parent, uchar flags) {
+    BOBJcreateStruct c;
+    c.parent = parent;
+    c.fmtflags = flags;
+    c.ident = 1;
+    tqbobj* made = nullptr;
+    EXPECT_TRUE(tqbobj::makeobj(made, &c, host.get(), locptype{}, record.get()));
+    const int32_t ident = made ? made->ident : 0;
+    delete made;
+    return ident;
+  };
+  for (tqfld* parent : {static_cast<tqfld*>(w), w->fldfromnum(kBox)}) {
+    const int32_t fresh = make(parent, FMTcreateStruct::kSingleField);
+    EXPECT_EQ(idents.count(fresh), 0u) << fresh;
+    EXPECT_TRUE(idents.insert(fresh).second) << "each one fresh";
+  }
+  EXPECT_EQ(make(w, 0), 1) << "made with the class's fields";
   run("close window w1");
 }
 

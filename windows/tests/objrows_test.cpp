@@ -10,13 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "app/qappn.h"
 #include "core/data/lsttype.h"
+#include "core/util/resources.h"
 #include "core/data/rdeftype.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
 #include "library/attval.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
+#include "plugins/compmanager.h"
+#include "plugins/comppict.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -41,20 +46,6 @@ class ObjectRows : public fieldsfx {
     // A picture keeps its alignment as the plain value of column 3.
     addfield(kPict, "pict", nullptr, 0, 0, kPicture, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjStyle, 0); });
     addfield(kBackField, "backfield", nullptr, 0, 0, kBackObjectField);
-  }
-  // Attribute a of record n: read (0), assign (9, with value) or
-  // can-assign (10); answered tells whether the record answered it.
-  fldval ask(short n, short a, short op, fldval* value = nullptr, bool* answered = nullptr) {
-    const fmtref ref{host.get(), win};
-    const locptype loc;
-    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtWindow, nullptr, 0));
-    std::vector<fldval*> array{value};
-    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
-                   value ? -1 : valpasstype::kEmptyList);
-    fldval result;
-    const bool took = getclassobjects(kFmtWindow)->objattrib(item.get(), ref, n, a, op, 0, vp, result);
-    if (answered) *answered = took;
-    return result;
   }
   int32_t get(short n, short a) { return ask(n, a, 0).getlong(); }
   // The constant of from..to attribute a of record n reads as (0: none).
@@ -212,6 +203,120 @@ TEST_F(ObjectRows, DefaultsConstantsAndOtherTypes) {
   EXPECT_FALSE(answered) << "a headed list has no such option";
   EXPECT_EQ(settext(kFa, 727, "*"), 1);
   EXPECT_EQ(text(kFa, 727), "*");
+}
+
+// A tree list's expand box position (747) and hot mode (1108) are
+// constants of their own groups, named in the catalogue: each stores its
+// value in its row column and reads back as itself.
+TEST_F(ObjectRows, ATreeListsBoxPositionAndHotModeAreNamedConstants) {
+  const struct {
+    short a, col, number;
+    const char* name;
+    int32_t value;
+  } cases[] = {
+      {747, 4, 820, "kTreeBoxAtMargin", 0},  {747, 4, 821, "kTreeBoxAtIndent", 1},
+      {747, 4, 822, "kTreeBoxPosition2", 2}, {1108, 19, 1456, "kTreeHotOff", 0},
+      {1108, 19, 1457, "kTreeHotMode1", 1},  {1108, 19, 1458, "kTreeHotTracking", 2},
+      {1108, 19, 1459, "kTreeHotMode3", 3},  {1108, 19, 1460, "kTreeHotMode4", 4},
+  };
+  for (const auto& c : cases) {
+    str255 name;
+    fldval::getpreconst(c.number, name);
+    EXPECT_EQ(std::string(name.view()), c.name) << c.number;
+    EXPECT_EQ(setconst(kTree, c.a, c.number), 1) << c.name;
+    EXPECT_EQ(stored(kTree, c.col), c.value) << c.name;
+    const short first = c.a == 747 ? 820 : 1456, last = c.a == 747 ? 822 : 1460;
+    EXPECT_EQ(constant(kTree, c.a, first, last), c.number) << c.name;
+  }
+  EXPECT_EQ(setconst(kTree, 1108, 822), 0) << "a box position is no hot mode";
+  EXPECT_EQ(constant(kTree, 1108, 1456, 1460), 1460);
+}
+
+// Some records describe attributes in their own words (operation 2): a
+// list's in-place editing and a tree list's node methods; another record
+// leaves them to the generic answer.
+TEST_F(ObjectRows, ListsDescribeTheirEditingAndTheirNodes) {
+  const struct {
+    short n, a;
+    const char* words;  // a part of the description
+  } cases[] = {
+      {kHeaded, 279, "a cell of the current line"}, {kTree, 279, "the current line's node"},
+      {kTree, 42, "first top-level node"},          {kTree, 44, "adds a top-level node"},
+      {kTree, 49, "deletes a node"},                {kTree, 53, "number of top-level nodes"},
+  };
+  for (const auto& c : cases) {
+    bool answered = false;
+    const std::string text = textof(ask(c.n, c.a, attnums::kDesc, nullptr, &answered));
+    EXPECT_TRUE(answered) << c.a;
+    EXPECT_NE(text.find(c.words), std::string::npos) << c.a << ": " << text;
+  }
+  bool answered = true;
+  ask(kHeaded, 42, attnums::kDesc, nullptr, &answered);
+  EXPECT_FALSE(answered) << "a headed list has no nodes";
+}
+
+// A record's designer property (1035) is kept in its column 61 by a class
+// of the designer kind only (a window class under the designer's base
+// class, in the designer's mode): empty it reads as an empty list.
+TEST_F(ObjectRows, ARecordsDesignerPropertyIsKeptOnlyByDesignerClasses) {
+  fldval value;
+  value.setlong(42);
+  EXPECT_EQ(ask(kTree, 1035, 9, &value).getlong(), 0) << "not a class of the designer kind";
+  EXPECT_EQ(ask(kTree, 1035, 10).getlong(), 0);
+
+  str255 basename;
+  rstr(22500, basename);
+  int32_t base = 0;
+  ASSERT_EQ(classdir(host.get()).insert(basename, kFmtWindow, base), 0);
+  fldval super;
+  super.setchar(basename, 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(win, 9, super), 0);
+  qappn::setquorvel(1);
+  EXPECT_EQ(ask(kTree, 1035, 0).gettype(), kList) << "nothing kept yet";
+  EXPECT_EQ(ask(kTree, 1035, 10).getlong(), 1);
+  EXPECT_EQ(ask(kTree, 1035, 9, &value).getlong(), 1);
+  EXPECT_EQ(ask(kTree, 1035, 0).getlong(), 42);
+  EXPECT_EQ(stored(kTree, 61, true), 42);
+  EXPECT_EQ(ask(kGrid, 1035, 0).gettype(), kList) << "another record keeps its own";
+  qappn::setquorvel(0);
+  fldval got = ask(kTree, 1035, 0);
+  EXPECT_EQ(got.gettype(), fldval().gettype()) << "out of the designer's mode nothing reads";
+  EXPECT_EQ(got.getlong(), 0);
+}
+
+// A picture's entry name (931) and a data grid column's picture format
+// (1017) offer the picture formats the component manager knows, with the
+// entry for all of them; without a manager there are none.
+TEST_F(ObjectRows, PicturesOfferThePictureFormats) {
+  EXTCompManager* was = gEXTCompManager;
+  auto* manager = new EXTCompManager();
+  for (EXTCompManager* m : {manager, static_cast<EXTCompManager*>(nullptr)}) {
+    gEXTCompManager = m;
+    for (short n : {kPict, kGrid}) {
+      const short a = n == kPict ? 931 : 1017;
+      bool answered = false;
+      fldval choices = ask(n, a, 29, nullptr, &answered);
+      EXPECT_TRUE(answered) << a;
+      ASSERT_EQ(choices.gettype(), kList) << a;
+      lsttype* list = choices.getlist(0, 1, 0);
+      ASSERT_NE(list, nullptr);
+      if (m == nullptr) {
+        EXPECT_EQ(list->linecnt(), 0) << a;
+        continue;
+      }
+      ASSERT_EQ(list->linecnt(), kPictPICT + 1) << a;
+      fldval first, last;
+      list->getcval(1, 1, kCharacter, 0, first);
+      list->getcval(list->linecnt(), 1, kCharacter, 0, last);
+      EXPECT_EQ(textof(first), builtinPictName(kPictShared)) << a;
+      EXPECT_EQ(textof(last), "*ALL") << a;
+    }
+  }
+  gEXTCompManager = was;
+  delete manager;
+  bool answered = true;
+  ask(kTree, 931, 29, nullptr, &answered);
+  EXPECT_FALSE(answered) << "only a picture has an entry name";
 }
 
 // What the class stores is what the open window's fields take: a

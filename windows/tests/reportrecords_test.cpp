@@ -10,6 +10,7 @@
 #include "app/tests/rootfixture.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/fonttab.h"
@@ -128,6 +129,7 @@ TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
       {"isnull(" + objs + ".$add(kCheckbox,1,1,-2,1))", "1"},
       {"isnull(" + objs + ".$add('x',1,1,1,1))", "1"},
       {objs + ".$count()", "6"},
+      {objs + ".1001.$firstpage.$desc", "true when the section prints on the first page too"},
   });
   // The same lengths in centimetres, and one given in them.
   setmeasureincm(true);
@@ -138,6 +140,33 @@ TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
   EXPECT_EQ(eval(objs + ".1007.$left"), "1.000");
   EXPECT_EQ(column(1007, convrec::kObjWidth), 500);
   EXPECT_EQ(column(1003, convrec::kObjHeight), 36) << "half an inch in points";
+}
+
+// A report class holds 3000 objects: the add that would pass that adds
+// nothing and leaves the class's error 5056.
+TEST_F(ReportRecords, AFullReportTakesNoMoreAndSaysSo) {
+  constexpr int32_t kMost = 3000;
+  auto count = [&] {
+    classholder h(fmtref{host.get(), rep});
+    return h->getownfldcnt();
+  };
+  {
+    classholder h(fmtref{host.get(), rep});
+    ASSERT_NE(h.get(), nullptr);
+    lsttype* list = h->getfldcrb(1, 1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->lstexp(kMost - 1, 0), 0);
+    h->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(rep, nullptr), 0);
+  }
+  const std::string add = objs + ".$add(kEntry,1,0,0,1)";
+  setrterror(0);
+  EXPECT_EQ(eval("isnull(" + add + ")"), "0") << "the last one fits";
+  EXPECT_EQ(getrterror(), 0);
+  EXPECT_EQ(eval("isnull(" + add + ")"), "1");
+  EXPECT_EQ(getrterror(), 5056);
+  EXPECT_EQ(count(), kMost);
+  setrterror(0);
 }
 
 // Lines inserted before a line move the objects from it down, lines

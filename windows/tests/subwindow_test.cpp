@@ -12,6 +12,7 @@
 #include "windows/tests/windowsfx.h"
 #include "core/util/resources.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrprops.h"
@@ -459,9 +460,105 @@ TEST_F(Subwindows, ASubwindowsEventsStopAtItsClassOrGoOnAsTheWindowsField) {
   run("close window w1");
 }
 
+// A subwindow inside a subwindow, itself the field of an event: after its
+// class's event method, the window is asked for the field of the
+// outermost subwindow, the one that lies in the window itself.
+TEST_F(Subwindows, ANestedSubwindowGoesOnAsTheOutermostSubwindowsField) {
+  constexpr short kNested = 2;
+  const std::string pass = "\nend event handling (pass on)";
+  method(win, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'W')" + pass);
+  method(win, kSub, "$event", "on event 10\nset #S1 to concat(#S1,'S')" + pass);
+  method(worker, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'T')");
+  storetext(host.get(), other, 0, 2, "$event", "on event 10\nset #S1 to concat(#S1,'O')" + pass);
+  addfield(kNested, "nested", nullptr, 0, inner, kSubwindowType, 0, 0, [&](crbtype* r) {
+    fldval c = tokens(kCalculation, "\"Other\"");
+    r->putfval(kClassCalcColumn, c);
+  });
+  addsub("\"Inner\"");
+  tqfSubwindow* sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  auto* nested = dynamic_cast<tqfSubwindow*>(sub->fldfromnum(kNested));
+  ASSERT_NE(nested, nullptr);
+  log();
+  EXPECT_EQ(doFieldEdwc(kClick, nested, nullptr), 1);
+  EXPECT_EQ(log(), "OSWT") << "its class's event method, the outermost subwindow's, the window's, the task's";
+  // The outer subwindow itself: its class's event method first.
+  storetext(host.get(), inner, 0, 4, "$event", "on event 10\nset #S1 to concat(#S1,'I')" + pass);
+  run("close window w1");
+  sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  log();
+  EXPECT_EQ(doFieldEdwc(kClick, sub, nullptr), 1);
+  EXPECT_EQ(log(), "ISWT");
+  run("close window w1");
+}
+
 }  // namespace
 
 namespace {
+
+// A subwindow without a context menu of its own ends a context menu
+// request there; a field in it without one asks on.
+TEST_F(Subwindows, AContextMenuRequestEndsAtTheSubwindow) {
+  addsub("\"Inner\"");
+  tqfSubwindow* sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_NE(shows, nullptr);
+  const auto ask = [](tqfld* f) {
+    FLDcontextMenuRequest request;
+    request.field = f;
+    return static_cast<int32_t>(f->WndProc(f->hwnd(), 1036, 0, reinterpret_cast<unsigned long>(&request), 0));
+  };
+  EXPECT_EQ(ask(shows), kCtxAskParent);
+  EXPECT_EQ(ask(sub), kCtxNone);
+  run("close window w1");
+}
+
+// A window needs the library of its class and the library of a class a
+// subwindow in it shows: the window closes with either, not with another.
+TEST_F(Subwindows, AWindowNeedsTheLibrariesOfTheClassesItShows) {
+  // The libraries are the window's task's, as its classes' are.
+  const auto astask = [&](const std::string& text) {
+    superinst* before = threadGMvars::current().curtask;
+    threadGMvars::current().curtask = task;
+    run(text);
+    threadGMvars::current().curtask = before;
+  };
+  for (const char* name : {"far", "unused"}) {
+    auto lib = make(std::string(name) + ".lbs");
+    ASSERT_NE(lib, nullptr);
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(str255("Far", kCsetNative), kFmtWindow, cls), 0);
+    constexpr int32_t kAlwaysVisible = 2;  // seen from other libraries
+    ASSERT_EQ(classdir(lib.get()).setflag(cls, kAlwaysVisible), 0);
+    lib->close();
+    astask("make r refer to $root.$libs.$add(" + quoted(path(std::string(name) + ".lbs")) + ",0,'" + name + "','',code)");
+  }
+  const auto library = [](const std::string& name) -> tqappfile* {
+    for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp())
+      if (lib->getinternalname().view() == name) return lib;
+    return nullptr;
+  };
+  tqappfile* const far = library("far");
+  tqappfile* const unused = library("unused");
+  ASSERT_NE(far, nullptr);
+  ASSERT_NE(unused, nullptr);
+  addsub("\"far.Far\"");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(sub->getfref().app, far) << "the subwindow shows the class of the other library";
+  EXPECT_TRUE(w->needsApp(host.get()));
+  EXPECT_TRUE(w->needsApp(far));
+  EXPECT_FALSE(w->needsApp(unused));
+  EXPECT_FALSE(w->needsApp(nullptr));
+  ASSERT_EQ(app->closeapp(unused, 0), 1);
+  EXPECT_NE(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+  ASSERT_EQ(app->closeapp(far, 0), 1);
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr) << "closed with the library";
+}
 
 // The methods of the class a subwindow shows are custom attributes of the
 // subwindow's field item: a method runs in the shown instance and gives
@@ -473,6 +570,21 @@ TEST_F(Subwindows, TheShownClasssMethodsAreAttributesOfTheSubwindowsField) {
   EXPECT_EQ(run("set n to $root.$windows.w1.$objs.sub.$twice()").n, 14);
   const roottest::vars v = run("set #ERRCODE to 0\nset n to $root.$windows.w1.$objs.sub.$nosuch()\nset code to #ERRCODE");
   EXPECT_NE(v.code, 0);
+  run("close window w1");
+}
+
+// Asked from inside the instance a subwindow shows, the subwindow's field
+// answers that instance's own attributes after its own; asked from
+// elsewhere, it answers only its own.
+TEST_F(Subwindows, FromInsideItsInstanceTheSubwindowAnswersTheInstancesAttributes) {
+  storetext(host.get(), inner, 0, 4, "$probe", "do $cinst.$private.$assign(1)\nreturn $root.$windows.w1.$objs.sub.$private");
+  storetext(host.get(), inner, 0, 5, "$ownname", "return $root.$windows.w1.$objs.sub.$name");
+
+  addsub("\"Inner\"");
+  ASSERT_NE(subof(open("w1")), nullptr);
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$probe()").s, "1");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$ownname()").s, "sub") << "its own name, not the instance's";
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$private").s, "") << "not asked from inside";
   run("close window w1");
 }
 

@@ -6,21 +6,26 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/qrtime.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "fields/fieldedwc.h"
 #include "fields/tqfedit.h"
 #include "library/appfmt.h"
+#include "library/classobjs.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "platform/clipboard.h"
 #include "platform/tqwnd.h"
@@ -126,6 +131,20 @@ class fieldsfx : public roottest::rootfx {
   void method(int32_t cls, short field, const char* name, const std::string& text) {
     storetext(host.get(), cls, field, instfmt(fmtref{host.get(), cls}).getscnt(field), name, text);
   }
+  // Attribute a of record n of the window class: read (0), assign (9, with value) or
+  // can-assign (10); answered tells whether the record answered it.
+  fldval ask(short n, short a, short op, fldval* value = nullptr, bool* answered = nullptr) {
+    const fmtref ref{host.get(), win};
+    const locptype loc;
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtWindow, nullptr, 0));
+    std::vector<fldval*> array{value};
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    const bool took = getclassobjects(kFmtWindow)->objattrib(item.get(), ref, n, a, op, 0, vp, result);
+    if (answered) *answered = took;
+    return result;
+  }
   // Opens a window instance of the class (or of the class named cls) in
   // the task.
   tqfWndopen* open(const char* name, const char* cls = "Win") {
@@ -134,6 +153,15 @@ class fieldsfx : public roottest::rootfx {
     run(std::string("make r refer to $root.$windows.$add('") + cls + "','" + name + "')");
     threadGMvars::current().curtask = before;
     return tqfWndopen::udfind(locptype{}, str255(name, kCsetNative), 0);
+  }
+  // The window's present state as class data, read back as a class of
+  // the library; null when it cannot be had.
+  std::unique_ptr<appfmt> classdata(tqfWndopen* w) {
+    handle h;
+    if (w == nullptr || w->getbinary(h) != 0) return nullptr;
+    short err = 0;
+    auto saved = std::make_unique<appfmt>(h, host.get(), kFmtWindow, &err);
+    return err == 0 ? std::move(saved) : nullptr;
   }
   // What the handlers logged in #S1 since the last call.
   std::string log() {

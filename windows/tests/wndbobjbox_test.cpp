@@ -6,6 +6,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/deskevents.h"
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
@@ -13,7 +15,11 @@
 #include "fields/tqwfld.h"
 #include "windows/wrrecords.h"
 #include "platform/hwnd.h"
+#include "platform/gdi.h"
 #include "platform/oswindow.h"
+#include "platform/pixmap.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 #include "windows/tests/windowsfx.h"
@@ -243,6 +249,188 @@ TEST_F(ContainedObjects, ADesignWindowMakesEachObjectsFieldOnce) {
   EXPECT_EQ(wrappers(top), 2);
   EXPECT_TRUE(readonly());
   app->rtonly = rtonly;
+}
+
+}  // namespace
+
+namespace {
+
+// A bitmap of the client's size filled with one colour, and a context
+// that draws into it.
+struct canvas {
+  canvas(int32_t width, int32_t height, uint32_t colour) : image(GDIcreateBitmap(width, height, 32)) {
+    dc = GDIcreateSurfaceDC(kHDCport, nullptr);
+    dc->selectBitmap(image);
+    theme::fill(dc, qrect{0, 0, height - 1, width - 1}, colour);
+  }
+  ~canvas() {
+    dc->selectBitmap(nullptr);
+    GDIdeleteSurfaceDC(dc);
+    GDIdeleteBitmap(image);
+  }
+  uint32_t at(int32_t x, int32_t y) const {
+    const uint32_t p = reinterpret_cast<const uint32_t*>(image->pixels.data() + y * image->rowbytes)[x];
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+  }
+  HPIXMAP image;
+  HDCstruct* dc = nullptr;
+};
+
+constexpr uint32_t kGreen = 0x00FF00, kGrey = 0xE0E0E0;
+
+// A window with background objects erases nothing when asked to erase:
+// its painting erases the part of the client the update needs, then
+// paints its objects on top, and leaves the rest. A window with neither
+// objects nor a skin erases as any field and paints nothing of its own.
+TEST_F(ContainedObjects, OnlyAWindowWithObjectsOrASkinPaintsOffScreen) {
+  int32_t bare = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Bare", kCsetNative), kFmtWindow, bare), 0);
+  {
+    classholder c(fmtref{host.get(), bare});
+    ASSERT_TRUE(wrprops::setwbnd(*c.get(), qrect{40, 40, 160, 280}));
+    wrprops::setwbcol(*c.get(), kGrey, false);
+    ASSERT_EQ(host->save(bare, nullptr), 0);
+  }
+  tqfWndopen* objects = open("w1");
+  tqfWndopen* plain = open("b1", "Bare");
+  ASSERT_NE(objects, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_TRUE(objects->paintsoffscreen(objects->hwnd()));
+  EXPECT_FALSE(objects->paintsoffscreen(plain->hwnd())) << "another window than its own paints as a plain field";
+  EXPECT_FALSE(plain->paintsoffscreen(plain->hwnd()));
+  qrect client;
+  WNDgetClientRect(objects->hwnd(), &client);
+  const int32_t width = client.right + 1, height = client.bottom + 1;
+  // The blue object of the window stands at (150, 40), 30 by 20.
+  const struct {
+    tqfWndopen* window;
+    bool erase;        // asked to erase (else to paint)
+    qrect update;      // the part to paint
+    uint32_t corner;   // at (5, 5)
+    uint32_t object;   // at (160, 45)
+  } cases[] = {
+      {objects, true, client, kGreen, kGreen},
+      {objects, false, client, kGrey, kBlue},
+      {objects, false, qrect{0, 0, height - 1, 99}, kGrey, kGreen},
+      {plain, true, client, kGrey, kGrey},
+      {plain, false, client, kGreen, kGreen},
+  };
+  for (const auto& c : cases) {
+    canvas into(width, height, kGreen);
+    WNDpaintStruct ps;
+    ps.dc = into.dc;
+    ps.paint = c.update;
+    EXPECT_TRUE(c.erase ? c.window->eraseBackGround(c.window->hwnd(), into.dc) : c.window->paint(c.window->hwnd(), &ps));
+    const std::string what = std::string(c.window == objects ? "objects" : "plain") + (c.erase ? " erased" : " painted");
+    EXPECT_EQ(into.at(5, 5), c.corner) << what;
+    EXPECT_EQ(into.at(160, 45), c.object) << what;
+  }
+  // The window's own objects as its container protocol hands them out.
+  BOBJarray* array = nullptr;
+  size_t count = 0;
+  EXPECT_EQ(WNDsendMessage(objects->hwnd(), tqfWrfmt::kMsgBackObjects, reinterpret_cast<unsigned long>(&array),
+                           reinterpret_cast<unsigned long>(&count)),
+            1u);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(array->front().get(), objects->bobj(0));
+  EXPECT_EQ(WNDsendMessage(plain->hwnd(), tqfWrfmt::kMsgBackObjects, reinterpret_cast<unsigned long>(&array),
+                           reinterpret_cast<unsigned long>(&count)),
+            1u);
+  EXPECT_EQ(count, 0u);
+  EXPECT_TRUE(array->empty());
+}
+
+// The picture layer's pictures for the skin test: one picture of 120 by
+// 60 in one colour, counted each time it is drawn.
+class onepicture : public GDIpictureDrawer {
+ public:
+  static constexpr int32_t kId = 7001, kWidth = 120, kHeight = 60;
+  static constexpr uint32_t kColour = 0xFF00FF;
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t, int32_t, bool keep, bool draw, tqappfile*,
+                   uchar*) override {
+    if (id != kId) return;
+    if (!keep) rect = qrect{rect.top, rect.left, rect.top + kHeight - 1, rect.left + kWidth - 1};
+    if (!draw) return;
+    theme::fill(dc, rect, kColour);
+    ++drawn;
+  }
+  int32_t drawn = 0;
+};
+
+// The class's skin is drawn at open under the window's fields and
+// objects, placed by its mode (here centred both ways); a second window
+// of the class shares the skin loaded for the first, and the skin goes
+// with the last window that shows it.
+TEST_F(ContainedObjects, TheClassSkinIsDrawnAtOpenAndShared) {
+  constexpr short kColSkinPicture = 50, kColSkinMode = 51;
+  constexpr int32_t kCentred = 0x11;
+  {
+    classholder c(fmtref{host.get(), win});
+    wrprops::setheadlong(*c.get(), kColSkinPicture, onepicture::kId);
+    wrprops::setheadlong(*c.get(), kColSkinMode, kCentred);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  onepicture pictures;
+  GDIpictureDrawer* before = GDIsetPictureDrawer(&pictures);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WNDgetWindowLong(w->hwnd(), -26), static_cast<unsigned long>(onepicture::kId));
+  EXPECT_EQ(WNDgetWindowLong(w->hwnd(), -27), static_cast<unsigned long>(kCentred));
+  OSwindow* os = w->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  wndevents::updateWindows();
+  cairo_surface_t* s = os->backbuffer();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(pixel(s, 150, 80), onepicture::kColour) << "the skin, centred";
+  EXPECT_EQ(pixel(s, 10, 10), kGrey) << "the window's own colour around it";
+  EXPECT_EQ(pixel(s, 160, 45), kBlue) << "the window's object on top";
+  EXPECT_EQ(pixel(s, 60, 45), kRed) << "the panel and its object on top";
+  EXPECT_TRUE(golden::matches(s, "window_skin", golden::tolerance{8, 40}));
+  tqfWndopen* second = open("w2");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(pictures.drawn, 1) << "the skin loaded once";
+  EXPECT_EQ(WNDskinReferences(onepicture::kId), 2);
+  run("close window w1\nclose window w2");
+  EXPECT_EQ(WNDskinReferences(onepicture::kId), 0);
+  GDIsetPictureDrawer(before);
+}
+
+}  // namespace
+
+namespace {
+
+// A field redrawn with its frame paints what waits to be painted in its
+// window at once; with its background objects too, the objects in it are
+// painted anew first.
+TEST_F(ContainedObjects, ARedrawPaintsTheFieldsObjectsWhenAsked) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  ASSERT_NE(panel, nullptr);
+  BOBJarray* inside = bobjarray::contained(panel, false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 1u);
+  wndevents::updateWindows();
+  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
+  ASSERT_EQ(pixel(s, 60, 45), kRed);
+  const struct {
+    uint32_t colour;  // the object's colour now
+    const char* parms;
+    uint32_t shown;   // at once
+  } cases[] = {
+      {kGreen, "0,1,0", kRed},    // nothing waits to be painted
+      {kGreen, "0,1,1", kGreen},  // the objects marked and painted now
+      {kBlue, "0,0,1", kGreen},   // marked: they wait for the next pass
+  };
+  for (const auto& c : cases) {
+    inside->front()->backcolour = c.colour;
+    EXPECT_EQ(run(std::string("set n to $root.$windows.w1.$objs.panel.$redraw(") + c.parms + ")").n, 1) << c.parms;
+    EXPECT_EQ(pixel(s, 60, 45), c.shown) << c.parms;
+  }
+  wndevents::updateWindows();
+  EXPECT_EQ(pixel(s, 60, 45), kBlue);
 }
 
 }  // namespace

@@ -82,6 +82,40 @@ TEST_F(InheritedWindow, SuperclassFieldsAreMadeInTheirPlaceAndContainers) {
   }
 }
 
+// Over two superclass levels a class that asks for its inherited fields
+// first numbers them first at every level, whatever the order of the
+// class between; otherwise each level places its superclass's fields at
+// its own order.
+TEST_F(InheritedWindow, TheTopClassesOrderZeroPutsEveryLevelsInheritedFieldsFirst) {
+  int32_t top = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Top", kCsetNative), kFmtWindow, top), 0);
+  fldval super;
+  super.setchar(str255("Sub", kCsetNative), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(top, kInfoSuperclass, super), 0);
+  addfield(1, "ta", nullptr, 0, top);
+  const struct {
+    short toporder, suborder;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {0, 9, {"fa", "fb", "box", "inner", "sa", "sb", "ta"}},
+      {9, 9, {"ta", "sa", "sb", "fa", "fb", "box", "inner"}},
+      {2, 2, {"ta", "sa", "fa", "fb", "box", "inner", "sb"}},
+  };
+  for (const auto& c : cases) {
+    order(c.suborder);
+    {
+      classholder t(fmtref{host.get(), top});
+      ASSERT_NE(t.get(), nullptr);
+      t->setinheritedorder(c.toporder);
+      ASSERT_EQ(host->save(top, nullptr), 0);
+    }
+    tqfWndopen* w = open("t1", "Top");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(names(w), c.expected) << c.toporder << "/" << c.suborder;
+    run("set n to $root.$windows.$remove($root.$windows.$findname('t1'))");
+  }
+}
+
 // An inherited field shows its superclass's data, runs at its class's
 // level and runs its superclass's event method; the subclass's own fields
 // run theirs.

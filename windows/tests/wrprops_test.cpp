@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqfrepfields.h"
+#include "library/attval.h"
 #include "library/fonttab.h"
 #include "library/wrhead.h"
 #include "icons/iconcrb.h"
@@ -1699,6 +1701,52 @@ TEST_F(ClassProperties, ARecordsTextsForTheDesignToolsFollowItsKind) {
 }  // namespace
 
 namespace {
+
+// The option letters of a record: the template's letter of each option
+// on, in the order of its type, some followed by their setting.
+TEST_F(ClassProperties, ARecordsOptionLettersFollowItsType) {
+  constexpr uint32_t b0 = 1u << 0;
+  auto bits = [](std::initializer_list<int> on) {
+    uint32_t w = 0;
+    for (int n : on) w |= 1u << n;
+    return w;
+  };
+  addfield(7, "go", nullptr, 0, 0, 3, b0 | bits({9, 11, 19}));
+  addfield(8, "pick", nullptr, 0, 0, 4, bits({17, 19}));
+  addfield(9, "drop", nullptr, 0, 0, 8, 0, 0, [](crbtype* r) { r->setlong(35, 8); });
+  addfield(10, "n", "v", 0, 0, 0, bits({3, 7, 8}), 0, [&](crbtype* r) {
+    attval a;
+    a.setdragdrop(1, 2, bits({0, 3}));
+    uint32_t word = 0;
+    a.ctox(kAttDragDrop, word);
+    r->setlong(34, static_cast<int32_t>(word));
+    r->setlong(30, 3);
+  });
+  const int32_t rep = [&] {
+    int32_t c = 0;
+    EXPECT_EQ(classdir(host.get()).insert(str255("Rep", kCsetNative), kFmtReport, c), 0);
+    return c;
+  }();
+  addfield(1, "total", nullptr, 0, rep, 0, b0 | bits({5}), 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTotal, 2);
+    r->setlong(convrec::kObjHeight, -1);
+  });
+  const struct {
+    int32_t cls;
+    short n;
+    std::string letters;
+  } cases[] = {
+      {win, 7, "AIKQ"},                                                // a button: 0, 9, 11 and 19
+      {win, 8, "O"},                                                   // a pop-up button: 17, not 19
+      {win, 9, "lines=8"},                                             // a drop list's lines
+      {win, 10, "DEFY[drag data,same window,entry fields,pictures]Z[3]"},  // number data, drag, tab
+      {rep, 1, "ACTU"},  // bits 0 and 5, a line high, the second total kind
+  };
+  for (const auto& c : cases) {
+    classholder cls(fmtref{host.get(), c.cls});
+    EXPECT_EQ(wrtext::gettext(*cls.get(), c.n, wrtext::kTextOptions), c.letters) << c.n;
+  }
+}
 
 // A record's object data: an empty one reads as its type's kind; the long
 // form keeps data only of the type's own kind and redraws a listed record

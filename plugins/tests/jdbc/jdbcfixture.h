@@ -9,7 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,7 @@ class jdbcfx : public roottest::rootfx, public ::testing::WithParamInterface<con
     rootfx::SetUp();
   }
   void TearDown() override {
+    dropmade();
     rootfx::TearDown();
     delete gEXTCompManager;
     gEXTCompManager = saved;
@@ -105,6 +110,7 @@ class jdbcfx : public roottest::rootfx, public ::testing::WithParamInterface<con
     return "set code to code+st.$prepare(" + literal(text) + ")+st.$execute()\n";
   }
   roottest::vars session(const std::string& text) {
+    notemade(text);
     std::vector<std::pair<const char*, ffttype>> locals = conformrun::bindlocals();
     locals.insert(locals.end(), {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
                                  {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean},
@@ -114,6 +120,27 @@ class jdbcfx : public roottest::rootfx, public ::testing::WithParamInterface<con
   }
   // The class the last session ran in (its list lst holds fetched rows).
   int32_t ran = 0;
+
+  // The server objects a session's text creates (kind, name), dropped
+  // again when the test ends: views first, then tables, then routines.
+  void notemade(const std::string& text) {
+    static const std::regex create(R"(CREATE\s+(?:OR\s+REPLACE\s+)?(VIEW|TABLE|FUNCTION|PROCEDURE)\s+(zj_\w+))",
+                                   std::regex::icase);
+    for (std::sregex_iterator m(text.begin(), text.end(), create), end; m != end; ++m)
+      made.insert({order((*m)[1].str()), (*m)[2].str()});
+  }
+  static std::string order(std::string kind) {
+    for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return kind == "VIEW" ? "1VIEW" : kind == "TABLE" ? "2TABLE" : "3" + kind;
+  }
+  void dropmade() {
+    if (made.empty() || !named()) return;
+    std::string drops;
+    for (const auto& [kind, name] : made) drops += sql("DROP " + kind.substr(1) + " IF EXISTS " + name);
+    made.clear();
+    session(drops);
+  }
+  std::set<std::pair<std::string, std::string>> made;
 
   std::unique_ptr<enginetest::progfolder> prog;
   EXTCompManager* saved = nullptr;

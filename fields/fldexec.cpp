@@ -1,0 +1,651 @@
+// Running a field event: which field it concerns and whether the field that
+// loses the current status must hear of it first, then one loop that sends
+// that after event, offers the event to the field's handlers, runs its
+// event method and carries out the default action of its code. An action
+// may turn the event into another code (a click into the step after it, a
+// window click into a click), which runs through the loop again.
+
+#include <cassert>
+#include <new>
+
+#include "core/util/keys.h"
+#include "core/value/fldval.h"
+#include "engine/edmode.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "engine/tqcfld.h"
+#include "engine/tqcudmenu.h"
+#include "fields/editcmds.h"
+#include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
+#include "fields/tqfedit.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+// The codes the loop itself acts on.
+constexpr int32_t kEvToTop = 1, kEvBefore = 3, kEvAfter = 4, kEvClick = 5, kEvDoubleChoice = 6;
+constexpr int32_t kEvWindowToFront = 7, kEvOK = 24, kEvCancel = 25, kEvTab = 26, kEvBackTab = 27;
+constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30, kEvStandardMenu = 31;
+constexpr int32_t kEvSentCommand = 37, kEvWindowDeactivated = 42, kEvGoCurrent = 108, kEvPress = 110;
+constexpr int32_t kEvDoublePress = 111, kEvMakeCurrent = 114, kEvStandardCommand = 115, kEvAfterClick = 116;
+constexpr int32_t kEvKeyClick = 117, kEvWrapsFirst = 121, kEvWrapsSecond = 122;
+// The last code whose event runs an event method.
+constexpr int32_t kLastMethodEvent = 105;
+// The standard commands a field takes itself, by the Edit menu's message.
+constexpr int32_t kFirstFieldCommand = 9000, kLastFieldCommand = 9499;
+// The kinds of a push button and of a tool group.
+constexpr int32_t kKindPushButton = 1032, kKindToolGroup = 1055;
+// The button kind of a push button whose double click leaves the current
+// field alone.
+constexpr int32_t kButtonKindNoAfter = 2;
+// The role of a window's cancel button.
+constexpr int32_t kCancelButton = 2;
+// The window number of a dialog: one that came up while a method ran
+// keeps the key that raised it from the field.
+constexpr int32_t kDialogWindow = 200;
+// The bring-to-front mode of a window click: the first click, to the
+// front without the click, to the front and make the field current.
+constexpr int32_t kFrontClick = 1, kFrontOnly = 2, kFrontMakeCurrent = 3;
+// The event parameters the loop passes to methods.
+constexpr short kParmCommandNumber = 8, kParmMenuLine = 7;
+constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
+constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
+
+bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique; }
+
+// The field that was current when a click on a cancel button went by
+// without its after event (what was typed there is not checked for a
+// cancel); it is current again after the button's release unless the
+// cancel took it away.
+struct missedfield {
+  tqfld* field = nullptr;
+  int32_t unique = 0;
+  void set(tqfld* f) {
+    field = tqfld::isValid(f) ? f : nullptr;
+    unique = field ? field->uniqueid() : 0;
+  }
+  tqfld* get() const { return live(field, unique) ? field : nullptr; }
+};
+missedfield gCancelAfterMissed;
+
+tqwnd* windowof(tqfld* f) {
+  tqwfld* top = f ? f->getWrfmtField() : nullptr;
+  tqwnd* w = top ? top->getwnd() : nullptr;
+  return tqwnd::isValid(w) ? w : nullptr;
+}
+
+// The window field at the top of the field's tree (null: none).
+tqfld* topfield(tqfld* f) { return f ? f->getWrfmtField() : nullptr; }
+
+// Active and not being designed.
+bool usable(const tqfld* f) {
+  return (f->state(2) & (tqfld::kState2Active | tqfld::kState2Design)) == tqfld::kState2Active;
+}
+
+bool designed(const tqfld* f) { return (f->state(2) & tqfld::kState2Design) != 0; }
+
+bool fieldcommand(int32_t number) { return number >= kFirstFieldCommand && number <= kLastFieldCommand; }
+
+// An event on its way through the loop: its present code and what the
+// passes before left for the next.
+struct pass {
+  tqcFld& event;
+  tqcFldCarry* carry;
+  int32_t code;
+  int32_t wrapped;
+  uchar afterDone;
+  int32_t number;
+  tqfld* target = nullptr;
+  int32_t unique = 0;
+  uchar needsAfter = 0;
+  uchar makeCurrent = 0;
+  uchar dialogCameUp = 0;
+  // An error of the default action (a command nothing performs).
+  int16_t error = 0;
+
+  void settarget(tqfld* f) {
+    target = tqfld::isValid(f) ? f : nullptr;
+    unique = target ? target->uniqueid() : 0;
+  }
+  bool targetlives() const { return live(target, unique); }
+};
+
+// The field the event names (a field that is gone: none), else the
+// current field.
+tqfld* eventfield(const tqcFld& e) {
+  if (e.field != nullptr) return tqfld::isValid(e.field) ? e.field : nullptr;
+  return tqfld::smCurField;
+}
+
+// Which field the present code concerns, and whether the field losing the
+// current status hears of it first and the target becomes current.
+void getexecinfo(pass& p) {
+  tqfld* f = eventfield(p.event);
+  tqfld* const current = tqfld::smCurField;
+  p.needsAfter = p.makeCurrent = 0;
+  const auto toWindowField = [&] {
+    if (tqfld* top = topfield(f); top && top != f) f = top;
+  };
+  switch (p.code) {
+    case kEvBefore:
+    case kEvAfter:
+      f = current;
+      break;
+    case kEvClick:
+      // A double click's second press (message 515) that is no push
+      // button's of button kind 2 leaves the current field first.
+      if (p.event.message == static_cast<int16_t>(kWMlButtonDblClk) && f != nullptr && f != current &&
+          !(f->kind() == kKindPushButton && f->buttonmode() == kButtonKindNoAfter))
+        p.needsAfter = 1;
+      break;
+    case kEvWindowToFront:
+      // The click's own field: the window it is in comes to the front.
+      break;
+    case kEvMenuLine:
+    case kEvStandardMenu:
+      if (p.event.field == nullptr) f = current;
+      [[fallthrough]];
+    case kEvOK:
+    case kEvCancel:
+      if (f == nullptr)
+        if (tqwnd* top = tqwnd::topWindow()) f = top->wfld;
+      p.needsAfter = 1;
+      if (!fieldcommand(p.number) || p.code == kEvOK || p.code == kEvCancel) toWindowField();
+      // Cancel leaves the field that is current as it stands.
+      if (p.code == kEvCancel) p.needsAfter = 0;
+      break;
+    case kEvDoubleClick:
+    case kEvRightDoubleClick:
+      if (tqwnd* w = windowof(f); f && w != tqwnd::topWindow() && !(w && w->isToolbar())) f = nullptr;
+      [[fallthrough]];
+    case kEvLeftClick:
+    case kEvRightClick:
+    case kEvPress:
+    case kEvDoublePress:
+      if (f == nullptr || !usable(f)) break;
+      p.needsAfter = p.makeCurrent = f != current ? 1 : 0;
+      if (f->kind() == kKindToolGroup || !f->needsCurfld(p.code)) p.makeCurrent = 0;
+      break;
+    case kEvKeyDown:
+      if (f == nullptr)
+        if (tqwnd* top = tqwnd::topWindow()) f = top->wfld;
+      break;
+    case kEvTab:
+    case kEvBackTab:
+      f = current;
+      p.needsAfter = 1;
+      break;
+    case kEvTabAfterLast:
+    case kEvTabBeforeFirst:
+    case kEvSentCommand:
+      p.needsAfter = 1;
+      break;
+    case kEvHidden:
+    case kEvShown:
+      // A user-defined field hears of its own.
+      if (p.event.field != nullptr && f && (f->state(3) & tqfld::kState3UserDefined)) break;
+      [[fallthrough]];
+    case kEvCloseBox:
+    case kEvWindowZoomed:
+    case kEvWindowMinimised:
+    case kEvWindowRestored:
+    case kEvWindowMoved:
+    case kEvWindowResized: {
+      const bool named = p.event.field != nullptr && f != nullptr;
+      p.needsAfter = named && ((p.code != kEvWindowMoved && p.code != kEvWindowResized) ||
+                               (f->state(3) & tqfld::kState3UserDefined))
+                         ? 1
+                         : 0;
+      toWindowField();
+      const bool moves = p.code == kEvWindowZoomed || p.code == kEvWindowMinimised || p.code == kEvWindowMoved ||
+                         p.code == kEvWindowResized;
+      if (!domoveevent && moves) {
+        f = nullptr;
+        p.needsAfter = 0;
+      }
+      break;
+    }
+    case kEvWindowDeactivated: {
+      toWindowField();
+      auto* top = dynamic_cast<tqwfld*>(f);
+      if (top && !(top->wfflags() & tqwfld::kWfClosing)) p.needsAfter = topfield(current) == f ? 1 : 0;
+      break;
+    }
+    case kEvMakeCurrent:
+      p.needsAfter = p.makeCurrent = f && f != current && f->needsCurfld(kEvMakeCurrent) ? 1 : 0;
+      break;
+    case kEvKeyClick:
+      // A field that takes no clicks takes none by a key either.
+      if (f != nullptr && !usable(f)) f = nullptr;
+      p.needsAfter = f && f != current ? 1 : 0;
+      p.code = kEvClick;
+      break;
+    default:
+      break;
+  }
+  p.settarget(f);
+}
+
+// The parameters an event of the code passes to its method, then the
+// method; false when it discarded the event.
+bool runmethod(pass& p) {
+  tqcFld& e = p.event;
+  tqfld* const f = p.target;
+  switch (p.code) {
+    case kEvAfter: {
+      fldval code;
+      code.setlong(kEventConstantBase + p.wrapped);
+      return runFieldEdwc(p.code, f, &e.key, f, kParmWrapped, &code) != 0;
+    }
+    case kEvLeftClick:
+    case kEvButtonUp:
+    case kEvDoubleClick:
+    case kEvRightClick:
+    case kEvRightButtonUp:
+    case kEvRightDoubleClick: {
+      fldval h, v, window;
+      h.setlong(e.point.h);
+      v.setlong(e.point.v);
+      window.setlong(static_cast<int32_t>(reinterpret_cast<uintptr_t>(f->hwnd()) & 0x7FFFFFFF));
+      return runFieldEdwc(p.code, f, &e.key, f, kParmMouseH, &h, kParmMouseV, &v, kParmMouseWindow, &window) != 0;
+    }
+    case kEvKeyDown:
+    case kEvKeyUp: {
+      fldval ch, vk;
+      const uchar c = e.key.getpchar();
+      ch.setchar(2, &c, c ? 1 : 0, 0);
+      vk.setlong(e.key.getvchar());
+      return runFieldEdwc(p.code, f, &e.key, f, kParmKeyChar, &ch, kParmKeyVirtual, &vk) != 0;
+    }
+    case kEvStandardMenu: {
+      fldval number;
+      number.setlong(p.number + kStandardMenuParmBase);
+      return runFieldEdwc(p.code, f, &e.key, f, kParmCommandNumber, &number) != 0;
+    }
+    case kEvMenuLine: {
+      // The menu line's item is not made here: the parameter is empty.
+      fldval line;
+      return runFieldEdwc(p.code, f, &e.key, f, kParmMenuLine, &line) != 0;
+    }
+    case kEvSentCommand: {
+      fldval a, b, c;
+      a.setlong(0);
+      b.setlong(0);
+      c.setlong(0);
+      return runFieldEdwc(p.code, f, &e.key, f, kParmSentFirst, &a, kParmSentSecond, &b, kParmSentThird, &c) != 0;
+    }
+    default:
+      return runFieldEdwc(p.code, f, &e.key, f) != 0;
+  }
+}
+
+// The standard command's own method call: its number plus one.
+bool runstandardcommand(pass& p) {
+  fldval number;
+  number.setlong(p.number + kStandardCommandParmBase);
+  return runFieldEdwc(kEvStandardCommand, p.target, &p.event.key, p.target, kParmCommandNumber, &number) != 0;
+}
+
+// A field event handed back for the caller to run: code for field with the
+// event's key, its after event done when afterDone.
+tqcFld* handback(const pass& p, int32_t code, tqfld* field, uchar afterDone) {
+  auto* e = new (std::nothrow) tqcFldCarry(code, field, &p.event.key, 0);
+  if (e == nullptr) return nullptr;
+  e->mayrun = p.event.mayrun;
+  e->afterDone = afterDone;
+  return e;
+}
+
+// What a default action leaves: the next code to run through the loop, or
+// the end of the event.
+constexpr int32_t kEnd = 0;
+
+// A field found by tab order becomes current and hears event 108.
+int32_t tabto(pass& p, tqfld* next, tqcmd*& out) {
+  tqfld::setCurField(next);
+  tqfld::checkCurField(0, 0, 0);
+  if (tqfld::isValid(next)) out = handback(p, kEvGoCurrent, next, 0);
+  return kEnd;
+}
+
+// A window click (7): the window comes to the front unless its top field
+// says it may not, then the click goes on as a click, or the field
+// becomes current.
+int32_t windowclick(pass& p, tqcmd*& out) {
+  tqfld* const f = p.target;
+  if (f == nullptr) return kEnd;
+  tqwnd* const w = windowof(f);
+  uchar toFront = 0, sendClick = 1;
+  if (w && w != tqwnd::topWindow() && !w->isToolbar())
+    if (tqwfld* top = f->getWrfmtField()) {
+      if (p.number == kFrontOnly) {
+        toFront = 1;
+      } else {
+        toFront = sendClick = 1;
+        top->needsToFront(p.number == kFrontClick ? 1 : 0, toFront, sendClick);
+      }
+    }
+  if (p.number == kFrontOnly || p.number == kFrontMakeCurrent) sendClick = 0;
+  if (toFront && tqwnd::isValid(w)) w->tofront(1, 0);
+  if (p.number == kFrontMakeCurrent) return kEvMakeCurrent;
+  if (!sendClick) {
+    if (toFront) tqfld::checkCurField(0, 0, 0);
+    // A click the window refused is discarded.
+    if (p.event.message != 0 && !toFront) return -1;
+    return kEnd;
+  }
+  if (p.carry != nullptr && p.carry->getCmd() != nullptr) {
+    out = p.carry->takeCmd();
+    return kEnd;
+  }
+  // A click on the window's cancel button leaves the current field
+  // without its after event.
+  if (tqwfld* owner = f->getWrfmtField(); owner && owner->hasButton(f) == kCancelButton) {
+    p.afterDone = 1;
+    gCancelAfterMissed.set(tqfld::smCurField);
+  }
+  if (p.event.message == static_cast<int16_t>(kWMlButtonDown)) return kEvLeftClick;
+  if (p.event.message == static_cast<int16_t>(kWMrButtonDown)) return kEvRightClick;
+  return kEnd;
+}
+
+// The window message of a mouse event's default action.
+unsigned mousemessage(int32_t code) {
+  switch (code) {
+    case kEvLeftClick: return kWMlButtonDown;
+    case kEvButtonUp: return kWMlButtonUp;
+    case kEvDoubleClick: return kWMlButtonDblClk;
+    case kEvRightClick: return kWMrButtonDown;
+    case kEvRightButtonUp: return kWMrButtonUp;
+    default: return kWMrButtonDblClk;
+  }
+}
+
+// The default action of the present code: the next code, kEnd, or -1 when
+// the event ends discarded.
+int32_t defaultaction(pass& p, tqcmd*& out) {
+  tqfld* const f = p.targetlives() ? p.target : nullptr;
+  tqcFld& e = p.event;
+  switch (p.code) {
+    case kEvToTop:
+    case kEvBefore:
+    case kEvAfter:
+    case kEvWrapsFirst:
+    case kEvWrapsSecond:
+      return p.wrapped;
+    case kEvClick:
+      return kEvAfterClick;
+    case kEvWindowToFront:
+      return windowclick(p, out);
+    case kEvWindowClick:
+      return kEvWindowToFront;
+    case kEvLeftClick:
+    case kEvRightClick: {
+      if (f == nullptr || !usable(f)) return kEnd;
+      if (p.code == kEvRightClick) {
+        tqfld::checkCurField(1, 0, 1);
+        tqfld::checkCurField(0, 0, 1);
+        if (!p.targetlives()) return kEnd;
+      }
+      qpoint at = e.point;
+      // A left click may start a drag, which ends the click.
+      if (p.code == kEvLeftClick && f->haswindow() &&
+          f->dragDrop(f->hwnd(), kWMlButtonDown, 0, WNDpackPoint(at.v, at.h), 1))
+        return kEnd;
+      if (p.targetlives()) f->mouse(f->hwnd(), mousemessage(p.code), &e.key, &at, 1);
+      return kEnd;
+    }
+    case kEvButtonUp:
+    case kEvDoubleClick:
+    case kEvRightButtonUp:
+    case kEvRightDoubleClick: {
+      if (f != nullptr) {
+        qpoint at = e.point;
+        f->mouse(f->hwnd(), mousemessage(p.code), &e.key, &at, 1);
+      }
+      // The field a cancel button's click passed over becomes current
+      // again, unless it is so still.
+      if (p.code == kEvButtonUp) {
+        tqfld* const missed = gCancelAfterMissed.get();
+        gCancelAfterMissed.set(nullptr);
+        if (missed != nullptr && missed != tqfld::smCurField) out = handback(p, kEvMakeCurrent, missed, 1);
+      }
+      return kEnd;
+    }
+    case kEvKeyDown:
+    case kEvKeyUp:
+      if (f != nullptr && !p.dialogCameUp)
+        tqfld::doKey(f, f->hwnd(), p.code == kEvKeyDown ? kWMkeyDown : kWMkeyUp, &e.key, 1);
+      return kEnd;
+    case kEvCloseBox: {
+      auto* top = dynamic_cast<tqwfld*>(topfield(f));
+      if (top == nullptr) return kEnd;
+      const int32_t self = top->uniqueid();
+      top->wfflags() |= tqwfld::kWfClosing;
+      top->wClose(0, 1);
+      if (live(top, self)) top->wfflags() &= static_cast<uchar>(~tqwfld::kWfClosing);
+      return kEnd;
+    }
+    case kEvOK:
+    case kEvCancel:
+      if (p.code == kEvCancel) {
+        p.afterDone = 1;
+        gCancelAfterMissed.set(nullptr);
+      }
+      // Only on the main stack, the enter-data wait ends by it.
+      if (tqcSstack::getStackForCurrentThread() != static_cast<tqcSstack*>(mainStack)) return kEnd;
+      if (tqcEdmode* wait = tqcEdmode::topmost(mainStack))
+        wait->testedwc(p.code == kEvOK ? 1 : 0, e.key.isqueued() ? 1 : 0);
+      return kEnd;
+    case kEvTab:
+    case kEvBackTab: {
+      tqfld* const current = tqfld::smCurField;
+      if (current == nullptr) return kEnd;
+      const uchar back = p.code == kEvBackTab ? 1 : 0;
+      uchar stop = 0;
+      tqfld* next = nullptr;
+      // With control the tab moves at the level of the current field's
+      // parent.
+      if (e.key.iscontrol() && current->parent() != nullptr)
+        next = tqfld::nextTab(current->parent(), 0, back, stop);
+      else
+        next = tqfld::nextTab(current, e.key.isoption() ? 0 : 1, back, stop);
+      if (stop) return kEnd;
+      if (next) return tabto(p, next, out);
+      if (tqfld* top = topfield(current))
+        out = handback(p, back ? kEvTabBeforeFirst : kEvTabAfterLast, top, 1);
+      return kEnd;
+    }
+    case kEvTabAfterLast:
+    case kEvTabBeforeFirst: {
+      if (f == nullptr) return kEnd;
+      tqfld* const next = f->needsTab(1, p.code == kEvTabBeforeFirst ? 1 : 0, 0);
+      return next ? tabto(p, next, out) : kEnd;
+    }
+    case kEvMenuLine:
+    case kEvSentCommand:
+      // The command the event carries runs, handed back to the caller.
+      if (p.carry != nullptr) out = p.carry->takeCmd();
+      return kEnd;
+    case kEvStandardMenu: {
+      if (!fieldcommand(p.number)) {
+        auto* command = new (std::nothrow) tqcGnum(p.number);
+        if (command == nullptr) return kEnd;
+        command->setkey(e.key);
+        out = command;
+        return kEnd;
+      }
+      if (f == nullptr) return kEnd;
+      if (f->WndProc(tqfld::kMsgEditCommand, 2, p.number) == 0)
+        if (tqfld* top = topfield(f); top && top != f) top->WndProc(tqfld::kMsgEditCommand, 2, p.number);
+      return kEnd;
+    }
+    case kEvStandardCommand:
+      return kEvStandardMenu;
+    case kEvPress:
+      if (f != nullptr) out = handback(p, kEvClick, f, 1);
+      return kEnd;
+    case kEvDoublePress:
+      if (f != nullptr) out = handback(p, kEvDoubleChoice, f, 1);
+      return kEnd;
+    case kFevScroll: {
+      // A scroll by the key's character, the low 16 bits of the number
+      // times.
+      for (int32_t n = p.number & 0xFFFF; n > 0 && p.targetlives(); n--)
+        if (!f->scrollByKey(e.key.getvchar(), e.mayrun)) break;
+      return kEnd;
+    }
+    case kEvHelp:
+      // The help key's event has no default action.
+      if (ishelpkey(e)) return kEnd;
+      if (f != nullptr) p.error = doEditEvent(p.code, f);
+      return kEnd;
+    case kFevEditMenu:
+      p.error = doEditMenuEvent(f);
+      return kEnd;
+    case kEvDropText:
+      if (auto* drop = dynamic_cast<tqcFldDropText*>(&e)) drop->insert();
+      return kEnd;
+    default:
+      if (iseditevent(p.code) && f != nullptr) p.error = doEditEvent(p.code, f);
+      return kEnd;
+  }
+}
+
+// Whether the field's handlers are offered the code. Those a field hears
+// through its own handling are not: the mouse and keys (its mouse and key
+// handling), a window click (the click that follows), a click (the
+// after-click step that follows it) and the Edit menu's state (asked of
+// the field itself).
+bool offered(int32_t code) {
+  switch (code) {
+    case kEvClick:
+    case kEvWindowToFront:
+    case kEvLeftClick:
+    case kEvButtonUp:
+    case kEvDoubleClick:
+    case kEvRightClick:
+    case kEvRightButtonUp:
+    case kEvRightDoubleClick:
+    case kEvKeyDown:
+    case kEvKeyUp:
+    case kEvWindowClick:
+    case kFevEditMenu:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The passes of the loop; 1, or 0 when the event ended discarded.
+int16_t runloop(pass& p, tqcmd*& out) {
+  const auto discarded = [&] {
+    // A click the method discarded is not told as discarded any more.
+    if (p.code == kEvLeftClick || (p.code == kEvAfter && p.wrapped == kEvLeftClick)) tqfld::smClickDiscardedUnq = 0;
+    return static_cast<int16_t>(0);
+  };
+  for (int32_t passes = 0;; passes++) {
+    // Every action that loops changes the code; a cycle would be a fault.
+    assert(passes < 64);
+    getexecinfo(p);
+    if (p.needsAfter && !p.afterDone && tqfld::smCurField != nullptr) {
+      p.afterDone = 1;
+      p.wrapped = p.code;
+      p.code = kEvAfter;
+      p.settarget(tqfld::smCurField);
+      p.makeCurrent = 0;
+    }
+    if (p.makeCurrent && p.target) {
+      tqfld::setCurField(p.target);
+      tqfld::checkCurField(0, 0, 0);
+      if (!p.targetlives()) p.settarget(nullptr);
+    }
+    // The field's own handlers first: one may take the event's place with
+    // a command of its own (the caller runs it), or discard it.
+    if (p.target != nullptr && offered(p.code)) {
+      tqcmd* replacement = nullptr;
+      if (p.code == kEvAfter) {
+        if (!leaveField(p.target, &p.event.key, p.wrapped)) return discarded();
+      } else {
+        p.target->sendEvent(p.code, p.wrapped, p.event.key, replacement, p.number);
+      }
+      if (replacement != nullptr) {
+        auto* instead = replacement->kind == kCmdFld ? static_cast<tqcFld*>(replacement) : nullptr;
+        if (instead != nullptr && instead->fccode == 0) {
+          delete replacement;
+          return discarded();
+        }
+        delete out;
+        out = replacement;
+        return 1;
+      }
+      if (!p.targetlives()) p.settarget(nullptr);
+    }
+    // The event method.
+    // A window click the window layer raised is heard by the method as the
+    // click it becomes.
+    const bool ownmethod = p.code != kEvWindowToFront || p.event.message == 0;
+    if (p.event.mayrun && p.code <= kLastMethodEvent && p.target != nullptr && ownmethod && !designed(p.target)) {
+      tqfld* const host = p.target->getWrfmtField(0, 1);
+      if (host == nullptr || !(host->state(2) & tqfld::kState2Design)) {
+        tqwnd* const topBefore = tqwnd::topWindow();
+        if (!runmethod(p)) {
+          delete out;
+          out = nullptr;
+          return discarded();
+        }
+        if (p.targetlives()) tqfld::checkCurField(0, 0, 0);
+        else p.settarget(nullptr);
+        tqwnd* const topAfter = tqwnd::topWindow();
+        if (topAfter != topBefore && topAfter != nullptr && topAfter->gnum == kDialogWindow)
+          p.dialogCameUp = 1;
+      }
+    } else if (p.event.mayrun && p.code == kEvStandardCommand && p.target != nullptr && !designed(p.target)) {
+      if (!runstandardcommand(p)) return discarded();
+      if (!p.targetlives()) p.settarget(nullptr);
+    }
+    const int32_t next = defaultaction(p, out);
+    if (next < 0) return discarded();
+    if (next == kEnd) return 1;
+    p.code = next;
+  }
+}
+
+}  // namespace
+
+int16_t executeFieldEvent(tqcFld& event, tqcmd*& out, int16_t* error) {
+  out = nullptr;
+  if (error) *error = 0;
+  if (event.fccode == kEvMultiKey) {
+    // The characters of a multi-character key no window took: a key-down
+    // event each, then one key-up with the last character.
+    uchar last = 0;
+    for (int32_t i = 0; i < event.multiKey.count(); i++) {
+      last = event.multiKey.bytes()[i];
+      tqcFld one(kEvKeyDown, event.field, nullptr, 0);
+      one.key = makekey(last, 0, 0, 0);
+      one.mayrun = event.mayrun;
+      (void)fieldevents().send(one);
+    }
+    if (event.multiKey.count() > 0) {
+      tqcFld up(kEvKeyUp, event.field, nullptr, 0);
+      up.key = makekey(last, 0, 0, 0);
+      up.mayrun = event.mayrun;
+      (void)fieldevents().send(up);
+    }
+    return 1;
+  }
+  auto* carry = dynamic_cast<tqcFldCarry*>(&event);
+  pass p{event, carry, event.fccode, carry ? carry->wrapped : 0, carry ? carry->afterDone : uchar{0}, event.value};
+  // A window click the window layer raises is its first click.
+  if ((p.code == kEvWindowClick || p.code == kEvWindowToFront) && p.number == 0)
+    p.number = event.message != 0 ? kFrontClick : kFrontOnly;
+  const int16_t result = runloop(p, out);
+  if (carry != nullptr) carry->afterDone = p.afterDone;
+  if (error) *error = p.error;
+  return result;
+}

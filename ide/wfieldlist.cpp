@@ -1,0 +1,86 @@
+// The window field list of a class editor's design: its lines, one a
+// field, and the changes of the editor's fields it hears of.
+#include "ide/wfieldlist.h"
+
+#include <string>
+
+#include "fields/tqfbobj.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+
+tqfWindowFieldList* tqfWindowFieldList::smWindowFieldList = nullptr;
+
+tqfWindowFieldList::tqfWindowFieldList(tqwfld* editor) {
+  // One list is open at a time: a second one replaces the first.
+  smWindowFieldList = this;
+  setwindowfieldlistview(this);
+  load(editor);
+}
+
+tqfWindowFieldList::~tqfWindowFieldList() {
+  if (smWindowFieldList == this) smWindowFieldList = nullptr;
+  if (&windowfieldlist() == this) setwindowfieldlistview(nullptr);
+}
+
+void tqfWindowFieldList::close(tqwfld* editor) {
+  if (smWindowFieldList && smWindowFieldList->mEditor == editor) smWindowFieldList->load(nullptr);
+}
+
+void tqfWindowFieldList::load(tqwfld* editor) {
+  mLines.clear();
+  mEditor = editor;
+  if (!shows(editor)) return;
+  for (tqfld* at = nullptr; editor->belowChild(at, 1, 0);)
+    if (at->state(3) & tqfld::kState3UserDefined) mLines.push_back(line{at, at->uniqueid()});
+}
+
+bool tqfWindowFieldList::shows(const tqwfld* editor) const {
+  return editor != nullptr && editor == mEditor &&
+         (editor->kind() == kWindowEditorKind || editor->kind() == kReportEditorKind);
+}
+
+bool tqfWindowFieldList::live(const line& l) const {
+  return tqfld::isValid(l.field) && l.field->uniqueid() == l.unique;
+}
+
+std::vector<tqfWindowFieldList::line>::iterator tqfWindowFieldList::lineof(const tqfld* field) {
+  for (auto it = mLines.begin(); it != mLines.end(); ++it)
+    if (it->field == field) return it;
+  return mLines.end();
+}
+
+void tqfWindowFieldList::setUdName(tqwfld* editor, tqfld* field) {
+  if (!shows(editor) || !tqfld::isValid(field)) return;
+  // The line's text is worked out when it is read; a field without a line
+  // gets one.
+  if (lineof(field) == mLines.end()) mLines.push_back(line{field, field->uniqueid()});
+}
+
+void tqfWindowFieldList::insUdName(tqwfld* editor, tqfld* field) { setUdName(editor, field); }
+
+void tqfWindowFieldList::delUdName(tqwfld* editor, tqfld* field) {
+  if (!shows(editor)) return;
+  if (auto it = lineof(field); it != mLines.end()) mLines.erase(it);
+}
+
+tqfld* tqfWindowFieldList::find(const strxxx& name) const {
+  for (const line& l : mLines) {
+    if (!live(l)) continue;
+    str255 text;
+    getNodeText(mEditor, l.field, text);
+    if (text.compare(name, 1) == 0) return l.field;
+  }
+  return nullptr;
+}
+
+void tqfWindowFieldList::getNodeText(tqwfld* editor, tqfld* field, str255& text) {
+  text.clear();
+  if (editor) editor->getUdName(field, text);
+  if (!text.empty()) return;
+  // A background object's ident is its object's.
+  const auto* wrapper = dynamic_cast<const tqfBobj*>(field);
+  const int32_t ident = wrapper && wrapper->object() ? wrapper->object()->ident : field->fieldnumber();
+  const std::string digits = std::to_string(ident);
+  text.set(digits.data(), static_cast<short>(digits.size()), kCsetNative);
+}

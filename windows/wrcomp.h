@@ -1,0 +1,69 @@
+#pragma once
+// The external component objects of a window class's records at design
+// time: the component a record names (its library and control), the
+// values of its properties the record keeps for it, read and assigned by
+// name, and the values a new component object starts with.
+//
+// A component record keeps its design-time values in a row in column 49:
+// its column 101 holds the table of property ids (a 32-bit big-endian
+// count, then that many 32-bit big-endian ids, 0 marking a free entry),
+// and column 101 + i the value of the i-th id.
+
+#include <cstdint>
+#include <string>
+
+class EXTCompItem;
+class EXTCompElement;
+class appfmt;
+class crbtype;
+class fldval;
+class tqfld;
+struct locptype;
+
+namespace wrcomp {
+
+inline constexpr short kColPropertyIds = 101;
+
+// The component of a record of type 14 or 75: its library, loaded (once:
+// a library already loaded is not counted again), its
+// control's id and element, with the element's name index built. False
+// (nothing bound) when the library or control is not installed, or the
+// library does not load.
+struct binding {
+  EXTCompItem* item = nullptr;
+  int32_t id = 0;
+  EXTCompElement* element = nullptr;
+};
+bool loadExtAttrib(crbtype& record, binding& out);
+// The same without loading the library (its declarations are read).
+bool findcomponent(crbtype& record, binding& out);
+bool findcomponent(const std::string& library, const std::string& control, binding& out);
+
+// The stored value of component property id of a record: read (an empty
+// value or none reads as the number 0; false when the record keeps no
+// value for it) or stored (the record, taken for change, keeps it in a
+// free or its own entry).
+bool getstored(crbtype& record, int32_t id, fldval& value);
+void setstored(crbtype& record, int32_t id, const fldval& value);
+
+// A design-time request on property name ("$" and a "::" before it are
+// taken off) of component record n of fmt: read (0), assign (9, given),
+// can-assign (10) or describe (2). False when the record names no
+// installed component or the component has no such property. An
+// assignment marks the class altered.
+bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result);
+// The same for the property of an attribute number: minus the line of the
+// property in the component's list (-10000 - line too).
+bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result);
+
+// The values a new component object starts with: for a record that names
+// a library and a control and keeps no component data yet, the component
+// is made and each of its properties' values is kept in the record. False
+// when there was nothing to do or the component is not installed.
+bool gInitExtField(appfmt& fmt, short n, const locptype& loc);
+
+// A component field made from a record at loc takes the values the record
+// keeps for its component's properties.
+void loadField(tqfld* field, crbtype& record, const locptype& loc);
+
+}  // namespace wrcomp
