@@ -133,11 +133,12 @@ BENCHMARK(BM_PairedListAppendPutcval)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_PairedListAppendQuickPut)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- a fetch's list: 100,000 lines of a whole number and a text ---
-// The lines a database module's fetch builds, the way every module builds
-// them: through the list handle, each line inserted at the end with no
-// text, then each cell reached in place for writing and set (a whole
-// number, then a text of 20 characters). The peer appends the same values
-// to the table. Both let the whole build go at the end.
+// The lines a database module's fetch builds, first the way the modules
+// built them before the direct line append: through the list handle, each
+// line inserted at the end with no text, then each cell reached in place
+// for writing and set (a whole number, then a text of 20 characters); then
+// through the direct line append. The peer appends the same values to the
+// table. All let the whole build go at the end.
 
 constexpr int32_t kFetchLines = 100000;
 
@@ -153,15 +154,21 @@ const std::vector<std::string>& fetchtexts() {
   return texts;
 }
 
-int32_t fetchlist() {
+// The fetch's list: a whole number and a text of up to 40 characters.
+lsttype* fetchcolumns() {
   short err = 0;
-  qlist q(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
+  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   finfotype number, text;
   number.type = kInteger;
   text.type = kCharacter;
   text.length = 40;
-  q.addcol(0, number, nullptr);
-  q.addcol(0, text, nullptr);
+  l->addcol(0, number, nullptr);
+  l->addcol(0, text, nullptr);
+  return l;
+}
+
+int32_t fetchlist() {
+  qlist q(fetchcolumns());
   const std::vector<std::string>& texts = fetchtexts();
   for (int32_t k = 0; k < kFetchLines; ++k) {
     const int32_t line = q.insline(0, nullptr, 0);
@@ -173,6 +180,29 @@ int32_t fetchlist() {
     if (!cell) return 0;
     const std::string& b = texts[static_cast<size_t>(k)];
     cell->setchar(kCsetNative, reinterpret_cast<const uchar*>(b.data()), static_cast<int32_t>(b.size()), 0);
+  }
+  const int32_t lines = q.linecnt();
+  q = qnil;
+  return lines;
+}
+
+// The same lines through the direct line append the modules' fetches use:
+// each line's cells filled in the buffer, then the line stored once.
+int32_t fetchlistdirect() {
+  lsttype* l = fetchcolumns();
+  qlist q(l);
+  const std::vector<std::string>& texts = fetchtexts();
+  for (int32_t k = 0; k < kFetchLines; ++k) {
+    if (l->beginappend()) return 0;
+    fldval* cell = l->appendcell(1);
+    if (!cell) return 0;
+    cell->setlong(k);
+    cell = l->appendcell(2);
+    if (!cell) return 0;
+    const std::string& b = texts[static_cast<size_t>(k)];
+    cell->setchar(kCsetNative, reinterpret_cast<const uchar*>(b.data()), static_cast<int32_t>(b.size()), 0);
+    int32_t line = 0;
+    if (l->endappend(line)) return 0;
   }
   const int32_t lines = q.linecnt();
   q = qnil;
@@ -198,6 +228,11 @@ void BM_PairedFetchList(benchmark::State& state) {
                        [] { return fetchtable() == kFetchLines; });
 }
 BENCHMARK(BM_PairedFetchList)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_PairedFetchListDirect(benchmark::State& state) {
+  benchpair::alternate(state, 15, [] { return fetchlistdirect() == kFetchLines; },
+                       [] { return fetchtable() == kFetchLines; });
+}
+BENCHMARK(BM_PairedFetchListDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- random cells: read and write ---
 

@@ -35,6 +35,7 @@
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/keptline.h"
 #include "engine/method/seqlog.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcnums.h"
@@ -867,6 +868,7 @@ void tqcSeqn::clearreturn() {
         break;
       }
       nextpos += len;
+      const short ran = lineno;
       ++lineno;
       // Only the first line, the one that returns, takes over the emptying.
       if (retpending && (lineno != 2 || !shared)) clearreturn();
@@ -876,21 +878,37 @@ void tqcSeqn::clearreturn() {
         if (onstack) onstack->pendingError = 0;
         dm.currloc = loc;
       }
-      int16_t code;
+      int16_t code = kSeqnGoOn;
+      bool wentround = false;
       if (shared) {
-        calclocscope scope(&loc);
         // The handler straight from the table while there is one, as the
-        // line's own exec would find it.
+        // line's own exec would find it, unless the line runs from what it
+        // keeps.
         const sqchandler* table = sqcExecarr;
-        code = table ? table[sqcslot(shared->getsqc())](*shared, loc, onstack) : shared->exec(loc, onstack);
+        const sqchandler handler = table ? table[sqcslot(shared->getsqc())] : nullptr;
+        const bool kept = handler && runkeptline(handler, *shared, loc, known);
+        if (!kept) {
+          calclocscope scope(&loc);
+          code = handler ? handler(*shared, loc, onstack) : shared->exec(loc, onstack);
+        }
+        // An End For of the decoded lines that went round from what it kept
+        // to a line of them at the same place.
+        wentround = kept && handler == sqcEndfor && lineno >= 1 && lineno < form->getcount() &&
+                    table[sqcslot(form->line(lineno)->getsqc())] == sqcCalc && form->position(lineno) == nextpos;
       } else {
         sqctype line(hptr{lines.han, curpos});
         code = line.exec(loc, onstack);
       }
       if (code == kErrCmdUnavailable) nameunavailable(shared ? shared->getsqc() : sqctype(hptr{lines.han, curpos}).getsqc());
       r = known.endline() && code == kSeqnGoOn ? afterquietline(onstack)
-                                               : afterline(onstack, code, taskcount, seq, startrec, &dm);
+                                               : afterlinein(onstack, code, taskcount, seq, startrec, &dm);
       if (r >= 0) break;
+      // Whole turns of its loop from here while its lines run so, unless
+      // each line is logged or the first one still empties the return.
+      if (wentround && !retpending && !(seqlog && seqlogwanted(false))) [[unlikely]] {
+        r = form->keptturns(loc, this, onstack, known, turnshared, ran);
+        if (r >= 0) break;
+      }
     }
   }
   // A run that gave way before its first line empties it as it began.
@@ -916,6 +934,11 @@ namespace {
 
 [[gnu::hot]] int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec,
                            const threadDMvars* dm) {
+  return afterlinein(onstack, code, taskcount, seq, startrec, dm);
+}
+
+inline int16_t tqcSeqn::afterlinein(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq,
+                                    const seqnrec* startrec, const threadDMvars* dm) {
   if (runstack && (runstack->top() != this || sequence != seq)) return afterlinemoved(this, code, seq);
   if (cancelled) return kSeqnGoOn;
   if (code == kSeqnMemCancel) {

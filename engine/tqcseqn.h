@@ -275,6 +275,9 @@ class tqcSeqn : public tqcmd, public runstate {
   // runstack); dm (optional) is the thread's data manager variables.
   int16_t afterline(tqcSstack* stack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec,
                     const threadDMvars* dm = nullptr);
+  // Its body, in line in the stored run loop (defined with it).
+  [[gnu::always_inline]] inline int16_t afterlinein(tqcSstack* stack, int16_t code, int16_t taskcount, int32_t seq,
+                                                    const seqnrec* startrec, const threadDMvars* dm);
   // The same for a line that ran nothing (it read and stored values where
   // they lie, and answered 0): what no line changed stays as it was before
   // it, and only a cancel and the time slice are asked. In line, from

@@ -7,6 +7,7 @@
 // as the end of the record, so no walk ever reads outside the record.
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "core/data/crbitem.h"
@@ -114,6 +115,13 @@ int32_t crbtype::maxreclen(short n) {
     if (total >= kMaxRecLen) return kMaxRecLen;
   }
   return static_cast<int32_t>(total);
+}
+
+int64_t crbtype::fieldroom(short i) const {
+  if (!mRdef || i < 1 || i > mRdef->fldcnt()) return -1;
+  finfotype info;
+  mRdef->getfinfo(i, info);
+  return fieldslot(info, false);
 }
 
 int32_t crbtype::setisflen(short n) {
@@ -837,6 +845,33 @@ void crbtype::recset(uchar holdsrecord, uchar keys) {
     else
       mSlot->loademptykeys(this);
   }
+}
+
+bool crbtype::setfreshrec(const uchar* src, int32_t n) {
+  assert(!mSlot && n >= 2 && src[0] + 2 == n && src[n - 1] == kEndMarker);
+  if (!setrec(src, n, 0)) return false;
+  mLastBlobField = 0;
+  mLastBlobPos = 0;
+  mDataValid = 1;
+  mRecordSet = 1;
+  mAltered = 0;
+  for (short i = 1; i <= mFcnt; i++) {
+    crbfld& f = mFlds[i];
+    fldval& v = mVals[i];
+    // A field left as the last empty record left it (recset(0)) holds its
+    // default already: untouched, and not a list, row or object, which a
+    // read may have made.
+    const fvkind want = (f.defmode() & 0x02) ? fvNull : fvEmpty;
+    const bool plain = !f.packed && !(f.flags & (crbfld::kAltered | crbfld::kTruncated | crbfld::kSet)) &&
+                       v.getkind() == want && v.gettype() == f.type && f.type != kList && f.type != kRow &&
+                       f.type != kObject;
+    if (plain) continue;
+    v.setdefault(f.type, f.subtype, f.defmode());
+    f.packed = 0;
+    f.flags &= static_cast<uchar>(~(crbfld::kAltered | crbfld::kTruncated | crbfld::kSet));
+  }
+  mOffsetsUp = mFixed ? mFcnt : 0;
+  return true;
 }
 
 int32_t crbtype::recunset(uchar allowfrags, uchar mustexist) {

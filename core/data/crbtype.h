@@ -315,6 +315,10 @@ class crbtype {
   // --- stored record: lengths and layout ---
   int32_t minreclen(short n) const { return n + 2; }
   int32_t maxreclen(short n);
+  // The bytes field i's item may take in the longest record (lead byte and
+  // all); -1 when its type has no bound, or field i lies beyond the
+  // definition.
+  int64_t fieldroom(short i) const;
   // Switches to the fixed layout; gives its record length.
   int32_t setisflen(short n);
   int32_t getreclen() const { return mRecLen; }
@@ -380,6 +384,13 @@ class crbtype {
   // With keys 0 the key buffers stay as they are: the caller made them
   // from the same record bytes.
   void recset(uchar holdsrecord, uchar keys = 1);
+  // The n bytes at src, a record of no items (its special fields and the
+  // end marker), become the row's own record, as setrec and recset(1) make
+  // them, but with every field already read: each holds the default a
+  // field that is not stored reads as, so that a record built field by
+  // field from its values unpacks none. For a row without a slot; false
+  // without memory.
+  bool setfreshrec(const uchar* src, int32_t n);
   int32_t recunset(uchar allowfrags, uchar mustexist);
   static void concatdata(handle& h, crbtype* row);
   void reordervals(short count, const short* map, crbtype* dest, uchar packed);

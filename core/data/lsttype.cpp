@@ -822,10 +822,10 @@ short lsttype::beginappend() {
   flushbuffer();
   // The buffer takes the record a new variable line starts with (what
   // lstexp writes), as its own copy of a line past the last: the general paths
-  // never write such a copy back, so an operation in between drops it.
+  // never write such a copy back, so an operation in between drops it. Its
+  // cells need no reading: each is what a cell that is not stored reads.
   assert(mLinelen == static_cast<int32_t>(sizeof kEmptyLine));
-  if (!mCrb->setrec(kEmptyLine, mLinelen, 0)) merror();
-  mCrb->recset(1);
+  if (!mCrb->setfreshrec(kEmptyLine, mLinelen)) merror();
   if (holder()->mListRefs) mCrb->setholdslistrefs(1);
   mBufline = mCount + 1;
   mBufcopy = 1;
@@ -1499,18 +1499,26 @@ void lsttype::savecrbline(int32_t n, crbtype* row) {
 }
 
 void lsttype::endat(uchar* slot, const uchar* rec, int32_t len) {
-  // A record longer than the fixed line is cut after the last whole item
-  // that fits with the end marker, never in the middle of an item.
+  // A record longer than the fixed line: an item longer than its column's
+  // room in the longest record is left out (its column reads as not
+  // stored), so that what the line keeps depends on its values alone, not
+  // on when the buffer wrote it back; the other items are kept whole. The
+  // record is cut, never in the middle of an item, only where even these
+  // do not fit.
   int32_t p = rec[0] + 1;
-  int32_t lastgood = p;
+  std::memcpy(slot, rec, static_cast<size_t>(p));
+  int32_t out = p;
+  int32_t field = 1;
   while (p < len) {
     const uchar b = rec[p];
     const uchar cls = b >> 5;
     const uchar type = b & 0x1F;
     int64_t size = 0;
+    int32_t fields = 1;
     if (type == 0) {
-      if (cls >= 3) break;
+      if (cls >= 3 || p + 1 >= len) break;
       size = 1;  // run: count byte
+      fields = rec[p + 1];
     } else {
       switch (cls) {
         case 3:
@@ -1533,14 +1541,21 @@ void lsttype::endat(uchar* slot, const uchar* rec, int32_t len) {
           size = 0;
       }
     }
-    const int64_t next = p + 1 + size;
-    if (next + 1 > mLinelen || next >= len) break;
-    p = static_cast<int32_t>(next);
-    lastgood = p;
+    if (p + 1 + size >= len) break;
+    const int64_t room = type == 0 ? -1 : mCrb->fieldroom(static_cast<short>(field));
+    const bool leftout = room >= 0 && 1 + size > room;
+    const int64_t take = leftout ? 1 : 1 + size;
+    if (out + take + 1 > mLinelen) break;
+    if (leftout)
+      slot[out] = type;  // not stored
+    else
+      std::memcpy(slot + out, rec + p, static_cast<size_t>(take));
+    out += static_cast<int32_t>(take);
+    p += static_cast<int32_t>(1 + size);
+    field += fields;
   }
-  std::memcpy(slot, rec, static_cast<size_t>(lastgood));
-  std::memset(slot + lastgood, 0, static_cast<size_t>(mLinelen - lastgood));
-  slot[lastgood] = crbtype::kEndMarker;
+  std::memset(slot + out, 0, static_cast<size_t>(mLinelen - out));
+  slot[out] = crbtype::kEndMarker;
 }
 
 bool lsttype::dodftlistptr(uchar freeLists, uchar duplicate, uchar flatten) {

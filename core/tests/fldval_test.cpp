@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/value/fldval.h"
 
 namespace {
@@ -276,6 +278,70 @@ TEST(Fldval, AValueAboutToGoHandsOverWhatItOwns) {
   EXPECT_FALSE(lent.ismine());
   EXPECT_TRUE(owner.ismine());
   EXPECT_EQ(lent.gethan(0).data(), owner.gethan(0).data());
+}
+
+// A value that handed its data over goes on borrowing it; once the new
+// owner has let it go, the value is set again without touching it: a list
+// filled with one value reused for every cell lets go of each line as the
+// next one is stored.
+TEST(Fldval, ReusedAfterWhatItLentIsGone) {
+  const std::string longtext(300, 't');
+  const std::vector<uchar> blob(270, 0xb1);
+  struct testcase {
+    const char* name;
+    void (*set)(fldval&, const std::string&);
+  };
+  const testcase setters[] = {
+      {"a short text", [](fldval& v, const std::string&) { v.setchar(str255("next", kCsetNative), 0); }},
+      {"a long text",
+       [](fldval& v, const std::string& t) {
+         v.setchar(kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+       }},
+      {"a binary", [](fldval& v, const std::string& t) {
+         v.setbinary(kBinary, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+       }},
+  };
+  for (const testcase& c : setters) {
+    SCOPED_TRACE(c.name);
+    fldval v;
+    {
+      v.setbinary(kBinary, blob.data(), static_cast<int32_t>(blob.size()), 0);
+      fldval owner;
+      owner.makefrom(v);
+      ASSERT_FALSE(v.ismine());
+    }  // the owner frees what v still borrows
+    c.set(v, longtext);
+    EXPECT_TRUE(v.ismine());
+    fldval expect;
+    c.set(expect, longtext);
+    EXPECT_EQ(bytes(v), bytes(expect));
+
+    // The same through a list: one value stored into a binary cell, the
+    // line buffer let go, then the value set for the next cell.
+    short err = 0;
+    lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+    ASSERT_EQ(err, 0);
+    for (ffttype t : {kBinary, kCharacter}) {
+      finfotype type;
+      type.type = t;
+      list.addcol(0, type, nullptr);
+    }
+    int32_t line = 0;
+    ASSERT_EQ(list.insline(line), 0);
+    fldval reused;
+    reused.setbinary(kBinary, blob.data(), static_cast<int32_t>(blob.size()), 0);
+    list.putcval(line, 1, reused);
+    list.setcrbline(-1);
+    c.set(reused, longtext);
+    list.putcval(line, 2, reused);
+    list.setcrbline(-1);
+    fldval cell;
+    list.getcval(line, 2, 127, 255, cell);
+    fldval text;
+    c.set(text, longtext);
+    text.conv(kCharacter, 0);
+    EXPECT_EQ(bytes(cell), bytes(text));
+  }
 }
 
 TEST(Fldval, MakemineCopiesBorrowedData) {

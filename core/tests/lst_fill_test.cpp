@@ -38,6 +38,9 @@ const column kColumns[] = {
 };
 constexpr short kCols = static_cast<short>(sizeof(kColumns) / sizeof(kColumns[0]));
 constexpr short kFirstCols = 6;
+// The stores below take two more: a long text in a text of no length, which
+// makes a fixed line too long, followed by a 2-place number.
+constexpr short kStoreCols = 8;
 
 // The values stored: for each column a few that change the item's length
 // (short and long texts and integers, empty and null).
@@ -297,8 +300,8 @@ TEST(lstfill, StoresWhileTheBufferHoldsALineMatchTheGeneralPath) {
   };
   for (const testcase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto held = makelist(c.kind);
-    auto general = makelist(c.kind);
+    auto held = makelist(c.kind, kStoreCols);
+    auto general = makelist(c.kind, kStoreCols);
     run(*held, c.steps, false);
     run(*general, c.steps, true);
     expectsame(*held, *general);

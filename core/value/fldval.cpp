@@ -180,13 +180,17 @@ bool fldval::setUtf8Chars(const uchar* p, int32_t n) {
 void fldval::setbinary(ffttype t, const uchar* p, int32_t n, short sub) {
   if (n < 0) n = 0;
   // The source may lie inside this value's own storage, which the steps
-  // below reuse or free: take a copy first.
+  // below reuse or free: take a copy first. Only storage the value owns (or
+  // its own short text) is reused or freed; what it borrows is never read
+  // here, as its owner may have let it go already (a value stored with
+  // makefrom goes on borrowing what it handed over).
   handle saved;
   if (p && n > 0) {
     uchar* own;
     int32_t ownlen;
     hptrlock lock;
-    const bool owned = mKind == fvHandle || mKind == fvString || mKind == fvSmallCalc || mKind == fvExstr;
+    const bool owned =
+        mKind == fvExstr || (mMine && (mKind == fvHandle || mKind == fvString || mKind == fvSmallCalc));
     if (owned) {
       getbinary(own, ownlen, lock);
       if (own && p >= own && p < own + (ownlen > 0 ? ownlen : 1)) {

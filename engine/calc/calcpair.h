@@ -94,3 +94,19 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
               : vtPlacefind(trans, target.loc, target.fn, target.xn, places.target, check);
   return pairstore(row, target, flag, places, r, dp);
 }
+
+// The store of a compiled pair in the period its places were found in (see
+// placescope; the caller has checked places.gen against it): two numbers
+// where they lie, or one and the kept literal (pair 2), worked with the
+// stage's own arithmetic and stored straight into field xn of the target's
+// row. Not integers, which the stage adds as integers. True when done;
+// false, with nothing stored, when a value is no number held inline or the
+// row does not take it as a number.
+[[gnu::always_inline]] inline bool keptpairstore(const calcplaces& places, int16_t xn) {
+  const fldval* a = places.values[0];
+  const fldval* b = places.pair == 1 ? places.values[1] : nullptr;
+  double x = 0, y = places.pairx, r = 0;
+  short dx = 0, dy = places.pairdp, dp = 0;
+  return a->gettype() == kNumber && a->inlinenum(x, dx) && (!b || (b->gettype() == kNumber && b->inlinenum(y, dy))) &&
+         calcarith(places.pairop, x, dx, y, dy, r, dp) && places.row->putnumber(xn, r, dp);
+}

@@ -879,18 +879,9 @@ class steprows {
   // Found at the last evaluation of this scope, with nothing run since:
   // every value and the target's row are where they were.
   const bool found = places.gen == scope.gen;
-  if (found && places.pair) {
-    // Two numbers (not integers, which the stage adds as integers) where
-    // they lie: the stage's own arithmetic, stored straight in.
-    const fldval* a = places.values[0];
-    const fldval* b = places.pair == 1 ? places.values[1] : nullptr;
-    double x = 0, y = places.pairx, r = 0;
-    short dx = 0, dy = places.pairdp, dp = 0;
-    if (a->gettype() == kNumber && a->inlinenum(x, dx) && (!b || (b->gettype() == kNumber && b->inlinenum(y, dy))) &&
-        calcarith(places.pairop, x, dx, y, dy, r, dp) && places.row->putnumber(xn, r, dp)) {
-      pure = true;
-      return true;
-    }
+  if (found && places.pair && keptpairstore(places, xn)) {
+    pure = true;
+    return true;
   }
   uint64_t freed = 0;
   if (!found) {

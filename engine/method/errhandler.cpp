@@ -24,10 +24,12 @@ namespace {
 
 // Live registered lists: a snapshot keeps the list it was taken from and
 // puts it back when its method ends; the list may be gone by then (its
-// stack destroyed first), so the snapshot tests it here before use.
+// stack destroyed first), so the snapshot tests it here before use. Never
+// destroyed: a list may end after the program's static objects have begun
+// to go, and must still leave the registry.
 liveregistry& liveLists() {
-  static liveregistry r;
-  return r;
+  static liveregistry* r = new liveregistry;
+  return *r;
 }
 identcounter& listIdents() {
   static identcounter c;

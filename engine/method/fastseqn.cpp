@@ -22,6 +22,7 @@
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/keptline.h"
 #include "engine/method/sqcflow.h"
 #include "engine/seqnafter.h"
 #include "engine/stacks.h"
@@ -31,9 +32,12 @@
 fastseqnindex* gFastseqnindex = nullptr;
 
 namespace {
+// Never destroyed: a form may end after the program's static objects have
+// begun to go (a method run from an exit handler, a run stopped by a fatal
+// error), and must still leave the registry.
 liveregistry& forms() {
-  static liveregistry r;
-  return r;
+  static liveregistry* r = new liveregistry;
+  return *r;
 }
 identcounter& formidents() {
   static identcounter c;
@@ -474,17 +478,102 @@ struct formhold {
       dm.currloc = loc;
       if (stack) stack->pendingError = 0;
     }
-    int16_t code;
-    {
-      calclocscope at(&loc);
-      currentPosition = nextPosition;
-      lineNumber++;
-      nextPosition = positions[lineNumber];
+    int16_t code = kSeqnGoOn;
+    const short at = lineNumber;
+    currentPosition = nextPosition;
+    lineNumber++;
+    nextPosition = positions[lineNumber];
+    const bool kept = runkeptline(handler, line, loc, scope);
+    if (!kept) {
+      calclocscope scoped(&loc);
       code = handler(line, loc, stack);
     }
     const int16_t r = scope.endline() && code == kSeqnGoOn ? run->afterquietline(stack)
                                                            : run->afterline(stack, code, taskcount, seq, &rec, &dm);
     if (r >= 0) return r;
+    // An End For that went round from what it kept to a calculation: whole
+    // turns from here.
+    if (kept && handler == sqcEndfor && lineNumber >= 1 && lineNumber < at &&
+        table[sqcslot(lines[lineNumber].sqc)] == sqcCalc && run->rstkdepth > 0 && lineNumber == toplevel(run)->line) {
+      const int16_t turns = keptturns(loc, run, stack, scope, turnshared, at);
+      if (turns >= 0) return turns;
+    }
+  }
+}
+
+namespace {
+// The most lines of a For's body that keptturns runs whole turns of.
+constexpr short kKeptBody = 8;
+}  // namespace
+
+// The run is at the first line of the body of the innermost For, after its
+// End For at line endfor went round from what it kept. While every body
+// line is a calculation that runs from what it keeps in this period and the
+// End For does too, each turn runs them in order, with the checks the run
+// loop makes before and after a line that follows one that ran nothing,
+// without finding each line and its handler again; the run's positions are
+// set where the run loop would have them whenever it stops or gives the
+// line back (-1: the run is then at that line, to be run as any line is).
+int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stack, placescope& scope,
+                              bool turnshared, short endfor) {
+  const short first = run->lineno;
+  const short body = static_cast<short>(endfor - first);
+  if (loc.seqn != run || damaged || turnshared || body < 1 || body > kKeptBody || endfor > count ||
+      run->rstkdepth < 1 || toplevel(run)->line != first)
+    return -1;
+  const sqchandler* table = sqcExecarr;
+  sqctype2* calcs[kKeptBody];
+  for (short k = 0; k < body; ++k) {
+    calcs[k] = &lines[first + k];
+    if (table[sqcslot(calcs[k]->sqc)] != sqcCalc) return -1;
+  }
+  if (table[sqcslot(lines[endfor].sqc)] != sqcEndfor) return -1;
+  // The run at line `line` as the run loop leaves it after the line before.
+  const auto atline = [&](short line) {
+    run->curpos = positions[line - 1];
+    run->lineno = line;
+    run->nextpos = positions[line];
+  };
+  // The run after line `line` ran.
+  const auto afterline = [&](short line) {
+    run->curpos = positions[line];
+    run->lineno = static_cast<int16_t>(line + 1);
+    run->nextpos = positions[line + 1];
+  };
+  for (;;) {
+    for (short k = 0; k <= body; ++k) {
+      const short line = static_cast<short>(first + k);
+      // What the run loop asks before a line that follows one that kept the
+      // scope: the form still wanted, and the period going on.
+      if (marked || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) {
+        if (k > 0) atline(line);
+        return -1;
+      }
+      scope.online = true;
+      bool done;
+      if (k < body) {
+        done = calckept(*calcs[k], run, scope);
+      } else {
+        afterline(line);
+        done = endforkept(run, scope);
+        if (!done) {
+          atline(line);
+        }
+      }
+      if (!done) {
+        scope.online = false;
+        if (k > 0 && k < body) atline(line);
+        return -1;
+      }
+      scope.endline();
+      const int16_t r = run->afterquietline(stack);
+      if (r >= 0) {
+        if (k < body) afterline(line);
+        return r;
+      }
+      // The loop is done: the run goes on after the End For.
+      if (k == body && run->lineno != first) return -1;
+    }
   }
 }
 

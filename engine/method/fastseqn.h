@@ -20,6 +20,7 @@
 inline constexpr int16_t kErrDamagedLines = 8262;
 
 class tqcSeqn;
+struct placescope;
 class tqcSstack;
 class tqappfile;
 class set255;
@@ -75,6 +76,12 @@ class tqFastseqn {
   // whose event list names the event, becomes the current line; false when
   // there is none.
   bool teston(tqcSeqn* run, short event, str255& text);
+  // Whole turns of the innermost For loop of run from what its lines keep,
+  // once its End For (line endfor) went round so to a line at the same place
+  // in the run's lines and these: both run loops ask it (see fastseqn.cpp);
+  // -1 to go on in the run loop, else the run loop's result.
+  int16_t keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stack, placescope& scope, bool turnshared,
+                    short endfor);
   // The fast run loop; a result code of the run loop.
   int16_t exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& lineNumber, int32_t& nextPosition,
                int32_t& currentPosition);
@@ -127,6 +134,8 @@ class tqFastseqn {
  private:
   // Decodes the lines of rec.
   void build();
+
+
   int32_t mIdent = 0;
   // Counts the forms put into the index. A method that had no form when the
   // count was n has none while the count stays n: a form is only ever taken

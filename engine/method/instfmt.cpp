@@ -921,13 +921,18 @@ int16_t instfmt::newclass(tqappfile* app, int32_t cls, short type, const strxxx&
   internalname(name, c->name);
   classstore& s = store();
   std::unique_ptr<classslot> replaced;
-  std::lock_guard<std::mutex> g(s.lock);
-  std::unique_ptr<classslot>& entry = s.classes[{app, cls}];
-  replaced = std::move(entry);
-  entry = std::move(c);
-  // Counted before a class replaced is freed, which is after the lock goes.
-  s.gone.fetch_add(1, std::memory_order_release);
-  methodschanged();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    std::unique_ptr<classslot>& entry = s.classes[{app, cls}];
+    replaced = std::move(entry);
+    entry = std::move(c);
+    // Counted before a class replaced is freed, which is after the lock goes.
+    s.gone.fetch_add(1, std::memory_order_release);
+    methodschanged();
+  }
+  // The fast forms made of a class replaced hold its lines: the next run
+  // of a method reads the new class's.
+  if (replaced) tqFastseqn::releaseall(fmtref{app, cls});
   return 0;
 }
 

@@ -25,6 +25,7 @@
 #include "engine/calc/tokens.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/handlers.h"
+#include "engine/method/keptline.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
@@ -83,18 +84,12 @@ bool condition(uint16_t op, sqctype& line, const locptype& loc) {
   }
 }
 
-// Positions: a jump sets the next position and the number of the line there.
-void jumpto(tqcSeqn* s, int32_t pos, int16_t line) {
-  s->nextpos = pos;
-  s->lineno = line;
-}
 // After a scan: makes the found line (the current line) run next.
 void ontofound(tqcSeqn* s) {
   s->nextpos = s->curpos;
   s->lineno = static_cast<int16_t>(s->lineno - 1);
 }
 
-rstklevel* toplevel(tqcSeqn* s) { return s->rstkdepth > 0 ? &s->rstk[s->rstkdepth] : nullptr; }
 
 rstklevel& pushlevel(tqcSeqn* s, int32_t pos, int16_t line, uint16_t opcode) {
   rstklevel& l = s->openlevel();
@@ -105,9 +100,6 @@ rstklevel& pushlevel(tqcSeqn* s, int32_t pos, int16_t line, uint16_t opcode) {
   return l;
 }
 
-void poplevel(tqcSeqn* s) {
-  if (s->rstkdepth > 0) s->rstkdepth--;
-}
 
 // The holders of a level are made on first use and kept for later levels
 // of the same number; the run frees those of levels 1 to rstkalloc.
@@ -735,7 +727,7 @@ namespace {
   double x = 0;
   double next = 0;
   // Read where it lay at this level's last turn, with nothing run since.
-  if (scope && top->forgen == scope->gen && top->forval && top->forval->inlinenum(x, dp)) {
+  if (scope && forkept(*top, *scope, x, dp)) {
     next = x + top->forstep;
     if (top->forrow->putnumber(var.xn, next, dp)) {
       scope->kept = true;
@@ -746,11 +738,7 @@ namespace {
   } else if (const int16_t err = endforfind(top, scope, next)) {
     return err;
   }
-  if ((top->forstep > 0 && next > top->forend) || (top->forstep <= 0 && next < top->forend)) {
-    poplevel(s);
-    return 0;
-  }
-  jumpto(s, top->pos, top->line);
+  forturn(s, *top, next);
   return 0;
 }
 

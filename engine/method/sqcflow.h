@@ -58,10 +58,14 @@ int16_t breaktestturn();
 // break that is not allowed is remembered in cancdone and the command goes
 // on (0). In line: a turn that need not look at the clock (none due, see
 // breaktestdue) only counts down.
+inline int16_t breaktest();
+// True when breaktest would only count down: no look at the clock is due.
+inline bool breakquiet() { return tTurnclock.left > 0 && !breaktestdue(); }
+// The count down of a quiet breaktest (breakquiet true).
+inline void breakcountdown() { --tTurnclock.left; }
 inline int16_t breaktest() {
-  turnclock& c = tTurnclock;
-  if (c.left > 0 && !breaktestdue()) [[likely]] {
-    --c.left;
+  if (breakquiet()) [[likely]] {
+    breakcountdown();
     return 0;
   }
   return breaktestturn();

@@ -2,11 +2,15 @@
 // and releases, line numbers of positions, the scans over decoded lines and
 // the fast run loop, and asking for the form from inside a method.
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "engine/tests/flowfixture.h"
 
 #include "engine/method/dispatch.h"
+#include "engine/method/errhandler.h"
 #include "engine/method/sqcflow.h"
 
 using namespace flowtest;
@@ -372,4 +376,55 @@ TEST_F(FastForm, ReleasedWhileRunningGoesOnAtTheSameLineOfLongerLines) {
   EXPECT_EQ(num("a"), 0) << "line 1 had run before";
   EXPECT_EQ(num("b"), 8);
   EXPECT_EQ(num("c"), 9);
+}
+
+namespace {
+
+// Forms and handler lists an object of the program's own end still holds:
+// it was set up before the process made its first form or list, so it ends
+// after everything made later, as the application object does after a fatal
+// error.
+constexpr int kHeldAtExit = 20;
+constexpr int kMadeAtExit = 200;
+std::vector<tqFastseqn*> gHeldForms;
+std::vector<listhead*> gHeldLists;
+
+tqFastseqn* emptyform() { return new tqFastseqn(fmtref{}, 0, 1, seqnrec1{}); }
+
+void endheldforms() {
+  for (tqFastseqn* form : gHeldForms) delete form;
+  for (listhead* list : gHeldLists) delete list;
+  // Forms and lists made this late still take their places (enough that the
+  // registries grow) and leave them.
+  std::vector<tqFastseqn*> forms;
+  std::vector<listhead*> lists;
+  for (int i = 0; i < kMadeAtExit; ++i) {
+    forms.push_back(emptyform());
+    lists.push_back(new listhead);
+  }
+  const bool alive = std::all_of(forms.begin(), forms.end(), [](tqFastseqn* f) { return tqFastseqn::isvalid(f); }) &&
+                     std::all_of(lists.begin(), lists.end(), [](listhead* l) { return listhead::identof(l) != 0; });
+  for (tqFastseqn* form : forms) delete form;
+  for (listhead* list : lists) delete list;
+  if (!alive || tqFastseqn::isvalid(forms.front()) || listhead::identof(lists.front()) != 0) std::_Exit(3);
+}
+
+void holdformsuntiltheend() {
+  std::atexit(endheldforms);
+  for (int i = 0; i < kHeldAtExit; ++i) {
+    gHeldForms.push_back(emptyform());
+    gHeldLists.push_back(new listhead);
+  }
+  std::exit(0);
+}
+
+}  // namespace
+
+// The registries of forms and of handler lists outlive every form and list,
+// even those ended after the program's static objects have begun to go. In a
+// process of its own, whose first form and list are made after the ending is
+// set up.
+TEST(FastFormRegistry, FormsAndListsThatEndAfterTheStaticObjectsLeaveTheirRegistries) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(holdformsuntiltheend(), ::testing::ExitedWithCode(0), "");
 }

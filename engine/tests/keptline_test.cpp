@@ -1,0 +1,208 @@
+// Loop lines the run loops work from what they kept at the turn before: a
+// method edited, local variables added or removed and the class's variables
+// rebuilt between two runs of the same lines, each level of a recursion
+// through the same lines, and an error met on a later turn, each give what
+// the lines give when every turn finds its variables afresh.
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/tests/flowfixture.h"
+
+using namespace flowtest;
+
+namespace {
+
+class LoopKeptLines : public FlowFixture {
+ protected:
+  // Runs method m from both forms and answers the class variables a, b, c
+  // and n each leaves, with the error code (after each form's run the same
+  // variables start from the same values).
+  struct outcome {
+    int32_t code = 0;
+    double a = 0, b = 0, c = 0, n = 0;
+    std::string text;
+  };
+  outcome runform(short m, bool fast) {
+    resetvars();
+    outcome o;
+    o.code = run(m, fast);
+    o.a = num("a");
+    o.b = num("b");
+    o.c = num("c");
+    o.n = num("n");
+    o.text = std::string(lasttext.view());
+    return o;
+  }
+};
+
+// The method's loop with a line that breaks every period of the places at
+// the top of its body: each turn then finds its variables afresh, as the
+// lines ran before any turn went on from the one before.
+std::string afresh(const std::string& text) {
+  const std::size_t body = text.find('\n', text.find("for "));
+  EXPECT_NE(body, std::string::npos) << text;
+  return text.substr(0, body + 1) + "set s to 'x'\n" + text.substr(body + 1);
+}
+
+}  // namespace
+
+// A table of loops whose lines go on from the turn before, each beside the
+// same loop whose turns all find their variables afresh: on the class's
+// variables, on the method's own locals, with a literal, down and up steps.
+TEST_F(LoopKeptLines, LoopsGiveWhatTurnsFoundAfreshGive) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<local> locals;
+  } cases[] = {
+      {"class variables", "set n to 0\nfor i from 1 to 100 step 1\nset n to n+i\nend for", {}},
+      {"locals", "set m to 0\nfor j from 1 to 50 step 1\nset m to m+j\nset t to m-j\nend for\nset n to m\nset c to t",
+       {{"m", kNumber, 0}, {"j", kNumber, 0}, {"t", kNumber, 0}}},
+      {"a literal and two places", "set p to 1\nfor i from 1 to 20 step 1\nset p to p*1.1\nend for\nset n to p*100",
+       {{"p", kNumber, 0, 2}}},
+      {"down", "set n to 1000\nfor i from 10 to 1 step -3\nset n to n-i\nend for\nset a to i", {}},
+  };
+  for (const auto& c : cases) {
+    for (bool fast : {false, true}) {
+      ASSERT_EQ(storetext(1, afresh(c.text), c.locals), "") << c.name;
+      const outcome want = runform(1, fast);
+      ASSERT_EQ(storetext(1, c.text, c.locals), "") << c.name;
+      const outcome got = runform(1, fast);
+      EXPECT_EQ(got.code, 0) << c.name;
+      EXPECT_EQ(got.n, want.n) << c.name << (fast ? " fast" : " stored");
+      EXPECT_EQ(got.a, want.a) << c.name;
+      EXPECT_EQ(got.c, want.c) << c.name;
+      EXPECT_NE(got.n, 0) << c.name;
+    }
+  }
+}
+
+// The same lines run again after the method was edited, after local
+// variables were added before and removed from among the ones its lines
+// name, and after the class's variable table was rebuilt: every run stores
+// through the variables as they are now.
+TEST_F(LoopKeptLines, ChangesBetweenTwoRunsOfTheSameLinesAreSeen) {
+  const std::string loop = "set m to 0\nfor j from 1 to 10 step 1\nset m to m+j\nend for\nset n to n+m";
+  for (bool fast : {false, true}) {
+    resetvars();
+    ASSERT_EQ(storetext(1, loop, {{"m", kNumber, 0}, {"j", kNumber, 0}}), "");
+    ASSERT_EQ(run(1, fast), 0);
+    EXPECT_EQ(num("n"), 55);
+    // Edited: the same loop multiplies now.
+    ASSERT_EQ(storetext(1, "set m to 1\nfor j from 1 to 5 step 1\nset m to m*j\nend for\nset n to n+m",
+                        {{"m", kNumber, 0}, {"j", kNumber, 0}}),
+              "");
+    ASSERT_EQ(run(1, fast), 0);
+    EXPECT_EQ(num("n"), 55 + 120);
+    // Locals declared before the ones the lines name move them in the row.
+    ASSERT_EQ(storetext(1, loop, {{"x", kCharacter, 0}, {"y", kNumber, 0, 3}, {"m", kNumber, 0}, {"j", kNumber, 0}}), "");
+    ASSERT_EQ(run(1, fast), 0);
+    EXPECT_EQ(num("n"), 55 + 120 + 55);
+    // And removed again.
+    ASSERT_EQ(storetext(1, loop, {{"j", kNumber, 0}, {"m", kNumber, 0}}), "");
+    ASSERT_EQ(run(1, fast), 0);
+    EXPECT_EQ(num("n"), 55 + 120 + 55 + 55);
+    // The class's variables rebuilt between two runs of the same lines.
+    ASSERT_EQ(storetext(2, "for i from 1 to 10 step 1\nset n to n+i\nend for"), "");
+    resetvars();
+    ASSERT_EQ(run(2, fast), 0);
+    addclassvar(fast ? "later1" : "later2", kNumber, 2);
+    ASSERT_EQ(run(2, fast), 0);
+    EXPECT_EQ(num("n"), 110);
+  }
+}
+
+// Each level of a recursion runs the same loop lines, from inside the loop
+// of the level above: each level's turns go on from its own, and a level
+// that returns leaves the one above to find its variables again.
+TEST_F(LoopKeptLines, EachLevelOfARecursionThroughTheSameLoopKeepsItsOwn) {
+  // Level p sums 1+2+3 into its own t three times over its loop, calling
+  // level p-1 from every turn; 1 + 3 + 9 levels run.
+  ASSERT_EQ(storetext(2, "set t to 0\nfor j from 1 to 3 step 1\nset t to t+j\nif p>0\ncall 2 (p-1)\nend if\nend for\n"
+                         "set n to n+t",
+                      {{"p", kNumber, 1}, {"t", kNumber, 0}, {"j", kNumber, 0}}),
+            "");
+  ASSERT_EQ(storetext(1, "set n to 0\ncall 2 (2)"), "");
+  for (bool fast : {false, true}) {
+    resetvars();
+    ASSERT_EQ(run(1, fast), 0) << lasttext.view();
+    EXPECT_EQ(num("n"), 13 * 6) << (fast ? "fast" : "stored");
+  }
+}
+
+// A division by zero met on the third turn of lines that went on from the
+// turn before (the values numbers, not integers, so that every line goes
+// on), after the line before it in the same turn went on too, stops the
+// method with the code and at the line that a line finding its variables
+// afresh gives.
+TEST_F(LoopKeptLines, AnErrorOnALaterTurnNamesTheSameCodeAndLine) {
+  lib.setcalcerrors(true);
+  // The division is line 5 of both methods.
+  ASSERT_EQ(storetext(1, "set a to 0.5+99.5\nset fl to 1.5\nfor i from 1 to 5 step 1\nset fl to fl-0.5\nset c to a/fl\n"
+                         "end for"),
+            "");
+  ASSERT_EQ(storetext(2, "set a to 100\nset fl to 0\nset c to 200\nset i to 3\nset c to a/fl"), "");
+  for (bool fast : {false, true}) {
+    const outcome want = runform(2, fast);
+    setnum("fl", 0);
+    const outcome got = runform(1, fast);
+    ASSERT_NE(want.code, 0);
+    EXPECT_EQ(got.code, want.code) << (fast ? "fast" : "stored");
+    EXPECT_NE(got.text.find(" line 5/"), std::string::npos) << got.text;
+    EXPECT_NE(want.text.find(" line 5/"), std::string::npos) << want.text;
+    // The turns before the error stored their values; the division leaves
+    // its variable as a division by zero leaves it.
+    EXPECT_EQ(num("i"), 3);
+    EXPECT_EQ(num("fl"), 0);
+    EXPECT_EQ(got.c, want.c);
+  }
+  lib.setcalcerrors(false);
+}
+
+// A class replaced between two runs of the same method number: the run
+// takes the lines of the class as it is now (here none), never those of the
+// form made of the class it replaced.
+TEST_F(LoopKeptLines, AClassReplacedBetweenTwoRunsRunsItsOwnLines) {
+  int32_t codes[2] = {-1, -1};
+  for (bool fast : {false, true}) {
+    ASSERT_EQ(instfmt::newclass(&lib, kClass, kClassTypeCode, str255("flow", kCsetNative)), 0);
+    for (const char* v : kNumberVars) addclassvar(v, kNumber, 0);
+    addclassvar("s", kCharacter, 0);
+    ASSERT_EQ(storetext(1, "for i from 1 to 10 step 1\nset n to n+i\nend for"), "");
+    resetvars();
+    ASSERT_EQ(run(1, fast), 0);
+    EXPECT_EQ(num("n"), 55);
+    // The same number, a class of its own with the same variables and no
+    // method 1.
+    ASSERT_EQ(instfmt::newclass(&lib, kClass, kClassTypeCode, str255("again", kCsetNative)), 0);
+    for (const char* v : kNumberVars) addclassvar(v, kNumber, 0);
+    addclassvar("s", kCharacter, 0);
+    resetvars();
+    codes[fast] = run(1, fast);
+    EXPECT_EQ(num("n"), 0) << (fast ? "fast" : "stored");
+  }
+  EXPECT_EQ(codes[1], codes[0]);
+}
+
+// A loop whose turns run from what they keep still stops when its stack is
+// cancelled from another thread: the cancel is asked after every line, as
+// after any line that ran nothing.
+TEST_F(LoopKeptLines, ALoopOfKeptTurnsStopsWhenItsStackIsCancelled) {
+  constexpr double kTurns = 2000000000;  // about half a minute when not stopped
+  ASSERT_EQ(storetext(1, "set n to 0.5\nfor i from 1 to 2000000000 step 1\nset n to n+0.5\nend for"), "");
+  for (bool fast : {false, true}) {
+    resetvars();
+    std::thread canceller([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      mainStack->cancelAsync = 1;
+    });
+    run(1, fast);
+    canceller.join();
+    mainStack->cancelAsync = 0;
+    EXPECT_LT(num("i"), kTurns) << (fast ? "fast" : "stored");
+    EXPECT_LT(num("n"), kTurns) << (fast ? "fast" : "stored");
+  }
+}
