@@ -1716,10 +1716,14 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
     short n = 0;
     const bool held = read(trans, blockof(lvl), d, &n) && lvl.offset <= lastoff(n);
     const filptr at = held ? entryptr(d, lvl.offset) : filptr{};
+    filptr pos;
+    if (held && sameptr(at, row->currpos()) && !ischild(at) && stepinleaf(forward, d, n, pos)) {
+      if (indexonly) makekey();
+      return answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
+    }
     if (held && sameptr(at, row->currpos()) && !ischild(at)) {
       uchar from[kMaxKey];
       std::memcpy(from, d + lvl.offset, static_cast<size_t>(mKeylen));
-      filptr pos;
       bool stepped;
       {
         const leafhandover handover(this, blockof(lvl), d, n);
@@ -1773,6 +1777,19 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
     }
     if (!tryagain(trans, tries)) return answer(trans, kNone);
   }
+}
+
+bool tqindex::stepinleaf(uchar forward, const uchar* d, short n, filptr& pos) {
+  // The leaf in hand was read (or found still cached as it was read) just
+  // now, and its order was checked when its bytes came from the file: the
+  // entry beside the path's end in the same leaf needs no key compare and
+  // no climb. A child entry, or the leaf's edge, is a step of the tree.
+  const filptr lvl = mPath[mDepth - 1];
+  const int32_t off = lvl.offset + (forward ? mEntlen : -mEntlen);
+  if (off < kEntryStart || off > lastoff(n) || ischild(entryptr(d, static_cast<short>(off)))) return false;
+  mPath[mDepth - 1].offset = static_cast<short>(off);
+  pos = filptr{lvl.segment, static_cast<short>(off), lvl.block};
+  return true;
 }
 
 bool tqindex::aftergap(tqtrans* trans, filptr& pos, uchar*& data) {

@@ -331,6 +331,10 @@ class tqindex {
   // delete left the path in, or stepped to past it. False, the mark gone,
   // when the leaf no longer shows the gap (the caller searches the key).
   bool aftergap(tqtrans* trans, filptr& pos, uchar*& data);
+  // A step to the entry beside the path's end within its leaf d (n
+  // entries), the path moved on to it: false, nothing changed, at the
+  // leaf's edge or a child entry.
+  bool stepinleaf(uchar forward, const uchar* d, short n, filptr& pos);
   // Whether the path the last search or step left ends at the entry of key
   // and record: the delete of a record a walk of the index has just read
   // then needs no search. Only on a file held still whose header no other

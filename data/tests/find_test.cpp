@@ -76,6 +76,7 @@ struct dfile {
   tqclient* client = nullptr;
   std::string name;
   filevref_struct folder;
+  uchar multiuser = 0;  // opened to be shared with other openings
   tqdbase* db = nullptr;
   tqslot* slot = nullptr;
   std::unique_ptr<tqtrans> tr;
@@ -83,7 +84,7 @@ struct dfile {
 
   ~dfile() { close(); }
   void open() {
-    ASSERT_EQ(man->adddbase(client, db, nm(name), folder, 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(man->adddbase(client, db, nm(name), folder, multiuser, 0, 0, nullptr), 0);
     tr = std::make_unique<tqtrans>(man, client, nullptr, nullptr);
     str255 n("things", kCsetNative);
     slot = db->getslot(tr.get(), n, 1, 0);
@@ -714,6 +715,105 @@ TEST_F(FindFile, AWalkSeesItsLeafAsTheCacheHoldsItAfterEachChangeBetweenSteps) {
     std::sort(later.begin(), later.end());
     want.insert(want.end(), later.begin(), later.end());
     EXPECT_EQ(seen, want);
+  }
+}
+
+// A walk that steps while records come and go ahead of it and behind it
+// delivers, at every step, the next code the file holds then: with the
+// changes made in the walk's own transaction through another row, and with
+// them committed by another opening of the file through another manager.
+TEST_F(FindFile, AWalkDeliversTheNextCodeTheFileHoldsAfterEachChange) {
+  int files = 0;
+  for (const bool own : {true, false}) {
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(std::string(own ? "own transaction" : "another opening") + (forward ? ", forwards" : ", backwards"));
+      const std::string name = "c" + std::to_string(files++) + ".df1";
+      dfile& f = newfile(name, man.get(), client, false);
+      std::set<int32_t> codes;
+      for (int32_t k = 1; k <= 300; ++k) {
+        int32_t seq = 0;
+        ASSERT_EQ(f.insert(thing{"w", 10 * k}, seq), 0);
+        codes.insert(10 * k);
+      }
+      std::unique_ptr<dfile> g;
+      if (!own) {
+        // Both openings share the file, as two processes would.
+        f.close();
+        f.multiuser = 1;
+        f.open();
+        ASSERT_NE(f.slot, nullptr);
+        g = std::make_unique<dfile>();
+        g->multiuser = 1;
+        g->man = second.get();
+        g->client = client2;
+        g->name = name;
+        g->folder = folder;
+        g->open();
+        ASSERT_NE(g->slot, nullptr);
+      } else {
+        f.tr->start(1);
+      }
+      short err = 0;
+      crbtype other(f.tr.get(), f.slot, err, nullptr);
+      ASSERT_EQ(err, 0);
+      auto add = [&](int32_t code) {
+        if (own) {
+          other.recset(0);
+          other.setlong(kCode, code);
+          ASSERT_EQ(f.slot->insert(f.tr.get(), &other, 1, 0), 0);
+        } else {
+          int32_t seq = 0;
+          ASSERT_EQ(g->insert(thing{"g", code}, seq), 0);
+        }
+        codes.insert(code);
+      };
+      auto drop = [&](int32_t code) {
+        crbtype* row = own ? &other : g->row.get();
+        tqtrans* tr = own ? f.tr.get() : g->tr.get();
+        tqslot* slot = own ? f.slot : g->slot;
+        row->recset(0);
+        row->setlong(kCode, code);
+        ASSERT_EQ(slot->find(4, tr, row, (own ? f : *g).indexno(kCode), 1, nullptr, 0), tqindex::kExact);
+        if (!own) tr->start(1);
+        ASSERT_EQ(slot->deleet(tr, row, 1), 0);
+        if (!own) {
+          ASSERT_EQ(tr->finish(1, 0, 0), 0);
+        }
+        codes.erase(code);
+      };
+      std::mt19937 rng(11);
+      std::vector<int32_t> seen, want;
+      f.row->recset(0);
+      int16_t r = f.find(forward ? 0 : 1, kCode);
+      want.push_back(forward ? *codes.begin() : *codes.rbegin());
+      while (r == 0 && seen.size() < 2000) {
+        const int32_t code = f.row->getlong(kCode);
+        seen.push_back(code);
+        // A change near the walk, ahead of it or behind it, at most steps.
+        const auto near = static_cast<int32_t>(rng() % 61) - 30;
+        const int32_t at = code + near;
+        if (rng() % 4 != 0 && at > 0 && at != code) {
+          if (codes.count(at)) {
+            drop(at);
+          } else {
+            add(at);
+          }
+        }
+        r = f.find(forward ? 2 : 3, kCode);
+        const auto next = forward ? codes.upper_bound(code) : codes.lower_bound(code);
+        if (forward ? next != codes.end() : next != codes.begin()) want.push_back(forward ? *next : *std::prev(next));
+      }
+      EXPECT_EQ(r, tqindex::kNone);
+      EXPECT_EQ(seen, want);
+      if (own) {
+        ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+      }
+      std::vector<int32_t> all(codes.begin(), codes.end());
+      std::vector<int32_t> walked;
+      f.row->recset(0);
+      for (int16_t s = f.find(0, kCode); s == 0; s = f.find(2, kCode)) walked.push_back(f.row->getlong(kCode));
+      EXPECT_EQ(walked, all);
+    }
   }
 }
 
