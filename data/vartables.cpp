@@ -841,10 +841,20 @@ bool plaintrans(const tqtrans* trans) { return vtPlaintrans(trans); }
 // Whether the run at loc is alive, and its local variables' group, into
 // check.
 void askrun(const locptype& loc, vtplacecheck& check) {
+  if (check.runstamp && check.runat == loc.seqn && (loc.seqnum == 0 || loc.seqnum == check.runseq) &&
+      check.runstamp->load(std::memory_order_acquire) == check.runseq) {
+    check.runok = 1;
+    check.group = *check.groupat;
+    return;
+  }
   tqclf** slot = nullptr;
   int32_t live = 0;
   check.runok = liverun(loc, live, slot) ? 1 : 0;
   check.group = check.runok && slot ? *slot : nullptr;
+  check.runstamp = check.runok && slot ? runlivestamp(loc.seqn) : nullptr;
+  check.runat = loc.seqn;
+  check.runseq = live;
+  check.groupat = slot;
 }
 
 // Whether the location's library is open, into check: asked of the

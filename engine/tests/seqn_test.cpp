@@ -570,6 +570,50 @@ TEST_F(Seqn, ANewRunIsKnownLiveUntilItEnds) {
   EXPECT_FALSE(tqcSeqn::isvalid(made));
 }
 
+// A check of places that found a run live asks it again by its identity
+// stamp: it sees the run's group as it is now, and a later run that took
+// the ended run's block is not the run it found (a location holding no
+// identity number takes the run at the address, as liverun answers).
+TEST_F(Seqn, ACheckOfPlacesTellsARunFromTheNextRunInItsBlock) {
+  tqappfile lib;
+  tqtrans* const trans = threadDMvars::current().currtrans;
+  ASSERT_TRUE(vtPlaintrans(trans));
+  auto* first = new tqcSeqn(fmtref{&lib, 5}, 3, 7);
+  const locptype held = first->loc;
+  locptype bare = held;
+  bare.seqnum = 0;
+  ASSERT_NE(held.seqnum, 0);
+  vtplacecheck kept, any;
+  vtPlacebegin(trans, held, nullptr, kept);
+  vtPlacebegin(trans, bare, nullptr, any);
+  EXPECT_TRUE(vtPlacerenew(trans, held, kept));
+  EXPECT_TRUE(vtPlacerenew(trans, bare, any));
+  // A group the run takes afterwards is seen by the next ask (the group is
+  // only compared, never followed).
+  alignas(alignof(std::max_align_t)) static unsigned char standin[64];
+  first->localgroup = reinterpret_cast<tqclf*>(standin);
+  EXPECT_FALSE(vtPlacerenew(trans, held, kept)) << "the group changed";
+  EXPECT_EQ(kept.runok, 1);
+  EXPECT_EQ(kept.group, first->localgroup);
+  EXPECT_TRUE(vtPlacerenew(trans, held, kept));
+  first->localgroup = nullptr;
+  const void* block = first;
+  delete first;
+  auto* second = new tqcSeqn(fmtref{&lib, 6}, 1, 2);
+  ASSERT_EQ(static_cast<const void*>(second), block) << "the thread's ended run's block";
+  EXPECT_FALSE(vtPlacerenew(trans, held, kept));
+  EXPECT_EQ(kept.runok, 0);
+  EXPECT_EQ(kept.group, nullptr);
+  second->localgroup = reinterpret_cast<tqclf*>(standin);
+  EXPECT_FALSE(vtPlacerenew(trans, bare, any));
+  EXPECT_EQ(any.runok, 1);
+  EXPECT_EQ(any.group, second->localgroup);
+  second->localgroup = nullptr;
+  delete second;
+  EXPECT_FALSE(vtPlacerenew(trans, bare, any));
+  EXPECT_EQ(any.runok, 0);
+}
+
 // A run made with new keeps its identity in its block of item memory, and
 // the next run made on the thread takes that block again: every holder of
 // the ended run, here or on another thread, sees it ended, and a holder
