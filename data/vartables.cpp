@@ -851,7 +851,9 @@ void askrun(const locptype& loc, vtplacecheck& check) {
   int32_t live = 0;
   check.runok = liverun(loc, live, slot) ? 1 : 0;
   check.group = check.runok && slot ? *slot : nullptr;
-  check.runstamp = check.runok && slot ? runlivestamp(loc.seqn) : nullptr;
+  // The stamp is taken for a run asked about again (a caller at each of
+  // its calls), not for one asked once between others.
+  check.runstamp = check.runok && slot && check.runat == loc.seqn ? runlivestamp(loc.seqn) : nullptr;
   check.runat = loc.seqn;
   check.runseq = live;
   check.groupat = slot;

@@ -218,7 +218,8 @@ struct vtplacecheck {
   const tqclf* group = nullptr;  // the run's local variables' group (null while it has none)
   // The run's identity stamp and number when it was last found live, with
   // the place of its group: while the stamp holds that number the run is
-  // still the one found, and is asked again with one load.
+  // still the one found, and is asked again with one load. runat is the
+  // run asked last, whether the stamp was taken or not.
   const std::atomic<int32_t>* runstamp = nullptr;
   const tqcSeqn* runat = nullptr;
   int32_t runseq = 0;

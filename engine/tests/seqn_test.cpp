@@ -570,10 +570,11 @@ TEST_F(Seqn, ANewRunIsKnownLiveUntilItEnds) {
   EXPECT_FALSE(tqcSeqn::isvalid(made));
 }
 
-// A check of places that found a run live asks it again by its identity
-// stamp: it sees the run's group as it is now, and a later run that took
-// the ended run's block is not the run it found (a location holding no
-// identity number takes the run at the address, as liverun answers).
+// A check of places that found a run live twice asks it again by its
+// identity stamp: it sees the run's group as it is now, and a later run
+// that took the ended run's block is not the run it found (a location
+// holding no identity number takes the run at the address, as liverun
+// answers).
 TEST_F(Seqn, ACheckOfPlacesTellsARunFromTheNextRunInItsBlock) {
   tqappfile lib;
   tqtrans* const trans = threadDMvars::current().currtrans;
@@ -586,8 +587,12 @@ TEST_F(Seqn, ACheckOfPlacesTellsARunFromTheNextRunInItsBlock) {
   vtplacecheck kept, any;
   vtPlacebegin(trans, held, nullptr, kept);
   vtPlacebegin(trans, bare, nullptr, any);
-  EXPECT_TRUE(vtPlacerenew(trans, held, kept));
-  EXPECT_TRUE(vtPlacerenew(trans, bare, any));
+  // Asked twice, so that each check holds the run's stamp.
+  for (int twice = 0; twice < 2; ++twice) {
+    EXPECT_TRUE(vtPlacerenew(trans, held, kept));
+    EXPECT_TRUE(vtPlacerenew(trans, bare, any));
+  }
+  ASSERT_NE(kept.runstamp, nullptr);
   // A group the run takes afterwards is seen by the next ask (the group is
   // only compared, never followed).
   alignas(alignof(std::max_align_t)) static unsigned char standin[64];
