@@ -841,6 +841,16 @@ bool plaintrans(const tqtrans* trans) { return vtPlaintrans(trans); }
 // Whether the run at loc is alive, and its local variables' group, into
 // check.
 void askrun(const locptype& loc, vtplacecheck& check) {
+  tqclf** slot = nullptr;
+  int32_t live = 0;
+  check.runok = liverun(loc, live, slot) ? 1 : 0;
+  check.group = check.runok && slot ? *slot : nullptr;
+}
+
+// The same for a check carried from one call to the next, which asks the
+// same run each time: answered by the run's stamp while it holds the
+// number the run had when asked, otherwise asked as above, the stamp kept.
+void askrunstamped(const locptype& loc, vtplacecheck& check) {
   if (check.runstamp && check.runat == loc.seqn && (loc.seqnum == 0 || loc.seqnum == check.runseq) &&
       check.runstamp->load(std::memory_order_acquire) == check.runseq) {
     check.runok = 1;
@@ -851,9 +861,7 @@ void askrun(const locptype& loc, vtplacecheck& check) {
   int32_t live = 0;
   check.runok = liverun(loc, live, slot) ? 1 : 0;
   check.group = check.runok && slot ? *slot : nullptr;
-  // The stamp is taken for a run asked about again (a caller at each of
-  // its calls), not for one asked once between others.
-  check.runstamp = check.runok && slot && check.runat == loc.seqn ? runlivestamp(loc.seqn) : nullptr;
+  check.runstamp = check.runok && slot ? runlivestamp(loc.seqn) : nullptr;
   check.runat = loc.seqn;
   check.runseq = live;
   check.groupat = slot;
@@ -877,7 +885,7 @@ void askapp(const locptype& loc, vtplacecheck& check, const vtplace* place = nul
 
 // What a check knew of the library and the run, asked again; true when
 // both answer as they did.
-bool askagain(const locptype& loc, vtplacecheck& check) {
+bool askagain(const locptype& loc, vtplacecheck& check, bool stamped = false) {
   bool same = true;
   if (check.appok >= 0) {
     const int8_t was = check.appok;
@@ -887,7 +895,10 @@ bool askagain(const locptype& loc, vtplacecheck& check) {
   if (check.runok >= 0) {
     const int8_t was = check.runok;
     const tqclf* group = check.group;
-    askrun(loc, check);
+    if (stamped)
+      askrunstamped(loc, check);
+    else
+      askrun(loc, check);
     same = same && check.runok == was && check.group == group;
   }
   return same;
@@ -909,7 +920,7 @@ bool vtPlacecarryasked(tqtrans* trans, const locptype& loc, vtplacecheck& check)
   check.known = check.plain && check.trans == trans && check.app == loc.app && check.seqn == loc.seqn &&
                 crbtype::freedcount() == check.stamp && plaintrans(trans);
   if (!check.known) return false;
-  askagain(loc, check);
+  askagain(loc, check, true);
   return true;
 }
 

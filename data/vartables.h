@@ -217,9 +217,9 @@ struct vtplacecheck {
   int8_t runok = -1;     // the run is alive (-1: not asked yet)
   const tqclf* group = nullptr;  // the run's local variables' group (null while it has none)
   // The run's identity stamp and number when it was last found live, with
-  // the place of its group: while the stamp holds that number the run is
-  // still the one found, and is asked again with one load. runat is the
-  // run asked last, whether the stamp was taken or not.
+  // the place of its group, taken when a carry (vtPlacecarry) asks the
+  // run: while the stamp holds that number the run is still the one
+  // found, and the next carry asks it again with one load.
   const std::atomic<int32_t>* runstamp = nullptr;
   const tqcSeqn* runat = nullptr;
   int32_t runseq = 0;

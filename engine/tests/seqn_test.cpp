@@ -570,12 +570,12 @@ TEST_F(Seqn, ANewRunIsKnownLiveUntilItEnds) {
   EXPECT_FALSE(tqcSeqn::isvalid(made));
 }
 
-// A check of places that found a run live twice asks it again by its
-// identity stamp: it sees the run's group as it is now, and a later run
-// that took the ended run's block is not the run it found (a location
-// holding no identity number takes the run at the address, as liverun
-// answers).
-TEST_F(Seqn, ACheckOfPlacesTellsARunFromTheNextRunInItsBlock) {
+// A check of places carried from one call to the next asks the run it
+// found live again by its identity stamp: it sees the run's group as it is
+// now, and a later run that took the ended run's block is not the run it
+// found (a location holding no identity number takes the run at the
+// address, as liverun answers).
+TEST_F(Seqn, ACarriedCheckOfPlacesTellsARunFromTheNextRunInItsBlock) {
   tqappfile lib;
   tqtrans* const trans = threadDMvars::current().currtrans;
   ASSERT_TRUE(vtPlaintrans(trans));
@@ -587,36 +587,33 @@ TEST_F(Seqn, ACheckOfPlacesTellsARunFromTheNextRunInItsBlock) {
   vtplacecheck kept, any;
   vtPlacebegin(trans, held, nullptr, kept);
   vtPlacebegin(trans, bare, nullptr, any);
-  // Asked twice, so that each check holds the run's stamp.
-  for (int twice = 0; twice < 2; ++twice) {
-    EXPECT_TRUE(vtPlacerenew(trans, held, kept));
-    EXPECT_TRUE(vtPlacerenew(trans, bare, any));
-  }
+  // The run as each carry finds it.
+  auto carried = [&](const locptype& at, vtplacecheck& check, int8_t runok, const tqclf* group) {
+    EXPECT_TRUE(vtPlacecarry(trans, at, check));
+    EXPECT_EQ(check.runok, runok);
+    EXPECT_EQ(check.group, group);
+  };
+  carried(held, kept, 1, nullptr);
+  carried(bare, any, 1, nullptr);
   ASSERT_NE(kept.runstamp, nullptr);
-  // A group the run takes afterwards is seen by the next ask (the group is
-  // only compared, never followed).
+  // A group the run takes afterwards is seen by the next carry (the group
+  // is only compared, never followed).
   alignas(alignof(std::max_align_t)) static unsigned char standin[64];
+  const tqclf* group = reinterpret_cast<tqclf*>(standin);
   first->localgroup = reinterpret_cast<tqclf*>(standin);
-  EXPECT_FALSE(vtPlacerenew(trans, held, kept)) << "the group changed";
-  EXPECT_EQ(kept.runok, 1);
-  EXPECT_EQ(kept.group, first->localgroup);
-  EXPECT_TRUE(vtPlacerenew(trans, held, kept));
+  carried(held, kept, 1, group);
+  carried(held, kept, 1, group);
   first->localgroup = nullptr;
   const void* block = first;
   delete first;
   auto* second = new tqcSeqn(fmtref{&lib, 6}, 1, 2);
   ASSERT_EQ(static_cast<const void*>(second), block) << "the thread's ended run's block";
-  EXPECT_FALSE(vtPlacerenew(trans, held, kept));
-  EXPECT_EQ(kept.runok, 0);
-  EXPECT_EQ(kept.group, nullptr);
+  carried(held, kept, 0, nullptr);
   second->localgroup = reinterpret_cast<tqclf*>(standin);
-  EXPECT_FALSE(vtPlacerenew(trans, bare, any));
-  EXPECT_EQ(any.runok, 1);
-  EXPECT_EQ(any.group, second->localgroup);
+  carried(bare, any, 1, group);
   second->localgroup = nullptr;
   delete second;
-  EXPECT_FALSE(vtPlacerenew(trans, bare, any));
-  EXPECT_EQ(any.runok, 0);
+  carried(bare, any, 0, nullptr);
 }
 
 // A run made with new keeps its identity in its block of item memory, and
