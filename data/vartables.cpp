@@ -847,6 +847,26 @@ void askrun(const locptype& loc, vtplacecheck& check) {
   check.group = check.runok && slot ? *slot : nullptr;
 }
 
+// The same for a check carried from one call to the next, which asks the
+// same run each time: answered by the run's stamp while it holds the
+// number the run had when asked, otherwise asked as above, the stamp kept.
+void askrunstamped(const locptype& loc, vtplacecheck& check) {
+  if (check.runstamp && check.runat == loc.seqn && (loc.seqnum == 0 || loc.seqnum == check.runseq) &&
+      check.runstamp->load(std::memory_order_acquire) == check.runseq) {
+    check.runok = 1;
+    check.group = *check.groupat;
+    return;
+  }
+  tqclf** slot = nullptr;
+  int32_t live = 0;
+  check.runok = liverun(loc, live, slot) ? 1 : 0;
+  check.group = check.runok && slot ? *slot : nullptr;
+  check.runstamp = check.runok && slot ? runlivestamp(loc.seqn) : nullptr;
+  check.runat = loc.seqn;
+  check.runseq = live;
+  check.groupat = slot;
+}
+
 // Whether the location's library is open, into check: asked of the
 // registry only when a library opened or closed since check last asked,
 // or, for a check that has not asked, since place found it open. The
@@ -865,7 +885,7 @@ void askapp(const locptype& loc, vtplacecheck& check, const vtplace* place = nul
 
 // What a check knew of the library and the run, asked again; true when
 // both answer as they did.
-bool askagain(const locptype& loc, vtplacecheck& check) {
+bool askagain(const locptype& loc, vtplacecheck& check, bool stamped = false) {
   bool same = true;
   if (check.appok >= 0) {
     const int8_t was = check.appok;
@@ -875,7 +895,10 @@ bool askagain(const locptype& loc, vtplacecheck& check) {
   if (check.runok >= 0) {
     const int8_t was = check.runok;
     const tqclf* group = check.group;
-    askrun(loc, check);
+    if (stamped)
+      askrunstamped(loc, check);
+    else
+      askrun(loc, check);
     same = same && check.runok == was && check.group == group;
   }
   return same;
@@ -897,7 +920,7 @@ bool vtPlacecarryasked(tqtrans* trans, const locptype& loc, vtplacecheck& check)
   check.known = check.plain && check.trans == trans && check.app == loc.app && check.seqn == loc.seqn &&
                 crbtype::freedcount() == check.stamp && plaintrans(trans);
   if (!check.known) return false;
-  askagain(loc, check);
+  askagain(loc, check, true);
   return true;
 }
 

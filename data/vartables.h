@@ -36,6 +36,7 @@
 // instance that was deleted) are dropped when next met; the close
 // functions below drop them at once.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
@@ -215,6 +216,14 @@ struct vtplacecheck {
   uint64_t appgen = 0;   // the libraries' open generation when appok was asked
   int8_t runok = -1;     // the run is alive (-1: not asked yet)
   const tqclf* group = nullptr;  // the run's local variables' group (null while it has none)
+  // The run's identity stamp and number when it was last found live, with
+  // the place of its group, taken when a carry (vtPlacecarry) asks the
+  // run: while the stamp holds that number the run is still the one
+  // found, and the next carry asks it again with one load.
+  const std::atomic<int32_t>* runstamp = nullptr;
+  const tqcSeqn* runat = nullptr;
+  int32_t runseq = 0;
+  tqclf* const* groupat = nullptr;
   uint64_t stamp = 0;    // rows freed when it was asked
   uint64_t ended = 0;    // rows ended or renewed when it was asked
 };

@@ -478,6 +478,9 @@ class seqnrunservice final : public runservice {
     group = &const_cast<tqcSeqn*>(run)->localgroup;
     return true;
   }
+  // A run in item memory: its block stays a block of runs for the whole
+  // program, and its identity slot is emptied when it ends.
+  const std::atomic<int32_t>* livestamp(const tqcSeqn* run) override { return runslot(run); }
   const rdeftype* localdefs(tqcSeqn* run) override { return tqcSeqn::isvalid(run) ? run->useffmt() : nullptr; }
   std::shared_ptr<const rdeftype> sharedlocaldefs(tqcSeqn* run) override {
     if (!tqcSeqn::isvalid(run)) return nullptr;

@@ -16,6 +16,7 @@ bool runservice::liverun(const tqcSeqn* run, int32_t& seqnum, tqclf**& group) {
   return liverun(run, seqnum);
 }
 
+const std::atomic<int32_t>* runservice::livestamp(const tqcSeqn*) { return nullptr; }
 const rdeftype* runservice::localdefs(tqcSeqn*) { return nullptr; }
 std::shared_ptr<const rdeftype> runservice::sharedlocaldefs(tqcSeqn*) { return nullptr; }
 
@@ -37,5 +38,6 @@ bool liverun(const locptype& loc, int32_t& seqnum) {
   tqclf** group = nullptr;
   return liverun(loc, seqnum, group);
 }
+const std::atomic<int32_t>* runlivestamp(const tqcSeqn* run) { return gSlot.get().livestamp(run); }
 const rdeftype* runlocaldefs(tqcSeqn* run) { return gSlot.get().localdefs(run); }
 std::shared_ptr<const rdeftype> runsharedlocaldefs(tqcSeqn* run) { return gSlot.get().sharedlocaldefs(run); }

@@ -5,6 +5,7 @@
 // engine installs the service when the program is loaded; the built-in one
 // knows no live run.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,10 @@ class runservice {
   // the group is found without a search while the run lives; the data
   // manager fills it and empties it when the group goes.
   virtual bool liverun(const tqcSeqn* run, int32_t& seqnum, tqclf**& group);
+  // The identity stamp of a live run whose memory outlives it (a run is
+  // live while the stamp holds the identity number liverun gave), so that a
+  // holder asks again with one load; null when the run has none.
+  virtual const std::atomic<int32_t>* livestamp(const tqcSeqn* run);
   // The definition of a live run's local variables, made ready for its
   // first use; null when there is none.
   virtual const rdeftype* localdefs(tqcSeqn* run);
@@ -52,5 +57,6 @@ inline bool liverun(const locptype& loc) {
   int32_t seqnum = 0;
   return liverun(loc, seqnum);
 }
+const std::atomic<int32_t>* runlivestamp(const tqcSeqn* run);
 const rdeftype* runlocaldefs(tqcSeqn* run);
 std::shared_ptr<const rdeftype> runsharedlocaldefs(tqcSeqn* run);

@@ -852,6 +852,70 @@ TEST_P(Calls, TheCallersLinesFindTheirVariablesAfterACalleeChangedTheirRows) {
   sqcExecarr[kProbe] = saved;
 }
 
+// One call line run twice in one run of its caller, with the callee stored
+// anew between the two calls (by a probe the loop calls after the first):
+// its body edited, a parameter added or taken away. The second call passes
+// the parameters as the callee has them now; an error the edited callee
+// meets names the code and the line a first call of it names.
+TEST_P(Calls, ACalleeStoredAnewBetweenTwoCallsOfOneLineRunsAsItIsNow) {
+  initsqcExecarr();
+  const sqchandler saved = sqcExecarr[kProbe];
+  sqcExecarr[kProbe] = probeline;
+  store(3, {bare(kProbe)});
+  lib.setcalcerrors(true);
+  const std::vector<local> two = {{"p", kNumber, 1}, {"q", kNumber, 2}};
+  const struct {
+    const char* name;
+    std::vector<local> parms;
+    const char* body;
+    double second;  // c after the second call
+  } table[] = {
+      {"the body edited", two, "return p*100+q", 210},
+      {"a third parameter added", {{"p", kNumber, 1}, {"q", kNumber, 2}, {"r", kNumber, 3}}, "return p*100+q*10+r",
+       307},
+      {"the second taken away", {{"p", kNumber, 1}}, "return p*1000", 2000},
+      {"the first made a plain variable", {{"p", kNumber, 0}, {"q", kNumber, 2}}, "return p+q", 10},
+      {"an error on line 2", two, "set d to 1\nreturn q/(p-2)", 0},
+  };
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.name);
+    bool edited = false;
+    gProbe = [&](const locptype&) {
+      if (!edited) {
+        EXPECT_EQ(storetext(2, t.body, t.parms), "");
+      }
+      edited = true;
+    };
+    EXPECT_EQ(storetext(2, "return p+q", two), "");
+    EXPECT_EQ(storetext(1, "for t from 1 to 2 step 1\ncall 2 (t,10,7) into c\nset a to a+c\ncall 3\nend for",
+                        {{"t", kNumber, 0}}),
+              "");
+    resetvars();
+    const int32_t code = run(1, GetParam());
+    const std::string seen(lasttext.view());
+    EXPECT_TRUE(mainStack->empty());
+    if (t.second == 0) {
+      // The same callee called once from a fresh line.
+      gProbe = nullptr;
+      EXPECT_EQ(storetext(1, "set a to 11\ncall 2 (2,10,7) into c", {}), "");
+      resetvars();
+      const int32_t fresh = run(1, GetParam());
+      EXPECT_NE(fresh, 0);
+      EXPECT_EQ(code, fresh) << seen;
+      EXPECT_NE(seen.find(" line 2"), std::string::npos) << seen;
+      EXPECT_NE(std::string(lasttext.view()).find(" line 2"), std::string::npos) << lasttext.view();
+      EXPECT_DOUBLE_EQ(num("a"), 11);
+      continue;
+    }
+    EXPECT_EQ(code, 0) << seen;
+    EXPECT_DOUBLE_EQ(num("a"), 11 + t.second);
+    EXPECT_DOUBLE_EQ(num("c"), t.second);
+  }
+  lib.setcalcerrors(false);
+  gProbe = nullptr;
+  sqcExecarr[kProbe] = saved;
+}
+
 // A line that calls again and again carries what it asked about the places
 // of its parameters from one call to the next, and so does a callee's first
 // line that returns into its caller's variable: whatever runs between two

@@ -570,6 +570,52 @@ TEST_F(Seqn, ANewRunIsKnownLiveUntilItEnds) {
   EXPECT_FALSE(tqcSeqn::isvalid(made));
 }
 
+// A check of places carried from one call to the next asks the run it
+// found live again by its identity stamp: it sees the run's group as it is
+// now, and a later run that took the ended run's block is not the run it
+// found (a location holding no identity number takes the run at the
+// address, as liverun answers).
+TEST_F(Seqn, ACarriedCheckOfPlacesTellsARunFromTheNextRunInItsBlock) {
+  tqappfile lib;
+  tqtrans* const trans = threadDMvars::current().currtrans;
+  ASSERT_TRUE(vtPlaintrans(trans));
+  auto* first = new tqcSeqn(fmtref{&lib, 5}, 3, 7);
+  const locptype held = first->loc;
+  locptype bare = held;
+  bare.seqnum = 0;
+  ASSERT_NE(held.seqnum, 0);
+  vtplacecheck kept, any;
+  vtPlacebegin(trans, held, nullptr, kept);
+  vtPlacebegin(trans, bare, nullptr, any);
+  // The run as each carry finds it.
+  auto carried = [&](const locptype& at, vtplacecheck& check, int8_t runok, const tqclf* group) {
+    EXPECT_TRUE(vtPlacecarry(trans, at, check));
+    EXPECT_EQ(check.runok, runok);
+    EXPECT_EQ(check.group, group);
+  };
+  carried(held, kept, 1, nullptr);
+  carried(bare, any, 1, nullptr);
+  ASSERT_NE(kept.runstamp, nullptr);
+  // A group the run takes afterwards is seen by the next carry (the group
+  // is only compared, never followed).
+  alignas(alignof(std::max_align_t)) static unsigned char standin[64];
+  const tqclf* group = reinterpret_cast<tqclf*>(standin);
+  first->localgroup = reinterpret_cast<tqclf*>(standin);
+  carried(held, kept, 1, group);
+  carried(held, kept, 1, group);
+  first->localgroup = nullptr;
+  const void* block = first;
+  delete first;
+  auto* second = new tqcSeqn(fmtref{&lib, 6}, 1, 2);
+  ASSERT_EQ(static_cast<const void*>(second), block) << "the thread's ended run's block";
+  carried(held, kept, 0, nullptr);
+  second->localgroup = reinterpret_cast<tqclf*>(standin);
+  carried(bare, any, 1, group);
+  second->localgroup = nullptr;
+  delete second;
+  carried(bare, any, 0, nullptr);
+}
+
 // A run made with new keeps its identity in its block of item memory, and
 // the next run made on the thread takes that block again: every holder of
 // the ended run, here or on another thread, sees it ended, and a holder
