@@ -864,6 +864,91 @@ TEST(CrbRow, NumberStoredThroughItsDescriptorIsStoredAsPutfvalStoresIt) {
   }
 }
 
+// The quick store of a number over whatever the field held before (never
+// set, null, empty, a number of other places, an integer, a number already
+// stored, with the row's change marks cleared or not) leaves the row as
+// putfval leaves it: the same record, value bits, places, null state and
+// change marks, over fields of every kind of places and default mode and
+// values at the rounding edges.
+TEST(CrbRow, NumberStoredOverAnyEarlierValueIsStoredAsPutfvalStoresIt) {
+  const std::initializer_list<fielddef> fields = {{kNumber, 0, 0, 0},
+                                                  {kNumber, 2, 0, 0},
+                                                  {kNumber, 5, 0, crbfld::kNoNulls},
+                                                  {kNumber, kFloatdp, 0, 0},
+                                                  {kNumber, 0, 0, crbfld::kEmptyIsNull},
+                                                  {kNumber, 2, 0, crbfld::kEmptyIsNull}};
+  constexpr short kFields = 6;
+  enum earlier { kNever, kNull, kEmpty, kNumberOfOther, kIntegerValue, kSameShape };
+  const struct {
+    earlier what;
+    bool clearmarks;
+  } befores[] = {{kNever, false},        {kNull, false},        {kNull, true},
+                 {kEmpty, false},        {kEmpty, true},        {kNumberOfOther, true},
+                 {kIntegerValue, false}, {kSameShape, false},   {kSameShape, true}};
+  const struct {
+    double x;
+    short dp;
+  } values[] = {{2.5, 1},         {-2.5, 0},          {0.005, 3},       {1.005, kFloatdp}, {-0.0, 0},
+                {0.0, 2},         {4503599627370497.0, 0}, {1e17, 0}, {-999999.995, 3}, {0.125, 255},
+                {123456.7890123, 7}, {-7.0, 0}};
+  const auto prepare = [&](crbtype& row, earlier what, bool clearmarks) {
+    for (short i = 1; i <= kFields; i++) {
+      fldval v;
+      switch (what) {
+        case kNever: continue;
+        case kNull: v.setnull(kNumber, 0); break;
+        case kEmpty: v.setempty(kNumber, 0); break;
+        case kNumberOfOther: v.setnum(3.75, 2); break;
+        case kIntegerValue: v.setlong(-12); break;
+        case kSameShape: ASSERT_TRUE(row.putnumber(i, 41.0, 0)); continue;
+      }
+      row.putfval(i, v);
+    }
+    if (clearmarks) row.clearallalt();
+  };
+  for (const auto& b : befores) {
+    for (short i = 1; i <= kFields; i++) {
+      for (const auto& v : values) {
+        auto quick = rowof(makedef(fields));
+        auto general = rowof(makedef(fields));
+        prepare(*quick, b.what, b.clearmarks);
+        prepare(*general, b.what, b.clearmarks);
+        const std::string what = "earlier " + std::to_string(b.what) + (b.clearmarks ? " unmarked" : "") +
+                                 ", field " + std::to_string(i) + ", " + std::to_string(v.x) + "/" +
+                                 std::to_string(v.dp);
+        ASSERT_EQ(rowview(*quick, kFields), rowview(*general, kFields)) << what << ": the same start";
+        crbfld* f = quick->fld(i);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(quick->putnumber(*f, i, v.x, v.dp)) << what;
+        fldval n;
+        n.setnum(v.x, v.dp);
+        general->putfval(i, n);
+        EXPECT_EQ(rowview(*quick, kFields), rowview(*general, kFields)) << what;
+        fldval a;
+        fldval g;
+        quick->getfval(i, 127, 255, a);
+        general->getfval(i, 127, 255, g);
+        double ax = 0;
+        double gx = 0;
+        short adp = 0;
+        short gdp = 0;
+        a.getnum(ax, adp);
+        g.getnum(gx, gdp);
+        EXPECT_EQ(std::memcmp(&ax, &gx, sizeof ax), 0) << what << ": " << ax << " against " << gx;
+        EXPECT_EQ(adp, gdp) << what;
+        EXPECT_EQ(a.getsubtype(), g.getsubtype()) << what;
+        crbfld qf;
+        crbfld gf;
+        quick->getCrbFld(i, qf);
+        general->getCrbFld(i, gf);
+        EXPECT_EQ(qf.flags, gf.flags) << what;
+        EXPECT_EQ(quick->isalt(0), general->isalt(0)) << what;
+        EXPECT_EQ(quick->hasnotnull(), general->hasnotnull()) << what;
+      }
+    }
+  }
+}
+
 // A plain read of a field answers nothing where a read in the field's own
 // type does more than copy (a field never set, and fields read through a
 // chain, a sequence or an object, whatever they hold), a set number field
