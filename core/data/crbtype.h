@@ -245,8 +245,9 @@ class crbtype {
     return true;
   }
   // The same for a value setnum(x, dp) would make, without making it.
+  // Field numbers 1 to mFcnt are told in one unsigned comparison.
   [[gnu::always_inline]] bool putnumber(short i, double x, short dp) {
-    return i >= 1 && i <= mFcnt && putnumber(mFlds[i], i, x, dp);
+    return static_cast<uint16_t>(i - 1) < static_cast<uint16_t>(mFcnt) && putnumber(mFlds[i], i, x, dp);
   }
   // The same for a caller that holds f, field i's descriptor as fld(i)
   // answered it, nothing having changed the row's fields since: i is not
