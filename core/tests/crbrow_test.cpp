@@ -802,6 +802,32 @@ std::vector<std::string> rowview(crbtype& row, short fields) {
   return out;
 }
 
+// Field i of rows a and b holds the same number, bit for bit, with the same
+// places and subtype, and both rows bear the same change marks and null
+// state for it.
+void expectsamenumber(crbtype& a, crbtype& b, short i, const std::string& what) {
+  fldval av;
+  fldval bv;
+  a.getfval(i, 127, 255, av);
+  b.getfval(i, 127, 255, bv);
+  double ax = 0;
+  double bx = 0;
+  short adp = 0;
+  short bdp = 0;
+  av.getnum(ax, adp);
+  bv.getnum(bx, bdp);
+  EXPECT_EQ(std::memcmp(&ax, &bx, sizeof ax), 0) << what << ": " << ax << " against " << bx;
+  EXPECT_EQ(adp, bdp) << what;
+  EXPECT_EQ(av.getsubtype(), bv.getsubtype()) << what;
+  crbfld af;
+  crbfld bf;
+  a.getCrbFld(i, af);
+  b.getCrbFld(i, bf);
+  EXPECT_EQ(af.flags, bf.flags) << what;
+  EXPECT_EQ(a.isalt(0), b.isalt(0)) << what;
+  EXPECT_EQ(a.hasnotnull(), b.hasnotnull()) << what;
+}
+
 }  // namespace
 
 // A number stored by a caller holding the field's descriptor is stored as
@@ -841,25 +867,7 @@ TEST(CrbRow, NumberStoredThroughItsDescriptorIsStoredAsPutfvalStoresIt) {
       general->putfval(i, n);
       EXPECT_EQ(rowview(*held, 5), rowview(*general, 5)) << what;
       EXPECT_EQ(rowview(*bynumber, 5), rowview(*general, 5)) << what;
-      fldval a;
-      fldval b;
-      held->getfval(i, 127, 255, a);
-      general->getfval(i, 127, 255, b);
-      double ax = 0;
-      double bx = 0;
-      short adp = 0;
-      short bdp = 0;
-      a.getnum(ax, adp);
-      b.getnum(bx, bdp);
-      EXPECT_EQ(ax, bx) << what;
-      EXPECT_EQ(std::signbit(ax), std::signbit(bx)) << what;
-      EXPECT_EQ(adp, bdp) << what;
-      crbfld hf;
-      crbfld gf;
-      held->getCrbFld(i, hf);
-      general->getCrbFld(i, gf);
-      EXPECT_EQ(hf.flags, gf.flags) << what;
-      EXPECT_EQ(held->isalt(0), general->isalt(0)) << what;
+      expectsamenumber(*held, *general, i, what);
     }
   }
 }
@@ -924,26 +932,7 @@ TEST(CrbRow, NumberStoredOverAnyEarlierValueIsStoredAsPutfvalStoresIt) {
         n.setnum(v.x, v.dp);
         general->putfval(i, n);
         EXPECT_EQ(rowview(*quick, kFields), rowview(*general, kFields)) << what;
-        fldval a;
-        fldval g;
-        quick->getfval(i, 127, 255, a);
-        general->getfval(i, 127, 255, g);
-        double ax = 0;
-        double gx = 0;
-        short adp = 0;
-        short gdp = 0;
-        a.getnum(ax, adp);
-        g.getnum(gx, gdp);
-        EXPECT_EQ(std::memcmp(&ax, &gx, sizeof ax), 0) << what << ": " << ax << " against " << gx;
-        EXPECT_EQ(adp, gdp) << what;
-        EXPECT_EQ(a.getsubtype(), g.getsubtype()) << what;
-        crbfld qf;
-        crbfld gf;
-        quick->getCrbFld(i, qf);
-        general->getCrbFld(i, gf);
-        EXPECT_EQ(qf.flags, gf.flags) << what;
-        EXPECT_EQ(quick->isalt(0), general->isalt(0)) << what;
-        EXPECT_EQ(quick->hasnotnull(), general->hasnotnull()) << what;
+        expectsamenumber(*quick, *general, i, what);
       }
     }
   }
