@@ -916,9 +916,9 @@ int32_t crbtype::getfldmaxlen(short i) {
   return info.length;
 }
 
-bool crbtype::istruncated(short i) { return i >= 1 && i <= mFcnt && (mFlds[i].flags & crbfld::kTruncated); }
+bool crbtype::istruncated(short i) { return hasfield(i) && (mFlds[i].flags & crbfld::kTruncated); }
 
-bool crbtype::isseqnno(short i) { return i >= 1 && i <= mFcnt && mFlds[i].type == kSequence; }
+bool crbtype::isseqnno(short i) { return hasfield(i) && mFlds[i].type == kSequence; }
 
 bool crbtype::testnonull() {
   if (!mHasNotNull) return true;
@@ -947,7 +947,7 @@ bool crbtype::testnonull() {
 
 void crbtype::setalt(short i) {
   mAltered = 1;
-  if (i >= 1 && i <= mFcnt) {
+  if (hasfield(i)) {
     mFlds[i].setAlt();
     mFlds[i].flags |= crbfld::kSet;
   }
@@ -956,7 +956,7 @@ void crbtype::setalt(short i) {
 void crbtype::clearalt(short i) {
   if (i == 0)
     mAltered = 0;
-  else if (i >= 1 && i <= mFcnt)
+  else if (hasfield(i))
     mFlds[i].flags &= static_cast<uchar>(~crbfld::kAltered);
 }
 

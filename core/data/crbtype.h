@@ -246,7 +246,7 @@ class crbtype {
   }
   // The same for a value setnum(x, dp) would make, without making it.
   [[gnu::always_inline]] bool putnumber(short i, double x, short dp) {
-    return i >= 1 && i <= mFcnt && putnumber(mFlds[i], i, x, dp);
+    return hasfield(i) && putnumber(mFlds[i], i, x, dp);
   }
   // The same for a caller that holds f, field i's descriptor as fld(i)
   // answered it, nothing having changed the row's fields since: i is not
@@ -524,9 +524,12 @@ class crbtype {
   uchar ownsrdef() const { return mOwnsRdef; }
   short fcnt() const { return mFcnt; }
   // The descriptor of field i (1 to fcnt), null outside.
-  crbfld* fld(short i) { return i >= 1 && i <= mFcnt ? &mFlds[i] : nullptr; }
+  // i is a field of the row (1 to fcnt), told in one unsigned comparison:
+  // the count is never below 0.
+  bool hasfield(short i) const { return static_cast<uint16_t>(i - 1) < static_cast<uint16_t>(mFcnt); }
+  crbfld* fld(short i) { return hasfield(i) ? &mFlds[i] : nullptr; }
   // The value slot of field i (1 to fcnt) as it is, without unpacking.
-  fldval* rawval(short i) { return i >= 1 && i <= mFcnt ? &mVals[i] : nullptr; }
+  fldval* rawval(short i) { return hasfield(i) ? &mVals[i] : nullptr; }
   // The value of field i when a plain read of it (getfval with type 127)
   // would copy it as it is: the row's data is valid, the field is unpacked,
   // set, decoded and of a type that is not read through a chain, a sequence
@@ -671,7 +674,7 @@ class crbtype {
   // Field i is a number field a number can be stored into as it lies: the
   // row's data valid, the field unpacked.
   bool numberready(short i) const {
-    return i >= 1 && i <= mFcnt && !(mSlot && !mDataValid) && !mFlds[i].packed && mFlds[i].type == kNumber;
+    return hasfield(i) && !(mSlot && !mDataValid) && !mFlds[i].packed && mFlds[i].type == kNumber;
   }
   // The commonest store, a number or an integer held inline into number
   // field i (unpacked): rounded to the field's places unless keepsub or the

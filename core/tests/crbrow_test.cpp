@@ -802,6 +802,32 @@ std::vector<std::string> rowview(crbtype& row, short fields) {
   return out;
 }
 
+// Field i of rows a and b holds the same number, bit for bit, with the same
+// places and subtype, and both rows bear the same change marks and null
+// state for it.
+void expectsamenumber(crbtype& a, crbtype& b, short i, const std::string& what) {
+  fldval av;
+  fldval bv;
+  a.getfval(i, 127, 255, av);
+  b.getfval(i, 127, 255, bv);
+  double ax = 0;
+  double bx = 0;
+  short adp = 0;
+  short bdp = 0;
+  av.getnum(ax, adp);
+  bv.getnum(bx, bdp);
+  EXPECT_EQ(std::memcmp(&ax, &bx, sizeof ax), 0) << what << ": " << ax << " against " << bx;
+  EXPECT_EQ(adp, bdp) << what;
+  EXPECT_EQ(av.getsubtype(), bv.getsubtype()) << what;
+  crbfld af;
+  crbfld bf;
+  a.getCrbFld(i, af);
+  b.getCrbFld(i, bf);
+  EXPECT_EQ(af.flags, bf.flags) << what;
+  EXPECT_EQ(a.isalt(0), b.isalt(0)) << what;
+  EXPECT_EQ(a.hasnotnull(), b.hasnotnull()) << what;
+}
+
 }  // namespace
 
 // A number stored by a caller holding the field's descriptor is stored as
@@ -841,25 +867,73 @@ TEST(CrbRow, NumberStoredThroughItsDescriptorIsStoredAsPutfvalStoresIt) {
       general->putfval(i, n);
       EXPECT_EQ(rowview(*held, 5), rowview(*general, 5)) << what;
       EXPECT_EQ(rowview(*bynumber, 5), rowview(*general, 5)) << what;
-      fldval a;
-      fldval b;
-      held->getfval(i, 127, 255, a);
-      general->getfval(i, 127, 255, b);
-      double ax = 0;
-      double bx = 0;
-      short adp = 0;
-      short bdp = 0;
-      a.getnum(ax, adp);
-      b.getnum(bx, bdp);
-      EXPECT_EQ(ax, bx) << what;
-      EXPECT_EQ(std::signbit(ax), std::signbit(bx)) << what;
-      EXPECT_EQ(adp, bdp) << what;
-      crbfld hf;
-      crbfld gf;
-      held->getCrbFld(i, hf);
-      general->getCrbFld(i, gf);
-      EXPECT_EQ(hf.flags, gf.flags) << what;
-      EXPECT_EQ(held->isalt(0), general->isalt(0)) << what;
+      expectsamenumber(*held, *general, i, what);
+    }
+  }
+}
+
+// The quick store of a number over whatever the field held before (never
+// set, null, empty, a number of other places, an integer, a number already
+// stored, with the row's change marks cleared or not) leaves the row as
+// putfval leaves it: the same record, value bits, places, null state and
+// change marks, over fields of every kind of places and default mode and
+// values at the rounding edges.
+TEST(CrbRow, NumberStoredOverAnyEarlierValueIsStoredAsPutfvalStoresIt) {
+  const std::initializer_list<fielddef> fields = {{kNumber, 0, 0, 0},
+                                                  {kNumber, 2, 0, 0},
+                                                  {kNumber, 5, 0, crbfld::kNoNulls},
+                                                  {kNumber, kFloatdp, 0, 0},
+                                                  {kNumber, 0, 0, crbfld::kEmptyIsNull},
+                                                  {kNumber, 2, 0, crbfld::kEmptyIsNull}};
+  constexpr short kFields = 6;
+  enum earlier { kNever, kNull, kEmpty, kNumberOfOther, kIntegerValue, kSameShape };
+  const struct {
+    earlier what;
+    bool clearmarks;
+  } befores[] = {{kNever, false},        {kNull, false},        {kNull, true},
+                 {kEmpty, false},        {kEmpty, true},        {kNumberOfOther, true},
+                 {kIntegerValue, false}, {kSameShape, false},   {kSameShape, true}};
+  const struct {
+    double x;
+    short dp;
+  } values[] = {{2.5, 1},         {-2.5, 0},          {0.005, 3},       {1.005, kFloatdp}, {-0.0, 0},
+                {0.0, 2},         {4503599627370497.0, 0}, {1e17, 0}, {-999999.995, 3}, {0.125, 255},
+                {123456.7890123, 7}, {-7.0, 0}};
+  const auto prepare = [&](crbtype& row, earlier what, bool clearmarks) {
+    for (short i = 1; i <= kFields; i++) {
+      fldval v;
+      switch (what) {
+        case kNever: continue;
+        case kNull: v.setnull(kNumber, 0); break;
+        case kEmpty: v.setempty(kNumber, 0); break;
+        case kNumberOfOther: v.setnum(3.75, 2); break;
+        case kIntegerValue: v.setlong(-12); break;
+        case kSameShape: ASSERT_TRUE(row.putnumber(i, 41.0, 0)); continue;
+      }
+      row.putfval(i, v);
+    }
+    if (clearmarks) row.clearallalt();
+  };
+  for (const auto& b : befores) {
+    for (short i = 1; i <= kFields; i++) {
+      for (const auto& v : values) {
+        auto quick = rowof(makedef(fields));
+        auto general = rowof(makedef(fields));
+        prepare(*quick, b.what, b.clearmarks);
+        prepare(*general, b.what, b.clearmarks);
+        const std::string what = "earlier " + std::to_string(b.what) + (b.clearmarks ? " unmarked" : "") +
+                                 ", field " + std::to_string(i) + ", " + std::to_string(v.x) + "/" +
+                                 std::to_string(v.dp);
+        ASSERT_EQ(rowview(*quick, kFields), rowview(*general, kFields)) << what << ": the same start";
+        crbfld* f = quick->fld(i);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(quick->putnumber(*f, i, v.x, v.dp)) << what;
+        fldval n;
+        n.setnum(v.x, v.dp);
+        general->putfval(i, n);
+        EXPECT_EQ(rowview(*quick, kFields), rowview(*general, kFields)) << what;
+        expectsamenumber(*quick, *general, i, what);
+      }
     }
   }
 }
