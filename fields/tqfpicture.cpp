@@ -23,6 +23,10 @@
 #include "platform/clipboard.h"
 #include "platform/pixdraw.h"
 #include "platform/storedpict.h"
+#include "plugins/compicons.h"
+#include "plugins/compmanager.h"
+#include "plugins/comppict.h"
+#include "sdk/extcomp.h"
 
 namespace {
 
@@ -55,34 +59,121 @@ constexpr short kAnySubtype = 255;
 // The kind of calculation a calculated picture is worked out by.
 constexpr short kCalcExpression = 1;
 
-// A decoded picture: its pixmap (null when the data is no picture).
-struct decoded {
-  explicit decoded(const std::string& bytes)
-      : pm(GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()),
-                              false)) {
-    if (pm) width = pm->width, height = pm->height;
-  }
-  ~decoded() {
-    if (pm) GDIdeleteHPIXMAP(pm);
-  }
-  decoded(const decoded&) = delete;
-  decoded& operator=(const decoded&) = delete;
+// The picture's size from (0, 0) of a pixmap.
+qrect sizeof_(HPIXMAP pm) { return pm ? qrect{0, 0, pm->height - 1, pm->width - 1} : qrect{0, 0, -1, -1}; }
+
+fldval binaryof(const std::string& bytes) {
+  fldval v;
+  v.setbinary(kBinary, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+  return v;
+}
+
+std::string bytesof(fldval& v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+HPIXMAP pixmapof(const std::string& bytes) {
+  return GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()),
+                            false);
+}
+
+bool hasalpha(const std::string& bytes) {
+  return GDIisAlphaImage(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+}
+
+// A component that handles the format draws the picture: the pixmap it
+// answers, when the program made it.
+HPIXMAP componentpixmap(EXTCompItem* library, HWNDstruct* hwnd, const std::string& bytes) {
+  if (!library->loadAndUpdate()) return nullptr;
   HPIXMAP pm = nullptr;
-  int32_t width = 0, height = 0;
-};
+  {
+    EXTCompInfo info(library, nullptr, nullptr, 0);
+    info.pushFldVal(locptype(), 1, new fldval(binaryof(bytes)));
+    auto* made = reinterpret_cast<HPIXMAPstruct*>(library->call(hwnd, kCompPictToBitmap, 0, 0, &info));
+    if (made && EXTpixmapTake(made)) pm = made;
+  }
+  library->unload(0);
+  return pm;
+}
 
 }  // namespace
 
 tqfPicture::tqfPicture(FLDcreateStruct* create) : tqfld(kKind, create) { setScrollAmount(kScrollUnit, kScrollUnit); }
 
+tqfPicture::~tqfPicture() { clearCachedPicture(); }
+
 void tqfPicture::setpicture(const std::string& bytes) {
   mPicture = bytes;
+  clearCachedPicture();
+  mAlphaImage = hasalpha(mPicture) ? 1 : 0;
   setPicturesScrollRange();
   inval(nullptr);
 }
 
+void tqfPicture::setpictformat(const std::string& name) {
+  mPictFormat = name.substr(0, kFormatMax);
+  clearCachedPicture();
+}
+
+void tqfPicture::setcachepixmap(uchar on) {
+  if ((mCachePixmap != 0) == (on != 0)) return;
+  mCachePixmap = on ? 1 : 0;
+  clearCachedPicture();
+}
+
+void tqfPicture::clearCachedPicture() {
+  if (mCachedPixmap) GDIdeleteHPIXMAP(mCachedPixmap);
+  mCachedPixmap = nullptr;
+}
+
+std::string tqfPicture::formatname() const {
+  if (mPictFormat != kAnyFormat) return mPictFormat;
+  std::string name;
+  fldval data = binaryof(mPicture);
+  if (gEXTCompManager) gEXTCompManager->getPictType(data, name);
+  return name;
+}
+
+tqfPicture::formatlookup tqfPicture::lookupformat(const std::string& name) {
+  formatlookup found;
+  if (!name.empty() && gEXTCompManager) gEXTCompManager->findPictType(name, found.position, found.library);
+  return found;
+}
+
+HPIXMAP tqfPicture::drawable(HWNDstruct* hwnd, bool& alpha) const {
+  alpha = hasalpha(mPicture);
+  const std::string name = formatname();
+  const formatlookup format = lookupformat(name);
+  if (format.library) {
+    alpha = false;
+    return componentpixmap(format.library, hwnd, mPicture);
+  }
+  if (format.position != kPosPNG && format.position != kPosPICT) return pixmapof(mPicture);
+  // A picture of a converted format is never drawn from its stored data.
+  fldval data = binaryof(mPicture), converted;
+  const bool done = format.position == kPosPNG
+                        ? gEXTCompManager->pictConvFrom(name, data, converted)
+                        : gEXTCompManager->pictConvTo(builtinPictName(kPictPICT), data,
+                                                      builtinPictName(kPictShared24), converted);
+  const std::string bytes = done ? bytesof(converted) : std::string();
+  alpha = hasalpha(bytes);
+  return bytes.empty() ? nullptr : pixmapof(bytes);
+}
+
 qrect tqfPicture::getPictureRect() const {
-  return GDIpictureSize(reinterpret_cast<const uint8_t*>(mPicture.data()), static_cast<int32_t>(mPicture.size()));
+  if (mPicture.empty()) return qrect{0, 0, -1, -1};
+  if (mCachedPixmap) return sizeof_(mCachedPixmap);
+  if (mPictFormat.empty())
+    return GDIpictureSize(reinterpret_cast<const uint8_t*>(mPicture.data()), static_cast<int32_t>(mPicture.size()));
+  bool alpha = false;
+  HPIXMAP pm = drawable(haswindow() ? hwnd() : nullptr, alpha);
+  const qrect r = sizeof_(pm);
+  if (pm) GDIdeleteHPIXMAP(pm);
+  return r;
 }
 
 bool tqfPicture::unscaledbars() const {
@@ -92,8 +183,9 @@ bool tqfPicture::unscaledbars() const {
 
 bool tqfPicture::unscaled() const { return mNoScale || unscaledbars(); }
 
-qrect tqfPicture::placepicture(const qrect& frame) const {
-  const qrect bounds = getPictureRect();
+qrect tqfPicture::placepicture(const qrect& frame) const { return placeover(frame, getPictureRect()); }
+
+qrect tqfPicture::placeover(const qrect& frame, const qrect& bounds) const {
   const int32_t pw = bounds.right + 1, ph = bounds.bottom + 1;
   const int32_t fw = frame.right - frame.left + 1, fh = frame.bottom - frame.top + 1;
   if (pw <= 0 || ph <= 0) return qrect{frame.top, frame.left, frame.top - 1, frame.left - 1};
@@ -141,10 +233,30 @@ bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  if (mPicture.empty()) return true;
-  decoded picture(mPicture);
-  tqfld::eraseBackGround(hwnd, ps->dc);
-  if (picture.pm) {
+  const int32_t width = client.right - client.left + 1, height = client.bottom - client.top + 1;
+  // The cached picture was made for the field's size.
+  if (mCachedPixmap && (width != mCachedWidth || height != mCachedHeight)) clearCachedPicture();
+  HPIXMAP pm = nullptr;
+  if (state(2) & kState2Design) {
+    tqfld::eraseBackGround(hwnd, ps->dc);
+  } else if (!mPicture.empty()) {
+    pm = mCachedPixmap;
+    if (pm == nullptr) {
+      bool alpha = false;
+      pm = drawable(hwnd, alpha);
+      mAlphaImage = alpha ? 1 : 0;
+      if (pm && mCachePixmap) {
+        mCachedPixmap = pm;
+        mCachedWidth = width;
+        mCachedHeight = height;
+      }
+    }
+  }
+  if (pm == nullptr) {
+    // No picture, or nothing drawable: the background, unless an alpha
+    // picture lets it show already.
+    if (!mAlphaImage || (state(2) & kState2Design)) tqfld::eraseBackGround(hwnd, ps->dc);
+  } else {
     qrect frame = client;
     if (unscaledbars()) {
       long h = 0, v = 0;
@@ -153,12 +265,41 @@ bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       frame.left -= static_cast<int32_t>(h) * scrollunit(0);
       frame.top -= static_cast<int32_t>(v) * scrollunit(1);
     }
-    qrect to = placepicture(frame);
-    const qrect source{0, 0, picture.height - 1, picture.width - 1};
-    GDIdrawHPIXMAP(ps->dc, picture.pm, &source, &to, !unscaled());
+    const qrect source = sizeof_(pm);
+    qrect to = placeover(frame, source);
+    // The background shows through an alpha picture; an opaque one leaves
+    // only what lies around it.
+    if (mAlphaImage) tqfld::eraseBackGround(hwnd, ps->dc);
+    else if (unscaled() || mKeepAspect) eraseoutside(hwnd, ps->dc, client, to);
+    GDIdrawHPIXMAP(ps->dc, pm, &source, &to, !unscaled());
+    if (pm != mCachedPixmap) GDIdeleteHPIXMAP(pm);
   }
   if (hasfocus()) GDIdrawFocusRect(ps->dc, &client);
   return true;
+}
+
+void tqfPicture::eraseoutside(HWNDstruct* hwnd, HDCstruct* dc, const qrect& client, const qrect& picture) {
+  // The bands above, below, left and right of the picture, within the
+  // client area.
+  const int32_t top = std::max(client.top, picture.top), bottom = std::min(client.bottom, picture.bottom);
+  qrect bands[] = {{client.top, client.left, std::min(client.bottom, picture.top - 1), client.right},
+                   {std::max(client.top, picture.bottom + 1), client.left, client.bottom, client.right},
+                   {top, client.left, bottom, std::min(client.right, picture.left - 1)},
+                   {top, std::max(client.left, picture.right + 1), bottom, client.right}};
+  for (qrect& r : bands)
+    if (r.top <= r.bottom && r.left <= r.right) eraseBackGroundRect(hwnd, dc, r);
+}
+
+bool tqfPicture::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+  const short bar = msg == kWMvScroll ? 1 : 0;
+  long before = 0, after = 0;
+  WNDgetScrollPos(hwnd, bar, &before);
+  const bool handled = tqfld::scroll(hwnd, msg, code, position, notify);
+  WNDgetScrollPos(hwnd, bar, &after);
+  // What was moved is drawn again over a fresh background.
+  if (after != before && mAlphaImage && !mCachePixmap && haswindow())
+    WNDredrawWindow(hwnd, nullptr, nullptr, kRDWinvalidate | kRDWarea);
+  return handled;
 }
 
 bool tqfPicture::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
@@ -290,7 +431,7 @@ void tqfPicture::killFocus() {
 
 // ---------------------------------------------------------------- the user class
 
-tqfUpicture::tqfUpicture(FLDcreateStruct* create) : tqfPicture(create) {}
+tqfUpicture::tqfUpicture(FLDcreateStruct* create) : tqfPicture(create) { setcachepixmap(1); }
 
 tqfUpicture* tqfUpicture::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfUpicture(&create);
@@ -301,14 +442,14 @@ tqfUpicture* tqfUpicture::makefld(crbtype* row, FLDcreateStruct& create, const l
   f->setkeepaspect((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionKeepAspect) ? 1 : 0);
   const auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
   f->mCalculated = (flags & kFlagCalculated) ? 1 : 0;
-  f->mCachePixmap = (static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionNoCache) ? 0 : 1;
+  f->setcachepixmap((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionNoCache) ? 0 : 1);
   // The format name, where the column holds text.
   fldval format;
   row->getfval(kColFormat, kAnyType, kAnySubtype, format);
   str255 name;
   if (format.gettype() == kCharacter) format.getchar(name, 0);
-  f->mFormat = std::string(name.view()).substr(0, kFormatMax);
-  f->mHadFormat = !f->mFormat.empty();
+  f->setpictformat(std::string(name.view()));
+  f->mHadFormat = !f->format().empty();
   if (fldval* calc = nullptr; f->mCalculated) {
     row->getfvalp(kColCalc, calc, 0);
     if (calc != nullptr && calc->gettype() == fftCalculation) f->mCalc.makefrom(*calc);
@@ -328,13 +469,13 @@ void tqfUpicture::udSaveField(crbtype* row) {
   row->setlong(kColFlags, static_cast<int32_t>(flags));
   auto options = static_cast<uint32_t>(row->getlong(kColOptions));
   options = keepaspect() ? options | kOptionKeepAspect : options & ~kOptionKeepAspect;
-  options = mCachePixmap ? options & ~kOptionNoCache : options | kOptionNoCache;
+  options = cachepixmap() ? options & ~kOptionNoCache : options | kOptionNoCache;
   row->setlong(kColOptions, static_cast<int32_t>(options));
   // The format column is written when there is a format or one to clear.
-  if (!mFormat.empty() || mHadFormat) {
+  if (!format().empty() || mHadFormat) {
     fldval format;
-    format.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mFormat.data()),
-                   static_cast<int32_t>(mFormat.size()), 0);
+    format.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(pictformat().data()),
+                   static_cast<int32_t>(pictformat().size()), 0);
     row->putfval(kColFormat, format);
   }
   if (mCalculated && mCalc.gettype() == fftCalculation) row->putfval(kColCalc, mCalc);
@@ -459,12 +600,12 @@ bool tqfUpicture::udAttrib(tqitemref* item, short attribute, short operation, sh
           return true;
         case kAttCalculated: result.setlong(mCalculated); return true;
         case kAttNoScale: result.setlong(noscale() ? 1 : 0); return true;
-        case kAttCache: result.setlong(mCachePixmap); return true;
+        case kAttCache: result.setlong(cachepixmap() ? 1 : 0); return true;
         case kAttKeepAspect: result.setlong(keepaspect() ? 1 : 0); return true;
         case kAttAlignment: result.setconstant(kFirstAlignConst, kLastAlignConst, alignment()); return true;
         case kAttFormat:
-          result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mFormat.data()),
-                         static_cast<int32_t>(mFormat.size()), 0);
+          result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(pictformat().data()),
+                         static_cast<int32_t>(pictformat().size()), 0);
           return true;
         default:
           result.setbinary(kPicture, reinterpret_cast<const uchar*>(picture().data()),
@@ -523,7 +664,7 @@ bool tqfUpicture::assign(short attribute, fldval& v) {
       const uchar on = v.getlong() != 0 ? 1 : 0;
       if (attribute == kAttNoScale) setnoscale(on);
       else if (attribute == kAttKeepAspect) setkeepaspect(on);
-      else mCachePixmap = on;
+      else setcachepixmap(on);
       inval(nullptr);
       return true;
     }
@@ -541,8 +682,8 @@ bool tqfUpicture::assign(short attribute, fldval& v) {
       str255 text;
       v.getchar(text, 0);
       const std::string name = std::string(text.view()).substr(0, kFormatMax);
-      if (name != mFormat) {
-        mFormat = name;
+      if (name != pictformat()) {
+        setpictformat(name);
         setPicturesScrollRange();
         inval(nullptr);
       }

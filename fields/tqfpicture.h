@@ -12,6 +12,7 @@
 #include "fields/tqfld.h"
 
 struct FLDeditFlags;
+class EXTCompItem;
 
 class crbtype;
 
@@ -24,7 +25,25 @@ class tqfPicture : public tqfld {
   static constexpr int16_t kErrReadOnly = 1260;
   static constexpr int16_t kErrClipboard = 4065;
 
+  // The format name that recognises the format from the data.
+  static constexpr const char* kAnyFormat = "*ALL";
+  // The built-in formats converted before drawing: PNG bytes and the old
+  // platform's pictures (converted into the 24-bit shared picture).
+  static constexpr int16_t kPosPNG = 3, kPosPICT = 6;
+  // The longest picture format name.
+  static constexpr size_t kFormatMax = 15;
+
+  // Where a format is drawn from: the component that handles it, or its
+  // position in the built-in list (0 when neither knows it).
+  struct formatlookup {
+    EXTCompItem* library = nullptr;
+    int16_t position = 0;
+  };
+
   explicit tqfPicture(FLDcreateStruct* create);
+  ~tqfPicture() override;
+  tqfPicture(const tqfPicture&) = delete;
+  tqfPicture& operator=(const tqfPicture&) = delete;
 
   // The picture's bytes (empty: none).
   const std::string& picture() const { return mPicture; }
@@ -45,6 +64,22 @@ class tqfPicture : public tqfld {
   int16_t alignment() const { return mAlignment; }
   // The scroll ranges follow the picture's size (unscaled fields only).
   void setPicturesScrollRange();
+  // The format the data is stored in (empty or "*ALL": recognised from
+  // the data), at most 15 characters.
+  void setpictformat(const std::string& name);
+  const std::string& pictformat() const { return mPictFormat; }
+  // The format the picture is in: empty without a format, the format
+  // recognised in the data for "*ALL", else the format itself.
+  std::string formatname() const;
+  static formatlookup lookupformat(const std::string& name);
+  // Whether the picture last examined is a PNG picture with alpha.
+  bool alphaimage() const { return mAlphaImage != 0; }
+  // Keeping the drawable picture from one paint to the next while the
+  // data and the field's size stay as they are.
+  void setcachepixmap(uchar on);
+  bool cachepixmap() const { return mCachePixmap != 0; }
+  HPIXMAP cachedpixmap() const { return mCachedPixmap; }
+  void clearCachedPicture();
 
   // The Edit menu's commands; 0 or the code of the message shown.
   int16_t doClipMenuItem(int32_t command);
@@ -69,6 +104,9 @@ class tqfPicture : public tqfld {
   void udSetData(uchar redraw) override;
   void setFocus() override;
   void killFocus() override;
+  // An alpha picture drawn without the cache shows the background through
+  // it: it scrolls by being drawn again.
+  bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
 
  protected:
   // The field's picture changed by the user: the user class stores it.
@@ -85,6 +123,19 @@ class tqfPicture : public tqfld {
   uchar mKeepAspect = 0;
   int16_t mAlignment = 0;
   int16_t mLastMessage = 0;
+  std::string mPictFormat;
+  uchar mAlphaImage = 0;
+  uchar mCachePixmap = 0;
+  HPIXMAP mCachedPixmap = nullptr;
+  // The client size the cached pixmap was drawn for.
+  int32_t mCachedWidth = 0, mCachedHeight = 0;
+
+  // Something to draw for the picture, by its format: a new pixmap (alpha
+  // says whether the picture it came from has alpha), or null when the
+  // format gives nothing drawable.
+  HPIXMAP drawable(HWNDstruct* hwnd, bool& alpha) const;
+  qrect placeover(const qrect& frame, const qrect& bounds) const;
+  void eraseoutside(HWNDstruct* hwnd, HDCstruct* dc, const qrect& client, const qrect& picture);
 };
 
 class tqfUpicture : public tqfPicture {
@@ -102,7 +153,6 @@ class tqfUpicture : public tqfPicture {
   static constexpr uint32_t kOptionNoCache = 0x100000;
   static constexpr uint32_t kOptionKeepAspect = 0x200000;
   // The longest picture format name.
-  static constexpr size_t kFormatMax = 15;
 
   explicit tqfUpicture(FLDcreateStruct* create);
   static tqfUpicture* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
@@ -113,8 +163,7 @@ class tqfUpicture : public tqfPicture {
   // Read-only outside enter data, and always when calculated.
   void udVisChanged() override;
   bool calculated() const { return mCalculated != 0; }
-  const std::string& format() const { return mFormat; }
-  bool cachepixmap() const { return mCachePixmap != 0; }
+  const std::string& format() const { return pictformat(); }
   // 436 (the calculation), 448 (calculated), 462 (no scaling), 500 (the
   // picture), 930 (cache the drawn picture), 931 (the picture format's
   // name), 986 (the alignment as a constant), 987 (keep proportions).
@@ -128,8 +177,6 @@ class tqfUpicture : public tqfPicture {
   bool assign(short attribute, fldval& v);
   locptype mLoc;
   fldval mCalc;
-  std::string mFormat;
   uchar mCalculated = 0;
-  uchar mCachePixmap = 1;
   bool mHadFormat = false;
 };

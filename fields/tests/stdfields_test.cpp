@@ -79,6 +79,7 @@
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "platform/storedpict.h"
+#include "plugins/compmanager.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
@@ -1505,11 +1506,13 @@ TEST_F(StandardFields, TheFieldsAnswerTheirNotation) {
 }
 
 
-// PNG data of a picture of one colour.
-std::string pngof(int32_t width, int32_t height, double r, double g, double b) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+// PNG data of a picture of one colour (with an alpha channel when a is
+// below 1).
+std::string pngof(int32_t width, int32_t height, double r, double g, double b, double a = 1) {
+  cairo_surface_t* s = cairo_image_surface_create(a < 1 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, r, g, b);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, r, g, b, a);
   cairo_paint(cr);
   cairo_destroy(cr);
   std::string out;
@@ -1551,6 +1554,112 @@ TEST_F(StandardFields, APictureFieldShowsStoredPicturesAndPlainPNGs) {
     EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, 9, 19})) << k.what;
     EXPECT_EQ(pixel(60, 60), pixel(20, 20)) << k.what << ": fitted, it fills the field";
     EXPECT_EQ(pixel(60, 60), 0xFF0000u) << k.what;
+  }
+}
+
+// A PNG as a stored picture (its alpha kept when it has one).
+std::string storedof(const std::string& png) {
+  HPIXMAP pm = GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(png.data()), static_cast<int32_t>(png.size()), false);
+  std::vector<uint8_t> out;
+  const bool made = pm && GDIpixmapToColorShared(pm, out, true, qColorTable{});
+  if (pm) GDIdeleteHPIXMAP(pm);
+  return made ? std::string(out.begin(), out.end()) : std::string();
+}
+
+// The format a picture is stored in says what draws it: none draws the
+// data, "*ALL" recognises the format in the data, a PNG's bytes are
+// converted before drawing, an old platform picture converts into nothing
+// drawable here, and a format nobody knows draws the data as it is.
+TEST_F(StandardFields, APictureIsDrawnByWhatItsFormatNames) {
+  EXTCompManager* const saved = gEXTCompManager;
+  EXTCompManager manager;
+  gEXTCompManager = &manager;
+  const std::string png = pngof(20, 10, 1, 0, 0), stored = storedof(png);
+  ASSERT_FALSE(stored.empty());
+  const struct {
+    const char* format;
+    std::string bytes;
+    const char* name;
+    int16_t position;
+    bool drawn;
+  } cases[] = {{"", stored, "", 0, true},
+               {"*ALL", png, "PNG", tqfPicture::kPosPNG, true},
+               {"*ALL", stored, "SHARED24", 2, true},
+               {"png", png, "png", tqfPicture::kPosPNG, true},
+               {"PICT", png, "PICT", tqfPicture::kPosPICT, false},
+               {"NOSUCH", stored, "NOSUCH", 0, true}};
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  const uint32_t background = pixel(60, 60);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << k.format << "\" of " << k.name);
+    pic->setpictformat(k.format);
+    pic->setpicture(k.bytes);
+    EXPECT_EQ(pic->formatname(), k.name);
+    const tqfPicture::formatlookup found = tqfPicture::lookupformat(pic->formatname());
+    EXPECT_EQ(found.position, k.position);
+    EXPECT_EQ(found.library, nullptr);
+    EXPECT_EQ(pixel(60, 60), k.drawn ? 0xFF0000u : background);
+    EXPECT_EQ(sides(pic->getPictureRect()), k.drawn ? sides(qrect{0, 0, 9, 19}) : sides(qrect{0, 0, -1, -1}));
+  }
+  gEXTCompManager = saved;
+}
+
+// With the cache on, the picture is decoded by the first paint and later
+// paints draw what it kept, until the picture or the field's size changes;
+// without it nothing is kept.
+TEST_F(StandardFields, ACachedPictureIsDecodedOnceUntilItChanges) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  pic->setpicture(pngof(20, 10, 1, 0, 0));
+  EXPECT_EQ(pixel(60, 60), 0xFF0000u);
+  EXPECT_EQ(pic->cachedpixmap(), nullptr) << "no cache unless asked for";
+  pic->setcachepixmap(1);
+  pic->inval(nullptr);
+  EXPECT_EQ(pixel(60, 60), 0xFF0000u);
+  HPIXMAP kept = pic->cachedpixmap();
+  ASSERT_NE(kept, nullptr);
+  // Paint the kept pixmap green: a paint that decoded again would show red.
+  for (size_t i = 0; i + 4 <= kept->pixels.size(); i += 4) {
+    const uint32_t green = 0xFF00FF00u;
+    std::memcpy(&kept->pixels[i], &green, 4);
+  }
+  pic->inval(nullptr);
+  EXPECT_EQ(pixel(60, 60), 0x00FF00u);
+  EXPECT_EQ(pic->cachedpixmap(), kept);
+  WNDmoveWindow(pic->hwnd(), 10, 10, 80, 80, 1);
+  pic->inval(nullptr);
+  EXPECT_EQ(pixel(50, 50), 0xFF0000u) << "a new size decodes again";
+  EXPECT_NE(pic->cachedpixmap(), nullptr);
+  pic->setpicture(pngof(20, 10, 0, 0, 1));
+  EXPECT_EQ(pic->cachedpixmap(), nullptr) << "a new picture drops the old one";
+  EXPECT_EQ(pixel(50, 50), 0x0000FFu);
+  pic->setcachepixmap(0);
+  EXPECT_EQ(pic->cachedpixmap(), nullptr);
+}
+
+// The background shows through an alpha picture, so every paint erases it
+// first (a second paint over the first would darken the picture); a field
+// whose picture has no alpha, or none, knows it.
+TEST_F(StandardFields, AnAlphaPictureIsDrawnOverAFreshBackground) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  const uint32_t background = pixel(60, 60);
+  for (const uchar cache : {uchar(0), uchar(1)}) {
+    SCOPED_TRACE(cache ? "cached" : "not cached");
+    pic->setcachepixmap(cache);
+    pic->setpicture(storedof(pngof(20, 10, 1, 0, 0, 0.5)));
+    EXPECT_TRUE(pic->alphaimage());
+    const uint32_t first = pixel(60, 60);
+    EXPECT_NE(first, background);
+    EXPECT_NE(first, 0xFF0000u) << "half transparent";
+    pic->inval(nullptr);
+    EXPECT_EQ(pixel(60, 60), first);
+    pic->setpicture(storedof(pngof(20, 10, 1, 0, 0)));
+    EXPECT_FALSE(pic->alphaimage());
+    pic->setpicture(std::string());
+    EXPECT_FALSE(pic->alphaimage());
+    EXPECT_EQ(pixel(60, 60), background);
   }
 }
 
