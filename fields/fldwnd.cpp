@@ -30,6 +30,7 @@
 #include "fields/tqfpicture.h"
 #include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
+#include "platform/gdihelpers.h"
 #include "platform/tqwnd.h"
 #include "platform/wndborder.h"
 #include "platform/wndtheme.h"
@@ -742,13 +743,7 @@ bool tqfld::eraseBackGroundRect(HWNDstruct*, HDCstruct* dc, qrect& r) {
     theme::fill(dc, r, GDIresolveColor(back));
     return true;
   }
-  // A patterned fill: the pattern's set bits in the foreground colour over
-  // the background colour.
-  GDIsetBkColor(dc, GDIresolveColor(back));
-  GDIsetTextColor(dc, GDIresolveColor(fore));
-  HBRUSHstruct* brush = GDIcreateBrush(pattern);
-  GDIfillRect(dc, &r, brush);
-  GDIdeleteObject(brush);
+  GDIfillPattern(dc, r, pattern, fore, back);
   return true;
 }
 
