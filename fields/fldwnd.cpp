@@ -9,6 +9,7 @@
 #include <climits>
 #include <string>
 
+#include "core/text/csetclass.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/iface/locptype.h"
@@ -26,8 +27,10 @@
 #include "fields/fieldedwc.h"
 #include "platform/cursor.h"
 #include "fields/tqfld.h"
+#include "fields/tqfpicture.h"
 #include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
+#include "platform/gdihelpers.h"
 #include "platform/tqwnd.h"
 #include "platform/wndborder.h"
 #include "platform/wndtheme.h"
@@ -41,7 +44,7 @@ constexpr unsigned kMsgFillChanged = 1028;
 constexpr unsigned kMsgPositionChanged = 1040;
 constexpr unsigned kMsgTextSpecChanged = 1029;
 constexpr unsigned kMsgWindowRect = 1052;
-constexpr unsigned kMsgSetData = 1059;
+constexpr unsigned kMsgReloadData = 1059;
 constexpr unsigned kMsgTextSpec = 1063;
 constexpr unsigned kMsgComponentsOnly = 1064;
 constexpr unsigned kMsgEraseDetails = 0x7001;
@@ -505,7 +508,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       getHwndRect(reinterpret_cast<qrect*>(lParam));
       return 1;
     }
-    case kMsgSetData:
+    case kMsgReloadData:
       udSetData(1);
       return 1;
     case kWMtimer:
@@ -740,13 +743,7 @@ bool tqfld::eraseBackGroundRect(HWNDstruct*, HDCstruct* dc, qrect& r) {
     theme::fill(dc, r, GDIresolveColor(back));
     return true;
   }
-  // A patterned fill: the pattern's set bits in the foreground colour over
-  // the background colour.
-  GDIsetBkColor(dc, GDIresolveColor(back));
-  GDIsetTextColor(dc, GDIresolveColor(fore));
-  HBRUSHstruct* brush = GDIcreateBrush(pattern);
-  GDIfillRect(dc, &r, brush);
-  GDIdeleteObject(brush);
+  GDIfillPattern(dc, r, pattern, fore, back);
   return true;
 }
 
@@ -766,6 +763,87 @@ void tqfld::setBackgroundFill(uint16_t pattern, uint32_t fore, uint32_t back) {
 
 void tqfld::dataChanged(uchar redraw) {
   if (redraw) inval(nullptr);
+}
+
+namespace {
+
+// The base's data as bytes: a copy of what the field shows, as text in the
+// platform set unless it is a picture or binary value.
+void basebytes(const fldval& shown, fldval& copy, uchar*& p, int32_t& n, hptrlock& lock) {
+  copy = shown;
+  if (copy.gettype() == kPicture || copy.gettype() == kBinary) copy.getbinary(p, n, lock);
+  else copy.getchar(kCsetPlatform, p, n, lock, 0);
+}
+
+}  // namespace
+
+void tqfld::getData(fldval& out) {
+  if (WndProc(kMsgGetData, kDataValue, reinterpret_cast<intptr_t>(&out)) != 0) return;
+  fldval copy;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  basebytes(mShown, copy, p, n, lock);
+  out.setchar(kCsetPlatform, p, n, 0);
+}
+
+bool tqfld::setData(uchar cset, const uchar* bytes, int32_t length, uchar check) {
+  if (check && !cmpData(cset, bytes, length)) return true;
+  FLDdataBytes given{bytes, length};
+  if (WndProc(kMsgSetData, kDataBytes, reinterpret_cast<intptr_t>(&given)) == 0) {
+    // The neutral set reads the same in the platform's.
+    fldval text;
+    text.setchar(cset == kCsetNeutral ? kCsetPlatform : cset, bytes, length, 0);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    text.getchar(kCsetPlatform, p, n, lock, 0);
+    mShown.setchar(kCsetPlatform, p, n, 0);
+  }
+  if (haswindow()) dataChanged(check);
+  return true;
+}
+
+bool tqfld::setData(fldval& value, uchar check) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  value.getchar(kCsetPlatform, p, n, lock, 0);
+  return setData(kCsetPlatform, p, n, check);
+}
+
+bool tqfld::cmpData(uchar cset, const uchar* bytes, int32_t length) {
+  FLDdataBytes given{bytes, length};
+  switch (WndProc(kMsgCmpData, kDataBytes, reinterpret_cast<intptr_t>(&given))) {
+    case kDataEqual:
+      return false;
+    case kDataDifferent:
+      return true;
+    default:
+      return doCmpData(cset, bytes, length);
+  }
+}
+
+bool tqfld::doCmpData(uchar cset, const uchar* bytes, int32_t length) {
+  fldval copy;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  basebytes(mShown, copy, p, n, lock);
+  if (n != length) return true;
+  if (n == 0) return false;
+  if (kind() == tqfPicture::kKind || cset == kCsetNeutral) return std::memcmp(p, bytes, static_cast<size_t>(n)) != 0;
+  return csetclass::compare(cset, bytes, length, kCsetPlatform, p, n, 0) != 0;
+}
+
+int32_t tqfld::dataLen() {
+  int32_t n = 0;
+  if (WndProc(kMsgDataLen, 0, reinterpret_cast<intptr_t>(&n)) != 0) return n;
+  fldval copy;
+  uchar* p = nullptr;
+  hptrlock lock;
+  basebytes(mShown, copy, p, n, lock);
+  return n;
 }
 
 // ---------------------------------------------------------------- place and visibility

@@ -412,8 +412,17 @@ bool tqfEditMask::convFval(fldval& value, fldfnxn& ref) {
   return true;
 }
 
+intptr_t tqfEditMask::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgCmpData) {
+    const auto* given = reinterpret_cast<const FLDdataBytes*>(lParam);
+    if (mDataNull || (wParam == kDataBytes && given != nullptr && given->length == 0)) return kDataDifferent;
+  }
+  return tqfEdit::WndProc(message, wParam, lParam);
+}
+
 void tqfEditMask::udSetData(uchar redraw) {
   tqfEdit::udSetData(redraw);
+  mDataNull = getshown().isnull() ? 1 : 0;
   applymasklimit();
   fldfnxn ref;
   if (editmask() == nullptr || mDateFormat.empty() || !udGetFnXn(ref) || typeofitem(ref).type != kDate) return;

@@ -74,6 +74,11 @@ class tqfEditMask : public tqfEdit {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
 
+  // Data compared with a value last loaded null, or with nothing, always
+  // differs (1048), so that it is stored and formatted afresh.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfEdit::WndProc;
+
   // 724 as UTF-8 binary for a grid row, 726 as a mode number.
   bool udException(short operation, short attribute, fldval& value) override;
 
@@ -111,6 +116,7 @@ class tqfEditMask : public tqfEdit {
   std::string mMaskText;
   int32_t mMode = kModeNumber;
   uchar mEmptyAllowed = 0;
+  uchar mDataNull = 0;  // the value last loaded was null
   mutable uint32_t mColour = 0;
   locptype mLoc;
 };

@@ -411,6 +411,32 @@ class tqfld : public WNDprocClass {
   // The field data changed: with redraw the field repaints.
   virtual void dataChanged(uchar redraw);
 
+  // --- the field's data ---
+  // Each asks the field's window procedure first (1046 set, 1047 get, 1048
+  // compare, 1049 length), so that a field class can keep its data itself;
+  // unanswered, the base keeps it: what the field shows, as text in the
+  // platform set (a picture or binary value as its bytes). With wParam
+  // kDataBytes, 1046 and 1048 find the bytes in the FLDdataBytes at lParam;
+  // 1047 with kDataValue fills the fldval at lParam, 1049 the int32_t.
+  struct FLDdataBytes {
+    const uchar* bytes;
+    int32_t length;
+  };
+  static constexpr int32_t kMsgSetData = 1046, kMsgGetData = 1047, kMsgCmpData = 1048, kMsgDataLen = 1049;
+  static constexpr intptr_t kDataBytes = 1, kDataValue = 2;
+  // 1048's answers.
+  static constexpr intptr_t kDataEqual = 1, kDataDifferent = 2;
+  // The data as a character value in the platform set.
+  void getData(fldval& out);
+  // The bytes in a character set become the data; with check nothing
+  // happens when cmpData finds them unchanged, else the field hears
+  // dataChanged(check) once it has its window.
+  bool setData(uchar cset, const uchar* bytes, int32_t length, uchar check);
+  bool setData(fldval& value, uchar check);
+  // True when the bytes in a character set differ from the data.
+  bool cmpData(uchar cset, const uchar* bytes, int32_t length);
+  int32_t dataLen();
+
   // The field window's rectangle in its parent window's coordinates.
   void getHwndRect(qrect* r) const;
   // The scroll tip of the scroll box dragged (message 1055): a user
@@ -971,6 +997,9 @@ class tqfld : public WNDprocClass {
   // disabled in design 0x800000, never current 0x20000000, the event
   // switches from 0x10000, and the property bits).
   void applyflags(uint32_t user, uint32_t flags);
+  // The base's compare: texts by the character-set comparison, a
+  // picture's bytes (or bytes in the neutral set) one by one.
+  bool doCmpData(uchar cset, const uchar* bytes, int32_t length);
   // The common attributes of the look and helps (udAttrib's second half):
   // v is the value given to an assignment (given: one was).
   bool udAttribLook(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result,

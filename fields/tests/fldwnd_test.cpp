@@ -31,6 +31,8 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/calcsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "engine/calc/names.h"
@@ -520,6 +522,58 @@ TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
   gstack->exec();
   // The release clicks the button (5) and runs no method of its own (11).
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, kEvLeftClick, 5}));
+}
+
+// A transaction with a pending error takes no events: the method does not
+// run and the event ends there, its default action (the typed character)
+// with it. An event whose method runs in the top window while the system
+// is in design mode first switches design mode off.
+TEST_F(FieldWindow, ATransactionInErrorOrDesignModeStopsTheLoopBeforeTheMethod) {
+  constexpr short kPendingError = 1232;  // no current record, as a failed read leaves it
+  tqtrans failed;
+  failed.seterr(kPendingError, 1);
+  tqtrans* const saved = threadDMvars::current().currtrans;
+  for (tqtrans* trans : {&failed, static_cast<tqtrans*>(nullptr)}) {
+    threadDMvars::current().currtrans = trans;
+    second->settext("");
+    tqfld::setCurField(second);
+    events.log.clear();
+    const qkey k = makekey('x', 0, 0, 0);
+    tqcFld key(kEvKeyDown, second, &k, 0);
+    tqcmd* out = nullptr;
+    const bool refused = trans != nullptr;
+    EXPECT_EQ(executeFieldEvent(key, out, nullptr), refused ? 0 : 1);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(events.codes(), refused ? std::vector<int32_t>{} : std::vector<int32_t>{kEvKeyDown});
+    EXPECT_EQ(second->gettext(), refused ? "" : "x");
+  }
+  threadDMvars::current().currtrans = saved;
+
+  static std::vector<int32_t> switches;
+  const buildmodehook before = getbuildmodehook();
+  setbuildmodehook([](uchar mode, uchar clearstack, uchar nofreeze) {
+    switches.push_back(mode * 100 + clearstack * 10 + nofreeze);
+  });
+  const uchar design = gDesignMode;
+  ASSERT_EQ(tqwnd::topWindow(), wnd);
+  struct row {
+    uchar designMode;
+    bool topWindow;
+    std::vector<int32_t> switched;
+  } rows[] = {{0, true, {}}, {1, false, {}}, {1, true, {0}}};
+  for (const row& r : rows) {
+    switches.clear();
+    events.log.clear();
+    gDesignMode = r.designMode;
+    if (!r.topWindow) wnd->setvisible(0);
+    tqcFld tab(43, second, nullptr, 0);
+    fieldevents().send(tab);
+    wnd->setvisible(1);
+    gDesignMode = design;
+    EXPECT_EQ(switches, r.switched) << int(r.designMode) << r.topWindow;
+    EXPECT_EQ(events.codes(), (std::vector<int32_t>{43})) << "the method runs after the switch";
+  }
+  setbuildmodehook(before);
 }
 
 // Events a pass of the display raises wait on the stack until the pass

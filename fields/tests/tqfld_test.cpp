@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <iterator>
 #include <vector>
 
+#include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
+#include "fields/tqfeditmask.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/instance.h"
@@ -484,4 +487,92 @@ TEST(FieldTypes, KindsAndTypesTranslateBothWays) {
   EXPECT_FALSE(tqfld::convTypeToQft(10, kind));
   EXPECT_EQ(kind, 77) << "left alone";
   EXPECT_FALSE(tqfld::convQftToType(1025, type));
+}
+
+// A field's data: the base keeps it unless the field's class answers the
+// data messages itself; with the check flag an unchanged value is not set
+// again, and a masked entry field counts a comparison with nothing as a
+// change, so that an empty value is always set and formatted afresh.
+TEST(FieldData, TheBaseKeepsItUnlessTheClassAnswersAndACheckSkipsTheUnchanged) {
+  struct answering : tqfld {
+    using tqfld::tqfld;
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      if (message >= kMsgSetData && message <= kMsgDataLen) heard.push_back(message);
+      if (message == kMsgCmpData && cmpAnswer != 0) return cmpAnswer;
+      if (message == kMsgSetData && keeps) {
+        const auto* given = reinterpret_cast<const FLDdataBytes*>(lParam);
+        own.assign(reinterpret_cast<const char*>(given->bytes), static_cast<size_t>(given->length));
+        return 1;
+      }
+      return tqfld::WndProc(message, wParam, lParam);
+    }
+    std::vector<int32_t> heard;
+    intptr_t cmpAnswer = 0;
+    bool keeps = false;
+    std::string own;
+  };
+  const auto bytes = [](const char* s) { return reinterpret_cast<const uchar*>(s); };
+  FLDcreateStruct c;
+  answering f(&c);
+  EXPECT_FALSE(f.cmpData(kCsetPlatform, nullptr, 0)) << "no data equals nothing";
+  EXPECT_TRUE(f.setData(kCsetPlatform, bytes("abc"), 3, 0));
+  fldval v;
+  f.getData(v);
+  EXPECT_EQ(v.gettype(), kCharacter);
+  EXPECT_EQ(v.getcset(), kCsetPlatform);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)), "abc");
+  EXPECT_EQ(f.dataLen(), 3);
+  struct row {
+    const char* given;
+    bool differs;
+  } rows[] = {{"abc", false}, {"abd", true}, {"ab", true}, {"", true}};
+  for (const row& r : rows)
+    EXPECT_EQ(f.cmpData(kCsetPlatform, bytes(r.given), static_cast<int32_t>(strlen(r.given))), r.differs) << r.given;
+
+  // Checked, an unchanged value is not set again; unchecked it is.
+  f.heard.clear();
+  f.setData(kCsetPlatform, bytes("abc"), 3, 1);
+  EXPECT_EQ(f.heard, (std::vector<int32_t>{tqfld::kMsgCmpData}));
+  f.heard.clear();
+  f.setData(kCsetPlatform, bytes("abc"), 3, 0);
+  EXPECT_EQ(f.heard, (std::vector<int32_t>{tqfld::kMsgSetData}));
+  // The class's answer to the comparison holds over the bytes.
+  f.cmpAnswer = tqfld::kDataEqual;
+  f.heard.clear();
+  f.setData(kCsetPlatform, bytes("xyz"), 3, 1);
+  EXPECT_EQ(f.heard, (std::vector<int32_t>{tqfld::kMsgCmpData}));
+  EXPECT_EQ(f.dataLen(), 3);
+  f.cmpAnswer = 0;
+  // A class that keeps its data takes it; the base's stays as it was.
+  f.keeps = true;
+  f.setData(kCsetPlatform, bytes("xyz"), 3, 1);
+  EXPECT_EQ(f.own, "xyz");
+  EXPECT_FALSE(f.cmpData(kCsetPlatform, bytes("abc"), 3));
+
+  tqfEditMask masked(&c);
+  ASSERT_TRUE(masked.setEditMask("###", 0));
+  EXPECT_TRUE(masked.cmpData(kCsetPlatform, nullptr, 0)) << "nothing always differs";
+  masked.setData(kCsetPlatform, bytes("123"), 3, 1);
+  EXPECT_FALSE(masked.cmpData(kCsetPlatform, bytes("123"), 3)) << "the entry field's own comparison";
+  EXPECT_TRUE(masked.cmpData(kCsetPlatform, bytes("124"), 3));
+  // After a value loaded null every value differs, until the next load.
+  struct nulls : dmcservice {
+    int16_t dmcGetfval(fldfnxn&, ffttype, short, fldval& out) override {
+      out.setnull(kCharacter, 0);
+      return 0;
+    }
+  } store;
+  dmcservice* const before = setdmcservice(&store);
+  fldfnxn variable;
+  variable.fn = 127;
+  variable.xn = 1;
+  masked.setdataname(variable);
+  masked.udSetData(0);
+  setdmcservice(before);
+  masked.setData(kCsetPlatform, bytes("123"), 3, 0);
+  EXPECT_TRUE(masked.cmpData(kCsetPlatform, bytes("123"), 3)) << "until the next load";
 }
