@@ -1,8 +1,9 @@
 // Makes the example library at build time through the library interface:
-// a file class of fruit records and the start-up task, whose construct
-// method (built from the method text below by the script builder) opens or
-// creates a data file, stores three records the first time and shows the
-// records it finds in it.
+// a file class of fruit records, the window of a record's fields and the
+// start-up task, whose construct method (built from the method text below
+// by the script builder) opens or creates a data file, stores three
+// records the first time, shows the records it finds in it and opens the
+// window.
 //
 // Usage: makeexample <library path> <data file path>: the data file is
 //        named so beside the library (its folder is the library's, found
@@ -60,6 +61,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/iface/locptype.h"
+#include "fields/tqfeditmask.h"
 #include "windows/wrprops.h"
 #include "server/rtaskfmt.h"
 #include "sql/schemafmt.h"
@@ -113,16 +115,38 @@ const char* const kConstruct =
     "end while\n"
     "show message {records found:[found]}\n"
     "find first fr_amount\n"
+    // The lines the window's drop list offers for a fruit's kind, the
+    // first record's kind current.
+    "set r to #L1.$cols.$add('kind',kCharacter,kSimplechar,10)\n"
+    "set r to #L1.$add('fresh')\n"
+    "set r to #L1.$add('dried')\n"
+    "set r to #L1.$add('frozen')\n"
+    "set r to #L1.$search(#L1.kind=fr_kind,1,0,0,0)\n"
     "open window fruitWindow\n"
     "wait for entry\n";
 
 str255 nat(const std::string& s) { return str255(s.c_str(), kCsetNative); }
 
-finfotype field(ffttype type, int32_t length) {
+// The fields of a fruit record: its name and amount (indexed), a code the
+// window enters through a mask, whether it is ripe, its colour (the radio
+// group's button: 0 green, 1 yellow, 2 red) and its kind (a line of the
+// drop list).
+struct filefield {
+  const char* name;
+  ffttype type;
+  int32_t length;
+  bool indexed;
+};
+const filefield kFruitFields[] = {
+    {"fr_name", kCharacter, 30, true}, {"fr_amount", kInteger, 0, true}, {"fr_code", kCharacter, 10, false},
+    {"fr_ripe", kBoolean, 0, false},   {"fr_colour", kInteger, 0, false}, {"fr_kind", kCharacter, 10, false},
+};
+
+finfotype field(ffttype type, int32_t length, bool indexed) {
   finfotype f;
   f.type = type;
   f.length = length;
-  f.indexed = 1;
+  f.indexed = indexed ? 1 : 0;
   return f;
 }
 
@@ -137,12 +161,12 @@ bool addfileclass(tqappfileStd& lib) {
   short err = 0;
   filefmt fmt(fmtref{&lib, cls}, &err);
   if (err) return fail("file class record", err);
-  fmt.setnum(1);
-  fmt.setname(nat("fr_name"));
-  fmt.setfinfo(field(kCharacter, 30));
-  fmt.setnum(2);
-  fmt.setname(nat("fr_amount"));
-  fmt.setfinfo(field(kInteger, 0));
+  short n = 0;
+  for (const filefield& f : kFruitFields) {
+    fmt.setnum(++n);
+    fmt.setname(nat(f.name));
+    fmt.setfinfo(field(f.type, f.length, f.indexed));
+  }
   if ((err = fmt.save(1))) return fail("saving the file class", err);
   return true;
 }
@@ -221,19 +245,31 @@ bool addmethod(tqappfileStd& lib, int32_t cls, short m, const char* name, const 
   return addmethodof(lib, cls, 0, m, name, text, locals);
 }
 
-// The window class of the example: the fields of a fruit record and the
-// buttons that move through the records and store a changed one. On a
-// display the start-up method opens it and waits for entry until it is
-// closed; without one that wait is given up at once.
+// The window class of the example: the fields of a fruit record (an entry
+// field each for the name and the amount, a masked entry field for the
+// code, a check box for ripe, a radio group for the colour and a drop list
+// of the kinds) and the buttons that move through the records and store a
+// changed one. Its fields are enterable at all times (modeless enter
+// data). On a display the start-up method opens it and waits for entry
+// until it is closed; without one that wait is given up at once.
 struct windowfield {
   const char* name;
-  int32_t type;  // 0 an entry field, 3 a push button
-  const char* data;  // the field it shows, or a button's text
+  int32_t type;  // a field type below
+  const char* data;  // the field (or variable) it shows, or a button's text
   int32_t top, left, height, width;
-  const char* event;  // a button's event method
+  const char* event;  // its event method
   const std::vector<local>* locals = nullptr;  // its local variables
+  const char* text = nullptr;  // a check box's or a radio button's text
+  const char* mask = nullptr;  // a masked entry field's mask
 };
-constexpr int32_t kEntryField = 0, kPushButton = 3;
+constexpr int32_t kEntryField = 0, kCheckBox = 1, kRadioButton = 2, kPushButton = 3, kDropList = 8,
+                  kMaskedEntry = 15;
+// The window class style that keeps its fields enterable.
+constexpr int32_t kModelessEnterData = 0x2000;
+// The columns of a field's text and a masked field's mask, and the kinds
+// of calculation they hold.
+constexpr short kColText = 11, kColMask = 37;
+constexpr short kCalcExpression = 1, kCalcMask = 16;
 // A push button's style (column 42) and text justification (column 18).
 constexpr int32_t kSystemButton = 1, kCentred = 2;
 constexpr short kColJustification = 18;
@@ -242,22 +278,39 @@ constexpr short kColJustification = 18;
 constexpr int32_t kActiveInEnterData = 0x200, kActiveOutsideEnterData = 0x400;
 constexpr int32_t kDefaultColour = static_cast<int32_t>(0x80000031u);
 constexpr int32_t kFirstIdent = 1000;
-constexpr qrect kFruitBounds{60, 80, 200, 380};
-const std::vector<local> kSaveLocals = {{"keptname", kCharacter, 30, 0}, {"keptamount", kInteger, 0, 0}};
+constexpr qrect kFruitBounds{60, 80, 240, 380};
+const std::vector<local> kMoveLocals = {{"r", kNumber, 0, 0}};
+const std::vector<local> kSaveLocals = {{"keptname", kCharacter, 30, 0},  {"keptamount", kInteger, 0, 0},
+                                        {"keptcode", kCharacter, 10, 0},   {"keptripe", kBoolean, 0, 0},
+                                        {"keptcolour", kInteger, 0, 0}, {"keptkind", kCharacter, 10, 0}};
+// The drop list's line follows the record shown.
+#define FOLLOWKIND "set r to #L1.$search(#L1.kind=fr_kind,1,0,0,0)\n"
 const windowfield kFruitWindow[] = {
     {"name", kEntryField, "fr_name", 20, 90, 22, 180, nullptr},
     {"amount", kEntryField, "fr_amount", 52, 90, 22, 80, nullptr},
-    {"previous", kPushButton, "Previous", 96, 20, 26, 80,
-     "on event 10\nprevious record\nif flag false\nfind first fr_amount\nend if\nredraw fields"},
-    {"next", kPushButton, "Next", 96, 110, 26, 80,
-     "on event 10\nnext record\nif flag false\nfind last fr_amount\nend if\nredraw fields"},
+    {"code", kMaskedEntry, "fr_code", 52, 190, 22, 80, nullptr, nullptr, nullptr, "##-##"},
+    {"ripe", kCheckBox, "fr_ripe", 84, 20, 20, 70, nullptr, nullptr, "Ripe"},
+    {"green", kRadioButton, "fr_colour", 84, 100, 20, 65, nullptr, nullptr, "Green"},
+    {"yellow", kRadioButton, "fr_colour", 84, 165, 20, 70, nullptr, nullptr, "Yellow"},
+    {"red", kRadioButton, "fr_colour", 84, 235, 20, 55, nullptr, nullptr, "Red"},
+    // Picking a line sets the record's kind.
+    {"kind", kDropList, "#L1", 112, 90, 22, 120, "on event 10\nset fr_kind to #L1.kind"},
+    {"previous", kPushButton, "Previous", 146, 20, 26, 80,
+     "on event 10\nprevious record\nif flag false\nfind first fr_amount\nend if\n" FOLLOWKIND "redraw fields",
+     &kMoveLocals},
+    {"next", kPushButton, "Next", 146, 110, 26, 80,
+     "on event 10\nnext record\nif flag false\nfind last fr_amount\nend if\n" FOLLOWKIND "redraw fields",
+     &kMoveLocals},
     // Beginning an edit reads the record again as it is stored (and locks
-    // it): what the user typed is kept across it.
-    {"save", kPushButton, "Save", 96, 200, 26, 80,
-     "on event 10\nset keptname to fr_name\nset keptamount to fr_amount\nbegin edit\n"
-     "set fr_name to keptname\nset fr_amount to keptamount\nsave records\nredraw fields",
+    // it): what the user entered is kept across it.
+    {"save", kPushButton, "Save", 146, 200, 26, 80,
+     "on event 10\nset keptname to fr_name\nset keptamount to fr_amount\nset keptcode to fr_code\n"
+     "set keptripe to fr_ripe\nset keptcolour to fr_colour\nset keptkind to fr_kind\nbegin edit\n"
+     "set fr_name to keptname\nset fr_amount to keptamount\nset fr_code to keptcode\nset fr_ripe to keptripe\n"
+     "set fr_colour to keptcolour\nset fr_kind to keptkind\nsave records\nredraw fields",
      &kSaveLocals},
 };
+#undef FOLLOWKIND
 
 bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& f) {
   const fmtref ref{&lib, cls};
@@ -272,23 +325,34 @@ bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& 
   if (err) return fail("window field record", err);
   locptype at;
   at.set(ref);
-  if (f.type == kEntryField) {
-    fldfnxn data;
-    int32_t errpos = 0, errlen = 0;
-    const str255 name = nat(f.data);
-    if (data.setfromname(at, kCsetNative, name.chars(), name.len(), errpos, errlen, 0) != 0)
-      return fail("the field an entry field shows", 0);
-    record->setfnxn(9, at, data);
-  } else {
-    const std::string quoted = std::string("\"") + f.data + "\"";
-    fldval text;
-    if (text.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(quoted.data()), static_cast<int32_t>(quoted.size())))
-      return fail("a button's text", 0);
-    record->putfval(convrec::kObjData, text);
+  // A calculation of that kind into a column: of the text given (quoted)
+  // for a text, as it stands for a mask (the stored form of its text).
+  const auto putcalc = [&](short col, const std::string& source, short kind) {
+    fldval calc;
+    if (calc.toksetcalc(at, kind, 0, reinterpret_cast<const uchar*>(source.data()), static_cast<int32_t>(source.size())))
+      return false;
+    record->putfval(col, calc);
+    return true;
+  };
+  const auto puttext = [&](short col, const char* text) {
+    return putcalc(col, std::string("\"") + text + "\"", kCalcExpression);
+  };
+  if (f.type == kPushButton) {
+    if (!puttext(convrec::kObjData, f.data)) return fail("a button's text", 0);
     // The system push button with its text centred, as a new button is.
     record->setlong(convrec::kObj3DKind, kSystemButton);
     record->setlong(kColJustification, kCentred);
     record->setlong(convrec::kObjFlags, kActiveInEnterData | kActiveOutsideEnterData);
+  } else {
+    fldfnxn data;
+    int32_t errpos = 0, errlen = 0;
+    const str255 name = nat(f.data);
+    if (data.setfromname(at, kCsetNative, name.chars(), name.len(), errpos, errlen, 0) != 0)
+      return fail("the field a window field shows", 0);
+    record->setfnxn(9, at, data);
+    if (f.text && !puttext(kColText, f.text)) return fail("a field's text", 0);
+    if (f.mask && !putcalc(kColMask, tqfEditMask::storedform(&lib, f.mask, tqfEditMask::kMaskTable), kCalcMask))
+      return fail("a field's mask", 0);
   }
   record->setlong(convrec::kObjType, f.type);
   record->setlong(convrec::kObjTop, f.top);
@@ -306,12 +370,16 @@ bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& 
 }
 
 bool addwindowclass(tqappfileStd& lib, const char* name, const char* title, const qrect& bounds,
-                    const std::vector<windowfield>& fields, int32_t& cls) {
+                    const std::vector<windowfield>& fields, int32_t& cls, bool enterable = false) {
   if (short err = classdir(&lib).insert(nat(name), kFmtWindow, cls)) return fail("window class", err);
   {
     classholder c(fmtref{&lib, cls});
     if (c.get() == nullptr || !wrprops::setwbnd(*c.get(), bounds)) return fail("window bounds", 0);
     wrprops::setwbcol(*c.get(), static_cast<uint32_t>(kDefaultColour), false);
+    int32_t style = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*c.get(), style, flags);
+    if (enterable && !wrprops::setwsty(*c.get(), style | kModelessEnterData, flags)) return fail("window style", 0);
     if (title != nullptr) {
       crbtype* h = wrhead::head(*c.get());
       fldval calc;
@@ -340,7 +408,7 @@ bool addwindowclass(tqappfileStd& lib, const char* name, const char* title, cons
 
 // The start-up method, with one local variable.
 bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
-  return addmethod(lib, cls, 0, "$construct", text, {{"found", kCharacter, 1000, 0}});
+  return addmethod(lib, cls, 0, "$construct", text, {{"found", kCharacter, 1000, 0}, {"r", kNumber, 0, 0}});
 }
 
 // A remote task class whose methods of names beginning "$" are published
@@ -509,7 +577,8 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
   lib.buildlfarr();
   int32_t window = 0;
   if (!minimal && !addwindowclass(lib, "fruitWindow", "Fruit", kFruitBounds,
-                                  std::vector<windowfield>(std::begin(kFruitWindow), std::end(kFruitWindow)), window))
+                                  std::vector<windowfield>(std::begin(kFruitWindow), std::end(kFruitWindow)), window,
+                                  true))
     return false;
   int32_t task = 0;
   if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);

@@ -3,9 +3,11 @@
 // the example, its window "Fruit" is found on the X server, what the
 // server shows of it is compared with a golden picture, Next is clicked by
 // events sent to the window, a new amount is typed into the amount field
-// and Save clicked (Save stores the record as changed), the window's close
-// box ends the wait for entry and the program, and a run without a display
-// finds the changed record with the others whole.
+// and a code into the masked code field, the ripe check box, a colour's
+// radio button are clicked, and Save
+// clicked (Save stores the record as changed), the window's close box ends
+// the wait for entry and the program, and a run without a display finds
+// the changed record with the others whole, and every field of it stored.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -39,10 +41,13 @@ namespace fs = std::filesystem;
 constexpr const char* kTitle = "Fruit";
 // The window class's content and the places of its fields (see
 // examples/makeexample.cpp).
-constexpr int kW = 301, kH = 141;
-constexpr int kNextX = 150, kNextY = 109;
-constexpr int kSaveX = 240, kSaveY = 109;
+constexpr int kW = 301, kH = 181;
+constexpr int kNextX = 150, kNextY = 159;
+constexpr int kSaveX = 240, kSaveY = 159;
 constexpr int kAmountX = 120, kAmountY = 63;
+constexpr int kCodeX = 230, kCodeY = 63;
+constexpr int kRipeX = 30, kRipeY = 94;
+constexpr int kRedX = 245, kRedY = 94;
 constexpr auto kPatience = std::chrono::seconds(10);
 
 // Runs a command line and answers what it printed.
@@ -187,14 +192,18 @@ class ExampleOnTheDisplay : public ::testing::Test {
   }
   // Clicks into the field at x, y and types over what it shows.
   void typeinto(Window w, int x, int y, const std::string& digits) {
+    focusat(w, x, y);
+    key(w, XK_End);
+    for (int k = 0; k < 8; k++) key(w, XK_BackSpace);
+    for (char ch : digits) key(w, XK_0 + (ch - '0'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  // Clicks the field at x, y and gives the window the keyboard.
+  void focusat(Window w, int x, int y) {
     click(w, x, y);
     if (Window now = waitforwindow()) w = now;
     XSetInputFocus(display, w, RevertToParent, CurrentTime);
     XSync(display, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    key(w, XK_End);
-    for (int k = 0; k < 8; k++) key(w, XK_BackSpace);
-    for (char ch : digits) key(w, XK_0 + (ch - '0'));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   void closebox(Window w) {
@@ -252,12 +261,29 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
   // are found in the order of their amounts).
   click(w, kNextX, kNextY);
   typeinto(w, kAmountX, kAmountY, "9");
+  // Its code through the mask (of four digits: the code's field takes
+  // more), ripe and red (the third colour, 2).
+  typeinto(w, kCodeX, kCodeY, "123456");
+  click(w, kRipeX, kRipeY);
+  click(w, kRedX, kRedY);
   click(w, kSaveX, kSaveY);
   closebox(w);
   ASSERT_TRUE(ended()) << "the program did not end once its window closed";
   const std::string found = output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " +
                                    library + " 2>&1");
   EXPECT_NE(found.find("records found: apple=3 plum=7 pear=9"), std::string::npos) << found;
+  // A library of its own reads every field of the records the window left
+  // in the example's data file.
+  const std::string reader = (folder / "reader.lbs").string();
+  const std::string method = "open data file {" + (folder / "example.df").string() +
+                             ",fruit}\nuse main file {fruit}\nset found to ''\nfind first fr_amount\nwhile flag true\n"
+                             "set found to concat(found,' ',fr_name,'=',fr_amount,'/',fr_code,'/',fr_ripe,'/',"
+                             "fr_colour,'/',fr_kind)\nnext record\nend while\nshow message {fields:[found]}";
+  ASSERT_EQ(std::system((std::string(ZEMRA_MAKEEXAMPLE) + " --method " + reader + " \"" + method + "\"").c_str()), 0);
+  const std::string fields =
+      output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " + reader + " 2>&1");
+  EXPECT_NE(fields.find("fields: apple=3/"), std::string::npos) << fields;
+  EXPECT_NE(fields.find(" pear=9/1234/yes/2/"), std::string::npos) << fields;
 }
 
 }  // namespace
