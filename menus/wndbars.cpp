@@ -199,6 +199,13 @@ class instancegroup final : public tqfToolGroup {
   int32_t mIdent;
 };
 
+// The live instance of one of the bar's groups; null for a group some
+// other code put on the bar.
+toolgroupinst* instanceof(tqfToolGroup* group) {
+  auto* mine = dynamic_cast<instancegroup*>(group);
+  return mine != nullptr ? mine->live() : nullptr;
+}
+
 }  // namespace
 
 tqfWndToolbar::tqfWndToolbar(FLDcreateStruct* create) : tqfToolbar(create, kTop) {}
@@ -238,7 +245,7 @@ void tqfWndToolbar::removeAllToolgroups(uchar destruct) {
 void tqfWndToolbar::closegroups(uchar destruct) {
   const std::vector<tqfToolGroup*> held = toolgroups();
   for (tqfToolGroup* g : held) {
-    toolgroupinst* const inst = static_cast<instancegroup*>(g)->live();
+    toolgroupinst* const inst = instanceof(g);
     removeToolgroup(g);
     if (inst) inst->close(destruct, 0, 1);
   }
@@ -247,7 +254,7 @@ void tqfWndToolbar::closegroups(uchar destruct) {
 std::vector<toolgroupinst*> tqfWndToolbar::groups() const {
   std::vector<toolgroupinst*> out;
   for (tqfToolGroup* g : toolgroups())
-    if (toolgroupinst* t = static_cast<instancegroup*>(g)->live()) out.push_back(t);
+    if (toolgroupinst* t = instanceof(g)) out.push_back(t);
   return out;
 }
 
@@ -260,7 +267,7 @@ bool tqfWndToolbar::shows(const fmtref& cls) const {
 bool tqfWndToolbar::toolAt(const qpoint& point, toolgroupinst*& inst, int16_t& tool) {
   if (!haswindow()) return false;
   for (tqfToolGroup* g : toolgroups()) {
-    toolgroupinst* const t = static_cast<instancegroup*>(g)->live();
+    toolgroupinst* const t = instanceof(g);
     if (t == nullptr || !g->haswindow()) continue;
     qpoint at = point;
     WNDmapWindowPoint(hwnd(), g->hwnd(), &at);

@@ -273,6 +273,50 @@ TEST_F(WindowBars, TheToolbarClassNamesChooseTheGroups) {
   EXPECT_EQ(menubar(w)->menus().size(), 2u);
 }
 
+// A group some other code puts on a window's toolbar is none of the
+// window's tool groups, even holding the window's instance and its ident:
+// the bar neither lists it nor takes its tools for the window's, and
+// clearing the bar takes it off and closes the window's instance once.
+TEST_F(WindowBars, AGroupOfAnotherKindOnTheBarIsNotTheWindows) {
+  class foreign final : public tqfToolGroup {
+   public:
+    foreign(FLDcreateStruct* c, toolgroupinst* inst) : tqfToolGroup(c), held(inst->ident()) { setinstance(inst); }
+    const int32_t held;
+  };
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  tqfWndToolbar* tbar = toolbar(w);
+  ASSERT_NE(tbar, nullptr);
+  ASSERT_EQ(tbar->groups().size(), 1u);
+  toolgroupinst* const mine = tbar->groups()[0];
+  qrect client;
+  WNDgetClientRect(tbar->hwnd(), &client);
+  FLDcreateStruct c;
+  c.parent = tbar;
+  c.insertafter = tbar->lastchild();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{client.top, 0, client.bottom, tqfToolGroup::kGripWidth};
+  auto* other = new foreign(&c, mine);
+  ASSERT_TRUE(other->setup(&c));
+  tqfToolButt* button = other->addButton(1, "Other", 40, 0, "");
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(tbar->addToolGroup(other));
+  ASSERT_EQ(tbar->toolgroups().size(), 2u);
+
+  ASSERT_EQ(tbar->groups().size(), 1u);
+  EXPECT_EQ(tbar->groups()[0], mine);
+  qpoint at{2, 2};
+  WNDmapWindowPoint(button->hwnd(), tbar->hwnd(), &at);
+  toolgroupinst* hit = nullptr;
+  int16_t tool = 0;
+  EXPECT_FALSE(tbar->toolAt(at, hit, tool)) << "the other group's button is no tool of the window";
+  tbar->removeAllToolgroups(1);
+  EXPECT_TRUE(tbar->toolgroups().empty());
+  EXPECT_EQ(log(), "t-");
+  EXPECT_EQ(instances(tools), 0);
+}
+
 // A tool's event raised on its group (the group standing for the tool, its
 // method list and ident, while the event runs) reaches the group's
 // instance: its event method in that list, told the tool's ident, or when
