@@ -342,6 +342,31 @@ TEST_F(ContainedObjects, OnlyAWindowWithObjectsOrASkinPaintsOffScreen) {
   EXPECT_TRUE(array->empty());
 }
 
+// A field's design look (its name) is drawn whatever its ident: only a
+// background number keeps it out.
+TEST_F(ContainedObjects, AFieldOfAnyIdentDrawsItsNameInDesign) {
+  for (const int32_t ident : {1001, 20000}) {
+    {
+      classholder c(fmtref{host.get(), win});
+      c->setfldident(kFa, ident);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    const std::string name = "d" + std::to_string(ident);
+    tqfWndopen* w = open(name.c_str());
+    ASSERT_NE(w, nullptr);
+    tqfld* fa = w->fldfromnum(kFa);
+    ASSERT_NE(fa, nullptr);
+    ASSERT_EQ(fa->fieldnumber(), ident);
+    canvas into(100, 30, kGreen);
+    qrect r{0, 0, 29, 99};
+    fa->paintDesign(fa->hwnd(), into.dc, &r);
+    bool drawn = false;
+    for (int32_t y = 0; y < 30 && !drawn; ++y)
+      for (int32_t x = 0; x < 100 && !drawn; ++x) drawn = into.at(x, y) != kGreen;
+    EXPECT_TRUE(drawn) << ident;
+  }
+}
+
 // The picture layer's pictures for the skin test: one picture of 120 by
 // 60 in one colour, counted each time it is drawn.
 class onepicture : public GDIpictureDrawer {
