@@ -43,6 +43,8 @@ class tqfWrfmt : public tqwfld {
   static constexpr short kLastStage = 6;
   // Idents of objects made while the window is open start above this.
   static constexpr int32_t kFirstIdent = 1000;
+  // The class header's column of the last ident the class handed out.
+  static constexpr short kHeadLastIdent = 2;
 
   tqfWrfmt(int32_t kind, const fmtref& cls);
 
@@ -181,6 +183,8 @@ class tqfWrfmt : public tqwfld {
   // the largest ident its records hold (a class made without the count
   // has some).
   static int32_t classlastident(appfmt& fmt);
+  // The class's header row (null when it keeps none), the counter's home.
+  static crbtype* classhead(appfmt& fmt);
   // The record of fmt (the class the window shows) field was made from:
   // the one of its ident, or in a class whose records carry none the one
   // of its user field number; 0 for a field of no record of fmt (one
