@@ -153,10 +153,12 @@ class tqfWrfmt : public tqwfld {
   // nothing unless a tool's event runs (w has the tool's method list
   // then), else its event method as a field, told the tool's ident, then
   // its own control method for the events its lines name. For a field
-  // of w: its event method, then its container's control method, or for
-  // a drop list, combo box or font box directly in w the group's control
-  // method (told the tool's ident) and nothing after; then the control
-  // methods of the open window the group is in and of the task.
+  // of w: its event method; then, when its container is a field inside w,
+  // that container's control method, or for a drop list, combo box or
+  // font box directly in w the group's control method (told the tool's
+  // ident) and nothing after (any other field directly in w has no
+  // container stage); then the control methods of the open window the
+  // group is in and of the task.
   static bool toolgroupEventHandler(tqfToolGroup* w, int32_t code, tqfld* field, superinst*& inst, fmtref& cls,
                                     short& fieldNumber, short& group, short& method, short& kind, short& stage);
 
