@@ -455,11 +455,6 @@ void tqfWrfmt::updatescrollrange() {
 uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                            unsigned long extra) {
   constexpr unsigned kMsgFieldMoved = 1040;
-  if (msg == kMsgBackObjects) {
-    if (auto** array = reinterpret_cast<BOBJarray**>(wParam)) *array = &ownbobjs();
-    if (auto* count = reinterpret_cast<size_t*>(lParam)) *count = bobjcount();
-    return 1;
-  }
   // A window format without a context menu of its own ends the request
   // there: only a toolbar's group of tools lets the field it sits in ask
   // on.
@@ -506,6 +501,8 @@ bool tqfWrfmt::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   WNDgetClientRect(hwnd, &client);
   qrect update = ps->paint;
   offscreenPaintInfoStruct* buffer = GDIoffscreenPaintBegin(nullptr, dc, client, update);
+  // No buffer only when the update misses the client area: nothing of
+  // the window is to be painted then.
   if (buffer == nullptr) return true;
   tqfld::eraseBackGround(hwnd, dc);
   WNDdrawSkin(hwnd, dc, &client);

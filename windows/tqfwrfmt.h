@@ -209,15 +209,11 @@ class tqfWrfmt : public tqwfld {
   // page more. Nothing without a window or for a subwindow in design.
   void updatescrollrange();
   // A field's window that moved (1040) and the window's own size or place
-  // (71) bring the scroll range up to date.
-  // 1042 hands out the window's own background objects: the array into
-  // wParam's target (a BOBJarray*), their count into lParam's (a size_t),
-  // answering 1. A change of size of a window with a background picture
-  // (71) repaints the window whole.
+  // (71) bring the scroll range up to date. A change of size of a window
+  // with a background picture (71) repaints the window whole.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqwfld::WndProc;
-  static constexpr unsigned kMsgBackObjects = 1042;
 
   // Whether painting hwnd goes through one buffer that erases, paints the
   // field and then its background objects: only its own window, and only

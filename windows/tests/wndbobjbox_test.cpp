@@ -313,6 +313,8 @@ TEST_F(ContainedObjects, OnlyAWindowWithObjectsOrASkinPaintsOffScreen) {
       {objects, true, client, kGreen, kGreen},
       {objects, false, client, kGrey, kBlue},
       {objects, false, qrect{0, 0, height - 1, 99}, kGrey, kGreen},
+      // An update beside the client area: nothing to paint, and done.
+      {objects, false, qrect{width + 10, 0, width + 40, 30}, kGreen, kGreen},
       {plain, true, client, kGrey, kGrey},
       {plain, false, client, kGreen, kGreen},
   };
@@ -326,20 +328,6 @@ TEST_F(ContainedObjects, OnlyAWindowWithObjectsOrASkinPaintsOffScreen) {
     EXPECT_EQ(into.at(5, 5), c.corner) << what;
     EXPECT_EQ(into.at(160, 45), c.object) << what;
   }
-  // The window's own objects as its container protocol hands them out.
-  BOBJarray* array = nullptr;
-  size_t count = 0;
-  EXPECT_EQ(WNDsendMessage(objects->hwnd(), tqfWrfmt::kMsgBackObjects, reinterpret_cast<unsigned long>(&array),
-                           reinterpret_cast<unsigned long>(&count)),
-            1u);
-  ASSERT_NE(array, nullptr);
-  ASSERT_EQ(count, 1u);
-  EXPECT_EQ(array->front().get(), objects->bobj(0));
-  EXPECT_EQ(WNDsendMessage(plain->hwnd(), tqfWrfmt::kMsgBackObjects, reinterpret_cast<unsigned long>(&array),
-                           reinterpret_cast<unsigned long>(&count)),
-            1u);
-  EXPECT_EQ(count, 0u);
-  EXPECT_TRUE(array->empty());
 }
 
 // A field's design look (its name) is drawn whatever its ident: only a
