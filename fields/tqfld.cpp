@@ -512,7 +512,7 @@ constexpr int32_t kDefaultInheritedColour = static_cast<int32_t>(0x80000026u);
 }  // namespace
 
 void tqfld::paintDesign(HWNDstruct* hwnd, HDCstruct* dc, qrect* r) {
-  if (dc == nullptr || fieldnumber() >= kFirstBackgroundNumber) return;
+  if (dc == nullptr || udnumber() >= kFirstBackgroundNumber) return;
   qrect area;
   if (r == nullptr) {
     WNDgetClientRect(hwnd, &area);

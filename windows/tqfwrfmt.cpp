@@ -33,7 +33,10 @@
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "fields/tqfcombo.h"
+#include "fields/tqfdroplist.h"
 #include "fields/tqfedit.h"
+#include "fields/tqffontcombo.h"
 #include "fields/tqfextcomp.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
@@ -113,9 +116,6 @@ constexpr int32_t kLevelShift = 16, kLevelBits = 0x7FFF;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
-
-// The toolbar's group of tools and its design form.
-constexpr int32_t kDesignToolGroupKind = 1068;
 
 // Whether a window has a background picture (its skin id).
 constexpr long kLongSkinId = -26;
@@ -455,18 +455,13 @@ void tqfWrfmt::updatescrollrange() {
 uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                            unsigned long extra) {
   constexpr unsigned kMsgFieldMoved = 1040;
-  if (msg == kMsgBackObjects) {
-    if (auto** array = reinterpret_cast<BOBJarray**>(wParam)) *array = &ownbobjs();
-    if (auto* count = reinterpret_cast<size_t*>(lParam)) *count = bobjcount();
-    return 1;
-  }
   // A window format without a context menu of its own ends the request
   // there: only a toolbar's group of tools lets the field it sits in ask
   // on.
   constexpr unsigned kMsgContextMenu = 1036;
   if (msg == kMsgContextMenu && !(state(2) & kState2Design)) {
     const auto answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
-    const bool passeson = kind() == kToolGroupKind || kind() == kDesignToolGroupKind;
+    const bool passeson = kind() == tqfToolGroup::kKind || kind() == tqfToolGroup::kDesignKind;
     return answer == kCtxAskParent && !passeson ? static_cast<uint32_t>(kCtxNone) : answer;
   }
   if (msg == kMsgFieldMoved) {
@@ -506,6 +501,8 @@ bool tqfWrfmt::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   WNDgetClientRect(hwnd, &client);
   qrect update = ps->paint;
   offscreenPaintInfoStruct* buffer = GDIoffscreenPaintBegin(nullptr, dc, client, update);
+  // No buffer only when the update misses the client area: nothing of
+  // the window is to be painted then.
   if (buffer == nullptr) return true;
   tqfld::eraseBackGround(hwnd, dc);
   WNDdrawSkin(hwnd, dc, &client);
@@ -515,9 +512,12 @@ bool tqfWrfmt::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+crbtype* tqfWrfmt::classhead(appfmt& fmt) {
+  return convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+}
+
 int32_t tqfWrfmt::classlastident(appfmt& fmt) {
-  constexpr short kHeadLastIdent = 2;
-  crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+  crbtype* head = classhead(fmt);
   int64_t last = head != nullptr ? head->getlong(kHeadLastIdent) : 0;
   for (short n = 1, count = fmt.getownfldcnt(); n <= count; ++n) last = std::max<int64_t>(last, fmt.getfldident(n));
   for (short n = 1, count = fmt.getbfldcnt(); n <= count; ++n)
@@ -734,7 +734,7 @@ bool tqfWrfmt::nextall(tqfld*& f) {
 bool tqfWrfmt::namedas(const tqfld* field, const strxxx& name) const {
   str255 own;
   getUdName(field, own);
-  if (own.empty()) own = str255(std::to_string(field->fieldnumber()).c_str(), name.cset());
+  if (own.empty()) own = str255(std::to_string(field->udnumber()).c_str(), name.cset());
   return own.len() == name.len() && own.compare(name, 1) == 0;
 }
 
@@ -969,7 +969,8 @@ namespace {
 
 // The fields of a tool group that hand their events to the group's control
 // method: a drop list, a combo box and the toolbar's two font boxes.
-constexpr int32_t kToolControlKinds[] = {1041, 1042, 1084, 1085};
+constexpr int32_t kToolControlKinds[] = {tqfDroplist::kKind, tqfComboBox::kKind, tqfFontComboBox::kKind,
+                                        tqfFontSizeComboBox::kKind};
 
 }  // namespace
 

@@ -43,6 +43,8 @@ class tqfWrfmt : public tqwfld {
   static constexpr short kLastStage = 6;
   // Idents of objects made while the window is open start above this.
   static constexpr int32_t kFirstIdent = 1000;
+  // The class header's column of the last ident the class handed out.
+  static constexpr short kHeadLastIdent = 2;
 
   tqfWrfmt(int32_t kind, const fmtref& cls);
 
@@ -151,10 +153,12 @@ class tqfWrfmt : public tqwfld {
   // nothing unless a tool's event runs (w has the tool's method list
   // then), else its event method as a field, told the tool's ident, then
   // its own control method for the events its lines name. For a field
-  // of w: its event method, then its container's control method, or for
-  // a drop list, combo box or font box directly in w the group's control
-  // method (told the tool's ident) and nothing after; then the control
-  // methods of the open window the group is in and of the task.
+  // of w: its event method; then, when its container is a field inside w,
+  // that container's control method, or for a drop list, combo box or
+  // font box directly in w the group's control method (told the tool's
+  // ident) and nothing after (any other field directly in w has no
+  // container stage); then the control methods of the open window the
+  // group is in and of the task.
   static bool toolgroupEventHandler(tqfToolGroup* w, int32_t code, tqfld* field, superinst*& inst, fmtref& cls,
                                     short& fieldNumber, short& group, short& method, short& kind, short& stage);
 
@@ -181,6 +185,8 @@ class tqfWrfmt : public tqwfld {
   // the largest ident its records hold (a class made without the count
   // has some).
   static int32_t classlastident(appfmt& fmt);
+  // The class's header row (null when it keeps none), the counter's home.
+  static crbtype* classhead(appfmt& fmt);
   // The record of fmt (the class the window shows) field was made from:
   // the one of its ident, or in a class whose records carry none the one
   // of its user field number; 0 for a field of no record of fmt (one
@@ -203,15 +209,11 @@ class tqfWrfmt : public tqwfld {
   // page more. Nothing without a window or for a subwindow in design.
   void updatescrollrange();
   // A field's window that moved (1040) and the window's own size or place
-  // (71) bring the scroll range up to date.
-  // 1042 hands out the window's own background objects: the array into
-  // wParam's target (a BOBJarray*), their count into lParam's (a size_t),
-  // answering 1. A change of size of a window with a background picture
-  // (71) repaints the window whole.
+  // (71) bring the scroll range up to date. A change of size of a window
+  // with a background picture (71) repaints the window whole.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqwfld::WndProc;
-  static constexpr unsigned kMsgBackObjects = 1042;
 
   // Whether painting hwnd goes through one buffer that erases, paints the
   // field and then its background objects: only its own window, and only

@@ -310,8 +310,7 @@ int16_t tqfWndopen::getbinary(handle& h) {
   udSaveChildren(0, store);
   store.trim();
   // The class goes on counting idents from the last the window handed out.
-  constexpr short kHeadLastIdent = 2;
-  wrprops::setheadlong(copy, kHeadLastIdent, lastident());
+  wrprops::setheadlong(copy, tqfWrfmt::kHeadLastIdent, lastident());
   copy.setalt(kFmtColFields);
   if (!copy.getfmthan(h)) {
     h.alloc(0);

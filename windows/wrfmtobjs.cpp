@@ -177,9 +177,7 @@ constexpr short kAddValues = 5;
 constexpr short kObjFlags2 = 13;
 constexpr int32_t kNewColours = 0x10;
 constexpr int32_t kNewWindowFlags = 0x480;
-// Header column 2 holds the last ident handed out.
-constexpr short kHeadLastIdent = 2;
-constexpr int32_t kFirstIdent = 1000;
+constexpr int32_t kFirstIdent = tqfWrfmt::kFirstIdent;
 // A record that is 0 wide or high gets this size (lines keep their end).
 constexpr int32_t kDefaultSize = 16;
 constexpr int32_t kLineType = 70;
@@ -265,11 +263,11 @@ void namecomponent(appfmt& fmt, short n, fldval& library, fldval& control, const
 // and above every ident its records have (a class made without the
 // counter has some), and at least 1001; the counter keeps it.
 int32_t newident(appfmt& fmt) {
-  crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+  crbtype* head = tqfWrfmt::classhead(fmt);
   int32_t ident = tqfWrfmt::classlastident(fmt) + 1;
   if (ident < kFirstIdent) ident += kFirstIdent;
   if (head != nullptr) {
-    head->setlong(kHeadLastIdent, ident);
+    head->setlong(tqfWrfmt::kHeadLastIdent, ident);
     fmt.setalt(kFmtColHeader);
   }
   return ident;

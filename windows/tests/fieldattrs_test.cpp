@@ -212,6 +212,26 @@ TEST_F(FieldAttributes, ANameAssignedNamesTheFieldInItsWindow) {
   });
 }
 
+// A field without a name goes by its user field number, not by its ident.
+TEST_F(FieldAttributes, AnUnnamedFieldGoesByItsUserNumber) {
+  constexpr short kUnnamed = 5;
+  addfield(kUnnamed, "", nullptr, 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* unnamed = w->fldfromnum(kUnnamed);
+  ASSERT_NE(unnamed, nullptr);
+  const std::string number = std::to_string(kUnnamed), ident = std::to_string(unnamed->fieldnumber());
+  ASSERT_NE(number, ident);
+  const std::string objs = "$root.$windows.w1.$objs";
+  runall({
+      {objs + ".$findname('" + number + "').$ident", ident},
+      {objs + ".$findname('" + number + "').$name", number},
+      {"isnull(" + objs + ".$findname('" + ident + "'))", "1"},
+  });
+  EXPECT_EQ(w->findfld(str255(number.c_str(), kCsetNative), nullptr), unnamed);
+  EXPECT_EQ(w->findfld(str255(ident.c_str(), kCsetNative), nullptr), nullptr);
+}
+
 // The place and size come from the class's record; assigning moves and
 // sizes the field: a top or left below -30000 counts as 0, a size is at
 // least 4, a negative height is a number of lines of text, and a size

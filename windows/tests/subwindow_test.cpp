@@ -159,6 +159,23 @@ TEST_F(Subwindows, AClassThatCannotBeShownLeavesAFieldShowingItsError) {
             tqfSubwindow::kErrOwnClass);
 }
 
+// A subwindow field without a name goes by its user field number in its
+// window, not by its ident.
+TEST_F(Subwindows, AnUnnamedSubwindowGoesByItsUserNumber) {
+  addsub("\"Other\"");
+  {
+    classholder c(fmtref{host.get(), win});
+    c->setfldname(kSub, str255("", kCsetNative));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_NE(sub->fieldnumber(), kSub);
+  const std::string number = std::to_string(kSub);
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.$findname('" + number + "').$name").s, number);
+}
+
 // The parameters calculation gives the construct method its values; the
 // notation reads and sets the class, the parameters and the options.
 TEST_F(Subwindows, TheParametersReachTheConstructAndTheNotationReadsTheSubwindow) {

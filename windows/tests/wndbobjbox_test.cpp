@@ -313,6 +313,8 @@ TEST_F(ContainedObjects, OnlyAWindowWithObjectsOrASkinPaintsOffScreen) {
       {objects, true, client, kGreen, kGreen},
       {objects, false, client, kGrey, kBlue},
       {objects, false, qrect{0, 0, height - 1, 99}, kGrey, kGreen},
+      // An update beside the client area: nothing to paint, and done.
+      {objects, false, qrect{width + 10, 0, width + 40, 30}, kGreen, kGreen},
       {plain, true, client, kGrey, kGrey},
       {plain, false, client, kGreen, kGreen},
   };
@@ -326,20 +328,31 @@ TEST_F(ContainedObjects, OnlyAWindowWithObjectsOrASkinPaintsOffScreen) {
     EXPECT_EQ(into.at(5, 5), c.corner) << what;
     EXPECT_EQ(into.at(160, 45), c.object) << what;
   }
-  // The window's own objects as its container protocol hands them out.
-  BOBJarray* array = nullptr;
-  size_t count = 0;
-  EXPECT_EQ(WNDsendMessage(objects->hwnd(), tqfWrfmt::kMsgBackObjects, reinterpret_cast<unsigned long>(&array),
-                           reinterpret_cast<unsigned long>(&count)),
-            1u);
-  ASSERT_NE(array, nullptr);
-  ASSERT_EQ(count, 1u);
-  EXPECT_EQ(array->front().get(), objects->bobj(0));
-  EXPECT_EQ(WNDsendMessage(plain->hwnd(), tqfWrfmt::kMsgBackObjects, reinterpret_cast<unsigned long>(&array),
-                           reinterpret_cast<unsigned long>(&count)),
-            1u);
-  EXPECT_EQ(count, 0u);
-  EXPECT_TRUE(array->empty());
+}
+
+// A field's design look (its name) is drawn whatever its ident: only a
+// background number keeps it out.
+TEST_F(ContainedObjects, AFieldOfAnyIdentDrawsItsNameInDesign) {
+  for (const int32_t ident : {1001, 20000}) {
+    {
+      classholder c(fmtref{host.get(), win});
+      c->setfldident(kFa, ident);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    const std::string name = "d" + std::to_string(ident);
+    tqfWndopen* w = open(name.c_str());
+    ASSERT_NE(w, nullptr);
+    tqfld* fa = w->fldfromnum(kFa);
+    ASSERT_NE(fa, nullptr);
+    ASSERT_EQ(fa->fieldnumber(), ident);
+    canvas into(100, 30, kGreen);
+    qrect r{0, 0, 29, 99};
+    fa->paintDesign(fa->hwnd(), into.dc, &r);
+    bool drawn = false;
+    for (int32_t y = 0; y < 30 && !drawn; ++y)
+      for (int32_t x = 0; x < 100 && !drawn; ++x) drawn = into.at(x, y) != kGreen;
+    EXPECT_TRUE(drawn) << ident;
+  }
 }
 
 // The picture layer's pictures for the skin test: one picture of 120 by
