@@ -455,6 +455,11 @@ void tqfWrfmt::updatescrollrange() {
 uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                            unsigned long extra) {
   constexpr unsigned kMsgFieldMoved = 1040;
+  if (msg == kMsgBackObjects) {
+    if (auto** array = reinterpret_cast<BOBJarray**>(wParam)) *array = &ownbobjs();
+    if (auto* count = reinterpret_cast<size_t*>(lParam)) *count = bobjcount();
+    return 1;
+  }
   // A window format without a context menu of its own ends the request
   // there: only a toolbar's group of tools lets the field it sits in ask
   // on.

@@ -210,10 +210,14 @@ class tqfWrfmt : public tqwfld {
   void updatescrollrange();
   // A field's window that moved (1040) and the window's own size or place
   // (71) bring the scroll range up to date. A change of size of a window
-  // with a background picture (71) repaints the window whole.
+  // with a background picture (71) repaints the window whole. 1042, the
+  // container protocol's question for the window's own background objects,
+  // puts the array into wParam's target (a BOBJarray*) and their count into
+  // lParam's (a size_t), answering 1; a null target is left alone.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqwfld::WndProc;
+  static constexpr unsigned kMsgBackObjects = 1042;
 
   // Whether painting hwnd goes through one buffer that erases, paints the
   // field and then its background objects: only its own window, and only

@@ -328,6 +328,20 @@ TEST_F(ContainedObjects, OnlyAWindowWithObjectsOrASkinPaintsOffScreen) {
     EXPECT_EQ(into.at(5, 5), c.corner) << what;
     EXPECT_EQ(into.at(160, 45), c.object) << what;
   }
+  // The window's own objects as its container protocol hands them out.
+  BOBJarray* array = nullptr;
+  size_t count = 0;
+  EXPECT_EQ(WNDsendMessage(objects->hwnd(), tqfWrfmt::kMsgBackObjects, reinterpret_cast<unsigned long>(&array),
+                           reinterpret_cast<unsigned long>(&count)),
+            1u);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(array->front().get(), objects->bobj(0));
+  EXPECT_EQ(WNDsendMessage(plain->hwnd(), tqfWrfmt::kMsgBackObjects, reinterpret_cast<unsigned long>(&array),
+                           reinterpret_cast<unsigned long>(&count)),
+            1u);
+  EXPECT_EQ(count, 0u);
+  EXPECT_TRUE(array->empty());
 }
 
 // A field's design look (its name) is drawn whatever its ident: only a
