@@ -145,6 +145,17 @@ class RecFile : public ::testing::Test {
     bytes b(v);
     return run([&](tqtrans* tr) { return slot->nrdwr(kFpRewrite, tr, nullptr, at, kind, 0, kind == 0, &b.h); });
   }
+  // A rewrite on a disk that stops at its failat-th write and stays
+  // stopped (the fault is left set); writes: the writes it tried.
+  int16_t rewritestopped(const std::vector<uchar>& v, filptr at, int failat, int32_t& writes) {
+    qfilefault fault;
+    fault.failat = failat;
+    fault.sticky = 1;
+    qfile::setfault(fault);
+    const int16_t r = rewrite(v, at);
+    writes = qfile::writecount();
+    return r;
+  }
   int16_t remove(filptr at, fragtype kind = kFragRecord) {
     return run([&](tqtrans* tr) { return slot->nrdwr(kFpDelete, tr, nullptr, at, kind, 0, kind == 0, nullptr); });
   }
@@ -526,12 +537,8 @@ TEST_F(RecFile, UpdateUnderWriteFaultsReadsOldOrNew) {
       filptr at, nb;
       ASSERT_EQ(insert(oldrec, at), 0);
       ASSERT_EQ(insert(other, nb), 0);
-      qfilefault fault;
-      fault.failat = n;
-      fault.sticky = 1;
-      qfile::setfault(fault);
-      const int16_t r = rewrite(newrec, at);
-      const int32_t writes = qfile::writecount();
+      int32_t writes = 0;
+      const int16_t r = rewritestopped(newrec, at, n, writes);
       qfile::clearfault();
       reopen();
       std::vector<uchar> v;
@@ -579,12 +586,8 @@ TEST_F(RecFile, AReadWhoseDuePlaybackFailsAnswersTheDiskAndMarksNothing) {
     ASSERT_EQ(insert(oldrec, at), 0);
     std::vector<uchar> v;
     ASSERT_EQ(read(at, v), 0);
-    qfilefault fault;
-    fault.failat = n;
-    fault.sticky = 1;
-    qfile::setfault(fault);
-    const int16_t r = rewrite(newrec, at);
-    const int32_t writes = qfile::writecount();
+    int32_t writes = 0;
+    const int16_t r = rewritestopped(newrec, at, n, writes);
     const uint32_t probes = db->journalprobes();
     bytes b;
     tqtrans tr(gman, client, nullptr, nullptr);
