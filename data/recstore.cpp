@@ -93,19 +93,12 @@ struct recstore {
     // find it (a file held by none is not taken on trust: its writers raise
     // no generation until it is looked at). The reader checks its bytes as
     // it checks any block's.
+    // A playback due that fails while it settles fails the read, answered
+    // as a failed read of the cache is.
     tqdbase* db = s->mDb;
     tqslot::inhand& hand = s->mHand;
-    const tqtrans* taker = tr && tr->started() ? tr : nullptr;
-    if (hand.data && db && hand.block == p.block && hand.segment == p.segment && filesteady(db) && db->settle(tr) &&
-        man(s)->holdsblock(hand.data, db->segfile(p.segment), p.block, db, db->generation(), taker)) {
-      data = hand.data;
-      return true;
-    }
-    hand = tqslot::inhand{};
-    if (!blockinfile(tr, s->mDb, p.segment, p.block)) return false;
     const short before = tr ? tr->geterr() : 0;
-    void* v = nullptr;
-    if (!man(s)->read(tr, s->mDb, p.segment, p.block, v, 0)) {
+    const auto failed = [&] {
       if (tr && before == 0) {
         // A file shorter than its header says is damaged; any other
         // failure is the file's refusal, kept for the chain's answer.
@@ -113,7 +106,22 @@ struct recstore {
         tr->clearerr();
       }
       return false;
+    };
+    if (hand.data && db && hand.block == p.block && hand.segment == p.segment && filesteady(db)) {
+      if (!db->settle(tr)) {
+        hand = tqslot::inhand{};
+        return failed();
+      }
+      const tqtrans* taker = tr && tr->started() ? tr : nullptr;
+      if (man(s)->holdsblock(hand.data, db->segfile(p.segment), p.block, db, db->generation(), taker)) {
+        data = hand.data;
+        return true;
+      }
     }
+    hand = tqslot::inhand{};
+    if (!blockinfile(tr, s->mDb, p.segment, p.block)) return false;
+    void* v = nullptr;
+    if (!man(s)->read(tr, s->mDb, p.segment, p.block, v, 0)) return failed();
     data = static_cast<uchar*>(v);
     hand = tqslot::inhand{p.segment, p.block, data};
     return true;

@@ -1203,6 +1203,13 @@ void tqindex::propagate(uchar** blocks, short level) {
   }
 }
 
+// Only the leaf's own bytes are looked at, not the levels above: another
+// opening in this process may have changed the tree without a new
+// generation, yet a leaf leaves the tree only emptied or with one entry left
+// (handed to its parent), and a freed block is zeroed (its index number
+// goes). The root block never moves; once split it holds child entries.
+// So a leaf read here with the entry and three or more entries is in the
+// tree.
 bool tqindex::leafends(tqtrans* trans, const uchar* key, const filptr& record, filptr& pos, uchar*& data) {
   tqdbase* db = dbase();
   if (mStandin || mDepth == 0 || !db || !filesteady(db) || db->generation() != mSeenGen) return false;

@@ -145,6 +145,17 @@ class RecFile : public ::testing::Test {
     bytes b(v);
     return run([&](tqtrans* tr) { return slot->nrdwr(kFpRewrite, tr, nullptr, at, kind, 0, kind == 0, &b.h); });
   }
+  // A rewrite on a disk that stops at its failat-th write and stays
+  // stopped (the fault is left set); writes: the writes it tried.
+  int16_t rewritestopped(const std::vector<uchar>& v, filptr at, int failat, int32_t& writes) {
+    qfilefault fault;
+    fault.failat = failat;
+    fault.sticky = 1;
+    qfile::setfault(fault);
+    const int16_t r = rewrite(v, at);
+    writes = qfile::writecount();
+    return r;
+  }
   int16_t remove(filptr at, fragtype kind = kFragRecord) {
     return run([&](tqtrans* tr) { return slot->nrdwr(kFpDelete, tr, nullptr, at, kind, 0, kind == 0, nullptr); });
   }
@@ -526,12 +537,8 @@ TEST_F(RecFile, UpdateUnderWriteFaultsReadsOldOrNew) {
       filptr at, nb;
       ASSERT_EQ(insert(oldrec, at), 0);
       ASSERT_EQ(insert(other, nb), 0);
-      qfilefault fault;
-      fault.failat = n;
-      fault.sticky = 1;
-      qfile::setfault(fault);
-      const int16_t r = rewrite(newrec, at);
-      const int32_t writes = qfile::writecount();
+      int32_t writes = 0;
+      const int16_t r = rewritestopped(newrec, at, n, writes);
       qfile::clearfault();
       reopen();
       std::vector<uchar> v;
@@ -558,6 +565,50 @@ TEST_F(RecFile, UpdateUnderWriteFaultsReadsOldOrNew) {
     EXPECT_GT(failures, 0);
     EXPECT_GT(sawold, 0);
   }
+}
+
+// A disk that stops at any write of an update, and stays stopped: the
+// take-back cannot write either, so the file's playback is due at the next
+// read, and fails there. A read of the record in the block the update read
+// last then answers the disk's error (or the record, old or new) and marks
+// nothing damaged; the playback that failed is that read's failure, not
+// tried again by the same read.
+TEST_F(RecFile, AReadWhoseDuePlaybackFailsAnswersTheDiskAndMarksNothing) {
+  const std::vector<uchar> oldrec = pattern(40, 7);
+  const std::vector<uchar> newrec = pattern(60, 8);
+  int refused = 0;
+  for (int n = 1;; n++) {
+    SCOPED_TRACE(testing::Message() << "failing write " << n << " and later");
+    close();
+    writefresh();
+    open();
+    filptr at;
+    ASSERT_EQ(insert(oldrec, at), 0);
+    std::vector<uchar> v;
+    ASSERT_EQ(read(at, v), 0);
+    int32_t writes = 0;
+    const int16_t r = rewritestopped(newrec, at, n, writes);
+    const uint32_t probes = db->journalprobes();
+    bytes b;
+    tqtrans tr(gman, client, nullptr, nullptr);
+    tr.start(1);
+    const int16_t got = slot->nrdwr(kFpRead, &tr, nullptr, at, kFragRecord, 0, 1, &b.h);
+    const short err = tr.geterr();
+    const uint32_t tried = db->journalprobes() - probes;
+    tr.finish(0, 0, 0);
+    qfile::clearfault();
+    if (got == 0) {
+      EXPECT_EQ(err, 0);
+      EXPECT_TRUE(b.vec() == oldrec || b.vec() == newrec);
+    } else {
+      EXPECT_EQ(err, kErrDiskFull);
+      EXPECT_EQ(tried, 1u) << "the failing playback is tried once, as the read's failure";
+      refused++;
+    }
+    EXPECT_EQ(slot->datadamaged(), 0);
+    if (r == 0 || writes < n) break;
+  }
+  EXPECT_GT(refused, 0);
 }
 
 // ---------------------------------------------------------------------------
