@@ -293,8 +293,9 @@ const windowfield kFruitWindow[] = {
     {"green", kRadioButton, "fr_colour", 84, 100, 20, 65, nullptr, nullptr, "Green"},
     {"yellow", kRadioButton, "fr_colour", 84, 165, 20, 70, nullptr, nullptr, "Yellow"},
     {"red", kRadioButton, "fr_colour", 84, 235, 20, 55, nullptr, nullptr, "Red"},
-    // Picking a line sets the record's kind.
-    {"kind", kDropList, "#L1", 112, 90, 22, 120, "on event 10\nset fr_kind to #L1.kind"},
+    // Picking a line (the drop list's click, event 5: it takes the press
+    // of the mouse itself, raising no event 10) sets the record's kind.
+    {"kind", kDropList, "#L1", 112, 90, 22, 120, "on event 5\nset fr_kind to #L1.kind"},
     {"previous", kPushButton, "Previous", 146, 20, 26, 80,
      "on event 10\nprevious record\nif flag false\nfind first fr_amount\nend if\n" FOLLOWKIND "redraw fields",
      &kMoveLocals},

@@ -21,6 +21,7 @@
 #include "fields/fldhelps.h"
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
@@ -312,6 +313,9 @@ tqfDroplist::tqfDroplist(FLDcreateStruct* create) : tqfDroplist(kKind, create) {
 
 tqfDroplist::tqfDroplist(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   setTextSpec(GDItextSpecStruct{textspec().font, 0, 0, kTextColour});
+  // The text area is filled as an entry field is (the base field's fill
+  // is the window text colour).
+  setBackgroundFill(tqfEdit::kFillPattern, tqfEdit::kFillFore, tqfEdit::kFillBack);
   setNeedsHot(1);
 }
 

@@ -117,12 +117,6 @@ constexpr int32_t kTextInsetV = 1;
 constexpr int16_t kBorderNone = 0, kBorderFaceFrame = 11, kBorderShadow = 35;
 constexpr uint32_t kHiliteColour = 0x8000000D;
 constexpr uint32_t kHiliteTextColour = 0x8000000E;
-// An entry field's own fill: the window background, with the window text
-// colour as the pattern's foreground (the base field's are the other way
-// round).
-constexpr uint32_t kEditBackColour = 0x80000005;
-constexpr uint32_t kEditForeColour = 0x80000008;
-constexpr uint16_t kSolidPattern = 0;
 // The longest display a mask gives.
 constexpr int32_t kMostDisplay = EditMask::kPatternSize;
 
@@ -166,7 +160,7 @@ bool tqfEdit::smCanSaveUndo = true;
 
 tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfEdit(kKind, create) {}
 tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
-  setBackgroundFill(kSolidPattern, kEditForeColour, kEditBackColour);
+  setBackgroundFill(kFillPattern, kFillFore, kFillBack);
   if (kind == kKindMasked) mFitWidth = 0;
 }
 

@@ -22,6 +22,12 @@ struct FLDcontextMenuRequest;
 class tqfEdit : public tqfld {
  public:
   static constexpr int32_t kKind = 1028;
+  // An entry field's own fill (the base field's colours the other way
+  // round): the window background, solid, with the window text colour as
+  // the pattern's foreground. A drop list's text area shares it.
+  static constexpr uint32_t kFillBack = 0x80000005;
+  static constexpr uint32_t kFillFore = 0x80000008;
+  static constexpr uint16_t kFillPattern = 0;
 
   explicit tqfEdit(FLDcreateStruct* create);
   // An entry field of a kind of its own (masked entry fields).

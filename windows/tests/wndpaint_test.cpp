@@ -15,6 +15,7 @@
 #include "platform/wndevents.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
+#include "fields/tqfdroplist.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ class WindowPainting : public fieldsfx {
   }
   static constexpr short kButtonTextCalc = 1;
   static constexpr int32_t kSolidPattern = 1;
+  static constexpr int32_t kModelessEnterData = 0x2000;
   // Runs what the desktop's events pushed until nothing is left.
   static void settle() {
     wndevents::dispatchEvents(0);
@@ -174,6 +176,62 @@ TEST_F(WindowPainting, AFieldIsFilledWithItsRecordsPatternAndColours) {
   const uint32_t a = at(140, 95), b = at(141, 95);
   EXPECT_NE(a, b);
   EXPECT_TRUE((a == kFore && b == kBack) || (a == kBack && b == kFore)) << std::hex << a << " " << b;
+}
+
+
+// A drop list made from its record, in the default colours, in a window
+// where fields are entered: its text area is filled as the entry field's
+// is, a click opens its list and a click on a line picks that line, which
+// runs its click method (event 5: the drop list takes the press itself).
+TEST_F(WindowPainting, ADropListFromItsRecordShowsTheEntryFillAndPicksAClickedLine) {
+  constexpr short kKind = 7;
+  constexpr int32_t kDropListType = 8, kTop = 80, kLeft = 10;
+  {
+    classholder cls(fmtref{host.get(), win});
+    int32_t style = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*cls.get(), style, flags);
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), style | kModelessEnterData, flags));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  place(kKind, "kind", nullptr, kDropListType, kTop, kLeft, 22, 120);
+  {
+    classholder c(fmtref{host.get(), win});
+    crbtype* r = convrec::definitionrow(c->getfldcrb(kKind, 0), kKind, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    fldval lines;
+    lines.setchar(str255("fresh\rdried\rfrozen", kCsetNative), 0);
+    r->putfval(convrec::kObjStyle, lines);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  method(win, kKind, "$event", "on event 5\nset #S1 to concat(#S1,'picked')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  OSwindow* os = w->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  auto* list = dynamic_cast<tqfDroplist*>(w->fldfromnum(kKind));
+  ASSERT_NE(list, nullptr);
+  wndevents::updateWindows();
+  const auto pixel = [&](int x, int y) {
+    cairo_surface_t* s = os->backbuffer();
+    cairo_surface_flush(s);
+    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(kLeft + 30, kTop + 11), pixel(10 + 90, 10 + 5)) << "the text area against the entry field's";
+  click(os, kLeft + 20, kTop + 10);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  qrect at, root;
+  WNDgetWindowRect(popup->hwnd(), &at);
+  WNDgetWindowRect(w->hwnd(), &root);
+  log();
+  click(os, kLeft + 20, at.top - root.top + 1 + popup->lineheight() * 3 / 2);
+  EXPECT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 2);
+  EXPECT_EQ(log(), "picked");
+  run("close window w1");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // server shows of it is compared with a golden picture, Next is clicked by
 // events sent to the window, a new amount is typed into the amount field
 // and a code into the masked code field, the ripe check box, a colour's
-// radio button are clicked, and Save
+// radio button are clicked, a kind is picked from the drop list (a click
+// opens it, Down twice and Return pick its second line), and Save
 // clicked (Save stores the record as changed), the window's close box ends
 // the wait for entry and the program, and a run without a display finds
 // the changed record with the others whole, and every field of it stored.
@@ -48,6 +49,7 @@ constexpr int kAmountX = 120, kAmountY = 63;
 constexpr int kCodeX = 230, kCodeY = 63;
 constexpr int kRipeX = 30, kRipeY = 94;
 constexpr int kRedX = 245, kRedY = 94;
+constexpr int kKindX = 130, kKindY = 123;
 constexpr auto kPatience = std::chrono::seconds(10);
 
 // Runs a command line and answers what it printed.
@@ -266,6 +268,12 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
   typeinto(w, kCodeX, kCodeY, "123456");
   click(w, kRipeX, kRipeY);
   click(w, kRedX, kRedY);
+  // No record has a kind yet: the list opens with no line highlighted.
+  focusat(w, kKindX, kKindY);
+  key(w, XK_Down);
+  key(w, XK_Down);
+  key(w, XK_Return);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   click(w, kSaveX, kSaveY);
   closebox(w);
   ASSERT_TRUE(ended()) << "the program did not end once its window closed";
@@ -283,7 +291,7 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
   const std::string fields =
       output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " + reader + " 2>&1");
   EXPECT_NE(fields.find("fields: apple=3/"), std::string::npos) << fields;
-  EXPECT_NE(fields.find(" pear=9/1234/yes/2/"), std::string::npos) << fields;
+  EXPECT_NE(fields.find(" pear=9/1234/yes/2/dried"), std::string::npos) << fields;
 }
 
 }  // namespace
