@@ -188,8 +188,8 @@ constexpr int32_t kLineType = 70;
 // library and control.
 constexpr int32_t kFirstBackType = 64;
 constexpr int32_t kLastBackType = 79;
-constexpr int32_t kComponent = 14;
-constexpr int32_t kBackComponent = 75;
+using wrrec::kBackComponentType;
+using wrrec::kComponentType;
 // The most records either list of a window class holds, and the most a
 // report class holds: a full list takes no more, with its error. A
 // window's field records are numbered 1 to 8191 (the numbers above name
@@ -369,7 +369,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         if (back || !window) return false;
         result.setlong(number);
       } else if (a == kAttType) {
-        result.setlong(type == kBackComponent ? kComponent : type);
+        result.setlong(type == kBackComponentType ? kComponentType : type);
       } else if (a == kAttIsBack) {
         result.setlong(back && window ? 1 : 0);
       } else if (a == kAttFieldStyle) {
@@ -536,7 +536,7 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
   const short column = f->second ? kObjFlagsSecond : static_cast<short>(convrec::kObjFlags);
   const uint32_t bit = 1u << f->bit;
   auto word = static_cast<uint32_t>(record->getlong(column));
-  const bool component = type == kComponent && (a == kAttCompFirst || a == kAttCompSecond) && !f->second;
+  const bool component = type == kComponentType && (a == kAttCompFirst || a == kAttCompSecond) && !f->second;
   if (b == kOpCanAssign) {
     // A record with a resolution keeps its flag of one; the floating
     // flag only for edges that float.
@@ -1082,8 +1082,8 @@ const rowatt kRowAtts[] = {
     {560, {}, true, 25, kRowRange, 0, false, 0, kMostCoordinate, 0},
     {562, {}, true, 26, kRowRange, 0, false, 0, kMostCoordinate, 0},
     // External components: the names of their library and control.
-    {kAttComponentLibrary, {kComponent, kBackComponent}, true, 45, kRowText, 0, false, 0, 0, 0},
-    {kAttComponentControl, {kComponent, kBackComponent}, true, 46, kRowText, 0, false, 0, 0, 0},
+    {kAttComponentLibrary, {kComponentType, kBackComponentType}, true, 45, kRowText, 0, false, 0, 0, 0},
+    {kAttComponentControl, {kComponentType, kBackComponentType}, true, 46, kRowText, 0, false, 0, 0, 0},
     // Every type: the help context and the name of the context menu.
     {759, {}, true, 51, kRowLong, 0, false, 0, 0, 0},
     {kAttContextMenu, {}, true, 52, kRowText, 0, false, 0, 0, 0},
@@ -1322,9 +1322,15 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
       }
     }
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
-    // A component named in full takes the values its component starts with.
-    if (done && (r->attnum == kAttComponentLibrary || r->attnum == kAttComponentControl))
+    // A component named in full takes the values its component starts with;
+    // named anew, it keeps none of the values the one before kept.
+    if (done && (r->attnum == kAttComponentLibrary || r->attnum == kAttComponentControl)) {
+      str255 was, is;
+      if (now.gettype() == kCharacter) now.getchar(was, 0);
+      put.getchar(is, 0);
+      if (was.view() != is.view()) wrcomp::clearstored(*record);
       wrcomp::gInitExtField(fmt, number, classloc(cls));
+    }
     done = store(cls) && done;
   }
   result.setlong(done ? 1 : 0);
@@ -2285,10 +2291,10 @@ class backrecords : public classobjects {
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
     // A component among the background objects is one of their kind.
-    if (values[0] == kComponent) values[0] = kBackComponent;
+    if (values[0] == kComponentType) values[0] = kBackComponentType;
     if (values[0] < kFirstBackType || values[0] > kLastBackType) return 0;
     fldval library, control;
-    if (values[0] == kBackComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
+    if (values[0] == kBackComponentType && !componentvalues(item, vp, first, values, library, control)) return 0;
     const short count = fmt.getbfldcnt();
     if (count >= kMostBackRecords) {
       setrterror(kErrBackFull);
@@ -2309,7 +2315,7 @@ class backrecords : public classobjects {
     if (record == nullptr) return 0;
     fillrecord(*record, values);
     record->setlong(convrec::kObjLink, link);
-    if (values[0] == kBackComponent) namecomponent(fmt, number, library, control, classloc(cls));
+    if (values[0] == kBackComponentType) namecomponent(fmt, number, library, control, classloc(cls));
     fmt.setalt(kFmtColBackground);
     return store(cls) ? n : static_cast<short>(0);
   }
@@ -2418,7 +2424,7 @@ class formatrecords : public classobjects {
     if (!addvalues(item, vp, first, values)) return 0;
     if (values[0] < 0 || values[0] >= kFirstBackType) return 0;
     fldval library, control;
-    if (values[0] == kComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
+    if (values[0] == kComponentType && !componentvalues(item, vp, first, values, library, control)) return 0;
     if (fmt.getownfldcnt() >= kMostRecords) {
       setrterror(kErrFieldsFull);
       return 0;
@@ -2440,7 +2446,7 @@ class formatrecords : public classobjects {
     if ((link & kLinkRecordMask) >= n) ++link;
     record->setlong(convrec::kObjLink, link);
     fmt.setdefaultfldname(n);
-    if (values[0] == kComponent) namecomponent(fmt, n, library, control, classloc(cls));
+    if (values[0] == kComponentType) namecomponent(fmt, n, library, control, classloc(cls));
     fmt.setalt(kFmtColFields);
     return store(cls) ? n : static_cast<short>(0);
   }
@@ -2561,7 +2567,7 @@ class formatrecords : public classobjects {
   // sections and ad-hoc lines; external components are made through the
   // component manager.
   static bool reporttype(int32_t type) {
-    if (type == kComponent || type == kBackComponent) return false;
+    if (type == kComponentType || type == kBackComponentType) return false;
     return (type >= 0 && type <= 32 && type != 10 && type != 31) || type == 64 || (type >= 68 && type <= 74) ||
            type == kSectionType || type == kAdhocType;
   }
