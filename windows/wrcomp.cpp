@@ -46,10 +46,7 @@ constexpr short kOpGet = 0, kOpDescription = 2, kOpAssign = 9, kOpCanAssign = 10
 std::string recordtext(crbtype& record, short column) {
   fldval v;
   record.getfval(column, kCharacter, 0, v);
-  str255 s;
-  v.getchar(s, 0);
-  s.convcset(kCsetPlatform);
-  return std::string(s.view());
+  return platformtext(v);
 }
 
 // The values of the component data row, one a column (none when the
@@ -230,6 +227,13 @@ bool loadExtAttrib(crbtype& record, binding& out) {
   }
   if (out.element->index() == nullptr) out.item->buildRamIndex(out.element);
   return true;
+}
+
+std::string platformtext(fldval value) {
+  str255 s;
+  value.getchar(s, 0);
+  s.convcset(kCsetPlatform);
+  return std::string(s.view());
 }
 
 bool getstored(crbtype& record, int32_t id, fldval& value) {
@@ -508,10 +512,7 @@ bool designevents(appfmt& fmt, short n, short op, const fldval* given, bool raw,
       events = *given;
       events.makemine1();
     } else if (!value.isnull() && !value.isempty()) {
-      str255 t;
-      value.getchar(t, 0);
-      t.convcset(kCsetPlatform);
-      if (const std::vector<int32_t> ids = eventsfromtext(b, std::string(t.view())); !ids.empty())
+      if (const std::vector<int32_t> ids = eventsfromtext(b, platformtext(value)); !ids.empty())
         events = eventlist(ids);
     }
     record = wrrec::recordof(fmt, n, 1);

@@ -241,14 +241,8 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
   if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values)) return false;
   values[0] = type;
   // The component must be installed.
-  auto text = [](fldval& v) {
-    str255 s;
-    v.getchar(s, 0);
-    s.convcset(kCsetPlatform);
-    return std::string(s.view());
-  };
   wrcomp::binding b;
-  return wrcomp::findcomponent(text(library), text(control), b);
+  return wrcomp::findcomponent(wrcomp::platformtext(library), wrcomp::platformtext(control), b);
 }
 
 // A new component record takes the names of its library and control and
@@ -1919,11 +1913,7 @@ bool componentnamedattrib(tqitemref* item, const fmtref& cls, short number, cons
   const bool given = a == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
   classholder h(cls);
   if (h.get() == nullptr) return false;
-  fldval named = name;
-  str255 text;
-  named.getchar(text, 0);
-  text.convcset(kCsetPlatform);
-  if (!wrcomp::designattrib(*h.get(), number, std::string(text.view()), a, given ? &v : nullptr, result,
+  if (!wrcomp::designattrib(*h.get(), number, wrcomp::platformtext(name), a, given ? &v : nullptr, result,
                             tqiAppfmtobj::of(item, cls)))
     return false;
   if (a == kOpAssign && result.getlong() != 0 && !store(cls)) result.setlong(0);
