@@ -1901,16 +1901,15 @@ bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
 // A component record answers its component's properties by name: the
 // values the record keeps for the component at design time.
 bool componentnamed(const fmtref& cls, short number) {
-  classholder h(cls);
-  crbtype* record = h.get() != nullptr ? heldrecord(*h.get(), number, 0) : nullptr;
+  heldobject held(cls, number, 0);
   wrcomp::binding b;
-  return record != nullptr && wrcomp::findcomponent(*record, b);
+  return held && wrcomp::findcomponent(*held.record(), b);
 }
 
 bool componentnamedattrib(tqitemref* item, const fmtref& cls, short number, const fldval& name, short a,
                           valpasstype& vp, fldval& result) {
   fldval v;
-  const bool given = a == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  const bool given = assignedvalue(item, a, vp, v);
   classholder h(cls);
   if (h.get() == nullptr) return false;
   if (!wrcomp::designattrib(*h.get(), number, wrcomp::platformtext(name), a, given ? &v : nullptr, result,
@@ -1926,7 +1925,7 @@ bool componentnumberattrib(tqitemref* item, const fmtref& cls, short number, sho
                            valpasstype& vp, fldval& result) {
   if (a >= 0 || c != 0) return false;
   fldval v;
-  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  const bool given = assignedvalue(item, b, vp, v);
   classholder h(cls);
   if (h.get() == nullptr ||
       !wrcomp::designattrib(*h.get(), number, a, b, given ? &v : nullptr, result, tqiAppfmtobj::of(item, cls)))
@@ -1943,12 +1942,11 @@ bool designerattrib(tqitemref* item, const fmtref& cls, short number, short a, s
                     fldval& result) {
   if (c != 0 || a != kAttDesigner) return false;
   fldval v;
-  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
+  const bool given = assignedvalue(item, b, vp, v);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
   const bool designer = cls.isQUorvelClass();
   if (b == kOpAssign && designer && given) record = recordof(fmt, number, 1);
   bool changed = false;
@@ -1979,13 +1977,10 @@ constexpr describedatt kDescribed[] = {
 
 bool descriptionattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
   if (c != 0 || b != kOpDescription) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
-  const bool form = fmt.getfmtty() == kFmtRemoteForm;
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  const int32_t type = held.type();
+  const bool form = held.fmt().getfmtty() == kFmtRemoteForm;
   for (const describedatt& d : kDescribed) {
     if (d.attnum != a || (d.type == kFormOnly ? !form : d.type != kAnyType && d.type != type)) continue;
     str255 text;
@@ -2003,11 +1998,9 @@ constexpr short kAttColumnPictureFormat = 1017;
 
 bool picturelistattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
   if (c != 0 || b != kOpList || (a != kAttPictureName && a != kAttColumnPictureFormat)) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  crbtype* record = heldrecord(*h.get(), number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  const int32_t type = held.type();
   if (type != (a == kAttPictureName ? kPictureType : kDataGrid)) return false;
   if (lsttype* list = gBuildPictList(0, 1)) {
     result.setlist(list, 1, 0);
