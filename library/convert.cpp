@@ -135,7 +135,8 @@ short convertFormat(tqappfileStd* lib, int32_t number, std::shared_ptr<crbtype>&
     layouterr = convertlayout(lib, number, row.get(), v4, madelines);
     convertoldtitles(lib, number, row.get(), version);
   }
-  if (lib->loadclass(number) == 0) {
+  const bool loaded = lib->loadclass(number) == 0;
+  if (loaded) {
     instfmt cls(ref);
     if (version <= 4) {
       convertmethods(cls, v4);
@@ -145,15 +146,21 @@ short convertFormat(tqappfileStd* lib, int32_t number, std::shared_ptr<crbtype>&
     }
     cls.checkfieldmethods();
   }
-  if (layouterr) {
+  if (layouterr == kErrLayoutNotBuilt) {
     // A layout that waits for a service this build lacks is not written
     // half converted: the library keeps the old row, to be converted when
     // the service is there, and what was made of its methods is dropped.
+    // Read on its own, such a class does not open until then.
     converterror(ref, layouterr);
-    lib->unload(number);
-    lib->release(number);
+    if (loaded) {
+      lib->unload(number);
+      lib->release(number);
+    }
     return layouterr;
   }
+  // Any other issue of the layout is reported and the class kept as far as
+  // it was converted.
+  if (layouterr) converterror(ref, layouterr);
   row->setlong(kFmtColVersion, kClassRowVersion);
   row->setaltered(1);
   return lib->save(number, nullptr) != 0 ? kErrConvertSave : 0;

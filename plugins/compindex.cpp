@@ -14,6 +14,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "platform/ostext.h"
+#include "sdk/extcomp.h"
 #include "plugins/compcells.h"
 #include "plugins/compmanager.h"
 
@@ -331,7 +332,7 @@ const EXTpropDescriptor& gGetPropertyFlags(int32_t id, int32_t nameClass, int32_
     curProp.flags |= 2;
   }
   bool valuelist = (v & 0x200) != 0;
-  if (v & 0x100000) {
+  if (v & kExtFontProperty) {
     curProp.editor = 11;
     curProp.flags |= 1;
     valuelist = true;

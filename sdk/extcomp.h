@@ -183,6 +183,10 @@ inline constexpr int32_t kExtTypeItemref = 33;
 inline constexpr int32_t kExtTypeRow = 36;
 inline constexpr int32_t kExtTypeObject = 37;
 
+// The flag of a property's data type flags whose value is an entry of the
+// class's library's font table (its report table for a report's objects).
+inline constexpr int32_t kExtFontProperty = 0x100000;
+
 // What the copy message of an object (0x390000) points at: the instance
 // copied and the new copy, whose own state the library sets up.
 struct EXTobjectCopy {

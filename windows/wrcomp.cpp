@@ -36,21 +36,17 @@ namespace wrcomp {
 
 namespace {
 
-constexpr int32_t kComponentType = 14, kBackComponentType = 75;
+using wrrec::kBackComponentType;
+using wrrec::kComponentType;
 constexpr short kColLibrary = tqfBaseExtcomp::kColLibrary, kColControl = tqfBaseExtcomp::kColComponent;
 // The size of the component object made to learn its first values.
 constexpr int32_t kMadeSize = 10;
-// The data type flag of a property whose value is a font table entry.
-constexpr int32_t kFontProperty = 0x100000;
 constexpr short kOpGet = 0, kOpDescription = 2, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
 
 std::string recordtext(crbtype& record, short column) {
   fldval v;
   record.getfval(column, kCharacter, 0, v);
-  str255 s;
-  v.getchar(s, 0);
-  s.convcset(kCsetPlatform);
-  return std::string(s.view());
+  return platformtext(v);
 }
 
 // The values of the component data row, one a column (none when the
@@ -105,8 +101,6 @@ fldval tablevalue(const std::vector<int32_t>& ids) {
   return v;
 }
 
-// The component's property line of a name, and its id; false when the
-// component has no property of that name.
 // The property of an attribute number: minus its line, less 10000 from
 // -10001 on (a method's lines are no property); false for none.
 bool propertyofline(const binding& b, int32_t attnum, int32_t& line, int32_t& id) {
@@ -121,6 +115,8 @@ bool propertyofline(const binding& b, int32_t attnum, int32_t& line, int32_t& id
   return id != 0;
 }
 
+// The component's property line of a name, and its id; false when the
+// component has no property of that name.
 bool propertyof(const binding& b, const std::string& name, int32_t& line, int32_t& id) {
   EXTobjectIndex* index = b.element->index();
   return index != nullptr && propertyofline(b, index->findAttnum(name), line, id);
@@ -233,6 +229,13 @@ bool loadExtAttrib(crbtype& record, binding& out) {
   return true;
 }
 
+std::string platformtext(fldval value) {
+  str255 s;
+  value.getchar(s, 0);
+  s.convcset(kCsetPlatform);
+  return std::string(s.view());
+}
+
 bool getstored(crbtype& record, int32_t id, fldval& value) {
   std::vector<fldval> values = datarow(record);
   const std::vector<int32_t> ids = idtable(values);
@@ -247,6 +250,12 @@ bool getstored(crbtype& record, int32_t id, fldval& value) {
     return true;
   }
   return false;
+}
+
+void clearstored(crbtype& record) {
+  fldval none;
+  none.setnull(kList, 0);
+  record.putfval(convrec::kObjComponentData, none);
 }
 
 void setstored(crbtype& record, int32_t id, const fldval& value) {
@@ -312,7 +321,7 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
   // A font property's value is an entry of the class's library's font
   // table (its report table for a report's objects).
   const bool font = (b.item->getDataType(line, 0, 0, nullptr, nullptr, b.element->index()->table()) &
-                     kFontProperty) != 0;
+                     kExtFontProperty) != 0;
   const bool report = fmt.getfmtty() == kFmtReport;
   switch (op) {
     case kOpGet: {
@@ -337,9 +346,11 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
       return true;
     }
     case kOpCanAssign: {
+      // Asked with the value kept, or 0 when none is: an assignment keeps
+      // a value either way.
       fldval v;
-      const bool kept = getstored(*record, id, v);
-      result.setlong(kept && designmessage(b, *record, kCompDesignCanAssign, id, &v).answer == 0 ? 1 : 0);
+      if (!getstored(*record, id, v)) v.setlong(0);
+      result.setlong(designmessage(b, *record, kCompDesignCanAssign, id, &v).answer == 0 ? 1 : 0);
       return true;
     }
     case kOpAssign: {
@@ -501,10 +512,7 @@ bool designevents(appfmt& fmt, short n, short op, const fldval* given, bool raw,
       events = *given;
       events.makemine1();
     } else if (!value.isnull() && !value.isempty()) {
-      str255 t;
-      value.getchar(t, 0);
-      t.convcset(kCsetPlatform);
-      if (const std::vector<int32_t> ids = eventsfromtext(b, std::string(t.view())); !ids.empty())
+      if (const std::vector<int32_t> ids = eventsfromtext(b, platformtext(value)); !ids.empty())
         events = eventlist(ids);
     }
     record = wrrec::recordof(fmt, n, 1);

@@ -51,6 +51,11 @@ bool findcomponent(const std::string& library, const std::string& control, bindi
 // free or its own entry).
 bool getstored(crbtype& record, int32_t id, fldval& value);
 void setstored(crbtype& record, int32_t id, const fldval& value);
+// A value as text in the platform's character set, as components take
+// names.
+std::string platformtext(fldval value);
+// The record keeps no stored values (its component is named anew).
+void clearstored(crbtype& record);
 
 // A design-time request on property name ("$" and a "::" before it are
 // taken off) of component record n of fmt: read (0), assign (9, given),

@@ -186,8 +186,8 @@ constexpr int32_t kLineType = 70;
 // library and control.
 constexpr int32_t kFirstBackType = 64;
 constexpr int32_t kLastBackType = 79;
-constexpr int32_t kComponent = 14;
-constexpr int32_t kBackComponent = 75;
+using wrrec::kBackComponentType;
+using wrrec::kComponentType;
 // The most records either list of a window class holds, and the most a
 // report class holds: a full list takes no more, with its error. A
 // window's field records are numbered 1 to 8191 (the numbers above name
@@ -239,14 +239,8 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
   if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values)) return false;
   values[0] = type;
   // The component must be installed.
-  auto text = [](fldval& v) {
-    str255 s;
-    v.getchar(s, 0);
-    s.convcset(kCsetPlatform);
-    return std::string(s.view());
-  };
   wrcomp::binding b;
-  return wrcomp::findcomponent(text(library), text(control), b);
+  return wrcomp::findcomponent(wrcomp::platformtext(library), wrcomp::platformtext(control), b);
 }
 
 // A new component record takes the names of its library and control and
@@ -367,7 +361,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         if (back || !window) return false;
         result.setlong(number);
       } else if (a == kAttType) {
-        result.setlong(type == kBackComponent ? kComponent : type);
+        result.setlong(type == kBackComponentType ? kComponentType : type);
       } else if (a == kAttIsBack) {
         result.setlong(back && window ? 1 : 0);
       } else if (a == kAttFieldStyle) {
@@ -534,7 +528,7 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
   const short column = f->second ? kObjFlagsSecond : static_cast<short>(convrec::kObjFlags);
   const uint32_t bit = 1u << f->bit;
   auto word = static_cast<uint32_t>(record->getlong(column));
-  const bool component = type == kComponent && (a == kAttCompFirst || a == kAttCompSecond) && !f->second;
+  const bool component = type == kComponentType && (a == kAttCompFirst || a == kAttCompSecond) && !f->second;
   if (b == kOpCanAssign) {
     // A record with a resolution keeps its flag of one; the floating
     // flag only for edges that float.
@@ -1080,8 +1074,8 @@ const rowatt kRowAtts[] = {
     {560, {}, true, 25, kRowRange, 0, false, 0, kMostCoordinate, 0},
     {562, {}, true, 26, kRowRange, 0, false, 0, kMostCoordinate, 0},
     // External components: the names of their library and control.
-    {kAttComponentLibrary, {kComponent, kBackComponent}, true, 45, kRowText, 0, false, 0, 0, 0},
-    {kAttComponentControl, {kComponent, kBackComponent}, true, 46, kRowText, 0, false, 0, 0, 0},
+    {kAttComponentLibrary, {kComponentType, kBackComponentType}, true, 45, kRowText, 0, false, 0, 0, 0},
+    {kAttComponentControl, {kComponentType, kBackComponentType}, true, 46, kRowText, 0, false, 0, 0, 0},
     // Every type: the help context and the name of the context menu.
     {759, {}, true, 51, kRowLong, 0, false, 0, 0, 0},
     {kAttContextMenu, {}, true, 52, kRowText, 0, false, 0, 0, 0},
@@ -1320,9 +1314,15 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
       }
     }
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
-    // A component named in full takes the values its component starts with.
-    if (done && (r->attnum == kAttComponentLibrary || r->attnum == kAttComponentControl))
+    // A component named in full takes the values its component starts with;
+    // named anew, it keeps none of the values the one before kept.
+    if (done && (r->attnum == kAttComponentLibrary || r->attnum == kAttComponentControl)) {
+      str255 was, is;
+      if (now.gettype() == kCharacter) now.getchar(was, 0);
+      put.getchar(is, 0);
+      if (was.view() != is.view()) wrcomp::clearstored(*record);
       wrcomp::gInitExtField(fmt, number, classloc(cls));
+    }
     done = store(cls) && done;
   }
   result.setlong(done ? 1 : 0);
@@ -1899,23 +1899,18 @@ bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
 // A component record answers its component's properties by name: the
 // values the record keeps for the component at design time.
 bool componentnamed(const fmtref& cls, short number) {
-  classholder h(cls);
-  crbtype* record = h.get() != nullptr ? heldrecord(*h.get(), number, 0) : nullptr;
+  heldobject held(cls, number, 0);
   wrcomp::binding b;
-  return record != nullptr && wrcomp::findcomponent(*record, b);
+  return held && wrcomp::findcomponent(*held.record(), b);
 }
 
 bool componentnamedattrib(tqitemref* item, const fmtref& cls, short number, const fldval& name, short a,
                           valpasstype& vp, fldval& result) {
   fldval v;
-  const bool given = a == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  const bool given = assignedvalue(item, a, vp, v);
   classholder h(cls);
   if (h.get() == nullptr) return false;
-  fldval named = name;
-  str255 text;
-  named.getchar(text, 0);
-  text.convcset(kCsetPlatform);
-  if (!wrcomp::designattrib(*h.get(), number, std::string(text.view()), a, given ? &v : nullptr, result,
+  if (!wrcomp::designattrib(*h.get(), number, wrcomp::platformtext(name), a, given ? &v : nullptr, result,
                             tqiAppfmtobj::of(item, cls)))
     return false;
   if (a == kOpAssign && result.getlong() != 0 && !store(cls)) result.setlong(0);
@@ -1928,7 +1923,7 @@ bool componentnumberattrib(tqitemref* item, const fmtref& cls, short number, sho
                            valpasstype& vp, fldval& result) {
   if (a >= 0 || c != 0) return false;
   fldval v;
-  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  const bool given = assignedvalue(item, b, vp, v);
   classholder h(cls);
   if (h.get() == nullptr ||
       !wrcomp::designattrib(*h.get(), number, a, b, given ? &v : nullptr, result, tqiAppfmtobj::of(item, cls)))
@@ -1945,12 +1940,11 @@ bool designerattrib(tqitemref* item, const fmtref& cls, short number, short a, s
                     fldval& result) {
   if (c != 0 || a != kAttDesigner) return false;
   fldval v;
-  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
+  const bool given = assignedvalue(item, b, vp, v);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
   const bool designer = cls.isQUorvelClass();
   if (b == kOpAssign && designer && given) record = recordof(fmt, number, 1);
   bool changed = false;
@@ -1981,13 +1975,10 @@ constexpr describedatt kDescribed[] = {
 
 bool descriptionattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
   if (c != 0 || b != kOpDescription) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  appfmt& fmt = *h.get();
-  crbtype* record = heldrecord(fmt, number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
-  const bool form = fmt.getfmtty() == kFmtRemoteForm;
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  const int32_t type = held.type();
+  const bool form = held.fmt().getfmtty() == kFmtRemoteForm;
   for (const describedatt& d : kDescribed) {
     if (d.attnum != a || (d.type == kFormOnly ? !form : d.type != kAnyType && d.type != type)) continue;
     str255 text;
@@ -2005,11 +1996,9 @@ constexpr short kAttColumnPictureFormat = 1017;
 
 bool picturelistattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
   if (c != 0 || b != kOpList || (a != kAttPictureName && a != kAttColumnPictureFormat)) return false;
-  classholder h(cls);
-  if (h.get() == nullptr) return false;
-  crbtype* record = heldrecord(*h.get(), number, 0);
-  if (record == nullptr) return false;
-  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  const int32_t type = held.type();
   if (type != (a == kAttPictureName ? kPictureType : kDataGrid)) return false;
   if (lsttype* list = gBuildPictList(0, 1)) {
     result.setlist(list, 1, 0);
@@ -2283,10 +2272,10 @@ class backrecords : public classobjects {
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
     // A component among the background objects is one of their kind.
-    if (values[0] == kComponent) values[0] = kBackComponent;
+    if (values[0] == kComponentType) values[0] = kBackComponentType;
     if (values[0] < kFirstBackType || values[0] > kLastBackType) return 0;
     fldval library, control;
-    if (values[0] == kBackComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
+    if (values[0] == kBackComponentType && !componentvalues(item, vp, first, values, library, control)) return 0;
     const short count = fmt.getbfldcnt();
     if (count >= kMostBackRecords) {
       setrterror(kErrBackFull);
@@ -2307,7 +2296,7 @@ class backrecords : public classobjects {
     if (record == nullptr) return 0;
     fillrecord(*record, values);
     record->setlong(convrec::kObjLink, link);
-    if (values[0] == kBackComponent) namecomponent(fmt, number, library, control, classloc(cls));
+    if (values[0] == kBackComponentType) namecomponent(fmt, number, library, control, classloc(cls));
     fmt.setalt(kFmtColBackground);
     return store(cls) ? n : static_cast<short>(0);
   }
@@ -2416,7 +2405,7 @@ class formatrecords : public classobjects {
     if (!addvalues(item, vp, first, values)) return 0;
     if (values[0] < 0 || values[0] >= kFirstBackType) return 0;
     fldval library, control;
-    if (values[0] == kComponent && !componentvalues(item, vp, first, values, library, control)) return 0;
+    if (values[0] == kComponentType && !componentvalues(item, vp, first, values, library, control)) return 0;
     if (fmt.getownfldcnt() >= kMostRecords) {
       setrterror(kErrFieldsFull);
       return 0;
@@ -2438,7 +2427,7 @@ class formatrecords : public classobjects {
     if ((link & kLinkRecordMask) >= n) ++link;
     record->setlong(convrec::kObjLink, link);
     fmt.setdefaultfldname(n);
-    if (values[0] == kComponent) namecomponent(fmt, n, library, control, classloc(cls));
+    if (values[0] == kComponentType) namecomponent(fmt, n, library, control, classloc(cls));
     fmt.setalt(kFmtColFields);
     return store(cls) ? n : static_cast<short>(0);
   }
@@ -2559,7 +2548,7 @@ class formatrecords : public classobjects {
   // sections and ad-hoc lines; external components are made through the
   // component manager.
   static bool reporttype(int32_t type) {
-    if (type == kComponent || type == kBackComponent) return false;
+    if (type == kComponentType || type == kBackComponentType) return false;
     return (type >= 0 && type <= 32 && type != 10 && type != 31) || type == 64 || (type >= 68 && type <= 74) ||
            type == kSectionType || type == kAdhocType;
   }

@@ -638,7 +638,6 @@ bool ispicture(crbtype& record, int32_t type) {
   return type == kPictureObject || (type == kBackgroundField && record.getlong(convrec::kObjStyle) == kPictureObject);
 }
 
-constexpr int32_t kComponentRecord = 14;
 // The low six bits of an element's kind code tell its data.
 constexpr int32_t kElementKindBits = 0x3f;
 
@@ -683,7 +682,7 @@ short defaultkind(crbtype& record, int32_t type) {
     case 10:
     case 64: return 14;
     case 13: return 9;
-    case kComponentRecord: return componentkind(record);
+    case kComponentType: return componentkind(record);
     default: return 16;
   }
 }

@@ -75,6 +75,10 @@ int32_t lineno(appfmt& fmt, short n, bool relative);
 int32_t adhocline(crbtype* record);
 int32_t getsectype(crbtype* record);
 
+// The record types of a component: a field (14) and a background object
+// (75).
+inline constexpr int32_t kComponentType = 14, kBackComponentType = 75;
+
 // Report sections: records of type 80 whose column 22 is the section
 // type. Type 26 may occur any number of times, every other once; a
 // section of type 25 ends those that count; a report needs a section of

@@ -128,6 +128,10 @@ TEST_F(ComponentObjects, ItsComponentsPropertiesAreTheObjects) {
   ASSERT_TRUE(ask("$gaugevalue", kReqValue, 0, result));
   EXPECT_EQ(result.getlong(), 50);
   EXPECT_FALSE(ask("$nosuch", kReqValue, 0, result));
+  // A caption font is an entry of the font table, 1 to 16: others are refused.
+  for (int32_t entry : {5, 0, 17, -1}) ask("$captionfont", kReqAssign, entry, result);
+  ASSERT_TRUE(ask("$captionfont", kReqValue, 0, result));
+  EXPECT_EQ(result.getlong(), 5);
   fillgreen();
   object.paint(dc);
   EXPECT_EQ(at(20, 15), 0x000000u) << "the bar, half way";

@@ -105,7 +105,9 @@ TEST_F(ClassComponents, ItsPropertiesAreReadAndAssignedByName) {
   str255 caption;
   value.getchar(caption, 0);
   EXPECT_EQ(std::string(caption.view()), "fuel");
-  EXPECT_NE(eval(g + ".$nosuch"), "250");
+  const auto unknown = run("set s to 'kept'\nset s to " + g + ".$nosuch\nset msg to #ERRTEXT");
+  EXPECT_EQ(unknown.s, "");
+  EXPECT_NE(unknown.msg.find("$nosuch: no method or property"), std::string::npos) << unknown.msg;
 
   // By attribute number, as the property inspector asks: minus the
   // property's line, or that less 10000.
@@ -177,6 +179,46 @@ TEST_F(ClassComponents, TheComponentConsentsToWhatItsRecordKeeps) {
   bool answered = true;
   ask(kGauge, maximum, 29, nullptr, &answered);
   EXPECT_FALSE(answered) << "the gauge offers no values of its maximum";
+}
+
+// A property the record keeps no value for (named while its library was
+// not installed) can be assigned, and says so; a caption font outside the
+// font table's entries 1 to 16 is refused.
+TEST_F(ClassComponents, CanAssignAnswersAsTheAssignmentDoes) {
+  components.remove();
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  components.install();
+  const std::string g = "$clib.$classes.Win.$objs.g";
+  fldval value;
+  ASSERT_FALSE(kept(2, value));
+  EXPECT_EQ(eval(g + ".$gaugemax.$canassign"), "1");
+  EXPECT_EQ(eval(g + ".$gaugemax.$assign(250)"), "1");
+  EXPECT_EQ(eval(g + ".$full.$canassign"), "0");
+  struct {
+    int32_t entry;
+    const char* done;
+  } const fonts[] = {{0, "0"}, {17, "0"}, {-1, "0"}, {16, "1"}, {1, "1"}};
+  for (const auto& f : fonts)
+    EXPECT_EQ(eval(g + ".$captionfont.$assign(" + std::to_string(f.entry) + ")"), f.done) << f.entry;
+  ASSERT_TRUE(kept(6, value));
+  EXPECT_EQ(value.getlong(), 1);
+}
+
+// Named anew, a component keeps none of the values the one before kept:
+// named again, it starts from its component's first values.
+TEST_F(ClassComponents, ARenamedComponentStartsAfresh) {
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  const std::string g = "$clib.$classes.Win.$objs.g";
+  ASSERT_EQ(eval(g + ".$gaugemax.$assign(250)"), "1");
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  EXPECT_EQ(eval(g + ".$gaugemax"), "250") << "the same name again keeps the values";
+  ASSERT_EQ(settext(kGauge, 862, "Other"), 1);
+  fldval value;
+  EXPECT_FALSE(kept(2, value));
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  EXPECT_EQ(eval(g + ".$gaugemax"), "100");
 }
 
 // A font property offers the entries of the class's library's font

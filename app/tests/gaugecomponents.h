@@ -19,7 +19,7 @@ class gaugecomponents {
     namespace fs = std::filesystem;
     fs::create_directories(prog.dir / "components");
     fs::copy(fs::path(ZEMRA_SAMPLE_COMPONENTS) / "samplegauge.comp", prog.dir / "components" / "samplegauge.comp",
-             fs::copy_options::recursive);
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     saved = gEXTCompManager;
     gEXTCompManager = new EXTCompManager();
     gEXTCompManager->loadAll();

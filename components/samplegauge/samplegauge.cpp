@@ -35,7 +35,6 @@ enum : int16_t {
 
 enum : int32_t { kPropValue = 1, kPropMaximum = 2, kPropCaption = 3, kPropStyle = 4, kPropFull = 5, kPropCaptionFont = 6 };
 // The flag of a property whose value is an entry of the font table.
-constexpr int32_t kFontProperty = 0x100000;
 enum : int32_t { kMethBump = 101, kMethIsDesign = 102 };
 enum : int32_t { kEventFull = 1 };
 enum : int32_t { kBar = 1, kDial = 2 };
@@ -49,7 +48,7 @@ const ECOproperty kProperties[] = {
     {kPropCaption, kResCaption, kExtTypeCharacter, 0, 0, 0, 0},
     {kPropStyle, kResStyle, kExtTypeInteger, 0, 0, kResFirstConstant, kResLastConstant},
     {kPropFull, kResFull, kExtTypeBoolean, 0, 0, 0, 0},
-    {kPropCaptionFont, kResCaptionFont, kExtTypeInteger, kFontProperty, 0, 0, 0},
+    {kPropCaptionFont, kResCaptionFont, kExtTypeInteger, kExtFontProperty, 0, 0, 0},
 };
 ECOparam kBumpParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0}};
 const ECOmethodEvent kMethods[] = {
@@ -148,6 +147,9 @@ intptr_t getproperty(EXTCompInfo* eci, gauge* g) {
   }
 }
 
+// A caption font is one of the entries of a font table.
+bool fontentry(int32_t entry) { return entry >= 1 && entry <= 16; }
+
 intptr_t setproperty(HWNDstruct* window, EXTCompInfo* eci, gauge* g) {
   EXTfldval holder;
   EXTfldval* v = param(eci, 1, holder);
@@ -164,7 +166,10 @@ intptr_t setproperty(HWNDstruct* window, EXTCompInfo* eci, gauge* g) {
       if (v->getLong() != kBar && v->getLong() != kDial) return 0;
       g->style = v->getLong();
       break;
-    case kPropCaptionFont: g->captionfont = v->getLong(); break;
+    case kPropCaptionFont:
+      if (!fontentry(v->getLong())) return 0;
+      g->captionfont = v->getLong();
+      break;
     default: return 0;
   }
   changed(window, g, was);
@@ -186,6 +191,7 @@ intptr_t designset(EXTCompInfo* eci) {
     case kPropFull: return 1;
     case kPropMaximum: return v->getLong() <= 0 ? 1 : 0;
     case kPropStyle: return v->getLong() != kBar && v->getLong() != kDial ? 1 : 0;
+    case kPropCaptionFont: return fontentry(v->getLong()) ? 0 : 1;
     default: return 0;
   }
 }
