@@ -746,6 +746,24 @@ void tqcSeqn::clearreturn() {
   }
 }
 
+namespace {
+// Whether the decoded lines after line first up to line last lie where the
+// run's own lines do, as the run loop asks of each line it takes from them
+// (line first is known to).
+bool decodedat(tqFastseqn& form, const seqnrec& rec, short first, short last) {
+  if (&form.getrec() == &rec) return true;
+  const int32_t size = rec.getsize();
+  int32_t pos = form.position(first);
+  for (short i = first; i < last; ++i) {
+    const int32_t len = checkedlength(rec.bytes(), size, pos);
+    if (len == 0) return false;
+    pos += len;
+    if (form.position(static_cast<short>(i + 1)) != pos) return false;
+  }
+  return true;
+}
+}  // namespace
+
 [[gnu::hot]] int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
   // The handlers' table, made once: asked in line at every run.
   if (!sqcExecarr) initsqcExecarr();
@@ -908,7 +926,8 @@ void tqcSeqn::clearreturn() {
       if (r >= 0) break;
       // Whole turns of its loop from here while its lines run so, unless
       // each line is logged or the first one still empties the return.
-      if (wentround && !retpending && !(seqlog && seqlogwanted(false))) [[unlikely]] {
+      if (wentround && !retpending && !(seqlog && seqlogwanted(false)) && rec && decodedat(*form, *rec, lineno, ran))
+          [[unlikely]] {
         r = form->keptturns(loc, this, onstack, known, turnshared, ran);
         if (r >= 0) break;
       }

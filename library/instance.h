@@ -65,6 +65,16 @@ inline constexpr int16_t kErrInstNotMade = 25215;     // no instance of class $ 
 inline constexpr int16_t kErrInstNoSuper = 25226;     // the superclass $ was not found
 inline constexpr int16_t kErrInstTempFields = 8928;   // too many objects made at run time
 
+// A field's method place (its method number): the group of its methods
+// in bits 0-14, the levels down to them in bits 16-30.
+struct methodplace {
+  short levels;
+  short group;
+};
+inline constexpr methodplace methodplaceof(int32_t place) {
+  return {static_cast<short>((place >> 16) & 0x7FFF), static_cast<short>(place & 0x7FFF)};
+}
+
 // One level of an instance.
 class superinst {
  public:
@@ -383,9 +393,8 @@ class appinst : public superinst {
   virtual void getFieldName(short field, strxxx& name);
   virtual short findField(const strxxx& name);
   // Where the methods of the field of user field number field live, as
-  // the window that made the field recorded it (its method number: the
-  // group in bits 0-14, the levels down in bits 16-30), so that a field
-  // keeps its own methods when the window's fields are numbered anew;
+  // the window that made the field recorded it (its methodplace), so that
+  // a field keeps its own methods when the window's fields are numbered anew;
   // false when the instance has no such field of its own (the class row
   // then tells). setfieldmethods records a new place for it.
   virtual bool fieldmethods(short field, int32_t& place);
@@ -461,9 +470,8 @@ class appinst : public superinst {
   // number. With codes (emptied first), the event codes of every such
   // method along the levels are added. False when none has one.
   bool getEventMethod(short field, short attnum, seqpt& where, set255* codes);
-  // The same from a method place (a field's method number: the group in
-  // bits 0-14, the levels down in bits 16-30), looking further up under
-  // field; false for group 0.
+  // The same from a methodplace, looking further up under field; false
+  // for group 0.
   bool getEventMethodAt(int32_t place, short field, short attnum, seqpt& where, set255* codes);
   // The next event handler of field (0: the instance) for an event, state
   // starting at 0 and ending at 6: the field's own event method (message

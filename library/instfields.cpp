@@ -127,11 +127,11 @@ void superinst::getsfldno(short field, superinst*& level, short& group, uchar cr
     place = own != nullptr ? appfmt(mRef, own).udMethod(field) : classlib().methodowner(mRef.app, mRef.cls, field);
     if (own != nullptr && place == 0) return;  // not a field of the row: 4.
   }
-  const short steps = static_cast<short>((place >> 16) & 0x7FFF);
-  superinst* at = getsuperinst(steps);
+  const methodplace where = methodplaceof(place);
+  superinst* at = getsuperinst(where.levels);
   if (at == nullptr) return;
   level = at;
-  group = static_cast<short>(place & 0x7FFF);
+  group = where.group;
   // With create, a field whose methods live elsewhere gets a group of the
   // top level holding a copy of them; its method place records it.
   if (create && own != nullptr && group <= kLastFixedGroup) {
@@ -219,11 +219,9 @@ bool instvisitmethods(appinst* inst, short field, short attnum, const instmethod
 }
 
 bool instvisitmethodsat(appinst* inst, int32_t place, short field, short attnum, const instmethodvisit& visit) {
-  constexpr int32_t kLevelShift = 16, kPlaceBits = 0x7FFF;
-  const auto group = static_cast<short>(place & kPlaceBits);
-  if (group == 0) return false;
-  return visitfrom(inst, inst->getsuperinst(static_cast<short>((place >> kLevelShift) & kPlaceBits)), group, field,
-                   attnum, visit);
+  const methodplace where = methodplaceof(place);
+  if (where.group == 0) return false;
+  return visitfrom(inst, inst->getsuperinst(where.levels), where.group, field, attnum, visit);
 }
 
 bool appinst::hascustom(short field, short attnum, uchar nonEmpty) {

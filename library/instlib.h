@@ -57,9 +57,8 @@ short instfindfield(const fmtref& cls, const strxxx& name, uchar second = 0);
 // true; true when one did.
 using instmethodvisit = std::function<bool(superinst* level, instfmt& view, short group, short method)>;
 bool instvisitmethods(appinst* inst, short field, short attnum, const instmethodvisit& visit);
-// The same walk from the level and group of a method place (a field's
-// method number: the group in bits 0-14, the levels down from inst in bits
-// 16-30), on with nextinherited for field; false for group 0.
+// The same walk from the level and group of a methodplace (levels down
+// from inst), on with nextinherited for field; false for group 0.
 bool instvisitmethodsat(appinst* inst, int32_t place, short field, short attnum, const instmethodvisit& visit);
 
 // The top level of the thread's current task (null: none).

@@ -540,37 +540,25 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
     run->lineno = static_cast<int16_t>(line + 1);
     run->nextpos = positions[line + 1];
   };
+  // The run is at each line before it runs, and after it while the checks
+  // after a line are asked, as in the run loop.
   for (;;) {
     for (short k = 0; k <= body; ++k) {
       const short line = static_cast<short>(first + k);
       // What the run loop asks before a line that follows one that kept the
       // scope: the form still wanted, and the period going on.
-      if (marked || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) {
-        if (k > 0) atline(line);
-        return -1;
-      }
+      if (marked || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) return -1;
       scope.online = true;
-      bool done;
-      if (k < body) {
-        done = calckept(*calcs[k], run, scope);
-      } else {
-        afterline(line);
-        done = endforkept(run, scope);
-        if (!done) {
-          atline(line);
-        }
-      }
+      afterline(line);
+      const bool done = k < body ? calckept(*calcs[k], run, scope) : endforkept(run, scope);
       if (!done) {
         scope.online = false;
-        if (k > 0 && k < body) atline(line);
+        atline(line);
         return -1;
       }
       scope.endline();
       const int16_t r = run->afterquietline(stack);
-      if (r >= 0) {
-        if (k < body) afterline(line);
-        return r;
-      }
+      if (r >= 0) return r;
       // The loop is done: the run goes on after the End For.
       if (k == body && run->lineno != first) return -1;
     }

@@ -5,8 +5,10 @@
 // the lines give when every turn finds its variables afresh.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/tests/flowfixture.h"
@@ -204,5 +206,46 @@ TEST_F(LoopKeptLines, ALoopOfKeptTurnsStopsWhenItsStackIsCancelled) {
     mainStack->cancelAsync = 0;
     EXPECT_LT(num("i"), kTurns) << (fast ? "fast" : "stored");
     EXPECT_LT(num("n"), kTurns) << (fast ? "fast" : "stored");
+  }
+}
+
+namespace {
+// A stack off the main one that, at each ask to give its turn away, notes
+// the line its run is at and the loop's sum then; it never gives way.
+class notingstack : public otherstack {
+ public:
+  uchar maybeYield(uchar) override {
+    seen.emplace_back(run->lineno, sum());
+    return 0;
+  }
+  tqcSeqn* run = nullptr;
+  std::function<double()> sum;
+  std::vector<std::pair<int16_t, double>> seen;
+};
+}  // namespace
+
+// Whatever looks at a run while its stack is asked to give way (another
+// stack taking the turn, say) finds it at the line after the one that just
+// ran, in turns run from what they kept as in any other: after the sum
+// line has run, that is the End For.
+TEST_F(LoopKeptLines, AStackAskedToGiveWayFindsItsRunAfterTheLineThatRan) {
+  constexpr int16_t kSumLine = 3;
+  constexpr int kTurns = 20;
+  ASSERT_EQ(storetext(1, "set n to 0.5\nfor i from 1 to 20 step 1\nset n to n+0.5\nend for"), "");
+  for (bool fast : {false, true}) {
+    resetvars();
+    notingstack stack;
+    stack.sum = [this] { return num("n"); };
+    stack.run = new tqcSeqn(ref, 0, 1);
+    stack.run->optimise = fast ? 1 : 0;
+    stack.push(stack.run);
+    ASSERT_EQ(stack.run->exec1(&stack, nullptr), kSeqnEnded);
+    int sums = 0;
+    for (std::size_t k = 1; k < stack.seen.size(); ++k) {
+      if (stack.seen[k].second == stack.seen[k - 1].second) continue;
+      ++sums;
+      EXPECT_EQ(stack.seen[k].first, kSumLine + 1) << (fast ? "fast" : "stored") << " ask " << k;
+    }
+    EXPECT_EQ(sums, kTurns) << (fast ? "fast" : "stored");
   }
 }
