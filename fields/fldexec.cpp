@@ -383,8 +383,13 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
     case kEvBefore:
     case kEvAfter:
     case kEvWrapsFirst:
-    case kEvWrapsSecond:
-      return p.wrapped;
+    case kEvWrapsSecond: {
+      // The wrapped code runs once: one that is itself a wrapping code
+      // ends after its pass instead of going round for ever.
+      const int32_t next = p.wrapped;
+      p.wrapped = 0;
+      return next;
+    }
     case kEvClick:
       return kEvAfterClick;
     case kEvWindowToFront:

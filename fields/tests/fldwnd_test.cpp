@@ -2210,6 +2210,15 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   fieldevents().send(wraps);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{1}));
   events.discard = 0;
+  // A wrapping code that wraps another wrapping code runs each once.
+  for (const int32_t outer : {3, 121}) {
+    events.log.clear();
+    tqcFldCarry nested(outer, second, nullptr, 0);
+    nested.wrapped = 1;
+    fieldevents().send(nested);
+    const std::vector<int32_t> codes = events.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 1) << outer;
+  }
 
   int runs = 0;
   tqfld::setCurField(first);
