@@ -60,7 +60,8 @@ void pushInOrder(tqcFld* e) {
 
 namespace {
 // The result of the event the framework ran last, for a raiser that
-// handed it to the installed service (which answers only errors).
+// handed it to the installed service (which answers only errors). One
+// for the process: field events run only on the thread of the windows.
 int16_t gLastResult = 1;
 }  // namespace
 

@@ -66,8 +66,7 @@ tqfld::tqfld(int32_t kind, FLDcreateStruct* create)
   livefields().insert(this);
   // A field no window class numbers goes by its one number; a window
   // format gives its fields their user field numbers.
-  constexpr int32_t kMostUserNumber = 16383;
-  if (mNumber >= 1 && mNumber <= kMostUserNumber) mUdNumber = static_cast<int16_t>(mNumber);
+  if (mNumber >= 1 && mNumber <= tqwfld::kMostUdNumber) mUdNumber = static_cast<int16_t>(mNumber);
   state(2) = kState2Active | kState2EnabledInDesign;
   if (create && (create->flags & 0x01)) state(2) |= kState2Design;
   state(4) = kState4TakesJustification;
