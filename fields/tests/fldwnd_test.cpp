@@ -1147,6 +1147,30 @@ TEST_F(FieldWindow, ABackgroundObjectsDesignMovesAreSnappedByItsWindowField) {
         << r.kind;
     EXPECT_EQ(owner.asked, (std::vector<const void*>{field, field})) << r.kind;
   }
+  // A plain field's outline is snapped as its move is.
+  FLDcreateStruct fc = at(9, qrect{40, 60, 59, 139});
+  fc.parent = &owner;
+  fc.insertafter = owner.lastchild();
+  fc.style = kWSvisible;
+  auto* plain = new tqfld(&fc);
+  ASSERT_TRUE(plain->setup(&fc));
+  qrect was;
+  plain->getHwndRect(&was);
+  owner.asked.clear();
+  DSGNmoveSizeInfoStruct move;
+  move.dtop = 3;
+  move.dleft = 5;
+  EXPECT_EQ(plain->WndProc(plain->hwnd(), 1037, 7, reinterpret_cast<unsigned long>(&move), 0), 1u);
+  qrect want{was.top + 3 + kGrid, was.left + 5, was.bottom + 3 + kGrid, was.right + 5};
+  WNDmapWindowRect(WNDgetParent(plain->frameHwnd()), kHWNDscreen, &want);
+  EXPECT_EQ(std::make_tuple(move.outlinetop, move.outlineleft, move.outlinebottom, move.outlineright),
+            std::make_tuple(want.top, want.left, want.bottom, want.right));
+  EXPECT_EQ(plain->WndProc(plain->hwnd(), 1037, 6, reinterpret_cast<unsigned long>(&move), 0), 1u);
+  qrect now;
+  plain->getHwndRect(&now);
+  EXPECT_EQ(std::make_tuple(now.top, now.left, now.bottom, now.right),
+            std::make_tuple(was.top + 3 + kGrid, was.left + 5, was.bottom + 3 + kGrid, was.right + 5));
+  delete plain;
   window.setvisible(0);
 }
 
