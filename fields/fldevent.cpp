@@ -167,7 +167,7 @@ tqcmd* tqcFldCarry::takeCmd() {
 }
 
 tqfld* tqcFldCarry::getExtraField() const {
-  return tqfld::isValid(mExtra) && mExtra->uniqueid() == mExtraUnique ? mExtra : nullptr;
+  return tqfld::isValid(mExtra, mExtraUnique) ? mExtra : nullptr;
 }
 
 void tqcFldCarry::setExtraField(tqfld* f) {
@@ -191,7 +191,7 @@ tqcmd* tqcFldDropText::dup() const {
 }
 
 bool tqcFldDropText::insert() {
-  auto alive = [this] { return tqfld::isValid(mEntry) && mEntry->uniqueid() == mEntryUnique; };
+  auto alive = [this] { return tqfld::isValid(mEntry, mEntryUnique); };
   if (!alive()) return false;
   // The entry field becomes current first (its own event, which the
   // field losing the status hears of).
@@ -270,6 +270,6 @@ FLDnoClose::FLDnoClose(tqfld* field, uchar related) {
 
 FLDnoClose::~FLDnoClose() {
   mNested.reset();
-  if (mWnd && tqwnd::isValid(mWnd) && tqfld::isValid(mWnd->wfld) && mWnd->wfld->uniqueid() == mUnique)
+  if (mWnd && tqwnd::isValid(mWnd) && tqfld::isValid(mWnd->wfld, mUnique))
     mWnd->wfld->setnoclose(mWas);
 }
