@@ -73,14 +73,8 @@ int16_t sendFieldCmd(tqcFld& e, int16_t* error) {
   tqcmd* out = nullptr;
   const int16_t result = executeFieldEvent(e, out, error);
   gLastResult = result;
-  if (out == nullptr) return result;
-  if (out->kind == kCmdFld) {
-    auto* next = static_cast<tqcFld*>(out);
-    (void)fieldevents().send(*next);
-    delete next;
-  } else {
-    out->exec();
-  }
+  // The command takes its own error, as one run from a stack does.
+  if (out != nullptr) out->exec();
   gLastResult = result;
   return result;
 }

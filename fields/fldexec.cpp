@@ -640,9 +640,11 @@ int16_t runloop(pass& p, tqcmd*& out) {
       if (!runstandardcommand(p)) return discarded();
       if (!p.targetlives()) p.settarget(nullptr);
     }
-    // What a handler let pass through runs after this event.
-    if (out != nullptr && gstack != nullptr) {
-      gstack->push(out);
+    // What a handler let pass through runs after this event; with no
+    // stack to wait on it runs now, before an action hands back its own.
+    if (out != nullptr) {
+      if (gstack != nullptr) gstack->push(out);
+      else out->exec();
       out = nullptr;
     }
     // An event that is not the field's own has no default action, until

@@ -452,6 +452,7 @@ TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
 // keys go to a field holding the mouse; a click whose button came up
 // before it got here is followed by its release, which runs no method.
 TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
+  static constexpr int32_t kTabCode = 26;
   struct row {
     uchar toField, whenChanged;
     std::vector<int32_t> codes;
@@ -469,7 +470,7 @@ TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
   struct answering : tqfld {
     using tqfld::tqfld;
     void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override {
-      if (code != kEvEnabled || replacement != nullptr) return;
+      if ((code != kEvEnabled && code != kTabCode) || replacement != nullptr) return;
       auto* answer = new tqcFldCarry(kEvDisabled, this, &key, 0);
       answer->passThrough = passes;
       replacement = answer;
@@ -496,6 +497,22 @@ TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
       delete out;
     }
   }
+  // With no stack to wait on, what passes through still runs, and the
+  // tab's own next field is handed back beside it.
+  f->passes = 1;
+  tqfld::setCurField(f);
+  events.log.clear();
+  tqcStack* const stack = gstack;
+  gstack = nullptr;
+  tqcFld tab(kTabCode, f, nullptr, 0);
+  tqcmd* handed = nullptr;
+  EXPECT_EQ(executeFieldEvent(tab, handed, nullptr), 1);
+  gstack = stack;
+  const std::vector<int32_t> heard = events.codes();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), kEvDisabled), 1);
+  ASSERT_NE(handed, nullptr) << "the tab hands back the next field's event";
+  EXPECT_EQ(handed->kind, kCmdFld);
+  delete handed;
   delete f;
 
   tqfld::setCurField(first);
