@@ -60,7 +60,8 @@ void pushInOrder(tqcFld* e) {
 
 namespace {
 // The result of the event the framework ran last, for a raiser that
-// handed it to the installed service (which answers only errors).
+// handed it to the installed service (which answers only errors). One
+// for the process: field events run only on the thread of the windows.
 int16_t gLastResult = 1;
 }  // namespace
 
@@ -72,14 +73,8 @@ int16_t sendFieldCmd(tqcFld& e, int16_t* error) {
   tqcmd* out = nullptr;
   const int16_t result = executeFieldEvent(e, out, error);
   gLastResult = result;
-  if (out == nullptr) return result;
-  if (out->kind == kCmdFld) {
-    auto* next = static_cast<tqcFld*>(out);
-    (void)fieldevents().send(*next);
-    delete next;
-  } else {
-    out->exec();
-  }
+  // The command takes its own error, as one run from a stack does.
+  if (out != nullptr) out->exec();
   gLastResult = result;
   return result;
 }
@@ -166,7 +161,7 @@ tqcmd* tqcFldCarry::takeCmd() {
 }
 
 tqfld* tqcFldCarry::getExtraField() const {
-  return tqfld::isValid(mExtra) && mExtra->uniqueid() == mExtraUnique ? mExtra : nullptr;
+  return tqfld::isValid(mExtra, mExtraUnique) ? mExtra : nullptr;
 }
 
 void tqcFldCarry::setExtraField(tqfld* f) {
@@ -190,7 +185,7 @@ tqcmd* tqcFldDropText::dup() const {
 }
 
 bool tqcFldDropText::insert() {
-  auto alive = [this] { return tqfld::isValid(mEntry) && mEntry->uniqueid() == mEntryUnique; };
+  auto alive = [this] { return tqfld::isValid(mEntry, mEntryUnique); };
   if (!alive()) return false;
   // The entry field becomes current first (its own event, which the
   // field losing the status hears of).
@@ -269,6 +264,6 @@ FLDnoClose::FLDnoClose(tqfld* field, uchar related) {
 
 FLDnoClose::~FLDnoClose() {
   mNested.reset();
-  if (mWnd && tqwnd::isValid(mWnd) && tqfld::isValid(mWnd->wfld) && mWnd->wfld->uniqueid() == mUnique)
+  if (mWnd && tqwnd::isValid(mWnd) && tqfld::isValid(mWnd->wfld, mUnique))
     mWnd->wfld->setnoclose(mWas);
 }

@@ -57,8 +57,6 @@ constexpr short kParmCommandNumber = 8, kParmMenuLine = 7;
 constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
 constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
 
-bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique; }
-
 // The field that was current when a click on a cancel button went by
 // without its after event (what was typed there is not checked for a
 // cancel); it is current again after the button's release unless the
@@ -70,15 +68,10 @@ struct missedfield {
     field = tqfld::isValid(f) ? f : nullptr;
     unique = field ? field->uniqueid() : 0;
   }
-  tqfld* get() const { return live(field, unique) ? field : nullptr; }
+  tqfld* get() const { return tqfld::isValid(field, unique) ? field : nullptr; }
 };
 missedfield gCancelAfterMissed;
 
-tqwnd* windowof(tqfld* f) {
-  tqwfld* top = f ? f->getWrfmtField() : nullptr;
-  tqwnd* w = top ? top->getwnd() : nullptr;
-  return tqwnd::isValid(w) ? w : nullptr;
-}
 
 // The window field at the top of the field's tree (null: none).
 tqfld* topfield(tqfld* f) { return f ? f->getWrfmtField() : nullptr; }
@@ -117,7 +110,7 @@ struct pass {
     target = tqfld::isValid(f) ? f : nullptr;
     unique = target ? target->uniqueid() : 0;
   }
-  bool targetlives() const { return live(target, unique); }
+  bool targetlives() const { return tqfld::isValid(target, unique); }
 };
 
 // The field the event names (a field that is gone: none), else the
@@ -167,7 +160,7 @@ void getexecinfo(pass& p) {
       break;
     case kEvDoubleClick:
     case kEvRightDoubleClick:
-      if (tqwnd* w = windowof(f); f && w != tqwnd::topWindow() && !(w && w->isToolbar())) f = nullptr;
+      if (tqwnd* w = tqwfld::windowOf(f); f && w != tqwnd::topWindow() && !(w && w->isToolbar())) f = nullptr;
       [[fallthrough]];
     case kEvLeftClick:
     case kEvRightClick:
@@ -179,6 +172,7 @@ void getexecinfo(pass& p) {
       if (f->kind() == kKindToolGroup || !f->needsCurfld(p.code)) p.makeCurrent = 0;
       break;
     case kEvKeyDown:
+      // Only a key-down goes to the top window without a field of its own.
       if (f == nullptr)
         if (tqwnd* top = tqwnd::topWindow()) f = top->wfld;
       break;
@@ -326,7 +320,7 @@ int32_t tabto(pass& p, tqfld* next, tqcmd*& out) {
 int32_t windowclick(pass& p, tqcmd*& out) {
   tqfld* const f = p.target;
   if (f == nullptr) return kEnd;
-  tqwnd* const w = windowof(f);
+  tqwnd* const w = tqwfld::windowOf(f);
   uchar toFront = 0, sendClick = 1;
   if (w && w != tqwnd::topWindow() && !w->isToolbar())
     if (tqwfld* top = f->getWrfmtField()) {
@@ -383,8 +377,13 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
     case kEvBefore:
     case kEvAfter:
     case kEvWrapsFirst:
-    case kEvWrapsSecond:
-      return p.wrapped;
+    case kEvWrapsSecond: {
+      // The wrapped code runs once: one that is itself a wrapping code
+      // ends after its pass instead of going round for ever.
+      const int32_t next = p.wrapped;
+      p.wrapped = 0;
+      return next;
+    }
     case kEvClick:
       return kEvAfterClick;
     case kEvWindowToFront:
@@ -457,7 +456,7 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       const int32_t self = top->uniqueid();
       top->wfflags() |= tqwfld::kWfClosing;
       top->wClose(0, 1);
-      if (live(top, self)) top->wfflags() &= static_cast<uchar>(~tqwfld::kWfClosing);
+      if (tqfld::isValid(top, self)) top->wfflags() &= static_cast<uchar>(~tqwfld::kWfClosing);
       return kEnd;
     }
     case kEvOK:
@@ -625,7 +624,7 @@ int16_t runloop(pass& p, tqcmd*& out) {
       if (!dmcTransok()) return discarded();
       tqfld* const host = p.target->getWrfmtField(0, 1);
       // A method run in the top window ends design mode.
-      if (gDesignMode && windowof(host) != nullptr && windowof(host) == tqwnd::topWindow())
+      if (gDesignMode && tqwfld::windowOf(host) != nullptr && tqwfld::windowOf(host) == tqwnd::topWindow())
         if (const buildmodehook switchmode = getbuildmodehook()) switchmode(0, 0, 0);
       tqwnd* const topBefore = tqwnd::topWindow();
       if (!runmethod(p)) {
@@ -641,9 +640,11 @@ int16_t runloop(pass& p, tqcmd*& out) {
       if (!runstandardcommand(p)) return discarded();
       if (!p.targetlives()) p.settarget(nullptr);
     }
-    // What a handler let pass through runs after this event.
-    if (out != nullptr && gstack != nullptr) {
-      gstack->push(out);
+    // What a handler let pass through runs after this event; with no
+    // stack to wait on it runs now, before an action hands back its own.
+    if (out != nullptr) {
+      if (gstack != nullptr) gstack->push(out);
+      else out->exec();
       out = nullptr;
     }
     // An event that is not the field's own has no default action, until

@@ -206,5 +206,5 @@ qrect FLDtip::area() { return tip().area; }
 qrect FLDtip::fieldarea() { return tip().fieldarea; }
 tqfld* FLDtip::owner() {
   tipstate& s = tip();
-  return tqfld::isValid(s.owner) && s.owner->uniqueid() == s.ownerunique ? s.owner : nullptr;
+  return tqfld::isValid(s.owner, s.ownerunique) ? s.owner : nullptr;
 }

@@ -663,15 +663,9 @@ void tqfld::designMoveSize(const DSGNmoveSizeInfoStruct& move) {
     }
     parent = move.parent;
   }
-  r.top += move.dtop;
-  r.left += move.dleft;
+  r = designMoved(r, move);
   unsigned long flags = kSWPnoZOrder;
-  if (move.flags & DSGNmoveSizeInfoStruct::kApplySize) {
-    r.bottom += move.dbottom;
-    r.right += move.dright;
-  } else {
-    flags |= kSWPnoSize;
-  }
+  if (!(move.flags & DSGNmoveSizeInfoStruct::kApplySize)) flags |= kSWPnoSize;
   WNDsetWindowPos(frame, nullptr, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, flags);
 }
 
@@ -679,6 +673,15 @@ void tqfld::snapDesignMove(DSGNmoveSizeInfoStruct& move) {
   if (tqwfld* top = getWrfmtField(); top && top != this && top->haswindow())
     top->WndProc(top->hwnd(), kMsgDesign, kDesignSnap, reinterpret_cast<unsigned long>(&move),
                  reinterpret_cast<unsigned long>(this));
+}
+
+qrect tqfld::designMoved(qrect r, const DSGNmoveSizeInfoStruct& move) {
+  const bool sized = (move.flags & DSGNmoveSizeInfoStruct::kApplySize) != 0;
+  r.top += move.dtop;
+  r.left += move.dleft;
+  r.bottom += sized ? move.dbottom : move.dtop;
+  r.right += sized ? move.dright : move.dleft;
+  return r;
 }
 
 void tqfld::addDesignOutline(DSGNmoveSizeInfoStruct& move, const qrect& screen) {
@@ -694,11 +697,10 @@ void tqfld::designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
   HWNDstruct* const parent = WNDgetParent(frameHwnd());
   qrect r;
   getHwndRect(&r);
-  r.top += move.dtop;
-  r.left += move.dleft;
-  const bool sized = (move.flags & DSGNmoveSizeInfoStruct::kApplySize) != 0;
-  r.bottom += sized ? move.dbottom : move.dtop;
-  r.right += sized ? move.dright : move.dleft;
+  // The outline shows where the move puts the field: snapped as it is.
+  DSGNmoveSizeInfoStruct snapped = move;
+  snapDesignMove(snapped);
+  r = designMoved(r, snapped);
   qrect screen = r;
   WNDmapWindowRect(parent, kHWNDscreen, &screen);
   addDesignOutline(move, screen);

@@ -218,6 +218,7 @@ bool tqfFontComboBox::udAttrib(tqitemref* item, short attribute, short operation
 bool tqfFontComboBox::fonttableattrib(tqitemref* item, short operation, valpasstype& params, fldval& result) {
   switch (operation) {
     case kOpGet:
+      // The table is only ever assigned: a get answers and leaves the value.
       return true;
     case kOpCanAssign:
       result.setlong((state(2) & kState2Design) ? 0 : 1);

@@ -66,8 +66,7 @@ tqfld::tqfld(int32_t kind, FLDcreateStruct* create)
   livefields().insert(this);
   // A field no window class numbers goes by its one number; a window
   // format gives its fields their user field numbers.
-  constexpr int32_t kMostUserNumber = 16383;
-  if (mNumber >= 1 && mNumber <= kMostUserNumber) mUdNumber = static_cast<int16_t>(mNumber);
+  if (mNumber >= 1 && mNumber <= tqwfld::kMostUdNumber) mUdNumber = static_cast<int16_t>(mNumber);
   state(2) = kState2Active | kState2EnabledInDesign;
   if (create && (create->flags & 0x01)) state(2) |= kState2Design;
   state(4) = kState4TakesJustification;
@@ -90,7 +89,8 @@ tqfld::~tqfld() {
   FLDtip::forget(this);
   // A field of a window class takes its name with it from the window that
   // hosts the class: the fields numbered after it move one number down.
-  // (A host that is going itself has no names left to keep.)
+  // (A host that is going itself has no names left to keep.) In design
+  // mode only the name goes: the numbers are the class editor's to give.
   if (state(3) & kState3UserDefined)
     if (auto* host = dynamic_cast<tqwfld*>(getWrfmtField(0, 0))) host->delUdName(this);
   // A drag this field started ends with it.
@@ -190,17 +190,10 @@ bool tqfld::setGroupField(tqfld* field) {
 
 namespace {
 
-// The window that holds the field (null: none).
-tqwnd* windowof(tqfld* f) {
-  tqwfld* top = f ? f->getWrfmtField() : nullptr;
-  tqwnd* w = top ? top->getwnd() : nullptr;
-  return tqwnd::isValid(w) ? w : nullptr;
-}
-
 // Headless a field has no window of its own: it is visible while the
 // window that holds it is.
 bool visible(tqfld* f) {
-  tqwnd* w = windowof(f);
+  tqwnd* w = tqwfld::windowOf(f);
   return w != nullptr && w->isvisible() && (!f->haswindow() || f->isVisible(0));
 }
 
@@ -231,7 +224,7 @@ class fieldframeworkevents : public fieldeventservice {
   }
   void refocus() override {
     tqfld* const current = tqfld::smCurField;
-    tqwnd* const w = windowof(current);
+    tqwnd* const w = tqwfld::windowOf(current);
     if (current == nullptr || w == nullptr || w == tqwnd::topWindow()) return;
     tqcEdwc* const running = tqcEdwc::current();
     tqfld* const user = current->getUdField() ? current->getUdField() : current;
@@ -442,10 +435,10 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
     setGroupField(group);
   if (!tqwnd::isValid(top) || top->wfld != topfield) return result;
-  const bool resetButtons = current == nullptr || windowof(current) != top;
+  const bool resetButtons = current == nullptr || tqwfld::windowOf(current) != top;
   // A current field of the top window stays. (Headless a field has no
   // window of its own to be hidden, so there is nothing to move it from.)
-  if (current == nullptr || windowof(current) != top) {
+  if (current == nullptr || tqwfld::windowOf(current) != top) {
     tqfld* remembered = topfield ? topfield->getcurfield() : nullptr;
     if (remembered && visible(remembered) && !(remembered->state(1) & kState1NotTabStop)) {
       setCurField(remembered);

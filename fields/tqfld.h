@@ -96,6 +96,9 @@ class tqfld : public WNDprocClass {
 
   // True for a live field; false for null and for a field that is gone.
   static bool isValid(const tqfld* field);
+  // Live and still the field that had the unique id (not a new field made
+  // where a gone one was).
+  static bool isValid(const tqfld* field, int32_t unique) { return isValid(field) && field->mUnique == unique; }
 
   int32_t kind() const { return mKind; }
   int32_t fieldnumber() const { return mNumber; }
@@ -415,7 +418,7 @@ class tqfld : public WNDprocClass {
   // Each asks the field's window procedure first (1046 set, 1047 get, 1048
   // compare, 1049 length), so that a field class can keep its data itself;
   // unanswered, the base keeps it: what the field shows, as text in the
-  // platform set (a picture or binary value as its bytes). With wParam
+  // platform set (a picture field's own picture is apart from it). With wParam
   // kDataBytes, 1046 and 1048 find the bytes in the FLDdataBytes at lParam;
   // 1047 with kDataValue fills the fldval at lParam, 1049 the int32_t.
   struct FLDdataBytes {
@@ -458,6 +461,9 @@ class tqfld : public WNDprocClass {
   // The window field snaps the field's own copy of a design move (message
   // 1037 with 19, the field with it).
   void snapDesignMove(DSGNmoveSizeInfoStruct& move);
+  // A rectangle after a design move: moved by the top and left sides, and
+  // sized by the bottom and right ones when the move says so.
+  static qrect designMoved(qrect r, const DSGNmoveSizeInfoStruct& move);
   // Adds a rectangle (screen coordinates) to a drag's outline union.
   static void addDesignOutline(DSGNmoveSizeInfoStruct& move, const qrect& screen);
   // Whether the field shows: with really, its window and every window

@@ -253,9 +253,9 @@ bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     }
   }
   if (pm == nullptr) {
-    // No picture, or nothing drawable: the background, unless an alpha
-    // picture lets it show already.
-    if (!mAlphaImage || (state(2) & kState2Design)) tqfld::eraseBackGround(hwnd, ps->dc);
+    // No picture, or nothing drawable (an alpha picture too): the
+    // background (a field in design erased it above).
+    if (!(state(2) & kState2Design)) tqfld::eraseBackGround(hwnd, ps->dc);
   } else {
     qrect frame = client;
     if (unscaledbars()) {

@@ -157,6 +157,12 @@ short tqwfld::findUdName(const strxxx& name) const {
   return 0;
 }
 
+tqwnd* tqwfld::windowOf(tqfld* f) {
+  tqwfld* top = f ? f->getWrfmtField() : nullptr;
+  tqwnd* w = top ? top->getwnd() : nullptr;
+  return tqwnd::isValid(w) ? w : nullptr;
+}
+
 bool tqwfld::insUdName(const tqfld* field, const strxxx& name) {
   const int32_t n = field ? field->udnumber() : 0;
   if (n < 1 || n > kMostUdNumber) return false;

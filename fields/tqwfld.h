@@ -112,6 +112,8 @@ class tqwfld : public tqfld {
   static constexpr short kUndoColumns = 11;
   // The window the field fills (null before setWind).
   tqwnd* getwnd() const { return mWnd; }
+  // The live window that holds a field (null: none).
+  static tqwnd* windowOf(tqfld* f);
   // Attaches the field to w: w's field becomes this one and its window
   // number the field's kind; a new window forgets the remembered current
   // field, and a field that has its window fills it. Nothing for an

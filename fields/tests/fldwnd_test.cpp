@@ -452,6 +452,7 @@ TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
 // keys go to a field holding the mouse; a click whose button came up
 // before it got here is followed by its release, which runs no method.
 TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
+  static constexpr int32_t kTabCode = 26;
   struct row {
     uchar toField, whenChanged;
     std::vector<int32_t> codes;
@@ -469,7 +470,7 @@ TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
   struct answering : tqfld {
     using tqfld::tqfld;
     void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override {
-      if (code != kEvEnabled || replacement != nullptr) return;
+      if ((code != kEvEnabled && code != kTabCode) || replacement != nullptr) return;
       auto* answer = new tqcFldCarry(kEvDisabled, this, &key, 0);
       answer->passThrough = passes;
       replacement = answer;
@@ -496,6 +497,22 @@ TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
       delete out;
     }
   }
+  // With no stack to wait on, what passes through still runs, and the
+  // tab's own next field is handed back beside it.
+  f->passes = 1;
+  tqfld::setCurField(f);
+  events.log.clear();
+  tqcStack* const stack = gstack;
+  gstack = nullptr;
+  tqcFld tab(kTabCode, f, nullptr, 0);
+  tqcmd* handed = nullptr;
+  EXPECT_EQ(executeFieldEvent(tab, handed, nullptr), 1);
+  gstack = stack;
+  const std::vector<int32_t> heard = events.codes();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), kEvDisabled), 1);
+  ASSERT_NE(handed, nullptr) << "the tab hands back the next field's event";
+  EXPECT_EQ(handed->kind, kCmdFld);
+  delete handed;
   delete f;
 
   tqfld::setCurField(first);
@@ -1147,6 +1164,30 @@ TEST_F(FieldWindow, ABackgroundObjectsDesignMovesAreSnappedByItsWindowField) {
         << r.kind;
     EXPECT_EQ(owner.asked, (std::vector<const void*>{field, field})) << r.kind;
   }
+  // A plain field's outline is snapped as its move is.
+  FLDcreateStruct fc = at(9, qrect{40, 60, 59, 139});
+  fc.parent = &owner;
+  fc.insertafter = owner.lastchild();
+  fc.style = kWSvisible;
+  auto* plain = new tqfld(&fc);
+  ASSERT_TRUE(plain->setup(&fc));
+  qrect was;
+  plain->getHwndRect(&was);
+  owner.asked.clear();
+  DSGNmoveSizeInfoStruct move;
+  move.dtop = 3;
+  move.dleft = 5;
+  EXPECT_EQ(plain->WndProc(plain->hwnd(), 1037, 7, reinterpret_cast<unsigned long>(&move), 0), 1u);
+  qrect want{was.top + 3 + kGrid, was.left + 5, was.bottom + 3 + kGrid, was.right + 5};
+  WNDmapWindowRect(WNDgetParent(plain->frameHwnd()), kHWNDscreen, &want);
+  EXPECT_EQ(std::make_tuple(move.outlinetop, move.outlineleft, move.outlinebottom, move.outlineright),
+            std::make_tuple(want.top, want.left, want.bottom, want.right));
+  EXPECT_EQ(plain->WndProc(plain->hwnd(), 1037, 6, reinterpret_cast<unsigned long>(&move), 0), 1u);
+  qrect now;
+  plain->getHwndRect(&now);
+  EXPECT_EQ(std::make_tuple(now.top, now.left, now.bottom, now.right),
+            std::make_tuple(was.top + 3 + kGrid, was.left + 5, was.bottom + 3 + kGrid, was.right + 5));
+  delete plain;
   window.setvisible(0);
 }
 
@@ -2210,6 +2251,15 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   fieldevents().send(wraps);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{1}));
   events.discard = 0;
+  // A wrapping code that wraps another wrapping code runs each once.
+  for (const int32_t outer : {3, 121}) {
+    events.log.clear();
+    tqcFldCarry nested(outer, second, nullptr, 0);
+    nested.wrapped = 1;
+    fieldevents().send(nested);
+    const std::vector<int32_t> codes = events.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 1) << outer;
+  }
 
   int runs = 0;
   tqfld::setCurField(first);

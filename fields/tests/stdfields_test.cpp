@@ -1660,6 +1660,14 @@ TEST_F(StandardFields, AnAlphaPictureIsDrawnOverAFreshBackground) {
     pic->setpicture(std::string());
     EXPECT_FALSE(pic->alphaimage());
     EXPECT_EQ(pixel(60, 60), background);
+    // An alpha picture cut short draws nothing: the old picture goes.
+    pic->setpicture(storedof(pngof(20, 10, 1, 0, 0)));
+    ASSERT_EQ(pixel(60, 60), 0xFF0000u);
+    const std::string alpha = storedof(pngof(20, 10, 1, 0, 0, 0.5));
+    pic->setpicture(alpha.substr(0, alpha.size() - 20));
+    pic->inval(nullptr);
+    EXPECT_EQ(pixel(60, 60), background);
+    EXPECT_TRUE(pic->alphaimage()) << "the cut picture still says it has alpha";
   }
 }
 

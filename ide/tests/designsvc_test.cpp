@@ -161,9 +161,12 @@ TEST_F(DesignSide, ADragAsksForOutlinesThenMovesOnceSnappedByTheWindowField) {
             std::make_tuple(screen.top + 4, screen.left + 6, screen.bottom + 4, screen.right + 6));
   WNDsendMessage(dragged->hwnd(), kWMmouseMove, 0, WNDpackPoint(5 + 9, 5 + 2));
   WNDsendMessage(dragged->hwnd(), kWMlButtonUp, 0, WNDpackPoint(5 + 9, 5 + 2));
+  // Each outline is snapped as the move is: the window field hears 19
+  // for every outline drawn, and once more for the move.
   const std::vector<std::tuple<unsigned long, int32_t, int32_t, bool, const void*>> want = {
-      {7, 4, 6, true, nullptr}, {7, 4, 6, true, nullptr}, {7, 9, 2, true, nullptr}, {7, 9, 2, true, nullptr},
-      {19, 9, 2, false, dragged}};
+      {7, 4, 6, true, nullptr},  {19, 4, 6, false, dragged}, {7, 4, 6, true, nullptr},
+      {19, 4, 6, false, dragged}, {7, 9, 2, true, nullptr},  {19, 9, 2, false, dragged},
+      {7, 9, 2, true, nullptr},  {19, 9, 2, false, dragged}, {19, 9, 2, false, dragged}};
   std::vector<std::tuple<unsigned long, int32_t, int32_t, bool, const void*>> got;
   for (const heard& h : log) got.emplace_back(h.code, h.dtop, h.dleft, h.context, h.field);
   EXPECT_EQ(got, want);
