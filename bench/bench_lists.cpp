@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/benchlines.h"
 #include "bench/benchpair.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -154,21 +155,8 @@ const std::vector<std::string>& fetchtexts() {
   return texts;
 }
 
-// The fetch's list: a whole number and a text of up to 40 characters.
-lsttype* fetchcolumns() {
-  short err = 0;
-  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  finfotype number, text;
-  number.type = kInteger;
-  text.type = kCharacter;
-  text.length = 40;
-  l->addcol(0, number, nullptr);
-  l->addcol(0, text, nullptr);
-  return l;
-}
-
 int32_t fetchlist() {
-  qlist q(fetchcolumns());
+  qlist q(benchlines::pairlist().release());
   const std::vector<std::string>& texts = fetchtexts();
   for (int32_t k = 0; k < kFetchLines; ++k) {
     const int32_t line = q.insline(0, nullptr, 0);
@@ -189,20 +177,13 @@ int32_t fetchlist() {
 // The same lines through the direct line append the modules' fetches use:
 // each line's cells filled in the buffer, then the line stored once.
 int32_t fetchlistdirect() {
-  lsttype* l = fetchcolumns();
-  qlist q(l);
+  std::unique_ptr<lsttype> made = benchlines::pairlist();
+  lsttype& l = *made;
+  qlist q(made.release());
   const std::vector<std::string>& texts = fetchtexts();
   for (int32_t k = 0; k < kFetchLines; ++k) {
-    if (l->beginappend()) return 0;
-    fldval* cell = l->appendcell(1);
-    if (!cell) return 0;
-    cell->setlong(k);
-    cell = l->appendcell(2);
-    if (!cell) return 0;
     const std::string& b = texts[static_cast<size_t>(k)];
-    cell->setchar(kCsetNative, reinterpret_cast<const uchar*>(b.data()), static_cast<int32_t>(b.size()), 0);
-    int32_t line = 0;
-    if (l->endappend(line)) return 0;
+    if (!benchlines::addpair(l, k, b.data(), static_cast<int32_t>(b.size()))) return 0;
   }
   const int32_t lines = q.linecnt();
   q = qnil;

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "bench/benchdam.h"
+#include "bench/benchlines.h"
 #include "bench/benchpair.h"
 #include "core/data/lsttype.h"
 #include "data/client.h"
@@ -218,14 +219,7 @@ bool fetchdirect() {
   statementInfo info;
   info.tree = s.selecttree;
   bool ok = CallBackSQL(kSqlStatement, &info) == 0 && info.handle;
-  short err = 0;
-  std::unique_ptr<lsttype> list(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
-  finfotype a, b;
-  a.type = kInteger;
-  b.type = kCharacter;
-  b.length = 40;
-  list->addcol(0, a, nullptr);
-  list->addcol(0, b, nullptr);
+  std::unique_ptr<lsttype> list = benchlines::pairlist();
   sqlrowvars vars;
   sqlFetchRecord f;
   f.handle = info.handle;

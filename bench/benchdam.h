@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/benchlines.h"
 #include "core/data/lsttype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
@@ -193,28 +194,7 @@ struct module {
   }
 };
 
-// A list of a whole number and a text column, as the module's fetch makes.
-inline std::unique_ptr<lsttype> pairlist() {
-  short err = 0;
-  std::unique_ptr<lsttype> list(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
-  finfotype a, b;
-  a.type = kInteger;
-  b.type = kCharacter;
-  b.length = 40;
-  list->addcol(0, a, nullptr);
-  list->addcol(0, b, nullptr);
-  return list;
-}
-
-// Adds a line of a number and a text to a list of pairlist's columns, the
-// quickest way the list takes a line from its values (the one the modules'
-// fetch uses): the cells filled in place in the new line, stored once.
-inline void addpair(lsttype& list, int32_t a, const char* b, int32_t length) {
-  if (list.beginappend() != 0) return;
-  list.appendcell(1)->setlong(a);
-  list.appendcell(2)->setchar(kCsetNative, reinterpret_cast<const uchar*>(b), length, 0);
-  int32_t line = 0;
-  list.endappend(line);
-}
+using benchlines::addpair;
+using benchlines::pairlist;
 
 }  // namespace benchdam

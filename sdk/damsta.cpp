@@ -463,6 +463,8 @@ bool tqfDAMStatementObj::setBufferValues(uint8_t toCharacter) {
     const bool isNull = !r.value || v->isNull() || p->direction == 2 ||
                         (p->bufferType == kExtTypeDate && v->isEmpty() && mSession->emptyDateIsNull());
     if (p->getParamLenBuffer()) p->getParamLenBuffer()[0] = isNull ? -1 : 0;
+    // A null goes as a null, never in pieces, whatever the value before it was.
+    if (isNull) p->setChunk(false);
     if (isNull || p->bindType == kBindNoBuffer) continue;
     if (!p->setBufferValue(toCharacter)) return setError(-101), false;
     if (p->ctype == kCChar && p->getParamLenBuffer()[0] > 0 &&

@@ -861,7 +861,7 @@ bool crbtype::setfreshrec(const uchar* src, int32_t n) {
     // A field left as the last empty record left it (recset(0)) holds its
     // default already: untouched, and not a list, row or object, which a
     // read may have made.
-    const fvkind want = (f.defmode() & 0x02) ? fvNull : fvEmpty;
+    const fvkind want = (f.defmode() & crbfld::kEmptyIsNull) ? fvNull : fvEmpty;
     const bool plain = !f.packed && !(f.flags & (crbfld::kAltered | crbfld::kTruncated | crbfld::kSet)) &&
                        v.getkind() == want && v.gettype() == f.type && f.type != kList && f.type != kRow &&
                        f.type != kObject;

@@ -804,10 +804,16 @@ short lsttype::beginappend() {
   mAppending = 0;
   if (isrow() || listtyp() == listText) return kErrListBadArg;
   if (mCount >= mMax) return kErrListFull;
-  if (mSmart || isfixedkind(mKind)) {
-    // A smart list records every line it is given, and a fixed line is its
-    // slot: the line is inserted and its cells filled through the general
-    // paths.
+  const bool variable = !mSmart && !isfixedkind(mKind);
+  if (variable && mLinelen == 0) {
+    short err = createstorage();
+    if (err) return err;
+  }
+  if (!variable || mLinelen != static_cast<int32_t>(sizeof kEmptyLine)) {
+    // A smart list records every line it is given, a fixed line is its
+    // slot, and a list read from bytes may keep a longer line than a new
+    // one starts with: the line is inserted and its cells filled through
+    // the general paths.
     int32_t n = 0;
     short err = insline(0, nullptr, 0, n);
     if (err) return err;
@@ -815,16 +821,11 @@ short lsttype::beginappend() {
     mAppendLine = n;
     return 0;
   }
-  if (mLinelen == 0) {
-    short err = createstorage();
-    if (err) return err;
-  }
   flushbuffer();
   // The buffer takes the record a new variable line starts with (what
   // lstexp writes), as its own copy of a line past the last: the general paths
   // never write such a copy back, so an operation in between drops it. Its
   // cells need no reading: each is what a cell that is not stored reads.
-  assert(mLinelen == static_cast<int32_t>(sizeof kEmptyLine));
   if (!mCrb->setfreshrec(kEmptyLine, mLinelen)) merror();
   if (holder()->mListRefs) mCrb->setholdslistrefs(1);
   mBufline = mCount + 1;
@@ -851,8 +852,11 @@ short lsttype::endappend(int32_t& n) {
   const uchar mode = mAppending;
   mAppending = 0;
   if (mode == 2) {
+    // The line is in the list already; a line added or removed since
+    // leaves it not the last.
+    if (mAppendLine != mCount) return kErrListBadArg;
     n = mAppendLine;
-    return n >= 1 && n <= mCount ? 0 : kErrListBadArg;
+    return 0;
   }
   if (mode != 1 || mBufline != mCount + 1 || !mBufcopy) return kErrListBadArg;
   // A first cell left unfilled is what insline gives it.

@@ -237,7 +237,9 @@ class lsttype {
   // appended); endappend stores it as the last line and gives its number.
   // The line's bytes are those insline and filling the cells would give.
   // Any other operation on the list before endappend abandons the line,
-  // and endappend then answers 1.
+  // and endappend then answers 1. A fixed or smart list (or one read with a
+  // longer line) takes the line when beginappend is called: there the line
+  // stays, and endappend answers 1 when lines were added or removed since.
   short beginappend();
   fldval* appendcell(short col);
   short endappend(int32_t& n);

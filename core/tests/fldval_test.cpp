@@ -283,7 +283,10 @@ TEST(Fldval, AValueAboutToGoHandsOverWhatItOwns) {
 // A value that handed its data over goes on borrowing it; once the new
 // owner has let it go, the value is set again without touching it: a list
 // filled with one value reused for every cell lets go of each line as the
-// next one is stored.
+// next one is stored. Touching the freed data reads and writes memory no
+// longer the value's, which seldom changes what the checks below see: the
+// fault shows under AddressSanitizer (the sanitizer build), as a
+// use after free.
 TEST(Fldval, ReusedAfterWhatItLentIsGone) {
   const std::string longtext(300, 't');
   const std::vector<uchar> blob(270, 0xb1);

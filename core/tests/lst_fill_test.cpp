@@ -311,7 +311,8 @@ TEST(lstfill, StoresWhileTheBufferHoldsALineMatchTheGeneralPath) {
 // Lines appended straight from their cell values are byte for byte the lines
 // appended and then filled cell by cell: every column type, nulls, empties,
 // long texts, a first cell left unfilled (it gets what an inserted line
-// gets), the fixed kinds, a smart list, and the lines changed afterwards.
+// gets), a smart list, and the lines changed afterwards. (A fixed list's
+// line is inserted and filled through the general paths themselves.)
 TEST(lstfill, DirectAppendGivesTheLinesOfAppendingThenFilling) {
   struct testcase {
     const char* name;
@@ -327,8 +328,6 @@ TEST(lstfill, DirectAppendGivesTheLinesOfAppendingThenFilling) {
   };
   const testcase cases[] = {
       {"every column", listVariable, every},
-      {"fixed", listFixed, every},
-      {"fixed layout", listFixedLayout, every},
       {"one cell each, the first left unfilled",
        listVariable,
        {{stAppendCells, 0, 3, 15}, {stAppendCells, 0, 2, 2}, {stAppendCells, 0, 1, 3}, {stAppendCells, 0, 10, 1}}},
@@ -384,6 +383,20 @@ TEST(lstfill, DirectAppendRefusalsAndAbandonedLines) {
   // The next append works as ever.
   run(*l, {{stAppendDirect, 0, 0, 3}}, false);
   EXPECT_EQ(l->linecnt(), 2);
+
+  // A fixed list takes the line when the append begins: there it stays,
+  // and a line inserted before the end leaves it not the last, which the
+  // end answers.
+  auto fixed = makelist(listFixed, kCols);
+  run(*fixed, {{stAppendDirect, 0, 0, 2}}, false);
+  ASSERT_EQ(fixed->beginappend(), 0);
+  EXPECT_EQ(fixed->linecnt(), 2);
+  ASSERT_EQ(fixed->lstexp(fixed->linecnt() + 1, 1), 0);
+  n = -5;
+  EXPECT_EQ(fixed->endappend(n), kErrListBadArg);
+  EXPECT_EQ(n, -5);
+  run(*fixed, {{stAppendDirect, 0, 0, 3}}, false);
+  EXPECT_EQ(fixed->linecnt(), 4);
 }
 
 }  // namespace

@@ -195,6 +195,38 @@ TEST(ListStore, InsertedLinesAreStoredInTheirNewOrder) {
   for (int32_t n = 1; n <= 8; n++) EXPECT_EQ(getint(*back, n, 1), expect[n - 1]) << n;
 }
 
+// A variable list read with a longer line than a new line starts with
+// takes a line appended from its cell values as the line appended and then
+// filled cell by cell.
+TEST(ListStore, ALongerStoredLineTakesALineAppendedFromItsValues) {
+  short err = 0;
+  const std::unique_ptr<rdeftype> def(makedef());
+  const bytes dbytes = defbytes(def.get());
+  const bytes line{0x02, 0x00, 0x0A, 0x67, 0x05, 0x81, 0x02, 'a', 'b', 0xE0};
+  const bytes data = cat({kReserved, line, line});
+  const bytes form = cat({header(1, static_cast<int32_t>(dbytes.size()), static_cast<int32_t>(data.size()), 0, 10,
+                                 1, 1000000000, 0),
+                          dbytes, data});
+  auto direct = load(form, err);
+  ASSERT_EQ(err, 0);
+  auto filled = load(form, err);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(direct->getlinelen(), 10);
+  ASSERT_EQ(direct->beginappend(), 0);
+  direct->appendcell(1)->setlong(300);
+  direct->appendcell(2)->setchar(str255("ab", kCsetNative), 0);
+  int32_t n = 0;
+  ASSERT_EQ(direct->endappend(n), 0);
+  EXPECT_EQ(n, 2);
+  filled->insline(n);
+  setint(*filled, 2, 1, 300);
+  settext(*filled, 2, 2, "ab");
+  EXPECT_EQ(stored(*direct), stored(*filled));
+  EXPECT_EQ(getint(*direct, 1, 1), 5);
+  EXPECT_EQ(getint(*direct, 2, 1), 300);
+  EXPECT_EQ(gettext(*direct, 2, 2), "ab");
+}
+
 TEST(ListStore, FixedList) {
   short err = 0;
   rdeftype* def = nullptr;

@@ -355,9 +355,11 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   int32_t mCatRow = 0;  // the data row a catalogue row is built from
   EXTfldval mCachedHolder;  // owns the cached rows' list
   int32_t mFetchCalls = 0;
-  // The column types of the fetch list the last rows went into.
+  // The column types of the list the last block rows went into, by list:
+  // the base's types are read only inside a fetch, and the rows a result
+  // is cached into are placed outside one.
   const EXTqlist* mTypedList = nullptr;
-  std::vector<std::pair<int32_t, int16_t>> mListTypes;
+  std::vector<std::pair<int32_t, int16_t>> mBlockListTypes;
   // The parameters bound since the last execution, sent with the next one
   // (server type, position and value each): none until the first.
   std::unique_ptr<jdbcargs> mBinds;

@@ -383,7 +383,7 @@ int32_t tqfJDBCStatementObj::dFetch() {
   int32_t row = 1;
   if (!fillsRow && !appending) {
     row = list->insertRow(0);
-    if (row <= 0) return kFetchOk;
+    if (row <= 0) return kFetchError;  // a full list: the fetch fails
   }
   if (mRowsCached) {
     for (int16_t c = 1; c <= mCached->colCnt(); ++c) {
@@ -394,13 +394,13 @@ int32_t tqfJDBCStatementObj::dFetch() {
   } else {
     tqfJDBCDAMObj* s = session();
     const bool strip = getStripSpaces() != 0;
-    if (mListTypes.size() != static_cast<size_t>(mBlock.columns()) || mTypedList != list) {
+    if (mBlockListTypes.size() != static_cast<size_t>(mBlock.columns()) || mTypedList != list) {
       // The fetch list's column types, read once for the rows it takes.
       mTypedList = list;
-      mListTypes.assign(static_cast<size_t>(mBlock.columns()), {kExtTypeNone, 0});
+      mBlockListTypes.assign(static_cast<size_t>(mBlock.columns()), {kExtTypeNone, 0});
       const int16_t have = list->colCnt();
       for (int16_t k = 1; k <= mBlock.columns() && k <= have; ++k)
-        list->getColType(k, mListTypes[k - 1].first, mListTypes[k - 1].second);
+        list->getColType(k, mBlockListTypes[k - 1].first, mBlockListTypes[k - 1].second);
     }
     for (int16_t k = 1; k <= mBlock.columns(); ++k) {
       // Each value is read from the block straight into its cell; only a
@@ -412,8 +412,8 @@ int32_t tqfJDBCStatementObj::dFetch() {
         v.setFldVal(mSpare->getFldVal());
       }
       mBlock.cell(k, mRowIndex, v);
-      const int32_t type = mListTypes[k - 1].first;
-      const int16_t sub = mListTypes[k - 1].second;
+      const int32_t type = mBlockListTypes[k - 1].first;
+      const int16_t sub = mBlockListTypes[k - 1].second;
       int32_t have = kExtTypeNone;
       v.getType(have);
       if (type != kExtTypeNone && !v.isNull()) {
@@ -433,7 +433,7 @@ int32_t tqfJDBCStatementObj::dFetch() {
       }
       if (!inPlace && !appending) list->putColVal(row, k, v);
     }
-    if (appending && list->endAppend() <= 0) return kFetchOk;
+    if (appending && list->endAppend() <= 0) return kFetchError;
   }
   // 5.
   nextRow();

@@ -986,7 +986,9 @@ bool tMySqlSta::dExecute() {
   for (int16_t i = 1; i <= inputs.count() && static_cast<size_t>(i) <= mInBinds.size(); ++i) {
     DAMParam* p = inputs.getParam(i);
     if (mInNulls[static_cast<size_t>(i - 1)] || !p->chunked()) continue;
-    if (!sendLongData(p, static_cast<unsigned>(i - 1))) return false;
+    // Pieces already sent stay with the statement until it is reset: a
+    // value that fails part-way must not open the next execution.
+    if (!sendLongData(p, static_cast<unsigned>(i - 1))) return mysql_stmt_reset(mStmt), false;
     mSentWhole[static_cast<size_t>(i - 1)] = 1;
   }
   if (mysql_stmt_execute(mStmt) != 0) return mError.set(), false;
@@ -998,7 +1000,7 @@ bool tMySqlSta::sendLongData(DAMParam* p, unsigned index) {
   const int32_t* lengths = p->getParamLenBuffer();
   int32_t n = lengths ? lengths[0] : 0;
   for (int32_t read = 0;; read = p->readNextChunk(n)) {
-    if (read < 0) return false;  // a piece that cannot be mapped: the base's own error
+    if (read < 0) return mError.set("a piece of a long value cannot be mapped to the server's characters"), false;
     if (read == 1) return true;  // nothing (more) to send
     if (n > 0 && mysql_stmt_send_long_data(mStmt, index, reinterpret_cast<char*>(p->getParamBuffer()),
                                            static_cast<unsigned long>(n)) != 0)

@@ -102,7 +102,8 @@ TEST_F(MySqlDam, ALongTextTravelsWhole) {
 
 // A bound value longer than the session's threshold goes in pieces of the
 // chunk size, each piece read from the value itself, and arrives whole:
-// one piece, several with a short last one, and an empty value.
+// a short value, several pieces with a short last one, an empty value, and
+// a null after the long value (which goes as a null, not in pieces).
 TEST_F(MySqlDam, ABoundValueBeyondTheThresholdArrivesWhole) {
   const roottest::vars v = session(t(
       "set n to st.$execdirect('CREATE TABLE @T (a INT, b LONGTEXT)')\n"
@@ -120,14 +121,17 @@ TEST_F(MySqlDam, ABoundValueBeyondTheThresholdArrivesWhole) {
       "set #S1 to concat(#S1,'01234')\n"
       "set code to code+st.$execute()\n"
       "set x to 3\n"
+      "set #S1 to #NULL\n"
+      "set code to code+st.$execute()\n"
+      "set x to 4\n"
       "set #S1 to ''\n"
       "set code to code+st.$execute()\n"
       "set code to code*10+st.$execdirect(\"SELECT a,length(b) AS n,"
       "b=CONCAT(REPEAT('0123456789',234),'01234') AS same FROM @T ORDER BY a\")\n"
       "set code to code*10+st.$fetch(l,10)\n"
-      "set s to concat(l.1.n,'/',l.2.n,'/',l.3.n,'/',l.2.same)"));
-  EXPECT_EQ(v.code, 411);
-  EXPECT_EQ(v.s, "10/2345/0/1");
+      "set s to concat(l.1.n,'/',l.2.n,'/',isnull(l.3.n),'/',l.4.n,'/',l.2.same)"));
+  EXPECT_EQ(v.code, 511);
+  EXPECT_EQ(v.s, "10/2345/1/0/1");
 }
 
 // A wrong password fails the logon with the server's own error, which does
