@@ -95,11 +95,7 @@ uint32_t tqfBobj::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
 
 qrect tqfBobj::designRect(const DSGNmoveSizeInfoStruct& move) const {
   const tqbobj& o = *mObject;
-  const bool sized = (move.flags & DSGNmoveSizeInfoStruct::kApplySize) != 0;
-  qrect r = o.rect;
-  r.top += move.dtop, r.left += move.dleft;
-  r.bottom += sized ? move.dbottom : move.dtop;
-  r.right += sized ? move.dright : move.dleft;
+  qrect r = designMoved(o.rect, move);
   if (o.kind == tqbobj::kLine && (move.flags & DSGNmoveSizeInfoStruct::kConstrain)) {
     const uint32_t knob = move.dright != 0 && move.dleft == 0 ? kKnobRight : move.dbottom != 0 && move.dtop == 0 ? kKnobBottom : 0;
     const bool mine = knob == kKnobRight || knob == kKnobBottom;

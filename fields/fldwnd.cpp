@@ -277,7 +277,7 @@ void tqfld::setParent(tqfld* parent) {
 
 namespace {
 
-constexpr int32_t kWndopenKind = 700, kWndModKind = 400, kWndModReportKind = 401, kDesignToolGroupKind = 1068;
+constexpr int32_t kWndopenKind = 700, kWndModKind = 400, kWndModReportKind = 401;
 // A background object shown as a field in a class editor.
 constexpr int32_t kDesignBobjKind = 1064;
 constexpr short kErrNoClassField = 1066;

@@ -801,6 +801,8 @@ class tqfld : public WNDprocClass {
   static uchar smToolTipsOn;
   static uchar smToolGroupTipsOn;
   static constexpr int32_t kToolGroupKind = 1055;
+  // The tool group as the design side shows it: its tools take no clicks.
+  static constexpr int32_t kDesignToolGroupKind = 1068;
   // The help request (message 1045): question 5 fills the help context
   // with the field's help context id (a text id as the page, a number as
   // the context number) and its library; 1 when it did, else 0.

@@ -982,7 +982,7 @@ void tqfDeleteCustomStyles::loadCustomStyles(int32_t line) {
   mLine = line;
   mList.clear();
   mSelected.clear();
-  STYfieldstyles* t = tqfld::isValid(mEditor) && mEditor->uniqueid() == mEditorUnique
+  STYfieldstyles* t = tqfld::isValid(mEditor, mEditorUnique)
                           ? gSTYgetStyleTable(mEditor->library())
                           : nullptr;
   if (t == nullptr) return;

@@ -242,10 +242,10 @@ class FLDpopupPalette {
   ~FLDpopupPalette();
   FLDpopupPalette(const FLDpopupPalette&) = delete;
   FLDpopupPalette& operator=(const FLDpopupPalette&) = delete;
-  tqfSelectArray* array() const { return tqfld::isValid(mArray) && mArray->uniqueid() == mUnique ? mArray : nullptr; }
+  tqfSelectArray* array() const { return tqfld::isValid(mArray, mUnique) ? mArray : nullptr; }
   // The pop-up window's field (null when none could be made).
   tqfPalettePopup* popup() const {
-    return tqfld::isValid(mPopup) && mPopup->uniqueid() == mPopupUnique ? mPopup : nullptr;
+    return tqfld::isValid(mPopup, mPopupUnique) ? mPopup : nullptr;
   }
 
  private:

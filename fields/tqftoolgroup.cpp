@@ -42,7 +42,7 @@ tqfToolObj* tqfToolObj::smClickedObject = nullptr;
 tqfToolObj::tqfToolObj(tqfToolGroup* group, int16_t ident, tqfld* field, int32_t method, std::string tip)
     : mGroup(group), mIdent(ident), mField(field), mUnique(field->uniqueid()), mMethod(method), mTip(std::move(tip)) {}
 
-bool tqfToolObj::live() const { return tqfld::isValid(mField) && mField->uniqueid() == mUnique; }
+bool tqfToolObj::live() const { return tqfld::isValid(mField, mUnique); }
 
 qrect tqfToolObj::getRect() const {
   qrect r{0, 0, -1, -1};
@@ -523,7 +523,7 @@ class toolswap {
 
  private:
   bool live() const {
-    return tqfld::isValid(mGroup) && mGroup->uniqueid() == mUnique && mGroup->kind() == tqfToolGroup::kKind;
+    return tqfld::isValid(mGroup, mUnique) && mGroup->kind() == tqfToolGroup::kKind;
   }
   tqfToolGroup* mGroup;
   int32_t mUnique;

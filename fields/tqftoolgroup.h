@@ -151,7 +151,7 @@ class tqfToolPicker : public tqfToolButt {
 class tqfToolGroup : public tqwfld {
  public:
   static constexpr int32_t kKind = kToolGroupKind;  // 1055
-  static constexpr int32_t kDesignKind = 1068;
+  static constexpr int32_t kDesignKind = kDesignToolGroupKind;
   // The toolbars a tool group stands on.
   static constexpr int32_t kToolbarKind = 1071, kToolbarKind2 = 1083;
   // The row: the grip at the left, the gap between tools and the margin

@@ -118,7 +118,7 @@ const bool gFieldViewInstalled = [] {
 }  // namespace
 
 tqfld* tqwfld::getcurfield() const {
-  return tqfld::isValid(mCurField) && mCurField->uniqueid() == mCurUnique ? mCurField : nullptr;
+  return tqfld::isValid(mCurField, mCurUnique) ? mCurField : nullptr;
 }
 
 void tqwfld::setcurfield(tqfld* field) {
@@ -204,7 +204,7 @@ bool tqwfld::moveUdName(short from, short to) {
 }
 
 namespace {
-tqfld* live(tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique ? f : nullptr; }
+tqfld* live(tqfld* f, int32_t unique) { return tqfld::isValid(f, unique) ? f : nullptr; }
 }  // namespace
 
 tqfld* tqwfld::getButton(uint32_t type) {

@@ -41,7 +41,7 @@ bool tqfWindowFieldList::shows(const tqwfld* editor) const {
 }
 
 bool tqfWindowFieldList::live(const line& l) const {
-  return tqfld::isValid(l.field) && l.field->uniqueid() == l.unique;
+  return tqfld::isValid(l.field, l.unique);
 }
 
 std::vector<tqfWindowFieldList::line>::iterator tqfWindowFieldList::lineof(const tqfld* field) {

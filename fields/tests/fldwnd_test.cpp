@@ -93,7 +93,7 @@ class recorder : public edwcservice {
  public:
   tqfld* userfield(tqfld* f) override { return f; }
   int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
-  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f) && f->uniqueid() == ident; }
+  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
   bool fieldhandler(tqfld* f, int32_t code, edwchandler&, short&, short& state) override {
     seen s{code, f->fieldnumber(), {}};
     if (tqcEdwc* e = tqcEdwc::current()) {

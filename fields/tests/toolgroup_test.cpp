@@ -59,7 +59,7 @@ class handlers : public edwcservice {
  public:
   tqfld* userfield(tqfld* f) override { return f; }
   int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
-  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f) && f->uniqueid() == ident; }
+  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
   bool fieldhandler(tqfld* f, int32_t code, edwchandler&, short&, short& state) override {
     auto* group = dynamic_cast<tqfToolGroup*>(f);
     log.push_back(heard{code, f, group ? group->currentTool() : int16_t{0}, group ? group->currentMethod() : 0});
@@ -325,7 +325,7 @@ TEST_F(ToolGroups, ToolsAreFoundAndRemoved) {
   const int32_t unique = field->uniqueid();
   EXPECT_TRUE(g->removeToolObj(2));
   EXPECT_FALSE(g->removeToolObj(2));
-  EXPECT_FALSE(tqfld::isValid(field) && field->uniqueid() == unique) << "the tool's field went";
+  EXPECT_FALSE(tqfld::isValid(field, unique)) << "the tool's field went";
   EXPECT_EQ(g->getToolControlFromId(2, 0), nullptr);
   EXPECT_EQ(g->getToolControlFromId(3, 0)->getRect().left, second.left) << "the third closed up";
   EXPECT_EQ(g->nextrect(10).left, second.right + 1 + tqfToolGroup::kToolGap);
@@ -569,7 +569,7 @@ TEST_F(ToolGroups, AToolbarLaysItsGroupsOutInARow) {
   // Off the bar: removed (and gone), or deleted some other way.
   const int32_t unique = b->uniqueid();
   EXPECT_TRUE(bar->removeToolgroup(b));
-  EXPECT_FALSE(tqfld::isValid(b) && b->uniqueid() == unique);
+  EXPECT_FALSE(tqfld::isValid(b, unique));
   EXPECT_FALSE(bar->removeToolgroup(b));
   EXPECT_EQ(leftof(c), leftB + 16 + tqfToolGroup::kToolGap) << "the last closed up";
   delete c;
