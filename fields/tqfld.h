@@ -945,8 +945,8 @@ class tqfld : public WNDprocClass {
   bool showsnumbers() const { return (mDesignLook & (kLookShowNumber | kLookNoNumber)) == kLookShowNumber; }
   // Locked, or a field of a read-only class: its knobs show as locked.
   bool lookslocked() const { return (mDesignLook & kLookLocked) || (state(5) & kState5ReadOnlyClass); }
-  // The text the design shows on the field: its number; empty for an
-  // inherited field.
+  // The text the design shows on the field: its user field number (not
+  // its ident); empty for an inherited field.
   std::string shownumbertext() const;
   // Paints the shown text into rect (null: the client rectangle of the
   // field's window) in spec (null: the field's own text). Result 0; with

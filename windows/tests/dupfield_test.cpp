@@ -224,4 +224,18 @@ TEST_F(DuplicateField, AContainerHearsThatAFieldInsideItGoes) {
   run("close window w1");
 }
 
+// The number the class editor shows on a field is its user field number,
+// which the field's ident (its field number) is not.
+TEST_F(DuplicateField, TheNumberShownOnAFieldIsItsUserNumber) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (const short n : {kFa, kFb, kInner}) {
+    tqfld* f = w->fldfromnum(n);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->fieldnumber(), 1000 + n);
+    EXPECT_EQ(f->shownumbertext(), std::to_string(n));
+  }
+  run("close window w1");
+}
+
 }  // namespace
