@@ -192,4 +192,29 @@ TEST_F(ToolObjs, AWindowsToolButtonsFollow) {
   run("close window w1");
 }
 
+// While a tool's event runs on its group, the tool's own item is the
+// event's object: its name and its changes are the tool's.
+TEST_F(ToolObjs, AToolsEventSeesTheTool) {
+  method(tools, 2, "$event", "on event 5\nset #S1 to $thisobj.$name\ndo $thisobj.$enabled.$assign(0)");
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::settoolbar(*cls.get(), 1);
+    wrprops::settoolbarName(*cls.get(), str255("Tools", kCsetNative));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* bar = dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield());
+  ASSERT_NE(bar, nullptr);
+  toolgroupinst* inst = bar->groups()[0];
+  log();
+  const qkey none{};
+  tqcFldTool event(inst->shown(), &none, 2, 2);
+  EXPECT_EQ(event.execute(), 0);
+  EXPECT_EQ(log(), "Stop");
+  EXPECT_FALSE(inst->showntool(2)->isEnabled());
+  EXPECT_FALSE(inst->toolenabled(2));
+  run("close window w1");
+}
+
 }  // namespace
