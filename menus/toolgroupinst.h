@@ -71,8 +71,9 @@ class toolgroupinst : public appinst {
 
   // The notation of the instance (menus/toolgroupobjs.cpp): what every
   // instance answers, then its group of tools (151), the dock constant of
-  // its toolbar (233 and 264, read) and whether it hides while its task
-  // is not the active task (450).
+  // its toolbar (233 and 264, read), its title (400, in its own copy of
+  // its class) and whether it hides while its task is not the active task
+  // (450).
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
   // What tool n answers for the item of it: a method of the tool standing
   // for an attribute, copying another tool into it (9), and its properties
@@ -106,6 +107,9 @@ class toolgroupinst : public appinst {
   // of another open instance) into tool n of fmt, the instance's own copy
   // of its class (attribute 9); false when the source cannot be had.
   bool copytool(tqitemref& item, appfmt& fmt, short n, valpasstype& vp, fldval& result);
+  // The title (400) in the instance's own copy of its class: read and
+  // assigned.
+  bool titleattrib(tqitemref& item, short op, valpasstype& vp, fldval& result);
 
   uchar mHidden = 0;
   uchar mHideInactive = 0;

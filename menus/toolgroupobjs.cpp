@@ -44,6 +44,7 @@ constexpr short kAttTools = 151;
 constexpr short kAttDock = 233;
 constexpr short kAttDockToo = 264;
 constexpr short kAttHideInactive = 450;
+constexpr short kAttTitle = 400;
 constexpr short kAttIcon = 250;
 constexpr short kAttTooltip = 262;
 constexpr short kAttWidth = 404;
@@ -190,6 +191,7 @@ bool toolgroupinst::attrib(tqitemref* item, short attnum, short op, short sub, v
       result.setconstant(kDockConstFirst, kDockConstLast, bar + 1);
     return true;
   }
+  if (attnum == kAttTitle) return titleattrib(*item, op, block, result);
   if (attnum != kAttHideInactive) return false;
   switch (op) {
     case kOpGet:
@@ -219,6 +221,31 @@ bool toolgroupinst::attrib(tqitemref* item, short attnum, short op, short sub, v
     default:
       return false;
   }
+}
+
+bool toolgroupinst::titleattrib(tqitemref& item, short op, valpasstype& vp, fldval& result) {
+  if (op == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (op != kOpGet && op != kOpAssign) return false;
+  crbtype* row = getfmtcrb();
+  short err = 0;
+  if (row == nullptr) return false;
+  appfmt fmt(row, 0, getfref().app, &err);
+  crbtype* head = err == 0 ? convrec::rowin(fmt.getfvalp(kFmtColHeader, op == kOpAssign), convrec::toolbardef(),
+                                            convrec::kBarColumns)
+                           : nullptr;
+  if (head == nullptr) return false;
+  if (op == kOpGet) {
+    getcalctext(head, convrec::kBarTitle, getfref(), result);
+    return true;
+  }
+  fldval v;
+  const bool done = item.getparmval(1, vp, v) && putcalctext(head, convrec::kBarTitle, getfref(), v);
+  if (done) fmt.setalt(kFmtColHeader);
+  result.setlong(done ? 1 : 0);
+  return true;
 }
 
 bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short c, valpasstype& vp,

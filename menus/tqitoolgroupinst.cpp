@@ -24,7 +24,7 @@ constexpr short kAttTools = 151;
 constexpr short kOpGet = 0;
 constexpr short kCanDo = 11;
 // The numbers a toolbar instance answers besides an instance's.
-constexpr short kInstAnums[] = {kAttTools, 233, 264, 450};
+constexpr short kInstAnums[] = {kAttTools, 233, 264, 400, 450};
 // The numbers a tool answers besides the common ones.
 constexpr short kToolAnums[] = {250, 262, 404, 441, 444, 506, 571};
 }  // namespace

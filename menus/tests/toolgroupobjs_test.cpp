@@ -131,6 +131,38 @@ TEST_F(ToolObjs, AToolIsCopiedFromTheClassOrAnotherInstance) {
   run("do $root.$toolbars.$remove($root.$toolbars.$findname('t2'))");
 }
 
+// A new title of an open toolbar is its own: the library's class keeps
+// its title.
+TEST_F(ToolObjs, ATitleChangesOnlyTheInstance) {
+  const fmtref cls{host.get(), tools};
+  auto title = [&](fldval* given) {
+    classholder c(cls);
+    crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, given != nullptr), convrec::toolbardef(),
+                                   convrec::kBarColumns);
+    fldval v;
+    if (head != nullptr && given != nullptr) {
+      EXPECT_TRUE(putcalctext(head, convrec::kBarTitle, cls, *given));
+      c->setalt(kFmtColHeader);
+      EXPECT_EQ(host->save(tools, nullptr), 0);
+    } else if (head != nullptr) {
+      getcalctext(head, convrec::kBarTitle, cls, v);
+    }
+    str255 t;
+    v.getchar(t, 0);
+    return std::string(t.view());
+  };
+  fldval shared;
+  shared.setchar(str255("Shared", kCsetNative), 0);
+  title(&shared);
+  const roottest::vars v = run("do $root.$toolbars.$add('Tools','t1')\nset msg to $root.$toolbars.$findname('t1').$title\n"
+                               "set n to $root.$toolbars.$findname('t1').$title.$assign('Mine')\n"
+                               "set s to $root.$toolbars.$findname('t1').$title");
+  EXPECT_EQ(v.msg, "Shared") << "the class's title to begin with";
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "Mine");
+  EXPECT_EQ(title(nullptr), "Shared");
+}
+
 // The dock constant follows the toolbar; hiding while the task is not
 // active is decided by the instance's own task only.
 TEST_F(ToolObjs, TheDockConstantAndHidingWhenInactive) {
