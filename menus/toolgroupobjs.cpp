@@ -22,6 +22,7 @@
 #include "library/tqiappfmtobj.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
+#include "menus/groupitem.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
 #include "menus/tqitoolgroupinst.h"
@@ -297,8 +298,7 @@ bool toolgroupinst::objs(tqitemref& owner, short a, short b, short c, valpasstyp
     owner.group1(tqitemref::kToolgroupinstobjItem, kAddParmCounts, member || adding ? 1 : 0, 0, a, b, c, vp, result);
     return true;
   }
-  tqitemref* const asked = vp.item ? vp.item->findparent(a, a) : nullptr;
-  auto group = [&]() -> tqitemref* { return asked ? asked->dup(nullptr) : owner.dup(nullptr)->makeattitem(loc, a, 0); };
+  auto group = [&]() { return callgroupitem(owner, a, vp); };
   if (b == kOpGroup) {
     result.setitemref(group(), 1);
     return true;

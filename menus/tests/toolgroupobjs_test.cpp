@@ -56,6 +56,19 @@ class ToolObjs : public fieldsfx {
     return std::string(t.view());
   }
 
+  // Opens window w1 of the window class, which shows the toolbar class in
+  // its toolbar; its toolbar field, null when it has none.
+  tqfWndToolbar* windowwithtools() {
+    {
+      classholder cls(fmtref{host.get(), win});
+      wrprops::settoolbar(*cls.get(), 1);
+      wrprops::settoolbarName(*cls.get(), str255("Tools", kCsetNative));
+      EXPECT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    return w != nullptr ? dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield()) : nullptr;
+  }
+
   static constexpr const char* kObjs = "$root.$toolbars.$findname('t1').$objs";
   int32_t tools = 0;
   bool mine = false;
@@ -185,15 +198,7 @@ TEST_F(ToolObjs, TheDockConstantAndHidingWhenInactive) {
 // enabled and checked at once, a new text by making the group's tools
 // afresh.
 TEST_F(ToolObjs, AWindowsToolButtonsFollow) {
-  {
-    classholder cls(fmtref{host.get(), win});
-    wrprops::settoolbar(*cls.get(), 1);
-    wrprops::settoolbarName(*cls.get(), str255("Tools", kCsetNative));
-    ASSERT_EQ(host->save(win, nullptr), 0);
-  }
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  auto* bar = dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield());
+  tqfWndToolbar* bar = windowwithtools();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->groups().size(), 1u);
   toolgroupinst* inst = bar->groups()[0];
@@ -228,15 +233,7 @@ TEST_F(ToolObjs, AWindowsToolButtonsFollow) {
 // event's object: its name and its changes are the tool's.
 TEST_F(ToolObjs, AToolsEventSeesTheTool) {
   method(tools, 2, "$event", "on event 5\nset #S1 to $thisobj.$name\ndo $thisobj.$enabled.$assign(0)");
-  {
-    classholder cls(fmtref{host.get(), win});
-    wrprops::settoolbar(*cls.get(), 1);
-    wrprops::settoolbarName(*cls.get(), str255("Tools", kCsetNative));
-    ASSERT_EQ(host->save(win, nullptr), 0);
-  }
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  auto* bar = dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield());
+  tqfWndToolbar* bar = windowwithtools();
   ASSERT_NE(bar, nullptr);
   toolgroupinst* inst = bar->groups()[0];
   log();
