@@ -12,12 +12,15 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
+#include "library/appfmt.h"
 #include "library/instance.h"
+#include "library/tqiappfmt.h"
 #include "menus/toolgroupinst.h"
 
 namespace {
 constexpr short kAttItem = 0;
 constexpr short kAttContainer = 19;
+constexpr short kAttClass = 20;
 constexpr short kAttGroup = 24;
 constexpr short kAttIdent = 25;
 constexpr short kAttTools = 151;
@@ -138,6 +141,15 @@ bool tqiToolgroupinstobj::value1(short a, short b, short c, valpasstype& vp, fld
       if (group == nullptr) delete owner;
     }
     result.setitemref(group, group != nullptr ? 1 : 0);
+    return true;
+  }
+  if (c == 0 && a == kAttClass && b == kOpGet && !vp.builtinonly()) {
+    // The class that declares the tool: the instance's own.
+    const locptype none;
+    tqitemref* cls = inst != nullptr && mObj > 0
+                         ? tqiAppfmt::make(vp.location ? *vp.location : none, inst->getfref(), kFmtToolbar, nullptr, 0)
+                         : nullptr;
+    result.setitemref(cls, cls != nullptr ? 1 : 0);
     return true;
   }
   if (c == 0 && a == kAttGroup && b >= groupops::kOpFindName && b <= groupops::kOpRemove && inst != nullptr) {

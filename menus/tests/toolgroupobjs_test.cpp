@@ -76,6 +76,7 @@ class ToolObjs : public fieldsfx {
 
 TEST_F(ToolObjs, AToolIsFoundWalkedReadAndChangedInTheInstanceOnly) {
   const std::string o = kObjs;
+  method(tools, 1, "$mine", "Return concat($cinst.$name,'/',$cinst.$objs.1.$text)");
   run("do $root.$toolbars.$add('Tools','t1')");
   const struct {
     std::string calc;
@@ -89,6 +90,8 @@ TEST_F(ToolObjs, AToolIsFoundWalkedReadAndChangedInTheInstanceOnly) {
       {o + ".Stop.$enabled", "1"},
       {"isnull(" + o + ".$next(" + o + ".Bold))", "1"},
       {"isnull(" + o + ".$findident(9))", "1"},
+      {o + ".Bold.$cclass.$name", "Tools"},
+      {o + ".Go.$mine()", "t1/Go"},
       {o + ".Go.$group.$first().$name", "Go"},
   };
   for (const auto& t : table) {
