@@ -1269,6 +1269,8 @@ class fieldedwcanswers : public instedwcservice {
     return handled(w->getEventHandler(code, field, level, cls, number, group, method, kind, state));
   }
   tqitemref* fieldnotation(tqfld* field, const locptype& loc) override {
+    // A toolbar's tool group and its tools are named by the group.
+    if (tqfToolGroup* tools = toolgroupof(field)) return tools->makeNotation(loc, field);
     tqfWrfmt* w = formatof(field);
     return w ? w->makeNotation(loc, field) : nullptr;
   }

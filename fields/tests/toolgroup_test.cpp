@@ -708,20 +708,25 @@ TEST_F(ToolGroups, TheCatalogButtonIsToolSixOfTheViewGroup) {
 
 namespace {
 
-// Keeps the toolbar instances whose items were asked for.
+// Keeps the toolbar instances whose items were asked for, and the tools.
 class itemsasked : public toolbarinstservice {
  public:
   tqitemref* makeitem(appinst* inst, short number, tqitemref*, short) override {
     asked.push_back({inst, number});
     return nullptr;
   }
-  std::vector<std::pair<appinst*, short>> asked;
+  tqitemref* maketoolitem(const locptype&, appinst* inst, short n) override {
+    tools.push_back({inst, n});
+    return nullptr;
+  }
+  std::vector<std::pair<appinst*, short>> asked, tools;
 };
 
 }  // namespace
 
-// A group of a toolbar instance is named by the instance's item; a group
-// without one has no name.
+// A group of a toolbar instance is named by the instance's item, and
+// while a tool's event runs (or for a tool's own field) by the tool's
+// item; a group without one has no name.
 TEST_F(ToolGroups, AGroupIsNamedByItsInstance) {
   itemsasked items;
   toolbarinstservice* const before = settoolbarinstservice(&items);
@@ -734,6 +739,13 @@ TEST_F(ToolGroups, AGroupIsNamedByItsInstance) {
   g->setinstance(inst);
   g->makeNotation(locptype{}, g);
   EXPECT_EQ(items.asked, (std::vector<std::pair<appinst*, short>>{{inst, 0}}));
+  EXPECT_TRUE(items.tools.empty());
+  g->setcurrent(7, 1);
+  g->makeNotation(locptype{}, g);
+  g->setcurrent(0, 0);
+  g->makeNotation(locptype{}, g->getToolControlFromId(1, 0)->field());
+  EXPECT_EQ(items.tools, (std::vector<std::pair<appinst*, short>>{{inst, 1}, {inst, 1}}));
+  EXPECT_EQ(items.asked.size(), 1u) << "a tool's item stands for it";
   g->setinstance(nullptr);
   settoolbarinstservice(before);
 }
