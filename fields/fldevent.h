@@ -84,9 +84,10 @@ buildmodehook getbuildmodehook();
 // (null: none), the window message that raised it and whether its event
 // method may run. Executed at once when tqfld::smSendEventsAtOnce is set
 // (1 unless the event method discarded it, 0 then), else pushed on the
-// current method stack (1).
+// current method stack (1). With afterDone the field that is current
+// hears no after event of it.
 uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
-                      uchar mayRunMethods);
+                      uchar mayRunMethods, uchar afterDone = 0);
 // The same for typed text (event 130): one key-down event per character,
 // then one key-up event.
 uchar raiseMultiKeyEvent(tqfld* field, const WNDmultiKey& keys, uchar mayRunMethods);

@@ -411,7 +411,11 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
         case kWMrButtonDown: {
           FLDtip::checkClose(msg);
           if (!smSendEventsAtOnce) smClickDiscardedUnq = mUnique;
-          const uchar goes = raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
+          // A tool group that cannot become current leaves the current
+          // field as it is: its click comes with the after event done.
+          const uchar keepsCurrent = mKind == kToolGroupKind && (state(1) & kState1CannotBeCurrent) ? 1 : 0;
+          const uchar goes =
+              raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun, keepsCurrent);
           return smSendEventsAtOnce && goes ? 1 : 0;
         }
         case kWMlButtonUp: {

@@ -58,6 +58,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftoolbar.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -119,12 +120,19 @@ class recorder : public edwcservice {
     state = tqcEdwc::kLastLevel;
     return false;
   }
+  // The field a method's parameter names (the clicked field of a window
+  // click): the item stays empty.
+  tqitemref* fieldnotation(tqfld* f, const locptype&) override {
+    named.push_back(tqfld::isValid(f) ? f->fieldnumber() : 0);
+    return nullptr;
+  }
   std::vector<int32_t> codes() const {
     std::vector<int32_t> out;
     for (const seen& s : log) out.push_back(s.code);
     return out;
   }
   std::vector<seen> log;
+  std::vector<int32_t> named;  // the fields parameters named, in turn
   int32_t discard = 0;  // the code whose event the method discards
   fldval dragvalue;     // the drag value of the last drag event
   ffttype dragtypetype = 0;  // the value type of its drag type
@@ -290,25 +298,57 @@ TEST_F(FieldWindow, FieldsPaintTheirWindowsThroughTheDrawingLayer) {
   EXPECT_EQ(pixel(150, 15), 0xF0F0F0u) << "the window's fill";
 }
 
+// A click is first the window's: the current field is left (its after
+// event wraps the window click), the window field hears the window click
+// with the clicked field, and then the clicked field hears the click.
 TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   tqfld::setCurField(first);
   events.log.clear();
   click(30, 45);  // the second entry field, at 20, 5 of its client area
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 11}));
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 7, 10, 11}));
   EXPECT_EQ(events.log[0].field, 1) << "the after event is the first field's";
-  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 910}}));
-  EXPECT_EQ(events.log[1].field, 2);
-  ASSERT_GE(events.log[1].parms.size(), 2u);
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 907}}));
+  EXPECT_EQ(events.log[1].field, top->fieldnumber()) << "the window click is the window field's";
+  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{6, 0}, {36, 0}}));
+  EXPECT_EQ(events.named, (std::vector<int32_t>{2})) << "its clicked field";
+  EXPECT_EQ(events.log[2].field, 2);
+  ASSERT_GE(events.log[2].parms.size(), 2u);
   // The mouse position in the field's window.
-  EXPECT_EQ(events.log[1].parms[0], (std::pair<short, int32_t>{kParmMouseH, 19}));
-  EXPECT_EQ(events.log[1].parms[1], (std::pair<short, int32_t>{kParmMouseV, 4}));
+  EXPECT_EQ(events.log[2].parms[0], (std::pair<short, int32_t>{kParmMouseH, 19}));
+  EXPECT_EQ(events.log[2].parms[1], (std::pair<short, int32_t>{kParmMouseV, 4}));
   EXPECT_EQ(tqfld::smCurField, second);
-  // A method that discards the after event keeps the current field.
+  // A click inside the current field does not leave it.
+  events.log.clear();
+  click(30, 45);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{7, 10, 11}));
+  // A method that discards the after event keeps the current field: the
+  // window click goes no further.
   events.discard = 4;
   events.log.clear();
   click(30, 15);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 11}));
   EXPECT_EQ(tqfld::smCurField, second);
+}
+
+// A tool group that cannot become current takes its clicks with the
+// after event done: the current field is not left. One that can be
+// current leaves it, though it does not become current itself.
+TEST_F(FieldWindow, AToolGroupThatCannotBeCurrentLeavesTheCurrentFieldAlone) {
+  for (const bool neverCurrent : {false, true}) {
+    FLDcreateStruct c = at(9, qrect{65, 10, 85, 109});
+    c.style = kWSvisible;
+    auto* group = new tqfToolGroup(&c);
+    ASSERT_TRUE(group->setup(&c));
+    if (neverCurrent) group->state(1) |= tqfld::kState1NeverCurrent;
+    group->setFlags();
+    tqfld::setCurField(first);
+    events.log.clear();
+    click(30, 75);
+    const std::vector<int32_t> codes = events.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 4), neverCurrent ? 0 : 1) << neverCurrent;
+    EXPECT_EQ(tqfld::smCurField, first) << neverCurrent;
+    delete group;
+  }
 }
 
 // A click on a push button leaves the current field first (its after
@@ -603,14 +643,14 @@ TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
   click(30, 45);
   EXPECT_TRUE(events.log.empty()) << "nothing runs before the stack does";
   gstack->exec();
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 11}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 7, 10, 11}));
   EXPECT_EQ(tqfld::smCurField, second);
   // Two passes before the stack runs: the first pass's events first.
   events.log.clear();
   type("ab");
   click(30, 15);
   gstack->exec();
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22, 4, 10, 11}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22, 4, 7, 10, 11}));
   EXPECT_EQ(second->gettext(), "ab");
 }
 
@@ -852,12 +892,13 @@ TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
   button_(SDL_MOUSEBUTTONUP, 30, 45);
   wndevents::dispatchEvents(0);
   EXPECT_EQ(tqfld::smDragDrop, nullptr);
-  // The click that started it, the drag, the can-drop asked of the
-  // second field, will drop, drop and finished; no button-up event.
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{10, 13, 51, 51, 50, 18, 83}));
-  EXPECT_EQ(events.log[4].field, 1);
-  EXPECT_EQ(events.log[5].field, 2);
-  EXPECT_EQ(events.log[5].parms[0], (std::pair<short, int32_t>{kParmDragType, 1}));
+  // The window click and the click that started it, the drag, the
+  // can-drop asked of the second field, will drop, drop and finished; no
+  // button-up event.
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{7, 10, 13, 51, 51, 50, 18, 83}));
+  EXPECT_EQ(events.log[5].field, 1);
+  EXPECT_EQ(events.log[6].field, 2);
+  EXPECT_EQ(events.log[6].parms[0], (std::pair<short, int32_t>{kParmDragType, 1}));
   EXPECT_EQ(events.dragtypetype, fftConstant) << "the drag mode's constant";
   EXPECT_FALSE(WNDhasCapture(first->hwnd(), kCaptureMouse));
 }
@@ -1425,9 +1466,10 @@ TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
   tqfld::setCurField(first);
   events.log.clear();
   click(150, 15);
-  // The current field is left first (its after event), then the object's
-  // own click event follows the click; it does not become current.
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 5, 11}));
+  // The current field is left first (its after event), the window field
+  // hears the window click, then the object's own click event follows
+  // the click; it does not become current.
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 7, 10, 5, 11}));
   EXPECT_EQ(tqfld::smCurField, first);
   // Notation reaches the wrapped object; the place stays the field's.
   EXPECT_EQ(bobjcall(*oval->object(), 417, tqfld::kOpGet), oval->object()->pattern);
@@ -2621,6 +2663,42 @@ TEST_F(FieldWindow, ANewCurrentFieldUpdatesTheFileAndEditMenus) {
   setEditMenuProc(editBefore);
   EXPECT_EQ(gFileMenuUpdates, 2);
   EXPECT_EQ(gEditMenuFields, (std::vector<tqfld*>{first, second}));
+}
+
+// The Edit menu's event is offered to the field's handlers first: one
+// that discards it leaves the menu as it is. A field brings the menu up to
+// date for itself only while it is current, unless asked to always.
+TEST_F(FieldWindow, TheEditMenusEventReachesTheFieldsHandlersFirst) {
+  struct listening : tqfld {
+    using tqfld::tqfld;
+    void sendc(int32_t code, const qkey&, tqcmd*& replacement) override {
+      heard.push_back(code);
+      if (code == kFevEditMenu && refuses && replacement == nullptr) replacement = new tqcFld(0, nullptr, nullptr, 0);
+    }
+    std::vector<int32_t> heard;
+    bool refuses = false;
+  };
+  FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+  auto* f = new listening(&c);
+  ASSERT_TRUE(f->setup(&c));
+  const editmenuproc editBefore = setEditMenuProc([](tqfld* m) { gEditMenuFields.push_back(m); });
+  tqfld::setCurField(first);
+  gEditMenuFields.clear();
+  f->setEditMenu(0);
+  EXPECT_TRUE(gEditMenuFields.empty()) << "not current";
+  EXPECT_TRUE(f->heard.empty());
+  f->setEditMenu(1);
+  EXPECT_EQ(f->heard, (std::vector<int32_t>{kFevEditMenu}));
+  EXPECT_EQ(gEditMenuFields, (std::vector<tqfld*>{f}));
+  f->refuses = true;
+  f->heard.clear();
+  gEditMenuFields.clear();
+  tqfld::setCurField(f);
+  EXPECT_EQ(f->heard, (std::vector<int32_t>{kFevEditMenu}));
+  EXPECT_TRUE(gEditMenuFields.empty()) << "discarded: the menu stays as it is";
+  setEditMenuProc(editBefore);
+  tqfld::setCurField(nullptr);
+  delete f;
 }
 
 // The base's answers to messages its callers ask every field.
