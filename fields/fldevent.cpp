@@ -114,6 +114,17 @@ uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint*
   return gLastResult ? 1 : 0;
 }
 
+uchar sendFieldEdwc(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message) {
+  const qkey k = key ? *key : makekey();
+  tqcFldCarry e(code, field, &k, 0);
+  e.message = message;
+  if (point) e.point = *point;
+  e.sendToField = 0;
+  e.sendWhenChanged = code == kEvDoubleClick || code == kEvRightDoubleClick ? 1 : 0;
+  e.setExtraField(field);
+  return sendFieldCmd(e) ? 1 : 0;
+}
+
 uchar raiseMultiKeyEvent(tqfld* field, const WNDmultiKey& keys, uchar mayRunMethods) {
   uchar goes = 1;
   uchar last = 0;

@@ -88,6 +88,12 @@ buildmodehook getbuildmodehook();
 // hears no after event of it.
 uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
                       uchar mayRunMethods, uchar afterDone = 0);
+// An event of code for field that only runs its event method: its
+// handlers do not hear it, and its default action runs only once it has
+// become another code (a double click, 12 or 16, does so). Executed at
+// once, with the field's window instance kept open; 1 unless the method
+// discarded it.
+uchar sendFieldEdwc(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message);
 // The same for typed text (event 130): one key-down event per character,
 // then one key-up event.
 uchar raiseMultiKeyEvent(tqfld* field, const WNDmultiKey& keys, uchar mayRunMethods);

@@ -2665,6 +2665,54 @@ TEST_F(FieldWindow, ANewCurrentFieldUpdatesTheFileAndEditMenus) {
   EXPECT_EQ(gEditMenuFields, (std::vector<tqfld*>{first, second}));
 }
 
+// Mouse enter and leave go to the user-defined fields the mouse moves
+// between, by their nesting: into a child of the field entered last, the
+// child is entered and its container not left; back out, the child is
+// left and the container not entered again. A field the user does not
+// work in, or the mouse over the program in the background, tells
+// nothing, and a field whose mouse events are off hears none.
+TEST_F(FieldWindow, TheMouseEntersAndLeavesUserFieldsByTheirNesting) {
+  FLDcreateStruct c = at(9, qrect{66, 120, 88, 195});
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  FLDcreateStruct d;
+  d.parent = box;
+  d.fieldnumber = 10;
+  d.rect = qrect{5, 5, 15, 40};  // 71 to 81 down, 125 to 160 across
+  auto* inner = new tqfld(&d);
+  ASSERT_TRUE(inner->setup(&d));
+  for (tqfld* f : {box, inner}) {
+    f->state(3) |= tqfld::kState3UserDefined;
+    f->state(5) |= tqfld::kState5MouseEvents;
+  }
+  struct step {
+    int32_t x, y;
+    std::vector<std::pair<int32_t, int32_t>> heard;  // code, field
+  };
+  const auto run = [&](std::initializer_list<step> steps, const char* what) {
+    for (const step& s : steps) {
+      events.log.clear();
+      hover(s.x, s.y);
+      std::vector<std::pair<int32_t, int32_t>> heard;
+      for (const seen& e : events.log) heard.emplace_back(e.code, e.field);
+      EXPECT_EQ(heard, s.heard) << what << " " << s.x << "," << s.y;
+    }
+  };
+  run({{130, 68, {{kEvMouseEnter, 9}}},
+       {130, 75, {{kEvMouseEnter, 10}}},
+       {180, 75, {{kEvMouseLeave, 10}}},
+       {30, 15, {}}},
+      "nested");
+  // Over the window of a program in the background, nothing is told.
+  tqwnd::appDeactivate();
+  run({{130, 75, {}}}, "in the background");
+  tqwnd::appActivate();
+  run({{131, 75, {{kEvMouseEnter, 10}}}}, "back in front");
+  inner->state(5) &= static_cast<uchar>(~tqfld::kState5MouseEvents);
+  run({{180, 75, {}}, {130, 75, {}}}, "the inner field's events off");
+  delete box;
+}
+
 // The Edit menu's event is offered to the field's handlers first: one
 // that discards it leaves the menu as it is. A field brings the menu up to
 // date for itself only while it is current, unless asked to always.
