@@ -60,6 +60,7 @@
 #include "fields/tqftoolbar.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/gdidrag.h"
@@ -140,52 +141,21 @@ class recorder : public edwcservice {
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
 
-class FieldWindow : public ::testing::Test {
+class FieldWindow : public fieldtest::fieldwindowfx<tqwfld> {
  protected:
   static constexpr int32_t kWidth = 200, kHeight = 90;
 
-  static void SetUpTestSuite() {
-    ASSERT_EQ(csetclass::initialise(), 0);
-    gxmachine().Start();
-  }
   void SetUp() override {
-    // Event methods run on the main method stack.
-    madeStacks = mainStack == nullptr;
-    stacksStart();
-    WND_init();
-    previous = setedwcservice(&events);
-    tqfld::smSendEventsAtOnce = 1;
-    tqfld::setCurField(nullptr);
-    os = new OSwindow(qrect{100, 50, 100 + kHeight - 1, 50 + kWidth - 1}, 0);
-    top = new tqwfld(700);
-    wnd = new tqwnd(top, qrect{100, 50, 100 + kHeight - 1, 50 + kWidth - 1}, 0, 1);
-    top->setWind(wnd);
-    wnd->setvisible(1);
-    FLDcreateStruct c;
-    c.port = os;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
-    ASSERT_TRUE(top->setup(&c));
-    top->setBackgroundFill(0, 0, 0xF0F0F0);
+    startevents(&events);
+    makewindow(new tqwfld(700), kWidth, kHeight);
     first = edit(1, qrect{10, 10, 29, 109}, "Hello");
     second = edit(2, qrect{40, 10, 59, 109}, "");
     button = push(3, qrect{40, 120, 63, 179}, "OK");
-    WNDshowTopLevel(os, true);
-    os->setactive(true);
     wndevents::updateWindows();
   }
   void TearDown() override {
-    tqfld::setCurField(nullptr);
-    tqfld::setFocusField(nullptr);
-    delete top;
-    delete wnd;
-    delete os;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    tqfld::smSendEventsAtOnce = 0;
-    setedwcservice(previous);
-    mainStack->forceclear();
-    gstack->forceclear();
-    if (madeStacks) stacksEnd();
+    dropwindow();
+    stopevents();
   }
 
   FLDcreateStruct at(int32_t number, qrect r) {
@@ -220,37 +190,12 @@ class FieldWindow : public ::testing::Test {
     return f;
   }
 
-  // SDL events at a point of the window, as a display sends them.
-  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    e.button.windowID = os->id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = clicks;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  }
-  void move(int32_t x, int32_t y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = os->id();
-    e.motion.state = SDL_BUTTON_LMASK;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-  }
-  // The mouse moving with no button down.
+  // SDL events at a point of the window, as a display sends them: a drag
+  // with the left button down (not yet dispatched), the mouse moving with
+  // no button down, a click.
+  void move(int32_t x, int32_t y) { motion(x, y, SDL_BUTTON_LMASK); }
   void hover(int32_t x, int32_t y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = os->id();
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
+    motion(x, y, 0);
     wndevents::dispatchEvents(0);
   }
   void click(int32_t x, int32_t y) {
@@ -258,22 +203,8 @@ class FieldWindow : public ::testing::Test {
     button_(SDL_MOUSEBUTTONUP, x, y);
     wndevents::dispatchEvents(0);
   }
-  void type(const char* text) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = os->id();
-    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-    SDL_PushEvent(&e);
-    wndevents::dispatchEvents(0);
-  }
 
   recorder events;
-  bool madeStacks = false;
-  edwcservice* previous = nullptr;
-  OSwindow* os = nullptr;
-  tqwfld* top = nullptr;
-  tqwnd* wnd = nullptr;
   tqfEdit* first = nullptr;
   tqfEdit* second = nullptr;
   tqfPush* button = nullptr;
