@@ -223,6 +223,10 @@ class tqfld : public WNDprocClass {
   // remembers it as that window's current field. Nothing happens when
   // field is current already. Answers field.
   static tqfld* setCurField(tqfld* field);
+  // The Edit menu is brought up to date for this field (event 106, which
+  // its handlers hear first): with always, or while it is current; a
+  // field the user does not work in changes nothing in the menu.
+  void setEditMenu(uchar always);
   // Keeps the current field in line with the top window: with no top
   // window there is none; a current field of another window gives way to
   // the field the top window remembers, or else to the first field of the

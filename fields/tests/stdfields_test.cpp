@@ -62,6 +62,7 @@
 #include "fields/tqftabstrip.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/convrecords.h"
@@ -203,75 +204,32 @@ class store : public dmcservice, public tqtrans {
   int32_t writes = 0;
 };
 
-// A window field in enter-data mode 1 (user fields take input).
-class enterwindow : public tqwfld {
- public:
-  enterwindow() : tqwfld(700) {}
-  int32_t getedmode() const override { return mode; }
-  int32_t mode = 1;
-};
+using fieldtest::enterwindow;
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
 
 // A rectangle's sides, top, left, bottom, right, for comparing.
 std::vector<int32_t> sides(const qrect& r) { return {r.top, r.left, r.bottom, r.right}; }
 
-class StandardFields : public ::testing::Test {
+class StandardFields : public fieldtest::fieldwindowfx<enterwindow> {
  protected:
   static constexpr int32_t kWidth = 320, kHeight = 200;
 
-  static void SetUpTestSuite() {
-    ASSERT_EQ(csetclass::initialise(), 0);
-    gxmachine().Start();
-  }
   void SetUp() override {
-    madeStacks = mainStack == nullptr;
-    stacksStart();
-    WND_init();
-    previous = setedwcservice(&events);
+    startevents(&events);
     previousData = setdmcservice(&data);
     previousTrans = threadDMvars::current().currtrans;
     threadDMvars::current().currtrans = &data;
-    tqfld::smSendEventsAtOnce = 1;
-    tqfld::setCurField(nullptr);
     makewindow(0);
   }
   // The test window: an OS window of these attributes holding the window
   // field.
-  void makewindow(uint32_t attributes) {
-    const qrect bounds{100, 50, 100 + kHeight - 1, 50 + kWidth - 1};
-    os = new OSwindow(bounds, attributes);
-    top = new enterwindow();
-    wnd = new tqwnd(top, bounds, 0, 1);
-    top->setWind(wnd);
-    wnd->setvisible(1);
-    FLDcreateStruct c;
-    c.port = os;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
-    ASSERT_TRUE(top->setup(&c));
-    top->setBackgroundFill(0, 0, 0xF0F0F0);
-    WNDshowTopLevel(os, true);
-    os->setactive(true);
-  }
+  void makewindow(uint32_t attributes) { fieldwindowfx::makewindow(new enterwindow(), kWidth, kHeight, attributes); }
   void TearDown() override {
     dropwindow();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    tqfld::smSendEventsAtOnce = 0;
     threadDMvars::current().currtrans = previousTrans;
     setdmcservice(previousData);
-    setedwcservice(previous);
-    mainStack->forceclear();
-    gstack->forceclear();
-    if (madeStacks) stacksEnd();
-  }
-
-  void dropwindow() {
-    tqfld::setCurField(nullptr);
-    tqfld::setFocusField(nullptr);
-    delete top;
-    delete wnd;
-    delete os;
+    stopevents();
   }
 
   // A field under parent (null: the window), r in its client coordinates.
@@ -320,17 +278,6 @@ class StandardFields : public ::testing::Test {
   }
 
   // SDL events at a point of the window, as a display sends them.
-  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    e.button.windowID = os->id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = clicks;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  }
   void down(int32_t x, int32_t y) {
     button_(SDL_MOUSEBUTTONDOWN, x, y);
     wndevents::dispatchEvents(0);
@@ -340,14 +287,7 @@ class StandardFields : public ::testing::Test {
     wndevents::dispatchEvents(0);
   }
   void move(int32_t x, int32_t y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = os->id();
-    e.motion.state = SDL_BUTTON_LMASK;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
+    motion(x, y, SDL_BUTTON_LMASK);
     wndevents::dispatchEvents(0);
   }
   void click(int32_t x, int32_t y) {
@@ -361,20 +301,6 @@ class StandardFields : public ::testing::Test {
     WNDdoKeyMessage(&k, kWMkeyDown);
     WNDdoKeyMessage(&k, kWMkeyUp);
   }
-  void type(const char* text) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = os->id();
-    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-    SDL_PushEvent(&e);
-    wndevents::dispatchEvents(0);
-  }
-  void focus(tqfld* f) {
-    tqfld::setCurField(f);
-    tqfld::setFocusField(f);
-    wndevents::updateWindows();
-  }
   uint32_t pixel(int x, int y) {
     wndevents::updateWindows();
     cairo_surface_t* s = os->backbuffer();
@@ -386,13 +312,8 @@ class StandardFields : public ::testing::Test {
 
   recorder events;
   store data;
-  bool madeStacks = false;
-  edwcservice* previous = nullptr;
   dmcservice* previousData = nullptr;
   tqtrans* previousTrans = nullptr;
-  OSwindow* os = nullptr;
-  enterwindow* top = nullptr;
-  tqwnd* wnd = nullptr;
 };
 
 TEST_F(StandardFields, AWindowOfStandardFieldsDrawsAsItsGoldenPicture) {
