@@ -740,6 +740,11 @@ TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
   // Typing changes the text and leaves no line current.
   type("x");
   EXPECT_EQ(combo->curline(), 0);
+  // A line taken into the entry part can be undone back to the typing.
+  key(vkDown);
+  EXPECT_EQ(combo->entrytext(), "Grey");
+  EXPECT_EQ(combo->editpart()->WndProc(tqfld::kMsgEditCommand, 2, 1), 1);
+  EXPECT_EQ(combo->entrytext(), "x");
 }
 
 TEST_F(StandardFields, FontComboBoxesFindTheirFontAndLinkedSizes) {
@@ -3346,6 +3351,44 @@ TEST_F(StandardFields, ANullValueShowsAsTheNullTextAndBackAgain) {
   EXPECT_EQ(n.assign(edit, 471, notation::number(0)), 1);
   edit->udSetData(1);
   EXPECT_EQ(edit->gettext(), "");
+}
+
+// An entry field's data is its text: the field base's setData, getData,
+// dataLen and cmpData reach what it shows, loading from its data item and
+// its contents attribute go through them, and a checked load of the value
+// it already shows leaves the field as the user has it.
+TEST_F(StandardFields, AnEntryFieldsDataIsTheTextItShows) {
+  notation n;
+  auto* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->setdataname(store::var(8));
+  data.texts[8] = "plum";
+  edit->udSetData(1);
+  const auto bytes = [](const std::string& s) { return reinterpret_cast<const uchar*>(s.data()); };
+  fldval v;
+  edit->getData(v);
+  EXPECT_EQ(textof(v), "plum");
+  EXPECT_EQ(edit->dataLen(), 4);
+  EXPECT_FALSE(edit->cmpData(kCsetPlatform, bytes("plum"), 4));
+  EXPECT_TRUE(edit->cmpData(kCsetPlatform, bytes("plus"), 4));
+  EXPECT_TRUE(edit->cmpData(kCsetPlatform, bytes("plu"), 3));
+
+  // The item's value again: checked, an unchanged text keeps the user's
+  // selection; unchecked it is loaded afresh.
+  edit->udSetData(1);
+  edit->setSelection(1, 3);
+  edit->udSetData(1);
+  EXPECT_EQ(std::vector<int32_t>({edit->selfirst(), edit->sellast()}), std::vector<int32_t>({1, 3}));
+  edit->udSetData(0);
+  EXPECT_EQ(std::vector<int32_t>({edit->selfirst(), edit->sellast()}), std::vector<int32_t>({0, 0}));
+  // A changed value replaces the text whether checked or not.
+  data.texts[8] = "pear";
+  edit->udSetData(1);
+  EXPECT_EQ(edit->gettext(), "pear");
+
+  // The contents attribute is the data.
+  EXPECT_EQ(n.assign(edit, 500, notation::text("fig")), 1);
+  EXPECT_EQ(edit->dataLen(), 3);
+  EXPECT_EQ(textof(n.get(edit, 500)), "fig");
 }
 
 }  // namespace
