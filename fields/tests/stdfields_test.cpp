@@ -876,6 +876,23 @@ TEST_F(StandardFields, AScrollBoxScrollsOverItsChildrensExtent) {
   WNDgetScrollRange(box->hwnd(), 0, &first, &last, &page);
   EXPECT_EQ(last, (349 + 8 - area.left + 1) / 8 - 1);
   EXPECT_EQ(box->WndProc(box->hwnd(), 1057, 0, 0, 0), 1u);
+
+  // A group box answers as a container too, but a child made inside it
+  // leaves its ranges as they were.
+  FLDcreateStruct g = at(4, qrect{100, 10, 179, 109});
+  g.style |= 0x300000;
+  auto* group = new tqfGroupBox(&g);
+  ASSERT_TRUE(group->setup(&g));
+  EXPECT_TRUE(group->isContainer());
+  group->setScrollranges();
+  long before = 0;
+  WNDgetScrollRange(group->hwnd(), 0, &first, &before, &page);
+  FLDcreateStruct inside = at(5, qrect{10, 300, 29, 349}, group);
+  inside.parentwnd = group->hwnd();
+  ASSERT_TRUE((new tqfEdit(&inside))->setup(&inside));
+  for (const auto& n : notices) EXPECT_EQ(group->WndProc(group->hwnd(), 1043, n.code, 0, 0), n.answer) << n.code;
+  WNDgetScrollRange(group->hwnd(), 0, &first, &last, &page);
+  EXPECT_EQ(last, before);
 }
 
 TEST_F(StandardFields, TabStripsFromTextAndTheirGeometry) {
