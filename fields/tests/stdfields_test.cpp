@@ -80,6 +80,7 @@
 #include "platform/tests/tempdir.h"
 #include "platform/storedpict.h"
 #include "plugins/compmanager.h"
+#include "plugins/comppict.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
@@ -1727,6 +1728,87 @@ TEST_F(StandardFields, APictureIsPlacedAndEditedWithOneUndo) {
   // Data that is no picture shows nothing and has no size.
   pic->setpicture("not a picture");
   EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, -1, -1}));
+}
+
+// A field of a format of its own copies its picture in the first built-in
+// format and stores a pasted one in its own; a paste that does not convert
+// changes nothing and says so.
+TEST_F(StandardFields, APictureFieldCopiesAndPastesThroughItsFormat) {
+  EXTCompManager* const saved = gEXTCompManager;
+  EXTCompManager manager;
+  gEXTCompManager = &manager;
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  pic->setpictformat("png");
+  const std::string png = pngof(20, 10, 1, 0, 0);
+  pic->setpicture(png);
+  const auto upper = [](std::string name) {
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return name;
+  };
+  const auto formatof = [&](const std::string& bytes) {
+    fldval v;
+    v.setbinary(kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+    std::string name;
+    manager.getPictType(v, name);
+    return upper(name);
+  };
+  const auto isplainpng = [](const std::string& bytes) { return bytes.compare(0, 4, "\x89PNG") == 0; };
+  ASSERT_EQ(pic->doClipMenuItem(tqfPicture::kCmdCopy), 0);
+  std::string copied;
+  ASSERT_TRUE(clipboardget(kClipPicture, copied));
+  EXPECT_FALSE(isplainpng(copied));
+  EXPECT_EQ(formatof(copied), upper(builtinPictName(kPictShared)));
+  HPIXMAP pm =
+      GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(copied.data()), static_cast<int32_t>(copied.size()), false);
+  ASSERT_NE(pm, nullptr);
+  EXPECT_EQ(std::vector<int32_t>({pm->width, pm->height}), std::vector<int32_t>({20, 10}));
+  GDIdeleteHPIXMAP(pm);
+
+  // A stored picture pasted becomes the field's PNG bytes.
+  pic->doClipMenuItem(tqfPicture::kCmdClear);
+  ASSERT_TRUE(clipboardclear() && clipboardput(kClipPicture, storedof(pngof(4, 4, 0, 0, 1))) && clipboardfinish());
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdPaste), 0);
+  EXPECT_TRUE(isplainpng(pic->picture()));
+  EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, 3, 3}));
+  const std::string kept = pic->picture();
+  ASSERT_TRUE(clipboardclear() && clipboardput(kClipPicture, "not a picture") && clipboardfinish());
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdPaste), tqfPicture::kErrClipboard);
+  EXPECT_EQ(pic->picture(), kept);
+
+  // Recognised from the data, the picture goes and comes as it is.
+  pic->setpictformat(tqfPicture::kAnyFormat);
+  ASSERT_EQ(pic->doClipMenuItem(tqfPicture::kCmdCopy), 0);
+  ASSERT_TRUE(clipboardget(kClipPicture, copied));
+  EXPECT_EQ(copied, kept);
+  gEXTCompManager = saved;
+}
+
+// While a scroll gesture of a focused picture field runs its focus frame
+// is gone, so that it does not move with the picture; the gesture's end
+// brings it back.
+TEST_F(StandardFields, AFocusedPictureHidesItsFocusFrameWhileItScrolls) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  c.style |= 0x200000;
+  auto* pic = styled(new tqfPicture(&c), c);
+  pic->setpicture(pngof(40, 40, 1, 0, 0));
+  const auto picture = [&] {
+    pic->inval(nullptr);
+    std::vector<uint32_t> out;
+    for (int y = 10; y <= 109; y++)
+      for (int x = 10; x <= 109; x++) out.push_back(pixel(x, y));
+    return out;
+  };
+  const std::vector<uint32_t> unfocused = picture();
+  focus(pic);
+  const std::vector<uint32_t> focused = picture();
+  ASSERT_NE(focused, unfocused);
+  EXPECT_TRUE(pic->scroll(pic->hwnd(), kWMvScroll, 1, 0, 1));
+  EXPECT_TRUE(tqfPicture::gPICstartScroll());
+  EXPECT_EQ(picture(), unfocused);
+  pic->scroll(pic->hwnd(), kWMvScroll, kSBendScroll, 0, 1);
+  EXPECT_FALSE(tqfPicture::gPICstartScroll());
+  EXPECT_EQ(picture(), focused);
 }
 
 // A clipboard that takes nothing.
@@ -4202,7 +4284,8 @@ TEST_F(StandardFields, DesignedDropListsShowTheirNameDataNameOrNumber) {
 
 TEST_F(StandardFields, DesignedButtonsShowTheirNumberInPlaceOfTheirText) {
   // While the design shows numbers a designed button, check box, pop-up
-  // menu or button area shows its number: its label no longer shows.
+  // menu, button area or picture shows its number: its label (a picture
+  // field's picture) no longer shows.
   menus view;
   fldpopmenuview* before = setfldpopmenuview(&view);
   const auto designed = [&](tqfld* f, FLDcreateStruct& c) {
@@ -4211,13 +4294,16 @@ TEST_F(StandardFields, DesignedButtonsShowTheirNumberInPlaceOfTheirText) {
     return f;
   };
   FLDcreateStruct p = at(1, qrect{10, 10, 31, 120}), k = at(2, qrect{40, 10, 59, 120}),
-                  m = at(3, qrect{70, 10, 89, 120}), a = at(4, qrect{100, 10, 129, 120});
+                  m = at(3, qrect{70, 10, 89, 120}), a = at(4, qrect{100, 10, 129, 120}),
+                  g = at(5, qrect{140, 10, 179, 120});
   auto* push = new tqfPush(&p);
   push->setlabel("Push");
   auto* check = new tqfCheck(&k);
   check->setlabel("Check");
   m.border = WNDborderStruct(255);
   auto* pop = new tqfPopmenu(&m);
+  auto* pic = new tqfPicture(&g);
+  pic->setBackgroundFill(0, 0, 0xFFFFFF);
   const struct {
     tqfld* field;
     std::function<void(const char*)> relabel;  // null: no label of its own
@@ -4226,6 +4312,7 @@ TEST_F(StandardFields, DesignedButtonsShowTheirNumberInPlaceOfTheirText) {
       {designed(check, k), [&](const char* t) { check->setlabel(t); }},
       {designed(pop, m), nullptr},
       {designed(new tqfButtonArea(&a), a), nullptr},
+      {designed(pic, g), [&](const char*) { pic->setpicture(pngof(40, 40, 1, 0, 0)); }},
   };
   pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
   for (const auto& f : fields) {
