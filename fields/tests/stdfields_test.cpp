@@ -332,13 +332,19 @@ class StandardFields : public ::testing::Test {
     e.button.y = y;
     SDL_PushEvent(&e);
   }
+  // After each event the program's main loop brings the focus and the
+  // current field into line with the top window (with their events); the
+  // offscreen window layer alone has no such pass.
+  static void loopPass() { tqfld::checkCurField(1, 0, 1); }
   void down(int32_t x, int32_t y) {
     button_(SDL_MOUSEBUTTONDOWN, x, y);
     wndevents::dispatchEvents(0);
+    loopPass();
   }
   void up(int32_t x, int32_t y) {
     button_(SDL_MOUSEBUTTONUP, x, y);
     wndevents::dispatchEvents(0);
+    loopPass();
   }
   void move(int32_t x, int32_t y) {
     SDL_Event e;
@@ -361,6 +367,7 @@ class StandardFields : public ::testing::Test {
     qkey k = makekey(vk, 0, option, 0);
     WNDdoKeyMessage(&k, kWMkeyDown);
     WNDdoKeyMessage(&k, kWMkeyUp);
+    loopPass();
   }
   void type(const char* text) {
     SDL_Event e;
@@ -700,6 +707,28 @@ TEST_F(StandardFields, ADropListOpensPicksAndCancels) {
   key(vkUp);
   key(vkTab);
   EXPECT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 2);
+}
+
+// A click that opens a drop list makes it the current field with the
+// focus (the main loop's pass after the click gives it): the picked line
+// comes back closed and the arrow keys move on from it.
+TEST_F(StandardFields, AClickedDropListHasTheFocusAndItsKeys) {
+  auto* edit = entry(2, qrect{60, 10, 79, 150});
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  focus(edit);
+  down(30, 20);
+  ASSERT_TRUE(list->isdropped());
+  EXPECT_EQ(tqfld::smCurField, list);
+  EXPECT_TRUE(list->hasfocus());
+  EXPECT_FALSE(edit->hasfocus());
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  up(30, 32 + 2 * popup->lineheight() + popup->lineheight() / 2);
+  ASSERT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 3);
+  EXPECT_TRUE(list->hasfocus());
+  key(vkUp);
   EXPECT_EQ(list->curline(), 2);
 }
 
