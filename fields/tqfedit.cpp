@@ -836,6 +836,8 @@ void tqfEdit::takedata(const std::string& text) {
   }
   mEdited = false;
   mFirst = mLast = 0;
+  // New data shows from where the text starts.
+  if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, mScrollOrigin, 0);
   inval(nullptr);
   checkcaret();
 }

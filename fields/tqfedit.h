@@ -45,7 +45,8 @@ class tqfEdit : public tqfld {
   void settext(const std::string& text);
   // The text becomes the field's data (message 1046): as settext, but the
   // undo point stays, so that a change made through the data can be
-  // taken back.
+  // taken back. Either shows the text from where it starts (the scroll
+  // origin).
   void takedata(const std::string& text);
   // A text (platform set) becomes the field's data through the base's
   // setData, with check only when it differs.

@@ -3648,6 +3648,10 @@ TEST_F(StandardFields, AScrollingFieldKeepsTheCaretInViewAndScrollsByKeys) {
   EXPECT_EQ(edit->hscrollpos(), 0);
   edit->undo();
   EXPECT_EQ(edit->hscrollpos(), scrolled) << "a second undo redoes, scrolled as it was";
+  // New data shows from the start.
+  edit->setdatatext(text + " again", 0);
+  EXPECT_EQ(edit->hscrollpos(), 0);
+  EXPECT_TRUE(inview(0));
   // Turning it off scrolls back to the start.
   EXPECT_EQ(n.assign(edit, 409, notation::number(0)), 1);
   EXPECT_EQ(edit->hscrollpos(), 0);
