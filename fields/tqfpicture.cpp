@@ -283,6 +283,9 @@ bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     if (pm != mCachedPixmap) GDIdeleteHPIXMAP(pm);
   }
   if (hasfocus() && !smStartScroll) GDIdrawFocusRect(ps->dc, &client);
+  // Selected in design, the field shows its own selection knobs.
+  constexpr uchar kOwnKnobsShown = kLookSelected | kLookOwnKnobs;
+  if ((state(2) & kState2Design) && (designlook() & kOwnKnobsShown) == kOwnKnobsShown) drawSelectKnobs(ps->dc);
   return true;
 }
 

@@ -1813,6 +1813,26 @@ TEST_F(StandardFields, APictureFieldCopiesAndPastesThroughItsFormat) {
   gEXTCompManager = saved;
 }
 
+// A designed picture field selected with knobs of its own shows them at
+// its corners; unselected it shows none.
+TEST_F(StandardFields, ASelectedDesignedPictureShowsItsKnobs) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  pic->setBackgroundFill(0, 0, 0xFFFFFF);
+  pic->state(2) |= tqfld::kState2Design;
+  const auto corner = [&] {
+    pic->inval(nullptr);
+    return pixel(11, 11);
+  };
+  const uint32_t plain = corner();
+  pic->setdesignlook(tqfld::kLookSelected, true);
+  EXPECT_EQ(corner(), plain) << "without knobs of its own it draws none";
+  pic->setdesignlook(tqfld::kLookOwnKnobs, true);
+  EXPECT_NE(corner(), plain);
+  pic->setdesignlook(tqfld::kLookSelected, false);
+  EXPECT_EQ(corner(), plain);
+}
+
 // While a scroll gesture of a focused picture field runs its focus frame
 // is gone, so that it does not move with the picture; the gesture's end
 // brings it back.
