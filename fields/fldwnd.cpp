@@ -797,17 +797,15 @@ void tqfld::getData(fldval& out) {
 
 bool tqfld::setData(uchar cset, const uchar* bytes, int32_t length, uchar check) {
   if (check && !cmpData(cset, bytes, length)) return true;
-  FLDdataBytes given{bytes, length};
-  if (WndProc(kMsgSetData, kDataBytes, reinterpret_cast<intptr_t>(&given)) == 0) {
-    // The neutral set reads the same in the platform's.
-    fldval text;
-    text.setchar(cset == kCsetNeutral ? kCsetPlatform : cset, bytes, length, 0);
-    uchar* p = nullptr;
-    int32_t n = 0;
-    hptrlock lock;
-    text.getchar(kCsetPlatform, p, n, lock, 0);
-    mShown.setchar(kCsetPlatform, p, n, 0);
-  }
+  // The neutral set reads the same in the platform's.
+  fldval text;
+  text.setchar(cset == kCsetNeutral ? kCsetPlatform : cset, bytes, length, 0);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  text.getchar(kCsetPlatform, p, n, lock, 0);
+  FLDdataBytes given{p, n};
+  if (WndProc(kMsgSetData, kDataBytes, reinterpret_cast<intptr_t>(&given)) == 0) mShown.setchar(kCsetPlatform, p, n, 0);
   if (haswindow()) dataChanged(check);
   return true;
 }
@@ -833,11 +831,14 @@ bool tqfld::cmpData(uchar cset, const uchar* bytes, int32_t length) {
 }
 
 bool tqfld::doCmpData(uchar cset, const uchar* bytes, int32_t length) {
-  fldval copy;
+  // Compared with the data as the field class keeps it (1047), else the
+  // base's.
+  fldval own, copy;
+  getData(own);
   uchar* p = nullptr;
   int32_t n = 0;
   hptrlock lock;
-  basebytes(mShown, copy, p, n, lock);
+  basebytes(own, copy, p, n, lock);
   if (n != length) return true;
   if (n == 0) return false;
   if (kind() == tqfPicture::kKind || cset == kCsetNeutral) return std::memcmp(p, bytes, static_cast<size_t>(n)) != 0;

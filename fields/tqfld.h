@@ -423,8 +423,9 @@ class tqfld : public WNDprocClass {
   // compare, 1049 length), so that a field class can keep its data itself;
   // unanswered, the base keeps it: what the field shows, as text in the
   // platform set (a picture field's own picture is apart from it). With wParam
-  // kDataBytes, 1046 and 1048 find the bytes in the FLDdataBytes at lParam;
-  // 1047 with kDataValue fills the fldval at lParam, 1049 the int32_t.
+  // kDataBytes, 1046 and 1048 find the bytes in the FLDdataBytes at lParam
+  // (1046's in the platform set); 1047 with kDataValue fills the fldval at
+  // lParam, 1049 the int32_t. The base compares with what 1047 gives.
   struct FLDdataBytes {
     const uchar* bytes;
     int32_t length;
