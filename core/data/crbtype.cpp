@@ -672,6 +672,7 @@ bool crbtype::putcharfast(short i, fldval& v) {
   if (info.length > 0 && v.getbinlen() > info.length) v.reducecharlen(info.length);
   // Only a row that owns its record bytes writes them directly.
   if (info.length >= 256 || !rhanhasdata()) return false;
+  writebackbefore(i);
   crbfld& f = mFlds[i];
   valtorhan(i, f, v, 0, 0);
   fldval& mine = mVals[i];
