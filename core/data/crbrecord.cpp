@@ -1136,8 +1136,15 @@ void crbtype::checktypes(rdeftype* def) {
 void crbtype::deletefrags(uchar fromfile) {
   if (!recbytes()) return;
   for (short f = 1; f <= mFcnt; f++) {
-    const uchar b = leadof(f);
-    if (leadclass(b) != kClassFragment || leadtype(b) == 0) continue;
+    // One walk sets up every offset (a fragment handled below may make the
+    // record a copy, which walks again); a field is measured only when its
+    // lead byte names a fragment, as leadof would measure it.
+    hptr at;
+    if (mOffsetsUp < f) setuproff(mFcnt, at);
+    const int32_t q = mFlds[f].itemoffset;
+    if (q < 1 || q >= mRecLen - 1 || !recbytes()) continue;
+    const uchar b = recbytes()[q];
+    if (leadclass(b) != kClassFragment || leadtype(b) == 0 || !itemfits(f, q)) continue;
     fldval tmp;
     getfval(f, 127, 255, tmp);
     mFlds[f].flags |= crbfld::kSet;
