@@ -534,6 +534,24 @@ TEST_F(SlotTest, DeletingAndEmptying) {
   EXPECT_EQ(s, 1);
 }
 
+// A note longer than a record holds is stored apart from it; deleting the
+// record deletes the note too, whatever else the record holds, so that
+// nothing of a deleted record stays in the file.
+TEST_F(SlotTest, DeletingRecordsFreesTheirValuesStoredApart) {
+  create();
+  open();
+  makeslot(peopledef(true));
+  std::vector<int32_t> seqs;
+  for (int i = 0; i < 6; i++) {
+    int32_t s = 0;
+    ASSERT_EQ(insert(person{"p" + std::to_string(i), i % 2 ? "oslo" : "", std::string(300 + i * 700, 'n'), i}, s), 0);
+    seqs.push_back(s);
+  }
+  for (int32_t s : seqs) ASSERT_EQ(remove(s), 0) << s;
+  EXPECT_EQ(slot->records(), 0);
+  EXPECT_EQ(slot->databytes(), 0);
+}
+
 // A row kept in memory outlives the slot object it stood on, whether that
 // object alone is dropped or the whole file closes: the row leaves the slot
 // and its key buffers, keeps its values, and can be emptied and deleted
