@@ -161,10 +161,11 @@ void getexecinfo(pass& p) {
     case kEvWindowToFront:
     case kEvMenuLine:
     case kEvStandardMenu:
-      // A window click is the window's, heard by the window field of the
-      // field that is current, which leaves that field first; the clicked
-      // field hears the click it becomes.
-      if (p.code == kEvWindowToFront || p.event.field == nullptr) f = current;
+      // A window click and a menu's command are the window's, heard by the
+      // window field of the field that is current, which leaves that field
+      // first (a command the field takes itself goes to the field); the
+      // clicked field hears the click it becomes.
+      f = current;
       [[fallthrough]];
     case kEvOK:
     case kEvCancel:

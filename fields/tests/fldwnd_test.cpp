@@ -613,14 +613,18 @@ TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
   ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 31}));
   EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{8, 11007}}));
   // A standard command (115) is heard with its number plus 1, then as a
-  // standard menu event.
+  // standard menu event. One the field takes itself is the current
+  // field's, whichever field raised it.
   events.discard = 0;
+  tqfld::setCurField(first);
   events.log.clear();
   tqcFld command(115, second, nullptr, kLastFieldCommandNumber);
   fieldevents().send(command);
   ASSERT_EQ(events.codes(), (std::vector<int32_t>{115, 4, 31}));
   EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 1}}));
+  EXPECT_EQ(events.log[0].field, 2);
   EXPECT_EQ(events.log[2].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 11000}}));
+  EXPECT_EQ(events.log[2].field, 1) << "the current field hears the field's command";
   events.log.clear();
   tqcFld close(23, second, nullptr, 0);
   fieldevents().send(close);
