@@ -2684,6 +2684,52 @@ TEST_F(FieldWindow, TheEditMenusEventReachesTheFieldsHandlersFirst) {
   delete f;
 }
 
+// A double click, a right button's release and a right double click are
+// told to the field's event method at once and not offered to its
+// handlers; the field then takes the message itself, unless the method
+// discarded it. A double click whose first click was discarded before
+// the field took it gives the field that click again first.
+TEST_F(FieldWindow, DoubleClicksAndRightReleasesGoToTheMethodThenTheField) {
+  struct clicked : tqfld {
+    using tqfld::tqfld;
+    void sendc(int32_t code, const qkey&, tqcmd*&) override { offered.push_back(code); }
+    bool mouse(HWNDstruct*, unsigned msg, qkey*, qpoint*, uchar) override {
+      took.push_back(msg);
+      return true;
+    }
+    std::vector<int32_t> offered;
+    std::vector<unsigned> took;
+  };
+  FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+  auto* f = new clicked(&c);
+  ASSERT_TRUE(f->setup(&c));
+  const struct {
+    unsigned msg;
+    int32_t code;
+  } rows[] = {{kWMlButtonDblClk, 12}, {kWMrButtonUp, 15}, {kWMrButtonDblClk, 16}};
+  for (const auto& r : rows) {
+    for (const int32_t discard : {0, r.code}) {
+      tqfld::setCurField(f);
+      events.log.clear();
+      events.discard = discard;
+      f->offered.clear();
+      f->took.clear();
+      WNDsendMessage(f->hwnd(), r.msg, 0, WNDpackPoint(5, 5));
+      EXPECT_EQ(events.codes(), (std::vector<int32_t>{r.code})) << r.msg;
+      EXPECT_TRUE(f->offered.empty()) << r.msg;
+      EXPECT_EQ(f->took, discard ? std::vector<unsigned>{} : std::vector<unsigned>{r.msg}) << r.msg << " " << discard;
+    }
+  }
+  events.discard = 0;
+  f->took.clear();
+  tqfld::smClickDiscardedUnq = f->uniqueid();
+  WNDsendMessage(f->hwnd(), kWMlButtonDblClk, 0, WNDpackPoint(5, 5));
+  EXPECT_EQ(f->took, (std::vector<unsigned>{kWMlButtonDown, kWMlButtonUp, kWMlButtonDblClk}));
+  tqfld::smClickDiscardedUnq = 0;
+  tqfld::setCurField(nullptr);
+  delete f;
+}
+
 // The base's answers to messages its callers ask every field.
 TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
   FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
