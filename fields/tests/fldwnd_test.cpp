@@ -2730,6 +2730,75 @@ TEST_F(FieldWindow, DoubleClicksAndRightReleasesGoToTheMethodThenTheField) {
   delete f;
 }
 
+// A click on a window behind brings it to the front and every field
+// hears so (standard message 6); a click that says so sends the window
+// that was on top to the back. A window instance in front opened with
+// the code that keeps the others back leaves them behind and takes their
+// clicks from them.
+TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack) {
+  struct frontfield : tqwfld {
+    frontfield() : tqwfld(700) {}
+    short getmodal() const override { return modal; }
+    short modal = 0;
+  };
+  struct hearing : tqfld {
+    using tqfld::tqfld;
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      if (message == kStdMessage + kStdWindowToFront) heard++;
+      return tqfld::WndProc(message, wParam, lParam);
+    }
+    int heard = 0;
+  };
+  FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+  auto* listener = new hearing(&c);
+  ASSERT_TRUE(listener->setup(&c));
+  frontfield backfield, frontfld;
+  tqwnd back(&backfield, qrect{300, 300, 349, 349}, 0, 0);
+  tqwnd front(&frontfld, qrect{300, 400, 349, 449}, 0, 0);
+  backfield.setWind(&back);
+  frontfld.setWind(&front);
+  const auto order = [] {
+    std::vector<tqwnd*> out;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible()) out.push_back(w);
+    return out;
+  };
+  const auto behind = [&] {
+    for (tqwnd* w : {&back, &front}) {
+      w->setvisible(1);
+      w->tofront(1, 1);
+    }
+    ASSERT_EQ(order(), (std::vector<tqwnd*>{&front, &back, wnd}));
+    listener->heard = 0;
+    events.log.clear();
+  };
+  const unsigned long point = WNDpackPoint(5, 5);
+
+  behind();
+  WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, point);
+  EXPECT_EQ(order(), (std::vector<tqwnd*>{wnd, &front, &back}));
+  EXPECT_EQ(listener->heard, 1);
+  EXPECT_EQ(events.codes().back(), 10) << "the click goes on to the field";
+
+  behind();
+  tqcFldCarry sendsBack(kEvWindowClick, first, nullptr, 0);
+  sendsBack.message = static_cast<int16_t>(kWMlButtonDown);
+  sendsBack.sendTopBack = 1;
+  fieldevents().send(sendsBack);
+  EXPECT_EQ(order(), (std::vector<tqwnd*>{wnd, &back, &front})) << "the window on top went to the back";
+
+  behind();
+  frontfld.modal = 1167;
+  EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, point), 0u);
+  EXPECT_EQ(order(), (std::vector<tqwnd*>{&front, &back, wnd}));
+  EXPECT_EQ(listener->heard, 0);
+  for (const seen& s : events.log) EXPECT_NE(s.code, 10) << "the click reaches no field";
+  front.setvisible(0);
+  back.setvisible(0);
+  wnd->tofront(1, 1);
+  delete listener;
+}
+
 // The base's answers to messages its callers ask every field.
 TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
   FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
