@@ -149,6 +149,10 @@ class tqcFldCarry : public tqcFld {
   // Set on an event a field's handler answers with: the event that raised
   // it goes on, and this one runs after it.
   uchar passThrough = 0;
+  // A window click that brings its window to the front sends the window
+  // that was on top to the back (a key that brought another window
+  // forward sets it).
+  uchar sendTopBack = 0;
 
  private:
   tqcmd* mCarried = nullptr;

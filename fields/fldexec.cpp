@@ -8,8 +8,10 @@
 #include <cassert>
 #include <new>
 
+#include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/util/keys.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/edmode.h"
@@ -43,6 +45,9 @@ constexpr int32_t kLastMethodEvent = 105;
 constexpr int32_t kFirstFieldCommand = 9000, kLastFieldCommand = 9499;
 // The kinds of a push button, of a tool group and of a design tool group.
 constexpr int32_t kKindPushButton = 1032, kKindToolGroup = 1055, kKindDesignToolGroup = 1068;
+// The code a window instance is opened with that keeps clicks on the
+// windows behind it from bringing them forward.
+constexpr short kOpenedKeepingOthersBack = 1167;
 // The button kind of a push button whose double click leaves the current
 // field alone.
 constexpr int32_t kButtonKindNoAfter = 2;
@@ -161,10 +166,11 @@ void getexecinfo(pass& p) {
     case kEvWindowToFront:
     case kEvMenuLine:
     case kEvStandardMenu:
-      // A window click is the window's, heard by the window field of the
-      // field that is current, which leaves that field first; the clicked
-      // field hears the click it becomes.
-      if (p.code == kEvWindowToFront || p.event.field == nullptr) f = current;
+      // A window click and a menu's command are the window's, heard by the
+      // window field of the field that is current, which leaves that field
+      // first (a command the field takes itself goes to the field); the
+      // clicked field hears the click it becomes.
+      f = current;
       [[fallthrough]];
     case kEvOK:
     case kEvCancel:
@@ -353,6 +359,23 @@ void passcancel(pass& p, tqfld* clicked) {
   }
 }
 
+// Whether the window in front refuses clicks on the windows behind it:
+// a window instance opened with the code that keeps the others back.
+bool frontkeepsothersback() {
+  tqwnd* const front = tqwnd::topWindow();
+  tqwfld* const top = front != nullptr ? front->wfld : nullptr;
+  return top != nullptr && top->getWndopenField(0) == top && top->getmodal() == kOpenedKeepingOthersBack;
+}
+
+// The window comes to the front: the window on top before goes to the
+// back when the event says so, and every field hears of it.
+void bringtofront(pass& p, tqwnd* w) {
+  tqwnd* const former = tqwnd::topWindow();
+  w->tofront(1, 0);
+  if (p.carry != nullptr && p.carry->sendTopBack && former != w && tqwnd::isValid(former)) former->toback();
+  tqfld::stdMessAll(tqfld::kStdWindowToFront, 0, 0);
+}
+
 // A window click (7): the window comes to the front unless its top field
 // says it may not, then the click goes on as a click, or the field
 // becomes current.
@@ -363,17 +386,26 @@ int32_t windowclick(pass& p, tqcmd*& out) {
   if (f == nullptr) return kEnd;
   tqwnd* const w = tqwfld::windowOf(f);
   uchar toFront = 0, sendClick = 1;
-  if (w && w != tqwnd::topWindow() && !w->isToolbar())
+  // A window behind, or a drawer brought forward without the click.
+  const bool behind =
+      w != nullptr && (w != tqwnd::topWindow() || (p.number == kFrontOnly && (w->linkFlags & tqwnd::kLinkDrawer)));
+  if (behind && !w->isToolbar())
     if (tqwfld* top = f->getWrfmtField()) {
       if (p.number == kFrontOnly) {
         toFront = 1;
       } else {
         toFront = sendClick = 1;
         top->needsToFront(p.number == kFrontClick ? 1 : 0, toFront, sendClick);
+        if (frontkeepsothersback()) {
+          toFront = sendClick = 0;
+          if (p.number != kFrontMakeCurrent) bellp();
+        }
+        // In the background, the working message keeps its place.
+        if (tqwnd::inback() && isworkwind()) toFront = sendClick = 0;
       }
     }
   if (p.number == kFrontOnly || p.number == kFrontMakeCurrent) sendClick = 0;
-  if (toFront && tqwnd::isValid(w)) w->tofront(1, 0);
+  if (toFront && tqwnd::isValid(w)) bringtofront(p, w);
   if (p.number == kFrontMakeCurrent) return kEvMakeCurrent;
   if (!sendClick) {
     if (toFront) tqfld::checkCurField(0, 0, 0);

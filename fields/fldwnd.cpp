@@ -431,10 +431,27 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
           const int32_t code = msg == kWMlButtonDblClk ? kEvDoubleClick
                                : msg == kWMrButtonUp   ? kEvRightButtonUp
                                                        : kEvRightDoubleClick;
-          if (mayRun && !raiseFieldEvent(code, this, &k, &p, static_cast<int16_t>(msg), mayRun) &&
+          // The event method hears these at once; the field's handlers do
+          // not, and the field takes the message itself below.
+          if (mayRun && !sendFieldEdwc(code, this, &k, &p, static_cast<int16_t>(msg)) &&
               !WNDhasCapture(hwnd, kCaptureMouse))
             return 0;
-          return 0;
+          if (!isValid(this) || mUnique != self) return 0;
+          tqwnd* const w = tqwfld::windowOf(this);
+          const bool inTop = w != nullptr && w == tqwnd::topWindow();
+          // The first click of a double click that was discarded before the
+          // field took it comes again first, running no methods.
+          if (msg == kWMlButtonDblClk && smClickDiscardedUnq == mUnique && inTop) {
+            const noedwc quiet;
+            mouse(hwnd, kWMlButtonDown, &k, &p, mayRun);
+            if (!isValid(this) || mUnique != self) return 0;
+            mouse(hwnd, kWMlButtonUp, &k, &p, mayRun);
+            if (!isValid(this) || mUnique != self) return 0;
+          }
+          // A double click on a window behind is the window's.
+          if (msg != kWMrButtonUp && !inTop && !(w != nullptr && w->isToolbar()))
+            return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+          break;
         }
         default:
           break;

@@ -299,7 +299,7 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
     // Copy and cut follow the password character: the Edit menu says so
     // at once, and the text shows from where it starts.
     if (!(state(2) & kState2Design)) {
-      doEditMenuEvent(this);
+      setEditMenu(1);
       if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, mScrollOrigin, 0);
     }
     return answer(true);

@@ -346,6 +346,8 @@ class tqfld : public WNDprocClass {
   // Standard messages 28 and 29: a library closed or opened (wParam the
   // library).
   static constexpr int32_t kStdLibraryClosed = 28, kStdLibraryOpened = 29;
+  // Standard message 6: a click brought a window to the front.
+  static constexpr int32_t kStdWindowToFront = 6;
   // Sends standard message code to every field of every open window, front
   // to back, each window's top field before the fields below it.
   static void stdMessAll(int32_t code, intptr_t wParam, intptr_t lParam);

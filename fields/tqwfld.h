@@ -239,6 +239,8 @@ class tqwfld : public tqfld {
   // object of the window has; 0 when this window field hands out none (a
   // window without a class).
   virtual int32_t nextident() { return 0; }
+  // The code the window was opened with (window instances; 0 otherwise).
+  virtual short getmodal() const { return 0; }
   virtual int32_t getedmode() const { return 0; }
   virtual uchar getcurrec() const { return 0; }
 

@@ -184,7 +184,7 @@ class tqfWndopen : public tqfWrfmt {
   // running on it).
   bool closedeferred() const { return mCloseDeferred != 0; }
   bool noclose() const { return mNoClose != 0; }
-  short getmodal() const { return mModal; }
+  short getmodal() const override { return mModal; }
   // Opened modal: the windows behind it take no clicks (its platform
   // window's modal state) and its class style flags say so (C set, B
   // clear).

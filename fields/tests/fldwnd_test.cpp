@@ -613,14 +613,18 @@ TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
   ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 31}));
   EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{8, 11007}}));
   // A standard command (115) is heard with its number plus 1, then as a
-  // standard menu event.
+  // standard menu event. One the field takes itself is the current
+  // field's, whichever field raised it.
   events.discard = 0;
+  tqfld::setCurField(first);
   events.log.clear();
   tqcFld command(115, second, nullptr, kLastFieldCommandNumber);
   fieldevents().send(command);
   ASSERT_EQ(events.codes(), (std::vector<int32_t>{115, 4, 31}));
   EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 1}}));
+  EXPECT_EQ(events.log[0].field, 2);
   EXPECT_EQ(events.log[2].parms, (std::vector<std::pair<short, int32_t>>{{8, kLastFieldCommandNumber + 11000}}));
+  EXPECT_EQ(events.log[2].field, 1) << "the current field hears the field's command";
   events.log.clear();
   tqcFld close(23, second, nullptr, 0);
   fieldevents().send(close);
@@ -2678,6 +2682,121 @@ TEST_F(FieldWindow, TheEditMenusEventReachesTheFieldsHandlersFirst) {
   setEditMenuProc(editBefore);
   tqfld::setCurField(nullptr);
   delete f;
+}
+
+// A double click, a right button's release and a right double click are
+// told to the field's event method at once and not offered to its
+// handlers; the field then takes the message itself, unless the method
+// discarded it. A double click whose first click was discarded before
+// the field took it gives the field that click again first.
+TEST_F(FieldWindow, DoubleClicksAndRightReleasesGoToTheMethodThenTheField) {
+  struct clicked : tqfld {
+    using tqfld::tqfld;
+    void sendc(int32_t code, const qkey&, tqcmd*&) override { offered.push_back(code); }
+    bool mouse(HWNDstruct*, unsigned msg, qkey*, qpoint*, uchar) override {
+      took.push_back(msg);
+      return true;
+    }
+    std::vector<int32_t> offered;
+    std::vector<unsigned> took;
+  };
+  FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+  auto* f = new clicked(&c);
+  ASSERT_TRUE(f->setup(&c));
+  const struct {
+    unsigned msg;
+    int32_t code;
+  } rows[] = {{kWMlButtonDblClk, 12}, {kWMrButtonUp, 15}, {kWMrButtonDblClk, 16}};
+  for (const auto& r : rows) {
+    for (const int32_t discard : {0, r.code}) {
+      tqfld::setCurField(f);
+      events.log.clear();
+      events.discard = discard;
+      f->offered.clear();
+      f->took.clear();
+      WNDsendMessage(f->hwnd(), r.msg, 0, WNDpackPoint(5, 5));
+      EXPECT_EQ(events.codes(), (std::vector<int32_t>{r.code})) << r.msg;
+      EXPECT_TRUE(f->offered.empty()) << r.msg;
+      EXPECT_EQ(f->took, discard ? std::vector<unsigned>{} : std::vector<unsigned>{r.msg}) << r.msg << " " << discard;
+    }
+  }
+  events.discard = 0;
+  f->took.clear();
+  tqfld::smClickDiscardedUnq = f->uniqueid();
+  WNDsendMessage(f->hwnd(), kWMlButtonDblClk, 0, WNDpackPoint(5, 5));
+  EXPECT_EQ(f->took, (std::vector<unsigned>{kWMlButtonDown, kWMlButtonUp, kWMlButtonDblClk}));
+  tqfld::smClickDiscardedUnq = 0;
+  tqfld::setCurField(nullptr);
+  delete f;
+}
+
+// A click on a window behind brings it to the front and every field
+// hears so (standard message 6); a click that says so sends the window
+// that was on top to the back. A window instance in front opened with
+// the code that keeps the others back leaves them behind and takes their
+// clicks from them.
+TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack) {
+  struct frontfield : tqwfld {
+    frontfield() : tqwfld(700) {}
+    short getmodal() const override { return modal; }
+    short modal = 0;
+  };
+  struct hearing : tqfld {
+    using tqfld::tqfld;
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      if (message == kStdMessage + kStdWindowToFront) heard++;
+      return tqfld::WndProc(message, wParam, lParam);
+    }
+    int heard = 0;
+  };
+  FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+  auto* listener = new hearing(&c);
+  ASSERT_TRUE(listener->setup(&c));
+  frontfield backfield, frontfld;
+  tqwnd back(&backfield, qrect{300, 300, 349, 349}, 0, 0);
+  tqwnd front(&frontfld, qrect{300, 400, 349, 449}, 0, 0);
+  backfield.setWind(&back);
+  frontfld.setWind(&front);
+  const auto order = [] {
+    std::vector<tqwnd*> out;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible()) out.push_back(w);
+    return out;
+  };
+  const auto behind = [&] {
+    for (tqwnd* w : {&back, &front}) {
+      w->setvisible(1);
+      w->tofront(1, 1);
+    }
+    ASSERT_EQ(order(), (std::vector<tqwnd*>{&front, &back, wnd}));
+    listener->heard = 0;
+    events.log.clear();
+  };
+  const unsigned long point = WNDpackPoint(5, 5);
+
+  behind();
+  WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, point);
+  EXPECT_EQ(order(), (std::vector<tqwnd*>{wnd, &front, &back}));
+  EXPECT_EQ(listener->heard, 1);
+  EXPECT_EQ(events.codes().back(), 10) << "the click goes on to the field";
+
+  behind();
+  tqcFldCarry sendsBack(kEvWindowClick, first, nullptr, 0);
+  sendsBack.message = static_cast<int16_t>(kWMlButtonDown);
+  sendsBack.sendTopBack = 1;
+  fieldevents().send(sendsBack);
+  EXPECT_EQ(order(), (std::vector<tqwnd*>{wnd, &back, &front})) << "the window on top went to the back";
+
+  behind();
+  frontfld.modal = 1167;
+  EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, point), 0u);
+  EXPECT_EQ(order(), (std::vector<tqwnd*>{&front, &back, wnd}));
+  EXPECT_EQ(listener->heard, 0);
+  for (const seen& s : events.log) EXPECT_NE(s.code, 10) << "the click reaches no field";
+  front.setvisible(0);
+  back.setvisible(0);
+  wnd->tofront(1, 1);
+  delete listener;
 }
 
 // The base's answers to messages its callers ask every field.
