@@ -98,6 +98,9 @@ class toolgroupinst : public appinst {
   void sethidden(uchar hidden) { mHidden = hidden; }
   // Whether it is to hide while its task is not the active task.
   bool hideinactive() const { return mHideInactive != 0; }
+  // Sets it; the instance hides or shows at once by whether its task is
+  // the active task.
+  void sethideinactive(uchar on);
 
  private:
   // Runs the construction of an instance just made: false when it did not

@@ -210,18 +210,20 @@ bool toolgroupinst::attrib(tqitemref* item, short attnum, short op, short sub, v
         result.setlong(0);
         return true;
       }
-      const uchar on = v.getlong() != 0 ? 1 : 0;
-      if (on != mHideInactive) {
-        mHideInactive = on;
-        sethidden(on && gettaskinst() != activetask ? 1 : 0);
-        if (gTLBmanager != nullptr && dockarea() >= 0) gTLBmanager->toolbar(dockarea())->inval();
-      }
+      sethideinactive(v.getlong() != 0 ? 1 : 0);
       result.setlong(1);
       return true;
     }
     default:
       return false;
   }
+}
+
+void toolgroupinst::sethideinactive(uchar on) {
+  if (on == mHideInactive) return;
+  mHideInactive = on;
+  sethidden(on && gettaskinst() != activetask ? 1 : 0);
+  if (gTLBmanager != nullptr && dockarea() >= 0) gTLBmanager->toolbar(dockarea())->inval();
 }
 
 bool toolgroupinst::titleattrib(tqitemref& item, short op, valpasstype& vp, fldval& result) {
