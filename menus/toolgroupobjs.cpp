@@ -412,6 +412,8 @@ bool toolgroupinst::copytool(tqitemref& item, appfmt& fmt, short n, valpasstype&
     if (c.get() == nullptr || at == 0) return false;
     copied = copyrecord(*c.get(), cls, at, fmt, getfref(), n);
     if (!copied) return false;
+    // The tool's methods follow, into a place of the instance's own.
+    takefieldmethods(n, cls, at);
   } else if (auto* other = dynamic_cast<tqiToolgroupinstobj*>(from)) {
     toolgroupinst* inst = other->getinst();
     crbtype* row = inst != nullptr ? inst->getfmtcrb() : nullptr;
@@ -421,6 +423,11 @@ bool toolgroupinst::copytool(tqitemref& item, appfmt& fmt, short n, valpasstype&
     if (err != 0) return false;
     copied = copyrecord(src, inst->getfref(), other->objnumber(), fmt, getfref(), n);
     if (!copied) return false;
+    // The methods come from the level that holds them for that instance.
+    superinst* level = nullptr;
+    short group = 0;
+    inst->getsfldno(other->objnumber(), level, group, 0);
+    if (level != nullptr) takefieldmethods(n, level->getfref(), group);
   }
   reloadshown();
   result.setlong(0);

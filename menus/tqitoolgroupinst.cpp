@@ -24,12 +24,13 @@ constexpr short kAttClass = 20;
 constexpr short kAttGroup = 24;
 constexpr short kAttIdent = 25;
 constexpr short kAttTools = 151;
+constexpr short kAttMethods = 153;
 constexpr short kOpGet = 0;
 constexpr short kCanDo = 11;
 // The numbers a toolbar instance answers besides an instance's.
 constexpr short kInstAnums[] = {kAttTools, 233, 264, 400, 450};
 // The numbers a tool answers besides the common ones.
-constexpr short kToolAnums[] = {250, 262, 404, 441, 444, 506, 571};
+constexpr short kToolAnums[] = {kAttMethods, 250, 262, 404, 441, 444, 506, 571};
 }  // namespace
 
 short* tqiToolgroupinst::attnum0() {
@@ -158,6 +159,15 @@ bool tqiToolgroupinstobj::value1(short a, short b, short c, valpasstype& vp, fld
     tqitemref* owner = near != nullptr ? near->parent() : nullptr;
     std::unique_ptr<tqitemref> made(owner == nullptr ? tqiToolgroupinst::make(inst, 0, nullptr, 0) : nullptr);
     return inst->objs(owner != nullptr ? *owner : *made, kAttTools, b, c, vp, result);
+  }
+  if (a == kAttMethods && inst != nullptr && mObj > 0) {
+    // The tool's methods where the instance keeps them: at the level and
+    // in the group that own them.
+    superinst* level = nullptr;
+    short group = 0;
+    inst->getsfldno(mObj, level, group, 0);
+    fmtref ref = level != nullptr ? level->getfref() : inst->getfref();
+    return tqiAppfmt::procs(this, ref, group, kAttMethods, b, c, vp, result, inst, mObj);
   }
   if (inst != nullptr && mObj > 0 && inst->objattrib(this, mObj, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);

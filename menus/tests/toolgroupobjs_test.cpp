@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "engine/method/instfmt.h"
 #include "fields/tqftoolgroup.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -144,6 +145,30 @@ TEST_F(ToolObjs, AToolIsCopiedFromTheClassOrAnotherInstance) {
           ".2.$name\nset msg to " + o + ".2.$text");
   EXPECT_EQ(v.s, "Go");
   EXPECT_EQ(v.msg, "Far");
+  run("do $root.$toolbars.$remove($root.$toolbars.$findname('t2'))");
+}
+
+// A tool's methods are reached where the instance keeps them. Copying a
+// tool, from the class or from another instance, takes its methods too,
+// into a place of the instance's own: the library's class keeps its own.
+TEST_F(ToolObjs, AToolsMethodsAreReachedAndCopiedWithIt) {
+  method(tools, 2, "$event", "on event 5\nset #S1 to 'stop'");
+  const std::string o = kObjs;
+  const std::string t2 = "$root.$toolbars.$findname('t2').$objs";
+  run("do $root.$toolbars.$add('Tools','t1')\ndo $root.$toolbars.$add('Tools','t2')");
+  roottest::vars v = run("set s to " + o + ".Stop.$methods.$first().$name\nset msg to " + o +
+                         ".Go.$methods.$first().$name");
+  EXPECT_EQ(v.s, "$event");
+  EXPECT_EQ(v.msg, "");
+  v = run("do " + o + ".Go.$assign($clib.$classes.Tools.$objs.Stop)\nset s to " + o +
+          ".1.$methods.$first().$name\nset msg to " + t2 + ".1.$methods.$first().$name");
+  EXPECT_EQ(v.s, "$event");
+  EXPECT_EQ(v.msg, "") << "another instance keeps its own";
+  v = run("do " + t2 + ".Bold.$assign(" + o + ".1)\nset s to " + t2 + ".3.$methods.$first().$name");
+  EXPECT_EQ(v.s, "$event");
+  const instfmt cls(fmtref{host.get(), tools});
+  EXPECT_EQ(cls.getscnt(1), 0) << "the class keeps its own";
+  EXPECT_EQ(cls.getscnt(3), 0);
   run("do $root.$toolbars.$remove($root.$toolbars.$findname('t2'))");
 }
 
