@@ -287,6 +287,13 @@ bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short 
   return true;
 }
 
+short toolgroupinst::callerlevel(const valpasstype& vp) {
+  // A method of the instance's finds the tools of its own class's level;
+  // any other caller those of the instance's class.
+  superinst* at = vp.location != nullptr ? vp.location->inst : nullptr;
+  return at != nullptr && superinst::isvalid(at) && at->gettop() == this ? at->getlevel() : static_cast<short>(0);
+}
+
 bool toolgroupinst::objs(tqitemref& owner, short a, short b, short c, valpasstype& vp, fldval& result) {
   using namespace groupops;
   const locptype none;
@@ -340,12 +347,12 @@ bool toolgroupinst::objs(tqitemref& owner, short a, short b, short c, valpasstyp
   } else if (b == kOpFindName) {
     str255 name;
     if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
-    if (!name.empty()) found = fmt.findfld(name, 1, 0);
+    if (!name.empty()) found = fmt.findfldwithlevel(name, callerlevel(vp), 1);
   } else if (b == kOpFindNumber) {
     int32_t n = 0;
     if (owner.getparmval(1, vp, v) && !v.isnull()) n = static_cast<int32_t>(v.getlong());
     if (n >= kFirstIdent)
-      found = fmt.findfld(n);
+      found = fmt.findfldwithlevel(n, callerlevel(vp));
     else if (n >= 1 && n <= count)
       found = static_cast<short>(n);
     byident = 1;

@@ -145,10 +145,12 @@ bool tqiToolgroupinstobj::value1(short a, short b, short c, valpasstype& vp, fld
     return true;
   }
   if (c == 0 && a == kAttClass && b == kOpGet && !vp.builtinonly()) {
-    // The class that declares the tool: the instance's own.
+    // The class that declares the tool: the class of the instance's level
+    // the tool was inherited from.
     const locptype none;
-    tqitemref* cls = inst != nullptr && mObj > 0
-                         ? tqiAppfmt::make(vp.location ? *vp.location : none, inst->getfref(), kFmtToolbar, nullptr, 0)
+    superinst* level = inst != nullptr && mObj > 0 ? inst->toollevel(mObj) : nullptr;
+    tqitemref* cls = level != nullptr
+                         ? tqiAppfmt::make(vp.location ? *vp.location : none, level->getfref(), kFmtToolbar, nullptr, 0)
                          : nullptr;
     result.setitemref(cls, cls != nullptr ? 1 : 0);
     return true;

@@ -70,6 +70,7 @@ class ToolObjs : public fieldsfx {
     return w != nullptr ? dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield()) : nullptr;
   }
 
+  static constexpr short kInfoSuperclass = 9;
   static constexpr const char* kObjs = "$root.$toolbars.$findname('t1').$objs";
   int32_t tools = 0;
   bool mine = false;
@@ -170,6 +171,27 @@ TEST_F(ToolObjs, AToolsMethodsAreReachedAndCopiedWithIt) {
   EXPECT_EQ(cls.getscnt(1), 0) << "the class keeps its own";
   EXPECT_EQ(cls.getscnt(3), 0);
   run("do $root.$toolbars.$remove($root.$toolbars.$findname('t2'))");
+}
+
+// A subclass's toolbar declares a tool of the name its superclass's has:
+// a method of the superclass finds the superclass's, anyone else the
+// subclass's own, and each tool names the class that declares it.
+TEST_F(ToolObjs, ToolsAreFoundAtTheCallersLevel) {
+  int32_t sub = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("SubTools", kCsetNative), kFmtToolbar, sub), 0);
+  fldval super;
+  super.setchar(str255("Tools", kCsetNative), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, kInfoSuperclass, super), 0);
+  run("do $clib.$classes.SubTools.$objs.$add(2,'Go',0,1)");
+  storetext(host.get(), tools, 0, 1, "$whose", "set #S1 to $cinst.$objs.$findname('Go').$cclass().$name");
+  run("do $root.$toolbars.$add('SubTools','t1')");
+  const std::string o = kObjs;
+  EXPECT_EQ(run("set s to " + o + ".$findname('Go').$cclass().$name").s, "SubTools");
+  log();
+  run("do $root.$toolbars.$findname('t1').$whose()");
+  EXPECT_EQ(log(), "Tools") << "the superclass's method";
+  // The superclass's tools come with the subclass's own.
+  EXPECT_EQ(run("set s to " + o + ".$findname('Stop').$cclass().$name").s, "Tools");
 }
 
 // A new title of an open toolbar is its own: the library's class keeps
