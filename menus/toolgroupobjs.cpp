@@ -11,6 +11,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/groupitem.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqitemref.h"
@@ -45,6 +46,7 @@ constexpr short kAttTools = 151;
 constexpr short kAttDock = 233;
 constexpr short kAttDockToo = 264;
 constexpr short kAttHideInactive = 450;
+constexpr short kDescHideInactive = 1982;
 constexpr short kAttTitle = 400;
 constexpr short kAttIcon = 250;
 constexpr short kAttTooltip = 262;
@@ -198,6 +200,12 @@ bool toolgroupinst::attrib(tqitemref* item, short attnum, short op, short sub, v
     case kOpGet:
       result.setlong(mHideInactive);
       return true;
+    case attnums::kDesc: {
+      str255 text;
+      attnums::getdescstr(kDescHideInactive, text);
+      result.setchar(text, 0);
+      return true;
+    }
     case kOpCanAssign:
       result.setlong(1);
       return true;

@@ -13,12 +13,15 @@
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "menus/toolgroupinst.h"
 
 namespace {
 constexpr short kAttItem = 0;
+constexpr short kAttName = 1;
 constexpr short kAttContainer = 19;
 constexpr short kAttClass = 20;
 constexpr short kAttGroup = 24;
@@ -26,6 +29,8 @@ constexpr short kAttIdent = 25;
 constexpr short kAttTools = 151;
 constexpr short kAttMethods = 153;
 constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
 constexpr short kCanDo = 11;
 // The numbers a toolbar instance answers besides an instance's.
 constexpr short kInstAnums[] = {kAttTools, 233, 264, 400, 450};
@@ -54,6 +59,25 @@ tqitemref* tqiToolgroupinst::dup1(int32_t* ident) const {
 }
 
 bool tqiToolgroupinst::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  // A window's toolbar is named by its class, and that name stays.
+  auto* tools = dynamic_cast<toolgroupinst*>(level() != nullptr ? level()->gettop() : nullptr);
+  if (a == kAttName && c == 0 && tools != nullptr && tools->getwindow() != nullptr) {
+    switch (b) {
+      case kOpGet: {
+        str255 name;
+        if (tqappfileStd* lib = tqappfileStd::openstore(tools->getfref().app))
+          classdir(lib).getname(tools->getfref().cls, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      case kOpAssign:
+      case kOpCanAssign:
+        result.setlong(0);
+        return true;
+      default:
+        break;
+    }
+  }
   if (a == kAttIdent && b == 0 && (c == 0 || c == kCanDo)) {
     // The instance answers first; what it leaves of the ident is the number.
     superinst* at = level();

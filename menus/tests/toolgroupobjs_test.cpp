@@ -194,6 +194,37 @@ TEST_F(ToolObjs, ToolsAreFoundAtTheCallersLevel) {
   EXPECT_EQ(run("set s to " + o + ".$findname('Stop').$cclass().$name").s, "Tools");
 }
 
+// The instance of a window's toolbar is named by its class, and that
+// name cannot be changed; a program toolbar's keeps the name it was opened
+// under. Hiding while inactive has a description.
+TEST_F(ToolObjs, AWindowsToolbarIsNamedByItsClass) {
+  tqfWndToolbar* bar = windowwithtools();
+  ASSERT_NE(bar, nullptr);
+  std::unique_ptr<tqitemref> item(tqiToolgroupinst::make(bar->groups()[0], 0, nullptr, 0));
+  fldval name;
+  name.setchar(str255("Other", kCsetNative), 0);
+  std::vector<fldval*> parms{&name};
+  const locptype loc;
+  auto ask = [&](short b, bool given) {
+    valpasstype vp(item.get(), loc, given ? reinterpret_cast<uchar*>(parms.data()) : nullptr,
+                   given ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(item->value1(1, b, 0, vp, result));
+    return result;
+  };
+  EXPECT_EQ(ask(10, false).getlong(), 0);
+  EXPECT_EQ(ask(9, true).getlong(), 0);
+  str255 got;
+  ask(0, false).getchar(got, 0);
+  EXPECT_EQ(std::string(got.view()), "Tools");
+  run("close window w1");
+  run("do $root.$toolbars.$add('Tools','t1')");
+  const roottest::vars v =
+      run("set s to $root.$toolbars.$findname('t1').$name\nset msg to $root.$toolbars.$findname('t1').$installed.$desc");
+  EXPECT_EQ(v.s, "t1");
+  EXPECT_NE(v.msg.find("hides while"), std::string::npos) << v.msg;
+}
+
 // A new title of an open toolbar is its own: the library's class keeps
 // its title.
 TEST_F(ToolObjs, ATitleChangesOnlyTheInstance) {
