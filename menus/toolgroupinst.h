@@ -117,9 +117,9 @@ class toolgroupinst : public appinst {
   // else 0.
   short callerlevel(const valpasstype& vp);
   bool copytool(tqitemref& item, appfmt& fmt, short n, valpasstype& vp, fldval& result);
-  // The title (400) in the instance's own copy of its class: read and
-  // assigned.
-  bool titleattrib(tqitemref& item, short op, valpasstype& vp, fldval& result);
+  // The head attributes (title, drag, resize, first toolbar, access) in
+  // the instance's own copy of its class: read and assigned.
+  bool headattrib(tqitemref& item, short a, short b, valpasstype& vp, fldval& result);
 
   uchar mHidden = 0;
   uchar mHideInactive = 0;

@@ -24,6 +24,7 @@
 #include "library/tqiappfmtobj.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
+#include "menus/toolbarhead.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
 #include "menus/tqitoolgroupinst.h"
@@ -47,7 +48,6 @@ constexpr short kAttDock = 233;
 constexpr short kAttDockToo = 264;
 constexpr short kAttHideInactive = 450;
 constexpr short kDescHideInactive = 1982;
-constexpr short kAttTitle = 400;
 constexpr short kAttIcon = 250;
 constexpr short kAttTooltip = 262;
 constexpr short kAttWidth = 404;
@@ -194,7 +194,9 @@ bool toolgroupinst::attrib(tqitemref* item, short attnum, short op, short sub, v
       result.setconstant(kDockConstFirst, kDockConstLast, bar + 1);
     return true;
   }
-  if (attnum == kAttTitle) return titleattrib(*item, op, block, result);
+  // The head of the instance's own copy of its class: the library's class
+  // keeps its own.
+  if (headattrib(*item, attnum, op, block, result)) return true;
   if (attnum != kAttHideInactive) return false;
   switch (op) {
     case kOpGet:
@@ -234,29 +236,12 @@ void toolgroupinst::sethideinactive(uchar on) {
   if (gTLBmanager != nullptr && dockarea() >= 0) gTLBmanager->toolbar(dockarea())->inval();
 }
 
-bool toolgroupinst::titleattrib(tqitemref& item, short op, valpasstype& vp, fldval& result) {
-  if (op == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (op != kOpGet && op != kOpAssign) return false;
+bool toolgroupinst::headattrib(tqitemref& item, short a, short b, valpasstype& vp, fldval& result) {
   crbtype* row = getfmtcrb();
   short err = 0;
   if (row == nullptr) return false;
   appfmt fmt(row, 0, getfref().app, &err);
-  crbtype* head = err == 0 ? convrec::rowin(fmt.getfvalp(kFmtColHeader, op == kOpAssign), convrec::toolbardef(),
-                                            convrec::kBarColumns)
-                           : nullptr;
-  if (head == nullptr) return false;
-  if (op == kOpGet) {
-    getcalctext(head, convrec::kBarTitle, getfref(), result);
-    return true;
-  }
-  fldval v;
-  const bool done = item.getparmval(1, vp, v) && putcalctext(head, convrec::kBarTitle, getfref(), v);
-  if (done) fmt.setalt(kFmtColHeader);
-  result.setlong(done ? 1 : 0);
-  return true;
+  return err == 0 && toolbarhead(fmt, getfref(), item, a, b, vp, result);
 }
 
 bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short c, valpasstype& vp,

@@ -33,7 +33,7 @@ constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kCanDo = 11;
 // The numbers a toolbar instance answers besides an instance's.
-constexpr short kInstAnums[] = {kAttTools, 233, 264, 400, 450};
+constexpr short kInstAnums[] = {kAttTools, 231, 233, 236, 264, 271, 400, 450, 575};
 // The numbers a tool answers besides the common ones.
 constexpr short kToolAnums[] = {kAttMethods, 250, 262, 404, 441, 444, 506, 571};
 }  // namespace

@@ -13,6 +13,7 @@
 #include "fields/tqftoolgroup.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
 #include "menus/calctext.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
@@ -223,6 +224,54 @@ TEST_F(ToolObjs, AWindowsToolbarIsNamedByItsClass) {
       run("set s to $root.$toolbars.$findname('t1').$name\nset msg to $root.$toolbars.$findname('t1').$installed.$desc");
   EXPECT_EQ(v.s, "t1");
   EXPECT_NE(v.msg.find("hides while"), std::string::npos) << v.msg;
+}
+
+// The head of a toolbar class: whether it can be dragged and resized, the
+// toolbar it docks in first and the levels that may use it, changed and
+// saved on the class; on an open toolbar changed in its own copy only.
+TEST_F(ToolObjs, TheHeadChangesOnTheClassOrOnlyTheInstance) {
+  run("do $root.$toolbars.$add('Tools','t1')");
+  toolgroupinst* inst = toolgroupinst::find(locptype{}, str255("t1", kCsetNative));
+  ASSERT_NE(inst, nullptr);
+  const locptype loc;
+  std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, fmtref{host.get(), tools}, kFmtToolbar, nullptr, 0));
+  std::unique_ptr<tqitemref> open(tqiToolgroupinst::make(inst, 0, nullptr, 0));
+  auto ask = [&](tqitemref& item, short a, short b, const fldval* given = nullptr) {
+    fldval value = given ? *given : fldval();
+    std::vector<fldval*> parms{&value};
+    valpasstype vp(&item, loc, given ? reinterpret_cast<uchar*>(parms.data()) : nullptr,
+                   given ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(item.value1(a, b, 0, vp, result)) << a;
+    return result;
+  };
+  auto text = [](fldval v) {
+    str255 t;
+    v.getchar(t, 0);
+    return std::string(t.view());
+  };
+  fldval levels;
+  levels.setchar(str255("8x31", kCsetNative), 0);
+  fldval on, dock;
+  on.setlong(5);
+  dock.setlong(4);
+  for (tqitemref* item : {open.get(), cls.get()}) {
+    SCOPED_TRACE(item == cls.get() ? "class" : "instance");
+    for (short a : {231, 236, 271, 575}) EXPECT_EQ(ask(*item, a, 10).getlong(), 1);
+    EXPECT_EQ(ask(*item, 231, 9, &on).getlong(), 1);
+    EXPECT_EQ(ask(*item, 231, 0).getlong(), 1);
+    EXPECT_EQ(ask(*item, 271, 9, &dock).getlong(), 1);
+    EXPECT_EQ(ask(*item, 271, 0).getlong(), 4);
+    EXPECT_EQ(ask(*item, 575, 9, &levels).getlong(), 1);
+    EXPECT_EQ(text(ask(*item, 575, 0)), "138");
+    if (item == open.get()) {
+      // The library's class was not touched.
+      EXPECT_EQ(ask(*cls, 231, 0).getlong(), 0);
+      EXPECT_EQ(text(ask(*cls, 575, 0)), "12345678");
+    }
+  }
+  // The library kept what the class was given: dock number 4 is toolbar 3.
+  EXPECT_EQ(toolgroupinst::initialowner(fmtref{host.get(), tools}), 3);
 }
 
 // A new title of an open toolbar is its own: the library's class keeps
