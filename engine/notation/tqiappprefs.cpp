@@ -69,6 +69,18 @@ constexpr char kDefaultDelimiter = ';';
 constexpr short kAttIconLibrary = 962;
 constexpr short kAttWriteOnly = 1031;
 constexpr short kMiscWriteOnly = 48;
+constexpr short kAttHelpFile = 712;
+constexpr short kMiscHelpFile = 37;
+
+// A 16-bit word of window settings in header item 56: a number in bits 0
+// to 12 and 15, and a choice of three in bits 13 and 14.
+constexpr short kAttWindowNumber = 1140;
+constexpr short kAttWindowChoice = 1141;
+constexpr short kMiscWindowWord = 56;
+constexpr int32_t kWindowWordDefault = 96;
+constexpr int32_t kBit13 = 1 << 13, kBit14 = 1 << 14;
+constexpr int32_t kWindowNumberFirst = 12, kWindowNumberLast = 8191;
+constexpr short kWindowChoiceFirst = 796, kWindowChoiceLast = 798;
 
 // A setting the open library keeps as a flag or a number.
 enum class settingkind : uchar {
@@ -203,7 +215,7 @@ bool miscsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstype&
     str255 text;
     if (lib != nullptr && a != kAttWriteOnly) {
       const short n = a == kAttDefaultData ? kMiscDefaultData : a == kAttStartupTask ? kMiscStartupTask
-                    : a == kAttInternalName ? kMiscInternalName : kMiscDelimiter;
+                    : a == kAttInternalName ? kMiscInternalName : a == kAttHelpFile ? kMiscHelpFile : kMiscDelimiter;
       misctext(*lib, n, text);
     }
     if (a == kAttWriteOnly) {
@@ -243,7 +255,7 @@ bool miscsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstype&
       default: {
         str255 text;
         parmtext(item, vp, text);
-        done = setmisctext(*lib, kMiscInternalName, text);
+        done = setmisctext(*lib, a == kAttHelpFile ? kMiscHelpFile : kMiscInternalName, text);
         break;
       }
     }
@@ -334,6 +346,52 @@ bool checkedsetting(short a, short b, tqappfile* lib, tqitemref& item, valpassty
   return true;
 }
 
+// The window settings word: what the header item holds, the default for
+// none or 0.
+int32_t windowword(tqappfile& lib) {
+  fldval v;
+  const int32_t stored = lib.getmisc(kMiscWindowWord, v) == 0 && !v.isnull() ? static_cast<int32_t>(v.getlong()) : 0;
+  return (stored & 0xFFFF) != 0 ? stored & 0xFFFF : kWindowWordDefault;
+}
+
+bool windowsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstype& vp, fldval& result) {
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    const int32_t word = lib != nullptr ? windowword(*lib) : 0;
+    if (a == kAttWindowNumber)
+      result.setlong(word & ~(kBit13 | kBit14));
+    else if (lib == nullptr)
+      result.setlong(0);
+    else
+      result.setconstant(static_cast<short>(kWindowChoiceFirst + ((word & kBit14) != 0) + ((word & kBit13) != 0)));
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval given;
+  const bool hasvalue = lib != nullptr && parm(item, vp, given);
+  const int32_t word = lib != nullptr ? windowword(*lib) : 0;
+  int32_t now = -1;
+  if (hasvalue && a == kAttWindowNumber) {
+    const int32_t n = static_cast<int32_t>(given.getlong());
+    if (n >= kWindowNumberFirst && n <= kWindowNumberLast) now = n | (word & (kBit13 | kBit14));
+  } else if (hasvalue) {
+    uchar ok = 0;
+    const short c = given.getconstant(kWindowChoiceFirst, kWindowChoiceLast, &ok);
+    if (ok != 0) {
+      now = word & ~(kBit13 | kBit14);
+      if (c != kWindowChoiceFirst) now |= kBit14;
+      if (c == kWindowChoiceLast) now |= kBit13;
+    }
+  }
+  fldval v;
+  v.setlong(now);
+  result.setlong(now >= 0 && lib->setmisc(kMiscWindowWord, v, 1) == 0 ? 1 : 0);
+  return true;
+}
+
 bool ischecked(short a) {
   return a == kAttPictShare || a == kAttFieldSearch || a == kAttCaseFileNames || a == kAttFiscalYearEnd ||
          a == kAttWeekStart || a == kAttCenturyRange;
@@ -341,7 +399,7 @@ bool ischecked(short a) {
 
 bool ismisc(short a) {
   return a == kAttDefaultData || a == kAttStartupTask || a == kAttInternalName || a == kAttDelimiter ||
-         a == kAttWriteOnly;
+         a == kAttWriteOnly || a == kAttHelpFile;
 }
 
 }  // namespace
@@ -391,6 +449,7 @@ bool tqiAppprefs::value1(short a, short b, short c, valpasstype& vp, fldval& res
     if (setting1(*s, lib, b, *this, vp, result)) return true;
   if (ischecked(a) && checkedsetting(a, b, lib, *this, vp, result)) return true;
   if (ismisc(a) && miscsetting(a, b, lib, *this, vp, result)) return true;
+  if ((a == kAttWindowNumber || a == kAttWindowChoice) && windowsetting(a, b, lib, *this, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 

@@ -200,6 +200,39 @@ TEST_F(Prefs, CheckedSettingsRefuseWhatTheyCannotTake) {
   EXPECT_EQ(stored.day, 30);
 }
 
+// One word of header item 56 holds a number and a choice of three: each
+// keeps the other, a number out of range and a value not of the choices
+// are refused, and a word never set reads as its default.
+TEST_F(Prefs, TheWindowWordKeepsItsTwoParts) {
+  auto lib = make("prefs.lbs");
+  auto prefs = prefsof(lib.get());
+  EXPECT_EQ(ask(*prefs, 1140, 0).getlong(), 96);
+  uchar ok = 0;
+  EXPECT_EQ(ask(*prefs, 1141, 0).getconstant(796, 798, &ok), 796);
+  fldval last;
+  last.setconstant(798);
+  EXPECT_EQ(ask(*prefs, 1141, 9, &last).getlong(), 1);
+  const struct {
+    int32_t given, answer, reads;
+  } numbers[] = {{5000, 1, 5000}, {11, 0, 5000}, {8192, 0, 5000}, {12, 1, 12}};
+  for (const auto& n : numbers) {
+    const fldval v = number(n.given);
+    EXPECT_EQ(ask(*prefs, 1140, 9, &v).getlong(), n.answer) << n.given;
+    EXPECT_EQ(ask(*prefs, 1140, 0).getlong(), n.reads) << n.given;
+    EXPECT_EQ(ask(*prefs, 1141, 0).getconstant(796, 798, &ok), 798) << "the choice stays";
+  }
+  fldval stored;
+  ASSERT_EQ(lib->getmisc(56, stored), 0);
+  EXPECT_EQ(stored.getlong(), 12 | (1 << 13) | (1 << 14));
+  fldval middle;
+  middle.setconstant(797);
+  EXPECT_EQ(ask(*prefs, 1141, 9, &middle).getlong(), 1);
+  EXPECT_EQ(ask(*prefs, 1140, 0).getlong(), 12) << "the number stays";
+  const fldval notachoice = number(3);
+  EXPECT_EQ(ask(*prefs, 1141, 9, &notachoice).getlong(), 0);
+  EXPECT_EQ(ask(*prefs, 1141, 0).getconstant(796, 798, &ok), 797);
+}
+
 // The header items written at once: the delimiter's default and first
 // character, the start-up task a task class must name, the write-only item.
 TEST_F(Prefs, HeaderItemsAreWrittenAtOnce) {
@@ -227,6 +260,9 @@ TEST_F(Prefs, HeaderItemsAreWrittenAtOnce) {
     EXPECT_EQ(ask(*prefs, 710, 9, &v).getlong(), t.answer) << t.given;
     EXPECT_EQ(text(ask(*prefs, 710, 0)), t.reads) << t.given;
   }
+  const fldval help = textvalue("guide.hlp");
+  EXPECT_EQ(ask(*prefs, 712, 9, &help).getlong(), 1);
+  EXPECT_EQ(text(ask(*prefs, 712, 0)), "guide.hlp");
   const fldval v = number(77);
   EXPECT_EQ(ask(*prefs, 1031, 9, &v).getlong(), 1);
   EXPECT_EQ(ask(*prefs, 1031, 0).getlong(), 0);
