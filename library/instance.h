@@ -178,6 +178,11 @@ class superinst {
   // row of its own a field whose methods live at another level or in the
   // class gets a temporary group (a copy) of the top level.
   virtual void getsfldno(short field, superinst*& level, short& group, uchar create);
+  // Gives field a copy of the methods of group from of source, in a group
+  // of this level's own (getsfldno with create), so that the library's
+  // class keeps its methods. False when the field can have no group of
+  // its own here.
+  bool takefieldmethods(short field, const fmtref& source, short from);
   // A new temporary field number (24576 + n) owned by this level for
   // field; past 32512 error 8928 is reported and the number still given,
   // past 32767 (which a field number cannot hold) 0 is given instead.

@@ -145,6 +145,15 @@ void superinst::getsfldno(short field, superinst*& level, short& group, uchar cr
   }
 }
 
+bool superinst::takefieldmethods(short field, const fmtref& source, short from) {
+  superinst* level = nullptr;
+  short group = 0;
+  getsfldno(field, level, group, 1);
+  if (level != this || group <= kLastFixedGroup || !fmtref::isvalid(source)) return false;
+  copymethods(mRef, group, source, from);
+  return true;
+}
+
 bool appinst::fieldmethods(short, int32_t&) { return false; }
 
 void appinst::setfieldmethods(short, int32_t) {}

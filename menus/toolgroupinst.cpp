@@ -176,6 +176,16 @@ bool toolgroupinst::toolenabled(short n) {
   return rec != nullptr && rec->getlong(convrec::kToolEnabled) != 0;
 }
 
+superinst* toolgroupinst::toollevel(short n) {
+  crbtype* row = getfmtcrb();
+  short err = 0;
+  if (row == nullptr || n < 1 || n > toolcount()) return nullptr;
+  appfmt fmt(row, 0, getfref().app, &err);
+  // The inheritance word holds the levels down in the bits a method place
+  // keeps them in.
+  return err == 0 ? getsuperinst(methodplaceof(fmt.udInherited(n)).levels) : nullptr;
+}
+
 void toolgroupinst::doclick(short n) {
   if (!toolenabled(n)) return;
   // The wait reports an error of its handler itself, and deletes itself

@@ -64,6 +64,9 @@ class toolgroupinst : public appinst {
   short toolcount();
   void tooltext(short n, strxxx& text);
   bool toolenabled(short n);
+  // The level of the instance that declares tool n (0 the instance's own
+  // class, 1 its superclass ...), null when there is no such tool.
+  superinst* toollevel(short n);
   // Sends the click event of tool n to the instance (its event method
   // runs); an error of the method is reported. Nothing for a tool that is
   // not there or not enabled.
@@ -98,6 +101,9 @@ class toolgroupinst : public appinst {
   void sethidden(uchar hidden) { mHidden = hidden; }
   // Whether it is to hide while its task is not the active task.
   bool hideinactive() const { return mHideInactive != 0; }
+  // Sets it; the instance hides or shows at once by whether its task is
+  // the active task.
+  void sethideinactive(uchar on);
 
  private:
   // Runs the construction of an instance just made: false when it did not
@@ -106,10 +112,14 @@ class toolgroupinst : public appinst {
   // Copies the tool an item of parameter 1 names (of a toolbar class or
   // of another open instance) into tool n of fmt, the instance's own copy
   // of its class (attribute 9); false when the source cannot be had.
+  // The inheritance level tools are found at for the caller of vp: the
+  // level of the calling method's class when it runs in this instance,
+  // else 0.
+  short callerlevel(const valpasstype& vp);
   bool copytool(tqitemref& item, appfmt& fmt, short n, valpasstype& vp, fldval& result);
-  // The title (400) in the instance's own copy of its class: read and
-  // assigned.
-  bool titleattrib(tqitemref& item, short op, valpasstype& vp, fldval& result);
+  // The head attributes (title, drag, resize, first toolbar, access) in
+  // the instance's own copy of its class: read and assigned.
+  bool headattrib(tqitemref& item, short a, short b, valpasstype& vp, fldval& result);
 
   uchar mHidden = 0;
   uchar mHideInactive = 0;

@@ -11,6 +11,8 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/groupitem.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -22,7 +24,7 @@
 #include "library/tqiappfmtobj.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
-#include "menus/groupitem.h"
+#include "menus/toolbarhead.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
 #include "menus/tqitoolgroupinst.h"
@@ -45,7 +47,7 @@ constexpr short kAttTools = 151;
 constexpr short kAttDock = 233;
 constexpr short kAttDockToo = 264;
 constexpr short kAttHideInactive = 450;
-constexpr short kAttTitle = 400;
+constexpr short kDescHideInactive = 1982;
 constexpr short kAttIcon = 250;
 constexpr short kAttTooltip = 262;
 constexpr short kAttWidth = 404;
@@ -192,12 +194,20 @@ bool toolgroupinst::attrib(tqitemref* item, short attnum, short op, short sub, v
       result.setconstant(kDockConstFirst, kDockConstLast, bar + 1);
     return true;
   }
-  if (attnum == kAttTitle) return titleattrib(*item, op, block, result);
+  // The head of the instance's own copy of its class: the library's class
+  // keeps its own.
+  if (headattrib(*item, attnum, op, block, result)) return true;
   if (attnum != kAttHideInactive) return false;
   switch (op) {
     case kOpGet:
       result.setlong(mHideInactive);
       return true;
+    case attnums::kDesc: {
+      str255 text;
+      attnums::getdescstr(kDescHideInactive, text);
+      result.setchar(text, 0);
+      return true;
+    }
     case kOpCanAssign:
       result.setlong(1);
       return true;
@@ -210,12 +220,7 @@ bool toolgroupinst::attrib(tqitemref* item, short attnum, short op, short sub, v
         result.setlong(0);
         return true;
       }
-      const uchar on = v.getlong() != 0 ? 1 : 0;
-      if (on != mHideInactive) {
-        mHideInactive = on;
-        sethidden(on && gettaskinst() != activetask ? 1 : 0);
-        if (gTLBmanager != nullptr && dockarea() >= 0) gTLBmanager->toolbar(dockarea())->inval();
-      }
+      sethideinactive(v.getlong() != 0 ? 1 : 0);
       result.setlong(1);
       return true;
     }
@@ -224,29 +229,19 @@ bool toolgroupinst::attrib(tqitemref* item, short attnum, short op, short sub, v
   }
 }
 
-bool toolgroupinst::titleattrib(tqitemref& item, short op, valpasstype& vp, fldval& result) {
-  if (op == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (op != kOpGet && op != kOpAssign) return false;
+void toolgroupinst::sethideinactive(uchar on) {
+  if (on == mHideInactive) return;
+  mHideInactive = on;
+  sethidden(on && gettaskinst() != activetask ? 1 : 0);
+  if (gTLBmanager != nullptr && dockarea() >= 0) gTLBmanager->toolbar(dockarea())->inval();
+}
+
+bool toolgroupinst::headattrib(tqitemref& item, short a, short b, valpasstype& vp, fldval& result) {
   crbtype* row = getfmtcrb();
   short err = 0;
   if (row == nullptr) return false;
   appfmt fmt(row, 0, getfref().app, &err);
-  crbtype* head = err == 0 ? convrec::rowin(fmt.getfvalp(kFmtColHeader, op == kOpAssign), convrec::toolbardef(),
-                                            convrec::kBarColumns)
-                           : nullptr;
-  if (head == nullptr) return false;
-  if (op == kOpGet) {
-    getcalctext(head, convrec::kBarTitle, getfref(), result);
-    return true;
-  }
-  fldval v;
-  const bool done = item.getparmval(1, vp, v) && putcalctext(head, convrec::kBarTitle, getfref(), v);
-  if (done) fmt.setalt(kFmtColHeader);
-  result.setlong(done ? 1 : 0);
-  return true;
+  return err == 0 && toolbarhead(fmt, getfref(), item, a, b, vp, result);
 }
 
 bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short c, valpasstype& vp,
@@ -283,6 +278,13 @@ bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short 
     if (a == kAttText || a == kAttTooltip) reloadshown();
   }
   return true;
+}
+
+short toolgroupinst::callerlevel(const valpasstype& vp) {
+  // A method of the instance's finds the tools of its own class's level;
+  // any other caller those of the instance's class.
+  superinst* at = vp.location != nullptr ? vp.location->inst : nullptr;
+  return at != nullptr && superinst::isvalid(at) && at->gettop() == this ? at->getlevel() : static_cast<short>(0);
 }
 
 bool toolgroupinst::objs(tqitemref& owner, short a, short b, short c, valpasstype& vp, fldval& result) {
@@ -338,12 +340,12 @@ bool toolgroupinst::objs(tqitemref& owner, short a, short b, short c, valpasstyp
   } else if (b == kOpFindName) {
     str255 name;
     if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
-    if (!name.empty()) found = fmt.findfld(name, 1, 0);
+    if (!name.empty()) found = fmt.findfldwithlevel(name, callerlevel(vp), 1);
   } else if (b == kOpFindNumber) {
     int32_t n = 0;
     if (owner.getparmval(1, vp, v) && !v.isnull()) n = static_cast<int32_t>(v.getlong());
     if (n >= kFirstIdent)
-      found = fmt.findfld(n);
+      found = fmt.findfldwithlevel(n, callerlevel(vp));
     else if (n >= 1 && n <= count)
       found = static_cast<short>(n);
     byident = 1;
@@ -410,6 +412,8 @@ bool toolgroupinst::copytool(tqitemref& item, appfmt& fmt, short n, valpasstype&
     if (c.get() == nullptr || at == 0) return false;
     copied = copyrecord(*c.get(), cls, at, fmt, getfref(), n);
     if (!copied) return false;
+    // The tool's methods follow, into a place of the instance's own.
+    takefieldmethods(n, cls, at);
   } else if (auto* other = dynamic_cast<tqiToolgroupinstobj*>(from)) {
     toolgroupinst* inst = other->getinst();
     crbtype* row = inst != nullptr ? inst->getfmtcrb() : nullptr;
@@ -419,6 +423,11 @@ bool toolgroupinst::copytool(tqitemref& item, appfmt& fmt, short n, valpasstype&
     if (err != 0) return false;
     copied = copyrecord(src, inst->getfref(), other->objnumber(), fmt, getfref(), n);
     if (!copied) return false;
+    // The methods come from the level that holds them for that instance.
+    superinst* level = nullptr;
+    short group = 0;
+    inst->getsfldno(other->objnumber(), level, group, 0);
+    if (level != nullptr) takefieldmethods(n, level->getfref(), group);
   }
   reloadshown();
   result.setlong(0);

@@ -10,12 +10,12 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/groupitem.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/menusvc.h"
 #include "library/instlib.h"
-#include "menus/groupitem.h"
 #include "menus/menuinst.h"
 #include "windows/wndopen.h"
 

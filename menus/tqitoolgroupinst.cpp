@@ -13,23 +13,29 @@
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "menus/toolgroupinst.h"
 
 namespace {
 constexpr short kAttItem = 0;
+constexpr short kAttName = 1;
 constexpr short kAttContainer = 19;
 constexpr short kAttClass = 20;
 constexpr short kAttGroup = 24;
 constexpr short kAttIdent = 25;
 constexpr short kAttTools = 151;
+constexpr short kAttMethods = 153;
 constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
 constexpr short kCanDo = 11;
 // The numbers a toolbar instance answers besides an instance's.
-constexpr short kInstAnums[] = {kAttTools, 233, 264, 400, 450};
+constexpr short kInstAnums[] = {kAttTools, 231, 233, 236, 264, 271, 400, 450, 575};
 // The numbers a tool answers besides the common ones.
-constexpr short kToolAnums[] = {250, 262, 404, 441, 444, 506, 571};
+constexpr short kToolAnums[] = {kAttMethods, 250, 262, 404, 441, 444, 506, 571};
 }  // namespace
 
 short* tqiToolgroupinst::attnum0() {
@@ -53,6 +59,25 @@ tqitemref* tqiToolgroupinst::dup1(int32_t* ident) const {
 }
 
 bool tqiToolgroupinst::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  // A window's toolbar is named by its class, and that name stays.
+  auto* tools = dynamic_cast<toolgroupinst*>(level() != nullptr ? level()->gettop() : nullptr);
+  if (a == kAttName && c == 0 && tools != nullptr && tools->getwindow() != nullptr) {
+    switch (b) {
+      case kOpGet: {
+        str255 name;
+        if (tqappfileStd* lib = tqappfileStd::openstore(tools->getfref().app))
+          classdir(lib).getname(tools->getfref().cls, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      case kOpAssign:
+      case kOpCanAssign:
+        result.setlong(0);
+        return true;
+      default:
+        break;
+    }
+  }
   if (a == kAttIdent && b == 0 && (c == 0 || c == kCanDo)) {
     // The instance answers first; what it leaves of the ident is the number.
     superinst* at = level();
@@ -144,10 +169,12 @@ bool tqiToolgroupinstobj::value1(short a, short b, short c, valpasstype& vp, fld
     return true;
   }
   if (c == 0 && a == kAttClass && b == kOpGet && !vp.builtinonly()) {
-    // The class that declares the tool: the instance's own.
+    // The class that declares the tool: the class of the instance's level
+    // the tool was inherited from.
     const locptype none;
-    tqitemref* cls = inst != nullptr && mObj > 0
-                         ? tqiAppfmt::make(vp.location ? *vp.location : none, inst->getfref(), kFmtToolbar, nullptr, 0)
+    superinst* level = inst != nullptr && mObj > 0 ? inst->toollevel(mObj) : nullptr;
+    tqitemref* cls = level != nullptr
+                         ? tqiAppfmt::make(vp.location ? *vp.location : none, level->getfref(), kFmtToolbar, nullptr, 0)
                          : nullptr;
     result.setitemref(cls, cls != nullptr ? 1 : 0);
     return true;
@@ -158,6 +185,15 @@ bool tqiToolgroupinstobj::value1(short a, short b, short c, valpasstype& vp, fld
     tqitemref* owner = near != nullptr ? near->parent() : nullptr;
     std::unique_ptr<tqitemref> made(owner == nullptr ? tqiToolgroupinst::make(inst, 0, nullptr, 0) : nullptr);
     return inst->objs(owner != nullptr ? *owner : *made, kAttTools, b, c, vp, result);
+  }
+  if (a == kAttMethods && inst != nullptr && mObj > 0) {
+    // The tool's methods where the instance keeps them: at the level and
+    // in the group that own them.
+    superinst* level = nullptr;
+    short group = 0;
+    inst->getsfldno(mObj, level, group, 0);
+    fmtref ref = level != nullptr ? level->getfref() : inst->getfref();
+    return tqiAppfmt::procs(this, ref, group, kAttMethods, b, c, vp, result, inst, mObj);
   }
   if (inst != nullptr && mObj > 0 && inst->objattrib(this, mObj, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);

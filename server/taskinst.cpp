@@ -268,9 +268,11 @@ void taskinst::activate(appinst* task, uchar on) {
         if (auto* menu = dynamic_cast<menuinst*>(at); menu != nullptr && menu->taskposn() > 0) menus.push_back(menu);
         continue;
       }
-      // Its toolbars are hidden or shown where they stand.
+      // Its toolbars that hide while it is inactive are hidden where they
+      // stand, and every hidden one is shown again.
       auto* tools = dynamic_cast<toolgroupinst*>(at);
       if (tools == nullptr || tools->dockarea() < 0 || tools->hidden() == !on) continue;
+      if (!on && !tools->hideinactive()) continue;
       tools->sethidden(on ? 0 : 1);
       toolbars = true;
     }

@@ -11,6 +11,7 @@
 #include "engine/method/classsight.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqiappprefs.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
@@ -135,42 +136,48 @@ bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& resu
         break;
     }
   }
-  if (a == kAttIconLibrary && c == 0) {
-    tqappfile* lib = library();
-    switch (b) {
-      case 0:
-        if (lib == nullptr) break;
-        {
-          fldval v;
-          lib->getmisc(kMiscIconLibrary, v);
-          str255 name;
-          if (!v.isnull()) v.getchar(name, 0);
-          result.setchar(name, 0);
-        }
-        return true;
-      case kCanAssign:
-        result.setlong(1);
-        return true;
-      case kAssign: {
-        fldval p;
-        str255 name;
-        if (getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
-        fldval v;
-        v.setchar(name, 0);
-        const bool stored = lib != nullptr && lib->setmisc(kMiscIconLibrary, v, 1) == 0;
-        // The library looks its icon library up again by the new name.
-        if (stored) lib->iconAppChanged();
-        result.setlong(stored ? 1 : 0);
-        return true;
-      }
-      case kPropertyList:
-        attnums::doPropListLibsBefore(result, lib);
-        return true;
-      default:
-        break;
-    }
-  }
+  if (a == kAttIconLibrary && c == 0 && iconlibrary(library(), b, *this, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiAppfile::iconlibrary(tqappfile* lib, short op, tqitemref& item, valpasstype& vp, fldval& result) {
+  switch (op) {
+    case 0:
+      if (lib == nullptr) return false;
+      {
+        fldval v;
+        lib->getmisc(kMiscIconLibrary, v);
+        str255 name;
+        if (!v.isnull()) v.getchar(name, 0);
+        result.setchar(name, 0);
+      }
+      return true;
+    case kCanAssign:
+      result.setlong(1);
+      return true;
+    case kAssign: {
+      fldval p;
+      str255 name;
+      if (item.getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
+      fldval v;
+      v.setchar(name, 0);
+      const bool stored = lib != nullptr && lib->setmisc(kMiscIconLibrary, v, 1) == 0;
+      // The library looks its icon library up again by the new name.
+      if (stored) lib->iconAppChanged();
+      result.setlong(stored ? 1 : 0);
+      return true;
+    }
+    case kPropertyList:
+      attnums::doPropListLibsBefore(result, lib);
+      return true;
+    default:
+      return false;
+  }
+}
+
+tqitemref* tqiAppfile::makeattitem1(const locptype& loc, short anum) {
+  if (anum == tqiAppprefs::kPrefsAnum) return tqiAppprefs::make(loc, mLib, this, anum);
+  return tqitemref::makeattitem1(loc, anum);
 }
 
 void tqiAppfile::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) {

@@ -54,6 +54,8 @@ class tqiAppfile : public tqitemref {
   // Same kind and same library.
   bool isequal(const locptype& loc, tqitemref* other) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // The library's preferences (74) are their own item.
+  tqitemref* makeattitem1(const locptype& loc, short anum) override;
   // The name in a full name: the library's own, also for the item a path
   // through $clib reaches (its attribute's name would make a full name
   // that names nothing).
@@ -69,6 +71,12 @@ class tqiAppfile : public tqitemref {
   // adding and removing the library's classes, whose items are class
   // items. Defined with the class items (library/libclassgroups.cpp).
   bool formats(fmtty type, short attnum, short op, short sub, valpasstype& vp, fldval& result);
+
+  // The name of the library whose icons lib uses (header item 47), for
+  // operation op of item: get, assign (the library then looks its icon
+  // library up again), can-assign and the list of the open libraries
+  // before lib. False for any other operation.
+  static bool iconlibrary(tqappfile* lib, short op, tqitemref& item, valpasstype& vp, fldval& result);
 
  private:
   tqappfile* mLib;

@@ -9,7 +9,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/nottokens.h"
-#include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqiappprefs.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/fonttab.h"
@@ -21,7 +21,6 @@ constexpr short kAttItem = 0;
 constexpr short kAttName = 1;
 constexpr short kAttGroup = 24;
 constexpr short kAttIdent = 25;
-constexpr short kAttPrefs = 74;
 constexpr short kAttWindowFonts = 686;
 constexpr short kAttReportFonts = 687;
 constexpr short kAttFontName = 690;
@@ -49,12 +48,7 @@ tqiFonttable* tqiFonttable::make(const locptype& loc, tqappfile* library, int16_
 }
 
 tqitemref* tqiFonttable::makegroup(const locptype& loc, tqappfile* library, uchar reportFonts) {
-  tqitemref* lib = tqiAppfile::make(loc, library, nullptr, 0);
-  tqitemref* prefs = lib != nullptr ? lib->makeattitem(loc, kAttPrefs, 0) : nullptr;
-  if (prefs == nullptr) {
-    delete lib;
-    return nullptr;
-  }
+  tqitemref* prefs = tqiAppprefs::make(loc, library, nullptr, 0);
   tqitemref* group = prefs->makeattitem(loc, reportFonts ? kAttReportFonts : kAttWindowFonts, 0);
   if (group == nullptr) delete prefs;
   return group;

@@ -9,9 +9,11 @@
 
 #include <string>
 
+#include "engine/method/instfmt.h"
 #include "fields/tqftoolgroup.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
 #include "menus/calctext.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
@@ -69,6 +71,7 @@ class ToolObjs : public fieldsfx {
     return w != nullptr ? dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield()) : nullptr;
   }
 
+  static constexpr short kInfoSuperclass = 9;
   static constexpr const char* kObjs = "$root.$toolbars.$findname('t1').$objs";
   int32_t tools = 0;
   bool mine = false;
@@ -145,6 +148,130 @@ TEST_F(ToolObjs, AToolIsCopiedFromTheClassOrAnotherInstance) {
   EXPECT_EQ(v.s, "Go");
   EXPECT_EQ(v.msg, "Far");
   run("do $root.$toolbars.$remove($root.$toolbars.$findname('t2'))");
+}
+
+// A tool's methods are reached where the instance keeps them. Copying a
+// tool, from the class or from another instance, takes its methods too,
+// into a place of the instance's own: the library's class keeps its own.
+TEST_F(ToolObjs, AToolsMethodsAreReachedAndCopiedWithIt) {
+  method(tools, 2, "$event", "on event 5\nset #S1 to 'stop'");
+  const std::string o = kObjs;
+  const std::string t2 = "$root.$toolbars.$findname('t2').$objs";
+  run("do $root.$toolbars.$add('Tools','t1')\ndo $root.$toolbars.$add('Tools','t2')");
+  roottest::vars v = run("set s to " + o + ".Stop.$methods.$first().$name\nset msg to " + o +
+                         ".Go.$methods.$first().$name");
+  EXPECT_EQ(v.s, "$event");
+  EXPECT_EQ(v.msg, "");
+  v = run("do " + o + ".Go.$assign($clib.$classes.Tools.$objs.Stop)\nset s to " + o +
+          ".1.$methods.$first().$name\nset msg to " + t2 + ".1.$methods.$first().$name");
+  EXPECT_EQ(v.s, "$event");
+  EXPECT_EQ(v.msg, "") << "another instance keeps its own";
+  v = run("do " + t2 + ".Bold.$assign(" + o + ".1)\nset s to " + t2 + ".3.$methods.$first().$name");
+  EXPECT_EQ(v.s, "$event");
+  const instfmt cls(fmtref{host.get(), tools});
+  EXPECT_EQ(cls.getscnt(1), 0) << "the class keeps its own";
+  EXPECT_EQ(cls.getscnt(3), 0);
+  run("do $root.$toolbars.$remove($root.$toolbars.$findname('t2'))");
+}
+
+// A subclass's toolbar declares a tool of the name its superclass's has:
+// a method of the superclass finds the superclass's, anyone else the
+// subclass's own, and each tool names the class that declares it.
+TEST_F(ToolObjs, ToolsAreFoundAtTheCallersLevel) {
+  int32_t sub = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("SubTools", kCsetNative), kFmtToolbar, sub), 0);
+  fldval super;
+  super.setchar(str255("Tools", kCsetNative), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, kInfoSuperclass, super), 0);
+  run("do $clib.$classes.SubTools.$objs.$add(2,'Go',0,1)");
+  storetext(host.get(), tools, 0, 1, "$whose", "set #S1 to $cinst.$objs.$findname('Go').$cclass().$name");
+  run("do $root.$toolbars.$add('SubTools','t1')");
+  const std::string o = kObjs;
+  EXPECT_EQ(run("set s to " + o + ".$findname('Go').$cclass().$name").s, "SubTools");
+  log();
+  run("do $root.$toolbars.$findname('t1').$whose()");
+  EXPECT_EQ(log(), "Tools") << "the superclass's method";
+  // The superclass's tools come with the subclass's own.
+  EXPECT_EQ(run("set s to " + o + ".$findname('Stop').$cclass().$name").s, "Tools");
+}
+
+// The instance of a window's toolbar is named by its class, and that
+// name cannot be changed; a program toolbar's keeps the name it was opened
+// under. Hiding while inactive has a description.
+TEST_F(ToolObjs, AWindowsToolbarIsNamedByItsClass) {
+  tqfWndToolbar* bar = windowwithtools();
+  ASSERT_NE(bar, nullptr);
+  std::unique_ptr<tqitemref> item(tqiToolgroupinst::make(bar->groups()[0], 0, nullptr, 0));
+  fldval name;
+  name.setchar(str255("Other", kCsetNative), 0);
+  std::vector<fldval*> parms{&name};
+  const locptype loc;
+  auto ask = [&](short b, bool given) {
+    valpasstype vp(item.get(), loc, given ? reinterpret_cast<uchar*>(parms.data()) : nullptr,
+                   given ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(item->value1(1, b, 0, vp, result));
+    return result;
+  };
+  EXPECT_EQ(ask(10, false).getlong(), 0);
+  EXPECT_EQ(ask(9, true).getlong(), 0);
+  str255 got;
+  ask(0, false).getchar(got, 0);
+  EXPECT_EQ(std::string(got.view()), "Tools");
+  run("close window w1");
+  run("do $root.$toolbars.$add('Tools','t1')");
+  const roottest::vars v =
+      run("set s to $root.$toolbars.$findname('t1').$name\nset msg to $root.$toolbars.$findname('t1').$installed.$desc");
+  EXPECT_EQ(v.s, "t1");
+  EXPECT_NE(v.msg.find("hides while"), std::string::npos) << v.msg;
+}
+
+// The head of a toolbar class: whether it can be dragged and resized, the
+// toolbar it docks in first and the levels that may use it, changed and
+// saved on the class; on an open toolbar changed in its own copy only.
+TEST_F(ToolObjs, TheHeadChangesOnTheClassOrOnlyTheInstance) {
+  run("do $root.$toolbars.$add('Tools','t1')");
+  toolgroupinst* inst = toolgroupinst::find(locptype{}, str255("t1", kCsetNative));
+  ASSERT_NE(inst, nullptr);
+  const locptype loc;
+  std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, fmtref{host.get(), tools}, kFmtToolbar, nullptr, 0));
+  std::unique_ptr<tqitemref> open(tqiToolgroupinst::make(inst, 0, nullptr, 0));
+  auto ask = [&](tqitemref& item, short a, short b, const fldval* given = nullptr) {
+    fldval value = given ? *given : fldval();
+    std::vector<fldval*> parms{&value};
+    valpasstype vp(&item, loc, given ? reinterpret_cast<uchar*>(parms.data()) : nullptr,
+                   given ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(item.value1(a, b, 0, vp, result)) << a;
+    return result;
+  };
+  auto text = [](fldval v) {
+    str255 t;
+    v.getchar(t, 0);
+    return std::string(t.view());
+  };
+  fldval levels;
+  levels.setchar(str255("8x31", kCsetNative), 0);
+  fldval on, dock;
+  on.setlong(5);
+  dock.setlong(4);
+  for (tqitemref* item : {open.get(), cls.get()}) {
+    SCOPED_TRACE(item == cls.get() ? "class" : "instance");
+    for (short a : {231, 236, 271, 575}) EXPECT_EQ(ask(*item, a, 10).getlong(), 1);
+    EXPECT_EQ(ask(*item, 231, 9, &on).getlong(), 1);
+    EXPECT_EQ(ask(*item, 231, 0).getlong(), 1);
+    EXPECT_EQ(ask(*item, 271, 9, &dock).getlong(), 1);
+    EXPECT_EQ(ask(*item, 271, 0).getlong(), 4);
+    EXPECT_EQ(ask(*item, 575, 9, &levels).getlong(), 1);
+    EXPECT_EQ(text(ask(*item, 575, 0)), "138");
+    if (item == open.get()) {
+      // The library's class was not touched.
+      EXPECT_EQ(ask(*cls, 231, 0).getlong(), 0);
+      EXPECT_EQ(text(ask(*cls, 575, 0)), "12345678");
+    }
+  }
+  // The library kept what the class was given: dock number 4 is toolbar 3.
+  EXPECT_EQ(toolgroupinst::initialowner(fmtref{host.get(), tools}), 3);
 }
 
 // A new title of an open toolbar is its own: the library's class keeps

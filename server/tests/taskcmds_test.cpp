@@ -279,7 +279,8 @@ TEST_F(TaskCommands, ALibrarysStartUpTaskOpensAsATask) {
 // A task's menus leave the bar when it is deactivated and come back at
 // their places when it is activated again; one taken out of the bar
 // meanwhile comes back at the end of the bar. The built-in task's menus
-// stay where they are. Its toolbars are hidden and shown where they stand.
+// stay where they are. Its toolbars that hide while it is inactive are
+// hidden and shown where they stand; the others stay.
 TEST_F(TaskCommands, ATasksMenusAndToolbarsFollowItsActivation) {
   int32_t menucls = 0, barcls = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("Mnu", kCsetNative), kFmtMenu, menucls), 0);
@@ -303,8 +304,12 @@ TEST_F(TaskCommands, ATasksMenusAndToolbarsFollowItsActivation) {
   ASSERT_EQ(menuinst::open(cls, nullptr, menuinst::kBarEnd, 0, nullptr, nullptr, 0, &own), 0);
   ASSERT_EQ(menuinst::open(cls, nullptr, menuinst::kBarEnd, 0, nullptr, nullptr, 0, &taken), 0);
   toolgroupinst* tools = nullptr;
+  toolgroupinst* staying = nullptr;
   ASSERT_EQ(toolgroupinst::open(fmtref{host.get(), barcls}, nullptr, 0, 0, nullptr, nullptr, 0, &tools), 0);
+  ASSERT_EQ(toolgroupinst::open(fmtref{host.get(), barcls}, nullptr, 0, 0, nullptr, nullptr, 0, &staying), 0);
   ASSERT_NE(tools, nullptr);
+  ASSERT_NE(staying, nullptr);
+  tools->sethideinactive(1);
   gm.curtask = appinst::builtintask;
   ASSERT_EQ(own->gettaskinst(), t1);
   ASSERT_EQ(other->gettaskinst(), appinst::builtintask);
@@ -321,6 +326,7 @@ TEST_F(TaskCommands, ATasksMenusAndToolbarsFollowItsActivation) {
   EXPECT_EQ(taken->taskposn(), menuinst::kBarEnd);
   EXPECT_EQ(other->getposn(), first);
   EXPECT_TRUE(tools->hidden());
+  EXPECT_FALSE(staying->hidden()) << "it does not hide while its task is inactive";
   EXPECT_EQ(tools->dockarea(), 0) << "it keeps its place";
   EXPECT_TRUE(gTLBmanager->toolbar(0)->takerepaint());
 
@@ -332,6 +338,7 @@ TEST_F(TaskCommands, ATasksMenusAndToolbarsFollowItsActivation) {
   taskinst::checkactivetask(appinst::builtintask, 0);
   other->forceclose(0);
   tools->forceclose(0);
+  staying->forceclose(0);
   gTLBmanager = manager;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The group item a member found through a group of an instance item (its
-// menu lines, its tools) takes as its parent.
+// The group item a member found through a group takes as its parent: the
+// group on the call's path, else a new one under the owner.
 
 #include "core/iface/locptype.h"
 #include "engine/notation/tqitemref.h"
