@@ -187,16 +187,17 @@ class WindowForms : public WindowStates {
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
   // Opens a window of the class at a position (and for a sheet or drawer
-  // on parent); the open command's result.
-  int16_t openat(const char* name, int32_t position, tqfWndopen* parent, tqfWndopen** out) {
+  // on parent) with the open command or one of its show forms; the
+  // command's result.
+  int16_t openat(const char* name, int32_t position, tqfWndopen* parent, tqfWndopen** out,
+                 short opcode = kOpenWindowCommand) {
     wnd_dims_struct dims;
     dims.clear();
     dims.position = position;
     dims.parent = parent;
     fmtref cls{host.get(), win};
     str255 text(name, kCsetNative);
-    return tqfWndopen::doOpenCommand(locptype{}, nullptr, kOpenWindowCommand, cls, text, dims, nullptr, 0, nullptr,
-                                     out, 0);
+    return tqfWndopen::doOpenCommand(locptype{}, nullptr, opcode, cls, text, dims, nullptr, 0, nullptr, out, 0);
   }
   // Asks the window's item for attribute a: get (0), assign (9, with the
   // value), can-assign (10); handled tells whether the window took it.
@@ -235,6 +236,12 @@ TEST_F(WindowForms, WindowsOpenAndShowMinimisedAndMaximised) {
   // Shown again, the minimised window is restored.
   runall({{"$root.$windows.w1.$show()", "1"}, {"$root.$windows.w1.$minimized", "0"}});
   EXPECT_EQ(openat("w1", tqfWndopen::kPosMinimised, nullptr, &w), kErrWindowNameOpen);
+  // The show forms act only on an instance that is open.
+  for (const short form : {kShowWindowCommand, kMinimiseWindowCommand, kMaximiseWindowCommand}) {
+    EXPECT_EQ(openat("none", 0, nullptr, &w, form), kErrWindowNotOpen) << form;
+    EXPECT_EQ(w, nullptr) << form;
+  }
+  EXPECT_EQ(find("none"), nullptr);
 }
 
 // A sheet and a drawer attach to their parent; the conflicts are refused
@@ -276,6 +283,24 @@ TEST_F(WindowForms, SheetsAndDrawersAttachToTheirParent) {
   EXPECT_EQ(parent->getwnd()->attached, sheet->getwnd());
   EXPECT_EQ(ask(sheet, 1122, 0), 1);
   EXPECT_EQ(openat("s2", tqfWndopen::kPosSheet, parent, &other), kErrSheetShown);
+}
+
+// A sheet cannot take the place of a drawer that refuses to close: the
+// open fails with its error and the drawer stays.
+TEST_F(WindowForms, ASheetOverADrawerThatStaysIsRefused) {
+  tqfWndopen* parent = nullptr;
+  ASSERT_EQ(openat("p", 0, nullptr, &parent), 0);
+  tqfWndopen* drawer = nullptr;
+  ASSERT_EQ(openat("d", tqfWndopen::kPosDrawerBottom, parent, &drawer), 0);
+  method(win, 0, "$canclose", "Return kFalse");
+  tqfWndopen* sheet = nullptr;
+  EXPECT_EQ(openat("s", tqfWndopen::kPosSheet, parent, &sheet), kErrDrawerStays);
+  EXPECT_EQ(sheet, nullptr);
+  EXPECT_EQ(find("s"), nullptr);
+  tqwnd::checkwclosed();
+  ASSERT_EQ(find("d"), drawer);
+  EXPECT_EQ(parent->getwnd()->attached, drawer->getwnd());
+  method(win, 0, "$canclose", "Return kTrue");
 }
 
 // A field's event method in a drawer that closes the drawer's parent: the
