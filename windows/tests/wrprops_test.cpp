@@ -1706,6 +1706,31 @@ TEST_F(ClassProperties, ARecordsTextsForTheDesignToolsFollowItsKind) {
   EXPECT_EQ(wrtext::gettext(*cls.get(), 7, wrtext::kTextHeading2), std::string(heading.view()));
   EXPECT_FALSE(heading.empty());
 
+  // A combo box's data: the list's name, "/" and its calculation, shown
+  // with the calculation untokenised; without the list, the calculation.
+  constexpr short kCombo = 11, kListed = 11, kUnlisted = 12;
+  const locptype at = classloc(host.get(), win);
+  for (const short n : {kListed, kUnlisted}) {
+    addfield(n, "", nullptr, 0, 0, kCombo, 0, 0, [&](crbtype* r) {
+      fldval c;
+      const std::string text = "v+1";
+      ASSERT_EQ(c.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(text.data()),
+                             static_cast<int32_t>(text.size())),
+                0);
+      r->putfval(convrec::kObjData, c);
+    });
+  }
+  {
+    classholder combos(fmtref{host.get(), win});
+    short kind = 0;
+    std::string calc;
+    ASSERT_TRUE(wrrec::getwrdata(*combos.get(), kListed, kind, calc));
+    ASSERT_EQ(calc.find('/'), std::string::npos);
+    ASSERT_TRUE(wrrec::setwrdata(*combos.get(), kListed, kind, "lst/" + calc));
+    EXPECT_EQ(wrtext::gettext(*combos.get(), kListed, wrtext::kTextData), "lst/v+1");
+    EXPECT_EQ(wrtext::gettext(*combos.get(), kUnlisted, wrtext::kTextData), "v+1");
+  }
+
   // A new data name: the listed record with no name of its own redraws; a
   // named one keeps its text and is not redrawn.
   wrrec::wrinfo e;
