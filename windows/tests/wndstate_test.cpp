@@ -285,6 +285,33 @@ TEST_F(WindowForms, SheetsAndDrawersAttachToTheirParent) {
   EXPECT_EQ(openat("s2", tqfWndopen::kPosSheet, parent, &other), kErrSheetShown);
 }
 
+// The window as its class's data: a binary copy for a method, the text
+// "!" for the property inspector, nothing while the window is in design.
+TEST_F(WindowForms, TheWindowGivesItsClassDataOutsideDesign) {
+  tqfWndopen* w = nullptr;
+  ASSERT_EQ(openat("w1", 0, nullptr, &w), 0);
+  std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+  const locptype loc;
+  auto read = [&](bool inspector, fldval& result) {
+    valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+    vp.frominspector = inspector;
+    return w->udAttrib(item.get(), 154, 0, 0, vp, result);
+  };
+  fldval data;
+  ASSERT_TRUE(read(false, data));
+  EXPECT_EQ(data.gettype(), kBinary);
+  EXPECT_GT(data.getbinlen(), 0);
+  fldval shown;
+  ASSERT_TRUE(read(true, shown));
+  str255 text;
+  shown.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "!");
+  w->state(2) |= tqfld::kState2Design;
+  fldval none;
+  EXPECT_FALSE(read(false, none)) << "in design the attribute falls to the common handling";
+  w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+}
+
 // A sheet cannot take the place of a drawer that refuses to close: the
 // open fails with its error and the drawer stays.
 TEST_F(WindowForms, ASheetOverADrawerThatStaysIsRefused) {
