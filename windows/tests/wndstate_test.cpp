@@ -588,6 +588,17 @@ TEST_F(WindowForms, MoreAttributesOfTheWindow) {
   EXPECT_EQ(ask(w, 470, 9, 99), 0) << "not a float constant";
   EXPECT_EQ(ask(w, 470, 9, 2), 1);
   EXPECT_EQ(w->getwnd()->floatmode, tqfld::convQfltToFloat(2));
+  // A height or width of 0 or less is refused and moves nothing.
+  qrect before, after;
+  w->getwnd()->getwrect(before);
+  for (const short a : {403, 404})
+    for (const int32_t size : {0, -5}) EXPECT_EQ(ask(w, a, 9, size), 0) << a << " " << size;
+  w->getwnd()->getwrect(after);
+  EXPECT_TRUE(after.left == before.left && after.top == before.top && after.right == before.right &&
+              after.bottom == before.bottom);
+  EXPECT_EQ(ask(w, 403, 9, 150), 1);
+  w->getwnd()->getwrect(after);
+  EXPECT_NE(after.bottom, before.bottom) << "a size above 0 is taken";
   run("close window w1");
 }
 
