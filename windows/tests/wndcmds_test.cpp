@@ -153,6 +153,19 @@ TEST_F(WindowCommands, AReversibleBlockPutsFieldStatesAndTheTitleBack) {
   EXPECT_EQ(w->getwnd()->gettitle(), "Old");
 }
 
+// A window opened inside a reversible block closes when the block ends.
+TEST_F(WindowCommands, AReversibleBlockClosesTheWindowItOpened) {
+  ASSERT_NE(open("w1"), nullptr);
+  method(win, 0, "$rev",
+         "undoable block\nopen window Win/r1\nend undoable block\n"
+         "test window open r1\nset #S1 to concat(#F)");
+  run("do $root.$windows.w1.$rev()");
+  EXPECT_EQ(log(), "1") << "open while the method runs";
+  tqwnd::checkwclosed();
+  EXPECT_EQ(window("r1"), nullptr);
+  EXPECT_NE(window("w1"), nullptr) << "a window opened before the block stays";
+}
+
 TEST_F(WindowCommands, TheTitleIsTheCalculationsValue) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
