@@ -123,6 +123,21 @@ TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
   EXPECT_EQ(errof("hide fields w1.nosuch"), 25141);
 }
 
+// Only a name of digits alone is a field number: a name that starts
+// with a digit is a name like any other.
+TEST_F(WindowCommands, ANameThatStartsWithADigitIsAName) {
+  constexpr short kFirst = 5;
+  addfield(kFirst, "1st", nullptr, 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  run("hide fields w1.1st");
+  EXPECT_TRUE(w->fldfromnum(kFirst)->udInvisible());
+  EXPECT_FALSE(w->fldfromnum(kFa)->udInvisible());
+  run("hide fields w1.2");
+  EXPECT_TRUE(w->fldfromnum(kFb)->udInvisible());
+  EXPECT_EQ(errof("hide fields w1.3rd"), 25141);
+}
+
 TEST_F(WindowCommands, AListOfFieldNamesAndACaretAlone) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
