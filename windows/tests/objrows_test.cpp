@@ -143,6 +143,22 @@ TEST_F(ObjectRows, SettingsReadAndStoreInTheirRowColumns) {
   EXPECT_EQ(stored(kTabs, 8), 6);
 }
 
+// The ranges of a field's pattern and font number (stored one less), and
+// the two attributes that read one flag bit the opposite ways.
+TEST_F(ObjectRows, PatternFontAndTheInvertedFlagKeepTheirRules) {
+  EXPECT_EQ(set(kFa, 417, 15), 1);
+  EXPECT_EQ(set(kFa, 417, 20), 0) << "no pattern 20";
+  EXPECT_EQ(get(kFa, 417), 15);
+  EXPECT_EQ(set(kFa, 465, 3), 1);
+  for (const int32_t refused : {0, 17}) EXPECT_EQ(set(kFa, 465, refused), 0) << "fonts 1 to 16: " << refused;
+  EXPECT_EQ(get(kFa, 465), 3);
+  for (const int32_t on : {1, 0}) {
+    EXPECT_EQ(set(kFa, 447, on), 1) << on;
+    EXPECT_EQ(get(kFa, 447), on);
+    EXPECT_EQ(get(kFa, 506), 1 - on) << on;
+  }
+}
+
 // A grid's count reads 5 until set; a list's own colours read as the
 // default colour until set, which also marks them as set; constants
 // follow their ok flag; a setting of another field type is not answered.

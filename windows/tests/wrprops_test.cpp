@@ -1110,6 +1110,19 @@ TEST_F(ClassNotation, MenusDropValueAndDesignerPropertiesOfTheClass) {
   EXPECT_EQ(v.s, "1");
 }
 
+// The class's background pattern takes 0 to 15; a negative number counts
+// as a large one and is refused too (left to the common handling).
+TEST_F(ClassNotation, TheBackgroundPatternTakesSixteenPatterns) {
+  EXPECT_EQ(number(417, 9, 15), 1);
+  for (const int64_t refused : {16, -1}) {
+    fldval v, result;
+    v.setlong(refused);
+    EXPECT_FALSE(ask(win, kFmtWindow, 417, 9, result, &v)) << refused;
+  }
+  classholder cls(fmtref{host.get(), win});
+  EXPECT_EQ(wrprops::getwbpat(*cls.get()), 15u);
+}
+
 // A style a window kind cannot have is refused; turning one off always
 // works; can-assign follows the style word; the inspector is asked for the
 // lines a change reaches.
