@@ -14,6 +14,7 @@
 #include "engine/method/wnddims.h"
 #include "fields/tqfstatusbar.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
 #include "engine/notation/valpass.h"
 #include "library/attval.h"
 #include "library/classdir.h"
@@ -190,10 +191,12 @@ class WindowForms : public WindowStates {
   // on parent) with the open command or one of its show forms; the
   // command's result.
   int16_t openat(const char* name, int32_t position, tqfWndopen* parent, tqfWndopen** out,
-                 short opcode = kOpenWindowCommand) {
+                 short opcode = kOpenWindowCommand, std::initializer_list<int32_t> numbers = {}) {
     wnd_dims_struct dims;
     dims.clear();
     dims.position = position;
+    int32_t* const slots[] = {&dims.x, &dims.y, &dims.third, &dims.fourth};
+    for (const int32_t n : numbers) *slots[dims.count++] = n;
     dims.parent = parent;
     fmtref cls{host.get(), win};
     str255 text(name, kCsetNative);
@@ -310,6 +313,41 @@ TEST_F(WindowForms, TheWindowGivesItsClassDataOutsideDesign) {
   fldval none;
   EXPECT_FALSE(read(false, none)) << "in design the attribute falls to the common handling";
   w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+}
+
+// The numbers an open command gives: the left and top edges (the top
+// below the screen's top) and the right and bottom edges when beyond
+// them; stacked, the window cascades from the one of its class in front
+// and takes only the width and height.
+TEST_F(WindowForms, TheOpenNumbersPlaceTheWindow) {
+  qrect S;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &S);
+  const int32_t shift = GDIgetScreenRestriction(3);
+  tqfWndopen* w = nullptr;
+  ASSERT_EQ(openat("p1", tqfWndopen::kPosDefault, nullptr, &w, kOpenWindowCommand, {10, 20, 300, 200}), 0);
+  qrect r;
+  w->getwnd()->getwrect(r);
+  EXPECT_EQ(r.left, 10 + shift);
+  EXPECT_EQ(r.top, 20 + S.top);
+  EXPECT_EQ(r.right, 300 + shift);
+  EXPECT_EQ(r.bottom, 200 + S.top);
+  const qrect first = r;
+  tqfWndopen* narrow = nullptr;
+  ASSERT_EQ(openat("p2", tqfWndopen::kPosDefault, nullptr, &narrow, kOpenWindowCommand, {10, 20, 5, 200}), 0);
+  narrow->getwnd()->getwrect(r);
+  qrect unplaced;
+  tqfWndopen* plain = nullptr;
+  ASSERT_EQ(openat("p3", tqfWndopen::kPosDefault, nullptr, &plain), 0);
+  plain->getwnd()->getwrect(unplaced);
+  EXPECT_EQ(r.right - r.left, unplaced.right - unplaced.left) << "a right edge left of the left one is no width";
+  constexpr int32_t kStacked = 2;
+  tqfWndopen* stacked = nullptr;
+  ASSERT_EQ(openat("p4", kStacked, nullptr, &stacked, kOpenWindowCommand, {99, 99, 250, 150}), 0);
+  stacked->getwnd()->getwrect(r);
+  EXPECT_EQ(r.right - r.left, 250);
+  EXPECT_EQ(r.bottom - r.top, 150);
+  EXPECT_FALSE(r.left == 99 + shift && r.top == 99 + S.top) << "the first two numbers are not taken";
+  EXPECT_FALSE(r.left == first.left && r.top == first.top) << "cascaded, not on top of another";
 }
 
 // A sheet cannot take the place of a drawer that refuses to close: the
