@@ -476,6 +476,15 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
     values[2].setlong(0);
     FLDputrow(r, tqfURepMod::kColInfo, values);
   });
+  // A subwindow's class calculation.
+  constexpr short kSubwindow = 7, kSubwindowType = 13, kColClassCalc = 28;
+  addfield(kSubwindow, "sub", nullptr, 0, 0, kSubwindowType, 0, 0, [&](crbtype* r) {
+    fldval c;
+    const std::string text = "v";
+    ASSERT_EQ(c.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())),
+              0);
+    r->putfval(kColClassCalc, c);
+  });
   auto classcalcof = [&](appfmt& fmt, short n) {
     fldval c, text;
     if (crbtype* r = wrrec::recordof(fmt, n, 0)) FLDgetrowvalue(r, tqfURepMod::kColInfo, tqfURepMod::kInfoCalc, c);
@@ -490,10 +499,10 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
     if (r != nullptr) r->getfnxn(9, at, ref);
     return ref;
   };
-  auto calcof = [&](appfmt& fmt, short n) {
+  auto calcof = [&](appfmt& fmt, short n, short column = convrec::kObjData) {
     fldval text;
     fldval* c = nullptr;
-    if (crbtype* r = wrrec::recordof(fmt, n, 0)) r->getfvalp(convrec::kObjData, c, 0);
+    if (crbtype* r = wrrec::recordof(fmt, n, 0)) r->getfvalp(column, c, 0);
     if (c != nullptr) FLDtextcalctext(*c, at, text);
     str255 s;
     text.getchar(s, 0);
@@ -511,6 +520,7 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
     EXPECT_TRUE(datanameof(*cls.get(), kFb).equal(w, 1)) << "what the table does not name stays";
     EXPECT_EQ(calcof(*cls.get(), 5), moves ? "w+1" : "v+1");
     EXPECT_EQ(classcalcof(*cls.get(), kDesign), moves ? "w" : "v");
+    EXPECT_EQ(calcof(*cls.get(), kSubwindow, kColClassCalc), moves ? "w" : "v");
   }
 }
 
