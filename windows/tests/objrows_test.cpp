@@ -159,6 +159,29 @@ TEST_F(ObjectRows, PatternFontAndTheInvertedFlagKeepTheirRules) {
   }
 }
 
+// A component record that has not taken its two flags reads both on; the
+// first assignment to either makes both its own, the other kept on.
+TEST_F(ObjectRows, AComponentTakesItsTwoFlagsAsItsOwnWhenFirstAssigned) {
+  constexpr int32_t kComponentType = 14;
+  constexpr uint32_t kOwn = 1u << 31, kFirst = 1u << 9, kSecond = 1u << 10;
+  struct {
+    short n, a;
+    uint32_t word;
+  } cases[] = {{11, 456, kOwn | kFirst | kSecond}, {12, 457, kOwn | kFirst}};
+  for (const auto& k : cases) {
+    addfield(k.n, "comp", nullptr, 0, 0, kComponentType);
+    EXPECT_EQ(get(k.n, 456), 1) << k.a;
+    EXPECT_EQ(get(k.n, 457), 1) << k.a;
+  }
+  EXPECT_EQ(set(11, 456, 1), 1);
+  EXPECT_EQ(set(12, 457, 0), 1);
+  for (const auto& k : cases) {
+    EXPECT_EQ(static_cast<uint32_t>(stored(k.n, convrec::kObjFlags, true)), k.word) << k.a;
+    EXPECT_EQ(get(k.n, 456), 1) << k.a;
+  }
+  EXPECT_EQ(get(12, 457), 0);
+}
+
 // A grid's count reads 5 until set; a list's own colours read as the
 // default colour until set, which also marks them as set; constants
 // follow their ok flag; a setting of another field type is not answered.
