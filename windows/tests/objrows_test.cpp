@@ -159,6 +159,27 @@ TEST_F(ObjectRows, PatternFontAndTheInvertedFlagKeepTheirRules) {
   }
 }
 
+// A new record's ident is one above the class's counter, and a counter
+// below the first ident is raised by a thousand: 998 hands out 1999, then
+// 2000, the counter following.
+TEST_F(ObjectRows, ANewRecordsIdentFollowsTheClasssCounter) {
+  {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    for (short n = 1; n <= c->getownfldcnt(); ++n) c->setfldident(n, 0);
+    crbtype* head = tqfWrfmt::classhead(*c.get());
+    ASSERT_NE(head, nullptr);
+    head->setlong(tqfWrfmt::kHeadLastIdent, 998);
+    c->setalt(kFmtColHeader);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  const std::string objs = "$clib.$classes.Win.$objs";
+  for (const char* expected : {"1999", "2000"})
+    EXPECT_EQ(run("set s to " + objs + ".$add(0,10,10,20,100).$ident").s, expected);
+  classholder c(fmtref{host.get(), win});
+  EXPECT_EQ(tqfWrfmt::classhead(*c.get())->getlong(tqfWrfmt::kHeadLastIdent), 2000);
+}
+
 // A component record that has not taken its two flags reads both on; the
 // first assignment to either makes both its own, the other kept on.
 TEST_F(ObjectRows, AComponentTakesItsTwoFlagsAsItsOwnWhenFirstAssigned) {
