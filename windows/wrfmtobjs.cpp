@@ -190,10 +190,11 @@ using wrrec::kBackComponentType;
 using wrrec::kComponentType;
 // The most records either list of a window class holds, and the most a
 // report class holds: a full list takes no more, with its error. A
-// window's field records are numbered 1 to 8191 (the numbers above name
-// its superclass's fields), its background objects 16385 to 24575 (those
-// above, fields made at run time): a record past them could not be
-// named.
+// window's two limits are the library's field numbering, which methods
+// and their stored lines use to name fields: its own fields 1 to 8191,
+// its superclass's fields 8192 to 16383, its background objects from
+// 16384 up to 24575 and fields made at run time above that. A record
+// past them could not be named.
 constexpr int32_t kMostRecords = kFirstSuperField - 1;
 constexpr int32_t kMostBackRecords = kFirstRuntimeField - kFirstBackground - 1;
 constexpr int32_t kErrFieldsFull = 4060;

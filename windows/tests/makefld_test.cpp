@@ -144,20 +144,31 @@ TEST_F(FieldTypes, FreshIdentsStartAboveTheClasssLast) {
   EXPECT_GE(first, tqfWrfmt::kFirstIdent + 1);
   EXPECT_EQ(w->nextident(), first + 1);
   run("close window w1");
-  // A class that handed out idents up to 5000 (its header says so).
-  {
-    classholder c(fmtref{host.get(), win});
-    ASSERT_NE(c.get(), nullptr);
-    crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
-    ASSERT_NE(head, nullptr);
-    head->setlong(2, 5000);
-    c->setalt(kFmtColHeader);
-    ASSERT_EQ(host->save(win, nullptr), 0);
+  // A class that handed out idents up to 5000 (its header says so), and
+  // one whose header holds a number below the first ident and whose
+  // records have no idents (they are known by their place): fresh idents
+  // never start below the first.
+  const struct {
+    int32_t last, next;
+    bool recordidents;
+  } cases[] = {{5000, 5001, true}, {5, tqfWrfmt::kFirstIdent + 1, false}};
+  for (const auto& k : cases) {
+    {
+      classholder c(fmtref{host.get(), win});
+      ASSERT_NE(c.get(), nullptr);
+      crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+      ASSERT_NE(head, nullptr);
+      head->setlong(2, k.last);
+      if (!k.recordidents)
+        for (short n = 1; n <= c->getownfldcnt(); ++n) c->setfldident(n, 0);
+      c->setalt(kFmtColHeader);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    w = open("w1");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->nextident(), k.next) << k.last;
+    run("close window w1");
   }
-  w = open("w1");
-  ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->nextident(), 5001);
-  run("close window w1");
 }
 
 // An object made singly into an open window (the single-field flag, as

@@ -143,6 +143,66 @@ TEST_F(ObjectRows, SettingsReadAndStoreInTheirRowColumns) {
   EXPECT_EQ(stored(kTabs, 8), 6);
 }
 
+// The ranges of a field's pattern and font number (stored one less), and
+// the two attributes that read one flag bit the opposite ways.
+TEST_F(ObjectRows, PatternFontAndTheInvertedFlagKeepTheirRules) {
+  EXPECT_EQ(set(kFa, 417, 15), 1);
+  EXPECT_EQ(set(kFa, 417, 20), 0) << "no pattern 20";
+  EXPECT_EQ(get(kFa, 417), 15);
+  EXPECT_EQ(set(kFa, 465, 3), 1);
+  for (const int32_t refused : {0, 17}) EXPECT_EQ(set(kFa, 465, refused), 0) << "fonts 1 to 16: " << refused;
+  EXPECT_EQ(get(kFa, 465), 3);
+  for (const int32_t on : {1, 0}) {
+    EXPECT_EQ(set(kFa, 447, on), 1) << on;
+    EXPECT_EQ(get(kFa, 447), on);
+    EXPECT_EQ(get(kFa, 506), 1 - on) << on;
+  }
+}
+
+// A new record's ident is one above the class's counter, and a counter
+// below the first ident is raised by a thousand: 998 hands out 1999, then
+// 2000, the counter following.
+TEST_F(ObjectRows, ANewRecordsIdentFollowsTheClasssCounter) {
+  {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    for (short n = 1; n <= c->getownfldcnt(); ++n) c->setfldident(n, 0);
+    crbtype* head = tqfWrfmt::classhead(*c.get());
+    ASSERT_NE(head, nullptr);
+    head->setlong(tqfWrfmt::kHeadLastIdent, 998);
+    c->setalt(kFmtColHeader);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  const std::string objs = "$clib.$classes.Win.$objs";
+  for (const char* expected : {"1999", "2000"})
+    EXPECT_EQ(run("set s to " + objs + ".$add(0,10,10,20,100).$ident").s, expected);
+  classholder c(fmtref{host.get(), win});
+  EXPECT_EQ(tqfWrfmt::classhead(*c.get())->getlong(tqfWrfmt::kHeadLastIdent), 2000);
+}
+
+// A component record that has not taken its two flags reads both on; the
+// first assignment to either makes both its own, the other kept on.
+TEST_F(ObjectRows, AComponentTakesItsTwoFlagsAsItsOwnWhenFirstAssigned) {
+  constexpr int32_t kComponentType = 14;
+  constexpr uint32_t kOwn = 1u << 31, kFirst = 1u << 9, kSecond = 1u << 10;
+  struct {
+    short n, a;
+    uint32_t word;
+  } cases[] = {{11, 456, kOwn | kFirst | kSecond}, {12, 457, kOwn | kFirst}};
+  for (const auto& k : cases) {
+    addfield(k.n, "comp", nullptr, 0, 0, kComponentType);
+    EXPECT_EQ(get(k.n, 456), 1) << k.a;
+    EXPECT_EQ(get(k.n, 457), 1) << k.a;
+  }
+  EXPECT_EQ(set(11, 456, 1), 1);
+  EXPECT_EQ(set(12, 457, 0), 1);
+  for (const auto& k : cases) {
+    EXPECT_EQ(static_cast<uint32_t>(stored(k.n, convrec::kObjFlags, true)), k.word) << k.a;
+    EXPECT_EQ(get(k.n, 456), 1) << k.a;
+  }
+  EXPECT_EQ(get(12, 457), 0);
+}
+
 // A grid's count reads 5 until set; a list's own colours read as the
 // default colour until set, which also marks them as set; constants
 // follow their ok flag; a setting of another field type is not answered.

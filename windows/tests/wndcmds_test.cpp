@@ -123,6 +123,21 @@ TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
   EXPECT_EQ(errof("hide fields w1.nosuch"), 25141);
 }
 
+// Only a name of digits alone is a field number: a name that starts
+// with a digit is a name like any other.
+TEST_F(WindowCommands, ANameThatStartsWithADigitIsAName) {
+  constexpr short kFirst = 5;
+  addfield(kFirst, "1st", nullptr, 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  run("hide fields w1.1st");
+  EXPECT_TRUE(w->fldfromnum(kFirst)->udInvisible());
+  EXPECT_FALSE(w->fldfromnum(kFa)->udInvisible());
+  run("hide fields w1.2");
+  EXPECT_TRUE(w->fldfromnum(kFb)->udInvisible());
+  EXPECT_EQ(errof("hide fields w1.3rd"), 25141);
+}
+
 TEST_F(WindowCommands, AListOfFieldNamesAndACaretAlone) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
@@ -151,6 +166,19 @@ TEST_F(WindowCommands, AReversibleBlockPutsFieldStatesAndTheTitleBack) {
   EXPECT_FALSE(w->fldfromnum(kFa)->isReadOnly());
   EXPECT_FALSE(w->fldfromnum(kFb)->isReadOnly());
   EXPECT_EQ(w->getwnd()->gettitle(), "Old");
+}
+
+// A window opened inside a reversible block closes when the block ends.
+TEST_F(WindowCommands, AReversibleBlockClosesTheWindowItOpened) {
+  ASSERT_NE(open("w1"), nullptr);
+  method(win, 0, "$rev",
+         "undoable block\nopen window Win/r1\nend undoable block\n"
+         "test window open r1\nset #S1 to concat(#F)");
+  run("do $root.$windows.w1.$rev()");
+  EXPECT_EQ(log(), "1") << "open while the method runs";
+  tqwnd::checkwclosed();
+  EXPECT_EQ(window("r1"), nullptr);
+  EXPECT_NE(window("w1"), nullptr) << "a window opened before the block stays";
 }
 
 TEST_F(WindowCommands, TheTitleIsTheCalculationsValue) {

@@ -14,6 +14,7 @@
 #include "engine/method/wnddims.h"
 #include "fields/tqfstatusbar.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
 #include "engine/notation/valpass.h"
 #include "library/attval.h"
 #include "library/classdir.h"
@@ -187,16 +188,19 @@ class WindowForms : public WindowStates {
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
   // Opens a window of the class at a position (and for a sheet or drawer
-  // on parent); the open command's result.
-  int16_t openat(const char* name, int32_t position, tqfWndopen* parent, tqfWndopen** out) {
+  // on parent) with the open command or one of its show forms; the
+  // command's result.
+  int16_t openat(const char* name, int32_t position, tqfWndopen* parent, tqfWndopen** out,
+                 short opcode = kOpenWindowCommand, std::initializer_list<int32_t> numbers = {}) {
     wnd_dims_struct dims;
     dims.clear();
     dims.position = position;
+    int32_t* const slots[] = {&dims.x, &dims.y, &dims.third, &dims.fourth};
+    for (const int32_t n : numbers) *slots[dims.count++] = n;
     dims.parent = parent;
     fmtref cls{host.get(), win};
     str255 text(name, kCsetNative);
-    return tqfWndopen::doOpenCommand(locptype{}, nullptr, kOpenWindowCommand, cls, text, dims, nullptr, 0, nullptr,
-                                     out, 0);
+    return tqfWndopen::doOpenCommand(locptype{}, nullptr, opcode, cls, text, dims, nullptr, 0, nullptr, out, 0);
   }
   // Asks the window's item for attribute a: get (0), assign (9, with the
   // value), can-assign (10); handled tells whether the window took it.
@@ -235,6 +239,12 @@ TEST_F(WindowForms, WindowsOpenAndShowMinimisedAndMaximised) {
   // Shown again, the minimised window is restored.
   runall({{"$root.$windows.w1.$show()", "1"}, {"$root.$windows.w1.$minimized", "0"}});
   EXPECT_EQ(openat("w1", tqfWndopen::kPosMinimised, nullptr, &w), kErrWindowNameOpen);
+  // The show forms act only on an instance that is open.
+  for (const short form : {kShowWindowCommand, kMinimiseWindowCommand, kMaximiseWindowCommand}) {
+    EXPECT_EQ(openat("none", 0, nullptr, &w, form), kErrWindowNotOpen) << form;
+    EXPECT_EQ(w, nullptr) << form;
+  }
+  EXPECT_EQ(find("none"), nullptr);
 }
 
 // A sheet and a drawer attach to their parent; the conflicts are refused
@@ -276,6 +286,86 @@ TEST_F(WindowForms, SheetsAndDrawersAttachToTheirParent) {
   EXPECT_EQ(parent->getwnd()->attached, sheet->getwnd());
   EXPECT_EQ(ask(sheet, 1122, 0), 1);
   EXPECT_EQ(openat("s2", tqfWndopen::kPosSheet, parent, &other), kErrSheetShown);
+}
+
+// The window as its class's data: a binary copy for a method, the text
+// "!" for the property inspector, nothing while the window is in design.
+TEST_F(WindowForms, TheWindowGivesItsClassDataOutsideDesign) {
+  tqfWndopen* w = nullptr;
+  ASSERT_EQ(openat("w1", 0, nullptr, &w), 0);
+  std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+  const locptype loc;
+  auto read = [&](bool inspector, fldval& result) {
+    valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+    vp.frominspector = inspector;
+    return w->udAttrib(item.get(), 154, 0, 0, vp, result);
+  };
+  fldval data;
+  ASSERT_TRUE(read(false, data));
+  EXPECT_EQ(data.gettype(), kBinary);
+  EXPECT_GT(data.getbinlen(), 0);
+  fldval shown;
+  ASSERT_TRUE(read(true, shown));
+  str255 text;
+  shown.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "!");
+  w->state(2) |= tqfld::kState2Design;
+  fldval none;
+  EXPECT_FALSE(read(false, none)) << "in design the attribute falls to the common handling";
+  w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+}
+
+// The numbers an open command gives: the left and top edges (the top
+// below the screen's top) and the right and bottom edges when beyond
+// them; stacked, the window cascades from the one of its class in front
+// and takes only the width and height.
+TEST_F(WindowForms, TheOpenNumbersPlaceTheWindow) {
+  qrect S;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &S);
+  const int32_t shift = GDIgetScreenRestriction(3);
+  tqfWndopen* w = nullptr;
+  ASSERT_EQ(openat("p1", tqfWndopen::kPosDefault, nullptr, &w, kOpenWindowCommand, {10, 20, 300, 200}), 0);
+  qrect r;
+  w->getwnd()->getwrect(r);
+  EXPECT_EQ(r.left, 10 + shift);
+  EXPECT_EQ(r.top, 20 + S.top);
+  EXPECT_EQ(r.right, 300 + shift);
+  EXPECT_EQ(r.bottom, 200 + S.top);
+  const qrect first = r;
+  tqfWndopen* narrow = nullptr;
+  ASSERT_EQ(openat("p2", tqfWndopen::kPosDefault, nullptr, &narrow, kOpenWindowCommand, {10, 20, 5, 200}), 0);
+  narrow->getwnd()->getwrect(r);
+  qrect unplaced;
+  tqfWndopen* plain = nullptr;
+  ASSERT_EQ(openat("p3", tqfWndopen::kPosDefault, nullptr, &plain), 0);
+  plain->getwnd()->getwrect(unplaced);
+  EXPECT_EQ(r.right - r.left, unplaced.right - unplaced.left) << "a right edge left of the left one is no width";
+  constexpr int32_t kStacked = 2;
+  tqfWndopen* stacked = nullptr;
+  ASSERT_EQ(openat("p4", kStacked, nullptr, &stacked, kOpenWindowCommand, {99, 99, 250, 150}), 0);
+  stacked->getwnd()->getwrect(r);
+  EXPECT_EQ(r.right - r.left, 250);
+  EXPECT_EQ(r.bottom - r.top, 150);
+  EXPECT_FALSE(r.left == 99 + shift && r.top == 99 + S.top) << "the first two numbers are not taken";
+  EXPECT_FALSE(r.left == first.left && r.top == first.top) << "cascaded, not on top of another";
+}
+
+// A sheet cannot take the place of a drawer that refuses to close: the
+// open fails with its error and the drawer stays.
+TEST_F(WindowForms, ASheetOverADrawerThatStaysIsRefused) {
+  tqfWndopen* parent = nullptr;
+  ASSERT_EQ(openat("p", 0, nullptr, &parent), 0);
+  tqfWndopen* drawer = nullptr;
+  ASSERT_EQ(openat("d", tqfWndopen::kPosDrawerBottom, parent, &drawer), 0);
+  method(win, 0, "$canclose", "Return kFalse");
+  tqfWndopen* sheet = nullptr;
+  EXPECT_EQ(openat("s", tqfWndopen::kPosSheet, parent, &sheet), kErrDrawerStays);
+  EXPECT_EQ(sheet, nullptr);
+  EXPECT_EQ(find("s"), nullptr);
+  tqwnd::checkwclosed();
+  ASSERT_EQ(find("d"), drawer);
+  EXPECT_EQ(parent->getwnd()->attached, drawer->getwnd());
+  method(win, 0, "$canclose", "Return kTrue");
 }
 
 // A field's event method in a drawer that closes the drawer's parent: the
@@ -536,6 +626,17 @@ TEST_F(WindowForms, MoreAttributesOfTheWindow) {
   EXPECT_EQ(ask(w, 470, 9, 99), 0) << "not a float constant";
   EXPECT_EQ(ask(w, 470, 9, 2), 1);
   EXPECT_EQ(w->getwnd()->floatmode, tqfld::convQfltToFloat(2));
+  // A height or width of 0 or less is refused and moves nothing.
+  qrect before, after;
+  w->getwnd()->getwrect(before);
+  for (const short a : {403, 404})
+    for (const int32_t size : {0, -5}) EXPECT_EQ(ask(w, a, 9, size), 0) << a << " " << size;
+  w->getwnd()->getwrect(after);
+  EXPECT_TRUE(after.left == before.left && after.top == before.top && after.right == before.right &&
+              after.bottom == before.bottom);
+  EXPECT_EQ(ask(w, 403, 9, 150), 1);
+  w->getwnd()->getwrect(after);
+  EXPECT_NE(after.bottom, before.bottom) << "a size above 0 is taken";
   run("close window w1");
 }
 

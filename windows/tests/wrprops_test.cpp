@@ -476,6 +476,15 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
     values[2].setlong(0);
     FLDputrow(r, tqfURepMod::kColInfo, values);
   });
+  // A subwindow's class calculation.
+  constexpr short kSubwindow = 7, kSubwindowType = 13, kColClassCalc = 28;
+  addfield(kSubwindow, "sub", nullptr, 0, 0, kSubwindowType, 0, 0, [&](crbtype* r) {
+    fldval c;
+    const std::string text = "v";
+    ASSERT_EQ(c.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())),
+              0);
+    r->putfval(kColClassCalc, c);
+  });
   auto classcalcof = [&](appfmt& fmt, short n) {
     fldval c, text;
     if (crbtype* r = wrrec::recordof(fmt, n, 0)) FLDgetrowvalue(r, tqfURepMod::kColInfo, tqfURepMod::kInfoCalc, c);
@@ -490,10 +499,10 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
     if (r != nullptr) r->getfnxn(9, at, ref);
     return ref;
   };
-  auto calcof = [&](appfmt& fmt, short n) {
+  auto calcof = [&](appfmt& fmt, short n, short column = convrec::kObjData) {
     fldval text;
     fldval* c = nullptr;
-    if (crbtype* r = wrrec::recordof(fmt, n, 0)) r->getfvalp(convrec::kObjData, c, 0);
+    if (crbtype* r = wrrec::recordof(fmt, n, 0)) r->getfvalp(column, c, 0);
     if (c != nullptr) FLDtextcalctext(*c, at, text);
     str255 s;
     text.getchar(s, 0);
@@ -511,6 +520,7 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
     EXPECT_TRUE(datanameof(*cls.get(), kFb).equal(w, 1)) << "what the table does not name stays";
     EXPECT_EQ(calcof(*cls.get(), 5), moves ? "w+1" : "v+1");
     EXPECT_EQ(classcalcof(*cls.get(), kDesign), moves ? "w" : "v");
+    EXPECT_EQ(calcof(*cls.get(), kSubwindow, kColClassCalc), moves ? "w" : "v");
   }
 }
 
@@ -1110,6 +1120,19 @@ TEST_F(ClassNotation, MenusDropValueAndDesignerPropertiesOfTheClass) {
   EXPECT_EQ(v.s, "1");
 }
 
+// The class's background pattern takes 0 to 15; a negative number counts
+// as a large one and is refused too (left to the common handling).
+TEST_F(ClassNotation, TheBackgroundPatternTakesSixteenPatterns) {
+  EXPECT_EQ(number(417, 9, 15), 1);
+  for (const int64_t refused : {16, -1}) {
+    fldval v, result;
+    v.setlong(refused);
+    EXPECT_FALSE(ask(win, kFmtWindow, 417, 9, result, &v)) << refused;
+  }
+  classholder cls(fmtref{host.get(), win});
+  EXPECT_EQ(wrprops::getwbpat(*cls.get()), 15u);
+}
+
 // A style a window kind cannot have is refused; turning one off always
 // works; can-assign follows the style word; the inspector is asked for the
 // lines a change reaches.
@@ -1705,6 +1728,31 @@ TEST_F(ClassProperties, ARecordsTextsForTheDesignToolsFollowItsKind) {
   rstr(4025, heading);
   EXPECT_EQ(wrtext::gettext(*cls.get(), 7, wrtext::kTextHeading2), std::string(heading.view()));
   EXPECT_FALSE(heading.empty());
+
+  // A combo box's data: the list's name, "/" and its calculation, shown
+  // with the calculation untokenised; without the list, the calculation.
+  constexpr short kCombo = 11, kListed = 11, kUnlisted = 12;
+  const locptype at = classloc(host.get(), win);
+  for (const short n : {kListed, kUnlisted}) {
+    addfield(n, "", nullptr, 0, 0, kCombo, 0, 0, [&](crbtype* r) {
+      fldval c;
+      const std::string text = "v+1";
+      ASSERT_EQ(c.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(text.data()),
+                             static_cast<int32_t>(text.size())),
+                0);
+      r->putfval(convrec::kObjData, c);
+    });
+  }
+  {
+    classholder combos(fmtref{host.get(), win});
+    short kind = 0;
+    std::string calc;
+    ASSERT_TRUE(wrrec::getwrdata(*combos.get(), kListed, kind, calc));
+    ASSERT_EQ(calc.find('/'), std::string::npos);
+    ASSERT_TRUE(wrrec::setwrdata(*combos.get(), kListed, kind, "lst/" + calc));
+    EXPECT_EQ(wrtext::gettext(*combos.get(), kListed, wrtext::kTextData), "lst/v+1");
+    EXPECT_EQ(wrtext::gettext(*combos.get(), kUnlisted, wrtext::kTextData), "v+1");
+  }
 
   // A new data name: the listed record with no name of its own redraws; a
   // named one keeps its text and is not redrawn.
