@@ -822,6 +822,8 @@ std::string tqfEdit::nulltext() {
 
 void tqfEdit::settext(const std::string& text) {
   takedata(text);
+  mFirst = mLast = 0;
+  showfromorigin();
   mUndo.clear();
   mHasUndo = false;
 }
@@ -835,8 +837,27 @@ void tqfEdit::takedata(const std::string& text) {
     if (most < static_cast<int32_t>(mText.size())) mText.resize(static_cast<size_t>(most));
   }
   mEdited = false;
-  mFirst = mLast = 0;
-  // New data shows from where the text starts.
+  const int32_t size = static_cast<int32_t>(mText.size());
+  mFirst = std::min(mFirst, size);
+  mLast = std::min(mLast, size);
+  mAnchor = std::min(mAnchor, size);
+}
+
+void tqfEdit::dataChanged(uchar redraw) {
+  if (redraw && editable()) {
+    tqcmd* replacement = nullptr;
+    const int32_t self = uniqueid();
+    sendEvent(kFevGoCurrent, 0, makekey(), replacement);
+    delete replacement;
+    if (!isValid(this, self)) return;
+  } else if (!editable()) {
+    mFirst = mLast = mAnchor = 0;
+  }
+  showfromorigin();
+  if (redraw) setSelection(mFirst, mLast);
+}
+
+void tqfEdit::showfromorigin() {
   if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, mScrollOrigin, 0);
   inval(nullptr);
   checkcaret();

@@ -43,11 +43,16 @@ class tqfEdit : public tqfld {
   // The text becomes text (platform set; with a mask only what fits its
   // placeholders); nothing is selected and there is nothing to undo.
   void settext(const std::string& text);
-  // The text becomes the field's data (message 1046): as settext, but the
-  // undo point stays, so that a change made through the data can be
-  // taken back. Either shows the text from where it starts (the scroll
-  // origin).
+  // The text becomes the field's data (message 1046): with a mask only
+  // what fits its placeholders; the undo point stays, so that a change made
+  // through the data can be taken back, and the selection stays in range.
+  // What is selected and shown afterwards is dataChanged's.
   void takedata(const std::string& text);
+  // The data was replaced: with redraw an editable field hears event 108 at
+  // once (the whole text, caret at its start); a field that is not editable
+  // selects nothing. The text shows from where it starts (the scroll
+  // origin) and the selection is brought into range.
+  void dataChanged(uchar redraw) override;
   // A text (platform set) becomes the field's data through the base's
   // setData, with check only when it differs.
   void setdatatext(const std::string& text, uchar check);
@@ -428,6 +433,8 @@ class tqfEdit : public tqfld {
   // The scroll units from the font: across its widest character, down its
   // line height; then the caret end is brought into view again.
   void settextinfo();
+  // The text shows from where it starts (the scroll origin), repainted.
+  void showfromorigin();
   // The caret end of the selection scrolled into view and the caret shown
   // there (or taken away).
   void checkselection();

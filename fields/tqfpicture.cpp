@@ -23,6 +23,7 @@
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
 #include "platform/clipboard.h"
+#include "platform/cursor.h"
 #include "platform/pixdraw.h"
 #include "platform/storedpict.h"
 #include "plugins/compicons.h"
@@ -350,6 +351,20 @@ bool tqfPicture::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point,
   }
 }
 
+namespace {
+
+// The watch cursor shows while a picture is converted and goes to or
+// comes from the clipboard; the cursor before it comes back.
+struct watchcursor {
+  const intptr_t before = doSetCursor(stdcursor::kWatch);
+  ~watchcursor() { doSetCursor(before); }
+  watchcursor() = default;
+  watchcursor(const watchcursor&) = delete;
+  watchcursor& operator=(const watchcursor&) = delete;
+};
+
+}  // namespace
+
 int16_t tqfPicture::doClipMenuItem(int32_t command) {
   mLastMessage = 0;
   if (command == kCmdUndo) {
@@ -362,6 +377,7 @@ int16_t tqfPicture::doClipMenuItem(int32_t command) {
   }
   if (command == kCmdCut || command == kCmdCopy) {
     if (!mPicture.empty()) {
+      const watchcursor busy;
       std::string copied;
       const bool written = clipboardform(copied) && clipboardclear() && clipboardput(kClipPicture, copied) &&
                            clipboardfinish();
@@ -374,6 +390,7 @@ int16_t tqfPicture::doClipMenuItem(int32_t command) {
     if (command == kCmdCopy) return 0;
   }
   if (command == kCmdPaste) {
+    const watchcursor busy;
     std::string bytes;
     // A clipboard without a picture changes nothing.
     if (!clipboardget(kClipPicture, bytes) || bytes.empty()) return 0;
@@ -441,11 +458,35 @@ bool tqfPicture::pastedform(std::string& bytes) const {
 
 void tqfPicture::undo() {
   if (!mHasUndo || mUndo == mPicture) return;
+  // The focus is drawn afresh over the picture taken back.
+  if (mFocusShown) {
+    inval(nullptr);
+    mFocusShown = 0;
+  }
   // A second undo takes the first back.
   std::string now = mPicture;
   setpicture(mUndo);
   mUndo = now;
+  checkSel();
   picturechanged();
+}
+
+void tqfPicture::doSelect(uchar on) {
+  inval(nullptr);
+  mFocusShown = on ? 1 : 0;
+}
+
+void tqfPicture::checkSel() {
+  const uchar focused = hasfocus() ? 1 : 0;
+  if (mFocusShown == focused) return;
+  inval(nullptr);
+  mFocusShown = focused;
+}
+
+bool tqfPicture::setup(FLDcreateStruct* create) {
+  const bool made = tqfld::setup(create);
+  checkSel();
+  return made;
 }
 
 void tqfPicture::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
@@ -491,13 +532,15 @@ void tqfPicture::udSetData(uchar redraw) {
 }
 
 void tqfPicture::setFocus() {
+  mFocusShown = 1;
   tqfld::setFocus();
-  inval(nullptr);
+  doSelect(1);
 }
 
 void tqfPicture::killFocus() {
+  mFocusShown = 0;
   tqfld::killFocus();
-  inval(nullptr);
+  doSelect(0);
 }
 
 // ---------------------------------------------------------------- the user class

@@ -106,8 +106,18 @@ class tqfPicture : public tqfld {
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfld::WndProc;
   void udSetData(uchar redraw) override;
+  // Set up, the field brings the focus state it was last drawn with into
+  // line with whether it has the focus.
+  bool setup(FLDcreateStruct* create) override;
+  // The focus, given or taken, is drawn again.
   void setFocus() override;
   void killFocus() override;
+  // The focus state the field was last drawn with; doSelect sets it and
+  // repaints, checkSel brings it into line with the focus, repainting
+  // only when it differed.
+  bool focusshown() const { return mFocusShown != 0; }
+  void doSelect(uchar on);
+  void checkSel();
   // An alpha picture drawn without the cache shows the background through
   // it: it scrolls by being drawn again. While a scroll gesture of a
   // focused picture field runs, no picture field draws its focus frame.
@@ -131,6 +141,7 @@ class tqfPicture : public tqfld {
   int16_t mLastMessage = 0;
   std::string mPictFormat;
   uchar mAlphaImage = 0;
+  uchar mFocusShown = 0;
   uchar mCachePixmap = 0;
   HPIXMAP mCachedPixmap = nullptr;
   // The client size the cached pixmap was drawn for.

@@ -1692,6 +1692,16 @@ TEST_F(StandardFields, APictureFieldCopiesAndPastesThroughItsFormat) {
   pic->setpictformat("png");
   const std::string png = pngof(20, 10, 1, 0, 0);
   pic->setpicture(png);
+  // Each cursor change is asked for with the cursor before it.
+  static std::vector<intptr_t> changes;
+  changes.clear();
+  const cursorhook hook = WNDcanSetCursor;
+  WNDcanSetCursor = [] {
+    changes.push_back(doGetCursor());
+    return uchar{1};
+  };
+  doSetCursor(kCursorArrow);
+  changes.clear();
   const auto upper = [](std::string name) {
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return name;
@@ -1705,6 +1715,9 @@ TEST_F(StandardFields, APictureFieldCopiesAndPastesThroughItsFormat) {
   };
   const auto isplainpng = [](const std::string& bytes) { return bytes.compare(0, 4, "\x89PNG") == 0; };
   ASSERT_EQ(pic->doClipMenuItem(tqfPicture::kCmdCopy), 0);
+  // The watch shows while the picture is converted, then the arrow again.
+  EXPECT_EQ(changes, std::vector<intptr_t>({kCursorArrow, stdcursor::kWatch}));
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
   std::string copied;
   ASSERT_TRUE(clipboardget(kClipPicture, copied));
   EXPECT_FALSE(isplainpng(copied));
@@ -1723,8 +1736,12 @@ TEST_F(StandardFields, APictureFieldCopiesAndPastesThroughItsFormat) {
   EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, 3, 3}));
   const std::string kept = pic->picture();
   ASSERT_TRUE(clipboardclear() && clipboardput(kClipPicture, "not a picture") && clipboardfinish());
+  changes.clear();
   EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdPaste), tqfPicture::kErrClipboard);
   EXPECT_EQ(pic->picture(), kept);
+  EXPECT_EQ(changes, std::vector<intptr_t>({kCursorArrow, stdcursor::kWatch})) << "a refused paste shows it too";
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
+  WNDcanSetCursor = hook;
 
   // Recognised from the data, the picture goes and comes as it is.
   pic->setpictformat(tqfPicture::kAnyFormat);
@@ -1752,6 +1769,34 @@ TEST_F(StandardFields, ASelectedDesignedPictureShowsItsKnobs) {
   EXPECT_NE(corner(), plain);
   pic->setdesignlook(tqfld::kLookSelected, false);
   EXPECT_EQ(corner(), plain);
+}
+
+// A picture field knows the focus state it was last drawn with: focus
+// given or taken, a picture taken back by undo and a check against the
+// focus all bring it into line.
+TEST_F(StandardFields, APictureFieldKeepsTheFocusItWasDrawnWith) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  auto* other = entry(2, qrect{120, 10, 139, 109});
+  EXPECT_FALSE(pic->focusshown());
+  focus(pic);
+  EXPECT_TRUE(pic->focusshown());
+  pic->doSelect(0);
+  EXPECT_FALSE(pic->focusshown());
+  pic->checkSel();
+  EXPECT_TRUE(pic->focusshown());
+  // Undo draws the focus again over the picture it takes back.
+  pic->setpicture(pngof(4, 4, 1, 0, 0));
+  pic->doClipMenuItem(tqfPicture::kCmdClear);
+  pic->doSelect(0);
+  pic->undo();
+  EXPECT_FALSE(pic->picture().empty());
+  EXPECT_TRUE(pic->focusshown());
+  focus(other);
+  EXPECT_FALSE(pic->focusshown());
+  pic->doSelect(1);
+  pic->checkSel();
+  EXPECT_FALSE(pic->focusshown());
 }
 
 // While a scroll gesture of a focused picture field runs its focus frame
@@ -3442,17 +3487,32 @@ TEST_F(StandardFields, AnEntryFieldsDataIsTheTextItShows) {
   EXPECT_TRUE(edit->cmpData(kCsetPlatform, bytes("plu"), 3));
 
   // The item's value again: checked, an unchanged text keeps the user's
-  // selection; unchecked it is loaded afresh.
+  // selection; unchecked it is loaded afresh without redrawing, and the
+  // selection stays.
+  const auto selection = [&] { return std::vector<int32_t>({edit->selfirst(), edit->sellast(), edit->caretpos()}); };
   edit->udSetData(1);
   edit->setSelection(1, 3);
   edit->udSetData(1);
-  EXPECT_EQ(std::vector<int32_t>({edit->selfirst(), edit->sellast()}), std::vector<int32_t>({1, 3}));
+  EXPECT_EQ(selection(), std::vector<int32_t>({1, 3, 3}));
   edit->udSetData(0);
-  EXPECT_EQ(std::vector<int32_t>({edit->selfirst(), edit->sellast()}), std::vector<int32_t>({0, 0}));
-  // A changed value replaces the text whether checked or not.
-  data.texts[8] = "pear";
+  EXPECT_EQ(selection(), std::vector<int32_t>({1, 3, 3}));
+  // A changed value replaces the text whether checked or not; checked, the
+  // editable field selects all of it with the caret at the start.
+  data.texts[8] = "apricot";
   edit->udSetData(1);
+  EXPECT_EQ(edit->gettext(), "apricot");
+  EXPECT_EQ(selection(), std::vector<int32_t>({0, 7, 0}));
+  // Shorter data keeps an unredrawn selection within it.
+  data.texts[8] = "pear";
+  edit->udSetData(0);
   EXPECT_EQ(edit->gettext(), "pear");
+  EXPECT_EQ(selection(), std::vector<int32_t>({0, 4, 0}));
+  // A field that cannot be edited selects nothing of new data.
+  edit->setReadOnly(true);
+  data.texts[8] = "quince";
+  edit->udSetData(1);
+  EXPECT_EQ(selection(), std::vector<int32_t>({0, 0, 0}));
+  edit->setReadOnly(false);
 
   // The contents attribute is the data.
   EXPECT_EQ(n.assign(edit, 500, notation::text("fig")), 1);
