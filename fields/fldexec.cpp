@@ -289,12 +289,12 @@ bool runmethod(pass& p) {
       return runFieldEdwc(p.code, f, &e.key, f, kParmKeyChar, &ch, kParmKeyVirtual, &vk) != 0;
     }
     case kEvWindowToFront: {
-      // The clicked field, when it lies in a window. No command that raises
-      // a window click keeps its window behind, so the second is clear.
+      // The clicked field, when it lies in a window, and whether the click
+      // that raised the event leaves its window behind.
       fldval clicked, behind;
       if (tqfld* at = clickedfield(e); at && at->haswindow())
         if (tqitemref* item = edwcsvc().fieldnotation(at, locptype{})) clicked.setitemref(item, 1);
-      behind.setlong(0);
+      behind.setlong(p.carry != nullptr ? p.carry->stayBehind() : 0);
       return runFieldEdwc(p.code, f, &e.key, f, kParmClickedField, &clicked, kParmStaysBehind, &behind) != 0;
     }
     case kEvStandardMenu: {
@@ -405,7 +405,9 @@ int32_t windowclick(pass& p, tqcmd*& out) {
       }
     }
   if (p.number == kFrontOnly || p.number == kFrontMakeCurrent) sendClick = 0;
-  if (toFront && tqwnd::isValid(w)) bringtofront(p, w);
+  // A click that stays behind leaves the window where it is.
+  const bool staysBehind = p.carry != nullptr && p.carry->stayBehind();
+  if (toFront && !staysBehind && tqwnd::isValid(w)) bringtofront(p, w);
   if (p.number == kFrontMakeCurrent) return kEvMakeCurrent;
   if (!sendClick) {
     if (toFront) tqfld::checkCurField(0, 0, 0);
