@@ -64,6 +64,8 @@ constexpr short kParmCommandNumber = 8, kParmMenuLine = 7;
 constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
 // A window click's: the clicked field and whether the window stays behind.
 constexpr short kParmClickedField = 6, kParmStaysBehind = 36;
+// A click's and a double choice's: the event's value.
+constexpr short kParmEventValue = 21;
 constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
 
 // The field that was current when a click on a cancel button went by
@@ -296,6 +298,12 @@ bool runmethod(pass& p) {
         if (tqitemref* item = edwcsvc().fieldnotation(at, locptype{})) clicked.setitemref(item, 1);
       behind.setlong(p.carry != nullptr ? p.carry->stayBehind() : 0);
       return runFieldEdwc(p.code, f, &e.key, f, kParmClickedField, &clicked, kParmStaysBehind, &behind) != 0;
+    }
+    case kEvClick:
+    case kEvDoubleChoice: {
+      fldval value;
+      value.setlong(e.value);
+      return runFieldEdwc(p.code, f, &e.key, f, kParmEventValue, &value) != 0;
     }
     case kEvStandardMenu: {
       fldval number;

@@ -604,6 +604,16 @@ TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
   EXPECT_EQ(events.log[0].code, 4);
   EXPECT_EQ(events.log[1].code, 5);
   EXPECT_EQ(events.log[1].field, 3);
+  // A click and a double choice give their method the event's value.
+  for (const int32_t code : {5, 6}) {
+    events.log.clear();
+    tqcFld valued(code, button, nullptr, 3);
+    fieldevents().send(valued);
+    const auto heard =
+        std::find_if(events.log.begin(), events.log.end(), [&](const seen& s) { return s.code == code; });
+    ASSERT_NE(heard, events.log.end()) << code;
+    EXPECT_EQ(heard->parms, (std::vector<std::pair<short, int32_t>>{{21, 3}})) << code;
+  }
   // A standard menu event leaves the current field first. The handlers
   // discard the command, so none runs.
   events.discard = 31;
