@@ -420,11 +420,27 @@ void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newle
   ctoxwordC(static_cast<unsigned short>(n | (cls << 11)), b + kHeaderWord);
   man->writeblk(b);
   if (cls != oldcls || isnew) {
+    if (!isnew && aloneinchain(slot, at, oldcls) && !slot->mChains[cls].segment) {
+      // A table filled in order has one block with room, which goes down a
+      // class with nearly every record: the block alone in its chain moving
+      // to a class of no block only moves the chain heads. Its own links are
+      // empty and stay so, and no other block is read.
+      slot->mChains[oldcls] = filptr{};
+      slot->mChains[cls] = at;
+      slot->mChanged = 1;
+      return;
+    }
     man->holdblk(b);
     if (!isnew) nblkcrem(tr, slot, at, oldcls);
     nblkcadd(tr, slot, at, cls);
     man->relblk(b);
   }
+}
+
+bool xrecblk::aloneinchain(const tqslot* slot, const filptr& at, short cls) const {
+  if (cls < 0 || cls >= kChainCount || !sameblock(slot->mChains[cls], at)) return false;
+  static constexpr uchar kNoLinks[8] = {};
+  return std::memcmp(b + kHeaderNext, kNoLinks, sizeof kNoLinks) == 0;
 }
 
 void xrecblk::nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls) {

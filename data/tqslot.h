@@ -165,6 +165,9 @@ struct xrecblk {
   // it; classes outside 0 to 31 are ignored.
   void nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls);
   void nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls);
+  // Whether the block is the whole chain of a class: its head, linked to
+  // no other block.
+  bool aloneinchain(const tqslot* slot, const filptr& at, short cls) const;
 };
 static_assert(sizeof(xrecblk) == kRecBlockSize, "a record block is one block");
 
