@@ -178,6 +178,31 @@ TEST_F(InstCall, ALoopCallsThroughThePathEachTurnAfresh) {
   EXPECT_EQ(threadGMvars::current().errcode, 0);
 }
 
+// A line that calls a message again and again passes the levels below the
+// one that answered without asking them, until a class changes: a level
+// replaced under its number by a class that has the method, then by one
+// without, and the answering class replaced by one without it, are each
+// what the next run of the line finds.
+TEST_F(InstCall, ALevelReplacedBetweenTwoRunsOfALineIsAskedAgain) {
+  method(leaf, "$loop", "Set n to 0\nFor i from 0 to 9 step 1\nSet n to n+$cinst.$addup(i,2)\nEnd For\nReturn n",
+         {"i", "n"}, 0);
+  constexpr double kSum = 45 + 10 * 2, kProduct = 45 * 2;
+  EXPECT_EQ(num(send("$loop")), kSum);
+  EXPECT_EQ(num(send("$loop")), kSum);
+  const short type = instfmt(mid).gettype();
+  ASSERT_EQ(instfmt::newclass(mid.app, mid.cls, type, str255("mid", kCsetNative)), 0);
+  method(mid, "$addup", "Return pa*pb", {"pa", "pb"}, 2);
+  EXPECT_EQ(num(send("$loop")), kProduct);
+  EXPECT_EQ(num(send("$loop")), kProduct);
+  ASSERT_EQ(instfmt::newclass(mid.app, mid.cls, type, str255("mid", kCsetNative)), 0);
+  EXPECT_EQ(num(send("$loop")), kSum);
+  ASSERT_EQ(threadGMvars::current().errcode, 0);
+  ASSERT_EQ(instfmt::newclass(base.app, base.cls, instfmt(base).gettype(), str255("base", kCsetNative)), 0);
+  send("$loop");
+  EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
+  threadGMvars::current().errcode = 0;
+}
+
 // Calls from one run keep where the variables they read were found, each
 // place checked for the variable asked for: calls that read other variables
 // in the same parameter positions, and a callee that calls in turn with its
