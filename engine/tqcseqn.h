@@ -468,6 +468,13 @@ class tqcSeqn : public tqcmd, public runstate {
     bool mMade = false;
   };
   callplaceset callplaces;
+  // The plan of the parameters of the message that runs this method, over
+  // the run's own copy of the list it was made for: a message sent again
+  // and again with one list (from one line) passes it as a Call line passes
+  // the plan it keeps. Kept with the run's lines from one call to the next
+  // and made again for another list.
+  struct messageplan;
+  std::unique_ptr<messageplan> msgplan;
   uint32_t tag = kTag;
 
  private:

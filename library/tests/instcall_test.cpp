@@ -203,6 +203,44 @@ TEST_F(InstCall, ALevelReplacedBetweenTwoRunsOfALineIsAskedAgain) {
   threadGMvars::current().errcode = 0;
 }
 
+// A message's parameters are what its list and the method's parameters
+// are at each call: one method sent lists of variables, of the same
+// variables the other way round and of calculations from one run, and the
+// method replaced by one with a parameter more and then by one with a
+// parameter fewer between two runs of the lines.
+TEST_F(InstCall, AMessagesParametersFollowItsListAndTheMethodAsTheyAreNow) {
+  method(leaf, "$calls",
+         "Set n to 0\nSet k to 5\nFor i from 1 to 3 step 1\nSet n to n+$cinst.$pair(i,k)\n"
+         "Set n to n+$cinst.$pair(k,i)\nSet n to n+$cinst.$pair(i+1,2*k)\nEnd For\nReturn n",
+         {"i", "n", "k"}, 0);
+  const struct {
+    const char* text;
+    std::vector<const char*> locals;
+    short params;
+    double (*answer)(double, double);
+  } callees[] = {
+      {"Return pa*10+pb", {"pa", "pb"}, 2, [](double a, double b) { return a * 10 + b; }},
+      {"Return pa*100+pb*10+1", {"pa", "pb", "pc"}, 3, [](double a, double b) { return a * 100 + b * 10 + 1; }},
+      {"Return pa+pb", {"pa", "pb"}, 1, [](double a, double) { return a; }},
+  };
+  int replaced = 0;
+  for (const auto& c : callees) {
+    SCOPED_TRACE(c.text);
+    if (replaced > 0) {
+      instfmt old(base);
+      ASSERT_TRUE(old.findseqnname(0, str255("$pair", kCsetNative)));
+      ASSERT_EQ(old.setseqnname(str255(("$former" + std::to_string(replaced)).c_str(), kCsetNative)), 0);
+    }
+    ++replaced;
+    method(base, "$pair", c.text, c.locals, c.params);
+    double expected = 0;
+    for (int i = 1; i <= 3; ++i) expected += c.answer(i, 5) + c.answer(5, i) + c.answer(i + 1, 10);
+    EXPECT_EQ(num(send("$calls")), expected);
+    EXPECT_EQ(num(send("$calls")), expected);
+    EXPECT_EQ(threadGMvars::current().errcode, 0);
+  }
+}
+
 // Calls from one run keep where the variables they read were found, each
 // place checked for the variable asked for: calls that read other variables
 // in the same parameter positions, and a callee that calls in turn with its
