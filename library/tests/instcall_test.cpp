@@ -241,6 +241,23 @@ TEST_F(InstCall, AMessagesParametersFollowItsListAndTheMethodAsTheyAreNow) {
   }
 }
 
+// A number written in a parameter list is the same value at every call,
+// into a number and an integer parameter alike, whatever the method did to
+// its parameter the call before.
+TEST_F(InstCall, ALiteralParameterIsTheSameValueAtEveryCall) {
+  storetext(base.app, base.cls, 0, instfmt(base).getscnt(0), "$bn", "Set pa to pa+100\nReturn pa", {{"pa", kNumber}}, 1);
+  storetext(base.app, base.cls, 0, instfmt(base).getscnt(0), "$bi", "Set pa to pa+100\nReturn pa", {{"pa", kInteger}},
+            1);
+  method(leaf, "$lits",
+         "Set n to 0\nFor i from 1 to 3 step 1\nSet n to n*10000+$cinst.$bn(7)+$cinst.$bi(0042)*10\nEnd For\nReturn n",
+         {"i", "n"}, 0);
+  double expected = 0;
+  for (int i = 1; i <= 3; ++i) expected = expected * 10000 + 107 + 1420;
+  EXPECT_EQ(num(send("$lits")), expected);
+  EXPECT_EQ(num(send("$lits")), expected);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
 // Calls from one run keep where the variables they read were found, each
 // place checked for the variable asked for: calls that read other variables
 // in the same parameter positions, and a callee that calls in turn with its
