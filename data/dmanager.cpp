@@ -711,6 +711,18 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
   return readwhole(tr, db, e, segment);
 }
 
+int tqdmanager::readcopy(tqtrans* tr, tqdbase* db, short segment, int32_t block, void* into) {
+  qfile* file = nullptr;
+  if (started(tr) || checkblock(db, segment, block, file) != 0 || !file->readsmapped()) return 0;
+  if (!db->settle(tr)) return -1;
+  if (lookup(file, block)) return 0;
+  if (const int16_t err = file->read(into, byteof(block), kBlockSize)) {
+    seterr(tr, readcode(err));
+    return -1;
+  }
+  return 1;
+}
+
 void tqdmanager::prefetch(tqdbase* db, short segment, int32_t block) const {
   const qfile* file = db ? db->segfile(segment) : nullptr;
   if (!file || block < 0 || block >= kMaxSegBlocks) return;

@@ -182,6 +182,16 @@ class tqdmanager {
   // soon does not wait for memory (a walk in an index's order reads its
   // records so). Nothing is read, taken or changed.
   void prefetch(tqdbase* db, short segment, int32_t block) const;
+  // A block read for one look at its bytes, copied into the caller's
+  // kBlockSize bytes from its segment's mapping without taking an entry (a
+  // walk over records scattered through the file would push out of the
+  // pool the index blocks it goes on reading). 1 when copied; 0 with nothing
+  // read when the pool holds the block, the segment is not read through a
+  // mapping, the block is none of the segment's or a started transaction
+  // reads (its reads take their blocks): read is asked then; -1 with the
+  // error recorded when the playback due before any read fails, or the
+  // read does.
+  int readcopy(tqtrans* tr, tqdbase* db, short segment, int32_t block, void* into);
   // Gives a block the caller knows to hold only zeros in the file (it wrote
   // them itself and nobody has written the block since) without reading it:
   // the cached copy when there is one, else a new entry of zeros; false

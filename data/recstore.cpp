@@ -87,7 +87,7 @@ struct recstore {
   // left (the caller answers for it). A block past the segments as known is
   // looked for again once the header has been read again (another process
   // may have grown the file).
-  static bool readraw(tqtrans* tr, tqslot* s, const filptr& p, uchar*& data) {
+  static bool readraw(tqtrans* tr, tqslot* s, const filptr& p, uchar*& data, bool look = false) {
     data = nullptr;
     // The block read last, while the cache still holds it as a read would
     // find it (a file held by none is not taken on trust: its writers raise
@@ -120,6 +120,20 @@ struct recstore {
     }
     hand = tqslot::inhand{};
     if (!blockinfile(tr, s->mDb, p.segment, p.block)) return false;
+    if (look) {
+      tqslot::blockmark& looked = s->mLooked;
+      const bool again = looked.segment == p.segment && looked.block == p.block;
+      looked = tqslot::blockmark{};
+      if (!again) {
+        const int copied = man(s)->readcopy(tr, db, p.segment, p.block, s->mLook);
+        if (copied < 0) return failed();
+        if (copied > 0) {
+          looked = tqslot::blockmark{p.segment, p.block, 0};
+          data = s->mLook;
+          return true;
+        }
+      }
+    }
     void* v = nullptr;
     if (!man(s)->read(tr, s->mDb, p.segment, p.block, v, 0)) return failed();
     data = static_cast<uchar*>(v);
@@ -159,11 +173,11 @@ struct recstore {
   // Reads fragment at (its slot number in the offset field) of a kind;
   // first: 1 the fragment must carry the first bit, 0 it must not.
   static bool readfrag(tqtrans* tr, tqslot* s, const filptr& at, fragtype kind, uchar first, fraginfo& f,
-                       uchar*& data) {
+                       uchar*& data, bool look = false) {
     short low, n;
     xrecblk* blk;
     if (at.offset < 1) return false;
-    if (!s->nread(tr, at, low, n, data, blk)) return false;
+    if (!s->nread(tr, at, low, n, data, blk, look)) return false;
     if (at.offset > n) return false;
     const short k = at.offset;
     const short len = blk->fgl(k);
@@ -529,11 +543,11 @@ void tqslot::unalloc(tqtrans* tr, filptr& at) {
 }
 
 
-bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk) {
+bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk, bool look) {
   low = 0;
   n = 0;
   blk = nullptr;
-  if (!recstore::readraw(tr, this, at, data)) return false;
+  if (!recstore::readraw(tr, this, at, data, look)) return false;
   xrecblk* b = reinterpret_cast<xrecblk*>(data);
   // A block of this slot by its owner and its second kind byte has its
   // first kind byte damaged: the damage is the slot's records (1264, with
@@ -854,12 +868,13 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
 
   // A read takes its first fragment once: a last one is the whole chain,
   // read from its block without a list of fragments (nor the kept one lent
-  // for it); the walk goes on from any other.
+  // for it); the walk goes on from any other. Its block is only looked at
+  // (a chain of more fragments reads them all again below).
   fraginfo one;
   uchar* onedata = nullptr;
   bool onewhole = false;
   if (mode == kFpRead) {
-    onewhole = recstore::readfrag(tr, this, at, kind, first, one, onedata);
+    onewhole = recstore::readfrag(tr, this, at, kind, first, one, onedata, true);
     if (onewhole && one.last()) {
       if (!sizefor(one.datalen)) return kErrRecNoMemory;
       const int16_t err = deliver(one, onedata, 0);

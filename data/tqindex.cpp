@@ -540,12 +540,20 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   // The block read last, while the cache still holds it as a read would
   // find it (for a started transaction, taken by it already); a file held
   // by none is not taken on trust: its writers raise no generation until
-  // it is looked at. Its bytes are checked as any block's read.
+  // it is looked at. Its bytes are checked as any block's read. A playback
+  // due that fails while it settles is the read's failure, not tried again
+  // by the read of the cache.
   uchar* d = nullptr;
-  if (mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block && filesteady(db) &&
-      db->settle(trans) &&
-      man->holdsblock(mLast.data, db->segfile(block.segment), block.block, db, db->generation(),
-                      trans->started() ? trans : nullptr)) {
+  const bool again =
+      mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block && filesteady(db);
+  if (again && !db->settle(trans)) {
+    mLast = lastread{};
+    mReadErr = trans->geterr();
+    trans->clearerr();
+    return false;
+  }
+  if (again && man->holdsblock(mLast.data, db->segfile(block.segment), block.block, db, db->generation(),
+                               trans->started() ? trans : nullptr)) {
     d = mLast.data;
   } else {
     mLast = lastread{};

@@ -243,8 +243,11 @@ class tqslot final : public crbslot {
   bool alloc(tqtrans* tr, filptr& at, uchar*& data);
   // Gives a block back to the data file.
   void unalloc(tqtrans* tr, filptr& at);
-  // Reads and checks a record block: its low mark, n, its bytes.
-  bool nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk);
+  // Reads and checks a record block: its low mark, n, its bytes. look: the
+  // bytes are only looked at until the next read of the slot, never written
+  // or held: a block the pool lacks may then be copied into the slot's own
+  // bytes instead of taking an entry (recstore).
+  bool nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk, bool look = false);
   // Stores len bytes (zeros of them first, a prefix of at most 4 bytes over
   // the zeros' start, then the source) as a new chain of a kind; result is
   // the chain's file pointer. avoid: a block that must not receive a
@@ -456,6 +459,11 @@ class tqslot final : public crbslot {
     uchar* data = nullptr;
   };
   inhand mHand;
+  // A record block the pool lacked, copied for a look (nread), and where
+  // it came from: a second look at the same block in a row reads it into
+  // the pool (records read in the order they lie share their blocks).
+  alignas(16) uchar mLook[kRecBlockSize];
+  blockmark mLooked;
 
   tqslot* mNext = nullptr;
   tqslot* mPrev = nullptr;

@@ -859,6 +859,17 @@ void STYfieldstyles::copyStyleInfo(lsttype* row, int32_t line, uchar save) {
   if (save) this->save();
 }
 
+lsttype* STYfieldstyles::styleline(int32_t line) {
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt()) return nullptr;
+  checkColumns();
+  short err = 0;
+  std::unique_ptr<lsttype> row(new (std::nothrow) lsttype(mStyles.getlist(), err));
+  if (!row || err) return nullptr;
+  for (int32_t l = row->linecnt(); l > line; l--) row->delline(l);
+  for (int32_t l = line - 1; l >= 1; l--) row->delline(l);
+  return row.release();
+}
+
 uchar STYfieldstyles::copyStyle(STYfieldstyles* from, int32_t fromNumber, STYfieldstyles* to, int32_t toNumber,
                                 int16_t fromPlatform, int16_t toPlatform) {
   if (from == to && fromNumber == toNumber && fromPlatform == toPlatform) return 1;
@@ -893,14 +904,9 @@ uchar STYfieldstyles::copyStyle(STYfieldstyles* from, int32_t fromNumber, STYfie
     }
     return 1;
   }
-  from->checkColumns();
-  // The source line as a one-line list of its own, copied first when both
-  // styles are in one table.
-  short err = 0;
-  std::unique_ptr<lsttype> row(new lsttype(from->styles(), err));
-  if (err) return 0;
-  for (int32_t l = row->linecnt(); l > fromLine; l--) row->delline(l);
-  for (int32_t l = fromLine - 1; l >= 1; l--) row->delline(l);
+  // The source line copied out first: both styles may be in one table.
+  std::unique_ptr<lsttype> row(from->styleline(fromLine));
+  if (!row) return 0;
   to->copyStyleInfo(row.get(), toLine, 1);
   to->styleChanged(toNumber, 1, 0, 1);
   return 1;

@@ -216,6 +216,10 @@ class STYfieldstyles {
   // columns from a row into a style line; added platforms are matched by
   // name (added here when missing). Writes the table when save is set.
   void copyStyleInfo(lsttype* row, int32_t line, uchar save);
+  // A style line as a one-line list of its own (the form a style takes
+  // when it travels with a field or a class), for the caller to own; null
+  // for a line out of range or without memory.
+  lsttype* styleline(int32_t line);
   // The number in a target library of a style number of a source library,
   // matched by name; 0 when the target has no style of that name.
   static int32_t mapStyle(int32_t number, tqappfile* target, tqappfile* source);

@@ -88,9 +88,17 @@ void setbuildmodehook(buildmodehook hook) { gBuildMode = hook; }
 buildmodehook getbuildmodehook() { return gBuildMode; }
 
 uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
-                      uchar mayRunMethods) {
+                      uchar mayRunMethods, uchar afterDone) {
   const qkey k = key ? *key : makekey();
-  auto* e = new (std::nothrow) tqcFld(code, field, &k, 0);
+  tqcFld* e = nullptr;
+  if (afterDone) {
+    if (auto* carry = new (std::nothrow) tqcFldCarry(code, field, &k, 0)) {
+      carry->afterDone = 1;
+      e = carry;
+    }
+  } else {
+    e = new (std::nothrow) tqcFld(code, field, &k, 0);
+  }
   if (e == nullptr) return 0;
   e->message = message;
   if (point) e->point = *point;
@@ -104,6 +112,17 @@ uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint*
   (void)fieldevents().send(*e);
   delete e;
   return gLastResult ? 1 : 0;
+}
+
+uchar sendFieldEdwc(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message) {
+  const qkey k = key ? *key : makekey();
+  tqcFldCarry e(code, field, &k, 0);
+  e.message = message;
+  if (point) e.point = *point;
+  e.sendToField = 0;
+  e.sendWhenChanged = code == kEvDoubleClick || code == kEvRightDoubleClick ? 1 : 0;
+  e.setExtraField(field);
+  return sendFieldCmd(e) ? 1 : 0;
 }
 
 uchar raiseMultiKeyEvent(tqfld* field, const WNDmultiKey& keys, uchar mayRunMethods) {

@@ -84,9 +84,16 @@ buildmodehook getbuildmodehook();
 // (null: none), the window message that raised it and whether its event
 // method may run. Executed at once when tqfld::smSendEventsAtOnce is set
 // (1 unless the event method discarded it, 0 then), else pushed on the
-// current method stack (1).
+// current method stack (1). With afterDone the field that is current
+// hears no after event of it.
 uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
-                      uchar mayRunMethods);
+                      uchar mayRunMethods, uchar afterDone = 0);
+// An event of code for field that only runs its event method: its
+// handlers do not hear it, and its default action runs only once it has
+// become another code (a double click, 12 or 16, does so). Executed at
+// once, with the field's window instance kept open; 1 unless the method
+// discarded it.
+uchar sendFieldEdwc(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message);
 // The same for typed text (event 130): one key-down event per character,
 // then one key-up event.
 uchar raiseMultiKeyEvent(tqfld* field, const WNDmultiKey& keys, uchar mayRunMethods);

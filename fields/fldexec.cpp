@@ -8,10 +8,12 @@
 #include <cassert>
 #include <new>
 
+#include "core/iface/locptype.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/edmode.h"
+#include "engine/edwc.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
@@ -55,6 +57,8 @@ constexpr int32_t kFrontClick = 1, kFrontOnly = 2, kFrontMakeCurrent = 3;
 // The event parameters the loop passes to methods.
 constexpr short kParmCommandNumber = 8, kParmMenuLine = 7;
 constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
+// A window click's: the clicked field and whether the window stays behind.
+constexpr short kParmClickedField = 6, kParmStaysBehind = 36;
 constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
 
 // The field that was current when a click on a cancel button went by
@@ -120,6 +124,19 @@ tqfld* eventfield(const tqcFld& e) {
   return tqfld::smCurField;
 }
 
+// The field a window click is on: the event's own while it lives.
+tqfld* clickedfield(const tqcFld& e) { return e.field != nullptr && tqfld::isValid(e.field) ? e.field : nullptr; }
+
+// Whether a window click is on the field that is current (or inside the
+// user-defined field it is part of).
+bool clicksinside(const tqcFld& e, tqfld* current) {
+  tqfld* const clicked = clickedfield(e);
+  if (clicked == nullptr || current == nullptr) return false;
+  if (clicked == current) return true;
+  tqfld* const user = current->getUdField();
+  return user != nullptr && clicked->getUdField() == user;
+}
+
 // Which field the present code concerns, and whether the field losing the
 // current status hears of it first and the target becomes current.
 void getexecinfo(pass& p) {
@@ -142,11 +159,12 @@ void getexecinfo(pass& p) {
         p.needsAfter = 1;
       break;
     case kEvWindowToFront:
-      // The click's own field: the window it is in comes to the front.
-      break;
     case kEvMenuLine:
     case kEvStandardMenu:
-      if (p.event.field == nullptr) f = current;
+      // A window click is the window's, heard by the window field of the
+      // field that is current, which leaves that field first; the clicked
+      // field hears the click it becomes.
+      if (p.code == kEvWindowToFront || p.event.field == nullptr) f = current;
       [[fallthrough]];
     case kEvOK:
     case kEvCancel:
@@ -155,7 +173,8 @@ void getexecinfo(pass& p) {
       // A cancel is heard first by its own field, which leaves the field
       // that is current as it stands; then by the window field.
       if (p.code == kEvCancel && !p.afterDone) break;
-      p.needsAfter = 1;
+      // A click inside the field that is current does not leave it.
+      p.needsAfter = p.code == kEvWindowToFront && clicksinside(p.event, current) ? 0 : 1;
       if (!fieldcommand(p.number)) toWindowField();
       break;
     case kEvDoubleClick:
@@ -263,6 +282,15 @@ bool runmethod(pass& p) {
       vk.setlong(e.key.getvchar());
       return runFieldEdwc(p.code, f, &e.key, f, kParmKeyChar, &ch, kParmKeyVirtual, &vk) != 0;
     }
+    case kEvWindowToFront: {
+      // The clicked field, when it lies in a window. No command that raises
+      // a window click keeps its window behind, so the second is clear.
+      fldval clicked, behind;
+      if (tqfld* at = clickedfield(e); at && at->haswindow())
+        if (tqitemref* item = edwcsvc().fieldnotation(at, locptype{})) clicked.setitemref(item, 1);
+      behind.setlong(0);
+      return runFieldEdwc(p.code, f, &e.key, f, kParmClickedField, &clicked, kParmStaysBehind, &behind) != 0;
+    }
     case kEvStandardMenu: {
       fldval number;
       number.setlong(p.number + kStandardMenuParmBase);
@@ -314,11 +342,24 @@ int32_t tabto(pass& p, tqfld* next, tqcmd*& out) {
   return kEnd;
 }
 
+// A click on its window's cancel button does not leave the current field:
+// what was typed there is not checked for a cancel. That field is
+// remembered, to be current again when the cancel does not go through.
+void passcancel(pass& p, tqfld* clicked) {
+  if (clicked == nullptr) return;
+  if (tqwfld* owner = clicked->getWrfmtField(); owner && owner->hasButton(clicked) == kCancelButton) {
+    p.afterDone = 1;
+    gCancelAfterMissed.set(tqfld::smCurField);
+  }
+}
+
 // A window click (7): the window comes to the front unless its top field
 // says it may not, then the click goes on as a click, or the field
 // becomes current.
 int32_t windowclick(pass& p, tqcmd*& out) {
-  tqfld* const f = p.target;
+  // The window is the clicked field's, whoever heard the click (without
+  // one, the field that is current).
+  tqfld* const f = p.event.field != nullptr ? clickedfield(p.event) : tqfld::smCurField;
   if (f == nullptr) return kEnd;
   tqwnd* const w = tqwfld::windowOf(f);
   uchar toFront = 0, sendClick = 1;
@@ -344,12 +385,7 @@ int32_t windowclick(pass& p, tqcmd*& out) {
     out = p.carry->takeCmd();
     return kEnd;
   }
-  // A click on the window's cancel button leaves the current field
-  // without its after event.
-  if (tqwfld* owner = f->getWrfmtField(); owner && owner->hasButton(f) == kCancelButton) {
-    p.afterDone = 1;
-    gCancelAfterMissed.set(tqfld::smCurField);
-  }
+  passcancel(p, f);
   if (p.event.message == static_cast<int16_t>(kWMlButtonDown)) return kEvLeftClick;
   if (p.event.message == static_cast<int16_t>(kWMrButtonDown)) return kEvRightClick;
   return kEnd;
@@ -389,6 +425,9 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
     case kEvWindowToFront:
       return windowclick(p, out);
     case kEvWindowClick:
+      // The cancel button is known before the window click leaves the
+      // current field.
+      passcancel(p, clickedfield(e));
       return kEvWindowToFront;
     case kEvLeftClick:
     case kEvRightClick: {
@@ -550,16 +589,10 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
   }
 }
 
-// Whether the field's handlers are offered the code: all but the Edit
-// menu's state (106), which the default action asks of the field itself.
-bool offered(int32_t code) { return code != kFevEditMenu; }
-
 // Whether the target's event method may run: not for a field being
 // designed or in a window being designed, not in a design tool group, and
-// not in a tool group that no instance holds. A window click the window
-// layer raised is heard by the method as the click it becomes.
+// not in a tool group that no instance holds.
 bool methodruns(const pass& p) {
-  if (p.code == kEvWindowToFront && p.event.message != 0) return false;
   if (designed(p.target)) return false;
   tqfld* const host = p.target->getWrfmtField(0, 1);
   if (host == nullptr) return true;
@@ -597,7 +630,7 @@ int16_t runloop(pass& p, tqcmd*& out) {
     // The field's own handlers first: one may take the event's place with
     // a command of its own (the caller runs it), discard it, or answer with
     // an event that passes through (it runs after this one, which goes on).
-    if (p.sendToField && p.target != nullptr && offered(p.code)) {
+    if (p.sendToField && p.target != nullptr) {
       tqcmd* replacement = nullptr;
       if (p.code == kEvAfter) {
         if (!leaveField(p.target, &p.event.key, p.wrapped)) return discarded();

@@ -22,7 +22,7 @@ constexpr int32_t kBackBrush = 4;
 
 std::string tqfld::shownumbertext() const {
   if (state(3) & kState3Inherited) return std::string();
-  return std::to_string(fieldnumber());
+  return std::to_string(udnumber());
 }
 
 uchar tqfld::paintNumber(HDCstruct* dc, qrect* rect, GDItextSpecStruct* spec, uchar boxed) {

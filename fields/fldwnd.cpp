@@ -15,6 +15,8 @@
 #include "core/iface/locptype.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/tasksvc.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "library/instance.h"
 #include "platform/errors.h"
 #include "core/util/designmove.h"
@@ -411,7 +413,11 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
         case kWMrButtonDown: {
           FLDtip::checkClose(msg);
           if (!smSendEventsAtOnce) smClickDiscardedUnq = mUnique;
-          const uchar goes = raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
+          // A tool group that cannot become current leaves the current
+          // field as it is: its click comes with the after event done.
+          const uchar keepsCurrent = mKind == kToolGroupKind && (state(1) & kState1CannotBeCurrent) ? 1 : 0;
+          const uchar goes =
+              raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun, keepsCurrent);
           return smSendEventsAtOnce && goes ? 1 : 0;
         }
         case kWMlButtonUp: {
@@ -791,17 +797,15 @@ void tqfld::getData(fldval& out) {
 
 bool tqfld::setData(uchar cset, const uchar* bytes, int32_t length, uchar check) {
   if (check && !cmpData(cset, bytes, length)) return true;
-  FLDdataBytes given{bytes, length};
-  if (WndProc(kMsgSetData, kDataBytes, reinterpret_cast<intptr_t>(&given)) == 0) {
-    // The neutral set reads the same in the platform's.
-    fldval text;
-    text.setchar(cset == kCsetNeutral ? kCsetPlatform : cset, bytes, length, 0);
-    uchar* p = nullptr;
-    int32_t n = 0;
-    hptrlock lock;
-    text.getchar(kCsetPlatform, p, n, lock, 0);
-    mShown.setchar(kCsetPlatform, p, n, 0);
-  }
+  // The neutral set reads the same in the platform's.
+  fldval text;
+  text.setchar(cset == kCsetNeutral ? kCsetPlatform : cset, bytes, length, 0);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  text.getchar(kCsetPlatform, p, n, lock, 0);
+  FLDdataBytes given{p, n};
+  if (WndProc(kMsgSetData, kDataBytes, reinterpret_cast<intptr_t>(&given)) == 0) mShown.setchar(kCsetPlatform, p, n, 0);
   if (haswindow()) dataChanged(check);
   return true;
 }
@@ -827,11 +831,14 @@ bool tqfld::cmpData(uchar cset, const uchar* bytes, int32_t length) {
 }
 
 bool tqfld::doCmpData(uchar cset, const uchar* bytes, int32_t length) {
-  fldval copy;
+  // Compared with the data as the field class keeps it (1047), else the
+  // base's.
+  fldval own, copy;
+  getData(own);
   uchar* p = nullptr;
   int32_t n = 0;
   hptrlock lock;
-  basebytes(mShown, copy, p, n, lock);
+  basebytes(own, copy, p, n, lock);
   if (n != length) return true;
   if (n == 0) return false;
   if (kind() == tqfPicture::kKind || cset == kCsetNeutral) return std::memcmp(p, bytes, static_cast<size_t>(n)) != 0;
@@ -985,21 +992,41 @@ bool tqfld::doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar m
   return false;
 }
 
+namespace {
+// Whether the library of field (its own, else that of) wants mouse events
+// for field: the library's switch for all its fields, else the bit of the
+// field's user-defined field.
+bool wantsmouse(const tqfld* of, tqfld* field) {
+  if (const tqappfile* lib = of->getApp(); lib && gIsOpenApp(lib) && lib->needevents(tqappfile::kMouseEvents))
+    return true;
+  tqfld* const own = field->getUdField();
+  return own && (own->state(5) & tqfld::kState5MouseEvents);
+}
+
+bool intopwindow(tqfld* f) {
+  tqwnd* const w = tqwfld::windowOf(f);
+  return w != nullptr && w == tqwnd::topWindow();
+}
+}  // namespace
+
 void tqfld::notifyMouseMove() {
   tqfld* const user = getUdField();
-  if (user == nullptr || user == smLastMouseEnter) return;
+  // The mouse over another program's window, or over a field the user does
+  // not work in, tells nothing.
+  if (user == nullptr || user == smLastMouseEnter || tqwnd::inback()) return;
   auto isAncestor = [](tqfld* a, tqfld* of) {
     for (tqfld* f = of ? of->mParent : nullptr; f; f = f->mParent)
       if (f == a) return true;
     return false;
   };
+  // Moving into a field inside the one entered last leaves that one, as
+  // far as its methods know, entered.
   tqfld* const last = isValid(smLastMouseEnter) ? smLastMouseEnter : nullptr;
-  if (last && !isAncestor(last, user) && (last->state(5) & kState5MouseEvents))
-    raiseFieldEvent(kEvMouseLeave, last, nullptr, nullptr, 0, 1);
+  if (last && intopwindow(last) && wantsmouse(last, last) && !isAncestor(last, user))
+    sendFieldEdwc(kEvMouseLeave, last, nullptr, nullptr, 0);
   smLastMouseEnter = nullptr;
-  if (!isValid(user)) return;
-  if ((user->state(5) & kState5MouseEvents) && !isAncestor(user, last))
-    raiseFieldEvent(kEvMouseEnter, user, nullptr, nullptr, 0, 1);
+  if (!isValid(user) || !intopwindow(user)) return;
+  if (wantsmouse(this, user) && !isAncestor(user, last)) sendFieldEdwc(kEvMouseEnter, user, nullptr, nullptr, 0);
   if (isValid(user)) smLastMouseEnter = user;
 }
 

@@ -50,6 +50,26 @@ class tqbobj {
   virtual ~tqbobj();
   tqbobj(const tqbobj&) = delete;
   tqbobj& operator=(const tqbobj&) = delete;
+  // Takes over another object, as moving an object from one owner's
+  // objects to another's does (fields/bobjcopy.cpp): its unique number
+  // (so that notation references to it stay valid), kind, record number,
+  // ident, place, float edges, colours, pattern, border, text, owner,
+  // window, style and library; its design, own-window, flip and
+  // picture-cache flags and its tiling; a copy of its text, calculation
+  // and picture; and its component, which the source loses. The copy has
+  // no cached picture and no style save line of its own yet; its
+  // inheritance word, report, is-a-field and hidden flags and its user
+  // information stay as they were.
+  tqbobj& operator=(tqbobj& from);
+  // Clears the object: its text, calculation, picture, cached picture,
+  // component and style go, and its ident and unique number become 0, so
+  // that no notation reference matches it any more.
+  tqbobj& operator=(qniltype);
+  // Forgets, without freeing or telling it, the object's component and
+  // its style binding, once another object took them over; its text,
+  // calculation and picture are emptied and its cached picture freed
+  // (nothing else ever holds them).
+  void setnull();
 
   // True while the object lives (a freed one is never read).
   static bool isValid(const tqbobj* object);

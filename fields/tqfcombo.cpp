@@ -152,7 +152,12 @@ std::string tqfComboBox::stripStyles(const std::string& text) {
 void tqfComboBox::updateFromCurrentLine() {
   const int32_t line = curline();
   if (line == 0 || mEdit == nullptr) return;
-  mEdit->settext(stripStyles(getLine(line)));
+  // The line's text becomes the entry part's data, which undo can take
+  // back, all of it selected.
+  const std::string text = stripStyles(getLine(line));
+  mEdit->saveUndo();
+  mEdit->setSelection(0, 0);
+  mEdit->setdatatext(text, 0);
   mEdit->setSelection(0, static_cast<int32_t>(mEdit->gettext().size()));
   tqfDroplist::updateFromCurrentLine();
 }

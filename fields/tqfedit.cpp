@@ -272,8 +272,7 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
   if (operation == kOpGet) {
     if (attribute == kAttDataName) return FLDdatanametext(this, 1, result);
     if (attribute == kAttContents) {
-      result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()),
-                     0);
+      getData(result);
     } else {
       const uchar c = mPasswordChar;
       result.setchar(kCsetPlatform, &c, c != 0 ? 1 : 0, 0);
@@ -307,7 +306,7 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
   }
   // The contents as typed: no longer than the field takes.
   if (static_cast<int32_t>(text.size()) > mMaxChars) text.resize(static_cast<size_t>(mMaxChars));
-  settext(text);
+  setdatatext(text, 1);
   return answer(true);
 }
 
@@ -681,9 +680,7 @@ void tqfEdit::udSetData(uchar redraw) {
     tqfld::udSetData(redraw);
     fldval list;
     const std::string key = shownform(getshown());
-    if (FLDevalcalc(mValidation, mValidationLoc, kCharacter, list)) settext(lookup(textof(list), key));
-    else settext(key);
-    if (redraw) inval(nullptr);
+    setdatatext(FLDevalcalc(mValidation, mValidationLoc, kCharacter, list) ? lookup(textof(list), key) : key, redraw);
     return;
   }
   if (shownbycalc) {
@@ -693,16 +690,18 @@ void tqfEdit::udSetData(uchar redraw) {
     if (FLDevalcalc(mValidation, mValidationLoc, calckind(mValidation) == kCalcKindText ? kCharacter : kAnyType,
                     value)) {
       if (!named) {
-        settext(shownform(value));
-        if (redraw) inval(nullptr);
+        setdatatext(shownform(value), redraw);
         return;
       }
       dmcPutfval(ref, value);
     }
   }
   tqfld::udSetData(redraw);
-  settext(shownform(getshown()));
-  if (redraw) inval(nullptr);
+  setdatatext(shownform(getshown()), redraw);
+}
+
+void tqfEdit::setdatatext(const std::string& text, uchar check) {
+  setData(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), check);
 }
 
 short tqfEdit::calckind(const fldval& calc) {
@@ -822,6 +821,12 @@ std::string tqfEdit::nulltext() {
 }
 
 void tqfEdit::settext(const std::string& text) {
+  takedata(text);
+  mUndo.clear();
+  mHasUndo = false;
+}
+
+void tqfEdit::takedata(const std::string& text) {
   mText = text;
   if (mMask) {
     const int32_t fits =
@@ -829,10 +834,10 @@ void tqfEdit::settext(const std::string& text) {
     const int32_t most = std::min<int32_t>(fits, mMask->placeholders());
     if (most < static_cast<int32_t>(mText.size())) mText.resize(static_cast<size_t>(most));
   }
-  mUndo.clear();
-  mHasUndo = false;
   mEdited = false;
   mFirst = mLast = 0;
+  // New data shows from where the text starts.
+  if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, mScrollOrigin, 0);
   inval(nullptr);
   checkcaret();
 }
@@ -1033,6 +1038,24 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
       // 7, and the commands the field does not know, are not handled here.
       if (lParam < 0 || lParam > kSelectAll) return 0;
       editcommand(lParam);
+      return 1;
+    // The field's data is its text.
+    case kMsgSetData: {
+      const auto* given = reinterpret_cast<const FLDdataBytes*>(lParam);
+      if (wParam != kDataBytes || given == nullptr) return tqfld::WndProc(message, wParam, lParam);
+      takedata(given->length > 0 ? std::string(reinterpret_cast<const char*>(given->bytes),
+                                              static_cast<size_t>(given->length))
+                                : std::string());
+      return 1;
+    }
+    case kMsgGetData:
+      if (wParam != kDataValue || lParam == 0) return tqfld::WndProc(message, wParam, lParam);
+      reinterpret_cast<fldval*>(lParam)->setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()),
+                                                 static_cast<int32_t>(mText.size()), 0);
+      return 1;
+    case kMsgDataLen:
+      if (lParam == 0) return tqfld::WndProc(message, wParam, lParam);
+      *reinterpret_cast<int32_t*>(lParam) = static_cast<int32_t>(mText.size());
       return 1;
     default:
       return tqfld::WndProc(message, wParam, lParam);

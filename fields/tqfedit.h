@@ -43,6 +43,14 @@ class tqfEdit : public tqfld {
   // The text becomes text (platform set; with a mask only what fits its
   // placeholders); nothing is selected and there is nothing to undo.
   void settext(const std::string& text);
+  // The text becomes the field's data (message 1046): as settext, but the
+  // undo point stays, so that a change made through the data can be
+  // taken back. Either shows the text from where it starts (the scroll
+  // origin).
+  void takedata(const std::string& text);
+  // A text (platform set) becomes the field's data through the base's
+  // setData, with check only when it differs.
+  void setdatatext(const std::string& text, uchar check);
   // Sets the selection, each end kept within the text.
   void setSelection(int32_t first, int32_t last);
   // A drop's text: the whole text becomes text as the user's change (undo
@@ -199,8 +207,8 @@ class tqfEdit : public tqfld {
   // Where a drop would insert (a character position; -1 none).
   int32_t droppos() const { return mDropPos; }
 
-  // Loads the text from the data the field shows; nothing is selected and
-  // there is nothing to undo.
+  // Loads the text from the data the field shows, through the field's
+  // data (setData; with redraw only when it differs); nothing is selected.
   void udSetData(uchar redraw) override;
   // The read-only and visible states again: read-only when the field or
   // a field above it is; an entry field of a window instance also while
@@ -213,7 +221,9 @@ class tqfEdit : public tqfld {
   bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
   // The messages: 1026/1027 (editable or no longer), 1031 (a line of the
   // context menu: 1 undo, 2 cut, 3 copy, 4 paste, 5 clear, 6 select all),
-  // 1038 (the edit state, wParam 2 and a FLDeditFlags record), 1041 (the
+  // 1038 (the edit state, wParam 2 and a FLDeditFlags record), the data
+  // messages 1046 (the bytes become the text as takedata does), 1047 and 1049
+  // (the text and its length), 1041 (the
   // character under a point, wParam 2, lParam a qpoint, answered as the
   // position), and the Edit menu's commands (kMsgEditCommand with wParam 2): 1 undo,
   // 2 cut, 3 paste, 4 copy, 5 clear, 6 select all are performed and

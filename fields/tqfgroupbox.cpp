@@ -28,10 +28,12 @@ constexpr int32_t kTitleMargin = 3;
 constexpr int16_t kBorderOwn = 255;
 constexpr int32_t kMsgPositionChanged = 71;
 constexpr int32_t kMsgSetRanges = 1040;
-// The design editor's notices to a container (1043; code 3: an object was
-// made inside), and a message answered only with 1 (1057).
+// The notices to a container (1043): the place of a child about to be
+// replaced (1; a box has no places: 0), may a child be made (2), a child
+// was made (3) or is about to be removed (6); 4 and 5 are not a
+// container's. And a message answered only with 1 (1057).
 constexpr unsigned kMsgContainer = 1043, kMsgAcknowledge = 1057;
-constexpr unsigned long kContainerObjectMade = 3;
+constexpr unsigned long kContainerPlace = 1, kContainerObjectMade = 3, kContainerNotMine4 = 4, kContainerNotMine5 = 5;
 
 constexpr short kAttHScroll = 409;
 constexpr short kAttVScroll = 410;
@@ -135,10 +137,10 @@ uint32_t tqfScrollBox::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
   }
   if (msg == kMsgAcknowledge) return 1;
   if (msg == kMsgContainer) {
-    // The design editor's notices to a container: an object made inside a
-    // scroll box widens what it scrolls over.
+    // An object made inside a scroll box widens what it scrolls over; a
+    // child may always be made, and its removal needs nothing.
     if (wParam == kContainerObjectMade && kind() == kKind) setScrollranges();
-    return wParam == 1 || wParam == 4 || wParam == 5 ? 0 : 1;
+    return wParam == kContainerPlace || wParam == kContainerNotMine4 || wParam == kContainerNotMine5 ? 0 : 1;
   }
   const uint32_t out = tqfld::WndProc(h, msg, wParam, lParam, extra);
   if (msg == static_cast<unsigned>(kMsgPositionChanged) && haswindow()) setScrollranges();

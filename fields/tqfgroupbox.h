@@ -29,6 +29,8 @@ class tqfScrollBox : public tqfld {
   // or a whole client size in design mode; the ranges follow it.
   qrect scrollarea();
   void setScrollranges();
+  // The box places the fields inside it (a group box too).
+  bool isContainer() const override { return true; }
   // The box is never a tab stop nor the current field.
   void setFlags() override;
   // Read-only and invisible follow the field and its ancestors, and the

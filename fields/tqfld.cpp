@@ -376,6 +376,12 @@ tqfld* tqfld::setCurField(tqfld* field) {
   return field;
 }
 
+void tqfld::setEditMenu(uchar always) {
+  if (!always && smCurField != this) return;
+  tqcFld editmenu(kFevEditMenu, this, nullptr, 0);
+  (void)fieldevents().send(editmenu);
+}
+
 void tqfld::curFieldChanged(tqfld* field, uchar gained) {
   if (mParent) mParent->curFieldChanged(field, gained);
 }

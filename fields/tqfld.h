@@ -223,6 +223,10 @@ class tqfld : public WNDprocClass {
   // remembers it as that window's current field. Nothing happens when
   // field is current already. Answers field.
   static tqfld* setCurField(tqfld* field);
+  // The Edit menu is brought up to date for this field (event 106, which
+  // its handlers hear first): with always, or while it is current; a
+  // field the user does not work in changes nothing in the menu.
+  void setEditMenu(uchar always);
   // Keeps the current field in line with the top window: with no top
   // window there is none; a current field of another window gives way to
   // the field the top window remembers, or else to the first field of the
@@ -419,8 +423,9 @@ class tqfld : public WNDprocClass {
   // compare, 1049 length), so that a field class can keep its data itself;
   // unanswered, the base keeps it: what the field shows, as text in the
   // platform set (a picture field's own picture is apart from it). With wParam
-  // kDataBytes, 1046 and 1048 find the bytes in the FLDdataBytes at lParam;
-  // 1047 with kDataValue fills the fldval at lParam, 1049 the int32_t.
+  // kDataBytes, 1046 and 1048 find the bytes in the FLDdataBytes at lParam
+  // (1046's in the platform set); 1047 with kDataValue fills the fldval at
+  // lParam, 1049 the int32_t. The base compares with what 1047 gives.
   struct FLDdataBytes {
     const uchar* bytes;
     int32_t length;
@@ -945,8 +950,8 @@ class tqfld : public WNDprocClass {
   bool showsnumbers() const { return (mDesignLook & (kLookShowNumber | kLookNoNumber)) == kLookShowNumber; }
   // Locked, or a field of a read-only class: its knobs show as locked.
   bool lookslocked() const { return (mDesignLook & kLookLocked) || (state(5) & kState5ReadOnlyClass); }
-  // The text the design shows on the field: its number; empty for an
-  // inherited field.
+  // The text the design shows on the field: its user field number (not
+  // its ident); empty for an inherited field.
   std::string shownumbertext() const;
   // Paints the shown text into rect (null: the client rectangle of the
   // field's window) in spec (null: the field's own text). Result 0; with

@@ -5,6 +5,7 @@
 #include "fields/tqfpicture.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
@@ -20,6 +21,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
+#include "library/appfile.h"
 #include "platform/clipboard.h"
 #include "platform/pixdraw.h"
 #include "platform/storedpict.h"
@@ -58,6 +60,8 @@ constexpr ffttype kAnyType = 127;
 constexpr short kAnySubtype = 255;
 // The kind of calculation a calculated picture is worked out by.
 constexpr short kCalcExpression = 1;
+// A library's picture sharing: off, shared colour, shared in true colour.
+constexpr uchar kShareTrueColour = 2;
 
 // The picture's size from (0, 0) of a pixmap.
 qrect sizeof_(HPIXMAP pm) { return pm ? qrect{0, 0, pm->height - 1, pm->width - 1} : qrect{0, 0, -1, -1}; }
@@ -101,6 +105,8 @@ HPIXMAP componentpixmap(EXTCompItem* library, HWNDstruct* hwnd, const std::strin
 }
 
 }  // namespace
+
+uchar tqfPicture::smStartScroll = 0;
 
 tqfPicture::tqfPicture(FLDcreateStruct* create) : tqfld(kKind, create) { setScrollAmount(kScrollUnit, kScrollUnit); }
 
@@ -238,7 +244,9 @@ bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (mCachedPixmap && (width != mCachedWidth || height != mCachedHeight)) clearCachedPicture();
   HPIXMAP pm = nullptr;
   if (state(2) & kState2Design) {
+    // Designed: the design look over the background, never the picture.
     tqfld::eraseBackGround(hwnd, ps->dc);
+    paintDesign(hwnd, ps->dc, nullptr);
   } else if (!mPicture.empty()) {
     pm = mCachedPixmap;
     if (pm == nullptr) {
@@ -274,7 +282,10 @@ bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     GDIdrawHPIXMAP(ps->dc, pm, &source, &to, !unscaled());
     if (pm != mCachedPixmap) GDIdeleteHPIXMAP(pm);
   }
-  if (hasfocus()) GDIdrawFocusRect(ps->dc, &client);
+  if (hasfocus() && !smStartScroll) GDIdrawFocusRect(ps->dc, &client);
+  // Selected in design, the field shows its own selection knobs.
+  constexpr uchar kOwnKnobsShown = kLookSelected | kLookOwnKnobs;
+  if ((state(2) & kState2Design) && (designlook() & kOwnKnobsShown) == kOwnKnobsShown) drawSelectKnobs(ps->dc);
   return true;
 }
 
@@ -291,10 +302,21 @@ void tqfPicture::eraseoutside(HWNDstruct* hwnd, HDCstruct* dc, const qrect& clie
 }
 
 bool tqfPicture::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+  // The focus frame stays away while a scroll gesture of the focused field
+  // runs, so that it is not scrolled with the picture; it comes back when
+  // the gesture ends.
+  if (hasfocus() && !smStartScroll && code != kSBendScroll) {
+    smStartScroll = 1;
+    inval(nullptr);
+  }
   const short bar = msg == kWMvScroll ? 1 : 0;
   long before = 0, after = 0;
   WNDgetScrollPos(hwnd, bar, &before);
   const bool handled = tqfld::scroll(hwnd, msg, code, position, notify);
+  if (code == kSBendScroll && hasfocus() && smStartScroll) {
+    smStartScroll = 0;
+    inval(nullptr);
+  }
   WNDgetScrollPos(hwnd, bar, &after);
   // What was moved is drawn again over a fresh background.
   if (after != before && mAlphaImage && !mCachePixmap && haswindow())
@@ -340,7 +362,9 @@ int16_t tqfPicture::doClipMenuItem(int32_t command) {
   }
   if (command == kCmdCut || command == kCmdCopy) {
     if (!mPicture.empty()) {
-      const bool written = clipboardclear() && clipboardput(kClipPicture, mPicture) && clipboardfinish();
+      std::string copied;
+      const bool written = clipboardform(copied) && clipboardclear() && clipboardput(kClipPicture, copied) &&
+                           clipboardfinish();
       if (!written) {
         clipboardabandon();
         showmessage(kErrClipboard);
@@ -353,6 +377,12 @@ int16_t tqfPicture::doClipMenuItem(int32_t command) {
     std::string bytes;
     // A clipboard without a picture changes nothing.
     if (!clipboardget(kClipPicture, bytes) || bytes.empty()) return 0;
+    // One that cannot be stored in the field's format changes nothing
+    // either, and says so.
+    if (!pastedform(bytes)) {
+      showmessage(kErrClipboard);
+      return mLastMessage = kErrClipboard;
+    }
     mUndo = mPicture;
     mHasUndo = true;
     setpicture(bytes);
@@ -366,6 +396,47 @@ int16_t tqfPicture::doClipMenuItem(int32_t command) {
     picturechanged();
   }
   return 0;
+}
+
+bool tqfPicture::specificformat() const { return !mPictFormat.empty() && mPictFormat != kAnyFormat; }
+
+bool tqfPicture::clipboardform(std::string& out) const {
+  if (!specificformat()) {
+    out = mPicture;
+    return true;
+  }
+  fldval data = binaryof(mPicture), converted;
+  if (gEXTCompManager == nullptr ||
+      !gEXTCompManager->pictConvTo(mPictFormat, data, builtinPictName(kPictShared), converted))
+    return false;
+  out = bytesof(converted);
+  return !out.empty();
+}
+
+bool tqfPicture::pastedform(std::string& bytes) const {
+  std::vector<uint8_t> picture(bytes.begin(), bytes.end());
+  if (!specificformat()) {
+    // The library's sharing: a shared colour picture, in true colour when
+    // it says so (what cannot be converted stays as it came).
+    tqappfile* const lib = getApp();
+    const uchar share = lib != nullptr ? lib->pictshare() : 0;
+    if (share != 0 && GDIconvToSharedPict(picture, true, share == kShareTrueColour))
+      bytes.assign(picture.begin(), picture.end());
+    return true;
+  }
+  if (gEXTCompManager == nullptr) return false;
+  // From the format the clipboard's picture is in (a shared colour
+  // picture in true colour when it is in none known) into the field's.
+  fldval clip = binaryof(bytes), converted;
+  std::string from;
+  gEXTCompManager->getPictType(clip, from);
+  if (from.empty() && GDIconvToSharedPict(picture, true, true)) {
+    clip = binaryof(std::string(picture.begin(), picture.end()));
+    gEXTCompManager->getPictType(clip, from);
+  }
+  if (from.empty() || !gEXTCompManager->pictConvTo(from, clip, mPictFormat, converted)) return false;
+  bytes = bytesof(converted);
+  return !bytes.empty();
 }
 
 void tqfPicture::undo() {

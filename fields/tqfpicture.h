@@ -81,7 +81,11 @@ class tqfPicture : public tqfld {
   HPIXMAP cachedpixmap() const { return mCachedPixmap; }
   void clearCachedPicture();
 
-  // The Edit menu's commands; 0 or the code of the message shown.
+  // The Edit menu's commands; 0 or the code of the message shown. A field
+  // of a format of its own (not "*ALL") copies its picture in the first
+  // built-in format and converts a pasted one into its own (one that does
+  // not convert is refused); any other field copies its bytes and pastes
+  // by its library's picture sharing.
   int16_t doClipMenuItem(int32_t command);
   void undo();
   // The last message a refused command showed (0 none).
@@ -105,7 +109,9 @@ class tqfPicture : public tqfld {
   void setFocus() override;
   void killFocus() override;
   // An alpha picture drawn without the cache shows the background through
-  // it: it scrolls by being drawn again.
+  // it: it scrolls by being drawn again. While a scroll gesture of a
+  // focused picture field runs, no picture field draws its focus frame.
+  static bool gPICstartScroll() { return smStartScroll != 0; }
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
 
  protected:
@@ -130,6 +136,15 @@ class tqfPicture : public tqfld {
   // The client size the cached pixmap was drawn for.
   int32_t mCachedWidth = 0, mCachedHeight = 0;
 
+  static uchar smStartScroll;
+  // A format other than "*ALL" given.
+  bool specificformat() const;
+  // The picture as the clipboard takes it; false when it cannot be
+  // converted.
+  bool clipboardform(std::string& out) const;
+  // A pasted picture in the form the field stores; false when it cannot
+  // be converted into its format.
+  bool pastedform(std::string& bytes) const;
   // Something to draw for the picture, by its format: a new pixmap (alpha
   // says whether the picture it came from has alpha), or null when the
   // format gives nothing drawable.

@@ -453,10 +453,10 @@ bool tqfToolGroup::isCatalogButtonDown(const tqcFld* event) {
   return tool != nullptr && tool->ident() == kCatalogButton;
 }
 
-tqitemref* tqfToolGroup::makeNotation(const locptype&, tqfld* field) {
+tqitemref* tqfToolGroup::makeNotation(const locptype& loc, tqfld* field) {
   if (mInstance == nullptr) return nullptr;
   const tqfToolObj* const tool = field == this || field == nullptr ? getToolControlFromId(mCurTool, 0) : toolOfField(field);
-  if (tool != nullptr) return nullptr;  // a tool's own item is not made yet
+  if (tool != nullptr) return toolbarinsts().maketoolitem(loc, mInstance, tool->ident());
   return toolbarinsts().makeitem(mInstance, 0, nullptr, 0);
 }
 

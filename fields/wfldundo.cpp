@@ -146,7 +146,7 @@ void tqwfld::sendp(tqfld*, int32_t code, int32_t wrapped, const qkey&, tqcmd*& r
   replacement = new tqcFld(0, nullptr, nullptr, 0);
 }
 
-void tqwfld::editMenuChanged() { doEditMenuEvent(this); }
+void tqwfld::editMenuChanged() { setEditMenu(1); }
 
 int16_t tqwfld::lastUndoAction() const {
   lsttype* list = mUndo.getlist();

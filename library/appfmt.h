@@ -279,6 +279,8 @@ class appfmt {
   short getinheritedorder();
   void setinheritedorder(short v);
   const fmtref& getfref() const { return mRef; }
+  // The library the object works for (also for a class held only as bytes).
+  tqappfile* getapp() const { return mApp; }
 
   // --- inheritance (library/inherit.cpp; chains: library/inherit.h) ---
   // The inheritable header attributes of a class type, ending with 0.

@@ -23,6 +23,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "menus/calctext.h"
+#include "menus/classlines.h"
 
 // A value's text stored in a column of a record as a calculation of text
 // tokenised at the class from the text's own character set; false when it
@@ -192,27 +193,9 @@ class classlines : public classobjects {
   short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
     if (item == nullptr) return 0;
     classholder c(cls);
-    if (c.get() == nullptr || c->getfldcnt(0) >= kMostLines) return 0;
-    appfmt& fmt = *c.get();
-    const int32_t ident = newident(fmt);
-    const short n = fmt.insertfld(position);
+    if (c.get() == nullptr) return 0;
+    const short n = addclassline(*c.get(), cls, mTools, item, position, first, vp);
     if (n == 0) return 0;
-    fmt.setfldident(n, ident);
-    rdeftype* def = mTools ? convrec::tooldef() : convrec::menulinedef();
-    const short columns = mTools ? static_cast<short>(convrec::kToolColumns) : static_cast<short>(convrec::kLineColumns);
-    // The record is taken afresh for every change: reading a value may
-    // reach other lines of the class, and the class keeps one buffer for
-    // the line read last.
-    const linerecord rec = [&] { return convrec::definitionrow(fmt.getfldcrb(n, 1), n, def, columns); };
-    if (rec() == nullptr) {
-      fmt.deletefld(n);
-      return 0;
-    }
-    if (mTools)
-      filltool(fmt, rec, cls, n, item, vp, first);
-    else
-      fillline(fmt, rec, cls, n, item, vp, first);
-    fmt.setalt(kFmtColFields);
     fmtref(cls).redrawmods(1);
     return store(cls) ? n : static_cast<short>(0);
   }
@@ -295,14 +278,19 @@ class classlines : public classobjects {
   // text, icon, enabled and checked state.
   static void filltool(appfmt& fmt, const linerecord& rec, const fmtref& cls, short n, tqitemref* item,
                        valpasstype& vp, short first) {
-    fmt.setdefaultfldname(n);
     rec()->setlong(convrec::kToolEnabled, 1);
     fldval v;
     int32_t type = 0;
     if (valueof(item, vp, first, 1, v) && v.getlong() >= 1) type = v.getlong() - 1;
     rec()->setlong(convrec::kToolType, type);
     const bool calculated = type >= kFirstCalcTool && type <= kLastCalcTool;
-    if (valueof(item, vp, first, 2, v)) putcalctext(rec(), convrec::kToolText, cls, v);
+    // The text of a tool that shows no calculation names it; a tool left
+    // without a name gets the class's default one.
+    if (valueof(item, vp, first, 2, v) && putcalctext(rec(), convrec::kToolText, cls, v) && !calculated)
+      namefromtext(fmt, n, v);
+    str255 name;
+    fmt.getfldname(n, name);
+    if (name.empty()) fmt.setdefaultfldname(n);
     if (valueof(item, vp, first, 3, v)) rec()->setlong(convrec::kToolIcon, v.getlong());
     if (calculated) {
       const int32_t width = valueof(item, vp, first, 4, v) ? v.getlong() : 0;
@@ -314,7 +302,39 @@ class classlines : public classobjects {
   }
 
   bool mTools;
+
+  friend short ::addclassline(appfmt& fmt, const fmtref& cls, bool tool, tqitemref* item, short position,
+                              short first, valpasstype& vp);
 };
+
+}  // namespace
+
+short addclassline(appfmt& fmt, const fmtref& cls, bool tool, tqitemref* item, short position, short first,
+                   valpasstype& vp) {
+  if (fmt.getfldcnt(0) >= kMostLines) return 0;
+  const int32_t ident = newident(fmt);
+  const short n = fmt.insertfld(position);
+  if (n == 0) return 0;
+  fmt.setfldident(n, ident);
+  rdeftype* def = tool ? convrec::tooldef() : convrec::menulinedef();
+  const short columns = tool ? static_cast<short>(convrec::kToolColumns) : static_cast<short>(convrec::kLineColumns);
+  // The record is taken afresh for every change: reading a value may
+  // reach other lines of the class, and the class keeps one buffer for
+  // the line read last.
+  const linerecord rec = [&] { return convrec::definitionrow(fmt.getfldcrb(n, 1), n, def, columns); };
+  if (rec() == nullptr) {
+    fmt.deletefld(n);
+    return 0;
+  }
+  if (tool)
+    classlines::filltool(fmt, rec, cls, n, item, vp, first);
+  else
+    classlines::fillline(fmt, rec, cls, n, item, vp, first);
+  fmt.setalt(kFmtColFields);
+  return n;
+}
+
+namespace {
 
 const bool kInstalled = [] {
   static classlines menulines(false);

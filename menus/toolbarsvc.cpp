@@ -32,6 +32,10 @@ class installedtoolbars final : public toolbarinstservice {
   tqitemref* makeitem(appinst* inst, short number, tqitemref* parent, short attnum) override {
     return tqiToolgroupinst::make(inst, number, parent, attnum);
   }
+  tqitemref* maketoolitem(const locptype& loc, appinst* inst, short n) override {
+    auto* tools = dynamic_cast<toolgroupinst*>(inst);
+    return tools != nullptr ? tqiToolgroupinstobj::make(loc, tools, n, nullptr, 0) : nullptr;
+  }
 
   // Areas 1 to 5 are the manager's toolbars 0 to 4.
   static tqfToolbar* bar(int16_t area) {

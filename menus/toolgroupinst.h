@@ -8,6 +8,9 @@
 
 #include "library/instance.h"
 
+class appfmt;
+class tqfToolGroup;
+class tqfToolObj;
 class tqfWndopen;
 
 class toolgroupinst : public appinst {
@@ -66,17 +69,50 @@ class toolgroupinst : public appinst {
   // not there or not enabled.
   void doclick(short n);
 
+  // The notation of the instance (menus/toolgroupobjs.cpp): what every
+  // instance answers, then its group of tools (151), the dock constant of
+  // its toolbar (233 and 264, read), its title (400, in its own copy of
+  // its class) and whether it hides while its task is not the active task
+  // (450).
+  bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
+  // What tool n answers for the item of it: a method of the tool standing
+  // for an attribute, copying another tool into it (9), and its properties
+  // in the instance's own copy of the class, which the tool the
+  // instance's group shows then follows. False when not answered.
+  bool objattrib(tqitemref* item, short n, short a, short b, short c, valpasstype& vp, fldval& result);
+  // The group of tools (attribute 151 of owner, the instance's item): the
+  // group itself, a tool found by name, number or ident, the first and the
+  // next, adding one (at the end, before or after a tool) and removing
+  // one; the rest as every group answers it.
+  bool objs(tqitemref& owner, short a, short b, short c, valpasstype& vp, fldval& result);
+  // The tool group field showing the instance (a window's toolbar's), null
+  // while none does; the tool of number n in it.
+  tqfToolGroup* shown() const;
+  tqfToolObj* showntool(short n) const;
+  // The group showing the instance makes its tools afresh.
+  void reloadshown();
+
   // Hidden while its task is not the active task: it keeps its place on
   // its toolbar, which shows it again when it is shown.
   bool hidden() const { return mHidden != 0; }
   void sethidden(uchar hidden) { mHidden = hidden; }
+  // Whether it is to hide while its task is not the active task.
+  bool hideinactive() const { return mHideInactive != 0; }
 
  private:
   // Runs the construction of an instance just made: false when it did not
   // survive it.
   static bool constructnew(toolgroupinst* inst, const locptype* loc, uchar* parms, int32_t len);
+  // Copies the tool an item of parameter 1 names (of a toolbar class or
+  // of another open instance) into tool n of fmt, the instance's own copy
+  // of its class (attribute 9); false when the source cannot be had.
+  bool copytool(tqitemref& item, appfmt& fmt, short n, valpasstype& vp, fldval& result);
+  // The title (400) in the instance's own copy of its class: read and
+  // assigned.
+  bool titleattrib(tqitemref& item, short op, valpasstype& vp, fldval& result);
 
   uchar mHidden = 0;
+  uchar mHideInactive = 0;
   tqfWndopen* mWindow = nullptr;
   int32_t mWindowUnique = 0;
 };

@@ -15,6 +15,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/notation/menusvc.h"
 #include "library/instlib.h"
+#include "menus/groupitem.h"
 #include "menus/menuinst.h"
 #include "windows/wndopen.h"
 
@@ -253,8 +254,6 @@ bool tqiMenuinstobj::isequal(const locptype&, tqitemref* other) {
 bool tqiMenuinstobj::linesgroup(tqitemref& owner, menuinst* menu, short a, short b, short c, valpasstype& vp,
                                 fldval& result) {
   using namespace groupops;
-  const locptype none;
-  const locptype& loc = vp.location ? *vp.location : none;
   const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
   // Lines are not added to or removed from an installed menu through
   // notation in this build: said so rather than answered as if done.
@@ -273,8 +272,7 @@ bool tqiMenuinstobj::linesgroup(tqitemref& owner, menuinst* menu, short a, short
     owner.group1(kMenuinstobjItem, kAddParmCounts, member ? 1 : 0, 0, a, b, c, vp, result);
     return true;
   }
-  tqitemref* const asked = vp.item ? vp.item->findparent(a, a) : nullptr;
-  auto group = [&]() -> tqitemref* { return asked ? asked->dup(nullptr) : owner.dup(nullptr)->makeattitem(loc, a, 0); };
+  auto group = [&]() { return callgroupitem(owner, a, vp); };
   if (b == kOpGroup) {
     result.setitemref(group(), 1);
     return true;

@@ -1,17 +1,45 @@
-// The notation item of a toolbar instance and the number it was made with.
+// The notation items of a toolbar instance (and the number it was made
+// with) and of its tools.
 
 #include "menus/tqitoolgroupinst.h"
 
+#include <iterator>
+#include <memory>
+
+#include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/nottokens.h"
+#include "engine/notation/valpass.h"
+#include "library/appfmt.h"
 #include "library/instance.h"
+#include "library/tqiappfmt.h"
+#include "menus/toolgroupinst.h"
 
 namespace {
+constexpr short kAttItem = 0;
+constexpr short kAttContainer = 19;
+constexpr short kAttClass = 20;
+constexpr short kAttGroup = 24;
 constexpr short kAttIdent = 25;
+constexpr short kAttTools = 151;
+constexpr short kOpGet = 0;
 constexpr short kCanDo = 11;
+// The numbers a toolbar instance answers besides an instance's.
+constexpr short kInstAnums[] = {kAttTools, 233, 264, 400, 450};
+// The numbers a tool answers besides the common ones.
+constexpr short kToolAnums[] = {250, 262, 404, 441, 444, 506, 571};
 }  // namespace
 
+short* tqiToolgroupinst::attnum0() {
+  // Built once, then only read by the items of every thread.
+  static short* const table = tablewith(kInstAnums, static_cast<int>(std::size(kInstAnums)));
+  return table;
+}
+
 tqiToolgroupinst::tqiToolgroupinst(appinst* inst, short number, tqitemref* parent, short attnum, int32_t* ident)
-    : tqiAppinst(inst, kToolgroupinstItem, parent, attnum, tqiAppinst::attnum0(), ident), mNumber(number) {}
+    : tqiAppinst(inst, kToolgroupinstItem, parent, attnum, attnum0(), ident), mNumber(number) {}
 
 tqiToolgroupinst* tqiToolgroupinst::make(appinst* inst, short number, tqitemref* parent, short attnum) {
   return new tqiToolgroupinst(inst, number, parent, attnum, nullptr);
@@ -33,4 +61,109 @@ bool tqiToolgroupinst::value1(short a, short b, short c, valpasstype& vp, fldval
     return true;
   }
   return tqiAppinst::value1(a, b, c, vp, result);
+}
+
+// ---------------------------------------------------------------- tools
+
+short* tqiToolgroupinstobj::attnum0() {
+  // Built once, never freed: items of every thread read it.
+  static short* table = attnums::newtable(kToolAnums, static_cast<int>(std::size(kToolAnums)));
+  return table;
+}
+
+tqiToolgroupinstobj::tqiToolgroupinstobj(toolgroupinst* inst, short n, tqitemref* parent, short attnum,
+                                         int32_t* ident)
+    : tqitemref(kToolgroupinstobjItem, parent, attnum, attnum0(), ident),
+      mInst(superinst::isvalid(inst) ? inst : nullptr),
+      mUnique(mInst ? mInst->ident() : 0),
+      mObj(n) {}
+
+tqiToolgroupinstobj* tqiToolgroupinstobj::make(const locptype& loc, toolgroupinst* inst, short n, tqitemref* parent,
+                                               short attnum) {
+  if (parent == nullptr) {
+    tqitemref* owner = tqiToolgroupinst::make(inst, 0, nullptr, 0);
+    parent = owner->makeattitem(loc, kAttTools, 0);
+    if (parent == nullptr) delete owner;
+  }
+  return new tqiToolgroupinstobj(inst, n, parent, attnum, nullptr);
+}
+
+toolgroupinst* tqiToolgroupinstobj::getinst() const {
+  return mInst != nullptr && superinst::isvalid(mInst, mUnique) ? mInst : nullptr;
+}
+
+tqitemref* tqiToolgroupinstobj::dup1(int32_t* ident) const {
+  auto* copy = new tqiToolgroupinstobj(nullptr, mObj, nullptr, anum(), ident);
+  copy->mInst = mInst;
+  copy->mUnique = mUnique;
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiToolgroupinstobj::isequal(const locptype&, tqitemref* other) {
+  if (other == nullptr || liveident(other) == 0 || other->kind() != kind()) return false;
+  auto* tool = dynamic_cast<tqiToolgroupinstobj*>(other);
+  return tool != nullptr && tool->mInst == mInst && tool->mUnique == mUnique && tool->mObj == mObj;
+}
+
+bool tqiToolgroupinstobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
+  toolgroupinst* at = getinst();
+  if (flag != 0 || at == nullptr) return false;
+  if (inst) *inst = at;
+  if (where) {
+    *where = seqpt{};
+    if (mObj > 0) {
+      where->app = at->getfref().app;
+      where->cls = at->getfref().cls;
+      where->group = mObj;
+    }
+  }
+  return true;
+}
+
+bool tqiToolgroupinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  toolgroupinst* const inst = getinst();
+  if (c == 0 && b == kOpGet && (a == kAttItem || a == kAttContainer)) {
+    result.setitemref(inst != nullptr ? dup(nullptr) : nullptr, inst != nullptr ? 1 : 0);
+    return true;
+  }
+  if (c == 0 && a == kAttGroup && (b == kOpGet || b == kCanDo)) {
+    if (b == kCanDo) {
+      result.setlong(1);
+      return true;
+    }
+    tqitemref* near = findparent(kAttTools, kAttTools);
+    tqitemref* group = near != nullptr ? near->dup(nullptr) : nullptr;
+    if (group == nullptr && inst != nullptr) {
+      const locptype none;
+      tqitemref* owner = tqiToolgroupinst::make(inst, 0, nullptr, 0);
+      group = owner->makeattitem(vp.location ? *vp.location : none, kAttTools, 0);
+      if (group == nullptr) delete owner;
+    }
+    result.setitemref(group, group != nullptr ? 1 : 0);
+    return true;
+  }
+  if (c == 0 && a == kAttClass && b == kOpGet && !vp.builtinonly()) {
+    // The class that declares the tool: the instance's own.
+    const locptype none;
+    tqitemref* cls = inst != nullptr && mObj > 0
+                         ? tqiAppfmt::make(vp.location ? *vp.location : none, inst->getfref(), kFmtToolbar, nullptr, 0)
+                         : nullptr;
+    result.setitemref(cls, cls != nullptr ? 1 : 0);
+    return true;
+  }
+  if (c == 0 && a == kAttGroup && b >= groupops::kOpFindName && b <= groupops::kOpRemove && inst != nullptr) {
+    // A method of the group: the instance's group of tools answers it.
+    tqitemref* near = findparent(kAttTools, kAttTools);
+    tqitemref* owner = near != nullptr ? near->parent() : nullptr;
+    std::unique_ptr<tqitemref> made(owner == nullptr ? tqiToolgroupinst::make(inst, 0, nullptr, 0) : nullptr);
+    return inst->objs(owner != nullptr ? *owner : *made, kAttTools, b, c, vp, result);
+  }
+  if (inst != nullptr && mObj > 0 && inst->objattrib(this, mObj, a, b, c, vp, result)) return true;
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiToolgroupinstobj::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  if (anum() != 0 || !bynumber() || getinst() == nullptr) return tqitemref::token1(loc, capacity, buf, len);
+  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, mObj, implied(), bynumber());
 }

@@ -225,16 +225,21 @@ void tqfWndToolbar::addgroup(toolgroupinst* inst) {
   auto* group = new instancegroup(&c, inst);
   group->setTextSpec(textspec());
   group->setBackgroundFill(0, forecolour(), backcolour());
-  if (haswindow() && group->setup(&c)) {
-    const short count = inst->toolcount();
-    for (int16_t n = 1; n <= count; ++n) {
-      const std::string text = tooltext(inst, n);
-      const int32_t width = std::max(kLeastTool, textwidth(*this, text) + 2 * kToolPad);
-      if (group->addButton(n, text, width, 0, "") != nullptr)
-        group->getToolControlFromId(n, 0)->setEnabled(inst->toolenabled(n) ? 1 : 0);
-    }
-  }
+  if (haswindow() && group->setup(&c)) loadtools(group, inst);
   addToolGroup(group);
+}
+
+void tqfWndToolbar::loadtools(tqfToolGroup* group, toolgroupinst* inst) {
+  std::vector<int16_t> held;
+  for (const auto& tool : group->tools()) held.push_back(tool->ident());
+  for (int16_t ident : held) group->removeToolObj(ident);
+  const short count = inst->toolcount();
+  for (int16_t n = 1; n <= count; ++n) {
+    const std::string text = tooltext(inst, n);
+    const int32_t width = std::max(kLeastTool, textwidth(*this, text) + 2 * kToolPad);
+    if (group->addButton(n, text, width, 0, "") != nullptr)
+      group->getToolControlFromId(n, 0)->setEnabled(inst->toolenabled(n) ? 1 : 0);
+  }
 }
 
 void tqfWndToolbar::removeAllToolgroups(uchar destruct) {

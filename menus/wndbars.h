@@ -17,6 +17,7 @@
 #include "fields/tqftoolbar.h"
 
 class menuinst;
+class tqfToolGroup;
 class toolgroupinst;
 struct fmtref;
 
@@ -77,6 +78,9 @@ class tqfWndToolbar : public tqfToolbar {
 
   // Adds a group showing a tool group instance at the end of the bar.
   void addgroup(toolgroupinst* group);
+  // Makes the tools of a group of the bar afresh from its instance's own
+  // copy of its class: a tool button per tool.
+  void loadtools(tqfToolGroup* group, toolgroupinst* inst);
   // Closes every tool group of the bar (destruct: their destruct methods
   // run).
   void removeAllToolgroups(uchar destruct);

@@ -253,6 +253,9 @@ class qfile {
   // process is seen before the next mapped read. Writes go to the file as
   // before (the mapping shows them: it shares the system's cache).
   void mapreads();
+  // Whether a read of this file is copied from its mapping (see mapreads):
+  // a local file this process holds alone, its reads asked to be mapped.
+  bool readsmapped() const { return mMapReads && mExclusive && mFd >= 0; }
   // Changes how an open file is shared with other processes (exclusive, or
   // shared with the others that open it shared) without closing it: 1204
   // when another open prevents it (the sharing stays as it was), 0 for a

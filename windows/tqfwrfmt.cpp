@@ -1057,9 +1057,18 @@ bool tqfWrfmt::deletefld(tqfld* field) {
   if (!tqfld::isValid(field) || field == this || field->getWrfmtField() != this ||
       !(field->state(3) & kState3UserDefined))
     return false;
-  // The field and the fields inside it hear their destruct messages first,
-  // through the instance that runs their methods.
   const int32_t unique = field->uniqueid();
+  // Its container (a field holding it) hears first that it goes.
+  if (tqfld* const holder = field->parent(); holder != this && tqfld::isValid(holder)) {
+    const auto child = reinterpret_cast<unsigned long>(field);
+    if (holder->haswindow())
+      WNDsendMessage(holder->hwnd(), kMsgContainer, kContainerChildGoes, child);
+    else
+      holder->WndProc(nullptr, kMsgContainer, kContainerChildGoes, child, 0);
+    if (!tqfld::isValid(field) || field->uniqueid() != unique) return true;
+  }
+  // The field and the fields inside it hear their destruct messages,
+  // through the instance that runs their methods.
   if (appinst* const inst = getwinst(); appinst::isvalid(inst)) {
     instDestroyNotify watch(inst);
     sendconstruct(inst, watch, field, 1);
@@ -1260,6 +1269,8 @@ class fieldedwcanswers : public instedwcservice {
     return handled(w->getEventHandler(code, field, level, cls, number, group, method, kind, state));
   }
   tqitemref* fieldnotation(tqfld* field, const locptype& loc) override {
+    // A toolbar's tool group and its tools are named by the group.
+    if (tqfToolGroup* tools = toolgroupof(field)) return tools->makeNotation(loc, field);
     tqfWrfmt* w = formatof(field);
     return w ? w->makeNotation(loc, field) : nullptr;
   }

@@ -169,11 +169,17 @@ class tqfWrfmt : public tqwfld {
   // walk stops when inst goes (false then).
   bool constructfields(appinst* inst, uchar destruct);
   // Removes field (a field of this window's class, not one of a
-  // subwindow inside) while the window is open: it and the fields inside
+  // subwindow inside) while the window is open: a container it is in
+  // (other than this field) hears that it goes, it and the fields inside
   // it hear their destruct messages, then it goes, taking its name with
   // it (the fields numbered after it move one number down). The class is
   // not changed. False, nothing done, for any other field.
   bool deletefld(tqfld* field);
+  // The notices a container field hears about its children: window
+  // message kMsgContainer with the notice in wParam; for a child that is
+  // about to go, the field in lParam.
+  static constexpr unsigned kMsgContainer = 1043;
+  static constexpr unsigned long kContainerChildGoes = 6;
 
   // A fresh ident for an object made while the window is open: one above
   // the last handed out. The count starts, when the fields are made, at

@@ -20,6 +20,7 @@
 #include "windows/tqihwnd.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wndopen.h"
+#include "windows/wrorder.h"
 
 namespace {
 
@@ -136,8 +137,11 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
                                                               values[4], loc, next, b == kOpAddAfter)
                                            : nullptr;
     tqitemref* const parent = added ? makegroup(loc, window, container) : nullptr;
-    result.setitemref(parent ? make(loc, window, container, added, parent, 0) : nullptr, parent ? 1 : 0);
-    return true;
+    if (parent != nullptr) {
+      result.setitemref(make(loc, window, container, added, parent, 0), 1);
+      return true;
+    }
+    // Nothing made: the common handling answers, as it does when asked.
   }
   // Removing names a field directly in the group's container by its item.
   if (c == 0 && valid && b == kOpRemove) {
@@ -153,8 +157,17 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
     // builds and gets its refusal when it runs.
     constexpr short kAddParmCounts = 2305;
     constexpr short kDescRemove = 2027;
-    owner.group1(kWndopenobjItem, kAddParmCounts, member || b == kOpRemove ? 1 : 0, b == kOpRemove ? kDescRemove : 0,
-                 a, b, c, vp, result);
+    // An add's description names its method (its number is the method's
+    // character) and what the field goes into: the window, or the
+    // container's type.
+    constexpr short kWindowItself = 255;
+    short into = kWindowItself;
+    if (container != nullptr && !tqfld::convQftToType(container->kind(), into)) into = 0;
+    const bool add = b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter;
+    const short desc = b == kOpRemove ? kDescRemove
+                       : add          ? wrorder::insertdescrno(into, static_cast<char>(b), true, false)
+                                      : 0;
+    owner.group1(kWndopenobjItem, kAddParmCounts, member || add || b == kOpRemove ? 1 : 0, desc, a, b, c, vp, result);
     return true;
   }
   // The group item of the request's chain, else a new one.

@@ -18,6 +18,7 @@
 #include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
+#include "core/util/clipbd.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/method/wnddims.h"
@@ -296,25 +297,36 @@ int16_t tqfWndopen::getbinary(handle& h) {
   if (fmtref::isvalid(superof(getfref()))) return kErrHasSuperclass;
   classholder cls(getfref());
   if (cls.get() == nullptr || !cls->getfmthan(h)) return kErrClassNoMemory;
-  short err = 0;
-  appfmt copy(h, getfref().app, kFmtWindow, &err);
-  if (err != 0) {
-    h.alloc(0);
-    return err;
+  {
+    short err = 0;
+    appfmt copy(h, getfref().app, kFmtWindow, &err);
+    if (err != 0) {
+      h.alloc(0);
+      return err;
+    }
+    udSaveWindow(copy);
+    // The fields as they are now, those added while the window is open too.
+    std::vector<tqfld*> order;
+    saveorder(this, order);
+    savedrecords store(copy, *cls.get(), std::move(order));
+    udSaveChildren(0, store);
+    store.trim();
+    // The class goes on counting idents from the last the window handed out.
+    wrprops::setheadlong(copy, tqfWrfmt::kHeadLastIdent, lastident());
+    getfref().saveSuperclass(copy.row());
+    copy.setalt(kFmtColFields);
+    if (!copy.getfmthan(h)) {
+      h.alloc(0);
+      return kErrClassNoMemory;
+    }
   }
-  udSaveWindow(copy);
-  // The fields as they are now, those added while the window is open too.
-  std::vector<tqfld*> order;
-  saveorder(this, order);
-  savedrecords store(copy, *cls.get(), std::move(order));
-  udSaveChildren(0, store);
-  store.trim();
-  // The class goes on counting idents from the last the window handed out.
-  wrprops::setheadlong(copy, tqfWrfmt::kHeadLastIdent, lastident());
-  copy.setalt(kFmtColFields);
-  if (!copy.getfmthan(h)) {
-    h.alloc(0);
-    return kErrClassNoMemory;
+  // While styles are embedded the copy goes in the clipboard's form, the
+  // styles its fields use carried along.
+  if (gEmbedStyles) {
+    if (const int16_t converted = convtoClipboard(kFmtWindow, getfref().app, h); converted != 0) {
+      h.alloc(0);
+      return converted;
+    }
   }
   return 0;
 }

@@ -1,8 +1,10 @@
 // Link tables applied to the references a window class holds: its title,
-// and its object records' data names, calculations and class names.
+// and its object records' data names, calculations and class names; and,
+// while styles are embedded, its records' field styles.
 
 #include "windows/wrlink.h"
 
+#include <memory>
 #include <string>
 
 #include "core/data/crbtype.h"
@@ -11,10 +13,12 @@
 #include "core/util/resources.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/clipbd.h"
 #include "core/util/linktab.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/linktab.h"
+#include "fields/fieldstyles.h"
 #include "fields/stdfields.h"
 #include "fields/tqfrepfields.h"
 #include "library/appfile.h"
@@ -75,7 +79,65 @@ bool linkcolumn(const locptype& loc, crbtype* record, short c, linktabtype& tabl
   return true;
 }
 
-bool linkrecord(const locptype& loc, crbtype* record, linktabtype& table) {
+// The style copy a record carries (column 40) as a one-line list of the
+// style list's form, read through the columns of styles's list; null when
+// the record carries none.
+lsttype* carriedstyle(crbtype* record, STYfieldstyles& styles) {
+  fldval* held = nullptr;
+  record->getfvalp(convrec::kObjStyleRow, held, 0);
+  lsttype* list = styles.styles();
+  if (held == nullptr || held->isempty() || list == nullptr || list->lstcrb() == nullptr) return nullptr;
+  rdeftype* def = list->lstcrb()->getrdef();
+  crbtype* row = convrec::rowin(held, def, STYfieldstyles::kAllColumns);
+  short err = 0;
+  auto one = std::make_unique<lsttype>(listVariable, def, 0, 1, err);
+  if (row == nullptr || err != 0 || one->lstexp(1, 0) != 0 || one->putline(1, row) != 0) return nullptr;
+  return one.release();
+}
+
+// A record's field style between the library's style table (its number,
+// column 47) and the copy the record carries (column 40), while styles are
+// embedded. A table that may change the class takes the copy back: the
+// style of its name, added with the copy's settings when the library has
+// none, gives its number, and the copy goes (only the copy goes when no
+// style can be added). Any other table leaves the record a copy of the
+// style its number names.
+bool movestyle(tqappfile* lib, crbtype* record, linktabtype& table) {
+  const int32_t number = record->getlong(convrec::kObjFieldStyle);
+  if (!gEmbedStyles || number == 0) return false;
+  STYfieldstyles* styles = gSTYgetStyleTable(lib);
+  if (table.canalt()) {
+    fldval* held = nullptr;
+    record->getfvalp(convrec::kObjStyleRow, held, 0);
+    if (held == nullptr || held->isempty()) return false;
+    std::unique_ptr<lsttype> copy(styles != nullptr ? carriedstyle(record, *styles) : nullptr);
+    if (copy != nullptr) {
+      fldval name;
+      copy->getcval(1, STYfieldstyles::kColName, kCharacter, 0, name);
+      str255 text;
+      name.getchar(text, 0);
+      int32_t line = styles->findstyleln(text);
+      if (line == 0 && !text.empty() && styles->addstyle(text, line, 0)) styles->copyStyleInfo(copy.get(), line, 1);
+      if (line != 0) record->setlong(convrec::kObjFieldStyle, styles->getstylehead(line, STYfieldstyles::kColNumber));
+    }
+    fldval empty;
+    empty.setempty(fftRowBuffer, 0);
+    record->putfval(convrec::kObjStyleRow, empty);
+    return true;
+  }
+  const int32_t line = styles != nullptr ? styles->findstyleln(number) : 0;
+  std::unique_ptr<lsttype> one(line != 0 ? styles->styleline(line) : nullptr);
+  if (one == nullptr) return false;
+  one->setcrbline(1);
+  fldval line1, own;
+  line1.setcrbptr(one->lstcrb(), 0);
+  own.setcrbptr(line1.getcrbptr(1), 1);
+  record->putfval(convrec::kObjStyleRow, own);
+  record->setalt(convrec::kObjStyleRow);
+  return true;
+}
+
+bool linkrecord(const locptype& loc, tqappfile* lib, crbtype* record, linktabtype& table) {
   bool changed = false;
   fldfnxn data;
   record->getfnxn(kColDataName, loc, data);
@@ -101,6 +163,7 @@ bool linkrecord(const locptype& loc, crbtype* record, linktabtype& table) {
       }
     }
   }
+  changed |= movestyle(lib, record, table);
   changed |= linkcolumn(loc, record, convrec::kObjData, table);
   if (type < kFirstBackgroundType) changed |= linkcolumn(loc, record, convrec::kObjTooltip, table);
   if (type == tqfSubwindow::kFieldType) changed |= linkcolumn(loc, record, kColClassCalc, table);
@@ -172,12 +235,13 @@ short wrapplylinktab(appfmt& fmt, linktabtype& table) {
     h->setaltered(1);
     fmt.setalt(kFmtColHeader);
   }
+  tqappfile* lib = fmt.getapp() != nullptr ? fmt.getapp() : ref.app;
   bool fields = false, background = false;
   for (short n = 1; n <= fmt.getownfldcnt(); ++n)
-    if (crbtype* r = wrrec::recordof(fmt, n, 1); r != nullptr && linkrecord(loc, r, table)) fields = true;
+    if (crbtype* r = wrrec::recordof(fmt, n, 1); r != nullptr && linkrecord(loc, lib, r, table)) fields = true;
   for (short n = 1; n <= fmt.getbfldcnt(); ++n)
     if (crbtype* r = wrrec::recordof(fmt, static_cast<short>(kFirstBackground + n), 1);
-        r != nullptr && linkrecord(loc, r, table))
+        r != nullptr && linkrecord(loc, lib, r, table))
       background = true;
   if (fields) fmt.setalt(kFmtColFields);
   if (background) fmt.setalt(kFmtColBackground);

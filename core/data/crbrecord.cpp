@@ -880,17 +880,53 @@ int32_t crbtype::recunset(uchar allowfrags, uchar mustexist) {
     return 0;
   }
   int32_t frags = 0;
-  for (short i = 1; i <= mFcnt; i++) {
-    crbfld& f = mFlds[i];
-    if (f.packed || (f.flags & crbfld::kTruncated)) continue;
-    if (!needswriteback(i)) continue;
-    int32_t size = 0;
-    valtorhan(i, f, mVals[i], allowfrags, 1, &size);
-    f.flags &= static_cast<uchar>(~crbfld::kSet);
-    frags += size;
-  }
+  for (short i = 1; i <= mFcnt; i++) frags += writeback(i, allowfrags);
   mRecHan.setused(mRecLen);
   return mRecLen + frags;
+}
+
+int32_t crbtype::writeback(short i, uchar allowfrags) {
+  crbfld& f = mFlds[i];
+  if (f.packed || (f.flags & crbfld::kTruncated)) return 0;
+  // A value that holds no list, definition or row of its own needs writing
+  // exactly when it was set; the others ask needswriteback.
+  switch (mVals[i].getkind()) {
+    case fvRowField:
+      return 0;  // still in the record bytes
+    case fvList:
+    case fvRecDef:
+    case fvRowBuffer:
+      if (!needswriteback(i)) return 0;
+      break;
+    default:
+      if (!(f.flags & crbfld::kSet)) return 0;
+      break;
+  }
+  int32_t size = 0;
+  valtorhan(i, f, mVals[i], allowfrags, 1, &size);
+  f.flags &= static_cast<uchar>(~crbfld::kSet);
+  return size;
+}
+
+void crbtype::writebackbefore(short i) {
+  // A fixed-layout record keeps every item in its own slot.
+  if (mFixed) return;
+  hptr at;
+  setuproff(i, at);
+  const int32_t p = mFlds[i].itemoffset;
+  const uchar b = p >= 1 && p < mRecLen - 1 ? recbytes()[p] : kEndMarker;
+  // Field i has an item of its own: nothing before it moves when it is written.
+  if (!isend(b) && !isrun(b)) return;
+  for (short g = firstat(p, i); g < i; g++) {
+    crbfld& f = mFlds[g];
+    if (f.packed || (f.flags & (crbfld::kSet | crbfld::kTruncated)) != crbfld::kSet) continue;
+    // Only values whose item is the lead byte and at most eight bytes of
+    // data: nothing of theirs goes to a fragment or holds a list.
+    const fvkind k = mVals[g].getkind();
+    if (k != fvInline && k != fvEmpty && k != fvNull) continue;
+    valtorhan(g, f, mVals[g], 0, 1);
+    f.flags &= static_cast<uchar>(~crbfld::kSet);
+  }
 }
 
 bool crbtype::needswriteback(short i) {
@@ -1100,8 +1136,15 @@ void crbtype::checktypes(rdeftype* def) {
 void crbtype::deletefrags(uchar fromfile) {
   if (!recbytes()) return;
   for (short f = 1; f <= mFcnt; f++) {
-    const uchar b = leadof(f);
-    if (leadclass(b) != kClassFragment || leadtype(b) == 0) continue;
+    // One walk sets up every offset (a fragment handled below may make the
+    // record a copy, which walks again); a field is measured only when its
+    // lead byte names a fragment, as leadof would measure it.
+    hptr at;
+    if (mOffsetsUp < f) setuproff(mFcnt, at);
+    const int32_t q = mFlds[f].itemoffset;
+    if (q < 1 || q >= mRecLen - 1 || !recbytes()) continue;
+    const uchar b = recbytes()[q];
+    if (leadclass(b) != kClassFragment || leadtype(b) == 0 || !itemfits(f, q)) continue;
     fldval tmp;
     getfval(f, 127, 255, tmp);
     mFlds[f].flags |= crbfld::kSet;

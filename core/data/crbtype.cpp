@@ -639,8 +639,8 @@ void crbtype::getfval(short i, ffttype t, short sub, fldval& out, uchar nochain,
   }
   prepfield(i);
   crbfld& f = mFlds[i];
-  const locptype& at = locof(loc);
   if ((f.type == kFieldreference || f.type == kItemref) && !nochain) {
+    const locptype& at = locof(loc);
     fldfnxn chain;
     uchar isitem = 0;
     if (getchain(at, i, chain, &isitem) && !chain.isempty1() && chaindepth <= kMaxChainDepth - 1) {
@@ -654,8 +654,9 @@ void crbtype::getfval(short i, ffttype t, short sub, fldval& out, uchar nochain,
     if (t != fftAnyChar) out.conv(t, sub);
     return;
   }
+  // The current location is looked up by the reads that need one.
   fldval* v = nullptr;
-  getfvalp(i, v, 0, &at);
+  getfvalp(i, v, 0, loc);
   if (!v) {
     out = qnil;
     return;
@@ -672,6 +673,7 @@ bool crbtype::putcharfast(short i, fldval& v) {
   if (info.length > 0 && v.getbinlen() > info.length) v.reducecharlen(info.length);
   // Only a row that owns its record bytes writes them directly.
   if (info.length >= 256 || !rhanhasdata()) return false;
+  writebackbefore(i);
   crbfld& f = mFlds[i];
   valtorhan(i, f, v, 0, 0);
   fldval& mine = mVals[i];
@@ -701,15 +703,16 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
     putinlinenumber(i, v, keepsub);
     return;
   }
-  const locptype& at = locof(loc);
+  // The current location is looked up only by the stores that need one.
   if (convert && T == kObject && v.gettype() != kObject) {
-    initobject(at, i, 1, &v);
+    initobject(locof(loc), i, 1, &v);
     mAltered = 1;
     f.setAlt();
     f.flags |= crbfld::kSet;
     return;
   }
   if (!nochain && (T == kFieldreference || T == kItemref)) {
+    const locptype& at = locof(loc);
     fldfnxn chain;
     uchar isitem = 0;
     const bool haschain = getchain(at, i, chain, &isitem) && !chain.isempty1();

@@ -764,6 +764,15 @@ class crbtype {
   bool putcharfast(short i, fldval& v);
   // Write back of one value (recunset step 2).
   bool needswriteback(short i);
+  // Writes field i's value into the record when it needs it (recunset's
+  // step for one field); the bytes it put in a fragment.
+  int32_t writeback(short i, uchar allowfrags);
+  // Before field i is written straight into the record: the fields before
+  // it that share its run or its place at the record's end, and wait with a
+  // small value (a number, an integer, empty or null), are written first,
+  // so that each item goes in where it stays rather than into a run that
+  // the next write splits again. The bytes are those recunset would make.
+  void writebackbefore(short i);
   // Encodes a value's bytes as a class 4 (or 5) item.
   void writebytes(short i, dfttype t, const uchar* p, int32_t n, uchar allowfrags, int32_t* fragsize,
                   uchar truncated);

@@ -1392,6 +1392,7 @@ bool lsttype::setcrbline(int32_t n, uchar forEdit, uchar keepHistory) {
   const bool valid = n >= 1 && n <= mCount;
   if (n == mBufline && !(valid && forEdit && !mBufcopy)) return mBufcopy != 0;
   if (mBufcopy && mBufline >= 1 && mBufline <= mCount && mCrb->checkalt()) {
+    if (isfixedkind(listtyp())) fitheldtexts();
     mCrb->recunset(0, 0);
     if (mCrb->isaltered()) setalt(altLines);
     if (mCrb->holdslistrefs()) holder()->mListRefs = 1;
@@ -1424,6 +1425,18 @@ bool lsttype::setcrbline(int32_t n, uchar forEdit, uchar keepHistory) {
   mBufline = n;
   mBufcopy = forEdit ? 1 : 0;
   return mBufcopy != 0;
+}
+
+void lsttype::fitheldtexts() {
+  for (short c = 1; c <= colcnt(); ++c) {
+    const crbfld* f = mCrb->fld(c);
+    if (!f || f->packed || f->type != kCharacter) continue;
+    finfotype type;
+    getctyp(c, type);
+    fldval* v = nullptr;
+    mCrb->getfvalp(c, v, 0);
+    if (v && type.length > 0) v->reducecharlen(type.length);
+  }
 }
 
 void lsttype::savecrbline(int32_t n, crbtype* row) {

@@ -401,6 +401,10 @@ class lsttype {
   bool squeezedue() const;
   // Makes the data block hold at least need bytes; false when it cannot.
   bool growdata(int64_t need);
+  // Cuts each text the buffered line's cells took in place (handed out for
+  // edit, so without a store's steps) to its fixed column's length, as
+  // storing it would have cut it.
+  void fitheldtexts();
   // Writes a record longer than a fixed line, cut after its last whole item.
   void endat(uchar* slot, const uchar* rec, int32_t len);
   // The flags byte of line n (0..count), null when there is none.

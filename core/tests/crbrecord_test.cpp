@@ -731,3 +731,72 @@ TEST(CrbRecord, GetvlenofflenChecksTheBytesItHas) {
   EXPECT_EQ(off, 6);
   EXPECT_EQ(len, 65536);
 }
+
+TEST(CrbRecord, ARowPutInAnyOrderStoresTheSameBytes) {
+  // Fields: integer, integer, character, integer, character. A character
+  // value goes into the record as it is put, the others when the row is
+  // packed; whichever order the values come in, the record is the same.
+  const bytes one{0x67, 0x05}, two{0x71, 0x01, 0x2C}, three{0x81, 0x02, 'a', 'b'}, four{0x44},
+      five{0x81, 0x03, 'x', 'y', 'z'};
+  auto cat = [](std::initializer_list<bytes> parts) {
+    bytes b;
+    for (const bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+    return b;
+  };
+  struct order {
+    std::vector<short> fields;
+    bytes start;  // the record the row holds first; empty: a new row
+    bytes want;
+  };
+  const bytes all = record(cat({one, two, three, four, five}));
+  const std::vector<order> orders = {
+      {{1, 2, 3, 4, 5}, {}, all},
+      {{5, 4, 3, 2, 1}, {}, all},
+      {{3, 1, 5, 2, 4}, {}, all},
+      {{1, 2, 4, 5, 3}, {}, all},
+      // Fields left out become a run of fields not stored.
+      {{1, 5}, {}, record(cat({one, {0x00, 0x03}, five}))},
+      {{5, 1}, {}, record(cat({one, {0x00, 0x03}, five}))},
+      {{2, 5}, {}, record(cat({{0x00, 0x01}, two, {0x00, 0x02}, five}))},
+      // Inside a run of five empty fields.
+      {{2, 5}, record({0x20, 0x05}), record(cat({{0x20, 0x01}, two, {0x20, 0x02}, five}))},
+      {{5, 2}, record({0x20, 0x05}), record(cat({{0x20, 0x01}, two, {0x20, 0x02}, five}))},
+      // Over items already there.
+      {{5, 1, 3}, all, all},
+  };
+  for (const order& o : orders) {
+    SCOPED_TRACE(::testing::PrintToString(o.fields));
+    short err = 1;
+    auto* def = new rdeftype(err);
+    ASSERT_EQ(err, 0);
+    for (short i = 1; i <= 5; i++) {
+      finfotype f;
+      f.type = (i == 3 || i == 5) ? kCharacter : kInteger;
+      f.length = 20;
+      def->setfinfo(i, f);
+    }
+    crbtype r(def, 1, 0, err);
+    ASSERT_EQ(err, 0);
+    if (!o.start.empty()) load(r, o.start);
+    for (short i : o.fields) {
+      fldval v;
+      if (i == 1) v.setlong(5);
+      if (i == 2) v.setlong(300);
+      if (i == 4) v.setnull(kInteger, 0);
+      if (i == 3 || i == 5) {
+        const std::string s = i == 3 ? "ab" : "xyz";
+        v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+      }
+      r.putfval(i, v);
+    }
+    // Every value reads as put before the row is packed, and after.
+    for (int packed = 0; packed < 2; packed++) {
+      if (packed) r.recunset(0, 0);
+      for (short i : o.fields) {
+        if (i != 1 && i != 2) continue;
+        EXPECT_EQ(r.getlong(i), i == 1 ? 5 : 300) << "packed " << packed;
+      }
+    }
+    EXPECT_EQ(recof(r), o.want);
+  }
+}

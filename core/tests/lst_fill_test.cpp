@@ -399,4 +399,47 @@ TEST(lstfill, DirectAppendRefusalsAndAbandonedLines) {
   EXPECT_EQ(fixed->linecnt(), 4);
 }
 
+// A fixed kind keeps a text column of at most 255 characters. A cell filled
+// in place (a plug-in's fetch) takes a longer text whole; when the line is
+// written back it is cut to the column as storing it cuts it, not left out
+// of the line (it read as empty). Each line is compared with the same line
+// stored cell by cell.
+TEST(lstfill, FixedListCellsFilledInPlaceKeepTheirTextsCut) {
+  for (listtype kind : {listFixed, listFixedLayout}) {
+    SCOPED_TRACE(kind == listFixed ? "fixed" : "fixed layout");
+    auto inplace = makelist(kind, kStoreCols);
+    auto general = makelist(kind, kStoreCols);
+    for (const int32_t length : {255, 256, 300, 400}) {
+      const std::string text(static_cast<size_t>(length), 'q');
+      fldval t, number;
+      t.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), length, 0);
+      number.setlong(length);
+      int32_t n = 0;
+      ASSERT_EQ(inplace->insline(0, nullptr, 0, n), 0);
+      fldval* cell = nullptr;
+      inplace->getcvalp(n, 3, cell, 1);
+      ASSERT_NE(cell, nullptr);
+      cell->setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), length, 0);
+      inplace->getcvalp(n, 1, cell, 1);
+      ASSERT_NE(cell, nullptr);
+      cell->setlong(length);
+      ASSERT_EQ(general->insline(0, nullptr, 0, n), 0);
+      general->putcval(n, 3, t);
+      general->putcval(n, 1, number);
+      inplace->setcrbline(-1);
+
+      fldval v;
+      inplace->getcval(n, 3, kCharacter, 0, v);
+      uchar* p = nullptr;
+      int32_t got = 0;
+      hptrlock lock;
+      v.getchar(kCsetNative, p, got, lock, 0);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(got)), text.substr(0, 255))
+          << length;
+    }
+    expectsame(*inplace, *general);
+  }
+}
+
 }  // namespace

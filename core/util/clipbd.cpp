@@ -256,6 +256,8 @@ int16_t prepareclass(fmtty fmt, tqappfile* lib, handle& data, uchar toclipboard,
 
 }  // namespace
 
+bool gEmbedStyles = false;
+
 int16_t convtoClipboard(fmtty fmt, tqappfile* lib, handle& data) { return prepareclass(fmt, lib, data, 1, 0); }
 
 int16_t convfromClipboard(fmtty fmt, tqappfile* lib, handle& data, uchar resolve) {

@@ -116,6 +116,22 @@ int16_t convClipboard(fmtty from, tqappfile* lib, handle& data, fmtty& to, tqapp
 int16_t convtoClipboard(fmtty fmt, tqappfile* lib, handle& data);
 int16_t convfromClipboard(fmtty fmt, tqappfile* lib, handle& data, uchar resolve);
 
+// Whether window and report classes carry copies of the field styles their
+// records use while they are prepared for the clipboard (and take them back
+// into the target library's style table when pasted). Off unless a
+// conversion turns it on for its duration (embedstylesduring).
+extern bool gEmbedStyles;
+class embedstylesduring {
+ public:
+  embedstylesduring() : mWas(gEmbedStyles) { gEmbedStyles = true; }
+  ~embedstylesduring() { gEmbedStyles = mWas; }
+  embedstylesduring(const embedstylesduring&) = delete;
+  embedstylesduring& operator=(const embedstylesduring&) = delete;
+
+ private:
+  bool mWas;
+};
+
 // The number of entries pending (tests and the Edit menu).
 short pendingClipboardCount();
 

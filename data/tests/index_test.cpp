@@ -918,6 +918,46 @@ TEST_F(IndexFile, ABlockReadAgainIsCheckedAsItIsNow) {
   }
 }
 
+// A disk that stops at any write of a commit, and stays stopped: the
+// take-back cannot write either, so the file's playback is due at the next
+// read. A read of the leaf read last then fails with that playback tried
+// once, its error not left pending; with the disk back, the next read plays
+// the journal back and finds the leaf as it was before the commit.
+TEST_F(IndexFile, AReadOfTheLeafInHandWhosePlaybackFailsTriesItOnce) {
+  seqindex();
+  for (int32_t k = 1; k <= 20; ++k) ASSERT_EQ(insert(k), 0);
+  commit();
+  int refused = 0;
+  for (int n = 1; n < 50; n++) {
+    SCOPED_TRACE(testing::Message() << "failing write " << n << " and later");
+    uchar* d = nullptr;
+    short count = 0;
+    ASSERT_TRUE(ix->read(tr.get(), ix->root(), d, &count));
+    ASSERT_EQ(count, 20);
+    ASSERT_EQ(insert(21), 0);
+    qfilefault fault;
+    fault.failat = n;
+    fault.sticky = 1;
+    qfile::setfault(fault);
+    const short committed = tr->finish(1, 0, 0);
+    tr->start(1);
+    const uint32_t probes = db->journalprobes();
+    const bool read = ix->read(tr.get(), ix->root(), d, &count);
+    const uint32_t tried = db->journalprobes() - probes;
+    EXPECT_EQ(tr->geterr(), 0);
+    qfile::clearfault();
+    if (committed == 0) break;
+    if (!read) {
+      EXPECT_EQ(tried, 1u) << "the failing playback is tried once, as the read's failure";
+      refused++;
+      ASSERT_TRUE(ix->read(tr.get(), ix->root(), d, &count));
+      EXPECT_EQ(count, 20);
+    }
+    ASSERT_EQ(walk().size(), 20u);
+  }
+  EXPECT_GT(refused, 0);
+}
+
 TEST_F(IndexFile, EmptyingFreesEveryBlock) {
   seqindex();
   for (int32_t k = 1; k <= 500; ++k) ASSERT_EQ(insert(k), 0);

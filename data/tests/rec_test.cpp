@@ -320,6 +320,61 @@ TEST_F(RecFile, FragmentSizes) {
   }
 }
 
+// Records read from blocks the pool lacks, of a file read through its
+// mapping: a record of one fragment is read from a copy of its block, which
+// takes no entry; a record of several fragments is read whole, through the
+// pool; a record block damaged on the disk is refused as through the pool.
+TEST_F(RecFile, RecordsReadFromBlocksThePoolLacksReadWhole) {
+  const std::vector<std::vector<uchar>> records = {pattern(40, 1), pattern(1200, 2), pattern(490, 3),
+                                                   pattern(3000, 4)};
+  std::vector<filptr> at(records.size());
+  for (size_t i = 0; i < records.size(); ++i) ASSERT_EQ(insert(records[i], at[i]), 0);
+  const auto mapped = [&] {
+    reopen();
+    qfile& seg = *db->segfile(1);
+    ASSERT_EQ(seg.setshare(1), 0);
+    seg.mapreads();
+    ASSERT_TRUE(seg.readsmapped());
+  };
+  const auto cached = [&](const filptr& p) {
+    blktype* e = nullptr;
+    return gman->findblk(e, *db->segfile(p.segment), p.block);
+  };
+  // A read outside a transaction (whose reads take their blocks).
+  const auto look = [&](filptr p, std::vector<uchar>& out) {
+    bytes b;
+    tqtrans tr(gman, client, nullptr, nullptr);
+    const int16_t r = slot->nrdwr(kFpRead, &tr, nullptr, p, kFragRecord, 0, 1, &b.h);
+    out = b.vec();
+    return r;
+  };
+  mapped();
+  for (size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << records[i].size() << " bytes");
+    const bool one = layout(at[i]).size() == 1;
+    mapped();
+    std::vector<uchar> v;
+    ASSERT_EQ(look(at[i], v), 0);
+    EXPECT_EQ(v, records[i]);
+    if (one) {
+      EXPECT_FALSE(cached(at[i])) << "a record of one fragment takes no entry";
+    }
+  }
+  // The first record's block damaged on the disk (its record-block mark):
+  // the slot's data is marked damaged.
+  close();
+  {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(at[0].block) * 512 + kRecMark);
+    f.put(0);
+  }
+  mapped();
+  EXPECT_FALSE(slot->datadamaged());
+  std::vector<uchar> v;
+  EXPECT_EQ(look(at[0], v), kRecBroken);
+  EXPECT_TRUE(slot->datadamaged());
+}
+
 TEST_F(RecFile, DeletingKeepsSlotNumbersAndFreesEmptyBlocks) {
   filptr a, b, c;
   ASSERT_NO_FATAL_FAILURE(insertthree(a, b, c));

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -217,6 +218,11 @@ class SlotTest : public ::testing::Test {
   }
   int16_t update(int32_t seq, const person& p) {
     if (!locate(seq)) return -1;
+    putfields(p);
+    return txn([&] { return slot->update(tr.get(), row, 1); });
+  }
+  // Stores a person's fields over the record the row holds.
+  void putfields(const person& p) {
     fldval v;
     v.setchar(str255(p.name.c_str(), kCsetNative), 0);
     row->putfval(kName, v);
@@ -229,7 +235,6 @@ class SlotTest : public ::testing::Test {
     fldval nt;
     nt.setchar(kCsetNative, reinterpret_cast<const uchar*>(p.note.data()), static_cast<int32_t>(p.note.size()), 0);
     row->putfval(kNote, nt);
-    return txn([&] { return slot->update(tr.get(), row, 1); });
   }
   int16_t remove(int32_t seq) {
     if (!locate(seq)) return -1;
@@ -534,6 +539,24 @@ TEST_F(SlotTest, DeletingAndEmptying) {
   EXPECT_EQ(s, 1);
 }
 
+// A note longer than a record holds is stored apart from it; deleting the
+// record deletes the note too, whatever else the record holds, so that
+// nothing of a deleted record stays in the file.
+TEST_F(SlotTest, DeletingRecordsFreesTheirValuesStoredApart) {
+  create();
+  open();
+  makeslot(peopledef(true));
+  std::vector<int32_t> seqs;
+  for (int i = 0; i < 6; i++) {
+    int32_t s = 0;
+    ASSERT_EQ(insert(person{"p" + std::to_string(i), i % 2 ? "oslo" : "", std::string(300 + i * 700, 'n'), i}, s), 0);
+    seqs.push_back(s);
+  }
+  for (int32_t s : seqs) ASSERT_EQ(remove(s), 0) << s;
+  EXPECT_EQ(slot->records(), 0);
+  EXPECT_EQ(slot->databytes(), 0);
+}
+
 // A row kept in memory outlives the slot object it stood on, whether that
 // object alone is dropped or the whole file closes: the row leaves the slot
 // and its key buffers, keeps its values, and can be emptied and deleted
@@ -824,6 +847,119 @@ TEST_F(SlotTest, AFailedLockAfterAnInsertUndoesTheInsert) {
   row->recunlock(tr.get(), 0);
   tr->setprepared(0);
   check(model, true);
+}
+
+// A record read from a block the pool lacks: for a file this process holds
+// alone its block is copied for the read and takes no entry, and a second
+// read of it in a row takes one (records read in the order they lie share
+// their blocks); a shared file reads through the pool, and a rewrite another
+// process commits between two reads is read. Records whose long values are
+// stored apart read whole either way.
+TEST_F(SlotTest, ARecordFromABlockThePoolLacksIsCopiedOnlyForAFileHeldAlone) {
+  const person people[] = {
+      {"ada", "oslo", "short", 1},
+      {"bob", "lima", std::string(700, 'b'), 2},
+      {"cy", "rome", std::string(3000, 'c'), 3},
+  };
+  for (const uchar shared : {uchar{0}, uchar{1}}) {
+    SCOPED_TRACE(shared ? "shared" : "held alone");
+    afresh(shared);
+    std::vector<int32_t> seqs;
+    for (const person& p : people) {
+      int32_t seq = 0;
+      ASSERT_EQ(insert(p, seq), 0);
+      seqs.push_back(seq);
+    }
+    reopen();
+    const auto cached = [&](const filptr& at) {
+      blktype* e = nullptr;
+      return gman->findblk(e, *db->segfile(at.segment), at.block);
+    };
+    for (size_t i = 0; i < seqs.size(); ++i) {
+      SCOPED_TRACE(people[i].name);
+      ASSERT_TRUE(locate(seqs[i]));
+      EXPECT_EQ(get(), people[i]);
+      const filptr at = row->currpos();
+      if (i == 0) {
+        EXPECT_EQ(cached(at), shared != 0) << "the first read";
+        ASSERT_TRUE(locate(seqs[i]));
+        EXPECT_EQ(get(), people[i]);
+        EXPECT_TRUE(cached(at)) << "the second read in a row";
+      }
+    }
+    if (!shared) continue;
+    // Another user rewrites the first record and commits.
+    ASSERT_TRUE(locate(seqs[0]));
+    const person changed{"ada", "bern", "rewritten by another user", 11};
+    const pid_t child = ::fork();
+    // (The child's copy of the open file, its cache its own.)
+    if (child == 0) ::_exit(update(seqs[0], changed) == 0 ? 0 : 2);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(locate(seqs[0]));
+    EXPECT_EQ(get(), changed);
+  }
+}
+
+// A commit that stops at any of its writes, and stays stopped so that its
+// take-back cannot write either, leaves the file holding part of the
+// transaction and its playback due. A record then read from a block the
+// pool no longer holds, copied from the file, is read as it was before the
+// transaction: the playback comes first. (The transaction ends on another
+// record's block, so that the read is not of the block in hand.)
+TEST_F(SlotTest, ARecordCopiedAfterAStoppedCommitIsReadAsBeforeIt) {
+  afresh(0);
+  const person a{"ada", "oslo", "", 1};
+  const person b{"bob", "lima", "", 2};
+  int32_t sa = 0, sb = 0;
+  ASSERT_EQ(insert(a, sa), 0);
+  ASSERT_TRUE(locate(sa));
+  const filptr ata = row->currpos();
+  // Records of the same size until one lands in another block.
+  for (int guard = 0; guard < 200; ++guard) {
+    ASSERT_EQ(insert(b, sb), 0);
+    ASSERT_TRUE(locate(sb));
+    if (row->currpos().block != ata.block) break;
+  }
+  ASSERT_NE(row->currpos().block, ata.block);
+  const auto ondisk = [&] {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes(512);
+    in.seekg(static_cast<std::streamoff>(ata.block) * 512);
+    in.read(bytes.data(), 512);
+    return bytes;
+  };
+  const std::vector<char> before = ondisk();
+  const person a2{"ada", "rome", "", 1};
+  const person b2{"bob", "bern", "", 2};
+  int half = 0;
+  for (int n = 1; n < 100; ++n) {
+    SCOPED_TRACE(testing::Message() << "failing write " << n << " and later");
+    tr->start(1);
+    ASSERT_TRUE(locate(sb));
+    putfields(b2);
+    ASSERT_EQ(slot->update(tr.get(), row, 1), 0);
+    ASSERT_TRUE(locate(sa));
+    putfields(a2);
+    ASSERT_EQ(slot->update(tr.get(), row, 1), 0);
+    ASSERT_TRUE(locate(sb));
+    qfilefault fault;
+    fault.failat = n;
+    fault.sticky = 1;
+    qfile::setfault(fault);
+    const short committed = tr->finish(1, 0, 1);
+    qfile::clearfault();
+    if (ondisk() != before) ++half;
+    gman->freeblk(*db->segfile(ata.segment));
+    ASSERT_EQ(slot->readrec(tr.get(), row, ata, 0), 0);
+    EXPECT_EQ(get(), committed == 0 ? a2 : a);
+    blktype* e = nullptr;
+    EXPECT_FALSE(gman->findblk(e, *db->segfile(ata.segment), ata.block)) << "read without an entry";
+    if (committed == 0) break;
+  }
+  EXPECT_GT(half, 0) << "no commit stopped after the record's block was written";
 }
 
 // Writes that fail part-way through a change of records with fragment

@@ -74,6 +74,9 @@ class toolbarinstservice {
   // owns), at attribute number attnum, made with number (the position a
   // find by ident gave, else 0); null (parent freed) while none can be made.
   virtual tqitemref* makeitem(appinst* inst, short number, tqitemref* parent, short attnum);
+  // The notation item of tool n of a toolbar instance, a member of the
+  // instance's group of tools; null while none can be made.
+  virtual tqitemref* maketoolitem(const locptype& loc, appinst* inst, short n);
 
   // The docking bar of area 1 to 5: false while the area has none.
   virtual bool hasbar(int16_t area);

@@ -1100,6 +1100,7 @@ tqitemref* toolbarinstservice::makeitem(appinst*, short, tqitemref* parent, shor
   delete parent;
   return nullptr;
 }
+tqitemref* toolbarinstservice::maketoolitem(const locptype&, appinst*, short) { return nullptr; }
 
 namespace {
 

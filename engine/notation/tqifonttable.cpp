@@ -1,8 +1,38 @@
-// The font table row item: its library, row and table, copies and equality.
+// The font table row item: its library, row and table, copies and
+// equality, its group, and reading and setting the row's font name.
 
 #include "engine/notation/tqifonttable.h"
 
+#include <string>
+
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/notation/nottokens.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/valpass.h"
 #include "library/appfile.h"
+#include "library/fonttab.h"
+#include "platform/fonts.h"
+
+namespace {
+
+constexpr short kAttItem = 0;
+constexpr short kAttName = 1;
+constexpr short kAttGroup = 24;
+constexpr short kAttIdent = 25;
+constexpr short kAttPrefs = 74;
+constexpr short kAttWindowFonts = 686;
+constexpr short kAttReportFonts = 687;
+constexpr short kAttFontName = 690;
+constexpr short kOpGet = 0;
+constexpr short kOpTypeFirst = 4, kOpTypeLast = 6;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+constexpr short kOpCanDo = 11;
+constexpr int32_t kNameLength = 255;
+
+}  // namespace
 
 tqiFonttable::tqiFonttable(tqappfile* library, int16_t row, uchar reportFonts, tqitemref* parent, short anum,
                            int32_t* check)
@@ -10,6 +40,24 @@ tqiFonttable::tqiFonttable(tqappfile* library, int16_t row, uchar reportFonts, t
 
 tqiFonttable* tqiFonttable::make(tqappfile* library, int16_t row, uchar reportFonts, tqitemref* parent, short anum) {
   return new tqiFonttable(library, row, reportFonts, parent, anum, nullptr);
+}
+
+tqiFonttable* tqiFonttable::make(const locptype& loc, tqappfile* library, int16_t row, uchar reportFonts,
+                                 tqitemref* parent, short anum) {
+  if (parent == nullptr) parent = makegroup(loc, library, reportFonts);
+  return new tqiFonttable(library, row, reportFonts, parent, anum, nullptr);
+}
+
+tqitemref* tqiFonttable::makegroup(const locptype& loc, tqappfile* library, uchar reportFonts) {
+  tqitemref* lib = tqiAppfile::make(loc, library, nullptr, 0);
+  tqitemref* prefs = lib != nullptr ? lib->makeattitem(loc, kAttPrefs, 0) : nullptr;
+  if (prefs == nullptr) {
+    delete lib;
+    return nullptr;
+  }
+  tqitemref* group = prefs->makeattitem(loc, reportFonts ? kAttReportFonts : kAttWindowFonts, 0);
+  if (group == nullptr) delete prefs;
+  return group;
 }
 
 tqitemref* tqiFonttable::dup1(int32_t* check) const {
@@ -25,3 +73,99 @@ bool tqiFonttable::isequal(const locptype&, tqitemref* other) {
 }
 
 tqappfile* tqiFonttable::library() const { return tqappfile::isvalid(mLibrary) ? mLibrary : nullptr; }
+
+namespace {
+
+// The font name of entry of a library's table: empty for an entry the
+// table never set.
+void getfontname(const tqappfile& lib, uchar report, int16_t entry, str255& name) {
+  const tqappfile::fonttable& t = lib.getfonttab(report != 0);
+  name.clear();
+  if (!t.stored[entry]) return;
+  const std::string os = xFONTgetFontName(t.numbers[entry]);
+  name.setcset(kCsetPlatform);
+  name.set(os.data(), static_cast<short>(std::min<size_t>(os.size(), kNameLength)), kCsetPlatform);
+  name.convcset(kCsetNative);
+}
+
+// Sets entry of a library's table to an installed font of that name (the
+// screen's fonts for the window table, the printer's for the report
+// table); false for a name no installed font has.
+bool setfontname(tqappfile& lib, uchar report, int16_t entry, const strxxx& name) {
+  GENfontList& fonts = report ? GENfontList::printer() : GENfontList::screen();
+  fonts.buildFontList();
+  int32_t family = 0, scalable = 0, extra = 0;
+  if (!fonts.getFontInfo(name, family, scalable, extra)) return false;
+  str255 os(name);
+  os.convcset(kCsetPlatform);
+  tqappfile::fonttable& t = lib.getfonttab(report != 0);
+  t.numbers[entry] = xFONTgetFontNumber(os.view());
+  t.stored[entry] = 1;
+  return true;
+}
+
+}  // namespace
+
+bool tqiFonttable::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0 || mRow < 1 || mRow > kRows) return tqitemref::value1(a, b, c, vp, result);
+  tqappfile* const lib = library();
+  const locptype none;
+  const locptype& loc = vp.location ? *vp.location : none;
+  if (b == kOpCanDo && (a == kAttName || a == kAttGroup || a == kAttIdent)) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    switch (a) {
+      case kAttItem:
+        result.setitemref(lib != nullptr ? make(loc, lib, mRow, mReportFonts, nullptr, 0) : nullptr, lib ? 1 : 0);
+        return true;
+      case kAttName:
+        result.setchar(str255(std::to_string(mRow).c_str(), kCsetNative), 0);
+        return true;
+      case kAttGroup: {
+        tqitemref* group = makegroup(loc, mLibrary, mReportFonts);
+        result.setitemref(group, group != nullptr ? 1 : 0);
+        return true;
+      }
+      case kAttIdent:
+        result.setlong(mRow);
+        return true;
+      default:
+        break;
+    }
+  }
+  if (a != kAttFontName) return tqitemref::value1(a, b, c, vp, result);
+  switch (b) {
+    case kOpGet: {
+      str255 name;
+      if (lib != nullptr) getfontname(*lib, mReportFonts, static_cast<int16_t>(mRow - 1), name);
+      result.setchar(name, 0);
+      return true;
+    }
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    case kOpAssign: {
+      fldval v;
+      str255 name;
+      if (lib != nullptr && getparmval(1, vp, v)) v.getchar(name, 0);
+      // An unknown name changes nothing and saves nothing.
+      const bool done = !name.empty() && setfontname(*lib, mReportFonts, static_cast<int16_t>(mRow - 1), name) &&
+                        savefonttab(lib, mReportFonts != 0) == 0;
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    default:
+      if (b >= kOpTypeFirst && b <= kOpTypeLast) {
+        finfotofval(b, kCharacter, 0, kNameLength, result);
+        return true;
+      }
+      return tqitemref::value1(a, b, c, vp, result);
+  }
+}
+
+bool tqiFonttable::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  if (anum() != 0) return tqitemref::token1(loc, capacity, buf, len);
+  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, mRow, implied(), bynumber());
+}

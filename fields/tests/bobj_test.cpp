@@ -296,6 +296,84 @@ TEST(BackgroundObjects, OnlyAFieldThatFillsHidesWhatIsBehind) {
   EXPECT_EQ(object.isTransparent(), 1);
 }
 
+// An object taking over another (as one moved to another owner's objects)
+// keeps the other's unique number, looks and text, and its component, and
+// keeps its own inheritance, report, is-a-field and hidden flags and user
+// information; the old one, cleared, no longer matches any reference.
+TEST(BackgroundObjects, AnObjectTakesOverAnotherWhichIsThenCleared) {
+  tqbobj from, to;
+  from.kind = tqbobj::kText;
+  from.ident = 2005;
+  from.recordnumber = 5;
+  from.rect = qrect{1, 2, 30, 40};
+  from.floatedges = 3;
+  from.backcolour = 0x112233;
+  from.forecolour = 0x445566;
+  from.pattern = 4;
+  from.border.pen.width = 3;
+  from.data = "Hello";
+  from.picture = "bytes";
+  from.flags = tqbobj::kFlagDesign | tqbobj::kFlagFlippedH | tqbobj::kFlagReport;
+  from.moreflags = tqbobj::kMoreTiled;
+  from.inheritance = 9;
+  from.compinstance = 7;
+  from.style.number = 12;
+  from.style.saveline = 3;
+  fldval info;
+  info.setchar(str255("theirs", kCsetNative), 0);
+  from.setUserinfo(info);
+  to.inheritance = 0x20004;
+  to.flags = tqbobj::kFlagIsField;
+  to.moreflags = tqbobj::kMoreHidden;
+  info.setchar(str255("mine", kCsetNative), 0);
+  to.setUserinfo(info);
+  const int32_t unique = from.unique;
+  ASSERT_NE(to.unique, unique);
+
+  to = from;
+  EXPECT_EQ(to.unique, unique);
+  EXPECT_EQ(to.kind, tqbobj::kText);
+  EXPECT_EQ(to.ident, 2005);
+  EXPECT_EQ(to.recordnumber, 5);
+  EXPECT_EQ(to.rect.right, 40);
+  EXPECT_EQ(to.floatedges, 3u);
+  EXPECT_EQ(to.backcolour, 0x112233u);
+  EXPECT_EQ(to.forecolour, 0x445566u);
+  EXPECT_EQ(to.pattern, 4);
+  EXPECT_EQ(to.border.pen.width, 3);
+  EXPECT_EQ(to.data, "Hello");
+  EXPECT_EQ(to.picture, "bytes");
+  EXPECT_EQ(to.flags, tqbobj::kFlagDesign | tqbobj::kFlagFlippedH | tqbobj::kFlagIsField)
+      << "design and flip taken, is-a-field kept, report not taken";
+  EXPECT_EQ(to.moreflags, tqbobj::kMoreTiled | tqbobj::kMoreHidden);
+  EXPECT_EQ(to.inheritance, 0x20004);
+  EXPECT_EQ(to.style.number, 12);
+  EXPECT_EQ(to.style.saveline, 0) << "the save line stays the source's";
+  EXPECT_EQ(to.compinstance, 7);
+  EXPECT_EQ(from.compinstance, 0) << "the component went with the object";
+  to.getUserinfo(info);
+  str255 kept;
+  info.getchar(kept, 0);
+  EXPECT_EQ(std::string(kept.view()), "mine");
+  EXPECT_EQ(from.data, "Hello") << "the source keeps its own copy until cleared";
+
+  from = qnil;
+  EXPECT_EQ(from.unique, 0);
+  EXPECT_EQ(from.ident, 0);
+  EXPECT_TRUE(from.data.empty());
+  EXPECT_TRUE(from.picture.empty());
+  EXPECT_EQ(from.style.saveline, 0);
+  EXPECT_TRUE(tqbobj::isValid(&from)) << "cleared, not destroyed";
+  EXPECT_EQ(to.data, "Hello");
+  // Forgetting what another took over empties the object and leaves its
+  // number.
+  to.setnull();
+  EXPECT_EQ(to.compinstance, 0);
+  EXPECT_TRUE(to.data.empty());
+  EXPECT_EQ(to.style.number, 0);
+  EXPECT_EQ(to.unique, unique);
+}
+
 // Asks attribute a of the object with operation op (the parameter v for
 // an assignment); false when the object does not handle it.
 bool ask(tqbobj& o, short a, short op, fldval& result, const fldval* v = nullptr, tqappfile* lib = nullptr) {

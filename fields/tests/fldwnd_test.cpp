@@ -58,7 +58,9 @@
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftoolbar.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/gdidrag.h"
@@ -119,12 +121,19 @@ class recorder : public edwcservice {
     state = tqcEdwc::kLastLevel;
     return false;
   }
+  // The field a method's parameter names (the clicked field of a window
+  // click): the item stays empty.
+  tqitemref* fieldnotation(tqfld* f, const locptype&) override {
+    named.push_back(tqfld::isValid(f) ? f->fieldnumber() : 0);
+    return nullptr;
+  }
   std::vector<int32_t> codes() const {
     std::vector<int32_t> out;
     for (const seen& s : log) out.push_back(s.code);
     return out;
   }
   std::vector<seen> log;
+  std::vector<int32_t> named;  // the fields parameters named, in turn
   int32_t discard = 0;  // the code whose event the method discards
   fldval dragvalue;     // the drag value of the last drag event
   ffttype dragtypetype = 0;  // the value type of its drag type
@@ -132,52 +141,21 @@ class recorder : public edwcservice {
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
 
-class FieldWindow : public ::testing::Test {
+class FieldWindow : public fieldtest::fieldwindowfx<tqwfld> {
  protected:
   static constexpr int32_t kWidth = 200, kHeight = 90;
 
-  static void SetUpTestSuite() {
-    ASSERT_EQ(csetclass::initialise(), 0);
-    gxmachine().Start();
-  }
   void SetUp() override {
-    // Event methods run on the main method stack.
-    madeStacks = mainStack == nullptr;
-    stacksStart();
-    WND_init();
-    previous = setedwcservice(&events);
-    tqfld::smSendEventsAtOnce = 1;
-    tqfld::setCurField(nullptr);
-    os = new OSwindow(qrect{100, 50, 100 + kHeight - 1, 50 + kWidth - 1}, 0);
-    top = new tqwfld(700);
-    wnd = new tqwnd(top, qrect{100, 50, 100 + kHeight - 1, 50 + kWidth - 1}, 0, 1);
-    top->setWind(wnd);
-    wnd->setvisible(1);
-    FLDcreateStruct c;
-    c.port = os;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
-    ASSERT_TRUE(top->setup(&c));
-    top->setBackgroundFill(0, 0, 0xF0F0F0);
+    startevents(&events);
+    makewindow(new tqwfld(700), kWidth, kHeight);
     first = edit(1, qrect{10, 10, 29, 109}, "Hello");
     second = edit(2, qrect{40, 10, 59, 109}, "");
     button = push(3, qrect{40, 120, 63, 179}, "OK");
-    WNDshowTopLevel(os, true);
-    os->setactive(true);
     wndevents::updateWindows();
   }
   void TearDown() override {
-    tqfld::setCurField(nullptr);
-    tqfld::setFocusField(nullptr);
-    delete top;
-    delete wnd;
-    delete os;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    tqfld::smSendEventsAtOnce = 0;
-    setedwcservice(previous);
-    mainStack->forceclear();
-    gstack->forceclear();
-    if (madeStacks) stacksEnd();
+    dropwindow();
+    stopevents();
   }
 
   FLDcreateStruct at(int32_t number, qrect r) {
@@ -212,37 +190,12 @@ class FieldWindow : public ::testing::Test {
     return f;
   }
 
-  // SDL events at a point of the window, as a display sends them.
-  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    e.button.windowID = os->id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = clicks;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  }
-  void move(int32_t x, int32_t y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = os->id();
-    e.motion.state = SDL_BUTTON_LMASK;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-  }
-  // The mouse moving with no button down.
+  // SDL events at a point of the window, as a display sends them: a drag
+  // with the left button down (not yet dispatched), the mouse moving with
+  // no button down, a click.
+  void move(int32_t x, int32_t y) { motion(x, y, SDL_BUTTON_LMASK); }
   void hover(int32_t x, int32_t y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = os->id();
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
+    motion(x, y, 0);
     wndevents::dispatchEvents(0);
   }
   void click(int32_t x, int32_t y) {
@@ -250,22 +203,8 @@ class FieldWindow : public ::testing::Test {
     button_(SDL_MOUSEBUTTONUP, x, y);
     wndevents::dispatchEvents(0);
   }
-  void type(const char* text) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = os->id();
-    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-    SDL_PushEvent(&e);
-    wndevents::dispatchEvents(0);
-  }
 
   recorder events;
-  bool madeStacks = false;
-  edwcservice* previous = nullptr;
-  OSwindow* os = nullptr;
-  tqwfld* top = nullptr;
-  tqwnd* wnd = nullptr;
   tqfEdit* first = nullptr;
   tqfEdit* second = nullptr;
   tqfPush* button = nullptr;
@@ -290,25 +229,57 @@ TEST_F(FieldWindow, FieldsPaintTheirWindowsThroughTheDrawingLayer) {
   EXPECT_EQ(pixel(150, 15), 0xF0F0F0u) << "the window's fill";
 }
 
+// A click is first the window's: the current field is left (its after
+// event wraps the window click), the window field hears the window click
+// with the clicked field, and then the clicked field hears the click.
 TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   tqfld::setCurField(first);
   events.log.clear();
   click(30, 45);  // the second entry field, at 20, 5 of its client area
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 11}));
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 7, 10, 11}));
   EXPECT_EQ(events.log[0].field, 1) << "the after event is the first field's";
-  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 910}}));
-  EXPECT_EQ(events.log[1].field, 2);
-  ASSERT_GE(events.log[1].parms.size(), 2u);
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 907}}));
+  EXPECT_EQ(events.log[1].field, top->fieldnumber()) << "the window click is the window field's";
+  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{6, 0}, {36, 0}}));
+  EXPECT_EQ(events.named, (std::vector<int32_t>{2})) << "its clicked field";
+  EXPECT_EQ(events.log[2].field, 2);
+  ASSERT_GE(events.log[2].parms.size(), 2u);
   // The mouse position in the field's window.
-  EXPECT_EQ(events.log[1].parms[0], (std::pair<short, int32_t>{kParmMouseH, 19}));
-  EXPECT_EQ(events.log[1].parms[1], (std::pair<short, int32_t>{kParmMouseV, 4}));
+  EXPECT_EQ(events.log[2].parms[0], (std::pair<short, int32_t>{kParmMouseH, 19}));
+  EXPECT_EQ(events.log[2].parms[1], (std::pair<short, int32_t>{kParmMouseV, 4}));
   EXPECT_EQ(tqfld::smCurField, second);
-  // A method that discards the after event keeps the current field.
+  // A click inside the current field does not leave it.
+  events.log.clear();
+  click(30, 45);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{7, 10, 11}));
+  // A method that discards the after event keeps the current field: the
+  // window click goes no further.
   events.discard = 4;
   events.log.clear();
   click(30, 15);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 11}));
   EXPECT_EQ(tqfld::smCurField, second);
+}
+
+// A tool group that cannot become current takes its clicks with the
+// after event done: the current field is not left. One that can be
+// current leaves it, though it does not become current itself.
+TEST_F(FieldWindow, AToolGroupThatCannotBeCurrentLeavesTheCurrentFieldAlone) {
+  for (const bool neverCurrent : {false, true}) {
+    FLDcreateStruct c = at(9, qrect{65, 10, 85, 109});
+    c.style = kWSvisible;
+    auto* group = new tqfToolGroup(&c);
+    ASSERT_TRUE(group->setup(&c));
+    if (neverCurrent) group->state(1) |= tqfld::kState1NeverCurrent;
+    group->setFlags();
+    tqfld::setCurField(first);
+    events.log.clear();
+    click(30, 75);
+    const std::vector<int32_t> codes = events.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 4), neverCurrent ? 0 : 1) << neverCurrent;
+    EXPECT_EQ(tqfld::smCurField, first) << neverCurrent;
+    delete group;
+  }
 }
 
 // A click on a push button leaves the current field first (its after
@@ -603,14 +574,14 @@ TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
   click(30, 45);
   EXPECT_TRUE(events.log.empty()) << "nothing runs before the stack does";
   gstack->exec();
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 11}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 7, 10, 11}));
   EXPECT_EQ(tqfld::smCurField, second);
   // Two passes before the stack runs: the first pass's events first.
   events.log.clear();
   type("ab");
   click(30, 15);
   gstack->exec();
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22, 4, 10, 11}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22, 4, 7, 10, 11}));
   EXPECT_EQ(second->gettext(), "ab");
 }
 
@@ -852,12 +823,13 @@ TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
   button_(SDL_MOUSEBUTTONUP, 30, 45);
   wndevents::dispatchEvents(0);
   EXPECT_EQ(tqfld::smDragDrop, nullptr);
-  // The click that started it, the drag, the can-drop asked of the
-  // second field, will drop, drop and finished; no button-up event.
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{10, 13, 51, 51, 50, 18, 83}));
-  EXPECT_EQ(events.log[4].field, 1);
-  EXPECT_EQ(events.log[5].field, 2);
-  EXPECT_EQ(events.log[5].parms[0], (std::pair<short, int32_t>{kParmDragType, 1}));
+  // The window click and the click that started it, the drag, the
+  // can-drop asked of the second field, will drop, drop and finished; no
+  // button-up event.
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{7, 10, 13, 51, 51, 50, 18, 83}));
+  EXPECT_EQ(events.log[5].field, 1);
+  EXPECT_EQ(events.log[6].field, 2);
+  EXPECT_EQ(events.log[6].parms[0], (std::pair<short, int32_t>{kParmDragType, 1}));
   EXPECT_EQ(events.dragtypetype, fftConstant) << "the drag mode's constant";
   EXPECT_FALSE(WNDhasCapture(first->hwnd(), kCaptureMouse));
 }
@@ -1425,9 +1397,10 @@ TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
   tqfld::setCurField(first);
   events.log.clear();
   click(150, 15);
-  // The current field is left first (its after event), then the object's
-  // own click event follows the click; it does not become current.
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 5, 11}));
+  // The current field is left first (its after event), the window field
+  // hears the window click, then the object's own click event follows
+  // the click; it does not become current.
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 7, 10, 5, 11}));
   EXPECT_EQ(tqfld::smCurField, first);
   // Notation reaches the wrapped object; the place stays the field's.
   EXPECT_EQ(bobjcall(*oval->object(), 417, tqfld::kOpGet), oval->object()->pattern);
@@ -2621,6 +2594,90 @@ TEST_F(FieldWindow, ANewCurrentFieldUpdatesTheFileAndEditMenus) {
   setEditMenuProc(editBefore);
   EXPECT_EQ(gFileMenuUpdates, 2);
   EXPECT_EQ(gEditMenuFields, (std::vector<tqfld*>{first, second}));
+}
+
+// Mouse enter and leave go to the user-defined fields the mouse moves
+// between, by their nesting: into a child of the field entered last, the
+// child is entered and its container not left; back out, the child is
+// left and the container not entered again. A field the user does not
+// work in, or the mouse over the program in the background, tells
+// nothing, and a field whose mouse events are off hears none.
+TEST_F(FieldWindow, TheMouseEntersAndLeavesUserFieldsByTheirNesting) {
+  FLDcreateStruct c = at(9, qrect{66, 120, 88, 195});
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  FLDcreateStruct d;
+  d.parent = box;
+  d.fieldnumber = 10;
+  d.rect = qrect{5, 5, 15, 40};  // 71 to 81 down, 125 to 160 across
+  auto* inner = new tqfld(&d);
+  ASSERT_TRUE(inner->setup(&d));
+  for (tqfld* f : {box, inner}) {
+    f->state(3) |= tqfld::kState3UserDefined;
+    f->state(5) |= tqfld::kState5MouseEvents;
+  }
+  struct step {
+    int32_t x, y;
+    std::vector<std::pair<int32_t, int32_t>> heard;  // code, field
+  };
+  const auto run = [&](std::initializer_list<step> steps, const char* what) {
+    for (const step& s : steps) {
+      events.log.clear();
+      hover(s.x, s.y);
+      std::vector<std::pair<int32_t, int32_t>> heard;
+      for (const seen& e : events.log) heard.emplace_back(e.code, e.field);
+      EXPECT_EQ(heard, s.heard) << what << " " << s.x << "," << s.y;
+    }
+  };
+  run({{130, 68, {{kEvMouseEnter, 9}}},
+       {130, 75, {{kEvMouseEnter, 10}}},
+       {180, 75, {{kEvMouseLeave, 10}}},
+       {30, 15, {}}},
+      "nested");
+  // Over the window of a program in the background, nothing is told.
+  tqwnd::appDeactivate();
+  run({{130, 75, {}}}, "in the background");
+  tqwnd::appActivate();
+  run({{131, 75, {{kEvMouseEnter, 10}}}}, "back in front");
+  inner->state(5) &= static_cast<uchar>(~tqfld::kState5MouseEvents);
+  run({{180, 75, {}}, {130, 75, {}}}, "the inner field's events off");
+  delete box;
+}
+
+// The Edit menu's event is offered to the field's handlers first: one
+// that discards it leaves the menu as it is. A field brings the menu up to
+// date for itself only while it is current, unless asked to always.
+TEST_F(FieldWindow, TheEditMenusEventReachesTheFieldsHandlersFirst) {
+  struct listening : tqfld {
+    using tqfld::tqfld;
+    void sendc(int32_t code, const qkey&, tqcmd*& replacement) override {
+      heard.push_back(code);
+      if (code == kFevEditMenu && refuses && replacement == nullptr) replacement = new tqcFld(0, nullptr, nullptr, 0);
+    }
+    std::vector<int32_t> heard;
+    bool refuses = false;
+  };
+  FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+  auto* f = new listening(&c);
+  ASSERT_TRUE(f->setup(&c));
+  const editmenuproc editBefore = setEditMenuProc([](tqfld* m) { gEditMenuFields.push_back(m); });
+  tqfld::setCurField(first);
+  gEditMenuFields.clear();
+  f->setEditMenu(0);
+  EXPECT_TRUE(gEditMenuFields.empty()) << "not current";
+  EXPECT_TRUE(f->heard.empty());
+  f->setEditMenu(1);
+  EXPECT_EQ(f->heard, (std::vector<int32_t>{kFevEditMenu}));
+  EXPECT_EQ(gEditMenuFields, (std::vector<tqfld*>{f}));
+  f->refuses = true;
+  f->heard.clear();
+  gEditMenuFields.clear();
+  tqfld::setCurField(f);
+  EXPECT_EQ(f->heard, (std::vector<int32_t>{kFevEditMenu}));
+  EXPECT_TRUE(gEditMenuFields.empty()) << "discarded: the menu stays as it is";
+  setEditMenuProc(editBefore);
+  tqfld::setCurField(nullptr);
+  delete f;
 }
 
 // The base's answers to messages its callers ask every field.

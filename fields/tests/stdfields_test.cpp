@@ -62,6 +62,7 @@
 #include "fields/tqftabstrip.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/convrecords.h"
@@ -80,6 +81,7 @@
 #include "platform/tests/tempdir.h"
 #include "platform/storedpict.h"
 #include "plugins/compmanager.h"
+#include "plugins/comppict.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
@@ -203,75 +205,32 @@ class store : public dmcservice, public tqtrans {
   int32_t writes = 0;
 };
 
-// A window field in enter-data mode 1 (user fields take input).
-class enterwindow : public tqwfld {
- public:
-  enterwindow() : tqwfld(700) {}
-  int32_t getedmode() const override { return mode; }
-  int32_t mode = 1;
-};
+using fieldtest::enterwindow;
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
 
 // A rectangle's sides, top, left, bottom, right, for comparing.
 std::vector<int32_t> sides(const qrect& r) { return {r.top, r.left, r.bottom, r.right}; }
 
-class StandardFields : public ::testing::Test {
+class StandardFields : public fieldtest::fieldwindowfx<enterwindow> {
  protected:
   static constexpr int32_t kWidth = 320, kHeight = 200;
 
-  static void SetUpTestSuite() {
-    ASSERT_EQ(csetclass::initialise(), 0);
-    gxmachine().Start();
-  }
   void SetUp() override {
-    madeStacks = mainStack == nullptr;
-    stacksStart();
-    WND_init();
-    previous = setedwcservice(&events);
+    startevents(&events);
     previousData = setdmcservice(&data);
     previousTrans = threadDMvars::current().currtrans;
     threadDMvars::current().currtrans = &data;
-    tqfld::smSendEventsAtOnce = 1;
-    tqfld::setCurField(nullptr);
     makewindow(0);
   }
   // The test window: an OS window of these attributes holding the window
   // field.
-  void makewindow(uint32_t attributes) {
-    const qrect bounds{100, 50, 100 + kHeight - 1, 50 + kWidth - 1};
-    os = new OSwindow(bounds, attributes);
-    top = new enterwindow();
-    wnd = new tqwnd(top, bounds, 0, 1);
-    top->setWind(wnd);
-    wnd->setvisible(1);
-    FLDcreateStruct c;
-    c.port = os;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
-    ASSERT_TRUE(top->setup(&c));
-    top->setBackgroundFill(0, 0, 0xF0F0F0);
-    WNDshowTopLevel(os, true);
-    os->setactive(true);
-  }
+  void makewindow(uint32_t attributes) { fieldwindowfx::makewindow(new enterwindow(), kWidth, kHeight, attributes); }
   void TearDown() override {
     dropwindow();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    tqfld::smSendEventsAtOnce = 0;
     threadDMvars::current().currtrans = previousTrans;
     setdmcservice(previousData);
-    setedwcservice(previous);
-    mainStack->forceclear();
-    gstack->forceclear();
-    if (madeStacks) stacksEnd();
-  }
-
-  void dropwindow() {
-    tqfld::setCurField(nullptr);
-    tqfld::setFocusField(nullptr);
-    delete top;
-    delete wnd;
-    delete os;
+    stopevents();
   }
 
   // A field under parent (null: the window), r in its client coordinates.
@@ -320,34 +279,22 @@ class StandardFields : public ::testing::Test {
   }
 
   // SDL events at a point of the window, as a display sends them.
-  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    e.button.windowID = os->id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = clicks;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  }
+  // After each event the program's main loop brings the focus and the
+  // current field into line with the top window (with their events); the
+  // offscreen window layer alone has no such pass.
+  static void loopPass() { tqfld::checkCurField(1, 0, 1); }
   void down(int32_t x, int32_t y) {
     button_(SDL_MOUSEBUTTONDOWN, x, y);
     wndevents::dispatchEvents(0);
+    loopPass();
   }
   void up(int32_t x, int32_t y) {
     button_(SDL_MOUSEBUTTONUP, x, y);
     wndevents::dispatchEvents(0);
+    loopPass();
   }
   void move(int32_t x, int32_t y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = os->id();
-    e.motion.state = SDL_BUTTON_LMASK;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
+    motion(x, y, SDL_BUTTON_LMASK);
     wndevents::dispatchEvents(0);
   }
   void click(int32_t x, int32_t y) {
@@ -360,20 +307,7 @@ class StandardFields : public ::testing::Test {
     qkey k = makekey(vk, 0, option, 0);
     WNDdoKeyMessage(&k, kWMkeyDown);
     WNDdoKeyMessage(&k, kWMkeyUp);
-  }
-  void type(const char* text) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = os->id();
-    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-    SDL_PushEvent(&e);
-    wndevents::dispatchEvents(0);
-  }
-  void focus(tqfld* f) {
-    tqfld::setCurField(f);
-    tqfld::setFocusField(f);
-    wndevents::updateWindows();
+    loopPass();
   }
   uint32_t pixel(int x, int y) {
     wndevents::updateWindows();
@@ -386,13 +320,8 @@ class StandardFields : public ::testing::Test {
 
   recorder events;
   store data;
-  bool madeStacks = false;
-  edwcservice* previous = nullptr;
   dmcservice* previousData = nullptr;
   tqtrans* previousTrans = nullptr;
-  OSwindow* os = nullptr;
-  enterwindow* top = nullptr;
-  tqwnd* wnd = nullptr;
 };
 
 TEST_F(StandardFields, AWindowOfStandardFieldsDrawsAsItsGoldenPicture) {
@@ -702,6 +631,28 @@ TEST_F(StandardFields, ADropListOpensPicksAndCancels) {
   EXPECT_EQ(list->curline(), 2);
 }
 
+// A click that opens a drop list makes it the current field with the
+// focus (the main loop's pass after the click gives it): the picked line
+// comes back closed and the arrow keys move on from it.
+TEST_F(StandardFields, AClickedDropListHasTheFocusAndItsKeys) {
+  auto* edit = entry(2, qrect{60, 10, 79, 150});
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  focus(edit);
+  down(30, 20);
+  ASSERT_TRUE(list->isdropped());
+  EXPECT_EQ(tqfld::smCurField, list);
+  EXPECT_TRUE(list->hasfocus());
+  EXPECT_FALSE(edit->hasfocus());
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  up(30, 32 + 2 * popup->lineheight() + popup->lineheight() / 2);
+  ASSERT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 3);
+  EXPECT_TRUE(list->hasfocus());
+  key(vkUp);
+  EXPECT_EQ(list->curline(), 2);
+}
+
 TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   c.border = WNDborderStruct(1);
@@ -740,6 +691,11 @@ TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
   // Typing changes the text and leaves no line current.
   type("x");
   EXPECT_EQ(combo->curline(), 0);
+  // A line taken into the entry part can be undone back to the typing.
+  key(vkDown);
+  EXPECT_EQ(combo->entrytext(), "Grey");
+  EXPECT_EQ(combo->editpart()->WndProc(tqfld::kMsgEditCommand, 2, 1), 1);
+  EXPECT_EQ(combo->entrytext(), "x");
 }
 
 TEST_F(StandardFields, FontComboBoxesFindTheirFontAndLinkedSizes) {
@@ -871,6 +827,23 @@ TEST_F(StandardFields, AScrollBoxScrollsOverItsChildrensExtent) {
   WNDgetScrollRange(box->hwnd(), 0, &first, &last, &page);
   EXPECT_EQ(last, (349 + 8 - area.left + 1) / 8 - 1);
   EXPECT_EQ(box->WndProc(box->hwnd(), 1057, 0, 0, 0), 1u);
+
+  // A group box answers as a container too, but a child made inside it
+  // leaves its ranges as they were.
+  FLDcreateStruct g = at(4, qrect{100, 10, 179, 109});
+  g.style |= 0x300000;
+  auto* group = new tqfGroupBox(&g);
+  ASSERT_TRUE(group->setup(&g));
+  EXPECT_TRUE(group->isContainer());
+  group->setScrollranges();
+  long before = 0;
+  WNDgetScrollRange(group->hwnd(), 0, &first, &before, &page);
+  FLDcreateStruct inside = at(5, qrect{10, 300, 29, 349}, group);
+  inside.parentwnd = group->hwnd();
+  ASSERT_TRUE((new tqfEdit(&inside))->setup(&inside));
+  for (const auto& n : notices) EXPECT_EQ(group->WndProc(group->hwnd(), 1043, n.code, 0, 0), n.answer) << n.code;
+  WNDgetScrollRange(group->hwnd(), 0, &first, &last, &page);
+  EXPECT_EQ(last, before);
 }
 
 TEST_F(StandardFields, TabStripsFromTextAndTheirGeometry) {
@@ -1705,6 +1678,107 @@ TEST_F(StandardFields, APictureIsPlacedAndEditedWithOneUndo) {
   // Data that is no picture shows nothing and has no size.
   pic->setpicture("not a picture");
   EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, -1, -1}));
+}
+
+// A field of a format of its own copies its picture in the first built-in
+// format and stores a pasted one in its own; a paste that does not convert
+// changes nothing and says so.
+TEST_F(StandardFields, APictureFieldCopiesAndPastesThroughItsFormat) {
+  EXTCompManager* const saved = gEXTCompManager;
+  EXTCompManager manager;
+  gEXTCompManager = &manager;
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  pic->setpictformat("png");
+  const std::string png = pngof(20, 10, 1, 0, 0);
+  pic->setpicture(png);
+  const auto upper = [](std::string name) {
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return name;
+  };
+  const auto formatof = [&](const std::string& bytes) {
+    fldval v;
+    v.setbinary(kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+    std::string name;
+    manager.getPictType(v, name);
+    return upper(name);
+  };
+  const auto isplainpng = [](const std::string& bytes) { return bytes.compare(0, 4, "\x89PNG") == 0; };
+  ASSERT_EQ(pic->doClipMenuItem(tqfPicture::kCmdCopy), 0);
+  std::string copied;
+  ASSERT_TRUE(clipboardget(kClipPicture, copied));
+  EXPECT_FALSE(isplainpng(copied));
+  EXPECT_EQ(formatof(copied), upper(builtinPictName(kPictShared)));
+  HPIXMAP pm =
+      GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(copied.data()), static_cast<int32_t>(copied.size()), false);
+  ASSERT_NE(pm, nullptr);
+  EXPECT_EQ(std::vector<int32_t>({pm->width, pm->height}), std::vector<int32_t>({20, 10}));
+  GDIdeleteHPIXMAP(pm);
+
+  // A stored picture pasted becomes the field's PNG bytes.
+  pic->doClipMenuItem(tqfPicture::kCmdClear);
+  ASSERT_TRUE(clipboardclear() && clipboardput(kClipPicture, storedof(pngof(4, 4, 0, 0, 1))) && clipboardfinish());
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdPaste), 0);
+  EXPECT_TRUE(isplainpng(pic->picture()));
+  EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, 3, 3}));
+  const std::string kept = pic->picture();
+  ASSERT_TRUE(clipboardclear() && clipboardput(kClipPicture, "not a picture") && clipboardfinish());
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdPaste), tqfPicture::kErrClipboard);
+  EXPECT_EQ(pic->picture(), kept);
+
+  // Recognised from the data, the picture goes and comes as it is.
+  pic->setpictformat(tqfPicture::kAnyFormat);
+  ASSERT_EQ(pic->doClipMenuItem(tqfPicture::kCmdCopy), 0);
+  ASSERT_TRUE(clipboardget(kClipPicture, copied));
+  EXPECT_EQ(copied, kept);
+  gEXTCompManager = saved;
+}
+
+// A designed picture field selected with knobs of its own shows them at
+// its corners; unselected it shows none.
+TEST_F(StandardFields, ASelectedDesignedPictureShowsItsKnobs) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  pic->setBackgroundFill(0, 0, 0xFFFFFF);
+  pic->state(2) |= tqfld::kState2Design;
+  const auto corner = [&] {
+    pic->inval(nullptr);
+    return pixel(11, 11);
+  };
+  const uint32_t plain = corner();
+  pic->setdesignlook(tqfld::kLookSelected, true);
+  EXPECT_EQ(corner(), plain) << "without knobs of its own it draws none";
+  pic->setdesignlook(tqfld::kLookOwnKnobs, true);
+  EXPECT_NE(corner(), plain);
+  pic->setdesignlook(tqfld::kLookSelected, false);
+  EXPECT_EQ(corner(), plain);
+}
+
+// While a scroll gesture of a focused picture field runs its focus frame
+// is gone, so that it does not move with the picture; the gesture's end
+// brings it back.
+TEST_F(StandardFields, AFocusedPictureHidesItsFocusFrameWhileItScrolls) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  c.style |= 0x200000;
+  auto* pic = styled(new tqfPicture(&c), c);
+  pic->setpicture(pngof(40, 40, 1, 0, 0));
+  const auto picture = [&] {
+    pic->inval(nullptr);
+    std::vector<uint32_t> out;
+    for (int y = 10; y <= 109; y++)
+      for (int x = 10; x <= 109; x++) out.push_back(pixel(x, y));
+    return out;
+  };
+  const std::vector<uint32_t> unfocused = picture();
+  focus(pic);
+  const std::vector<uint32_t> focused = picture();
+  ASSERT_NE(focused, unfocused);
+  EXPECT_TRUE(pic->scroll(pic->hwnd(), kWMvScroll, 1, 0, 1));
+  EXPECT_TRUE(tqfPicture::gPICstartScroll());
+  EXPECT_EQ(picture(), unfocused);
+  pic->scroll(pic->hwnd(), kWMvScroll, kSBendScroll, 0, 1);
+  EXPECT_FALSE(tqfPicture::gPICstartScroll());
+  EXPECT_EQ(picture(), focused);
 }
 
 // A clipboard that takes nothing.
@@ -3348,6 +3422,44 @@ TEST_F(StandardFields, ANullValueShowsAsTheNullTextAndBackAgain) {
   EXPECT_EQ(edit->gettext(), "");
 }
 
+// An entry field's data is its text: the field base's setData, getData,
+// dataLen and cmpData reach what it shows, loading from its data item and
+// its contents attribute go through them, and a checked load of the value
+// it already shows leaves the field as the user has it.
+TEST_F(StandardFields, AnEntryFieldsDataIsTheTextItShows) {
+  notation n;
+  auto* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->setdataname(store::var(8));
+  data.texts[8] = "plum";
+  edit->udSetData(1);
+  const auto bytes = [](const std::string& s) { return reinterpret_cast<const uchar*>(s.data()); };
+  fldval v;
+  edit->getData(v);
+  EXPECT_EQ(textof(v), "plum");
+  EXPECT_EQ(edit->dataLen(), 4);
+  EXPECT_FALSE(edit->cmpData(kCsetPlatform, bytes("plum"), 4));
+  EXPECT_TRUE(edit->cmpData(kCsetPlatform, bytes("plus"), 4));
+  EXPECT_TRUE(edit->cmpData(kCsetPlatform, bytes("plu"), 3));
+
+  // The item's value again: checked, an unchanged text keeps the user's
+  // selection; unchecked it is loaded afresh.
+  edit->udSetData(1);
+  edit->setSelection(1, 3);
+  edit->udSetData(1);
+  EXPECT_EQ(std::vector<int32_t>({edit->selfirst(), edit->sellast()}), std::vector<int32_t>({1, 3}));
+  edit->udSetData(0);
+  EXPECT_EQ(std::vector<int32_t>({edit->selfirst(), edit->sellast()}), std::vector<int32_t>({0, 0}));
+  // A changed value replaces the text whether checked or not.
+  data.texts[8] = "pear";
+  edit->udSetData(1);
+  EXPECT_EQ(edit->gettext(), "pear");
+
+  // The contents attribute is the data.
+  EXPECT_EQ(n.assign(edit, 500, notation::text("fig")), 1);
+  EXPECT_EQ(edit->dataLen(), 3);
+  EXPECT_EQ(textof(n.get(edit, 500)), "fig");
+}
+
 }  // namespace
 
 namespace {
@@ -3477,6 +3589,10 @@ TEST_F(StandardFields, AScrollingFieldKeepsTheCaretInViewAndScrollsByKeys) {
   EXPECT_EQ(edit->hscrollpos(), 0);
   edit->undo();
   EXPECT_EQ(edit->hscrollpos(), scrolled) << "a second undo redoes, scrolled as it was";
+  // New data shows from the start.
+  edit->setdatatext(text + " again", 0);
+  EXPECT_EQ(edit->hscrollpos(), 0);
+  EXPECT_TRUE(inview(0));
   // Turning it off scrolls back to the start.
   EXPECT_EQ(n.assign(edit, 409, notation::number(0)), 1);
   EXPECT_EQ(edit->hscrollpos(), 0);
@@ -4142,7 +4258,8 @@ TEST_F(StandardFields, DesignedDropListsShowTheirNameDataNameOrNumber) {
 
 TEST_F(StandardFields, DesignedButtonsShowTheirNumberInPlaceOfTheirText) {
   // While the design shows numbers a designed button, check box, pop-up
-  // menu or button area shows its number: its label no longer shows.
+  // menu, button area or picture shows its number: its label (a picture
+  // field's picture) no longer shows.
   menus view;
   fldpopmenuview* before = setfldpopmenuview(&view);
   const auto designed = [&](tqfld* f, FLDcreateStruct& c) {
@@ -4151,13 +4268,16 @@ TEST_F(StandardFields, DesignedButtonsShowTheirNumberInPlaceOfTheirText) {
     return f;
   };
   FLDcreateStruct p = at(1, qrect{10, 10, 31, 120}), k = at(2, qrect{40, 10, 59, 120}),
-                  m = at(3, qrect{70, 10, 89, 120}), a = at(4, qrect{100, 10, 129, 120});
+                  m = at(3, qrect{70, 10, 89, 120}), a = at(4, qrect{100, 10, 129, 120}),
+                  g = at(5, qrect{140, 10, 179, 120});
   auto* push = new tqfPush(&p);
   push->setlabel("Push");
   auto* check = new tqfCheck(&k);
   check->setlabel("Check");
   m.border = WNDborderStruct(255);
   auto* pop = new tqfPopmenu(&m);
+  auto* pic = new tqfPicture(&g);
+  pic->setBackgroundFill(0, 0, 0xFFFFFF);
   const struct {
     tqfld* field;
     std::function<void(const char*)> relabel;  // null: no label of its own
@@ -4166,6 +4286,7 @@ TEST_F(StandardFields, DesignedButtonsShowTheirNumberInPlaceOfTheirText) {
       {designed(check, k), [&](const char* t) { check->setlabel(t); }},
       {designed(pop, m), nullptr},
       {designed(new tqfButtonArea(&a), a), nullptr},
+      {designed(pic, g), [&](const char*) { pic->setpicture(pngof(40, 40, 1, 0, 0)); }},
   };
   pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
   for (const auto& f : fields) {

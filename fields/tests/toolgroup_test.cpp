@@ -30,6 +30,7 @@
 #include "fields/tqftoolbar.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -88,57 +89,21 @@ class fakebar : public tqfld {
   std::vector<qpoint> moves;
 };
 
-class enterwindow : public tqwfld {
- public:
-  enterwindow() : tqwfld(700) {}
-  int32_t getedmode() const override { return 1; }
-};
-
 GDItextSpecStruct sans() { return GDItextSpecStruct{qfnt{11, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0}; }
 
-class ToolGroups : public ::testing::Test {
+class ToolGroups : public fieldtest::fieldwindowfx<tqwfld> {
  protected:
   static constexpr int32_t kWidth = 240, kHeight = 80;
   static constexpr int32_t kGroupTop = 10, kGroupLeft = 10, kGroupHeight = 26, kGroupWidth = 220;
   static constexpr int32_t kBarHeight = 28;
 
-  static void SetUpTestSuite() {
-    ASSERT_EQ(csetclass::initialise(), 0);
-    gxmachine().Start();
-  }
   void SetUp() override {
-    madeStacks = mainStack == nullptr;
-    stacksStart();
-    WND_init();
-    previous = setedwcservice(&events);
-    tqfld::smSendEventsAtOnce = 1;
-    const qrect bounds{100, 50, 100 + kHeight - 1, 50 + kWidth - 1};
-    os = new OSwindow(bounds, 0);
-    top = new enterwindow();
-    wnd = new tqwnd(top, bounds, 0, 1);
-    top->setWind(wnd);
-    wnd->setvisible(1);
-    FLDcreateStruct c;
-    c.port = os;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
-    ASSERT_TRUE(top->setup(&c));
-    top->setBackgroundFill(0, 0, 0xF0F0F0);
-    WNDshowTopLevel(os, true);
-    os->setactive(true);
+    startevents(&events);
+    makewindow(new fieldtest::enterwindow(), kWidth, kHeight);
   }
   void TearDown() override {
-    tqfld::setCurField(nullptr);
-    tqfld::setFocusField(nullptr);
-    delete top;
-    delete wnd;
-    delete os;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    tqfld::smSendEventsAtOnce = 0;
-    setedwcservice(previous);
-    mainStack->forceclear();
-    gstack->forceclear();
-    if (madeStacks) stacksEnd();
+    dropwindow();
+    stopevents();
   }
 
   // A stand-in for the instance that holds a group (only passed on): a
@@ -203,15 +168,7 @@ class ToolGroups : public ::testing::Test {
   }
 
   void button_(uint32_t type, const qpoint& p) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    e.button.windowID = os->id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
-    e.button.x = p.h;
-    e.button.y = p.v;
-    SDL_PushEvent(&e);
+    fieldwindowfx::button_(type, p.h, p.v);
     wndevents::dispatchEvents(0);
   }
   // A window toolbar across the window's top, set up.
@@ -247,27 +204,11 @@ class ToolGroups : public ::testing::Test {
     button_(SDL_MOUSEBUTTONUP, p);
   }
   void move(const qpoint& p) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = os->id();
-    e.motion.x = p.h;
-    e.motion.y = p.v;
-    SDL_PushEvent(&e);
+    motion(p.h, p.v, 0);
     wndevents::dispatchEvents(0);
-  }
-  void focus(tqfld* f) {
-    tqfld::setCurField(f);
-    tqfld::setFocusField(f);
-    wndevents::updateWindows();
   }
 
   handlers events;
-  edwcservice* previous = nullptr;
-  OSwindow* os = nullptr;
-  tqwfld* top = nullptr;
-  tqwnd* wnd = nullptr;
-  bool madeStacks = false;
 };
 
 }  // namespace
@@ -708,20 +649,25 @@ TEST_F(ToolGroups, TheCatalogButtonIsToolSixOfTheViewGroup) {
 
 namespace {
 
-// Keeps the toolbar instances whose items were asked for.
+// Keeps the toolbar instances whose items were asked for, and the tools.
 class itemsasked : public toolbarinstservice {
  public:
   tqitemref* makeitem(appinst* inst, short number, tqitemref*, short) override {
     asked.push_back({inst, number});
     return nullptr;
   }
-  std::vector<std::pair<appinst*, short>> asked;
+  tqitemref* maketoolitem(const locptype&, appinst* inst, short n) override {
+    tools.push_back({inst, n});
+    return nullptr;
+  }
+  std::vector<std::pair<appinst*, short>> asked, tools;
 };
 
 }  // namespace
 
-// A group of a toolbar instance is named by the instance's item; a group
-// without one has no name.
+// A group of a toolbar instance is named by the instance's item, and
+// while a tool's event runs (or for a tool's own field) by the tool's
+// item; a group without one has no name.
 TEST_F(ToolGroups, AGroupIsNamedByItsInstance) {
   itemsasked items;
   toolbarinstservice* const before = settoolbarinstservice(&items);
@@ -734,6 +680,13 @@ TEST_F(ToolGroups, AGroupIsNamedByItsInstance) {
   g->setinstance(inst);
   g->makeNotation(locptype{}, g);
   EXPECT_EQ(items.asked, (std::vector<std::pair<appinst*, short>>{{inst, 0}}));
+  EXPECT_TRUE(items.tools.empty());
+  g->setcurrent(7, 1);
+  g->makeNotation(locptype{}, g);
+  g->setcurrent(0, 0);
+  g->makeNotation(locptype{}, g->getToolControlFromId(1, 0)->field());
+  EXPECT_EQ(items.tools, (std::vector<std::pair<appinst*, short>>{{inst, 1}, {inst, 1}}));
+  EXPECT_EQ(items.asked.size(), 1u) << "a tool's item stands for it";
   g->setinstance(nullptr);
   settoolbarinstservice(before);
 }

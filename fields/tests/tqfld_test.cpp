@@ -533,10 +533,11 @@ TEST(FieldData, TheBaseKeepsItUnlessTheClassAnswersAndACheckSkipsTheUnchanged) {
   for (const row& r : rows)
     EXPECT_EQ(f.cmpData(kCsetPlatform, bytes(r.given), static_cast<int32_t>(strlen(r.given))), r.differs) << r.given;
 
-  // Checked, an unchanged value is not set again; unchecked it is.
+  // Checked, an unchanged value is not set again; unchecked it is. The
+  // base compares with the data the class gives (1047).
   f.heard.clear();
   f.setData(kCsetPlatform, bytes("abc"), 3, 1);
-  EXPECT_EQ(f.heard, (std::vector<int32_t>{tqfld::kMsgCmpData}));
+  EXPECT_EQ(f.heard, (std::vector<int32_t>{tqfld::kMsgCmpData, tqfld::kMsgGetData}));
   f.heard.clear();
   f.setData(kCsetPlatform, bytes("abc"), 3, 0);
   EXPECT_EQ(f.heard, (std::vector<int32_t>{tqfld::kMsgSetData}));

@@ -175,14 +175,15 @@ class loggingbutton : public tqfUpush {
 };
 
 // A press sent to the field events (as a queued click sends it) clicks an
-// enabled button: the press becomes its click, which the button's own
+// enabled button: the button becomes current (the Edit menu's event for
+// it comes first), the press becomes its click, which the button's own
 // handling hears, and the after-click step follows. A button drawn
 // inactive (read-only) refuses the press: no click.
 TEST_F(PushButtons, AButtonDrawnInactiveTakesNoPress) {
   struct row {
     bool readOnly;
     const char* seen;
-  } rows[] = {{false, "110 5 116 "}, {true, "110 "}};
+  } rows[] = {{false, "106 110 5 116 "}, {true, "106 110 "}};
   for (const row& r : rows) {
     auto* b = new loggingbutton(under(window.get(), 1));
     ASSERT_TRUE(b->isActive());

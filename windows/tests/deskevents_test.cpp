@@ -407,11 +407,14 @@ TEST_F(DeskWindows, ThePrimarySelectionTakesAndGivesTheCurrentEntryFieldsText) {
   pushClick(w->getwnd()->window(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5);
   settle();
   EXPECT_EQ(edit->gettext(), "aXYe");
-  // Without a current entry field the middle click is an ordinary one.
+  // Without a current entry field the middle click is an ordinary one: it
+  // types nothing. Its window click brings the window's current field
+  // back, and the click on the window then leaves that field, whose text
+  // goes into its number variable.
   tqfld::setCurField(nullptr);
   pushClick(w->getwnd()->window(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5);
   settle();
-  EXPECT_EQ(edit->gettext(), "aXYe");
+  EXPECT_EQ(edit->gettext(), "0");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/util/fldfnxn.h"
 #include "fields/tqfld.h"
@@ -157,6 +159,82 @@ TEST_F(DuplicateField, ARemovedFieldsNeighboursKeepTheirMethodsNamesAndIdents) {
     EXPECT_EQ(saved->getfldident(n), left[n - 1].ident);
   }
   EXPECT_EQ(link(kInner), kBox) << "the class itself is as it was";
+  run("close window w1");
+}
+
+// The notices a field's window hears about the children of the field,
+// passed on to the field.
+class containernotices : public WNDprocClass {
+ public:
+  explicit containernotices(tqfld* f) : holder(f), window(f->hwnd()), field(WNDsetProcInst(window, this)) {}
+  ~containernotices() { WNDsetProcInst(window, field); }
+  containernotices(const containernotices&) = delete;
+  containernotices& operator=(const containernotices&) = delete;
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    if (msg == tqfWrfmt::kMsgContainer && wParam == tqfWrfmt::kContainerChildGoes) {
+      auto* child = reinterpret_cast<tqfld*>(lParam);
+      going.push_back(child);
+      // The child is still there, inside its container.
+      stillinside.push_back(tqfld::isValid(child) && child->parent() == holder);
+    }
+    return field->WndProc(h, msg, wParam, lParam, extra);
+  }
+  tqfld* holder;
+  HWNDstruct* window;
+  WNDprocClass* field;
+  std::vector<tqfld*> going;
+  std::vector<bool> stillinside;
+};
+
+// A field removed from a container field of an open window: the container
+// hears once that it goes, while it is still inside, and the field hears
+// its destruct message; a field removed from the window itself is no
+// container's, so the window hears nothing.
+TEST_F(DuplicateField, AContainerHearsThatAFieldInsideItGoes) {
+  method(win, kInner, "$destruct", "set #S1 to concat(#S1,'x')");
+  {
+    // The box takes a place, so that it has a window of its own.
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* r = convrec::definitionrow(c->getfldcrb(kBox, 0), kBox, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    for (const auto& [col, value] : {std::pair<short, int32_t>{convrec::kObjTop, 10}, {convrec::kObjLeft, 10},
+                                     {convrec::kObjHeight, 80}, {convrec::kObjWidth, 120}})
+      r->setlong(col, value);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* box = w->fldfromnum(kBox);
+  tqfld* inner = w->fldfromnum(kInner);
+  ASSERT_TRUE(box != nullptr && inner != nullptr && box->haswindow() && w->haswindow());
+  ASSERT_EQ(inner->parent(), box);
+  log();
+  containernotices boxnotices(box), windownotices(w);
+  const std::string objs = "$root.$windows.w1.$objs";
+  EXPECT_EQ(run("set n to " + objs + ".box.$objs.$remove(" + objs + ".box.$objs.inner)").n, 1);
+  EXPECT_EQ(boxnotices.going, std::vector<tqfld*>{inner});
+  EXPECT_EQ(boxnotices.stillinside, std::vector<bool>{true});
+  EXPECT_EQ(log(), "x");
+  EXPECT_EQ(run("set n to " + objs + ".$remove(" + objs + ".fa)").n, 1);
+  EXPECT_TRUE(windownotices.going.empty());
+  EXPECT_EQ(boxnotices.going.size(), 1u);
+  run("close window w1");
+}
+
+// The number the class editor shows on a field is its user field number,
+// which the field's ident (its field number) is not.
+TEST_F(DuplicateField, TheNumberShownOnAFieldIsItsUserNumber) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (const short n : {kFa, kFb, kInner}) {
+    tqfld* f = w->fldfromnum(n);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->fieldnumber(), 1000 + n);
+    EXPECT_EQ(f->shownumbertext(), std::to_string(n));
+  }
   run("close window w1");
 }
 

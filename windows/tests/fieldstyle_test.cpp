@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/data/qlist.h"
+#include "core/util/clipbd.h"
+#include "core/util/linktab.h"
 #include "engine/notation/valpass.h"
 
 #include "fields/fieldstyles.h"
@@ -246,6 +248,175 @@ TEST_F(FieldStyleOnFields, ALiveFieldsTooltipCanBeNamed) {
   ASSERT_NE(open("w1"), nullptr);
   EXPECT_EQ(get(fa + ".$tooltip.$assign('Press [2*3]')"), "1");
   EXPECT_EQ(get(fa + ".$tooltip"), "Press [2*3]");
+}
+
+// Carrying styles with a class: the class's bytes under a view of library
+// lib (the window class's own view, through its maker), a table of a mode
+// applied to it with styles embedded or not, and the field record's style
+// number and carried copy read back.
+class EmbeddedStyles : public FieldStyleOnFields {
+ protected:
+  struct carried {
+    int32_t number = -1;
+    std::string name;  // the carried copy's style name, "" when none
+    bool held = false;
+  };
+  handle classbytes() {
+    handle h;
+    classholder c(fmtref{host.get(), win});
+    EXPECT_TRUE(c.get() != nullptr && c->getfmthan(h));
+    return h;
+  }
+  // Applies a table of mode to the bytes under lib and gives them back.
+  void apply(handle& h, tqappfile* lib, linktabmode mode, bool embed) {
+    short err = 0;
+    std::unique_ptr<appfmt> view(appfmt::makenew(kFmtWindow, h, lib, &err));
+    ASSERT_EQ(err, 0);
+    linktabtype table(mode);
+    if (embed) {
+      embedstylesduring on;
+      EXPECT_EQ(view->applylinktab(table, 0), 0);
+    } else {
+      EXPECT_EQ(view->applylinktab(table, 0), 0);
+    }
+    ASSERT_TRUE(view->getfmthan(h));
+  }
+  // Field fa's record in the bytes: its style number and carried copy, read
+  // through the form of the style list.
+  carried readback(handle& h) {
+    short err = 0;
+    appfmt view(h, nullptr, kFmtWindow, &err);
+    carried out;
+    crbtype* r = convrec::definitionrow(view.getfldcrb(kFa, 0), kFa, convrec::objectdef(), convrec::kObjColumns);
+    if (err != 0 || r == nullptr) return out;
+    out.number = static_cast<int32_t>(r->getlong(convrec::kObjFieldStyle));
+    fldval* v = nullptr;
+    r->getfvalp(convrec::kObjStyleRow, v, 0);
+    out.held = v != nullptr && !v->isempty();
+    if (!out.held) return out;
+    crbtype* row = convrec::rowin(v, t->styles()->lstcrb()->getrdef(), STYfieldstyles::kAllColumns);
+    fldval name;
+    if (row != nullptr) row->getfval(STYfieldstyles::kColName, kCharacter, 0, name);
+    str255 text;
+    name.getchar(text, 0);
+    out.name = std::string(text.view());
+    return out;
+  }
+};
+
+// Collecting (a table that may not change the class) gives each record a
+// copy of its style only while styles are embedded; the record keeps its
+// number either way.
+TEST_F(EmbeddedStyles, ACopyOfTheStyleGoesWithTheClassOnlyWhileEmbedding) {
+  for (const bool embed : {false, true}) {
+    SCOPED_TRACE(embed);
+    handle h = classbytes();
+    apply(h, host.get(), linktabmode{2}, embed);
+    const carried c = readback(h);
+    EXPECT_EQ(c.number, number);
+    EXPECT_EQ(c.held, embed);
+    EXPECT_EQ(c.name, embed ? "Big" : "");
+    h.alloc(0);
+  }
+}
+
+// Taking the class into another library: a style of the copy's name that
+// the library lacks is added with the copy's settings, one it has is used
+// as it is; the record takes the library's number for it and drops the
+// copy. Without embedding the copy stays and the number is not touched.
+TEST_F(EmbeddedStyles, TheCopyComesBackAsTheTargetLibrarysStyle) {
+  struct target {
+    const char* name;
+    bool hasBig;  // the target library has a style "Big" of its own
+  };
+  for (const target& k : {target{"a.lib", false}, target{"b.lib", true}}) {
+    SCOPED_TRACE(k.name);
+    auto other = make(k.name);
+    STYfieldstyles* there = gSTYgetStyleTable(other.get());
+    ASSERT_NE(there, nullptr);
+    int32_t first = 0, own = 0;
+    ASSERT_EQ(there->addstyle(str255("First", kCsetNative), first, 1), 1);
+    if (k.hasBig) {
+      ASSERT_EQ(there->addstyle(str255("Big", kCsetNative), own, 1), 1);
+      ASSERT_EQ(there->setstyleattr(own, 4, STYfieldstyles::kPlatSize, 9), 1);
+    }
+    const int32_t styles = there->styles()->linecnt();
+    handle h = classbytes();
+    apply(h, host.get(), linktabmode{2}, true);
+    apply(h, other.get(), linktabmode{0}, false);
+    EXPECT_TRUE(readback(h).held) << "nothing moves without embedding";
+    EXPECT_EQ(readback(h).number, number);
+    apply(h, other.get(), linktabmode{0}, true);
+    const carried c = readback(h);
+    EXPECT_FALSE(c.held);
+    const int32_t line = there->findstyleln(str255("Big", kCsetNative));
+    ASSERT_NE(line, 0);
+    EXPECT_EQ(c.number, there->getstylehead(line, STYfieldstyles::kColNumber));
+    EXPECT_NE(c.number, number) << "the target numbers its styles its own way";
+    EXPECT_EQ(there->styles()->linecnt(), styles + (k.hasBig ? 0 : 1));
+    fldval size;
+    ASSERT_EQ(there->getstyleattr(line, 4, STYfieldstyles::kPlatSize, size), 1);
+    EXPECT_EQ(size.getlong(), k.hasBig ? 9 : 24) << "a style the library has keeps its settings";
+    h.alloc(0);
+    other->close();
+  }
+}
+
+// Where no style can be had (the view has no library, so no style table),
+// taking the copy back only drops it: the number stays.
+TEST_F(EmbeddedStyles, ACopyNoStyleCanTakeIsOnlyDropped) {
+  handle h = classbytes();
+  apply(h, host.get(), linktabmode{2}, true);
+  ASSERT_TRUE(readback(h).held);
+  apply(h, nullptr, linktabmode{0}, true);
+  const carried c = readback(h);
+  EXPECT_FALSE(c.held);
+  EXPECT_EQ(c.number, number);
+  h.alloc(0);
+}
+
+// An open window's class data goes through the clipboard's preparation
+// only while styles are embedded, and then carries its fields' styles;
+// a preparation that fails leaves no data and says why.
+class collectingservice : public clipclassservice {
+ public:
+  int16_t prepare(fmtty fmt, tqappfile* lib, handle& data, uchar toclipboard, uchar) override {
+    ++calls;
+    if (fails) return kErrClipIo;
+    short err = 0;
+    std::unique_ptr<appfmt> view(appfmt::makenew(fmt, data, lib, &err));
+    if (err != 0) return err;
+    linktabtype table(toclipboard ? linktabmode{2} : linktabmode{0});
+    view->applylinktab(table, 0);
+    return view->getfmthan(data) ? 0 : kErrClipIo;
+  }
+  int calls = 0;
+  bool fails = false;
+};
+
+TEST_F(EmbeddedStyles, AWindowsClassDataCarriesItsStylesWhileEmbedding) {
+  collectingservice service;
+  struct putback {
+    clipclassservice* was;
+    ~putback() { setclipclassservice(was); }
+  } restore{setclipclassservice(&service)};
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  handle h;
+  ASSERT_EQ(w->getbinary(h), 0);
+  EXPECT_EQ(service.calls, 0);
+  EXPECT_FALSE(readback(h).held);
+  {
+    embedstylesduring on;
+    ASSERT_EQ(w->getbinary(h), 0);
+    EXPECT_EQ(service.calls, 1);
+    EXPECT_EQ(readback(h).name, "Big");
+    service.fails = true;
+    EXPECT_EQ(w->getbinary(h), kErrClipIo);
+    EXPECT_EQ(h.used(), 0);
+  }
+  EXPECT_FALSE(gEmbedStyles) << "the setting is off again after the conversion";
+  h.alloc(0);
 }
 
 }  // namespace

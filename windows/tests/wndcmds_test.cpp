@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/method/linerefs.h"
+#include "engine/notation/attnums.h"
+#include "windows/wrorder.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -207,6 +209,30 @@ TEST_F(WindowCommands, AFieldAddedToAnOpenWindowShowsAndIsFound) {
   tqfld* inside = w->fldfromnum(kInner + 3);
   ASSERT_NE(inside, nullptr);
   EXPECT_EQ(inside->parent(), w->fldfromnum(kBox));
+}
+
+// The add methods of an open window's objects group can run and say what
+// they add into: in the window the window's texts; in a field that is no
+// container of the kinds that describe their adds, the groups' common ones.
+TEST_F(WindowCommands, AnOpenWindowsAddMethodsDescribeThemselves) {
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  const struct {
+    const char* method;
+    char character;
+  } adds[] = {{"$add", ','}, {"$addbefore", '-'}, {"$addafter", '.'}};
+  for (const auto& m : adds) {
+    SCOPED_TRACE(m.method);
+    str255 text;
+    attnums::getdescstr(wrorder::insertdescrno(255, m.character, true, false), text);
+    ASSERT_FALSE(text.empty());
+    // The text as far as the fixture's character variable holds it.
+    const std::string said = run("set s to " + objs + "." + m.method + ".$desc").s;
+    ASSERT_GT(said.size(), 20u);
+    EXPECT_EQ(said, std::string(text.view()).substr(0, said.size()));
+    EXPECT_EQ(run("set n to " + objs + "." + m.method + ".$cando").n, 1);
+    EXPECT_NE(run("set s to " + objs + ".box.$objs." + m.method + ".$desc").s, std::string(text.view()));
+  }
 }
 
 }  // namespace

@@ -62,6 +62,29 @@ TEST_P(jdbcfx, RowsArriveInBlocksOfTheBatchSize) {
   EXPECT_EQ(v.msg, "1/50/256/40");
 }
 
+// A fetch into a list with room for fewer rows than asked takes the rows
+// it has room for, without an error; the rest of the block it read from
+// waits, and once the list has room the next fetch carries on from the
+// first row not taken.
+TEST_P(jdbcfx, AFullListTakesTheRowsItHasRoomForAndTheRestWait) {
+  JDBC_NEED_SERVER();
+  std::string fill = sql("DROP TABLE IF EXISTS zj_full") + sql("CREATE TABLE zj_full (a INTEGER)") +
+                     "set code to st.$prepare('INSERT INTO zj_full (a) VALUES (@[x])')\n";
+  for (int i = 1; i <= 5; ++i) fill += "set x to " + std::to_string(i) + "\nset code to code+st.$execute()\n";
+  const roottest::vars v = session(
+      fill + sql("SELECT a FROM zj_full ORDER BY a") +
+      "set l to l2\nset l.$linemax to 3\n"
+      "set r2 to st.$fetch(l,10)\n"
+      "set s to concat(r2,'/',st.$errorcode,'/',l.$linecount,'/',l.1.a,'/',l.3.a)\n"
+      "set l.$linemax to 100\n"
+      "set r2 to st.$fetch(l,10,kTrue)\n"
+      "set msg to concat(r2,'/',l.$linecount,'/',l.4.a,'/',l.5.a)\n" +
+      sql("DROP TABLE zj_full"));
+  EXPECT_EQ(v.code, 10);
+  EXPECT_EQ(v.s, "0/kDamNoError/3/1/3");  // kFetchOk
+  EXPECT_EQ(v.msg, "1/5/4/5");             // kFetchFinished
+}
+
 // Values of each type travel both ways, nulls among them: what was bound
 // reads back, and a date and a time stamp fetched and bound again are the
 // server's same values (to the minute: the program's lists keep a time

@@ -1,0 +1,136 @@
+#pragma once
+// The window of fields the field tests work in, on the offscreen window
+// layer: the method stacks with the test's event-method service, an OS
+// window holding a window field, and SDL mouse and text events sent to
+// its points as a display sends them.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "engine/edwc.h"
+#include "engine/stacks.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+namespace fieldtest {
+
+// A window field in enter-data mode 1 (user fields take input).
+class enterwindow : public tqwfld {
+ public:
+  enterwindow() : tqwfld(700) {}
+  int32_t getedmode() const override { return mode; }
+  int32_t mode = 1;
+};
+
+// Top is the class of the window field.
+template <class Top>
+class fieldwindowfx : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+
+  // Event methods run on the main method stack, through events; field
+  // events are sent at once, and no field is current.
+  void startevents(edwcservice* events) {
+    madeStacks = mainStack == nullptr;
+    stacksStart();
+    WND_init();
+    previous = setedwcservice(events);
+    tqfld::smSendEventsAtOnce = 1;
+    tqfld::setCurField(nullptr);
+  }
+  void stopevents() {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    tqfld::smSendEventsAtOnce = 0;
+    setedwcservice(previous);
+    mainStack->forceclear();
+    gstack->forceclear();
+    if (madeStacks) stacksEnd();
+  }
+
+  // The test window of width by height, at 50 across and 100 down: an OS
+  // window of these attributes holding field as its window field, shown
+  // and active.
+  void makewindow(Top* field, int32_t width, int32_t height, uint32_t attributes = 0) {
+    const qrect bounds{100, 50, 100 + height - 1, 50 + width - 1};
+    os = new OSwindow(bounds, attributes);
+    top = field;
+    wnd = new tqwnd(top, bounds, 0, 1);
+    top->setWind(wnd);
+    wnd->setvisible(1);
+    FLDcreateStruct c;
+    c.port = os;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, height - 1, width - 1};
+    ASSERT_TRUE(top->setup(&c));
+    top->setBackgroundFill(0, 0, 0xF0F0F0);
+    WNDshowTopLevel(os, true);
+    os->setactive(true);
+  }
+  void dropwindow() {
+    tqfld::setCurField(nullptr);
+    tqfld::setFocusField(nullptr);
+    delete top;
+    delete wnd;
+    delete os;
+  }
+
+  // A left button event at a point of the window (not yet dispatched).
+  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.windowID = os->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = clicks;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  // The mouse moving to a point with the buttons of state down (not yet
+  // dispatched).
+  void motion(int32_t x, int32_t y, uint32_t state) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = os->id();
+    e.motion.state = state;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
+  // Text typed into the window.
+  void type(const char* text) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = os->id();
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  }
+  // The field becomes current and takes the focus, its window drawn.
+  void focus(tqfld* f) {
+    tqfld::setCurField(f);
+    tqfld::setFocusField(f);
+    wndevents::updateWindows();
+  }
+
+  bool madeStacks = false;
+  edwcservice* previous = nullptr;
+  OSwindow* os = nullptr;
+  Top* top = nullptr;
+  tqwnd* wnd = nullptr;
+};
+
+}  // namespace fieldtest

@@ -1,0 +1,19 @@
+#pragma once
+// Adding a line to a menu class or a tool to a toolbar class record, for
+// the class's objects group and for a toolbar instance's own copy of its
+// class alike.
+
+#include "platform/types.h"
+
+class appfmt;
+class tqitemref;
+class valpasstype;
+struct fmtref;
+
+// Adds a line (a tool, with tool) made from the values of a call to item
+// (from parameter first on) before line position (0: at the end) of fmt,
+// the record of class cls; it takes an ident above every line's. The new
+// line's number, 0 when the class is full or the line cannot be made.
+// Nothing is saved.
+short addclassline(appfmt& fmt, const fmtref& cls, bool tool, tqitemref* item, short position, short first,
+                   valpasstype& vp);

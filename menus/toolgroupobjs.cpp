@@ -1,0 +1,426 @@
+// The notation of toolbar instances: the instance's own attributes (its
+// group of tools, its toolbar's dock constant, hiding while its task is
+// not active) and those of its tools, which change the instance's own copy
+// of its class while the library's class stays as it was, and which the
+// tools its group shows follow at once.
+
+#include <iterator>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "fields/tqftoolbar.h"
+#include "fields/tqftoolgroup.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/instlib.h"
+#include "library/tqiappfmtobj.h"
+#include "menus/calctext.h"
+#include "menus/classlines.h"
+#include "menus/groupitem.h"
+#include "menus/toolbars.h"
+#include "menus/toolgroupinst.h"
+#include "menus/tqitoolgroupinst.h"
+#include "menus/wndbars.h"
+#include "library/inherit.h"
+#include "windows/wndopen.h"
+
+namespace {
+
+constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+constexpr short kOpCanDo = 11;
+
+constexpr short kAttName = 1;
+constexpr short kAttCopy = 9;
+constexpr short kAttCopyNoted = 10;
+constexpr short kAttIdent = 25;
+constexpr short kAttTools = 151;
+constexpr short kAttDock = 233;
+constexpr short kAttDockToo = 264;
+constexpr short kAttHideInactive = 450;
+constexpr short kAttTitle = 400;
+constexpr short kAttIcon = 250;
+constexpr short kAttTooltip = 262;
+constexpr short kAttWidth = 404;
+constexpr short kAttType = 441;
+constexpr short kAttText = 444;
+constexpr short kAttEnabled = 506;
+constexpr short kAttChecked = 571;
+// Attributes above this one may be methods of the tool.
+constexpr short kLastPlainAttribute = 59;
+
+// The constants of the docking areas (value: toolbar + 1) and of the tool
+// types (value: type + 1).
+constexpr short kDockConstFirst = 450, kDockConstLast = 454;
+constexpr short kTypeConstFirst = 457, kTypeConstLast = 469;
+// Numbers asked for from this one on are idents.
+constexpr int32_t kFirstIdent = 1000;
+// No tool stands at a number above this.
+constexpr short kLastNumber = 32766;
+
+// The record of tool n of an instance's own class row (forChange marks it
+// changed), null when there is no tool n.
+crbtype* toolrow(appfmt& fmt, short n, uchar forChange) {
+  if (n < 1 || n > fmt.getfldcnt(0)) return nullptr;
+  return convrec::definitionrow(fmt.getfldcrb(n, forChange), n, convrec::tooldef(), convrec::kToolColumns);
+}
+
+// The integer columns of a tool: the attribute's column, 0 for none.
+short intcolumn(short a) {
+  switch (a) {
+    case kAttIcon: return convrec::kToolIcon;
+    case kAttWidth: return convrec::kToolWidth;
+    case kAttEnabled: return convrec::kToolEnabled;
+    case kAttChecked: return convrec::kToolChecked;
+    case kAttType: return convrec::kToolType;
+    default: return 0;
+  }
+}
+
+// The text columns (calculations of text) of a tool, 0 for none.
+short textcolumn(short a) {
+  return a == kAttText ? short{convrec::kToolText} : a == kAttTooltip ? short{convrec::kToolTooltip} : short{0};
+}
+
+// The properties of tool n in fmt, the record of class cls: read, assigned
+// and asked whether they can be. False for what is not a tool's property;
+// a tool that is not there answers 0 to an assignment.
+bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqitemref& item, valpasstype& vp,
+                  fldval& result) {
+  const short column = intcolumn(a);
+  const short text = textcolumn(a);
+  if (a != kAttName && a != kAttIdent && column == 0 && text == 0) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(a == kAttIdent ? 0 : 1);
+    return true;
+  }
+  if (b != kOpGet && b != kOpAssign) return false;
+  crbtype* rec = toolrow(fmt, n, b == kOpAssign);
+  if (b == kOpGet) {
+    if (a == kAttName) {
+      str255 name;
+      if (rec != nullptr) fmt.getfldname(n, name);
+      result.setchar(name, 0);
+    } else if (a == kAttIdent) {
+      result.setlong(rec != nullptr ? fmt.getfldident(n) : 0);
+    } else if (text != 0) {
+      if (rec != nullptr)
+        getcalctext(rec, text, cls, result);
+      else
+        result.setchar(str255(), 0);
+    } else if (a == kAttType) {
+      result.setconstant(kTypeConstFirst, kTypeConstLast, rec != nullptr ? rec->getlong(column) + 1 : 1);
+    } else {
+      const int32_t v = rec != nullptr ? rec->getlong(column) : 0;
+      // A tool is enabled only when its column holds exactly 1.
+      if (a == kAttEnabled)
+        result.setlong(v == 1 ? 1 : 0);
+      else if (a == kAttChecked)
+        result.setlong(v != 0 ? 1 : 0);
+      else
+        result.setlong(v);
+    }
+    return true;
+  }
+  fldval v;
+  bool done = rec != nullptr && a != kAttIdent && item.getparmval(1, vp, v);
+  // Reading the value may read other tools of the class, which keeps one
+  // buffer for the tool read last: the record is taken again.
+  if (done) rec = toolrow(fmt, n, 1);
+  if (done && a == kAttName) {
+    str255 name;
+    v.getchar(name, 0);
+    fmt.setfldname(n, name);
+  } else if (done && text != 0) {
+    done = putcalctext(rec, text, cls, v);
+  } else if (done) {
+    int32_t value = static_cast<int32_t>(v.getlong());
+    if (a == kAttType) value -= 1;
+    if (a == kAttEnabled || a == kAttChecked) value = value != 0 ? 1 : 0;
+    rec->setlong(column, value);
+  }
+  if (done) fmt.setalt(kFmtColFields);
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+// The tool the item of parameter 1 of a call names in inst, 0 for none.
+short toolofparm(tqitemref& owner, toolgroupinst* inst, valpasstype& vp, short parm = 1) {
+  fldval v;
+  if (!owner.getparmval(parm, vp, v)) return 0;
+  auto* at = dynamic_cast<tqiToolgroupinstobj*>(v.getliveitem());
+  return at != nullptr && at->getinst() == inst ? at->objnumber() : static_cast<short>(0);
+}
+
+}  // namespace
+
+tqfToolGroup* toolgroupinst::shown() const {
+  tqfWndopen* w = getwindow();
+  auto* bar = w != nullptr ? dynamic_cast<tqfToolbar*>(w->gettoolbarfield()) : nullptr;
+  if (bar == nullptr) return nullptr;
+  for (tqfToolGroup* g : bar->toolgroups())
+    if (g->instance() == this) return g;
+  return nullptr;
+}
+
+tqfToolObj* toolgroupinst::showntool(short n) const {
+  tqfToolGroup* g = shown();
+  return g != nullptr ? g->getToolControlFromId(n, 0) : nullptr;
+}
+
+bool toolgroupinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
+  if (appinst::attrib(item, attnum, op, sub, block, result)) return true;
+  if (item == nullptr || sub != 0) return false;
+  if (attnum == kAttTools) return objs(*item, attnum, op, sub, block, result);
+  if (attnum == kAttDock || attnum == kAttDockToo) {
+    if (op == kOpCanAssign) {
+      result.setlong(0);
+      return true;
+    }
+    if (op != kOpGet) return false;
+    const int16_t bar = dockarea();
+    if (bar < 0)
+      result.setempty(kCharacter, 0);
+    else
+      result.setconstant(kDockConstFirst, kDockConstLast, bar + 1);
+    return true;
+  }
+  if (attnum == kAttTitle) return titleattrib(*item, op, block, result);
+  if (attnum != kAttHideInactive) return false;
+  switch (op) {
+    case kOpGet:
+      result.setlong(mHideInactive);
+      return true;
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    case kOpAssign: {
+      // Only a method of the instance's own task decides, and only for an
+      // instance a toolbar shows.
+      fldval v;
+      if ((dockarea() < 0 && shown() == nullptr) || gettaskinst() != currenttask() ||
+          !item->getparmval(1, block, v)) {
+        result.setlong(0);
+        return true;
+      }
+      const uchar on = v.getlong() != 0 ? 1 : 0;
+      if (on != mHideInactive) {
+        mHideInactive = on;
+        sethidden(on && gettaskinst() != activetask ? 1 : 0);
+        if (gTLBmanager != nullptr && dockarea() >= 0) gTLBmanager->toolbar(dockarea())->inval();
+      }
+      result.setlong(1);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool toolgroupinst::titleattrib(tqitemref& item, short op, valpasstype& vp, fldval& result) {
+  if (op == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (op != kOpGet && op != kOpAssign) return false;
+  crbtype* row = getfmtcrb();
+  short err = 0;
+  if (row == nullptr) return false;
+  appfmt fmt(row, 0, getfref().app, &err);
+  crbtype* head = err == 0 ? convrec::rowin(fmt.getfvalp(kFmtColHeader, op == kOpAssign), convrec::toolbardef(),
+                                            convrec::kBarColumns)
+                           : nullptr;
+  if (head == nullptr) return false;
+  if (op == kOpGet) {
+    getcalctext(head, convrec::kBarTitle, getfref(), result);
+    return true;
+  }
+  fldval v;
+  const bool done = item.getparmval(1, vp, v) && putcalctext(head, convrec::kBarTitle, getfref(), v);
+  if (done) fmt.setalt(kFmtColHeader);
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short c, valpasstype& vp,
+                              fldval& result) {
+  if (item == nullptr) return false;
+  // A method of the tool may stand for an attribute.
+  if (a > kLastPlainAttribute && n > 0 && !vp.builtinonly() && customattrib(item, n, nullptr, a, b, c, vp, result))
+    return true;
+  if (c != 0) return false;
+  crbtype* row = getfmtcrb();
+  short err = 0;
+  if (row == nullptr) return false;
+  appfmt fmt(row, 0, getfref().app, &err);
+  if (err != 0) return false;
+  if (a == kAttCopyNoted && b == kOpGet) {
+    result.setlong(1);
+    return true;
+  }
+  if (a == kAttCopy && b == kOpGet) return copytool(*item, fmt, n, vp, result);
+  if (!toolproperty(fmt, getfref(), n, a, b, *item, vp, result)) return false;
+  if (b != kOpAssign || result.getlong() == 0) return true;
+  // The tool on the screen follows.
+  if (tqfToolObj* tool = showntool(n)) {
+    crbtype* rec = toolrow(fmt, n, 0);
+    if (a == kAttEnabled) tool->setEnabled(rec->getlong(convrec::kToolEnabled) == 1 ? 1 : 0);
+    if (a == kAttChecked) {
+      const uchar on = rec->getlong(convrec::kToolChecked) != 0 ? 1 : 0;
+      if (tqfToolRadioGroup* radios = tool->radioGroup()) {
+        if (on) radios->setSelected(tool);
+      } else {
+        tool->setSelected(on);
+      }
+    }
+    if (a == kAttText || a == kAttTooltip) reloadshown();
+  }
+  return true;
+}
+
+bool toolgroupinst::objs(tqitemref& owner, short a, short b, short c, valpasstype& vp, fldval& result) {
+  using namespace groupops;
+  const locptype none;
+  const locptype& loc = vp.location ? *vp.location : none;
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  const bool adding = b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter;
+  if (c != 0 || (b != kOpGroup && !member && !adding && b != kOpRemove)) {
+    // The add methods take the type and up to five values, after a tool
+    // for those that insert.
+    constexpr short kAddParmCounts = 0x0701;
+    owner.group1(tqitemref::kToolgroupinstobjItem, kAddParmCounts, member || adding ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  auto group = [&]() { return callgroupitem(owner, a, vp); };
+  if (b == kOpGroup) {
+    result.setitemref(group(), 1);
+    return true;
+  }
+  crbtype* row = getfmtcrb();
+  short err = 0;
+  if (row == nullptr) return false;
+  appfmt fmt(row, 0, getfref().app, &err);
+  if (err != 0) return false;
+  const short count = fmt.getfldcnt(0);
+  short found = 0;
+  uchar byident = 0;
+  fldval v;
+  if (b == kOpRemove) {
+    const short n = toolofparm(owner, this, vp);
+    const bool done = n >= 1 && n <= count && fmt.deletefld(n);
+    if (done) {
+      fmt.setalt(kFmtColFields);
+      reloadshown();
+    }
+    result.setlong(done ? 1 : 0);
+    return true;
+  }
+  if (adding) {
+    short before = 0;
+    short first = 1;
+    if (b != kOpAdd) {
+      const short at = toolofparm(owner, this, vp);
+      if (at != 0) {
+        first = 2;
+        before = b == kOpAddBefore ? at : static_cast<short>(at + 1);
+        if (before > count) before = 0;
+      }
+    }
+    found = addclassline(fmt, getfref(), true, &owner, before, first, vp);
+    if (found != 0) reloadshown();
+  } else if (b == kOpFindName) {
+    str255 name;
+    if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
+    if (!name.empty()) found = fmt.findfld(name, 1, 0);
+  } else if (b == kOpFindNumber) {
+    int32_t n = 0;
+    if (owner.getparmval(1, vp, v) && !v.isnull()) n = static_cast<int32_t>(v.getlong());
+    if (n >= kFirstIdent)
+      found = fmt.findfld(n);
+    else if (n >= 1 && n <= count)
+      found = static_cast<short>(n);
+    byident = 1;
+  } else if (b == kOpFirst) {
+    found = count > 0 ? 1 : 0;
+  } else {
+    const short from = toolofparm(owner, this, vp);
+    found = from > 0 && from < count && from < kLastNumber ? static_cast<short>(from + 1) : static_cast<short>(0);
+  }
+  if (found == 0) {
+    result.setitemref(nullptr, 0);
+    return true;
+  }
+  tqitemref* const parent = group();
+  tqiToolgroupinstobj* made = parent ? tqiToolgroupinstobj::make(loc, this, found, parent, 0) : nullptr;
+  if (made != nullptr) made->setbynumber(byident);
+  result.setitemref(made, made ? 1 : 0);
+  return true;
+}
+
+void toolgroupinst::reloadshown() {
+  tqfToolGroup* g = shown();
+  auto* bar = g != nullptr ? dynamic_cast<tqfWndToolbar*>(g->parent()) : nullptr;
+  if (bar != nullptr) bar->loadtools(g, this);
+}
+
+namespace {
+
+// The plain columns a copied tool takes as they are; its text and tooltip
+// are carried as text, so that names resolve where the copy lives.
+constexpr short kPlainToolColumns[] = {convrec::kToolType, convrec::kToolIcon, convrec::kToolWidth,
+                                       convrec::kToolEnabled, convrec::kToolChecked, convrec::kToolAccess};
+constexpr short kTextToolColumns[] = {convrec::kToolText, convrec::kToolTooltip};
+
+// Copies tool from of src (the record of class srccls) into tool to of
+// dst (of class dstcls); false when either is not there.
+bool copyrecord(appfmt& src, const fmtref& srccls, short from, appfmt& dst, const fmtref& dstcls, short to) {
+  crbtype* in = toolrow(src, from, 0);
+  if (in == nullptr || toolrow(dst, to, 0) == nullptr) return false;
+  str255 name;
+  src.getfldname(from, name);
+  std::vector<int32_t> plain;
+  for (short column : kPlainToolColumns) plain.push_back(in->getlong(column));
+  std::vector<fldval> texts(std::size(kTextToolColumns));
+  for (size_t k = 0; k < texts.size(); ++k) getcalctext(toolrow(src, from, 0), kTextToolColumns[k], srccls, texts[k]);
+  dst.setfldname(to, name);
+  crbtype* out = toolrow(dst, to, 1);
+  for (size_t k = 0; k < plain.size(); ++k) out->setlong(kPlainToolColumns[k], plain[k]);
+  for (size_t k = 0; k < texts.size(); ++k) putcalctext(out, kTextToolColumns[k], dstcls, texts[k]);
+  dst.setalt(kFmtColFields);
+  return true;
+}
+
+}  // namespace
+
+bool toolgroupinst::copytool(tqitemref& item, appfmt& fmt, short n, valpasstype& vp, fldval& result) {
+  fldval v;
+  tqitemref* from = item.getparmval(1, vp, v) ? v.getliveitem() : nullptr;
+  bool copied = false;
+  if (auto* design = dynamic_cast<tqiAppfmtobj*>(from); design != nullptr && design->fmttype() == kFmtToolbar) {
+    const fmtref cls = design->fref();
+    classholder c(cls);
+    const short at = design->getfldno();
+    if (c.get() == nullptr || at == 0) return false;
+    copied = copyrecord(*c.get(), cls, at, fmt, getfref(), n);
+    if (!copied) return false;
+  } else if (auto* other = dynamic_cast<tqiToolgroupinstobj*>(from)) {
+    toolgroupinst* inst = other->getinst();
+    crbtype* row = inst != nullptr ? inst->getfmtcrb() : nullptr;
+    short err = 0;
+    if (row == nullptr) return false;
+    appfmt src(row, 0, inst->getfref().app, &err);
+    if (err != 0) return false;
+    copied = copyrecord(src, inst->getfref(), other->objnumber(), fmt, getfref(), n);
+    if (!copied) return false;
+  }
+  reloadshown();
+  result.setlong(0);
+  return true;
+}
