@@ -306,7 +306,7 @@ inline void tqcSeqn::forget() {
   // keeps it has as the class holds them, the method's name, which make
   // matches, and the plan of its message's parameters, which is asked
   // against the list and the definitions at every call.
-  static_assert(sizeof(tqcSeqn) == 2464, "forget sets each member of a run");
+  static_assert(sizeof(tqcSeqn) == 2816, "forget sets each member of a run");
   // runstate as a whole, copied from one as it is made (a few wide stores,
   // where an assignment would be a string operation).
   static_assert(std::is_trivially_copyable_v<runstate>, "runstate is given anew as a copy");

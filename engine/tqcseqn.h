@@ -24,6 +24,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "data/vartables.h"
+#include "engine/calc/keptnumber.h"
 #include "engine/tqcmd.h"
 #include "library/appfile.h"  // fmtref
 #include "platform/types.h"
@@ -98,6 +99,8 @@ struct rstklevel {
   uint64_t forgen = 0;
   crbtype* forrow = nullptr;
   const fldval* forval = nullptr;
+  // The For variable's number as the loop end's kept store last made it.
+  keptnumber forstore;
 };
 
 // The ended runs of one stack kept for the next call of the same method: a
