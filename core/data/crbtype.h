@@ -262,16 +262,20 @@ class crbtype {
   // would go in: the row's data ready, f (field i's descriptor as fld(i)
   // answered it) an unpacked number field.
   [[gnu::always_inline]] void storenumber(crbfld& f, short i, double x, short dp) {
-    const short places = static_cast<short>(f.subtype & 0x1F);
-    uchar sub = static_cast<uchar>(places);
-    if (places != kFloatdp)
-      x = roundx(x, places);
-    else
-      sub = static_cast<uchar>(dp == 255 ? kFloatdp : dp & 0x1F);
+    const uchar sub = fieldnumber(fieldplaces(f), x, dp);
     mAltered = 1;
     f.setAlt();
     f.flags |= crbfld::kSet;
     mVals[i].takenumber(x, sub);
+  }
+  // The places a number field holds its numbers with (kFloatdp: any).
+  static short fieldplaces(const crbfld& f) { return static_cast<short>(f.subtype & 0x1F); }
+  // x of dp places as a number field of places holds it (rounded to them,
+  // unless it keeps any); answers the places it is held with.
+  [[gnu::always_inline]] static uchar fieldnumber(short places, double& x, short dp) {
+    if (places == kFloatdp) return static_cast<uchar>(dp == 255 ? kFloatdp : dp & 0x1F);
+    x = roundx(x, places);
+    return static_cast<uchar>(places);
   }
   int32_t getlong(short i);
   void setlong(short i, int32_t x);
