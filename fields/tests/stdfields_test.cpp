@@ -3524,6 +3524,34 @@ TEST_F(StandardFields, AnEntryFieldsDataIsTheTextItShows) {
 
 namespace {
 
+TEST_F(StandardFields, AMaskedFieldChecksNewDataAgainstItsMaskWhileFocused) {
+  FLDcreateStruct m = at(1, qrect{10, 10, 29, 150});
+  auto* masked = new tqfEditMask(&m);
+  ASSERT_TRUE(masked->setEditMask("AAA", 0));
+  styled(masked, m);
+  masked->setdataname(store::var(8));
+  // Without the focus the data is the value as it came.
+  data.texts[8] = "ab";
+  masked->udSetData(1);
+  EXPECT_EQ(masked->gettext(), "ab");
+  // Gaining the focus, and new data while it has it, offer each character
+  // to the mask at its place: the mask upper-cases letters.
+  focus(masked);
+  EXPECT_EQ(masked->gettext(), "AB");
+  struct Case {
+    const char* given;
+    const char* kept;
+  };
+  for (const Case& c : {Case{"xy", "XY"}, Case{"", ""}, Case{"q", "Q"}}) {
+    data.texts[8] = c.given;
+    masked->udSetData(1);
+    EXPECT_EQ(masked->gettext(), c.kept) << c.given;
+  }
+  fldval v;
+  masked->getData(v);
+  EXPECT_EQ(textof(v), "Q");
+}
+
 TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   auto* edit = styled(new tqfEdit(&c), c);
