@@ -1920,6 +1920,38 @@ TEST_F(StandardFields, APictureFieldTellsTheEditMenuWhatItCanDo) {
   EXPECT_EQ(flags.on[FLDeditFlags::kUndo], 1);
 }
 
+// Designed, a picture field, a screen report field and a scroll box show
+// in their standard fonts whatever their records hold, a group box in its
+// record's; at run time all take the record's font.
+TEST_F(StandardFields, DesignedFieldsShowInTheirStandardFonts) {
+  const qfnt own{24, sans(11).font};
+  struct Case {
+    int16_t type;
+    int designSlot;  // 0: the record's font also in design mode
+  };
+  for (const Case& k : {Case{tqfUpicture::kType, tqfld::kStandardFieldFont},
+                        Case{tqfUScreenRep::kType, tqfld::kStandardFieldFont},
+                        Case{tqfScrollBox::kType, tqfScrollBox::kDesignFont}, Case{tqfGroupBox::kType, 0}}) {
+    for (const bool designed : {false, true}) {
+      short err = 0;
+      crbtype row(convrec::objectdef(), 0, 1, err);
+      ASSERT_EQ(err, 0);
+      row.setlong(convrec::kObjType, k.type);
+      row.setlong(convrec::kObjFont, tqfld::fontword(nullptr, own, 0));
+      fldval none;
+      none.setbinary(fftCalculation, nullptr, 0, 0);
+      row.putfval(11, none);
+      FLDcreateStruct c = at(1, qrect{10, 10, 30, 100});
+      if (designed) c.flags |= 0x01;
+      std::unique_ptr<tqfld> f(FLDmakeStandardField(k.type, &row, c, locptype{}));
+      ASSERT_NE(f, nullptr) << k.type;
+      f->applyrecord(&row, nullptr, locptype{}, nullptr);
+      const qfnt wanted = designed && k.designSlot != 0 ? xFONTstandardFont(k.designSlot) : own;
+      EXPECT_EQ(f->textspec().font, wanted) << "type " << k.type << (designed ? " designed" : "");
+    }
+  }
+}
+
 TEST_F(StandardFields, AUserPictureStoresItsEditsAndFlagsAChange) {
   FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
   tqfUpicture* pic = tqfUpicture::makefld(nullptr, c, locptype{});
