@@ -5148,6 +5148,18 @@ TEST_F(StandardFields, AHiddenDesignedStatusBarRefusesTheDesignNoticesOfAShownOn
     EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, n.code, reinterpret_cast<unsigned long>(&move), 0), n.answer)
         << n.code << " " << n.component;
   }
+  // Where the bar belongs is the window's to say: a window that keeps its
+  // status bar at the top makes that the bar's place, and the bottom not.
+  struct topview final : fldstatusbarview {
+    uint32_t placeof(tqfld*) override { return kCompTopStatusBar; }
+  } attop;
+  fldstatusbarview* before = setfldstatusbarview(&attop);
+  WNDshowWindow(bar->frameHwnd(), kHide);
+  for (const auto& [component, answer] : {std::pair<uint32_t, uint32_t>{kCompTopStatusBar, 1}, {kCompStatusBar, 0}}) {
+    WNDchangeComponentId(bar->frameHwnd(), component);
+    EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, 6, reinterpret_cast<unsigned long>(&move), 0), answer) << component;
+  }
+  setfldstatusbarview(before);
 }
 
 TEST_F(StandardFields, AStatusBarWithAnEditLinkTipsItsClippedFirstPane) {
