@@ -89,9 +89,11 @@ void sSendClipEvent(tqfld* field, int32_t code);
 // is the answer of every field kind built so far: no field takes entry yet.
 int16_t doEditEvent(int32_t code, tqfld* field);
 
-// Event 106: the Edit menu is brought up to date for field (null: the
-// current field) by the menus layer's procedure (installed by it; null: no
-// menus, nothing to do). Always 0.
+// Event 106's default action: the Edit menu is brought up to date for
+// field (null: the current field) by the menus layer's procedure
+// (installed by it; null: no menus, nothing to do). Always 0. Field code
+// asks for the update through tqfld::updateEditMenu, so that the event's
+// handlers hear it first; only the event's execution calls this.
 using editmenuproc = void (*)(tqfld* field);
 editmenuproc setEditMenuProc(editmenuproc proc);
 int16_t doEditMenuEvent(tqfld* field);

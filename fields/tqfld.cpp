@@ -369,15 +369,17 @@ tqfld* tqfld::setCurField(tqfld* field) {
     }
   // The File and Edit menus follow the field the user works in.
   doFileMenuUpdate();
-  tqcFld editmenu(kFevEditMenu, nullptr, nullptr, 0);
-  (void)fieldevents().send(editmenu);
+  updateEditMenu(nullptr);
   return field;
 }
 
-void tqfld::setEditMenu(uchar always) {
-  if (!always && smCurField != this) return;
-  tqcFld editmenu(kFevEditMenu, this, nullptr, 0);
+void tqfld::updateEditMenu(tqfld* field) {
+  tqcFld editmenu(kFevEditMenu, field, nullptr, 0);
   (void)fieldevents().send(editmenu);
+}
+
+void tqfld::setEditMenu(uchar always) {
+  if (always || smCurField == this) updateEditMenu(this);
 }
 
 void tqfld::curFieldChanged(tqfld* field, uchar gained) {

@@ -223,9 +223,13 @@ class tqfld : public WNDprocClass {
   // remembers it as that window's current field. Nothing happens when
   // field is current already. Answers field.
   static tqfld* setCurField(tqfld* field);
-  // The Edit menu is brought up to date for this field (event 106, which
-  // its handlers hear first): with always, or while it is current; a
-  // field the user does not work in changes nothing in the menu.
+  // The one way the field side brings the Edit menu up to date: event 106
+  // for field (null: the current field), which its handlers hear first;
+  // the event's default action (doEditMenuEvent) hands it to the menus.
+  static void updateEditMenu(tqfld* field);
+  // The Edit menu is brought up to date for this field (updateEditMenu):
+  // with always, or while it is current; a field the user does not work
+  // in changes nothing in the menu.
   void setEditMenu(uchar always);
   // Keeps the current field in line with the top window: with no top
   // window there is none; a current field of another window gives way to
