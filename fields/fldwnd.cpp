@@ -422,6 +422,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
         }
         case kWMlButtonUp: {
           const uchar goes = raiseFieldEvent(kEvButtonUp, this, &k, &p, static_cast<int16_t>(msg), mayRun);
+          if (goes && WNDhasCapture(hwnd, kCaptureMouse)) releaseQueued();
           if (goes || !WNDhasCapture(hwnd, kCaptureMouse)) return 0;
           break;
         }

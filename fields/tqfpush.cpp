@@ -291,6 +291,7 @@ bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
         buttNotify(key ? *key : makekey(), mayRunMethods);
         return true;
       }
+      mUpQueued = 0;
       WNDsetCapture(hwnd, kCaptureMouse);
       setpressed(1);
       return true;
@@ -314,8 +315,9 @@ bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
       setpressed(inside ? 1 : 0);
       return true;
     case kWMlButtonUp: {
-      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
-      WNDreleaseCapture(kCaptureMouse);
+      if (!WNDhasCapture(hwnd, kCaptureMouse) && !mUpQueued) break;
+      if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+      mUpQueued = 0;
       const bool click = ishilited();
       setpressed(0);
       if (click) buttNotify(key ? *key : makekey(), mayRunMethods);
@@ -326,6 +328,14 @@ bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
       break;
   }
   return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+void tqfPush::releaseQueued() {
+  // Only a press the button tracks: the mouse held for the hot look is
+  // kept (only its leaving ends that), as is one held in design.
+  if (!isActive() || isReadOnly() || (state(2) & kState2Design) || (state(1) & kState1Hot)) return;
+  mUpQueued = 1;
+  WNDreleaseCapture(kCaptureMouse);
 }
 
 bool tqfPush::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {

@@ -313,6 +313,9 @@ int16_t tqfWndopen::getbinary(handle& h) {
     store.trim();
     // The class goes on counting idents from the last the window handed out.
     wrprops::setheadlong(copy, tqfWrfmt::kHeadLastIdent, lastident());
+    // The class's information items and flags in their column, as the
+    // class's own binary form has them; its superclass part says none,
+    // since a class with a superclass gave no data above.
     getfref().saveSuperclass(copy.row());
     copy.setalt(kFmtColFields);
     if (!copy.getfmthan(h)) {

@@ -585,6 +585,33 @@ TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
   EXPECT_EQ(second->gettext(), "ab");
 }
 
+// A button's press that ran while the mouse was still down holds the
+// mouse only until the release: a click on another field made before the
+// queued button-up runs is that field's, and it takes the keys; the
+// button's release still clicks it, once.
+TEST_F(FieldWindow, AButtonLetGoOfFreesTheMouseBeforeItsButtonUpRuns) {
+  tqfld::smSendEventsAtOnce = 0;
+  tqfld::setCurField(first);
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, 150, 50);
+  wndevents::dispatchEvents(0);
+  gstack->exec();
+  ASSERT_TRUE(WNDhasCapture(button->hwnd(), kCaptureMouse)) << "the press holds the mouse while it is down";
+  button_(SDL_MOUSEBUTTONUP, 150, 50);
+  hover(30, 45);
+  EXPECT_FALSE(WNDhasCapture(button->hwnd(), kCaptureMouse));
+  click(30, 45);
+  gstack->exec();
+  EXPECT_EQ(tqfld::smCurField, second);
+  type("9");
+  gstack->exec();
+  EXPECT_EQ(second->gettext(), "9");
+  const std::vector<int32_t> heard = events.codes();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 5), 1) << "the button clicked once";
+  for (const auto& s : events.log)
+    if (s.code == 5) EXPECT_EQ(s.field, button->fieldnumber());
+}
+
 // Events a method raises for a field: a double choice (111) and a key's
 // click (117) leave the current field first, a standard menu command (31)
 // reaches the field's handlers with its number, and closing the window

@@ -8,6 +8,7 @@
 
 #include "engine/method/linerefs.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
 #include "windows/wrorder.h"
 #include "windows/tests/windowsfx.h"
 
@@ -248,7 +249,10 @@ TEST_F(WindowCommands, AnOpenWindowsAddMethodsDescribeThemselves) {
   const struct {
     const char* method;
     char character;
-  } adds[] = {{"$add", ','}, {"$addbefore", '-'}, {"$addafter", '.'}};
+    short op;
+  } adds[] = {{"$add", ',', groupops::kOpAdd},
+              {"$addbefore", '-', groupops::kOpAddBefore},
+              {"$addafter", '.', groupops::kOpAddAfter}};
   for (const auto& m : adds) {
     SCOPED_TRACE(m.method);
     str255 text;
@@ -259,7 +263,13 @@ TEST_F(WindowCommands, AnOpenWindowsAddMethodsDescribeThemselves) {
     ASSERT_GT(said.size(), 20u);
     EXPECT_EQ(said, std::string(text.view()).substr(0, said.size()));
     EXPECT_EQ(run("set n to " + objs + "." + m.method + ".$cando").n, 1);
-    EXPECT_NE(run("set s to " + objs + ".box.$objs." + m.method + ".$desc").s, std::string(text.view()));
+    // In the box: the method's common description, not the window's text.
+    str255 common;
+    attnums::getanumdesc(m.op, common);
+    ASSERT_NE(common.view(), text.view());
+    const std::string inBox = run("set s to " + objs + ".box.$objs." + m.method + ".$desc").s;
+    ASSERT_FALSE(inBox.empty());
+    EXPECT_EQ(inBox, std::string(common.view()).substr(0, inBox.size()));
   }
 }
 
