@@ -608,8 +608,11 @@ TEST_F(FieldWindow, AButtonLetGoOfFreesTheMouseBeforeItsButtonUpRuns) {
   EXPECT_EQ(second->gettext(), "9");
   const std::vector<int32_t> heard = events.codes();
   EXPECT_EQ(std::count(heard.begin(), heard.end(), 5), 1) << "the button clicked once";
-  for (const auto& s : events.log)
-    if (s.code == 5) EXPECT_EQ(s.field, button->fieldnumber());
+  for (const auto& s : events.log) {
+    if (s.code == 5) {
+      EXPECT_EQ(s.field, button->fieldnumber());
+    }
+  }
 }
 
 // Events a method raises for a field: a double choice (111) and a key's
