@@ -1337,7 +1337,8 @@ int16_t tqslot::simpleupdate(tqtrans* tr, crbtype* row, uchar upkeep) {
       // A key of the same bytes is the same key; the items are compared
       // only when the bytes differ (a key may equal one of other bytes).
       const size_t n = static_cast<size_t>(std::min<int32_t>(ix->keylen(), crbind::kKeyMax));
-      if (std::memcmp(c.key, ib->key, n) != 0 && ix->key().compare(c.key, ib->key, 0, 0) != 0) changes.push_back(c);
+      const uchar* was = row->keyof(ib);
+      if (std::memcmp(c.key, was, n) != 0 && ix->key().compare(c.key, was, 0, 0) != 0) changes.push_back(c);
     }
   }
   filptr at = row->currpos();

@@ -223,7 +223,7 @@ class tqslot final : public crbslot {
   // without an argument); 0 or 1109.
   int16_t checkcrbind(crbtype* row) override;
   // The row's key buffers take the keys of its current values.
-  void loadkeys(crbtype* row) override;
+  void loadkey(crbtype* row, crbind* entry) override;
   void loademptykeys(crbtype* row) override;
   int16_t checkcrbind();
 

@@ -119,7 +119,10 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
     mText.font.font = t.numbers[t.defentry >= 0 && t.defentry < tqappfile::kFontEntries ? t.defentry : 0];
     mText.font.size = t.defsize;
   }
-  if (record == nullptr) return;
+  if (record == nullptr) {
+    recordApplied();
+    return;
+  }
   applyflags(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)),
              static_cast<uint32_t>(record->getlong(kColFieldFlags)));
   attval drag;
@@ -203,6 +206,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
     const auto id = static_cast<uint32_t>(record->getlong(static_cast<short>(kColFirstCursor + i)));
     if (id != 0 && (id & 0x00FFFFFF) == 0 && (id >> kCursorShift) < kStandardCursorLimit) mCursors[i] = id;
   }
+  recordApplied();
 }
 
 void tqfld::applyflags(uint32_t user, uint32_t flags) {

@@ -270,6 +270,8 @@ bool tqfEditMask::readdate(datestamptype& d) const {
 
 void tqfEditMask::setFocus() {
   tqfEdit::setFocus();
+  // The value becomes the edit form the mask takes.
+  (void)dataValid();
   // A field that is not right-justified types over what it holds.
   mOverwrite = textspec().justification != kJstRight ? 1 : 0;
   checkcaret();
@@ -444,6 +446,28 @@ void tqfEditMask::udSetData(uchar redraw) {
   }
   settext(data);
   if (redraw) inval(nullptr);
+}
+
+bool tqfEditMask::dataValid() {
+  EditMask* mask = editmask();
+  if (mask == nullptr || !hasfocus() || (mEmptyAllowed && isEmpty())) return true;
+  std::string kept;
+  bool refused = false;
+  for (const char ch : gettext()) {
+    uchar c = static_cast<uchar>(ch);
+    if (c != 0 && !mask->validChar(c, static_cast<int32_t>(kept.size()))) {
+      refused = true;
+      continue;
+    }
+    kept.push_back(static_cast<char>(c));
+  }
+  if (kept != gettext()) takedata(kept);
+  return !refused;
+}
+
+void tqfEditMask::dataChanged(uchar redraw) {
+  (void)dataValid();
+  tqfEdit::dataChanged(redraw);
 }
 
 int16_t tqfEditMask::checkValue(uchar fromOk) {

@@ -69,6 +69,9 @@ class tqfEditMask : public tqfEdit {
   // A date item with a date format is loaded in it, its mask's literals
   // left out.
   void udSetData(uchar redraw) override;
+  // New data given while the field has the focus is checked against the
+  // mask first (dataValid), then shown as the entry field shows it.
+  void dataChanged(uchar redraw) override;
   // 724 display format, 725 input mask, 726 format mode, 927 empty
   // allowed.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -101,6 +104,11 @@ class tqfEditMask : public tqfEdit {
   static constexpr int32_t kMostUnmasked = 255;
   void applymasklimit();
   bool decimalkey();
+  // With the focus and a mask, each character of the data is offered to
+  // the mask at its place: an accepted one stays as the mask makes it
+  // (upper case, say), a refused one is removed. The data is replaced
+  // without a data notification. False when a character was refused.
+  bool dataValid();
   // A valid display format for the current mode (a date format always is).
   bool validformat(const std::string& text) const;
   std::string formatted() const;

@@ -23,6 +23,12 @@ class tqfScrollBox : public tqfld {
   // The record's scroll bars become the creation style.
   static tqfScrollBox* makefld(crbtype* row, FLDcreateStruct& create);
   void udSaveField(crbtype* row);
+  // A designed scroll box (not a group box) shows in the general
+  // standard font.
+  static constexpr int kDesignFont = 2;
+  void recordApplied() override {
+    if ((state(2) & kState2Design) && kind() == kKind) takestandardfont(kDesignFont);
+  }
 
   // The scrollable area: the client rectangle united with the children's
   // rectangles (in content coordinates), plus one scroll unit at run time

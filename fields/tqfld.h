@@ -663,6 +663,19 @@ class tqfld : public WNDprocClass {
   // rectangle and float bits or component; field classes add their own.
   // The field is no longer modified.
   virtual void udSaveField(crbtype* record);
+  // A field class's own step after the common part of its record
+  // (applyrecord) has run, for what that part would overwrite: nothing
+  // in the base.
+  virtual void recordApplied() {}
+  // The standard fonts' slot that is every field's own default.
+  static constexpr int kStandardFieldFont = 18;
+  // The font and size of a standard font slot, in the plain style.
+  void takestandardfont(int slot) {
+    GDItextSpecStruct spec = textspec();
+    spec.font = xFONTstandardFont(slot);
+    spec.style = 0;
+    setTextSpec(spec);
+  }
   // The font word of an object record (column 16) for a font of the
   // library's font table; storedfont (the entry + 1 it was chosen as, 0:
   // none) names the entry.

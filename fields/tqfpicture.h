@@ -183,6 +183,10 @@ class tqfUpicture : public tqfPicture {
   explicit tqfUpicture(FLDcreateStruct* create);
   static tqfUpicture* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void udSaveField(crbtype* row);
+  // Designed, the field shows in the standard field font.
+  void recordApplied() override {
+    if (state(2) & kState2Design) takestandardfont(kStandardFieldFont);
+  }
   // Loads only pictures and binary values; a calculated field shows its
   // calculation's result.
   void udSetData(uchar redraw) override;

@@ -183,6 +183,10 @@ class tqfUScreenRep : public tqfld {
   explicit tqfUScreenRep(FLDcreateStruct* create);
   static tqfUScreenRep* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void udSaveField(crbtype* row);
+  // Designed, the field shows in the standard field font.
+  void recordApplied() override {
+    if (state(2) & kState2Design) takestandardfont(kStandardFieldFont);
+  }
 
   bool asscreen() const { return mAsScreen != 0; }
   bool pageframes() const { return mPageFrames != 0; }

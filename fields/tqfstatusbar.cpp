@@ -11,6 +11,7 @@
 
 #include "core/text/number.h"
 #include "core/util/resources.h"
+#include "core/util/service.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
@@ -111,7 +112,13 @@ bool answer(fldval& result, bool on) {
   return true;
 }
 
+serviceslot<fldstatusbarview> gStatusBarSlot;
+
 }  // namespace
+
+uint32_t fldstatusbarview::placeof(tqfld*) { return kCompStatusBar; }
+fldstatusbarview* setfldstatusbarview(fldstatusbarview* view) { return gStatusBarSlot.set(view); }
+fldstatusbarview& fldstatusbars() { return gStatusBarSlot.get(); }
 
 tqfStatusbar::tqfStatusbar(FLDcreateStruct* create) : tqfld(kKind, create) {
   setBackgroundFill(0, forecolour(), kBarBack);
@@ -763,7 +770,8 @@ uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
         return std::find(std::begin(codes), std::end(codes), wParam) != std::end(codes);
       };
       const bool ofplace = among(kDesignNoticesOfPlace);
-      const bool inplace = WNDgetWindowLong(frameHwnd(), kLongComponentId) == kCompStatusBar;
+      const bool inplace =
+          static_cast<uint32_t>(WNDgetWindowLong(frameHwnd(), kLongComponentId)) == fldstatusbars().placeof(this);
       if ((among(kDesignNoticesShown) || (ofplace && !inplace)) && !isVisible(1)) return 0;
       break;
     }

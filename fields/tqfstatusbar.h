@@ -10,6 +10,17 @@
 
 #include "fields/tqfld.h"
 
+// Where a status bar belongs: the component id of the place the window
+// it is designed in gives its status bar. Until the window layer installs
+// its own, every bar belongs at the bottom (kCompStatusBar).
+class fldstatusbarview {
+ public:
+  virtual ~fldstatusbarview() = default;
+  virtual uint32_t placeof(tqfld* bar);
+};
+fldstatusbarview* setfldstatusbarview(fldstatusbarview* view);
+fldstatusbarview& fldstatusbars();
+
 class tqfStatusbar : public tqfld {
  public:
   static constexpr int32_t kKind = 1067;

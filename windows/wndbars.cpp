@@ -37,6 +37,18 @@ void showbar(tqfStatusbar* bar, bool show) {
   if (bar->haswindow()) WNDshowWindow(bar->frameHwnd(), show ? kShow : kHide);
 }
 
+// A bar designed in a window belongs where the window places its status
+// bar; any other bar at the bottom.
+class statusplaceview final : public fldstatusbarview {
+ public:
+  uint32_t placeof(tqfld* bar) override {
+    auto* w = dynamic_cast<tqfWndopen*>(bar->getWndopenField(0));
+    if (w == nullptr || !(w->state(2) & tqfld::kState2Design)) return kStatusComponent;
+    return static_cast<uint32_t>(tqfWndopen::getStatusBarCompID(w->statusbarposition()));
+  }
+};
+const bool kStatusPlaceInstalled = (setfldstatusbarview(new statusplaceview), true);
+
 }  // namespace
 
 int32_t tqfWndopen::getStatusBarCompID(int32_t position) {

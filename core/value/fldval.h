@@ -9,6 +9,7 @@
 // a copy made new owns its bytes (see the copy constructor); makefrom moves
 // ownership; makemine1 makes borrowed data the value's own.
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -136,6 +137,13 @@ class fldval {
   void setnum(double x, short dp) {
     prepare(kNumber, dp == 255 ? kFloatdp : dp & 0x1F);
     mKind = fvInline;
+    mInl.d = x;
+  }
+  // A number again into a value that takenumber made a number and nothing
+  // has touched since: only the number and its places change.
+  void retakenumber(double x, uchar sub) {
+    assert(mKind == fvInline && mType == kNumber);
+    mSubtype = sub;
     mInl.d = x;
   }
   void setdate(const datestamptype& d, short sub);

@@ -1920,6 +1920,38 @@ TEST_F(StandardFields, APictureFieldTellsTheEditMenuWhatItCanDo) {
   EXPECT_EQ(flags.on[FLDeditFlags::kUndo], 1);
 }
 
+// Designed, a picture field, a screen report field and a scroll box show
+// in their standard fonts whatever their records hold, a group box in its
+// record's; at run time all take the record's font.
+TEST_F(StandardFields, DesignedFieldsShowInTheirStandardFonts) {
+  const qfnt own{24, sans(11).font};
+  struct Case {
+    int16_t type;
+    int designSlot;  // 0: the record's font also in design mode
+  };
+  for (const Case& k : {Case{tqfUpicture::kType, tqfld::kStandardFieldFont},
+                        Case{tqfUScreenRep::kType, tqfld::kStandardFieldFont},
+                        Case{tqfScrollBox::kType, tqfScrollBox::kDesignFont}, Case{tqfGroupBox::kType, 0}}) {
+    for (const bool designed : {false, true}) {
+      short err = 0;
+      crbtype row(convrec::objectdef(), 0, 1, err);
+      ASSERT_EQ(err, 0);
+      row.setlong(convrec::kObjType, k.type);
+      row.setlong(convrec::kObjFont, tqfld::fontword(nullptr, own, 0));
+      fldval none;
+      none.setbinary(fftCalculation, nullptr, 0, 0);
+      row.putfval(11, none);
+      FLDcreateStruct c = at(1, qrect{10, 10, 30, 100});
+      if (designed) c.flags |= 0x01;
+      std::unique_ptr<tqfld> f(FLDmakeStandardField(k.type, &row, c, locptype{}));
+      ASSERT_NE(f, nullptr) << k.type;
+      f->applyrecord(&row, nullptr, locptype{}, nullptr);
+      const qfnt wanted = designed && k.designSlot != 0 ? xFONTstandardFont(k.designSlot) : own;
+      EXPECT_EQ(f->textspec().font, wanted) << "type " << k.type << (designed ? " designed" : "");
+    }
+  }
+}
+
 TEST_F(StandardFields, AUserPictureStoresItsEditsAndFlagsAChange) {
   FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
   tqfUpicture* pic = tqfUpicture::makefld(nullptr, c, locptype{});
@@ -3524,6 +3556,34 @@ TEST_F(StandardFields, AnEntryFieldsDataIsTheTextItShows) {
 
 namespace {
 
+TEST_F(StandardFields, AMaskedFieldChecksNewDataAgainstItsMaskWhileFocused) {
+  FLDcreateStruct m = at(1, qrect{10, 10, 29, 150});
+  auto* masked = new tqfEditMask(&m);
+  ASSERT_TRUE(masked->setEditMask("AAA", 0));
+  styled(masked, m);
+  masked->setdataname(store::var(8));
+  // Without the focus the data is the value as it came.
+  data.texts[8] = "ab";
+  masked->udSetData(1);
+  EXPECT_EQ(masked->gettext(), "ab");
+  // Gaining the focus, and new data while it has it, offer each character
+  // to the mask at its place: the mask upper-cases letters.
+  focus(masked);
+  EXPECT_EQ(masked->gettext(), "AB");
+  struct Case {
+    const char* given;
+    const char* kept;
+  };
+  for (const Case& c : {Case{"xy", "XY"}, Case{"", ""}, Case{"q", "Q"}}) {
+    data.texts[8] = c.given;
+    masked->udSetData(1);
+    EXPECT_EQ(masked->gettext(), c.kept) << c.given;
+  }
+  fldval v;
+  masked->getData(v);
+  EXPECT_EQ(textof(v), "Q");
+}
+
 TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   auto* edit = styled(new tqfEdit(&c), c);
@@ -5088,6 +5148,18 @@ TEST_F(StandardFields, AHiddenDesignedStatusBarRefusesTheDesignNoticesOfAShownOn
     EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, n.code, reinterpret_cast<unsigned long>(&move), 0), n.answer)
         << n.code << " " << n.component;
   }
+  // Where the bar belongs is the window's to say: a window that keeps its
+  // status bar at the top makes that the bar's place, and the bottom not.
+  struct topview final : fldstatusbarview {
+    uint32_t placeof(tqfld*) override { return kCompTopStatusBar; }
+  } attop;
+  fldstatusbarview* before = setfldstatusbarview(&attop);
+  WNDshowWindow(bar->frameHwnd(), kHide);
+  for (const auto& [component, answer] : {std::pair<uint32_t, uint32_t>{kCompTopStatusBar, 1}, {kCompStatusBar, 0}}) {
+    WNDchangeComponentId(bar->frameHwnd(), component);
+    EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, 6, reinterpret_cast<unsigned long>(&move), 0), answer) << component;
+  }
+  setfldstatusbarview(before);
 }
 
 TEST_F(StandardFields, AStatusBarWithAnEditLinkTipsItsClippedFirstPane) {

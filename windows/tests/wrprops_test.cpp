@@ -432,6 +432,12 @@ TEST_F(ClassProperties, TheStatusBarComesFromTheClassAndIsSavedAsShown) {
   EXPECT_EQ(bar->helppane(), 2);
   EXPECT_EQ(tqfWndopen::getStatusBarCompID(1), 2048);
   EXPECT_EQ(tqfWndopen::getStatusBarCompID(0), 128);
+  // The bar learns its place from its window: at the top while the window
+  // is designed, at the bottom at run time.
+  EXPECT_EQ(fldstatusbars().placeof(bar), kCompStatusBar);
+  w->state(2) |= tqfld::kState2Design;
+  EXPECT_EQ(fldstatusbars().placeof(bar), kCompTopStatusBar);
+  w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
   // The bar is no field of the class: the window's group does not hold it.
   EXPECT_EQ(run("set s to $root.$windows.w1.$objs.$count()").s, "3");
   EXPECT_EQ(run("set s to $root.$windows.w1.$showstatusbar").s, "1");
