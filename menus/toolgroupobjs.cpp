@@ -25,6 +25,7 @@
 #include "library/tqiappfmtobj.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
+#include "menus/groupmember.h"
 #include "menus/toolbarhead.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
@@ -63,10 +64,6 @@ constexpr short kLastPlainAttribute = 59;
 // types (value: type + 1).
 constexpr short kDockConstFirst = 450, kDockConstLast = 454;
 constexpr short kTypeConstFirst = 457, kTypeConstLast = 469;
-// Numbers asked for from this one on are idents.
-constexpr int32_t kFirstIdent = 1000;
-// No tool stands at a number above this.
-constexpr short kLastNumber = 32766;
 
 // The integer columns of a tool: the attribute's column, 0 for none.
 short intcolumn(short a) {
@@ -146,12 +143,16 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
   return true;
 }
 
-// The tool the item of parameter 1 of a call names in inst, 0 for none.
-short toolofparm(tqitemref& owner, toolgroupinst* inst, valpasstype& vp, short parm = 1) {
-  fldval v;
-  if (!owner.getparmval(parm, vp, v)) return 0;
-  auto* at = dynamic_cast<tqiToolgroupinstobj*>(v.getliveitem());
+// The tool item names in inst, 0 for none.
+short toolof(tqitemref* item, toolgroupinst* inst) {
+  auto* at = dynamic_cast<tqiToolgroupinstobj*>(item);
   return at != nullptr && at->getinst() == inst ? at->objnumber() : static_cast<short>(0);
+}
+
+// The tool the item of parameter 1 of a call names in inst, 0 for none.
+short toolofparm(tqitemref& owner, toolgroupinst* inst, valpasstype& vp) {
+  fldval v;
+  return owner.getparmval(1, vp, v) ? toolof(v.getliveitem(), inst) : static_cast<short>(0);
 }
 
 }  // namespace
@@ -303,7 +304,6 @@ bool toolgroupinst::objs(tqitemref& owner, short a, short b, short c, valpasstyp
   const short count = fmt.getfldcnt(0);
   short found = 0;
   uchar byident = 0;
-  fldval v;
   if (b == kOpRemove) {
     const short n = toolofparm(owner, this, vp);
     const bool done = n >= 1 && n <= count && fmt.deletefld(n);
@@ -327,23 +327,12 @@ bool toolgroupinst::objs(tqitemref& owner, short a, short b, short c, valpasstyp
     }
     found = addclassline(fmt, getfref(), true, &owner, before, first, vp);
     if (found != 0) reloadshown();
-  } else if (b == kOpFindName) {
-    str255 name;
-    if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
-    if (!name.empty()) found = fmt.findfldwithlevel(name, callerlevel(vp), 1);
-  } else if (b == kOpFindNumber) {
-    int32_t n = 0;
-    if (owner.getparmval(1, vp, v) && !v.isnull()) n = static_cast<int32_t>(v.getlong());
-    if (n >= kFirstIdent)
-      found = fmt.findfldwithlevel(n, callerlevel(vp));
-    else if (n >= 1 && n <= count)
-      found = static_cast<short>(n);
-    byident = n >= kFirstIdent ? 1 : 0;
-  } else if (b == kOpFirst) {
-    found = count > 0 ? 1 : 0;
   } else {
-    const short from = toolofparm(owner, this, vp);
-    found = from > 0 && from < count && from < kLastNumber ? static_cast<short>(from + 1) : static_cast<short>(0);
+    const short level = callerlevel(vp);
+    found = groupmember::find(
+        owner, b, count, vp, [&](const str255& name) { return fmt.findfldwithlevel(name, level, 1); },
+        [&](int32_t ident) { return fmt.findfldwithlevel(ident, level); },
+        [this](tqitemref* item) { return toolof(item, this); }, byident);
   }
   if (found == 0) {
     result.setitemref(nullptr, 0);
