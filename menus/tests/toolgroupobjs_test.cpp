@@ -74,6 +74,18 @@ class ToolObjs : public fieldsfx {
     return w != nullptr ? dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield()) : nullptr;
   }
 
+  // The answer ask gives (it must answer) to a call on item with value as
+  // its one parameter.
+  template <class Ask>
+  static int32_t callwith(tqitemref& item, fldval value, Ask ask) {
+    std::vector<fldval*> parms{&value};
+    const locptype loc;
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms.data()), -1);
+    fldval result;
+    EXPECT_TRUE(ask(vp, result));
+    return static_cast<int32_t>(result.getlong());
+  }
+
   static constexpr short kInfoSuperclass = 9;
   static constexpr const char* kObjs = "$root.$toolbars.$findname('t1').$objs";
   int32_t tools = 0;
@@ -403,15 +415,12 @@ TEST_F(ToolObjs, AWindowsToolbarInstanceKeepsOnlyTheHidingFlag) {
   std::unique_ptr<tqitemref> item(tqiToolgroupinst::make(inst, 0, nullptr, 0));
   fldval on;
   on.setlong(1);
-  std::vector<fldval*> parms{&on};
-  const locptype loc;
-  valpasstype vp(item.get(), loc, reinterpret_cast<uchar*>(parms.data()), -1);
-  fldval result;
-  const bool answered = inst->attrib(item.get(), 450, 9, 0, vp, result);
+  const int32_t answer = callwith(*item, on, [&](valpasstype& vp, fldval& result) {
+    return inst->attrib(item.get(), 450, 9, 0, vp, result);
+  });
   threadGMvars::current().curtask = before;
   toolgroupinst::activetask = active;
-  ASSERT_TRUE(answered);
-  EXPECT_EQ(result.getlong(), 1);
+  EXPECT_EQ(answer, 1);
   EXPECT_TRUE(inst->hideinactive());
   EXPECT_FALSE(inst->hidden());
   run("close window w1");
@@ -430,20 +439,16 @@ TEST_F(ToolObjs, AWindowsToolButtonsFollow) {
   tqfToolGroup* group = inst->shown();
   ASSERT_NE(group, nullptr);
   std::unique_ptr<tqitemref> item(tqiToolgroupinstobj::make(locptype{}, inst, 2, nullptr, 0));
+  const auto assign = [&](short a) {
+    return [&item, a](valpasstype& vp, fldval& result) { return item->value1(a, 9, 0, vp, result); };
+  };
   fldval off;
   off.setlong(0);
-  std::vector<fldval*> parms{&off};
-  const locptype loc;
-  valpasstype vp(item.get(), loc, reinterpret_cast<uchar*>(parms.data()), -1);
-  fldval result;
-  ASSERT_TRUE(item->value1(506, 9, 0, vp, result));
-  EXPECT_EQ(result.getlong(), 1);
+  EXPECT_EQ(callwith(*item, off, assign(506)), 1);
   EXPECT_FALSE(inst->showntool(2)->isEnabled());
   fldval text;
   text.setchar(str255("Halt", kCsetNative), 0);
-  parms[0] = &text;
-  valpasstype vp2(item.get(), loc, reinterpret_cast<uchar*>(parms.data()), -1);
-  ASSERT_TRUE(item->value1(444, 9, 0, vp2, result));
+  callwith(*item, text, assign(444));
   ASSERT_NE(inst->showntool(2), nullptr);
   auto* button = dynamic_cast<tqfPush*>(inst->showntool(2)->field());
   ASSERT_NE(button, nullptr);
