@@ -4,6 +4,9 @@
 
 #include "menus/toolgroupinst.h"
 
+#include <memory>
+#include <utility>
+
 #include "core/data/crbtype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -23,12 +26,19 @@ namespace {
 
 constexpr fmtty kInstToolbar = kFmtToolbar;
 
+// A view of class row of library app, null when it cannot be read.
+std::unique_ptr<appfmt> fmtview(crbtype* row, tqappfile* app) {
+  if (row == nullptr) return nullptr;
+  short err = 0;
+  auto fmt = std::make_unique<appfmt>(row, 0, app, &err);
+  return err == 0 ? std::move(fmt) : nullptr;
+}
+
 // The stored owner of a class row: 1 to 5, else 0.
 int32_t storedowner(crbtype* row, tqappfile* app) {
-  short err = 0;
-  appfmt fmt(row, 0, app, &err);
-  if (err != 0) return 0;
-  crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::toolbardef(), convrec::kBarColumns);
+  std::unique_ptr<appfmt> fmt = fmtview(row, app);
+  if (fmt == nullptr) return 0;
+  crbtype* head = convrec::rowin(fmt->getfvalp(kFmtColHeader, 1), convrec::toolbardef(), convrec::kBarColumns);
   return head != nullptr ? head->getlong(convrec::kBarOwner) : 0;
 }
 
@@ -143,47 +153,37 @@ appinst* toolgroupinst::getCwind() {
   return w != nullptr ? w->getinst() : nullptr;
 }
 
-namespace {
+std::unique_ptr<appfmt> toolgroupinst::ownclass() { return fmtview(getfmtcrb(), getfref().app); }
 
-// The record of tool n of an instance's own class row, null when it has
-// none.
-crbtype* toolrecord(appinst& inst, short n) {
-  crbtype* row = inst.getfmtcrb();
-  if (row == nullptr) return nullptr;
-  short err = 0;
-  appfmt fmt(row, 0, inst.getfref().app, &err);
-  if (err != 0 || n < 1 || n > fmt.getfldcnt(0)) return nullptr;
-  return convrec::definitionrow(fmt.getfldcrb(n, 1), n, convrec::tooldef(), convrec::kToolColumns);
+crbtype* toolgroupinst::toolrow(appfmt& fmt, short n, uchar forChange) {
+  if (n < 1 || n > fmt.getfldcnt(0)) return nullptr;
+  return convrec::definitionrow(fmt.getfldcrb(n, forChange), n, convrec::tooldef(), convrec::kToolColumns);
 }
 
-}  // namespace
-
 short toolgroupinst::toolcount() {
-  crbtype* row = getfmtcrb();
-  if (row == nullptr) return 0;
-  short err = 0;
-  appfmt fmt(row, 0, getfref().app, &err);
-  return err == 0 ? fmt.getfldcnt(0) : 0;
+  std::unique_ptr<appfmt> fmt = ownclass();
+  return fmt != nullptr ? fmt->getfldcnt(0) : 0;
 }
 
 void toolgroupinst::tooltext(short n, strxxx& text) {
   text.clear();
-  if (crbtype* rec = toolrecord(*this, n)) evalcalctext(rec, convrec::kToolText, getfldlocp(n), text);
+  std::unique_ptr<appfmt> fmt = ownclass();
+  if (crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr)
+    evalcalctext(rec, convrec::kToolText, getfldlocp(n), text);
 }
 
 bool toolgroupinst::toolenabled(short n) {
-  crbtype* rec = toolrecord(*this, n);
-  return rec != nullptr && rec->getlong(convrec::kToolEnabled) != 0;
+  std::unique_ptr<appfmt> fmt = ownclass();
+  crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
+  return rec != nullptr && enabledvalue(rec->getlong(convrec::kToolEnabled));
 }
 
 superinst* toolgroupinst::toollevel(short n) {
-  crbtype* row = getfmtcrb();
-  short err = 0;
-  if (row == nullptr || n < 1 || n > toolcount()) return nullptr;
-  appfmt fmt(row, 0, getfref().app, &err);
+  std::unique_ptr<appfmt> fmt = ownclass();
+  if (fmt == nullptr || n < 1 || n > fmt->getfldcnt(0)) return nullptr;
   // The inheritance word holds the levels down in the bits a method place
   // keeps them in.
-  return err == 0 ? getsuperinst(methodplaceof(fmt.udInherited(n)).levels) : nullptr;
+  return getsuperinst(methodplaceof(fmt->udInherited(n)).levels);
 }
 
 void toolgroupinst::doclick(short n) {

@@ -5,10 +5,12 @@
 // it (and which closes it as it closes).
 
 #include <cstdint>
+#include <memory>
 
 #include "library/instance.h"
 
 class appfmt;
+class crbtype;
 class tqfToolGroup;
 class tqfToolObj;
 class tqfWndopen;
@@ -58,6 +60,14 @@ class toolgroupinst : public appinst {
   tqfWndopen* getwindow() const;
   appinst* getCwind() override;
 
+  // A view of the instance's own copy of its class, null when it has none
+  // or it cannot be read.
+  std::unique_ptr<appfmt> ownclass();
+  // The record of tool n of fmt (forChange marks it changed), null when
+  // there is no tool n.
+  static crbtype* toolrow(appfmt& fmt, short n, uchar forChange);
+  // Whether a tool whose enabled column holds value is enabled: only 1 is.
+  static bool enabledvalue(int32_t value) { return value == 1; }
   // The tools of the instance's copy of the class: how many, the text of
   // tool n (its calculation evaluated in the tool's location) and whether
   // it is enabled.
@@ -109,13 +119,16 @@ class toolgroupinst : public appinst {
   // Runs the construction of an instance just made: false when it did not
   // survive it.
   static bool constructnew(toolgroupinst* inst, const locptype* loc, uchar* parms, int32_t len);
-  // Copies the tool an item of parameter 1 names (of a toolbar class or
-  // of another open instance) into tool n of fmt, the instance's own copy
-  // of its class (attribute 9); false when the source cannot be had.
   // The inheritance level tools are found at for the caller of vp: the
   // level of the calling method's class when it runs in this instance,
   // else 0.
   short callerlevel(const valpasstype& vp);
+  // Copies the tool an item of parameter 1 names (of a toolbar class or
+  // of another open instance) into tool n of fmt, the instance's own copy
+  // of its class (attribute 9); the group reloads and the answer is 0,
+  // also for a parameter that names neither. False (left to the default
+  // handling) when the named class or instance cannot be had or names no
+  // tool.
   bool copytool(tqitemref& item, appfmt& fmt, short n, valpasstype& vp, fldval& result);
   // The head attributes (title, drag, resize, first toolbar, access) in
   // the instance's own copy of its class: read and assigned.

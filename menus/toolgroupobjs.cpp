@@ -5,6 +5,7 @@
 // tools its group shows follow at once.
 
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -24,6 +25,7 @@
 #include "library/tqiappfmtobj.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
+#include "menus/groupmember.h"
 #include "menus/toolbarhead.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
@@ -62,17 +64,6 @@ constexpr short kLastPlainAttribute = 59;
 // types (value: type + 1).
 constexpr short kDockConstFirst = 450, kDockConstLast = 454;
 constexpr short kTypeConstFirst = 457, kTypeConstLast = 469;
-// Numbers asked for from this one on are idents.
-constexpr int32_t kFirstIdent = 1000;
-// No tool stands at a number above this.
-constexpr short kLastNumber = 32766;
-
-// The record of tool n of an instance's own class row (forChange marks it
-// changed), null when there is no tool n.
-crbtype* toolrow(appfmt& fmt, short n, uchar forChange) {
-  if (n < 1 || n > fmt.getfldcnt(0)) return nullptr;
-  return convrec::definitionrow(fmt.getfldcrb(n, forChange), n, convrec::tooldef(), convrec::kToolColumns);
-}
 
 // The integer columns of a tool: the attribute's column, 0 for none.
 short intcolumn(short a) {
@@ -104,7 +95,7 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
     return true;
   }
   if (b != kOpGet && b != kOpAssign) return false;
-  crbtype* rec = toolrow(fmt, n, b == kOpAssign);
+  crbtype* rec = toolgroupinst::toolrow(fmt, n, b == kOpAssign);
   if (b == kOpGet) {
     if (a == kAttName) {
       str255 name;
@@ -121,9 +112,8 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
       result.setconstant(kTypeConstFirst, kTypeConstLast, rec != nullptr ? rec->getlong(column) + 1 : 1);
     } else {
       const int32_t v = rec != nullptr ? rec->getlong(column) : 0;
-      // A tool is enabled only when its column holds exactly 1.
       if (a == kAttEnabled)
-        result.setlong(v == 1 ? 1 : 0);
+        result.setlong(toolgroupinst::enabledvalue(v) ? 1 : 0);
       else if (a == kAttChecked)
         result.setlong(v != 0 ? 1 : 0);
       else
@@ -135,7 +125,7 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
   bool done = rec != nullptr && a != kAttIdent && item.getparmval(1, vp, v);
   // Reading the value may read other tools of the class, which keeps one
   // buffer for the tool read last: the record is taken again.
-  if (done) rec = toolrow(fmt, n, 1);
+  if (done) rec = toolgroupinst::toolrow(fmt, n, 1);
   if (done && a == kAttName) {
     str255 name;
     v.getchar(name, 0);
@@ -153,12 +143,16 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
   return true;
 }
 
-// The tool the item of parameter 1 of a call names in inst, 0 for none.
-short toolofparm(tqitemref& owner, toolgroupinst* inst, valpasstype& vp, short parm = 1) {
-  fldval v;
-  if (!owner.getparmval(parm, vp, v)) return 0;
-  auto* at = dynamic_cast<tqiToolgroupinstobj*>(v.getliveitem());
+// The tool item names in inst, 0 for none.
+short toolof(tqitemref* item, toolgroupinst* inst) {
+  auto* at = dynamic_cast<tqiToolgroupinstobj*>(item);
   return at != nullptr && at->getinst() == inst ? at->objnumber() : static_cast<short>(0);
+}
+
+// The tool the item of parameter 1 of a call names in inst, 0 for none.
+short toolofparm(tqitemref& owner, toolgroupinst* inst, valpasstype& vp) {
+  fldval v;
+  return owner.getparmval(1, vp, v) ? toolof(v.getliveitem(), inst) : static_cast<short>(0);
 }
 
 }  // namespace
@@ -232,16 +226,17 @@ bool toolgroupinst::attrib(tqitemref* item, short attnum, short op, short sub, v
 void toolgroupinst::sethideinactive(uchar on) {
   if (on == mHideInactive) return;
   mHideInactive = on;
+  // Only the program's toolbars hide and show their instances as tasks
+  // become active: a window's instance keeps the flag alone.
+  const int16_t bar = dockarea();
+  if (bar < 0) return;
   sethidden(on && gettaskinst() != activetask ? 1 : 0);
-  if (gTLBmanager != nullptr && dockarea() >= 0) gTLBmanager->toolbar(dockarea())->inval();
+  if (gTLBmanager != nullptr) gTLBmanager->toolbar(bar)->inval();
 }
 
 bool toolgroupinst::headattrib(tqitemref& item, short a, short b, valpasstype& vp, fldval& result) {
-  crbtype* row = getfmtcrb();
-  short err = 0;
-  if (row == nullptr) return false;
-  appfmt fmt(row, 0, getfref().app, &err);
-  return err == 0 && toolbarhead(fmt, getfref(), item, a, b, vp, result);
+  std::unique_ptr<appfmt> fmt = ownclass();
+  return fmt != nullptr && toolbarhead(*fmt, getfref(), item, a, b, vp, result);
 }
 
 bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short c, valpasstype& vp,
@@ -251,11 +246,9 @@ bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short 
   if (a > kLastPlainAttribute && n > 0 && !vp.builtinonly() && customattrib(item, n, nullptr, a, b, c, vp, result))
     return true;
   if (c != 0) return false;
-  crbtype* row = getfmtcrb();
-  short err = 0;
-  if (row == nullptr) return false;
-  appfmt fmt(row, 0, getfref().app, &err);
-  if (err != 0) return false;
+  std::unique_ptr<appfmt> own = ownclass();
+  if (own == nullptr) return false;
+  appfmt& fmt = *own;
   if (a == kAttCopyNoted && b == kOpGet) {
     result.setlong(1);
     return true;
@@ -265,8 +258,8 @@ bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short 
   if (b != kOpAssign || result.getlong() == 0) return true;
   // The tool on the screen follows.
   if (tqfToolObj* tool = showntool(n)) {
-    crbtype* rec = toolrow(fmt, n, 0);
-    if (a == kAttEnabled) tool->setEnabled(rec->getlong(convrec::kToolEnabled) == 1 ? 1 : 0);
+    crbtype* rec = toolgroupinst::toolrow(fmt, n, 0);
+    if (a == kAttEnabled) tool->setEnabled(enabledvalue(rec->getlong(convrec::kToolEnabled)) ? 1 : 0);
     if (a == kAttChecked) {
       const uchar on = rec->getlong(convrec::kToolChecked) != 0 ? 1 : 0;
       if (tqfToolRadioGroup* radios = tool->radioGroup()) {
@@ -305,15 +298,12 @@ bool toolgroupinst::objs(tqitemref& owner, short a, short b, short c, valpasstyp
     result.setitemref(group(), 1);
     return true;
   }
-  crbtype* row = getfmtcrb();
-  short err = 0;
-  if (row == nullptr) return false;
-  appfmt fmt(row, 0, getfref().app, &err);
-  if (err != 0) return false;
+  std::unique_ptr<appfmt> own = ownclass();
+  if (own == nullptr) return false;
+  appfmt& fmt = *own;
   const short count = fmt.getfldcnt(0);
   short found = 0;
   uchar byident = 0;
-  fldval v;
   if (b == kOpRemove) {
     const short n = toolofparm(owner, this, vp);
     const bool done = n >= 1 && n <= count && fmt.deletefld(n);
@@ -337,23 +327,12 @@ bool toolgroupinst::objs(tqitemref& owner, short a, short b, short c, valpasstyp
     }
     found = addclassline(fmt, getfref(), true, &owner, before, first, vp);
     if (found != 0) reloadshown();
-  } else if (b == kOpFindName) {
-    str255 name;
-    if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
-    if (!name.empty()) found = fmt.findfldwithlevel(name, callerlevel(vp), 1);
-  } else if (b == kOpFindNumber) {
-    int32_t n = 0;
-    if (owner.getparmval(1, vp, v) && !v.isnull()) n = static_cast<int32_t>(v.getlong());
-    if (n >= kFirstIdent)
-      found = fmt.findfldwithlevel(n, callerlevel(vp));
-    else if (n >= 1 && n <= count)
-      found = static_cast<short>(n);
-    byident = 1;
-  } else if (b == kOpFirst) {
-    found = count > 0 ? 1 : 0;
   } else {
-    const short from = toolofparm(owner, this, vp);
-    found = from > 0 && from < count && from < kLastNumber ? static_cast<short>(from + 1) : static_cast<short>(0);
+    const short level = callerlevel(vp);
+    found = groupmember::find(
+        owner, b, count, vp, [&](const str255& name) { return fmt.findfldwithlevel(name, level, 1); },
+        [&](int32_t ident) { return fmt.findfldwithlevel(ident, level); },
+        [this](tqitemref* item) { return toolof(item, this); }, byident);
   }
   if (found == 0) {
     result.setitemref(nullptr, 0);
@@ -383,16 +362,16 @@ constexpr short kTextToolColumns[] = {convrec::kToolText, convrec::kToolTooltip}
 // Copies tool from of src (the record of class srccls) into tool to of
 // dst (of class dstcls); false when either is not there.
 bool copyrecord(appfmt& src, const fmtref& srccls, short from, appfmt& dst, const fmtref& dstcls, short to) {
-  crbtype* in = toolrow(src, from, 0);
-  if (in == nullptr || toolrow(dst, to, 0) == nullptr) return false;
+  crbtype* in = toolgroupinst::toolrow(src, from, 0);
+  if (in == nullptr || toolgroupinst::toolrow(dst, to, 0) == nullptr) return false;
   str255 name;
   src.getfldname(from, name);
   std::vector<int32_t> plain;
   for (short column : kPlainToolColumns) plain.push_back(in->getlong(column));
   std::vector<fldval> texts(std::size(kTextToolColumns));
-  for (size_t k = 0; k < texts.size(); ++k) getcalctext(toolrow(src, from, 0), kTextToolColumns[k], srccls, texts[k]);
+  for (size_t k = 0; k < texts.size(); ++k) getcalctext(toolgroupinst::toolrow(src, from, 0), kTextToolColumns[k], srccls, texts[k]);
   dst.setfldname(to, name);
-  crbtype* out = toolrow(dst, to, 1);
+  crbtype* out = toolgroupinst::toolrow(dst, to, 1);
   for (size_t k = 0; k < plain.size(); ++k) out->setlong(kPlainToolColumns[k], plain[k]);
   for (size_t k = 0; k < texts.size(); ++k) putcalctext(out, kTextToolColumns[k], dstcls, texts[k]);
   dst.setalt(kFmtColFields);
@@ -404,31 +383,27 @@ bool copyrecord(appfmt& src, const fmtref& srccls, short from, appfmt& dst, cons
 bool toolgroupinst::copytool(tqitemref& item, appfmt& fmt, short n, valpasstype& vp, fldval& result) {
   fldval v;
   tqitemref* from = item.getparmval(1, vp, v) ? v.getliveitem() : nullptr;
-  bool copied = false;
   if (auto* design = dynamic_cast<tqiAppfmtobj*>(from); design != nullptr && design->fmttype() == kFmtToolbar) {
     const fmtref cls = design->fref();
     classholder c(cls);
     const short at = design->getfldno();
     if (c.get() == nullptr || at == 0) return false;
-    copied = copyrecord(*c.get(), cls, at, fmt, getfref(), n);
-    if (!copied) return false;
+    if (!copyrecord(*c.get(), cls, at, fmt, getfref(), n)) return false;
     // The tool's methods follow, into a place of the instance's own.
     takefieldmethods(n, cls, at);
   } else if (auto* other = dynamic_cast<tqiToolgroupinstobj*>(from)) {
     toolgroupinst* inst = other->getinst();
-    crbtype* row = inst != nullptr ? inst->getfmtcrb() : nullptr;
-    short err = 0;
-    if (row == nullptr) return false;
-    appfmt src(row, 0, inst->getfref().app, &err);
-    if (err != 0) return false;
-    copied = copyrecord(src, inst->getfref(), other->objnumber(), fmt, getfref(), n);
-    if (!copied) return false;
+    std::unique_ptr<appfmt> src = inst != nullptr ? inst->ownclass() : nullptr;
+    if (src == nullptr) return false;
+    if (!copyrecord(*src, inst->getfref(), other->objnumber(), fmt, getfref(), n)) return false;
     // The methods come from the level that holds them for that instance.
     superinst* level = nullptr;
     short group = 0;
     inst->getsfldno(other->objnumber(), level, group, 0);
     if (level != nullptr) takefieldmethods(n, level->getfref(), group);
   }
+  // A parameter that is neither copies nothing, yet the group reloads and
+  // the answer is 0 all the same.
   reloadshown();
   result.setlong(0);
   return true;

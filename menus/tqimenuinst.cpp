@@ -16,6 +16,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/notation/menusvc.h"
 #include "library/instlib.h"
+#include "menus/groupmember.h"
 #include "menus/menuinst.h"
 #include "windows/wndopen.h"
 
@@ -37,8 +38,6 @@ constexpr short kOpCanAssign = 10;
 constexpr short kAttName = 1;
 constexpr short kAttText = 444;
 constexpr short kAttChecked = 571;
-// Numbers from this one on are idents; smaller ones are line numbers.
-constexpr int32_t kFirstIdent = 1000;
 // The numbers a line item answers besides the common ones.
 constexpr short kLineAnums[] = {kAttPosition, kAttText, kAttEnabled, kAttChecked};
 
@@ -278,26 +277,15 @@ bool tqiMenuinstobj::linesgroup(tqitemref& owner, menuinst* menu, short a, short
     return true;
   }
   const short count = menu->linecount();
-  short found = 0;
-  fldval v;
-  if (b == kOpFindName) {
-    str255 name;
-    if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
-    if (!name.empty()) found = menu->findline(name);
-  } else if (b == kOpFindNumber) {
-    int32_t n = 0;
-    if (owner.getparmval(1, vp, v) && !v.isnull()) n = static_cast<int32_t>(v.getlong());
-    if (n >= kFirstIdent)
-      found = menu->findline(n);
-    else if (n >= 1 && n <= count)
-      found = static_cast<short>(n);
-  } else if (b == kOpFirst) {
-    found = count > 0 ? 1 : 0;
-  } else {
-    auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiMenuinstobj*>(v.getliveitem()) : nullptr;
-    const short from = at != nullptr && at->getmenu() == menu ? at->getline() : static_cast<short>(0);
-    found = from > 0 && from < count ? static_cast<short>(from + 1) : static_cast<short>(0);
-  }
+  uchar byident = 0;
+  const short found = groupmember::find(
+      owner, b, count, vp, [menu](const str255& name) { return menu->findline(name); },
+      [menu](int32_t ident) { return menu->findline(ident); },
+      [menu](tqitemref* item) {
+        auto* at = dynamic_cast<tqiMenuinstobj*>(item);
+        return at != nullptr && at->getmenu() == menu ? at->getline() : static_cast<short>(0);
+      },
+      byident);
   if (found == 0) {
     result.setitemref(nullptr, 0);
     return true;

@@ -9,6 +9,7 @@
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/groupitem.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
@@ -157,14 +158,8 @@ bool tqiToolgroupinstobj::value1(short a, short b, short c, valpasstype& vp, fld
       result.setlong(1);
       return true;
     }
-    tqitemref* near = findparent(kAttTools, kAttTools);
-    tqitemref* group = near != nullptr ? near->dup(nullptr) : nullptr;
-    if (group == nullptr && inst != nullptr) {
-      const locptype none;
-      tqitemref* owner = tqiToolgroupinst::make(inst, 0, nullptr, 0);
-      group = owner->makeattitem(vp.location ? *vp.location : none, kAttTools, 0);
-      if (group == nullptr) delete owner;
-    }
+    std::unique_ptr<tqitemref> owner(inst != nullptr ? tqiToolgroupinst::make(inst, 0, nullptr, 0) : nullptr);
+    tqitemref* group = owner != nullptr ? callgroupitem(*owner, kAttTools, vp) : nullptr;
     result.setitemref(group, group != nullptr ? 1 : 0);
     return true;
   }
@@ -200,6 +195,11 @@ bool tqiToolgroupinstobj::value1(short a, short b, short c, valpasstype& vp, fld
 }
 
 bool tqiToolgroupinstobj::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
-  if (anum() != 0 || !bynumber() || getinst() == nullptr) return tqitemref::token1(loc, capacity, buf, len);
-  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, mObj, implied(), bynumber());
+  // A tool found by its ident is written by its ident, which stays when
+  // tools are added or removed before it.
+  toolgroupinst* const inst = getinst();
+  std::unique_ptr<appfmt> fmt = inst != nullptr ? inst->ownclass() : nullptr;
+  if (anum() != 0 || !bynumber() || fmt == nullptr || toolgroupinst::toolrow(*fmt, mObj, 0) == nullptr)
+    return tqitemref::token1(loc, capacity, buf, len);
+  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, fmt->getfldident(mObj), implied(), bynumber());
 }

@@ -204,6 +204,8 @@ bool istaskclass(tqappfile& lib, const strxxx& name) {
 // The header items read and written at once.
 bool miscsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstype& vp, fldval& result) {
   if (b == kOpCanAssign) {
+    // The write-only setting says it cannot be assigned, reads 0, and yet
+    // an assignment stores it: all three are its own rules.
     result.setlong(a == kAttDefaultData || a == kAttWriteOnly ? 0 : 1);
     return true;
   }

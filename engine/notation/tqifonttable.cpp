@@ -144,9 +144,22 @@ bool tqiFonttable::value1(short a, short b, short c, valpasstype& vp, fldval& re
       fldval v;
       str255 name;
       if (lib != nullptr && getparmval(1, vp, v)) v.getchar(name, 0);
-      // An unknown name changes nothing and saves nothing.
-      const bool done = !name.empty() && setfontname(*lib, mReportFonts, static_cast<int16_t>(mRow - 1), name) &&
-                        savefonttab(lib, mReportFonts != 0) == 0;
+      // An unknown name changes nothing and saves nothing; a row whose
+      // save fails is put back as it was.
+      bool done = false;
+      if (!name.empty()) {
+        tqappfile::fonttable& t = lib->getfonttab(mReportFonts != 0);
+        const int16_t entry = static_cast<int16_t>(mRow - 1);
+        const int16_t number = t.numbers[entry];
+        const uchar stored = t.stored[entry];
+        if (setfontname(*lib, mReportFonts, entry, name)) {
+          done = savefonttab(lib, mReportFonts != 0) == 0;
+          if (!done) {
+            t.numbers[entry] = number;
+            t.stored[entry] = stored;
+          }
+        }
+      }
       result.setlong(done ? 1 : 0);
       return true;
     }

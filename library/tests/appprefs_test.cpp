@@ -264,6 +264,7 @@ TEST_F(Prefs, HeaderItemsAreWrittenAtOnce) {
   EXPECT_EQ(ask(*prefs, 712, 9, &help).getlong(), 1);
   EXPECT_EQ(text(ask(*prefs, 712, 0)), "guide.hlp");
   const fldval v = number(77);
+  EXPECT_EQ(ask(*prefs, 1031, 10).getlong(), 0) << "it says it cannot be assigned, yet it is stored";
   EXPECT_EQ(ask(*prefs, 1031, 9, &v).getlong(), 1);
   EXPECT_EQ(ask(*prefs, 1031, 0).getlong(), 0);
   fldval stored;

@@ -11,6 +11,7 @@
 #include "engine/notation/tqifonttable.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
+#include "library/classdir.h"
 #include "library/fonttab.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
@@ -104,6 +105,25 @@ TEST_F(FontRows, AFontNameIsReadAndSetToAnInstalledFont) {
   lib->getfonttab(false).numbers[2] = 0;
   loadfonttab(lib.get(), false);
   EXPECT_EQ(xFONTgetFontName(lib->getfonttab(false).numbers[2]), "DejaVu Serif");
+}
+
+TEST_F(FontRows, ARowWhoseSaveFailsIsPutBack) {
+  auto lib = make("failing.lbs");
+  // A class of another kind holds the table's name: the table cannot be
+  // saved.
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(lib.get()).insert(str255("#MXWFONTS", kCsetNative), kFmtCode, cls), 0);
+  const tqappfile::fonttable before = lib->getfonttab(false);
+  const locptype loc;
+  std::unique_ptr<tqitemref> row(tqiFonttable::make(loc, lib.get(), 3, 0, nullptr, 0));
+  const std::string was = text(ask(*row, 690, 0));
+  ASSERT_NE(was, "DejaVu Serif");
+  const fldval v = textvalue("DejaVu Serif");
+  EXPECT_EQ(ask(*row, 690, 9, &v).getlong(), 0);
+  const tqappfile::fonttable& now = lib->getfonttab(false);
+  EXPECT_EQ(now.numbers[2], before.numbers[2]);
+  EXPECT_EQ(now.stored[2], before.stored[2]);
+  EXPECT_EQ(text(ask(*row, 690, 0)), was);
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/method/instfmt.h"
 #include "fields/tqftoolgroup.h"
+#include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tqiappfmt.h"
@@ -71,6 +74,18 @@ class ToolObjs : public fieldsfx {
     return w != nullptr ? dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield()) : nullptr;
   }
 
+  // The answer ask gives (it must answer) to a call on item with value as
+  // its one parameter.
+  template <class Ask>
+  static int32_t callwith(tqitemref& item, fldval value, Ask ask) {
+    std::vector<fldval*> parms{&value};
+    const locptype loc;
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms.data()), -1);
+    fldval result;
+    EXPECT_TRUE(ask(vp, result));
+    return static_cast<int32_t>(result.getlong());
+  }
+
   static constexpr short kInfoSuperclass = 9;
   static constexpr const char* kObjs = "$root.$toolbars.$findname('t1').$objs";
   int32_t tools = 0;
@@ -110,6 +125,39 @@ TEST_F(ToolObjs, AToolIsFoundWalkedReadAndChangedInTheInstanceOnly) {
   EXPECT_EQ(classtext(1), "Go");
 }
 
+// A reference kept in its stored form names the tool by its ident: it
+// still names that tool once another is added before it.
+TEST_F(ToolObjs, AKeptReferenceToAToolFoundByIdentStillNamesIt) {
+  const std::string o = kObjs;
+  run("do $root.$toolbars.$add('Tools','t1')");
+  const int32_t cls = runner();
+  runin(cls, "make r refer to " + o + ".$findident(1003)");
+  fldval kept;
+  crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+  ASSERT_NE(row, nullptr);
+  row->getfval(1, 127, 255, kept);
+  tqitemref* tool = kept.getliveitem();
+  ASSERT_NE(tool, nullptr);
+  const locptype loc;
+  int32_t need = 0;
+  ASSERT_TRUE(tool->fulltoken(loc, 30000, nullptr, need, 0));
+  std::vector<uchar> stored(static_cast<size_t>(need));
+  int32_t len = 0;
+  ASSERT_TRUE(tool->fulltoken(loc, need, stored.data(), len, 0));
+  EXPECT_EQ(run("set s to " + o + ".$addbefore(" + o + ".Go,2,'Pause').$name").s, "Pause");
+  tqitemref* again = nullptr;
+  int32_t end = len;
+  ASSERT_TRUE(tqitemref::setfromtoken(again, loc, stored.data(), 0, end));
+  ASSERT_NE(again, nullptr);
+  std::unique_ptr<tqitemref> owned(again);
+  valpasstype vp(again, loc, nullptr, valpasstype::kEmptyList);
+  fldval name;
+  ASSERT_TRUE(again->value(1, 0, 0, vp, name));
+  str255 text;
+  name.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "Bold");
+}
+
 // Adding before, after and at the end; a calculation tool (drop list, type
 // constant 7) with no width gets 70; removing takes the tool out and an
 // item of no tool removes nothing.
@@ -133,7 +181,8 @@ TEST_F(ToolObjs, ToolsAreAddedAndRemovedInTheInstance) {
 }
 
 // Copying a tool of the class design or of another instance into one of
-// the instance's: its name, type, text and states come along.
+// the instance's: its name, type, text and states come along; a value of
+// neither copies nothing.
 TEST_F(ToolObjs, AToolIsCopiedFromTheClassOrAnotherInstance) {
   const std::string o = kObjs;
   run("do $root.$toolbars.$add('Tools','t1')\ndo $root.$toolbars.$add('Tools','t2')\n"
@@ -147,6 +196,10 @@ TEST_F(ToolObjs, AToolIsCopiedFromTheClassOrAnotherInstance) {
           ".2.$name\nset msg to " + o + ".2.$text");
   EXPECT_EQ(v.s, "Go");
   EXPECT_EQ(v.msg, "Far");
+  // A value that names no tool copies nothing and answers 0.
+  v = run("set n to " + o + ".Bold.$assign(5)\nset s to " + o + ".3.$name");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "Bold");
   run("do $root.$toolbars.$remove($root.$toolbars.$findname('t2'))");
 }
 
@@ -324,6 +377,55 @@ TEST_F(ToolObjs, TheDockConstantAndHidingWhenInactive) {
   EXPECT_TRUE(t->hideinactive());
 }
 
+// Only 1 in a tool's enabled column enables it, for the notation and for
+// clicks alike.
+TEST_F(ToolObjs, OneRuleForAnEnabledTool) {
+  const std::string o = kObjs;
+  run("do $root.$toolbars.$add('Tools','t1')");
+  toolgroupinst* t = toolgroupinst::find(locptype{}, str255("t1", kCsetNative));
+  ASSERT_NE(t, nullptr);
+  for (const int32_t stored : {0, 1, 2}) {
+    SCOPED_TRACE(stored);
+    std::unique_ptr<appfmt> fmt = t->ownclass();
+    ASSERT_NE(fmt, nullptr);
+    crbtype* rec = toolgroupinst::toolrow(*fmt, 2, 1);
+    ASSERT_NE(rec, nullptr);
+    rec->setlong(convrec::kToolEnabled, stored);
+    const std::string notation = run("set s to " + o + ".2.$enabled").s;
+    EXPECT_EQ(notation, t->toolenabled(2) ? "1" : "0");
+    EXPECT_EQ(t->toolenabled(2), stored == 1);
+  }
+}
+
+// A window's toolbar instance keeps the flag only: nothing would show it
+// again once hidden, as the window's toolbar is not one the active task
+// changes.
+TEST_F(ToolObjs, AWindowsToolbarInstanceKeepsOnlyTheHidingFlag) {
+  tqfWndToolbar* bar = windowwithtools();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->groups().size(), 1u);
+  toolgroupinst* inst = bar->groups()[0];
+  ASSERT_LT(inst->dockarea(), 0);
+  // Another task is the active one.
+  ASSERT_NE(inst->gettaskinst(), appinst::builtintask);
+  appinst* const active = toolgroupinst::activetask;
+  toolgroupinst::activetask = appinst::builtintask;
+  superinst* const before = threadGMvars::current().curtask;
+  threadGMvars::current().curtask = inst->gettaskinst();
+  std::unique_ptr<tqitemref> item(tqiToolgroupinst::make(inst, 0, nullptr, 0));
+  fldval on;
+  on.setlong(1);
+  const int32_t answer = callwith(*item, on, [&](valpasstype& vp, fldval& result) {
+    return inst->attrib(item.get(), 450, 9, 0, vp, result);
+  });
+  threadGMvars::current().curtask = before;
+  toolgroupinst::activetask = active;
+  EXPECT_EQ(answer, 1);
+  EXPECT_TRUE(inst->hideinactive());
+  EXPECT_FALSE(inst->hidden());
+  run("close window w1");
+}
+
 // The tool buttons of a window's toolbar follow the instance's tools:
 // enabled and checked at once, a new text by making the group's tools
 // afresh.
@@ -337,20 +439,16 @@ TEST_F(ToolObjs, AWindowsToolButtonsFollow) {
   tqfToolGroup* group = inst->shown();
   ASSERT_NE(group, nullptr);
   std::unique_ptr<tqitemref> item(tqiToolgroupinstobj::make(locptype{}, inst, 2, nullptr, 0));
+  const auto assign = [&](short a) {
+    return [&item, a](valpasstype& vp, fldval& result) { return item->value1(a, 9, 0, vp, result); };
+  };
   fldval off;
   off.setlong(0);
-  std::vector<fldval*> parms{&off};
-  const locptype loc;
-  valpasstype vp(item.get(), loc, reinterpret_cast<uchar*>(parms.data()), -1);
-  fldval result;
-  ASSERT_TRUE(item->value1(506, 9, 0, vp, result));
-  EXPECT_EQ(result.getlong(), 1);
+  EXPECT_EQ(callwith(*item, off, assign(506)), 1);
   EXPECT_FALSE(inst->showntool(2)->isEnabled());
   fldval text;
   text.setchar(str255("Halt", kCsetNative), 0);
-  parms[0] = &text;
-  valpasstype vp2(item.get(), loc, reinterpret_cast<uchar*>(parms.data()), -1);
-  ASSERT_TRUE(item->value1(444, 9, 0, vp2, result));
+  callwith(*item, text, assign(444));
   ASSERT_NE(inst->showntool(2), nullptr);
   auto* button = dynamic_cast<tqfPush*>(inst->showntool(2)->field());
   ASSERT_NE(button, nullptr);
