@@ -116,6 +116,14 @@ rdeftype* viewlocals(const locptype& loc, const tqclf*& group, const dmcrunself*
 namespace {
 // Reads the items of a list into a plan kept for it: their places in the
 // list and the variables that items of a field token alone name.
+// A calculation item that is a whole number written as digits alone (a
+// literal: no name, operator or reference token is a digit).
+bool digitsonly(short kind, const uchar* p, int32_t n) {
+  constexpr int32_t kMaxDigits = 9;
+  if ((kind != kItemCalc && kind != kItemCalcParm) || n <= 0 || n > kMaxDigits) return false;
+  return std::all_of(p, p + n, [](uchar c) { return c >= '0' && c <= '9'; });
+}
+
 void planitems(dmcparmplan& plan, const locptype& at, short first, const uchar* list, int32_t length, short count) {
   plan.list = nullptr;
   plan.def.reset();
@@ -126,7 +134,11 @@ void planitems(dmcparmplan& plan, const locptype& at, short first, const uchar* 
   for (short p = 1; p <= count; ++p) {
     const parmlistitem& it = found[p - 1];
     dmcparmplan::item& kept = plan.items[p - 1];
-    kept = dmcparmplan::item{it.kind, it.offset, it.length, it.found, false, 0, 0};
+    kept = dmcparmplan::item{};
+    kept.kind = it.kind;
+    kept.offset = it.offset;
+    kept.length = it.length;
+    kept.found = it.found;
     fldfnxn plain;
     // A reference through an item (notation) is resolved where it is
     // read: it is read afresh at every call, as is any other item.
@@ -135,6 +147,14 @@ void planitems(dmcparmplan& plan, const locptype& at, short first, const uchar* 
       kept.plain = true;
       kept.fn = plain.fn;
       kept.xn = plain.xn;
+    } else if (it.found && digitsonly(it.kind, list + it.offset, it.length)) {
+      fldval v;
+      if (calcsvc::evalcalc(transof(&at), at, it.kind, list + it.offset, it.length, kAnyType, kAnySubtype, v) == 0 &&
+          (v.gettype() == kNumber || v.gettype() == kInteger)) {
+        v.makemine1();
+        kept.literal = true;
+        kept.value = v;
+      }
     }
   }
   plan.list = list;
@@ -296,9 +316,13 @@ int16_t parmwalk::each(short n, short p, fldfnxn& var) {
   }
   if (isplain) from = vtPlacerow(reading, plain, sourceof(p), sourcecheck);
   // A value that lies in its row as a plain read would copy it is read
-  // without running anything; any other read or evaluation may run code.
+  // without running anything, as is a literal the plan evaluated; any other
+  // read or evaluation may run code.
   bool ran = true;
-  if (from) {
+  if (!isplain && planned && plan->items[p - 1].literal) {
+    value = plan->items[p - 1].value;
+    ran = false;
+  } else if (from) {
     if (const fldval* lies = from->plainval(plain.xn)) {
       value = *lies;
       ran = false;

@@ -122,6 +122,10 @@ struct dmcparmplan {
     bool plain = false;  // a variable by its field token: fn and xn
     int32_t fn = 0;
     int16_t xn = 0;
+    // A number written as digits alone, with the value its evaluation
+    // gave when the plan was made (evaluating it runs nothing).
+    bool literal = false;
+    fldval value;
   };
   struct parm {
     short n = 0;  // the variable's field number

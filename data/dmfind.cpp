@@ -79,7 +79,7 @@ bool tqtrans::testfind(fldfnxn& ref, uchar ignoreunchanged) {
   const short n = std::min<short>(ib->index->keylen(), crbind::kKeyMax);
   if (ignoreunchanged) {
     if (ib->index->firstfield() == -1) return true;
-    if (std::memcmp(key, ib->key, static_cast<size_t>(n)) == 0) return false;
+    if (std::memcmp(key, row->keyof(ib), static_cast<size_t>(n)) == 0) return false;
   }
   filptr rec;
   uchar found = 0;

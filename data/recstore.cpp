@@ -420,11 +420,27 @@ void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newle
   ctoxwordC(static_cast<unsigned short>(n | (cls << 11)), b + kHeaderWord);
   man->writeblk(b);
   if (cls != oldcls || isnew) {
+    if (!isnew && aloneinchain(slot, at, oldcls) && !slot->mChains[cls].segment) {
+      // A table filled in order has one block with room, which goes down a
+      // class with nearly every record: the block alone in its chain moving
+      // to a class of no block only moves the chain heads. Its own links are
+      // empty and stay so, and no other block is read.
+      slot->mChains[oldcls] = filptr{};
+      slot->mChains[cls] = at;
+      slot->mChanged = 1;
+      return;
+    }
     man->holdblk(b);
     if (!isnew) nblkcrem(tr, slot, at, oldcls);
     nblkcadd(tr, slot, at, cls);
     man->relblk(b);
   }
+}
+
+bool xrecblk::aloneinchain(const tqslot* slot, const filptr& at, short cls) const {
+  if (cls < 0 || cls >= kChainCount || !sameblock(slot->mChains[cls], at)) return false;
+  static constexpr uchar kNoLinks[8] = {};
+  return std::memcmp(b + kHeaderNext, kNoLinks, sizeof kNoLinks) == 0;
 }
 
 void xrecblk::nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls) {
@@ -1321,7 +1337,8 @@ int16_t tqslot::simpleupdate(tqtrans* tr, crbtype* row, uchar upkeep) {
       // A key of the same bytes is the same key; the items are compared
       // only when the bytes differ (a key may equal one of other bytes).
       const size_t n = static_cast<size_t>(std::min<int32_t>(ix->keylen(), crbind::kKeyMax));
-      if (std::memcmp(c.key, ib->key, n) != 0 && ix->key().compare(c.key, ib->key, 0, 0) != 0) changes.push_back(c);
+      const uchar* was = row->keyof(ib);
+      if (std::memcmp(c.key, was, n) != 0 && ix->key().compare(c.key, was, 0, 0) != 0) changes.push_back(c);
     }
   }
   filptr at = row->currpos();

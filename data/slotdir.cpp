@@ -376,7 +376,7 @@ void keepspot(tqdbase* db, crbtype* row, bool read, const tqtrans* tr) {
   for (crbind* e = row->indexes(); e; e = e->next, ++n) {
     if (n >= tqdbase::dirspot::kKeys) return;
     spot->key[n] = e;
-    std::memcpy(spot->bytes[n], e->key, sizeof spot->bytes[n]);
+    std::memcpy(spot->bytes[n], row->keyof(e), sizeof spot->bytes[n]);
   }
   spot->keys = n;
   spot->at = row->currpos();
@@ -403,7 +403,7 @@ bool spotholds(tqdbase* db, tqslot* dir, tqtrans* tr, crbtype* row, bool askcoun
   if (askcount && !filesteady(db) && dir != db->hislot && db->otherswrote(count)) return false;
   short n = 0;
   for (crbind* e = row->indexes(); e; e = e->next, ++n)
-    if (n >= spot->keys || e != spot->key[n] || std::memcmp(e->key, spot->bytes[n], sizeof spot->bytes[n]) != 0)
+    if (n >= spot->keys || e != spot->key[n] || std::memcmp(row->keyof(e), spot->bytes[n], sizeof spot->bytes[n]) != 0)
       return false;
   return n == spot->keys;
 }
@@ -433,7 +433,7 @@ bool seqfind(tqslot* dir, tqtrans* tr, crbtype* row, int32_t index, int32_t numb
     uchar exact = 0;
     if (!idx->findind(tr, key, rec, exact, 0, 0)) return false;
     if (exact && rec.offset != tqindex::kChildOffset && samepos(rec, row->currpos()) &&
-        std::memcmp(ib->key, key, static_cast<size_t>(keylen)) == 0)
+        std::memcmp(row->keyof(ib), key, static_cast<size_t>(keylen)) == 0)
       return row->getsfval(-1) == number;
   }
   const int16_t r = dir->find(4, tr, row, ib, 1, key, 4);

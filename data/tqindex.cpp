@@ -1533,8 +1533,8 @@ bool tqindex::keymade(crbtype* row, const crbind* ib) const {
   return ib->index == this && mKeylen <= crbind::kKeyMax && row->getslot() == mSlot;
 }
 
-const uchar* tqindex::readkey(crbtype* row, const crbind* ib) const {
-  return row && row->datavalid() && keymade(row, ib) && plainitems() ? ib->key : nullptr;
+const uchar* tqindex::readkey(crbtype* row, crbind* ib) const {
+  return row && row->datavalid() && keymade(row, ib) && plainitems() ? row->keyof(ib) : nullptr;
 }
 
 int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos,
@@ -1593,10 +1593,10 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
     }
     bool matches = false;
     if (r == 0) {
-      // Reading the record into a row of this slot made the row's keys; the
-      // key of this index is then taken from there.
+      // A row of this slot makes the key of this index from the record just
+      // read when asked (its other keys wait until something asks).
       if (keymade(row, ib)) {
-        rowkey = ib->key;
+        rowkey = row->keyof(ib);
       } else {
         rowkey = mWork[1];
         mKeydef.loadbuf(row, rowkey, 0, 0);
@@ -1903,7 +1903,7 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
     } else {
       getival(trans, row, search, 0, 1);
     }
-    if (ib) std::memcpy(ib->key, search, static_cast<size_t>(std::min<int32_t>(mKeylen, crbind::kKeyMax)));
+    if (ib) std::memcpy(row->newkey(ib), search, static_cast<size_t>(std::min<int32_t>(mKeylen, crbind::kKeyMax)));
     for (short again = 0;; ++again) {
       short tries = 0;
       for (;;) {
@@ -1957,7 +1957,7 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
           uchar* rowkey = mWork[1];
           const uchar* got = rowkey;
           if (ib && mKeylen <= crbind::kKeyMax) {
-            got = ib->key;
+            got = row->keyof(ib);
           } else {
             mKeydef.loadbuf(row, rowkey, 0, 0);
           }
@@ -2016,6 +2016,7 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
   // when the step turns out to need it (findnextprev).
   if (!given && readkey(row, ib))
     return findnextprev(mode == 2, trans, row, ib, wait, search, indexonly, keybuf);
+  if (keybuf != search) row->newkey(ib);
   getival(trans, row, keybuf, 0, 0);
   if (given) {
     uchar padded[kMaxKey];

@@ -194,7 +194,7 @@ class tqindex {
   // holds it and the key is of the row's fields alone (making it again
   // would make the same bytes); null otherwise. Only the key of the row's
   // values while they stay as read.
-  const uchar* readkey(crbtype* row, const crbind* ib) const;
+  const uchar* readkey(crbtype* row, crbind* ib) const;
   // The key of a buffer's values.
   void getival(tqtrans* trans, crbtype* row, uchar* key, uchar firstonly, uchar allbutlast);
   // A field's value from the key of the entry at the end of the path when

@@ -193,9 +193,8 @@ int16_t tqslot::readdirrec(tqtrans* tr, crbtype* row, const filptr& at) {
   return readdirrow(this, tr, row, at);
 }
 
-void tqslot::loadkeys(crbtype* row) {
-  for (crbind* e = row->indexes(); e; e = e->next)
-    if (e->index) e->index->loadbuf(row, e->key);
+void tqslot::loadkey(crbtype* row, crbind* entry) {
+  if (entry->index) entry->index->loadbuf(row, entry->key);
 }
 
 void tqslot::loademptykeys(crbtype* row) {
@@ -594,7 +593,7 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
   auto entering = [](const crbind* ib) { return ib->index && !ib->index->dropped(); };
   auto undo = [&](const crbind* failed) {
     for (crbind* ib = row->indexes(); ib && ib != failed; ib = ib->next)
-      if (entering(ib)) ib->index->deleteind(tr, ib->key, at);
+      if (entering(ib)) ib->index->deleteind(tr, row->keyof(ib), at);
     row->deletefrags(1);
     filptr p = at;
     nrdwr(kFpDelete, tr, row, p, kFragRecord, 0, 1, nullptr);
@@ -609,8 +608,8 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
   for (crbind* ib = row->indexes(); ib; ib = ib->next) {
     if (!entering(ib)) continue;
     tqindex* ix = ib->index;
-    if (!keysmade) ix->loadbuf(row, ib->key);
-    err = ix->insertind(tr, ib->key, at);
+    if (!keysmade) ix->loadbuf(row, row->newkey(ib));
+    err = ix->insertind(tr, row->keyof(ib), at);
     if (err) {
       const int16_t code = tr->geterr() ? tr->geterr() : err;
       tr->clearerr();
@@ -662,7 +661,7 @@ int16_t tqslot::deleet(tqtrans* tr, crbtype* row, uchar wait) {
   for (crbind* ib = row->indexes(); ib; ib = ib->next) {
     tqindex* ix = ib->index;
     if (!ix || ix->dropped()) continue;
-    err = ix->deleteind(tr, ib->key, at);
+    err = ix->deleteind(tr, row->keyof(ib), at);
     if (err && err != kRecBroken) {
       tr->seterr(err, 0);
       return tr->geterr() ? tr->geterr() : err;
@@ -700,7 +699,7 @@ int16_t tqslot::checkforupdate(tqtrans* tr, crbtype* row, uchar inserting, uchar
     // whose key is equal in every other item.
     uchar key[crbind::kKeyMax] = {};
     ix->key().loadbuf(row, key, 0, 1);
-    if (!inserting && ix->key().compare(key, ib->key, 0, 1) == 0) continue;
+    if (!inserting && ix->key().compare(key, row->keyof(ib), 0, 1) == 0) continue;
     filptr rec;
     uchar found = 0;
     ix->findind(tr, key, rec, found, 0, 1);
@@ -948,7 +947,7 @@ tqindex* tqslot::newindex(tqtrans* tr, uchar unique, cdeftype& key, int32_t numb
   for (crbind* ib = row->indexes(); ib; ib = ib->next) {
     tqindex* ix = ib->index;
     if (!ix || ix->dropped()) continue;
-    ix->loadbuf(row, ib->key);
+    ix->loadbuf(row, row->newkey(ib));
     err = ix->insertind(tr, ib->key, rec);
     if (err) {
       tr->seterr(err == kErrIndexDamaged ? kErrIndexRecord : err, 1);

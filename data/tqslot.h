@@ -165,6 +165,9 @@ struct xrecblk {
   // it; classes outside 0 to 31 are ignored.
   void nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls);
   void nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls);
+  // Whether the block is the whole chain of a class: its head, linked to
+  // no other block.
+  bool aloneinchain(const tqslot* slot, const filptr& at, short cls) const;
 };
 static_assert(sizeof(xrecblk) == kRecBlockSize, "a record block is one block");
 
@@ -220,7 +223,7 @@ class tqslot final : public crbslot {
   // without an argument); 0 or 1109.
   int16_t checkcrbind(crbtype* row) override;
   // The row's key buffers take the keys of its current values.
-  void loadkeys(crbtype* row) override;
+  void loadkey(crbtype* row, crbind* entry) override;
   void loademptykeys(crbtype* row) override;
   int16_t checkcrbind();
 

@@ -81,6 +81,7 @@ tqcmd* tqcEv::dup() const {
   auto* ev = new tqcEv(code, window, point, key);
   ev->clickConverted = clickConverted;
   ev->fromMouseHandler = fromMouseHandler;
+  ev->stayBehind = stayBehind;
   ev->multiKey = multiKey;
   return ev;
 }

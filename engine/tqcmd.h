@@ -152,6 +152,9 @@ class tqcEv : public tqcmd {
   uchar machineFirst = 0;
   uchar clickConverted = 0;
   uchar fromMouseHandler = 0;
+  // A window click that leaves its window where it is (not brought to
+  // the front).
+  uchar stayBehind = 0;
   WNDmultiKey multiKey;
 };
 

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "core/data/crbitem.h"
 #include "core/data/finfotype.h"
@@ -156,6 +157,34 @@ tqcSeqn* callingrun(const locptype* at) {
   return at && at->seqn && tqcSeqn::isvalid(at->seqn, at->seqnum) ? at->seqn : nullptr;
 }
 
+// Lists longer than this are assigned without a plan: a message's list is
+// a handful of items.
+constexpr int32_t kMaxPlannedMessage = 256;
+
+}  // namespace
+
+struct tqcSeqn::messageplan {
+  std::vector<uchar> list;
+  dmcparmplan plan;
+};
+
+namespace {
+
+// The plan run keeps for a message's parameter list, with list made the
+// run's own copy of it, which the plan was made for; null (list as it was)
+// for a list too long to keep.
+dmcparmplan* planformessage(std::unique_ptr<tqcSeqn::messageplan>& kept, uchar*& list, int32_t length) {
+  if (length <= 0 || length > kMaxPlannedMessage) return nullptr;
+  if (!kept) kept = std::make_unique<tqcSeqn::messageplan>();
+  const size_t n = static_cast<size_t>(length);
+  if (kept->list.size() != n || std::memcmp(kept->list.data(), list, n) != 0) {
+    kept->list.assign(list, list + n);
+    kept->plan = dmcparmplan();
+  }
+  list = kept->list.data();
+  return &kept->plan;
+}
+
 }  // namespace
 
 int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
@@ -274,9 +303,10 @@ inline void tqcSeqn::forget() {
   // Each member as the constructor leaves it (a member added to the run is
   // to be set here too, unless it is one of runstate's), but for the
   // method's lines and their definitions, which a run that ended as retire
-  // keeps it has as the class holds them, and the method's name, which make
-  // matches.
-  static_assert(sizeof(tqcSeqn) == 2456, "forget sets each member of a run");
+  // keeps it has as the class holds them, the method's name, which make
+  // matches, and the plan of its message's parameters, which is asked
+  // against the list and the definitions at every call.
+  static_assert(sizeof(tqcSeqn) == 2816, "forget sets each member of a run");
   // runstate as a whole, copied from one as it is made (a few wide stores,
   // where an assignment would be a string operation).
   static_assert(std::is_trivially_copyable_v<runstate>, "runstate is given anew as a copy");
@@ -800,8 +830,10 @@ bool decodedat(tqFastseqn& form, const seqnrec& rec, short first, short last) {
         } else if (tqcSeqn* caller = callingrun(callparms->location)) {
           // The calling run keeps where its variables the parameters read
           // were found, and where the callee's own were, as for a Call.
-          r = setparameters(callparms->location, 1, static_cast<uchar*>(callparms->parms), callparms->parmlen,
-                            caller->callplaces.sources(), kCallSources, caller->callplaces.target());
+          uchar* list = static_cast<uchar*>(callparms->parms);
+          dmcparmplan* plan = planformessage(msgplan, list, callparms->parmlen);
+          r = setparameters(callparms->location, 1, list, callparms->parmlen, caller->callplaces.sources(),
+                            kCallSources, caller->callplaces.target(), plan);
         } else {
           r = setparameters(callparms->location, 1, static_cast<uchar*>(callparms->parms), callparms->parmlen);
         }

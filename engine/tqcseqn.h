@@ -24,6 +24,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "data/vartables.h"
+#include "engine/calc/keptnumber.h"
 #include "engine/tqcmd.h"
 #include "library/appfile.h"  // fmtref
 #include "platform/types.h"
@@ -98,6 +99,8 @@ struct rstklevel {
   uint64_t forgen = 0;
   crbtype* forrow = nullptr;
   const fldval* forval = nullptr;
+  // The For variable's number as the loop end's kept store last made it.
+  keptnumber forstore;
 };
 
 // The ended runs of one stack kept for the next call of the same method: a
@@ -468,6 +471,13 @@ class tqcSeqn : public tqcmd, public runstate {
     bool mMade = false;
   };
   callplaceset callplaces;
+  // The plan of the parameters of the message that runs this method, over
+  // the run's own copy of the list it was made for: a message sent again
+  // and again with one list (from one line) passes it as a Call line passes
+  // the plan it keeps. Kept with the run's lines from one call to the next
+  // and made again for another list.
+  struct messageplan;
+  std::unique_ptr<messageplan> msgplan;
   uint32_t tag = kTag;
 
  private:

@@ -179,6 +179,10 @@ tqcmd* tqcFldCarry::takeCmd() {
   return cmd;
 }
 
+uchar tqcFldCarry::stayBehind() const {
+  return mCarried != nullptr && mCarried->kind == kCmdEv ? static_cast<const tqcEv*>(mCarried)->stayBehind : 0;
+}
+
 tqfld* tqcFldCarry::getExtraField() const {
   return tqfld::isValid(mExtra, mExtraUnique) ? mExtra : nullptr;
 }

@@ -134,6 +134,9 @@ class tqcFldCarry : public tqcFld {
   void setCmd(tqcmd* cmd);
   // Hands the carried command over (null: none); the event keeps none.
   tqcmd* takeCmd();
+  // The stay-behind byte of the carried command when it is a window
+  // click, else 0.
+  uchar stayBehind() const;
   // The extra field while it is the same live field (null otherwise).
   tqfld* getExtraField() const;
   void setExtraField(tqfld* field);

@@ -64,6 +64,8 @@ constexpr short kParmCommandNumber = 8, kParmMenuLine = 7;
 constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
 // A window click's: the clicked field and whether the window stays behind.
 constexpr short kParmClickedField = 6, kParmStaysBehind = 36;
+// A click's and a double choice's: the event's value.
+constexpr short kParmEventValue = 21;
 constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
 
 // The field that was current when a click on a cancel button went by
@@ -289,13 +291,19 @@ bool runmethod(pass& p) {
       return runFieldEdwc(p.code, f, &e.key, f, kParmKeyChar, &ch, kParmKeyVirtual, &vk) != 0;
     }
     case kEvWindowToFront: {
-      // The clicked field, when it lies in a window. No command that raises
-      // a window click keeps its window behind, so the second is clear.
+      // The clicked field, when it lies in a window, and whether the click
+      // that raised the event leaves its window behind.
       fldval clicked, behind;
       if (tqfld* at = clickedfield(e); at && at->haswindow())
         if (tqitemref* item = edwcsvc().fieldnotation(at, locptype{})) clicked.setitemref(item, 1);
-      behind.setlong(0);
+      behind.setlong(p.carry != nullptr ? p.carry->stayBehind() : 0);
       return runFieldEdwc(p.code, f, &e.key, f, kParmClickedField, &clicked, kParmStaysBehind, &behind) != 0;
+    }
+    case kEvClick:
+    case kEvDoubleChoice: {
+      fldval value;
+      value.setlong(e.value);
+      return runFieldEdwc(p.code, f, &e.key, f, kParmEventValue, &value) != 0;
     }
     case kEvStandardMenu: {
       fldval number;
@@ -405,7 +413,9 @@ int32_t windowclick(pass& p, tqcmd*& out) {
       }
     }
   if (p.number == kFrontOnly || p.number == kFrontMakeCurrent) sendClick = 0;
-  if (toFront && tqwnd::isValid(w)) bringtofront(p, w);
+  // A click that stays behind leaves the window where it is.
+  const bool staysBehind = p.carry != nullptr && p.carry->stayBehind();
+  if (toFront && !staysBehind && tqwnd::isValid(w)) bringtofront(p, w);
   if (p.number == kFrontMakeCurrent) return kEvMakeCurrent;
   if (!sendClick) {
     if (toFront) tqfld::checkCurField(0, 0, 0);

@@ -1102,6 +1102,64 @@ void tqfld::setScrollAmount(int32_t horizontal, int32_t vertical) {
   mScrollUnitV = vertical;
 }
 
+namespace {
+// The position of a bar at pos (page units a page) that
+// shows the units first to last: unchanged when they are in view, else the
+// least move, keeping first in view when they fill more than a page.
+long positiontoshow(long pos, long page, long first, long last) {
+  if (first < pos) return first;
+  if (last < pos + page) return pos;
+  const long shown = last - page + 1;
+  return first < shown ? first : shown;
+}
+}  // namespace
+
+void tqfld::setFocus() {
+  if (hasfocus()) return;
+  state(2) |= kState2HasFocus;
+  if (!haswindow()) return;
+  HWNDstruct* const parent = WNDgetParent(frameHwnd());
+  qrect r{};
+  if (parent != nullptr && WNDsendMessage(mHwnd, kMsgWindowRect, 0, reinterpret_cast<unsigned long>(&r)))
+    scrollToView(parent, &r);
+}
+
+void tqfld::scrollToView(HWNDstruct* window, qrect* rect) {
+  if (!haswindow() || rect == nullptr) return;
+  for (HWNDstruct* w = window; w != nullptr; w = WNDgetParent(w)) {
+    tqfld* const f = getValidField(w);
+    if (f == nullptr) return;
+    const unsigned long style = WNDgetWindowLong(w, -16);
+    for (const short bar : {short{1}, short{0}}) {
+      if (!(style & (bar == 1 ? kWSvScroll : kWShScroll))) continue;
+      const long unit = f->scrollunit(bar == 1 ? 1 : 0);
+      if (unit <= 0) continue;
+      long pos = 0, start = 0, end = 0, page = 0;
+      WNDgetScrollPos(w, bar, &pos);
+      WNDgetScrollRange(w, bar, &start, &end, &page);
+      const long nearEdge = bar == 1 ? rect->top : rect->left, farEdge = bar == 1 ? rect->bottom : rect->right;
+      const long first = ((pos - start) * unit + nearEdge) / unit + start;
+      const long last = ((pos - start) * unit + farEdge) / unit + start;
+      const long target = positiontoshow(pos, page, first, last);
+      if (target == pos) continue;
+      const unsigned msg = bar == 1 ? kWMvScroll : kWMhScroll;
+      WNDsendMessage(w, msg, kSBthumbPosition, static_cast<unsigned long>(target));
+      WNDsendMessage(w, msg, kSBendScroll, static_cast<unsigned long>(target));
+      long now = pos;
+      WNDgetScrollPos(w, bar, &now);
+      const int32_t shift = static_cast<int32_t>((pos - now) * unit);
+      if (bar == 1) {
+        rect->top += shift;
+        rect->bottom += shift;
+      } else {
+        rect->left += shift;
+        rect->right += shift;
+      }
+    }
+    if (HWNDstruct* up = WNDgetParent(w)) WNDmapWindowRect(w, up, rect);
+  }
+}
+
 bool tqfld::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
   const short bar = msg == kWMvScroll ? 1 : 0;
   long pos = 0, start = 0, end = 0, page = 0;

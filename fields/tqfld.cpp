@@ -326,8 +326,6 @@ void tqfld::focusFieldChanged(tqfld* field, uchar gained) {
   if (mParent) mParent->focusFieldChanged(field, gained);
 }
 
-void tqfld::setFocus() { state(2) |= kState2HasFocus; }
-
 void tqfld::killFocus() { state(2) &= static_cast<uchar>(~kState2HasFocus); }
 
 void tqfld::forgetBeforeField() { smLastBeforeUnq = 0; }

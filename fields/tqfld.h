@@ -302,7 +302,8 @@ class tqfld : public WNDprocClass {
   // Told to a field's parents when field gained or lost the focus; the
   // base passes it on to its own parent.
   virtual void focusFieldChanged(tqfld* field, uchar gained);
-  // The field shows it has the focus (has-focus set), or no longer.
+  // The field shows it has the focus (has-focus set), or no longer;
+  // gaining it, a field inside another is scrolled into its view.
   virtual void setFocus();
   virtual void killFocus();
   bool hasfocus() const { return (state(2) & kState2HasFocus) != 0; }
@@ -498,6 +499,11 @@ class tqfld : public WNDprocClass {
   // How many units a page of the field window holds (at least 1).
   int32_t pageUnits(uchar vertical) const;
   void setScrollAmount(int32_t horizontal, int32_t vertical);
+  // Scrolls rect (in window's coordinates) into view: window's field and
+  // then the field of each window above it move their bars, vertical then
+  // horizontal, by the least that shows the rectangle (its start when it
+  // is taller than the page). Nothing without the field's window.
+  void scrollToView(HWNDstruct* window, qrect* rect);
   int32_t scrollunit(uchar vertical) const { return vertical ? mScrollUnitV : mScrollUnitH; }
 
   // --- mouse and keys ---

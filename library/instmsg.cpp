@@ -3,9 +3,12 @@
 // it was sent to down the superclass chain; the first level whose class has
 // a method for it runs that method in the level's location.
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "core/value/fldval.h"
+#include "engine/method/decodedseqn.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
@@ -18,20 +21,110 @@ bool superinst::customattrib(short attnum) {
 
 namespace {
 
+// A message that a walk found answered at some level, kept so that the
+// next walk of the same message from the same level passes the levels
+// below it without asking their classes for the method again. Kept while
+// no method has changed since (every change of a class counts as one),
+// and only for the levels passed as they were: each is asked again unless
+// its class and method group are the ones the kept walk passed.
+struct walkmemo {
+  static constexpr int kLevels = 8;  // a deeper chain is walked in full
+  struct passed {
+    const tqappfile* app = nullptr;
+    int32_t cls = 0;
+    short group = 0;
+    bool operator==(const passed&) const = default;
+  };
+  const superinst* from = nullptr;
+  int32_t ident = 0;
+  uint64_t changes = 0;
+  short field = 0, attnum = 0, op = 0, sub = 0;
+  bool named = false;
+  str255 name;
+  int count = 0;  // the levels passed before the one that answered
+  passed levels[kLevels];
+  passed answered;  // the level that answered, with the method it had
+  instfmt::attribmethod method;
+
+  bool matches(const superinst* at, uint64_t now, short f, const str255* text, short a, short o, short s) const {
+    return from == at && ident == at->ident() && changes == now && field == f && attnum == a && op == o &&
+           sub == s && named == (text != nullptr) &&
+           (text == nullptr ||
+            (name.len() == text->len() && std::memcmp(name.chars(), text->chars(), name.len()) == 0));
+  }
+};
+constexpr int kWalkMemos = 8;
+thread_local walkmemo tWalks[kWalkMemos];
+thread_local int tWalkNext = 0;
+
+const walkmemo* findwalk(const superinst* from, uint64_t changes, short field, const str255* text, short attnum,
+                         short op, short sub) {
+  for (const walkmemo& m : tWalks)
+    if (m.matches(from, changes, field, text, attnum, op, sub)) return &m;
+  return nullptr;
+}
+
+void keepwalk(const superinst* from, uint64_t changes, short field, const str255* text, short attnum, short op,
+              short sub, const walkmemo::passed* levels, int count, const walkmemo::passed& answered,
+              const instfmt::attribmethod& method) {
+  walkmemo& m = tWalks[tWalkNext];
+  tWalkNext = (tWalkNext + 1) % kWalkMemos;
+  m.from = from;
+  m.ident = from->ident();
+  m.changes = changes;
+  m.field = field;
+  m.attnum = attnum;
+  m.op = op;
+  m.sub = sub;
+  m.named = text != nullptr;
+  if (text != nullptr) m.name = *text;
+  m.count = count;
+  std::copy(levels, levels + count, m.levels);
+  m.answered = answered;
+  m.method = method;
+}
+
 // Offers a message to the levels from the one it was sent to (on the top
 // level: where the field's methods live) down the superclass chain; the
-// first level whose class has the method answers.
+// first level whose class has the method answers. Levels a kept walk of
+// the same message found without the method are passed without asking.
 bool walklevels(superinst* from, tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
                 valpasstype& block, fldval& out) {
   appinst* top = from->gettop();
   superinst* level = from;
   short group = field;
   if (top != nullptr && static_cast<superinst*>(top) == from) top->getsfldno(field, level, group, 0);
+  // Read before any class is asked: a change made meanwhile leaves what is
+  // kept below stale, never the other way round.
+  const uint64_t changes = methodchanges();
+  str255 text;
+  if (name != nullptr) name->getchar(text, 0);
+  const str255* named = name != nullptr ? &text : nullptr;
+  const walkmemo* kept = findwalk(from, changes, field, named, attnum, op, sub);
+  walkmemo::passed passed[walkmemo::kLevels];
+  int count = 0;
   while (level != nullptr) {
     const fmtref& cls = level->getfref();
     if (cls.app != nullptr && tqappfile::isvalid(cls.app)) {
+      const walkmemo::passed here{cls.app, cls.cls, group};
+      instfmt at(cls);
       int16_t err = 0;
-      if (instfmt(cls).customattrib(item, level, field, group, name, attnum, op, sub, block, out, err)) return true;
+      // A copy: the run may keep walks of its own over this one.
+      if (kept != nullptr && count == kept->count && kept->answered == here) {
+        const instfmt::attribmethod method = kept->method;
+        return at.runattrib(item, level, field, group, name, attnum, method, block, out, err);
+      }
+      if (kept == nullptr || count >= kept->count || !(kept->levels[count] == here)) {
+        kept = nullptr;
+        instfmt::attribmethod method;
+        if (at.findattrib(group, named, attnum, op, sub, method)) {
+          if (count <= walkmemo::kLevels)
+            keepwalk(from, changes, field, named, attnum, op, sub, passed, count, here, method);
+          return at.runattrib(item, level, field, group, name, attnum, method, block, out, err);
+        }
+      }
+      if (count < walkmemo::kLevels) passed[count] = here;
+      ++count;
     }
     if (top == nullptr || !top->nextinherited(field, level, group)) break;
   }

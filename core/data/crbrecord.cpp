@@ -588,6 +588,7 @@ void crbtype::putsfval(short k, int32_t x) {
   // The area's length is one byte: special fields beyond -63 cannot exist.
   if (need > 252) return;
   lazyreload();
+  keysnow();
   if (mRecLen < 2 || !recbytes()) emptyrecord();
   ownrecord();
   uchar* r = recbytes();
@@ -838,13 +839,24 @@ void crbtype::recset(uchar holdsrecord, uchar keys) {
     }
   }
   mOffsetsUp = mFixed ? mFcnt : 0;
-  // Key buffers exist only while the row is bound to a slot.
+  // Key buffers exist only while the row is bound to a slot. A record's
+  // keys are made when asked for (keyof); an emptied row's at once.
   if (mSlot && keys) {
-    if (holdsrecord)
-      mSlot->loadkeys(this);
-    else
-      mSlot->loademptykeys(this);
+    for (crbind* e = mIndexes; e; e = e->next) e->pending = holdsrecord;
+    mKeysPending = holdsrecord && mIndexes;
+    if (!holdsrecord) mSlot->loademptykeys(this);
   }
+}
+
+void crbtype::makekey(crbind* e) {
+  e->pending = 0;
+  if (mSlot) mSlot->loadkey(this, e);
+}
+
+void crbtype::makekeys() {
+  mKeysPending = 0;
+  for (crbind* e = mIndexes; e; e = e->next)
+    if (e->pending) makekey(e);
 }
 
 bool crbtype::setfreshrec(const uchar* src, int32_t n) {
@@ -997,6 +1009,7 @@ void crbtype::concatdata(handle& h, crbtype* row) {
 
 void crbtype::reordervals(short count, const short* map, crbtype* dest, uchar packed) {
   if (!dest || dest == this || !map) return;
+  dest->keysnow();
   if (!packed) recunset(0, 0);
   if (count > dest->mFcnt) dest->extendfcnt(count);
   for (short d = 1; d <= count; d++) {
@@ -1113,6 +1126,7 @@ void crbtype::checkcrbfcnt() {
 
 void crbtype::checktypes(rdeftype* def) {
   if (!def || !mRdef) return;
+  keysnow();
   const short n = std::min<short>(mFcnt, def->fldcnt());
   for (short i = 1; i <= n; i++) {
     finfotype mine, theirs;

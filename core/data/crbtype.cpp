@@ -171,6 +171,7 @@ void crbtype::leaveslot() {
   bound();
   if (mSlot) mSlot->delcrb(this);
   mSlot = nullptr;
+  mKeysPending = 0;
   while (mIndexes) {
     crbind* next = mIndexes->next;
     delete mIndexes;
@@ -456,6 +457,9 @@ void crbtype::swapcrb(crbtype* other) {
   if (!other || other == this) return;
   bound();
   other->bound();
+  // Each row's keys go with its key buffers, made from its own values.
+  keysnow();
+  other->keysnow();
   // Each row's values are the other's now.
   rowsreshaped.fetch_add(1, std::memory_order_acq_rel);
   if (mSlot) mSlot->delcrb(this);
@@ -620,6 +624,7 @@ void crbtype::getfvalp(short i, fldval*& out, uchar forwrite, const locptype* lo
     }
   }
   if (forwrite) {
+    keysnow();
     mAltered = 1;
     f.setAlt();
     f.flags |= crbfld::kSet;
@@ -673,6 +678,7 @@ bool crbtype::putcharfast(short i, fldval& v) {
   if (info.length > 0 && v.getbinlen() > info.length) v.reducecharlen(info.length);
   // Only a row that owns its record bytes writes them directly.
   if (info.length >= 256 || !rhanhasdata()) return false;
+  keysnow();
   writebackbefore(i);
   crbfld& f = mFlds[i];
   valtorhan(i, f, v, 0, 0);
@@ -694,6 +700,7 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
   }
   if (i == 0) return;
   prepfield(i);
+  keysnow();
   crbfld& f = mFlds[i];
   const ffttype T = f.type;
   const short S = f.subtype;
@@ -949,6 +956,7 @@ bool crbtype::testnonull() {
 // Change flags
 
 void crbtype::setalt(short i) {
+  keysnow();
   mAltered = 1;
   if (hasfield(i)) {
     mFlds[i].setAlt();

@@ -77,8 +77,9 @@ struct crbemptykey {
 };
 
 // One index entry of a row: the index, the next entry and the row's key for
-// that index as it was when the record was set. Built by the data file
-// slot; owned and freed by the row.
+// that index as it was when the record was set (read it through
+// crbtype::keyof: a record set leaves it to be made when first asked for).
+// Built by the data file slot; owned and freed by the row.
 struct crbind {
   static constexpr int kKeyMax = crbemptykey::kKeyMax;
   tqindex* index = nullptr;
@@ -86,6 +87,7 @@ struct crbind {
   crbind* prev = nullptr;
   int16_t keylen = 0;
   uchar changed = 0;
+  uchar pending = 0;  // key not made yet from the record set (see crbtype::keyof)
   uchar key[kKeyMax] = {};
   // The key of the row emptied, once made (null until then).
   std::unique_ptr<crbemptykey> empty;
@@ -262,16 +264,21 @@ class crbtype {
   // would go in: the row's data ready, f (field i's descriptor as fld(i)
   // answered it) an unpacked number field.
   [[gnu::always_inline]] void storenumber(crbfld& f, short i, double x, short dp) {
-    const short places = static_cast<short>(f.subtype & 0x1F);
-    uchar sub = static_cast<uchar>(places);
-    if (places != kFloatdp)
-      x = roundx(x, places);
-    else
-      sub = static_cast<uchar>(dp == 255 ? kFloatdp : dp & 0x1F);
+    const uchar sub = fieldnumber(fieldplaces(f), x, dp);
+    keysnow();
     mAltered = 1;
     f.setAlt();
     f.flags |= crbfld::kSet;
     mVals[i].takenumber(x, sub);
+  }
+  // The places a number field holds its numbers with (kFloatdp: any).
+  static short fieldplaces(const crbfld& f) { return static_cast<short>(f.subtype & 0x1F); }
+  // x of dp places as a number field of places holds it (rounded to them,
+  // unless it keeps any); answers the places it is held with.
+  [[gnu::always_inline]] static uchar fieldnumber(short places, double& x, short dp) {
+    if (places == kFloatdp) return static_cast<uchar>(dp == 255 ? kFloatdp : dp & 0x1F);
+    x = roundx(x, places);
+    return static_cast<uchar>(places);
   }
   int32_t getlong(short i);
   void setlong(short i, int32_t x);
@@ -578,6 +585,24 @@ class crbtype {
   crbtype*& slotnext() { return mSlotNext; }
   crbtype*& slotprev() { return mSlotPrev; }
   crbind* indexes() const { return mIndexes; }
+  // The key of entry e (one of indexes()) for the record as it was set.
+  // Setting a record leaves its keys to be made when first asked for, so
+  // that a read makes only the keys its caller looks at; the first change
+  // to the row makes the others (keysnow), so each stays the key the
+  // record was set with.
+  uchar* keyof(crbind* e) {
+    if (e->pending) makekey(e);
+    return e->key;
+  }
+  // Entry e's key buffer for a caller that fills it itself.
+  uchar* newkey(crbind* e) {
+    e->pending = 0;
+    return e->key;
+  }
+  // Makes the keys still to be made; called before the row changes.
+  void keysnow() {
+    if (mKeysPending) makekeys();
+  }
   void setindexes(crbind* list) {
     mIndexes = list;
     bound();
@@ -690,6 +715,7 @@ class crbtype {
       else if (v.gettype() == kInteger && v.getsubtype() != places)
         v.setsubtype(places);
     }
+    keysnow();
     mAltered = 1;
     f.setAlt();
     f.flags |= crbfld::kSet;
@@ -803,6 +829,9 @@ class crbtype {
   // The rest of rhanfragment: v as the read's answer res and the bytes it
   // left in h make it (h is let go of).
   void fragmentvalue(const locptype* loc, short i, crbfld& fld, dfttype t, fldval& v, int16_t res, handle& h);
+  // keyof and keysnow when a key is still to be made.
+  void makekey(crbind* e);
+  void makekeys();
 
   uint32_t mTag = 0;
   tqtrans* mTrans = nullptr;
@@ -814,6 +843,7 @@ class crbtype {
   crbtype* mSlotNext = nullptr;
   crbtype* mSlotPrev = nullptr;
   crbind* mIndexes = nullptr;
+  uchar mKeysPending = 0;  // some entry of mIndexes is pending
   dmdtype mRowKind = kRowNoFile;
   NATordering* mNatOrder = nullptr;
   filptr mCurrPos;

@@ -13,6 +13,7 @@
 #include "platform/types.h"
 
 class crbtype;
+struct crbind;
 class handle;
 
 // The kind of a fragment chain: a record or a value stored apart from its
@@ -28,8 +29,8 @@ class crbslot {
   virtual void delcrb(crbtype* row) = 0;
   // Makes a buffer's key buffers match the slot's indexes; 0 or 1109.
   virtual int16_t checkcrbind(crbtype* row) = 0;
-  // The row's key buffers take the keys of its current values.
-  virtual void loadkeys(crbtype* row) = 0;
+  // One of the row's key buffers takes the key of its current values.
+  virtual void loadkey(crbtype* row, crbind* entry) = 0;
   // The same for a row just emptied.
   virtual void loademptykeys(crbtype* row) = 0;
   // Makes a buffer's values current or empties it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -274,10 +275,66 @@ TEST(Fldval, AValueAboutToGoHandsOverWhatItOwns) {
   // A temporary that only borrows hands over no ownership.
   fldval owner = ownedtext('o');
   fldval lent;
-  lent = fldval(owner);
+  {
+    fldval borrower;
+    borrower = owner;
+    lent = std::move(borrower);
+  }
   EXPECT_FALSE(lent.ismine());
   EXPECT_TRUE(owner.ismine());
   EXPECT_EQ(lent.gethan(0).data(), owner.gethan(0).data());
+}
+
+// A copy made new keeps what it holds after its source is gone: kept in a
+// container, a member or a capture, a copy that borrowed would read freed
+// bytes. Each freed block is taken at once by a value of the same size with
+// other bytes, so a copy still pointing at it reads those.
+TEST(Fldval, ACopyReadsItsBytesAfterItsSourceIsGone) {
+  struct testcase {
+    const char* name;
+    int32_t size;
+    ffttype type;
+    fvkind kind;
+  };
+  const testcase cases[] = {
+      {"a long text", 300, kCharacter, fvHandle},
+      {"a short text", 20, kCharacter, fvString},
+      {"a calculation", 200, fftCalculation, fvSmallCalc},
+      {"a binary", 270, kBinary, fvHandle},
+  };
+  const auto set = [](fldval& v, const testcase& c, char fill) {
+    const std::string b(static_cast<std::size_t>(c.size), fill);
+    const auto* p = reinterpret_cast<const uchar*>(b.data());
+    if (c.type == kCharacter)
+      v.setchar(kCsetNative, p, c.size, 0);
+    else
+      v.setbinary(c.type, p, c.size, 0);
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string want(static_cast<std::size_t>(c.size), 'a');
+    auto source = std::make_unique<fldval>();
+    set(*source, c, 'a');
+    ASSERT_EQ(source->getkind(), c.kind);
+    fldval copy(*source);
+    auto exsource = std::make_unique<exfldval>();
+    set(*exsource, c, 'a');
+    exfldval excopy(*exsource);
+    std::vector<fldval> sources(3);
+    for (fldval& v : sources) set(v, c, 'a');
+    std::vector<fldval> copies = sources;
+
+    source.reset();
+    exsource.reset();
+    sources.clear();
+    std::vector<fldval> reuse(5);
+    for (fldval& v : reuse) set(v, c, 'z');
+
+    EXPECT_TRUE(copy.ismine());
+    EXPECT_EQ(bytes(copy), want);
+    EXPECT_EQ(bytes(excopy), want);
+    for (fldval& v : copies) EXPECT_EQ(bytes(v), want);
+  }
 }
 
 // A value that handed its data over goes on borrowing it; once the new

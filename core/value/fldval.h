@@ -6,8 +6,10 @@
 // says where its data lives: nowhere, inline, in the extended value's own
 // string, in a field of a row buffer's record, in a handle, in a separate
 // string, or in an object the value owns or borrows. Assignment borrows;
-// makefrom moves ownership; makemine1 makes borrowed data the value's own.
+// a copy made new owns its bytes (see the copy constructor); makefrom moves
+// ownership; makemine1 makes borrowed data the value's own.
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -107,8 +109,18 @@ struct smallcalc {
 class fldval {
  public:
   fldval() = default;
-  // A copy borrows the source's data (as operator=).
-  fldval(const fldval& src) { *this = src; }
+  // A copy made new may outlive its source (kept in a container or a
+  // member, returned, captured), so it owns the bytes it holds: a handle, a
+  // string, a calculation block, a field reference or a row buffer's field
+  // are copied. The objects it holds (lists, definitions, rows, items,
+  // instances, references) it borrows, as assignment does: each is known
+  // to its registry, and one that has gone reads as nothing. Assignment,
+  // which every read of a cell, field or variable into a value uses, keeps
+  // borrowing.
+  fldval(const fldval& src) {
+    *this = src;
+    ownbytes();
+  }
   // A value about to go takes its data with it: what it owned becomes the
   // new value's (a borrowed copy of a temporary would be left pointing at
   // freed data). The source keeps borrowing it.
@@ -125,6 +137,13 @@ class fldval {
   void setnum(double x, short dp) {
     prepare(kNumber, dp == 255 ? kFloatdp : dp & 0x1F);
     mKind = fvInline;
+    mInl.d = x;
+  }
+  // A number again into a value that takenumber made a number and nothing
+  // has touched since: only the number and its places change.
+  void retakenumber(double x, uchar sub) {
+    assert(mKind == fvInline && mType == kNumber);
+    mSubtype = sub;
     mInl.d = x;
   }
   void setdate(const datestamptype& d, short sub);
@@ -384,6 +403,12 @@ class fldval {
   // The extended part; only while mIsext is set.
   exfldval& ext();
   const exfldval& ext() const;
+  // Makes borrowed bytes the value's own (objects stay borrowed).
+  void ownbytes() {
+    if (!mMine && (mKind == fvRowField || mKind == fvHandle || mKind == fvString || mKind == fvFieldRef ||
+                   mKind == fvSmallCalc))
+      makemine1();
+  }
   // Releases owned data before the value is discarded.
   void release() {
     if (mKind > fvUnused && mType != -1) nulldata1();
@@ -473,9 +498,11 @@ class fldval {
 class exfldval : public fldval {
  public:
   exfldval() { mIsext = 1; }
+  // Owns its bytes, as a plain value's copy does.
   exfldval(const exfldval& src) : fldval() {
     mIsext = 1;
     *this = src;
+    ownbytes();
   }
   exfldval& operator=(const exfldval& src);
   exfldval& operator=(const fldval& src) {

@@ -1010,3 +1010,66 @@ TEST_F(FindFile, InsertsPastTheLastKeyKeepEveryIndexWhole) {
 }
 
 }  // namespace
+
+// A record read makes only the keys its caller looks at; every other key of
+// the row is made when first asked for, and is still the key of the record
+// as it was read: a step through another index starts from the record read,
+// and an update that changes the key field of an index the read did not use
+// replaces that record's entry. Each case reads one record through one index
+// and then steps or updates through the other.
+TEST_F(FindFile, AKeyARecordReadDidNotUseIsStillThatRecordsKey) {
+  dfile& f = newfile("k.df1", man.get(), client, true);
+  // Names a to d; codes in another order: b 10, c 20, a 30, d 40.
+  const thing things[] = {{"a", 30}, {"b", 10}, {"c", 20}, {"d", 40}};
+  std::map<std::string, int32_t> seq;
+  for (const thing& t : things) ASSERT_EQ(f.insert(t, seq[t.name]), 0);
+  // Reads the record of a name through the index the case names, passing
+  // over the records before it (whose keys the row made or left unmade).
+  auto readby = [&](short field, const std::string& name) {
+    f.row->recset(0);
+    int16_t r = f.find(0, field);
+    while (r == 0 && f.get().name != name) r = f.find(2, field);
+    return r == 0;
+  };
+  // Each case walks the index it steps through to a record (which that
+  // index remembers), steps from there through the other index, and then
+  // steps through the first from the record that step read.
+  struct step {
+    short field;
+    const char* before;
+    fpmode othermode;
+    const char* read;
+    fpmode mode;
+    const char* want;
+  } steps[] = {
+      {kCode, "a", 2, "b", 2, "c"}, {kCode, "c", 2, "d", 3, "a"}, {kCode, "d", 3, "c", 3, "b"},
+      {kName, "b", 2, "c", 2, "d"}, {kName, "d", 3, "a", 2, "b"}, {kName, "c", 3, "b", 3, "a"},
+  };
+  for (const step& s : steps) {
+    SCOPED_TRACE(std::string(s.before) + " to " + s.read + " then mode " + std::to_string(s.mode));
+    const short other = s.field == kCode ? kName : kCode;
+    ASSERT_TRUE(readby(s.field, s.before));
+    ASSERT_EQ(f.find(s.othermode, other), 0);
+    ASSERT_EQ(f.get().name, s.read);
+    ASSERT_EQ(f.find(s.mode, s.field), 0);
+    EXPECT_EQ(f.get().name, s.want);
+  }
+  // Updates with index upkeep: c's code read through the names, then b's
+  // name read through the codes.
+  ASSERT_TRUE(readby(kName, "c"));
+  f.row->setlong(kCode, 35);
+  f.tr->start(1);
+  ASSERT_EQ(f.slot->update(f.tr.get(), f.row.get(), 1), 0);
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  ASSERT_TRUE(readby(kCode, "b"));
+  fldval v;
+  v.setchar(str255("e", kCsetNative), 0);
+  f.row->putfval(kName, v);
+  f.tr->start(1);
+  ASSERT_EQ(f.slot->update(f.tr.get(), f.row.get(), 1), 0);
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  EXPECT_EQ(f.walk(kCode), (std::vector<int32_t>{seq["b"], seq["a"], seq["c"], seq["d"]}));
+  EXPECT_EQ(f.walk(kName), (std::vector<int32_t>{seq["a"], seq["c"], seq["d"], seq["b"]}));
+  EXPECT_NE(f.find(4, kCode, codekey(20)), tqindex::kExact) << "c's old entry is gone";
+  for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
+}

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -479,6 +481,74 @@ TEST_F(RecFile, FreeSpaceChainsLinkBlocksOfOneClass) {
   bb = block(b.block);
   ctofptrC(1, bb.data() + 4, nx);
   EXPECT_EQ(nx.segment, 0);
+}
+
+// Every block of the slot with room is in the chain of its class, once,
+// linked both ways, and no chain holds another block. Classes from the
+// blocks' own words, read from the file.
+static void expectchainsmatchblocks(const tqslot& s, const std::function<std::vector<uchar>(int32_t)>& block,
+                             int32_t blocks) {
+  std::set<int32_t> chained;
+  for (short c = 0; c < 16; c++) {
+    filptr at = s.chainhead(c);
+    int32_t prev = 0;
+    for (int guard = 0; at.segment && guard < blocks; guard++) {
+      SCOPED_TRACE("class " + std::to_string(c) + ", block " + std::to_string(at.block));
+      const auto b = block(at.block);
+      EXPECT_EQ(xlongat(b.data()), kSlotNo);
+      EXPECT_EQ(xwordat(b.data() + 12) >> 11, c);
+      filptr nx, pv;
+      ctofptrC(1, b.data() + 4, nx);
+      ctofptrC(1, b.data() + 8, pv);
+      EXPECT_EQ(pv.segment ? pv.block : 0, prev);
+      EXPECT_TRUE(chained.insert(at.block).second);
+      prev = at.block;
+      at = nx;
+    }
+  }
+  std::set<int32_t> withroom;
+  for (int32_t n = 1; n < blocks; n++) {
+    const auto b = block(n);
+    const short slots = static_cast<short>(xwordat(b.data() + 12) & 0x7FF);
+    if (xlongat(b.data()) == kSlotNo && slots > 0 && slots < kRecMaxSlots) withroom.insert(n);
+  }
+  EXPECT_EQ(chained, withroom);
+}
+
+TEST_F(RecFile, FreeSpaceChainsFollowABlockAsItFillsAndEmpties) {
+  // Records put in order move their block down a class nearly every time;
+  // records taken out move it up into a class that may hold another block.
+  struct step {
+    const char* what;
+    int inserts;  // records of this length put in order
+    int32_t length;
+    int removes;  // the earliest records still there taken out
+  };
+  const step steps[] = {
+      {"one block filling", 8, 40, 0},
+      {"a second block once the first is full", 12, 40, 0},
+      {"room made in the first block", 0, 0, 3},
+      {"records of another length among them", 6, 90, 0},
+      {"the first block emptied", 0, 0, 6},
+  };
+  std::vector<filptr> held;
+  size_t next = 0;
+  uint32_t seed = 1;
+  for (const step& s : steps) {
+    SCOPED_TRACE(s.what);
+    for (int i = 0; i < s.inserts; i++) {
+      filptr at;
+      ASSERT_EQ(insert(pattern(static_cast<size_t>(s.length), seed++), at), 0);
+      held.push_back(at);
+    }
+    for (int i = 0; i < s.removes; i++) ASSERT_EQ(remove(held[next++]), 0);
+    const int32_t blocks = static_cast<int32_t>(fs::file_size(path) / 512);
+    expectchainsmatchblocks(*slot, [&](int32_t n) { return block(n); }, blocks);
+  }
+  for (size_t i = next; i < held.size(); i++) {
+    std::vector<uchar> out;
+    ASSERT_EQ(read(held[i], out), 0);
+  }
 }
 
 // ---------------------------------------------------------------------------

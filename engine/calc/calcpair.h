@@ -102,11 +102,13 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
 // row. Not integers, which the stage adds as integers. True when done;
 // false, with nothing stored, when a value is no number held inline or the
 // row does not take it as a number.
-[[gnu::always_inline]] inline bool keptpairstore(const calcplaces& places, int16_t xn) {
+// In the stretch quiet of the store before (see placescope::quiet) the
+// number goes straight into the value that store made.
+[[gnu::always_inline]] inline bool keptpairstore(calcplaces& places, int16_t xn, uint64_t quiet) {
   const fldval* a = places.values[0];
   const fldval* b = places.pair == 1 ? places.values[1] : nullptr;
   double x = 0, y = places.pairx, r = 0;
   short dx = 0, dy = places.pairdp, dp = 0;
   return a->gettype() == kNumber && a->inlinenum(x, dx) && (!b || (b->gettype() == kNumber && b->inlinenum(y, dy))) &&
-         calcarith(places.pairop, x, dx, y, dy, r, dp) && places.row->putnumber(xn, r, dp);
+         calcarith(places.pairop, x, dx, y, dy, r, dp) && places.stored.store(places.row, xn, r, dp, quiet);
 }

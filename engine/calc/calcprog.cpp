@@ -499,12 +499,18 @@ int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const ucha
 
 }  // namespace
 
-void placescope::forget() {
-  // Every period of a scope is told apart from every other, of any scope.
+uint64_t placescope::newstretch() {
+  // Every period and stretch of a scope is told apart from every other, of
+  // any scope.
   static std::atomic<uint64_t> periods{0};
+  return periods.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void placescope::forget() {
   check.known = false;
   headknown = false;
-  gen = periods.fetch_add(1, std::memory_order_relaxed) + 1;
+  gen = newstretch();
+  quiet = gen;
 }
 
 namespace {
@@ -879,7 +885,7 @@ class steprows {
   // Found at the last evaluation of this scope, with nothing run since:
   // every value and the target's row are where they were.
   const bool found = places.gen == scope.gen;
-  if (found && places.pair && keptpairstore(places, xn)) {
+  if (found && places.pair && keptpairstore(places, xn, scope.quiet)) {
     pure = true;
     return true;
   }

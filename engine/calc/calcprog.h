@@ -22,6 +22,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
 #include "data/vartables.h"
+#include "engine/calc/keptnumber.h"
 #include "platform/types.h"
 
 class crbtype;
@@ -99,6 +100,8 @@ struct calcplaces {
   uint64_t gen = 0;
   const fldval* values[kOperands] = {};
   crbtype* row = nullptr;
+  // The target's number as the kept store last made it.
+  keptnumber stored;
   vtplace operand[kOperands];
   vtplace target;
   // Asked once for the places of one evaluation and its store (forgotten
@@ -135,10 +138,16 @@ struct placescope {
   // The period since the scope last forgot (never 0): what a line found in
   // this period stays true while it lasts.
   uint64_t gen = 0;
+  // The stretch of the period in which nothing ran but the lines that kept
+  // it (never 0): begun with each period and again after code ran in it
+  // (carryover). A value a line made in it is as the line left it.
+  uint64_t quiet = 0;
   placescope() { forget(); }
   // Forgets everything and begins a new period (the loop does so before a
   // line unless the line before kept it).
   void forget();
+  // A number no period or stretch of any scope had before.
+  static uint64_t newstretch();
   // The scope for the line the loop runs now, once: a line that line runs
   // in turn (after code that may have changed anything) finds none.
   static placescope* take(placescope* scope) {
@@ -183,6 +192,7 @@ struct placescope {
     // Asked again when the next line starts, after the line's own checks
     // (which may give the turn to another stack).
     carriedmark = before;
+    quiet = newstretch();
     if (!rowsasmarked() || !vtPlaintrans(dm->currtrans)) return;
     check.known = false;
     headknown = false;

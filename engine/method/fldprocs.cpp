@@ -434,38 +434,48 @@ int16_t instfmt::makeClientMethodsList(lsttype*& list) {
 
 // ---------------------------------------------------------------- custom attributes
 
-bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short g, fldval* name, short attnum,
-                           short mode, short operation, valpasstype& parms, fldval& result, int16_t& err) {
-  err = 0;
+bool instfmt::findattrib(short g, const strxxx* name, short attnum, short mode, short operation,
+                         attribmethod& found) const {
+  found = attribmethod();
   if (name == nullptr && attnum <= 59) return false;
-  bool variant = false, test = false;
   if (mode == 0 && operation == 0) {
   } else if (mode == 9 && operation == 0) {
-    variant = true;
+    found.variant = true;
   } else if ((mode == 9 && operation == 11) || (mode == 10 && operation == 0)) {
-    variant = test = true;
+    found.variant = found.test = true;
   } else if (mode == 11 && operation == 0) {
-    test = true;
+    found.test = true;
   } else {
     return false;
   }
+  const short second = found.variant ? kVariantAttrib : 0;
+  found.n = name != nullptr ? findname(g, *name, second, false, &found.plainform)
+                            : findattribno(g, attnum, second, &found.plainform);
+  return found.n != kNoMethod;
+}
+
+bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short g, fldval* name, short attnum,
+                           short mode, short operation, valpasstype& parms, fldval& result, int16_t& err) {
+  err = 0;
+  str255 text;
+  if (name != nullptr) name->getchar(text, 0);
+  attribmethod found;
+  if (!findattrib(g, name != nullptr ? &text : nullptr, attnum, mode, operation, found)) return false;
+  return runattrib(item, inst, field, g, name, attnum, found, parms, result, err);
+}
+
+bool instfmt::runattrib(tqitemref* item, superinst* inst, short field, short g, fldval* name, short attnum,
+                        const attribmethod& method, valpasstype& parms, fldval& result, int16_t& err) {
+  err = 0;
+  const short n = method.n;
+  const bool variant = method.variant;
   const short second = variant ? kVariantAttrib : 0;
-  bool plainform = false;
-  short n = kNoMethod;
-  if (name != nullptr) {
-    str255 text;
-    name->getchar(text, 0);
-    n = findname(g, text, second, false, &plainform);
-  } else {
-    n = findattribno(g, attnum, second, &plainform);
-  }
-  if (n == kNoMethod) return false;
-  if (test) {
+  if (method.test) {
     result.setlong(1);
     return true;
   }
   const bool haslist = parms.parmlen != 0;
-  if (!((!variant && !plainform) || haslist)) {
+  if (!((!variant && !method.plainform) || haslist)) {
     result.setlong(0);
     return true;
   }

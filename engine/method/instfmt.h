@@ -418,6 +418,22 @@ class instfmt {
   bool customattrib(class tqitemref* item, class superinst* inst, short field, short g, class fldval* name,
                     short attnum, short mode, short operation, class valpasstype& parms, class fldval& result,
                     int16_t& err);
+  // customattrib in its two steps. The method of group g it would run or
+  // test for the message (name text, or attribute number when name is
+  // null): false when there is none or the mode and operation are none it
+  // takes. Then that method run or tested, as customattrib does once it
+  // has found it.
+  struct attribmethod {
+    short n = kNoMethod;
+    bool plainform = false;
+    bool variant = false;
+    bool test = false;
+  };
+  bool findattrib(short g, const class strxxx* name, short attnum, short mode, short operation,
+                  attribmethod& found) const;
+  bool runattrib(class tqitemref* item, class superinst* inst, short field, short g, class fldval* name,
+                 short attnum, const attribmethod& method, class valpasstype& parms, class fldval& result,
+                 int16_t& err);
 
   // --- variables of the class and its methods ---
   // (engine/method/instvars.cpp). Scopes by file number: 121 class, 126

@@ -58,7 +58,7 @@ inline void poplevel(tqcSeqn* s) {
   short dp = 0;
   if (!forkept(*top, scope, x, dp)) return false;
   const double next = x + top->forstep;
-  if (!top->forrow->putnumber(top->forvar->xn, next, dp)) return false;
+  if (!top->forstore.store(top->forrow, top->forvar->xn, next, dp, scope.quiet)) return false;
   breakcountdown();
   scope.kept = true;
   forturn(s, *top, next);
@@ -70,9 +70,9 @@ inline void poplevel(tqcSeqn* s) {
 // worked and stored where the values lie, as sqcCalc does. The period is
 // asked first: a line that goes on from no turn before fails there.
 [[gnu::always_inline]] inline bool calckept(sqctype2& line, const tqcSeqn* s, placescope& scope) {
-  const calcplaces* places = line.cplaces;
+  calcplaces* places = line.cplaces;
   if (!places || places->gen != scope.gen || !places->pair || s->inrev || line.getsqc() != kCmdCalculate ||
-      !line.cfdset || !scope.dm->currtrans || !keptpairstore(*places, line.cxn))
+      !line.cfdset || !scope.dm->currtrans || !keptpairstore(*places, line.cxn, scope.quiet))
     return false;
   scope.kept = true;
   return true;

@@ -583,3 +583,71 @@ TEST_F(FastPlaces, CompiledCalculationsGiveTheMachinesAnswersAsTheirVariablesCha
   ASSERT_EQ(evalcalc(&trans, cloc, kTokCompiled, forms[1].data(), static_cast<int32_t>(forms[1].size()), r), 0);
   EXPECT_EQ(outcome(*r, 0), outcome(integer(9), 0));  // integers added stay integers
 }
+
+// A loop line's store of a number goes straight into the value the store
+// before made only in the same quiet stretch of the period, into the same
+// row and field, while that value is still a number: a field's changed
+// flag cleared by code that ran (which begins a new stretch), the value
+// made another type, another field or row, all take the general store;
+// each store rounds to the field's places.
+TEST_F(FastPlaces, AKeptNumberStoreGoesStraightInOnlyWhereNothingTouchedItsValue) {
+  short err = 0;
+  std::unique_ptr<rdeftype> def(new rdeftype(err));
+  ASSERT_EQ(err, 0);
+  constexpr short kPlaces2 = 1, kFloating = 2, kCharField = 3;
+  finfotype info;
+  info.type = kNumber;
+  info.subtype = 2;
+  def->setfinfo(kPlaces2, info);
+  info.subtype = kFloatdp;
+  def->setfinfo(kFloating, info);
+  info.type = kCharacter;
+  info.subtype = 0;
+  def->setfinfo(kCharField, info);
+  crbtype row(def.get(), 0, 0, err), other(def.get(), 0, 0, err);
+  ASSERT_EQ(err, 0);
+  threadDMvars& dm = threadDMvars::current();
+  placescope scope;
+  scope.dm = &dm;
+  ASSERT_TRUE(scope.startline(false));
+  const auto number = [](crbtype& r, short i) {
+    const fldval* v = r.plainval(i);
+    double x = -1;
+    short dp = -1;
+    EXPECT_TRUE(v && v->inlinenum(x, dp));
+    return std::pair<double, short>(x, dp);
+  };
+  keptnumber kept;
+  // The first store of a stretch and the next: both rounded to two places.
+  ASSERT_TRUE(kept.store(&row, kPlaces2, 1.006, 3, scope.quiet));
+  ASSERT_TRUE(kept.store(&row, kPlaces2, 2.004, 3, scope.quiet));
+  EXPECT_EQ(number(row, kPlaces2), std::make_pair(2.0, short{2}));
+  // Code ran and cleared the changed flag: its carry-over begins a new
+  // stretch, and the store marks the field again.
+  const placescope::rowsmark before = scope.markrows();
+  row.clearalt(kPlaces2);
+  const uint64_t stretch = scope.quiet;
+  scope.carryover(before, cloc);
+  EXPECT_NE(scope.quiet, stretch);
+  EXPECT_FALSE(scope.startline(false)) << "the period goes on";
+  ASSERT_TRUE(kept.store(&row, kPlaces2, 3.333, 3, scope.quiet));
+  EXPECT_TRUE(row.fld(kPlaces2)->flags & crbfld::kAltered);
+  EXPECT_EQ(number(row, kPlaces2), std::make_pair(3.33, short{2}));
+  // The value made a text in the same stretch: the store makes it a number.
+  row.rawval(kPlaces2)->setchar(kCsetNative, reinterpret_cast<const uchar*>("ab"), 2, 0);
+  ASSERT_TRUE(kept.store(&row, kPlaces2, 4.5, 1, scope.quiet));
+  EXPECT_EQ(number(row, kPlaces2), std::make_pair(4.5, short{2}));
+  // Another field and another row in the same stretch: each gets its own
+  // number with its own places, and the one before keeps its own.
+  ASSERT_TRUE(kept.store(&row, kFloating, 0.125, 3, scope.quiet));
+  EXPECT_EQ(number(row, kFloating), std::make_pair(0.125, short{3}));
+  ASSERT_TRUE(kept.store(&other, kPlaces2, 7.777, 3, scope.quiet));
+  EXPECT_EQ(number(other, kPlaces2), std::make_pair(7.78, short{2}));
+  EXPECT_EQ(number(row, kPlaces2), std::make_pair(4.5, short{2}));
+  EXPECT_EQ(number(row, kFloating), std::make_pair(0.125, short{3}));
+  // A field that takes no number stores nothing, and the next store of a
+  // number field goes the general way.
+  EXPECT_FALSE(kept.store(&row, kCharField, 1, 0, scope.quiet));
+  ASSERT_TRUE(kept.store(&other, kPlaces2, 8.5, 1, scope.quiet));
+  EXPECT_EQ(number(other, kPlaces2), std::make_pair(8.5, short{2}));
+}

@@ -164,6 +164,48 @@ TEST_F(LoopKeptLines, AnErrorOnALaterTurnNamesTheSameCodeAndLine) {
   lib.setcalcerrors(false);
 }
 
+// Loops whose lines store into variables of other types and places, and
+// loops that call a method changing what the kept lines store into (the
+// variable made a text's number, the variables emptied, the For variable
+// stepped on): each gives what the same loop gives when every turn finds its
+// variables afresh, and the sums are the arithmetic's.
+TEST_F(LoopKeptLines, StoresIntoOtherTypesAndAfterACallGiveWhatTurnsFoundAfreshGive) {
+  ASSERT_EQ(storetext(2, "set n to '7'"), "");
+  ASSERT_EQ(storetext(3, "clear class variables"), "");
+  ASSERT_EQ(storetext(4, "set i to i+2"), "");
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<local> locals;
+    double n;
+  } cases[] = {
+      {"two places", "set p to 0\nfor i from 1 to 30 step 1\nset p to p+0.25\nend for\nset n to p*1000",
+       {{"p", kNumber, 0, 2}}, 7500},
+      {"an integer", "set k to 0\nfor i from 1 to 30 step 1\nset k to k+i\nend for\nset n to k",
+       {{"k", kInteger, 0}}, 465},
+      {"a text", "set t to 0\nfor i from 1 to 5 step 1\nset t to t+i\nend for\nset n to t", {{"t", kCharacter, 0}},
+       15},
+      {"a call storing a text", "for i from 1 to 6 step 1\nset n to n+i\ncall 2\nset a to a+n\nend for", {}, 7},
+      {"a call emptying", "set a to 0\nfor j from 1 to 4 step 1\nset n to n+j\ncall 3\nset a to a+j\nend for",
+       {{"j", kNumber, 0}}, 0},
+      {"a call stepping the For variable",
+       "set n to 0\nfor i from 1 to 20 step 1\nset n to n+i\ncall 4\nend for\nset a to i", {}, 1 + 4 + 7 + 10 + 13 + 16 + 19},
+  };
+  for (const auto& c : cases) {
+    for (bool fast : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fast ? ", fast" : ", stored"));
+      ASSERT_EQ(storetext(1, afresh(c.text), c.locals), "");
+      const outcome want = runform(1, fast);
+      ASSERT_EQ(storetext(1, c.text, c.locals), "");
+      const outcome got = runform(1, fast);
+      EXPECT_EQ(got.code, 0) << got.text;
+      EXPECT_EQ(got.n, want.n);
+      EXPECT_EQ(got.a, want.a);
+      EXPECT_EQ(got.n, c.n);
+    }
+  }
+}
+
 // A class replaced between two runs of the same method number: the run
 // takes the lines of the class as it is now (here none), never those of the
 // form made of the class it replaced.

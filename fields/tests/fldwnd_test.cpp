@@ -604,6 +604,16 @@ TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
   EXPECT_EQ(events.log[0].code, 4);
   EXPECT_EQ(events.log[1].code, 5);
   EXPECT_EQ(events.log[1].field, 3);
+  // A click and a double choice give their method the event's value.
+  for (const int32_t code : {5, 6}) {
+    events.log.clear();
+    tqcFld valued(code, button, nullptr, 3);
+    fieldevents().send(valued);
+    const auto heard =
+        std::find_if(events.log.begin(), events.log.end(), [&](const seen& s) { return s.code == code; });
+    ASSERT_NE(heard, events.log.end()) << code;
+    EXPECT_EQ(heard->parms, (std::vector<std::pair<short, int32_t>>{{21, 3}})) << code;
+  }
   // A standard menu event leaves the current field first. The handlers
   // discard the command, so none runs.
   events.discard = 31;
@@ -2009,6 +2019,42 @@ TEST_F(FieldWindow, ATipOpensAfterTheMouseRestsAndClosesWhenItLeaves) {
   EXPECT_EQ(FLDtip::owner(), nullptr);
 }
 
+// A field gaining the focus inside a field that scrolls is brought into
+// its view by the least move, or to its start when it lies above the view.
+TEST_F(FieldWindow, AFieldGainingTheFocusIsScrolledIntoItsParentsView) {
+  FLDcreateStruct c = at(9, qrect{0, 0, 99, 49});
+  c.style = kWSfield | kWSvScroll;
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  WNDsetScrollRange(box->hwnd(), 1, 0, 100, 10, 0);
+  const auto inside = [&](int32_t number, qrect r) {
+    FLDcreateStruct in = at(number, r);
+    in.parent = box;
+    in.insertafter = box->lastchild();
+    auto* f = new tqfld(&in);
+    EXPECT_TRUE(f->setup(&in));
+    return f;
+  };
+  tqfld* const above = inside(10, qrect{0, 10, 15, 40});
+  tqfld* const below = inside(11, qrect{120, 10, 135, 40});
+  const auto pos = [&] {
+    long p = 0;
+    WNDgetScrollPos(box->hwnd(), 1, &p);
+    return p;
+  };
+  // Units 15 and 16 with a page of 10 units: the view starts at unit 7.
+  tqfld::setFocusField(below);
+  EXPECT_EQ(pos(), 7);
+  tqfld::setFocusField(above);
+  EXPECT_EQ(pos(), 0);
+  tqfld::setFocusField(nullptr);
+  WNDsendMessage(box->hwnd(), kWMvScroll, kSBthumbPosition, 12);
+  tqfld::setFocusField(below);
+  EXPECT_EQ(pos(), 12) << "a field in view leaves the bar where it is";
+  tqfld::setFocusField(nullptr);
+  delete box;
+}
+
 // Dragging a user field's scroll box asks its method for a scroll tip,
 // which shows the text the method gave.
 TEST_F(FieldWindow, AScrollTipShowsWhatTheMethodGives) {
@@ -2786,6 +2832,25 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   sendsBack.sendTopBack = 1;
   fieldevents().send(sendsBack);
   EXPECT_EQ(order(), (std::vector<tqwnd*>{wnd, &back, &front})) << "the window on top went to the back";
+
+  // A click whose command stays behind leaves the window order alone and
+  // tells the window click's method so; the click itself goes on.
+  behind();
+  tqcFldCarry staying(kEvWindowClick, first, nullptr, 0);
+  staying.message = static_cast<int16_t>(kWMlButtonDown);
+  auto* click = new tqcEv(0, wnd);
+  click->stayBehind = 1;
+  staying.setCmd(click);
+  tqcmd* handedBack = nullptr;
+  executeFieldEvent(staying, handedBack);
+  EXPECT_EQ(order(), (std::vector<tqwnd*>{&front, &back, wnd}));
+  EXPECT_EQ(listener->heard, 0);
+  EXPECT_EQ(handedBack, click) << "the click is passed on";
+  delete handedBack;
+  const auto windowClick =
+      std::find_if(events.log.begin(), events.log.end(), [](const seen& s) { return s.code == 7; });  // the window click
+  ASSERT_NE(windowClick, events.log.end());
+  EXPECT_EQ(windowClick->parms, (std::vector<std::pair<short, int32_t>>{{6, 0}, {36, 1}}));
 
   behind();
   frontfld.modal = 1167;

@@ -178,6 +178,86 @@ TEST_F(InstCall, ALoopCallsThroughThePathEachTurnAfresh) {
   EXPECT_EQ(threadGMvars::current().errcode, 0);
 }
 
+// A line that calls a message again and again passes the levels below the
+// one that answered without asking them, until a class changes: a level
+// replaced under its number by a class that has the method, then by one
+// without, and the answering class replaced by one without it, are each
+// what the next run of the line finds.
+TEST_F(InstCall, ALevelReplacedBetweenTwoRunsOfALineIsAskedAgain) {
+  method(leaf, "$loop", "Set n to 0\nFor i from 0 to 9 step 1\nSet n to n+$cinst.$addup(i,2)\nEnd For\nReturn n",
+         {"i", "n"}, 0);
+  constexpr double kSum = 45 + 10 * 2, kProduct = 45 * 2;
+  EXPECT_EQ(num(send("$loop")), kSum);
+  EXPECT_EQ(num(send("$loop")), kSum);
+  const short type = instfmt(mid).gettype();
+  ASSERT_EQ(instfmt::newclass(mid.app, mid.cls, type, str255("mid", kCsetNative)), 0);
+  method(mid, "$addup", "Return pa*pb", {"pa", "pb"}, 2);
+  EXPECT_EQ(num(send("$loop")), kProduct);
+  EXPECT_EQ(num(send("$loop")), kProduct);
+  ASSERT_EQ(instfmt::newclass(mid.app, mid.cls, type, str255("mid", kCsetNative)), 0);
+  EXPECT_EQ(num(send("$loop")), kSum);
+  ASSERT_EQ(threadGMvars::current().errcode, 0);
+  ASSERT_EQ(instfmt::newclass(base.app, base.cls, instfmt(base).gettype(), str255("base", kCsetNative)), 0);
+  send("$loop");
+  EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
+  threadGMvars::current().errcode = 0;
+}
+
+// A message's parameters are what its list and the method's parameters
+// are at each call: one method sent lists of variables, of the same
+// variables the other way round and of calculations from one run, and the
+// method replaced by one with a parameter more and then by one with a
+// parameter fewer between two runs of the lines.
+TEST_F(InstCall, AMessagesParametersFollowItsListAndTheMethodAsTheyAreNow) {
+  method(leaf, "$calls",
+         "Set n to 0\nSet k to 5\nFor i from 1 to 3 step 1\nSet n to n+$cinst.$pair(i,k)\n"
+         "Set n to n+$cinst.$pair(k,i)\nSet n to n+$cinst.$pair(i+1,2*k)\nEnd For\nReturn n",
+         {"i", "n", "k"}, 0);
+  const struct {
+    const char* text;
+    std::vector<const char*> locals;
+    short params;
+    double (*answer)(double, double);
+  } callees[] = {
+      {"Return pa*10+pb", {"pa", "pb"}, 2, [](double a, double b) { return a * 10 + b; }},
+      {"Return pa*100+pb*10+1", {"pa", "pb", "pc"}, 3, [](double a, double b) { return a * 100 + b * 10 + 1; }},
+      {"Return pa+pb", {"pa", "pb"}, 1, [](double a, double) { return a; }},
+  };
+  int replaced = 0;
+  for (const auto& c : callees) {
+    SCOPED_TRACE(c.text);
+    if (replaced > 0) {
+      instfmt old(base);
+      ASSERT_TRUE(old.findseqnname(0, str255("$pair", kCsetNative)));
+      ASSERT_EQ(old.setseqnname(str255(("$former" + std::to_string(replaced)).c_str(), kCsetNative)), 0);
+    }
+    ++replaced;
+    method(base, "$pair", c.text, c.locals, c.params);
+    double expected = 0;
+    for (int i = 1; i <= 3; ++i) expected += c.answer(i, 5) + c.answer(5, i) + c.answer(i + 1, 10);
+    EXPECT_EQ(num(send("$calls")), expected);
+    EXPECT_EQ(num(send("$calls")), expected);
+    EXPECT_EQ(threadGMvars::current().errcode, 0);
+  }
+}
+
+// A number written in a parameter list is the same value at every call,
+// into a number and an integer parameter alike, whatever the method did to
+// its parameter the call before.
+TEST_F(InstCall, ALiteralParameterIsTheSameValueAtEveryCall) {
+  storetext(base.app, base.cls, 0, instfmt(base).getscnt(0), "$bn", "Set pa to pa+100\nReturn pa", {{"pa", kNumber}}, 1);
+  storetext(base.app, base.cls, 0, instfmt(base).getscnt(0), "$bi", "Set pa to pa+100\nReturn pa", {{"pa", kInteger}},
+            1);
+  method(leaf, "$lits",
+         "Set n to 0\nFor i from 1 to 3 step 1\nSet n to n*10000+$cinst.$bn(7)+$cinst.$bi(0042)*10\nEnd For\nReturn n",
+         {"i", "n"}, 0);
+  double expected = 0;
+  for (int i = 1; i <= 3; ++i) expected = expected * 10000 + 107 + 1420;
+  EXPECT_EQ(num(send("$lits")), expected);
+  EXPECT_EQ(num(send("$lits")), expected);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
 // Calls from one run keep where the variables they read were found, each
 // place checked for the variable asked for: calls that read other variables
 // in the same parameter positions, and a callee that calls in turn with its

@@ -1,0 +1,40 @@
+#pragma once
+// A store of a number a line makes turn after turn into one variable: the
+// first store of a quiet stretch of a run loop (see placescope::quiet) goes
+// the general way and notes the value it made; the next ones in the same
+// stretch, where nothing has run that could touch the row, only change the
+// number in that value.
+
+#include <cstdint>
+
+#include "core/data/crbtype.h"
+#include "core/value/fldval.h"
+
+struct keptnumber {
+  uint64_t quiet = 0;            // the stretch the value was made in (0: none)
+  const crbtype* row = nullptr;  // the row and field it was made in
+  fldval* value = nullptr;
+  short i = 0;
+  short places = 0;              // the field's places (crbtype::fieldplaces)
+
+  // Stores x of dp places into field i of row as crbtype::putnumber does
+  // (false, with nothing stored, where that would not take it); in the
+  // stretch quiet of the one before, straight into the value it made.
+  [[gnu::always_inline]] bool store(crbtype* into, short fieldno, double x, short dp, uint64_t stretch) {
+    if (quiet == stretch && row == into && i == fieldno && value->getkind() == fvInline &&
+        value->gettype() == kNumber) [[likely]] {
+      const uchar sub = crbtype::fieldnumber(places, x, dp);
+      value->retakenumber(x, sub);
+      return true;
+    }
+    quiet = 0;
+    crbfld* f = into->fld(fieldno);
+    if (!f || !into->putnumber(*f, fieldno, x, dp)) return false;
+    quiet = stretch;
+    row = into;
+    i = fieldno;
+    places = crbtype::fieldplaces(*f);
+    value = into->rawval(fieldno);
+    return true;
+  }
+};
