@@ -1799,13 +1799,14 @@ TEST_F(StandardFields, APictureFieldKeepsTheFocusItWasDrawnWith) {
   EXPECT_FALSE(pic->focusshown());
 }
 
-// While a scroll gesture of a focused picture field runs its focus frame
-// is gone, so that it does not move with the picture; the gesture's end
-// brings it back.
+// While the bar of a focused picture field is dragged or held its focus
+// frame is gone, so that it does not move with the picture; the gesture's
+// end brings it back, and so does a focus lost in the middle of it.
 TEST_F(StandardFields, AFocusedPictureHidesItsFocusFrameWhileItScrolls) {
   FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
   c.style |= 0x200000;
   auto* pic = styled(new tqfPicture(&c), c);
+  auto* other = entry(2, qrect{120, 10, 139, 109});
   pic->setpicture(pngof(40, 40, 1, 0, 0));
   const auto picture = [&] {
     pic->inval(nullptr);
@@ -1818,12 +1819,57 @@ TEST_F(StandardFields, AFocusedPictureHidesItsFocusFrameWhileItScrolls) {
   focus(pic);
   const std::vector<uint32_t> focused = picture();
   ASSERT_NE(focused, unfocused);
-  EXPECT_TRUE(pic->scroll(pic->hwnd(), kWMvScroll, 1, 0, 1));
-  EXPECT_TRUE(tqfPicture::gPICstartScroll());
+  // The bar held: what the scroll bar's tracking marks on the window.
+  HWNDstruct* const w = pic->hwnd();
+  w->state |= kWSTvTracked;
+  EXPECT_TRUE(pic->scroll(w, kWMvScroll, kSBlineDown, 0, 1));
+  EXPECT_TRUE(tqfPicture::scrollgestureruns());
   EXPECT_EQ(picture(), unfocused);
-  pic->scroll(pic->hwnd(), kWMvScroll, kSBendScroll, 0, 1);
-  EXPECT_FALSE(tqfPicture::gPICstartScroll());
+  w->state &= ~kWSTvTracked;
+  pic->scroll(w, kWMvScroll, kSBendScroll, 0, 1);
+  EXPECT_FALSE(tqfPicture::scrollgestureruns());
   EXPECT_EQ(picture(), focused);
+  // A drag whose field loses the focus before its end.
+  w->state |= kWSTvTracked;
+  pic->scroll(w, kWMvScroll, kSBthumbTrack, 0, 1);
+  ASSERT_TRUE(tqfPicture::scrollgestureruns());
+  focus(other);
+  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  w->state &= ~kWSTvTracked;
+  focus(pic);
+  EXPECT_EQ(picture(), focused);
+}
+
+// A scroll by key (a method's queued scroll) or an assigned position has
+// no gesture and no end: the focus frame stays.
+TEST_F(StandardFields, AFocusedPictureKeepsItsFocusFrameThroughAKeyScroll) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  c.style |= 0x200000;
+  auto* pic = styled(new tqfPicture(&c), c);
+  // One colour all the way down: a scrolled picture without its frame
+  // looks as it did.
+  pic->setpicture(pngof(40, 400, 1, 0, 0));
+  const auto picture = [&] {
+    pic->inval(nullptr);
+    std::vector<uint32_t> out;
+    for (int y = 10; y <= 109; y++)
+      for (int x = 10; x <= 109; x++) out.push_back(pixel(x, y));
+    return out;
+  };
+  const std::vector<uint32_t> unfocused = picture();
+  focus(pic);
+  const std::vector<uint32_t> focused = picture();
+  ASSERT_NE(focused, unfocused);
+  long before = 0, after = 0;
+  WNDgetScrollPos(pic->hwnd(), 1, &before);
+  ASSERT_TRUE(pic->scrollByKey(vkDown, 1));
+  WNDgetScrollPos(pic->hwnd(), 1, &after);
+  ASSERT_GT(after, before) << "the key scrolls the picture";
+  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_NE(picture(), unfocused) << "the frame is drawn";
+  pic->scroll(pic->hwnd(), kWMvScroll, kSBthumbPosition, 0, 0);
+  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_NE(picture(), unfocused) << "the frame is drawn";
 }
 
 // A clipboard that takes nothing.
