@@ -15,6 +15,7 @@ constexpr uchar kTakenMoreFlags = tqbobj::kMoreTiled;
 
 tqbobj& tqbobj::operator=(tqbobj& from) {
   if (&from == this) return *this;
+  dropsaveline();
   unique = from.unique;
   kind = from.kind;
   recordnumber = from.recordnumber;
@@ -38,9 +39,9 @@ tqbobj& tqbobj::operator=(tqbobj& from) {
   picture = from.picture;
   complibrary = from.complibrary;
   compcontrol = from.compcontrol;
-  // The style's save line stays the source's, which frees it.
+  // The values the style replaced go with the object.
   style = from.style;
-  style.saveline = 0;
+  from.style.saveline = 0;
   clearCachedPicture();
   // The component goes with the object.
   dropcomponent();
@@ -57,8 +58,7 @@ tqbobj& tqbobj::operator=(qniltype) {
   picture.clear();
   clearCachedPicture();
   dropcomponent();
-  if (style.saveline)
-    if (STYfieldstyles* t = gSTYfindStyleTable(stylelib)) t->freeSaveCache(style.saveline);
+  dropsaveline();
   style = STYstyleCache{};
   ident = 0;
   unique = 0;
@@ -72,5 +72,6 @@ void tqbobj::setnull() {
   clearCachedPicture();
   mComp = nullptr;
   compinstance = 0;
+  dropsaveline();
   style = STYstyleCache{};
 }

@@ -88,13 +88,18 @@ tqbobj::tqbobj() : unique(++gNextUnique) {
   liveobjects().insert(this);
 }
 
+// The style table keeps a line of own values for a styled object while
+// its library is open.
+void tqbobj::dropsaveline() {
+  if (style.saveline)
+    if (STYfieldstyles* t = gSTYfindStyleTable(stylelib)) t->freeSaveCache(style.saveline);
+  style.saveline = 0;
+}
+
 tqbobj::~tqbobj() {
   dropcomponent();
   clearCachedPicture();
-  // The style table keeps a line of own values for a styled object while
-  // its library is open.
-  if (style.saveline)
-    if (STYfieldstyles* t = gSTYfindStyleTable(stylelib)) t->freeSaveCache(style.saveline);
+  dropsaveline();
   tag = 0;
   unique = 0;
   liveobjects().erase(this);

@@ -56,10 +56,11 @@ class tqbobj {
   // ident, place, float edges, colours, pattern, border, text, owner,
   // window, style and library; its design, own-window, flip and
   // picture-cache flags and its tiling; a copy of its text, calculation
-  // and picture; and its component, which the source loses. The copy has
-  // no cached picture and no style save line of its own yet; its
-  // inheritance word, report, is-a-field and hidden flags and its user
-  // information stay as they were.
+  // and picture; and its component and its style's save line (the values
+  // the style replaced), which the source loses. The copy's own save line
+  // is freed and it has no cached picture; its inheritance word, report,
+  // is-a-field and hidden flags and its user information stay as they
+  // were.
   tqbobj& operator=(tqbobj& from);
   // Clears the object: its text, calculation, picture, cached picture,
   // component and style go, and its ident and unique number become 0, so
@@ -67,8 +68,8 @@ class tqbobj {
   tqbobj& operator=(qniltype);
   // Forgets, without freeing or telling it, the object's component and
   // its style binding, once another object took them over; its text,
-  // calculation and picture are emptied and its cached picture freed
-  // (nothing else ever holds them).
+  // calculation and picture are emptied and its cached picture and any
+  // style save line still its own freed (nothing else ever holds them).
   void setnull();
 
   // True while the object lives (a freed one is never read).
@@ -279,6 +280,9 @@ class tqbobj {
   struct compinfo;
   compinfo* mComp = nullptr;
   void dropcomponent();
+  // Gives the style table back the line of values the object's style
+  // replaced, if it holds one.
+  void dropsaveline();
   std::unique_ptr<fldval> mUserinfo;
   // The attributes of pictures, fonts, line and border styles, the
   // container, the component's names, the style and the user info.

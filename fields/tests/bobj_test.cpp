@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -348,7 +349,8 @@ TEST(BackgroundObjects, AnObjectTakesOverAnotherWhichIsThenCleared) {
   EXPECT_EQ(to.moreflags, tqbobj::kMoreTiled | tqbobj::kMoreHidden);
   EXPECT_EQ(to.inheritance, 0x20004);
   EXPECT_EQ(to.style.number, 12);
-  EXPECT_EQ(to.style.saveline, 0) << "the save line stays the source's";
+  EXPECT_EQ(to.style.saveline, 3) << "the save line went with the object";
+  EXPECT_EQ(from.style.saveline, 0);
   EXPECT_EQ(to.compinstance, 7);
   EXPECT_EQ(from.compinstance, 0) << "the component went with the object";
   to.getUserinfo(info);
@@ -481,6 +483,41 @@ TEST(BackgroundObjectAttributes, UserInfoPicturesAndLineAndBorderStyles) {
 }
 
 class BackgroundObjectLibrary : public libtest::libfx {};
+
+// The line of values a style replaced is given back to the style table
+// once, whoever ends up holding it: taken over (the target's own line
+// goes), cleared, forgotten or destroyed. A line given back twice would
+// come out of the table twice; one never given back, not at all.
+TEST_F(BackgroundObjectLibrary, StyleSaveLinesAreFreedOnceOverTakeOverClearAndForget) {
+  auto lib = make("bobjsave.lbs");
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  ASSERT_NE(t, nullptr);
+  auto styled = [&](tqbobj& o) {
+    o.stylelib = lib.get();
+    o.style.number = 1;
+    o.style.saveline = t->allocSaveCache();
+    return o.style.saveline;
+  };
+  std::vector<int32_t> lines;
+  {
+    tqbobj from, to, cleared, forgotten;
+    const int32_t fromline = styled(from), toline = styled(to);
+    lines = {fromline, toline, styled(cleared), styled(forgotten)};
+    to = from;
+    EXPECT_EQ(to.style.saveline, fromline);
+    from.setnull();
+    cleared = qnil;
+    forgotten.setnull();
+    EXPECT_EQ(forgotten.style.saveline, 0);
+    // to, destroyed, gives back the line it took over.
+  }
+  std::vector<int32_t> back;
+  for (size_t i = 0; i < lines.size(); ++i) back.push_back(t->allocSaveCache());
+  std::sort(back.begin(), back.end());
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(back, lines);
+  EXPECT_EQ(t->allocSaveCache(), static_cast<int32_t>(lines.size()) + 1) << "no line is on the free list twice";
+}
 
 TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   auto lib = make("bobjattr.lbs");
