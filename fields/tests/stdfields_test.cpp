@@ -3019,6 +3019,28 @@ std::string storedtext(crbtype& row, short col) {
 // What an entry field shows, as the notation reaches it: its contents
 // (no longer than it takes), its password character, and its data name,
 // which a name that resolves to nothing does not replace.
+// A load while the field has the focus (a method moves to another record
+// and redraws) is a new value: Undo does not bring back the text it
+// replaced, and goes back to what was loaded once the user edits it.
+TEST_F(StandardFields, UndoAfterALoadGoesBackToTheLoadedText) {
+  auto* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->setdataname(store::var(8));
+  data.texts[8] = "Smith";
+  edit->udSetData(1);
+  focus(edit);
+  ASSERT_TRUE(edit->hasundo());
+  data.texts[8] = "Jones";
+  edit->udSetData(1);
+  ASSERT_EQ(edit->gettext(), "Jones");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 1);
+  EXPECT_EQ(edit->gettext(), "Jones");
+  tqfEdit::smCanSaveUndo = false;
+  type("x");
+  ASSERT_EQ(edit->gettext(), "x");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 1);
+  EXPECT_EQ(edit->gettext(), "Jones");
+}
+
 TEST_F(StandardFields, AnEntryFieldAnswersItsContentsPasswordAndDataName) {
   notation n;
   tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
