@@ -309,6 +309,17 @@ class StandardFields : public fieldtest::fieldwindowfx<enterwindow> {
     WNDdoKeyMessage(&k, kWMkeyUp);
     loopPass();
   }
+  // A field drawn afresh: the pixels of its frame window.
+  std::vector<uint32_t> drawn(tqfld* field) {
+    field->inval(nullptr);
+    qrect r, w;
+    WNDgetWindowRect(field->frameHwnd(), &r);
+    WNDgetWindowRect(top->hwnd(), &w);
+    std::vector<uint32_t> out;
+    for (int y = r.top - w.top; y <= r.bottom - w.top; y++)
+      for (int x = r.left - w.left; x <= r.right - w.left; x++) out.push_back(pixel(x, y));
+    return out;
+  }
   uint32_t pixel(int x, int y) {
     wndevents::updateWindows();
     cairo_surface_t* s = os->backbuffer();
@@ -1808,27 +1819,20 @@ TEST_F(StandardFields, AFocusedPictureHidesItsFocusFrameWhileItScrolls) {
   auto* pic = styled(new tqfPicture(&c), c);
   auto* other = entry(2, qrect{120, 10, 139, 109});
   pic->setpicture(pngof(40, 40, 1, 0, 0));
-  const auto picture = [&] {
-    pic->inval(nullptr);
-    std::vector<uint32_t> out;
-    for (int y = 10; y <= 109; y++)
-      for (int x = 10; x <= 109; x++) out.push_back(pixel(x, y));
-    return out;
-  };
-  const std::vector<uint32_t> unfocused = picture();
+  const std::vector<uint32_t> unfocused = drawn(pic);
   focus(pic);
-  const std::vector<uint32_t> focused = picture();
+  const std::vector<uint32_t> focused = drawn(pic);
   ASSERT_NE(focused, unfocused);
   // The bar held: what the scroll bar's tracking marks on the window.
   HWNDstruct* const w = pic->hwnd();
   w->state |= kWSTvTracked;
   EXPECT_TRUE(pic->scroll(w, kWMvScroll, kSBlineDown, 0, 1));
   EXPECT_TRUE(tqfPicture::scrollgestureruns());
-  EXPECT_EQ(picture(), unfocused);
+  EXPECT_EQ(drawn(pic), unfocused);
   w->state &= ~kWSTvTracked;
   pic->scroll(w, kWMvScroll, kSBendScroll, 0, 1);
   EXPECT_FALSE(tqfPicture::scrollgestureruns());
-  EXPECT_EQ(picture(), focused);
+  EXPECT_EQ(drawn(pic), focused);
   // A drag whose field loses the focus before its end.
   w->state |= kWSTvTracked;
   pic->scroll(w, kWMvScroll, kSBthumbTrack, 0, 1);
@@ -1837,7 +1841,7 @@ TEST_F(StandardFields, AFocusedPictureHidesItsFocusFrameWhileItScrolls) {
   EXPECT_FALSE(tqfPicture::scrollgestureruns());
   w->state &= ~kWSTvTracked;
   focus(pic);
-  EXPECT_EQ(picture(), focused);
+  EXPECT_EQ(drawn(pic), focused);
 }
 
 // A scroll by key (a method's queued scroll) or an assigned position has
@@ -1849,16 +1853,9 @@ TEST_F(StandardFields, AFocusedPictureKeepsItsFocusFrameThroughAKeyScroll) {
   // One colour all the way down: a scrolled picture without its frame
   // looks as it did.
   pic->setpicture(pngof(40, 400, 1, 0, 0));
-  const auto picture = [&] {
-    pic->inval(nullptr);
-    std::vector<uint32_t> out;
-    for (int y = 10; y <= 109; y++)
-      for (int x = 10; x <= 109; x++) out.push_back(pixel(x, y));
-    return out;
-  };
-  const std::vector<uint32_t> unfocused = picture();
+  const std::vector<uint32_t> unfocused = drawn(pic);
   focus(pic);
-  const std::vector<uint32_t> focused = picture();
+  const std::vector<uint32_t> focused = drawn(pic);
   ASSERT_NE(focused, unfocused);
   long before = 0, after = 0;
   WNDgetScrollPos(pic->hwnd(), 1, &before);
@@ -1866,10 +1863,10 @@ TEST_F(StandardFields, AFocusedPictureKeepsItsFocusFrameThroughAKeyScroll) {
   WNDgetScrollPos(pic->hwnd(), 1, &after);
   ASSERT_GT(after, before) << "the key scrolls the picture";
   EXPECT_FALSE(tqfPicture::scrollgestureruns());
-  EXPECT_NE(picture(), unfocused) << "the frame is drawn";
+  EXPECT_NE(drawn(pic), unfocused) << "the frame is drawn";
   pic->scroll(pic->hwnd(), kWMvScroll, kSBthumbPosition, 0, 0);
   EXPECT_FALSE(tqfPicture::scrollgestureruns());
-  EXPECT_NE(picture(), unfocused) << "the frame is drawn";
+  EXPECT_NE(drawn(pic), unfocused) << "the frame is drawn";
 }
 
 // A clipboard that takes nothing.
@@ -4478,17 +4475,7 @@ TEST_F(StandardFields, DesignedButtonsShowTheirNumberInPlaceOfTheirText) {
   };
   pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
   for (const auto& f : fields) {
-    const auto picture = [&] {
-      f.field->inval(nullptr);
-      qrect r;
-      WNDgetWindowRect(f.field->frameHwnd(), &r);
-      qrect w;
-      WNDgetWindowRect(top->hwnd(), &w);
-      std::vector<uint32_t> out;
-      for (int y = r.top - w.top; y <= r.bottom - w.top; y++)
-        for (int x = r.left - w.left; x <= r.right - w.left; x++) out.push_back(pixel(x, y));
-      return out;
-    };
+    const auto picture = [&] { return drawn(f.field); };
     const std::vector<uint32_t> plain = picture();
     f.field->setdesignlook(tqfld::kLookShowNumber, true);
     const std::vector<uint32_t> numbered = picture();
