@@ -671,16 +671,27 @@ void tqfEdit::udVisChanged() {
   if (haswindow()) setVisible(!udInvisible());
 }
 
-void tqfEdit::udSetData(uchar redraw) {
+void tqfEdit::udSetData(uchar full) {
+  const int32_t self = uniqueid();
+  loadtext(full);
+  if (!isValid(this, self)) return;
+  // What was loaded is a new value, not an edit: Undo must not bring back
+  // the text it replaced (another record's, say). A focused field takes
+  // the loaded text as its undo point, as on getting the focus.
+  dropundo();
+  if (hasfocus()) saveUndo();
+}
+
+void tqfEdit::loadtext(uchar full) {
   const bool shownbycalc = mValidation.gettype() == fftCalculation && udReadOnly() && !(state(2) & kState2Design);
   fldfnxn ref;
   const bool named = udGetFnXn(ref);
   if (shownbycalc && !mCalculated) {
     // A lookup: the item's value looked up in the calculation's list.
-    tqfld::udSetData(redraw);
+    tqfld::udSetData(full);
     fldval list;
     const std::string key = shownform(getshown());
-    setdatatext(FLDevalcalc(mValidation, mValidationLoc, kCharacter, list) ? lookup(textof(list), key) : key, redraw);
+    setdatatext(FLDevalcalc(mValidation, mValidationLoc, kCharacter, list) ? lookup(textof(list), key) : key, full);
     return;
   }
   if (shownbycalc) {
@@ -690,14 +701,14 @@ void tqfEdit::udSetData(uchar redraw) {
     if (FLDevalcalc(mValidation, mValidationLoc, calckind(mValidation) == kCalcKindText ? kCharacter : kAnyType,
                     value)) {
       if (!named) {
-        setdatatext(shownform(value), redraw);
+        setdatatext(shownform(value), full);
         return;
       }
       dmcPutfval(ref, value);
     }
   }
-  tqfld::udSetData(redraw);
-  setdatatext(shownform(getshown()), redraw);
+  tqfld::udSetData(full);
+  setdatatext(shownform(getshown()), full);
 }
 
 void tqfEdit::setdatatext(const std::string& text, uchar check) {
@@ -824,6 +835,10 @@ void tqfEdit::settext(const std::string& text) {
   takedata(text);
   mFirst = mLast = 0;
   showfromorigin();
+  dropundo();
+}
+
+void tqfEdit::dropundo() {
   mUndo.clear();
   mHasUndo = false;
 }
@@ -1491,8 +1506,7 @@ void tqfEdit::setFocus() {
 
 void tqfEdit::killFocus() {
   tqfld::killFocus();
-  mUndo.clear();
-  mHasUndo = false;
+  dropundo();
   inval(nullptr);
   if (haswindow()) WNDdestroyCaret(hwnd());
 }

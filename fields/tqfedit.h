@@ -213,8 +213,13 @@ class tqfEdit : public tqfld {
   int32_t droppos() const { return mDropPos; }
 
   // Loads the text from the data the field shows, through the field's
-  // data (setData; with redraw only when it differs); nothing is selected.
-  void udSetData(uchar redraw) override;
+  // data (setData, full as its check): a full load of the text the field
+  // already has leaves the field as it is, unrepainted, its selection
+  // kept; a full load of another text selects all of it in an editable
+  // field (event 108), nothing in another; a load that is not full takes
+  // the text without a redraw, the selection kept within it. The text it
+  // replaced cannot be undone back.
+  void udSetData(uchar full) override;
   // The read-only and visible states again: read-only when the field or
   // a field above it is; an entry field of a window instance also while
   // the instance is not entering data, and in a prompted find unless it
@@ -356,6 +361,10 @@ class tqfEdit : public tqfld {
   uchar mOverwrite = 0;
 
  private:
+  // The text udSetData loads, by the field's calculation or its data.
+  void loadtext(uchar full);
+  // No undo point.
+  void dropundo();
   // Replaces the selection by text, the old text kept for undo; the
   // selection becomes the place after the new text.
   void replaceSelection(const std::string& text);

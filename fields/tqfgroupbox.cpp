@@ -30,10 +30,14 @@ constexpr int32_t kMsgPositionChanged = 71;
 constexpr int32_t kMsgSetRanges = 1040;
 // The notices to a container (1043): the place of a child about to be
 // replaced (1; a box has no places: 0), may a child be made (2), a child
-// was made (3) or is about to be removed (6); 4 and 5 are not a
-// container's. And a message answered only with 1 (1057).
+// was made (3) or is about to be removed (6). And a message answered only
+// with 1 (1057).
 constexpr unsigned kMsgContainer = 1043, kMsgAcknowledge = 1057;
-constexpr unsigned long kContainerPlace = 1, kContainerObjectMade = 3, kContainerNotMine4 = 4, kContainerNotMine5 = 5;
+constexpr unsigned long kContainerPlace = 1, kContainerObjectMade = 3;
+// The codes a box answers 0: the place (it has none) and codes 4 and 5,
+// which are no container notice (a plain field answers them -1) and which
+// a box takes no part in.
+bool boxanswersnothing(unsigned long code) { return code == kContainerPlace || code == 4 || code == 5; }
 
 constexpr short kAttHScroll = 409;
 constexpr short kAttVScroll = 410;
@@ -140,7 +144,7 @@ uint32_t tqfScrollBox::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
     // An object made inside a scroll box widens what it scrolls over; a
     // child may always be made, and its removal needs nothing.
     if (wParam == kContainerObjectMade && kind() == kKind) setScrollranges();
-    return wParam == kContainerPlace || wParam == kContainerNotMine4 || wParam == kContainerNotMine5 ? 0 : 1;
+    return boxanswersnothing(wParam) ? 0 : 1;
   }
   const uint32_t out = tqfld::WndProc(h, msg, wParam, lParam, extra);
   if (msg == static_cast<unsigned>(kMsgPositionChanged) && haswindow()) setScrollranges();

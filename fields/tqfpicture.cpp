@@ -107,7 +107,7 @@ HPIXMAP componentpixmap(EXTCompItem* library, HWNDstruct* hwnd, const std::strin
 
 }  // namespace
 
-uchar tqfPicture::smStartScroll = 0;
+uchar tqfPicture::smGestureRuns = 0;
 
 tqfPicture::tqfPicture(FLDcreateStruct* create) : tqfld(kKind, create) { setScrollAmount(kScrollUnit, kScrollUnit); }
 
@@ -283,7 +283,7 @@ bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     GDIdrawHPIXMAP(ps->dc, pm, &source, &to, !unscaled());
     if (pm != mCachedPixmap) GDIdeleteHPIXMAP(pm);
   }
-  if (hasfocus() && !smStartScroll) GDIdrawFocusRect(ps->dc, &client);
+  if (hasfocus() && !smGestureRuns) GDIdrawFocusRect(ps->dc, &client);
   // Selected in design, the field shows its own selection knobs.
   constexpr uchar kOwnKnobsShown = kLookSelected | kLookOwnKnobs;
   if ((state(2) & kState2Design) && (designlook() & kOwnKnobsShown) == kOwnKnobsShown) drawSelectKnobs(ps->dc);
@@ -303,21 +303,20 @@ void tqfPicture::eraseoutside(HWNDstruct* hwnd, HDCstruct* dc, const qrect& clie
 }
 
 bool tqfPicture::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
-  // The focus frame stays away while a scroll gesture of the focused field
-  // runs, so that it is not scrolled with the picture; it comes back when
-  // the gesture ends.
-  if (hasfocus() && !smStartScroll && code != kSBendScroll) {
-    smStartScroll = 1;
+  // The focus frame stays away while the bar of the focused field is
+  // dragged or held, so that it is not scrolled with the picture; it comes
+  // back when the gesture ends. A scroll by key or by an assigned position
+  // is no gesture and leaves the frame.
+  const bool tracked = WNDisValid(hwnd) && (hwnd->state & (kWSTvTracked | kWSThTracked)) != 0;
+  if (hasfocus() && tracked && !smGestureRuns && code != kSBendScroll) {
+    smGestureRuns = 1;
     inval(nullptr);
   }
   const short bar = msg == kWMvScroll ? 1 : 0;
   long before = 0, after = 0;
   WNDgetScrollPos(hwnd, bar, &before);
   const bool handled = tqfld::scroll(hwnd, msg, code, position, notify);
-  if (code == kSBendScroll && hasfocus() && smStartScroll) {
-    smStartScroll = 0;
-    inval(nullptr);
-  }
+  if (code == kSBendScroll) endscrollgesture();
   WNDgetScrollPos(hwnd, bar, &after);
   // What was moved is drawn again over a fresh background.
   if (after != before && mAlphaImage && !mCachePixmap && haswindow())
@@ -541,6 +540,15 @@ void tqfPicture::killFocus() {
   mFocusShown = 0;
   tqfld::killFocus();
   doSelect(0);
+  // A gesture whose field lost the focus is over for the frame: the field
+  // that has the focus next shows it.
+  endscrollgesture();
+}
+
+void tqfPicture::endscrollgesture() {
+  if (!smGestureRuns) return;
+  smGestureRuns = 0;
+  inval(nullptr);
 }
 
 // ---------------------------------------------------------------- the user class

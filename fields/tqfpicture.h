@@ -121,7 +121,7 @@ class tqfPicture : public tqfld {
   // An alpha picture drawn without the cache shows the background through
   // it: it scrolls by being drawn again. While a scroll gesture of a
   // focused picture field runs, no picture field draws its focus frame.
-  static bool gPICstartScroll() { return smStartScroll != 0; }
+  static bool scrollgestureruns() { return smGestureRuns != 0; }
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
 
  protected:
@@ -147,7 +147,9 @@ class tqfPicture : public tqfld {
   // The client size the cached pixmap was drawn for.
   int32_t mCachedWidth = 0, mCachedHeight = 0;
 
-  static uchar smStartScroll;
+  static uchar smGestureRuns;
+  // The frame back after a gesture: the flag cleared and the field drawn.
+  void endscrollgesture();
   // A format other than "*ALL" given.
   bool specificformat() const;
   // The picture as the clipboard takes it; false when it cannot be

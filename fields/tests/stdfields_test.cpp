@@ -309,6 +309,17 @@ class StandardFields : public fieldtest::fieldwindowfx<enterwindow> {
     WNDdoKeyMessage(&k, kWMkeyUp);
     loopPass();
   }
+  // A field drawn afresh: the pixels of its frame window.
+  std::vector<uint32_t> drawn(tqfld* field) {
+    field->inval(nullptr);
+    qrect r, w;
+    WNDgetWindowRect(field->frameHwnd(), &r);
+    WNDgetWindowRect(top->hwnd(), &w);
+    std::vector<uint32_t> out;
+    for (int y = r.top - w.top; y <= r.bottom - w.top; y++)
+      for (int x = r.left - w.left; x <= r.right - w.left; x++) out.push_back(pixel(x, y));
+    return out;
+  }
   uint32_t pixel(int x, int y) {
     wndevents::updateWindows();
     cairo_surface_t* s = os->backbuffer();
@@ -1799,31 +1810,63 @@ TEST_F(StandardFields, APictureFieldKeepsTheFocusItWasDrawnWith) {
   EXPECT_FALSE(pic->focusshown());
 }
 
-// While a scroll gesture of a focused picture field runs its focus frame
-// is gone, so that it does not move with the picture; the gesture's end
-// brings it back.
+// While the bar of a focused picture field is dragged or held its focus
+// frame is gone, so that it does not move with the picture; the gesture's
+// end brings it back, and so does a focus lost in the middle of it.
 TEST_F(StandardFields, AFocusedPictureHidesItsFocusFrameWhileItScrolls) {
   FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
   c.style |= 0x200000;
   auto* pic = styled(new tqfPicture(&c), c);
+  auto* other = entry(2, qrect{120, 10, 139, 109});
   pic->setpicture(pngof(40, 40, 1, 0, 0));
-  const auto picture = [&] {
-    pic->inval(nullptr);
-    std::vector<uint32_t> out;
-    for (int y = 10; y <= 109; y++)
-      for (int x = 10; x <= 109; x++) out.push_back(pixel(x, y));
-    return out;
-  };
-  const std::vector<uint32_t> unfocused = picture();
+  const std::vector<uint32_t> unfocused = drawn(pic);
   focus(pic);
-  const std::vector<uint32_t> focused = picture();
+  const std::vector<uint32_t> focused = drawn(pic);
   ASSERT_NE(focused, unfocused);
-  EXPECT_TRUE(pic->scroll(pic->hwnd(), kWMvScroll, 1, 0, 1));
-  EXPECT_TRUE(tqfPicture::gPICstartScroll());
-  EXPECT_EQ(picture(), unfocused);
-  pic->scroll(pic->hwnd(), kWMvScroll, kSBendScroll, 0, 1);
-  EXPECT_FALSE(tqfPicture::gPICstartScroll());
-  EXPECT_EQ(picture(), focused);
+  // The bar held: what the scroll bar's tracking marks on the window.
+  HWNDstruct* const w = pic->hwnd();
+  w->state |= kWSTvTracked;
+  EXPECT_TRUE(pic->scroll(w, kWMvScroll, kSBlineDown, 0, 1));
+  EXPECT_TRUE(tqfPicture::scrollgestureruns());
+  EXPECT_EQ(drawn(pic), unfocused);
+  w->state &= ~kWSTvTracked;
+  pic->scroll(w, kWMvScroll, kSBendScroll, 0, 1);
+  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_EQ(drawn(pic), focused);
+  // A drag whose field loses the focus before its end.
+  w->state |= kWSTvTracked;
+  pic->scroll(w, kWMvScroll, kSBthumbTrack, 0, 1);
+  ASSERT_TRUE(tqfPicture::scrollgestureruns());
+  focus(other);
+  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  w->state &= ~kWSTvTracked;
+  focus(pic);
+  EXPECT_EQ(drawn(pic), focused);
+}
+
+// A scroll by key (a method's queued scroll) or an assigned position has
+// no gesture and no end: the focus frame stays.
+TEST_F(StandardFields, AFocusedPictureKeepsItsFocusFrameThroughAKeyScroll) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  c.style |= 0x200000;
+  auto* pic = styled(new tqfPicture(&c), c);
+  // One colour all the way down: a scrolled picture without its frame
+  // looks as it did.
+  pic->setpicture(pngof(40, 400, 1, 0, 0));
+  const std::vector<uint32_t> unfocused = drawn(pic);
+  focus(pic);
+  const std::vector<uint32_t> focused = drawn(pic);
+  ASSERT_NE(focused, unfocused);
+  long before = 0, after = 0;
+  WNDgetScrollPos(pic->hwnd(), 1, &before);
+  ASSERT_TRUE(pic->scrollByKey(vkDown, 1));
+  WNDgetScrollPos(pic->hwnd(), 1, &after);
+  ASSERT_GT(after, before) << "the key scrolls the picture";
+  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_NE(drawn(pic), unfocused) << "the frame is drawn";
+  pic->scroll(pic->hwnd(), kWMvScroll, kSBthumbPosition, 0, 0);
+  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_NE(drawn(pic), unfocused) << "the frame is drawn";
 }
 
 // A clipboard that takes nothing.
@@ -2973,6 +3016,28 @@ std::string storedtext(crbtype& row, short col) {
 // What an entry field shows, as the notation reaches it: its contents
 // (no longer than it takes), its password character, and its data name,
 // which a name that resolves to nothing does not replace.
+// A load while the field has the focus (a method moves to another record
+// and redraws) is a new value: Undo does not bring back the text it
+// replaced, and goes back to what was loaded once the user edits it.
+TEST_F(StandardFields, UndoAfterALoadGoesBackToTheLoadedText) {
+  auto* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->setdataname(store::var(8));
+  data.texts[8] = "Smith";
+  edit->udSetData(1);
+  focus(edit);
+  ASSERT_TRUE(edit->hasundo());
+  data.texts[8] = "Jones";
+  edit->udSetData(1);
+  ASSERT_EQ(edit->gettext(), "Jones");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 1);
+  EXPECT_EQ(edit->gettext(), "Jones");
+  tqfEdit::smCanSaveUndo = false;
+  type("x");
+  ASSERT_EQ(edit->gettext(), "x");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 1);
+  EXPECT_EQ(edit->gettext(), "Jones");
+}
+
 TEST_F(StandardFields, AnEntryFieldAnswersItsContentsPasswordAndDataName) {
   notation n;
   tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
@@ -4410,17 +4475,7 @@ TEST_F(StandardFields, DesignedButtonsShowTheirNumberInPlaceOfTheirText) {
   };
   pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
   for (const auto& f : fields) {
-    const auto picture = [&] {
-      f.field->inval(nullptr);
-      qrect r;
-      WNDgetWindowRect(f.field->frameHwnd(), &r);
-      qrect w;
-      WNDgetWindowRect(top->hwnd(), &w);
-      std::vector<uint32_t> out;
-      for (int y = r.top - w.top; y <= r.bottom - w.top; y++)
-        for (int x = r.left - w.left; x <= r.right - w.left; x++) out.push_back(pixel(x, y));
-      return out;
-    };
+    const auto picture = [&] { return drawn(f.field); };
     const std::vector<uint32_t> plain = picture();
     f.field->setdesignlook(tqfld::kLookShowNumber, true);
     const std::vector<uint32_t> numbered = picture();
