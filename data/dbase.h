@@ -245,6 +245,11 @@ class tqdbase {
   // first, so that no read shows the half transaction it left in the file.
   // True to go on; false with the error in the transaction.
   bool settle(tqtrans* tr) { return !mPlaybackDue || playbackdue(tr); }
+  // A settle before a reader trusts a block it read before and still has in
+  // hand: a playback that fails is the read's failure, its error moved from
+  // tr into err (the reader's own) and cleared in tr; an error tr had
+  // pending already stays there. The caller drops the block in hand.
+  bool settleread(tqtrans* tr, int16_t& err) { return !mPlaybackDue || settlereadfailed(tr, err); }
   // The journal of the data file that is hot: its transaction's commit has
   // not come, and blocks of the file may already have been written.
   bool journalhot() const;
@@ -564,6 +569,7 @@ class tqdbase {
   // the lock over a journal the look waits for it (false, with 3 in tr,
   // when the wait is broken off).
   bool playbackdue(tqtrans* tr);
+  bool settlereadfailed(tqtrans* tr, int16_t& err);
 };
 
 // The transactions of both directory rows, put back when a transaction of

@@ -914,6 +914,16 @@ bool tqdbase::recoverjournal(tqtrans* tr, const uint32_t* countnow) {
   return true;
 }
 
+bool tqdbase::settlereadfailed(tqtrans* tr, int16_t& err) {
+  const short before = tr ? tr->geterr() : 0;
+  if (playbackdue(tr)) return true;
+  if (tr && before == 0) {
+    err = tr->geterr();
+    tr->clearerr();
+  }
+  return false;
+}
+
 bool tqdbase::playbackdue(tqtrans* tr) {
   // A transaction holding the data lock is under way (its own journal is
   // what it writes), and a playback reading the file is not to start again.

@@ -93,8 +93,8 @@ struct recstore {
     // find it (a file held by none is not taken on trust: its writers raise
     // no generation until it is looked at). The reader checks its bytes as
     // it checks any block's.
-    // A playback due that fails while it settles fails the read, answered
-    // as a failed read of the cache is.
+    // A playback due that fails while it settles fails the read, its error
+    // kept for the chain's answer.
     tqdbase* db = s->mDb;
     tqslot::inhand& hand = s->mHand;
     const short before = tr ? tr->geterr() : 0;
@@ -108,9 +108,9 @@ struct recstore {
       return false;
     };
     if (hand.data && db && hand.block == p.block && hand.segment == p.segment && filesteady(db)) {
-      if (!db->settle(tr)) {
+      if (!db->settleread(tr, s->mReadErr)) {
         hand = tqslot::inhand{};
-        return failed();
+        return false;
       }
       const tqtrans* taker = tr && tr->started() ? tr : nullptr;
       if (man(s)->holdsblock(hand.data, db->segfile(p.segment), p.block, db, db->generation(), taker)) {

@@ -546,10 +546,8 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   uchar* d = nullptr;
   const bool again =
       mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block && filesteady(db);
-  if (again && !db->settle(trans)) {
+  if (again && !db->settleread(trans, mReadErr)) {
     mLast = lastread{};
-    mReadErr = trans->geterr();
-    trans->clearerr();
     return false;
   }
   if (again && man->holdsblock(mLast.data, db->segfile(block.segment), block.block, db, db->generation(),

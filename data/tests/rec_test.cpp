@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -360,6 +361,8 @@ TEST_F(RecFile, RecordsReadFromBlocksThePoolLacksReadWhole) {
     EXPECT_EQ(v, records[i]);
     if (one) {
       EXPECT_FALSE(cached(at[i])) << "a record of one fragment takes no entry";
+    } else {
+      EXPECT_TRUE(cached(at[i])) << "a record of several fragments is read through the pool";
     }
   }
   // The first record's block damaged on the disk (its record-block mark):
@@ -484,12 +487,13 @@ TEST_F(RecFile, FreeSpaceChainsLinkBlocksOfOneClass) {
 }
 
 // Every block of the slot with room is in the chain of its class, once,
-// linked both ways, and no chain holds another block. Classes from the
-// blocks' own words, read from the file.
+// linked both ways, and no chain holds another block: the chains of record
+// blocks and of value blocks alike. Classes from the blocks' own words, read
+// from the file.
 static void expectchainsmatchblocks(const tqslot& s, const std::function<std::vector<uchar>(int32_t)>& block,
                              int32_t blocks) {
   std::set<int32_t> chained;
-  for (short c = 0; c < 16; c++) {
+  for (short c = 0; c < kChainCount; c++) {
     filptr at = s.chainhead(c);
     int32_t prev = 0;
     for (int guard = 0; at.segment && guard < blocks; guard++) {
@@ -518,36 +522,49 @@ static void expectchainsmatchblocks(const tqslot& s, const std::function<std::ve
 TEST_F(RecFile, FreeSpaceChainsFollowABlockAsItFillsAndEmpties) {
   // Records put in order move their block down a class nearly every time;
   // records taken out move it up into a class that may hold another block.
+  // Values stored apart fill blocks of their own, in chains of their own.
   struct step {
     const char* what;
-    int inserts;  // records of this length put in order
+    fragtype kind;
+    int inserts;  // records of this length and kind put in order
     int32_t length;
-    int removes;  // the earliest records still there taken out
+    int removes;  // the earliest records of the kind still there taken out
   };
   const step steps[] = {
-      {"one block filling", 8, 40, 0},
-      {"a second block once the first is full", 12, 40, 0},
-      {"room made in the first block", 0, 0, 3},
-      {"records of another length among them", 6, 90, 0},
-      {"the first block emptied", 0, 0, 6},
+      {"one block filling", kFragRecord, 8, 40, 0},
+      {"a second block once the first is full", kFragRecord, 12, 40, 0},
+      {"room made in the first block", kFragRecord, 0, 0, 3},
+      {"records of another length among them", kFragRecord, 6, 90, 0},
+      {"values among them", kFragValue, 14, 60, 0},
+      {"the first block emptied", kFragRecord, 0, 0, 6},
+      {"room made in the first value block", kFragValue, 0, 0, 3},
+      {"values of another length", kFragValue, 5, 150, 0},
+      {"the first value block emptied", kFragValue, 0, 0, 5},
   };
-  std::vector<filptr> held;
-  size_t next = 0;
+  std::map<fragtype, std::vector<filptr>> held;
+  std::map<fragtype, size_t> next;
   uint32_t seed = 1;
   for (const step& s : steps) {
     SCOPED_TRACE(s.what);
     for (int i = 0; i < s.inserts; i++) {
       filptr at;
-      ASSERT_EQ(insert(pattern(static_cast<size_t>(s.length), seed++), at), 0);
-      held.push_back(at);
+      ASSERT_EQ(insert(pattern(static_cast<size_t>(s.length), seed++), at, s.kind), 0);
+      held[s.kind].push_back(at);
     }
-    for (int i = 0; i < s.removes; i++) ASSERT_EQ(remove(held[next++]), 0);
+    for (int i = 0; i < s.removes; i++) ASSERT_EQ(remove(held[s.kind][next[s.kind]++], s.kind), 0);
     const int32_t blocks = static_cast<int32_t>(fs::file_size(path) / 512);
     expectchainsmatchblocks(*slot, [&](int32_t n) { return block(n); }, blocks);
+    if (s.kind == kFragValue) {
+      bool valuechain = false;
+      for (short c = 16; c < kChainCount; c++) valuechain |= slot->chainhead(c).segment != 0;
+      EXPECT_TRUE(valuechain) << "a value block with room is in a chain of value blocks";
+    }
   }
-  for (size_t i = next; i < held.size(); i++) {
-    std::vector<uchar> out;
-    ASSERT_EQ(read(held[i], out), 0);
+  for (auto& [kind, at] : held) {
+    for (size_t i = next[kind]; i < at.size(); i++) {
+      std::vector<uchar> out;
+      ASSERT_EQ(read(at[i], out, kind), 0);
+    }
   }
 }
 
