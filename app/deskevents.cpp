@@ -290,7 +290,7 @@ bool desktopPreview(const SDL_Event& e) { return whatsThisPreview(e) || services
 // current field (the clipboard may have changed meanwhile).
 constexpr short kEvAppActivated = 1125, kEvAppDeactivated = 1126;
 void onSwitch(bool toBackground) {
-  if (!toBackground) (new tqcFld(kFevEditMenu, nullptr, nullptr, 0))->exec();
+  if (!toBackground) tqfld::updateEditMenu(nullptr);
   taskinst::pushZemraEvent(toBackground ? kEvAppDeactivated : kEvAppActivated, 0);
 }
 
