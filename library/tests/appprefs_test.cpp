@@ -265,7 +265,7 @@ TEST_F(Prefs, HeaderItemsAreWrittenAtOnce) {
   const struct {
     const char* given;
     const char* reads;
-  } delimiters[] = {{"", ";"}, {"|#!", "|"}};
+  } delimiters[] = {{"", ";"}, {"|#!", "|"}, {"\xA4;", "\xA4"}};  // a native character above 127 is one byte
   for (const auto& d : delimiters) {
     const fldval v = textvalue(d.given);
     EXPECT_EQ(ask(*prefs, 816, 9, &v).getlong(), 1);
