@@ -332,6 +332,7 @@ class tqappfile {
   // Window scaling: whether windows scale, by the two factors, and whether
   // fonts scale too.
   bool AppWillScale() const { return mScale != 0; }
+  uchar AppScaleSetting() const { return mScale; }  // the value as stored
   void setAppWillScale(uchar on) { mScale = on; }
   void GetScalingInformation(int16_t& a, int16_t& b) const {
     a = mScale2[0];
@@ -347,6 +348,7 @@ class tqappfile {
     if (k == 0 || k == 1) mScale2[k] = value;
   }
   bool AppWillFontScale() const { return mFontScale != 0; }
+  uchar AppFontScaleSetting() const { return mFontScale; }  // the value as stored
   void setAppWillFontScale(uchar on) { mFontScale = on; }
   uint32_t DefaultWindowColor() const { return mDefaultWindowColour; }
   void setDefaultWindowColor(uint32_t colour) { mDefaultWindowColour = colour; }

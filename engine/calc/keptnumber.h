@@ -19,7 +19,13 @@ struct keptnumber {
 
   // Stores x of dp places into field i of row as crbtype::putnumber does
   // (false, with nothing stored, where that would not take it); in the
-  // stretch quiet of the one before, straight into the value it made.
+  // stretch quiet of the one before, straight into the value it made. That
+  // one went through putnumber, which made the row's pending keys and set
+  // its altered flag and the field's altered and set flags; nothing has run
+  // in the stretch since but kept lines, which store numbers only, so the
+  // keys are made and the flags still set, and only the number and its
+  // places are left to change. A step putnumber's store gains must be
+  // weighed here too.
   [[gnu::always_inline]] bool store(crbtype* into, short fieldno, double x, short dp, uint64_t stretch) {
     if (quiet == stretch && row == into && i == fieldno && value->getkind() == fvInline &&
         value->gettype() == kNumber) [[likely]] {

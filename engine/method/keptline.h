@@ -48,19 +48,29 @@ inline void poplevel(tqcSeqn* s) {
   jumpto(s, top.pos, top.line);
 }
 
+// The For variable of a level over numbers stepped where the level's last
+// turn left it and stored there, the scope kept: true with next its new
+// number; false, with nothing stored, where it does not lie there or the
+// store would not take it.
+[[gnu::always_inline]] inline bool forstepkept(rstklevel& top, placescope& scope, double& next) {
+  double x = 0;
+  short dp = 0;
+  if (!forkept(top, scope, x, dp)) return false;
+  next = x + top.forstep;
+  if (!top.forstore.store(top.forrow, top.forvar->xn, next, dp, scope.quiet)) return false;
+  scope.kept = true;
+  return true;
+}
+
 // The end of a For over numbers whose variable lies where the level's last
 // turn left it, with no break test due: stepped, stored and the loop gone
 // round or ended, as sqcEndfor does.
 [[gnu::always_inline]] inline bool endforkept(tqcSeqn* s, placescope& scope) {
   rstklevel* top = toplevel(s);
   if (!top || top->pos < 0 || !top->forvar || top->opcode == kSqcForEachLine || !breakquiet()) return false;
-  double x = 0;
-  short dp = 0;
-  if (!forkept(*top, scope, x, dp)) return false;
-  const double next = x + top->forstep;
-  if (!top->forstore.store(top->forrow, top->forvar->xn, next, dp, scope.quiet)) return false;
+  double next = 0;
+  if (!forstepkept(*top, scope, next)) return false;
   breakcountdown();
-  scope.kept = true;
   forturn(s, *top, next);
   return true;
 }

@@ -722,22 +722,11 @@ namespace {
   // In a run loop that keeps places, what the line before knew of them
   // serves, and a number read and stored where it lies into a number
   // variable runs nothing, so that the next line may go on from it.
-  fldfnxn& var = *top->forvar;
-  short dp = 0;
-  double x = 0;
   double next = 0;
-  // Read where it lay at this level's last turn, with nothing run since.
-  if (scope && forkept(*top, *scope, x, dp)) {
-    next = x + top->forstep;
-    if (top->forrow->putnumber(var.xn, next, dp)) {
-      scope->kept = true;
-    } else {
-      top->forgen = 0;
-      putnumber(var, next, dp, nullptr, scope->check, top->forrow);
-    }
-  } else if (const int16_t err = endforfind(top, scope, next)) {
-    return err;
-  }
+  // Read and stored where it lay at this level's last turn, with nothing
+  // run since; else found afresh.
+  if (!(scope && forstepkept(*top, *scope, next)))
+    if (const int16_t err = endforfind(top, scope, next)) return err;
   forturn(s, *top, next);
   return 0;
 }

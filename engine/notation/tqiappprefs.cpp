@@ -82,6 +82,9 @@ constexpr int32_t kBit13 = 1 << 13, kBit14 = 1 << 14;
 constexpr int32_t kWindowNumberFirst = 12, kWindowNumberLast = 8191;
 constexpr short kWindowChoiceFirst = 796, kWindowChoiceLast = 798;
 
+// The scaling settings, which answer alike whatever the sub-attribute.
+constexpr short kAttScaleFirst = 705, kAttScaleLast = 708;
+
 // A setting the open library keeps as a flag or a number.
 enum class settingkind : uchar {
   flag,     // 0 or 1; any value other than 0 sets it
@@ -121,11 +124,11 @@ const setting kSettings[] = {
     {703, settingkind::number, [](const tqappfile& l) -> int32_t { return l.Canfocusbuttons(); },
      [](tqappfile& l, int32_t v) { l.setCanfocusbuttons(static_cast<int16_t>(v)); }},
     ZEMRA_FLAG(704, Sqlstripspaces, setSqlstripspaces),
-    {705, settingkind::exactone, [](const tqappfile& l) -> int32_t { return l.AppWillScale() ? 1 : 0; },
+    {705, settingkind::exactone, [](const tqappfile& l) -> int32_t { return l.AppScaleSetting() == 1 ? 1 : 0; },
      [](tqappfile& l, int32_t v) { l.setAppWillScale(v == 1 ? 1 : 0); }},
     ZEMRA_FACTOR(706, 0),
     ZEMRA_FACTOR(707, 1),
-    {708, settingkind::exactone, [](const tqappfile& l) -> int32_t { return l.AppWillFontScale() ? 1 : 0; },
+    {708, settingkind::exactone, [](const tqappfile& l) -> int32_t { return l.AppFontScaleSetting() == 1 ? 1 : 0; },
      [](tqappfile& l, int32_t v) { l.setAppWillFontScale(v == 1 ? 1 : 0); }},
     ZEMRA_ITEMFLAG(709, 35, false),
     {714, settingkind::number, [](const tqappfile& l) -> int32_t { return static_cast<int32_t>(l.DefaultWindowColor()); },
@@ -201,6 +204,25 @@ bool istaskclass(tqappfile& lib, const strxxx& name) {
   return lib.find(name, number, type, 1, 1) && type == kFmtTask;
 }
 
+// The header item that holds setting a.
+short miscitem(short a) {
+  switch (a) {
+    case kAttDefaultData: return kMiscDefaultData;
+    case kAttStartupTask: return kMiscStartupTask;
+    case kAttInternalName: return kMiscInternalName;
+    case kAttHelpFile: return kMiscHelpFile;
+    case kAttWriteOnly: return kMiscWriteOnly;
+    default: return kMiscDelimiter;
+  }
+}
+
+// The delimiter a text gives: its first character (one byte, native text
+// being one byte a character), the default for none.
+str255 delimiterof(const str255& text) {
+  const char first = text.empty() ? kDefaultDelimiter : static_cast<char>(text.chars()[0]);
+  return str255(std::string(1, first).c_str(), kCsetNative);
+}
+
 // The header items read and written at once.
 bool miscsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstype& vp, fldval& result) {
   if (b == kOpCanAssign) {
@@ -215,19 +237,15 @@ bool miscsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstype&
   }
   if (b == kOpGet) {
     str255 text;
-    if (lib != nullptr && a != kAttWriteOnly) {
-      const short n = a == kAttDefaultData ? kMiscDefaultData : a == kAttStartupTask ? kMiscStartupTask
-                    : a == kAttInternalName ? kMiscInternalName : a == kAttHelpFile ? kMiscHelpFile : kMiscDelimiter;
-      misctext(*lib, n, text);
-    }
     if (a == kAttWriteOnly) {
       result.setlong(0);
       return true;
     }
-    if (a == kAttDelimiter) {
-      // No stored delimiter reads as the default; a longer one as its first character.
-      const char first = text.empty() ? kDefaultDelimiter : static_cast<char>(text.chars()[0]);
-      text = str255(std::string(1, first).c_str(), kCsetNative);
+    // A closed library reads empty; an open one with no stored delimiter
+    // reads the default.
+    if (lib != nullptr) {
+      misctext(*lib, miscitem(a), text);
+      if (a == kAttDelimiter) text = delimiterof(text);
     }
     result.setchar(text, 0);
     return true;
@@ -239,25 +257,24 @@ bool miscsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstype&
     switch (a) {
       case kAttWriteOnly:
         if (!parm(item, vp, given)) given.setlong(0);
-        done = lib->setmisc(kMiscWriteOnly, given, 1) == 0;
+        done = lib->setmisc(miscitem(a), given, 1) == 0;
         break;
       case kAttDelimiter: {
         str255 text;
         parmtext(item, vp, text);
-        const char first = text.empty() ? kDefaultDelimiter : static_cast<char>(text.chars()[0]);
-        done = setmisctext(*lib, kMiscDelimiter, str255(std::string(1, first).c_str(), kCsetNative));
+        done = setmisctext(*lib, miscitem(a), delimiterof(text));
         break;
       }
       case kAttStartupTask: {
         str255 text;
         parmtext(item, vp, text);
-        done = (text.empty() || istaskclass(*lib, text)) && setmisctext(*lib, kMiscStartupTask, text);
+        done = (text.empty() || istaskclass(*lib, text)) && setmisctext(*lib, miscitem(a), text);
         break;
       }
       default: {
         str255 text;
         parmtext(item, vp, text);
-        done = setmisctext(*lib, a == kAttHelpFile ? kMiscHelpFile : kMiscInternalName, text);
+        done = setmisctext(*lib, miscitem(a), text);
         break;
       }
     }
@@ -431,7 +448,7 @@ bool tqiAppprefs::isequal(const locptype&, tqitemref* other) {
 
 bool tqiAppprefs::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (a == kAttWindowFonts || a == kAttReportFonts) return fontrows(a, b, c, vp, result);
-  if (c != 0) return tqitemref::value1(a, b, c, vp, result);
+  if (c != 0 && (a < kAttScaleFirst || a > kAttScaleLast)) return tqitemref::value1(a, b, c, vp, result);
   tqappfile* const lib = library();
   const locptype none;
   const locptype& loc = vp.location ? *vp.location : none;

@@ -149,6 +149,30 @@ TEST_F(Prefs, SettingsAreReadAndChangedInTheOpenLibrary) {
   }
 }
 
+// The scaling settings answer alike under any sub-attribute, and the two
+// switches read 1 only while the library holds exactly 1.
+TEST_F(Prefs, ScalingReadsTheSameUnderAnySubAttribute) {
+  auto lib = make("prefs.lbs");
+  auto prefs = prefsof(lib.get());
+  constexpr short kSub = 3;
+  const struct {
+    short anum;
+    int32_t given, reads;
+  } cases[] = {{705, 1, 1}, {706, 130, 130}, {707, 90, 90}, {708, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.anum);
+    const fldval v = number(c.given);
+    EXPECT_EQ(ask(*prefs, c.anum, 9, &v, kSub).getlong(), 1);
+    EXPECT_EQ(ask(*prefs, c.anum, 0, nullptr, kSub).getlong(), c.reads);
+    EXPECT_EQ(ask(*prefs, c.anum, 0).getlong(), c.reads);
+  }
+  constexpr uchar kNotOne = 2;
+  lib->setAppWillScale(kNotOne);
+  lib->setAppWillFontScale(kNotOne);
+  EXPECT_EQ(ask(*prefs, 705, 0).getlong(), 0);
+  EXPECT_EQ(ask(*prefs, 708, 0).getlong(), 0);
+}
+
 // The settings with limits: the century range, the field search while
 // standard names are on, a day constant, a share constant, a date.
 TEST_F(Prefs, CheckedSettingsRefuseWhatTheyCannotTake) {
@@ -241,7 +265,7 @@ TEST_F(Prefs, HeaderItemsAreWrittenAtOnce) {
   const struct {
     const char* given;
     const char* reads;
-  } delimiters[] = {{"", ";"}, {"|#!", "|"}};
+  } delimiters[] = {{"", ";"}, {"|#!", "|"}, {"\xA4;", "\xA4"}};  // a native character above 127 is one byte
   for (const auto& d : delimiters) {
     const fldval v = textvalue(d.given);
     EXPECT_EQ(ask(*prefs, 816, 9, &v).getlong(), 1);
@@ -283,6 +307,7 @@ TEST_F(Prefs, AClosedLibraryTakesNothing) {
     EXPECT_EQ(ask(*prefs, a, 9, &on).getlong(), 0) << a;
   }
   EXPECT_EQ(ask(*prefs, 680, 0).getlong(), 0);
+  EXPECT_EQ(text(ask(*prefs, 816, 0)), "");
   EXPECT_EQ(ask(*prefs, 1115, 10).getlong(), 1);
   EXPECT_EQ(ask(*prefs, 1147, 10).getlong(), 0);
   EXPECT_EQ(ask(*prefs, 686, 42).getliveitem(), nullptr);

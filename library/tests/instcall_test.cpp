@@ -258,6 +258,26 @@ TEST_F(InstCall, ALiteralParameterIsTheSameValueAtEveryCall) {
   EXPECT_EQ(threadGMvars::current().errcode, 0);
 }
 
+// A group emptied by taking the methods of an empty one is a change like
+// any other (every change of a class counts as one): a walk kept to a method
+// of the emptied group walks on and, with no other level to take the
+// message, gives the not-taken error.
+TEST_F(InstCall, AWalkKeptToAnEmptiedGroupIsNotRunAgain) {
+  EXPECT_EQ(num(send("$twice", {2, 3})), 10);
+  EXPECT_EQ(num(send("$twice", {2, 3})), 10);
+  instfmt emptied(base), source(leaf);
+  constexpr short kClassMethods = 0, kNoSuchGroup = 9;
+  ASSERT_GT(emptied.getscnt(kClassMethods), 0);
+  ASSERT_EQ(emptied.setfldprocs(kClassMethods, source, kNoSuchGroup), 0);
+  ASSERT_EQ(emptied.getscnt(kClassMethods), 0);
+  threadGMvars::current().errcode = 0;
+  send("$twice", {2, 3});
+  EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
+  threadGMvars::current().errcode = 0;
+  method(mid, "$addup", "Return pa*pb", {"pa", "pb"}, 2);
+  EXPECT_EQ(num(send("$twice", {2, 3})), 12);
+}
+
 // Calls from one run keep where the variables they read were found, each
 // place checked for the variable asked for: calls that read other variables
 // in the same parameter positions, and a callee that calls in turn with its
