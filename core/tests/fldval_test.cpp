@@ -285,6 +285,53 @@ TEST(Fldval, AValueAboutToGoHandsOverWhatItOwns) {
   EXPECT_EQ(lent.gethan(0).data(), owner.gethan(0).data());
 }
 
+// An extended value moves as a plain one does: the very block it owned
+// goes with it, with its text form, and the source no longer owns it.
+TEST(Fldval, AnExtendedValueAboutToGoHandsOverWhatItOwns) {
+  const auto owned = [](char c) {
+    exfldval v;
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(std::string(300, c).data()), 300, 0);
+    return v;
+  };
+  exfldval from = owned('m');
+  const uchar* block = from.gethan(0).data();
+  exfldval to(std::move(from));
+  EXPECT_TRUE(to.ismine());
+  EXPECT_FALSE(from.ismine());
+  EXPECT_EQ(to.gethan(0).data(), block);
+  EXPECT_EQ(bytes(to), std::string(300, 'm'));
+
+  exfldval again;
+  again.setlong(1);
+  again = std::move(to);
+  EXPECT_TRUE(again.ismine());
+  EXPECT_FALSE(to.ismine());
+  EXPECT_EQ(again.gethan(0).data(), block);
+
+  exfldval number;
+  number.setlong(7);
+  number.setexstr(str80("seven", kCsetNative));
+  const exfldval moved(std::move(number));
+  ASSERT_TRUE(moved.hasexstr());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(moved.exstr().chars()),
+                        static_cast<std::size_t>(moved.exstr().len())),
+            "seven");
+
+  // A growing container moves what it holds: each value keeps its block.
+  std::vector<exfldval> values;
+  std::vector<const uchar*> blocks;
+  for (char c = 'a'; c <= 'p'; ++c) {
+    exfldval v = owned(c);
+    blocks.push_back(v.gethan(0).data());
+    values.push_back(std::move(v));
+  }
+  for (size_t i = 0; i < values.size(); ++i) {
+    EXPECT_TRUE(values[i].ismine()) << i;
+    EXPECT_EQ(values[i].gethan(0).data(), blocks[i]) << i;
+    EXPECT_EQ(bytes(values[i]), std::string(300, static_cast<char>('a' + i))) << i;
+  }
+}
+
 // A copy made new keeps what it holds after its source is gone: kept in a
 // container, a member or a capture, a copy that borrowed would read freed
 // bytes. Each freed block is taken at once by a value of the same size with

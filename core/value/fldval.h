@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "core/text/dates.h"
@@ -504,7 +505,17 @@ class exfldval : public fldval {
     *this = src;
     ownbytes();
   }
+  // Takes over what its source owned, texts and all, as a plain value's
+  // move does: a container of extended values grows without copying bytes.
+  exfldval(exfldval&& src) noexcept : fldval() {
+    mIsext = 1;
+    fldval::operator=(std::move(src));
+  }
   exfldval& operator=(const exfldval& src);
+  exfldval& operator=(exfldval&& src) noexcept {
+    fldval::operator=(std::move(src));
+    return *this;
+  }
   exfldval& operator=(const fldval& src) {
     fldval::operator=(src);
     return *this;
@@ -528,6 +539,11 @@ class exfldval : public fldval {
   str255 mExstr;
   str80 mDfstr;
 };
+
+// A growing container moves its values only when moving cannot throw;
+// otherwise it copies each one, bytes and all.
+static_assert(std::is_nothrow_move_constructible_v<fldval>);
+static_assert(std::is_nothrow_move_constructible_v<exfldval>);
 
 inline exfldval& fldval::ext() { return static_cast<exfldval&>(*this); }
 
