@@ -602,7 +602,7 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
     row->setcurrpos(filptr{});
     row->sethasrecord(0);
   };
-  // The insert set the record into the row, which made its keys when the
+  // The insert set the record into the row, whose keys keyof makes when the
   // row is bound to this slot; a row bound elsewhere makes them here.
   const bool keysmade = row->getslot() == this;
   for (crbind* ib = row->indexes(); ib; ib = ib->next) {

@@ -222,7 +222,7 @@ class tqslot final : public crbslot {
   // Makes a buffer's key buffers match the slot's indexes (every buffer's
   // without an argument); 0 or 1109.
   int16_t checkcrbind(crbtype* row) override;
-  // The row's key buffers take the keys of its current values.
+  // The row's key buffer of one index takes the key of its current values.
   void loadkey(crbtype* row, crbind* entry) override;
   void loademptykeys(crbtype* row) override;
   int16_t checkcrbind();

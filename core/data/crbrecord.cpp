@@ -930,14 +930,16 @@ void crbtype::writebackbefore(short i) {
   // Field i has an item of its own: nothing before it moves when it is written.
   if (!isend(b) && !isrun(b)) return;
   for (short g = firstat(p, i); g < i; g++) {
-    crbfld& f = mFlds[g];
-    if (f.packed || (f.flags & (crbfld::kSet | crbfld::kTruncated)) != crbfld::kSet) continue;
     // Only values whose item is the lead byte and at most eight bytes of
     // data: nothing of theirs goes to a fragment or holds a list.
     const fvkind k = mVals[g].getkind();
     if (k != fvInline && k != fvEmpty && k != fvNull) continue;
-    valtorhan(g, f, mVals[g], 0, 1);
-    f.flags &= static_cast<uchar>(~crbfld::kSet);
+    // The value stays marked set: a later store may change it where it lies
+    // (a kept number store does) and counts on it being written back again.
+    crbfld& f = mFlds[g];
+    const uchar set = f.flags & crbfld::kSet;
+    writeback(g, 0);
+    f.flags |= set;
   }
 }
 

@@ -768,14 +768,15 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
         }
         break;
       case kNumber:
-        if (!keepsub && (S & 0x1F) != kFloatdp && v.getkind() >= fvInline) {
+        if (!keepsub && fieldplaces(f) != kFloatdp && v.getkind() >= fvInline) {
           double x = 0;
           short dp = 0;
           if (!v.inlinenum(x, dp)) {
             v.makeinline();
             v.getnum(x, dp);
           }
-          v.setnum(roundx(x, static_cast<short>(S & 0x1F)), static_cast<short>(S & 0x1F));
+          const uchar sub = fieldnumber(fieldplaces(f), x, dp);
+          v.setnum(x, sub);
         }
         break;
       case kInteger:

@@ -706,13 +706,14 @@ class crbtype {
   // field's places float, the field marked set and changed.
   void putinlinenumber(short i, fldval& v, uchar keepsub) {
     crbfld& f = mFlds[i];
-    const short places = static_cast<short>(f.subtype & 0x1F);
+    const short places = fieldplaces(f);
     if (!keepsub && places != kFloatdp) {
       double x = 0;
       short dp = 0;
-      if (v.gettype() == kNumber && v.inlinenum(x, dp))
-        v.setnum(roundx(x, places), places);
-      else if (v.gettype() == kInteger && v.getsubtype() != places)
+      if (v.gettype() == kNumber && v.inlinenum(x, dp)) {
+        const uchar sub = fieldnumber(places, x, dp);
+        v.setnum(x, sub);
+      } else if (v.gettype() == kInteger && v.getsubtype() != places)
         v.setsubtype(places);
     }
     keysnow();

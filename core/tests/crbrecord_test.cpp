@@ -800,3 +800,47 @@ TEST(CrbRecord, ARowPutInAnyOrderStoresTheSameBytes) {
     EXPECT_EQ(recof(r), o.want);
   }
 }
+
+TEST(CrbRecord, ANumberChangedInPlaceAfterACharacterIsWrittenBack) {
+  // A number stored, a character put behind it in its run (which writes
+  // the number into the record first), then the number changed in its
+  // value as a store kept over a loop changes it: the record holds the
+  // second number.
+  short err = 1;
+  auto* def = new rdeftype(err);
+  ASSERT_EQ(err, 0);
+  finfotype num;
+  num.type = kNumber;
+  num.subtype = 2;
+  def->setfinfo(1, num);
+  finfotype chr;
+  chr.type = kCharacter;
+  chr.length = 20;
+  def->setfinfo(2, chr);
+  crbtype r(def, 1, 0, err);
+  ASSERT_EQ(err, 0);
+  crbfld* f = r.fld(1);
+  ASSERT_TRUE(r.putnumber(*f, 1, 1.5, 2));
+  fldval c;
+  c.setchar(kCsetNative, reinterpret_cast<const uchar*>("ab"), 2, 0);
+  r.putfval(2, c);
+  double x = 7.256;
+  const uchar sub = crbtype::fieldnumber(crbtype::fieldplaces(*r.fld(1)), x, 3);
+  r.rawval(1)->retakenumber(x, sub);
+  r.recunset(0, 0);
+
+  crbtype back(def, 0, 0, err);
+  ASSERT_EQ(err, 0);
+  load(back, recof(r));
+  for (crbtype* row : {&r, &back}) {
+    fldval v;
+    row->getfval(1, kNumber, 2, v, 1);
+    double got = 0;
+    short dp = 0;
+    v.getnum(got, dp);
+    EXPECT_DOUBLE_EQ(got, 7.26);
+    fldval s;
+    row->getfval(2, kCharacter, 0, s, 1);
+    EXPECT_EQ(s.getbinlen(), 2);
+  }
+}
