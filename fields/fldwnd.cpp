@@ -64,10 +64,10 @@ constexpr intptr_t kDesignCursor = 0x16;
 constexpr int kCursorShift = 24;
 // Acknowledged and nothing more.
 constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
-// The base's answers to its callers' questions: 1043 (1 to 3: 0; 4 and
-// 5: -1), 1050 (whether the field counts as outside the runtime), the row
+// The base's answers to its callers' questions: the container notices
+// (kMsgContainer; 1 to 3: 0; 4 and 5: -1), 1050 (whether the field counts as outside the runtime), the row
 // painting of a field's data (1062) and the redraw request (28679).
-constexpr unsigned kMsgBaseQuestion = 1043, kMsgRuntimeOnly = 1050, kMsgPaintData = 1062, kMsgRedrawRequest = 28679;
+constexpr unsigned kMsgRuntimeOnly = 1050, kMsgPaintData = 1062, kMsgRedrawRequest = 28679;
 constexpr unsigned long kRedrawAll = 17;
 // A window of the development environment with this flag, or a field of
 // this kind, counts as outside the runtime.
@@ -587,7 +587,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgTextSpec:
       if (lParam) *reinterpret_cast<GDItextSpecStruct*>(lParam) = mText;
       return 1;
-    case kMsgBaseQuestion:
+    case kMsgContainer:
       if (wParam >= 1 && wParam <= 3) return 0;
       if (wParam == 4 || wParam == 5) return static_cast<uint32_t>(-1);
       break;

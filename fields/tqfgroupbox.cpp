@@ -28,16 +28,12 @@ constexpr int32_t kTitleMargin = 3;
 constexpr int16_t kBorderOwn = 255;
 constexpr int32_t kMsgPositionChanged = 71;
 constexpr int32_t kMsgSetRanges = 1040;
-// The notices to a container (1043): the place of a child about to be
-// replaced (1; a box has no places: 0), may a child be made (2), a child
-// was made (3) or is about to be removed (6). And a message answered only
-// with 1 (1057).
-constexpr unsigned kMsgContainer = 1043, kMsgAcknowledge = 1057;
-constexpr unsigned long kContainerPlace = 1, kContainerObjectMade = 3;
-// The codes a box answers 0: the place (it has none) and codes 4 and 5,
-// which are no container notice (a plain field answers them -1) and which
-// a box takes no part in.
-bool boxanswersnothing(unsigned long code) { return code == kContainerPlace || code == 4 || code == 5; }
+// A message answered only with 1.
+constexpr unsigned kMsgAcknowledge = 1057;
+// The container notices (tqfld::kMsgContainer) a box answers 0: the place
+// (it has none) and codes 4 and 5, which are no container notice (a plain
+// field answers them -1) and which a box takes no part in.
+bool boxanswersnothing(unsigned long code) { return code == tqfld::kContainerPlace || code == 4 || code == 5; }
 
 constexpr short kAttHScroll = 409;
 constexpr short kAttVScroll = 410;

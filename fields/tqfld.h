@@ -353,6 +353,14 @@ class tqfld : public WNDprocClass {
   static constexpr int32_t kStdLibraryClosed = 28, kStdLibraryOpened = 29;
   // Standard message 6: a click brought a window to the front.
   static constexpr int32_t kStdWindowToFront = 6;
+  // The notices a container field hears about its children: window message
+  // kMsgContainer with the notice in wParam: the place of a child about to
+  // be replaced (1), may a child be made (2), a child was made (3), a child
+  // is about to go (6, the field in lParam). A plain field answers 1 to 3
+  // with 0 and codes 4 and 5 with -1.
+  static constexpr unsigned kMsgContainer = 1043;
+  static constexpr unsigned long kContainerPlace = 1, kContainerMayAdd = 2, kContainerObjectMade = 3,
+                                 kContainerChildGoes = 6;
   // Sends standard message code to every field of every open window, front
   // to back, each window's top field before the fields below it.
   static void stdMessAll(int32_t code, intptr_t wParam, intptr_t lParam);

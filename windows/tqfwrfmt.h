@@ -175,12 +175,6 @@ class tqfWrfmt : public tqwfld {
   // it (the fields numbered after it move one number down). The class is
   // not changed. False, nothing done, for any other field.
   bool deletefld(tqfld* field);
-  // The notices a container field hears about its children: window
-  // message kMsgContainer with the notice in wParam; for a child that is
-  // about to go, the field in lParam.
-  static constexpr unsigned kMsgContainer = 1043;
-  static constexpr unsigned long kContainerChildGoes = 6;
-
   // A fresh ident for an object made while the window is open: one above
   // the last handed out. The count starts, when the fields are made, at
   // the last ident the class handed out, and never below 1000; the class

@@ -40,9 +40,6 @@ short* attributetable() {
   return table;
 }
 
-// The font table groups.
-constexpr short kAttWindowFonts = 686;
-constexpr short kAttReportFonts = 687;
 
 // Settings whose answer is a constant of a group: the share mode counts
 // from 0, the day of the week from 1.

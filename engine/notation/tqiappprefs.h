@@ -18,6 +18,8 @@ class tqiAppprefs : public tqitemref {
  public:
   // The attribute of the library item this item stands for.
   static constexpr short kPrefsAnum = 74;
+  // Its font table groups: the window fonts and the report fonts.
+  static constexpr short kAttWindowFonts = 686, kAttReportFonts = 687;
 
   tqiAppprefs(tqappfile* lib, tqitemref* parent, short anum, int32_t* check);
   // The preferences of lib under parent; a missing parent becomes a new

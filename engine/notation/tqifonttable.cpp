@@ -21,8 +21,6 @@ constexpr short kAttItem = 0;
 constexpr short kAttName = 1;
 constexpr short kAttGroup = 24;
 constexpr short kAttIdent = 25;
-constexpr short kAttWindowFonts = 686;
-constexpr short kAttReportFonts = 687;
 constexpr short kAttFontName = 690;
 constexpr short kOpGet = 0;
 constexpr short kOpTypeFirst = 4, kOpTypeLast = 6;
@@ -49,7 +47,8 @@ tqiFonttable* tqiFonttable::make(const locptype& loc, tqappfile* library, int16_
 
 tqitemref* tqiFonttable::makegroup(const locptype& loc, tqappfile* library, uchar reportFonts) {
   tqitemref* prefs = tqiAppprefs::make(loc, library, nullptr, 0);
-  tqitemref* group = prefs->makeattitem(loc, reportFonts ? kAttReportFonts : kAttWindowFonts, 0);
+  const short table = reportFonts ? tqiAppprefs::kAttReportFonts : tqiAppprefs::kAttWindowFonts;
+  tqitemref* group = prefs->makeattitem(loc, table, 0);
   if (group == nullptr) delete prefs;
   return group;
 }
