@@ -46,6 +46,8 @@ constexpr int32_t kResHelpTopicsLine = 59;
 constexpr int16_t kHelpTopicsItem = 3;
 // The built-in Help menu and where it is installed.
 constexpr int16_t kBuiltinHelpMenu = 117;
+// A standard menu's title comes from its own table.
+constexpr int32_t kStandardTitle = 0;
 constexpr int32_t kBuiltinHelpPosn = 500;
 // The what's-this cursor.
 constexpr int32_t kWhatsThisCursor = 2018;
@@ -205,10 +207,15 @@ void tqhelp::dohelpmenu(int16_t item) {
 }
 
 void tqhelp::requestHelpMenuRebuild() {
+  // Opened from its number (built afresh when it is open already), not
+  // only found: the first library to name a help line brings the menu in.
   qmenu menu;
-  if (!menu.open(kBuiltinHelpMenu)) return;
+  if (!menu.open(kBuiltinHelpMenu, kStandardTitle)) return;
   menu.install(kBuiltinHelpPosn);
-  if (menu.countlines(0) == 0) menu.close();
+  if (menu.countlines(0) == 0) {
+    menu.install(0);
+    menu.close();
+  }
 }
 
 void tqhelp::whatsThis() {

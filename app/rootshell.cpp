@@ -33,6 +33,7 @@
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
 #include "ide/dfbslots.h"
+#include "ide/filenamecase.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
@@ -367,6 +368,10 @@ class shellroot final : public rootshellservice,
     qappn* app = qappn::shell();
     return app && setZDBServer(app->zdbserver, address);
   }
+  int16_t togglecasefilenames(tqappfile* library, uchar quiet) override {
+    return toggleCaseSensitiveFileNames(library, quiet);
+  }
+  void helpfilechanged() override { tqhelp::requestHelpMenuRebuild(); }
 
   uchar installtool(short kind, const strxxx& name, int32_t number, const strxxx& help, uchar flag) override {
     return qbase::installTool(kind, name, number, help, flag);

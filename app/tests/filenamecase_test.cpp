@@ -81,4 +81,25 @@ TEST_F(FileNameCase, ClashingNamesKeepTheFlagOnAndAreLogged) {
   EXPECT_EQ(tqwnd::topWindow(), gFindAndReplace->window);
 }
 
+// The library's preferences item changes the setting through the same
+// switch: a change refused for clashing names answers 0 and leaves the
+// flag on, though the switch itself answered 0 after telling the developer.
+TEST_F(FileNameCase, ThePreferencesItemChangesItThroughTheSwitch) {
+  add("Stock");
+  add("Orders");
+  fldval off;
+  off.setlong(0);
+  fldval on;
+  on.setlong(1);
+  EXPECT_EQ(assignlibpref(host.get(), 685, on).getlong(), 1) << "the value it has";
+  EXPECT_EQ(assignlibpref(host.get(), 685, off).getlong(), 1);
+  EXPECT_FALSE(host->CaseSensitiveFileNames());
+  EXPECT_EQ(assignlibpref(host.get(), 685, on).getlong(), 1);
+  EXPECT_TRUE(host->CaseSensitiveFileNames());
+  add("STOCK");
+  EXPECT_EQ(assignlibpref(host.get(), 685, off).getlong(), 0);
+  EXPECT_TRUE(host->CaseSensitiveFileNames());
+  EXPECT_EQ(log().size(), 3u) << "the heading and the two names";
+}
+
 }  // namespace

@@ -511,6 +511,22 @@ TEST_F(RootIde, TheHelpMenuListsTheLibrariesAndTheirLinesShowTheirHelp) {
   qbase::cleanUpTools();
 }
 
+// A library's help file changed through its preferences rebuilds the help
+// menus: the library has its line's number at once.
+TEST_F(RootIde, ANewHelpFileRebuildsTheHelpMenus) {
+  const std::string path = newlib("gamma.lbs");
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0,
+                         0),
+            0);
+  mhanreset();
+  fldval help;
+  help.setchar(str255("gamma;Gamma", kCsetNative), 0);
+  EXPECT_EQ(assignlibpref(lib, 712, help).getlong(), 1);
+  EXPECT_EQ(lib->gethelpmenuid(), 29080);
+  mhanreset();
+}
+
 // The program's own help menu: its first line, the help topics line
 // outside desktop mode 2 (libraries from line 4), in mode 2 the libraries
 // from line 3 after a separator; all disabled while the data access menu

@@ -2,7 +2,9 @@
 // What the preferences and modes items ask of the application object's
 // preferences: the items of its preferences record, the help bar's font,
 // the text of the IDE tools menu, its flags that the record does not keep,
-// and the data bridge server's address. The shell installs its answers
+// the data bridge server's address, and the two library settings whose
+// change reaches the development environment and the help menus. The
+// shell installs its answers
 // (app/rootshell.cpp); the built-in ones read the catalogue's defaults and
 // change nothing.
 
@@ -12,6 +14,7 @@
 
 class fldval;
 class strxxx;
+class tqappfile;
 
 class shellprefservice {
  public:
@@ -43,6 +46,15 @@ class shellprefservice {
   // keeps it (false when that failed or there is no application object).
   virtual bool getzdbserver(strxxx& address);
   virtual bool setzdbserver(const strxxx& address);
+
+  // --- a library's settings that reach further ---
+  // Switches the library's case-sensitive file names (the IDE refuses
+  // turning them off while two file classes differ in case alone); 0 when
+  // switched. Built in: 1, nothing can switch them.
+  virtual int16_t togglecasefilenames(tqappfile* library, uchar quiet);
+  // A library's help file setting changed: the help menus are rebuilt.
+  // Built in: nothing.
+  virtual void helpfilechanged();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

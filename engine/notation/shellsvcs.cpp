@@ -89,6 +89,8 @@ bool shellprefservice::getzdbserver(strxxx& address) {
   return false;
 }
 bool shellprefservice::setzdbserver(const strxxx&) { return false; }
+int16_t shellprefservice::togglecasefilenames(tqappfile*, uchar) { return 1; }
+void shellprefservice::helpfilechanged() {}
 
 namespace {
 serviceslot<shellprefservice> gPrefs;

@@ -13,6 +13,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/groupitem.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqifonttable.h"
 #include "engine/notation/valpass.h"
@@ -272,6 +273,8 @@ bool miscsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstype&
         str255 text;
         parmtext(item, vp, text);
         done = setmisctext(*lib, miscitem(a), text);
+        // The help file names the library's line in the help menus.
+        if (done && a == kAttHelpFile) shellprefs().helpfilechanged();
         break;
       }
     }
@@ -332,11 +335,17 @@ bool checkedsetting(short a, short b, tqappfile* lib, tqitemref& item, valpassty
       done = lib != nullptr && !lib->StdFldNames();
       if (done) lib->setsenFieldSearch(hasvalue && given.getlong() != 0 ? 1 : 0);
       break;
-    case kAttCaseFileNames:
-      // Changing it renames the library's files, which the development
-      // environment does; here only the setting it already has is taken.
-      done = lib != nullptr && (hasvalue && given.getlong() != 0) == lib->CaseSensitiveFileNames();
+    case kAttCaseFileNames: {
+      // The setting it already has is taken as it stands; a change goes
+      // through the development environment, which checks the library's
+      // file class names first. Its switch answers 0 also when it only
+      // told the developer of a clash, so the flag itself says whether the
+      // change was made.
+      const bool wanted = hasvalue && given.getlong() != 0;
+      done = lib != nullptr && (wanted == lib->CaseSensitiveFileNames() ||
+                                (shellprefs().togglecasefilenames(lib, 0) == 0 && wanted == lib->CaseSensitiveFileNames()));
       break;
+    }
     case kAttFiscalYearEnd: {
       datestamptype date{};
       if (hasvalue) given.getdate(date, 0, &ok);
