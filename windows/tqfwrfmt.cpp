@@ -858,6 +858,9 @@ tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field) {
     auto* outer = above ? dynamic_cast<tqfWrfmt*>(above->getWrfmtField()) : nullptr;
     return outer ? outer->makeNotation(loc, this) : nullptr;
   }
+  // A part of a field that the class does not define itself (a combo
+  // box's entry part, say) is named as the field it is part of.
+  if (tqfld* const user = field->getUdField(); user != nullptr && user != this && ownfield(user)) field = user;
   tqfld* const container = field->parent() != this ? field->parent() : nullptr;
   return tqiWndopenobj::make(loc, this, container, field, nullptr, 0);
 }
