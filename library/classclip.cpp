@@ -49,8 +49,12 @@ class classclipboard final : public clipclassservice {
     std::unique_ptr<appfmt> view(appfmt::makenew(fmt, data, lib, &err));
     if (err == kNotAClass) return 0;
     if (err != 0 || view == nullptr) return err != 0 ? err : kErrClipIo;
+    // A record that carries no table (data made without the clipboard's
+    // form) keeps its file numbers as they are: mapping through an empty
+    // table would clear them all.
+    const uchar apply = resolve && !view->getfiletab().empty() ? 1 : 0;
     err = toclipboard ? view->addfiletab(fileclasses(lib))
-                      : view->remfiletab(resolve, [lib](const std::string& name) { return fileclassnamed(lib, name); });
+                      : view->remfiletab(apply, [lib](const std::string& name) { return fileclassnamed(lib, name); });
     if (err != 0) return err;
     return view->getfmthan(data) ? 0 : kErrClipIo;
   }

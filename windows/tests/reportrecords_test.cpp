@@ -462,7 +462,15 @@ TEST_F(ReportRecords, ClassDataFindsItsFileClassesByNameInTheTarget) {
     EXPECT_EQ(mainfile(other.get(), copy), there);
     other->close();
   }
-  // Back into its own library, the report keeps its main file.
+  // Back into its own library, the report keeps its main file; so does
+  // data that names no file classes (made without the clipboard's form).
+  ASSERT_EQ((fmtref{host.get(), rep}).setbinary(h), 0);
+  EXPECT_EQ(mainfile(host.get(), rep), here);
+  h.alloc(0);
+  {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_TRUE(c.get() != nullptr && c->getfmthan(h));
+  }
   ASSERT_EQ((fmtref{host.get(), rep}).setbinary(h), 0);
   EXPECT_EQ(mainfile(host.get(), rep), here);
   h.alloc(0);
