@@ -27,6 +27,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
+#include "core/util/clipbd.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -233,6 +234,18 @@ int16_t fmtref::getbinary(handle& out) const {
     out.alloc(0);
     return kErrClassNoMemory;
   }
+  // The data goes out in the clipboard's form, with the styles its fields
+  // use.
+  classdir dir(lib);
+  fmtty type = 0;
+  dir.getty(cls, type);
+  if (!(type == kFmtSystemTable && (dir.getflag(cls) & kFlagNeverTurned))) {
+    embedstylesduring embedding;
+    if (const int16_t err = convtoClipboard(type, app, out)) {
+      out.alloc(0);
+      return err;
+    }
+  }
   return 0;
 }
 
@@ -253,6 +266,19 @@ int16_t fmtref::setbinary(const handle& data) {
     rstr(err, text);
     okText(err, text);
     return err;
+  }
+  // Data in the clipboard's form comes back into this library, the styles
+  // it carries into the library's.
+  if (!(type == kFmtSystemTable && (dir.getflag(cls) & kFlagNeverTurned))) {
+    ownedhandle from;
+    if (!appfmt::getfmthan(row, from.h)) return kErrClassNoMemory;
+    {
+      embedstylesduring embedding;
+      if (const int16_t err = convfromClipboard(type, app, from.h, 1)) return err;
+    }
+    owned.reset();
+    if (const int16_t err = rowof(from.h, row)) return err;
+    owned.reset(row);
   }
   // The superclass information is the class directory's, not the row's.
   superinfo info;

@@ -18,6 +18,7 @@
 #include "library/instlib.h"
 #include "menus/groupmember.h"
 #include "menus/menuinst.h"
+#include "windows/tqiwndopen.h"
 #include "windows/wndopen.h"
 
 namespace {
@@ -90,7 +91,10 @@ bool install(menuinst& menu, bool on) {
 }  // namespace
 
 tqiMenuinst::tqiMenuinst(appinst* inst, tqitemref* parent, short attnum, int32_t* ident)
-    : tqiAppinst(inst, kMenuinstItem, parent, attnum, attnum0(), ident) {}
+    : tqiMenuinst(inst, kMenuinstItem, parent, attnum, ident) {}
+
+tqiMenuinst::tqiMenuinst(appinst* inst, itemtype kind, tqitemref* parent, short attnum, int32_t* ident)
+    : tqiAppinst(inst, kind, parent, attnum, attnum0(), ident) {}
 
 tqiMenuinst* tqiMenuinst::make(appinst* inst, tqitemref* parent, short attnum) {
   return new tqiMenuinst(inst, parent, attnum, nullptr);
@@ -153,6 +157,72 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
     result.setlong(0);
   }
   return true;
+}
+
+namespace {
+constexpr short kAttMenusOfWindow = 111;
+constexpr short kAttGroup = 24;
+constexpr short kOpCanRun = 11;
+}  // namespace
+
+tqiWndMenu::tqiWndMenu(tqfWndopen* window, appinst* menu, tqitemref* parent, short attnum, int32_t* ident)
+    : tqiMenuinst(menu, kWndMenuItem, parent, attnum, ident),
+      mWindow(tqfld::isValid(window) ? window : nullptr),
+      mWindowUnique(mWindow ? mWindow->uniqueid() : 0) {}
+
+tqiWndMenu* tqiWndMenu::make(tqfWndopen* window, appinst* menu, tqitemref* parent, short attnum) {
+  if (parent == nullptr) parent = makegroup(window);
+  return new tqiWndMenu(window, menu, parent, attnum, nullptr);
+}
+
+tqitemref* tqiWndMenu::makegroup(tqfWndopen* window) {
+  if (!tqfld::isValid(window)) return nullptr;
+  tqitemref* const owner = tqiWndopen::make(window, nullptr, 0);
+  const locptype none;
+  tqitemref* const group = owner->makeattitem(none, kAttMenusOfWindow, 0);
+  if (group == nullptr) delete owner;
+  return group;
+}
+
+tqfWndopen* tqiWndMenu::getwindow() const {
+  return tqfld::isValid(mWindow) && mWindow->uniqueid() == mWindowUnique ? mWindow : nullptr;
+}
+
+tqitemref* tqiWndMenu::dup1(int32_t* ident) const {
+  auto* copy = new tqiWndMenu(nullptr, nullptr, nullptr, anum(), ident);
+  keeplevel(copy);
+  copy->mWindow = mWindow;
+  copy->mWindowUnique = mWindowUnique;
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiWndMenu::isequal(const locptype& loc, tqitemref* other) {
+  auto* menu = dynamic_cast<tqiWndMenu*>(other);
+  return menu != nullptr && liveident(other) != 0 && menu->mWindow == mWindow &&
+         menu->mWindowUnique == mWindowUnique && tqiAppinst::isequal(loc, other);
+}
+
+bool tqiWndMenu::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  // While the menu lives its instance's item answers, but for the item
+  // itself and its group, which need the window.
+  if (level() != nullptr && a != 0 && a != kAttGroup) return tqiMenuinst::value1(a, b, c, vp, result);
+  tqfWndopen* const window = getwindow();
+  if (window == nullptr || c != 0) return tqiAppinst::value1(a, b, c, vp, result);
+  if (a == 0 && b == kOpGet) {
+    result.setitemref(dup(nullptr), 1);
+    return true;
+  }
+  if (a == kAttGroup && b == kOpGet) {
+    tqitemref* const group = makegroup(window);
+    result.setitemref(group, group != nullptr ? 1 : 0);
+    return true;
+  }
+  if (a == kAttGroup && b == kOpCanRun) {
+    result.setlong(1);
+    return true;
+  }
+  return tqiAppinst::value1(a, b, c, vp, result);
 }
 
 namespace {

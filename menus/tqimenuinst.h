@@ -11,6 +11,7 @@
 
 class appinst;
 class menuinst;
+class tqfWndopen;
 struct locptype;
 
 class tqiMenuinst : public tqiAppinst {
@@ -28,6 +29,36 @@ class tqiMenuinst : public tqiAppinst {
   // the bar (450, read) and its group of lines (151); the rest as every
   // instance item answers it.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+ protected:
+  tqiMenuinst(appinst* inst, itemtype kind, tqitemref* parent, short attnum, int32_t* ident);
+};
+
+// The item of a menu of an open window's own menu bar (item kind 50), a
+// member of the window's group of menus (attribute 111 of its item): what
+// a menu instance's item answers while the menu lives, the item itself
+// and its group in any case.
+class tqiWndMenu : public tqiMenuinst {
+ public:
+  // The item of menu in window's menu bar under parent (null: a new group
+  // of the window's menus); the caller owns it.
+  static tqiWndMenu* make(tqfWndopen* window, appinst* menu, tqitemref* parent, short attnum);
+  // The window's group of menus: attribute 111 of the window's item.
+  static tqitemref* makegroup(tqfWndopen* window);
+
+  // The window while it lives as it was when the item was made, else null.
+  tqfWndopen* getwindow() const;
+
+  tqitemref* dup1(int32_t* ident) const override;
+  // Same kind, the same window and the same menu instance.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+ private:
+  tqiWndMenu(tqfWndopen* window, appinst* menu, tqitemref* parent, short attnum, int32_t* ident);
+
+  tqfWndopen* mWindow;
+  int32_t mWindowUnique;
 };
 
 class tqiMenuinstobj : public tqitemref {

@@ -16,6 +16,7 @@
 #include "library/fmtref.h"
 #include "menus/menuinst.h"
 #include "menus/qmenu.h"
+#include "menus/tqimenuinst.h"
 #include "fields/tqftoolgroup.h"
 #include "menus/toolgroupinst.h"
 #include "platform/gdi.h"
@@ -400,6 +401,22 @@ class windowbars final : public wndbarservice {
 
   void removetoolgroups(tqfld* field, uchar destruct) override {
     if (auto* bar = dynamic_cast<tqfWndToolbar*>(field)) bar->removeAllToolgroups(destruct);
+  }
+
+  std::vector<appinst*> barmenus(tqfld* field) override {
+    auto* bar = dynamic_cast<tqfWndMenubar*>(field);
+    if (bar == nullptr) return {};
+    const std::vector<menuinst*> held = bar->menus();
+    return {held.begin(), held.end()};
+  }
+  std::vector<appinst*> bargroups(tqfld* field) override {
+    auto* bar = dynamic_cast<tqfWndToolbar*>(field);
+    if (bar == nullptr) return {};
+    const std::vector<toolgroupinst*> held = bar->groups();
+    return {held.begin(), held.end()};
+  }
+  tqitemref* makemenuitem(tqfWndopen* window, appinst* menu, tqitemref* parent) override {
+    return tqiWndMenu::make(window, menu, parent, 0);
   }
 };
 

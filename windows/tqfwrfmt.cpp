@@ -40,6 +40,7 @@
 #include "fields/tqfextcomp.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
+#include "fields/tqfstatusbar.h"
 #include "fields/tqftoolgroup.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -798,8 +799,58 @@ bool tqfWrfmt::ownfield(tqfld* field) {
   return at != nullptr && at->getWrfmtField() == this;
 }
 
+namespace {
+
+// The window's groups of menus and of toolbars, and its status bar.
+constexpr short kAttWindowMenus = 111, kAttWindowToolbars = 118, kAttStatusBar = 800;
+
+// Attribute anum of window's item; null when it cannot be made.
+tqitemref* windowattitem(const locptype& loc, tqfWndopen* window, short anum) {
+  tqitemref* const owner = tqiWndopen::make(window, nullptr, 0);
+  tqitemref* const made = owner->makeattitem(loc, anum, 0);
+  if (made == nullptr) delete owner;
+  return made;
+}
+
+// The item naming one of the window's own bars or what is on them: its
+// menu bar is its group of menus, its toolbar its group of toolbars, its
+// status bar its status bar item, a tool group of its toolbar (and a tool
+// of the group) the group's instance in its group of toolbars (and the
+// tool in the instance's group of tools). bar says whether field is one of
+// these; null with bar set when the item cannot be made.
+tqitemref* barnotation(const locptype& loc, tqfWndopen* window, tqfld* field, bool& bar) {
+  bar = true;
+  tqfld* const toolbar = window->gettoolbarfield();
+  if (field == window->getmenubarfield()) return windowattitem(loc, window, kAttWindowMenus);
+  if (field == toolbar) return windowattitem(loc, window, kAttWindowToolbars);
+  if (field == window->getstatusbar()) return windowattitem(loc, window, kAttStatusBar);
+  tqwfld* const top = field->getWrfmtField();
+  auto* group = top != nullptr && top->kind() == tqfToolGroup::kKind ? dynamic_cast<tqfToolGroup*>(top) : nullptr;
+  bar = group != nullptr && toolbar != nullptr && group->parent() == toolbar;
+  if (!bar || group->instance() == nullptr) return nullptr;
+  // The group names the tool meant, or its instance; the instance goes
+  // into the window's group of toolbars.
+  tqitemref* const named = group->makeNotation(loc, field);
+  tqitemref* const inst = named != nullptr ? named->findparent(tqitemref::kToolgroupinstItem) : nullptr;
+  tqitemref* const toolbars = inst != nullptr ? windowattitem(loc, window, kAttWindowToolbars) : nullptr;
+  if (toolbars == nullptr) {
+    delete named;
+    return nullptr;
+  }
+  inst->setparent(toolbars, 1);
+  return named;
+}
+
+}  // namespace
+
 tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field) {
-  if (!tqfld::isValid(field) || !ownfield(field)) return nullptr;
+  if (!tqfld::isValid(field)) return nullptr;
+  if (auto* open = dynamic_cast<tqfWndopen*>(this); open != nullptr && field != this) {
+    bool bar = false;
+    tqitemref* const named = barnotation(loc, open, field, bar);
+    if (bar) return named;
+  }
+  if (!ownfield(field)) return nullptr;
   if (field == this) {
     if (auto* open = dynamic_cast<tqfWndopen*>(this)) return tqiWndopen::make(open, nullptr, 0);
     // A subwindow is a field of the window-format field it sits in.
@@ -807,6 +858,9 @@ tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field) {
     auto* outer = above ? dynamic_cast<tqfWrfmt*>(above->getWrfmtField()) : nullptr;
     return outer ? outer->makeNotation(loc, this) : nullptr;
   }
+  // A part of a field that the class does not define itself (a combo
+  // box's entry part, say) is named as the field it is part of.
+  if (tqfld* const user = field->getUdField(); user != nullptr && user != this && ownfield(user)) field = user;
   tqfld* const container = field->parent() != this ? field->parent() : nullptr;
   return tqiWndopenobj::make(loc, this, container, field, nullptr, 0);
 }
@@ -1269,8 +1323,12 @@ class fieldedwcanswers : public instedwcservice {
     return handled(w->getEventHandler(code, field, level, cls, number, group, method, kind, state));
   }
   tqitemref* fieldnotation(tqfld* field, const locptype& loc) override {
-    // A toolbar's tool group and its tools are named by the group.
-    if (tqfToolGroup* tools = toolgroupof(field)) return tools->makeNotation(loc, field);
+    // A tool group and its tools on a window's toolbar are named by the
+    // window, on any other toolbar by the group.
+    if (tqfToolGroup* tools = toolgroupof(field)) {
+      auto* window = dynamic_cast<tqfWndopen*>(tools->getWndopenField(0));
+      return window != nullptr ? window->makeNotation(loc, field) : tools->makeNotation(loc, field);
+    }
     tqfWrfmt* w = formatof(field);
     return w ? w->makeNotation(loc, field) : nullptr;
   }

@@ -27,7 +27,11 @@ class tqiWndopen : public tqiAppinst {
   static tqitemref* makegroup();
 
   tqitemref* dup1(int32_t* ident) const override;
-  // The window's group of fields (151); then what the instance answers,
+  // The window's status bar (800) is an item of its own.
+  tqitemref* makeattitem1(const locptype& loc, short anum) override;
+  // The window's group of fields (151), of background objects (152), of
+  // the menus of its menu bar (111) and of the tool groups of its toolbar
+  // (118); then what the instance answers,
   // then the window's own attributes; the rest as every instance item.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
@@ -36,4 +40,11 @@ class tqiWndopen : public tqiAppinst {
   tqfWndopen* getsvar();
   // The same for any item reference: null unless it is a window item.
   static tqfWndopen* windowof(tqitemref* item);
+
+ private:
+  // The group of the bar's instances (111 the menus, 118 the toolbars):
+  // the group itself, a member by class name, by number (from 1), the
+  // first, the last, the next and the previous, each under a copy of the
+  // group; the rest as every group answers it.
+  bool barsgroup(tqfWndopen* window, short a, short b, short c, valpasstype& vp, fldval& result);
 };

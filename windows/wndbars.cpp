@@ -16,6 +16,7 @@
 #include "library/inherit.h"
 #include "platform/hwnd.h"
 #include "core/util/service.h"
+#include "engine/notation/tqitemref.h"
 #include "windows/wndbarsvc.h"
 #include "windows/wndopen.h"
 #include "windows/wrprops.h"
@@ -229,6 +230,12 @@ void wndbarservice::openmenus(tqfWndopen*, tqfld*, const strxxx&, uchar) {}
 void wndbarservice::removemenus(tqfld*, uchar) {}
 void wndbarservice::opentoolgroups(tqfWndopen*, tqfld*, strxxx&, uchar) {}
 void wndbarservice::removetoolgroups(tqfld*, uchar) {}
+std::vector<appinst*> wndbarservice::barmenus(tqfld*) { return {}; }
+std::vector<appinst*> wndbarservice::bargroups(tqfld*) { return {}; }
+tqitemref* wndbarservice::makemenuitem(tqfWndopen*, appinst*, tqitemref* parent) {
+  delete parent;
+  return nullptr;
+}
 wndbarservice* setwndbarservice(wndbarservice* service) { return gBarSlot.set(service); }
 wndbarservice& wndbarsvc() { return gBarSlot.get(); }
 

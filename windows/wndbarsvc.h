@@ -7,10 +7,13 @@
 // nothing.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
+class appinst;
 class strxxx;
+class tqitemref;
 class tqfld;
 class tqfWndopen;
 struct FLDcreateStruct;
@@ -39,6 +42,15 @@ class wndbarservice {
   // Closes every tool group instance of the bar (destruct: their destruct
   // methods run).
   virtual void removetoolgroups(tqfld* bar, uchar destruct);
+  // The menu instances of the window's menu bar, left to right. Built-in:
+  // none.
+  virtual std::vector<appinst*> barmenus(tqfld* bar);
+  // The tool group instances of the window's toolbar, left to right.
+  // Built-in: none.
+  virtual std::vector<appinst*> bargroups(tqfld* bar);
+  // The notation item of a menu of the window's menu bar under parent
+  // (which it then owns); null (parent freed) when none can be made.
+  virtual tqitemref* makemenuitem(tqfWndopen* window, appinst* menu, tqitemref* parent);
 };
 wndbarservice* setwndbarservice(wndbarservice* service);
 wndbarservice& wndbarsvc();

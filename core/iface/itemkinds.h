@@ -56,6 +56,7 @@ struct itemkinds {
     kLastFormatstable = 47,
     kStatusBarItem = 48,
     kStatusBarPanesItem = 49,
+    kWndMenuItem = 50,
     kWndFmtMenusItem = 51,
     kAppinstItem = 52,
     kCustomattItem = 53,

@@ -184,6 +184,11 @@ TEST_F(ClipStaging, AFailedClassPreparationReportsItsErrorAndKeepsTheClipboard) 
 }
 
 TEST(ClipBuiltin, WithoutTheClassLayerAClassIsRefusedNotWrittenWithoutItsFileTable) {
+  // The built-in service stands in for the class layer's while the test runs.
+  struct builtin {
+    clipclassservice* was = setclipclassservice(nullptr);
+    ~builtin() { setclipclassservice(was); }
+  } only;
   handle h = block("CLASS");
   EXPECT_EQ(setClipboard(7, nullptr, h, 1, 0), kErrClipIo);
   EXPECT_EQ(pendingClipboardCount(), 0);

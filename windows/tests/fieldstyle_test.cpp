@@ -419,4 +419,33 @@ TEST_F(EmbeddedStyles, AWindowsClassDataCarriesItsStylesWhileEmbedding) {
   h.alloc(0);
 }
 
+// A class's data, as methods read and assign it, goes in the clipboard's
+// form: it carries the styles its fields use, and assigned to a class of
+// another library brings them into that library's style table.
+TEST_F(EmbeddedStyles, ClassDataTakesItsStylesIntoAnotherLibrary) {
+  handle h;
+  ASSERT_EQ((fmtref{host.get(), win}).getbinary(h), 0);
+  EXPECT_EQ(readback(h).name, "Big") << "the data carries a copy of the style";
+  auto other = make("c.lib");
+  STYfieldstyles* there = gSTYgetStyleTable(other.get());
+  ASSERT_NE(there, nullptr);
+  int32_t first = 0;
+  ASSERT_EQ(there->addstyle(str255("First", kCsetNative), first, 1), 1);
+  ASSERT_EQ(there->findstyleln(str255("Big", kCsetNative)), 0);
+  int32_t copy = 0;
+  ASSERT_EQ(classdir(other.get()).insert(str255("Copy", kCsetNative), kFmtWindow, copy), 0);
+  ASSERT_EQ((fmtref{other.get(), copy}).setbinary(h), 0);
+  h.alloc(0);
+  const int32_t line = there->findstyleln(str255("Big", kCsetNative));
+  ASSERT_NE(line, 0) << "the style came into the library";
+  fldval size;
+  ASSERT_EQ(there->getstyleattr(line, 4, STYfieldstyles::kPlatSize, size), 1);
+  EXPECT_EQ(size.getlong(), 24);
+  ASSERT_EQ((fmtref{other.get(), copy}).getbinary(h), 0);
+  EXPECT_EQ(readback(h).number, there->getstylehead(line, STYfieldstyles::kColNumber))
+      << "the copied field names the library's own style";
+  h.alloc(0);
+  other->close();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 #include "core/data/qlist.h"
 #include "fields/bobjarray.h"
@@ -64,6 +65,34 @@ TEST_F(FieldTypes, AFieldsListIsTheOneItShowsItsLinesFrom) {
   EXPECT_FALSE(tqfWndopen::getListForField(w->fldfromnum(kFa), list));
   EXPECT_EQ(list.getlist(), nullptr);
   EXPECT_FALSE(tqfWndopen::getListForField(nullptr, list));
+  run("close window w1");
+}
+
+// A field inside a field that the class does not define (a part of the
+// field, as a combo box's entry part is) is named as the field it is part
+// of.
+TEST_F(FieldTypes, APartOfAFieldIsNamedAsTheField) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* const field = w->fldfromnum(kFa);
+  ASSERT_NE(field, nullptr);
+  FLDcreateStruct c;
+  c.parent = field;
+  c.parentwnd = field->hwnd();
+  c.rect = qrect{0, 0, 4, 4};
+  auto* part = new tqfld(&c);
+  ASSERT_EQ(part->parent(), field);
+  const locptype loc = classloc(host.get(), win);
+  const auto named = [&](tqfld* f) {
+    std::unique_ptr<tqitemref> item(w->makeNotation(loc, f));
+    fldval text;
+    if (item != nullptr) item->fullname(loc, text, 0, 0, 0);
+    str255 s;
+    text.getchar(s, 0);
+    return std::string(s.view());
+  };
+  EXPECT_NE(named(field), "");
+  EXPECT_EQ(named(part), named(field));
   run("close window w1");
 }
 

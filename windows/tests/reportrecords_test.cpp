@@ -12,9 +12,13 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
 #include "library/convrecords.h"
 #include "library/fonttab.h"
 #include "library/inherit.h"
+#include "library/classdir.h"
+#include "library/fmtref.h"
+#include "library/wrhead.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -55,6 +59,28 @@ class ReportRecords : public roottest::rootfx {
     const short n = c->findfld(ident);
     crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
     return record != nullptr ? static_cast<int32_t>(record->getlong(col)) : -1;
+  }
+
+  // The file number a report class's main file refers to (0: none).
+  static int32_t mainfile(tqappfile* lib, int32_t cls) {
+    classholder c(fmtref{lib, cls});
+    crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+    fldval* v = nullptr;
+    if (head != nullptr) head->getfvalp(convrec::kHeadReportParms, v, 0);
+    crbtype* parms = v != nullptr ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
+    if (parms == nullptr) return -1;
+    fldfnxn main;
+    parms->getfnxn(convrec::kParmMainFile, classloc(lib, cls), main);
+    return main.fn;
+  }
+  // A file class of the name made in lib; its file number.
+  static int32_t fileclass(tqappfile* lib, const char* name) {
+    fmtref made{lib, 0};
+    str255 text(name, kCsetNative);
+    EXPECT_EQ(made.dofcmd(101, &text), 0);
+    int32_t fn = 0;
+    tqappfileStd::openstore(lib)->getfn(made.cls, fn);
+    return fn;
   }
 
   bool wascm = false;
@@ -407,6 +433,47 @@ TEST_F(ReportRecords, TheClassesReportInstancesAreItsInstances) {
          {"isnull(" + insts + ".r3)", "1"},
          {insts + ".$first().$name", "r1"},
          {insts + ".$next(" + insts + ".$first()).$name", "r2"}});
+}
+
+// A report's data, as methods read and assign it, names the file classes
+// it refers to: assigned to a report of another library, its main file is
+// that library's file class of the same name, or none when it has none.
+TEST_F(ReportRecords, ClassDataFindsItsFileClassesByNameInTheTarget) {
+  const int32_t here = fileclass(host.get(), "Orders");
+  ASSERT_GT(here, 0);
+  run("do $clib.$classes.Rep.$mainfile.$assign('Orders')");
+  ASSERT_EQ(mainfile(host.get(), rep), here);
+  handle h;
+  ASSERT_EQ((fmtref{host.get(), rep}).getbinary(h), 0);
+  for (const bool hasOrders : {true, false}) {
+    SCOPED_TRACE(hasOrders);
+    auto other = make(hasOrders ? "with.lbs" : "without.lbs");
+    fileclass(other.get(), "Spare");
+    const int32_t there = hasOrders ? fileclass(other.get(), "Orders") : 0;
+    if (hasOrders) {
+      ASSERT_NE(there, here);
+    }
+    int32_t copy = 0;
+    ASSERT_EQ(classdir(other.get()).insert(str255("Copy", kCsetNative), kFmtReport, copy), 0);
+    handle given;
+    ASSERT_TRUE(given.dup(h));
+    ASSERT_EQ((fmtref{other.get(), copy}).setbinary(given), 0);
+    given.alloc(0);
+    EXPECT_EQ(mainfile(other.get(), copy), there);
+    other->close();
+  }
+  // Back into its own library, the report keeps its main file; so does
+  // data that names no file classes (made without the clipboard's form).
+  ASSERT_EQ((fmtref{host.get(), rep}).setbinary(h), 0);
+  EXPECT_EQ(mainfile(host.get(), rep), here);
+  h.alloc(0);
+  {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_TRUE(c.get() != nullptr && c->getfmthan(h));
+  }
+  ASSERT_EQ((fmtref{host.get(), rep}).setbinary(h), 0);
+  EXPECT_EQ(mainfile(host.get(), rep), here);
+  h.alloc(0);
 }
 
 }  // namespace

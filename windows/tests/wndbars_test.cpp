@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "app/deskevents.h"
+#include "engine/edwc.h"
 #include "engine/stacks.h"
 #include "library/tqiappinst.h"
 #include "library/wrhead.h"
 #include "menus/menuinst.h"
 #include "menus/toolgroupinst.h"
+#include "fields/tqfstatusbar.h"
 #include "fields/tqftoolgroup.h"
 #include "menus/wndbars.h"
 #include "platform/hwnd.h"
@@ -379,3 +381,68 @@ TEST_F(WindowBars, AToolsEventOnItsGroupRunsTheGroupsMethods) {
 }
 
 }  // namespace
+
+// The window's own bars are named through the window's item: the menu bar
+// as its group of menus, the toolbar as its group of toolbars, the status
+// bar as its status bar item, a tool group as its instance in the group of
+// toolbars and a tool as the tool in that instance's group of tools. The
+// groups find their members, which answer as their instances do.
+TEST_F(WindowBars, TheWindowsOwnBarsAreNamedThroughItsItem) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setstatusbarflag(*cls.get(), true, nullptr);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfWndToolbar* tbar = toolbar(w);
+  ASSERT_NE(tbar, nullptr);
+  ASSERT_EQ(tbar->toolgroups().size(), 1u);
+  tqfToolGroup* group = tbar->toolgroups()[0];
+  ASSERT_NE(w->getstatusbar(), nullptr);
+  const locptype loc = classloc(host.get(), win);
+  const auto named = [&](tqfld* f) {
+    std::unique_ptr<tqitemref> item(edwcsvc().fieldnotation(f, loc));
+    if (item == nullptr) return std::string("(none)");
+    fldval text;
+    item->fullname(loc, text, 0, 0, 0);
+    str255 s;
+    text.getchar(s, 0);
+    return std::string(s.view());
+  };
+  const std::string window = named(w);
+  ASSERT_FALSE(window.empty());
+  const struct {
+    tqfld* field;
+    std::string name;
+  } cases[] = {
+      {menubar(w), window + ".$menuclasses"},
+      {tbar, window + ".$toolbarclasses"},
+      {w->getstatusbar(), window + ".$statusbar"},
+      {group, window + ".$toolbarclasses.Tools"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(named(c.field), c.name);
+  // A tool of the group: the tool in the group of tools of that instance.
+  const std::string tool = named(group->getToolControlFromId(2, 0)->field());
+  EXPECT_EQ(tool.rfind(window + ".$toolbarclasses.Tools.$objs", 0), 0u) << tool;
+  str255 menuname;
+  menubar(w)->menus()[0]->getname(menuname);
+  const std::string menu = window + ".$menuclasses." + std::string(menuname.view());
+  const struct {
+    std::string path;
+    std::string says;
+  } members[] = {
+      {"$menuclasses.$first().$fullname", menu},
+      {"$menuclasses.1.$title", "'Actions'"},
+      {"$menuclasses.2.$title", ""},
+      {"$menuclasses.$findname('Actions').$fullname", menu},
+      {"$menuclasses." + std::string(menuname.view()) + ".$fullname", menu},
+      {"$menuclasses.$findname('Tools').$fullname", ""},
+      {"$menuclasses.$first().$next().$fullname", ""},
+      {"$toolbarclasses.$first().$name", "Tools"},
+      {"$toolbarclasses.Tools.$fullname", window + ".$toolbarclasses.Tools"},
+      {"$toolbarclasses.$first().$next().$name", ""},
+      {"$statusbar.$group().$fullname", window},
+  };
+  for (const auto& m : members) EXPECT_EQ(run("set s to $root.$windows.w1." + m.path).s, m.says) << m.path;
+}

@@ -1,0 +1,66 @@
+// The class layer's part of the clipboard: a class record goes to the
+// clipboard with the table of the file classes it refers to, by number and
+// name, and comes back into a library with those numbers turned into the
+// numbers of the library's file classes of the same names. Installed when
+// the program loads.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text/strxxx.h"
+#include "core/util/clipbd.h"
+#include "core/util/handle.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+
+namespace {
+
+// The error makenew gives for a type that is not a class row type.
+constexpr short kNotAClass = 1;
+
+// Every file class of the library, by number and name.
+std::vector<filetabentry> fileclasses(tqappfile* lib) {
+  std::vector<filetabentry> out;
+  tqappfileStd* const store = tqappfileStd::openstore(lib);
+  if (store == nullptr) return out;
+  classdir dir(store);
+  str255 name;
+  for (int32_t number = 0; dir.next(number, kFmtFile, &name, 1, 1) && number != 0;)
+    out.push_back({number, std::string(name.view())});
+  return out;
+}
+
+// The number of the library's file class of that name, 0 when it has none.
+int32_t fileclassnamed(tqappfile* lib, const std::string& name) {
+  tqappfileStd* const store = tqappfileStd::openstore(lib);
+  if (store == nullptr) return 0;
+  int32_t number = 0;
+  fmtty type = 0;
+  classdir dir(store);
+  return dir.find(str255(name.c_str(), kCsetNative), number, type, 1, 1) && type == kFmtFile ? number : 0;
+}
+
+class classclipboard final : public clipclassservice {
+ public:
+  int16_t prepare(fmtty fmt, tqappfile* lib, handle& data, uchar toclipboard, uchar resolve) override {
+    short err = 0;
+    std::unique_ptr<appfmt> view(appfmt::makenew(fmt, data, lib, &err));
+    if (err == kNotAClass) return 0;
+    if (err != 0 || view == nullptr) return err != 0 ? err : kErrClipIo;
+    // A record that carries no table (data made without the clipboard's
+    // form) keeps its file numbers as they are: mapping through an empty
+    // table would clear them all.
+    const uchar apply = resolve && !view->getfiletab().empty() ? 1 : 0;
+    err = toclipboard ? view->addfiletab(fileclasses(lib))
+                      : view->remfiletab(apply, [lib](const std::string& name) { return fileclassnamed(lib, name); });
+    if (err != 0) return err;
+    return view->getfmthan(data) ? 0 : kErrClipIo;
+  }
+};
+
+classclipboard gClassClipboard;
+const bool kInstalled = (setclipclassservice(&gClassClipboard), true);
+
+}  // namespace
