@@ -589,8 +589,10 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
 // before, and nothing looks at them meanwhile on a stack that never gives
 // its turn away. -2 when what the lines keep is not what this needs (the
 // caller goes on turn by turn); else as keptturns.
-[[gnu::hot, gnu::flatten]] int16_t tqFastseqn::plannedturns(tqcSeqn* run, tqcSstack* stack, placescope& scope, sqctype2* const* calcs,
-                                 short first, short endfor) {
+// Everything it calls is worked in line, so that its numbers stay in
+// registers from one turn to the next.
+[[gnu::hot, gnu::flatten]] int16_t tqFastseqn::plannedturns(tqcSeqn* run, tqcSstack* stack, placescope& scope,
+                                                            sqctype2* const* calcs, short first, short endfor) {
   const short body = static_cast<short>(endfor - first);
   calcplaces* steps[kKeptBody];
   for (short k = 0; k < body; ++k) {
