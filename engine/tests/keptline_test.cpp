@@ -206,11 +206,12 @@ TEST_F(LoopKeptLines, ALineGivenBackOnALateTurnGivesWhatTurnsFoundAfreshGive) {
   lib.setcalcerrors(false);
 }
 
-// Loops whose lines store into variables of other types and places, and
-// loops that call a method changing what the kept lines store into (the
-// variable made a text's number, the variables emptied, the For variable
-// stepped on): each gives what the same loop gives when every turn finds its
-// variables afresh, and the sums are the arithmetic's.
+// Loops whose lines store into variables of other types and places, loops
+// that call a method changing what the kept lines store into (the variable
+// made a text's number, the variables emptied, the For variable stepped
+// on), a line that steps the For variable and a loop ended and begun again
+// inside another: each gives what the same loop gives when every turn finds
+// its variables afresh, and the sums are the arithmetic's.
 TEST_F(LoopKeptLines, StoresIntoOtherTypesAndAfterACallGiveWhatTurnsFoundAfreshGive) {
   ASSERT_EQ(storetext(2, "set n to '7'"), "");
   ASSERT_EQ(storetext(3, "clear class variables"), "");
@@ -232,6 +233,13 @@ TEST_F(LoopKeptLines, StoresIntoOtherTypesAndAfterACallGiveWhatTurnsFoundAfreshG
        {{"j", kNumber, 0}}, 0},
       {"a call stepping the For variable",
        "set n to 0\nfor i from 1 to 20 step 1\nset n to n+i\ncall 4\nend for\nset a to i", {}, 1 + 4 + 7 + 10 + 13 + 16 + 19},
+      // The End For steps on from what the line before it stored, each sum
+      // rounded to n's places.
+      {"a line stepping the For variable",
+       "set n to 0\nfor fl from 1 to 60 step 1\nset fl to fl+0.5\nset n to n+fl\nend for\nset a to fl", {}, 1240},
+      {"a loop inside a loop",
+       "set n to 0\nfor j from 1 to 30 step 1\nfor i from 1 to 40 step 1\nset n to n+i\nend for\nset n to n+j\nend for",
+       {}, 30 * 820 + 465},
   };
   for (const auto& c : cases) {
     for (bool fast : {false, true}) {
