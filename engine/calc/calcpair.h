@@ -102,13 +102,19 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
 // row. Not integers, which the stage adds as integers. True when done;
 // false, with nothing stored, when a value is no number held inline or the
 // row does not take it as a number.
-// In the stretch quiet of the store before (see placescope::quiet) the
-// number goes straight into the value that store made.
-[[gnu::always_inline]] inline bool keptpairstore(calcplaces& places, int16_t xn, uint64_t quiet) {
+// keptpairvalue works the number (r of dp places) with nothing stored; in
+// the stretch quiet of the store before (see placescope::quiet) the number
+// goes straight into the value that store made.
+[[gnu::always_inline]] inline bool keptpairvalue(const calcplaces& places, double& r, short& dp) {
   const fldval* a = places.values[0];
   const fldval* b = places.pair == 1 ? places.values[1] : nullptr;
-  double x = 0, y = places.pairx, r = 0;
-  short dx = 0, dy = places.pairdp, dp = 0;
+  double x = 0, y = places.pairx;
+  short dx = 0, dy = places.pairdp;
   return a->gettype() == kNumber && a->inlinenum(x, dx) && (!b || (b->gettype() == kNumber && b->inlinenum(y, dy))) &&
-         calcarith(places.pairop, x, dx, y, dy, r, dp) && places.stored.store(places.row, xn, r, dp, quiet);
+         calcarith(places.pairop, x, dx, y, dy, r, dp);
+}
+[[gnu::always_inline]] inline bool keptpairstore(calcplaces& places, int16_t xn, uint64_t quiet) {
+  double r = 0;
+  short dp = 0;
+  return keptpairvalue(places, r, dp) && places.stored.store(places.row, xn, r, dp, quiet);
 }

@@ -27,10 +27,8 @@ struct keptnumber {
   // places are left to change. A step putnumber's store gains must be
   // weighed here too.
   [[gnu::always_inline]] bool store(crbtype* into, short fieldno, double x, short dp, uint64_t stretch) {
-    if (quiet == stretch && row == into && i == fieldno && value->getkind() == fvInline &&
-        value->gettype() == kNumber) [[likely]] {
-      const uchar sub = crbtype::fieldnumber(places, x, dp);
-      value->retakenumber(x, sub);
+    if (holds(into, fieldno, stretch)) [[likely]] {
+      again(x, dp);
       return true;
     }
     quiet = 0;
@@ -42,5 +40,17 @@ struct keptnumber {
     places = crbtype::fieldplaces(*f);
     value = into->rawval(fieldno);
     return true;
+  }
+  // True when the next store into field fieldno of row in the stretch goes
+  // straight into the value the one before made (see store).
+  [[gnu::always_inline]] bool holds(const crbtype* into, short fieldno, uint64_t stretch) const {
+    return quiet == stretch && row == into && i == fieldno && value->getkind() == fvInline &&
+           value->gettype() == kNumber;
+  }
+  // The store straight into that value, for a caller that found holds true
+  // and has run nothing since but stores of this kind.
+  [[gnu::always_inline]] void again(double x, short dp) {
+    const uchar sub = crbtype::fieldnumber(places, x, dp);
+    value->retakenumber(x, sub);
   }
 };

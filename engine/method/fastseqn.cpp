@@ -506,6 +506,18 @@ namespace {
 constexpr short kKeptBody = 8;
 }  // namespace
 
+void tqFastseqn::atline(tqcSeqn* run, short line) const {
+  run->curpos = positions[line - 1];
+  run->lineno = line;
+  run->nextpos = positions[line];
+}
+
+void tqFastseqn::afterline(tqcSeqn* run, short line) const {
+  run->curpos = positions[line];
+  run->lineno = static_cast<int16_t>(line + 1);
+  run->nextpos = positions[line + 1];
+}
+
 // The run is at the first line of the body of the innermost For, after its
 // End For at line endfor went round from what it kept. While every body
 // line is a calculation that runs from what it keeps in this period and the
@@ -514,6 +526,8 @@ constexpr short kKeptBody = 8;
 // without finding each line and its handler again; the run's positions are
 // set where the run loop would have them whenever it stops or gives the
 // line back (-1: the run is then at that line, to be run as any line is).
+// Once a whole turn ran so, on a stack that never gives its turn away, the
+// turns after it are planned (plannedturns).
 int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stack, placescope& scope,
                               bool turnshared, short endfor) {
   const short first = run->lineno;
@@ -528,18 +542,9 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
     if (table[sqcslot(calcs[k]->sqc)] != sqcCalc) return -1;
   }
   if (table[sqcslot(lines[endfor].sqc)] != sqcEndfor) return -1;
-  // The run at line `line` as the run loop leaves it after the line before.
-  const auto atline = [&](short line) {
-    run->curpos = positions[line - 1];
-    run->lineno = line;
-    run->nextpos = positions[line];
-  };
-  // The run after line `line` ran.
-  const auto afterline = [&](short line) {
-    run->curpos = positions[line];
-    run->lineno = static_cast<int16_t>(line + 1);
-    run->nextpos = positions[line + 1];
-  };
+  // A stack that may give its turn to another between two lines is asked
+  // after each of them, with the run where that line left it.
+  const bool keepsturn = stack == nullptr || stack == static_cast<tqcSstack*>(mainStack);
   // The run is at each line before it runs, and after it while the checks
   // after a line are asked, as in the run loop.
   for (;;) {
@@ -549,11 +554,11 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
       // scope: the form still wanted, and the period going on.
       if (marked || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) return -1;
       scope.online = true;
-      afterline(line);
+      afterline(run, line);
       const bool done = k < body ? calckept(*calcs[k], run, scope) : endforkept(run, scope);
       if (!done) {
         scope.online = false;
-        atline(line);
+        atline(run, line);
         return -1;
       }
       scope.endline();
@@ -562,6 +567,67 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
       // The loop is done: the run goes on after the End For.
       if (k == body && run->lineno != first) return -1;
     }
+    if (keepsturn) {
+      const int16_t r = plannedturns(run, stack, scope, calcs, first, endfor);
+      if (r != -2) return r;
+    }
+  }
+}
+
+// The turns after one in which every line of the body and the End For ran
+// from what it keeps. Until another line runs, nothing but these lines
+// runs, and they store numbers only, each into the value the turn before
+// stored into: what each found stays where it is (the period and the
+// stretch go on, the values read are numbers where they lie, the For
+// level stays). So each turn works each line's number, stores it straight
+// into its value and steps the For variable, and the run loop's checks are
+// made once a turn, before it (the form still wanted, no row freed) and
+// after it (the run not cancelled); a line whose number cannot be worked so
+// (a division by zero, say), or an End For with a break test due, is given
+// back to the run loop with nothing done. The run's positions change only
+// where the turns stop: the End For leaves them as they were at the turn
+// before, and nothing looks at them meanwhile on a stack that never gives
+// its turn away. -2 when what the lines keep is not what this needs (the
+// caller goes on turn by turn); else as keptturns.
+// Everything it calls is worked in line, so that its numbers stay in
+// registers from one turn to the next.
+[[gnu::hot, gnu::flatten]] int16_t tqFastseqn::plannedturns(tqcSeqn* run, tqcSstack* stack, placescope& scope,
+                                                            sqctype2* const* calcs, short first, short endfor) {
+  const short body = static_cast<short>(endfor - first);
+  calcplaces* steps[kKeptBody];
+  for (short k = 0; k < body; ++k) {
+    calcplaces* places = calcs[k]->cplaces;
+    if (!places || !places->stored.holds(places->row, calcs[k]->cxn, scope.quiet)) return -2;
+    steps[k] = places;
+  }
+  rstklevel* top = toplevel(run);
+  if (!top || !top->forval || !top->forvar || !top->forstore.holds(top->forrow, top->forvar->xn, scope.quiet))
+    return -2;
+  for (;;) {
+    if (marked || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) return -1;
+    for (short k = 0; k < body; ++k) {
+      double r = 0;
+      short dp = 0;
+      if (!keptpairvalue(*steps[k], r, dp)) [[unlikely]] {
+        atline(run, static_cast<short>(first + k));
+        return -1;
+      }
+      steps[k]->stored.again(r, dp);
+    }
+    double x = 0;
+    short dp = 0;
+    if (!breakquiet() || !top->forval->inlinenum(x, dp)) [[unlikely]] {
+      atline(run, endfor);
+      return -1;
+    }
+    const double next = x + top->forstep;
+    top->forstore.again(next, dp);
+    breakcountdown();
+    const bool round = forturn(run, *top, next);
+    if (!round) afterline(run, endfor);
+    const int16_t r = run->afterquietline(stack);
+    if (r >= 0) return r;
+    if (!round) return -1;
   }
 }
 

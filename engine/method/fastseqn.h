@@ -134,6 +134,14 @@ class tqFastseqn {
  private:
   // Decodes the lines of rec.
   void build();
+  // The turns of keptturns after one whole turn ran every line from what it
+  // keeps (see fastseqn.cpp); -2 when they cannot be planned.
+  int16_t plannedturns(tqcSeqn* run, tqcSstack* stack, placescope& scope, sqctype2* const* calcs, short first,
+                       short endfor);
+  // The run's positions as the run loop leaves them before line `line`
+  // (after the line before it ran) and after it.
+  void atline(tqcSeqn* run, short line) const;
+  void afterline(tqcSeqn* run, short line) const;
 
 
   int32_t mIdent = 0;

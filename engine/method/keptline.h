@@ -39,13 +39,14 @@ inline void poplevel(tqcSeqn* s) {
 }
 
 // After the For variable of the level took next: the loop is done (its
-// level goes) or goes round to the line after the For.
-[[gnu::always_inline]] inline void forturn(tqcSeqn* s, const rstklevel& top, double next) {
+// level goes; false) or goes round to the line after the For (true).
+[[gnu::always_inline]] inline bool forturn(tqcSeqn* s, const rstklevel& top, double next) {
   if ((top.forstep > 0 && next > top.forend) || (top.forstep <= 0 && next < top.forend)) {
     poplevel(s);
-    return;
+    return false;
   }
   jumpto(s, top.pos, top.line);
+  return true;
 }
 
 // The For variable of a level over numbers stepped where the level's last

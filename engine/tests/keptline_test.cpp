@@ -164,11 +164,54 @@ TEST_F(LoopKeptLines, AnErrorOnALaterTurnNamesTheSameCodeAndLine) {
   lib.setcalcerrors(false);
 }
 
-// Loops whose lines store into variables of other types and places, and
-// loops that call a method changing what the kept lines store into (the
-// variable made a text's number, the variables emptied, the For variable
-// stepped on): each gives what the same loop gives when every turn finds its
-// variables afresh, and the sums are the arithmetic's.
+// Thousands of turns of lines that go on from the turn before, where all
+// but the first turns run from what the turn before left: the End For is
+// given back to the run loop whenever the break test looks at the clock and
+// the turns are taken up again after it, and the division is given back at
+// the turn it meets zero. With errors on, the method stops at that turn with
+// the code, at the division's line; with them off it goes on to the end.
+// Either way the variables are what the same loop leaves when every turn
+// finds its variables afresh.
+TEST_F(LoopKeptLines, ALineGivenBackOnALateTurnGivesWhatTurnsFoundAfreshGive) {
+  const std::string text =
+      "set fl to 2000.5\nset n to 0\nfor i from 1 to 5000 step 1\nset fl to fl-0.5\nset n to n+i\nset c to n/fl\n"
+      "end for";
+  for (bool errors : {true, false}) {
+    lib.setcalcerrors(errors);
+    for (bool fast : {false, true}) {
+      SCOPED_TRACE(std::string(errors ? "errors" : "no errors") + (fast ? ", fast" : ", stored"));
+      ASSERT_EQ(storetext(1, afresh(text)), "");
+      const outcome want = runform(1, fast);
+      const double wanti = num("i"), wantfl = num("fl");
+      ASSERT_EQ(storetext(1, text), "");
+      const outcome got = runform(1, fast);
+      EXPECT_EQ(got.code, want.code);
+      EXPECT_EQ(got.n, want.n);
+      EXPECT_EQ(got.c, want.c);
+      EXPECT_EQ(num("i"), wanti);
+      EXPECT_EQ(num("fl"), wantfl);
+      if (errors) {
+        EXPECT_NE(got.code, 0);
+        EXPECT_EQ(wanti, 4001);
+        // The division is line 6, and line 7 with the line that breaks the turns.
+        EXPECT_NE(got.text.find(" line 6/"), std::string::npos) << got.text;
+        EXPECT_NE(want.text.find(" line 7/"), std::string::npos) << want.text;
+      } else {
+        EXPECT_EQ(got.code, 0) << got.text;
+        EXPECT_EQ(got.n, 5000.0 * 5001 / 2);
+        EXPECT_EQ(wantfl, -499.5);
+      }
+    }
+  }
+  lib.setcalcerrors(false);
+}
+
+// Loops whose lines store into variables of other types and places, loops
+// that call a method changing what the kept lines store into (the variable
+// made a text's number, the variables emptied, the For variable stepped
+// on), a line that steps the For variable and a loop ended and begun again
+// inside another: each gives what the same loop gives when every turn finds
+// its variables afresh, and the sums are the arithmetic's.
 TEST_F(LoopKeptLines, StoresIntoOtherTypesAndAfterACallGiveWhatTurnsFoundAfreshGive) {
   ASSERT_EQ(storetext(2, "set n to '7'"), "");
   ASSERT_EQ(storetext(3, "clear class variables"), "");
@@ -190,6 +233,13 @@ TEST_F(LoopKeptLines, StoresIntoOtherTypesAndAfterACallGiveWhatTurnsFoundAfreshG
        {{"j", kNumber, 0}}, 0},
       {"a call stepping the For variable",
        "set n to 0\nfor i from 1 to 20 step 1\nset n to n+i\ncall 4\nend for\nset a to i", {}, 1 + 4 + 7 + 10 + 13 + 16 + 19},
+      // The End For steps on from what the line before it stored, each sum
+      // rounded to n's places.
+      {"a line stepping the For variable",
+       "set n to 0\nfor fl from 1 to 60 step 1\nset fl to fl+0.5\nset n to n+fl\nend for\nset a to fl", {}, 1240},
+      {"a loop inside a loop",
+       "set n to 0\nfor j from 1 to 30 step 1\nfor i from 1 to 40 step 1\nset n to n+i\nend for\nset n to n+j\nend for",
+       {}, 30 * 820 + 465},
   };
   for (const auto& c : cases) {
     for (bool fast : {false, true}) {
@@ -232,7 +282,7 @@ TEST_F(LoopKeptLines, AClassReplacedBetweenTwoRunsRunsItsOwnLines) {
 }
 
 // A loop whose turns run from what they keep still stops when its stack is
-// cancelled from another thread: the cancel is asked after every line, as
+// cancelled from another thread: the cancel is asked after every turn, as
 // after any line that ran nothing.
 TEST_F(LoopKeptLines, ALoopOfKeptTurnsStopsWhenItsStackIsCancelled) {
   constexpr double kTurns = 2000000000;  // about half a minute when not stopped
