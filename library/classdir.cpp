@@ -656,25 +656,25 @@ struct columntypes {
 // type of records, or none; one read back as its column's type, but in the
 // binary columns, which keep the bytes of any value (a superclass name is
 // kept there as characters). The class row is always written as binary.
-// apart (when given) gets a bit (1 << column) for each column whose value
-// does not lie in the record's bytes: only decoding such a column reads
-// anything more of the file.
+// The items are judged from one walk of the record. apart (when given)
+// gets a bit (1 << column) for each column whose value does not lie in the
+// record's bytes (stored apart, or a list held in memory): only decoding
+// such a column reads anything more than the record.
 static_assert(kColLast < 32, "a bit of the apart mask for each column");
 bool soundcolumns(crbtype* row, const columntypes& types, uint32_t* apart) {
   hptr at;
   int32_t length = 0;
   row->getrec(at, length);
-  if (!crbitem::wholerecord(at.address(), length)) return false;
+  uchar leads[kColLast] = {};
+  if (crbitem::leadbytes(at.address(), length, leads, kColLast) < 0) return false;
   uint32_t away = 0;
   for (short c = kColNumber; c <= kColLast; ++c) {
-    dfttype t = 0;
-    uchar* data = nullptr;
-    int32_t n = 0;
-    hptrlock lock;
-    row->getrhandata(c, t, data, n, lock);
-    if (t == 0) continue;
-    if (!data) away |= 1u << c;
+    const uchar b = leads[c - 1];
+    if (crbitem::leadtype(b) == 0) continue;
+    const uchar kind = crbitem::leadclass(b);
+    if (kind == crbtype::kClassFragment || kind == crbtype::kClassList) away |= 1u << c;
     if (c == kColNumber) continue;
+    const dfttype t = crbitem::itemtype(b);
     if (t > dftObjectReference) return false;
     if (c == kColRow ? t != dftBinary : types.type[c] != kBinary && dfttofft(t) != types.type[c]) return false;
   }
