@@ -120,8 +120,8 @@ void loadrow(crbtype* row) {
 }
 
 // Reads every column but the class row, which lies apart from the record
-// and is most of the class's bytes: what a listing or a check of the
-// directory reads of each class. A buffer left so is not the current class
+// and is most of the class's bytes: what a listing or the thorough check
+// of the directory reads of each class. A buffer left so is not the current class
 // record (the store takes a current record as it is): the caller empties
 // it before the step ends.
 void loadkeys(crbtype* row) {
@@ -635,28 +635,57 @@ bool classdir::listkept(const classkeep& keep, int32_t& number, bool typed, fmtt
   return true;
 }
 
-bool classdir::soundrecord(crbtype* row, bool withrow) {
+namespace {
+
+// The type each column of the class slot is defined with, read once for a
+// walk that judges many of its records.
+struct columntypes {
+  ffttype type[kColLast + 1] = {};
+  explicit columntypes(crbtype* row) {
+    rdeftype* def = row->getrdef();
+    for (short c = kColNumber + 1; c <= kColLast; ++c) {
+      finfotype info;
+      def->getfinfo(c, info);
+      type[c] = info.type;
+    }
+  }
+};
+
+// The structure soundrecord judges: one whole stored record, each column
+// holding a value of its column's type or none. Each item holds a stored
+// type of records, or none; one read back as its column's type, but in the
+// binary columns, which keep the bytes of any value (a superclass name is
+// kept there as characters). The class row is always written as binary.
+// The items are judged from one walk of the record. apart (when given)
+// gets a bit (1 << column) for each column whose value does not lie in the
+// record's bytes (stored apart, or a list held in memory): only decoding
+// such a column reads anything more than the record.
+static_assert(kColLast < 32, "a bit of the apart mask for each column");
+bool soundcolumns(crbtype* row, const columntypes& types, uint32_t* apart) {
   hptr at;
   int32_t length = 0;
   row->getrec(at, length);
-  if (!crbitem::wholerecord(at.address(), length)) return false;
-  // Each item holds a stored type of records, or none; one read back as
-  // its column's type, but in the binary columns, which keep the bytes of
-  // any value (a superclass name is kept there as characters). The class
-  // row is always written as binary.
-  rdeftype* def = row->getrdef();
-  for (short c = kColNumber + 1; c <= kColLast; ++c) {
-    dfttype t = 0;
-    uchar* data = nullptr;
-    int32_t n = 0;
-    hptrlock lock;
-    row->getrhandata(c, t, data, n, lock);
-    if (t == 0) continue;
+  uchar leads[kColLast] = {};
+  if (crbitem::leadbytes(at.address(), length, leads, kColLast) < 0) return false;
+  uint32_t away = 0;
+  for (short c = kColNumber; c <= kColLast; ++c) {
+    const uchar b = leads[c - 1];
+    if (crbitem::leadtype(b) == 0) continue;
+    const uchar kind = crbitem::leadclass(b);
+    if (kind == crbtype::kClassFragment || kind == crbtype::kClassList) away |= 1u << c;
+    if (c == kColNumber) continue;
+    const dfttype t = crbitem::itemtype(b);
     if (t > dftObjectReference) return false;
-    finfotype info;
-    def->getfinfo(c, info);
-    if (c == kColRow ? t != dftBinary : info.type != kBinary && dfttofft(t) != info.type) return false;
+    if (c == kColRow ? t != dftBinary : types.type[c] != kBinary && dfttofft(t) != types.type[c]) return false;
   }
+  if (apart) *apart = away;
+  return true;
+}
+
+}  // namespace
+
+bool classdir::soundrecord(crbtype* row, bool withrow) {
+  if (!soundcolumns(row, columntypes(row), nullptr)) return false;
   if (!withrow) return true;
   // Every class record holds its class row, and the store writes the
   // row's stored length with it: the two agree.
@@ -695,6 +724,19 @@ struct indexwalk {
     return true;
   }
 
+  // Of what loadkeys reads, the columns whose values lie apart from the
+  // record (apart, as soundcolumns gives it): reading them alone can meet
+  // damage in the file. Those the walk keeps are decoded as it reads them,
+  // and the rest hold values in the record's bytes, which soundcolumns
+  // judged already.
+  void readapart(uint32_t apart) {
+    for (short c = kColNumber; c <= kColLast; ++c) {
+      if (c == kColRow || !(apart & (1u << c))) continue;
+      fldval* p = nullptr;
+      row->getfvalp(c, p, 0);
+    }
+  }
+
   // The walk that reads each class record once: each entry of the name
   // index by its key alone, the record it leads to read (once), and the
   // entry of its number in the record sequence by its key alone. The
@@ -705,6 +747,7 @@ struct indexwalk {
   bool quick() {
     crbind* numbers = tqslot::keybuffer(row, 1);
     if (!numbers || !numbers->index) return false;
+    const columntypes types(row);
     uchar key[tqindex::kMaxKey];
     searchfromfirst(row);
     int32_t listed = 0;
@@ -723,9 +766,10 @@ struct indexwalk {
       uchar found = 0;
       if (!numbers->index->findind(tr, key, at, found, 0, 1) || !found || !tqindex::sameptr(at, row->currpos()))
         return false;
-      const bool sound = classdir::soundrecord(row, false);
-      loadkeys(row);
-      if (tr->geterr() != 0 || !sound) return false;
+      uint32_t apart = 0;
+      if (!soundcolumns(row, types, &apart)) return false;
+      readapart(apart);
+      if (tr->geterr() != 0) return false;
       if (keep && !keepclass()) return false;
     }
     return r == kNotFound && listed == slot->records() && tr->geterr() == 0;

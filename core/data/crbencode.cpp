@@ -652,8 +652,8 @@ void crbtype::getrhandata(short i, dfttype& t, uchar*& data, int32_t& len, hptrl
   const uchar* d;
   int32_t n;
   const uchar b = leaddata(i, d, n);
-  t = leadtype(b);
-  if (t == 0) return;
+  if (leadtype(b) == 0) return;
+  t = crbitem::itemtype(b);
   switch (leadclass(b)) {
     case kClassVariable:
     case kClassFixed:
@@ -664,7 +664,6 @@ void crbtype::getrhandata(short i, dfttype& t, uchar*& data, int32_t& len, hptrl
       lock.han = handle(mRecPos.han);
       return;
     case kClassOne:
-      t = dftByte;
       data = const_cast<uchar*>(&kOneByte);
       len = 1;
       return;

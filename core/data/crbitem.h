@@ -35,6 +35,16 @@ bool wholerecord(const uchar* r, int32_t n);
 // The fields such a whole record holds items for (a run counts the fields
 // it passes over); -1 when the bytes are no whole record.
 int32_t fieldcount(const uchar* r, int32_t n);
+// The same walk, giving also the lead byte of the item of each field 1 to
+// count in leads[0] to leads[count - 1]: 0 for a field that a run passes
+// over or that lies past the record's last item. For a caller that judges
+// every item of a record at once.
+int32_t leadbytes(const uchar* r, int32_t n, uchar* leads, int32_t count);
+// The stored type an item reads as (the raw data of a field): an item that
+// stands for the integer 1 reads as a byte.
+inline dfttype itemtype(uchar b) {
+  return leadclass(b) == crbtype::kClassOne ? static_cast<dfttype>(dftByte) : static_cast<dfttype>(leadtype(b));
+}
 
 }  // namespace crbitem
 

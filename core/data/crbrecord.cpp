@@ -188,7 +188,10 @@ int32_t crbtype::itemsize(int32_t p) const { return itemsizeof(recbytes(), mRecL
 
 bool crbitem::wholerecord(const uchar* r, int32_t n) { return fieldcount(r, n) >= 0; }
 
-int32_t crbitem::fieldcount(const uchar* r, int32_t n) {
+int32_t crbitem::fieldcount(const uchar* r, int32_t n) { return leadbytes(r, n, nullptr, 0); }
+
+int32_t crbitem::leadbytes(const uchar* r, int32_t n, uchar* leads, int32_t count) {
+  if (leads && count > 0) std::memset(leads, 0, static_cast<size_t>(count));
   if (!r || n < 2 || r[0] + 2 > n) return -1;
   int64_t p = r[0] + 1;
   int32_t fields = 0;
@@ -204,6 +207,7 @@ int32_t crbitem::fieldcount(const uchar* r, int32_t n) {
     }
     const int32_t size = itemsizeof(r, n, static_cast<int32_t>(p));
     if (size < 0) return -1;
+    if (fields < count && leads) leads[fields] = b;
     ++fields;
     p += 1 + size;
   }

@@ -913,6 +913,54 @@ TEST_F(Directory, ClassIndexesThatMissOrMisleadAreRefusedAndMended) {
   }
 }
 
+// A class whose column holds a value stored apart from its record (a long
+// binary value) is refused at the check and at the open when that value
+// cannot be read: reading each class once must still read such a value.
+TEST_F(Directory, AClassValueStoredApartThatCannotBeReadIsRefused) {
+  constexpr short kColumnApart = 14;  // a binary column of the class record
+  constexpr size_t kLongValue = 3000;
+  static const char kMark[] = "ApartValueMark";
+  std::vector<uchar> value(kLongValue, 'q');
+  for (size_t at = 0; at + sizeof kMark <= value.size(); at += 256)
+    std::copy(kMark, kMark + sizeof kMark - 1, value.begin() + static_cast<std::ptrdiff_t>(at));
+  std::vector<int32_t> numbers;
+  {
+    auto lib = make("apart.lbs");
+    classdir dir(lib.get());
+    numbers = insertall(dir, {{"Alpha", kFmtCode}, {"Bravo", kFmtCode}, {"Charlie", kFmtCode}});
+    fldval v;
+    v.setbinary(kBinary, value.data(), static_cast<int32_t>(value.size()), 0);
+    ASSERT_EQ(dir.setinfo(numbers[1], kColumnApart, v), 0);
+    ASSERT_EQ(dir.checkindex(), 0);
+    // The premise: the value lies apart from the record's bytes.
+    ASSERT_EQ(lib->crbFindid(numbers[1]), 21);
+    dfttype t = 0;
+    uchar* data = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    lib->row()->getrhandata(kColumnApart, t, data, n, lock);
+    ASSERT_NE(t, 0u);
+    ASSERT_EQ(data, nullptr);
+    lib->row()->recset(0);
+    ASSERT_EQ(lib->close(), 0);
+  }
+  // Every block that holds a piece of the value loses its kind.
+  std::vector<uchar> bytes = file("apart.lbs");
+  int damaged = 0;
+  for (size_t b = 512; b + 512 <= bytes.size(); b += 512)
+    if (std::search(bytes.begin() + b, bytes.begin() + b + 510, kMark, kMark + sizeof kMark - 1) !=
+        bytes.begin() + b + 510) {
+      bytes[b + 510] = bytes[b + 511] = 0;
+      ++damaged;
+    }
+  ASSERT_GT(damaged, 0);
+  writefile("apart.lbs", bytes);
+  for (const uchar readonly : {1, 0}) {
+    tqappfileStd refused;
+    EXPECT_EQ(openlib(refused, "apart.lbs", 0, readonly), kErrLibDamaged) << int{readonly};
+  }
+}
+
 // What the open's check keeps of the classes lists them as the records do:
 // the same classes with the same numbers and types in the same order under
 // every visibility rule, flags judged by their check value, a loaded
