@@ -160,8 +160,18 @@ bool tqfEdit::smCanSaveUndo = true;
 
 tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfEdit(kKind, create) {}
 tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
-  setBackgroundFill(kFillPattern, kFillFore, kFillBack);
+  setDefaults();
   if (kind == kKindMasked) mFitWidth = 0;
+}
+
+// The standard field font, left-justified, in the window text colour,
+// over the window colour.
+void tqfEdit::setDefaults() {
+  GDItextSpecStruct spec = textspec();
+  spec.justification = kJstLeft;
+  setTextSpec(spec);
+  takedefaulttext(kStandardFieldFont, 0, kFillFore);
+  setBackgroundFill(kFillPattern, kFillFore, kFillBack);
 }
 
 bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

@@ -32,6 +32,7 @@ class tqfEdit : public tqfld {
   explicit tqfEdit(FLDcreateStruct* create);
   // An entry field of a kind of its own (masked entry fields).
   tqfEdit(int32_t kind, FLDcreateStruct* create);
+  void setDefaults() override;
 
   // The text, in the platform's character set, and the selection: the
   // characters from first up to (not including) last, first <= last.

@@ -67,6 +67,7 @@
 #include "library/appstore.h"
 #include "library/convrecords.h"
 #include "library/fmttables.h"
+#include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/fonts.h"
@@ -1992,6 +1993,68 @@ TEST_F(StandardFields, DesignedFieldsShowInTheirStandardFonts) {
       const qfnt wanted = designed && k.designSlot != 0 ? xFONTstandardFont(k.designSlot) : own;
       EXPECT_EQ(f->textspec().font, wanted) << "type " << k.type << (designed ? " designed" : "");
     }
+  }
+}
+
+// Each class's own look comes first when a field takes its record: a
+// record that keeps every default (colours 0x80000031, text style 255, no
+// font) leaves the field in its class's standard font, style and colours,
+// whatever the field showed before.
+TEST_F(StandardFields, ARecordThatKeepsTheDefaultsLeavesEachClasssOwnLook) {
+  constexpr short kColTextStyle = 17, kColTextColour = 32;
+  constexpr int32_t kKeepStyle = 255;
+  constexpr uint32_t kText = 0x80000008, kWindow = 0x80000005, kGroup = 0x80000033;
+  constexpr uint32_t kButton = kBtnSystemColour;
+  struct Case {
+    const char* name;
+    std::function<tqfld*(crbtype&, FLDcreateStruct&)> make;
+    int slot;
+    uint8_t style;
+    uint32_t text, fore, back;
+    bool ownfill;  // false: the class leaves the fill colours as they are
+  };
+  auto standard = [](int32_t type) {
+    return [type](crbtype& row, FLDcreateStruct& c) { return FLDmakeStandardField(type, &row, c, locptype{}); };
+  };
+  const Case cases[] = {
+      {"entry", [](crbtype&, FLDcreateStruct& c) -> tqfld* { return new tqfEdit(&c); }, tqfld::kStandardFieldFont, 0,
+       kText, kText, kWindow, true},
+      {"push", [](crbtype&, FLDcreateStruct& c) -> tqfld* { return new tqfPush(&c); }, 7, kStyleBold, kButton,
+       kButton, kButton, true},
+      {"check", standard(1), 8, 0, kButton, kButton, kButton, true},
+      {"radio", standard(2), 8, 0, kButton, kButton, kButton, true},
+      {"button area", standard(tqfUbuttonArea::kType), tqfld::kStandardFieldFont, 0, kText,
+       kWindow, kText, true},
+      {"pop-up menu", standard(tqfUpopmenu::kType), 7, 0, kText, kText, kWindow, true},
+      {"drop list", standard(tqfUDroplist::kType), 3, 0, kText, kText, kWindow, true},
+      {"pop-up list", standard(tqfUpoplist::kType), 7, kStyleBold, kText, kText, kWindow, true},
+      {"combo", standard(tqfUComboBox::kType), 3, 0, kText, kText, kWindow, true},
+      {"scroll box", standard(tqfScrollBox::kType), tqfld::kStandardFieldFont, 0, kText, kWindow,
+       kText, true},
+      {"tab strip", standard(tqfUTabStrip::kType), 2, 0, tqfld::kColourDefault, 0, 0, false},
+      {"group box", standard(tqfGroupBox::kType), 3, 0, kText, kGroup, kGroup, true},
+  };
+  for (const Case& k : cases) {
+    short err = 0;
+    crbtype row(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    row.setlong(convrec::kObjForeground, static_cast<int32_t>(tqfld::kColourDefault));
+    row.setlong(convrec::kObjBackground, static_cast<int32_t>(tqfld::kColourDefault));
+    row.setlong(kColTextColour, static_cast<int32_t>(tqfld::kColourDefault));
+    row.setlong(kColTextStyle, kKeepStyle);
+    FLDcreateStruct c = at(1, qrect{10, 10, 30, 100});
+    std::unique_ptr<tqfld> f(k.make(row, c));
+    ASSERT_NE(f, nullptr) << k.name;
+    // A look of its own before the record comes.
+    f->setTextSpec(GDItextSpecStruct{sans(24), kStyleItalic, 0, 0x123456});
+    f->setBackgroundFill(0, 0x111111, 0x222222);
+    f->applyrecord(&row, nullptr, locptype{}, nullptr);
+    EXPECT_EQ(f->textspec().font, xFONTstandardFont(k.slot)) << k.name;
+    EXPECT_EQ(f->textspec().style, k.style) << k.name;
+    EXPECT_EQ(f->textspec().colour, k.text) << k.name;
+    if (!k.ownfill) continue;
+    EXPECT_EQ(f->forecolour(), k.fore) << k.name;
+    EXPECT_EQ(f->backcolour(), k.back) << k.name;
   }
 }
 
