@@ -855,7 +855,9 @@ void tqfEdit::dropundo() {
 
 void tqfEdit::takedata(const std::string& text) {
   mText = text;
-  if (mMask) {
+  // A masked entry field fits its data to the mask itself, and holds its
+  // value form (literals and all) while it is not edited.
+  if (mMask && kind() != kKindMasked) {
     const int32_t fits =
         mMask->MatchData(0, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()));
     const int32_t most = std::min<int32_t>(fits, mMask->placeholders());

@@ -1105,6 +1105,51 @@ TEST_F(StandardFields, AMaskedFieldKeepsTheFocusUntilItsMaskIsFilled) {
   EXPECT_TRUE(masked->getRealData());
 }
 
+// Deleting clears positions in place; a mask that keeps its literals
+// stores its display form and takes the literals out again when edited
+// anew; a field that may be left empty stores nothing when every
+// position is unfilled.
+TEST_F(StandardFields, AMaskedFieldEditsItsPositionsInPlace) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* masked = new tqfEditMask(&c);
+  masked->setdataname(store::var(5));
+  ASSERT_TRUE(masked->setEditMask("^(###) ##", 0));
+  styled(masked, c);
+  auto* next = entry(2, qrect{40, 10, 59, 150});
+  focus(masked);
+  type("12345");
+  EXPECT_EQ(masked->displaytext(), "(123) 45");
+  key(vkBackspace);
+  key(vkBackspace);
+  EXPECT_EQ(masked->gettext(), std::string("123\0\0", 5)) << "cleared, not removed";
+  EXPECT_EQ(masked->selfirst(), 3) << "the caret on the position it cleared";
+  EXPECT_EQ(masked->displaytext(), "(123) __") << "the literals stay in place";
+  masked->setSelection(0, 0);
+  key(vkDelete);
+  EXPECT_EQ(masked->gettext(), std::string("\0" "23\0\0", 5));
+  EXPECT_EQ(masked->selfirst(), 0);
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, masked) << "unfilled positions keep the focus";
+  masked->setSelection(0, 0);
+  type("1");
+  masked->setSelection(3, 3);
+  type("67");
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[5], "(123) 67") << "stored with its literals";
+  focus(masked);
+  EXPECT_EQ(masked->gettext(), "12367") << "edited again without them";
+  // Every position cleared: refused, unless the field may be left empty.
+  masked->setSelection(0, 5);
+  key(vkDelete);
+  EXPECT_TRUE(masked->isEmpty());
+  EXPECT_FALSE(masked->getRealData());
+  masked->setemptyallowed(1);
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[5], "");
+}
+
 TEST_F(StandardFields, TypedTextIsThePlatformsCharacterSetInside) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   auto* edit = styled(new tqfEdit(&c), c);
@@ -2976,9 +3021,11 @@ TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) 
   masked->setTextSpec(spec);
   focus(masked);
   EXPECT_FALSE(masked->overwrite());
+  EXPECT_EQ(masked->gettext(), std::string(7, '\0')) << "one unfilled position a place";
   type("123");
+  EXPECT_EQ(masked->displaytext(), "____1.23") << "pushed in from the right";
   type(".");
-  EXPECT_EQ(masked->gettext(), "00123");
+  EXPECT_EQ(masked->gettext(), std::string("00123\0\0", 7));
   EXPECT_EQ(masked->selfirst(), 5) << "the caret on the first decimal";
   EXPECT_TRUE(masked->overwrite());
   type("4");
@@ -2989,11 +3036,18 @@ TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) 
   type(".");
   EXPECT_EQ(masked->gettext(), "1234567");
   // Overwrite: typing at a filled place replaces its character.
-  masked->settext("12345");
+  masked->settext(std::string("12345\0\0", 7));
   masked->setSelection(1, 1);
   type("9");
-  EXPECT_EQ(masked->gettext(), "19345");
+  EXPECT_EQ(masked->gettext(), std::string("19345\0\0", 7));
   EXPECT_EQ(masked->selfirst(), 2);
+  // Inserting, a right-justified field whose first position is filled
+  // takes nothing more.
+  masked->setoverwrite(0);
+  masked->settext("1234567");
+  masked->setSelection(7, 7);
+  type("8");
+  EXPECT_EQ(masked->gettext(), "1234567");
 }
 
 
@@ -3697,19 +3751,17 @@ TEST_F(StandardFields, AMaskedFieldChecksNewDataAgainstItsMaskWhileFocused) {
   // Gaining the focus, and new data while it has it, offer each character
   // to the mask at its place: the mask upper-cases letters.
   focus(masked);
-  EXPECT_EQ(masked->gettext(), "AB");
+  EXPECT_EQ(masked->gettext(), std::string("AB\0", 3)) << "the edit form: one character a position";
   struct Case {
     const char* given;
-    const char* kept;
+    std::string kept;
   };
-  for (const Case& c : {Case{"xy", "XY"}, Case{"", ""}, Case{"q", "Q"}}) {
+  for (const Case& c : {Case{"xy", std::string("XY\0", 3)}, Case{"", std::string(3, '\0')},
+                        Case{"q", std::string("Q\0\0", 3)}}) {
     data.texts[8] = c.given;
     masked->udSetData(1);
     EXPECT_EQ(masked->gettext(), c.kept) << c.given;
   }
-  fldval v;
-  masked->getData(v);
-  EXPECT_EQ(textof(v), "Q");
 }
 
 TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {
