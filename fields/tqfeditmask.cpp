@@ -179,8 +179,12 @@ bool tqfEditMask::setEditMask(const std::string& given, uchar keepData) {
   mMaskText = text;
   if (!keepData) settext(std::string());
   str255 message;
-  const bool valid = setInputMask(nativeof(text), 0, message);
+  // While edited, the data goes back to its value form for the new mask.
+  (void)getRealData();
+  const bool valid = setInputMask(nativeof(text), numbersonly() ? 1 : 0, message);
   applymasklimit();
+  if (editmask() != nullptr) mOverwrite = rightjustified() ? 0 : 1;
+  (void)dataValid(1, 1);
   inval(nullptr);
   return valid;
 }
@@ -204,9 +208,30 @@ bool tqfEditMask::getRealData() {
     return true;
   }
   const std::string& data = gettext();
+  if (numbersonly()) {
+    // A number: the decimal point in its place, the unfilled positions in
+    // front dropped and the others 0.
+    std::string s = data;
+    if (const int32_t k = beforepoint(); k >= 0) s.insert(std::min(static_cast<size_t>(k), s.size()), 1, static_cast<char>(dpch));
+    s.erase(0, std::min(s.find_first_not_of('\0'), s.size()));
+    std::replace(s.begin(), s.end(), '\0', '0');
+    reform(s);
+    return true;
+  }
   if (static_cast<int32_t>(data.size()) != mask->placeholders() || data.find('\0') != std::string::npos) return false;
   if (mask->keepLiterals()) reform(tqfEdit::displaytext());
   return true;
+}
+
+bool tqfEditMask::numbersonly() const { return (numericfilter() & kNumbersOnly) != 0; }
+
+int32_t tqfEditMask::beforepoint() const {
+  const EditMask* mask = editmask();
+  const int32_t point = mask->findDpch();
+  if (point < 0) return -1;
+  int32_t before = 0;
+  while (before < mask->placeholders() && mask->dataToDisplayIndex(before) < point) before++;
+  return before;
 }
 
 std::string tqfEditMask::formatted() const {
@@ -299,6 +324,7 @@ bool tqfEditMask::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   const int32_t size = static_cast<int32_t>(gettext().size());
   int32_t from = selfirst(), to = sellast();
   if (c >= ' ' && !k->iscontrol()) {
+    if (!canReplaceSelection(c)) return true;
     // Overwrite: a character typed at a filled position takes its place.
     if (mOverwrite && from == to && from < size) to = from + 1;
     setSelection(from, to);
@@ -389,12 +415,10 @@ bool tqfEditMask::insertmasked(const std::string& text) {
 
 bool tqfEditMask::decimalkey() {
   EditMask* mask = editmask();
-  const int32_t point = mask->findDpch();
-  if (point < 0) return false;
+  const int32_t before = beforepoint();
+  if (before < 0 || !numbersonly()) return false;
   // The digits typed so far line up before the decimal point, the places
-  // in front of them 0 and those after it unfilled.
-  int32_t before = 0;
-  while (before < mask->placeholders() && mask->dataToDisplayIndex(before) < point) before++;
+  // in front of them and those after it unfilled.
   const std::string& data = gettext();
   const size_t first = data.find_first_not_of('\0');
   std::string digits =
@@ -402,7 +426,7 @@ bool tqfEditMask::decimalkey() {
   if (static_cast<int32_t>(digits.size()) > before) {
     bellp();
   } else {
-    digits.insert(0, static_cast<size_t>(before) - digits.size(), '0');
+    digits.insert(0, static_cast<size_t>(before) - digits.size(), '\0');
     digits.append(static_cast<size_t>(mask->placeholders() - before), '\0');
     std::string fitted = digits;
     if (fitmask(fitted) && fitted == digits) settypedtext(digits);
@@ -579,7 +603,26 @@ bool tqfEditMask::dataValid(uchar fix, uchar redraw) {
   EditMask* mask = editmask();
   if ((mEmptyAllowed && isEmpty()) || mask == nullptr || !hasfocus()) return true;
   std::string s = gettext();
-  if (fix && (mask->keepLiterals() || !mDateFormat.empty())) {
+  if (fix && numbersonly()) {
+    // A number's integer part ends just before the mask's decimal point;
+    // without one in the mask its decimals go.
+    const int32_t before = beforepoint();
+    const size_t point = s.find(static_cast<char>(dpch));
+    size_t end = std::string::npos;
+    if (point != std::string::npos && before < 0) {
+      s.resize(point);
+    } else if (point != std::string::npos) {
+      s.erase(point, 1);
+      end = point;
+    } else if (before >= 0) {
+      end = s.size();
+    }
+    if (end != std::string::npos) {
+      const auto wanted = static_cast<size_t>(before);
+      if (end < wanted) s.insert(0, wanted - end, '\0');
+      else s.erase(0, end - wanted);
+    }
+  } else if (fix && (mask->keepLiterals() || !mDateFormat.empty())) {
     // A display form: the mask's literals go, its placeholder characters
     // become unfilled positions.
     std::vector<std::pair<uchar, uchar>> elements;

@@ -117,6 +117,9 @@ class tqfEditMask : public tqfEdit {
   static constexpr int32_t kMostUnmasked = 255;
   void applymasklimit();
   bool decimalkey();
+  bool numbersonly() const;
+  // The data positions before the mask's decimal point; -1 without one.
+  int32_t beforepoint() const;
   bool rightjustified() const;
   // Overwriting, typed characters replace the positions from the
   // selection's start, as far as the mask takes them, and a deletion

@@ -3013,6 +3013,7 @@ TEST_F(StandardFields, AReportDesignFieldRoutesAttributesToTheSelectedObjects) {
 TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   auto* masked = new tqfEditMask(&c);
+  masked->setnumericfilter(tqfEdit::kNumbersOnly);
   ASSERT_TRUE(masked->setEditMask("#####.##", 0));
   styled(masked, c);
   // Right-justified: digits go in, then the decimal point lines them up.
@@ -3023,13 +3024,19 @@ TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) 
   EXPECT_FALSE(masked->overwrite());
   EXPECT_EQ(masked->gettext(), std::string(7, '\0')) << "one unfilled position a place";
   type("123");
-  EXPECT_EQ(masked->displaytext(), "____1.23") << "pushed in from the right";
+  EXPECT_EQ(masked->displaytext(), "00001.23") << "pushed in from the right, unfilled digits shown 0";
   type(".");
-  EXPECT_EQ(masked->gettext(), std::string("00123\0\0", 7));
+  EXPECT_EQ(masked->gettext(), std::string("\0\0" "123\0\0", 7));
   EXPECT_EQ(masked->selfirst(), 5) << "the caret on the first decimal";
   EXPECT_TRUE(masked->overwrite());
   type("4");
-  EXPECT_EQ(masked->displaytext(), "00123.4_");
+  EXPECT_EQ(masked->displaytext(), "00123.40");
+  // Left, the number is its digits with the decimal point, the places
+  // after it 0; focused again, the digits line up on the mask's point.
+  ASSERT_TRUE(masked->getRealData());
+  EXPECT_EQ(masked->gettext(), std::string("123") + static_cast<char>(dpch) + "40");
+  masked->dataValid(1, 0);
+  EXPECT_EQ(masked->gettext(), std::string("\0\0" "12340", 7));
   // Too many digits before the point: a beep and nothing changes.
   masked->settext("1234567");
   masked->setSelection(7, 7);
