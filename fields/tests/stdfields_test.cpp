@@ -1150,6 +1150,34 @@ TEST_F(StandardFields, AMaskedFieldEditsItsPositionsInPlace) {
   EXPECT_EQ(data.texts[5], "");
 }
 
+// A number typed into a right-justified number mask is stored as the
+// number, and once left the field shows that value through its format.
+TEST_F(StandardFields, ANumberMaskStoresItsNumberAndShowsItThroughItsFormat) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* masked = new tqfEditMask(&c);
+  masked->setdataname(store::var(5));
+  masked->setnumericfilter(tqfEdit::kNumbersOnly);
+  ASSERT_TRUE(masked->setEditMask("###*##", 0));
+  masked->setDisplayFormat(tqfEditMask::kModeNumber, "#,##0.0");
+  styled(masked, c);
+  GDItextSpecStruct spec = masked->textspec();
+  spec.justification = kJstRight;
+  masked->setTextSpec(spec);
+  auto* next = entry(2, qrect{40, 10, 59, 150});
+  const std::string point(1, static_cast<char>(dpch));
+  focus(masked);
+  type("12");
+  type(point.c_str());
+  type("5");
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[5], "12" + point + "50");
+  EXPECT_EQ(masked->gettext(), "12" + point + "50") << "the value form once left";
+  EXPECT_EQ(masked->displaytext(), "12" + point + "5");
+  focus(masked);
+  EXPECT_EQ(masked->gettext(), std::string("\0" "1250", 5)) << "edited again in its positions";
+}
+
 TEST_F(StandardFields, TypedTextIsThePlatformsCharacterSetInside) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   auto* edit = styled(new tqfEdit(&c), c);
