@@ -236,7 +236,9 @@ int32_t tqfEditMask::beforepoint() const {
 
 std::string tqfEditMask::formatted() const {
   mColour = 0;
-  const std::string value = tqfEdit::displaytext();
+  // Without a format, or one the value does not fit, the value shows as
+  // its text.
+  const std::string value = gettext();
   if (mFormat.empty()) return value;
   const str255 format = nativeof(mFormat);
   str255 message, out;

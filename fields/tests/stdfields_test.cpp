@@ -1137,6 +1137,7 @@ TEST_F(StandardFields, AMaskedFieldEditsItsPositionsInPlace) {
   key(vkTab);
   ASSERT_EQ(tqfld::smCurField, next);
   EXPECT_EQ(data.texts[5], "(123) 67") << "stored with its literals";
+  EXPECT_EQ(masked->displaytext(), "(123) 67") << "shown as its value, not through the mask again";
   focus(masked);
   EXPECT_EQ(masked->gettext(), "12367") << "edited again without them";
   // Every position cleared: refused, unless the field may be left empty.
