@@ -105,19 +105,20 @@ uint32_t colour(crbtype* record, short column, uint32_t current) {
 
 }  // namespace
 
+void tqfld::setDefaults() {
+  setBackgroundFill(0, kDefaultForeColour, kDefaultBackColour);
+  takedefaulttext(kStandardFieldFont, 0, kDefaultTextColour);
+}
+
 void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo,
                         const subwindowstyle* inherited) {
+  // The class's own look until the record gives more.
+  setDefaults();
   mLibrary = tqappfile::isvalid(lib) ? lib : nullptr;
   // Copies: the record and the caller keep their values.
   if (userinfo) {
     mUserInfo = *userinfo;
     mUserInfo.makemine1();
-  }
-  // The library's default font until the record names one.
-  if (mLibrary) {
-    const tqappfile::fonttable& t = mLibrary->getfonttab(false);
-    mText.font.font = t.numbers[t.defentry >= 0 && t.defentry < tqappfile::kFontEntries ? t.defentry : 0];
-    mText.font.size = t.defsize;
   }
   if (record == nullptr) {
     recordApplied();

@@ -52,6 +52,12 @@ void invert(tqfld* f) {
 
 tqfButtonArea::tqfButtonArea(FLDcreateStruct* create) : tqfld(kKind, create) {
   if (create) create->exstyle |= kWSEtransparent;
+  setDefaults();
+}
+
+// A field's defaults with no pattern: the area draws nothing under it.
+void tqfButtonArea::setDefaults() {
+  tqfld::setDefaults();
   setBackgroundFill(kNoPattern, forecolour(), backcolour());
 }
 

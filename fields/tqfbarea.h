@@ -16,6 +16,7 @@ class tqfButtonArea : public tqfld {
   static constexpr int32_t kKind = 1035;
 
   explicit tqfButtonArea(FLDcreateStruct* create);
+  void setDefaults() override;
 
   // A press is shown by inverting the area (not with noInvert); with
   // flash it is released again after a moment.

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The standard font slot of check boxes.
+constexpr int kCheckFont = 8;
+
 constexpr int32_t kEvClick = 5;
 constexpr int32_t kEvPress = 110;
 constexpr int32_t kEvRefresh = 3;
@@ -71,9 +74,16 @@ bool borderconstant(const fldval& v, int32_t& n) {
 // ---------------------------------------------------------------- check boxes
 
 // A box draws over its parent's background.
-tqfCheck::tqfCheck(FLDcreateStruct* create) : tqfPush(kKind, create) { state(1) |= kState1ParentBackground; }
+tqfCheck::tqfCheck(FLDcreateStruct* create) : tqfCheck(kKind, create) {}
 tqfCheck::tqfCheck(int32_t kind, FLDcreateStruct* create) : tqfPush(kind, create) {
   state(1) |= kState1ParentBackground;
+  setDefaults();
+}
+
+// A button's defaults, in the check box font and the plain style.
+void tqfCheck::setDefaults() {
+  tqfPush::setDefaults();
+  takestandardfont(kCheckFont);
 }
 
 void tqfCheck::check(uchar on) {

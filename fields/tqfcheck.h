@@ -21,6 +21,7 @@ class tqfCheck : public tqfPush {
   static constexpr int32_t kDefaultIcon = 1642;
 
   explicit tqfCheck(FLDcreateStruct* create);
+  void setDefaults() override;
 
   // Sets the state; the field redraws when it changed.
   virtual void check(uchar on);

@@ -38,6 +38,9 @@
 
 namespace {
 
+// The standard font slot of drop lists and combo boxes.
+constexpr int kDropFont = 3;
+
 // The hash variable of the current line, whose change is a new current
 // line of the list.
 constexpr int32_t kCurrentLineHash = 102;
@@ -312,11 +315,16 @@ tqfPopupDropList* tqfDroplist::smPopup = nullptr;
 tqfDroplist::tqfDroplist(FLDcreateStruct* create) : tqfDroplist(kKind, create) {}
 
 tqfDroplist::tqfDroplist(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
-  setTextSpec(GDItextSpecStruct{textspec().font, 0, 0, kTextColour});
-  // The text area is filled as an entry field is (the base field's fill
-  // is the window text colour).
-  setBackgroundFill(tqfEdit::kFillPattern, tqfEdit::kFillFore, tqfEdit::kFillBack);
+  setDefaults();
   setNeedsHot(1);
+}
+
+// The drop list font, plain, in the window text colour; the text area is
+// filled as an entry field is (the base field's fill is the window text
+// colour).
+void tqfDroplist::setDefaults() {
+  takedefaulttext(kDropFont, 0, kTextColour);
+  setBackgroundFill(tqfEdit::kFillPattern, tqfEdit::kFillFore, tqfEdit::kFillBack);
 }
 
 tqfDroplist::~tqfDroplist() {

@@ -61,6 +61,7 @@ class tqfDroplist : public tqfld {
   static constexpr int32_t kMsgClosed = 1032;
 
   explicit tqfDroplist(FLDcreateStruct* create);
+  void setDefaults() override;
   ~tqfDroplist() override;
 
   // The list (owned: the field destroys it when replaced or destroyed).

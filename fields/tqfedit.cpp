@@ -160,8 +160,18 @@ bool tqfEdit::smCanSaveUndo = true;
 
 tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfEdit(kKind, create) {}
 tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
-  setBackgroundFill(kFillPattern, kFillFore, kFillBack);
+  setDefaults();
   if (kind == kKindMasked) mFitWidth = 0;
+}
+
+// The standard field font, left-justified, in the window text colour,
+// over the window colour.
+void tqfEdit::setDefaults() {
+  GDItextSpecStruct spec = textspec();
+  spec.justification = kJstLeft;
+  setTextSpec(spec);
+  takedefaulttext(kStandardFieldFont, 0, kFillFore);
+  setBackgroundFill(kFillPattern, kFillFore, kFillBack);
 }
 
 bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -845,7 +855,9 @@ void tqfEdit::dropundo() {
 
 void tqfEdit::takedata(const std::string& text) {
   mText = text;
-  if (mMask) {
+  // A masked entry field fits its data to the mask itself, and holds its
+  // value form (literals and all) while it is not edited.
+  if (mMask && kind() != kKindMasked) {
     const int32_t fits =
         mMask->MatchData(0, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()));
     const int32_t most = std::min<int32_t>(fits, mMask->placeholders());

@@ -32,6 +32,7 @@ class tqfEdit : public tqfld {
   explicit tqfEdit(FLDcreateStruct* create);
   // An entry field of a kind of its own (masked entry fields).
   tqfEdit(int32_t kind, FLDcreateStruct* create);
+  void setDefaults() override;
 
   // The text, in the platform's character set, and the selection: the
   // characters from first up to (not including) last, first <= last.
@@ -355,6 +356,17 @@ class tqfEdit : public tqfld {
  protected:
   // The text becomes text as the user's change (undo keeps the old one).
   void settypedtext(const std::string& text);
+  // The text takes another form of the same value: what the user changed
+  // stays changed.
+  void reform(const std::string& text) {
+    const bool edited = mEdited;
+    takedata(text);
+    mEdited = edited;
+  }
+  // Replaces the selection by text, the old text kept for undo; the
+  // selection becomes the place after the new text. Typing, deleting,
+  // cutting and pasting all come here.
+  virtual void replaceSelection(const std::string& text);
   // Fit to width: the opposite of horizontal scrolling, unless a subclass
   // turns it off.
   uchar mFitWidth = 1;
@@ -365,9 +377,6 @@ class tqfEdit : public tqfld {
   void loadtext(uchar full);
   // No undo point.
   void dropundo();
-  // Replaces the selection by text, the old text kept for undo; the
-  // selection becomes the place after the new text.
-  void replaceSelection(const std::string& text);
   // The selection to the clipboard as text; false when it could not be
   // written (the clipboard keeps what it held, and a password field never
   // writes its text).

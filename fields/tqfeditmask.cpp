@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -29,6 +31,8 @@
 namespace {
 
 constexpr int16_t kErrMaskNotFilled = 1;
+// The kind of a literal element of a mask's pattern.
+constexpr uchar kLiteralKind = '\\';
 constexpr int32_t kCalcKind = 16;
 // The extra-properties row's flags column and the bit of emptyAllowed.
 constexpr short kExtraFlags = 2;
@@ -175,8 +179,12 @@ bool tqfEditMask::setEditMask(const std::string& given, uchar keepData) {
   mMaskText = text;
   if (!keepData) settext(std::string());
   str255 message;
-  const bool valid = setInputMask(nativeof(text), 0, message);
+  // While edited, the data goes back to its value form for the new mask.
+  (void)getRealData();
+  const bool valid = setInputMask(nativeof(text), numbersonly() ? 1 : 0, message);
   applymasklimit();
+  if (editmask() != nullptr) mOverwrite = rightjustified() ? 0 : 1;
+  (void)dataValid(1, 1);
   inval(nullptr);
   return valid;
 }
@@ -192,15 +200,45 @@ void tqfEditMask::setDisplayFormat(int32_t mode, const std::string& format) {
   inval(nullptr);
 }
 
-bool tqfEditMask::getRealData() const {
-  if (editmask() == nullptr) return true;
-  if (mEmptyAllowed && isEmpty()) return true;
-  return static_cast<int32_t>(gettext().size()) >= editmask()->placeholders();
+bool tqfEditMask::getRealData() {
+  EditMask* mask = editmask();
+  if (mask == nullptr || !hasfocus()) return true;
+  if (mEmptyAllowed && isEmpty()) {
+    if (!gettext().empty()) reform(std::string());
+    return true;
+  }
+  const std::string& data = gettext();
+  if (numbersonly()) {
+    // A number: the decimal point in its place, the unfilled positions in
+    // front dropped and the others 0.
+    std::string s = data;
+    if (const int32_t k = beforepoint(); k >= 0) s.insert(std::min(static_cast<size_t>(k), s.size()), 1, static_cast<char>(dpch));
+    s.erase(0, std::min(s.find_first_not_of('\0'), s.size()));
+    std::replace(s.begin(), s.end(), '\0', '0');
+    reform(s);
+    return true;
+  }
+  if (static_cast<int32_t>(data.size()) != mask->placeholders() || data.find('\0') != std::string::npos) return false;
+  if (mask->keepLiterals()) reform(tqfEdit::displaytext());
+  return true;
+}
+
+bool tqfEditMask::numbersonly() const { return (numericfilter() & kNumbersOnly) != 0; }
+
+int32_t tqfEditMask::beforepoint() const {
+  const EditMask* mask = editmask();
+  const int32_t point = mask->findDpch();
+  if (point < 0) return -1;
+  int32_t before = 0;
+  while (before < mask->placeholders() && mask->dataToDisplayIndex(before) < point) before++;
+  return before;
 }
 
 std::string tqfEditMask::formatted() const {
   mColour = 0;
-  const std::string value = tqfEdit::displaytext();
+  // Without a format, or one the value does not fit, the value shows as
+  // its text.
+  const std::string value = gettext();
   if (mFormat.empty()) return value;
   const str255 format = nativeof(mFormat);
   str255 message, out;
@@ -271,9 +309,12 @@ bool tqfEditMask::readdate(datestamptype& d) const {
 void tqfEditMask::setFocus() {
   tqfEdit::setFocus();
   // The value becomes the edit form the mask takes.
-  (void)dataValid();
-  // A field that is not right-justified types over what it holds.
-  mOverwrite = textspec().justification != kJstRight ? 1 : 0;
+  (void)dataValid(1, 1);
+  // A field that is not right-justified types over what it holds; one
+  // that is takes what is typed at its end, pushing in from the right.
+  mOverwrite = rightjustified() ? 0 : 1;
+  if (!mOverwrite && editmask() != nullptr)
+    setSelection(static_cast<int32_t>(gettext().size()), static_cast<int32_t>(gettext().size()));
   checkcaret();
 }
 
@@ -283,30 +324,114 @@ bool tqfEditMask::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   const uchar c = k->getpchar();
   if (c == dpch && !k->iscontrol() && hasfocus() && decimalkey()) return true;
   const int32_t size = static_cast<int32_t>(gettext().size());
-  // Overwrite: a character typed at a filled position takes its place.
-  if (mOverwrite && c >= ' ' && !k->iscontrol() && selfirst() == sellast() && selfirst() < size)
-    setSelection(selfirst(), selfirst() + 1);
-  return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+  int32_t from = selfirst(), to = sellast();
+  if (c >= ' ' && !k->iscontrol()) {
+    if (!canReplaceSelection(c)) return true;
+    // Overwrite: a character typed at a filled position takes its place.
+    if (mOverwrite && from == to && from < size) to = from + 1;
+    setSelection(from, to);
+    saveUndo();
+    replaceSelection(std::string(1, static_cast<char>(c)));
+    return true;
+  }
+  const int16_t vk = k->getvchar();
+  if (vk != vkBackspace && vk != vkDelete) return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+  // Deleting clears positions; backspace leaves the caret on the one it
+  // cleared.
+  if (from == to) {
+    if (vk == vkBackspace && from > 0) from--;
+    else if (vk == vkDelete && to < size) to++;
+  }
+  if (from != to) {
+    setSelection(from, to);
+    saveUndo();
+    replaceSelection(std::string());
+  }
+  return true;
+}
+
+void tqfEditMask::replaceSelection(const std::string& text) {
+  EditMask* mask = editmask();
+  if (mask == nullptr) {
+    tqfEdit::replaceSelection(text);
+    return;
+  }
+  const int32_t from = selfirst(), to = sellast();
+  if (!mOverwrite) {
+    if (!insertmasked(text)) bellp();
+  } else if (text.empty()) {
+    tqfEdit::replaceSelection(std::string(static_cast<size_t>(to - from), '\0'));
+    setSelection(from, from);
+  } else {
+    std::string taken;
+    for (const char ch : text) {
+      uchar c = static_cast<uchar>(ch);
+      const int32_t at = from + static_cast<int32_t>(taken.size());
+      if (at >= mask->placeholders() || !mask->validChar(c, at)) break;
+      taken.push_back(static_cast<char>(c));
+    }
+    if (taken.size() < text.size()) bellp();
+    if (!taken.empty()) {
+      setSelection(from, std::min(from + static_cast<int32_t>(taken.size()), static_cast<int32_t>(gettext().size())));
+      tqfEdit::replaceSelection(taken);
+    }
+  }
+  (void)dataValid(0, 0);
+  inval(nullptr);
+}
+
+bool tqfEditMask::insertmasked(const std::string& text) {
+  const bool right = rightjustified();
+  std::string s = gettext();
+  int32_t from = selfirst(), to = sellast();
+  if (from != to) {
+    s.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    (void)fitmask(s);
+    // Right-justified, the padding went in at the front.
+    if (!right) to = from;
+  }
+  int32_t at = right ? to : from;
+  bool refused = false;
+  for (const char ch : text) {
+    // The position at the far end takes the push.
+    const size_t end = right ? 0 : s.size() - 1;
+    if (s.empty() || s[end] != '\0') {
+      refused = true;
+      break;
+    }
+    std::string tried = s;
+    tried.insert(static_cast<size_t>(at), 1, ch);
+    if (!fitmask(tried)) {
+      refused = true;
+      break;
+    }
+    s = tried;
+    if (!right) at++;
+  }
+  tqfEdit::replaceSelection(std::string());
+  setSelection(0, static_cast<int32_t>(gettext().size()));
+  tqfEdit::replaceSelection(s);
+  setSelection(at, at);
+  return !refused;
 }
 
 bool tqfEditMask::decimalkey() {
   EditMask* mask = editmask();
-  const int32_t point = mask->findDpch();
-  if (point < 0) return false;
-  // The digits typed so far line up before the decimal point.
-  int32_t before = 0;
-  while (before < mask->placeholders() && mask->dataToDisplayIndex(before) < point) before++;
-  std::string digits = gettext();
+  const int32_t before = beforepoint();
+  if (before < 0 || !numbersonly()) return false;
+  // The digits typed so far line up before the decimal point, the places
+  // in front of them and those after it unfilled.
+  const std::string& data = gettext();
+  const size_t first = data.find_first_not_of('\0');
+  std::string digits =
+      first == std::string::npos ? std::string() : data.substr(first, data.find_last_not_of('\0') - first + 1);
   if (static_cast<int32_t>(digits.size()) > before) {
     bellp();
   } else {
-    digits.insert(0, static_cast<size_t>(before) - digits.size(), '0');
-    bool fits = true;
-    for (int32_t i = 0; i < before && fits; i++) {
-      uchar d = static_cast<uchar>(digits[static_cast<size_t>(i)]);
-      fits = mask->validChar(d, i) != 0;
-    }
-    if (fits) settypedtext(digits);
+    digits.insert(0, static_cast<size_t>(before) - digits.size(), '\0');
+    digits.append(static_cast<size_t>(mask->placeholders() - before), '\0');
+    std::string fitted = digits;
+    if (fitmask(fitted) && fitted == digits) settypedtext(digits);
     else bellp();
   }
   mOverwrite = 1;
@@ -445,35 +570,96 @@ void tqfEditMask::udSetData(uchar redraw) {
       data.push_back(display[static_cast<size_t>(i)]);
   }
   settext(data);
+  (void)dataValid(0, redraw);
   if (redraw) inval(nullptr);
 }
 
-bool tqfEditMask::dataValid() {
-  EditMask* mask = editmask();
-  if (mask == nullptr || !hasfocus() || (mEmptyAllowed && isEmpty())) return true;
-  std::string kept;
+bool tqfEditMask::rightjustified() const { return textspec().justification == kJstRight; }
+
+bool tqfEditMask::fitmask(std::string& s) const {
+  const EditMask* mask = editmask();
+  const auto positions = static_cast<size_t>(mask->placeholders());
   bool refused = false;
-  for (const char ch : gettext()) {
-    uchar c = static_cast<uchar>(ch);
-    if (c != 0 && !mask->validChar(c, static_cast<int32_t>(kept.size()))) {
-      refused = true;
-      continue;
+  for (bool again = true; again;) {
+    // Padded or cut one character at a time: a right-justified field at
+    // the front, any other at the end.
+    while (s.size() < positions) s.insert(rightjustified() ? s.begin() : s.end(), '\0');
+    while (s.size() > positions) s.erase(rightjustified() ? s.begin() : s.end() - 1);
+    again = false;
+    for (size_t i = 0; i < s.size(); i++) {
+      uchar c = static_cast<uchar>(s[i]);
+      if (c == 0) continue;
+      if (!mask->validChar(c, static_cast<int32_t>(i))) {
+        // The gap is padded and checked again.
+        s.erase(i, 1);
+        refused = again = true;
+        break;
+      }
+      s[i] = static_cast<char>(c);
     }
-    kept.push_back(static_cast<char>(c));
   }
-  if (kept != gettext()) takedata(kept);
   return !refused;
 }
 
+bool tqfEditMask::dataValid(uchar fix, uchar redraw) {
+  EditMask* mask = editmask();
+  if ((mEmptyAllowed && isEmpty()) || mask == nullptr || !hasfocus()) return true;
+  std::string s = gettext();
+  if (fix && numbersonly()) {
+    // A number's integer part ends just before the mask's decimal point;
+    // without one in the mask its decimals go.
+    const int32_t before = beforepoint();
+    const size_t point = s.find(static_cast<char>(dpch));
+    size_t end = std::string::npos;
+    if (point != std::string::npos && before < 0) {
+      s.resize(point);
+    } else if (point != std::string::npos) {
+      s.erase(point, 1);
+      end = point;
+    } else if (before >= 0) {
+      end = s.size();
+    }
+    if (end != std::string::npos) {
+      const auto wanted = static_cast<size_t>(before);
+      if (end < wanted) s.insert(0, wanted - end, '\0');
+      else s.erase(0, end - wanted);
+    }
+  } else if (fix && (mask->keepLiterals() || !mDateFormat.empty())) {
+    // A display form: the mask's literals go, its placeholder characters
+    // become unfilled positions.
+    std::vector<std::pair<uchar, uchar>> elements;
+    for (int16_t at = 0; at < mask->patternLength();) {
+      const uchar* entry = mask->pattern() + at;
+      elements.emplace_back(entry[0], entry[1]);
+      const int16_t step = EditMask::PatSize(entry);
+      if (step == 0) break;
+      at = static_cast<int16_t>(at + step);
+    }
+    for (size_t i = std::min(s.size(), elements.size()); i-- > 0;) {
+      if (static_cast<uchar>(s[i]) != elements[i].second) continue;
+      if (elements[i].first == kLiteralKind) s.erase(i, 1);
+      else s[i] = '\0';
+    }
+  }
+  const bool valid = fitmask(s);
+  if (s != gettext()) reform(s);
+  if (redraw) inval(nullptr);
+  return valid;
+}
+
 void tqfEditMask::dataChanged(uchar redraw) {
-  (void)dataValid();
+  (void)dataValid(1, redraw);
   tqfEdit::dataChanged(redraw);
 }
 
 int16_t tqfEditMask::checkValue(uchar fromOk) {
-  // A mask not filled keeps the focus (the field beeps).
+  // A mask not filled keeps the focus (the field beeps); the value form
+  // is what is stored.
   if (!getRealData()) return kErrMaskNotFilled;
-  return tqfEdit::checkValue(fromOk);
+  const int16_t err = tqfEdit::checkValue(fromOk);
+  // A value refused leaves the field being edited: back to the edit form.
+  if (err != 0) (void)dataValid(1, 1);
+  return err;
 }
 
 tqfEditMask* tqfEditMask::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {

@@ -45,10 +45,23 @@ class tqfEditMask : public tqfEdit {
   bool emptyallowed() const { return mEmptyAllowed != 0; }
   void setemptyallowed(uchar on) { mEmptyAllowed = on; }
 
-  // Every position of the mask filled (or nothing typed into a field that
-  // may be left empty).
-  bool getRealData() const;
-  bool isEmpty() const { return gettext().empty(); }
+  // While the field has the focus its data is the edit form: one
+  // character a data position of the mask, 0 for a position not filled
+  // (none at all while a field that may be left empty is empty). Turns
+  // the edit form into the value form: the characters (with the mask's
+  // literals when it keeps them); false, the data left as it is, while a
+  // position is not filled.
+  bool getRealData();
+  // No character, or every position unfilled.
+  bool isEmpty() const { return gettext().find_first_not_of('\0') == std::string::npos; }
+  // Brings the data into the edit form and checks it against the mask:
+  // with fix a value form is taken apart first (the display form of a
+  // mask that keeps literals or types a date loses its literals); then
+  // the data is padded or cut to the positions (at the front when
+  // right-justified) and each character offered to its position, a
+  // refused one removed. No data notification. False when a character
+  // was refused.
+  bool dataValid(uchar fix, uchar redraw);
   // With the focus the edit form; without, the value through the display
   // format.
   std::string displaytext() const override;
@@ -104,11 +117,19 @@ class tqfEditMask : public tqfEdit {
   static constexpr int32_t kMostUnmasked = 255;
   void applymasklimit();
   bool decimalkey();
-  // With the focus and a mask, each character of the data is offered to
-  // the mask at its place: an accepted one stays as the mask makes it
-  // (upper case, say), a refused one is removed. The data is replaced
-  // without a data notification. False when a character was refused.
-  bool dataValid();
+  bool numbersonly() const;
+  // The data positions before the mask's decimal point; -1 without one.
+  int32_t beforepoint() const;
+  bool rightjustified() const;
+  // Overwriting, typed characters replace the positions from the
+  // selection's start, as far as the mask takes them, and a deletion
+  // clears positions; inserting (right-justified), each character needs
+  // an unfilled position at the far end to push into.
+  void replaceSelection(const std::string& text) override;
+  bool insertmasked(const std::string& text);
+  // The data padded or cut to the mask's positions, the characters the
+  // mask refuses removed; false when one was.
+  bool fitmask(std::string& s) const;
   // A valid display format for the current mode (a date format always is).
   bool validformat(const std::string& text) const;
   std::string formatted() const;

@@ -14,6 +14,10 @@
 
 namespace {
 
+// A group box's standard font slot, text colour and colours.
+constexpr int kGroupFont = 3;
+constexpr uint32_t kGroupText = 0x80000008, kGroupColour = 0x80000033;
+
 constexpr short kColType = 2;
 constexpr short kColTitle = 11;
 constexpr short kColFlags = 12;
@@ -155,6 +159,12 @@ tqfGroupBox::tqfGroupBox(FLDcreateStruct* create) : tqfScrollBox(kKind, create) 
     mFrameKind = create->border.style;
     create->border.style = 0;
   }
+  setDefaults();
+}
+
+void tqfGroupBox::setDefaults() {
+  takedefaulttext(kGroupFont, 0, kGroupText);
+  setBackgroundFill(backpattern(), kGroupColour, kGroupColour);
 }
 
 tqfGroupBox* tqfGroupBox::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {

@@ -57,6 +57,7 @@ class tqfGroupBox : public tqfScrollBox {
   static constexpr int16_t kDefaultFrame = 6;
 
   explicit tqfGroupBox(FLDcreateStruct* create);
+  void setDefaults() override;
   static tqfGroupBox* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void udSaveField(crbtype* row);
 

@@ -372,6 +372,11 @@ class tqfld : public WNDprocClass {
   // the record replaces (with its button roles; that field goes). The
   // field becomes the window's procedure. False when no window came.
   virtual bool setup(FLDcreateStruct* create);
+  // The look a field has before its record gives more: the erase in the
+  // window text colour over the window colour, solid, and the standard
+  // field font in the plain style and the window text colour. Each field
+  // class gives its own; applying a record starts with them.
+  virtual void setDefaults();
   // Whether setup made the window and it is still there.
   bool haswindow() const { return (state(1) & kState1HasWindow) != 0; }
   HWNDstruct* hwnd() const { return mHwnd; }
@@ -685,12 +690,19 @@ class tqfld : public WNDprocClass {
   virtual void recordApplied() {}
   // The standard fonts' slot that is every field's own default.
   static constexpr int kStandardFieldFont = 18;
-  // The font and size of a standard font slot, in the plain style.
-  void takestandardfont(int slot) {
+  // The font and size of a standard font slot, in the given style.
+  void takestandardfont(int slot, uint8_t style = 0) {
     GDItextSpecStruct spec = textspec();
     spec.font = xFONTstandardFont(slot);
-    spec.style = 0;
+    spec.style = style;
     setTextSpec(spec);
+  }
+  // A class's default text: a standard font slot in a style and colour.
+  void takedefaulttext(int slot, uint8_t style, uint32_t colour) {
+    GDItextSpecStruct spec = textspec();
+    spec.colour = colour;
+    setTextSpec(spec);
+    takestandardfont(slot, style);
   }
   // The font word of an object record (column 16) for a font of the
   // library's font table; storedfont (the entry + 1 it was chosen as, 0:

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The standard font slot of pop-up lists and pop-up menus.
+constexpr int kPopupFont = 7;
+
 constexpr uint32_t kPopupPressed = 0x01;
 constexpr uint32_t kPopupInactive = 0x10;
 constexpr uint32_t kInactiveText = 0x80000011;
@@ -48,6 +51,15 @@ constexpr short kFirstBorderConstant = 1400, kLastBorderConstant = 1420;
 tqfPoplist::tqfPoplist(FLDcreateStruct* create) : tqfPoplist(kKind, create) {}
 tqfPoplist::tqfPoplist(int32_t kind, FLDcreateStruct* create) : tqfDroplist(kind, create) {
   state(1) |= kState1NeverCurrent | kState1NotTabStop;
+  setDefaults();
+}
+
+// A drop list's defaults in the pop-up font, bold.
+void tqfPoplist::setDefaults() { takepopupfont(kStyleBold); }
+
+void tqfPoplist::takepopupfont(uint8_t style) {
+  tqfDroplist::setDefaults();
+  takestandardfont(kPopupFont, style);
 }
 
 void tqfPoplist::setFlags() {

@@ -20,6 +20,7 @@ class tqfPoplist : public tqfDroplist {
   static constexpr int32_t kMostMenuLines = 1000;
 
   explicit tqfPoplist(FLDcreateStruct* create);
+  void setDefaults() override;
 
   bool multiselect() const { return mMultiSelect != 0; }
   void setmultiselect(uchar on) { mMultiSelect = on; }
@@ -37,6 +38,8 @@ class tqfPoplist : public tqfDroplist {
   void setFlags() override;
 
  protected:
+  // A drop list's defaults in the pop-up font, in a style.
+  void takepopupfont(uint8_t style);
   // A pop-up list of a kind of its own (pop-up menu fields).
   tqfPoplist(int32_t kind, FLDcreateStruct* create);
   void closed(int32_t line) override;

@@ -44,7 +44,6 @@ constexpr int32_t kEvKey = 21;
 constexpr int16_t kBorderOwn = 255;
 constexpr uint32_t kPopupPressed = 0x01, kPopupInactive = 0x10, kPopupHot = 0x2000;
 constexpr uint32_t kInactiveText = 0x80000011;
-constexpr uint32_t kPopBackColour = 0x80000005, kPopForeColour = 0x80000008;
 // The help messages to the window's top field around a pop-up.
 constexpr int32_t kMsgHelp = 1045;
 constexpr unsigned long kPopupStarts = 3, kPopupEnds = 2;
@@ -75,9 +74,12 @@ fldpopmenuview& fldpopmenus() { return gPopMenuSlot.get(); }
 
 tqfPopmenu::tqfPopmenu(FLDcreateStruct* create) : tqfPoplist(kKind, create) {
   if (create && create->border.style == kBorderListLook) mShowCurrentLine = 1;
-  setBackgroundFill(0, kPopForeColour, kPopBackColour);
+  setDefaults();
   setNeedsHot(1);
 }
+
+// A pop-up list's defaults in the plain style.
+void tqfPopmenu::setDefaults() { takepopupfont(0); }
 
 tqfPopmenu::~tqfPopmenu() {
   if (mMenu) fldpopmenus().close(mMenu);

@@ -55,6 +55,7 @@ class tqfPopmenu : public tqfPoplist {
   static constexpr int16_t kBorderListLook = 8;
 
   explicit tqfPopmenu(FLDcreateStruct* create);
+  void setDefaults() override;
   ~tqfPopmenu() override;
 
   // The menu shown (the view's handle, owned: closed with the field or

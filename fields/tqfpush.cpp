@@ -52,6 +52,9 @@ constexpr int32_t kEvStandardCommand = 115;
 constexpr unsigned kMsgEnabled = 1026, kMsgDisabled = 1027, kMsgTextSpecChanged = 1029, kMsgMeasureText = 1061,
                    kMsgWindowRect = 1052;
 
+// The standard font slot of push buttons.
+constexpr int kPushFont = 7;
+
 void replace(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, int32_t value) {
   qkey k = key;
   replacement = new (std::nothrow) tqcFld(code, field, &k, value);
@@ -59,15 +62,21 @@ void replace(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, i
 
 }  // namespace
 
-tqfPush::tqfPush(FLDcreateStruct* create, int32_t style) : tqfPush(kKind, create) {
-  setbuttonstyle(style);
-  // A button's text is centred until it is given an icon or another
-  // justification.
-  GDItextSpecStruct spec = textspec();
-  spec.justification = kJstCentre;
-  setTextSpec(spec);
+tqfPush::tqfPush(FLDcreateStruct* create, int32_t style) : tqfPush(kKind, create) { setbuttonstyle(style); }
+tqfPush::tqfPush(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
+  setDefaults();
+  setNeedsHot(1);
 }
-tqfPush::tqfPush(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) { setNeedsHot(1); }
+
+// The push button font in bold and the button's own system colours; the
+// text is centred, or right-justified beside an icon.
+void tqfPush::setDefaults() {
+  GDItextSpecStruct spec = textspec();
+  spec.justification = mIconId ? kJstRight : kJstCentre;
+  setTextSpec(spec);
+  takedefaulttext(kPushFont, kStyleBold, kBtnSystemColour);
+  setBackgroundFill(backpattern(), kBtnSystemColour, kBtnSystemColour);
+}
 
 bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldval& out) {
   out.setempty(kCharacter, 0);

@@ -146,6 +146,7 @@ class tqfPush : public tqfld {
   // A push button without a frame has a transparent window: its parent
   // paints under it.
   bool setup(FLDcreateStruct* create) override;
+  void setDefaults() override;
   // The styles the property inspector offers (538's choices): a list of
   // each named style constant with its number, the old styles left out.
   static void getButtonStyleConstants(fldval& out);

@@ -301,9 +301,11 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
 
 tqfColorTable::tqfColorTable(FLDcreateStruct* create) : tqfSelectArray(create) {
   setarrayflags(arrayflags() & static_cast<uchar>(~kFrameCells));
-  // White in front, black behind: the edges between the colours are black.
-  setBackgroundFill(0, kWhite, kBlack);
+  setDefaults();
 }
+
+// White in front, black behind: the edges between the colours are black.
+void tqfColorTable::setDefaults() { setBackgroundFill(0, kWhite, kBlack); }
 
 uint32_t tqfColorTable::getCellColor(qselectcell cell) const {
   const auto i = static_cast<int16_t>(index(cell));
@@ -345,8 +347,12 @@ void tqfColorTable::cellDropped(tqfSelectArray* source, qselectcell target, qsel
   if (isValid(notify)) notify->WndProc(kMsgCellsDropped, 0, reinterpret_cast<intptr_t>(&drop));
 }
 
-tqfPatternTable::tqfPatternTable(FLDcreateStruct* create) : tqfSelectArray(create) {
+tqfPatternTable::tqfPatternTable(FLDcreateStruct* create) : tqfSelectArray(create) { setDefaults(); }
+
+// Patterns in black over white, on white.
+void tqfPatternTable::setDefaults() {
   setBackgroundFill(0, kBlack, kWhite);
+  setpatterncolours(kBlack, kWhite);
 }
 
 void tqfPatternTable::paintCell(qselectcell cell, HDCstruct* dc) {
@@ -361,9 +367,9 @@ void tqfPatternTable::paintCell(qselectcell cell, HDCstruct* dc) {
   if (!borderedcells() && (arrayflags() & kFrameCells)) theme::frame(dc, area, kBlack);
 }
 
-tqfLineTable::tqfLineTable(FLDcreateStruct* create) : tqfSelectArray(create) {
-  setBackgroundFill(0, kWhite, kWhite);
-}
+tqfLineTable::tqfLineTable(FLDcreateStruct* create) : tqfSelectArray(create) { setDefaults(); }
+
+void tqfLineTable::setDefaults() { setBackgroundFill(0, kWhite, kWhite); }
 
 void tqfLineTable::paintCell(qselectcell cell, HDCstruct* dc) {
   const qrect cellRect = getCellRect(cell);
@@ -485,9 +491,9 @@ FLDpopupPalette::~FLDpopupPalette() {
   if (tqfPalettePopup* p = popup()) delete p;
 }
 
-tqfPopupPalette::tqfPopupPalette(FLDcreateStruct* create, kind what) : tqfld(create), mKind(what) {
-  setBackgroundFill(0, kWhite, kWhite);
-}
+tqfPopupPalette::tqfPopupPalette(FLDcreateStruct* create, kind what) : tqfld(create), mKind(what) { setDefaults(); }
+
+void tqfPopupPalette::setDefaults() { setBackgroundFill(0, kWhite, kWhite); }
 
 tqfPopupPalette::~tqfPopupPalette() = default;
 

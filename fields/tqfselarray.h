@@ -132,6 +132,7 @@ class tqfSelectArray : public tqfld {
 class tqfColorTable : public tqfSelectArray {
  public:
   explicit tqfColorTable(FLDcreateStruct* create);
+  void setDefaults() override;
   // Cell i (from 1) is palette index i - 1; a cell outside the array
   // (index 0) is no colour (0x80000031).
   uint32_t getCellColor(qselectcell cell) const;
@@ -174,6 +175,7 @@ class tqfPatternTable : public tqfSelectArray {
  public:
   static constexpr int32_t kNoPattern = 15;
   explicit tqfPatternTable(FLDcreateStruct* create);
+  void setDefaults() override;
   int32_t pattern(qselectcell cell) const { return index(cell) - 1; }
   // The patterns' colours: in front (black at first; also the cross of
   // "no pattern") and behind (white).
@@ -199,6 +201,7 @@ class tqfLineTable : public tqfSelectArray {
   static constexpr int32_t kHairline = 7, kNoLine = 15;
   static constexpr int32_t kTextHairline = 4036, kTextNoLine = 4035;
   explicit tqfLineTable(FLDcreateStruct* create);
+  void setDefaults() override;
   int32_t linestyle(qselectcell cell) const { return index(cell) - 1; }
   // A line style drawn in black in an area: through its middle, or round
   // it with framed; the hairline and no line as their texts, centred.
@@ -265,6 +268,7 @@ class tqfPopupPalette : public tqfld {
  public:
   using kind = FLDpopupPalette::kind;
   tqfPopupPalette(FLDcreateStruct* create, kind what);
+  void setDefaults() override;
   ~tqfPopupPalette() override;
 
   int16_t shownvalue() const { return mShown; }

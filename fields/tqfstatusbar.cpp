@@ -123,7 +123,11 @@ fldstatusbarview& fldstatusbars() { return gStatusBarSlot.get(); }
 tqfStatusbar::tqfStatusbar(FLDcreateStruct* create) : tqfld(kKind, create) {
   setBackgroundFill(0, forecolour(), kBarBack);
   state(1) |= kState1NeverCurrent;
+  setDefaults();
 }
+
+// The standard field font; the bar keeps its colours.
+void tqfStatusbar::setDefaults() { takestandardfont(kStandardFieldFont); }
 
 void tqfStatusbar::setFlags() {
   tqfld::setFlags();

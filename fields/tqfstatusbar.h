@@ -36,6 +36,7 @@ class tqfStatusbar : public tqfld {
   static constexpr int32_t kNewPaneWidth = 60;
 
   explicit tqfStatusbar(FLDcreateStruct* create);
+  void setDefaults() override;
 
   // --- the panes ---
   int16_t panecount() const { return static_cast<int16_t>(mPanes.size()); }

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The tab strip's standard font slot and pattern.
+constexpr int kTabFont = 2;
+constexpr uint16_t kTabPattern = 1;
+
 constexpr int32_t kEvTabChange = 43;
 // The tooltip request, its question that fills the record; the tab row is
 // the font's height and this much more, and a tip shows this far below
@@ -67,8 +71,17 @@ std::string textofvalue(fldval& v) {
 }  // namespace
 
 tqfTabStrip::tqfTabStrip(FLDcreateStruct* create) : tqfld(kKind, create) {
-  state(1) |= kState1ParentBackground;
   if (create) mOwner = create->parent;
+  setDefaults();
+}
+
+// Drawn over the parent's background, in the tab font, with every colour
+// the strip's own default; the field base's defaults are not taken.
+void tqfTabStrip::setDefaults() {
+  state(1) |= kState1ParentBackground;
+  takedefaulttext(kTabFont, 0, kColourDefault);
+  setBackgroundFill(kTabPattern, forecolour(), backcolour());
+  mSelectedFill = mUnselectedFill = mSelectedText = mUnselectedText = kColourDefault;
 }
 
 void tqfTabStrip::setFlags() {

@@ -26,6 +26,7 @@ class tqfTabStrip : public tqfld {
   static constexpr int32_t kMsgTabChanged = 1034;
 
   explicit tqfTabStrip(FLDcreateStruct* create);
+  void setDefaults() override;
 
   int32_t tabcount() const { return static_cast<int32_t>(mTabs.size()); }
   const std::string& tabtext(int32_t n) const { return mTabs[static_cast<size_t>(n - 1)]; }

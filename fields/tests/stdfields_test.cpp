@@ -67,6 +67,7 @@
 #include "library/appstore.h"
 #include "library/convrecords.h"
 #include "library/fmttables.h"
+#include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/fonts.h"
@@ -1104,6 +1105,80 @@ TEST_F(StandardFields, AMaskedFieldKeepsTheFocusUntilItsMaskIsFilled) {
   EXPECT_TRUE(masked->getRealData());
 }
 
+// Deleting clears positions in place; a mask that keeps its literals
+// stores its display form and takes the literals out again when edited
+// anew; a field that may be left empty stores nothing when every
+// position is unfilled.
+TEST_F(StandardFields, AMaskedFieldEditsItsPositionsInPlace) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* masked = new tqfEditMask(&c);
+  masked->setdataname(store::var(5));
+  ASSERT_TRUE(masked->setEditMask("^(###) ##", 0));
+  styled(masked, c);
+  auto* next = entry(2, qrect{40, 10, 59, 150});
+  focus(masked);
+  type("12345");
+  EXPECT_EQ(masked->displaytext(), "(123) 45");
+  key(vkBackspace);
+  key(vkBackspace);
+  EXPECT_EQ(masked->gettext(), std::string("123\0\0", 5)) << "cleared, not removed";
+  EXPECT_EQ(masked->selfirst(), 3) << "the caret on the position it cleared";
+  EXPECT_EQ(masked->displaytext(), "(123) __") << "the literals stay in place";
+  masked->setSelection(0, 0);
+  key(vkDelete);
+  EXPECT_EQ(masked->gettext(), std::string("\0" "23\0\0", 5));
+  EXPECT_EQ(masked->selfirst(), 0);
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, masked) << "unfilled positions keep the focus";
+  masked->setSelection(0, 0);
+  type("1");
+  masked->setSelection(3, 3);
+  type("67");
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[5], "(123) 67") << "stored with its literals";
+  EXPECT_EQ(masked->displaytext(), "(123) 67") << "shown as its value, not through the mask again";
+  focus(masked);
+  EXPECT_EQ(masked->gettext(), "12367") << "edited again without them";
+  // Every position cleared: refused, unless the field may be left empty.
+  masked->setSelection(0, 5);
+  key(vkDelete);
+  EXPECT_TRUE(masked->isEmpty());
+  EXPECT_FALSE(masked->getRealData());
+  masked->setemptyallowed(1);
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[5], "");
+}
+
+// A number typed into a right-justified number mask is stored as the
+// number, and once left the field shows that value through its format.
+TEST_F(StandardFields, ANumberMaskStoresItsNumberAndShowsItThroughItsFormat) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* masked = new tqfEditMask(&c);
+  masked->setdataname(store::var(5));
+  masked->setnumericfilter(tqfEdit::kNumbersOnly);
+  ASSERT_TRUE(masked->setEditMask("###*##", 0));
+  masked->setDisplayFormat(tqfEditMask::kModeNumber, "#,##0.0");
+  styled(masked, c);
+  GDItextSpecStruct spec = masked->textspec();
+  spec.justification = kJstRight;
+  masked->setTextSpec(spec);
+  auto* next = entry(2, qrect{40, 10, 59, 150});
+  const std::string point(1, static_cast<char>(dpch));
+  focus(masked);
+  type("12");
+  type(point.c_str());
+  type("5");
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[5], "12" + point + "50");
+  EXPECT_EQ(masked->gettext(), "12" + point + "50") << "the value form once left";
+  EXPECT_EQ(masked->displaytext(), "12" + point + "5");
+  focus(masked);
+  EXPECT_EQ(masked->gettext(), std::string("\0" "1250", 5)) << "edited again in its positions";
+}
+
 TEST_F(StandardFields, TypedTextIsThePlatformsCharacterSetInside) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   auto* edit = styled(new tqfEdit(&c), c);
@@ -1992,6 +2067,68 @@ TEST_F(StandardFields, DesignedFieldsShowInTheirStandardFonts) {
       const qfnt wanted = designed && k.designSlot != 0 ? xFONTstandardFont(k.designSlot) : own;
       EXPECT_EQ(f->textspec().font, wanted) << "type " << k.type << (designed ? " designed" : "");
     }
+  }
+}
+
+// Each class's own look comes first when a field takes its record: a
+// record that keeps every default (colours 0x80000031, text style 255, no
+// font) leaves the field in its class's standard font, style and colours,
+// whatever the field showed before.
+TEST_F(StandardFields, ARecordThatKeepsTheDefaultsLeavesEachClasssOwnLook) {
+  constexpr short kColTextStyle = 17, kColTextColour = 32;
+  constexpr int32_t kKeepStyle = 255;
+  constexpr uint32_t kText = 0x80000008, kWindow = 0x80000005, kGroup = 0x80000033;
+  constexpr uint32_t kButton = kBtnSystemColour;
+  struct Case {
+    const char* name;
+    std::function<tqfld*(crbtype&, FLDcreateStruct&)> make;
+    int slot;
+    uint8_t style;
+    uint32_t text, fore, back;
+    bool ownfill;  // false: the class leaves the fill colours as they are
+  };
+  auto standard = [](int32_t type) {
+    return [type](crbtype& row, FLDcreateStruct& c) { return FLDmakeStandardField(type, &row, c, locptype{}); };
+  };
+  const Case cases[] = {
+      {"entry", [](crbtype&, FLDcreateStruct& c) -> tqfld* { return new tqfEdit(&c); }, tqfld::kStandardFieldFont, 0,
+       kText, kText, kWindow, true},
+      {"push", [](crbtype&, FLDcreateStruct& c) -> tqfld* { return new tqfPush(&c); }, 7, kStyleBold, kButton,
+       kButton, kButton, true},
+      {"check", standard(1), 8, 0, kButton, kButton, kButton, true},
+      {"radio", standard(2), 8, 0, kButton, kButton, kButton, true},
+      {"button area", standard(tqfUbuttonArea::kType), tqfld::kStandardFieldFont, 0, kText,
+       kWindow, kText, true},
+      {"pop-up menu", standard(tqfUpopmenu::kType), 7, 0, kText, kText, kWindow, true},
+      {"drop list", standard(tqfUDroplist::kType), 3, 0, kText, kText, kWindow, true},
+      {"pop-up list", standard(tqfUpoplist::kType), 7, kStyleBold, kText, kText, kWindow, true},
+      {"combo", standard(tqfUComboBox::kType), 3, 0, kText, kText, kWindow, true},
+      {"scroll box", standard(tqfScrollBox::kType), tqfld::kStandardFieldFont, 0, kText, kWindow,
+       kText, true},
+      {"tab strip", standard(tqfUTabStrip::kType), 2, 0, tqfld::kColourDefault, 0, 0, false},
+      {"group box", standard(tqfGroupBox::kType), 3, 0, kText, kGroup, kGroup, true},
+  };
+  for (const Case& k : cases) {
+    short err = 0;
+    crbtype row(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    row.setlong(convrec::kObjForeground, static_cast<int32_t>(tqfld::kColourDefault));
+    row.setlong(convrec::kObjBackground, static_cast<int32_t>(tqfld::kColourDefault));
+    row.setlong(kColTextColour, static_cast<int32_t>(tqfld::kColourDefault));
+    row.setlong(kColTextStyle, kKeepStyle);
+    FLDcreateStruct c = at(1, qrect{10, 10, 30, 100});
+    std::unique_ptr<tqfld> f(k.make(row, c));
+    ASSERT_NE(f, nullptr) << k.name;
+    // A look of its own before the record comes.
+    f->setTextSpec(GDItextSpecStruct{sans(24), kStyleItalic, 0, 0x123456});
+    f->setBackgroundFill(0, 0x111111, 0x222222);
+    f->applyrecord(&row, nullptr, locptype{}, nullptr);
+    EXPECT_EQ(f->textspec().font, xFONTstandardFont(k.slot)) << k.name;
+    EXPECT_EQ(f->textspec().style, k.style) << k.name;
+    EXPECT_EQ(f->textspec().colour, k.text) << k.name;
+    if (!k.ownfill) continue;
+    EXPECT_EQ(f->forecolour(), k.fore) << k.name;
+    EXPECT_EQ(f->backcolour(), k.back) << k.name;
   }
 }
 
@@ -2905,6 +3042,7 @@ TEST_F(StandardFields, AReportDesignFieldRoutesAttributesToTheSelectedObjects) {
 TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   auto* masked = new tqfEditMask(&c);
+  masked->setnumericfilter(tqfEdit::kNumbersOnly);
   ASSERT_TRUE(masked->setEditMask("#####.##", 0));
   styled(masked, c);
   // Right-justified: digits go in, then the decimal point lines them up.
@@ -2913,24 +3051,39 @@ TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) 
   masked->setTextSpec(spec);
   focus(masked);
   EXPECT_FALSE(masked->overwrite());
+  EXPECT_EQ(masked->gettext(), std::string(7, '\0')) << "one unfilled position a place";
   type("123");
+  EXPECT_EQ(masked->displaytext(), "00001.23") << "pushed in from the right, unfilled digits shown 0";
   type(".");
-  EXPECT_EQ(masked->gettext(), "00123");
+  EXPECT_EQ(masked->gettext(), std::string("\0\0" "123\0\0", 7));
   EXPECT_EQ(masked->selfirst(), 5) << "the caret on the first decimal";
   EXPECT_TRUE(masked->overwrite());
   type("4");
-  EXPECT_EQ(masked->displaytext(), "00123.4_");
+  EXPECT_EQ(masked->displaytext(), "00123.40");
+  // Left, the number is its digits with the decimal point, the places
+  // after it 0; focused again, the digits line up on the mask's point.
+  ASSERT_TRUE(masked->getRealData());
+  EXPECT_EQ(masked->gettext(), std::string("123") + static_cast<char>(dpch) + "40");
+  masked->dataValid(1, 0);
+  EXPECT_EQ(masked->gettext(), std::string("\0\0" "12340", 7));
   // Too many digits before the point: a beep and nothing changes.
   masked->settext("1234567");
   masked->setSelection(7, 7);
   type(".");
   EXPECT_EQ(masked->gettext(), "1234567");
   // Overwrite: typing at a filled place replaces its character.
-  masked->settext("12345");
+  masked->settext(std::string("12345\0\0", 7));
   masked->setSelection(1, 1);
   type("9");
-  EXPECT_EQ(masked->gettext(), "19345");
+  EXPECT_EQ(masked->gettext(), std::string("19345\0\0", 7));
   EXPECT_EQ(masked->selfirst(), 2);
+  // Inserting, a right-justified field whose first position is filled
+  // takes nothing more.
+  masked->setoverwrite(0);
+  masked->settext("1234567");
+  masked->setSelection(7, 7);
+  type("8");
+  EXPECT_EQ(masked->gettext(), "1234567");
 }
 
 
@@ -3634,19 +3787,17 @@ TEST_F(StandardFields, AMaskedFieldChecksNewDataAgainstItsMaskWhileFocused) {
   // Gaining the focus, and new data while it has it, offer each character
   // to the mask at its place: the mask upper-cases letters.
   focus(masked);
-  EXPECT_EQ(masked->gettext(), "AB");
+  EXPECT_EQ(masked->gettext(), std::string("AB\0", 3)) << "the edit form: one character a position";
   struct Case {
     const char* given;
-    const char* kept;
+    std::string kept;
   };
-  for (const Case& c : {Case{"xy", "XY"}, Case{"", ""}, Case{"q", "Q"}}) {
+  for (const Case& c : {Case{"xy", std::string("XY\0", 3)}, Case{"", std::string(3, '\0')},
+                        Case{"q", std::string("Q\0\0", 3)}}) {
     data.texts[8] = c.given;
     masked->udSetData(1);
     EXPECT_EQ(masked->gettext(), c.kept) << c.given;
   }
-  fldval v;
-  masked->getData(v);
-  EXPECT_EQ(textof(v), "Q");
 }
 
 TEST_F(StandardFields, AValidationThatGivesZeroKeepsTheOldValueAndTheFocus) {

@@ -464,8 +464,10 @@ TEST_F(FieldAttributes, EachKindAnswersItsOwnAttributes) {
   addbuttonandplain();
   loadfonttab(host.get(), false, false);
   ASSERT_NE(open("w1"), nullptr);
-  const std::string font = std::to_string(host->getfonttab(false).defentry + 1);
-  const std::string size = std::to_string(host->getfonttab(false).defsize);
+  // The records name no font: each field keeps its class's standard font,
+  // a theme font (in no entry of the library's table) in the theme's size.
+  const std::string font = "0";
+  const std::string size = std::to_string(xFONTstandardFont(tqfld::kStandardFieldFont).size);
   struct row {
     const char* attribute;
     std::string entry, button, plain;
