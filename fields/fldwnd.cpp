@@ -4,10 +4,12 @@
 // the window's rectangle and visibility, and the key and mouse handling
 // of the base field that raises field events.
 
+#include <cassert>
 #include <cstring>
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "core/text/csetclass.h"
 #include "core/util/keys.h"
@@ -31,6 +33,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqwfld.h"
+#include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/gdihelpers.h"
 #include "platform/tqwnd.h"
@@ -77,6 +80,18 @@ constexpr int32_t kOutsideRuntimeKind = 231;
 constexpr uint32_t kBackParent = 254;
 // Window long of the background value; extended style bit of message 1064.
 constexpr long kLongBackValue = -22;
+// The background value written without a redraw.
+constexpr long kLongBackValueQuiet = -25;
+constexpr long kLongStyle = -16, kLongExStyle = -20;
+// A window restacked where it stands, without a redraw.
+constexpr unsigned long kSWPstacked = kSWPnoMove | kSWPnoSize | kSWPnoRedraw;
+// The extra border window: a hidden child that clips; it keeps the frame
+// window's floating edges.
+constexpr unsigned long kExBorderStyle = 0x46000000;
+// Redraws: the client area, the frame as well.
+constexpr unsigned long kRedrawClient = kRDWarea | kRDWerase, kRedrawFrame = kRDWframe;
+// Every window component but the body.
+constexpr unsigned long kComponentsButBody = 0x7FF0;
 constexpr unsigned long kExComponentsOnly = 0x4000000;
 // The extended style bits a field window keeps of its record's, and the
 // bit every field window has.
@@ -86,6 +101,9 @@ constexpr uint32_t kExFieldBit = 0x10;
 constexpr size_t kMostHelpText = 255;
 // Scroll codes of the start and the end.
 constexpr unsigned long kSBtoStart = 6, kSBtoEnd = 7;
+// A label's width past its text, and the gap between the text and its
+// field.
+constexpr int32_t kLabelMargin = 2, kLabelGap = 4;
 // The button roles a field may hold: default, cancel, global default.
 constexpr int kButtonRoles = 3;
 // Show codes.
@@ -127,6 +145,14 @@ tqfld* tqfld::fromHwnd(HWNDstruct* h) {
   return isValid(f) && (f->mHwnd == h || f->mFrameHwnd == h) ? f : nullptr;
 }
 
+void tqfld::stackBehind(HWNDstruct* parentwnd, tqfld* after) {
+  for (; after; after = after->mPrev)
+    if (HWNDstruct* w = after->frameHwnd(); w && WNDgetParent(w) == parentwnd) {
+      WNDsetWindowPos(frameHwnd(), w, 0, 0, 0, 0, kSWPstacked);
+      return;
+    }
+}
+
 bool tqfld::setup(FLDcreateStruct* create) {
   if (haswindow()) return true;
   FLDcreateStruct defaults;
@@ -159,12 +185,7 @@ bool tqfld::setup(FLDcreateStruct* create) {
       mHwnd = doCreateWindow(parentwnd, parentwnd ? nullptr : c.port, c.style, ex, this, &r, &c.border);
     if (mHwnd == nullptr) return false;
     WNDsetWindowLong(mHwnd, kLongBackValue, c.backvalue);
-    // Stacked behind the window of the sibling it follows.
-    for (tqfld* after = c.insertafter; after; after = after->mPrev)
-      if (HWNDstruct* w = after->frameHwnd(); w && WNDgetParent(w) == parentwnd) {
-        WNDsetWindowPos(mHwnd, w, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize | kSWPnoRedraw);
-        break;
-      }
+    stackBehind(parentwnd, c.insertafter);
   }
   state(1) |= kState1HasWindow;
   if (mDropFlags & kDropSystemFiles) WNDdragAcceptFiles(mHwnd, 1);
@@ -358,6 +379,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       } else if (hwnd == mHwnd) {
         mHwnd = nullptr;
       }
+      if (hwnd != mExBorder) clearExBorder();
       return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
     case kWMpaint: {
       WNDpaintStruct ps;
@@ -742,6 +764,77 @@ void tqfld::inval(const qrect* r) {
   if (haswindow() && mHwnd) WNDinvalidateRect(mHwnd, r);
 }
 
+void tqfld::invalHwnds(uchar client, uchar frame, uchar children) {
+  if (!haswindow()) return;
+  if (client) WNDinvalidateRect(mHwnd, nullptr);
+  if (frame) {
+    HWNDstruct* const f = frameHwnd();
+    WNDinvalidateFrame(f);
+    WNDinvalidateRect(f, nullptr);
+    for (HWNDstruct* c = nullptr; (c = WNDnextWindowComponent(f, c, kComponentsButBody)) != nullptr;)
+      WNDinvalidateRect(c, nullptr);
+  }
+  if (children)
+    for (tqfld* c = mFirstChild; c; c = c->mNext) c->invalHwnds(client, frame, children);
+}
+
+void tqfld::setInval(uchar client, uchar frame) {
+  if (!haswindow() || !isVisible(1)) return;
+  if (client) state(3) |= kState3ClientInval;
+  if (frame) state(3) |= kState3FrameInval;
+  for (tqfld* p = mParent; p; p = p->mParent) p->state(3) |= kState3ChildInval;
+}
+
+void tqfld::paintInvals() {
+  if (!haswindow()) return;
+  const uchar client = state(3) & kState3ClientInval, frame = state(3) & kState3FrameInval;
+  if (client || frame) {
+    unsigned long flags = (client ? kRedrawClient : 0) | (frame ? kRedrawFrame : 0);
+    bool redraw = true;
+    if (mFrameHwnd && mFrameHwnd != mHwnd) {
+      // A framed field: its body, then (with the frame) its components.
+      if (client)
+        if (HWNDstruct* body = WNDnextWindowComponent(mFrameHwnd, nullptr, kCompBody))
+          WNDredrawWindow(body, nullptr, nullptr, flags);
+      if (!frame) {
+        redraw = false;
+      } else {
+        flags = kRedrawClient | kRedrawFrame;
+        WNDredrawWindowCO(mFrameHwnd, nullptr, nullptr, flags, kComponentsButBody);
+      }
+    }
+    if (redraw) WNDredrawWindow(frameHwnd(), nullptr, nullptr, flags);
+    state(3) &= static_cast<uchar>(~(kState3ClientInval | kState3FrameInval));
+  }
+  if (state(3) & kState3ChildInval) {
+    state(3) &= static_cast<uchar>(~kState3ChildInval);
+    for (tqfld* c = mFirstChild; c; c = c->mNext) c->paintInvals();
+  }
+}
+
+void tqfld::checkInvals() {
+  std::vector<tqwnd*> order;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) order.push_back(w);
+  for (tqwnd* w : order)
+    if (tqwnd::isValid(w) && isValid(w->wfld)) w->wfld->paintInvals();
+}
+
+FLDhiliteSave::FLDhiliteSave(tqfld* field, HWNDstruct* hwnd)
+    : mField(field), mUnique(field ? field->uniqueid() : 0), mHwnd(hwnd) {
+  assert(tqfld::isValid(field));
+  mParentBackground = field->state(1) & tqfld::kState1ParentBackground;
+  field->state(1) &= static_cast<uchar>(~tqfld::kState1ParentBackground);
+  if (WNDisValid(hwnd)) {
+    mBackValue = static_cast<uint32_t>(WNDgetWindowLong(hwnd, kLongBackValue));
+    WNDsetWindowLong(hwnd, kLongBackValueQuiet, kHiliteBackValue);
+  }
+}
+
+FLDhiliteSave::~FLDhiliteSave() {
+  if (tqfld::isValid(mField, mUnique)) mField->state(1) |= mParentBackground;
+  if (WNDisValid(mHwnd)) WNDsetWindowLong(mHwnd, kLongBackValueQuiet, mBackValue);
+}
+
 bool tqfld::paint(HWNDstruct*, WNDpaintStruct*) { return true; }
 
 void tqfld::getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern) {
@@ -896,11 +989,56 @@ bool tqfld::isVisible(uchar really) const {
   HWNDstruct* w = frameHwnd();
   if (!haswindow() || !WNDisValid(w)) return false;
   if (really) return WNDisWindowVisible(w);
-  return (WNDgetWindowLong(w, -16) & kWSvisible) != 0;
+  return (WNDgetWindowLong(w, kLongStyle) & kWSvisible) != 0;
 }
 
 void tqfld::setVisible(uchar on) {
   if (haswindow()) WNDshowWindow(frameHwnd(), on ? kShowShow : kShowHide);
+}
+
+void tqfld::adjPosn(int32_t number) {
+  tqfld* field = nullptr;
+  tqfld* label = nullptr;
+  for (tqfld* c = mFirstChild; c; c = c->mNext) {
+    if (field == nullptr && c->mNumber == number) field = c;
+    else if (label == nullptr && c->mNumber == number + kLabelNumberOffset) label = c;
+  }
+  if (field == nullptr || label == nullptr || !field->haswindow() || !label->haswindow()) return;
+  fldval value;
+  label->getData(value);
+  str255 text;
+  value.getchar(text, 0);
+  const int32_t width = GDItextWidth(text.view(), field->mText.font, field->mText.style);
+  qrect at{}, fat{};
+  label->getHwndRect(&at);
+  field->getHwndRect(&fat);
+  WNDmoveWindow(label->frameHwnd(), at.left, at.top, width + kLabelMargin, at.bottom - at.top + 1, 1);
+  WNDmoveWindow(field->frameHwnd(), at.left + width + kLabelGap, fat.top, fat.right - fat.left + 1,
+                fat.bottom - fat.top + 1, 1);
+}
+
+bool tqfld::setExBorder(WNDprocClass* proc, WNDborderStruct* border, int32_t inset) {
+  if (!haswindow() || border == nullptr) return false;
+  clearExBorder();
+  HWNDstruct* const frame = frameHwnd();
+  HWNDstruct* const parent = WNDgetParent(frame);
+  if (parent == nullptr) return false;
+  qrect r{};
+  getHwndRect(&r);
+  doInsetBorderRect(frame, &r, border, 0);
+  r.top -= inset, r.left -= inset, r.bottom += inset, r.right += inset;
+  const unsigned long ex = (WNDgetWindowLong(frame, kLongExStyle) & kWSEfloatMask) | kExFieldBit;
+  mExBorder = doCreateWindow(parent, nullptr, kExBorderStyle, ex, proc, &r, border);
+  if (mExBorder == nullptr) return false;
+  WNDsetWindowPos(mExBorder, frame, 0, 0, 0, 0, kSWPstacked);
+  if (hasfocus()) WNDshowWindow(mExBorder, kShowShow);
+  return true;
+}
+
+void tqfld::clearExBorder() {
+  HWNDstruct* const gone = mExBorder;
+  mExBorder = nullptr;
+  if (WNDisValid(gone)) WNDdestroyWindow(gone);
 }
 
 // ---------------------------------------------------------------- mouse and keys
@@ -1115,6 +1253,17 @@ long positiontoshow(long pos, long page, long first, long last) {
 }
 }  // namespace
 
+uchar tqfld::smFocusBorderOn = 0;
+
+namespace {
+// The drawer window of the field's top field's window is brought up to
+// date with the focus border.
+void updatetopdrawer(tqfld* f) {
+  tqfld* const top = f->getWField();
+  if (top != nullptr && top->haswindow()) updateDrawerWindow(top->frameHwnd());
+}
+}  // namespace
+
 void tqfld::setFocus() {
   if (hasfocus()) return;
   state(2) |= kState2HasFocus;
@@ -1123,6 +1272,22 @@ void tqfld::setFocus() {
   qrect r{};
   if (parent != nullptr && WNDsendMessage(mHwnd, kMsgWindowRect, 0, reinterpret_cast<unsigned long>(&r)))
     scrollToView(parent, &r);
+  if (mPrev != nullptr) WNDbringWindowToTop(frameHwnd());
+  if (smFocusBorderOn && (state(5) & kState5FocusBorder)) {
+    WNDshowFocusBorder(mHwnd, 1);
+    updatetopdrawer(this);
+  }
+}
+
+void tqfld::killFocus() {
+  if (!hasfocus()) return;
+  if (haswindow()) {
+    WNDshowFocusBorder(mHwnd, 0);
+    updatetopdrawer(this);
+    if (WNDisValid(mExBorder)) WNDshowWindow(mExBorder, kShowHide);
+    if (mPrev != nullptr) stackBehind(WNDgetParent(frameHwnd()), mPrev);
+  }
+  state(2) &= static_cast<uchar>(~kState2HasFocus);
 }
 
 void tqfld::scrollToView(HWNDstruct* window, qrect* rect) {

@@ -102,6 +102,7 @@ tqfld::~tqfld() {
   remove();
   // The window goes with the windows of the children (each child hears
   // that its window went), then the children.
+  clearExBorder();
   if (haswindow() && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
   mHwnd = mFrameHwnd = nullptr;
   while (mFirstChild) delete mFirstChild;
@@ -326,7 +327,6 @@ void tqfld::focusFieldChanged(tqfld* field, uchar gained) {
   if (mParent) mParent->focusFieldChanged(field, gained);
 }
 
-void tqfld::killFocus() { state(2) &= static_cast<uchar>(~kState2HasFocus); }
 
 void tqfld::forgetBeforeField() { smLastBeforeUnq = 0; }
 

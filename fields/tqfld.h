@@ -308,8 +308,15 @@ class tqfld : public WNDprocClass {
   virtual void focusFieldChanged(tqfld* field, uchar gained);
   // The field shows it has the focus (has-focus set), or no longer;
   // gaining it, a field inside another is scrolled into its view.
+  // Gaining it, the field's window also comes above its siblings' and,
+  // with the focus border option on for a field that shows it, it shows
+  // the focus border; losing it, the border and the extra border go and
+  // the window goes back behind the window of the sibling it follows.
   virtual void setFocus();
   virtual void killFocus();
+  // The application's focus border option.
+  static uchar smFocusBorderOn;
+  static constexpr uchar kState5FocusBorder = 0x20;
   bool hasfocus() const { return (state(2) & kState2HasFocus) != 0; }
 
   // --- events and states ---
@@ -390,6 +397,21 @@ class tqfld : public WNDprocClass {
 
   // Painting: the area of the field window (null: all) needs painting.
   virtual void inval(const qrect* r);
+  // Invalidates the field window (client), the frame window with its
+  // frame and its window components (frame), and with children the same
+  // for every field below. Nothing without the field's window.
+  void invalHwnds(uchar client, uchar frame, uchar children);
+  // A repaint held back: the client area and or the frame of a visible
+  // field are marked to be repainted, and every field above it marked as
+  // having a child to repaint; paintInvals turns the marks of the field
+  // and those below it into redraws, checkInvals those of every open
+  // window.
+  void setInval(uchar client, uchar frame);
+  void paintInvals();
+  static void checkInvals();
+  static constexpr uchar kState3ChildInval = 0x10;
+  static constexpr uchar kState3ClientInval = 0x20;
+  static constexpr uchar kState3FrameInval = 0x40;
   // Paints the field; true when painted. The base paints nothing over its
   // background.
   virtual bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps);
@@ -490,6 +512,19 @@ class tqfld : public WNDprocClass {
   // above it; else its own visible style.
   bool isVisible(uchar really) const;
   void setVisible(uchar on);
+  // Lays out the child of that field number beside its label (the child
+  // numbered 900 more): the label takes the width of its text in the
+  // field's text settings and the field follows it 4 pixels on.
+  void adjPosn(int32_t number);
+  static constexpr int32_t kLabelNumberOffset = 900;
+  // The extra border: a window of its own with the border given, around
+  // the field's rectangle inset by the border and grown by inset, just
+  // behind the field's window in its parent; shown while the field has
+  // the focus. False (and no border) without the field's window or a
+  // parent window. The old one goes first; clearExBorder takes it away.
+  bool setExBorder(WNDprocClass* proc, WNDborderStruct* border, int32_t inset);
+  void clearExBorder();
+  HWNDstruct* exborder() const { return mExBorder; }
   // Active: enabled (state 2 bit 0x10); a change tells the field's window
   // (1026 enabled, 1027 disabled), which tells its children.
   bool isActive() const { return (state(2) & kState2Active) != 0; }
@@ -1073,6 +1108,9 @@ class tqfld : public WNDprocClass {
   // Whether the field's window can stand where its place and size say
   // (each side within the window layer's coordinates).
   bool windowcantake();
+  // The field's window goes just behind the window, in parentwnd, of the
+  // nearest sibling from after back that has one there.
+  void stackBehind(HWNDstruct* parentwnd, tqfld* after);
 
  private:
   static constexpr int32_t kDefaultKind = 1025;
@@ -1083,6 +1121,7 @@ class tqfld : public WNDprocClass {
   static constexpr uint32_t kDefaultBorderColour = 0x80000006;
   HWNDstruct* mHwnd = nullptr;
   HWNDstruct* mFrameHwnd = nullptr;
+  HWNDstruct* mExBorder = nullptr;
   uchar mDesignLook = 0;  // the design look's bits (kLook...)
   uint16_t mBackPattern = 0;      // the fill's pattern: the record's 0-15, or a field's own
   int16_t mClassLevel = 0;
@@ -1138,4 +1177,25 @@ class tqfld : public WNDprocClass {
   tqappfile* mStyleLib = nullptr;
   friend class STYfieldstyles;
   friend struct tCPLXsaved;
+};
+
+// Around highlighted drawing: the field draws on its own background, not
+// its parent's. While it lives the field does not use its parent's
+// background and its window's background value is the highlight's (253),
+// set without a redraw; both come back, again without a redraw, when it
+// goes.
+class FLDhiliteSave {
+ public:
+  FLDhiliteSave(tqfld* field, HWNDstruct* hwnd);
+  ~FLDhiliteSave();
+  FLDhiliteSave(const FLDhiliteSave&) = delete;
+  FLDhiliteSave& operator=(const FLDhiliteSave&) = delete;
+  static constexpr uint32_t kHiliteBackValue = 253;
+
+ private:
+  tqfld* mField;
+  int32_t mUnique;
+  HWNDstruct* mHwnd;
+  uint32_t mBackValue = 0;
+  uchar mParentBackground = 0;
 };

@@ -2085,6 +2085,199 @@ TEST_F(FieldWindow, AFieldGainingTheFocusIsScrolledIntoItsParentsView) {
   delete box;
 }
 
+// A field that counts the paints of its window.
+class paintcounter : public tqfld {
+ public:
+  explicit paintcounter(FLDcreateStruct* c) : tqfld(c) {}
+  bool paint(HWNDstruct*, WNDpaintStruct*) override {
+    paints++;
+    return true;
+  }
+  int paints = 0;
+};
+
+// Held-back repaints wait in their marks until paintInvals, and reach the
+// marked field only; invalHwnds reaches the children when asked to.
+TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  auto* box = new paintcounter(&c);
+  ASSERT_TRUE(box->setup(&c));
+  FLDcreateStruct in = at(10, qrect{5, 5, 14, 30});
+  in.parent = box;
+  in.insertafter = nullptr;
+  auto* inner = new paintcounter(&in);
+  ASSERT_TRUE(inner->setup(&in));
+  wndevents::updateWindows();
+  const auto reset = [&] { box->paints = inner->paints = 0; };
+  const auto marks = [](tqfld* f) {
+    return f->state(3) & (tqfld::kState3ChildInval | tqfld::kState3ClientInval | tqfld::kState3FrameInval);
+  };
+  reset();
+  inner->setInval(1, 0);
+  EXPECT_EQ(inner->paints, 0) << "nothing is painted yet";
+  EXPECT_EQ(marks(inner), tqfld::kState3ClientInval);
+  EXPECT_EQ(marks(box), tqfld::kState3ChildInval);
+  EXPECT_EQ(marks(top), tqfld::kState3ChildInval);
+  tqfld::checkInvals();
+  EXPECT_EQ(inner->paints, 1);
+  EXPECT_EQ(box->paints, 0);
+  EXPECT_EQ(marks(inner) | marks(box) | marks(top), 0);
+  tqfld::checkInvals();
+  EXPECT_EQ(inner->paints, 1) << "a mark is painted once";
+  // A hidden field holds no repaint back.
+  inner->setVisible(0);
+  inner->setInval(1, 1);
+  EXPECT_EQ(marks(inner) | marks(box), 0);
+  inner->setVisible(1);
+  wndevents::updateWindows();
+  reset();
+  box->invalHwnds(1, 0, 0);
+  wndevents::updateWindows();
+  EXPECT_EQ(box->paints, 1);
+  EXPECT_EQ(inner->paints, 0);
+  box->invalHwnds(1, 0, 1);
+  wndevents::updateWindows();
+  EXPECT_EQ(box->paints, 2);
+  EXPECT_EQ(inner->paints, 1);
+  delete box;
+}
+
+// While a highlight draws, the field erases with its own background and
+// its window's background value is the highlight's; neither change
+// repaints, and both come back.
+TEST_F(FieldWindow, AHighlightDrawsOnTheFieldsOwnBackgroundUntilItEnds) {
+  constexpr long kBackValue = -22, kBackValueQuiet = -25;
+  constexpr unsigned long kParentBack = 254;
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  auto* f = new paintcounter(&c);
+  ASSERT_TRUE(f->setup(&c));
+  f->state(1) |= tqfld::kState1ParentBackground;
+  WNDsetWindowLong(f->hwnd(), kBackValueQuiet, kParentBack);
+  wndevents::updateWindows();
+  f->paints = 0;
+  {
+    FLDhiliteSave saved(f, f->hwnd());
+    EXPECT_EQ(f->state(1) & tqfld::kState1ParentBackground, 0);
+    EXPECT_EQ(WNDgetWindowLong(f->hwnd(), kBackValue), FLDhiliteSave::kHiliteBackValue);
+    wndevents::updateWindows();
+  }
+  EXPECT_NE(f->state(1) & tqfld::kState1ParentBackground, 0);
+  EXPECT_EQ(WNDgetWindowLong(f->hwnd(), kBackValue), kParentBack);
+  wndevents::updateWindows();
+  EXPECT_EQ(f->paints, 0);
+  delete f;
+}
+
+// A label and its field side by side: the label shrinks to its text in
+// the field's font and the field follows it, keeping its top and size.
+TEST_F(FieldWindow, AFieldFollowsItsLabelsText) {
+  const auto make = [&](int32_t number, qrect r) {
+    FLDcreateStruct c = at(number, r);
+    auto* f = new tqfld(&c);
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  };
+  tqfld* const label = make(4 + tqfld::kLabelNumberOffset, qrect{70, 10, 84, 109});
+  tqfld* const field = make(4, qrect{68, 150, 85, 189});
+  field->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+  fldval text;
+  text.setchar(str255("Name:", kCsetNative), 0);
+  label->setData(text, 0);
+  const int32_t width = GDItextWidth("Name:", sans(11), 0);
+  ASSERT_GT(width, 0);
+  top->adjPosn(4);
+  qrect l{}, r{};
+  label->getHwndRect(&l);
+  field->getHwndRect(&r);
+  EXPECT_EQ(std::make_tuple(l.top, l.left, l.bottom, l.right), std::make_tuple(70, 10, 84, 10 + width + 1));
+  EXPECT_EQ(std::make_tuple(r.top, r.left, r.bottom, r.right),
+            std::make_tuple(68, 10 + width + 4, 85, 10 + width + 4 + 39));
+  top->adjPosn(5);  // no such pair: nothing moves
+  label->getHwndRect(&r);
+  EXPECT_EQ(r.right, 10 + width + 1);
+  delete label;
+  delete field;
+}
+
+// The extra border stands just behind its field's window, a border's
+// width plus the inset outside it; it shows while the field has the
+// focus, and goes with a new one, when cleared and with the field's window.
+TEST_F(FieldWindow, AnExtraBorderStandsBehindItsFieldAndShowsWithTheFocus) {
+  // The border window's procedure leaves everything to the window layer.
+  struct borderproc : WNDprocClass {
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+      return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+    }
+  } proc;
+  const auto gone = [](uint32_t serial) { return WNDfromSerial(serial) == nullptr; };
+  WNDborderStruct border(1);
+  EXPECT_FALSE(top->setExBorder(&proc, &border, 3)) << "a window's top field has no parent window";
+  ASSERT_TRUE(first->setExBorder(&proc, &border, 3));
+  HWNDstruct* const hidden = first->exborder();
+  const uint32_t hiddenSerial = WNDserialOf(hidden);
+  ASSERT_TRUE(WNDisValid(hidden));
+  EXPECT_EQ(WNDgetParent(hidden), top->hwnd());
+  EXPECT_EQ(WNDgetWindow(first->frameHwnd(), 4), hidden) << "just behind the field's window";
+  EXPECT_FALSE(WNDisWindowVisible(hidden));
+  qrect fr{}, br{}, inner{};
+  WNDgetWindowRect(first->frameHwnd(), &fr);
+  WNDgetWindowRect(hidden, &br);
+  inner = fr;
+  doInsetBorderRect(first->frameHwnd(), &inner, &border, 0);
+  const int32_t edge = inner.top - fr.top;
+  EXPECT_GT(edge, 0);
+  EXPECT_EQ(std::make_tuple(br.top, br.left, br.bottom, br.right),
+            std::make_tuple(fr.top + edge - 3, fr.left + edge - 3, fr.bottom - edge + 3, fr.right - edge + 3));
+  tqfld::setFocusField(first);
+  ASSERT_TRUE(first->setExBorder(&proc, &border, 3));
+  EXPECT_TRUE(gone(hiddenSerial)) << "the old border went";
+  HWNDstruct* const shown = first->exborder();
+  const uint32_t shownSerial = WNDserialOf(shown);
+  EXPECT_TRUE(WNDisWindowVisible(shown));
+  tqfld::setFocusField(second);
+  EXPECT_FALSE(gone(shownSerial));
+  EXPECT_FALSE(WNDisWindowVisible(shown)) << "losing the focus hides it";
+  first->clearExBorder();
+  EXPECT_TRUE(gone(shownSerial));
+  EXPECT_EQ(first->exborder(), nullptr);
+  tqfld::setFocusField(nullptr);
+  ASSERT_TRUE(second->setExBorder(&proc, &border, 0));
+  const uint32_t lastSerial = WNDserialOf(second->exborder());
+  WNDdestroyWindow(second->frameHwnd());
+  EXPECT_TRUE(gone(lastSerial)) << "it goes with the field's window";
+}
+
+// The focused field's window comes above its siblings' and goes back
+// behind the one it follows; with the option on, a field that shows the
+// focus border shows it while it has the focus.
+TEST_F(FieldWindow, TheFocusedFieldComesAboveItsSiblingsAndShowsTheFocusBorder) {
+  const auto order = [&] {
+    std::vector<HWNDstruct*> v;
+    for (HWNDstruct* w = WNDgetWindow(top->hwnd(), 1); w; w = WNDgetWindow(w, 4)) v.push_back(w);
+    return v;
+  };
+  const std::vector<HWNDstruct*> before = order();
+  ASSERT_EQ(before.size(), 3u);
+  tqfld::setFocusField(second);
+  EXPECT_EQ(order().front(), second->frameHwnd());
+  tqfld::setFocusField(nullptr);
+  EXPECT_EQ(order(), before);
+  tqfld::setFocusField(first);
+  EXPECT_EQ(order(), before) << "the first field has no sibling before it";
+  tqfld::setFocusField(nullptr);
+  for (const uchar option : {0, 1})
+    for (const uchar shows : {0, 1}) {
+      tqfld::smFocusBorderOn = option;
+      second->state(5) = static_cast<uchar>(shows ? second->state(5) | tqfld::kState5FocusBorder
+                                                  : second->state(5) & ~tqfld::kState5FocusBorder);
+      tqfld::setFocusField(second);
+      EXPECT_EQ(WNDgetFocusBorder(), option && shows ? second->hwnd() : nullptr) << int(option) << int(shows);
+      tqfld::setFocusField(nullptr);
+      EXPECT_EQ(WNDgetFocusBorder(), nullptr);
+    }
+  tqfld::smFocusBorderOn = 0;
+}
+
 // Dragging a user field's scroll box asks its method for a scroll tip,
 // which shows the text the method gave.
 TEST_F(FieldWindow, AScrollTipShowsWhatTheMethodGives) {
