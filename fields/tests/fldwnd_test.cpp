@@ -238,10 +238,12 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   click(30, 45);  // the second entry field, at 20, 5 of its client area
   ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 7, 10, 11}));
   EXPECT_EQ(events.log[0].field, 1) << "the after event is the first field's";
-  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 907}}));
+  // The after event carries the code it wraps and then that code's own
+  // parameters: the window click's clicked field and stay-behind byte.
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 907}, {6, 0}, {36, 0}}));
   EXPECT_EQ(events.log[1].field, top->fieldnumber()) << "the window click is the window field's";
   EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{6, 0}, {36, 0}}));
-  EXPECT_EQ(events.named, (std::vector<int32_t>{2})) << "its clicked field";
+  EXPECT_EQ(events.named, (std::vector<int32_t>{2, 2})) << "its clicked field, for both events";
   EXPECT_EQ(events.log[2].field, 2);
   ASSERT_GE(events.log[2].parms.size(), 2u);
   // The mouse position in the field's window.
