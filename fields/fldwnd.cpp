@@ -17,6 +17,7 @@
 #include "core/iface/locptype.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/tasksvc.h"
+#include "engine/stacks.h"
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/instance.h"
@@ -125,6 +126,12 @@ qkey keyof(unsigned long lParam) {
 
 // The field that takes a key: the current field, else the field's window
 // field.
+bool runtimeonly() {
+  gnumflags app;
+  gnumsvc().appflags(app);
+  return app.runtimeOnly != 0;
+}
+
 tqfld* keytarget(tqfld* field) {
   if (tqfld::smCurField && tqfld::isValid(tqfld::smCurField)) return tqfld::smCurField;
   tqwfld* top = field->getWrfmtField();
@@ -619,9 +626,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       if (mKind == kOutsideRuntimeKind ||
           (w && tqwnd::isValid(w) && (w->flags & kWndDesignFlag) && w->gnum != tqwnd::kWindowInstance))
         return 1;
-      gnumflags app;
-      gnumsvc().appflags(app);
-      return app.runtimeOnly;
+      return runtimeonly() ? 1 : 0;
     }
     case kMsgPaintData: {
       // A row's data is painted without the hot look.
@@ -1128,7 +1133,28 @@ bool tqfld::designMouse(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, qk
 }
 
 bool tqfld::doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
-  if (field == nullptr || !isValid(field)) return false;
+  // A class editor has a key down first, outside a runtime-only program.
+  if (msg == kWMkeyDown && k != nullptr && !runtimeonly() && flddesignsvc().classeditorkey(k)) return true;
+  if (field != nullptr && isValid(field) && fieldskey(field, hwnd, msg, k, mayRunMethods)) return true;
+  if (msg != kWMkeyDown || k == nullptr) return false;
+  // Then the menu bar. A key it has no line for is left to the machine's
+  // handling at the desktop's key entry, which sees every key no window
+  // took.
+  tqcmd* const command = fldmenusvc().menubarkey(*k);
+  if (command == nullptr) return false;
+  uchar consumed = 0;
+  tqcFld* const event = makefrom(command, consumed);
+  if (consumed) delete command;
+  if (event == nullptr) {
+    if (!consumed) delete command;
+    return true;
+  }
+  if (smSendEventsAtOnce || gstack == nullptr) event->exec();
+  else gstack->push(event);
+  return true;
+}
+
+bool tqfld::fieldskey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   const int32_t self = field->mUnique;
   // The design side has a key for a field being designed first.
   if ((field->state(2) & kState2Design) && flddesignsvc().key(field, hwnd, msg, k)) return true;

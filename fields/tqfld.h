@@ -582,10 +582,16 @@ class tqfld : public WNDprocClass {
   // The field's own step when its window constructs (destruct clear) or
   // destructs its fields, before the field's methods for it run.
   virtual void udConstructDestruct(uchar destruct) { (void)destruct; }
-  // The key entry of the window layer: the field, then (for a key down)
-  // the fields of its window, then its window field are offered the key;
-  // true when one took it.
+  // The key entry of the window layer: a key down goes first to the class
+  // editors (unless the program is runtime-only); then the field, then
+  // (for a key down) the fields of its window, then its window field are
+  // offered the key; a key down none took goes to the menu bar, whose
+  // command for it runs as a field event (at once or on the method
+  // stack). True when one took it.
   static bool doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
+  // The field's part of it: true when the field or one of its window's
+  // fields took the key.
+  static bool fieldskey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
   // A mouse message on a field being designed (the window procedure's
   // first step for one): while another window is in front, a window being
   // designed there has it through this field's top field, and in front of

@@ -746,6 +746,59 @@ TEST_F(FieldWindow, KeysGoToTheCurrentFieldsWindowAndTabMovesOn) {
   EXPECT_EQ(second->gettext(), "x");
 }
 
+// A class editor has a key down before any field; a key down no field
+// takes goes to the menu bar, whose command runs as a field event.
+TEST_F(FieldWindow, AKeyNoFieldTakesGoesToTheMenuBar) {
+  struct menus : fldmenuservice {
+    tqcmd* menubarkey(const qkey& k) override {
+      asked++;
+      return k.getpchar() == 's' ? new tqcGnum(kGnumNothing) : nullptr;
+    }
+    int asked = 0;
+  } bar;
+  struct editor : flddesignservice {
+    bool classeditorkey(qkey* k) override { return k->getpchar() == 'e'; }
+  } classes;
+  fldmenuservice* const oldMenus = setfldmenuservice(&bar);
+  flddesignservice* const oldDesign = setflddesignservice(&classes);
+  tqfld::setCurField(first);
+  events.log.clear();
+  qkey save = makekey(uchar('s'), 0, 0, 1);
+  EXPECT_TRUE(tqfld::doKey(nullptr, nullptr, kWMkeyDown, &save, 1));
+  // The standard menu event of the line's command, after the current
+  // field's after event.
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 31}));
+  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{8, 11000 + kGnumNothing}}));
+  qkey other = makekey(uchar('q'), 0, 0, 1);
+  EXPECT_FALSE(tqfld::doKey(nullptr, nullptr, kWMkeyDown, &other, 1)) << "no line has it";
+  EXPECT_FALSE(tqfld::doKey(nullptr, nullptr, kWMkeyUp, &save, 1));
+  EXPECT_EQ(bar.asked, 2) << "a key up does not reach the menu bar";
+  qkey tab = makekey(vkTab, 0, 0, 0);
+  EXPECT_TRUE(tqfld::doKey(first, first->hwnd(), kWMkeyDown, &tab, 1));
+  EXPECT_EQ(bar.asked, 2) << "a key a field took goes no further";
+  // The class editors have a key only outside a runtime-only program.
+  struct development : gnumservice {
+    void appflags(gnumflags& f) override {
+      gnumservice::appflags(f);
+      f.runtimeOnly = runtimeOnly;
+    }
+    uchar runtimeOnly = 0;
+  } program;
+  gnumservice* const oldProgram = setgnumservice(&program);
+  for (const uchar runtimeOnly : {0, 1}) {
+    program.runtimeOnly = runtimeOnly;
+    tqfld::setCurField(first);
+    first->settext("Hello");
+    qkey e = makekey(uchar('e'), 0, 0, 0);
+    EXPECT_TRUE(tqfld::doKey(first, first->hwnd(), kWMkeyDown, &e, 1));
+    EXPECT_EQ(first->gettext(), runtimeOnly ? "eHello" : "Hello") << int(runtimeOnly);
+  }
+  EXPECT_EQ(bar.asked, 2);
+  setgnumservice(oldProgram);
+  setfldmenuservice(oldMenus);
+  setflddesignservice(oldDesign);
+}
+
 TEST_F(FieldWindow, AFieldsWindowGoesWithItAndAGoneWindowIsForgotten) {
   HWNDstruct* h = button->hwnd();
   ASSERT_TRUE(WNDisValid(h));
