@@ -399,11 +399,14 @@ bool frontkeepsothersback() {
   return top != nullptr && top->getWndopenField(0) == top && top->getmodal() == kOpenedKeepingOthersBack;
 }
 
-// The window comes to the front: the window on top before goes to the
-// back when the event says so, and every field hears of it.
+// The window comes to the front and what waits to be painted in it is
+// painted; the window on top before goes to the back when the event says
+// so, and every field hears of it.
 void bringtofront(pass& p, tqwnd* w) {
   tqwnd* const former = tqwnd::topWindow();
   w->tofront(1, 0);
+  if (tqwnd::isValid(w) && tqfld::isValid(w->wfld) && w->wfld->haswindow())
+    WNDdoSystemUpdates(w->wfld->frameHwnd(), 0);
   if (p.carry != nullptr && p.carry->sendTopBack && former != w && tqwnd::isValid(former)) former->toback();
   tqfld::stdMessAll(tqfld::kStdWindowToFront, 0, 0);
 }

@@ -3071,7 +3071,12 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
       if (message == kStdMessage + kStdWindowToFront) heard++;
       return tqfld::WndProc(message, wParam, lParam);
     }
+    bool paint(HWNDstruct*, WNDpaintStruct*) override {
+      paints++;
+      return true;
+    }
     int heard = 0;
+    int paints = 0;
   };
   FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
   auto* listener = new hearing(&c);
@@ -3099,9 +3104,13 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   const unsigned long point = WNDpackPoint(5, 5);
 
   behind();
+  wndevents::updateWindows();
+  listener->inval(nullptr);
+  listener->paints = 0;
   WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, point);
   EXPECT_EQ(order(), (std::vector<tqwnd*>{wnd, &front, &back}));
   EXPECT_EQ(listener->heard, 1);
+  EXPECT_EQ(listener->paints, 1) << "the window is brought up to date as it comes forward";
   EXPECT_EQ(events.codes().back(), 10) << "the click goes on to the field";
 
   behind();
