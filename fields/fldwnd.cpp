@@ -152,6 +152,13 @@ tqfld* tqfld::fromHwnd(HWNDstruct* h) {
   return isValid(f) && (f->mHwnd == h || f->mFrameHwnd == h) ? f : nullptr;
 }
 
+void tqfld::putcursor() {
+  // Designed, a field shows the arrow; else its own cursor when it has a
+  // standard one.
+  const intptr_t cursor = (state(2) & kState2Design) ? kCursorArrow : static_cast<intptr_t>(mCursors[0] >> kCursorShift);
+  if (cursor && haswindow()) WNDsetWindowCursor(mHwnd, reinterpret_cast<GDIcursor*>(cursor));
+}
+
 void tqfld::stackBehind(HWNDstruct* parentwnd, tqfld* after) {
   for (; after; after = after->mPrev)
     if (HWNDstruct* w = after->frameHwnd(); w && WNDgetParent(w) == parentwnd) {
@@ -197,10 +204,7 @@ bool tqfld::setup(FLDcreateStruct* create) {
   state(1) |= kState1HasWindow;
   if (mDropFlags & kDropSystemFiles) WNDdragAcceptFiles(mHwnd, 1);
   if (c.flags & 0x01) state(2) |= kState2Design;
-  // Designed, a field shows the arrow; else its own cursor when it has a
-  // standard one.
-  const intptr_t cursor = (state(2) & kState2Design) ? kCursorArrow : static_cast<intptr_t>(mCursors[0] >> kCursorShift);
-  if (cursor) WNDsetWindowCursor(mHwnd, reinterpret_cast<GDIcursor*>(cursor));
+  putcursor();
   setFlags();
   state(5) |= kState5ScrollEvents;
   return true;
@@ -988,6 +992,48 @@ void tqfld::getHwndRect(qrect* r) const {
     const int32_t dv = tl.v - r->top, dh = tl.h - r->left;
     r->top += dv, r->bottom += dv, r->left += dh, r->right += dh;
   }
+}
+
+void tqfld::getHwndClientRect(qrect* r) const {
+  HWNDstruct* w = frameHwnd();
+  if (!WNDisValid(w)) {
+    *r = qrect{0, 0, -1, -1};
+    return;
+  }
+  qrect client{};
+  WNDgetClientRect(w, &client);
+  if (HWNDstruct* parent = WNDgetParent(w)) {
+    WNDmapWindowRect(w, parent, &client);
+  } else {
+    // The client area stands inside the window's border.
+    qrect frame{};
+    getHwndRect(&frame);
+    WNDborderStruct border;
+    WNDgetBorderSpec(w, &border);
+    doInsetBorderRect(w, &frame, &border, 0);
+    client.top += frame.top, client.bottom += frame.top, client.left += frame.left, client.right += frame.left;
+  }
+  *r = client;
+}
+
+int32_t tqfld::getRowOver(const qpoint* point) const {
+  if (!haswindow() || point == nullptr || mScrollUnitV <= 0) return 0;
+  long pos = 0;
+  WNDgetScrollPos(mHwnd, 1, &pos);
+  return point->v / mScrollUnitV + static_cast<int32_t>(pos);
+}
+
+void tqfld::drawFocusRect(HWNDstruct* hwnd, HDCstruct* dc, qrect* rect, uchar wholeRange) {
+  if (rect == nullptr) return;
+  qrect r = *rect;
+  if (wholeRange && WNDisValid(hwnd)) {
+    long pos = 0, start = 0, end = 0, page = 0;
+    WNDgetScrollPos(hwnd, 0, &pos);
+    WNDgetScrollRange(hwnd, 0, &start, &end, &page);
+    r.left = static_cast<int32_t>(r.left + (start - pos) * mScrollUnitH);
+    r.right = static_cast<int32_t>(r.left + (end - start + 1) * mScrollUnitH - 1);
+  }
+  GDIdrawFocusRect(dc, &r);
 }
 
 bool tqfld::isVisible(uchar really) const {

@@ -415,7 +415,10 @@ tqfld* tqfld::needsTab(uchar descend, uchar listOrder, uchar) {
   return (state(1) & kState1NotTabStop) ? nullptr : this;
 }
 
-intptr_t tqfld::WndProc(int32_t, intptr_t, intptr_t) { return 0; }
+intptr_t tqfld::WndProc(int32_t message, intptr_t, intptr_t) {
+  if (message == kStdMessage + kStdReapplyCursor && !(state(2) & kState2Design)) putcursor();
+  return 0;
+}
 
 uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents) {
   uchar result = 0;

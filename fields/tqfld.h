@@ -20,6 +20,7 @@
 #include "core/value/fldval.h"
 #include "fields/fieldstyles.h"
 #include "platform/fonts.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/types.h"
 
@@ -360,6 +361,9 @@ class tqfld : public WNDprocClass {
   static constexpr int32_t kStdLibraryClosed = 28, kStdLibraryOpened = 29;
   // Standard message 6: a click brought a window to the front.
   static constexpr int32_t kStdWindowToFront = 6;
+  // Standard message 41: the pictures were loaded again; outside design a
+  // field puts its own cursor, when it has one, on its window again.
+  static constexpr int32_t kStdReapplyCursor = 41;
   // The notices a container field hears about its children: window message
   // kMsgContainer with the notice in wParam: the place of a child about to
   // be replaced (1), may a child be made (2), a child was made (3), a child
@@ -484,6 +488,22 @@ class tqfld : public WNDprocClass {
 
   // The field window's rectangle in its parent window's coordinates.
   void getHwndRect(qrect* r) const;
+  // The client rectangle of the frame (or field) window in its parent
+  // window's coordinates; for a window with no parent, in its port's,
+  // from the window rectangle inset by the window's border.
+  void getHwndClientRect(qrect* r) const;
+  // The row under a point of the field window: the point's vertical
+  // coordinate in units plus the vertical scroll position; 0 without the
+  // window.
+  int32_t getRowOver(const qpoint* point) const;
+  // The highlight's colours (system colour indexes) and its fill.
+  static uint32_t hiliteColor() { return kHiliteColour; }
+  virtual uint32_t hiliteTextColor() const { return kHiliteTextColour; }
+  static void hiliteRect(HDCstruct* dc, const qrect* r) { GDIhiliteRect(dc, r); }
+  static constexpr uint32_t kHiliteColour = 0x8000000D, kHiliteTextColour = 0x8000000E;
+  // The focus frame around rect; with wholeRange it is widened first to
+  // the whole horizontal scroll range of the field window.
+  void drawFocusRect(HWNDstruct* hwnd, HDCstruct* dc, qrect* rect, uchar wholeRange);
   // The scroll tip of the scroll box dragged (message 1055): a user
   // field's method may fill the tip's text in its scroll tip event. 1 when
   // the tip has a text.
@@ -1117,6 +1137,9 @@ class tqfld : public WNDprocClass {
   // The field's window goes just behind the window, in parentwnd, of the
   // nearest sibling from after back that has one there.
   void stackBehind(HWNDstruct* parentwnd, tqfld* after);
+  // The cursor of the field's window: the arrow while designed, else the
+  // field's own standard cursor when it has one.
+  void putcursor();
 
  private:
   static constexpr int32_t kDefaultKind = 1025;

@@ -2223,6 +2223,52 @@ TEST_F(FieldWindow, AHighlightDrawsOnTheFieldsOwnBackgroundUntilItEnds) {
   delete f;
 }
 
+// A field's client area in its parent, the row under a point of it, and
+// its own cursor put back when the pictures were loaded again.
+TEST_F(FieldWindow, AFieldsClientAreaRowsAndCursorFollowItsWindow) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 49, 189});
+  c.border = WNDborderStruct(1);
+  c.style = kWSfield | kWSvScroll;
+  auto* box = new tqfld(&c);
+  qpoint at{20, 4};
+  EXPECT_EQ(box->getRowOver(&at), 0) << "no window, no row";
+  ASSERT_TRUE(box->setup(&c));
+  qrect outer{}, inner{}, edges{};
+  box->getHwndRect(&outer);
+  box->getHwndClientRect(&inner);
+  edges = outer;
+  doInsetBorderRect(box->frameHwnd(), &edges, &c.border, 0);
+  const int32_t edge = edges.top - outer.top;
+  ASSERT_GT(edge, 0);
+  EXPECT_EQ(std::make_tuple(inner.top, inner.left, inner.bottom, inner.right),
+            std::make_tuple(outer.top + edge, outer.left + edge, outer.bottom - edge,
+                            outer.right - edge - kScrollBarWidth));
+  box->setScrollAmount(8, 8);
+  WNDsetScrollRange(box->hwnd(), 1, 0, 100, 5, 0);
+  WNDsetScrollPos(box->hwnd(), 1, 3, 0);
+  EXPECT_EQ(box->getRowOver(&at), 20 / 8 + 3);
+  // Its own cursor (notation 880) goes back on its window with message 41,
+  // but not while it is designed.
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval cursor;
+  cursor.setlong(stdcursor::kIBeam);
+  fldval* parms[1] = {&cursor};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval answer;
+  ASSERT_TRUE(box->udAttrib(&item, 880, tqfld::kOpAssign, 0, vp, answer));
+  auto* const own = reinterpret_cast<GDIcursor*>(static_cast<intptr_t>(stdcursor::kIBeam));
+  auto* const other = reinterpret_cast<GDIcursor*>(static_cast<intptr_t>(kCursorArrow));
+  for (const uchar designed : {0, 1}) {
+    box->state(2) = static_cast<uchar>(designed ? box->state(2) | tqfld::kState2Design
+                                                : box->state(2) & ~tqfld::kState2Design);
+    WNDsetWindowCursor(box->hwnd(), other);
+    tqfld::stdMessAll(tqfld::kStdReapplyCursor, 0, 0);
+    EXPECT_EQ(WNDgetWindowCursor(box->hwnd()), designed ? other : own) << int(designed);
+  }
+  delete box;
+}
+
 // A label and its field side by side: the label shrinks to its text in
 // the field's font and the field follows it, keeping its top and size.
 TEST_F(FieldWindow, AFieldFollowsItsLabelsText) {
