@@ -84,6 +84,8 @@ constexpr long kLongBackValue = -22;
 // The background value written without a redraw.
 constexpr long kLongBackValueQuiet = -25;
 constexpr long kLongStyle = -16, kLongExStyle = -20;
+// Window links: the first child, the next sibling.
+constexpr unsigned kGWfirstChild = 1, kGWnext = 4;
 // A window restacked where it stands, without a redraw.
 constexpr unsigned long kSWPstacked = kSWPnoMove | kSWPnoSize | kSWPnoRedraw;
 // The extra border window: a hidden child that clips; it keeps the frame
@@ -771,6 +773,34 @@ void tqfld::designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
 
 void tqfld::inval(const qrect* r) {
   if (haswindow() && mHwnd) WNDinvalidateRect(mHwnd, r);
+}
+
+namespace {
+// Redraws: a window drawn on its parent's background, and one with both
+// scroll bars.
+constexpr unsigned long kRedrawOnParent = kRDWinvalidate | kRDWerase | kRDWframe;
+constexpr unsigned long kRedrawWithBars = kRDWinvalidate | kRDWframe;
+
+// The child windows of a window that are drawn on its background are
+// redrawn, and theirs in turn.
+void erasechildren(HWNDstruct* parent) {
+  for (HWNDstruct* c = WNDgetWindow(parent, kGWfirstChild); c != nullptr; c = WNDgetWindow(c, kGWnext)) {
+    if ((WNDgetWindowLong(c, kLongStyle) & kWSscrollBars) == kWSscrollBars) {
+      WNDredrawWindow(c, nullptr, nullptr, kRedrawWithBars);
+      continue;
+    }
+    const tqfld* const f = tqfld::fromHwnd(c);
+    if ((f != nullptr && (f->state(1) & tqfld::kState1ParentBackground)) ||
+        WNDgetWindowLong(c, kLongBackValue) == kBackParent) {
+      WNDredrawWindow(c, nullptr, nullptr, kRedrawOnParent);
+      erasechildren(c);
+    }
+  }
+}
+}  // namespace
+
+void tqfld::invalParentEraseChildren() {
+  if (haswindow()) erasechildren(mHwnd);
 }
 
 void tqfld::invalHwnds(uchar client, uchar frame, uchar children) {

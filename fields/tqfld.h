@@ -405,6 +405,11 @@ class tqfld : public WNDprocClass {
   // frame and its window components (frame), and with children the same
   // for every field below. Nothing without the field's window.
   void invalHwnds(uchar client, uchar frame, uchar children);
+  // The child windows of the field window drawn on its background (their
+  // field uses its parent's, or their background value is the parent's)
+  // are redrawn, and theirs below them; a child with both scroll bars is
+  // redrawn whole.
+  void invalParentEraseChildren();
   // A repaint held back: the client area and or the frame of a visible
   // field are marked to be repainted, and every field above it marked as
   // having a child to repaint; paintInvals turns the marks of the field

@@ -2197,6 +2197,49 @@ TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
   delete box;
 }
 
+// A colour assigned through the notation shows at once: the fill's
+// colours repaint the field and what is drawn on its background, the text
+// colour repaints it, and the border colour goes into its window's border.
+TEST_F(FieldWindow, AnAssignedColourRepaintsWhatShowsIt) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  c.border = WNDborderStruct(1);
+  auto* box = new paintcounter(&c);
+  ASSERT_TRUE(box->setup(&c));
+  FLDcreateStruct in = at(10, qrect{5, 5, 14, 30});
+  in.parent = box;
+  in.insertafter = nullptr;
+  auto* onparent = new paintcounter(&in);
+  onparent->state(1) |= tqfld::kState1ParentBackground;
+  ASSERT_TRUE(onparent->setup(&in));
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval colour;
+  fldval* parms[1] = {&colour};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  constexpr short kBack = 416, kFore = 464, kBorder = 720, kText = 721;
+  for (const short attribute : {kBack, kFore, kText}) {
+    wndevents::updateWindows();
+    box->paints = onparent->paints = 0;
+    colour.setlong(0x00FF00 + attribute);
+    fldval answer;
+    ASSERT_TRUE(box->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, answer));
+    wndevents::updateWindows();
+    EXPECT_EQ(box->paints, 1) << attribute;
+    EXPECT_EQ(onparent->paints, attribute == kText ? 0 : 1) << attribute;
+  }
+  EXPECT_EQ(box->backcolour(), 0x00FF00u + kBack);
+  EXPECT_EQ(box->forecolour(), 0x00FF00u + kFore);
+  EXPECT_EQ(box->textspec().colour, 0x00FF00u + kText);
+  colour.setlong(0x0000FF);
+  fldval answer;
+  ASSERT_TRUE(box->udAttrib(&item, kBorder, tqfld::kOpAssign, 0, vp, answer));
+  WNDborderStruct border;
+  WNDgetBorderSpec(box->frameHwnd(), &border);
+  EXPECT_EQ(border.pen.colour, 0x0000FFu);
+  EXPECT_EQ(box->bordercolour(), 0x0000FFu);
+  delete box;
+}
+
 // While a highlight draws, the field erases with its own background and
 // its window's background value is the highlight's; neither change
 // repaints, and both come back.
