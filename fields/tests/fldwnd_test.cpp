@@ -933,6 +933,30 @@ TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
   EXPECT_FALSE(WNDhasCapture(first->hwnd(), kCaptureMouse));
 }
 
+// A modal dialog sets the drag under way aside while it runs; the drag
+// comes back after it, unless its source went meanwhile.
+TEST_F(FieldWindow, ADragIsSetAsideWhileADialogRuns) {
+  FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+  auto* source = new tqfld(&c);
+  ASSERT_TRUE(source->setup(&c));
+  for (const bool sourceGoes : {false, true}) {
+    auto* drag = new FLDdragDrop();
+    drag->sourcefield = sourceGoes ? source : first;
+    tqfld::smDragDrop = drag;
+    {
+      FLDsaveDragDrop dialog;
+      EXPECT_EQ(tqfld::smDragDrop, nullptr);
+      if (sourceGoes) delete source;
+    }
+    EXPECT_EQ(tqfld::smDragDrop, sourceGoes ? nullptr : drag) << sourceGoes;
+    EXPECT_EQ(FLDdragDrop::isValid(drag), !sourceGoes);
+    if (!sourceGoes) {
+      delete drag;
+      tqfld::smDragDrop = nullptr;
+    }
+  }
+}
+
 // A field of drag mode 3 moves with the drag: dropped on the window's
 // field it goes as far as the mouse went; other entry fields hold no
 // fields and are no target.
