@@ -2175,17 +2175,27 @@ class paintcounter : public tqfld {
   int paints = 0;
 };
 
+// A paint-counting field made with its window from c, under parent when
+// one is given (as its first child), drawn on its parent's background with
+// onParent.
+paintcounter* madecounter(FLDcreateStruct& c, tqfld* parent = nullptr, bool onParent = false) {
+  if (parent != nullptr) {
+    c.parent = parent;
+    c.insertafter = nullptr;
+  }
+  auto* f = new paintcounter(&c);
+  if (onParent) f->state(1) |= tqfld::kState1ParentBackground;
+  EXPECT_TRUE(f->setup(&c));
+  return f;
+}
+
 // Held-back repaints wait in their marks until paintInvals, and reach the
 // marked field only; invalHwnds reaches the children when asked to.
 TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
   FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
-  auto* box = new paintcounter(&c);
-  ASSERT_TRUE(box->setup(&c));
+  auto* box = madecounter(c);
   FLDcreateStruct in = at(10, qrect{5, 5, 14, 30});
-  in.parent = box;
-  in.insertafter = nullptr;
-  auto* inner = new paintcounter(&in);
-  ASSERT_TRUE(inner->setup(&in));
+  auto* inner = madecounter(in, box);
   wndevents::updateWindows();
   const auto reset = [&] { box->paints = inner->paints = 0; };
   const auto marks = [](tqfld* f) {
@@ -2227,14 +2237,9 @@ TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
 TEST_F(FieldWindow, AnAssignedColourRepaintsWhatShowsIt) {
   FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
   c.border = WNDborderStruct(1);
-  auto* box = new paintcounter(&c);
-  ASSERT_TRUE(box->setup(&c));
+  auto* box = madecounter(c);
   FLDcreateStruct in = at(10, qrect{5, 5, 14, 30});
-  in.parent = box;
-  in.insertafter = nullptr;
-  auto* onparent = new paintcounter(&in);
-  onparent->state(1) |= tqfld::kState1ParentBackground;
-  ASSERT_TRUE(onparent->setup(&in));
+  auto* onparent = madecounter(in, box, true);
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
   locptype loc;
   fldval colour;
@@ -2271,9 +2276,7 @@ TEST_F(FieldWindow, AHighlightDrawsOnTheFieldsOwnBackgroundUntilItEnds) {
   constexpr long kBackValue = -22, kBackValueQuiet = -25;
   constexpr unsigned long kParentBack = 254;
   FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
-  auto* f = new paintcounter(&c);
-  ASSERT_TRUE(f->setup(&c));
-  f->state(1) |= tqfld::kState1ParentBackground;
+  auto* f = madecounter(c, nullptr, true);
   WNDsetWindowLong(f->hwnd(), kBackValueQuiet, kParentBack);
   wndevents::updateWindows();
   f->paints = 0;
