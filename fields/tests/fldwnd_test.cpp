@@ -2678,6 +2678,26 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 1) << outer;
   }
 
+  // The after event of a click that leaves the current field carries the
+  // click's code and then the click's own parameters, the field it leaves
+  // named as the field concerned.
+  tqfld::setCurField(first);
+  events.log.clear();
+  events.named.clear();
+  tqcFldCarry leaving(10, second, nullptr, 0);
+  leaving.point = qpoint{6, 4};
+  fieldevents().send(leaving);
+  ASSERT_FALSE(events.log.empty());
+  ASSERT_EQ(events.log[0].code, 4);
+  EXPECT_EQ(events.log[0].field, 1);
+  std::vector<std::pair<short, int32_t>> got = events.log[0].parms;
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[4].first, kParmMouseWindow);
+  got.pop_back();  // the mouse window is a handle
+  EXPECT_EQ(got, (std::vector<std::pair<short, int32_t>>{{2, 910}, {5, 0}, {kParmMouseH, 4}, {kParmMouseV, 6}}));
+  ASSERT_FALSE(events.named.empty());
+  EXPECT_EQ(events.named[0], 1);
+
   int runs = 0;
   tqfld::setCurField(first);
   events.log.clear();
