@@ -30,6 +30,11 @@ uchar leaveField(tqfld* field, const qkey* key, int32_t wrapped) {
   return 0;
 }
 
+namespace {
+// Runs the wait command made for the event with its parameters added.
+uchar runedwc(tqcEdwc* event, tqfld* keepOpen);
+}  // namespace
+
 uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber,
                    fldval* firstValue, short secondNumber, fldval* secondValue, short thirdNumber,
                    fldval* thirdValue) {
@@ -38,6 +43,18 @@ uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen,
   if (firstValue) event->addParameter(firstNumber, *firstValue, 0);
   if (secondValue) event->addParameter(secondNumber, *secondValue, 0);
   if (thirdValue) event->addParameter(thirdNumber, *thirdValue, 0);
+  return runedwc(event, keepOpen);
+}
+
+uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, FLDedwcParms& parms) {
+  if (noedwc::active()) return 1;
+  auto* event = new tqcEdwc(code, field, key, nullptr);
+  for (int i = 0; i < parms.count(); i++) event->addParameter(parms.number(i), parms.value(i), 0);
+  return runedwc(event, keepOpen);
+}
+
+namespace {
+uchar runedwc(tqcEdwc* event, tqfld* keepOpen) {
   uchar contained = 0;
   int32_t errcode = 0;
   str255 errtext;
@@ -60,6 +77,7 @@ uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen,
   tqfld::checkCurField(0, 0, 0);
   return goes;
 }
+}  // namespace
 
 uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber,
                   fldval* firstValue, short secondNumber, fldval* secondValue, short thirdNumber, fldval* thirdValue) {

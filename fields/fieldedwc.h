@@ -1,14 +1,14 @@
 #pragma once
 // A field raising its event method directly: the enter-data wait command
-// made for a field's event with up to three parameters of the caller's,
-// run through the event's handlers. Lists, tables, grids and the other
+// made for a field's event with parameters of the caller's (up to three,
+// or a list of them), run through the event's handlers. Lists, tables, grids and the other
 // fields that pass values of their own to the event method use it.
 
 #include <cstdint>
 
+#include "core/value/fldval.h"
 #include "platform/types.h"
 
-class fldval;
 struct qkey;
 class tqfld;
 
@@ -54,6 +54,29 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, 
 // The two halves of it: the field's own handling of being left (event 4
 // wrapping a code), 0 when the field refuses; and the handlers alone.
 uchar leaveField(tqfld* field, const qkey* key, int32_t wrapped);
+// The numbered parameters of an event method in the order they were
+// added, held for the method by reference; past the most a method takes,
+// more are dropped.
+class FLDedwcParms {
+ public:
+  static constexpr int kMost = 20;
+  // The value of a new parameter of that number to fill; null once the
+  // list is full.
+  fldval* add(short number) {
+    if (mCount == kMost) return nullptr;
+    mNumbers[mCount] = number;
+    return &mValues[mCount++];
+  }
+  int count() const { return mCount; }
+  short number(int i) const { return mNumbers[i]; }
+  fldval& value(int i) { return mValues[i]; }
+
+ private:
+  short mNumbers[kMost] = {};
+  fldval mValues[kMost];
+  int mCount = 0;
+};
+uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, FLDedwcParms& parms);
 uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber = 0,
                    fldval* firstValue = nullptr, short secondNumber = 0, fldval* secondValue = nullptr,
                    short thirdNumber = 0, fldval* thirdValue = nullptr);

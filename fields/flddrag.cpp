@@ -133,6 +133,18 @@ FLDdragDrop::~FLDdragDrop() {
   if (tqfld::smDragDrop == this) tqfld::smDragDrop = nullptr;
 }
 
+FLDsaveDragDrop::FLDsaveDragDrop() : mSaved(tqfld::smDragDrop) { tqfld::smDragDrop = nullptr; }
+
+FLDsaveDragDrop::~FLDsaveDragDrop() {
+  // A drag whose source went while the dialog ran ends here.
+  if (FLDdragDrop::isValid(mSaved) && !tqfld::isValid(mSaved->sourcefield)) {
+    delete mSaved;
+    mSaved = nullptr;
+    WNDreleaseCapture(kCaptureMouse);
+  }
+  tqfld::smDragDrop = FLDdragDrop::isValid(mSaved) ? mSaved : nullptr;
+}
+
 bool FLDdragDrop::isValid(const FLDdragDrop* record) {
   return record && liverecords().count(record) != 0 && record->tag == kTag;
 }

@@ -123,3 +123,16 @@ inline constexpr int32_t kDragThreshold = 3;
 // margin.
 inline constexpr uint32_t kDragScrollTicks = 6;
 inline constexpr int32_t kDragScrollMargin = 8;
+
+// Around a modal dialog: the drag under way is set aside while the dialog
+// runs (no drag reaches its fields) and comes back when it ends.
+class FLDsaveDragDrop {
+ public:
+  FLDsaveDragDrop();
+  ~FLDsaveDragDrop();
+  FLDsaveDragDrop(const FLDsaveDragDrop&) = delete;
+  FLDsaveDragDrop& operator=(const FLDsaveDragDrop&) = delete;
+
+ private:
+  FLDdragDrop* mSaved;
+};

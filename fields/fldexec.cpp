@@ -66,6 +66,10 @@ constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
 constexpr short kParmClickedField = 6, kParmStaysBehind = 36;
 // A click's and a double choice's: the event's value.
 constexpr short kParmEventValue = 21;
+// The field concerned, and the last event code an after event wraps with
+// its parameters.
+constexpr short kParmEventField = 5;
+constexpr int32_t kLastEventCode = 105;
 constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
 
 // The field that was current when a click on a cancel button went by
@@ -259,72 +263,92 @@ void getexecinfo(pass& p) {
   p.settarget(f);
 }
 
+// The field's notation item as a parameter (empty when the field is gone).
+void fielditem(tqfld* field, fldval* into) {
+  if (into != nullptr && tqfld::isValid(field))
+    if (tqitemref* item = edwcsvc().fieldnotation(field, locptype{})) into->setitemref(item, 1);
+}
+
+// A number as a parameter.
+void numberparm(FLDedwcParms& parms, short number, int32_t value) {
+  if (fldval* v = parms.add(number)) v->setlong(value);
+}
+
+// The parameters an event of code passes to its method; after: the code
+// is the one an after event wraps, whose parameters follow the wrapped
+// code's own.
+void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
+  tqcFld& e = p.event;
+  tqfld* const f = p.target;
+  switch (code) {
+    case kEvAfter:
+      if (p.wrapped >= 1 && p.wrapped <= kLastEventCode) {
+        numberparm(parms, kParmWrapped, kEventConstantBase + p.wrapped);
+        addparameters(p, p.wrapped, true, parms);
+      } else if (tqfToolObj* tool = tqfToolObj::smClickedObject) {
+        // Left by a click on a tool: the tool's field.
+        if (tqfld* at = tool->field()) fielditem(at, parms.add(kParmEventField));
+      }
+      break;
+    case kEvLeftClick:
+    case kEvDoubleClick:
+    case kEvRightClick:
+    case kEvRightDoubleClick:
+    case kEvButtonUp:
+    case kEvRightButtonUp:
+      if (after && code != kEvButtonUp && code != kEvRightButtonUp) fielditem(f, parms.add(kParmEventField));
+      numberparm(parms, kParmMouseH, e.point.h);
+      numberparm(parms, kParmMouseV, e.point.v);
+      numberparm(parms, kParmMouseWindow,
+                 f != nullptr ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(f->hwnd()) & 0x7FFFFFFF) : 0);
+      break;
+    case kEvPress:
+    case kEvDoublePress:
+    case kEvMakeCurrent:
+      if (after) fielditem(f, parms.add(kParmEventField));
+      break;
+    case kEvKeyDown:
+    case kEvKeyUp:
+      if (fldval* ch = parms.add(kParmKeyChar)) {
+        const uchar c = e.key.getpchar();
+        ch->setchar(2, &c, c ? 1 : 0, 0);
+      }
+      numberparm(parms, kParmKeyVirtual, e.key.getvchar());
+      break;
+    case kEvWindowToFront:
+      // The clicked field, when it lies in a window, and whether the click
+      // that raised the event leaves its window behind.
+      if (fldval* clicked = parms.add(kParmClickedField))
+        if (tqfld* at = clickedfield(e); at && at->haswindow()) fielditem(at, clicked);
+      numberparm(parms, kParmStaysBehind, p.carry != nullptr ? p.carry->stayBehind() : 0);
+      break;
+    case kEvClick:
+    case kEvDoubleChoice:
+      numberparm(parms, kParmEventValue, e.value);
+      break;
+    case kEvStandardMenu:
+      numberparm(parms, kParmCommandNumber, p.number + kStandardMenuParmBase);
+      break;
+    case kEvMenuLine:
+      // The menu line's item is not made here: the parameter is empty.
+      parms.add(kParmMenuLine);
+      break;
+    case kEvSentCommand:
+      numberparm(parms, kParmSentFirst, 0);
+      numberparm(parms, kParmSentSecond, 0);
+      numberparm(parms, kParmSentThird, 0);
+      break;
+    default:
+      break;
+  }
+}
+
 // The parameters an event of the code passes to its method, then the
 // method; false when it discarded the event.
 bool runmethod(pass& p) {
-  tqcFld& e = p.event;
-  tqfld* const f = p.target;
-  switch (p.code) {
-    case kEvAfter: {
-      fldval code;
-      code.setlong(kEventConstantBase + p.wrapped);
-      return runFieldEdwc(p.code, f, &e.key, f, kParmWrapped, &code) != 0;
-    }
-    case kEvLeftClick:
-    case kEvButtonUp:
-    case kEvDoubleClick:
-    case kEvRightClick:
-    case kEvRightButtonUp:
-    case kEvRightDoubleClick: {
-      fldval h, v, window;
-      h.setlong(e.point.h);
-      v.setlong(e.point.v);
-      window.setlong(static_cast<int32_t>(reinterpret_cast<uintptr_t>(f->hwnd()) & 0x7FFFFFFF));
-      return runFieldEdwc(p.code, f, &e.key, f, kParmMouseH, &h, kParmMouseV, &v, kParmMouseWindow, &window) != 0;
-    }
-    case kEvKeyDown:
-    case kEvKeyUp: {
-      fldval ch, vk;
-      const uchar c = e.key.getpchar();
-      ch.setchar(2, &c, c ? 1 : 0, 0);
-      vk.setlong(e.key.getvchar());
-      return runFieldEdwc(p.code, f, &e.key, f, kParmKeyChar, &ch, kParmKeyVirtual, &vk) != 0;
-    }
-    case kEvWindowToFront: {
-      // The clicked field, when it lies in a window, and whether the click
-      // that raised the event leaves its window behind.
-      fldval clicked, behind;
-      if (tqfld* at = clickedfield(e); at && at->haswindow())
-        if (tqitemref* item = edwcsvc().fieldnotation(at, locptype{})) clicked.setitemref(item, 1);
-      behind.setlong(p.carry != nullptr ? p.carry->stayBehind() : 0);
-      return runFieldEdwc(p.code, f, &e.key, f, kParmClickedField, &clicked, kParmStaysBehind, &behind) != 0;
-    }
-    case kEvClick:
-    case kEvDoubleChoice: {
-      fldval value;
-      value.setlong(e.value);
-      return runFieldEdwc(p.code, f, &e.key, f, kParmEventValue, &value) != 0;
-    }
-    case kEvStandardMenu: {
-      fldval number;
-      number.setlong(p.number + kStandardMenuParmBase);
-      return runFieldEdwc(p.code, f, &e.key, f, kParmCommandNumber, &number) != 0;
-    }
-    case kEvMenuLine: {
-      // The menu line's item is not made here: the parameter is empty.
-      fldval line;
-      return runFieldEdwc(p.code, f, &e.key, f, kParmMenuLine, &line) != 0;
-    }
-    case kEvSentCommand: {
-      fldval a, b, c;
-      a.setlong(0);
-      b.setlong(0);
-      c.setlong(0);
-      return runFieldEdwc(p.code, f, &e.key, f, kParmSentFirst, &a, kParmSentSecond, &b, kParmSentThird, &c) != 0;
-    }
-    default:
-      return runFieldEdwc(p.code, f, &e.key, f) != 0;
-  }
+  FLDedwcParms parms;
+  addparameters(p, p.code, false, parms);
+  return runFieldEdwc(p.code, p.target, &p.event.key, p.target, parms) != 0;
 }
 
 // The standard command's own method call: its number plus one.
@@ -375,11 +399,14 @@ bool frontkeepsothersback() {
   return top != nullptr && top->getWndopenField(0) == top && top->getmodal() == kOpenedKeepingOthersBack;
 }
 
-// The window comes to the front: the window on top before goes to the
-// back when the event says so, and every field hears of it.
+// The window comes to the front and what waits to be painted in it is
+// painted; the window on top before goes to the back when the event says
+// so, and every field hears of it.
 void bringtofront(pass& p, tqwnd* w) {
   tqwnd* const former = tqwnd::topWindow();
   w->tofront(1, 0);
+  if (tqwnd::isValid(w) && tqfld::isValid(w->wfld) && w->wfld->haswindow())
+    WNDdoSystemUpdates(w->wfld->frameHwnd(), 0);
   if (p.carry != nullptr && p.carry->sendTopBack && former != w && tqwnd::isValid(former)) former->toback();
   tqfld::stdMessAll(tqfld::kStdWindowToFront, 0, 0);
 }

@@ -27,6 +27,7 @@ int32_t fldmenuservice::open(tqfld*, tqappfile*, const strxxx&, tqfld*, void*& m
 void fldmenuservice::menuitem(void*, fldval& item) { item.setempty(kCharacter, 0); }
 tqcmd* fldmenuservice::popup(void*, const qpoint&) { return nullptr; }
 void fldmenuservice::close(void*) {}
+tqcmd* fldmenuservice::menubarkey(const qkey&) { return nullptr; }
 int32_t fldmenuservice::popupresource(int32_t, HWNDstruct*, const qpoint&, const strxxx*, const std::vector<int32_t>&,
                                       std::vector<std::string>* shown, bool& opened) {
   if (shown) shown->clear();
@@ -71,6 +72,7 @@ fldmenuservice& fldmenusvc() { return gMenuSlot.get(); }
 
 bool flddesignservice::click(tqfld*, HWNDstruct*, unsigned, qkey*, qpoint*) { return false; }
 bool flddesignservice::key(tqfld*, HWNDstruct*, unsigned, qkey*) { return false; }
+bool flddesignservice::classeditorkey(qkey*) { return false; }
 void flddesignservice::statustext(const strxxx&) {}
 bool flddesignservice::browsercandrop(tqfld*, unsigned long, uint32_t&) { return false; }
 bool flddesignservice::designdragdrop(tqfld*, HWNDstruct*, unsigned long, unsigned long, uint32_t&) { return false; }

@@ -75,6 +75,10 @@ class fldmenuservice {
   virtual int32_t popupresource(int32_t resno, HWNDstruct* hwnd, const qpoint& at, const strxxx* insert,
                                 const std::vector<int32_t>& insertinto, std::vector<std::string>* shown,
                                 bool& opened);
+  // The command of the menu bar's line whose key is key (the caller runs
+  // it and owns it); null when no line of the bar has it, and until the
+  // menus layer is installed.
+  virtual tqcmd* menubarkey(const qkey& key);
 };
 fldmenuservice* setfldmenuservice(fldmenuservice* s);
 fldmenuservice& fldmenusvc();
@@ -90,6 +94,10 @@ class flddesignservice {
   virtual bool click(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point);
   // A key for a field being designed: true when it was taken.
   virtual bool key(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key);
+  // A key down the class editors have before any window's field (the
+  // editor of the top window may move its selection by it): true when one
+  // took it.
+  virtual bool classeditorkey(qkey* key);
   // The property inspector's status line becomes text (empty: cleared);
   // nothing until the class editors' side is installed.
   virtual void statustext(const strxxx& text);

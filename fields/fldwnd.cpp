@@ -4,10 +4,12 @@
 // the window's rectangle and visibility, and the key and mouse handling
 // of the base field that raises field events.
 
+#include <cassert>
 #include <cstring>
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "core/text/csetclass.h"
 #include "core/util/keys.h"
@@ -15,6 +17,7 @@
 #include "core/iface/locptype.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/tasksvc.h"
+#include "engine/stacks.h"
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/instance.h"
@@ -31,6 +34,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqwfld.h"
+#include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/gdihelpers.h"
 #include "platform/tqwnd.h"
@@ -77,6 +81,20 @@ constexpr int32_t kOutsideRuntimeKind = 231;
 constexpr uint32_t kBackParent = 254;
 // Window long of the background value; extended style bit of message 1064.
 constexpr long kLongBackValue = -22;
+// The background value written without a redraw.
+constexpr long kLongBackValueQuiet = -25;
+constexpr long kLongStyle = -16, kLongExStyle = -20;
+// Window links: the first child, the next sibling.
+constexpr unsigned kGWfirstChild = 1, kGWnext = 4;
+// A window restacked where it stands, without a redraw.
+constexpr unsigned long kSWPstacked = kSWPnoMove | kSWPnoSize | kSWPnoRedraw;
+// The extra border window: a hidden child that clips; it keeps the frame
+// window's floating edges.
+constexpr unsigned long kExBorderStyle = 0x46000000;
+// Redraws: the client area, the frame as well.
+constexpr unsigned long kRedrawClient = kRDWarea | kRDWerase, kRedrawFrame = kRDWframe;
+// Every window component but the body.
+constexpr unsigned long kComponentsButBody = 0x7FF0;
 constexpr unsigned long kExComponentsOnly = 0x4000000;
 // The extended style bits a field window keeps of its record's, and the
 // bit every field window has.
@@ -86,6 +104,9 @@ constexpr uint32_t kExFieldBit = 0x10;
 constexpr size_t kMostHelpText = 255;
 // Scroll codes of the start and the end.
 constexpr unsigned long kSBtoStart = 6, kSBtoEnd = 7;
+// A label's width past its text, and the gap between the text and its
+// field.
+constexpr int32_t kLabelMargin = 2, kLabelGap = 4;
 // The button roles a field may hold: default, cancel, global default.
 constexpr int kButtonRoles = 3;
 // Show codes.
@@ -107,6 +128,12 @@ qkey keyof(unsigned long lParam) {
 
 // The field that takes a key: the current field, else the field's window
 // field.
+bool runtimeonly() {
+  gnumflags app;
+  gnumsvc().appflags(app);
+  return app.runtimeOnly != 0;
+}
+
 tqfld* keytarget(tqfld* field) {
   if (tqfld::smCurField && tqfld::isValid(tqfld::smCurField)) return tqfld::smCurField;
   tqwfld* top = field->getWrfmtField();
@@ -125,6 +152,21 @@ tqfld* tqfld::fromHwnd(HWNDstruct* h) {
   // record; the registry of live fields says whether it still is one.
   auto* f = static_cast<tqfld*>(WNDgetProcInst(h));
   return isValid(f) && (f->mHwnd == h || f->mFrameHwnd == h) ? f : nullptr;
+}
+
+void tqfld::putcursor() {
+  // Designed, a field shows the arrow; else its own cursor when it has a
+  // standard one.
+  const intptr_t cursor = (state(2) & kState2Design) ? kCursorArrow : static_cast<intptr_t>(mCursors[0] >> kCursorShift);
+  if (cursor && haswindow()) WNDsetWindowCursor(mHwnd, reinterpret_cast<GDIcursor*>(cursor));
+}
+
+void tqfld::stackBehind(HWNDstruct* parentwnd, tqfld* after) {
+  for (; after; after = after->mPrev)
+    if (HWNDstruct* w = after->frameHwnd(); w && WNDgetParent(w) == parentwnd) {
+      WNDsetWindowPos(frameHwnd(), w, 0, 0, 0, 0, kSWPstacked);
+      return;
+    }
 }
 
 bool tqfld::setup(FLDcreateStruct* create) {
@@ -159,20 +201,12 @@ bool tqfld::setup(FLDcreateStruct* create) {
       mHwnd = doCreateWindow(parentwnd, parentwnd ? nullptr : c.port, c.style, ex, this, &r, &c.border);
     if (mHwnd == nullptr) return false;
     WNDsetWindowLong(mHwnd, kLongBackValue, c.backvalue);
-    // Stacked behind the window of the sibling it follows.
-    for (tqfld* after = c.insertafter; after; after = after->mPrev)
-      if (HWNDstruct* w = after->frameHwnd(); w && WNDgetParent(w) == parentwnd) {
-        WNDsetWindowPos(mHwnd, w, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize | kSWPnoRedraw);
-        break;
-      }
+    stackBehind(parentwnd, c.insertafter);
   }
   state(1) |= kState1HasWindow;
   if (mDropFlags & kDropSystemFiles) WNDdragAcceptFiles(mHwnd, 1);
   if (c.flags & 0x01) state(2) |= kState2Design;
-  // Designed, a field shows the arrow; else its own cursor when it has a
-  // standard one.
-  const intptr_t cursor = (state(2) & kState2Design) ? kCursorArrow : static_cast<intptr_t>(mCursors[0] >> kCursorShift);
-  if (cursor) WNDsetWindowCursor(mHwnd, reinterpret_cast<GDIcursor*>(cursor));
+  putcursor();
   setFlags();
   state(5) |= kState5ScrollEvents;
   return true;
@@ -358,6 +392,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       } else if (hwnd == mHwnd) {
         mHwnd = nullptr;
       }
+      if (hwnd != mExBorder) clearExBorder();
       return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
     case kWMpaint: {
       WNDpaintStruct ps;
@@ -597,9 +632,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       if (mKind == kOutsideRuntimeKind ||
           (w && tqwnd::isValid(w) && (w->flags & kWndDesignFlag) && w->gnum != tqwnd::kWindowInstance))
         return 1;
-      gnumflags app;
-      gnumsvc().appflags(app);
-      return app.runtimeOnly;
+      return runtimeonly() ? 1 : 0;
     }
     case kMsgPaintData: {
       // A row's data is painted without the hot look.
@@ -740,6 +773,105 @@ void tqfld::designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
 
 void tqfld::inval(const qrect* r) {
   if (haswindow() && mHwnd) WNDinvalidateRect(mHwnd, r);
+}
+
+namespace {
+// Redraws: a window drawn on its parent's background, and one with both
+// scroll bars.
+constexpr unsigned long kRedrawOnParent = kRDWinvalidate | kRDWerase | kRDWframe;
+constexpr unsigned long kRedrawWithBars = kRDWinvalidate | kRDWframe;
+
+// The child windows of a window that are drawn on its background are
+// redrawn, and theirs in turn.
+void erasechildren(HWNDstruct* parent) {
+  for (HWNDstruct* c = WNDgetWindow(parent, kGWfirstChild); c != nullptr; c = WNDgetWindow(c, kGWnext)) {
+    if ((WNDgetWindowLong(c, kLongStyle) & kWSscrollBars) == kWSscrollBars) {
+      WNDredrawWindow(c, nullptr, nullptr, kRedrawWithBars);
+      continue;
+    }
+    const tqfld* const f = tqfld::fromHwnd(c);
+    if ((f != nullptr && (f->state(1) & tqfld::kState1ParentBackground)) ||
+        WNDgetWindowLong(c, kLongBackValue) == kBackParent) {
+      WNDredrawWindow(c, nullptr, nullptr, kRedrawOnParent);
+      erasechildren(c);
+    }
+  }
+}
+}  // namespace
+
+void tqfld::invalParentEraseChildren() {
+  if (haswindow()) erasechildren(mHwnd);
+}
+
+void tqfld::invalHwnds(uchar client, uchar frame, uchar children) {
+  if (!haswindow()) return;
+  if (client) WNDinvalidateRect(mHwnd, nullptr);
+  if (frame) {
+    HWNDstruct* const f = frameHwnd();
+    WNDinvalidateFrame(f);
+    WNDinvalidateRect(f, nullptr);
+    for (HWNDstruct* c = nullptr; (c = WNDnextWindowComponent(f, c, kComponentsButBody)) != nullptr;)
+      WNDinvalidateRect(c, nullptr);
+  }
+  if (children)
+    for (tqfld* c = mFirstChild; c; c = c->mNext) c->invalHwnds(client, frame, children);
+}
+
+void tqfld::setInval(uchar client, uchar frame) {
+  if (!haswindow() || !isVisible(1)) return;
+  if (client) state(3) |= kState3ClientInval;
+  if (frame) state(3) |= kState3FrameInval;
+  for (tqfld* p = mParent; p; p = p->mParent) p->state(3) |= kState3ChildInval;
+}
+
+void tqfld::paintInvals() {
+  if (!haswindow()) return;
+  const uchar client = state(3) & kState3ClientInval, frame = state(3) & kState3FrameInval;
+  if (client || frame) {
+    unsigned long flags = (client ? kRedrawClient : 0) | (frame ? kRedrawFrame : 0);
+    bool redraw = true;
+    if (mFrameHwnd && mFrameHwnd != mHwnd) {
+      // A framed field: its body, then (with the frame) its components.
+      if (client)
+        if (HWNDstruct* body = WNDnextWindowComponent(mFrameHwnd, nullptr, kCompBody))
+          WNDredrawWindow(body, nullptr, nullptr, flags);
+      if (!frame) {
+        redraw = false;
+      } else {
+        flags = kRedrawClient | kRedrawFrame;
+        WNDredrawWindowCO(mFrameHwnd, nullptr, nullptr, flags, kComponentsButBody);
+      }
+    }
+    if (redraw) WNDredrawWindow(frameHwnd(), nullptr, nullptr, flags);
+    state(3) &= static_cast<uchar>(~(kState3ClientInval | kState3FrameInval));
+  }
+  if (state(3) & kState3ChildInval) {
+    state(3) &= static_cast<uchar>(~kState3ChildInval);
+    for (tqfld* c = mFirstChild; c; c = c->mNext) c->paintInvals();
+  }
+}
+
+void tqfld::checkInvals() {
+  std::vector<tqwnd*> order;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) order.push_back(w);
+  for (tqwnd* w : order)
+    if (tqwnd::isValid(w) && isValid(w->wfld)) w->wfld->paintInvals();
+}
+
+FLDhiliteSave::FLDhiliteSave(tqfld* field, HWNDstruct* hwnd)
+    : mField(field), mUnique(field ? field->uniqueid() : 0), mHwnd(hwnd) {
+  assert(tqfld::isValid(field));
+  mParentBackground = field->state(1) & tqfld::kState1ParentBackground;
+  field->state(1) &= static_cast<uchar>(~tqfld::kState1ParentBackground);
+  if (WNDisValid(hwnd)) {
+    mBackValue = static_cast<uint32_t>(WNDgetWindowLong(hwnd, kLongBackValue));
+    WNDsetWindowLong(hwnd, kLongBackValueQuiet, kHiliteBackValue);
+  }
+}
+
+FLDhiliteSave::~FLDhiliteSave() {
+  if (tqfld::isValid(mField, mUnique)) mField->state(1) |= mParentBackground;
+  if (WNDisValid(mHwnd)) WNDsetWindowLong(mHwnd, kLongBackValueQuiet, mBackValue);
 }
 
 bool tqfld::paint(HWNDstruct*, WNDpaintStruct*) { return true; }
@@ -892,15 +1024,102 @@ void tqfld::getHwndRect(qrect* r) const {
   }
 }
 
+void tqfld::getHwndClientRect(qrect* r) const {
+  HWNDstruct* w = frameHwnd();
+  if (!WNDisValid(w)) {
+    *r = qrect{0, 0, -1, -1};
+    return;
+  }
+  qrect client{};
+  WNDgetClientRect(w, &client);
+  if (HWNDstruct* parent = WNDgetParent(w)) {
+    WNDmapWindowRect(w, parent, &client);
+  } else {
+    // The client area stands inside the window's border.
+    qrect frame{};
+    getHwndRect(&frame);
+    WNDborderStruct border;
+    WNDgetBorderSpec(w, &border);
+    doInsetBorderRect(w, &frame, &border, 0);
+    client.top += frame.top, client.bottom += frame.top, client.left += frame.left, client.right += frame.left;
+  }
+  *r = client;
+}
+
+int32_t tqfld::getRowOver(const qpoint* point) const {
+  if (!haswindow() || point == nullptr || mScrollUnitV <= 0) return 0;
+  long pos = 0;
+  WNDgetScrollPos(mHwnd, 1, &pos);
+  return point->v / mScrollUnitV + static_cast<int32_t>(pos);
+}
+
+void tqfld::drawFocusRect(HWNDstruct* hwnd, HDCstruct* dc, qrect* rect, uchar wholeRange) {
+  if (rect == nullptr) return;
+  qrect r = *rect;
+  if (wholeRange && WNDisValid(hwnd)) {
+    long pos = 0, start = 0, end = 0, page = 0;
+    WNDgetScrollPos(hwnd, 0, &pos);
+    WNDgetScrollRange(hwnd, 0, &start, &end, &page);
+    r.left = static_cast<int32_t>(r.left + (start - pos) * mScrollUnitH);
+    r.right = static_cast<int32_t>(r.left + (end - start + 1) * mScrollUnitH - 1);
+  }
+  GDIdrawFocusRect(dc, &r);
+}
+
 bool tqfld::isVisible(uchar really) const {
   HWNDstruct* w = frameHwnd();
   if (!haswindow() || !WNDisValid(w)) return false;
   if (really) return WNDisWindowVisible(w);
-  return (WNDgetWindowLong(w, -16) & kWSvisible) != 0;
+  return (WNDgetWindowLong(w, kLongStyle) & kWSvisible) != 0;
 }
 
 void tqfld::setVisible(uchar on) {
   if (haswindow()) WNDshowWindow(frameHwnd(), on ? kShowShow : kShowHide);
+}
+
+void tqfld::adjPosn(int32_t number) {
+  tqfld* field = nullptr;
+  tqfld* label = nullptr;
+  for (tqfld* c = mFirstChild; c; c = c->mNext) {
+    if (field == nullptr && c->mNumber == number) field = c;
+    else if (label == nullptr && c->mNumber == number + kLabelNumberOffset) label = c;
+  }
+  if (field == nullptr || label == nullptr || !field->haswindow() || !label->haswindow()) return;
+  fldval value;
+  label->getData(value);
+  str255 text;
+  value.getchar(text, 0);
+  const int32_t width = GDItextWidth(text.view(), field->mText.font, field->mText.style);
+  qrect at{}, fat{};
+  label->getHwndRect(&at);
+  field->getHwndRect(&fat);
+  WNDmoveWindow(label->frameHwnd(), at.left, at.top, width + kLabelMargin, at.bottom - at.top + 1, 1);
+  WNDmoveWindow(field->frameHwnd(), at.left + width + kLabelGap, fat.top, fat.right - fat.left + 1,
+                fat.bottom - fat.top + 1, 1);
+}
+
+bool tqfld::setExBorder(WNDprocClass* proc, WNDborderStruct* border, int32_t inset) {
+  if (!haswindow() || border == nullptr) return false;
+  clearExBorder();
+  HWNDstruct* const frame = frameHwnd();
+  HWNDstruct* const parent = WNDgetParent(frame);
+  if (parent == nullptr) return false;
+  qrect r{};
+  getHwndRect(&r);
+  doInsetBorderRect(frame, &r, border, 0);
+  r.top -= inset, r.left -= inset, r.bottom += inset, r.right += inset;
+  const unsigned long ex = (WNDgetWindowLong(frame, kLongExStyle) & kWSEfloatMask) | kExFieldBit;
+  mExBorder = doCreateWindow(parent, nullptr, kExBorderStyle, ex, proc, &r, border);
+  if (mExBorder == nullptr) return false;
+  WNDsetWindowPos(mExBorder, frame, 0, 0, 0, 0, kSWPstacked);
+  if (hasfocus()) WNDshowWindow(mExBorder, kShowShow);
+  return true;
+}
+
+void tqfld::clearExBorder() {
+  HWNDstruct* const gone = mExBorder;
+  mExBorder = nullptr;
+  if (WNDisValid(gone)) WNDdestroyWindow(gone);
 }
 
 // ---------------------------------------------------------------- mouse and keys
@@ -990,7 +1209,28 @@ bool tqfld::designMouse(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, qk
 }
 
 bool tqfld::doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
-  if (field == nullptr || !isValid(field)) return false;
+  // A class editor has a key down first, outside a runtime-only program.
+  if (msg == kWMkeyDown && k != nullptr && !runtimeonly() && flddesignsvc().classeditorkey(k)) return true;
+  if (field != nullptr && isValid(field) && fieldskey(field, hwnd, msg, k, mayRunMethods)) return true;
+  if (msg != kWMkeyDown || k == nullptr) return false;
+  // Then the menu bar. A key it has no line for is left to the machine's
+  // handling at the desktop's key entry, which sees every key no window
+  // took.
+  tqcmd* const command = fldmenusvc().menubarkey(*k);
+  if (command == nullptr) return false;
+  uchar consumed = 0;
+  tqcFld* const event = makefrom(command, consumed);
+  if (consumed) delete command;
+  if (event == nullptr) {
+    if (!consumed) delete command;
+    return true;
+  }
+  if (smSendEventsAtOnce || gstack == nullptr) event->exec();
+  else gstack->push(event);
+  return true;
+}
+
+bool tqfld::fieldskey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   const int32_t self = field->mUnique;
   // The design side has a key for a field being designed first.
   if ((field->state(2) & kState2Design) && flddesignsvc().key(field, hwnd, msg, k)) return true;
@@ -1115,6 +1355,17 @@ long positiontoshow(long pos, long page, long first, long last) {
 }
 }  // namespace
 
+uchar tqfld::smFocusBorderOn = 0;
+
+namespace {
+// The drawer window of the field's top field's window is brought up to
+// date with the focus border.
+void updatetopdrawer(tqfld* f) {
+  tqfld* const top = f->getWField();
+  if (top != nullptr && top->haswindow()) updateDrawerWindow(top->frameHwnd());
+}
+}  // namespace
+
 void tqfld::setFocus() {
   if (hasfocus()) return;
   state(2) |= kState2HasFocus;
@@ -1123,6 +1374,22 @@ void tqfld::setFocus() {
   qrect r{};
   if (parent != nullptr && WNDsendMessage(mHwnd, kMsgWindowRect, 0, reinterpret_cast<unsigned long>(&r)))
     scrollToView(parent, &r);
+  if (mPrev != nullptr) WNDbringWindowToTop(frameHwnd());
+  if (smFocusBorderOn && (state(5) & kState5FocusBorder)) {
+    WNDshowFocusBorder(mHwnd, 1);
+    updatetopdrawer(this);
+  }
+}
+
+void tqfld::killFocus() {
+  if (!hasfocus()) return;
+  if (haswindow()) {
+    WNDshowFocusBorder(mHwnd, 0);
+    updatetopdrawer(this);
+    if (WNDisValid(mExBorder)) WNDshowWindow(mExBorder, kShowHide);
+    if (mPrev != nullptr) stackBehind(WNDgetParent(frameHwnd()), mPrev);
+  }
+  state(2) &= static_cast<uchar>(~kState2HasFocus);
 }
 
 void tqfld::scrollToView(HWNDstruct* window, qrect* rect) {

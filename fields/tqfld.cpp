@@ -102,6 +102,7 @@ tqfld::~tqfld() {
   remove();
   // The window goes with the windows of the children (each child hears
   // that its window went), then the children.
+  clearExBorder();
   if (haswindow() && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
   mHwnd = mFrameHwnd = nullptr;
   while (mFirstChild) delete mFirstChild;
@@ -326,7 +327,6 @@ void tqfld::focusFieldChanged(tqfld* field, uchar gained) {
   if (mParent) mParent->focusFieldChanged(field, gained);
 }
 
-void tqfld::killFocus() { state(2) &= static_cast<uchar>(~kState2HasFocus); }
 
 void tqfld::forgetBeforeField() { smLastBeforeUnq = 0; }
 
@@ -415,7 +415,10 @@ tqfld* tqfld::needsTab(uchar descend, uchar listOrder, uchar) {
   return (state(1) & kState1NotTabStop) ? nullptr : this;
 }
 
-intptr_t tqfld::WndProc(int32_t, intptr_t, intptr_t) { return 0; }
+intptr_t tqfld::WndProc(int32_t message, intptr_t, intptr_t) {
+  if (message == kStdMessage + kStdReapplyCursor && !(state(2) & kState2Design)) putcursor();
+  return 0;
+}
 
 uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents) {
   uchar result = 0;

@@ -20,6 +20,7 @@
 #include "core/value/fldval.h"
 #include "fields/fieldstyles.h"
 #include "platform/fonts.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/types.h"
 
@@ -308,8 +309,15 @@ class tqfld : public WNDprocClass {
   virtual void focusFieldChanged(tqfld* field, uchar gained);
   // The field shows it has the focus (has-focus set), or no longer;
   // gaining it, a field inside another is scrolled into its view.
+  // Gaining it, the field's window also comes above its siblings' and,
+  // with the focus border option on for a field that shows it, it shows
+  // the focus border; losing it, the border and the extra border go and
+  // the window goes back behind the window of the sibling it follows.
   virtual void setFocus();
   virtual void killFocus();
+  // The application's focus border option.
+  static uchar smFocusBorderOn;
+  static constexpr uchar kState5FocusBorder = 0x20;
   bool hasfocus() const { return (state(2) & kState2HasFocus) != 0; }
 
   // --- events and states ---
@@ -353,6 +361,9 @@ class tqfld : public WNDprocClass {
   static constexpr int32_t kStdLibraryClosed = 28, kStdLibraryOpened = 29;
   // Standard message 6: a click brought a window to the front.
   static constexpr int32_t kStdWindowToFront = 6;
+  // Standard message 41: the pictures were loaded again; outside design a
+  // field puts its own cursor, when it has one, on its window again.
+  static constexpr int32_t kStdReapplyCursor = 41;
   // The notices a container field hears about its children: window message
   // kMsgContainer with the notice in wParam: the place of a child about to
   // be replaced (1), may a child be made (2), a child was made (3), a child
@@ -395,6 +406,26 @@ class tqfld : public WNDprocClass {
 
   // Painting: the area of the field window (null: all) needs painting.
   virtual void inval(const qrect* r);
+  // Invalidates the field window (client), the frame window with its
+  // frame and its window components (frame), and with children the same
+  // for every field below. Nothing without the field's window.
+  void invalHwnds(uchar client, uchar frame, uchar children);
+  // The child windows of the field window drawn on its background (their
+  // field uses its parent's, or their background value is the parent's)
+  // are redrawn, and theirs below them; a child with both scroll bars is
+  // redrawn whole.
+  void invalParentEraseChildren();
+  // A repaint held back: the client area and or the frame of a visible
+  // field are marked to be repainted, and every field above it marked as
+  // having a child to repaint; paintInvals turns the marks of the field
+  // and those below it into redraws, checkInvals those of every open
+  // window.
+  void setInval(uchar client, uchar frame);
+  void paintInvals();
+  static void checkInvals();
+  static constexpr uchar kState3ChildInval = 0x10;
+  static constexpr uchar kState3ClientInval = 0x20;
+  static constexpr uchar kState3FrameInval = 0x40;
   // Paints the field; true when painted. The base paints nothing over its
   // background.
   virtual bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps);
@@ -467,6 +498,22 @@ class tqfld : public WNDprocClass {
 
   // The field window's rectangle in its parent window's coordinates.
   void getHwndRect(qrect* r) const;
+  // The client rectangle of the frame (or field) window in its parent
+  // window's coordinates; for a window with no parent, in its port's,
+  // from the window rectangle inset by the window's border.
+  void getHwndClientRect(qrect* r) const;
+  // The row under a point of the field window: the point's vertical
+  // coordinate in units plus the vertical scroll position; 0 without the
+  // window.
+  int32_t getRowOver(const qpoint* point) const;
+  // The highlight's colours (system colour indexes) and its fill.
+  static uint32_t hiliteColor() { return kHiliteColour; }
+  virtual uint32_t hiliteTextColor() const { return kHiliteTextColour; }
+  static void hiliteRect(HDCstruct* dc, const qrect* r) { GDIhiliteRect(dc, r); }
+  static constexpr uint32_t kHiliteColour = 0x8000000D, kHiliteTextColour = 0x8000000E;
+  // The focus frame around rect; with wholeRange it is widened first to
+  // the whole horizontal scroll range of the field window.
+  void drawFocusRect(HWNDstruct* hwnd, HDCstruct* dc, qrect* rect, uchar wholeRange);
   // The scroll tip of the scroll box dragged (message 1055): a user
   // field's method may fill the tip's text in its scroll tip event. 1 when
   // the tip has a text.
@@ -495,6 +542,19 @@ class tqfld : public WNDprocClass {
   // above it; else its own visible style.
   bool isVisible(uchar really) const;
   void setVisible(uchar on);
+  // Lays out the child of that field number beside its label (the child
+  // numbered 900 more): the label takes the width of its text in the
+  // field's text settings and the field follows it 4 pixels on.
+  void adjPosn(int32_t number);
+  static constexpr int32_t kLabelNumberOffset = 900;
+  // The extra border: a window of its own with the border given, around
+  // the field's rectangle inset by the border and grown by inset, just
+  // behind the field's window in its parent; shown while the field has
+  // the focus. False (and no border) without the field's window or a
+  // parent window. The old one goes first; clearExBorder takes it away.
+  bool setExBorder(WNDprocClass* proc, WNDborderStruct* border, int32_t inset);
+  void clearExBorder();
+  HWNDstruct* exborder() const { return mExBorder; }
   // Active: enabled (state 2 bit 0x10); a change tells the field's window
   // (1026 enabled, 1027 disabled), which tells its children.
   bool isActive() const { return (state(2) & kState2Active) != 0; }
@@ -552,10 +612,16 @@ class tqfld : public WNDprocClass {
   // The field's own step when its window constructs (destruct clear) or
   // destructs its fields, before the field's methods for it run.
   virtual void udConstructDestruct(uchar destruct) { (void)destruct; }
-  // The key entry of the window layer: the field, then (for a key down)
-  // the fields of its window, then its window field are offered the key;
-  // true when one took it.
+  // The key entry of the window layer: a key down goes first to the class
+  // editors (unless the program is runtime-only); then the field, then
+  // (for a key down) the fields of its window, then its window field are
+  // offered the key; a key down none took goes to the menu bar, whose
+  // command for it runs as a field event (at once or on the method
+  // stack). True when one took it.
   static bool doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
+  // The field's part of it: true when the field or one of its window's
+  // fields took the key.
+  static bool fieldskey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
   // A mouse message on a field being designed (the window procedure's
   // first step for one): while another window is in front, a window being
   // designed there has it through this field's top field, and in front of
@@ -1085,6 +1151,12 @@ class tqfld : public WNDprocClass {
   // Whether the field's window can stand where its place and size say
   // (each side within the window layer's coordinates).
   bool windowcantake();
+  // The field's window goes just behind the window, in parentwnd, of the
+  // nearest sibling from after back that has one there.
+  void stackBehind(HWNDstruct* parentwnd, tqfld* after);
+  // The cursor of the field's window: the arrow while designed, else the
+  // field's own standard cursor when it has one.
+  void putcursor();
 
  private:
   static constexpr int32_t kDefaultKind = 1025;
@@ -1095,6 +1167,7 @@ class tqfld : public WNDprocClass {
   static constexpr uint32_t kDefaultBorderColour = 0x80000006;
   HWNDstruct* mHwnd = nullptr;
   HWNDstruct* mFrameHwnd = nullptr;
+  HWNDstruct* mExBorder = nullptr;
   uchar mDesignLook = 0;  // the design look's bits (kLook...)
   uint16_t mBackPattern = 0;      // the fill's pattern: the record's 0-15, or a field's own
   int16_t mClassLevel = 0;
@@ -1150,4 +1223,25 @@ class tqfld : public WNDprocClass {
   tqappfile* mStyleLib = nullptr;
   friend class STYfieldstyles;
   friend struct tCPLXsaved;
+};
+
+// Around highlighted drawing: the field draws on its own background, not
+// its parent's. While it lives the field does not use its parent's
+// background and its window's background value is the highlight's (253),
+// set without a redraw; both come back, again without a redraw, when it
+// goes.
+class FLDhiliteSave {
+ public:
+  FLDhiliteSave(tqfld* field, HWNDstruct* hwnd);
+  ~FLDhiliteSave();
+  FLDhiliteSave(const FLDhiliteSave&) = delete;
+  FLDhiliteSave& operator=(const FLDhiliteSave&) = delete;
+  static constexpr uint32_t kHiliteBackValue = 253;
+
+ private:
+  tqfld* mField;
+  int32_t mUnique;
+  HWNDstruct* mHwnd;
+  uint32_t mBackValue = 0;
+  uchar mParentBackground = 0;
 };

@@ -607,10 +607,29 @@ void tqfld::setColor(short attribute, fldval& v, uint32_t def) {
   auto c = static_cast<uint32_t>(v.getlong());
   if (c == kColourDefault) c = def;
   switch (attribute) {
-    case kAttBackColour: mBackColour = c; break;
-    case kAttForeColour: mForeColour = c; break;
-    case kAttBorderColour: mBorderColour = c; break;
-    default: mText.colour = c; break;
+    case kAttBackColour:
+    case kAttForeColour:
+      // The fill repaints the field; what shows its background repaints
+      // with it.
+      setBackgroundFill(mBackPattern, attribute == kAttForeColour ? c : mForeColour,
+                        attribute == kAttBackColour ? c : mBackColour);
+      invalParentEraseChildren();
+      break;
+    case kAttBorderColour: {
+      mBorderColour = c;
+      if (!haswindow()) break;
+      WNDborderStruct border;
+      WNDgetBorderSpec(frameHwnd(), &border);
+      border.pen.colour = c;
+      WNDsetBorderSpec(frameHwnd(), &border, 1);
+      break;
+    }
+    default: {
+      GDItextSpecStruct spec = mText;
+      spec.colour = c;
+      setTextSpec(spec);
+      break;
+    }
   }
 }
 

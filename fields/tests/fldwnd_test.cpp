@@ -238,10 +238,12 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   click(30, 45);  // the second entry field, at 20, 5 of its client area
   ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 7, 10, 11}));
   EXPECT_EQ(events.log[0].field, 1) << "the after event is the first field's";
-  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 907}}));
+  // The after event carries the code it wraps and then that code's own
+  // parameters: the window click's clicked field and stay-behind byte.
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 907}, {6, 0}, {36, 0}}));
   EXPECT_EQ(events.log[1].field, top->fieldnumber()) << "the window click is the window field's";
   EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{6, 0}, {36, 0}}));
-  EXPECT_EQ(events.named, (std::vector<int32_t>{2})) << "its clicked field";
+  EXPECT_EQ(events.named, (std::vector<int32_t>{2, 2})) << "its clicked field, for both events";
   EXPECT_EQ(events.log[2].field, 2);
   ASSERT_GE(events.log[2].parms.size(), 2u);
   // The mouse position in the field's window.
@@ -744,6 +746,59 @@ TEST_F(FieldWindow, KeysGoToTheCurrentFieldsWindowAndTabMovesOn) {
   EXPECT_EQ(second->gettext(), "x");
 }
 
+// A class editor has a key down before any field; a key down no field
+// takes goes to the menu bar, whose command runs as a field event.
+TEST_F(FieldWindow, AKeyNoFieldTakesGoesToTheMenuBar) {
+  struct menus : fldmenuservice {
+    tqcmd* menubarkey(const qkey& k) override {
+      asked++;
+      return k.getpchar() == 's' ? new tqcGnum(kGnumNothing) : nullptr;
+    }
+    int asked = 0;
+  } bar;
+  struct editor : flddesignservice {
+    bool classeditorkey(qkey* k) override { return k->getpchar() == 'e'; }
+  } classes;
+  fldmenuservice* const oldMenus = setfldmenuservice(&bar);
+  flddesignservice* const oldDesign = setflddesignservice(&classes);
+  tqfld::setCurField(first);
+  events.log.clear();
+  qkey save = makekey(uchar('s'), 0, 0, 1);
+  EXPECT_TRUE(tqfld::doKey(nullptr, nullptr, kWMkeyDown, &save, 1));
+  // The standard menu event of the line's command, after the current
+  // field's after event.
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 31}));
+  EXPECT_EQ(events.log[1].parms, (std::vector<std::pair<short, int32_t>>{{8, 11000 + kGnumNothing}}));
+  qkey other = makekey(uchar('q'), 0, 0, 1);
+  EXPECT_FALSE(tqfld::doKey(nullptr, nullptr, kWMkeyDown, &other, 1)) << "no line has it";
+  EXPECT_FALSE(tqfld::doKey(nullptr, nullptr, kWMkeyUp, &save, 1));
+  EXPECT_EQ(bar.asked, 2) << "a key up does not reach the menu bar";
+  qkey tab = makekey(vkTab, 0, 0, 0);
+  EXPECT_TRUE(tqfld::doKey(first, first->hwnd(), kWMkeyDown, &tab, 1));
+  EXPECT_EQ(bar.asked, 2) << "a key a field took goes no further";
+  // The class editors have a key only outside a runtime-only program.
+  struct development : gnumservice {
+    void appflags(gnumflags& f) override {
+      gnumservice::appflags(f);
+      f.runtimeOnly = runtimeOnly;
+    }
+    uchar runtimeOnly = 0;
+  } program;
+  gnumservice* const oldProgram = setgnumservice(&program);
+  for (const uchar runtimeOnly : {0, 1}) {
+    program.runtimeOnly = runtimeOnly;
+    tqfld::setCurField(first);
+    first->settext("Hello");
+    qkey e = makekey(uchar('e'), 0, 0, 0);
+    EXPECT_TRUE(tqfld::doKey(first, first->hwnd(), kWMkeyDown, &e, 1));
+    EXPECT_EQ(first->gettext(), runtimeOnly ? "eHello" : "Hello") << int(runtimeOnly);
+  }
+  EXPECT_EQ(bar.asked, 2);
+  setgnumservice(oldProgram);
+  setfldmenuservice(oldMenus);
+  setflddesignservice(oldDesign);
+}
+
 TEST_F(FieldWindow, AFieldsWindowGoesWithItAndAGoneWindowIsForgotten) {
   HWNDstruct* h = button->hwnd();
   ASSERT_TRUE(WNDisValid(h));
@@ -876,6 +931,30 @@ TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
   EXPECT_EQ(events.log[6].parms[0], (std::pair<short, int32_t>{kParmDragType, 1}));
   EXPECT_EQ(events.dragtypetype, fftConstant) << "the drag mode's constant";
   EXPECT_FALSE(WNDhasCapture(first->hwnd(), kCaptureMouse));
+}
+
+// A modal dialog sets the drag under way aside while it runs; the drag
+// comes back after it, unless its source went meanwhile.
+TEST_F(FieldWindow, ADragIsSetAsideWhileADialogRuns) {
+  FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+  auto* source = new tqfld(&c);
+  ASSERT_TRUE(source->setup(&c));
+  for (const bool sourceGoes : {false, true}) {
+    auto* drag = new FLDdragDrop();
+    drag->sourcefield = sourceGoes ? source : first;
+    tqfld::smDragDrop = drag;
+    {
+      FLDsaveDragDrop dialog;
+      EXPECT_EQ(tqfld::smDragDrop, nullptr);
+      if (sourceGoes) delete source;
+    }
+    EXPECT_EQ(tqfld::smDragDrop, sourceGoes ? nullptr : drag) << sourceGoes;
+    EXPECT_EQ(FLDdragDrop::isValid(drag), !sourceGoes);
+    if (!sourceGoes) {
+      delete drag;
+      tqfld::smDragDrop = nullptr;
+    }
+  }
 }
 
 // A field of drag mode 3 moves with the drag: dropped on the window's
@@ -2085,6 +2164,291 @@ TEST_F(FieldWindow, AFieldGainingTheFocusIsScrolledIntoItsParentsView) {
   delete box;
 }
 
+// A field that counts the paints of its window.
+class paintcounter : public tqfld {
+ public:
+  explicit paintcounter(FLDcreateStruct* c) : tqfld(c) {}
+  bool paint(HWNDstruct*, WNDpaintStruct*) override {
+    paints++;
+    return true;
+  }
+  int paints = 0;
+};
+
+// A paint-counting field made with its window from c, under parent when
+// one is given (as its first child), drawn on its parent's background with
+// onParent.
+paintcounter* madecounter(FLDcreateStruct& c, tqfld* parent = nullptr, bool onParent = false) {
+  if (parent != nullptr) {
+    c.parent = parent;
+    c.insertafter = nullptr;
+  }
+  auto* f = new paintcounter(&c);
+  if (onParent) f->state(1) |= tqfld::kState1ParentBackground;
+  EXPECT_TRUE(f->setup(&c));
+  return f;
+}
+
+// Held-back repaints wait in their marks until paintInvals, and reach the
+// marked field only; invalHwnds reaches the children when asked to.
+TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  auto* box = madecounter(c);
+  FLDcreateStruct in = at(10, qrect{5, 5, 14, 30});
+  auto* inner = madecounter(in, box);
+  wndevents::updateWindows();
+  const auto reset = [&] { box->paints = inner->paints = 0; };
+  const auto marks = [](tqfld* f) {
+    return f->state(3) & (tqfld::kState3ChildInval | tqfld::kState3ClientInval | tqfld::kState3FrameInval);
+  };
+  reset();
+  inner->setInval(1, 0);
+  EXPECT_EQ(inner->paints, 0) << "nothing is painted yet";
+  EXPECT_EQ(marks(inner), tqfld::kState3ClientInval);
+  EXPECT_EQ(marks(box), tqfld::kState3ChildInval);
+  EXPECT_EQ(marks(top), tqfld::kState3ChildInval);
+  tqfld::checkInvals();
+  EXPECT_EQ(inner->paints, 1);
+  EXPECT_EQ(box->paints, 0);
+  EXPECT_EQ(marks(inner) | marks(box) | marks(top), 0);
+  tqfld::checkInvals();
+  EXPECT_EQ(inner->paints, 1) << "a mark is painted once";
+  // A hidden field holds no repaint back.
+  inner->setVisible(0);
+  inner->setInval(1, 1);
+  EXPECT_EQ(marks(inner) | marks(box), 0);
+  inner->setVisible(1);
+  wndevents::updateWindows();
+  reset();
+  box->invalHwnds(1, 0, 0);
+  wndevents::updateWindows();
+  EXPECT_EQ(box->paints, 1);
+  EXPECT_EQ(inner->paints, 0);
+  box->invalHwnds(1, 0, 1);
+  wndevents::updateWindows();
+  EXPECT_EQ(box->paints, 2);
+  EXPECT_EQ(inner->paints, 1);
+  delete box;
+}
+
+// A colour assigned through the notation shows at once: the fill's
+// colours repaint the field and what is drawn on its background, the text
+// colour repaints it, and the border colour goes into its window's border.
+TEST_F(FieldWindow, AnAssignedColourRepaintsWhatShowsIt) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  c.border = WNDborderStruct(1);
+  auto* box = madecounter(c);
+  FLDcreateStruct in = at(10, qrect{5, 5, 14, 30});
+  auto* onparent = madecounter(in, box, true);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval colour;
+  fldval* parms[1] = {&colour};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  constexpr short kBack = 416, kFore = 464, kBorder = 720, kText = 721;
+  for (const short attribute : {kBack, kFore, kText}) {
+    wndevents::updateWindows();
+    box->paints = onparent->paints = 0;
+    colour.setlong(0x00FF00 + attribute);
+    fldval answer;
+    ASSERT_TRUE(box->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, answer));
+    wndevents::updateWindows();
+    EXPECT_EQ(box->paints, 1) << attribute;
+    EXPECT_EQ(onparent->paints, attribute == kText ? 0 : 1) << attribute;
+  }
+  EXPECT_EQ(box->backcolour(), 0x00FF00u + kBack);
+  EXPECT_EQ(box->forecolour(), 0x00FF00u + kFore);
+  EXPECT_EQ(box->textspec().colour, 0x00FF00u + kText);
+  colour.setlong(0x0000FF);
+  fldval answer;
+  ASSERT_TRUE(box->udAttrib(&item, kBorder, tqfld::kOpAssign, 0, vp, answer));
+  WNDborderStruct border;
+  WNDgetBorderSpec(box->frameHwnd(), &border);
+  EXPECT_EQ(border.pen.colour, 0x0000FFu);
+  EXPECT_EQ(box->bordercolour(), 0x0000FFu);
+  delete box;
+}
+
+// While a highlight draws, the field erases with its own background and
+// its window's background value is the highlight's; neither change
+// repaints, and both come back.
+TEST_F(FieldWindow, AHighlightDrawsOnTheFieldsOwnBackgroundUntilItEnds) {
+  constexpr long kBackValue = -22, kBackValueQuiet = -25;
+  constexpr unsigned long kParentBack = 254;
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  auto* f = madecounter(c, nullptr, true);
+  WNDsetWindowLong(f->hwnd(), kBackValueQuiet, kParentBack);
+  wndevents::updateWindows();
+  f->paints = 0;
+  {
+    FLDhiliteSave saved(f, f->hwnd());
+    EXPECT_EQ(f->state(1) & tqfld::kState1ParentBackground, 0);
+    EXPECT_EQ(WNDgetWindowLong(f->hwnd(), kBackValue), FLDhiliteSave::kHiliteBackValue);
+    wndevents::updateWindows();
+  }
+  EXPECT_NE(f->state(1) & tqfld::kState1ParentBackground, 0);
+  EXPECT_EQ(WNDgetWindowLong(f->hwnd(), kBackValue), kParentBack);
+  wndevents::updateWindows();
+  EXPECT_EQ(f->paints, 0);
+  delete f;
+}
+
+// A field's client area in its parent, the row under a point of it, and
+// its own cursor put back when the pictures were loaded again.
+TEST_F(FieldWindow, AFieldsClientAreaRowsAndCursorFollowItsWindow) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 49, 189});
+  c.border = WNDborderStruct(1);
+  c.style = kWSfield | kWSvScroll;
+  auto* box = new tqfld(&c);
+  qpoint at{20, 4};
+  EXPECT_EQ(box->getRowOver(&at), 0) << "no window, no row";
+  ASSERT_TRUE(box->setup(&c));
+  qrect outer{}, inner{}, edges{};
+  box->getHwndRect(&outer);
+  box->getHwndClientRect(&inner);
+  edges = outer;
+  doInsetBorderRect(box->frameHwnd(), &edges, &c.border, 0);
+  const int32_t edge = edges.top - outer.top;
+  ASSERT_GT(edge, 0);
+  EXPECT_EQ(std::make_tuple(inner.top, inner.left, inner.bottom, inner.right),
+            std::make_tuple(outer.top + edge, outer.left + edge, outer.bottom - edge,
+                            outer.right - edge - kScrollBarWidth));
+  box->setScrollAmount(8, 8);
+  WNDsetScrollRange(box->hwnd(), 1, 0, 100, 5, 0);
+  WNDsetScrollPos(box->hwnd(), 1, 3, 0);
+  EXPECT_EQ(box->getRowOver(&at), 20 / 8 + 3);
+  // Its own cursor (notation 880) goes back on its window with message 41,
+  // but not while it is designed.
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval cursor;
+  cursor.setlong(stdcursor::kIBeam);
+  fldval* parms[1] = {&cursor};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval answer;
+  ASSERT_TRUE(box->udAttrib(&item, 880, tqfld::kOpAssign, 0, vp, answer));
+  auto* const own = reinterpret_cast<GDIcursor*>(static_cast<intptr_t>(stdcursor::kIBeam));
+  auto* const other = reinterpret_cast<GDIcursor*>(static_cast<intptr_t>(kCursorArrow));
+  for (const uchar designed : {0, 1}) {
+    box->state(2) = static_cast<uchar>(designed ? box->state(2) | tqfld::kState2Design
+                                                : box->state(2) & ~tqfld::kState2Design);
+    WNDsetWindowCursor(box->hwnd(), other);
+    tqfld::stdMessAll(tqfld::kStdReapplyCursor, 0, 0);
+    EXPECT_EQ(WNDgetWindowCursor(box->hwnd()), designed ? other : own) << int(designed);
+  }
+  delete box;
+}
+
+// A label and its field side by side: the label shrinks to its text in
+// the field's font and the field follows it, keeping its top and size.
+TEST_F(FieldWindow, AFieldFollowsItsLabelsText) {
+  const auto make = [&](int32_t number, qrect r) {
+    FLDcreateStruct c = at(number, r);
+    auto* f = new tqfld(&c);
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  };
+  tqfld* const label = make(4 + tqfld::kLabelNumberOffset, qrect{70, 10, 84, 109});
+  tqfld* const field = make(4, qrect{68, 150, 85, 189});
+  field->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+  fldval text;
+  text.setchar(str255("Name:", kCsetNative), 0);
+  label->setData(text, 0);
+  const int32_t width = GDItextWidth("Name:", sans(11), 0);
+  ASSERT_GT(width, 0);
+  top->adjPosn(4);
+  qrect l{}, r{};
+  label->getHwndRect(&l);
+  field->getHwndRect(&r);
+  EXPECT_EQ(std::make_tuple(l.top, l.left, l.bottom, l.right), std::make_tuple(70, 10, 84, 10 + width + 1));
+  EXPECT_EQ(std::make_tuple(r.top, r.left, r.bottom, r.right),
+            std::make_tuple(68, 10 + width + 4, 85, 10 + width + 4 + 39));
+  top->adjPosn(5);  // no such pair: nothing moves
+  label->getHwndRect(&r);
+  EXPECT_EQ(r.right, 10 + width + 1);
+  delete label;
+  delete field;
+}
+
+// The extra border stands just behind its field's window, a border's
+// width plus the inset outside it; it shows while the field has the
+// focus, and goes with a new one, when cleared and with the field's window.
+TEST_F(FieldWindow, AnExtraBorderStandsBehindItsFieldAndShowsWithTheFocus) {
+  // The border window's procedure leaves everything to the window layer.
+  struct borderproc : WNDprocClass {
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+      return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+    }
+  } proc;
+  const auto gone = [](uint32_t serial) { return WNDfromSerial(serial) == nullptr; };
+  WNDborderStruct border(1);
+  EXPECT_FALSE(top->setExBorder(&proc, &border, 3)) << "a window's top field has no parent window";
+  ASSERT_TRUE(first->setExBorder(&proc, &border, 3));
+  HWNDstruct* const hidden = first->exborder();
+  const uint32_t hiddenSerial = WNDserialOf(hidden);
+  ASSERT_TRUE(WNDisValid(hidden));
+  EXPECT_EQ(WNDgetParent(hidden), top->hwnd());
+  EXPECT_EQ(WNDgetWindow(first->frameHwnd(), 4), hidden) << "just behind the field's window";
+  EXPECT_FALSE(WNDisWindowVisible(hidden));
+  qrect fr{}, br{}, inner{};
+  WNDgetWindowRect(first->frameHwnd(), &fr);
+  WNDgetWindowRect(hidden, &br);
+  inner = fr;
+  doInsetBorderRect(first->frameHwnd(), &inner, &border, 0);
+  const int32_t edge = inner.top - fr.top;
+  EXPECT_GT(edge, 0);
+  EXPECT_EQ(std::make_tuple(br.top, br.left, br.bottom, br.right),
+            std::make_tuple(fr.top + edge - 3, fr.left + edge - 3, fr.bottom - edge + 3, fr.right - edge + 3));
+  tqfld::setFocusField(first);
+  ASSERT_TRUE(first->setExBorder(&proc, &border, 3));
+  EXPECT_TRUE(gone(hiddenSerial)) << "the old border went";
+  HWNDstruct* const shown = first->exborder();
+  const uint32_t shownSerial = WNDserialOf(shown);
+  EXPECT_TRUE(WNDisWindowVisible(shown));
+  tqfld::setFocusField(second);
+  EXPECT_FALSE(gone(shownSerial));
+  EXPECT_FALSE(WNDisWindowVisible(shown)) << "losing the focus hides it";
+  first->clearExBorder();
+  EXPECT_TRUE(gone(shownSerial));
+  EXPECT_EQ(first->exborder(), nullptr);
+  tqfld::setFocusField(nullptr);
+  ASSERT_TRUE(second->setExBorder(&proc, &border, 0));
+  const uint32_t lastSerial = WNDserialOf(second->exborder());
+  WNDdestroyWindow(second->frameHwnd());
+  EXPECT_TRUE(gone(lastSerial)) << "it goes with the field's window";
+}
+
+// The focused field's window comes above its siblings' and goes back
+// behind the one it follows; with the option on, a field that shows the
+// focus border shows it while it has the focus.
+TEST_F(FieldWindow, TheFocusedFieldComesAboveItsSiblingsAndShowsTheFocusBorder) {
+  const auto order = [&] {
+    std::vector<HWNDstruct*> v;
+    for (HWNDstruct* w = WNDgetWindow(top->hwnd(), 1); w; w = WNDgetWindow(w, 4)) v.push_back(w);
+    return v;
+  };
+  const std::vector<HWNDstruct*> before = order();
+  ASSERT_EQ(before.size(), 3u);
+  tqfld::setFocusField(second);
+  EXPECT_EQ(order().front(), second->frameHwnd());
+  tqfld::setFocusField(nullptr);
+  EXPECT_EQ(order(), before);
+  tqfld::setFocusField(first);
+  EXPECT_EQ(order(), before) << "the first field has no sibling before it";
+  tqfld::setFocusField(nullptr);
+  for (const uchar option : {0, 1})
+    for (const uchar shows : {0, 1}) {
+      tqfld::smFocusBorderOn = option;
+      second->state(5) = static_cast<uchar>(shows ? second->state(5) | tqfld::kState5FocusBorder
+                                                  : second->state(5) & ~tqfld::kState5FocusBorder);
+      tqfld::setFocusField(second);
+      EXPECT_EQ(WNDgetFocusBorder(), option && shows ? second->hwnd() : nullptr) << int(option) << int(shows);
+      tqfld::setFocusField(nullptr);
+      EXPECT_EQ(WNDgetFocusBorder(), nullptr);
+    }
+  tqfld::smFocusBorderOn = 0;
+}
+
 // Dragging a user field's scroll box asks its method for a scroll tip,
 // which shows the text the method gave.
 TEST_F(FieldWindow, AScrollTipShowsWhatTheMethodGives) {
@@ -2313,6 +2677,26 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
     const std::vector<int32_t> codes = events.codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 1) << outer;
   }
+
+  // The after event of a click that leaves the current field carries the
+  // click's code and then the click's own parameters, the field it leaves
+  // named as the field concerned.
+  tqfld::setCurField(first);
+  events.log.clear();
+  events.named.clear();
+  tqcFldCarry leaving(10, second, nullptr, 0);
+  leaving.point = qpoint{6, 4};
+  fieldevents().send(leaving);
+  ASSERT_FALSE(events.log.empty());
+  ASSERT_EQ(events.log[0].code, 4);
+  EXPECT_EQ(events.log[0].field, 1);
+  std::vector<std::pair<short, int32_t>> got = events.log[0].parms;
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[4].first, kParmMouseWindow);
+  got.pop_back();  // the mouse window is a handle
+  EXPECT_EQ(got, (std::vector<std::pair<short, int32_t>>{{2, 910}, {5, 0}, {kParmMouseH, 4}, {kParmMouseV, 6}}));
+  ASSERT_FALSE(events.named.empty());
+  EXPECT_EQ(events.named[0], 1);
 
   int runs = 0;
   tqfld::setCurField(first);
@@ -2823,7 +3207,12 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
       if (message == kStdMessage + kStdWindowToFront) heard++;
       return tqfld::WndProc(message, wParam, lParam);
     }
+    bool paint(HWNDstruct*, WNDpaintStruct*) override {
+      paints++;
+      return true;
+    }
     int heard = 0;
+    int paints = 0;
   };
   FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
   auto* listener = new hearing(&c);
@@ -2851,9 +3240,13 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   const unsigned long point = WNDpackPoint(5, 5);
 
   behind();
+  wndevents::updateWindows();
+  listener->inval(nullptr);
+  listener->paints = 0;
   WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, point);
   EXPECT_EQ(order(), (std::vector<tqwnd*>{wnd, &front, &back}));
   EXPECT_EQ(listener->heard, 1);
+  EXPECT_EQ(listener->paints, 1) << "the window is brought up to date as it comes forward";
   EXPECT_EQ(events.codes().back(), 10) << "the click goes on to the field";
 
   behind();
