@@ -231,6 +231,8 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       return answer(true);
     }
     case kAttVisible: {
+      // An object that is a field is shown and hidden as a field.
+      if (flags & kFlagIsField) return false;
       const bool hidden = (moreflags & kMoreHidden) != 0;
       if (operation == kOpGet) return answer(!hidden);
       if (operation == kOpCanAssign) return answer(true);

@@ -162,7 +162,10 @@ bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short 
     if (operation == kOpAssign) modified(1);
     return udAttribKind(item, operation, params, result);
   }
-  const bool fields = attribute == kAttName || attribute == kAttType || attribute == kAttVisible;
+  // An object that is a field has the field's name, type and visibility;
+  // the class editor's wrapper of a plain object answers with the object's.
+  const bool isfield = mObject && (mObject->flags & tqbobj::kFlagIsField);
+  const bool fields = isfield && (attribute == kAttName || attribute == kAttType || attribute == kAttVisible);
   if (!fields && mObject && mObject->udAttrib(item, attribute, operation, subItem, params, result)) {
     if (operation != kOpAssign) return true;
     modified(1);

@@ -13,6 +13,8 @@
 #include "core/iface/dmc.h"
 #include "core/util/designmove.h"
 #include "engine/calc/names.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/fieldstyles.h"
@@ -652,6 +654,53 @@ TEST_F(DesignWindow, AFieldObjectFollowsTheUsersStatesOnlyAtRunTime) {
     EXPECT_FALSE(field->isReadOnly());
     delete field;
   }
+}
+
+// The field answers its name, type and visibility for an object that is a
+// field; the class editor's wrapper of a plain object leaves them to the
+// object, so that hiding it there is what its record keeps.
+TEST_F(DesignWindow, AWrapperLeavesNameTypeAndVisibilityToItsObject) {
+  const auto askfield = [](tqfBobj* f, short a, short op, int32_t n) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval given, result;
+    given.setlong(n);
+    fldval* parms[1] = {&given};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    vp.location = &loc;
+    EXPECT_TRUE(f->udAttrib(&item, a, op, 0, vp, result)) << a;
+    return result;
+  };
+  constexpr short kName = 1, kType = 441, kVisible = 446;
+  auto record = objectrecord(tqbobj::kRect, 10, 10, 20, 20);
+  tqfBobj* wrapper = tqfBobj::makedesignfld(top, record.get(), nullptr, 16390, 0);
+  ASSERT_NE(wrapper, nullptr);
+  wrapper->object()->ident = 42;
+  str255 name;
+  askfield(wrapper, kName, tqfld::kOpGet, 0).getchar(name, 0);
+  EXPECT_EQ(std::string(name.view()), "42") << "the object's ident";
+  EXPECT_EQ(askfield(wrapper, kType, tqfld::kOpGet, 0).getlong(), tqbobj::kRect);
+  EXPECT_EQ(askfield(wrapper, kVisible, tqfld::kOpAssign, 0).getlong(), 1);
+  EXPECT_TRUE(wrapper->object()->moreflags & tqbobj::kMoreHidden);
+  auto saved = newrecord();
+  wrapper->udSaveField(saved.get());
+  EXPECT_EQ(saved->getlong(convrec::kObjFlags) & 1, 1) << "saved hidden";
+  delete wrapper;
+
+  // A field object (a field record of type 19) is hidden as a field: its
+  // object takes the state only when the field is saved.
+  auto fieldrecord = objectrecord(19, 10, 10, 20, 20);
+  fieldrecord->setlong(3, tqbobj::kRect);
+  tqfBobj* field = tqfBobj::makefld(top, fieldrecord.get(), nullptr);
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(field->kind(), tqfBobj::kKind);
+  askfield(field, kVisible, tqfld::kOpAssign, 0);
+  EXPECT_TRUE(field->udInvisible());
+  EXPECT_FALSE(field->object()->moreflags & tqbobj::kMoreHidden);
+  auto fieldsaved = newrecord();
+  field->udSaveField(fieldsaved.get());
+  EXPECT_EQ(fieldsaved->getlong(convrec::kObjFlags) & 1, 1);
+  delete field;
 }
 
 // The same window at run time.
