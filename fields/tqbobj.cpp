@@ -319,9 +319,26 @@ qrect tqbobj::area() const {
 void tqbobj::inval() {
   HWNDstruct* w = window ? window : (owner && owner->haswindow() ? owner->hwnd() : nullptr);
   if (!WNDisValid(w)) return;
-  qrect r = area();
-  offsetForScroll(w, r);
-  WNDinvalidateRect(w, &r);
+  // An object in a window of its own may show what is behind it: the
+  // parent redraws the window's place, its children with it.
+  HWNDstruct* const parent = (flags & kFlagOwnWindow) ? WNDgetParent(w) : nullptr;
+  qrect r{};
+  if (WNDisValid(parent)) {
+    WNDgetWindowRect(w, &r);
+    WNDmapWindowRect(kHWNDscreen, parent, &r);
+  } else {
+    r = area();
+    offsetForScroll(w, r);
+  }
+  // A raised or sunken border reaches a pixel past the rectangle.
+  if (border.style == kLineRaised) r.bottom++, r.right++;
+  if (border.style == kLineSunken) r.top--, r.left--;
+  if (WNDisValid(parent)) {
+    constexpr unsigned long kRedrawParent = kRDWframe | kRDWerase | kRDWchildren | kRDWinvalidate;
+    WNDredrawWindow(parent, &r, nullptr, kRedrawParent);
+  } else {
+    WNDinvalidateRect(w, &r);
+  }
 }
 
 void tqbobj::offsetForScroll(HWNDstruct* w, qrect& r) {

@@ -152,7 +152,9 @@ class tqbobj {
   bool shown() const { return !(moreflags & kMoreHidden) || (flags & kFlagDesign); }
   // The area the object covers (a line's grown by its pen).
   qrect area() const;
-  // The object's area in its window needs painting.
+  // The object's area in its window needs painting (a raised or sunken
+  // border a pixel further); an object in a window of its own has its
+  // parent redraw that window's place.
   void inval();
   // r moved by the scroll position of the field whose window is w (its
   // place from the scroll range's start, times the field's scroll unit);

@@ -703,6 +703,42 @@ TEST_F(DesignWindow, AWrapperLeavesNameTypeAndVisibilityToItsObject) {
   delete field;
 }
 
+// What an object's change invalidates: a raised or sunken border a pixel
+// past its rectangle; an object in a window of its own, that window's
+// place in its parent, which may show through it.
+TEST_F(DesignWindow, AChangedObjectHasItsWholeAreaRedrawn) {
+  HWNDstruct* w = top->hwnd();
+  // The window's client area starts at its port's origin.
+  const auto pending = [&](int32_t x, int32_t y) { return os->updateregion().contains(x, y); };
+  WNDshowTopLevel(os, true);
+  tqbobj o;
+  o.kind = tqbobj::kBorder;
+  o.rect = qrect{10, 10, 29, 29};
+  o.window = w;
+  struct row {
+    int16_t style;
+    int32_t x, y;  // the pixel past the rectangle
+  };
+  for (const row& r : {row{tqbobj::kLineRaised, 30, 30}, row{tqbobj::kLineSunken, 9, 9}}) {
+    os->takeupdate();
+    o.border.style = r.style;
+    o.inval();
+    EXPECT_TRUE(pending(r.x, r.y)) << "border style " << r.style;
+  }
+
+  auto record = objectrecord(tqbobj::kRect, 40, 50, 20, 10);
+  tqfBobj* wrapper = tqfBobj::makedesignfld(top, record.get(), nullptr, 16390, 0);
+  ASSERT_NE(wrapper, nullptr);
+  qrect place;
+  wrapper->getHwndRect(&place);
+  os->takeupdate();
+  wrapper->object()->inval();
+  EXPECT_TRUE(pending(place.left + 2, place.top + 2)) << "the parent redraws the place";
+  EXPECT_TRUE(pending(place.right, place.bottom));
+  EXPECT_FALSE(pending(place.right + 2, place.bottom + 2));
+  delete wrapper;
+}
+
 // The same window at run time.
 class ScrolledWindow : public DesignWindow {
  protected:
