@@ -20,6 +20,7 @@
 #include "library/appfile.h"
 #include "library/convert.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdihelpers.h"
 
 namespace {
 
@@ -166,8 +167,14 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
     case kAttLeft:
     case kAttHeight:
     case kAttWidth: {
+      // Places and sizes are the library's, as designed: the scaling to
+      // the screen's resolution taken back.
+      const int16_t resolution = FLDresolutionWord(lib);
+      qrect designed = rect;
+      GDIscaleRect(&designed, static_cast<int16_t>(-resolution));
       if (operation == kOpGet) {
-        const int32_t at[] = {rect.top, rect.left, rect.bottom - rect.top + 1, rect.right - rect.left + 1};
+        const int32_t at[] = {designed.top, designed.left, designed.bottom - designed.top + 1,
+                              designed.right - designed.left + 1};
         result.setlong(at[attribute - kAttTop]);
         return true;
       }
@@ -176,7 +183,9 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       const int32_t n = v.getlong();
       inval();
       const bool sized = attribute == kAttHeight || attribute == kAttWidth;
-      FLDsetRectPart(rect, attribute - kAttTop, sized ? assignedsize(n, attribute == kAttHeight) : n);
+      FLDsetRectPart(designed, attribute - kAttTop, sized ? assignedsize(n, attribute == kAttHeight) : n);
+      GDIscaleRect(&designed, resolution);
+      rect = designed;
       setFlipped();
       inval();
       return answer(true);
