@@ -33,7 +33,7 @@ constexpr short kAttName = 1, kAttRedraw = 327, kAttTop = 401, kAttLeft = 402, k
                 kAttUserInfo = 1091;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpText = 690;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpCalcFlags = 30, kOpText = 690;
 // The constants of the object kinds (a component object counts as the
 // field type of components) and of the float codes.
 constexpr short kFirstKindConstant = 87, kLastKindConstant = 129, kFirstFloat = 180, kLastFloat = 188;
@@ -143,6 +143,13 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       }
       default: return false;
     }
+  }
+  // A text object's text is a calculation of its data kind; a label's is
+  // plain text.
+  if (operation == kOpCalcFlags) {
+    if (attribute != kAttText || kind != kText) return false;
+    result.setlong(kTextDataKind);
+    return true;
   }
   if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
   fldval v;

@@ -545,6 +545,12 @@ TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   EXPECT_EQ(textof(result), "DejaVu Sans");
   EXPECT_EQ(asklong(label, 465, kCan, 0, lib.get()), 1);
   EXPECT_EQ(asklong(rect, 465, kCan, 0, lib.get()), 0);
+  // A text's text is a calculation of data kind 14; a label's is none.
+  constexpr short kCalcFlags = 30;
+  tqbobj calculated;
+  calculated.kind = tqbobj::kText;
+  EXPECT_EQ(asklong(calculated, 444, kCalcFlags), 14);
+  EXPECT_EQ(asklong(label, 444, kCalcFlags), -99);
 
   // A style by name: the object takes its background; an unknown name
   // binds nothing.
