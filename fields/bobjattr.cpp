@@ -18,6 +18,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/convert.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdihelpers.h"
@@ -348,12 +349,12 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       return answer(true);
     }
     default:
-      return udAttribMore(item, attribute, operation, v, given, lib, result);
+      return udAttribMore(item, attribute, operation, v, given, lib, params, result);
   }
 }
 
 bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fldval& v, bool given, tqappfile* lib,
-                          fldval& result) {
+                          valpasstype& params, fldval& result) {
   auto answer = [&](bool on) {
     result.setlong(on ? 1 : 0);
     return true;
@@ -499,11 +500,18 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       return answer(true);
     }
     case kAttUserInfo:
+      // The property inspector shows and takes only the values it can
+      // edit; methods read and set any.
       if (get) {
         getUserinfo(result);
+        appfmt::checkuserinfovalue(params, result);
         return true;
       }
-      if (can) return answer(true);
+      if (can) {
+        fldval info;
+        getUserinfo(info);
+        return answer(appfmt::canassignuserinfovalue(params, info));
+      }
       if (!given) return answer(false);
       setUserinfo(v);
       return answer(true);

@@ -289,7 +289,7 @@ class tqbobj {
   // The attributes of pictures, fonts, line and border styles, the
   // container, the component's names, the style and the user info.
   bool udAttribMore(tqitemref* item, short attribute, short operation, fldval& v, bool given, tqappfile* lib,
-                    fldval& result);
+                    valpasstype& params, fldval& result);
   // A height or width assigned: what the object takes of n.
   int32_t assignedsize(int32_t n, bool vertical) const;
 };
