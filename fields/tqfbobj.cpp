@@ -7,6 +7,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "fields/wfldlistview.h"
 
 namespace {
@@ -154,10 +155,18 @@ bool tqfBobj::udAttribKind(tqitemref* item, short operation, valpasstype& params
   }
 }
 
+void tqfBobj::followobject() {
+  if (!haswindow()) return;
+  qrect area = mObject->area();
+  if (tqfld* p = parent()) p->adjChildHwndFormatRect(&area, 1);
+  WNDmoveWindow(frameHwnd(), area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1, 1);
+  if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField());
+}
+
 bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
   constexpr short kAttName = 1, kAttType = 441, kAttTop = 401, kAttWidth = 404, kAttVisible = 446;
-  constexpr short kAttBackKind = 433, kAttFloat = 470;
+  constexpr short kAttBackKind = 433, kAttFloat = 470, kAttLineStyle = 469;
   if (attribute == kAttBackKind && subItem == 0) {
     if (operation == kOpAssign) modified(1);
     return udAttribKind(item, operation, params, result);
@@ -174,11 +183,11 @@ bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short 
       fldval ignored;
       tqfld::udAttrib(item, attribute, operation, subItem, params, ignored);
     }
-    // A new place or size moves the field's window to the object's area.
-    if (attribute >= kAttTop && attribute <= kAttWidth && haswindow()) {
-      const qrect area = mObject->area();
-      WNDmoveWindow(hwnd(), area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1, 1);
-    }
+    // A new place or size, or a line's new pen, moves the field's window
+    // to the object's area.
+    if ((attribute >= kAttTop && attribute <= kAttWidth) ||
+        (attribute == kAttLineStyle && mObject->kind == tqbobj::kLine))
+      followobject();
     inval(nullptr);
     return true;
   }

@@ -739,6 +739,47 @@ TEST_F(DesignWindow, AChangedObjectHasItsWholeAreaRedrawn) {
   delete wrapper;
 }
 
+// A wrapper's window follows its object's notation: to the object's new
+// place in a scrolled window, and round a line's wider pen.
+TEST_F(DesignWindow, AWrappersWindowFollowsItsObjectsPlaceAndPen) {
+  const auto assign = [](tqfBobj* f, short a, int32_t n) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval given, result;
+    given.setlong(n);
+    fldval* parms[1] = {&given};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    vp.location = &loc;
+    return f->udAttrib(&item, a, tqfld::kOpAssign, 0, vp, result) && result.getlong() == 1;
+  };
+  HWNDstruct* w = top->hwnd();
+  WNDsetScrollRange(w, 1, 0, 20, 1, 0);
+  WNDsetScrollPos(w, 1, 3, 0);
+  auto record = objectrecord(tqbobj::kRect, 40, 50, 20, 10);
+  tqfBobj* box = tqfBobj::makedesignfld(top, record.get(), nullptr, 16390, 0);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(assign(box, 401, 70));
+  EXPECT_EQ(box->object()->rect.top, 70) << "where it was put, after its window moved";
+  EXPECT_EQ(box->object()->rect.bottom, 79);
+  delete box;
+
+  auto linerecord = objectrecord(tqbobj::kLine, 10, 10, 60, 10);
+  tqfBobj* line = tqfBobj::makedesignfld(top, linerecord.get(), nullptr, 16391, 0);
+  ASSERT_NE(line, nullptr);
+  qrect before, after;
+  line->getHwndRect(&before);
+  const int32_t thin = line->object()->border.pen.width;
+  constexpr short kAttLineStyle = 469, kThickLine = 4;
+  ASSERT_TRUE(assign(line, kAttLineStyle, kThickLine));
+  const int32_t thick = line->object()->border.pen.width;
+  ASSERT_GT(thick, thin);
+  line->getHwndRect(&after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left + 2 * (thick - thin)) << "the window holds the pen";
+  EXPECT_EQ(line->object()->rect.left, 10) << "the line stays";
+  EXPECT_EQ(line->object()->rect.right, 60);
+  delete line;
+}
+
 // The same window at run time.
 class ScrolledWindow : public DesignWindow {
  protected:
