@@ -174,9 +174,10 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
   writetext(record, text);
   record->setlong(kColFloat, static_cast<int32_t>(tqfld::convFloatToQflt(static_cast<uchar>(floatedges))));
   // The rectangle as designed: the scaling to the screen taken back.
-  const bool design = (flags & kFlagDesign) != 0, report = (flags & kFlagReport) != 0;
+  const bool design = (flags & kFlagDesign) != 0;
   double h = 1, v = 1;
-  const bool scaled = !design && !report && FLDscaleFactors(library, h, v);
+  // Read scaled to the screen outside design, a report's object too.
+  const bool scaled = !design && FLDscaleFactors(library, h, v);
   const int16_t resolution = FLDresolutionWord(library);
   if (!keepPosition) {
     qrect r = rect;

@@ -270,11 +270,11 @@ void tqbobj::readfont(crbtype* record, tqappfile* lib) {
         ((font.flags ^ standard.flags) & 0x01))
       text.font = font;
   }
-  if (report) return;
   // A library that scales its windows scales their fonts when it says so
-  // (not while designed); its design resolution scales them always.
+  // (not while designed, nor on reports); its design resolution scales
+  // them always, as saving takes it back always.
   double h = 1, v = 1;
-  if (!(flags & kFlagDesign) && FLDscalesFonts(lib) && FLDscaleFactors(lib, h, v))
+  if (!report && !(flags & kFlagDesign) && FLDscalesFonts(lib) && FLDscaleFactors(lib, h, v))
     text.font.size = scalefntsize(text.font.size, v, false);
   GDIscaleFont(&text.font, FLDresolutionWord(lib));
 }

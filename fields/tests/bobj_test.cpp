@@ -29,6 +29,7 @@
 #include "platform/gdicolor.h"
 #include "platform/pixmap.h"
 #include "platform/pngglue.h"
+#include "platform/screen.h"
 #include "platform/storedpict.h"
 #include "platform/textdraw.h"
 #include "platform/tests/golden.h"
@@ -609,6 +610,42 @@ TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   EXPECT_EQ(textof(result), "gauge");
   component.flags |= tqbobj::kFlagDesign;
   EXPECT_FALSE(ask(component, 861, kGet, result)) << "not in design";
+  lib->close();
+}
+
+// A report's label of a library designed at another resolution and for
+// another screen is shown scaled and saved as designed: its record keeps
+// the place, size and font it had.
+TEST_F(BackgroundObjectLibrary, AReportObjectComesBackAsStored) {
+  auto lib = make("bobjreport.lbs");
+  lib->setdesigndpi(48);
+  qrect screen;
+  GDIgetScreenRect(kScreenWithMenuBar, &screen);
+  lib->setAppWillScale(1);
+  lib->setScalingInformation(static_cast<int16_t>((screen.right - screen.left + 1) / 2),
+                             static_cast<int16_t>((screen.bottom - screen.top + 1) / 2));
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  record.setlong(2, tqbobj::kLabel);
+  record.setlong(convrec::kObjLeft, 20);
+  record.setlong(convrec::kObjTop, 10);
+  record.setlong(convrec::kObjWidth, 40);
+  record.setlong(convrec::kObjHeight, 20);
+  const qfnt wanted{14, lib->getfonttab(true).numbers[2], 0, 0, 0};
+  const int32_t font = tqfld::fontword(lib.get(), wanted, 3);
+  record.setlong(convrec::kObjFont, font);
+  tqbobj* label = new tqbobj();
+  std::unique_ptr<tqbobj> owned(label);
+  label->flags |= tqbobj::kFlagReport;
+  BOBJcreateStruct c;
+  ASSERT_TRUE(tqbobj::makeobj(label, &c, lib.get(), locptype{}, &record));
+  EXPECT_NE(label->text.font.size, 14) << "scaled for the screen's resolution";
+  EXPECT_NE(label->rect.left, 20) << "scaled for the screen";
+  crbtype saved(convrec::objectdef(), 0, 1, err);
+  label->saveobj(&saved, 0);
+  for (short col : {convrec::kObjLeft, convrec::kObjTop, convrec::kObjWidth, convrec::kObjHeight, convrec::kObjFont})
+    EXPECT_EQ(saved.getlong(col), record.getlong(col)) << "column " << col;
   lib->close();
 }
 
