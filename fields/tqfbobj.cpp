@@ -72,7 +72,9 @@ void tqfBobj::setFlags() {
 }
 
 bool tqfBobj::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
-  if (mObject->pattern == tqbobj::kNoFill) return true;
+  // A plain object shows what lies behind it wherever it paints nothing
+  // (the corners of an oval): only an object that is a field erases.
+  if (!(mObject->flags & tqbobj::kFlagIsField)) return true;
   return tqfld::eraseBackGround(hwnd, dc);
 }
 

@@ -780,6 +780,42 @@ TEST_F(DesignWindow, AWrappersWindowFollowsItsObjectsPlaceAndPen) {
   delete line;
 }
 
+// The class editor's wrapper of a plain object erases nothing, so that
+// the window shows round an oval; an object that is a field erases as
+// fields do.
+TEST_F(DesignWindow, OnlyAFieldObjectErasesItsBackground) {
+  GDI_init();
+  HBITMAP page = GDIcreateBitmap(40, 40, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  constexpr uint32_t kBehind = 0x123456;
+  const auto erased = [&](tqfBobj* f) {
+    const qrect all{0, 0, 39, 39};
+    HBRUSHstruct* brush = GDIcreateBrush(0);
+    GDIsetTextColor(dc, kBehind);
+    GDIfillRect(dc, &all, brush);
+    GDIdeleteObject(brush);
+    EXPECT_TRUE(f->eraseBackGround(f->hwnd(), dc));
+    return (GDIgetPixel(dc, 0, 0) & 0xFFFFFF) != kBehind;
+  };
+  auto record = objectrecord(tqbobj::kOval, 10, 10, 20, 20);
+  tqfBobj* wrapper = tqfBobj::makedesignfld(top, record.get(), nullptr, 16390, 0);
+  ASSERT_NE(wrapper, nullptr);
+  ASSERT_NE(wrapper->object()->pattern, tqbobj::kNoFill);
+  EXPECT_FALSE(erased(wrapper));
+  delete wrapper;
+  auto fieldrecord = objectrecord(19, 10, 10, 20, 20);
+  fieldrecord->setlong(3, tqbobj::kOval);
+  tqfBobj* field = tqfBobj::makefld(top, fieldrecord.get(), nullptr);
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(erased(field));
+  delete field;
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
+}
+
 // The same window at run time.
 class ScrolledWindow : public DesignWindow {
  protected:
