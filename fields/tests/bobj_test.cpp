@@ -17,7 +17,6 @@
 #include "core/text/machine.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
-#include "fields/bobjmake.h"
 #include "fields/fieldstyles.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
@@ -29,7 +28,6 @@
 #include "platform/gdicolor.h"
 #include "platform/pixmap.h"
 #include "platform/pngglue.h"
-#include "platform/screen.h"
 #include "platform/storedpict.h"
 #include "platform/textdraw.h"
 #include "platform/tests/golden.h"
@@ -610,77 +608,6 @@ TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   EXPECT_EQ(textof(result), "gauge");
   component.flags |= tqbobj::kFlagDesign;
   EXPECT_FALSE(ask(component, 861, kGet, result)) << "not in design";
-  lib->close();
-}
-
-// A report's label of a library designed at another resolution and for
-// another screen is shown scaled and saved as designed: its record keeps
-// the place, size and font it had.
-TEST_F(BackgroundObjectLibrary, AReportObjectComesBackAsStored) {
-  auto lib = make("bobjreport.lbs");
-  lib->setdesigndpi(48);
-  qrect screen;
-  GDIgetScreenRect(kScreenWithMenuBar, &screen);
-  lib->setAppWillScale(1);
-  lib->setScalingInformation(static_cast<int16_t>((screen.right - screen.left + 1) / 2),
-                             static_cast<int16_t>((screen.bottom - screen.top + 1) / 2));
-  short err = 0;
-  crbtype record(convrec::objectdef(), 0, 1, err);
-  ASSERT_EQ(err, 0);
-  record.setlong(2, tqbobj::kLabel);
-  record.setlong(convrec::kObjLeft, 20);
-  record.setlong(convrec::kObjTop, 10);
-  record.setlong(convrec::kObjWidth, 40);
-  record.setlong(convrec::kObjHeight, 20);
-  const qfnt wanted{14, lib->getfonttab(true).numbers[2], 0, 0, 0};
-  const int32_t font = tqfld::fontword(lib.get(), wanted, 3);
-  record.setlong(convrec::kObjFont, font);
-  tqbobj* label = new tqbobj();
-  std::unique_ptr<tqbobj> owned(label);
-  label->flags |= tqbobj::kFlagReport;
-  BOBJcreateStruct c;
-  ASSERT_TRUE(tqbobj::makeobj(label, &c, lib.get(), locptype{}, &record));
-  EXPECT_NE(label->text.font.size, 14) << "scaled for the screen's resolution";
-  EXPECT_NE(label->rect.left, 20) << "scaled for the screen";
-  crbtype saved(convrec::objectdef(), 0, 1, err);
-  label->saveobj(&saved, 0);
-  for (short col : {convrec::kObjLeft, convrec::kObjTop, convrec::kObjWidth, convrec::kObjHeight, convrec::kObjFont})
-    EXPECT_EQ(saved.getlong(col), record.getlong(col)) << "column " << col;
-  lib->close();
-}
-
-// An object of a library designed at another resolution stands scaled on
-// the screen, but its place and size read and assign as designed.
-TEST_F(BackgroundObjectLibrary, PlaceAndSizeAreAsDesigned) {
-  auto lib = make("bobjplace.lbs");
-  lib->setdesigndpi(48);
-  short err = 0;
-  crbtype record(convrec::objectdef(), 0, 1, err);
-  ASSERT_EQ(err, 0);
-  record.setlong(2, tqbobj::kRect);
-  record.setlong(convrec::kObjLeft, 20);
-  record.setlong(convrec::kObjTop, 10);
-  record.setlong(convrec::kObjWidth, 40);
-  record.setlong(convrec::kObjHeight, 30);
-  BOBJcreateStruct c;
-  tqbobj* made = nullptr;
-  ASSERT_TRUE(tqbobj::makeobj(made, &c, lib.get(), locptype{}, &record));
-  std::unique_ptr<tqbobj> o(made);
-  ASSERT_NE(o->rect.right - o->rect.left + 1, 40) << "scaled on the screen";
-  constexpr short kTop = 401, kLeft = 402, kHeight = 403, kWidth = 404;
-  EXPECT_EQ(asklong(*o, kTop, kGet, 0, lib.get()), 10);
-  EXPECT_EQ(asklong(*o, kLeft, kGet, 0, lib.get()), 20);
-  EXPECT_EQ(asklong(*o, kHeight, kGet, 0, lib.get()), 30);
-  EXPECT_EQ(asklong(*o, kWidth, kGet, 0, lib.get()), 40);
-  const qrect before = o->rect;
-  ASSERT_EQ(asklong(*o, kLeft, kSet, 30, lib.get()), 1);
-  EXPECT_EQ(asklong(*o, kLeft, kGet, 0, lib.get()), 30);
-  EXPECT_EQ(asklong(*o, kWidth, kGet, 0, lib.get()), 40) << "moved, not sized";
-  EXPECT_GT(o->rect.left - before.left, 10) << "ten designed pixels are more on this screen";
-  auto saved = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
-  o->saveobj(saved.get(), 0);
-  EXPECT_EQ(saved->getlong(convrec::kObjLeft), 30);
-  EXPECT_EQ(saved->getlong(convrec::kObjWidth), 40);
   lib->close();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/gdi.h"
 #include "platform/gdiregion.h"
 #include "platform/oswindow.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -51,6 +52,40 @@ std::unique_ptr<crbtype> objectrecord(int32_t kind, int32_t left, int32_t top, i
   r->setlong(convrec::kObjHeight, h);
   return r;
 }
+
+// Attribute a of a background object or its field with operation op and
+// the number n as its parameter, at lib: false when it is not handled.
+template <class Object>
+bool attrib(Object& o, short a, short op, int32_t n, fldval& result, tqappfile* lib = nullptr) {
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  loc.app = lib;
+  fldval given;
+  given.setlong(n);
+  fldval* parms[1] = {&given};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  vp.location = &loc;
+  return o.udAttrib(&item, a, op, 0, vp, result);
+}
+
+// A context drawing into a bitmap of w by h, for as long as it lives.
+struct pagedc {
+  pagedc(int32_t w, int32_t h) {
+    GDI_init();
+    page = GDIcreateBitmap(w, h, 32);
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, page);
+  }
+  ~pagedc() {
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(page);
+  }
+  pagedc(const pagedc&) = delete;
+  pagedc& operator=(const pagedc&) = delete;
+  HBITMAP page = nullptr;
+  HDCstruct* dc = nullptr;
+};
 
 // Makes an object of record with a plain creation record.
 std::unique_ptr<tqbobj> made(crbtype* record, tqappfile* lib = nullptr) {
@@ -521,6 +556,70 @@ TEST(BackgroundObjectExceptions, StoredOverridesConvertAndApplyingTwiceUndoes) {
   EXPECT_FALSE(pict.udException(kToStored, 444, text)) << "a picture has no text";
 }
 
+// A report's label of a library designed at another resolution and for
+// another screen is shown scaled and saved as designed: its record keeps
+// the place, size and font it had.
+TEST_F(BackgroundObjectClass, AReportObjectComesBackAsStored) {
+  auto lib = make("bobjreport.lbs");
+  lib->setdesigndpi(48);
+  qrect screen;
+  GDIgetScreenRect(kScreenWithMenuBar, &screen);
+  lib->setAppWillScale(1);
+  lib->setScalingInformation(static_cast<int16_t>((screen.right - screen.left + 1) / 2),
+                             static_cast<int16_t>((screen.bottom - screen.top + 1) / 2));
+  auto stored = objectrecord(tqbobj::kLabel, 20, 10, 40, 20);
+  crbtype& record = *stored;
+  const qfnt wanted{14, lib->getfonttab(true).numbers[2], 0, 0, 0};
+  const int32_t font = tqfld::fontword(lib.get(), wanted, 3);
+  record.setlong(convrec::kObjFont, font);
+  tqbobj* label = new tqbobj();
+  std::unique_ptr<tqbobj> owned(label);
+  label->flags |= tqbobj::kFlagReport;
+  BOBJcreateStruct c;
+  ASSERT_TRUE(tqbobj::makeobj(label, &c, lib.get(), locptype{}, &record));
+  EXPECT_NE(label->text.font.size, 14) << "scaled for the screen's resolution";
+  EXPECT_NE(label->rect.left, 20) << "scaled for the screen";
+  auto saved = objectrecord(tqbobj::kLabel, 0, 0, 0, 0);
+  label->saveobj(saved.get(), 0);
+  for (short col : {convrec::kObjLeft, convrec::kObjTop, convrec::kObjWidth, convrec::kObjHeight, convrec::kObjFont})
+    EXPECT_EQ(saved->getlong(col), record.getlong(col)) << "column " << col;
+  lib->close();
+}
+
+// An object of a library designed at another resolution stands scaled on
+// the screen, but its place and size read and assign as designed.
+TEST_F(BackgroundObjectClass, PlaceAndSizeAreAsDesigned) {
+  auto lib = make("bobjplace.lbs");
+  lib->setdesigndpi(48);
+  auto stored = objectrecord(tqbobj::kRect, 20, 10, 40, 30);
+  crbtype& record = *stored;
+  BOBJcreateStruct c;
+  tqbobj* object = nullptr;
+  ASSERT_TRUE(tqbobj::makeobj(object, &c, lib.get(), locptype{}, &record));
+  std::unique_ptr<tqbobj> o(object);
+  ASSERT_NE(o->rect.right - o->rect.left + 1, 40) << "scaled on the screen";
+  constexpr short kTop = 401, kLeft = 402, kHeight = 403, kWidth = 404;
+  const auto ask = [&](short a, short op, int32_t n = 0) {
+    fldval result;
+    return attrib(*o, a, op, n, result, lib.get()) ? result.getlong() : -99;
+  };
+  constexpr short kGet = tqfld::kOpGet, kSet = tqfld::kOpAssign;
+  EXPECT_EQ(ask(kTop, kGet), 10);
+  EXPECT_EQ(ask(kLeft, kGet), 20);
+  EXPECT_EQ(ask(kHeight, kGet), 30);
+  EXPECT_EQ(ask(kWidth, kGet), 40);
+  const qrect before = o->rect;
+  ASSERT_EQ(ask(kLeft, kSet, 30), 1);
+  EXPECT_EQ(ask(kLeft, kGet), 30);
+  EXPECT_EQ(ask(kWidth, kGet), 40) << "moved, not sized";
+  EXPECT_GT(o->rect.left - before.left, 10) << "ten designed pixels are more on this screen";
+  auto saved = objectrecord(tqbobj::kRect, 0, 0, 0, 0);
+  o->saveobj(saved.get(), 0);
+  EXPECT_EQ(saved->getlong(convrec::kObjLeft), 30);
+  EXPECT_EQ(saved->getlong(convrec::kObjWidth), 40);
+  lib->close();
+}
+
 class BackgroundObjectTextExceptions : public libtest::libfx {};
 
 TEST_F(BackgroundObjectTextExceptions, ATextIsStoredTokenisedAndShownAsTyped) {
@@ -661,14 +760,8 @@ TEST_F(DesignWindow, AFieldObjectFollowsTheUsersStatesOnlyAtRunTime) {
 // object, so that hiding it there is what its record keeps.
 TEST_F(DesignWindow, AWrapperLeavesNameTypeAndVisibilityToItsObject) {
   const auto askfield = [](tqfBobj* f, short a, short op, int32_t n) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    fldval given, result;
-    given.setlong(n);
-    fldval* parms[1] = {&given};
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-    vp.location = &loc;
-    EXPECT_TRUE(f->udAttrib(&item, a, op, 0, vp, result)) << a;
+    fldval result;
+    EXPECT_TRUE(attrib(*f, a, op, n, result)) << a;
     return result;
   };
   constexpr short kName = 1, kType = 441, kVisible = 446;
@@ -743,14 +836,8 @@ TEST_F(DesignWindow, AChangedObjectHasItsWholeAreaRedrawn) {
 // place in a scrolled window, and round a line's wider pen.
 TEST_F(DesignWindow, AWrappersWindowFollowsItsObjectsPlaceAndPen) {
   const auto assign = [](tqfBobj* f, short a, int32_t n) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    fldval given, result;
-    given.setlong(n);
-    fldval* parms[1] = {&given};
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-    vp.location = &loc;
-    return f->udAttrib(&item, a, tqfld::kOpAssign, 0, vp, result) && result.getlong() == 1;
+    fldval result;
+    return attrib(*f, a, tqfld::kOpAssign, n, result) && result.getlong() == 1;
   };
   HWNDstruct* w = top->hwnd();
   WNDsetScrollRange(w, 1, 0, 20, 1, 0);
@@ -784,11 +871,8 @@ TEST_F(DesignWindow, AWrappersWindowFollowsItsObjectsPlaceAndPen) {
 // the window shows round an oval; an object that is a field erases as
 // fields do.
 TEST_F(DesignWindow, OnlyAFieldObjectErasesItsBackground) {
-  GDI_init();
-  HBITMAP page = GDIcreateBitmap(40, 40, 32);
-  HDCstruct* dc = nullptr;
-  GDIcreateScreenDC(&dc);
-  GDIselectBitmap(dc, page);
+  const pagedc page(40, 40);
+  HDCstruct* const dc = page.dc;
   constexpr uint32_t kBehind = 0x123456;
   const auto erased = [&](tqfBobj* f) {
     const qrect all{0, 0, 39, 39};
@@ -811,9 +895,6 @@ TEST_F(DesignWindow, OnlyAFieldObjectErasesItsBackground) {
   ASSERT_NE(field, nullptr);
   EXPECT_TRUE(erased(field));
   delete field;
-  GDIselectBitmap(dc, nullptr);
-  GDIdeleteScreenDC(dc);
-  GDIdeleteBitmap(page);
 }
 
 // The same window at run time.
