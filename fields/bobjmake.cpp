@@ -242,11 +242,8 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
 void tqbobj::writetext(crbtype* record, const GDItextSpecStruct& spec) const {
   // The font as designed: the scaling to the screen taken back.
   const bool design = (flags & kFlagDesign) != 0, report = (flags & kFlagReport) != 0;
-  double h = 1, v = 1;
   qfnt designed = spec.font;
-  if (!design && !report && FLDscaleFactors(library, h, v) && FLDscalesFonts(library))
-    designed.size = scalefntsize(designed.size, v, true);
-  designed.size = FLDunscaleFontSize(designed, FLDresolutionWord(library));
+  designed.size = FLDdesignedFontSize(library, designed, !design && !report);
   attval font(library, report, designed);
   uint32_t word = 0;
   font.ctox(kAttFontSizeExtra, word);

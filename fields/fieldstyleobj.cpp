@@ -15,6 +15,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldscale.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
 #include "library/appfile.h"
@@ -159,6 +160,14 @@ void STYfieldstyles::target::setborderstyle(int32_t v) {
   else bobj->border.style = static_cast<int16_t>(v);
 }
 
+int16_t STYfieldstyles::target::shownsize(int16_t size) const {
+  qfnt font = text->font;
+  font.size = size;
+  if (field) return FLDshownFontSize(field->mLibrary, font, !(field->state(2) & tqfld::kState2Design));
+  const bool screen = !(bobj->flags & (tqbobj::kFlagDesign | tqbobj::kFlagReport));
+  return FLDshownFontSize(bobj->library, font, screen);
+}
+
 uint32_t STYfieldstyles::objSupportedStyleFlags(tqfld* field, STYstyleProps* entry) {
   if (!field) return 0;
   target t = targetof(field);
@@ -270,7 +279,7 @@ uchar STYfieldstyles::applyprops(target& t, uint32_t mask) {
     text.font.font = entry->font.font;
     text.font.flags = entry->font.flags;
   }
-  if (apply & kPropSize) text.font.size = entry->font.size;
+  if (apply & kPropSize) text.font.size = t.shownsize(entry->font.size);
   if (apply & kPropStyle) text.style = entry->fontstyle;
   if (apply & kPropJust) text.justification = entry->justification;
   if (apply & kPropTextColour) text.colour = entry->textcolour;
@@ -449,6 +458,8 @@ uchar STYfieldstyles::objSavePropsCrb(tqfld* field, crbtype* record) {
       font.flags = s.fontrecord.flags;
     }
     if (own & kPropSize) font.size = s.size;
+    // As designed: the scaling to the screen taken back.
+    font.size = FLDdesignedFontSize(field->mLibrary, font, !(field->state(2) & tqfld::kState2Design));
     record->setlong(convrec::kObjFont, tqfld::fontword(field->mLibrary, font, field->mStoredFont));
   }
   if (own & kPropStyle) record->setlong(kColTextStyle, s.fontstyle);

@@ -457,6 +457,9 @@ class STYfieldstyles {
     void setbackvalue(int32_t v);
     int32_t borderstyle() const;
     void setborderstyle(int32_t v);
+    // The font size a style's size shows at on the object: scaled as the
+    // object's own font is from its record.
+    int16_t shownsize(int16_t size) const;
   };
   static target targetof(tqfld* field);
   static target targetof(tqbobj* object);

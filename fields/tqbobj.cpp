@@ -273,10 +273,7 @@ void tqbobj::readfont(crbtype* record, tqappfile* lib) {
   // A library that scales its windows scales their fonts when it says so
   // (not while designed, nor on reports); its design resolution scales
   // them always, as saving takes it back always.
-  double h = 1, v = 1;
-  if (!report && !(flags & kFlagDesign) && FLDscalesFonts(lib) && FLDscaleFactors(lib, h, v))
-    text.font.size = scalefntsize(text.font.size, v, false);
-  GDIscaleFont(&text.font, FLDresolutionWord(lib));
+  text.font.size = FLDshownFontSize(lib, text.font, !report && !(flags & kFlagDesign));
 }
 
 bool tqbobj::levellocp(locptype& loc) const {

@@ -924,6 +924,61 @@ TEST_F(FieldStyles, ASavedFieldKeepsItsOwnValuesInItsRecord) {
 
 namespace {
 
+// In a library designed at another resolution a style's font size shows
+// as the same size stored in a record does, on fields and background
+// objects alike, and a styled field saves its own size as designed.
+TEST_F(FieldStyles, AStylesSizeIsScaledAsARecordsIs) {
+  auto lib = make("scaledstyle.lbs");
+  lib->setdesigndpi(48);
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Large"), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  constexpr int16_t kStyleSize = 18, kOwnSize = 10;
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, kStyleSize), 1);
+  const qfnt base = xFONTstandardFont(2);
+  const auto recordof = [&](int32_t kind, int16_t size, int32_t style) {
+    short err = 0;
+    auto r = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+    EXPECT_EQ(err, 0);
+    r->setlong(convrec::kObjType, kind);
+    r->setlong(convrec::kObjWidth, 40);
+    r->setlong(convrec::kObjHeight, 20);
+    qfnt f = base;
+    f.size = size;
+    r->setlong(convrec::kObjFont, tqfld::fontword(lib.get(), f, 3));
+    r->setlong(47, style);
+    return r;
+  };
+  // Background objects.
+  tqbobj plain, styled;
+  ASSERT_TRUE(plain.makeBasics(recordof(tqbobj::kLabel, kStyleSize, 0).get(), lib.get()));
+  ASSERT_TRUE(styled.makeBasics(recordof(tqbobj::kLabel, kOwnSize, 1).get(), lib.get()));
+  ASSERT_NE(plain.text.font.size, kStyleSize) << "scaled for the screen";
+  EXPECT_EQ(styled.text.font.size, plain.text.font.size);
+  // Fields.
+  constexpr int32_t kEntryType = 3;
+  std::unique_ptr<tqfld> own(new tqfld(nullptr)), field(new tqfld(nullptr));
+  auto ownrecord = recordof(kEntryType, kOwnSize, 0), fieldrecord = recordof(kEntryType, kOwnSize, 1);
+  own->applyrecord(ownrecord.get(), lib.get(), locptype{}, nullptr, nullptr);
+  field->applyrecord(fieldrecord.get(), lib.get(), locptype{}, nullptr, nullptr);
+  std::unique_ptr<tqfld> large(new tqfld(nullptr));
+  auto largerecord = recordof(kEntryType, kStyleSize, 0);
+  large->applyrecord(largerecord.get(), lib.get(), locptype{}, nullptr, nullptr);
+  field->bindstyle(1, lib.get(), lib.get());
+  ASSERT_EQ(field->fieldStyles(8, 0, nullptr), 1);
+  EXPECT_EQ(field->textspec().font.size, large->textspec().font.size);
+  short err = 0;
+  crbtype saved(convrec::objectdef(), 0, 1, err), ownsaved(convrec::objectdef(), 0, 1, err);
+  field->saveStyledField(&saved);
+  own->saveStyledField(&ownsaved);
+  EXPECT_EQ(saved.getlong(convrec::kObjFont), ownsaved.getlong(convrec::kObjFont)) << "the field's own size";
+  lib->close();
+}
+
 // A background object whose record names a style takes the style's
 // colours and border, follows a change of it, and gets its own back when
 // the style is deleted.
