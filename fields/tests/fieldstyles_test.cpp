@@ -17,6 +17,9 @@
 #include "library/convrecords.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfmodstyles.h"
 #include "fields/tqfld.h"
@@ -976,6 +979,53 @@ TEST_F(FieldStyles, AStylesSizeIsScaledAsARecordsIs) {
   field->saveStyledField(&saved);
   own->saveStyledField(&ownsaved);
   EXPECT_EQ(saved.getlong(convrec::kObjFont), ownsaved.getlong(convrec::kObjFont)) << "the field's own size";
+  lib->close();
+}
+
+// A style of a background object's kind gives it its custom properties
+// through the object's notation, guards them there, and gives the own
+// values back when it goes; an object of another kind takes none.
+TEST_F(FieldStyles, ABackgroundObjectOfTheStylesKindTakesItsCustomProperties) {
+  auto lib = make("bobjcustom.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Unseen"), line, 1), 1);
+  ASSERT_EQ(t->setStyleFldType(line, tqbobj::kRect, nm(""), nm("")), 1);
+  constexpr int16_t kAttVisible = 446, kAnyKind = 5;
+  fldval hidden;
+  hidden.setlong(0);
+  ASSERT_EQ(t->addCustomProp(line, kAttVisible, kAnyKind, &hidden), 1);
+  const auto madeof = [&](int32_t kind) {
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    EXPECT_EQ(err, 0);
+    record.setlong(convrec::kObjType, kind);
+    record.setlong(convrec::kObjWidth, 40);
+    record.setlong(convrec::kObjHeight, 20);
+    record.setlong(47, 1);
+    BOBJcreateStruct c;
+    tqbobj* o = nullptr;
+    EXPECT_TRUE(tqbobj::makeobj(o, &c, lib.get(), locptype{}, &record));
+    return std::unique_ptr<tqbobj>(o);
+  };
+  auto rect = madeof(tqbobj::kRect), other = madeof(tqbobj::kLine);
+  ASSERT_TRUE(rect && other);
+  EXPECT_FALSE(rect->shown()) << "the style's value";
+  EXPECT_TRUE(other->shown()) << "a line is not of the style's kind";
+  // The guard keeps the style's value against notation.
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval shown, result;
+  shown.setlong(1);
+  fldval* parms[1] = {&shown};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  vp.location = &loc;
+  ASSERT_TRUE(rect->udAttrib(&item, kAttVisible, tqfld::kOpAssign, 0, vp, result));
+  EXPECT_EQ(result.getlong(), 0);
+  EXPECT_FALSE(rect->shown());
+  ASSERT_EQ(t->delstyle(1), 1);
+  EXPECT_TRUE(rect->shown()) << "its own value back";
   lib->close();
 }
 
