@@ -64,6 +64,16 @@ class FieldStyles : public libtest::libfx {
     EXPECT_EQ(getsystable(lib, nm("#STYLES"), b), 0);
     return b;
   }
+  // The loaded table of lib with one new style of the name, on line.
+  STYfieldstyles* onestyle(tqappfile* lib, const char* name, int32_t& line) {
+    EXPECT_EQ(gSTYloadStyleTable(lib), 1);
+    STYfieldstyles* t = gSTYgetStyleTable(lib);
+    EXPECT_NE(t, nullptr);
+    if (t) {
+      EXPECT_EQ(t->addstyle(nm(name), line, 1), 1);
+    }
+    return t;
+  }
 };
 
 // Opening writes nothing; the first load of a library without a table
@@ -933,10 +943,9 @@ namespace {
 TEST_F(FieldStyles, AStylesSizeIsScaledAsARecordsIs) {
   auto lib = make("scaledstyle.lbs");
   lib->setdesigndpi(48);
-  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
-  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
   int32_t line = 0;
-  ASSERT_EQ(t->addstyle(nm("Large"), line, 1), 1);
+  STYfieldstyles* t = onestyle(lib.get(), "Large", line);
+  ASSERT_NE(t, nullptr);
   fldval mask;
   mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize));
   t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
@@ -987,10 +996,9 @@ TEST_F(FieldStyles, AStylesSizeIsScaledAsARecordsIs) {
 // values back when it goes; an object of another kind takes none.
 TEST_F(FieldStyles, ABackgroundObjectOfTheStylesKindTakesItsCustomProperties) {
   auto lib = make("bobjcustom.lbs");
-  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
-  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
   int32_t line = 0;
-  ASSERT_EQ(t->addstyle(nm("Unseen"), line, 1), 1);
+  STYfieldstyles* t = onestyle(lib.get(), "Unseen", line);
+  ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->setStyleFldType(line, tqbobj::kRect, nm(""), nm("")), 1);
   constexpr int16_t kAttVisible = 446, kAnyKind = 5;
   fldval hidden;
