@@ -18,8 +18,10 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/convert.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdihelpers.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ constexpr short kAttName = 1, kAttRedraw = 327, kAttTop = 401, kAttLeft = 402, k
                 kAttUserInfo = 1091;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpText = 690;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpCalcFlags = 30, kOpText = 690;
 // The constants of the object kinds (a component object counts as the
 // field type of components) and of the float codes.
 constexpr short kFirstKindConstant = 87, kLastKindConstant = 129, kFirstFloat = 180, kLastFloat = 188;
@@ -143,6 +145,13 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       default: return false;
     }
   }
+  // A text object's text is a calculation of its data kind; a label's is
+  // plain text.
+  if (operation == kOpCalcFlags) {
+    if (attribute != kAttText || kind != kText) return false;
+    result.setlong(kTextDataKind);
+    return true;
+  }
   if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
   fldval v;
   const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
@@ -166,8 +175,14 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
     case kAttLeft:
     case kAttHeight:
     case kAttWidth: {
+      // Places and sizes are the library's, as designed: the scaling to
+      // the screen's resolution taken back.
+      const int16_t resolution = FLDresolutionWord(lib);
+      qrect designed = rect;
+      GDIscaleRect(&designed, static_cast<int16_t>(-resolution));
       if (operation == kOpGet) {
-        const int32_t at[] = {rect.top, rect.left, rect.bottom - rect.top + 1, rect.right - rect.left + 1};
+        const int32_t at[] = {designed.top, designed.left, designed.bottom - designed.top + 1,
+                              designed.right - designed.left + 1};
         result.setlong(at[attribute - kAttTop]);
         return true;
       }
@@ -176,7 +191,9 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       const int32_t n = v.getlong();
       inval();
       const bool sized = attribute == kAttHeight || attribute == kAttWidth;
-      FLDsetRectPart(rect, attribute - kAttTop, sized ? assignedsize(n, attribute == kAttHeight) : n);
+      FLDsetRectPart(designed, attribute - kAttTop, sized ? assignedsize(n, attribute == kAttHeight) : n);
+      GDIscaleRect(&designed, resolution);
+      rect = designed;
       setFlipped();
       inval();
       return answer(true);
@@ -231,6 +248,8 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       return answer(true);
     }
     case kAttVisible: {
+      // An object that is a field is shown and hidden as a field.
+      if (flags & kFlagIsField) return false;
       const bool hidden = (moreflags & kMoreHidden) != 0;
       if (operation == kOpGet) return answer(!hidden);
       if (operation == kOpCanAssign) return answer(true);
@@ -330,12 +349,12 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       return answer(true);
     }
     default:
-      return udAttribMore(item, attribute, operation, v, given, lib, result);
+      return udAttribMore(item, attribute, operation, v, given, lib, params, result);
   }
 }
 
 bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fldval& v, bool given, tqappfile* lib,
-                          fldval& result) {
+                          valpasstype& params, fldval& result) {
   auto answer = [&](bool on) {
     result.setlong(on ? 1 : 0);
     return true;
@@ -481,11 +500,18 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       return answer(true);
     }
     case kAttUserInfo:
+      // The property inspector shows and takes only the values it can
+      // edit; methods read and set any.
       if (get) {
         getUserinfo(result);
+        appfmt::checkuserinfovalue(params, result);
         return true;
       }
-      if (can) return answer(true);
+      if (can) {
+        fldval info;
+        getUserinfo(info);
+        return answer(appfmt::canassignuserinfovalue(params, info));
+      }
       if (!given) return answer(false);
       setUserinfo(v);
       return answer(true);

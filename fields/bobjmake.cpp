@@ -174,9 +174,10 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
   writetext(record, text);
   record->setlong(kColFloat, static_cast<int32_t>(tqfld::convFloatToQflt(static_cast<uchar>(floatedges))));
   // The rectangle as designed: the scaling to the screen taken back.
-  const bool design = (flags & kFlagDesign) != 0, report = (flags & kFlagReport) != 0;
+  const bool design = (flags & kFlagDesign) != 0;
   double h = 1, v = 1;
-  const bool scaled = !design && !report && FLDscaleFactors(library, h, v);
+  // Read scaled to the screen outside design, a report's object too.
+  const bool scaled = !design && FLDscaleFactors(library, h, v);
   const int16_t resolution = FLDresolutionWord(library);
   if (!keepPosition) {
     qrect r = rect;
@@ -241,11 +242,8 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
 void tqbobj::writetext(crbtype* record, const GDItextSpecStruct& spec) const {
   // The font as designed: the scaling to the screen taken back.
   const bool design = (flags & kFlagDesign) != 0, report = (flags & kFlagReport) != 0;
-  double h = 1, v = 1;
   qfnt designed = spec.font;
-  if (!design && !report && FLDscaleFactors(library, h, v) && FLDscalesFonts(library))
-    designed.size = scalefntsize(designed.size, v, true);
-  designed.size = FLDunscaleFontSize(designed, FLDresolutionWord(library));
+  designed.size = FLDdesignedFontSize(library, designed, !design && !report);
   attval font(library, report, designed);
   uint32_t word = 0;
   font.ctox(kAttFontSizeExtra, word);

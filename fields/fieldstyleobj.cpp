@@ -15,6 +15,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldscale.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
 #include "library/appfile.h"
@@ -102,19 +103,26 @@ int32_t STYfieldstyles::freeSaveCache(int32_t line) {
   return line;
 }
 
-bool STYfieldstyles::fieldattrib(tqfld* field, int16_t attribute, bool assign, fldval& value) {
+bool STYfieldstyles::objectattrib(target& t, int16_t attribute, bool assign, fldval& value) {
+  if (attribute <= 0) return false;
   locptype loc;
   if (tqappfile::isvalid(mLib)) loc.setfref(mLib, 0);
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
   fldval* parms[1] = {&value};
   valpasstype vp(&item, loc, assign ? reinterpret_cast<uchar*>(parms) : nullptr, assign ? -1 : 0);
   fldval result;
-  // The style's values are no change the field's user made.
-  const bool wasmodified = field->ismodified();
+  const short operation = assign ? kOpAssign : kOpGet;
+  bool done = false;
   mOwnAccess = true;
-  const bool done = field->udAttrib(&item, attribute, assign ? kOpAssign : kOpGet, 0, vp, result);
+  if (t.field) {
+    // The style's values are no change the field's user made.
+    const bool wasmodified = t.field->ismodified();
+    done = t.field->udAttrib(&item, attribute, operation, 0, vp, result);
+    t.field->modified(wasmodified ? 1 : 0);
+  } else {
+    done = t.bobj->udAttrib(&item, attribute, operation, 0, vp, result);
+  }
   mOwnAccess = false;
-  field->modified(wasmodified ? 1 : 0);
   if (!assign && done) value = result;
   return done;
 }
@@ -159,6 +167,14 @@ void STYfieldstyles::target::setborderstyle(int32_t v) {
   else bobj->border.style = static_cast<int16_t>(v);
 }
 
+int16_t STYfieldstyles::target::shownsize(int16_t size) const {
+  qfnt font = text->font;
+  font.size = size;
+  if (field) return FLDshownFontSize(field->mLibrary, font, !(field->state(2) & tqfld::kState2Design));
+  const bool screen = !(bobj->flags & (tqbobj::kFlagDesign | tqbobj::kFlagReport));
+  return FLDshownFontSize(bobj->library, font, screen);
+}
+
 uint32_t STYfieldstyles::objSupportedStyleFlags(tqfld* field, STYstyleProps* entry) {
   if (!field) return 0;
   target t = targetof(field);
@@ -169,14 +185,16 @@ uint32_t STYfieldstyles::supported(target& t, STYstyleProps* entry) {
   if (!entry) return 0;
   uint32_t mask = entry->mask;
   if (t.field && !(t.field->state(4) & tqfld::kState4TakesJustification)) mask &= ~kPropJust;
-  // A background object has no window whose background a value selects,
-  // nor notation of its own that custom properties go through.
-  if (t.bobj) mask &= ~(kPropBackValue | kPropCustom);
+  // A background object has no window whose background a value selects.
+  if (t.bobj) mask &= ~kPropBackValue;
   if (mask & kPropCustom) {
+    // Custom properties are attributes of one field type: a field's, or
+    // the kind of a background object.
     short type = -1;
+    if (t.bobj) type = t.bobj->kind;
     int32_t styletype = kNoFieldType;
-    if (!tqfld::convQftToType(t.field->kind(), type) || !getStyleFldType(entry->index, styletype, nullptr, nullptr) ||
-        styletype != type)
+    if ((t.field && !tqfld::convQftToType(t.field->kind(), type)) ||
+        !getStyleFldType(entry->index, styletype, nullptr, nullptr) || styletype != type)
       mask &= ~kPropCustom;
   }
   return mask;
@@ -225,10 +243,10 @@ uchar STYfieldstyles::saveprops(target& t, uint32_t mask) {
   // Reading a custom property runs the field's notation, which may reach
   // the table: the line is found again afterwards.
   std::vector<std::pair<int16_t, fldval>> custom;
-  if ((fresh & kPropCustom) && t.field) {
+  if (fresh & kPropCustom) {
     for (const auto& [attribute, kind] : entry->custom) {
       fldval v;
-      if (attribute > 0) fieldattrib(t.field, attribute, false, v);
+      objectattrib(t, attribute, false, v);
       custom.emplace_back(attribute, std::move(v));
     }
   }
@@ -270,7 +288,7 @@ uchar STYfieldstyles::applyprops(target& t, uint32_t mask) {
     text.font.font = entry->font.font;
     text.font.flags = entry->font.flags;
   }
-  if (apply & kPropSize) text.font.size = entry->font.size;
+  if (apply & kPropSize) text.font.size = t.shownsize(entry->font.size);
   if (apply & kPropStyle) text.style = entry->fontstyle;
   if (apply & kPropJust) text.justification = entry->justification;
   if (apply & kPropTextColour) text.colour = entry->textcolour;
@@ -281,7 +299,7 @@ uchar STYfieldstyles::applyprops(target& t, uint32_t mask) {
   if (apply & kPropBorderColour) *t.bordercolour = entry->bordercolour;
   if (apply & kPropBorderStyle) t.setborderstyle(entry->borderstyle);
   tellobject(t, apply);
-  if ((apply & kPropCustom) && t.field) {
+  if (apply & kPropCustom) {
     // Copied first: an assignment may refill the cache.
     const int32_t line = entry->index;
     std::vector<std::pair<int16_t, fldval>> values;
@@ -299,7 +317,7 @@ uchar STYfieldstyles::applyprops(target& t, uint32_t mask) {
       values.emplace_back(attribute, std::move(v));
     }
     for (auto& [attribute, v] : values)
-      if (attribute > 0) fieldattrib(t.field, attribute, true, v);
+      objectattrib(t, attribute, true, v);
   }
   return 1;
 }
@@ -338,7 +356,7 @@ uchar STYfieldstyles::restoreprops(target& t) {
   s.saved = 0;
   s.custom.clear();
   for (auto& [attribute, v] : custom)
-    if (attribute > 0 && t.field) fieldattrib(t.field, attribute, true, v);
+    objectattrib(t, attribute, true, v);
   return 1;
 }
 
@@ -449,6 +467,8 @@ uchar STYfieldstyles::objSavePropsCrb(tqfld* field, crbtype* record) {
       font.flags = s.fontrecord.flags;
     }
     if (own & kPropSize) font.size = s.size;
+    // As designed: the scaling to the screen taken back.
+    font.size = FLDdesignedFontSize(field->mLibrary, font, !(field->state(2) & tqfld::kState2Design));
     record->setlong(convrec::kObjFont, tqfld::fontword(field->mLibrary, font, field->mStoredFont));
   }
   if (own & kPropStyle) record->setlong(kColTextStyle, s.fontstyle);

@@ -457,6 +457,9 @@ class STYfieldstyles {
     void setbackvalue(int32_t v);
     int32_t borderstyle() const;
     void setborderstyle(int32_t v);
+    // The font size a style's size shows at on the object: scaled as the
+    // object's own font is from its record.
+    int16_t shownsize(int16_t size) const;
   };
   static target targetof(tqfld* field);
   static target targetof(tqbobj* object);
@@ -473,9 +476,10 @@ class STYfieldstyles {
   // The live fields bound to this table's styles let go of it (their save
   // lines go with the table), so that none frees a line of another's.
   void forgetfields();
-  // Assigns a value to one of the field's attributes through its own
-  // notation (the guard off); or reads one (assign false).
-  bool fieldattrib(tqfld* field, int16_t attribute, bool assign, fldval& value);
+  // Assigns a value to one of the attributes of the field or background
+  // object through its own notation (the guard off); or reads one (assign
+  // false). False for no attribute (0 or below) or one not handled.
+  bool objectattrib(target& t, int16_t attribute, bool assign, fldval& value);
   // The custom value row of a platform line for editing, with at least n
   // columns; null without one.
   lsttype* customrow(lsttype* lines, int16_t at, short n, ffttype type);

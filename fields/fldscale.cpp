@@ -47,6 +47,21 @@ int16_t FLDunscaleFontSize(const qfnt& font, int16_t word) {
   return back.size;
 }
 
+int16_t FLDshownFontSize(const tqappfile* lib, const qfnt& font, bool screen) {
+  double h = 1, v = 1;
+  qfnt shown = font;
+  if (screen && FLDscalesFonts(lib) && FLDscaleFactors(lib, h, v)) shown.size = scalefntsize(shown.size, v, false);
+  GDIscaleFont(&shown, FLDresolutionWord(lib));
+  return shown.size;
+}
+
+int16_t FLDdesignedFontSize(const tqappfile* lib, const qfnt& font, bool screen) {
+  double h = 1, v = 1;
+  qfnt designed = font;
+  if (screen && FLDscalesFonts(lib) && FLDscaleFactors(lib, h, v)) designed.size = scalefntsize(designed.size, v, true);
+  return FLDunscaleFontSize(designed, FLDresolutionWord(lib));
+}
+
 bool FLDscalesFonts(const tqappfile* lib) {
   return tqappfile::isvalid(lib) && lib->AppWillScale() && lib->AppWillFontScale();
 }

@@ -27,6 +27,12 @@ int16_t FLDresolutionWord(const tqappfile* lib);
 int16_t FLDunscaleFontSize(const qfnt& font, int16_t word);
 // Whether the library's fonts scale too.
 bool FLDscalesFonts(const tqappfile* lib);
+// The size a font of the library's records shows at (screen: the library's
+// font scaling applies, as it does outside design and off reports), and
+// the size it is stored at again: the library's design resolution always
+// applies.
+int16_t FLDshownFontSize(const tqappfile* lib, const qfnt& font, bool screen);
+int16_t FLDdesignedFontSize(const tqappfile* lib, const qfnt& font, bool screen);
 // The rectangle's sides multiplied by the factors (inverse: divided), each
 // truncated.
 void scalerect(qrect& r, double horizontal, double vertical, bool inverse);

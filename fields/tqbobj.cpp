@@ -270,13 +270,10 @@ void tqbobj::readfont(crbtype* record, tqappfile* lib) {
         ((font.flags ^ standard.flags) & 0x01))
       text.font = font;
   }
-  if (report) return;
   // A library that scales its windows scales their fonts when it says so
-  // (not while designed); its design resolution scales them always.
-  double h = 1, v = 1;
-  if (!(flags & kFlagDesign) && FLDscalesFonts(lib) && FLDscaleFactors(lib, h, v))
-    text.font.size = scalefntsize(text.font.size, v, false);
-  GDIscaleFont(&text.font, FLDresolutionWord(lib));
+  // (not while designed, nor on reports); its design resolution scales
+  // them always, as saving takes it back always.
+  text.font.size = FLDshownFontSize(lib, text.font, !report && !(flags & kFlagDesign));
 }
 
 bool tqbobj::levellocp(locptype& loc) const {
@@ -319,9 +316,26 @@ qrect tqbobj::area() const {
 void tqbobj::inval() {
   HWNDstruct* w = window ? window : (owner && owner->haswindow() ? owner->hwnd() : nullptr);
   if (!WNDisValid(w)) return;
-  qrect r = area();
-  offsetForScroll(w, r);
-  WNDinvalidateRect(w, &r);
+  // An object in a window of its own may show what is behind it: the
+  // parent redraws the window's place, its children with it.
+  HWNDstruct* const parent = (flags & kFlagOwnWindow) ? WNDgetParent(w) : nullptr;
+  qrect r{};
+  if (WNDisValid(parent)) {
+    WNDgetWindowRect(w, &r);
+    WNDmapWindowRect(kHWNDscreen, parent, &r);
+  } else {
+    r = area();
+    offsetForScroll(w, r);
+  }
+  // A raised or sunken border reaches a pixel past the rectangle.
+  if (border.style == kLineRaised) r.bottom++, r.right++;
+  if (border.style == kLineSunken) r.top--, r.left--;
+  if (WNDisValid(parent)) {
+    constexpr unsigned long kRedrawParent = kRDWframe | kRDWerase | kRDWchildren | kRDWinvalidate;
+    WNDredrawWindow(parent, &r, nullptr, kRedrawParent);
+  } else {
+    WNDinvalidateRect(w, &r);
+  }
 }
 
 void tqbobj::offsetForScroll(HWNDstruct* w, qrect& r) {

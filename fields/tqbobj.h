@@ -152,7 +152,9 @@ class tqbobj {
   bool shown() const { return !(moreflags & kMoreHidden) || (flags & kFlagDesign); }
   // The area the object covers (a line's grown by its pen).
   qrect area() const;
-  // The object's area in its window needs painting.
+  // The object's area in its window needs painting (a raised or sunken
+  // border a pixel further); an object in a window of its own has its
+  // parent redraw that window's place.
   void inval();
   // r moved by the scroll position of the field whose window is w (its
   // place from the scroll range's start, times the field's scroll unit);
@@ -287,7 +289,7 @@ class tqbobj {
   // The attributes of pictures, fonts, line and border styles, the
   // container, the component's names, the style and the user info.
   bool udAttribMore(tqitemref* item, short attribute, short operation, fldval& v, bool given, tqappfile* lib,
-                    fldval& result);
+                    valpasstype& params, fldval& result);
   // A height or width assigned: what the object takes of n.
   int32_t assignedsize(int32_t n, bool vertical) const;
 };

@@ -7,6 +7,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "fields/wfldlistview.h"
 
 namespace {
@@ -71,7 +72,9 @@ void tqfBobj::setFlags() {
 }
 
 bool tqfBobj::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
-  if (mObject->pattern == tqbobj::kNoFill) return true;
+  // A plain object shows what lies behind it wherever it paints nothing
+  // (the corners of an oval): only an object that is a field erases.
+  if (!(mObject->flags & tqbobj::kFlagIsField)) return true;
   return tqfld::eraseBackGround(hwnd, dc);
 }
 
@@ -154,15 +157,26 @@ bool tqfBobj::udAttribKind(tqitemref* item, short operation, valpasstype& params
   }
 }
 
+void tqfBobj::followobject() {
+  if (!haswindow()) return;
+  qrect area = mObject->area();
+  if (tqfld* p = parent()) p->adjChildHwndFormatRect(&area, 1);
+  WNDmoveWindow(frameHwnd(), area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1, 1);
+  if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField());
+}
+
 bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
   constexpr short kAttName = 1, kAttType = 441, kAttTop = 401, kAttWidth = 404, kAttVisible = 446;
-  constexpr short kAttBackKind = 433, kAttFloat = 470;
+  constexpr short kAttBackKind = 433, kAttFloat = 470, kAttLineStyle = 469;
   if (attribute == kAttBackKind && subItem == 0) {
     if (operation == kOpAssign) modified(1);
     return udAttribKind(item, operation, params, result);
   }
-  const bool fields = attribute == kAttName || attribute == kAttType || attribute == kAttVisible;
+  // An object that is a field has the field's name, type and visibility;
+  // the class editor's wrapper of a plain object answers with the object's.
+  const bool isfield = mObject && (mObject->flags & tqbobj::kFlagIsField);
+  const bool fields = isfield && (attribute == kAttName || attribute == kAttType || attribute == kAttVisible);
   if (!fields && mObject && mObject->udAttrib(item, attribute, operation, subItem, params, result)) {
     if (operation != kOpAssign) return true;
     modified(1);
@@ -171,11 +185,11 @@ bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short 
       fldval ignored;
       tqfld::udAttrib(item, attribute, operation, subItem, params, ignored);
     }
-    // A new place or size moves the field's window to the object's area.
-    if (attribute >= kAttTop && attribute <= kAttWidth && haswindow()) {
-      const qrect area = mObject->area();
-      WNDmoveWindow(hwnd(), area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1, 1);
-    }
+    // A new place or size, or a line's new pen, moves the field's window
+    // to the object's area.
+    if ((attribute >= kAttTop && attribute <= kAttWidth) ||
+        (attribute == kAttLineStyle && mObject->kind == tqbobj::kLine))
+      followobject();
     inval(nullptr);
     return true;
   }

@@ -60,6 +60,12 @@ TEST(EditMask, PositionsTakeWhatTheirPlaceholdersAllow) {
     ASSERT_TRUE(m.MaskValid(message)) << r.mask;
     EXPECT_EQ(takes(m, r.typed, r.position), r.taken) << r.mask << " at " << r.position << " typed " << r.typed;
   }
+  // An empty position (a 0 byte of the data) fits any place, but none
+  // past the last one.
+  const EditMask digits = maskOf("(##)");
+  uchar empty = 0;
+  EXPECT_TRUE(digits.validChar(empty, 1));
+  EXPECT_FALSE(digits.validChar(empty, 2));
 }
 
 TEST(EditMask, EmptyPositionsShowTheirDisplayCharacters) {

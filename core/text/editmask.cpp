@@ -268,8 +268,9 @@ int32_t EditMask::MatchData(int16_t offset, const uchar* text, int32_t n) const 
 uchar EditMask::validChar(uchar& c, int32_t i) const {
   int16_t offset = dataToPattIndex(i);
   if (offset < mPatLength && mPattern[offset] == kLiteral) offset = NextPlace(offset);
-  if (c == 0 || offset >= mPatLength) return 0;
-  return MatchOne(offset, c);
+  if (offset >= mPatLength) return 0;
+  // A 0 byte is an empty position, which every place takes.
+  return c == 0 ? 1 : MatchOne(offset, c);
 }
 
 // ---------------------------------------------------------------- data and display

@@ -49,7 +49,8 @@ class EditMask {
   uchar DisplayPH(uchar placeholder, uchar display) const;
 
   // --- matching ---
-  // Whether c fits data position i (a letter may become upper case).
+  // Whether c fits data position i (a letter may become upper case); a 0
+  // byte, an empty position, fits every place of the mask.
   uchar validChar(uchar& c, int32_t i) const;
   // How many leading characters of text fit from the pattern offset on (a
   // 0 byte is an empty position and fits).

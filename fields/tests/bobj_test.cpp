@@ -429,6 +429,24 @@ TEST(BackgroundObjectAttributes, UserInfoPicturesAndLineAndBorderStyles) {
   ASSERT_TRUE(ask(rect, 1091, kSet, result, &empty));
   rect.getUserinfo(info);
   EXPECT_TRUE(info.isempty());
+  // The property inspector shows a value it cannot edit as a text and
+  // cannot assign it; a method reads and may replace it.
+  const std::string dots = twotone(2, 2);
+  fldval picinfo;
+  picinfo.setbinary(kPicture, reinterpret_cast<const uchar*>(dots.data()), static_cast<int32_t>(dots.size()), 0);
+  rect.setUserinfo(picinfo);
+  for (const uchar inspector : {uchar{0}, uchar{1}}) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    valpasstype vp(&item, loc, nullptr, -1);
+    vp.location = &loc;
+    vp.frominspector = inspector;
+    fldval seen, can;
+    ASSERT_TRUE(rect.udAttrib(&item, 1091, kGet, 0, vp, seen));
+    EXPECT_EQ(seen.gettype(), inspector ? kCharacter : kPicture) << int{inspector};
+    ASSERT_TRUE(rect.udAttrib(&item, 1091, kCan, 0, vp, can));
+    EXPECT_EQ(can.getlong(), inspector ? 0 : 1);
+  }
 
   // A picture: read back as the picture given; another type is refused.
   const std::string bytes = twotone(2, 2);
@@ -544,6 +562,12 @@ TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   EXPECT_EQ(textof(result), "DejaVu Sans");
   EXPECT_EQ(asklong(label, 465, kCan, 0, lib.get()), 1);
   EXPECT_EQ(asklong(rect, 465, kCan, 0, lib.get()), 0);
+  // A text's text is a calculation of data kind 14; a label's is none.
+  constexpr short kCalcFlags = 30;
+  tqbobj calculated;
+  calculated.kind = tqbobj::kText;
+  EXPECT_EQ(asklong(calculated, 444, kCalcFlags), 14);
+  EXPECT_EQ(asklong(label, 444, kCalcFlags), -99);
 
   // A style by name: the object takes its background; an unknown name
   // binds nothing.

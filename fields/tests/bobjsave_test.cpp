@@ -13,6 +13,8 @@
 #include "core/iface/dmc.h"
 #include "core/util/designmove.h"
 #include "engine/calc/names.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/fieldstyles.h"
@@ -26,6 +28,7 @@
 #include "platform/gdi.h"
 #include "platform/gdiregion.h"
 #include "platform/oswindow.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -49,6 +52,40 @@ std::unique_ptr<crbtype> objectrecord(int32_t kind, int32_t left, int32_t top, i
   r->setlong(convrec::kObjHeight, h);
   return r;
 }
+
+// Attribute a of a background object or its field with operation op and
+// the number n as its parameter, at lib: false when it is not handled.
+template <class Object>
+bool attrib(Object& o, short a, short op, int32_t n, fldval& result, tqappfile* lib = nullptr) {
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  loc.app = lib;
+  fldval given;
+  given.setlong(n);
+  fldval* parms[1] = {&given};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  vp.location = &loc;
+  return o.udAttrib(&item, a, op, 0, vp, result);
+}
+
+// A context drawing into a bitmap of w by h, for as long as it lives.
+struct pagedc {
+  pagedc(int32_t w, int32_t h) {
+    GDI_init();
+    page = GDIcreateBitmap(w, h, 32);
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, page);
+  }
+  ~pagedc() {
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(page);
+  }
+  pagedc(const pagedc&) = delete;
+  pagedc& operator=(const pagedc&) = delete;
+  HBITMAP page = nullptr;
+  HDCstruct* dc = nullptr;
+};
 
 // Makes an object of record with a plain creation record.
 std::unique_ptr<tqbobj> made(crbtype* record, tqappfile* lib = nullptr) {
@@ -519,6 +556,70 @@ TEST(BackgroundObjectExceptions, StoredOverridesConvertAndApplyingTwiceUndoes) {
   EXPECT_FALSE(pict.udException(kToStored, 444, text)) << "a picture has no text";
 }
 
+// A report's label of a library designed at another resolution and for
+// another screen is shown scaled and saved as designed: its record keeps
+// the place, size and font it had.
+TEST_F(BackgroundObjectClass, AReportObjectComesBackAsStored) {
+  auto lib = make("bobjreport.lbs");
+  lib->setdesigndpi(48);
+  qrect screen;
+  GDIgetScreenRect(kScreenWithMenuBar, &screen);
+  lib->setAppWillScale(1);
+  lib->setScalingInformation(static_cast<int16_t>((screen.right - screen.left + 1) / 2),
+                             static_cast<int16_t>((screen.bottom - screen.top + 1) / 2));
+  auto stored = objectrecord(tqbobj::kLabel, 20, 10, 40, 20);
+  crbtype& record = *stored;
+  const qfnt wanted{14, lib->getfonttab(true).numbers[2], 0, 0, 0};
+  const int32_t font = tqfld::fontword(lib.get(), wanted, 3);
+  record.setlong(convrec::kObjFont, font);
+  tqbobj* label = new tqbobj();
+  std::unique_ptr<tqbobj> owned(label);
+  label->flags |= tqbobj::kFlagReport;
+  BOBJcreateStruct c;
+  ASSERT_TRUE(tqbobj::makeobj(label, &c, lib.get(), locptype{}, &record));
+  EXPECT_NE(label->text.font.size, 14) << "scaled for the screen's resolution";
+  EXPECT_NE(label->rect.left, 20) << "scaled for the screen";
+  auto saved = objectrecord(tqbobj::kLabel, 0, 0, 0, 0);
+  label->saveobj(saved.get(), 0);
+  for (short col : {convrec::kObjLeft, convrec::kObjTop, convrec::kObjWidth, convrec::kObjHeight, convrec::kObjFont})
+    EXPECT_EQ(saved->getlong(col), record.getlong(col)) << "column " << col;
+  lib->close();
+}
+
+// An object of a library designed at another resolution stands scaled on
+// the screen, but its place and size read and assign as designed.
+TEST_F(BackgroundObjectClass, PlaceAndSizeAreAsDesigned) {
+  auto lib = make("bobjplace.lbs");
+  lib->setdesigndpi(48);
+  auto stored = objectrecord(tqbobj::kRect, 20, 10, 40, 30);
+  crbtype& record = *stored;
+  BOBJcreateStruct c;
+  tqbobj* object = nullptr;
+  ASSERT_TRUE(tqbobj::makeobj(object, &c, lib.get(), locptype{}, &record));
+  std::unique_ptr<tqbobj> o(object);
+  ASSERT_NE(o->rect.right - o->rect.left + 1, 40) << "scaled on the screen";
+  constexpr short kTop = 401, kLeft = 402, kHeight = 403, kWidth = 404;
+  const auto ask = [&](short a, short op, int32_t n = 0) {
+    fldval result;
+    return attrib(*o, a, op, n, result, lib.get()) ? result.getlong() : -99;
+  };
+  constexpr short kGet = tqfld::kOpGet, kSet = tqfld::kOpAssign;
+  EXPECT_EQ(ask(kTop, kGet), 10);
+  EXPECT_EQ(ask(kLeft, kGet), 20);
+  EXPECT_EQ(ask(kHeight, kGet), 30);
+  EXPECT_EQ(ask(kWidth, kGet), 40);
+  const qrect before = o->rect;
+  ASSERT_EQ(ask(kLeft, kSet, 30), 1);
+  EXPECT_EQ(ask(kLeft, kGet), 30);
+  EXPECT_EQ(ask(kWidth, kGet), 40) << "moved, not sized";
+  EXPECT_GT(o->rect.left - before.left, 10) << "ten designed pixels are more on this screen";
+  auto saved = objectrecord(tqbobj::kRect, 0, 0, 0, 0);
+  o->saveobj(saved.get(), 0);
+  EXPECT_EQ(saved->getlong(convrec::kObjLeft), 30);
+  EXPECT_EQ(saved->getlong(convrec::kObjWidth), 40);
+  lib->close();
+}
+
 class BackgroundObjectTextExceptions : public libtest::libfx {};
 
 TEST_F(BackgroundObjectTextExceptions, ATextIsStoredTokenisedAndShownAsTyped) {
@@ -652,6 +753,148 @@ TEST_F(DesignWindow, AFieldObjectFollowsTheUsersStatesOnlyAtRunTime) {
     EXPECT_FALSE(field->isReadOnly());
     delete field;
   }
+}
+
+// The field answers its name, type and visibility for an object that is a
+// field; the class editor's wrapper of a plain object leaves them to the
+// object, so that hiding it there is what its record keeps.
+TEST_F(DesignWindow, AWrapperLeavesNameTypeAndVisibilityToItsObject) {
+  const auto askfield = [](tqfBobj* f, short a, short op, int32_t n) {
+    fldval result;
+    EXPECT_TRUE(attrib(*f, a, op, n, result)) << a;
+    return result;
+  };
+  constexpr short kName = 1, kType = 441, kVisible = 446;
+  auto record = objectrecord(tqbobj::kRect, 10, 10, 20, 20);
+  tqfBobj* wrapper = tqfBobj::makedesignfld(top, record.get(), nullptr, 16390, 0);
+  ASSERT_NE(wrapper, nullptr);
+  wrapper->object()->ident = 42;
+  str255 name;
+  askfield(wrapper, kName, tqfld::kOpGet, 0).getchar(name, 0);
+  EXPECT_EQ(std::string(name.view()), "42") << "the object's ident";
+  EXPECT_EQ(askfield(wrapper, kType, tqfld::kOpGet, 0).getlong(), tqbobj::kRect);
+  EXPECT_EQ(askfield(wrapper, kVisible, tqfld::kOpAssign, 0).getlong(), 1);
+  EXPECT_TRUE(wrapper->object()->moreflags & tqbobj::kMoreHidden);
+  auto saved = newrecord();
+  wrapper->udSaveField(saved.get());
+  EXPECT_EQ(saved->getlong(convrec::kObjFlags) & 1, 1) << "saved hidden";
+  delete wrapper;
+
+  // A field object (a field record of type 19) is hidden as a field: its
+  // object takes the state only when the field is saved.
+  auto fieldrecord = objectrecord(19, 10, 10, 20, 20);
+  fieldrecord->setlong(3, tqbobj::kRect);
+  tqfBobj* field = tqfBobj::makefld(top, fieldrecord.get(), nullptr);
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(field->kind(), tqfBobj::kKind);
+  askfield(field, kVisible, tqfld::kOpAssign, 0);
+  EXPECT_TRUE(field->udInvisible());
+  EXPECT_FALSE(field->object()->moreflags & tqbobj::kMoreHidden);
+  auto fieldsaved = newrecord();
+  field->udSaveField(fieldsaved.get());
+  EXPECT_EQ(fieldsaved->getlong(convrec::kObjFlags) & 1, 1);
+  delete field;
+}
+
+// What an object's change invalidates: a raised or sunken border a pixel
+// past its rectangle; an object in a window of its own, that window's
+// place in its parent, which may show through it.
+TEST_F(DesignWindow, AChangedObjectHasItsWholeAreaRedrawn) {
+  HWNDstruct* w = top->hwnd();
+  // The window's client area starts at its port's origin.
+  const auto pending = [&](int32_t x, int32_t y) { return os->updateregion().contains(x, y); };
+  WNDshowTopLevel(os, true);
+  tqbobj o;
+  o.kind = tqbobj::kBorder;
+  o.rect = qrect{10, 10, 29, 29};
+  o.window = w;
+  struct row {
+    int16_t style;
+    int32_t x, y;  // the pixel past the rectangle
+  };
+  for (const row& r : {row{tqbobj::kLineRaised, 30, 30}, row{tqbobj::kLineSunken, 9, 9}}) {
+    os->takeupdate();
+    o.border.style = r.style;
+    o.inval();
+    EXPECT_TRUE(pending(r.x, r.y)) << "border style " << r.style;
+  }
+
+  auto record = objectrecord(tqbobj::kRect, 40, 50, 20, 10);
+  tqfBobj* wrapper = tqfBobj::makedesignfld(top, record.get(), nullptr, 16390, 0);
+  ASSERT_NE(wrapper, nullptr);
+  qrect place;
+  wrapper->getHwndRect(&place);
+  os->takeupdate();
+  wrapper->object()->inval();
+  EXPECT_TRUE(pending(place.left + 2, place.top + 2)) << "the parent redraws the place";
+  EXPECT_TRUE(pending(place.right, place.bottom));
+  EXPECT_FALSE(pending(place.right + 2, place.bottom + 2));
+  delete wrapper;
+}
+
+// A wrapper's window follows its object's notation: to the object's new
+// place in a scrolled window, and round a line's wider pen.
+TEST_F(DesignWindow, AWrappersWindowFollowsItsObjectsPlaceAndPen) {
+  const auto assign = [](tqfBobj* f, short a, int32_t n) {
+    fldval result;
+    return attrib(*f, a, tqfld::kOpAssign, n, result) && result.getlong() == 1;
+  };
+  HWNDstruct* w = top->hwnd();
+  WNDsetScrollRange(w, 1, 0, 20, 1, 0);
+  WNDsetScrollPos(w, 1, 3, 0);
+  auto record = objectrecord(tqbobj::kRect, 40, 50, 20, 10);
+  tqfBobj* box = tqfBobj::makedesignfld(top, record.get(), nullptr, 16390, 0);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(assign(box, 401, 70));
+  EXPECT_EQ(box->object()->rect.top, 70) << "where it was put, after its window moved";
+  EXPECT_EQ(box->object()->rect.bottom, 79);
+  delete box;
+
+  auto linerecord = objectrecord(tqbobj::kLine, 10, 10, 60, 10);
+  tqfBobj* line = tqfBobj::makedesignfld(top, linerecord.get(), nullptr, 16391, 0);
+  ASSERT_NE(line, nullptr);
+  qrect before, after;
+  line->getHwndRect(&before);
+  const int32_t thin = line->object()->border.pen.width;
+  constexpr short kAttLineStyle = 469, kThickLine = 4;
+  ASSERT_TRUE(assign(line, kAttLineStyle, kThickLine));
+  const int32_t thick = line->object()->border.pen.width;
+  ASSERT_GT(thick, thin);
+  line->getHwndRect(&after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left + 2 * (thick - thin)) << "the window holds the pen";
+  EXPECT_EQ(line->object()->rect.left, 10) << "the line stays";
+  EXPECT_EQ(line->object()->rect.right, 60);
+  delete line;
+}
+
+// The class editor's wrapper of a plain object erases nothing, so that
+// the window shows round an oval; an object that is a field erases as
+// fields do.
+TEST_F(DesignWindow, OnlyAFieldObjectErasesItsBackground) {
+  const pagedc page(40, 40);
+  HDCstruct* const dc = page.dc;
+  constexpr uint32_t kBehind = 0x123456;
+  const auto erased = [&](tqfBobj* f) {
+    const qrect all{0, 0, 39, 39};
+    HBRUSHstruct* brush = GDIcreateBrush(0);
+    GDIsetTextColor(dc, kBehind);
+    GDIfillRect(dc, &all, brush);
+    GDIdeleteObject(brush);
+    EXPECT_TRUE(f->eraseBackGround(f->hwnd(), dc));
+    return (GDIgetPixel(dc, 0, 0) & 0xFFFFFF) != kBehind;
+  };
+  auto record = objectrecord(tqbobj::kOval, 10, 10, 20, 20);
+  tqfBobj* wrapper = tqfBobj::makedesignfld(top, record.get(), nullptr, 16390, 0);
+  ASSERT_NE(wrapper, nullptr);
+  ASSERT_NE(wrapper->object()->pattern, tqbobj::kNoFill);
+  EXPECT_FALSE(erased(wrapper));
+  delete wrapper;
+  auto fieldrecord = objectrecord(19, 10, 10, 20, 20);
+  fieldrecord->setlong(3, tqbobj::kOval);
+  tqfBobj* field = tqfBobj::makefld(top, fieldrecord.get(), nullptr);
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(erased(field));
+  delete field;
 }
 
 // The same window at run time.

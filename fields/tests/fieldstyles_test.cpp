@@ -17,6 +17,9 @@
 #include "library/convrecords.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfmodstyles.h"
 #include "fields/tqfld.h"
@@ -60,6 +63,16 @@ class FieldStyles : public libtest::libfx {
     std::vector<uchar> b;
     EXPECT_EQ(getsystable(lib, nm("#STYLES"), b), 0);
     return b;
+  }
+  // The loaded table of lib with one new style of the name, on line.
+  STYfieldstyles* onestyle(tqappfile* lib, const char* name, int32_t& line) {
+    EXPECT_EQ(gSTYloadStyleTable(lib), 1);
+    STYfieldstyles* t = gSTYgetStyleTable(lib);
+    EXPECT_NE(t, nullptr);
+    if (t) {
+      EXPECT_EQ(t->addstyle(nm(name), line, 1), 1);
+    }
+    return t;
   }
 };
 
@@ -923,6 +936,106 @@ TEST_F(FieldStyles, ASavedFieldKeepsItsOwnValuesInItsRecord) {
 }  // namespace
 
 namespace {
+
+// In a library designed at another resolution a style's font size shows
+// as the same size stored in a record does, on fields and background
+// objects alike, and a styled field saves its own size as designed.
+TEST_F(FieldStyles, AStylesSizeIsScaledAsARecordsIs) {
+  auto lib = make("scaledstyle.lbs");
+  lib->setdesigndpi(48);
+  int32_t line = 0;
+  STYfieldstyles* t = onestyle(lib.get(), "Large", line);
+  ASSERT_NE(t, nullptr);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  constexpr int16_t kStyleSize = 18, kOwnSize = 10;
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, kStyleSize), 1);
+  const qfnt base = xFONTstandardFont(2);
+  const auto recordof = [&](int32_t kind, int16_t size, int32_t style) {
+    short err = 0;
+    auto r = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+    EXPECT_EQ(err, 0);
+    r->setlong(convrec::kObjType, kind);
+    r->setlong(convrec::kObjWidth, 40);
+    r->setlong(convrec::kObjHeight, 20);
+    qfnt f = base;
+    f.size = size;
+    r->setlong(convrec::kObjFont, tqfld::fontword(lib.get(), f, 3));
+    r->setlong(47, style);
+    return r;
+  };
+  // Background objects.
+  tqbobj plain, styled;
+  ASSERT_TRUE(plain.makeBasics(recordof(tqbobj::kLabel, kStyleSize, 0).get(), lib.get()));
+  ASSERT_TRUE(styled.makeBasics(recordof(tqbobj::kLabel, kOwnSize, 1).get(), lib.get()));
+  ASSERT_NE(plain.text.font.size, kStyleSize) << "scaled for the screen";
+  EXPECT_EQ(styled.text.font.size, plain.text.font.size);
+  // Fields.
+  constexpr int32_t kEntryType = 3;
+  std::unique_ptr<tqfld> own(new tqfld(nullptr)), field(new tqfld(nullptr));
+  auto ownrecord = recordof(kEntryType, kOwnSize, 0), fieldrecord = recordof(kEntryType, kOwnSize, 1);
+  own->applyrecord(ownrecord.get(), lib.get(), locptype{}, nullptr, nullptr);
+  field->applyrecord(fieldrecord.get(), lib.get(), locptype{}, nullptr, nullptr);
+  std::unique_ptr<tqfld> large(new tqfld(nullptr));
+  auto largerecord = recordof(kEntryType, kStyleSize, 0);
+  large->applyrecord(largerecord.get(), lib.get(), locptype{}, nullptr, nullptr);
+  field->bindstyle(1, lib.get(), lib.get());
+  ASSERT_EQ(field->fieldStyles(8, 0, nullptr), 1);
+  EXPECT_EQ(field->textspec().font.size, large->textspec().font.size);
+  short err = 0;
+  crbtype saved(convrec::objectdef(), 0, 1, err), ownsaved(convrec::objectdef(), 0, 1, err);
+  field->saveStyledField(&saved);
+  own->saveStyledField(&ownsaved);
+  EXPECT_EQ(saved.getlong(convrec::kObjFont), ownsaved.getlong(convrec::kObjFont)) << "the field's own size";
+  lib->close();
+}
+
+// A style of a background object's kind gives it its custom properties
+// through the object's notation, guards them there, and gives the own
+// values back when it goes; an object of another kind takes none.
+TEST_F(FieldStyles, ABackgroundObjectOfTheStylesKindTakesItsCustomProperties) {
+  auto lib = make("bobjcustom.lbs");
+  int32_t line = 0;
+  STYfieldstyles* t = onestyle(lib.get(), "Unseen", line);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->setStyleFldType(line, tqbobj::kRect, nm(""), nm("")), 1);
+  constexpr int16_t kAttVisible = 446, kAnyKind = 5;
+  fldval hidden;
+  hidden.setlong(0);
+  ASSERT_EQ(t->addCustomProp(line, kAttVisible, kAnyKind, &hidden), 1);
+  const auto madeof = [&](int32_t kind) {
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    EXPECT_EQ(err, 0);
+    record.setlong(convrec::kObjType, kind);
+    record.setlong(convrec::kObjWidth, 40);
+    record.setlong(convrec::kObjHeight, 20);
+    record.setlong(47, 1);
+    BOBJcreateStruct c;
+    tqbobj* o = nullptr;
+    EXPECT_TRUE(tqbobj::makeobj(o, &c, lib.get(), locptype{}, &record));
+    return std::unique_ptr<tqbobj>(o);
+  };
+  auto rect = madeof(tqbobj::kRect), other = madeof(tqbobj::kLine);
+  ASSERT_TRUE(rect && other);
+  EXPECT_FALSE(rect->shown()) << "the style's value";
+  EXPECT_TRUE(other->shown()) << "a line is not of the style's kind";
+  // The guard keeps the style's value against notation.
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval shown, result;
+  shown.setlong(1);
+  fldval* parms[1] = {&shown};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  vp.location = &loc;
+  ASSERT_TRUE(rect->udAttrib(&item, kAttVisible, tqfld::kOpAssign, 0, vp, result));
+  EXPECT_EQ(result.getlong(), 0);
+  EXPECT_FALSE(rect->shown());
+  ASSERT_EQ(t->delstyle(1), 1);
+  EXPECT_TRUE(rect->shown()) << "its own value back";
+  lib->close();
+}
 
 // A background object whose record names a style takes the style's
 // colours and border, follows a change of it, and gets its own back when
