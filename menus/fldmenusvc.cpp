@@ -5,7 +5,8 @@
 // point and closed afterwards, the chosen line's command handed back; and
 // the development environment's menus of resource numbers popped up over
 // a field's window, with a text put into some of their lines, for the
-// local menu commands of the editors that open them.
+// local menu commands of the editors that open them; and the menu bar's
+// command for a key no field took.
 
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ tqappfile* openlibrary(const strxxx& name) {
 
 class fieldmenus final : public fldmenuservice {
  public:
+  tqcmd* menubarkey(const qkey& key) override { return qmenu::mbarkey(key); }
   int32_t open(tqfld*, tqappfile* lib, const strxxx& name, tqfld*, void*& menu) override {
     menu = nullptr;
     str255 classname(name);

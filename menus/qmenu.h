@@ -176,6 +176,11 @@ class qmenu {
   // left).
   int32_t popup(HWNDstruct* hwnd, const qpoint& at);
 
+  // The command of the menu line whose shortcut is the key: the bar's
+  // menus right to left, then every installed menu and its submenus; null
+  // when no enabled line has it.
+  static tqcmd* mbarkey(qkey key);
+
   // Rebuilds the bar when something changed (or force).
   static void mbardraw(uchar force);
   // The records in the bar, left to right, as the last mbardraw left it.

@@ -425,4 +425,64 @@ TEST_F(Menus, TheIdlePassDisposesAndRedrawsTheBar) {
   EXPECT_TRUE(qmenu::menualtset());
 }
 
+// A shortcut is the command of the enabled line that has the key: the
+// bar's menus right to left first, then the installed menus with their
+// submenus; the key is matched by its upper-cased character and its
+// modifiers, and a function key 1 to 9 stands for the command key and a
+// digit.
+TEST_F(Menus, AShortcutIsTheCommandOfTheLineThatHasTheKey) {
+  svc.flags.desktopMode = 4;  // user menus show in modes 1 and 4
+  auto line = [](qmenu& m, int32_t id, const char* text, qkey key) {
+    m.addline(id, str255(text, kCsetNative), key, 1, 0, 0, 0);
+  };
+  qmenu left, right, sub;
+  left.open(7501, str255("left", kCsetNative));
+  right.open(7502, str255("right", kCsetNative));
+  sub.open(7503, str255("sub", kCsetNative));
+  line(left, 11, "save", makekey(static_cast<uchar>('S'), 0, 0, 1));
+  line(left, 12, "print", makekey(static_cast<uchar>('P'), 0, 0, 1));
+  line(left, 13, "third", makekey(static_cast<uchar>('3'), 0, 0, 1));
+  line(right, 21, "save as", makekey(static_cast<uchar>('S'), 1, 0, 1));
+  line(right, 22, "print", makekey(static_cast<uchar>('P'), 0, 0, 1));
+  line(right, 23, "more", qkey{});
+  line(sub, 31, "find", makekey(static_cast<uchar>('F'), 0, 0, 1));
+  line(sub, 32, "erase", makekey(static_cast<vchar>(34), 0, 0, 0));
+  right.sethier(23, sub);
+  left.install(250);
+  right.install(260);
+  right.enable(22, 0);
+  qmenu::mbardraw(1);
+  ASSERT_EQ(qmenu::menubar(), (std::vector<int16_t>{left.index(), right.index()}));
+  auto number = [](qkey key) -> int32_t {
+    tqcmd* cmd = qmenu::mbarkey(key);
+    if (cmd == nullptr) return 0;
+    EXPECT_EQ(cmd->kind, kCmdGnum);
+    const int32_t n = static_cast<tqcGnum*>(cmd)->number;
+    delete cmd;
+    return n;
+  };
+  struct row {
+    const char* what;
+    qkey key;
+    int32_t want;
+  };
+  const row rows[] = {
+      {"typed in lower case", makekey(static_cast<uchar>('s'), 0, 0, 1), 11},
+      {"with shift: the right menu's own line", makekey(static_cast<uchar>('S'), 1, 0, 1), 21},
+      {"the right menu's line is disabled: the left one's", makekey(static_cast<uchar>('P'), 0, 0, 1), 12},
+      {"a submenu's line", makekey(static_cast<uchar>('f'), 0, 0, 1), 31},
+      {"a submenu's forward delete", makekey(static_cast<vchar>(34), 0, 0, 0), 32},
+      {"function key 3", makekey(static_cast<vchar>(3), 0, 0, 0), 13},
+      {"with option: no line has it", makekey(static_cast<uchar>('S'), 0, 1, 1), 0},
+      {"without the command key", makekey(static_cast<uchar>('S'), 0, 0, 0), 0},
+      {"no key at all", qkey{}, 0},
+  };
+  for (const row& r : rows) EXPECT_EQ(number(r.key), r.want) << r.what;
+  // A disabled menu is passed over, submenus and all.
+  right.enable(0, 0);
+  qmenu::mbardraw(1);
+  EXPECT_EQ(number(makekey(static_cast<uchar>('F'), 0, 0, 1)), 0);
+  EXPECT_EQ(number(makekey(static_cast<uchar>('P'), 0, 0, 1)), 12);
+}
+
 }  // namespace
