@@ -531,6 +531,9 @@ class crbtype {
   // on an integer field makes. False, nothing written, unless the field's
   // item holds a 32-bit or short integer and its value was not set since.
   bool intkeyitem(short i, uchar* out);
+  // The value of a 32-bit or short integer item of field i as the record
+  // bytes hold it; false for any other item.
+  bool intitem(short i, int32_t& x);
 
   // --- state ---
   rdeftype* getrdef() const { return mRdef; }

@@ -567,7 +567,7 @@ TEST_F(FindFile, AStaleEntryIsNotDelivered) {
 // whatever the stored width of the code (one to five bytes, a short widened,
 // a null): a record whose entry is its own is delivered, and one whose code
 // changed without index upkeep is damage, even when only one byte or the
-// null marker of the key differs.
+// null marker of the key differs. The code read back is the one stored.
 TEST_F(FindFile, AnEntryIsCheckedAgainstItsRecordForEveryWidthOfCode) {
   using code = std::optional<int32_t>;
   struct change {
@@ -604,6 +604,7 @@ TEST_F(FindFile, AnEntryIsCheckedAgainstItsRecordForEveryWidthOfCode) {
                                                            : std::vector<int32_t>{seq, other};
     EXPECT_EQ(f.walk(kCode), order);
     EXPECT_EQ(f.find(4, kCode, keyof(c.was)), tqindex::kExact);
+    EXPECT_EQ(f.row->getlong(kCode), c.was.value_or(0)) << "read from the record as it lies";
     EXPECT_FALSE(ix->damaged());
     ASSERT_TRUE(f.locate(seq));
     setcode(f, c.now);
