@@ -599,8 +599,32 @@ bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, ucha
   return ok;
 }
 
+namespace {
+
+// The commonest index key, an integer field and the sequence number, made
+// straight from a record the row holds: the marked integer item, then the
+// number. False, nothing written, for any other definition or when the
+// field's value is not such an integer item (loadplain then makes it).
+bool loadintseq(const cdefitem* items, short count, crbtype* row, uchar* key) {
+  constexpr short kIntItem = 5;  // the marker and the four bytes
+  constexpr short kSeqItem = 4;
+  if (count != 2 || !row) return false;
+  const cdefitem& a = items[0];
+  const cdefitem& s = items[1];
+  if (a.row || a.calc || a.field <= 0 || a.type != dftLong || a.last || a.len != kIntItem || a.offset != 0 ||
+      s.row || s.calc || s.field != -1 || (s.type != dftLong && s.type != dftSequence) || !s.last ||
+      s.len != kSeqItem || s.offset != kIntItem)
+    return false;
+  if (!row->intkeyitem(a.field, key)) return false;
+  ctoxlongC(row->getsfval(-1), key + kIntItem);
+  return true;
+}
+
+}  // namespace
+
 bool cdeftype::loadbuf(crbtype* row, uchar* key, uchar firstonly, uchar allbutlast) {
   if (!key) return false;
+  if (!firstonly && !allbutlast && loadintseq(items, itemcount, row, key)) return true;
   if (firstonly || allbutlast) std::memset(key, 0, static_cast<size_t>(keylen));
   short n = itemcount;
   if (firstonly) n = std::min<short>(n, 1);

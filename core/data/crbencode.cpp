@@ -864,6 +864,35 @@ bool crbtype::fixedcrbval(short i, dfttype t, uchar flag, int32_t maxlen, uchar*
   return true;
 }
 
+bool crbtype::intitem(short i, int32_t& x) {
+  const uchar* data = nullptr;
+  int32_t n = 0;
+  const uchar b = leaddata(i, data, n);
+  if (!data || leadclass(b) != kClassFixed) return false;
+  if (leadtype(b) == dftLong && n == 4) {
+    cfmxlongC(data, x);
+    return true;
+  }
+  if (leadtype(b) == dftShort && n == 2) {
+    short s = 0;
+    cfmxshortC(data, s);
+    x = s;
+    return true;
+  }
+  return false;
+}
+
+bool crbtype::intkeyitem(short i, uchar* out) {
+  if (!mRecordSet || i < 1 || i > mFcnt) return false;
+  const crbfld& f = mFlds[i];
+  if (f.type != kInteger || (!f.packed && (f.flags & crbfld::kSet))) return false;
+  int32_t x = 0;
+  if (!intitem(i, x)) return false;
+  out[0] = 1;
+  ctoxlongC(x, out + 1);
+  return true;
+}
+
 void crbtype::setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, int32_t maxlen, uchar* out,
                           int32_t& outlen) {
   outlen = 0;

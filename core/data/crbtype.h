@@ -525,6 +525,15 @@ class crbtype {
   // short integer for an integer), its value not set since; false, nothing
   // written, for any other field.
   bool fixedcrbval(short i, dfttype t, uchar flag, int32_t maxlen, uchar* out, int32_t& outlen);
+  // The key item of integer field i, its marker and four bytes (as
+  // setupcrbval gives them for a 32-bit integer item), written straight from
+  // the record set: the item of a record read or written that every index
+  // on an integer field makes. False, nothing written, unless the field's
+  // item holds a 32-bit or short integer and its value was not set since.
+  bool intkeyitem(short i, uchar* out);
+  // The value of a 32-bit or short integer item of field i as the record
+  // bytes hold it; false for any other item.
+  bool intitem(short i, int32_t& x);
 
   // --- state ---
   rdeftype* getrdef() const { return mRdef; }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -559,6 +561,61 @@ TEST_F(FindFile, AStaleEntryIsNotDelivered) {
   EXPECT_EQ(r, tqindex::kErrBroken) << "a walk ends with the damage, not at an end";
   f.tr->clearerr();
   EXPECT_EQ(f.walk(-1), (std::vector<int32_t>{sa, sb, sc})) << "the records themselves are all there";
+}
+
+// The code index's entries are checked against the records they lead to
+// whatever the stored width of the code (one to five bytes, a short widened,
+// a null): a record whose entry is its own is delivered, and one whose code
+// changed without index upkeep is damage, even when only one byte or the
+// null marker of the key differs. The code read back is the one stored.
+TEST_F(FindFile, AnEntryIsCheckedAgainstItsRecordForEveryWidthOfCode) {
+  using code = std::optional<int32_t>;
+  struct change {
+    code was, now;
+  };
+  const change cases[] = {
+      {0, 1},         {-1, 1},       {127, 128},        {255, 256},          {300, 301},
+      {70000, 70256}, {-70000, 70000}, {INT32_MAX, INT32_MIN}, {std::nullopt, 0}, {0, std::nullopt},
+  };
+  const auto keyof = [](code c) { return c ? codekey(*c) : std::vector<uchar>(5, 0); };
+  const auto setcode = [](dfile& f, code c) {
+    if (c) {
+      f.row->setlong(kCode, *c);
+      return;
+    }
+    fldval v;
+    v.setnull(kInteger, 0);
+    f.row->putfval(kCode, v);
+  };
+  int n = 0;
+  for (const change& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(n));
+    dfile& f = newfile("w" + std::to_string(n++) + ".df1", man.get(), client, false);
+    int32_t other = 0, seq = 0;
+    ASSERT_EQ(f.insert(thing{"a", 5}, other), 0);
+    f.put(thing{"b", 0});
+    setcode(f, c.was);
+    f.tr->start(1);
+    ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    seq = f.row->seqno();
+    tqindex* ix = f.index(kCode);
+    const std::vector<int32_t> order = c.was && *c.was > 5 ? std::vector<int32_t>{other, seq}
+                                                           : std::vector<int32_t>{seq, other};
+    EXPECT_EQ(f.walk(kCode), order);
+    EXPECT_EQ(f.find(4, kCode, keyof(c.was)), tqindex::kExact);
+    EXPECT_EQ(f.row->getlong(kCode), c.was.value_or(0)) << "read from the record as it lies";
+    EXPECT_FALSE(ix->damaged());
+    ASSERT_TRUE(f.locate(seq));
+    setcode(f, c.now);
+    f.tr->start(1);
+    ASSERT_EQ(f.slot->simpleupdate(f.tr.get(), f.row.get(), 0), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    f.row->recset(0);
+    EXPECT_EQ(f.find(4, kCode, keyof(c.was)), tqindex::kErrBroken);
+    EXPECT_TRUE(ix->damaged());
+    f.tr->clearerr();
+  }
 }
 
 // A walk over many leaves steps on from the leaf it has just read, also
