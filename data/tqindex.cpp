@@ -5,6 +5,7 @@
 #include "data/tqindex.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -1122,6 +1123,11 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
     holdblk(freshdata[k]);
   }
 
+  // A key past every other, added to the last leaf along the right edge,
+  // lands at the end of the leaf's right half, which keeps the leaf's
+  // place: the path of the next such insert is known without a descent.
+  const bool pastall = mAtEdge && mPath[levels - 1].offset == -1 && place == kEntryStart + mEpb * mEntlen;
+  bool keeptail = false;
   uchar carry[kMaxKey + 4];
   std::memcpy(carry, newkey, static_cast<size_t>(mKeylen));
   filptr carryptr = record;
@@ -1181,6 +1187,7 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
       insertival(dbase(), pd, poff, sep, sepptr);
       setcount(pd, static_cast<short>(pn + 1));
       writeblk(pd);
+      keeptail = pastall && i == levels - 1;
       break;
     }
     writeblk(pd);
@@ -1190,8 +1197,26 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
   }
   for (short k = 0; k < need; ++k) relblk(freshdata[k]);
   releasepath(blocks, levels);
-  clearpath();
+  if (keeptail) {
+    keeprightedge();
+  } else {
+    // A split higher up or of the root moves the right edge: the next
+    // insert descends.
+    clearpath();
+  }
   return result;
+}
+
+void tqindex::keeprightedge() {
+  // Only the leaf split, and its parent took the separator in front of
+  // the leaf's own entry, which moves one place on; the levels above are
+  // as the descent left them. The path is the one a descent to a key past
+  // every other would make now.
+  assert(mDepth >= 2 && mPath[mDepth - 1].offset == -1);
+  mPath[mDepth - 2].offset = static_cast<short>(mPath[mDepth - 2].offset + mEntlen);
+  mGap.set = false;
+  mAtEdge = true;
+  mTail = blockof(mPath[mDepth - 1]);
 }
 
 void tqindex::propagate(uchar** blocks, short level) {

@@ -367,6 +367,9 @@ class tqindex {
   void releasepath(uchar** blocks, short levels);
   // Splits the full leaf at the end of the path to add an entry; 0 or a code.
   int16_t split(tqtrans* trans, const uchar* key, const filptr& record, short place);
+  // After a split of the last leaf alone that added a key past every
+  // other: the path and the tail moved to where the leaf now stands.
+  void keeprightedge();
   // Sets the key of the parent's entry for the block at level (and further up
   // while that entry is its block's last).
   void propagate(uchar** blocks, short level);

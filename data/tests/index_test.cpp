@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -431,6 +432,68 @@ TEST_F(IndexFile, SplitsOfTheWidestKeys) {
   EXPECT_EQ(walk(), std::vector<int32_t>(model.begin(), model.end()));
   std::vector<int32_t> back = walk(0);
   EXPECT_EQ(back, std::vector<int32_t>(model.rbegin(), model.rend()));
+}
+
+// Keys added in order, each past every other: a split of the last leaf
+// alone leaves the path on the right edge as a descent would make it, and
+// the next insert appends there without one; a split that reaches further
+// up, or the root's, leaves no path. The file is byte for byte the one
+// whose every insert descends.
+TEST_F(IndexFile, KeysAddedInOrderKeepTheRightEdgeAcrossSplits) {
+  struct shape {
+    const char* name;
+    std::function<void()> make;
+    int32_t count;
+  };
+  const shape shapes[] = {{"sequence", [this] { seqindex(); }, 5000},
+                          {"integer", [this] { intindex(); }, 3000},
+                          {"widest", [this] { wideindex(); }, 400}};
+  // Fills a new file; with descend, a search past every key follows each
+  // insert (it drops the path, so that the next insert descends), after
+  // the path the insert left is compared with the search's.
+  auto fill = [&](const shape& sh, bool descend, int& kept, int& dropped) {
+    TearDown();
+    SetUp();
+    sh.make();
+    for (int32_t k = 1; k <= sh.count; ++k) {
+      const int32_t blocks = ix->pendblk();
+      ASSERT_EQ(insert(k), 0) << k;
+      if (ix->pendblk() != blocks && k > 1) ++(ix->depth() ? kept : dropped);
+      if (!descend) continue;
+      std::vector<filptr> left;
+      for (short l = 1; l <= ix->depth(); ++l) left.push_back(ix->pathat(l));
+      filptr pos;
+      uchar* d = nullptr;
+      ix->findind(tr.get(), keyof(k + 1).data(), pos, d);
+      if (left.empty()) continue;
+      ASSERT_EQ(static_cast<size_t>(ix->depth()), left.size()) << k;
+      for (short l = 1; l <= ix->depth(); ++l) {
+        ASSERT_EQ(ix->pathat(l).block, left[l - 1].block) << k << " level " << l;
+        ASSERT_EQ(ix->pathat(l).offset, left[l - 1].offset) << k << " level " << l;
+      }
+    }
+    commit();
+    keys.clear();
+    EXPECT_EQ(checktree(), ix->pendblk());
+    std::vector<int32_t> all(static_cast<size_t>(sh.count));
+    for (int32_t k = 1; k <= sh.count; ++k) all[static_cast<size_t>(k - 1)] = k;
+    EXPECT_EQ(walk(), all);
+  };
+  auto image = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (const shape& sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    int kept = 0, dropped = 0, keptdescending = 0, droppeddescending = 0;
+    fill(sh, false, kept, dropped);
+    const bytes appended = image();
+    fill(sh, true, keptdescending, droppeddescending);
+    EXPECT_GT(kept, 0) << "a split of the last leaf keeps the path";
+    EXPECT_GT(dropped, 0) << "a split further up drops it";
+    EXPECT_EQ(kept, keptdescending);
+    EXPECT_TRUE(appended == image()) << "the file differs from the one of descents";
+  }
 }
 
 // Insertions and deletions at random against a sorted model: after each
