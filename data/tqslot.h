@@ -158,9 +158,11 @@ struct xrecblk {
   // Gives fragment k the new length in place (adding empty slots up to k),
   // moving the fragments below it; newoff receives its new offset. A block
   // left without fragments is returned to the data file. isnew: the block
-  // is in no chain yet. The caller never grows a fragment by more than the
-  // block's free space.
-  void fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newlen, short& newoff, uchar isnew);
+  // is in no chain yet; inhand: the block's pool entry when the caller has
+  // it. The caller never grows a fragment by more than the block's free
+  // space.
+  void fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newlen, short& newoff, uchar isnew,
+               blktype* inhand = nullptr);
   // Puts the block at the head of the chain of a class, or takes it out of
   // it; classes outside 0 to 31 are ignored.
   void nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls);
