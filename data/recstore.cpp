@@ -410,7 +410,7 @@ void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newle
   if (n == 0) {
     // The block is empty: out of its chain and back to the data file.
     tqdmanager::holdentry(e);
-    if (!isnew) nblkcrem(tr, slot, at, oldcls);
+    if (!isnew) nblkcrem(tr, slot, at, oldcls, e);
     ctoxwordC(0, b + kHeaderWord);
     man->writeentry(e);
     tqdmanager::relentry(e);
@@ -433,8 +433,8 @@ void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newle
       return;
     }
     tqdmanager::holdentry(e);
-    if (!isnew) nblkcrem(tr, slot, at, oldcls);
-    nblkcadd(tr, slot, at, cls);
+    if (!isnew) nblkcrem(tr, slot, at, oldcls, e);
+    nblkcadd(tr, slot, at, cls, e);
     tqdmanager::relentry(e);
   }
 }
@@ -445,12 +445,12 @@ bool xrecblk::aloneinchain(const tqslot* slot, const filptr& at, short cls) cons
   return std::memcmp(b + kHeaderNext, kNoLinks, sizeof kNoLinks) == 0;
 }
 
-void xrecblk::nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls) {
+void xrecblk::nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls, blktype* e) {
   if (cls < 0 || cls >= kChainCount) return;
   at.offset = 0;
   const filptr nx = recstore::getptr(slot, b + kHeaderNext);
   const filptr pv = recstore::getptr(slot, b + kHeaderPrev);
-  recstore::hold(slot, b);
+  tqdmanager::holdentry(e);
   short low, n;
   uchar* data;
   xrecblk* other;
@@ -474,16 +474,16 @@ void xrecblk::nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls) {
     }
   }
   std::memset(b + kHeaderNext, 0, 8);
-  recstore::dirty(slot, b);
-  recstore::rel(slot, b);
+  recstore::man(slot)->writeentry(e);
+  tqdmanager::relentry(e);
 }
 
-void xrecblk::nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls) {
+void xrecblk::nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls, blktype* e) {
   if (cls < 0 || cls >= kChainCount) return;
   at.offset = 0;
   filptr old = slot->mChains[cls];
   if (old.segment && sameblock(old, at)) return;  // already the head
-  recstore::hold(slot, b);
+  tqdmanager::holdentry(e);
   if (old.segment) {
     short low, n;
     uchar* data;
@@ -500,8 +500,8 @@ void xrecblk::nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls) {
   std::memset(b + kHeaderPrev, 0, 4);
   slot->mChains[cls] = at;
   slot->mChanged = 1;
-  recstore::dirty(slot, b);
-  recstore::rel(slot, b);
+  recstore::man(slot)->writeentry(e);
+  tqdmanager::relentry(e);
 }
 
 // ---------------------------------------------------------------------------

@@ -1694,10 +1694,18 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
 
 void tqindex::prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& pos, const uchar* data) const {
   const short last = lastoff(countof(data));
-  const filptr here = entryptr(data, pos.offset);
+  // Every record step passes here: the pointer form is the data file's,
+  // asked once.
+  const uchar form = db->wideptrs();
+  const auto pointerat = [&](int32_t off) {
+    filptr f;
+    ctofptrC(form, data + off + mKeylen, f);
+    return f;
+  };
+  const filptr here = pointerat(pos.offset);
   const auto ask = [&](int32_t off) {
     if (off > last || off + mEntlen > kBlockSize) return;
-    const filptr rec = entryptr(data, static_cast<short>(off));
+    const filptr rec = pointerat(off);
     if (ischild(rec) || isnullptr(rec)) return;
     // Records stored in the index's order are read ahead in runs already.
     const int32_t apart = rec.block - here.block;
