@@ -1042,7 +1042,20 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
     return 0;
   }
   indexop op(this);
-  if (!isnullptr(mTail) && appendtail(trans, newkey, record)) return 0;
+  if (!isnullptr(mTail)) {
+    bool full = false;
+    if (appendtail(trans, newkey, record, full)) return 0;
+    // The last leaf is full and the key goes past its last: the path a
+    // descent would make is the one in hand. The split reads and checks it
+    // first; a path that no longer leads there changes nothing, and the
+    // insert descends.
+    if (full) {
+      bool stale = false;
+      const int16_t r = split(trans, newkey, record, static_cast<short>(kEntryStart + mEpb * mEntlen), &stale);
+      if (!stale) return r;
+      clearpath();
+    }
+  }
   filptr pos;
   uchar* d = nullptr;
   findind0(trans, newkey, pos, d);
@@ -1072,7 +1085,8 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
   return split(trans, newkey, record, place);
 }
 
-bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record) {
+bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record, bool& full) {
+  full = false;
   const filptr leaf = mTail;
   mTail = filptr{};
   const tqdbase* db = dbase();
@@ -1081,8 +1095,13 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record)
   if (end.offset != -1 || end.segment != leaf.segment || end.block != leaf.block) return false;
   uchar* d = nullptr;
   short n = 0;
-  if (!read(trans, leaf, d, &n) || n == 0 || n >= mEpb) return false;
+  if (!read(trans, leaf, d, &n) || n == 0 || n > mEpb) return false;
   if (mKeydef.compare(key, d + lastoff(n), 0, 0) <= 0) return false;
+  if (n == mEpb) {
+    // The path stays for the split.
+    full = mAtEdge;
+    return false;
+  }
   insertival(dbase(), d, static_cast<short>(kEntryStart + n * mEntlen), key, record);
   setcount(d, static_cast<short>(n + 1));
   writeblk(d);
@@ -1090,12 +1109,17 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record)
   return true;
 }
 
-int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record, short place) {
+int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record, short place, bool* stale) {
   // Every block the split touches is read and held, and every new block it
   // needs is allocated, before anything is changed: a failure on the way
   // leaves the index as it was.
   uchar* blocks[kMaxDepth] = {};
   if (!holdpath(trans, blocks)) {
+    if (stale) {
+      *stale = true;
+      trans->clearerr();
+      return 0;
+    }
     if (mReadErr && mReadErr != kErrBroken) return mReadErr;
     setinddam(trans, 1, 1);
     return kErrBroken;

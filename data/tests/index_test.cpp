@@ -496,6 +496,51 @@ TEST_F(IndexFile, KeysAddedInOrderKeepTheRightEdgeAcrossSplits) {
   }
 }
 
+// Another opening of the index in this process changes the tree without a
+// new generation: the right edge this one keeps no longer leads to the last
+// leaf when that leaf is full, and the split that follows descends instead
+// of taking the index as damaged.
+TEST_F(IndexFile, AKeptRightEdgeAnotherOpeningMovedIsSearchedAgain) {
+  seqindex();
+  const short epb = ix->epb();
+  // Three leaves, the last full, this opening's path on the right edge.
+  int32_t k = 1;
+  for (; k <= 2 * epb + 1; ++k) ASSERT_EQ(insert(k), 0);
+  ASSERT_EQ(ix->depth(), 2);
+  uchar ok = 0;
+  tqindex other(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
+  ASSERT_EQ(ok, 1);
+  finfotype seq;
+  seq.type = kSequence;
+  other.key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+  other.setupnew(-1, 0, ix->root());
+  // The other opening splits the last leaf twice (its parent's entry for
+  // the leaf moves two places on) and fills it again.
+  std::vector<int32_t> all;
+  for (int32_t i = 1; i < k; ++i) all.push_back(i);
+  for (int splits = 0; splits < 2;) {
+    const int32_t blocks = other.pendblk();
+    ASSERT_EQ(other.insertind(tr.get(), keyof(k).data(), recof(k)), 0);
+    all.push_back(k++);
+    if (other.pendblk() != blocks) ++splits;
+  }
+  while (true) {
+    filptr pos;
+    uchar* d = nullptr;
+    other.findind(tr.get(), keyof(k).data(), pos, d);
+    ASSERT_NE(d, nullptr);
+    if (xwordat(d + 4) == epb) break;
+    ASSERT_EQ(other.insertind(tr.get(), keyof(k).data(), recof(k)), 0);
+    all.push_back(k++);
+  }
+  ASSERT_EQ(insert(k), 0);
+  all.push_back(k);
+  EXPECT_EQ(ix->damaged(), 0);
+  keys.clear();
+  checktree();
+  EXPECT_EQ(walk(), all);
+}
+
 // Insertions and deletions at random against a sorted model: after each
 // round the entries walk in the model's order both ways, every key is found
 // with its record, the tree keeps its shape and its block count.
