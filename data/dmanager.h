@@ -216,6 +216,15 @@ class tqdmanager {
   uint32_t forgets() const { return mForgets; }
   void holdblk(void* data);     // one hold more
   void relblk(void* data);      // one hold less (never below 0)
+  // The same steps on the entry of a block a caller works on through
+  // several of them: found once and kept in hand. (mustentry: the entry of
+  // a data address, a fatal error when the address is not in the pool.)
+  blktype* mustentry(const void* data) const;
+  void writeentry(blktype* e);
+  static void holdentry(blktype* e) { ++e->holds; }
+  static void relentry(blktype* e) {
+    if (e->holds > 0) --e->holds;
+  }
   void unallocblk(void* data);  // no longer a header block, not partial
   void setblkhead(void* data, tqdbase* db);  // the header block of db
 
@@ -327,9 +336,6 @@ class tqdmanager {
   // the header that hands it out is not could be handed out a second time.
   bool headerfailed(tqdbase* db) const;
   void owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok);
-  // The entry of a data address the caller holds (a fatal error when the
-  // address is not in the pool).
-  blktype* mustentry(const void* data) const;
   [[noreturn]] static void notinpool();
   blktype* takeable();
   // Writes dirty blocks to make room: when that may be done a part at a
@@ -395,8 +401,9 @@ inline blktype* tqdmanager::mustentry(const void* data) const {
   return e;
 }
 
-inline void tqdmanager::writeblk(void* data) {
-  blktype* e = mustentry(data);
+inline void tqdmanager::writeblk(void* data) { writeentry(mustentry(data)); }
+
+inline void tqdmanager::writeentry(blktype* e) {
   if (!e->dirty) {
     if (e->owner) noteowed(e);
     ++mDirtied;
@@ -406,12 +413,9 @@ inline void tqdmanager::writeblk(void* data) {
   ++mChanges;
 }
 
-inline void tqdmanager::holdblk(void* data) { ++mustentry(data)->holds; }
+inline void tqdmanager::holdblk(void* data) { holdentry(mustentry(data)); }
 
-inline void tqdmanager::relblk(void* data) {
-  blktype* e = mustentry(data);
-  if (e->holds > 0) --e->holds;
-}
+inline void tqdmanager::relblk(void* data) { relentry(mustentry(data)); }
 
 inline bool tqdmanager::checkedas(const void* data, int32_t mark) const {
   const blktype* e = entryof(data);

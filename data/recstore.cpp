@@ -367,7 +367,8 @@ short xrecblk::ncalcblkc(short low, short n) {
   return static_cast<short>(free < 0 ? 0 : std::min(free >> 5, kHighestClass));
 }
 
-void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newlen, short& newoff, uchar isnew) {
+void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newlen, short& newoff, uchar isnew,
+                      blktype* inhand) {
   at.offset = 0;
   const uint16_t oldword = word();
   short n = slots();
@@ -405,20 +406,21 @@ void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newle
   }
 
   tqdmanager* man = recstore::man(slot);
+  blktype* const e = inhand ? inhand : man->mustentry(b);
   if (n == 0) {
     // The block is empty: out of its chain and back to the data file.
-    man->holdblk(b);
-    if (!isnew) nblkcrem(tr, slot, at, oldcls);
+    tqdmanager::holdentry(e);
+    if (!isnew) nblkcrem(tr, slot, at, oldcls, e);
     ctoxwordC(0, b + kHeaderWord);
-    man->writeblk(b);
-    man->relblk(b);
+    man->writeentry(e);
+    tqdmanager::relentry(e);
     slot->unalloc(tr, at);
     return;
   }
   short cls = ncalcblkc(low, n);
   if (oldword & kValueBlockBit) cls = static_cast<short>(cls + 16);
   ctoxwordC(static_cast<unsigned short>(n | (cls << 11)), b + kHeaderWord);
-  man->writeblk(b);
+  man->writeentry(e);
   if (cls != oldcls || isnew) {
     if (!isnew && aloneinchain(slot, at, oldcls) && !slot->mChains[cls].segment) {
       // A table filled in order has one block with room, which goes down a
@@ -430,10 +432,10 @@ void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newle
       slot->mChanged = 1;
       return;
     }
-    man->holdblk(b);
-    if (!isnew) nblkcrem(tr, slot, at, oldcls);
-    nblkcadd(tr, slot, at, cls);
-    man->relblk(b);
+    tqdmanager::holdentry(e);
+    if (!isnew) nblkcrem(tr, slot, at, oldcls, e);
+    nblkcadd(tr, slot, at, cls, e);
+    tqdmanager::relentry(e);
   }
 }
 
@@ -443,12 +445,12 @@ bool xrecblk::aloneinchain(const tqslot* slot, const filptr& at, short cls) cons
   return std::memcmp(b + kHeaderNext, kNoLinks, sizeof kNoLinks) == 0;
 }
 
-void xrecblk::nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls) {
+void xrecblk::nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls, blktype* e) {
   if (cls < 0 || cls >= kChainCount) return;
   at.offset = 0;
   const filptr nx = recstore::getptr(slot, b + kHeaderNext);
   const filptr pv = recstore::getptr(slot, b + kHeaderPrev);
-  recstore::hold(slot, b);
+  tqdmanager::holdentry(e);
   short low, n;
   uchar* data;
   xrecblk* other;
@@ -472,16 +474,16 @@ void xrecblk::nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls) {
     }
   }
   std::memset(b + kHeaderNext, 0, 8);
-  recstore::dirty(slot, b);
-  recstore::rel(slot, b);
+  recstore::man(slot)->writeentry(e);
+  tqdmanager::relentry(e);
 }
 
-void xrecblk::nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls) {
+void xrecblk::nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls, blktype* e) {
   if (cls < 0 || cls >= kChainCount) return;
   at.offset = 0;
   filptr old = slot->mChains[cls];
   if (old.segment && sameblock(old, at)) return;  // already the head
-  recstore::hold(slot, b);
+  tqdmanager::holdentry(e);
   if (old.segment) {
     short low, n;
     uchar* data;
@@ -498,8 +500,8 @@ void xrecblk::nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls) {
   std::memset(b + kHeaderPrev, 0, 4);
   slot->mChains[cls] = at;
   slot->mChanged = 1;
-  recstore::dirty(slot, b);
-  recstore::rel(slot, b);
+  recstore::man(slot)->writeentry(e);
+  tqdmanager::relentry(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -760,9 +762,12 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
       k = 1;
       isnew = 1;
     }
+    // The block's entry is found once for the steps of this fragment.
+    tqdmanager* man = recstore::man(this);
+    blktype* const entry = man->mustentry(data);
     short off;
-    recstore::hold(this, data);
-    blk->fragadj(tr, this, at, k, static_cast<short>(last ? d + 1 : kFullFragLen), off, isnew);
+    tqdmanager::holdentry(entry);
+    blk->fragadj(tr, this, at, k, static_cast<short>(last ? d + 1 : kFullFragLen), off, isnew, entry);
     uchar header = static_cast<uchar>(kind);
     if (first && pos == 0) header |= kFragFirstBit;
     if (last) header |= kFragLastBit;
@@ -775,7 +780,7 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
     const int32_t take = last ? remaining : kFragFull;
     fill(p, pos, take);
     if (d > take) std::memset(p + take, 0, static_cast<size_t>(d - take));
-    recstore::dirty(this, data);
+    man->writeentry(entry);
     mDataBytes = movedcount(mDataBytes, d);
     mChanged = 1;
     filptr here = at;
@@ -797,7 +802,7 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
       cachepos += take;
     }
     if (last) {
-      recstore::rel(this, data);
+      tqdmanager::relentry(entry);
       return 0;
     }
     prevdata = data;  // held until its next pointer is written

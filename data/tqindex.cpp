@@ -5,6 +5,7 @@
 #include "data/tqindex.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -1041,7 +1042,20 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
     return 0;
   }
   indexop op(this);
-  if (!isnullptr(mTail) && appendtail(trans, newkey, record)) return 0;
+  if (!isnullptr(mTail)) {
+    bool full = false;
+    if (appendtail(trans, newkey, record, full)) return 0;
+    // The last leaf is full and the key goes past its last: the path a
+    // descent would make is the one in hand. The split reads and checks it
+    // first; a path that no longer leads there changes nothing, and the
+    // insert descends.
+    if (full) {
+      bool stale = false;
+      const int16_t r = split(trans, newkey, record, static_cast<short>(kEntryStart + mEpb * mEntlen), &stale);
+      if (!stale) return r;
+      clearpath();
+    }
+  }
   filptr pos;
   uchar* d = nullptr;
   findind0(trans, newkey, pos, d);
@@ -1071,7 +1085,8 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
   return split(trans, newkey, record, place);
 }
 
-bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record) {
+bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record, bool& full) {
+  full = false;
   const filptr leaf = mTail;
   mTail = filptr{};
   const tqdbase* db = dbase();
@@ -1080,8 +1095,13 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record)
   if (end.offset != -1 || end.segment != leaf.segment || end.block != leaf.block) return false;
   uchar* d = nullptr;
   short n = 0;
-  if (!read(trans, leaf, d, &n) || n == 0 || n >= mEpb) return false;
+  if (!read(trans, leaf, d, &n) || n == 0 || n > mEpb) return false;
   if (mKeydef.compare(key, d + lastoff(n), 0, 0) <= 0) return false;
+  if (n == mEpb) {
+    // The path stays for the split.
+    full = mAtEdge;
+    return false;
+  }
   insertival(dbase(), d, static_cast<short>(kEntryStart + n * mEntlen), key, record);
   setcount(d, static_cast<short>(n + 1));
   writeblk(d);
@@ -1089,12 +1109,17 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record)
   return true;
 }
 
-int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record, short place) {
+int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record, short place, bool* stale) {
   // Every block the split touches is read and held, and every new block it
   // needs is allocated, before anything is changed: a failure on the way
   // leaves the index as it was.
   uchar* blocks[kMaxDepth] = {};
   if (!holdpath(trans, blocks)) {
+    if (stale) {
+      *stale = true;
+      trans->clearerr();
+      return 0;
+    }
     if (mReadErr && mReadErr != kErrBroken) return mReadErr;
     setinddam(trans, 1, 1);
     return kErrBroken;
@@ -1122,6 +1147,11 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
     holdblk(freshdata[k]);
   }
 
+  // A key past every other, added to the last leaf along the right edge,
+  // lands at the end of the leaf's right half, which keeps the leaf's
+  // place: the path of the next such insert is known without a descent.
+  const bool pastall = mAtEdge && mPath[levels - 1].offset == -1 && place == kEntryStart + mEpb * mEntlen;
+  bool keeptail = false;
   uchar carry[kMaxKey + 4];
   std::memcpy(carry, newkey, static_cast<size_t>(mKeylen));
   filptr carryptr = record;
@@ -1181,6 +1211,7 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
       insertival(dbase(), pd, poff, sep, sepptr);
       setcount(pd, static_cast<short>(pn + 1));
       writeblk(pd);
+      keeptail = pastall && i == levels - 1;
       break;
     }
     writeblk(pd);
@@ -1190,8 +1221,26 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
   }
   for (short k = 0; k < need; ++k) relblk(freshdata[k]);
   releasepath(blocks, levels);
-  clearpath();
+  if (keeptail) {
+    keeprightedge();
+  } else {
+    // A split higher up or of the root moves the right edge: the next
+    // insert descends.
+    clearpath();
+  }
   return result;
+}
+
+void tqindex::keeprightedge() {
+  // Only the leaf split, and its parent took the separator in front of
+  // the leaf's own entry, which moves one place on; the levels above are
+  // as the descent left them. The path is the one a descent to a key past
+  // every other would make now.
+  assert(mDepth >= 2 && mPath[mDepth - 1].offset == -1);
+  mPath[mDepth - 2].offset = static_cast<short>(mPath[mDepth - 2].offset + mEntlen);
+  mGap.set = false;
+  mAtEdge = true;
+  mTail = blockof(mPath[mDepth - 1]);
 }
 
 void tqindex::propagate(uchar** blocks, short level) {
@@ -1669,10 +1718,18 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
 
 void tqindex::prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& pos, const uchar* data) const {
   const short last = lastoff(countof(data));
-  const filptr here = entryptr(data, pos.offset);
+  // Every record step passes here: the pointer form is the data file's,
+  // asked once.
+  const uchar form = db->wideptrs();
+  const auto pointerat = [&](int32_t off) {
+    filptr f;
+    ctofptrC(form, data + off + mKeylen, f);
+    return f;
+  };
+  const filptr here = pointerat(pos.offset);
   const auto ask = [&](int32_t off) {
     if (off > last || off + mEntlen > kBlockSize) return;
-    const filptr rec = entryptr(data, static_cast<short>(off));
+    const filptr rec = pointerat(off);
     if (ischild(rec) || isnullptr(rec)) return;
     // Records stored in the index's order are read ahead in runs already.
     const int32_t apart = rec.block - here.block;

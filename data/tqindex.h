@@ -350,8 +350,10 @@ class tqindex {
   void leavegap(short levels, short gap, const uchar* key);
   // Adds an entry whose key lies past every key of the index to the end
   // of the last leaf, where the path of the last such insert ends (see
-  // mTail), without a search; false (nothing changed) when it cannot.
-  bool appendtail(tqtrans* trans, const uchar* key, const filptr& record);
+  // mTail), without a search; false (nothing changed) when it cannot. full:
+  // the key goes past the leaf's last and only the leaf's room is lacking
+  // (the path is left for the split).
+  bool appendtail(tqtrans* trans, const uchar* key, const filptr& record, bool& full);
   // One search of a key without retry; false when a block could not be read.
   bool descend(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
   // One walk to the first or last entry without retry.
@@ -366,7 +368,12 @@ class tqindex {
   bool holdpath(tqtrans* trans, uchar** blocks);
   void releasepath(uchar** blocks, short levels);
   // Splits the full leaf at the end of the path to add an entry; 0 or a code.
-  int16_t split(tqtrans* trans, const uchar* key, const filptr& record, short place);
+  // With stale, a path that does not lead to the leaf (or cannot be read)
+  // is no damage: true in *stale, nothing changed.
+  int16_t split(tqtrans* trans, const uchar* key, const filptr& record, short place, bool* stale = nullptr);
+  // After a split of the last leaf alone that added a key past every
+  // other: the path and the tail moved to where the leaf now stands.
+  void keeprightedge();
   // Sets the key of the parent's entry for the block at level (and further up
   // while that entry is its block's last).
   void propagate(uchar** blocks, short level);

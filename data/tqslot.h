@@ -158,13 +158,15 @@ struct xrecblk {
   // Gives fragment k the new length in place (adding empty slots up to k),
   // moving the fragments below it; newoff receives its new offset. A block
   // left without fragments is returned to the data file. isnew: the block
-  // is in no chain yet. The caller never grows a fragment by more than the
-  // block's free space.
-  void fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newlen, short& newoff, uchar isnew);
+  // is in no chain yet; inhand: the block's pool entry when the caller has
+  // it. The caller never grows a fragment by more than the block's free
+  // space.
+  void fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newlen, short& newoff, uchar isnew,
+               blktype* inhand = nullptr);
   // Puts the block at the head of the chain of a class, or takes it out of
-  // it; classes outside 0 to 31 are ignored.
-  void nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls);
-  void nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls);
+  // it; classes outside 0 to 31 are ignored. e: the block's pool entry.
+  void nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls, blktype* e);
+  void nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls, blktype* e);
   // Whether the block is the whole chain of a class: its head, linked to
   // no other block.
   bool aloneinchain(const tqslot* slot, const filptr& at, short cls) const;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -431,6 +432,113 @@ TEST_F(IndexFile, SplitsOfTheWidestKeys) {
   EXPECT_EQ(walk(), std::vector<int32_t>(model.begin(), model.end()));
   std::vector<int32_t> back = walk(0);
   EXPECT_EQ(back, std::vector<int32_t>(model.rbegin(), model.rend()));
+}
+
+// Keys added in order, each past every other: a split of the last leaf
+// alone leaves the path on the right edge as a descent would make it, and
+// the next insert appends there without one; a split that reaches further
+// up, or the root's, leaves no path. The file is byte for byte the one
+// whose every insert descends.
+TEST_F(IndexFile, KeysAddedInOrderKeepTheRightEdgeAcrossSplits) {
+  struct shape {
+    const char* name;
+    std::function<void()> make;
+    int32_t count;
+  };
+  const shape shapes[] = {{"sequence", [this] { seqindex(); }, 5000},
+                          {"integer", [this] { intindex(); }, 3000},
+                          {"widest", [this] { wideindex(); }, 400}};
+  // Fills a new file; with descend, a search past every key follows each
+  // insert (it drops the path, so that the next insert descends), after
+  // the path the insert left is compared with the search's.
+  auto fill = [&](const shape& sh, bool descend, int& kept, int& dropped) {
+    TearDown();
+    SetUp();
+    sh.make();
+    for (int32_t k = 1; k <= sh.count; ++k) {
+      const int32_t blocks = ix->pendblk();
+      ASSERT_EQ(insert(k), 0) << k;
+      if (ix->pendblk() != blocks && k > 1) ++(ix->depth() ? kept : dropped);
+      if (!descend) continue;
+      std::vector<filptr> left;
+      for (short l = 1; l <= ix->depth(); ++l) left.push_back(ix->pathat(l));
+      filptr pos;
+      uchar* d = nullptr;
+      ix->findind(tr.get(), keyof(k + 1).data(), pos, d);
+      if (left.empty()) continue;
+      ASSERT_EQ(static_cast<size_t>(ix->depth()), left.size()) << k;
+      for (short l = 1; l <= ix->depth(); ++l) {
+        ASSERT_EQ(ix->pathat(l).block, left[l - 1].block) << k << " level " << l;
+        ASSERT_EQ(ix->pathat(l).offset, left[l - 1].offset) << k << " level " << l;
+      }
+    }
+    commit();
+    keys.clear();
+    EXPECT_EQ(checktree(), ix->pendblk());
+    std::vector<int32_t> all(static_cast<size_t>(sh.count));
+    for (int32_t k = 1; k <= sh.count; ++k) all[static_cast<size_t>(k - 1)] = k;
+    EXPECT_EQ(walk(), all);
+  };
+  auto image = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (const shape& sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    int kept = 0, dropped = 0, keptdescending = 0, droppeddescending = 0;
+    fill(sh, false, kept, dropped);
+    const bytes appended = image();
+    fill(sh, true, keptdescending, droppeddescending);
+    EXPECT_GT(kept, 0) << "a split of the last leaf keeps the path";
+    EXPECT_GT(dropped, 0) << "a split further up drops it";
+    EXPECT_EQ(kept, keptdescending);
+    EXPECT_TRUE(appended == image()) << "the file differs from the one of descents";
+  }
+}
+
+// Another opening of the index in this process changes the tree without a
+// new generation: the right edge this one keeps no longer leads to the last
+// leaf when that leaf is full, and the split that follows descends instead
+// of taking the index as damaged.
+TEST_F(IndexFile, AKeptRightEdgeAnotherOpeningMovedIsSearchedAgain) {
+  seqindex();
+  const short epb = ix->epb();
+  // Three leaves, the last full, this opening's path on the right edge.
+  int32_t k = 1;
+  for (; k <= 2 * epb + 1; ++k) ASSERT_EQ(insert(k), 0);
+  ASSERT_EQ(ix->depth(), 2);
+  uchar ok = 0;
+  tqindex other(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
+  ASSERT_EQ(ok, 1);
+  finfotype seq;
+  seq.type = kSequence;
+  other.key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+  other.setupnew(-1, 0, ix->root());
+  // The other opening splits the last leaf twice (its parent's entry for
+  // the leaf moves two places on) and fills it again.
+  std::vector<int32_t> all;
+  for (int32_t i = 1; i < k; ++i) all.push_back(i);
+  for (int splits = 0; splits < 2;) {
+    const int32_t blocks = other.pendblk();
+    ASSERT_EQ(other.insertind(tr.get(), keyof(k).data(), recof(k)), 0);
+    all.push_back(k++);
+    if (other.pendblk() != blocks) ++splits;
+  }
+  while (true) {
+    filptr pos;
+    uchar* d = nullptr;
+    other.findind(tr.get(), keyof(k).data(), pos, d);
+    ASSERT_NE(d, nullptr);
+    if (xwordat(d + 4) == epb) break;
+    ASSERT_EQ(other.insertind(tr.get(), keyof(k).data(), recof(k)), 0);
+    all.push_back(k++);
+  }
+  ASSERT_EQ(insert(k), 0);
+  all.push_back(k);
+  EXPECT_EQ(ix->damaged(), 0);
+  keys.clear();
+  checktree();
+  EXPECT_EQ(walk(), all);
 }
 
 // Insertions and deletions at random against a sorted model: after each
