@@ -314,10 +314,12 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
     }
     return answer(true);
   }
-  // The contents as typed: no longer than the field takes.
-  if (static_cast<int32_t>(text.size()) > mMaxChars) text.resize(static_cast<size_t>(mMaxChars));
+  // The contents as typed: no longer than the field takes; a mask takes
+  // them whole or not at all, and its refusal is the assignment's.
+  if (!mMask && static_cast<int32_t>(text.size()) > mMaxChars) text.resize(static_cast<size_t>(mMaxChars));
+  const int32_t refusedbefore = mRefused;
   setdatatext(text, 1);
-  return answer(true);
+  return answer(mRefused == refusedbefore);
 }
 
 bool tqfEdit::editable() const { return (state(2) & kState2Active) && !(state(2) & kState2ReadOnly); }
@@ -842,7 +844,9 @@ std::string tqfEdit::nulltext() {
 }
 
 void tqfEdit::settext(const std::string& text) {
-  takedata(text);
+  // Set from within, the text keeps what fits the mask (a plain entry
+  // field's; a masked field fits its data itself).
+  storedata(mMask && kind() != kKindMasked ? text.substr(0, static_cast<size_t>(maskfit(text))) : text);
   mFirst = mLast = 0;
   showfromorigin();
   dropundo();
@@ -853,16 +857,29 @@ void tqfEdit::dropundo() {
   mHasUndo = false;
 }
 
-void tqfEdit::takedata(const std::string& text) {
-  mText = text;
-  // A masked entry field fits its data to the mask itself, and holds its
-  // value form (literals and all) while it is not edited.
-  if (mMask && kind() != kKindMasked) {
-    const int32_t fits =
-        mMask->MatchData(0, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()));
-    const int32_t most = std::min<int32_t>(fits, mMask->placeholders());
-    if (most < static_cast<int32_t>(mText.size())) mText.resize(static_cast<size_t>(most));
+int32_t tqfEdit::maskfit(const std::string& text) const {
+  const int32_t fits =
+      mMask->MatchData(0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()));
+  return std::min<int32_t>(fits, mMask->placeholders());
+}
+
+bool tqfEdit::takes(const std::string& text) const {
+  return !mMask || maskfit(text) == static_cast<int32_t>(text.size());
+}
+
+bool tqfEdit::takedata(const std::string& text) {
+  mKeptOld = !takes(text);
+  if (mKeptOld) {
+    mRefused++;
+    bellp();
+    return false;
   }
+  storedata(text);
+  return true;
+}
+
+void tqfEdit::storedata(const std::string& text) {
+  mText = text;
   mEdited = false;
   const int32_t size = static_cast<int32_t>(mText.size());
   mFirst = std::min(mFirst, size);
@@ -1020,6 +1037,19 @@ void tqfEdit::editcommand(intptr_t command) {
         if (static_cast<uchar>(c) < ' ' && c != '\t' && c != '\r') c = ' ';
       for (char c : text)
         if (!canReplaceSelection(static_cast<uchar>(c))) return;
+      // A mask takes a paste whole or not at all: a masked field places
+      // it in its positions itself.
+      if (mMask && kind() == kKindMasked) {
+        saveUndo();
+        replaceSelection(text);
+        break;
+      }
+      if (mMask && !takes(std::string(mText).replace(static_cast<size_t>(mFirst),
+                                                     static_cast<size_t>(mLast - mFirst), text))) {
+        mRefused++;
+        bellp();
+        return;
+      }
       saveUndo();
       insertText(std::move(text));
       break;
@@ -1091,9 +1121,10 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     case kMsgSetData: {
       const auto* given = reinterpret_cast<const FLDdataBytes*>(lParam);
       if (wParam != kDataBytes || given == nullptr) return tqfld::WndProc(message, wParam, lParam);
-      takedata(given->length > 0 ? std::string(reinterpret_cast<const char*>(given->bytes),
-                                              static_cast<size_t>(given->length))
-                                : std::string());
+      // Refused, the old data stays (takedata beeps).
+      (void)takedata(given->length > 0 ? std::string(reinterpret_cast<const char*>(given->bytes),
+                                                    static_cast<size_t>(given->length))
+                                      : std::string());
       return 1;
     }
     case kMsgGetData:

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/text/editmask.h"
 #include "fields/editcmds.h"
@@ -44,11 +45,15 @@ class tqfEdit : public tqfld {
   // The text becomes text (platform set; with a mask only what fits its
   // placeholders); nothing is selected and there is nothing to undo.
   void settext(const std::string& text);
-  // The text becomes the field's data (message 1046): with a mask only
-  // what fits its placeholders; the undo point stays, so that a change made
-  // through the data can be taken back, and the selection stays in range.
-  // What is selected and shown afterwards is dataChanged's.
-  void takedata(const std::string& text);
+  // The text becomes the field's data (message 1046) when the mask takes it
+  // whole; one it refuses beeps and leaves the old data as it was (false).
+  // The undo point stays, so that a change made through the data can be
+  // taken back, and the selection stays in range. What is selected and
+  // shown afterwards is dataChanged's.
+  bool takedata(const std::string& text);
+  // Whether the mask takes text whole as the field's data: every character
+  // at its placeholder, none left over. Without a mask, any text.
+  virtual bool takes(const std::string& text) const;
   // The data was replaced: with redraw an editable field hears event 108 at
   // once (the whole text, caret at its start); a field that is not editable
   // selects nothing. The text shows from where it starts (the scroll
@@ -120,6 +125,8 @@ class tqfEdit : public tqfld {
   static std::string lookup(std::string list, std::string key);
   // The kind a calculation was made as (16: a text).
   static short calckind(const fldval& calc);
+  // The leading characters of text that fit the mask's placeholders.
+  int32_t maskfit(const std::string& text) const;
   // Makes field the one that stands in for a field of a window class that
   // could not be made, once the record's common columns are applied:
   // read-only and shown, showing the text of message code (a text
@@ -356,11 +363,17 @@ class tqfEdit : public tqfld {
  protected:
   // The text becomes text as the user's change (undo keeps the old one).
   void settypedtext(const std::string& text);
+  // The text becomes the data as it stands (no mask check): the selection
+  // brought into range, nothing edited.
+  void storedata(const std::string& text);
+  // Whether the data last given was refused (the old data kept, in the form
+  // it had); asking clears it.
+  bool keptold() { return std::exchange(mKeptOld, false); }
   // The text takes another form of the same value: what the user changed
   // stays changed.
   void reform(const std::string& text) {
     const bool edited = mEdited;
-    takedata(text);
+    storedata(text);
     mEdited = edited;
   }
   // Replaces the selection by text, the old text kept for undo; the
@@ -395,6 +408,7 @@ class tqfEdit : public tqfld {
 
   std::unique_ptr<EditMask> mMask;
   int32_t mRefused = 0;
+  bool mKeptOld = false;  // the last data given was refused
   std::string mText;
   std::string mUndo;
   bool mHasUndo = false;

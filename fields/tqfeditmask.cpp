@@ -370,8 +370,9 @@ void tqfEditMask::replaceSelection(const std::string& text) {
       if (at >= mask->placeholders() || !mask->validChar(c, at)) break;
       taken.push_back(static_cast<char>(c));
     }
+    // What the mask refuses in part is refused whole.
     if (taken.size() < text.size()) bellp();
-    if (!taken.empty()) {
+    else {
       setSelection(from, std::min(from + static_cast<int32_t>(taken.size()), static_cast<int32_t>(gettext().size())));
       tqfEdit::replaceSelection(taken);
     }
@@ -408,11 +409,12 @@ bool tqfEditMask::insertmasked(const std::string& text) {
     s = tried;
     if (!right) at++;
   }
-  tqfEdit::replaceSelection(std::string());
+  // A text refused in part leaves the data as it was.
+  if (refused) return false;
   setSelection(0, static_cast<int32_t>(gettext().size()));
   tqfEdit::replaceSelection(s);
   setSelection(at, at);
-  return !refused;
+  return true;
 }
 
 bool tqfEditMask::decimalkey() {
@@ -582,9 +584,13 @@ bool tqfEditMask::fitmask(std::string& s) const {
   bool refused = false;
   for (bool again = true; again;) {
     // Padded or cut one character at a time: a right-justified field at
-    // the front, any other at the end.
+    // the front, any other at the end. Cutting a filled position loses it.
     while (s.size() < positions) s.insert(rightjustified() ? s.begin() : s.end(), '\0');
-    while (s.size() > positions) s.erase(rightjustified() ? s.begin() : s.end() - 1);
+    while (s.size() > positions) {
+      const auto cut = rightjustified() ? s.begin() : s.end() - 1;
+      if (*cut != '\0') refused = true;
+      s.erase(cut);
+    }
     again = false;
     for (size_t i = 0; i < s.size(); i++) {
       uchar c = static_cast<uchar>(s[i]);
@@ -601,10 +607,11 @@ bool tqfEditMask::fitmask(std::string& s) const {
   return !refused;
 }
 
-bool tqfEditMask::dataValid(uchar fix, uchar redraw) {
-  EditMask* mask = editmask();
-  if ((mEmptyAllowed && isEmpty()) || mask == nullptr || !hasfocus()) return true;
-  std::string s = gettext();
+bool tqfEditMask::editform(std::string& s, uchar fix) const {
+  const EditMask* mask = editmask();
+  // Digits dropped on the way (other than zeros) are lost too.
+  const auto lost = [](const std::string& dropped) { return dropped.find_first_not_of(std::string("0\0", 2)) != std::string::npos; };
+  bool kept = true;
   if (fix && numbersonly()) {
     // A number's integer part ends just before the mask's decimal point;
     // without one in the mask its decimals go.
@@ -612,6 +619,7 @@ bool tqfEditMask::dataValid(uchar fix, uchar redraw) {
     const size_t point = s.find(static_cast<char>(dpch));
     size_t end = std::string::npos;
     if (point != std::string::npos && before < 0) {
+      kept = !lost(s.substr(point + 1));
       s.resize(point);
     } else if (point != std::string::npos) {
       s.erase(point, 1);
@@ -621,8 +629,12 @@ bool tqfEditMask::dataValid(uchar fix, uchar redraw) {
     }
     if (end != std::string::npos) {
       const auto wanted = static_cast<size_t>(before);
-      if (end < wanted) s.insert(0, wanted - end, '\0');
-      else s.erase(0, end - wanted);
+      if (end < wanted) {
+        s.insert(0, wanted - end, '\0');
+      } else {
+        kept = kept && !lost(s.substr(0, end - wanted));
+        s.erase(0, end - wanted);
+      }
     }
   } else if (fix && (mask->keepLiterals() || !mDateFormat.empty())) {
     // A display form: the mask's literals go, its placeholder characters
@@ -641,14 +653,27 @@ bool tqfEditMask::dataValid(uchar fix, uchar redraw) {
       else s[i] = '\0';
     }
   }
-  const bool valid = fitmask(s);
+  return fitmask(s) && kept;
+}
+
+bool tqfEditMask::takes(const std::string& text) const {
+  if (editmask() == nullptr || (mEmptyAllowed && text.find_first_not_of('\0') == std::string::npos)) return true;
+  std::string s = text;
+  return editform(s, 1);
+}
+
+bool tqfEditMask::dataValid(uchar fix, uchar redraw) {
+  if ((mEmptyAllowed && isEmpty()) || editmask() == nullptr || !hasfocus()) return true;
+  std::string s = gettext();
+  const bool valid = editform(s, fix);
   if (s != gettext()) reform(s);
   if (redraw) inval(nullptr);
   return valid;
 }
 
 void tqfEditMask::dataChanged(uchar redraw) {
-  (void)dataValid(1, redraw);
+  // Data refused left the old data in the form it had.
+  if (!keptold()) (void)dataValid(1, redraw);
   tqfEdit::dataChanged(redraw);
 }
 

@@ -60,8 +60,13 @@ class tqfEditMask : public tqfEdit {
   // the data is padded or cut to the positions (at the front when
   // right-justified) and each character offered to its position, a
   // refused one removed. No data notification. False when a character
-  // was refused.
+  // was refused or lost. New data is checked whole before it is taken
+  // (takes), so this removes characters only when the mask itself changed.
   bool dataValid(uchar fix, uchar redraw);
+  // Whether a value form (or an empty text, when the field may be left
+  // empty) goes into the mask's positions without a character refused or
+  // lost; the field keeps its old value otherwise.
+  bool takes(const std::string& text) const override;
   // With the focus the edit form; without, the value through the display
   // format.
   std::string displaytext() const override;
@@ -124,12 +129,16 @@ class tqfEditMask : public tqfEdit {
   // Overwriting, typed characters replace the positions from the
   // selection's start, as far as the mask takes them, and a deletion
   // clears positions; inserting (right-justified), each character needs
-  // an unfilled position at the far end to push into.
+  // an unfilled position at the far end to push into. A text the mask
+  // refuses in part (a paste) beeps and changes nothing.
   void replaceSelection(const std::string& text) override;
   bool insertmasked(const std::string& text);
   // The data padded or cut to the mask's positions, the characters the
-  // mask refuses removed; false when one was.
+  // mask refuses removed; false when one was, or a filled position was cut.
   bool fitmask(std::string& s) const;
+  // s in its edit form, taken apart first with fix (dataValid's steps);
+  // false when a character was refused or lost on the way.
+  bool editform(std::string& s, uchar fix) const;
   // A valid display format for the current mode (a date format always is).
   bool validformat(const std::string& text) const;
   std::string formatted() const;

@@ -4,21 +4,40 @@
 // there once, when the button is released. The arrow keys move it a pixel
 // at a time. Each move is one step of its window's undo list. Every other
 // click and key of a field being designed is taken, so that a design never
-// acts as a live window.
+// acts as a live window. Before any field, the class editors have the
+// design-switch shortcut: it runs the window of the class editor in front,
+// or opens the editor of the class of the window in front.
 
+#include "core/text/strxxx.h"
 #include "core/util/designmove.h"
 #include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "fields/fldhelps.h"
-#include "ide/propinsp.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "ide/compstore.h"
+#include "ide/propinsp.h"
+#include "ide/tqffmtref.h"
+#include "menus/qmenu.h"
 #include "platform/hwnd.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
 constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kDesignMoveSize = 6, kDesignFeedback = 7;
 constexpr int16_t kUndoMoved = 2;
+// The design-switch shortcut, a menu line's shortcut, and the editor's
+// context command it gives a window class editor: open the class as a
+// running window (a remote form editor tests its form).
+constexpr int32_t kResDesignSwitch = 4184;
+constexpr int32_t kLocmenuRunClass = 27;
+// Fields that keep the shortcut while they hold the mouse capture.
+constexpr int32_t kIconArrayKind = 1056;
+constexpr uint16_t kShortcutFlags = qkey::kShift | qkey::kOption | qkey::kControl | qkey::kPlatform | qkey::kVirtual;
 
 class designside final : public flddesignservice {
  public:
@@ -56,6 +75,27 @@ class designside final : public flddesignservice {
 
   void statustext(const strxxx& text) override { gPropertyInspectorUpdateStatus(text); }
 
+  bool classeditorkey(qkey* k) override {
+    if (k == nullptr || !capturekeeps()) return false;
+    qkey typed = *k;
+    uppc(typed);
+    convformenu(typed);
+    const qkey& shortcut = designswitch();
+    if (shortcut.character == 0 && shortcut.flags == 0) return false;
+    if (typed.character != shortcut.character || (typed.flags & kShortcutFlags) != (shortcut.flags & kShortcutFlags))
+      return false;
+    tqwnd* const front = frontwindow();
+    if (front != nullptr && front->gnum == kEditMethods) return false;
+    WNDreleaseCapture(kCaptureMouse);
+    tqcSstack* const stack = tqcSstack::getStackForCurrentThread();
+    if (stack == nullptr) return true;
+    if (front != nullptr && (front->gnum == kEditWindow || front->gnum == kEditRemoteForm) && front->wfld != nullptr)
+      stack->push(new tqcLocmenu(front->wfld, kLocmenuRunClass, 0, 0));
+    else
+      stack->push(new tqcGnum(kGnumModifyTopClass));
+    return true;
+  }
+
   bool key(tqfld* field, HWNDstruct*, unsigned msg, qkey* k) override {
     if (!tqfld::isValid(field) || k == nullptr) return false;
     if (msg != kWMkeyDown) return true;
@@ -71,6 +111,42 @@ class designside final : public flddesignservice {
   }
 
  private:
+  // While a window holds the mouse capture, only a hot field, an icon
+  // array or a field of a tool group lets the shortcut through.
+  static bool capturekeeps() {
+    HWNDstruct* const held = WNDgetCapture(kCaptureMouse);
+    if (held == nullptr) return true;
+    tqfld* const f = tqfld::getValidField(held);
+    if (f == nullptr) return false;
+    if (f->isHot() || f->kind() == kIconArrayKind) return true;
+    tqwfld* const group = f->getWrfmtField();
+    return group != nullptr && group->kind() == tqfld::kToolGroupKind;
+  }
+  // The shortcut, read from its menu line the first time it is wanted
+  // (and again while it reads as no key).
+  static const qkey& designswitch() {
+    static qkey shortcut;
+    if (shortcut.character == 0 && shortcut.flags == 0) {
+      str255 line;
+      rstr(kResDesignSwitch, line);
+      int32_t id = 0, submenu = 0;
+      uchar style = 0;
+      qmenu::convrstr(0, line, id, shortcut, style, submenu, nullptr);
+    }
+    return shortcut;
+  }
+  // The front window, passing over the component store and the property
+  // inspector (twice at most).
+  static tqwnd* frontwindow() {
+    tqwnd* w = nullptr;
+    if (!tqwnd::nextWindow(w)) return nullptr;
+    for (int passed = 0; passed < 2 && w != nullptr; passed++) {
+      if (w->gnum != tqfComponentStore::kKind && w->gnum != tqfPropertyInspector::kKind) break;
+      if (!tqwnd::nextWindow(w)) return nullptr;
+    }
+    return w;
+  }
+
   bool held(tqfld* field) const { return mField == field && tqfld::isValid(field) && field->uniqueid() == mUnique; }
 
   // Moves the field's window; the first move of a gesture keeps the old

@@ -2295,6 +2295,75 @@ void puttext(const std::string& text) {
   ASSERT_TRUE(clipboardclear() && clipboardput(kClipText, text) && clipboardfinish());
 }
 
+// A change the mask refuses in any part (data loaded or assigned, a
+// paste, several characters at once) beeps and leaves the field's old value
+// whole, with or without the focus; what the mask takes goes in whole.
+TEST_F(StandardFields, AMaskRefusesAChangeWholeAndKeepsTheOldValue) {
+  constexpr short kAttContents = 500;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* masked = new tqfEditMask(&c);
+  masked->setdataname(store::var(5));
+  ASSERT_TRUE(masked->setEditMask("###-AA", 0));
+  styled(masked, c);
+  FLDcreateStruct m = at(2, qrect{40, 10, 59, 150});
+  auto* number = new tqfEditMask(&m);
+  number->setdataname(store::var(6));
+  number->setnumericfilter(tqfEdit::kNumbersOnly);
+  ASSERT_TRUE(number->setEditMask("###*##", 0));
+  styled(number, m);
+  FLDcreateStruct p = at(3, qrect{70, 10, 89, 150});
+  auto* plain = styled(new tqfEdit(&p), p);
+  str255 message;
+  ASSERT_TRUE(plain->setInputMask(str255("##-a", kCsetNative), 0, message));
+  const std::string point(1, static_cast<char>(dpch));
+  notation n;
+  const std::string zero(1, '\0');
+  struct loaded {
+    tqfEdit* field;
+    tqfld* focused;
+    std::string old, given;
+    bool taken;
+    std::string after;
+  };
+  const loaded cases[] = {
+      {masked, masked, "123XY", "12a", false, "123XY"},      // a letter at a digit
+      {masked, masked, "123XY", "1234567", false, "123XY"},  // more than its positions
+      {masked, plain, "123XY", "ab", false, "123XY"},        // without the focus too
+      {masked, masked, "123XY", "45", true, "45" + zero + zero + zero},
+      {masked, masked, "123XY", "987zz", true, "987ZZ"},     // made upper case
+      {number, number, "12" + point + "50", "12345" + point + "5", false, zero + "1250"},  // digits lost
+      {number, number, "12" + point + "50", "7" + point + "25", true, zero + zero + "725"},
+      {plain, plain, "12x", "1b", false, "12x"},
+      {plain, plain, "12x", "34y9", false, "12x"},
+      {plain, plain, "12x", "56", true, "56"},
+  };
+  for (const loaded& k : cases) {
+    SCOPED_TRACE(k.given);
+    focus(k.focused);
+    k.field->setdatatext(k.old, 0);
+    const int32_t refused = k.field->refused();
+    EXPECT_EQ(n.assign(k.field, kAttContents, notation::text(k.given.c_str())), k.taken ? 1 : 0);
+    EXPECT_EQ(k.field->refused(), refused + (k.taken ? 0 : 1)) << "a refusal beeps";
+    EXPECT_EQ(k.field->gettext(), k.after);
+  }
+  // Pasted or typed in one step: the old value whole, or the text whole.
+  focus(masked);
+  masked->setdatatext("123XY", 0);
+  masked->setSelection(1, 3);
+  puttext("4z");
+  masked->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_EQ(masked->gettext(), "123XY") << "no digit of a refused paste goes in";
+  puttext("45");
+  masked->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_EQ(masked->gettext(), "145XY");
+  focus(plain);
+  plain->settext("12x");
+  plain->setSelection(0, 3);
+  puttext("9q");
+  plain->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_EQ(plain->gettext(), "12x");
+}
+
 TEST_F(StandardFields, AnEntryFieldKeepsItsLimitsAndFilter) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   auto* edit = styled(new tqfEdit(&c), c);

@@ -2,6 +2,9 @@
 // picked up by a press and moved by the mouse while the button is held,
 // and by the arrow keys a pixel at a time; each move is one undo step, and
 // nothing the design side takes reaches the field as a live click or key.
+// Before any field, the design-switch shortcut runs the class of the
+// window class editor in front, or opens the editor of the front window's
+// class.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +15,14 @@
 #include "core/text/machine.h"
 #include "core/util/designmove.h"
 #include "core/util/keys.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "ide/compstore.h"
+#include "ide/propinsp.h"
+#include "ide/tqffmtref.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -175,6 +184,87 @@ TEST_F(DesignSide, ADragAsksForOutlinesThenMovesOnceSnappedByTheWindowField) {
   EXPECT_EQ(r.top, 19);
   EXPECT_EQ(r.left, 12);
   window.setvisible(0);
+}
+
+// The shortcut (command-T) as a key down no field takes: with a
+// window instance in front it asks for the editor of that window's class
+// (command 49); with a window class editor in front, also behind the
+// component store and the property inspector, that editor runs its class
+// (its context command 27). A method editor in front, another key, or a
+// plain field holding the mouse capture leaves the key to the fields.
+TEST_F(DesignSide, TheDesignSwitchShortcutRunsOrDesignsTheFrontWindow) {
+  // A development program: the class editors are there.
+  struct development : gnumservice {
+    void appflags(gnumflags& f) override {
+      gnumservice::appflags(f);
+      f.runtimeOnly = 0;
+    }
+  } program;
+  gnumservice* const oldProgram = setgnumservice(&program);
+  stacksStart();
+  struct shortcut {
+    std::vector<int32_t> windows;  // in front of the window instance, back to front
+    qkey key;
+    bool taken;
+    int32_t locmenu;  // the editor's context command pushed (0: command 49, when taken)
+  };
+  const qkey ctrlT = makekey(uchar('t'), 0, 0, 1);
+  const shortcut cases[] = {
+      {{}, ctrlT, true, 0},
+      {{kEditWindow}, ctrlT, true, 27},
+      {{kEditRemoteForm, tqfComponentStore::kKind, tqfPropertyInspector::kKind}, ctrlT, true, 27},
+      {{kEditMethods}, ctrlT, false, 0},
+      {{kEditWindow}, makekey(uchar('t'), 0, 0, 0), false, 0},
+      {{kEditWindow}, makekey(uchar('y'), 0, 0, 1), false, 0},
+  };
+  for (const shortcut& c : cases) {
+    SCOPED_TRACE(c.windows.size());
+    std::vector<std::pair<tqwfld*, tqwnd*>> opened;
+    for (const int32_t kind : c.windows) {
+      auto* f = new tqwfld(kind);
+      auto* w = new tqwnd(f, qrect{60, 60, 159, 259}, 0, 0);
+      f->setWind(w);
+      w->setvisible(1);
+      w->tofront(1, 1);
+      opened.emplace_back(f, w);
+    }
+    qkey k = c.key;
+    tqcmd* const before = mainStack->top();
+    // No field and no menu bar to take it: only the class editors can.
+    EXPECT_EQ(tqfld::doKey(nullptr, nullptr, kWMkeyDown, &k, 1), c.taken);
+    tqcmd* const pushed = mainStack->top() != before ? mainStack->top() : nullptr;
+    if (!c.taken) {
+      EXPECT_EQ(pushed, nullptr);
+    } else if (c.locmenu != 0) {
+      ASSERT_NE(pushed, nullptr);
+      ASSERT_EQ(pushed->kind, kCmdLocmenu);
+      EXPECT_EQ(static_cast<tqcLocmenu*>(pushed)->field, opened.front().first) << "the editor's own field";
+      EXPECT_EQ(static_cast<tqcLocmenu*>(pushed)->parms[0], c.locmenu);
+    } else {
+      ASSERT_NE(pushed, nullptr);
+      ASSERT_EQ(pushed->kind, kCmdGnum);
+      EXPECT_EQ(static_cast<tqcGnum*>(pushed)->number, kGnumModifyTopClass);
+    }
+    if (pushed != nullptr) {
+      mainStack->unlink(pushed);
+      delete pushed;
+    }
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+      delete it->first;
+      delete it->second;
+    }
+  }
+  // A field holding the mouse capture keeps the shortcut from the editors
+  // unless it is hot.
+  WNDsetCapture(field->hwnd(), kCaptureMouse);
+  qkey k = ctrlT;
+  tqcmd* const before = mainStack->top();
+  EXPECT_FALSE(tqfld::doKey(nullptr, nullptr, kWMkeyDown, &k, 1));
+  EXPECT_EQ(mainStack->top(), before);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), field->hwnd());
+  WNDreleaseCapture(kCaptureMouse);
+  stacksEnd();
+  setgnumservice(oldProgram);
 }
 
 }  // namespace
