@@ -581,3 +581,87 @@ TEST_F(WindowBars, TheGroupOfToolbarsOpensAndClosesToolGroups) {
   } cando[] = {{"$add", 1}, {"$addbefore", 1}, {"$addafter", 1}, {"$remove", 0}, {"$first", 1}, {"$next", 1}};
   for (const auto& c : cando) EXPECT_EQ(run("set n to " + groups + "." + c.op + ".$cando").n, c.says) << c.op;
 }
+
+// Methods add, change and remove the panes of the window's status bar
+// through its group of panes; a pane's layout attributes take their
+// constants and refuse values out of range.
+TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setstatusbarflag(*cls.get(), true, nullptr);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfStatusbar* bar = w->getstatusbar();
+  ASSERT_NE(bar, nullptr);
+  bar->setPaneCount(1, tqfStatusbar::kNewPaneWidth, tqfStatusbar::kNewPaneFlags);
+  const std::string panes = "$root.$windows.w1.$statusbar.$panes";
+  const auto says = [&](const std::string& calc) { return run("set s to " + calc).s; };
+  // A width of one parameter, at least 10; with two the standard width.
+  EXPECT_EQ(says(panes + ".$add(5).$name"), "2");
+  EXPECT_EQ(says(panes + ".$add(30,1).$name"), "3");
+  EXPECT_EQ(bar->getPaneWidth(2), 10);
+  EXPECT_EQ(bar->getPaneWidth(3), tqfStatusbar::kNewPaneWidth);
+  EXPECT_EQ(bar->getPaneFlags(3), static_cast<int32_t>(tqfStatusbar::kNewPaneFlags));
+  const struct {
+    std::string calc;
+    std::string says;
+  } cases[] = {
+      {panes + ".$first().$name", "1"},
+      {panes + ".$next(" + panes + ".1).$name", "2"},
+      {panes + ".$next(" + panes + ".3).$name", ""},
+      {panes + ".$findname(3).$name", "3"},
+      {panes + ".$findname(4).$name", ""},
+      {panes + ".9.$ident", "9"},
+      {panes + ".9.$width", ""},
+      {panes + ".2.$width.$assign(9)", "0"},
+      {panes + ".2.$width.$assign(40)", "1"},
+      {panes + ".9.$width.$assign(40)", "0"},
+      {panes + ".2.$border.$assign(2)", "0"},
+      {panes + ".2.$border.$assign(0)", "1"},
+      {panes + ".2.$border", "0"},
+      {panes + ".2.$borderstyle.$assign(kBorderRaised)", "1"},
+      {panes + ".2.$borderstyle=kBorderRaised", "1"},
+      {panes + ".3.$borderstyle.$assign(kOldBorderBevel)", "1"},
+      {panes + ".3.$borderstyle=kBorderBevel", "1"},
+      {panes + ".2.$borderstyle.$assign(kStretch)", "0"},
+      {panes + ".2.$stretch.$assign(kStretch)", "1"},
+      {panes + ".2.$stretch=kStretch", "1"},
+      {panes + ".2.$panealign.$assign(kCenterJst)", "1"},
+      {panes + ".2.$panealign=kCenterJst", "1"},
+      {panes + ".9.$panealign=kLeftJst", "1"},
+      {panes + ".2.$separator.$assign(2)", "1"},
+      {panes + ".2.$separator", "2"},
+      {panes + ".3.$text.$assign('ready')", "1"},
+      {panes + ".3.$text", "ready"},
+      {panes + ".3.$progressbar.$assign(1)", "1"},
+      {panes + ".3.$pbarmax.$assign(200)", "1"},
+      {panes + ".3.$pbarvalue.$assign(50)", "1"},
+      {panes + ".3.$value", "50"},
+      {panes + ".2.$width.$canassign", "1"},
+      {panes + ".$add.$cando", "1"},
+      {panes + ".$findname.$cando", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(says(c.calc), c.says) << c.calc;
+  // Border off, edge raised (3, stored as 3 - 1), stretching, centred (2).
+  EXPECT_EQ(bar->getPaneFlags(2), static_cast<int32_t>(2u | tqfStatusbar::kStretchMask | (2u << 7)));
+  EXPECT_EQ(bar->getPaneFlags(3) & static_cast<int32_t>(tqfStatusbar::kEdgeKindMask), 3);
+  EXPECT_EQ(bar->getPaneWidth(2), 40);
+  EXPECT_TRUE(bar->isProgressBar(3));
+  EXPECT_EQ(bar->percentage(3), 25);
+  // The help pane follows the panes before it and goes with its own.
+  EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane.$assign(4)"), "0");
+  EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane.$assign(3)"), "1");
+  EXPECT_EQ(says(panes + ".$remove(" + panes + ".1)"), "1");
+  EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane"), "2");
+  EXPECT_EQ(says(panes + ".$remove(" + panes + ".2)"), "1");
+  EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane"), "0");
+  EXPECT_EQ(says(panes + ".$remove(" + panes + ".2)"), "0") << "no pane 2 left";
+  EXPECT_EQ(bar->panecount(), 1);
+  EXPECT_EQ(bar->getPaneWidth(1), 40) << "the pane that was second";
+  // At most 20 panes.
+  for (int16_t n = 2; n <= tqfStatusbar::kMostPanes; ++n) ASSERT_EQ(says(panes + ".$add().$name"), std::to_string(n));
+  EXPECT_EQ(says(panes + ".$add().$name"), "");
+  EXPECT_EQ(bar->panecount(), tqfStatusbar::kMostPanes);
+}
