@@ -54,6 +54,13 @@ int32_t longparm(tqitemref& item, short n, valpasstype& vp, bool* given = nullpt
 }
 }  // namespace
 
+barwindow::barwindow(tqfWndopen* window)
+    : mWindow(tqfld::isValid(window) ? window : nullptr), mUnique(mWindow ? mWindow->uniqueid() : 0) {}
+
+tqfWndopen* barwindow::live() const {
+  return tqfld::isValid(mWindow) && mWindow->uniqueid() == mUnique ? mWindow : nullptr;
+}
+
 short* tqiStatusBar::attnum0() {
   // Built once, never freed: items of every thread read it.
   static short* const table = attnums::newtable(kStatusBarAnums, static_cast<int>(std::size(kStatusBarAnums)));
@@ -62,8 +69,7 @@ short* tqiStatusBar::attnum0() {
 
 tqiStatusBar::tqiStatusBar(tqfWndopen* window, tqitemref* parent, short attnum, int32_t* ident)
     : tqitemref(kStatusBarItem, parent, attnum, attnum0(), ident),
-      mWindow(tqfld::isValid(window) ? window : nullptr),
-      mWindowUnique(mWindow ? mWindow->uniqueid() : 0) {}
+      mWindow(window) {}
 
 tqiStatusBar* tqiStatusBar::make(tqfWndopen* window, tqitemref* parent, short attnum) {
   if (parent == nullptr) parent = tqiWndopen::make(window, nullptr, 0);
@@ -71,20 +77,19 @@ tqiStatusBar* tqiStatusBar::make(tqfWndopen* window, tqitemref* parent, short at
 }
 
 tqfWndopen* tqiStatusBar::getwindow() const {
-  return tqfld::isValid(mWindow) && mWindow->uniqueid() == mWindowUnique ? mWindow : nullptr;
+  return mWindow.live();
 }
 
 tqitemref* tqiStatusBar::dup1(int32_t* ident) const {
   auto* copy = new tqiStatusBar(nullptr, nullptr, anum(), ident);
   copy->mWindow = mWindow;
-  copy->mWindowUnique = mWindowUnique;
   copyflags(copy);
   return copy;
 }
 
 bool tqiStatusBar::isequal(const locptype&, tqitemref* other) {
   auto* bar = dynamic_cast<tqiStatusBar*>(other);
-  return bar != nullptr && liveident(other) != 0 && bar->mWindow == mWindow && bar->mWindowUnique == mWindowUnique;
+  return bar != nullptr && liveident(other) != 0 && bar->mWindow == mWindow;
 }
 
 bool tqiStatusBar::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
@@ -193,8 +198,7 @@ short* tqiStatusBarPanes::attnum0() {
 
 tqiStatusBarPanes::tqiStatusBarPanes(tqfWndopen* window, int16_t pane, tqitemref* parent, short attnum, int32_t* ident)
     : tqitemref(kStatusBarPanesItem, parent, attnum, attnum0(), ident),
-      mWindow(tqfld::isValid(window) ? window : nullptr),
-      mWindowUnique(mWindow ? mWindow->uniqueid() : 0),
+      mWindow(window),
       mPane(pane) {}
 
 tqiStatusBarPanes* tqiStatusBarPanes::make(tqfWndopen* window, int16_t pane, tqitemref* parent, short attnum) {
@@ -211,21 +215,19 @@ tqitemref* tqiStatusBarPanes::makegroup(tqfWndopen* window) {
 }
 
 tqfWndopen* tqiStatusBarPanes::getwindow() const {
-  return tqfld::isValid(mWindow) && mWindow->uniqueid() == mWindowUnique ? mWindow : nullptr;
+  return mWindow.live();
 }
 
 tqitemref* tqiStatusBarPanes::dup1(int32_t* ident) const {
   auto* copy = new tqiStatusBarPanes(nullptr, mPane, nullptr, anum(), ident);
   copy->mWindow = mWindow;
-  copy->mWindowUnique = mWindowUnique;
   copyflags(copy);
   return copy;
 }
 
 bool tqiStatusBarPanes::isequal(const locptype&, tqitemref* other) {
   auto* pane = dynamic_cast<tqiStatusBarPanes*>(other);
-  return pane != nullptr && liveident(other) != 0 && pane->mWindow == mWindow &&
-         pane->mWindowUnique == mWindowUnique && pane->mPane == mPane;
+  return pane != nullptr && liveident(other) != 0 && pane->mWindow == mWindow && pane->mPane == mPane;
 }
 
 bool tqiStatusBarPanes::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {

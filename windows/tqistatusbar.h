@@ -12,6 +12,19 @@
 class tqfStatusbar;
 class tqfWndopen;
 
+// The window a status bar item names, which may go before the item.
+class barwindow {
+ public:
+  explicit barwindow(tqfWndopen* window = nullptr);
+  // The window while it lives as it was when held, else null.
+  tqfWndopen* live() const;
+  bool operator==(const barwindow&) const = default;
+
+ private:
+  tqfWndopen* mWindow;
+  int32_t mUnique;
+};
+
 class tqiStatusBar : public tqitemref {
  public:
   // The status bar item of window under parent (null: the window's item)
@@ -35,8 +48,7 @@ class tqiStatusBar : public tqitemref {
   // The help pane (803).
   bool helppane(short b, valpasstype& vp, fldval& result);
 
-  tqfWndopen* mWindow;
-  int32_t mWindowUnique;
+  barwindow mWindow;
 };
 
 class tqiStatusBarPanes : public tqitemref {
@@ -67,7 +79,6 @@ class tqiStatusBarPanes : public tqitemref {
   // What the pane shows: its text, icon, colours and progress bar.
   bool contentattrib(tqfStatusbar* bar, short a, short b, valpasstype& vp, fldval& result);
 
-  tqfWndopen* mWindow;
-  int32_t mWindowUnique;
+  barwindow mWindow;
   int16_t mPane;
 };
