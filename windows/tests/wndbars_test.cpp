@@ -115,6 +115,16 @@ class WindowBars : public fieldsfx {
     wrprops::settoolbarName(*cls.get(), str255(toolbars, kCsetNative));
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // Window w1 of the class, which shows a status bar; null when it cannot
+  // be opened.
+  tqfWndopen* withstatusbar() {
+    {
+      classholder cls(fmtref{host.get(), win});
+      wrprops::setstatusbarflag(*cls.get(), true, nullptr);
+      if (host->save(win, nullptr) != 0) return nullptr;
+    }
+    return open("w1");
+  }
   static tqfWndMenubar* menubar(tqfWndopen* w) { return dynamic_cast<tqfWndMenubar*>(w->getmenubarfield()); }
   static tqfWndToolbar* toolbar(tqfWndopen* w) { return dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield()); }
   // How many open instances a class has.
@@ -388,12 +398,7 @@ TEST_F(WindowBars, AToolsEventOnItsGroupRunsTheGroupsMethods) {
 // toolbars and a tool as the tool in that instance's group of tools. The
 // groups find their members, which answer as their instances do.
 TEST_F(WindowBars, TheWindowsOwnBarsAreNamedThroughItsItem) {
-  {
-    classholder cls(fmtref{host.get(), win});
-    wrprops::setstatusbarflag(*cls.get(), true, nullptr);
-    ASSERT_EQ(host->save(win, nullptr), 0);
-  }
-  tqfWndopen* w = open("w1");
+  tqfWndopen* w = withstatusbar();
   ASSERT_NE(w, nullptr);
   tqfWndToolbar* tbar = toolbar(w);
   ASSERT_NE(tbar, nullptr);
@@ -460,7 +465,10 @@ TEST_F(WindowBars, TheGroupOfMenusInstallsMovesAndRemovesMenus) {
   const std::string menus = "$root.$windows.w1.$menuclasses";
   const auto order = [&]() {
     std::string out;
-    for (menuinst* m : bar->menus()) out += std::to_string(m->getfref().cls == actions ? 0 : m->getfref().cls == more[0] ? 1 : 2);
+    for (menuinst* m : bar->menus()) {
+      const int32_t c = m->getfref().cls;
+      out += c == actions ? "0" : c == more[0] ? "1" : "2";
+    }
     return out;
   };
   const struct {
@@ -586,12 +594,7 @@ TEST_F(WindowBars, TheGroupOfToolbarsOpensAndClosesToolGroups) {
 // through its group of panes; a pane's layout attributes take their
 // constants and refuse values out of range.
 TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
-  {
-    classholder cls(fmtref{host.get(), win});
-    wrprops::setstatusbarflag(*cls.get(), true, nullptr);
-    ASSERT_EQ(host->save(win, nullptr), 0);
-  }
-  tqfWndopen* w = open("w1");
+  tqfWndopen* w = withstatusbar();
   ASSERT_NE(w, nullptr);
   tqfStatusbar* bar = w->getstatusbar();
   ASSERT_NE(bar, nullptr);
