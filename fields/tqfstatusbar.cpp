@@ -217,6 +217,21 @@ bool tqfStatusbar::setSeparator(int16_t p, int32_t separator) {
   return true;
 }
 
+int32_t tqfStatusbar::getSeparator(int16_t p) const {
+  return valid(p) ? mPanes[static_cast<size_t>(p - 1)].separator : 0;
+}
+
+bool tqfStatusbar::removePane(int16_t p) {
+  if (!valid(p)) return false;
+  mPanes.erase(mPanes.begin() + (p - 1));
+  if (mHelpPane == p)
+    mHelpPane = 0;
+  else if (p < mHelpPane)
+    --mHelpPane;
+  inval(nullptr);
+  return true;
+}
+
 bool tqfStatusbar::setText(int16_t p, const std::string& text, uchar deferRedraw) {
   if (!valid(p)) return false;
   pane& s = mPanes[static_cast<size_t>(p - 1)];
@@ -248,6 +263,8 @@ bool tqfStatusbar::setTextAlign(int16_t p, int32_t jst) {
   drawpane(p, 1);
   return true;
 }
+
+int32_t tqfStatusbar::getTextAlign(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].align : 0; }
 
 bool tqfStatusbar::setPBar(int16_t p, uchar on) {
   if (!valid(p)) return false;
@@ -287,6 +304,8 @@ bool tqfStatusbar::setPBarVal(int16_t p, int32_t v) {
   return true;
 }
 
+int32_t tqfStatusbar::getPBarMin(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].min : 0; }
+int32_t tqfStatusbar::getPBarMax(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].max : 0; }
 int32_t tqfStatusbar::getPBarVal(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].value : 0; }
 
 int32_t tqfStatusbar::percentage(int16_t p) const {

@@ -50,6 +50,10 @@ class tqfStatusbar : public tqfld {
   bool setPaneWidth(int16_t pane, int32_t width);
   int32_t getPaneWidth(int16_t pane) const;
   bool setSeparator(int16_t pane, int32_t separator);
+  int32_t getSeparator(int16_t pane) const;
+  // Takes a pane off, the panes after it moving up; the help pane goes
+  // with it, or moves up with the panes after it. False for no pane.
+  bool removePane(int16_t pane);
 
   // The pane's text: a text with calculations in square brackets,
   // evaluated whenever the pane is drawn or read (loc: where).
@@ -57,12 +61,15 @@ class tqfStatusbar : public tqfld {
   std::string getText(int16_t pane);
   void setlocation(const locptype& loc) { mLoc = loc; }
   bool setTextAlign(int16_t pane, int32_t jst);
+  int32_t getTextAlign(int16_t pane) const;
   // Progress bars: a pane shows value within min..max; its text "%"
   // shows the percentage, "$" the value.
   bool setPBar(int16_t pane, uchar on);
   bool isProgressBar(int16_t pane) const;
   bool setPBarMin(int16_t pane, int32_t v);
   bool setPBarMax(int16_t pane, int32_t v);
+  int32_t getPBarMin(int16_t pane) const;
+  int32_t getPBarMax(int16_t pane) const;
   bool setPBarVal(int16_t pane, int32_t v);
   int32_t getPBarVal(int16_t pane) const;
   // The percentage a progress pane shows (rounded half away from 0,

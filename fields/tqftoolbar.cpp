@@ -76,10 +76,10 @@ void tqfToolbar::inval() {
   if (haswindow()) tqfld::inval(static_cast<const qrect*>(nullptr));
 }
 
-bool tqfToolbar::addToolGroup(tqfToolGroup* group) {
+bool tqfToolbar::addToolGroup(tqfToolGroup* group, tqfToolGroup* before) {
   if (group == nullptr || group->parent() != this || std::find(mGroups.begin(), mGroups.end(), group) != mGroups.end())
     return false;
-  mGroups.push_back(group);
+  mGroups.insert(std::find(mGroups.begin(), mGroups.end(), before), group);
   group->setToolbar(this);
   group->setEnabled(mEnabled);
   rebuildToolGroups();

@@ -62,9 +62,10 @@ class tqfToolbar : public tqfld {
 
   // The groups on the bar, left to right.
   const std::vector<tqfToolGroup*>& toolgroups() const { return mGroups; }
-  // Puts a group (a child field of the bar) at the end of the row and lays
-  // the bar out; false when it is not the bar's child or already on it.
-  bool addToolGroup(tqfToolGroup* group);
+  // Puts a group (a child field of the bar) in the row before the group
+  // before (null, or one not on the bar: at the end) and lays the bar out;
+  // false when it is not the bar's child or already on it.
+  bool addToolGroup(tqfToolGroup* group, tqfToolGroup* before = nullptr);
   // Takes a group off the bar and deletes it; the groups after it close
   // up. False when it is not on the bar.
   bool removeToolgroup(tqfToolGroup* group);

@@ -18,6 +18,7 @@
 #include "library/instlib.h"
 #include "menus/groupmember.h"
 #include "menus/menuinst.h"
+#include "menus/wndbars.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wndopen.h"
 
@@ -162,6 +163,7 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
 namespace {
 constexpr short kAttMenusOfWindow = 111;
 constexpr short kAttGroup = 24;
+constexpr short kAttBarPosition = 440;
 constexpr short kOpCanRun = 11;
 }  // namespace
 
@@ -205,10 +207,20 @@ bool tqiWndMenu::isequal(const locptype& loc, tqitemref* other) {
 
 bool tqiWndMenu::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   // While the menu lives its instance's item answers, but for the item
-  // itself and its group, which need the window.
-  if (level() != nullptr && a != 0 && a != kAttGroup) return tqiMenuinst::value1(a, b, c, vp, result);
+  // itself, its group and its number, which need the window: the number is
+  // its place on the bar, as finding it by number takes it.
+  const bool place = a == kAttIdent || a == kAttBarPosition;
+  if (level() != nullptr && a != 0 && a != kAttGroup && !place) return tqiMenuinst::value1(a, b, c, vp, result);
   tqfWndopen* const window = getwindow();
   if (window == nullptr || c != 0) return tqiAppinst::value1(a, b, c, vp, result);
+  if (place && (b == kOpGet || b == kOpCanRun)) {
+    auto* const bar = dynamic_cast<tqfWndMenubar*>(window->getmenubarfield());
+    superinst* const menu = level();
+    const int16_t at = bar != nullptr && menu != nullptr ? bar->position(menu->getfref()) : 0;
+    if (at == 0) return tqiAppinst::value1(a, b, c, vp, result);
+    result.setlong(b == kOpCanRun ? 1 : at);
+    return true;
+  }
   if (a == 0 && b == kOpGet) {
     result.setitemref(dup(nullptr), 1);
     return true;

@@ -81,9 +81,7 @@ menuinst* tqfWndMenubar::live(const title& t) const {
 
 bool tqfWndMenubar::addmenu(menuinst* menu, uchar disabled) {
   if (menu == nullptr || static_cast<int16_t>(mTitles.size()) >= kMostTitles) return false;
-  const auto bit = static_cast<uint32_t>(1u << mTitles.size());
-  mDisabled = disabled ? mDisabled | bit : mDisabled & ~bit;
-  mTitles.push_back(title{menu, menu->ident(), 0, 0});
+  mTitles.push_back(title{menu, menu->ident(), 0, 0, disabled != 0});
   layout();
   inval(static_cast<const qrect*>(nullptr));
   return true;
@@ -98,7 +96,6 @@ void tqfWndMenubar::closemenus(uchar destruct) {
   // Taken off the bar first: a destruct method may ask the bar.
   std::vector<title> held;
   held.swap(mTitles);
-  mDisabled = 0;
   for (const title& t : held)
     if (menuinst* m = live(t)) m->close(destruct, 0, 0);
 }
@@ -111,8 +108,38 @@ std::vector<menuinst*> tqfWndMenubar::menus() const {
 }
 
 bool tqfWndMenubar::isMenuEnabled(int16_t n) const {
-  return n >= 1 && n <= static_cast<int16_t>(mTitles.size()) && !(mDisabled & (1u << (n - 1))) &&
+  return n >= 1 && n <= static_cast<int16_t>(mTitles.size()) && !mTitles[static_cast<size_t>(n - 1)].disabled &&
          live(mTitles[static_cast<size_t>(n - 1)]) != nullptr;
+}
+
+int16_t tqfWndMenubar::position(const fmtref& cls) const {
+  for (size_t k = 0; k < mTitles.size(); ++k)
+    if (menuinst* m = live(mTitles[k]); m != nullptr && m->getfref().app == cls.app && m->getfref().cls == cls.cls)
+      return static_cast<int16_t>(k + 1);
+  return 0;
+}
+
+void tqfWndMenubar::setPosn(int16_t from, int16_t to) {
+  const int16_t last = count();
+  if (last == 0) return;
+  from = std::clamp<int16_t>(from, 1, last);
+  to = std::clamp<int16_t>(to, 1, last);
+  if (from == to) return;
+  const title moved = mTitles[static_cast<size_t>(from - 1)];
+  mTitles.erase(mTitles.begin() + (from - 1));
+  mTitles.insert(mTitles.begin() + (to - 1), moved);
+  inval(static_cast<const qrect*>(nullptr));
+}
+
+bool tqfWndMenubar::delMenu(const fmtref& cls) {
+  const int16_t at = position(cls);
+  if (at == 0) return false;
+  // Taken off the bar first: its destruct method may ask the bar.
+  const title gone = mTitles[static_cast<size_t>(at - 1)];
+  mTitles.erase(mTitles.begin() + (at - 1));
+  inval(static_cast<const qrect*>(nullptr));
+  if (menuinst* m = live(gone)) m->close(1, 0, 0);
+  return true;
 }
 
 void tqfWndMenubar::layout() {
@@ -213,8 +240,11 @@ tqfWndToolbar::tqfWndToolbar(FLDcreateStruct* create) : tqfToolbar(create, kTop)
 
 tqfWndToolbar::~tqfWndToolbar() { closegroups(0); }
 
-void tqfWndToolbar::addgroup(toolgroupinst* inst) {
+void tqfWndToolbar::addgroup(toolgroupinst* inst, toolgroupinst* before) {
   if (inst == nullptr) return;
+  tqfToolGroup* anchor = nullptr;
+  for (tqfToolGroup* g : toolgroups())
+    if (before != nullptr && instanceof(g) == before) anchor = g;
   FLDcreateStruct c;
   c.parent = this;
   c.insertafter = lastchild();
@@ -227,7 +257,17 @@ void tqfWndToolbar::addgroup(toolgroupinst* inst) {
   group->setTextSpec(textspec());
   group->setBackgroundFill(0, forecolour(), backcolour());
   if (haswindow() && group->setup(&c)) loadtools(group, inst);
-  addToolGroup(group);
+  addToolGroup(group, anchor);
+}
+
+bool tqfWndToolbar::removegroup(toolgroupinst* inst) {
+  for (tqfToolGroup* g : toolgroups())
+    if (inst != nullptr && instanceof(g) == inst) {
+      removeToolgroup(g);
+      inst->close(1, 0, 1);
+      return true;
+    }
+  return false;
 }
 
 void tqfWndToolbar::loadtools(tqfToolGroup* group, toolgroupinst* inst) {
@@ -332,6 +372,42 @@ appinst* taskof(tqfWndopen* window) {
 }
 
 class windowbars final : public wndbarservice {
+  // What opening a menu or tool group into a bar came to: shown on the
+  // bar; not opened (or the bar refused it); or the bar went meanwhile
+  // (with a construct method that closed the window).
+  enum class opened { shown, no, gone };
+
+  // Opens an instance of the menu class cls of the window into its bar.
+  static opened openmenu(tqfWndopen* window, tqfWndMenubar* bar, const fmtref& cls, uchar disabled) {
+    const int32_t unique = bar->uniqueid();
+    str255 newname("*", kCsetNative);
+    menuinst* made = nullptr;
+    if (menuinst::open(cls, &newname, menuinst::kUnlisted, 1, nullptr, nullptr, 0, &made, taskof(window)) != 0 ||
+        made == nullptr)
+      return opened::no;
+    const bool gone = !tqfld::isValid(bar) || bar->uniqueid() != unique;
+    if (gone || !bar->addmenu(made, disabled)) {
+      made->close(1, 0, 0);
+      return gone ? opened::gone : opened::no;
+    }
+    return opened::shown;
+  }
+  // Opens a tool group instance of the toolbar class cls for the window
+  // into its bar before the group of before (null: at the end).
+  static opened opengroup(tqfWndopen* window, tqfWndToolbar* bar, const fmtref& cls, toolgroupinst* before,
+                          toolgroupinst** out = nullptr) {
+    const int32_t unique = bar->uniqueid();
+    toolgroupinst* made = nullptr;
+    if (toolgroupinst::openinwindow(cls, window, &made) != 0 || made == nullptr) return opened::no;
+    if (!tqfld::isValid(bar) || bar->uniqueid() != unique) {
+      made->close(1, 0, 1);
+      return opened::gone;
+    }
+    bar->addgroup(made, before);
+    if (out != nullptr) *out = made;
+    return opened::shown;
+  }
+
  public:
   tqfld* makebar(FLDcreateStruct* create) override {
     if (create->fieldnumber == tqfWndopen::kMenuBarIdent) return new tqfWndMenubar(create);
@@ -343,23 +419,35 @@ class windowbars final : public wndbarservice {
     auto* bar = dynamic_cast<tqfWndMenubar*>(field);
     if (bar == nullptr || window == nullptr) return;
     tqappfile* lib = window->getfref().app;
-    const int32_t unique = bar->uniqueid();
     for (const str255& name : splitnames(names)) {
       int32_t number = 0;
       fmtty type = 0;
       if (!findclass(lib, name, number, type) || type != kFmtMenu) continue;
-      str255 newname("*", kCsetNative);
-      menuinst* made = nullptr;
-      if (menuinst::open(fmtref{lib, number}, &newname, menuinst::kUnlisted, 1, nullptr, nullptr, 0, &made,
-                         taskof(window)) != 0 ||
-          made == nullptr)
-        continue;
-      // The window may have gone with a construct method.
-      if (!tqfld::isValid(bar) || bar->uniqueid() != unique || !bar->addmenu(made, disabled)) {
-        made->close(1, 0, 0);
-        return;
-      }
+      if (openmenu(window, bar, fmtref{lib, number}, disabled) == opened::gone) return;
     }
+  }
+
+  added addmenu(tqfWndopen* window, const fmtref& cls, int32_t position, appinst*& member) override {
+    auto* bar = window != nullptr ? dynamic_cast<tqfWndMenubar*>(window->setWndMenuBar(1)) : nullptr;
+    if (bar == nullptr) return added::none;
+    const auto to = static_cast<int16_t>(std::clamp<int32_t>(position, 0, tqfWndMenubar::kMostTitles));
+    if (const int16_t at = bar->position(cls); at != 0) {
+      bar->setPosn(at, to);
+      member = bar->menus()[static_cast<size_t>(bar->position(cls) - 1)];
+      return added::member;
+    }
+    if (bar->count() >= tqfWndMenubar::kMostTitles) return added::full;
+    if (openmenu(window, bar, cls, 0) != opened::shown) return added::none;
+    if (to != 0) bar->setPosn(bar->count(), to);
+    const int16_t at = bar->position(cls);
+    if (at == 0) return added::none;
+    member = bar->menus()[static_cast<size_t>(at - 1)];
+    return added::member;
+  }
+
+  bool removemenu(tqfWndopen* window, appinst* menu) override {
+    auto* bar = window != nullptr ? dynamic_cast<tqfWndMenubar*>(window->getmenubarfield()) : nullptr;
+    return bar != nullptr && menu != nullptr && bar->delMenu(menu->getfref());
   }
 
   void removemenus(tqfld* field, uchar destruct) override {
@@ -376,7 +464,6 @@ class windowbars final : public wndbarservice {
       if (!kept.empty()) kept += ',';
       kept += std::string(name.view());
     };
-    const int32_t unique = bar->uniqueid();
     for (const str255& name : splitnames(names)) {
       int32_t number = 0;
       fmtty type = 0;
@@ -388,15 +475,31 @@ class windowbars final : public wndbarservice {
       keep(name);
       const fmtref cls{lib, number};
       if (bar->shows(cls)) continue;
-      toolgroupinst* made = nullptr;
-      if (toolgroupinst::openinwindow(cls, window, &made) != 0 || made == nullptr) continue;
-      if (!tqfld::isValid(bar) || bar->uniqueid() != unique) {
-        made->close(1, 0, 1);
-        return;
-      }
-      bar->addgroup(made);
+      if (opengroup(window, bar, cls, nullptr) == opened::gone) return;
     }
     names.set(str255(kept.c_str(), kCsetNative));
+  }
+
+  appinst* addtoolgroup(tqfWndopen* window, const fmtref& cls, appinst* before) override {
+    auto* bar = window != nullptr ? dynamic_cast<tqfWndToolbar*>(window->gettoolbarfield()) : nullptr;
+    toolgroupinst* made = nullptr;
+    if (bar == nullptr || opengroup(window, bar, cls, dynamic_cast<toolgroupinst*>(before), &made) != opened::shown)
+      return nullptr;
+    return made;
+  }
+
+  bool removetoolgroup(tqfWndopen* window, appinst* group) override {
+    auto* bar = window != nullptr ? dynamic_cast<tqfWndToolbar*>(window->gettoolbarfield()) : nullptr;
+    return bar != nullptr && bar->removegroup(dynamic_cast<toolgroupinst*>(group));
+  }
+
+  std::vector<appinst*> windowgroups(tqfWndopen* window) override {
+    std::vector<appinst*> out;
+    appinst* at = nullptr;
+    while (appinst::next(at, fmtty{kFmtToolbar}, 0))
+      if (auto* t = dynamic_cast<toolgroupinst*>(at); t != nullptr && window != nullptr && t->getwindow() == window)
+        out.push_back(t);
+    return out;
   }
 
   void removetoolgroups(tqfld* field, uchar destruct) override {

@@ -38,6 +38,15 @@ class tqfWndMenubar : public tqfld {
   void removeAllMenus(uchar destruct);
   // The live menus of the bar, left to right.
   std::vector<menuinst*> menus() const;
+  // The titles on the bar.
+  int16_t count() const { return static_cast<int16_t>(mTitles.size()); }
+  // The position (from 1) of the live menu of class cls, 0 when none.
+  int16_t position(const fmtref& cls) const;
+  // Moves the title at from to to, both held to 1..count (0 or less is 1).
+  void setPosn(int16_t from, int16_t to);
+  // Closes the menu of class cls (its destruct method runs) and takes its
+  // title off the bar, the titles after it moving up; false when none.
+  bool delMenu(const fmtref& cls);
   // Whether title n (from 1) takes clicks.
   bool isMenuEnabled(int16_t n) const;
   // The title under a point of the bar's client area, 0 when none.
@@ -57,6 +66,7 @@ class tqfWndMenubar : public tqfld {
     menuinst* inst = nullptr;
     int32_t ident = 0;  // the instance's unique number
     int32_t left = 0, right = 0;
+    bool disabled = false;
   };
   // The titles' edges from their texts.
   void layout();
@@ -64,7 +74,6 @@ class tqfWndMenubar : public tqfld {
   menuinst* live(const title& t) const;
 
   std::vector<title> mTitles;
-  uint32_t mDisabled = 0;  // bit n-1: title n is disabled
 };
 
 // A window's toolbar: a toolbar field whose groups show the window's tool
@@ -76,8 +85,12 @@ class tqfWndToolbar : public tqfToolbar {
   // Tool groups still held close without their destruct methods.
   ~tqfWndToolbar() override;
 
-  // Adds a group showing a tool group instance at the end of the bar.
-  void addgroup(toolgroupinst* group);
+  // Adds a group showing a tool group instance before the group of the
+  // instance before (null, or one not on the bar: at the end of the bar).
+  void addgroup(toolgroupinst* group, toolgroupinst* before = nullptr);
+  // Closes a tool group instance of the bar (its destruct method runs) and
+  // takes its group off; false when it is not on the bar.
+  bool removegroup(toolgroupinst* group);
   // Makes the tools of a group of the bar afresh from its instance's own
   // copy of its class: a tool button per tool.
   void loadtools(tqfToolGroup* group, toolgroupinst* inst);

@@ -335,6 +335,17 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
     }
   }
   f->state(3) |= tqfld::kState3UserDefined;
+  // The class editor shows whether the class the field comes from may be
+  // changed.
+  if (state(2) & kState2Design) {
+    fmtref from;
+    loc.getfref(from);
+    if (from.app == nullptr) from = mRef;
+    if (from.isReadOnlyClass())
+      f->state(5) |= kState5ReadOnlyClass;
+    else
+      f->state(5) &= static_cast<uchar>(~kState5ReadOnlyClass);
+  }
   f->setudnumber(create.udnumber);
   setUdName(f, name);
   // A field row with no method owner recorded keeps its methods in its

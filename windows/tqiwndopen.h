@@ -10,6 +10,7 @@
 #include "library/tqiappinst.h"
 
 class tqfWndopen;
+struct fmtref;
 class wndinst;
 
 class tqiWndopen : public tqiAppinst {
@@ -46,5 +47,11 @@ class tqiWndopen : public tqiAppinst {
   // the group itself, a member by class name, by number (from 1), the
   // first, the last, the next and the previous, each under a copy of the
   // group; the rest as every group answers it.
+  // Adding (44 to 46) opens an instance of a class into the bar (a menu
+  // already there moves), removing (49) closes one.
   bool barsgroup(tqfWndopen* window, short a, short b, short c, valpasstype& vp, fldval& result);
+  // The class of type parameter n names for window: a class item of the
+  // type, else a class name as the window's class reads it; false when it
+  // names none.
+  bool barclass(tqfWndopen* window, short n, short type, valpasstype& vp, fmtref& cls);
 };

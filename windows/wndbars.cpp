@@ -232,6 +232,11 @@ void wndbarservice::opentoolgroups(tqfWndopen*, tqfld*, strxxx&, uchar) {}
 void wndbarservice::removetoolgroups(tqfld*, uchar) {}
 std::vector<appinst*> wndbarservice::barmenus(tqfld*) { return {}; }
 std::vector<appinst*> wndbarservice::bargroups(tqfld*) { return {}; }
+std::vector<appinst*> wndbarservice::windowgroups(tqfWndopen*) { return {}; }
+wndbarservice::added wndbarservice::addmenu(tqfWndopen*, const fmtref&, int32_t, appinst*&) { return added::none; }
+bool wndbarservice::removemenu(tqfWndopen*, appinst*) { return false; }
+appinst* wndbarservice::addtoolgroup(tqfWndopen*, const fmtref&, appinst*) { return nullptr; }
+bool wndbarservice::removetoolgroup(tqfWndopen*, appinst*) { return false; }
 tqitemref* wndbarservice::makemenuitem(tqfWndopen*, appinst*, tqitemref* parent) {
   delete parent;
   return nullptr;

@@ -12,6 +12,7 @@
 #include "platform/types.h"
 
 class appinst;
+struct fmtref;
 class strxxx;
 class tqitemref;
 class tqfld;
@@ -51,6 +52,29 @@ class wndbarservice {
   // The notation item of a menu of the window's menu bar under parent
   // (which it then owns); null (parent freed) when none can be made.
   virtual tqitemref* makemenuitem(tqfWndopen* window, appinst* menu, tqitemref* parent);
+  // The tool group instances of the window, in the order of the program's
+  // list of open toolbar instances. Built-in: none.
+  virtual std::vector<appinst*> windowgroups(tqfWndopen* window);
+
+  // What adding a menu came to.
+  enum class added { member, full, none };
+  // Puts a menu of the menu class cls on the window's menu bar (made when
+  // the window has none) at position (from 1; 0: the end): a menu of cls
+  // already there is moved (0 moving it to the front) rather than opened
+  // again. member: the menu in member; full: the bar holds its most menus;
+  // none: nothing was added. Built-in: none.
+  virtual added addmenu(tqfWndopen* window, const fmtref& cls, int32_t position, appinst*& member);
+  // Closes a menu of the window's menu bar and takes it off; false when
+  // it is not there. Built-in: false.
+  virtual bool removemenu(tqfWndopen* window, appinst* menu);
+  // Opens a tool group instance of the toolbar class cls into the
+  // window's toolbar before the group of the instance before (null: at the
+  // end); null when the window has no toolbar or none was opened.
+  // Built-in: null.
+  virtual appinst* addtoolgroup(tqfWndopen* window, const fmtref& cls, appinst* before);
+  // Closes a tool group instance of the window's toolbar and takes its
+  // group off; false when it is not there. Built-in: false.
+  virtual bool removetoolgroup(tqfWndopen* window, appinst* group);
 };
 wndbarservice* setwndbarservice(wndbarservice* service);
 wndbarservice& wndbarsvc();

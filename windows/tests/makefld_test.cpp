@@ -16,6 +16,7 @@
 #include "fields/tqfextcomp.h"
 #include "fields/tqfpush.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/tqfwrfmt.h"
 
 namespace {
 
@@ -283,6 +284,30 @@ TEST_F(FieldTypes, TheScrollRangeReachesTheFarthestField) {
   run("set n to $root.$windows.w1.$objs.far.$top.$assign(900)");
   EXPECT_EQ(range(1), (std::pair<long, long>{0, 919 / 8}));
   run("close window w1");
+}
+
+// In design the fields of a class that may not be changed (under version
+// control and not checked out) say so; outside design none does.
+TEST_F(FieldTypes, TheFieldsOfAReadOnlyClassSaySoInDesign) {
+  const auto flagged = [&](bool design) {
+    tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
+    if (design) top.state(2) |= tqfld::kState2Design;
+    top.makefields(classloc(host.get(), win));
+    std::set<bool> seen;
+    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);)
+      if (at->state(3) & tqfld::kState3UserDefined) seen.insert((at->state(5) & tqfld::kState5ReadOnlyClass) != 0);
+    return seen;
+  };
+  EXPECT_EQ(flagged(true), std::set<bool>{false});
+  const uchar rtonly = app->rtonly;
+  app->rtonly = 0;
+  fldval control;
+  control.setchar(str255("server", kCsetNative), 0);
+  ASSERT_EQ(host->setmisc(40, control, 1), 0);
+  ASSERT_TRUE((fmtref{host.get(), win}.isReadOnlyClass()));
+  EXPECT_EQ(flagged(true), std::set<bool>{true});
+  EXPECT_EQ(flagged(false), std::set<bool>{false});
+  app->rtonly = rtonly;
 }
 
 }  // namespace

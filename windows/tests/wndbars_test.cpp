@@ -115,6 +115,16 @@ class WindowBars : public fieldsfx {
     wrprops::settoolbarName(*cls.get(), str255(toolbars, kCsetNative));
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // Window w1 of the class, which shows a status bar; null when it cannot
+  // be opened.
+  tqfWndopen* withstatusbar() {
+    {
+      classholder cls(fmtref{host.get(), win});
+      wrprops::setstatusbarflag(*cls.get(), true, nullptr);
+      if (host->save(win, nullptr) != 0) return nullptr;
+    }
+    return open("w1");
+  }
   static tqfWndMenubar* menubar(tqfWndopen* w) { return dynamic_cast<tqfWndMenubar*>(w->getmenubarfield()); }
   static tqfWndToolbar* toolbar(tqfWndopen* w) { return dynamic_cast<tqfWndToolbar*>(w->gettoolbarfield()); }
   // How many open instances a class has.
@@ -388,12 +398,7 @@ TEST_F(WindowBars, AToolsEventOnItsGroupRunsTheGroupsMethods) {
 // toolbars and a tool as the tool in that instance's group of tools. The
 // groups find their members, which answer as their instances do.
 TEST_F(WindowBars, TheWindowsOwnBarsAreNamedThroughItsItem) {
-  {
-    classholder cls(fmtref{host.get(), win});
-    wrprops::setstatusbarflag(*cls.get(), true, nullptr);
-    ASSERT_EQ(host->save(win, nullptr), 0);
-  }
-  tqfWndopen* w = open("w1");
+  tqfWndopen* w = withstatusbar();
   ASSERT_NE(w, nullptr);
   tqfWndToolbar* tbar = toolbar(w);
   ASSERT_NE(tbar, nullptr);
@@ -445,4 +450,221 @@ TEST_F(WindowBars, TheWindowsOwnBarsAreNamedThroughItsItem) {
       {"$statusbar.$group().$fullname", window},
   };
   for (const auto& m : members) EXPECT_EQ(run("set s to $root.$windows.w1." + m.path).s, m.says) << m.path;
+}
+
+// Methods install menus into the window's menu bar and take them off
+// through its group of menus: a menu already there moves rather than
+// opening twice, a full bar takes no more, and a menu taken off is closed.
+TEST_F(WindowBars, TheGroupOfMenusInstallsMovesAndRemovesMenus) {
+  std::vector<int32_t> more;
+  for (const char* name : {"More", "Most"}) more.push_back(lineclass(name, kFmtMenu, name, {"One"}));
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfWndMenubar* bar = menubar(w);
+  ASSERT_NE(bar, nullptr);
+  const std::string menus = "$root.$windows.w1.$menuclasses";
+  const auto order = [&]() {
+    std::string out;
+    for (menuinst* m : bar->menus()) {
+      const int32_t c = m->getfref().cls;
+      out += c == actions ? "0" : c == more[0] ? "1" : "2";
+    }
+    return out;
+  };
+  const struct {
+    std::string add;
+    std::string says;  // the member's title; empty for none
+    std::string order;
+  } adds[] = {
+      {"'More'", "'More'", "01"},
+      {"'Most',1", "'Most'", "201"},
+      {"'Actions',3", "'Actions'", "210"},
+      {"'Actions'", "'Actions'", "021"},
+      {"$clib.$menuclasses.More,2", "'More'", "012"},
+      {"'Nothing'", "", "012"},
+      {"''", "", "012"},
+  };
+  for (const auto& a : adds) {
+    EXPECT_EQ(run("set s to " + menus + ".$add(" + a.add + ").$title").s, a.says) << a.add;
+    EXPECT_EQ(order(), a.order) << a.add;
+  }
+  EXPECT_EQ(instances(actions), 1) << "a menu on the bar is moved, not opened again";
+  // A member found by number is written by its number; the groups
+  // describe themselves.
+  EXPECT_EQ(run("set s to " + menus + ".2.$fullname").s, menus + ".2");
+  EXPECT_EQ(run("set s to " + menus + ".2.$title").s, "'More'");
+  EXPECT_EQ(run("set s to " + menus + ".Most.$ident").s, "3");
+  EXPECT_EQ(run("set s to " + menus + ".$desc").s, "the group of the menus of the window's menu bar");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$toolbarclasses.$desc").s,
+            "the group of the toolbars of the window's toolbar");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$toolbarclasses.$addafter.$desc").s,
+            "opens a toolbar class in the window's toolbar after another (position,toolbar class)");
+  // Adding with a leading parameter takes the class from the second.
+  EXPECT_EQ(run("set s to " + menus + ".$addafter(0,'Most',1).$title").s, "'Most'");
+  EXPECT_EQ(order(), "201");
+  // Taken off, a menu closes; the next after it is the first on the bar.
+  const auto removed = run("make r refer to " + menus + ".$findname('More')\nset n to " + menus +
+                           ".$remove(r)\nset code to " + menus + ".$remove(r)\nset s to " + menus + ".$next(r).$title");
+  EXPECT_EQ(removed.n, 1);
+  EXPECT_EQ(removed.code, 0) << "a menu no longer on the bar";
+  EXPECT_EQ(removed.s, "'Most'");
+  EXPECT_EQ(order(), "20");
+  EXPECT_EQ(instances(more[0]), 0);
+  // Can run: adding and removing, not adding with a leading parameter.
+  const struct {
+    const char* op;
+    int says;
+  } cando[] = {{"$add", 1}, {"$addbefore", 0}, {"$addafter", 0}, {"$remove", 1}, {"$first", 1},
+               {"$findname", 1}, {"$next", 1}};
+  for (const auto& c : cando) EXPECT_EQ(run("set n to " + menus + "." + c.op + ".$cando").n, c.says) << c.op;
+  EXPECT_EQ(run("set n to " + menus + ".$add.$minparms*1000+" + menus + ".$addafter.$minparms").n, 1002);
+}
+
+// The bar holds at most 24 menus: the 25th is refused with 0.
+TEST_F(WindowBars, AFullMenuBarRefusesAnotherMenu) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= tqfWndMenubar::kMostTitles; ++n) {
+    names.push_back("M" + std::to_string(n));
+    lineclass(names.back().c_str(), kFmtMenu, names.back().c_str(), {"One"});
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string menus = "$root.$windows.w1.$menuclasses";
+  for (int n = 1; n < tqfWndMenubar::kMostTitles; ++n)
+    ASSERT_EQ(run("set s to " + menus + ".$add('" + names[static_cast<size_t>(n - 1)] + "').$title").s,
+              "'" + names[static_cast<size_t>(n - 1)] + "'");
+  EXPECT_EQ(menubar(w)->count(), tqfWndMenubar::kMostTitles);
+  EXPECT_EQ(run("set n to " + menus + ".$add('" + names.back() + "')\nset s to n").s, "0");
+  EXPECT_EQ(menubar(w)->count(), tqfWndMenubar::kMostTitles);
+  EXPECT_EQ(run("set s to " + menus + ".$add('Actions',3).$title").s, "'Actions'")
+      << "a menu already on a full bar still moves";
+}
+
+// Methods open toolbar classes into the window's toolbar, at the end or
+// beside another, and close them; first and next follow the order the
+// instances opened in, not the bar's.
+TEST_F(WindowBars, TheGroupOfToolbarsOpensAndClosesToolGroups) {
+  const int32_t extra = lineclass("Extra", kFmtToolbar, "", {"A"});
+  const int32_t spare = lineclass("Spare", kFmtToolbar, "", {"B"});
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfWndToolbar* bar = toolbar(w);
+  ASSERT_NE(bar, nullptr);
+  const std::string groups = "$root.$windows.w1.$toolbarclasses";
+  const auto order = [&]() {
+    std::string out;
+    for (toolgroupinst* g : bar->groups()) {
+      const int32_t c = g->getfref().cls;
+      out += c == tools ? "T" : c == extra ? "E" : c == spare ? "S" : "?";
+    }
+    return out;
+  };
+  EXPECT_EQ(run("set s to " + groups + ".$add('Extra').$name").s, "Extra");
+  EXPECT_EQ(order(), "TE");
+  EXPECT_EQ(run("set s to " + groups + ".$addbefore(" + groups + ".Tools,'Spare').$name").s, "Spare");
+  EXPECT_EQ(order(), "STE");
+  EXPECT_EQ(run("set s to " + groups + ".$addafter(" + groups + ".Spare,$clib.$toolbarclasses.Extra).$name").s, "Extra");
+  EXPECT_EQ(order(), "SETE");
+  EXPECT_EQ(run("set s to " + groups + ".$addbefore('Tools','Spare').$name").s, "") << "no toolbar to stand beside";
+  EXPECT_EQ(run("set s to " + groups + ".$add('Actions').$name").s, "") << "a menu class is no toolbar";
+  EXPECT_EQ(order(), "SETE");
+  // Opened T, E, S, E, shown S, E, T, E: first and next follow the
+  // opening.
+  const struct {
+    std::string path;
+    std::string says;
+  } walks[] = {
+      {"$first().$name", "Tools"},
+      {"$next(" + groups + ".$first()).$name", "Extra"},
+      {"$next(" + groups + ".$next(" + groups + ".$first())).$name", "Spare"},
+  };
+  for (const auto& m : walks) EXPECT_EQ(run("set s to " + groups + "." + m.path).s, m.says) << m.path;
+  EXPECT_EQ(run("set n to " + groups + ".$remove(" + groups + ".Spare)").n, 1);
+  EXPECT_EQ(order(), "ETE");
+  EXPECT_EQ(instances(spare), 0);
+  EXPECT_EQ(run("set n to " + groups + ".$remove('Tools')").n, 0);
+  const struct {
+    const char* op;
+    int says;
+  } cando[] = {{"$add", 1}, {"$addbefore", 1}, {"$addafter", 1}, {"$remove", 0}, {"$first", 1}, {"$next", 1}};
+  for (const auto& c : cando) EXPECT_EQ(run("set n to " + groups + "." + c.op + ".$cando").n, c.says) << c.op;
+}
+
+// Methods add, change and remove the panes of the window's status bar
+// through its group of panes; a pane's layout attributes take their
+// constants and refuse values out of range.
+TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
+  tqfWndopen* w = withstatusbar();
+  ASSERT_NE(w, nullptr);
+  tqfStatusbar* bar = w->getstatusbar();
+  ASSERT_NE(bar, nullptr);
+  bar->setPaneCount(1, tqfStatusbar::kNewPaneWidth, tqfStatusbar::kNewPaneFlags);
+  const std::string panes = "$root.$windows.w1.$statusbar.$panes";
+  const auto says = [&](const std::string& calc) { return run("set s to " + calc).s; };
+  // A width of one parameter, at least 10; with two the standard width.
+  EXPECT_EQ(says(panes + ".$add(5).$name"), "2");
+  EXPECT_EQ(says(panes + ".$add(30,1).$name"), "3");
+  EXPECT_EQ(bar->getPaneWidth(2), 10);
+  EXPECT_EQ(bar->getPaneWidth(3), tqfStatusbar::kNewPaneWidth);
+  EXPECT_EQ(bar->getPaneFlags(3), static_cast<int32_t>(tqfStatusbar::kNewPaneFlags));
+  const struct {
+    std::string calc;
+    std::string says;
+  } cases[] = {
+      {panes + ".$first().$name", "1"},
+      {panes + ".$next(" + panes + ".1).$name", "2"},
+      {panes + ".$next(" + panes + ".3).$name", ""},
+      {panes + ".$findname(3).$name", "3"},
+      {panes + ".$findname(4).$name", ""},
+      {panes + ".9.$ident", "9"},
+      {panes + ".9.$width", ""},
+      {panes + ".2.$width.$assign(9)", "0"},
+      {panes + ".2.$width.$assign(40)", "1"},
+      {panes + ".9.$width.$assign(40)", "0"},
+      {panes + ".2.$border.$assign(2)", "0"},
+      {panes + ".2.$border.$assign(0)", "1"},
+      {panes + ".2.$border", "0"},
+      {panes + ".2.$borderstyle.$assign(kBorderRaised)", "1"},
+      {panes + ".2.$borderstyle=kBorderRaised", "1"},
+      {panes + ".3.$borderstyle.$assign(kOldBorderBevel)", "1"},
+      {panes + ".3.$borderstyle=kBorderBevel", "1"},
+      {panes + ".2.$borderstyle.$assign(kStretch)", "0"},
+      {panes + ".2.$stretch.$assign(kStretch)", "1"},
+      {panes + ".2.$stretch=kStretch", "1"},
+      {panes + ".2.$panealign.$assign(kCenterJst)", "1"},
+      {panes + ".2.$panealign=kCenterJst", "1"},
+      {panes + ".9.$panealign=kLeftJst", "1"},
+      {panes + ".2.$separator.$assign(2)", "1"},
+      {panes + ".2.$separator", "2"},
+      {panes + ".3.$text.$assign('ready')", "1"},
+      {panes + ".3.$text", "ready"},
+      {panes + ".3.$progressbar.$assign(1)", "1"},
+      {panes + ".3.$pbarmax.$assign(200)", "1"},
+      {panes + ".3.$pbarvalue.$assign(50)", "1"},
+      {panes + ".3.$value", "50"},
+      {panes + ".2.$width.$canassign", "1"},
+      {panes + ".$add.$cando", "1"},
+      {panes + ".$findname.$cando", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(says(c.calc), c.says) << c.calc;
+  // Border off, edge raised (3, stored as 3 - 1), stretching, centred (2).
+  EXPECT_EQ(bar->getPaneFlags(2), static_cast<int32_t>(2u | tqfStatusbar::kStretchMask | (2u << 7)));
+  EXPECT_EQ(bar->getPaneFlags(3) & static_cast<int32_t>(tqfStatusbar::kEdgeKindMask), 3);
+  EXPECT_EQ(bar->getPaneWidth(2), 40);
+  EXPECT_TRUE(bar->isProgressBar(3));
+  EXPECT_EQ(bar->percentage(3), 25);
+  // The help pane follows the panes before it and goes with its own.
+  EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane.$assign(4)"), "0");
+  EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane.$assign(3)"), "1");
+  EXPECT_EQ(says(panes + ".$remove(" + panes + ".1)"), "1");
+  EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane"), "2");
+  EXPECT_EQ(says(panes + ".$remove(" + panes + ".2)"), "1");
+  EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane"), "0");
+  EXPECT_EQ(says(panes + ".$remove(" + panes + ".2)"), "0") << "no pane 2 left";
+  EXPECT_EQ(bar->panecount(), 1);
+  EXPECT_EQ(bar->getPaneWidth(1), 40) << "the pane that was second";
+  // At most 20 panes.
+  for (int16_t n = 2; n <= tqfStatusbar::kMostPanes; ++n) ASSERT_EQ(says(panes + ".$add().$name"), std::to_string(n));
+  EXPECT_EQ(says(panes + ".$add().$name"), "");
+  EXPECT_EQ(bar->panecount(), tqfStatusbar::kMostPanes);
 }
