@@ -15,7 +15,7 @@
 #include "engine/notation/groupitem.h"
 #include "engine/notation/prefsvc.h"
 #include "engine/notation/tqiappfile.h"
-#include "engine/notation/tqifonttable.h"
+#include "engine/notation/tqisysrow.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -417,6 +417,18 @@ bool windowsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstyp
   return true;
 }
 
+// The item kind of the rows of the table group a.
+itemtype memberkind(short a) {
+  switch (a) {
+    case tqiAppprefs::kAttWindowFonts:
+    case tqiAppprefs::kAttReportFonts: return tqitemref::kFonttableItem;
+    case tqiColortable::kGroup: return tqitemref::kColortableItem;
+    case tqiDatetable::kGroup: return tqitemref::kDatetableItem;
+    case tqiColormap::kGroup: return tqitemref::kColormapItem;
+    default: return tqitemref::kFirstFormatstable + (a - tqiFormatstable::kFirstGroup);
+  }
+}
+
 bool ischecked(short a) {
   return a == kAttPictShare || a == kAttFieldSearch || a == kAttCaseFileNames || a == kAttFiscalYearEnd ||
          a == kAttWeekStart || a == kAttCenturyRange;
@@ -453,7 +465,7 @@ bool tqiAppprefs::isequal(const locptype&, tqitemref* other) {
 }
 
 bool tqiAppprefs::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (a == kAttWindowFonts || a == kAttReportFonts) return fontrows(a, b, c, vp, result);
+  if (tqiSysrow::rowsof(a) != 0) return tablerows(a, b, c, vp, result);
   if (c != 0 && (a < kAttScaleFirst || a > kAttScaleLast)) return tqitemref::value1(a, b, c, vp, result);
   tqappfile* const lib = library();
   const locptype none;
@@ -478,15 +490,15 @@ bool tqiAppprefs::value1(short a, short b, short c, valpasstype& vp, fldval& res
   return tqitemref::value1(a, b, c, vp, result);
 }
 
-bool tqiAppprefs::fontrows(short a, short b, short c, valpasstype& vp, fldval& result) {
+bool tqiAppprefs::tablerows(short a, short b, short c, valpasstype& vp, fldval& result) {
   using namespace groupops;
-  const uchar report = a == kAttReportFonts ? 1 : 0;
   const bool member = b == kOpFindNumber || b == kOpFirst || b == kOpNext;
   if (c == kOpCanRun && member) {
     result.setlong(1);
     return true;
   }
   tqappfile* const lib = library();
+  const int16_t rows = tqiSysrow::rowsof(a);
   int16_t row = 0;
   if (c == 0 && b == kOpGroup) {
     result.setitemref(callgroupitem(*this, a, vp), 1);
@@ -494,15 +506,15 @@ bool tqiAppprefs::fontrows(short a, short b, short c, valpasstype& vp, fldval& r
   }
   if (c == 0 && lib != nullptr && b == kOpFindNumber) {
     const int32_t n = parmlong(*this, vp);
-    if (n >= 1 && n <= tqiFonttable::kRows) row = static_cast<int16_t>(n);
+    if (n >= 1 && n <= rows) row = static_cast<int16_t>(n);
   } else if (c == 0 && lib != nullptr && b == kOpFirst) {
     row = 1;
   } else if (c == 0 && lib != nullptr && b == kOpNext) {
     fldval v;
-    auto* from = parm(*this, vp, v) ? dynamic_cast<tqiFonttable*>(v.getliveitem()) : nullptr;
-    if (from != nullptr && from->library() == lib && from->reportfonts() == report) {
+    auto* from = parm(*this, vp, v) ? dynamic_cast<tqiSysrow*>(v.getliveitem()) : nullptr;
+    if (from != nullptr && from->library() == lib && from->groupanum() == a) {
       // Nothing comes after the last row.
-      if (from->row() >= tqiFonttable::kRows) {
+      if (from->row() >= rows) {
         result.setitemref(nullptr, 0);
         return true;
       }
@@ -510,12 +522,11 @@ bool tqiAppprefs::fontrows(short a, short b, short c, valpasstype& vp, fldval& r
     }
   }
   if (row == 0) {
-    group1(kFonttableItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    group1(memberkind(a), 0, member ? 1 : 0, 0, a, b, c, vp, result);
     return true;
   }
   const locptype none;
-  tqiFonttable* made = tqiFonttable::make(vp.location ? *vp.location : none, lib, row, report,
-                                          callgroupitem(*this, a, vp), 0);
+  tqiSysrow* made = tqiSysrow::makerow(vp.location ? *vp.location : none, lib, a, row, callgroupitem(*this, a, vp));
   made->setbynumber(b == kOpFindNumber ? 1 : 0);
   result.setitemref(made, 1);
   return true;
