@@ -7,6 +7,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/util/palette.h"
+#include "fields/fieldstyles.h"
 #include "library/colortables.h"
 #include "library/dformtab.h"
 #include "library/fmttables.h"
@@ -146,6 +147,56 @@ TEST_F(LibPrefs, ColourMapRowsTakeIndexesAndConstants) {
   ASSERT_TRUE(loadcolormap(host.get()));
   EXPECT_EQ(host->getcolormap().entry(3), nearest) << "the map was saved";
   EXPECT_EQ(host->getcolormap().entry(4), 40);
+}
+
+// The style platform reads and takes a built-in platform's constant, and
+// an added platform by its name or its negated id; a name no platform has
+// changes nothing. Its possible values list both kinds.
+TEST_F(LibPrefs, TheStylePlatformIsABuiltInOrAnAddedPlatform) {
+  STYfieldstyles* styles = gSTYgetStyleTable(host.get());
+  ASSERT_NE(styles, nullptr);
+  int32_t line = 0;
+  ASSERT_EQ(styles->addplatform(str255("Tablet", kCsetNative), line), 1);
+  const int32_t id = styles->platformid(line);
+  ASSERT_GE(id, STYfieldstyles::kFirstAddedPlatform);
+  const std::string at = kPrefs + ".$styleplatform";
+  const struct {
+    std::string given;
+    double answer;
+    const char* reads;
+    int16_t platform;
+  } cases[] = {
+      {"kPlatformWindows", 1, "kPlatformWindows", 1},
+      {"'Tablet'", 1, "Tablet", static_cast<int16_t>(id)},
+      {"kPlatformMacOSX", 1, "kPlatformMacOSX", 4},
+      {std::to_string(-id), 1, "Tablet", static_cast<int16_t>(id)},
+      {"'Nowhere'", 0, "Tablet", static_cast<int16_t>(id)},
+  };
+  for (const auto& c : cases) {
+    const vars v = run("set n to " + at + ".$assign(" + c.given + ")\nset s to " + at);
+    EXPECT_EQ(v.n, c.answer) << c.given;
+    EXPECT_EQ(v.s, c.reads) << c.given;
+    EXPECT_EQ(styles->platform(), c.platform) << c.given;
+  }
+  const locptype loc;
+  std::unique_ptr<tqitemref> prefs(
+      tqiAppfile::make(loc, host.get(), nullptr, 0)->makeattitem(loc, tqiAppprefs::kPrefsAnum, 1));
+  valpasstype vp(prefs.get(), loc, nullptr, valpasstype::kEmptyList);
+  constexpr short kPossibleValues = 29;
+  fldval list;
+  ASSERT_TRUE(prefs->value(889, kPossibleValues, 0, vp, list));
+  lsttype* rows = list.getlist(0, 1, 0);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->linecnt(), 5) << "four built-in platforms and the added one";
+  fldval cell;
+  rows->getcval(1, 2, kInteger, kLongint, cell);
+  EXPECT_EQ(cell.getlong(), 650);
+  rows->getcval(5, 1, kCharacter, 0, cell);
+  str255 name;
+  cell.getchar(name, 0);
+  EXPECT_EQ(std::string(name.view()), "Tablet");
+  rows->getcval(5, 2, kInteger, kLongint, cell);
+  EXPECT_EQ(cell.getlong(), -id);
 }
 
 }  // namespace

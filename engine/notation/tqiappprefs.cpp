@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/data/finfotype.h"
+#include "core/data/qlist.h"
 #include "core/iface/locptype.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
@@ -19,6 +21,7 @@
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/stylesvc.h"
 
 namespace {
 
@@ -429,6 +432,91 @@ itemtype memberkind(short a) {
   }
 }
 
+// The field style platform: the built-in platforms are the constants
+// 650 to 654 (platform 1 to 5), the developer's platforms have ids of
+// their own and are named by the style table's platform list.
+constexpr short kAttStylePlatform = 889;
+constexpr short kPlatformFirst = 650, kPlatformLast = 654;
+// The built-in platforms offered in the list of possible values.
+constexpr short kPlatformListLast = 653;
+
+// The platform a value names: a built-in platform's constant, -id for an
+// added platform, else an added platform's name; 0 for none.
+int32_t platformof(tqappfile& lib, fldval& given) {
+  uchar ok = 0;
+  const short constant = given.getconstant(kPlatformFirst, kPlatformLast, &ok);
+  if (ok != 0) return constant - kPlatformFirst + 1;
+  const bool isnumber = given.gettype() == kNumber || given.gettype() == kInteger;
+  if (isnumber && given.getlong() < 0) return styletables().findplatform(&lib, -given.getlong(), nullptr, nullptr);
+  str255 name;
+  given.getchar(name, 0);
+  return name.empty() ? 0 : styletables().findplatform(&lib, 0, &name, nullptr);
+}
+
+// The possible platforms: the built-in ones (their constant's text and
+// number), then the added ones (their name and negated id).
+void platformlist(tqappfile* lib, fldval& result) {
+  qlist made;
+  finfotype name, number;
+  name.type = kCharacter;
+  name.length = finfotype::kMaxVarLength;
+  number.type = kInteger;
+  number.subtype = kLongint;
+  if (made.clear(listVariable) != 0 || made.addcol(1, name, nullptr) != 1 || made.addcol(2, number, nullptr) != 2) {
+    result.setempty(kList, 0);
+    return;
+  }
+  auto addrow = [&made](const strxxx& text, int32_t n) {
+    const int32_t line = made.insline(0, nullptr, 0);
+    if (line <= 0) return false;
+    fldval cell;
+    cell.setchar(text, 0);
+    made.putcval(line, 1, cell);
+    cell.setlong(n);
+    made.putcval(line, 2, cell);
+    return true;
+  };
+  for (short c = kPlatformFirst; c <= kPlatformListLast; c++) {
+    str255 text;
+    fldval::getpreconst(c, text);
+    addrow(text, c);
+  }
+  lsttype* added = lib != nullptr ? styletables().platforms(lib) : nullptr;
+  for (int32_t line = 1; added != nullptr && line <= added->linecnt(); line++) {
+    fldval id;
+    added->getcval(line, 1, kInteger, kLongint, id);
+    str255 text;
+    if (styletables().findplatform(lib, static_cast<int32_t>(id.getlong()), nullptr, &text) != 0)
+      addrow(text, -static_cast<int32_t>(id.getlong()));
+  }
+  result.setlist(made.getlist(), 1, 0);
+}
+
+bool styleplatform(short b, tqappfile* lib, tqitemref& item, valpasstype& vp, fldval& result) {
+  switch (b) {
+    case kOpGet: {
+      str255 name;
+      if (lib != nullptr) styletables().platformname(lib, styletables().platform(lib), name);
+      result.setchar(name, 0);
+      return true;
+    }
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    case kOpPropertyList:
+      platformlist(lib, result);
+      return true;
+    case kOpAssign: {
+      fldval given;
+      const int32_t number = lib != nullptr && parm(item, vp, given) ? platformof(*lib, given) : 0;
+      result.setlong(number > 0 && styletables().setplatform(lib, static_cast<int16_t>(number)) ? 1 : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 bool ischecked(short a) {
   return a == kAttPictShare || a == kAttFieldSearch || a == kAttCaseFileNames || a == kAttFiscalYearEnd ||
          a == kAttWeekStart || a == kAttCenturyRange;
@@ -487,6 +575,7 @@ bool tqiAppprefs::value1(short a, short b, short c, valpasstype& vp, fldval& res
   if (ischecked(a) && checkedsetting(a, b, lib, *this, vp, result)) return true;
   if (ismisc(a) && miscsetting(a, b, lib, *this, vp, result)) return true;
   if ((a == kAttWindowNumber || a == kAttWindowChoice) && windowsetting(a, b, lib, *this, vp, result)) return true;
+  if (a == kAttStylePlatform && styleplatform(b, lib, *this, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 
