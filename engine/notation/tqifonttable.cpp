@@ -18,9 +18,7 @@ namespace {
 
 constexpr short kAttFontName = 690;
 constexpr short kOpGet = 0;
-constexpr short kOpTypeFirst = 4, kOpTypeLast = 6;
 constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 constexpr int32_t kNameLength = 255;
 
 }  // namespace
@@ -92,9 +90,6 @@ bool tqiFonttable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, f
       result.setchar(name, 0);
       return true;
     }
-    case kOpCanAssign:
-      result.setlong(1);
-      return true;
     case kOpAssign: {
       fldval v;
       str255 name;
@@ -119,10 +114,6 @@ bool tqiFonttable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, f
       return true;
     }
     default:
-      if (b >= kOpTypeFirst && b <= kOpTypeLast) {
-        finfotofval(b, kCharacter, 0, kNameLength, result);
-        return true;
-      }
-      return false;
+      return textinfo(b, result);
   }
 }

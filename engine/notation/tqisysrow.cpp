@@ -61,8 +61,9 @@ short* maptable() {
   return table;
 }
 
-// Can-assign answers 1; the type of a text value is a character of 255.
-bool textinfo(short b, fldval& result) {
+}  // namespace
+
+bool tqiSysrow::textinfo(short b, fldval& result) {
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
@@ -73,8 +74,6 @@ bool textinfo(short b, fldval& result) {
   }
   return false;
 }
-
-}  // namespace
 
 tqiSysrow::tqiSysrow(itemtype kind, tqappfile* library, int16_t row, tqitemref* parent, short anum, short* table,
                      int32_t* check)

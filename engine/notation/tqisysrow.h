@@ -55,6 +55,9 @@ class tqiSysrow : public tqitemref {
   virtual bool rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fldval& result) = 0;
   // The library as given, open or not.
   tqappfile* heldlibrary() const { return mLibrary; }
+  // A value attribute of text: can-assign answers 1 and the type is a
+  // character of 255; false for any other request.
+  static bool textinfo(short b, fldval& result);
   // Parameter 1 of the call as a number or as text (0 or empty for none).
   int32_t parmnumber(valpasstype& vp);
   void parmtext(valpasstype& vp, str255& text);
