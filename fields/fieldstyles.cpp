@@ -114,6 +114,31 @@ class fieldstyletables : public styletableservice {
     STYfieldstyles* t = kept(lib);
     return t ? t->platforms() : nullptr;
   }
+  int16_t platform(tqappfile* lib) override {
+    STYfieldstyles* t = kept(lib);
+    return t ? t->platform() : 0;
+  }
+  bool setplatform(tqappfile* lib, int16_t platform) override {
+    STYfieldstyles* t = kept(lib);
+    if (t != nullptr && t->platform() != platform) t->setplatform(platform);
+    return t != nullptr;
+  }
+  int32_t findplatform(tqappfile* lib, int32_t id, const strxxx* name, strxxx* found) override {
+    STYfieldstyles* t = kept(lib);
+    const int16_t line = t == nullptr ? 0 : name != nullptr ? t->findplatfrmlstln(*name) : t->findplatfrmlstln(id);
+    if (line == 0) return 0;
+    if (found != nullptr) t->name(line, 1, 0, *found);
+    return t->platformid(line);
+  }
+  void platformname(tqappfile* lib, int32_t id, strxxx& name) override {
+    name.clear();
+    if (id >= STYfieldstyles::kFirstAddedPlatform) {
+      findplatform(lib, id, nullptr, &name);
+      return;
+    }
+    const std::string builtin = STYbuiltinPlatformName(static_cast<int16_t>(id));
+    name = str255(builtin.c_str(), kCsetNative);
+  }
   void drop(tqappfile* lib) override {
     std::unique_ptr<STYfieldstyles> gone;
     std::lock_guard<std::mutex> hold(tables().lock);
@@ -606,6 +631,10 @@ int16_t STYfieldstyles::findplatfrmlstln(int32_t id) {
   for (int32_t line = 1; mPlatforms.isvalid() && line <= mPlatforms.linecnt(); line++)
     if (cellint(mPlatforms.getlist(), line, 1) == id) return static_cast<int16_t>(line);
   return 0;
+}
+
+int32_t STYfieldstyles::platformid(int32_t line) {
+  return mPlatforms.isvalid() && line >= 1 && line <= mPlatforms.linecnt() ? cellint(mPlatforms.getlist(), line, 1) : 0;
 }
 
 int16_t STYfieldstyles::findplatfrmlstln(const strxxx& name) {

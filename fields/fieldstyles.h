@@ -174,6 +174,8 @@ class STYfieldstyles {
   // The line of the platform list of an id or a name; 0 when none.
   int16_t findplatfrmlstln(int32_t id);
   int16_t findplatfrmlstln(const strxxx& name);
+  // The id of a line of the platform list; 0 for a line out of range.
+  int32_t platformid(int32_t line);
   // The line of an id (0: the current platform) in a style's platform
   // lines; 0 when none.
   int16_t findplatformln(lsttype* lines, int16_t id);

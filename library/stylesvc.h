@@ -2,13 +2,14 @@
 // What the library layer asks of a library's field style table (#STYLES),
 // which the field layer keeps: reading it when the library opens and when
 // the class is replaced, writing it, its two lists for the Unicode
-// conversion, and writing what changed and dropping it when the library
-// closes. The field layer installs
+// conversion, its platforms, and writing what changed and dropping it when
+// the library closes. The field layer installs
 // the answers when the program loads.
 
 #include <cstdint>
 
 class lsttype;
+class strxxx;
 class tqappfile;
 
 class styletableservice {
@@ -29,6 +30,18 @@ class styletableservice {
   virtual lsttype* platforms(tqappfile* lib);
   // The library closes or goes: its table goes with it.
   virtual void drop(tqappfile* lib);
+  // The platform the library's table gives values for; 0 without a table.
+  virtual int16_t platform(tqappfile* lib);
+  // Makes platform the table's; when it changed, what uses the styles is
+  // shown anew. False without a table.
+  virtual bool setplatform(tqappfile* lib, int16_t platform);
+  // The platform of the platform list with that id (name null) or that
+  // name: its id, its name into found when given; 0 when there is none.
+  virtual int32_t findplatform(tqappfile* lib, int32_t id, const strxxx* name, strxxx* found);
+  // The name of a platform: an added one's from the platform list (empty
+  // when the list has none such), a built-in one's constant, else the id
+  // as text.
+  virtual void platformname(tqappfile* lib, int32_t id, strxxx& name);
 };
 
 styletableservice& styletables();

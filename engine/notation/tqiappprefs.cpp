@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/data/finfotype.h"
+#include "core/data/qlist.h"
 #include "core/iface/locptype.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
@@ -15,10 +17,11 @@
 #include "engine/notation/groupitem.h"
 #include "engine/notation/prefsvc.h"
 #include "engine/notation/tqiappfile.h"
-#include "engine/notation/tqifonttable.h"
+#include "engine/notation/tqisysrow.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/stylesvc.h"
 
 namespace {
 
@@ -417,6 +420,103 @@ bool windowsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstyp
   return true;
 }
 
+// The item kind of the rows of the table group a.
+itemtype memberkind(short a) {
+  switch (a) {
+    case tqiAppprefs::kAttWindowFonts:
+    case tqiAppprefs::kAttReportFonts: return tqitemref::kFonttableItem;
+    case tqiColortable::kGroup: return tqitemref::kColortableItem;
+    case tqiDatetable::kGroup: return tqitemref::kDatetableItem;
+    case tqiColormap::kGroup: return tqitemref::kColormapItem;
+    default: return tqitemref::kFirstFormatstable + (a - tqiFormatstable::kFirstGroup);
+  }
+}
+
+// The field style platform: the built-in platforms are the constants
+// 650 to 654 (platform 1 to 5), the developer's platforms have ids of
+// their own and are named by the style table's platform list.
+constexpr short kAttStylePlatform = 889;
+constexpr short kPlatformFirst = 650, kPlatformLast = 654;
+// The built-in platforms offered in the list of possible values.
+constexpr short kPlatformListLast = 653;
+
+// The platform a value names: a built-in platform's constant, -id for an
+// added platform, else an added platform's name; 0 for none.
+int32_t platformof(tqappfile& lib, fldval& given) {
+  uchar ok = 0;
+  const short constant = given.getconstant(kPlatformFirst, kPlatformLast, &ok);
+  if (ok != 0) return constant - kPlatformFirst + 1;
+  const bool isnumber = given.gettype() == kNumber || given.gettype() == kInteger;
+  if (isnumber && given.getlong() < 0) return styletables().findplatform(&lib, -given.getlong(), nullptr, nullptr);
+  str255 name;
+  given.getchar(name, 0);
+  return name.empty() ? 0 : styletables().findplatform(&lib, 0, &name, nullptr);
+}
+
+// The possible platforms: the built-in ones (their constant's text and
+// number), then the added ones (their name and negated id).
+void platformlist(tqappfile* lib, fldval& result) {
+  qlist made;
+  finfotype name, number;
+  name.type = kCharacter;
+  name.length = finfotype::kMaxVarLength;
+  number.type = kInteger;
+  number.subtype = kLongint;
+  if (made.clear(listVariable) != 0 || made.addcol(1, name, nullptr) != 1 || made.addcol(2, number, nullptr) != 2) {
+    result.setempty(kList, 0);
+    return;
+  }
+  auto addrow = [&made](const strxxx& text, int32_t n) {
+    const int32_t line = made.insline(0, nullptr, 0);
+    if (line <= 0) return false;
+    fldval cell;
+    cell.setchar(text, 0);
+    made.putcval(line, 1, cell);
+    cell.setlong(n);
+    made.putcval(line, 2, cell);
+    return true;
+  };
+  for (short c = kPlatformFirst; c <= kPlatformListLast; c++) {
+    str255 text;
+    fldval::getpreconst(c, text);
+    addrow(text, c);
+  }
+  lsttype* added = lib != nullptr ? styletables().platforms(lib) : nullptr;
+  for (int32_t line = 1; added != nullptr && line <= added->linecnt(); line++) {
+    fldval id;
+    added->getcval(line, 1, kInteger, kLongint, id);
+    str255 text;
+    if (styletables().findplatform(lib, static_cast<int32_t>(id.getlong()), nullptr, &text) != 0)
+      addrow(text, -static_cast<int32_t>(id.getlong()));
+  }
+  result.setlist(made.getlist(), 1, 0);
+}
+
+bool styleplatform(short b, tqappfile* lib, tqitemref& item, valpasstype& vp, fldval& result) {
+  switch (b) {
+    case kOpGet: {
+      str255 name;
+      if (lib != nullptr) styletables().platformname(lib, styletables().platform(lib), name);
+      result.setchar(name, 0);
+      return true;
+    }
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    case kOpPropertyList:
+      platformlist(lib, result);
+      return true;
+    case kOpAssign: {
+      fldval given;
+      const int32_t number = lib != nullptr && parm(item, vp, given) ? platformof(*lib, given) : 0;
+      result.setlong(number > 0 && styletables().setplatform(lib, static_cast<int16_t>(number)) ? 1 : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 bool ischecked(short a) {
   return a == kAttPictShare || a == kAttFieldSearch || a == kAttCaseFileNames || a == kAttFiscalYearEnd ||
          a == kAttWeekStart || a == kAttCenturyRange;
@@ -453,7 +553,7 @@ bool tqiAppprefs::isequal(const locptype&, tqitemref* other) {
 }
 
 bool tqiAppprefs::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (a == kAttWindowFonts || a == kAttReportFonts) return fontrows(a, b, c, vp, result);
+  if (tqiSysrow::rowsof(a) != 0) return tablerows(a, b, c, vp, result);
   if (c != 0 && (a < kAttScaleFirst || a > kAttScaleLast)) return tqitemref::value1(a, b, c, vp, result);
   tqappfile* const lib = library();
   const locptype none;
@@ -475,18 +575,19 @@ bool tqiAppprefs::value1(short a, short b, short c, valpasstype& vp, fldval& res
   if (ischecked(a) && checkedsetting(a, b, lib, *this, vp, result)) return true;
   if (ismisc(a) && miscsetting(a, b, lib, *this, vp, result)) return true;
   if ((a == kAttWindowNumber || a == kAttWindowChoice) && windowsetting(a, b, lib, *this, vp, result)) return true;
+  if (a == kAttStylePlatform && styleplatform(b, lib, *this, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 
-bool tqiAppprefs::fontrows(short a, short b, short c, valpasstype& vp, fldval& result) {
+bool tqiAppprefs::tablerows(short a, short b, short c, valpasstype& vp, fldval& result) {
   using namespace groupops;
-  const uchar report = a == kAttReportFonts ? 1 : 0;
   const bool member = b == kOpFindNumber || b == kOpFirst || b == kOpNext;
   if (c == kOpCanRun && member) {
     result.setlong(1);
     return true;
   }
   tqappfile* const lib = library();
+  const int16_t rows = tqiSysrow::rowsof(a);
   int16_t row = 0;
   if (c == 0 && b == kOpGroup) {
     result.setitemref(callgroupitem(*this, a, vp), 1);
@@ -494,15 +595,15 @@ bool tqiAppprefs::fontrows(short a, short b, short c, valpasstype& vp, fldval& r
   }
   if (c == 0 && lib != nullptr && b == kOpFindNumber) {
     const int32_t n = parmlong(*this, vp);
-    if (n >= 1 && n <= tqiFonttable::kRows) row = static_cast<int16_t>(n);
+    if (n >= 1 && n <= rows) row = static_cast<int16_t>(n);
   } else if (c == 0 && lib != nullptr && b == kOpFirst) {
     row = 1;
   } else if (c == 0 && lib != nullptr && b == kOpNext) {
     fldval v;
-    auto* from = parm(*this, vp, v) ? dynamic_cast<tqiFonttable*>(v.getliveitem()) : nullptr;
-    if (from != nullptr && from->library() == lib && from->reportfonts() == report) {
+    auto* from = parm(*this, vp, v) ? dynamic_cast<tqiSysrow*>(v.getliveitem()) : nullptr;
+    if (from != nullptr && from->library() == lib && from->groupanum() == a) {
       // Nothing comes after the last row.
-      if (from->row() >= tqiFonttable::kRows) {
+      if (from->row() >= rows) {
         result.setitemref(nullptr, 0);
         return true;
       }
@@ -510,12 +611,11 @@ bool tqiAppprefs::fontrows(short a, short b, short c, valpasstype& vp, fldval& r
     }
   }
   if (row == 0) {
-    group1(kFonttableItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    group1(memberkind(a), 0, member ? 1 : 0, 0, a, b, c, vp, result);
     return true;
   }
   const locptype none;
-  tqiFonttable* made = tqiFonttable::make(vp.location ? *vp.location : none, lib, row, report,
-                                          callgroupitem(*this, a, vp), 0);
+  tqiSysrow* made = tqiSysrow::makerow(vp.location ? *vp.location : none, lib, a, row, callgroupitem(*this, a, vp));
   made->setbynumber(b == kOpFindNumber ? 1 : 0);
   result.setitemref(made, 1);
   return true;

@@ -4,7 +4,7 @@
 // the open library keeps (the header items copied in when it opened and
 // written back when it closes) and a few header items read and written
 // directly, and it is the owner of the groups of rows of the library's
-// font tables. The library is not owned: every use checks it is still
+// system tables. The library is not owned: every use checks it is still
 // open, and a closed library answers 0 or empty and refuses assignments.
 
 #include <cstdint>
@@ -37,9 +37,11 @@ class tqiAppprefs : public tqitemref {
   tqappfile* library() const;
 
  private:
-  // The rows of a font table (686 the window fonts, 687 the report fonts):
-  // the group itself, find by row number, first and next.
-  bool fontrows(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The rows of a system table (686 and 687 the window and report fonts,
+  // 688 the colours, 689 the date formats, 735 to 738 the number, boolean
+  // and text formats and the input masks, 700 the colour map): the group
+  // itself, find by row number, first and next.
+  bool tablerows(short a, short b, short c, valpasstype& vp, fldval& result);
 
   tqappfile* mLib;
 };

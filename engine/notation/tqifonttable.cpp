@@ -1,5 +1,5 @@
-// The font table row item: its library, row and table, copies and
-// equality, its group, and reading and setting the row's font name.
+// The font table row item: its table, its group, and reading and setting
+// the row's font name.
 
 #include "engine/notation/tqifonttable.h"
 
@@ -8,7 +8,6 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "engine/notation/nottokens.h"
 #include "engine/notation/tqiappprefs.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
@@ -17,23 +16,16 @@
 
 namespace {
 
-constexpr short kAttItem = 0;
-constexpr short kAttName = 1;
-constexpr short kAttGroup = 24;
-constexpr short kAttIdent = 25;
 constexpr short kAttFontName = 690;
 constexpr short kOpGet = 0;
-constexpr short kOpTypeFirst = 4, kOpTypeLast = 6;
 constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
-constexpr short kOpCanDo = 11;
 constexpr int32_t kNameLength = 255;
 
 }  // namespace
 
 tqiFonttable::tqiFonttable(tqappfile* library, int16_t row, uchar reportFonts, tqitemref* parent, short anum,
                            int32_t* check)
-    : tqitemref(kFonttableItem, parent, anum, check), mLibrary(library), mRow(row), mReportFonts(reportFonts) {}
+    : tqiSysrow(kFonttableItem, library, row, parent, anum, nullptr, check), mReportFonts(reportFonts) {}
 
 tqiFonttable* tqiFonttable::make(tqappfile* library, int16_t row, uchar reportFonts, tqitemref* parent, short anum) {
   return new tqiFonttable(library, row, reportFonts, parent, anum, nullptr);
@@ -46,26 +38,16 @@ tqiFonttable* tqiFonttable::make(const locptype& loc, tqappfile* library, int16_
 }
 
 tqitemref* tqiFonttable::makegroup(const locptype& loc, tqappfile* library, uchar reportFonts) {
-  tqitemref* prefs = tqiAppprefs::make(loc, library, nullptr, 0);
-  const short table = reportFonts ? tqiAppprefs::kAttReportFonts : tqiAppprefs::kAttWindowFonts;
-  tqitemref* group = prefs->makeattitem(loc, table, 0);
-  if (group == nullptr) delete prefs;
-  return group;
+  return tqiSysrow::makegroup(loc, library, reportFonts ? tqiAppprefs::kAttReportFonts : tqiAppprefs::kAttWindowFonts);
 }
 
-tqitemref* tqiFonttable::dup1(int32_t* check) const {
-  auto* copy = new tqiFonttable(mLibrary, mRow, mReportFonts, nullptr, anum(), check);
-  copyflags(copy);
-  return copy;
+short tqiFonttable::groupanum() const {
+  return mReportFonts ? tqiAppprefs::kAttReportFonts : tqiAppprefs::kAttWindowFonts;
 }
 
-bool tqiFonttable::isequal(const locptype&, tqitemref* other) {
-  if (other == nullptr || liveident(other) == 0 || other->kind() != kind()) return false;
-  const auto* row = static_cast<tqiFonttable*>(other);
-  return row->mLibrary == mLibrary && row->mRow == mRow && row->mReportFonts == mReportFonts;
+tqiSysrow* tqiFonttable::copy(tqitemref* parent, short anum, int32_t* check) const {
+  return new tqiFonttable(heldlibrary(), row(), mReportFonts, parent, anum, check);
 }
-
-tqappfile* tqiFonttable::library() const { return tqappfile::isvalid(mLibrary) ? mLibrary : nullptr; }
 
 namespace {
 
@@ -99,46 +81,15 @@ bool setfontname(tqappfile& lib, uchar report, int16_t entry, const strxxx& name
 
 }  // namespace
 
-bool tqiFonttable::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (c != 0 || mRow < 1 || mRow > kRows) return tqitemref::value1(a, b, c, vp, result);
-  tqappfile* const lib = library();
-  const locptype none;
-  const locptype& loc = vp.location ? *vp.location : none;
-  if (b == kOpCanDo && (a == kAttName || a == kAttGroup || a == kAttIdent)) {
-    result.setlong(1);
-    return true;
-  }
-  if (b == kOpGet) {
-    switch (a) {
-      case kAttItem:
-        result.setitemref(lib != nullptr ? make(loc, lib, mRow, mReportFonts, nullptr, 0) : nullptr, lib ? 1 : 0);
-        return true;
-      case kAttName:
-        result.setchar(str255(std::to_string(mRow).c_str(), kCsetNative), 0);
-        return true;
-      case kAttGroup: {
-        tqitemref* group = makegroup(loc, mLibrary, mReportFonts);
-        result.setitemref(group, group != nullptr ? 1 : 0);
-        return true;
-      }
-      case kAttIdent:
-        result.setlong(mRow);
-        return true;
-      default:
-        break;
-    }
-  }
-  if (a != kAttFontName) return tqitemref::value1(a, b, c, vp, result);
+bool tqiFonttable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fldval& result) {
+  if (a != kAttFontName) return false;
   switch (b) {
     case kOpGet: {
       str255 name;
-      if (lib != nullptr) getfontname(*lib, mReportFonts, static_cast<int16_t>(mRow - 1), name);
+      if (lib != nullptr) getfontname(*lib, mReportFonts, static_cast<int16_t>(row() - 1), name);
       result.setchar(name, 0);
       return true;
     }
-    case kOpCanAssign:
-      result.setlong(1);
-      return true;
     case kOpAssign: {
       fldval v;
       str255 name;
@@ -148,7 +99,7 @@ bool tqiFonttable::value1(short a, short b, short c, valpasstype& vp, fldval& re
       bool done = false;
       if (!name.empty()) {
         tqappfile::fonttable& t = lib->getfonttab(mReportFonts != 0);
-        const int16_t entry = static_cast<int16_t>(mRow - 1);
+        const int16_t entry = static_cast<int16_t>(row() - 1);
         const int16_t number = t.numbers[entry];
         const uchar stored = t.stored[entry];
         if (setfontname(*lib, mReportFonts, entry, name)) {
@@ -163,15 +114,6 @@ bool tqiFonttable::value1(short a, short b, short c, valpasstype& vp, fldval& re
       return true;
     }
     default:
-      if (b >= kOpTypeFirst && b <= kOpTypeLast) {
-        finfotofval(b, kCharacter, 0, kNameLength, result);
-        return true;
-      }
-      return tqitemref::value1(a, b, c, vp, result);
+      return textinfo(b, result);
   }
-}
-
-bool tqiFonttable::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
-  if (anum() != 0) return tqitemref::token1(loc, capacity, buf, len);
-  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, mRow, implied(), bynumber());
 }

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-#include "engine/notation/tqitemref.h"
+#include "engine/notation/tqisysrow.h"
 
 class tqappfile;
 struct locptype;
 
-class tqiFonttable : public tqitemref {
+class tqiFonttable : public tqiSysrow {
  public:
   // Rows 1 to 16.
   static constexpr int16_t kRows = 16;
@@ -31,23 +31,15 @@ class tqiFonttable : public tqitemref {
   // (attribute 74 of the library's item).
   static tqitemref* makegroup(const locptype& loc, tqappfile* library, uchar reportFonts);
 
-  tqitemref* dup1(int32_t* check) const override;
-  // The same row of the same table of the same library.
-  bool isequal(const locptype& loc, tqitemref* other) override;
-  // The row item (0), its number as its name (1) and ident (25), its
-  // group (24) and the row's font name (690).
-  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
-  // Made as an attribute: that attribute; else the member of its group by
-  // its row number.
-  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
-
-  // The library while it is open, else null.
-  tqappfile* library() const;
-  int16_t row() const { return mRow; }
+  int16_t rows() const override { return kRows; }
+  short groupanum() const override;
   uchar reportfonts() const { return mReportFonts; }
 
+ protected:
+  tqiSysrow* copy(tqitemref* parent, short anum, int32_t* check) const override;
+  // The row's font name (690).
+  bool rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fldval& result) override;
+
  private:
-  tqappfile* mLibrary;
-  int16_t mRow;
   uchar mReportFonts;
 };

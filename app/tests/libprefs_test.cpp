@@ -1,0 +1,203 @@
+// A library's preferences reached by name through paths from a method: the
+// settings with their limits, and the rows of the library's colour, date
+// format, format and colour map tables, each saved into the library when
+// it changes.
+
+#include <string>
+
+#include "app/tests/rootfixture.h"
+#include "core/util/palette.h"
+#include "fields/fieldstyles.h"
+#include "library/colortables.h"
+#include "library/dformtab.h"
+#include "library/fmttables.h"
+
+namespace roottest {
+namespace {
+
+using LibPrefs = rootfx;
+
+// The preferences of the library the test's methods run in.
+const std::string kPrefs = "$clib.$prefs";
+
+// Each setting by its name: an assignment's answer, and what it then reads.
+TEST_F(LibPrefs, SettingsAreReachedByName) {
+  const struct {
+    const char* name;
+    const char* given;
+    double answer;
+    const char* reads;
+  } cases[] = {
+      {"$centuryrange", "1950", 1, "1950"},
+      {"$centuryrange", "9900", 0, "1950"},
+      {"$exportdelimiter", "'|#'", 1, "|"},
+      {"$exportdelimiter", "''", 1, ";"},
+      {"$designresolution", "5000", 1, "5000"},
+      {"$designresolution", "11", 0, "5000"},
+      {"$weekstart", "kTuesday", 1, "kTuesday"},
+      {"$startuptask", "'NoSuchTask'", 0, ""},
+      {"$reportcalcerrors", "kTrue", 1, "1"},
+      {"$quotedexport", "kFalse", 1, "0"},
+  };
+  for (const auto& c : cases) {
+    const std::string at = kPrefs + "." + c.name;
+    const vars v = run("set n to " + at + ".$assign(" + c.given + ")\nset s to " + at);
+    EXPECT_EQ(v.n, c.answer) << c.name << " " << c.given;
+    EXPECT_EQ(v.s, c.reads) << c.name << " " << c.given;
+  }
+  EXPECT_EQ(run("set s to " + kPrefs + ".$quotedexport.$name").s, "$quotedexport");
+  // Another open library's, through the group of open libraries.
+  const vars opened = run("make r refer to $root.$libs.$add(" + quoted(newlib("other.lbs")) +
+                          ",0,'Other','',code,msg)\nset n to $root.$libs.Other.$prefs.$centuryrange.$assign(1930)");
+  ASSERT_EQ(opened.code, 0);
+  EXPECT_EQ(opened.n, 1);
+  tqappfile* other = app->findapp(str255("other", kCsetNative));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->getCenturyRangeSetting(), 1930);
+}
+
+// A group of rows reached by name walks from its first row to its last,
+// and a row out of range is not found.
+TEST_F(LibPrefs, TableGroupsWalkTheirRows) {
+  const struct {
+    const char* group;
+    int rows;
+  } groups[] = {{"$colors", 256},       {"$dateformats", 30}, {"$numberformats", 30}, {"$booleanformats", 30},
+                {"$textformats", 30},   {"$inputmasks", 30},  {"$colormap", 272},     {"$windowfonts", 16}};
+  for (const auto& g : groups) {
+    const std::string at = kPrefs + "." + g.group;
+    const std::string last = at + ".$findident(" + std::to_string(g.rows) + ")";
+    const vars v = run("set s to " + at + ".$first().$name\nset n to " + last + ".$ident\nset code to isnull(" +
+                       at + ".$next(" + last + "))\nset msg to isnull(" + at + ".$findident(" +
+                       std::to_string(g.rows + 1) + "))");
+    EXPECT_EQ(v.s, "1") << g.group;
+    EXPECT_EQ(v.n, g.rows) << g.group;
+    EXPECT_EQ(v.code, 1) << g.group << ": nothing after the last row";
+    EXPECT_EQ(v.msg, "1") << g.group << ": a row out of range";
+  }
+  // A row of one format table is not a member of another.
+  EXPECT_EQ(run("set n to isnull(" + kPrefs + ".$textformats.$next(" + kPrefs + ".$numberformats.$first()))").n, 1);
+}
+
+// Colour row 1 stands for no colour and keeps none; another row takes its
+// colour into the stored table, and reads the colour its number shows.
+TEST_F(LibPrefs, ColourRowsKeepTheirColours) {
+  constexpr uint32_t kChosen = 0x336699;
+  const std::string row = kPrefs + ".$colors.$findident(";
+  const vars v = run("set n to " + row + "1).$colorvalue.$assign(255)\nset code to " + row +
+                     "1).$colorvalue\nset s to " + row + "5).$colorvalue.$assign(" + std::to_string(kChosen) +
+                     ")\nset msg to " + row + "5).$colorvalue");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, -1);
+  EXPECT_EQ(host->getcoltab(0), tqappfile::kDefaultColour) << "index 0 is never set";
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, std::to_string(getcolval(host.get(), 4)));
+  ASSERT_EQ(loadcoltab(host.get(), false), 0);
+  EXPECT_EQ(host->getcoltab(4), kChosen) << "the table was saved";
+}
+
+// A format row takes only a text its table's kind allows, and a refused
+// one leaves the row as it was; a date row takes any text.
+TEST_F(LibPrefs, FormatRowsTakeOnlyValidTexts) {
+  const struct {
+    const char* group;
+    short kind;
+    const char* given;
+    double answer;
+  } cases[] = {
+      {"$numberformats", 1, "#,##0.00", 1}, {"$booleanformats", 2, "Yes", 0},
+      {"$textformats", 3, "@@@#", 0},       {"$inputmasks", 4, "(###) ###-####", 1},
+      {"$inputmasks", 4, "##0", 0},
+  };
+  constexpr short kRow = 3;
+  for (const auto& c : cases) {
+    str255 before;
+    gettablestr(host.get(), c.kind, kRow, before);
+    const std::string at = kPrefs + "." + c.group + ".$findident(" + std::to_string(kRow) + ").$text";
+    const vars v = run("set n to " + at + ".$assign('" + c.given + "')\nset s to " + at);
+    EXPECT_EQ(v.n, c.answer) << c.group << " " << c.given;
+    EXPECT_EQ(v.s, c.answer != 0 ? std::string(c.given) : std::string(before.view())) << c.group << " " << c.given;
+    // What the row reads is what the library keeps.
+    loadformtable(host.get(), c.kind, nullptr, false);
+    str255 stored;
+    gettablestr(host.get(), c.kind, kRow, stored);
+    EXPECT_EQ(std::string(stored.view()), v.s) << c.group << " " << c.given;
+  }
+  const std::string date = kPrefs + ".$dateformats.$findident(2).$text";
+  const vars v = run("set n to " + date + ".$assign('D m Y')\nset s to " + date);
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "D m Y");
+  ASSERT_EQ(loaddformtab(host.get(), nullptr, false), 0);
+  str255 stored;
+  getdformval(host.get(), 2, stored, true);
+  EXPECT_EQ(std::string(stored.view()), "D m Y") << "the table was saved";
+}
+
+// A colour-map row takes a palette index as it is, and a colour constant
+// as the palette index nearest the constant's colour.
+TEST_F(LibPrefs, ColourMapRowsTakeIndexesAndConstants) {
+  constexpr int32_t kRed = 2008;
+  const std::string row = kPrefs + ".$colormap.$findident(";
+  const vars v = run("set n to " + row + "3).$mapindex.$assign(" + std::to_string(kRed) + ")\nset code to " + row +
+                     "3).$mapindex\nset s to " + row + "4).$mapindex.$assign(40)");
+  const int32_t nearest = currentpalette().findindexfromcolor(colormap::getcolorconstant(kRed));
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, nearest);
+  EXPECT_EQ(v.s, "1");
+  ASSERT_TRUE(loadcolormap(host.get()));
+  EXPECT_EQ(host->getcolormap().entry(3), nearest) << "the map was saved";
+  EXPECT_EQ(host->getcolormap().entry(4), 40);
+}
+
+// The style platform reads and takes a built-in platform's constant, and
+// an added platform by its name or its negated id; a name no platform has
+// changes nothing. Its possible values list both kinds.
+TEST_F(LibPrefs, TheStylePlatformIsABuiltInOrAnAddedPlatform) {
+  STYfieldstyles* styles = gSTYgetStyleTable(host.get());
+  ASSERT_NE(styles, nullptr);
+  int32_t line = 0;
+  ASSERT_EQ(styles->addplatform(str255("Tablet", kCsetNative), line), 1);
+  const int32_t id = styles->platformid(line);
+  ASSERT_GE(id, STYfieldstyles::kFirstAddedPlatform);
+  const std::string at = kPrefs + ".$styleplatform";
+  const struct {
+    std::string given;
+    double answer;
+    const char* reads;
+    int16_t platform;
+  } cases[] = {
+      {"kPlatformWindows", 1, "kPlatformWindows", 1},
+      {"'Tablet'", 1, "Tablet", static_cast<int16_t>(id)},
+      {"kPlatformMacOSX", 1, "kPlatformMacOSX", 4},
+      {std::to_string(-id), 1, "Tablet", static_cast<int16_t>(id)},
+      {"'Nowhere'", 0, "Tablet", static_cast<int16_t>(id)},
+  };
+  for (const auto& c : cases) {
+    const vars v = run("set n to " + at + ".$assign(" + c.given + ")\nset s to " + at);
+    EXPECT_EQ(v.n, c.answer) << c.given;
+    EXPECT_EQ(v.s, c.reads) << c.given;
+    EXPECT_EQ(styles->platform(), c.platform) << c.given;
+  }
+  const locptype loc;
+  std::unique_ptr<tqitemref> prefs(
+      tqiAppfile::make(loc, host.get(), nullptr, 0)->makeattitem(loc, tqiAppprefs::kPrefsAnum, 1));
+  valpasstype vp(prefs.get(), loc, nullptr, valpasstype::kEmptyList);
+  constexpr short kPossibleValues = 29;
+  fldval list;
+  ASSERT_TRUE(prefs->value(889, kPossibleValues, 0, vp, list));
+  lsttype* rows = list.getlist(0, 1, 0);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->linecnt(), 5) << "four built-in platforms and the added one";
+  fldval cell;
+  rows->getcval(1, 2, kInteger, kLongint, cell);
+  EXPECT_EQ(cell.getlong(), 650);
+  rows->getcval(5, 1, kCharacter, 0, cell);
+  str255 name;
+  cell.getchar(name, 0);
+  EXPECT_EQ(std::string(name.view()), "Tablet");
+  rows->getcval(5, 2, kInteger, kLongint, cell);
+  EXPECT_EQ(cell.getlong(), -id);
+}
+
+}  // namespace
+}  // namespace roottest

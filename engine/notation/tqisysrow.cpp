@@ -1,0 +1,318 @@
+// The system table row items: what every row shares (its library, row,
+// group, copies, equality and token), and the values of the rows of the
+// colour table, the date format table, the format tables and the colour
+// map, each saved into the library when it changes.
+
+#include "engine/notation/tqisysrow.h"
+
+#include <cassert>
+#include <string>
+
+#include "core/iface/locptype.h"
+#include "core/util/palette.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/nottokens.h"
+#include "engine/notation/tqiappprefs.h"
+#include "engine/notation/tqifonttable.h"
+#include "engine/notation/valpass.h"
+#include "library/appfile.h"
+#include "library/colortables.h"
+#include "library/dformtab.h"
+#include "library/fmttables.h"
+
+namespace {
+
+constexpr short kAttItem = 0;
+constexpr short kAttName = 1;
+constexpr short kAttGroup = 24;
+constexpr short kAttIdent = 25;
+constexpr short kAttColour = 691;
+constexpr short kAttText = 444;
+constexpr short kAttMapEntry = 701;
+constexpr short kOpGet = 0;
+constexpr short kOpDesc = 2;
+constexpr short kOpTypeFirst = 4, kOpTypeLast = 6;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+constexpr short kOpCanDo = 11;
+constexpr int32_t kTextLength = 255;
+// The description of a date format row's text.
+constexpr short kDescDateFormat = 1926;
+// A colour-map value from here up is a colour constant, below it a palette
+// index stored as it is.
+constexpr int32_t kFirstColourConstant = 2000;
+
+short* tablewith(short anum) {
+  const short own[] = {anum};
+  return attnums::newtable(own, 1);
+}
+
+short* colourtable() {
+  static short* const table = tablewith(kAttColour);
+  return table;
+}
+short* texttable() {
+  static short* const table = tablewith(kAttText);
+  return table;
+}
+short* maptable() {
+  static short* const table = tablewith(kAttMapEntry);
+  return table;
+}
+
+}  // namespace
+
+bool tqiSysrow::textinfo(short b, fldval& result) {
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b >= kOpTypeFirst && b <= kOpTypeLast) {
+    tqitemref::finfotofval(b, kCharacter, 0, kTextLength, result);
+    return true;
+  }
+  return false;
+}
+
+tqiSysrow::tqiSysrow(itemtype kind, tqappfile* library, int16_t row, tqitemref* parent, short anum, short* table,
+                     int32_t* check)
+    : tqitemref(kind, parent, anum, table, check), mLibrary(library), mRow(row) {}
+
+tqappfile* tqiSysrow::library() const { return tqappfile::isvalid(mLibrary) ? mLibrary : nullptr; }
+
+tqitemref* tqiSysrow::makegroup(const locptype& loc, tqappfile* library, short anum) {
+  tqitemref* prefs = tqiAppprefs::make(loc, library, nullptr, 0);
+  tqitemref* group = prefs->makeattitem(loc, anum, 0);
+  if (group == nullptr) delete prefs;
+  return group;
+}
+
+int16_t tqiSysrow::rowsof(short anum) {
+  switch (anum) {
+    case tqiAppprefs::kAttWindowFonts:
+    case tqiAppprefs::kAttReportFonts: return tqiFonttable::kRows;
+    case tqiColortable::kGroup: return tqiColortable::kRows;
+    case tqiDatetable::kGroup: return tqiDatetable::kRows;
+    case tqiColormap::kGroup: return tqiColormap::kRows;
+    default: return anum >= tqiFormatstable::kFirstGroup && anum <= tqiFormatstable::kLastGroup ? tqiFormatstable::kRows : 0;
+  }
+}
+
+tqiSysrow* tqiSysrow::makerow(const locptype& loc, tqappfile* library, short anum, int16_t row, tqitemref* parent) {
+  if (rowsof(anum) == 0) return nullptr;
+  if (parent == nullptr) parent = makegroup(loc, library, anum);
+  switch (anum) {
+    case tqiAppprefs::kAttWindowFonts:
+    case tqiAppprefs::kAttReportFonts:
+      return tqiFonttable::make(library, row, anum == tqiAppprefs::kAttReportFonts ? 1 : 0, parent, 0);
+    case tqiColortable::kGroup: return new tqiColortable(library, row, parent, 0, nullptr);
+    case tqiDatetable::kGroup: return new tqiDatetable(library, row, parent, 0, nullptr);
+    case tqiColormap::kGroup: return new tqiColormap(library, row, parent, 0, nullptr);
+    default:
+      return new tqiFormatstable(library, row, tqitemref::kFirstFormatstable + (anum - tqiFormatstable::kFirstGroup), parent, 0,
+                                 nullptr);
+  }
+}
+
+tqitemref* tqiSysrow::dup1(int32_t* check) const {
+  tqiSysrow* copied = copy(nullptr, anum(), check);
+  copyflags(copied);
+  return copied;
+}
+
+bool tqiSysrow::isequal(const locptype&, tqitemref* other) {
+  if (other == nullptr || liveident(other) == 0 || other->kind() != kind()) return false;
+  const auto* row = dynamic_cast<tqiSysrow*>(other);
+  return row != nullptr && row->mLibrary == mLibrary && row->mRow == mRow && row->groupanum() == groupanum();
+}
+
+int32_t tqiSysrow::parmnumber(valpasstype& vp) {
+  fldval v;
+  return getparmval(1, vp, v) && !v.isnull() ? static_cast<int32_t>(v.getlong()) : 0;
+}
+
+void tqiSysrow::parmtext(valpasstype& vp, str255& text) {
+  fldval v;
+  text.clear();
+  if (getparmval(1, vp, v) && !v.isnull()) v.getchar(text, 0);
+}
+
+bool tqiSysrow::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0 || mRow < 1 || mRow > rows()) return tqitemref::value1(a, b, c, vp, result);
+  tqappfile* const lib = library();
+  const locptype none;
+  const locptype& loc = vp.location ? *vp.location : none;
+  if (b == kOpCanDo && (a == kAttName || a == kAttGroup || a == kAttIdent)) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    switch (a) {
+      case kAttItem:
+        result.setitemref(lib != nullptr ? copy(makegroup(loc, lib, groupanum()), 0, nullptr) : nullptr, lib ? 1 : 0);
+        return true;
+      case kAttName:
+        result.setchar(str255(std::to_string(mRow).c_str(), kCsetNative), 0);
+        return true;
+      case kAttGroup: {
+        tqitemref* group = makegroup(loc, mLibrary, groupanum());
+        result.setitemref(group, group != nullptr ? 1 : 0);
+        return true;
+      }
+      case kAttIdent:
+        result.setlong(mRow);
+        return true;
+      default:
+        break;
+    }
+  }
+  return rowvalue(a, b, lib, vp, result) || tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiSysrow::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  if (anum() != 0) return tqitemref::token1(loc, capacity, buf, len);
+  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, mRow, implied(), bynumber());
+}
+
+// --- the colour table ---
+
+tqiColortable::tqiColortable(tqappfile* library, int16_t row, tqitemref* parent, short anum, int32_t* check)
+    : tqiSysrow(kColortableItem, library, row, parent, anum, colourtable(), check) {}
+
+tqiSysrow* tqiColortable::copy(tqitemref* parent, short anum, int32_t* check) const {
+  return new tqiColortable(heldlibrary(), row(), parent, anum, check);
+}
+
+bool tqiColortable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fldval& result) {
+  if (a != kAttColour) return false;
+  switch (b) {
+    case kOpGet:
+      // Index 0 and an entry outside the palette read -1.
+      if (lib != nullptr) result.setlong(static_cast<int32_t>(getcolval(lib, row() - 1)));
+      return lib != nullptr;
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    case kOpAssign:
+      // The table ignores index 0; the table is saved all the same.
+      if (lib != nullptr) setcolval(lib, row() - 1, static_cast<uint32_t>(parmnumber(vp)));
+      result.setlong(lib != nullptr && savecoltab(lib) == 0 ? 1 : 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- the date format table ---
+
+tqiDatetable::tqiDatetable(tqappfile* library, int16_t row, tqitemref* parent, short anum, int32_t* check)
+    : tqiSysrow(kDatetableItem, library, row, parent, anum, texttable(), check) {}
+
+tqiSysrow* tqiDatetable::copy(tqitemref* parent, short anum, int32_t* check) const {
+  return new tqiDatetable(heldlibrary(), row(), parent, anum, check);
+}
+
+bool tqiDatetable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fldval& result) {
+  if (a != kAttText) return false;
+  switch (b) {
+    case kOpGet: {
+      if (lib == nullptr) return false;
+      str255 text;
+      getdformval(lib, row(), text, true);
+      result.setchar(text, 0);
+      return true;
+    }
+    case kOpDesc: {
+      str255 text;
+      attnums::getdescstr(kDescDateFormat, text);
+      result.setchar(text, 0);
+      return true;
+    }
+    case kOpAssign: {
+      // The text is taken as it is: a date format is not checked.
+      str255 text;
+      parmtext(vp, text);
+      if (lib != nullptr) setdformval(lib, row(), text);
+      result.setlong(lib != nullptr && savedformtab(lib) == 0 ? 1 : 0);
+      return true;
+    }
+    default:
+      return textinfo(b, result);
+  }
+}
+
+// --- the format tables ---
+
+tqiFormatstable::tqiFormatstable(tqappfile* library, int16_t row, itemtype kind, tqitemref* parent, short anum,
+                                 int32_t* check)
+    : tqiSysrow(kind, library, row, parent, anum, texttable(), check) {
+  assert(kind >= kFirstFormatstable && kind <= kLastFormatstable);
+}
+
+short tqiFormatstable::tablekind() const { return static_cast<short>(kind() - kFirstFormatstable + 1); }
+
+short tqiFormatstable::groupanum() const { return static_cast<short>(kFirstGroup + tablekind() - 1); }
+
+tqiSysrow* tqiFormatstable::copy(tqitemref* parent, short anum, int32_t* check) const {
+  return new tqiFormatstable(heldlibrary(), row(), kind(), parent, anum, check);
+}
+
+bool tqiFormatstable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fldval& result) {
+  if (a != kAttText) return false;
+  constexpr short kMasks = 4;
+  switch (b) {
+    case kOpGet: {
+      if (lib == nullptr) return false;
+      str255 text;
+      gettablestr(lib, tablekind(), row(), text);
+      result.setchar(text, 0);
+      return true;
+    }
+    case kOpAssign: {
+      // A text the table's kind refuses changes nothing.
+      str255 text, error;
+      parmtext(vp, text);
+      const bool valid = lib != nullptr && (tablekind() == kMasks ? isvalidmaskstring(text, error)
+                                                                  : isvalidformatstring(text, tablekind(), error)) != 0;
+      if (valid) settablestr(lib, tablekind(), row(), text);
+      result.setlong(valid && saveformtable(lib, tablekind()) == 0 ? 1 : 0);
+      return true;
+    }
+    default:
+      return textinfo(b, result);
+  }
+}
+
+// --- the colour map ---
+
+tqiColormap::tqiColormap(tqappfile* library, int16_t row, tqitemref* parent, short anum, int32_t* check)
+    : tqiSysrow(kColormapItem, library, row, parent, anum, maptable(), check) {}
+
+tqiSysrow* tqiColormap::copy(tqitemref* parent, short anum, int32_t* check) const {
+  return new tqiColormap(heldlibrary(), row(), parent, anum, check);
+}
+
+bool tqiColormap::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fldval& result) {
+  if (a != kAttMapEntry) return false;
+  switch (b) {
+    case kOpGet:
+      if (lib != nullptr) result.setlong(lib->getcolormap().entry(row()));
+      return lib != nullptr;
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    case kOpAssign: {
+      // A colour constant becomes the palette index nearest its colour.
+      const int32_t value = parmnumber(vp);
+      if (lib != nullptr && value < kFirstColourConstant)
+        lib->getcolormap().setentry(row(), static_cast<uint16_t>(value));
+      else if (lib != nullptr)
+        lib->getcolormap().setcolorconstant(value, row() - 1);
+      result.setlong(lib != nullptr && savecolormap(lib) == 0 ? 1 : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
