@@ -923,6 +923,8 @@ bool lsttype::appendplain(fldval* const* line, short cols) {
   }
   rec.push_back(crbtype::kEndMarker);
   if (rec.size() > static_cast<std::size_t>(crbtype::kMaxRecLen)) return false;
+  // As beginappend does: a line the buffer holds is written back first.
+  flushbuffer();
   if (lstexp(mCount + 1, mCount + 1)) return false;
   putvarline(mCount, rec.data(), static_cast<int32_t>(rec.size()));
   return true;

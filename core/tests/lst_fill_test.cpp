@@ -367,13 +367,17 @@ TEST(lstfill, BlockAppendStoresTheLinesOfAppendingOneByOne) {
   struct testcase {
     const char* name;
     listtype kind;
-    int32_t max;  // the list's line limit, 0 for none
+    int32_t max;              // the list's line limit, 0 for none
+    std::vector<step> before;  // run on both lists first
   };
+  // The buffer holds its own changed copy of line 1 when the block comes.
+  const std::vector<step> held = {{stAppendDirect, 0, 0, 40}, {stAppendDirect, 0, 0, 41}, {stPut, 1, 0, 3}};
   const testcase cases[] = {
-      {"variable", listVariable, 0},
-      {"fixed", listFixed, 0},
-      {"smart", listSmart, 0},
-      {"full after 20 lines", listVariable, 20},
+      {"variable", listVariable, 0, {}},
+      {"fixed", listFixed, 0, {}},
+      {"smart", listSmart, 0, {}},
+      {"full after 20 lines", listVariable, 20, {}},
+      {"a changed line in the buffer", listVariable, 0, held},
   };
   for (const testcase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -388,6 +392,9 @@ TEST(lstfill, BlockAppendStoresTheLinesOfAppendingOneByOne) {
       ASSERT_EQ(one->setlinemax(c.max), 0);
       ASSERT_EQ(block->setlinemax(c.max), 0);
     }
+    run(*one, c.before, false);
+    run(*block, c.before, false);
+    const int32_t ahead = one->linecnt();
     run(*one, std::vector<step>(byone.begin(), byone.begin() + want), false);
     short err = -1;
     // A copy of each value: the append may make a text native on the way.
@@ -396,7 +403,7 @@ TEST(lstfill, BlockAppendStoresTheLinesOfAppendingOneByOne) {
     for (fldval& v : copies) given.push_back(&v);
     EXPECT_EQ(block->appendlines(given.data(), kCols, kRows, err), want);
     EXPECT_EQ(err, c.max ? kErrListFull : 0);
-    for (int32_t line = 1; line <= want; ++line) {
+    for (int32_t line = 1; line <= ahead + want; ++line) {
       one->setcrbline(-1);
       block->setcrbline(-1);
       hptr a, b;
