@@ -426,6 +426,13 @@ int32_t qendappend(qlist* q) {
   const short err = list->endappend(n);
   return err ? -static_cast<int32_t>(err) : n;
 }
+int32_t qappendlines(qlist* q, fldval* const* cells, int16_t cols, int32_t rows) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list) return -1;
+  short err = 0;
+  const int32_t taken = list->appendlines(cells, cols, rows, err);
+  return taken > 0 ? taken : -static_cast<int32_t>(err ? err : kErrListBadArg);
+}
 void qputcval(qlist* q, int32_t line, int16_t col, fldval& v) {
   lsttype* list = q ? q->getlist() : nullptr;
   if (!list) return;
@@ -765,4 +772,5 @@ void initQLISTcallbacks(slotarray t) {
   fill<QlistBeginAppend>(t, kQlistBeginAppend, &qbeginappend);
   fill<QlistAppendCell>(t, kQlistAppendCell, &qappendcell);
   fill<QlistEndAppend>(t, kQlistEndAppend, &qendappend);
+  fill<QlistAppendLines>(t, kQlistAppendLines, &qappendlines);
 }

@@ -258,7 +258,7 @@ using EXTcallbacks = void* const*;
 inline constexpr int kHWNDslots = 98;
 inline constexpr int kGDIslots = 196;
 inline constexpr int kFVALslots = 64;
-inline constexpr int kQLISTslots = 46;
+inline constexpr int kQLISTslots = 47;
 inline constexpr int kBMPslots = 18;
 inline constexpr int kECOslots = 41;
 inline constexpr int kCRBslots = 15;
@@ -707,6 +707,7 @@ enum : int {  // QLIST
   kQlistBeginAppend = 43,
   kQlistAppendCell = 44,
   kQlistEndAppend = 45,
+  kQlistAppendLines = 46,
 };
 
 enum : int {  // BMP
@@ -1507,6 +1508,7 @@ using QlistConvertEncoding = uint8_t (*)(qlist*, uint8_t, uint8_t);
 using QlistBeginAppend = int16_t (*)(qlist*);
 using QlistAppendCell = fldval* (*)(qlist*, int16_t);
 using QlistEndAppend = int32_t (*)(qlist*);
+using QlistAppendLines = int32_t (*)(qlist*, fldval* const*, int16_t, int32_t);
 
 // BMP
 using BmpDestruct = void (*)(BMPref*);

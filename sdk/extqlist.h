@@ -94,6 +94,11 @@ class EXTqlist {
   bool beginAppend();
   bool appendCell(int16_t col, EXTfldval& value);
   int32_t endAppend();
+  // Appends rows from their values at once: row r's value of column c is
+  // cells[r * cols + c - 1] (a value's fldval). Answers the rows taken, as
+  // many as the list has room for; 0 or less (the error) when it took none.
+  // Each row holds what beginAppend and filling its cells would give it.
+  int32_t appendRows(fldval* const* cells, int16_t cols, int32_t rows);
   void convertEncoding(uint8_t from, uint8_t to);
 
  private:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/data/crbitem.h"
 #include "core/data/crbtype.h"
@@ -55,10 +56,11 @@ void crbtype::writeform(short i, crbfld&, dfttype t, handle& form, uchar allowfr
   writebytes(i, t, form.data(), form.used(), allowfrags, fragsize, 0);
 }
 
-void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar rowsunset, int32_t* fragsize) {
-  if (fragsize) *fragsize = 0;
-  if (i < 1) return;
-  if (i > mFcnt) extendfcnt(i);
+namespace {
+
+// The stored type of the item value v takes in a field like fld; a text
+// held apart in another character set is made native first, as stored.
+dfttype itemtypeof(const crbfld& fld, fldval& v) {
   dfttype T;
   if (v.gettype() == kInteger) {
     T = (fld.type == kInteger && (fld.subtype & 0x20)) ? dftByte : dftLong;
@@ -68,6 +70,113 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
   if (T >= 32) T = dftBinary;
   if (v.gettype() == kCharacter && v.getcset() != kCsetNative && v.getkind() > fvInline)
     v.ctoCharacterWithCset(kCsetNative, 0);
+  return T;
+}
+
+// Writes the item of an inline value of stored type T through room(len),
+// which gives where the lead byte and len bytes of data go (nullptr when
+// there is no room). The one encoding of inline values: a row's field and
+// a record built in column order both come here.
+template <class Room>
+void putinline(dfttype T, fldval& v, Room room) {
+  auto put = [&](uchar lead, int32_t len, const uchar* data) {
+    uchar* r = room(len);
+    if (!r) return;
+    r[0] = lead;
+    if (len > 0) std::memcpy(r + 1, data, static_cast<std::size_t>(len));
+  };
+  if (T == dftLong) {
+    const int32_t x = v.getlong();
+    uchar buf[4];
+    if (x == 0) return put(0x27, 0, nullptr);
+    if (x == 1) return put(0xC7, 0, nullptr);
+    if (x >= 2 && x <= 255) {
+      buf[0] = static_cast<uchar>(x);
+      return put(0x67, 1, buf);
+    }
+    if (x >= -32767 && x <= 32767) {
+      ctoxshortC(static_cast<short>(x), buf);
+      return put(0x71, 2, buf);
+    }
+    // Otherwise all 32 bits: 0x64 and the four bytes of x, as the general
+    // encoding below writes them.
+    ctoxlongC(x, buf);
+    return put(0x64, 4, buf);
+  }
+  if (T == dftDateTime) {
+    const datestamptype& d = v.inldate();
+    if ((d.hasdate && d.hastime) || d.hasseconds || d.hashundredths)
+      T = dftDateTime;
+    else if (d.hasdate)
+      T = dftDate;
+    else if (d.hastime)
+      T = dftTime;
+  }
+  uchar buf[16] = {};
+  if (T == dftNumber) {
+    // The commonest fixed item, a number: its eight bytes as the general
+    // encoding below writes them.
+    double x;
+    short dp;
+    v.getnum(x, dp);
+    ctoxreal(x, buf);
+    return put(static_cast<uchar>(0x60 | T), 8, buf);
+  }
+  const int16_t L = getdftlen(T);
+  if (T == dftConstant) {
+    ctoxshortC(v.getconstant(0, 0, nullptr), buf);
+  } else if (L > 0) {
+    int32_t n = 0;
+    v.setupcrbval(T, 0, L, buf, n, 1);
+  }
+  put(static_cast<uchar>(0x60 | T), L, buf);
+}
+
+}  // namespace
+
+bool crbtype::appenditem(const crbfld& fld, fldval& v, std::vector<uchar>& out) {
+  const dfttype T = itemtypeof(fld, v);
+  auto room = [&](int32_t len) {
+    const std::size_t at = out.size();
+    out.resize(at + 1 + static_cast<std::size_t>(len));
+    return out.data() + at;
+  };
+  switch (v.getkind()) {
+    case fvEmpty:
+    case fvFieldRef:
+      out.push_back(static_cast<uchar>(0x20 | T));
+      return true;
+    case fvNull:
+      out.push_back(static_cast<uchar>(0x40 | T));
+      return true;
+    case fvInline:
+      putinline(T, v, room);
+      return true;
+    case fvExstr:
+    case fvString:
+    case fvSmallCalc:
+    case fvHandle: {
+      // No slot: bytes stay in the record, however long.
+      uchar* p;
+      int32_t n;
+      hptrlock lock;
+      v.getbinary(p, n, lock);
+      const int32_t head = vlenhead(n);
+      uchar* r = room(head + n - 1);
+      putvlenhead(r, T, n);
+      if (n > 0) std::memcpy(r + head, p, static_cast<std::size_t>(n));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar rowsunset, int32_t* fragsize) {
+  if (fragsize) *fragsize = 0;
+  if (i < 1) return;
+  if (i > mFcnt) extendfcnt(i);
+  const dfttype T = itemtypeof(fld, v);
   hptr at;
   const uchar Tb = static_cast<uchar>(T);
   auto leadonly = [&](uchar lead) {
@@ -84,80 +193,12 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
       return;
     case fvUnused:
       return;
-    case fvInline: {
-      if (T == dftLong) {
-        const int32_t x = v.getlong();
-        if (x == 0) {
-          leadonly(0x27);
-          return;
-        }
-        if (x == 1) {
-          leadonly(0xC7);
-          return;
-        }
-        if (x >= 2 && x <= 255) {
-          const int32_t p = setuprofflen(i, at, 1);
-          if (p) {
-            recbytes()[p] = 0x67;
-            recbytes()[p + 1] = static_cast<uchar>(x);
-          }
-          return;
-        }
-        if (x >= -32767 && x <= 32767) {
-          const int32_t p = setuprofflen(i, at, 2);
-          if (p) {
-            recbytes()[p] = 0x71;
-            ctoxshortC(static_cast<short>(x), recbytes() + p + 1);
-          }
-          return;
-        }
-        // Otherwise all 32 bits: 0x64 and the four bytes of x, as the
-        // general encoding below writes them.
-        const int32_t p = setuprofflen(i, at, 4);
-        if (p) {
-          recbytes()[p] = 0x64;
-          ctoxlongC(x, recbytes() + p + 1);
-        }
-        return;
-      } else if (T == dftDateTime) {
-        const datestamptype& d = v.inldate();
-        if ((d.hasdate && d.hastime) || d.hasseconds || d.hashundredths)
-          T = dftDateTime;
-        else if (d.hasdate)
-          T = dftDate;
-        else if (d.hastime)
-          T = dftTime;
-      }
-      if (T == dftNumber) {
-        // The commonest fixed item, a number: its eight bytes go straight
-        // into the record, as the general encoding below writes them.
-        double x;
-        short dp;
-        v.getnum(x, dp);
-        const int32_t p = setuprofflen(i, at, 8);
-        if (p) {
-          uchar* r = recbytes() + p;
-          r[0] = static_cast<uchar>(0x60 | T);
-          ctoxreal(x, r + 1);
-        }
-        return;
-      }
-      const int16_t L = getdftlen(T);
-      uchar buf[16] = {};
-      if (T == dftConstant) {
-        ctoxshortC(v.getconstant(0, 0, nullptr), buf);
-      } else if (L > 0) {
-        int32_t n = 0;
-        v.setupcrbval(T, 0, L, buf, n, 1);
-      }
-      const int32_t p = setuprofflen(i, at, L);
-      if (p) {
-        uchar* r = recbytes() + p;
-        r[0] = static_cast<uchar>(0x60 | T);
-        if (L > 0) std::memcpy(r + 1, buf, static_cast<std::size_t>(L));
-      }
+    case fvInline:
+      putinline(T, v, [&](int32_t len) -> uchar* {
+        const int32_t p = setuprofflen(i, at, len);
+        return p ? recbytes() + p : nullptr;
+      });
       return;
-    }
     case fvExstr:
     case fvString:
     case fvSmallCalc: {

@@ -467,19 +467,28 @@ int32_t crbtype::setuprofflen(short i, hptr at, int32_t len) {
   return p;
 }
 
-bool crbtype::vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat) {
-  int32_t room;
-  int32_t off;
-  if (len > 65535) {
-    room = len + 5;
-    off = 6;
-  } else if (len > 253) {
-    room = len + 3;
-    off = 4;
+int32_t crbtype::vlenhead(int32_t len) {
+  if (len > 65535) return 6;
+  return len > 253 ? 4 : 2;
+}
+
+void crbtype::putvlenhead(uchar* r, dfttype t, int32_t len) {
+  r[0] = static_cast<uchar>(0x80 | (t & 0x1F));
+  const int32_t off = vlenhead(len);
+  if (off == 6) {
+    r[1] = 255;
+    ctoxlongC(len, r + 2);
+  } else if (off == 4) {
+    r[1] = 254;
+    ctoxwordC(static_cast<unsigned short>(len), r + 2);
   } else {
-    room = len + 1;
-    off = 2;
+    r[1] = static_cast<uchar>(len);
   }
+}
+
+bool crbtype::vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat) {
+  const int32_t off = vlenhead(len);
+  const int32_t room = len + off - 1;
   // Data inside this record moves when room is made: keep a copy.
   handle keep;
   const uchar* rec = recbytes();
@@ -494,16 +503,7 @@ bool crbtype::vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t
     return false;
   }
   uchar* r = recbytes();
-  r[p] = static_cast<uchar>(0x80 | (t & 0x1F));
-  if (off == 6) {
-    r[p + 1] = 255;
-    ctoxlongC(len, r + p + 2);
-  } else if (off == 4) {
-    r[p + 1] = 254;
-    ctoxwordC(static_cast<unsigned short>(len), r + p + 2);
-  } else {
-    r[p + 1] = static_cast<uchar>(len);
-  }
+  putvlenhead(r + p, t, len);
   if (data && len > 0) std::memcpy(r + p + off, data, static_cast<std::size_t>(len));
   if (dataat) {
     *dataat = mRecPos;

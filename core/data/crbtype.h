@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/data/dfttype.h"
 #include "core/iface/locptype.h"
@@ -355,6 +356,16 @@ class crbtype {
   // Inserts delta bytes at pos (removes -delta), shifting the offsets of the
   // fields after i that are set up.
   void expandrhan(short i, int32_t pos, int32_t delta, hptr& at);
+  // The bytes of a class 4 item's lead and length for len bytes of data
+  // (2, 4 or 6), and writing them at r.
+  static int32_t vlenhead(int32_t len);
+  static void putvlenhead(uchar* r, dfttype t, int32_t len);
+  // Appends to out the item value v takes in a field like fld, as the next
+  // item of a record built field after field in column order, and true; a
+  // value whose item needs the row itself (a list, row, object, reference
+  // or fragment) leaves out unchanged and gives false. A field's item is
+  // the same bytes whichever way it is written.
+  static bool appenditem(const crbfld& fld, fldval& v, std::vector<uchar>& out);
   // Writes field i as a class 4 item of stored type t with len bytes.
   bool vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat);
   // Writes data to a fragment record and field i as a class 5 item.

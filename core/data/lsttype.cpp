@@ -877,6 +877,59 @@ short lsttype::endappend(int32_t& n) {
   return 0;
 }
 
+int32_t lsttype::appendlines(fldval* const* cells, short cols, int32_t rows, short& err) {
+  err = 0;
+  if (isrow() || listtyp() == listText) {
+    err = kErrListBadArg;
+    return 0;
+  }
+  if (cols > colcnt()) {
+    err = kErrListBadArg;
+    return 0;
+  }
+  mAppending = 0;
+  int32_t taken = 0;
+  for (; taken < rows; ++taken) {
+    fldval* const* line = cells + static_cast<int64_t>(taken) * cols;
+    if (mCount >= mMax) {
+      err = kErrListFull;
+      break;
+    }
+    if (!appendplain(line, cols)) {
+      // A line the record cannot be built for here goes cell by cell.
+      err = beginappend();
+      if (err) break;
+      for (short c = 1; c <= cols; ++c)
+        if (fldval* cell = appendcell(c)) *cell = *line[c - 1];
+      int32_t n = 0;
+      err = endappend(n);
+      if (err) break;
+    }
+  }
+  return taken;
+}
+
+bool lsttype::appendplain(fldval* const* line, short cols) {
+  // The same lines beginappend builds in the buffer: a variable list's
+  // new line, which starts as the empty line.
+  if (mSmart || isfixedkind(mKind) || cols < 1) return false;
+  if (mLinelen == 0 && createstorage()) return false;
+  if (mLinelen != static_cast<int32_t>(sizeof kEmptyLine)) return false;
+  std::vector<uchar>& rec = mAppendRec;
+  rec.assign(kEmptyLine, kEmptyLine + sizeof kEmptyLine - 1);
+  for (short c = 1; c <= cols; ++c) {
+    const crbfld* f = mCrb->fld(c);
+    if (!f || !crbtype::appenditem(*f, *line[c - 1], rec)) return false;
+  }
+  rec.push_back(crbtype::kEndMarker);
+  if (rec.size() > static_cast<std::size_t>(crbtype::kMaxRecLen)) return false;
+  // As beginappend does: a line the buffer holds is written back first.
+  flushbuffer();
+  if (lstexp(mCount + 1, mCount + 1)) return false;
+  putvarline(mCount, rec.data(), static_cast<int32_t>(rec.size()));
+  return true;
+}
+
 void lsttype::getline(int32_t n, strxxx* text, int32_t& value) {
   if (isrow()) {
     rowline();
@@ -1457,34 +1510,9 @@ void lsttype::savecrbline(int32_t n, crbtype* row) {
   if (n0 + 1 >= len) return;
   const uchar flags = islinemode(n0) ? rec[1] : 0;
   switch (mKind) {
-    case listVariable: {
-      // The special area is sized to the record's length class; the items
-      // follow it unchanged.
-      const uchar ns = sizeclass(len, n0);
-      const int64_t newlen = static_cast<int64_t>(len) - n0 + ns;
-      if (newlen > kListDataLimit) merror();
-      const uchar* block = mData.data();
-      if (rec < block || rec >= block + mData.size()) {
-        // The record is not in the list's storage (the usual case: the
-        // buffer's own copy): the line is written straight into its place.
-        const int32_t off = resizeline(n, static_cast<int32_t>(newlen), false);
-        uchar* line = mData.data() + off;
-        line[0] = ns;
-        line[1] = flags;
-        if (ns > 2) std::memset(line + 2, 0, static_cast<size_t>(ns - 1));
-        std::memcpy(line + ns + 1, rec + n0 + 1, static_cast<size_t>(len - n0 - 1));
-        putreclen(line, static_cast<int32_t>(newlen));
-        if (squeezedue()) squeeze();
-        break;
-      }
-      std::vector<uchar> line(static_cast<size_t>(newlen), 0);
-      line[0] = ns;
-      line[1] = flags;
-      std::memcpy(line.data() + ns + 1, rec + n0 + 1, static_cast<size_t>(len - n0 - 1));
-      putreclen(line.data(), static_cast<int32_t>(newlen));
-      adjlinelen(n, static_cast<int32_t>(newlen), nullptr, line.data());
+    case listVariable:
+      putvarline(n, rec, len);
       break;
-    }
     case listText:
       adjlinelen(n, len, nullptr, rec);
       break;
@@ -1513,6 +1541,36 @@ void lsttype::savecrbline(int32_t n, crbtype* row) {
     default:
       break;
   }
+}
+
+void lsttype::putvarline(int32_t n, const uchar* rec, int32_t len) {
+  const uchar n0 = rec[0];
+  const uchar flags = islinemode(n0) ? rec[1] : 0;
+  // The special area is sized to the record's length class; the items
+  // follow it unchanged.
+  const uchar ns = sizeclass(len, n0);
+  const int64_t newlen = static_cast<int64_t>(len) - n0 + ns;
+  if (newlen > kListDataLimit) merror();
+  const uchar* block = mData.data();
+  if (rec < block || rec >= block + mData.size()) {
+    // The record is not in the list's storage (the usual case: the
+    // buffer's own copy): the line is written straight into its place.
+    const int32_t off = resizeline(n, static_cast<int32_t>(newlen), false);
+    uchar* line = mData.data() + off;
+    line[0] = ns;
+    line[1] = flags;
+    if (ns > 2) std::memset(line + 2, 0, static_cast<size_t>(ns - 1));
+    std::memcpy(line + ns + 1, rec + n0 + 1, static_cast<size_t>(len - n0 - 1));
+    putreclen(line, static_cast<int32_t>(newlen));
+    if (squeezedue()) squeeze();
+    return;
+  }
+  std::vector<uchar> line(static_cast<size_t>(newlen), 0);
+  line[0] = ns;
+  line[1] = flags;
+  std::memcpy(line.data() + ns + 1, rec + n0 + 1, static_cast<size_t>(len - n0 - 1));
+  putreclen(line.data(), static_cast<int32_t>(newlen));
+  adjlinelen(n, static_cast<int32_t>(newlen), nullptr, line.data());
 }
 
 void lsttype::endat(uchar* slot, const uchar* rec, int32_t len) {

@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/util/handle.h"
 #include "platform/types.h"
@@ -243,6 +244,13 @@ class lsttype {
   short beginappend();
   fldval* appendcell(short col);
   short endappend(int32_t& n);
+  // Appends lines from their values: line r's cell c is cells[r * cols +
+  // c - 1], for cols of the list's columns. As many lines as the list has
+  // room for are taken, and their number given; err says why the rest were
+  // not (kErrListFull when the list is full). A line is stored as the same
+  // bytes that filling it through beginappend would store; its values may
+  // be made native texts on the way.
+  int32_t appendlines(fldval* const* cells, short cols, int32_t rows, short& err);
   // The address of line n's record (0..count), followed down through a smart
   // list; false (null address) beyond the count or with no storage.
   bool lstads(int32_t n, hptr& at);
@@ -295,6 +303,12 @@ class lsttype {
   // true when the buffer now holds a private copy.
   bool setcrbline(int32_t n, uchar forEdit = 0, uchar keepHistory = 0);
   void savecrbline(int32_t n, crbtype* row);
+  // Writes record rec of len bytes as variable line n.
+  void putvarline(int32_t n, const uchar* rec, int32_t len);
+  // Appends the line of cells[0] to cells[cols - 1] as a record built here,
+  // when the list and its values allow; false, with the list unchanged,
+  // otherwise.
+  bool appendplain(fldval* const* line, short cols);
   // Applies the row buffer's list-pointer operation to every line; false
   // when a line failed.
   bool dodftlistptr(uchar freeLists, uchar duplicate, uchar flatten);
@@ -492,6 +506,7 @@ class lsttype {
   uchar mAppending = 0;
   uchar mAppendFirst = 0;         // its first cell was handed out
   int32_t mAppendLine = 0;        // the inserted line when mAppending is 2
+  std::vector<uchar> mAppendRec;  // the record appendlines builds a line in
 
   friend class smlsttype;
   friend class exclsttype;

@@ -352,6 +352,70 @@ TEST(lstfill, DirectAppendGivesTheLinesOfAppendingThenFilling) {
   }
 }
 
+// Lines appended a block at a time from their values store the bytes of
+// the same lines appended one at a time and filled cell by cell, for every
+// column type a fetch fills (texts long enough for every record length
+// class among them), and on every kind of list; a block larger than the
+// room left fills the list and says it is full.
+TEST(lstfill, BlockAppendStoresTheLinesOfAppendingOneByOne) {
+  constexpr int kRows = 32;
+  std::vector<fldval> values(static_cast<size_t>(kRows) * kCols);
+  for (int r = 0; r < kRows; ++r)
+    for (short c = 1; c <= kCols; ++c) valueof(c, r + c, values[static_cast<size_t>(r) * kCols + c - 1]);
+  std::vector<step> byone;
+  for (int r = 0; r < kRows; ++r) byone.push_back({stAppendDirect, 0, 0, r});
+  struct testcase {
+    const char* name;
+    listtype kind;
+    int32_t max;              // the list's line limit, 0 for none
+    std::vector<step> before;  // run on both lists first
+  };
+  // The buffer holds its own changed copy of line 1 when the block comes.
+  const std::vector<step> held = {{stAppendDirect, 0, 0, 40}, {stAppendDirect, 0, 0, 41}, {stPut, 1, 0, 3}};
+  const testcase cases[] = {
+      {"variable", listVariable, 0, {}},
+      {"fixed", listFixed, 0, {}},
+      {"smart", listSmart, 0, {}},
+      {"full after 20 lines", listVariable, 20, {}},
+      {"a changed line in the buffer", listVariable, 0, held},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto one = makelist(c.kind, kCols);
+    auto block = makelist(c.kind, kCols);
+    if (c.kind == listSmart) {
+      ASSERT_EQ(one->setsmart(1), 1);
+      ASSERT_EQ(block->setsmart(1), 1);
+    }
+    const int32_t want = c.max ? c.max : kRows;
+    if (c.max) {
+      ASSERT_EQ(one->setlinemax(c.max), 0);
+      ASSERT_EQ(block->setlinemax(c.max), 0);
+    }
+    run(*one, c.before, false);
+    run(*block, c.before, false);
+    const int32_t ahead = one->linecnt();
+    run(*one, std::vector<step>(byone.begin(), byone.begin() + want), false);
+    short err = -1;
+    // A copy of each value: the append may make a text native on the way.
+    std::vector<fldval> copies(values);
+    std::vector<fldval*> given;
+    for (fldval& v : copies) given.push_back(&v);
+    EXPECT_EQ(block->appendlines(given.data(), kCols, kRows, err), want);
+    EXPECT_EQ(err, c.max ? kErrListFull : 0);
+    for (int32_t line = 1; line <= ahead + want; ++line) {
+      one->setcrbline(-1);
+      block->setcrbline(-1);
+      hptr a, b;
+      int32_t na = 0, nb = 0;
+      ASSERT_TRUE(one->lstads(line, a, na));
+      ASSERT_TRUE(block->lstads(line, b, nb));
+      ASSERT_EQ(bytes(a.address(), a.address() + na), bytes(b.address(), b.address() + nb)) << "line " << line;
+    }
+    expectsame(*one, *block);
+  }
+}
+
 // What the direct append refuses, and a line given up by an operation
 // between its start and its end: nothing is added, and the list goes on.
 TEST(lstfill, DirectAppendRefusalsAndAbandonedLines) {

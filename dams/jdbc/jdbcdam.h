@@ -369,6 +369,15 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   bool mCountsKnown = false;
   int32_t mExecColumns = 0, mExecRows = 0;
   std::unique_ptr<EXTfldval> mSpare;  // the value of a fetched cell the list could not hand out
+  // A fetched row's values, made here and appended to the list at once.
+  std::vector<std::unique_ptr<EXTfldval>> mLine;
+  std::vector<fldval*> mLineCells;
+  // Reads cell k of the current block row into v, as the fetch list's
+  // column k takes it.
+  void readCell(int16_t k, EXTfldval& v);
+  // Reads the fetch list's column types when the list or the block's
+  // columns changed since.
+  void typeColumns(const EXTqlist* list);
 };
 
 // What a JDBC SQL type becomes in the program: buffer type, subtype,

@@ -376,12 +376,33 @@ int32_t tqfJDBCStatementObj::dFetch() {
   EXTqlist* list = getFetchList();
   if (!list) return kFetchError;
   const bool fillsRow = fetchIsRow() && list->rowCnt() >= 1;
-  // A result row of the block goes straight into a new last line, when the
-  // list has a column for each value (otherwise storing a value adds one).
-  const bool appending =
-      !mRowsCached && !fillsRow && list->colCnt() >= mBlock.columns() && list->beginAppend();
+  if (!mRowsCached) typeColumns(list);
+  // A result row of the block is made here and appended as a new last
+  // line, when the list has a column for each value (otherwise storing a
+  // value adds one).
+  const int16_t cols = mBlock.columns();
+  if (!mRowsCached && !fillsRow && cols >= 1 && list->colCnt() >= cols) {
+    if (mLine.size() != static_cast<size_t>(cols)) {
+      mLine.clear();
+      mLineCells.clear();
+      for (int16_t k = 1; k <= cols; ++k) {
+        mLine.push_back(std::make_unique<EXTfldval>());
+        mLineCells.push_back(mLine.back()->getFldVal());
+      }
+    }
+    for (int16_t k = 1; k <= cols; ++k) readCell(k, *mLine[static_cast<size_t>(k) - 1]);
+    if (list->appendRows(mLineCells.data(), cols, 1) <= 0) {
+      // A list that takes no appended lines (a list of texts, a row) has
+      // its line inserted; a full list fails the fetch.
+      const int32_t row = list->insertRow(0);
+      if (row <= 0) return kFetchError;
+      for (int16_t k = 1; k <= cols; ++k) list->putColVal(row, k, *mLine[static_cast<size_t>(k) - 1]);
+    }
+    nextRow();
+    return kFetchPlaced;
+  }
   int32_t row = 1;
-  if (!fillsRow && !appending) {
+  if (!fillsRow) {
     row = list->insertRow(0);
     if (row <= 0) return kFetchError;  // a full list: the fetch fails
   }
@@ -392,52 +413,56 @@ int32_t tqfJDBCStatementObj::dFetch() {
       list->putColVal(row, c, v);
     }
   } else {
-    tqfJDBCDAMObj* s = session();
-    const bool strip = getStripSpaces() != 0;
-    if (mBlockListTypes.size() != static_cast<size_t>(mBlock.columns()) || mTypedList != list) {
-      // The fetch list's column types, read once for the rows it takes.
-      mTypedList = list;
-      mBlockListTypes.assign(static_cast<size_t>(mBlock.columns()), {kExtTypeNone, 0});
-      const int16_t have = list->colCnt();
-      for (int16_t k = 1; k <= mBlock.columns() && k <= have; ++k)
-        list->getColType(k, mBlockListTypes[k - 1].first, mBlockListTypes[k - 1].second);
-    }
-    for (int16_t k = 1; k <= mBlock.columns(); ++k) {
+    for (int16_t k = 1; k <= cols; ++k) {
       // Each value is read from the block straight into its cell; only a
       // cell the list cannot hand out takes the value made here, once.
       EXTfldval v(EXTfldval::kUnbound);
-      const bool inPlace = appending ? list->appendCell(k, v) : list->getColValRef(row, k, v, true);
+      const bool inPlace = list->getColValRef(row, k, v, true);
       if (!inPlace) {
         if (!mSpare) mSpare = std::make_unique<EXTfldval>();
         v.setFldVal(mSpare->getFldVal());
       }
-      mBlock.cell(k, mRowIndex, v);
-      const int32_t type = mBlockListTypes[k - 1].first;
-      const int16_t sub = mBlockListTypes[k - 1].second;
-      int32_t have = kExtTypeNone;
-      v.getType(have);
-      if (type != kExtTypeNone && !v.isNull()) {
-        // A date stays the date it is: converting it to the column's
-        // subtype would cut it to the parts of that subtype's format (the
-        // seconds of a time stamp among them).
-        if (!(type == kExtTypeDate && have == kExtTypeDate)) v.conv(type, sub);
-        if (type == kExtTypeCharacter && (strip || (s && s->getCharMap() != kMapNone))) {
-          int32_t n = v.getCharLen();
-          std::string bytes(static_cast<size_t>(n) + 1, '\0');
-          auto* b = reinterpret_cast<uint8_t*>(bytes.data());
-          v.getChar(n, b, n);
-          if (strip) stripTrailing(b, n);
-          if (s) s->charMapIn(b, n);
-          v.setChar(b, n);
-        }
-      }
-      if (!inPlace && !appending) list->putColVal(row, k, v);
+      readCell(k, v);
+      if (!inPlace) list->putColVal(row, k, v);
     }
-    if (appending && list->endAppend() <= 0) return kFetchError;
   }
   // 5.
   nextRow();
   return kFetchPlaced;
+}
+
+void tqfJDBCStatementObj::typeColumns(const EXTqlist* list) {
+  if (mBlockListTypes.size() == static_cast<size_t>(mBlock.columns()) && mTypedList == list) return;
+  // The fetch list's column types, read once for the rows it takes.
+  mTypedList = list;
+  mBlockListTypes.assign(static_cast<size_t>(mBlock.columns()), {kExtTypeNone, 0});
+  const int16_t have = list->colCnt();
+  for (int16_t k = 1; k <= mBlock.columns() && k <= have; ++k)
+    list->getColType(k, mBlockListTypes[k - 1].first, mBlockListTypes[k - 1].second);
+}
+
+void tqfJDBCStatementObj::readCell(int16_t k, EXTfldval& v) {
+  mBlock.cell(k, mRowIndex, v);
+  const int32_t type = mBlockListTypes[k - 1].first;
+  const int16_t sub = mBlockListTypes[k - 1].second;
+  int32_t have = kExtTypeNone;
+  v.getType(have);
+  if (type == kExtTypeNone || v.isNull()) return;
+  // A date stays the date it is: converting it to the column's subtype
+  // would cut it to the parts of that subtype's format (the seconds of a
+  // time stamp among them).
+  if (!(type == kExtTypeDate && have == kExtTypeDate)) v.conv(type, sub);
+  tqfJDBCDAMObj* s = session();
+  const bool strip = getStripSpaces() != 0;
+  if (type == kExtTypeCharacter && (strip || (s && s->getCharMap() != kMapNone))) {
+    int32_t n = v.getCharLen();
+    std::string bytes(static_cast<size_t>(n) + 1, '\0');
+    auto* b = reinterpret_cast<uint8_t*>(bytes.data());
+    v.getChar(n, b, n);
+    if (strip) stripTrailing(b, n);
+    if (s) s->charMapIn(b, n);
+    v.setChar(b, n);
+  }
 }
 
 void tqfJDBCStatementObj::nextRow() {
