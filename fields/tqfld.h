@@ -1008,6 +1008,8 @@ class tqfld : public WNDprocClass {
   static constexpr short kOpCanAssign = 10;
   // The possible values (a list of names), and the value as text (fonts).
   static constexpr short kOpList = 29;
+  // The kind of calculation the attribute's text is tokenised as.
+  static constexpr short kOpCalcFlags = 30;
   static constexpr short kOpText = 690;
   // Answers attribute of the field for the operation (get, assign, can
   // assign): true when answered, result set (for an assignment 1 when it

@@ -26,6 +26,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
@@ -87,6 +88,12 @@ constexpr short kAttIsField = 1090;
 constexpr short kAttVisible = 446;
 constexpr short kAttEnabled = 506;
 constexpr short kAttUserInfo = 1091;
+constexpr short kAttDataName = 443;
+
+// The calculation kinds of a data name, and of a tooltip of a remote
+// form's field (plain text, which the client shows as it stands).
+constexpr short kCalcDataName = 1;
+constexpr short kCalcRemoteTooltip = 16;
 
 // The class type of menu classes (the context menu's choices).
 constexpr short kMenuClassType = 5;
@@ -180,6 +187,16 @@ const flagattr* flagof(short attribute) {
 }
 
 bool eventswitch(short attribute) { return attribute >= 692 && attribute <= 695; }
+
+// The kind a field's tooltip is tokenised as: plain text for a field of a
+// remote form class, else a calculation.
+short tooltipkind(const tqfld* field) {
+  locptype loc;
+  if (!field->getLocp(loc, 0) || !tqappfile::isvalid(loc.app) || loc.cls == 0) return 0;
+  fmtty type = 0;
+  loc.app->getty(loc.cls - locptype::kClassBase, type);
+  return type == kFmtRemoteForm ? kCalcRemoteTooltip : 0;
+}
 
 void setbit(uchar& byte, uchar bit, bool on) {
   if (on) byte |= bit;
@@ -320,6 +337,11 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
                      fldval& result) {
   if (subItem != 0) return false;
   if (operation == kOpList || operation == kOpText) return udAttribList(item, attribute, operation, params, result);
+  if (operation == kOpCalcFlags) {
+    if (attribute != kAttDataName && attribute != kAttTooltip) return false;
+    result.setlong(attribute == kAttDataName ? kCalcDataName : tooltipkind(this));
+    return true;
+  }
   if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
   if (operation == kOpAssign) modified(1);
   const bool design = (state(2) & kState2Design) != 0;
@@ -691,7 +713,8 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       }
       // Text that does not tokenise leaves the tooltip as it was.
       fldval calc;
-      if (calc.toksetcalc(locof(params), 0, text.cset(), text.chars(), text.len()) != 0) return answer(false);
+      if (calc.toksetcalc(locof(params), tooltipkind(this), text.cset(), text.chars(), text.len()) != 0)
+        return answer(false);
       mTooltip.makefrom(calc);
       return answer(true);
     }
@@ -797,12 +820,18 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       if (operation == kOpAssign) return false;
       return answer(get);
     case kAttUserInfo:
+      // The property inspector shows and takes only the values it can
+      // edit; methods read and set any.
       if (get) {
         result = mUserInfo;
         result.makemine1();
+        appfmt::checkuserinfovalue(params, result);
         return true;
       }
-      if (can) return answer(true);
+      if (can) {
+        fldval info(mUserInfo);
+        return answer(appfmt::canassignuserinfovalue(params, info));
+      }
       if (!given) return answer(false);
       mUserInfo.makefrom(v);
       return answer(true);

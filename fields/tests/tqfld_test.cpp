@@ -18,6 +18,8 @@
 #include "fields/tqfeditmask.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/instance.h"
 #include "platform/errors.h"
 #include "platform/tqwnd.h"
@@ -576,4 +578,119 @@ TEST(FieldData, TheBaseKeepsItUnlessTheClassAnswersAndACheckSkipsTheUnchanged) {
   setdmcservice(before);
   masked.setData(kCsetPlatform, bytes("123"), 3, 0);
   EXPECT_TRUE(masked.cmpData(kCsetPlatform, bytes("123"), 3)) << "until the next load";
+}
+
+namespace {
+
+// A library whose every class is of one type.
+class typedlib : public tqappfile {
+ public:
+  explicit typedlib(fmtty type) : mType(type) {}
+  void getty(int32_t, fmtty& type) override { type = mType; }
+
+ private:
+  fmtty mType;
+};
+
+// A field whose calculations run in class 1 of lib: its children's too.
+class placedhost : public tqfld {
+ public:
+  explicit placedhost(tqappfile* lib) : tqfld(nullptr), mLib(lib) {}
+  bool getLocp(locptype& loc, uchar) const override {
+    loc = locptype{};
+    loc.setfref(mLib, 1);
+    return true;
+  }
+
+ private:
+  tqappfile* mLib;
+};
+
+}  // namespace
+
+// The kind a field's texts are tokenised as: a data name is one kind; a
+// tooltip is a calculation, but plain text in a remote form. Other
+// attributes have no kind to give.
+TEST(FieldNotation, TextsAreTokenisedByTheirKind) {
+  constexpr short kDataName = 443, kTooltip = 262, kTop = 401;
+  // A tokeniser that keeps the kind it was asked for and makes one token.
+  struct kinds : dmcservice {
+    short asked = -1;
+    int16_t dmcTokcalc(const locptype&, short kind, uchar, const uchar*, int32_t, handle& tokens, int32_t&,
+                       int32_t&) override {
+      asked = kind;
+      tokens.alloc(1);
+      tokens.data()[0] = 0;
+      return 0;
+    }
+  } tokeniser;
+  dmcservice* const before = setdmcservice(&tokeniser);
+  struct row {
+    fmtty classtype;
+    int32_t tooltipkind;
+  };
+  for (const row& r : {row{kFmtWindow, 0}, row{kFmtRemoteForm, 16}}) {
+    typedlib lib(r.classtype);
+    placedhost host(&lib);
+    tqfld* f = child(&host, 1, nullptr);
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    loc.setfref(&lib, 1);
+    fldval given;
+    fldval* parms[1] = {&given};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    vp.location = &loc;
+    fldval out;
+    ASSERT_TRUE(f->udAttrib(&item, kDataName, tqfld::kOpCalcFlags, 0, vp, out));
+    EXPECT_EQ(out.getlong(), 1);
+    ASSERT_TRUE(f->udAttrib(&item, kTooltip, tqfld::kOpCalcFlags, 0, vp, out));
+    EXPECT_EQ(out.getlong(), r.tooltipkind) << r.classtype;
+    EXPECT_FALSE(f->udAttrib(&item, kTop, tqfld::kOpCalcFlags, 0, vp, out));
+    given.setchar(str255("Total", kCsetNative), 0);
+    ASSERT_TRUE(f->udAttrib(&item, kTooltip, tqfld::kOpAssign, 0, vp, out));
+    EXPECT_EQ(out.getlong(), 1);
+    EXPECT_EQ(tokeniser.asked, r.tooltipkind) << "the tooltip is tokenised as the kind given";
+  }
+  setdmcservice(before);
+}
+
+// The property inspector shows user info it cannot edit as a text and
+// cannot assign over it; a method reads any value and may replace it.
+TEST(FieldNotation, TheInspectorSeesOnlyUserInfoItCanEdit) {
+  constexpr short kUserInfo = 1091;
+  tqfld f(nullptr);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  vp.location = &loc;
+  fldval out;
+  const std::string bytes = "\x01\x02\x03";
+  given.setbinary(kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+  ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpAssign, 0, vp, out));
+  ASSERT_EQ(out.getlong(), 1);
+  struct row {
+    uchar inspector;
+    ffttype seen;
+    int32_t can;
+  };
+  for (const row& r : {row{0, kPicture, 1}, row{1, kCharacter, 0}}) {
+    vp.frominspector = r.inspector;
+    ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpGet, 0, vp, out));
+    EXPECT_EQ(out.gettype(), r.seen) << int{r.inspector};
+    ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpCanAssign, 0, vp, out));
+    EXPECT_EQ(out.getlong(), r.can) << int{r.inspector};
+  }
+  // A text the inspector can edit, and can replace.
+  vp.frominspector = 0;
+  given.setchar(str255("note", kCsetNative), 0);
+  ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpAssign, 0, vp, out));
+  vp.frominspector = 1;
+  ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpGet, 0, vp, out));
+  str255 text;
+  out.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "note");
+  ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpCanAssign, 0, vp, out));
+  EXPECT_EQ(out.getlong(), 1);
 }
