@@ -465,6 +465,9 @@ class tqfld : public WNDprocClass {
   // The text settings change: the field repaints (message 1029).
   bool setTextSpec(const GDItextSpecStruct& spec);
   void setBackgroundFill(uint16_t pattern, uint32_t fore, uint32_t back);
+  // The window's background value (a theme, or 0 for the field's fill)
+  // changes: the window draws with it, and what shows it repaints.
+  void setBackValue(uchar value);
   uint16_t backpattern() const { return mBackPattern; }
   // The field data changed: with redraw the field repaints.
   virtual void dataChanged(uchar redraw);

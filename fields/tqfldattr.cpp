@@ -23,6 +23,7 @@
 #include "fields/fldfonts.h"
 #include "fields/fldhelps.h"
 #include "fields/fldscale.h"
+#include "fields/linepen.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
@@ -108,6 +109,8 @@ constexpr short kFirstDragScope = 390;
 constexpr short kLastDragScope = 393;
 // The drag modes a user chooses from (the others belong to design).
 constexpr short kLastChosenDragMode = 334;
+// A remote form's fields drag only their data or nothing.
+constexpr short kLastRemoteDragMode = 332;
 // The constants of the field types, text styles, alignments, float modes,
 // border kinds (two groups) and background values.
 constexpr short kFirstFieldType = 87;
@@ -188,15 +191,19 @@ const flagattr* flagof(short attribute) {
 
 bool eventswitch(short attribute) { return attribute >= 692 && attribute <= 695; }
 
-// The kind a field's tooltip is tokenised as: plain text for a field of a
-// remote form class, else a calculation.
-short tooltipkind(const tqfld* field) {
+// Whether the field belongs to a remote form class, whose fields the
+// client shows.
+bool inremoteform(const tqfld* field) {
   locptype loc;
-  if (!field->getLocp(loc, 0) || !tqappfile::isvalid(loc.app) || loc.cls == 0) return 0;
+  if (!field->getLocp(loc, 0) || !tqappfile::isvalid(loc.app) || loc.cls == 0) return false;
   fmtty type = 0;
   loc.app->getty(loc.cls - locptype::kClassBase, type);
-  return type == kFmtRemoteForm ? kCalcRemoteTooltip : 0;
+  return type == kFmtRemoteForm;
 }
+
+// The kind a field's tooltip is tokenised as: plain text for a field of a
+// remote form class, else a calculation.
+short tooltipkind(const tqfld* field) { return inremoteform(field) ? kCalcRemoteTooltip : 0; }
 
 void setbit(uchar& byte, uchar bit, bool on) {
   if (on) byte |= bit;
@@ -480,6 +487,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (!given) return answer(false);
       const bool on = v.getlong() != 0;
       setbit(state(2), bit, on);
+      setFlags();
       if (!on) letgo(this);
       return answer(true);
     }
@@ -489,6 +497,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (!given) return answer(false);
       const bool on = v.getlong() != 0;
       setbit(state(1), kState1NeverCurrent, on);
+      setFlags();
       if (on) letgo(this);
       return answer(true);
     }
@@ -666,7 +675,7 @@ bool tqfld::udAttribList(tqitemref* item, short attribute, short operation, valp
         attnums::doPropList(result, kFirstFloat, kLastFloat);
         return true;
       case kAttDragMode:
-        attnums::doPropList(result, kFirstDragMode, kLastChosenDragMode);
+        attnums::doPropList(result, kFirstDragMode, inremoteform(this) ? kLastRemoteDragMode : kLastChosenDragMode);
         return true;
       default:
         break;
@@ -727,7 +736,8 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       if (!given) return answer(false);
       const int32_t n = v.getlong();
       if (n < 0 || n >= kPatterns) return answer(false);
-      mBackPattern = static_cast<uchar>(n);
+      setBackgroundFill(static_cast<uint16_t>(n), mForeColour, mBackColour);
+      invalParentEraseChildren();
       return answer(true);
     }
     case kAttExStyle:
@@ -754,6 +764,15 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       const int32_t n = v.getlong();
       if (n < 1 || n > kLineStyles) return answer(false);
       mBorderLine = static_cast<uchar>(n - 1);
+      if (haswindow()) {
+        WNDborderStruct border;
+        WNDgetBorderSpec(frameHwnd(), &border);
+        uint16_t pattern = 0;
+        uchar hairline = 0;
+        penOfLineStyle(mBorderLine, border.pen.width, pattern, hairline, 0);
+        border.pen.pattern = static_cast<int16_t>(pattern);
+        WNDsetBorderSpec(frameHwnd(), &border, 1);
+      }
       return answer(true);
     }
     case kAttBorderColour:
@@ -775,11 +794,16 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       int32_t n = 0;
       if (!given || !constantof(v, kFirstFloat, kLastFloat, n)) return answer(false);
       if (n & kComponentBits) {
+        if (haswindow() && WNDchangeComponentId(frameHwnd(), static_cast<unsigned long>(n)) == 0)
+          return answer(false);
         mComponent = static_cast<int16_t>(n);
       } else {
+        if (component && haswindow()) WNDchangeComponentId(frameHwnd(), kNoComponent);
         mComponent = kNoComponent;
         mFloat = convQfltToFloat(static_cast<uint32_t>(n));
+        if (haswindow()) WNDsetFloat(frameHwnd(), mFloat);
       }
+      if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField());
       return answer(true);
     }
     case kAttCursor:
@@ -801,6 +825,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       // while the picture manager cannot be asked from here.
       if (n < 0 || n >= kStandardCursorLimit) return answer(false);
       cursor = static_cast<uint32_t>(n) << kCursorShift;
+      if (attribute == kAttCursor && !(state(2) & kState2Design)) putcursor();
       return answer(true);
     }
     case kAttBackValue: {
@@ -808,11 +833,13 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
         result.setconstant(kFirstBackValue, kLastBackValue, mBackValue);
         return true;
       }
-      if (can) return answer(true);
-      if (!given) return answer(false);
+      // A field drawn on its parent's background has none of its own.
+      const bool own = !(state(1) & kState1ParentBackground);
+      if (can) return answer(own);
+      if (!given || !own) return answer(false);
       int32_t n = 0;
       if (!v.isempty() && !constantof(v, kFirstBackValue, kLastBackValue, n)) return answer(false);
-      mBackValue = static_cast<uchar>(n);
+      setBackValue(static_cast<uchar>(n));
       return answer(true);
     }
     case kAttIsField:

@@ -55,6 +55,7 @@
 #include "fields/fldevent.h"
 #include "fields/oldedwc.h"
 #include "fields/tqfedit.h"
+#include "fields/linepen.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftoolbar.h"
@@ -2266,6 +2267,79 @@ TEST_F(FieldWindow, AnAssignedColourRepaintsWhatShowsIt) {
   WNDgetBorderSpec(box->frameHwnd(), &border);
   EXPECT_EQ(border.pen.colour, 0x0000FFu);
   EXPECT_EQ(box->bordercolour(), 0x0000FFu);
+  delete box;
+}
+
+// What an attribute assignment changes reaches the field's window: a
+// pattern or background theme repaints the field and what shows through
+// it, a line style becomes the border's pen, a float mode the window's,
+// the field's own cursor its window's, and the active state the window's
+// enabled style. A field drawn on its parent's background takes no theme.
+TEST_F(FieldWindow, AnAssignedLookReachesTheFieldsWindow) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  c.border = WNDborderStruct(1);
+  auto* box = madecounter(c);
+  FLDcreateStruct in = at(10, qrect{5, 5, 14, 30});
+  auto* onparent = madecounter(in, box, true);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  const auto assign = [&](tqfld* f, short attribute) {
+    fldval answer;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, answer)) << attribute;
+    return answer.getlong();
+  };
+  constexpr short kPattern = 417, kTheme = 1019, kLine = 469, kFloat = 470, kCursor = 880, kActive = 514;
+  constexpr long kBackValue = -22;
+  struct repaint {
+    short attribute;
+    void (*value)(fldval&);
+  };
+  for (const repaint& r : {repaint{kPattern, [](fldval& v) { v.setlong(3); }},
+                           repaint{kTheme, [](fldval& v) { v.setconstant(1370, 1378, 2); }}}) {
+    wndevents::updateWindows();
+    box->paints = onparent->paints = 0;
+    r.value(given);
+    EXPECT_EQ(assign(box, r.attribute), 1) << r.attribute;
+    wndevents::updateWindows();
+    EXPECT_EQ(box->paints, 1) << r.attribute;
+    EXPECT_EQ(onparent->paints, 1) << r.attribute;
+  }
+  EXPECT_EQ(box->backpattern(), 3);
+  EXPECT_EQ(WNDgetWindowLong(box->hwnd(), kBackValue), box->backvalue());
+  EXPECT_NE(box->backvalue(), 0);
+  fldval can;
+  ASSERT_TRUE(onparent->udAttrib(&item, kTheme, tqfld::kOpCanAssign, 0, vp, can));
+  EXPECT_EQ(can.getlong(), 0) << "a field on its parent's background";
+
+  given.setlong(3);
+  EXPECT_EQ(assign(box, kLine), 1);
+  WNDborderStruct border;
+  WNDgetBorderSpec(box->frameHwnd(), &border);
+  int32_t width = 0;
+  uint16_t pattern = 0;
+  uchar hairline = 0;
+  penOfLineStyle(3, width, pattern, hairline, 1);
+  EXPECT_EQ(border.pen.width, width);
+  EXPECT_EQ(border.pen.pattern, static_cast<int16_t>(pattern));
+
+  ASSERT_TRUE(given.setconstant(str255("kEFrightBottom", kCsetNative)));
+  EXPECT_EQ(assign(box, kFloat), 1);
+  EXPECT_NE(box->floatbits(), 0);
+  EXPECT_EQ(WNDgetFloat(box->frameHwnd()) & kWSEfloatMask, box->floatbits());
+
+  given.setlong(4);
+  EXPECT_EQ(assign(box, kCursor), 1);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(WNDgetWindowCursor(box->hwnd())), 4);
+
+  given.setlong(0);
+  EXPECT_EQ(assign(box, kActive), 1);
+  EXPECT_NE(WNDgetWindowLong(box->frameHwnd(), -16) & kWSdisabled, 0u);
+  given.setlong(1);
+  EXPECT_EQ(assign(box, kActive), 1);
+  EXPECT_EQ(WNDgetWindowLong(box->frameHwnd(), -16) & kWSdisabled, 0u);
   delete box;
 }
 

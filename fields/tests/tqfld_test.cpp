@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
@@ -609,10 +610,10 @@ class placedhost : public tqfld {
 }  // namespace
 
 // The kind a field's texts are tokenised as: a data name is one kind; a
-// tooltip is a calculation, but plain text in a remote form. Other
-// attributes have no kind to give.
+// tooltip is a calculation, but plain text in a remote form, whose fields
+// also drag only their data or nothing. Other attributes have no kind.
 TEST(FieldNotation, TextsAreTokenisedByTheirKind) {
-  constexpr short kDataName = 443, kTooltip = 262, kTop = 401;
+  constexpr short kDataName = 443, kTooltip = 262, kTop = 401, kDragMode = 508;
   // A tokeniser that keeps the kind it was asked for and makes one token.
   struct kinds : dmcservice {
     short asked = -1;
@@ -629,6 +630,8 @@ TEST(FieldNotation, TextsAreTokenisedByTheirKind) {
     fmtty classtype;
     int32_t tooltipkind;
   };
+  // The names of the drag modes a user chooses from, by class type.
+  std::vector<std::vector<std::string>> modenames;
   for (const row& r : {row{kFmtWindow, 0}, row{kFmtRemoteForm, 16}}) {
     typedlib lib(r.classtype);
     placedhost host(&lib);
@@ -650,8 +653,20 @@ TEST(FieldNotation, TextsAreTokenisedByTheirKind) {
     ASSERT_TRUE(f->udAttrib(&item, kTooltip, tqfld::kOpAssign, 0, vp, out));
     EXPECT_EQ(out.getlong(), 1);
     EXPECT_EQ(tokeniser.asked, r.tooltipkind) << "the tooltip is tokenised as the kind given";
+    ASSERT_TRUE(f->udAttrib(&item, kDragMode, tqfld::kOpList, 0, vp, out));
+    qlist modes(out.getlist(0, 1, 0));
+    modenames.emplace_back();
+    for (int32_t line = 1; line <= modes.linecnt(); ++line) {
+      str255 name;
+      modes.getline(line, &name);
+      modenames.back().emplace_back(name.view());
+    }
   }
   setdmcservice(before);
+  // A remote form's field drags its data or nothing: the first two.
+  ASSERT_EQ(modenames.size(), 2u);
+  ASSERT_GT(modenames[0].size(), 2u);
+  EXPECT_EQ(modenames[1], std::vector<std::string>(modenames[0].begin(), modenames[0].begin() + 2));
 }
 
 // The property inspector shows user info it cannot edit as a text and
