@@ -691,6 +691,9 @@ class tqfld : public WNDprocClass {
   // stages (entering, leaving).
   uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files, uchar mayRunMethods);
   uchar dragmode() const { return mDragMode; }
+  // The mode a drag from the field has: its own, but a field selected
+  // outside design moves (with option down: duplicates) the selection.
+  uchar udDragMode() const;
   void setdragmode(uchar mode) { mDragMode = mode; }
   // The icon the field's drags show (0: none).
   int32_t dragicon() const { return mDragIcon; }

@@ -519,7 +519,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       const short last = mode ? kLastDragMode : kLastDragScope;
       uchar& stored = mode ? mDragMode : mDragScope;
       if (operation == kOpGet) {
-        result.setconstant(first, last, stored);
+        result.setconstant(first, last, mode ? udDragMode() : stored);
         return true;
       }
       if (operation == kOpCanAssign) return answer(true);

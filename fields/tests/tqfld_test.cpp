@@ -23,6 +23,7 @@
 #include "library/appfmt.h"
 #include "library/instance.h"
 #include "platform/errors.h"
+#include "platform/keyboard.h"
 #include "platform/tqwnd.h"
 #include "engine/method/handlers.h"
 
@@ -708,4 +709,30 @@ TEST(FieldNotation, TheInspectorSeesOnlyUserInfoItCanEdit) {
   EXPECT_EQ(std::string(text.view()), "note");
   ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpCanAssign, 0, vp, out));
   EXPECT_EQ(out.getlong(), 1);
+}
+
+// A field selected outside design drags the selection: it moves, or with
+// option down duplicates; in design, or unselected, its own mode holds.
+TEST(FieldNotation, ASelectedFieldDragsTheSelection) {
+  constexpr short kDragMode = 508, kFirstMode = 331;
+  constexpr uchar kSelected = 0x80;
+  tqfld f(nullptr);
+  f.setdragmode(1);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  valpasstype vp(&item, loc, nullptr, -1);
+  struct row {
+    bool selected, design, option;
+    int32_t mode;
+  };
+  for (const row& r : {row{false, false, false, 1}, row{true, false, false, 3}, row{true, false, true, 4},
+                       row{true, true, true, 1}}) {
+    f.state(2) = static_cast<uchar>((r.selected ? kSelected : 0) | (r.design ? tqfld::kState2Design : 0));
+    setkeystate(kKeyOption, r.option);
+    EXPECT_EQ(f.udDragMode(), r.mode) << r.selected << r.design << r.option;
+    fldval out;
+    ASSERT_TRUE(f.udAttrib(&item, kDragMode, tqfld::kOpGet, 0, vp, out));
+    EXPECT_EQ(out.getlong(kFirstMode, kFirstMode + 5, nullptr), r.mode);
+  }
+  setkeystate(kKeyOption, false);
 }
