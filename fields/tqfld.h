@@ -1152,6 +1152,9 @@ class tqfld : public WNDprocClass {
   // The field's window takes the place or size just assigned to one of
   // top, left, height or width (attribute 401 to 404).
   void placewindow(short attribute);
+  // In a subwindow the field takes the subwindow's font, style and text
+  // colour, keeping its alignment; elsewhere nothing changes.
+  void takesubwindowtext();
   // The rectangle of the field's window in its parent turned into the
   // place and size the class holds (toDesign: the library's scaling and
   // resolution taken back), or back into the window's.

@@ -90,6 +90,8 @@ constexpr short kAttVisible = 446;
 constexpr short kAttEnabled = 506;
 constexpr short kAttUserInfo = 1091;
 constexpr short kAttDataName = 443;
+// The field takes the text settings of the subwindow it shows in.
+constexpr short kAttSubwindowText = 537;
 
 // The calculation kinds of a data name, and of a tooltip of a remote
 // form's field (plain text, which the client shows as it stands).
@@ -174,7 +176,7 @@ constexpr flagattr kFlagAttrs[] = {
     {446, 4, tqfld::kState4UserInvisible, true, true},   // visible
     {506, 4, tqfld::kState4UserReadOnly, true, true},    // enabled
     {450, 4, 0x08, false, false},
-    {537, 1, 0x04, false, false},                        // text from the enclosing subwindow
+    {kAttSubwindowText, 1, 0x04, false, false},
     {692, 5, tqfld::kState5KeyEvents, false, false},
     {693, 5, tqfld::kState5MouseEvents, false, false},
     {694, 5, tqfld::kState5RMouseEvents, false, false},
@@ -246,6 +248,16 @@ void tqfld::placewindow(short attribute) {
   designrect(r, false);
   WNDmoveWindow(frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
   if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField());
+}
+
+void tqfld::takesubwindowtext() {
+  const tqfld* sub = getWrfmtField(0, 0);
+  if (sub == nullptr || sub->kind() != kSubwindowKind) return;
+  GDItextSpecStruct spec = mText;
+  spec.font = sub->mText.font;
+  spec.style = sub->mText.style;
+  spec.colour = sub->mText.colour;
+  setTextSpec(spec);
 }
 
 bool tqfld::windowcantake() {
@@ -370,8 +382,13 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
         return answer(!(eventswitch(attribute) && kind() == kReportFieldKind));
       default:
         if (!given) return answer(false);
-        if (attribute == 537) setbit(state(f->byte), f->bit, v.getlong() == 1);
-        else setbit(state(f->byte), f->bit, (v.getlong() != 0) != f->inverse);
+        if (attribute == kAttSubwindowText) {
+          const bool was = (state(f->byte) & f->bit) != 0;
+          setbit(state(f->byte), f->bit, v.getlong() == 1);
+          if (!was && v.getlong() == 1) takesubwindowtext();
+        } else {
+          setbit(state(f->byte), f->bit, (v.getlong() != 0) != f->inverse);
+        }
         if (f->visibility && !design) udVisChanged();
         return answer(true);
     }

@@ -736,3 +736,44 @@ TEST(FieldNotation, ASelectedFieldDragsTheSelection) {
   }
   setkeystate(kKeyOption, false);
 }
+
+// A field told to take its text settings from the subwindow it shows in
+// takes the subwindow's font, style and colour and keeps its alignment; a
+// field in no subwindow keeps its own.
+TEST(FieldNotation, AFieldInASubwindowTakesItsTextSettings) {
+  constexpr short kSubwindowText = 537;
+  constexpr int32_t kWindowKind = 700, kSubwindowKind = 1051;
+  classhost window(kWindowKind, nullptr, nullptr);
+  classhost sub(kSubwindowKind, &window, nullptr);
+  GDItextSpecStruct subspec = sub.textspec();
+  subspec.font.size = 31;
+  subspec.style = 2;
+  subspec.colour = 0x123456;
+  sub.setTextSpec(subspec);
+  tqfld* insub = child(&sub, 1, nullptr);
+  tqfld* inwindow = child(&window, 2, &sub);
+  for (tqfld* f : {insub, inwindow}) {
+    GDItextSpecStruct own = f->textspec();
+    own.justification = 2;
+    own.colour = 0x00FF00;
+    f->setTextSpec(own);
+  }
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval given;
+  given.setlong(1);
+  fldval* parms[1] = {&given};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  for (tqfld* f : {insub, inwindow}) {
+    fldval out;
+    ASSERT_TRUE(f->udAttrib(&item, kSubwindowText, tqfld::kOpAssign, 0, vp, out));
+    EXPECT_EQ(out.getlong(), 1);
+    ASSERT_TRUE(f->udAttrib(&item, kSubwindowText, tqfld::kOpGet, 0, vp, out));
+    EXPECT_EQ(out.getlong(), 1);
+  }
+  EXPECT_EQ(insub->textspec().font.size, 31);
+  EXPECT_EQ(insub->textspec().style, 2);
+  EXPECT_EQ(insub->textspec().colour, 0x123456u);
+  EXPECT_EQ(insub->textspec().justification, 2);
+  EXPECT_EQ(inwindow->textspec().colour, 0x00FF00u) << "no subwindow to take settings from";
+}
