@@ -608,6 +608,22 @@ class placedhost : public tqfld {
   tqappfile* mLib;
 };
 
+// A notation call whose one parameter is given, at loc.
+struct onecall {
+  tqitemref item{tqitemref::kPlainItem, nullptr, 0};
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp{&item, loc, reinterpret_cast<uchar*>(parms), -1};
+  onecall() { vp.location = &loc; }
+  onecall(const onecall&) = delete;
+  onecall& operator=(const onecall&) = delete;
+  // Whether f answered attribute for the operation, its answer in out.
+  bool ask(tqfld* f, short attribute, short operation, fldval& out) {
+    return f->udAttrib(&item, attribute, operation, 0, vp, out);
+  }
+};
+
 }  // namespace
 
 // The kind a field's texts are tokenised as: a data name is one kind; a
@@ -637,24 +653,19 @@ TEST(FieldNotation, TextsAreTokenisedByTheirKind) {
     typedlib lib(r.classtype);
     placedhost host(&lib);
     tqfld* f = child(&host, 1, nullptr);
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    loc.setfref(&lib, 1);
-    fldval given;
-    fldval* parms[1] = {&given};
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-    vp.location = &loc;
+    onecall call;
+    call.loc.setfref(&lib, 1);
     fldval out;
-    ASSERT_TRUE(f->udAttrib(&item, kDataName, tqfld::kOpCalcFlags, 0, vp, out));
+    ASSERT_TRUE(call.ask(f, kDataName, tqfld::kOpCalcFlags, out));
     EXPECT_EQ(out.getlong(), 1);
-    ASSERT_TRUE(f->udAttrib(&item, kTooltip, tqfld::kOpCalcFlags, 0, vp, out));
+    ASSERT_TRUE(call.ask(f, kTooltip, tqfld::kOpCalcFlags, out));
     EXPECT_EQ(out.getlong(), r.tooltipkind) << r.classtype;
-    EXPECT_FALSE(f->udAttrib(&item, kTop, tqfld::kOpCalcFlags, 0, vp, out));
-    given.setchar(str255("Total", kCsetNative), 0);
-    ASSERT_TRUE(f->udAttrib(&item, kTooltip, tqfld::kOpAssign, 0, vp, out));
+    EXPECT_FALSE(call.ask(f, kTop, tqfld::kOpCalcFlags, out));
+    call.given.setchar(str255("Total", kCsetNative), 0);
+    ASSERT_TRUE(call.ask(f, kTooltip, tqfld::kOpAssign, out));
     EXPECT_EQ(out.getlong(), 1);
     EXPECT_EQ(tokeniser.asked, r.tooltipkind) << "the tooltip is tokenised as the kind given";
-    ASSERT_TRUE(f->udAttrib(&item, kDragMode, tqfld::kOpList, 0, vp, out));
+    ASSERT_TRUE(call.ask(f, kDragMode, tqfld::kOpList, out));
     qlist modes(out.getlist(0, 1, 0));
     modenames.emplace_back();
     for (int32_t line = 1; line <= modes.linecnt(); ++line) {
@@ -675,16 +686,13 @@ TEST(FieldNotation, TextsAreTokenisedByTheirKind) {
 TEST(FieldNotation, TheInspectorSeesOnlyUserInfoItCanEdit) {
   constexpr short kUserInfo = 1091;
   tqfld f(nullptr);
-  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-  locptype loc;
-  fldval given;
-  fldval* parms[1] = {&given};
-  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-  vp.location = &loc;
+  onecall call;
+  fldval& given = call.given;
+  valpasstype& vp = call.vp;
   fldval out;
   const std::string bytes = "\x01\x02\x03";
   given.setbinary(kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
-  ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpAssign, 0, vp, out));
+  ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpAssign, out));
   ASSERT_EQ(out.getlong(), 1);
   struct row {
     uchar inspector;
@@ -693,21 +701,21 @@ TEST(FieldNotation, TheInspectorSeesOnlyUserInfoItCanEdit) {
   };
   for (const row& r : {row{0, kPicture, 1}, row{1, kCharacter, 0}}) {
     vp.frominspector = r.inspector;
-    ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpGet, 0, vp, out));
+    ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpGet, out));
     EXPECT_EQ(out.gettype(), r.seen) << int{r.inspector};
-    ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpCanAssign, 0, vp, out));
+    ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpCanAssign, out));
     EXPECT_EQ(out.getlong(), r.can) << int{r.inspector};
   }
   // A text the inspector can edit, and can replace.
   vp.frominspector = 0;
   given.setchar(str255("note", kCsetNative), 0);
-  ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpAssign, 0, vp, out));
+  ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpAssign, out));
   vp.frominspector = 1;
-  ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpGet, 0, vp, out));
+  ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpGet, out));
   str255 text;
   out.getchar(text, 0);
   EXPECT_EQ(std::string(text.view()), "note");
-  ASSERT_TRUE(f.udAttrib(&item, kUserInfo, tqfld::kOpCanAssign, 0, vp, out));
+  ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpCanAssign, out));
   EXPECT_EQ(out.getlong(), 1);
 }
 
@@ -718,9 +726,7 @@ TEST(FieldNotation, ASelectedFieldDragsTheSelection) {
   constexpr uchar kSelected = 0x80;
   tqfld f(nullptr);
   f.setdragmode(1);
-  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-  locptype loc;
-  valpasstype vp(&item, loc, nullptr, -1);
+  onecall call;
   struct row {
     bool selected, design, option;
     int32_t mode;
@@ -731,7 +737,7 @@ TEST(FieldNotation, ASelectedFieldDragsTheSelection) {
     setkeystate(kKeyOption, r.option);
     EXPECT_EQ(f.udDragMode(), r.mode) << r.selected << r.design << r.option;
     fldval out;
-    ASSERT_TRUE(f.udAttrib(&item, kDragMode, tqfld::kOpGet, 0, vp, out));
+    ASSERT_TRUE(call.ask(&f, kDragMode, tqfld::kOpGet, out));
     EXPECT_EQ(out.getlong(kFirstMode, kFirstMode + 5, nullptr), r.mode);
   }
   setkeystate(kKeyOption, false);
@@ -758,17 +764,13 @@ TEST(FieldNotation, AFieldInASubwindowTakesItsTextSettings) {
     own.colour = 0x00FF00;
     f->setTextSpec(own);
   }
-  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-  locptype loc;
-  fldval given;
-  given.setlong(1);
-  fldval* parms[1] = {&given};
-  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  onecall call;
+  call.given.setlong(1);
   for (tqfld* f : {insub, inwindow}) {
     fldval out;
-    ASSERT_TRUE(f->udAttrib(&item, kSubwindowText, tqfld::kOpAssign, 0, vp, out));
+    ASSERT_TRUE(call.ask(f, kSubwindowText, tqfld::kOpAssign, out));
     EXPECT_EQ(out.getlong(), 1);
-    ASSERT_TRUE(f->udAttrib(&item, kSubwindowText, tqfld::kOpGet, 0, vp, out));
+    ASSERT_TRUE(call.ask(f, kSubwindowText, tqfld::kOpGet, out));
     EXPECT_EQ(out.getlong(), 1);
   }
   EXPECT_EQ(insub->textspec().font.size, 31);
