@@ -18,6 +18,7 @@
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/gdidrag.h"
+#include "platform/keyboard.h"
 #include "platform/pixdraw.h"
 #include "platform/pixmap.h"
 #include "platform/textdraw.h"
@@ -212,7 +213,7 @@ bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMetho
   if (!FLDdragDrop::isValid(drag) || !isValid(drag->sourcefield)) return false;
   if ((state(2) & kState2Design) || !isActive()) return false;
   tqfld* const source = drag->sourcefield;
-  const uchar mode = source->dragmode();
+  const uchar mode = source->udDragMode();
   if (mode == kModeMove || mode == kModeDuplicate) {
     // Moving fields: within windows of one kind, never onto itself.
     tqwfld* mine = getWrfmtField();
@@ -285,6 +286,12 @@ namespace {
 constexpr uchar kState2SelectedInDesign = 0x80;
 }  // namespace
 
+uchar tqfld::udDragMode() const {
+  if ((state(2) & kState2SelectedInDesign) && !(state(2) & kState2Design))
+    return getkeystate(kKeyOption) ? kModeDuplicate : kModeMove;
+  return mDragMode;
+}
+
 bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods) {
   // A field selected in design drags the fields selected beside it only:
   // those selected under other parents are let go.
@@ -310,7 +317,7 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   smDragDrop = drag;
   drag->end &= static_cast<uchar>(~FLDdragDrop::kFinished);
   // Fields moved or duplicated keep to one axis while shift is down.
-  if (mDragMode == kModeMove || mDragMode == kModeDuplicate) drag->state |= FLDdragDrop::kConstrain;
+  if (udDragMode() == kModeMove || udDragMode() == kModeDuplicate) drag->state |= FLDdragDrop::kConstrain;
   sub(hwnd, kDragMakeImage, drag);
   if (mParent && mParent->haswindow()) sub(mParent->hwnd(), kDragStarted, drag);
   WNDsetCapture(hwnd, kCaptureMouse);
@@ -326,12 +333,12 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         return record && canDrop(hwnd, drag, nullptr, mayRun);
       case kDragMayStart:
       case kDragMayStartMoved:
-        return isActive() && !(state(2) & kState2Design) && mDragMode != 0;
+        return isActive() && !(state(2) & kState2Design) && udDragMode() != 0;
       case kDragSetType:
-        if (record) drag->setDragType(mDragMode);
+        if (record) drag->setDragType(udDragMode());
         return false;
       case kDragSearchParent:
-        if ((state(2) & kState2Design) || mDragMode == kModeMove || mDragMode == kModeDuplicate) return true;
+        if ((state(2) & kState2Design) || udDragMode() == kModeMove || udDragMode() == kModeDuplicate) return true;
         if (state(3) & kState3UserDefined) return !isActive() || isReadOnly();
         return false;
       case kDragSourceWindow:
@@ -648,7 +655,7 @@ bool tqfld::dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint) {
 bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
   tqfld* const source = drag->sourcefield;
   if (!isValid(source)) return false;
-  const uchar mode = source->dragmode();
+  const uchar mode = source->udDragMode();
   if (mode != kModeMove && mode != kModeDuplicate) return false;
   tqwfld* const top = getWrfmtField();
   const bool duplicate = mode == kModeDuplicate || top != source->getWrfmtField();

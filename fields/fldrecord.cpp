@@ -455,12 +455,8 @@ void tqfld::udSaveField(crbtype* record) {
   // The font: its entry of the window fonts, the one it was chosen as
   // when it was.
   // Saved as designed: the scaling to the screen taken back.
-  double h = 1, v = 1;
-  const bool scaled = !(state(2) & kState2Design) && FLDscaleFactors(mLibrary, h, v);
   qfnt designed = mText.font;
-  if (scaled && FLDscalesFonts(mLibrary)) designed.size = scalefntsize(designed.size, v, true);
-  const int16_t resolution = FLDresolutionWord(mLibrary);
-  designed.size = FLDunscaleFontSize(designed, resolution);
+  designed.size = FLDdesignedFontSize(mLibrary, mText.font, !(state(2) & kState2Design));
   record->setlong(convrec::kObjFont, fontword(mLibrary, designed, mStoredFont));
   record->setlong(kColTextStyle, mText.style);
   record->setlong(kColTextColour, static_cast<int32_t>(mText.colour));
@@ -473,9 +469,7 @@ void tqfld::udSaveField(crbtype* record) {
   qrect r{mTop, mLeft, mTop + mHeight - 1, mLeft + mWidth - 1};
   if (haswindow()) {
     getHwndRect(&r);
-    if (mParent) mParent->adjChildHwndFormatRect(&r, 0);
-    if (scaled) scalerect(r, h, v, true);
-    GDIscaleRect(&r, static_cast<int16_t>(-resolution));
+    designrect(r, true);
   }
   record->setlong(convrec::kObjLeft, r.left);
   record->setlong(convrec::kObjTop, r.top);

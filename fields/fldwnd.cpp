@@ -919,6 +919,14 @@ void tqfld::setBackgroundFill(uint16_t pattern, uint32_t fore, uint32_t back) {
   if (haswindow()) WNDsendMessage(mHwnd, kMsgFillChanged, 0, 0);
 }
 
+void tqfld::setBackValue(uchar value) {
+  mBackValue = value;
+  if (!haswindow()) return;
+  WNDsetWindowLong(mHwnd, kLongBackValue, value);
+  invalParentEraseChildren();
+  WNDsendMessage(mHwnd, kMsgFillChanged, 0, 0);
+}
+
 void tqfld::dataChanged(uchar redraw) {
   if (redraw) inval(nullptr);
 }

@@ -465,6 +465,9 @@ class tqfld : public WNDprocClass {
   // The text settings change: the field repaints (message 1029).
   bool setTextSpec(const GDItextSpecStruct& spec);
   void setBackgroundFill(uint16_t pattern, uint32_t fore, uint32_t back);
+  // The window's background value (a theme, or 0 for the field's fill)
+  // changes: the window draws with it, and what shows it repaints.
+  void setBackValue(uchar value);
   uint16_t backpattern() const { return mBackPattern; }
   // The field data changed: with redraw the field repaints.
   virtual void dataChanged(uchar redraw);
@@ -688,6 +691,9 @@ class tqfld : public WNDprocClass {
   // stages (entering, leaving).
   uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files, uchar mayRunMethods);
   uchar dragmode() const { return mDragMode; }
+  // The mode a drag from the field has: its own, but a field selected
+  // outside design moves (with option down: duplicates) the selection.
+  uchar udDragMode() const;
   void setdragmode(uchar mode) { mDragMode = mode; }
   // The icon the field's drags show (0: none).
   int32_t dragicon() const { return mDragIcon; }
@@ -1008,6 +1014,8 @@ class tqfld : public WNDprocClass {
   static constexpr short kOpCanAssign = 10;
   // The possible values (a list of names), and the value as text (fonts).
   static constexpr short kOpList = 29;
+  // The kind of calculation the attribute's text is tokenised as.
+  static constexpr short kOpCalcFlags = 30;
   static constexpr short kOpText = 690;
   // Answers attribute of the field for the operation (get, assign, can
   // assign): true when answered, result set (for an assignment 1 when it
@@ -1144,6 +1152,9 @@ class tqfld : public WNDprocClass {
   // The field's window takes the place or size just assigned to one of
   // top, left, height or width (attribute 401 to 404).
   void placewindow(short attribute);
+  // In a subwindow the field takes the subwindow's font, style and text
+  // colour, keeping its alignment; elsewhere nothing changes.
+  void takesubwindowtext();
   // The rectangle of the field's window in its parent turned into the
   // place and size the class holds (toDesign: the library's scaling and
   // resolution taken back), or back into the window's.

@@ -23,9 +23,11 @@
 #include "fields/fldfonts.h"
 #include "fields/fldhelps.h"
 #include "fields/fldscale.h"
+#include "fields/linepen.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
@@ -87,6 +89,14 @@ constexpr short kAttIsField = 1090;
 constexpr short kAttVisible = 446;
 constexpr short kAttEnabled = 506;
 constexpr short kAttUserInfo = 1091;
+constexpr short kAttDataName = 443;
+// The field takes the text settings of the subwindow it shows in.
+constexpr short kAttSubwindowText = 537;
+
+// The calculation kinds of a data name, and of a tooltip of a remote
+// form's field (plain text, which the client shows as it stands).
+constexpr short kCalcDataName = 1;
+constexpr short kCalcRemoteTooltip = 16;
 
 // The class type of menu classes (the context menu's choices).
 constexpr short kMenuClassType = 5;
@@ -101,6 +111,8 @@ constexpr short kFirstDragScope = 390;
 constexpr short kLastDragScope = 393;
 // The drag modes a user chooses from (the others belong to design).
 constexpr short kLastChosenDragMode = 334;
+// A remote form's fields drag only their data or nothing.
+constexpr short kLastRemoteDragMode = 332;
 // The constants of the field types, text styles, alignments, float modes,
 // border kinds (two groups) and background values.
 constexpr short kFirstFieldType = 87;
@@ -164,7 +176,7 @@ constexpr flagattr kFlagAttrs[] = {
     {446, 4, tqfld::kState4UserInvisible, true, true},   // visible
     {506, 4, tqfld::kState4UserReadOnly, true, true},    // enabled
     {450, 4, 0x08, false, false},
-    {537, 1, 0x04, false, false},                        // text from the enclosing subwindow
+    {kAttSubwindowText, 1, 0x04, false, false},
     {692, 5, tqfld::kState5KeyEvents, false, false},
     {693, 5, tqfld::kState5MouseEvents, false, false},
     {694, 5, tqfld::kState5RMouseEvents, false, false},
@@ -180,6 +192,20 @@ const flagattr* flagof(short attribute) {
 }
 
 bool eventswitch(short attribute) { return attribute >= 692 && attribute <= 695; }
+
+// Whether the field belongs to a remote form class, whose fields the
+// client shows.
+bool inremoteform(const tqfld* field) {
+  locptype loc;
+  if (!field->getLocp(loc, 0) || !tqappfile::isvalid(loc.app) || loc.cls == 0) return false;
+  fmtty type = 0;
+  loc.app->getty(loc.cls - locptype::kClassBase, type);
+  return type == kFmtRemoteForm;
+}
+
+// The kind a field's tooltip is tokenised as: plain text for a field of a
+// remote form class, else a calculation.
+short tooltipkind(const tqfld* field) { return inremoteform(field) ? kCalcRemoteTooltip : 0; }
 
 void setbit(uchar& byte, uchar bit, bool on) {
   if (on) byte |= bit;
@@ -222,6 +248,16 @@ void tqfld::placewindow(short attribute) {
   designrect(r, false);
   WNDmoveWindow(frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
   if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField());
+}
+
+void tqfld::takesubwindowtext() {
+  const tqfld* sub = getWrfmtField(0, 0);
+  if (sub == nullptr || sub->kind() != kSubwindowKind) return;
+  GDItextSpecStruct spec = mText;
+  spec.font = sub->mText.font;
+  spec.style = sub->mText.style;
+  spec.colour = sub->mText.colour;
+  setTextSpec(spec);
 }
 
 bool tqfld::windowcantake() {
@@ -320,6 +356,11 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
                      fldval& result) {
   if (subItem != 0) return false;
   if (operation == kOpList || operation == kOpText) return udAttribList(item, attribute, operation, params, result);
+  if (operation == kOpCalcFlags) {
+    if (attribute != kAttDataName && attribute != kAttTooltip) return false;
+    result.setlong(attribute == kAttDataName ? kCalcDataName : tooltipkind(this));
+    return true;
+  }
   if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
   if (operation == kOpAssign) modified(1);
   const bool design = (state(2) & kState2Design) != 0;
@@ -341,8 +382,13 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
         return answer(!(eventswitch(attribute) && kind() == kReportFieldKind));
       default:
         if (!given) return answer(false);
-        if (attribute == 537) setbit(state(f->byte), f->bit, v.getlong() == 1);
-        else setbit(state(f->byte), f->bit, (v.getlong() != 0) != f->inverse);
+        if (attribute == kAttSubwindowText) {
+          const bool was = (state(f->byte) & f->bit) != 0;
+          setbit(state(f->byte), f->bit, v.getlong() == 1);
+          if (!was && v.getlong() == 1) takesubwindowtext();
+        } else {
+          setbit(state(f->byte), f->bit, (v.getlong() != 0) != f->inverse);
+        }
         if (f->visibility && !design) udVisChanged();
         return answer(true);
     }
@@ -458,6 +504,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (!given) return answer(false);
       const bool on = v.getlong() != 0;
       setbit(state(2), bit, on);
+      setFlags();
       if (!on) letgo(this);
       return answer(true);
     }
@@ -467,6 +514,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (!given) return answer(false);
       const bool on = v.getlong() != 0;
       setbit(state(1), kState1NeverCurrent, on);
+      setFlags();
       if (on) letgo(this);
       return answer(true);
     }
@@ -488,7 +536,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       const short last = mode ? kLastDragMode : kLastDragScope;
       uchar& stored = mode ? mDragMode : mDragScope;
       if (operation == kOpGet) {
-        result.setconstant(first, last, stored);
+        result.setconstant(first, last, mode ? udDragMode() : stored);
         return true;
       }
       if (operation == kOpCanAssign) return answer(true);
@@ -644,7 +692,7 @@ bool tqfld::udAttribList(tqitemref* item, short attribute, short operation, valp
         attnums::doPropList(result, kFirstFloat, kLastFloat);
         return true;
       case kAttDragMode:
-        attnums::doPropList(result, kFirstDragMode, kLastChosenDragMode);
+        attnums::doPropList(result, kFirstDragMode, inremoteform(this) ? kLastRemoteDragMode : kLastChosenDragMode);
         return true;
       default:
         break;
@@ -691,7 +739,8 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       }
       // Text that does not tokenise leaves the tooltip as it was.
       fldval calc;
-      if (calc.toksetcalc(locof(params), 0, text.cset(), text.chars(), text.len()) != 0) return answer(false);
+      if (calc.toksetcalc(locof(params), tooltipkind(this), text.cset(), text.chars(), text.len()) != 0)
+        return answer(false);
       mTooltip.makefrom(calc);
       return answer(true);
     }
@@ -704,7 +753,8 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       if (!given) return answer(false);
       const int32_t n = v.getlong();
       if (n < 0 || n >= kPatterns) return answer(false);
-      mBackPattern = static_cast<uchar>(n);
+      setBackgroundFill(static_cast<uint16_t>(n), mForeColour, mBackColour);
+      invalParentEraseChildren();
       return answer(true);
     }
     case kAttExStyle:
@@ -731,6 +781,15 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       const int32_t n = v.getlong();
       if (n < 1 || n > kLineStyles) return answer(false);
       mBorderLine = static_cast<uchar>(n - 1);
+      if (haswindow()) {
+        WNDborderStruct border;
+        WNDgetBorderSpec(frameHwnd(), &border);
+        uint16_t pattern = 0;
+        uchar hairline = 0;
+        penOfLineStyle(mBorderLine, border.pen.width, pattern, hairline, 0);
+        border.pen.pattern = static_cast<int16_t>(pattern);
+        WNDsetBorderSpec(frameHwnd(), &border, 1);
+      }
       return answer(true);
     }
     case kAttBorderColour:
@@ -752,11 +811,16 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       int32_t n = 0;
       if (!given || !constantof(v, kFirstFloat, kLastFloat, n)) return answer(false);
       if (n & kComponentBits) {
+        if (haswindow() && WNDchangeComponentId(frameHwnd(), static_cast<unsigned long>(n)) == 0)
+          return answer(false);
         mComponent = static_cast<int16_t>(n);
       } else {
+        if (component && haswindow()) WNDchangeComponentId(frameHwnd(), kNoComponent);
         mComponent = kNoComponent;
         mFloat = convQfltToFloat(static_cast<uint32_t>(n));
+        if (haswindow()) WNDsetFloat(frameHwnd(), mFloat);
       }
+      if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField());
       return answer(true);
     }
     case kAttCursor:
@@ -778,6 +842,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       // while the picture manager cannot be asked from here.
       if (n < 0 || n >= kStandardCursorLimit) return answer(false);
       cursor = static_cast<uint32_t>(n) << kCursorShift;
+      if (attribute == kAttCursor && !(state(2) & kState2Design)) putcursor();
       return answer(true);
     }
     case kAttBackValue: {
@@ -785,11 +850,13 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
         result.setconstant(kFirstBackValue, kLastBackValue, mBackValue);
         return true;
       }
-      if (can) return answer(true);
-      if (!given) return answer(false);
+      // A field drawn on its parent's background has none of its own.
+      const bool own = !(state(1) & kState1ParentBackground);
+      if (can) return answer(own);
+      if (!given || !own) return answer(false);
       int32_t n = 0;
       if (!v.isempty() && !constantof(v, kFirstBackValue, kLastBackValue, n)) return answer(false);
-      mBackValue = static_cast<uchar>(n);
+      setBackValue(static_cast<uchar>(n));
       return answer(true);
     }
     case kAttIsField:
@@ -797,12 +864,18 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       if (operation == kOpAssign) return false;
       return answer(get);
     case kAttUserInfo:
+      // The property inspector shows and takes only the values it can
+      // edit; methods read and set any.
       if (get) {
         result = mUserInfo;
         result.makemine1();
+        appfmt::checkuserinfovalue(params, result);
         return true;
       }
-      if (can) return answer(true);
+      if (can) {
+        fldval info(mUserInfo);
+        return answer(appfmt::canassignuserinfovalue(params, info));
+      }
       if (!given) return answer(false);
       mUserInfo.makefrom(v);
       return answer(true);

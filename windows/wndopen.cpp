@@ -31,6 +31,7 @@
 #include "fields/fldscale.h"
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
+#include "fields/flddrag.h"
 #include "fields/tqfdroplist.h"
 #include "data/dmcparms.h"
 #include "library/appfmt.h"
@@ -770,6 +771,7 @@ void tqfWndopen::waitmodal() {
   // Only the main stack waits in the program's event loop; a window opened
   // modal elsewhere is modal without holding its method.
   if (mainStack == nullptr || tqcSstack::getExecutingStack() != mainStack || !tqwnd::isValid(mWnd)) return;
+  FLDsaveDragDrop dragaside;  // a drag in progress waits for the dialog
   auto* wait = new tqcModal(mWnd->waunq);
   mainStack->pushModal(wait);
   if (eventloop(wait)) return;

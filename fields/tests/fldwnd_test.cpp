@@ -55,6 +55,7 @@
 #include "fields/fldevent.h"
 #include "fields/oldedwc.h"
 #include "fields/tqfedit.h"
+#include "fields/linepen.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftoolbar.h"
@@ -2189,6 +2190,33 @@ paintcounter* madecounter(FLDcreateStruct& c, tqfld* parent = nullptr, bool onPa
   return f;
 }
 
+// A bordered paint-counting field made from c with a child made from in
+// drawn on its background, and a notation call that assigns one of their
+// attributes its parameter.
+struct boxedchild {
+  paintcounter* box;
+  paintcounter* onparent;
+  tqitemref item{tqitemref::kPlainItem, nullptr, 0};
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp{&item, loc, reinterpret_cast<uchar*>(parms), -1};
+  boxedchild(FLDcreateStruct c, FLDcreateStruct in) {
+    c.border = WNDborderStruct(1);
+    box = madecounter(c);
+    onparent = madecounter(in, box, true);
+  }
+  ~boxedchild() { delete box; }
+  boxedchild(const boxedchild&) = delete;
+  boxedchild& operator=(const boxedchild&) = delete;
+  // The answer of assigning the parameter to attribute of f.
+  int32_t assign(tqfld* f, short attribute) {
+    fldval answer;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, answer)) << attribute;
+    return answer.getlong();
+  }
+};
+
 // Held-back repaints wait in their marks until paintInvals, and reach the
 // marked field only; invalHwnds reaches the children when asked to.
 TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
@@ -2235,38 +2263,86 @@ TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
 // colours repaint the field and what is drawn on its background, the text
 // colour repaints it, and the border colour goes into its window's border.
 TEST_F(FieldWindow, AnAssignedColourRepaintsWhatShowsIt) {
-  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
-  c.border = WNDborderStruct(1);
-  auto* box = madecounter(c);
-  FLDcreateStruct in = at(10, qrect{5, 5, 14, 30});
-  auto* onparent = madecounter(in, box, true);
-  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-  locptype loc;
-  fldval colour;
-  fldval* parms[1] = {&colour};
-  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  boxedchild t(at(9, qrect{0, 120, 29, 189}), at(10, qrect{5, 5, 14, 30}));
   constexpr short kBack = 416, kFore = 464, kBorder = 720, kText = 721;
   for (const short attribute : {kBack, kFore, kText}) {
     wndevents::updateWindows();
-    box->paints = onparent->paints = 0;
-    colour.setlong(0x00FF00 + attribute);
-    fldval answer;
-    ASSERT_TRUE(box->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, answer));
+    t.box->paints = t.onparent->paints = 0;
+    t.given.setlong(0x00FF00 + attribute);
+    t.assign(t.box, attribute);
     wndevents::updateWindows();
-    EXPECT_EQ(box->paints, 1) << attribute;
-    EXPECT_EQ(onparent->paints, attribute == kText ? 0 : 1) << attribute;
+    EXPECT_EQ(t.box->paints, 1) << attribute;
+    EXPECT_EQ(t.onparent->paints, attribute == kText ? 0 : 1) << attribute;
   }
-  EXPECT_EQ(box->backcolour(), 0x00FF00u + kBack);
-  EXPECT_EQ(box->forecolour(), 0x00FF00u + kFore);
-  EXPECT_EQ(box->textspec().colour, 0x00FF00u + kText);
-  colour.setlong(0x0000FF);
-  fldval answer;
-  ASSERT_TRUE(box->udAttrib(&item, kBorder, tqfld::kOpAssign, 0, vp, answer));
+  EXPECT_EQ(t.box->backcolour(), 0x00FF00u + kBack);
+  EXPECT_EQ(t.box->forecolour(), 0x00FF00u + kFore);
+  EXPECT_EQ(t.box->textspec().colour, 0x00FF00u + kText);
+  t.given.setlong(0x0000FF);
+  t.assign(t.box, kBorder);
+  WNDborderStruct border;
+  WNDgetBorderSpec(t.box->frameHwnd(), &border);
+  EXPECT_EQ(border.pen.colour, 0x0000FFu);
+  EXPECT_EQ(t.box->bordercolour(), 0x0000FFu);
+}
+
+// What an attribute assignment changes reaches the field's window: a
+// pattern or background theme repaints the field and what shows through
+// it, a line style becomes the border's pen, a float mode the window's,
+// the field's own cursor its window's, and the active state the window's
+// enabled style. A field drawn on its parent's background takes no theme.
+TEST_F(FieldWindow, AnAssignedLookReachesTheFieldsWindow) {
+  boxedchild t(at(9, qrect{0, 120, 29, 189}), at(10, qrect{5, 5, 14, 30}));
+  paintcounter* const box = t.box;
+  fldval& given = t.given;
+  constexpr short kPattern = 417, kTheme = 1019, kLine = 469, kFloat = 470, kCursor = 880, kActive = 514;
+  constexpr long kBackValue = -22;
+  struct repaint {
+    short attribute;
+    void (*value)(fldval&);
+  };
+  for (const repaint& r : {repaint{kPattern, [](fldval& v) { v.setlong(3); }},
+                           repaint{kTheme, [](fldval& v) { v.setconstant(1370, 1378, 2); }}}) {
+    wndevents::updateWindows();
+    box->paints = t.onparent->paints = 0;
+    r.value(given);
+    EXPECT_EQ(t.assign(box, r.attribute), 1) << r.attribute;
+    wndevents::updateWindows();
+    EXPECT_EQ(box->paints, 1) << r.attribute;
+    EXPECT_EQ(t.onparent->paints, 1) << r.attribute;
+  }
+  EXPECT_EQ(box->backpattern(), 3);
+  EXPECT_EQ(WNDgetWindowLong(box->hwnd(), kBackValue), box->backvalue());
+  EXPECT_NE(box->backvalue(), 0);
+  fldval can;
+  ASSERT_TRUE(t.onparent->udAttrib(&t.item, kTheme, tqfld::kOpCanAssign, 0, t.vp, can));
+  EXPECT_EQ(can.getlong(), 0) << "a field on its parent's background";
+
+  given.setlong(3);
+  EXPECT_EQ(t.assign(box, kLine), 1);
   WNDborderStruct border;
   WNDgetBorderSpec(box->frameHwnd(), &border);
-  EXPECT_EQ(border.pen.colour, 0x0000FFu);
-  EXPECT_EQ(box->bordercolour(), 0x0000FFu);
-  delete box;
+  int32_t width = 0;
+  uint16_t pattern = 0;
+  uchar hairline = 0;
+  penOfLineStyle(3, width, pattern, hairline, 1);
+  EXPECT_EQ(border.pen.width, width);
+  EXPECT_EQ(border.pen.pattern, static_cast<int16_t>(pattern));
+
+  ASSERT_TRUE(given.setconstant(str255("kEFrightBottom", kCsetNative)));
+  EXPECT_EQ(t.assign(box, kFloat), 1);
+  EXPECT_NE(box->floatbits(), 0);
+  EXPECT_EQ(WNDgetFloat(box->frameHwnd()) & kWSEfloatMask, box->floatbits());
+
+  given.setlong(4);
+  EXPECT_EQ(t.assign(box, kCursor), 1);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(WNDgetWindowCursor(box->hwnd())), 4);
+
+  given.setlong(0);
+  EXPECT_EQ(t.assign(box, kActive), 1);
+  EXPECT_NE(WNDgetWindowLong(box->frameHwnd(), -16) & kWSdisabled, 0u);
+  given.setlong(1);
+  EXPECT_EQ(t.assign(box, kActive), 1);
+  EXPECT_EQ(WNDgetWindowLong(box->frameHwnd(), -16) & kWSdisabled, 0u);
 }
 
 // While a highlight draws, the field erases with its own background and

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
@@ -18,8 +19,11 @@
 #include "fields/tqfeditmask.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/instance.h"
 #include "platform/errors.h"
+#include "platform/keyboard.h"
 #include "platform/tqwnd.h"
 #include "engine/method/handlers.h"
 
@@ -576,4 +580,202 @@ TEST(FieldData, TheBaseKeepsItUnlessTheClassAnswersAndACheckSkipsTheUnchanged) {
   setdmcservice(before);
   masked.setData(kCsetPlatform, bytes("123"), 3, 0);
   EXPECT_TRUE(masked.cmpData(kCsetPlatform, bytes("123"), 3)) << "until the next load";
+}
+
+namespace {
+
+// A library whose every class is of one type.
+class typedlib : public tqappfile {
+ public:
+  explicit typedlib(fmtty type) : mType(type) {}
+  void getty(int32_t, fmtty& type) override { type = mType; }
+
+ private:
+  fmtty mType;
+};
+
+// A field whose calculations run in class 1 of lib: its children's too.
+class placedhost : public tqfld {
+ public:
+  explicit placedhost(tqappfile* lib) : tqfld(nullptr), mLib(lib) {}
+  bool getLocp(locptype& loc, uchar) const override {
+    loc = locptype{};
+    loc.setfref(mLib, 1);
+    return true;
+  }
+
+ private:
+  tqappfile* mLib;
+};
+
+// A notation call whose one parameter is given, at loc.
+struct onecall {
+  tqitemref item{tqitemref::kPlainItem, nullptr, 0};
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp{&item, loc, reinterpret_cast<uchar*>(parms), -1};
+  onecall() { vp.location = &loc; }
+  onecall(const onecall&) = delete;
+  onecall& operator=(const onecall&) = delete;
+  // Whether f answered attribute for the operation, its answer in out.
+  bool ask(tqfld* f, short attribute, short operation, fldval& out) {
+    return f->udAttrib(&item, attribute, operation, 0, vp, out);
+  }
+};
+
+}  // namespace
+
+// The kind a field's texts are tokenised as: a data name is one kind; a
+// tooltip is a calculation, but plain text in a remote form, whose fields
+// also drag only their data or nothing. Other attributes have no kind.
+TEST(FieldNotation, TextsAreTokenisedByTheirKind) {
+  constexpr short kDataName = 443, kTooltip = 262, kTop = 401, kDragMode = 508;
+  // A tokeniser that keeps the kind it was asked for and makes one token.
+  struct kinds : dmcservice {
+    short asked = -1;
+    int16_t dmcTokcalc(const locptype&, short kind, uchar, const uchar*, int32_t, handle& tokens, int32_t&,
+                       int32_t&) override {
+      asked = kind;
+      tokens.alloc(1);
+      tokens.data()[0] = 0;
+      return 0;
+    }
+  } tokeniser;
+  dmcservice* const before = setdmcservice(&tokeniser);
+  struct row {
+    fmtty classtype;
+    int32_t tooltipkind;
+  };
+  // The names of the drag modes a user chooses from, by class type.
+  std::vector<std::vector<std::string>> modenames;
+  for (const row& r : {row{kFmtWindow, 0}, row{kFmtRemoteForm, 16}}) {
+    typedlib lib(r.classtype);
+    placedhost host(&lib);
+    tqfld* f = child(&host, 1, nullptr);
+    onecall call;
+    call.loc.setfref(&lib, 1);
+    fldval out;
+    ASSERT_TRUE(call.ask(f, kDataName, tqfld::kOpCalcFlags, out));
+    EXPECT_EQ(out.getlong(), 1);
+    ASSERT_TRUE(call.ask(f, kTooltip, tqfld::kOpCalcFlags, out));
+    EXPECT_EQ(out.getlong(), r.tooltipkind) << r.classtype;
+    EXPECT_FALSE(call.ask(f, kTop, tqfld::kOpCalcFlags, out));
+    call.given.setchar(str255("Total", kCsetNative), 0);
+    ASSERT_TRUE(call.ask(f, kTooltip, tqfld::kOpAssign, out));
+    EXPECT_EQ(out.getlong(), 1);
+    EXPECT_EQ(tokeniser.asked, r.tooltipkind) << "the tooltip is tokenised as the kind given";
+    ASSERT_TRUE(call.ask(f, kDragMode, tqfld::kOpList, out));
+    qlist modes(out.getlist(0, 1, 0));
+    modenames.emplace_back();
+    for (int32_t line = 1; line <= modes.linecnt(); ++line) {
+      str255 name;
+      modes.getline(line, &name);
+      modenames.back().emplace_back(name.view());
+    }
+  }
+  setdmcservice(before);
+  // A remote form's field drags its data or nothing: the first two.
+  ASSERT_EQ(modenames.size(), 2u);
+  ASSERT_GT(modenames[0].size(), 2u);
+  EXPECT_EQ(modenames[1], std::vector<std::string>(modenames[0].begin(), modenames[0].begin() + 2));
+}
+
+// The property inspector shows user info it cannot edit as a text and
+// cannot assign over it; a method reads any value and may replace it.
+TEST(FieldNotation, TheInspectorSeesOnlyUserInfoItCanEdit) {
+  constexpr short kUserInfo = 1091;
+  tqfld f(nullptr);
+  onecall call;
+  fldval& given = call.given;
+  valpasstype& vp = call.vp;
+  fldval out;
+  const std::string bytes = "\x01\x02\x03";
+  given.setbinary(kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+  ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpAssign, out));
+  ASSERT_EQ(out.getlong(), 1);
+  struct row {
+    uchar inspector;
+    ffttype seen;
+    int32_t can;
+  };
+  for (const row& r : {row{0, kPicture, 1}, row{1, kCharacter, 0}}) {
+    vp.frominspector = r.inspector;
+    ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpGet, out));
+    EXPECT_EQ(out.gettype(), r.seen) << int{r.inspector};
+    ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpCanAssign, out));
+    EXPECT_EQ(out.getlong(), r.can) << int{r.inspector};
+  }
+  // A text the inspector can edit, and can replace.
+  vp.frominspector = 0;
+  given.setchar(str255("note", kCsetNative), 0);
+  ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpAssign, out));
+  vp.frominspector = 1;
+  ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpGet, out));
+  str255 text;
+  out.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "note");
+  ASSERT_TRUE(call.ask(&f, kUserInfo, tqfld::kOpCanAssign, out));
+  EXPECT_EQ(out.getlong(), 1);
+}
+
+// A field selected outside design drags the selection: it moves, or with
+// option down duplicates; in design, or unselected, its own mode holds.
+TEST(FieldNotation, ASelectedFieldDragsTheSelection) {
+  constexpr short kDragMode = 508, kFirstMode = 331;
+  constexpr uchar kSelected = 0x80;
+  tqfld f(nullptr);
+  f.setdragmode(1);
+  onecall call;
+  struct row {
+    bool selected, design, option;
+    int32_t mode;
+  };
+  for (const row& r : {row{false, false, false, 1}, row{true, false, false, 3}, row{true, false, true, 4},
+                       row{true, true, true, 1}}) {
+    f.state(2) = static_cast<uchar>((r.selected ? kSelected : 0) | (r.design ? tqfld::kState2Design : 0));
+    setkeystate(kKeyOption, r.option);
+    EXPECT_EQ(f.udDragMode(), r.mode) << r.selected << r.design << r.option;
+    fldval out;
+    ASSERT_TRUE(call.ask(&f, kDragMode, tqfld::kOpGet, out));
+    EXPECT_EQ(out.getlong(kFirstMode, kFirstMode + 5, nullptr), r.mode);
+  }
+  setkeystate(kKeyOption, false);
+}
+
+// A field told to take its text settings from the subwindow it shows in
+// takes the subwindow's font, style and colour and keeps its alignment; a
+// field in no subwindow keeps its own.
+TEST(FieldNotation, AFieldInASubwindowTakesItsTextSettings) {
+  constexpr short kSubwindowText = 537;
+  constexpr int32_t kWindowKind = 700, kSubwindowKind = 1051;
+  classhost window(kWindowKind, nullptr, nullptr);
+  classhost sub(kSubwindowKind, &window, nullptr);
+  GDItextSpecStruct subspec = sub.textspec();
+  subspec.font.size = 31;
+  subspec.style = 2;
+  subspec.colour = 0x123456;
+  sub.setTextSpec(subspec);
+  tqfld* insub = child(&sub, 1, nullptr);
+  tqfld* inwindow = child(&window, 2, &sub);
+  for (tqfld* f : {insub, inwindow}) {
+    GDItextSpecStruct own = f->textspec();
+    own.justification = 2;
+    own.colour = 0x00FF00;
+    f->setTextSpec(own);
+  }
+  onecall call;
+  call.given.setlong(1);
+  for (tqfld* f : {insub, inwindow}) {
+    fldval out;
+    ASSERT_TRUE(call.ask(f, kSubwindowText, tqfld::kOpAssign, out));
+    EXPECT_EQ(out.getlong(), 1);
+    ASSERT_TRUE(call.ask(f, kSubwindowText, tqfld::kOpGet, out));
+    EXPECT_EQ(out.getlong(), 1);
+  }
+  EXPECT_EQ(insub->textspec().font.size, 31);
+  EXPECT_EQ(insub->textspec().style, 2);
+  EXPECT_EQ(insub->textspec().colour, 0x123456u);
+  EXPECT_EQ(insub->textspec().justification, 2);
+  EXPECT_EQ(inwindow->textspec().colour, 0x00FF00u) << "no subwindow to take settings from";
 }

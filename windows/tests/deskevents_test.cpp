@@ -21,6 +21,7 @@
 #include "core/iface/gmvars.h"
 #include "fields/editcmds.h"
 #include "fields/tqfedit.h"
+#include "fields/flddrag.h"
 #include "fields/tqfld.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -161,11 +162,16 @@ TEST_F(DeskWindows, AModalWindowHoldsItsMethodAndKeepsClicksFromTheWindowsBehind
   pushClick(w1->getwnd());
   settle();
   ASSERT_EQ(tqwnd::topWindow(), w1->getwnd());
-  bool modal = false, flags = false, held = false, front = false;
+  bool modal = false, flags = false, held = false, front = false, dragaside = false;
+  // A drag from w1's field in progress is set aside while the window waits.
+  auto* drag = new FLDdragDrop();
+  drag->sourcefield = w1->fldfromnum(kFa);
+  tqfld::smDragDrop = drag;
   modalwatch watch([&](int pass) {
     tqfWndopen* m = named("m1");
     if (m == nullptr) return;
     if (pass == 0) {
+      dragaside = tqfld::smDragDrop == nullptr;
       modal = (m->getwnd()->stateFlags & tqwnd::kStateModal) != 0;
       flags = (m->classflags() & wrprops::kFlagC) && !(m->classflags() & wrprops::kFlagB);
       pushClick(w2->getwnd());
@@ -178,6 +184,9 @@ TEST_F(DeskWindows, AModalWindowHoldsItsMethodAndKeepsClicksFromTheWindowsBehind
   roottest::vars v = run("set #ERRCODE to 0\nset #S1 to ''\nmake r refer to $clib.$classes.Win.$openmodal('m1')\n"
                "set #S1 to 'after'\nset s to #ERRCODE\nset n to r.$validref()");
   EXPECT_TRUE(modal);
+  EXPECT_TRUE(dragaside);
+  EXPECT_EQ(tqfld::smDragDrop, drag) << "the drag goes on once the wait is over";
+  delete drag;
   EXPECT_TRUE(flags) << "class style flag C set, B clear";
   EXPECT_TRUE(front) << "the click behind did not bring its window forward";
   EXPECT_TRUE(held) << "the main stack waited while the window was open";
