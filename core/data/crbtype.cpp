@@ -817,14 +817,15 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
   mVals[i].makefrom(v);
 }
 
+bool crbtype::itemlong(short i, int32_t& x) {
+  if (i < 1 || i > mFcnt || mApplyInit || !dataready()) return false;
+  const crbfld& f = mFlds[i];
+  return f.type == kInteger && (f.packed || mVals[i].getkind() == fvRowField) && intitem(i, x);
+}
+
 int32_t crbtype::getlong(short i) {
-  // An integer the record bytes alone hold (its value not unpacked, or
-  // unpacked only as a reference to them) is read from its item as it lies.
-  if (i >= 1 && i <= mFcnt && !mApplyInit && !(mSlot && !mDataValid)) {
-    const crbfld& f = mFlds[i];
-    int32_t x = 0;
-    if (f.type == kInteger && (f.packed || mVals[i].getkind() == fvRowField) && intitem(i, x)) return x;
-  }
+  int32_t x = 0;
+  if (itemlong(i, x)) return x;
   fldval* v = nullptr;
   getfvalp(i, v, 0);
   return v ? v->getlong() : 0;

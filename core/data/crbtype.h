@@ -282,6 +282,12 @@ class crbtype {
     return static_cast<uchar>(places);
   }
   int32_t getlong(short i);
+  // The integer field i holds, read from its item as the record bytes hold
+  // it when nothing else can hold its value (not unpacked, or unpacked only
+  // as a reference to those bytes); false for a NULL, an empty or a byte
+  // item, a value set since, or a row with an init to apply or a reload
+  // pending: the caller reads the value (getlong, getfval).
+  bool itemlong(short i, int32_t& x);
   void setlong(short i, int32_t x);
   void setnum(short i, double x);
   // A field-reference value of field i.

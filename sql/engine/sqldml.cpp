@@ -341,6 +341,43 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
   return writerow(t, tr, true);
 }
 
+// The result columns of INSERT ... SELECT that go from the query's row
+// into the new record without a value of their own: a plain integer column
+// into an integer field (places fixed) is read from its item in the
+// record. A row whose item holds anything else (a NULL, a byte item, a
+// value not yet stored) has the column evaluated as fetch evaluates it.
+struct directcolumns {
+  std::vector<crbtype*> rows;  // for each column, the row it is read from, or null
+  std::vector<short> fields;
+
+  void prepare(SQLTransaction& query, const sqltable& t, const std::vector<short>& targets) {
+    rows.assign(targets.size(), nullptr);
+    fields.assign(targets.size(), 0);
+    std::vector<uchar> itself(targets.size(), 0);
+    bool any = false;
+    for (size_t c = 0; c < targets.size(); ++c) {
+      const finfotype& to = t.info[targets[c]];
+      if (to.type != kInteger || (to.subtype & 0x1F) == kFloatdp) continue;
+      if (query.descriptions()[c].type.type != kInteger) continue;
+      if (!query.columnof(static_cast<int>(c), rows[c], fields[c])) continue;
+      itself[c] = 1;
+      any = true;
+    }
+    if (any) query.readitself(std::move(itself));
+  }
+  // Fills the direct columns of values for the query's current row.
+  int16_t read(SQLTransaction& query, std::vector<fldval>& values) const {
+    for (size_t c = 0; c < rows.size(); ++c) {
+      crbtype* row = rows[c];
+      if (!row) continue;
+      int32_t x = 0;
+      if (row->hasrecord() && row->itemlong(fields[c], x)) values[c].setlong(x);
+      else if (int16_t e = query.evalcolumn(static_cast<int>(c), values[c])) return e;
+    }
+    return 0;
+  }
+};
+
 }  // namespace
 
 int16_t DoSQLInsert(statementInfo& info) {
@@ -378,6 +415,8 @@ int16_t DoSQLInsert(statementInfo& info) {
       bool reads = false;
       if (st)
         for (sqltable& from : st->query->tables()) reads = reads || from.slot == q.tables()[0].slot;
+      directcolumns direct;
+      if (st && !err && !reads) direct.prepare(*st->query, q.tables()[0], fields);
       std::vector<std::vector<fldval>> rows;
       for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
         if (r) { err = r; break; }
@@ -387,7 +426,8 @@ int16_t DoSQLInsert(statementInfo& info) {
           for (fldval& v : rows.back()) v.makemine1();
           continue;
         }
-        err = insertrow(q.tables()[0], tr.get(), plan, row);
+        err = direct.read(*st->query, row);
+        if (!err) err = insertrow(q.tables()[0], tr.get(), plan, row);
         if (!err) ++count;
       }
       if (sub.handle) endstatement(sub.handle);

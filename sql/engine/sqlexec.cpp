@@ -1753,6 +1753,15 @@ void SQLTransaction::DoUnlock() {
   if (row->lockedpos().segment) row->recunlock(mTrans, 0);
 }
 
+bool SQLTransaction::columnof(int c, crbtype*& row, short& field) const {
+  if (mSortRows || mResultList || mDistinct || !mTable || c < 0 || c >= columncount()) return false;
+  const sqlexpr& e = mNodes[static_cast<size_t>(mSelect[static_cast<size_t>(c)])];
+  if (e.k != sqlexpr::kColumn) return false;
+  row = mTables[static_cast<size_t>(e.file)].row.get();
+  field = e.field;
+  return true;
+}
+
 int16_t SQLTransaction::fetch(short mode) {
   if (mSortRows) {
     const size_t cols = mSelect.size();
@@ -1799,7 +1808,8 @@ int16_t SQLTransaction::fetch(short mode) {
     }
     mCurrent.resize(mSelect.size());
     for (size_t c = 0; c < mSelect.size(); ++c)
-      if (int16_t e = eval(mSelect[c], mCurrent[c])) return e;
+      if (c >= mReadItself.size() || !mReadItself[c])
+        if (int16_t e = eval(mSelect[c], mCurrent[c])) return e;
     if (locked) return locked;
     if (!mDistinct) return 0;
     std::string k;

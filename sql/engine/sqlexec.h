@@ -181,6 +181,15 @@ class SQLTransaction {
   // Releases the record a FOR UPDATE fetch locked.
   void DoUnlock();
   int columncount() const { return static_cast<int>(mSelect.size()); }
+  // Result column c read as it stands from a FROM table's current row: that
+  // row and field, for a plain column of a query whose fetch reads its rows
+  // one by one (neither sorted, grouped nor DISTINCT); false otherwise.
+  bool columnof(int c, crbtype*& row, short& field) const;
+  // The result columns marked in cols are left out of the values fetch
+  // fills: the caller reads them itself after each fetch (columnof, or
+  // evalcolumn where a read from the row is refused).
+  void readitself(std::vector<uchar> cols) { mReadItself = std::move(cols); }
+  int16_t evalcolumn(int c, fldval& out) { return eval(mSelect[static_cast<size_t>(c)], out); }
   const std::vector<sqlcoldesc>& descriptions() const { return mDesc; }
 
   // --- shared with the statement handlers ---
@@ -278,6 +287,7 @@ class SQLTransaction {
   size_t mLine = 0;
   sqlgroupline* mGroup = nullptr;     // the line group nodes read while finishing
   std::vector<fldval> mCurrent;
+  std::vector<uchar> mReadItself;  // result columns the caller reads itself
   std::unordered_map<std::string, char> mSeenRows;  // DISTINCT rows delivered
   std::string mCursor;
   std::unique_ptr<sqlkeyrange> mRange;  // the index range a single table is read through

@@ -1,0 +1,80 @@
+// INSERT ... SELECT reads a plain integer column from its item in the
+// source record when the target field is an integer field; every other
+// column, and every row whose item is not a 32-bit or short integer (a
+// NULL, a byte item, a row an outer join left without a record), is
+// evaluated as a SELECT evaluates it. Either way the new records hold the
+// bytes that records stored from the evaluated values hold.
+
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "sql/engine/sqlexec.h"
+#include "sql/engine/sqlhandlers.h"
+#include "sql/tests/sqlfixture.h"
+
+namespace {
+
+using namespace sqltest;
+using sqlexec::endstatement;
+using sqlexec::openstatement;
+using sqlexec::statementof;
+
+class InsertSelect : public engine {
+ protected:
+  // The record bytes of every row of table, in the order a scan gives them.
+  std::vector<std::string> records(const std::string& table) {
+    uint32_t handle = 0;
+    result r = run("SELECT * FROM " + table, {}, &handle);
+    EXPECT_EQ(r.code, 0);
+    std::vector<std::string> out;
+    openstatement* st = statementof(handle);
+    EXPECT_NE(st, nullptr);
+    if (!st) return out;
+    for (int16_t f = st->query->fetch(0); f == 0; f = st->query->fetch(2)) {
+      hptr at;
+      int32_t len = 0;
+      st->query->tables()[0].row->getrec(at, len);
+      out.emplace_back(reinterpret_cast<const char*>(at.address()), static_cast<size_t>(len));
+    }
+    endstatement(handle);
+    return out;
+  }
+};
+
+TEST_F(InsertSelect, ColumnsReadFromTheirItemsStoreTheBytesOfEvaluatedValues) {
+  // Byte, short and 32-bit items, their edges and NULL; a TINYINT column
+  // (a byte field, read twice) and a FLOAT column beside them.
+  const std::vector<val> codes = {num(0),      num(1),     num(127),        num(128),         num(255),
+                                  num(256),    num(-1),    num(-300),       num(32767),       num(32768),
+                                  num(70000),  num(-70000), num(1999999999), num(-1999999999), null()};
+  ok("CREATE TABLE src (a INTEGER, t TINYINT, f FLOAT, s CHAR(20))");
+  for (size_t i = 0; i < codes.size(); ++i)
+    ok("INSERT INTO src VALUES ([][], [][], [][], [][])",
+       {codes[i], num(static_cast<double>(i * 20)), num(static_cast<double>(i) / 4), text("r" + std::to_string(i))});
+  const char* shape = " (a INTEGER, t TINYINT, n FLOAT, s CHAR(20), k INTEGER)";
+  ok(std::string("CREATE TABLE direct") + shape);
+  ok(std::string("CREATE TABLE evaluated") + shape);
+  ok("INSERT INTO direct SELECT a, t, f, s, t FROM src");
+  // The same rows evaluated column by column, as a DISTINCT query fetches
+  // them (its rows are all distinct, in the same order).
+  ok("INSERT INTO evaluated SELECT DISTINCT a, t, f, s, t FROM src");
+  EXPECT_EQ(ok("SELECT a, t, n, s, k FROM direct").data, ok("SELECT a, t, f, s, t FROM src").data);
+  const std::vector<std::string> stored = records("direct");
+  EXPECT_EQ(stored.size(), codes.size());
+  EXPECT_EQ(stored, records("evaluated"));
+}
+
+TEST_F(InsertSelect, AColumnOfARowWithoutARecordGoesInAsNull) {
+  ok("CREATE TABLE keys (id INTEGER)");
+  ok("CREATE TABLE extra (id INTEGER, v INTEGER)");
+  ok("CREATE TABLE copy (id INTEGER, v INTEGER)");
+  for (int i = 1; i <= 4; ++i) ok("INSERT INTO keys VALUES ([][])", {num(i)});
+  ok("INSERT INTO extra VALUES (2, 70000)");
+  ok("INSERT INTO extra VALUES (4, -5)");
+  ok("INSERT INTO copy SELECT k.id, e.v FROM keys k, extra e WHERE k.id *= e.id");
+  EXPECT_EQ(ok("SELECT id, v FROM copy ORDER BY id").data,
+            (std::vector<std::vector<std::string>>{{"1", "NULL"}, {"2", "70000"}, {"3", "NULL"}, {"4", "-5"}}));
+}
+
+}  // namespace
