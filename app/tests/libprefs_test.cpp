@@ -38,6 +38,10 @@ TEST_F(LibPrefs, SettingsAreReachedByName) {
       {"$startuptask", "'NoSuchTask'", 0, ""},
       {"$reportcalcerrors", "kTrue", 1, "1"},
       {"$quotedexport", "kFalse", 1, "0"},
+      {"$sharedpictures", "kPictShareTrueColor", 1, "kPictShareTrueColor"},
+      {"$sharedpictures", "kPictNoShare", 1, "kPictNoShare"},
+      {"$sharedpictures", "kTuesday", 0, "kPictNoShare"},
+      {"$sharedpictures", "3", 0, "kPictNoShare"},
   };
   for (const auto& c : cases) {
     const std::string at = kPrefs + "." + c.name;
@@ -46,6 +50,10 @@ TEST_F(LibPrefs, SettingsAreReachedByName) {
     EXPECT_EQ(v.s, c.reads) << c.name << " " << c.given;
   }
   EXPECT_EQ(run("set s to " + kPrefs + ".$quotedexport.$name").s, "$quotedexport");
+  // A share mode read from a library that no constant names reads as its
+  // number, not as the constant that happens to follow the group.
+  host->setpictshare(5);
+  EXPECT_EQ(run("set s to " + kPrefs + ".$sharedpictures").s, "5");
   // Another open library's, through the group of open libraries.
   const vars opened = run("make r refer to $root.$libs.$add(" + quoted(newlib("other.lbs")) +
                           ",0,'Other','',code,msg)\nset n to $root.$libs.Other.$prefs.$centuryrange.$assign(1930)");

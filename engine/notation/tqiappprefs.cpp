@@ -45,8 +45,9 @@ short* attributetable() {
 }
 
 
-// Settings whose answer is a constant of a group: the share mode counts
-// from 0, the day of the week from 1.
+// Settings whose answer is a constant of a group: the share mode is its
+// constant's value (a mode no constant names reads as its number), the day
+// of the week counts from 1.
 constexpr short kAttPictShare = 681;
 constexpr short kPictShareFirst = 1076, kPictShareLast = 1079;
 constexpr short kAttFieldSearch = 684;
@@ -299,7 +300,7 @@ bool checkedsetting(short a, short b, tqappfile* lib, tqitemref& item, valpassty
     }
     switch (a) {
       case kAttPictShare:
-        result.setconstant(static_cast<short>(kPictShareFirst + lib->pictshare()));
+        result.setconstant(kPictShareFirst, kPictShareLast, lib->pictshare());
         break;
       case kAttFieldSearch:
         result.setlong(lib->senFieldSearch() ? 1 : 0);
@@ -329,9 +330,9 @@ bool checkedsetting(short a, short b, tqappfile* lib, tqitemref& item, valpassty
   bool done = false;
   switch (a) {
     case kAttPictShare: {
-      const short n = hasvalue ? given.getconstant(kPictShareFirst, kPictShareLast, &ok) : 0;
+      const int32_t mode = hasvalue ? given.getlong(kPictShareFirst, kPictShareLast, &ok) : 0;
       done = ok != 0;
-      if (done) lib->setpictshare(static_cast<uchar>(n - kPictShareFirst));
+      if (done) lib->setpictshare(static_cast<uchar>(mode));
       break;
     }
     case kAttFieldSearch:
