@@ -15,11 +15,19 @@ constexpr int kExtraShift = 25;
 // The general standard font: what a value of another kind draws with.
 constexpr int kStandardSlot = 2;
 
-// The font number of entry n of the library's report or window fonts.
-int16_t entryfont(const tqappfile* lib, bool report, uint32_t n) {
-  if (!tqappfile::isvalid(lib)) return xFONTstandardFont(kStandardSlot).font;
-  const tqappfile::fonttable& t = lib->getfonttab(report);
-  return t.numbers[n < tqappfile::kFontEntries ? n : static_cast<uint32_t>(t.defentry)];
+// The font of entry n of the library's report or window fonts at a size
+// and extra leading. Without a library it is the general standard font
+// whole: its number alone is a theme id, which read as a plain number
+// would name whichever font the process happened to number first.
+qfnt entryfont(const tqappfile* lib, bool report, uint32_t n, int16_t size, int16_t extra) {
+  qfnt f = xFONTstandardFont(kStandardSlot);
+  if (tqappfile::isvalid(lib)) {
+    const tqappfile::fonttable& t = lib->getfonttab(report);
+    f = qfnt{0, t.numbers[n < tqappfile::kFontEntries ? n : static_cast<uint32_t>(t.defentry)], 0, 0, 0};
+  }
+  f.size = size;
+  f.extra = extra;
+  return f;
 }
 
 }  // namespace
@@ -38,13 +46,13 @@ attval::attval(const tqappfile* lib, bool report, const qfnt& font) : mKind(kAtt
 
 qfnt attval::fnt(const tqappfile* lib, bool report) const {
   if (mKind != kAttFontSizeExtra) return xFONTstandardFont(kStandardSlot);
-  return qfnt{static_cast<int16_t>(mSize), entryfont(lib, report, mValue & kFontMask),
-              static_cast<int16_t>(report ? mExtra : 0), 0, 0};
+  return entryfont(lib, report, mValue & kFontMask, static_cast<int16_t>(mSize),
+                   static_cast<int16_t>(report ? mExtra : 0));
 }
 
 qfnt attval::fnt(const tqappfile* lib, bool report, int16_t size, int16_t style) const {
   if (mKind != kAttFont && mKind != kAttFontSizeExtra) return xFONTstandardFont(kStandardSlot);
-  return qfnt{size, entryfont(lib, report, mValue & kFontMask), static_cast<int16_t>(report ? style : 0), 0, 0};
+  return entryfont(lib, report, mValue & kFontMask, size, static_cast<int16_t>(report ? style : 0));
 }
 
 void attval::cfromx(attribtype kind, uint32_t word) {

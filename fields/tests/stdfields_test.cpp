@@ -2040,9 +2040,13 @@ TEST_F(StandardFields, APictureFieldTellsTheEditMenuWhatItCanDo) {
 
 // Designed, a picture field, a screen report field and a scroll box show
 // in their standard fonts whatever their records hold, a group box in its
-// record's; at run time all take the record's font.
+// record's; at run time all take the record's font. With no library the
+// record's word names no table entry: its font is the general standard
+// font (slot 2) at the record's size.
 TEST_F(StandardFields, DesignedFieldsShowInTheirStandardFonts) {
   const qfnt own{24, sans(11).font};
+  qfnt recordfont = xFONTstandardFont(2);
+  recordfont.size = own.size;
   struct Case {
     int16_t type;
     int designSlot;  // 0: the record's font also in design mode
@@ -2064,7 +2068,7 @@ TEST_F(StandardFields, DesignedFieldsShowInTheirStandardFonts) {
       std::unique_ptr<tqfld> f(FLDmakeStandardField(k.type, &row, c, locptype{}));
       ASSERT_NE(f, nullptr) << k.type;
       f->applyrecord(&row, nullptr, locptype{}, nullptr);
-      const qfnt wanted = designed && k.designSlot != 0 ? xFONTstandardFont(k.designSlot) : own;
+      const qfnt wanted = designed && k.designSlot != 0 ? xFONTstandardFont(k.designSlot) : recordfont;
       EXPECT_EQ(f->textspec().font, wanted) << "type " << k.type << (designed ? " designed" : "");
     }
   }

@@ -51,6 +51,18 @@ TEST(AttVal, FontSizeAndExtraPackIntoOneWord) {
   EXPECT_EQ(w, 0x123456u);
 }
 
+// Without a library a stored font word reads as the general standard font
+// at the word's size, however the process has numbered its font names.
+TEST(AttVal, AFontWordWithoutALibraryReadsAsTheStandardFont) {
+  xFONTgetFontNumber("Zemra Attval Probe");  // some name holds a number
+  const qfnt standard = xFONTstandardFont(2);
+  attval a;
+  a.cfromx(kAttFontSizeExtra, 4 + 24u * (1u << 16) + 3u * (1u << 25));
+  EXPECT_EQ(a.fnt(nullptr, false), (qfnt{24, standard.font, 0, standard.flags, 0}));
+  EXPECT_EQ(a.fnt(nullptr, true), (qfnt{24, standard.font, 3, standard.flags, 0}));
+  EXPECT_EQ(a.fnt(nullptr, false, 9, 0), (qfnt{9, standard.font, 0, standard.flags, 0}));
+}
+
 TEST(AttVal, DefaultsOfOtherKinds) {
   const attval font(kAttFont, 2);
   EXPECT_EQ(font.fcol(), 0xFFFFFFFFu);
