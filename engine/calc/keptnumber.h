@@ -41,6 +41,16 @@ struct keptnumber {
     value = into->rawval(fieldno);
     return true;
   }
+  // Stores integer l into field i of row as the number stage stores an
+  // integer it worked out (crbtype::putnumber of the value setlong makes),
+  // false where that would not take it; the next store goes the general
+  // way, the value no longer the number it made.
+  bool storeint(crbtype* into, short fieldno, int32_t l) {
+    quiet = 0;
+    fldval v;
+    v.setlong(l);
+    return into->putnumber(fieldno, v);
+  }
   // True when the next store into field fieldno of row in the stretch goes
   // straight into the value the one before made (see store).
   [[gnu::always_inline]] bool holds(const crbtype* into, short fieldno, uint64_t stretch) const {

@@ -584,7 +584,9 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
 // made once a turn, before it (the form still wanted, no row freed) and
 // after it (the run not cancelled); a line whose number cannot be worked so
 // (a division by zero, say), or an End For with a break test due, is given
-// back to the run loop with nothing done. The run's positions change only
+// back to the run loop with nothing done. (A line whose value is an integer
+// stores no number, so its target held none at the turn before and no plan
+// was made; it is given back all the same.) The run's positions change only
 // where the turns stop: the End For leaves them as they were at the turn
 // before, and nothing looks at them meanwhile on a stack that never gives
 // its turn away. -2 when what the lines keep is not what this needs (the
@@ -608,7 +610,8 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
     for (short k = 0; k < body; ++k) {
       double r = 0;
       short dp = 0;
-      if (!keptpairvalue(*steps[k], r, dp)) [[unlikely]] {
+      bool isint = false;
+      if (!keptpairvalue(*steps[k], r, dp, isint) || isint) [[unlikely]] {
         atline(run, static_cast<short>(first + k));
         return -1;
       }

@@ -82,6 +82,46 @@ TEST_F(LoopKeptLines, LoopsGiveWhatTurnsFoundAfreshGive) {
   }
 }
 
+// Loops counting with a whole-number literal, on either side of the
+// operator, into variables that hold integers (a number variable set from
+// a whole number holds one): each gives what the same loop gives when every
+// turn finds its variables afresh, an integer that outgrows the integers
+// going on as a number, and the sums are the arithmetic's.
+TEST_F(LoopKeptLines, LoopsCountingWithAWholeNumberGiveWhatTurnsFoundAfreshGive) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<local> locals;
+    double n;
+  } cases[] = {
+      {"the literal after", "set n to 0\nfor i from 1 to 100 step 1\nset n to n+1\nend for", {}, 100},
+      {"the literal before", "set d to 0\nfor i from 1 to 101 step 1\nset d to 5-d\nend for\nset n to d", {}, 5},
+      {"down on a local", "set m to 300\nfor i from 1 to 100 step 1\nset m to m-3\nend for\nset n to m",
+       {{"m", kNumber, 0}}, 0},
+      {"past the integers", "set n to 2147483640\nfor i from 1 to 20 step 1\nset n to n+1\nend for", {}, 2147483660.0},
+      {"below the integers", "set n to -2147483640\nfor i from 1 to 20 step 1\nset n to n-1\nend for", {},
+       -2147483660.0},
+      {"doubling", "set n to 1\nfor i from 1 to 40 step 1\nset n to 2*n\nend for", {}, 1099511627776.0},
+      {"floating places", "set fl to 0\nfor i from 1 to 30 step 1\nset fl to fl+1\nset c to fl/4\nend for\nset n to fl",
+       {}, 30},
+      {"an integer variable", "set big to 0\nfor i from 1 to 30 step 1\nset big to big+2\nend for\nset n to big", {}, 60},
+      {"a literal text", "set n to 0\nfor i from 1 to 30 step 1\nset n to n+'2'\nend for", {}, 60},
+  };
+  for (const auto& c : cases) {
+    for (bool fast : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fast ? ", fast" : ", stored"));
+      ASSERT_EQ(storetext(1, afresh(c.text), c.locals), "");
+      const outcome want = runform(1, fast);
+      ASSERT_EQ(storetext(1, c.text, c.locals), "");
+      const outcome got = runform(1, fast);
+      EXPECT_EQ(got.code, 0) << got.text;
+      EXPECT_EQ(got.n, want.n);
+      EXPECT_EQ(got.c, want.c);
+      EXPECT_EQ(got.n, c.n);
+    }
+  }
+}
+
 // The same lines run again after the method was edited, after local
 // variables were added before and removed from among the ones its lines
 // name, and after the class's variable table was rebuilt: every run stores
