@@ -105,7 +105,8 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
 // the row does not take it as a number.
 // keptpairvalue works the value (r of dp places, an integer where isint)
 // with nothing stored; in the stretch quiet of the store before (see
-// placescope::quiet) a number goes straight into the value that store made.
+// placescope::quiet) a number or an integer goes straight into the value
+// that store made.
 [[gnu::always_inline]] inline bool keptpairvalue(const calcplaces& places, double& r, short& dp, bool& isint) {
   const fldval* a = places.values[0];
   const fldval* b = places.pair == 1 ? places.values[1] : nullptr;
@@ -128,6 +129,6 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
   bool isint = false;
   if (!keptpairvalue(places, r, dp, isint)) return false;
   if (isint) [[unlikely]]
-    return places.stored.storeint(places.row, xn, static_cast<int32_t>(r));
+    return places.stored.storeint(places.row, xn, static_cast<int32_t>(r), quiet);
   return places.stored.store(places.row, xn, r, dp, quiet);
 }
