@@ -34,11 +34,7 @@ struct keptnumber {
     quiet = 0;
     crbfld* f = into->fld(fieldno);
     if (!f || !into->putnumber(*f, fieldno, x, dp)) return false;
-    quiet = stretch;
-    row = into;
-    i = fieldno;
-    places = crbtype::fieldplaces(*f);
-    value = into->rawval(fieldno);
+    made(into, fieldno, *f, stretch);
     return true;
   }
   // Stores integer l into field i of row as the number stage stores an
@@ -55,11 +51,7 @@ struct keptnumber {
     v.setlong(l);
     crbfld* f = into->fld(fieldno);
     if (!f || !into->putnumber(fieldno, v)) return false;
-    quiet = stretch;
-    row = into;
-    i = fieldno;
-    places = crbtype::fieldplaces(*f);
-    value = into->rawval(fieldno);
+    made(into, fieldno, *f, stretch);
     return true;
   }
   [[gnu::always_inline]] bool holdsint(const crbtype* into, short fieldno, uint64_t stretch) const {
@@ -74,6 +66,15 @@ struct keptnumber {
   }
   // The value the stores made is an integer.
   bool whole() const { return value->gettype() == kInteger; }
+  // Notes the value a store the general way made in field fieldno (f) of
+  // row in the stretch.
+  void made(crbtype* into, short fieldno, const crbfld& f, uint64_t stretch) {
+    quiet = stretch;
+    row = into;
+    i = fieldno;
+    places = crbtype::fieldplaces(f);
+    value = into->rawval(fieldno);
+  }
   // True when the next store into field fieldno of row in the stretch goes
   // straight into the value the one before made (see store).
   [[gnu::always_inline]] bool holds(const crbtype* into, short fieldno, uint64_t stretch) const {
