@@ -375,35 +375,44 @@ BENCHMARK(BM_PairedMethodCallFast)->Unit(benchmark::kMillisecond)->Iterations(1)
 constexpr short kLocalLoop = 5, kLocalCaller = 6, kLocalCallee = 7;
 
 // Runs method m of the engine's class as a batch beside the chunk; both must
-// leave the sum 1 + ... + count in c.
-void pairedlocal(benchmark::State& state, short m, bool fast, const std::string& chunk, int rounds, int count) {
+// leave want in c (by default the sum 1 + ... + count).
+void pairedlocal(benchmark::State& state, short m, bool fast, const std::string& chunk, int rounds, int count,
+                 double want = -1) {
   engine& e = E();
   benchlua::chunk lua(chunk);
   if (!lua.ok()) {
     state.SkipWithError("the chunk does not load");
   } else if (benchpair::alternate(state, rounds, [&] { return engine::run(e.ref, m, fast) == 0; },
                                   [&] { return lua.call(); })) {
-    const double want = static_cast<double>(count) * (count + 1) / 2;
+    if (want < 0) want = static_cast<double>(count) * (count + 1) / 2;
     if (engine::num(e.ref, "c") != want || lua.global("c") != want) state.SkipWithError("a side gave a wrong sum");
   }
   tqFastseqn::releaseall(e.ref);
 }
 
-// 1,000,000 turns of set n to n+i, 20 batches a side.
-void pairedlocalloop(benchmark::State& state, bool fast) {
+// 1,000,000 turns of set n to n+step, 20 batches a side, step i (the sum
+// 1 + ... + 1,000,000) or 1 (the count): counting with a whole number, ours
+// holds an integer in the number variable n, as Lua's local n is one.
+void pairedlocalloop(benchmark::State& state, bool fast, const std::string& step) {
   constexpr int kTurns = 1000000;
   const std::string turns = std::to_string(kTurns);
-  if (!E().ready || !E().store(kLocalLoop, "set n to 0\rfor i from 1 to " + turns + " step 1\rset n to n+i\rend for\rset c to n",
-                               {{"i", 0}, {"n", 0}})) {
+  if (!E().ready ||
+      !E().store(kLocalLoop, "set n to 0\rfor i from 1 to " + turns + " step 1\rset n to n+" + step + "\rend for\rset c to n",
+                 {{"i", 0}, {"n", 0}})) {
     state.SkipWithError("the method does not build");
     return;
   }
-  pairedlocal(state, kLocalLoop, fast, "local n = 0 for i = 1, " + turns + " do n = n + i end c = n", 20, kTurns);
+  pairedlocal(state, kLocalLoop, fast, "local n = 0 for i = 1, " + turns + " do n = n + " + step + " end c = n", 20, kTurns,
+              step == "1" ? kTurns : -1);
 }
-void BM_PairedLocalLoopStored(benchmark::State& state) { pairedlocalloop(state, false); }
-void BM_PairedLocalLoopFast(benchmark::State& state) { pairedlocalloop(state, true); }
+void BM_PairedLocalLoopStored(benchmark::State& state) { pairedlocalloop(state, false, "i"); }
+void BM_PairedLocalLoopFast(benchmark::State& state) { pairedlocalloop(state, true, "i"); }
 BENCHMARK(BM_PairedLocalLoopStored)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PairedLocalLoopFast)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_PairedLocalCountStored(benchmark::State& state) { pairedlocalloop(state, false, "1"); }
+void BM_PairedLocalCountFast(benchmark::State& state) { pairedlocalloop(state, true, "1"); }
+BENCHMARK(BM_PairedLocalCountStored)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PairedLocalCountFast)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 1,000 calls of a method with two parameters p and q that returns p+q
 // (method 7) from a loop on locals (method 6), beside a local Lua function

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "core/data/crbtype.h"
 #include "core/util/fldfnxn.h"
@@ -96,25 +97,38 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
 }
 
 // The store of a compiled pair in the period its places were found in (see
-// placescope; the caller has checked places.gen against it): two numbers
-// where they lie, or one and the kept literal (pair 2), worked with the
-// stage's own arithmetic and stored straight into field xn of the target's
-// row. Not integers, which the stage adds as integers. True when done;
-// false, with nothing stored, when a value is no number held inline or the
-// row does not take it as a number.
-// keptpairvalue works the number (r of dp places) with nothing stored; in
-// the stretch quiet of the store before (see placescope::quiet) the number
-// goes straight into the value that store made.
-[[gnu::always_inline]] inline bool keptpairvalue(const calcplaces& places, double& r, short& dp) {
+// placescope; the caller has checked places.gen against it): two values
+// where they lie, or one and the kept literal on either side (pairs 2 and
+// 3), worked with the stage's own arithmetic and stored straight into field
+// xn of the target's row, as the stage stores them. True when done; false,
+// with nothing stored, when a value is no number or integer held inline or
+// the row does not take it as a number.
+// keptpairvalue works the value (r of dp places, an integer where isint)
+// with nothing stored; in the stretch quiet of the store before (see
+// placescope::quiet) a number or an integer goes straight into the value
+// that store made.
+[[gnu::always_inline]] inline bool keptpairvalue(const calcplaces& places, double& r, short& dp, bool& isint) {
   const fldval* a = places.values[0];
   const fldval* b = places.pair == 1 ? places.values[1] : nullptr;
-  double x = 0, y = places.pairx;
-  short dx = 0, dy = places.pairdp;
-  return a->gettype() == kNumber && a->inlinenum(x, dx) && (!b || (b->gettype() == kNumber && b->inlinenum(y, dy))) &&
-         calcarith(places.pairop, x, dx, y, dy, r, dp);
+  double y = places.pairx;
+  short dy = places.pairdp;
+  bool yint = places.pairint;
+  if (!a->inlinenum(r, dp) || (b && !b->inlinenum(y, dy))) return false;
+  isint = a->gettype() == kInteger;
+  if (b) yint = b->gettype() == kInteger;
+  if (places.pair == 3) [[unlikely]] {
+    std::swap(r, y);
+    std::swap(dp, dy);
+    std::swap(isint, yint);
+  }
+  return stagearith(places.pairop, r, dp, isint, y, dy, yint);
 }
 [[gnu::always_inline]] inline bool keptpairstore(calcplaces& places, int16_t xn, uint64_t quiet) {
   double r = 0;
   short dp = 0;
-  return keptpairvalue(places, r, dp) && places.stored.store(places.row, xn, r, dp, quiet);
+  bool isint = false;
+  if (!keptpairvalue(places, r, dp, isint)) return false;
+  if (isint) [[unlikely]]
+    return places.stored.storeint(places.row, xn, static_cast<int32_t>(r), quiet);
+  return places.stored.store(places.row, xn, r, dp, quiet);
 }

@@ -257,28 +257,6 @@ void literalinto(const uchar* p, fldval& v) {
     v.setchar(p[6], p + 7, readhost<int32_t>(p + 1) - 2, 0);
 }
 
-// The number stage's arithmetic: op (1-4) on a and b, each a number with
-// its places or an integer held exactly in its double, the result left in
-// a. Integers added or subtracted stay integers while they fit; anything
-// else is worked as numbers by the machine's arithmetic. False, with
-// nothing changed, for a division by zero (the machine settles it).
-inline bool stagearith(int16_t op, double& ax, short& adp, bool& aint, double bx, short bdp, bool bint) {
-  int32_t l = 0;
-  if ((op == kOpAdd || op == kOpSub) && aint && bint &&
-      calcaddints(op, static_cast<int32_t>(ax), static_cast<int32_t>(bx), l)) {
-    ax = l;
-    adp = 0;
-    return true;
-  }
-  double r = 0;
-  short dp = 0;
-  if (!calcarith(op, ax, adp, bx, bdp, r, dp)) return false;
-  ax = r;
-  adp = dp;
-  aint = false;
-  return true;
-}
-
 // The stage negates only an integer: one negated past the integers is a
 // number.
 inline void stagenegint(double& x, bool& isint) {
@@ -685,14 +663,16 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
   }
   places.pair = 0;
   places.lone = out.size() == 1 && out[0].op == 'v';
-  if (out.size() == 3 && out[0].op == 'v' && out[2].op == 'b') {
+  if (out.size() == 3 && out[2].op == 'b' && (out[0].op == 'v' || out[1].op == 'v')) {
     places.pairop = static_cast<int16_t>(out[2].arg);
-    if (out[1].op == 'v') {
+    const placedstep& other = out[0].op == 'v' ? out[1] : out[0];
+    if (other.op == 'v') {
       places.pair = 1;
-    } else if (out[1].op == 'l') {
-      places.pair = 2;
-      places.pairx = out[1].x;
-      places.pairdp = out[1].dp;
+    } else if (other.op == 'l') {
+      places.pair = out[0].op == 'v' ? 2 : 3;
+      places.pairx = other.x;
+      places.pairdp = other.dp;
+      places.pairint = other.isint;
     }
   }
   // Each operator goes with the step before it: with the operand read just

@@ -81,8 +81,9 @@ struct calcplaces {
   crbtype* keptrow = nullptr;
   int32_t keptcls = 0;
   // The commonest calculation, a variable and an arithmetic operator with a
-  // second variable (pair 1) or a number literal (pair 2, its value and
-  // places as the number stage takes them); 0 for any other.
+  // second variable (pair 1) or a number literal (pair 2; pair 3 with the
+  // literal first, its value, places and whether it is an integer as the
+  // number stage takes them); 0 for any other.
   uchar pair = 0;
   // The calculation is one variable alone (a getter's value).
   bool lone = false;
@@ -94,6 +95,7 @@ struct calcplaces {
   int16_t pairop = 0;
   double pairx = 0;
   short pairdp = 0;
+  bool pairint = false;
   // What the number stage found at its last evaluation in a scope's period
   // (gen, see placescope): the values of the variables read, by operand,
   // and the target's row; they stay where they are while the period lasts.

@@ -241,6 +241,30 @@ inline bool calcarith(int16_t op, double x, short dx, double y, short dy, double
   return true;
 }
 
+// The number stage's arithmetic, shared with the lines run from what they
+// keep: op (1-4) on a and b, each a number with its places or an integer
+// held exactly in its double, the result left in a. Integers added or
+// subtracted stay integers while they fit; anything else is worked as
+// numbers by the machine's arithmetic. False, with nothing changed, for a
+// division by zero (the machine settles it).
+[[gnu::always_inline]] inline bool stagearith(int16_t op, double& ax, short& adp, bool& aint, double bx, short bdp,
+                                              bool bint) {
+  int32_t l = 0;
+  if ((op == 1 || op == 2) && aint && bint &&
+      calcaddints(op, static_cast<int32_t>(ax), static_cast<int32_t>(bx), l)) {
+    ax = l;
+    adp = 0;
+    return true;
+  }
+  double r = 0;
+  short dp = 0;
+  if (!calcarith(op, ax, adp, bx, bdp, r, dp)) return false;
+  ax = r;
+  adp = dp;
+  aint = false;
+  return true;
+}
+
 // Makes value an empty character value holding length bytes of the
 // system's text, in the platform set.
 void sStoreEnvInFval(const char* text, int32_t length, fldval* value);

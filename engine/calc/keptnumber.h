@@ -34,12 +34,46 @@ struct keptnumber {
     quiet = 0;
     crbfld* f = into->fld(fieldno);
     if (!f || !into->putnumber(*f, fieldno, x, dp)) return false;
+    made(into, fieldno, *f, stretch);
+    return true;
+  }
+  // Stores integer l into field i of row as the number stage stores an
+  // integer it worked out (crbtype::putnumber of the value setlong makes),
+  // false where that would not take it; in the stretch of the one before,
+  // straight into the integer it made (as store does for a number).
+  [[gnu::always_inline]] bool storeint(crbtype* into, short fieldno, int32_t l, uint64_t stretch) {
+    if (holdsint(into, fieldno, stretch)) [[likely]] {
+      againint(l);
+      return true;
+    }
+    quiet = 0;
+    fldval v;
+    v.setlong(l);
+    crbfld* f = into->fld(fieldno);
+    if (!f || !into->putnumber(fieldno, v)) return false;
+    made(into, fieldno, *f, stretch);
+    return true;
+  }
+  [[gnu::always_inline]] bool holdsint(const crbtype* into, short fieldno, uint64_t stretch) const {
+    return quiet == stretch && row == into && i == fieldno && value->getkind() == fvInline &&
+           value->gettype() == kInteger;
+  }
+  // The integer as putnumber leaves it in a number field: its subtype the
+  // field's places, unless they float.
+  [[gnu::always_inline]] void againint(int32_t l) {
+    value->setlong(l);
+    if (places != kFloatdp) value->setsubtype(places);
+  }
+  // The value the stores made is an integer.
+  bool whole() const { return value->gettype() == kInteger; }
+  // Notes the value a store the general way made in field fieldno (f) of
+  // row in the stretch.
+  void made(crbtype* into, short fieldno, const crbfld& f, uint64_t stretch) {
     quiet = stretch;
     row = into;
     i = fieldno;
-    places = crbtype::fieldplaces(*f);
+    places = crbtype::fieldplaces(f);
     value = into->rawval(fieldno);
-    return true;
   }
   // True when the next store into field fieldno of row in the stretch goes
   // straight into the value the one before made (see store).

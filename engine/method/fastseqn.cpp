@@ -584,7 +584,10 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
 // made once a turn, before it (the form still wanted, no row freed) and
 // after it (the run not cancelled); a line whose number cannot be worked so
 // (a division by zero, say), or an End For with a break test due, is given
-// back to the run loop with nothing done. The run's positions change only
+// back to the run loop with nothing done. A line counting with a whole
+// number stores an integer each turn as the number stage does; one whose
+// value changes kind (an integer past the integers goes on as a number) is
+// given back too. The run's positions change only
 // where the turns stop: the End For leaves them as they were at the turn
 // before, and nothing looks at them meanwhile on a stack that never gives
 // its turn away. -2 when what the lines keep is not what this needs (the
@@ -597,7 +600,9 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
   calcplaces* steps[kKeptBody];
   for (short k = 0; k < body; ++k) {
     calcplaces* places = calcs[k]->cplaces;
-    if (!places || !places->stored.holds(places->row, calcs[k]->cxn, scope.quiet)) return -2;
+    if (!places || (!places->stored.holds(places->row, calcs[k]->cxn, scope.quiet) &&
+                    !places->stored.holdsint(places->row, calcs[k]->cxn, scope.quiet)))
+      return -2;
     steps[k] = places;
   }
   rstklevel* top = toplevel(run);
@@ -608,11 +613,16 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
     for (short k = 0; k < body; ++k) {
       double r = 0;
       short dp = 0;
-      if (!keptpairvalue(*steps[k], r, dp)) [[unlikely]] {
+      bool isint = false;
+      keptnumber& stored = steps[k]->stored;
+      if (!keptpairvalue(*steps[k], r, dp, isint) || isint != stored.whole()) [[unlikely]] {
         atline(run, static_cast<short>(first + k));
         return -1;
       }
-      steps[k]->stored.again(r, dp);
+      if (isint)
+        stored.againint(static_cast<int32_t>(r));
+      else
+        stored.again(r, dp);
     }
     double x = 0;
     short dp = 0;

@@ -38,6 +38,16 @@ class LoopKeptLines : public FlowFixture {
     o.text = std::string(lasttext.view());
     return o;
   }
+  // A loop of a table: its text, the locals it declares and the n it leaves.
+  struct loopcase {
+    const char* name;
+    const char* text;
+    std::vector<local> locals;
+    double n;
+  };
+  // Runs c from both forms, beside the same loop whose turns all find their
+  // variables afresh: the same code and variables, and c's n.
+  void expectlikeafresh(const loopcase& c);
 };
 
 // The method's loop with a line that breaks every period of the places at
@@ -47,6 +57,21 @@ std::string afresh(const std::string& text) {
   const std::size_t body = text.find('\n', text.find("for "));
   EXPECT_NE(body, std::string::npos) << text;
   return text.substr(0, body + 1) + "set s to 'x'\n" + text.substr(body + 1);
+}
+
+void LoopKeptLines::expectlikeafresh(const loopcase& c) {
+  for (bool fast : {false, true}) {
+    SCOPED_TRACE(std::string(c.name) + (fast ? ", fast" : ", stored"));
+    ASSERT_EQ(storetext(1, afresh(c.text), c.locals), "");
+    const outcome want = runform(1, fast);
+    ASSERT_EQ(storetext(1, c.text, c.locals), "");
+    const outcome got = runform(1, fast);
+    EXPECT_EQ(got.code, 0) << got.text;
+    EXPECT_EQ(got.n, want.n);
+    EXPECT_EQ(got.a, want.a);
+    EXPECT_EQ(got.c, want.c);
+    EXPECT_EQ(got.n, c.n);
+  }
 }
 
 }  // namespace
@@ -80,6 +105,29 @@ TEST_F(LoopKeptLines, LoopsGiveWhatTurnsFoundAfreshGive) {
       EXPECT_NE(got.n, 0) << c.name;
     }
   }
+}
+
+// Loops counting with a whole-number literal, on either side of the
+// operator, into variables that hold integers (a number variable set from
+// a whole number holds one): each gives what the same loop gives when every
+// turn finds its variables afresh, an integer that outgrows the integers
+// going on as a number, and the sums are the arithmetic's.
+TEST_F(LoopKeptLines, LoopsCountingWithAWholeNumberGiveWhatTurnsFoundAfreshGive) {
+  const loopcase cases[] = {
+      {"the literal after", "set n to 0\nfor i from 1 to 100 step 1\nset n to n+1\nend for", {}, 100},
+      {"the literal before", "set d to 0\nfor i from 1 to 101 step 1\nset d to 5-d\nend for\nset n to d", {}, 5},
+      {"down on a local", "set m to 300\nfor i from 1 to 100 step 1\nset m to m-3\nend for\nset n to m",
+       {{"m", kNumber, 0}}, 0},
+      {"past the integers", "set n to 2147483640\nfor i from 1 to 20 step 1\nset n to n+1\nend for", {}, 2147483660.0},
+      {"below the integers", "set n to -2147483640\nfor i from 1 to 20 step 1\nset n to n-1\nend for", {},
+       -2147483660.0},
+      {"doubling", "set n to 1\nfor i from 1 to 40 step 1\nset n to 2*n\nend for", {}, 1099511627776.0},
+      {"floating places", "set fl to 0\nfor i from 1 to 30 step 1\nset fl to fl+1\nset c to fl/4\nend for\nset n to fl",
+       {}, 30},
+      {"an integer variable", "set big to 0\nfor i from 1 to 30 step 1\nset big to big+2\nend for\nset n to big", {}, 60},
+      {"a literal text", "set n to 0\nfor i from 1 to 30 step 1\nset n to n+'2'\nend for", {}, 60},
+  };
+  for (const loopcase& c : cases) expectlikeafresh(c);
 }
 
 // The same lines run again after the method was edited, after local
@@ -216,12 +264,7 @@ TEST_F(LoopKeptLines, StoresIntoOtherTypesAndAfterACallGiveWhatTurnsFoundAfreshG
   ASSERT_EQ(storetext(2, "set n to '7'"), "");
   ASSERT_EQ(storetext(3, "clear class variables"), "");
   ASSERT_EQ(storetext(4, "set i to i+2"), "");
-  const struct {
-    const char* name;
-    const char* text;
-    std::vector<local> locals;
-    double n;
-  } cases[] = {
+  const loopcase cases[] = {
       {"two places", "set p to 0\nfor i from 1 to 30 step 1\nset p to p+0.25\nend for\nset n to p*1000",
        {{"p", kNumber, 0, 2}}, 7500},
       {"an integer", "set k to 0\nfor i from 1 to 30 step 1\nset k to k+i\nend for\nset n to k",
@@ -241,19 +284,7 @@ TEST_F(LoopKeptLines, StoresIntoOtherTypesAndAfterACallGiveWhatTurnsFoundAfreshG
        "set n to 0\nfor j from 1 to 30 step 1\nfor i from 1 to 40 step 1\nset n to n+i\nend for\nset n to n+j\nend for",
        {}, 30 * 820 + 465},
   };
-  for (const auto& c : cases) {
-    for (bool fast : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (fast ? ", fast" : ", stored"));
-      ASSERT_EQ(storetext(1, afresh(c.text), c.locals), "");
-      const outcome want = runform(1, fast);
-      ASSERT_EQ(storetext(1, c.text, c.locals), "");
-      const outcome got = runform(1, fast);
-      EXPECT_EQ(got.code, 0) << got.text;
-      EXPECT_EQ(got.n, want.n);
-      EXPECT_EQ(got.a, want.a);
-      EXPECT_EQ(got.n, c.n);
-    }
-  }
+  for (const loopcase& c : cases) expectlikeafresh(c);
 }
 
 // A class replaced between two runs of the same method number: the run
