@@ -89,6 +89,11 @@ bool tqiToolgroupinst::value1(short a, short b, short c, valpasstype& vp, fldval
   return tqiAppinst::value1(a, b, c, vp, result);
 }
 
+bool tqiToolgroupinst::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  if (anum() != 0 || !bynumber() || mNumber == 0) return tqiAppinst::token1(loc, capacity, buf, len);
+  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, mNumber, implied(), bynumber());
+}
+
 // ---------------------------------------------------------------- tools
 
 short* tqiToolgroupinstobj::attnum0() {

@@ -24,6 +24,9 @@ class tqiToolgroupinst : public tqiAppinst {
 
   tqitemref* dup1(int32_t* ident) const override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // Found by number with nothing after it on the path: written by that
+  // number, so that reading the name back finds the same member.
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
 
   short number() const { return mNumber; }
 

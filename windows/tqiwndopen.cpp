@@ -252,14 +252,15 @@ bool tqiWndopen::barsgroup(tqfWndopen* window, short a, short b, short c, valpas
     if (found == 0) return common();
     member = held[static_cast<size_t>(found - 1)];
   }
-  // A menu found by number is written by its number, its place on the bar.
+  // A member found by number is written by its number: a menu's place on
+  // the bar, a toolbar's place among the window's.
   const bool bynumber = b == kOpFindNumber;
   tqitemref* const parent = group();
   tqitemref* const item =
       parent == nullptr ? nullptr
       : menus         ? wndbarsvc().makemenuitem(window, member, parent)
                       : toolbarinsts().makeitem(member, static_cast<short>(bynumber ? found : 0), parent, 0);
-  if (item != nullptr && bynumber && menus) item->setbynumber(1);
+  if (item != nullptr && bynumber) item->setbynumber(1);
   result.setitemref(item, item != nullptr ? 1 : 0);
   return true;
 }

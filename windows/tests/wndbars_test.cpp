@@ -583,6 +583,13 @@ TEST_F(WindowBars, TheGroupOfToolbarsOpensAndClosesToolGroups) {
   EXPECT_EQ(order(), "ETE");
   EXPECT_EQ(instances(spare), 0);
   EXPECT_EQ(run("set n to " + groups + ".$remove('Tools')").n, 0);
+  // A toolbar found by number, counted in opening order (T, E, E), is
+  // written by that number, and the name finds it again.
+  EXPECT_EQ(run("set s to " + groups + ".2.$fullname").s, groups + ".2");
+  EXPECT_EQ(run("set s to " + groups + ".2.$ident").s, "2");
+  EXPECT_EQ(run("set s to " + groups + ".2.$name").s, "Extra");
+  EXPECT_EQ(run("set s to " + groups + ".3.$fullname").s, groups + ".3");
+  EXPECT_EQ(run("set s to " + groups + ".Tools.$fullname").s, groups + ".Tools");
   const struct {
     const char* op;
     int says;
