@@ -11,18 +11,18 @@
 namespace {
 
 // The function keys F1 to F9 stand for the command key with the digits.
-constexpr uchar kFirstDigitKey = 1;
-constexpr uchar kLastDigitKey = 9;
+constexpr vchar kFirstDigitKey = vkF1;
+constexpr vchar kLastDigitKey = static_cast<vchar>(vkF1 + 8);
 // The forward delete key is the one virtual key a menu line can have.
-constexpr uchar kDeleteKey = 34;
+constexpr vchar kDeleteKey = vkDelete;
 
 // The key a shortcut is matched with: its own unshifted character,
 // upper-cased, a digit for a function key.
 qkey formenu(qkey key) {
-  const uchar vk = key.getvchar();
+  const vchar vk = key.getvchar();
   if (vk >= kFirstDigitKey && vk <= kLastDigitKey) {
     const uint16_t kept = key.flags & (qkey::kShift | qkey::kOption | qkey::kQueued);
-    key.character = static_cast<uchar>('0' + vk);
+    key.character = static_cast<uchar>('1' + (vk - kFirstDigitKey));
     key.flags = static_cast<uint16_t>(kept | qkey::kPlatform | qkey::kControl);
     key.keycode = 0;
     return key;
