@@ -79,7 +79,12 @@ menuinst* tqfWndMenubar::live(const title& t) const {
   return superinst::isvalid(t.inst, t.ident) ? t.inst : nullptr;
 }
 
+void tqfWndMenubar::prune() {
+  std::erase_if(mTitles, [this](const title& t) { return live(t) == nullptr; });
+}
+
 bool tqfWndMenubar::addmenu(menuinst* menu, uchar disabled) {
+  prune();
   if (menu == nullptr || static_cast<int16_t>(mTitles.size()) >= kMostTitles) return false;
   mTitles.push_back(title{menu, menu->ident(), 0, 0, disabled != 0});
   layout();
@@ -108,18 +113,21 @@ std::vector<menuinst*> tqfWndMenubar::menus() const {
 }
 
 bool tqfWndMenubar::isMenuEnabled(int16_t n) const {
-  return n >= 1 && n <= static_cast<int16_t>(mTitles.size()) && !mTitles[static_cast<size_t>(n - 1)].disabled &&
-         live(mTitles[static_cast<size_t>(n - 1)]) != nullptr;
+  int16_t at = 0;
+  for (const title& t : mTitles)
+    if (live(t) != nullptr && ++at == n) return !t.disabled;
+  return false;
 }
 
 int16_t tqfWndMenubar::position(const fmtref& cls) const {
-  for (size_t k = 0; k < mTitles.size(); ++k)
-    if (menuinst* m = live(mTitles[k]); m != nullptr && m->getfref().app == cls.app && m->getfref().cls == cls.cls)
-      return static_cast<int16_t>(k + 1);
+  const std::vector<menuinst*> shown = menus();
+  for (size_t k = 0; k < shown.size(); ++k)
+    if (shown[k]->getfref().app == cls.app && shown[k]->getfref().cls == cls.cls) return static_cast<int16_t>(k + 1);
   return 0;
 }
 
 void tqfWndMenubar::setPosn(int16_t from, int16_t to) {
+  prune();
   const int16_t last = count();
   if (last == 0) return;
   from = std::clamp<int16_t>(from, 1, last);
@@ -131,18 +139,19 @@ void tqfWndMenubar::setPosn(int16_t from, int16_t to) {
   inval(static_cast<const qrect*>(nullptr));
 }
 
-bool tqfWndMenubar::delMenu(const fmtref& cls) {
-  const int16_t at = position(cls);
-  if (at == 0) return false;
+bool tqfWndMenubar::delMenu(menuinst* menu) {
+  prune();
+  const auto at = std::find_if(mTitles.begin(), mTitles.end(), [&](const title& t) { return live(t) == menu; });
+  if (menu == nullptr || at == mTitles.end()) return false;
   // Taken off the bar first: its destruct method may ask the bar.
-  const title gone = mTitles[static_cast<size_t>(at - 1)];
-  mTitles.erase(mTitles.begin() + (at - 1));
+  mTitles.erase(at);
   inval(static_cast<const qrect*>(nullptr));
-  if (menuinst* m = live(gone)) m->close(1, 0, 0);
+  menu->close(1, 0, 0);
   return true;
 }
 
 void tqfWndMenubar::layout() {
+  prune();
   int32_t left = kBarInset;
   for (title& t : mTitles) {
     menuinst* m = live(t);
@@ -447,7 +456,7 @@ class windowbars final : public wndbarservice {
 
   bool removemenu(tqfWndopen* window, appinst* menu) override {
     auto* bar = window != nullptr ? dynamic_cast<tqfWndMenubar*>(window->getmenubarfield()) : nullptr;
-    return bar != nullptr && menu != nullptr && bar->delMenu(menu->getfref());
+    return bar != nullptr && menu != nullptr && bar->delMenu(dynamic_cast<menuinst*>(menu));
   }
 
   void removemenus(tqfld* field, uchar destruct) override {

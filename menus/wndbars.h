@@ -38,15 +38,17 @@ class tqfWndMenubar : public tqfld {
   void removeAllMenus(uchar destruct);
   // The live menus of the bar, left to right.
   std::vector<menuinst*> menus() const;
-  // The titles on the bar.
-  int16_t count() const { return static_cast<int16_t>(mTitles.size()); }
+  // The live menus on the bar. Positions count live menus only, as
+  // menus() lists them: a title whose menu closed holds no place.
+  int16_t count() const { return static_cast<int16_t>(menus().size()); }
   // The position (from 1) of the live menu of class cls, 0 when none.
   int16_t position(const fmtref& cls) const;
-  // Moves the title at from to to, both held to 1..count (0 or less is 1).
+  // Moves the menu at from to to, both held to 1..count (0 or less is 1).
   void setPosn(int16_t from, int16_t to);
-  // Closes the menu of class cls (its destruct method runs) and takes its
-  // title off the bar, the titles after it moving up; false when none.
-  bool delMenu(const fmtref& cls);
+  // Closes a menu of the bar (its destruct method runs) and takes its
+  // title off the bar, the titles after it moving up; false when the menu
+  // is not on the bar.
+  bool delMenu(menuinst* menu);
   // Whether title n (from 1) takes clicks.
   bool isMenuEnabled(int16_t n) const;
   // The title under a point of the bar's client area, 0 when none.
@@ -72,6 +74,9 @@ class tqfWndMenubar : public tqfld {
   void layout();
   void closemenus(uchar destruct);
   menuinst* live(const title& t) const;
+  // Takes off the titles whose menus closed, so that a title's place on
+  // the bar is its position.
+  void prune();
 
   std::vector<title> mTitles;
 };

@@ -150,6 +150,13 @@ bool tqiStatusBar::panesgroup(short b, short c, valpasstype& vp, fldval& result)
     result.setitemref(group(), 1);
     return true;
   }
+  // The pane of this window's bar that parameter 1 names; null for
+  // anything else, another window's panes included.
+  const auto named = [&]() -> tqiStatusBarPanes* {
+    fldval v;
+    auto* at = getparmval(1, vp, v) ? dynamic_cast<tqiStatusBarPanes*>(v.getliveitem()) : nullptr;
+    return at != nullptr && at->getwindow() == window ? at : nullptr;
+  };
   int32_t found = 0;
   if (b == kOpFindName) {
     const int32_t n = longparm(*this, 1, vp);
@@ -160,8 +167,7 @@ bool tqiStatusBar::panesgroup(short b, short c, valpasstype& vp, fldval& result)
   } else if (b == kOpFirst) {
     found = count >= 1 ? 1 : 0;
   } else if (b == kOpNext) {
-    fldval v;
-    auto* at = getparmval(1, vp, v) ? dynamic_cast<tqiStatusBarPanes*>(v.getliveitem()) : nullptr;
+    const tqiStatusBarPanes* const at = named();
     if (at != nullptr && at->pane() >= 0 && at->pane() < count) found = at->pane() + 1;
   } else if (b == kOpAdd && bar != nullptr && count < tqfStatusbar::kMostPanes) {
     bool given = false;
@@ -170,9 +176,7 @@ bool tqiStatusBar::panesgroup(short b, short c, valpasstype& vp, fldval& result)
     bar->setPaneCount(-1, width, tqfStatusbar::kNewPaneFlags);
     found = bar->panecount();
   } else if (b == kOpRemove) {
-    fldval v;
-    auto* at = getparmcount(vp) == 1 && getparmval(1, vp, v) ? dynamic_cast<tqiStatusBarPanes*>(v.getliveitem())
-                                                              : nullptr;
+    const tqiStatusBarPanes* const at = getparmcount(vp) == 1 ? named() : nullptr;
     result.setlong(bar != nullptr && at != nullptr && bar->removePane(at->pane()) ? 1 : 0);
     return true;
   }

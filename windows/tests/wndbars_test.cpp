@@ -675,3 +675,64 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
   EXPECT_EQ(says(panes + ".$add().$name"), "");
   EXPECT_EQ(bar->panecount(), tqfStatusbar::kMostPanes);
 }
+
+// A window's groups take only its own members: another window's menu of
+// the same class, or pane of the same number, is left alone.
+TEST_F(WindowBars, AGroupRemovesNothingOfAnotherWindow) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setstatusbarflag(*cls.get(), true, nullptr);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w1 = open("w1");
+  tqfWndopen* w2 = open("w2");
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(w2, nullptr);
+  for (tqfWndopen* w : {w1, w2}) w->getstatusbar()->setPaneCount(2, tqfStatusbar::kNewPaneWidth, tqfStatusbar::kNewPaneFlags);
+  const std::string one = "$root.$windows.w1", two = "$root.$windows.w2";
+  const struct {
+    std::string calc;
+    std::string says;
+  } cases[] = {
+      {one + ".$menuclasses.$remove(" + two + ".$menuclasses.Actions)", "0"},
+      {one + ".$statusbar.$panes.$remove(" + two + ".$statusbar.$panes.2)", "0"},
+      {one + ".$statusbar.$panes.$next(" + two + ".$statusbar.$panes.1).$name", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.calc).s, c.says) << c.calc;
+  for (tqfWndopen* w : {w1, w2}) {
+    EXPECT_EQ(menubar(w)->count(), 1);
+    EXPECT_EQ(w->getstatusbar()->panecount(), 2);
+  }
+  EXPECT_EQ(instances(actions), 2);
+  // Its own are taken.
+  EXPECT_EQ(run("set s to " + one + ".$menuclasses.$remove(" + one + ".$menuclasses.Actions)").s, "1");
+  EXPECT_EQ(menubar(w1)->count(), 0);
+  EXPECT_EQ(menubar(w2)->count(), 1);
+}
+
+// A menu that closes while on the bar holds no place there: the menus
+// after it move up, and the number a menu answers finds it.
+TEST_F(WindowBars, AMenuClosedOnTheBarHoldsNoPlace) {
+  lineclass("More", kFmtMenu, "More", {"One"});
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfWndMenubar* bar = menubar(w);
+  ASSERT_NE(bar, nullptr);
+  const std::string menus = "$root.$windows.w1.$menuclasses";
+  ASSERT_EQ(run("set s to " + menus + ".$add('More').$title").s, "'More'");
+  bar->menus()[0]->close(0, 0, 0);
+  EXPECT_EQ(bar->count(), 1);
+  const struct {
+    std::string calc;
+    std::string says;
+  } cases[] = {
+      {menus + ".More.$ident", "1"},
+      {menus + ".1.$title", "'More'"},
+      {menus + ".$add('More',3).$title", "'More'"},
+      {menus + ".$add('Actions',1).$ident", "1"},
+      {menus + ".More.$ident", "2"},
+      {menus + ".2.$title", "'More'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.calc).s, c.says) << c.calc;
+  EXPECT_EQ(bar->count(), 2);
+}
