@@ -1338,7 +1338,8 @@ class fieldedwcanswers : public instedwcservice {
     // window, on any other toolbar by the group.
     if (tqfToolGroup* tools = toolgroupof(field)) {
       auto* window = dynamic_cast<tqfWndopen*>(tools->getWndopenField(0));
-      return window != nullptr ? window->makeNotation(loc, field) : tools->makeNotation(loc, field);
+      const bool own = window != nullptr && tools->parent() == window->gettoolbarfield();
+      return own ? window->makeNotation(loc, field) : tools->makeNotation(loc, field);
     }
     tqfWrfmt* w = formatof(field);
     return w ? w->makeNotation(loc, field) : nullptr;

@@ -427,6 +427,22 @@ TEST_F(WindowBars, TheWindowsOwnBarsAreNamedThroughItsItem) {
       {group, window + ".$toolbarclasses.Tools"},
   };
   for (const auto& c : cases) EXPECT_EQ(named(c.field), c.name);
+  // A group of the same instance standing in the window but off its
+  // toolbar is named by the group, not as the window's.
+  FLDcreateStruct c;
+  c.parent = w;
+  c.insertafter = w->lastchild();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 20, tqfToolGroup::kGripWidth};
+  auto* off = new tqfToolGroup(&c);
+  ASSERT_TRUE(off->setup(&c));
+  off->setinstance(group->instance());
+  std::unique_ptr<tqitemref> own(off->makeNotation(loc, off));
+  ASSERT_NE(own, nullptr);
+  std::unique_ptr<tqitemref> item(edwcsvc().fieldnotation(off, loc));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->kind(), own->kind());
+  EXPECT_NE(named(off).rfind(window, 0), 0u) << named(off);
   // A tool of the group: the tool in the group of tools of that instance.
   const std::string tool = named(group->getToolControlFromId(2, 0)->field());
   EXPECT_EQ(tool.rfind(window + ".$toolbarclasses.Tools.$objs", 0), 0u) << tool;
