@@ -359,15 +359,17 @@ void appfmt::setmaker(fmtty ty, const maker& m) {
   gMakers[ty] = m;
 }
 
+bool appfmt::isclasstype(fmtty ty) {
+  // 15 holds class variables, a row of its own.
+  constexpr fmtty kLastRowType = 15;
+  return (ty >= kFmtNone && ty <= kLastRowType) || ty == kFmtRemoteTask || ty == kFmtRemoteForm || ty == kFmtFolder;
+}
+
 appfmt* appfmt::makenew(fmtty ty, handle& h, tqappfile* app, short* error) {
   short local = 0;
   short* err = error ? error : &local;
   *err = kErrClassNoMemory;
-  if (ty > 15 && ty != kFmtRemoteTask && ty != kFmtRemoteForm && ty != kFmtFolder) {
-    *err = 1;
-    return nullptr;
-  }
-  if (ty < 0) {
+  if (!isclasstype(ty)) {
     *err = 1;
     return nullptr;
   }
@@ -387,7 +389,7 @@ appfmt* appfmt::makenew(fmtty ty, appfmt& other, short* error) {
   short local = 0;
   short* err = error ? error : &local;
   *err = kErrClassNoMemory;
-  if (ty < 0 || (ty > 15 && ty != kFmtRemoteTask && ty != kFmtRemoteForm && ty != kFmtFolder)) {
+  if (!isclasstype(ty)) {
     *err = 1;
     return nullptr;
   }

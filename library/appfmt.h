@@ -184,6 +184,8 @@ class appfmt {
   // object's row. error is 1109 first, 1 for a type that is not a class
   // row type (null answered), else the constructor's error.
   static appfmt* makenew(fmtty ty, handle& h, tqappfile* app, short* error);
+  // Whether ty is a class row type, one makenew builds.
+  static bool isclasstype(fmtty ty);
   static appfmt* makenew(fmtty ty, appfmt& other, short* error);
   // A layer above that has a view of its own for a class type installs its
   // makers at start-up; makenew builds that view for the type.

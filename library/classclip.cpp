@@ -17,9 +17,6 @@
 
 namespace {
 
-// The error makenew gives for a type that is not a class row type.
-constexpr short kNotAClass = 1;
-
 // Every file class of the library, by number and name.
 std::vector<filetabentry> fileclasses(tqappfile* lib) {
   std::vector<filetabentry> out;
@@ -45,9 +42,10 @@ int32_t fileclassnamed(tqappfile* lib, const std::string& name) {
 class classclipboard final : public clipclassservice {
  public:
   int16_t prepare(fmtty fmt, tqappfile* lib, handle& data, uchar toclipboard, uchar resolve) override {
+    // Data of a type that is no class row goes as it is.
+    if (!appfmt::isclasstype(fmt)) return 0;
     short err = 0;
     std::unique_ptr<appfmt> view(appfmt::makenew(fmt, data, lib, &err));
-    if (err == kNotAClass) return 0;
     if (err != 0 || view == nullptr) return err != 0 ? err : kErrClipIo;
     // A record that carries no table (data made without the clipboard's
     // form) keeps its file numbers as they are: mapping through an empty

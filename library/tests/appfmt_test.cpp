@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
+#include "core/util/clipbd.h"
 #include "core/util/linktab.h"
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
@@ -628,3 +629,27 @@ TEST(ClassRow, InheritedOrderNegativeReadsZero) {
 }
 
 }  // namespace
+
+// The clipboard passes data that is no class row as it is, but a class
+// row its maker refuses is an error, whatever its code.
+TEST(ClassRow, ClipboardRefusesARowItsMakerRefuses) {
+  clipclassservice* const clip = setclipclassservice(nullptr);
+  setclipclassservice(clip);
+  const appfmt::maker refusing{[](handle&, tqappfile*, short* error) -> appfmt* {
+                                 *error = 1;
+                                 return nullptr;
+                               },
+                               [](appfmt&, short* error) -> appfmt* {
+                                 *error = 1;
+                                 return nullptr;
+                               }};
+  appfmt::setmaker(kFmtQuery, refusing);
+  handle h;
+  EXPECT_NE(clip->prepare(kFmtQuery, nullptr, h, 1, 0), 0);
+  appfmt::setmaker(kFmtQuery, appfmt::maker{});
+  const std::vector<uchar> bytes = {1, 2, 3};
+  handle text = handleof(bytes);
+  EXPECT_EQ(clip->prepare(16, nullptr, text, 1, 0), 0);
+  EXPECT_EQ(text.size(), 3);
+  text.alloc(0);
+}
