@@ -70,6 +70,15 @@ enum : fmtty {
   kFmtFolder = 34,
 };
 
+// The class flag that keeps a system table's numbers in the file in
+// memory's order, never turned.
+inline constexpr int32_t kFlagNeverTurned = 0x40;
+// Whether a class of the type and flags is a system table whose numbers
+// are never turned.
+inline bool neverturned(fmtty type, int32_t flags) {
+  return type == kFmtSystemTable && (flags & kFlagNeverTurned) != 0;
+}
+
 // Columns of the class row.
 enum : short {
   kFmtColType = 1,

@@ -64,7 +64,6 @@ constexpr short kItemChanged = 7;
 constexpr short kAnumSubclassed = 309;
 // The flag bits a class takes from the superclass information.
 constexpr int32_t kInheritedFlags = 0x8 | 0x10;
-constexpr int32_t kFlagNeverTurned = 0x40;
 constexpr int32_t kFlagInternal = 0x1;
 constexpr int32_t kMinTableBlock = 24;
 
@@ -239,7 +238,7 @@ int16_t fmtref::getbinary(handle& out) const {
   classdir dir(lib);
   fmtty type = 0;
   dir.getty(cls, type);
-  if (!(type == kFmtSystemTable && (dir.getflag(cls) & kFlagNeverTurned))) {
+  if (!neverturned(type, dir.getflag(cls))) {
     embedstylesduring embedding;
     if (const int16_t err = convtoClipboard(type, app, out)) {
       out.alloc(0);
@@ -269,7 +268,7 @@ int16_t fmtref::setbinary(const handle& data) {
   }
   // Data in the clipboard's form comes back into this library, the styles
   // it carries into the library's.
-  if (!(type == kFmtSystemTable && (dir.getflag(cls) & kFlagNeverTurned))) {
+  if (!neverturned(type, dir.getflag(cls))) {
     ownedhandle from;
     if (!appfmt::getfmthan(row, from.h)) return kErrClassNoMemory;
     {
@@ -286,7 +285,7 @@ int16_t fmtref::setbinary(const handle& data) {
   clear19(row);
   str255 name;
   dir.getname(cls, name);
-  if (type == kFmtSystemTable && !(dir.getflag(cls) & kFlagNeverTurned))
+  if (type == kFmtSystemTable && !neverturned(type, dir.getflag(cls)))
     if (const int16_t err = turnblock(row, name)) return err;
   ownedhandle bytes;
   if (!appfmt::getfmthan(row, bytes.h)) return kErrClassNoMemory;

@@ -80,7 +80,6 @@ constexpr varcolumn kVarColumns[] = {{121, kFmtColCvars}, {126, kFmtColIvars}, {
 constexpr int kSysTableMin = 24;
 constexpr std::pair<int, int> kSysTableNumbers[] = {{2, 2}, {4, 2}, {6, 2}, {8, 4}, {12, 4}, {16, 4}, {20, 4}};
 constexpr uchar kSysTableTurned = 0x40;
-constexpr int32_t kFlagNeverTurned = 0x40;
 
 // The definition of the lines of a method list (built once, never freed).
 rdeftype* methoddef() {
@@ -504,12 +503,10 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
   if (made->getlong(kFmtColType) != type) return kErrClassRowDamaged;
   made->setaltered(0);
   appfmt fmt(fresh, 0, this, &err);
-  if (type == kFmtSystemTable) {
-    if (flags & kFlagNeverTurned)
-      convert = 0;
-    else
-      turnsystable(fmt.getfvalp(kFmtColSysTable, 1));
-  }
+  if (neverturned(type, flags))
+    convert = 0;
+  else if (type == kFmtSystemTable)
+    turnsystable(fmt.getfvalp(kFmtColSysTable, 1));
   if (made->getlong(kClassRowFlags) != flags) made->setlong(kClassRowFlags, flags);
   made->setaltered(0);
   aparr().addfmthan(this, n, &name, made);
@@ -550,7 +547,7 @@ short tqappfileStd::setfmt(int32_t n, crbtype* row, fldval* date) {
   // a system table's numbers must be turned to the file's order or the
   // directory's internal flags win over the row's.
   std::vector<uchar> bytes = storedbytes(row);
-  const bool turned = type == kFmtSystemTable && !(flags & kFlagNeverTurned);
+  const bool turned = type == kFmtSystemTable && !neverturned(type, flags);
   const int32_t rowflags = row->getlong(kClassRowFlags);
   if (turned || (flags != rowflags && (flags & 1))) {
     crbtype* copy = nullptr;
