@@ -169,8 +169,7 @@ constexpr short kOpCanRun = 11;
 
 tqiWndMenu::tqiWndMenu(tqfWndopen* window, appinst* menu, tqitemref* parent, short attnum, int32_t* ident)
     : tqiMenuinst(menu, kWndMenuItem, parent, attnum, ident),
-      mWindow(tqfld::isValid(window) ? window : nullptr),
-      mWindowUnique(mWindow ? mWindow->uniqueid() : 0) {}
+      mWindow(window) {}
 
 tqiWndMenu* tqiWndMenu::make(tqfWndopen* window, appinst* menu, tqitemref* parent, short attnum) {
   if (parent == nullptr) parent = makegroup(window);
@@ -178,31 +177,24 @@ tqiWndMenu* tqiWndMenu::make(tqfWndopen* window, appinst* menu, tqitemref* paren
 }
 
 tqitemref* tqiWndMenu::makegroup(tqfWndopen* window) {
-  if (!tqfld::isValid(window)) return nullptr;
-  tqitemref* const owner = tqiWndopen::make(window, nullptr, 0);
-  const locptype none;
-  tqitemref* const group = owner->makeattitem(none, kAttMenusOfWindow, 0);
-  if (group == nullptr) delete owner;
-  return group;
+  return tqfld::isValid(window) ? tqiWndopen::attitem(window, locptype{}, kAttMenusOfWindow) : nullptr;
 }
 
 tqfWndopen* tqiWndMenu::getwindow() const {
-  return tqfld::isValid(mWindow) && mWindow->uniqueid() == mWindowUnique ? mWindow : nullptr;
+  return mWindow.live();
 }
 
 tqitemref* tqiWndMenu::dup1(int32_t* ident) const {
   auto* copy = new tqiWndMenu(nullptr, nullptr, nullptr, anum(), ident);
   keeplevel(copy);
   copy->mWindow = mWindow;
-  copy->mWindowUnique = mWindowUnique;
   copyflags(copy);
   return copy;
 }
 
 bool tqiWndMenu::isequal(const locptype& loc, tqitemref* other) {
   auto* menu = dynamic_cast<tqiWndMenu*>(other);
-  return menu != nullptr && liveident(other) != 0 && menu->mWindow == mWindow &&
-         menu->mWindowUnique == mWindowUnique && tqiAppinst::isequal(loc, other);
+  return menu != nullptr && liveident(other) != 0 && menu->mWindow == mWindow && tqiAppinst::isequal(loc, other);
 }
 
 bool tqiWndMenu::value1(short a, short b, short c, valpasstype& vp, fldval& result) {

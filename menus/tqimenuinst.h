@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "library/tqiappinst.h"
+#include "windows/heldwindow.h"
 
 class appinst;
 class menuinst;
@@ -57,8 +58,7 @@ class tqiWndMenu : public tqiMenuinst {
  private:
   tqiWndMenu(tqfWndopen* window, appinst* menu, tqitemref* parent, short attnum, int32_t* ident);
 
-  tqfWndopen* mWindow;
-  int32_t mWindowUnique;
+  heldwindow mWindow;
 };
 
 class tqiMenuinstobj : public tqitemref {

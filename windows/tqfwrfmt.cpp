@@ -815,14 +815,6 @@ namespace {
 // The window's groups of menus and of toolbars, and its status bar.
 constexpr short kAttWindowMenus = 111, kAttWindowToolbars = 118, kAttStatusBar = 800;
 
-// Attribute anum of window's item; null when it cannot be made.
-tqitemref* windowattitem(const locptype& loc, tqfWndopen* window, short anum) {
-  tqitemref* const owner = tqiWndopen::make(window, nullptr, 0);
-  tqitemref* const made = owner->makeattitem(loc, anum, 0);
-  if (made == nullptr) delete owner;
-  return made;
-}
-
 // The item naming one of the window's own bars or what is on them: its
 // menu bar is its group of menus, its toolbar its group of toolbars, its
 // status bar its status bar item, a tool group of its toolbar (and a tool
@@ -832,9 +824,9 @@ tqitemref* windowattitem(const locptype& loc, tqfWndopen* window, short anum) {
 tqitemref* barnotation(const locptype& loc, tqfWndopen* window, tqfld* field, bool& bar) {
   bar = true;
   tqfld* const toolbar = window->gettoolbarfield();
-  if (field == window->getmenubarfield()) return windowattitem(loc, window, kAttWindowMenus);
-  if (field == toolbar) return windowattitem(loc, window, kAttWindowToolbars);
-  if (field == window->getstatusbar()) return windowattitem(loc, window, kAttStatusBar);
+  if (field == window->getmenubarfield()) return tqiWndopen::attitem(window, loc, kAttWindowMenus);
+  if (field == toolbar) return tqiWndopen::attitem(window, loc, kAttWindowToolbars);
+  if (field == window->getstatusbar()) return tqiWndopen::attitem(window, loc, kAttStatusBar);
   tqwfld* const top = field->getWrfmtField();
   auto* group = top != nullptr && top->kind() == tqfToolGroup::kKind ? dynamic_cast<tqfToolGroup*>(top) : nullptr;
   bar = group != nullptr && toolbar != nullptr && group->parent() == toolbar;
@@ -843,7 +835,7 @@ tqitemref* barnotation(const locptype& loc, tqfWndopen* window, tqfld* field, bo
   // into the window's group of toolbars.
   tqitemref* const named = group->makeNotation(loc, field);
   tqitemref* const inst = named != nullptr ? named->findparent(tqitemref::kToolgroupinstItem) : nullptr;
-  tqitemref* const toolbars = inst != nullptr ? windowattitem(loc, window, kAttWindowToolbars) : nullptr;
+  tqitemref* const toolbars = inst != nullptr ? tqiWndopen::attitem(window, loc, kAttWindowToolbars) : nullptr;
   if (toolbars == nullptr) {
     delete named;
     return nullptr;

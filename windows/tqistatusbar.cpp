@@ -54,13 +54,6 @@ int32_t longparm(tqitemref& item, short n, valpasstype& vp, bool* given = nullpt
 }
 }  // namespace
 
-barwindow::barwindow(tqfWndopen* window)
-    : mWindow(tqfld::isValid(window) ? window : nullptr), mUnique(mWindow ? mWindow->uniqueid() : 0) {}
-
-tqfWndopen* barwindow::live() const {
-  return tqfld::isValid(mWindow) && mWindow->uniqueid() == mUnique ? mWindow : nullptr;
-}
-
 short* tqiStatusBar::attnum0() {
   // Built once, never freed: items of every thread read it.
   static short* const table = attnums::newtable(kStatusBarAnums, static_cast<int>(std::size(kStatusBarAnums)));
@@ -211,11 +204,7 @@ tqiStatusBarPanes* tqiStatusBarPanes::make(tqfWndopen* window, int16_t pane, tqi
 }
 
 tqitemref* tqiStatusBarPanes::makegroup(tqfWndopen* window) {
-  tqitemref* const bar = tqiStatusBar::make(window, nullptr, 0);
-  const locptype none;
-  tqitemref* const group = bar->makeattitem(none, kAttPanes, 0);
-  if (group == nullptr) delete bar;
-  return group;
+  return tqiWndopen::attitem(tqiStatusBar::make(window, nullptr, 0), locptype{}, kAttPanes);
 }
 
 tqfWndopen* tqiStatusBarPanes::getwindow() const {

@@ -8,22 +8,10 @@
 #include <cstdint>
 
 #include "engine/notation/tqitemref.h"
+#include "windows/heldwindow.h"
 
 class tqfStatusbar;
 class tqfWndopen;
-
-// The window a status bar item names, which may go before the item.
-class barwindow {
- public:
-  explicit barwindow(tqfWndopen* window = nullptr);
-  // The window while it lives as it was when held, else null.
-  tqfWndopen* live() const;
-  bool operator==(const barwindow&) const = default;
-
- private:
-  tqfWndopen* mWindow;
-  int32_t mUnique;
-};
 
 class tqiStatusBar : public tqitemref {
  public:
@@ -48,7 +36,7 @@ class tqiStatusBar : public tqitemref {
   // The help pane (803).
   bool helppane(short b, valpasstype& vp, fldval& result);
 
-  barwindow mWindow;
+  heldwindow mWindow;
 };
 
 class tqiStatusBarPanes : public tqitemref {
@@ -79,6 +67,6 @@ class tqiStatusBarPanes : public tqitemref {
   // What the pane shows: its text, icon, colours and progress bar.
   bool contentattrib(tqfStatusbar* bar, short a, short b, valpasstype& vp, fldval& result);
 
-  barwindow mWindow;
+  heldwindow mWindow;
   int16_t mPane;
 };

@@ -103,6 +103,16 @@ tqitemref* tqiWndopen::makeattitem1(const locptype& loc, short anum) {
   return tqiStatusBar::make(window, this, anum);
 }
 
+tqitemref* tqiWndopen::attitem(tqitemref* owner, const locptype& loc, short anum) {
+  tqitemref* const made = owner != nullptr ? owner->makeattitem(loc, anum, 0) : nullptr;
+  if (made == nullptr) delete owner;
+  return made;
+}
+
+tqitemref* tqiWndopen::attitem(tqfWndopen* window, const locptype& loc, short anum) {
+  return attitem(make(window, nullptr, 0), loc, anum);
+}
+
 bool tqiWndopen::barsgroup(tqfWndopen* window, short a, short b, short c, valpasstype& vp, fldval& result) {
   using namespace groupops;
   const bool menus = a == kMenusGroup;
@@ -112,11 +122,7 @@ bool tqiWndopen::barsgroup(tqfWndopen* window, short a, short b, short c, valpas
   tqitemref* const asked = vp.item ? vp.item->findparent(a, a) : nullptr;
   const locptype none;
   auto group = [&]() -> tqitemref* {
-    if (asked) return asked->dup(nullptr);
-    tqitemref* const owner = make(window, nullptr, 0);
-    tqitemref* const made = owner->makeattitem(vp.location ? *vp.location : none, a, 0);
-    if (made == nullptr) delete owner;
-    return made;
+    return asked ? asked->dup(nullptr) : attitem(window, vp.location ? *vp.location : none, a);
   };
   if (b == kOpGroup) {
     result.setitemref(group(), 1);

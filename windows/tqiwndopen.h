@@ -26,6 +26,11 @@ class tqiWndopen : public tqiAppinst {
   // The root's group of open windows at an empty location; the caller owns
   // it.
   static tqitemref* makegroup();
+  // Attribute anum of owner, made at loc; null when it cannot be made,
+  // owner then freed. The caller owns what it answers.
+  static tqitemref* attitem(tqitemref* owner, const locptype& loc, short anum);
+  // Attribute anum of a new item of window; null when it cannot be made.
+  static tqitemref* attitem(tqfWndopen* window, const locptype& loc, short anum);
 
   tqitemref* dup1(int32_t* ident) const override;
   // The window's status bar (800) is an item of its own.
