@@ -31,7 +31,6 @@ constexpr int32_t kFirstDefault = 16040;
 constexpr int kDefaults = 19;
 constexpr short kCodes = kDfCodeCount;
 constexpr int kCodeTextMax = 5;
-constexpr int kStoredMax = 33;
 constexpr int kCompiledMax = 31;
 constexpr uchar kCompiledEnd = 1;
 constexpr int kDefaultSize = kDformHeader + kDefaults * kDformEntry + 2;  // 762
@@ -91,12 +90,12 @@ uchar* entry(const handle& h, int32_t i) { return h.data() + kDformHeader + (i -
 // The format of an entry as text (bounded by the entry).
 std::string formatof(const handle& h, int32_t i) {
   const uchar* e = entry(h, i) + 4;
-  const int n = e[0] < kStoredMax ? e[0] : kStoredMax;
+  const int n = e[0] < kDformTextMax ? e[0] : kDformTextMax;
   return std::string(reinterpret_cast<const char*>(e + 1), static_cast<size_t>(n));
 }
 void putformat(const handle& h, int32_t i, const std::string& text) {
   uchar* e = entry(h, i) + 4;
-  const size_t n = text.size() < kStoredMax ? text.size() : kStoredMax;
+  const size_t n = text.size() < kDformTextMax ? text.size() : kDformTextMax;
   e[0] = static_cast<uchar>(n);
   std::memcpy(e + 1, text.data(), n);
   // The rest of the entry is cleared: a shorter format leaves none of the

@@ -20,6 +20,8 @@ struct fmtref;
 inline constexpr int kDformEntry = 38;
 inline constexpr int kDformHeader = 40;
 inline constexpr int kDformMax = 30;
+// The longest format text an entry keeps.
+inline constexpr int kDformTextMax = 33;
 
 // Reads #DFORMS into the library (its class reference into ref when
 // given); without a readable table the defaults are made and, unless

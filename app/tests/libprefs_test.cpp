@@ -88,9 +88,18 @@ TEST_F(LibPrefs, TableGroupsWalkTheirRows) {
 }
 
 // Colour row 1 stands for no colour and keeps none; another row takes its
-// colour into the stored table, and reads the colour its number shows.
+// colour into the stored table, and reads the palette colour its own entry
+// of the colour map names. No value is no colour, and stores nothing.
 TEST_F(LibPrefs, ColourRowsKeepTheirColours) {
-  constexpr uint32_t kChosen = 0x336699;
+  constexpr uint32_t kChosen = 0x336699, kRed = 0xFF0000, kWhite = 0xFFFFFF;
+  const ZemraPalette& palette = currentpalette();
+  const int32_t red = palette.findindexfromcolor(kRed), white = palette.findindexfromcolor(kWhite);
+  ASSERT_EQ(static_cast<uint32_t>(palette.getcolor(red)), kRed);
+  ASSERT_EQ(static_cast<uint32_t>(palette.getcolor(white)), kWhite);
+  // Row 5's entry names red, its neighbours white.
+  host->getcolormap().setentry(4, static_cast<uint16_t>(white));
+  host->getcolormap().setentry(5, static_cast<uint16_t>(red));
+  host->getcolormap().setentry(6, static_cast<uint16_t>(white));
   const std::string row = kPrefs + ".$colors.$findident(";
   const vars v = run("set n to " + row + "1).$colorvalue.$assign(255)\nset code to " + row +
                      "1).$colorvalue\nset s to " + row + "5).$colorvalue.$assign(" + std::to_string(kChosen) +
@@ -99,23 +108,29 @@ TEST_F(LibPrefs, ColourRowsKeepTheirColours) {
   EXPECT_EQ(v.code, -1);
   EXPECT_EQ(host->getcoltab(0), tqappfile::kDefaultColour) << "index 0 is never set";
   EXPECT_EQ(v.s, "1");
-  EXPECT_EQ(v.msg, std::to_string(getcolval(host.get(), 4)));
+  EXPECT_EQ(v.msg, std::to_string(kRed));
   ASSERT_EQ(loadcoltab(host.get(), false), 0);
   EXPECT_EQ(host->getcoltab(4), kChosen) << "the table was saved";
+  for (const char* none : {"#NULL", ""}) {
+    EXPECT_EQ(run("set n to " + row + "5).$colorvalue.$assign(" + none + ")").n, 0) << none;
+    EXPECT_EQ(host->getcoltab(4), kChosen) << none;
+  }
 }
 
 // A format row takes only a text its table's kind allows, and a refused
 // one leaves the row as it was; a date row takes any text.
 TEST_F(LibPrefs, FormatRowsTakeOnlyValidTexts) {
+  const std::string longest(kFormEntryMax, '0');
   const struct {
     const char* group;
     short kind;
-    const char* given;
+    std::string given;
     double answer;
   } cases[] = {
       {"$numberformats", 1, "#,##0.00", 1}, {"$booleanformats", 2, "Yes", 0},
       {"$textformats", 3, "@@@#", 0},       {"$inputmasks", 4, "(###) ###-####", 1},
-      {"$inputmasks", 4, "##0", 0},
+      {"$inputmasks", 4, "##0", 0},         {"$numberformats", 1, longest, 1},
+      {"$numberformats", 1, longest + "0", 0},
   };
   constexpr short kRow = 3;
   for (const auto& c : cases) {
@@ -124,25 +139,36 @@ TEST_F(LibPrefs, FormatRowsTakeOnlyValidTexts) {
     const std::string at = kPrefs + "." + c.group + ".$findident(" + std::to_string(kRow) + ").$text";
     const vars v = run("set n to " + at + ".$assign('" + c.given + "')\nset s to " + at);
     EXPECT_EQ(v.n, c.answer) << c.group << " " << c.given;
-    EXPECT_EQ(v.s, c.answer != 0 ? std::string(c.given) : std::string(before.view())) << c.group << " " << c.given;
+    EXPECT_EQ(v.s, c.answer != 0 ? c.given : std::string(before.view())) << c.group << " " << c.given;
     // What the row reads is what the library keeps.
     loadformtable(host.get(), c.kind, nullptr, false);
     str255 stored;
     gettablestr(host.get(), c.kind, kRow, stored);
     EXPECT_EQ(std::string(stored.view()), v.s) << c.group << " " << c.given;
   }
+  // A date row takes any text it can keep whole.
   const std::string date = kPrefs + ".$dateformats.$findident(2).$text";
-  const vars v = run("set n to " + date + ".$assign('D m Y')\nset s to " + date);
-  EXPECT_EQ(v.n, 1);
-  EXPECT_EQ(v.s, "D m Y");
-  ASSERT_EQ(loaddformtab(host.get(), nullptr, false), 0);
-  str255 stored;
-  getdformval(host.get(), 2, stored, true);
-  EXPECT_EQ(std::string(stored.view()), "D m Y") << "the table was saved";
+  const std::string longestdate(kDformTextMax, '-');
+  const struct {
+    std::string given;
+    double answer;
+    std::string reads;
+  } dates[] = {{"D m Y", 1, "D m Y"}, {longestdate, 1, longestdate}, {longestdate + "-", 0, longestdate}};
+  for (const auto& d : dates) {
+    const vars v = run("set n to " + date + ".$assign('" + d.given + "')\nset s to " + date);
+    EXPECT_EQ(v.n, d.answer) << d.given;
+    EXPECT_EQ(v.s, d.reads) << d.given;
+    ASSERT_EQ(loaddformtab(host.get(), nullptr, false), 0);
+    str255 stored;
+    getdformval(host.get(), 2, stored, true);
+    EXPECT_EQ(std::string(stored.view()), d.reads) << d.given << ": the table was saved";
+  }
 }
 
-// A colour-map row takes a palette index as it is, and a colour constant
-// as the palette index nearest the constant's colour.
+// A colour-map row takes a number below 2000 as it is, and a colour
+// constant as the palette index nearest the constant's colour; a negative
+// number, one from 2000 up that is no colour constant, or no value changes
+// nothing.
 TEST_F(LibPrefs, ColourMapRowsTakeIndexesAndConstants) {
   constexpr int32_t kRed = 2008;
   const std::string row = kPrefs + ".$colormap.$findident(";
@@ -155,6 +181,10 @@ TEST_F(LibPrefs, ColourMapRowsTakeIndexesAndConstants) {
   ASSERT_TRUE(loadcolormap(host.get()));
   EXPECT_EQ(host->getcolormap().entry(3), nearest) << "the map was saved";
   EXPECT_EQ(host->getcolormap().entry(4), 40);
+  for (const char* refused : {"-1", "-65536", "2000", "2017", "99999", "#NULL", ""}) {
+    EXPECT_EQ(run("set n to " + row + "4).$mapindex.$assign(" + refused + ")").n, 0) << refused;
+    EXPECT_EQ(host->getcolormap().entry(4), 40) << refused;
+  }
 }
 
 // The style platform reads and takes a built-in platform's constant, and
@@ -177,6 +207,8 @@ TEST_F(LibPrefs, TheStylePlatformIsABuiltInOrAnAddedPlatform) {
       {"kPlatformWindows", 1, "kPlatformWindows", 1},
       {"'Tablet'", 1, "Tablet", static_cast<int16_t>(id)},
       {"kPlatformMacOSX", 1, "kPlatformMacOSX", 4},
+      // An id past 16 bits names no platform, not the one it wraps to.
+      {std::to_string(-(id + 65536)), 0, "kPlatformMacOSX", 4},
       {std::to_string(-id), 1, "Tablet", static_cast<int16_t>(id)},
       {"'Nowhere'", 0, "Tablet", static_cast<int16_t>(id)},
   };
@@ -186,6 +218,13 @@ TEST_F(LibPrefs, TheStylePlatformIsABuiltInOrAnAddedPlatform) {
     EXPECT_EQ(v.s, c.reads) << c.given;
     EXPECT_EQ(styles->platform(), c.platform) << c.given;
   }
+  // A stored id past 16 bits is refused, not taken as the id it wraps to.
+  ASSERT_EQ(styles->addplatform(str255("Wide", kCsetNative), line), 1);
+  fldval wide;
+  wide.setlong(id + 65536);
+  styles->platforms()->putcval(line, 1, wide);
+  EXPECT_EQ(run("set n to " + at + ".$assign('Wide')").n, 0);
+  EXPECT_EQ(styles->platform(), static_cast<int16_t>(id));
   const locptype loc;
   std::unique_ptr<tqitemref> prefs(
       tqiAppfile::make(loc, host.get(), nullptr, 0)->makeattitem(loc, tqiAppprefs::kPrefsAnum, 1));
@@ -195,7 +234,7 @@ TEST_F(LibPrefs, TheStylePlatformIsABuiltInOrAnAddedPlatform) {
   ASSERT_TRUE(prefs->value(889, kPossibleValues, 0, vp, list));
   lsttype* rows = list.getlist(0, 1, 0);
   ASSERT_NE(rows, nullptr);
-  ASSERT_EQ(rows->linecnt(), 5) << "four built-in platforms and the added one";
+  ASSERT_EQ(rows->linecnt(), 6) << "four built-in platforms and the two added";
   fldval cell;
   rows->getcval(1, 2, kInteger, kLongint, cell);
   EXPECT_EQ(cell.getlong(), 650);

@@ -4,6 +4,7 @@
 
 #include "engine/notation/tqiappprefs.h"
 
+#include <cstdint>
 #include <string>
 
 #include "core/data/finfotype.h"
@@ -448,7 +449,9 @@ int32_t platformof(tqappfile& lib, fldval& given) {
   const short constant = given.getconstant(kPlatformFirst, kPlatformLast, &ok);
   if (ok != 0) return constant - kPlatformFirst + 1;
   const bool isnumber = given.gettype() == kNumber || given.gettype() == kInteger;
-  if (isnumber && given.getlong() < 0) return styletables().findplatform(&lib, -given.getlong(), nullptr, nullptr);
+  // A platform is 16-bit: a larger id names none, and is never negated.
+  const int32_t asnumber = isnumber ? given.getlong() : 0;
+  if (asnumber < 0) return asnumber >= -INT16_MAX ? styletables().findplatform(&lib, -asnumber, nullptr, nullptr) : 0;
   str255 name;
   given.getchar(name, 0);
   return name.empty() ? 0 : styletables().findplatform(&lib, 0, &name, nullptr);
@@ -510,7 +513,8 @@ bool styleplatform(short b, tqappfile* lib, tqitemref& item, valpasstype& vp, fl
     case kOpAssign: {
       fldval given;
       const int32_t number = lib != nullptr && parm(item, vp, given) ? platformof(*lib, given) : 0;
-      result.setlong(number > 0 && styletables().setplatform(lib, static_cast<int16_t>(number)) ? 1 : 0);
+      const bool fits = number > 0 && number <= INT16_MAX;
+      result.setlong(fits && styletables().setplatform(lib, static_cast<int16_t>(number)) ? 1 : 0);
       return true;
     }
     default:

@@ -39,9 +39,10 @@ constexpr short kOpCanDo = 11;
 constexpr int32_t kTextLength = 255;
 // The description of a date format row's text.
 constexpr short kDescDateFormat = 1926;
-// A colour-map value from here up is a colour constant, below it a palette
-// index stored as it is.
-constexpr int32_t kFirstColourConstant = 2000;
+// A colour-map value below kConstantsFrom is stored as the entry; from it
+// up only the colour constants are taken.
+constexpr int32_t kConstantsFrom = 2000;
+constexpr int32_t kFirstColourConstant = 2001, kLastColourConstant = 2016;
 
 short* tablewith(short anum) {
   const short own[] = {anum};
@@ -127,9 +128,11 @@ bool tqiSysrow::isequal(const locptype&, tqitemref* other) {
   return row != nullptr && row->mLibrary == mLibrary && row->mRow == mRow && row->groupanum() == groupanum();
 }
 
-int32_t tqiSysrow::parmnumber(valpasstype& vp) {
+bool tqiSysrow::parmnumber(valpasstype& vp, int32_t& value) {
   fldval v;
-  return getparmval(1, vp, v) && !v.isnull() ? static_cast<int32_t>(v.getlong()) : 0;
+  const bool given = getparmval(1, vp, v) && !v.isnull();
+  value = given ? v.getlong() : 0;
+  return given;
 }
 
 void tqiSysrow::parmtext(valpasstype& vp, str255& text) {
@@ -194,11 +197,15 @@ bool tqiColortable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, 
     case kOpCanAssign:
       result.setlong(1);
       return true;
-    case kOpAssign:
-      // The table ignores index 0; the table is saved all the same.
-      if (lib != nullptr) setcolval(lib, row() - 1, static_cast<uint32_t>(parmnumber(vp)));
-      result.setlong(lib != nullptr && savecoltab(lib) == 0 ? 1 : 0);
+    case kOpAssign: {
+      // The table ignores index 0; the table is saved all the same. No
+      // value is no colour, and stores nothing.
+      int32_t colour = 0;
+      const bool given = lib != nullptr && parmnumber(vp, colour);
+      if (given) setcolval(lib, row() - 1, static_cast<uint32_t>(colour));
+      result.setlong(given && savecoltab(lib) == 0 ? 1 : 0);
       return true;
+    }
     default:
       return false;
   }
@@ -230,11 +237,13 @@ bool tqiDatetable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, f
       return true;
     }
     case kOpAssign: {
-      // The text is taken as it is: a date format is not checked.
+      // A date format is not checked, but one longer than the table keeps
+      // is refused rather than cut.
       str255 text;
       parmtext(vp, text);
-      if (lib != nullptr) setdformval(lib, row(), text);
-      result.setlong(lib != nullptr && savedformtab(lib) == 0 ? 1 : 0);
+      const bool fits = lib != nullptr && text.len() <= kDformTextMax;
+      if (fits) setdformval(lib, row(), text);
+      result.setlong(fits && savedformtab(lib) == 0 ? 1 : 0);
       return true;
     }
     default:
@@ -270,7 +279,8 @@ bool tqiFormatstable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp
       return true;
     }
     case kOpAssign: {
-      // A text the table's kind refuses changes nothing.
+      // A text the table's kind refuses changes nothing; the checks refuse
+      // one longer than the table keeps.
       str255 text, error;
       parmtext(vp, text);
       const bool valid = lib != nullptr && (tablekind() == kMasks ? isvalidmaskstring(text, error)
@@ -303,13 +313,18 @@ bool tqiColormap::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fl
       result.setlong(1);
       return true;
     case kOpAssign: {
-      // A colour constant becomes the palette index nearest its colour.
-      const int32_t value = parmnumber(vp);
-      if (lib != nullptr && value < kFirstColourConstant)
-        lib->getcolormap().setentry(row(), static_cast<uint16_t>(value));
-      else if (lib != nullptr)
+      // A colour constant becomes the palette index nearest its colour. A
+      // negative number, one from kConstantsFrom up that is no colour
+      // constant, or no value at all is refused and stores nothing.
+      int32_t value = 0;
+      const bool given = lib != nullptr && parmnumber(vp, value);
+      const bool isconstant = value >= kFirstColourConstant && value <= kLastColourConstant;
+      const bool taken = given && value >= 0 && (value < kConstantsFrom || isconstant);
+      if (taken && isconstant)
         lib->getcolormap().setcolorconstant(value, row() - 1);
-      result.setlong(lib != nullptr && savecolormap(lib) == 0 ? 1 : 0);
+      else if (taken)
+        lib->getcolormap().setentry(row(), static_cast<uint16_t>(value));
+      result.setlong(taken && savecolormap(lib) == 0 ? 1 : 0);
       return true;
     }
     default:

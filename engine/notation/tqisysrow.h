@@ -58,8 +58,10 @@ class tqiSysrow : public tqitemref {
   // A value attribute of text: can-assign answers 1 and the type is a
   // character of 255; false for any other request.
   static bool textinfo(short b, fldval& result);
-  // Parameter 1 of the call as a number or as text (0 or empty for none).
-  int32_t parmnumber(valpasstype& vp);
+  // Parameter 1 of the call as a number into value; false, value 0, when
+  // it is missing or null.
+  bool parmnumber(valpasstype& vp, int32_t& value);
+  // Parameter 1 of the call as text (empty for none).
   void parmtext(valpasstype& vp, str255& text);
 
  private:
