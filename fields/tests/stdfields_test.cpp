@@ -2324,24 +2324,18 @@ void puttext(const std::string& text) {
 // whole, with or without the focus; what the mask takes goes in whole.
 TEST_F(StandardFields, AMaskRefusesAChangeWholeAndKeepsTheOldValue) {
   constexpr short kAttContents = 500;
-  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
-  auto* masked = new tqfEditMask(&c);
-  masked->setdataname(store::var(5));
-  ASSERT_TRUE(masked->setEditMask("###-AA", 0));
-  styled(masked, c);
-  FLDcreateStruct m = at(2, qrect{40, 10, 59, 150});
-  auto* number = new tqfEditMask(&m);
-  number->setdataname(store::var(6));
-  number->setnumericfilter(tqfEdit::kNumbersOnly);
-  ASSERT_TRUE(number->setEditMask("###*##", 0));
-  styled(number, m);
+  const auto maskfield = [this](int32_t number, int32_t top, const char* mask, bool numbers) {
+    FLDcreateStruct c = at(number, qrect{top, 10, top + 19, 150});
+    auto* f = new tqfEditMask(&c);
+    f->setdataname(store::var(static_cast<int16_t>(number + 4)));
+    if (numbers) f->setnumericfilter(tqfEdit::kNumbersOnly);
+    EXPECT_TRUE(f->setEditMask(mask, 0));
+    return styled(f, c);
+  };
+  auto* masked = maskfield(1, 10, "###-AA", false);
+  auto* number = maskfield(2, 40, "###*##", true);
   // Right-justified, short decimals stay decimals.
-  FLDcreateStruct r = at(4, qrect{100, 10, 119, 150});
-  auto* right = new tqfEditMask(&r);
-  right->setdataname(store::var(7));
-  right->setnumericfilter(tqfEdit::kNumbersOnly);
-  ASSERT_TRUE(right->setEditMask("###*##", 0));
-  styled(right, r);
+  auto* right = maskfield(4, 100, "###*##", true);
   GDItextSpecStruct spec = right->textspec();
   spec.justification = kJstRight;
   right->setTextSpec(spec);
