@@ -464,10 +464,7 @@ bool tqfEdit::canReplaceSelection(uchar c) {
   const bool ok = (c >= '0' && c <= '9') || (c == '-' && (mNumeric & kAllowMinus)) ||
                   (c == dpch && (mNumeric & kAllowDecimalPoint)) ||
                   ((c == 'e' || c == 'E') && (mNumeric & kAllowExponent));
-  if (!ok) {
-    mRefused++;
-    bellp();
-  }
+  if (!ok) refuse();
   return ok;
 }
 
@@ -870,8 +867,7 @@ bool tqfEdit::takes(const std::string& text) const {
 bool tqfEdit::takedata(const std::string& text) {
   mKeptOld = !takes(text);
   if (mKeptOld) {
-    mRefused++;
-    bellp();
+    refuse();
     return false;
   }
   storedata(text);
@@ -974,8 +970,7 @@ int32_t tqfEdit::insertText(std::string text) {
   inval(nullptr);
   scrollTo(mFirst);
   if (beep) {
-    mRefused++;
-    bellp();
+    refuse();
   }
   if (tab && haswindow()) {
     // On to the next field, as a tab does.
@@ -1046,8 +1041,7 @@ void tqfEdit::editcommand(intptr_t command) {
       }
       if (mMask && !takes(std::string(mText).replace(static_cast<size_t>(mFirst),
                                                      static_cast<size_t>(mLast - mFirst), text))) {
-        mRefused++;
-        bellp();
+        refuse();
         return;
       }
       saveUndo();
@@ -1545,6 +1539,11 @@ void tqfEdit::setFocus() {
   if (!mHasUndo) saveUndo();
   inval(nullptr);
   checkcaret();
+}
+
+void tqfEdit::refuse() {
+  mRefused++;
+  bellp();
 }
 
 void tqfEdit::killFocus() {

@@ -361,6 +361,8 @@ class tqfEdit : public tqfld {
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
  protected:
+  // A character or text refused: counted, with a beep.
+  void refuse();
   // The text becomes text as the user's change (undo keeps the old one).
   void settypedtext(const std::string& text);
   // The text becomes the data as it stands (no mask check): the selection

@@ -306,7 +306,18 @@ bool tqfEditMask::readdate(datestamptype& d) const {
   return ok != 0;
 }
 
+void tqfEditMask::editagain() {
+  if (!std::exchange(mValueForm, false) || !hasfocus()) return;
+  (void)dataValid(1, 1);
+}
+
+void tqfEditMask::killFocus() {
+  mValueForm = false;
+  tqfEdit::killFocus();
+}
+
 void tqfEditMask::setFocus() {
+  mValueForm = false;
   tqfEdit::setFocus();
   // The value becomes the edit form the mask takes.
   (void)dataValid(1, 1);
@@ -319,6 +330,7 @@ void tqfEditMask::setFocus() {
 }
 
 bool tqfEditMask::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown) editagain();
   if (msg != kWMkeyDown || k == nullptr || editmask() == nullptr || !editable())
     return tqfEdit::key(hwnd, msg, k, mayRunMethods);
   const uchar c = k->getpchar();
@@ -334,20 +346,9 @@ bool tqfEditMask::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
     replaceSelection(std::string(1, static_cast<char>(c)));
     return true;
   }
-  const int16_t vk = k->getvchar();
-  if (vk != vkBackspace && vk != vkDelete) return tqfEdit::key(hwnd, msg, k, mayRunMethods);
-  // Deleting clears positions; backspace leaves the caret on the one it
-  // cleared.
-  if (from == to) {
-    if (vk == vkBackspace && from > 0) from--;
-    else if (vk == vkDelete && to < size) to++;
-  }
-  if (from != to) {
-    setSelection(from, to);
-    saveUndo();
-    replaceSelection(std::string());
-  }
-  return true;
+  // Backspace and Delete go through the entry field's keys, which clear
+  // positions here through replaceSelection.
+  return tqfEdit::key(hwnd, msg, k, mayRunMethods);
 }
 
 void tqfEditMask::replaceSelection(const std::string& text) {
@@ -356,9 +357,10 @@ void tqfEditMask::replaceSelection(const std::string& text) {
     tqfEdit::replaceSelection(text);
     return;
   }
+  editagain();
   const int32_t from = selfirst(), to = sellast();
   if (!mOverwrite) {
-    if (!insertmasked(text)) bellp();
+    if (!insertmasked(text)) refuse();
   } else if (text.empty()) {
     tqfEdit::replaceSelection(std::string(static_cast<size_t>(to - from), '\0'));
     setSelection(from, from);
@@ -371,7 +373,7 @@ void tqfEditMask::replaceSelection(const std::string& text) {
       taken.push_back(static_cast<char>(c));
     }
     // What the mask refuses in part is refused whole.
-    if (taken.size() < text.size()) bellp();
+    if (taken.size() < text.size()) refuse();
     else {
       setSelection(from, std::min(from + static_cast<int32_t>(taken.size()), static_cast<int32_t>(gettext().size())));
       tqfEdit::replaceSelection(taken);
@@ -428,13 +430,13 @@ bool tqfEditMask::decimalkey() {
   std::string digits =
       first == std::string::npos ? std::string() : data.substr(first, data.find_last_not_of('\0') - first + 1);
   if (static_cast<int32_t>(digits.size()) > before) {
-    bellp();
+    refuse();
   } else {
     digits.insert(0, static_cast<size_t>(before) - digits.size(), '\0');
     digits.append(static_cast<size_t>(mask->placeholders() - before), '\0');
     std::string fitted = digits;
     if (fitmask(fitted) && fitted == digits) settypedtext(digits);
-    else bellp();
+    else refuse();
   }
   mOverwrite = 1;
   setSelection(before, before);
@@ -635,6 +637,16 @@ bool tqfEditMask::editform(std::string& s, uchar fix) const {
         kept = kept && !lost(s.substr(0, end - wanted));
         s.erase(0, end - wanted);
       }
+      // The decimals fill the places after the point, unfilled at the
+      // end: padding the whole at the front would shift them into the
+      // integer part.
+      const auto positions = static_cast<size_t>(mask->placeholders());
+      if (s.size() < positions) {
+        s.append(positions - s.size(), '\0');
+      } else {
+        kept = kept && !lost(s.substr(positions));
+        s.resize(positions);
+      }
     }
   } else if (fix && (mask->keepLiterals() || !mDateFormat.empty())) {
     // A display form: the mask's literals go, its placeholder characters
@@ -680,10 +692,12 @@ void tqfEditMask::dataChanged(uchar redraw) {
 int16_t tqfEditMask::checkValue(uchar fromOk) {
   // A mask not filled keeps the focus (the field beeps); the value form
   // is what is stored.
+  editagain();
   if (!getRealData()) return kErrMaskNotFilled;
   const int16_t err = tqfEdit::checkValue(fromOk);
   // A value refused leaves the field being edited: back to the edit form.
   if (err != 0) (void)dataValid(1, 1);
+  else mValueForm = hasfocus() && editmask() != nullptr;
   return err;
 }
 

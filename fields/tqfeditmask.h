@@ -74,6 +74,7 @@ class tqfEditMask : public tqfEdit {
   // Gaining the focus turns overwrite on unless the field is
   // right-justified.
   void setFocus() override;
+  void killFocus() override;
   // In overwrite mode a typed character replaces the one at the caret;
   // the decimal point key of a numeric mask lines the digits typed up
   // before the mask's decimal point (padded with zeros in front, a beep
@@ -149,6 +150,11 @@ class tqfEditMask : public tqfEdit {
   // The text read in the mask's date format, with or without the mask's
   // literals.
   bool typeddate(datestamptype& d) const;
+  // A leave checked turns the data into its value form; when the leave is
+  // discarded after that the field stays current, and the next edit or
+  // check takes the data back to its edit form first.
+  void editagain();
+  bool mValueForm = false;
   std::string mFormat;
   std::string mDateFormat;
   std::string mMaskText;

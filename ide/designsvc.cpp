@@ -86,9 +86,10 @@ class designside final : public flddesignservice {
       return false;
     tqwnd* const front = frontwindow();
     if (front != nullptr && front->gnum == kEditMethods) return false;
-    WNDreleaseCapture(kCaptureMouse);
+    // Without a method stack the switch cannot run: the key is not taken.
     tqcSstack* const stack = tqcSstack::getStackForCurrentThread();
-    if (stack == nullptr) return true;
+    if (stack == nullptr) return false;
+    WNDreleaseCapture(kCaptureMouse);
     if (front != nullptr && (front->gnum == kEditWindow || front->gnum == kEditRemoteForm) && front->wfld != nullptr)
       stack->push(new tqcLocmenu(front->wfld, kLocmenuRunClass, 0, 0));
     else

@@ -1119,6 +1119,13 @@ TEST_F(StandardFields, AMaskedFieldEditsItsPositionsInPlace) {
   focus(masked);
   type("12345");
   EXPECT_EQ(masked->displaytext(), "(123) 45");
+  // A character its position refuses is counted as refused.
+  const int32_t refused = masked->refused();
+  masked->setSelection(0, 0);
+  type("x");
+  EXPECT_EQ(masked->refused(), refused + 1);
+  EXPECT_EQ(masked->gettext(), "12345");
+  masked->setSelection(5, 5);
   key(vkBackspace);
   key(vkBackspace);
   EXPECT_EQ(masked->gettext(), std::string("123\0\0", 5)) << "cleared, not removed";
@@ -1140,6 +1147,19 @@ TEST_F(StandardFields, AMaskedFieldEditsItsPositionsInPlace) {
   EXPECT_EQ(masked->displaytext(), "(123) 67") << "shown as its value, not through the mask again";
   focus(masked);
   EXPECT_EQ(masked->gettext(), "12367") << "edited again without them";
+  // A leave its after method discards leaves the field current, edited in
+  // its edit form again, not in the value form the check stored.
+  events.discard = 4;
+  key(vkTab);
+  events.discard = 0;
+  ASSERT_EQ(tqfld::smCurField, masked);
+  masked->setSelection(0, 0);
+  type("9");
+  EXPECT_EQ(masked->gettext(), "92367");
+  key(vkTab);
+  ASSERT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[5], "(923) 67");
+  focus(masked);
   // Every position cleared: refused, unless the field may be left empty.
   masked->setSelection(0, 5);
   key(vkDelete);
@@ -2304,17 +2324,21 @@ void puttext(const std::string& text) {
 // whole, with or without the focus; what the mask takes goes in whole.
 TEST_F(StandardFields, AMaskRefusesAChangeWholeAndKeepsTheOldValue) {
   constexpr short kAttContents = 500;
-  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
-  auto* masked = new tqfEditMask(&c);
-  masked->setdataname(store::var(5));
-  ASSERT_TRUE(masked->setEditMask("###-AA", 0));
-  styled(masked, c);
-  FLDcreateStruct m = at(2, qrect{40, 10, 59, 150});
-  auto* number = new tqfEditMask(&m);
-  number->setdataname(store::var(6));
-  number->setnumericfilter(tqfEdit::kNumbersOnly);
-  ASSERT_TRUE(number->setEditMask("###*##", 0));
-  styled(number, m);
+  const auto maskfield = [this](int32_t number, int32_t top, const char* mask, bool numbers) {
+    FLDcreateStruct c = at(number, qrect{top, 10, top + 19, 150});
+    auto* f = new tqfEditMask(&c);
+    f->setdataname(store::var(static_cast<int16_t>(number + 4)));
+    if (numbers) f->setnumericfilter(tqfEdit::kNumbersOnly);
+    EXPECT_TRUE(f->setEditMask(mask, 0));
+    return styled(f, c);
+  };
+  auto* masked = maskfield(1, 10, "###-AA", false);
+  auto* number = maskfield(2, 40, "###*##", true);
+  // Right-justified, short decimals stay decimals.
+  auto* right = maskfield(4, 100, "###*##", true);
+  GDItextSpecStruct spec = right->textspec();
+  spec.justification = kJstRight;
+  right->setTextSpec(spec);
   FLDcreateStruct p = at(3, qrect{70, 10, 89, 150});
   auto* plain = styled(new tqfEdit(&p), p);
   str255 message;
@@ -2337,6 +2361,10 @@ TEST_F(StandardFields, AMaskRefusesAChangeWholeAndKeepsTheOldValue) {
       {masked, masked, "123XY", "987zz", true, "987ZZ"},     // made upper case
       {number, number, "12" + point + "50", "12345" + point + "5", false, zero + "1250"},  // digits lost
       {number, number, "12" + point + "50", "7" + point + "25", true, zero + zero + "725"},
+      {right, right, "12" + point + "50", "12", true, zero + "12" + zero + zero},
+      {right, right, "12" + point + "50", "12" + point + "5", true, zero + "125" + zero},
+      {right, right, "12" + point + "50", "1" + point + "234", false, zero + "1250"},  // a decimal lost
+      {number, number, "12" + point + "50", "1" + point + "230", true, zero + zero + "123"},
       {plain, plain, "12x", "1b", false, "12x"},
       {plain, plain, "12x", "34y9", false, "12x"},
       {plain, plain, "12x", "56", true, "56"},

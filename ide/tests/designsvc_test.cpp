@@ -19,6 +19,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "fields/tqfld.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "ide/compstore.h"
 #include "ide/propinsp.h"
@@ -191,7 +192,8 @@ TEST_F(DesignSide, ADragAsksForOutlinesThenMovesOnceSnappedByTheWindowField) {
 // (command 49); with a window class editor in front, also behind the
 // component store and the property inspector, that editor runs its class
 // (its context command 27). A method editor in front, another key, or a
-// plain field holding the mouse capture leaves the key to the fields.
+// plain field holding the mouse capture leaves the key to the fields, and
+// so does a thread without a method stack.
 TEST_F(DesignSide, TheDesignSwitchShortcutRunsOrDesignsTheFrontWindow) {
   // A development program: the class editors are there.
   struct development : gnumservice {
@@ -255,15 +257,54 @@ TEST_F(DesignSide, TheDesignSwitchShortcutRunsOrDesignsTheFrontWindow) {
     }
   }
   // A field holding the mouse capture keeps the shortcut from the editors
-  // unless it is hot.
-  WNDsetCapture(field->hwnd(), kCaptureMouse);
-  qkey k = ctrlT;
-  tqcmd* const before = mainStack->top();
-  EXPECT_FALSE(tqfld::doKey(nullptr, nullptr, kWMkeyDown, &k, 1));
-  EXPECT_EQ(mainStack->top(), before);
-  EXPECT_EQ(WNDgetCapture(kCaptureMouse), field->hwnd());
-  WNDreleaseCapture(kCaptureMouse);
+  // unless it is hot, an icon array or in a tool group; the shortcut taken
+  // lets the capture go.
+  struct hotfield : tqfld {
+    using tqfld::tqfld;
+    bool needsHot() override { return true; }
+  };
+  const auto place = [](tqfld* parent, int32_t number, int32_t kind = 0) {
+    FLDcreateStruct c;
+    c.parent = parent;
+    c.fieldnumber = number;
+    c.kind = static_cast<uint32_t>(kind);
+    c.rect = qrect{40, 10, 59, 109};
+    return c;
+  };
+  const auto made = [](tqfld* f, FLDcreateStruct& c) {
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  };
+  FLDcreateStruct h = place(top, 2), i = place(top, 3, 1056), g = place(top, 4);
+  tqfld* const hot = made(new hotfield(&h), h);
+  hot->state(1) |= tqfld::kState1Hot;
+  tqfld* const icons = made(new tqfld(&i), i);
+  tqfld* const group = made(new tqfToolGroup(&g), g);
+  FLDcreateStruct t = place(group, 5);
+  tqfld* const tool = made(new tqfld(&t), t);
+  const std::pair<tqfld*, bool> holders[] = {{field, false}, {hot, true}, {icons, true}, {tool, true}};
+  for (const auto& [holder, taken] : holders) {
+    SCOPED_TRACE(holder->fieldnumber());
+    WNDsetCapture(holder->hwnd(), kCaptureMouse);
+    qkey k = ctrlT;
+    tqcmd* const before = mainStack->top();
+    EXPECT_EQ(tqfld::doKey(nullptr, nullptr, kWMkeyDown, &k, 1), taken);
+    tqcmd* const pushed = mainStack->top() != before ? mainStack->top() : nullptr;
+    EXPECT_EQ(pushed != nullptr, taken);
+    EXPECT_EQ(WNDgetCapture(kCaptureMouse), taken ? nullptr : holder->hwnd());
+    if (pushed != nullptr) {
+      mainStack->unlink(pushed);
+      delete pushed;
+    }
+    WNDreleaseCapture(kCaptureMouse);
+  }
   stacksEnd();
+  // Without a method stack nothing can run: the key and the capture stay.
+  WNDsetCapture(hot->hwnd(), kCaptureMouse);
+  qkey k = ctrlT;
+  EXPECT_FALSE(tqfld::doKey(nullptr, nullptr, kWMkeyDown, &k, 1));
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), hot->hwnd());
+  WNDreleaseCapture(kCaptureMouse);
   setgnumservice(oldProgram);
 }
 
