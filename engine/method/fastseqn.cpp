@@ -543,8 +543,10 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
   }
   if (table[sqcslot(lines[endfor].sqc)] != sqcEndfor) return -1;
   // A stack that may give its turn to another between two lines is asked
-  // after each of them, with the run where that line left it.
-  const bool keepsturn = stack == nullptr || stack == static_cast<tqcSstack*>(mainStack);
+  // after each of them, with the run where that line left it; on any other
+  // the turns are planned, and once plannedturns finds they cannot be,
+  // they go on turn by turn without asking it again.
+  bool plannable = stack == nullptr || stack == static_cast<tqcSstack*>(mainStack);
   // The run is at each line before it runs, and after it while the checks
   // after a line are asked, as in the run loop.
   for (;;) {
@@ -567,9 +569,11 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
       // The loop is done: the run goes on after the End For.
       if (k == body && run->lineno != first) return -1;
     }
-    if (keepsturn) {
+    ++kept.keptturns;
+    if (plannable) {
       const int16_t r = plannedturns(run, stack, scope, calcs, first, endfor);
       if (r != -2) return r;
+      plannable = false;
     }
   }
 }
@@ -608,6 +612,7 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
   rstklevel* top = toplevel(run);
   if (!top || !top->forval || !top->forvar || !top->forstore.holds(top->forrow, top->forvar->xn, scope.quiet))
     return -2;
+  ++kept.planned;
   for (;;) {
     if (marked || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) return -1;
     for (short k = 0; k < body; ++k) {

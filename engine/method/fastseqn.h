@@ -28,6 +28,13 @@ class ramindexbin;
 class str255;
 struct locptype;
 
+// Whole turns keptturns ran from what the lines keep, and the times
+// plannedturns found the turns after one could be planned.
+struct keptcounts {
+  uint32_t keptturns = 0;
+  uint32_t planned = 0;
+};
+
 class tqFastseqn {
  public:
   // Builds the form of a method: reads the method record from the class
@@ -112,6 +119,11 @@ class tqFastseqn {
     if (i == damaged) return 0;
     return i >= 1 && i < count ? positions[i + 1] - positions[i] : i == count ? lastlength : 0;
   }
+
+  // How often this thread's runs took the loop paths that work lines from
+  // what they kept. Counted outside the turns themselves, for the checks
+  // that those paths ran.
+  static inline thread_local keptcounts kept{};
 
   // Fields (in this order).
   fmtref fref;                   // library and class
