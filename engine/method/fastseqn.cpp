@@ -506,6 +506,10 @@ namespace {
 constexpr short kKeptBody = 8;
 }  // namespace
 
+[[gnu::always_inline]] inline bool tqFastseqn::formstill(const placescope& scope) const {
+  return !marked && !(scope.check.known && crbtype::freedcount() != scope.check.stamp);
+}
+
 void tqFastseqn::atline(tqcSeqn* run, short line) const {
   run->curpos = positions[line - 1];
   run->lineno = line;
@@ -554,7 +558,7 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
       const short line = static_cast<short>(first + k);
       // What the run loop asks before a line that follows one that kept the
       // scope: the form still wanted, and the period going on.
-      if (marked || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) return -1;
+      if (!formstill(scope)) return -1;
       scope.online = true;
       afterline(run, line);
       const bool done = k < body ? calckept(*calcs[k], run, scope) : endforkept(run, scope);
@@ -614,7 +618,7 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
     return -2;
   ++kept.planned;
   for (;;) {
-    if (marked || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) return -1;
+    if (!formstill(scope)) return -1;
     for (short k = 0; k < body; ++k) {
       double r = 0;
       short dp = 0;
@@ -629,16 +633,17 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
       else
         stored.again(r, dp);
     }
-    double x = 0;
-    short dp = 0;
-    if (!breakquiet() || !top->forval->inlinenum(x, dp)) [[unlikely]] {
+    double next = 0;
+    const auto read = [top](double& x, short& dp) { return top->forval->inlinenum(x, dp); };
+    const auto straight = [top](double n, short dp) {
+      top->forstore.again(n, dp);
+      return true;
+    };
+    if (!breakquiet() || !forstepby(*top, read, straight, next)) [[unlikely]] {
       atline(run, endfor);
       return -1;
     }
-    const double next = x + top->forstep;
-    top->forstore.again(next, dp);
-    breakcountdown();
-    const bool round = forturn(run, *top, next);
+    const bool round = forround(run, *top, next);
     if (!round) afterline(run, endfor);
     const int16_t r = run->afterquietline(stack);
     if (r >= 0) return r;

@@ -150,6 +150,9 @@ class tqFastseqn {
   // keeps (see fastseqn.cpp); -2 when they cannot be planned.
   int16_t plannedturns(tqcSeqn* run, tqcSstack* stack, placescope& scope, sqctype2* const* calcs, short first,
                        short endfor);
+  // What the run loop asks before a line that follows one that kept the
+  // scope: the form still wanted, and no row freed in the period.
+  bool formstill(const placescope& scope) const;
   // The run's positions as the run loop leaves them before line `line`
   // (after the line before it ran) and after it.
   void atline(tqcSeqn* run, short line) const;
