@@ -40,6 +40,7 @@
 #include "core/util/handle.h"
 #include "core/util/sets.h"
 #include "core/value/fldval.h"
+#include "engine/calc/tokens.h"
 #include "platform/types.h"
 
 class calchead;
@@ -200,15 +201,15 @@ void calcnegate(exfldval& v);
 bool divzeroiserror(const locptype& loc);
 // The machine's arithmetic on numbers, shared by calcbinop and the number
 // stage of programs so that both give the same bits. calcaddints: integers
-// added (op 1) or subtracted (op 2); false when the result does not fit an
-// integer (it is then worked as numbers). calcarith: op 1-4 on x and y of
+// added (kOpAdd) or subtracted (kOpSub); false when the result does not fit an
+// integer (it is then worked as numbers). calcarith: kOpAdd to kOpDiv on x and y of
 // dx and dy places: + and - keep the larger places, * and / give floating
 // places and stay within the largest real; false for a division by zero,
 // which the caller settles (divzeroiserror).
 // Inline, so that a program's doubles stay in registers.
 inline constexpr double kCalcLargestReal = 1e100;
 inline bool calcaddints(int16_t op, int32_t a, int32_t b, int32_t& r) {
-  const int64_t wide = op == 1 ? static_cast<int64_t>(a) + b : static_cast<int64_t>(a) - b;
+  const int64_t wide = op == kOpAdd ? static_cast<int64_t>(a) + b : static_cast<int64_t>(a) - b;
   if (wide < INT32_MIN || wide > INT32_MAX) return false;
   r = static_cast<int32_t>(wide);
   return true;
@@ -218,15 +219,15 @@ inline bool calcarith(int16_t op, double x, short dx, double y, short dy, double
   dy &= 0x1F;
   dp = kFloatdp;
   switch (op) {
-    case 1:
+    case kOpAdd:
       r = x + y;
       dp = dx > dy ? dx : dy;
       break;
-    case 2:
+    case kOpSub:
       r = x - y;
       dp = dx > dy ? dx : dy;
       break;
-    case 3:
+    case kOpMul:
       r = x * y;
       break;
     default:
@@ -234,7 +235,7 @@ inline bool calcarith(int16_t op, double x, short dx, double y, short dy, double
       r = x / y;
       break;
   }
-  if (op >= 3) {
+  if (op >= kOpMul) {
     if (r > kCalcLargestReal) r = kCalcLargestReal;
     if (r < -kCalcLargestReal) r = -kCalcLargestReal;
   }
@@ -242,7 +243,7 @@ inline bool calcarith(int16_t op, double x, short dx, double y, short dy, double
 }
 
 // The number stage's arithmetic, shared with the lines run from what they
-// keep: op (1-4) on a and b, each a number with its places or an integer
+// keep: op (kOpAdd to kOpDiv) on a and b, each a number with its places or an integer
 // held exactly in its double, the result left in a. Integers added or
 // subtracted stay integers while they fit; anything else is worked as
 // numbers by the machine's arithmetic. False, with nothing changed, for a
@@ -250,7 +251,7 @@ inline bool calcarith(int16_t op, double x, short dx, double y, short dy, double
 [[gnu::always_inline]] inline bool stagearith(int16_t op, double& ax, short& adp, bool& aint, double bx, short bdp,
                                               bool bint) {
   int32_t l = 0;
-  if ((op == 1 || op == 2) && aint && bint &&
+  if ((op == kOpAdd || op == kOpSub) && aint && bint &&
       calcaddints(op, static_cast<int32_t>(ax), static_cast<int32_t>(bx), l)) {
     ax = l;
     adp = 0;

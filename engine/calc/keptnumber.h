@@ -31,11 +31,7 @@ struct keptnumber {
       again(x, dp);
       return true;
     }
-    quiet = 0;
-    crbfld* f = into->fld(fieldno);
-    if (!f || !into->putnumber(*f, fieldno, x, dp)) return false;
-    made(into, fieldno, *f, stretch);
-    return true;
+    return putmade(into, fieldno, stretch, [&](crbfld& f) { return into->putnumber(f, fieldno, x, dp); });
   }
   // Stores integer l into field i of row as the number stage stores an
   // integer it worked out (crbtype::putnumber of the value setlong makes),
@@ -46,17 +42,12 @@ struct keptnumber {
       againint(l);
       return true;
     }
-    quiet = 0;
     fldval v;
     v.setlong(l);
-    crbfld* f = into->fld(fieldno);
-    if (!f || !into->putnumber(fieldno, v)) return false;
-    made(into, fieldno, *f, stretch);
-    return true;
+    return putmade(into, fieldno, stretch, [&](crbfld&) { return into->putnumber(fieldno, v); });
   }
   [[gnu::always_inline]] bool holdsint(const crbtype* into, short fieldno, uint64_t stretch) const {
-    return quiet == stretch && row == into && i == fieldno && value->getkind() == fvInline &&
-           value->gettype() == kInteger;
+    return holdstype(into, fieldno, stretch, kInteger);
   }
   // The integer as putnumber leaves it in a number field: its subtype the
   // field's places, unless they float.
@@ -66,6 +57,16 @@ struct keptnumber {
   }
   // The value the stores made is an integer.
   bool whole() const { return value->gettype() == kInteger; }
+  // A store the general way: put(f) stores into field fieldno (f) of row,
+  // false where it would not take it; else the value it made is noted.
+  template <class Put>
+  bool putmade(crbtype* into, short fieldno, uint64_t stretch, Put put) {
+    quiet = 0;
+    crbfld* f = into->fld(fieldno);
+    if (!f || !put(*f)) return false;
+    made(into, fieldno, *f, stretch);
+    return true;
+  }
   // Notes the value a store the general way made in field fieldno (f) of
   // row in the stretch.
   void made(crbtype* into, short fieldno, const crbfld& f, uint64_t stretch) {
@@ -78,8 +79,12 @@ struct keptnumber {
   // True when the next store into field fieldno of row in the stretch goes
   // straight into the value the one before made (see store).
   [[gnu::always_inline]] bool holds(const crbtype* into, short fieldno, uint64_t stretch) const {
+    return holdstype(into, fieldno, stretch, kNumber);
+  }
+  // True when that value is of type (a number or an integer) where it lies.
+  [[gnu::always_inline]] bool holdstype(const crbtype* into, short fieldno, uint64_t stretch, ffttype type) const {
     return quiet == stretch && row == into && i == fieldno && value->getkind() == fvInline &&
-           value->gettype() == kNumber;
+           value->gettype() == type;
   }
   // The store straight into that value, for a caller that found holds true
   // and has run nothing since but stores of this kind.

@@ -506,6 +506,10 @@ namespace {
 constexpr short kKeptBody = 8;
 }  // namespace
 
+[[gnu::always_inline]] inline bool tqFastseqn::formstill(const placescope& scope) const {
+  return !marked && !(scope.check.known && crbtype::freedcount() != scope.check.stamp);
+}
+
 void tqFastseqn::atline(tqcSeqn* run, short line) const {
   run->curpos = positions[line - 1];
   run->lineno = line;
@@ -543,8 +547,10 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
   }
   if (table[sqcslot(lines[endfor].sqc)] != sqcEndfor) return -1;
   // A stack that may give its turn to another between two lines is asked
-  // after each of them, with the run where that line left it.
-  const bool keepsturn = stack == nullptr || stack == static_cast<tqcSstack*>(mainStack);
+  // after each of them, with the run where that line left it; on any other
+  // the turns are planned, and once plannedturns finds they cannot be,
+  // they go on turn by turn without asking it again.
+  bool plannable = stack == nullptr || stack == static_cast<tqcSstack*>(mainStack);
   // The run is at each line before it runs, and after it while the checks
   // after a line are asked, as in the run loop.
   for (;;) {
@@ -552,7 +558,7 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
       const short line = static_cast<short>(first + k);
       // What the run loop asks before a line that follows one that kept the
       // scope: the form still wanted, and the period going on.
-      if (marked || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) return -1;
+      if (!formstill(scope)) return -1;
       scope.online = true;
       afterline(run, line);
       const bool done = k < body ? calckept(*calcs[k], run, scope) : endforkept(run, scope);
@@ -567,9 +573,11 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
       // The loop is done: the run goes on after the End For.
       if (k == body && run->lineno != first) return -1;
     }
-    if (keepsturn) {
+    ++kept.keptturns;
+    if (plannable) {
       const int16_t r = plannedturns(run, stack, scope, calcs, first, endfor);
       if (r != -2) return r;
+      plannable = false;
     }
   }
 }
@@ -608,8 +616,9 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
   rstklevel* top = toplevel(run);
   if (!top || !top->forval || !top->forvar || !top->forstore.holds(top->forrow, top->forvar->xn, scope.quiet))
     return -2;
+  ++kept.planned;
   for (;;) {
-    if (marked || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) return -1;
+    if (!formstill(scope)) return -1;
     for (short k = 0; k < body; ++k) {
       double r = 0;
       short dp = 0;
@@ -624,16 +633,17 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
       else
         stored.again(r, dp);
     }
-    double x = 0;
-    short dp = 0;
-    if (!breakquiet() || !top->forval->inlinenum(x, dp)) [[unlikely]] {
+    double next = 0;
+    const auto read = [top](double& x, short& dp) { return top->forval->inlinenum(x, dp); };
+    const auto straight = [top](double n, short dp) {
+      top->forstore.again(n, dp);
+      return true;
+    };
+    if (!breakquiet() || !forstepby(*top, read, straight, next)) [[unlikely]] {
       atline(run, endfor);
       return -1;
     }
-    const double next = x + top->forstep;
-    top->forstore.again(next, dp);
-    breakcountdown();
-    const bool round = forturn(run, *top, next);
+    const bool round = forround(run, *top, next);
     if (!round) afterline(run, endfor);
     const int16_t r = run->afterquietline(stack);
     if (r >= 0) return r;

@@ -28,6 +28,13 @@ class ramindexbin;
 class str255;
 struct locptype;
 
+// Whole turns keptturns ran from what the lines keep, and the times
+// plannedturns found the turns after one could be planned.
+struct keptcounts {
+  uint32_t keptturns = 0;
+  uint32_t planned = 0;
+};
+
 class tqFastseqn {
  public:
   // Builds the form of a method: reads the method record from the class
@@ -113,6 +120,11 @@ class tqFastseqn {
     return i >= 1 && i < count ? positions[i + 1] - positions[i] : i == count ? lastlength : 0;
   }
 
+  // How often this thread's runs took the loop paths that work lines from
+  // what they kept. Counted outside the turns themselves, for the checks
+  // that those paths ran.
+  static inline thread_local keptcounts kept{};
+
   // Fields (in this order).
   fmtref fref;                   // library and class
   short owner = 0;               // owner identifier
@@ -138,6 +150,9 @@ class tqFastseqn {
   // keeps (see fastseqn.cpp); -2 when they cannot be planned.
   int16_t plannedturns(tqcSeqn* run, tqcSstack* stack, placescope& scope, sqctype2* const* calcs, short first,
                        short endfor);
+  // What the run loop asks before a line that follows one that kept the
+  // scope: the form still wanted, and no row freed in the period.
+  bool formstill(const placescope& scope) const;
   // The run's positions as the run loop leaves them before line `line`
   // (after the line before it ran) and after it.
   void atline(tqcSeqn* run, short line) const;

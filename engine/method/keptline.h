@@ -49,18 +49,38 @@ inline void poplevel(tqcSeqn* s) {
   return true;
 }
 
+// The For variable of a level over numbers stepped: read(x, dp) gives its
+// number and store(next, dp) stores the next one, each false where it
+// cannot (nothing is then stored). True with next the new number.
+template <class Read, class Store>
+[[gnu::always_inline]] inline bool forstepby(const rstklevel& top, Read read, Store store, double& next) {
+  double x = 0;
+  short dp = 0;
+  if (!read(x, dp)) return false;
+  next = x + top.forstep;
+  return store(next, dp);
+}
+
 // The For variable of a level over numbers stepped where the level's last
 // turn left it and stored there, the scope kept: true with next its new
 // number; false, with nothing stored, where it does not lie there or the
 // store would not take it.
 [[gnu::always_inline]] inline bool forstepkept(rstklevel& top, placescope& scope, double& next) {
-  double x = 0;
-  short dp = 0;
-  if (!forkept(top, scope, x, dp)) return false;
-  next = x + top.forstep;
-  if (!top.forstore.store(top.forrow, top.forvar->xn, next, dp, scope.quiet)) return false;
-  scope.kept = true;
-  return true;
+  return forstepby(
+      top, [&](double& x, short& dp) { return forkept(top, scope, x, dp); },
+      [&](double n, short dp) {
+        if (!top.forstore.store(top.forrow, top.forvar->xn, n, dp, scope.quiet)) return false;
+        scope.kept = true;
+        return true;
+      },
+      next);
+}
+
+// After a quiet break test's step stored next into the For variable: the
+// count down taken and the loop gone round (true) or ended, as sqcEndfor.
+[[gnu::always_inline]] inline bool forround(tqcSeqn* s, const rstklevel& top, double next) {
+  breakcountdown();
+  return forturn(s, top, next);
 }
 
 // The end of a For over numbers whose variable lies where the level's last
@@ -71,8 +91,7 @@ inline void poplevel(tqcSeqn* s) {
   if (!top || top->pos < 0 || !top->forvar || top->opcode == kSqcForEachLine || !breakquiet()) return false;
   double next = 0;
   if (!forstepkept(*top, scope, next)) return false;
-  breakcountdown();
-  forturn(s, *top, next);
+  forround(s, *top, next);
   return true;
 }
 

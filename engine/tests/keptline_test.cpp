@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -21,16 +22,22 @@ class LoopKeptLines : public FlowFixture {
  protected:
   // Runs method m from both forms and answers the class variables a, b, c
   // and n each leaves, with the error code (after each form's run the same
-  // variables start from the same values).
+  // variables start from the same values), and the whole turns the run
+  // worked from what its lines kept and the times it planned the turns
+  // after one.
   struct outcome {
     int32_t code = 0;
     double a = 0, b = 0, c = 0, n = 0;
     std::string text;
+    uint32_t keptturns = 0, planned = 0;
   };
   outcome runform(short m, bool fast) {
     resetvars();
     outcome o;
+    const keptcounts before = tqFastseqn::kept;
     o.code = run(m, fast);
+    o.keptturns = tqFastseqn::kept.keptturns - before.keptturns;
+    o.planned = tqFastseqn::kept.planned - before.planned;
     o.a = num("a");
     o.b = num("b");
     o.c = num("c");
@@ -44,6 +51,7 @@ class LoopKeptLines : public FlowFixture {
     const char* text;
     std::vector<local> locals;
     double n;
+    bool planned = true;  // false: its lines cannot be worked from what they keep
   };
   // Runs c from both forms, beside the same loop whose turns all find their
   // variables afresh: the same code and variables, and c's n.
@@ -71,6 +79,13 @@ void LoopKeptLines::expectlikeafresh(const loopcase& c) {
     EXPECT_EQ(got.a, want.a);
     EXPECT_EQ(got.c, want.c);
     EXPECT_EQ(got.n, c.n);
+    if (c.planned) {
+      EXPECT_GT(got.keptturns, 0u) << "a whole turn ran from what the lines kept";
+      EXPECT_GT(got.planned, 0u) << "the turns after it were planned";
+    }
+    if (std::string_view(c.text).find("for ") == std::string_view(c.text).rfind("for ")) {
+      EXPECT_EQ(want.keptturns, 0u) << "the loop beside it found its variables afresh";
+    }
   }
 }
 
@@ -103,6 +118,8 @@ TEST_F(LoopKeptLines, LoopsGiveWhatTurnsFoundAfreshGive) {
       EXPECT_EQ(got.a, want.a) << c.name;
       EXPECT_EQ(got.c, want.c) << c.name;
       EXPECT_NE(got.n, 0) << c.name;
+      EXPECT_GT(got.planned, 0u) << c.name << ": the turns were planned";
+      EXPECT_EQ(want.keptturns, 0u) << c.name << ": the loop beside it found its variables afresh";
     }
   }
 }
@@ -124,8 +141,8 @@ TEST_F(LoopKeptLines, LoopsCountingWithAWholeNumberGiveWhatTurnsFoundAfreshGive)
       {"doubling", "set n to 1\nfor i from 1 to 40 step 1\nset n to 2*n\nend for", {}, 1099511627776.0},
       {"floating places", "set fl to 0\nfor i from 1 to 30 step 1\nset fl to fl+1\nset c to fl/4\nend for\nset n to fl",
        {}, 30},
-      {"an integer variable", "set big to 0\nfor i from 1 to 30 step 1\nset big to big+2\nend for\nset n to big", {}, 60},
-      {"a literal text", "set n to 0\nfor i from 1 to 30 step 1\nset n to n+'2'\nend for", {}, 60},
+      {"an integer variable", "set big to 0\nfor i from 1 to 30 step 1\nset big to big+2\nend for\nset n to big", {}, 60, false},
+      {"a literal text", "set n to 0\nfor i from 1 to 30 step 1\nset n to n+'2'\nend for", {}, 60, false},
   };
   for (const loopcase& c : cases) expectlikeafresh(c);
 }
@@ -268,14 +285,14 @@ TEST_F(LoopKeptLines, StoresIntoOtherTypesAndAfterACallGiveWhatTurnsFoundAfreshG
       {"two places", "set p to 0\nfor i from 1 to 30 step 1\nset p to p+0.25\nend for\nset n to p*1000",
        {{"p", kNumber, 0, 2}}, 7500},
       {"an integer", "set k to 0\nfor i from 1 to 30 step 1\nset k to k+i\nend for\nset n to k",
-       {{"k", kInteger, 0}}, 465},
+       {{"k", kInteger, 0}}, 465, false},
       {"a text", "set t to 0\nfor i from 1 to 5 step 1\nset t to t+i\nend for\nset n to t", {{"t", kCharacter, 0}},
-       15},
-      {"a call storing a text", "for i from 1 to 6 step 1\nset n to n+i\ncall 2\nset a to a+n\nend for", {}, 7},
+       15, false},
+      {"a call storing a text", "for i from 1 to 6 step 1\nset n to n+i\ncall 2\nset a to a+n\nend for", {}, 7, false},
       {"a call emptying", "set a to 0\nfor j from 1 to 4 step 1\nset n to n+j\ncall 3\nset a to a+j\nend for",
-       {{"j", kNumber, 0}}, 0},
+       {{"j", kNumber, 0}}, 0, false},
       {"a call stepping the For variable",
-       "set n to 0\nfor i from 1 to 20 step 1\nset n to n+i\ncall 4\nend for\nset a to i", {}, 1 + 4 + 7 + 10 + 13 + 16 + 19},
+       "set n to 0\nfor i from 1 to 20 step 1\nset n to n+i\ncall 4\nend for\nset a to i", {}, 1 + 4 + 7 + 10 + 13 + 16 + 19, false},
       // The End For steps on from what the line before it stored, each sum
       // rounded to n's places.
       {"a line stepping the For variable",
