@@ -285,8 +285,10 @@ class tqindex {
   void writeblk(uchar* data) const;
   void holdblk(uchar* data) const;
   void relblk(uchar* data) const;
-  // The pointer of the entry at offset in a block.
-  filptr entryptr(const uchar* data, short offset) const;
+  // The pointer of the entry at offset in a block; walks that meet many
+  // entries pass the pointer form they asked for once.
+  filptr entryptr(const uchar* data, short offset) const { return entryptr(ptrform(), data, offset); }
+  filptr entryptr(uchar form, const uchar* data, int32_t offset) const;
   static bool ischild(const filptr& p) { return p.offset == kChildOffset; }
   // The block a child pointer designates.
   static filptr blockof(const filptr& p) { return filptr{p.segment, 0, p.block}; }
