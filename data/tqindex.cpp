@@ -1048,6 +1048,7 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
       bool stale = false;
       const int16_t r = split(trans, newkey, record, static_cast<short>(kEntryStart + mEpb * mEntlen), &stale);
       if (!stale) return r;
+      ++mStalepaths;
       clearpath();
     }
   }
