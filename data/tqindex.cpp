@@ -666,9 +666,9 @@ void tqindex::insertival(tqdbase*, uchar* data, short offset, const uchar* keyby
   cfmfptrC(ptrform(), ptr, at);
 }
 
-filptr tqindex::entryptr(const uchar* data, short offset) const {
+filptr tqindex::entryptr(uchar form, const uchar* data, int32_t offset) const {
   filptr f;
-  ctofptrC(ptrform(), data + offset + mKeylen, f);
+  ctofptrC(form, data + offset + mKeylen, f);
   return f;
 }
 
@@ -761,11 +761,6 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   // The pointer form is the file's, for every block of the walk.
   const uchar form = ptrform();
   bool edge = true;
-  const auto pointerat = [&](const uchar* d, short off) {
-    filptr f;
-    ctofptrC(form, d + off + mKeylen, f);
-    return f;
-  };
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
@@ -810,11 +805,11 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     }
     filptr next{};
     if (off != -1) {
-      const filptr p = pointerat(d, off);
+      const filptr p = entryptr(form, d, off);
       if (ischild(p)) next = p;
     } else if (n > 0) {
       const short last = lastoff(n);
-      const filptr p = pointerat(d, last);
+      const filptr p = entryptr(form, d, last);
       if (ischild(p)) {
         mPath[mDepth - 1].offset = last;
         next = p;
@@ -1053,6 +1048,7 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
       bool stale = false;
       const int16_t r = split(trans, newkey, record, static_cast<short>(kEntryStart + mEpb * mEntlen), &stale);
       if (!stale) return r;
+      ++mStalepaths;
       clearpath();
     }
   }
@@ -1114,8 +1110,15 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
   // needs is allocated, before anything is changed: a failure on the way
   // leaves the index as it was.
   uchar* blocks[kMaxDepth] = {};
+  // A path kept in hand comes from an insert that starts with no error
+  // pending: whatever holdpath leaves is about that path alone.
+  assert(!stale || !trans->geterr());
   if (!holdpath(trans, blocks)) {
     if (stale) {
+      // Even a read error is left to the descent that follows: it reads
+      // afresh the blocks the key needs and reports a fault in one of them
+      // again, while a block no longer on the key's path (freed, or taken
+      // by another index since) costs the insert nothing.
       *stale = true;
       trans->clearerr();
       return 0;
@@ -1721,15 +1724,10 @@ void tqindex::prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& po
   // Every record step passes here: the pointer form is the data file's,
   // asked once.
   const uchar form = db->wideptrs();
-  const auto pointerat = [&](int32_t off) {
-    filptr f;
-    ctofptrC(form, data + off + mKeylen, f);
-    return f;
-  };
-  const filptr here = pointerat(pos.offset);
+  const filptr here = entryptr(form, data, pos.offset);
   const auto ask = [&](int32_t off) {
     if (off > last || off + mEntlen > kBlockSize) return;
-    const filptr rec = pointerat(off);
+    const filptr rec = entryptr(form, data, off);
     if (ischild(rec) || isnullptr(rec)) return;
     // Records stored in the index's order are read ahead in runs already.
     const int32_t apart = rec.block - here.block;

@@ -259,6 +259,9 @@ class tqindex {
   short depth() const { return mDepth; }
   // Path level 1 (the root) to depth.
   const filptr& pathat(short level) const { return mPath[level - 1]; }
+  // How many times a split from the kept right edge found that edge moved
+  // by another opening and left the insert to a descent.
+  int32_t stalepaths() const { return mStalepaths; }
   // Sets the header of a new index from its key definition (before
   // writeindex): first key field, unique flag, key and entry length,
   // entries per block, split setting 0, the root block.
@@ -285,8 +288,10 @@ class tqindex {
   void writeblk(uchar* data) const;
   void holdblk(uchar* data) const;
   void relblk(uchar* data) const;
-  // The pointer of the entry at offset in a block.
-  filptr entryptr(const uchar* data, short offset) const;
+  // The pointer of the entry at offset in a block; walks that meet many
+  // entries pass the pointer form they asked for once.
+  filptr entryptr(const uchar* data, short offset) const { return entryptr(ptrform(), data, offset); }
+  filptr entryptr(uchar form, const uchar* data, int32_t offset) const;
   static bool ischild(const filptr& p) { return p.offset == kChildOffset; }
   // The block a child pointer designates.
   static filptr blockof(const filptr& p) { return filptr{p.segment, 0, p.block}; }
@@ -483,6 +488,7 @@ class tqindex {
   // and a transaction taken back; another process's writes raise the
   // file's generation first.
   filptr mTail;
+  int32_t mStalepaths = 0;
   int16_t mAllocErr = 0;
   // Why the last read of a block failed: the file's error code, or 0 when
   // the block is no sound block of this index.

@@ -533,11 +533,17 @@ TEST_F(IndexFile, AKeptRightEdgeAnotherOpeningMovedIsSearchedAgain) {
     ASSERT_EQ(other.insertind(tr.get(), keyof(k).data(), recof(k)), 0);
     all.push_back(k++);
   }
+  // This opening still holds the edge it kept, to the leaf now full.
+  ASSERT_EQ(ix->depth(), 2);
+  ASSERT_EQ(ix->pathat(2).offset, -1);
+  const int32_t stale = ix->stalepaths();
   ASSERT_EQ(insert(k), 0);
   all.push_back(k);
+  EXPECT_EQ(ix->stalepaths(), stale + 1) << "the kept edge was not tried and found moved";
   EXPECT_EQ(ix->damaged(), 0);
   keys.clear();
-  checktree();
+  // Each opening counts the blocks it made.
+  EXPECT_EQ(checktree(), ix->blkcount() + ix->pendblk() + other.blkcount() + other.pendblk());
   EXPECT_EQ(walk(), all);
 }
 
