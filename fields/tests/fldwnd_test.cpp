@@ -2744,14 +2744,19 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   fieldevents().send(wraps);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{1}));
   events.discard = 0;
-  // A wrapping code that wraps another wrapping code runs each once.
-  for (const int32_t outer : {3, 121}) {
+  // A wrapping code that wraps another wrapping code runs each once; an
+  // after event wrapping an after event passes only the wrapped code's
+  // number.
+  for (const auto& [outer, inner] : std::vector<std::pair<int32_t, int32_t>>{{3, 1}, {121, 1}, {4, 4}}) {
     events.log.clear();
     tqcFldCarry nested(outer, second, nullptr, 0);
-    nested.wrapped = 1;
+    nested.wrapped = inner;
     fieldevents().send(nested);
     const std::vector<int32_t> codes = events.codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 1) << outer;
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), inner), outer == inner ? 2 : 1) << outer;
+    if (outer == 4) {
+      EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 904}}));
+    }
   }
 
   // The after event of a click that leaves the current field carries the
