@@ -1240,7 +1240,7 @@ class tqfld : public WNDprocClass {
 // its parent's. While it lives the field does not use its parent's
 // background and its window's background value is the highlight's (253),
 // set without a redraw; both come back, again without a redraw, when it
-// goes.
+// goes. The field must be a live one.
 class FLDhiliteSave {
  public:
   FLDhiliteSave(tqfld* field, HWNDstruct* hwnd);
@@ -1251,7 +1251,7 @@ class FLDhiliteSave {
 
  private:
   tqfld* mField;
-  int32_t mUnique;
+  int32_t mUnique = 0;
   HWNDstruct* mHwnd;
   uint32_t mBackValue = 0;
   uchar mParentBackground = 0;
