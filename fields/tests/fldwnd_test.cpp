@@ -2392,7 +2392,12 @@ TEST_F(FieldWindow, AFieldsClientAreaRowsAndCursorFollowItsWindow) {
   box->setScrollAmount(8, 8);
   WNDsetScrollRange(box->hwnd(), 1, 0, 100, 5, 0);
   WNDsetScrollPos(box->hwnd(), 1, 3, 0);
-  EXPECT_EQ(box->getRowOver(&at), 20 / 8 + 3);
+  // Rows of 8 pixels, scrolled by 3: a point counts the rows above it in
+  // the client area from the first one shown.
+  for (const auto& [down, row] : std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {7, 3}, {8, 4}, {20, 5}}) {
+    const qpoint p{down, 4};
+    EXPECT_EQ(box->getRowOver(&p), row) << down;
+  }
   // Its own cursor (notation 880) goes back on its window with message 41,
   // but not while it is designed.
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
