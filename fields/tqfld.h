@@ -1026,6 +1026,10 @@ class tqfld : public WNDprocClass {
   // own attributes first and pass the rest here.
   virtual bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                         fldval& result);
+  // The user info attribute of an object holding info, got or tested for
+  // an assignment: the property inspector shows and takes only the values
+  // it can edit; methods read and set any. Always answered.
+  static bool userinfoAttrib(short operation, const fldval& info, valpasstype& params, fldval& result);
   // The field's style attribute (887: its style's name; assigning a name
   // binds that style) and the guard of its style: an assignment to a
   // property the bound style gives is ignored. Runs before udAttrib; true
