@@ -18,7 +18,6 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
-#include "library/appfmt.h"
 #include "library/convert.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdihelpers.h"
@@ -34,7 +33,7 @@ constexpr short kAttName = 1, kAttRedraw = 327, kAttTop = 401, kAttLeft = 402, k
                 kAttUserInfo = 1091;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpCalcFlags = 30, kOpText = 690;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpText = 690;
 // The constants of the object kinds (a component object counts as the
 // field type of components) and of the float codes.
 constexpr short kFirstKindConstant = 87, kLastKindConstant = 129, kFirstFloat = 180, kLastFloat = 188;
@@ -147,7 +146,7 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
   }
   // A text object's text is a calculation of its data kind; a label's is
   // plain text.
-  if (operation == kOpCalcFlags) {
+  if (operation == tqfld::kOpCalcFlags) {
     if (attribute != kAttText || kind != kText) return false;
     result.setlong(kTextDataKind);
     return true;
@@ -500,17 +499,10 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       return answer(true);
     }
     case kAttUserInfo:
-      // The property inspector shows and takes only the values it can
-      // edit; methods read and set any.
-      if (get) {
-        getUserinfo(result);
-        appfmt::checkuserinfovalue(params, result);
-        return true;
-      }
-      if (can) {
+      if (get || can) {
         fldval info;
         getUserinfo(info);
-        return answer(appfmt::canassignuserinfovalue(params, info));
+        return tqfld::userinfoAttrib(operation, info, params, result);
       }
       if (!given) return answer(false);
       setUserinfo(v);

@@ -269,6 +269,13 @@ void fielditem(tqfld* field, fldval* into) {
     if (tqitemref* item = edwcsvc().fieldnotation(field, locptype{})) into->setitemref(item, 1);
 }
 
+// Whether the event of code wraps another code and runs it after its own
+// pass.
+bool wrapping(int32_t code) {
+  return code == kEvToTop || code == kEvBefore || code == kEvAfter || code == kEvWrapsFirst ||
+         code == kEvWrapsSecond;
+}
+
 // A number as a parameter.
 void numberparm(FLDedwcParms& parms, short number, int32_t value) {
   if (fldval* v = parms.add(number)) v->setlong(value);
@@ -276,7 +283,8 @@ void numberparm(FLDedwcParms& parms, short number, int32_t value) {
 
 // The parameters an event of code passes to its method; after: the code
 // is the one an after event wraps, whose parameters follow the wrapped
-// code's own.
+// code's own. A wrapped code that itself wraps adds only its number: its
+// own parameters would name the same wrapped code again.
 void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
   tqcFld& e = p.event;
   tqfld* const f = p.target;
@@ -284,7 +292,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvAfter:
       if (p.wrapped >= 1 && p.wrapped <= kLastEventCode) {
         numberparm(parms, kParmWrapped, kEventConstantBase + p.wrapped);
-        addparameters(p, p.wrapped, true, parms);
+        if (!wrapping(p.wrapped)) addparameters(p, p.wrapped, true, parms);
       } else if (tqfToolObj* tool = tqfToolObj::smClickedObject) {
         // Left by a click on a tool: the tool's field.
         if (tqfld* at = tool->field()) fielditem(at, parms.add(kParmEventField));

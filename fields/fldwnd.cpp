@@ -126,14 +126,15 @@ qkey keyof(unsigned long lParam) {
   return *reinterpret_cast<const qkey*>(lParam);
 }
 
-// The field that takes a key: the current field, else the field's window
-// field.
+// Whether the program runs without its design side (a runtime-only program).
 bool runtimeonly() {
   gnumflags app;
   gnumsvc().appflags(app);
   return app.runtimeOnly != 0;
 }
 
+// The field that takes a key: the current field, else the field's window
+// field.
 tqfld* keytarget(tqfld* field) {
   if (tqfld::smCurField && tqfld::isValid(tqfld::smCurField)) return tqfld::smCurField;
   tqwfld* top = field->getWrfmtField();
@@ -859,8 +860,9 @@ void tqfld::checkInvals() {
 }
 
 FLDhiliteSave::FLDhiliteSave(tqfld* field, HWNDstruct* hwnd)
-    : mField(field), mUnique(field ? field->uniqueid() : 0), mHwnd(hwnd) {
+    : mField(field), mHwnd(hwnd) {
   assert(tqfld::isValid(field));
+  mUnique = field->uniqueid();
   mParentBackground = field->state(1) & tqfld::kState1ParentBackground;
   field->state(1) &= static_cast<uchar>(~tqfld::kState1ParentBackground);
   if (WNDisValid(hwnd)) {

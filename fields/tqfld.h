@@ -1026,6 +1026,10 @@ class tqfld : public WNDprocClass {
   // own attributes first and pass the rest here.
   virtual bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                         fldval& result);
+  // The user info attribute of an object holding info, got or tested for
+  // an assignment: the property inspector shows and takes only the values
+  // it can edit; methods read and set any. Always answered.
+  static bool userinfoAttrib(short operation, const fldval& info, valpasstype& params, fldval& result);
   // The field's style attribute (887: its style's name; assigning a name
   // binds that style) and the guard of its style: an assignment to a
   // property the bound style gives is ignored. Runs before udAttrib; true
@@ -1240,7 +1244,7 @@ class tqfld : public WNDprocClass {
 // its parent's. While it lives the field does not use its parent's
 // background and its window's background value is the highlight's (253),
 // set without a redraw; both come back, again without a redraw, when it
-// goes.
+// goes. The field must be a live one.
 class FLDhiliteSave {
  public:
   FLDhiliteSave(tqfld* field, HWNDstruct* hwnd);
@@ -1251,7 +1255,7 @@ class FLDhiliteSave {
 
  private:
   tqfld* mField;
-  int32_t mUnique;
+  int32_t mUnique = 0;
   HWNDstruct* mHwnd;
   uint32_t mBackValue = 0;
   uchar mParentBackground = 0;

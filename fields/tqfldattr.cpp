@@ -232,6 +232,14 @@ bool newsize(int32_t v, bool lines, int32_t& size) {
   return true;
 }
 
+// Changes the pen of the border the frame window draws, redrawing it.
+void changeborderpen(HWNDstruct* frame, auto change) {
+  WNDborderStruct border;
+  WNDgetBorderSpec(frame, &border);
+  change(border.pen);
+  WNDsetBorderSpec(frame, &border, 1);
+}
+
 }  // namespace
 
 // The field's window follows an assigned place or size: its rectangle in
@@ -349,6 +357,19 @@ bool tqfld::udAttribGroup(tqitemref* item, short attribute, short operation, sho
     at = at + by < kLeastCoordinate ? 0 : at + by;
     if (m != this) m->modified(1);
   }
+  return true;
+}
+
+bool tqfld::userinfoAttrib(short operation, const fldval& info, valpasstype& params, fldval& result) {
+  assert(operation == kOpGet || operation == kOpCanAssign);
+  if (operation == kOpGet) {
+    result = info;
+    result.makemine1();
+    appfmt::checkuserinfovalue(params, result);
+    return true;
+  }
+  fldval copy(info);
+  result.setlong(appfmt::canassignuserinfovalue(params, copy) ? 1 : 0);
   return true;
 }
 
@@ -665,11 +686,7 @@ void tqfld::setColor(short attribute, fldval& v, uint32_t def) {
       break;
     case kAttBorderColour: {
       mBorderColour = c;
-      if (!haswindow()) break;
-      WNDborderStruct border;
-      WNDgetBorderSpec(frameHwnd(), &border);
-      border.pen.colour = c;
-      WNDsetBorderSpec(frameHwnd(), &border, 1);
+      if (haswindow()) changeborderpen(frameHwnd(), [c](WNDborderPen& pen) { pen.colour = c; });
       break;
     }
     default: {
@@ -782,13 +799,12 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       if (n < 1 || n > kLineStyles) return answer(false);
       mBorderLine = static_cast<uchar>(n - 1);
       if (haswindow()) {
-        WNDborderStruct border;
-        WNDgetBorderSpec(frameHwnd(), &border);
-        uint16_t pattern = 0;
-        uchar hairline = 0;
-        penOfLineStyle(mBorderLine, border.pen.width, pattern, hairline, 0);
-        border.pen.pattern = static_cast<int16_t>(pattern);
-        WNDsetBorderSpec(frameHwnd(), &border, 1);
+        changeborderpen(frameHwnd(), [this](WNDborderPen& pen) {
+          uint16_t pattern = 0;
+          uchar hairline = 0;
+          penOfLineStyle(mBorderLine, pen.width, pattern, hairline, 0);
+          pen.pattern = static_cast<int16_t>(pattern);
+        });
       }
       return answer(true);
     }
@@ -864,18 +880,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       if (operation == kOpAssign) return false;
       return answer(get);
     case kAttUserInfo:
-      // The property inspector shows and takes only the values it can
-      // edit; methods read and set any.
-      if (get) {
-        result = mUserInfo;
-        result.makemine1();
-        appfmt::checkuserinfovalue(params, result);
-        return true;
-      }
-      if (can) {
-        fldval info(mUserInfo);
-        return answer(appfmt::canassignuserinfovalue(params, info));
-      }
+      if (get || can) return userinfoAttrib(operation, mUserInfo, params, result);
       if (!given) return answer(false);
       mUserInfo.makefrom(v);
       return answer(true);

@@ -2392,7 +2392,12 @@ TEST_F(FieldWindow, AFieldsClientAreaRowsAndCursorFollowItsWindow) {
   box->setScrollAmount(8, 8);
   WNDsetScrollRange(box->hwnd(), 1, 0, 100, 5, 0);
   WNDsetScrollPos(box->hwnd(), 1, 3, 0);
-  EXPECT_EQ(box->getRowOver(&at), 20 / 8 + 3);
+  // Rows of 8 pixels, scrolled by 3: a point counts the rows above it in
+  // the client area from the first one shown.
+  for (const auto& [down, row] : std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {7, 3}, {8, 4}, {20, 5}}) {
+    const qpoint p{down, 4};
+    EXPECT_EQ(box->getRowOver(&p), row) << down;
+  }
   // Its own cursor (notation 880) goes back on its window with message 41,
   // but not while it is designed.
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
@@ -2744,14 +2749,19 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   fieldevents().send(wraps);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{1}));
   events.discard = 0;
-  // A wrapping code that wraps another wrapping code runs each once.
-  for (const int32_t outer : {3, 121}) {
+  // A wrapping code that wraps another wrapping code runs each once; an
+  // after event wrapping an after event passes only the wrapped code's
+  // number.
+  for (const auto& [outer, inner] : std::vector<std::pair<int32_t, int32_t>>{{3, 1}, {121, 1}, {4, 4}}) {
     events.log.clear();
     tqcFldCarry nested(outer, second, nullptr, 0);
-    nested.wrapped = 1;
+    nested.wrapped = inner;
     fieldevents().send(nested);
     const std::vector<int32_t> codes = events.codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 1) << outer;
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), inner), outer == inner ? 2 : 1) << outer;
+    if (outer == 4) {
+      EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 904}}));
+    }
   }
 
   // The after event of a click that leaves the current field carries the
