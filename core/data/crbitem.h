@@ -38,7 +38,8 @@ int32_t fieldcount(const uchar* r, int32_t n);
 // The same walk, giving also the lead byte of the item of each field 1 to
 // count in leads[0] to leads[count - 1]: 0 for a field that a run passes
 // over or that lies past the record's last item. For a caller that judges
-// every item of a record at once.
+// every item of a record at once. When the answer is -1, leads holds the
+// lead bytes of the whole items before the fault and 0 from there on.
 int32_t leadbytes(const uchar* r, int32_t n, uchar* leads, int32_t count);
 // The stored type an item reads as (the raw data of a field): an item that
 // stands for the integer 1 reads as a byte.

@@ -804,12 +804,9 @@ short lsttype::beginappend() {
   mAppending = 0;
   if (isrow() || listtyp() == listText) return kErrListBadArg;
   if (mCount >= mMax) return kErrListFull;
-  const bool variable = !mSmart && !isfixedkind(mKind);
-  if (variable && mLinelen == 0) {
-    short err = createstorage();
-    if (err) return err;
-  }
-  if (!variable || mLinelen != static_cast<int32_t>(sizeof kEmptyLine)) {
+  bool fresh = false;
+  if (short err = freshvariableline(fresh)) return err;
+  if (!fresh) {
     // A smart list records every line it is given, a fixed line is its
     // slot, and a list read from bytes may keep a longer line than a new
     // one starts with: the line is inserted and its cells filled through
@@ -833,6 +830,26 @@ short lsttype::beginappend() {
   mAppending = 1;
   mAppendFirst = 0;
   return 0;
+}
+
+short lsttype::freshvariableline(bool& fresh) {
+  fresh = false;
+  if (mSmart || isfixedkind(mKind)) return 0;
+  if (mLinelen == 0) {
+    short err = createstorage();
+    if (err) return err;
+  }
+  fresh = mLinelen == static_cast<int32_t>(sizeof kEmptyLine);
+  return 0;
+}
+
+void lsttype::abandonappend() {
+  const uchar mode = mAppending;
+  mAppending = 0;
+  if (mode == 2 && mAppendLine == mCount)
+    delline(mAppendLine);
+  else if (mode == 1 && mBufline == mCount + 1 && mBufcopy)
+    dropbuffer();
 }
 
 fldval* lsttype::appendcell(short col) {
@@ -899,8 +916,19 @@ int32_t lsttype::appendlines(fldval* const* cells, short cols, int32_t rows, sho
       // A line the record cannot be built for here goes cell by cell.
       err = beginappend();
       if (err) break;
-      for (short c = 1; c <= cols; ++c)
-        if (fldval* cell = appendcell(c)) *cell = *line[c - 1];
+      bool dropped = false;
+      for (short c = 1; c <= cols && !dropped; ++c) {
+        fldval* cell = appendcell(c);
+        dropped = !cell;
+        if (cell) *cell = *line[c - 1];
+      }
+      if (dropped) {
+        // Not met while cols fit the list and nothing else touches it;
+        // a line missing a value is not stored, nor counted.
+        abandonappend();
+        err = kErrListBadArg;
+        break;
+      }
       int32_t n = 0;
       err = endappend(n);
       if (err) break;
@@ -912,9 +940,9 @@ int32_t lsttype::appendlines(fldval* const* cells, short cols, int32_t rows, sho
 bool lsttype::appendplain(fldval* const* line, short cols) {
   // The same lines beginappend builds in the buffer: a variable list's
   // new line, which starts as the empty line.
-  if (mSmart || isfixedkind(mKind) || cols < 1) return false;
-  if (mLinelen == 0 && createstorage()) return false;
-  if (mLinelen != static_cast<int32_t>(sizeof kEmptyLine)) return false;
+  if (cols < 1) return false;
+  bool fresh = false;
+  if (freshvariableline(fresh) || !fresh) return false;
   std::vector<uchar>& rec = mAppendRec;
   rec.assign(kEmptyLine, kEmptyLine + sizeof kEmptyLine - 1);
   for (short c = 1; c <= cols; ++c) {

@@ -309,6 +309,14 @@ class lsttype {
   // when the list and its values allow; false, with the list unchanged,
   // otherwise.
   bool appendplain(fldval* const* line, short cols);
+  // Whether a new last line starts in the buffer as the empty line: a
+  // variable list that is not smart, whose storage (made here when the list
+  // has none) starts lines that short. Non-zero is the error making the
+  // storage gave.
+  short freshvariableline(bool& fresh);
+  // Undoes beginappend: the line it inserted is deleted, or the buffer's
+  // copy of the line past the last dropped.
+  void abandonappend();
   // Applies the row buffer's list-pointer operation to every line; false
   // when a line failed.
   bool dodftlistptr(uchar freeLists, uchar duplicate, uchar flatten);
