@@ -4,6 +4,7 @@
 // was before it.
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
@@ -343,12 +344,16 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
 
 // The result columns of INSERT ... SELECT that go from the query's row
 // into the new record without a value of their own: a plain integer column
-// into an integer field (places fixed) is read from its item in the
-// record. A row whose item holds anything else (a NULL, a byte item, a
+// into an integer field whose places are not floating is read from its item
+// in the record. A row whose item holds anything else (a NULL, a byte item, a
 // value not yet stored) has the column evaluated as fetch evaluates it.
+// The columns read straight from their items by every statement so far.
+std::atomic<uint64_t> directreads{0};
+
 struct directcolumns {
   std::vector<crbtype*> rows;  // for each column, the row it is read from, or null
   std::vector<short> fields;
+  mutable uint64_t taken = 0;  // the columns read from their items
 
   void prepare(SQLTransaction& query, const sqltable& t, const std::vector<short>& targets) {
     rows.assign(targets.size(), nullptr);
@@ -371,14 +376,18 @@ struct directcolumns {
       crbtype* row = rows[c];
       if (!row) continue;
       int32_t x = 0;
-      if (row->hasrecord() && row->itemlong(fields[c], x)) values[c].setlong(x);
-      else if (int16_t e = query.evalcolumn(static_cast<int>(c), values[c])) return e;
+      if (row->hasrecord() && row->itemlong(fields[c], x)) {
+        values[c].setlong(x);
+        ++taken;
+      } else if (int16_t e = query.evalcolumn(static_cast<int>(c), values[c])) return e;
     }
     return 0;
   }
 };
 
 }  // namespace
+
+uint64_t directcolumnreads() { return directreads.load(std::memory_order_relaxed); }
 
 int16_t DoSQLInsert(statementInfo& info) {
   info.rows = 0;
@@ -431,6 +440,7 @@ int16_t DoSQLInsert(statementInfo& info) {
         if (!err) ++count;
       }
       if (sub.handle) endstatement(sub.handle);
+      directreads.fetch_add(direct.taken, std::memory_order_relaxed);
       for (auto& r : rows) {
         if (err) break;
         err = insertrow(q.tables()[0], tr.get(), plan, r);

@@ -43,6 +43,9 @@ int16_t endtrans(tqtrans* tr, int16_t err);
 int16_t DoSQLStatement(statementInfo& info);
 int16_t DoSQLSelect(statementInfo& info, uchar sortall);
 int16_t DoSQLInsert(statementInfo& info);
+// The result columns INSERT ... SELECT has read straight from their items
+// in the source records since start-up, rather than evaluated.
+uint64_t directcolumnreads();
 int16_t DoSQLUpdate(statementInfo& info);
 int16_t DoSQLUpdatePosn(statementInfo& info);
 int16_t DoSQLDelete(statementInfo& info);

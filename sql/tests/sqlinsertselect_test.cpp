@@ -72,7 +72,11 @@ TEST_F(InsertSelect, AColumnOfARowWithoutARecordGoesInAsNull) {
   for (int i = 1; i <= 4; ++i) ok("INSERT INTO keys VALUES ([][])", {num(i)});
   ok("INSERT INTO extra VALUES (2, 70000)");
   ok("INSERT INTO extra VALUES (4, -5)");
+  const uint64_t before = sqlexec::directcolumnreads();
   ok("INSERT INTO copy SELECT k.id, e.v FROM keys k, extra e WHERE k.id *= e.id");
+  // The two matched values are read from their items; the two rows without
+  // a record are evaluated.
+  EXPECT_EQ(sqlexec::directcolumnreads() - before, 2u);
   EXPECT_EQ(ok("SELECT id, v FROM copy ORDER BY id").data,
             (std::vector<std::vector<std::string>>{{"1", "NULL"}, {"2", "70000"}, {"3", "NULL"}, {"4", "-5"}}));
 }
