@@ -87,17 +87,16 @@ TEST_F(FileNameCase, ClashingNamesKeepTheFlagOnAndAreLogged) {
 TEST_F(FileNameCase, ThePreferencesItemChangesItThroughTheSwitch) {
   add("Stock");
   add("Orders");
-  fldval off;
-  off.setlong(0);
-  fldval on;
-  on.setlong(1);
-  EXPECT_EQ(assignlibpref(host.get(), 685, on).getlong(), 1) << "the value it has";
-  EXPECT_EQ(assignlibpref(host.get(), 685, off).getlong(), 1);
+  auto assign = [this](const char* value) {
+    return run(std::string("set n to $clib.$prefs.$casefilenames.$assign(") + value + ")").n;
+  };
+  EXPECT_EQ(assign("kTrue"), 1) << "the value it has";
+  EXPECT_EQ(assign("kFalse"), 1);
   EXPECT_FALSE(host->CaseSensitiveFileNames());
-  EXPECT_EQ(assignlibpref(host.get(), 685, on).getlong(), 1);
+  EXPECT_EQ(assign("kTrue"), 1);
   EXPECT_TRUE(host->CaseSensitiveFileNames());
   add("STOCK");
-  EXPECT_EQ(assignlibpref(host.get(), 685, off).getlong(), 0);
+  EXPECT_EQ(assign("kFalse"), 0);
   EXPECT_TRUE(host->CaseSensitiveFileNames());
   EXPECT_EQ(log().size(), 3u) << "the heading and the two names";
 }

@@ -520,9 +520,7 @@ TEST_F(RootIde, ANewHelpFileRebuildsTheHelpMenus) {
                          0),
             0);
   mhanreset();
-  fldval help;
-  help.setchar(str255("gamma;Gamma", kCsetNative), 0);
-  EXPECT_EQ(assignlibpref(lib, 712, help).getlong(), 1);
+  EXPECT_EQ(run("set n to $root.$libs.gamma.$prefs.$helpfile.$assign('gamma;Gamma')").n, 1);
   EXPECT_EQ(lib->gethelpmenuid(), 29080);
   mhanreset();
 }

@@ -3,10 +3,13 @@
 // format, format and colour map tables, each saved into the library when
 // it changes.
 
+#include <memory>
 #include <string>
 
 #include "app/tests/rootfixture.h"
 #include "core/util/palette.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqiappprefs.h"
 #include "fields/fieldstyles.h"
 #include "library/colortables.h"
 #include "library/dformtab.h"

@@ -21,8 +21,6 @@
 #include "engine/method/datafiles.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
-#include "engine/notation/tqiappfile.h"
-#include "engine/notation/tqiappprefs.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/tests/progfolder.h"
@@ -98,20 +96,6 @@ class rootfx : public libtest::libenginefx {
     }
     lib->close();
     return path(name);
-  }
-  // Assigns a setting of a library's preferences item (attribute 74 of
-  // the library's item, as a path reaches it); the item's answer.
-  static fldval assignlibpref(tqappfile* lib, short attr, const fldval& given) {
-    const locptype loc;
-    std::unique_ptr<tqitemref> prefs(
-        tqiAppfile::make(loc, lib, nullptr, 0)->makeattitem(loc, tqiAppprefs::kPrefsAnum, 1));
-    fldval value = given;
-    std::vector<fldval*> parms{&value};
-    valpasstype vp(prefs.get(), loc, reinterpret_cast<uchar*>(parms.data()), -1);
-    constexpr short kAssignRequest = 9;
-    fldval result;
-    EXPECT_TRUE(prefs->value(attr, kAssignRequest, 0, vp, result));
-    return result;
   }
   static double ran(tqappfile* lib) {
     int32_t cls = 0;
