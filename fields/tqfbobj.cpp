@@ -173,6 +173,10 @@ bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short 
     if (operation == kOpAssign) modified(1);
     return udAttribKind(item, operation, params, result);
   }
+  // In design a grouped wrapper's place is its group's, which moves each
+  // member through its own assignment.
+  if (attribute >= kAttTop && attribute <= kAttWidth && udAttribGroup(item, attribute, operation, subItem, params, result))
+    return true;
   // An object that is a field has the field's name, type and visibility;
   // the class editor's wrapper of a plain object answers with the object's.
   const bool isfield = mObject && (mObject->flags & tqbobj::kFlagIsField);

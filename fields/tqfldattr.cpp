@@ -320,6 +320,17 @@ std::vector<tqfld*> groupof(tqfld* field) {
   return members;
 }
 
+// The member's own answer to a request, its group set aside meanwhile so
+// that it answers for itself and not for the group.
+bool memberattrib(tqfld* member, tqitemref* item, short attribute, short operation, valpasstype& params,
+                  fldval& result) {
+  const int32_t group = member->groupnumber();
+  member->setgroupnumber(0);
+  const bool handled = member->udAttrib(item, attribute, operation, 0, params, result);
+  member->setgroupnumber(group);
+  return handled;
+}
+
 }  // namespace
 
 bool tqfld::udAttribGroup(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -335,8 +346,13 @@ bool tqfld::udAttribGroup(tqitemref* item, short attribute, short operation, sho
     return true;
   }
   const std::vector<tqfld*> members = groupof(this);
-  int32_t least = INT32_MAX;
-  for (const tqfld* m : members) least = std::min(least, attribute == kAttTop ? m->mTop : m->mLeft);
+  // Each member's own place, as its own attribute reads it.
+  std::vector<int32_t> own;
+  for (tqfld* m : members) {
+    fldval at;
+    own.push_back(memberattrib(m, item, attribute, kOpGet, params, at) ? at.getlong() : 0);
+  }
+  const int32_t least = own.empty() ? 0 : *std::min_element(own.begin(), own.end());
   if (operation == kOpGet) {
     result.setlong(least);
     return true;
@@ -348,14 +364,22 @@ bool tqfld::udAttribGroup(tqitemref* item, short attribute, short operation, sho
     result.setlong(0);
     return true;
   }
-  // Only the group's first field moves it; each member moves by as much
-  // as the group, as an assignment of its own position would move it.
+  // Only the group's first field moves it; each member is assigned its
+  // own place moved by as much as the group, so that it moves as its own
+  // assignment moves it (a background object with its object and window).
   if (members.empty() || members.front() != this) return true;
-  const int32_t by = v.getlong() - least;
-  for (tqfld* m : members) {
-    int32_t& at = attribute == kAttTop ? m->mTop : m->mLeft;
-    at = at + by < kLeastCoordinate ? 0 : at + by;
-    if (m != this) m->modified(1);
+  const int64_t by = static_cast<int64_t>(v.getlong()) - least;
+  locptype loc;
+  uchar* given = nullptr;
+  int32_t givenlen = 0;
+  params.getparameters(loc, given, givenlen);
+  for (size_t i = 0; i < members.size(); i++) {
+    fldval to;
+    to.setlong(static_cast<int32_t>(std::clamp<int64_t>(own[i] + by, INT32_MIN, INT32_MAX)));
+    fldval* parms[1] = {&to};
+    valpasstype moved(item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval ignored;
+    memberattrib(members[i], item, attribute, kOpAssign, moved, ignored);
   }
   return true;
 }

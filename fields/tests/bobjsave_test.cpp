@@ -867,6 +867,80 @@ TEST_F(DesignWindow, AWrappersWindowFollowsItsObjectsPlaceAndPen) {
   delete line;
 }
 
+// Grouped wrappers stand and move as their group: the group's top and
+// left are its members' least, the group has no size, and a move of the
+// group's first member in the window's order moves each member's object
+// and window as the member's own assignment would; another member takes
+// the move without moving anything. Undoing the move moves the group
+// back, and undoing again moves it forth.
+TEST_F(DesignWindow, AGroupOfObjectsMovesAsOneAndIsUndoneAsOne) {
+  constexpr short kTop = 401, kLeft = 402, kHeight = 403, kWidth = 404, kGroup = 3;
+  auto boxrecord = objectrecord(tqbobj::kRect, 40, 50, 20, 10);
+  // A line's record holds its two ends.
+  auto linerecord = objectrecord(tqbobj::kLine, 10, 30, 70, 39);
+  boxrecord->setlong(convrec::kObjGroup, kGroup);
+  linerecord->setlong(convrec::kObjGroup, kGroup);
+  tqfBobj* box = tqfBobj::makedesignfld(top, boxrecord.get(), nullptr, 16390, 0);
+  tqfBobj* line = tqfBobj::makedesignfld(top, linerecord.get(), nullptr, 16391, 0);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(line, nullptr);
+  const auto ask = [](tqfBobj* f, short a, short op, int32_t n = 0) {
+    fldval result;
+    EXPECT_TRUE(attrib(*f, a, op, n, result)) << a;
+    return result;
+  };
+  EXPECT_EQ(ask(box, kTop, tqfld::kOpGet).getlong(), 30) << "the group's top";
+  EXPECT_EQ(ask(line, kLeft, tqfld::kOpGet).getlong(), 10) << "the group's left";
+  for (short size : {kHeight, kWidth}) {
+    EXPECT_TRUE(ask(box, size, tqfld::kOpGet).isempty()) << size;
+    EXPECT_EQ(ask(line, size, tqfld::kOpCanAssign).getlong(), 0) << size;
+    EXPECT_EQ(ask(line, size, tqfld::kOpAssign, 99).getlong(), 0) << size;
+  }
+  EXPECT_EQ(line->object()->rect.right, 70) << "no member was sized";
+  qrect boxwas, linewas;
+  box->getHwndRect(&boxwas);
+  line->getHwndRect(&linewas);
+  // Where each member's object and window stand, moved down by dv.
+  const auto movedby = [&](int32_t dv) {
+    qrect b, l;
+    box->getHwndRect(&b);
+    line->getHwndRect(&l);
+    EXPECT_EQ(box->object()->rect.top, 50 + dv);
+    EXPECT_EQ(box->object()->rect.bottom, 59 + dv);
+    EXPECT_EQ(line->object()->rect.top, 30 + dv);
+    EXPECT_EQ(line->object()->rect.bottom, 39 + dv);
+    EXPECT_EQ(b.top, boxwas.top + dv);
+    EXPECT_EQ(l.top, linewas.top + dv);
+    EXPECT_EQ(b.bottom - b.top, boxwas.bottom - boxwas.top) << "moved, not sized";
+    EXPECT_EQ(box->object()->rect.left, 40) << "the other side stays";
+    EXPECT_EQ(line->object()->rect.left, 10);
+  };
+  EXPECT_EQ(ask(line, kTop, tqfld::kOpAssign, 90).getlong(), 1);
+  movedby(0);
+  EXPECT_EQ(ask(box, kTop, tqfld::kOpAssign, 60).getlong(), 1);
+  movedby(30);
+  EXPECT_EQ(ask(line, kTop, tqfld::kOpGet).getlong(), 60);
+  // The class editor keeps the group's top before the move.
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  fldval old;
+  old.setlong(30);
+  FLDundoRecord r;
+  r.item = &item;
+  r.field = box;
+  r.old = &old;
+  r.action = 1;
+  r.attribute = kTop;
+  top->clearUndo();
+  top->saveUndo(&r);
+  top->doUndo();
+  movedby(0);
+  top->doUndo();
+  movedby(30);
+  top->clearUndo();
+  delete line;
+  delete box;
+}
+
 // The class editor's wrapper of a plain object erases nothing, so that
 // the window shows round an oval; an object that is a field erases as
 // fields do.
