@@ -189,10 +189,17 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       if (!given) return answer(false);
       const int32_t n = v.getlong();
       inval();
+      const int part = attribute - kAttTop;
       const bool sized = attribute == kAttHeight || attribute == kAttWidth;
-      FLDsetRectPart(designed, attribute - kAttTop, sized ? assignedsize(n, attribute == kAttHeight) : n);
+      FLDsetRectPart(designed, part, sized ? assignedsize(n, attribute == kAttHeight) : n);
       GDIscaleRect(&designed, resolution);
-      rect = designed;
+      // Only the side assigned takes the new place on the screen, scaled
+      // as the rectangle is: the sides not assigned stay where they stand,
+      // which need not be where their designed places scale to (a pixel
+      // move on the screen), and a move keeps the size shown.
+      const int32_t side[] = {designed.top, designed.left, designed.bottom, designed.right};
+      if (sized) (part == 2 ? rect.bottom : rect.right) = side[part];
+      else FLDsetRectPart(rect, part, side[part]);
       setFlipped();
       inval();
       return answer(true);

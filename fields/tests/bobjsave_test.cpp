@@ -18,6 +18,7 @@
 #include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldscale.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqwfld.h"
@@ -26,6 +27,7 @@
 #include "library/convrecords.h"
 #include "library/tests/libfixture.h"
 #include "platform/gdi.h"
+#include "platform/gdihelpers.h"
 #include "platform/gdiregion.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
@@ -617,6 +619,51 @@ TEST_F(BackgroundObjectClass, PlaceAndSizeAreAsDesigned) {
   o->saveobj(saved.get(), 0);
   EXPECT_EQ(saved->getlong(convrec::kObjLeft), 30);
   EXPECT_EQ(saved->getlong(convrec::kObjWidth), 40);
+  lib->close();
+}
+
+// An object moved by a screen pixel stands where no designed place scales
+// to. Assigning one side of it moves that side only: the others stay where
+// they stand, a move keeps the size shown, and the side reads back as
+// assigned.
+TEST_F(BackgroundObjectClass, AssigningOneSideLeavesTheOthersWhereTheyStand) {
+  auto lib = make("bobjside.lbs");
+  lib->setdesigndpi(48);
+  constexpr short kTop = 401, kLeft = 402, kHeight = 403, kWidth = 404;
+  struct sidecase {
+    short attribute;
+    int32_t value;
+  };
+  for (const sidecase& c : {sidecase{kTop, 31}, sidecase{kLeft, 17}, sidecase{kHeight, 25}, sidecase{kWidth, 33}}) {
+    SCOPED_TRACE(c.attribute);
+    auto stored = objectrecord(tqbobj::kRect, 20, 10, 40, 30);
+    BOBJcreateStruct create;
+    tqbobj* object = nullptr;
+    ASSERT_TRUE(tqbobj::makeobj(object, &create, lib.get(), locptype{}, stored.get()));
+    std::unique_ptr<tqbobj> o(object);
+    o->rect = qrect{o->rect.top + 1, o->rect.left + 1, o->rect.bottom + 1, o->rect.right + 1};
+    qrect back = o->rect;
+    GDIscaleRect(&back, static_cast<int16_t>(-FLDresolutionWord(lib.get())));
+    GDIscaleRect(&back, FLDresolutionWord(lib.get()));
+    ASSERT_NE(back.top, o->rect.top) << "the pixel move is not where a designed place scales to";
+    const qrect was = o->rect;
+    fldval result;
+    ASSERT_TRUE(attrib(*o, c.attribute, tqfld::kOpAssign, c.value, result, lib.get()));
+    ASSERT_EQ(result.getlong(), 1);
+    ASSERT_TRUE(attrib(*o, c.attribute, tqfld::kOpGet, 0, result, lib.get()));
+    EXPECT_EQ(result.getlong(), c.value) << "reads back as assigned";
+    // What the assigned side's new place leaves of the others.
+    const qrect& now = o->rect;
+    qrect expect = was;
+    if (c.attribute == kTop) FLDsetRectPart(expect, 0, now.top);
+    if (c.attribute == kLeft) FLDsetRectPart(expect, 1, now.left);
+    if (c.attribute == kHeight) expect.bottom = now.bottom;
+    if (c.attribute == kWidth) expect.right = now.right;
+    EXPECT_EQ(now.top, expect.top);
+    EXPECT_EQ(now.left, expect.left);
+    EXPECT_EQ(now.bottom, expect.bottom);
+    EXPECT_EQ(now.right, expect.right);
+  }
   lib->close();
 }
 
