@@ -30,6 +30,9 @@ constexpr uint32_t kRubberBandColour = 0, kRubberBandBack = 0xFFFFFF;
 constexpr int32_t kLeastTrack = 4, kLineTrack = -32000;
 // The knobs of the right and the bottom edge.
 constexpr uint32_t kKnobRight = 3, kKnobBottom = 5;
+// The state bit (byte 3) of a class editor's field that shows numbers; a
+// wrapper takes it from the field it is made in.
+constexpr uchar kState3ShowsNumbers = 0x04;
 
 }  // namespace
 
@@ -260,6 +263,8 @@ tqfBobj* tqfBobj::makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, 
   if (bits & kDisabledInDesignBit) field->state(2) &= static_cast<uchar>(~kState2EnabledInDesign);
   else field->state(2) |= kState2EnabledInDesign;
   field->setgroupnumber(record->getlong(convrec::kObjGroup));
+  if (parent && (parent->state(3) & kState3ShowsNumbers)) field->state(3) |= kState3ShowsNumbers;
+  else field->state(3) &= static_cast<uchar>(~kState3ShowsNumbers);
   // The editor's field list shows it under its name.
   windowfieldlist().setUdName(field->getWrfmtField(), field);
   return field;

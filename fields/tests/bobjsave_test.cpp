@@ -730,8 +730,17 @@ TEST_F(DesignWindow, AnObjectIsAFieldOfItsOwnWithKnobsOnALinesEnds) {
   auto record = objectrecord(tqbobj::kLine, 80, 40, 20, 10);
   record->setlong(convrec::kObjGroup, 4);
   record->setlong(13, 0x800000);
+  // The editor shows numbers: its fields do.
+  constexpr uchar kShowsNumbers = 0x04;
+  top->state(3) |= kShowsNumbers;
   tqfBobj* field = tqfBobj::makedesignfld(top, record.get(), nullptr, 0x4000, 7 + (1 << 16));
   ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->state(3) & kShowsNumbers);
+  top->state(3) &= static_cast<uchar>(~kShowsNumbers);
+  std::unique_ptr<tqfBobj> plain(tqfBobj::makedesignfld(top, record.get(), nullptr, 0x4001, 0));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->state(3) & kShowsNumbers);
+  plain.reset();
   EXPECT_EQ(field->kind(), tqfBobj::kDesignKind);
   EXPECT_EQ(field->parent(), top);
   EXPECT_EQ(field->classlevel(), 1);
