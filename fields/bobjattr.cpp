@@ -15,6 +15,7 @@
 #include "fields/fldscale.h"
 #include "fields/linepen.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
@@ -418,15 +419,7 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
                                           : true);
       const int32_t n = given ? v.getlong() : 0;
       if (n < 1 || n > kLineStyles) return answer(false);
-      int32_t width = 1;
-      uint16_t pen = 0;
-      uchar hairline = 0;
-      penOfLineStyle(static_cast<short>(n), width, pen, hairline, 1);
-      inval();
-      border.pen.width = width;
-      border.pen.pattern = static_cast<int16_t>(pen);
-      border.pen.spare = hairline;
-      inval();
+      setlinestyle(n);
       return answer(true);
     }
     case kAttContainer: {
@@ -518,6 +511,20 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       (void)item;
       return false;
   }
+}
+
+void tqbobj::setlinestyle(int32_t n) {
+  int32_t width = 1;
+  uint16_t pattern = 0;
+  uchar hairline = 0;
+  penOfLineStyle(static_cast<short>(n), width, pattern, hairline, 1);
+  inval();
+  border.pen.width = width;
+  border.pen.pattern = static_cast<int16_t>(pattern);
+  border.pen.spare = hairline;
+  inval();
+  if (kind != kLine || !(flags & kFlagOwnWindow)) return;
+  if (auto* field = dynamic_cast<tqfBobj*>(owner); field && tqfld::isValid(field)) field->followobject();
 }
 
 bool tqbobj::udException(short operation, short attribute, fldval& value) {
@@ -704,15 +711,7 @@ bool tqbobj::udException(short operation, short attribute, fldval& value) {
     case kAttLineStyle: {
       if (operation != kApply) return true;
       old.setlong(tqfld::lineStyleOfPen(border.pen.width, border.pen.pattern, border.pen.spare != 0, true));
-      int32_t width = 1;
-      uint16_t penpattern = 0;
-      uchar hairline = 0;
-      inval();
-      penOfLineStyle(static_cast<short>(n), width, penpattern, hairline, 1);
-      border.pen.width = width;
-      border.pen.pattern = static_cast<int16_t>(penpattern);
-      border.pen.spare = hairline;
-      inval();
+      setlinestyle(n);
       break;
     }
     case kAttBorderStyle:

@@ -292,4 +292,7 @@ class tqbobj {
                     valpasstype& params, fldval& result);
   // A height or width assigned: what the object takes of n.
   int32_t assignedsize(int32_t n, bool vertical) const;
+  // The pen of line style n (1 to 16) at the pen's colour; a line with a
+  // window of its own moves that window to enclose the new pen.
+  void setlinestyle(int32_t n);
 };

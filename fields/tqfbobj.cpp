@@ -168,7 +168,7 @@ void tqfBobj::followobject() {
 bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
   constexpr short kAttName = 1, kAttType = 441, kAttTop = 401, kAttWidth = 404, kAttVisible = 446;
-  constexpr short kAttBackKind = 433, kAttFloat = 470, kAttLineStyle = 469;
+  constexpr short kAttBackKind = 433, kAttFloat = 470;
   if (attribute == kAttBackKind && subItem == 0) {
     if (operation == kOpAssign) modified(1);
     return udAttribKind(item, operation, params, result);
@@ -189,11 +189,9 @@ bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short 
       fldval ignored;
       tqfld::udAttrib(item, attribute, operation, subItem, params, ignored);
     }
-    // A new place or size, or a line's new pen, moves the field's window
-    // to the object's area.
-    if ((attribute >= kAttTop && attribute <= kAttWidth) ||
-        (attribute == kAttLineStyle && mObject->kind == tqbobj::kLine))
-      followobject();
+    // A new place or size moves the field's window to the object's area
+    // (a line's new pen moves it too, as the object changes its pen).
+    if (attribute >= kAttTop && attribute <= kAttWidth) followobject();
     inval(nullptr);
     return true;
   }

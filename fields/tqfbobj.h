@@ -88,14 +88,15 @@ class tqfBobj : public tqfld {
   void getUserinfo(fldval& out) const override;
   void setUserinfo(const fldval& value) override;
 
- private:
-  // The object's kind (433): a field object may become another shape, a
-  // line or a label.
-  bool udAttribKind(tqitemref* item, short operation, valpasstype& params, fldval& result);
   // The window moves to enclose the object where it now stands (in the
   // parent window's coordinates, which a scrolled parent moves), its
   // knobs following in design.
   void followobject();
+
+ private:
+  // The object's kind (433): a field object may become another shape, a
+  // line or a label.
+  bool udAttribKind(tqitemref* item, short operation, valpasstype& params, fldval& result);
 
   std::unique_ptr<tqbobj> mObject;
 };

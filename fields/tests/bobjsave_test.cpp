@@ -920,6 +920,17 @@ TEST_F(DesignWindow, AWrappersWindowFollowsItsObjectsPlaceAndPen) {
   EXPECT_EQ(after.right - after.left, before.right - before.left + 2 * (thick - thin)) << "the window holds the pen";
   EXPECT_EQ(line->object()->rect.left, 10) << "the line stays";
   EXPECT_EQ(line->object()->rect.right, 60);
+  // A grid row's override swaps the pen in and out; the window follows.
+  constexpr short kApply = 3;
+  fldval style;
+  style.setlong(1);
+  ASSERT_TRUE(line->object()->udException(kApply, kAttLineStyle, style));
+  EXPECT_EQ(style.getlong(), kThickLine) << "the style it had";
+  line->getHwndRect(&after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left) << "back to the thin pen";
+  ASSERT_TRUE(line->object()->udException(kApply, kAttLineStyle, style));
+  line->getHwndRect(&after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left + 2 * (thick - thin));
   delete line;
 }
 
