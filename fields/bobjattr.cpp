@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/notation/attnums.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/data/finfotype.h"
@@ -477,6 +478,8 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       if (set) fieldStyles(3, kAllStyleProps);
       checkTransparency();
       inval();
+      // A style may change any of the object's properties.
+      idetools().inspectorupdateall();
       return answer(set != 0);
     }
     case kAttPictureCache: {

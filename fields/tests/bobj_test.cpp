@@ -15,6 +15,7 @@
 #include "core/data/lsttype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
@@ -579,12 +580,22 @@ TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropBackColour));
   t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
   ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0x00FF00), 1);
+  // The inspector shows all the object's properties anew once a style
+  // is set.
+  struct inspector : idetoolservice {
+    void inspectorupdateall() override { updates++; }
+    int updates = 0;
+  } tools;
+  idetoolservice* const before = setidetoolservice(&tools);
   fldval green = text("Green"), none = text("Blue");
   ASSERT_TRUE(ask(rect, 887, kSet, result, &none, lib.get()));
   EXPECT_EQ(result.getlong(), 0);
+  EXPECT_EQ(tools.updates, 0) << "a refused name changes nothing";
   ASSERT_TRUE(ask(rect, 887, kSet, result, &green, lib.get()));
   EXPECT_EQ(result.getlong(), 1);
   EXPECT_EQ(rect.backcolour, 0x00FF00u);
+  EXPECT_EQ(tools.updates, 1);
+  setidetoolservice(before);
   ASSERT_TRUE(ask(rect, 887, kGet, result, nullptr, lib.get()));
   EXPECT_EQ(textof(result), "Green");
   // The style now guards the colour it gives.
