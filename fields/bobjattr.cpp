@@ -451,6 +451,9 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       inval();
       border.style = static_cast<int16_t>(n);
       inval();
+      // Whether the pen's style and colour can be set follows the style.
+      idetools().inspectorupdate(kAttLineStyle);
+      idetools().inspectorupdate(kAttLineColour);
       return answer(true);
     }
     case kAttCompLibrary:

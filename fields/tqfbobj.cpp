@@ -2,6 +2,7 @@
 
 #include "fields/tqfbobj.h"
 
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldedwc.h"
@@ -108,6 +109,7 @@ bool tqfBobj::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
 
 bool tqfBobj::udAttribKind(tqitemref* item, short operation, valpasstype& params, fldval& result) {
   constexpr short kFirstKindConstant = 87, kLastKindConstant = 129;
+  constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, kAttBorderStyle = 494;
   constexpr short kFirstShapeConstant = 116, kLastShapeConstant = 121, kLabelConstant = 127;
   constexpr ffttype kConstantType = 35;
   constexpr short kAnySubtype = 255;
@@ -150,6 +152,9 @@ bool tqfBobj::udAttribKind(tqitemref* item, short operation, valpasstype& params
       }
       o.checkTransparency();
       inval(nullptr);
+      // The new kind takes other borders and colours.
+      for (const short shown : {kAttBorderStyle, kAttForeColour, kAttBackColour, kAttPattern})
+        idetools().inspectorupdate(shown);
       return answer(true);
     }
     default:

@@ -46,6 +46,8 @@ class idetoolservice {
   virtual void inspectclear(void* owner, uchar lastowner);
   // Redraws every line of the inspector.
   virtual void inspectorupdateall();
+  // Redraws the inspector's line of the attribute, when it shows one.
+  virtual void inspectorupdate(short attribute);
 
   // --- the inheritance tree (1520) and the notation inspector (1503) ---
   // Opens the tree (or brings it forward), selecting cls when given.

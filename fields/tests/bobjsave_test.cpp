@@ -7,12 +7,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
 #include "core/util/designmove.h"
 #include "engine/calc/names.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/bobjarray.h"
@@ -1006,6 +1008,31 @@ TEST_F(DesignWindow, AGroupOfObjectsMovesAsOneAndIsUndoneAsOne) {
   top->clearUndo();
   delete line;
   delete box;
+}
+
+// The property inspector shows again the lines a change reaches: a new
+// kind takes other borders and colours, and a border style decides whether
+// a line's pen can be set.
+TEST_F(DesignWindow, TheInspectorShowsWhatAKindOrBorderStyleChangeReaches) {
+  struct inspector : idetoolservice {
+    void inspectorupdate(short attribute) override { shown.push_back(attribute); }
+    std::vector<short> shown;
+  } tools;
+  idetoolservice* const before = setidetoolservice(&tools);
+  auto record = objectrecord(tqbobj::kRect, 10, 10, 20, 20);
+  std::unique_ptr<tqfBobj> field(tqfBobj::makefld(top, record.get(), nullptr));
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(field->kind(), tqfBobj::kKind);
+  constexpr int32_t kLineKind = 70, kRaisedLine = 6;
+  fldval result;
+  ASSERT_TRUE(attrib(*field, 433, tqfld::kOpAssign, kLineKind, result));
+  ASSERT_EQ(field->object()->kind, tqbobj::kLine);
+  EXPECT_EQ(tools.shown, (std::vector<short>{494, 464, 416, 417}));
+  tools.shown.clear();
+  ASSERT_TRUE(attrib(*field, 494, tqfld::kOpAssign, kRaisedLine, result));
+  ASSERT_EQ(field->object()->border.style, kRaisedLine);
+  EXPECT_EQ(tools.shown, (std::vector<short>{469, 720}));
+  setidetoolservice(before);
 }
 
 // The class editor's wrapper of a plain object erases nothing, so that
