@@ -993,12 +993,8 @@ TEST_F(DesignWindow, AGroupOfObjectsMovesAsOneAndIsUndoneAsOne) {
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
   fldval old;
   old.setlong(30);
-  FLDundoRecord r;
-  r.item = &item;
-  r.field = box;
-  r.old = &old;
-  r.action = 1;
-  r.attribute = kTop;
+  constexpr int16_t kUndoAttribute = 1;
+  const FLDundoRecord r{.item = &item, .field = box, .old = &old, .action = kUndoAttribute, .attribute = kTop};
   top->clearUndo();
   top->saveUndo(&r);
   top->doUndo();
