@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "core/iface/locptype.h"
-#include "core/text/csetclass.h"
-#include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "ide/designsel.h"
@@ -45,24 +44,22 @@ class loggingeditor : public tqfFmtref {
   std::vector<std::string>* mLog;
 };
 
-class DesignNotation : public ::testing::Test {
+// The window layer's start-up of the field tests; no window is made.
+class DesignNotation : public fieldtest::fieldwindowfx<tqwfld> {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(csetclass::initialise(), 0);
-    gxmachine().Start();
-  }
   void SetUp() override {
     WND_init();
     vp.location = &loc;
   }
 
-  // Fields 1 to count under top, user numbers as field numbers, in design.
-  static std::vector<tqfld*> design(tqwfld* top, int count) {
+  // Fields 1 to count under host, user numbers as field numbers, in
+  // design.
+  static std::vector<tqfld*> design(tqwfld* host, int count) {
     std::vector<tqfld*> made;
     for (int n = 1; n <= count; ++n) {
       FLDcreateStruct c;
-      c.parent = top;
-      c.insertafter = top->lastchild();
+      c.parent = host;
+      c.insertafter = host->lastchild();
       c.fieldnumber = n;
       made.push_back(new tqfld(&c));
       made.back()->setudnumber(static_cast<int16_t>(n));
@@ -103,8 +100,8 @@ class DesignNotation : public ::testing::Test {
 // selection; a field of a group brings its group with it, and the group
 // counts as one.
 TEST_F(DesignNotation, MethodsSelectFieldsKeepingTheSelectionAndTheirGroups) {
-  tqwfld top(kEditWindow);
-  std::vector<tqfld*> f = design(&top, 4);
+  tqwfld editor(kEditWindow);
+  std::vector<tqfld*> f = design(&editor, 4);
   f[1]->setgroupnumber(7);
   f[2]->setgroupnumber(7);
   const auto selection = [&] {
@@ -123,9 +120,9 @@ TEST_F(DesignNotation, MethodsSelectFieldsKeepingTheSelectionAndTheirGroups) {
                         step{0, 0, "0001", 1}, step{0, 0, "0001", 1}}) {
     EXPECT_EQ(ask(f[s.field], kSelected, tqfld::kOpAssign, s.on), 1);
     EXPECT_EQ(selection(), s.selected) << s.field << " " << s.on;
-    EXPECT_EQ(designsel::countSelected(&top), s.count) << s.selected;
+    EXPECT_EQ(designsel::countSelected(&editor), s.count) << s.selected;
   }
-  EXPECT_EQ(designsel::findOneSelected(&top), f[3]);
+  EXPECT_EQ(designsel::findOneSelected(&editor), f[3]);
   // A field of no design cannot be selected.
   tqfld loose(nullptr);
   EXPECT_EQ(ask(&loose, kSelected, tqfld::kOpAssign, 1), 0);
@@ -136,8 +133,8 @@ TEST_F(DesignNotation, MethodsSelectFieldsKeepingTheSelectionAndTheirGroups) {
 // between make room, each keeping its own name; a number no field of the
 // window has is refused, and outside design nothing is renumbered.
 TEST_F(DesignNotation, RenumberingAFieldTakesItsNameAlong) {
-  tqwfld top(kEditWindow);
-  std::vector<tqfld*> f = design(&top, 4);
+  tqwfld editor(kEditWindow);
+  std::vector<tqfld*> f = design(&editor, 4);
   const char* names[] = {"a", "b", "c", "d"};
   for (int n = 0; n < 4; ++n) ASSERT_EQ(rename(f[n], names[n]), 1);
   const auto numbers = [&] {
