@@ -121,9 +121,11 @@ void updateRulerPositions(tqwfld* top, const qrect& rect, bool isPoint) {
   if (isPoint) {
     m.mouse = rect.left == kNoMouse ? qpoint{kNoMouse, kNoMouse} : qpoint{rect.top, rect.left};
     if (rect.left != kNoMouse) gCurrentRulerWfld.set(top);
-    return;
+  } else {
+    m.outline = same(m.outline, rect) ? qrect{0, 0, -1, -1} : rect;
   }
-  m.outline = same(m.outline, rect) ? qrect{0, 0, -1, -1} : rect;
+  // A window whose rulers show nothing keeps no marks.
+  if (m.mouse.h == kNoMouse && m.outline.right < m.outline.left) allmarks().erase(top->uniqueid());
 }
 
 void clearRulerMousePosition() {
