@@ -281,13 +281,8 @@ void tqfld::invertTargetFrame(tqfld* field) {
   WNDendDraw(h, dc);
 }
 
-namespace {
-// A field selected in design (state byte 2).
-constexpr uchar kState2SelectedInDesign = 0x80;
-}  // namespace
-
 uchar tqfld::udDragMode() const {
-  if ((state(2) & kState2SelectedInDesign) && !(state(2) & kState2Design))
+  if ((state(2) & kState2Selected) && !(state(2) & kState2Design))
     return getkeystate(kKeyOption) ? kModeDuplicate : kModeMove;
   return mDragMode;
 }
@@ -295,10 +290,10 @@ uchar tqfld::udDragMode() const {
 bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods) {
   // A field selected in design drags the fields selected beside it only:
   // those selected under other parents are let go.
-  if (state(2) & kState2SelectedInDesign) {
+  if (state(2) & kState2Selected) {
     tqfld* const top = getWField();
     for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
-      if (at->mParent != mParent) at->state(2) &= static_cast<uchar>(~kState2SelectedInDesign);
+      if (at->mParent != mParent) at->state(2) &= static_cast<uchar>(~kState2Selected);
     flddesignsvc().resetknobs(top);
   }
   auto* drag = new FLDdragDrop;
@@ -349,13 +344,20 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
           WNDgetWindowRect(drag->sourcewnd, &drag->outline);
         return true;
       case kDragShowImage:
-        if (record) drag->showImage();
-        return true;
-      case kDragHideImage:
+      case kDragHideImage: {
+        // A design drag's outline is marked on the rulers while it shows.
+        const bool marks = record && (state(2) & kState2Design) && drag->outline.right >= drag->outline.left;
+        if (marks) flddesignsvc().rulerpositions(drag, wParam == kDragShowImage);
+        if (!record) return true;
+        if (wParam == kDragShowImage) {
+          drag->showImage();
+          return true;
+        }
         // Only a finished drag loses its image.
-        if (record && (drag->end & FLDdragDrop::kFinished))
+        if (drag->end & FLDdragDrop::kFinished)
           drag->endImage((drag->end & FLDdragDrop::kCancelled) || !isValid(drag->target));
         return true;
+      }
       case kDragMoveImage:
         if (record) drag->moveImage();
         return true;
@@ -664,9 +666,9 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
   // its class host; any other field goes alone.
   std::vector<tqfld*> moving;
   tqwfld* const host = source->getWrfmtField();
-  if ((source->state(2) & kState2SelectedInDesign) && host != nullptr) {
+  if ((source->state(2) & kState2Selected) && host != nullptr) {
     for (tqfld* at = nullptr; host->aboveChild(at, 1, 0);)
-      if (at->state(2) & kState2SelectedInDesign) moving.push_back(at);
+      if (at->state(2) & kState2Selected) moving.push_back(at);
   } else {
     moving.push_back(source);
   }
@@ -704,7 +706,7 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
   // The selected fields show their knobs at their new places, in the
   // window they left and, for a subwindow of a window instance, in the
   // window around it too.
-  if ((source->state(2) & kState2SelectedInDesign) && isValid(host)) {
+  if ((source->state(2) & kState2Selected) && isValid(host)) {
     flddesignsvc().resetknobs(host);
     if (tqfld* mine = getWrfmtField(0, 1); mine && mine->kind() == kSubwindowKind)
       if (tqfld* outer = mine->getWndopenField(0)) flddesignsvc().resetknobs(outer);

@@ -79,6 +79,11 @@ bool flddesignservice::designdragdrop(tqfld*, HWNDstruct*, unsigned long, unsign
 bool flddesignservice::abovefield(tqfld*, tqfld*, tqfld*&) { return false; }
 void flddesignservice::resetknobs(tqfld*) {}
 void flddesignservice::rulersforgetmouse(tqfld*) {}
+void flddesignservice::rulerpositions(FLDdragDrop*, bool) {}
+bool flddesignservice::selectfield(tqwfld*, tqfld*, bool) { return false; }
+bool flddesignservice::setudnumber(tqwfld*, tqfld*, short) { return false; }
+void flddesignservice::renamed(tqwfld*, tqfld*) {}
+void flddesignservice::inspectorline(short) {}
 
 namespace {
 serviceslot<flddesignservice> gDesignSlot;

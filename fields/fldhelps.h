@@ -19,6 +19,8 @@ class tqappfile;
 class tqcmd;
 class strxxx;
 class tqfld;
+class tqwfld;
+class FLDdragDrop;
 struct HWNDstruct;
 struct qkey;
 
@@ -119,6 +121,23 @@ class flddesignservice {
   virtual void resetknobs(tqfld* host);
   // The window scrolls: its design rulers forget where the mouse was.
   virtual void rulersforgetmouse(tqfld* top);
+  // A drag's image shows (show) or goes in design: the rulers of the
+  // target's window mark where the dragged outline lies, or no longer.
+  virtual void rulerpositions(FLDdragDrop* drag, bool show);
+  // A method selects (on) or deselects a field of top's design, the rest
+  // of the selection kept: false, nothing changed, until a class editor
+  // installs the design side.
+  virtual bool selectfield(tqwfld* top, tqfld* field, bool on);
+  // A method renumbers a field of top's design (its name goes with it):
+  // false when the number cannot be given, and until the design side is
+  // installed.
+  virtual bool setudnumber(tqwfld* top, tqfld* field, short number);
+  // A field of a class editor's design took a new name: the editors of
+  // the class hear of it.
+  virtual void renamed(tqwfld* top, tqfld* field);
+  // The property inspector shows the attribute afresh, as a change of
+  // another one changed it too.
+  virtual void inspectorline(short attribute);
 };
 flddesignservice* setflddesignservice(flddesignservice* s);
 flddesignservice& flddesignsvc();

@@ -46,6 +46,10 @@ bool gInSetFocusField = false;
 // event (their unique numbers), and the user-defined field whose
 // before-field events are sent as one.
 int32_t smLastTotopUnq = 0;
+// The unique number of the window last recorded as the top document
+// window: one that comes to the top after another takes the keys itself
+// while it has no current field.
+int32_t smLastWatopWnd = 0;
 int32_t smLastBeforeUnq = 0;
 int32_t smLastUserBeforeUnq = 0;
 
@@ -461,7 +465,10 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
       }
     }
   }
-  if (resetButtons && topfield) {
+  const bool newdocument = top == tqwnd::topDocumentWindow() && top->waunq != smLastWatopWnd;
+  const bool nocurrent = smCurField == nullptr;
+  if ((resetButtons || (nocurrent && newdocument)) && topfield) {
+    if (nocurrent && newdocument && topfield->haswindow()) WNDsetCapture(topfield->hwnd(), kCaptureKey);
     topfield->setButton(nullptr, 3);
     for (uint32_t type : {1u, 2u}) {
       tqfld* button = topfield->getButton(type);
@@ -469,6 +476,7 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
       topfield->setButton(button, type);
     }
   }
+  if (newdocument) smLastWatopWnd = top->waunq;
   // The focus follows the current field.
   if (checkVisible && smFocusField != smCurField) {
     setFocusField(smCurField);

@@ -1108,6 +1108,7 @@ class tqfld : public WNDprocClass {
   static constexpr uchar kState2HasFocus = 0x04;
   static constexpr uchar kState2HadBefore = 0x08;
   static constexpr uchar kState2Design = 0x40;
+  static constexpr uchar kState2Selected = 0x80;  // selected in its window's design
   static constexpr uchar kState3Inherited = 0x02;  // defined in a superclass (shown so in design)
   static constexpr uchar kState3Modified = 0x08;
   static constexpr uchar kState3UserDefined = 0x80;

@@ -38,6 +38,10 @@ namespace {
 constexpr short kAttName = 1;
 // A name a field cannot take: longer than it keeps.
 constexpr int16_t kErrBadName = 1546;
+// The class editors of window classes and remote forms, whose object
+// lists follow their fields' names; the redraw of a renamed design field.
+constexpr int32_t kWindowEditorKind = 400, kRemoteFormEditorKind = 401;
+constexpr unsigned long kRedrawNamed = 28;
 constexpr short kAttNumber = 25;
 constexpr short kAttTop = 401;
 constexpr short kAttLeft = 402;
@@ -159,7 +163,6 @@ constexpr int32_t kReportFieldKind = 1079;
 
 constexpr uchar kState2Active = 0x10;
 constexpr uchar kState2EnabledInDesign = 0x20;
-constexpr uchar kState2Selected = 0x80;
 constexpr uchar kState3Property723 = 0x02;
 constexpr uchar kState5Property723 = 0x80;
 
@@ -450,8 +453,10 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
         result.setchar(name, 0);
         return true;
       }
-      if (operation == kOpCanAssign) return answer(top != nullptr && top != this);
-      if (!given || top == nullptr || top == this) return answer(false);
+      // A field a superclass defines keeps the name it has there.
+      const bool renamable = top != nullptr && top != this && classlevel() == 0;
+      if (operation == kOpCanAssign) return answer(renamable);
+      if (!given || !renamable) return answer(false);
       // A name too long to keep is refused, and the field keeps its name.
       str255 name;
       if (!tqitemref::nametext(v, name)) {
@@ -459,7 +464,11 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
         return answer(false);
       }
       stripblank(name, 1, 1);
-      return answer(top->setUdName(this, name));
+      if (!top->setUdName(this, name)) return answer(false);
+      if (top->kind() == kWindowEditorKind || top->kind() == kRemoteFormEditorKind) flddesignsvc().renamed(top, this);
+      // A field being designed shows its name.
+      if (design && haswindow()) WNDredrawWindow(frameHwnd(), nullptr, nullptr, kRedrawNamed);
+      return answer(true);
     }
     case kAttNumber:
     case kAttCurrent:
@@ -479,14 +488,18 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       result.setlong(static_cast<int32_t>(
           !haswindow() ? 0 : WNDserialOf(attribute == kAttFrameWindow ? frameHwnd() : hwnd())));
       return true;
-    case kAttUserNumber:
+    case kAttUserNumber: {
       // Renumbering belongs to the design of a window class: a live field
       // keeps its number.
       if (operation == kOpGet) {
         result.setlong(mUdNumber);
         return true;
       }
-      return answer(operation == kOpCanAssign && design);
+      if (operation == kOpCanAssign || !design || !given) return answer(operation == kOpCanAssign && design);
+      tqwfld* const top = getWrfmtField();
+      return answer(top != nullptr && top != this &&
+                    flddesignsvc().setudnumber(top, this, static_cast<short>(v.getlong())));
+    }
     case kAttTop:
     case kAttLeft:
     case kAttHeight:
@@ -563,10 +576,15 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (on) letgo(this);
       return answer(true);
     }
-    case kAttSelected:
-      // Only a window class's design selects fields.
+    case kAttSelected: {
+      // The design of the window selects the field, keeping what else it
+      // has selected.
       if (operation == kOpGet) return answer((state(2) & kState2Selected) != 0);
-      return false;
+      if (operation == kOpCanAssign) return answer(true);
+      tqwfld* const top = getWrfmtField();
+      if (!given || top == nullptr || top == this) return answer(false);
+      return answer(flddesignsvc().selectfield(top, this, v.getlong() != 0));
+    }
     case kAttProperty723:
       if (operation == kOpGet)
         return answer((state(3) & kState3Property723) || (state(5) & kState5Property723));
@@ -861,6 +879,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
         if (haswindow()) WNDsetFloat(frameHwnd(), mFloat);
       }
       if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField());
+      for (short shown : {kAttExStyle, kAttScrollH}) flddesignsvc().inspectorline(shown);
       return answer(true);
     }
     case kAttCursor:
@@ -897,6 +916,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       int32_t n = 0;
       if (!v.isempty() && !constantof(v, kFirstBackValue, kLastBackValue, n)) return answer(false);
       setBackValue(static_cast<uchar>(n));
+      for (short shown : {kAttForeColour, kAttBackColour, kAttPattern}) flddesignsvc().inspectorline(shown);
       return answer(true);
     }
     case kAttIsField:
@@ -1043,7 +1063,9 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       int32_t n = 0;
       if (!given || !(constantof(v, kNoBorder, kLastBorder, n) || constantof(v, kFirstOldBorder, kLastOldBorder, n)))
         return answer(false);
+      if (n == mBorderKind) return answer(true);
       mBorderKind = static_cast<int16_t>(n);
+      for (short shown : {kAttLineStyle, kAttBorderColour}) flddesignsvc().inspectorline(shown);
       return answer(true);
     }
     case kAttTextColour:

@@ -88,7 +88,7 @@ constexpr unsigned kWMborderDrag = 0x7007;
 // hidden; so are 4, 6, 9, 10, 12 and 13 unless the bar is where its window
 // keeps its status bar (the component of a bar at the bottom).
 constexpr unsigned kMsgDragDrop = 1033, kMsgDesignNotice = 1037;
-constexpr unsigned long kDragMayStartDesign = 16, kDesignDeselect = 2;
+constexpr unsigned long kDragMayStartDesign = 16, kDesignDeselect = 2, kDesignSelectNotice = 16;
 constexpr unsigned long kDesignNoticesOfPlace[] = {4, 6, 9, 10, 12, 13};
 constexpr unsigned long kDesignNoticesShown[] = {1, 8};
 constexpr long kLongComponentId = -21;
@@ -624,6 +624,19 @@ uchar tqfStatusbar::edgeat(int32_t x) const {
   return 0;
 }
 
+void tqfStatusbar::designselect() {
+  tqwfld* const top = getWrfmtField();
+  if (top == nullptr) return;
+  if (!(state(2) & kState2Selected)) {
+    flddesignsvc().selectfield(top, this, true);
+    return;
+  }
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
+    if (at != this && (at->state(2) & kState2Selected) && at->parent() != parent())
+      flddesignsvc().selectfield(top, at, false);
+  flddesignsvc().resetknobs(top);
+}
+
 void tqfStatusbar::designpress(const qpoint& p) {
   mSizingEdge = edgeat(p.h);
   if (mSizingEdge) {
@@ -787,6 +800,10 @@ uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
       if (wParam == kDesignDeselect) {
         mActivePane = 0;
         inval(nullptr);
+        return 1;
+      }
+      if (wParam == kDesignSelectNotice) {
+        designselect();
         return 1;
       }
       const auto among = [&](const auto& codes) {

@@ -152,6 +152,10 @@ class tqfStatusbar : public tqfld {
   // The edge of the active pane under x (1 left, 2 right, 0 none).
   uchar edgeat(int32_t x) const;
   void designpress(const qpoint& p);
+  // The design's selection notice: a bar not yet selected is selected
+  // (the rest of the selection kept); a selected one keeps only the
+  // fields beside it selected.
+  void designselect();
   void sizepane(const qpoint& p);
   qrect clientrect() const;
   // The left side of the size grip of the bar's window or an ancestor,

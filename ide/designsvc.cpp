@@ -19,8 +19,10 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "ide/compstore.h"
+#include "ide/designsel.h"
 #include "ide/propinsp.h"
 #include "ide/tqffmtref.h"
+#include "ide/tqfmmenumod.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -47,6 +49,7 @@ class designside final : public flddesignservice {
     if (WNDisValid(hwnd)) WNDmapWindowPoint(hwnd, kHWNDscreen, &at);
     switch (msg) {
       case kWMlButtonDown:
+        designrulers::clearRulerMousePosition();
         mField = field;
         mUnique = field->uniqueid();
         mStart = at;
@@ -54,6 +57,7 @@ class designside final : public flddesignservice {
         mShown = false;
         return true;
       case kWMmouseMove:
+        designrulers::mouseAt(field->getWrfmtField(), at);
         if (held(field)) {
           hideoutline(field);
           mOutline = record(field, at.v - mStart.v, at.h - mStart.h);
@@ -74,6 +78,28 @@ class designside final : public flddesignservice {
   }
 
   void statustext(const strxxx& text) override { gPropertyInspectorUpdateStatus(text); }
+  void inspectorline(short attribute) override { gPropertyInspectorUpdateAnum(attribute); }
+
+  void rulersforgetmouse(tqfld*) override { designrulers::clearRulerMousePosition(); }
+  void rulerpositions(FLDdragDrop* drag, bool show) override {
+    if (show)
+      designrulers::showRulerPositions(drag);
+    else
+      designrulers::hideRulerPositions(drag);
+  }
+
+  bool selectfield(tqwfld* top, tqfld* field, bool on) override {
+    designsel::selectField(top, field, on);
+    return true;
+  }
+  bool setudnumber(tqwfld* top, tqfld* field, short number) override {
+    return designsel::setUdNumber(top, field, number);
+  }
+  // The class's editors rebuild their lists of its objects, keeping their
+  // places.
+  void renamed(tqwfld* top, tqfld*) override {
+    if (auto* editor = dynamic_cast<tqfFmtref*>(top)) tqfMmenumod::objectChanged(editor->getfref(), 0, -1);
+  }
 
   bool classeditorkey(qkey* k) override {
     if (k == nullptr || !capturekeeps()) return false;

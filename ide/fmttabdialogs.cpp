@@ -39,8 +39,6 @@ int32_t titleof(int32_t number) {
   }
 }
 
-bool sameclass(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
-
 void showcode(int16_t code) {
   str255 text;
   rstr(code, text);

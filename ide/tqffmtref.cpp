@@ -19,8 +19,6 @@ constexpr qrect kCreateRect{0, 0, 50, 50};
 
 uchar methodslot(int32_t kind) { return kind == kEditMethods ? 1 : 0; }
 
-bool sameclass(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
-
 }  // namespace
 
 tqfFmtref::tqfFmtref(int32_t kind, int32_t style, int32_t titleres, const fmtref& cls)
@@ -81,6 +79,8 @@ tqfFmtref* tqfFmtref::ofwindow(tqwnd* w) {
   if (!tqwnd::isValid(w) || w->wfld == nullptr) return nullptr;
   return dynamic_cast<tqfFmtref*>(w->wfld);
 }
+
+bool sameclass(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
 
 bool isfmtwnd(tqwnd* w, uchar& design, uchar& method, uchar& instance) {
   design = method = instance = 0;

@@ -91,6 +91,31 @@ void tqfMmenumod::settitle() {
 
 namespace {
 
+// How many superclasses up a class's editors still hear of a change: a
+// chain that loops ends there.
+constexpr int kMostSuperclasses = 64;
+
+
+// Whether cls is ref or one of its superclasses.
+bool isorabove(const fmtref& cls, fmtref ref) {
+  for (int up = 0; up <= kMostSuperclasses && tqappfile::isvalid(ref.app); ++up) {
+    if (sameclass(cls, ref)) return true;
+    fmtref super;
+    if (!ref.app->getsuperclass(ref.cls, super, nullptr)) return false;
+    ref = super;
+  }
+  return false;
+}
+
+}  // namespace
+
+void tqfMmenumod::objectChanged(const fmtref& cls, long a, long e) {
+  for (tqfFmtref* editor = nullptr; next(editor, fmtref{}, 1, 1);)
+    if (isorabove(cls, editor->getfref())) editor->WndProc(kStdMessage + kStdObjectChanged, a, e);
+}
+
+namespace {
+
 // The method editor open on a method group of the class, brought to the
 // front, else a new one; null when the class cannot be read.
 tqfMmenumod* editorof(const fmtref& cls, short group) {

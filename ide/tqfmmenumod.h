@@ -44,6 +44,12 @@ class tqfMmenumod : public tqfFmtref {
   void select(short group, short method);
   void settitle() override;
 
+  // An object of cls changed (a: the method changed, 0 for the class's
+  // objects; e: -1 to keep the method list's places): every open editor
+  // of cls or of a subclass of it gets standard message 11 with a and e.
+  static void objectChanged(const fmtref& cls, long a, long e);
+  static constexpr int32_t kStdObjectChanged = 11;
+
  private:
   short mMethodGroup;
   short mMethod;

@@ -730,6 +730,41 @@ TEST_F(FieldWindow, AMaskRefusesWhatDoesNotFitAndKeepsWhatWasTyped) {
   EXPECT_EQ(first->gettext(), "3");
 }
 
+// A document window that comes to the top with no field to make current
+// takes the keys itself, once each time it comes after another one.
+TEST_F(FieldWindow, ADocumentWindowWithNoCurrentFieldTakesTheKeysWhenItComesToTheTop) {
+  for (tqfld* f : {static_cast<tqfld*>(top), static_cast<tqfld*>(first), static_cast<tqfld*>(second),
+                   static_cast<tqfld*>(button)})
+    f->state(1) |= tqfld::kState1NotTabStop;
+  OSwindow otheros(qrect{300, 50, 389, 249}, 0);
+  auto* othertop = new tqwfld(700);
+  auto* otherwnd = new tqwnd(othertop, qrect{300, 50, 389, 249}, 0, 1);
+  othertop->setWind(otherwnd);
+  FLDcreateStruct c;
+  c.port = &otheros;
+  c.style = kWSvisible;
+  c.rect = qrect{0, 0, 89, 199};
+  ASSERT_TRUE(othertop->setup(&c));
+  othertop->state(1) |= tqfld::kState1NotTabStop;
+  otherwnd->setvisible(1);
+  struct step {
+    tqwnd* front;
+    tqwfld* keys;  // the window field that takes the keys, or none
+  };
+  for (const step& s : {step{wnd, top}, step{wnd, nullptr}, step{otherwnd, othertop}, step{otherwnd, nullptr},
+                        step{wnd, top}}) {
+    s.front->tofront(1, 1);
+    WNDreleaseCapture(kCaptureKey);
+    ASSERT_EQ(tqwnd::topDocumentWindow(), s.front);
+    tqfld::checkCurField(0, 0, 0);
+    EXPECT_EQ(tqfld::smCurField, nullptr);
+    EXPECT_EQ(WNDgetCapture(kCaptureKey), s.keys ? s.keys->hwnd() : nullptr) << (s.front == wnd ? "first" : "other");
+  }
+  WNDreleaseCapture(kCaptureKey);
+  delete othertop;
+  delete otherwnd;
+}
+
 TEST_F(FieldWindow, KeysGoToTheCurrentFieldsWindowAndTabMovesOn) {
   tqfld::setCurField(first);
   events.log.clear();

@@ -5469,6 +5469,40 @@ TEST_F(StandardFields, AHiddenDesignedStatusBarRefusesTheDesignNoticesOfAShownOn
   setfldstatusbarview(before);
 }
 
+// The design's selection notice (1037, 16): a bar not selected asks the
+// design side to select it; a selected one has the fields of other
+// parents deselected, those beside it kept, and the knobs put back.
+TEST_F(StandardFields, ADesignedStatusBarTakesTheSelectionNotice) {
+  struct design final : flddesignservice {
+    std::vector<std::string> asked;
+    std::vector<tqfld*> fields;
+    bool selectfield(tqwfld*, tqfld* f, bool on) override {
+      const auto at = std::find(fields.begin(), fields.end(), f);
+      asked.push_back((on ? "+" : "-") + std::to_string(at - fields.begin()));
+      return true;
+    }
+    void resetknobs(tqfld*) override { asked.push_back("knobs"); }
+  } side;
+  flddesignservice* const before = setflddesignservice(&side);
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  c.flags |= 0x01;  // designed
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  tqfEdit* beside = entry(2, qrect{10, 10, 29, 109});
+  FLDcreateStruct g = at(3, qrect{40, 10, 139, 199});
+  auto* box = styled(new tqfGroupBox(&g), g);
+  FLDcreateStruct i = at(4, qrect{20, 10, 39, 99}, box);
+  auto* inbox = styled(new tqfEdit(&i), i);
+  side.fields = {bar, beside, box, inbox};
+  for (tqfld* f : {static_cast<tqfld*>(beside), static_cast<tqfld*>(inbox)}) f->state(2) |= tqfld::kState2Selected;
+  EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, 16, 0, 0), 1u);
+  EXPECT_EQ(side.asked, (std::vector<std::string>{"+0"}));
+  side.asked.clear();
+  bar->state(2) |= tqfld::kState2Selected;
+  EXPECT_EQ(bar->WndProc(bar->hwnd(), 1037, 16, 0, 0), 1u);
+  EXPECT_EQ(side.asked, (std::vector<std::string>{"-3", "knobs"}));
+  setflddesignservice(before);
+}
+
 TEST_F(StandardFields, AStatusBarWithAnEditLinkTipsItsClippedFirstPane) {
   FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
   auto* bar = styled(new tqfStatusbar(&c), c);

@@ -18,10 +18,12 @@
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "fields/flddrag.h"
 #include "fields/tqfld.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "ide/compstore.h"
+#include "ide/designsel.h"
 #include "ide/propinsp.h"
 #include "ide/tqffmtref.h"
 #include "platform/hwnd.h"
@@ -101,6 +103,39 @@ TEST_F(DesignSide, TheMouseAndTheArrowKeysMoveAFieldBeingDesigned) {
   top->doUndo();
   EXPECT_EQ(place().top, 20);
   EXPECT_EQ(place().left, 31);
+}
+
+// The rulers of a design show where the mouse is over it, and forget it
+// when the window scrolls or a press starts a gesture; while a drag's
+// image shows over a design, its outline is marked there.
+TEST_F(DesignSide, TheRulersFollowTheMouseAndADragOverADesign) {
+  WNDsendMessage(field->hwnd(), kWMmouseMove, 0, WNDpackPoint(5, 5));
+  ASSERT_EQ(designrulers::current(), top);
+  qpoint at{5, 5};
+  WNDmapWindowPoint(field->hwnd(), kHWNDscreen, &at);
+  EXPECT_EQ(designrulers::of(top).mouse.v, at.v) << "in screen coordinates";
+  EXPECT_EQ(designrulers::of(top).mouse.h, at.h);
+  for (unsigned forget : {unsigned{kWMvScroll}, unsigned{kWMlButtonDown}}) {
+    WNDsendMessage(field->hwnd(), kWMmouseMove, 0, WNDpackPoint(6, 6));
+    ASSERT_EQ(designrulers::current(), top);
+    if (forget == kWMvScroll)
+      WNDsendMessage(top->hwnd(), kWMvScroll, kSBlineDown, 0);
+    else
+      WNDsendMessage(field->hwnd(), kWMlButtonDown, 0, WNDpackPoint(6, 6));
+    EXPECT_EQ(designrulers::current(), nullptr) << forget;
+    EXPECT_EQ(designrulers::of(top).mouse.h, -1) << forget;
+  }
+  WNDsendMessage(field->hwnd(), kWMlButtonUp, 0, WNDpackPoint(6, 6));
+
+  FLDdragDrop drag;
+  drag.target = field;
+  drag.outline = qrect{10, 10, 19, 59};
+  drag.start = drag.current = qpoint{15, 15};
+  WNDsendMessage(field->hwnd(), kMsgDragDrop, kDragShowImage, reinterpret_cast<unsigned long>(&drag));
+  EXPECT_EQ(designrulers::of(top).outline.right, 59);
+  drag.end = FLDdragDrop::kFinished;
+  WNDsendMessage(field->hwnd(), kMsgDragDrop, kDragHideImage, reinterpret_cast<unsigned long>(&drag));
+  EXPECT_LT(designrulers::of(top).outline.right, designrulers::of(top).outline.left);
 }
 
 // A drag's design messages: while the button is held the field is asked

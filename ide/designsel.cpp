@@ -1,0 +1,169 @@
+// The design selection a method asks for (a field and its group selected
+// or deselected, the rest kept), the renumbering of a designed field with
+// its name, and the marks a design window's rulers show.
+
+#include "ide/designsel.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "fields/flddrag.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "ide/propinsp.h"
+
+namespace designsel {
+
+namespace {
+
+bool selected(tqfld* f) { return (f->state(2) & tqfld::kState2Selected) != 0; }
+
+void setselected(tqfld* f, bool on) {
+  if (on)
+    f->state(2) |= tqfld::kState2Selected;
+  else
+    f->state(2) &= static_cast<uchar>(~tqfld::kState2Selected);
+}
+
+}  // namespace
+
+bool selectField(tqwfld* top, tqfld* field, bool on) {
+  if (top == nullptr || field == nullptr || selected(field) == on) return false;
+  setselected(field, on);
+  // A group is selected as one.
+  if (const int32_t group = field->groupnumber(); group != 0)
+    for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
+      if (at->groupnumber() == group) setselected(at, on);
+  gPropInspectorUpdateAll();
+  return true;
+}
+
+int32_t countSelected(tqwfld* top) {
+  if (top == nullptr) return 0;
+  int32_t count = 0;
+  std::unordered_set<int32_t> groups;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);) {
+    if (!selected(at)) continue;
+    if (at->groupnumber() == 0 || groups.insert(at->groupnumber()).second) ++count;
+  }
+  return count;
+}
+
+tqfld* findOneSelected(tqwfld* top) {
+  if (top == nullptr) return nullptr;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
+    if (selected(at)) return at;
+  return nullptr;
+}
+
+bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
+  const int16_t was = field ? field->udnumber() : 0;
+  if (top == nullptr || was < 1) return false;
+  int16_t highest = 0;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);) highest = std::max(highest, at->udnumber());
+  if (number < 1 || number > highest) return false;
+  if (number == was) return true;
+  // Every number has its name line, so that the name can move.
+  top->checkUdData(highest);
+  if (!top->moveUdName(was, number)) return false;
+  // The fields between close up behind the field or make room before it.
+  const int16_t step = number > was ? -1 : 1;
+  const int16_t low = std::min(was, number), high = std::max(was, number);
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);) {
+    if (at == field) continue;
+    if (const int16_t n = at->udnumber(); n >= low && n <= high) at->setudnumber(static_cast<int16_t>(n + step));
+  }
+  field->setudnumber(number);
+  return true;
+}
+
+}  // namespace designsel
+
+namespace designrulers {
+
+namespace {
+
+constexpr int32_t kNoMouse = -1;
+
+// The marks of each design window, by its top field's unique number.
+std::unordered_map<int32_t, marks>& allmarks() {
+  static std::unordered_map<int32_t, marks> all;
+  return all;
+}
+
+bool same(const qrect& a, const qrect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// A field kept past its life is known by its unique number.
+struct kept {
+  tqwfld* field = nullptr;
+  int32_t unique = 0;
+  tqwfld* get() const { return tqfld::isValid(field, unique) ? field : nullptr; }
+  void set(tqwfld* f) {
+    field = f;
+    unique = f ? f->uniqueid() : 0;
+  }
+};
+
+// The design window showing the mouse; the one a drag marks, with the
+// outline marked there.
+kept gCurrentRulerWfld;
+kept gDragTop;
+qrect gDragOutline;
+
+}  // namespace
+
+void updateRulerPositions(tqwfld* top, const qrect& rect, bool isPoint) {
+  if (top == nullptr) return;
+  marks& m = allmarks()[top->uniqueid()];
+  if (isPoint) {
+    m.mouse = rect.left == kNoMouse ? qpoint{kNoMouse, kNoMouse} : qpoint{rect.top, rect.left};
+    if (rect.left != kNoMouse) gCurrentRulerWfld.set(top);
+  } else {
+    m.outline = same(m.outline, rect) ? qrect{0, 0, -1, -1} : rect;
+  }
+  // A window whose rulers show nothing keeps no marks.
+  if (m.mouse.h == kNoMouse && m.outline.right < m.outline.left) allmarks().erase(top->uniqueid());
+}
+
+void clearRulerMousePosition() {
+  if (tqwfld* top = gCurrentRulerWfld.get()) updateRulerPositions(top, qrect{kNoMouse, kNoMouse, kNoMouse, kNoMouse}, true);
+  gCurrentRulerWfld.set(nullptr);
+}
+
+void mouseAt(tqwfld* top, const qpoint& point) {
+  clearRulerMousePosition();
+  updateRulerPositions(top, qrect{point.v, point.h, point.v, point.h}, true);
+}
+
+void showRulerPositions(FLDdragDrop* drag) {
+  clearRulerMousePosition();
+  if (!FLDdragDrop::isValid(drag) || !tqfld::isValid(drag->target)) return;
+  tqwfld* const top = drag->target->getWrfmtField();
+  if (top == nullptr) return;
+  // The outline where the drag has taken it.
+  const int32_t dv = drag->current.v - drag->start.v, dh = drag->current.h - drag->start.h;
+  const qrect& o = drag->outline;
+  gDragOutline = qrect{o.top + dv, o.left + dh, o.bottom + dv, o.right + dh};
+  gDragTop.set(top);
+  updateRulerPositions(top, gDragOutline, false);
+}
+
+void hideRulerPositions(FLDdragDrop*) {
+  clearRulerMousePosition();
+  // The outline marked goes, wherever the drag is now.
+  if (tqwfld* top = gDragTop.get()) updateRulerPositions(top, gDragOutline, false);
+  gDragTop.set(nullptr);
+}
+
+marks of(const tqwfld* top) {
+  if (top == nullptr) return marks{};
+  const auto found = allmarks().find(top->uniqueid());
+  return found == allmarks().end() ? marks{} : found->second;
+}
+
+tqwfld* current() { return gCurrentRulerWfld.get(); }
+
+}  // namespace designrulers

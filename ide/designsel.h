@@ -1,0 +1,61 @@
+#pragma once
+// What a window class's design keeps beside its fields: which fields are
+// selected (a group selected as one), the renumbering of a field with its
+// name, and the rulers' marks (the mouse position, the outline of a field
+// being dragged). Headless, the rulers are these marks; drawing them comes
+// with the class editor's rulers.
+
+#include <cstdint>
+
+#include "platform/screen.h"
+
+class FLDdragDrop;
+class tqfld;
+class tqwfld;
+
+namespace designsel {
+
+// Selects (on) or deselects field in top's design, and every field of
+// its group with it; the rest of the selection stays. False when the
+// field was so already. The inspector shows the selection afresh.
+bool selectField(tqwfld* top, tqfld* field, bool on);
+// The fields selected in top's design, a group counting once.
+int32_t countSelected(tqwfld* top);
+// The first field selected in top's design (a field before the fields it
+// holds); null when none is.
+tqfld* findOneSelected(tqwfld* top);
+
+// Gives field the user field number number (1 up to the highest number
+// of top's fields): its name goes with it, and the fields numbered
+// between make room, keeping their names. False, nothing changed, for a
+// number out of that range or a field without one.
+bool setUdNumber(tqwfld* top, tqfld* field, int16_t number);
+
+}  // namespace designsel
+
+namespace designrulers {
+
+// The marks on one design window's rulers: the outline of a drag, and the
+// mouse position (left -1: none).
+struct marks {
+  qrect outline{0, 0, -1, -1};
+  qpoint mouse{-1, -1};
+};
+
+// Shows rect on top's rulers: a point is the mouse position (left -1
+// takes it away), else the outline of a drag (shown again, it goes, as
+// the marks are drawn inverting).
+void updateRulerPositions(tqwfld* top, const qrect& rect, bool isPoint);
+// The design window whose rulers show the mouse position forgets it.
+void clearRulerMousePosition();
+// The mouse is at point (screen coordinates) over top's design.
+void mouseAt(tqwfld* top, const qpoint& point);
+// A drag's outline is marked on its target's rulers, or unmarked.
+void showRulerPositions(FLDdragDrop* drag);
+void hideRulerPositions(FLDdragDrop* drag);
+// The marks of top's rulers (none shown for a window without marks).
+marks of(const tqwfld* top);
+// The design window whose rulers show the mouse position, or null.
+tqwfld* current();
+
+}  // namespace designrulers

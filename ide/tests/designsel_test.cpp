@@ -1,0 +1,256 @@
+// What methods do to a window class's design through its fields' notation:
+// select fields (a group as one), renumber them with their names, rename
+// them (not one a superclass defines; the class's editors hear of it), and
+// the property inspector shows the attributes a change altered. Beside
+// them, the marks a design window's rulers keep: the mouse position and a
+// drag's outline.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "fields/flddrag.h"
+#include "fields/tests/fieldwindowfx.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "ide/designsel.h"
+#include "ide/propinsp.h"
+#include "ide/tqffmtref.h"
+#include "ide/tqfmmenumod.h"
+#include "library/appfile.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+constexpr short kName = 1, kUserNumber = 440, kSelected = 507;
+
+// A class editor that keeps the object-changed messages it gets.
+class loggingeditor : public tqfFmtref {
+ public:
+  loggingeditor(const fmtref& cls, std::vector<std::string>* log) : tqfFmtref(kEditWindow, 0, 0, cls), mLog(log) {}
+  intptr_t WndProc(int32_t message, intptr_t a, intptr_t e) override {
+    if (message == kStdMessage + tqfMmenumod::kStdObjectChanged)
+      mLog->push_back(std::to_string(getfref().cls) + ":" + std::to_string(a) + "," + std::to_string(e));
+    return tqfFmtref::WndProc(message, a, e);
+  }
+
+ private:
+  std::vector<std::string>* mLog;
+};
+
+// The window layer's start-up of the field tests; no window is made.
+class DesignNotation : public fieldtest::fieldwindowfx<tqwfld> {
+ protected:
+  void SetUp() override {
+    WND_init();
+    vp.location = &loc;
+  }
+
+  // Fields 1 to count under host, user numbers as field numbers, in
+  // design.
+  static std::vector<tqfld*> design(tqwfld* host, int count) {
+    std::vector<tqfld*> made;
+    for (int n = 1; n <= count; ++n) {
+      FLDcreateStruct c;
+      c.parent = host;
+      c.insertafter = host->lastchild();
+      c.fieldnumber = n;
+      made.push_back(new tqfld(&c));
+      made.back()->setudnumber(static_cast<int16_t>(n));
+      made.back()->state(2) |= tqfld::kState2Design;
+    }
+    return made;
+  }
+  // The answer of field to the operation on attribute (value given for an
+  // assignment): its result as a number, or -1 when it gave none.
+  int32_t ask(tqfld* field, short attribute, short operation, int32_t value = 0) {
+    given.setlong(value);
+    fldval out;
+    if (!field->udAttrib(&item, attribute, operation, 0, vp, out)) return -1;
+    return out.getlong();
+  }
+  std::string name(tqfld* field) {
+    fldval out;
+    field->udAttrib(&item, kName, tqfld::kOpGet, 0, vp, out);
+    str255 text;
+    out.getchar(text, 0);
+    return std::string(text.view());
+  }
+  int32_t rename(tqfld* field, const char* text) {
+    given.setchar(str255(text, kCsetNative), 0);
+    fldval out;
+    field->udAttrib(&item, kName, tqfld::kOpAssign, 0, vp, out);
+    return out.getlong();
+  }
+
+  tqitemref item{tqitemref::kPlainItem, nullptr, 0};
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp{&item, loc, reinterpret_cast<uchar*>(parms), -1};
+};
+
+// A method selects a field of the design and keeps the rest of the
+// selection; a field of a group brings its group with it, and the group
+// counts as one.
+TEST_F(DesignNotation, MethodsSelectFieldsKeepingTheSelectionAndTheirGroups) {
+  tqwfld editor(kEditWindow);
+  std::vector<tqfld*> f = design(&editor, 4);
+  f[1]->setgroupnumber(7);
+  f[2]->setgroupnumber(7);
+  const auto selection = [&] {
+    std::string s;
+    for (tqfld* x : f) s += ask(x, kSelected, tqfld::kOpGet) ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(ask(f[0], kSelected, tqfld::kOpCanAssign), 1);
+  struct step {
+    int field;
+    int32_t on;
+    const char* selected;
+    int32_t count;
+  };
+  for (const step& s : {step{0, 1, "1000", 1}, step{1, 1, "1110", 2}, step{3, 1, "1111", 3}, step{2, 0, "1001", 2},
+                        step{0, 0, "0001", 1}, step{0, 0, "0001", 1}}) {
+    EXPECT_EQ(ask(f[s.field], kSelected, tqfld::kOpAssign, s.on), 1);
+    EXPECT_EQ(selection(), s.selected) << s.field << " " << s.on;
+    EXPECT_EQ(designsel::countSelected(&editor), s.count) << s.selected;
+  }
+  EXPECT_EQ(designsel::findOneSelected(&editor), f[3]);
+  // A field of no design cannot be selected.
+  tqfld loose(nullptr);
+  EXPECT_EQ(ask(&loose, kSelected, tqfld::kOpAssign, 1), 0);
+  EXPECT_EQ(ask(&loose, kSelected, tqfld::kOpGet), 0);
+}
+
+// Renumbering a field in design moves its name with it, and the fields
+// between make room, each keeping its own name; a number no field of the
+// window has is refused, and outside design nothing is renumbered.
+TEST_F(DesignNotation, RenumberingAFieldTakesItsNameAlong) {
+  tqwfld editor(kEditWindow);
+  std::vector<tqfld*> f = design(&editor, 4);
+  const char* names[] = {"a", "b", "c", "d"};
+  for (int n = 0; n < 4; ++n) ASSERT_EQ(rename(f[n], names[n]), 1);
+  const auto numbers = [&] {
+    std::string s;
+    for (tqfld* x : f) s += std::to_string(x->udnumber());
+    return s;
+  };
+  struct step {
+    int field;
+    int32_t to;
+    int32_t result;
+    const char* numbers;
+  };
+  for (const step& s : {step{1, 4, 1, "1423"}, step{1, 1, 1, "2134"}, step{3, 3, 1, "2143"}, step{0, 0, 0, "2143"},
+                        step{0, 5, 0, "2143"}, step{0, -1, 0, "2143"}}) {
+    EXPECT_EQ(ask(f[s.field], kUserNumber, tqfld::kOpAssign, s.to), s.result) << s.field << " to " << s.to;
+    EXPECT_EQ(numbers(), s.numbers) << s.field << " to " << s.to;
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(name(f[n]), names[n]) << "field " << n + 1 << " keeps its name";
+  }
+  EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpCanAssign), 1);
+  for (tqfld* x : f) x->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpCanAssign), 0);
+  EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpAssign, 1), 0);
+  EXPECT_EQ(numbers(), "2143") << "a live field keeps its number";
+}
+
+// A field a superclass defines keeps its name; renaming one of the class's
+// own fields in its editor tells every editor of the class and of its
+// subclasses, and no other.
+TEST_F(DesignNotation, AnInheritedFieldKeepsItsNameAndARenameTellsTheClasssEditors) {
+  tqappfile lib;
+  constexpr int32_t kSuper = 1, kSub = 2, kOther = 3;
+  lib.setsuperclass(kSub, kSuper);
+  std::vector<std::string> log;
+  {
+    loggingeditor super(fmtref{&lib, kSuper}, &log), sub(fmtref{&lib, kSub}, &log), other(fmtref{&lib, kOther}, &log);
+    std::vector<tqfld*> f = design(&super, 2);
+    ASSERT_EQ(rename(f[1], "own"), 1);
+    f[0]->setclasslevel(1);
+    ASSERT_EQ(rename(f[0], "  total "), 0);
+    EXPECT_EQ(ask(f[0], kName, tqfld::kOpCanAssign), 0);
+    EXPECT_EQ(ask(f[1], kName, tqfld::kOpCanAssign), 1);
+    EXPECT_EQ(name(f[0]), "1") << "the inherited field was not renamed";
+    EXPECT_EQ(name(f[1]), "own");
+    // Only the rename of the class's own field was told, to the editors
+    // of the class and its subclass.
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"1:0,-1", "2:0,-1"}));
+    log.clear();
+    // A field of a running window is renamed without telling an editor.
+    tqwfld running(700);
+    std::vector<tqfld*> live = design(&running, 1);
+    EXPECT_EQ(rename(live[0], "x"), 1);
+    EXPECT_TRUE(log.empty());
+  }
+}
+
+// A change that alters other attributes has the inspector show those
+// afresh: the float mode the extended style and the scroll bar, the border
+// kind its line style and colour (only when it changes), the background
+// value the colours and the pattern.
+TEST_F(DesignNotation, TheInspectorShowsWhatAChangeAlsoAltered) {
+  tqfPropertyInspector inspector;
+  tqfld field(nullptr);
+  constexpr short kFloat = 470, kBorder = 494, kBackValue = 1019;
+  constexpr int32_t kFirstFloat = 180, kFirstBorder = 1401, kFirstBackValue = 1370;
+  struct row {
+    short attribute;
+    int32_t value;
+    std::vector<short> lines;
+  };
+  for (const row& r : {row{kFloat, kFirstFloat + 1, {438, 409}}, row{kBorder, kFirstBorder + 1, {469, 720}},
+                       row{kBorder, kFirstBorder + 1, {}}, row{kBackValue, kFirstBackValue + 2, {464, 416, 417}}}) {
+    inspector.updateAll();
+    given.setconstant(static_cast<short>(r.value));
+    fldval out;
+    // The border kind is one of the attributes field classes share.
+    ASSERT_TRUE(r.attribute == kBorder ? field.udAttribSupport(&item, r.attribute, tqfld::kOpAssign, 0, vp, out)
+                                       : field.udAttrib(&item, r.attribute, tqfld::kOpAssign, 0, vp, out));
+    EXPECT_EQ(out.getlong(), 1) << r.attribute;
+    EXPECT_EQ(inspector.redrawlines(), r.lines) << r.attribute;
+  }
+}
+
+// The rulers mark the mouse over a design until a scroll or a press makes
+// them forget it, or the mouse goes over another design; a drag's outline
+// is marked on its target's rulers where the drag has taken it, and the
+// same outline goes when the drag ends, wherever the mouse is then.
+TEST_F(DesignNotation, TheRulersMarkTheMouseAndADragsOutline) {
+  tqwfld one(kEditWindow), two(kEditWindow);
+  designrulers::mouseAt(&one, qpoint{30, 40});
+  EXPECT_EQ(designrulers::current(), &one);
+  EXPECT_EQ(designrulers::of(&one).mouse.h, 40);
+  designrulers::mouseAt(&two, qpoint{5, 6});
+  EXPECT_EQ(designrulers::of(&one).mouse.h, -1) << "one mouse position at a time";
+  EXPECT_EQ(designrulers::of(&two).mouse.v, 5);
+  designrulers::clearRulerMousePosition();
+  EXPECT_EQ(designrulers::current(), nullptr);
+  EXPECT_EQ(designrulers::of(&two).mouse.h, -1);
+
+  std::vector<tqfld*> f = design(&two, 1);
+  designrulers::mouseAt(&two, qpoint{1, 1});
+  auto* drag = new FLDdragDrop;
+  drag->target = f[0];
+  drag->start = qpoint{100, 100};
+  drag->current = qpoint{110, 95};
+  drag->outline = qrect{90, 90, 99, 139};
+  designrulers::showRulerPositions(drag);
+  const qrect shown = designrulers::of(&two).outline;
+  EXPECT_EQ((std::vector<int32_t>{shown.top, shown.left, shown.bottom, shown.right}),
+            (std::vector<int32_t>{100, 85, 109, 134}));
+  EXPECT_EQ(designrulers::of(&two).mouse.h, -1) << "a drag takes the mouse position away";
+  drag->current = qpoint{150, 150};
+  designrulers::hideRulerPositions(drag);
+  EXPECT_LT(designrulers::of(&two).outline.right, designrulers::of(&two).outline.left) << "no outline left";
+  delete drag;
+}
+
+}  // namespace
