@@ -683,9 +683,14 @@ bool methodruns(const pass& p) {
 
 // The passes of the loop; 1, or 0 when the event ended discarded.
 int16_t runloop(pass& p, tqcmd*& out) {
+  // The field that passed the check of being left, while its after event
+  // runs.
+  tqfld* left = nullptr;
   const auto discarded = [&] {
     // A click the method discarded is not told as discarded any more.
     if (p.code == kEvLeftClick || (p.code == kEvAfter && p.wrapped == kEvLeftClick)) tqfld::smClickDiscardedUnq = 0;
+    // A field whose leave is discarded after its check stays current.
+    if (p.code == kEvAfter && tqfld::isValid(left)) left->leaveDiscarded();
     return static_cast<int16_t>(0);
   };
   for (int32_t passes = 0;; passes++) {
@@ -711,6 +716,7 @@ int16_t runloop(pass& p, tqcmd*& out) {
       tqcmd* replacement = nullptr;
       if (p.code == kEvAfter) {
         if (!leaveField(p.target, &p.event.key, p.wrapped)) return discarded();
+        left = p.target;
       } else {
         p.target->sendEvent(p.code, p.wrapped, p.event.key, replacement, p.number);
       }

@@ -315,6 +315,10 @@ class tqfld : public WNDprocClass {
   // the window goes back behind the window of the sibling it follows.
   virtual void setFocus();
   virtual void killFocus();
+  // Told when the field passed the check of being left (it stored its
+  // value) but the after event was then discarded: the field stays current
+  // and goes on being edited.
+  virtual void leaveDiscarded() {}
   // The application's focus border option.
   static uchar smFocusBorderOn;
   static constexpr uchar kState5FocusBorder = 0x20;

@@ -1153,6 +1153,8 @@ TEST_F(StandardFields, AMaskedFieldEditsItsPositionsInPlace) {
   key(vkTab);
   events.discard = 0;
   ASSERT_EQ(tqfld::smCurField, masked);
+  EXPECT_EQ(masked->gettext(), "12367") << "back in its edit form before any key";
+  EXPECT_EQ(masked->displaytext(), "(123) 67");
   masked->setSelection(0, 0);
   type("9");
   EXPECT_EQ(masked->gettext(), "92367");
