@@ -419,6 +419,15 @@ void bringtofront(pass& p, tqwnd* w) {
   tqfld::stdMessAll(tqfld::kStdWindowToFront, 0, 0);
 }
 
+// The window a click on a field of w brings to the front: w's parent
+// window, when w is marked as a child window or its parent is a sheet;
+// else w.
+tqwnd* clickwindow(tqwnd* w) {
+  if (w == nullptr || !tqwnd::isValid(w->parentWindow)) return w;
+  if (w->isChildWindow || (w->parentWindow->linkFlags & tqwnd::kLinkSheet)) return w->parentWindow;
+  return w;
+}
+
 // A window click (7): the window comes to the front unless its top field
 // says it may not, then the click goes on as a click, or the field
 // becomes current.
@@ -427,11 +436,12 @@ int32_t windowclick(pass& p, tqcmd*& out) {
   // one, the field that is current).
   tqfld* const f = p.event.field != nullptr ? clickedfield(p.event) : tqfld::smCurField;
   if (f == nullptr) return kEnd;
-  tqwnd* const w = tqwfld::windowOf(f);
+  tqwnd* const own = tqwfld::windowOf(f);
+  tqwnd* const w = clickwindow(own);
   uchar toFront = 0, sendClick = 1;
   // A window behind, or a drawer brought forward without the click.
   const bool behind =
-      w != nullptr && (w != tqwnd::topWindow() || (p.number == kFrontOnly && (w->linkFlags & tqwnd::kLinkDrawer)));
+      w != nullptr && (w != tqwnd::topWindow() || (p.number == kFrontOnly && (own->linkFlags & tqwnd::kLinkDrawer)));
   if (behind && !w->isToolbar())
     if (tqwfld* top = f->getWrfmtField()) {
       if (p.number == kFrontOnly) {

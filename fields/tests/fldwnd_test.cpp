@@ -3373,6 +3373,53 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   delete listener;
 }
 
+// A click on a child window brings its parent window forward in its
+// place when the child is marked as a child window or its parent is a
+// sheet; the links go when either window closes.
+TEST_F(FieldWindow, AClickOnAChildWindowBringsItsParentForward) {
+  tqwfld parentfield(700), otherfield(700);
+  tqwnd parent(&parentfield, qrect{300, 300, 349, 349}, 0, 0);
+  tqwnd other(&otherfield, qrect{300, 400, 349, 449}, 0, 0);
+  parentfield.setWind(&parent);
+  otherfield.setWind(&other);
+  const struct {
+    bool marked;
+    bool parentIsSheet;
+    tqwnd* comesForward;
+  } rows[] = {{true, false, &parent}, {false, true, &parent}, {false, false, wnd}};
+  for (const auto& r : rows) {
+    wnd->setParentWindow(&parent, r.marked);
+    ASSERT_EQ(parent.childWindow, wnd);
+    for (tqwnd* w : {wnd, &parent, &other}) {
+      w->setvisible(1);
+      w->tofront(1, 1);
+    }
+    ASSERT_EQ(tqwnd::topWindow(), &other);
+    if (r.parentIsSheet) parent.linkFlags |= tqwnd::kLinkSheet;
+    WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, WNDpackPoint(5, 5));
+    parent.linkFlags &= static_cast<uchar>(~tqwnd::kLinkSheet);
+    EXPECT_EQ(tqwnd::topWindow(), r.comesForward) << r.marked << r.parentIsSheet;
+  }
+  wnd->setParentWindow(nullptr, false);
+  EXPECT_EQ(parent.childWindow, nullptr);
+  parent.setvisible(0);
+  other.setvisible(0);
+  wnd->tofront(1, 1);
+
+  // Closing the parent, or the child, lets go of the link on the other side.
+  auto* closingParent = new tqwnd(nullptr, qrect{300, 300, 349, 349}, 0, 0);
+  wnd->setParentWindow(closingParent, true);
+  EXPECT_TRUE(closingParent->wclose(1, 0));
+  EXPECT_EQ(wnd->parentWindow, nullptr);
+  EXPECT_FALSE(wnd->isChildWindow);
+  auto* closingChild = new tqwnd(nullptr, qrect{300, 300, 349, 349}, 0, 0);
+  closingChild->setParentWindow(wnd, true);
+  ASSERT_EQ(wnd->childWindow, closingChild);
+  EXPECT_TRUE(closingChild->wclose(0, 0));
+  EXPECT_EQ(wnd->childWindow, nullptr) << "let go as it is marked closing";
+  tqwnd::checkwclosed();
+}
+
 // The base's answers to messages its callers ask every field.
 TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
   FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
