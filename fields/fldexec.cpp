@@ -288,6 +288,9 @@ void numberparm(FLDedwcParms& parms, short number, int32_t value) {
 void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
   tqcFld& e = p.event;
   tqfld* const f = p.target;
+  // In an after event the field concerned is the one the wrapped event
+  // was for (the field clicked), not the field being left.
+  tqfld* const concerned = clickedfield(e);
   switch (code) {
     case kEvAfter:
       if (p.wrapped >= 1 && p.wrapped <= kLastEventCode) {
@@ -304,7 +307,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvRightDoubleClick:
     case kEvButtonUp:
     case kEvRightButtonUp:
-      if (after && code != kEvButtonUp && code != kEvRightButtonUp) fielditem(f, parms.add(kParmEventField));
+      if (after && code != kEvButtonUp && code != kEvRightButtonUp) fielditem(concerned, parms.add(kParmEventField));
       numberparm(parms, kParmMouseH, e.point.h);
       numberparm(parms, kParmMouseV, e.point.v);
       numberparm(parms, kParmMouseWindow,
@@ -313,7 +316,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvPress:
     case kEvDoublePress:
     case kEvMakeCurrent:
-      if (after) fielditem(f, parms.add(kParmEventField));
+      if (after) fielditem(concerned, parms.add(kParmEventField));
       break;
     case kEvKeyDown:
     case kEvKeyUp:
@@ -333,6 +336,9 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvClick:
     case kEvDoubleChoice:
       numberparm(parms, kParmEventValue, e.value);
+      // A double click that left the current field names the field it was on.
+      if (code == kEvClick && after && e.message == static_cast<int16_t>(kWMlButtonDblClk))
+        fielditem(concerned, parms.add(kParmEventField));
       break;
     case kEvStandardMenu:
       numberparm(parms, kParmCommandNumber, p.number + kStandardMenuParmBase);

@@ -2765,7 +2765,7 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   }
 
   // The after event of a click that leaves the current field carries the
-  // click's code and then the click's own parameters, the field it leaves
+  // click's code and then the click's own parameters, the field clicked
   // named as the field concerned.
   tqfld::setCurField(first);
   events.log.clear();
@@ -2782,7 +2782,26 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   got.pop_back();  // the mouse window is a handle
   EXPECT_EQ(got, (std::vector<std::pair<short, int32_t>>{{2, 910}, {5, 0}, {kParmMouseH, 4}, {kParmMouseV, 6}}));
   ASSERT_FALSE(events.named.empty());
-  EXPECT_EQ(events.named[0], 1);
+  EXPECT_EQ(events.named[0], 2);
+
+  // A button's click raised by a double click (message 515) leaves the
+  // current field first; that after event names the button's field too.
+  // A single click's leaves nothing.
+  for (const int16_t message : {static_cast<int16_t>(kWMlButtonDblClk), int16_t{0}}) {
+    tqfld::setCurField(first);
+    events.log.clear();
+    events.named.clear();
+    const qkey k = makekey();
+    raiseFieldEvent(5, second, &k, nullptr, message, 1);
+    if (message == 0) {
+      EXPECT_EQ(events.codes(), std::vector<int32_t>{5});
+      continue;
+    }
+    ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(events.log[0].field, 1);
+    EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 905}, {21, 0}, {5, 0}}));
+    EXPECT_EQ(events.named, std::vector<int32_t>{2});
+  }
 
   int runs = 0;
   tqfld::setCurField(first);
