@@ -1004,9 +1004,9 @@ class tqfld : public WNDprocClass {
   // else.
   static bool justificationOf(fldval& v, int32_t& justification);
   static constexpr int32_t kOldJustification = 3;
-  // The entry 1 to 16 of the library's window font table whose name is
-  // name (case ignored); 0 when none.
-  static short gFindFont(tqappfile* lib, const strxxx& name);
+  // The entry 1 to 16 of the library's window (or report) font table whose
+  // name is name (case ignored); 0 when none.
+  static short gFindFont(tqappfile* lib, const strxxx& name, bool report = false);
   // Sizes 2 to 255 are valid; 0 only for a theme font drawn by a text
   // engine that sizes them itself, which this one does not.
   static bool gIsFontSizeValid(int32_t size, const qfnt& font);
