@@ -276,6 +276,7 @@ int16_t qbase::Start(StartParms&) {
   measureflag = static_cast<uchar>(prefs.getLong(cfgPrefOptionFlags) & 1);
   prefflag2 = static_cast<uchar>((prefs.getLong(cfgPrefOptionFlags) >> 1) & 1);
   setmeasureincm(measureflag != 0);
+  tqfld::smFocusBorderOn = static_cast<uchar>(prefs.getLong(cfgPrefFocusBorder) != 0);
   step(12, "preferences", stepstate::ran);
   // 13.
   gLOCdata().initialise();

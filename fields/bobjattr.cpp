@@ -118,16 +118,18 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
     if (STYfieldstyles* t = gSTYfindStyleTable(stylelib); t && t->udAttrib(attribute, operation, subItem, result, style))
       return true;
   tqappfile* const lib = fldfonts::libraryof(tqfld::isValid(owner) ? owner->getApp() : nullptr, params);
+  // A report object's font numbers are entries of the report font table.
+  const bool reportFonts = (flags & kFlagReport) != 0;
   if (operation == kOpList || operation == kOpText) {
     if (operation == kOpText) {
       if (attribute != kAttFont) return false;
-      result.setchar(str255(fldfonts::fontname(lib, fldfonts::fontentry(lib, text.font.font)).c_str(), kCsetNative), 0);
+      result.setchar(str255(fldfonts::fontname(lib, fldfonts::fontentry(lib, text.font.font, reportFonts), reportFonts).c_str(), kCsetNative), 0);
       return true;
     }
     switch (attribute) {
       case kAttType: attnums::doPropList(result, kFirstKindConstant, kLastKindConstant); return true;
       case kAttFloat: attnums::doPropList(result, kFirstFloat, kLastFloat); return true;
-      case kAttFont: fldfonts::fontlist(lib, result); return true;
+      case kAttFont: fldfonts::fontlist(lib, result, reportFonts); return true;
       case kAttBorderStyle: borderlist(result, kind == kLine); return true;
       case kAttStyle: {
         STYfieldstyles* t = tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr;
@@ -388,8 +390,9 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       return answer(true);
     }
     case kAttFont: {
+      const bool reportFonts = (flags & kFlagReport) != 0;
       if (get) {
-        result.setlong(fldfonts::fontentry(lib, text.font.font));
+        result.setlong(fldfonts::fontentry(lib, text.font.font, reportFonts));
         return true;
       }
       if (can) return answer(istextual());
@@ -398,13 +401,13 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       if (v.gettype() == kCharacter) {
         str255 name;
         v.getchar(name, 0);
-        entry = tqfld::gFindFont(lib, name);
+        entry = tqfld::gFindFont(lib, name, reportFonts);
       } else {
         entry = v.getlong();
       }
       if (entry < 1 || entry > fldfonts::kLibraryFonts) return false;
       // The table's font at the object's size.
-      text.font.font = lib->getfonttab(false).numbers[entry - 1];
+      text.font.font = fldfonts::fontnumber(lib, entry, reportFonts);
       inval();
       return answer(true);
     }
@@ -682,8 +685,9 @@ bool tqbobj::udException(short operation, short attribute, fldval& value) {
         return true;
       }
       tqappfile* lib = library;
-      old.setlong(std::max(fldfonts::fontentry(lib, text.font.font) - 1, 0));
-      if (n >= 0 && n < fldfonts::kLibraryFonts && lib) text.font.font = lib->getfonttab(false).numbers[n];
+      const bool reportFonts = (flags & kFlagReport) != 0;
+      old.setlong(std::max(fldfonts::fontentry(lib, text.font.font, reportFonts) - 1, 0));
+      if (n >= 0 && n < fldfonts::kLibraryFonts && lib) text.font.font = fldfonts::fontnumber(lib, n + 1, reportFonts);
       inval();
       break;
     }

@@ -89,6 +89,9 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, 
     const int32_t wrapped = firstNumber == kParmWrapped && firstValue ? firstValue->getlong() - kEventConstantBase : 0;
     if (!leaveField(field, key, wrapped)) return 0;
   }
-  return runFieldEdwc(code, field, key, keepOpen, firstNumber, firstValue, secondNumber, secondValue, thirdNumber,
-                      thirdValue);
+  const uchar goes = runFieldEdwc(code, field, key, keepOpen, firstNumber, firstValue, secondNumber, secondValue,
+                                  thirdNumber, thirdValue);
+  // A leave discarded after its check passed leaves the field current.
+  if (code == kEvLeaving && !goes && tqfld::isValid(field)) field->leaveDiscarded();
+  return goes;
 }

@@ -288,6 +288,9 @@ void numberparm(FLDedwcParms& parms, short number, int32_t value) {
 void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
   tqcFld& e = p.event;
   tqfld* const f = p.target;
+  // In an after event the field concerned is the one the wrapped event
+  // was for (the field clicked), not the field being left.
+  tqfld* const concerned = clickedfield(e);
   switch (code) {
     case kEvAfter:
       if (p.wrapped >= 1 && p.wrapped <= kLastEventCode) {
@@ -304,7 +307,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvRightDoubleClick:
     case kEvButtonUp:
     case kEvRightButtonUp:
-      if (after && code != kEvButtonUp && code != kEvRightButtonUp) fielditem(f, parms.add(kParmEventField));
+      if (after && code != kEvButtonUp && code != kEvRightButtonUp) fielditem(concerned, parms.add(kParmEventField));
       numberparm(parms, kParmMouseH, e.point.h);
       numberparm(parms, kParmMouseV, e.point.v);
       numberparm(parms, kParmMouseWindow,
@@ -313,7 +316,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvPress:
     case kEvDoublePress:
     case kEvMakeCurrent:
-      if (after) fielditem(f, parms.add(kParmEventField));
+      if (after) fielditem(concerned, parms.add(kParmEventField));
       break;
     case kEvKeyDown:
     case kEvKeyUp:
@@ -333,6 +336,9 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvClick:
     case kEvDoubleChoice:
       numberparm(parms, kParmEventValue, e.value);
+      // A double click that left the current field names the field it was on.
+      if (code == kEvClick && after && e.message == static_cast<int16_t>(kWMlButtonDblClk))
+        fielditem(concerned, parms.add(kParmEventField));
       break;
     case kEvStandardMenu:
       numberparm(parms, kParmCommandNumber, p.number + kStandardMenuParmBase);
@@ -419,6 +425,15 @@ void bringtofront(pass& p, tqwnd* w) {
   tqfld::stdMessAll(tqfld::kStdWindowToFront, 0, 0);
 }
 
+// The window a click on a field of w brings to the front: w's parent
+// window, when w is marked as a child window or its parent is a sheet;
+// else w.
+tqwnd* clickwindow(tqwnd* w) {
+  if (w == nullptr || !tqwnd::isValid(w->parentWindow)) return w;
+  if (w->isChildWindow || (w->parentWindow->linkFlags & tqwnd::kLinkSheet)) return w->parentWindow;
+  return w;
+}
+
 // A window click (7): the window comes to the front unless its top field
 // says it may not, then the click goes on as a click, or the field
 // becomes current.
@@ -427,11 +442,12 @@ int32_t windowclick(pass& p, tqcmd*& out) {
   // one, the field that is current).
   tqfld* const f = p.event.field != nullptr ? clickedfield(p.event) : tqfld::smCurField;
   if (f == nullptr) return kEnd;
-  tqwnd* const w = tqwfld::windowOf(f);
+  tqwnd* const own = tqwfld::windowOf(f);
+  tqwnd* const w = clickwindow(own);
   uchar toFront = 0, sendClick = 1;
   // A window behind, or a drawer brought forward without the click.
   const bool behind =
-      w != nullptr && (w != tqwnd::topWindow() || (p.number == kFrontOnly && (w->linkFlags & tqwnd::kLinkDrawer)));
+      w != nullptr && (w != tqwnd::topWindow() || (p.number == kFrontOnly && (own->linkFlags & tqwnd::kLinkDrawer)));
   if (behind && !w->isToolbar())
     if (tqwfld* top = f->getWrfmtField()) {
       if (p.number == kFrontOnly) {
@@ -683,9 +699,14 @@ bool methodruns(const pass& p) {
 
 // The passes of the loop; 1, or 0 when the event ended discarded.
 int16_t runloop(pass& p, tqcmd*& out) {
+  // The field that passed the check of being left, while its after event
+  // runs.
+  tqfld* left = nullptr;
   const auto discarded = [&] {
     // A click the method discarded is not told as discarded any more.
     if (p.code == kEvLeftClick || (p.code == kEvAfter && p.wrapped == kEvLeftClick)) tqfld::smClickDiscardedUnq = 0;
+    // A field whose leave is discarded after its check stays current.
+    if (p.code == kEvAfter && tqfld::isValid(left)) left->leaveDiscarded();
     return static_cast<int16_t>(0);
   };
   for (int32_t passes = 0;; passes++) {
@@ -711,6 +732,7 @@ int16_t runloop(pass& p, tqcmd*& out) {
       tqcmd* replacement = nullptr;
       if (p.code == kEvAfter) {
         if (!leaveField(p.target, &p.event.key, p.wrapped)) return discarded();
+        left = p.target;
       } else {
         p.target->sendEvent(p.code, p.wrapped, p.event.key, replacement, p.number);
       }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "fields/fldfonts.h"
 #include "fields/tqfld.h"
 #include "library/appfile.h"
 #include "library/attval.h"
@@ -296,11 +297,10 @@ bool tqfld::convTypeToQft(short type, int32_t& kind) {
   return false;
 }
 
-short tqfld::gFindFont(tqappfile* lib, const strxxx& name) {
+short tqfld::gFindFont(tqappfile* lib, const strxxx& name, bool report) {
   if (!tqappfile::isvalid(lib) || name.empty()) return 0;
-  const tqappfile::fonttable& t = lib->getfonttab(false);
-  for (short entry = 1; entry <= 16; ++entry) {
-    const std::string font = xFONTgetFontName(t.numbers[entry - 1]);
+  for (short entry = 1; entry <= fldfonts::kLibraryFonts; ++entry) {
+    const std::string font = fldfonts::fontname(lib, entry, report);
     if (!font.empty() && str255(font.c_str(), kCsetNative).compare(name, 1) == 0) return entry;
   }
   return 0;

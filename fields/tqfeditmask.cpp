@@ -311,6 +311,8 @@ void tqfEditMask::editagain() {
   (void)dataValid(1, 1);
 }
 
+void tqfEditMask::leaveDiscarded() { editagain(); }
+
 void tqfEditMask::killFocus() {
   mValueForm = false;
   tqfEdit::killFocus();

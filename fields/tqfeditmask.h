@@ -75,6 +75,8 @@ class tqfEditMask : public tqfEdit {
   // right-justified.
   void setFocus() override;
   void killFocus() override;
+  // Shown in its edit form again at once.
+  void leaveDiscarded() override;
   // In overwrite mode a typed character replaces the one at the caret;
   // the decimal point key of a numeric mask lines the digits typed up
   // before the mask's decimal point (padded with zeros in front, a beep

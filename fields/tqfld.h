@@ -315,6 +315,10 @@ class tqfld : public WNDprocClass {
   // the window goes back behind the window of the sibling it follows.
   virtual void setFocus();
   virtual void killFocus();
+  // Told when the field passed the check of being left (it stored its
+  // value) but the after event was then discarded: the field stays current
+  // and goes on being edited.
+  virtual void leaveDiscarded() {}
   // The application's focus border option.
   static uchar smFocusBorderOn;
   static constexpr uchar kState5FocusBorder = 0x20;
@@ -1000,9 +1004,9 @@ class tqfld : public WNDprocClass {
   // else.
   static bool justificationOf(fldval& v, int32_t& justification);
   static constexpr int32_t kOldJustification = 3;
-  // The entry 1 to 16 of the library's window font table whose name is
-  // name (case ignored); 0 when none.
-  static short gFindFont(tqappfile* lib, const strxxx& name);
+  // The entry 1 to 16 of the library's window (or report) font table whose
+  // name is name (case ignored); 0 when none.
+  static short gFindFont(tqappfile* lib, const strxxx& name, bool report = false);
   // Sizes 2 to 255 are valid; 0 only for a theme font drawn by a text
   // engine that sizes them itself, which this one does not.
   static bool gIsFontSizeValid(int32_t size, const qfnt& font);

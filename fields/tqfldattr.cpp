@@ -667,26 +667,25 @@ tqappfile* libraryof(tqappfile* own, const valpasstype& params) {
   return tqappfile::isvalid(lib) ? lib : nullptr;
 }
 
-// The name of font entry 1 to 16 of the library's window fonts; empty
-// for none.
-std::string fontname(tqappfile* lib, int32_t entry) {
-  if (lib == nullptr || entry < 1 || entry > kLibraryFonts) return {};
-  return xFONTgetFontName(lib->getfonttab(false).numbers[entry - 1]);
+int16_t fontnumber(tqappfile* lib, int32_t entry, bool report) {
+  if (lib == nullptr || entry < 1 || entry > kLibraryFonts) return 0;
+  return lib->getfonttab(report).numbers[entry - 1];
 }
 
-// The entry + 1 of the library's window fonts that is the font number;
-// 0 when the table has none.
-int32_t fontentry(tqappfile* lib, int16_t font) {
+std::string fontname(tqappfile* lib, int32_t entry, bool report) {
+  if (lib == nullptr || entry < 1 || entry > kLibraryFonts) return {};
+  return xFONTgetFontName(fontnumber(lib, entry, report));
+}
+
+int32_t fontentry(tqappfile* lib, int16_t font, bool report) {
   if (lib == nullptr) return 0;
-  const tqappfile::fonttable& t = lib->getfonttab(false);
+  const tqappfile::fonttable& t = lib->getfonttab(report);
   for (int i = 0; i < kLibraryFonts; ++i)
     if (t.numbers[i] == font) return i + 1;
   return 0;
 }
 
-// A one-column list of the names of the library's 16 window fonts, empty
-// names left out.
-void fontlist(tqappfile* lib, fldval& result) {
+void fontlist(tqappfile* lib, fldval& result, bool report) {
   qlist names;
   finfotype type;
   type.type = kCharacter;
@@ -696,7 +695,7 @@ void fontlist(tqappfile* lib, fldval& result) {
     return;
   }
   for (int32_t entry = 1; entry <= kLibraryFonts; ++entry) {
-    const std::string name = fontname(lib, entry);
+    const std::string name = fontname(lib, entry, report);
     if (name.empty()) continue;
     const int32_t line = names.insline(0, nullptr, 0);
     if (line <= 0) break;

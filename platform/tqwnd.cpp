@@ -180,6 +180,7 @@ tqwnd::~tqwnd() {
     attached->attachedTo = nullptr;
     attached->linkFlags &= static_cast<uchar>(~(kLinkSheet | kLinkDrawer));
   }
+  unlinkfamily();
   auto& all = windows();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   if (wastop) topwindow = (kind() == kKindDrawer && isValid(attachedTo)) ? attachedTo : nullptr;
@@ -801,6 +802,22 @@ void tqwnd::setSheetDrawerParent(tqwnd* parent) {
   }
 }
 
+void tqwnd::setParentWindow(tqwnd* parent, bool markChild) {
+  if (isValid(parentWindow) && parentWindow->childWindow == this) parentWindow->childWindow = nullptr;
+  parentWindow = parent;
+  isChildWindow = parent != nullptr && markChild;
+  if (parent == nullptr) return;
+  if (isValid(parent->childWindow) && parent->childWindow != this && parent->childWindow->parentWindow == parent)
+    parent->childWindow->setParentWindow(nullptr, false);
+  parent->childWindow = this;
+}
+
+void tqwnd::unlinkfamily() {
+  setParentWindow(nullptr, false);
+  if (isValid(childWindow) && childWindow->parentWindow == this) childWindow->setParentWindow(nullptr, false);
+  childWindow = nullptr;
+}
+
 int32_t tqwnd::drawerEdge() const {
   switch (style & kStyleDrawerEdge) {
     case 0x10000: return 1;
@@ -855,6 +872,8 @@ bool tqwnd::wclose(uchar deleteNow, uchar ask) {
       stateFlags |= kStateClosing;
     }
     if (topwindow == this) topwindow = nullptr;
+    // A closing window is no longer anyone's child or parent.
+    unlinkfamily();
     checkenables();
     changed();
   }

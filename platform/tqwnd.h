@@ -214,6 +214,17 @@ class tqwnd {
   static void appDeactivate();
   static void appActivate();
 
+  // --- child windows ---
+  // A window made as the child of another: a click on it brings the parent
+  // window to the front in its place.
+  tqwnd* parentWindow = nullptr;  // the window this one is the child of
+  tqwnd* childWindow = nullptr;   // this window's child (the last made)
+  bool isChildWindow = false;     // marked as a child window
+  // Makes this window the child of parent (null: of none), marked as a
+  // child window or not; a previous parent, and a previous child of
+  // parent, forget the link.
+  void setParentWindow(tqwnd* parent, bool markChild);
+
   // --- sheets and drawers ---
   tqwnd* attachedTo = nullptr;  // the parent of a sheet or drawer
   tqwnd* attached = nullptr;    // this window's sheet or drawer
@@ -375,6 +386,8 @@ class tqwnd {
   bool ispalette() const { return (style & 0xF0) == 0x20; }
 
  private:
+  // Lets go of the window's parent and child links, both ways.
+  void unlinkfamily();
   // The first window of the normal layers, visible and not closing, at or
   // below from (withFrom) or below it (null: from the front), in a section
   // of stepping (0 any, 1 palettes, 2 the rest).

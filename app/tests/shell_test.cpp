@@ -2824,6 +2824,25 @@ TEST_F(Shell, StartupGivesThePointSizeItsDefault) {
   }
 }
 
+// The focus border option is on unless the store turns it off.
+TEST_F(Shell, StartupTakesTheFocusBorderOption) {
+  enginetest::progfolder folder("shellfocus");
+  for (const int32_t stored : {-1, 0, 1}) {
+    ASSERT_EQ(CFGinitialise(), 0);
+    if (stored >= 0) CFGsetConfigLong(cfgPrefs, cfgPrefFocusBorder, stored);
+    ASSERT_EQ(CFGsave(), 0);
+    tqfld::smFocusBorderOn = stored == 0 ? 1 : 0;
+    qappn starter;
+    starter.setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
+    StartParms parms;
+    EXPECT_EQ(starter.Start(parms), 0);
+    EXPECT_EQ(tqfld::smFocusBorderOn, stored == 0 ? 0 : 1) << stored;
+    COMMstopServer();
+    gstack->forceclear();
+  }
+  tqfld::smFocusBorderOn = 0;
+}
+
 // Start-up starts the web server on the port its preferences give, bound to
 // the loopback address when they name none; a port that cannot be bound
 // leaves its error and start-up goes on.

@@ -88,6 +88,7 @@ inline constexpr int32_t cfgPrefAppOptions = 1020;
 inline constexpr int32_t cfgPrefHelpTimer = 1021;
 inline constexpr int32_t cfgPrefColour6 = 1022;
 inline constexpr int32_t cfgPrefTimeSlice = 1023;
+inline constexpr int32_t cfgPrefFocusBorder = 1024;    // load only: fields show the focus border
 inline constexpr int32_t cfgPrefEditNotCheckedOut = 1025;
 inline constexpr int32_t cfgPrefIdeFontSize = 1028;
 inline constexpr int32_t cfgPrefSize1 = 1033;          // size preferences 1033 to 1035

@@ -563,6 +563,40 @@ TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   EXPECT_EQ(textof(result), "DejaVu Sans");
   EXPECT_EQ(asklong(label, 465, kCan, 0, lib.get()), 1);
   EXPECT_EQ(asklong(rect, 465, kCan, 0, lib.get()), 0);
+
+  // A report object's font numbers are entries of the report font table:
+  // font 1 is serif there and sans in the window table, serif is entry 1
+  // there and entry 3 in the window table.
+  lib->getfonttab(true).numbers[0] = serif;
+  for (int entry = 4; entry <= 16; ++entry) fonts.numbers[entry - 1] = sans;
+  fonts.numbers[1] = sans;
+  tqbobj window, report;
+  window.kind = report.kind = tqbobj::kLabel;
+  report.flags |= tqbobj::kFlagReport;
+  const struct {
+    tqbobj* object;
+    int16_t fontOne;
+    int32_t serifEntry;
+  } tables[] = {{&window, sans, 3}, {&report, serif, 1}};
+  for (const auto& t : tables) {
+    tqbobj& o = *t.object;
+    o.text.font = qfnt{12, sans == t.fontOne ? serif : sans, 0, 0, 0};
+    EXPECT_EQ(asklong(o, 465, kSet, 1, lib.get()), 1);
+    EXPECT_EQ(o.text.font.font, t.fontOne) << t.serifEntry;
+    ASSERT_TRUE(ask(o, 465, tqfld::kOpText, result, nullptr, lib.get()));
+    EXPECT_EQ(textof(result), xFONTgetFontName(t.fontOne));
+    fldval serifName = text("DejaVu Serif");
+    ASSERT_TRUE(ask(o, 465, kSet, result, &serifName, lib.get()));
+    EXPECT_EQ(o.text.font.font, serif);
+    EXPECT_EQ(asklong(o, 465, kGet, 0, lib.get()), t.serifEntry);
+    // Undo puts a stored font number back through the same table.
+    o.library = lib.get();
+    fldval stored;
+    stored.setlong(0);
+    ASSERT_TRUE(o.udException(3, 465, stored));
+    EXPECT_EQ(o.text.font.font, t.fontOne) << t.serifEntry;
+    EXPECT_EQ(stored.getlong(), t.serifEntry - 1) << "the old font handed back";
+  }
   // A text's text is a calculation of data kind 14; a label's is none.
   constexpr short kCalcFlags = 30;
   tqbobj calculated;

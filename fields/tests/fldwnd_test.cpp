@@ -2800,7 +2800,7 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   }
 
   // The after event of a click that leaves the current field carries the
-  // click's code and then the click's own parameters, the field it leaves
+  // click's code and then the click's own parameters, the field clicked
   // named as the field concerned.
   tqfld::setCurField(first);
   events.log.clear();
@@ -2817,7 +2817,26 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   got.pop_back();  // the mouse window is a handle
   EXPECT_EQ(got, (std::vector<std::pair<short, int32_t>>{{2, 910}, {5, 0}, {kParmMouseH, 4}, {kParmMouseV, 6}}));
   ASSERT_FALSE(events.named.empty());
-  EXPECT_EQ(events.named[0], 1);
+  EXPECT_EQ(events.named[0], 2);
+
+  // A button's click raised by a double click (message 515) leaves the
+  // current field first; that after event names the button's field too.
+  // A single click's leaves nothing.
+  for (const int16_t message : {static_cast<int16_t>(kWMlButtonDblClk), int16_t{0}}) {
+    tqfld::setCurField(first);
+    events.log.clear();
+    events.named.clear();
+    const qkey k = makekey();
+    raiseFieldEvent(5, second, &k, nullptr, message, 1);
+    if (message == 0) {
+      EXPECT_EQ(events.codes(), std::vector<int32_t>{5});
+      continue;
+    }
+    ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(events.log[0].field, 1);
+    EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 905}, {21, 0}, {5, 0}}));
+    EXPECT_EQ(events.named, std::vector<int32_t>{2});
+  }
 
   int runs = 0;
   tqfld::setCurField(first);
@@ -3406,6 +3425,53 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   back.setvisible(0);
   wnd->tofront(1, 1);
   delete listener;
+}
+
+// A click on a child window brings its parent window forward in its
+// place when the child is marked as a child window or its parent is a
+// sheet; the links go when either window closes.
+TEST_F(FieldWindow, AClickOnAChildWindowBringsItsParentForward) {
+  tqwfld parentfield(700), otherfield(700);
+  tqwnd parent(&parentfield, qrect{300, 300, 349, 349}, 0, 0);
+  tqwnd other(&otherfield, qrect{300, 400, 349, 449}, 0, 0);
+  parentfield.setWind(&parent);
+  otherfield.setWind(&other);
+  const struct {
+    bool marked;
+    bool parentIsSheet;
+    tqwnd* comesForward;
+  } rows[] = {{true, false, &parent}, {false, true, &parent}, {false, false, wnd}};
+  for (const auto& r : rows) {
+    wnd->setParentWindow(&parent, r.marked);
+    ASSERT_EQ(parent.childWindow, wnd);
+    for (tqwnd* w : {wnd, &parent, &other}) {
+      w->setvisible(1);
+      w->tofront(1, 1);
+    }
+    ASSERT_EQ(tqwnd::topWindow(), &other);
+    if (r.parentIsSheet) parent.linkFlags |= tqwnd::kLinkSheet;
+    WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, WNDpackPoint(5, 5));
+    parent.linkFlags &= static_cast<uchar>(~tqwnd::kLinkSheet);
+    EXPECT_EQ(tqwnd::topWindow(), r.comesForward) << r.marked << r.parentIsSheet;
+  }
+  wnd->setParentWindow(nullptr, false);
+  EXPECT_EQ(parent.childWindow, nullptr);
+  parent.setvisible(0);
+  other.setvisible(0);
+  wnd->tofront(1, 1);
+
+  // Closing the parent, or the child, lets go of the link on the other side.
+  auto* closingParent = new tqwnd(nullptr, qrect{300, 300, 349, 349}, 0, 0);
+  wnd->setParentWindow(closingParent, true);
+  EXPECT_TRUE(closingParent->wclose(1, 0));
+  EXPECT_EQ(wnd->parentWindow, nullptr);
+  EXPECT_FALSE(wnd->isChildWindow);
+  auto* closingChild = new tqwnd(nullptr, qrect{300, 300, 349, 349}, 0, 0);
+  closingChild->setParentWindow(wnd, true);
+  ASSERT_EQ(wnd->childWindow, closingChild);
+  EXPECT_TRUE(closingChild->wclose(0, 0));
+  EXPECT_EQ(wnd->childWindow, nullptr) << "let go as it is marked closing";
+  tqwnd::checkwclosed();
 }
 
 // The base's answers to messages its callers ask every field.

@@ -1153,6 +1153,21 @@ TEST_F(StandardFields, AMaskedFieldEditsItsPositionsInPlace) {
   key(vkTab);
   events.discard = 0;
   ASSERT_EQ(tqfld::smCurField, masked);
+  EXPECT_EQ(masked->gettext(), "12367") << "back in its edit form before any key";
+  EXPECT_EQ(masked->displaytext(), "(123) 67");
+  // The same for a leave raised because another window came on top.
+  {
+    tqwnd other(nullptr, qrect{300, 300, 349, 349}, 0, 0);
+    other.setvisible(1);
+    other.tofront(1, 1);
+    events.discard = 4;
+    fieldevents().refocus();
+    events.discard = 0;
+    EXPECT_NE(tqwnd::topWindow(), &other) << "the field's window came back up";
+    other.setvisible(0);
+  }
+  ASSERT_EQ(tqfld::smCurField, masked);
+  EXPECT_EQ(masked->gettext(), "12367");
   masked->setSelection(0, 0);
   type("9");
   EXPECT_EQ(masked->gettext(), "92367");
