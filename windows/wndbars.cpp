@@ -84,6 +84,7 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
       const auto pane = static_cast<int16_t>(k + 1);
       bar->setPaneFlags(pane, stored.panes[k].flags);
       bar->setPaneWidth(pane, stored.panes[k].width);
+      bar->setSeparator(pane, stored.panes[k].separator);
     }
     bar->setHelpMsgPane(static_cast<int16_t>(stored.helppane));
     if (mInst != nullptr) bar->setlocation(mInst->getloc());

@@ -117,25 +117,32 @@ void setgrid(appfmt& fmt, const grid& g);
 bool getstatusbarflag(appfmt& fmt, int32_t* position);
 void setstatusbarflag(appfmt& fmt, bool shown, const int32_t* position);
 
-// The status bar's panes (column 27: the flags and width of each) and its
-// help-message pane (column 26: 0 when the class defines no status bar, a
-// negative value for no help pane). A class that defines none reads as
-// one new pane with help pane 1.
+// The status bar's panes (column 27: the flags, width and separator of
+// each) and its help-message pane (column 26: 0 when the class defines no
+// status bar, a negative value for no help pane). A class that defines
+// none reads as one new pane with help pane 1.
 inline constexpr uint32_t kNewPaneFlags = 0x40000001u;
 inline constexpr int32_t kNewPaneWidth = 60;
 inline constexpr int32_t kMostPanes = 20;
 struct statuspane {
   uint32_t flags;
   int32_t width;
+  int32_t separator = 0;
 };
 struct statusbar {
   int32_t helppane;
   std::vector<statuspane> panes;
+  // Whether the class defines a status bar (column 26 is not 0).
+  bool defined = false;
 };
 statusbar getstatusbar(appfmt& fmt);
 // Sets the help pane (0 or less: none) and the number of panes (1 to 20),
 // lengthening or shortening the list at its end with new panes.
 void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane);
+// Stores bar as the class's status bar: its help pane (0 or less: none)
+// and its panes (at most 20; none leaves an empty list). False when the
+// class has no header or the list cannot be made.
+bool setstatuspanes(appfmt& fmt, const statusbar& bar);
 // The height of the status bar: the height of its text plus 9.
 inline constexpr int32_t kStatusTextHeight = 12;
 inline constexpr int32_t kStatusBarMargin = 9;

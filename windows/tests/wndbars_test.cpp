@@ -692,6 +692,75 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
   EXPECT_EQ(bar->panecount(), tqfStatusbar::kMostPanes);
 }
 
+// The status bar a window class stores, reached through the class's item
+// from a method of another class: a class without one reads as help pane
+// 1 and gets one, with no help pane, with its first added pane; every
+// change to the panes and the help pane is kept in the class, and a window
+// then opens with them.
+TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
+  const std::string bar = "$clib.$classes.Win.$statusbar";
+  const std::string panes = bar + ".$panes";
+  const auto says = [&](const std::string& calc) { return run("set s to " + calc).s; };
+  const struct {
+    std::string calc;
+    std::string says;
+  } cases[] = {
+      {bar + ".$helppane", "1"},
+      {panes + ".$first().$name", ""},
+      {panes + ".$remove.$cando", "0"},
+      {panes + ".$add(5).$name", "1"},
+      {bar + ".$helppane", "0"},
+      {panes + ".$add().$name", "2"},
+      {panes + ".$add(30,1).$name", "3"},
+      {panes + ".$remove.$cando", "1"},
+      {panes + ".$next(" + panes + ".2).$name", "3"},
+      {panes + ".$findname(4).$name", ""},
+      {panes + ".1.$width", "10"},
+      {panes + ".2.$width.$assign(9)", "0"},
+      {panes + ".2.$width.$assign(44)", "1"},
+      {panes + ".9.$width.$assign(40)", "0"},
+      {panes + ".2.$stretch.$assign(kStretch)", "1"},
+      {panes + ".2.$panealign.$assign(kCenterJst)", "1"},
+      {panes + ".2.$border.$assign(0)", "1"},
+      {panes + ".2.$borderstyle.$assign(kBorderRaised)", "1"},
+      {panes + ".2.$borderstyle=kBorderRaised", "1"},
+      {panes + ".3.$separator.$assign(2)", "1"},
+      {panes + ".3.$separator", "2"},
+      {bar + ".$helppane.$assign(4)", "0"},
+      {bar + ".$helppane.$assign(3)", "1"},
+      {panes + ".$remove(" + panes + ".1)", "1"},
+      {bar + ".$helppane", "2"},
+      {bar + ".$showstatusbar.$assign(1)", "1"},
+      {bar + ".$showstatusbar", "1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(says(c.calc), c.says) << c.calc;
+  EXPECT_EQ(says(panes + ".2.$fullname"), says("$clib.$classes.Win.$fullname") + ".$statusbar.$panes.2");
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_NE(cls.get(), nullptr);
+    const wrprops::statusbar stored = wrprops::getstatusbar(*cls.get());
+    EXPECT_TRUE(wrprops::getstatusbarflag(*cls.get(), nullptr));
+    EXPECT_EQ(stored.helppane, 2);
+    ASSERT_EQ(stored.panes.size(), 2u) << "pane 1 went";
+    // Border off, edge raised (3, stored as 3 - 1), stretching, centred (2).
+    EXPECT_EQ(stored.panes[0].flags, 2u | tqfStatusbar::kStretchMask | (2u << 7));
+    EXPECT_EQ(stored.panes[0].width, 44);
+    EXPECT_EQ(stored.panes[1].width, wrprops::kNewPaneWidth);
+    EXPECT_EQ(stored.panes[1].separator, 2);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfStatusbar* field = w->getstatusbar();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->panecount(), 2);
+  EXPECT_EQ(field->helppane(), 2);
+  EXPECT_EQ(field->getPaneWidth(1), 44);
+  EXPECT_EQ(field->getSeparator(2), 2);
+  // The class's bar stays the class's while a window of it is open.
+  EXPECT_EQ(says(panes + ".$add(20).$name"), "3");
+  EXPECT_EQ(field->panecount(), 2);
+}
+
 // A window's groups take only its own members: another window's menu of
 // the same class, or pane of the same number, is left alone.
 TEST_F(WindowBars, AGroupRemovesNothingOfAnotherWindow) {
