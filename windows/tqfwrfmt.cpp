@@ -232,7 +232,11 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     wrcomp::loadField(field, *record, loc);
     return field;
   }
-  if (type == kTypeBackgroundField)
+  // A field record of a background object, and in the class editor a
+  // background object's record among the fields (a running window makes
+  // none), wrap the object as a field of their own (not one of the
+  // class's background objects, which the window makes and remakes).
+  if (type == kTypeBackgroundField || backgroundtype(type))
     if (tqfld* object = tqfBobj::fromrecord(record, create, loc.app)) return object;
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
   return new tqfld(&create);
