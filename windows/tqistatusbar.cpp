@@ -56,6 +56,9 @@ constexpr int32_t kLeastPaneWidth = 10;
 constexpr int kBorderShift = 30;
 
 constexpr short kAttShown = 804, kAttPosition = 1100;
+constexpr short kAttFontNumber = 465, kAttFontSize = 466;
+// The font numbers of a library's window font table, and the largest size.
+constexpr int32_t kFontNumbers = 16, kMostFontSize = 72;
 
 tqfStatusbar* barof(tqfWndopen* window) { return window != nullptr ? window->getstatusbar() : nullptr; }
 
@@ -160,6 +163,18 @@ class classpanes final : public panestore {
     mBar.helppane = pane;
     return keep();
   }
+  // The bar's font: its entry in the library's window font table and its
+  // size. A new font gives a class without a status bar one, of the pane
+  // and help pane it read as.
+  int32_t fontslot() const { return mBar.fontslot; }
+  int32_t fontsize() const { return mBar.fontsize; }
+  bool setfont(int32_t slot, int32_t size) {
+    if (mHeld.get() == nullptr) return false;
+    mBar.defined = mBar.ownfont = true;
+    mBar.fontslot = slot;
+    mBar.fontsize = size;
+    return keep();
+  }
 
  private:
   wrprops::statuspane& at(int16_t pane) { return mBar.panes[static_cast<size_t>(pane - 1)]; }
@@ -250,6 +265,8 @@ bool tqiStatusBar::value1(short a, short b, short c, valpasstype& vp, fldval& re
       return true;
     }
   }
+  if (mOwner.design && c == 0 && (a == kAttFontNumber || a == kAttFontSize) && fontattrib(a, b, vp, result))
+    return true;
   // At design time whether the window shows the bar and where are the
   // class's own attributes.
   if (mOwner.design && (a == kAttShown || a == kAttPosition))
@@ -276,6 +293,27 @@ bool tqiStatusBar::helppane(short b, valpasstype& vp, fldval& result) {
   } else {
     return false;
   }
+  return true;
+}
+
+bool tqiStatusBar::fontattrib(short a, short b, valpasstype& vp, fldval& result) {
+  classpanes bar(mOwner.cls);
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    result.setlong(a == kAttFontNumber ? bar.fontslot() + 1 : bar.fontsize());
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  const int32_t n = longparm(*this, 1, vp);
+  bool kept = false;
+  if (a == kAttFontNumber)
+    kept = n >= 1 && n <= kFontNumbers && bar.setfont(n - 1, bar.fontsize());
+  else
+    kept = n >= 1 && n <= kMostFontSize && (n == bar.fontsize() || bar.setfont(bar.fontslot(), n));
+  result.setlong(kept ? 1 : 0);
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/util/helpcontext.h"
 #include "fields/tqfstatusbar.h"
+#include "library/attval.h"
 #include "library/inherit.h"
 #include "platform/hwnd.h"
 #include "core/util/service.h"
@@ -87,6 +88,11 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
       bar->setSeparator(pane, stored.panes[k].separator);
     }
     bar->setHelpMsgPane(static_cast<int16_t>(stored.helppane));
+    if (stored.ownfont) {
+      GDItextSpecStruct spec = bar->textspec();
+      spec.font = wrprops::statusbarfont(stored).fnt(getfref().app, false);
+      bar->setTextSpec(spec);
+    }
     if (mInst != nullptr) bar->setlocation(mInst->getloc());
     bar->setbounds(0, 0, height, width());
     if (haswindow()) {

@@ -108,7 +108,7 @@ crbtype* gridrow(crbtype* h, uchar forChange) {
 
 constexpr uint32_t kStatusBarBit = 1u << 2;
 constexpr short kColStatusBarPos = 57;
-constexpr short kColStatusHelpPane = 26, kColStatusPanes = 27;
+constexpr short kColStatusFont = 25, kColStatusHelpPane = 26, kColStatusPanes = 27;
 // The pane list's columns: the flags, the width and the separator (older
 // lists have only the first two).
 constexpr short kPaneColumns = 3, kLeastPaneColumns = 2, kPaneFlags = 1, kPaneWidth = 2, kPaneSeparator = 3;
@@ -165,8 +165,17 @@ void setstatusbarflag(appfmt& fmt, bool shown, const int32_t* position) {
 
 statusbar getstatusbar(appfmt& fmt) {
   statusbar bar{1, {statuspane{kNewPaneFlags, kNewPaneWidth}}};
+  const tqappfile* lib = fmt.getfref().app;
+  if (tqappfile::isvalid(lib)) bar.fontslot = lib->getfonttab(false).defentry;
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return bar;
+  if (const auto word = static_cast<uint32_t>(h->getlong(kColStatusFont)); word != 0) {
+    attval font;
+    font.cfromx(kAttFontSizeExtra, word);
+    bar.fontslot = font.font();
+    bar.fontsize = font.size();
+    bar.ownfont = true;
+  }
   const int64_t help = h->getlong(kColStatusHelpPane);
   if (help == 0) return bar;
   bar.defined = true;
@@ -184,6 +193,12 @@ statusbar getstatusbar(appfmt& fmt) {
                                    separators ? static_cast<int32_t>(separator.getlong()) : 0});
   }
   return bar;
+}
+
+attval statusbarfont(const statusbar& bar) {
+  attval font(kAttFontSizeExtra, static_cast<uint32_t>(bar.fontslot));
+  font.setsize(static_cast<uint16_t>(bar.fontsize));
+  return font;
 }
 
 void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane) {
@@ -225,6 +240,12 @@ bool setstatuspanes(appfmt& fmt, const statusbar& bar) {
   nested.setlist(l, 1, 0);
   h->putfval(kColStatusPanes, nested);
   changed(fmt, h, kColStatusPanes);
+  if (bar.ownfont) {
+    uint32_t word = 0;
+    statusbarfont(bar).ctox(kAttFontSizeExtra, word);
+    h->setlong(kColStatusFont, static_cast<int32_t>(word));
+    changed(fmt, h, kColStatusFont);
+  }
   h->setlong(kColStatusHelpPane, bar.helppane > 0 ? bar.helppane : -1);
   changed(fmt, h, kColStatusHelpPane);
   return true;

@@ -16,6 +16,7 @@
 #include "platform/types.h"
 
 class appfmt;
+class attval;
 class crbtype;
 class HDCstruct;
 struct locptype;
@@ -129,19 +130,31 @@ struct statuspane {
   int32_t width;
   int32_t separator = 0;
 };
+// The size of a status bar font that the class does not store.
+inline constexpr int32_t kStandardStatusFontSize = 10;
 struct statusbar {
   int32_t helppane;
   std::vector<statuspane> panes;
   // Whether the class defines a status bar (column 26 is not 0).
   bool defined = false;
+  // The font (column 25, a stored font attribute): its entry (0 to 15) in
+  // the library's window font table and its size; a class that stores
+  // none (ownfont clear) has the table's default entry at the standard
+  // size.
+  int32_t fontslot = 0;
+  int32_t fontsize = kStandardStatusFontSize;
+  bool ownfont = false;
 };
 statusbar getstatusbar(appfmt& fmt);
+// The bar's font as a font attribute value (its entry and size).
+attval statusbarfont(const statusbar& bar);
 // Sets the help pane (0 or less: none) and the number of panes (1 to 20),
 // lengthening or shortening the list at its end with new panes.
 void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane);
-// Stores bar as the class's status bar: its help pane (0 or less: none)
-// and its panes (at most 20; none leaves an empty list). False when the
-// class has no header or the list cannot be made.
+// Stores bar as the class's status bar: its help pane (0 or less: none),
+// its panes (at most 20; none leaves an empty list) and, when ownfont is
+// set, its font. False when the class has no header or the list cannot be
+// made.
 bool setstatuspanes(appfmt& fmt, const statusbar& bar);
 // The height of the status bar: the height of its text plus 9.
 inline constexpr int32_t kStatusTextHeight = 12;

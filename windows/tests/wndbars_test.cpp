@@ -14,6 +14,7 @@
 #include "app/deskevents.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
+#include "library/fonttab.h"
 #include "library/tqiappinst.h"
 #include "library/wrhead.h"
 #include "menus/menuinst.h"
@@ -698,6 +699,7 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
 // change to the panes and the help pane is kept in the class, and a window
 // then opens with them.
 TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
+  loadfonttab(host.get(), false, false);
   const std::string bar = "$clib.$classes.Win.$statusbar";
   const std::string panes = bar + ".$panes";
   const auto says = [&](const std::string& calc) { return run("set s to " + calc).s; };
@@ -706,6 +708,7 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
     std::string says;
   } cases[] = {
       {bar + ".$helppane", "1"},
+      {bar + ".$fontsize", "10"},
       {panes + ".$first().$name", ""},
       {panes + ".$remove.$cando", "0"},
       {panes + ".$add(5).$name", "1"},
@@ -732,6 +735,13 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
       {bar + ".$helppane", "2"},
       {bar + ".$showstatusbar.$assign(1)", "1"},
       {bar + ".$showstatusbar", "1"},
+      {bar + ".$font.$assign(17)", "0"},
+      {bar + ".$font.$assign(3)", "1"},
+      {bar + ".$font", "3"},
+      {bar + ".$fontsize.$assign(73)", "0"},
+      {bar + ".$fontsize.$assign(14)", "1"},
+      {bar + ".$fontsize", "14"},
+      {bar + ".$font", "3"},
   };
   for (const auto& c : cases) EXPECT_EQ(says(c.calc), c.says) << c.calc;
   EXPECT_EQ(says(panes + ".2.$fullname"), says("$clib.$classes.Win.$fullname") + ".$statusbar.$panes.2");
@@ -756,6 +766,8 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
   EXPECT_EQ(field->helppane(), 2);
   EXPECT_EQ(field->getPaneWidth(1), 44);
   EXPECT_EQ(field->getSeparator(2), 2);
+  EXPECT_EQ(field->textspec().font.size, 14);
+  EXPECT_EQ(field->textspec().font.font, host->getfonttab(false).numbers[2]) << "entry 3 of the window fonts";
   // The class's bar stays the class's while a window of it is open.
   EXPECT_EQ(says(panes + ".$add(20).$name"), "3");
   EXPECT_EQ(field->panecount(), 2);
