@@ -15,6 +15,7 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
+#include "fields/fieldstyles.h"
 #include "fields/tqfstatusbar.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
@@ -56,7 +57,7 @@ constexpr int32_t kLeastPaneWidth = 10;
 constexpr int kBorderShift = 30;
 
 constexpr short kAttShown = 804, kAttPosition = 1100;
-constexpr short kAttFontNumber = 465, kAttFontSize = 466;
+constexpr short kAttFontNumber = 465, kAttFontSize = 466, kAttFieldStyle = 887;
 // The font numbers of a library's window font table, and the largest size.
 constexpr int32_t kFontNumbers = 16, kMostFontSize = 72;
 
@@ -267,6 +268,7 @@ bool tqiStatusBar::value1(short a, short b, short c, valpasstype& vp, fldval& re
   }
   if (mOwner.design && c == 0 && (a == kAttFontNumber || a == kAttFontSize) && fontattrib(a, b, vp, result))
     return true;
+  if (mOwner.design && c == 0 && a == kAttFieldStyle && styleattrib(b, vp, result)) return true;
   // At design time whether the window shows the bar and where are the
   // class's own attributes.
   if (mOwner.design && (a == kAttShown || a == kAttPosition))
@@ -314,6 +316,30 @@ bool tqiStatusBar::fontattrib(short a, short b, valpasstype& vp, fldval& result)
   else
     kept = n >= 1 && n <= kMostFontSize && (n == bar.fontsize() || bar.setfont(bar.fontslot(), n));
   result.setlong(kept ? 1 : 0);
+  return true;
+}
+
+bool tqiStatusBar::styleattrib(short b, valpasstype& vp, fldval& result) {
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpGet && b != kOpAssign) return false;
+  classholder held(mOwner.cls);
+  if (held.get() == nullptr) return false;
+  STYfieldstyles* const styles = gSTYgetStyleTable(mOwner.cls.app);
+  if (b == kOpGet) {
+    str80 name;
+    if (styles != nullptr) styles->getStyleName(wrprops::getstatusStyleID(*held.get()), name);
+    result.setchar(name, 0);
+    return true;
+  }
+  fldval v;
+  str80 name;
+  if (getparmval(1, vp, v)) v.getchar(name, 0);
+  // A name the table does not hold takes the style off the bar.
+  wrprops::setstatusStyleID(*held.get(), styles != nullptr ? styles->getStyleID(name) : 0);
+  result.setlong(wrrec::store(mOwner.cls) ? 1 : 0);
   return true;
 }
 

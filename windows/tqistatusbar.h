@@ -58,6 +58,8 @@ class tqiStatusBar : public tqitemref {
   // At design time the font number (465: its entry in the library's
   // window font table, from 1) and size (466) of the class's bar.
   bool fontattrib(short a, short b, valpasstype& vp, fldval& result);
+  // At design time the name of the class's bar's field style (887).
+  bool styleattrib(short b, valpasstype& vp, fldval& result);
 
   barowner mOwner;
 };

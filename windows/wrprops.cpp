@@ -108,7 +108,7 @@ crbtype* gridrow(crbtype* h, uchar forChange) {
 
 constexpr uint32_t kStatusBarBit = 1u << 2;
 constexpr short kColStatusBarPos = 57;
-constexpr short kColStatusFont = 25, kColStatusHelpPane = 26, kColStatusPanes = 27;
+constexpr short kColStatusFont = 25, kColStatusHelpPane = 26, kColStatusPanes = 27, kColStatusStyle = 39;
 // The pane list's columns: the flags, the width and the separator (older
 // lists have only the first two).
 constexpr short kPaneColumns = 3, kLeastPaneColumns = 2, kPaneFlags = 1, kPaneWidth = 2, kPaneSeparator = 3;
@@ -249,6 +249,18 @@ bool setstatuspanes(appfmt& fmt, const statusbar& bar) {
   h->setlong(kColStatusHelpPane, bar.helppane > 0 ? bar.helppane : -1);
   changed(fmt, h, kColStatusHelpPane);
   return true;
+}
+
+int32_t getstatusStyleID(appfmt& fmt) {
+  crbtype* h = wrhead::head(fmt);
+  return h != nullptr ? static_cast<int32_t>(h->getlong(kColStatusStyle)) : 0;
+}
+
+void setstatusStyleID(appfmt& fmt, int32_t id) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  h->setlong(kColStatusStyle, id);
+  changed(fmt, h, kColStatusStyle);
 }
 
 int32_t getstatusbarht(appfmt&) { return kStatusTextHeight + kStatusBarMargin; }

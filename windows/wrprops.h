@@ -156,6 +156,10 @@ void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane);
 // set, its font. False when the class has no header or the list cannot be
 // made.
 bool setstatuspanes(appfmt& fmt, const statusbar& bar);
+// The field style of the status bar (column 39: its number in the
+// library's style table, 0 for none).
+int32_t getstatusStyleID(appfmt& fmt);
+void setstatusStyleID(appfmt& fmt, int32_t id);
 // The height of the status bar: the height of its text plus 9.
 inline constexpr int32_t kStatusTextHeight = 12;
 inline constexpr int32_t kStatusBarMargin = 9;

@@ -19,6 +19,7 @@
 #include "library/wrhead.h"
 #include "menus/menuinst.h"
 #include "menus/toolgroupinst.h"
+#include "fields/fieldstyles.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftoolgroup.h"
 #include "menus/wndbars.h"
@@ -700,6 +701,10 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
 // then opens with them.
 TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
   loadfonttab(host.get(), false, false);
+  STYfieldstyles* styles = gSTYgetStyleTable(host.get());
+  ASSERT_NE(styles, nullptr);
+  int32_t line = 0;
+  ASSERT_EQ(styles->addstyle(str255("Quiet", kCsetNative), line, 1), 1);
   const std::string bar = "$clib.$classes.Win.$statusbar";
   const std::string panes = bar + ".$panes";
   const auto says = [&](const std::string& calc) { return run("set s to " + calc).s; };
@@ -742,6 +747,9 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
       {bar + ".$fontsize.$assign(14)", "1"},
       {bar + ".$fontsize", "14"},
       {bar + ".$font", "3"},
+      {bar + ".$fieldstyle", ""},
+      {bar + ".$fieldstyle.$assign('Quiet')", "1"},
+      {bar + ".$fieldstyle", "Quiet"},
   };
   for (const auto& c : cases) EXPECT_EQ(says(c.calc), c.says) << c.calc;
   EXPECT_EQ(says(panes + ".2.$fullname"), says("$clib.$classes.Win.$fullname") + ".$statusbar.$panes.2");
@@ -757,6 +765,7 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
     EXPECT_EQ(stored.panes[0].width, 44);
     EXPECT_EQ(stored.panes[1].width, wrprops::kNewPaneWidth);
     EXPECT_EQ(stored.panes[1].separator, 2);
+    EXPECT_EQ(wrprops::getstatusStyleID(*cls.get()), styles->getstylehead(line, STYfieldstyles::kColNumber));
   }
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
