@@ -244,6 +244,7 @@ wndbarservice::added wndbarservice::addmenu(tqfWndopen*, const fmtref&, int32_t,
 bool wndbarservice::removemenu(tqfWndopen*, appinst*) { return false; }
 appinst* wndbarservice::addtoolgroup(tqfWndopen*, const fmtref&, appinst*) { return nullptr; }
 bool wndbarservice::removetoolgroup(tqfWndopen*, appinst*) { return false; }
+void wndbarservice::standardmenu(bool) {}
 tqitemref* wndbarservice::makemenuitem(tqfWndopen*, appinst*, tqitemref* parent) {
   delete parent;
   return nullptr;

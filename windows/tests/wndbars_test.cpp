@@ -18,6 +18,7 @@
 #include "library/tqiappinst.h"
 #include "library/wrhead.h"
 #include "menus/menuinst.h"
+#include "menus/qmenu.h"
 #include "menus/toolgroupinst.h"
 #include "fields/fieldstyles.h"
 #include "fields/tqfstatusbar.h"
@@ -780,6 +781,30 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
   // The class's bar stays the class's while a window of it is open.
   EXPECT_EQ(says(panes + ".$add(20).$name"), "3");
   EXPECT_EQ(field->panecount(), 2);
+}
+
+// A window of a class with style flag A keeps the program's standard menu
+// on the menu bar while it is open.
+TEST_F(WindowBars, StyleFlagAShowsTheStandardMenuWhileTheWindowIsOpen) {
+  const auto installed = [] {
+    qmenu standard;
+    return standard.open(kMenuStandard) && standard.isinstalled() != 0;
+  };
+  ASSERT_NE(open("w1"), nullptr);
+  EXPECT_FALSE(installed()) << "a class without the flag";
+  run("close window w1");
+  {
+    classholder cls(fmtref{host.get(), win});
+    int32_t style = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*cls.get(), style, flags);
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), style, flags | wrprops::kFlagA));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  ASSERT_NE(open("w1"), nullptr);
+  EXPECT_TRUE(installed());
+  run("close window w1");
+  EXPECT_FALSE(installed());
 }
 
 // A window's groups take only its own members: another window's menu of
