@@ -18,6 +18,7 @@
 #include "fields/fieldstyles.h"
 #include "fields/tqfstatusbar.h"
 #include "library/appfmt.h"
+#include "library/attval.h"
 #include "library/inherit.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
@@ -43,7 +44,7 @@ constexpr short kAttName = 1, kAttIdent = 25;
 constexpr short kAttBorder = 449, kAttEdge = 494, kAttStretch = 802, kAttAlign = 810, kAttWidth = 404,
                 kAttSeparator = 1163;
 constexpr short kAttText = 444, kAttIcon = 250, kAttPbarMin = 806, kAttPbarMax = 807, kAttIsPbar = 809,
-                kAttPbarValue = 808, kAttValue = 796, kAttTextAlign = 468, kAttBackColour = 416;
+                kAttPbarValue = 808, kAttValue = 796, kAttTextAlign = 468, kAttPaneBackColour = 416;
 constexpr short kPaneAnums[] = {449, 494, 802, 810, 404, 1163, 444, 250, 806, 807, 809, 808, 796, 468, 416};
 // How the panes are laid out: all a pane answers at design time.
 constexpr size_t kLayoutAnums = 6;
@@ -96,11 +97,16 @@ class panestore {
   // The help pane (0: none), and setting it (0 to the pane count).
   virtual int16_t helppane() const = 0;
   virtual bool sethelppane(int16_t pane) = 0;
+  // The bar's font: its entry in the library's window font table and its
+  // size, and setting both.
+  virtual int32_t fontslot() const = 0;
+  virtual int32_t fontsize() const = 0;
+  virtual bool setfont(int32_t slot, int32_t size) = 0;
 };
 
 class fieldpanes final : public panestore {
  public:
-  explicit fieldpanes(tqfStatusbar* bar) : mBar(bar) {}
+  fieldpanes(tqfStatusbar* bar, const tqappfile* lib) : mBar(bar), mLib(lib) {}
   bool haslist() const override { return mBar != nullptr; }
   int16_t count() const override { return mBar != nullptr ? mBar->panecount() : 0; }
   uint32_t flags(int16_t pane) const override { return static_cast<uint32_t>(mBar->getPaneFlags(pane)); }
@@ -121,9 +127,23 @@ class fieldpanes final : public panestore {
     if (pane != mBar->helppane()) mBar->setHelpMsgPane(pane);
     return true;
   }
+  int32_t fontslot() const override { return attval(mLib, false, font()).font(); }
+  int32_t fontsize() const override { return font().size; }
+  bool setfont(int32_t slot, int32_t size) override {
+    if (mBar == nullptr) return false;
+    attval entry(kAttFontSizeExtra, static_cast<uint32_t>(slot));
+    entry.setsize(static_cast<uint16_t>(size));
+    GDItextSpecStruct spec = mBar->textspec();
+    spec.font = entry.fnt(mLib, false);
+    return mBar->setTextSpec(spec);
+  }
 
  private:
+  // Without a field, the standard font.
+  qfnt font() const { return mBar != nullptr ? mBar->textspec().font : xFONTstandardFont(tqfld::kStandardFieldFont); }
+
   tqfStatusbar* mBar;
+  const tqappfile* mLib;
 };
 
 // The class is read when the store is made, and every change is written
@@ -164,12 +184,11 @@ class classpanes final : public panestore {
     mBar.helppane = pane;
     return keep();
   }
-  // The bar's font: its entry in the library's window font table and its
-  // size. A new font gives a class without a status bar one, of the pane
-  // and help pane it read as.
-  int32_t fontslot() const { return mBar.fontslot; }
-  int32_t fontsize() const { return mBar.fontsize; }
-  bool setfont(int32_t slot, int32_t size) {
+  // A new font gives a class without a status bar one, of the pane and
+  // help pane it read as.
+  int32_t fontslot() const override { return mBar.fontslot; }
+  int32_t fontsize() const override { return mBar.fontsize; }
+  bool setfont(int32_t slot, int32_t size) override {
     if (mHeld.get() == nullptr) return false;
     mBar.defined = mBar.ownfont = true;
     mBar.fontslot = slot;
@@ -192,7 +211,7 @@ std::unique_ptr<panestore> panesof(const barowner& owner, tqfStatusbar** bar = n
   tqfStatusbar* const field = owner.design ? nullptr : barof(owner.window());
   if (bar != nullptr) *bar = field;
   if (owner.design) return std::make_unique<classpanes>(owner.cls);
-  return std::make_unique<fieldpanes>(field);
+  return std::make_unique<fieldpanes>(field, owner.cls.app);
 }
 
 // The pane's flags word, width and separator, read (as 0 for a pane the
@@ -266,14 +285,16 @@ bool tqiStatusBar::value1(short a, short b, short c, valpasstype& vp, fldval& re
       return true;
     }
   }
-  if (mOwner.design && c == 0 && (a == kAttFontNumber || a == kAttFontSize) && fontattrib(a, b, vp, result))
-    return true;
+  if (live && c == 0 && (a == kAttFontNumber || a == kAttFontSize) && fontattrib(a, b, vp, result)) return true;
   if (mOwner.design && c == 0 && a == kAttFieldStyle && styleattrib(b, vp, result)) return true;
-  // At design time whether the window shows the bar and where are the
-  // class's own attributes.
+  // Whether the window shows the bar and where are the window's own
+  // attributes: at design time the class's, at run time the open
+  // window's.
   if (mOwner.design && (a == kAttShown || a == kAttPosition))
     if (const headattribanswer answer = getheadattribanswer(kFmtWindow))
       if (answer(mOwner.cls, a, b, c, vp, result)) return true;
+  if (window != nullptr && (a == kAttShown || a == kAttPosition) && window->udAttrib(this, a, b, c, vp, result))
+    return true;
   // The bar's own attributes, as its field answers them.
   if (tqfStatusbar* const bar = barof(window))
     if (window->fldattrib(this, bar, a, b, c, vp, result)) return true;
@@ -299,7 +320,11 @@ bool tqiStatusBar::helppane(short b, valpasstype& vp, fldval& result) {
 }
 
 bool tqiStatusBar::fontattrib(short a, short b, valpasstype& vp, fldval& result) {
-  classpanes bar(mOwner.cls);
+  tqfStatusbar* field = nullptr;
+  const std::unique_ptr<panestore> store = panesof(mOwner, &field);
+  panestore& bar = *store;
+  // A run-time bar without its field changes no font.
+  if (!mOwner.design && field == nullptr && b == kOpAssign) return false;
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
@@ -600,7 +625,7 @@ bool tqiStatusBarPanes::contentattrib(tqfStatusbar* bar, short a, short b, valpa
       }
       done = bar->setIconId(mPane, n, 1);
       break;
-    case kAttBackColour:
+    case kAttPaneBackColour:
       if (get) {
         result.setlong(static_cast<int32_t>(bar->getBackCol(mPane)));
         return true;

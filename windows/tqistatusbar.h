@@ -55,8 +55,8 @@ class tqiStatusBar : public tqitemref {
   bool panesgroup(short b, short c, valpasstype& vp, fldval& result);
   // The help pane (803).
   bool helppane(short b, valpasstype& vp, fldval& result);
-  // At design time the font number (465: its entry in the library's
-  // window font table, from 1) and size (466) of the class's bar.
+  // The font number (465: its entry in the library's window font table,
+  // from 1) and size (466) of the bar.
   bool fontattrib(short a, short b, valpasstype& vp, fldval& result);
   // At design time the name of the class's bar's field style (887).
   bool styleattrib(short b, valpasstype& vp, fldval& result);

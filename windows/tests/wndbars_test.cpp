@@ -620,6 +620,7 @@ TEST_F(WindowBars, TheGroupOfToolbarsOpensAndClosesToolGroups) {
 // through its group of panes; a pane's layout attributes take their
 // constants and refuse values out of range.
 TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
+  loadfonttab(host.get(), false, false);
   tqfWndopen* w = withstatusbar();
   ASSERT_NE(w, nullptr);
   tqfStatusbar* bar = w->getstatusbar();
@@ -671,6 +672,12 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
       {panes + ".2.$width.$canassign", "1"},
       {panes + ".$add.$cando", "1"},
       {panes + ".$findname.$cando", "0"},
+      {"$root.$windows.w1.$statusbar.$showstatusbar", "1"},
+      {"$root.$windows.w1.$statusbar.$font.$assign(2)", "1"},
+      {"$root.$windows.w1.$statusbar.$font", "2"},
+      {"$root.$windows.w1.$statusbar.$fontsize.$assign(73)", "0"},
+      {"$root.$windows.w1.$statusbar.$fontsize.$assign(16)", "1"},
+      {"$root.$windows.w1.$statusbar.$fontsize", "16"},
   };
   for (const auto& c : cases) EXPECT_EQ(says(c.calc), c.says) << c.calc;
   // Border off, edge raised (3, stored as 3 - 1), stretching, centred (2).
@@ -678,6 +685,8 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
   EXPECT_EQ(bar->getPaneFlags(3) & static_cast<int32_t>(tqfStatusbar::kEdgeKindMask), 3);
   EXPECT_EQ(bar->getPaneWidth(2), 40);
   EXPECT_TRUE(bar->isProgressBar(3));
+  EXPECT_EQ(bar->textspec().font.size, 16);
+  EXPECT_EQ(bar->textspec().font.font, host->getfonttab(false).numbers[1]) << "entry 2 of the window fonts";
   EXPECT_EQ(bar->percentage(3), 25);
   // The help pane follows the panes before it and goes with its own.
   EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane.$assign(4)"), "0");
