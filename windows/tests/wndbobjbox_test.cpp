@@ -63,6 +63,15 @@ class ContainedObjects : public fieldsfx {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     fieldsfx::TearDown();
   }
+  // Sets top up as the 300 by 300 field of window os, made in design.
+  static bool ondesktop(tqwfld& top, OSwindow& os) {
+    FLDcreateStruct c;
+    c.port = &os;
+    c.flags = 0x01;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, 299, 299};
+    return top.setup(&c);
+  }
   // Background object n: a filled rectangle of 30 by 20 without a pen.
   void shape(short n, int32_t container, int32_t top, int32_t left, uint32_t colour) {
     addback(n, container);
@@ -211,12 +220,7 @@ TEST_F(ContainedObjects, AnInheritedPanelHoldsItsSuperclassesObjects) {
 TEST_F(ContainedObjects, AnObjectsContainerInDesignIsTheClasssField) {
   OSwindow os(qrect{100, 50, 399, 349}, 0);
   tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
-  FLDcreateStruct c;
-  c.port = &os;
-  c.flags = 0x01;
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, 299, 299};
-  ASSERT_TRUE(top.setup(&c));
+  ASSERT_TRUE(ondesktop(top, os));
   top.state(2) |= tqfld::kState2Design;
   top.makefields(classloc(host.get(), win));
   const auto container = [&](short n) -> std::unique_ptr<tqitemref> {
@@ -247,12 +251,7 @@ TEST_F(ContainedObjects, AnObjectsContainerInDesignIsTheClasssField) {
 TEST_F(ContainedObjects, ADesignWindowMakesEachObjectsFieldOnce) {
   OSwindow os(qrect{100, 50, 399, 349}, 0);
   tqwfld top(700);
-  FLDcreateStruct c;
-  c.port = &os;
-  c.flags = 0x01;
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, 299, 299};
-  ASSERT_TRUE(top.setup(&c));
+  ASSERT_TRUE(ondesktop(top, os));
   FLDcreateStruct p;
   p.parent = &top;
   p.parentwnd = top.hwnd();
