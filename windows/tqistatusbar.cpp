@@ -16,6 +16,7 @@
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldfonts.h"
 #include "fields/tqfstatusbar.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
@@ -59,8 +60,9 @@ constexpr int kBorderShift = 30;
 
 constexpr short kAttShown = 804, kAttPosition = 1100;
 constexpr short kAttFontNumber = 465, kAttFontSize = 466, kAttFieldStyle = 887;
-// The font numbers of a library's window font table, and the largest size.
-constexpr int32_t kFontNumbers = 16, kMostFontSize = 72;
+// The largest font size, and the questions of a font's list and name.
+constexpr int32_t kMostFontSize = 72;
+constexpr short kOpList = 29, kOpFontName = 690;
 
 tqfStatusbar* barof(tqfWndopen* window) { return window != nullptr ? window->getstatusbar() : nullptr; }
 
@@ -333,11 +335,19 @@ bool tqiStatusBar::fontattrib(short a, short b, valpasstype& vp, fldval& result)
     result.setlong(a == kAttFontNumber ? bar.fontslot() + 1 : bar.fontsize());
     return true;
   }
+  if (a == kAttFontNumber && b == kOpList) {
+    fldfonts::fontlist(mOwner.cls.app, result);
+    return true;
+  }
+  if (a == kAttFontNumber && b == kOpFontName) {
+    result.setchar(str255(fldfonts::fontname(mOwner.cls.app, bar.fontslot() + 1).c_str(), kCsetNative), 0);
+    return true;
+  }
   if (b != kOpAssign) return false;
   const int32_t n = longparm(*this, 1, vp);
   bool kept = false;
   if (a == kAttFontNumber)
-    kept = n >= 1 && n <= kFontNumbers && bar.setfont(n - 1, bar.fontsize());
+    kept = n >= 1 && n <= fldfonts::kLibraryFonts && bar.setfont(n - 1, bar.fontsize());
   else
     kept = n >= 1 && n <= kMostFontSize && (n == bar.fontsize() || bar.setfont(bar.fontslot(), n));
   result.setlong(kept ? 1 : 0);

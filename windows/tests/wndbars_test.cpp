@@ -21,9 +21,11 @@
 #include "menus/qmenu.h"
 #include "menus/toolgroupinst.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldfonts.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftoolgroup.h"
 #include "menus/wndbars.h"
+#include "windows/tqistatusbar.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
@@ -763,6 +765,24 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
   };
   for (const auto& c : cases) EXPECT_EQ(says(c.calc), c.says) << c.calc;
   EXPECT_EQ(says(panes + ".2.$fullname"), says("$clib.$classes.Win.$fullname") + ".$statusbar.$panes.2");
+  {
+    // The fonts to choose from, and the name of the bar's (entry 3).
+    std::unique_ptr<tqiStatusBar> item(tqiStatusBar::make(barowner(nullptr, fmtref{host.get(), win}), nullptr, 0));
+    const locptype loc;
+    valpasstype vp(item.get(), loc, nullptr, 0);
+    fldval list, name;
+    ASSERT_TRUE(item->value1(465, 29, 0, vp, list));
+    ASSERT_NE(list.getlist(0, 0, 0), nullptr);
+    fldval first;
+    list.getlist(0, 0, 0)->getcval(1, 1, kCharacter, 0, first);
+    str255 text;
+    first.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), fldfonts::fontname(host.get(), 1));
+    ASSERT_TRUE(item->value1(465, 690, 0, vp, name));
+    name.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), fldfonts::fontname(host.get(), 3));
+    EXPECT_FALSE(text.empty());
+  }
   {
     classholder cls(fmtref{host.get(), win});
     ASSERT_NE(cls.get(), nullptr);
