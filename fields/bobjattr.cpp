@@ -428,14 +428,21 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
     }
     case kAttContainer: {
       // The field the object lies in, unless that is the window itself
-      // (then an empty item); the window's notation makes the item.
+      // (then an empty item); the window's notation makes the item, in the
+      // class editor the window field.
       if (!get) return false;
       tqfld* const in = parent();
       if (in == nullptr || dynamic_cast<tqwfld*>(in) != nullptr) {
         result.setitemref(nullptr, 0);
         return true;
       }
-      return false;
+      if (!tqfld::isValid(owner) || owner->kind() != tqfBobj::kDesignKind) return false;
+      tqitemref* made = nullptr;
+      if (tqwfld* const window = in->getWrfmtField())
+        window->WndProc(window->hwnd(), tqfld::kMsgFieldItem, 0, reinterpret_cast<unsigned long>(in),
+                        reinterpret_cast<unsigned long>(&made));
+      result.setitemref(made, made != nullptr ? 1 : 0);
+      return true;
     }
     case kAttBorderStyle: {
       const bool styled = kind == kBorder || kind == kLine;

@@ -376,6 +376,10 @@ class tqfld : public WNDprocClass {
   static constexpr unsigned kMsgContainer = 1043;
   static constexpr unsigned long kContainerPlace = 1, kContainerMayAdd = 2, kContainerObjectMade = 3,
                                  kContainerChildGoes = 6;
+  // Window message kMsgFieldItem to the window field of a class editor:
+  // the notation item of the field in lParam (wParam 0), made for the
+  // caller into the tqitemref* that extra points to (null: none).
+  static constexpr unsigned kMsgFieldItem = 1044;
   // Sends standard message code to every field of every open window, front
   // to back, each window's top field before the fields below it.
   static void stdMessAll(int32_t code, intptr_t wParam, intptr_t lParam);

@@ -6,6 +6,7 @@
 
 #include "engine/notation/tqiappfile.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -245,13 +246,19 @@ bool tqiAppfmt::isequal(const locptype&, tqitemref* other) {
   return cls != nullptr && cls->mRef.app == mRef.app && cls->mRef.cls == mRef.cls;
 }
 
+namespace {
+std::atomic<statusbaritemmaker> gStatusBarMaker{nullptr};
+}  // namespace
+
+statusbaritemmaker setstatusbaritemmaker(statusbaritemmaker maker) { return gStatusBarMaker.exchange(maker); }
+
 tqitemref* tqiAppfmt::makeattitem1(const locptype& loc, short anum) {
   if (anum == kAnumHead) return new tqiAppfmt(mRef, mType, this, kAnumHead, nullptr);
-  // The file data item (148) and the status bar item (800) come with the
-  // data file and window notation items, which are not built yet: until
-  // then they are plain attribute items.
+  if (anum == kAnumStatusBar && mType == kFmtWindow)
+    if (const statusbaritemmaker maker = gStatusBarMaker.load()) return maker(loc, *this);
+  // The file data item (148) comes with the data file notation items,
+  // which are not built yet: until then it is a plain attribute item.
   (void)kAnumFileData;
-  (void)kAnumStatusBar;
   return tqitemref::makeattitem1(loc, anum);
 }
 

@@ -91,6 +91,15 @@ bool refusedreadonly(int16_t err);
 // with that error, as a refused class command does.
 void pendstoreerror(int16_t err);
 
+class tqiAppfmt;
+// The status bar item (attribute 800) of a window class item, which the
+// window layer installs when the program is loaded; without one the
+// attribute is a plain attribute item. The maker makes the item with
+// classitem as its parent.
+using statusbaritemmaker = tqitemref* (*)(const locptype& loc, tqiAppfmt& classitem);
+// Installs maker (null: none); gives the previous one.
+statusbaritemmaker setstatusbaritemmaker(statusbaritemmaker maker);
+
 class tqiAppfmt : public tqitemref {
  public:
   // A class item: kind 11 under parent (which it then owns) at attribute

@@ -26,6 +26,7 @@ enum : int32_t {
   kMenuFile = 103,
   kMenuEdit = 105,
   kMenuView = 106,
+  kMenuStandard = 107,
   kMenuWindow = 113,
   kMenuOpenLibraries = 114,
   kMenuTools = 115,

@@ -502,6 +502,12 @@ class windowbars final : public wndbarservice {
     return bar != nullptr && bar->removegroup(dynamic_cast<toolgroupinst*>(group));
   }
 
+  void standardmenu(bool on) override {
+    qmenu standard;
+    standard.open(kMenuStandard, 0);
+    standard.install(on ? kMenuStandard : 0);
+  }
+
   std::vector<appinst*> windowgroups(tqfWndopen* window) override {
     std::vector<appinst*> out;
     appinst* at = nullptr;

@@ -232,7 +232,11 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     wrcomp::loadField(field, *record, loc);
     return field;
   }
-  if (type == kTypeBackgroundField)
+  // A field record of a background object, and in the class editor a
+  // background object's record among the fields (a running window makes
+  // none), wrap the object as a field of their own (not one of the
+  // class's background objects, which the window makes and remakes).
+  if (type == kTypeBackgroundField || backgroundtype(type))
     if (tqfld* object = tqfBobj::fromrecord(record, create, loc.app)) return object;
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
   return new tqfld(&create);
@@ -464,12 +468,36 @@ void tqfWrfmt::updatescrollrange() {
   WNDsetScrollRange(h, 1, 0, static_cast<long>(bottom / uv), pageUnits(1), 1);
 }
 
+tqitemref* tqfWrfmt::designitem(tqfld* field) {
+  if (!tqfld::isValid(field) || field->getWrfmtField() != this || field->classlevel() != 0) return nullptr;
+  if (!(field->state(3) & kState3UserDefined)) return nullptr;
+  classholder held(mRef);
+  if (held.get() == nullptr) return nullptr;
+  // A design wrapper stands for a background object of the class (its
+  // object keeps the record's number), any other field for an object
+  // among its fields.
+  const auto* wrapper = field->kind() == tqfBobj::kDesignKind ? dynamic_cast<tqfBobj*>(field) : nullptr;
+  const bool back = wrapper != nullptr;
+  if (back && (wrapper->object() == nullptr || wrapper->object()->inheritance != 0)) return nullptr;
+  const int32_t number = back ? wrapper->object()->recordnumber - kFirstBackground : field->udnumber();
+  const short count = back ? held->getbfldcnt() : held->getownfldcnt();
+  if (number < 1 || number > count) return nullptr;
+  locptype at;
+  at.setfref(mRef.app, mRef.cls);
+  return tqiAppfmtobj::make(at, mRef, held->getfmtty(), static_cast<short>(number), back ? 1 : 0, nullptr, 0);
+}
+
 uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                            unsigned long extra) {
   constexpr unsigned kMsgFieldMoved = 1040;
   if (msg == kMsgBackObjects) {
     if (auto** array = reinterpret_cast<BOBJarray**>(wParam)) *array = &ownbobjs();
     if (auto* count = reinterpret_cast<size_t*>(lParam)) *count = bobjcount();
+    return 1;
+  }
+  if (msg == kMsgFieldItem && (state(2) & kState2Design)) {
+    if (auto** item = reinterpret_cast<tqitemref**>(extra))
+      *item = wParam == 0 ? designitem(reinterpret_cast<tqfld*>(lParam)) : nullptr;
     return 1;
   }
   // A window format without a context menu of its own ends the request

@@ -214,10 +214,17 @@ class tqfWrfmt : public tqwfld {
   // container protocol's question for the window's own background objects,
   // puts the array into wParam's target (a BOBJarray*) and their count into
   // lParam's (a size_t), answering 1; a null target is left alone.
+  // In design, kMsgFieldItem (1044) gives the class's object item of the
+  // field in lParam (wParam 0; the selected object, wParam 1, is none).
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqwfld::WndProc;
   static constexpr unsigned kMsgBackObjects = 1042;
+  // The class's object item of a field of this window in design (a
+  // design wrapper's: the background object's); null for a field that is
+  // not one of the class's own, one of a superclass included. The caller
+  // owns it.
+  tqitemref* designitem(tqfld* field);
 
   // Whether painting hwnd goes through one buffer that erases, paints the
   // field and then its background objects: only its own window, and only

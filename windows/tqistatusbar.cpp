@@ -1,9 +1,12 @@
-// The notation items of an open window's status bar and of its panes.
+// The notation items of a window's status bar and of its panes, at run
+// time on the open window's status bar field and at design time on the
+// status bar its class stores.
 
 #include "windows/tqistatusbar.h"
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "core/value/fldval.h"
@@ -12,9 +15,18 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
+#include "fields/fieldstyles.h"
+#include "fields/fldfonts.h"
 #include "fields/tqfstatusbar.h"
+#include "library/appfmt.h"
+#include "library/attval.h"
+#include "library/inherit.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmthooks.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wndopen.h"
+#include "windows/wrprops.h"
+#include "windows/wrrecords.h"
 
 namespace {
 constexpr short kAttStatusBar = 800;
@@ -33,8 +45,10 @@ constexpr short kAttName = 1, kAttIdent = 25;
 constexpr short kAttBorder = 449, kAttEdge = 494, kAttStretch = 802, kAttAlign = 810, kAttWidth = 404,
                 kAttSeparator = 1163;
 constexpr short kAttText = 444, kAttIcon = 250, kAttPbarMin = 806, kAttPbarMax = 807, kAttIsPbar = 809,
-                kAttPbarValue = 808, kAttValue = 796, kAttTextAlign = 468, kAttBackColour = 416;
+                kAttPbarValue = 808, kAttValue = 796, kAttTextAlign = 468, kAttPaneBackColour = 416;
 constexpr short kPaneAnums[] = {449, 494, 802, 810, 404, 1163, 444, 250, 806, 807, 809, 808, 796, 468, 416};
+// How the panes are laid out: all a pane answers at design time.
+constexpr size_t kLayoutAnums = 6;
 // The constants the pane attributes take: edge styles (and their old
 // numbers), stretch or not, and the alignments.
 constexpr short kFirstEdge = 1402, kLastEdge = 1404, kFirstOldEdge = 476, kLastOldEdge = 478;
@@ -44,6 +58,12 @@ constexpr short kFirstAlign = 170, kLastAlign = 172;
 constexpr int32_t kLeastPaneWidth = 10;
 constexpr int kBorderShift = 30;
 
+constexpr short kAttShown = 804, kAttPosition = 1100;
+constexpr short kAttFontNumber = 465, kAttFontSize = 466, kAttFieldStyle = 887;
+// The largest font size, and the questions of a font's list and name.
+constexpr int32_t kMostFontSize = 72;
+constexpr short kOpList = 29, kOpFontName = 690;
+
 tqfStatusbar* barof(tqfWndopen* window) { return window != nullptr ? window->getstatusbar() : nullptr; }
 
 int32_t longparm(tqitemref& item, short n, valpasstype& vp, bool* given = nullptr) {
@@ -52,7 +72,162 @@ int32_t longparm(tqitemref& item, short n, valpasstype& vp, bool* given = nullpt
   if (given != nullptr) *given = there;
   return there ? static_cast<int32_t>(v.getlong()) : 0;
 }
+
+// The panes as the items read and change them: the status bar field's at
+// run time, the class's stored ones at design time. Panes count from 1;
+// callers check a pane is in range before they read or change it.
+class panestore {
+ public:
+  virtual ~panestore() = default;
+  // Whether there is a list of panes (a status bar field, or a class that
+  // defines a status bar).
+  virtual bool haslist() const = 0;
+  virtual int16_t count() const = 0;
+  bool inrange(int16_t pane) const { return haslist() && pane >= 1 && pane <= count(); }
+  virtual uint32_t flags(int16_t pane) const = 0;
+  virtual int32_t width(int16_t pane) const = 0;
+  virtual int32_t separator(int16_t pane) const = 0;
+  // Each change answers whether it was made (and kept).
+  virtual bool setflags(int16_t pane, uint32_t flags) = 0;
+  virtual bool setwidth(int16_t pane, int32_t width) = 0;
+  virtual bool setseparator(int16_t pane, int32_t separator) = 0;
+  // Appends a new pane of the width, making the list first where that can
+  // be done; false when none was added.
+  virtual bool add(int32_t width) = 0;
+  // Takes pane off, the help pane following it.
+  virtual bool remove(int16_t pane) = 0;
+  // The help pane (0: none), and setting it (0 to the pane count).
+  virtual int16_t helppane() const = 0;
+  virtual bool sethelppane(int16_t pane) = 0;
+  // The bar's font: its entry in the library's window font table and its
+  // size, and setting both.
+  virtual int32_t fontslot() const = 0;
+  virtual int32_t fontsize() const = 0;
+  virtual bool setfont(int32_t slot, int32_t size) = 0;
+};
+
+class fieldpanes final : public panestore {
+ public:
+  fieldpanes(tqfStatusbar* bar, const tqappfile* lib) : mBar(bar), mLib(lib) {}
+  bool haslist() const override { return mBar != nullptr; }
+  int16_t count() const override { return mBar != nullptr ? mBar->panecount() : 0; }
+  uint32_t flags(int16_t pane) const override { return static_cast<uint32_t>(mBar->getPaneFlags(pane)); }
+  int32_t width(int16_t pane) const override { return mBar->getPaneWidth(pane); }
+  int32_t separator(int16_t pane) const override { return mBar->getSeparator(pane); }
+  bool setflags(int16_t pane, uint32_t flags) override { return mBar->setPaneFlags(pane, flags); }
+  bool setwidth(int16_t pane, int32_t width) override { return mBar->setPaneWidth(pane, width); }
+  bool setseparator(int16_t pane, int32_t separator) override { return mBar->setSeparator(pane, separator); }
+  bool add(int32_t width) override {
+    if (mBar == nullptr || count() >= tqfStatusbar::kMostPanes) return false;
+    mBar->setPaneCount(-1, width, tqfStatusbar::kNewPaneFlags);
+    return true;
+  }
+  bool remove(int16_t pane) override { return mBar != nullptr && mBar->removePane(pane); }
+  int16_t helppane() const override { return mBar != nullptr ? std::max<int16_t>(mBar->helppane(), 0) : 0; }
+  bool sethelppane(int16_t pane) override {
+    if (mBar == nullptr || pane < 0 || pane > count()) return false;
+    if (pane != mBar->helppane()) mBar->setHelpMsgPane(pane);
+    return true;
+  }
+  int32_t fontslot() const override { return attval(mLib, false, font()).font(); }
+  int32_t fontsize() const override { return font().size; }
+  bool setfont(int32_t slot, int32_t size) override {
+    if (mBar == nullptr) return false;
+    attval entry(kAttFontSizeExtra, static_cast<uint32_t>(slot));
+    entry.setsize(static_cast<uint16_t>(size));
+    GDItextSpecStruct spec = mBar->textspec();
+    spec.font = entry.fnt(mLib, false);
+    return mBar->setTextSpec(spec);
+  }
+
+ private:
+  // Without a field, the standard font.
+  qfnt font() const { return mBar != nullptr ? mBar->textspec().font : xFONTstandardFont(tqfld::kStandardFieldFont); }
+
+  tqfStatusbar* mBar;
+  const tqappfile* mLib;
+};
+
+// The class is read when the store is made, and every change is written
+// into it and kept in its library at once.
+class classpanes final : public panestore {
+ public:
+  explicit classpanes(const fmtref& cls) : mCls(cls), mHeld(cls) {
+    if (mHeld.get() != nullptr) mBar = wrprops::getstatusbar(*mHeld.get());
+  }
+  bool haslist() const override { return mBar.defined; }
+  int16_t count() const override { return static_cast<int16_t>(mBar.defined ? mBar.panes.size() : 0); }
+  uint32_t flags(int16_t pane) const override { return at(pane).flags; }
+  int32_t width(int16_t pane) const override { return at(pane).width; }
+  int32_t separator(int16_t pane) const override { return at(pane).separator; }
+  bool setflags(int16_t pane, uint32_t flags) override { return (at(pane).flags = flags, keep()); }
+  bool setwidth(int16_t pane, int32_t width) override { return (at(pane).width = width, keep()); }
+  bool setseparator(int16_t pane, int32_t separator) override { return (at(pane).separator = separator, keep()); }
+  bool add(int32_t width) override {
+    if (mHeld.get() == nullptr) return false;
+    if (!mBar.defined) mBar = wrprops::statusbar{0, {}, true};
+    if (count() >= wrprops::kMostPanes) return false;
+    mBar.panes.push_back(wrprops::statuspane{wrprops::kNewPaneFlags, width});
+    return keep();
+  }
+  bool remove(int16_t pane) override {
+    if (!inrange(pane)) return false;
+    if (pane == mBar.helppane)
+      mBar.helppane = 0;
+    else if (pane < mBar.helppane)
+      --mBar.helppane;
+    mBar.panes.erase(mBar.panes.begin() + (pane - 1));
+    return keep();
+  }
+  // A class without a status bar reads as help pane 1.
+  int16_t helppane() const override { return static_cast<int16_t>(mBar.helppane); }
+  bool sethelppane(int16_t pane) override {
+    if (!haslist() || pane < 0 || pane > count()) return false;
+    mBar.helppane = pane;
+    return keep();
+  }
+  // A new font gives a class without a status bar one, of the pane and
+  // help pane it read as.
+  int32_t fontslot() const override { return mBar.fontslot; }
+  int32_t fontsize() const override { return mBar.fontsize; }
+  bool setfont(int32_t slot, int32_t size) override {
+    if (mHeld.get() == nullptr) return false;
+    mBar.defined = mBar.ownfont = true;
+    mBar.fontslot = slot;
+    mBar.fontsize = size;
+    return keep();
+  }
+
+ private:
+  wrprops::statuspane& at(int16_t pane) { return mBar.panes[static_cast<size_t>(pane - 1)]; }
+  const wrprops::statuspane& at(int16_t pane) const { return mBar.panes[static_cast<size_t>(pane - 1)]; }
+  bool keep() { return mHeld.get() != nullptr && wrprops::setstatuspanes(*mHeld.get(), mBar) && wrrec::store(mCls); }
+
+  fmtref mCls;
+  classholder mHeld;
+  wrprops::statusbar mBar;
+};
+
+// The store of the owner's panes; its field, when it has one, in bar.
+std::unique_ptr<panestore> panesof(const barowner& owner, tqfStatusbar** bar = nullptr) {
+  tqfStatusbar* const field = owner.design ? nullptr : barof(owner.window());
+  if (bar != nullptr) *bar = field;
+  if (owner.design) return std::make_unique<classpanes>(owner.cls);
+  return std::make_unique<fieldpanes>(field, owner.cls.app);
+}
+
+// The pane's flags word, width and separator, read (as 0 for a pane the
+// bar does not have) and assigned; false for any other attribute.
+bool layoutattrib(panestore& panes, int16_t pane, short a, short b, tqitemref& item, valpasstype& vp,
+                  fldval& result);
 }  // namespace
+
+barowner::barowner(tqfWndopen* window, const fmtref& cls)
+    : held(window), cls(cls), design(window == nullptr && fmtref::isvalid(cls)) {}
+
+bool barowner::same(const barowner& other) const {
+  return held == other.held && cls.app == other.cls.app && cls.cls == other.cls.cls && design == other.design;
+}
 
 short* tqiStatusBar::attnum0() {
   // Built once, never freed: items of every thread read it.
@@ -60,43 +235,51 @@ short* tqiStatusBar::attnum0() {
   return table;
 }
 
-tqiStatusBar::tqiStatusBar(tqfWndopen* window, tqitemref* parent, short attnum, int32_t* ident)
+tqiStatusBar::tqiStatusBar(const barowner& owner, tqitemref* parent, short attnum, int32_t* ident)
     : tqitemref(kStatusBarItem, parent, attnum, attnum0(), ident),
-      mWindow(window) {}
+      mOwner(owner) {}
 
 tqiStatusBar* tqiStatusBar::make(tqfWndopen* window, tqitemref* parent, short attnum) {
-  if (parent == nullptr) parent = tqiWndopen::make(window, nullptr, 0);
-  return new tqiStatusBar(window, parent, attnum != 0 ? attnum : kAttStatusBar, nullptr);
+  return make(barowner(window, window != nullptr ? window->getfref() : fmtref{}), parent, attnum);
+}
+
+tqiStatusBar* tqiStatusBar::make(const barowner& owner, tqitemref* parent, short attnum) {
+  if (parent == nullptr) parent = makegroup(owner);
+  return new tqiStatusBar(owner, parent, attnum != 0 ? attnum : kAttStatusBar, nullptr);
+}
+
+tqitemref* tqiStatusBar::makegroup(const barowner& owner) {
+  if (owner.design) return tqiAppfmt::make(locptype{}, owner.cls, kFmtWindow, nullptr, 0);
+  return tqiWndopen::make(owner.window(), nullptr, 0);
 }
 
 tqfWndopen* tqiStatusBar::getwindow() const {
-  return mWindow.live();
+  return mOwner.window();
 }
 
 tqitemref* tqiStatusBar::dup1(int32_t* ident) const {
-  auto* copy = new tqiStatusBar(nullptr, nullptr, anum(), ident);
-  copy->mWindow = mWindow;
+  auto* copy = new tqiStatusBar(mOwner, nullptr, anum(), ident);
   copyflags(copy);
   return copy;
 }
 
 bool tqiStatusBar::isequal(const locptype&, tqitemref* other) {
   auto* bar = dynamic_cast<tqiStatusBar*>(other);
-  return bar != nullptr && liveident(other) != 0 && bar->mWindow == mWindow;
+  return bar != nullptr && liveident(other) != 0 && bar->mOwner.same(mOwner);
 }
 
 bool tqiStatusBar::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   tqfWndopen* const window = getwindow();
-  if (window != nullptr && a == kAttPanes && (c == 0 || c == kOpCanRun)) return panesgroup(b, c, vp, result);
-  if (window != nullptr && a == kAttHelpPane && c == 0 && barof(window) != nullptr && helppane(b, vp, result))
-    return true;
-  if (window != nullptr && c == 0) {
+  const bool live = window != nullptr || mOwner.design;
+  if (live && a == kAttPanes && (c == 0 || c == kOpCanRun)) return panesgroup(b, c, vp, result);
+  if (live && a == kAttHelpPane && c == 0 && helppane(b, vp, result)) return true;
+  if (live && c == 0) {
     if (a == 0 && b == kOpGet) {
       result.setitemref(dup(nullptr), 1);
       return true;
     }
     if (a == kAttGroup && b == kOpGet) {
-      result.setitemref(tqiWndopen::make(window, nullptr, 0), 1);
+      result.setitemref(makegroup(mOwner), 1);
       return true;
     }
     if (a == kAttGroup && b == kOpCanRun) {
@@ -104,21 +287,32 @@ bool tqiStatusBar::value1(short a, short b, short c, valpasstype& vp, fldval& re
       return true;
     }
   }
+  if (live && c == 0 && (a == kAttFontNumber || a == kAttFontSize) && fontattrib(a, b, vp, result)) return true;
+  if (mOwner.design && c == 0 && a == kAttFieldStyle && styleattrib(b, vp, result)) return true;
+  // Whether the window shows the bar and where are the window's own
+  // attributes: at design time the class's, at run time the open
+  // window's.
+  if (mOwner.design && (a == kAttShown || a == kAttPosition))
+    if (const headattribanswer answer = getheadattribanswer(kFmtWindow))
+      if (answer(mOwner.cls, a, b, c, vp, result)) return true;
+  if (window != nullptr && (a == kAttShown || a == kAttPosition) && window->udAttrib(this, a, b, c, vp, result))
+    return true;
   // The bar's own attributes, as its field answers them.
-  if (tqfStatusbar* const bar = window ? window->getstatusbar() : nullptr)
+  if (tqfStatusbar* const bar = barof(window))
     if (window->fldattrib(this, bar, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 
 bool tqiStatusBar::helppane(short b, valpasstype& vp, fldval& result) {
-  tqfStatusbar* const bar = barof(getwindow());
+  tqfStatusbar* field = nullptr;
+  const std::unique_ptr<panestore> panes = panesof(mOwner, &field);
+  // A window without a status bar field has no help pane to give.
+  if (!mOwner.design && field == nullptr) return false;
   if (b == kOpGet) {
-    result.setlong(std::max<int16_t>(bar->helppane(), 0));
+    result.setlong(panes->helppane());
   } else if (b == kOpAssign) {
     const int32_t n = longparm(*this, 1, vp);
-    const bool fits = n >= 0 && n <= bar->panecount();
-    if (fits && n != bar->helppane()) bar->setHelpMsgPane(static_cast<int16_t>(n));
-    result.setlong(fits ? 1 : 0);
+    result.setlong(n >= 0 && n <= INT16_MAX && panes->sethelppane(static_cast<int16_t>(n)) ? 1 : 0);
   } else if (b == kOpCanAssign) {
     result.setlong(1);
   } else {
@@ -127,28 +321,84 @@ bool tqiStatusBar::helppane(short b, valpasstype& vp, fldval& result) {
   return true;
 }
 
+bool tqiStatusBar::fontattrib(short a, short b, valpasstype& vp, fldval& result) {
+  tqfStatusbar* field = nullptr;
+  const std::unique_ptr<panestore> store = panesof(mOwner, &field);
+  panestore& bar = *store;
+  // A run-time bar without its field changes no font.
+  if (!mOwner.design && field == nullptr && b == kOpAssign) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpGet) {
+    result.setlong(a == kAttFontNumber ? bar.fontslot() + 1 : bar.fontsize());
+    return true;
+  }
+  if (a == kAttFontNumber && b == kOpList) {
+    fldfonts::fontlist(mOwner.cls.app, result);
+    return true;
+  }
+  if (a == kAttFontNumber && b == kOpFontName) {
+    result.setchar(str255(fldfonts::fontname(mOwner.cls.app, bar.fontslot() + 1).c_str(), kCsetNative), 0);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  const int32_t n = longparm(*this, 1, vp);
+  bool kept = false;
+  if (a == kAttFontNumber)
+    kept = n >= 1 && n <= fldfonts::kLibraryFonts && bar.setfont(n - 1, bar.fontsize());
+  else
+    kept = n >= 1 && n <= kMostFontSize && (n == bar.fontsize() || bar.setfont(bar.fontslot(), n));
+  result.setlong(kept ? 1 : 0);
+  return true;
+}
+
+bool tqiStatusBar::styleattrib(short b, valpasstype& vp, fldval& result) {
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpGet && b != kOpAssign) return false;
+  classholder held(mOwner.cls);
+  if (held.get() == nullptr) return false;
+  STYfieldstyles* const styles = gSTYgetStyleTable(mOwner.cls.app);
+  if (b == kOpGet) {
+    str80 name;
+    if (styles != nullptr) styles->getStyleName(wrprops::getstatusStyleID(*held.get()), name);
+    result.setchar(name, 0);
+    return true;
+  }
+  fldval v;
+  str80 name;
+  if (getparmval(1, vp, v)) v.getchar(name, 0);
+  // A name the table does not hold takes the style off the bar.
+  wrprops::setstatusStyleID(*held.get(), styles != nullptr ? styles->getStyleID(name) : 0);
+  result.setlong(wrrec::store(mOwner.cls) ? 1 : 0);
+  return true;
+}
+
 bool tqiStatusBar::panesgroup(short b, short c, valpasstype& vp, fldval& result) {
   using namespace groupops;
-  tqfWndopen* const window = getwindow();
-  tqfStatusbar* const bar = barof(window);
-  const int16_t count = bar != nullptr ? bar->panecount() : 0;
+  const std::unique_ptr<panestore> panes = panesof(mOwner);
+  const int16_t count = panes->count();
   if (c == kOpCanRun) {
-    result.setlong(b == kOpFirst || b == kOpAdd || (b == kOpRemove && bar != nullptr) ? 1 : 0);
+    result.setlong(b == kOpFirst || b == kOpAdd || (b == kOpRemove && panes->haslist()) ? 1 : 0);
     return true;
   }
   // The group item of the request's chain, else this bar's.
   tqitemref* const asked = vp.item ? vp.item->findparent(kAttPanes, kAttPanes) : nullptr;
-  auto group = [&]() -> tqitemref* { return asked ? asked->dup(nullptr) : tqiStatusBarPanes::makegroup(window); };
+  auto group = [&]() -> tqitemref* { return asked ? asked->dup(nullptr) : tqiStatusBarPanes::makegroup(mOwner); };
   if (b == kOpGroup) {
     result.setitemref(group(), 1);
     return true;
   }
-  // The pane of this window's bar that parameter 1 names; null for
-  // anything else, another window's panes included.
+  // The pane of this bar that parameter 1 names; null for anything else,
+  // another window's panes included.
   const auto named = [&]() -> tqiStatusBarPanes* {
     fldval v;
     auto* at = getparmval(1, vp, v) ? dynamic_cast<tqiStatusBarPanes*>(v.getliveitem()) : nullptr;
-    return at != nullptr && at->getwindow() == window ? at : nullptr;
+    return at != nullptr && at->owner().same(mOwner) ? at : nullptr;
   };
   int32_t found = 0;
   if (b == kOpFindName) {
@@ -162,15 +412,14 @@ bool tqiStatusBar::panesgroup(short b, short c, valpasstype& vp, fldval& result)
   } else if (b == kOpNext) {
     const tqiStatusBarPanes* const at = named();
     if (at != nullptr && at->pane() >= 0 && at->pane() < count) found = at->pane() + 1;
-  } else if (b == kOpAdd && bar != nullptr && count < tqfStatusbar::kMostPanes) {
+  } else if (b == kOpAdd) {
     bool given = false;
     int32_t width = longparm(*this, 1, vp, &given);
     width = given && getparmcount(vp) == 1 ? std::max(width, kLeastPaneWidth) : tqfStatusbar::kNewPaneWidth;
-    bar->setPaneCount(-1, width, tqfStatusbar::kNewPaneFlags);
-    found = bar->panecount();
+    if (panes->add(width)) found = panes->count();
   } else if (b == kOpRemove) {
     const tqiStatusBarPanes* const at = getparmcount(vp) == 1 ? named() : nullptr;
-    result.setlong(bar != nullptr && at != nullptr && bar->removePane(at->pane()) ? 1 : 0);
+    result.setlong(at != nullptr && panes->remove(at->pane()) ? 1 : 0);
     return true;
   }
   if (found == 0 || found > INT16_MAX) {
@@ -179,7 +428,7 @@ bool tqiStatusBar::panesgroup(short b, short c, valpasstype& vp, fldval& result)
   }
   tqitemref* const parent = group();
   tqitemref* const pane =
-      parent != nullptr ? tqiStatusBarPanes::make(window, static_cast<int16_t>(found), parent, 0) : nullptr;
+      parent != nullptr ? tqiStatusBarPanes::make(mOwner, static_cast<int16_t>(found), parent, 0) : nullptr;
   if (pane != nullptr && b == kOpFindNumber) pane->setbynumber(1);
   result.setitemref(pane, pane != nullptr ? 1 : 0);
   return true;
@@ -193,34 +442,35 @@ short* tqiStatusBarPanes::attnum0() {
   return table;
 }
 
-tqiStatusBarPanes::tqiStatusBarPanes(tqfWndopen* window, int16_t pane, tqitemref* parent, short attnum, int32_t* ident)
-    : tqitemref(kStatusBarPanesItem, parent, attnum, attnum0(), ident),
-      mWindow(window),
+short* tqiStatusBarPanes::designattnum0() {
+  static short* const table = attnums::newtable(kPaneAnums, static_cast<int>(kLayoutAnums));
+  return table;
+}
+
+tqiStatusBarPanes::tqiStatusBarPanes(const barowner& owner, int16_t pane, tqitemref* parent, short attnum,
+                                     int32_t* ident)
+    : tqitemref(kStatusBarPanesItem, parent, attnum, owner.design ? designattnum0() : attnum0(), ident),
+      mOwner(owner),
       mPane(pane) {}
 
-tqiStatusBarPanes* tqiStatusBarPanes::make(tqfWndopen* window, int16_t pane, tqitemref* parent, short attnum) {
-  if (parent == nullptr) parent = makegroup(window);
-  return new tqiStatusBarPanes(window, pane, parent, attnum, nullptr);
+tqiStatusBarPanes* tqiStatusBarPanes::make(const barowner& owner, int16_t pane, tqitemref* parent, short attnum) {
+  if (parent == nullptr) parent = makegroup(owner);
+  return new tqiStatusBarPanes(owner, pane, parent, attnum, nullptr);
 }
 
-tqitemref* tqiStatusBarPanes::makegroup(tqfWndopen* window) {
-  return tqiWndopen::attitem(tqiStatusBar::make(window, nullptr, 0), locptype{}, kAttPanes);
-}
-
-tqfWndopen* tqiStatusBarPanes::getwindow() const {
-  return mWindow.live();
+tqitemref* tqiStatusBarPanes::makegroup(const barowner& owner) {
+  return tqiWndopen::attitem(tqiStatusBar::make(owner, nullptr, 0), locptype{}, kAttPanes);
 }
 
 tqitemref* tqiStatusBarPanes::dup1(int32_t* ident) const {
-  auto* copy = new tqiStatusBarPanes(nullptr, mPane, nullptr, anum(), ident);
-  copy->mWindow = mWindow;
+  auto* copy = new tqiStatusBarPanes(mOwner, mPane, nullptr, anum(), ident);
   copyflags(copy);
   return copy;
 }
 
 bool tqiStatusBarPanes::isequal(const locptype&, tqitemref* other) {
   auto* pane = dynamic_cast<tqiStatusBarPanes*>(other);
-  return pane != nullptr && liveident(other) != 0 && pane->mWindow == mWindow && pane->mPane == mPane;
+  return pane != nullptr && liveident(other) != 0 && pane->mOwner.same(mOwner) && pane->mPane == mPane;
 }
 
 bool tqiStatusBarPanes::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
@@ -229,8 +479,10 @@ bool tqiStatusBarPanes::token1(const locptype& loc, int32_t capacity, uchar* buf
 }
 
 bool tqiStatusBarPanes::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  tqfStatusbar* const bar = barof(getwindow());
-  if (c != 0 || bar == nullptr || (mPane == 0 && a != 0 && a != kAttGroup && a != kAttIdent))
+  tqfStatusbar* bar = nullptr;
+  const std::unique_ptr<panestore> panes = panesof(mOwner, &bar);
+  const bool live = bar != nullptr || mOwner.design;
+  if (c != 0 || !live || (mPane == 0 && a != 0 && a != kAttGroup && a != kAttIdent))
     return tqitemref::value1(a, b, c, vp, result);
   if (a == 0 && b == kOpGet) {
     result.setitemref(dup(nullptr), 1);
@@ -246,40 +498,44 @@ bool tqiStatusBarPanes::value1(short a, short b, short c, valpasstype& vp, fldva
     else if (a == kAttIdent)
       result.setlong(mPane);
     else
-      result.setitemref(makegroup(getwindow()), 1);
+      result.setitemref(makegroup(mOwner), 1);
     return true;
   }
+  // At design time a pane has only its layout.
+  const auto last = std::begin(kPaneAnums) + (mOwner.design ? kLayoutAnums : std::size(kPaneAnums));
   if (b == kOpCanAssign) {
-    const bool assignable = std::find(std::begin(kPaneAnums), std::end(kPaneAnums), a) != std::end(kPaneAnums);
-    if (!assignable) return tqitemref::value1(a, b, c, vp, result);
+    if (std::find(std::begin(kPaneAnums), last, a) == last) return tqitemref::value1(a, b, c, vp, result);
     result.setlong(1);
     return true;
   }
   if (b != kOpGet && b != kOpAssign) return tqitemref::value1(a, b, c, vp, result);
-  if (layoutattrib(bar, a, b, vp, result) || contentattrib(bar, a, b, vp, result)) return true;
+  if (layoutattrib(*panes, mPane, a, b, *this, vp, result)) return true;
+  if (bar != nullptr && contentattrib(bar, a, b, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 
-bool tqiStatusBarPanes::layoutattrib(tqfStatusbar* bar, short a, short b, valpasstype& vp, fldval& result) {
-  const bool inrange = mPane >= 1 && mPane <= bar->panecount();
-  const auto flags = static_cast<uint32_t>(inrange ? bar->getPaneFlags(mPane) : 0);
+namespace {
+bool layoutattrib(panestore& panes, int16_t pane, short a, short b, tqitemref& item, valpasstype& vp,
+                  fldval& result) {
+  const bool inrange = panes.inrange(pane);
+  const uint32_t flags = inrange ? panes.flags(pane) : 0;
   const bool get = b == kOpGet;
   fldval v;
-  if (!get && !getparmval(1, vp, v)) v.setlong(0);
+  if (!get && !item.getparmval(1, vp, v)) v.setlong(0);
   // A new flags word under mask, when the pane is there.
   auto setflags = [&](uint32_t mask, uint32_t bits) {
-    result.setlong(inrange && bar->setPaneFlags(mPane, (flags & ~mask) | (bits & mask)) ? 1 : 0);
+    result.setlong(inrange && panes.setflags(pane, (flags & ~mask) | (bits & mask)) ? 1 : 0);
   };
   uchar ok = 0;
   switch (a) {
     case kAttWidth:
       if (get) {
         if (!inrange) return false;
-        result.setlong(bar->getPaneWidth(mPane));
+        result.setlong(panes.width(pane));
       } else {
         const int64_t width = v.getlong();
         result.setlong(inrange && width >= kLeastPaneWidth && width <= INT32_MAX &&
-                               bar->setPaneWidth(mPane, static_cast<int32_t>(width))
+                               panes.setwidth(pane, static_cast<int32_t>(width))
                            ? 1
                            : 0);
       }
@@ -331,14 +587,28 @@ bool tqiStatusBarPanes::layoutattrib(tqfStatusbar* bar, short a, short b, valpas
       return true;
     case kAttSeparator:
       if (get)
-        result.setlong(inrange ? bar->getSeparator(mPane) : 0);
+        result.setlong(inrange ? panes.separator(pane) : 0);
       else
-        result.setlong(inrange && bar->setSeparator(mPane, static_cast<int32_t>(v.getlong())) ? 1 : 0);
+        result.setlong(inrange && panes.setseparator(pane, static_cast<int32_t>(v.getlong())) ? 1 : 0);
       return true;
     default:
       return false;
   }
 }
+
+// A window class's item gives the status bar of the open window of the
+// running method's class when that is this class, else the class's own.
+tqitemref* classstatusbar(const locptype& loc, tqiAppfmt& item) {
+  classref running;
+  loc.getfref(running);
+  const fmtref& cls = item.fref();
+  tqfWndopen* const window =
+      running.app == cls.app && running.cls == cls.cls ? tqfWndopen::udfind(cls, 0) : nullptr;
+  return tqiStatusBar::make(barowner(window, cls), &item, kAttStatusBar);
+}
+
+const bool gInstalled = (setstatusbaritemmaker(&classstatusbar), true);
+}  // namespace
 
 bool tqiStatusBarPanes::contentattrib(tqfStatusbar* bar, short a, short b, valpasstype& vp, fldval& result) {
   const bool get = b == kOpGet;
@@ -365,7 +635,7 @@ bool tqiStatusBarPanes::contentattrib(tqfStatusbar* bar, short a, short b, valpa
       }
       done = bar->setIconId(mPane, n, 1);
       break;
-    case kAttBackColour:
+    case kAttPaneBackColour:
       if (get) {
         result.setlong(static_cast<int32_t>(bar->getBackCol(mPane)));
         return true;

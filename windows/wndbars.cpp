@@ -13,6 +13,7 @@
 
 #include "core/util/helpcontext.h"
 #include "fields/tqfstatusbar.h"
+#include "library/attval.h"
 #include "library/inherit.h"
 #include "platform/hwnd.h"
 #include "core/util/service.h"
@@ -84,8 +85,14 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
       const auto pane = static_cast<int16_t>(k + 1);
       bar->setPaneFlags(pane, stored.panes[k].flags);
       bar->setPaneWidth(pane, stored.panes[k].width);
+      bar->setSeparator(pane, stored.panes[k].separator);
     }
     bar->setHelpMsgPane(static_cast<int16_t>(stored.helppane));
+    if (stored.ownfont) {
+      GDItextSpecStruct spec = bar->textspec();
+      spec.font = wrprops::statusbarfont(stored).fnt(getfref().app, false);
+      bar->setTextSpec(spec);
+    }
     if (mInst != nullptr) bar->setlocation(mInst->getloc());
     bar->setbounds(0, 0, height, width());
     if (haswindow()) {
@@ -237,6 +244,7 @@ wndbarservice::added wndbarservice::addmenu(tqfWndopen*, const fmtref&, int32_t,
 bool wndbarservice::removemenu(tqfWndopen*, appinst*) { return false; }
 appinst* wndbarservice::addtoolgroup(tqfWndopen*, const fmtref&, appinst*) { return nullptr; }
 bool wndbarservice::removetoolgroup(tqfWndopen*, appinst*) { return false; }
+void wndbarservice::standardmenu(bool) {}
 tqitemref* wndbarservice::makemenuitem(tqfWndopen*, appinst*, tqitemref* parent) {
   delete parent;
   return nullptr;

@@ -75,6 +75,10 @@ class wndbarservice {
   // Closes a tool group instance of the window's toolbar and takes its
   // group off; false when it is not there. Built-in: false.
   virtual bool removetoolgroup(tqfWndopen* window, appinst* group);
+  // Puts the program's standard menu on its menu bar (on) or takes it off
+  // (a window of a class with style flag A shows it while it is open).
+  // Built-in: nothing.
+  virtual void standardmenu(bool on);
 };
 wndbarservice* setwndbarservice(wndbarservice* service);
 wndbarservice& wndbarsvc();

@@ -51,6 +51,7 @@
 #include "platform/wndtheme.h"
 #include "windows/ownwindow.h"
 #include "windows/tqiwndopen.h"
+#include "windows/wndbarsvc.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
@@ -127,6 +128,7 @@ bool tqfWndopen::wClose(uchar, uchar ask) {
 }
 
 tqfWndopen::~tqfWndopen() {
+  if (mStandardMenu) wndbarsvc().standardmenu(false);
   // The client window and the fields' windows in it go while the platform
   // window they are drawn in is still there.
   if (haswindow() && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
@@ -312,6 +314,10 @@ void tqfWndopen::initfromclass() {
   const int32_t toolbar = wrprops::gettoolbar(fmt, false);
   mToolbarOptions = static_cast<uint16_t>(toolbar & wrprops::kToolbarOptionsMask);
   if (const int32_t at = toolbar & wrprops::kToolbarPositionMask) setWndToolbar((at - 1) | mToolbarOptions, 1);
+  if ((mClassFlags & wrprops::kFlagA) && !mStandardMenu) {
+    wndbarsvc().standardmenu(true);
+    mStandardMenu = 1;
+  }
   fldval title;
   wrprops::getwtitletext(*c.get(), title);
   str255 text;

@@ -419,6 +419,9 @@ class tqfWndopen : public tqfWrfmt {
   uchar mOptionBits = 0;
   uint32_t mClassFlags = 0;  // the class's style booleans (wrprops::kFlag*)
   uint16_t mToolbarOptions = 0;
+  // Set while the window keeps the program's standard menu on the menu
+  // bar (its class has style flag A).
+  uchar mStandardMenu = 0;
   str255 mToolbarClass;
   str255 mMenuNames;
   tqfld* mToolbar = nullptr;  // fields of the window (checked by unique id)

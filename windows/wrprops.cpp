@@ -108,16 +108,17 @@ crbtype* gridrow(crbtype* h, uchar forChange) {
 
 constexpr uint32_t kStatusBarBit = 1u << 2;
 constexpr short kColStatusBarPos = 57;
-constexpr short kColStatusHelpPane = 26, kColStatusPanes = 27;
-// The pane list's columns: the flags and the width.
-constexpr short kPaneColumns = 2, kPaneFlags = 1, kPaneWidth = 2;
+constexpr short kColStatusFont = 25, kColStatusHelpPane = 26, kColStatusPanes = 27, kColStatusStyle = 39;
+// The pane list's columns: the flags, the width and the separator (older
+// lists have only the first two).
+constexpr short kPaneColumns = 3, kLeastPaneColumns = 2, kPaneFlags = 1, kPaneWidth = 2, kPaneSeparator = 3;
 
 // The header's list of panes (null when it holds none).
 lsttype* panelist(crbtype* h) {
   fldval* v = nullptr;
   h->getfvalp(kColStatusPanes, v, 0);
   lsttype* l = v != nullptr && v->gettype() == kList ? v->getlist(0, 1, 0) : nullptr;
-  return l != nullptr && l->getrdef() != nullptr && l->getrdef()->fldcnt() >= kPaneColumns ? l : nullptr;
+  return l != nullptr && l->getrdef() != nullptr && l->getrdef()->fldcnt() >= kLeastPaneColumns ? l : nullptr;
 }
 
 }  // namespace
@@ -164,56 +165,102 @@ void setstatusbarflag(appfmt& fmt, bool shown, const int32_t* position) {
 
 statusbar getstatusbar(appfmt& fmt) {
   statusbar bar{1, {statuspane{kNewPaneFlags, kNewPaneWidth}}};
+  const tqappfile* lib = fmt.getfref().app;
+  if (tqappfile::isvalid(lib)) bar.fontslot = lib->getfonttab(false).defentry;
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return bar;
+  if (const auto word = static_cast<uint32_t>(h->getlong(kColStatusFont)); word != 0) {
+    attval font;
+    font.cfromx(kAttFontSizeExtra, word);
+    bar.fontslot = font.font();
+    bar.fontsize = font.size();
+    bar.ownfont = true;
+  }
   const int64_t help = h->getlong(kColStatusHelpPane);
   if (help == 0) return bar;
+  bar.defined = true;
   bar.helppane = help < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(help, kMostPanes));
   bar.panes.clear();
   lsttype* l = panelist(h);
   const int32_t count = l != nullptr ? std::min(l->linecnt(), kMostPanes) : 0;
+  const bool separators = l != nullptr && l->getrdef()->fldcnt() >= kPaneSeparator;
   for (int32_t n = 1; n <= count; ++n) {
-    fldval flags, width;
+    fldval flags, width, separator;
     l->getcval(n, kPaneFlags, kInteger, 0, flags);
     l->getcval(n, kPaneWidth, kInteger, 0, width);
-    bar.panes.push_back(statuspane{static_cast<uint32_t>(flags.getlong()), std::max<int32_t>(0, width.getlong())});
+    if (separators) l->getcval(n, kPaneSeparator, kInteger, 0, separator);
+    bar.panes.push_back(statuspane{static_cast<uint32_t>(flags.getlong()), std::max<int32_t>(0, width.getlong()),
+                                   separators ? static_cast<int32_t>(separator.getlong()) : 0});
   }
   return bar;
 }
 
+attval statusbarfont(const statusbar& bar) {
+  attval font(kAttFontSizeExtra, static_cast<uint32_t>(bar.fontslot));
+  font.setsize(static_cast<uint16_t>(bar.fontsize));
+  return font;
+}
+
 void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane) {
+  statusbar bar = getstatusbar(fmt);
+  if (!bar.defined) bar.panes.clear();
+  bar.panes.resize(static_cast<size_t>(std::clamp(panes, 1, kMostPanes)), statuspane{kNewPaneFlags, kNewPaneWidth});
+  bar.helppane = helppane;
+  setstatuspanes(fmt, bar);
+}
+
+bool setstatuspanes(appfmt& fmt, const statusbar& bar) {
   crbtype* h = wrhead::head(fmt);
-  if (h == nullptr) return;
-  panes = std::clamp(panes, 1, kMostPanes);
-  lsttype* l = h->getlong(kColStatusHelpPane) != 0 ? panelist(h) : nullptr;
-  if (l == nullptr) {
-    static rdeftype* def = convrec::columnsdef(kPaneColumns, "P", [](short) -> ffttype { return kInteger; });
-    short err = 0;
-    l = new lsttype(listFixed, def, 0, 0, err);
-    if (err != 0) {
-      delete l;
-      return;
-    }
-    fldval nested;
-    nested.setlist(l, 1, 0);
-    h->putfval(kColStatusPanes, nested);
-    l = panelist(h);
-    if (l == nullptr) return;
+  if (h == nullptr) return false;
+  static rdeftype* def = convrec::columnsdef(kPaneColumns, "P", [](short) -> ffttype { return kInteger; });
+  short err = 0;
+  auto* l = new lsttype(listFixed, def, 0, 0, err);
+  if (err != 0) {
+    delete l;
+    return false;
   }
-  while (l->linecnt() > panes) l->delline(l->linecnt());
-  while (l->linecnt() < panes) {
+  const size_t count = std::min<size_t>(bar.panes.size(), kMostPanes);
+  for (size_t k = 0; k < count; ++k) {
     int32_t n = 0;
-    if (l->insline(n) != 0) break;
+    if (l->insline(n) != 0) {
+      delete l;
+      return false;
+    }
     n = l->linecnt();
-    fldval flags, width;
-    flags.setlong(static_cast<int32_t>(kNewPaneFlags));
-    width.setlong(kNewPaneWidth);
+    const statuspane& pane = bar.panes[k];
+    fldval flags, width, separator;
+    flags.setlong(static_cast<int32_t>(pane.flags));
+    width.setlong(pane.width);
+    separator.setlong(pane.separator);
     l->putcval(n, kPaneFlags, flags);
     l->putcval(n, kPaneWidth, width);
+    l->putcval(n, kPaneSeparator, separator);
   }
+  fldval nested;
+  nested.setlist(l, 1, 0);
+  h->putfval(kColStatusPanes, nested);
   changed(fmt, h, kColStatusPanes);
-  h->setlong(kColStatusHelpPane, helppane > 0 ? helppane : -1);
+  if (bar.ownfont) {
+    uint32_t word = 0;
+    statusbarfont(bar).ctox(kAttFontSizeExtra, word);
+    h->setlong(kColStatusFont, static_cast<int32_t>(word));
+    changed(fmt, h, kColStatusFont);
+  }
+  h->setlong(kColStatusHelpPane, bar.helppane > 0 ? bar.helppane : -1);
   changed(fmt, h, kColStatusHelpPane);
+  return true;
+}
+
+int32_t getstatusStyleID(appfmt& fmt) {
+  crbtype* h = wrhead::head(fmt);
+  return h != nullptr ? static_cast<int32_t>(h->getlong(kColStatusStyle)) : 0;
+}
+
+void setstatusStyleID(appfmt& fmt, int32_t id) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  h->setlong(kColStatusStyle, id);
+  changed(fmt, h, kColStatusStyle);
 }
 
 int32_t getstatusbarht(appfmt&) { return kStatusTextHeight + kStatusBarMargin; }

@@ -16,6 +16,7 @@
 #include "platform/types.h"
 
 class appfmt;
+class attval;
 class crbtype;
 class HDCstruct;
 struct locptype;
@@ -117,25 +118,48 @@ void setgrid(appfmt& fmt, const grid& g);
 bool getstatusbarflag(appfmt& fmt, int32_t* position);
 void setstatusbarflag(appfmt& fmt, bool shown, const int32_t* position);
 
-// The status bar's panes (column 27: the flags and width of each) and its
-// help-message pane (column 26: 0 when the class defines no status bar, a
-// negative value for no help pane). A class that defines none reads as
-// one new pane with help pane 1.
+// The status bar's panes (column 27: the flags, width and separator of
+// each) and its help-message pane (column 26: 0 when the class defines no
+// status bar, a negative value for no help pane). A class that defines
+// none reads as one new pane with help pane 1.
 inline constexpr uint32_t kNewPaneFlags = 0x40000001u;
 inline constexpr int32_t kNewPaneWidth = 60;
 inline constexpr int32_t kMostPanes = 20;
 struct statuspane {
   uint32_t flags;
   int32_t width;
+  int32_t separator = 0;
 };
+// The size of a status bar font that the class does not store.
+inline constexpr int32_t kStandardStatusFontSize = 10;
 struct statusbar {
   int32_t helppane;
   std::vector<statuspane> panes;
+  // Whether the class defines a status bar (column 26 is not 0).
+  bool defined = false;
+  // The font (column 25, a stored font attribute): its entry (0 to 15) in
+  // the library's window font table and its size; a class that stores
+  // none (ownfont clear) has the table's default entry at the standard
+  // size.
+  int32_t fontslot = 0;
+  int32_t fontsize = kStandardStatusFontSize;
+  bool ownfont = false;
 };
 statusbar getstatusbar(appfmt& fmt);
+// The bar's font as a font attribute value (its entry and size).
+attval statusbarfont(const statusbar& bar);
 // Sets the help pane (0 or less: none) and the number of panes (1 to 20),
 // lengthening or shortening the list at its end with new panes.
 void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane);
+// Stores bar as the class's status bar: its help pane (0 or less: none),
+// its panes (at most 20; none leaves an empty list) and, when ownfont is
+// set, its font. False when the class has no header or the list cannot be
+// made.
+bool setstatuspanes(appfmt& fmt, const statusbar& bar);
+// The field style of the status bar (column 39: its number in the
+// library's style table, 0 for none).
+int32_t getstatusStyleID(appfmt& fmt);
+void setstatusStyleID(appfmt& fmt, int32_t id);
 // The height of the status bar: the height of its text plus 9.
 inline constexpr int32_t kStatusTextHeight = 12;
 inline constexpr int32_t kStatusBarMargin = 9;

@@ -13,6 +13,7 @@
 #include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfpush.h"
 #include "windows/tests/windowsfx.h"
@@ -45,6 +46,24 @@ TEST_F(FieldTypes, ComponentTypesMakeComponentFieldsAndBackgroundRecordsNone) {
   ASSERT_NE(w->fldfromnum(kInner), nullptr);
   EXPECT_EQ(w->fldfromnum(kInner)->parent(), w->fldfromnum(kBox));
   run("close window w1");
+}
+
+// In the class editor a background object's record among the fields is
+// the object shown as a field, and it stays when the window makes its own
+// background objects after the fields.
+TEST_F(FieldTypes, ABackgroundRecordAmongTheFieldsIsItsObjectInDesign) {
+  constexpr short kLine = 5;
+  addfield(kLine, "line", nullptr, 0, 0, 70);
+  tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
+  top.state(2) |= tqfld::kState2Design;
+  top.makefields(classloc(host.get(), win));
+  auto* line = dynamic_cast<tqfBobj*>(top.fldfromnum(kLine));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->kind(), tqfBobj::kKind) << "a field record's object";
+  ASSERT_NE(line->object(), nullptr);
+  EXPECT_EQ(line->object()->kind, tqbobj::kLine);
+  ASSERT_NE(top.fldfromnum(kInner), nullptr);
+  EXPECT_EQ(top.fldfromnum(kInner)->parent(), top.fldfromnum(kBox));
 }
 
 // The list a field shows its lines from: a drop list's lines; none for a

@@ -14,13 +14,18 @@
 #include "app/deskevents.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
+#include "library/fonttab.h"
 #include "library/tqiappinst.h"
 #include "library/wrhead.h"
 #include "menus/menuinst.h"
+#include "menus/qmenu.h"
 #include "menus/toolgroupinst.h"
+#include "fields/fieldstyles.h"
+#include "fields/fldfonts.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftoolgroup.h"
 #include "menus/wndbars.h"
+#include "windows/tqistatusbar.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
@@ -617,6 +622,7 @@ TEST_F(WindowBars, TheGroupOfToolbarsOpensAndClosesToolGroups) {
 // through its group of panes; a pane's layout attributes take their
 // constants and refuse values out of range.
 TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
+  loadfonttab(host.get(), false, false);
   tqfWndopen* w = withstatusbar();
   ASSERT_NE(w, nullptr);
   tqfStatusbar* bar = w->getstatusbar();
@@ -668,6 +674,12 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
       {panes + ".2.$width.$canassign", "1"},
       {panes + ".$add.$cando", "1"},
       {panes + ".$findname.$cando", "0"},
+      {"$root.$windows.w1.$statusbar.$showstatusbar", "1"},
+      {"$root.$windows.w1.$statusbar.$font.$assign(2)", "1"},
+      {"$root.$windows.w1.$statusbar.$font", "2"},
+      {"$root.$windows.w1.$statusbar.$fontsize.$assign(73)", "0"},
+      {"$root.$windows.w1.$statusbar.$fontsize.$assign(16)", "1"},
+      {"$root.$windows.w1.$statusbar.$fontsize", "16"},
   };
   for (const auto& c : cases) EXPECT_EQ(says(c.calc), c.says) << c.calc;
   // Border off, edge raised (3, stored as 3 - 1), stretching, centred (2).
@@ -675,6 +687,8 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
   EXPECT_EQ(bar->getPaneFlags(3) & static_cast<int32_t>(tqfStatusbar::kEdgeKindMask), 3);
   EXPECT_EQ(bar->getPaneWidth(2), 40);
   EXPECT_TRUE(bar->isProgressBar(3));
+  EXPECT_EQ(bar->textspec().font.size, 16);
+  EXPECT_EQ(bar->textspec().font.font, host->getfonttab(false).numbers[1]) << "entry 2 of the window fonts";
   EXPECT_EQ(bar->percentage(3), 25);
   // The help pane follows the panes before it and goes with its own.
   EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane.$assign(4)"), "0");
@@ -690,6 +704,136 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
   for (int16_t n = 2; n <= tqfStatusbar::kMostPanes; ++n) ASSERT_EQ(says(panes + ".$add().$name"), std::to_string(n));
   EXPECT_EQ(says(panes + ".$add().$name"), "");
   EXPECT_EQ(bar->panecount(), tqfStatusbar::kMostPanes);
+}
+
+// The status bar a window class stores, reached through the class's item
+// from a method of another class: a class without one reads as help pane
+// 1 and gets one, with no help pane, with its first added pane; every
+// change to the panes and the help pane is kept in the class, and a window
+// then opens with them.
+TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
+  loadfonttab(host.get(), false, false);
+  STYfieldstyles* styles = gSTYgetStyleTable(host.get());
+  ASSERT_NE(styles, nullptr);
+  int32_t line = 0;
+  ASSERT_EQ(styles->addstyle(str255("Quiet", kCsetNative), line, 1), 1);
+  const std::string bar = "$clib.$classes.Win.$statusbar";
+  const std::string panes = bar + ".$panes";
+  const auto says = [&](const std::string& calc) { return run("set s to " + calc).s; };
+  const struct {
+    std::string calc;
+    std::string says;
+  } cases[] = {
+      {bar + ".$helppane", "1"},
+      {bar + ".$fontsize", "10"},
+      {panes + ".$first().$name", ""},
+      {panes + ".$remove.$cando", "0"},
+      {panes + ".$add(5).$name", "1"},
+      {bar + ".$helppane", "0"},
+      {panes + ".$add().$name", "2"},
+      {panes + ".$add(30,1).$name", "3"},
+      {panes + ".$remove.$cando", "1"},
+      {panes + ".$next(" + panes + ".2).$name", "3"},
+      {panes + ".$findname(4).$name", ""},
+      {panes + ".1.$width", "10"},
+      {panes + ".2.$width.$assign(9)", "0"},
+      {panes + ".2.$width.$assign(44)", "1"},
+      {panes + ".9.$width.$assign(40)", "0"},
+      {panes + ".2.$stretch.$assign(kStretch)", "1"},
+      {panes + ".2.$panealign.$assign(kCenterJst)", "1"},
+      {panes + ".2.$border.$assign(0)", "1"},
+      {panes + ".2.$borderstyle.$assign(kBorderRaised)", "1"},
+      {panes + ".2.$borderstyle=kBorderRaised", "1"},
+      {panes + ".3.$separator.$assign(2)", "1"},
+      {panes + ".3.$separator", "2"},
+      {bar + ".$helppane.$assign(4)", "0"},
+      {bar + ".$helppane.$assign(3)", "1"},
+      {panes + ".$remove(" + panes + ".1)", "1"},
+      {bar + ".$helppane", "2"},
+      {bar + ".$showstatusbar.$assign(1)", "1"},
+      {bar + ".$showstatusbar", "1"},
+      {bar + ".$font.$assign(17)", "0"},
+      {bar + ".$font.$assign(3)", "1"},
+      {bar + ".$font", "3"},
+      {bar + ".$fontsize.$assign(73)", "0"},
+      {bar + ".$fontsize.$assign(14)", "1"},
+      {bar + ".$fontsize", "14"},
+      {bar + ".$font", "3"},
+      {bar + ".$fieldstyle", ""},
+      {bar + ".$fieldstyle.$assign('Quiet')", "1"},
+      {bar + ".$fieldstyle", "Quiet"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(says(c.calc), c.says) << c.calc;
+  EXPECT_EQ(says(panes + ".2.$fullname"), says("$clib.$classes.Win.$fullname") + ".$statusbar.$panes.2");
+  {
+    // The fonts to choose from, and the name of the bar's (entry 3).
+    std::unique_ptr<tqiStatusBar> item(tqiStatusBar::make(barowner(nullptr, fmtref{host.get(), win}), nullptr, 0));
+    const locptype loc;
+    valpasstype vp(item.get(), loc, nullptr, 0);
+    fldval list, name;
+    ASSERT_TRUE(item->value1(465, 29, 0, vp, list));
+    ASSERT_NE(list.getlist(0, 0, 0), nullptr);
+    fldval first;
+    list.getlist(0, 0, 0)->getcval(1, 1, kCharacter, 0, first);
+    str255 text;
+    first.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), fldfonts::fontname(host.get(), 1));
+    ASSERT_TRUE(item->value1(465, 690, 0, vp, name));
+    name.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), fldfonts::fontname(host.get(), 3));
+    EXPECT_FALSE(text.empty());
+  }
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_NE(cls.get(), nullptr);
+    const wrprops::statusbar stored = wrprops::getstatusbar(*cls.get());
+    EXPECT_TRUE(wrprops::getstatusbarflag(*cls.get(), nullptr));
+    EXPECT_EQ(stored.helppane, 2);
+    ASSERT_EQ(stored.panes.size(), 2u) << "pane 1 went";
+    // Border off, edge raised (3, stored as 3 - 1), stretching, centred (2).
+    EXPECT_EQ(stored.panes[0].flags, 2u | tqfStatusbar::kStretchMask | (2u << 7));
+    EXPECT_EQ(stored.panes[0].width, 44);
+    EXPECT_EQ(stored.panes[1].width, wrprops::kNewPaneWidth);
+    EXPECT_EQ(stored.panes[1].separator, 2);
+    EXPECT_EQ(wrprops::getstatusStyleID(*cls.get()), styles->getstylehead(line, STYfieldstyles::kColNumber));
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfStatusbar* field = w->getstatusbar();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->panecount(), 2);
+  EXPECT_EQ(field->helppane(), 2);
+  EXPECT_EQ(field->getPaneWidth(1), 44);
+  EXPECT_EQ(field->getSeparator(2), 2);
+  EXPECT_EQ(field->textspec().font.size, 14);
+  EXPECT_EQ(field->textspec().font.font, host->getfonttab(false).numbers[2]) << "entry 3 of the window fonts";
+  // The class's bar stays the class's while a window of it is open.
+  EXPECT_EQ(says(panes + ".$add(20).$name"), "3");
+  EXPECT_EQ(field->panecount(), 2);
+}
+
+// A window of a class with style flag A keeps the program's standard menu
+// on the menu bar while it is open.
+TEST_F(WindowBars, StyleFlagAShowsTheStandardMenuWhileTheWindowIsOpen) {
+  const auto installed = [] {
+    qmenu standard;
+    return standard.open(kMenuStandard) && standard.isinstalled() != 0;
+  };
+  ASSERT_NE(open("w1"), nullptr);
+  EXPECT_FALSE(installed()) << "a class without the flag";
+  run("close window w1");
+  {
+    classholder cls(fmtref{host.get(), win});
+    int32_t style = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*cls.get(), style, flags);
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), style, flags | wrprops::kFlagA));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  ASSERT_NE(open("w1"), nullptr);
+  EXPECT_TRUE(installed());
+  run("close window w1");
+  EXPECT_FALSE(installed());
 }
 
 // A window's groups take only its own members: another window's menu of

@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/deskevents.h"
@@ -13,6 +14,8 @@
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqwfld.h"
+#include "library/tqiappfmtobj.h"
+#include "windows/tqfwrfmt.h"
 #include "windows/wrrecords.h"
 #include "platform/hwnd.h"
 #include "platform/gdi.h"
@@ -59,6 +62,15 @@ class ContainedObjects : public fieldsfx {
   void TearDown() override {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     fieldsfx::TearDown();
+  }
+  // Sets top up as the 300 by 300 field of window os, made in design.
+  static bool ondesktop(tqwfld& top, OSwindow& os) {
+    FLDcreateStruct c;
+    c.port = &os;
+    c.flags = 0x01;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, 299, 299};
+    return top.setup(&c);
   }
   // Background object n: a filled rectangle of 30 by 20 without a pen.
   void shape(short n, int32_t container, int32_t top, int32_t left, uint32_t colour) {
@@ -202,17 +214,44 @@ TEST_F(ContainedObjects, AnInheritedPanelHoldsItsSuperclassesObjects) {
   EXPECT_EQ(w->bobjcount(), 1u) << "the window's own object only";
 }
 
+// In the class editor an object's container is the class's object of the
+// field it lies in, which the window field names; an object of the window
+// itself lies in none.
+TEST_F(ContainedObjects, AnObjectsContainerInDesignIsTheClasssField) {
+  OSwindow os(qrect{100, 50, 399, 349}, 0);
+  tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
+  ASSERT_TRUE(ondesktop(top, os));
+  top.state(2) |= tqfld::kState2Design;
+  top.makefields(classloc(host.get(), win));
+  const auto container = [&](short n) -> std::unique_ptr<tqitemref> {
+    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
+      auto* wrapper = at->kind() == tqfBobj::kDesignKind ? dynamic_cast<tqfBobj*>(at) : nullptr;
+      if (wrapper == nullptr || wrapper->object()->recordnumber != kFirstBackground + n) continue;
+      const locptype loc;
+      valpasstype vp(nullptr, loc, nullptr, 0);
+      fldval result;
+      EXPECT_TRUE(at->udAttrib(nullptr, 473, 0, 0, vp, result));
+      tqitemref* item = result.getliveitem();
+      return std::unique_ptr<tqitemref>(item != nullptr ? item->dup(nullptr) : nullptr);
+    }
+    ADD_FAILURE() << "no design field of object " << n;
+    return nullptr;
+  };
+  const std::unique_ptr<tqitemref> panel = container(1);
+  auto* object = dynamic_cast<tqiAppfmtobj*>(panel.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->getfldno(), kPanel);
+  EXPECT_EQ(object->isback(), 0);
+  EXPECT_EQ(object->fref().cls, win);
+  EXPECT_EQ(container(2), nullptr);
+}
+
 // The class editor's window makes every object a field of its own, once
 // however often it makes its objects.
 TEST_F(ContainedObjects, ADesignWindowMakesEachObjectsFieldOnce) {
   OSwindow os(qrect{100, 50, 399, 349}, 0);
   tqwfld top(700);
-  FLDcreateStruct c;
-  c.port = &os;
-  c.flags = 0x01;
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, 299, 299};
-  ASSERT_TRUE(top.setup(&c));
+  ASSERT_TRUE(ondesktop(top, os));
   FLDcreateStruct p;
   p.parent = &top;
   p.parentwnd = top.hwnd();
