@@ -653,9 +653,11 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
 }
 
 int32_t tqfWrfmt::freenumber(appfmt& fmt) {
-  // The number after every field's, the class's own and those added.
+  // The number after every field's, the class's own and those added; the
+  // class editor's objects go by their record numbers, above every field's.
   int32_t number = fmt.getownfldcnt();
-  for (tqfld* f = nullptr; nextall(f);) number = std::max<int32_t>(number, f->udnumber());
+  for (tqfld* f = nullptr; nextall(f);)
+    if (f->udnumber() <= kMostUdNumber) number = std::max<int32_t>(number, f->udnumber());
   return ++number > kMostUdNumber ? 0 : number;
 }
 

@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "app/deskevents.h"
@@ -250,6 +251,24 @@ TEST_F(ContainedObjects, ADesignWindowMakesEachObjectsFieldOnce) {
   EXPECT_EQ(wrappers(top), 2);
   EXPECT_TRUE(readonly());
   app->rtonly = rtonly;
+}
+
+// In the class editor an object's field goes by its record number, above
+// every field's: a field added still takes the number after the fields'.
+TEST_F(ContainedObjects, TheEditorsObjectsKeepTheirRecordNumbersOutOfTheFields) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  w->state(2) |= tqfld::kState2Design;
+  w->makebobjs(w->getfref(), w->getinst()->getloc());
+  std::set<int> numbers;
+  for (tqfld* at = nullptr; w->belowChild(at, 1, 0);)
+    if (at->kind() == tqfBobj::kDesignKind) numbers.insert(at->udnumber());
+  EXPECT_EQ(numbers, (std::set<int>{kFirstBackground + 1, kFirstBackground + 2}));
+  tqfld* added = w->addfield(nullptr, 0, 150, 10, 20, 30, w->getinst()->getloc());
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->udnumber(), kPanel + 1);
+  w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  run("close window w1");
 }
 
 }  // namespace
