@@ -668,6 +668,13 @@ str255 tqfWrfmt::newname(appfmt& fmt, int32_t number) {
   return str255(name.c_str(), base.cset());
 }
 
+tqfld* tqfWrfmt::makecomponentobject(const fmtref& cls, short number, int32_t ident, const strxxx& name,
+                                     crbtype* record, tqfld* parent, const locptype& loc) {
+  classholder c(cls);
+  if (c.get() == nullptr || record == nullptr || !tqfld::isValid(parent)) return nullptr;
+  return make1fld(*c.get(), number, ident, record, parent, parent->lastchild(), name, loc);
+}
+
 tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
   if (!tqfld::isValid(model) || !tqfld::isValid(parent) || (parent != this && parent->getWrfmtField() != this) ||
       !appinst::isvalid(getwinst()))
