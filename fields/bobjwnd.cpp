@@ -255,8 +255,11 @@ tqfBobj* tqfBobj::makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, 
     delete field;
     return nullptr;
   }
-  // What the record says of it in design, over what setting up gave.
+  // What the record says of it in design, over what setting up gave: its
+  // user number is its record's (background records are numbered above
+  // the field records).
   field->state(3) |= kState3UserDefined;
+  field->setudnumber(number);
   field->setclasslevel(static_cast<int16_t>(inheritance >> kLevelShift));
   const auto bits = static_cast<uint32_t>(record->getlong(kColLineFlags));
   if (bits & kInheritedBit || inheritance != 0) field->state(3) |= kState3Inherited;

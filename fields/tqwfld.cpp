@@ -87,6 +87,10 @@ intptr_t tqwfld::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContex
 
 bool tqwfld::closeInstance(uchar) { return true; }
 tqfld* tqwfld::duplicateField(tqfld*, tqfld*, const qrect&) { return nullptr; }
+
+tqfld* tqwfld::makecomponentobject(const fmtref&, short, int32_t, const strxxx&, crbtype*, tqfld*, const locptype&) {
+  return nullptr;
+}
 void tqwfld::windowWillClose() {}
 void tqwfld::windowDeleted() { mWnd = nullptr; }
 
@@ -352,12 +356,35 @@ tqfld* levelcontainer(tqwfld& window, int32_t link, int32_t level) {
   return nullptr;
 }
 
-// The design wrappers of a window's objects, its containers' included.
+// The design fields of a window's objects (wrappers and component
+// fields, numbered as background records), its containers' included.
 void dropdesignbobjs(tqwfld& window) {
   std::vector<tqfld*> wrappers;
   for (tqfld* at = nullptr; window.belowChild(at, 1, 0);)
-    if (at->kind() == tqfBobj::kDesignKind) wrappers.push_back(at);
+    if (at->kind() == tqfBobj::kDesignKind || at->udnumber() > tqwfld::kMostUdNumber) wrappers.push_back(at);
   for (tqfld* wrapper : wrappers) delete wrapper;
+}
+
+// The class editor's component field of background record number of
+// class fmt (cls), under container (null: the window), numbered
+// recordnumber, level levels above the window's class.
+void designcomponent(tqwfld& window, const fmtref& cls, appfmt& fmt, short number, int16_t recordnumber,
+                     int32_t level, crbtype* record, tqfld* container, bool readonly) {
+  locptype at;
+  window.getLocp(at, 0);
+  str255 name;
+  fmt.getfldname(number, name);
+  tqfld* field = window.makecomponentobject(cls, recordnumber, fmt.getfldident(number), name, record,
+                                            container ? container : &window, at);
+  if (field == nullptr) return;
+  field->setclasslevel(static_cast<int16_t>(level));
+  if (level != 0) field->state(3) |= tqfld::kState3Inherited;
+  field->state(5) = static_cast<uchar>(readonly ? field->state(5) | tqfld::kState5ReadOnlyClass
+                                                 : field->state(5) & ~tqfld::kState5ReadOnlyClass);
+  fldval info;
+  fmt.getuserinfo(number, info);
+  field->setUserinfo(info);
+  windowfieldlist().setUdName(field->getWrfmtField(), field);
 }
 
 // The background objects in the window itself of class cls, level levels
@@ -383,8 +410,13 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
     const auto recordnumber = static_cast<int16_t>(level == 0 ? number : kSuperRecord);
     const int32_t inheritance = level == 0 ? 0 : n + (level << kLevelShift);
     tqbobj* object = nullptr;
+    if ((window.state(2) & tqfld::kState2Design) && record->getlong(convrec::kObjType) == tqbobj::kComponent) {
+      // A component object is a component field of its own.
+      designcomponent(window, cls, *c.get(), number, recordnumber, level, record, container, readonly);
+      continue;
+    }
     if (window.state(2) & tqfld::kState2Design) {
-      // In design every object is a field of its own.
+      // In design every other object is a field of its own.
       tqfBobj* field = tqfBobj::makedesignfld(container ? container : &window, record, cls.app, recordnumber, inheritance);
       object = field ? field->object() : nullptr;
       if (field && readonly) field->state(5) |= tqfld::kState5ReadOnlyClass;

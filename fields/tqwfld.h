@@ -215,6 +215,12 @@ class tqwfld : public tqfld {
   // under parent with its window at r (parent's window coordinates); null
   // when the window cannot make fields, as the base cannot.
   virtual tqfld* duplicateField(tqfld* model, tqfld* parent, const qrect& r);
+  // The class editor's field of a component object: record of class cls
+  // made as a component field numbered number, with its ident and name,
+  // under parent; null when the window cannot make fields, as the base
+  // cannot.
+  virtual tqfld* makecomponentobject(const fmtref& cls, short number, int32_t ident, const strxxx& name,
+                                     crbtype* record, tqfld* parent, const locptype& loc);
 
   // A window's top field never becomes current itself.
   uchar needsCurfld(int32_t code) override;

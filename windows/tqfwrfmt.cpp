@@ -681,9 +681,11 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
 }
 
 int32_t tqfWrfmt::freenumber(appfmt& fmt) {
-  // The number after every field's, the class's own and those added.
+  // The number after every field's, the class's own and those added; the
+  // class editor's objects go by their record numbers, above every field's.
   int32_t number = fmt.getownfldcnt();
-  for (tqfld* f = nullptr; nextall(f);) number = std::max<int32_t>(number, f->udnumber());
+  for (tqfld* f = nullptr; nextall(f);)
+    if (f->udnumber() <= kMostUdNumber) number = std::max<int32_t>(number, f->udnumber());
   return ++number > kMostUdNumber ? 0 : number;
 }
 
@@ -692,6 +694,13 @@ str255 tqfWrfmt::newname(appfmt& fmt, int32_t number) {
   fmt.getdefaultnamebase(0, base);
   const std::string name = std::string(base.view()) + "_" + std::to_string(number);
   return str255(name.c_str(), base.cset());
+}
+
+tqfld* tqfWrfmt::makecomponentobject(const fmtref& cls, short number, int32_t ident, const strxxx& name,
+                                     crbtype* record, tqfld* parent, const locptype& loc) {
+  classholder c(cls);
+  if (c.get() == nullptr || record == nullptr || !tqfld::isValid(parent)) return nullptr;
+  return make1fld(*c.get(), number, ident, record, parent, parent->lastchild(), name, loc);
 }
 
 tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {

@@ -81,6 +81,8 @@ class tqfWrfmt : public tqwfld {
   // parent at r (parent's window coordinates), with the number and name a
   // field added gets. Null when no number is left or no instance runs.
   tqfld* duplicateField(tqfld* model, tqfld* parent, const qrect& r) override;
+  tqfld* makecomponentobject(const fmtref& cls, short number, int32_t ident, const strxxx& name, crbtype* record,
+                             tqfld* parent, const locptype& loc) override;
   // The field after f among all fields of the window, each field before
   // its children (from null the first); false (f null) after the last. The
   // fields of a window-format field inside it (a subwindow) are that

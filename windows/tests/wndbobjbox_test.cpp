@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/deskevents.h"
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tqwfld.h"
 #include "library/tqiappfmtobj.h"
 #include "windows/tqfwrfmt.h"
@@ -289,6 +293,81 @@ TEST_F(ContainedObjects, ADesignWindowMakesEachObjectsFieldOnce) {
   EXPECT_EQ(wrappers(top), 2);
   EXPECT_TRUE(readonly());
   app->rtonly = rtonly;
+}
+
+// In the class editor an object's field goes by its record number, above
+// every field's: a field added still takes the number after the fields'.
+TEST_F(ContainedObjects, TheEditorsObjectsKeepTheirRecordNumbersOutOfTheFields) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  w->state(2) |= tqfld::kState2Design;
+  w->makebobjs(w->getfref(), w->getinst()->getloc());
+  std::set<int> numbers;
+  for (tqfld* at = nullptr; w->belowChild(at, 1, 0);)
+    if (at->kind() == tqfBobj::kDesignKind) numbers.insert(at->udnumber());
+  EXPECT_EQ(numbers, (std::set<int>{kFirstBackground + 1, kFirstBackground + 2}));
+  tqfld* added = w->addfield(nullptr, 0, 150, 10, 20, 30, w->getinst()->getloc());
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->udnumber(), kPanel + 1);
+  w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  run("close window w1");
+}
+
+// In the class editor a component object is a component field of its own,
+// numbered as its record, with the ident and name the class gives it; made
+// again, the window holds it once.
+TEST_F(ContainedObjects, TheEditorMakesAComponentObjectAComponentField) {
+  constexpr short kComponentObject = 3;
+  addback(kComponentObject, 0);
+  {
+    classholder c(fmtref{host.get(), win});
+    const auto number = static_cast<short>(kFirstBackground + kComponentObject);
+    crbtype* r = convrec::definitionrow(c->getfldcrb(number, 1), kComponentObject, convrec::objectdef(),
+                                        convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    r->setlong(convrec::kObjType, tqbobj::kComponent);
+    r->setlong(convrec::kObjTop, 100);
+    r->setlong(convrec::kObjLeft, 10);
+    r->setlong(convrec::kObjWidth, 40);
+    r->setlong(convrec::kObjHeight, 20);
+    for (const auto& [column, text] : {std::pair{tqfBaseExtcomp::kColLibrary, "lib"},
+                                       std::pair{tqfBaseExtcomp::kColComponent, "dial"}}) {
+      fldval v;
+      v.setchar(str255(text, kCsetNative), 0);
+      r->putfval(column, v);
+    }
+    c->setfldname(number, str255("dial", kCsetNative));
+    c->setalt(kFmtColBackground);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->bobjcount(), 2u) << "an object of the window outside the editor";
+  w->state(2) |= tqfld::kState2Design;
+  const auto components = [&] {
+    std::vector<tqfBaseExtcomp*> found;
+    for (tqfld* at = nullptr; w->belowChild(at, 1, 0);)
+      if (auto* f = dynamic_cast<tqfBaseExtcomp*>(at)) found.push_back(f);
+    return found;
+  };
+  for (int time = 1; time <= 2; ++time) {
+    w->makebobjs(w->getfref(), w->getinst()->getloc());
+    const std::vector<tqfBaseExtcomp*> found = components();
+    ASSERT_EQ(found.size(), 1u) << "making " << time;
+    tqfBaseExtcomp& field = *found.front();
+    EXPECT_EQ(field.udnumber(), kFirstBackground + kComponentObject);
+    EXPECT_EQ(field.fieldnumber(), 2000 + kComponentObject) << "the record's ident";
+    EXPECT_EQ(field.componentname(), "dial");
+    EXPECT_EQ(field.parent(), w);
+    EXPECT_TRUE(field.state(3) & tqfld::kState3UserDefined);
+    qrect r;
+    field.getHwndRect(&r);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 10 + 40 - 1);
+  }
+  EXPECT_EQ(w->bobjcount(), 0u);
+  w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  run("close window w1");
 }
 
 }  // namespace
