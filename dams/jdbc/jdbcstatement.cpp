@@ -471,16 +471,21 @@ void tqfJDBCStatementObj::readCell(int16_t k, int32_t row, EXTfldval& v) {
   mBlock.cell(k, row, v);
   const int32_t type = mBlockListTypes[k - 1].first;
   const int16_t sub = mBlockListTypes[k - 1].second;
+  if (type == kExtTypeNone) return;
   int32_t have = kExtTypeNone;
-  v.getType(have);
-  if (type == kExtTypeNone || v.isNull()) return;
-  // A date stays the date it is: converting it to the column's subtype
-  // would cut it to the parts of that subtype's format (the seconds of a
-  // time stamp among them).
-  if (!(type == kExtTypeDate && have == kExtTypeDate)) v.conv(type, sub);
+  int16_t haveSub = 0;
+  v.getType(have, &haveSub);
+  // A value of the column's own type and subtype is what the column takes.
+  if (have != type || haveSub != sub) {
+    if (v.isNull()) return;
+    // A date stays the date it is: converting it to the column's subtype
+    // would cut it to the parts of that subtype's format (the seconds of a
+    // time stamp among them).
+    if (!(type == kExtTypeDate && have == kExtTypeDate)) v.conv(type, sub);
+  }
   tqfJDBCDAMObj* s = session();
   const bool strip = getStripSpaces() != 0;
-  if (type == kExtTypeCharacter && (strip || (s && s->getCharMap() != kMapNone))) {
+  if (type == kExtTypeCharacter && (strip || (s && s->getCharMap() != kMapNone)) && !v.isNull()) {
     int32_t n = v.getCharLen();
     std::string bytes(static_cast<size_t>(n) + 1, '\0');
     auto* b = reinterpret_cast<uint8_t*>(bytes.data());
