@@ -5,6 +5,7 @@
 
 #include "sdk/damsta.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
@@ -1337,17 +1338,27 @@ int32_t tqfDAMStatementObj::fetchRows(int32_t maxRows) {
       }
       continue;
     }
-    const int32_t r = dFetch();
+    const int32_t want = maxRows - mRowsFetched;
+    int32_t placed = 0;
+    const int32_t r = dFetchRows(want, placed);
+    assert(placed >= 0 && placed <= want);
+    // Rows placed before an error or the end of the result are the list's.
+    mRowsFetched += placed;
     currentBufferedRow = 1;
     if (r == kFetchOk) continue;
     if (r == kFetchPlaced) {
-      ++mRowsFetched;
       currentBufferedRow = 2;
       continue;
     }
     return r;
   }
   return kFetchOk;
+}
+
+int32_t tqfDAMStatementObj::dFetchRows(int32_t, int32_t& placed) {
+  const int32_t r = dFetch();
+  placed = r == kFetchPlaced ? 1 : 0;
+  return r;
 }
 
 int32_t tqfDAMStatementObj::addRow() {

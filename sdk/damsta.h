@@ -152,6 +152,14 @@ class tqfDAMStatementObj : public genList {
   virtual bool dSetResults() = 0;
   virtual bool dBindColumn(int16_t column, DAMParam* param) = 0;
   virtual int32_t dFetch() = 0;
+  // Places up to want of the result's rows in the fetch list at once, a
+  // module reading its rows in blocks taking as many of a block as want
+  // allows, and sets placed to their number (0 to want). It answers as
+  // dFetch does, whatever was placed before the answer counting: more may
+  // follow (kFetchPlaced, or kFetchOk with rows buffered for the base),
+  // the result ended (kFetchFinished) or a row failed (kFetchError). By
+  // itself it is one dFetch, a placed row counting one.
+  virtual int32_t dFetchRows(int32_t want, int32_t& placed);
   virtual bool dCanAddRow() = 0;
   virtual bool dMoreResults() = 0;
   virtual bool dConvertParam(DAMParam* param, int32_t row) = 0;
@@ -301,6 +309,8 @@ class tqfDAMStatementObj : public genList {
   int32_t callFetchInto(EXTCompInfo* eci);
   int32_t callFetchToFile(EXTCompInfo* eci);
   int32_t fetch(int32_t maxRows, int16_t append);
+  // The rows the last fetch placed ($rowsfetched).
+  int32_t rowsFetched() const { return mRowsFetched; }
   bool results(EXTCompInfo* eci);
   void setFetchList(EXTqlist* list, uint8_t isRow, uint8_t freeOld);
   bool writeListToFile(const char* path, int32_t rows, uint8_t append, uint8_t columnNames, int16_t encoding);

@@ -249,6 +249,7 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   bool dSetResults() override;
   bool dBindColumn(int16_t, DAMParam*) override { return true; }
   int32_t dFetch() override;
+  int32_t dFetchRows(int32_t want, int32_t& placed) override;
   bool dCanAddRow() override;
   bool dMoreResults() override { return false; }
   bool dConvertParam(DAMParam*, int32_t) override { return true; }
@@ -369,12 +370,17 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   bool mCountsKnown = false;
   int32_t mExecColumns = 0, mExecRows = 0;
   std::unique_ptr<EXTfldval> mSpare;  // the value of a fetched cell the list could not hand out
-  // A fetched row's values, made here and appended to the list at once.
+  // The values of the block rows a fetch places, made here and appended to
+  // the list at once.
   std::vector<std::unique_ptr<EXTfldval>> mLine;
   std::vector<fldval*> mLineCells;
-  // Reads cell k of the current block row into v, as the fetch list's
-  // column k takes it.
-  void readCell(int16_t k, EXTfldval& v);
+  // Reads cell k of block row row into v, as the fetch list's column k
+  // takes it.
+  void readCell(int16_t k, int32_t row, EXTfldval& v);
+  // Places the next n rows of the block in the list at once; answers the
+  // rows placed, fewer than n when the list took no more. The rows placed
+  // are used up.
+  int32_t appendBlockRows(EXTqlist* list, int32_t n);
   // Reads the fetch list's column types when the list or the block's
   // columns changed since.
   void typeColumns(const EXTqlist* list);

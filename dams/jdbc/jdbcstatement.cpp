@@ -3,6 +3,7 @@
 // catalogue queries and the catalogue rows built from their results, and
 // procedure calls with output parameters.
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -351,6 +352,12 @@ bool tqfJDBCStatementObj::dMetaDataGetSqlDataTypeText(int32_t type, str255& text
 // ---------------------------------------------------------------- fetching
 
 int32_t tqfJDBCStatementObj::dFetch() {
+  int32_t placed = 0;
+  return dFetchRows(1, placed);
+}
+
+int32_t tqfJDBCStatementObj::dFetchRows(int32_t want, int32_t& placed) {
+  placed = 0;
   // 1. A new block when the current one is used up.
   if (mRowsLeft <= 0 && !mRowsCached) {
     if (mRowIndex <= batchRows && !mLargeObjects) return kFetchFinished;
@@ -372,34 +379,19 @@ int32_t tqfJDBCStatementObj::dFetch() {
     rowTypes();
     return kFetchOk;
   }
-  // 4. A result row into the fetch list.
+  // 4. Result rows into the fetch list.
   EXTqlist* list = getFetchList();
   if (!list) return kFetchError;
   const bool fillsRow = fetchIsRow() && list->rowCnt() >= 1;
   if (!mRowsCached) typeColumns(list);
-  // A result row of the block is made here and appended as a new last
-  // line, when the list has a column for each value (otherwise storing a
-  // value adds one).
+  // The rows of the block the fetch wants are made here and appended as
+  // new last lines at once, when the list has a column for each value
+  // (otherwise storing a value adds one).
   const int16_t cols = mBlock.columns();
   if (!mRowsCached && !fillsRow && cols >= 1 && list->colCnt() >= cols) {
-    if (mLine.size() != static_cast<size_t>(cols)) {
-      mLine.clear();
-      mLineCells.clear();
-      for (int16_t k = 1; k <= cols; ++k) {
-        mLine.push_back(std::make_unique<EXTfldval>());
-        mLineCells.push_back(mLine.back()->getFldVal());
-      }
-    }
-    for (int16_t k = 1; k <= cols; ++k) readCell(k, *mLine[static_cast<size_t>(k) - 1]);
-    if (list->appendRows(mLineCells.data(), cols, 1) <= 0) {
-      // A list that takes no appended lines (a list of texts, a row) has
-      // its line inserted; a full list fails the fetch.
-      const int32_t row = list->insertRow(0);
-      if (row <= 0) return kFetchError;
-      for (int16_t k = 1; k <= cols; ++k) list->putColVal(row, k, *mLine[static_cast<size_t>(k) - 1]);
-    }
-    nextRow();
-    return kFetchPlaced;
+    const int32_t n = std::min(want, mRowsLeft);
+    placed = appendBlockRows(list, n);
+    return placed == n ? kFetchPlaced : kFetchError;
   }
   int32_t row = 1;
   if (!fillsRow) {
@@ -422,13 +414,47 @@ int32_t tqfJDBCStatementObj::dFetch() {
         if (!mSpare) mSpare = std::make_unique<EXTfldval>();
         v.setFldVal(mSpare->getFldVal());
       }
-      readCell(k, v);
+      readCell(k, mRowIndex, v);
       if (!inPlace) list->putColVal(row, k, v);
     }
   }
   // 5.
   nextRow();
+  placed = 1;
   return kFetchPlaced;
+}
+
+int32_t tqfJDBCStatementObj::appendBlockRows(EXTqlist* list, int32_t n) {
+  const int16_t cols = mBlock.columns();
+  const size_t cells = static_cast<size_t>(n) * static_cast<size_t>(cols);
+  while (mLine.size() < cells) {
+    mLine.push_back(std::make_unique<EXTfldval>());
+    mLineCells.push_back(mLine.back()->getFldVal());
+  }
+  // Row r's value k is cell r * cols + k - 1, as the list's block append
+  // reads them.
+  for (int32_t r = 0; r < n; ++r)
+    for (int16_t k = 1; k <= cols; ++k)
+      readCell(k, mRowIndex + r, *mLine[static_cast<size_t>(r) * static_cast<size_t>(cols) + k - 1]);
+  int32_t placed = 0;
+  while (placed < n) {
+    const size_t first = static_cast<size_t>(placed) * static_cast<size_t>(cols);
+    const int32_t taken = list->appendRows(mLineCells.data() + first, cols, n - placed);
+    if (taken > 0) {
+      placed += taken;
+      continue;
+    }
+    // A list that takes no appended lines (a list of texts, a row) has
+    // the line inserted; a list that takes no more ends the block here.
+    const int32_t row = list->insertRow(0);
+    if (row <= 0) break;
+    for (int16_t k = 1; k <= cols; ++k) list->putColVal(row, k, *mLine[first + k - 1]);
+    ++placed;
+  }
+  // The rows not placed wait for the next fetch.
+  mRowIndex += placed;
+  mRowsLeft -= placed;
+  return placed;
 }
 
 void tqfJDBCStatementObj::typeColumns(const EXTqlist* list) {
@@ -441,20 +467,25 @@ void tqfJDBCStatementObj::typeColumns(const EXTqlist* list) {
     list->getColType(k, mBlockListTypes[k - 1].first, mBlockListTypes[k - 1].second);
 }
 
-void tqfJDBCStatementObj::readCell(int16_t k, EXTfldval& v) {
-  mBlock.cell(k, mRowIndex, v);
+void tqfJDBCStatementObj::readCell(int16_t k, int32_t row, EXTfldval& v) {
+  mBlock.cell(k, row, v);
   const int32_t type = mBlockListTypes[k - 1].first;
   const int16_t sub = mBlockListTypes[k - 1].second;
+  if (type == kExtTypeNone) return;
   int32_t have = kExtTypeNone;
-  v.getType(have);
-  if (type == kExtTypeNone || v.isNull()) return;
-  // A date stays the date it is: converting it to the column's subtype
-  // would cut it to the parts of that subtype's format (the seconds of a
-  // time stamp among them).
-  if (!(type == kExtTypeDate && have == kExtTypeDate)) v.conv(type, sub);
+  int16_t haveSub = 0;
+  v.getType(have, &haveSub);
+  // A value of the column's own type and subtype is what the column takes.
+  if (have != type || haveSub != sub) {
+    if (v.isNull()) return;
+    // A date stays the date it is: converting it to the column's subtype
+    // would cut it to the parts of that subtype's format (the seconds of a
+    // time stamp among them).
+    if (!(type == kExtTypeDate && have == kExtTypeDate)) v.conv(type, sub);
+  }
   tqfJDBCDAMObj* s = session();
   const bool strip = getStripSpaces() != 0;
-  if (type == kExtTypeCharacter && (strip || (s && s->getCharMap() != kMapNone))) {
+  if (type == kExtTypeCharacter && (strip || (s && s->getCharMap() != kMapNone)) && !v.isNull()) {
     int32_t n = v.getCharLen();
     std::string bytes(static_cast<size_t>(n) + 1, '\0');
     auto* b = reinterpret_cast<uint8_t*>(bytes.data());

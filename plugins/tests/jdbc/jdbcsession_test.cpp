@@ -157,17 +157,19 @@ TEST_P(jdbcfx, ATextLongerThanEveryLimitedTypeBindsToText) {
   EXPECT_EQ(v.s, "1/32768/1");
 }
 
-// Fetched texts keep their trailing blanks unless the statement strips them.
+// Fetched texts keep their trailing blanks unless the statement strips
+// them; a null stays a null either way.
 TEST_P(jdbcfx, StripSpacesTakesTrailingBlanksOffFetchedTexts) {
   JDBC_NEED_SERVER();
-  const std::string select = sql("SELECT b FROM zj_b ORDER BY b");
+  const std::string select = sql("SELECT b FROM zj_b ORDER BY a");
   const roottest::vars v = session(
-      sql("DROP TABLE IF EXISTS zj_b") + sql("CREATE TABLE zj_b (b VARCHAR(10))") +
-      sql("INSERT INTO zj_b (b) VALUES (' ab  ')") + sql("INSERT INTO zj_b (b) VALUES ('   ')") + select +
-      "set r2 to st.$fetch(l,10)\nset s to concat('[',l.1.b,'][',l.2.b,']',st.$sqlstripspaces)\n"
+      sql("DROP TABLE IF EXISTS zj_b") + sql("CREATE TABLE zj_b (a INTEGER, b VARCHAR(10))") +
+      sql("INSERT INTO zj_b (a,b) VALUES (1,'   ')") + sql("INSERT INTO zj_b (a,b) VALUES (2,' ab  ')") +
+      sql("INSERT INTO zj_b (a) VALUES (3)") + select +
+      "set r2 to st.$fetch(l,10)\nset s to concat('[',l.1.b,'][',l.2.b,']',isnull(l.3.b),st.$sqlstripspaces)\n"
       "set st.$sqlstripspaces to kTrue\n" + select +
-      "set r2 to st.$fetch(l3,10)\nset s to concat(s,'|[',l3.1.b,'][',l3.2.b,']',st.$sqlstripspaces)\n");
-  EXPECT_EQ(v.s, "[   ][ ab  ]kFalse|[][ ab]kTrue") << "leading blanks stay";
+      "set r2 to st.$fetch(l3,10)\nset s to concat(s,'|[',l3.1.b,'][',l3.2.b,']',isnull(l3.3.b),st.$sqlstripspaces)\n");
+  EXPECT_EQ(v.s, "[   ][ ab  ]1kFalse|[][ ab]1kTrue") << "leading blanks stay";
 }
 
 // The table-instance cases through the module (tablecases.h).
