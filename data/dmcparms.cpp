@@ -40,6 +40,12 @@ ffttype vartype(rdeftype* def, short n) {
   return info.type;
 }
 
+// Whether a variable of type takes a value stored into it as it stands:
+// references, lists, rows and objects are given theirs the walk's way.
+bool takesvalue(ffttype type) {
+  return type != kFieldreference && type != kItemref && type != kList && type != kRow && type != kObject;
+}
+
 }  // namespace
 
 // Through the thread's transaction, which answers file numbers that have a
@@ -179,7 +185,7 @@ void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
     if (p < 1) continue;
     const dmcparmplan::item* it = p <= plan.count ? &plan.items[p - 1] : nullptr;
     plan.parms.push_back(dmcparmplan::parm{n, p, it ? it->fn : 0, it ? it->xn : int16_t{0}});
-    straight = straight && p <= plan.count && plan.items[p - 1].plain;
+    straight = straight && p <= plan.count && (plan.items[p - 1].plain || plan.items[p - 1].literal);
   }
   plan.straight = straight && !plan.parms.empty();
   plan.def = std::move(shared);
@@ -378,7 +384,7 @@ bool parmwalk::straight(short n, short p) {
   const dmcparmplan::item& it = plan->items[p - 1];
   if (!it.plain) return false;
   const ffttype type = fieldtype(n);
-  if (type == kFieldreference || type == kItemref || type == kList || type == kRow || type == kObject) return false;
+  if (!takesvalue(type)) return false;
   if (!reading) return false;
   crbtype* from = vtPlacerow(reading, at, it.fn, it.xn, sourceof(p), sourcecheck);
   const fldval* lies = from ? from->plainval(it.xn) : nullptr;
@@ -415,9 +421,7 @@ namespace {
                                     short kept, vtplacecheck& sourcecheck, bool& held) {
   crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
   const ffttype type = f ? f->type : vartype(def, v.n);
-  if (type != kNumber &&
-      (type == kFieldreference || type == kItemref || type == kList || type == kRow || type == kObject))
-    return false;
+  if (type != kNumber && !takesvalue(type)) return false;
   crbtype* from = v.p <= kept ? vtPlacerow(trans, at, v.fn, v.xn, sources[v.p - 1], sourcecheck, held)
                               : placeonce(trans, at, v.fn, v.xn, sourcecheck, held);
   const fldval* lies = from ? from->plainval(v.xn) : nullptr;
@@ -437,6 +441,19 @@ namespace {
   return true;
 }
 
+// A number the plan evaluated from the list's digits, stored straight into
+// the row of the parameter variables as the walk stores it: false, with
+// nothing stored, for a variable that takes it the walk's way.
+[[gnu::noinline]] bool literalparm(const dmcparmplan::parm& v, rdeftype* def, crbtype* into, bool rowfollows,
+                                   const locptype& loc, const fldval& literal) {
+  crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
+  if (!takesvalue(f ? f->type : vartype(def, v.n))) return false;
+  fldval value(literal);
+  value.makemine1();
+  into->putfval(v.n, value, 0, 1, 0, &loc);
+  return true;
+}
+
 // The parameters of a planned list stored straight into the row of the
 // parameter variables, each as parmwalk::straight stores it, from the first
 // of the plan's variables on, without setting up the walk: answers the
@@ -445,7 +462,7 @@ namespace {
 // that into stays the row to store to and the places of the sources stay
 // checked by sourcecheck. settled: the caller has found the plan straight
 // (planparms: every parameter's item within the plan's count, which is
-// count, and plain), which is not asked again.
+// count, and plain or a literal), which is not asked again.
 template <bool settled>
 [[gnu::always_inline]] inline const dmcparmplan::parm* straightparms(const dmcparmplan& plan, rdeftype* def,
                                                                      crbtype* into, const locptype& loc,
@@ -467,7 +484,13 @@ template <bool settled>
   // The caller keeps places for the first kept parameters.
   const short kept = sources ? nsources : 0;
   for (; v != last; ++v) {
-    if (!settled && (v->p > count || !plan.items[v->p - 1].plain)) break;
+    if (!settled && v->p > count) break;
+    const dmcparmplan::item& item = plan.items[v->p - 1];
+    if (item.literal) [[unlikely]] {
+      if (!literalparm(*v, def, into, rowfollows, loc, item.value)) break;
+      continue;
+    }
+    if (!settled && !item.plain) break;
     // The commonest: a number held inline where a place the check still
     // confirms has it, into an unpacked number variable of a row that reads
     // the definition, stored as straightparm stores it. Anything else is

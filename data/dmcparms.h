@@ -86,7 +86,8 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
 // dmcrunself holds them) over the list of a plan the caller has found kept
 // for this very list (its list, length and first item as the call's). When
 // the plan is straight (the commonest list of a line that passes it again
-// and again, every item a variable by its field token alone) the
+// and again, every item a variable by its field token alone or a number
+// written as digits) the
 // parameters go straight into the run's row when all of them can; else,
 // or when the plan is not straight, the list is assigned in full as
 // dmcSetparms assigns it (storing again what went in, which nothing has
@@ -142,8 +143,8 @@ struct dmcparmplan {
   std::shared_ptr<const rdeftype> def;
   std::vector<parm> parms;  // of def, in field order
   // Every one of parms (at least one) takes an item the list has that
-  // names a variable by its field token: the list may go in without the
-  // walk being set up at all.
+  // names a variable by its field token or is a literal: the list may go
+  // in without the walk being set up at all.
   bool straight = false;
   // The check of the caller's places of the plain items as the last call
   // left it, carried to the next (vtPlacecarry): a line that calls again

@@ -123,6 +123,25 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
   }
   return stagearith(places.pairop, r, dp, isint, y, dy, yint);
 }
+// keptpairnumber works the value as keptpairvalue does for a pair found to
+// be of numbers, not integers, on both sides: false, nothing worked, when
+// either side is anything else now.
+[[gnu::always_inline]] inline bool numbersonly(const fldval* v) { return v->gettype() == kNumber; }
+[[gnu::always_inline]] inline bool keptpairnumbers(const calcplaces& places) {
+  return numbersonly(places.values[0]) && (places.pair == 1 ? numbersonly(places.values[1]) : !places.pairint);
+}
+[[gnu::always_inline]] inline bool keptpairnumber(const calcplaces& places, double& r, short& dp) {
+  const fldval* a = places.values[0];
+  const fldval* b = places.pair == 1 ? places.values[1] : nullptr;
+  double x = 0, y = places.pairx;
+  short dx = 0, dy = places.pairdp;
+  if (!numbersonly(a) || !a->inlinenum(x, dx) || (b && (!numbersonly(b) || !b->inlinenum(y, dy)))) return false;
+  if (places.pair == 3) [[unlikely]] {
+    std::swap(x, y);
+    std::swap(dx, dy);
+  }
+  return calcarith(places.pairop, x, dx, y, dy, r, dp);
+}
 [[gnu::always_inline]] inline bool keptpairstore(calcplaces& places, int16_t xn, uint64_t quiet) {
   double r = 0;
   short dp = 0;

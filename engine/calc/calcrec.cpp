@@ -210,6 +210,15 @@ bool calcrec::readchain(int16_t at, const uchar* t, int32_t pos, int32_t& end) {
   return true;
 }
 
+// Reads the value of the chain slot at's reference just read: a message to
+// the instance's methods goes straight to the item the slot keeps for it,
+// any other chain is read through the transaction.
+int16_t calcrec::readchainref(int16_t at, fldfnxn& ref, exfldval& v) {
+  v = qnil;
+  if (mTrans != nullptr && mHead->kept[at].send(ref, mLoc, v)) return 0;
+  return readref(ref, v);
+}
+
 // One operand of a calculation stream. On return code is the incoming
 // operator; when the operand had no value the slot has been given back.
 int16_t calcrec::readstream(int32_t& pos, int16_t& code) {
@@ -284,14 +293,16 @@ int16_t calcrec::readstream(int32_t& pos, int16_t& code) {
         if (pos + 2 > mEnd) return kErrNotCalculation;
         ref.set(mLoc, 0, t[pos + 1]);
         pos += 2;
+        mRefs[at] = &ref;
+        readref(ref, v);
       } else {
         int32_t e = mEnd;
         if (!readchain(at, t, pos, e) || e <= pos || e > mEnd)
           return c == 0x7E ? kErrBadNotationToken : kErrNotCalculation;
         pos = e;
+        mRefs[at] = &ref;
+        readchainref(at, ref, v);
       }
-      mRefs[at] = &ref;
-      readref(ref, v);
       hasvalue = true;
       continue;
     }
@@ -378,7 +389,7 @@ int16_t calcrec::readcompiled(int32_t& pos, int16_t& code) {
       if (!readchain(at, t, pos + 5, e) || e != pos + 5 + n) return kErrBadNotationToken;
       pos += 5 + n;
       mRefs[at] = &ref;
-      readref(ref, v);
+      readchainref(at, ref, v);
       hasvalue = true;
     } else if (c == '1') {
       if (pos + 7 > mEnd) return kErrNotCalculation;

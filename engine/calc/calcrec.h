@@ -162,6 +162,7 @@ class calcrec {
   int16_t readcompiled(int32_t& pos, int16_t& code);
   int16_t readref(fldfnxn& ref, exfldval& v);
   bool readchain(int16_t at, const uchar* t, int32_t pos, int32_t& end);
+  int16_t readchainref(int16_t at, fldfnxn& ref, exfldval& v);
   int16_t binop(int16_t op, int16_t left);
   int16_t pushop(int16_t code, int32_t position);
   // The functions computed by the dispatcher itself (evalfunc.cpp).

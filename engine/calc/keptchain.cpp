@@ -12,6 +12,8 @@
 #include "engine/method/decodedseqn.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/tqiunres.h"
+#include "library/instance.h"
 
 namespace {
 
@@ -39,6 +41,11 @@ bool statelesschain(const tqitemref* leaf) {
 
 }  // namespace
 
+keptchain::keptchain() = default;
+keptchain::~keptchain() = default;
+keptchain::keptchain(keptchain&&) noexcept = default;
+keptchain& keptchain::operator=(keptchain&&) noexcept = default;
+
 bool keptchain::reuse(fldfnxn& ref, const locptype& at, const uchar* text, int32_t pos, int32_t& end) const {
   if (item == nullptr || ref.item != item || ref.itemIdent != ident || !ref.itemOwned) return false;
   const size_t n = token.size();
@@ -54,6 +61,8 @@ bool keptchain::reuse(fldfnxn& ref, const locptype& at, const uchar* text, int32
 void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, int32_t pos, int32_t end) {
   item = nullptr;
   ident = 0;
+  mMessage = message();
+  mNoMessage = false;
   const int64_t n = static_cast<int64_t>(end) - pos;
   if (n <= 0 || static_cast<size_t>(n) > kMaxKeptToken || !ref.itemOwned || !ref.irefset()) return;
   if (!statelesschain(ref.item)) return;
@@ -63,4 +72,37 @@ void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, 
   ident = ref.itemIdent;
   methods = methodchanges();
   names = rdefnamechanges();
+}
+
+bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
+  if (mNoMessage || item == nullptr || ref.item != item || ref.itemIdent != ident) return false;
+  auto* list = dynamic_cast<tqiUnresPlist*>(ref.item);
+  if (list == nullptr) {
+    mNoMessage = true;
+    return false;
+  }
+  if (mMessage.item != nullptr && !superinst::isvalid(mMessage.level, mMessage.ident)) mMessage = message();
+  if (mMessage.item == nullptr) {
+    superinst* level = nullptr;
+    std::unique_ptr<tqitemref> made(list->resolvemessage(at, level));
+    // A change made while the names were looked up leaves the chain to be
+    // read afresh next time: the message is not kept over it.
+    if (made == nullptr || methods != methodchanges() || names != rdefnamechanges()) {
+      mNoMessage = made == nullptr;
+      return false;
+    }
+    mMessage = message{std::move(made), level, level->ident()};
+  }
+  // The method may end this chain (a line that replaces what holds it): the
+  // item is held here for the call and kept again only if the chain still
+  // stands.
+  message held = std::move(mMessage);
+  mMessage = message();
+  const void* const sent = item;
+  const int32_t sentident = ident;
+  fldval answer;
+  list->sendto(at, held.item.get(), answer);
+  if (item == sent && ident == sentident && mMessage.item == nullptr && !mNoMessage) mMessage = std::move(held);
+  tqiUnresPlist::answervalue(at, answer, out);
+  return true;
 }

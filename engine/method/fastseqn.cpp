@@ -606,32 +606,56 @@ int16_t tqFastseqn::keptturns(const locptype& loc, tqcSeqn* run, tqcSstack* stac
                                                             sqctype2* const* calcs, short first, short endfor) {
   const short body = static_cast<short>(endfor - first);
   calcplaces* steps[kKeptBody];
+  // Lines that work numbers only, never integers, take the turns that ask
+  // nothing of integers.
+  bool numbers = true;
   for (short k = 0; k < body; ++k) {
     calcplaces* places = calcs[k]->cplaces;
-    if (!places || (!places->stored.holds(places->row, calcs[k]->cxn, scope.quiet) &&
-                    !places->stored.holdsint(places->row, calcs[k]->cxn, scope.quiet)))
-      return -2;
+    if (!places) return -2;
+    const bool number = places->stored.holds(places->row, calcs[k]->cxn, scope.quiet);
+    if (!number && !places->stored.holdsint(places->row, calcs[k]->cxn, scope.quiet)) return -2;
+    numbers = numbers && number && keptpairnumbers(*places);
     steps[k] = places;
   }
   rstklevel* top = toplevel(run);
   if (!top || !top->forval || !top->forvar || !top->forstore.holds(top->forrow, top->forvar->xn, scope.quiet))
     return -2;
   ++kept.planned;
+  return numbers ? plannedloop<true>(run, stack, scope, steps, body, first, endfor, top)
+                 : plannedloop<false>(run, stack, scope, steps, body, first, endfor, top);
+}
+
+// The turns plannedturns planned: each line's value worked and stored
+// straight into the value before, the For variable stepped, until a line
+// or the End For is given back or the loop ends. With numbers, the lines
+// work numbers only and any other value gives the line back.
+template <bool kNumbers>
+[[gnu::always_inline]] inline int16_t tqFastseqn::plannedloop(tqcSeqn* run, tqcSstack* stack, placescope& scope,
+                                                             calcplaces* const* steps, short body, short first,
+                                                             short endfor, rstklevel* top) {
   for (;;) {
     if (!formstill(scope)) return -1;
     for (short k = 0; k < body; ++k) {
       double r = 0;
       short dp = 0;
-      bool isint = false;
       keptnumber& stored = steps[k]->stored;
-      if (!keptpairvalue(*steps[k], r, dp, isint) || isint != stored.whole()) [[unlikely]] {
-        atline(run, static_cast<short>(first + k));
-        return -1;
-      }
-      if (isint)
-        stored.againint(static_cast<int32_t>(r));
-      else
+      if constexpr (kNumbers) {
+        if (!keptpairnumber(*steps[k], r, dp)) [[unlikely]] {
+          atline(run, static_cast<short>(first + k));
+          return -1;
+        }
         stored.again(r, dp);
+      } else {
+        bool isint = false;
+        if (!keptpairvalue(*steps[k], r, dp, isint) || isint != stored.whole()) [[unlikely]] {
+          atline(run, static_cast<short>(first + k));
+          return -1;
+        }
+        if (isint)
+          stored.againint(static_cast<int32_t>(r));
+        else
+          stored.again(r, dp);
+      }
     }
     double next = 0;
     const auto read = [top](double& x, short& dp) { return top->forval->inlinenum(x, dp); };

@@ -150,6 +150,9 @@ class tqFastseqn {
   // keeps (see fastseqn.cpp); -2 when they cannot be planned.
   int16_t plannedturns(tqcSeqn* run, tqcSstack* stack, placescope& scope, sqctype2* const* calcs, short first,
                        short endfor);
+  template <bool kNumbers>
+  int16_t plannedloop(tqcSeqn* run, tqcSstack* stack, placescope& scope, struct calcplaces* const* steps, short body,
+                      short first, short endfor, struct rstklevel* top);
   // What the run loop asks before a line that follows one that kept the
   // scope: the form still wanted, and no row freed in the period.
   bool formstill(const placescope& scope) const;

@@ -5,6 +5,7 @@
 #include "engine/notation/tqiunres.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -655,10 +656,7 @@ void tqiUnresPlist::name1(const locptype& loc, fldval& name, uchar& separate, uc
   check = 0;
 }
 
-tqitemref* tqiUnresPlist::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
-  error = 0;
-  errtext.clear();
-  if (parent == nullptr) return nullptr;
+void tqiUnresPlist::sendto(const locptype& loc, tqitemref* target, fldval& result) {
   // The call reads a copy of the list, since it may free this item (a
   // method that replaces what holds the path): a short list is copied to
   // the stack, a longer one to a value of its own.
@@ -681,19 +679,71 @@ tqitemref* tqiUnresPlist::resolve1(const locptype& loc, tqitemref*& parent, shor
     bytesof(*far, p, n, farlock);
   }
   const bool empty = n <= 0 || getparmlistcount(p, n) == 0;
-  fldval result;
-  parent->value(loc, valpasstype::kAnyType, 0, empty ? nullptr : p, empty ? valpasstype::kEmptyList : n, result, 0);
-  tqitemref* item = nullptr;
-  if (result.gettype() == kItemref) {
-    item = result.getitemref(1, 1);
-    if (item == nullptr) item = new tqitemref;
-  } else {
-    // The value item takes the result over.
-    item = new tqiFldval(result, nullptr, 1);
+  target->value(loc, valpasstype::kAnyType, 0, empty ? nullptr : p, empty ? valpasstype::kEmptyList : n, result, 0);
+}
+
+namespace {
+
+// The item a list's answer stands for: the item an item reference names,
+// or a value item that takes any other answer over.
+tqitemref* answeritem(fldval& answer) {
+  if (answer.gettype() != kItemref) return new tqiFldval(answer, nullptr, 1);
+  tqitemref* item = answer.getitemref(1, 1);
+  return item != nullptr ? item : new tqitemref;
+}
+
+}  // namespace
+
+void tqiUnresPlist::answervalue(const locptype& loc, fldval& answer, fldval& out) {
+  if (answer.gettype() != kItemref) {
+    // What the value item made of it would give.
+    out = answer;
+    out.makemine1();
+    return;
   }
+  std::unique_ptr<tqitemref> item(answeritem(answer));
+  item->value(0, 0, 0, loc, valpasstype::kAnyType, 0, nullptr, 0, out, 0);
+  out.makemine1();
+}
+
+tqitemref* tqiUnresPlist::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
+  error = 0;
+  errtext.clear();
+  if (parent == nullptr) return nullptr;
+  fldval result;
+  sendto(loc, parent, result);
+  tqitemref* item = answeritem(result);
   delete parent;
   parent = nullptr;
   return item;
+}
+
+tqitemref* tqiUnresPlist::resolvemessage(const locptype& loc, superinst*& level) {
+  level = nullptr;
+  // The path's shape: $cinst (at the top, under the root or none), a $
+  // name, this list.
+  const tqitemref* name = validparent();
+  if (name == nullptr || typeid(*name) != typeid(tqiUnresName)) return nullptr;
+  bsfldval text = static_cast<const tqiUnresName*>(name)->data();
+  uchar* chars = nullptr;
+  int32_t count = 0;
+  hptrlock lock;
+  bytesof(text, chars, count, lock);
+  if (count < 2 || chars[0] != '$') return nullptr;
+  const tqitemref* inst = name->validparent();
+  if (inst == nullptr || typeid(*inst) != typeid(tqitemref) || inst->kind() != kPlainItem ||
+      inst->anum() != attnums::kCinst)
+    return nullptr;
+  const tqitemref* top = inst->validparent();
+  if (top != nullptr && (typeid(*top) != typeid(tqiRoot) || top->validparent() != nullptr)) return nullptr;
+  tqitemref* resolved = nullptr;
+  if (!name->resolve(loc, resolved, 0) || resolved == nullptr || resolved->kind() != kCustomattItem ||
+      (level = objectlevel(resolved->validparent())) == nullptr) {
+    level = nullptr;
+    delete resolved;
+    return nullptr;
+  }
+  return resolved;
 }
 
 tqiUnresPlist* tqiUnresPlist::makeempty() {

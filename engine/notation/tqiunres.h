@@ -15,6 +15,8 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 
+class superinst;
+
 // What the four have in common: they are never resolved themselves, their
 // value is empty, and their name is the text they stand for.
 class tqiUnres : public tqitemref {
@@ -117,6 +119,18 @@ class tqiUnresPlist : public tqiUnres {
   const bsfldval& data() const { return mList; }
   // The text form: the list in parentheses.
   void textform(const locptype& loc, fldval& out);
+  // Sends the list to target, the item the list's parent resolved to, as
+  // resolution does; the answer in result.
+  void sendto(const locptype& loc, tqitemref* target, fldval& result);
+  // The value the list's answer gives the path it ends, as reading the
+  // path would give it.
+  static void answervalue(const locptype& loc, fldval& answer, fldval& out);
+  // When the list's parent is a message $cinst.$name to the methods of an
+  // object instance, the message item it resolves to at loc (owning its
+  // parents) and the instance level that takes it; otherwise, or when the
+  // name is no message there, null. Resolving such a path only looks names
+  // up: nothing runs.
+  tqitemref* resolvemessage(const locptype& loc, superinst*& level);
 
  protected:
   bool nametext(const locptype* loc, fldval& out) override;

@@ -178,6 +178,40 @@ TEST_F(InstCall, ALoopCallsThroughThePathEachTurnAfresh) {
   EXPECT_EQ(threadGMvars::current().errcode, 0);
 }
 
+// A line sending a message to its own instance sends it to the instance
+// running the line now: instances of one class running the same line in
+// turn, one closed and another made in its place, each answer from their
+// own instance variables.
+TEST_F(InstCall, ALineSendsItsMessageToTheInstanceRunningItNow) {
+  addvar(base, 126, "bias");
+  method(base, "$biased", "Return pa+pb+bias", {"pa", "pb"}, 2);
+  method(leaf, "$loop", "Set n to 0\nFor i from 0 to 9 step 1\nSet n to n+$cinst.$biased(i,1)\nEnd For\nReturn n",
+         {"i", "n"}, 0);
+  auto made = [&](double bias) {
+    auto* at = new appinst(leaf, nullptr, nullptr, 0, nullptr);
+    at->construct(at->getloc(), nullptr, 0, answers.emplace_back(), 0);
+    superinst* level = at;
+    while (level != nullptr && level->getfref().cls != base.cls) level = level->getnext();
+    EXPECT_NE(level, nullptr);
+    if (level != nullptr) setinstval(level, "bias", number(bias));
+    return at;
+  };
+  auto sum = [](double bias) { return 45 + 10 * (1 + bias); };
+  appinst* first = made(100);
+  appinst* second = made(7);
+  EXPECT_EQ(num(send("$loop", {}, first)), sum(100));
+  EXPECT_EQ(num(send("$loop", {}, second)), sum(7));
+  EXPECT_EQ(num(send("$loop", {}, first)), sum(100));
+  letgo(first);
+  appinst* third = made(-3);
+  EXPECT_EQ(num(send("$loop", {}, third)), sum(-3));
+  letgo(second);
+  letgo(third);
+  appinst* fourth = made(20);
+  EXPECT_EQ(num(send("$loop", {}, fourth)), sum(20));
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
 // A line that calls a message again and again passes the levels below the
 // one that answered without asking them, until a class changes: a level
 // replaced under its number by a class that has the method, then by one
