@@ -23,6 +23,7 @@
 // pointer without reading memory that may already be freed.
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -563,6 +564,12 @@ class crbtype {
   crbfld* fld(short i) { return hasfield(i) ? &mFlds[i] : nullptr; }
   // The value slot of field i (1 to fcnt) as it is, without unpacking.
   fldval* rawval(short i) { return hasfield(i) ? &mVals[i] : nullptr; }
+  // Field i (1 to fcnt) is marked set: its value is still to be written
+  // into the record bytes.
+  bool markedset(short i) const {
+    assert(hasfield(i));
+    return mFlds[i].flags & crbfld::kSet;
+  }
   // The value of field i when a plain read of it (getfval with type 127)
   // would copy it as it is: the row's data is valid, the field is unpacked,
   // set, decoded and of a type that is not read through a chain, a sequence
