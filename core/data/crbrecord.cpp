@@ -938,12 +938,11 @@ void crbtype::writebackbefore(short i) {
     // data: nothing of theirs goes to a fragment or holds a list.
     const fvkind k = mVals[g].getkind();
     if (k != fvInline && k != fvEmpty && k != fvNull) continue;
-    // The value stays marked set: a later store may change it where it lies
-    // (a kept number store does) and counts on it being written back again.
-    crbfld& f = mFlds[g];
-    const uchar set = f.flags & crbfld::kSet;
+    // Written, the value is no longer marked set, so the record is not
+    // written again for it. A store that changes a value where it lies (a
+    // kept number store) checks the mark first, and goes the general way,
+    // which marks it again, once the mark is gone.
     writeback(g, 0);
-    f.flags |= set;
   }
 }
 

@@ -710,6 +710,13 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
     putinlinenumber(i, v, keepsub);
     return;
   }
+  // And an integer held inline into an integer field, which takes it as
+  // the integer case below does.
+  if (T == kInteger && v.getkind() == fvInline && v.gettype() == kInteger) {
+    fitinteger(v, T, S, keepsub);
+    takeinlineset(f, i, v);
+    return;
+  }
   // The current location is looked up only by the stores that need one.
   if (convert && T == kObject && v.gettype() != kObject) {
     initobject(locof(loc), i, 1, &v);
@@ -780,12 +787,7 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
         }
         break;
       case kInteger:
-        if ((S & 0x20) && T == kInteger) {
-          const int32_t x = v.getlong();
-          v.setlong(x < 0 ? 0 : x > 255 ? 255 : x);
-        }
-        if (!keepsub && (S & 0x1F) != kFloatdp && v.getkind() >= fvInline && v.getsubtype() != (S & 0x1F))
-          v.setsubtype(static_cast<short>(S & 0x1F));
+        fitinteger(v, T, S, keepsub);
         break;
       case kList: {
         fldval& held = mVals[i];

@@ -23,6 +23,7 @@
 // pointer without reading memory that may already be freed.
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -563,6 +564,12 @@ class crbtype {
   crbfld* fld(short i) { return hasfield(i) ? &mFlds[i] : nullptr; }
   // The value slot of field i (1 to fcnt) as it is, without unpacking.
   fldval* rawval(short i) { return hasfield(i) ? &mVals[i] : nullptr; }
+  // Field i (1 to fcnt) is marked set: its value is still to be written
+  // into the record bytes.
+  bool markedset(short i) const {
+    assert(hasfield(i));
+    return mFlds[i].flags & crbfld::kSet;
+  }
   // The value of field i when a plain read of it (getfval with type 127)
   // would copy it as it is: the row's data is valid, the field is unpacked,
   // set, decoded and of a type that is not read through a chain, a sequence
@@ -743,6 +750,10 @@ class crbtype {
         v.setsubtype(places);
     }
     keysnow();
+    takeinlineset(f, i, v);
+  }
+  // Field i (f) takes v, a value held inline, marked set and changed.
+  void takeinlineset(crbfld& f, short i, fldval& v) {
     mAltered = 1;
     f.setAlt();
     f.flags |= crbfld::kSet;
@@ -750,6 +761,17 @@ class crbtype {
       mVals[i].makefrom(v);
     else
       mVals[i].takeinline(v);
+  }
+  // An integer value fitted to integer field type t and subtype sub as
+  // putfval stores it: a byte field's kept between 0 and 255, and given the
+  // field's places unless keepsub or they float.
+  static void fitinteger(fldval& v, ffttype t, short sub, uchar keepsub) {
+    if ((sub & 0x20) && t == kInteger) {
+      const int32_t x = v.getlong();
+      v.setlong(x < 0 ? 0 : x > 255 ? 255 : x);
+    }
+    if (!keepsub && (sub & 0x1F) != kFloatdp && v.getkind() >= fvInline && v.getsubtype() != (sub & 0x1F))
+      v.setsubtype(static_cast<short>(sub & 0x1F));
   }
   // getfvalp; with decodehere the commonest items are decoded in line, else
   // by rhantoval (the smaller form, for the writers that take the value to

@@ -23,7 +23,8 @@ struct keptnumber {
   // one went through putnumber, which made the row's pending keys and set
   // its altered flag and the field's altered and set flags; nothing has run
   // in the stretch since but kept lines, which store numbers only, so the
-  // keys are made and the flags still set, and only the number and its
+  // keys are made and the flags still set (holds checks the set mark, which
+  // a character stored behind the field clears), and only the number and its
   // places are left to change. A step putnumber's store gains must be
   // weighed here too.
   [[gnu::always_inline]] bool store(crbtype* into, short fieldno, double x, short dp, uint64_t stretch) {
@@ -81,10 +82,12 @@ struct keptnumber {
   [[gnu::always_inline]] bool holds(const crbtype* into, short fieldno, uint64_t stretch) const {
     return holdstype(into, fieldno, stretch, kNumber);
   }
-  // True when that value is of type (a number or an integer) where it lies.
+  // True when that value is of type (a number or an integer) where it lies,
+  // still marked set: a character put behind it writes it into the record
+  // and clears the mark, and a store then must go the general way again.
   [[gnu::always_inline]] bool holdstype(const crbtype* into, short fieldno, uint64_t stretch, ffttype type) const {
     return quiet == stretch && row == into && i == fieldno && value->getkind() == fvInline &&
-           value->gettype() == type;
+           value->gettype() == type && into->markedset(fieldno);
   }
   // The store straight into that value, for a caller that found holds true
   // and has run nothing since but stores of this kind.

@@ -651,3 +651,50 @@ TEST_F(FastPlaces, AKeptNumberStoreGoesStraightInOnlyWhereNothingTouchedItsValue
   ASSERT_TRUE(kept.store(&other, kPlaces2, 8.5, 1, scope.quiet));
   EXPECT_EQ(number(other, kPlaces2), std::make_pair(8.5, short{2}));
 }
+
+// A character put behind a kept number writes the number into the record
+// ahead of it; the next kept store of the stretch must still reach the
+// record, read back from its bytes.
+TEST_F(FastPlaces, AKeptNumberStoredAfterACharacterBehindItReachesTheRecord) {
+  short err = 0;
+  auto* def = new rdeftype(err);  // the row owns it
+  ASSERT_EQ(err, 0);
+  constexpr short kNum = 1, kText = 2;
+  finfotype info;
+  info.type = kNumber;
+  info.subtype = 2;
+  def->setfinfo(kNum, info);
+  info.type = kCharacter;
+  info.subtype = 0;
+  info.length = 20;
+  def->setfinfo(kText, info);
+  crbtype row(def, 1, 0, err);
+  ASSERT_EQ(err, 0);
+  placescope scope;
+  scope.dm = &threadDMvars::current();
+  ASSERT_TRUE(scope.startline(false));
+  keptnumber kept;
+  ASSERT_TRUE(kept.store(&row, kNum, 1.5, 1, scope.quiet));
+  fldval text;
+  text.setchar(kCsetNative, reinterpret_cast<const uchar*>("ab"), 2, 0);
+  row.putfval(kText, text);
+  ASSERT_TRUE(kept.store(&row, kNum, 7.256, 3, scope.quiet));
+  ASSERT_TRUE(kept.store(&row, kNum, 8.125, 3, scope.quiet));
+  row.recunset(0, 0);
+
+  crbtype back(def, 0, 0, err);
+  ASSERT_EQ(err, 0);
+  ASSERT_TRUE(back.setrec(row.recbytes(), row.getreclen(), 0));
+  back.recset(1);
+  for (crbtype* r : {&row, &back}) {
+    fldval v;
+    r->getfval(kNum, kNumber, 2, v, 1);
+    double got = 0;
+    short dp = 0;
+    v.getnum(got, dp);
+    EXPECT_DOUBLE_EQ(got, 8.13);
+    fldval s;
+    r->getfval(kText, kCharacter, 0, s, 1);
+    EXPECT_EQ(s.getbinlen(), 2);
+  }
+}
