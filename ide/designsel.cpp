@@ -85,6 +85,7 @@ namespace designrulers {
 namespace {
 
 constexpr int32_t kNoMouse = -1;
+constexpr unsigned kMsgDesign = 1037;
 
 // The marks of each design window, by its top field's unique number.
 std::unordered_map<int32_t, marks>& allmarks() {
@@ -107,11 +108,14 @@ struct kept {
   }
 };
 
-// The design window showing the mouse; the one a drag marks, with the
-// outline marked there.
+// The design window showing the mouse; the one a drag marks.
 kept gCurrentRulerWfld;
 kept gDragTop;
-qrect gDragOutline;
+
+// Asks top to show what mode names on its rulers (design code 36).
+void sendrulers(tqwfld* top, unsigned long mode, const void* what) {
+  top->WndProc(top->hwnd(), kMsgDesign, tqwfld::kDesignRulers, mode, reinterpret_cast<unsigned long>(what));
+}
 
 }  // namespace
 
@@ -129,13 +133,16 @@ void updateRulerPositions(tqwfld* top, const qrect& rect, bool isPoint) {
 }
 
 void clearRulerMousePosition() {
-  if (tqwfld* top = gCurrentRulerWfld.get()) updateRulerPositions(top, qrect{kNoMouse, kNoMouse, kNoMouse, kNoMouse}, true);
+  if (tqwfld* top = gCurrentRulerWfld.get()) {
+    qrect none{kNoMouse, kNoMouse, kNoMouse, kNoMouse};
+    top->updateRulerPositions(none, 1, nullptr);
+  }
   gCurrentRulerWfld.set(nullptr);
 }
 
 void mouseAt(tqwfld* top, const qpoint& point) {
   clearRulerMousePosition();
-  updateRulerPositions(top, qrect{point.v, point.h, point.v, point.h}, true);
+  if (top) sendrulers(top, tqwfld::kRulersPoint, &point);
 }
 
 void showRulerPositions(FLDdragDrop* drag) {
@@ -143,18 +150,14 @@ void showRulerPositions(FLDdragDrop* drag) {
   if (!FLDdragDrop::isValid(drag) || !tqfld::isValid(drag->target)) return;
   tqwfld* const top = drag->target->getWrfmtField();
   if (top == nullptr) return;
-  // The outline where the drag has taken it.
-  const int32_t dv = drag->current.v - drag->start.v, dh = drag->current.h - drag->start.h;
-  const qrect& o = drag->outline;
-  gDragOutline = qrect{o.top + dv, o.left + dh, o.bottom + dv, o.right + dh};
   gDragTop.set(top);
-  updateRulerPositions(top, gDragOutline, false);
+  sendrulers(top, tqwfld::kRulersDrag, drag);
 }
 
-void hideRulerPositions(FLDdragDrop*) {
+void hideRulerPositions(FLDdragDrop* drag) {
   clearRulerMousePosition();
-  // The outline marked goes, wherever the drag is now.
-  if (tqwfld* top = gDragTop.get()) updateRulerPositions(top, gDragOutline, false);
+  // The marks are drawn inverting: the same outline again takes it away.
+  if (tqwfld* top = gDragTop.get(); top && FLDdragDrop::isValid(drag)) sendrulers(top, tqwfld::kRulersDrag, drag);
   gDragTop.set(nullptr);
 }
 

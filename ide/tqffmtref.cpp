@@ -6,6 +6,7 @@
 
 #include "core/text/machine.h"
 #include "core/util/resources.h"
+#include "ide/designsel.h"
 #include "ide/fmttabdialogs.h"
 #include "library/appfile.h"
 #include "platform/tqwnd.h"
@@ -33,6 +34,11 @@ tqfFmtref::tqfFmtref(int32_t kind, int32_t style, int32_t titleres, const fmtref
 tqfFmtref::~tqfFmtref() {
   if (mRegError == 0 && tqappfile::isvalid(mRef.app)) mRef.app->clrwh(mRef.cls, methodslot(fldkind()), this, nullptr);
   deleteownwindow(this);
+}
+
+void tqfFmtref::updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct*) {
+  if (kind() == kEditWindow || kind() == kEditRemoteForm || kind() == kEditReport)
+    designrulers::updateRulerPositions(this, rect, isPoint != 0);
 }
 
 void tqfFmtref::settitle() {

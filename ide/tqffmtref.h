@@ -67,6 +67,10 @@ class tqfFmtref : public tqwfld, public classwindow {
   // True when the editor shows a class of lib.
   bool needsApp(const tqappfile* lib) const { return mRef.app == lib; }
 
+  // The design editors (window, remote form and report classes) mark the
+  // mouse and a drag's outline on their rulers; the others have none.
+  void updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc) override;
+
   // The title: the title resource with the library prefix and the class
   // name inserted, and the read-only marker for a read-only class.
   virtual void settitle();

@@ -222,9 +222,11 @@ TEST_F(DesignNotation, TheInspectorShowsWhatAChangeAlsoAltered) {
 // The rulers mark the mouse over a design until a scroll or a press makes
 // them forget it, or the mouse goes over another design; a drag's outline
 // is marked on its target's rulers where the drag has taken it, and the
-// same outline goes when the drag ends, wherever the mouse is then.
+// same drag shown again takes it away. A window that is no design editor
+// has no rulers to mark.
 TEST_F(DesignNotation, TheRulersMarkTheMouseAndADragsOutline) {
-  tqwfld one(kEditWindow), two(kEditWindow);
+  tqappfile lib;
+  tqfFmtref one(kEditWindow, 0, 0, fmtref{&lib, 1}), two(kEditReport, 0, 0, fmtref{&lib, 2});
   designrulers::mouseAt(&one, qpoint{30, 40});
   EXPECT_EQ(designrulers::current(), &one);
   EXPECT_EQ(designrulers::of(&one).mouse.h, 40);
@@ -247,9 +249,25 @@ TEST_F(DesignNotation, TheRulersMarkTheMouseAndADragsOutline) {
   EXPECT_EQ((std::vector<int32_t>{shown.top, shown.left, shown.bottom, shown.right}),
             (std::vector<int32_t>{100, 85, 109, 134}));
   EXPECT_EQ(designrulers::of(&two).mouse.h, -1) << "a drag takes the mouse position away";
-  drag->current = qpoint{150, 150};
   designrulers::hideRulerPositions(drag);
   EXPECT_LT(designrulers::of(&two).outline.right, designrulers::of(&two).outline.left) << "no outline left";
+
+  // A field asks its top field to show a rectangle; other modes show
+  // nothing.
+  qrect box{1, 2, 3, 4};
+  tqwfld::rulerrect given{&box, nullptr};
+  for (unsigned long mode : {tqwfld::kRulersRect, 9ul})
+    EXPECT_EQ(f[0]->WndProc(nullptr, 1037, tqwfld::kDesignRulers, mode, reinterpret_cast<unsigned long>(&given)), 1u);
+  EXPECT_EQ(designrulers::of(&two).outline.right, 4);
+
+  tqwfld running(700);
+  std::vector<tqfld*> live = design(&running, 1);
+  designrulers::mouseAt(&running, qpoint{1, 1});
+  drag->target = live[0];
+  designrulers::showRulerPositions(drag);
+  EXPECT_EQ(designrulers::current(), nullptr);
+  EXPECT_LT(designrulers::of(&running).outline.right, designrulers::of(&running).outline.left);
+  designrulers::hideRulerPositions(drag);
   delete drag;
 }
 

@@ -32,6 +32,15 @@
 
 namespace {
 
+// The window field of a design with rulers, standing for its editor's.
+class ruledwindow : public tqwfld {
+ public:
+  ruledwindow() : tqwfld(700) {}
+  void updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct*) override {
+    designrulers::updateRulerPositions(this, rect, isPoint != 0);
+  }
+};
+
 class DesignSide : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -41,7 +50,7 @@ class DesignSide : public ::testing::Test {
   void SetUp() override {
     WND_init();
     os = new OSwindow(qrect{100, 50, 219, 349}, 0);
-    top = new tqwfld(700);
+    top = new ruledwindow;
     wnd = new tqwnd(top, qrect{100, 50, 219, 349}, 0, 1);
     top->setWind(wnd);
     FLDcreateStruct c;
