@@ -12,6 +12,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "ide/propinsp.h"
+#include "platform/hwnd.h"
 
 namespace designsel {
 
@@ -19,11 +20,23 @@ namespace {
 
 bool selected(tqfld* f) { return (f->state(2) & tqfld::kState2Selected) != 0; }
 
+// The field's look shows its design state anew: its window is redrawn
+// when the look changed.
+void setlook(tqfld* f, uchar bits, bool on) {
+  const uchar was = f->designlook();
+  f->setdesignlook(bits, on);
+  if (f->designlook() != was && f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
+}
+
 void setselected(tqfld* f, bool on) {
   if (on)
     f->state(2) |= tqfld::kState2Selected;
   else
     f->state(2) &= static_cast<uchar>(~tqfld::kState2Selected);
+  setlook(f, tqfld::kLookSelected, on);
+  // A field a superclass defines is locked here, selected or not.
+  if (f->classlevel() != 0) setlook(f, tqfld::kLookLocked, true);
+  if (!on) setlook(f, tqfld::kLookOwnKnobs, false);
 }
 
 }  // namespace
@@ -35,6 +48,11 @@ bool selectField(tqwfld* top, tqfld* field, bool on) {
   if (const int32_t group = field->groupnumber(); group != 0)
     for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
       if (at->groupnumber() == group) setselected(at, on);
+  // The fields of a selection of more than one show their own corner
+  // squares; a field selected alone shows none.
+  const bool several = countSelected(top) > 1;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
+    if (selected(at)) setlook(at, tqfld::kLookOwnKnobs, several);
   gPropInspectorUpdateAll();
   return true;
 }

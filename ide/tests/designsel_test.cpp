@@ -109,18 +109,34 @@ TEST_F(DesignNotation, MethodsSelectFieldsKeepingTheSelectionAndTheirGroups) {
     for (tqfld* x : f) s += ask(x, kSelected, tqfld::kOpGet) ? '1' : '0';
     return s;
   };
+  const auto look = [&](uchar bit) {
+    std::string s;
+    for (tqfld* x : f) s += (x->designlook() & bit) ? '1' : '0';
+    return s;
+  };
   EXPECT_EQ(ask(f[0], kSelected, tqfld::kOpCanAssign), 1);
+  // The fields of a selection of more than one show their own corner
+  // squares.
   struct step {
     int field;
     int32_t on;
     const char* selected;
     int32_t count;
+    const char* ownknobs;
   };
-  for (const step& s : {step{0, 1, "1000", 1}, step{1, 1, "1110", 2}, step{3, 1, "1111", 3}, step{2, 0, "1001", 2},
-                        step{0, 0, "0001", 1}, step{0, 0, "0001", 1}}) {
+  for (const step& s : {step{0, 1, "1000", 1, "0000"}, step{1, 1, "1110", 2, "1110"}, step{3, 1, "1111", 3, "1111"},
+                        step{2, 0, "1001", 2, "1001"}, step{0, 0, "0001", 1, "0000"}, step{0, 0, "0001", 1, "0000"}}) {
     EXPECT_EQ(ask(f[s.field], kSelected, tqfld::kOpAssign, s.on), 1);
     EXPECT_EQ(selection(), s.selected) << s.field << " " << s.on;
+    EXPECT_EQ(look(tqfld::kLookSelected), s.selected);
     EXPECT_EQ(designsel::countSelected(&editor), s.count) << s.selected;
+    EXPECT_EQ(look(tqfld::kLookOwnKnobs), s.ownknobs) << s.selected;
+  }
+  // A field a superclass defines is selected as locked, and stays so.
+  f[0]->setclasslevel(1);
+  for (int32_t on : {1, 0}) {
+    ASSERT_EQ(ask(f[0], kSelected, tqfld::kOpAssign, on), 1);
+    EXPECT_EQ(look(tqfld::kLookLocked), "1000") << on;
   }
   EXPECT_EQ(designsel::findOneSelected(&editor), f[3]);
   // A field of no design cannot be selected.
