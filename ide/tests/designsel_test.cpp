@@ -98,7 +98,8 @@ class DesignNotation : public fieldtest::fieldwindowfx<tqwfld> {
 
 // A method selects a field of the design and keeps the rest of the
 // selection; a field of a group brings its group with it, and the group
-// counts as one.
+// counts as one. The fields' looks show the selection, its corner squares
+// and the lock of an inherited field.
 TEST_F(DesignNotation, MethodsSelectFieldsKeepingTheSelectionAndTheirGroups) {
   tqwfld editor(kEditWindow);
   std::vector<tqfld*> f = design(&editor, 4);
