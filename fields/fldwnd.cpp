@@ -340,6 +340,35 @@ tqfld* tqfld::getWndModField() {
 
 bool tqfld::isClassHost() const { return mKind == kWndModKind || mKind == kWndModReportKind || isWrfmtField(); }
 
+uint32_t tqfld::designRulers(unsigned long mode, unsigned long what) {
+  tqwfld* const top = getWrfmtField();
+  if (top == nullptr || what == 0) return 1;
+  switch (mode) {
+    case tqwfld::kRulersDrag: {
+      // The drag's outline where the mouse has taken it.
+      const auto* drag = reinterpret_cast<const FLDdragDrop*>(what);
+      const int32_t dv = drag->current.v - drag->start.v, dh = drag->current.h - drag->start.h;
+      qrect r{drag->outline.top + dv, drag->outline.left + dh, drag->outline.bottom + dv, drag->outline.right + dh};
+      top->updateRulerPositions(r, 0, nullptr);
+      break;
+    }
+    case tqwfld::kRulersRect: {
+      const auto* given = reinterpret_cast<const tqwfld::rulerrect*>(what);
+      if (given->rect) top->updateRulerPositions(*given->rect, 0, given->dc);
+      break;
+    }
+    case tqwfld::kRulersPoint: {
+      const qpoint at = *reinterpret_cast<const qpoint*>(what);
+      qrect r{at.v, at.h, at.v, at.h};
+      top->updateRulerPositions(r, 1, nullptr);
+      break;
+    }
+    default:
+      break;
+  }
+  return 1;
+}
+
 tqfld* tqfld::getWrfmtField(uchar report, uchar includeSelf) {
   for (tqfld* f = includeSelf ? this : mParent; f; f = f->mParent)
     if (f->isClassHost()) return f;
@@ -603,6 +632,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
         designFeedback(*reinterpret_cast<DSGNmoveSizeInfoStruct*>(lParam), reinterpret_cast<HDCstruct*>(extra));
         return 1;
       }
+      if (wParam == tqwfld::kDesignRulers) return designRulers(lParam, extra);
       if (wParam == kDesignAdjustRect) {
         const auto* adjust = reinterpret_cast<const FLDadjustRect*>(lParam);
         if (adjust->rect == nullptr) break;

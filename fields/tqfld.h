@@ -541,6 +541,9 @@ class tqfld : public WNDprocClass {
   // have after the move is drawn into dc (the window field's window; null:
   // not drawn) and added to the move's outline union.
   void designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc);
+  // Design code 36: the top field shows what the mode names on its
+  // rulers. 1.
+  uint32_t designRulers(unsigned long mode, unsigned long what);
   // The window field snaps the field's own copy of a design move (message
   // 1037 with 19, the field with it).
   void snapDesignMove(DSGNmoveSizeInfoStruct& move);

@@ -140,6 +140,12 @@ constexpr int32_t kStyleLimit = 32;
 // style and border colour.
 constexpr int16_t kBorderPen = 1;
 constexpr int16_t kBorderPenShadow = 8;
+// The bevelled kinds, raised and sunk; a new kind of these or the shadowed
+// pen takes widths of its own (the shadow also its colour).
+constexpr int16_t kBorderBevelRaised = 4;
+constexpr int16_t kBorderBevelSunk = 5;
+constexpr int32_t kBorderKindWidth = 2;
+constexpr uint32_t kBorderShadowColour = 0x80000034;
 // Float codes with one of these bits name a window component; 16 is the
 // component id that stands for none.
 constexpr int32_t kComponentBits = 0xFFF0;
@@ -235,12 +241,30 @@ bool newsize(int32_t v, bool lines, int32_t& size) {
   return true;
 }
 
-// Changes the pen of the border the frame window draws, redrawing it.
-void changeborderpen(HWNDstruct* frame, auto change) {
+// Changes the border the frame window draws, redrawing it.
+void changeborder(HWNDstruct* frame, auto change) {
   WNDborderStruct border;
   WNDgetBorderSpec(frame, &border);
-  change(border.pen);
+  change(border);
   WNDsetBorderSpec(frame, &border, 1);
+}
+
+// Changes the pen of the border the frame window draws, redrawing it.
+void changeborderpen(HWNDstruct* frame, auto change) {
+  changeborder(frame, [&](WNDborderStruct& border) { change(border.pen); });
+}
+
+// The frame window draws a border of the new kind; the pen is kept.
+void setborderkind(HWNDstruct* frame, int16_t kind) {
+  changeborder(frame, [kind](WNDborderStruct& border) {
+    border.style = kind;
+    if (kind == kBorderPenShadow) {
+      border.widthA = border.widthB = kBorderKindWidth;
+      border.colour = kBorderShadowColour;
+    } else if (kind == kBorderBevelRaised || kind == kBorderBevelSunk) {
+      border.widthA = border.widthB = border.widthC = kBorderKindWidth;
+    }
+  });
 }
 
 }  // namespace
@@ -1064,6 +1088,7 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
         return answer(false);
       if (n == mBorderKind) return answer(true);
       mBorderKind = static_cast<int16_t>(n);
+      if (haswindow()) setborderkind(frameHwnd(), mBorderKind);
       for (short shown : {kAttLineStyle, kAttBorderColour}) flddesignsvc().inspectorline(shown);
       return answer(true);
     }

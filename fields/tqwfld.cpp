@@ -264,6 +264,8 @@ int32_t tqwfld::hasButton(tqfld* field) {
   return 0;
 }
 
+void tqwfld::updateRulerPositions(qrect&, uchar, HDCstruct*) {}
+
 uchar tqwfld::needsCurfld(int32_t code) {
   // A top field embedded in another field answers as any field.
   if (parent()) return tqfld::needsCurfld(code);

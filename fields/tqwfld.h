@@ -225,6 +225,21 @@ class tqwfld : public tqfld {
   // A window's top field never becomes current itself.
   uchar needsCurfld(int32_t code) override;
 
+  // Shows rect (screen coordinates) on the window's design rulers: as a
+  // point the mouse position (left -1: none), else the outline of a drag,
+  // drawn into dc when one is given. Only the design editors have rulers:
+  // the base shows nothing.
+  virtual void updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc);
+  // Design code 36 asks a field's top field to show marks on its rulers:
+  // the mode the second parameter, what it shows the third (a drag, a
+  // rectangle with the context to draw it in, or the mouse's point).
+  static constexpr unsigned long kDesignRulers = 36;
+  static constexpr unsigned long kRulersDrag = 1, kRulersRect = 2, kRulersPoint = 3;
+  struct rulerrect {
+    qrect* rect;
+    HDCstruct* dc;
+  };
+
   // The window's default (type 1) or cancel (type 2) button, or the global
   // default (3); a type the window has none of is asked of the field above.
   tqfld* getButton(uint32_t type) override;

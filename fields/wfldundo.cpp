@@ -124,7 +124,8 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
       if (wParam == kDragCanDrop && flddesignsvc().browsercandrop(this, lParam, result)) return result;
       if (flddesignsvc().designdragdrop(this, hwnd, wParam, lParam, result)) return result;
     }
-    if (msg == kWMhScroll || msg == kWMvScroll) flddesignsvc().rulersforgetmouse(this);
+    // A timer or a scroll: the design rulers forget where the mouse was.
+    if (msg == kWMtimer || msg == kWMhScroll || msg == kWMvScroll) flddesignsvc().rulersforgetmouse(this);
     if (msg == kMsgActivation) {
       // Every field of the window hears that its window's activation
       // changed (not the fields inside subwindows, which hear their own).

@@ -12,6 +12,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "ide/propinsp.h"
+#include "platform/hwnd.h"
 
 namespace designsel {
 
@@ -19,11 +20,23 @@ namespace {
 
 bool selected(tqfld* f) { return (f->state(2) & tqfld::kState2Selected) != 0; }
 
+// The field's look shows its design state anew: its window is redrawn
+// when the look changed.
+void setlook(tqfld* f, uchar bits, bool on) {
+  const uchar was = f->designlook();
+  f->setdesignlook(bits, on);
+  if (f->designlook() != was && f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
+}
+
 void setselected(tqfld* f, bool on) {
   if (on)
     f->state(2) |= tqfld::kState2Selected;
   else
     f->state(2) &= static_cast<uchar>(~tqfld::kState2Selected);
+  setlook(f, tqfld::kLookSelected, on);
+  // A field a superclass defines is locked here, selected or not.
+  if (f->classlevel() != 0) setlook(f, tqfld::kLookLocked, true);
+  if (!on) setlook(f, tqfld::kLookOwnKnobs, false);
 }
 
 }  // namespace
@@ -35,6 +48,11 @@ bool selectField(tqwfld* top, tqfld* field, bool on) {
   if (const int32_t group = field->groupnumber(); group != 0)
     for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
       if (at->groupnumber() == group) setselected(at, on);
+  // The fields of a selection of more than one show their own corner
+  // squares; a field selected alone shows none.
+  const bool several = countSelected(top) > 1;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
+    if (selected(at)) setlook(at, tqfld::kLookOwnKnobs, several);
   gPropInspectorUpdateAll();
   return true;
 }
@@ -85,6 +103,7 @@ namespace designrulers {
 namespace {
 
 constexpr int32_t kNoMouse = -1;
+constexpr unsigned kMsgDesign = 1037;
 
 // The marks of each design window, by its top field's unique number.
 std::unordered_map<int32_t, marks>& allmarks() {
@@ -107,11 +126,14 @@ struct kept {
   }
 };
 
-// The design window showing the mouse; the one a drag marks, with the
-// outline marked there.
+// The design window showing the mouse; the one a drag marks.
 kept gCurrentRulerWfld;
 kept gDragTop;
-qrect gDragOutline;
+
+// Asks top to show what mode names on its rulers (design code 36).
+void sendrulers(tqwfld* top, unsigned long mode, const void* what) {
+  top->WndProc(top->hwnd(), kMsgDesign, tqwfld::kDesignRulers, mode, reinterpret_cast<unsigned long>(what));
+}
 
 }  // namespace
 
@@ -129,13 +151,16 @@ void updateRulerPositions(tqwfld* top, const qrect& rect, bool isPoint) {
 }
 
 void clearRulerMousePosition() {
-  if (tqwfld* top = gCurrentRulerWfld.get()) updateRulerPositions(top, qrect{kNoMouse, kNoMouse, kNoMouse, kNoMouse}, true);
+  if (tqwfld* top = gCurrentRulerWfld.get()) {
+    qrect none{kNoMouse, kNoMouse, kNoMouse, kNoMouse};
+    top->updateRulerPositions(none, 1, nullptr);
+  }
   gCurrentRulerWfld.set(nullptr);
 }
 
 void mouseAt(tqwfld* top, const qpoint& point) {
   clearRulerMousePosition();
-  updateRulerPositions(top, qrect{point.v, point.h, point.v, point.h}, true);
+  if (top) sendrulers(top, tqwfld::kRulersPoint, &point);
 }
 
 void showRulerPositions(FLDdragDrop* drag) {
@@ -143,18 +168,14 @@ void showRulerPositions(FLDdragDrop* drag) {
   if (!FLDdragDrop::isValid(drag) || !tqfld::isValid(drag->target)) return;
   tqwfld* const top = drag->target->getWrfmtField();
   if (top == nullptr) return;
-  // The outline where the drag has taken it.
-  const int32_t dv = drag->current.v - drag->start.v, dh = drag->current.h - drag->start.h;
-  const qrect& o = drag->outline;
-  gDragOutline = qrect{o.top + dv, o.left + dh, o.bottom + dv, o.right + dh};
   gDragTop.set(top);
-  updateRulerPositions(top, gDragOutline, false);
+  sendrulers(top, tqwfld::kRulersDrag, drag);
 }
 
-void hideRulerPositions(FLDdragDrop*) {
+void hideRulerPositions(FLDdragDrop* drag) {
   clearRulerMousePosition();
-  // The outline marked goes, wherever the drag is now.
-  if (tqwfld* top = gDragTop.get()) updateRulerPositions(top, gDragOutline, false);
+  // The marks are drawn inverting: the same outline again takes it away.
+  if (tqwfld* top = gDragTop.get(); top && FLDdragDrop::isValid(drag)) sendrulers(top, tqwfld::kRulersDrag, drag);
   gDragTop.set(nullptr);
 }
 

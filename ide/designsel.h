@@ -17,7 +17,10 @@ namespace designsel {
 
 // Selects (on) or deselects field in top's design, and every field of
 // its group with it; the rest of the selection stays. False when the
-// field was so already. The inspector shows the selection afresh.
+// field was so already. The fields' looks follow: the fields of a
+// selection of more than one show their own corner squares, and a field a
+// superclass defines shows as locked. The inspector shows the selection
+// afresh.
 bool selectField(tqwfld* top, tqfld* field, bool on);
 // The fields selected in top's design, a group counting once.
 int32_t countSelected(tqwfld* top);

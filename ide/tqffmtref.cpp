@@ -6,6 +6,8 @@
 
 #include "core/text/machine.h"
 #include "core/util/resources.h"
+#include "fields/tqfruler.h"
+#include "ide/designsel.h"
 #include "ide/fmttabdialogs.h"
 #include "library/appfile.h"
 #include "platform/tqwnd.h"
@@ -31,8 +33,56 @@ tqfFmtref::tqfFmtref(int32_t kind, int32_t style, int32_t titleres, const fmtref
 }
 
 tqfFmtref::~tqfFmtref() {
+  showRulers(false);
   if (mRegError == 0 && tqappfile::isvalid(mRef.app)) mRef.app->clrwh(mRef.cls, methodslot(fldkind()), this, nullptr);
   deleteownwindow(this);
+}
+
+namespace {
+
+bool designkind(int32_t kind) { return kind == kEditWindow || kind == kEditRemoteForm || kind == kEditReport; }
+
+// The rulers are made as components of the editor's window along its top
+// and left, with a border of their own.
+constexpr qrect kRulerRect{0, 0, 19, 19};
+constexpr int16_t kRulerBorder = 10;
+
+}  // namespace
+
+void tqfFmtref::updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc) {
+  if (!designkind(kind())) return;
+  designrulers::updateRulerPositions(this, rect, isPoint != 0);
+  // Drawn once both rulers have shown their scales.
+  if (mVertRuler && mHorzRuler && mVertRuler->painted() && mHorzRuler->painted()) {
+    mVertRuler->updateDragPositions(rect, isPoint, dc);
+    mHorzRuler->updateDragPositions(rect, isPoint, dc);
+  }
+}
+
+void tqfFmtref::showRulers(bool on) {
+  if (!on) {
+    if (mVertRuler == nullptr) return;
+    designrulers::clearRulerMousePosition();
+    delete mVertRuler;
+    delete mHorzRuler;
+    mVertRuler = mHorzRuler = nullptr;
+    return;
+  }
+  if (mVertRuler != nullptr || !designkind(kind()) || !haswindow()) return;
+  const auto make = [this](tqfRuler::eRulerType type, int32_t component) {
+    FLDcreateStruct c;
+    c.parentwnd = frameHwnd();
+    c.rect = kRulerRect;
+    c.border = WNDborderStruct(kRulerBorder);
+    c.componentid = component;
+    auto* ruler = new tqfRuler(&c, type);
+    if (ruler->setup(&c)) return ruler;
+    delete ruler;
+    return static_cast<tqfRuler*>(nullptr);
+  };
+  mVertRuler = make(tqfRuler::kVertical, tqfRuler::kVerticalComponent);
+  mHorzRuler = make(tqfRuler::kHorizontal, tqfRuler::kHorizontalComponent);
+  if (mVertRuler == nullptr || mHorzRuler == nullptr) showRulers(false);
 }
 
 void tqfFmtref::settitle() {

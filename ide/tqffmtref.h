@@ -21,6 +21,7 @@
 #include "platform/types.h"
 
 class tqappfile;
+class tqfRuler;
 class tqwnd;
 
 // The window kinds of the class editors (also the numbers of the class
@@ -67,6 +68,15 @@ class tqfFmtref : public tqwfld, public classwindow {
   // True when the editor shows a class of lib.
   bool needsApp(const tqappfile* lib) const { return mRef.app == lib; }
 
+  // The design editors (window, remote form and report classes) mark the
+  // mouse and a drag's outline on their rulers; the others have none.
+  void updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc) override;
+  // Shows the rulers along the top and the left of the editor's window
+  // (a design editor with a window only), or takes them away.
+  void showRulers(bool on);
+  tqfRuler* vertRuler() const { return mVertRuler; }
+  tqfRuler* horzRuler() const { return mHorzRuler; }
+
   // The title: the title resource with the library prefix and the class
   // name inserted, and the read-only marker for a read-only class.
   virtual void settitle();
@@ -100,6 +110,10 @@ class tqfFmtref : public tqwfld, public classwindow {
   str255 mTitle;
   bool mReadOnly = false;
   int16_t mRegError = 0;
+
+ private:
+  tqfRuler* mVertRuler = nullptr;
+  tqfRuler* mHorzRuler = nullptr;
 };
 
 // Whether two references name one class of one library.

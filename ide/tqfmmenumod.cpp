@@ -13,6 +13,7 @@
 #include "engine/method/instfmt.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/memberlist.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -34,6 +35,54 @@ constexpr int32_t kManagerDefaultOptions = 28;
 tqfMmenumod::tqfMmenumod(const fmtref& cls, short group, short method)
     : tqfFmtref(kEditMethods, kDocumentStyle, 0, cls), mMethodGroup(group), mMethod(method) {
   settitle();
+  buildFieldList();
+}
+
+tqfMmenumod::~tqfMmenumod() = default;
+
+void tqfMmenumod::buildFieldList() {
+  mFieldList.reset();
+  if (!tqappfile::isvalid(mRef.app)) return;
+  locptype loc;
+  getLocp(loc);
+  mFieldList.reset(instMVlist::makeFieldsList(loc, 1, 1, 1));
+  if (!mFieldList) return;
+  str255 name;
+  rstr(kResClassEntry, name);
+  mFieldList->addField(name, mRef, 0, 1);
+  for (int32_t line = 1; line <= mFieldList->linecnt(); ++line) {
+    fmtref owner;
+    short field = 0;
+    if (mFieldList->getField(line, owner, field) && field == mMethodGroup) {
+      mFieldList->setcurline(line);
+      break;
+    }
+  }
+}
+
+bool tqfMmenumod::hasmethod(short method) {
+  if (method < 0 || !tqappfile::isvalid(mRef.app)) return false;
+  locptype loc;
+  getLocp(loc);
+  std::unique_ptr<instMVlist> methods(instMVlist::makeMethodsList(loc, mMethodGroup, 1, 0, nullptr, 0, 0));
+  for (int32_t line = 1; methods && line <= methods->linecnt(); ++line) {
+    fmtref owner;
+    short group = 0, number = 0;
+    if (methods->getMethod(line, owner, group, number) && number == method) return true;
+  }
+  return false;
+}
+
+intptr_t tqfMmenumod::WndProc(int32_t message, intptr_t a, intptr_t e) {
+  if (message == kStdMessage + kStdObjectChanged) {
+    if (a != 0) {
+      if (hasmethod(static_cast<short>(e))) mMethod = static_cast<short>(e);
+    } else {
+      buildFieldList();
+      if (!hasmethod(mMethod)) mMethod = -1;
+    }
+  }
+  return tqfFmtref::WndProc(message, a, e);
 }
 
 int16_t tqfMmenumod::select(const strxxx& method, const strxxx& item) {

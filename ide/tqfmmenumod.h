@@ -10,12 +10,14 @@
 // method editor.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
 #include "ide/tqffmtref.h"
 #include "library/fmtref.h"
 
+class instMVlist;
 class tqappfile;
 class tqwnd;
 
@@ -25,12 +27,15 @@ inline constexpr int32_t kResFieldMethodsTitle = 2810;  // type, class, field
 inline constexpr int32_t kResClassGroup = 2818;        // the class's own methods
 inline constexpr int32_t kResNoClassTitle = 20046;
 inline constexpr int32_t kResTempClassTitle = 24016;
+// The field list's entry for the class itself.
+inline constexpr int32_t kResClassEntry = 25230;
 
 class tqfMmenumod : public tqfFmtref {
  public:
   // A method editor on cls at method group group (0 the class's own
   // methods) and method number method (-1: none).
   tqfMmenumod(const fmtref& cls, short group, short method);
+  ~tqfMmenumod() override;
 
   short getgroup() const { return mMethodGroup; }
   short getmethod() const { return mMethod; }
@@ -50,10 +55,27 @@ class tqfMmenumod : public tqfFmtref {
   static void objectChanged(const fmtref& cls, long a, long e);
   static constexpr int32_t kStdObjectChanged = 11;
 
+  // The owners of the class's methods: the class itself (field 0) first,
+  // then its fields with the inherited and orphan ones; the shown method
+  // group's line is current.
+  instMVlist* fieldlist() const { return mFieldList.get(); }
+
+  // Hears that the class changed (standard message 11): a method of the
+  // shown group that a changed (method e) becomes current when the class
+  // has it; a change to the class's objects (a 0) makes the field list
+  // again and keeps the current method while the group still has it.
+  intptr_t WndProc(int32_t message, intptr_t a, intptr_t e) override;
+
  private:
+  void buildFieldList();
+  // Whether method is a method of the shown group, the class's own or
+  // inherited.
+  bool hasmethod(short method);
+
   short mMethodGroup;
   short mMethod;
   str255 mItem;
+  std::unique_ptr<instMVlist> mFieldList;
 };
 
 // Opens a method editor on the class's own methods, or brings the one open

@@ -2380,6 +2380,50 @@ TEST_F(FieldWindow, AnAssignedLookReachesTheFieldsWindow) {
   EXPECT_EQ(WNDgetWindowLong(box->frameHwnd(), -16) & kWSdisabled, 0u);
 }
 
+// An assigned border kind becomes the border the field's window draws,
+// the pen kept: the shadowed pen takes its offsets and shadow colour, the
+// bevels their three widths, and the client area stands inside them.
+TEST_F(FieldWindow, AnAssignedBorderKindBecomesTheWindowsBorder) {
+  boxedchild t(at(9, qrect{0, 120, 29, 189}), at(10, qrect{5, 5, 14, 30}));
+  constexpr short kKind = 494, kLine = 469;
+  constexpr int16_t kNoBorder = 1400;
+  // The border kind is one of the attributes field classes share.
+  const auto kind = [&t](int16_t k) {
+    t.given.setconstant(kNoBorder, 1420, k);
+    fldval answer;
+    return t.box->udAttribSupport(&t.item, kKind, tqfld::kOpAssign, 0, t.vp, answer) ? answer.getlong() : -1;
+  };
+  ASSERT_EQ(kind(1), 1);
+  t.given.setlong(3);
+  ASSERT_EQ(t.assign(t.box, kLine), 1);
+  WNDborderStruct pen;
+  WNDgetBorderSpec(t.box->frameHwnd(), &pen);
+  struct row {
+    int16_t kind;
+    int32_t a, b, c;
+    uint32_t colour;
+    int32_t inset;  // of the client area's left edge
+  };
+  for (const row& r : {row{8, 2, 2, 0, 0x80000034u, pen.pen.width}, row{4, 2, 2, 2, 0x80000034u, 6},
+                       row{5, 2, 2, 2, 0x80000034u, 6}}) {
+    ASSERT_EQ(kind(r.kind), 1) << r.kind;
+    WNDborderStruct border;
+    WNDgetBorderSpec(t.box->frameHwnd(), &border);
+    EXPECT_EQ(border.style, r.kind);
+    EXPECT_EQ((std::vector<int32_t>{border.widthA, border.widthB, border.widthC}),
+              (std::vector<int32_t>{r.a, r.b, r.c}))
+        << r.kind;
+    EXPECT_EQ(border.colour, r.colour) << r.kind;
+    EXPECT_EQ(border.pen.width, pen.pen.width) << "the pen is kept";
+    qrect client{}, frame{};
+    WNDgetClientRect(t.box->frameHwnd(), &client);
+    WNDgetWindowRect(t.box->frameHwnd(), &frame);
+    qrect at = client;
+    WNDmapWindowRect(t.box->frameHwnd(), kHWNDscreen, &at);
+    EXPECT_EQ(at.left - frame.left, r.inset) << r.kind;
+  }
+}
+
 // While a highlight draws, the field erases with its own background and
 // its window's background value is the highlight's; neither change
 // repaints, and both come back.

@@ -98,7 +98,8 @@ class DesignNotation : public fieldtest::fieldwindowfx<tqwfld> {
 
 // A method selects a field of the design and keeps the rest of the
 // selection; a field of a group brings its group with it, and the group
-// counts as one.
+// counts as one. The fields' looks show the selection, its corner squares
+// and the lock of an inherited field.
 TEST_F(DesignNotation, MethodsSelectFieldsKeepingTheSelectionAndTheirGroups) {
   tqwfld editor(kEditWindow);
   std::vector<tqfld*> f = design(&editor, 4);
@@ -109,18 +110,34 @@ TEST_F(DesignNotation, MethodsSelectFieldsKeepingTheSelectionAndTheirGroups) {
     for (tqfld* x : f) s += ask(x, kSelected, tqfld::kOpGet) ? '1' : '0';
     return s;
   };
+  const auto look = [&](uchar bit) {
+    std::string s;
+    for (tqfld* x : f) s += (x->designlook() & bit) ? '1' : '0';
+    return s;
+  };
   EXPECT_EQ(ask(f[0], kSelected, tqfld::kOpCanAssign), 1);
+  // The fields of a selection of more than one show their own corner
+  // squares.
   struct step {
     int field;
     int32_t on;
     const char* selected;
     int32_t count;
+    const char* ownknobs;
   };
-  for (const step& s : {step{0, 1, "1000", 1}, step{1, 1, "1110", 2}, step{3, 1, "1111", 3}, step{2, 0, "1001", 2},
-                        step{0, 0, "0001", 1}, step{0, 0, "0001", 1}}) {
+  for (const step& s : {step{0, 1, "1000", 1, "0000"}, step{1, 1, "1110", 2, "1110"}, step{3, 1, "1111", 3, "1111"},
+                        step{2, 0, "1001", 2, "1001"}, step{0, 0, "0001", 1, "0000"}, step{0, 0, "0001", 1, "0000"}}) {
     EXPECT_EQ(ask(f[s.field], kSelected, tqfld::kOpAssign, s.on), 1);
     EXPECT_EQ(selection(), s.selected) << s.field << " " << s.on;
+    EXPECT_EQ(look(tqfld::kLookSelected), s.selected);
     EXPECT_EQ(designsel::countSelected(&editor), s.count) << s.selected;
+    EXPECT_EQ(look(tqfld::kLookOwnKnobs), s.ownknobs) << s.selected;
+  }
+  // A field a superclass defines is selected as locked, and stays so.
+  f[0]->setclasslevel(1);
+  for (int32_t on : {1, 0}) {
+    ASSERT_EQ(ask(f[0], kSelected, tqfld::kOpAssign, on), 1);
+    EXPECT_EQ(look(tqfld::kLookLocked), "1000") << on;
   }
   EXPECT_EQ(designsel::findOneSelected(&editor), f[3]);
   // A field of no design cannot be selected.
@@ -222,9 +239,11 @@ TEST_F(DesignNotation, TheInspectorShowsWhatAChangeAlsoAltered) {
 // The rulers mark the mouse over a design until a scroll or a press makes
 // them forget it, or the mouse goes over another design; a drag's outline
 // is marked on its target's rulers where the drag has taken it, and the
-// same outline goes when the drag ends, wherever the mouse is then.
+// same drag shown again takes it away. A window that is no design editor
+// has no rulers to mark.
 TEST_F(DesignNotation, TheRulersMarkTheMouseAndADragsOutline) {
-  tqwfld one(kEditWindow), two(kEditWindow);
+  tqappfile lib;
+  tqfFmtref one(kEditWindow, 0, 0, fmtref{&lib, 1}), two(kEditReport, 0, 0, fmtref{&lib, 2});
   designrulers::mouseAt(&one, qpoint{30, 40});
   EXPECT_EQ(designrulers::current(), &one);
   EXPECT_EQ(designrulers::of(&one).mouse.h, 40);
@@ -247,9 +266,25 @@ TEST_F(DesignNotation, TheRulersMarkTheMouseAndADragsOutline) {
   EXPECT_EQ((std::vector<int32_t>{shown.top, shown.left, shown.bottom, shown.right}),
             (std::vector<int32_t>{100, 85, 109, 134}));
   EXPECT_EQ(designrulers::of(&two).mouse.h, -1) << "a drag takes the mouse position away";
-  drag->current = qpoint{150, 150};
   designrulers::hideRulerPositions(drag);
   EXPECT_LT(designrulers::of(&two).outline.right, designrulers::of(&two).outline.left) << "no outline left";
+
+  // A field asks its top field to show a rectangle; other modes show
+  // nothing.
+  qrect box{1, 2, 3, 4};
+  tqwfld::rulerrect given{&box, nullptr};
+  for (unsigned long mode : {tqwfld::kRulersRect, 9ul})
+    EXPECT_EQ(f[0]->WndProc(nullptr, 1037, tqwfld::kDesignRulers, mode, reinterpret_cast<unsigned long>(&given)), 1u);
+  EXPECT_EQ(designrulers::of(&two).outline.right, 4);
+
+  tqwfld running(700);
+  std::vector<tqfld*> live = design(&running, 1);
+  designrulers::mouseAt(&running, qpoint{1, 1});
+  drag->target = live[0];
+  designrulers::showRulerPositions(drag);
+  EXPECT_EQ(designrulers::current(), nullptr);
+  EXPECT_LT(designrulers::of(&running).outline.right, designrulers::of(&running).outline.left);
+  designrulers::hideRulerPositions(drag);
   delete drag;
 }
 

@@ -32,6 +32,15 @@
 
 namespace {
 
+// The window field of a design with rulers, standing for its editor's.
+class ruledwindow : public tqwfld {
+ public:
+  ruledwindow() : tqwfld(700) {}
+  void updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct*) override {
+    designrulers::updateRulerPositions(this, rect, isPoint != 0);
+  }
+};
+
 class DesignSide : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -41,7 +50,7 @@ class DesignSide : public ::testing::Test {
   void SetUp() override {
     WND_init();
     os = new OSwindow(qrect{100, 50, 219, 349}, 0);
-    top = new tqwfld(700);
+    top = new ruledwindow;
     wnd = new tqwnd(top, qrect{100, 50, 219, 349}, 0, 1);
     top->setWind(wnd);
     FLDcreateStruct c;
@@ -106,8 +115,8 @@ TEST_F(DesignSide, TheMouseAndTheArrowKeysMoveAFieldBeingDesigned) {
 }
 
 // The rulers of a design show where the mouse is over it, and forget it
-// when the window scrolls or a press starts a gesture; while a drag's
-// image shows over a design, its outline is marked there.
+// on a timer or a scroll of the window, or when a press starts a gesture;
+// while a drag's image shows over a design, its outline is marked there.
 TEST_F(DesignSide, TheRulersFollowTheMouseAndADragOverADesign) {
   WNDsendMessage(field->hwnd(), kWMmouseMove, 0, WNDpackPoint(5, 5));
   ASSERT_EQ(designrulers::current(), top);
@@ -115,11 +124,11 @@ TEST_F(DesignSide, TheRulersFollowTheMouseAndADragOverADesign) {
   WNDmapWindowPoint(field->hwnd(), kHWNDscreen, &at);
   EXPECT_EQ(designrulers::of(top).mouse.v, at.v) << "in screen coordinates";
   EXPECT_EQ(designrulers::of(top).mouse.h, at.h);
-  for (unsigned forget : {unsigned{kWMvScroll}, unsigned{kWMlButtonDown}}) {
+  for (unsigned forget : {unsigned{kWMvScroll}, unsigned{kWMtimer}, unsigned{kWMlButtonDown}}) {
     WNDsendMessage(field->hwnd(), kWMmouseMove, 0, WNDpackPoint(6, 6));
     ASSERT_EQ(designrulers::current(), top);
-    if (forget == kWMvScroll)
-      WNDsendMessage(top->hwnd(), kWMvScroll, kSBlineDown, 0);
+    if (forget != kWMlButtonDown)
+      WNDsendMessage(top->hwnd(), forget, forget == kWMvScroll ? kSBlineDown : 0, 0);
     else
       WNDsendMessage(field->hwnd(), kWMlButtonDown, 0, WNDpackPoint(6, 6));
     EXPECT_EQ(designrulers::current(), nullptr) << forget;
