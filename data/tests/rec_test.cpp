@@ -95,9 +95,11 @@ class RecFile : public ::testing::Test {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   }
-  void open() {
+  // multiuser: opened for several users, whose data lock looks at the
+  // count of the other processes' writes.
+  void open(uchar multiuser = 0) {
     ASSERT_EQ(file.openpath(path, 0), 0);
-    db = dbrawopen(gman, file, 0, 0, 0);
+    db = dbrawopen(gman, file, multiuser, 0, 0);
     ASSERT_NE(db, nullptr);
     tqtrans tr(gman, client, nullptr, nullptr);
     ASSERT_TRUE(db->readhead(&tr, 1, 0));
@@ -1032,6 +1034,33 @@ TEST_F(RecFile, ALongSlotTableOutOfOrderAnywhereIsRefused) {
       }
     }
   }
+}
+
+// A block found sound keeps the mark until another process is seen to have
+// written the file: its fragments' headers are then looked at again, and a
+// header it damaged is refused, whichever record of the block is read.
+TEST_F(RecFile, AnotherProcessWritingMakesFoundBlocksLookedAtAgain) {
+  filptr a, b, c;
+  ASSERT_NO_FATAL_FAILURE(insertthree(a, b, c));
+  close();
+  ASSERT_NO_FATAL_FAILURE(open(1));
+  std::vector<uchar> v;
+  ASSERT_EQ(read(a, v), 0);
+  // Another process damages fragment 3's header (its kind made a value's;
+  // the slot table stays in order) and counts its write.
+  const std::vector<uchar> good = block(a.block);
+  const short e3 = static_cast<short>(xwordat(good.data() + 18));
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(a.block * 512 + e3);
+    out.put(static_cast<char>(good[static_cast<size_t>(e3)] | kFragValue));
+    uchar count[4];
+    ctoxlongC(xlongat(block(0).data() + kHdrWriteCount) + 1, count);
+    out.seekp(kHdrWriteCount);
+    out.write(reinterpret_cast<const char*>(count), 4);
+  }
+  ASSERT_TRUE(db->invalblks());
+  EXPECT_EQ(read(a, v), kRecBroken);
 }
 
 TEST(RecBlock, ClassesAndLengths) {
