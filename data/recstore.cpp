@@ -611,10 +611,61 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   return true;
 }
 
+namespace {
+// Eight slot table entries, as the processor's 16-bit lanes.
+using entrylanes = int16_t __attribute__((vector_size(16)));
+
+// The eight big-endian entries at p (16 bytes inside the block).
+entrylanes lanesat(const uchar* p) {
+  entrylanes v;
+  std::memcpy(&v, p, sizeof v);
+  // (Unsigned lanes shift in zeros; a vector cast keeps the bits.)
+  using unsignedlanes = uint16_t __attribute__((vector_size(16)));
+  const auto u = (unsignedlanes)v;
+  return (entrylanes)((u << 8) | (u >> 8));
+}
+
+// Whether the entries first to first + 7 of a block each lie at or below
+// the one above them and not below the slot table's end (table).
+bool lanesinorder(const uchar* block, short first, short table) {
+  constexpr int kLanes = 8;
+  const entrylanes here = lanesat(block + 12 + 2 * first);
+  entrylanes above = lanesat(block + 10 + 2 * first);
+  // Above entry 1 is the kind bytes, not the block word.
+  if (first == 1) above[0] = kRecMark;
+  entrylanes ends;
+  for (int i = 0; i < kLanes; ++i) ends[i] = table;
+  const auto bad = (here > above) | (here < ends);
+  std::int64_t halves[2];
+  std::memcpy(halves, &bad, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
+// Whether every entry of a block's slot table (cnt of them, the table
+// inside the block) lies at or below the one above it (kRecMark above the
+// first) and not below the table's end: every fragment then lies inside
+// the block between the table and the kind bytes. Eight entries are
+// compared at a time; a table whose count is not a multiple of eight ends
+// with eight that overlap the ones before.
+bool slottableinorder(const xrecblk* b, short cnt) {
+  constexpr short kLanes = 8;
+  const auto table = static_cast<short>(kRecTable + 2 * cnt);
+  if (cnt < kLanes) {
+    short prev = kRecMark;
+    for (short k = 1; k <= cnt; k++) {
+      const short e = b->entry(k);
+      if (e > prev || e < table) return false;
+      prev = e;
+    }
+    return true;
+  }
+  for (short k = 1; k + kLanes - 1 <= cnt; k = static_cast<short>(k + kLanes))
+    if (!lanesinorder(b->b, k, table)) return false;
+  return cnt % kLanes == 0 || lanesinorder(b->b, static_cast<short>(cnt - kLanes + 1), table);
+}
+}  // namespace
+
 bool tqslot::soundrecblock(const filptr& at, const xrecblk* b, short cnt) {
-  const int32_t gen = mDb ? mDb->generation() : 0;
-  blockmark& mark = mSound[at.block & 31];
-  const bool known = mark.segment == at.segment && mark.block == at.block && mark.generation == gen;
   // Every fragment lies between the slot table and the kind bytes, in
   // order: otherwise lengths and moves would leave the block. That is
   // checked at every read from the file. Unless the block was found sound
@@ -622,26 +673,53 @@ bool tqslot::soundrecblock(const filptr& at, const xrecblk* b, short cnt) {
   // block's kind (a slot table entry that moved would put a byte of data
   // there) and has the length its kind allows. (A next pointer is checked
   // where it is followed: a chain being written points on only once its
-  // next fragment is placed.) One pass over the slot table does both: a
-  // fragment's length is the distance to the fragment above it.
-  const short table = static_cast<short>(kRecTable + 2 * cnt);
+  // next fragment is placed.) A fragment's length is the distance to the
+  // fragment above it.
+  if (!slottableinorder(b, cnt)) return false;
+  if (foundsound(at)) return true;
+  // The shortest fragment: a last one its header and its least data, any
+  // other its header, the next pointer and a byte.
+  constexpr short kLastLeast = 1 + kFragLastMin;
+  constexpr short kOtherLeast = 6;
   const uchar kind = (b->word() & kValueBlockBit) ? kFragValue : kFragRecord;
   short prev = kRecMark;
   for (short k = 1; k <= cnt; k++) {
     const short e = b->entry(k);
-    if (e > prev || e < table) return false;
     const short len = static_cast<short>(prev - e);
     prev = e;
-    if (known || len == 0) continue;
+    if (len == 0) continue;
     const uchar h = b->b[e];
     if ((h & kFragKindMask) != kind || len > 1 + kFragLastMax) return false;
-    if ((h & kFragLastBit) ? len - 1 < kFragLastMin : len < 6) return false;
+    if (len < ((h & kFragLastBit) ? kLastLeast : kOtherLeast)) return false;
   }
-  if (known) return true;
-  mark.segment = at.segment;
-  mark.block = at.block;
-  mark.generation = gen;
+  setfoundsound(at);
   return true;
+}
+
+std::vector<uint64_t>* tqslot::soundbits(short segment) {
+  if (segment < 1 || segment > kMaxSegments) return nullptr;
+  // A generation another process moved on forgets every block found.
+  const int32_t gen = mDb ? mDb->generation() : 0;
+  if (gen != mSoundGeneration) {
+    for (std::vector<uint64_t>& bits : mSoundBits) std::fill(bits.begin(), bits.end(), 0);
+    mSoundGeneration = gen;
+  }
+  return &mSoundBits[segment];
+}
+
+bool tqslot::foundsound(const filptr& at) {
+  const std::vector<uint64_t>* bits = soundbits(at.segment);
+  if (!bits || at.block < 0) return false;
+  const auto word = static_cast<size_t>(at.block) / 64;
+  return word < bits->size() && (((*bits)[word] >> (at.block % 64)) & 1) != 0;
+}
+
+void tqslot::setfoundsound(const filptr& at) {
+  std::vector<uint64_t>* bits = soundbits(at.segment);
+  if (!bits || at.block < 0) return;
+  const auto word = static_cast<size_t>(at.block) / 64;
+  if (word >= bits->size()) bits->resize(word + 1, 0);
+  (*bits)[word] |= uint64_t{1} << (at.block % 64);
 }
 
 // ---------------------------------------------------------------------------

@@ -450,12 +450,23 @@ class tqslot final : public crbslot {
   // (headers of the block's kind, lengths, next pointers); the answer is
   // kept for the block and the cache generation.
   bool soundrecblock(const filptr& at, const xrecblk* b, short cnt);
+  // The blocks found sound in the generation mSoundGeneration: a bit for
+  // each block of a segment (index 1 to kMaxSegments), up to the highest
+  // found (a bit for 512 bytes of the file). A scan in the order of an
+  // index reads each block once for every record it holds, seldom twice
+  // in a row: its fragments' headers are looked at once.
+  std::vector<uint64_t> mSoundBits[kMaxSegments + 1];
+  int32_t mSoundGeneration = 0;
+  // The bits of a segment, forgotten first when the generation moved on;
+  // null for a segment out of range.
+  std::vector<uint64_t>* soundbits(short segment);
+  bool foundsound(const filptr& at);
+  void setfoundsound(const filptr& at);
   struct blockmark {
     short segment = 0;
     int32_t block = -1;
     int32_t generation = 0;
   };
-  blockmark mSound[32];
   // The record block read last and where the cache held it: read again
   // while the cache still holds it so, without looking it up (recstore).
   struct inhand {

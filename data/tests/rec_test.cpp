@@ -95,9 +95,11 @@ class RecFile : public ::testing::Test {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   }
-  void open() {
+  // multiuser: opened for several users, whose data lock looks at the
+  // count of the other processes' writes.
+  void open(uchar multiuser = 0) {
     ASSERT_EQ(file.openpath(path, 0), 0);
-    db = dbrawopen(gman, file, 0, 0, 0);
+    db = dbrawopen(gman, file, multiuser, 0, 0);
     ASSERT_NE(db, nullptr);
     tqtrans tr(gman, client, nullptr, nullptr);
     ASSERT_TRUE(db->readhead(&tr, 1, 0));
@@ -933,6 +935,132 @@ TEST_F(RecFile, ABlockWhoseSlotTableIsOutOfOrderIsRefusedWhole) {
     ASSERT_EQ(read(a, v), 0);
     EXPECT_EQ(v, pattern(10, 1));
   }
+}
+
+// A table of many entries is checked whole too, an entry out of place
+// anywhere in it: the first, those where a run of eight compared together
+// starts or ends, the last (which the run overlapping the ones before
+// holds), and the last below the table's end. The block is read through the
+// pool or, outside a transaction, from a copy of the file's mapping; each
+// the first time, and again from the file after it was found sound.
+TEST_F(RecFile, ALongSlotTableOutOfOrderAnywhereIsRefused) {
+  constexpr short kRecords = 19;
+  std::vector<filptr> at(kRecords);
+  for (short i = 0; i < kRecords; ++i) {
+    ASSERT_EQ(insert(pattern(10, static_cast<uint32_t>(i + 1)), at[static_cast<size_t>(i)]), 0);
+    ASSERT_EQ(at[static_cast<size_t>(i)].block, at[0].block);
+  }
+  // A record of another block: a look there lets the next look at the
+  // first block copy it again.
+  filptr elsewhere;
+  ASSERT_EQ(insert(pattern(400, 99), elsewhere), 0);
+  ASSERT_NE(elsewhere.block, at[0].block);
+  const int32_t blockno = at[0].block;
+  const std::vector<uchar> good = block(blockno);
+  ASSERT_EQ(xwordat(good.data() + 12) & 0x7FF, kRecords);
+  const auto entryplace = [](short k) { return static_cast<size_t>(12 + 2 * k); };
+  const auto write = [&](const std::vector<uchar>& bytes) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(blockno * 512);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  // The file opened again, for a look read through its mapping.
+  const auto fresh = [&](bool look) {
+    reopen();
+    if (!look) return;
+    qfile& seg = *db->segfile(1);
+    ASSERT_EQ(seg.setshare(1), 0);
+    seg.mapreads();
+  };
+  const auto readas = [&](const filptr& p, bool look, std::vector<uchar>& out) -> int16_t {
+    if (!look) return read(p, out);
+    bytes b;
+    tqtrans tr(gman, client, nullptr, nullptr);
+    filptr q = p;
+    const int16_t r = slot->nrdwr(kFpRead, &tr, nullptr, q, kFragRecord, 0, 1, &b.h);
+    out = b.vec();
+    return r;
+  };
+  // The block's bytes on the disk changed under a sound copy: the pool
+  // reads them again, a look copies them again.
+  const auto fromfile = [&](bool look) {
+    std::vector<uchar> other;
+    if (look) {
+      ASSERT_EQ(readas(elsewhere, true, other), 0);
+      return;
+    }
+    tqtrans tr(gman, client, nullptr, nullptr);
+    void* p = nullptr;
+    ASSERT_TRUE(gman->read(&tr, db, 1, blockno, p, 1));
+  };
+  struct forgery {
+    short entry;
+    bool belowtable;
+  };
+  const forgery forgeries[] = {{1, false},  {2, false},  {8, false},  {9, false}, {16, false},
+                               {17, false}, {18, false}, {19, false}, {19, true}};
+  std::vector<uchar> v;
+  for (const bool look : {false, true}) {
+    for (const bool seen : {false, true}) {
+      for (const forgery& f : forgeries) {
+        SCOPED_TRACE(std::string(look ? "copy, " : "pool, ") + (seen ? "found sound before: " : "first read: ") +
+                     "entry " + std::to_string(f.entry) +
+                     (f.belowtable ? " below the table" : " above the one before"));
+        std::vector<uchar> forged = good;
+        const short above = f.entry == 1 ? kRecMark
+                                         : static_cast<short>(xwordat(good.data() + entryplace(static_cast<short>(f.entry - 1))));
+        const short value =
+            f.belowtable ? static_cast<short>(kRecTable + 2 * kRecords - 2) : static_cast<short>(above + 1);
+        ctoxwordC(static_cast<unsigned short>(value), forged.data() + entryplace(f.entry));
+        // A record whose own fragment and the one above it are untouched.
+        const size_t sound = f.entry <= 3 ? kRecords - 1 : 0;
+        ASSERT_NO_FATAL_FAILURE(fresh(look));
+        if (seen) {
+          ASSERT_EQ(readas(at[sound], look, v), 0);
+          write(forged);
+          ASSERT_NO_FATAL_FAILURE(fromfile(look));
+        } else {
+          write(forged);
+        }
+        EXPECT_EQ(readas(at[sound], look, v), kRecBroken);
+        write(good);
+        ASSERT_NO_FATAL_FAILURE(fresh(look));
+        ASSERT_EQ(readas(at[sound], look, v), 0);
+        EXPECT_EQ(v, pattern(10, static_cast<uint32_t>(sound + 1)));
+        if (look) {
+          blktype* e = nullptr;
+          EXPECT_FALSE(gman->findblk(e, *db->segfile(1), blockno)) << "read from a copy, not the pool";
+        }
+      }
+    }
+  }
+}
+
+// A block found sound keeps the mark until another process is seen to have
+// written the file: its fragments' headers are then looked at again, and a
+// header it damaged is refused, whichever record of the block is read.
+TEST_F(RecFile, AnotherProcessWritingMakesFoundBlocksLookedAtAgain) {
+  filptr a, b, c;
+  ASSERT_NO_FATAL_FAILURE(insertthree(a, b, c));
+  close();
+  ASSERT_NO_FATAL_FAILURE(open(1));
+  std::vector<uchar> v;
+  ASSERT_EQ(read(a, v), 0);
+  // Another process damages fragment 3's header (its kind made a value's;
+  // the slot table stays in order) and counts its write.
+  const std::vector<uchar> good = block(a.block);
+  const short e3 = static_cast<short>(xwordat(good.data() + 18));
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(a.block * 512 + e3);
+    out.put(static_cast<char>(good[static_cast<size_t>(e3)] | kFragValue));
+    uchar count[4];
+    ctoxlongC(xlongat(block(0).data() + kHdrWriteCount) + 1, count);
+    out.seekp(kHdrWriteCount);
+    out.write(reinterpret_cast<const char*>(count), 4);
+  }
+  ASSERT_TRUE(db->invalblks());
+  EXPECT_EQ(read(a, v), kRecBroken);
 }
 
 TEST(RecBlock, ClassesAndLengths) {
