@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -124,8 +125,9 @@ class recorder : public edwcservice {
   }
   // The field a method's parameter names (the clicked field of a window
   // click): the item stays empty.
-  tqitemref* fieldnotation(tqfld* f, const locptype&) override {
+  tqitemref* fieldnotation(tqfld* f, const locptype&, const qpoint* screen) override {
     named.push_back(tqfld::isValid(f) ? f->fieldnumber() : 0);
+    points.push_back(screen ? std::optional<qpoint>(*screen) : std::nullopt);
     return nullptr;
   }
   std::vector<int32_t> codes() const {
@@ -135,6 +137,7 @@ class recorder : public edwcservice {
   }
   std::vector<seen> log;
   std::vector<int32_t> named;  // the fields parameters named, in turn
+  std::vector<std::optional<qpoint>> points;  // and the screen points they were named at
   int32_t discard = 0;  // the code whose event the method discards
   fldval dragvalue;     // the drag value of the last drag event
   ffttype dragtypetype = 0;  // the value type of its drag type
@@ -2805,6 +2808,7 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   tqfld::setCurField(first);
   events.log.clear();
   events.named.clear();
+  events.points.clear();
   tqcFldCarry leaving(10, second, nullptr, 0);
   leaving.point = qpoint{6, 4};
   fieldevents().send(leaving);
@@ -2818,16 +2822,28 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   EXPECT_EQ(got, (std::vector<std::pair<short, int32_t>>{{2, 910}, {5, 0}, {kParmMouseH, 4}, {kParmMouseV, 6}}));
   ASSERT_FALSE(events.named.empty());
   EXPECT_EQ(events.named[0], 2);
+  // The field is named at the click's point on the screen.
+  qpoint origin{0, 0};
+  WNDmapWindowPoint(second->hwnd(), kHWNDdesktop, &origin);
+  ASSERT_TRUE(origin.h != 0 || origin.v != 0) << "the field's window lies off the screen's corner";
+  const auto namedat = [&](size_t i) {
+    EXPECT_GT(events.points.size(), i);
+    if (events.points.size() <= i || !events.points[i]) return std::string("none");
+    return std::to_string(events.points[i]->h - origin.h) + "," + std::to_string(events.points[i]->v - origin.v);
+  };
+  EXPECT_EQ(namedat(0), "4,6");
 
   // A button's click raised by a double click (message 515) leaves the
-  // current field first; that after event names the button's field too.
-  // A single click's leaves nothing.
+  // current field first; that after event names the button's field too,
+  // at the double click's point. A single click's leaves nothing.
   for (const int16_t message : {static_cast<int16_t>(kWMlButtonDblClk), int16_t{0}}) {
     tqfld::setCurField(first);
     events.log.clear();
     events.named.clear();
+    events.points.clear();
     const qkey k = makekey();
-    raiseFieldEvent(5, second, &k, nullptr, message, 1);
+    const qpoint clicked{3, 7};
+    raiseFieldEvent(5, second, &k, &clicked, message, 1);
     if (message == 0) {
       EXPECT_EQ(events.codes(), std::vector<int32_t>{5});
       continue;
@@ -2836,6 +2852,7 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
     EXPECT_EQ(events.log[0].field, 1);
     EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 905}, {21, 0}, {5, 0}}));
     EXPECT_EQ(events.named, std::vector<int32_t>{2});
+    EXPECT_EQ(namedat(0), "7,3");
   }
 
   int runs = 0;
