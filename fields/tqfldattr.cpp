@@ -152,8 +152,6 @@ constexpr uint32_t kExStyleBit = 0x80000;
 constexpr int16_t kComponentNoHScroll = 0x1000;
 constexpr int16_t kComponentNoVScroll = 0x2000;
 // Standard cursors are numbers below 28, kept in the high byte.
-constexpr int32_t kStandardCursorLimit = 28;
-constexpr int kCursorShift = 24;
 // The most library fonts, line styles and patterns.
 using fldfonts::kLibraryFonts;
 constexpr int32_t kLineStyles = 16;
@@ -884,23 +882,20 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
     case kAttCursor:
     case kAttCursor + 1:
     case kAttDropCursor: {
-      uint32_t& cursor = mCursors[attribute - kAttCursor];
+      const int which = attribute - kAttCursor;
       if (get) {
-        result.setlong(static_cast<int32_t>(cursor));
+        result.setlong(static_cast<int32_t>(mCursors[which]));
         return true;
       }
       if (can) return answer(true);
       if (!given) return answer(false);
       const int32_t n = v.getlong();
-      if (n == 0) {
-        cursor = 0;
-        return answer(true);
-      }
-      // A standard cursor; a cursor of the library's icons is not found
-      // while the picture manager cannot be asked from here.
-      if (n < 0 || n >= kStandardCursorLimit) return answer(false);
-      cursor = static_cast<uint32_t>(n) << kCursorShift;
-      if (attribute == kAttCursor && !(state(2) & kState2Design)) putcursor();
+      if (n < 0) return answer(false);
+      // A standard cursor goes into the high byte; any other id is the
+      // library's.
+      const auto id = static_cast<uint32_t>(n) << (static_cast<uint32_t>(n) < kStandardCursorLimit ? kCursorShift : 0);
+      if (!setcursor(which, id)) return answer(false);
+      if (which == 0 && !(state(2) & kState2Design)) putcursor();
       return answer(true);
     }
     case kAttBackValue: {

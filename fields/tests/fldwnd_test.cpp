@@ -11,6 +11,7 @@
 
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldpictures.h"
 #include "fields/fldtip.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
@@ -2381,6 +2383,69 @@ TEST_F(FieldWindow, AnAssignedLookReachesTheFieldsWindow) {
   given.setlong(1);
   EXPECT_EQ(t.assign(box, kActive), 1);
   EXPECT_EQ(WNDgetWindowLong(box->frameHwnd(), -16) & kWSdisabled, 0u);
+}
+
+// A cursor id of 28 and above is the library's: the picture manager's
+// view gives its handle, which the field shows and gives back when the
+// cursor is replaced, removed or the field goes. An id the library lacks
+// answers 0 and keeps the cursor there was.
+TEST_F(FieldWindow, ALibraryCursorComesFromThePictureManager) {
+  struct cursorbook : fieldcursorservice {
+    std::map<uint32_t, intptr_t> known{{300, 0x51000}, {301, 0x52000}};
+    std::map<intptr_t, int> held;  // handles given out and not given back
+    intptr_t cursor(uint32_t id, tqappfile*) override {
+      const auto it = known.find(id);
+      if (it == known.end()) return 0;
+      held[it->second]++;
+      return it->second;
+    }
+    void release(intptr_t handle) override {
+      if (--held[handle] == 0) held.erase(handle);
+    }
+  } book;
+  fieldcursorservice* const before = setfieldcursors(&book);
+  constexpr short kCursor = 880, kDropCursor = 882;
+  auto* t = new boxedchild(at(9, qrect{0, 120, 29, 189}), at(10, qrect{5, 5, 14, 30}));
+  const auto shown = [&] { return reinterpret_cast<intptr_t>(WNDgetWindowCursor(t->box->hwnd())); };
+  const auto read = [&](short attribute) {
+    fldval v;
+    EXPECT_TRUE(t->box->udAttrib(&t->item, attribute, tqfld::kOpGet, 0, t->vp, v));
+    return v.getlong();
+  };
+  const struct {
+    short attribute;
+    int32_t value;
+    int32_t answer;
+    int32_t stored;   // what the attribute reads after
+    intptr_t handle;  // the field's cursor shown (880) or held (882)
+  } steps[] = {
+      {kCursor, 300, 1, 300, 0x51000},
+      {kCursor, 999, 0, 300, 0x51000},  // not the library's: kept
+      {kCursor, 301, 1, 301, 0x52000},
+      {kDropCursor, 300, 1, 300, 0x51000},
+      {kCursor, 5, 1, 5 << 24, 5},      // a standard cursor
+  };
+  for (const auto& s : steps) {
+    t->given.setlong(s.value);
+    EXPECT_EQ(t->assign(t->box, s.attribute), s.answer) << s.value;
+    EXPECT_EQ(read(s.attribute), s.stored) << s.value;
+    EXPECT_EQ(t->box->cursorhandle(s.attribute - kCursor), s.handle) << s.value;
+    if (s.attribute == kCursor) {
+      EXPECT_EQ(shown(), s.handle) << s.value;
+    }
+  }
+  // Only the drop cursor's handle is still held; removing it gives it back.
+  EXPECT_EQ(book.held, (std::map<intptr_t, int>{{0x51000, 1}}));
+  t->given.setlong(0);
+  EXPECT_EQ(t->assign(t->box, kDropCursor), 1);
+  EXPECT_TRUE(book.held.empty());
+  // A field that goes gives back what it holds.
+  t->given.setlong(301);
+  EXPECT_EQ(t->assign(t->box, kDropCursor), 1);
+  EXPECT_EQ(book.held.size(), 1u);
+  delete t;
+  EXPECT_TRUE(book.held.empty());
+  setfieldcursors(before);
 }
 
 // While a highlight draws, the field erases with its own background and
