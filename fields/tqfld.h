@@ -881,6 +881,11 @@ class tqfld : public WNDprocClass {
   // asked of the picture manager. False, the old one kept, when the
   // library has no cursor with the id.
   bool setcursor(int which, uint32_t id);
+  // Makes the picture with the id the skin of the field's window, in the
+  // window's skin mode: a skin shown already, else the picture of images
+  // (null: the field's library) or the program's; 0: no skin. False when
+  // there is no such picture or no window.
+  bool setskin(int32_t id, tqappfile* images = nullptr);
   int32_t helpid() const { return mHelpId; }
   // The design group the field belongs to (0: none): record column 33.
   int32_t groupnumber() const { return mGroup; }

@@ -74,6 +74,7 @@
 #include "platform/textdraw.h"
 #include "platform/pixmap.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 #include "platform/wndborder.h"
 #include "platform/wndevents.h"
 #include "platform/wnddrop.h"
@@ -2446,6 +2447,65 @@ TEST_F(FieldWindow, ALibraryCursorComesFromThePictureManager) {
   delete t;
   EXPECT_TRUE(book.held.empty());
   setfieldcursors(before);
+}
+
+// A skin id (1054) names a skin other windows show, else the library's
+// picture, drawn once at its own size; an id with no picture answers 0
+// and keeps the skin, 0 takes it off. The skin mode (1055) is one of its
+// constants, an empty value 0.
+TEST_F(FieldWindow, ASkinIsSharedOrDrawnFromTheLibrarysPicture) {
+  static constexpr int32_t kKnown = 77, kSide = 9;
+  struct pictures : GDIpictureDrawer {
+    bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+    void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t, int32_t, bool keep, bool draw, tqappfile*,
+                     uchar*) override {
+      if (id != kKnown) return;
+      if (!keep) rect = qrect{rect.top, rect.left, rect.top + kSide - 1, rect.left + kSide - 1};
+      if (draw) {
+        theme::fill(dc, rect, 0x0000FF);
+        drawings++;
+      }
+    }
+    int drawings = 0;
+  } book;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&book);
+  constexpr short kSkin = 1054, kSkinMode = 1055;
+  constexpr long kLongSkinId = -26, kLongSkinMode = -27;
+  boxedchild t(at(9, qrect{0, 120, 29, 189}), at(10, qrect{5, 5, 14, 30}));
+  const auto skinof = [](tqfld* f) { return WNDgetWindowLong(f->hwnd(), kLongSkinId); };
+  t.given.setlong(kKnown);
+  EXPECT_EQ(t.assign(t.box, kSkin), 1);
+  EXPECT_EQ(skinof(t.box), kKnown);
+  EXPECT_EQ(book.drawings, 1);
+  EXPECT_EQ(t.assign(t.onparent, kSkin), 1);
+  EXPECT_EQ(book.drawings, 1) << "a skin shown already is shared, not drawn again";
+  EXPECT_EQ(WNDskinReferences(kKnown), 2);
+  fldval read;
+  ASSERT_TRUE(t.box->udAttrib(&t.item, kSkin, tqfld::kOpGet, 0, t.vp, read));
+  EXPECT_EQ(read.getlong(), kKnown);
+  t.given.setlong(78);
+  EXPECT_EQ(t.assign(t.box, kSkin), 0);
+  EXPECT_EQ(skinof(t.box), kKnown);
+  t.given.setlong(0);
+  EXPECT_EQ(t.assign(t.box, kSkin), 1);
+  EXPECT_EQ(skinof(t.box), 0);
+  EXPECT_EQ(WNDskinReferences(kKnown), 1);
+
+  const struct {
+    bool empty;
+    int32_t value;  // the constant's value given
+    int32_t answer;
+    unsigned long mode;  // the window's skin mode after
+  } modes[] = {{false, 2, 1, 2}, {true, 0, 1, 0}, {false, 2, 1, 2}, {false, 5000, 0, 2}};
+  for (const auto& m : modes) {
+    if (m.empty)
+      t.given.setchar(str255("", kCsetNative), 0);
+    else
+      t.given.setconstant(1088, 1098, m.value);
+    EXPECT_EQ(t.assign(t.box, kSkinMode), m.answer) << m.value;
+    EXPECT_EQ(WNDgetWindowLong(t.box->hwnd(), kLongSkinMode), m.mode) << m.value;
+  }
+  GDIsetPictureDrawer(before);
 }
 
 // While a highlight draws, the field erases with its own background and
