@@ -3616,6 +3616,41 @@ TEST_F(FieldWindow, AClickOnAChildWindowBringsItsParentForward) {
   tqwnd::checkwclosed();
 }
 
+// A key that steps through the windows brings one forward through its
+// window field's event 7, which the window's method hears; the window that
+// was on top goes to the back only when the event says so.
+TEST_F(FieldWindow, AWindowBroughtForwardSendsTheTopOneBackWhenAsked) {
+  tqwfld behindfield(700), topfield(700);
+  tqwnd behind(&behindfield, qrect{300, 300, 349, 349}, 0, 0);
+  tqwnd top(&topfield, qrect{300, 400, 349, 449}, 0, 0);
+  behindfield.setWind(&behind);
+  topfield.setWind(&top);
+  const auto last = [] {
+    tqwnd* at = nullptr;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible()) at = w;
+    return at;
+  };
+  for (const uchar sendBack : {uchar{1}, uchar{0}}) {
+    for (tqwnd* w : {&behind, &top}) {
+      w->setvisible(1);
+      w->tofront(1, 1);
+    }
+    ASSERT_EQ(tqwnd::topWindow(), &top);
+    ASSERT_NE(last(), &top);
+    events.log.clear();
+    EXPECT_EQ(raiseWindowToFront(&behind, sendBack), 1);
+    EXPECT_EQ(tqwnd::topWindow(), &behind) << int(sendBack);
+    EXPECT_EQ(last() == &top, sendBack != 0) << int(sendBack);
+    const std::vector<int32_t> codes = events.codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), kEvWindowToFront), codes.end()) << int(sendBack);
+  }
+  behind.setvisible(0);
+  top.setvisible(0);
+  wnd->tofront(1, 1);
+  EXPECT_EQ(raiseWindowToFront(nullptr, 1), 0);
+}
+
 // The base's answers to messages its callers ask every field.
 TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
   FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
