@@ -3569,15 +3569,24 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   delete listener;
 }
 
+// Two window instances' windows side by side, each with its window field.
+struct twowindows {
+  tqwfld firstfield{700}, secondfield{700};
+  tqwnd first{&firstfield, qrect{300, 300, 349, 349}, 0, 0};
+  tqwnd second{&secondfield, qrect{300, 400, 349, 449}, 0, 0};
+  twowindows() {
+    firstfield.setWind(&first);
+    secondfield.setWind(&second);
+  }
+};
+
 // A click on a child window brings its parent window forward in its
 // place when the child is marked as a child window or its parent is a
 // sheet; the links go when either window closes.
 TEST_F(FieldWindow, AClickOnAChildWindowBringsItsParentForward) {
-  tqwfld parentfield(700), otherfield(700);
-  tqwnd parent(&parentfield, qrect{300, 300, 349, 349}, 0, 0);
-  tqwnd other(&otherfield, qrect{300, 400, 349, 449}, 0, 0);
-  parentfield.setWind(&parent);
-  otherfield.setWind(&other);
+  twowindows two;
+  tqwnd& parent = two.first;
+  tqwnd& other = two.second;
   const struct {
     bool marked;
     bool parentIsSheet;
@@ -3620,11 +3629,9 @@ TEST_F(FieldWindow, AClickOnAChildWindowBringsItsParentForward) {
 // window field's event 7, which the window's method hears; the window that
 // was on top goes to the back only when the event says so.
 TEST_F(FieldWindow, AWindowBroughtForwardSendsTheTopOneBackWhenAsked) {
-  tqwfld behindfield(700), topfield(700);
-  tqwnd behind(&behindfield, qrect{300, 300, 349, 349}, 0, 0);
-  tqwnd top(&topfield, qrect{300, 400, 349, 449}, 0, 0);
-  behindfield.setWind(&behind);
-  topfield.setWind(&top);
+  twowindows two;
+  tqwnd& behind = two.first;
+  tqwnd& top = two.second;
   const auto last = [] {
     tqwnd* at = nullptr;
     for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
