@@ -18,6 +18,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "fields/editcmds.h"
+#include "fields/fldevent.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -107,6 +108,8 @@ void cycleWindows(bool shift) {
     if (!shift) break;
   }
   if (!target || target == top) return;
+  // A window with a field comes forward through its field's event.
+  if (raiseWindowToFront(target, shift ? 0 : 1)) return;
   target->tofront(1, 1);
   if (!shift) top->toback();
 }

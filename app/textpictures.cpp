@@ -1,9 +1,10 @@
 // The picture manager's drawing for the text engine's picture escapes and
 // the fields' icons: a picture id drawn into any device context through a
-// 32-bit copy of the context's pixels under it. Installed when the program
-// loads.
+// 32-bit copy of the context's pixels under it; and the fields' library
+// cursors. Installed when the program loads.
 
 #include "app/bmpmanager.h"
+#include "fields/fldpictures.h"
 #include "platform/pixdraw.h"
 #include "platform/textdraw.h"
 
@@ -68,6 +69,23 @@ class managerdrawer final : public GDIpictureDrawer {
   }
 };
 
-const bool kInstalled = (GDIsetPictureDrawer(new managerdrawer), true);
+// A cursor handed to a field keeps one use of its reference until the
+// field gives it back, so that its page stays loaded while it is shown.
+class managercursors final : public fieldcursorservice {
+ public:
+  intptr_t cursor(uint32_t id, tqappfile* lib) override {
+    if (!gBMPmanager) return 0;
+    CURref* r = gBMPmanager->getCUR(id, 0, lib);
+    if (r == &gDeadCursorRef) return 0;
+    if (r->cursor() == 0) r->release();
+    return r->cursor();
+  }
+  void release(intptr_t handle) override {
+    if (!gBMPmanager || handle == 0) return;
+    if (CURref* r = gBMPmanager->findCURref(handle); r != &gDeadCursorRef) r->release();
+  }
+};
+
+const bool kInstalled = (GDIsetPictureDrawer(new managerdrawer), setfieldcursors(new managercursors), true);
 
 }  // namespace

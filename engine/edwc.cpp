@@ -38,7 +38,7 @@ bool edwcservice::fieldhandler(tqfld*, int32_t, edwchandler&, short&, short& sta
   state = tqcEdwc::kLastLevel;
   return false;
 }
-tqitemref* edwcservice::fieldnotation(tqfld*, const locptype&) { return nullptr; }
+tqitemref* edwcservice::fieldnotation(tqfld*, const locptype&, const qpoint*) { return nullptr; }
 bool edwcservice::rowparameter(tqfld*, fldval&) { return false; }
 void edwcservice::componentevent(strxxx& name) { name.set("", kCsetNative); }
 void edwcservice::mouseover(const locptype&, short, const fldval*, fldval& result) { result.setlong(0); }

@@ -69,7 +69,10 @@ class edwcservice {
   virtual bool fieldvalid(tqfld* field, int32_t ident);
   // The next event handler of a field, as insthandler.
   virtual bool fieldhandler(tqfld* field, int32_t code, edwchandler& out, short& message, short& state);
-  virtual tqitemref* fieldnotation(tqfld* field, const locptype& loc);
+  // The notation item of a field; screen (screen coordinates, null: none)
+  // is where a mouse event happened, so that a field drawing several
+  // controls names the one under it.
+  virtual tqitemref* fieldnotation(tqfld* field, const locptype& loc, const qpoint* screen = nullptr);
   // The row parameter of a field that is a table with one.
   virtual bool rowparameter(tqfld* field, fldval& out);
   // The name of the component event being handled (event code 99).

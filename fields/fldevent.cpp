@@ -87,6 +87,24 @@ void setbuildmodehook(buildmodehook hook) { gBuildMode = hook; }
 
 buildmodehook getbuildmodehook() { return gBuildMode; }
 
+namespace {
+
+// Runs the event at once when events are sent at once (1 unless its method
+// discarded it), else pushes it on the current method stack (1).
+uchar deliver(tqcFld* e) {
+  if (!tqfld::smSendEventsAtOnce && gstack) {
+    pushInOrder(e);
+    return 1;
+  }
+  // Through the installed service, which hands it to the framework.
+  gLastResult = 1;
+  (void)fieldevents().send(*e);
+  delete e;
+  return gLastResult ? 1 : 0;
+}
+
+}  // namespace
+
 uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
                       uchar mayRunMethods, uchar afterDone) {
   const qkey k = key ? *key : makekey();
@@ -103,15 +121,16 @@ uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint*
   e->message = message;
   if (point) e->point = *point;
   e->mayrun = mayRunMethods;
-  if (!tqfld::smSendEventsAtOnce && gstack) {
-    pushInOrder(e);
-    return 1;
-  }
-  // Through the installed service, which hands it to the framework.
-  gLastResult = 1;
-  (void)fieldevents().send(*e);
-  delete e;
-  return gLastResult ? 1 : 0;
+  return deliver(e);
+}
+
+uchar raiseWindowToFront(tqwnd* window, uchar sendTopBack) {
+  if (!tqwnd::isValid(window) || !tqfld::isValid(window->wfld)) return 0;
+  const qkey k = makekey();
+  auto* e = new (std::nothrow) tqcFldCarry(kEvWindowToFront, window->wfld, &k, 0);
+  if (e == nullptr) return 0;
+  e->sendTopBack = sendTopBack;
+  return deliver(e);
 }
 
 uchar sendFieldEdwc(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message) {

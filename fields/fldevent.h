@@ -50,6 +50,9 @@ inline constexpr int32_t kEvWillDrop = 50;
 // by its key, and it has no default action.
 inline constexpr int32_t kEvHelp = 103;
 bool ishelpkey(const tqcFld& event);
+// A window coming to the front, and a click on a window's field (which
+// becomes 7 for the window).
+inline constexpr int32_t kEvWindowToFront = 7;
 inline constexpr int32_t kEvWindowClick = 109;
 inline constexpr int32_t kEvMultiKey = 130;
 
@@ -88,6 +91,11 @@ buildmodehook getbuildmodehook();
 // hears no after event of it.
 uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
                       uchar mayRunMethods, uchar afterDone = 0);
+// Brings window forward as a click on it would, through its window
+// field's window-to-front event (7), run or pushed as raiseFieldEvent
+// does; with sendTopBack the window on top before goes to the back (a key
+// that steps through the windows). 0 when the window has no field.
+uchar raiseWindowToFront(tqwnd* window, uchar sendTopBack);
 // An event of code for field that only runs its event method: its
 // handlers do not hear it, and its default action runs only once it has
 // become another code (a double click, 12 or 16, does so). Executed at

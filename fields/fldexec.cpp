@@ -34,7 +34,7 @@ namespace {
 
 // The codes the loop itself acts on.
 constexpr int32_t kEvToTop = 1, kEvBefore = 3, kEvAfter = 4, kEvClick = 5, kEvDoubleChoice = 6;
-constexpr int32_t kEvWindowToFront = 7, kEvOK = 24, kEvCancel = 25, kEvTab = 26, kEvBackTab = 27;
+constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvTab = 26, kEvBackTab = 27;
 constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30, kEvStandardMenu = 31;
 constexpr int32_t kEvSentCommand = 37, kEvWindowDeactivated = 42, kEvGoCurrent = 108, kEvPress = 110;
 constexpr int32_t kEvDoublePress = 111, kEvMakeCurrent = 114, kEvStandardCommand = 115, kEvAfterClick = 116;
@@ -264,9 +264,25 @@ void getexecinfo(pass& p) {
 }
 
 // The field's notation item as a parameter (empty when the field is gone).
-void fielditem(tqfld* field, fldval* into) {
-  if (into != nullptr && tqfld::isValid(field))
-    if (tqitemref* item = edwcsvc().fieldnotation(field, locptype{})) into->setitemref(item, 1);
+// For an event the mouse raised (mouse, not null) the item is made at the
+// event's point on the screen, so that a field drawing several controls
+// names the one clicked.
+void fielditem(tqfld* field, fldval* into, const tqcFld* mouse = nullptr) {
+  if (into == nullptr || !tqfld::isValid(field)) return;
+  qpoint screen{};
+  const qpoint* at = nullptr;
+  if (mouse != nullptr)
+    if (tqfld* const on = clickedfield(*mouse); on != nullptr && on->haswindow()) {
+      screen = mouse->point;
+      WNDmapWindowPoint(on->hwnd(), kHWNDdesktop, &screen);
+      at = &screen;
+    }
+  if (tqitemref* item = edwcsvc().fieldnotation(field, locptype{}, at)) into->setitemref(item, 1);
+}
+
+// Whether the event's window message is one of the mouse's.
+bool bymouse(const tqcFld& e) {
+  return e.message >= static_cast<int16_t>(kWMmouseMove) && e.message <= static_cast<int16_t>(kWMmouseWheel);
 }
 
 // Whether the event of code wraps another code and runs it after its own
@@ -307,7 +323,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvRightDoubleClick:
     case kEvButtonUp:
     case kEvRightButtonUp:
-      if (after && code != kEvButtonUp && code != kEvRightButtonUp) fielditem(concerned, parms.add(kParmEventField));
+      if (after && code != kEvButtonUp && code != kEvRightButtonUp) fielditem(concerned, parms.add(kParmEventField), &e);
       numberparm(parms, kParmMouseH, e.point.h);
       numberparm(parms, kParmMouseV, e.point.v);
       numberparm(parms, kParmMouseWindow,
@@ -316,7 +332,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvPress:
     case kEvDoublePress:
     case kEvMakeCurrent:
-      if (after) fielditem(concerned, parms.add(kParmEventField));
+      if (after) fielditem(concerned, parms.add(kParmEventField), bymouse(e) ? &e : nullptr);
       break;
     case kEvKeyDown:
     case kEvKeyUp:
@@ -338,7 +354,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
       numberparm(parms, kParmEventValue, e.value);
       // A double click that left the current field names the field it was on.
       if (code == kEvClick && after && e.message == static_cast<int16_t>(kWMlButtonDblClk))
-        fielditem(concerned, parms.add(kParmEventField));
+        fielditem(concerned, parms.add(kParmEventField), &e);
       break;
     case kEvStandardMenu:
       numberparm(parms, kParmCommandNumber, p.number + kStandardMenuParmBase);

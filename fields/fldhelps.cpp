@@ -356,6 +356,7 @@ void FLDevalMouseOver(const locptype& loc, short what, uchar noField, tqfld* fie
   qpoint at{};
   if (point) at = *point;
   else WNDgetCursorPos(&at);
+  const qpoint screen = at;
   const bool given = field != nullptr && tqfld::isValid(field);
   tqfld* f = nullptr;
   if (!noField) {
@@ -375,7 +376,7 @@ void FLDevalMouseOver(const locptype& loc, short what, uchar noField, tqfld* fie
     case kItem: {
       // (flag is the notation's own option; the window's items need none.)
       (void)flag;
-      tqitemref* item = top ? top->makeNotation(loc, f) : nullptr;
+      tqitemref* item = top ? top->makeNotation(loc, f, &screen) : nullptr;
       if (item) result.setitemref(item, 1);
       return;
     }

@@ -43,8 +43,6 @@ constexpr uint32_t kFloatLeft = 0x1, kFloatRight = 0x2, kFloatTop = 0x4, kFloatB
 // Float codes with one of these bits name a window component instead.
 constexpr uint32_t kComponentBits = 0xFFF0;
 // Standard cursors are numbers below 28, kept in the high byte.
-constexpr uint32_t kStandardCursorLimit = 28;
-constexpr int kCursorShift = 24;
 constexpr uchar kState4Bit903 = 0x80;
 constexpr uchar kState4Bit905 = 0x40;
 // The most background values and line styles.
@@ -202,12 +200,8 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   fldval* menu = nullptr;
   record->getfvalp(kColContextMenu, menu, 0);
   if (menu) menu->getchar(mContextMenu, 0);
-  // Only the standard cursors can be found without the picture manager:
-  // a cursor of the library's icons is not set.
-  for (int i = 0; i < 3; ++i) {
-    const auto id = static_cast<uint32_t>(record->getlong(static_cast<short>(kColFirstCursor + i)));
-    if (id != 0 && (id & 0x00FFFFFF) == 0 && (id >> kCursorShift) < kStandardCursorLimit) mCursors[i] = id;
-  }
+  // A cursor the library does not have is not set.
+  for (int i = 0; i < 3; ++i) setcursor(i, static_cast<uint32_t>(record->getlong(static_cast<short>(kColFirstCursor + i))));
   recordApplied();
 }
 

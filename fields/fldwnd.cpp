@@ -27,6 +27,7 @@
 #include "fields/bobjarray.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldpictures.h"
 #include "fields/fldevent.h"
 #include "fields/fldtip.h"
 #include "fields/fieldedwc.h"
@@ -65,7 +66,6 @@ constexpr short kParmTipVertical = 25, kParmTipText = 26, kParmTipValue = 27;
 // The cursor over a field being designed, and the cursor numbers' place in
 // a field's cursor word.
 constexpr intptr_t kDesignCursor = 0x16;
-constexpr int kCursorShift = 24;
 // Acknowledged and nothing more.
 constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
 // The base's answers to its callers' questions: the container notices
@@ -156,10 +156,27 @@ tqfld* tqfld::fromHwnd(HWNDstruct* h) {
 }
 
 void tqfld::putcursor() {
-  // Designed, a field shows the arrow; else its own cursor when it has a
-  // standard one.
-  const intptr_t cursor = (state(2) & kState2Design) ? kCursorArrow : static_cast<intptr_t>(mCursors[0] >> kCursorShift);
+  // Designed, a field shows the arrow; else its own cursor when it has
+  // one.
+  const intptr_t cursor = (state(2) & kState2Design) ? kCursorArrow : cursorhandle(0);
   if (cursor && haswindow()) WNDsetWindowCursor(mHwnd, reinterpret_cast<GDIcursor*>(cursor));
+}
+
+intptr_t tqfld::cursorhandle(int which) const {
+  assert(which >= 0 && which < 3);
+  if (mLibraryCursors[which] != 0) return mLibraryCursors[which];
+  return static_cast<intptr_t>(mCursors[which] >> kCursorShift);
+}
+
+bool tqfld::setcursor(int which, uint32_t id) {
+  assert(which >= 0 && which < 3);
+  intptr_t handle = 0;
+  const bool standard = (id & 0x00FFFFFF) == 0 && (id >> kCursorShift) < kStandardCursorLimit;
+  if (id != 0 && !standard && (handle = fieldcursors().cursor(id, getApp())) == 0) return false;
+  if (mLibraryCursors[which] != 0) fieldcursors().release(mLibraryCursors[which]);
+  mLibraryCursors[which] = handle;
+  mCursors[which] = id;
+  return true;
 }
 
 void tqfld::stackBehind(HWNDstruct* parentwnd, tqfld* after) {

@@ -123,8 +123,6 @@ constexpr int32_t kMostDisplay = EditMask::kPatternSize;
 constexpr int32_t kEvLeaving = 4;
 constexpr int16_t kErrNoConversion = 1;
 
-// A field's own cursor stands in the high byte of its cursor word.
-constexpr int kCursorShift = 24;
 // The window messages the entry field answers itself.
 constexpr int32_t kMsgBecameEditable = 1026;
 constexpr int32_t kMsgNoLongerEditable = 1027;
@@ -348,7 +346,7 @@ void tqfEdit::setWindowCursor() {
   if (!haswindow() || (state(2) & kState2Design)) return;
   // The text cursor (or the field's own) over text that can be edited,
   // the arrow over text that cannot.
-  const auto own = static_cast<intptr_t>(cursor(0) >> kCursorShift);
+  const intptr_t own = cursorhandle(0);
   const intptr_t shape = editable() ? (own ? own : stdcursor::kIBeam) : kCursorArrow;
   WNDsetWindowCursor(hwnd(), reinterpret_cast<GDIcursor*>(shape));
 }

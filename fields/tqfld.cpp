@@ -91,6 +91,7 @@ tqfld::~tqfld() {
   if (smLastMouseEnter == this) smLastMouseEnter = nullptr;
   if (smLastContextMenu == this) smLastContextMenu = nullptr;
   FLDtip::forget(this);
+  for (int i = 0; i < 3; ++i) setcursor(i, 0);
   // A field of a window class takes its name with it from the window that
   // hosts the class: the fields numbered after it move one number down.
   // (A host that is going itself has no names left to keep.) In design

@@ -874,9 +874,25 @@ class tqfld : public WNDprocClass {
   uchar floatbits() const { return mFloat; }
   // The window component the field stands as (0: none).
   int16_t componentid() const { return mComponent; }
+  // Cursor ids below this are the standard cursors, kept in the high byte.
+  static constexpr uint32_t kStandardCursorLimit = 28;
+  static constexpr int kCursorShift = 24;
   // The cursor (0), no-drop cursor (1) and drop cursor (2): a standard
-  // cursor number in the high byte, or 0 for none.
+  // cursor number in the high byte, a cursor id of the library, or 0 for
+  // none.
   uint32_t cursor(int which) const { return mCursors[which]; }
+  // The cursor to show for it: a standard cursor number or the library
+  // cursor's handle; 0 for none.
+  intptr_t cursorhandle(int which) const;
+  // Makes id (as cursor stores it) cursor which; a library cursor is
+  // asked of the picture manager. False, the old one kept, when the
+  // library has no cursor with the id.
+  bool setcursor(int which, uint32_t id);
+  // Makes the picture with the id the skin of the field's window, in the
+  // window's skin mode: a skin shown already, else the picture of images
+  // (null: the field's library) or the program's; 0: no skin. False when
+  // there is no such picture or no window.
+  bool setskin(int32_t id, tqappfile* images = nullptr);
   int32_t helpid() const { return mHelpId; }
   // The design group the field belongs to (0: none): record column 33.
   int32_t groupnumber() const { return mGroup; }
@@ -1239,6 +1255,7 @@ class tqfld : public WNDprocClass {
   uint32_t mBorderColour = kDefaultBorderColour;
   uint32_t mWndStyle = 0;          // the scroll-bar bits 0x100000, 0x200000 and extended bit 0x80000
   uint32_t mCursors[3] = {};
+  intptr_t mLibraryCursors[3] = {};  // the handles of library cursors among them
   int32_t mHelpId = 0;
   int32_t mGroup = 0;
   std::string mHelpText;

@@ -22,6 +22,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/fldfonts.h"
 #include "fields/fldhelps.h"
+#include "fields/fldpictures.h"
 #include "fields/fldscale.h"
 #include "fields/linepen.h"
 #include "fields/tqfld.h"
@@ -31,6 +32,8 @@
 #include "platform/fontmetrics.h"
 #include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
+#include "platform/pixmap.h"
+#include "platform/wndtheme.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -89,6 +92,8 @@ constexpr short kAttDropCursor = 882;
 constexpr short kAttProperty903 = 903;
 constexpr short kAttProperty905 = 905;
 constexpr short kAttBackValue = 1019;
+constexpr short kAttSkin = 1054;
+constexpr short kAttSkinMode = 1055;
 constexpr short kAttIsField = 1090;
 constexpr short kAttVisible = 446;
 constexpr short kAttEnabled = 506;
@@ -134,6 +139,10 @@ constexpr short kFirstOldBorder = 473;
 constexpr short kLastOldBorder = 483;
 constexpr short kFirstBackValue = 1370;
 constexpr short kLastBackValue = 1378;
+constexpr short kFirstSkinMode = 1088;
+constexpr short kLastSkinMode = 1098;
+// The window longs of a window's skin: its picture id and its mode.
+constexpr long kLongSkinId = -26, kLongSkinMode = -27;
 // A text style is a sum of the style bits below 32.
 constexpr int32_t kStyleLimit = 32;
 // Border kinds drawn with the field's pen, the only ones with a line
@@ -158,8 +167,6 @@ constexpr uint32_t kExStyleBit = 0x80000;
 constexpr int16_t kComponentNoHScroll = 0x1000;
 constexpr int16_t kComponentNoVScroll = 0x2000;
 // Standard cursors are numbers below 28, kept in the high byte.
-constexpr int32_t kStandardCursorLimit = 28;
-constexpr int kCursorShift = 24;
 // The most library fonts, line styles and patterns.
 using fldfonts::kLibraryFonts;
 constexpr int32_t kLineStyles = 16;
@@ -652,6 +659,19 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
   }
 }
 
+bool tqfld::setskin(int32_t id, tqappfile* images) {
+  if (!haswindow()) return false;
+  const long mode = WNDgetWindowLong(mHwnd, kLongSkinMode);
+  if (id == 0) return WNDsetSkin(mHwnd, nullptr, nullptr, 0, mode) != 0;
+  // A skin other windows show already, else the library's picture.
+  if (HPIXMAP shared = WNDfindSkin(id)) return WNDsetSkin(mHwnd, shared, nullptr, id, mode) != 0;
+  HPIXMAP drawn = FLDdrawnPicture(id, images != nullptr ? images : getApp());
+  if (drawn == nullptr) return false;
+  if (WNDsetSkin(mHwnd, drawn, nullptr, id, mode) != 0) return true;
+  GDIdeleteHPIXMAP(drawn);
+  return false;
+}
+
 namespace {
 
 // The value of v when it is one of the constants first to last.
@@ -908,23 +928,20 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
     case kAttCursor:
     case kAttCursor + 1:
     case kAttDropCursor: {
-      uint32_t& cursor = mCursors[attribute - kAttCursor];
+      const int which = attribute - kAttCursor;
       if (get) {
-        result.setlong(static_cast<int32_t>(cursor));
+        result.setlong(static_cast<int32_t>(mCursors[which]));
         return true;
       }
       if (can) return answer(true);
       if (!given) return answer(false);
       const int32_t n = v.getlong();
-      if (n == 0) {
-        cursor = 0;
-        return answer(true);
-      }
-      // A standard cursor; a cursor of the library's icons is not found
-      // while the picture manager cannot be asked from here.
-      if (n < 0 || n >= kStandardCursorLimit) return answer(false);
-      cursor = static_cast<uint32_t>(n) << kCursorShift;
-      if (attribute == kAttCursor && !(state(2) & kState2Design)) putcursor();
+      if (n < 0) return answer(false);
+      // A standard cursor goes into the high byte; any other id is the
+      // library's.
+      const auto id = static_cast<uint32_t>(n) << (static_cast<uint32_t>(n) < kStandardCursorLimit ? kCursorShift : 0);
+      if (!setcursor(which, id)) return answer(false);
+      if (which == 0 && !(state(2) & kState2Design)) putcursor();
       return answer(true);
     }
     case kAttBackValue: {
@@ -940,6 +957,32 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       if (!v.isempty() && !constantof(v, kFirstBackValue, kLastBackValue, n)) return answer(false);
       setBackValue(static_cast<uchar>(n));
       for (short shown : {kAttForeColour, kAttBackColour, kAttPattern}) flddesignsvc().inspectorline(shown);
+      return answer(true);
+    }
+    case kAttSkin:
+    case kAttSkinMode: {
+      if (!haswindow()) return false;
+      const long index = attribute == kAttSkin ? kLongSkinId : kLongSkinMode;
+      const auto now = static_cast<int32_t>(WNDgetWindowLong(mHwnd, index));
+      if (get) {
+        if (attribute == kAttSkin)
+          result.setlong(now);
+        else
+          result.setconstant(kFirstSkinMode, kLastSkinMode, now);
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      int32_t n = 0;
+      if (attribute == kAttSkinMode) {
+        if (!v.isempty() && !constantof(v, kFirstSkinMode, kLastSkinMode, n)) return answer(false);
+        WNDsetWindowLong(mHwnd, kLongSkinMode, static_cast<unsigned long>(n));
+        inval(nullptr);
+        return answer(true);
+      }
+      if (!setskin(v.getlong())) return answer(false);
+      if (tqfld* const above = parent()) above->inval(nullptr);
+      inval(nullptr);
       return answer(true);
     }
     case kAttIsField:

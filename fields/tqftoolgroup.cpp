@@ -453,9 +453,16 @@ bool tqfToolGroup::isCatalogButtonDown(const tqcFld* event) {
   return tool != nullptr && tool->ident() == kCatalogButton;
 }
 
-tqitemref* tqfToolGroup::makeNotation(const locptype& loc, tqfld* field) {
+tqitemref* tqfToolGroup::makeNotation(const locptype& loc, tqfld* field, const qpoint* screen) {
   if (mInstance == nullptr) return nullptr;
-  const tqfToolObj* const tool = field == this || field == nullptr ? getToolControlFromId(mCurTool, 0) : toolOfField(field);
+  const tqfToolObj* tool = nullptr;
+  if (screen != nullptr && haswindow()) {
+    qpoint p = *screen;
+    WNDmapWindowPoint(kHWNDdesktop, hwnd(), &p);
+    tool = getEveryToolControlFromPt(p);
+  } else {
+    tool = field == this || field == nullptr ? getToolControlFromId(mCurTool, 0) : toolOfField(field);
+  }
   if (tool != nullptr) return toolbarinsts().maketoolitem(loc, mInstance, tool->ident());
   return toolbarinsts().makeitem(mInstance, 0, nullptr, 0);
 }

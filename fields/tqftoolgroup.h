@@ -249,9 +249,10 @@ class tqfToolGroup : public tqwfld {
 
   // The notation of the group and of its tools: the item of the group's
   // toolbar instance, and for a tool (the group's current tool, or the
-  // tool a field stands as) that tool's item under it. Null without an
-  // instance.
-  tqitemref* makeNotation(const locptype& loc, tqfld* field) override;
+  // tool a field stands as) that tool's item under it. With a point, the
+  // tool under it names whichever field is asked for, and a point on no
+  // tool gives the instance's item. Null without an instance.
+  tqitemref* makeNotation(const locptype& loc, tqfld* field, const qpoint* screen = nullptr) override;
 
   // The field the group's fields pass their mouse moves on to: the toolbar
   // it stands on, else the group itself.

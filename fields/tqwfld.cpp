@@ -327,7 +327,7 @@ bool tqwfld::getLocp(locptype& loc, uchar levels) const {
   return true;
 }
 
-tqitemref* tqwfld::makeNotation(const locptype&, tqfld*) { return nullptr; }
+tqitemref* tqwfld::makeNotation(const locptype&, tqfld*, const qpoint*) { return nullptr; }
 
 namespace {
 

@@ -204,8 +204,10 @@ class tqwfld : public tqfld {
   bool getLocp(locptype& loc, uchar levels) const override;
   // The notation item of field (a field of this window, or the window
   // itself), which the caller owns; null here: only windows made from a
-  // class have items for their fields.
-  virtual tqitemref* makeNotation(const locptype& loc, tqfld* field);
+  // class have items for their fields. screen (screen coordinates, null:
+  // none) is the point of the mouse event the item is made for: a field
+  // that draws several controls is named as the control under it.
+  virtual tqitemref* makeNotation(const locptype& loc, tqfld* field, const qpoint* screen = nullptr);
   tqbobj* addbobj(std::unique_ptr<tqbobj> object);
   size_t bobjcount() const { return mBobjs.size(); }
   tqbobj* bobj(size_t i) const { return i < mBobjs.size() ? mBobjs[i].get() : nullptr; }

@@ -858,7 +858,7 @@ constexpr short kAttWindowMenus = 111, kAttWindowToolbars = 118, kAttStatusBar =
 // of the group) the group's instance in its group of toolbars (and the
 // tool in the instance's group of tools). bar says whether field is one of
 // these; null with bar set when the item cannot be made.
-tqitemref* barnotation(const locptype& loc, tqfWndopen* window, tqfld* field, bool& bar) {
+tqitemref* barnotation(const locptype& loc, tqfWndopen* window, tqfld* field, const qpoint* screen, bool& bar) {
   bar = true;
   tqfld* const toolbar = window->gettoolbarfield();
   if (field == window->getmenubarfield()) return tqiWndopen::attitem(window, loc, kAttWindowMenus);
@@ -870,7 +870,7 @@ tqitemref* barnotation(const locptype& loc, tqfWndopen* window, tqfld* field, bo
   if (!bar || group->instance() == nullptr) return nullptr;
   // The group names the tool meant, or its instance; the instance goes
   // into the window's group of toolbars.
-  tqitemref* const named = group->makeNotation(loc, field);
+  tqitemref* const named = group->makeNotation(loc, field, screen);
   tqitemref* const inst = named != nullptr ? named->findparent(tqitemref::kToolgroupinstItem) : nullptr;
   tqitemref* const toolbars = inst != nullptr ? tqiWndopen::attitem(window, loc, kAttWindowToolbars) : nullptr;
   if (toolbars == nullptr) {
@@ -883,11 +883,11 @@ tqitemref* barnotation(const locptype& loc, tqfWndopen* window, tqfld* field, bo
 
 }  // namespace
 
-tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field) {
+tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field, const qpoint* screen) {
   if (!tqfld::isValid(field)) return nullptr;
   if (auto* open = dynamic_cast<tqfWndopen*>(this); open != nullptr && field != this) {
     bool bar = false;
-    tqitemref* const named = barnotation(loc, open, field, bar);
+    tqitemref* const named = barnotation(loc, open, field, screen, bar);
     if (bar) return named;
   }
   if (!ownfield(field)) return nullptr;
@@ -1362,16 +1362,16 @@ class fieldedwcanswers : public instedwcservice {
     }
     return handled(w->getEventHandler(code, field, level, cls, number, group, method, kind, state));
   }
-  tqitemref* fieldnotation(tqfld* field, const locptype& loc) override {
+  tqitemref* fieldnotation(tqfld* field, const locptype& loc, const qpoint* screen) override {
     // A tool group and its tools on a window's toolbar are named by the
     // window, on any other toolbar by the group.
     if (tqfToolGroup* tools = toolgroupof(field)) {
       auto* window = dynamic_cast<tqfWndopen*>(tools->getWndopenField(0));
       const bool own = window != nullptr && tools->parent() == window->gettoolbarfield();
-      return own ? window->makeNotation(loc, field) : tools->makeNotation(loc, field);
+      return own ? window->makeNotation(loc, field, screen) : tools->makeNotation(loc, field, screen);
     }
     tqfWrfmt* w = formatof(field);
-    return w ? w->makeNotation(loc, field) : nullptr;
+    return w ? w->makeNotation(loc, field, screen) : nullptr;
   }
   // The field framework takes the event (with no field framework yet, it
   // reaches no field: the framework's own answer says so).

@@ -125,8 +125,8 @@ class tqfWrfmt : public tqwfld {
   bool ownfield(tqfld* field);
   // The notation item of field (a field of this window, or the window
   // itself: the open window's item); the caller owns it. Null for a field
-  // of no window.
-  tqitemref* makeNotation(const locptype& loc, tqfld* field);
+  // of no window. screen: as tqwfld::makeNotation.
+  tqitemref* makeNotation(const locptype& loc, tqfld* field, const qpoint* screen = nullptr) override;
 
   // The attributes of field (a field of this window) that its item is
   // asked for: the operation op (get, assign, can assign) of attribute,

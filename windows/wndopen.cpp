@@ -331,25 +331,8 @@ namespace {
 // The header columns of a class's skin: its picture id, and the mode that
 // tiles, stretches or places it (the window layer's skin mode).
 constexpr short kColSkinPicture = 50, kColSkinMode = 51;
-
-// Picture id of images (the library's icons or the program's) drawn at
-// its own size into an image of its own with its transparency; null when
-// no picture has the id.
-HPIXMAP drawnpicture(int32_t id, tqappfile* images) {
-  qrect area{0, 0, -1, -1};
-  if (!GDIdrawManagedPicture(GDIport(), id, area, 0, 0, false, false, images, nullptr)) return nullptr;
-  const int32_t width = area.right - area.left + 1, height = area.bottom - area.top + 1;
-  if (width <= 0 || height <= 0) return nullptr;
-  HPIXMAP image = GDIcreateBitmapEx(width, height, 32);
-  if (image == nullptr) return nullptr;
-  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, nullptr);
-  dc->selectBitmap(image);
-  qrect at{0, 0, height - 1, width - 1};
-  GDIdrawManagedPicture(dc, id, at, 0, 0, true, true, images, nullptr);
-  dc->selectBitmap(nullptr);
-  GDIdeleteSurfaceDC(dc);
-  return image;
-}
+// The window long of a window's skin mode.
+constexpr long kLongSkinMode = -27;
 
 }  // namespace
 
@@ -358,10 +341,8 @@ void tqfWndopen::applyskin(tqappfile* images) {
   if (c.get() == nullptr || !haswindow()) return;
   const int32_t id = wrprops::getheadlong(*c.get(), kColSkinPicture);
   if (id == 0) return;
-  HPIXMAP image = WNDfindSkin(id);
-  if (image == nullptr) image = drawnpicture(id, images != nullptr ? images : getfref().app);
-  if (image == nullptr) return;
-  WNDsetSkin(hwnd(), image, nullptr, id, wrprops::getheadlong(*c.get(), kColSkinMode));
+  WNDsetWindowLong(hwnd(), kLongSkinMode, static_cast<unsigned long>(wrprops::getheadlong(*c.get(), kColSkinMode)));
+  setskin(static_cast<int32_t>(id), images != nullptr ? images : getfref().app);
 }
 
 void tqfWndopen::place(const wnd_dims_struct& dims) {

@@ -18,6 +18,7 @@
 #include "core/iface/gmvars.h"
 #include "core/util/resources.h"
 #include "data/dmanager.h"
+#include "fields/fldpictures.h"
 #include "icons/iconcrb.h"
 #include "icons/tests/iconfilemaker.h"
 #include "library/classdir.h"
@@ -360,6 +361,25 @@ TEST_F(Pictures, StandardAndStoredCursors) {
   EXPECT_EQ(GDIpixelColour(*cursor->image, 5, 5), cellcolour(1));  // the colour cell of row 2
   EXPECT_EQ(mgr.findCURref(made->cursor()), made);
   made->release();
+}
+
+// A field's library cursor comes from the manager and keeps its page in
+// use until the field gives it back; an id the manager lacks gives none.
+TEST_F(Pictures, FieldsTakeAndGiveBackLibraryCursors) {
+  BMPmanager* const started = gBMPmanager;
+  gBMPmanager = &mgr;
+  file1->addpage(7, kPageCursors, 300, 4, pagepicture(96, 128, 16));
+  EXPECT_EQ(fieldcursors().cursor(399, nullptr), 0);
+  const intptr_t handle = fieldcursors().cursor(302, nullptr);
+  ASSERT_NE(handle, 0);
+  CURref* ref = mgr.findCURref(handle);
+  ASSERT_NE(ref, &gDeadCursorRef);
+  EXPECT_EQ(ref->id(), 302);
+  const int32_t held = ref->page()->usecount();
+  EXPECT_GE(held, 1);
+  fieldcursors().release(handle);
+  EXPECT_EQ(ref->page()->usecount(), held - 1);
+  gBMPmanager = started;
 }
 
 // Cursor pages of a user icon file belong to no library: closing the file

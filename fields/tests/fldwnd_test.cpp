@@ -11,8 +11,10 @@
 
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,6 +43,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldpictures.h"
 #include "fields/fldtip.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
@@ -71,6 +74,7 @@
 #include "platform/textdraw.h"
 #include "platform/pixmap.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 #include "platform/wndborder.h"
 #include "platform/wndevents.h"
 #include "platform/wnddrop.h"
@@ -124,8 +128,9 @@ class recorder : public edwcservice {
   }
   // The field a method's parameter names (the clicked field of a window
   // click): the item stays empty.
-  tqitemref* fieldnotation(tqfld* f, const locptype&) override {
+  tqitemref* fieldnotation(tqfld* f, const locptype&, const qpoint* screen) override {
     named.push_back(tqfld::isValid(f) ? f->fieldnumber() : 0);
+    points.push_back(screen ? std::optional<qpoint>(*screen) : std::nullopt);
     return nullptr;
   }
   std::vector<int32_t> codes() const {
@@ -135,6 +140,7 @@ class recorder : public edwcservice {
   }
   std::vector<seen> log;
   std::vector<int32_t> named;  // the fields parameters named, in turn
+  std::vector<std::optional<qpoint>> points;  // and the screen points they were named at
   int32_t discard = 0;  // the code whose event the method discards
   fldval dragvalue;     // the drag value of the last drag event
   ffttype dragtypetype = 0;  // the value type of its drag type
@@ -2424,6 +2430,128 @@ TEST_F(FieldWindow, AnAssignedBorderKindBecomesTheWindowsBorder) {
   }
 }
 
+// A cursor id of 28 and above is the library's: the picture manager's
+// view gives its handle, which the field shows and gives back when the
+// cursor is replaced, removed or the field goes. An id the library lacks
+// answers 0 and keeps the cursor there was.
+TEST_F(FieldWindow, ALibraryCursorComesFromThePictureManager) {
+  struct cursorbook : fieldcursorservice {
+    std::map<uint32_t, intptr_t> known{{300, 0x51000}, {301, 0x52000}};
+    std::map<intptr_t, int> held;  // handles given out and not given back
+    intptr_t cursor(uint32_t id, tqappfile*) override {
+      const auto it = known.find(id);
+      if (it == known.end()) return 0;
+      held[it->second]++;
+      return it->second;
+    }
+    void release(intptr_t handle) override {
+      if (--held[handle] == 0) held.erase(handle);
+    }
+  } book;
+  fieldcursorservice* const before = setfieldcursors(&book);
+  constexpr short kCursor = 880, kDropCursor = 882;
+  auto* t = new boxedchild(at(9, qrect{0, 120, 29, 189}), at(10, qrect{5, 5, 14, 30}));
+  const auto shown = [&] { return reinterpret_cast<intptr_t>(WNDgetWindowCursor(t->box->hwnd())); };
+  const auto read = [&](short attribute) {
+    fldval v;
+    EXPECT_TRUE(t->box->udAttrib(&t->item, attribute, tqfld::kOpGet, 0, t->vp, v));
+    return v.getlong();
+  };
+  const struct {
+    short attribute;
+    int32_t value;
+    int32_t answer;
+    int32_t stored;   // what the attribute reads after
+    intptr_t handle;  // the field's cursor shown (880) or held (882)
+  } steps[] = {
+      {kCursor, 300, 1, 300, 0x51000},
+      {kCursor, 999, 0, 300, 0x51000},  // not the library's: kept
+      {kCursor, 301, 1, 301, 0x52000},
+      {kDropCursor, 300, 1, 300, 0x51000},
+      {kCursor, 5, 1, 5 << 24, 5},      // a standard cursor
+  };
+  for (const auto& s : steps) {
+    t->given.setlong(s.value);
+    EXPECT_EQ(t->assign(t->box, s.attribute), s.answer) << s.value;
+    EXPECT_EQ(read(s.attribute), s.stored) << s.value;
+    EXPECT_EQ(t->box->cursorhandle(s.attribute - kCursor), s.handle) << s.value;
+    if (s.attribute == kCursor) {
+      EXPECT_EQ(shown(), s.handle) << s.value;
+    }
+  }
+  // Only the drop cursor's handle is still held; removing it gives it back.
+  EXPECT_EQ(book.held, (std::map<intptr_t, int>{{0x51000, 1}}));
+  t->given.setlong(0);
+  EXPECT_EQ(t->assign(t->box, kDropCursor), 1);
+  EXPECT_TRUE(book.held.empty());
+  // A field that goes gives back what it holds.
+  t->given.setlong(301);
+  EXPECT_EQ(t->assign(t->box, kDropCursor), 1);
+  EXPECT_EQ(book.held.size(), 1u);
+  delete t;
+  EXPECT_TRUE(book.held.empty());
+  setfieldcursors(before);
+}
+
+// A skin id (1054) names a skin other windows show, else the library's
+// picture, drawn once at its own size; an id with no picture answers 0
+// and keeps the skin, 0 takes it off. The skin mode (1055) is one of its
+// constants, an empty value 0.
+TEST_F(FieldWindow, ASkinIsSharedOrDrawnFromTheLibrarysPicture) {
+  static constexpr int32_t kKnown = 77, kSide = 9;
+  struct pictures : GDIpictureDrawer {
+    bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+    void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t, int32_t, bool keep, bool draw, tqappfile*,
+                     uchar*) override {
+      if (id != kKnown) return;
+      if (!keep) rect = qrect{rect.top, rect.left, rect.top + kSide - 1, rect.left + kSide - 1};
+      if (draw) {
+        theme::fill(dc, rect, 0x0000FF);
+        drawings++;
+      }
+    }
+    int drawings = 0;
+  } book;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&book);
+  constexpr short kSkin = 1054, kSkinMode = 1055;
+  constexpr long kLongSkinId = -26, kLongSkinMode = -27;
+  boxedchild t(at(9, qrect{0, 120, 29, 189}), at(10, qrect{5, 5, 14, 30}));
+  const auto skinof = [](tqfld* f) { return WNDgetWindowLong(f->hwnd(), kLongSkinId); };
+  t.given.setlong(kKnown);
+  EXPECT_EQ(t.assign(t.box, kSkin), 1);
+  EXPECT_EQ(skinof(t.box), kKnown);
+  EXPECT_EQ(book.drawings, 1);
+  EXPECT_EQ(t.assign(t.onparent, kSkin), 1);
+  EXPECT_EQ(book.drawings, 1) << "a skin shown already is shared, not drawn again";
+  EXPECT_EQ(WNDskinReferences(kKnown), 2);
+  fldval read;
+  ASSERT_TRUE(t.box->udAttrib(&t.item, kSkin, tqfld::kOpGet, 0, t.vp, read));
+  EXPECT_EQ(read.getlong(), kKnown);
+  t.given.setlong(78);
+  EXPECT_EQ(t.assign(t.box, kSkin), 0);
+  EXPECT_EQ(skinof(t.box), kKnown);
+  t.given.setlong(0);
+  EXPECT_EQ(t.assign(t.box, kSkin), 1);
+  EXPECT_EQ(skinof(t.box), 0);
+  EXPECT_EQ(WNDskinReferences(kKnown), 1);
+
+  const struct {
+    bool empty;
+    int32_t value;  // the constant's value given
+    int32_t answer;
+    unsigned long mode;  // the window's skin mode after
+  } modes[] = {{false, 2, 1, 2}, {true, 0, 1, 0}, {false, 2, 1, 2}, {false, 5000, 0, 2}};
+  for (const auto& m : modes) {
+    if (m.empty)
+      t.given.setchar(str255("", kCsetNative), 0);
+    else
+      t.given.setconstant(1088, 1098, m.value);
+    EXPECT_EQ(t.assign(t.box, kSkinMode), m.answer) << m.value;
+    EXPECT_EQ(WNDgetWindowLong(t.box->hwnd(), kLongSkinMode), m.mode) << m.value;
+  }
+  GDIsetPictureDrawer(before);
+}
+
 // While a highlight draws, the field erases with its own background and
 // its window's background value is the highlight's; neither change
 // repaints, and both come back.
@@ -2849,6 +2977,7 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   tqfld::setCurField(first);
   events.log.clear();
   events.named.clear();
+  events.points.clear();
   tqcFldCarry leaving(10, second, nullptr, 0);
   leaving.point = qpoint{6, 4};
   fieldevents().send(leaving);
@@ -2862,16 +2991,28 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
   EXPECT_EQ(got, (std::vector<std::pair<short, int32_t>>{{2, 910}, {5, 0}, {kParmMouseH, 4}, {kParmMouseV, 6}}));
   ASSERT_FALSE(events.named.empty());
   EXPECT_EQ(events.named[0], 2);
+  // The field is named at the click's point on the screen.
+  qpoint origin{0, 0};
+  WNDmapWindowPoint(second->hwnd(), kHWNDdesktop, &origin);
+  ASSERT_TRUE(origin.h != 0 || origin.v != 0) << "the field's window lies off the screen's corner";
+  const auto namedat = [&](size_t i) {
+    EXPECT_GT(events.points.size(), i);
+    if (events.points.size() <= i || !events.points[i]) return std::string("none");
+    return std::to_string(events.points[i]->h - origin.h) + "," + std::to_string(events.points[i]->v - origin.v);
+  };
+  EXPECT_EQ(namedat(0), "4,6");
 
   // A button's click raised by a double click (message 515) leaves the
-  // current field first; that after event names the button's field too.
-  // A single click's leaves nothing.
+  // current field first; that after event names the button's field too,
+  // at the double click's point. A single click's leaves nothing.
   for (const int16_t message : {static_cast<int16_t>(kWMlButtonDblClk), int16_t{0}}) {
     tqfld::setCurField(first);
     events.log.clear();
     events.named.clear();
+    events.points.clear();
     const qkey k = makekey();
-    raiseFieldEvent(5, second, &k, nullptr, message, 1);
+    const qpoint clicked{3, 7};
+    raiseFieldEvent(5, second, &k, &clicked, message, 1);
     if (message == 0) {
       EXPECT_EQ(events.codes(), std::vector<int32_t>{5});
       continue;
@@ -2880,6 +3021,7 @@ TEST_F(FieldWindow, WrappingAndCarryingEvents) {
     EXPECT_EQ(events.log[0].field, 1);
     EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 905}, {21, 0}, {5, 0}}));
     EXPECT_EQ(events.named, std::vector<int32_t>{2});
+    EXPECT_EQ(namedat(0), "7,3");
   }
 
   int runs = 0;
@@ -3471,15 +3613,24 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   delete listener;
 }
 
+// Two window instances' windows side by side, each with its window field.
+struct twowindows {
+  tqwfld firstfield{700}, secondfield{700};
+  tqwnd first{&firstfield, qrect{300, 300, 349, 349}, 0, 0};
+  tqwnd second{&secondfield, qrect{300, 400, 349, 449}, 0, 0};
+  twowindows() {
+    firstfield.setWind(&first);
+    secondfield.setWind(&second);
+  }
+};
+
 // A click on a child window brings its parent window forward in its
 // place when the child is marked as a child window or its parent is a
 // sheet; the links go when either window closes.
 TEST_F(FieldWindow, AClickOnAChildWindowBringsItsParentForward) {
-  tqwfld parentfield(700), otherfield(700);
-  tqwnd parent(&parentfield, qrect{300, 300, 349, 349}, 0, 0);
-  tqwnd other(&otherfield, qrect{300, 400, 349, 449}, 0, 0);
-  parentfield.setWind(&parent);
-  otherfield.setWind(&other);
+  twowindows two;
+  tqwnd& parent = two.first;
+  tqwnd& other = two.second;
   const struct {
     bool marked;
     bool parentIsSheet;
@@ -3516,6 +3667,39 @@ TEST_F(FieldWindow, AClickOnAChildWindowBringsItsParentForward) {
   EXPECT_TRUE(closingChild->wclose(0, 0));
   EXPECT_EQ(wnd->childWindow, nullptr) << "let go as it is marked closing";
   tqwnd::checkwclosed();
+}
+
+// A key that steps through the windows brings one forward through its
+// window field's event 7, which the window's method hears; the window that
+// was on top goes to the back only when the event says so.
+TEST_F(FieldWindow, AWindowBroughtForwardSendsTheTopOneBackWhenAsked) {
+  twowindows two;
+  tqwnd& behind = two.first;
+  tqwnd& top = two.second;
+  const auto last = [] {
+    tqwnd* at = nullptr;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible()) at = w;
+    return at;
+  };
+  for (const uchar sendBack : {uchar{1}, uchar{0}}) {
+    for (tqwnd* w : {&behind, &top}) {
+      w->setvisible(1);
+      w->tofront(1, 1);
+    }
+    ASSERT_EQ(tqwnd::topWindow(), &top);
+    ASSERT_NE(last(), &top);
+    events.log.clear();
+    EXPECT_EQ(raiseWindowToFront(&behind, sendBack), 1);
+    EXPECT_EQ(tqwnd::topWindow(), &behind) << int(sendBack);
+    EXPECT_EQ(last() == &top, sendBack != 0) << int(sendBack);
+    const std::vector<int32_t> codes = events.codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), kEvWindowToFront), codes.end()) << int(sendBack);
+  }
+  behind.setvisible(0);
+  top.setvisible(0);
+  wnd->tofront(1, 1);
+  EXPECT_EQ(raiseWindowToFront(nullptr, 1), 0);
 }
 
 // The base's answers to messages its callers ask every field.

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/deskevents.h"
 #include "app/help.h"
@@ -265,6 +266,39 @@ TEST_F(DeskWindows, AWindowEventReachesItsWindowUnlessTheWindowHasGone) {
   (new tqcEv(kMoved, wnd, qpoint{5, 7}, makekey()))->exec();
   settle();
   EXPECT_EQ(log(), "");
+}
+
+// Command-` brings the window behind the top one forward through its
+// window's event 7 and sends the top one to the back; with Shift the last
+// window comes forward and the top one stays second.
+TEST_F(DeskWindows, TheKeyThatStepsThroughWindowsBringsOneForwardByItsEvent) {
+  method(win, 0, "$event", "on event 7\nset #S1 to concat(#S1,'T')");
+  tqfWndopen* a = open("w1");
+  tqfWndopen* b = open("w2");
+  tqfWndopen* c = open("w3");
+  ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+  const auto order = [] {
+    std::vector<tqwnd*> out;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->isvisible()) out.push_back(w);
+    return out;
+  };
+  ASSERT_EQ(tqwnd::topWindow(), c->getwnd());
+  const std::vector<tqwnd*> before = order();
+  ASSERT_GE(before.size(), 3u);
+  ASSERT_EQ(before[1], b->getwnd());
+  log();
+  pushKey(SDL_KEYDOWN, SDLK_BACKQUOTE, KMOD_CTRL);
+  settle();
+  EXPECT_EQ(log(), "T");
+  EXPECT_EQ(tqwnd::topWindow(), b->getwnd());
+  EXPECT_EQ(order().back(), c->getwnd()) << "the window on top went to the back";
+  // With Shift the last window comes forward; the top one stays next.
+  pushKey(SDL_KEYDOWN, SDLK_BACKQUOTE, KMOD_CTRL | KMOD_SHIFT);
+  settle();
+  EXPECT_EQ(log(), "T");
+  EXPECT_EQ(tqwnd::topWindow(), c->getwnd());
+  EXPECT_EQ(order()[1], b->getwnd());
 }
 
 TEST_F(DeskWindows, TheHelpKeyIsTheMachinesAndShiftHelpAsksWhatsThis) {

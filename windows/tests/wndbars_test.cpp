@@ -19,6 +19,7 @@
 #include "library/wrhead.h"
 #include "menus/menuinst.h"
 #include "menus/qmenu.h"
+#include "menus/tqitoolgroupinst.h"
 #include "menus/toolgroupinst.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldfonts.h"
@@ -451,6 +452,34 @@ TEST_F(WindowBars, TheWindowsOwnBarsAreNamedThroughItsItem) {
   // A tool of the group: the tool in the group of tools of that instance.
   const std::string tool = named(group->getToolControlFromId(2, 0)->field());
   EXPECT_EQ(tool.rfind(window + ".$toolbarclasses.Tools.$objs", 0), 0u) << tool;
+  // Named at a mouse event's screen point, the group and any of its tools
+  // are the tool under the point (its number in the instance's tools), or
+  // the instance itself on no tool (the grip).
+  constexpr short kInstanceItem = -1;
+  const auto toolnumber = [&](tqfld* f, const qpoint* at) {
+    std::unique_ptr<tqitemref> item(edwcsvc().fieldnotation(f, loc, at));
+    if (item == nullptr) return short{-2};
+    auto* obj = dynamic_cast<tqiToolgroupinstobj*>(item.get());
+    return obj != nullptr ? obj->objnumber() : kInstanceItem;
+  };
+  const auto screenpoint = [&](qpoint at) {
+    WNDmapWindowPoint(group->hwnd(), kHWNDdesktop, &at);
+    return at;
+  };
+  ASSERT_GT(group->tools().size(), 1u);
+  const tqfToolObj* const second = group->getToolControlFromId(2, 0);
+  const tqfToolObj* const first = group->tools().front().get();
+  ASSERT_NE(first, second);
+  const short secondnumber = toolnumber(second->field(), nullptr);
+  ASSERT_GT(secondnumber, 0);
+  ASSERT_NE(toolnumber(first->field(), nullptr), secondnumber);
+  const qrect r = second->getRect();
+  const qpoint ontool = screenpoint(qpoint{(r.top + r.bottom) / 2, (r.left + r.right) / 2});
+  const qpoint ongrip = screenpoint(qpoint{1, 1});
+  ASSERT_EQ(group->getEveryToolControlFromPt(qpoint{1, 1}), nullptr);
+  EXPECT_EQ(toolnumber(group, &ontool), secondnumber);
+  EXPECT_EQ(toolnumber(first->field(), &ontool), secondnumber);
+  EXPECT_EQ(toolnumber(first->field(), &ongrip), kInstanceItem);
   str255 menuname;
   menubar(w)->menus()[0]->getname(menuname);
   const std::string menu = window + ".$menuclasses." + std::string(menuname.view());
