@@ -120,6 +120,16 @@ class WindowBars : public fieldsfx {
     wrprops::settoolbarName(*cls.get(), str255(toolbars, kCsetNative));
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // Adds a style of the library that sets a text size; its line, 0 when
+  // it cannot be added.
+  int32_t sizestyle(const char* name, int32_t size) {
+    STYfieldstyles* styles = gSTYgetStyleTable(host.get());
+    int32_t line = 0;
+    if (styles == nullptr || styles->addstyle(str255(name, kCsetNative), line, 1) != 1) return 0;
+    const bool made = styles->setstyleattr(line, STYfieldstyles::kMacPlatform, STYfieldstyles::kPlatSize, size) == 1 &&
+                      styles->setstylemask(line, STYfieldstyles::kPropSize, true) == 1;
+    return made ? line : 0;
+  }
   // Window w1 of the class, which shows a status bar; null when it cannot
   // be opened.
   tqfWndopen* withstatusbar() {
@@ -693,12 +703,7 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
   {
     // A style sets what it holds and any name is taken; a new size waits
     // while the bar is hidden.
-    STYfieldstyles* styles = gSTYgetStyleTable(host.get());
-    ASSERT_NE(styles, nullptr);
-    int32_t line = 0;
-    ASSERT_EQ(styles->addstyle(str255("Loud", kCsetNative), line, 1), 1);
-    ASSERT_EQ(styles->setstyleattr(line, STYfieldstyles::kMacPlatform, STYfieldstyles::kPlatSize, 18), 1);
-    ASSERT_EQ(styles->setstylemask(line, STYfieldstyles::kPropSize, true), 1);
+    ASSERT_NE(sizestyle("Loud", 18), 0);
     const std::string at = "$root.$windows.w1.$statusbar";
     EXPECT_EQ(says(at + ".$fieldstyle.$assign('Loud')"), "1");
     EXPECT_EQ(says(at + ".$fieldstyle"), "Loud");
@@ -737,12 +742,9 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
 // then opens with them.
 TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
   loadfonttab(host.get(), false, false);
+  const int32_t line = sizestyle("Quiet", 20);
+  ASSERT_NE(line, 0);
   STYfieldstyles* styles = gSTYgetStyleTable(host.get());
-  ASSERT_NE(styles, nullptr);
-  int32_t line = 0;
-  ASSERT_EQ(styles->addstyle(str255("Quiet", kCsetNative), line, 1), 1);
-  ASSERT_EQ(styles->setstyleattr(line, STYfieldstyles::kMacPlatform, STYfieldstyles::kPlatSize, 20), 1);
-  ASSERT_EQ(styles->setstylemask(line, STYfieldstyles::kPropSize, true), 1);
   const std::string bar = "$clib.$classes.Win.$statusbar";
   const std::string panes = bar + ".$panes";
   const auto says = [&](const std::string& calc) { return run("set s to " + calc).s; };
