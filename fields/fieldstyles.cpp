@@ -845,6 +845,19 @@ void STYfieldstyles::buildStyleList(qlist& list, int16_t type, const strxxx& lib
   }
 }
 
+void STYfieldstyles::stylelist(STYfieldstyles* table, int16_t type, fldval& result) {
+  qlist names;
+  finfotype column;
+  column.type = kCharacter;
+  column.length = finfotype::kMaxVarLength;
+  if (table == nullptr || names.clear(listVariable) != 0 || names.addcol(1, column, nullptr) != 1) {
+    result.setempty(kList, 0);
+    return;
+  }
+  table->buildStyleList(names, type, str255(), str255());
+  result.setlist(names.getlist(), 1, 0);
+}
+
 // --- copies between tables ---
 
 void STYfieldstyles::copyStyleInfo(lsttype* row, int32_t line, uchar save) {

@@ -134,6 +134,7 @@ tqfld* tqwfld::findfieldbyname(const strxxx&) { return nullptr; }
 
 void tqwfld::getUdName(const tqfld* field, str255& name) const {
   name.clear();
+  if (field != nullptr && field->classlevel() != 0 && inheritedname(field, name)) return;
   const int32_t n = field ? field->udnumber() : 0;
   if (n >= 1 && n <= static_cast<int32_t>(mUdNames.size())) name = mUdNames[static_cast<size_t>(n - 1)];
 }

@@ -170,6 +170,13 @@ class tqwfld : public tqfld {
   // field whose user field number is n (1 to 16383); empty when it has
   // none. Setting a name answers false for a field of no such number.
   void getUdName(const tqfld* field, str255& name) const;
+  // The name of a field a superclass defines, read in that class; false
+  // when this kind of window cannot tell (the window's own list holds).
+  virtual bool inheritedname(const tqfld* field, str255& name) const {
+    (void)field;
+    (void)name;
+    return false;
+  }
   bool setUdName(const tqfld* field, const strxxx& name);
   // The number whose name is name (case ignored); 0 when none.
   short findUdName(const strxxx& name) const;

@@ -468,23 +468,80 @@ void tqfWrfmt::updatescrollrange() {
   WNDsetScrollRange(h, 1, 0, static_cast<long>(bottom / uv), pageUnits(1), 1);
 }
 
+crbtype* tqfWrfmt::fieldsrow() const {
+  appinst* const inst = getwinst();
+  if (inst == nullptr || inst->getfref().app != mRef.app || inst->getfref().cls != mRef.cls) return nullptr;
+  return superof(mRef).app != nullptr ? inst->getfmtcrb() : nullptr;
+}
+
+short tqfWrfmt::definednumber(const tqfld* field) const {
+  const int32_t n = field->udnumber();
+  crbtype* const row = fieldsrow();
+  if (row == nullptr) return field->classlevel() == 0 ? static_cast<short>(n) : 0;
+  appfmt fmt(mRef, row);
+  if (n < 1 || n > fmt.getownfldcnt()) return 0;
+  // A merged line names its record in its own class: an inherited one
+  // by its inherited word, an own one by its method owner.
+  const int32_t word = fmt.udInherited(static_cast<short>(n));
+  return static_cast<short>((word != 0 ? word : fmt.udMethod(static_cast<short>(n))) & kLinkRecordMask);
+}
+
+bool tqfWrfmt::getFieldClass(uchar methods, const tqfld* field, superinst*& inst, fmtref& cls) const {
+  inst = getwinst();
+  cls = mRef;
+  const int32_t level = methods ? (field->getmethodnumber() >> kLevelShift) & kLevelBits : field->classlevel();
+  for (int32_t k = 0; k < level; ++k) {
+    if (inst != nullptr) {
+      inst = inst->getnext();
+      if (inst == nullptr) return false;
+      cls = inst->getfref();
+    } else {
+      cls = superof(cls);
+      if (cls.app == nullptr) return false;
+    }
+  }
+  return true;
+}
+
+bool tqfWrfmt::inheritedname(const tqfld* field, str255& name) const {
+  superinst* inst = nullptr;
+  fmtref cls;
+  const short number = definednumber(field);
+  if (number < 1 || !getFieldClass(0, field, inst, cls)) return false;
+  classholder held(cls);
+  if (held.get() == nullptr || number > held->getownfldcnt()) return false;
+  held->getfldname(number, name);
+  return true;
+}
+
 tqitemref* tqfWrfmt::designitem(tqfld* field) {
-  if (!tqfld::isValid(field) || field->getWrfmtField() != this || field->classlevel() != 0) return nullptr;
+  if (!tqfld::isValid(field) || field->getWrfmtField() != this) return nullptr;
   if (!(field->state(3) & kState3UserDefined)) return nullptr;
-  classholder held(mRef);
-  if (held.get() == nullptr) return nullptr;
   // A design wrapper stands for a background object of the class (its
   // object keeps the record's number), any other field for an object
-  // among its fields.
+  // among the fields of the class that defines it.
   const auto* wrapper = field->kind() == tqfBobj::kDesignKind ? dynamic_cast<tqfBobj*>(field) : nullptr;
   const bool back = wrapper != nullptr;
   if (back && (wrapper->object() == nullptr || wrapper->object()->inheritance != 0)) return nullptr;
-  const int32_t number = back ? wrapper->object()->recordnumber - kFirstBackground : field->udnumber();
+  superinst* inst = nullptr;
+  fmtref cls = mRef;
+  if (!back && !getFieldClass(0, field, inst, cls)) return nullptr;
+  classholder held(cls);
+  if (held.get() == nullptr) return nullptr;
+  const int32_t number = back ? wrapper->object()->recordnumber - kFirstBackground : definednumber(field);
   const short count = back ? held->getbfldcnt() : held->getownfldcnt();
   if (number < 1 || number > count) return nullptr;
   locptype at;
-  at.setfref(mRef.app, mRef.cls);
-  return tqiAppfmtobj::make(at, mRef, held->getfmtty(), static_cast<short>(number), back ? 1 : 0, nullptr, 0);
+  at.setfref(cls.app, cls.cls);
+  return tqiAppfmtobj::make(at, cls, held->getfmtty(), static_cast<short>(number), back ? 1 : 0, nullptr, 0);
+}
+
+tqitemref* tqfWrfmt::selecteditem(tqfld* below) {
+  tqfld* const top = tqfld::isValid(below) && below->getWrfmtField() == this ? below : this;
+  if (top != this && (top->state(2) & kState2Selected)) return designitem(top);
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
+    if (at->state(2) & kState2Selected) return designitem(at);
+  return nullptr;
 }
 
 uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -497,7 +554,8 @@ uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
   }
   if (msg == kMsgFieldItem && (state(2) & kState2Design)) {
     if (auto** item = reinterpret_cast<tqitemref**>(extra))
-      *item = wParam == 0 ? designitem(reinterpret_cast<tqfld*>(lParam)) : nullptr;
+      *item = wParam == 0 ? designitem(reinterpret_cast<tqfld*>(lParam))
+                          : selecteditem(reinterpret_cast<tqfld*>(lParam));
     return 1;
   }
   // A window format without a context menu of its own ends the request

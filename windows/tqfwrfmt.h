@@ -217,16 +217,30 @@ class tqfWrfmt : public tqwfld {
   // puts the array into wParam's target (a BOBJarray*) and their count into
   // lParam's (a size_t), answering 1; a null target is left alone.
   // In design, kMsgFieldItem (1044) gives the class's object item of the
-  // field in lParam (wParam 0; the selected object, wParam 1, is none).
+  // field in lParam (wParam 0), or of the first selected field at or
+  // below it, the window itself when lParam is none (wParam 1).
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqwfld::WndProc;
   static constexpr unsigned kMsgBackObjects = 1042;
-  // The class's object item of a field of this window in design (a
-  // design wrapper's: the background object's); null for a field that is
-  // not one of the class's own, one of a superclass included. The caller
+  // The object item of a field of this window in design, in the class
+  // that defines it (a design wrapper's: the background object's of this
+  // class); null for a field that is not one of the class's. The caller
   // owns it.
   tqitemref* designitem(tqfld* field);
+  // The class that defines field, and the level of the instance that runs
+  // it (null without an instance): this window's for its own fields, the
+  // levels of the field's class level up for an inherited one (by its
+  // method place's level with methods set). False when there is no such
+  // level.
+  // The object item of the first selected field at or below below (the
+  // window's when below is none or not of this window), in design.
+  tqitemref* selecteditem(tqfld* below);
+  bool getFieldClass(uchar methods, const tqfld* field, superinst*& inst, fmtref& cls) const;
+  // The number of field's record in the class that defines it; 0 when it
+  // cannot be told.
+  short definednumber(const tqfld* field) const;
+  bool inheritedname(const tqfld* field, str255& name) const override;
 
   // Whether painting hwnd goes through one buffer that erases, paints the
   // field and then its background objects: only its own window, and only
@@ -270,6 +284,10 @@ class tqfWrfmt : public tqwfld {
   // record with its number, name and place; false, old kept, when no
   // field can be made.
   bool replacefield(tqfld* old, crbtype* record);
+
+  // The class row the fields were made from when the superclasses'
+  // fields are merged into it (the instance's); null otherwise.
+  crbtype* fieldsrow() const;
 
   fmtref mRef;
   int32_t mLastIdent = kFirstIdent;

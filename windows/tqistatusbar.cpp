@@ -63,6 +63,8 @@ constexpr short kAttFontNumber = 465, kAttFontSize = 466, kAttFieldStyle = 887;
 // The largest font size, and the questions of a font's list and name.
 constexpr int32_t kMostFontSize = 72;
 constexpr short kOpList = 29, kOpFontName = 690;
+// The field's style request that binds a style by its number.
+constexpr uint32_t kStyleByNumber = 2;
 
 tqfStatusbar* barof(tqfWndopen* window) { return window != nullptr ? window->getstatusbar() : nullptr; }
 
@@ -288,7 +290,7 @@ bool tqiStatusBar::value1(short a, short b, short c, valpasstype& vp, fldval& re
     }
   }
   if (live && c == 0 && (a == kAttFontNumber || a == kAttFontSize) && fontattrib(a, b, vp, result)) return true;
-  if (mOwner.design && c == 0 && a == kAttFieldStyle && styleattrib(b, vp, result)) return true;
+  if (live && c == 0 && a == kAttFieldStyle && styleattrib(b, vp, result)) return true;
   // Whether the window shows the bar and where are the window's own
   // attributes: at design time the class's, at run time the open
   // window's.
@@ -349,9 +351,18 @@ bool tqiStatusBar::fontattrib(short a, short b, valpasstype& vp, fldval& result)
   if (a == kAttFontNumber)
     kept = n >= 1 && n <= fldfonts::kLibraryFonts && bar.setfont(n - 1, bar.fontsize());
   else
-    kept = n >= 1 && n <= kMostFontSize && (n == bar.fontsize() || bar.setfont(bar.fontslot(), n));
+    // A hidden bar at run time keeps its size until it shows again.
+    kept = n >= 1 && n <= kMostFontSize &&
+           (n == bar.fontsize() || (field != nullptr && field->udInvisible()) || bar.setfont(bar.fontslot(), n));
   result.setlong(kept ? 1 : 0);
   return true;
+}
+
+str80 tqiStatusBar::styleparm(valpasstype& vp) {
+  fldval v;
+  str80 name;
+  if (getparmval(1, vp, v)) v.getchar(name, 0);
+  return name;
 }
 
 bool tqiStatusBar::styleattrib(short b, valpasstype& vp, fldval& result) {
@@ -359,21 +370,51 @@ bool tqiStatusBar::styleattrib(short b, valpasstype& vp, fldval& result) {
     result.setlong(1);
     return true;
   }
-  if (b != kOpGet && b != kOpAssign) return false;
+  if (b != kOpGet && b != kOpAssign && b != kOpList) return false;
+  STYfieldstyles* const styles = gSTYgetStyleTable(mOwner.cls.app);
+  if (b == kOpList) {
+    short type = STYfieldstyles::kNoFieldType;
+    if (!tqfld::convQftToType(tqfStatusbar::kKind, type)) type = STYfieldstyles::kNoFieldType;
+    STYfieldstyles::stylelist(styles, type, result);
+    return true;
+  }
+  if (!mOwner.design) {
+    tqfWndopen* const window = getwindow();
+    tqfStatusbar* const field = barof(window);
+    if (field == nullptr) {
+      if (b == kOpGet)
+        result.setchar(str80(), 0);
+      else
+        result.setlong(1);
+      return true;
+    }
+    if (b == kOpGet) {
+      str80 name;
+      if (styles != nullptr) styles->getStyleName(field->stylebinding().number, name);
+      result.setchar(name, 0);
+      return true;
+    }
+    // The style is bound and all it sets applied; a name the table does
+    // not hold takes the style off, as the class's does.
+    const int32_t id = styles != nullptr ? styles->getStyleID(styleparm(vp)) : 0;
+    if (id != 0)
+      field->bindstyle(id, mOwner.cls.app, mOwner.cls.app);
+    else
+      field->fieldStyles(kStyleByNumber, 0, nullptr);
+    field->inval(nullptr);
+    result.setlong(1);
+    return true;
+  }
   classholder held(mOwner.cls);
   if (held.get() == nullptr) return false;
-  STYfieldstyles* const styles = gSTYgetStyleTable(mOwner.cls.app);
   if (b == kOpGet) {
     str80 name;
     if (styles != nullptr) styles->getStyleName(wrprops::getstatusStyleID(*held.get()), name);
     result.setchar(name, 0);
     return true;
   }
-  fldval v;
-  str80 name;
-  if (getparmval(1, vp, v)) v.getchar(name, 0);
   // A name the table does not hold takes the style off the bar.
-  wrprops::setstatusStyleID(*held.get(), styles != nullptr ? styles->getStyleID(name) : 0);
+  wrprops::setstatusStyleID(*held.get(), styles != nullptr ? styles->getStyleID(styleparm(vp)) : 0);
   result.setlong(wrrec::store(mOwner.cls) ? 1 : 0);
   return true;
 }

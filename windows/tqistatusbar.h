@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/text/strxxx.h"
 #include "engine/notation/tqitemref.h"
 #include "library/fmtref.h"
 #include "windows/heldwindow.h"
@@ -60,6 +61,8 @@ class tqiStatusBar : public tqitemref {
   bool fontattrib(short a, short b, valpasstype& vp, fldval& result);
   // At design time the name of the class's bar's field style (887).
   bool styleattrib(short b, valpasstype& vp, fldval& result);
+  // The style name parameter 1 gives.
+  str80 styleparm(valpasstype& vp);
 
   barowner mOwner;
 };

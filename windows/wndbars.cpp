@@ -93,6 +93,8 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
       spec.font = wrprops::statusbarfont(stored).fnt(getfref().app, false);
       bar->setTextSpec(spec);
     }
+    // The class's style for the bar goes over the font it stores.
+    if (cls.get() != nullptr) bar->bindstyle(wrprops::getstatusStyleID(*cls.get()), getfref().app, getfref().app);
     if (mInst != nullptr) bar->setlocation(mInst->getloc());
     bar->setbounds(0, 0, height, width());
     if (haswindow()) {

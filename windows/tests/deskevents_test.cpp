@@ -349,6 +349,8 @@ TEST_F(DeskWindows, TasksHearThatTheProgramWentToTheBackgroundAndCameBack) {
   // field (field event 106), and the event is no error.
   static tqfld* sEditMenuFor = nullptr;
   static int32_t sEditMenuUpdates = 0;
+  sEditMenuFor = nullptr;
+  sEditMenuUpdates = 0;
   tqfld::setCurField(w->fldfromnum(kFa));
   const editmenuproc menus = setEditMenuProc([](tqfld* f) {
     sEditMenuFor = f;

@@ -28,6 +28,7 @@
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "platform/clipboard.h"
+#include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "windows/wndopen.h"
 
@@ -40,6 +41,16 @@ constexpr int32_t kClose = 23;
 // The field type of a push button and the record column of its mode.
 constexpr int32_t kPushButtonType = 3;
 constexpr short kButtonModeColumn = 10;
+
+// Sets top up as the 300 by 300 field of window os.
+inline bool ondesktop(tqwfld& top, OSwindow& os) {
+  FLDcreateStruct c;
+  c.port = &os;
+  c.flags = 0x01;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 299, 299};
+  return top.setup(&c);
+}
 
 class fieldsfx : public roottest::rootfx {
  protected:

@@ -121,6 +121,16 @@ class WindowBars : public fieldsfx {
     wrprops::settoolbarName(*cls.get(), str255(toolbars, kCsetNative));
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // Adds a style of the library that sets a text size; its line, 0 when
+  // it cannot be added.
+  int32_t sizestyle(const char* name, int32_t size) {
+    STYfieldstyles* styles = gSTYgetStyleTable(host.get());
+    int32_t line = 0;
+    if (styles == nullptr || styles->addstyle(str255(name, kCsetNative), line, 1) != 1) return 0;
+    const bool made = styles->setstyleattr(line, STYfieldstyles::kMacPlatform, STYfieldstyles::kPlatSize, size) == 1 &&
+                      styles->setstylemask(line, STYfieldstyles::kPropSize, true) == 1;
+    return made ? line : 0;
+  }
   // Window w1 of the class, which shows a status bar; null when it cannot
   // be opened.
   tqfWndopen* withstatusbar() {
@@ -719,6 +729,25 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
   EXPECT_EQ(bar->textspec().font.size, 16);
   EXPECT_EQ(bar->textspec().font.font, host->getfonttab(false).numbers[1]) << "entry 2 of the window fonts";
   EXPECT_EQ(bar->percentage(3), 25);
+  {
+    // A style sets what it holds and any name is taken; a new size waits
+    // while the bar is hidden.
+    ASSERT_NE(sizestyle("Loud", 18), 0);
+    const std::string at = "$root.$windows.w1.$statusbar";
+    EXPECT_EQ(says(at + ".$fieldstyle.$assign('Loud')"), "1");
+    EXPECT_EQ(says(at + ".$fieldstyle"), "Loud");
+    EXPECT_EQ(bar->textspec().font.size, 18);
+    EXPECT_EQ(says(at + ".$fieldstyle.$assign('Nothing')"), "1");
+    EXPECT_EQ(says(at + ".$fieldstyle"), "") << "a name of no style takes it off";
+    EXPECT_EQ(says(at + ".$fieldstyle.$assign('Loud')"), "1");
+    EXPECT_EQ(says(at + ".$showstatusbar.$assign(0)"), "1");
+    EXPECT_EQ(says(at + ".$fontsize.$assign(12)"), "1");
+    EXPECT_EQ(bar->textspec().font.size, 18) << "hidden";
+    EXPECT_EQ(says(at + ".$fontsize.$assign(80)"), "0");
+    EXPECT_EQ(says(at + ".$showstatusbar.$assign(1)"), "1");
+    EXPECT_EQ(says(at + ".$fontsize.$assign(12)"), "1");
+    EXPECT_EQ(bar->textspec().font.size, 12);
+  }
   // The help pane follows the panes before it and goes with its own.
   EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane.$assign(4)"), "0");
   EXPECT_EQ(says("$root.$windows.w1.$statusbar.$helppane.$assign(3)"), "1");
@@ -742,10 +771,9 @@ TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
 // then opens with them.
 TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
   loadfonttab(host.get(), false, false);
+  const int32_t line = sizestyle("Quiet", 20);
+  ASSERT_NE(line, 0);
   STYfieldstyles* styles = gSTYgetStyleTable(host.get());
-  ASSERT_NE(styles, nullptr);
-  int32_t line = 0;
-  ASSERT_EQ(styles->addstyle(str255("Quiet", kCsetNative), line, 1), 1);
   const std::string bar = "$clib.$classes.Win.$statusbar";
   const std::string panes = bar + ".$panes";
   const auto says = [&](const std::string& calc) { return run("set s to " + calc).s; };
@@ -811,6 +839,14 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
     name.getchar(text, 0);
     EXPECT_EQ(std::string(text.view()), fldfonts::fontname(host.get(), 3));
     EXPECT_FALSE(text.empty());
+    // The styles to choose from: none, then the table's.
+    fldval chosen;
+    ASSERT_TRUE(item->value1(887, 29, 0, vp, chosen));
+    ASSERT_NE(chosen.getlist(0, 0, 0), nullptr);
+    ASSERT_EQ(chosen.getlist(0, 0, 0)->linecnt(), 2);
+    chosen.getlist(0, 0, 0)->getcval(2, 1, kCharacter, 0, first);
+    first.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), "Quiet");
   }
   {
     classholder cls(fmtref{host.get(), win});
@@ -834,8 +870,9 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
   EXPECT_EQ(field->helppane(), 2);
   EXPECT_EQ(field->getPaneWidth(1), 44);
   EXPECT_EQ(field->getSeparator(2), 2);
-  EXPECT_EQ(field->textspec().font.size, 14);
+  EXPECT_EQ(field->textspec().font.size, 20) << "the style's size over the class's 14";
   EXPECT_EQ(field->textspec().font.font, host->getfonttab(false).numbers[2]) << "entry 3 of the window fonts";
+  EXPECT_EQ(says("$root.$windows.w1.$statusbar.$fieldstyle"), "Quiet");
   // The class's bar stays the class's while a window of it is open.
   EXPECT_EQ(says(panes + ".$add(20).$name"), "3");
   EXPECT_EQ(field->panecount(), 2);

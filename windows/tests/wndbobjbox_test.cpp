@@ -67,15 +67,6 @@ class ContainedObjects : public fieldsfx {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     fieldsfx::TearDown();
   }
-  // Sets top up as the 300 by 300 field of window os, made in design.
-  static bool ondesktop(tqwfld& top, OSwindow& os) {
-    FLDcreateStruct c;
-    c.port = &os;
-    c.flags = 0x01;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, 299, 299};
-    return top.setup(&c);
-  }
   // Background object n: a filled rectangle of 30 by 20 without a pen.
   void shape(short n, int32_t container, int32_t top, int32_t left, uint32_t colour) {
     addback(n, container);

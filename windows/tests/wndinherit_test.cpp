@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fields/tqbobj.h"
+#include "library/tqiappfmtobj.h"
+#include "windows/tqfwrfmt.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -227,6 +229,70 @@ TEST_F(InheritedWindow, SuperclassTextsAreWorkedOutAtTheirLevel) {
   run("do $root.$windows.s1.$bobjs.2001.$text.$assign('in [$cclass().$name]')");
   EXPECT_EQ(w->bobj(0)->showntext(), "in Win");
   EXPECT_EQ(w->bobj(1)->showntext(), "in Sub");
+}
+
+}  // namespace
+
+namespace {
+
+// A field's name is read in the class that defines it, so a superclass
+// that renames its field renames it in an open window of the subclass;
+// the subclass's own names stay the window's.
+TEST_F(InheritedWindow, AnInheritedFieldsNameIsItsSuperclasses) {
+  tqfWndopen* w = open("s1", "Sub");
+  ASSERT_NE(w, nullptr);
+  tqfld* fa = named(w, "fa");
+  ASSERT_NE(fa, nullptr);
+  {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    c->setfldname(kFa, str255("renamed", kCsetNative));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  str255 name;
+  w->getUdName(fa, name);
+  EXPECT_EQ(std::string(name.view()), "renamed");
+  EXPECT_NE(named(w, "sb"), nullptr);
+}
+
+// In design a window of a subclass gives each field as the object of the
+// class that defines it; the selected object is the first selected field
+// at or below the one asked about.
+TEST_F(InheritedWindow, InDesignAFieldIsTheObjectOfTheClassThatDefinesIt) {
+  tqfWndopen* w = open("s1", "Sub");
+  ASSERT_NE(w, nullptr);
+  w->state(2) |= tqfld::kState2Design;
+  const auto ask = [&](unsigned long which, tqfld* f) {
+    tqitemref* item = nullptr;
+    w->WndProc(w->hwnd(), tqfld::kMsgFieldItem, which, reinterpret_cast<unsigned long>(f),
+               reinterpret_cast<unsigned long>(&item));
+    return std::unique_ptr<tqiAppfmtobj>(dynamic_cast<tqiAppfmtobj*>(item));
+  };
+  const struct {
+    const char* name;
+    int32_t cls;
+    short number;
+  } objects[] = {{"fa", win, kFa}, {"inner", win, kInner}, {"sa", sub, 1}, {"sb", sub, 2}};
+  for (const auto& o : objects) {
+    tqfld* f = named(w, o.name);
+    ASSERT_NE(f, nullptr) << o.name;
+    const auto item = ask(0, f);
+    ASSERT_NE(item, nullptr) << o.name;
+    EXPECT_EQ(item->fref().cls, o.cls) << o.name;
+    EXPECT_EQ(item->getfldno(), o.number) << o.name;
+  }
+  EXPECT_EQ(ask(1, nullptr), nullptr) << "nothing selected";
+  named(w, "sb")->state(2) |= tqfld::kState2Selected;
+  named(w, "inner")->state(2) |= tqfld::kState2Selected;
+  const auto selected = ask(1, nullptr);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->fref().cls, win) << "inner comes first";
+  EXPECT_EQ(selected->getfldno(), kInner);
+  const auto within = ask(1, named(w, "sa"));
+  ASSERT_NE(within, nullptr);
+  EXPECT_EQ(within->fref().cls, sub);
+  EXPECT_EQ(within->getfldno(), 2);
+  w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
 }
 
 }  // namespace
