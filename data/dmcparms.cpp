@@ -448,7 +448,10 @@ namespace {
                                    const locptype& loc, const fldval& literal) {
   crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
   if (!takesvalue(f ? f->type : vartype(def, v.n))) return false;
+  // The literal is a number or an integer held inline: a number variable
+  // takes it in place, as putfval would store it.
   fldval value(literal);
+  if (into->putnumber(v.n, value)) return true;
   value.makemine1();
   into->putfval(v.n, value, 0, 1, 0, &loc);
   return true;

@@ -489,13 +489,26 @@ void tqcSstack::closeapp(tqappfile* app) {
 
 void tqcSstack::closedata(int32_t channel) { gmvars->closedata(channel); }
 
+namespace {
+
+// Whether run is one of inst's levels: a method inherited from a
+// superclass runs on the level of that class, not on the instance. Only
+// inst's own levels are read (run may be gone already).
+bool onlevelof(const superinst* run, const superinst* inst) {
+  for (const superinst* level = inst; level != nullptr; level = level->getnext())
+    if (run == level) return true;
+  return false;
+}
+
+}  // namespace
+
 void tqcSstack::clear(superinst* inst, uchar all) {
   threadCritical crit;
   tqcmd* deepest = nullptr;
   for (tqcmd* c = head; c; c = c->next) {
     if (!isseqn(c)) continue;
     auto* s = static_cast<tqcSeqn*>(c);
-    if (s->inst != inst) continue;
+    if (!onlevelof(s->inst, inst)) continue;
     if (!all && !s->clear(dynamic_cast<appinst*>(inst))) continue;
     deepest = c;
   }

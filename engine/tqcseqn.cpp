@@ -1314,7 +1314,8 @@ superinst* tqcSeqn::instbelow() { return instbelowof(this); }
 }
 
 bool tqcSeqn::clear(appinst* closing) {
-  if (!closing || !inst || getinst() != closing) return false;
+  // A run of an inherited method is on a level of the instance.
+  if (!closing || !inst || !superinst::isvalid(inst) || inst->gettop() != closing) return false;
   superinst* task = closing->gettask();
   inst = task == closing ? nullptr : task;
   callparms = nullptr;

@@ -81,6 +81,11 @@ bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
     mNoMessage = true;
     return false;
   }
+  // A level lives as long as its instance, and an instance that goes moves
+  // every run on any of its levels to another instance, so the location
+  // check of reuse drops the chain before this is reached. The level is
+  // checked all the same (one registry look-up a call) so that a level
+  // gone some other way is never sent a message.
   if (mMessage.item != nullptr && !superinst::isvalid(mMessage.level, mMessage.ident)) mMessage = message();
   if (mMessage.item == nullptr) {
     superinst* level = nullptr;

@@ -14,6 +14,7 @@
 #include "engine/method/decodedseqn.h"
 #include "engine/notation/notparse.h"
 #include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappinst.h"
 
@@ -235,6 +236,34 @@ TEST_F(InstCall, ALevelReplacedBetweenTwoRunsOfALineIsAskedAgain) {
   send("$loop");
   EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
   threadGMvars::current().errcode = 0;
+}
+
+// A method running on an instance that closes stops naming it, whichever
+// level runs it: a run of a method inherited from a superclass (made on
+// that class's level) is moved off the instance just as a run of the
+// instance's own class is, so that none of its later lines reaches a level
+// that has gone.
+TEST_F(InstCall, RunsOnEveryLevelOfAClosedInstanceLetGoOfIt) {
+  std::vector<superinst*> levels;
+  for (superinst* level = inst; level != nullptr; level = level->getnext()) levels.push_back(level);
+  ASSERT_EQ(levels.size(), 3u);
+  std::vector<tqcSeqn*> runs;
+  for (superinst* level : levels) {
+    runs.push_back(new tqcSeqn(level, level->getfref(), 0, 0, 1));
+    mainStack->push(runs.back());
+  }
+  letgo(inst);
+  inst = nullptr;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(runs[i]->inst, levels[i]);
+    EXPECT_NE(runs[i]->loc.inst, levels[i]);
+    EXPECT_EQ(runs[i]->inst, runs[0]->inst) << "moved where a run of the instance's own class goes";
+  }
+  for (tqcSeqn* run : runs) {
+    mainStack->unlink(run);
+    delete run;
+  }
 }
 
 // A message's parameters are what its list and the method's parameters
