@@ -131,20 +131,10 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       case kAttFloat: attnums::doPropList(result, kFirstFloat, kLastFloat); return true;
       case kAttFont: fldfonts::fontlist(lib, result, reportFonts); return true;
       case kAttBorderStyle: borderlist(result, kind == kLine); return true;
-      case kAttStyle: {
-        STYfieldstyles* t = tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr;
-        qlist names;
-        finfotype type;
-        type.type = kCharacter;
-        type.length = finfotype::kMaxVarLength;
-        if (!t || names.clear(listVariable) != 0 || names.addcol(1, type, nullptr) != 1) {
-          result.setempty(kList, 0);
-          return true;
-        }
-        t->buildStyleList(names, STYfieldstyles::kNoFieldType, str255(), str255());
-        result.setlist(names.getlist(), 1, 0);
+      case kAttStyle:
+        STYfieldstyles::stylelist(tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr,
+                                  STYfieldstyles::kNoFieldType, result);
         return true;
-      }
       default: return false;
     }
   }

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "core/data/crbtype.h"
-#include "core/data/finfotype.h"
-#include "core/data/qlist.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -629,18 +627,9 @@ bool tqfld::udAttribStyle(tqitemref* item, short attribute, short operation, sho
       case kOpList: {
         // The styles the field can take: a first line for none, then those
         // with values on the platform that suit its field type.
-        qlist names;
-        finfotype type;
-        type.type = kCharacter;
-        type.length = finfotype::kMaxVarLength;
-        if (!t || names.clear(listVariable) != 0 || names.addcol(1, type, nullptr) != 1) {
-          result.setempty(kList, 0);
-          return true;
-        }
         short fieldtype = STYfieldstyles::kNoFieldType;
         if (!convQftToType(kind(), fieldtype)) fieldtype = STYfieldstyles::kNoFieldType;
-        t->buildStyleList(names, fieldtype, str255(), str255());
-        result.setlist(names.getlist(), 1, 0);
+        STYfieldstyles::stylelist(t, fieldtype, result);
         return true;
       }
       case kOpAssign: {

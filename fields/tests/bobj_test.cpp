@@ -614,6 +614,25 @@ TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropBackColour));
   t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
   ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0x00FF00), 1);
+  // The styles offered: none first, then those with values on the
+  // platform; one with no values, and one tied to push buttons, are left
+  // out for an object, which has no field type.
+  constexpr int32_t kPushButtonFieldType = 3;
+  int32_t bare = 0, buttons = 0;
+  ASSERT_EQ(t->addstyle(nm("Bare"), bare, 1), 1);
+  ASSERT_EQ(t->addstyle(nm("Buttons"), buttons, 1), 1);
+  ASSERT_EQ(t->setstyleattr(buttons, 4, STYfieldstyles::kPlatSize, 8), 1);
+  ASSERT_EQ(t->setStyleFldType(buttons, kPushButtonFieldType, str255(), str255()), 1);
+  ASSERT_TRUE(ask(rect, 887, tqfld::kOpList, result, nullptr, lib.get()));
+  lsttype* offered = result.getlist(0, 1, 0);
+  ASSERT_NE(offered, nullptr);
+  std::vector<std::string> names;
+  for (int32_t l = 2; l <= offered->linecnt(); l++) {
+    fldval cell;
+    offered->getcval(l, 1, kCharacter, 0, cell);
+    names.push_back(textof(cell));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Green"}));
   // The inspector shows all the object's properties anew once a style
   // is set.
   struct inspector : idetoolservice {
