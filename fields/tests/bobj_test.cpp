@@ -24,6 +24,7 @@
 #include "fields/tqwfld.h"
 #include "library/convrecords.h"
 #include "library/tests/libfixture.h"
+#include "library/tests/listcells.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -627,11 +628,7 @@ TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   lsttype* offered = result.getlist(0, 1, 0);
   ASSERT_NE(offered, nullptr);
   std::vector<std::string> names;
-  for (int32_t l = 2; l <= offered->linecnt(); l++) {
-    fldval cell;
-    offered->getcval(l, 1, kCharacter, 0, cell);
-    names.push_back(textof(cell));
-  }
+  for (int32_t l = 2; l <= offered->linecnt(); l++) names.push_back(listcells::cell(offered, l, 1));
   EXPECT_EQ(names, (std::vector<std::string>{"Green"}));
   // The inspector shows all the object's properties anew once a style
   // is set.
