@@ -2540,7 +2540,10 @@ TEST_F(FieldWindow, ASkinIsSharedOrDrawnFromTheLibrarysPicture) {
     int32_t value;  // the constant's value given
     int32_t answer;
     unsigned long mode;  // the window's skin mode after
-  } modes[] = {{false, 2, 1, 2}, {true, 0, 1, 0}, {false, 2, 1, 2}, {false, 5000, 0, 2}};
+  } modes[] = {{false, 2, 1, 2},    {true, 0, 1, 0},      {false, 2, 1, 2},  {false, 5000, 0, 2},
+               {false, 64, 1, 64},  {false, 128, 1, 128}, {false, 6, 0, 128}, {false, 33, 1, 33}};
+  // 64 stretches and 128 tiles the skin; 6 is no placement of the group
+  // (a horizontal part of 6 has no constant), so it is refused.
   for (const auto& m : modes) {
     if (m.empty)
       t.given.setchar(str255("", kCsetNative), 0);
