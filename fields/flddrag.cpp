@@ -293,7 +293,7 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   if (state(2) & kState2Selected) {
     tqfld* const top = getWField();
     for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
-      if (at->mParent != mParent) at->state(2) &= static_cast<uchar>(~kState2Selected);
+      if (at->mParent != mParent) at->setdesignselected(false);
     flddesignsvc().resetknobs(top);
   }
   auto* drag = new FLDdragDrop;

@@ -7,6 +7,7 @@
 #include "platform/fontcache.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
+#include "platform/hwnd.h"
 #include "platform/textdraw.h"
 
 namespace {
@@ -19,6 +20,15 @@ constexpr int32_t kKnobSize = 4;
 constexpr int32_t kBackBrush = 4;
 
 }  // namespace
+
+void tqfld::setdesignselected(bool on) {
+  if (isdesignselected() == on) return;
+  if (on)
+    state(2) |= kState2Selected;
+  else
+    state(2) &= static_cast<uchar>(~kState2Selected);
+  if (haswindow()) WNDinvalidateRect(mHwnd, nullptr);
+}
 
 std::string tqfld::shownumbertext() const {
   if (state(3) & kState3Inherited) return std::string();

@@ -1096,10 +1096,20 @@ class tqfld : public WNDprocClass {
   // design, its selection state (selected, own knobs, locked).
   static constexpr uchar kLookSelected = 0x01, kLookOwnKnobs = 0x02, kLookLocked = 0x04;
   static constexpr uchar kLookShowNumber = 0x08, kLookNoNumber = 0x10, kLookBoxed = 0x20;
-  uchar designlook() const { return mDesignLook; }
+  // The selected mark is the state bit kState2Selected itself, so the look
+  // and the state never disagree whoever sets either.
+  uchar designlook() const {
+    return static_cast<uchar>((mDesignLook & ~kLookSelected) | (isdesignselected() ? kLookSelected : 0));
+  }
   void setdesignlook(uchar bits, bool on) {
+    if (bits & kLookSelected) setdesignselected(on);
+    bits = static_cast<uchar>(bits & ~kLookSelected);
     mDesignLook = static_cast<uchar>(on ? (mDesignLook | bits) : (mDesignLook & ~bits));
   }
+  bool isdesignselected() const { return (state(2) & kState2Selected) != 0; }
+  // Selects the field in its window's design or lets it go; its window is
+  // redrawn when that changes.
+  void setdesignselected(bool on);
   // Numbers are displayed: show-number set and no-number clear.
   bool showsnumbers() const { return (mDesignLook & (kLookShowNumber | kLookNoNumber)) == kLookShowNumber; }
   // Locked, or a field of a read-only class: its knobs show as locked.

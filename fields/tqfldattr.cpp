@@ -610,7 +610,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
     case kAttSelected: {
       // The design of the window selects the field, keeping what else it
       // has selected.
-      if (operation == kOpGet) return answer((state(2) & kState2Selected) != 0);
+      if (operation == kOpGet) return answer(isdesignselected());
       if (operation == kOpCanAssign) return answer(true);
       tqwfld* const top = getWrfmtField();
       if (!given || top == nullptr || top == this) return answer(false);

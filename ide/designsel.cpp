@@ -18,7 +18,7 @@ namespace designsel {
 
 namespace {
 
-bool selected(tqfld* f) { return (f->state(2) & tqfld::kState2Selected) != 0; }
+bool selected(tqfld* f) { return f->isdesignselected(); }
 
 // The field's look shows its design state anew: its window is redrawn
 // when the look changed.
@@ -29,11 +29,7 @@ void setlook(tqfld* f, uchar bits, bool on) {
 }
 
 void setselected(tqfld* f, bool on) {
-  if (on)
-    f->state(2) |= tqfld::kState2Selected;
-  else
-    f->state(2) &= static_cast<uchar>(~tqfld::kState2Selected);
-  setlook(f, tqfld::kLookSelected, on);
+  f->setdesignselected(on);
   // A field a superclass defines is locked here, selected or not.
   if (f->classlevel() != 0) setlook(f, tqfld::kLookLocked, true);
   if (!on) setlook(f, tqfld::kLookOwnKnobs, false);

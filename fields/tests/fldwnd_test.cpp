@@ -1033,9 +1033,12 @@ TEST_F(FieldWindow, AFieldThatMovesWithItsDragGoesWhereItIsDropped) {
 }
 
 // A field selected in design takes the fields selected with it: all go
-// as far as the mouse went; a field not selected stays.
+// as far as the mouse went; a field not selected stays. Selected by its
+// state bit, its look or the select path, the field's look and state say
+// the same, also for the one the drag lets go.
 TEST_F(FieldWindow, SelectedFieldsMoveTogether) {
   constexpr uchar kSelectedInDesign = 0x80;
+  const auto looksselected = [](const tqfld* f) { return (f->designlook() & tqfld::kLookSelected) != 0; };
   tqfld* third = edit(3, qrect{10, 150, 29, 189}, "");
   second->setdragmode(3);
   const auto place = [](tqfld* f) {
@@ -1045,12 +1048,15 @@ TEST_F(FieldWindow, SelectedFieldsMoveTogether) {
   };
   const auto before1 = place(first), before2 = place(second), before3 = place(third);
   first->state(2) |= kSelectedInDesign;
-  second->state(2) |= kSelectedInDesign;
+  second->setdesignselected(true);
   // Selected under another parent: let go when the drag starts.
   FLDcreateStruct in;
   in.parent = third;
   auto* inner = new tqfld(&in);
-  inner->state(2) |= kSelectedInDesign;
+  inner->setdesignlook(tqfld::kLookSelected, true);
+  EXPECT_TRUE(looksselected(first));
+  EXPECT_EQ(second->state(2) & kSelectedInDesign, kSelectedInDesign);
+  EXPECT_EQ(inner->state(2) & kSelectedInDesign, kSelectedInDesign);
   button_(SDL_MOUSEBUTTONDOWN, 30, 45);
   move(40, 45);
   move(60, 75);
@@ -1060,6 +1066,8 @@ TEST_F(FieldWindow, SelectedFieldsMoveTogether) {
   EXPECT_EQ(place(first), (std::pair<int32_t, int32_t>{before1.first + 30, before1.second + 30}));
   EXPECT_EQ(place(third), before3) << "not selected";
   EXPECT_EQ(inner->state(2) & kSelectedInDesign, 0);
+  EXPECT_FALSE(looksselected(inner)) << "let go by the drag";
+  EXPECT_TRUE(looksselected(first) && looksselected(second));
   for (tqfld* f : {static_cast<tqfld*>(first), static_cast<tqfld*>(second)})
     f->state(2) &= static_cast<uchar>(~kSelectedInDesign);
 }
@@ -2540,7 +2548,10 @@ TEST_F(FieldWindow, ASkinIsSharedOrDrawnFromTheLibrarysPicture) {
     int32_t value;  // the constant's value given
     int32_t answer;
     unsigned long mode;  // the window's skin mode after
-  } modes[] = {{false, 2, 1, 2}, {true, 0, 1, 0}, {false, 2, 1, 2}, {false, 5000, 0, 2}};
+  } modes[] = {{false, 2, 1, 2},    {true, 0, 1, 0},      {false, 2, 1, 2},  {false, 5000, 0, 2},
+               {false, 64, 1, 64},  {false, 128, 1, 128}, {false, 6, 0, 128}, {false, 33, 1, 33}};
+  // 64 stretches and 128 tiles the skin; 6 is no placement of the group
+  // (a horizontal part of 6 has no constant), so it is refused.
   for (const auto& m : modes) {
     if (m.empty)
       t.given.setchar(str255("", kCsetNative), 0);
