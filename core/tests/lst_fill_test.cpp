@@ -246,6 +246,19 @@ void expectsame(lsttype& a, lsttype& b) {
   EXPECT_EQ(a.getdatalen(), b.getdatalen());
 }
 
+// Lines 1 to lines of two lists are stored as the same record bytes.
+void expectsamerecords(lsttype& a, lsttype& b, int32_t lines) {
+  for (int32_t line = 1; line <= lines; ++line) {
+    a.setcrbline(-1);
+    b.setcrbline(-1);
+    hptr at, bt;
+    int32_t na = 0, nb = 0;
+    ASSERT_TRUE(a.lstads(line, at, na));
+    ASSERT_TRUE(b.lstads(line, bt, nb));
+    ASSERT_EQ(bytes(at.address(), at.address() + na), bytes(bt.address(), bt.address() + nb)) << "line " << line;
+  }
+}
+
 TEST(lstfill, StoresWhileTheBufferHoldsALineMatchTheGeneralPath) {
   struct testcase {
     const char* name;
@@ -404,15 +417,7 @@ TEST(lstfill, BlockAppendStoresTheLinesOfAppendingOneByOne) {
     for (fldval& v : copies) given.push_back(&v);
     EXPECT_EQ(block->appendlines(given.data(), kCols, kRows, err), want);
     EXPECT_EQ(err, c.max ? kErrListFull : 0);
-    for (int32_t line = 1; line <= ahead + want; ++line) {
-      one->setcrbline(-1);
-      block->setcrbline(-1);
-      hptr a, b;
-      int32_t na = 0, nb = 0;
-      ASSERT_TRUE(one->lstads(line, a, na));
-      ASSERT_TRUE(block->lstads(line, b, nb));
-      ASSERT_EQ(bytes(a.address(), a.address() + na), bytes(b.address(), b.address() + nb)) << "line " << line;
-    }
+    expectsamerecords(*one, *block, ahead + want);
     expectsame(*one, *block);
   }
 }
@@ -504,13 +509,7 @@ TEST(lstfill, ColumnAppendStoresTheLinesOfTheValueAppend) {
     ASSERT_EQ(byvalue->appendlines(given.data(), kRawCols, kRows, errvalue), want);
     EXPECT_EQ(bycolumn->appendcolumns(columns.data(), kRawCols, kRows, errcolumn), want);
     EXPECT_EQ(errcolumn, errvalue);
-    for (int32_t line = 1; line <= want; ++line) {
-      hptr a, b;
-      int32_t na = 0, nb = 0;
-      ASSERT_TRUE(byvalue->lstads(line, a, na));
-      ASSERT_TRUE(bycolumn->lstads(line, b, nb));
-      ASSERT_EQ(bytes(a.address(), a.address() + na), bytes(b.address(), b.address() + nb)) << "line " << line;
-    }
+    expectsamerecords(*byvalue, *bycolumn, want);
     expectsame(*byvalue, *bycolumn);
   }
   // An integer column stored as a byte takes no raw values: nothing is
