@@ -433,6 +433,27 @@ int32_t qappendlines(qlist* q, fldval* const* cells, int16_t cols, int32_t rows)
   const int32_t taken = list->appendlines(cells, cols, rows, err);
   return taken > 0 ? taken : -static_cast<int32_t>(err ? err : kErrListBadArg);
 }
+int32_t qappendcolumns(qlist* q, const EXTlistColumn* columns, int16_t cols, int32_t rows) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list || !columns || cols < 1) return -1;
+  std::vector<lstcolumn> raw(static_cast<std::size_t>(cols));
+  for (int16_t c = 0; c < cols; ++c) {
+    const EXTlistColumn& from = columns[c];
+    lstcolumn& to = raw[static_cast<std::size_t>(c)];
+    to.kind = from.kind == EXTlistColumn::kInt      ? lstcolumn::kInt
+              : from.kind == EXTlistColumn::kNumber ? lstcolumn::kNumber
+              : from.kind == EXTlistColumn::kText   ? lstcolumn::kText
+                                                    : 0;
+    to.cset = kCset;
+    to.nulls = from.nulls;
+    to.values = from.values;
+    to.starts = from.starts;
+    to.lengths = from.lengths;
+  }
+  short err = 0;
+  const int32_t taken = list->appendcolumns(raw.data(), cols, rows, err);
+  return taken > 0 ? taken : -static_cast<int32_t>(err ? err : kErrListBadArg);
+}
 void qputcval(qlist* q, int32_t line, int16_t col, fldval& v) {
   lsttype* list = q ? q->getlist() : nullptr;
   if (!list) return;
@@ -773,4 +794,5 @@ void initQLISTcallbacks(slotarray t) {
   fill<QlistAppendCell>(t, kQlistAppendCell, &qappendcell);
   fill<QlistEndAppend>(t, kQlistEndAppend, &qendappend);
   fill<QlistAppendLines>(t, kQlistAppendLines, &qappendlines);
+  fill<QlistAppendColumns>(t, kQlistAppendColumns, &qappendcolumns);
 }

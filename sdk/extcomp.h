@@ -189,6 +189,22 @@ inline constexpr int32_t kExtFontProperty = 0x100000;
 
 // What the copy message of an object (0x390000) points at: the instance
 // copied and the new copy, whose own state the library sets up.
+// One column of a block of rows as typed arrays, for EXTqlist::appendColumns:
+// row r's value is at row r of each array, and a nulls byte that is not 0
+// makes it a null (of no type).
+struct EXTlistColumn {
+  enum : uint8_t {
+    kInt = 1,     // 32-bit integers, 4 bytes each, low byte first
+    kNumber = 2,  // numbers, the 8 bytes of each double, low byte first
+    kText = 3,    // texts: lengths[r] bytes at values + starts[r]
+  };
+  uint8_t kind = 0;
+  const uint8_t* nulls = nullptr;  // a byte a row; no nulls when nullptr
+  const uint8_t* values = nullptr;
+  const uint32_t* starts = nullptr;  // texts only
+  const uint32_t* lengths = nullptr;
+};
+
 struct EXTobjectCopy {
   objectinst* source;
   objectinst* copy;
@@ -258,7 +274,7 @@ using EXTcallbacks = void* const*;
 inline constexpr int kHWNDslots = 98;
 inline constexpr int kGDIslots = 196;
 inline constexpr int kFVALslots = 64;
-inline constexpr int kQLISTslots = 47;
+inline constexpr int kQLISTslots = 48;
 inline constexpr int kBMPslots = 18;
 inline constexpr int kECOslots = 41;
 inline constexpr int kCRBslots = 15;
@@ -708,6 +724,7 @@ enum : int {  // QLIST
   kQlistAppendCell = 44,
   kQlistEndAppend = 45,
   kQlistAppendLines = 46,
+  kQlistAppendColumns = 47,
 };
 
 enum : int {  // BMP
@@ -1509,6 +1526,7 @@ using QlistBeginAppend = int16_t (*)(qlist*);
 using QlistAppendCell = fldval* (*)(qlist*, int16_t);
 using QlistEndAppend = int32_t (*)(qlist*);
 using QlistAppendLines = int32_t (*)(qlist*, fldval* const*, int16_t, int32_t);
+using QlistAppendColumns = int32_t (*)(qlist*, const struct EXTlistColumn*, int16_t, int32_t);
 
 // BMP
 using BmpDestruct = void (*)(BMPref*);

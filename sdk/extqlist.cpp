@@ -240,6 +240,10 @@ int32_t EXTqlist::appendRows(fldval* const* cells, int16_t cols, int32_t rows) {
   auto f = ql<QlistAppendLines>(kQlistAppendLines);
   return mHandle && f ? f(mHandle, cells, cols, rows) : -1;
 }
+int32_t EXTqlist::appendColumns(const EXTlistColumn* columns, int16_t cols, int32_t rows) {
+  auto f = ql<QlistAppendColumns>(kQlistAppendColumns);
+  return mHandle && f ? f(mHandle, columns, cols, rows) : -1;
+}
 void EXTqlist::convertEncoding(uint8_t from, uint8_t to) {
   if (auto f = ql<QlistConvertEncoding>(kQlistConvertEncoding); mHandle && f) f(mHandle, from, to);
 }

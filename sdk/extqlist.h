@@ -99,6 +99,13 @@ class EXTqlist {
   // many as the list has room for; 0 or less (the error) when it took none.
   // Each row holds what beginAppend and filling its cells would give it.
   int32_t appendRows(fldval* const* cells, int16_t cols, int32_t rows);
+  // The same from the columns of a block: row r's cell c is row r of
+  // columns[c - 1], an Integer, a Number of floating decimals or a
+  // Character. Answers the rows taken, up to the first the list cannot
+  // build from raw values (a column stored as another type, a line too
+  // long) or has no room for; 0 or less (the error) when it took none. The
+  // rest go through appendRows.
+  int32_t appendColumns(const EXTlistColumn* columns, int16_t cols, int32_t rows);
   void convertEncoding(uint8_t from, uint8_t to);
 
  private:

@@ -60,14 +60,20 @@ namespace {
 
 // The stored type of the item value v takes in a field like fld; a text
 // held apart in another character set is made native first, as stored.
-dfttype itemtypeof(const crbfld& fld, fldval& v) {
+// The stored type of an item of a value of type t in a field like fld.
+dfttype storeditemtype(const crbfld& fld, ffttype t) {
   dfttype T;
-  if (v.gettype() == kInteger) {
+  if (t == kInteger) {
     T = (fld.type == kInteger && (fld.subtype & 0x20)) ? dftByte : dftLong;
   } else {
-    T = ffttodft(v.gettype(), v.gettype() == fld.type ? fld.subtype : 0);
+    T = ffttodft(t, t == fld.type ? fld.subtype : 0);
   }
   if (T >= 32) T = dftBinary;
+  return T;
+}
+
+dfttype itemtypeof(const crbfld& fld, fldval& v) {
+  const dfttype T = storeditemtype(fld, v.gettype());
   if (v.gettype() == kCharacter && v.getcset() != kCsetNative && v.getkind() > fvInline)
     v.ctoCharacterWithCset(kCsetNative, 0);
   return T;
@@ -78,31 +84,65 @@ dfttype itemtypeof(const crbfld& fld, fldval& v) {
 // there is no room). The one encoding of inline values: a row's field and
 // a record built in column order both come here.
 template <class Room>
-void putinline(dfttype T, fldval& v, Room room) {
-  auto put = [&](uchar lead, int32_t len, const uchar* data) {
-    uchar* r = room(len);
-    if (!r) return;
-    r[0] = lead;
-    if (len > 0) std::memcpy(r + 1, data, static_cast<std::size_t>(len));
-  };
-  if (T == dftLong) {
-    const int32_t x = v.getlong();
-    uchar buf[4];
-    if (x == 0) return put(0x27, 0, nullptr);
-    if (x == 1) return put(0xC7, 0, nullptr);
-    if (x >= 2 && x <= 255) {
-      buf[0] = static_cast<uchar>(x);
-      return put(0x67, 1, buf);
-    }
-    if (x >= -32767 && x <= 32767) {
-      ctoxshortC(static_cast<short>(x), buf);
-      return put(0x71, 2, buf);
-    }
-    // Otherwise all 32 bits: 0x64 and the four bytes of x, as the general
-    // encoding below writes them.
-    ctoxlongC(x, buf);
-    return put(0x64, 4, buf);
+void putitem(Room& room, uchar lead, int32_t len, const uchar* data) {
+  uchar* r = room(len);
+  if (!r) return;
+  r[0] = lead;
+  if (len > 0) std::memcpy(r + 1, data, static_cast<std::size_t>(len));
+}
+
+// The item of a 32-bit integer x (stored type dftLong).
+template <class Room>
+void putlongitem(int32_t x, Room& room) {
+  uchar buf[4];
+  if (x == 0) return putitem(room, 0x27, 0, nullptr);
+  if (x == 1) return putitem(room, 0xC7, 0, nullptr);
+  if (x >= 2 && x <= 255) {
+    buf[0] = static_cast<uchar>(x);
+    return putitem(room, 0x67, 1, buf);
   }
+  if (x >= -32767 && x <= 32767) {
+    ctoxshortC(static_cast<short>(x), buf);
+    return putitem(room, 0x71, 2, buf);
+  }
+  // Otherwise all 32 bits: 0x64 and the four bytes of x, as the general
+  // encoding in putinline writes them.
+  ctoxlongC(x, buf);
+  return putitem(room, 0x64, 4, buf);
+}
+
+// The item of a number x (stored type dftNumber): its eight bytes as the
+// general encoding in putinline writes them.
+template <class Room>
+void putnumberitem(double x, Room& room) {
+  uchar buf[8];
+  ctoxreal(x, buf);
+  putitem(room, static_cast<uchar>(0x60 | dftNumber), 8, buf);
+}
+
+// The class 4 item of stored type T holding the n bytes at p.
+template <class Room>
+void putvlen(dfttype T, const uchar* p, int32_t n, Room& room) {
+  const int32_t head = crbtype::vlenhead(n);
+  uchar* r = room(head + n - 1);
+  if (!r) return;
+  crbtype::putvlenhead(r, T, n);
+  if (n > 0) std::memcpy(r + head, p, static_cast<std::size_t>(n));
+}
+
+// Room for an item of len bytes of data at the end of out.
+auto endroom(std::vector<uchar>& out) {
+  return [&out](int32_t len) {
+    const std::size_t at = out.size();
+    out.resize(at + 1 + static_cast<std::size_t>(len));
+    return out.data() + at;
+  };
+}
+
+template <class Room>
+void putinline(dfttype T, fldval& v, Room room) {
+  auto put = [&](uchar lead, int32_t len, const uchar* data) { putitem(room, lead, len, data); };
+  if (T == dftLong) return putlongitem(v.getlong(), room);
   if (T == dftDateTime) {
     const datestamptype& d = v.inldate();
     if ((d.hasdate && d.hastime) || d.hasseconds || d.hashundredths)
@@ -114,13 +154,11 @@ void putinline(dfttype T, fldval& v, Room room) {
   }
   uchar buf[16] = {};
   if (T == dftNumber) {
-    // The commonest fixed item, a number: its eight bytes as the general
-    // encoding below writes them.
+    // The commonest fixed item, a number.
     double x;
     short dp;
     v.getnum(x, dp);
-    ctoxreal(x, buf);
-    return put(static_cast<uchar>(0x60 | T), 8, buf);
+    return putnumberitem(x, room);
   }
   const int16_t L = getdftlen(T);
   if (T == dftConstant) {
@@ -136,11 +174,7 @@ void putinline(dfttype T, fldval& v, Room room) {
 
 bool crbtype::appenditem(const crbfld& fld, fldval& v, std::vector<uchar>& out) {
   const dfttype T = itemtypeof(fld, v);
-  auto room = [&](int32_t len) {
-    const std::size_t at = out.size();
-    out.resize(at + 1 + static_cast<std::size_t>(len));
-    return out.data() + at;
-  };
+  auto room = endroom(out);
   switch (v.getkind()) {
     case fvEmpty:
     case fvFieldRef:
@@ -161,15 +195,38 @@ bool crbtype::appenditem(const crbfld& fld, fldval& v, std::vector<uchar>& out) 
       int32_t n;
       hptrlock lock;
       v.getbinary(p, n, lock);
-      const int32_t head = vlenhead(n);
-      uchar* r = room(head + n - 1);
-      putvlenhead(r, T, n);
-      if (n > 0) std::memcpy(r + head, p, static_cast<std::size_t>(n));
+      putvlen(T, p, n, room);
       return true;
     }
     default:
       return false;
   }
+}
+
+bool crbtype::appendlongitem(const crbfld& fld, int32_t x, std::vector<uchar>& out) {
+  if (storeditemtype(fld, kInteger) != dftLong) return false;
+  auto room = endroom(out);
+  putlongitem(x, room);
+  return true;
+}
+
+bool crbtype::appendnumberitem(const crbfld& fld, double x, std::vector<uchar>& out) {
+  if (storeditemtype(fld, kNumber) != dftNumber) return false;
+  auto room = endroom(out);
+  putnumberitem(x, room);
+  return true;
+}
+
+void crbtype::appendtextitem(const crbfld& fld, const uchar* p, int32_t n, std::vector<uchar>& out) {
+  const dfttype T = storeditemtype(fld, kCharacter);
+  // A text of no bytes is an empty value, as a value set from none is.
+  if (n <= 0) return out.push_back(static_cast<uchar>(0x20 | T));
+  auto room = endroom(out);
+  putvlen(T, p, n, room);
+}
+
+void crbtype::appendnullitem(const crbfld& fld, ffttype t, std::vector<uchar>& out) {
+  out.push_back(static_cast<uchar>(0x40 | storeditemtype(fld, t)));
 }
 
 void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar rowsunset, int32_t* fragsize) {

@@ -373,6 +373,15 @@ class crbtype {
   // or fragment) leaves out unchanged and gives false. A field's item is
   // the same bytes whichever way it is written.
   static bool appenditem(const crbfld& fld, fldval& v, std::vector<uchar>& out);
+  // The same items for raw values, as appenditem appends the value held in
+  // a fldval: a 32-bit Integer, a Number, a native Character of n bytes at
+  // p, a null of type t. An integer or number whose item in a field like
+  // fld is of another stored type (a byte, say) leaves out unchanged and
+  // gives false.
+  static bool appendlongitem(const crbfld& fld, int32_t x, std::vector<uchar>& out);
+  static bool appendnumberitem(const crbfld& fld, double x, std::vector<uchar>& out);
+  static void appendtextitem(const crbfld& fld, const uchar* p, int32_t n, std::vector<uchar>& out);
+  static void appendnullitem(const crbfld& fld, ffttype t, std::vector<uchar>& out);
   // Writes field i as a class 4 item of stored type t with len bytes.
   bool vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat);
   // Writes data to a fragment record and field i as a class 5 item.

@@ -938,17 +938,25 @@ int32_t lsttype::appendlines(fldval* const* cells, short cols, int32_t rows, sho
 }
 
 bool lsttype::appendplain(fldval* const* line, short cols) {
-  // The same lines beginappend builds in the buffer: a variable list's
-  // new line, which starts as the empty line.
-  if (cols < 1) return false;
-  bool fresh = false;
-  if (freshvariableline(fresh) || !fresh) return false;
-  std::vector<uchar>& rec = mAppendRec;
-  rec.assign(kEmptyLine, kEmptyLine + sizeof kEmptyLine - 1);
+  if (cols < 1 || !startplain()) return false;
   for (short c = 1; c <= cols; ++c) {
     const crbfld* f = mCrb->fld(c);
-    if (!f || !crbtype::appenditem(*f, *line[c - 1], rec)) return false;
+    if (!f || !crbtype::appenditem(*f, *line[c - 1], mAppendRec)) return false;
   }
+  return storeplain();
+}
+
+bool lsttype::startplain() {
+  // The same lines beginappend builds in the buffer: a variable list's
+  // new line, which starts as the empty line.
+  bool fresh = false;
+  if (freshvariableline(fresh) || !fresh) return false;
+  mAppendRec.assign(kEmptyLine, kEmptyLine + sizeof kEmptyLine - 1);
+  return true;
+}
+
+bool lsttype::storeplain() {
+  std::vector<uchar>& rec = mAppendRec;
   rec.push_back(crbtype::kEndMarker);
   if (rec.size() > static_cast<std::size_t>(crbtype::kMaxRecLen)) return false;
   // As beginappend does: a line the buffer holds is written back first.
@@ -956,6 +964,85 @@ bool lsttype::appendplain(fldval* const* line, short cols) {
   if (lstexp(mCount + 1, mCount + 1)) return false;
   putvarline(mCount, rec.data(), static_cast<int32_t>(rec.size()));
   return true;
+}
+
+namespace {
+
+uint64_t lowfirst(const uchar* p, int bytes) {
+  uint64_t x = 0;
+  for (int i = bytes - 1; i >= 0; --i) x = (x << 8) | p[i];
+  return x;
+}
+
+bool plainascii(const uchar* p, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i)
+    if (p[i] & 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+bool lsttype::appendrawitems(const lstcolumn* columns, short cols, int32_t r) {
+  std::vector<uchar>& rec = mAppendRec;
+  const auto row = static_cast<std::size_t>(r);
+  for (short c = 1; c <= cols; ++c) {
+    const lstcolumn& col = columns[c - 1];
+    const crbfld* f = mCrb->fld(c);
+    if (!f) return false;
+    if (col.nulls && col.nulls[row]) {
+      crbtype::appendnullitem(*f, fftNone, rec);
+      continue;
+    }
+    switch (col.kind) {
+      case lstcolumn::kInt:
+        if (!crbtype::appendlongitem(*f, static_cast<int32_t>(lowfirst(col.values + row * 4, 4)), rec)) return false;
+        break;
+      case lstcolumn::kNumber: {
+        const uint64_t bits = lowfirst(col.values + row * 8, 8);
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (!crbtype::appendnumberitem(*f, x, rec)) return false;
+        break;
+      }
+      case lstcolumn::kText: {
+        const uchar* p = col.values + col.starts[row];
+        const uint32_t n = col.lengths[row];
+        if (col.cset == kCsetNative || plainascii(p, n)) {
+          crbtype::appendtextitem(*f, p, static_cast<int32_t>(n), rec);
+        } else {
+          // A text to be made native goes as its value does.
+          fldval v;
+          v.setchar(col.cset, p, static_cast<int32_t>(n), 0);
+          if (!crbtype::appenditem(*f, v, rec)) return false;
+        }
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+int32_t lsttype::appendcolumns(const lstcolumn* columns, short cols, int32_t rows, short& err) {
+  err = 0;
+  if (isrow() || listtyp() == listText || cols < 1 || cols > colcnt() || !columns) {
+    err = kErrListBadArg;
+    return 0;
+  }
+  mAppending = 0;
+  int32_t taken = 0;
+  for (; taken < rows; ++taken) {
+    if (mCount >= mMax) {
+      err = kErrListFull;
+      break;
+    }
+    if (!startplain() || !appendrawitems(columns, cols, taken) || !storeplain()) {
+      err = kErrListBadArg;
+      break;
+    }
+  }
+  return taken;
 }
 
 void lsttype::getline(int32_t n, strxxx* text, int32_t& value) {

@@ -52,6 +52,23 @@ struct finfotype;
 struct locptype;
 using ffttype = int32_t;
 
+// One column of a block of rows held as typed arrays, for appending lines
+// from them at once (lsttype::appendcolumns). Row r's value is at row r of
+// each array; a nulls byte that is not 0 makes it a null of no type.
+struct lstcolumn {
+  enum kindtype : uchar {
+    kInt = 1,     // 32-bit integers, 4 bytes each, low byte first
+    kNumber = 2,  // numbers, the 8 bytes of each double, low byte first
+    kText = 3,    // texts in character set cset: lengths[r] bytes at values + starts[r]
+  };
+  uchar kind = 0;
+  uchar cset = 0;                    // a text's character set
+  const uchar* nulls = nullptr;      // a byte a row; none when nullptr
+  const uchar* values = nullptr;
+  const uint32_t* starts = nullptr;  // texts only
+  const uint32_t* lengths = nullptr;
+};
+
 // Storage kinds of lists.
 enum listtype : int32_t {
   listFixed = 0,        // every line a record of one fixed length
@@ -251,6 +268,14 @@ class lsttype {
   // bytes that filling it through beginappend would store; its values may
   // be made native texts on the way.
   int32_t appendlines(fldval* const* cells, short cols, int32_t rows, short& err);
+  // The same from columns of raw values: line r's cell c is row r of
+  // columns[c - 1]. A line is stored as the same bytes appendlines stores
+  // for the values as fldvals (an Integer, a Number of floating decimals,
+  // a Character, a null of no type). The lines are taken up to the first
+  // the list cannot build from raw values (err kErrListBadArg: a column
+  // whose integers or numbers are stored as another type, or a line past
+  // the record's size), which the caller appends another way.
+  int32_t appendcolumns(const lstcolumn* columns, short cols, int32_t rows, short& err);
   // The address of line n's record (0..count), followed down through a smart
   // list; false (null address) beyond the count or with no storage.
   bool lstads(int32_t n, hptr& at);
@@ -309,6 +334,15 @@ class lsttype {
   // when the list and its values allow; false, with the list unchanged,
   // otherwise.
   bool appendplain(fldval* const* line, short cols);
+  // Starts mAppendRec as a new last line's record; false when the list's
+  // lines do not start as the empty line.
+  bool startplain();
+  // Stores mAppendRec, its items built, as a new last line; false, with
+  // the list unchanged, when the record is too long or no line can be made.
+  bool storeplain();
+  // Appends the items of row r of columns to mAppendRec; false when an item
+  // cannot be built from its raw value.
+  bool appendrawitems(const lstcolumn* columns, short cols, int32_t r);
   // Whether a new last line starts in the buffer as the empty line: a
   // variable list that is not smart, whose storage (made here when the list
   // has none) starts lines that short. Non-zero is the error making the

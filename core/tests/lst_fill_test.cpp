@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,19 @@ void expectsame(lsttype& a, lsttype& b) {
   EXPECT_EQ(a.getdatalen(), b.getdatalen());
 }
 
+// Lines 1 to lines of two lists are stored as the same record bytes.
+void expectsamerecords(lsttype& a, lsttype& b, int32_t lines) {
+  for (int32_t line = 1; line <= lines; ++line) {
+    a.setcrbline(-1);
+    b.setcrbline(-1);
+    hptr at, bt;
+    int32_t na = 0, nb = 0;
+    ASSERT_TRUE(a.lstads(line, at, na));
+    ASSERT_TRUE(b.lstads(line, bt, nb));
+    ASSERT_EQ(bytes(at.address(), at.address() + na), bytes(bt.address(), bt.address() + nb)) << "line " << line;
+  }
+}
+
 TEST(lstfill, StoresWhileTheBufferHoldsALineMatchTheGeneralPath) {
   struct testcase {
     const char* name;
@@ -403,17 +417,111 @@ TEST(lstfill, BlockAppendStoresTheLinesOfAppendingOneByOne) {
     for (fldval& v : copies) given.push_back(&v);
     EXPECT_EQ(block->appendlines(given.data(), kCols, kRows, err), want);
     EXPECT_EQ(err, c.max ? kErrListFull : 0);
-    for (int32_t line = 1; line <= ahead + want; ++line) {
-      one->setcrbline(-1);
-      block->setcrbline(-1);
-      hptr a, b;
-      int32_t na = 0, nb = 0;
-      ASSERT_TRUE(one->lstads(line, a, na));
-      ASSERT_TRUE(block->lstads(line, b, nb));
-      ASSERT_EQ(bytes(a.address(), a.address() + na), bytes(b.address(), b.address() + nb)) << "line " << line;
-    }
+    expectsamerecords(*one, *block, ahead + want);
     expectsame(*one, *block);
   }
+}
+
+// Lines appended from columns of raw values (as a database module's block
+// holds them) store the bytes of the same values appended as fldvals, the
+// way a module makes them: integers, numbers of floating places, texts of
+// the plug-in boundary's set (empty, long, not all ASCII), nulls of no type.
+TEST(lstfill, ColumnAppendStoresTheLinesOfTheValueAppend) {
+  constexpr int kRows = 24;
+  static const int32_t numbers[] = {0, 1, 2, 255, 256, -1, -32767, -32768, 32767, 70000, INT32_MIN, INT32_MAX};
+  // Integer, floating number, text of 40, text of no length, 2-place number.
+  const ffttype types[] = {kInteger, kNumber, kCharacter, kCharacter, kNumber};
+  const short subtypes[] = {0, kFloatdp, 0, 0, 2};
+  const int32_t lengths[] = {0, 0, 40, 0, 0};
+  constexpr short kRawCols = 5;
+  const uchar kinds[] = {lstcolumn::kInt, lstcolumn::kNumber, lstcolumn::kText, lstcolumn::kText, lstcolumn::kNumber};
+  // The block: nulls, little-endian values, and the texts one after another.
+  std::vector<bytes> nulls(kRawCols, bytes(kRows, 0)), fixed(kRawCols);
+  bytes texts;
+  std::vector<uint32_t> starts[kRawCols], lens[kRawCols];
+  std::vector<fldval> values(static_cast<size_t>(kRows) * kRawCols);
+  auto low = [](bytes& to, uint64_t x, int n) {
+    for (int i = 0; i < n; ++i) to.push_back(static_cast<uchar>(x >> (8 * i)));
+  };
+  for (int r = 0; r < kRows; ++r) {
+    for (short c = 0; c < kRawCols; ++c) {
+      fldval& v = values[static_cast<size_t>(r) * kRawCols + c];
+      const bool null = (r + c) % 7 == 3;
+      nulls[c][r] = null ? 1 : 0;
+      if (null) v.setnull(fftNone, 0);
+      if (kinds[c] == lstcolumn::kInt) {
+        const int32_t x = numbers[r % 12];
+        low(fixed[c], static_cast<uint32_t>(x), 4);
+        if (!null) v.setlong(x);
+      } else if (kinds[c] == lstcolumn::kNumber) {
+        const double x = r % 3 == 0 ? 1e15 + r : r * -0.125;
+        uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        low(fixed[c], bits, 8);
+        if (!null) v.setnum(x, kFloatdp);
+      } else {
+        // Empty, short, one not all ASCII, and now and then a long one.
+        std::string text = r % 5 == 0 ? "" : std::string(static_cast<size_t>(r), static_cast<char>('a' + c));
+        if (r % 5 == 2) text += "\xE9t\xE9";
+        if (c == 3 && r % 8 == 7) text.assign(70000 + r, 'x');
+        starts[c].push_back(static_cast<uint32_t>(texts.size()));
+        lens[c].push_back(static_cast<uint32_t>(text.size()));
+        texts.insert(texts.end(), text.begin(), text.end());
+        if (!null) {
+          v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+        }
+      }
+    }
+  }
+  std::vector<lstcolumn> columns(kRawCols);
+  for (short c = 0; c < kRawCols; ++c) {
+    columns[c].kind = kinds[c];
+    columns[c].cset = kCsetPlatform;
+    columns[c].nulls = nulls[c].data();
+    columns[c].values = kinds[c] == lstcolumn::kText ? texts.data() : fixed[c].data();
+    columns[c].starts = starts[c].data();
+    columns[c].lengths = lens[c].data();
+  }
+  auto makeraw = [&](int32_t max) {
+    short err = 0;
+    auto l = std::make_unique<lsttype>(listVariable, static_cast<crbtype*>(nullptr), err);
+    for (short c = 0; c < kRawCols; ++c) {
+      finfotype type;
+      type.type = types[c];
+      type.subtype = subtypes[c];
+      type.length = lengths[c];
+      l->addcol(0, type, nullptr);
+    }
+    if (max) {
+      EXPECT_EQ(l->setlinemax(max), 0);
+    }
+    return l;
+  };
+  // The whole block, and a list that fills in the middle of it.
+  for (const int32_t max : {0, 13}) {
+    SCOPED_TRACE(max);
+    auto byvalue = makeraw(max);
+    auto bycolumn = makeraw(max);
+    std::vector<fldval*> given;
+    for (fldval& v : values) given.push_back(&v);
+    short errvalue = -1, errcolumn = -1;
+    const int32_t want = max ? max : kRows;
+    ASSERT_EQ(byvalue->appendlines(given.data(), kRawCols, kRows, errvalue), want);
+    EXPECT_EQ(bycolumn->appendcolumns(columns.data(), kRawCols, kRows, errcolumn), want);
+    EXPECT_EQ(errcolumn, errvalue);
+    expectsamerecords(*byvalue, *bycolumn, want);
+    expectsame(*byvalue, *bycolumn);
+  }
+  // An integer column stored as a byte takes no raw values: nothing is
+  // added and the caller is told to go by values.
+  short err = 0;
+  auto small = makelist(listVariable, kCols);
+  std::vector<lstcolumn> onlyint(kCols);
+  onlyint[0] = columns[0];
+  for (short c = 1; c < kCols; ++c) onlyint[c] = columns[0];
+  EXPECT_EQ(small->appendcolumns(onlyint.data(), kCols, kRows, err), 0);
+  EXPECT_EQ(err, kErrListBadArg);
+  EXPECT_EQ(small->linecnt(), 0);
 }
 
 // What the direct append refuses, and a line given up by an operation

@@ -141,6 +141,10 @@ class jdbcblock {
   int16_t columns() const { return static_cast<int16_t>(mColumns.size()); }
   // The value of column col (1-based) in data row row; false outside.
   bool cell(int16_t col, int32_t row, EXTfldval& out) const;
+  // Column col's rows from data row first on as typed arrays, and the
+  // type and subtype cell gives its values; false for a column whose
+  // values are not integers, doubles or texts of one kind.
+  bool rawColumn(int16_t col, int32_t first, EXTlistColumn& out, int32_t& type, int16_t& subtype) const;
 
  private:
   struct column {
@@ -381,6 +385,11 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   // rows placed, fewer than n when the list took no more. The rows placed
   // are used up.
   int32_t appendBlockRows(EXTqlist* list, int32_t n);
+  // The first of them placed straight from the block's columns, when each
+  // column holds values its list column takes as they are; the rows
+  // placed, used up.
+  int32_t appendRawRows(EXTqlist* list, int32_t n);
+  std::vector<EXTlistColumn> mRawColumns;
   // Reads the fetch list's column types when the list or the block's
   // columns changed since.
   void typeColumns(const EXTqlist* list);

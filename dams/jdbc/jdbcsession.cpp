@@ -312,6 +312,39 @@ bool jdbcblock::cell(int16_t col, int32_t row, EXTfldval& out) const {
   return true;
 }
 
+bool jdbcblock::rawColumn(int16_t col, int32_t first, EXTlistColumn& out, int32_t& type, int16_t& subtype) const {
+  if (col < 1 || col > columns() || first < 1 || first > mRows) return false;
+  const column& c = mColumns[static_cast<size_t>(col - 1)];
+  const auto r = static_cast<size_t>(first - 1);
+  const uint8_t* values = mBytes.data() + c.values;
+  out = EXTlistColumn{};
+  out.nulls = mBytes.data() + c.nulls + r;
+  switch (c.kind) {
+    case kBlockInt:
+      out.kind = EXTlistColumn::kInt;
+      out.values = values + r * fixedSize(c.kind);
+      break;
+    case kBlockDouble:
+      out.kind = EXTlistColumn::kNumber;
+      out.values = values + r * fixedSize(c.kind);
+      break;
+    case kBlockText:
+      out.kind = EXTlistColumn::kText;
+      out.values = values;
+      out.starts = c.starts.data() + r;
+      out.lengths = c.lengths.data() + r;
+      break;
+    default:
+      return false;
+  }
+  // The type the column's values take as cells.
+  const uint8_t zeros[8] = {};
+  EXTfldval probe;
+  setValue(c.kind, 0, zeros, 0, probe);
+  probe.getType(type, &subtype);
+  return true;
+}
+
 // ---------------------------------------------------------------- type map
 
 bool JDBCTypeMap::addType(JDBCTypeInfo* t) {

@@ -424,8 +424,33 @@ int32_t tqfJDBCStatementObj::dFetchRows(int32_t want, int32_t& placed) {
   return kFetchPlaced;
 }
 
+int32_t tqfJDBCStatementObj::appendRawRows(EXTqlist* list, int32_t n) {
+  const int16_t cols = mBlock.columns();
+  tqfJDBCDAMObj* s = session();
+  // Texts read with spaces stripped or characters mapped go as values.
+  const bool textsAsRead = getStripSpaces() == 0 && (!s || s->getCharMap() == kMapNone);
+  mRawColumns.resize(static_cast<size_t>(cols));
+  for (int16_t k = 1; k <= cols; ++k) {
+    EXTlistColumn& c = mRawColumns[static_cast<size_t>(k - 1)];
+    int32_t type = kExtTypeNone;
+    int16_t sub = 0;
+    // A column of another kind, or one whose values the list column
+    // converts, sends the block through the values (readCell).
+    if (!mBlock.rawColumn(k, mRowIndex, c, type, sub)) return 0;
+    if (type != mBlockListTypes[k - 1].first || sub != mBlockListTypes[k - 1].second) return 0;
+    if (c.kind == EXTlistColumn::kText && !textsAsRead) return 0;
+  }
+  const int32_t placed = std::max(0, list->appendColumns(mRawColumns.data(), cols, n));
+  mRowIndex += placed;
+  mRowsLeft -= placed;
+  return placed;
+}
+
 int32_t tqfJDBCStatementObj::appendBlockRows(EXTqlist* list, int32_t n) {
   const int16_t cols = mBlock.columns();
+  const int32_t raw = appendRawRows(list, n);
+  if (raw == n) return raw;
+  n -= raw;
   const size_t cells = static_cast<size_t>(n) * static_cast<size_t>(cols);
   while (mLine.size() < cells) {
     mLine.push_back(std::make_unique<EXTfldval>());
@@ -454,7 +479,7 @@ int32_t tqfJDBCStatementObj::appendBlockRows(EXTqlist* list, int32_t n) {
   // The rows not placed wait for the next fetch.
   mRowIndex += placed;
   mRowsLeft -= placed;
-  return placed;
+  return raw + placed;
 }
 
 void tqfJDBCStatementObj::typeColumns(const EXTqlist* list) {
