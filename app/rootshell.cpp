@@ -30,6 +30,7 @@
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/websvc.h"
 #include "engine/tstack.h"
+#include "fields/tqfld.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
 #include "ide/dfbslots.h"
@@ -37,6 +38,7 @@
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
+#include "library/fonttab.h"
 #include "library/objectfmt.h"
 #include "library/recentclasses.h"
 #include "library/tqiappfmt.h"
@@ -184,6 +186,14 @@ class shellroot final : public rootshellservice,
     qappn* app = qappn::shell();
     if (!app) return false;
     app->prefs.setLong(item, value);
+    // The units follow the centimetres flag at once, and every window
+    // hears that they changed.
+    const auto cm = static_cast<uchar>(item == cfgPrefOptionFlags && (value & prefCentimetres) != 0);
+    if (item == cfgPrefOptionFlags && cm != app->measureflag) {
+      app->measureflag = cm;
+      setmeasureincm(cm != 0);
+      tqfld::stdMessAll(tqfld::kStdUnitsChanged, 0, 0);
+    }
     return true;
   }
   bool idetoolstext(fldval& result) override {
