@@ -185,13 +185,13 @@ class shellroot final : public rootshellservice,
   bool setpref(int32_t item, int32_t value) override {
     qappn* app = qappn::shell();
     if (!app) return false;
+    const int32_t was = app->prefs.getLong(item);
     app->prefs.setLong(item, value);
-    // The units follow the centimetres flag at once, and every window
-    // hears that they changed.
-    const auto cm = static_cast<uchar>(item == cfgPrefOptionFlags && (value & prefCentimetres) != 0);
-    if (item == cfgPrefOptionFlags && cm != app->measureflag) {
-      app->measureflag = cm;
-      setmeasureincm(cm != 0);
+    // The units follow a change of the centimetres flag at once, and every
+    // window hears of it.
+    if (item == cfgPrefOptionFlags && ((was ^ value) & prefCentimetres) != 0) {
+      app->measureflag = static_cast<uchar>((value & prefCentimetres) != 0);
+      setmeasureincm(app->measureflag != 0);
       tqfld::stdMessAll(tqfld::kStdUnitsChanged, 0, 0);
     }
     return true;

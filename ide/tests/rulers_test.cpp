@@ -182,6 +182,10 @@ TEST_F(DesignRulers, TheRulersFollowTheUnitsOfThePreferences) {
   editor->showRulers(true);
   ASSERT_NE(editor->horzRuler(), nullptr);
   wndevents::updateWindows();
+  // The preference starts as inches, as the rulers do.
+  EXPECT_EQ(run("set n to $root.$prefs.$centimetres.$assign(0)").n, 1);
+  ASSERT_FALSE(measureincm());
+  wndevents::updateWindows();
   ASSERT_TRUE(tickAt(72 * 30));
   EXPECT_EQ(run("set n to $root.$prefs.$centimetres.$assign(1)").n, 1);
   EXPECT_TRUE(measureincm());
