@@ -30,6 +30,7 @@
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/websvc.h"
 #include "engine/tstack.h"
+#include "fields/tqfld.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
 #include "ide/dfbslots.h"
@@ -37,6 +38,7 @@
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
+#include "library/fonttab.h"
 #include "library/objectfmt.h"
 #include "library/recentclasses.h"
 #include "library/tqiappfmt.h"
@@ -183,7 +185,15 @@ class shellroot final : public rootshellservice,
   bool setpref(int32_t item, int32_t value) override {
     qappn* app = qappn::shell();
     if (!app) return false;
+    const int32_t was = app->prefs.getLong(item);
     app->prefs.setLong(item, value);
+    // The units follow a change of the centimetres flag at once, and every
+    // window hears of it.
+    if (item == cfgPrefOptionFlags && ((was ^ value) & prefCentimetres) != 0) {
+      app->measureflag = static_cast<uchar>((value & prefCentimetres) != 0);
+      setmeasureincm(app->measureflag != 0);
+      tqfld::stdMessAll(tqfld::kStdUnitsChanged, 0, 0);
+    }
     return true;
   }
   bool idetoolstext(fldval& result) override {

@@ -365,6 +365,9 @@ class tqfld : public WNDprocClass {
   static constexpr int32_t kStdLibraryClosed = 28, kStdLibraryOpened = 29;
   // Standard message 6: a click brought a window to the front.
   static constexpr int32_t kStdWindowToFront = 6;
+  // Standard message 38: the units of measurement (centimetres or inches)
+  // changed.
+  static constexpr int32_t kStdUnitsChanged = 38;
   // Standard message 41: the pictures were loaded again; outside design a
   // field puts its own cursor, when it has one, on its window again.
   static constexpr int32_t kStdReapplyCursor = 41;

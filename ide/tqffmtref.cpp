@@ -10,9 +10,11 @@
 #include "ide/designsel.h"
 #include "ide/fmttabdialogs.h"
 #include "library/appfile.h"
+#include "library/inherit.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 #include "windows/wndopen.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -83,6 +85,25 @@ void tqfFmtref::showRulers(bool on) {
   mVertRuler = make(tqfRuler::kVertical, tqfRuler::kVerticalComponent);
   mHorzRuler = make(tqfRuler::kHorizontal, tqfRuler::kHorizontalComponent);
   if (mVertRuler == nullptr || mHorzRuler == nullptr) showRulers(false);
+}
+
+intptr_t tqfFmtref::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message >= kStdMessage && message < 2 * kStdMessage)
+    for (tqfRuler* ruler : {mVertRuler, mHorzRuler})
+      if (ruler != nullptr) ruler->WndProc(message, wParam, lParam);
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+bool tqfFmtref::setup(FLDcreateStruct* c) {
+  if (!tqwfld::setup(c)) return false;
+  showClassRulers();
+  return true;
+}
+
+void tqfFmtref::showClassRulers() {
+  if (!designkind(kind())) return;
+  classholder cls(mRef);
+  if (cls.get() != nullptr && wrprops::getrulersflag(*cls.get())) showRulers(true);
 }
 
 void tqfFmtref::settitle() {

@@ -74,6 +74,14 @@ class tqfFmtref : public tqwfld, public classwindow {
   // Shows the rulers along the top and the left of the editor's window
   // (a design editor with a window only), or takes them away.
   void showRulers(bool on);
+  // The editor's window made, the rulers show when the class was last
+  // designed with them shown.
+  bool setup(FLDcreateStruct* c) override;
+  // The rulers are fields of the editor's window that no window holds as
+  // its top field: the standard messages every field hears reach them
+  // through the editor.
+  using tqwfld::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   tqfRuler* vertRuler() const { return mVertRuler; }
   tqfRuler* horzRuler() const { return mHorzRuler; }
 
@@ -112,6 +120,8 @@ class tqfFmtref : public tqwfld, public classwindow {
   int16_t mRegError = 0;
 
  private:
+  // Shows the rulers when the class was last designed with them shown.
+  void showClassRulers();
   tqfRuler* mVertRuler = nullptr;
   tqfRuler* mHorzRuler = nullptr;
 };
