@@ -156,6 +156,12 @@ class tqfld : public WNDprocClass {
   int16_t udnumber() const { return mUdNumber; }
   void setudnumber(int16_t number) { mUdNumber = number; }
   tqfld* udFindChild(int16_t number);
+  // A class editor's inherited field: the inheritance word of its record
+  // (its record number in the class that defines it in the low 15 bits,
+  // the class level above); 0 for the class's own fields, which go by
+  // their user number.
+  int32_t inheritednumber() const { return mInheritedNumber; }
+  void setinheritednumber(int32_t word) { mInheritedNumber = word; }
   // A field that stands for one background object in a class editor.
   bool isBobj() const;
   // Whether the field holds fields of its own that it places (a subwindow,
@@ -1228,6 +1234,7 @@ class tqfld : public WNDprocClass {
   uint16_t mBackPattern = 0;      // the fill's pattern: the record's 0-15, or a field's own
   int16_t mClassLevel = 0;
   int16_t mUdNumber = 0;
+  int32_t mInheritedNumber = 0;
   static constexpr int16_t kLevelMask = 0x7FFF;
   static constexpr int32_t kSubwindowKind = 1051;
   static constexpr int32_t kToolbarKind = 1071;

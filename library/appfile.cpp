@@ -3,6 +3,7 @@
 
 #include "library/appfile.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "data/vartables.h"
@@ -10,6 +11,18 @@
 #include "library/appstore.h"
 #include "library/instlib.h"
 #include "library/wsindex.h"
+
+namespace {
+std::vector<tqappfile::closenotice>& closenotices() {
+  static std::vector<tqappfile::closenotice> notices;
+  return notices;
+}
+}  // namespace
+
+void tqappfile::addclosenotice(closenotice notice) {
+  auto& notices = closenotices();
+  if (std::find(notices.begin(), notices.end(), notice) == notices.end()) notices.push_back(notice);
+}
 
 tqappfile::tqappfile() {
   defcoltab();
@@ -29,6 +42,7 @@ tqappfile::~tqappfile() {
   // And its classes: a library opened later at the same address must not
   // find them.
   instfmt::closeapp(this);
+  for (closenotice notice : closenotices()) notice(this);
   openlibs::closed(this);
 }
 

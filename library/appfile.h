@@ -162,6 +162,12 @@ class tqappfile {
   // it stands there, without asking isvalid again.
   static uint64_t opengeneration() { return openlibs::generation(); }
 
+  // A notice called with each library as it closes, for layers above that
+  // keep something by library pointer (a library opened later may take the
+  // same address). Notices are added once, never removed.
+  using closenotice = void (*)(const tqappfile* lib);
+  static void addclosenotice(closenotice notice);
+
   // The library's web-service index (library/wsindex.h), made on first use
   // and deleted with the library.
   WSindex* getWebServiceIndex();

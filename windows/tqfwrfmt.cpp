@@ -291,12 +291,13 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
 }
 
 tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, tqfld* parent, tqfld* after,
-                          const strxxx& name, const locptype& loc) {
+                          const strxxx& name, const locptype& loc, int32_t inherited) {
   // The field's creation record: its numbers, its container, and in a
   // subwindow the subwindow's text settings for the fields that take them.
   FMTcreateStruct create;
   create.fieldnumber = ident;
-  create.udnumber = n;
+  create.udnumber = inherited != 0 ? short{0} : n;
+  create.inheritance = inherited;
   create.parent = parent;
   create.insertafter = after;
   if (record != nullptr)
@@ -351,6 +352,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
       f->state(5) &= static_cast<uchar>(~kState5ReadOnlyClass);
   }
   f->setudnumber(create.udnumber);
+  f->setinheritednumber(inherited);
   setUdName(f, name);
   // A field row with no method owner recorded keeps its methods in its
   // own group; a field made while the window is open has none.
@@ -387,19 +389,29 @@ void tqfWrfmt::makefields(const locptype& loc) {
   // inherited order, each field's line naming the level and record it
   // comes from and where its methods live. A field works out its data
   // name in its own level's location.
+  //
+  // The class editor of a subclass with no such instance behind it shows
+  // the same merged fields, from a combined row of its own. Its own fields keep their record numbers as
+  // their user numbers, so that saving writes each to its own record; an
+  // inherited field has no user number but its inherited number, and is
+  // shown locked as inherited.
   appinst* inst = loc.getinst();
+  const bool design = (state(2) & kState2Design) != 0;
   std::optional<appfmt> merged;
-  if (inst != nullptr && inst->getfref().app == mRef.app && inst->getfref().cls == mRef.cls &&
-      superof(mRef).app != nullptr) {
+  std::unique_ptr<crbtype> designrow;
+  const bool subclass = superof(mRef).app != nullptr;
+  if (inst != nullptr && inst->getfref().app == mRef.app && inst->getfref().cls == mRef.cls && subclass) {
     inst->setownfmtcrb(1, 1);
     if (crbtype* row = inst->getfmtcrb()) merged.emplace(mRef, row);
+  } else if (design && subclass) {
+    designrow.reset(c->makeCombinedClass());
+    if (designrow) merged.emplace(mRef, designrow.get());
   }
   appfmt& fmt = merged ? *merged : *c.get();
   startidents(*c.get());
   const short count = fmt.getownfldcnt();
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
-  const bool design = (state(2) & kState2Design) != 0;
   for (short n = 1; n <= count; ++n) {
     // A background object's record among the fields makes no field in a
     // running window.
@@ -407,12 +419,19 @@ void tqfWrfmt::makefields(const locptype& loc) {
     if (!design && record != nullptr && backgroundtype(static_cast<int32_t>(record->getlong(convrec::kObjType)))) continue;
     str255 name;
     fmt.getfldname(n, name);
-    const bool inherited = merged && fmt.udInherited(n) != 0;
-    const locptype& at = inherited ? inst->getfldlocp(n) : loc;
-    last = made[n] = make1fld(fmt, n, fmt.getfldident(n), ownrecord(fmt, n), this, last, name, at);
-    if (inherited) last->setclasslevel(static_cast<int16_t>((fmt.udInherited(n) >> kLevelShift) & kLevelBits));
-    // The class editor shows an inherited field as one.
-    if (inherited && (state(2) & kState2Design)) last->state(3) |= kState3Inherited;
+    const int32_t word = merged ? fmt.udInherited(n) : 0;
+    const bool inherited = word != 0;
+    if (designrow && !inherited) {
+      // The class's own field, made from its own record.
+      const auto own = static_cast<short>(fmt.udMethod(n) & kLinkRecordMask);
+      last = made[n] = make1fld(*c.get(), own, fmt.getfldident(n), ownrecord(*c.get(), own), this, last, name, loc);
+      continue;
+    }
+    const locptype& at = inherited && !designrow ? inst->getfldlocp(n) : loc;
+    last = made[n] = make1fld(fmt, n, fmt.getfldident(n), record, this, last, name, at, designrow ? word : 0);
+    if (!inherited) continue;
+    last->setclasslevel(static_cast<int16_t>((word >> kLevelShift) & kLevelBits));
+    if (design) last->state(3) |= kState3Inherited;
   }
   // Contained fields move into their containers.
   const std::vector<short> in = containers(fmt);
@@ -476,6 +495,8 @@ crbtype* tqfWrfmt::fieldsrow() const {
 
 short tqfWrfmt::definednumber(const tqfld* field) const {
   const int32_t n = field->udnumber();
+  if (field->classlevel() != 0 && field->inheritednumber() != 0)
+    return static_cast<short>(field->inheritednumber() & kLinkRecordMask);
   crbtype* const row = fieldsrow();
   if (row == nullptr) return field->classlevel() == 0 ? static_cast<short>(n) : 0;
   appfmt fmt(mRef, row);

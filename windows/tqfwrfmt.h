@@ -266,9 +266,12 @@ class tqfWrfmt : public tqwfld {
   int32_t freenumber(appfmt& fmt);
   static str255 newname(appfmt& fmt, int32_t number);
   // Makes the field of user field number n and ident from record (null:
-  // a plain field) under parent after the sibling after, named name.
+  // a plain field) under parent after the sibling after, named name. A
+  // class editor's inherited field gives its inherited number: it keeps
+  // that in place of a user number (line n of fmt still gives its method
+  // owner).
   tqfld* make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, tqfld* parent, tqfld* after,
-                  const strxxx& name, const locptype& loc);
+                  const strxxx& name, const locptype& loc, int32_t inherited = 0);
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -1723,8 +1724,20 @@ constexpr int32_t kDefinitionMark = 2, kHasDefinitions = 3;
 constexpr int32_t kDefaultColumnWidth = 100;
 constexpr int32_t kDefaultColumnColour = static_cast<int32_t>(0x80000031);
 
-std::map<std::tuple<const tqappfile*, int32_t, int32_t>, int32_t>& designcolumns() {
-  static std::map<std::tuple<const tqappfile*, int32_t, int32_t>, int32_t> columns;
+// The chosen design column of each data grid, by library, class and field
+// ident; a library's choices go with it when it closes, so that one opened
+// later at the same address starts with none.
+using designcolumnmap = std::map<std::tuple<const tqappfile*, int32_t, int32_t>, int32_t>;
+designcolumnmap& designcolumns() {
+  static designcolumnmap columns;
+  static const bool noticed = [] {
+    tqappfile::addclosenotice([](const tqappfile* lib) {
+      designcolumnmap& all = designcolumns();
+      all.erase(all.lower_bound({lib, INT32_MIN, INT32_MIN}), all.upper_bound({lib, INT32_MAX, INT32_MAX}));
+    });
+    return true;
+  }();
+  (void)noticed;
   return columns;
 }
 

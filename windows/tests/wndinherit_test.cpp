@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/data/crbtype.h"
+#include "fields/fldsave.h"
 #include "fields/tqbobj.h"
+#include "library/convrecords.h"
 #include "library/tqiappfmtobj.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/tests/windowsfx.h"
@@ -293,6 +298,59 @@ TEST_F(InheritedWindow, InDesignAFieldIsTheObjectOfTheClassThatDefinesIt) {
   EXPECT_EQ(within->fref().cls, sub);
   EXPECT_EQ(within->getfldno(), 2);
   w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+}
+
+// The class editor of a subclass shows its superclass's fields, locked
+// as inherited and numbered by their records there; saving it writes the
+// subclass's own fields alone, each to its own record.
+TEST_F(InheritedWindow, TheClassEditorShowsSuperclassFieldsAndSavesItsOwn) {
+  order(0);
+  tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), sub});
+  top.state(2) |= tqfld::kState2Design;
+  top.makefields(classloc(host.get(), sub));
+  const auto field = [&](const std::string& name) -> tqfld* {
+    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
+      str255 got;
+      top.getUdName(at, got);
+      if (got.view() == name) return at;
+    }
+    return nullptr;
+  };
+  const struct {
+    const char* name;
+    short record;
+    bool inherited;
+  } shown[] = {{"fa", kFa, true}, {"inner", kInner, true}, {"sa", 1, false}, {"sb", 2, false}};
+  for (const auto& f : shown) {
+    tqfld* at = field(f.name);
+    ASSERT_NE(at, nullptr) << f.name;
+    EXPECT_EQ((at->state(3) & tqfld::kState3Inherited) != 0, f.inherited) << f.name;
+    EXPECT_EQ(at->udnumber(), f.inherited ? 0 : f.record) << f.name;
+    EXPECT_EQ(at->inheritednumber() & 0x7FFF, f.inherited ? f.record : 0) << f.name;
+  }
+  EXPECT_EQ(field("inner")->parent(), field("box"));
+  EXPECT_EQ(field("sb")->parent(), field("sa"));
+
+  // The records a save writes, by number, with their names and links.
+  struct written : FLDrecordStore {
+    int32_t fieldcount() override { return static_cast<int32_t>(names.size()); }
+    crbtype* record(int32_t n) override {
+      short err = 0;
+      auto& r = records[n];
+      if (!r) r = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+      return r.get();
+    }
+    void setfieldname(int32_t n, const strxxx& name) override { names[n] = name.view(); }
+    void setfieldident(int32_t, int32_t) override {}
+    void setuserinfo(int32_t, const fldval&) override {}
+    void setmethods(int32_t, tqfld*) override {}
+    std::map<int32_t, std::unique_ptr<crbtype>> records;
+    std::map<int32_t, std::string> names;
+  } store;
+  top.udSaveChildren(0, store);
+  EXPECT_EQ(store.names, (std::map<int32_t, std::string>{{1, "sa"}, {2, "sb"}}));
+  ASSERT_EQ(store.records.size(), 2u);
+  EXPECT_EQ(store.records[2]->getlong(convrec::kObjLink), 1) << "sb inside sa";
 }
 
 }  // namespace
