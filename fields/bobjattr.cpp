@@ -76,21 +76,11 @@ void borderlist(fldval& result, bool line) {
     return;
   }
   qlist names;
-  finfotype type;
-  type.type = kCharacter;
-  type.length = finfotype::kMaxVarLength;
-  if (names.clear(listVariable) != 0 || names.addcol(1, type, nullptr) != 1) {
-    result.setempty(kList, 0);
-    return;
-  }
+  if (!attnums::newnamelist(names, result)) return;
   for (const short constant : kLineBorderConstants) {
     str255 name;
     fldval::getpreconst(constant, name);
-    const int32_t ln = name.empty() ? 0 : names.insline(0, nullptr, 0);
-    if (ln <= 0) continue;
-    fldval cell;
-    cell.setchar(name, 0);
-    names.putcval(ln, 1, cell);
+    if (!name.empty() && !attnums::addname(names, name)) break;
   }
   result.setlist(names.getlist(), 1, 0);
 }

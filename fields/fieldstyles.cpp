@@ -19,6 +19,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
 #include "fields/fldscale.h"
 #include "fields/tqfmodstyles.h"
 #include "library/appfile.h"
@@ -846,14 +847,12 @@ void STYfieldstyles::buildStyleList(qlist& list, int16_t type, const strxxx& lib
 }
 
 void STYfieldstyles::stylelist(STYfieldstyles* table, int16_t type, fldval& result) {
-  qlist names;
-  finfotype column;
-  column.type = kCharacter;
-  column.length = finfotype::kMaxVarLength;
-  if (table == nullptr || names.clear(listVariable) != 0 || names.addcol(1, column, nullptr) != 1) {
+  if (table == nullptr) {
     result.setempty(kList, 0);
     return;
   }
+  qlist names;
+  if (!attnums::newnamelist(names, result)) return;
   table->buildStyleList(names, type, str255(), str255());
   result.setlist(names.getlist(), 1, 0);
 }

@@ -731,21 +731,10 @@ int32_t fontentry(tqappfile* lib, int16_t font, bool report) {
 
 void fontlist(tqappfile* lib, fldval& result, bool report) {
   qlist names;
-  finfotype type;
-  type.type = kCharacter;
-  type.length = finfotype::kMaxVarLength;
-  if (names.clear(listVariable) != 0 || names.addcol(1, type, nullptr) != 1) {
-    result.setempty(kList, 0);
-    return;
-  }
+  if (!attnums::newnamelist(names, result)) return;
   for (int32_t entry = 1; entry <= kLibraryFonts; ++entry) {
     const std::string name = fontname(lib, entry, report);
-    if (name.empty()) continue;
-    const int32_t line = names.insline(0, nullptr, 0);
-    if (line <= 0) break;
-    fldval cell;
-    cell.setchar(str255(name.c_str(), kCsetNative), 0);
-    names.putcval(line, 1, cell);
+    if (!name.empty() && !attnums::addname(names, str255(name.c_str(), kCsetNative))) break;
   }
   result.setlist(names.getlist(), 1, 0);
 }

@@ -280,9 +280,6 @@ short findatt(bsfldval& name, const short* table) {
   return findatt(cs, p, n, table);
 }
 
-namespace {
-// A new one-column list of character values for doPropList; false (list
-// empty) when none can be made.
 bool newnamelist(qlist& names, fldval& list) {
   if (names.clear(listVariable) == 0) {
     finfotype type;
@@ -295,7 +292,6 @@ bool newnamelist(qlist& names, fldval& list) {
   return false;
 }
 
-// Adds a name as the last line; false when no line can be added.
 bool addname(qlist& names, const strxxx& name) {
   const int32_t line = names.insline(0, nullptr, 0);
   if (line <= 0) return false;
@@ -304,7 +300,6 @@ bool addname(qlist& names, const strxxx& name) {
   names.putcval(line, 1, cell);
   return true;
 }
-}  // namespace
 
 void doPropList(fldval& list, short first, short last) {
   qlist names;

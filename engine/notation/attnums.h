@@ -24,6 +24,7 @@
 
 class bsfldval;
 class fldval;
+class qlist;
 class strxxx;
 
 class tqappfile;
@@ -156,6 +157,13 @@ inline void getdescstr(short n, strxxx& desc) { getanumdesc(n, desc); }
 short findatt(uchar cset, const uchar* text, int32_t len, const short* table);
 short findatt(fldval& name, const short* table);
 short findatt(bsfldval& name, const short* table);
+
+// A new empty one-column list of character values in names, for the
+// lists of names the property editors offer; false when none can be made,
+// and then names is nil and list an empty list.
+bool newnamelist(qlist& names, fldval& list);
+// Adds a name as the last line of names; false when no line can be added.
+bool addname(qlist& names, const strxxx& name);
 
 // A one-column list of the names of the predefined constants first ..
 // last, in number order, leaving out constants without a name (for the

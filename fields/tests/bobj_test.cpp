@@ -500,6 +500,20 @@ TEST(BackgroundObjectAttributes, UserInfoPicturesAndLineAndBorderStyles) {
   EXPECT_EQ(border.border.style, 2);
   EXPECT_EQ(asklong(border, 494, kSet, 99), -99) << "no border style";
   EXPECT_EQ(asklong(rect, 494, kGet), 1) << "other kinds read as plain";
+  // The styles offered: a line's three by name, in order; a border's
+  // whole range.
+  auto offered = [](tqbobj& o) {
+    fldval result;
+    std::vector<std::string> names;
+    if (!ask(o, 494, tqfld::kOpList, result)) return names;
+    lsttype* list = result.getlist(0, 1, 0);
+    for (int32_t l = 1; list != nullptr && l <= list->linecnt(); l++) names.push_back(listcells::cell(list, l, 1));
+    return names;
+  };
+  EXPECT_EQ(offered(line), (std::vector<std::string>{"kBorderPlain", "kBorderSunkenChisel", "kBorderShadow"}));
+  const std::vector<std::string> all = offered(border);
+  ASSERT_GT(all.size(), 3u);
+  EXPECT_EQ(all.front(), "kBorderPlain");
 }
 
 class BackgroundObjectLibrary : public libtest::libfx {};
@@ -604,6 +618,19 @@ TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   calculated.kind = tqbobj::kText;
   EXPECT_EQ(asklong(calculated, 444, kCalcFlags), 14);
   EXPECT_EQ(asklong(label, 444, kCalcFlags), -99);
+
+  // The fonts offered are the named entries of the object's own table, in
+  // table order: a report object's come from the report table.
+  tqappfile::fonttable& reportFonts = lib->getfonttab(true);
+  for (int16_t& number : reportFonts.numbers) number = 0;
+  reportFonts.numbers[0] = serif;
+  reportFonts.numbers[2] = sans;
+  ASSERT_TRUE(ask(report, 465, tqfld::kOpList, result, nullptr, lib.get()));
+  lsttype* fontsOffered = result.getlist(0, 1, 0);
+  ASSERT_NE(fontsOffered, nullptr);
+  std::vector<std::string> fontNames;
+  for (int32_t l = 1; l <= fontsOffered->linecnt(); l++) fontNames.push_back(listcells::cell(fontsOffered, l, 1));
+  EXPECT_EQ(fontNames, (std::vector<std::string>{"DejaVu Serif", "DejaVu Sans"}));
 
   // A style by name: the object takes its background; an unknown name
   // binds nothing.
