@@ -379,20 +379,29 @@ bool tqfld::udAttribGroup(tqitemref* item, short attribute, short operation, sho
     else result.setlong(0);
     return true;
   }
-  const std::vector<tqfld*> members = groupof(this);
-  // Each member's own place, as its own attribute reads it.
+  std::vector<tqfld*> members = groupof(this);
+  // Each member's own place, as its own attribute reads it; a member that
+  // does not answer has no place and is left out of the group's.
   std::vector<int32_t> own;
-  for (tqfld* m : members) {
+  std::erase_if(members, [&](tqfld* m) {
     fldval at;
-    own.push_back(memberattrib(m, item, attribute, kOpGet, params, at) ? at.getlong() : 0);
-  }
-  const int32_t least = own.empty() ? 0 : *std::min_element(own.begin(), own.end());
+    if (!memberattrib(m, item, attribute, kOpGet, params, at)) return true;
+    own.push_back(at.getlong());
+    return false;
+  });
+  if (members.empty()) return false;
+  const int32_t least = *std::min_element(own.begin(), own.end());
   if (operation == kOpGet) {
     result.setlong(least);
     return true;
   }
-  result.setlong(1);
-  if (operation == kOpCanAssign) return true;
+  // The group moves only when each member can move.
+  const bool each = std::all_of(members.begin(), members.end(), [&](tqfld* m) {
+    fldval can;
+    return memberattrib(m, item, attribute, kOpCanAssign, params, can) && can.getlong() != 0;
+  });
+  result.setlong(each ? 1 : 0);
+  if (operation == kOpCanAssign || !each) return true;
   fldval v;
   if (item == nullptr || !item->getparmval(1, params, v)) {
     result.setlong(0);
@@ -401,19 +410,25 @@ bool tqfld::udAttribGroup(tqitemref* item, short attribute, short operation, sho
   // Only the group's first field moves it; each member is assigned its
   // own place moved by as much as the group, so that it moves as its own
   // assignment moves it (a background object with its object and window).
-  if (members.empty() || members.front() != this) return true;
+  if (members.front() != this) return true;
   const int64_t by = static_cast<int64_t>(v.getlong()) - least;
+  // A field put before the least place stands at 0 instead, which would
+  // split the group: such a move is refused and no member moves.
+  if (least + by < kLeastCoordinate) {
+    result.setlong(0);
+    return true;
+  }
   locptype loc;
   uchar* given = nullptr;
   int32_t givenlen = 0;
   params.getparameters(loc, given, givenlen);
   for (size_t i = 0; i < members.size(); i++) {
     fldval to;
-    to.setlong(static_cast<int32_t>(std::clamp<int64_t>(own[i] + by, INT32_MIN, INT32_MAX)));
+    to.setlong(static_cast<int32_t>(std::min<int64_t>(own[i] + by, INT32_MAX)));
     fldval* parms[1] = {&to};
     valpasstype moved(item, loc, reinterpret_cast<uchar*>(parms), -1);
-    fldval ignored;
-    memberattrib(members[i], item, attribute, kOpAssign, moved, ignored);
+    fldval done;
+    if (!memberattrib(members[i], item, attribute, kOpAssign, moved, done) || done.getlong() == 0) result.setlong(0);
   }
   return true;
 }

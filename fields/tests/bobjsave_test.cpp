@@ -1006,6 +1006,65 @@ TEST_F(DesignWindow, AGroupOfObjectsMovesAsOneAndIsUndoneAsOne) {
   delete box;
 }
 
+// A group moves whole or not at all: a member that cannot move, or a move
+// that would put a member before the least place a field keeps (where it
+// would stand at 0), is refused and moves no member. A member that gives
+// no place has no say in the group's.
+TEST_F(DesignWindow, AGroupMovesWholeOrNotAtAll) {
+  constexpr short kTop = 401, kLeft = 402, kGroup = 5;
+  constexpr int32_t kLeastPlace = -30000;
+  // A field that cannot be moved, and gives its place only when placed.
+  struct fixed : tqfld {
+    using tqfld::tqfld;
+    bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                  fldval& result) override {
+      if (groupnumber() != 0 || (attribute != kTop && attribute != kLeft))
+        return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+      if (operation == kOpGet && !placed) return false;
+      result.setlong(operation == kOpGet ? 40 : 0);
+      return true;
+    }
+    bool placed = false;
+  };
+  auto boxrecord = objectrecord(tqbobj::kRect, 40, 50, 20, 10);
+  auto linerecord = objectrecord(tqbobj::kLine, 10, 30, 70, 39);
+  boxrecord->setlong(convrec::kObjGroup, kGroup);
+  linerecord->setlong(convrec::kObjGroup, kGroup);
+  std::unique_ptr<tqfBobj> box(tqfBobj::makedesignfld(top, boxrecord.get(), nullptr, 16390, 0));
+  std::unique_ptr<tqfBobj> line(tqfBobj::makedesignfld(top, linerecord.get(), nullptr, 16391, 0));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(line, nullptr);
+  fldval result;
+  ASSERT_TRUE(attrib(*box, kLeft, tqfld::kOpAssign, kLeastPlace, result));
+  EXPECT_EQ(result.getlong(), 1) << "the line's left may stand at the least place";
+  EXPECT_EQ(line->object()->rect.left, kLeastPlace);
+  EXPECT_EQ(box->object()->rect.left, kLeastPlace + 30);
+  ASSERT_TRUE(attrib(*box, kLeft, tqfld::kOpAssign, kLeastPlace - 1, result));
+  EXPECT_EQ(result.getlong(), 0) << "the line would stand at 0";
+  EXPECT_EQ(line->object()->rect.left, kLeastPlace) << "no member moved";
+  EXPECT_EQ(box->object()->rect.left, kLeastPlace + 30);
+
+  FLDcreateStruct c;
+  c.parent = top;
+  c.insertafter = top->lastchild();
+  c.rect = qrect{5, 5, 15, 15};
+  auto* still = new fixed(&c);
+  ASSERT_TRUE(still->setup(&c));
+  still->setgroupnumber(kGroup);
+  ASSERT_TRUE(attrib(*box, kTop, tqfld::kOpGet, 0, result));
+  EXPECT_EQ(result.getlong(), 30) << "the group's top is its placed members' least";
+  still->placed = true;
+  ASSERT_TRUE(attrib(*box, kTop, tqfld::kOpGet, 0, result));
+  EXPECT_EQ(result.getlong(), 30);
+  ASSERT_TRUE(attrib(*box, kTop, tqfld::kOpCanAssign, 0, result));
+  EXPECT_EQ(result.getlong(), 0);
+  ASSERT_TRUE(attrib(*box, kTop, tqfld::kOpAssign, 60, result));
+  EXPECT_EQ(result.getlong(), 0) << "a member cannot move";
+  EXPECT_EQ(box->object()->rect.top, 50) << "no member moved";
+  EXPECT_EQ(line->object()->rect.top, 30);
+  delete still;
+}
+
 // The property inspector shows again the lines a change reaches: a new
 // kind takes other borders and colours, and a border style decides whether
 // a line's pen can be set.
