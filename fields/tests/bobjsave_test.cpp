@@ -630,41 +630,45 @@ TEST_F(BackgroundObjectClass, PlaceAndSizeAreAsDesigned) {
 // assigned.
 TEST_F(BackgroundObjectClass, AssigningOneSideLeavesTheOthersWhereTheyStand) {
   auto lib = make("bobjside.lbs");
+  // Designed at half the screen's resolution: the screen shows each place
+  // twice as far out, and a screen place comes back as half of it, a half
+  // rounded up.
   lib->setdesigndpi(48);
   constexpr short kTop = 401, kLeft = 402, kHeight = 403, kWidth = 404;
+  // Designed at top 10, left 20, bottom 39, right 59; shown at (20, 40,
+  // 78, 118) and moved a pixel down and right to (21, 41, 79, 119).
+  constexpr qrect kMoved{21, 41, 79, 119};
+  const auto sides = [](const qrect& r) { return std::vector<int32_t>{r.top, r.left, r.bottom, r.right}; };
   struct sidecase {
     short attribute;
     int32_t value;
+    qrect shown;
   };
-  for (const sidecase& c : {sidecase{kTop, 31}, sidecase{kLeft, 17}, sidecase{kHeight, 25}, sidecase{kWidth, 33}}) {
+  for (const sidecase& c : {
+           // Top 31 shows at 62, the bottom keeps the 58 pixels between.
+           sidecase{kTop, 31, qrect{62, 41, 120, 119}},
+           // Left 17 shows at 34, the right keeps the 78 pixels between.
+           sidecase{kLeft, 17, qrect{21, 34, 79, 112}},
+           // The top at 21 comes back as 11: the bottom is 11 + 25 - 1 = 35
+           // designed, 70 shown.
+           sidecase{kHeight, 25, qrect{21, 41, 70, 119}},
+           // The left at 41 comes back as 21: the right is 21 + 33 - 1 = 53
+           // designed, 106 shown.
+           sidecase{kWidth, 33, qrect{21, 41, 79, 106}}}) {
     SCOPED_TRACE(c.attribute);
     auto stored = objectrecord(tqbobj::kRect, 20, 10, 40, 30);
     BOBJcreateStruct create;
     tqbobj* object = nullptr;
     ASSERT_TRUE(tqbobj::makeobj(object, &create, lib.get(), locptype{}, stored.get()));
     std::unique_ptr<tqbobj> o(object);
-    o->rect = qrect{o->rect.top + 1, o->rect.left + 1, o->rect.bottom + 1, o->rect.right + 1};
-    qrect back = o->rect;
-    GDIscaleRect(&back, static_cast<int16_t>(-FLDresolutionWord(lib.get())));
-    GDIscaleRect(&back, FLDresolutionWord(lib.get()));
-    ASSERT_NE(back.top, o->rect.top) << "the pixel move is not where a designed place scales to";
-    const qrect was = o->rect;
+    ASSERT_EQ(sides(o->rect), sides(qrect{20, 40, 78, 118}));
+    o->rect = kMoved;
     fldval result;
     ASSERT_TRUE(attrib(*o, c.attribute, tqfld::kOpAssign, c.value, result, lib.get()));
     ASSERT_EQ(result.getlong(), 1);
     ASSERT_TRUE(attrib(*o, c.attribute, tqfld::kOpGet, 0, result, lib.get()));
     EXPECT_EQ(result.getlong(), c.value) << "reads back as assigned";
-    // What the assigned side's new place leaves of the others.
-    const qrect& now = o->rect;
-    qrect expect = was;
-    if (c.attribute == kTop) FLDsetRectPart(expect, 0, now.top);
-    if (c.attribute == kLeft) FLDsetRectPart(expect, 1, now.left);
-    if (c.attribute == kHeight) expect.bottom = now.bottom;
-    if (c.attribute == kWidth) expect.right = now.right;
-    EXPECT_EQ(now.top, expect.top);
-    EXPECT_EQ(now.left, expect.left);
-    EXPECT_EQ(now.bottom, expect.bottom);
-    EXPECT_EQ(now.right, expect.right);
+    EXPECT_EQ(sides(o->rect), sides(c.shown));
   }
   lib->close();
 }
