@@ -180,7 +180,10 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       // Only the side assigned takes the new place on the screen, scaled
       // as the rectangle is: the sides not assigned stay where they stand,
       // which need not be where their designed places scale to (a pixel
-      // move on the screen), and a move keeps the size shown.
+      // move on the screen), and a move keeps the size shown. A size sets
+      // the far side where its designed place scales to, so that the size
+      // reads back as assigned; beside a pixel-moved near side it shows a
+      // pixel more or less than the size scaled.
       const int32_t side[] = {designed.top, designed.left, designed.bottom, designed.right};
       if (sized) (part == 2 ? rect.bottom : rect.right) = side[part];
       else FLDsetRectPart(rect, part, side[part]);
