@@ -6,6 +6,7 @@
 #include "menus/wndbars.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <utility>
 
@@ -502,10 +503,21 @@ class windowbars final : public wndbarservice {
     return bar != nullptr && bar->removegroup(dynamic_cast<toolgroupinst*>(group));
   }
 
+  // Every open window that asks for the standard menu holds it: the first
+  // puts it on the bar, the last takes it off, unless the program had put
+  // it there itself before the first.
   void standardmenu(bool on) override {
     qmenu standard;
     standard.open(kMenuStandard, 0);
-    standard.install(on ? kMenuStandard : 0);
+    if (on) {
+      if (mStandardHolders++ == 0) {
+        mStandardOurs = standard.isinstalled() == 0;
+        if (mStandardOurs) standard.install(kMenuStandard);
+      }
+      return;
+    }
+    assert(mStandardHolders > 0);
+    if (--mStandardHolders == 0 && mStandardOurs) standard.install(0);
   }
 
   std::vector<appinst*> windowgroups(tqfWndopen* window) override {
@@ -536,6 +548,10 @@ class windowbars final : public wndbarservice {
   tqitemref* makemenuitem(tqfWndopen* window, appinst* menu, tqitemref* parent) override {
     return tqiWndMenu::make(window, menu, parent, 0);
   }
+
+ private:
+  int32_t mStandardHolders = 0;  // open windows holding the standard menu
+  bool mStandardOurs = false;    // the windows put it on the bar
 };
 
 windowbars gWindowBars;

@@ -118,6 +118,14 @@ constexpr int32_t kLevelShift = 16, kLevelBits = 0x7FFF;
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
 
+// The record of line n of a merged fields row in its own class: an
+// inherited line's by its inherited word, an own line's by its method
+// owner.
+short mergedrecord(appfmt& fmt, short n) {
+  const int32_t word = fmt.udInherited(n);
+  return static_cast<short>((word != 0 ? word : fmt.udMethod(n)) & kLinkRecordMask);
+}
+
 // Whether a window has a background picture (its skin id).
 constexpr long kLongSkinId = -26;
 bool hasskin(HWNDstruct* hwnd) { return WNDisValid(hwnd) && WNDgetWindowLong(hwnd, kLongSkinId) != 0; }
@@ -423,7 +431,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     const bool inherited = word != 0;
     if (designrow && !inherited) {
       // The class's own field, made from its own record.
-      const auto own = static_cast<short>(fmt.udMethod(n) & kLinkRecordMask);
+      const short own = mergedrecord(fmt, n);
       last = made[n] = make1fld(*c.get(), own, fmt.getfldident(n), ownrecord(*c.get(), own), this, last, name, loc);
       continue;
     }
@@ -501,10 +509,7 @@ short tqfWrfmt::definednumber(const tqfld* field) const {
   if (row == nullptr) return field->classlevel() == 0 ? static_cast<short>(n) : 0;
   appfmt fmt(mRef, row);
   if (n < 1 || n > fmt.getownfldcnt()) return 0;
-  // A merged line names its record in its own class: an inherited one
-  // by its inherited word, an own one by its method owner.
-  const int32_t word = fmt.udInherited(static_cast<short>(n));
-  return static_cast<short>((word != 0 ? word : fmt.udMethod(static_cast<short>(n))) & kLinkRecordMask);
+  return mergedrecord(fmt, static_cast<short>(n));
 }
 
 bool tqfWrfmt::getFieldClass(uchar methods, const tqfld* field, superinst*& inst, fmtref& cls) const {

@@ -228,14 +228,14 @@ class tqfWrfmt : public tqwfld {
   // class); null for a field that is not one of the class's. The caller
   // owns it.
   tqitemref* designitem(tqfld* field);
+  // The object item of the first selected field at or below below (the
+  // window's when below is none or not of this window), in design.
+  tqitemref* selecteditem(tqfld* below);
   // The class that defines field, and the level of the instance that runs
   // it (null without an instance): this window's for its own fields, the
   // levels of the field's class level up for an inherited one (by its
   // method place's level with methods set). False when there is no such
   // level.
-  // The object item of the first selected field at or below below (the
-  // window's when below is none or not of this window), in design.
-  tqitemref* selecteditem(tqfld* below);
   bool getFieldClass(uchar methods, const tqfld* field, superinst*& inst, fmtref& cls) const;
   // The number of field's record in the class that defines it; 0 when it
   // cannot be told.

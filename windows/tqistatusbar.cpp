@@ -60,9 +60,9 @@ constexpr int kBorderShift = 30;
 
 constexpr short kAttShown = 804, kAttPosition = 1100;
 constexpr short kAttFontNumber = 465, kAttFontSize = 466, kAttFieldStyle = 887;
-// The largest font size, and the questions of a font's list and name.
+// The largest font size, and the question of a font's list.
 constexpr int32_t kMostFontSize = 72;
-constexpr short kOpList = 29, kOpFontName = 690;
+constexpr short kOpList = 29;
 // The field's style request that binds a style by its number.
 constexpr uint32_t kStyleByNumber = 2;
 
@@ -251,7 +251,7 @@ tqiStatusBar* tqiStatusBar::make(const barowner& owner, tqitemref* parent, short
 }
 
 tqitemref* tqiStatusBar::makegroup(const barowner& owner) {
-  if (owner.design) return tqiAppfmt::make(locptype{}, owner.cls, kFmtWindow, nullptr, 0);
+  if (owner.design) return tqiAppfmt::make(locptype{}, owner.cls, kFmtWindow, nullptr, kAttStatusBar);
   return tqiWndopen::make(owner.window(), nullptr, 0);
 }
 
@@ -308,8 +308,7 @@ bool tqiStatusBar::value1(short a, short b, short c, valpasstype& vp, fldval& re
 bool tqiStatusBar::helppane(short b, valpasstype& vp, fldval& result) {
   tqfStatusbar* field = nullptr;
   const std::unique_ptr<panestore> panes = panesof(mOwner, &field);
-  // A window without a status bar field has no help pane to give.
-  if (!mOwner.design && field == nullptr) return false;
+  // A window without a status bar field has no help pane, and none to set.
   if (b == kOpGet) {
     result.setlong(panes->helppane());
   } else if (b == kOpAssign) {
@@ -327,8 +326,8 @@ bool tqiStatusBar::fontattrib(short a, short b, valpasstype& vp, fldval& result)
   tqfStatusbar* field = nullptr;
   const std::unique_ptr<panestore> store = panesof(mOwner, &field);
   panestore& bar = *store;
-  // A run-time bar without its field changes no font.
-  if (!mOwner.design && field == nullptr && b == kOpAssign) return false;
+  // A run-time bar without its field reads as the standard font and
+  // changes none.
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
@@ -341,7 +340,7 @@ bool tqiStatusBar::fontattrib(short a, short b, valpasstype& vp, fldval& result)
     fldfonts::fontlist(mOwner.cls.app, result);
     return true;
   }
-  if (a == kAttFontNumber && b == kOpFontName) {
+  if (a == kAttFontNumber && b == tqfld::kOpText) {
     result.setchar(str255(fldfonts::fontname(mOwner.cls.app, bar.fontslot() + 1).c_str(), kCsetNative), 0);
     return true;
   }

@@ -878,8 +878,8 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
   EXPECT_EQ(field->panecount(), 2);
 }
 
-// A window of a class with style flag A keeps the program's standard menu
-// on the menu bar while it is open.
+// Windows of a class with style flag A keep the program's standard menu on
+// the menu bar while any of them is open.
 TEST_F(WindowBars, StyleFlagAShowsTheStandardMenuWhileTheWindowIsOpen) {
   const auto installed = [] {
     qmenu standard;
@@ -897,9 +897,38 @@ TEST_F(WindowBars, StyleFlagAShowsTheStandardMenuWhileTheWindowIsOpen) {
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
   ASSERT_NE(open("w1"), nullptr);
+  ASSERT_NE(open("w2"), nullptr);
   EXPECT_TRUE(installed());
   run("close window w1");
+  EXPECT_TRUE(installed()) << "w2 still holds it";
+  run("close window w2");
   EXPECT_FALSE(installed());
+  // A standard menu the program put on the bar itself stays there.
+  qmenu standard;
+  ASSERT_TRUE(standard.open(kMenuStandard));
+  standard.install(kMenuStandard);
+  ASSERT_NE(open("w1"), nullptr);
+  run("close window w1");
+  EXPECT_TRUE(installed());
+  standard.install(0);
+}
+
+// A window without a status bar answers for the bar it has not got: no
+// help pane, none to set, and the standard font.
+TEST_F(WindowBars, AWindowWithoutAStatusBarHasNoHelpPaneAndTheStandardFont) {
+  tqfWndopen* w1 = open("w1");
+  ASSERT_NE(w1, nullptr);
+  ASSERT_EQ(w1->getstatusbar(), nullptr);
+  const qfnt standard = xFONTstandardFont(tqfld::kStandardFieldFont);
+  const struct {
+    std::string calc;
+    std::string says;
+  } cases[] = {
+      {"$helppane", "0"},
+      {"$helppane.$assign(1)", "0"},
+      {"$fontsize", std::to_string(standard.size)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to $root.$windows.w1.$statusbar." + c.calc).s, c.says) << c.calc;
 }
 
 // A window's groups take only its own members: another window's menu of

@@ -22,6 +22,9 @@ namespace {
 
 using namespace windowstest;
 
+// The low word of an inherited field's word: its record in its own class.
+constexpr int32_t kRecordOfWord = 0xFFFF;
+
 class InheritedWindow : public fieldsfx {
  protected:
   void SetUp() override {
@@ -236,10 +239,6 @@ TEST_F(InheritedWindow, SuperclassTextsAreWorkedOutAtTheirLevel) {
   EXPECT_EQ(w->bobj(1)->showntext(), "in Sub");
 }
 
-}  // namespace
-
-namespace {
-
 // A field's name is read in the class that defines it, so a superclass
 // that renames its field renames it in an open window of the subclass;
 // the subclass's own names stay the window's.
@@ -326,7 +325,7 @@ TEST_F(InheritedWindow, TheClassEditorShowsSuperclassFieldsAndSavesItsOwn) {
     ASSERT_NE(at, nullptr) << f.name;
     EXPECT_EQ((at->state(3) & tqfld::kState3Inherited) != 0, f.inherited) << f.name;
     EXPECT_EQ(at->udnumber(), f.inherited ? 0 : f.record) << f.name;
-    EXPECT_EQ(at->inheritednumber() & 0x7FFF, f.inherited ? f.record : 0) << f.name;
+    EXPECT_EQ(at->inheritednumber() & kRecordOfWord, f.inherited ? f.record : 0) << f.name;
   }
   EXPECT_EQ(field("inner")->parent(), field("box"));
   EXPECT_EQ(field("sb")->parent(), field("sa"));
