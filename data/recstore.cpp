@@ -716,7 +716,7 @@ bool tqslot::foundsound(const filptr& at) {
 
 void tqslot::setfoundsound(const filptr& at) {
   std::vector<uint64_t>* bits = soundbits(at.segment);
-  if (!bits || at.block < 0) return;
+  if (!bits || at.block < 0 || at.block >= kMaxSegBlocks) return;
   const auto word = static_cast<size_t>(at.block) / 64;
   if (word >= bits->size()) bits->resize(word + 1, 0);
   (*bits)[word] |= uint64_t{1} << (at.block % 64);

@@ -455,6 +455,13 @@ class tqslot final : public crbslot {
   // found (a bit for 512 bytes of the file). A scan in the order of an
   // index reads each block once for every record it holds, seldom twice
   // in a row: its fragments' headers are looked at once.
+  // The cost: a bit per block up to the highest read, 1/4096 of the bytes
+  // of each segment the slot reads, at most 64 KB for a full segment
+  // (kMaxSegBlocks) and under 1 MB for a slot reading all fifteen; held
+  // until the slot is closed (a new generation clears the bits and keeps
+  // the room). Dropping a block's bit with its pool entry would lose the
+  // gain: the entry carries its own mark, and the bit serves the reads
+  // from the file once the entry is gone.
   std::vector<uint64_t> mSoundBits[kMaxSegments + 1];
   int32_t mSoundGeneration = 0;
   // The bits of a segment, forgotten first when the generation moved on;
