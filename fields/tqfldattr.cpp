@@ -919,7 +919,9 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
     case kAttDropCursor: {
       const int which = attribute - kAttCursor;
       if (get) {
-        result.setlong(static_cast<int32_t>(mCursors[which]));
+        // A stored id the library could not give is kept for the save
+        // only: the field has no cursor.
+        result.setlong(cursorhandle(which) != 0 ? static_cast<int32_t>(mCursors[which]) : 0);
         return true;
       }
       if (can) return answer(true);
