@@ -77,8 +77,11 @@ class managercursors final : public fieldcursorservice {
     if (!gBMPmanager) return 0;
     CURref* r = gBMPmanager->getCUR(id, 0, lib);
     if (r == &gDeadCursorRef) return 0;
-    if (r->cursor() == 0) r->release();
-    return r->cursor();
+    // Giving back the use can free the reference with its page, so the
+    // handle is read first.
+    const intptr_t handle = r->cursor();
+    if (handle == 0) r->release();
+    return handle;
   }
   void release(intptr_t handle) override {
     if (!gBMPmanager || handle == 0) return;

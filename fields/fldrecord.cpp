@@ -200,8 +200,10 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   fldval* menu = nullptr;
   record->getfvalp(kColContextMenu, menu, 0);
   if (menu) menu->getchar(mContextMenu, 0);
-  // A cursor the library does not have is not set.
-  for (int i = 0; i < 3; ++i) setcursor(i, static_cast<uint32_t>(record->getlong(static_cast<short>(kColFirstCursor + i))));
+  // A cursor the record's library cannot give now keeps its id, so that a
+  // save writes back what the record holds.
+  for (int i = 0; i < 3; ++i)
+    setcursor(i, static_cast<uint32_t>(record->getlong(static_cast<short>(kColFirstCursor + i))), lib, true);
   recordApplied();
 }
 

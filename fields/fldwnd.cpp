@@ -168,11 +168,12 @@ intptr_t tqfld::cursorhandle(int which) const {
   return static_cast<intptr_t>(mCursors[which] >> kCursorShift);
 }
 
-bool tqfld::setcursor(int which, uint32_t id) {
+bool tqfld::setcursor(int which, uint32_t id, tqappfile* lib, bool keepid) {
   assert(which >= 0 && which < 3);
   intptr_t handle = 0;
   const bool standard = (id & 0x00FFFFFF) == 0 && (id >> kCursorShift) < kStandardCursorLimit;
-  if (id != 0 && !standard && (handle = fieldcursors().cursor(id, getApp())) == 0) return false;
+  if (id != 0 && !standard && (handle = fieldcursors().cursor(id, lib != nullptr ? lib : getApp())) == 0 && !keepid)
+    return false;
   if (mLibraryCursors[which] != 0) fieldcursors().release(mLibraryCursors[which]);
   mLibraryCursors[which] = handle;
   mCursors[which] = id;

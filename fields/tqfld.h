@@ -894,9 +894,12 @@ class tqfld : public WNDprocClass {
   // cursor's handle; 0 for none.
   intptr_t cursorhandle(int which) const;
   // Makes id (as cursor stores it) cursor which; a library cursor is
-  // asked of the picture manager. False, the old one kept, when the
-  // library has no cursor with the id.
-  bool setcursor(int which, uint32_t id);
+  // asked of the picture manager, in lib (null: the field's library).
+  // False, the old one kept, when the library has no cursor with the id;
+  // with keepid the id is kept all the same, shown and read as no cursor,
+  // so that a record read where no cursor can be had saves the id it
+  // holds.
+  bool setcursor(int which, uint32_t id, tqappfile* lib = nullptr, bool keepid = false);
   // Makes the picture with the id the skin of the field's window, in the
   // window's skin mode: a skin shown already, else the picture of images
   // (null: the field's library) or the program's; 0: no skin. False when

@@ -141,8 +141,8 @@ constexpr short kFirstBackValue = 1370;
 constexpr short kLastBackValue = 1378;
 constexpr short kFirstSkinMode = 1088;
 constexpr short kLastSkinMode = 1098;
-// The window longs of a window's skin: its picture id and its mode.
-constexpr long kLongSkinId = -26, kLongSkinMode = -27;
+// The window long of a window's skin picture id (its mode's long is kLongSkinMode).
+constexpr long kLongSkinId = -26;
 // A text style is a sum of the style bits below 32.
 constexpr int32_t kStyleLimit = 32;
 // Border kinds drawn with the field's pen, the only ones with a line
@@ -934,7 +934,9 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
     case kAttDropCursor: {
       const int which = attribute - kAttCursor;
       if (get) {
-        result.setlong(static_cast<int32_t>(mCursors[which]));
+        // A stored id the library could not give is kept for the save
+        // only: the field has no cursor.
+        result.setlong(cursorhandle(which) != 0 ? static_cast<int32_t>(mCursors[which]) : 0);
         return true;
       }
       if (can) return answer(true);

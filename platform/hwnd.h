@@ -328,6 +328,8 @@ WNDprocClass* WNDgetProcInst(HWNDstruct* h);
 WNDprocClass* WNDsetProcInst(HWNDstruct* h, WNDprocClass* proc);
 unsigned long WNDgetWindowLong(HWNDstruct* h, long index);
 unsigned long WNDsetWindowLong(HWNDstruct* h, long index, unsigned long value);
+// The window long of a window's skin mode: how its skin picture is tiled, stretched or placed.
+constexpr long kLongSkinMode = -27;
 unsigned char WNDenumChildWindows(HWNDstruct* parent, unsigned char (*callback)(HWNDstruct*, unsigned long),
                                   unsigned long data);
 void WNDgetClientRect(HWNDstruct* h, qrect* r);

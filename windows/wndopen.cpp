@@ -331,8 +331,6 @@ namespace {
 // The header columns of a class's skin: its picture id, and the mode that
 // tiles, stretches or places it (the window layer's skin mode).
 constexpr short kColSkinPicture = 50, kColSkinMode = 51;
-// The window long of a window's skin mode.
-constexpr long kLongSkinMode = -27;
 
 }  // namespace
 

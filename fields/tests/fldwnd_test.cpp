@@ -2501,6 +2501,41 @@ TEST_F(FieldWindow, ALibraryCursorComesFromThePictureManager) {
   setfieldcursors(before);
 }
 
+// A field read from a record asks the record's library for its cursors;
+// one it cannot have now (no picture manager, no such page) still keeps
+// its id, so that saving the field writes back what the record held.
+TEST_F(FieldWindow, AStoredCursorTheLibraryCannotGiveIsSavedAsItWas) {
+  tqappfile recordlib;
+  struct cursorbook : fieldcursorservice {
+    std::vector<tqappfile*> asked;
+    intptr_t cursor(uint32_t id, tqappfile* lib) override {
+      asked.push_back(lib);
+      return id == 301 ? 0x52000 : 0;
+    }
+    void release(intptr_t) override {}
+  } book;
+  fieldcursorservice* const before = setfieldcursors(&book);
+  constexpr short kFirstCursorColumn = 53;
+  auto record = bobjrecord(0, 20, 30, 60, 18, 0x112233);
+  record->setlong(kFirstCursorColumn, 300);      // the library has none now
+  record->setlong(kFirstCursorColumn + 1, 301);  // the library gives it
+  record->setlong(kFirstCursorColumn + 2, 5 << 24);  // a standard cursor
+  FLDcreateStruct c = at(30, qrect{0, 0, -1, -1});
+  auto* f = new tqfEdit(&c);
+  f->applyrecord(record.get(), &recordlib, locptype{}, nullptr);
+  EXPECT_EQ(book.asked, (std::vector<tqappfile*>{&recordlib, &recordlib}));
+  EXPECT_EQ(f->cursorhandle(0), 0) << "a cursor not had shows as none";
+  EXPECT_EQ(f->cursorhandle(1), 0x52000);
+  short err = 0;
+  crbtype saved(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  f->udSaveField(&saved);
+  for (short col = kFirstCursorColumn; col < kFirstCursorColumn + 3; ++col)
+    EXPECT_EQ(saved.getlong(col), record->getlong(col)) << "column " << col;
+  delete f;
+  setfieldcursors(before);
+}
+
 // A skin id (1054) names a skin other windows show, else the library's
 // picture, drawn once at its own size; an id with no picture answers 0
 // and keeps the skin, 0 takes it off. The skin mode (1055) is one of its
@@ -2522,7 +2557,7 @@ TEST_F(FieldWindow, ASkinIsSharedOrDrawnFromTheLibrarysPicture) {
   } book;
   GDIpictureDrawer* const before = GDIsetPictureDrawer(&book);
   constexpr short kSkin = 1054, kSkinMode = 1055;
-  constexpr long kLongSkinId = -26, kLongSkinMode = -27;
+  constexpr long kLongSkinId = -26;
   boxedchild t(at(9, qrect{0, 120, 29, 189}), at(10, qrect{5, 5, 14, 30}));
   const auto skinof = [](tqfld* f) { return WNDgetWindowLong(f->hwnd(), kLongSkinId); };
   t.given.setlong(kKnown);
