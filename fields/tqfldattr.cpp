@@ -141,8 +141,6 @@ constexpr short kFirstBackValue = 1370;
 constexpr short kLastBackValue = 1378;
 constexpr short kFirstSkinMode = 1088;
 constexpr short kLastSkinMode = 1098;
-// The window long of a window's skin picture id (its mode's long is kLongSkinMode).
-constexpr long kLongSkinId = -26;
 // A text style is a sum of the style bits below 32.
 constexpr int32_t kStyleLimit = 32;
 // Border kinds drawn with the field's pen, the only ones with a line

@@ -328,7 +328,9 @@ WNDprocClass* WNDgetProcInst(HWNDstruct* h);
 WNDprocClass* WNDsetProcInst(HWNDstruct* h, WNDprocClass* proc);
 unsigned long WNDgetWindowLong(HWNDstruct* h, long index);
 unsigned long WNDsetWindowLong(HWNDstruct* h, long index, unsigned long value);
-// The window long of a window's skin mode: how its skin picture is tiled, stretched or placed.
+// The window longs of a window's skin: its picture id, and its mode (how the
+// picture is tiled, stretched or placed).
+constexpr long kLongSkinId = -26;
 constexpr long kLongSkinMode = -27;
 unsigned char WNDenumChildWindows(HWNDstruct* parent, unsigned char (*callback)(HWNDstruct*, unsigned long),
                                   unsigned long data);

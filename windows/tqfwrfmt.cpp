@@ -127,7 +127,6 @@ short mergedrecord(appfmt& fmt, short n) {
 }
 
 // Whether a window has a background picture (its skin id).
-constexpr long kLongSkinId = -26;
 bool hasskin(HWNDstruct* hwnd) { return WNDisValid(hwnd) && WNDgetWindowLong(hwnd, kLongSkinId) != 0; }
 
 // The method of message attnum of field n of inst (0: the instance's own)

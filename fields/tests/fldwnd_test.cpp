@@ -2557,7 +2557,6 @@ TEST_F(FieldWindow, ASkinIsSharedOrDrawnFromTheLibrarysPicture) {
   } book;
   GDIpictureDrawer* const before = GDIsetPictureDrawer(&book);
   constexpr short kSkin = 1054, kSkinMode = 1055;
-  constexpr long kLongSkinId = -26;
   boxedchild t(at(9, qrect{0, 120, 29, 189}), at(10, qrect{5, 5, 14, 30}));
   const auto skinof = [](tqfld* f) { return WNDgetWindowLong(f->hwnd(), kLongSkinId); };
   t.given.setlong(kKnown);
