@@ -5,7 +5,6 @@
 
 #include "sdk/damsta.h"
 
-#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
@@ -1341,7 +1340,8 @@ int32_t tqfDAMStatementObj::fetchRows(int32_t maxRows) {
     const int32_t want = maxRows - mRowsFetched;
     int32_t placed = 0;
     const int32_t r = dFetchRows(want, placed);
-    assert(placed >= 0 && placed <= want);
+    // The count is a module's word, so it is held to what was asked.
+    placed = std::clamp(placed, 0, want);
     // Rows placed before an error or the end of the result are the list's.
     mRowsFetched += placed;
     currentBufferedRow = 1;

@@ -158,7 +158,9 @@ class tqfDAMStatementObj : public genList {
   // dFetch does, whatever was placed before the answer counting: more may
   // follow (kFetchPlaced, or kFetchOk with rows buffered for the base),
   // the result ended (kFetchFinished) or a row failed (kFetchError). By
-  // itself it is one dFetch, a placed row counting one.
+  // itself it is one dFetch, a placed row counting one. A module placing
+  // more than one row a call leaves bufferedRows at 1 or less: the base
+  // adds buffered rows from 2 on as the rows after a single placed one.
   virtual int32_t dFetchRows(int32_t want, int32_t& placed);
   virtual bool dCanAddRow() = 0;
   virtual bool dMoreResults() = 0;

@@ -187,8 +187,6 @@ inline constexpr int32_t kExtTypeObject = 37;
 // class's library's font table (its report table for a report's objects).
 inline constexpr int32_t kExtFontProperty = 0x100000;
 
-// What the copy message of an object (0x390000) points at: the instance
-// copied and the new copy, whose own state the library sets up.
 // One column of a block of rows as typed arrays, for EXTqlist::appendColumns:
 // row r's value is at row r of each array, and a nulls byte that is not 0
 // makes it a null (of no type).
@@ -205,6 +203,8 @@ struct EXTlistColumn {
   const uint32_t* lengths = nullptr;
 };
 
+// What the copy message of an object (0x390000) points at: the instance
+// copied and the new copy, whose own state the library sets up.
 struct EXTobjectCopy {
   objectinst* source;
   objectinst* copy;

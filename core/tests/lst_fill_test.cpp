@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -512,16 +513,44 @@ TEST(lstfill, ColumnAppendStoresTheLinesOfTheValueAppend) {
     expectsamerecords(*byvalue, *bycolumn, want);
     expectsame(*byvalue, *bycolumn);
   }
-  // An integer column stored as a byte takes no raw values: nothing is
-  // added and the caller is told to go by values.
-  short err = 0;
-  auto small = makelist(listVariable, kCols);
-  std::vector<lstcolumn> onlyint(kCols);
-  onlyint[0] = columns[0];
-  for (short c = 1; c < kCols; ++c) onlyint[c] = columns[0];
-  EXPECT_EQ(small->appendcolumns(onlyint.data(), kCols, kRows, err), 0);
+  // An integer column stored as a byte takes nulls but no raw integers:
+  // a block whose first rows are null stops at its first value, the caller
+  // is told to go by values, and the rest appended by value makes the
+  // lines of the whole block appended by value.
+  auto bytecolumn = [] {
+    short err = 0;
+    auto l = std::make_unique<lsttype>(listVariable, static_cast<crbtype*>(nullptr), err);
+    finfotype type;
+    type.type = kInteger;
+    type.subtype = kShortint;
+    l->addcol(0, type, nullptr);
+    return l;
+  };
+  constexpr int32_t kNullFirst = 3;
+  bytes firstnulls(kRows, 0);
+  std::fill_n(firstnulls.begin(), kNullFirst, 1);
+  lstcolumn ints = columns[0];
+  ints.nulls = firstnulls.data();
+  std::vector<fldval> smallvalues(kRows);
+  std::vector<fldval*> smallgiven;
+  for (int32_t r = 0; r < kRows; ++r) {
+    if (r < kNullFirst) {
+      smallvalues[r].setnull(fftNone, 0);
+    } else {
+      smallvalues[r].setlong(numbers[r % 12] & 0x7F);
+    }
+    smallgiven.push_back(&smallvalues[r]);
+  }
+  auto byvalue = bytecolumn();
+  auto handedover = bytecolumn();
+  short err = -1;
+  ASSERT_EQ(byvalue->appendlines(smallgiven.data(), 1, kRows, err), kRows);
+  EXPECT_EQ(handedover->appendcolumns(&ints, 1, kRows, err), kNullFirst);
   EXPECT_EQ(err, kErrListBadArg);
-  EXPECT_EQ(small->linecnt(), 0);
+  EXPECT_EQ(handedover->appendlines(smallgiven.data() + kNullFirst, 1, kRows - kNullFirst, err), kRows - kNullFirst);
+  EXPECT_EQ(err, 0);
+  expectsamerecords(*byvalue, *handedover, kRows);
+  expectsame(*byvalue, *handedover);
 }
 
 // What the direct append refuses, and a line given up by an operation

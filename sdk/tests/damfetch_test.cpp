@@ -151,4 +151,42 @@ TEST(DamFetch, RowsPlacedABlockAtATimeAreCountedAsTheyArePlaced) {
     }
 }
 
+// A module whose count of rows placed is off by a set amount from what it
+// really placed (want rows a call, the result never ending).
+class miscountingmodule : public blockmodule {
+ public:
+  explicit miscountingmodule(int32_t off) : blockmodule(0, 1, 0, false), mOff(off) {}
+  int32_t dFetchRows(int32_t want, int32_t& placed) override {
+    ++mCalls;
+    placed = mOff < 0 ? mOff : want + mOff;
+    return mCalls > 3 ? kFetchFinished : kFetchPlaced;
+  }
+  int32_t calls() const { return mCalls; }
+
+ private:
+  const int32_t mOff;
+  int32_t mCalls = 0;
+};
+
+TEST(DamFetch, AModulesCountOfRowsPlacedIsHeldToWhatWasAsked) {
+  {
+    SCOPED_TRACE("more than asked for");
+    miscountingmodule m(5);
+    m.setFetchList(new EXTqlist(kListStandard), 0, 1);
+    EXPECT_EQ(m.fetch(10, 1), kFetchOk);
+    EXPECT_EQ(m.rowsFetched(), 10);
+    EXPECT_EQ(m.calls(), 1);
+  }
+  {
+    // Counted as none, so the fetch asks again until the result ends
+    // rather than counting down below nothing.
+    SCOPED_TRACE("fewer than none");
+    miscountingmodule m(-3);
+    m.setFetchList(new EXTqlist(kListStandard), 0, 1);
+    EXPECT_EQ(m.fetch(10, 1), kFetchFinished);
+    EXPECT_EQ(m.rowsFetched(), 0);
+    EXPECT_EQ(m.calls(), 4);
+  }
+}
+
 }  // namespace
