@@ -358,9 +358,14 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
           drag->endImage((drag->end & FLDdragDrop::kCancelled) || !isValid(drag->target));
         return true;
       }
-      case kDragMoveImage:
+      case kDragMoveImage: {
+        // The rulers' outline follows the image.
+        const bool marks = record && (state(2) & kState2Design) && drag->outline.right >= drag->outline.left;
+        if (marks) flddesignsvc().rulerpositions(drag, false);
         if (record) drag->moveImage();
+        if (marks) flddesignsvc().rulerpositions(drag, true);
         return true;
+      }
       case kDragMoveFields:
         return record && moveDroppedFields(drag);
       case kDragInnerRect:

@@ -529,7 +529,8 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (operation == kOpCanAssign || !design || !given) return answer(operation == kOpCanAssign && design);
       tqwfld* const top = getWrfmtField();
       return answer(top != nullptr && top != this &&
-                    flddesignsvc().setudnumber(top, this, static_cast<short>(v.getlong())));
+                    flddesignsvc().setudnumber(
+                        top, this, static_cast<short>(std::clamp<long>(v.getlong(), 0, tqwfld::kMostUdNumber))));
     }
     case kAttTop:
     case kAttLeft:
@@ -611,8 +612,8 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       // The design of the window selects the field, keeping what else it
       // has selected.
       if (operation == kOpGet) return answer(isdesignselected());
-      if (operation == kOpCanAssign) return answer(true);
       tqwfld* const top = getWrfmtField();
+      if (operation == kOpCanAssign) return answer(design && top != nullptr && top != this);
       if (!given || top == nullptr || top == this) return answer(false);
       return answer(flddesignsvc().selectfield(top, this, v.getlong() != 0));
     }

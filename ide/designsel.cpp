@@ -73,10 +73,14 @@ tqfld* findOneSelected(tqwfld* top) {
 
 bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
   const int16_t was = field ? field->udnumber() : 0;
-  if (top == nullptr || was < 1) return false;
+  // A field a superclass defines is locked here; background objects go by
+  // numbers above every field's.
+  if (top == nullptr || was < 1 || was > tqwfld::kMostUdNumber || field->classlevel() != 0) return false;
   int16_t highest = 0;
-  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);) highest = std::max(highest, at->udnumber());
-  if (number < 1 || number > highest) return false;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
+    if (at->udnumber() <= tqwfld::kMostUdNumber) highest = std::max(highest, at->udnumber());
+  // A number past either end gives the first or the last place.
+  number = std::clamp<int16_t>(number, 1, highest);
   if (number == was) return true;
   // Every number has its name line, so that the name can move.
   top->checkUdData(highest);
@@ -89,6 +93,7 @@ bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
     if (const int16_t n = at->udnumber(); n >= low && n <= high) at->setudnumber(static_cast<int16_t>(n + step));
   }
   field->setudnumber(number);
+  gPropInspectorUpdateAll();
   return true;
 }
 
@@ -168,10 +173,17 @@ void showRulerPositions(FLDdragDrop* drag) {
   sendrulers(top, tqwfld::kRulersDrag, drag);
 }
 
-void hideRulerPositions(FLDdragDrop* drag) {
+void hideRulerPositions(FLDdragDrop*) {
   clearRulerMousePosition();
-  // The marks are drawn inverting: the same outline again takes it away.
-  if (tqwfld* top = gDragTop.get(); top && FLDdragDrop::isValid(drag)) sendrulers(top, tqwfld::kRulersDrag, drag);
+  // The marks are drawn inverting: the outline shown, given again, goes,
+  // wherever the drag has moved on to since.
+  if (tqwfld* top = gDragTop.get()) {
+    qrect shown = of(top).outline;
+    if (shown.right >= shown.left) {
+      tqwfld::rulerrect given{&shown, nullptr};
+      sendrulers(top, tqwfld::kRulersRect, &given);
+    }
+  }
   gDragTop.set(nullptr);
 }
 

@@ -28,10 +28,11 @@ int32_t countSelected(tqwfld* top);
 // holds); null when none is.
 tqfld* findOneSelected(tqwfld* top);
 
-// Gives field the user field number number (1 up to the highest number
-// of top's fields): its name goes with it, and the fields numbered
-// between make room, keeping their names. False, nothing changed, for a
-// number out of that range or a field without one.
+// Gives field the user field number number, kept within 1 up to the
+// highest number of top's fields (so 0 gives the first place): its name
+// goes with it, and the fields numbered between make room, keeping their
+// names. False, nothing changed, for a field without a number or one a
+// superclass defines.
 bool setUdNumber(tqwfld* top, tqfld* field, int16_t number);
 
 }  // namespace designsel

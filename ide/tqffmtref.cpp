@@ -63,14 +63,15 @@ void tqfFmtref::updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc) 
 
 void tqfFmtref::showRulers(bool on) {
   if (!on) {
-    if (mVertRuler == nullptr) return;
+    // Either ruler may be there alone, when the other could not be made.
+    if (mVertRuler == nullptr && mHorzRuler == nullptr) return;
     designrulers::clearRulerMousePosition();
     delete mVertRuler;
     delete mHorzRuler;
     mVertRuler = mHorzRuler = nullptr;
     return;
   }
-  if (mVertRuler != nullptr || !designkind(kind()) || !haswindow()) return;
+  if (mVertRuler != nullptr || mHorzRuler != nullptr || !designkind(kind()) || !haswindow()) return;
   const auto make = [this](tqfRuler::eRulerType type, int32_t component) {
     FLDcreateStruct c;
     c.parentwnd = frameHwnd();
