@@ -39,7 +39,6 @@ constexpr uchar kModeMove = 3, kModeDuplicate = 4;
 // The message a field's window gets when a drop moved it into another;
 // the design message's question whether a field holds other fields.
 constexpr unsigned kMsgMovedToParent = 1077;
-constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kDesignTakesFields = 17;
 // Drag scopes: the same task, the same class host; other non-zero scopes
 // the same window.

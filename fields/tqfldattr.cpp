@@ -41,9 +41,7 @@ namespace {
 constexpr short kAttName = 1;
 // A name a field cannot take: longer than it keeps.
 constexpr int16_t kErrBadName = 1546;
-// The class editors of window classes and remote forms, whose object
-// lists follow their fields' names; the redraw of a renamed design field.
-constexpr int32_t kWindowEditorKind = 400, kRemoteFormEditorKind = 401;
+// The redraw of a renamed design field.
 constexpr unsigned long kRedrawNamed = 28;
 constexpr short kAttNumber = 25;
 constexpr short kAttTop = 401;
@@ -496,7 +494,8 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       }
       stripblank(name, 1, 1);
       if (!top->setUdName(this, name)) return answer(false);
-      if (top->kind() == kWindowEditorKind || top->kind() == kRemoteFormEditorKind) flddesignsvc().renamed(top, this);
+      if (top->kind() == tqfld::kWindowEditorKind || top->kind() == tqfld::kRemoteFormEditorKind)
+        flddesignsvc().renamed(top, this);
       // A field being designed shows its name.
       if (design && haswindow()) WNDredrawWindow(frameHwnd(), nullptr, nullptr, kRedrawNamed);
       return answer(true);

@@ -104,7 +104,6 @@ namespace designrulers {
 namespace {
 
 constexpr int32_t kNoMouse = -1;
-constexpr unsigned kMsgDesign = 1037;
 
 // The marks of each design window, by its top field's unique number.
 std::unordered_map<int32_t, marks>& allmarks() {
@@ -133,7 +132,7 @@ kept gDragTop;
 
 // Asks top to show what mode names on its rulers (design code 36).
 void sendrulers(tqwfld* top, unsigned long mode, const void* what) {
-  top->WndProc(top->hwnd(), kMsgDesign, tqwfld::kDesignRulers, mode, reinterpret_cast<unsigned long>(what));
+  top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqwfld::kDesignRulers, mode, reinterpret_cast<unsigned long>(what));
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 // What a window class's design keeps beside its fields: which fields are
 // selected (a group selected as one), the renumbering of a field with its
 // name, and the rulers' marks (the mouse position, the outline of a field
-// being dragged). Headless, the rulers are these marks; drawing them comes
-// with the class editor's rulers.
+// being dragged), which the class editor's rulers draw.
 
 #include <cstdint>
 

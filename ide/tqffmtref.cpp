@@ -152,8 +152,6 @@ tqfFmtref* tqfFmtref::ofwindow(tqwnd* w) {
   return dynamic_cast<tqfFmtref*>(w->wfld);
 }
 
-bool sameclass(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
-
 bool isfmtwnd(tqwnd* w, uchar& design, uchar& method, uchar& instance) {
   design = method = instance = 0;
   if (!tqwnd::isValid(w)) return false;
