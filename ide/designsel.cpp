@@ -186,10 +186,18 @@ void hideRulerPositions(FLDdragDrop*) {
   gDragTop.set(nullptr);
 }
 
-marks of(const tqwfld* top) {
-  if (top == nullptr) return marks{};
-  const auto found = allmarks().find(top->uniqueid());
+marks of(const tqwfld* top) { return top == nullptr ? marks{} : of(top->uniqueid()); }
+
+marks of(int32_t unique) {
+  const auto found = allmarks().find(unique);
   return found == allmarks().end() ? marks{} : found->second;
+}
+
+void forget(const tqwfld* top) {
+  if (top == nullptr) return;
+  allmarks().erase(top->uniqueid());
+  if (gDragTop.get() == top) gDragTop.set(nullptr);
+  if (gCurrentRulerWfld.get() == top) gCurrentRulerWfld.set(nullptr);
 }
 
 tqwfld* current() { return gCurrentRulerWfld.get(); }

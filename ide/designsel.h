@@ -56,8 +56,12 @@ void mouseAt(tqwfld* top, const qpoint& point);
 // A drag's outline is marked on its target's rulers, or unmarked.
 void showRulerPositions(FLDdragDrop* drag);
 void hideRulerPositions(FLDdragDrop* drag);
-// The marks of top's rulers (none shown for a window without marks).
+// The marks of top's rulers (none shown for a window without marks), or
+// of the design window of that unique number.
 marks of(const tqwfld* top);
+marks of(int32_t unique);
+// A design window that goes: its marks go with it.
+void forget(const tqwfld* top);
 // The design window whose rulers show the mouse position, or null.
 tqwfld* current();
 

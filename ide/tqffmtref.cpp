@@ -36,6 +36,7 @@ tqfFmtref::tqfFmtref(int32_t kind, int32_t style, int32_t titleres, const fmtref
 
 tqfFmtref::~tqfFmtref() {
   showRulers(false);
+  designrulers::forget(this);
   if (mRegError == 0 && tqappfile::isvalid(mRef.app)) mRef.app->clrwh(mRef.cls, methodslot(fldkind()), this, nullptr);
   deleteownwindow(this);
 }

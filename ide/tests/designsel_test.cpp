@@ -299,6 +299,15 @@ TEST_F(DesignNotation, TheRulersMarkTheMouseAndADragsOutline) {
   EXPECT_EQ(designrulers::current(), nullptr);
   EXPECT_LT(designrulers::of(&running).outline.right, designrulers::of(&running).outline.left);
   designrulers::hideRulerPositions(drag);
+
+  // An editor that closes with an outline shown leaves no marks behind.
+  auto* closing = new tqfFmtref(kEditWindow, 0, 0, fmtref{&lib, 3});
+  qrect outline{1, 2, 3, 4};
+  closing->updateRulerPositions(outline, 0, nullptr);
+  const int32_t unique = closing->uniqueid();
+  ASSERT_EQ(designrulers::of(unique).outline.right, 4);
+  delete closing;
+  EXPECT_LT(designrulers::of(unique).outline.right, designrulers::of(unique).outline.left);
   delete drag;
 }
 
