@@ -39,7 +39,6 @@ constexpr uchar kModeMove = 3, kModeDuplicate = 4;
 // The message a field's window gets when a drop moved it into another;
 // the design message's question whether a field holds other fields.
 constexpr unsigned kMsgMovedToParent = 1077;
-constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kDesignTakesFields = 17;
 // Drag scopes: the same task, the same class host; other non-zero scopes
 // the same window.
@@ -358,9 +357,14 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
           drag->endImage((drag->end & FLDdragDrop::kCancelled) || !isValid(drag->target));
         return true;
       }
-      case kDragMoveImage:
+      case kDragMoveImage: {
+        // The rulers' outline follows the image.
+        const bool marks = record && (state(2) & kState2Design) && drag->outline.right >= drag->outline.left;
+        if (marks) flddesignsvc().rulerpositions(drag, false);
         if (record) drag->moveImage();
+        if (marks) flddesignsvc().rulerpositions(drag, true);
         return true;
+      }
       case kDragMoveFields:
         return record && moveDroppedFields(drag);
       case kDragInnerRect:

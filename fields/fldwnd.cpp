@@ -58,7 +58,6 @@ constexpr unsigned kMsgEraseDetails = 0x7001;
 constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned kMsgHelp = 1045;
-constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kDesignMoveSize = 6, kDesignFeedback = 7, kDesignSnap = 19, kDesignAdjustRect = 26;
 constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
 constexpr int32_t kEvScrollTip = 73;
@@ -332,7 +331,7 @@ void tqfld::setParent(tqfld* parent) {
 
 namespace {
 
-constexpr int32_t kWndopenKind = 700, kWndModKind = 400, kWndModReportKind = 401;
+constexpr int32_t kWndopenKind = 700;
 // A background object shown as a field in a class editor.
 constexpr int32_t kDesignBobjKind = 1064;
 constexpr short kErrNoClassField = 1066;
@@ -352,11 +351,11 @@ tqfld* tqfld::getWndopenField(uchar report) {
 
 tqfld* tqfld::getWndModField() {
   for (tqfld* f = this; f; f = f->mParent)
-    if (f->mKind == kWndModKind || f->mKind == kWndModReportKind) return f;
+    if (f->mKind == kWindowEditorKind || f->mKind == kRemoteFormEditorKind) return f;
   return nullptr;
 }
 
-bool tqfld::isClassHost() const { return mKind == kWndModKind || mKind == kWndModReportKind || isWrfmtField(); }
+bool tqfld::isClassHost() const { return mKind == kWindowEditorKind || mKind == kRemoteFormEditorKind || isWrfmtField(); }
 
 uint32_t tqfld::designRulers(unsigned long mode, unsigned long what) {
   tqwfld* const top = getWrfmtField();

@@ -145,7 +145,9 @@ class tqfld : public WNDprocClass {
   // one included with includeSelf; null when none, error 1066 raised when
   // report is set.
   tqfld* getWrfmtField(uchar report, uchar includeSelf);
-  // A class editor (400, 401) or a field that isWrfmtField.
+  // The kinds of the class editors of window classes and of remote forms.
+  static constexpr int32_t kWindowEditorKind = 400, kRemoteFormEditorKind = 401;
+  // A class editor (of either kind) or a field that isWrfmtField.
   bool isClassHost() const;
   // The library of the class the field hosts; null when it hosts none (a
   // field that is no class host, or whose class reference is empty).
@@ -377,6 +379,12 @@ class tqfld : public WNDprocClass {
   // Standard message 41: the pictures were loaded again; outside design a
   // field puts its own cursor, when it has one, on its window again.
   static constexpr int32_t kStdReapplyCursor = 41;
+  // Standard message 11: an object of a class changed; its editors rebuild
+  // their lists of the class's objects.
+  static constexpr int32_t kStdObjectChanged = 11;
+  // The design window messages (the code in wParam) a field being designed
+  // sends and hears.
+  static constexpr unsigned kMsgDesign = 1037;
   // The notices a container field hears about its children: window message
   // kMsgContainer with the notice in wParam: the place of a child about to
   // be replaced (1), may a child be made (2), a child was made (3), a child

@@ -41,9 +41,7 @@ namespace {
 constexpr short kAttName = 1;
 // A name a field cannot take: longer than it keeps.
 constexpr int16_t kErrBadName = 1546;
-// The class editors of window classes and remote forms, whose object
-// lists follow their fields' names; the redraw of a renamed design field.
-constexpr int32_t kWindowEditorKind = 400, kRemoteFormEditorKind = 401;
+// The redraw of a renamed design field.
 constexpr unsigned long kRedrawNamed = 28;
 constexpr short kAttNumber = 25;
 constexpr short kAttTop = 401;
@@ -509,7 +507,8 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       }
       stripblank(name, 1, 1);
       if (!top->setUdName(this, name)) return answer(false);
-      if (top->kind() == kWindowEditorKind || top->kind() == kRemoteFormEditorKind) flddesignsvc().renamed(top, this);
+      if (top->kind() == tqfld::kWindowEditorKind || top->kind() == tqfld::kRemoteFormEditorKind)
+        flddesignsvc().renamed(top, this);
       // A field being designed shows its name.
       if (design && haswindow()) WNDredrawWindow(frameHwnd(), nullptr, nullptr, kRedrawNamed);
       return answer(true);
@@ -542,7 +541,8 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (operation == kOpCanAssign || !design || !given) return answer(operation == kOpCanAssign && design);
       tqwfld* const top = getWrfmtField();
       return answer(top != nullptr && top != this &&
-                    flddesignsvc().setudnumber(top, this, static_cast<short>(v.getlong())));
+                    flddesignsvc().setudnumber(
+                        top, this, static_cast<short>(std::clamp<long>(v.getlong(), 0, tqwfld::kMostUdNumber))));
     }
     case kAttTop:
     case kAttLeft:
@@ -624,8 +624,8 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       // The design of the window selects the field, keeping what else it
       // has selected.
       if (operation == kOpGet) return answer(isdesignselected());
-      if (operation == kOpCanAssign) return answer(true);
       tqwfld* const top = getWrfmtField();
+      if (operation == kOpCanAssign) return answer(design && top != nullptr && top != this);
       if (!given || top == nullptr || top == this) return answer(false);
       return answer(flddesignsvc().selectfield(top, this, v.getlong() != 0));
     }

@@ -1,6 +1,8 @@
 // The design ruler: its scale drawn once per direction into a bitmap and
 // its continuation, the window's part of them painted with the window's
-// scroll, and the marks of the mouse and of a drag drawn over it.
+// scroll, and the marks of the mouse and of a drag drawn over it. The
+// scale ends with the continuation (about 4000 pixels); past it the ruler
+// is blank.
 
 #include "fields/tqfruler.h"
 
@@ -19,7 +21,6 @@ namespace {
 // The scale bitmap's length along the scale and its depth across it.
 constexpr int32_t kScaleLength = 2000, kScaleDepth = 20;
 constexpr uint32_t kScaleColour = 0x8000002D, kContinuationColour = 0x80000033;
-constexpr unsigned kMsgDesign = 1037;
 // The scale's font: entry 14 of the standard fonts.
 constexpr int kScaleFont = 14;
 // Inches: a tick every tenth, a label every inch, positions in

@@ -19,7 +19,7 @@ namespace {
 // one, window toolbars.
 constexpr int kDockedShift = 0, kFloatingShift = 4, kWindowShift = 8;
 // The windows whose toolbars may show large icons.
-constexpr int32_t kOpenWindowKind = 700, kClassEditorKind = 400;
+constexpr int32_t kOpenWindowKind = 700;
 
 int32_t barkind(const FLDcreateStruct* create) {
   if (create == nullptr) return tqfToolbar::kProgramKind;
@@ -67,7 +67,7 @@ void tqfToolbar::getDefaultOptions(uchar& first, uchar& second, uchar& third) co
   // windows and of the window class editor only.
   if (isWindowToolbar() && (family & 1)) {
     const tqwfld* const window = const_cast<tqfToolbar*>(this)->getWrfmtField();
-    if (window == nullptr || (window->kind() != kOpenWindowKind && window->kind() != kClassEditorKind)) second = 0;
+    if (window == nullptr || (window->kind() != kOpenWindowKind && window->kind() != tqfld::kWindowEditorKind)) second = 0;
   }
 }
 

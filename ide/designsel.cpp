@@ -73,10 +73,14 @@ tqfld* findOneSelected(tqwfld* top) {
 
 bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
   const int16_t was = field ? field->udnumber() : 0;
-  if (top == nullptr || was < 1) return false;
+  // A field a superclass defines is locked here; background objects go by
+  // numbers above every field's.
+  if (top == nullptr || was < 1 || was > tqwfld::kMostUdNumber || field->classlevel() != 0) return false;
   int16_t highest = 0;
-  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);) highest = std::max(highest, at->udnumber());
-  if (number < 1 || number > highest) return false;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
+    if (at->udnumber() <= tqwfld::kMostUdNumber) highest = std::max(highest, at->udnumber());
+  // A number past either end gives the first or the last place.
+  number = std::clamp<int16_t>(number, 1, highest);
   if (number == was) return true;
   // Every number has its name line, so that the name can move.
   top->checkUdData(highest);
@@ -89,6 +93,7 @@ bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
     if (const int16_t n = at->udnumber(); n >= low && n <= high) at->setudnumber(static_cast<int16_t>(n + step));
   }
   field->setudnumber(number);
+  gPropInspectorUpdateAll();
   return true;
 }
 
@@ -99,7 +104,6 @@ namespace designrulers {
 namespace {
 
 constexpr int32_t kNoMouse = -1;
-constexpr unsigned kMsgDesign = 1037;
 
 // The marks of each design window, by its top field's unique number.
 std::unordered_map<int32_t, marks>& allmarks() {
@@ -128,7 +132,7 @@ kept gDragTop;
 
 // Asks top to show what mode names on its rulers (design code 36).
 void sendrulers(tqwfld* top, unsigned long mode, const void* what) {
-  top->WndProc(top->hwnd(), kMsgDesign, tqwfld::kDesignRulers, mode, reinterpret_cast<unsigned long>(what));
+  top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqwfld::kDesignRulers, mode, reinterpret_cast<unsigned long>(what));
 }
 
 }  // namespace
@@ -168,17 +172,32 @@ void showRulerPositions(FLDdragDrop* drag) {
   sendrulers(top, tqwfld::kRulersDrag, drag);
 }
 
-void hideRulerPositions(FLDdragDrop* drag) {
+void hideRulerPositions(FLDdragDrop*) {
   clearRulerMousePosition();
-  // The marks are drawn inverting: the same outline again takes it away.
-  if (tqwfld* top = gDragTop.get(); top && FLDdragDrop::isValid(drag)) sendrulers(top, tqwfld::kRulersDrag, drag);
+  // The marks are drawn inverting: the outline shown, given again, goes,
+  // wherever the drag has moved on to since.
+  if (tqwfld* top = gDragTop.get()) {
+    qrect shown = of(top).outline;
+    if (shown.right >= shown.left) {
+      tqwfld::rulerrect given{&shown, nullptr};
+      sendrulers(top, tqwfld::kRulersRect, &given);
+    }
+  }
   gDragTop.set(nullptr);
 }
 
-marks of(const tqwfld* top) {
-  if (top == nullptr) return marks{};
-  const auto found = allmarks().find(top->uniqueid());
+marks of(const tqwfld* top) { return top == nullptr ? marks{} : of(top->uniqueid()); }
+
+marks of(int32_t unique) {
+  const auto found = allmarks().find(unique);
   return found == allmarks().end() ? marks{} : found->second;
+}
+
+void forget(const tqwfld* top) {
+  if (top == nullptr) return;
+  allmarks().erase(top->uniqueid());
+  if (gDragTop.get() == top) gDragTop.set(nullptr);
+  if (gCurrentRulerWfld.get() == top) gCurrentRulerWfld.set(nullptr);
 }
 
 tqwfld* current() { return gCurrentRulerWfld.get(); }

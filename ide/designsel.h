@@ -2,8 +2,7 @@
 // What a window class's design keeps beside its fields: which fields are
 // selected (a group selected as one), the renumbering of a field with its
 // name, and the rulers' marks (the mouse position, the outline of a field
-// being dragged). Headless, the rulers are these marks; drawing them comes
-// with the class editor's rulers.
+// being dragged), which the class editor's rulers draw.
 
 #include <cstdint>
 
@@ -28,10 +27,11 @@ int32_t countSelected(tqwfld* top);
 // holds); null when none is.
 tqfld* findOneSelected(tqwfld* top);
 
-// Gives field the user field number number (1 up to the highest number
-// of top's fields): its name goes with it, and the fields numbered
-// between make room, keeping their names. False, nothing changed, for a
-// number out of that range or a field without one.
+// Gives field the user field number number, kept within 1 up to the
+// highest number of top's fields (so 0 gives the first place): its name
+// goes with it, and the fields numbered between make room, keeping their
+// names. False, nothing changed, for a field without a number or one a
+// superclass defines.
 bool setUdNumber(tqwfld* top, tqfld* field, int16_t number);
 
 }  // namespace designsel
@@ -56,8 +56,12 @@ void mouseAt(tqwfld* top, const qpoint& point);
 // A drag's outline is marked on its target's rulers, or unmarked.
 void showRulerPositions(FLDdragDrop* drag);
 void hideRulerPositions(FLDdragDrop* drag);
-// The marks of top's rulers (none shown for a window without marks).
+// The marks of top's rulers (none shown for a window without marks), or
+// of the design window of that unique number.
 marks of(const tqwfld* top);
+marks of(int32_t unique);
+// A design window that goes: its marks go with it.
+void forget(const tqwfld* top);
 // The design window whose rulers show the mouse position, or null.
 tqwfld* current();
 

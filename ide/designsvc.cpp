@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kDesignMoveSize = 6, kDesignFeedback = 7;
 constexpr int16_t kUndoMoved = 2;
 // The design-switch shortcut, a menu line's shortcut, and the editor's
@@ -88,6 +87,7 @@ class designside final : public flddesignservice {
       designrulers::hideRulerPositions(drag);
   }
 
+  // A field that is so already is as the method asked: true either way.
   bool selectfield(tqwfld* top, tqfld* field, bool on) override {
     designsel::selectField(top, field, on);
     return true;
@@ -196,7 +196,7 @@ class designside final : public flddesignservice {
       mMoved = true;
     }
     DSGNmoveSizeInfoStruct m = record(field, dv, dh);
-    WNDsendMessage(frame, kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&m));
+    WNDsendMessage(frame, tqfld::kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&m));
   }
 
   // The record of a move of the field by dv, dh within its parent window.
@@ -214,7 +214,7 @@ class designside final : public flddesignservice {
     tqwfld* const top = field->getWrfmtField();
     if (!field->haswindow() || top == nullptr || !top->haswindow()) return;
     HDCstruct* const dc = WNDstartDraw(top->hwnd());
-    field->WndProc(field->hwnd(), kMsgDesign, kDesignFeedback, reinterpret_cast<unsigned long>(&m),
+    field->WndProc(field->hwnd(), tqfld::kMsgDesign, kDesignFeedback, reinterpret_cast<unsigned long>(&m),
                    reinterpret_cast<unsigned long>(dc));
     WNDendDraw(top->hwnd(), dc);
   }

@@ -36,6 +36,7 @@ tqfFmtref::tqfFmtref(int32_t kind, int32_t style, int32_t titleres, const fmtref
 
 tqfFmtref::~tqfFmtref() {
   showRulers(false);
+  designrulers::forget(this);
   if (mRegError == 0 && tqappfile::isvalid(mRef.app)) mRef.app->clrwh(mRef.cls, methodslot(fldkind()), this, nullptr);
   deleteownwindow(this);
 }
@@ -63,14 +64,15 @@ void tqfFmtref::updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc) 
 
 void tqfFmtref::showRulers(bool on) {
   if (!on) {
-    if (mVertRuler == nullptr) return;
+    // Either ruler may be there alone, when the other could not be made.
+    if (mVertRuler == nullptr && mHorzRuler == nullptr) return;
     designrulers::clearRulerMousePosition();
     delete mVertRuler;
     delete mHorzRuler;
     mVertRuler = mHorzRuler = nullptr;
     return;
   }
-  if (mVertRuler != nullptr || !designkind(kind()) || !haswindow()) return;
+  if (mVertRuler != nullptr || mHorzRuler != nullptr || !designkind(kind()) || !haswindow()) return;
   const auto make = [this](tqfRuler::eRulerType type, int32_t component) {
     FLDcreateStruct c;
     c.parentwnd = frameHwnd();
@@ -150,8 +152,6 @@ tqfFmtref* tqfFmtref::ofwindow(tqwnd* w) {
   if (!tqwnd::isValid(w) || w->wfld == nullptr) return nullptr;
   return dynamic_cast<tqfFmtref*>(w->wfld);
 }
-
-bool sameclass(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
 
 bool isfmtwnd(tqwnd* w, uchar& design, uchar& method, uchar& instance) {
   design = method = instance = 0;

@@ -126,9 +126,6 @@ class tqfFmtref : public tqwfld, public classwindow {
   tqfRuler* mHorzRuler = nullptr;
 };
 
-// Whether two references name one class of one library.
-bool sameclass(const fmtref& a, const fmtref& b);
-
 // The category of a window by its kind: exactly one of design, method and
 // instance is set; true when the window is a class window at all.
 bool isfmtwnd(tqwnd* w, uchar& design, uchar& method, uchar& instance);

@@ -4,7 +4,9 @@
 
 #include "ide/tqfmmenumod.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/iface/appsvc.h"
 #include "core/text/machine.h"
@@ -13,6 +15,7 @@
 #include "engine/method/instfmt.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/inherit.h"
 #include "library/memberlist.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
@@ -140,20 +143,10 @@ void tqfMmenumod::settitle() {
 
 namespace {
 
-// How many superclasses up a class's editors still hear of a change: a
-// chain that loops ends there.
-constexpr int kMostSuperclasses = 64;
-
-
 // Whether cls is ref or one of its superclasses.
-bool isorabove(const fmtref& cls, fmtref ref) {
-  for (int up = 0; up <= kMostSuperclasses && tqappfile::isvalid(ref.app); ++up) {
-    if (sameclass(cls, ref)) return true;
-    fmtref super;
-    if (!ref.app->getsuperclass(ref.cls, super, nullptr)) return false;
-    ref = super;
-  }
-  return false;
+bool isorabove(const fmtref& cls, const fmtref& ref) {
+  const std::vector<fmtref> chain = classchain(ref, kMaxInheritLevels);
+  return std::any_of(chain.begin(), chain.end(), [&](const fmtref& at) { return sameclass(cls, at); });
 }
 
 }  // namespace

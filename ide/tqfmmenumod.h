@@ -53,7 +53,6 @@ class tqfMmenumod : public tqfFmtref {
   // objects; e: -1 to keep the method list's places): every open editor
   // of cls or of a subclass of it gets standard message 11 with a and e.
   static void objectChanged(const fmtref& cls, long a, long e);
-  static constexpr int32_t kStdObjectChanged = 11;
 
   // The owners of the class's methods: the class itself (field 0) first,
   // then its fields with the inherited and orphan ones; the shown method

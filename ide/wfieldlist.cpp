@@ -37,7 +37,7 @@ void tqfWindowFieldList::load(tqwfld* editor) {
 
 bool tqfWindowFieldList::shows(const tqwfld* editor) const {
   return editor != nullptr && editor == mEditor &&
-         (editor->kind() == kWindowEditorKind || editor->kind() == kReportEditorKind);
+         (editor->kind() == tqfld::kWindowEditorKind || editor->kind() == tqfld::kRemoteFormEditorKind);
 }
 
 bool tqfWindowFieldList::live(const line& l) const {

@@ -17,8 +17,6 @@ class tqwfld;
 class tqfWindowFieldList : public windowfieldlistview {
  public:
   static constexpr int32_t kKind = 402;
-  // The editors whose fields a list shows.
-  static constexpr int32_t kWindowEditorKind = 400, kReportEditorKind = 401;
 
   // Opens the list on editor (null: showing none); it is the open list
   // until it is deleted.

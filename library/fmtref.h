@@ -150,6 +150,9 @@ struct fmtref : classref {
   int16_t convertToUnicode();
 };
 
+// Whether two references name one class of one library.
+inline bool sameclass(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
+
 // Set while a class is found from notation text: the class groups may then
 // be left out of the path too.
 extern uchar omitfmtgroup;

@@ -49,7 +49,6 @@ constexpr short kRemoteFormAttribs[] = {160, 122, 956, 403, 404, 409, 410, 416, 
                                         1019, 494, 430, 948, 980, 985, 1045, 1054, 1055, 1134, 0};
 constexpr short kOtherAttribs[] = {160, 122, 0};
 
-bool sameref(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
 bool isempty(const fmtref& r) { return r.app == nullptr; }
 
 
@@ -149,7 +148,7 @@ std::vector<fmtref> classchain(const fmtref& cls, short levels) {
     at = superof(at);
     if (isempty(at)) break;
     for (const fmtref& seen : chain)
-      if (sameref(seen, at)) return chain;
+      if (sameclass(seen, at)) return chain;
     chain.push_back(at);
   }
   return chain;
@@ -472,7 +471,7 @@ bool appfmt::loadOneInheritedSection(fmtref& superclass, short attribute, uchar 
   std::vector<fmtref> seen{mRef};
   for (; depth < kMaxInheritLevels; ++depth) {
     for (const fmtref& s : seen)
-      if (sameref(s, at)) return false;
+      if (sameclass(s, at)) return false;
     seen.push_back(at);
     classholder s(at);
     if (!s.get() || s->getfmtty() != kFmtReport) return false;

@@ -61,7 +61,6 @@ rdeftype* memberdef() {
 }
 
 bool isempty(const fmtref& r) { return r.app == nullptr; }
-bool sameref(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
 
 fmtref classof(const locptype& loc) {
   fmtref ref;
@@ -72,7 +71,7 @@ fmtref classof(const locptype& loc) {
 // The location of a level of loc's chain: its class, and in an instance the
 // level made for that class, so that the level's variables are its own.
 locptype levelloc(const locptype& loc, const fmtref& cls) {
-  if (sameref(classof(loc), cls)) return loc;
+  if (sameclass(classof(loc), cls)) return loc;
   locptype at = loc;
   at.app = cls.app;
   at.cls = cls.cls + locptype::kClassBase;
@@ -437,7 +436,7 @@ bool instMVlist::getFnxn(int32_t line, locptype loc, fldfnxn& ref) {
   if (!getLine(line, cls, kind, number) || isempty(cls)) return false;
   if (kind == kMVTaskVars && !loc.maketasklocp()) return false;
   for (const fmtref& level : classchain(classof(loc), kMemberSuperLevels)) {
-    if (!sameref(level, cls)) continue;
+    if (!sameclass(level, cls)) continue;
     ref.set(levelloc(loc, level), kind, number);
     return true;
   }

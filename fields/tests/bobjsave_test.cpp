@@ -1166,7 +1166,7 @@ TEST_F(ScrolledWindow, ObjectsStandOffTheirPlacesByTheDistanceScrolled) {
 // The window of a class editor.
 class DesignEditor : public DesignWindow {
  protected:
-  int32_t windowkind() const override { return tqfWindowFieldList::kWindowEditorKind; }
+  int32_t windowkind() const override { return tqfld::kWindowEditorKind; }
   // A design wrapper of a rectangle whose object has ident.
   tqfBobj* wrapper(int16_t number, int32_t ident, tqfld* parent = nullptr) {
     auto record = objectrecord(tqbobj::kRect, 10, 10, 20, 10);

@@ -142,16 +142,23 @@ TEST_F(DesignNotation, MethodsSelectFieldsKeepingTheSelectionAndTheirGroups) {
   EXPECT_EQ(designsel::findOneSelected(&editor), f[3]);
   // A field of no design cannot be selected.
   tqfld loose(nullptr);
+  EXPECT_EQ(ask(f[0], kSelected, tqfld::kOpCanAssign), 1);
+  EXPECT_EQ(ask(&loose, kSelected, tqfld::kOpCanAssign), 0);
   EXPECT_EQ(ask(&loose, kSelected, tqfld::kOpAssign, 1), 0);
   EXPECT_EQ(ask(&loose, kSelected, tqfld::kOpGet), 0);
 }
 
 // Renumbering a field in design moves its name with it, and the fields
-// between make room, each keeping its own name; a number no field of the
-// window has is refused, and outside design nothing is renumbered.
+// between make room, each keeping its own name; a number past either end
+// gives the first or last place among the fields (an object numbered above
+// every field is none of them), a field a superclass defines keeps its
+// number, and outside design nothing is renumbered.
 TEST_F(DesignNotation, RenumberingAFieldTakesItsNameAlong) {
   tqwfld editor(kEditWindow);
-  std::vector<tqfld*> f = design(&editor, 4);
+  std::vector<tqfld*> f = design(&editor, 5);
+  constexpr int16_t kAboveFields = tqwfld::kMostUdNumber + 2;
+  f[4]->setudnumber(kAboveFields);
+  f.pop_back();
   const char* names[] = {"a", "b", "c", "d"};
   for (int n = 0; n < 4; ++n) ASSERT_EQ(rename(f[n], names[n]), 1);
   const auto numbers = [&] {
@@ -165,17 +172,22 @@ TEST_F(DesignNotation, RenumberingAFieldTakesItsNameAlong) {
     int32_t result;
     const char* numbers;
   };
-  for (const step& s : {step{1, 4, 1, "1423"}, step{1, 1, 1, "2134"}, step{3, 3, 1, "2143"}, step{0, 0, 0, "2143"},
-                        step{0, 5, 0, "2143"}, step{0, -1, 0, "2143"}}) {
+  for (const step& s : {step{1, 4, 1, "1423"}, step{1, 1, 1, "2134"}, step{3, 3, 1, "2143"}, step{0, 0, 1, "1243"},
+                        step{0, 5, 1, "4132"}, step{0, 65537, 1, "4132"}, step{0, -1, 1, "1243"},
+                        step{3, 100, 1, "1234"}}) {
     EXPECT_EQ(ask(f[s.field], kUserNumber, tqfld::kOpAssign, s.to), s.result) << s.field << " to " << s.to;
     EXPECT_EQ(numbers(), s.numbers) << s.field << " to " << s.to;
     for (int n = 0; n < 4; ++n) EXPECT_EQ(name(f[n]), names[n]) << "field " << n + 1 << " keeps its name";
   }
+  f[1]->setclasslevel(1);
+  EXPECT_EQ(ask(f[1], kUserNumber, tqfld::kOpAssign, 4), 0);
+  EXPECT_EQ(numbers(), "1234") << "an inherited field is locked";
+  f[1]->setclasslevel(0);
   EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpCanAssign), 1);
   for (tqfld* x : f) x->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
   EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpCanAssign), 0);
-  EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpAssign, 1), 0);
-  EXPECT_EQ(numbers(), "2143") << "a live field keeps its number";
+  EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpAssign, 4), 0);
+  EXPECT_EQ(numbers(), "1234") << "a live field keeps its number";
 }
 
 // A field a superclass defines keeps its name; renaming one of the class's
@@ -238,8 +250,8 @@ TEST_F(DesignNotation, TheInspectorShowsWhatAChangeAlsoAltered) {
 
 // The rulers mark the mouse over a design until a scroll or a press makes
 // them forget it, or the mouse goes over another design; a drag's outline
-// is marked on its target's rulers where the drag has taken it, and the
-// same drag shown again takes it away. A window that is no design editor
+// is marked on its target's rulers where the drag has taken it, and
+// hiding the drag takes away the outline shown. A window that is no design editor
 // has no rulers to mark.
 TEST_F(DesignNotation, TheRulersMarkTheMouseAndADragsOutline) {
   tqappfile lib;
@@ -266,6 +278,8 @@ TEST_F(DesignNotation, TheRulersMarkTheMouseAndADragsOutline) {
   EXPECT_EQ((std::vector<int32_t>{shown.top, shown.left, shown.bottom, shown.right}),
             (std::vector<int32_t>{100, 85, 109, 134}));
   EXPECT_EQ(designrulers::of(&two).mouse.h, -1) << "a drag takes the mouse position away";
+  // Let go elsewhere: the outline shown goes, not one where the drag ended.
+  drag->current = qpoint{130, 60};
   designrulers::hideRulerPositions(drag);
   EXPECT_LT(designrulers::of(&two).outline.right, designrulers::of(&two).outline.left) << "no outline left";
 
@@ -285,6 +299,15 @@ TEST_F(DesignNotation, TheRulersMarkTheMouseAndADragsOutline) {
   EXPECT_EQ(designrulers::current(), nullptr);
   EXPECT_LT(designrulers::of(&running).outline.right, designrulers::of(&running).outline.left);
   designrulers::hideRulerPositions(drag);
+
+  // An editor that closes with an outline shown leaves no marks behind.
+  auto* closing = new tqfFmtref(kEditWindow, 0, 0, fmtref{&lib, 3});
+  qrect outline{1, 2, 3, 4};
+  closing->updateRulerPositions(outline, 0, nullptr);
+  const int32_t unique = closing->uniqueid();
+  ASSERT_EQ(designrulers::of(unique).outline.right, 4);
+  delete closing;
+  EXPECT_LT(designrulers::of(unique).outline.right, designrulers::of(unique).outline.left);
   delete drag;
 }
 

@@ -116,7 +116,8 @@ TEST_F(DesignSide, TheMouseAndTheArrowKeysMoveAFieldBeingDesigned) {
 
 // The rulers of a design show where the mouse is over it, and forget it
 // on a timer or a scroll of the window, or when a press starts a gesture;
-// while a drag's image shows over a design, its outline is marked there.
+// while a drag's image shows over a design, its outline is marked there,
+// following the image, and goes with it.
 TEST_F(DesignSide, TheRulersFollowTheMouseAndADragOverADesign) {
   WNDsendMessage(field->hwnd(), kWMmouseMove, 0, WNDpackPoint(5, 5));
   ASSERT_EQ(designrulers::current(), top);
@@ -142,6 +143,10 @@ TEST_F(DesignSide, TheRulersFollowTheMouseAndADragOverADesign) {
   drag.start = drag.current = qpoint{15, 15};
   WNDsendMessage(field->hwnd(), kMsgDragDrop, kDragShowImage, reinterpret_cast<unsigned long>(&drag));
   EXPECT_EQ(designrulers::of(top).outline.right, 59);
+  drag.current = qpoint{15, 25};
+  WNDsendMessage(field->hwnd(), kMsgDragDrop, kDragMoveImage, reinterpret_cast<unsigned long>(&drag));
+  EXPECT_EQ(designrulers::of(top).outline.right, 69) << "the outline follows the image";
+  drag.current = qpoint{15, 40};
   drag.end = FLDdragDrop::kFinished;
   WNDsendMessage(field->hwnd(), kMsgDragDrop, kDragHideImage, reinterpret_cast<unsigned long>(&drag));
   EXPECT_LT(designrulers::of(top).outline.right, designrulers::of(top).outline.left);
