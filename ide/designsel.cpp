@@ -14,6 +14,30 @@
 #include "ide/propinsp.h"
 #include "platform/hwnd.h"
 
+namespace {
+
+// A field kept past its life is known by its unique number.
+template <class F>
+struct keptof {
+  F* field = nullptr;
+  int32_t unique = 0;
+  F* get() const { return tqfld::isValid(field, unique) ? field : nullptr; }
+  void set(F* f) {
+    field = f;
+    unique = f ? f->uniqueid() : 0;
+  }
+};
+using kept = keptof<tqwfld>;
+
+// The one selected field of each design window, by its top field's
+// unique number.
+std::unordered_map<int32_t, keptof<tqfld>>& allones() {
+  static std::unordered_map<int32_t, keptof<tqfld>> all;
+  return all;
+}
+
+}  // namespace
+
 namespace designsel {
 
 namespace {
@@ -45,12 +69,25 @@ bool selectField(tqwfld* top, tqfld* field, bool on) {
     for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
       if (at->groupnumber() == group) setselected(at, on);
   // The fields of a selection of more than one show their own corner
-  // squares; a field selected alone shows none.
+  // squares; a field selected alone shows none. The fields of a
+  // subwindow keep theirs.
   const bool several = countSelected(top) > 1;
-  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
     if (selected(at)) setlook(at, tqfld::kLookOwnKnobs, several);
-  gPropInspectorUpdateAll();
+  resetKnobs(top);
   return true;
+}
+
+void resetKnobs(tqwfld* top) {
+  if (top == nullptr) return;
+  allones()[top->uniqueid()].set(findOneSelected(top));
+  gPropInspectorUpdateAll();
+}
+
+tqfld* oneSelected(const tqwfld* top) {
+  if (top == nullptr) return nullptr;
+  const auto found = allones().find(top->uniqueid());
+  return found == allones().end() ? nullptr : found->second.get();
 }
 
 int32_t countSelected(tqwfld* top) {
@@ -114,17 +151,6 @@ std::unordered_map<int32_t, marks>& allmarks() {
 bool same(const qrect& a, const qrect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
-
-// A field kept past its life is known by its unique number.
-struct kept {
-  tqwfld* field = nullptr;
-  int32_t unique = 0;
-  tqwfld* get() const { return tqfld::isValid(field, unique) ? field : nullptr; }
-  void set(tqwfld* f) {
-    field = f;
-    unique = f ? f->uniqueid() : 0;
-  }
-};
 
 // The design window showing the mouse; the one a drag marks.
 kept gCurrentRulerWfld;
@@ -196,6 +222,7 @@ marks of(int32_t unique) {
 void forget(const tqwfld* top) {
   if (top == nullptr) return;
   allmarks().erase(top->uniqueid());
+  allones().erase(top->uniqueid());
   if (gDragTop.get() == top) gDragTop.set(nullptr);
   if (gCurrentRulerWfld.get() == top) gCurrentRulerWfld.set(nullptr);
 }

@@ -26,6 +26,13 @@ int32_t countSelected(tqwfld* top);
 // The first field selected in top's design (a field before the fields it
 // holds); null when none is.
 tqfld* findOneSelected(tqwfld* top);
+// The one selected field of top's design becomes the first selected
+// (none when nothing is), and the inspector shows the selection afresh.
+// Every change of the selection through selectField does so.
+void resetKnobs(tqwfld* top);
+// The one selected field of top's design as last reset; null when none or
+// when it has gone.
+tqfld* oneSelected(const tqwfld* top);
 
 // Gives field the user field number number, kept within 1 up to the
 // highest number of top's fields (so 0 gives the first place): its name

@@ -92,6 +92,9 @@ class designside final : public flddesignservice {
     designsel::selectField(top, field, on);
     return true;
   }
+  void resetknobs(tqfld* host) override {
+    if (tqfld* top = host ? host->getWField() : nullptr) designsel::resetKnobs(dynamic_cast<tqwfld*>(top));
+  }
   bool setudnumber(tqwfld* top, tqfld* field, short number) override {
     return designsel::setUdNumber(top, field, number);
   }

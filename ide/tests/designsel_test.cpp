@@ -19,6 +19,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "ide/designsel.h"
+#include "fields/fldhelps.h"
 #include "ide/propinsp.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
@@ -54,7 +55,7 @@ class DesignNotation : public fieldtest::fieldwindowfx<tqwfld> {
 
   // Fields 1 to count under host, user numbers as field numbers, in
   // design.
-  static std::vector<tqfld*> design(tqwfld* host, int count) {
+  static std::vector<tqfld*> design(tqfld* host, int count) {
     std::vector<tqfld*> made;
     for (int n = 1; n <= count; ++n) {
       FLDcreateStruct c;
@@ -146,6 +147,50 @@ TEST_F(DesignNotation, MethodsSelectFieldsKeepingTheSelectionAndTheirGroups) {
   EXPECT_EQ(ask(&loose, kSelected, tqfld::kOpCanAssign), 0);
   EXPECT_EQ(ask(&loose, kSelected, tqfld::kOpAssign, 1), 0);
   EXPECT_EQ(ask(&loose, kSelected, tqfld::kOpGet), 0);
+}
+
+// The design keeps its one selected field, the first selected, through
+// every change a method makes; a change by another path leaves it until
+// the knobs are reset, and a closing design drops it.
+TEST_F(DesignNotation, TheOneSelectedFieldFollowsTheSelection) {
+  tqwfld editor(kEditWindow);
+  std::vector<tqfld*> f = design(&editor, 3);
+  struct step {
+    int field;
+    int32_t on;
+    int one;  // -1: none
+  };
+  for (const step& s : {step{2, 1, 2}, step{0, 1, 0}, step{0, 0, 2}, step{2, 0, -1}}) {
+    ASSERT_EQ(ask(f[s.field], kSelected, tqfld::kOpAssign, s.on), 1);
+    EXPECT_EQ(designsel::oneSelected(&editor), s.one < 0 ? nullptr : f[s.one]) << s.field << " " << s.on;
+  }
+  f[1]->setdesignselected(true);
+  EXPECT_EQ(designsel::oneSelected(&editor), nullptr);
+  flddesignsvc().resetknobs(f[1]);
+  EXPECT_EQ(designsel::oneSelected(&editor), f[1]);
+  designrulers::forget(&editor);
+  EXPECT_EQ(designsel::oneSelected(&editor), nullptr);
+}
+
+// The corner squares of a selection are the outer design's: a field
+// selected in a subwindow counts, but keeps its own look.
+TEST_F(DesignNotation, ASelectionLeavesTheLookOfASubwindowsFields) {
+  struct subwindow : tqfld {
+    explicit subwindow(FLDcreateStruct* c) : tqfld(1051, c) {}  // the subwindow field's kind
+  };
+  tqwfld editor(kEditWindow);
+  std::vector<tqfld*> f = design(&editor, 2);
+  FLDcreateStruct c;
+  c.parent = &editor;
+  c.insertafter = editor.lastchild();
+  c.fieldnumber = 3;
+  tqfld* sub = new subwindow(&c);
+  tqfld* inner = design(sub, 1)[0];
+  inner->setdesignselected(true);
+  for (tqfld* x : f) ASSERT_EQ(ask(x, kSelected, tqfld::kOpAssign, 1), 1);
+  EXPECT_EQ(designsel::countSelected(&editor), 3);
+  EXPECT_TRUE(f[0]->designlook() & tqfld::kLookOwnKnobs);
+  EXPECT_FALSE(inner->designlook() & tqfld::kLookOwnKnobs);
 }
 
 // Renumbering a field in design moves its name with it, and the fields
