@@ -54,9 +54,17 @@ constexpr int16_t kRulerBorder = 10;
 
 void tqfFmtref::updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc) {
   if (!designkind(kind())) return;
+  // An outline is drawn inverting: the same outline given again takes it
+  // away, which draws only when it was drawn.
+  const qrect shown = designrulers::of(this).outline;
+  const bool unmark = isPoint == 0 && shown.top == rect.top && shown.left == rect.left &&
+                      shown.bottom == rect.bottom && shown.right == rect.right;
   designrulers::updateRulerPositions(this, rect, isPoint != 0);
   // Drawn once both rulers have shown their scales.
-  if (mVertRuler && mHorzRuler && mVertRuler->painted() && mHorzRuler->painted()) {
+  const bool painted = mVertRuler && mHorzRuler && mVertRuler->painted() && mHorzRuler->painted();
+  const bool draw = painted && (isPoint != 0 || !unmark || mOutlineDrawn);
+  if (isPoint == 0) mOutlineDrawn = draw && !unmark;
+  if (draw) {
     mVertRuler->updateDragPositions(rect, isPoint, dc);
     mHorzRuler->updateDragPositions(rect, isPoint, dc);
   }

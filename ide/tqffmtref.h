@@ -124,6 +124,8 @@ class tqfFmtref : public tqwfld, public classwindow {
   void showClassRulers();
   tqfRuler* mVertRuler = nullptr;
   tqfRuler* mHorzRuler = nullptr;
+  // The outline the rulers mark is drawn on them.
+  bool mOutlineDrawn = false;
 };
 
 // The category of a window by its kind: exactly one of design, method and

@@ -92,6 +92,20 @@ class DesignRulers : public roottest::rootfx {
     return p;
   }
 
+  // Marks outline (the screen's coordinates) on the rulers as a drag
+  // does; given again, it goes.
+  void markOutline(qrect outline) {
+    tqwfld::rulerrect given{&outline, nullptr};
+    editor->WndProc(editor->hwnd(), 1037, tqwfld::kDesignRulers, tqwfld::kRulersRect,
+                    reinterpret_cast<unsigned long>(&given));
+  }
+  // The colour of the top ruler near its top edge at h on the screen.
+  uint32_t topRulerAt(int32_t h) {
+    qpoint edge{2, 0};
+    WNDmapWindowPoint(editor->horzRuler()->hwnd(), kHWNDscreen, &edge);
+    return pixel(h - place_.left, edge.v - place_.top);
+  }
+
   static constexpr int32_t kTickRow = 15;
   designsvc svc;
   appservice* before = nullptr;
@@ -124,22 +138,13 @@ TEST_F(DesignRulers, TheRulersShowTheScaleTheMouseAndADrag) {
 
   // A drag's edges show inverting; shown twice, they go.
   const qpoint a = onscreen(20, 100), b = onscreen(50, 150);
-  qrect outline{a.v, a.h, b.v, b.h};
-  tqwfld::rulerrect given{&outline, nullptr};
-  const auto drag = [&] {
-    editor->WndProc(editor->hwnd(), 1037, tqwfld::kDesignRulers, tqwfld::kRulersRect,
-                    reinterpret_cast<unsigned long>(&given));
-  };
-  // The window's picture starts at its place on the screen.
-  qpoint edge{2, 0};
-  WNDmapWindowPoint(editor->horzRuler()->hwnd(), kHWNDscreen, &edge);
-  const int32_t y = edge.v - kPlace.top, x = a.h - kPlace.left;
-  const uint32_t before = pixel(x, y);
-  drag();
-  EXPECT_NE(pixel(x, y), before) << "the drag's left edge shows";
+  const qrect outline{a.v, a.h, b.v, b.h};
+  const uint32_t before = topRulerAt(a.h);
+  markOutline(outline);
+  EXPECT_NE(topRulerAt(a.h), before) << "the drag's left edge shows";
   EXPECT_TRUE(golden::matches(os->backbuffer(), "design_rulers", golden::tolerance{8, 60}));
-  drag();
-  EXPECT_EQ(pixel(x, y), before) << "drawn again, it goes";
+  markOutline(outline);
+  EXPECT_EQ(topRulerAt(a.h), before) << "drawn again, it goes";
 
   // The mouse forgotten, its markers go.
   designrulers::clearRulerMousePosition();
@@ -148,6 +153,25 @@ TEST_F(DesignRulers, TheRulersShowTheScaleTheMouseAndADrag) {
 
   editor->showRulers(false);
   EXPECT_EQ(editor->horzRuler(), nullptr);
+}
+
+// An outline marked before the rulers have painted is not drawn, and its
+// unmarking once they have draws nothing either.
+TEST_F(DesignRulers, AnOutlineMarkedBeforeTheRulersPaintedLeavesNoLine) {
+  open(kPlace);
+  editor->showRulers(true);
+  ASSERT_FALSE(editor->horzRuler()->painted());
+  const qpoint a = onscreen(20, 100), b = onscreen(50, 150);
+  const qrect outline{a.v, a.h, b.v, b.h};
+  markOutline(outline);
+  wndevents::updateWindows();
+  ASSERT_TRUE(editor->horzRuler()->painted());
+  const uint32_t before = topRulerAt(a.h);
+  markOutline(outline);
+  EXPECT_EQ(topRulerAt(a.h), before) << "no line where none was drawn";
+  // Marked afresh, it shows.
+  markOutline(outline);
+  EXPECT_NE(topRulerAt(a.h), before);
 }
 
 // A design wider than the scale's first bitmap: the ticks go on where it
