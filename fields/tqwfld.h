@@ -243,6 +243,9 @@ class tqwfld : public tqfld {
   // the mode the second parameter, what it shows the third (a drag, a
   // rectangle with the context to draw it in, or the mouse's point).
   static constexpr unsigned long kDesignRulers = 36;
+  // A field of the design took another number (old, new): the class's
+  // editor moves its record to match.
+  static constexpr unsigned long kDesignRenumbered = 67;
   static constexpr unsigned long kRulersDrag = 1, kRulersRect = 2, kRulersPoint = 3;
   struct rulerrect {
     qrect* rect;

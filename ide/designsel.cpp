@@ -122,6 +122,8 @@ bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
   // Every number has its name line, so that the name can move.
   top->checkUdData(highest);
   if (!top->moveUdName(was, number)) return false;
+  top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqwfld::kDesignRenumbered, static_cast<unsigned long>(was),
+               static_cast<unsigned long>(number));
   // The fields between close up behind the field or make room before it.
   const int16_t step = number > was ? -1 : 1;
   const int16_t low = std::min(was, number), high = std::max(was, number);

@@ -58,6 +58,7 @@
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
 #include "windows/wrcomp.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -576,6 +577,13 @@ uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
     if (auto** array = reinterpret_cast<BOBJarray**>(wParam)) *array = &ownbobjs();
     if (auto* count = reinterpret_cast<size_t*>(lParam)) *count = bobjcount();
     return 1;
+  }
+  // A field renumbered in design: its record takes the new place in the
+  // class, so that saving keeps the fields' order.
+  if (msg == kMsgDesign && wParam == kDesignRenumbered && (state(2) & kState2Design)) {
+    classholder c(mRef);
+    if (c.get() == nullptr || superof(mRef).app != nullptr) return 0;
+    return wrrec::movefield(*c.get(), mRef, static_cast<short>(lParam), static_cast<short>(extra)) ? 1 : 0;
   }
   if (msg == kMsgFieldItem && (state(2) & kState2Design)) {
     if (auto** item = reinterpret_cast<tqitemref**>(extra))

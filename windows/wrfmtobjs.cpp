@@ -169,6 +169,20 @@ bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
   return true;
 }
 
+}  // namespace
+
+bool wrrec::movefield(appfmt& fmt, const fmtref& cls, short from, short to) {
+  const short count = fmt.getownfldcnt();
+  if (from < 1 || from > count || to < 1 || to > count) return false;
+  // One place at a time, so that each step is an exchange of neighbours.
+  const short step = to > from ? 1 : -1;
+  for (short at = from; at != to; at = static_cast<short>(at + step))
+    if (!swapfields(fmt, cls, at, static_cast<short>(at + step))) return false;
+  return true;
+}
+
+namespace {
+
 // Adding records to a window class: the values of the call are the field
 // type (a constant) and the bounds top, left, height and width.
 constexpr short kDescAddRecord = 1910;

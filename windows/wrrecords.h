@@ -33,6 +33,11 @@ bool setgroup(appfmt& fmt, short n, int64_t id);
 // The same for a record the class holds: a writer too gets null for a
 // number the class does not hold, so that writing adds no records.
 crbtype* heldrecord(appfmt& fmt, short n, uchar forChange);
+// Window field record `from` moves to place `to` in the tab order, the
+// records between closing up behind it or making room before it; their
+// methods and the links to them follow. False for a place the class does
+// not hold.
+bool movefield(appfmt& fmt, const fmtref& cls, short from, short to);
 // The kind of calculation a record of a type holds as its data (an entry
 // field's depends on whether it is calculated; an external component's on
 // the kind of element its component declares).

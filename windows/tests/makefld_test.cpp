@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/data/qlist.h"
 #include "fields/bobjarray.h"
@@ -16,6 +17,7 @@
 #include "fields/tqfbobj.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfpush.h"
+#include "ide/designsel.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/tqfwrfmt.h"
 
@@ -64,6 +66,47 @@ TEST_F(FieldTypes, ABackgroundRecordAmongTheFieldsIsItsObjectInDesign) {
   EXPECT_EQ(line->object()->kind, tqbobj::kLine);
   ASSERT_NE(top.fldfromnum(kInner), nullptr);
   EXPECT_EQ(top.fldfromnum(kInner)->parent(), top.fldfromnum(kBox));
+}
+
+// A field renumbered in the class editor takes its record along: the
+// records between close up, and the class made again in design shows each
+// field at its new place, its name and ident with it. A move back restores
+// the order.
+TEST_F(FieldTypes, ARenumberedFieldsRecordFollowsItInTheClass) {
+  auto design = [&](tqfWrfmt& top) {
+    top.state(2) |= tqfld::kState2Design;
+    top.makefields(classloc(host.get(), win));
+  };
+  auto order = [&] {
+    classholder c(fmtref{host.get(), win});
+    std::vector<int32_t> idents;
+    for (short n = 1; n <= c->getownfldcnt(); ++n) idents.push_back(c->getfldident(n));
+    return idents;
+  };
+  const std::vector<int32_t> before = order();
+  ASSERT_GE(before.size(), 3u);
+  {
+    tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
+    design(top);
+    tqfld* fa = top.fldfromnum(kFa);
+    ASSERT_NE(fa, nullptr);
+    ASSERT_TRUE(designsel::setUdNumber(&top, fa, kBox));
+    EXPECT_EQ(fa->udnumber(), kBox);
+  }
+  const std::vector<int32_t> after = order();
+  EXPECT_EQ(after[0], before[kFb - 1]);
+  EXPECT_EQ(after[1], before[kBox - 1]);
+  EXPECT_EQ(after[2], before[kFa - 1]);
+  tqfWrfmt again(tqfWndopen::kKind, fmtref{host.get(), win});
+  design(again);
+  tqfld* fa = again.fldfromnum(kBox);
+  ASSERT_NE(fa, nullptr);
+  EXPECT_EQ(fa->fieldnumber(), before[kFa - 1]);
+  EXPECT_EQ(again.findfld(str255("fa", kCsetNative), nullptr), fa);
+  ASSERT_NE(again.fldfromnum(kInner), nullptr);
+  EXPECT_EQ(again.fldfromnum(kInner)->parent(), again.fldfromnum(kFb)) << "the link follows its container";
+  ASSERT_TRUE(designsel::setUdNumber(&again, fa, kFa));
+  EXPECT_EQ(order(), before);
 }
 
 // The list a field shows its lines from: a drop list's lines; none for a
