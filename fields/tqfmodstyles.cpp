@@ -54,7 +54,7 @@ constexpr size_t kHeadingTail = 3;
 // Field events.
 constexpr int32_t kEvAfter = 4, kEvClick = 5, kEvCloseBox = 23, kEvOk = 24, kEvCancel = 25;
 // Messages.
-constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = 1031, kMsgContextMenu = 1036, kMsgDesign = 1037,
+constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = 1031, kMsgContextMenu = 1036,
                   kMsgMenuState = 1038, kMsgMenuCommand = 1039;
 constexpr intptr_t kDesignReadOnlyClass = 41;
 // The File menu's state bit the editor adds: it can be saved.
@@ -844,7 +844,7 @@ intptr_t tqfModStyles::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
         CFGsave();
       }
       return tqwfld::WndProc(message, wParam, lParam);
-    case kMsgDesign:
+    case tqfld::kMsgDesign:
       if (wParam != kDesignReadOnlyClass) break;
       {
         const auto* ref = reinterpret_cast<const fmtref*>(lParam);

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kDesignReadOnlyClass = 41, kDesignClearUndo = 68, kDesignSaveUndo = 69;
 constexpr unsigned long kDesignMoveSize = 6, kDesignSnap = 19, kDesignSwapState = 60;
 // The whole window's messages: its size limits, its activation changing,
@@ -94,7 +93,7 @@ void tqwfld::checkDesktopMode() {
 
 uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                          unsigned long extra) {
-  if (msg == kMsgDesign) {
+  if (msg == tqfld::kMsgDesign) {
     switch (wParam) {
       case kDesignReadOnlyClass:
         // The class editors keep the state; the window field has nothing
@@ -256,7 +255,7 @@ bool tqwfld::undoline(int32_t line) {
     fldval* kept = nullptr;
     list->getcvalp(line, kColValue, kept, 1);
     if (kept == nullptr) return false;
-    WndProc(hwnd(), kMsgDesign, kDesignSwapState, reinterpret_cast<unsigned long>(kept), 0);
+    WndProc(hwnd(), tqfld::kMsgDesign, kDesignSwapState, reinterpret_cast<unsigned long>(kept), 0);
     return true;
   }
   tqfld* const field = findunique(cellint(list, line, kColField));
@@ -323,7 +322,7 @@ bool tqwfld::undoline(int32_t line) {
   move.dright = (keptleft + keptwidth) - (left + width);
   move.flags = DSGNmoveSizeInfoStruct::kUndo;
   if (sized && (keptwidth != width || keptheight != height)) move.flags |= DSGNmoveSizeInfoStruct::kApplySize;
-  WNDsendMessage(field->frameHwnd(), kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
+  WNDsendMessage(field->frameHwnd(), tqfld::kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
   return true;
 }
 

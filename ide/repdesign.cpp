@@ -484,9 +484,8 @@ class designerview final : public fldrepeditorview {
     if (auto* designer = of(editor); designer && attribute == kPageSetup) designer->pagesetup();
   }
   intptr_t message(void* editor, int32_t message, intptr_t, intptr_t) override {
-    constexpr int32_t kMsgDesignNotice = 1037;
     auto* designer = of(editor);
-    if (designer != nullptr && message == kMsgDesignNotice) designer->inval(nullptr);
+    if (designer != nullptr && message == tqfld::kMsgDesign) designer->inval(nullptr);
     return 0;
   }
   void setactive(void* editor, bool on) override {
