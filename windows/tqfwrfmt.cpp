@@ -579,10 +579,15 @@ uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
     return 1;
   }
   // A field renumbered in design: its record takes the new place in the
-  // class, so that saving keeps the fields' order.
+  // class, so that saving keeps the fields' order. The class editor of a
+  // subclass numbers the class's own fields by their own records (its
+  // inherited fields have no number to move), so the numbers are the
+  // records' either way; a running window of a subclass numbers its fields
+  // by their places among every class level, which no record of the class
+  // has, and moves none.
   if (msg == kMsgDesign && wParam == kDesignRenumbered && (state(2) & kState2Design)) {
     classholder c(mRef);
-    if (c.get() == nullptr || superof(mRef).app != nullptr) return 0;
+    if (c.get() == nullptr || fieldsrow() != nullptr) return 0;
     return wrrec::movefield(*c.get(), mRef, static_cast<short>(lParam), static_cast<short>(extra)) ? 1 : 0;
   }
   if (msg == kMsgFieldItem && (state(2) & kState2Design)) {

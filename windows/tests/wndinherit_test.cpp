@@ -13,6 +13,7 @@
 #include "core/data/crbtype.h"
 #include "fields/fldsave.h"
 #include "fields/tqbobj.h"
+#include "ide/designsel.h"
 #include "library/convrecords.h"
 #include "library/tqiappfmtobj.h"
 #include "windows/tqfwrfmt.h"
@@ -350,6 +351,46 @@ TEST_F(InheritedWindow, TheClassEditorShowsSuperclassFieldsAndSavesItsOwn) {
   EXPECT_EQ(store.names, (std::map<int32_t, std::string>{{1, "sa"}, {2, "sb"}}));
   ASSERT_EQ(store.records.size(), 2u);
   EXPECT_EQ(store.records[2]->getlong(convrec::kObjLink), 1) << "sb inside sa";
+}
+
+// Renumbering the subclass's own field in its class editor moves its
+// record among the subclass's own; the superclass's records stay as they
+// are, and the saved class shows the new order in a window of it.
+TEST_F(InheritedWindow, RenumberingAnOwnFieldInTheSubclassMovesItsRecordThere) {
+  order(0);
+  const auto idents = [&](int32_t cls) {
+    classholder c(fmtref{host.get(), cls});
+    std::vector<int32_t> out;
+    for (short n = 1; n <= c->getownfldcnt(); ++n) out.push_back(c->getfldident(n));
+    return out;
+  };
+  const std::vector<int32_t> super = idents(win), own = idents(sub);
+  ASSERT_EQ(own.size(), 2u);
+  {
+    tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), sub});
+    top.state(2) |= tqfld::kState2Design;
+    top.makefields(classloc(host.get(), sub));
+    tqfld* sa = nullptr;
+    tqfld* fa = nullptr;
+    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
+      str255 name;
+      top.getUdName(at, name);
+      if (name.view() == "sa") sa = at;
+      if (name.view() == "fa") fa = at;
+    }
+    ASSERT_NE(sa, nullptr);
+    ASSERT_NE(fa, nullptr);
+    EXPECT_FALSE(designsel::setUdNumber(&top, fa, 2)) << "an inherited field keeps its place";
+    ASSERT_TRUE(designsel::setUdNumber(&top, sa, 2));
+  }
+  EXPECT_EQ(idents(sub), (std::vector<int32_t>{own[1], own[0]}));
+  EXPECT_EQ(idents(win), super);
+  ASSERT_EQ(host->save(sub, nullptr), 0);
+  tqfWndopen* w = open("s1", "Sub");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(names(w), (std::vector<std::string>{"fa", "fb", "box", "inner", "sb", "sa"}));
+  EXPECT_EQ(named(w, "sb")->parent(), named(w, "sa")) << "the link follows its container";
+  EXPECT_EQ(named(w, "inner")->parent(), named(w, "box"));
 }
 
 }  // namespace
