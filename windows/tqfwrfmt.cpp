@@ -348,12 +348,13 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
     }
   }
   f->state(3) |= tqfld::kState3UserDefined;
-  // The class editor shows whether the class the field comes from may be
-  // changed.
+  // The class the field comes from (its level's, for an inherited one):
+  // its library's font and style tables are the ones the record's numbers
+  // index, and the class editor shows whether that class may be changed.
+  fmtref from;
+  loc.getfref(from);
+  if (from.app == nullptr) from = mRef;
   if (state(2) & kState2Design) {
-    fmtref from;
-    loc.getfref(from);
-    if (from.app == nullptr) from = mRef;
     if (from.isReadOnlyClass())
       f->state(5) |= kState5ReadOnlyClass;
     else
@@ -377,10 +378,10 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   }
   fldval info;
   if (n <= fmt.getownfldcnt()) fmt.getuserinfo(n, info);
-  f->applyrecord(record, mRef.app, loc, &info, create.inherited);
+  f->applyrecord(record, from.app, loc, &info, create.inherited);
   if (failed != 0) tqfEdit::makeerrorfld(static_cast<tqfEdit*>(f), loc, failed);
   // The field style the record names takes over the properties it sets.
-  if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), mRef.app, mRef.app);
+  if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), from.app, from.app);
   // A subwindow builds what it shows once it has its place, name and text
   // settings.
   if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) sub->init(name);
@@ -435,7 +436,19 @@ void tqfWrfmt::makefields(const locptype& loc) {
       last = made[n] = make1fld(*c.get(), own, fmt.getfldident(n), ownrecord(*c.get(), own), this, last, name, loc);
       continue;
     }
-    const locptype& at = inherited && !designrow ? inst->getfldlocp(n) : loc;
+    // An inherited field stands in its own level's location: the level's
+    // instance in a window, the class that defines it in the class editor.
+    locptype level = loc;
+    if (inherited && designrow) {
+      fmtref owner;
+      short number = 0;
+      uchar fromsuper = 0;
+      if (c->getDesignFldno(fmt, n, owner, number, fromsuper)) {
+        level.set(owner);
+        level.inherited = 1;
+      }
+    }
+    const locptype& at = inherited && !designrow ? inst->getfldlocp(n) : level;
     last = made[n] = make1fld(fmt, n, fmt.getfldident(n), record, this, last, name, at, designrow ? word : 0);
     if (!inherited) continue;
     last->setclasslevel(static_cast<int16_t>((word >> kLevelShift) & kLevelBits));

@@ -82,8 +82,13 @@ class fieldsfx : public roottest::rootfx {
   void addfield(short n, const char* name, const char* data, int32_t container, int32_t cls = 0,
                 int32_t type = 0, uint32_t flags = 0, int32_t buttonmode = 0,
                 const std::function<void(crbtype*)>& fill = nullptr) {
-    if (cls == 0) cls = win;
-    classholder c(fmtref{host.get(), cls});
+    addfieldin(*host, n, name, data, container, cls == 0 ? win : cls, type, flags, buttonmode, fill);
+  }
+  // The same in class cls of library lib.
+  static void addfieldin(tqappfileStd& lib, short n, const char* name, const char* data, int32_t container,
+                         int32_t cls, int32_t type = 0, uint32_t flags = 0, int32_t buttonmode = 0,
+                         const std::function<void(crbtype*)>& fill = nullptr) {
+    classholder c(fmtref{&lib, cls});
     ASSERT_NE(c.get(), nullptr);
     lsttype* list = c->getfldcrb(n, 1);
     ASSERT_NE(list, nullptr);
@@ -93,7 +98,7 @@ class fieldsfx : public roottest::rootfx {
     auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
     ASSERT_EQ(err, 0);
     if (data) {
-      const locptype at = classloc(host.get(), cls);
+      const locptype at = classloc(&lib, cls);
       fldfnxn ref;
       ASSERT_TRUE(ref.setfromname(at, 121, str255(data, kCsetNative)));
       record->setfnxn(9, at, ref);
@@ -107,7 +112,7 @@ class fieldsfx : public roottest::rootfx {
     nested.setcrbptr(record, 1);
     list->putcval(n, kFldColDefinition, nested);
     c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(cls, nullptr), 0);
+    ASSERT_EQ(lib.save(cls, nullptr), 0);
   }
   // Background object n of the window class (or of class cls), of ident
   // 2000 + n, linked to field container (0: the window).

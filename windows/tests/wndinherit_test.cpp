@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "fields/fieldstyles.h"
 #include "fields/fldsave.h"
 #include "fields/tqbobj.h"
 #include "ide/designsel.h"
 #include "library/convrecords.h"
 #include "library/tqiappfmtobj.h"
+#include "platform/fonts.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/tests/windowsfx.h"
 
@@ -391,6 +393,69 @@ TEST_F(InheritedWindow, RenumberingAnOwnFieldInTheSubclassMovesItsRecordThere) {
   EXPECT_EQ(names(w), (std::vector<std::string>{"fa", "fb", "box", "inner", "sb", "sa"}));
   EXPECT_EQ(named(w, "sb")->parent(), named(w, "sa")) << "the link follows its container";
   EXPECT_EQ(named(w, "inner")->parent(), named(w, "box"));
+}
+
+// A superclass in another library: its field in the subclass's class
+// editor takes the font and the field style its record names from that
+// library's tables, and says whether that class, not the subclass, may be
+// changed.
+TEST_F(InheritedWindow, AnInheritedFieldTakesItsFontStyleAndReadOnlyStateFromItsOwnLibrary) {
+  auto other = make("other.lbs");
+  other->setinternalname(str255("Other", kCsetNative));
+  int32_t base = 0;
+  ASSERT_EQ(classdir(other.get()).insert(str255("Base", kCsetNative), kFmtWindow, base), 0);
+  constexpr uchar kEntry = 2;
+  const int16_t serif = xFONTgetFontNumber("DejaVu Serif"), sans = xFONTgetFontNumber("DejaVu Sans");
+  ASSERT_NE(serif, sans);
+  other->getfonttab(false).numbers[kEntry] = serif;
+  host->getfonttab(false).numbers[kEntry] = sans;
+  // A style of the other library alone that sets the size.
+  constexpr int32_t kStyleSize = 24;
+  constexpr short kColFieldStyle = 47;
+  STYfieldstyles* styles = gSTYgetStyleTable(other.get());
+  ASSERT_NE(styles, nullptr);
+  int32_t line = 0;
+  ASSERT_EQ(styles->addstyle(str255("Big", kCsetNative), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize));
+  styles->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(styles->setstyleattr(line, 4, STYfieldstyles::kPlatSize, kStyleSize), 1);
+  const int32_t style = styles->getstylehead(line, STYfieldstyles::kColNumber);
+  const auto fill = [&](crbtype* r) {
+    r->setlong(convrec::kObjFont, tqfld::fontword(other.get(), qfnt{12, serif}, kEntry + 1));
+    r->setlong(kColFieldStyle, style);
+  };
+  addfieldin(*other, 1, "based", nullptr, 0, base, 0, 0, 0, fill);
+  fldval super;
+  super.setchar(str255("Other.Base", kCsetNative), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, kInfoSuperclass, super), 0);
+  ASSERT_EQ(superof(fmtref{host.get(), sub}).app, other.get());
+  // Only the other library is under version control, its class not
+  // checked out.
+  const uchar rtonly = app->rtonly;
+  app->rtonly = 0;
+  fldval control;
+  control.setchar(str255("server", kCsetNative), 0);
+  ASSERT_EQ(other->setmisc(40, control, 1), 0);
+  {
+    tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), sub});
+    top.state(2) |= tqfld::kState2Design;
+    top.makefields(classloc(host.get(), sub));
+    std::map<std::string, tqfld*> shown;
+    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
+      str255 name;
+      top.getUdName(at, name);
+      shown[std::string(name.view())] = at;
+    }
+    ASSERT_TRUE(shown.count("based") && shown.count("sa"));
+    EXPECT_EQ(shown["based"]->textspec().font.font, serif);
+    EXPECT_EQ(shown["based"]->textspec().font.size, kStyleSize);
+    EXPECT_EQ(shown["based"]->stylelibrary(), other.get());
+    EXPECT_NE(shown["based"]->state(5) & tqfld::kState5ReadOnlyClass, 0);
+    EXPECT_EQ(shown["sa"]->state(5) & tqfld::kState5ReadOnlyClass, 0);
+  }
+  app->rtonly = rtonly;
+  other->close();
 }
 
 }  // namespace
