@@ -68,21 +68,29 @@ bool constantof(fldval& v, short first, short last, int32_t& out) {
   return ok != 0;
 }
 
-// The border styles offered as a one-column list of the constants' names:
+// The border styles offered: the constants' names, each with its value;
 // all of them, or for a line the three it can take.
 void borderlist(fldval& result, bool line) {
-  if (!line) {
-    attnums::doPropList(result, kFirstBorderStyle, kLastBorderStyle);
+  qlist made;
+  if (!gNewValueList(made)) {
+    result.setempty(kList, 0);
     return;
   }
-  qlist names;
-  if (!attnums::newnamelist(names, result)) return;
-  for (const short constant : kLineBorderConstants) {
+  const auto add = [&](short constant) {
     str255 name;
     fldval::getpreconst(constant, name);
-    if (!name.empty() && !attnums::addname(names, name)) break;
+    int32_t value = 0;
+    fldval::cfmpreconst(constant, value);
+    return name.empty() || gAddValue(made, name, value);
+  };
+  if (line) {
+    for (const short constant : kLineBorderConstants)
+      if (!add(constant)) break;
+  } else {
+    for (short constant = kFirstBorderStyle; constant <= kLastBorderStyle; ++constant)
+      if (!add(constant)) break;
   }
-  result.setlist(names.getlist(), 1, 0);
+  result.setlist(made.getlist(), 1, 0);
 }
 
 }  // namespace

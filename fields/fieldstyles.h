@@ -519,6 +519,11 @@ void gGetStyleTable(tqappfile* lib, uchar letter, fldval* result);
 
 // The library's table (made empty on first use; null without a library).
 STYfieldstyles* gSTYgetStyleTable(tqappfile* lib);
+// A new two-column list of texts and their integer values, for the
+// property editors' lists of values; false when none can be made.
+bool gNewValueList(qlist& list);
+// Adds a line of a text and its value; false when no line can be added.
+bool gAddValue(qlist& list, const strxxx& text, int32_t value);
 // The kinds a background object that is a field can take (attribute 433):
 // a two-column list of their texts (cut after "~" and at ":") and values
 // 116 to 121 and 127; false when the list cannot be made.

@@ -57,8 +57,9 @@ bool attribute(tqitemref* object, short anum, short operation, const locptype& l
   return object->value(anum, operation, 0, loc, valpasstype::kAnyType, 0, nullptr, 0, out, 0);
 }
 
-// A two-column list (text, value).
-bool newvaluelist(qlist& list) {
+}  // namespace
+
+bool gNewValueList(qlist& list) {
   if (list.clear(listVariable) != 0) return false;
   finfotype text;
   text.type = kCharacter;
@@ -68,7 +69,7 @@ bool newvaluelist(qlist& list) {
   return list.addcol(1, text, nullptr) == 1 && list.addcol(2, value, nullptr) == 2;
 }
 
-bool addvalue(qlist& list, const strxxx& text, int32_t value) {
+bool gAddValue(qlist& list, const strxxx& text, int32_t value) {
   const int32_t line = list.insline(list.getlist()->linecnt() + 1, nullptr, 0);
   if (line <= 0) return false;
   fldval t, v;
@@ -78,6 +79,8 @@ bool addvalue(qlist& list, const strxxx& text, int32_t value) {
   list.getlist()->putcval(line, 2, v);
   return true;
 }
+
+namespace {
 
 // A background kind's text: before its first ':', after its first '~'.
 str255 kindtext(int32_t resource) {
@@ -179,9 +182,9 @@ uchar STYfieldstyles::addCustomProp(int32_t line, tqitemref* attributeItem) {
 
 bool gBackKindList(fldval& out) {
   qlist made;
-  if (!newvaluelist(made)) return false;
-  for (int32_t v = kBackKindFirst; v <= kBackKindLast; v++) addvalue(made, kindtext(kBackKindTexts + v), v);
-  addvalue(made, kindtext(kBackKindTexts + kBackKindLabel), kBackKindLabel);
+  if (!gNewValueList(made)) return false;
+  for (int32_t v = kBackKindFirst; v <= kBackKindLast; v++) gAddValue(made, kindtext(kBackKindTexts + v), v);
+  gAddValue(made, kindtext(kBackKindTexts + kBackKindLabel), kBackKindLabel);
   out.setlist(made.getlist(), 1, 0);
   return true;
 }
@@ -198,12 +201,12 @@ uchar STYfieldstyles::getCustomPropList(int32_t, int16_t, int16_t attribute, fld
   }
   if (attribute <= 0 || propertykind(attribute) != kFontKind) return 0;
   qlist made;
-  if (!newvaluelist(made)) return 0;
+  if (!gNewValueList(made)) return 0;
   if (tqappfile::isvalid(mLib)) {
     const auto& fonts = mLib->getfonttab(false);
     for (int32_t entry = 1; entry <= tqappfile::kFontEntries; entry++) {
       const std::string name = xFONTgetFontName(fonts.numbers[entry - 1]);
-      if (!name.empty()) addvalue(made, str255(name.c_str(), kCsetNative), entry);
+      if (!name.empty()) gAddValue(made, str255(name.c_str(), kCsetNative), entry);
     }
   }
   list->setlist(made.getlist(), 1, 0);

@@ -501,13 +501,18 @@ TEST(BackgroundObjectAttributes, UserInfoPicturesAndLineAndBorderStyles) {
   EXPECT_EQ(asklong(border, 494, kSet, 99), -99) << "no border style";
   EXPECT_EQ(asklong(rect, 494, kGet), 1) << "other kinds read as plain";
   // The styles offered: a line's three by name, in order; a border's
-  // whole range.
+  // whole range; each with the value that gives the object that style.
   auto offered = [](tqbobj& o) {
     fldval result;
     std::vector<std::string> names;
     if (!ask(o, 494, tqfld::kOpList, result)) return names;
     lsttype* list = result.getlist(0, 1, 0);
-    for (int32_t l = 1; list != nullptr && l <= list->linecnt(); l++) names.push_back(listcells::cell(list, l, 1));
+    for (int32_t l = 1; list != nullptr && l <= list->linecnt(); l++) {
+      names.push_back(listcells::cell(list, l, 1));
+      const int32_t value = listcells::num(list, l, 2);
+      EXPECT_EQ(asklong(o, 494, kSet, value), 1) << names.back();
+      EXPECT_EQ(asklong(o, 494, kGet), value) << names.back();
+    }
     return names;
   };
   EXPECT_EQ(offered(line), (std::vector<std::string>{"kBorderPlain", "kBorderSunkenChisel", "kBorderShadow"}));
