@@ -1002,9 +1002,9 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
   // goes through the loop past a few levels, so that deep recursion does
   // not grow the thread's own stack. The top is read as a run's line check
   // reads it, outside the region: only this thread takes it off.
-  if (caller == nullptr || looprun != caller || heldrun != nullptr || head != callee || callee->next != caller ||
-      pendingError != 0 || directdepth >= kDirectCalls || callee->cancelled || !callee->canexec() ||
-      (this == mainStack && gDebuggerStopped) || callee->checkcurtask())
+  if (!directcalls || caller == nullptr || looprun != caller || heldrun != nullptr || head != callee ||
+      callee->next != caller || pendingError != 0 || directdepth >= kDirectCalls || callee->cancelled ||
+      !callee->canexec() || (this == mainStack && gDebuggerStopped) || callee->checkcurtask())
     return 0;
   ++depth;
   ++directdepth;

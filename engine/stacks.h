@@ -235,6 +235,9 @@ class tqcSstack : public tqcStack {
   // Callees running in the loop's place, one inside the other.
   int32_t directdepth = 0;
   static constexpr int32_t kDirectCalls = 32;
+  // While false every callee is left to the loop: the path the callees run
+  // in its place are compared with.
+  static inline bool directcalls = true;
   str255 textbuf;
   fldval* valueSlots[kStackValueSlots];
   void* callFrames[50];

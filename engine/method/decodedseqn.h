@@ -78,8 +78,8 @@ struct calclocscope {
 bool runfirstreturn(tqcSeqn& run, tqcSstack* stack);
 
 // A return into a run's result holder (a message's answer) worked wholly
-// from the run's own numbers is worked out without the evaluation machine
-// (as runfirstreturn works one into a variable).
+// from the run's own numbers is worked out without the evaluation machine,
+// as runfirstreturn and a first line's return work one into a variable.
 struct runreturns {
   // While false every such return goes through the machine: the path the
   // worked-out values are compared with.

@@ -437,7 +437,8 @@ namespace {
 // the return command.
 [[gnu::always_inline]] inline bool ownreturnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s,
                                                  calcplaces& places) {
-  return places.ownpair && !s->retdest.item && evalownpair(trans, loc, s->retdest, 0, places, s->localgroup);
+  return runreturns::ownpairs && places.ownpair && !s->retdest.item &&
+         evalownpair(trans, loc, s->retdest, 0, places, s->localgroup);
 }
 [[gnu::noinline]] bool returnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s, calcplaces& places) {
   return ownreturnpair(trans, loc, s, places);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/util/config.h"
+#include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
@@ -1337,6 +1338,102 @@ TEST_P(Calls, AMethodOfNoTaskRunsWhileATaskIsCurrentWithoutABuiltInTask) {
   EXPECT_DOUBLE_EQ(num("a"), 2);
   EXPECT_DOUBLE_EQ(num("b"), 5);
   EXPECT_EQ(service.asked, std::vector<superinst*>{nullptr});
+  EXPECT_EQ(current, nullptr);
+  current = before;
+  appinst::builtintask = builtin;
+  settaskshellservice(previous);
+}
+
+// A callee run in the caller's place, and a first line that returns its own
+// numbers worked out without the evaluation machine, leave what the loop
+// and the machine leave: the code, the error text (which names the method
+// and line the stack shows), every variable and an empty stack, for
+// missing parameters, a field reference, a reference held to the callee's
+// own row by a call of its own, recursion past the depth the callees run in
+// one another, an error with and without a handler, the running method read
+// by the callee, and a task the callee's method makes current.
+TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
+  struct shapecase {
+    const char* name;
+    const char* callee;  // method 2
+    std::vector<local> locals;
+    const char* caller;  // method 1
+    std::vector<const char*> shown;
+  } table[] = {
+      {"a parameter missing", "return p+q", {{"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}},
+       "call 2 (1.5,2.25) into a\ncall 2 (1.5) into n\ncall 2 into b\ncall 2 (a,a) into c",
+       {"n", "a", "b", "c"}},
+      {"a field reference read and stored through", "set r to r+p\nreturn p+r",
+       {{"p", kNumber, 1}, {"r", kFieldreference, 2}}, "set a to 5\ncall 2 (3,a) into n\ncall 2 (1,a) into b",
+       {"n", "a", "b"}},
+      {"the callee's own row held by a reference of its callee",
+       "call 3 (q) into t\nreturn p+q+t", {{"p", kNumber, 1}, {"q", kNumber, 2}, {"t", kNumber, 0}},
+       "call 2 (3,4) into n\ncall 2 (5,6) into a", {"n", "a", "b"}},
+      {"recursion past the direct depth",
+       "if p>0\ncall 2 (p-1) into r\nreturn r+p\nend if\nreturn 0", {{"p", kNumber, 1}, {"r", kNumber, 0}},
+       "call 2 (40) into n\ncall 2 (3) into a", {"n", "a"}},
+      {"an error without a handler", "set a to p\nraise error 5000,'x'\nreturn 1", {{"p", kNumber, 1}},
+       "call 2 (3) into n\nset b to 1", {"n", "a", "b"}},
+      {"an error taken by the caller's handler", "return p/q", {{"p", kNumber, 1}, {"q", kNumber, 2}},
+       "add error handler 4\ncall 2 (3,0) into n\ncall 2 (3,2) into a", {"n", "a", "c"}},
+      {"an error on the first line, with the method and line the stack shows", "return p/q",
+       {{"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}},
+       "call 2 (1.5,2) into n\ncall 2 (1.5,0) into a\nset b to 1",
+       {"n", "a", "b"}},
+      {"the running method read", "set s to $cmethod.$fullname\nreturn p", {{"p", kNumber, 1}},
+       "call 2 (3) into n", {"n", "s"}},
+  };
+  // Method 3 changes its caller's variable through the reference; method
+  // 4 is the handler.
+  EXPECT_EQ(storetext(3, "set r to r*2\nset b to b+r\nreturn r", {{"r", kFieldreference, 1}}), "");
+  EXPECT_EQ(storetext(4, "set c to c+1\nresume after error"), "");
+  auto runboth = [&](const std::vector<const char*>& shown, const std::function<void()>& prepare) {
+    int32_t codes[2] = {};
+    std::string errors[2];
+    std::vector<std::string> seen[2];
+    for (const bool direct : {true, false}) {
+      tqcSstack::directcalls = direct;
+      runreturns::ownpairs = direct;
+      resetvars();
+      if (prepare) prepare();
+      codes[direct] = run(1, GetParam());
+      errors[direct] = std::string(lasttext.view());
+      for (const char* var : shown) seen[direct].push_back(text(var));
+      EXPECT_TRUE(mainStack->empty());
+      mainStack->registeredHandlers->unregisterall(nullptr);
+      mainStack->handlersInUse = 0;
+    }
+    tqcSstack::directcalls = true;
+    runreturns::ownpairs = true;
+    EXPECT_EQ(codes[1], codes[0]);
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(seen[1], seen[0]);
+  };
+  for (const shapecase& t : table) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(storetext(2, t.callee, t.locals), "");
+    EXPECT_EQ(storetext(1, t.caller), "");
+    runboth(t.shown, nullptr);
+  }
+
+  // The callee's method belongs to no task while a task is current: the
+  // task check makes another current, both ways alike.
+  SCOPED_TRACE("a task change");
+  struct switcher : taskshellservice {
+    int16_t checkcurtask(superinst* inst, uchar) override {
+      threadGMvars::current().curtask = inst;
+      return 1;
+    }
+  } service;
+  taskshellservice* const previous = settaskshellservice(&service);
+  appinst* const builtin = appinst::builtintask;
+  appinst::builtintask = nullptr;
+  appinst task(fmtref{}, nullptr, nullptr, kInstTask, nullptr);
+  superinst*& current = threadGMvars::current().curtask;
+  superinst* const before = current;
+  EXPECT_EQ(storetext(2, "return p+1", {{"p", kNumber, 1}}), "");
+  EXPECT_EQ(storetext(1, "call 2 (1) into n\ncall 2 (n) into a\nset b to 5"), "");
+  runboth({"n", "a", "b"}, [&] { current = &task; });
   EXPECT_EQ(current, nullptr);
   current = before;
   appinst::builtintask = builtin;
