@@ -467,6 +467,8 @@ class tqfld : public WNDprocClass {
   // where a frameless object lies while it is designed; an inherited
   // object's frame is in the designer's colour for inherited items.
   static void paintGrayFrame(HDCstruct* dc, const qrect* r, uchar inherited = 0);
+  // The designer's colour for inherited items (the preferences', resolved).
+  static uint32_t inheritedColour();
   // Fills the field's client area with its background (its colours and
   // pattern, or its parent's when it uses the parent's background).
   virtual bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc);
