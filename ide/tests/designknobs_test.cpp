@@ -140,8 +140,12 @@ TEST_F(DesignKnobs, EightKnobsSurroundTheSelectionAndFollowItsUnion) {
   EXPECT_FALSE(isKnobWindow(first->hwnd()));
   EXPECT_FALSE(first->designlook() & tqfld::kLookOwnKnobs) << "the knobs alone show a single selection";
 
-  // With the second (50, 150, 79, 199) the union is (10, 10, 79, 199).
+  // With the second (50, 150, 79, 199) the union is (10, 10, 79, 199);
+  // the same knob windows move there.
+  std::vector<HWNDstruct*> made;
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) made.push_back(tqfDesignKnob::knob(i)->window());
   ASSERT_TRUE(designsel::selectField(top, second, true));
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_EQ(tqfDesignKnob::knob(i)->window(), made[i]);
   EXPECT_TRUE(knobAt(tqfDesignKnob::kTopLeft) == (qrect{7, 7, 11, 11}));
   EXPECT_TRUE(knobAt(tqfDesignKnob::kBottomRight) == (qrect{78, 198, 82, 202}));
   EXPECT_TRUE(knobAt(tqfDesignKnob::kMiddleLeft) == (qrect{42, 7, 46, 11}));
@@ -152,6 +156,27 @@ TEST_F(DesignKnobs, EightKnobsSurroundTheSelectionAndFollowItsUnion) {
   designsel::selectField(top, second, false);
   EXPECT_FALSE(tqfDesignKnob::visible());
   for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_FALSE(shown(i)) << i;
+}
+
+// Knobs put behind a field stay behind it among its siblings; knobs whose
+// window goes with their parent's are forgotten.
+TEST_F(DesignKnobs, KnobsGoBehindAFieldAndGoWithTheirWindow) {
+  const auto below = [](HWNDstruct* w, HWNDstruct* knob) {
+    for (HWNDstruct* at = w->next; at != nullptr; at = at->next)
+      if (at == knob) return true;
+    return false;
+  };
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  HWNDstruct* const knob = tqfDesignKnob::knob(tqfDesignKnob::kTopLeft)->window();
+  ASSERT_FALSE(below(first->frameHwnd(), knob)) << "shown on top";
+  gKnobsToback(first);
+  EXPECT_TRUE(below(first->frameHwnd(), knob));
+
+  dropwindow();
+  top = nullptr, wnd = nullptr, os = nullptr;
+  EXPECT_FALSE(tqfDesignKnob::visible());
+  EXPECT_EQ(tqfDesignKnob::topField(), nullptr);
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_EQ(tqfDesignKnob::knob(i), nullptr) << i;
 }
 
 TEST_F(DesignKnobs, ALineShowsTwoKnobsOnItsEndsByItsDirection) {
