@@ -12,6 +12,7 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "ide/designsel.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/gdiregion.h"
@@ -286,6 +287,7 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   const sides moved = kSidesOf[mIndex];
   qpoint last = point;
   WNDmapWindowPoint(hwnd, kHWNDdesktop, &last);
+  designrulers::clearRulerMousePosition();
   const qrect clip = dragClip(parent);
   WNDclipCursor(&clip);
   HDCstruct* const dc = WNDstartDraw(top->hwnd());

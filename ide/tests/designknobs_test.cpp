@@ -14,6 +14,7 @@
 #include "ide/designknobs.h"
 #include "ide/designsel.h"
 #include "platform/cursor.h"
+#include "platform/tests/golden.h"
 #include "platform/hwnd.h"
 #include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
@@ -72,15 +73,10 @@ class DesignKnobs : public fieldtest::fieldwindowfx<pressedtop> {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     dropwindow();
   }
+  // A field being designed in the window.
   template <class F>
   F* make(short number, const qrect& r) {
-    FLDcreateStruct c;
-    c.parent = top;
-    c.insertafter = top->lastchild();
-    c.fieldnumber = number;
-    c.rect = r;
-    auto* f = new F(&c);
-    EXPECT_TRUE(f->setup(&c));
+    F* f = fieldtest::makefield<F>(top, number, r);
     f->state(2) |= tqfld::kState2Design;
     return f;
   }
@@ -235,6 +231,17 @@ TEST_F(DesignKnobs, TheKnobsShowALockedOrInheritedSelection) {
     EXPECT_EQ(wndfx::pixel(os, k.left, k.top), c.corner) << c.name;
     EXPECT_EQ(cursor(tqfDesignKnob::kTopLeft), c.cursor) << c.name;
   }
+}
+
+// The picture of a selection of two fields: the eight knobs, filled
+// black, around both.
+TEST_F(DesignKnobs, ASelectionOfTwoShowsItsKnobsAroundBoth) {
+  constexpr uint32_t kFieldBack = 0xE0E0E0;
+  for (tqfld* f : {first, second}) f->setBackgroundFill(0, 0, kFieldBack);
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  ASSERT_TRUE(designsel::selectField(top, second, true));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "design_knobs", golden::tolerance{8, 60}));
 }
 
 TEST_F(DesignKnobs, DraggingAKnobSizesTheSidesItMovesAsOneUndoStep) {
