@@ -158,10 +158,10 @@ void tqfDesignKnob::setKnobs(tqwfld* top, HWNDstruct* parent, qrect* rect, unsig
   const bool inherited = locked && inheritedSelection(top);
   const bool line = isLine != 0;
   if (smVisible && locked == smLocked && line == smIsLine && top == topField() && same(*rect, smOverallRect)) {
-    tqfDesignKnob* first = nullptr;
-    for (tqfDesignKnob* k : smKnobs)
-      if (k != nullptr && first == nullptr) first = k;
-    if (first == nullptr || WNDgetParent(first->mWindow) == parent) return;
+    const tqfDesignKnob* made = nullptr;
+    for (const tqfDesignKnob* k : smKnobs)
+      if (k != nullptr && made == nullptr) made = k;
+    if (made == nullptr || WNDgetParent(made->mWindow) == parent) return;
   }
   hideKnobs();
   if (tqwfld* was = topField(); was != nullptr && was != top)
