@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fields/tests/fieldwindowfx.h"
@@ -30,9 +31,11 @@ class pressedtop : public tqwfld {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override {
     if (msg == kWMlButtonDown && hwnd == this->hwnd()) presses++;
+    if (msg == kMsgDesign) designcodes.push_back(wParam);
     return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
   }
   int presses = 0;
+  std::vector<unsigned long> designcodes;
 };
 
 // A line object: it answers that it is a line, and gives its end points
@@ -173,6 +176,35 @@ TEST_F(DesignKnobs, KnobsGoBehindAFieldAndGoWithTheirWindow) {
   EXPECT_FALSE(tqfDesignKnob::visible());
   EXPECT_EQ(tqfDesignKnob::topField(), nullptr);
   for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_EQ(tqfDesignKnob::knob(i), nullptr) << i;
+}
+
+// The one knob set follows the design whose selection was placed last:
+// the same windows move into the other design, whose top field had them
+// last hears that they left.
+TEST_F(DesignKnobs, TheKnobsMoveToAnotherDesignAndTellTheOneTheyLeft) {
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  HWNDstruct* const knob = tqfDesignKnob::knob(tqfDesignKnob::kTopLeft)->window();
+  OSwindow otheros(qrect{350, 50, 449, 249}, 0);
+  auto* other = new pressedtop;  // goes before its window, as a window field does
+  tqwnd otherwnd(other, qrect{350, 50, 449, 249}, 0, 1);
+  other->setWind(&otherwnd);
+  FLDcreateStruct c;
+  c.port = &otheros;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 99, 199};
+  ASSERT_TRUE(other->setup(&c));
+  tqfld* const field = fieldtest::makefield(other, 1, qrect{20, 20, 39, 79});
+  field->state(2) |= tqfld::kState2Design;
+
+  constexpr unsigned long kKnobsLeft = 11;
+  top->designcodes.clear();
+  ASSERT_TRUE(designsel::selectField(other, field, true));
+  EXPECT_EQ(tqfDesignKnob::topField(), other);
+  EXPECT_EQ(tqfDesignKnob::knob(tqfDesignKnob::kTopLeft)->window(), knob) << "moved, not made again";
+  EXPECT_EQ(WNDgetParent(knob), other->hwnd());
+  EXPECT_EQ(std::count(top->designcodes.begin(), top->designcodes.end(), kKnobsLeft), 1);
+  tqfDesignKnob::killKnobs();
+  delete other;
 }
 
 TEST_F(DesignKnobs, ALineShowsTwoKnobsOnItsEndsByItsDirection) {
