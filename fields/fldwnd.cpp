@@ -164,14 +164,14 @@ void tqfld::putcursor() {
 intptr_t tqfld::cursorhandle(int which) const {
   assert(which >= 0 && which < 3);
   if (mLibraryCursors[which] != 0) return mLibraryCursors[which];
-  return static_cast<intptr_t>(mCursors[which] >> kCursorShift);
+  // A library cursor's id kept without its cursor shows as none.
+  return isstandardcursor(mCursors[which]) ? static_cast<intptr_t>(mCursors[which] >> kCursorShift) : 0;
 }
 
 bool tqfld::setcursor(int which, uint32_t id, tqappfile* lib, bool keepid) {
   assert(which >= 0 && which < 3);
   intptr_t handle = 0;
-  const bool standard = (id & 0x00FFFFFF) == 0 && (id >> kCursorShift) < kStandardCursorLimit;
-  if (id != 0 && !standard && (handle = fieldcursors().cursor(id, lib != nullptr ? lib : getApp())) == 0 && !keepid)
+  if (id != 0 && !isstandardcursor(id) && (handle = fieldcursors().cursor(id, lib != nullptr ? lib : getApp())) == 0 && !keepid)
     return false;
   if (mLibraryCursors[which] != 0) fieldcursors().release(mLibraryCursors[which]);
   mLibraryCursors[which] = handle;

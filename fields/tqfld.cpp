@@ -522,6 +522,12 @@ constexpr int32_t kPrefInheritedColour = cfgPrefColour1;
 constexpr int32_t kDefaultInheritedColour = static_cast<int32_t>(0x80000026u);
 }  // namespace
 
+uint32_t tqfld::inheritedColour() {
+  int32_t colour = kDefaultInheritedColour;
+  CFGgetConfigLong(cfgPrefs, kPrefInheritedColour, colour, kDefaultInheritedColour);
+  return GDIresolveColor(static_cast<uint32_t>(colour));
+}
+
 void tqfld::paintDesign(HWNDstruct* hwnd, HDCstruct* dc, qrect* r) {
   if (dc == nullptr || udnumber() >= kFirstBackgroundNumber) return;
   qrect area;
@@ -567,9 +573,7 @@ void tqfld::paintFieldName(HDCstruct* dc, const qrect& rect, const GDItextSpecSt
 void tqfld::paintGrayFrame(HDCstruct* dc, const qrect* r, uchar inherited) {
   if (dc == nullptr || r == nullptr) return;
   const uint32_t text = GDIgetTextColor(dc), back = GDIgetBkColor(dc);
-  int32_t colour = static_cast<int32_t>(kGrayFrameColour);
-  if (inherited) CFGgetConfigLong(cfgPrefs, kPrefInheritedColour, colour, kDefaultInheritedColour);
-  GDIsetTextColor(dc, GDIresolveColor(static_cast<uint32_t>(colour)));
+  GDIsetTextColor(dc, inherited ? inheritedColour() : GDIresolveColor(kGrayFrameColour));
   GDIsetBkColor(dc, kWhite);
   HBRUSHstruct* brush = GDIcreateBrush(kGrayFramePattern);
   // The four one-pixel sides, so that the inside is left as it is.

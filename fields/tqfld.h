@@ -467,6 +467,8 @@ class tqfld : public WNDprocClass {
   // where a frameless object lies while it is designed; an inherited
   // object's frame is in the designer's colour for inherited items.
   static void paintGrayFrame(HDCstruct* dc, const qrect* r, uchar inherited = 0);
+  // The designer's colour for inherited items (the preferences', resolved).
+  static uint32_t inheritedColour();
   // Fills the field's client area with its background (its colours and
   // pattern, or its parent's when it uses the parent's background).
   virtual bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc);
@@ -894,6 +896,11 @@ class tqfld : public WNDprocClass {
   // Cursor ids below this are the standard cursors, kept in the high byte.
   static constexpr uint32_t kStandardCursorLimit = 28;
   static constexpr int kCursorShift = 24;
+  // A stored cursor id that names a standard cursor: its number in the
+  // high byte and nothing below (any other is a library cursor's id).
+  static bool isstandardcursor(uint32_t id) {
+    return (id & 0x00FFFFFF) == 0 && (id >> kCursorShift) < kStandardCursorLimit;
+  }
   // The cursor (0), no-drop cursor (1) and drop cursor (2): a standard
   // cursor number in the high byte, a cursor id of the library, or 0 for
   // none.

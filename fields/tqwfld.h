@@ -101,6 +101,13 @@ class tqwfld : public tqfld {
   // The Edit menu is told (event 106) whenever the redo state turns:
   // after each undo, and when a new step or clearing ends a redo state.
   void saveUndo(const FLDundoRecord* record);
+  // The actions of an undo line: an attribute's old value, a move, a
+  // resize, a move with a resize, and a design state (a whole step).
+  static constexpr int16_t kActAttribute = 1, kActMoved = 2, kActResized = 3, kActMovedResized = 4,
+                           kActDesignState = 5;
+  // Keeps field's present place and size as a line of the step (action
+  // kActMovedResized or kActResized), so that undoing puts it back.
+  void saveUndoPlace(tqfld* field, int16_t action);
   // Undoes the step: each line puts back what it kept and keeps what it
   // replaced, so a second call redoes it; the redo state turns over.
   void doUndo();

@@ -39,7 +39,6 @@ constexpr int32_t kEvAfter = 4, kEvWindowToFront = 7, kEvMenuCommand = 30, kEvWi
 // Columns of an undo line.
 constexpr short kColField = 1, kColAction = 2, kColAttribute = 3, kColParameter = 4, kColValue = 5, kColLeft = 6,
                 kColTop = 7, kColItem = 8, kColParent = 9, kColWidth = 10, kColHeight = 11;
-constexpr int16_t kActAttribute = 1, kActMoved = 2, kActResized = 3, kActMovedResized = 4, kActDesignState = 5;
 // The window flag that keeps a window as it is whatever the desktop mode.
 constexpr uchar kKeepShowing = 0x01;
 
@@ -324,6 +323,21 @@ bool tqwfld::undoline(int32_t line) {
   if (sized && (keptwidth != width || keptheight != height)) move.flags |= DSGNmoveSizeInfoStruct::kApplySize;
   WNDsendMessage(field->frameHwnd(), tqfld::kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
   return true;
+}
+
+void tqwfld::saveUndoPlace(tqfld* field, int16_t action) {
+  if (!tqfld::isValid(field) || !field->haswindow()) return;
+  FLDundoRecord r;
+  r.field = field;
+  r.action = action;
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  placeof(field, left, top, width, height);
+  r.left = static_cast<int16_t>(left);
+  r.top = static_cast<int16_t>(top);
+  r.width = static_cast<int16_t>(width);
+  r.height = static_cast<int16_t>(height);
+  r.parentwnd = WNDgetParent(field->frameHwnd());
+  saveUndo(&r);
 }
 
 void tqwfld::doUndo() {

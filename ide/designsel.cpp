@@ -11,6 +11,7 @@
 #include "fields/flddrag.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "ide/designknobs.h"
 #include "ide/propinsp.h"
 #include "platform/hwnd.h"
 
@@ -80,8 +81,43 @@ bool selectField(tqwfld* top, tqfld* field, bool on) {
 
 void resetKnobs(tqwfld* top) {
   if (top == nullptr) return;
-  allones()[top->uniqueid()].set(findOneSelected(top));
+  tqfld* const one = findOneSelected(top);
+  allones()[top->uniqueid()].set(one);
   gPropInspectorUpdateAll();
+  if (one == nullptr || !one->haswindow() || !top->haswindow()) {
+    tqfDesignKnob::hideKnobs();
+    return;
+  }
+  // The knobs stand in the window all the selected fields share, else in
+  // the top field's own.
+  HWNDstruct* const oneparent = WNDgetParent(one->frameHwnd());
+  HWNDstruct* parent = oneparent;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
+    if (selected(at) && at->haswindow() && WNDgetParent(at->frameHwnd()) != oneparent) parent = top->hwnd();
+  // A line selected alone shows knobs on its ends; any other selection
+  // is surrounded, 3 pixels out.
+  constexpr unsigned long kDesignAddRect = 3, kDesignIsLine = 28;
+  constexpr int32_t kKnobMargin = 3;
+  const bool line = !(one->designlook() & tqfld::kLookOwnKnobs) &&
+                    one->WndProc(one->hwnd(), tqfld::kMsgDesign, kDesignIsLine, 0, 0) != 0;
+  qrect r{};
+  if (line) {
+    one->WndProc(one->hwnd(), tqfld::kMsgDesign, kDesignAddRect, reinterpret_cast<unsigned long>(&r), 0);
+    WNDmapWindowRect(oneparent, parent, &r);
+  } else {
+    bool first = true;
+    for (tqfld* at = nullptr; top->belowChild(at, 1, 1);) {
+      if (!selected(at) || !at->haswindow()) continue;
+      qrect f;
+      at->getHwndRect(&f);
+      WNDmapWindowRect(WNDgetParent(at->frameHwnd()), parent, &f);
+      r = first ? f : qrect{std::min(r.top, f.top), std::min(r.left, f.left), std::max(r.bottom, f.bottom),
+                            std::max(r.right, f.right)};
+      first = false;
+    }
+    r = {r.top - kKnobMargin, r.left - kKnobMargin, r.bottom + kKnobMargin, r.right + kKnobMargin};
+  }
+  tqfDesignKnob::setKnobs(top, parent, &r, line ? 1 : 0);
 }
 
 tqfld* oneSelected(const tqwfld* top) {

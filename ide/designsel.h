@@ -27,8 +27,10 @@ int32_t countSelected(tqwfld* top);
 // holds); null when none is.
 tqfld* findOneSelected(tqwfld* top);
 // The one selected field of top's design becomes the first selected
-// (none when nothing is), and the inspector shows the selection afresh.
-// Every change of the selection through selectField does so.
+// (none when nothing is), the inspector shows the selection afresh, and
+// the selection knobs are placed around the selected fields (on the ends
+// of a line selected alone), or hidden when nothing is selected. Every
+// change of the selection through selectField does so.
 void resetKnobs(tqwfld* top);
 // The one selected field of top's design as last reset; null when none or
 // when it has gone.

@@ -26,9 +26,15 @@ SDL_SystemCursor systemCursor(intptr_t n) {
     case stdcursor::kCross:
       return SDL_SYSTEM_CURSOR_CROSSHAIR;
     case stdcursor::kResizeV:
+    case stdcursor::kSizeV:
       return SDL_SYSTEM_CURSOR_SIZENS;
     case stdcursor::kResizeH:
+    case stdcursor::kSizeH:
       return SDL_SYSTEM_CURSOR_SIZEWE;
+    case stdcursor::kSizeNWSE:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case stdcursor::kSizeNESW:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
     default:
       // The program's own cursor pictures are not shipped: the arrow
       // stands for them.

@@ -21,6 +21,12 @@ inline constexpr intptr_t kCursorArrow = 1;
 namespace stdcursor {
 inline constexpr intptr_t kIBeam = 2;
 inline constexpr intptr_t kWatch = 3;
+// The sizing cursors: up and down, across, and the two diagonals (top
+// left to bottom right, top right to bottom left).
+inline constexpr intptr_t kSizeV = 6;
+inline constexpr intptr_t kSizeH = 7;
+inline constexpr intptr_t kSizeNWSE = 8;
+inline constexpr intptr_t kSizeNESW = 9;
 inline constexpr intptr_t kResizeV = 15;  // a border dragged up or down
 inline constexpr intptr_t kResizeH = 16;  // a border dragged across
 inline constexpr intptr_t kWatch2 = 21;

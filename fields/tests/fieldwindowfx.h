@@ -30,6 +30,20 @@ class enterwindow : public tqwfld {
   int32_t mode = 1;
 };
 
+// A field of class F numbered number under parent, last of its children,
+// with its window at r (parent's window coordinates).
+template <class F = tqfld>
+F* makefield(tqfld* parent, int32_t number, const qrect& r) {
+  FLDcreateStruct c;
+  c.parent = parent;
+  c.insertafter = parent->lastchild();
+  c.fieldnumber = number;
+  c.rect = r;
+  auto* f = new F(&c);
+  EXPECT_TRUE(f->setup(&c));
+  return f;
+}
+
 // Top is the class of the window field.
 template <class Top>
 class fieldwindowfx : public ::testing::Test {

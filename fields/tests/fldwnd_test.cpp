@@ -2526,6 +2526,7 @@ TEST_F(FieldWindow, AStoredCursorTheLibraryCannotGiveIsSavedAsItWas) {
   EXPECT_EQ(book.asked, (std::vector<tqappfile*>{&recordlib, &recordlib}));
   EXPECT_EQ(f->cursorhandle(0), 0) << "a cursor not had shows as none";
   EXPECT_EQ(f->cursorhandle(1), 0x52000);
+  EXPECT_EQ(f->cursorhandle(2), 5);
   short err = 0;
   crbtype saved(convrec::objectdef(), 0, 1, err);
   ASSERT_EQ(err, 0);
@@ -2533,6 +2534,15 @@ TEST_F(FieldWindow, AStoredCursorTheLibraryCannotGiveIsSavedAsItWas) {
   for (short col = kFirstCursorColumn; col < kFirstCursorColumn + 3; ++col)
     EXPECT_EQ(saved.getlong(col), record->getlong(col)) << "column " << col;
   delete f;
+  // A library id as high as a standard cursor's byte, not had, is none
+  // all the same, not the standard cursor of that byte.
+  constexpr uint32_t kHighLibraryId = (7u << 24) | 300;
+  record->setlong(kFirstCursorColumn, static_cast<int32_t>(kHighLibraryId));
+  auto* high = new tqfEdit(&c);
+  high->applyrecord(record.get(), &recordlib, locptype{}, nullptr);
+  EXPECT_EQ(high->cursor(0), kHighLibraryId) << "kept";
+  EXPECT_EQ(high->cursorhandle(0), 0);
+  delete high;
   setfieldcursors(before);
 }
 

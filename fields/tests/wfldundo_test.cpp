@@ -26,6 +26,7 @@
 #include "fields/editcmds.h"
 #include "fields/extpalette.h"
 #include "fields/flddrag.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "fields/fldhelps.h"
 #include "fields/fldsave.h"
 #include "library/convrecords.h"
@@ -69,16 +70,7 @@ class WindowUndo : public ::testing::Test {
     delete wnd;
     delete os;
   }
-  tqfld* field(int32_t number, qrect r) {
-    FLDcreateStruct c;
-    c.parent = top;
-    c.insertafter = top->lastchild();
-    c.fieldnumber = number;
-    c.rect = r;
-    auto* f = new tqfld(&c);
-    EXPECT_TRUE(f->setup(&c));
-    return f;
-  }
+  tqfld* field(int32_t number, qrect r) { return fieldtest::makefield(top, number, r); }
   static uint32_t attribute(tqfld* f, short number) {
     tqitemref item(tqitemref::kPlainItem, nullptr, 0);
     locptype loc;

@@ -1,0 +1,351 @@
+// The selection knobs of a design window: eight 5 by 5 knob windows around
+// the selection (two on the ends of a line), their looks and cursors for a
+// plain, locked or inherited selection, and a knob's drag, which sizes the
+// selected fields by the sides it moves as one undo step, or hands the
+// click to the design's top field when the design is not in front.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fields/tests/fieldwindowfx.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "ide/designknobs.h"
+#include "ide/designsel.h"
+#include "platform/cursor.h"
+#include "platform/tests/golden.h"
+#include "platform/hwnd.h"
+#include "platform/tests/wndfx.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+// The design's top field, counting the presses it is handed.
+class pressedtop : public tqwfld {
+ public:
+  pressedtop() : tqwfld(700) {}
+  using tqwfld::WndProc;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    if (msg == kWMlButtonDown && hwnd == this->hwnd()) presses++;
+    if (msg == kMsgDesign) designcodes.push_back(wParam);
+    return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  }
+  int presses = 0;
+  std::vector<unsigned long> designcodes;
+};
+
+// A line object: it answers that it is a line, and gives its end points
+// (start top-left, end bottom-right, in its parent window's coordinates).
+class linefield : public tqfld {
+ public:
+  using tqfld::tqfld;
+  using tqfld::WndProc;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    if (msg == kMsgDesign && wParam == kIsLine) return 1;
+    if (msg == kMsgDesign && wParam == kLineRect && lParam != 0) {
+      *reinterpret_cast<qrect*>(lParam) = ends;
+      return 1;
+    }
+    return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  }
+  static constexpr unsigned long kLineRect = 3, kIsLine = 28;
+  qrect ends{};
+};
+
+bool operator==(const qrect& a, const qrect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+class DesignKnobs : public fieldtest::fieldwindowfx<pressedtop> {
+ protected:
+  void SetUp() override {
+    WND_init();
+    makewindow(new pressedtop, 300, 200);
+    top->setBackgroundFill(0, 0, 0xFFFFFF);
+    wnd->tofront(1, 1);
+    first = make<tqfld>(1, qrect{10, 10, 29, 109});
+    second = make<tqfld>(2, qrect{50, 150, 79, 199});
+  }
+  void TearDown() override {
+    tqfDesignKnob::killKnobs();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    dropwindow();
+  }
+  // A field being designed in the window.
+  template <class F>
+  F* make(short number, const qrect& r) {
+    F* f = fieldtest::makefield<F>(top, number, r);
+    f->state(2) |= tqfld::kState2Design;
+    return f;
+  }
+  // Where knob index stands, in the top field's window.
+  qrect knobAt(int16_t index) {
+    qrect r;
+    WNDgetWindowRect(tqfDesignKnob::knob(index)->window(), &r);
+    WNDmapWindowRect(kHWNDdesktop, top->hwnd(), &r);
+    return r;
+  }
+  bool shown(int16_t index) {
+    const tqfDesignKnob* k = tqfDesignKnob::knob(index);
+    return k != nullptr && WNDisWindowVisible(k->window());
+  }
+  intptr_t cursor(int16_t index) {
+    return reinterpret_cast<intptr_t>(WNDgetWindowCursor(tqfDesignKnob::knob(index)->window()));
+  }
+  qrect place(tqfld* f) {
+    qrect r;
+    f->getHwndRect(&r);
+    return r;
+  }
+  // Knob index is pressed at its centre, dragged by (dv, dh) and let go.
+  void dragKnob(int16_t index, int32_t dv, int32_t dh) {
+    const qrect k = knobAt(index);
+    const int32_t v = k.top + 2, h = k.left + 2;
+    button_(SDL_MOUSEBUTTONDOWN, h, v);
+    motion(h + dh / 2, v + dv / 2, SDL_BUTTON_LMASK);
+    motion(h + dh, v + dv, SDL_BUTTON_LMASK);
+    button_(SDL_MOUSEBUTTONUP, h + dh, v + dv);
+    wndevents::dispatchEvents(0);
+  }
+  tqfld* first = nullptr;
+  tqfld* second = nullptr;
+};
+
+TEST_F(DesignKnobs, EightKnobsSurroundTheSelectionAndFollowItsUnion) {
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  ASSERT_TRUE(tqfDesignKnob::visible());
+  // The first field (10, 10, 29, 109) widened by 3: (7, 7, 32, 112), its
+  // middles at 59 across and 19 down.
+  struct expected {
+    qrect at;
+    intptr_t cursor;
+  };
+  const expected knobs[tqfDesignKnob::kKnobCount] = {
+      {{7, 7, 11, 11}, stdcursor::kSizeNWSE},    {{7, 57, 11, 61}, stdcursor::kSizeV},
+      {{7, 108, 11, 112}, stdcursor::kSizeNESW}, {{28, 7, 32, 11}, stdcursor::kSizeNESW},
+      {{28, 57, 32, 61}, stdcursor::kSizeV},     {{28, 108, 32, 112}, stdcursor::kSizeNWSE},
+      {{17, 7, 21, 11}, stdcursor::kSizeH},      {{17, 108, 21, 112}, stdcursor::kSizeH}};
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) {
+    EXPECT_TRUE(shown(i)) << i;
+    EXPECT_TRUE(knobAt(i) == knobs[i].at) << i;
+    EXPECT_EQ(cursor(i), knobs[i].cursor) << i;
+    EXPECT_TRUE(isKnobWindow(tqfDesignKnob::knob(i)->window())) << i;
+  }
+  EXPECT_FALSE(isKnobWindow(first->hwnd()));
+  EXPECT_FALSE(first->designlook() & tqfld::kLookOwnKnobs) << "the knobs alone show a single selection";
+
+  // With the second (50, 150, 79, 199) the union is (10, 10, 79, 199);
+  // the same knob windows move there.
+  std::vector<HWNDstruct*> made;
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) made.push_back(tqfDesignKnob::knob(i)->window());
+  ASSERT_TRUE(designsel::selectField(top, second, true));
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_EQ(tqfDesignKnob::knob(i)->window(), made[i]);
+  EXPECT_TRUE(knobAt(tqfDesignKnob::kTopLeft) == (qrect{7, 7, 11, 11}));
+  EXPECT_TRUE(knobAt(tqfDesignKnob::kBottomRight) == (qrect{78, 198, 82, 202}));
+  EXPECT_TRUE(knobAt(tqfDesignKnob::kMiddleLeft) == (qrect{42, 7, 46, 11}));
+  EXPECT_TRUE(first->designlook() & tqfld::kLookOwnKnobs);
+  EXPECT_TRUE(second->designlook() & tqfld::kLookOwnKnobs);
+
+  designsel::selectField(top, first, false);
+  designsel::selectField(top, second, false);
+  EXPECT_FALSE(tqfDesignKnob::visible());
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_FALSE(shown(i)) << i;
+}
+
+// Knobs put behind a field stay behind it among its siblings; knobs whose
+// window goes with their parent's are forgotten.
+TEST_F(DesignKnobs, KnobsGoBehindAFieldAndGoWithTheirWindow) {
+  const auto below = [](HWNDstruct* w, HWNDstruct* knob) {
+    for (HWNDstruct* at = w->next; at != nullptr; at = at->next)
+      if (at == knob) return true;
+    return false;
+  };
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  HWNDstruct* const knob = tqfDesignKnob::knob(tqfDesignKnob::kTopLeft)->window();
+  ASSERT_FALSE(below(first->frameHwnd(), knob)) << "shown on top";
+  gKnobsToback(first);
+  EXPECT_TRUE(below(first->frameHwnd(), knob));
+
+  dropwindow();
+  top = nullptr, wnd = nullptr, os = nullptr;
+  EXPECT_FALSE(tqfDesignKnob::visible());
+  EXPECT_EQ(tqfDesignKnob::topField(), nullptr);
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_EQ(tqfDesignKnob::knob(i), nullptr) << i;
+}
+
+// The one knob set follows the design whose selection was placed last:
+// the same windows move into the other design, whose top field had them
+// last hears that they left.
+TEST_F(DesignKnobs, TheKnobsMoveToAnotherDesignAndTellTheOneTheyLeft) {
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  HWNDstruct* const knob = tqfDesignKnob::knob(tqfDesignKnob::kTopLeft)->window();
+  OSwindow otheros(qrect{350, 50, 449, 249}, 0);
+  auto* other = new pressedtop;  // goes before its window, as a window field does
+  tqwnd otherwnd(other, qrect{350, 50, 449, 249}, 0, 1);
+  other->setWind(&otherwnd);
+  FLDcreateStruct c;
+  c.port = &otheros;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 99, 199};
+  ASSERT_TRUE(other->setup(&c));
+  tqfld* const field = fieldtest::makefield(other, 1, qrect{20, 20, 39, 79});
+  field->state(2) |= tqfld::kState2Design;
+
+  constexpr unsigned long kKnobsLeft = 11;
+  top->designcodes.clear();
+  ASSERT_TRUE(designsel::selectField(other, field, true));
+  EXPECT_EQ(tqfDesignKnob::topField(), other);
+  EXPECT_EQ(tqfDesignKnob::knob(tqfDesignKnob::kTopLeft)->window(), knob) << "moved, not made again";
+  EXPECT_EQ(WNDgetParent(knob), other->hwnd());
+  EXPECT_EQ(std::count(top->designcodes.begin(), top->designcodes.end(), kKnobsLeft), 1);
+  tqfDesignKnob::killKnobs();
+  delete other;
+}
+
+TEST_F(DesignKnobs, ALineShowsTwoKnobsOnItsEndsByItsDirection) {
+  auto* line = make<linefield>(3, qrect{100, 20, 160, 120});
+  struct linecase {
+    qrect ends;
+    int16_t a, b;  // the knobs on the start and the end point
+  };
+  const linecase cases[] = {
+      {{110, 30, 150, 110}, tqfDesignKnob::kTopLeft, tqfDesignKnob::kBottomRight},   // down and right
+      {{150, 110, 110, 30}, tqfDesignKnob::kBottomRight, tqfDesignKnob::kTopLeft},   // up and left
+      {{150, 30, 110, 110}, tqfDesignKnob::kBottomLeft, tqfDesignKnob::kTopRight},   // up and right
+      {{110, 110, 150, 30}, tqfDesignKnob::kTopRight, tqfDesignKnob::kBottomLeft},   // down and left
+  };
+  for (const linecase& c : cases) {
+    designsel::selectField(top, line, false);
+    line->ends = c.ends;
+    ASSERT_TRUE(designsel::selectField(top, line, true));
+    ASSERT_TRUE(tqfDesignKnob::isLine());
+    for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) {
+      const bool used = i == c.a || i == c.b;
+      EXPECT_EQ(shown(i), used) << c.ends.top << "," << c.ends.left << " knob " << i;
+      EXPECT_EQ(tqfDesignKnob::knob(i)->idle(), !used);
+      if (used) {
+        EXPECT_EQ(cursor(i), stdcursor::kCross);
+      }
+    }
+    // Each used knob is centred on its end point.
+    EXPECT_TRUE(knobAt(c.a) == (qrect{c.ends.top - 2, c.ends.left - 2, c.ends.top + 2, c.ends.left + 2}));
+    EXPECT_TRUE(knobAt(c.b) == (qrect{c.ends.bottom - 2, c.ends.right - 2, c.ends.bottom + 2, c.ends.right + 2}));
+  }
+}
+
+TEST_F(DesignKnobs, TheKnobsShowALockedOrInheritedSelection) {
+  struct lookcase {
+    const char* name;
+    bool locked;
+    int16_t classlevel;
+    uint32_t centre, corner;
+    intptr_t cursor;
+  };
+  const uint32_t inherited = tqfld::inheritedColour();
+  const lookcase cases[] = {
+      {"plain", false, 0, 0x000000, 0x000000, stdcursor::kSizeNWSE},
+      {"locked", true, 0, 0xFFFFFF, 0x000000, kCursorArrow},
+      {"inherited", false, 1, inherited, inherited, kCursorArrow},
+  };
+  for (const lookcase& c : cases) {
+    designsel::selectField(top, first, false);
+    first->setdesignlook(tqfld::kLookLocked, c.locked);
+    first->setclasslevel(c.classlevel);
+    ASSERT_TRUE(designsel::selectField(top, first, true));
+    wndevents::updateWindows();
+    const qrect k = knobAt(tqfDesignKnob::kTopLeft);
+    EXPECT_EQ(wndfx::pixel(os, k.left + 2, k.top + 2), c.centre) << c.name;
+    EXPECT_EQ(wndfx::pixel(os, k.left, k.top), c.corner) << c.name;
+    EXPECT_EQ(cursor(tqfDesignKnob::kTopLeft), c.cursor) << c.name;
+  }
+}
+
+// The picture of a selection of two fields: the eight knobs, filled
+// black, around both.
+TEST_F(DesignKnobs, ASelectionOfTwoShowsItsKnobsAroundBoth) {
+  constexpr uint32_t kFieldBack = 0xE0E0E0;
+  for (tqfld* f : {first, second}) f->setBackgroundFill(0, 0, kFieldBack);
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  ASSERT_TRUE(designsel::selectField(top, second, true));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "design_knobs", golden::tolerance{8, 60}));
+}
+
+TEST_F(DesignKnobs, DraggingAKnobSizesTheSidesItMovesAsOneUndoStep) {
+  struct dragcase {
+    int16_t knob;
+    int32_t dv, dh;
+    qrect after;  // the first field, from (10, 10, 29, 109)
+  };
+  const dragcase cases[] = {
+      {tqfDesignKnob::kMiddleLeft, 4, -6, {10, 4, 29, 109}},
+      {tqfDesignKnob::kTopMiddle, -6, 7, {4, 10, 29, 109}},
+      {tqfDesignKnob::kBottomRight, 5, 8, {10, 10, 34, 117}},
+  };
+  const qrect before = place(first);
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  for (const dragcase& c : cases) {
+    dragKnob(c.knob, c.dv, c.dh);
+    EXPECT_TRUE(place(first) == c.after) << "knob " << c.knob << ": " << place(first).top << ","
+                                         << place(first).left << "," << place(first).bottom << ","
+                                         << place(first).right;
+    EXPECT_TRUE(knobAt(tqfDesignKnob::kTopLeft) == (qrect{c.after.top - 3, c.after.left - 3, c.after.top + 1,
+                                                          c.after.left + 1}))
+        << "the knobs follow the field";
+    ASSERT_TRUE(top->canUndo());
+    top->doUndo();
+    EXPECT_TRUE(place(first) == before) << "knob " << c.knob;
+  }
+  // Two fields size together, and one undo puts both back.
+  ASSERT_TRUE(designsel::selectField(top, second, true));
+  const qrect secondBefore = place(second);
+  dragKnob(tqfDesignKnob::kMiddleRight, 0, 10);
+  EXPECT_EQ(place(first).right, before.right + 10);
+  EXPECT_EQ(place(second).right, secondBefore.right + 10);
+  EXPECT_EQ(place(second).left, secondBefore.left);
+  top->doUndo();
+  EXPECT_TRUE(place(first) == before);
+  EXPECT_TRUE(place(second) == secondBefore);
+
+  // The undo step holds the last drag alone: the second field sized
+  // before stays sized.
+  designsel::selectField(top, first, false);
+  dragKnob(tqfDesignKnob::kMiddleRight, 0, 10);
+  const qrect secondSized = place(second);
+  designsel::selectField(top, second, false);
+  designsel::selectField(top, first, true);
+  dragKnob(tqfDesignKnob::kMiddleLeft, 0, -4);
+  top->doUndo();
+  EXPECT_TRUE(place(first) == before);
+  EXPECT_TRUE(place(second) == secondSized);
+}
+
+TEST_F(DesignKnobs, ALockedSelectionIgnoresAKnobDrag) {
+  first->setdesignlook(tqfld::kLookLocked, true);
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  const qrect before = place(first);
+  dragKnob(tqfDesignKnob::kMiddleLeft, 0, -6);
+  EXPECT_TRUE(place(first) == before);
+  EXPECT_FALSE(top->canUndo());
+}
+
+TEST_F(DesignKnobs, APressOnAKnobOfADesignNotInFrontGoesToItsTopField) {
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  tqwfld other(700);
+  tqwnd front(&other, qrect{400, 400, 499, 499}, 0, 1);
+  front.setvisible(1);
+  front.tofront(1, 1);
+  ASSERT_FALSE(tqfDesignKnob::isTopWind());
+  const qrect before = place(first);
+  dragKnob(tqfDesignKnob::kMiddleLeft, 0, -6);
+  EXPECT_EQ(top->presses, 1);
+  EXPECT_TRUE(place(first) == before) << "no drag";
+  front.setvisible(0);
+}
+
+}  // namespace
