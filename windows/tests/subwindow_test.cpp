@@ -626,19 +626,16 @@ class SubwindowObjects : public Subwindows {
   // class's window): a rectangle whose right and bottom edges float; the
   // class kClassHeight by kClassWidth.
   void floatingobject(int32_t cls, short n = 1, int32_t container = 0) {
-    addback(n, container, cls);
+    addback(n, container, cls, [](crbtype* r) {
+      r->setlong(convrec::kObjType, tqbobj::kRect);
+      r->setlong(convrec::kObjTop, kTop);
+      r->setlong(convrec::kObjLeft, kLeft);
+      r->setlong(convrec::kObjHeight, kHeight);
+      r->setlong(convrec::kObjWidth, kWidth);
+      r->setlong(kColFloat, static_cast<int32_t>(tqfld::convFloatToQflt(kFloatsRight | kFloatsBottom)));
+    });
     classholder c(fmtref{host.get(), cls});
     ASSERT_NE(c.get(), nullptr);
-    crbtype* r = convrec::definitionrow(c->getfldcrb(static_cast<short>(kFirstBackground + n), 1), n,
-                                        convrec::objectdef(), convrec::kObjColumns);
-    ASSERT_NE(r, nullptr);
-    r->setlong(convrec::kObjType, tqbobj::kRect);
-    r->setlong(convrec::kObjTop, kTop);
-    r->setlong(convrec::kObjLeft, kLeft);
-    r->setlong(convrec::kObjHeight, kHeight);
-    r->setlong(convrec::kObjWidth, kWidth);
-    r->setlong(kColFloat, static_cast<int32_t>(tqfld::convFloatToQflt(kFloatsRight | kFloatsBottom)));
-    c->setalt(kFmtColBackground);
     ASSERT_TRUE(wrprops::setwbnd(*c.get(), qrect{0, 0, kClassHeight, kClassWidth}));
     ASSERT_EQ(host->save(cls, nullptr), 0);
   }
