@@ -71,9 +71,14 @@ void moveby(tqbobj& o, const qpoint& by, int32_t sign) {
   o.rect.top += sign * by.v, o.rect.bottom += sign * by.v;
 }
 
-bool under(const tqfld* field, const tqfld* top) {
-  for (const tqfld* f = field; f; f = f->parent())
-    if (f == top) return true;
+// Whether container's objects are window's: container lies under it, and
+// not inside a window-format field of its own in between (a subwindow
+// makes and forgets the objects of its containers itself).
+bool ownedby(const tqfld* container, const tqfld* window) {
+  for (const tqfld* f = container; f; f = f->parent()) {
+    if (f == window) return true;
+    if (f != container && dynamic_cast<const tqwfld*>(f) != nullptr) return false;
+  }
   return false;
 }
 
@@ -149,13 +154,14 @@ BOBJarray* contained(const tqfld* container, bool make) {
 void forgetContained(const tqfld* window) {
   dropgone();
   auto& all = containers();
-  for (auto it = all.begin(); it != all.end();) it = under(it->first, window) ? all.erase(it) : std::next(it);
+  for (auto it = all.begin(); it != all.end();) it = ownedby(it->first, window) ? all.erase(it) : std::next(it);
 }
 
-tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib) {
+tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib, const subwindowstyle* style) {
   if (!tqfld::isValid(container)) return nullptr;
   BOBJcreateStruct c;
   c.parent = container;
+  c.inherited = style;
   c.parentwnd = container->haswindow() ? container->hwnd() : nullptr;
   if (container->state(2) & tqfld::kState2Design) c.flags |= 0x01;
   tqbobj* made = nullptr;

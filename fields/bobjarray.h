@@ -21,6 +21,7 @@ class tqbobj;
 class tqfld;
 class tqwfld;
 struct HDCstruct;
+struct subwindowstyle;
 struct WNDpaintStruct;
 
 using BOBJarray = std::vector<std::unique_ptr<tqbobj>>;
@@ -51,12 +52,14 @@ bool fieldStyles(uint32_t request, int32_t number, const BOBJarray& array, const
 // --- objects inside containers ---
 // The objects of container (null: none held); made when make is set.
 BOBJarray* contained(const tqfld* container, bool make);
-// Forgets the objects of every container under window.
+// Forgets the objects of every container under window (not those of a
+// window-format field inside it, a subwindow, which are its own).
 void forgetContained(const tqfld* window);
 // Makes the object of record inside container (its place is in the
 // window's coordinates and is kept in the container's): null when the
-// record is no usable object's.
-tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib);
+// record is no usable object's. In a subwindow (style not null) its
+// floating edges move by the subwindow's size difference.
+tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib, const subwindowstyle* style = nullptr);
 // The objects of field (a container) follow its window's change of size.
 void floatContained(tqfld* field, HWNDstruct* hwnd, const WNDwindowPosStruct& pos);
 // Where the window of the container an object lies in stands in its

@@ -226,7 +226,8 @@ intptr_t tqfBobj::fieldStyles(uint32_t request, intptr_t argument, crbtype* reco
   return mObject->fieldStyles(request, argument);
 }
 
-tqfBobj* tqfBobj::makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, int16_t number, int32_t inheritance) {
+tqfBobj* tqfBobj::makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, int16_t number, int32_t inheritance,
+                                const subwindowstyle* style) {
   using namespace bobjrec;
   constexpr int32_t kLevelShift = 16;
   if (record == nullptr) return nullptr;
@@ -235,6 +236,7 @@ tqfBobj* tqfBobj::makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, 
   made.flags = kCreateDesign;
   made.udnumber = number;
   made.inheritance = inheritance;
+  made.inherited = style;
   tqbobj* probe = nullptr;
   if (!tqbobj::makeobj(probe, &made, lib, locptype{}, record)) return nullptr;
   std::unique_ptr<tqbobj> object(probe);

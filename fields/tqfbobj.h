@@ -30,9 +30,11 @@ class tqfBobj : public tqfld {
   // class editor, under parent (a window's field in design): a
   // user-defined field of that number and class level, grouped, inherited
   // and enabled as its record says, whose window floats by the object's
-  // float edges. Null (nothing made) for a record that is no usable
-  // object's.
-  static tqfBobj* makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, int16_t number, int32_t inheritance);
+  // float edges. In a subwindow (style not null) those edges move by the
+  // subwindow's size difference. Null (nothing made) for a record that is
+  // no usable object's.
+  static tqfBobj* makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, int16_t number, int32_t inheritance,
+                                const subwindowstyle* style = nullptr);
 
   tqbobj* object() const { return mObject.get(); }
 

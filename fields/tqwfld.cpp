@@ -303,9 +303,10 @@ void tqfld::stdMessAll(int32_t code, intptr_t wParam, intptr_t lParam) {
     if (isValid(field)) field->WndProc(kStdMessage + code, wParam, lParam);
 }
 
-tqbobj* tqwfld::makebobj(crbtype* record, tqappfile* lib) {
+tqbobj* tqwfld::makebobj(crbtype* record, tqappfile* lib, const subwindowstyle* style) {
   BOBJcreateStruct c;
   c.parent = this;
+  c.inherited = style;
   if (state(2) & kState2Design) c.flags |= 0x01;
   tqbobj* made = nullptr;
   if (!tqbobj::makeobj(made, &c, lib, locptype{}, record)) return nullptr;
@@ -392,8 +393,8 @@ void designcomponent(tqwfld& window, const fmtref& cls, appfmt& fmt, short numbe
 
 // The background objects in the window itself of class cls, level levels
 // above the window's class: an object of a superclass keeps its record
-// and level as its inheritance word.
-void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
+// and level as its inheritance word. In a subwindow style is its style.
+void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level, const subwindowstyle* style) {
   classholder c(cls);
   if (c.get() == nullptr) return;
   constexpr int32_t kLinkRecordMask = 0xFFFF;
@@ -420,11 +421,12 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
     }
     if (window.state(2) & tqfld::kState2Design) {
       // In design every other object is a field of its own.
-      tqfBobj* field = tqfBobj::makedesignfld(container ? container : &window, record, cls.app, recordnumber, inheritance);
+      tqfBobj* field = tqfBobj::makedesignfld(container ? container : &window, record, cls.app, recordnumber, inheritance, style);
       object = field ? field->object() : nullptr;
       if (field && readonly) field->state(5) |= tqfld::kState5ReadOnlyClass;
     } else {
-      object = container ? bobjarray::makeContained(container, record, cls.app) : window.makebobj(record, cls.app);
+      object = container ? bobjarray::makeContained(container, record, cls.app, style)
+                       : window.makebobj(record, cls.app, style);
     }
     if (object == nullptr) continue;
     object->ident = c->getfldident(number);
@@ -438,7 +440,7 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level) {
 
 }  // namespace
 
-int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc) {
+int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc, const subwindowstyle* style) {
   for (const auto& object : mBobjs) object->inval();
   mBobjs.clear();
   bobjarray::forgetContained(this);
@@ -447,7 +449,7 @@ int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc) {
   // The objects of the superclasses come first, the most distant first,
   // then the class's own.
   const std::vector<fmtref> chain = classchain(cls, kBobjSuperLevels);
-  for (size_t level = chain.size(); level-- > 0;) makelevelbobjs(*this, chain[level], static_cast<int32_t>(level));
+  for (size_t level = chain.size(); level-- > 0;) makelevelbobjs(*this, chain[level], static_cast<int32_t>(level), style);
   return static_cast<int32_t>(mBobjs.size());
 }
 

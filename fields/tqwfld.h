@@ -207,14 +207,17 @@ class tqwfld : public tqfld {
   // The window's background objects, painted beneath its fields in the
   // order they were added. makebobj makes one from its object record;
   // null (nothing added) for a record that is not a usable background
-  // object's: the window opens without it.
-  tqbobj* makebobj(crbtype* record, tqappfile* lib);
+  // object's: the window opens without it. Made in a subwindow (style
+  // not null), its floating edges move by the subwindow's size difference.
+  tqbobj* makebobj(crbtype* record, tqappfile* lib, const subwindowstyle* style = nullptr);
   // The background objects of a window class and its superclasses (the
   // most distant first) in the window itself (link 0), in record order, in
   // place of those the field had; each keeps its ident and user info. Text
   // calculations run at loc (the window instance's location), which the
-  // field gives from then on to whatever asks where it runs. The count.
-  int32_t makebobjs(const fmtref& cls, const locptype& loc);
+  // field gives from then on to whatever asks where it runs. A subwindow
+  // passes its style, whose size difference the floating edges take. The
+  // count.
+  int32_t makebobjs(const fmtref& cls, const locptype& loc, const subwindowstyle* style = nullptr);
   bool getLocp(locptype& loc, uchar levels) const override;
   // The notation item of field (a field of this window, or the window
   // itself), which the caller owns; null here: only windows made from a

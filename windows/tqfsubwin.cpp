@@ -20,6 +20,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
+#include "fields/fldscale.h"
 #include "fields/tqfpush.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -27,6 +28,7 @@
 #include "library/inherit.h"
 #include "library/instevents.h"
 #include "library/tqiappinst.h"
+#include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
 #include "windows/wndopen.h"
 #include "windows/wrprops.h"
@@ -267,7 +269,15 @@ void tqfSubwindow::init(const strxxx& name) {
   if (mInst != nullptr || !fmtref::isvalid(getfref())) return;
   str255 own(name);
   mInst = new subwininst(this, getfref(), own.empty() ? nullptr : &own);
+  // Shown at another size than its class's, the content is made where
+  // that change of size would have floated it.
+  int32_t width = 0, height = 0;
+  if (classextent(true, width, height)) {
+    mWidthChange = this->width() - width;
+    mHeightChange = this->height() - height;
+  }
   makefields(mInst->getloc());
+  mWidthChange = mHeightChange = 0;
 }
 
 // ---------------------------------------------------------------- the class
@@ -379,15 +389,35 @@ void tqfSubwindow::rebuildFromClass() {
   }
 }
 
-void tqfSubwindow::setSizeFromClass(uchar redraw) {
+bool tqfSubwindow::classextent(bool resolution, int32_t& width, int32_t& height) const {
   classholder c(getfref());
-  if (c.get() == nullptr) return;
-  const qrect b = wrprops::getwbnd(*c.get());
+  if (c.get() == nullptr) return false;
+  qrect b = wrprops::getwbnd(*c.get());
+  tqappfile* const lib = getfref().app;
+  double h = 1, v = 1;
+  if (!(state(2) & kState2Design) && FLDscaleFactors(lib, h, v)) scalerect(b, h, v, false);
+  if (resolution) GDIscaleRect(&b, FLDresolutionWord(lib));
   const int32_t inset = styleborder() == kBorderNone ? 0 : kBorderInset;
-  const int32_t width = b.right - b.left + (mHScroll ? kScrollBarSize : 0) + inset + 1;
-  const int32_t height = b.bottom - b.top + (mVScroll ? kScrollBarSize : 0) + inset + 1;
+  width = b.right - b.left + (mHScroll ? kScrollBarSize : 0) + inset + 1;
+  height = b.bottom - b.top + (mVScroll ? kScrollBarSize : 0) + inset + 1;
+  return true;
+}
+
+void tqfSubwindow::setSizeFromClass(uchar redraw) {
+  int32_t width = 0, height = 0;
+  if (!classextent(false, width, height)) return;
   setbounds(top(), left(), height, width);
   if (redraw) inval(nullptr);
+}
+
+subwindowstyle tqfSubwindow::enclosingstyle() const {
+  subwindowstyle style;
+  style.font = textspec().font;
+  style.style = textspec().style;
+  style.colour = textspec().colour;
+  style.hoffset = mWidthChange;
+  style.voffset = mHeightChange;
+  return style;
 }
 
 // ---------------------------------------------------------------- constructing and keeping

@@ -110,6 +110,11 @@ class tqfSubwindow : public tqfWrfmt {
   // Takes the size of the class shown, with room for its scroll bars and
   // border.
   void setSizeFromClass(uchar redraw);
+  // What the subwindow hands the fields and objects it makes: its text
+  // settings and, while init makes the class's fields and objects, how
+  // much larger (or smaller) it is than the class it shows, so that their
+  // floating edges stand where the change of size would have moved them.
+  subwindowstyle enclosingstyle() const;
 
   // --- constructing and keeping ---
   // Constructs (destruct clear) or destructs what the subwindow shows: the
@@ -165,6 +170,11 @@ class tqfSubwindow : public tqfWrfmt {
   };
   // Takes the window of the field it sits in as its own (embedded).
   void embed();
+  // The size the class shown takes in the subwindow: its bounds, scaled
+  // as the application scales its windows (and by the library's own
+  // factor with resolution), with room for the scroll bars and the
+  // border. False when the class cannot be read.
+  bool classextent(bool resolution, int32_t& width, int32_t& height) const;
   // Deletes the fields (released from the default and cancel button
   // roles) and the instance shown.
   void clearcontent();
@@ -181,4 +191,5 @@ class tqfSubwindow : public tqfWrfmt {
   fldval mParmsCalc;
   locptype mParmsLoc;
   std::vector<std::unique_ptr<kept>> mKept;  // newest first
+  int32_t mWidthChange = 0, mHeightChange = 0;  // set only while init makes the content
 };

@@ -311,10 +311,8 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   if (record != nullptr)
     create.container = static_cast<int16_t>(record->getlong(convrec::kObjLink) & kLinkRecordMask);
   subwindowstyle enclosing;
-  if (dynamic_cast<tqfSubwindow*>(this) != nullptr) {
-    enclosing.font = textspec().font;
-    enclosing.style = textspec().style;
-    enclosing.colour = textspec().colour;
+  if (const auto* sub = dynamic_cast<tqfSubwindow*>(this)) {
+    enclosing = sub->enclosingstyle();
     create.inherited = &enclosing;
   }
   tqfld* f = nullptr;
@@ -463,7 +461,10 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->remove();
     field->insert(container, container->lastchild());
   }
-  makebobjs(mRef, loc);
+  // A subwindow's objects float by its size difference too.
+  const auto* sub = dynamic_cast<tqfSubwindow*>(this);
+  const subwindowstyle style = sub ? sub->enclosingstyle() : subwindowstyle{};
+  makebobjs(mRef, loc, sub ? &style : nullptr);
   setScrollAmount(kScrollStep, kScrollStep);
   updatescrollrange();
 }

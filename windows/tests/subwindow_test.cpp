@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "windows/tests/windowsfx.h"
 #include "core/util/resources.h"
 #include "fields/flddrag.h"
+#include "fields/bobjarray.h"
 #include "fields/fldhelps.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqfedit.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrprops.h"
@@ -603,6 +607,129 @@ TEST_F(Subwindows, FromInsideItsInstanceTheSubwindowAnswersTheInstancesAttribute
   EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$ownname()").s, "sub") << "its own name, not the instance's";
   EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$private").s, "") << "not asked from inside";
   run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// A subwindow shown at another size than its class's: an object whose
+// right and bottom edges float stands where that change of size would
+// have floated it, at once and in design as in a running window; a
+// subwindow of the class's own size moves nothing.
+class SubwindowObjects : public Subwindows {
+ protected:
+  static constexpr uchar kFloatsRight = 0x2, kFloatsBottom = 0x8;
+  static constexpr int32_t kClassHeight = 120, kClassWidth = 200;
+  static constexpr int32_t kTop = 10, kLeft = 20, kHeight = 20, kWidth = 30;
+  // Background object n of class cls inside field container (0: the
+  // class's window): a rectangle whose right and bottom edges float; the
+  // class kClassHeight by kClassWidth.
+  void floatingobject(int32_t cls, short n = 1, int32_t container = 0) {
+    addback(n, container, cls, [](crbtype* r) {
+      r->setlong(convrec::kObjType, tqbobj::kRect);
+      r->setlong(convrec::kObjTop, kTop);
+      r->setlong(convrec::kObjLeft, kLeft);
+      r->setlong(convrec::kObjHeight, kHeight);
+      r->setlong(convrec::kObjWidth, kWidth);
+      r->setlong(kColFloat, static_cast<int32_t>(tqfld::convFloatToQflt(kFloatsRight | kFloatsBottom)));
+    });
+    classholder c(fmtref{host.get(), cls});
+    ASSERT_NE(c.get(), nullptr);
+    ASSERT_TRUE(wrprops::setwbnd(*c.get(), qrect{0, 0, kClassHeight, kClassWidth}));
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+  }
+  // The subwindow field showing show, of height by width with border
+  // kind border, keeping its size when its class changes.
+  void sizedsub(const char* show, int32_t height, int32_t width, int32_t border) {
+    addfield(kSub, "sub", nullptr, 0, 0, kSubwindowType, 0, 0, [&](crbtype* r) {
+      fldval c = tokens(kCalculation, show);
+      r->putfval(kClassCalcColumn, c);
+      r->setlong(kFlags2Column, static_cast<int32_t>(kKeepSize));
+      r->setlong(convrec::kObjTop, 0);
+      r->setlong(convrec::kObjLeft, 0);
+      r->setlong(convrec::kObjHeight, height);
+      r->setlong(convrec::kObjWidth, width);
+      r->setlong(kBorderColumn, border);
+    });
+  }
+  static constexpr short kColFloat = 21, kBorderColumn = 42;
+  static constexpr int32_t kPlainBorder = 1, kPlainInset = 2;
+  struct sizecase {
+    const char* what;
+    int32_t border, inset, taller, wider;
+  };
+  static constexpr sizecase kCases[] = {{"larger", 0, 0, 30, 60},
+                                        {"the class's size", 0, 0, 0, 0},
+                                        {"the class's size with its border", kPlainBorder, kPlainInset, 0, 0},
+                                        {"larger with a border", kPlainBorder, kPlainInset, 30, 60},
+                                        {"smaller", 0, 0, -10, -20}};
+  // Where the object should stand in a subwindow of case k.
+  static qrect floated(const sizecase& k) {
+    return qrect{kTop, kLeft, kTop + kHeight - 1 + k.taller, kLeft + kWidth - 1 + k.wider};
+  }
+  static void expectplace(const qrect& got, const qrect& want) {
+    EXPECT_EQ(got.top, want.top);
+    EXPECT_EQ(got.left, want.left);
+    EXPECT_EQ(got.bottom, want.bottom);
+    EXPECT_EQ(got.right, want.right);
+  }
+  static int32_t subheight(const sizecase& k) { return kClassHeight + k.inset + 1 + k.taller; }
+  static int32_t subwidth(const sizecase& k) { return kClassWidth + k.inset + 1 + k.wider; }
+};
+
+TEST_F(SubwindowObjects, AnObjectIsMadeFloatedByTheSubwindowsSizeDifference) {
+  // A panel of the shown class holds an object of its own.
+  constexpr short kPanel = 3;
+  addfield(kPanel, "panel", nullptr, 0, inner, 0, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, kTop);
+    r->setlong(convrec::kObjLeft, kLeft);
+    r->setlong(convrec::kObjHeight, kClassHeight / 2);
+    r->setlong(convrec::kObjWidth, kClassWidth / 2);
+  });
+  floatingobject(inner);
+  floatingobject(inner, 2, kPanel);
+  for (const sizecase& k : kCases) {
+    SCOPED_TRACE(k.what);
+    sizedsub("\"Inner\"", subheight(k), subwidth(k), k.border);
+    tqfSubwindow* sub = subof(open("w1"));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->width(), subwidth(k));
+    ASSERT_EQ(sub->bobjcount(), 1u);
+    expectplace(sub->bobj(0)->rect, floated(k));
+    // The panel's object keeps its place in the panel; it grows as much.
+    ASSERT_NE(sub->fldfromnum(kPanel), nullptr);
+    const BOBJarray* inpanel = bobjarray::contained(sub->fldfromnum(kPanel), false);
+    ASSERT_NE(inpanel, nullptr);
+    ASSERT_EQ(inpanel->size(), 1u);
+    const qrect r = inpanel->front()->rect;
+    EXPECT_EQ(r.bottom - r.top, kHeight - 1 + k.taller);
+    EXPECT_EQ(r.right - r.left, kWidth - 1 + k.wider);
+    run("close window w1");
+  }
+}
+
+// In design the object is a field of its own, whose window encloses the
+// object where the size difference puts it.
+TEST_F(SubwindowObjects, InDesignTheObjectsFieldTakesTheSubwindowsStyle) {
+  floatingobject(other);
+  for (const sizecase& k : kCases) {
+    SCOPED_TRACE(k.what);
+    sizedsub("\"Inner\"", subheight(k), subwidth(k), k.border);
+    tqfSubwindow* sub = subof(open("w1"));
+    ASSERT_NE(sub, nullptr);
+    sub->state(2) |= tqfld::kState2Design;
+    ASSERT_EQ(att("$classname.$assign('Other')"), "1");
+    ASSERT_EQ(sub->getfref().cls, other);
+    std::vector<tqfBobj*> wrappers;
+    for (tqfld* at = nullptr; sub->belowChild(at, 1, 0);)
+      if (auto* w = dynamic_cast<tqfBobj*>(at); w && w->kind() == tqfBobj::kDesignKind) wrappers.push_back(w);
+    ASSERT_EQ(wrappers.size(), 1u);
+    expectplace(wrappers.front()->object()->rect, floated(k));
+    EXPECT_EQ(sub->bobjcount(), 0u);
+    sub->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+    run("close window w1");
+  }
 }
 
 }  // namespace

@@ -115,8 +115,9 @@ class fieldsfx : public roottest::rootfx {
     ASSERT_EQ(lib.save(cls, nullptr), 0);
   }
   // Background object n of the window class (or of class cls), of ident
-  // 2000 + n, linked to field container (0: the window).
-  void addback(short n, int32_t container, int32_t cls = 0) {
+  // 2000 + n, linked to field container (0: the window); fill sets
+  // further columns of the record.
+  void addback(short n, int32_t container, int32_t cls = 0, const std::function<void(crbtype*)>& fill = nullptr) {
     if (cls == 0) cls = win;
     classholder c(fmtref{host.get(), cls});
     ASSERT_NE(c.get(), nullptr);
@@ -129,6 +130,7 @@ class fieldsfx : public roottest::rootfx {
     ASSERT_EQ(err, 0);
     record->setlong(convrec::kObjType, 64);
     record->setlong(convrec::kObjLink, container);
+    if (fill) fill(record);
     fldval nested;
     nested.setcrbptr(record, 1);
     list->putcval(n, kFldColDefinition, nested);
