@@ -253,6 +253,24 @@ class FindFile : public storefx {
     return f;
   }
 
+  // Opens f again to be shared, and a second opening of its file through
+  // the second manager, as two processes would: the second opening, null
+  // when either has no slot.
+  std::unique_ptr<dfile> share(dfile& f) {
+    f.close();
+    f.multiuser = 1;
+    f.open();
+    auto g = std::make_unique<dfile>();
+    g->multiuser = 1;
+    g->man = second.get();
+    g->client = client2;
+    g->name = f.name;
+    g->folder = folder;
+    g->open();
+    if (!f.slot || !g->slot) return nullptr;
+    return g;
+  }
+
   // Checks every index order of a file against the model, both ways.
   static void check(dfile& f, const model& m, bool nameindex = true) {
     EXPECT_EQ(f.walk(-1), m.byseq());
@@ -794,19 +812,8 @@ TEST_F(FindFile, AWalkDeliversTheNextCodeTheFileHoldsAfterEachChange) {
       }
       std::unique_ptr<dfile> g;
       if (!own) {
-        // Both openings share the file, as two processes would.
-        f.close();
-        f.multiuser = 1;
-        f.open();
-        ASSERT_NE(f.slot, nullptr);
-        g = std::make_unique<dfile>();
-        g->multiuser = 1;
-        g->man = second.get();
-        g->client = client2;
-        g->name = name;
-        g->folder = folder;
-        g->open();
-        ASSERT_NE(g->slot, nullptr);
+        g = share(f);
+        ASSERT_NE(g, nullptr);
       } else {
         f.tr->start(1);
       }
@@ -1089,19 +1096,8 @@ TEST_P(InsertRuns, LeaveEveryRecordInItsPlace) {
   dfile& f = newfile(name, man.get(), client, true);
   std::unique_ptr<dfile> g;
   if (c.between == meanwhile::otheropening) {
-    // Both openings share the file, as two processes would.
-    f.close();
-    f.multiuser = 1;
-    f.open();
-    ASSERT_NE(f.slot, nullptr);
-    g = std::make_unique<dfile>();
-    g->multiuser = 1;
-    g->man = second.get();
-    g->client = client2;
-    g->name = name;
-    g->folder = folder;
-    g->open();
-    ASSERT_NE(g->slot, nullptr);
+    g = share(f);
+    ASSERT_NE(g, nullptr);
   }
   model m;
   std::mt19937 rng(29);
