@@ -553,6 +553,7 @@ bool tqslot::alloc(tqtrans* tr, filptr& at, uchar*& data) {
 }
 
 void tqslot::unalloc(tqtrans* tr, filptr& at) {
+  forgetlastput();
   if (!readslot(tr, 0, 1)) return;
   filptr b = blockof(at);
   mDb->unalloc(tr, b);
@@ -725,6 +726,55 @@ void tqslot::setfoundsound(const filptr& at) {
 // ---------------------------------------------------------------------------
 // Placing a chain
 
+namespace {
+// The slot of a block (low mark, n slots) that can take a fragment needing
+// need bytes in the block: the first empty one (one whose fragment starts
+// where the one below it does, the first slot's below the kind bytes, as
+// `fgl` reads it, found in one pass over the slot table), else a new one
+// after the last; 0 when the block lacks the room or the slots. The slots
+// below from are known to be in use.
+short slotwithroom(const xrecblk* b, short low, short n, int32_t need, short from = 1) {
+  if (low - 2 * n - need - kRecTable < 0) return 0;
+  for (short j = from, above = from > 1 ? b->entry(static_cast<short>(from - 1)) : kRecMark; j <= n; j++) {
+    const short start = b->entry(j);
+    if (start == above) return j;
+    above = start;
+  }
+  return n <= kRecMaxSlots - 1 ? static_cast<short>(n + 1) : 0;
+}
+}  // namespace
+
+bool tqslot::lastputroom(tqtrans* tr, short chainbase, int32_t need, const filptr* avoid, filptr& at, uchar*& data,
+                         xrecblk*& blk, short& slot) {
+  const lastput& last = mLastPut[chainbase ? 1 : 0];
+  if (!last.block.segment || last.generation != mDb->generation()) return false;
+  if (avoid && sameblock(*avoid, last.block)) return false;
+  short low, n;
+  uchar* bd;
+  xrecblk* bb;
+  // The block is still the slot's (every block the slot gives back, and
+  // every other process's write, forgets it): a read that fails is the
+  // block's own fault, which the chains' walk meets and answers too.
+  if (!nread(tr, last.block, low, n, bd, bb)) {
+    if (tr) tr->clearerr();
+    return false;
+  }
+  // Only a block in a chain of a class that holds the fragment: the class
+  // says the room left, and a block of no chain (a full one) stays so.
+  const short cls = static_cast<short>(bb->blockclass() - chainbase);
+  if (cls < (need + 31) / 32 || cls > 15) return false;
+  // The block as the last put left it, when that put found no empty slot
+  // (it took the one after the last): none is empty now either.
+  const bool asleft = last.allused && low == last.low && n == last.count;
+  const short k = slotwithroom(bb, low, n, need, asleft ? static_cast<short>(n + 1) : 1);
+  if (!k) return false;
+  at = last.block;
+  data = bd;
+  blk = bb;
+  slot = k;
+  return true;
+}
+
 int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, filptr& result, fragtype kind,
                      filptr* avoid, int32_t zeros, const uchar* prefix, crbtype* cache) {
   kind = normkind(kind);
@@ -765,7 +815,9 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
     xrecblk* blk = nullptr;
     short k = 0;
     uchar isnew = 0;
-    if (last) {
+    if (last && lastputroom(tr, chainbase, need, avoid, at, data, blk, k)) {
+      // The block of the last put still has room.
+    } else if (last) {
       for (short c = static_cast<short>((need + 31) / 32); c <= 15 && !data; c++) {
         filptr b = mChains[c + chainbase];
         // Most classes have no block (a table filled in order has one block
@@ -788,21 +840,8 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
             break;
           }
           const filptr next = recstore::getptr(this, bd + 4);
-          if (!(avoid && sameblock(*avoid, b)) && low - 2 * n - need - kRecTable >= 0) {
-            // The first empty slot: one whose fragment starts where the one
-            // below it does (the first slot's lies below the kind bytes), as
-            // `fgl` reads it, in one pass over the slot table.
-            short slot = 0;
-            for (short j = 1, above = kRecMark; j <= n; j++) {
-              const short start = bb->entry(j);
-              if (start == above) {
-                slot = j;
-                break;
-              }
-              above = start;
-            }
-            if (!slot && n <= kRecMaxSlots - 1) slot = static_cast<short>(n + 1);
-            if (slot) {
+          if (!(avoid && sameblock(*avoid, b))) {
+            if (const short slot = slotwithroom(bb, low, n, need)) {
               at = blockof(b);
               data = bd;
               blk = bb;
@@ -881,6 +920,10 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
     }
     if (last) {
       tqdmanager::relentry(entry);
+      // The block's class now says the room the fragment left: the next
+      // put reads it there.
+      const short count = blk->slots();
+      mLastPut[chainbase ? 1 : 0] = lastput{blockof(at), mDb->generation(), blk->lowmark(), count, k == count};
       return 0;
     }
     prevdata = data;  // held until its next pointer is written

@@ -657,9 +657,12 @@ void tqindex::setipb(uchar fill, short entlen, short& epb, short& split) {
   split = fill ? epb : 0;
 }
 
-void tqindex::insertival(tqdbase*, uchar* data, short offset, const uchar* keybytes, const filptr& ptr) const {
+void tqindex::insertival(tqdbase*, uchar* data, short offset, const uchar* keybytes, const filptr& ptr,
+                         short entries) const {
   if (offset < kEntryStart || offset + mEntlen > kBlockLen - 2) return;
-  const int32_t moved = (kBlockLen - 2) - offset - mEntlen;
+  assert(entries < 0 || (entries < mEpb && offset <= kEntryStart + entries * mEntlen));
+  const int32_t moved =
+      entries < 0 ? (kBlockLen - 2) - offset - mEntlen : kEntryStart + entries * mEntlen - offset;
   if (moved > 0) std::memmove(data + offset + mEntlen, data + offset, static_cast<size_t>(moved));
   std::memcpy(data + offset, keybytes, static_cast<size_t>(mKeylen));
   uchar* at = data + offset + mKeylen;
@@ -1072,7 +1075,7 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
   }
   const short place = pos.offset == -1 ? static_cast<short>(kEntryStart + n * mEntlen) : pos.offset;
   if (n < mEpb) {
-    insertival(dbase(), d, place, newkey, record);
+    insertival(dbase(), d, place, newkey, record, n);
     setcount(d, static_cast<short>(n + 1));
     writeblk(d);
     if (mAtEdge && pos.offset == -1 && n > 0) mTail = blockof(pos);
@@ -1098,7 +1101,7 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record,
     full = mAtEdge;
     return false;
   }
-  insertival(dbase(), d, static_cast<short>(kEntryStart + n * mEntlen), key, record);
+  insertival(dbase(), d, static_cast<short>(kEntryStart + n * mEntlen), key, record, n);
   setcount(d, static_cast<short>(n + 1));
   writeblk(d);
   mTail = leaf;
@@ -1211,7 +1214,7 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
     std::memcpy(pd + poff, d + getlstky(d), static_cast<size_t>(mKeylen));
     const short pn = countof(pd);
     if (pn < mEpb) {
-      insertival(dbase(), pd, poff, sep, sepptr);
+      insertival(dbase(), pd, poff, sep, sepptr, pn);
       setcount(pd, static_cast<short>(pn + 1));
       writeblk(pd);
       keeptail = pastall && i == levels - 1;

@@ -128,7 +128,11 @@ class tqindex {
   // Entries per block and the split setting for an entry length.
   static void setipb(uchar fill, short entlen, short& epb, short& split);
   // Opens a gap of one entry at offset and writes the key and the pointer.
-  void insertival(tqdbase* db, uchar* data, short offset, const uchar* key, const filptr& ptr) const;
+  // entries: the block's entries before the insert when the caller knows
+  // them (only those move: the rest of a block is zeros), else -1 (every
+  // byte up to the block's end moves).
+  void insertival(tqdbase* db, uchar* data, short offset, const uchar* key, const filptr& ptr,
+                  short entries = -1) const;
   // Frees a block and every block below it; true.
   bool clearindblk(tqtrans* trans, filptr block, short& progress);
 

@@ -100,6 +100,7 @@ void tqslot::copystate(const tqslot& from) {
   mDamaged = from.mDamaged;
   mIndexVersion = from.mIndexVersion;
   std::copy(std::begin(from.mChains), std::end(from.mChains), std::begin(mChains));
+  forgetlastput();
   mChanged = 1;
 }
 
@@ -402,6 +403,7 @@ bool tqslot::readslot(tqtrans* tr, uchar force, uchar wait) {
   mUnique = info.b[xslotinfo::kUniqueLocks];
   ctofptrC(wideptrs(), info.b + xslotinfo::kLockBlock, mLockBlock);
   for (short c = 0; c < kChainCount; c++) ctofptrC(wideptrs(), info.b + xslotinfo::kChains + 4 * c, mChains[c]);
+  forgetlastput();
   mPendingBlocks = 0;
   if (!mConnsChecked) {
     mConnCount = 0;

@@ -406,6 +406,7 @@ class tqslot final : public crbslot {
   // the scan found, with the data damaged flag cleared (saved with the slot).
   void setchains(const filptr* heads, int32_t blocks) {
     std::copy(heads, heads + kChainCount, mChains);
+    forgetlastput();
     mPendingBlocks = countgap(blocks, mBlocks);
     mDamaged = 0;
     mChanged = 1;
@@ -516,6 +517,28 @@ class tqslot final : public crbslot {
   int32_t mIndexVersion = 0;
   tqslot* mConnected[12] = {};
   filptr mChains[kChainCount] = {};
+  // The block that took the last fragment of a chain of each kind (records,
+  // values), with the file's generation then: the next chain's last
+  // fragment goes there at once while it still has room, without a walk of
+  // the chains. Forgotten when the chain heads are read or set again, when
+  // the slot gives a block back, and once another process has written.
+  // With the block's low mark and slot count after the put, and whether
+  // every slot up to that count was in use then (the put took the slot
+  // after the last).
+  struct lastput {
+    filptr block;
+    int32_t generation = 0;
+    short low = 0;
+    short count = 0;
+    bool allused = false;
+  };
+  lastput mLastPut[2];
+  void forgetlastput() { mLastPut[0] = mLastPut[1] = lastput{}; }
+  // The block of the last put of the kind (chain base 0 or 16) when it can
+  // still take a fragment needing need bytes in a slot: its bytes, its
+  // block and the slot to use; false otherwise, with nothing changed.
+  bool lastputroom(tqtrans* tr, short chainbase, int32_t need, const filptr* avoid, filptr& at, uchar*& data,
+                   xrecblk*& blk, short& slot);
   uchar mDeleting = 0;
   // Why the last record block that could not be read failed (the file's
   // refusal, not its bytes), since the chain read at hand began; 0 when

@@ -253,6 +253,24 @@ class FindFile : public storefx {
     return f;
   }
 
+  // Opens f again to be shared, and a second opening of its file through
+  // the second manager, as two processes would: the second opening, null
+  // when either has no slot.
+  std::unique_ptr<dfile> share(dfile& f) {
+    f.close();
+    f.multiuser = 1;
+    f.open();
+    auto g = std::make_unique<dfile>();
+    g->multiuser = 1;
+    g->man = second.get();
+    g->client = client2;
+    g->name = f.name;
+    g->folder = folder;
+    g->open();
+    if (!f.slot || !g->slot) return nullptr;
+    return g;
+  }
+
   // Checks every index order of a file against the model, both ways.
   static void check(dfile& f, const model& m, bool nameindex = true) {
     EXPECT_EQ(f.walk(-1), m.byseq());
@@ -794,19 +812,8 @@ TEST_F(FindFile, AWalkDeliversTheNextCodeTheFileHoldsAfterEachChange) {
       }
       std::unique_ptr<dfile> g;
       if (!own) {
-        // Both openings share the file, as two processes would.
-        f.close();
-        f.multiuser = 1;
-        f.open();
-        ASSERT_NE(f.slot, nullptr);
-        g = std::make_unique<dfile>();
-        g->multiuser = 1;
-        g->man = second.get();
-        g->client = client2;
-        g->name = name;
-        g->folder = folder;
-        g->open();
-        ASSERT_NE(g->slot, nullptr);
+        g = share(f);
+        ASSERT_NE(g, nullptr);
       } else {
         f.tr->start(1);
       }
@@ -1065,6 +1072,114 @@ TEST_F(FindFile, InsertsPastTheLastKeyKeepEveryIndexWhole) {
   }
   check(f, m, false);
 }
+
+// Runs of inserts whose keys come in one order or another, with something
+// else happening to the file between runs: each record goes to a block
+// with room for it and each key to its leaf, whatever the insert before it
+// left in hand. Every index walks the records in order both ways and every
+// record reads back as it was put.
+enum class insertorder { ascending, descending, interleaved, random };
+enum class meanwhile { nothing, rollback, otheropening, reopen, deletes };
+struct ordercase {
+  const char* name;
+  insertorder order;
+  meanwhile between;
+};
+
+class InsertRuns : public FindFile, public ::testing::WithParamInterface<ordercase> {};
+
+TEST_P(InsertRuns, LeaveEveryRecordInItsPlace) {
+  const ordercase& c = GetParam();
+  constexpr int32_t kRuns = 6;
+  constexpr int32_t kPerRun = 120;  // several leaves and record blocks a run
+  const std::string name = std::string(c.name) + ".df1";
+  dfile& f = newfile(name, man.get(), client, true);
+  std::unique_ptr<dfile> g;
+  if (c.between == meanwhile::otheropening) {
+    g = share(f);
+    ASSERT_NE(g, nullptr);
+  }
+  model m;
+  std::mt19937 rng(29);
+  // A name of 1 to 30 letters: records of many sizes.
+  auto nameof = [&] { return std::string(1 + rng() % 30, static_cast<char>('a' + rng() % 26)); };
+  auto codeat = [&](int32_t run, int32_t k) -> int32_t {
+    const int32_t base = 10000 * (run + 1);
+    switch (c.order) {
+      case insertorder::ascending:
+        return base + k;
+      case insertorder::descending:
+        return base - k;
+      case insertorder::interleaved:
+        return k % 2 ? base + k : base - k;
+      case insertorder::random:
+        break;
+    }
+    return static_cast<int32_t>(rng() % 100000);
+  };
+  for (int32_t run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE(testing::Message() << "run " << run);
+    const bool keep = c.between != meanwhile::rollback || run % 2 == 0;
+    std::map<int32_t, thing> added;
+    f.tr->start(1);
+    for (int32_t k = 0; k < kPerRun; ++k) {
+      const thing t{nameof(), codeat(run, k)};
+      f.put(t);
+      ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0) << k;
+      added[f.row->seqno()] = t;
+    }
+    ASSERT_EQ(f.tr->finish(keep ? 1 : 0, 0, 0), 0);
+    if (keep) m.recs.insert(added.begin(), added.end());
+    switch (c.between) {
+      case meanwhile::otheropening:
+        for (int32_t k = 0; k < 30; ++k) {
+          const thing t{nameof(), codeat(run, k) + 5};
+          int32_t seq = 0;
+          ASSERT_EQ(g->insert(t, seq), 0);
+          m.recs[seq] = t;
+        }
+        break;
+      case meanwhile::reopen:
+        f.close();
+        f.open();
+        ASSERT_NE(f.slot, nullptr);
+        break;
+      case meanwhile::deletes: {
+        // About a third of the records go, emptying some blocks whole.
+        std::vector<int32_t> gone;
+        for (const auto& [seq, t] : m.recs)
+          if (rng() % 3 == 0 || (seq / 8) % 4 == run % 4) gone.push_back(seq);
+        for (const int32_t seq : gone) {
+          ASSERT_TRUE(f.locate(seq));
+          f.tr->start(1);
+          ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
+          ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+          m.recs.erase(seq);
+        }
+        break;
+      }
+      case meanwhile::nothing:
+      case meanwhile::rollback:
+        break;
+    }
+  }
+  check(f, m, true);
+  if (g) check(*g, m, true);
+  EXPECT_TRUE(f.slot->readslot(f.tr.get(), 0, 1));
+  EXPECT_FALSE(f.slot->datadamaged());
+  for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
+  EXPECT_EQ(f.slot->records(), static_cast<int32_t>(m.recs.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, InsertRuns,
+                         ::testing::Values(ordercase{"ascending", insertorder::ascending, meanwhile::nothing},
+                                           ordercase{"descending", insertorder::descending, meanwhile::rollback},
+                                           ordercase{"interleaved", insertorder::interleaved, meanwhile::otheropening},
+                                           ordercase{"ascendingshared", insertorder::ascending, meanwhile::otheropening},
+                                           ordercase{"randomreopened", insertorder::random, meanwhile::reopen},
+                                           ordercase{"ascendingdeletes", insertorder::ascending, meanwhile::deletes},
+                                           ordercase{"randomrollback", insertorder::random, meanwhile::rollback}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

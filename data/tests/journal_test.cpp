@@ -677,6 +677,33 @@ void Journal::killedwhilecommitting(bool unflushed) {
   EXPECT_GT(last, kRounds / 8);
 }
 
+// A writer stopped at a write of a long transaction (many inserts, each
+// record put where the one before it went and each sequence number at the
+// end of the last leaf, with updates and deletes among them), at stops
+// spread over its commit: the next open finds the transaction whole or
+// nothing of it, and the writer after it gets on from there.
+TEST_F(Journal, AWriterStoppedInALongTransactionLeavesItWholeOrGone) {
+  constexpr int kChanges = 300;
+  constexpr int kStops = 8;
+  makefile();
+  commit(2, kChanges);
+  const int32_t whole = stoppedwriter(path, firststate(), 1 << 30, kChanges, false);
+  ASSERT_GT(whole, kStops);
+  int32_t last = verify(kChanges);
+  ASSERT_EQ(last, 3);
+  int left = 0;
+  for (int i = 1; i < kStops; ++i) {
+    const int n = whole * i / kStops;
+    SCOPED_TRACE(testing::Message() << "the writer stopped at write " << n << " of " << whole);
+    ASSERT_GE(stoppedwriter(path, firststate(), n, kChanges, i % 2 == 1), 0);
+    if (exists(jpath)) ++left;
+    const int32_t now = verify(kChanges);
+    ASSERT_GE(now, last) << "a committed transaction was lost";
+    last = now;
+  }
+  EXPECT_GT(left, 0) << "a stop met the commit half-way";
+}
+
 // A writer makes a slot, fills it with records in one transaction and
 // deletes it, again and again, until it is killed at a random moment: the
 // next open finds the slot gone with every index record of it, or whole
