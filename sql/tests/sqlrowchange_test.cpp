@@ -20,7 +20,7 @@ using namespace sqltest;
 struct line {
   int id;
   std::optional<int> grp;
-  double amt;
+  std::optional<double> amt;
   std::optional<std::string> tag;
   std::string note;
 };
@@ -38,8 +38,9 @@ std::vector<line> startlines() {
   std::vector<line> out;
   const char* tags[] = {"red", "blue", "green"};
   for (int id = 1; id <= kLines; ++id) {
-    line l{id, std::nullopt, id * 0.5, std::nullopt, noteof(id)};
+    line l{id, std::nullopt, std::nullopt, std::nullopt, noteof(id)};
     if (id % 4 != 0) l.grp = id % 5;
+    if (id % 8 != 0) l.amt = id * 0.5;  // 8: two NULLs side by side
     if (id % 3 != 0) l.tag = tags[id % 3];
     out.push_back(l);
   }
@@ -53,8 +54,8 @@ std::string shownum(double x) {
 }
 
 std::vector<std::string> rowof(const line& l) {
-  return {std::to_string(l.id), l.grp ? std::to_string(*l.grp) : "NULL", shownum(l.amt), l.tag ? *l.tag : "NULL",
-          l.note};
+  return {std::to_string(l.id), l.grp ? std::to_string(*l.grp) : "NULL", l.amt ? shownum(*l.amt) : "NULL",
+          l.tag ? *l.tag : "NULL", l.note};
 }
 
 using pick = std::function<bool(const line&)>;
@@ -71,7 +72,7 @@ class RowChange : public engine {
     for (const line& l : startlines()) {
       auto opt = [](const auto& o, auto f) { return o ? f(*o) : null(); };
       ok("INSERT INTO " + table + " VALUES ([][], [][], [][], [][], [][])",
-         {num(l.id), opt(l.grp, [](int g) { return num(g); }), num(l.amt),
+         {num(l.id), opt(l.grp, [](int g) { return num(g); }), opt(l.amt, [](double a) { return num(a); }),
           opt(l.tag, [](const std::string& t) { return text(t); }), text(l.note)});
     }
   }
@@ -98,12 +99,12 @@ const std::vector<condition>& conditions() {
       {"grp < 3", [](const line& l) { return lt(l.grp, 3); }},
       {"grp IS NULL", [](const line& l) { return !l.grp; }},
       {"tag = 'blue'", [](const line& l) { return l.tag == "blue"; }},
-      {"tag IS NULL OR amt > 5.5", [](const line& l) { return !l.tag || l.amt > 5.5; }},
+      {"tag IS NULL OR amt > 5.5", [](const line& l) { return !l.tag || (l.amt && *l.amt > 5.5); }},
       {"grp >= 2 AND tag <> 'red' AND amt < 6", [](const line& l) { return l.grp && *l.grp >= 2 && l.tag &&
-                                                                            *l.tag != "red" && l.amt < 6; }},
+                                                                            *l.tag != "red" && l.amt && *l.amt < 6; }},
       {"id > 3 AND grp IS NOT NULL AND amt <= 6.5 AND tag LIKE '%e%' AND note LIKE 'n1%'",
        [](const line& l) {
-         return l.id > 3 && l.grp && l.amt <= 6.5 && l.tag && l.tag->find('e') != std::string::npos &&
+         return l.id > 3 && l.grp && l.amt && *l.amt <= 6.5 && l.tag && l.tag->find('e') != std::string::npos &&
                 l.note.rfind("n1", 0) == 0;
        }},
       {"id = 7", [](const line& l) { return l.id == 7; }},
@@ -135,7 +136,9 @@ TEST_F(RowChange, AnUpdateChangesTheChosenRowsOnly) {
     change apply;
   };
   const std::vector<setting> sets = {
-      {"amt = amt + 100", [](line& l) { l.amt += 100; }},
+      {"amt = amt + 100", [](line& l) {
+         if (l.amt) *l.amt += 100;
+       }},
       {"tag = 'new', grp = NULL", [](line& l) { l.tag = "new", l.grp.reset(); }},
       {"note = 'short'", [](line& l) { l.note = "short"; }},
   };
