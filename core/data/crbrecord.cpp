@@ -314,6 +314,11 @@ void crbtype::setuproff(short upto, hptr& at) {
   // own. A run, the end or an item that does not fit is left to the walk
   // that asks for its field.
   const short walked = static_cast<short>(f - 1);
+  if (!mWalkAhead) {
+    mOffsetsUp = std::max(upto, walked);
+    at = mRecPos;
+    return;
+  }
   // The record's length and the field table held locally: the offsets
   // written on the way could otherwise alias them for the compiler.
   const int32_t reclen = mRecLen;

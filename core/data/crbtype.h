@@ -341,6 +341,12 @@ class crbtype {
   // --- stored record: navigation and editing ---
   void setuproff(short upto, hptr& at);
   void setupallroff();
+  // Whether a walk to a field goes on over the whole items after it, which
+  // are usually read next (on by default). A reader that names few of the
+  // row's fields, a search testing one of them say, turns it off: a record
+  // it passes over is then walked only as far as the fields it reads, and
+  // the record it keeps is walked on when its other fields are read.
+  void setwalkahead(uchar on) { mWalkAhead = on; }
   // The data offset from the lead byte (2, 4 or 6) and the data length of
   // the class 4 item whose lead byte is at p; avail bytes follow p. False
   // (offset 1, length 0) when the prefix does not fit in avail.
@@ -921,6 +927,7 @@ class crbtype {
   crbfld* mFlds = nullptr;
   fldval* mVals = nullptr;
   short mOffsetsUp = 0;
+  uchar mWalkAhead = 1;
   handle mRecHan;
   int32_t mRecLen = 0;
   hptr mRecPos;

@@ -1038,7 +1038,27 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
   return dmBuildtable(mTrans, std::move(p), mTable);
 }
 
+// A table the statement names fewer fields of than its record has (a
+// DELETE whose condition reads one field, say) has its records walked only
+// as far as the fields read: a record the search passes over is not walked
+// to its end. Every compiled expression is a reader of the fields it names.
+void SQLTransaction::narrowwalks() {
+  for (size_t k = 0; k < mTables.size(); ++k) {
+    crbtype* row = mTables[k].row.get();
+    if (!row) continue;
+    const short fcnt = row->fcnt();
+    std::vector<char> named(static_cast<size_t>(fcnt) + 1, 0);
+    short count = 0;
+    for (const sqlexpr& e : mNodes)
+      if (e.k == sqlexpr::kColumn && e.file == static_cast<short>(k) && e.field >= 1 && e.field <= fcnt &&
+          !named[static_cast<size_t>(e.field)])
+        named[static_cast<size_t>(e.field)] = 1, ++count;
+    row->setwalkahead(count >= fcnt);
+  }
+}
+
 int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
+  narrowwalks();
   if (mTables.size() == 1 && mOuterFiles.empty() && !mConjuncts.empty()) {
     bool built = false;
     if (int16_t e = buildindexed(sortall, built)) return e;

@@ -234,6 +234,7 @@ class SQLTransaction {
   int16_t buildindexed(uchar sortall, bool& built);
   bool rangeof(int cond, short& field, fldval*& lo, fldval*& hi);
   void readsof(int node, std::vector<short>& files) const;
+  void narrowwalks();
   int16_t evalchain(const sqlexpr& e, fldval& out);
   int16_t evalfunc(const sqlexpr& e, fldval& out);
   int compare(fldval& a, fldval& b, bool& unknown);
