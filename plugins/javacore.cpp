@@ -36,6 +36,7 @@ constexpr int32_t kNoReply = 0;       // the call returned nothing (or null)
 constexpr int32_t kReplied = 1;
 constexpr jint kJniVersion = JNI_VERSION_1_8;
 constexpr const char* kDispatchClass = "zemra/bridge/Dispatch";
+constexpr size_t kReplyLengthBytes = 4;  // a reply's length, which counts itself
 constexpr int kJpiStartCoreJVM = 24;
 // The subtype of a list column of no fixed type that keeps each value's own.
 constexpr short kNoSubtype = 255;  // the slot of the core's own start
@@ -529,20 +530,43 @@ jbyteArray packedArgs(JNIEnv* e, lsttype* args) {
   return packed;
 }
 
+// The tag and value of a packed reply: its length (4 bytes) and then
+// them, in an array that may be longer. The array is read in place while
+// nothing else of Java runs, and copied only when the machine cannot
+// lend it; false when the bytes hold no whole reply.
+bool unpackReply(JNIEnv* e, jbyteArray reply, uint8_t& tag, fldval& value) {
+  const auto n = static_cast<size_t>(e->GetArrayLength(reply));
+  std::vector<uint8_t> copy;
+  auto* bytes = static_cast<uint8_t*>(e->GetPrimitiveArrayCritical(reply, nullptr));
+  const bool lent = bytes != nullptr;
+  if (!lent) {
+    copy.resize(n);
+    e->GetByteArrayRegion(reply, 0, static_cast<jsize>(n), reinterpret_cast<jbyte*>(copy.data()));
+    bytes = copy.data();
+  }
+  unpacker in(bytes, n);
+  const auto length = static_cast<size_t>(in.num<int32_t>());
+  bool ok = in.ok() && length >= kReplyLengthBytes && length <= n;
+  if (ok) {
+    unpacker body(bytes + kReplyLengthBytes, length - kReplyLengthBytes);
+    tag = body.byte();
+    ok = body.value(value);
+  }
+  if (lent) e->ReleasePrimitiveArrayCritical(reply, bytes, JNI_ABORT);
+  return ok;
+}
+
 // The status of a packed reply of the dispatcher (null when it threw, with
 // error the exception's text), its value into result.
 int32_t readReply(JNIEnv* e, intptr_t session, jbyteArray reply, std::string error, fldval* result,
                   int32_t* exception) {
   int32_t status = kCallFailed;
   if (reply) {
-    const jsize n = e->GetArrayLength(reply);
-    std::vector<uint8_t> bytes(static_cast<size_t>(n));
-    e->GetByteArrayRegion(reply, 0, n, reinterpret_cast<jbyte*>(bytes.data()));
-    e->DeleteLocalRef(reply);
-    unpacker in(bytes.data(), bytes.size());
-    const uint8_t tag = in.byte();
     fldval value;
-    if (!in.value(value)) {
+    uint8_t tag = 0;
+    const bool read = unpackReply(e, reply, tag, value);
+    e->DeleteLocalRef(reply);
+    if (!read) {
       error = "a reply of the Java bridge could not be read";
     } else if (tag == 'R') {
       status = value.isnull() ? kNoReply : kReplied;

@@ -102,10 +102,7 @@ public final class Dispatch {
 
   // The object as a packed value.
   public static byte[] value(Object o) {
-    Packer out = new Packer();
-    out.put((byte) 'R');
-    out.value(o);
-    return out.bytes();
+    return Packer.reply('R', o);
   }
 
   // The elements of an array object (primitive elements boxed) or of a
@@ -137,7 +134,6 @@ public final class Dispatch {
   }
 
   private static byte[] invoke(Class<?> cls, Object target, String name, byte[] packedArgs) {
-    Packer out = new Packer();
     try {
       ByteBuffer in = packedArgs == null ? null : ByteBuffer.wrap(packedArgs).order(ByteOrder.LITTLE_ENDIAN);
       int count = in == null ? 0 : in.getInt();
@@ -152,21 +148,18 @@ public final class Dispatch {
         throw new NoSuchMethodException(cls.getName() + "." + name + " is not static");
       if (m.isVarArgs()) args = gatherTrailing(m, args);
       Object r = m.invoke(Modifier.isStatic(m.getModifiers()) ? null : target, args);
-      out.put((byte) 'R');
-      out.value(r);
+      // The reply is packed only once the method has returned, so that the
+      // calls it made have taken their replies.
+      return Packer.reply('R', r);
     } catch (java.lang.reflect.InvocationTargetException e) {
       return error(e.getCause() != null ? e.getCause() : e);
     } catch (Throwable e) {
       return error(e);
     }
-    return out.bytes();
   }
 
   private static byte[] error(Throwable e) {
-    Packer out = new Packer();
-    out.put((byte) 'E');
-    out.value(e.toString());
-    return out.bytes();
+    return Packer.reply('E', e.toString());
   }
 
   private static Method find(Class<?> cls, String name, int[] kinds) throws NoSuchMethodException {
@@ -283,11 +276,29 @@ public final class Dispatch {
     }
   }
 
-  // Writes packed values into a growing buffer.
+  // Writes packed values into a growing buffer. A reply starts with its
+  // length (4 bytes, low byte first): the array that carries it is the
+  // thread's one buffer, kept from reply to reply and grown only when a
+  // reply needs more, so it may be longer than the reply. The native side
+  // reads a reply before it makes its next call on the thread.
   public static final class Packer {
+    private static final int kLengthBytes = 4;
+    private static final ThreadLocal<Packer> kept = ThreadLocal.withInitial(Packer::new);
     private byte[] buf = new byte[256];
-    private int len = 0;
+    private int len = kLengthBytes;
+    private boolean inUse = false;
     private Calendar cal;  // made at the first date: most replies hold none
+
+    // The thread's packer, emptied; a packer of its own for a reply packed
+    // while the thread's is still being written (a value's toString that
+    // calls back through the bridge).
+    static Packer acquire() {
+      Packer p = kept.get();
+      if (p.inUse) return new Packer();
+      p.inUse = true;
+      p.len = kLengthBytes;
+      return p;
+    }
 
     private void room(int n) {
       if (len + n > buf.length) buf = java.util.Arrays.copyOf(buf, Math.max(buf.length * 2, len + n));
@@ -309,14 +320,24 @@ public final class Dispatch {
       room(8);
       for (int i = 0; i < 8; ++i) buf[len++] = (byte) (v >> (8 * i));
     }
-    private void putBytes(byte[] b) {
-      putInt(b.length);
-      room(b.length);
-      System.arraycopy(b, 0, buf, len, b.length);
-      len += b.length;
+    private void putBytes(byte[] b) { putBytes(b, 0, b.length); }
+    private void putBytes(byte[] b, int from, int n) {
+      putInt(n);
+      room(n);
+      System.arraycopy(b, from, buf, len, n);
+      len += n;
     }
-    byte[] bytes() {
-      return java.util.Arrays.copyOf(buf, len);
+    // A reply: its tag and value, its length first.
+    static byte[] reply(char tag, Object v) {
+      Packer p = acquire();
+      try {
+        p.put((byte) tag);
+        p.value(v);
+        for (int i = 0; i < kLengthBytes; ++i) p.buf[i] = (byte) (p.len >> (8 * i));
+        return p.buf;
+      } finally {
+        p.inUse = false;
+      }
     }
 
     static java.util.Date date(int kind, int year, int month, int day, int hour, int minute, int second,
@@ -367,6 +388,11 @@ public final class Dispatch {
       } else if (v instanceof byte[]) {
         put((byte) 'Y');
         putBytes((byte[]) v);
+      } else if (v instanceof ByteBuffer && ((ByteBuffer) v).hasArray()) {
+        // The bytes of a view into a longer array, as binary.
+        ByteBuffer b = (ByteBuffer) v;
+        put((byte) 'Y');
+        putBytes(b.array(), b.arrayOffset() + b.position(), b.remaining());
       } else if (v instanceof java.sql.Timestamp) {
         putDate(3, (java.util.Date) v, ((java.sql.Timestamp) v).getNanos());
       } else if (v instanceof java.sql.Time) {

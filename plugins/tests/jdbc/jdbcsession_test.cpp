@@ -2,6 +2,8 @@
 // logon and logoff, statements with bind variables, rows fetched across
 // blocks, transactions, errors and a lost connection.
 
+#include <optional>
+
 #include "plugins/tests/jdbc/jdbcfixture.h"
 #include "plugins/tests/conformrun.h"
 #include "plugins/tests/tablecases.h"
@@ -170,6 +172,104 @@ TEST_P(jdbcfx, StripSpacesTakesTrailingBlanksOffFetchedTexts) {
       "set st.$sqlstripspaces to kTrue\n" + select +
       "set r2 to st.$fetch(l3,10)\nset s to concat(s,'|[',l3.1.b,'][',l3.2.b,']',isnull(l3.3.b),st.$sqlstripspaces)\n");
   EXPECT_EQ(v.s, "[   ][ ab  ]1kFalse|[][ ab]1kTrue") << "leading blanks stay";
+}
+
+// A row of the block test: a number and a text, either of them null; the
+// long text stands for itself.
+struct blockrow {
+  std::optional<int> n;
+  std::optional<std::string> b;
+};
+
+// A text of 70,000 bytes, the same one the method text below builds.
+std::string longtext() {
+  std::string t = "abcdefghij";
+  for (int i = 0; i < 13; ++i) t += t;
+  return t.substr(0, 70000);
+}
+constexpr const char* kLongText = "\x01long";  // marks the long text in the rows
+
+// Each row of the result (a from 1 on) shown as listrows shows it.
+std::vector<std::vector<std::string>> blockrows(const std::vector<blockrow>& rows) {
+  std::vector<std::vector<std::string>> out;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const blockrow& r = rows[i];
+    out.push_back({std::to_string(i + 1), r.n ? std::to_string(*r.n) : "NULL",
+                   !r.b ? "NULL" : *r.b == kLongText ? longtext() : *r.b});
+  }
+  return out;
+}
+
+// Blocks of the bytes kept from block to block: a statement's blocks grow
+// (a long text after short ones) and shrink again, one goes as objects
+// (a text beyond ASCII) between blocks of bytes, and one is cut short by
+// the end; a fetch's rows span two blocks. Every value of every row must
+// arrive, from one statement alone and from two whose fetches take turns
+// (three rows a block ascending, two a block descending), so that bytes
+// left from a longer block or from the other statement would show.
+TEST_P(jdbcfx, BlocksOfEverySizeArriveWholeFromOneStatementOrTwoInTurn) {
+  JDBC_NEED_SERVER();
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  const std::vector<blockrow> rows = {
+      {1, ""},         {std::nullopt, "q"}, {3, std::nullopt}, {4, kLongText},   {5, "r5 after the long one"},
+      {std::nullopt, ""}, {7, kAccented},   {8, "r8"},         {std::nullopt, std::nullopt},
+      {10, "r10 plain again"}, {11, kLongText}, {12, "x"},     {13, "r13"},      {std::nullopt, "last"}};
+  std::string fill = sql("DROP TABLE IF EXISTS zj_blk") +
+                     sql(std::string("CREATE TABLE zj_blk (a INTEGER, n INTEGER, b ") + (pg ? "TEXT" : "MEDIUMTEXT") +
+                         ")") +
+                     "set #S1 to 'abcdefghij'\nfor x from 1 to 13 step 1\nset #S1 to concat(#S1,#S1)\nend for\n"
+                     "set #S1 to mid(#S1,1,70000)\n";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const blockrow& r = rows[i];
+    const std::string a = std::to_string(i + 1), n = r.n ? std::to_string(*r.n) : "NULL";
+    if (r.b && *r.b == kLongText)
+      fill += "set x to " + a + "\nset code to code+st.$prepare('INSERT INTO zj_blk (a,n,b) VALUES (@[x]," + n +
+              ",@[#S1])')+st.$execute()\n";
+    else
+      fill += sql("INSERT INTO zj_blk (a,n,b) VALUES (" + a + "," + n + "," + (r.b ? "'" + *r.b + "'" : "NULL") + ")");
+  }
+  const std::vector<std::vector<std::string>> all = blockrows(rows);
+  const int count = static_cast<int>(all.size());
+  struct reader {
+    const char* name;
+    int batch, take;
+    const char* order;
+  };
+  const reader up{"st", 3, 4, "ASC"}, down{"st2", 2, 3, "DESC"};
+  for (const bool both : {false, true}) {
+    SCOPED_TRACE(both ? "two statements in turn" : "one statement");
+    std::string text = fill + "set lst to l2\nset st2 to db.$newstatement('st2')\n";
+    for (const reader* r : {&up, &down})
+      if (r == &up || both)
+        text += "set " + std::string(r->name) + ".$batchsize to " + std::to_string(r->batch) + "\nset code to code+" +
+                r->name + ".$prepare('SELECT a,n,b FROM zj_blk ORDER BY a " + r->order + "')+" + r->name +
+                ".$execute()\n";
+    // The rows each fetch should add, in the order the fetches run.
+    std::vector<std::vector<std::string>> want;
+    int upNext = 0, downNext = count - 1;
+    while (upNext < count || (both && downNext >= 0)) {
+      if (upNext < count) {
+        text += "set r2 to st.$fetch(lst," + std::to_string(up.take) + ",kTrue)\n";
+        for (int k = 0; k < up.take && upNext < count; ++k) want.push_back(all[static_cast<size_t>(upNext++)]);
+      }
+      if (both && downNext >= 0) {
+        text += "set r2 to st2.$fetch(lst," + std::to_string(down.take) + ",kTrue)\n";
+        for (int k = 0; k < down.take && downNext >= 0; ++k) want.push_back(all[static_cast<size_t>(downNext--)]);
+      }
+    }
+    const roottest::vars v = session(text);
+    // Each statement's prepare and execute answer 1: the drop, the make,
+    // the inserts and the one or two selects.
+    EXPECT_EQ(v.code, 2 * (2 + count + (both ? 2 : 1))) << v.msg;
+    fldval held = classvalue(ran, 6);
+    const conformrun::rows got = conformrun::listrows(held.getlist(0, 1, 0));
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+      for (size_t c = 0; c < want[i].size(); ++c)
+        EXPECT_TRUE(got[i][c] == want[i][c]) << "line " << i + 1 << " column " << c + 1 << ": " << got[i][c].size()
+                                             << " bytes \"" << got[i][c].substr(0, 40) << "\", expected "
+                                             << want[i][c].size() << " bytes \"" << want[i][c].substr(0, 40) << "\"";
+  }
 }
 
 // The table-instance cases through the module (tablecases.h).

@@ -33,11 +33,15 @@ public class JdbcDamObj {
     ResultSet results;
     int[] types;          // the result columns' SQL types
     int updateCount;
+    Block.Column[] columns;  // the fetch's columns, kept from block to block while the types hold
   }
 
   private Connection conn;
   private final HashMap<Integer, Stmt> statements = new HashMap<>();
   private int nextId = kFirstStatement;
+  // The bytes of the last block, kept for the next block of any statement:
+  // the reply is packed before the fetch returns.
+  private final Block.Buf blockBytes = new Block.Buf(0);
   private int errorCode = 0;
   private String errorText = "";
   private String secret = "";  // kept only to keep it out of error texts
@@ -423,19 +427,33 @@ public class JdbcDamObj {
       if (s.results == null) throw new SQLException("statement " + id + " has no results");
       int cols = s.types.length;
       int max = Math.max(rows, 1);
-      Block.Column[] out = new Block.Column[cols];
-      for (int c = 0; c < cols; ++c) out[c] = new Block.Column(s.types[c], max);
+      Block.Column[] out = columnsFor(s, max);
       int n = 0;
       ResultSet rs = s.results;
       while (n < max && rs.next()) {
         for (int c = 0; c < cols; ++c) out[c].read(rs, c + 1);
         ++n;
       }
-      return Block.pack(n, out);
+      return Block.pack(n, out, blockBytes);
     } catch (SQLException e) {
       fail(e);
       return null;
     }
+  }
+
+  // The statement's columns for a block of up to rows rows, emptied: those
+  // of its last block when the result's types are theirs.
+  private static Block.Column[] columnsFor(Stmt s, int rows) {
+    Block.Column[] out = s.columns;
+    boolean same = out != null && out.length == s.types.length;
+    for (int c = 0; same && c < out.length; ++c) same = out[c].type == s.types[c];
+    if (!same) {
+      out = new Block.Column[s.types.length];
+      for (int c = 0; c < out.length; ++c) out[c] = new Block.Column(s.types[c]);
+      s.columns = out;
+    }
+    for (Block.Column c : out) c.reset(rows);
+    return out;
   }
 
   // A block of rows: the row count and the column count (4 bytes each),
@@ -530,22 +548,40 @@ public class JdbcDamObj {
     }
 
     // One column's rows as they are read.
+    // Its buffers are kept from block to block and grow only when a block
+    // needs more.
     static final class Column {
+      final int type;
       final byte kind;
       final int dateKind;
       final Buf nulls, lengths, data;
       private java.util.Calendar cal;  // made at the column's first date
-      final Object[] objects;  // the values, for a column of text or of mixed values
-      boolean wide = false;    // a text beyond ASCII was read
+      Object[] objects;         // the values, for a column of text or of mixed values
+      boolean wide = false;     // a text beyond ASCII was read
       int count = 0;
 
-      Column(int type, int rows) {
+      Column(int type) {
+        this.type = type;
         kind = kindOf(type);
         dateKind = type == Types.DATE ? kDateOnly : type == Types.TIME ? kTimeOnly : kDateTime;
-        nulls = new Buf(rows);
-        lengths = kind == kText || kind == kBytes ? new Buf(rows * 4) : null;
-        data = new Buf(rows * 8);
-        objects = kind == kText || kind == kMixed ? new Object[rows] : null;
+        nulls = new Buf(0);
+        lengths = kind == kText || kind == kBytes ? new Buf(0) : null;
+        data = new Buf(0);
+        objects = kind == kText || kind == kMixed ? new Object[0] : null;
+      }
+
+      // Empty, with room for a block of rows rows; the last block's values
+      // let go.
+      void reset(int rows) {
+        nulls.len = 0;
+        if (lengths != null) lengths.len = 0;
+        data.len = 0;
+        if (objects != null) {
+          if (objects.length < rows) objects = new Object[rows];
+          else java.util.Arrays.fill(objects, 0, count, null);
+        }
+        wide = false;
+        count = 0;
       }
 
       private java.util.Calendar calendar() {
@@ -594,7 +630,7 @@ public class JdbcDamObj {
           case kText: {
             String v = rs.getString(c);
             objects[count] = v;
-            bytes(v == null ? null : text(v));
+            asciiText(v);
             break;
           }
           case kBytes: bytes(rs.getBytes(c)); break;
@@ -612,6 +648,32 @@ public class JdbcDamObj {
         byte[] b = v.getBytes(java.nio.charset.StandardCharsets.UTF_8);
         if (b.length != v.length()) wide = true;
         return b;
+      }
+
+      // A text of column kind S, its characters written straight in as
+      // bytes while they are ASCII. Once one is not, the column goes as its
+      // objects and its bytes are no longer needed.
+      private void asciiText(String v) {
+        nulls.put(v == null ? 1 : 0);
+        if (v == null) {
+          lengths.putInt(0);
+          return;
+        }
+        int n = v.length();
+        lengths.putInt(n);
+        if (wide) return;
+        data.room(n);
+        byte[] b = data.b;
+        int at = data.len;
+        for (int i = 0; i < n; ++i) {
+          char ch = v.charAt(i);
+          if (ch >= 0x80) {
+            wide = true;
+            return;
+          }
+          b[at + i] = (byte) ch;
+        }
+        data.len = at + n;
       }
 
       private void present(ResultSet rs) throws SQLException { nulls.put(rs.wasNull() ? 1 : 0); }
@@ -685,14 +747,17 @@ public class JdbcDamObj {
       out.putInt(nanos);
     }
 
-    static Object[] pack(int rows, Column[] cols) {
+    // The reply of a block of rows, its bytes written into out (emptied
+    // first) and handed over as a view of them.
+    static Object[] pack(int rows, Column[] cols, Buf out) {
       int size = 8, wide = 0;
       for (Column c : cols) {
         if (c.wide) ++wide;
         else size += 2 + c.nulls.len + (c.lengths == null ? 0 : c.lengths.len) + c.data.len;
       }
       Object[] reply = new Object[1 + wide];
-      Buf out = new Buf(size);
+      out.len = 0;
+      out.room(size);
       out.putInt(rows);
       out.putInt(cols.length);
       wide = 0;
@@ -708,7 +773,7 @@ public class JdbcDamObj {
         if (c.lengths != null) out.putBuf(c.lengths);
         out.putBuf(c.data);
       }
-      reply[0] = out.len == out.b.length ? out.b : java.util.Arrays.copyOf(out.b, out.len);
+      reply[0] = java.nio.ByteBuffer.wrap(out.b, 0, out.len);
       return reply;
     }
   }
