@@ -313,7 +313,7 @@ TEST_F(DesignNotation, ARenumberedFieldTakesItsPlaceAmongItsSiblingsAndTheirWind
   };
   struct step {
     int ident;
-    int16_t to;
+    int32_t to;
     bool result;
     const char* numbers;
     const char* order;     // of the tree, the windows and the list's lines
@@ -328,13 +328,13 @@ TEST_F(DesignNotation, ARenumberedFieldTakesItsPlaceAmongItsSiblingsAndTheirWind
            step{2, 32000, true, "3 4 2 1 16385 16386", "431256", "1234"},    // past the last field
            step{6, 0, true, "3 4 2 1 16386 16385", "431265", "56"},          // an object before the first object
            step{5, kFirstObject, true, "3 4 2 1 16385 16386", "431256", "56"},  // and back
-           step{5, 32000, true, "3 4 2 1 16386 16385", "431265", "56"},      // past the last object
+           step{5, 70000, true, "3 4 2 1 16386 16385", "431265", "56"},      // past the last object
        }) {
     for (countedfield* x : f) x->repaints = 0;
     log.clear();
     inspector.updateAll();
     const std::string what = std::to_string(s.ident) + " to " + std::to_string(s.to);
-    EXPECT_EQ(designsel::setUdNumber(top, f[s.ident - 1], s.to), s.result) << what;
+    EXPECT_EQ(ask(f[s.ident - 1], kUserNumber, tqfld::kOpAssign, s.to), s.result ? 1 : 0) << what;
     EXPECT_EQ(numbers(), s.numbers) << what;
     EXPECT_EQ(tree(), s.order) << what;
     EXPECT_EQ(windows(), s.order) << what;
@@ -348,9 +348,9 @@ TEST_F(DesignNotation, ARenumberedFieldTakesItsPlaceAmongItsSiblingsAndTheirWind
   }
   // A locked field (or one of a read-only class) keeps its number and place.
   f[0]->setdesignlook(tqfld::kLookLocked, true);
-  EXPECT_FALSE(designsel::setUdNumber(top, f[0], 1));
+  EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpAssign, 1), 0);
   f[1]->state(5) |= tqfld::kState5ReadOnlyClass;
-  EXPECT_FALSE(designsel::setUdNumber(top, f[1], 1));
+  EXPECT_EQ(ask(f[1], kUserNumber, tqfld::kOpAssign, 1), 0);
   EXPECT_EQ(numbers(), "3 4 2 1 16386 16385");
   EXPECT_EQ(tree(), "431265");
   delete top;
