@@ -323,6 +323,29 @@ bool tqfld::isChild(int32_t number) const {
   return false;
 }
 
+namespace {
+
+// The walk of getAboveField and getAboveHwnd: from the last child back,
+// every child that has a place in the numbering and, with parentwnd, a
+// window in parentwnd.
+tqfld* abovechild(const tqfld* host, int16_t number, HWNDstruct* parentwnd) {
+  for (tqfld* c = host->lastchild(); c; c = c->prevsibling()) {
+    if (c->classlevel() != 0 || c->udnumber() < 1) continue;
+    if (parentwnd && (c->frameHwnd() == nullptr || WNDgetParent(c->frameHwnd()) != parentwnd)) continue;
+    if (c->udnumber() <= number) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+tqfld* tqfld::getAboveField(int16_t number) const { return abovechild(this, number, nullptr); }
+
+HWNDstruct* tqfld::getAboveHwnd(int16_t number, HWNDstruct* parent) const {
+  const tqfld* above = parent ? abovechild(this, number, parent) : nullptr;
+  return above ? above->frameHwnd() : nullptr;
+}
+
 void tqfld::setParent(tqfld* parent) {
   remove();
   insert(parent, nullptr);
@@ -637,6 +660,10 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       doCheckCursor(hwnd, static_cast<unsigned short>(lParam & 0xFFFF));
       return 1;
     case kMsgDesign:
+      if (wParam == kDesignRepaint) {
+        WNDinvalidateRect(hwnd, nullptr);
+        return 1;
+      }
       if (lParam == 0) break;
       if (wParam == kDesignMoveSize) {
         // The window field snaps each field's own copy of the move.

@@ -191,6 +191,15 @@ class tqfld : public WNDprocClass {
   // Moves the field to be the first child of parent; its window (frame
   // or field window) goes into the parent's field window.
   void setParent(tqfld* parent);
+  // The child after which a field numbered number belongs: the children
+  // of one side stand in ascending order (the fields, up to kMostUdNumber,
+  // then the background objects), so it is the last child, inherited and
+  // unnumbered ones passed over, whose user number is not above number;
+  // null when the field belongs first. getAboveHwnd does the same over the
+  // children whose window (frame or field window) lies in parent, and
+  // gives that child's window.
+  tqfld* getAboveField(int16_t number) const;
+  HWNDstruct* getAboveHwnd(int16_t number, HWNDstruct* parent) const;
   // A field that hosts a class of its own: a window instance (700), a
   // subwindow (1051), a tool group (1055) or a design tool group (1068).
   bool isWrfmtField() const;
@@ -385,6 +394,9 @@ class tqfld : public WNDprocClass {
   // The design window messages (the code in wParam) a field being designed
   // sends and hears.
   static constexpr unsigned kMsgDesign = 1037;
+  // Design code 24: the field shows what it shows in design (its number)
+  // afresh.
+  static constexpr unsigned long kDesignRepaint = 24;
   // The notices a container field hears about its children: window message
   // kMsgContainer with the notice in wParam: the place of a child about to
   // be replaced (1), may a child be made (2), a child was made (3), a child

@@ -539,10 +539,12 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
         return true;
       }
       if (operation == kOpCanAssign || !design || !given) return answer(operation == kOpCanAssign && design);
+      // Background objects are numbered above every field: the design
+      // side keeps the number within the object's own side.
       tqwfld* const top = getWrfmtField();
       return answer(top != nullptr && top != this &&
                     flddesignsvc().setudnumber(
-                        top, this, static_cast<short>(std::clamp<long>(v.getlong(), 0, tqwfld::kMostUdNumber))));
+                        top, this, static_cast<short>(std::clamp<long>(v.getlong(), 0, INT16_MAX))));
     }
     case kAttTop:
     case kAttLeft:

@@ -13,6 +13,7 @@
 #include "fields/tqwfld.h"
 #include "ide/designknobs.h"
 #include "ide/propinsp.h"
+#include "ide/wfieldlist.h"
 #include "platform/hwnd.h"
 
 namespace {
@@ -144,31 +145,81 @@ tqfld* findOneSelected(tqwfld* top) {
   return nullptr;
 }
 
+namespace {
+
+// Background objects are numbered on a side of their own, from just above
+// every field's number.
+constexpr int16_t kFirstObjectNumber = tqwfld::kMostUdNumber + 2;
+// The inspector's row of the user field number.
+constexpr short kAttUserNumber = 440;
+
+bool isobject(int16_t number) { return number > tqwfld::kMostUdNumber; }
+
+void repaint(tqfld* f, bool design) {
+  if (design && f->haswindow()) WNDsendMessage(f->hwnd(), tqfld::kMsgDesign, tqfld::kDesignRepaint, 0);
+}
+
+// The field stands in the tree just after above (null: first of its
+// parent's children) and its window after the window of the field
+// numbered just below it among its parent window's children.
+void place(tqfld* field, tqfld* above) {
+  tqfld* const parent = field->parent();
+  if (parent == nullptr) return;
+  if (above != field && field->prevsibling() != above) {
+    field->remove();
+    field->insert(parent, above);
+  }
+  HWNDstruct* const own = field->haswindow() ? field->frameHwnd() : nullptr;
+  if (own == nullptr || WNDgetParent(own) == nullptr) return;
+  HWNDstruct* const after = parent->getAboveHwnd(static_cast<int16_t>(field->udnumber() - 1), WNDgetParent(own));
+  if (after != own) WNDsetWindowPos(own, after, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize);
+}
+
+}  // namespace
+
 bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
   const int16_t was = field ? field->udnumber() : 0;
-  // A field a superclass defines is locked here; background objects go by
-  // numbers above every field's.
-  if (top == nullptr || was < 1 || was > tqwfld::kMostUdNumber || field->classlevel() != 0) return false;
-  int16_t highest = 0;
-  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
-    if (at->udnumber() <= tqwfld::kMostUdNumber) highest = std::max(highest, at->udnumber());
-  // A number past either end gives the first or the last place.
-  number = std::clamp<int16_t>(number, 1, highest);
-  if (number == was) return true;
-  // Every number has its name line, so that the name can move.
-  top->checkUdData(highest);
-  if (!top->moveUdName(was, number)) return false;
-  top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqwfld::kDesignRenumbered, static_cast<unsigned long>(was),
-               static_cast<unsigned long>(number));
-  // The fields between close up behind the field or make room before it.
-  const int16_t step = number > was ? -1 : 1;
-  const int16_t low = std::min(was, number), high = std::max(was, number);
-  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);) {
-    if (at == field) continue;
-    if (const int16_t n = at->udnumber(); n >= low && n <= high) at->setudnumber(static_cast<int16_t>(n + step));
+  // A field a superclass defines is locked here.
+  if (top == nullptr || was < 1 || field->classlevel() != 0) return false;
+  const bool design = (top->state(2) & tqfld::kState2Design) != 0;
+  if (design && field->lookslocked()) return false;
+  if (number != was) {
+    // Fields and background objects are numbered each on their own side;
+    // a number past either end of it gives the first or the last place.
+    const bool object = isobject(was);
+    int16_t highest = was;
+    for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
+      if (isobject(at->udnumber()) == object) highest = std::max(highest, at->udnumber());
+    number = std::clamp<int16_t>(number, object ? kFirstObjectNumber : int16_t{1}, highest);
+    if (number == was) return true;
+    tqfld* const parent = field->parent();
+    tqfld* const above =
+        parent ? parent->getAboveField(static_cast<int16_t>(number < was ? number - 1 : number)) : nullptr;
+    // Every field has its name line, so that the name can move; a
+    // background object has none.
+    if (!object) {
+      top->checkUdData(highest);
+      if (!top->moveUdName(was, number)) return false;
+    }
+    // The fields between close up behind the field or make room before it.
+    const int16_t step = number > was ? -1 : 1;
+    const int16_t low = std::min(was, number), high = std::max(was, number);
+    for (tqfld* at = nullptr; top->belowChild(at, 1, 0);) {
+      if (at == field) continue;
+      if (const int16_t n = at->udnumber(); n >= low && n <= high) {
+        at->setudnumber(static_cast<int16_t>(n + step));
+        repaint(at, design);
+      }
+    }
+    top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqwfld::kDesignRenumbered, static_cast<unsigned long>(was),
+                 static_cast<unsigned long>(number));
+    field->setudnumber(number);
+    // The field's place follows its number before the field list shows it.
+    place(field, above);
+    tqfWindowFieldList::moveUdName(top, field);
+    repaint(field, design);
   }
-  field->setudnumber(number);
-  gPropInspectorUpdateAll();
+  gPropertyInspectorUpdateAnum(kAttUserNumber);
   return true;
 }
 

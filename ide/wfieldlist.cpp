@@ -2,12 +2,15 @@
 // field, and the changes of the editor's fields it hears of.
 #include "ide/wfieldlist.h"
 
+#include <algorithm>
 #include <string>
 
 #include "fields/tqfbobj.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "ide/tqffmtref.h"
+#include "ide/tqfmmenumod.h"
 
 tqfWindowFieldList* tqfWindowFieldList::smWindowFieldList = nullptr;
 
@@ -62,6 +65,45 @@ void tqfWindowFieldList::insUdName(tqwfld* editor, tqfld* field) { setUdName(edi
 void tqfWindowFieldList::delUdName(tqwfld* editor, tqfld* field) {
   if (!shows(editor)) return;
   if (auto it = lineof(field); it != mLines.end()) mLines.erase(it);
+}
+
+namespace {
+
+// Whether field is inside, or is, holder.
+bool within(const tqfld* field, const tqfld* holder) {
+  for (; field; field = field->parent())
+    if (field == holder) return true;
+  return false;
+}
+
+}  // namespace
+
+void tqfWindowFieldList::moveUdName(tqwfld* editor, tqfld* field) {
+  if (editor == nullptr || !tqfld::isValid(field)) return;
+  if (smWindowFieldList && smWindowFieldList->shows(editor)) smWindowFieldList->moved(field);
+  if (editor->kind() != tqfld::kWindowEditorKind && editor->kind() != tqfld::kRemoteFormEditorKind) return;
+  if (auto* cls = dynamic_cast<tqfFmtref*>(editor)) tqfMmenumod::objectChanged(cls->getfref(), 0, 0);
+}
+
+void tqfWindowFieldList::moved(tqfld* field) {
+  // The lines of the field and the fields it holds leave their places...
+  std::vector<line> moving;
+  if (auto it = lineof(field); it != mLines.end()) moving.push_back(*it);
+  for (tqfld* at = nullptr; field->belowChild(at, 1, 0);)
+    if (auto it = lineof(at); it != mLines.end()) moving.push_back(*it);
+  std::erase_if(mLines, [&](const line& l) { return within(l.field, field); });
+  // ...and go in before the line of the first field that follows them in
+  // the design.
+  auto place = mLines.end();
+  bool passed = false;
+  for (tqfld* at = nullptr; place == mLines.end() && mEditor->belowChild(at, 1, 0);) {
+    if (within(at, field)) {
+      passed = true;
+      continue;
+    }
+    if (passed) place = lineof(at);
+  }
+  mLines.insert(place, moving.begin(), moving.end());
 }
 
 tqfld* tqfWindowFieldList::find(const strxxx& name) const {

@@ -38,10 +38,19 @@ class tqfWindowFieldList : public windowfieldlistview {
   void insUdName(tqwfld* editor, tqfld* field) override;
   void delUdName(tqwfld* editor, tqfld* field) override;
 
+  // A field of editor's design took another number and stands at its new
+  // place in the design: its line, with the lines of the fields it holds,
+  // moves to that place in the open list when the list shows editor. The
+  // method editors of a window class (editors 400 and 401) hear that the
+  // class's objects changed, whether a list is open or not.
+  static void moveUdName(tqwfld* editor, tqfld* field);
+
   // The field whose line shows name (case ignored); null when none.
   tqfld* find(const strxxx& name) const;
   // How many fields have lines.
   size_t count() const { return mLines.size(); }
+  // The field of line n (from 0); null past the last.
+  tqfld* fieldof(size_t n) const { return n < mLines.size() ? mLines[n].field : nullptr; }
   // The text of a field's line: its name in the window class, else its
   // ident in the class in decimal.
   static void getNodeText(tqwfld* editor, tqfld* field, str255& text);
@@ -54,6 +63,7 @@ class tqfWindowFieldList : public windowfieldlistview {
   bool shows(const tqwfld* editor) const;
   bool live(const line& l) const;
   std::vector<line>::iterator lineof(const tqfld* field);
+  void moved(tqfld* field);
 
   tqwfld* mEditor = nullptr;
   std::vector<line> mLines;

@@ -23,8 +23,10 @@
 #include "ide/propinsp.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
+#include "ide/wfieldlist.h"
 #include "library/appfile.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -233,6 +235,126 @@ TEST_F(DesignNotation, RenumberingAFieldTakesItsNameAlong) {
   EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpCanAssign), 0);
   EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpAssign, 4), 0);
   EXPECT_EQ(numbers(), "1234") << "a live field keeps its number";
+}
+
+// A field of the design with its own window that counts how often it is
+// asked to show its number afresh.
+class countedfield : public tqfld {
+ public:
+  explicit countedfield(FLDcreateStruct* c) : tqfld(c) {}
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    if (msg == kMsgDesign && wParam == kDesignRepaint) ++repaints;
+    return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  }
+  using tqfld::WndProc;
+  int repaints = 0;
+};
+
+// A renumbered field takes its place among its siblings in the tree and
+// among their windows, on its own side (fields, or background objects
+// above every field), whichever way it moves and however far past an end
+// the number asked lies; the fields it passes, and the field, are
+// repainted, the field list shows the new order, the class's method
+// editors hear of it, and the inspector shows the number afresh. A locked
+// field keeps its place; a number it has already changes nothing.
+TEST_F(DesignNotation, ARenumberedFieldTakesItsPlaceAmongItsSiblingsAndTheirWindows) {
+  tqappfile lib;
+  std::vector<std::string> log;
+  // The editor in a window of its own, which it deletes with itself.
+  auto* editor = new loggingeditor(fmtref{&lib, 1}, &log);
+  os = new OSwindow(qrect{100, 50, 299, 349}, 0);
+  top = editor;
+  FLDcreateStruct window;
+  window.port = os;
+  window.style = kWSvisible | kWSclipChildren;
+  window.rect = qrect{0, 0, 199, 299};
+  ASSERT_TRUE(top->setup(&window));
+  top->state(2) |= tqfld::kState2Design;
+  // Idents 1 to 4 are fields numbered so; 5 and 6 stand on the background
+  // objects' side.
+  std::vector<countedfield*> f;
+  for (int32_t ident = 1; ident <= 6; ++ident) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = top->lastchild();
+    c.parentwnd = top->hwnd();
+    c.style = kWSvisible;
+    c.rect = qrect{ident * 20, 10, ident * 20 + 15, 100};
+    c.fieldnumber = ident;
+    c.flags = 0x01;
+    f.push_back(new countedfield(&c));
+    ASSERT_TRUE(f.back()->setup(&c));
+    f.back()->setudnumber(static_cast<int16_t>(ident <= 4 ? ident : tqwfld::kMostUdNumber + ident - 3));
+    f.back()->state(3) |= tqfld::kState3UserDefined;
+  }
+  tqfWindowFieldList list(top);
+  tqfPropertyInspector inspector;
+  const auto numbers = [&] {
+    std::string s;
+    for (tqfld* x : f) s += (s.empty() ? "" : " ") + std::to_string(x->udnumber());
+    return s;
+  };
+  const auto ids = [](tqfld* x) { return x ? std::to_string(x->fieldnumber()) : std::string("?"); };
+  const auto tree = [&] {
+    std::string s;
+    for (tqfld* x = top->firstchild(); x; x = x->nextsibling()) s += ids(x);
+    return s;
+  };
+  const auto windows = [&] {
+    std::string s;
+    for (HWNDstruct* h = WNDgetWindow(top->hwnd(), 1); h; h = WNDgetWindow(h, 4)) s += ids(tqfld::getValidField(h));
+    return s;
+  };
+  const auto lines = [&] {
+    std::string s;
+    for (size_t n = 0; n < list.count(); ++n) s += ids(list.fieldof(n));
+    return s;
+  };
+  struct step {
+    int ident;
+    int32_t to;
+    bool result;
+    const char* numbers;
+    const char* order;     // of the tree, the windows and the list's lines
+    const char* repaints;  // the idents repainted
+  };
+  constexpr int16_t kFirstObject = tqwfld::kMostUdNumber + 2;
+  for (const step& s : {
+           step{1, 3, true, "3 1 2 4 16385 16386", "231456", "123"},         // up
+           step{4, 1, true, "4 2 3 1 16385 16386", "423156", "1234"},        // down
+           step{3, 3, true, "4 2 3 1 16385 16386", "423156", ""},            // its own number
+           step{2, 0, true, "4 1 3 2 16385 16386", "243156", "24"},          // before the first
+           step{2, 32000, true, "3 4 2 1 16385 16386", "431256", "1234"},    // past the last field
+           step{6, 0, true, "3 4 2 1 16386 16385", "431265", "56"},          // an object before the first object
+           step{5, kFirstObject, true, "3 4 2 1 16385 16386", "431256", "56"},  // and back
+           step{5, 70000, true, "3 4 2 1 16386 16385", "431265", "56"},      // past the last object
+       }) {
+    for (countedfield* x : f) x->repaints = 0;
+    log.clear();
+    inspector.updateAll();
+    const std::string what = std::to_string(s.ident) + " to " + std::to_string(s.to);
+    EXPECT_EQ(ask(f[s.ident - 1], kUserNumber, tqfld::kOpAssign, s.to), s.result ? 1 : 0) << what;
+    EXPECT_EQ(numbers(), s.numbers) << what;
+    EXPECT_EQ(tree(), s.order) << what;
+    EXPECT_EQ(windows(), s.order) << what;
+    EXPECT_EQ(lines(), s.order) << what;
+    std::string repainted;
+    for (countedfield* x : f)
+      if (x->repaints > 0) repainted += ids(x);
+    EXPECT_EQ(repainted, s.repaints) << what;
+    EXPECT_EQ(log, (*s.repaints ? std::vector<std::string>{"1:0,0"} : std::vector<std::string>{})) << what;
+    EXPECT_EQ(inspector.redrawlines(), std::vector<short>{kUserNumber}) << what;
+  }
+  // A locked field (or one of a read-only class) keeps its number and place.
+  f[0]->setdesignlook(tqfld::kLookLocked, true);
+  EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpAssign, 1), 0);
+  f[1]->state(5) |= tqfld::kState5ReadOnlyClass;
+  EXPECT_EQ(ask(f[1], kUserNumber, tqfld::kOpAssign, 1), 0);
+  EXPECT_EQ(numbers(), "3 4 2 1 16386 16385");
+  EXPECT_EQ(tree(), "431265");
+  delete top;
+  delete os;
 }
 
 // A field a superclass defines keeps its name; renaming one of the class's
