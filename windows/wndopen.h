@@ -112,6 +112,9 @@ class tqfWndopen : public tqfWrfmt {
   // comes with the focus of fields); a minimised one in front of it stops
   // the search.
   static void doUdtotop();
+  // The bring-forward commands (701) waiting on the main stack and on the
+  // current one do nothing when they come to run.
+  static void clearUdtotop();
   // A click in this window while another is on top (outside design): a
   // window click waiting on the main stack refuses both (with a beep); a
   // runtime palette stays behind a window instance on top that holds the
@@ -369,9 +372,10 @@ class tqfWndopen : public tqfWrfmt {
   // parent, null for the top window instance, is filled in).
   static int16_t validateNewSheetDrawer(wnd_dims_struct& dims);
   // The open window shown, minimised or maximised by the command.
-  int16_t reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out);
-  // Minimises (position 3) or maximises the window.
-  int16_t minmax(int32_t position, bool isNew);
+  int16_t reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out, tqcSstack* stack);
+  // Minimises (position 3) or maximises the window; a window minimised
+  // from the main stack cancels the bring-forward commands waiting there.
+  int16_t minmax(int32_t position, bool isNew, tqcSstack* stack);
   // A new window comes to the front (a drawer behind its parent).
   void showopened();
   // The first other window instance still hidden in its construct method
