@@ -248,6 +248,10 @@ std::vector<str255> expandednames(sqctype& line, const locptype& loc, bool& hasl
 
 // --- the commands ---
 
+// After windows closed: fresh enter-data variables for the method, then
+// the enter-data waits tested again and the current field checked.
+void afterclosing(const locptype& loc) { tqfWndopen::pushaftercommands(loc.seqn, loc.getStack(), 0); }
+
 // 12 and 15: closes every window but those already closing, attached to a
 // parent, and (keepCurrent) the current one; a window instance whose close
 // is deferred stays.
@@ -285,6 +289,7 @@ int16_t closewindows(const locptype& loc, bool all) {
   }
   if (any) tqwnd::checkwclosed();
   if (all) workclose();
+  if (all && any) afterclosing(loc);
   setflag(any);
   return 0;
 }
@@ -333,14 +338,19 @@ int16_t closeortest(sqctype& line, const locptype& loc, bool close) {
     return 0;
   }
   setflag(false);
-  if (w != nullptr && w->closeOrDefer(1, 1, 1, 0)) setflag(true);
+  if (w != nullptr && w->closeOrDefer(1, 1, 1, 0)) {
+    setflag(true);
+    afterclosing(loc);
+  }
   return 0;
 }
 
 // 186.
-int16_t closetop() {
+int16_t closetop(const locptype& loc) {
   tqfWndopen* w = tqfWndopen::udtop(nullptr, 1, 0);
-  setflag(w != nullptr && w->closeOrDefer(1, 1, 1, 0));
+  const bool closed = w != nullptr && w->closeOrDefer(1, 1, 1, 0);
+  if (closed) afterclosing(loc);
+  setflag(closed);
   return 0;
 }
 
@@ -545,7 +555,7 @@ SQC_HANDLER(sqcWindowCommand) {
     case kSqcTestWindowOpen:
       return closeortest(line, loc, false);
     case kSqcCloseTopWindow:
-      return closetop();
+      return closetop(loc);
     case kSqcTestFieldEnabled:
       return testfield(line, loc, userstate::disabled);
     case kSqcTestFieldVisible:

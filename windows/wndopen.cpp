@@ -601,13 +601,13 @@ tqcSstack* tqfWndopen::afterstack(tqcSeqn* method, tqcSstack* stack) {
   return own != nullptr ? own : stack;
 }
 
-void tqfWndopen::pushaftercommands(tqcSeqn* method, tqcSstack* stack) {
+void tqfWndopen::pushaftercommands(tqcSeqn* method, tqcSstack* stack, uchar keepVars) {
   tqcSstack* on = afterstack(method, stack);
   if (on == nullptr) return;
   // The method's enter-data variables are kept from what the window's
   // methods do to theirs; once it has opened, the enter-data waits are
   // tested again and the current field is checked (these run first).
-  const edvarstype* vars = on->getEdvars();
+  const edvarstype* vars = keepVars ? on->getEdvars() : nullptr;
   on->push(vars != nullptr ? new tqcEdvars(*vars) : new tqcEdvars);
   on->push(new tqcGnum(kGnumTestEdwc));
   on->push(new tqcGnum(kGnumCheckField));

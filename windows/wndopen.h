@@ -112,6 +112,12 @@ class tqfWndopen : public tqfWrfmt {
   // comes with the focus of fields); a minimised one in front of it stops
   // the search.
   static void doUdtotop();
+  // Pushes what runs once an opening or closing command is over: a record
+  // of enter-data variables for the method (a copy of the stack's present
+  // one with keepVars, else an empty one), the test of the enter-data
+  // waits (8000) and the check of the current field (8001), onto the
+  // method's stack, else onto stack.
+  static void pushaftercommands(tqcSeqn* method, tqcSstack* stack, uchar keepVars = 1);
   // The bring-forward commands (701) waiting on the main stack and on the
   // current one do nothing when they come to run.
   static void clearUdtotop();
@@ -384,10 +390,6 @@ class tqfWndopen : public tqfWrfmt {
   // The stack that the commands following an open go on: the method's,
   // else the one given.
   static tqcSstack* afterstack(tqcSeqn* method, tqcSstack* stack);
-  // Pushes what runs once the opening command is over: a fresh record of
-  // enter-data variables for the method, the test of the enter-data waits
-  // (8000) and the check of the current field (8001).
-  static void pushaftercommands(tqcSeqn* method, tqcSstack* stack);
   // Pushes the command that brings the current field's window back to the
   // front (8007), unless a user menu's method runs or the event that waits
   // is a scroll tip's.

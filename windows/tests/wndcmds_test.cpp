@@ -275,6 +275,28 @@ TEST_F(WindowCommands, AnOpenWindowsAddMethodsDescribeThemselves) {
   }
 }
 
+// Once windows have closed by a command, the current field is checked
+// again: the window left on top has its field current, not one of a
+// window that has gone.
+TEST_F(WindowCommands, ClosingWindowsChecksTheCurrentFieldAfterwards) {
+  const short m = instfmt(fmtref{host.get(), worker}).getscnt(0);
+  method(worker, 0, "$closing", "close window w2");
+  run("open window Win/w1\nopen window Win/w2");
+  tqfWndopen* w1 = window("w1");
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(tqfld::smCurField, nullptr);
+  EXPECT_EQ(tqfld::smCurField->getWrfmtField(), static_cast<tqwfld*>(window("w2")));
+  auto* running = new tqcSeqn(task, fmtref{host.get(), worker}, 0, 0, m);
+  mainStack->push(running);
+  int32_t code = 0;
+  str255 error;
+  mainStack->exec1(nullptr, nullptr, code, error);
+  EXPECT_EQ(window("w2"), nullptr);
+  ASSERT_NE(tqfld::smCurField, nullptr);
+  EXPECT_EQ(tqfld::smCurField->getWrfmtField(), static_cast<tqwfld*>(w1));
+  EXPECT_TRUE(mainStack->empty());
+}
+
 // A method queues its window events behind what the stack holds: 408
 // brings the named window to the front, 398 closes it (one behind has no
 // field to leave first); a name no window has queues nothing for a window.
