@@ -109,19 +109,7 @@ bool tqbobj::makeobj(tqbobj*& object, BOBJcreateStruct* create, tqappfile* lib, 
     double h = 1, v = 1;
     if (!design && FLDscaleFactors(lib, h, v)) scalerect(r, h, v, false);
     GDIscaleRect(&r, FLDresolutionWord(lib));
-    if (create->fmtflags & FMTcreateStruct::kAddOffset) {
-      r.top += create->offset.top;
-      r.left += create->offset.left;
-      r.bottom += create->offset.bottom;
-      r.right += create->offset.right;
-    }
-    if (const subwindowstyle* sub = create->inherited) {
-      // Made in a subwindow that has changed its size: already floated.
-      if (o.floatedges & 0x1) r.left += sub->hoffset;
-      if (o.floatedges & 0x2) r.right += sub->hoffset;
-      if (o.floatedges & 0x4) r.top += sub->voffset;
-      if (o.floatedges & 0x8) r.bottom += sub->voffset;
-    }
+    create->offsetrect(r, o.floatedges);
     if (design && tqfld::isValid(o.owner)) o.owner->adjChildHwndFormatRect(&r, 1);
     create->rect = r;
     create->fmtflags |= FMTcreateStruct::kRectGiven;

@@ -178,7 +178,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
 
   const auto flt = static_cast<uint32_t>(record->getlong(kColFloat));
   if (flt & kComponentBits) mComponent = static_cast<int16_t>(flt);
-  else mFloat = convQfltToFloat(flt);
+  else mFloat = floatOfRecord(record);
 
   // The tooltip is a calculation; a record of an older class may still
   // hold its text, which is tokenised here.
@@ -236,6 +236,25 @@ uchar tqfld::lineStyleOfPen(int32_t width, int16_t pattern, bool hairline, bool 
   else if (pattern != 0) style = static_cast<uchar>(pattern - 12);
   else style = static_cast<uchar>(width > 0 ? width - 1 : 0);
   return oneBased ? static_cast<uchar>(style + 1) : style;
+}
+
+void FMTcreateStruct::offsetrect(qrect& r, uint32_t floats) const {
+  if (fmtflags & kAddOffset) {
+    r.top += offset.top;
+    r.left += offset.left;
+    r.bottom += offset.bottom;
+    r.right += offset.right;
+  }
+  if (inherited == nullptr) return;
+  if (floats & kFloatLeft) r.left += inherited->hoffset;
+  if (floats & kFloatRight) r.right += inherited->hoffset;
+  if (floats & kFloatTop) r.top += inherited->voffset;
+  if (floats & kFloatBottom) r.bottom += inherited->voffset;
+}
+
+uchar tqfld::floatOfRecord(crbtype* record) {
+  const auto flt = static_cast<uint32_t>(record->getlong(kColFloat));
+  return (flt & kComponentBits) ? 0 : convQfltToFloat(flt);
 }
 
 uchar tqfld::convQfltToFloat(uint32_t stored) {
@@ -369,20 +388,7 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
     double h = 1, v = 1;
     if (!design && FLDscaleFactors(mLibrary, h, v)) scalerect(r, h, v, false);
     GDIscaleRect(&r, FLDresolutionWord(mLibrary));
-    if (fmt && (fmt->fmtflags & FMTcreateStruct::kAddOffset)) {
-      r.top += fmt->offset.top;
-      r.left += fmt->offset.left;
-      r.bottom += fmt->offset.bottom;
-      r.right += fmt->offset.right;
-    }
-    if (fmt && fmt->inherited) {
-      // The edges that float move with the subwindow.
-      const uint32_t floats = create.exstyle & kWSEfloatMask;
-      if (floats & kFloatLeft) r.left += fmt->inherited->hoffset;
-      if (floats & kFloatRight) r.right += fmt->inherited->hoffset;
-      if (floats & kFloatTop) r.top += fmt->inherited->voffset;
-      if (floats & kFloatBottom) r.bottom += fmt->inherited->voffset;
-    }
+    if (fmt) fmt->offsetrect(r, create.exstyle & kWSEfloatMask);
     if (create.parent) create.parent->adjChildHwndFormatRect(&r, 1);
     create.rect = r;
   }

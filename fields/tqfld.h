@@ -77,6 +77,12 @@ struct FMTcreateStruct : FLDcreateStruct {
   int16_t container = 0;      // the container record the field belongs to (0: the top level)
   qrect offset{0, 0, 0, 0};   // added to the rectangle with kAddOffset
   const subwindowstyle* inherited = nullptr;  // null, or the enclosing subwindow's
+
+  // Moves r, a rectangle the record gives, by the offset (with kAddOffset)
+  // and, in a subwindow shown at another size than its class, the edges
+  // floats names (0x1 left, 0x2 right, 0x4 top, 0x8 bottom) by the
+  // difference: the object stands already floated.
+  void offsetrect(qrect& r, uint32_t floats) const;
 };
 
 // The record of message 1037 with 26: a child's rectangle to convert, and
@@ -1051,6 +1057,9 @@ class tqfld : public WNDprocClass {
   // The stored float code (1 right edge, 2 left and right, 4 bottom, 8 top
   // and bottom) and the window's float bits.
   static uchar convQfltToFloat(uint32_t stored);
+  // The float bits a field record's float column gives (0 for a field
+  // that stands as a window component).
+  static uchar floatOfRecord(crbtype* record);
   static uint32_t convFloatToQflt(uchar bits);
   // The field type of a field kind (0 entry field, 3 push button, ...);
   // false for a kind that has none.

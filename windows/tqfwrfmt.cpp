@@ -342,6 +342,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
       create.parentwnd = hwnd();
       create.rect = qrect{static_cast<int32_t>(top), static_cast<int32_t>(left), static_cast<int32_t>(top + height - 1),
                           static_cast<int32_t>(left + width - 1)};
+      create.offsetrect(create.rect, tqfld::floatOfRecord(record));
       f->setup(&create);
     }
   }

@@ -1,7 +1,8 @@
 // Input masks: which characters a mask takes at each data position (signs,
 // upper case, classes), what empty data displays, the errors of mask texts
 // with their messages, a pattern filled to its last byte, and the mapping
-// of data positions to display positions across literals and classes.
+// of data positions to display positions across literals and classes; a
+// run of data fitted at once, and where the decimal point shows.
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,37 @@ TEST(EditMask, AClassIsOnePositionInEveryMapping) {
   EXPECT_EQ(takes(c, 'y', 0), 'y');
   EXPECT_EQ(takes(c, 'c', 1), 0) << "the second class is 0-9 and a-b";
   EXPECT_EQ(takes(c, '5', 1), '5');
+}
+
+// Data typed or pasted as a run: it fits up to its first character the
+// mask refuses, literals between placeholders are stepped over, an empty
+// position (0) fits anywhere, and a run ends with the pattern.
+TEST(EditMask, ARunOfDataFitsUpToItsFirstRefusal) {
+  struct row {
+    const char* mask;
+    std::string data;
+    int32_t fits;
+  };
+  const row rows[] = {
+      {"(###) ###", "123456", 6},
+      {"(###) ###", "12x456", 2},
+      {"(###) ###", std::string("1\0" "3", 3), 3},
+      {"AA-##", "ab12", 4},
+      {"AA-##", "a123", 1},
+      {"##", "1234", 2},
+  };
+  for (const row& r : rows) {
+    const EditMask m = maskOf(r.mask);
+    EXPECT_EQ(m.MatchData(0, reinterpret_cast<const uchar*>(r.data.data()), static_cast<int32_t>(r.data.size())), r.fits)
+        << r.mask << " " << r.data;
+  }
+}
+
+// The decimal point's display position: the "*" literal of a mask with
+// separators, else a literal of the locale's point; none gives -1.
+TEST(EditMask, TheDecimalPointIsFoundWhereItIsShown) {
+  EXPECT_EQ(maskOf("##,###*##").findDpch(), 6);
+  EXPECT_EQ(maskOf("####").findDpch(), -1);
 }
 
 }  // namespace

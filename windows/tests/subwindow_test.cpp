@@ -664,9 +664,9 @@ class SubwindowObjects : public Subwindows {
                                         {"the class's size with its border", kPlainBorder, kPlainInset, 0, 0},
                                         {"larger with a border", kPlainBorder, kPlainInset, 30, 60},
                                         {"smaller", 0, 0, -10, -20}};
-  // Where the object should stand in a subwindow of case k.
-  static qrect floated(const sizecase& k) {
-    return qrect{kTop, kLeft, kTop + kHeight - 1 + k.taller, kLeft + kWidth - 1 + k.wider};
+  // Where an object placed at left should stand in a subwindow of case k.
+  static qrect floated(const sizecase& k, int32_t left = kLeft) {
+    return qrect{kTop, left, kTop + kHeight - 1 + k.taller, left + kWidth - 1 + k.wider};
   }
   static void expectplace(const qrect& got, const qrect& want) {
     EXPECT_EQ(got.top, want.top);
@@ -689,6 +689,16 @@ TEST_F(SubwindowObjects, AnObjectIsMadeFloatedByTheSubwindowsSizeDifference) {
   });
   floatingobject(inner);
   floatingobject(inner, 2, kPanel);
+  // Beside the object a field whose right and bottom edges float as well.
+  constexpr short kBeside = 4;
+  constexpr int32_t kBesideLeft = kLeft + kWidth + 10;
+  addfield(kBeside, "beside", nullptr, 0, inner, 0, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, kTop);
+    r->setlong(convrec::kObjLeft, kBesideLeft);
+    r->setlong(convrec::kObjHeight, kHeight);
+    r->setlong(convrec::kObjWidth, kWidth);
+    r->setlong(kColFloat, static_cast<int32_t>(tqfld::convFloatToQflt(kFloatsRight | kFloatsBottom)));
+  });
   for (const sizecase& k : kCases) {
     SCOPED_TRACE(k.what);
     sizedsub("\"Inner\"", subheight(k), subwidth(k), k.border);
@@ -697,6 +707,12 @@ TEST_F(SubwindowObjects, AnObjectIsMadeFloatedByTheSubwindowsSizeDifference) {
     ASSERT_EQ(sub->width(), subwidth(k));
     ASSERT_EQ(sub->bobjcount(), 1u);
     expectplace(sub->bobj(0)->rect, floated(k));
+    tqfld* beside = sub->fldfromnum(kBeside);
+    ASSERT_TRUE(beside != nullptr && beside->haswindow());
+    qrect place;
+    WNDgetWindowRect(beside->hwnd(), &place);
+    WNDmapWindowRect(kHWNDscreen, WNDgetParent(beside->hwnd()), &place);
+    expectplace(place, floated(k, kBesideLeft));
     // The panel's object keeps its place in the panel; it grows as much.
     ASSERT_NE(sub->fldfromnum(kPanel), nullptr);
     const BOBJarray* inpanel = bobjarray::contained(sub->fldfromnum(kPanel), false);
