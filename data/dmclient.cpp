@@ -837,7 +837,9 @@ tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile
     return nullptr;
   }
   if (gLastAsked == c) gLastAsked = nullptr;
-  if (*c->runslot() == c) *c->runslot() = nullptr;
+  // A group kept renewed already has no run's slot (a call without a run
+  // filled it).
+  if (tqclf** slot = c->runslot(); slot && *slot == c) *slot = nullptr;
   c->setrunslot(nullptr);
   c->setowner(nullptr);
   c->rekey(0, nullptr);

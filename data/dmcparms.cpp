@@ -135,6 +135,7 @@ void planitems(dmcparmplan& plan, const locptype& at, short first, const uchar* 
   plan.def.reset();
   plan.parms.clear();
   plan.straight = false;
+  plan.numbers = false;
   parmlistitem found[dmcparmplan::kItems];
   getparmlistitems(list, length, first, count, found);
   for (short p = 1; p <= count; ++p) {
@@ -175,19 +176,25 @@ void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
   plan.def.reset();
   plan.parms.clear();
   plan.straight = false;
+  plan.numbers = false;
   std::shared_ptr<const rdeftype> shared = runsharedlocaldefs(loc.seqn);
   if (shared.get() != def) return;
   const short fields = def->fldcnt();
   bool straight = true;
+  bool numbers = true;
   for (short n = 1; n <= fields; ++n) {
     short flags = 0;
     const short p = def->getparmno(n, flags);
+    finfotype info;
+    def->getfinfo(n, info);
+    numbers = numbers && p >= 1 && info.type == kNumber;
     if (p < 1) continue;
     const dmcparmplan::item* it = p <= plan.count ? &plan.items[p - 1] : nullptr;
     plan.parms.push_back(dmcparmplan::parm{n, p, it ? it->fn : 0, it ? it->xn : int16_t{0}});
     straight = straight && p <= plan.count && (plan.items[p - 1].plain || plan.items[p - 1].literal);
   }
   plan.straight = straight && !plan.parms.empty();
+  plan.numbers = numbers && !plan.parms.empty();
   plan.def = std::move(shared);
 }
 }  // namespace
@@ -628,6 +635,19 @@ namespace {
   const dmcrunself self{seqnum, group, shared};
   return setparmswalked(loc, kFnLocalVar, caller, plan.first, plan.list, plan.length, sources, nsources, target, &plan,
                         &self);
+}
+
+bool dmcSetbare(const locptype& loc, const locptype& caller, vtplace* sources, short nsources, dmcparmplan& plan,
+                tqclf* group) {
+  // Every variable a number that takes a parameter: nothing a parameter
+  // goes into refers to the caller's values, and nothing the row holds
+  // stays from one call to the next once each has taken its own.
+  rdeftype* def = const_cast<rdeftype*>(plan.def.get());
+  if (!plan.straight || !plan.numbers || !group || !def || group->viewffmt() != def) return false;
+  tqtrans* trans = threadDMvars::current().currtrans;
+  crbtype* into = vtLocalsrow(trans, group);
+  return into && straightparms<true>(plan, def, into, loc, caller, trans, plan.count, sources, nsources, plan.sources,
+                                     true) == plan.parms.data() + plan.parms.size();
 }
 
 void dmcDelfileno(const locptype& loc, int32_t file) {

@@ -95,6 +95,14 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
 // that it needs to keep nothing for the general assignment.
 int16_t dmcSetplanned(const locptype& loc, const locptype* caller, vtplace* sources, short nsources, vtplace* target,
                       dmcparmplan& plan, int32_t seqnum, tqclf** group, const std::shared_ptr<const rdeftype>* shared);
+// The same straight assignment into the row of group, a group of local
+// variables no run holds (kept for the next run of the method): loc is
+// the callee's location, caller the one the items are read at. True when
+// every variable of the group's definition is a number variable that takes
+// an item of the plan and all went straight in; false when not, some
+// perhaps having gone in (a run is then given the group renewed).
+bool dmcSetbare(const locptype& loc, const locptype& caller, vtplace* sources, short nsources, dmcparmplan& plan,
+                tqclf* group);
 
 // What a run with its lines set up knows of itself when it sets its own
 // parameters: it is live, with its identity number, the place where it
@@ -146,6 +154,8 @@ struct dmcparmplan {
   // names a variable by its field token or is a literal: the list may go
   // in without the walk being set up at all.
   bool straight = false;
+  // Every variable of def is a number variable that takes a parameter.
+  bool numbers = false;
   // The check of the caller's places of the plain items as the last call
   // left it, carried to the next (vtPlacecarry): a line that calls again
   // and again asks once about its library, its run and the rows.

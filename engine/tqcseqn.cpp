@@ -387,6 +387,12 @@ namespace {
       run->mSpareslot = slot;
       // Its local variables' group as the first look at them would give
       // it from the groups kept over the same definition.
+      // A group a call without a run filled is renewed first, as the run
+      // that ended left it (one that cannot be goes, and the run makes one).
+      if (kept->filled) {
+        kept->filled = false;
+        kept->group = vtKeeplivemethod(kept->group);
+      }
       if (kept->group) {
         vtGivelocals(kept->group, run, run->mSeqnum, &run->localgroup, run->loc.app);
         kept->group = nullptr;
@@ -438,6 +444,7 @@ namespace {
   const rdeftype* def = run->sharedlocals.get();
   if (run->localgroup && def && def->fldcnt() > 0 && run->localgroup->sharedffmt() == run->sharedlocals)
     run->mKeepgroup = &s.group;
+  s.filled = false;
   run->endlife();
   // A callee that simply ended was taken off its stack already.
   if (run->stack) run->leavestack();
@@ -460,6 +467,7 @@ void runspares::spare::drop() {
   memory = nullptr;
   vtDroplocals(group);
   group = nullptr;
+  filled = false;
 }
 
 void runspares::clear(const tqappfile* app) {
@@ -1298,19 +1306,18 @@ superinst* tqcSeqn::instbelow() { return instbelowof(this); }
   // that instance's task); with none, for its library's start-up task,
   // or the built-in task when it has none. The case of every call, the
   // task already current, is answered here without a call.
-  superinst* const current = threadGMvars::current().curtask;
   superinst* at = inst != nullptr ? inst : instbelowof(this);
-  if (at == nullptr) {
-    at = cref.app != nullptr ? cref.app->getstartuptask() : nullptr;
-    if (at == current) return false;
-    if (at == nullptr) {
-      at = appinst::builtintask;
-      if (at == current) return false;
-    }
-  } else if (at->intask(current)) {
-    return false;
-  }
-  return switchtask(this, mSeqnum, at);
+  return !taskcurrent(at, cref.app) && switchtask(this, mSeqnum, at);
+}
+
+[[gnu::hot]] bool tqcSeqn::taskcurrent(superinst*& at, const tqappfile* app) {
+  superinst* const current = threadGMvars::current().curtask;
+  if (at != nullptr) return at->intask(current);
+  at = app != nullptr ? app->getstartuptask() : nullptr;
+  if (at == current) return true;
+  if (at != nullptr) return false;
+  at = appinst::builtintask;
+  return at == current;
 }
 
 bool tqcSeqn::clear(appinst* closing) {

@@ -138,6 +138,9 @@ class runspares {
     // The group of its local variables, renewed as a new run finds it, for
     // the next run to be given at once; null when there is none.
     tqclf* group = nullptr;
+    // Set while the group's row may hold the parameters of a call run with
+    // no run of its own (tqcSeqn::runbare): renewed before a run is given it.
+    bool filled = false;
     void drop();
   };
   static constexpr int kSpares = 4;
@@ -245,6 +248,19 @@ class tqcSeqn : public tqcmd, public runstate {
   // Ends a run made with new as delete does; a run of a method's own lines
   // keeps its memory and lines on stack for the next call (see make).
   static void retire(tqcSeqn* run, tqcSstack* stack);
+  // A call from a line of caller, the run stack's loop runs now, of a method
+  // whose first line returns a value of its own parameters alone (two of
+  // them with an operator, or one), every local variable of the method a
+  // parameter of plan: the parameters go into the group a run of the method
+  // that ended on the stack left, and the value is worked out from it and
+  // stored into dest, as the run would have done with nothing else to see.
+  // Nothing is run for it and no run is made. False, with nothing stored
+  // into dest, when the call is not such a call now; the caller then makes
+  // the run (the group it is given is renewed first).
+  static bool runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls, short method,
+                      dmcparmplan* plan, fldfnxn& dest);
+  // While false every call makes its run: the path runbare is compared with.
+  static inline bool barecalls = true;
 
   // True while the pointer names a live run; never reads freed memory.
   static bool isvalid(const tqcSeqn* run);
@@ -363,6 +379,10 @@ class tqcSeqn : public tqcmd, public runstate {
   // why (its handlers may take it).
   void promptdone(int16_t code);
   bool checkcurtask();
+  // True when the task a method of library app runs for is current: that of
+  // the instance at or, with none (null), the library's start-up task or the
+  // built-in task when it has none. Else false, at the task to make current.
+  static bool taskcurrent(superinst*& at, const tqappfile* app);
   superinst* instbelow();
   bool clear(appinst* closing);
   void setterminst(appinst* inst, int32_t ident);

@@ -23,6 +23,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/decodedseqn.h"
+#include "engine/method/dispatch.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
@@ -326,6 +327,21 @@ bool onmainstack(const tqcSstack* stack) {
   // be chosen for a class shown in a subwindow field; windows are not part
   // of this build).
   superinst* inst = s != nullptr ? s->inst : loc.inst;
+  // The commonest callee, one that returns a value of its parameters at
+  // once, called again from the line the loop runs now: no run is made.
+  if (scope && keeping && op == kSqcCall && parms && parmlen > 0) {
+    int32_t fn = 0;
+    int16_t xn = 0;
+    dmcparmplan* plan = keeping->keptfield(fn, xn) && fn != 0 ? keeping->keptparmplannow(parms) : nullptr;
+    if (plan && plan->list == parms && plan->length == parmlen && plan->first == 2) {
+      fldfnxn dest;
+      dest.set(loc, fn, xn);
+      if (tqcSeqn::runbare(st, s, inst, target, method, plan, dest)) {
+        scope->carryover(before, loc);
+        return 0;
+      }
+    }
+  }
   auto* callee = tqcSeqn::make(st, inst, target, 0, 0, method);
   return pushcallee(callee, line, keeping, loc, st, parms, parmlen, op == kSqcCallref ? 1 : 0, scope, before);
 }
@@ -506,6 +522,61 @@ bool ownholdervalue(sqctype& line, const locptype& loc, tqcSeqn* s, short kind, 
   run.nextpos = 1 + length;
   run.lineno = 2;
   return true;
+}
+
+bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls, short method,
+                      dmcparmplan* plan, fldfnxn& dest) {
+  // Where the callee would run in the caller's place (tqcSstack::runcallee),
+  // within the call depth, its method's task current and nothing pending.
+  if (!barecalls || !tqcSstack::directcalls || !runreturns::ownpairs || !plan->straight || stack == nullptr ||
+      caller == nullptr || stack->looprun != caller || stack->heldrun != nullptr || stack->top() != caller ||
+      stack->pendingError != 0 || stack->directdepth >= tqcSstack::kDirectCalls ||
+      caller->calldepth >= kMaxCallDepth || !caller->canexec() || (stack == mainStack && gDebuggerStopped) ||
+      (seqlog && seqlogwanted(false)) || !dmcTransok() ||
+      (altstack != nullptr && stack == gstack && altstack != stack))
+    return false;
+  // The run would be of the caller's instance, or, with none, run for the
+  // one below the caller that has one (as the run's task check finds it).
+  superinst* task = inst != nullptr ? inst : caller->instbelow();
+  if (!taskcurrent(task, cls.app)) return false;
+  // A run of the method ended on the stack with its lines as the class has
+  // them now and its group kept (see make).
+  runspares::spare* kept = nullptr;
+  for (runspares::spare& s : stack->spares.mSpares)
+    if (s.memory && s.method == method && s.owner == 0 && s.cls == cls.cls && s.app == cls.app) {
+      kept = &s;
+      break;
+    }
+  if (!kept || !kept->group || kept->changes != methodchanges() || kept->forms != tqFastseqn::formsadded())
+    return false;
+  // Its first line returns a value of the method's own numbers (as exec1 and
+  // runfirstreturn ask it).
+  const tqcSeqn* ended = kept->memory;
+  tqFastseqn* form = ended->decoded.get();
+  if (!form || !ended->linesready || ended->rec != &form->getrec() || ended->rec->getsize() <= 1 ||
+      form->damaged != 0 || form->position(1) != 1 || form->linelength(1) <= 0)
+    return false;
+  sqctype2* line = form->line(1);
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  calcplaces* places = nullptr;
+  if (!line || line->getsqc() != kSqcQuitMethod || sqcExecarr[sqcslot(kSqcQuitMethod)] != sqcQuit ||
+      !line->keptcompiled(kind, tokens, len, places) || kind != kTokCompiled || !tokens || len <= 0 || !places ||
+      !places->ownpair)
+    return false;
+  // Whatever goes in, the group goes to a run renewed; work for the main
+  // stack leaves design mode, as pushing the run would.
+  kept->filled = true;
+  if (stack == mainStack) gDesignMode = 0;
+  // The callee's location as its run would have it, of no run.
+  locptype at{};
+  at.app = cls.app;
+  at.cls = cls.cls != 0 ? cls.cls + locptype::kClassBase : 0;
+  at.inst = inst;
+  at.flags = 1;
+  if (!dmcSetbare(at, dest.loc, caller->callplaces.sources(), kCallSources, *plan, kept->group)) return false;
+  return evalownpair(threadDMvars::current().currtrans, at, dest, 0, *places, kept->group);
 }
 
 SQC_HANDLER(sqcQuit) {

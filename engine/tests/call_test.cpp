@@ -1344,11 +1344,12 @@ TEST_P(Calls, AMethodOfNoTaskRunsWhileATaskIsCurrentWithoutABuiltInTask) {
   settaskshellservice(previous);
 }
 
-// A callee run in the caller's place, and a first line that returns its own
-// numbers worked out without the evaluation machine, leave what the loop
-// and the machine leave: the code, the error text (which names the method
-// and line the stack shows), every variable and an empty stack, for
-// missing parameters, a field reference, a reference held to the callee's
+// A callee run in the caller's place, a first line that returns its own
+// numbers worked out without the evaluation machine, and a call of such a
+// method that makes no run at all, leave what the loop and the machine
+// leave: the code, the error text (which names the method and line the
+// stack shows), every variable and an empty stack, for missing parameters
+// (also after calls that made no run), a field reference, a reference held to the callee's
 // own row by a call of its own, recursion past the depth the callees run in
 // one another, an error with and without a handler, the running method read
 // by the callee, and a task the callee's method makes current.
@@ -1363,6 +1364,11 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
       {"a parameter missing", "return p+q", {{"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}},
        "call 2 (1.5,2.25) into a\ncall 2 (1.5) into n\ncall 2 into b\ncall 2 (a,a) into c",
        {"n", "a", "b", "c"}},
+      {"calls again with no run, then one with a parameter missing", "return p+q",
+       {{"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}},
+       "call 2 (1.5,2.25) into a\nfor b from 1 to 4 step 1\ncall 2 (a,c) into c\ncall 2 (b,a) into n\nend for\n"
+       "call 2 (1.5) into n\ncall 2 into b",
+       {"a", "c", "n", "b"}},
       {"a field reference read and stored through", "set r to r+p\nreturn p+r",
        {{"p", kNumber, 1}, {"r", kFieldreference, 2}}, "set a to 5\ncall 2 (3,a) into n\ncall 2 (1,a) into b",
        {"n", "a", "b"}},
@@ -1387,27 +1393,36 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
   // 4 is the handler.
   EXPECT_EQ(storetext(3, "set r to r*2\nset b to b+r\nreturn r", {{"r", kFieldreference, 1}}), "");
   EXPECT_EQ(storetext(4, "set c to c+1\nresume after error"), "");
+  // Each shape runs with every shortcut off, then with the callees in the
+  // caller's place and the worked-out returns but every call making its
+  // run, then with the calls that make none too.
   auto runboth = [&](const std::vector<const char*>& shown, const std::function<void()>& prepare) {
-    int32_t codes[2] = {};
-    std::string errors[2];
-    std::vector<std::string> seen[2];
-    for (const bool direct : {true, false}) {
-      tqcSstack::directcalls = direct;
-      runreturns::ownpairs = direct;
+    constexpr int kModes = 3;
+    int32_t codes[kModes] = {};
+    std::string errors[kModes];
+    std::vector<std::string> seen[kModes];
+    for (int mode = 0; mode < kModes; ++mode) {
+      tqcSstack::directcalls = mode > 0;
+      runreturns::ownpairs = mode > 0;
+      tqcSeqn::barecalls = mode > 1;
       resetvars();
       if (prepare) prepare();
-      codes[direct] = run(1, GetParam());
-      errors[direct] = std::string(lasttext.view());
-      for (const char* var : shown) seen[direct].push_back(text(var));
+      codes[mode] = run(1, GetParam());
+      errors[mode] = std::string(lasttext.view());
+      for (const char* var : shown) seen[mode].push_back(text(var));
       EXPECT_TRUE(mainStack->empty());
       mainStack->registeredHandlers->unregisterall(nullptr);
       mainStack->handlersInUse = 0;
     }
     tqcSstack::directcalls = true;
     runreturns::ownpairs = true;
-    EXPECT_EQ(codes[1], codes[0]);
-    EXPECT_EQ(errors[1], errors[0]);
-    EXPECT_EQ(seen[1], seen[0]);
+    tqcSeqn::barecalls = true;
+    for (int mode = 1; mode < kModes; ++mode) {
+      SCOPED_TRACE(mode);
+      EXPECT_EQ(codes[mode], codes[0]);
+      EXPECT_EQ(errors[mode], errors[0]);
+      EXPECT_EQ(seen[mode], seen[0]);
+    }
   };
   for (const shapecase& t : table) {
     SCOPED_TRACE(t.name);
