@@ -1295,7 +1295,10 @@ bool tqfld::designMouse(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, qk
 bool tqfld::doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   // A class editor has a key down first, outside a runtime-only program.
   if (msg == kWMkeyDown && k != nullptr && !runtimeonly() && flddesignsvc().classeditorkey(k)) return true;
-  if (field != nullptr && isValid(field) && fieldskey(field, hwnd, msg, k, mayRunMethods)) return true;
+  // The fields of a minimised window are not offered keys.
+  const tqwnd* const window = field != nullptr && isValid(field) ? tqwfld::windowOf(field) : nullptr;
+  const bool minimised = window != nullptr && (window->stateFlags & tqwnd::kStateMinimised);
+  if (field != nullptr && isValid(field) && !minimised && fieldskey(field, hwnd, msg, k, mayRunMethods)) return true;
   if (msg != kWMkeyDown || k == nullptr) return false;
   // Then the menu bar. A key it has no line for is left to the machine's
   // handling at the desktop's key entry, which sees every key no window

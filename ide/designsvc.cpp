@@ -98,6 +98,12 @@ class designside final : public flddesignservice {
   bool setudnumber(tqwfld* top, tqfld* field, short number) override {
     return designsel::setUdNumber(top, field, number);
   }
+  // A field dropped under another parent takes its place there by its
+  // number, as renumbering places it.
+  bool abovefield(tqfld* parent, tqfld* field, tqfld*& above) override {
+    above = parent->getAboveField(static_cast<int16_t>(field->udnumber()));
+    return true;
+  }
   // The class's editors rebuild their lists of its objects, keeping their
   // places.
   void renamed(tqwfld* top, tqfld*) override {

@@ -818,6 +818,11 @@ TEST_F(FieldWindow, AKeyNoFieldTakesGoesToTheMenuBar) {
   qkey tab = makekey(vkTab, 0, 0, 0);
   EXPECT_TRUE(tqfld::doKey(first, first->hwnd(), kWMkeyDown, &tab, 1));
   EXPECT_EQ(bar.asked, 2) << "a key a field took goes no further";
+  // A minimised window's fields are not offered it: the menu bar is.
+  wnd->stateFlags |= tqwnd::kStateMinimised;
+  EXPECT_FALSE(tqfld::doKey(first, first->hwnd(), kWMkeyDown, &tab, 1));
+  EXPECT_EQ(bar.asked, 3);
+  wnd->stateFlags &= static_cast<uchar>(~tqwnd::kStateMinimised);
   // The class editors have a key only outside a runtime-only program.
   struct development : gnumservice {
     void appflags(gnumflags& f) override {
@@ -827,6 +832,7 @@ TEST_F(FieldWindow, AKeyNoFieldTakesGoesToTheMenuBar) {
     uchar runtimeOnly = 0;
   } program;
   gnumservice* const oldProgram = setgnumservice(&program);
+  const int asked = bar.asked;
   for (const uchar runtimeOnly : {0, 1}) {
     program.runtimeOnly = runtimeOnly;
     tqfld::setCurField(first);
@@ -835,7 +841,7 @@ TEST_F(FieldWindow, AKeyNoFieldTakesGoesToTheMenuBar) {
     EXPECT_TRUE(tqfld::doKey(first, first->hwnd(), kWMkeyDown, &e, 1));
     EXPECT_EQ(first->gettext(), runtimeOnly ? "eHello" : "Hello") << int(runtimeOnly);
   }
-  EXPECT_EQ(bar.asked, 2);
+  EXPECT_EQ(bar.asked, asked);
   setgnumservice(oldProgram);
   setfldmenuservice(oldMenus);
   setflddesignservice(oldDesign);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "platform/tqwnd.h"
 
 namespace {
+
+constexpr int32_t kSubwindowKind = 1051;
 
 // The window field of a design with rulers, standing for its editor's.
 class ruledwindow : public tqwfld {
@@ -355,6 +358,61 @@ TEST_F(DesignSide, TheDesignSwitchShortcutRunsOrDesignsTheFrontWindow) {
   EXPECT_EQ(WNDgetCapture(kCaptureMouse), hot->hwnd());
   WNDreleaseCapture(kCaptureMouse);
   setgnumservice(oldProgram);
+}
+
+
+// A field dropped under another parent in design goes in by its number:
+// after the last of the parent's own numbered fields below it, its window
+// behind that field's window; an inherited field there has no place in
+// the numbering, so a field goes in before it.
+TEST_F(DesignSide, AFieldDroppedUnderAnotherParentTakesItsPlaceByNumber) {
+  FLDcreateStruct b;
+  b.parent = top;
+  b.kind = kSubwindowKind;
+  b.fieldnumber = 2;
+  b.rect = qrect{40, 10, 109, 209};
+  auto* box = new tqfld(&b);
+  ASSERT_TRUE(box->setup(&b));
+  // Inside: 12, 15, an inherited 16 and 19, each after the one before.
+  std::vector<tqfld*> inside;
+  for (int16_t n : {12, 15, 16, 19}) {
+    FLDcreateStruct c;
+    c.parent = box;
+    c.insertafter = inside.empty() ? nullptr : inside.back();
+    c.fieldnumber = n;
+    c.rect = qrect{2, static_cast<int16_t>(2 + 20 * inside.size()), 9, static_cast<int16_t>(12 + 20 * inside.size())};
+    inside.push_back(new tqfld(&c));
+    ASSERT_TRUE(inside.back()->setup(&c));
+    inside.back()->setudnumber(n);
+  }
+  inside[2]->setclasslevel(1);
+  const auto order = [&] {
+    std::string s, w;
+    for (tqfld* x = box->firstchild(); x; x = x->nextsibling()) s += std::to_string(x->fieldnumber()) + " ";
+    for (HWNDstruct* h = WNDgetWindow(box->hwnd(), 1); h; h = WNDgetWindow(h, 4))
+      w += std::to_string(tqfld::getValidField(h)->fieldnumber()) + " ";
+    EXPECT_EQ(s, w) << "windows in the order of the fields";
+    return s;
+  };
+  // The number the dropped field carries, and the order it ends in.
+  const std::pair<int16_t, const char*> cases[] = {
+      {11, "1 12 15 16 19 "}, {13, "12 1 15 16 19 "}, {17, "12 15 1 16 19 "}, {30, "12 15 16 19 1 "}};
+  for (const auto& [number, expected] : cases) {
+    SCOPED_TRACE(number);
+    if (field->parent() != top) {
+      field->remove();
+      field->insert(top, nullptr);
+      WNDsetParent(field->frameHwnd(), top->hwnd());
+    }
+    field->setudnumber(number);
+    field->setdragmode(3);
+    FLDdragDrop drag;
+    drag.sourcefield = field;
+    ASSERT_TRUE(box->moveDroppedFields(&drag));
+    EXPECT_EQ(field->parent(), box);
+    EXPECT_EQ(WNDgetParent(field->frameHwnd()), box->hwnd());
+    EXPECT_EQ(order(), expected);
+  }
 }
 
 }  // namespace
