@@ -637,6 +637,9 @@ class tqfld : public WNDprocClass {
   // field that can finish the press without the mouse lets it go here, so
   // a click made before the queued button-up runs goes where it is made.
   virtual void releaseQueued() {}
+  // The queued button-up of such a press was discarded by a method: the
+  // press ends without a click.
+  virtual void releaseDiscarded() {}
   // Asked of a window's top field when a click lands in the window while
   // another is on top: whether the window comes to the front (toFront)
   // and whether the click goes on to its field (passClick); first: the

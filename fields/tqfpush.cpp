@@ -347,6 +347,13 @@ void tqfPush::releaseQueued() {
   WNDreleaseCapture(kCaptureMouse);
 }
 
+void tqfPush::releaseDiscarded() {
+  if (!mUpQueued) return;
+  mUpQueued = 0;
+  sDoingDoubleClick = false;
+  setpressed(0);
+}
+
 bool tqfPush::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg != kWMkeyDown || k == nullptr || (state(2) & kState2Design))
     return tqfld::key(hwnd, msg, k, mayRunMethods);

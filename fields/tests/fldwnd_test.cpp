@@ -1083,7 +1083,7 @@ TEST_F(FieldWindow, ADesignedFieldDroppedIntoASubwindowFollowsTheFieldNamed) {
       above = named;
       return true;
     }
-    void resetknobs(tqfld* host) override { reset.push_back(host); }
+    void resetknobs(tqfld* host, bool) override { reset.push_back(host); }
     tqfld* named = nullptr;
     tqfld* asked = nullptr;
     std::vector<tqfld*> reset;
@@ -2834,6 +2834,42 @@ uint32_t pixelAt(OSwindow* os, int x, int y) {
   cairo_surface_flush(s);
   return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] &
          0xFFFFFF;
+}
+
+// A button's release that its method discards (the queued button-up)
+// clicks nothing, and the button paints released again, as before the
+// press; a later press and release still click it.
+TEST_F(FieldWindow, AButtonWhoseReleaseIsDiscardedPaintsReleased) {
+  const auto face = [&] {
+    wndevents::updateWindows();
+    std::vector<uint32_t> out;
+    for (int y = 41; y < 63; y++)
+      for (int x = 121; x < 179; x++) out.push_back(pixelAt(os, x, y));
+    return out;
+  };
+  tqfld::smSendEventsAtOnce = 0;
+  tqfld::setCurField(first);
+  const std::vector<uint32_t> released = face();
+  events.discard = kEvButtonUp;
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, 150, 50);
+  wndevents::dispatchEvents(0);
+  gstack->exec();
+  ASSERT_NE(face(), released) << "pressed while the mouse holds it";
+  button_(SDL_MOUSEBUTTONUP, 150, 50);
+  hover(30, 45);
+  gstack->exec();
+  events.discard = 0;
+  const std::vector<int32_t> heard = events.codes();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), kEvButtonUp), 1) << "the method heard the release";
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 5), 0) << "a discarded release clicks nothing";
+  EXPECT_EQ(face(), released);
+  events.log.clear();
+  click(150, 50);
+  gstack->exec();
+  const std::vector<int32_t> after = events.codes();
+  EXPECT_EQ(std::count(after.begin(), after.end(), 5), 1) << "the next press clicks";
+  EXPECT_EQ(face(), released);
 }
 
 // The target a drag is over gets an inverted frame round its window, which
