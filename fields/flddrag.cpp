@@ -293,7 +293,7 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
     tqfld* const top = getWField();
     for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
       if (at->mParent != mParent) at->setdesignselected(false);
-    flddesignsvc().resetknobs(top);
+    flddesignsvc().resetknobs(top, true);
   }
   auto* drag = new FLDdragDrop;
   drag->sourcefield = this;
@@ -711,9 +711,9 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
   // window they left and, for a subwindow of a window instance, in the
   // window around it too.
   if ((source->state(2) & kState2Selected) && isValid(host)) {
-    flddesignsvc().resetknobs(host);
+    flddesignsvc().resetknobs(host, true);
     if (tqfld* mine = getWrfmtField(0, 1); mine && mine->kind() == kSubwindowKind)
-      if (tqfld* outer = mine->getWndopenField(0)) flddesignsvc().resetknobs(outer);
+      if (tqfld* outer = mine->getWndopenField(0)) flddesignsvc().resetknobs(outer, true);
   }
   return true;
 }

@@ -320,7 +320,7 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
     move.parent = f->haswindow() ? WNDgetParent(f->frameHwnd()) : nullptr;
     WNDsendMessage(f->frameHwnd(), tqfld::kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
   });
-  flddesignsvc().resetknobs(top);
+  flddesignsvc().resetknobs(top, false);
   top->setEditMenu(1);
 }
 

@@ -14,6 +14,7 @@
 #include "fields/tqwfld.h"
 #include "ide/designknobs.h"
 #include "ide/designsel.h"
+#include "ide/propinsp.h"
 #include "platform/cursor.h"
 #include "platform/tests/golden.h"
 #include "platform/hwnd.h"
@@ -26,7 +27,7 @@ namespace {
 // The design's top field, counting the presses it is handed.
 class pressedtop : public tqwfld {
  public:
-  pressedtop() : tqwfld(700) {}
+  explicit pressedtop(int32_t kind = 700) : tqwfld(kind) {}
   using tqwfld::WndProc;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override {
@@ -349,3 +350,31 @@ TEST_F(DesignKnobs, APressOnAKnobOfADesignNotInFrontGoesToItsTopField) {
 }
 
 }  // namespace
+
+// A new selection shows in the inspector afresh; a knob drag refreshes
+// only the rows of the selection's place, the height redrawn whatever it
+// shows, and a report's vertical place in place of the top.
+TEST_F(DesignKnobs, AKnobDragRefreshesOnlyThePlaceInTheInspector) {
+  struct placecase {
+    int32_t kind;
+    std::vector<short> rows;
+  };
+  for (const placecase& c : {placecase{700, {402, 401, 404, 403}}, placecase{tqwfld::kReportKind, {402, 1029, 404, 403}}}) {
+    if (c.kind != 700) {
+      tqfDesignKnob::killKnobs();
+      dropwindow();
+      makewindow(new pressedtop(c.kind), 300, 200);
+      first = make<tqfld>(1, qrect{10, 10, 29, 109});
+    }
+    tqfPropertyInspector inspector;
+    wnd->tofront(1, 1);
+    ASSERT_TRUE(designsel::selectField(top, first, true));
+    EXPECT_EQ(inspector.redraws(), 1) << c.kind;
+    EXPECT_TRUE(inspector.redrawlines().empty()) << c.kind;
+    dragKnob(tqfDesignKnob::kMiddleLeft, 0, -6);
+    ASSERT_EQ(place(first).left, 4) << c.kind;
+    EXPECT_EQ(inspector.redraws(), 1) << c.kind;
+    EXPECT_EQ(inspector.redrawlines(), c.rows) << c.kind;
+    EXPECT_EQ(inspector.forcedlines(), std::vector<short>{403}) << c.kind;
+  }
+}
