@@ -813,6 +813,12 @@ qrect tqfld::designMoved(qrect r, const DSGNmoveSizeInfoStruct& move) {
   r.left += move.dleft;
   r.bottom += sized ? move.dbottom : move.dtop;
   r.right += sized ? move.dright : move.dleft;
+  if (sized && (move.flags & DSGNmoveSizeInfoStruct::kKeepSquare)) {
+    // The shorter side grows to the longer, the way the rectangle runs.
+    const int32_t h = std::abs(r.bottom - r.top + 1), w = std::abs(r.right - r.left + 1);
+    if (h < w) r.bottom = r.bottom < r.top ? r.top - w + 1 : r.top + w - 1;
+    if (w < h) r.right = r.right < r.left ? r.left - h + 1 : r.left + h - 1;
+  }
   return r;
 }
 

@@ -283,6 +283,7 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   if (top == nullptr || !top->haswindow() || !WNDisValid(parent)) return;
   DSGNmoveSizeInfoStruct move;
   move.top = top;
+  move.knob = mIndex;
   move.flags = DSGNmoveSizeInfoStruct::kApplySize;
   const sides moved = kSidesOf[mIndex];
   qpoint last = point;
@@ -291,6 +292,12 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   const qrect clip = dragClip(parent);
   WNDclipCursor(&clip);
   HDCstruct* const dc = WNDstartDraw(top->hwnd());
+  // The control key held keeps the fields square.
+  const auto keepsquare = [&move] {
+    move.flags = iscontrol() ? move.flags | DSGNmoveSizeInfoStruct::kKeepSquare
+                             : move.flags & ~DSGNmoveSizeInfoStruct::kKeepSquare;
+  };
+  keepsquare();
   drawOutlines(top, move, dc);
   DSGNmoveSizeInfoStruct drawn = move;
   while (WNDmouseTrackLeftButton()) {
@@ -302,8 +309,9 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
     if (moved.right) move.dright += dh;
     if (moved.top) move.dtop += dv;
     if (moved.bottom) move.dbottom += dv;
+    keepsquare();
     if (move.dtop == drawn.dtop && move.dleft == drawn.dleft && move.dbottom == drawn.dbottom &&
-        move.dright == drawn.dright)
+        move.dright == drawn.dright && move.flags == drawn.flags)
       continue;
     drawOutlines(top, drawn, dc);
     drawOutlines(top, move, dc);

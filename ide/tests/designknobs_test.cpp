@@ -18,6 +18,7 @@
 #include "platform/cursor.h"
 #include "platform/tests/golden.h"
 #include "platform/hwnd.h"
+#include "platform/keyboard.h"
 #include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -281,17 +282,22 @@ TEST_F(DesignKnobs, DraggingAKnobSizesTheSidesItMovesAsOneUndoStep) {
   struct dragcase {
     int16_t knob;
     int32_t dv, dh;
-    qrect after;  // the first field, from (10, 10, 29, 109)
+    bool control;  // held through the drag: the field is kept square
+    qrect after;   // the first field, from (10, 10, 29, 109)
   };
   const dragcase cases[] = {
-      {tqfDesignKnob::kMiddleLeft, 4, -6, {10, 4, 29, 109}},
-      {tqfDesignKnob::kTopMiddle, -6, 7, {4, 10, 29, 109}},
-      {tqfDesignKnob::kBottomRight, 5, 8, {10, 10, 34, 117}},
+      {tqfDesignKnob::kMiddleLeft, 4, -6, false, {10, 4, 29, 109}},
+      {tqfDesignKnob::kTopMiddle, -6, 7, false, {4, 10, 29, 109}},
+      {tqfDesignKnob::kBottomRight, 5, 8, false, {10, 10, 34, 117}},
+      {tqfDesignKnob::kBottomRight, 5, 8, true, {10, 10, 117, 117}},
+      {tqfDesignKnob::kMiddleLeft, 0, 90, true, {10, 100, 29, 119}},  // the right side grows
   };
   const qrect before = place(first);
   ASSERT_TRUE(designsel::selectField(top, first, true));
   for (const dragcase& c : cases) {
+    setkeystate(kKeyControl, c.control);
     dragKnob(c.knob, c.dv, c.dh);
+    setkeystate(kKeyControl, false);
     EXPECT_TRUE(place(first) == c.after) << "knob " << c.knob << ": " << place(first).top << ","
                                          << place(first).left << "," << place(first).bottom << ","
                                          << place(first).right;
