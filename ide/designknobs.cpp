@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 
 #include "core/util/designmove.h"
 #include "fields/flddrag.h"
@@ -14,6 +15,7 @@
 #include "fields/tqwfld.h"
 #include "ide/designsel.h"
 #include "platform/cursor.h"
+#include "platform/errors.h"
 #include "platform/gdi.h"
 #include "platform/gdiregion.h"
 #include "platform/tqwnd.h"
@@ -123,6 +125,7 @@ tqfDesignKnob::tqfDesignKnob(tqwfld* top, HWNDstruct* parent, qrect* rect, short
   OSwindow* const os = port && port->win ? port->win->window : nullptr;
   mWindow = doCreateWindow(parent, WNDisValid(parent) ? nullptr : os, kKnobStyle, kKnobExStyle, this, rect, &none);
   smVisible = false;
+  if (mWindow == nullptr) noHwndError();
 }
 
 tqfDesignKnob::~tqfDesignKnob() {
@@ -185,7 +188,8 @@ void tqfDesignKnob::setKnobs(tqwfld* top, HWNDstruct* parent, qrect* rect, unsig
       k = nullptr;
     }
     if (k == nullptr) {
-      k = new tqfDesignKnob(top, parent, &r, i);
+      k = new (std::nothrow) tqfDesignKnob(top, parent, &r, i);
+      if (k == nullptr) merror();
     } else {
       if (WNDgetParent(k->mWindow) != parent) WNDsetParent(k->mWindow, parent);
       WNDmoveWindow(k->mWindow, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 0);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "fields/tests/fieldwindowfx.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -16,6 +18,7 @@
 #include "ide/designsel.h"
 #include "ide/propinsp.h"
 #include "platform/cursor.h"
+#include "platform/errors.h"
 #include "platform/tests/golden.h"
 #include "platform/hwnd.h"
 #include "platform/keyboard.h"
@@ -383,4 +386,24 @@ TEST_F(DesignKnobs, AKnobDragRefreshesOnlyThePlaceInTheInspector) {
     EXPECT_EQ(inspector.redrawlines(), c.rows) << c.kind;
     EXPECT_EQ(inspector.forcedlines(), std::vector<short>{403}) << c.kind;
   }
+}
+
+// A knob the window layer cannot make a window for (a design with no
+// window and no parent given) is the fatal missing-window error, with its
+// own text; no knob is left half made, and the next selection shows them.
+TEST_F(DesignKnobs, AKnobWithoutAWindowIsTheMissingWindowError) {
+  tqwfld windowless(700);
+  qrect r{10, 10, 40, 60};
+  try {
+    tqfDesignKnob::setKnobs(&windowless, nullptr, &r, 0);
+    ADD_FAILURE() << "no error";
+  } catch (const zmfatal& e) {
+    EXPECT_EQ(e.code(), kErrNoWindow);
+  }
+  str255 text;
+  errortext(kErrNoWindow, text);
+  EXPECT_EQ(text.view(), "no window could be made");
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_EQ(tqfDesignKnob::knob(i), nullptr) << i;
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_TRUE(shown(i)) << i;
 }
