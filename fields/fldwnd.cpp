@@ -454,6 +454,9 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
   if (msg == kWMposChanging && lParam != 0)
     bobjarray::floatContained(this, hwnd, *reinterpret_cast<const WNDwindowPosStruct*>(lParam));
   switch (msg) {
+    case kMsgResetKnobs:
+      if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField(), false);
+      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
     case kWMdestroy:
       if (hwnd == frameHwnd()) {
         state(1) &= static_cast<uchar>(~kState1HasWindow);
@@ -1542,6 +1545,18 @@ bool tqfld::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long posi
     if (target < start) target = start;
   }
   if (target == pos) return true;
+  // A design scrolled keeps the selection within the field scrolled when
+  // it spans parents.
+  if (tqfld* const top = (state(2) & kState2Design) ? getWField() : nullptr) {
+    tqfld* shared = nullptr;
+    bool spans = false;
+    for (tqfld* at = nullptr; top->belowChild(at, 1, 1);) {
+      if (!at->isdesignselected()) continue;
+      spans = spans || (shared != nullptr && at->mParent != shared);
+      shared = at->mParent;
+    }
+    if (spans) deselectOtherParentsFields(this);
+  }
   WNDsetScrollPos(hwnd, bar, target, 1);
   if (code == kSBthumbTrack) {
     // While the box is dragged the field may say where it is.

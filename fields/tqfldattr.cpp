@@ -637,6 +637,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (operation == kOpCanAssign) return answer(true);
       if (!given) return answer(false);
       setbit(state(3), kState3Property723, v.getlong() == 1);
+      if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField(), false);
       return answer(true);
     case kAttDragMode:
     case kAttDragScope: {

@@ -1400,6 +1400,93 @@ int32_t notationcall(Ask ask, int32_t value) {
 
 }  // namespace
 
+// What changes a field selected in design has the knobs of its design
+// placed anew: the knobs' own message, the state 723, a button's height or
+// mode, and a scroll of a design whose selection spans parents (the fields
+// selected outside the field scrolled are let go). A field not selected
+// leaves the knobs, and so does a scroll of a selection within one parent.
+TEST_F(FieldWindow, ChangesOfADesignedFieldPlaceTheKnobsAnew) {
+  struct designer : flddesignservice {
+    void resetknobs(tqfld* host, bool inspector) override { reset.emplace_back(host, inspector); }
+    std::vector<std::pair<tqfld*, bool>> reset;
+  } design;
+  flddesignservice* before = setflddesignservice(&design);
+  FLDcreateStruct c = at(9, qrect{100, 10, 139, 59});
+  c.style = kWSfield | kWSvScroll;
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  WNDsetScrollRange(box->hwnd(), 1, 0, 100, 10, 0);
+  FLDcreateStruct in;
+  in.parent = box;
+  in.fieldnumber = 21;
+  in.rect = qrect{2, 2, 9, 21};
+  auto* inner = new tqfld(&in);
+  ASSERT_TRUE(inner->setup(&in));
+  c = at(10, qrect{150, 10, 173, 69});
+  auto* upush = new tqfUpush(&c, 0, 0);
+  ASSERT_TRUE(upush->setup(&c));
+  tqitemref item{tqitemref::kPlainItem, nullptr, 0};
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp{&item, loc, reinterpret_cast<uchar*>(parms), -1};
+  const auto assign = [&](tqfld* f, short attribute, int32_t value) {
+    given.setlong(value);
+    fldval answer;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, answer)) << attribute;
+  };
+  const auto scrolled = [&] {
+    box->scroll(box->hwnd(), kWMvScroll, kSBlineDown, 0, 0);
+  };
+  struct row {
+    const char* what;
+    tqfld* field;                   // designed, and selected unless below
+    bool selected;
+    tqfld* alsoselected;            // selected beside it (null: none)
+    std::function<void()> change;
+    size_t resets;                  // 0 or 1
+    bool inspector;                 // the selection shown afresh
+    bool keptalso;                  // the field selected beside it stays so
+  };
+  const row rows[] = {
+      {"knobs' message", second, true, nullptr, [&] { WNDsendMessage(second->hwnd(), tqfld::kMsgResetKnobs, 0, 0); }, 1, false, true},
+      {"knobs' message, not selected", second, false, nullptr, [&] { WNDsendMessage(second->hwnd(), tqfld::kMsgResetKnobs, 0, 0); }, 0, false, true},
+      {"state 723", second, true, nullptr, [&] { assign(second, 723, 1); }, 1, false, true},
+      {"state 723, not selected", second, false, nullptr, [&] { assign(second, 723, 1); }, 0, false, true},
+      {"button height", button, true, nullptr, [&] { assign(button, 403, 30); }, 1, false, true},
+      {"button height, not selected", button, false, nullptr, [&] { assign(button, 403, 28); }, 0, false, true},
+      {"button mode", upush, false, nullptr, [&] { assign(upush, 460, tqfUpush::kModeOK); }, 1, false, true},
+      {"scroll, selection spans parents", inner, true, first, scrolled, 1, true, false},
+      {"scroll, selection in one parent", inner, true, nullptr, scrolled, 0, false, true},
+  };
+  for (const row& r : rows) {
+    for (tqfld* f : {static_cast<tqfld*>(first), static_cast<tqfld*>(second), static_cast<tqfld*>(button), box, inner,
+                     static_cast<tqfld*>(upush)})
+      f->setdesignselected(false);
+    r.field->state(2) |= tqfld::kState2Design;
+    box->state(2) |= tqfld::kState2Design;
+    r.field->setdesignselected(r.selected);
+    if (r.alsoselected) r.alsoselected->setdesignselected(true);
+    design.reset.clear();
+    r.change();
+    ASSERT_EQ(design.reset.size(), r.resets) << r.what;
+    if (r.resets) {
+      EXPECT_EQ(design.reset[0].first, top) << r.what;
+      EXPECT_EQ(design.reset[0].second, r.inspector) << r.what;
+    }
+    if (r.alsoselected) {
+      EXPECT_EQ(r.alsoselected->isdesignselected(), r.keptalso) << r.what;
+      EXPECT_TRUE(r.field->isdesignselected()) << r.what << ": the field scrolled keeps its own";
+    }
+    r.field->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+    box->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  }
+  for (tqfld* f : {static_cast<tqfld*>(first), inner}) f->setdesignselected(false);
+  setflddesignservice(before);
+  delete upush;
+  delete box;
+}
+
 TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   FLDcreateStruct c = at(9, qrect{0, 0, 99, 49});
   c.style = kWSfield | kWSvScroll;
