@@ -1416,12 +1416,7 @@ TEST_F(FieldWindow, ChangesOfADesignedFieldPlaceTheKnobsAnew) {
   auto* box = new tqfld(&c);
   ASSERT_TRUE(box->setup(&c));
   WNDsetScrollRange(box->hwnd(), 1, 0, 100, 10, 0);
-  FLDcreateStruct in;
-  in.parent = box;
-  in.fieldnumber = 21;
-  in.rect = qrect{2, 2, 9, 21};
-  auto* inner = new tqfld(&in);
-  ASSERT_TRUE(inner->setup(&in));
+  tqfld* const inner = fieldtest::makefield(box, 21, qrect{2, 2, 9, 21});
   c = at(10, qrect{150, 10, 173, 69});
   auto* upush = new tqfUpush(&c, 0, 0);
   ASSERT_TRUE(upush->setup(&c));
