@@ -98,10 +98,13 @@ uint32_t tqfBobj::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
 
 qrect tqfBobj::designRect(const DSGNmoveSizeInfoStruct& move) const {
   const tqbobj& o = *mObject;
-  qrect r = designMoved(o.rect, move);
-  if (o.kind == tqbobj::kLine && (move.flags & DSGNmoveSizeInfoStruct::kConstrain)) {
-    const uint32_t knob = move.dright != 0 && move.dleft == 0 ? kKnobRight : move.dbottom != 0 && move.dtop == 0 ? kKnobBottom : 0;
-    const bool mine = knob == kKnobRight || knob == kKnobBottom;
+  const bool line = o.kind == tqbobj::kLine;
+  // A line is not made square: kept so, it runs vertical or horizontal.
+  DSGNmoveSizeInfoStruct free = move;
+  if (line) free.flags &= ~DSGNmoveSizeInfoStruct::kKeepSquare;
+  qrect r = designMoved(o.rect, free);
+  if (line && (move.flags & DSGNmoveSizeInfoStruct::kKeepSquare)) {
+    const bool mine = move.knob == kKnobRight || move.knob == kKnobBottom;
     if (std::abs(r.right - r.left + 1) < std::abs(r.bottom - r.top + 1)) {
       if (mine) r.right = r.left;
       else r.left = r.right;
@@ -183,7 +186,7 @@ uint32_t tqfBobj::doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned
       after = o.area();
       move.dtop = after.top - before.top, move.dleft = after.left - before.left;
       move.dbottom = after.bottom - before.bottom, move.dright = after.right - before.right;
-      move.flags = (move.flags & ~DSGNmoveSizeInfoStruct::kConstrain) | DSGNmoveSizeInfoStruct::kApplySize;
+      move.flags = (move.flags & ~DSGNmoveSizeInfoStruct::kKeepSquare) | DSGNmoveSizeInfoStruct::kApplySize;
       // The window's move must not take the object back from its place.
       const qrect kept = o.rect;
       designMoveSize(move);

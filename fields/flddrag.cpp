@@ -286,15 +286,18 @@ uchar tqfld::udDragMode() const {
   return mDragMode;
 }
 
+void tqfld::deselectOtherParentsFields(tqfld* parent) {
+  tqfld* const top = getWField();
+  if (top == nullptr) return;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
+    if (at->mParent != parent) at->setdesignselected(false);
+  flddesignsvc().resetknobs(top, true);
+}
+
 bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods) {
   // A field selected in design drags the fields selected beside it only:
   // those selected under other parents are let go.
-  if (state(2) & kState2Selected) {
-    tqfld* const top = getWField();
-    for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
-      if (at->mParent != mParent) at->setdesignselected(false);
-    flddesignsvc().resetknobs(top);
-  }
+  if (state(2) & kState2Selected) deselectOtherParentsFields(mParent);
   auto* drag = new FLDdragDrop;
   drag->sourcefield = this;
   drag->source = *point;
@@ -711,9 +714,9 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
   // window they left and, for a subwindow of a window instance, in the
   // window around it too.
   if ((source->state(2) & kState2Selected) && isValid(host)) {
-    flddesignsvc().resetknobs(host);
+    flddesignsvc().resetknobs(host, true);
     if (tqfld* mine = getWrfmtField(0, 1); mine && mine->kind() == kSubwindowKind)
-      if (tqfld* outer = mine->getWndopenField(0)) flddesignsvc().resetknobs(outer);
+      if (tqfld* outer = mine->getWndopenField(0)) flddesignsvc().resetknobs(outer, true);
   }
   return true;
 }

@@ -77,7 +77,7 @@ void flddesignservice::statustext(const strxxx&) {}
 bool flddesignservice::browsercandrop(tqfld*, unsigned long, uint32_t&) { return false; }
 bool flddesignservice::designdragdrop(tqfld*, HWNDstruct*, unsigned long, unsigned long, uint32_t&) { return false; }
 bool flddesignservice::abovefield(tqfld*, tqfld*, tqfld*&) { return false; }
-void flddesignservice::resetknobs(tqfld*) {}
+void flddesignservice::resetknobs(tqfld*, bool) {}
 void flddesignservice::rulersforgetmouse(tqfld*) {}
 void flddesignservice::rulerpositions(FLDdragDrop*, bool) {}
 bool flddesignservice::selectfield(tqwfld*, tqfld*, bool) { return false; }

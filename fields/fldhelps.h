@@ -116,9 +116,10 @@ class flddesignservice {
   // first). False when the design side names none: the field goes last.
   virtual bool abovefield(tqfld* parent, tqfld* field, tqfld*& above);
   // The selection knobs of the fields selected under host are put back
-  // over them after a move or an undo; nothing until the design side is
-  // installed.
-  virtual void resetknobs(tqfld* host);
+  // over them after a move or an undo; with updateInspector the inspector
+  // shows the selection afresh, else only its place. Nothing until the
+  // design side is installed.
+  virtual void resetknobs(tqfld* host, bool updateInspector);
   // The window scrolls: its design rulers forget where the mouse was.
   virtual void rulersforgetmouse(tqfld* top);
   // A drag's image shows (show) or goes in design: the rulers of the

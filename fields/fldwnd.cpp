@@ -454,6 +454,9 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
   if (msg == kWMposChanging && lParam != 0)
     bobjarray::floatContained(this, hwnd, *reinterpret_cast<const WNDwindowPosStruct*>(lParam));
   switch (msg) {
+    case kMsgResetKnobs:
+      if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField(), false);
+      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
     case kWMdestroy:
       if (hwnd == frameHwnd()) {
         state(1) &= static_cast<uchar>(~kState1HasWindow);
@@ -813,6 +816,12 @@ qrect tqfld::designMoved(qrect r, const DSGNmoveSizeInfoStruct& move) {
   r.left += move.dleft;
   r.bottom += sized ? move.dbottom : move.dtop;
   r.right += sized ? move.dright : move.dleft;
+  if (sized && (move.flags & DSGNmoveSizeInfoStruct::kKeepSquare)) {
+    // The shorter side grows to the longer, the way the rectangle runs.
+    const int32_t h = std::abs(r.bottom - r.top + 1), w = std::abs(r.right - r.left + 1);
+    if (h < w) r.bottom = r.bottom < r.top ? r.top - w + 1 : r.top + w - 1;
+    if (w < h) r.right = r.right < r.left ? r.left - h + 1 : r.left + h - 1;
+  }
   return r;
 }
 
@@ -1539,6 +1548,18 @@ bool tqfld::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long posi
     if (target < start) target = start;
   }
   if (target == pos) return true;
+  // A design scrolled keeps the selection within the field scrolled when
+  // it spans parents.
+  if (tqfld* const top = (state(2) & kState2Design) ? getWField() : nullptr) {
+    tqfld* shared = nullptr;
+    bool spans = false;
+    for (tqfld* at = nullptr; top->belowChild(at, 1, 1);) {
+      if (!at->isdesignselected()) continue;
+      spans = spans || (shared != nullptr && at->mParent != shared);
+      shared = at->mParent;
+    }
+    if (spans) deselectOtherParentsFields(this);
+  }
   WNDsetScrollPos(hwnd, bar, target, 1);
   if (code == kSBthumbTrack) {
     // While the box is dragged the field may say where it is.

@@ -167,7 +167,7 @@ void tqfBobj::followobject() {
   qrect area = mObject->area();
   if (tqfld* p = parent()) p->adjChildHwndFormatRect(&area, 1);
   WNDmoveWindow(frameHwnd(), area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1, 1);
-  if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField());
+  if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField(), false);
 }
 
 bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

@@ -400,6 +400,9 @@ class tqfld : public WNDprocClass {
   // The design window messages (the code in wParam) a field being designed
   // sends and hears.
   static constexpr unsigned kMsgDesign = 1037;
+  // Window message 28680: a field selected in design has the knobs of its
+  // design placed anew.
+  static constexpr unsigned kMsgResetKnobs = 28680;
   // Design code 24: the field shows what it shows in design (its number)
   // afresh.
   static constexpr unsigned long kDesignRepaint = 24;
@@ -643,6 +646,9 @@ class tqfld : public WNDprocClass {
   // field that can finish the press without the mouse lets it go here, so
   // a click made before the queued button-up runs goes where it is made.
   virtual void releaseQueued() {}
+  // The queued button-up of such a press was discarded by a method: the
+  // press ends without a click.
+  virtual void releaseDiscarded() {}
   // Asked of a window's top field when a click lands in the window while
   // another is on top: whether the window comes to the front (toFront)
   // and whether the click goes on to its field (passClick); first: the
@@ -692,6 +698,9 @@ class tqfld : public WNDprocClass {
   // Starts a drag from the point (the field window's coordinates): the
   // drag event 13 must accept it. True when a drag is now under way.
   bool startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods);
+  // The fields selected in this field's design under a parent other than
+  // parent are let go, and the knobs show what stays selected.
+  void deselectOtherParentsFields(tqfld* parent);
   // Whether this field takes the drop of the drag: active, not being
   // designed, accepting the source's kind (or any field), a user-defined
   // target only from user-defined sources, within the source's scope.

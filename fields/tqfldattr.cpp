@@ -285,7 +285,7 @@ void tqfld::placewindow(short attribute) {
   FLDsetRectPart(r, attribute - kAttTop, given[attribute - kAttTop]);
   designrect(r, false);
   WNDmoveWindow(frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
-  if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField());
+  if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField(), false);
 }
 
 void tqfld::takesubwindowtext() {
@@ -637,6 +637,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (operation == kOpCanAssign) return answer(true);
       if (!given) return answer(false);
       setbit(state(3), kState3Property723, v.getlong() == 1);
+      if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField(), false);
       return answer(true);
     case kAttDragMode:
     case kAttDragScope: {
@@ -925,7 +926,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
         mFloat = convQfltToFloat(static_cast<uint32_t>(n));
         if (haswindow()) WNDsetFloat(frameHwnd(), mFloat);
       }
-      if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField());
+      if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField(), false);
       for (short shown : {kAttExStyle, kAttScrollH}) flddesignsvc().inspectorline(shown);
       return answer(true);
     }

@@ -17,6 +17,7 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
@@ -345,6 +346,13 @@ void tqfPush::releaseQueued() {
   if (!isActive() || isReadOnly() || (state(2) & kState2Design) || (state(1) & kState1Hot)) return;
   mUpQueued = 1;
   WNDreleaseCapture(kCaptureMouse);
+}
+
+void tqfPush::releaseDiscarded() {
+  if (!mUpQueued) return;
+  mUpQueued = 0;
+  sDoingDoubleClick = false;
+  setpressed(0);
 }
 
 bool tqfPush::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
@@ -744,6 +752,7 @@ bool tqfPush::processAnumHeight(tqitemref* item, short attribute, short operatio
   fldval v;
   if (item == nullptr || !item->getparmval(1, params, v)) return answer(result, false);
   setheight(v.getlong());
+  if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField(), false);
   return answer(result, true);
 }
 
@@ -921,8 +930,12 @@ void tqfUpush::setmode(int32_t mode) {
   // A picker's value stays one its mode can show.
   if (mMode == kModeLinePicker && (mPickerValue < 1 || mPickerValue > kMostLineStyle)) mPickerValue = 1;
   if (mMode == kModePatternPicker && mPickerValue > kMostPattern) mPickerValue = 0;
-  if (state(2) & kState2Design) setDefaultButton(mMode == kModeOK, 0);
-  else udVisChanged();
+  if (state(2) & kState2Design) {
+    setDefaultButton(mMode == kModeOK, 0);
+    flddesignsvc().resetknobs(getWField(), false);
+  } else {
+    udVisChanged();
+  }
 }
 
 bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

@@ -121,6 +121,8 @@ class tqfPush : public tqfld {
   // A press let go of lets the mouse go at once; its queued button-up
   // clicks as the press stood then.
   void releaseQueued() override;
+  // A queued release a method discarded: the button looks released.
+  void releaseDiscarded() override;
   // Whether the press being tracked began with a double click; taking it
   // clears it, so a later click by key is not marked.
   static bool takedoubleclick();

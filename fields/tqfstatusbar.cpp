@@ -634,7 +634,7 @@ void tqfStatusbar::designselect() {
   for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
     if (at != this && (at->state(2) & kState2Selected) && at->parent() != parent())
       flddesignsvc().selectfield(top, at, false);
-  flddesignsvc().resetknobs(top);
+  flddesignsvc().resetknobs(top, true);
 }
 
 void tqfStatusbar::designpress(const qpoint& p) {

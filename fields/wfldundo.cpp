@@ -343,13 +343,15 @@ void tqwfld::saveUndoPlace(tqfld* field, int16_t action) {
 void tqwfld::doUndo() {
   if (!mUndo.isvalid()) return;
   const int32_t self = uniqueid();
-  bool designchanged = false;
+  bool designchanged = false, rebuilt = false;
   for (int32_t line = 1; mUndo.isvalid() && line <= mUndo.linecnt(); line++) {
+    rebuilt = rebuilt || cellint(mUndo.getlist(), line, kColAction) == kActDesignState;
     designchanged = undoline(line) || designchanged;
     if (!isValid(this) || uniqueid() != self) return;
   }
-  // Fields that moved or a design put back show their knobs anew.
-  if (designchanged) flddesignsvc().resetknobs(this);
+  // Fields that moved or a design put back show their knobs anew; a
+  // design put back shows its selection afresh in the inspector.
+  if (designchanged) flddesignsvc().resetknobs(this, rebuilt);
   mWfFlags ^= kWfRedo;
   editMenuChanged();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 
 #include "core/util/designmove.h"
 #include "fields/flddrag.h"
@@ -14,6 +15,7 @@
 #include "fields/tqwfld.h"
 #include "ide/designsel.h"
 #include "platform/cursor.h"
+#include "platform/errors.h"
 #include "platform/gdi.h"
 #include "platform/gdiregion.h"
 #include "platform/tqwnd.h"
@@ -123,6 +125,7 @@ tqfDesignKnob::tqfDesignKnob(tqwfld* top, HWNDstruct* parent, qrect* rect, short
   OSwindow* const os = port && port->win ? port->win->window : nullptr;
   mWindow = doCreateWindow(parent, WNDisValid(parent) ? nullptr : os, kKnobStyle, kKnobExStyle, this, rect, &none);
   smVisible = false;
+  if (mWindow == nullptr) noHwndError();
 }
 
 tqfDesignKnob::~tqfDesignKnob() {
@@ -185,7 +188,8 @@ void tqfDesignKnob::setKnobs(tqwfld* top, HWNDstruct* parent, qrect* rect, unsig
       k = nullptr;
     }
     if (k == nullptr) {
-      k = new tqfDesignKnob(top, parent, &r, i);
+      k = new (std::nothrow) tqfDesignKnob(top, parent, &r, i);
+      if (k == nullptr) merror();
     } else {
       if (WNDgetParent(k->mWindow) != parent) WNDsetParent(k->mWindow, parent);
       WNDmoveWindow(k->mWindow, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 0);
@@ -283,6 +287,7 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   if (top == nullptr || !top->haswindow() || !WNDisValid(parent)) return;
   DSGNmoveSizeInfoStruct move;
   move.top = top;
+  move.knob = mIndex;
   move.flags = DSGNmoveSizeInfoStruct::kApplySize;
   const sides moved = kSidesOf[mIndex];
   qpoint last = point;
@@ -291,6 +296,12 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   const qrect clip = dragClip(parent);
   WNDclipCursor(&clip);
   HDCstruct* const dc = WNDstartDraw(top->hwnd());
+  // The control key held keeps the fields square.
+  const auto keepsquare = [&move] {
+    move.flags = iscontrol() ? move.flags | DSGNmoveSizeInfoStruct::kKeepSquare
+                             : move.flags & ~DSGNmoveSizeInfoStruct::kKeepSquare;
+  };
+  keepsquare();
   drawOutlines(top, move, dc);
   DSGNmoveSizeInfoStruct drawn = move;
   while (WNDmouseTrackLeftButton()) {
@@ -302,8 +313,9 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
     if (moved.right) move.dright += dh;
     if (moved.top) move.dtop += dv;
     if (moved.bottom) move.dbottom += dv;
+    keepsquare();
     if (move.dtop == drawn.dtop && move.dleft == drawn.dleft && move.dbottom == drawn.dbottom &&
-        move.dright == drawn.dright)
+        move.dright == drawn.dright && move.flags == drawn.flags)
       continue;
     drawOutlines(top, drawn, dc);
     drawOutlines(top, move, dc);
@@ -320,7 +332,7 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
     move.parent = f->haswindow() ? WNDgetParent(f->frameHwnd()) : nullptr;
     WNDsendMessage(f->frameHwnd(), tqfld::kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
   });
-  flddesignsvc().resetknobs(top);
+  flddesignsvc().resetknobs(top, false);
   top->setEditMenu(1);
 }
 

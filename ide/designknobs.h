@@ -28,8 +28,8 @@ class tqfDesignKnob final : public WNDprocClass {
   static constexpr int32_t kKnobSize = 5;
 
   // The knob of index with its window at rect (parent's client
-  // coordinates) under parent, hidden. The window is null when the window
-  // layer could make none.
+  // coordinates) under parent, hidden. A window the window layer cannot
+  // make is the fatal missing-window error.
   tqfDesignKnob(tqwfld* top, HWNDstruct* parent, qrect* rect, short index);
   // Destroys the knob's window if it still has one.
   ~tqfDesignKnob();
@@ -39,7 +39,8 @@ class tqfDesignKnob final : public WNDprocClass {
   // Places the knob set around rect (parent's client coordinates, right
   // and bottom inclusive) for top's selection and shows it; a line's rect
   // runs from its start to its end point and may be reversed. Nothing when
-  // the set shows the same already.
+  // the set shows the same already. No memory for a knob is the fatal
+  // memory error.
   static void setKnobs(tqwfld* top, HWNDstruct* parent, qrect* rect, unsigned char isLine);
   // Shows, hides (the parent repainted where they were), or hides and
   // deletes the knobs.

@@ -76,19 +76,40 @@ bool selectField(tqwfld* top, tqfld* field, bool on) {
   const bool several = countSelected(top) > 1;
   for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
     if (selected(at)) setlook(at, tqfld::kLookOwnKnobs, several);
-  resetKnobs(top);
+  resetKnobs(top, true);
   return true;
 }
 
-void resetKnobs(tqwfld* top) {
+namespace {
+
+// The inspector's rows of a selection's place: top, left, height, width,
+// and a report object's vertical place in its section.
+constexpr short kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404, kAttReportTop = 1029;
+
+// The selection has moved or been sized: the inspector shows its place
+// afresh, the height last and redrawn whatever it shows.
+void showplace(const tqwfld* top) {
+  gPropertyInspectorUpdateAnum(kAttLeft);
+  gPropertyInspectorUpdateAnum(top->fldkind() == tqwfld::kReportKind ? kAttReportTop : kAttTop);
+  gPropertyInspectorUpdateAnum(kAttWidth);
+  gPropertyInspectorUpdateAnum(kAttHeight, 1);
+}
+
+}  // namespace
+
+void resetKnobs(tqwfld* top, bool updateInspector) {
   if (top == nullptr) return;
   tqfld* const one = findOneSelected(top);
   allones()[top->uniqueid()].set(one);
-  gPropInspectorUpdateAll();
   if (one == nullptr || !one->haswindow() || !top->haswindow()) {
     tqfDesignKnob::hideKnobs();
+    if (updateInspector) gPropInspectorUpdateAll();
     return;
   }
+  if (updateInspector)
+    gPropInspectorUpdateAll();
+  else
+    showplace(top);
   // The knobs stand in the window all the selected fields share, else in
   // the top field's own.
   HWNDstruct* const oneparent = WNDgetParent(one->frameHwnd());

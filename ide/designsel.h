@@ -27,11 +27,12 @@ int32_t countSelected(tqwfld* top);
 // holds); null when none is.
 tqfld* findOneSelected(tqwfld* top);
 // The one selected field of top's design becomes the first selected
-// (none when nothing is), the inspector shows the selection afresh, and
-// the selection knobs are placed around the selected fields (on the ends
-// of a line selected alone), or hidden when nothing is selected. Every
-// change of the selection through selectField does so.
-void resetKnobs(tqwfld* top);
+// (none when nothing is), and the selection knobs are placed around the
+// selected fields (on the ends of a line selected alone), or hidden when
+// nothing is selected. With updateInspector the inspector shows the
+// selection afresh (every change of the selection through selectField
+// asks so); else only its rows of the selection's place are refreshed.
+void resetKnobs(tqwfld* top, bool updateInspector);
 // The one selected field of top's design as last reset; null when none or
 // when it has gone.
 tqfld* oneSelected(const tqwfld* top);

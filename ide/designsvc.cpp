@@ -92,8 +92,9 @@ class designside final : public flddesignservice {
     designsel::selectField(top, field, on);
     return true;
   }
-  void resetknobs(tqfld* host) override {
-    if (tqfld* top = host ? host->getWField() : nullptr) designsel::resetKnobs(dynamic_cast<tqwfld*>(top));
+  void resetknobs(tqfld* host, bool updateInspector) override {
+    if (tqfld* top = host ? host->getWField() : nullptr)
+      designsel::resetKnobs(dynamic_cast<tqwfld*>(top), updateInspector);
   }
   bool setudnumber(tqwfld* top, tqfld* field, short number) override {
     return designsel::setUdNumber(top, field, number);

@@ -129,11 +129,11 @@ void gPropInspectorUpdateAll() {
   if (gPropInspector) gPropInspector->updateAll();
 }
 
-void gPropertyInspectorUpdateAnum(short attribute) {
-  if (gPropInspector) gPropInspector->updateAnum(attribute);
+void gPropertyInspectorUpdateAnum(short attribute, uchar force) {
+  if (gPropInspector) gPropInspector->updateAnum(attribute, force);
 }
 
 namespace {
 // A class's notation asks for the lines of the attributes a change reaches.
-const bool gRefreshInstalled = (wrprops::setinspectorrefresh(&gPropertyInspectorUpdateAnum), true);
+const bool gRefreshInstalled = (wrprops::setinspectorrefresh([](short attribute) { gPropertyInspectorUpdateAnum(attribute); }), true);
 }  // namespace

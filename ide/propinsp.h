@@ -56,11 +56,17 @@ class tqfPropertyInspector : public tqwfld {
   void updateAll() {
     ++mRedraws;
     mRedrawLines.clear();
+    mForcedLines.clear();
   }
   // Marks the line of an attribute for redrawing (the lines themselves are
-  // not built yet: the marks are kept until every line is redrawn).
-  void updateAnum(short attribute) { mRedrawLines.push_back(attribute); }
+  // not built yet: the marks are kept until every line is redrawn); force:
+  // the line is redrawn even when its value looks unchanged.
+  void updateAnum(short attribute, uchar force = 0) {
+    mRedrawLines.push_back(attribute);
+    if (force) mForcedLines.push_back(attribute);
+  }
   const std::vector<short>& redrawlines() const { return mRedrawLines; }
+  const std::vector<short>& forcedlines() const { return mForcedLines; }
 
   const std::vector<object>& objects() const { return mObjects; }
   void* owner() const { return mOwner; }
@@ -77,6 +83,7 @@ class tqfPropertyInspector : public tqwfld {
   str255 mStatusText;
   int32_t mRedraws = 0;
   std::vector<short> mRedrawLines;
+  std::vector<short> mForcedLines;
 };
 
 // The open inspector, or null.
@@ -97,7 +104,8 @@ void gPropertyInspectorClearAll(void* owner);
 void* gPropertyInspectorGetLastOwner();
 // Marks every line of the inspector for redrawing.
 void gPropInspectorUpdateAll();
-// Marks the line of one attribute for redrawing.
-void gPropertyInspectorUpdateAnum(short attribute);
+// Marks the line of one attribute for redrawing (force: even when its
+// value looks unchanged).
+void gPropertyInspectorUpdateAnum(short attribute, uchar force = 0);
 // The inspector's status line becomes text (nothing when it is closed).
 void gPropertyInspectorUpdateStatus(const strxxx& text);

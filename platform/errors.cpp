@@ -5,3 +5,5 @@
 void gerror(int32_t code, std::string_view extra) { throw zmfatal(code, std::string(extra)); }
 
 void merror() { gerror(kErrNoMemory); }
+
+void noHwndError() { gerror(kErrNoWindow); }

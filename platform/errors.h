@@ -26,5 +26,8 @@ class zmfatal : public std::exception {
 [[noreturn]] void gerror(int32_t code, std::string_view extra = {});
 // The fatal out-of-memory error (1109).
 [[noreturn]] void merror();
+// The fatal error of a window the window layer could not make (1443).
+[[noreturn]] void noHwndError();
 
 inline constexpr int32_t kErrNoMemory = 1109;
+inline constexpr int32_t kErrNoWindow = 1443;

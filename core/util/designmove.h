@@ -11,9 +11,13 @@ struct DSGNmoveSizeInfoStruct {
   HWNDstruct* parent = nullptr;   // the parent window the sides are in
   void* parentfield = nullptr;    // that window's field
   int32_t dtop = 0, dleft = 0, dbottom = 0, dright = 0;
-  // 0x01 the size changes too, 0x08 constrained to one direction, 0x20 an
-  // undo step's move.
-  static constexpr uint32_t kApplySize = 0x01, kConstrain = 0x08, kUndo = 0x20;
+  // A resize: the selection knob dragged (0 top left, 1 top middle, 2 top
+  // right, 3 bottom left, 4 bottom middle, 5 bottom right, 6 middle left,
+  // 7 middle right), which tells the sides it moves.
+  int16_t knob = 0;
+  // 0x01 the size changes too, 0x08 a resize keeps the rectangle square
+  // (a line runs vertical or horizontal), 0x20 an undo step's move.
+  static constexpr uint32_t kApplySize = 0x01, kKeepSquare = 0x08, kUndo = 0x20;
   uint32_t flags = 0;
   // The union of the outlines a drag's feedback drew (screen coordinates;
   // all zero: none yet).

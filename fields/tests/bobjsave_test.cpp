@@ -777,7 +777,8 @@ TEST_F(DesignWindow, AnObjectIsAFieldOfItsOwnWithKnobsOnALinesEnds) {
   DSGNmoveSizeInfoStruct move;
   move.dright = 0;
   move.dbottom = 4;
-  move.flags = DSGNmoveSizeInfoStruct::kApplySize | DSGNmoveSizeInfoStruct::kConstrain;
+  move.knob = 5;
+  move.flags = DSGNmoveSizeInfoStruct::kApplySize | DSGNmoveSizeInfoStruct::kKeepSquare;
   ASSERT_EQ(field->doDesignMessage(field->hwnd(), 6, reinterpret_cast<unsigned long>(&move)), 1u);
   EXPECT_EQ(line.rect.top, line.rect.bottom) << "made horizontal";
   field->getHwndRect(&r);

@@ -1089,7 +1089,7 @@ TEST_F(FieldWindow, ADesignedFieldDroppedIntoASubwindowFollowsTheFieldNamed) {
       above = named;
       return true;
     }
-    void resetknobs(tqfld* host) override { reset.push_back(host); }
+    void resetknobs(tqfld* host, bool) override { reset.push_back(host); }
     tqfld* named = nullptr;
     tqfld* asked = nullptr;
     std::vector<tqfld*> reset;
@@ -1405,6 +1405,88 @@ int32_t notationcall(Ask ask, int32_t value) {
 }
 
 }  // namespace
+
+// What changes a field selected in design has the knobs of its design
+// placed anew: the knobs' own message, the state 723, a button's height or
+// mode, and a scroll of a design whose selection spans parents (the fields
+// selected outside the field scrolled are let go). A field not selected
+// leaves the knobs, and so does a scroll of a selection within one parent.
+TEST_F(FieldWindow, ChangesOfADesignedFieldPlaceTheKnobsAnew) {
+  struct designer : flddesignservice {
+    void resetknobs(tqfld* host, bool inspector) override { reset.emplace_back(host, inspector); }
+    std::vector<std::pair<tqfld*, bool>> reset;
+  } design;
+  flddesignservice* before = setflddesignservice(&design);
+  FLDcreateStruct c = at(9, qrect{100, 10, 139, 59});
+  c.style = kWSfield | kWSvScroll;
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  WNDsetScrollRange(box->hwnd(), 1, 0, 100, 10, 0);
+  tqfld* const inner = fieldtest::makefield(box, 21, qrect{2, 2, 9, 21});
+  c = at(10, qrect{150, 10, 173, 69});
+  auto* upush = new tqfUpush(&c, 0, 0);
+  ASSERT_TRUE(upush->setup(&c));
+  tqitemref item{tqitemref::kPlainItem, nullptr, 0};
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp{&item, loc, reinterpret_cast<uchar*>(parms), -1};
+  const auto assign = [&](tqfld* f, short attribute, int32_t value) {
+    given.setlong(value);
+    fldval answer;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, answer)) << attribute;
+  };
+  const auto scrolled = [&] {
+    box->scroll(box->hwnd(), kWMvScroll, kSBlineDown, 0, 0);
+  };
+  struct row {
+    const char* what;
+    tqfld* field;                   // designed, and selected unless below
+    bool selected;
+    tqfld* alsoselected;            // selected beside it (null: none)
+    std::function<void()> change;
+    size_t resets;                  // 0 or 1
+    bool inspector;                 // the selection shown afresh
+    bool keptalso;                  // the field selected beside it stays so
+  };
+  const row rows[] = {
+      {"knobs' message", second, true, nullptr, [&] { WNDsendMessage(second->hwnd(), tqfld::kMsgResetKnobs, 0, 0); }, 1, false, true},
+      {"knobs' message, not selected", second, false, nullptr, [&] { WNDsendMessage(second->hwnd(), tqfld::kMsgResetKnobs, 0, 0); }, 0, false, true},
+      {"state 723", second, true, nullptr, [&] { assign(second, 723, 1); }, 1, false, true},
+      {"state 723, not selected", second, false, nullptr, [&] { assign(second, 723, 1); }, 0, false, true},
+      {"button height", button, true, nullptr, [&] { assign(button, 403, 30); }, 1, false, true},
+      {"button height, not selected", button, false, nullptr, [&] { assign(button, 403, 28); }, 0, false, true},
+      {"button mode", upush, false, nullptr, [&] { assign(upush, 460, tqfUpush::kModeOK); }, 1, false, true},
+      {"scroll, selection spans parents", inner, true, first, scrolled, 1, true, false},
+      {"scroll, selection in one parent", inner, true, nullptr, scrolled, 0, false, true},
+  };
+  for (const row& r : rows) {
+    for (tqfld* f : {static_cast<tqfld*>(first), static_cast<tqfld*>(second), static_cast<tqfld*>(button), box, inner,
+                     static_cast<tqfld*>(upush)})
+      f->setdesignselected(false);
+    r.field->state(2) |= tqfld::kState2Design;
+    box->state(2) |= tqfld::kState2Design;
+    r.field->setdesignselected(r.selected);
+    if (r.alsoselected) r.alsoselected->setdesignselected(true);
+    design.reset.clear();
+    r.change();
+    ASSERT_EQ(design.reset.size(), r.resets) << r.what;
+    if (r.resets) {
+      EXPECT_EQ(design.reset[0].first, top) << r.what;
+      EXPECT_EQ(design.reset[0].second, r.inspector) << r.what;
+    }
+    if (r.alsoselected) {
+      EXPECT_EQ(r.alsoselected->isdesignselected(), r.keptalso) << r.what;
+      EXPECT_TRUE(r.field->isdesignselected()) << r.what << ": the field scrolled keeps its own";
+    }
+    r.field->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+    box->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  }
+  for (tqfld* f : {static_cast<tqfld*>(first), inner}) f->setdesignselected(false);
+  setflddesignservice(before);
+  delete upush;
+  delete box;
+}
 
 TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   FLDcreateStruct c = at(9, qrect{0, 0, 99, 49});
@@ -2840,6 +2922,42 @@ uint32_t pixelAt(OSwindow* os, int x, int y) {
   cairo_surface_flush(s);
   return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] &
          0xFFFFFF;
+}
+
+// A button's release that its method discards (the queued button-up)
+// clicks nothing, and the button paints released again, as before the
+// press; a later press and release still click it.
+TEST_F(FieldWindow, AButtonWhoseReleaseIsDiscardedPaintsReleased) {
+  const auto face = [&] {
+    wndevents::updateWindows();
+    std::vector<uint32_t> out;
+    for (int y = 41; y < 63; y++)
+      for (int x = 121; x < 179; x++) out.push_back(pixelAt(os, x, y));
+    return out;
+  };
+  tqfld::smSendEventsAtOnce = 0;
+  tqfld::setCurField(first);
+  const std::vector<uint32_t> released = face();
+  events.discard = kEvButtonUp;
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, 150, 50);
+  wndevents::dispatchEvents(0);
+  gstack->exec();
+  ASSERT_NE(face(), released) << "pressed while the mouse holds it";
+  button_(SDL_MOUSEBUTTONUP, 150, 50);
+  hover(30, 45);
+  gstack->exec();
+  events.discard = 0;
+  const std::vector<int32_t> heard = events.codes();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), kEvButtonUp), 1) << "the method heard the release";
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 5), 0) << "a discarded release clicks nothing";
+  EXPECT_EQ(face(), released);
+  events.log.clear();
+  click(150, 50);
+  gstack->exec();
+  const std::vector<int32_t> after = events.codes();
+  EXPECT_EQ(std::count(after.begin(), after.end(), 5), 1) << "the next press clicks";
+  EXPECT_EQ(face(), released);
 }
 
 // The target a drag is over gets an inverted frame round its window, which

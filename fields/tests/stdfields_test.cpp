@@ -5496,7 +5496,7 @@ TEST_F(StandardFields, ADesignedStatusBarTakesTheSelectionNotice) {
       asked.push_back((on ? "+" : "-") + std::to_string(at - fields.begin()));
       return true;
     }
-    void resetknobs(tqfld*) override { asked.push_back("knobs"); }
+    void resetknobs(tqfld*, bool) override { asked.push_back("knobs"); }
   } side;
   flddesignservice* const before = setflddesignservice(&side);
   FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});

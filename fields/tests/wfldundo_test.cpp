@@ -313,7 +313,7 @@ TEST_F(WindowUndo, TheActiveWindowsComponentPaletteIsInUse) {
 // a resize takes the old size back. A field gone meanwhile is passed over.
 TEST_F(WindowUndo, AStepMovesEveryFieldBack) {
   struct designer : flddesignservice {
-    void resetknobs(tqfld* host) override { reset.push_back(host); }
+    void resetknobs(tqfld* host, bool) override { reset.push_back(host); }
     std::vector<tqfld*> reset;
   } design;
   flddesignservice* before = setflddesignservice(&design);

@@ -9,14 +9,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "fields/tests/fieldwindowfx.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "ide/designknobs.h"
 #include "ide/designsel.h"
+#include "ide/propinsp.h"
 #include "platform/cursor.h"
+#include "platform/errors.h"
 #include "platform/tests/golden.h"
 #include "platform/hwnd.h"
+#include "platform/keyboard.h"
 #include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -26,7 +31,7 @@ namespace {
 // The design's top field, counting the presses it is handed.
 class pressedtop : public tqwfld {
  public:
-  pressedtop() : tqwfld(700) {}
+  explicit pressedtop(int32_t kind = 700) : tqwfld(kind) {}
   using tqwfld::WndProc;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override {
@@ -280,17 +285,22 @@ TEST_F(DesignKnobs, DraggingAKnobSizesTheSidesItMovesAsOneUndoStep) {
   struct dragcase {
     int16_t knob;
     int32_t dv, dh;
-    qrect after;  // the first field, from (10, 10, 29, 109)
+    bool control;  // held through the drag: the field is kept square
+    qrect after;   // the first field, from (10, 10, 29, 109)
   };
   const dragcase cases[] = {
-      {tqfDesignKnob::kMiddleLeft, 4, -6, {10, 4, 29, 109}},
-      {tqfDesignKnob::kTopMiddle, -6, 7, {4, 10, 29, 109}},
-      {tqfDesignKnob::kBottomRight, 5, 8, {10, 10, 34, 117}},
+      {tqfDesignKnob::kMiddleLeft, 4, -6, false, {10, 4, 29, 109}},
+      {tqfDesignKnob::kTopMiddle, -6, 7, false, {4, 10, 29, 109}},
+      {tqfDesignKnob::kBottomRight, 5, 8, false, {10, 10, 34, 117}},
+      {tqfDesignKnob::kBottomRight, 5, 8, true, {10, 10, 117, 117}},
+      {tqfDesignKnob::kMiddleLeft, 0, 90, true, {10, 100, 29, 119}},  // the right side grows
   };
   const qrect before = place(first);
   ASSERT_TRUE(designsel::selectField(top, first, true));
   for (const dragcase& c : cases) {
+    setkeystate(kKeyControl, c.control);
     dragKnob(c.knob, c.dv, c.dh);
+    setkeystate(kKeyControl, false);
     EXPECT_TRUE(place(first) == c.after) << "knob " << c.knob << ": " << place(first).top << ","
                                          << place(first).left << "," << place(first).bottom << ","
                                          << place(first).right;
@@ -349,3 +359,51 @@ TEST_F(DesignKnobs, APressOnAKnobOfADesignNotInFrontGoesToItsTopField) {
 }
 
 }  // namespace
+
+// A new selection shows in the inspector afresh; a knob drag refreshes
+// only the rows of the selection's place, the height redrawn whatever it
+// shows, and a report's vertical place in place of the top.
+TEST_F(DesignKnobs, AKnobDragRefreshesOnlyThePlaceInTheInspector) {
+  struct placecase {
+    int32_t kind;
+    std::vector<short> rows;
+  };
+  for (const placecase& c : {placecase{700, {402, 401, 404, 403}}, placecase{tqwfld::kReportKind, {402, 1029, 404, 403}}}) {
+    if (c.kind != 700) {
+      tqfDesignKnob::killKnobs();
+      dropwindow();
+      makewindow(new pressedtop(c.kind), 300, 200);
+      first = make<tqfld>(1, qrect{10, 10, 29, 109});
+    }
+    tqfPropertyInspector inspector;
+    wnd->tofront(1, 1);
+    ASSERT_TRUE(designsel::selectField(top, first, true));
+    EXPECT_EQ(inspector.redraws(), 1) << c.kind;
+    EXPECT_TRUE(inspector.redrawlines().empty()) << c.kind;
+    dragKnob(tqfDesignKnob::kMiddleLeft, 0, -6);
+    ASSERT_EQ(place(first).left, 4) << c.kind;
+    EXPECT_EQ(inspector.redraws(), 1) << c.kind;
+    EXPECT_EQ(inspector.redrawlines(), c.rows) << c.kind;
+    EXPECT_EQ(inspector.forcedlines(), std::vector<short>{403}) << c.kind;
+  }
+}
+
+// A knob the window layer cannot make a window for (a design with no
+// window and no parent given) is the fatal missing-window error, with its
+// own text; no knob is left half made, and the next selection shows them.
+TEST_F(DesignKnobs, AKnobWithoutAWindowIsTheMissingWindowError) {
+  tqwfld windowless(700);
+  qrect r{10, 10, 40, 60};
+  try {
+    tqfDesignKnob::setKnobs(&windowless, nullptr, &r, 0);
+    ADD_FAILURE() << "no error";
+  } catch (const zmfatal& e) {
+    EXPECT_EQ(e.code(), kErrNoWindow);
+  }
+  str255 text;
+  errortext(kErrNoWindow, text);
+  EXPECT_EQ(text.view(), "no window could be made");
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_EQ(tqfDesignKnob::knob(i), nullptr) << i;
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) EXPECT_TRUE(shown(i)) << i;
+}

@@ -168,7 +168,7 @@ TEST_F(DesignNotation, TheOneSelectedFieldFollowsTheSelection) {
   }
   f[1]->setdesignselected(true);
   EXPECT_EQ(designsel::oneSelected(&editor), nullptr);
-  flddesignsvc().resetknobs(f[1]);
+  flddesignsvc().resetknobs(f[1], true);
   EXPECT_EQ(designsel::oneSelected(&editor), f[1]);
   designrulers::forget(&editor);
   EXPECT_EQ(designsel::oneSelected(&editor), nullptr);
