@@ -147,6 +147,16 @@ void getbinary(fldval* v, int32_t max, uint8_t* dst, int32_t& n) {
   if (n > max) n = max;
 }
 int32_t getbinlen(fldval* v) { return v ? v->getbinlen() : 0; }
+// The value itself holds the bytes (a handle's data is its own), so the
+// lock is not needed past the call: they last while the value does.
+const uint8_t* getbinaryptr(fldval* v, int32_t& n) {
+  n = 0;
+  if (!v) return nullptr;
+  uchar* p = nullptr;
+  hptrlock lock;
+  v->getbinary(p, n, lock);
+  return n > 0 ? p : nullptr;
+}
 void setbinary(fldval* v, int32_t t, uint8_t* p, int32_t n, int16_t sub) {
   if (v) v->setbinary(t, p, n < 0 ? 0 : n, sub);
 }
@@ -705,6 +715,7 @@ void initFVALcallbacks(slotarray t) {
   fill<FvalSetList>(t, kFvalSetList, &setlist);
   fill<FvalGetBinary>(t, kFvalGetBinary, &getbinary);
   fill<FvalGetBinLen>(t, kFvalGetBinLen, &getbinlen);
+  fill<FvalGetBinaryPtr>(t, kFvalGetBinaryPtr, &getbinaryptr);
   fill<FvalSetBinary>(t, kFvalSetBinary, &setbinary);
   fill<FvalConv>(t, kFvalConv, &conv);
   fill<FvalConcat1>(t, kFvalConcat1, &concat1);

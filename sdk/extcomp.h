@@ -273,7 +273,7 @@ using EXTcallbacks = void* const*;
 
 inline constexpr int kHWNDslots = 98;
 inline constexpr int kGDIslots = 196;
-inline constexpr int kFVALslots = 64;
+inline constexpr int kFVALslots = 65;
 inline constexpr int kQLISTslots = 48;
 inline constexpr int kBMPslots = 18;
 inline constexpr int kECOslots = 41;
@@ -675,6 +675,7 @@ enum : int {  // FVAL
   kFvalGetObjRef = 61,
   kFvalSetObjRef = 62,
   kFvalSetConstant3 = 63,
+  kFvalGetBinaryPtr = 64,
 };
 
 enum : int {  // QLIST
@@ -1447,6 +1448,7 @@ using FvalGetList = lsttype* (*)(fldval*, uint8_t, uint8_t, uint8_t);
 using FvalSetList = void (*)(fldval*, lsttype*, uint8_t, uint8_t);
 using FvalGetBinary = void (*)(fldval*, int32_t, uint8_t*, int32_t&);
 using FvalGetBinLen = int32_t (*)(fldval*);
+using FvalGetBinaryPtr = const uint8_t* (*)(fldval*, int32_t&);
 using FvalSetBinary = void (*)(fldval*, int32_t, uint8_t*, int32_t, int16_t);
 using FvalConv = uint8_t (*)(fldval*, int32_t, int16_t);
 using FvalConcat1 = void (*)(fldval*, uint8_t*, int32_t);

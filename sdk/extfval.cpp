@@ -188,6 +188,11 @@ int32_t EXTfldval::getBinLen() const {
   auto f = fv<FvalGetBinLen>(kFvalGetBinLen);
   return f ? f(mValue) : 0;
 }
+const uint8_t* EXTfldval::getBinaryPtr(int32_t& length) const {
+  length = 0;
+  auto f = fv<FvalGetBinaryPtr>(kFvalGetBinaryPtr);
+  return f ? f(mValue, length) : nullptr;
+}
 void EXTfldval::setBinary(int32_t type, uint8_t* data, int32_t length, int16_t subtype) {
   if (mReadOnly) return;
   if (auto f = fv<FvalSetBinary>(kFvalSetBinary)) f(mValue, type, data, length, subtype);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -157,9 +158,13 @@ class jdbcblock {
     EXTqlist* objects = nullptr;     // the values, for a column of objects
   };
   bool readColumn(size_t& at, column& c);
-  std::vector<uint8_t> mBytes;
+  // The block's bytes, read where the reply's value holds them; mCopy
+  // holds them only for a program that cannot lend them.
+  std::span<const uint8_t> mBytes;
+  std::vector<uint8_t> mCopy;
   std::vector<column> mColumns;
   EXTfldval mValue;
+  EXTfldval mBlockValue;  // the reply's block of bytes, which mBytes views
   std::vector<std::unique_ptr<EXTfldval>> mObjectValues;  // each column of objects' list, held
   int32_t mRows = 0;
 };

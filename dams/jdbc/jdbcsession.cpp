@@ -177,23 +177,35 @@ int32_t jdbcInt32(const uint8_t* p) { return static_cast<int32_t>(static_cast<ui
 
 bool jdbcblock::take(EXTfldval& reply) {
   release();
-  mValue = reply;
+  // The block takes the reply's value over rather than copying it.
+  mValue.setFldVal(reply.getFldVal());
+  mValue.setOwns(reply.owns());
+  reply.setOwns(0);
   EXTqlist* outer = mValue.isList() ? mValue.getList(0) : nullptr;
   if (!outer || outer->rowCnt() < 1) {
     delete outer;
     return false;
   }
-  EXTfldval block;
+  // The bytes are read where the block's own value holds them. (A cell
+  // lent in place would not do: the list's next read moves its buffer.)
+  EXTfldval& block = mBlockValue;
   outer->getColVal(1, 1, block);
   int32_t type = kExtTypeNone;
   block.getType(type);
   const int32_t size = type == kExtTypeBinary ? block.getBinLen() : 0;
   bool ok = size >= static_cast<int32_t>(kBlockHeader);
   if (ok) {
-    mBytes.resize(static_cast<size_t>(size));
-    int32_t got = 0;
-    block.getBinary(size, mBytes.data(), got);
-    ok = got == size;
+    int32_t lent = 0;
+    const uint8_t* p = block.getBinaryPtr(lent);
+    if (p && lent == size) {
+      mBytes = {p, static_cast<size_t>(size)};
+    } else {
+      mCopy.resize(static_cast<size_t>(size));
+      int32_t got = 0;
+      block.getBinary(size, mCopy.data(), got);
+      ok = got == size;
+      mBytes = mCopy;
+    }
   }
   const int32_t rows = ok ? jdbcInt32(mBytes.data()) : 0, cols = ok ? jdbcInt32(mBytes.data() + 4) : 0;
   ok = ok && rows >= 0 && cols >= 0 && cols <= INT16_MAX;
@@ -285,9 +297,10 @@ void jdbcblock::release() {
   for (column& c : mColumns) delete c.objects;
   mColumns.clear();
   mObjectValues.clear();
-  mBytes.clear();
+  mBytes = {};
   mRows = 0;
   mValue.setNull(kExtTypeNone, 0);
+  mBlockValue.setNull(kExtTypeNone, 0);
 }
 
 bool jdbcblock::cell(int16_t col, int32_t row, EXTfldval& out) const {

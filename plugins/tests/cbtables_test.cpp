@@ -372,6 +372,43 @@ TEST(CallbackTables, ValueSlotsWorkOnTheProgramsValues) {
   destruct(v);
 }
 
+// Slot i of a table as a function of type F, as a plug-in reads it.
+template <class F>
+F slotof(EXTcallbacks table, int i) {
+  return reinterpret_cast<F>(table[i]);
+}
+
+// The binary pointer slot lends the value's own bytes: the same bytes as
+// a copy gives, at the same place on a second call (no copy is made), for
+// values held inline and in a handle; an empty value lends none.
+TEST(CallbackTables, TheBinaryPointerSlotLendsTheValuesOwnBytes) {
+  initCallbacks();
+  EXTcallbacks fval = cbtable(cbgroup::fval);
+  auto construct = slotof<extslot::FvalConstruct>(fval, kFvalConstruct);
+  auto destruct = slotof<extslot::FvalDestruct>(fval, kFvalDestruct);
+  auto setbinary = slotof<extslot::FvalSetBinary>(fval, kFvalSetBinary);
+  auto getbinary = slotof<extslot::FvalGetBinary>(fval, kFvalGetBinary);
+  auto getptr = slotof<extslot::FvalGetBinaryPtr>(fval, kFvalGetBinaryPtr);
+  ASSERT_NE(getptr, nullptr);
+  for (const int32_t size : {0, 3, 70000}) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    fldval* v = construct();
+    setbinary(v, kBinary, bytes.data(), size, 0);
+    int32_t n = -1, again = -1;
+    const uint8_t* p = getptr(v, n);
+    EXPECT_EQ(getptr(v, again), p) << size;
+    EXPECT_EQ(again, n) << size;
+    std::vector<uint8_t> copy(static_cast<size_t>(size) + 1);
+    int32_t copied = 0;
+    getbinary(v, size + 1, copy.data(), copied);
+    ASSERT_EQ(n, copied) << size;
+    if (size == 0) EXPECT_EQ(p, nullptr);
+    else EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), p)) << size;
+    destruct(v);
+  }
+}
+
 // A window of the layer with its default handling (which lets every
 // position change pass).
 struct plainproc : WNDprocClass {

@@ -64,6 +64,29 @@ TEST_P(jdbcfx, RowsArriveInBlocksOfTheBatchSize) {
   EXPECT_EQ(v.msg, "1/50/256/40");
 }
 
+// Setting the batch size clears the statement, so raising it partway
+// through a result ends that result: the next fetch finds no result and
+// adds no rows (none of the old block is served again). Executed afresh, the
+// statement reads every row, fetched 7 at a time across blocks of the new
+// size.
+TEST_P(jdbcfx, RaisingTheBatchSizeEndsTheResultAndTheNextReadsWhole) {
+  JDBC_NEED_SERVER();
+  std::string fill = sql("DROP TABLE IF EXISTS zj_bs") + sql("CREATE TABLE zj_bs (a INTEGER)") +
+                     "set code to st.$prepare('INSERT INTO zj_bs (a) VALUES (@[x])')\n";
+  for (int i = 1; i <= 30; ++i) fill += "set x to " + std::to_string(i) + "\nset code to code+st.$execute()\n";
+  std::string again = sql("SELECT a FROM zj_bs ORDER BY a") + "set l to l2\n";
+  for (int i = 0; i < 5; ++i) again += "set r2 to st.$fetch(l,7,kTrue)\n";
+  const roottest::vars v = session(
+      fill + "set st.$batchsize to 4\n" + sql("SELECT a FROM zj_bs ORDER BY a") +
+      "set l to l2\nset r2 to st.$fetch(l,6)\nset s to concat(r2,'/',l.$linecount,'/',l.6.a)\n"
+      "set st.$batchsize to 10\n"
+      "set r2 to st.$fetch(l,100,kTrue)\nset s to concat(s,'|',r2,'/',l.$linecount,'/',st.$batchsize)\n" +
+      again + "set msg to concat(r2,'/',l.$linecount,'/',l.1.a,'/',l.10.a,'/',l.11.a,'/',l.29.a,'/',l.30.a)\n" +
+      sql("DROP TABLE zj_bs"));
+  EXPECT_EQ(v.s, "0/6/6|2/6/10");  // kFetchOk, then no result to read (2)
+  EXPECT_EQ(v.msg, "1/30/1/10/11/29/30");  // kFetchFinished with the last rows
+}
+
 // A fetch into a list with room for fewer rows than asked takes the rows
 // it has room for, without an error; the rest of the block it read from
 // waits, and once the list has room the next fetch carries on from the
