@@ -93,6 +93,21 @@ void borderlist(fldval& result, bool line) {
   result.setlist(made.getlist(), 1, 0);
 }
 
+// The fonts offered: the named entries 1 to 16 of the object's font table,
+// each with its number.
+void fontvaluelist(tqappfile* lib, fldval& result, bool report) {
+  qlist made;
+  if (!gNewValueList(made)) {
+    result.setempty(kList, 0);
+    return;
+  }
+  for (int32_t entry = 1; entry <= fldfonts::kLibraryFonts; ++entry) {
+    const std::string name = fldfonts::fontname(lib, entry, report);
+    if (!name.empty() && !gAddValue(made, str255(name.c_str(), kCsetNative), entry)) break;
+  }
+  result.setlist(made.getlist(), 1, 0);
+}
+
 }  // namespace
 
 int32_t tqbobj::assignedsize(int32_t n, bool vertical) const {
@@ -127,7 +142,7 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
     switch (attribute) {
       case kAttType: attnums::doPropList(result, kFirstKindConstant, kLastKindConstant); return true;
       case kAttFloat: attnums::doPropList(result, kFirstFloat, kLastFloat); return true;
-      case kAttFont: fldfonts::fontlist(lib, result, reportFonts); return true;
+      case kAttFont: fontvaluelist(lib, result, reportFonts); return true;
       case kAttBorderStyle: borderlist(result, kind == kLine); return true;
       case kAttStyle:
         STYfieldstyles::stylelist(tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr,

@@ -3,7 +3,8 @@
 // event method, redrawing, the user states of fields (enabled, visible)
 // by name and by range, the reversal of what a reversible block changed,
 // and how a command names a field (a number, a name, an instance name
-// and a field, or notation).
+// and a field, or notation); the window events a method queues (close,
+// to front) and the next action a method leaves for after its event.
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +22,9 @@
 #include "core/value/fldval.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
+#include "engine/edvars.h"
 #include "engine/method/dispatch.h"
+#include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqcnums.h"
@@ -29,7 +32,11 @@
 #include "engine/method/wnddims.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
+#include "engine/tqcfld.h"
 #include "engine/tqcseqn.h"
+#include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "library/notpath.h"
 #include "library/tqiappinst.h"
@@ -51,6 +58,8 @@ constexpr int16_t kErrNoDataWindow = 8133;
 constexpr int16_t kErrNoSuchField = 25141;
 // The class kind a window class reference names.
 constexpr short kWindowClassKind = 2;
+// The reference kind of a menu line.
+constexpr short kMenuLineKind = 20;
 // Results of resolving a reference from this number on are messages.
 constexpr int16_t kFirstMessage = 100;
 // A method number with this bit names no method of a class.
@@ -239,6 +248,10 @@ std::vector<str255> expandednames(sqctype& line, const locptype& loc, bool& hasl
 
 // --- the commands ---
 
+// After windows closed: fresh enter-data variables for the method, then
+// the enter-data waits tested again and the current field checked.
+void afterclosing(const locptype& loc) { tqfWndopen::pushaftercommands(loc.seqn, loc.getStack(), 0); }
+
 // 12 and 15: closes every window but those already closing, attached to a
 // parent, and (keepCurrent) the current one; a window instance whose close
 // is deferred stays.
@@ -276,6 +289,7 @@ int16_t closewindows(const locptype& loc, bool all) {
   }
   if (any) tqwnd::checkwclosed();
   if (all) workclose();
+  if (all && any) afterclosing(loc);
   setflag(any);
   return 0;
 }
@@ -324,14 +338,19 @@ int16_t closeortest(sqctype& line, const locptype& loc, bool close) {
     return 0;
   }
   setflag(false);
-  if (w != nullptr && w->closeOrDefer(1, 1, 1, 0)) setflag(true);
+  if (w != nullptr && w->closeOrDefer(1, 1, 1, 0)) {
+    setflag(true);
+    afterclosing(loc);
+  }
   return 0;
 }
 
 // 186.
-int16_t closetop() {
+int16_t closetop(const locptype& loc) {
   tqfWndopen* w = tqfWndopen::udtop(nullptr, 1, 0);
-  setflag(w != nullptr && w->closeOrDefer(1, 1, 1, 0));
+  const bool closed = w != nullptr && w->closeOrDefer(1, 1, 1, 0);
+  if (closed) afterclosing(loc);
+  setflag(closed);
   return 0;
 }
 
@@ -536,7 +555,7 @@ SQC_HANDLER(sqcWindowCommand) {
     case kSqcTestWindowOpen:
       return closeortest(line, loc, false);
     case kSqcCloseTopWindow:
-      return closetop();
+      return closetop(loc);
     case kSqcTestFieldEnabled:
       return testfield(line, loc, userstate::disabled);
     case kSqcTestFieldVisible:
@@ -572,7 +591,123 @@ SQC_HANDLER(sqcWindowCommand) {
   }
 }
 
-const bool gInstalled = (installsqcgroup(sqcWindow, sqcWindowCommand), true);
+// ---------------------------------------------------------------- queued window events
+
+// How far event 7 brings its window forward: to the front only, no click.
+constexpr int32_t kFrontOnly = 2;
+
+void queueevent(tqcSstack* stack, tqcFld* event) {
+  event->key.setqueued();
+  stack->queue(event);
+}
+
+// 398 (close) and 408 (to front): an event for the window field of the
+// instance the text names, queued behind what the stack holds; 398 with
+// no text closes the current field's window. A close is followed by the
+// check of the current field. Always 0.
+SQC_HANDLER(sqcPostEventWinCommand) {
+  tqcSstack* st = stack != nullptr ? stack : loc.getStack();
+  if (st == nullptr) return 0;
+  const bool close = line.getsqc() == kSqcWindow398;
+  str255 text;
+  if (line.evalsqs(loc, text) != 0) text.clear();
+  if (close && text.empty()) {
+    queueevent(st, new tqcFld(kEvCloseBox, nullptr, nullptr, 0));
+  } else if (tqfWndopen* w = findbyname(loc, text)) {
+    if (close) {
+      auto* event = new tqcFldCarry(kEvCloseBox, w, nullptr, 0);
+      // A window behind has no field to leave first.
+      event->afterDone = w != tqfWndopen::udtop(loc.seqn, 0, 0) ? 1 : 0;
+      queueevent(st, event);
+    } else {
+      queueevent(st, new tqcFld(kFevWindowToFront, w, nullptr, kFrontOnly));
+    }
+  }
+  if (close) st->queue(new tqcGnum(kGnumCheckField));
+  return 0;
+}
+
+// ---------------------------------------------------------------- next action
+
+// The completion codes a method leaves in the enter-data variables.
+constexpr int32_t kNextNothing = 1, kNextTab = 4, kNextBackTab = 5, kNextAccept = 6, kNextCancel = 7;
+// Field n of the target window becomes current: code kNextFieldBase + n.
+constexpr int32_t kNextFieldBase = 1000;
+// A code above this is a standard menu command.
+constexpr int32_t kNextMenuBase = 11000;
+constexpr int16_t kErrBadMenuLine = 8179;
+// Selects an entry field's whole text.
+constexpr int32_t kWholeText = 100000000;
+
+// 340, 348: the top window's current entry field, while the window takes
+// data, has its whole text selected.
+void selectwholetext(const locptype& loc) {
+  tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0);
+  if (w == nullptr || w->getedmode() <= kEdmodeOff) return;
+  if (auto* edit = dynamic_cast<tqfEdit*>(w->getcurfield()); edit != nullptr && edit->kind() == tqfEdit::kKind)
+    edit->setSelection(0, kWholeText);
+}
+
+// 347: the code of a menu line; 0 or an error.
+int16_t menulinecode(sqctype& line, const locptype& loc, int32_t& code) {
+  fmtref menu;
+  short number = 0;
+  const int16_t r = line.getfrefline2(1, contextof(loc), loc, menu, number, 1, 1, kMenuLineKind, 0, 0);
+  if (r == 1) {
+    code = kNextNothing;
+    return 0;
+  }
+  if (r != 0) return r;
+  // Only the standard menus' lines stand for a command of their own.
+  if (menu.app != nullptr) return kErrBadMenuLine;
+  if (number <= kNextMenuBase) {
+    // A standard menu's line by its place: its command comes from the
+    // application's table of standard lines, which this layer cannot read.
+    return kErrCmdUnavailable;
+  }
+  code = number;
+  return 0;
+}
+
+// 340 to 348: what follows the current event, as the completion code (and
+// for a field, the window) of the enter-data variables.
+SQC_HANDLER(sqcSnaCommand) {
+  (void)stack;
+  edvarstype* vars = mainStack != nullptr ? mainStack->getEdvars() : nullptr;
+  if (vars == nullptr) return 0;
+  int32_t code = kNextNothing;
+  switch (line.getsqc()) {
+    case kSqcThenSelectText:
+    case kSqcThenSelectAllText: selectwholetext(loc); break;
+    case kSqcThenTab: code = kNextTab; break;
+    case kSqcThenBackTab: code = kNextBackTab; break;
+    case kSqcThenAccept: code = kNextAccept; break;
+    case kSqcThenCancel: code = kNextCancel; break;
+    case kSqcThenGoToField: {
+      str255 name;
+      if (const int16_t err = line.evalsqs(loc, name)) return err;
+      tqfld* f = tqfWndopen::getwfldno(1, loc, name, 1, 1);
+      if (auto* window = f != nullptr ? dynamic_cast<tqfWrfmt*>(f->getWrfmtField()) : nullptr) {
+        code = kNextFieldBase + f->udnumber();
+        vars->target = window;
+      }
+      break;
+    }
+    case kSqcThenRestore:
+      vars->evcode = vars->startcode;
+      vars->target = vars->startwnd;
+      return 0;
+    case kSqcThenMenuLine:
+      if (const int16_t err = menulinecode(line, loc, code)) return err;
+      break;
+    default: return 0;
+  }
+  vars->evcode = code;
+  return 0;
+}
+
+const bool gInstalled = (installsqcgroup(sqcWindow, sqcWindowCommand), installsqcgroup(sqcSna, sqcSnaCommand),
+                         installsqcgroup(sqcPostEventWin, sqcPostEventWinCommand), true);
 
 }  // namespace
 

@@ -152,6 +152,17 @@ bool tqfWndopen::next(tqfWndopen*& w) {
   return false;
 }
 
+void tqfWndopen::clearUdtotop() {
+  tqcStack* const main = mainStack;
+  tqcStack* const current = gstack;
+  for (tqcStack* stack : {main, current == main ? nullptr : current}) {
+    if (stack == nullptr) continue;
+    for (tqcmd* c = stack->top(); c != nullptr; c = c->next)
+      if (c->kind == kCmdGnum && static_cast<tqcGnum*>(c)->number == kGnumUserWindowForward)
+        c->setparms(kGnumNothing, 0, 0);
+  }
+}
+
 void tqfWndopen::doUdtotop() {
   tqwnd* top = tqwnd::topWindow();
   if (top == nullptr || ofwindow(top) != nullptr) return;
@@ -457,10 +468,11 @@ void tqfWndopen::pushpending(int32_t code) {
   if (code != 0 && gstack != nullptr) gstack->push(new tqcFld(code, this, nullptr, 0));
 }
 
-int16_t tqfWndopen::minmax(int32_t position, bool isNew) {
+int16_t tqfWndopen::minmax(int32_t position, bool isNew, tqcSstack* stack) {
   (void)isNew;
   if (position == kPosMinimised) {
     mWnd->minimize(1);
+    if (stack != nullptr && stack == static_cast<tqcSstack*>(mainStack)) clearUdtotop();
     pushpending(kEvWindowMinimised);
     return 0;
   }
@@ -498,7 +510,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short o
     if (opcode != kShowWindowCommand && opcode != kMinimiseWindowCommand && opcode != kMaximiseWindowCommand)
       return kErrCmdUnavailable;
     cls = open->getfref();
-    return open->reshow(opcode, dims, out);
+    return open->reshow(opcode, dims, out, stack);
   }
   if (opcode != kOpenWindowCommand) return kErrWindowNotOpen;
   if (!fmtref::isvalid(cls)) return kErrCmdUnavailable;
@@ -562,7 +574,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short o
   window->setdata(0);
   int16_t result = 0;
   if (dims.position == kPosMinimised || dims.position == kPosMaximised) {
-    result = window->minmax(dims.position, true);
+    result = window->minmax(dims.position, true, stack);
     if (dims.position == kPosMaximised && result == 0) window->mWnd->tofront(1, 1);
   } else {
     window->showopened();
@@ -589,13 +601,13 @@ tqcSstack* tqfWndopen::afterstack(tqcSeqn* method, tqcSstack* stack) {
   return own != nullptr ? own : stack;
 }
 
-void tqfWndopen::pushaftercommands(tqcSeqn* method, tqcSstack* stack) {
+void tqfWndopen::pushaftercommands(tqcSeqn* method, tqcSstack* stack, uchar keepVars) {
   tqcSstack* on = afterstack(method, stack);
   if (on == nullptr) return;
   // The method's enter-data variables are kept from what the window's
   // methods do to theirs; once it has opened, the enter-data waits are
   // tested again and the current field is checked (these run first).
-  const edvarstype* vars = on->getEdvars();
+  const edvarstype* vars = keepVars ? on->getEdvars() : nullptr;
   on->push(vars != nullptr ? new tqcEdvars(*vars) : new tqcEdvars);
   on->push(new tqcGnum(kGnumTestEdwc));
   on->push(new tqcGnum(kGnumCheckField));
@@ -636,7 +648,7 @@ int16_t tqfWndopen::doWndopen(const fmtref& cls) {
   return err == kNotMaximised ? static_cast<int16_t>(0) : err;
 }
 
-int16_t tqfWndopen::reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out) {
+int16_t tqfWndopen::reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out, tqcSstack* stack) {
   // The show, minimise and maximise forms take their positions.
   if (opcode == kMinimiseWindowCommand) dims.position = kPosMinimised;
   if (opcode == kMaximiseWindowCommand) dims.position = kPosMaximised;
@@ -648,7 +660,7 @@ int16_t tqfWndopen::reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out
   place(dims);
   int16_t result = 0;
   if (dims.position == kPosMinimised || dims.position == kPosMaximised) {
-    if (!((mWnd->stateFlags & tqwnd::kStateMinimised) && dims.position == kPosMinimised)) result = minmax(dims.position, false);
+    if (!((mWnd->stateFlags & tqwnd::kStateMinimised) && dims.position == kPosMinimised)) result = minmax(dims.position, false, stack);
   } else {
     const bool hidden = !mWnd->isvisible();
     mWnd->setvisible(1);

@@ -112,6 +112,15 @@ class tqfWndopen : public tqfWrfmt {
   // comes with the focus of fields); a minimised one in front of it stops
   // the search.
   static void doUdtotop();
+  // Pushes what runs once an opening or closing command is over: a record
+  // of enter-data variables for the method (a copy of the stack's present
+  // one with keepVars, else an empty one), the test of the enter-data
+  // waits (8000) and the check of the current field (8001), onto the
+  // method's stack, else onto stack.
+  static void pushaftercommands(tqcSeqn* method, tqcSstack* stack, uchar keepVars = 1);
+  // The bring-forward commands (701) waiting on the main stack and on the
+  // current one do nothing when they come to run.
+  static void clearUdtotop();
   // A click in this window while another is on top (outside design): a
   // window click waiting on the main stack refuses both (with a beep); a
   // runtime palette stays behind a window instance on top that holds the
@@ -369,9 +378,10 @@ class tqfWndopen : public tqfWrfmt {
   // parent, null for the top window instance, is filled in).
   static int16_t validateNewSheetDrawer(wnd_dims_struct& dims);
   // The open window shown, minimised or maximised by the command.
-  int16_t reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out);
-  // Minimises (position 3) or maximises the window.
-  int16_t minmax(int32_t position, bool isNew);
+  int16_t reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out, tqcSstack* stack);
+  // Minimises (position 3) or maximises the window; a window minimised
+  // from the main stack cancels the bring-forward commands waiting there.
+  int16_t minmax(int32_t position, bool isNew, tqcSstack* stack);
   // A new window comes to the front (a drawer behind its parent).
   void showopened();
   // The first other window instance still hidden in its construct method
@@ -380,10 +390,6 @@ class tqfWndopen : public tqfWrfmt {
   // The stack that the commands following an open go on: the method's,
   // else the one given.
   static tqcSstack* afterstack(tqcSeqn* method, tqcSstack* stack);
-  // Pushes what runs once the opening command is over: a fresh record of
-  // enter-data variables for the method, the test of the enter-data waits
-  // (8000) and the check of the current field (8001).
-  static void pushaftercommands(tqcSeqn* method, tqcSstack* stack);
   // Pushes the command that brings the current field's window back to the
   // front (8007), unless a user menu's method runs or the event that waits
   // is a scroll tip's.

@@ -633,9 +633,17 @@ TEST_F(BackgroundObjectLibrary, FontsStylesAndComponentNames) {
   ASSERT_TRUE(ask(report, 465, tqfld::kOpList, result, nullptr, lib.get()));
   lsttype* fontsOffered = result.getlist(0, 1, 0);
   ASSERT_NE(fontsOffered, nullptr);
+  // Each comes with its number, which assigned gives the object that font.
   std::vector<std::string> fontNames;
-  for (int32_t l = 1; l <= fontsOffered->linecnt(); l++) fontNames.push_back(listcells::cell(fontsOffered, l, 1));
+  std::vector<int32_t> fontNumbers;
+  for (int32_t l = 1; l <= fontsOffered->linecnt(); l++) {
+    fontNames.push_back(listcells::cell(fontsOffered, l, 1));
+    fontNumbers.push_back(listcells::num(fontsOffered, l, 2));
+    EXPECT_EQ(asklong(report, 465, kSet, fontNumbers.back(), lib.get()), 1);
+    EXPECT_EQ(xFONTgetFontName(report.text.font.font), fontNames.back());
+  }
   EXPECT_EQ(fontNames, (std::vector<std::string>{"DejaVu Serif", "DejaVu Sans"}));
+  EXPECT_EQ(fontNumbers, (std::vector<int32_t>{1, 3}));
 
   // A style by name: the object takes its background; an unknown name
   // binds nothing.

@@ -2,10 +2,12 @@
 // window instances by name, closing all or other windows, the title, the
 // user states of fields by name, list and range (with their reversal at
 // the end of a reversible block), how a command names a field, and fields
-// added to an open window through its group of fields.
+// added to an open window through its group of fields; window events a
+// method queues and the next action it leaves after its event.
 
 #include <gtest/gtest.h>
 
+#include "engine/edvars.h"
 #include "engine/method/linerefs.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
@@ -271,6 +273,101 @@ TEST_F(WindowCommands, AnOpenWindowsAddMethodsDescribeThemselves) {
     ASSERT_FALSE(inBox.empty());
     EXPECT_EQ(inBox, std::string(common.view()).substr(0, inBox.size()));
   }
+}
+
+// Once windows have closed by a command, the current field is checked
+// again: the window left on top has its field current, not one of a
+// window that has gone.
+TEST_F(WindowCommands, ClosingWindowsChecksTheCurrentFieldAfterwards) {
+  const short m = instfmt(fmtref{host.get(), worker}).getscnt(0);
+  method(worker, 0, "$closing", "close window w2");
+  run("open window Win/w1\nopen window Win/w2");
+  tqfWndopen* w1 = window("w1");
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(tqfld::smCurField, nullptr);
+  EXPECT_EQ(tqfld::smCurField->getWrfmtField(), static_cast<tqwfld*>(window("w2")));
+  auto* running = new tqcSeqn(task, fmtref{host.get(), worker}, 0, 0, m);
+  mainStack->push(running);
+  int32_t code = 0;
+  str255 error;
+  mainStack->exec1(nullptr, nullptr, code, error);
+  EXPECT_EQ(window("w2"), nullptr);
+  ASSERT_NE(tqfld::smCurField, nullptr);
+  EXPECT_EQ(tqfld::smCurField->getWrfmtField(), static_cast<tqwfld*>(w1));
+  EXPECT_TRUE(mainStack->empty());
+}
+
+// A method queues its window events behind what the stack holds: 408
+// brings the named window to the front, 398 closes it (one behind has no
+// field to leave first); a name no window has queues nothing for a window.
+TEST_F(WindowCommands, AMethodQueuesAWindowToTheFrontOrItsClose) {
+  auto runstack = [] {
+    int32_t code = 0;
+    str255 text;
+    while (!mainStack->empty()) mainStack->exec1(nullptr, nullptr, code, text);
+  };
+  run("open window Win/back\nopen window Win/front");
+  ASSERT_NE(window("back"), nullptr);
+  ASSERT_NE(window("front"), nullptr);
+  ASSERT_EQ(tqwnd::topWindow(), window("front")->getwnd());
+  run("window 408 back");
+  EXPECT_EQ(tqwnd::topWindow(), window("front")->getwnd()) << "only queued";
+  runstack();
+  EXPECT_EQ(tqwnd::topWindow(), window("back")->getwnd());
+  run("window 398 front");
+  EXPECT_NE(window("front"), nullptr) << "only queued";
+  runstack();
+  EXPECT_EQ(window("front"), nullptr);
+  run("window 398 nosuch");
+  runstack();
+  EXPECT_NE(window("back"), nullptr);
+  EXPECT_EQ(count(), 1);
+}
+
+// The next action after the current event is the completion code the
+// method leaves in the enter-data variables: tab, back tab, accept,
+// cancel, a field of a window (1000 + its number, with that window), back
+// to what the event began with, and a selection of the whole text of the
+// current entry field while the window takes data.
+TEST_F(WindowCommands, TheNextActionIsTheCompletionCodeOfTheEvent) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* held = new tqcEdvars;
+  held->vars.startcode = 9;
+  mainStack->push(held);
+  edvarstype& vars = held->vars;
+  const struct {
+    const char* text;
+    int32_t code;
+  } cases[] = {{"then tab", 4}, {"then back tab", 5}, {"then accept", 6}, {"then cancel", 7}, {"then restore", 9}};
+  for (const auto& c : cases) {
+    vars.evcode = 1;
+    run(c.text);
+    EXPECT_EQ(vars.evcode, c.code) << c.text;
+  }
+  tqfld* fb = w->fldfromnum(kFb);
+  ASSERT_NE(fb, nullptr);
+  run("then go to field 2");
+  EXPECT_EQ(vars.evcode, 1000 + fb->udnumber());
+  EXPECT_EQ(vars.target, static_cast<tqfWrfmt*>(w));
+  run("then restore");
+  EXPECT_EQ(vars.target, nullptr) << "the window the event began with";
+
+  auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kFa));
+  ASSERT_NE(edit, nullptr);
+  edit->setdatatext("abcdef", 0);
+  edit->setSelection(1, 1);
+  w->setcurfield(edit);
+  run("then select text");
+  EXPECT_EQ(edit->sellast(), 1) << "not while the window takes no data";
+  w->setedmode(kEdmodeEnter, 0, 1);
+  run("then select all text");
+  EXPECT_EQ(vars.evcode, 1);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 6);
+  w->setedmode(kEdmodeOff, 0, 1);
+  mainStack->unlink(held);
+  delete held;
 }
 
 }  // namespace

@@ -247,6 +247,30 @@ TEST_F(WindowForms, WindowsOpenAndShowMinimisedAndMaximised) {
   EXPECT_EQ(find("none"), nullptr);
 }
 
+// A window minimised from the main stack cancels the bring-forward
+// command waiting there, so that it does not bring a window up again;
+// minimised from elsewhere it leaves it.
+TEST_F(WindowForms, MinimisingFromTheMainStackCancelsAWaitingBringForward) {
+  tqfWndopen* w = nullptr;
+  ASSERT_EQ(openat("w1", 0, nullptr, &w), 0);
+  auto* forward = new tqcGnum(kGnumUserWindowForward);
+  mainStack->push(forward);
+  ASSERT_EQ(openat("w1", 0, nullptr, &w, kMinimiseWindowCommand), 0);
+  EXPECT_EQ(forward->number, kGnumUserWindowForward) << "not from the main stack";
+  runall({{"$root.$windows.w1.$show()", "1"}});
+  wnd_dims_struct dims;
+  dims.clear();
+  fmtref cls{host.get(), win};
+  str255 name("w1", kCsetNative);
+  ASSERT_EQ(tqfWndopen::doOpenCommand(locptype{}, mainStack, kMinimiseWindowCommand, cls, name, dims, nullptr, 0,
+                                      nullptr, &w, 0),
+            0);
+  EXPECT_TRUE(w->getwnd()->stateFlags & tqwnd::kStateMinimised);
+  EXPECT_EQ(forward->number, kGnumNothing);
+  mainStack->unlink(forward);
+  delete forward;
+}
+
 // A sheet and a drawer attach to their parent; the conflicts are refused
 // with their errors, and a sheet on a window with a drawer closes the
 // drawer first.
