@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "fields/rowpaint.h"
 #include "fields/tqwfld.h"
 #include "library/fmtref.h"
 #include "platform/types.h"
@@ -125,7 +126,7 @@ class tqfWrfmt : public tqwfld {
   // show their data anew. A radio button passes over the rest of its
   // group first.
   static void setlocflds(tqfld* field);
-  static constexpr uchar kState4ListLine = 0x08;
+  static constexpr uchar kState4ListLine = kFLDstate4ListLine;
   // Whether field is this field or one of its fields (a window-format
   // field inside it among them, whose own fields are not).
   bool ownfield(tqfld* field);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +36,7 @@
 #include "engine/tqcseqn.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
+#include "fields/rowpaint.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "library/notpath.h"
@@ -546,14 +546,6 @@ int16_t redrawwindows(sqctype& line, const locptype& loc) {
   return 0;
 }
 
-// The kinds of field that show a list: lists, the drop list, combo box
-// and pop-up list, the complex grid, the icon array and the headed list.
-constexpr int32_t kListFieldKinds[] = {1038, 1041, 1042, 1043, 1046, 1056, 1082};
-
-bool islistfield(const tqfld* f) {
-  return std::find(std::begin(kListFieldKinds), std::end(kListFieldKinds), f->kind()) != std::end(kListFieldKinds);
-}
-
 // The windows 222 and 223 search: the top one with option 1, else all.
 std::vector<tqfWndopen*> searchedwindows(sqctype& line, const locptype& loc) {
   std::vector<tqfWndopen*> out;
@@ -653,7 +645,7 @@ int16_t redrawlistfields(sqctype& line, const locptype& loc) {
   }
   redrawruns(
       searchedwindows(line, loc),
-      [&](tqfld* f) { return islistfield(f) && (anylist || tqfWrfmt::shownlist(f) == current); },
+      [&](tqfld* f) { return FLDislistkind(f) && (anylist || tqfWrfmt::shownlist(f) == current); },
       line.sqfl(3));
   return 0;
 }

@@ -449,4 +449,26 @@ TEST_F(WindowCommands, RedrawingListFieldsShowsTheFieldsOfTheirCurrentLine) {
   }
 }
 
+// A field that shows a list's current line reads its data names from
+// that line of the list field before it while it takes its data; a field
+// without the flag reads the variable itself.
+TEST_F(WindowCommands, AFieldOfAListsLineShowsTheListsCurrentLine) {
+  constexpr int32_t kDropListType = 8;
+  enum : short { kList1 = 5, kLine1 = 6 };
+  addvar(host.get(), win, 121, "l1", kList);
+  addfield(kList1, "list1", "l1", 0, 0, kDropListType);
+  addfield(kLine1, "line1", "v", 0, 0, 0, tqfWrfmt::kState4ListLine);
+  method(win, 0, "$fill",
+         "do l1.$define(v)\ndo l1.$add(11)\ndo l1.$add(22)\nset v to 5\nset l1.$line to 2\nredraw lists v to v");
+  method(win, 0, "$first", "set l1.$line to 1\nredraw list fields (all lists)");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  run("do $root.$windows.w1.$fill()");
+  EXPECT_EQ(shows(w, kFa), "5");
+  EXPECT_EQ(shows(w, kLine1), "22");
+  run("do $root.$windows.w1.$first()");
+  EXPECT_EQ(shows(w, kLine1), "11");
+  EXPECT_EQ(shows(w, kFa), "5");
+}
+
 }  // namespace
