@@ -6,6 +6,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmsearch.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
@@ -14,7 +15,38 @@ namespace {
 // The value's own type and subtype.
 constexpr ffttype kOwnType = 127;
 constexpr short kOwnSubtype = 255;
+constexpr int32_t kListKinds[] = {1038, 1041, 1042, 1043, 1046, 1056, 1082};
+constexpr int32_t kComplexGridKind = 1046;
 }  // namespace
+
+bool FLDislistkind(const tqfld* field) {
+  for (const int32_t k : kListKinds)
+    if (field->kind() == k) return true;
+  return false;
+}
+
+tqfld* FLDlistfield(tqfld* field) {
+  if (!tqfld::isValid(field) || (field->state(4) & kFLDstate4ListLine) == 0) return nullptr;
+  for (tqfld* f = field->prevsibling(); f != nullptr; f = f->prevsibling()) {
+    if (FLDislistkind(f)) return f;
+    if ((f->state(4) & kFLDstate4ListLine) == 0) break;
+  }
+  for (tqfld* up = field->parent(); up != nullptr; up = up->parent())
+    if (up->kind() == kComplexGridKind) return up;
+  return nullptr;
+}
+
+FLDlistline::FLDlistline(tqfld* field) {
+  tqfld* const owner = FLDlistfield(field);
+  fldfnxn ref;
+  if (owner == nullptr || !owner->udGetFnXn(ref)) return;
+  mList = std::make_unique<qlist>();
+  *mList = ref;
+  if (mList->getlist() == nullptr) return;
+  mShadow = std::make_unique<shadowlist>(*mList, mList->curline(), 0);
+}
+
+FLDlistline::~FLDlistline() = default;
 
 void FLDpaintnow(tqfld* field, HWNDstruct* hwnd) {
   WNDpaintStruct ps{};

@@ -4,11 +4,41 @@
 // after a list field that show its current row shown again.
 
 #include <cstdint>
+#include <memory>
+
+#include "platform/types.h"
 
 struct HWNDstruct;
 class fldfnxn;
 class lsttype;
+class qlist;
+class shadowlist;
 class tqfld;
+
+// The state-byte-4 flag of a field that shows its list field's current line.
+inline constexpr uchar kFLDstate4ListLine = 0x08;
+
+// The kinds of field that show a list: lists, the drop list, combo box
+// and pop-up list, the complex grid, the icon array and the headed list.
+bool FLDislistkind(const tqfld* field);
+// The field whose list's current line field shows (field has the
+// list-line flag, 0x08 of state byte 4): the first list field among the
+// fields made before it, passing over only fields that show the line too;
+// else the complex grid field lies in. Null when none.
+tqfld* FLDlistfield(tqfld* field);
+// While it lives, the data names of field read the current line of its
+// list field's list (nothing for a field without the list-line flag).
+class FLDlistline {
+ public:
+  explicit FLDlistline(tqfld* field);
+  ~FLDlistline();
+  FLDlistline(const FLDlistline&) = delete;
+  FLDlistline& operator=(const FLDlistline&) = delete;
+
+ private:
+  std::unique_ptr<qlist> mList;
+  std::unique_ptr<shadowlist> mShadow;
+};
 
 // Every field below top hears that the column changed in line (0: the
 // list as a whole).

@@ -680,7 +680,10 @@ void tqfEdit::udVisChanged() {
 
 void tqfEdit::udSetData(uchar full) {
   const int32_t self = uniqueid();
-  loadtext(full);
+  {
+    const FLDlistline line(this);
+    loadtext(full);
+  }
   if (!isValid(this, self)) return;
   // What was loaded is a new value, not an edit: Undo must not bring back
   // the text it replaced (another record's, say). A focused field takes

@@ -4,6 +4,8 @@
 
 #include "fields/tqfld.h"
 
+#include "fields/rowpaint.h"
+
 #include "fields/fldtip.h"
 
 #include <algorithm>
@@ -177,6 +179,7 @@ void tqfld::udSetData(uchar) {
   // The value as it is stored (127, 255: its own type); a place that is
   // gone shows nothing rather than what it showed before.
   fldval value;
+  const FLDlistline line(this);
   if (dmcGetfval(mData, 127, 255, value) == 0) mShown.makefrom(value);
 }
 

@@ -36,11 +36,14 @@
 #include "engine/tqcseqn.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
+#include "fields/rowpaint.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "library/notpath.h"
 #include "library/tqiappinst.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "platform/errors.h"
 #include "platform/tqwnd.h"
@@ -55,6 +58,7 @@ constexpr int16_t kErrNoTitleWindow = 8121;
 constexpr int16_t kErrNoEventMethod = 8123;
 constexpr int16_t kErrNoRangeWindow = 8128;
 constexpr int16_t kErrNoDataWindow = 8133;
+constexpr int16_t kErrTwoVariables = 8125;
 constexpr int16_t kErrNoSuchField = 25141;
 // The class kind a window class reference names.
 constexpr short kWindowClassKind = 2;
@@ -472,6 +476,7 @@ int16_t redraw(sqctype& line, const locptype& loc) {
   for (const str255& name : names) {
     if (tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0)) {
       f->udSetData(1);
+      tqfWrfmt::setlocflds(f);
       any = true;
     } else if (tqfWndopen* w = tqfWndopen::udfind(loc, name, 1)) {
       w->setdata(1);
@@ -497,8 +502,13 @@ int16_t fieldrange(sqctype& line, const locptype& loc, uint16_t op) {
   if (last <= 0) last = first;
   last = std::min(last, kMostRangeField);
   if (op == kSqcShowFieldData) {
+    tqfld* shown = nullptr;
     for (int32_t n = first; n <= last; ++n)
-      if (tqfld* f = w->fldfromnum(static_cast<short>(n))) f->udSetData(1);
+      if (tqfld* f = w->fldfromnum(static_cast<short>(n))) {
+        f->udSetData(1);
+        shown = f;
+      }
+    tqfWrfmt::setlocflds(shown);
     return 0;
   }
   userstate s{};
@@ -533,6 +543,110 @@ int16_t redrawwindows(sqctype& line, const locptype& loc) {
   } else if (tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0)) {
     w->setdata(1);
   }
+  return 0;
+}
+
+// The windows 222 and 223 search: the top one with option 1, else all.
+std::vector<tqfWndopen*> searchedwindows(sqctype& line, const locptype& loc) {
+  std::vector<tqfWndopen*> out;
+  if (line.sqfl(1)) {
+    if (tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0)) out.push_back(w);
+  } else {
+    for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) out.push_back(w);
+  }
+  return out;
+}
+
+// The fields of each window that match, in field order, in runs of
+// neighbours: each field shows its data anew (byKind: is redrawn whole
+// instead) and the fields that show the current line of a run's last
+// field follow it.
+template <typename Match>
+void redrawruns(const std::vector<tqfWndopen*>& windows, Match match, bool byKind) {
+  for (tqfWndopen* w : windows) {
+    tqfld* last = nullptr;
+    for (tqfld* f = nullptr; w->nextall(f);) {
+      if (match(f)) {
+        f->udSetData(1);
+        if (byKind) f->invalHwnds(1, 1, 1);
+        last = f;
+      } else if (last != nullptr) {
+        if (!byKind) tqfWrfmt::setlocflds(last);
+        last = nullptr;
+      }
+    }
+    if (last != nullptr && !byKind) tqfWrfmt::setlocflds(last);
+  }
+}
+
+// The hash variables (kind codes d to u and the bar) are one kind here;
+// their columns run round at 60.
+constexpr int32_t kHashWrap = 60, kMostColumn = 255;
+
+int32_t variablekind(int32_t fn) { return (fn >= kFnHash && fn <= kFnHashLast) || fn == kFnHashFloat ? kFnHash : fn; }
+
+struct namedvariable {
+  locptype at;
+  int32_t kind = 0;
+  int16_t column = 0;
+};
+
+bool simplevariable(fldfnxn& ref, namedvariable& out) {
+  int32_t fn = 0;
+  tqchan* chan = nullptr;
+  if (!ref.getsimplefnxn(out.at, fn, out.column, chan) || fn == 0) return false;
+  out.kind = variablekind(fn);
+  return true;
+}
+
+// 222: the list fields of a variable's columns, from the first field
+// operand's column to the second's.
+int16_t redrawvariable(sqctype& line, const locptype& loc) {
+  fldfnxn one, two;
+  line.sqfd(loc, one);
+  line.sqfd2(loc, two);
+  namedvariable from, to;
+  if (!simplevariable(one, from)) return 0;
+  if (two.isempty1())
+    to = from;
+  else if (!simplevariable(two, to))
+    return 0;
+  if (!fldfnxn::fnequal(from.at, from.kind, to.at, to.kind)) return kErrTwoVariables;
+  const int32_t lo = from.column, hi = to.column;
+  const bool wraps = from.kind == kFnHash && lo > kHashWrap && hi <= kHashWrap;
+  auto incolumns = [&](int32_t c) {
+    if (wraps) return (c >= lo && c <= kMostColumn) || (c >= 1 && c <= kHashWrap);
+    return c >= lo && c <= hi;
+  };
+  redrawruns(
+      searchedwindows(line, loc),
+      [&](tqfld* f) {
+        fldfnxn data;
+        namedvariable shown;
+        if (!f->udGetFnXn(data) || !simplevariable(data, shown)) return false;
+        return fldfnxn::fnequal(shown.at, shown.kind, from.at, from.kind) && incolumns(shown.column);
+      },
+      false);
+  return 0;
+}
+
+// 223: the list fields (option 2: of any list, else of the current list);
+// option 3 redraws them whole.
+int16_t redrawlistfields(sqctype& line, const locptype& loc) {
+  const bool anylist = line.sqfl(2);
+  lsttype* current = nullptr;
+  if (!anylist) {
+    fldfnxn ref;
+    dmrGetcurlist(ref);
+    qlist q;
+    q = ref;
+    current = q.getlist();
+    if (current == nullptr) return 0;
+  }
+  redrawruns(
+      searchedwindows(line, loc),
+      [&](tqfld* f) { return FLDislistkind(f) && (anylist || tqfWrfmt::shownlist(f) == current); },
+      line.sqfl(3));
   return 0;
 }
 
@@ -584,9 +698,11 @@ SQC_HANDLER(sqcWindowCommand) {
     case kDisableRange:
     case kEnableRange:
       return fieldrange(line, loc, op);
+    case kSqcRedrawLists:
+      return redrawvariable(line, loc);
+    case kSqcRedrawListFields:
+      return redrawlistfields(line, loc);
     default:
-      // Redrawing list fields by the list they show: lists are the
-      // standard fields' (none is built that shows a list).
       return kErrCmdUnavailable;
   }
 }

@@ -371,3 +371,104 @@ TEST_F(WindowCommands, TheNextActionIsTheCompletionCodeOfTheEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string shows(tqfWndopen* w, short n) {
+  auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(n));
+  return edit != nullptr ? edit->gettext() : "?";
+}
+
+// 222 shows anew the fields of a variable in every window (option 1: the
+// method's top window alone); fields of another variable keep what they
+// showed, and names of variables of two kinds are an error.
+TEST_F(WindowCommands, RedrawingAVariablesListFieldsShowsOnlyItsFields) {
+  method(win, 0, "$set", "set v to 7\nset w to 7");
+  method(win, 0, "$all", "redraw lists v to v");
+  method(win, 0, "$top", "redraw lists v to v (all fields)");
+  method(win, 0, "$two", "redraw lists v to #S1");
+  tqfWndopen* w1 = open("w1");
+  tqfWndopen* w2 = open("w2");
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(w2, nullptr);
+  const std::string before = shows(w1, kFa);
+  run("do $root.$windows.w1.$set()");
+  ASSERT_EQ(shows(w1, kFa), before) << "setting the variable alone shows nothing";
+  run("do $root.$windows.w1.$top()");
+  EXPECT_EQ(shows(w1, kFa), "7");
+  EXPECT_EQ(shows(w1, kInner), "7");
+  EXPECT_EQ(shows(w1, kFb), before);
+  EXPECT_EQ(shows(w2, kFa), before);
+  run("do $root.$windows.w2.$all()");
+  EXPECT_EQ(shows(w2, kFa), "7");
+  EXPECT_EQ(shows(w2, kInner), "7");
+  EXPECT_EQ(shows(w2, kFb), before);
+  // A range of the class's variables, from the first name's to the second's.
+  method(win, 0, "$range", "redraw lists v to w");
+  run("do $root.$windows.w1.$range()");
+  EXPECT_EQ(shows(w1, kFb), "7");
+  EXPECT_EQ(errof("do $root.$windows.w1.$two()"), 8125);
+}
+
+// 223 shows anew the list fields of the current list (option 2: of every
+// list), and after each the fields that show its current line; option 3
+// redraws the list fields alone.
+TEST_F(WindowCommands, RedrawingListFieldsShowsTheFieldsOfTheirCurrentLine) {
+  constexpr int32_t kDropListType = 8;
+  constexpr uint32_t kShowsListLine = tqfWrfmt::kState4ListLine;
+  enum : short { kList1 = 5, kLine1 = 6, kList2 = 7, kLine2 = 8 };
+  addvar(host.get(), win, 121, "l1", kList);
+  addvar(host.get(), win, 121, "l2", kList);
+  addfield(kList1, "list1", "l1", 0, 0, kDropListType);
+  addfield(kLine1, "line1", "v", 0, 0, 0, kShowsListLine);
+  addfield(kList2, "list2", "l2", 0, 0, kDropListType);
+  addfield(kLine2, "line2", "w", 0, 0, 0, kShowsListLine);
+  const struct {
+    const char* command;
+    bool line1, line2;
+  } cases[] = {
+      {"redraw list fields (full redraw)", false, false},
+      {"redraw list fields", true, false},
+      {"redraw list fields (all lists)", true, true},
+  };
+  int value = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    // A value no field showed before.
+    const std::string now = std::to_string(++value);
+    const std::string name = "$redraw" + now;
+    method(win, 0, name.c_str(), "set v to " + now + "\nset w to " + now + "\nuse list l1\n" + c.command);
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    const std::string before = shows(w, kLine1);
+    run("do $root.$windows.w1." + name + "()");
+    EXPECT_EQ(shows(w, kLine1), c.line1 ? now : before);
+    EXPECT_EQ(shows(w, kLine2), c.line2 ? now : before);
+    EXPECT_EQ(shows(w, kFa), before) << "a field that shows no list's line";
+    run("close window w1");
+  }
+}
+
+// A field that shows a list's current line reads its data names from
+// that line of the list field before it while it takes its data; a field
+// without the flag reads the variable itself.
+TEST_F(WindowCommands, AFieldOfAListsLineShowsTheListsCurrentLine) {
+  constexpr int32_t kDropListType = 8;
+  enum : short { kList1 = 5, kLine1 = 6 };
+  addvar(host.get(), win, 121, "l1", kList);
+  addfield(kList1, "list1", "l1", 0, 0, kDropListType);
+  addfield(kLine1, "line1", "v", 0, 0, 0, tqfWrfmt::kState4ListLine);
+  method(win, 0, "$fill",
+         "do l1.$define(v)\ndo l1.$add(11)\ndo l1.$add(22)\nset v to 5\nset l1.$line to 2\nredraw lists v to v");
+  method(win, 0, "$first", "set l1.$line to 1\nredraw list fields (all lists)");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  run("do $root.$windows.w1.$fill()");
+  EXPECT_EQ(shows(w, kFa), "5");
+  EXPECT_EQ(shows(w, kLine1), "22");
+  run("do $root.$windows.w1.$first()");
+  EXPECT_EQ(shows(w, kLine1), "11");
+  EXPECT_EQ(shows(w, kFa), "5");
+}
+
+}  // namespace
