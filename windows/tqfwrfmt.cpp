@@ -1102,12 +1102,14 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
 }
 
 void tqfWrfmt::redrawobjects(tqfld* field) {
-  if (field == this) {
-    for (size_t i = 0; i < bobjcount(); ++i) bobj(i)->inval();
-    return;
-  }
-  if (BOBJarray* inside = bobjarray::contained(field, false))
+  // A window (this one, or a subwindow inside) holds its objects itself,
+  // any other field through the container table.
+  if (const auto* window = dynamic_cast<const tqwfld*>(field)) {
+    for (size_t i = 0; i < window->bobjcount(); ++i) window->bobj(i)->inval();
+  } else if (BOBJarray* inside = bobjarray::contained(field, false)) {
     for (const auto& object : *inside) object->inval();
+  }
+  for (tqfld* child = field->firstchild(); child != nullptr; child = child->nextsibling()) redrawobjects(child);
 }
 
 void tqfWrfmt::paintnow(tqfld* field) {

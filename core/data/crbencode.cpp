@@ -962,6 +962,12 @@ bool crbtype::fixedcrbval(short i, dfttype t, uchar flag, int32_t maxlen, uchar*
   return true;
 }
 
+void crbtype::writetext(short i, const uchar* p, int32_t n) {
+  // As valtorhan writes a text value that reads another row's bytes.
+  crbfld& f = mFlds[i];
+  writebytes(i, storeditemtype(f, kCharacter), p, n, 0, nullptr, f.flags & crbfld::kTruncated);
+}
+
 bool crbtype::intitem(short i, int32_t& x) {
   const uchar* data = nullptr;
   int32_t n = 0;

@@ -670,18 +670,19 @@ void crbtype::getfval(short i, ffttype t, short sub, fldval& out, uchar nochain,
   if (t != fftAnyChar) out.conv(t, sub);
 }
 
-bool crbtype::putcharfast(short i, fldval& v) {
-  if (!mRdef || i > mRdef->fldcnt()) return false;
+int32_t crbtype::charlength(short i) const {
+  if (!mRdef || i > mRdef->fldcnt()) return -1;
   finfotype info;
   mRdef->getfinfo(i, info);
-  if (info.type != kCharacter) return false;
-  if (info.length > 0 && v.getbinlen() > info.length) v.reducecharlen(info.length);
-  // Only a row that owns its record bytes writes them directly.
-  if (info.length >= 256 || !rhanhasdata()) return false;
+  return info.type == kCharacter ? info.length : -1;
+}
+
+template <class Write>
+void crbtype::storetext(short i, Write write) {
   keysnow();
   writebackbefore(i);
   crbfld& f = mFlds[i];
-  valtorhan(i, f, v, 0, 0);
+  write(f);
   fldval& mine = mVals[i];
   if (mine.getkind() != fvRowField) {
     mine.settocrb(kCharacter, f.subtype, this, i);
@@ -690,6 +691,27 @@ bool crbtype::putcharfast(short i, fldval& v) {
   mAltered = 1;
   f.setAlt();
   f.flags &= static_cast<uchar>(~crbfld::kSet);
+}
+
+bool crbtype::putcharfast(short i, fldval& v) {
+  const int32_t length = charlength(i);
+  if (length < 0) return false;
+  if (length > 0 && v.getbinlen() > length) v.reducecharlen(length);
+  // Only a row that owns its record bytes writes them directly.
+  if (length >= 256 || !rhanhasdata()) return false;
+  storetext(i, [&](crbfld& f) { valtorhan(i, f, v, 0, 0); });
+  return true;
+}
+
+bool crbtype::puttext(short i, const uchar* p, int32_t n) {
+  if (i < 1 || i > mFcnt) return false;
+  prepfield(i);
+  if (mFlds[i].type != kCharacter) return false;
+  // A text no longer in bytes than the field is in characters is stored
+  // whole, as putcharfast stores it.
+  const int32_t length = charlength(i);
+  if (length < 0 || (length > 0 && n > length) || length >= 256 || !rhanhasdata()) return false;
+  storetext(i, [&](crbfld&) { writetext(i, p, n); });
   return true;
 }
 
@@ -823,6 +845,14 @@ bool crbtype::itemlong(short i, int32_t& x) {
   if (i < 1 || i > mFcnt || mApplyInit || !dataready()) return false;
   const crbfld& f = mFlds[i];
   return f.type == kInteger && (f.packed || mVals[i].getkind() == fvRowField) && intitem(i, x);
+}
+
+bool crbtype::itemtext(short i, const uchar*& data, int32_t& n) {
+  if (i < 1 || i > mFcnt || mApplyInit || !dataready()) return false;
+  const crbfld& f = mFlds[i];
+  if (f.type != kCharacter || !(f.packed || mVals[i].getkind() == fvRowField)) return false;
+  const uchar b = leaddata(i, data, n);
+  return data && crbitem::leadclass(b) == kClassVariable && crbitem::leadtype(b) == dftCharacter;
 }
 
 int32_t crbtype::getlong(short i) {

@@ -289,6 +289,16 @@ class crbtype {
   // item, a value set since, or a row with an init to apply or a reload
   // pending: the caller reads the value (getlong, getfval).
   bool itemlong(short i, int32_t& x);
+  // The bytes of the text character field i holds, read from its item as
+  // itemlong reads an integer: false for any item but a plain text of the
+  // native character set held in the record (an empty, a NULL, a fragment).
+  bool itemtext(short i, const uchar*& data, int32_t& n);
+  // Stores the n bytes of a native text into character field i as putfval
+  // stores a text value read from another row's record; false, nothing
+  // changed, where putfval would take another path (a field of another
+  // type, a text longer than the field, a long field): the caller puts a
+  // value.
+  bool puttext(short i, const uchar* p, int32_t n);
   void setlong(short i, int32_t x);
   void setnum(short i, double x);
   // A field-reference value of field i.
@@ -852,6 +862,15 @@ class crbtype {
   bool setfragitem(short i, dfttype t, const filptr& at);
   // Stores v into a field of type 21 straight into the record bytes.
   bool putcharfast(short i, fldval& v);
+  // The length of character field i in the definition; -1 for a field of
+  // another type or past the definition.
+  int32_t charlength(short i) const;
+  // The end of a store straight into the record bytes of character field
+  // i: write writes the item, and the field then reads from it.
+  template <class Write>
+  void storetext(short i, Write write);
+  // Writes n bytes of a native text as character field i's item.
+  void writetext(short i, const uchar* p, int32_t n);
   // Write back of one value (recunset step 2).
   bool needswriteback(short i);
   // Writes field i's value into the record when it needs it (recunset's

@@ -320,13 +320,88 @@ struct insertplan {
   }
 };
 
+// The result columns of INSERT ... SELECT that go from the query's row
+// into the new record without a value of their own: a plain integer column
+// into an integer field whose places are not floating is read from its item
+// in the record, and a plain text column into a character field has its
+// item's bytes stored into the new record. A row whose item holds anything
+// else (a NULL, a byte item, an empty or long text, a value not yet stored,
+// a text longer than the field) has the column evaluated as fetch
+// evaluates it.
+// The columns read straight from their items by every statement so far.
+std::atomic<uint64_t> directreads{0};
+
+struct directcolumns {
+  SQLTransaction* query = nullptr;
+  std::vector<crbtype*> rows;  // for each column, the row it is read from, or null
+  std::vector<short> fields;
+  std::vector<uchar> texts;    // the column is a text stored from its item's bytes
+  mutable uint64_t taken = 0;  // the columns read from their items
+
+  void prepare(SQLTransaction& q, const sqltable& t, const std::vector<short>& targets) {
+    query = &q;
+    rows.assign(targets.size(), nullptr);
+    fields.assign(targets.size(), 0);
+    texts.assign(targets.size(), 0);
+    std::vector<uchar> itself(targets.size(), 0);
+    bool any = false;
+    for (size_t c = 0; c < targets.size(); ++c) {
+      const finfotype& to = t.info[targets[c]];
+      const ffttype from = q.descriptions()[c].type.type;
+      const bool integer = to.type == kInteger && (to.subtype & 0x1F) != kFloatdp && from == kInteger;
+      const bool text = to.type == kCharacter && from == kCharacter;
+      if (!(integer || text)) continue;
+      if (!q.columnof(static_cast<int>(c), rows[c], fields[c])) continue;
+      texts[c] = text;
+      itself[c] = 1;
+      any = true;
+    }
+    if (any) q.readitself(std::move(itself));
+  }
+  // Fills the direct integer columns of values for the query's current row.
+  int16_t read(std::vector<fldval>& values) const {
+    for (size_t c = 0; c < rows.size(); ++c) {
+      crbtype* row = rows[c];
+      if (!row || texts[c]) continue;
+      int32_t x = 0;
+      if (row->hasrecord() && row->itemlong(fields[c], x)) {
+        values[c].setlong(x);
+        ++taken;
+      } else if (int16_t e = query->evalcolumn(static_cast<int>(c), values[c])) return e;
+    }
+    return 0;
+  }
+  // Stores direct text column c into field f of the new record in target;
+  // stored is cleared, and the column evaluated into v, where the bytes
+  // cannot go in as they lie.
+  int16_t store(size_t c, crbtype* target, short f, fldval& v, bool& stored) const {
+    stored = false;
+    if (c >= rows.size() || !rows[c] || !texts[c]) return 0;
+    const uchar* data = nullptr;
+    int32_t n = 0;
+    crbtype* row = rows[c];
+    if (row->hasrecord() && row->itemtext(fields[c], data, n) && target->puttext(f, data, n)) {
+      stored = true;
+      ++taken;
+      return 0;
+    }
+    return query->evalcolumn(static_cast<int>(c), v);
+  }
+};
+
 // Stores one new record from values for the plan's fields (the values may
 // be consumed); every other valid field is NULL. 0, 8852 or the data
 // manager's error.
-int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<fldval>& values) {
+int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<fldval>& values,
+                  const directcolumns* direct = nullptr) {
   t.row->recset(0);
   for (size_t i = 0; i < plan.fields.size(); ++i) {
     const short f = plan.fields[i];
+    if (direct) {
+      bool stored = false;
+      if (int16_t e = direct->store(i, t.row.get(), f, values[i], stored)) return e;
+      if (stored) continue;
+    }
     if (values[i].isnull()) {
       if (!t.nullok[f]) return kErrNotNull;
       values[i].setnull(t.info[f].type, t.info[f].subtype);
@@ -341,49 +416,6 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
   }
   return writerow(t, tr, true);
 }
-
-// The result columns of INSERT ... SELECT that go from the query's row
-// into the new record without a value of their own: a plain integer column
-// into an integer field whose places are not floating is read from its item
-// in the record. A row whose item holds anything else (a NULL, a byte item, a
-// value not yet stored) has the column evaluated as fetch evaluates it.
-// The columns read straight from their items by every statement so far.
-std::atomic<uint64_t> directreads{0};
-
-struct directcolumns {
-  std::vector<crbtype*> rows;  // for each column, the row it is read from, or null
-  std::vector<short> fields;
-  mutable uint64_t taken = 0;  // the columns read from their items
-
-  void prepare(SQLTransaction& query, const sqltable& t, const std::vector<short>& targets) {
-    rows.assign(targets.size(), nullptr);
-    fields.assign(targets.size(), 0);
-    std::vector<uchar> itself(targets.size(), 0);
-    bool any = false;
-    for (size_t c = 0; c < targets.size(); ++c) {
-      const finfotype& to = t.info[targets[c]];
-      if (to.type != kInteger || (to.subtype & 0x1F) == kFloatdp) continue;
-      if (query.descriptions()[c].type.type != kInteger) continue;
-      if (!query.columnof(static_cast<int>(c), rows[c], fields[c])) continue;
-      itself[c] = 1;
-      any = true;
-    }
-    if (any) query.readitself(std::move(itself));
-  }
-  // Fills the direct columns of values for the query's current row.
-  int16_t read(SQLTransaction& query, std::vector<fldval>& values) const {
-    for (size_t c = 0; c < rows.size(); ++c) {
-      crbtype* row = rows[c];
-      if (!row) continue;
-      int32_t x = 0;
-      if (row->hasrecord() && row->itemlong(fields[c], x)) {
-        values[c].setlong(x);
-        ++taken;
-      } else if (int16_t e = query.evalcolumn(static_cast<int>(c), values[c])) return e;
-    }
-    return 0;
-  }
-};
 
 }  // namespace
 
@@ -435,8 +467,8 @@ int16_t DoSQLInsert(statementInfo& info) {
           for (fldval& v : rows.back()) v.makemine1();
           continue;
         }
-        err = direct.read(*st->query, row);
-        if (!err) err = insertrow(q.tables()[0], tr.get(), plan, row);
+        err = direct.read(row);
+        if (!err) err = insertrow(q.tables()[0], tr.get(), plan, row, &direct);
         if (!err) ++count;
       }
       if (sub.handle) endstatement(sub.handle);

@@ -1,8 +1,9 @@
 // INSERT ... SELECT reads a plain integer column from its item in the
-// source record when the target field is an integer field; every other
-// column, and every row whose item is not a 32-bit or short integer (a
-// NULL, a byte item, a row an outer join left without a record), is
-// evaluated as a SELECT evaluates it. Either way the new records hold the
+// source record when the target field is an integer field, and stores a
+// plain text column's item bytes into a character field; every other
+// column, and every row whose item is neither a 32-bit or short integer nor
+// a text that fits the field (a NULL, a byte item, an empty text, a row an
+// outer join left without a record), is evaluated as a SELECT evaluates it. Either way the new records hold the
 // bytes that records stored from the evaluated values hold.
 
 #include <string>
@@ -44,25 +45,47 @@ class InsertSelect : public engine {
 
 TEST_F(InsertSelect, ColumnsReadFromTheirItemsStoreTheBytesOfEvaluatedValues) {
   // Byte, short and 32-bit items, their edges and NULL; a TINYINT column
-  // (a byte field, read twice) and a FLOAT column beside them.
+  // (a byte field, read twice) and a FLOAT column beside them. The texts go
+  // into a field as long as the source's and into one of five characters:
+  // empty, NULL, five and six characters, and accented letters whose bytes
+  // outnumber the characters, fitting in characters or in both.
   const std::vector<val> codes = {num(0),      num(1),     num(127),        num(128),         num(255),
                                   num(256),    num(-1),    num(-300),       num(32767),       num(32768),
                                   num(70000),  num(-70000), num(1999999999), num(-1999999999), null()};
+  const std::vector<val> texts = {text("r0"),    text(""),      null(),         text("abcde"),
+                                  text("abcdef"), text("\xC3\xA9\xC3\xA9"), text("\xC3\xA9\xC3\xA9\xC3\xA9"),
+                                  text("a\xC3\xA9" "cd"), text("twenty characters!!!"), text(" lead and trail ")};
   ok("CREATE TABLE src (a INTEGER, t TINYINT, f FLOAT, s CHAR(20))");
   for (size_t i = 0; i < codes.size(); ++i)
-    ok("INSERT INTO src VALUES ([][], [][], [][], [][])",
-       {codes[i], num(static_cast<double>(i * 20)), num(static_cast<double>(i) / 4), text("r" + std::to_string(i))});
-  const char* shape = " (a INTEGER, t TINYINT, n FLOAT, s CHAR(20), k INTEGER)";
+    ok("INSERT INTO src VALUES ([][], [][], [][], [][])", {codes[i], num(static_cast<double>(i * 20)),
+                                                           num(static_cast<double>(i) / 4), texts[i % texts.size()]});
+  const char* shape = " (a INTEGER, t TINYINT, n FLOAT, s CHAR(20), k INTEGER, u CHAR(5))";
   ok(std::string("CREATE TABLE direct") + shape);
   ok(std::string("CREATE TABLE evaluated") + shape);
-  ok("INSERT INTO direct SELECT a, t, f, s, t FROM src");
+  ok("INSERT INTO direct SELECT a, t, f, s, t, s FROM src");
   // The same rows evaluated column by column, as a DISTINCT query fetches
   // them (its rows are all distinct, in the same order).
-  ok("INSERT INTO evaluated SELECT DISTINCT a, t, f, s, t FROM src");
+  ok("INSERT INTO evaluated SELECT DISTINCT a, t, f, s, t, s FROM src");
   EXPECT_EQ(ok("SELECT a, t, n, s, k FROM direct").data, ok("SELECT a, t, f, s, t FROM src").data);
+  EXPECT_EQ(ok("SELECT u FROM direct").data, ok("SELECT u FROM evaluated").data);
   const std::vector<std::string> stored = records("direct");
   EXPECT_EQ(stored.size(), codes.size());
   EXPECT_EQ(stored, records("evaluated"));
+}
+
+TEST_F(InsertSelect, TextsThatFitTheFieldAreStoredFromTheirItems) {
+  // The wide field takes every text of bytes but the empty one and NULL;
+  // the narrow one only those of five bytes at most.
+  ok("CREATE TABLE src (s CHAR(20))");
+  ok("CREATE TABLE copy (wide CHAR(20), narrow CHAR(5))");
+  const std::vector<val> texts = {text("abc"), text(""), null(), text("abcde"), text("abcdef"),
+                                  text("\xC3\xA9\xC3\xA9\xC3\xA9")};
+  for (const val& t : texts) ok("INSERT INTO src VALUES ([][])", {t});
+  const uint64_t before = sqlexec::directcolumnreads();
+  ok("INSERT INTO copy SELECT s, s FROM src");
+  // wide: abc, abcde, abcdef and the accents; narrow: abc and abcde.
+  EXPECT_EQ(sqlexec::directcolumnreads() - before, 6u);
+  EXPECT_EQ(ok("SELECT wide FROM copy").data, ok("SELECT s FROM src").data);
 }
 
 TEST_F(InsertSelect, AColumnOfARowWithoutARecordGoesInAsNull) {

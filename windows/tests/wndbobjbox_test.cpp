@@ -570,4 +570,32 @@ TEST_F(ContainedObjects, ARedrawPaintsTheFieldsObjectsWhenAsked) {
   EXPECT_EQ(pixel(s, 60, 45), kBlue);
 }
 
+// Redrawing a field's background objects reaches those of the fields
+// inside it too: a field within the panel (below the panel's own place,
+// where its window is not under the panel's) has an object of its own,
+// painted anew at the next pass.
+TEST_F(ContainedObjects, ARedrawReachesTheObjectsOfTheFieldsInside) {
+  constexpr short kInner = 6;
+  addfield(kInner, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 95);
+    r->setlong(convrec::kObjLeft, 20);
+    r->setlong(convrec::kObjHeight, 50);
+    r->setlong(convrec::kObjWidth, 40);
+  });
+  shape(3, kInner, 105, 25, kRed);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* inner = w->fldfromnum(kInner);
+  ASSERT_TRUE(inner != nullptr && inner->parent() == w->fldfromnum(kPanel));
+  BOBJarray* inside = bobjarray::contained(inner, false);
+  ASSERT_TRUE(inside != nullptr && inside->size() == 1u);
+  wndevents::updateWindows();
+  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
+  ASSERT_EQ(pixel(s, 40, 115), kRed);
+  inside->front()->backcolour = kGreen;
+  EXPECT_EQ(run("set n to $root.$windows.w1.$objs.panel.$redraw(0,0,1)").n, 1);
+  wndevents::updateWindows();
+  EXPECT_EQ(pixel(s, 40, 115), kGreen) << "marked with the panel's, painted at the next pass";
+}
+
 }  // namespace
