@@ -598,4 +598,20 @@ TEST_F(ContainedObjects, ARedrawReachesTheObjectsOfTheFieldsInside) {
   EXPECT_EQ(pixel(s, 40, 115), kGreen) << "marked with the panel's, painted at the next pass";
 }
 
+// A window-level redraw that asks for the background objects marks every
+// object in the window, those in its fields too, for the next pass.
+TEST_F(ContainedObjects, AWindowRedrawPaintsTheObjectsInItsFields) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  BOBJarray* inside = bobjarray::contained(w->fldfromnum(kPanel), false);
+  ASSERT_TRUE(inside != nullptr && inside->size() == 1u);
+  wndevents::updateWindows();
+  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
+  ASSERT_EQ(pixel(s, 60, 45), kRed);
+  inside->front()->backcolour = kGreen;
+  EXPECT_EQ(run("set n to $root.$windows.w1.$redraw(0,0,1)").n, 1);
+  wndevents::updateWindows();
+  EXPECT_EQ(pixel(s, 60, 45), kGreen);
+}
+
 }  // namespace
