@@ -571,18 +571,17 @@ TEST_F(ContainedObjects, ARedrawPaintsTheFieldsObjectsWhenAsked) {
 }
 
 // Redrawing a field's background objects reaches those of the fields
-// inside it too: a field within the panel (below the panel's own place,
-// where its window is not under the panel's) has an object of its own,
-// painted anew at the next pass.
+// inside it too: a field within the panel, its window in the panel's, has
+// an object of its own, painted anew at the next pass.
 TEST_F(ContainedObjects, ARedrawReachesTheObjectsOfTheFieldsInside) {
   constexpr short kInner = 6;
   addfield(kInner, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) {
-    r->setlong(convrec::kObjTop, 95);
-    r->setlong(convrec::kObjLeft, 20);
-    r->setlong(convrec::kObjHeight, 50);
-    r->setlong(convrec::kObjWidth, 40);
+    r->setlong(convrec::kObjTop, 40);
+    r->setlong(convrec::kObjLeft, 80);
+    r->setlong(convrec::kObjHeight, 45);
+    r->setlong(convrec::kObjWidth, 35);
   });
-  shape(3, kInner, 105, 25, kRed);
+  shape(3, kInner, 50, 85, kRed);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   tqfld* inner = w->fldfromnum(kInner);
@@ -591,11 +590,11 @@ TEST_F(ContainedObjects, ARedrawReachesTheObjectsOfTheFieldsInside) {
   ASSERT_TRUE(inside != nullptr && inside->size() == 1u);
   wndevents::updateWindows();
   cairo_surface_t* s = w->getwnd()->window()->backbuffer();
-  ASSERT_EQ(pixel(s, 40, 115), kRed);
+  ASSERT_EQ(pixel(s, 95, 60), kRed);
   inside->front()->backcolour = kGreen;
   EXPECT_EQ(run("set n to $root.$windows.w1.$objs.panel.$redraw(0,0,1)").n, 1);
   wndevents::updateWindows();
-  EXPECT_EQ(pixel(s, 40, 115), kGreen) << "marked with the panel's, painted at the next pass";
+  EXPECT_EQ(pixel(s, 95, 60), kGreen) << "marked with the panel's, painted at the next pass";
 }
 
 // A window-level redraw that asks for the background objects marks every
@@ -612,6 +611,43 @@ TEST_F(ContainedObjects, AWindowRedrawPaintsTheObjectsInItsFields) {
   EXPECT_EQ(run("set n to $root.$windows.w1.$redraw(0,0,1)").n, 1);
   wndevents::updateWindows();
   EXPECT_EQ(pixel(s, 60, 45), kGreen);
+}
+
+// A field in a container has its window in the container's window: it
+// paints over the container's fill, at the place its record gives in the
+// window, and is saved at that place again.
+TEST_F(ContainedObjects, AFieldInAContainerPaintsOverItsFill) {
+  constexpr short kInner = 6;
+  constexpr uint32_t kYellow = 0x00FFFF;
+  addfield(kInner, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 40);
+    r->setlong(convrec::kObjLeft, 80);
+    r->setlong(convrec::kObjHeight, 45);
+    r->setlong(convrec::kObjWidth, 35);
+    r->setlong(convrec::kObjForeground, static_cast<int32_t>(kYellow));
+    r->setlong(convrec::kObjBackground, static_cast<int32_t>(kYellow));
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  tqfld* inner = w->fldfromnum(kInner);
+  ASSERT_TRUE(panel != nullptr && inner != nullptr && inner->parent() == panel);
+  EXPECT_EQ(WNDgetParent(inner->frameHwnd()), panel->hwnd());
+  qrect place;
+  inner->getPlaceInWindow(&place);
+  EXPECT_EQ(place.top, 40);
+  EXPECT_EQ(place.left, 80);
+  wndevents::updateWindows();
+  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
+  EXPECT_EQ(pixel(s, 100, 75), kYellow) << "the field over the panel";
+  EXPECT_EQ(pixel(s, 25, 35), 0xFFFFFFu) << "the panel beside it";
+  const std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  crbtype* record =
+      convrec::definitionrow(saved->getfldcrb(kInner, 0), kInner, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjTop), 40);
+  EXPECT_EQ(record->getlong(convrec::kObjLeft), 80);
 }
 
 }  // namespace
