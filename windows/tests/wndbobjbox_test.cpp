@@ -570,9 +570,9 @@ TEST_F(ContainedObjects, ARedrawPaintsTheFieldsObjectsWhenAsked) {
   EXPECT_EQ(pixel(s, 60, 45), kBlue);
 }
 
-// Redrawing a field's background objects reaches those of the fields
-// inside it too: a field within the panel, its window in the panel's, has
-// an object of its own, painted anew at the next pass.
+// Redrawing a field's background objects, or the window's, reaches those
+// of the fields inside it too: a field within the panel, its window in the
+// panel's, has an object of its own, painted anew at the next pass.
 TEST_F(ContainedObjects, ARedrawReachesTheObjectsOfTheFieldsInside) {
   constexpr short kInner = 6;
   addfield(kInner, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) {
@@ -591,26 +591,16 @@ TEST_F(ContainedObjects, ARedrawReachesTheObjectsOfTheFieldsInside) {
   wndevents::updateWindows();
   cairo_surface_t* s = w->getwnd()->window()->backbuffer();
   ASSERT_EQ(pixel(s, 95, 60), kRed);
-  inside->front()->backcolour = kGreen;
-  EXPECT_EQ(run("set n to $root.$windows.w1.$objs.panel.$redraw(0,0,1)").n, 1);
-  wndevents::updateWindows();
-  EXPECT_EQ(pixel(s, 95, 60), kGreen) << "marked with the panel's, painted at the next pass";
-}
-
-// A window-level redraw that asks for the background objects marks every
-// object in the window, those in its fields too, for the next pass.
-TEST_F(ContainedObjects, AWindowRedrawPaintsTheObjectsInItsFields) {
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  BOBJarray* inside = bobjarray::contained(w->fldfromnum(kPanel), false);
-  ASSERT_TRUE(inside != nullptr && inside->size() == 1u);
-  wndevents::updateWindows();
-  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
-  ASSERT_EQ(pixel(s, 60, 45), kRed);
-  inside->front()->backcolour = kGreen;
-  EXPECT_EQ(run("set n to $root.$windows.w1.$redraw(0,0,1)").n, 1);
-  wndevents::updateWindows();
-  EXPECT_EQ(pixel(s, 60, 45), kGreen);
+  const struct {
+    const char* redrawn;
+    uint32_t colour;
+  } cases[] = {{"$root.$windows.w1.$objs.panel", kGreen}, {"$root.$windows.w1", kBlue}};
+  for (const auto& c : cases) {
+    inside->front()->backcolour = c.colour;
+    EXPECT_EQ(run(std::string("set n to ") + c.redrawn + ".$redraw(0,0,1)").n, 1) << c.redrawn;
+    wndevents::updateWindows();
+    EXPECT_EQ(pixel(s, 95, 60), c.colour) << c.redrawn << ": marked, painted at the next pass";
+  }
 }
 
 // A field in a container has its window in the container's window: it
