@@ -85,6 +85,19 @@ class ContainedObjects : public fieldsfx {
     c->setalt(kFmtColBackground);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // Field "inner" inside the panel, at (80, 40) of 35 by 45 in the
+  // window's coordinates, filled with colour.
+  static constexpr short kWithin = 6;
+  void addinner(uint32_t colour = 0xFFFFFF) {
+    addfield(kWithin, "inner", nullptr, kPanel, 0, 0, 0, 0, [colour](crbtype* r) {
+      r->setlong(convrec::kObjTop, 40);
+      r->setlong(convrec::kObjLeft, 80);
+      r->setlong(convrec::kObjHeight, 45);
+      r->setlong(convrec::kObjWidth, 35);
+      r->setlong(convrec::kObjForeground, static_cast<int32_t>(colour));
+      r->setlong(convrec::kObjBackground, static_cast<int32_t>(colour));
+    });
+  }
   // The colour of a pixel of the window's picture, as 0xBBGGRR.
   static uint32_t pixel(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);
@@ -574,17 +587,11 @@ TEST_F(ContainedObjects, ARedrawPaintsTheFieldsObjectsWhenAsked) {
 // of the fields inside it too: a field within the panel, its window in the
 // panel's, has an object of its own, painted anew at the next pass.
 TEST_F(ContainedObjects, ARedrawReachesTheObjectsOfTheFieldsInside) {
-  constexpr short kInner = 6;
-  addfield(kInner, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) {
-    r->setlong(convrec::kObjTop, 40);
-    r->setlong(convrec::kObjLeft, 80);
-    r->setlong(convrec::kObjHeight, 45);
-    r->setlong(convrec::kObjWidth, 35);
-  });
-  shape(3, kInner, 50, 85, kRed);
+  addinner();
+  shape(3, kWithin, 50, 85, kRed);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  tqfld* inner = w->fldfromnum(kInner);
+  tqfld* inner = w->fldfromnum(kWithin);
   ASSERT_TRUE(inner != nullptr && inner->parent() == w->fldfromnum(kPanel));
   BOBJarray* inside = bobjarray::contained(inner, false);
   ASSERT_TRUE(inside != nullptr && inside->size() == 1u);
@@ -607,20 +614,12 @@ TEST_F(ContainedObjects, ARedrawReachesTheObjectsOfTheFieldsInside) {
 // paints over the container's fill, at the place its record gives in the
 // window, and is saved at that place again.
 TEST_F(ContainedObjects, AFieldInAContainerPaintsOverItsFill) {
-  constexpr short kInner = 6;
   constexpr uint32_t kYellow = 0x00FFFF;
-  addfield(kInner, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) {
-    r->setlong(convrec::kObjTop, 40);
-    r->setlong(convrec::kObjLeft, 80);
-    r->setlong(convrec::kObjHeight, 45);
-    r->setlong(convrec::kObjWidth, 35);
-    r->setlong(convrec::kObjForeground, static_cast<int32_t>(kYellow));
-    r->setlong(convrec::kObjBackground, static_cast<int32_t>(kYellow));
-  });
+  addinner(kYellow);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   tqfld* panel = w->fldfromnum(kPanel);
-  tqfld* inner = w->fldfromnum(kInner);
+  tqfld* inner = w->fldfromnum(kWithin);
   ASSERT_TRUE(panel != nullptr && inner != nullptr && inner->parent() == panel);
   EXPECT_EQ(WNDgetParent(inner->frameHwnd()), panel->hwnd());
   qrect place;
@@ -634,7 +633,7 @@ TEST_F(ContainedObjects, AFieldInAContainerPaintsOverItsFill) {
   const std::unique_ptr<appfmt> saved = classdata(w);
   ASSERT_NE(saved, nullptr);
   crbtype* record =
-      convrec::definitionrow(saved->getfldcrb(kInner, 0), kInner, convrec::objectdef(), convrec::kObjColumns);
+      convrec::definitionrow(saved->getfldcrb(kWithin, 0), kWithin, convrec::objectdef(), convrec::kObjColumns);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->getlong(convrec::kObjTop), 40);
   EXPECT_EQ(record->getlong(convrec::kObjLeft), 80);
