@@ -190,7 +190,7 @@ qpoint containedOffset(const tqbobj& object) {
       !owner->haswindow())
     return at;
   qrect r;
-  owner->getHwndRect(&r);
+  owner->getPlaceInWindow(&r);
   at.h = r.left;
   at.v = r.top;
   return at;

@@ -326,8 +326,9 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
       if (after && code != kEvButtonUp && code != kEvRightButtonUp) fielditem(concerned, parms.add(kParmEventField), &e);
       numberparm(parms, kParmMouseH, e.point.h);
       numberparm(parms, kParmMouseV, e.point.v);
+      // The window by its serial, the number methods know windows by.
       numberparm(parms, kParmMouseWindow,
-                 f != nullptr ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(f->hwnd()) & 0x7FFFFFFF) : 0);
+                 f != nullptr && f->haswindow() ? static_cast<int32_t>(WNDserialOf(f->hwnd())) : 0);
       break;
     case kEvPress:
     case kEvDoublePress:

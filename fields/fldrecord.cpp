@@ -470,7 +470,8 @@ void tqfld::udSaveField(crbtype* record) {
   // The place: the window's rectangle once there is one.
   qrect r{mTop, mLeft, mTop + mHeight - 1, mLeft + mWidth - 1};
   if (haswindow()) {
-    getHwndRect(&r);
+    // A field in a container keeps the place it has in the window.
+    getPlaceInWindow(&r);
     designrect(r, true);
   }
   record->setlong(convrec::kObjLeft, r.left);

@@ -352,6 +352,20 @@ void tqfld::setParent(tqfld* parent) {
   if (haswindow() && parent && parent->haswindow()) WNDsetParent(frameHwnd(), parent->hwnd());
 }
 
+void tqfld::moveWindowIntoParent() {
+  if (!haswindow() || mParent == nullptr || !mParent->haswindow()) return;
+  HWNDstruct* const frame = frameHwnd();
+  HWNDstruct* const from = WNDgetParent(frame);
+  HWNDstruct* const to = mParent->hwnd();
+  if (from == to || frame == to) return;
+  qrect r;
+  getHwndRect(&r);
+  if (from != nullptr) WNDmapWindowRect(from, to, &r);
+  WNDsetParent(frame, to);
+  WNDsetWindowPos(frame, nullptr, r.left, r.top, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  stackBehind(to, mPrev);
+}
+
 namespace {
 
 constexpr int32_t kWndopenKind = 700;
@@ -1115,6 +1129,14 @@ void tqfld::getHwndRect(qrect* r) const {
     const int32_t dv = tl.v - r->top, dh = tl.h - r->left;
     r->top += dv, r->bottom += dv, r->left += dh, r->right += dh;
   }
+}
+
+void tqfld::getPlaceInWindow(qrect* r) const {
+  getHwndRect(r);
+  const tqfld* const window = const_cast<tqfld*>(this)->getWrfmtField(0, 0);
+  if (window == nullptr || !window->haswindow() || !haswindow()) return;
+  if (HWNDstruct* const in = WNDgetParent(frameHwnd()); in != nullptr && in != window->hwnd())
+    WNDmapWindowRect(in, window->hwnd(), r);
 }
 
 void tqfld::getHwndClientRect(qrect* r) const {

@@ -197,6 +197,11 @@ class tqfld : public WNDprocClass {
   // Moves the field to be the first child of parent; its window (frame
   // or field window) goes into the parent's field window.
   void setParent(tqfld* parent);
+  // The field's window (frame or field window) goes into its parent
+  // field's window where it stands now on the screen, behind the window
+  // there of its nearest earlier sibling: a field linked into a container
+  // takes its place among the container's windows.
+  void moveWindowIntoParent();
   // The child after which a field numbered number belongs: the children
   // of one side stand in ascending order (the fields, up to kMostUdNumber,
   // then the background objects), so it is the last child, inherited and
@@ -549,6 +554,9 @@ class tqfld : public WNDprocClass {
 
   // The field window's rectangle in its parent window's coordinates.
   void getHwndRect(qrect* r) const;
+  // The same in the coordinates of the window of the nearest field above
+  // that hosts a class: a field in a container has its place in the window.
+  void getPlaceInWindow(qrect* r) const;
   // The client rectangle of the frame (or field) window in its parent
   // window's coordinates; for a window with no parent, in its port's,
   // from the window rectangle inset by the window's border.

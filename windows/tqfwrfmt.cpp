@@ -332,7 +332,8 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   }
   // A window that has its window makes each field's window in it, where
   // the record places the field (a field in a container is placed in the
-  // window's coordinates too).
+  // window's coordinates too, and its window then moves into the
+  // container's, keeping that place).
   // A place a stored record gives that no window can have (a damaged or
   // foreign class) leaves the field without one.
   if (record != nullptr && haswindow()) {
@@ -345,6 +346,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
                           static_cast<int32_t>(left + width - 1)};
       create.offsetrect(create.rect, tqfld::floatOfRecord(record));
       f->setup(&create);
+      if (parent != this) f->moveWindowIntoParent();
     }
   }
   f->state(3) |= tqfld::kState3UserDefined;
@@ -462,6 +464,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     tqfld* container = made[in[n]];
     field->remove();
     field->insert(container, container->lastchild());
+    field->moveWindowIntoParent();
   }
   // A subwindow's objects float by its size difference too.
   const auto* sub = dynamic_cast<tqfSubwindow*>(this);

@@ -264,6 +264,9 @@ class tqfWrfmt : public tqwfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
  protected:
+  // The background objects in field (this window's own for itself) and in
+  // every field below it are painted at the next pass.
+  void redrawobjects(tqfld* field);
   // The class shown changes (a subwindow's): its fields are made again.
   void setfref(const fmtref& cls) { mRef = cls; }
 
@@ -282,9 +285,6 @@ class tqfWrfmt : public tqwfld {
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
-  // The background objects in field (this window's own for itself) and in
-  // every field below it are painted at the next pass.
-  void redrawobjects(tqfld* field);
   // What waits to be painted in field's window (this window's for
   // itself) is painted now.
   void paintnow(tqfld* field);

@@ -648,7 +648,8 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
         return item->getparmcount(vp) >= n && item->getparmval(n, vp, v) ? v.getlong() != 0 : otherwise;
       };
       if (flag(1, true)) setdata(1);
-      if (flag(3, false) || flag(2, false)) inval(nullptr);
+      if (flag(3, false)) redrawobjects(this);
+      if (flag(2, false)) inval(nullptr);
       return answer(result, true);
     }
     case kAttKind:

@@ -256,6 +256,11 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   // The mouse position in the field's window.
   EXPECT_EQ(events.log[2].parms[0], (std::pair<short, int32_t>{kParmMouseH, 19}));
   EXPECT_EQ(events.log[2].parms[1], (std::pair<short, int32_t>{kParmMouseV, 4}));
+  // The mouse's window by the number that finds it again.
+  const auto mousewindow = std::find_if(events.log[2].parms.begin(), events.log[2].parms.end(),
+                                        [](const auto& p) { return p.first == kParmMouseWindow; });
+  ASSERT_NE(mousewindow, events.log[2].parms.end());
+  EXPECT_EQ(WNDfromSerial(static_cast<uint32_t>(mousewindow->second)), second->hwnd());
   EXPECT_EQ(tqfld::smCurField, second);
   // A click inside the current field does not leave it.
   events.log.clear();

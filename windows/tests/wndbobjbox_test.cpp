@@ -85,6 +85,19 @@ class ContainedObjects : public fieldsfx {
     c->setalt(kFmtColBackground);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // Field "inner" inside the panel, at (80, 40) of 35 by 45 in the
+  // window's coordinates, filled with colour.
+  static constexpr short kWithin = 6;
+  void addinner(uint32_t colour = 0xFFFFFF) {
+    addfield(kWithin, "inner", nullptr, kPanel, 0, 0, 0, 0, [colour](crbtype* r) {
+      r->setlong(convrec::kObjTop, 40);
+      r->setlong(convrec::kObjLeft, 80);
+      r->setlong(convrec::kObjHeight, 45);
+      r->setlong(convrec::kObjWidth, 35);
+      r->setlong(convrec::kObjForeground, static_cast<int32_t>(colour));
+      r->setlong(convrec::kObjBackground, static_cast<int32_t>(colour));
+    });
+  }
   // The colour of a pixel of the window's picture, as 0xBBGGRR.
   static uint32_t pixel(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);
@@ -570,32 +583,60 @@ TEST_F(ContainedObjects, ARedrawPaintsTheFieldsObjectsWhenAsked) {
   EXPECT_EQ(pixel(s, 60, 45), kBlue);
 }
 
-// Redrawing a field's background objects reaches those of the fields
-// inside it too: a field within the panel (below the panel's own place,
-// where its window is not under the panel's) has an object of its own,
-// painted anew at the next pass.
+// Redrawing a field's background objects, or the window's, reaches those
+// of the fields inside it too: a field within the panel, its window in the
+// panel's, has an object of its own, painted anew at the next pass.
 TEST_F(ContainedObjects, ARedrawReachesTheObjectsOfTheFieldsInside) {
-  constexpr short kInner = 6;
-  addfield(kInner, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) {
-    r->setlong(convrec::kObjTop, 95);
-    r->setlong(convrec::kObjLeft, 20);
-    r->setlong(convrec::kObjHeight, 50);
-    r->setlong(convrec::kObjWidth, 40);
-  });
-  shape(3, kInner, 105, 25, kRed);
+  addinner();
+  shape(3, kWithin, 50, 85, kRed);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  tqfld* inner = w->fldfromnum(kInner);
+  tqfld* inner = w->fldfromnum(kWithin);
   ASSERT_TRUE(inner != nullptr && inner->parent() == w->fldfromnum(kPanel));
   BOBJarray* inside = bobjarray::contained(inner, false);
   ASSERT_TRUE(inside != nullptr && inside->size() == 1u);
   wndevents::updateWindows();
   cairo_surface_t* s = w->getwnd()->window()->backbuffer();
-  ASSERT_EQ(pixel(s, 40, 115), kRed);
-  inside->front()->backcolour = kGreen;
-  EXPECT_EQ(run("set n to $root.$windows.w1.$objs.panel.$redraw(0,0,1)").n, 1);
+  ASSERT_EQ(pixel(s, 95, 60), kRed);
+  const struct {
+    const char* redrawn;
+    uint32_t colour;
+  } cases[] = {{"$root.$windows.w1.$objs.panel", kGreen}, {"$root.$windows.w1", kBlue}};
+  for (const auto& c : cases) {
+    inside->front()->backcolour = c.colour;
+    EXPECT_EQ(run(std::string("set n to ") + c.redrawn + ".$redraw(0,0,1)").n, 1) << c.redrawn;
+    wndevents::updateWindows();
+    EXPECT_EQ(pixel(s, 95, 60), c.colour) << c.redrawn << ": marked, painted at the next pass";
+  }
+}
+
+// A field in a container has its window in the container's window: it
+// paints over the container's fill, at the place its record gives in the
+// window, and is saved at that place again.
+TEST_F(ContainedObjects, AFieldInAContainerPaintsOverItsFill) {
+  constexpr uint32_t kYellow = 0x00FFFF;
+  addinner(kYellow);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  tqfld* inner = w->fldfromnum(kWithin);
+  ASSERT_TRUE(panel != nullptr && inner != nullptr && inner->parent() == panel);
+  EXPECT_EQ(WNDgetParent(inner->frameHwnd()), panel->hwnd());
+  qrect place;
+  inner->getPlaceInWindow(&place);
+  EXPECT_EQ(place.top, 40);
+  EXPECT_EQ(place.left, 80);
   wndevents::updateWindows();
-  EXPECT_EQ(pixel(s, 40, 115), kGreen) << "marked with the panel's, painted at the next pass";
+  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
+  EXPECT_EQ(pixel(s, 100, 75), kYellow) << "the field over the panel";
+  EXPECT_EQ(pixel(s, 25, 35), 0xFFFFFFu) << "the panel beside it";
+  const std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  crbtype* record =
+      convrec::definitionrow(saved->getfldcrb(kWithin, 0), kWithin, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjTop), 40);
+  EXPECT_EQ(record->getlong(convrec::kObjLeft), 80);
 }
 
 }  // namespace
