@@ -1258,7 +1258,30 @@ bool tqfld::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
         code = escape ? 25 : 24;
         break;
       }
-      if (!button->isActive() || button->isReadOnly()) return false;
+      // A disabled button of a read-only class's window takes no key.
+      tqwfld* const owner = button->getWrfmtField();
+      if ((!button->isActive() || button->isReadOnly()) && owner && (owner->state(5) & kState5ReadOnlyClass))
+        return false;
+      // A picker answers return as the space bar, and only while it has the
+      // focus.
+      if (button->isPicker()) {
+        if (!button->hasfocus()) return false;
+        const qkey space = makekey(static_cast<uchar>(' '), 0, 0, 0);
+        raiseFieldEvent(kEvKeyDown, button, &space, nullptr, 0, mayRunMethods);
+        return true;
+      }
+      // Escape makes a button that takes the focus current first.
+      if (escape && button->canFocus()) {
+        setCurField(button);
+        checkCurField(0, 0, 0);
+        if (!isValid(button)) return true;
+      }
+      // A key from the queue is no press: it comes as the window's own
+      // return or escape event.
+      if (k->isqueued()) {
+        code = escape ? 25 : 24;
+        break;
+      }
       // A button pressed by its key flashes and is clicked.
       button->hilite(1);
       raiseFieldEvent(110, button, k, nullptr, 0, mayRunMethods);

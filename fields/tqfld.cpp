@@ -442,10 +442,12 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   }
   if (instancesOnly && top->gnum != tqwnd::kWindowInstance) return 0;
   tqwfld* const topfield = top->wfld;
-  // The top window's default button is the global default; its buttons
-  // are chosen again unless the current field is in it already.
+  // The top window's default button is the global default, unless that is
+  // a button that takes the focus; its buttons are chosen again unless the
+  // current field is in it already.
   if (topfield)
-    if (tqfld* def = topfield->getButton(1); def != topfield->getButton(3)) topfield->setButton(def, 3);
+    if (tqfld* def = topfield->getButton(1), *global = topfield->getButton(3); def != global)
+      if (global == nullptr || !global->canFocus()) topfield->setButton(def, 3);
   if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
     setGroupField(group);
   if (!tqwnd::isValid(top) || top->wfld != topfield) return result;

@@ -311,6 +311,8 @@ class tqfld : public WNDprocClass {
   // and whether it shows itself as the default button or pressed.
   virtual int32_t buttonmode() const { return 0; }
   virtual bool isPicker() const { return false; }
+  // A push button that can take the keyboard focus (no other field).
+  virtual bool canFocus() const { return false; }
   virtual void setDefaultButton(uchar on, uchar redraw);
   virtual void hilite(uchar on);
   // A push button below root of that mode, enabled and visible, found from

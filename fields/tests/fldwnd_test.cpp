@@ -847,6 +847,74 @@ TEST_F(FieldWindow, AKeyNoFieldTakesGoesToTheMenuBar) {
   setflddesignservice(oldDesign);
 }
 
+// Return, enter and escape press the window's default and cancel buttons,
+// by the rules for a button that may not take the key, a picker, a button
+// that takes the focus and a key from the queue.
+TEST_F(FieldWindow, ReturnAndEscapePressTheWindowsButtonsByTheirKinds) {
+  FLDcreateStruct c = at(4, qrect{70, 120, 84, 179});
+  auto* cancel = new tqfPush(&c);
+  ASSERT_TRUE(cancel->setup(&c));
+  c = at(5, qrect{70, 10, 84, 60});
+  auto* picker = new tqfUpush(&c, tqfUpush::kFirstPicker, 0);
+  ASSERT_TRUE(picker->setup(&c));
+  struct row {
+    const char* what;
+    vchar key;
+    tqfld* button;  // the window's button for the key (null: none)
+    bool queued, disabled, readOnlyClass, focused, canFocus;
+    bool taken;
+    std::pair<int32_t, int32_t> event;  // the first event's code and field number (0: none)
+    int32_t current;                    // the current field's number after
+  } rows[] = {
+      {"return presses the default", vkReturn, button, false, false, false, false, false, true, {5, 3}, 3},
+      {"enter too", vkEnter, button, false, false, false, false, false, true, {5, 3}, 3},
+      {"no default: the window's return", vkReturn, nullptr, false, false, false, false, false, true, {24, 0}, 1},
+      {"a queued key presses nothing", vkReturn, button, true, false, false, false, false, true, {24, 0}, 1},
+      {"a disabled button is pressed for nothing", vkReturn, button, false, true, false, false, false, true, {}, 1},
+      {"in a read-only class not even that", vkReturn, button, false, true, true, false, false, false, {}, 1},
+      {"a focused picker takes a space", vkReturn, picker, false, false, false, true, false, true, {21, 5}, 1},
+      {"an unfocused picker takes nothing", vkReturn, picker, false, false, false, false, false, false, {}, 1},
+      {"escape presses the cancel button", vkEscape, cancel, false, false, false, false, false, true, {5, 4}, 4},
+      {"one that takes the focus is made current first", vkEscape, cancel, false, true, false, false, true, true, {},
+       4},
+      {"one that does not is not", vkEscape, cancel, false, true, false, false, false, true, {}, 1},
+      {"no cancel button: the window's escape", vkEscape, nullptr, false, false, false, false, false, true, {25, 1},
+       1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tqfld::setCurField(first);
+    tqfld::setFocusField(r.focused ? r.button : first);
+    top->setButton(nullptr, 3);
+    top->setButton(nullptr, 1);
+    top->setButton(nullptr, 2);
+    if (r.button == picker) tqfld::smDefaultButton = picker;
+    else if (r.button) top->setButton(r.button, r.key == vkEscape ? 2 : 1);
+    if (r.button) r.button->setReadOnly(r.disabled);
+    cancel->setcanfocus(r.canFocus);
+    if (r.readOnlyClass) top->state(5) |= tqfld::kState5ReadOnlyClass;
+    events.log.clear();
+    qkey k = makekey(r.key, 0, 0, 0);
+    if (r.queued) k.setqueued();
+    EXPECT_EQ(first->key(first->hwnd(), kWMkeyDown, &k, 1), r.taken);
+    // The Edit menu's update and the after event (4) of a field left are
+    // no part of the key.
+    constexpr int32_t kAfterField = 4;
+    std::pair<int32_t, int32_t> got{};
+    for (const seen& s : events.log)
+      if (s.code != kFevEditMenu && s.code != kAfterField) {
+        got = {s.code, s.field};
+        break;
+      }
+    EXPECT_EQ(got, r.event);
+    ASSERT_NE(tqfld::smCurField, nullptr);
+    EXPECT_EQ(tqfld::smCurField->fieldnumber(), r.current);
+    if (r.button) r.button->setReadOnly(false);
+    top->state(5) &= static_cast<uchar>(~tqfld::kState5ReadOnlyClass);
+    tqfld::smDefaultButton = nullptr;
+  }
+}
+
 TEST_F(FieldWindow, AFieldsWindowGoesWithItAndAGoneWindowIsForgotten) {
   HWNDstruct* h = button->hwnd();
   ASSERT_TRUE(WNDisValid(h));

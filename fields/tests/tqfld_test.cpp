@@ -343,6 +343,8 @@ class pushbutton : public tqfld {
   }
   int32_t buttonmode() const override { return mMode; }
   void setDefaultButton(uchar on, uchar) override { *mLog += (on ? "+" : "-") + std::to_string(fieldnumber()); }
+  bool canFocus() const override { return focusable; }
+  bool focusable = false;
 
  private:
   static FLDcreateStruct* create(tqfld* parent, int32_t number) {
@@ -443,6 +445,34 @@ TEST(ButtonRoles, TheTopWindowsButtonsComeFromTheirModes) {
   delete top;
   delete w;
   EXPECT_EQ(tqfld::smDefaultButton, nullptr);
+}
+
+// The top window's default button becomes the global default, unless the
+// global default is a button that takes the focus.
+TEST(ButtonRoles, AGlobalDefaultThatTakesTheFocusStays) {
+  for (bool focusable : {false, true}) {
+    SCOPED_TRACE(focusable ? "takes the focus" : "does not");
+    tqfld::setCurField(nullptr);
+    tqfld::smDefaultButton = nullptr;
+    std::string log;
+    auto* top = new tqwfld(700);
+    qrect r{0, 0, 100, 100};
+    auto* w = new tqwnd(top, r, 0, 1);
+    top->setWind(w);
+    w->tofront(1, 1);
+    tqfld* text = child(top, 1, nullptr);
+    auto* ok = new pushbutton(top, 2, 1, &log);
+    auto* held = new pushbutton(top, 3, 0, &log);
+    held->focusable = focusable;
+    top->setButton(ok, 1);
+    tqfld::setCurField(text);
+    tqfld::smDefaultButton = held;
+    tqfld::checkCurField(0, 0, 0);
+    EXPECT_EQ(tqfld::smDefaultButton, focusable ? static_cast<tqfld*>(held) : ok);
+    delete top;
+    delete w;
+  }
+  tqfld::smDefaultButton = nullptr;
 }
 
 // The Edit menu's commands go to the current field (or the field given);
