@@ -436,6 +436,21 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
       if (!held->isHot() && (!held->needsCurfld(0) || held->hasfocus())) return 0;
   tqwnd* const top = tqwnd::topWindow();
   tqfld* const current = smCurField;
+  // The window last on top has been hidden: the first shown one behind it
+  // (the top window now) comes to the front; with none shown, the next
+  // window on top and its field get their events afresh.
+  if (tqwnd* last = tqwnd::findWindowOfSerial(smLastTotopUnq);
+      last && last != top && !last->isvisible() && !last->isToolbar() && !tqwnd::inback()) {
+    if (top) {
+      top->tofront(1, 0);
+    } else {
+      smLastTotopUnq = 0;
+      smLastBeforeUnq = 0;
+      if (current == nullptr) return 0;
+      setCurField(nullptr);
+      return 1;
+    }
+  }
   if (top == nullptr) {
     setCurField(nullptr);
     return 0;

@@ -475,6 +475,43 @@ TEST(ButtonRoles, AGlobalDefaultThatTakesTheFocusStays) {
   tqfld::smDefaultButton = nullptr;
 }
 
+// A top window that is hidden gives way to the first shown window behind
+// it, whose field becomes current; with none shown the current field goes,
+// and the window shown again comes to the top afresh.
+TEST(CurrentField, AHiddenTopWindowGivesWayToTheNextShownOne) {
+  for (bool behindShown : {true, false}) {
+    SCOPED_TRACE(behindShown ? "a window behind is shown" : "none is");
+    tqfld::setCurField(nullptr);
+    auto* back = new tqwfld(700);
+    auto* front = new tqwfld(700);
+    qrect r{0, 0, 100, 100};
+    auto* wback = new tqwnd(back, r, 0, 1);
+    auto* wfront = new tqwnd(front, r, 0, 1);
+    back->setWind(wback);
+    front->setWind(wfront);
+    tqfld* behind = child(back, 1, nullptr);
+    tqfld* hidden = child(front, 1, nullptr);
+    wback->tofront(1, 1);
+    wfront->tofront(1, 1);
+    if (!behindShown) wback->setvisible(0);
+    tqfld::checkCurField(0, 0, 1);
+    ASSERT_EQ(tqfld::smCurField, hidden);
+    wfront->setvisible(0);
+    EXPECT_EQ(tqfld::checkCurField(0, 0, 0), 1);
+    EXPECT_EQ(tqfld::smCurField, behindShown ? behind : nullptr);
+    if (!behindShown) {
+      // Shown again with nothing to make current, it is on top anew.
+      hidden->state(1) |= tqfld::kState1NotTabStop;
+      wfront->setvisible(1);
+      EXPECT_EQ(tqfld::checkCurField(0, 0, 1), 1);
+    }
+    delete front;
+    delete back;
+    delete wfront;
+    delete wback;
+  }
+}
+
 // The Edit menu's commands go to the current field (or the field given);
 // no field kind built takes them, which is said rather than passed over.
 TEST(CurrentField, EditCommandsNeedAFieldThatPerformsThem) {
