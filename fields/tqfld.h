@@ -1266,6 +1266,9 @@ class tqfld : public WNDprocClass {
   // The field's window goes just behind the window, in parentwnd, of the
   // nearest sibling from after back that has one there.
   void stackBehind(HWNDstruct* parentwnd, tqfld* after);
+  // The field's window as the component of parentwnd the record names;
+  // when it cannot be made the user is told and there is no window yet.
+  void makeComponent(FLDcreateStruct& c, HWNDstruct* parentwnd, uint32_t exstyle);
   // The cursor of the field's window: the arrow while designed, else the
   // field's own standard cursor when it has one.
   void putcursor();

@@ -32,6 +32,7 @@
 #include "engine/tqcfld.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
@@ -845,6 +846,58 @@ TEST_F(FieldWindow, AKeyNoFieldTakesGoesToTheMenuBar) {
   setgnumservice(oldProgram);
   setfldmenuservice(oldMenus);
   setflddesignservice(oldDesign);
+}
+
+// A window component has the rectangle asked for in a window instance (a
+// flat one takes the component's own thickness); elsewhere only its
+// thickness, the rectangle's height or, for a flat one, its width. One that
+// cannot be made is said so and the field has an ordinary window.
+TEST_F(FieldWindow, AComponentWindowTakesItsThicknessOutsideAWindowInstance) {
+  struct teller : appservice {
+    void oktext(int32_t message, const strxxx& text) override {
+      told.push_back(message);
+      said = std::string(reinterpret_cast<const char*>(text.chars()), text.len());
+    }
+    std::vector<int32_t> told;
+    std::string said;
+  } shell;
+  appservice* const oldShell = setappservice(&shell);
+  struct row {
+    const char* what;
+    bool inInstance;
+    uint32_t component;
+    qrect rect;
+    int32_t height;  // of the window made
+    bool told;
+  } rows[] = {
+      {"an instance's flat rectangle: its own thickness", true, kCompStatusBar, {0, 0, -1, 29}, 20, false},
+      {"elsewhere a flat one's width", false, kCompTopToolbar, {0, 0, -1, 24}, 25, false},
+      {"elsewhere the height", false, kCompBottomToolbar, {0, 0, 14, 99}, 15, false},
+      {"a second top toolbar is refused", false, kCompTopToolbar, {5, 5, 14, 99}, 10, true},
+  };
+  std::vector<std::unique_ptr<tqfld>> made;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    shell.told.clear();
+    FLDcreateStruct c = at(7, r.rect);
+    if (!r.inInstance) {
+      c.parent = nullptr;
+      c.insertafter = nullptr;
+      c.parentwnd = top->hwnd();
+    }
+    c.componentid = static_cast<int32_t>(r.component);
+    made.emplace_back(new tqfld(&c));
+    ASSERT_TRUE(made.back()->setup(&c));
+    qrect w;
+    WNDgetWindowRect(made.back()->hwnd(), &w);
+    EXPECT_EQ(w.bottom - w.top + 1, r.height);
+    EXPECT_EQ(shell.told, r.told ? std::vector<int32_t>{1588} : std::vector<int32_t>{});
+    if (r.told) {
+      EXPECT_NE(shell.said.find(" 7 "), std::string::npos) << shell.said;
+    }
+  }
+  made.clear();
+  setappservice(oldShell);
 }
 
 // Return, enter and escape press the window's default and cancel buttons,
