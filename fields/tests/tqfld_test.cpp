@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/method/gnum.h"
 #include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
@@ -510,6 +511,43 @@ TEST(CurrentField, AHiddenTopWindowGivesWayToTheNextShownOne) {
     delete wfront;
     delete wback;
   }
+}
+
+// A window coming to the top has the program's desktop mode tested with
+// its desktop modes, once until another window has been on top; a tool
+// tip's window does not.
+TEST(CurrentField, AWindowComingToTheTopTestsTheDesktopMode) {
+  struct program : gnumservice {
+    int16_t testdesktopmode(int16_t mask) override {
+      masks.push_back(mask);
+      return mask;
+    }
+    std::vector<int16_t> masks;
+  } shell;
+  gnumservice* const before = setgnumservice(&shell);
+  constexpr int32_t kToolTipKind = 10151;
+  struct row {
+    int32_t kind;
+    int16_t mask;
+    std::vector<int16_t> asked;
+  } rows[] = {{700, 4, {4}}, {700, 1, {1}}, {kToolTipKind, 4, {}}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.kind);
+    shell.masks.clear();
+    tqfld::setCurField(nullptr);
+    auto* top = new tqwfld(r.kind);
+    top->setdesktopmask(r.mask);
+    qrect rect{0, 0, 100, 100};
+    auto* w = new tqwnd(top, rect, 0, 1);
+    top->setWind(w);
+    w->tofront(1, 1);
+    tqfld::checkCurField(0, 0, 1);
+    tqfld::checkCurField(0, 0, 1);
+    EXPECT_EQ(shell.masks, r.asked);
+    delete top;
+    delete w;
+  }
+  setgnumservice(before);
 }
 
 // The Edit menu's commands go to the current field (or the field given);
