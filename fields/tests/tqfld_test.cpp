@@ -47,6 +47,25 @@ tqfld* child(tqfld* parent, int32_t number, tqfld* after) {
   return new tqfld(&c);
 }
 
+// A window of top's, brought to the front; the caller deletes it after top.
+tqwnd* frontwindow(tqwfld* top) {
+  qrect r{0, 0, 100, 100};
+  auto* w = new tqwnd(top, r, 0, 1);
+  top->setWind(w);
+  w->tofront(1, 1);
+  return w;
+}
+
+// A window instance's top field in front, with no current field and no
+// global default button yet; w is its window.
+tqwfld* frontinstance(tqwnd*& w) {
+  tqfld::setCurField(nullptr);
+  tqfld::smDefaultButton = nullptr;
+  auto* top = new tqwfld(700);
+  w = frontwindow(top);
+  return top;
+}
+
 TEST(FieldTree, ChildrenLinkInOrderAndGoWithTheirParent) {
   auto* top = new tqfld(nullptr);
   EXPECT_EQ(top->kind(), 1025);
@@ -423,14 +442,9 @@ TEST(ButtonRoles, OnlyPushButtonsHoldRolesAndTheLockKeepsTheGlobalDefault) {
 // its default and cancel buttons from the modes of its push buttons; the
 // default one is the global default.
 TEST(ButtonRoles, TheTopWindowsButtonsComeFromTheirModes) {
-  tqfld::setCurField(nullptr);
-  tqfld::smDefaultButton = nullptr;
   std::string log;
-  auto* top = new tqwfld(700);
-  qrect r{0, 0, 100, 100};
-  auto* w = new tqwnd(top, r, 0, 1);
-  top->setWind(w);
-  w->tofront(1, 1);
+  tqwnd* w = nullptr;
+  tqwfld* top = frontinstance(w);
   tqfld* text = child(top, 1, nullptr);
   auto* cancel = new pushbutton(top, 2, 2, &log);
   auto* ok = new pushbutton(top, 3, 1, &log);
@@ -453,14 +467,9 @@ TEST(ButtonRoles, TheTopWindowsButtonsComeFromTheirModes) {
 TEST(ButtonRoles, AGlobalDefaultThatTakesTheFocusStays) {
   for (bool focusable : {false, true}) {
     SCOPED_TRACE(focusable ? "takes the focus" : "does not");
-    tqfld::setCurField(nullptr);
-    tqfld::smDefaultButton = nullptr;
     std::string log;
-    auto* top = new tqwfld(700);
-    qrect r{0, 0, 100, 100};
-    auto* w = new tqwnd(top, r, 0, 1);
-    top->setWind(w);
-    w->tofront(1, 1);
+    tqwnd* w = nullptr;
+    tqwfld* top = frontinstance(w);
     tqfld* text = child(top, 1, nullptr);
     auto* ok = new pushbutton(top, 2, 1, &log);
     auto* held = new pushbutton(top, 3, 0, &log);
@@ -485,15 +494,10 @@ TEST(CurrentField, AHiddenTopWindowGivesWayToTheNextShownOne) {
     tqfld::setCurField(nullptr);
     auto* back = new tqwfld(700);
     auto* front = new tqwfld(700);
-    qrect r{0, 0, 100, 100};
-    auto* wback = new tqwnd(back, r, 0, 1);
-    auto* wfront = new tqwnd(front, r, 0, 1);
-    back->setWind(wback);
-    front->setWind(wfront);
+    tqwnd* const wback = frontwindow(back);
+    tqwnd* const wfront = frontwindow(front);
     tqfld* behind = child(back, 1, nullptr);
     tqfld* hidden = child(front, 1, nullptr);
-    wback->tofront(1, 1);
-    wfront->tofront(1, 1);
     if (!behindShown) wback->setvisible(0);
     tqfld::checkCurField(0, 0, 1);
     ASSERT_EQ(tqfld::smCurField, hidden);
@@ -537,10 +541,7 @@ TEST(CurrentField, AWindowComingToTheTopTestsTheDesktopMode) {
     tqfld::setCurField(nullptr);
     auto* top = new tqwfld(r.kind);
     top->setdesktopmask(r.mask);
-    qrect rect{0, 0, 100, 100};
-    auto* w = new tqwnd(top, rect, 0, 1);
-    top->setWind(w);
-    w->tofront(1, 1);
+    auto* w = frontwindow(top);
     tqfld::checkCurField(0, 0, 1);
     tqfld::checkCurField(0, 0, 1);
     EXPECT_EQ(shell.masks, r.asked);
