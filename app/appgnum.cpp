@@ -188,6 +188,7 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
     mApp.setDesktopMode(mode);
     return 0;
   }
+  int16_t testdesktopmode(int16_t mask) override { return mApp.testDesktopMode(mask); }
   int16_t startupwindow(uchar startup) override { return doCopyright(startup); }
   int16_t idetoolbars() override { return doToolbarsIDE(); }
   int16_t serverconfig() override { return doServerConfig(mApp); }

@@ -13,6 +13,7 @@
 
 #include "core/text/csetclass.h"
 #include "core/util/keys.h"
+#include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "core/iface/locptype.h"
 #include "engine/method/gnum.h"
@@ -187,6 +188,30 @@ void tqfld::stackBehind(HWNDstruct* parentwnd, tqfld* after) {
     }
 }
 
+void tqfld::makeComponent(FLDcreateStruct& c, HWNDstruct* parentwnd, uint32_t exstyle) {
+  constexpr int32_t kMsgNoComponent = 1588;
+  constexpr int32_t kWindowInstanceKind = 700;
+  const auto id = static_cast<unsigned long>(c.componentid);
+  const tqwfld* const owner = getWrfmtField();
+  // Designed, or in a window instance, the component has the rectangle
+  // asked for; elsewhere only its thickness: the height, or for a flat
+  // rectangle the width, in pixels.
+  if ((c.flags & 0x01) || id == kCompOrdinary || (owner && owner->kind() == kWindowInstanceKind)) {
+    qrect r = c.rect;
+    mHwnd = WNDaddWindowComponent(parentwnd, id, c.style, exstyle, this, &r, &c.border);
+  } else {
+    const qrect& r = c.rect;
+    const long thickness = r.bottom < r.top ? r.right - r.left + 1 : r.bottom - r.top + 1;
+    mHwnd = WNDaddWindowComponent(parentwnd, id, c.style, exstyle, this, thickness, &c.border);
+  }
+  if (mHwnd != nullptr) return;
+  // It falls back to an ordinary window, and says so.
+  str255 text;
+  rstr(kMsgNoComponent, text);
+  text.insertstr(str255(std::to_string(mNumber).c_str(), kCsetNative));
+  okText(kMsgNoComponent, text);
+}
+
 bool tqfld::setup(FLDcreateStruct* create) {
   if (haswindow()) return true;
   FLDcreateStruct defaults;
@@ -212,9 +237,7 @@ bool tqfld::setup(FLDcreateStruct* create) {
     if (parentwnd == nullptr && mParent) parentwnd = mParent->mHwnd;
     qrect r = c.rect;
     const uint32_t ex = (c.exstyle & kExKeptBits) | kExFieldBit;
-    if (c.componentid != 0 && parentwnd)
-      mHwnd = WNDaddWindowComponent(parentwnd, static_cast<unsigned long>(c.componentid), c.style, ex, this, &r,
-                                    &c.border);
+    if (c.componentid != 0 && parentwnd) makeComponent(c, parentwnd, ex);
     if (mHwnd == nullptr && (parentwnd || c.port))
       mHwnd = doCreateWindow(parentwnd, parentwnd ? nullptr : c.port, c.style, ex, this, &r, &c.border);
     if (mHwnd == nullptr) return false;
@@ -1280,7 +1303,30 @@ bool tqfld::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
         code = escape ? 25 : 24;
         break;
       }
-      if (!button->isActive() || button->isReadOnly()) return false;
+      // A disabled button of a read-only class's window takes no key.
+      tqwfld* const owner = button->getWrfmtField();
+      if ((!button->isActive() || button->isReadOnly()) && owner && (owner->state(5) & kState5ReadOnlyClass))
+        return false;
+      // A picker answers return as the space bar, and only while it has the
+      // focus.
+      if (button->isPicker()) {
+        if (!button->hasfocus()) return false;
+        const qkey space = makekey(static_cast<uchar>(' '), 0, 0, 0);
+        raiseFieldEvent(kEvKeyDown, button, &space, nullptr, 0, mayRunMethods);
+        return true;
+      }
+      // Escape makes a button that takes the focus current first.
+      if (escape && button->canFocus()) {
+        setCurField(button);
+        checkCurField(0, 0, 0);
+        if (!isValid(button)) return true;
+      }
+      // A key from the queue is no press: it comes as the window's own
+      // return or escape event.
+      if (k->isqueued()) {
+        code = escape ? 25 : 24;
+        break;
+      }
       // A button pressed by its key flashes and is clicked.
       button->hilite(1);
       raiseFieldEvent(110, button, k, nullptr, 0, mayRunMethods);

@@ -439,16 +439,33 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
       if (!held->isHot() && (!held->needsCurfld(0) || held->hasfocus())) return 0;
   tqwnd* const top = tqwnd::topWindow();
   tqfld* const current = smCurField;
+  // The window last on top has been hidden: the first shown one behind it
+  // (the top window now) comes to the front; with none shown, the next
+  // window on top and its field get their events afresh.
+  if (tqwnd* last = tqwnd::findWindowOfSerial(smLastTotopUnq);
+      last && last != top && !last->isvisible() && !last->isToolbar() && !tqwnd::inback()) {
+    if (top) {
+      top->tofront(1, 0);
+    } else {
+      smLastTotopUnq = 0;
+      smLastBeforeUnq = 0;
+      if (current == nullptr) return 0;
+      setCurField(nullptr);
+      return 1;
+    }
+  }
   if (top == nullptr) {
     setCurField(nullptr);
     return 0;
   }
   if (instancesOnly && top->gnum != tqwnd::kWindowInstance) return 0;
   tqwfld* const topfield = top->wfld;
-  // The top window's default button is the global default; its buttons
-  // are chosen again unless the current field is in it already.
+  // The top window's default button is the global default, unless that is
+  // a button that takes the focus; its buttons are chosen again unless the
+  // current field is in it already.
   if (topfield)
-    if (tqfld* def = topfield->getButton(1); def != topfield->getButton(3)) topfield->setButton(def, 3);
+    if (tqfld* def = topfield->getButton(1), *global = topfield->getButton(3); def != global)
+      if (global == nullptr || !global->canFocus()) topfield->setButton(def, 3);
   if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
     setGroupField(group);
   if (!tqwnd::isValid(top) || top->wfld != topfield) return result;
@@ -491,7 +508,11 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     smLastTotopUnq = top->waunq;
     smLastUserBeforeUnq = 0;
     if (topfield) {
-      // The task of the window that came to the top becomes the active one.
+      // A window of no present desktop mode may change the mode (a tool
+      // tip's never does); the task of the window that came to the top
+      // becomes the active one.
+      constexpr int32_t kToolTipKind = 10151;
+      if (topfield->kind() != kToolTipKind) gnumsvc().testdesktopmode(topfield->desktopmask());
       topfield->checkToTop();
       doFieldEdwc(kEvToTop, topfield, nullptr);
     }

@@ -316,6 +316,8 @@ class tqfld : public WNDprocClass {
   // and whether it shows itself as the default button or pressed.
   virtual int32_t buttonmode() const { return 0; }
   virtual bool isPicker() const { return false; }
+  // A push button that can take the keyboard focus (no other field).
+  virtual bool canFocus() const { return false; }
   virtual void setDefaultButton(uchar on, uchar redraw);
   virtual void hilite(uchar on);
   // A push button below root of that mode, enabled and visible, found from
@@ -1272,6 +1274,9 @@ class tqfld : public WNDprocClass {
   // The field's window goes just behind the window, in parentwnd, of the
   // nearest sibling from after back that has one there.
   void stackBehind(HWNDstruct* parentwnd, tqfld* after);
+  // The field's window as the component of parentwnd the record names;
+  // when it cannot be made the user is told and there is no window yet.
+  void makeComponent(FLDcreateStruct& c, HWNDstruct* parentwnd, uint32_t exstyle);
   // The cursor of the field's window: the arrow while designed, else the
   // field's own standard cursor when it has one.
   void putcursor();

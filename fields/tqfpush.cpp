@@ -21,6 +21,7 @@
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
+#include "library/appfile.h"
 #include "platform/gdibuttons.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -812,6 +813,11 @@ bool tqfPush::setup(FLDcreateStruct* create) {
     if (mStyle == kStyleNoFrame) c.exstyle |= kWSEtransparent;
     else c.exstyle &= ~kWSEtransparent;
   }
+  // The library's option for focusable buttons: 2 lets them take the
+  // keyboard focus; without a library they cannot.
+  constexpr int16_t kFocusableButtons = 2;
+  const tqappfile* const library = getApp();
+  mCanFocus = library && library->Canfocusbuttons() == kFocusableButtons ? 1 : 0;
   return tqfld::setup(&c);
 }
 

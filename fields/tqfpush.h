@@ -86,6 +86,10 @@ class tqfPush : public tqfld {
   // The inactive look: disabled or read-only outside design mode, unless
   // the button keeps its active look while inactive.
   bool inactivelook() const;
+  // The button can take the keyboard focus: the library's option for
+  // focusable buttons (value 2) said so when it was set up.
+  bool canFocus() const override { return mCanFocus != 0; }
+  void setcanfocus(uchar on) { mCanFocus = on ? 1 : 0; }
   bool greywheninactive() const { return mGreyWhenInactive != 0; }
   void setgreywheninactive(uchar on) { mGreyWhenInactive = on ? 1 : 0; }
   // The default button pulses: timer kPulseTimer redraws it every
@@ -204,6 +208,7 @@ class tqfPush : public tqfld {
   int32_t mFlashes = 0;
   int32_t mIconId = 0;
   uchar mGreyWhenInactive = 1;
+  uchar mCanFocus = 0;
 };
 
 class tqfUpush : public tqfPush {

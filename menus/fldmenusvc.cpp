@@ -46,7 +46,7 @@ tqappfile* openlibrary(const strxxx& name) {
 class fieldmenus final : public fldmenuservice {
  public:
   tqcmd* menubarkey(const qkey& key) override { return qmenu::mbarkey(key); }
-  int32_t open(tqfld*, tqappfile* lib, const strxxx& name, tqfld*, void*& menu) override {
+  int32_t open(tqfld* field, tqappfile* lib, const strxxx& name, tqfld* top, void*& menu) override {
     menu = nullptr;
     str255 classname(name);
     // A library's name and the separator before the class's name choose
@@ -67,8 +67,13 @@ class fieldmenus final : public fldmenuservice {
       return kCtxAskParent;
     locptype loc;
     loc.setfref(lib, 0);
+    // One instance a window: named from the class and the window's top
+    // field, of the field's task.
+    str255 instname(classname);
+    if (top) appinst::createuniquename(kFmtMenu, top->uniqueid(), instname);
+    appinst* const task = field ? field->getTask() : nullptr;
     menuinst* made = nullptr;
-    if (menuinst::open(fmtref{lib, number}, nullptr, menuinst::kUnlisted, 1, &loc, nullptr, 0, &made) != 0 ||
+    if (menuinst::open(fmtref{lib, number}, &instname, menuinst::kUnlisted, 1, &loc, nullptr, 0, &made, task) != 0 ||
         made == nullptr)
       return kCtxAskParent;
     menu = made;

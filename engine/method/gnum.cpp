@@ -45,6 +45,7 @@ int16_t gnumservice::printtopwindow() { return kErrCmdUnavailable; }
 int16_t gnumservice::printdiskreport() { return kErrCmdUnavailable; }
 int16_t gnumservice::promptforinput(GENpromptForInputArgs&) { return kErrCmdUnavailable; }
 int16_t gnumservice::setdesktopmode(int16_t) { return kErrCmdUnavailable; }
+int16_t gnumservice::testdesktopmode(int16_t mask) { return mask; }
 int16_t gnumservice::helptopics() { return kErrCmdUnavailable; }
 int16_t gnumservice::idetoolbars() { return kErrCmdUnavailable; }
 int16_t gnumservice::serverconfig() { return kErrCmdUnavailable; }

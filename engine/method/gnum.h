@@ -177,6 +177,11 @@ class gnumservice {
   // Sets the desktop mode, 1, 2 or 4 (command numbers 81 to 83): 0 when
   // asked of the application (built-in: not available).
   virtual int16_t setdesktopmode(int16_t mode);
+  // A window of the desktop modes mask comes to the top: when the mask
+  // holds none of the present modes but the one of both (4), the program
+  // changes to it. Answers the desktop mode then (built-in: nothing
+  // changes, the mask).
+  virtual int16_t testdesktopmode(int16_t mask);
   // Runs the recent-classes menu line lineid (5900 + an entry's id; open:
   // the class is opened rather than designed, shift was held): 0, or the
   // class command's error (built-in: not available).

@@ -32,6 +32,7 @@
 #include "engine/tqcfld.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
@@ -850,6 +851,126 @@ TEST_F(FieldWindow, AKeyNoFieldTakesGoesToTheMenuBar) {
   setgnumservice(oldProgram);
   setfldmenuservice(oldMenus);
   setflddesignservice(oldDesign);
+}
+
+// A window component has the rectangle asked for in a window instance (a
+// flat one takes the component's own thickness); elsewhere only its
+// thickness, the rectangle's height or, for a flat one, its width. One that
+// cannot be made is said so and the field has an ordinary window.
+TEST_F(FieldWindow, AComponentWindowTakesItsThicknessOutsideAWindowInstance) {
+  struct teller : appservice {
+    void oktext(int32_t message, const strxxx& text) override {
+      told.push_back(message);
+      said = std::string(reinterpret_cast<const char*>(text.chars()), text.len());
+    }
+    std::vector<int32_t> told;
+    std::string said;
+  } shell;
+  appservice* const oldShell = setappservice(&shell);
+  struct row {
+    const char* what;
+    bool inInstance;
+    uint32_t component;
+    qrect rect;
+    int32_t height;  // of the window made
+    bool told;
+  } rows[] = {
+      {"an instance's flat rectangle: its own thickness", true, kCompStatusBar, {0, 0, -1, 29}, 20, false},
+      {"elsewhere a flat one's width", false, kCompTopToolbar, {0, 0, -1, 24}, 25, false},
+      {"elsewhere the height", false, kCompBottomToolbar, {0, 0, 14, 99}, 15, false},
+      {"a second top toolbar is refused", false, kCompTopToolbar, {5, 5, 14, 99}, 10, true},
+  };
+  std::vector<std::unique_ptr<tqfld>> made;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    shell.told.clear();
+    FLDcreateStruct c = at(7, r.rect);
+    if (!r.inInstance) {
+      c.parent = nullptr;
+      c.insertafter = nullptr;
+      c.parentwnd = top->hwnd();
+    }
+    c.componentid = static_cast<int32_t>(r.component);
+    made.emplace_back(new tqfld(&c));
+    ASSERT_TRUE(made.back()->setup(&c));
+    qrect w;
+    WNDgetWindowRect(made.back()->hwnd(), &w);
+    EXPECT_EQ(w.bottom - w.top + 1, r.height);
+    EXPECT_EQ(shell.told, r.told ? std::vector<int32_t>{1588} : std::vector<int32_t>{});
+    if (r.told) {
+      EXPECT_NE(shell.said.find(" 7 "), std::string::npos) << shell.said;
+    }
+  }
+  made.clear();
+  setappservice(oldShell);
+}
+
+// Return, enter and escape press the window's default and cancel buttons,
+// by the rules for a button that may not take the key, a picker, a button
+// that takes the focus and a key from the queue.
+TEST_F(FieldWindow, ReturnAndEscapePressTheWindowsButtonsByTheirKinds) {
+  FLDcreateStruct c = at(4, qrect{70, 120, 84, 179});
+  auto* cancel = new tqfPush(&c);
+  ASSERT_TRUE(cancel->setup(&c));
+  c = at(5, qrect{70, 10, 84, 60});
+  auto* picker = new tqfUpush(&c, tqfUpush::kFirstPicker, 0);
+  ASSERT_TRUE(picker->setup(&c));
+  struct row {
+    const char* what;
+    vchar key;
+    tqfld* button;  // the window's button for the key (null: none)
+    bool queued, disabled, readOnlyClass, focused, canFocus;
+    bool taken;
+    std::pair<int32_t, int32_t> event;  // the first event's code and field number (0: none)
+    int32_t current;                    // the current field's number after
+  } rows[] = {
+      {"return presses the default", vkReturn, button, false, false, false, false, false, true, {5, 3}, 3},
+      {"enter too", vkEnter, button, false, false, false, false, false, true, {5, 3}, 3},
+      {"no default: the window's return", vkReturn, nullptr, false, false, false, false, false, true, {24, 0}, 1},
+      {"a queued key presses nothing", vkReturn, button, true, false, false, false, false, true, {24, 0}, 1},
+      {"a disabled button is pressed for nothing", vkReturn, button, false, true, false, false, false, true, {}, 1},
+      {"in a read-only class not even that", vkReturn, button, false, true, true, false, false, false, {}, 1},
+      {"a focused picker takes a space", vkReturn, picker, false, false, false, true, false, true, {21, 5}, 1},
+      {"an unfocused picker takes nothing", vkReturn, picker, false, false, false, false, false, false, {}, 1},
+      {"escape presses the cancel button", vkEscape, cancel, false, false, false, false, false, true, {5, 4}, 4},
+      {"one that takes the focus is made current first", vkEscape, cancel, false, true, false, false, true, true, {},
+       4},
+      {"one that does not is not", vkEscape, cancel, false, true, false, false, false, true, {}, 1},
+      {"no cancel button: the window's escape", vkEscape, nullptr, false, false, false, false, false, true, {25, 1},
+       1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tqfld::setCurField(first);
+    tqfld::setFocusField(r.focused ? r.button : first);
+    top->setButton(nullptr, 3);
+    top->setButton(nullptr, 1);
+    top->setButton(nullptr, 2);
+    if (r.button == picker) tqfld::smDefaultButton = picker;
+    else if (r.button) top->setButton(r.button, r.key == vkEscape ? 2 : 1);
+    if (r.button) r.button->setReadOnly(r.disabled);
+    cancel->setcanfocus(r.canFocus);
+    if (r.readOnlyClass) top->state(5) |= tqfld::kState5ReadOnlyClass;
+    events.log.clear();
+    qkey k = makekey(r.key, 0, 0, 0);
+    if (r.queued) k.setqueued();
+    EXPECT_EQ(first->key(first->hwnd(), kWMkeyDown, &k, 1), r.taken);
+    // The Edit menu's update and the after event (4) of a field left are
+    // no part of the key.
+    constexpr int32_t kAfterField = 4;
+    std::pair<int32_t, int32_t> got{};
+    for (const seen& s : events.log)
+      if (s.code != kFevEditMenu && s.code != kAfterField) {
+        got = {s.code, s.field};
+        break;
+      }
+    EXPECT_EQ(got, r.event);
+    ASSERT_NE(tqfld::smCurField, nullptr);
+    EXPECT_EQ(tqfld::smCurField->fieldnumber(), r.current);
+    if (r.button) r.button->setReadOnly(false);
+    top->state(5) &= static_cast<uchar>(~tqfld::kState5ReadOnlyClass);
+    tqfld::smDefaultButton = nullptr;
+  }
 }
 
 TEST_F(FieldWindow, AFieldsWindowGoesWithItAndAGoneWindowIsForgotten) {

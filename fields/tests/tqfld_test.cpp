@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/method/gnum.h"
 #include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
@@ -44,6 +45,25 @@ tqfld* child(tqfld* parent, int32_t number, tqfld* after) {
   c.insertafter = after;
   c.fieldnumber = number;
   return new tqfld(&c);
+}
+
+// A window of top's, brought to the front; the caller deletes it after top.
+tqwnd* frontwindow(tqwfld* top) {
+  qrect r{0, 0, 100, 100};
+  auto* w = new tqwnd(top, r, 0, 1);
+  top->setWind(w);
+  w->tofront(1, 1);
+  return w;
+}
+
+// A window instance's top field in front, with no current field and no
+// global default button yet; w is its window.
+tqwfld* frontinstance(tqwnd*& w) {
+  tqfld::setCurField(nullptr);
+  tqfld::smDefaultButton = nullptr;
+  auto* top = new tqwfld(700);
+  w = frontwindow(top);
+  return top;
 }
 
 TEST(FieldTree, ChildrenLinkInOrderAndGoWithTheirParent) {
@@ -343,6 +363,8 @@ class pushbutton : public tqfld {
   }
   int32_t buttonmode() const override { return mMode; }
   void setDefaultButton(uchar on, uchar) override { *mLog += (on ? "+" : "-") + std::to_string(fieldnumber()); }
+  bool canFocus() const override { return focusable; }
+  bool focusable = false;
 
  private:
   static FLDcreateStruct* create(tqfld* parent, int32_t number) {
@@ -420,14 +442,9 @@ TEST(ButtonRoles, OnlyPushButtonsHoldRolesAndTheLockKeepsTheGlobalDefault) {
 // its default and cancel buttons from the modes of its push buttons; the
 // default one is the global default.
 TEST(ButtonRoles, TheTopWindowsButtonsComeFromTheirModes) {
-  tqfld::setCurField(nullptr);
-  tqfld::smDefaultButton = nullptr;
   std::string log;
-  auto* top = new tqwfld(700);
-  qrect r{0, 0, 100, 100};
-  auto* w = new tqwnd(top, r, 0, 1);
-  top->setWind(w);
-  w->tofront(1, 1);
+  tqwnd* w = nullptr;
+  tqwfld* top = frontinstance(w);
   tqfld* text = child(top, 1, nullptr);
   auto* cancel = new pushbutton(top, 2, 2, &log);
   auto* ok = new pushbutton(top, 3, 1, &log);
@@ -443,6 +460,95 @@ TEST(ButtonRoles, TheTopWindowsButtonsComeFromTheirModes) {
   delete top;
   delete w;
   EXPECT_EQ(tqfld::smDefaultButton, nullptr);
+}
+
+// The top window's default button becomes the global default, unless the
+// global default is a button that takes the focus.
+TEST(ButtonRoles, AGlobalDefaultThatTakesTheFocusStays) {
+  for (bool focusable : {false, true}) {
+    SCOPED_TRACE(focusable ? "takes the focus" : "does not");
+    std::string log;
+    tqwnd* w = nullptr;
+    tqwfld* top = frontinstance(w);
+    tqfld* text = child(top, 1, nullptr);
+    auto* ok = new pushbutton(top, 2, 1, &log);
+    auto* held = new pushbutton(top, 3, 0, &log);
+    held->focusable = focusable;
+    top->setButton(ok, 1);
+    tqfld::setCurField(text);
+    tqfld::smDefaultButton = held;
+    tqfld::checkCurField(0, 0, 0);
+    EXPECT_EQ(tqfld::smDefaultButton, focusable ? static_cast<tqfld*>(held) : ok);
+    delete top;
+    delete w;
+  }
+  tqfld::smDefaultButton = nullptr;
+}
+
+// A top window that is hidden gives way to the first shown window behind
+// it, whose field becomes current; with none shown the current field goes,
+// and the window shown again comes to the top afresh.
+TEST(CurrentField, AHiddenTopWindowGivesWayToTheNextShownOne) {
+  for (bool behindShown : {true, false}) {
+    SCOPED_TRACE(behindShown ? "a window behind is shown" : "none is");
+    tqfld::setCurField(nullptr);
+    auto* back = new tqwfld(700);
+    auto* front = new tqwfld(700);
+    tqwnd* const wback = frontwindow(back);
+    tqwnd* const wfront = frontwindow(front);
+    tqfld* behind = child(back, 1, nullptr);
+    tqfld* hidden = child(front, 1, nullptr);
+    if (!behindShown) wback->setvisible(0);
+    tqfld::checkCurField(0, 0, 1);
+    ASSERT_EQ(tqfld::smCurField, hidden);
+    wfront->setvisible(0);
+    EXPECT_EQ(tqfld::checkCurField(0, 0, 0), 1);
+    EXPECT_EQ(tqfld::smCurField, behindShown ? behind : nullptr);
+    if (!behindShown) {
+      // Shown again with nothing to make current, it is on top anew.
+      hidden->state(1) |= tqfld::kState1NotTabStop;
+      wfront->setvisible(1);
+      EXPECT_EQ(tqfld::checkCurField(0, 0, 1), 1);
+    }
+    delete front;
+    delete back;
+    delete wfront;
+    delete wback;
+  }
+}
+
+// A window coming to the top has the program's desktop mode tested with
+// its desktop modes, once until another window has been on top; a tool
+// tip's window does not.
+TEST(CurrentField, AWindowComingToTheTopTestsTheDesktopMode) {
+  struct program : gnumservice {
+    int16_t testdesktopmode(int16_t mask) override {
+      masks.push_back(mask);
+      return mask;
+    }
+    std::vector<int16_t> masks;
+  } shell;
+  gnumservice* const before = setgnumservice(&shell);
+  constexpr int32_t kToolTipKind = 10151;
+  struct row {
+    int32_t kind;
+    int16_t mask;
+    std::vector<int16_t> asked;
+  } rows[] = {{700, 4, {4}}, {700, 1, {1}}, {kToolTipKind, 4, {}}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.kind);
+    shell.masks.clear();
+    tqfld::setCurField(nullptr);
+    auto* top = new tqwfld(r.kind);
+    top->setdesktopmask(r.mask);
+    auto* w = frontwindow(top);
+    tqfld::checkCurField(0, 0, 1);
+    tqfld::checkCurField(0, 0, 1);
+    EXPECT_EQ(shell.masks, r.asked);
+    delete top;
+    delete w;
+  }
+  setgnumservice(before);
 }
 
 // The Edit menu's commands go to the current field (or the field given);

@@ -346,6 +346,13 @@ TEST_F(MenuInstances, AFieldsContextMenuIsAnInstanceOfItsMenuClass) {
       << "the library named before the class";
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(static_cast<menuinst*>(menu)->getposn(), menuinst::kUnlisted) << "not in the menu bar";
+  // Named for the window it opens in, of the field's task.
+  str255 instname;
+  static_cast<menuinst*>(menu)->getname(instname);
+  const std::string named(instname.view());
+  EXPECT_EQ(named.rfind("edits_", 0), 0u) << named;
+  EXPECT_NE(named.find(std::to_string(top.uniqueid())), std::string::npos) << named;
+  EXPECT_EQ(static_cast<menuinst*>(menu)->gettask(), field->getTask());
   fldval item;
   fldmenusvc().menuitem(menu, item);
   EXPECT_FALSE(item.isempty()) << "the instance's item for the context menu event";
