@@ -851,12 +851,7 @@ void askrun(const locptype& loc, vtplacecheck& check) {
 // same run each time: answered by the run's stamp while it holds the
 // number the run had when asked, otherwise asked as above, the stamp kept.
 void askrunstamped(const locptype& loc, vtplacecheck& check) {
-  if (check.runstamp && check.runat == loc.seqn && (loc.seqnum == 0 || loc.seqnum == check.runseq) &&
-      check.runstamp->load(std::memory_order_acquire) == check.runseq) {
-    check.runok = 1;
-    check.group = *check.groupat;
-    return;
-  }
+  if (vtRunstamped(loc, check)) return;
   tqclf** slot = nullptr;
   int32_t live = 0;
   check.runok = liverun(loc, live, slot) ? 1 : 0;

@@ -261,13 +261,29 @@ bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check);
 // plain: the caller has just found trans plain (vtPlaintrans), nothing
 // having run since, and it is not asked again.
 bool vtPlacecarryasked(tqtrans* trans, const locptype& loc, vtplacecheck& check);
+// The run a carried check asked about, answered by its stamp while the
+// stamp holds the number the run had when asked: the run alive, with its
+// group read again into check. False, with nothing changed, otherwise.
+inline bool vtRunstamped(const locptype& loc, vtplacecheck& check) {
+  if (!(check.runstamp && check.runat == loc.seqn && (loc.seqnum == 0 || loc.seqnum == check.runseq) &&
+        check.runstamp->load(std::memory_order_acquire) == check.runseq))
+    return false;
+  check.runok = 1;
+  check.group = *check.groupat;
+  return true;
+}
 inline bool vtPlacecarry(tqtrans* trans, const locptype& loc, vtplacecheck& check, bool plain = false) {
-  // The commonest: a check that asked only whether the library is open,
-  // with no library opened or closed since, answers as it did.
-  if (check.known && check.runok < 0 && check.appok > 0 && check.plain && check.trans == trans &&
-      check.app == loc.app && check.seqn == loc.seqn && check.appgen == openlibs::generation() &&
-      crbtype::freedcount() == check.stamp && (plain || vtPlaintrans(trans)))
-    return true;
+  // The commonest: a check that asked nothing of the library or asked it
+  // with no library opened or closed since, and asked nothing of the run or
+  // finds the run still the one its stamp holds (a caller's own variables,
+  // call after call), answers as vtPlacecarryasked would, which asks the
+  // same.
+  if (check.known && (check.appok < 0 || check.appgen == openlibs::generation()) && check.plain &&
+      check.trans == trans && check.app == loc.app && check.seqn == loc.seqn &&
+      crbtype::freedcount() == check.stamp && (plain || vtPlaintrans(trans))) {
+    if (check.runok < 0) return true;
+    if (vtRunstamped(loc, check)) return true;
+  }
   return vtPlacecarryasked(trans, loc, check);
 }
 // The place of the local variables' row at loc (field 1 of file 127) for a

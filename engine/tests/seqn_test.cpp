@@ -587,8 +587,17 @@ TEST_F(Seqn, ACarriedCheckOfPlacesTellsARunFromTheNextRunInItsBlock) {
   vtplacecheck kept, any;
   vtPlacebegin(trans, held, nullptr, kept);
   vtPlacebegin(trans, bare, nullptr, any);
-  // The run as each carry finds it.
+  // The run as each carry finds it, the same for a check that also found
+  // the library open (a carry with no library opened since asks only the
+  // run).
   auto carried = [&](const locptype& at, vtplacecheck& check, int8_t runok, const tqclf* group) {
+    vtplacecheck opened = check;
+    opened.appok = 1;
+    opened.appgen = openlibs::generation();
+    EXPECT_TRUE(vtPlacecarry(trans, at, opened));
+    EXPECT_EQ(opened.runok, runok);
+    EXPECT_EQ(opened.group, group);
+    EXPECT_EQ(opened.appok, 1);
     EXPECT_TRUE(vtPlacecarry(trans, at, check));
     EXPECT_EQ(check.runok, runok);
     EXPECT_EQ(check.group, group);
