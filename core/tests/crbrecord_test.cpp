@@ -95,6 +95,23 @@ fldval readback(const bytes& rec, short n, ffttype type) {
   return v;
 }
 
+// A date of 3 May 2004, a time of midnight, or both.
+datestamptype stamp(bool hasdate, bool hastime) {
+  datestamptype d{};
+  if (hasdate) {
+    d.year = 2004;
+    d.month = 5;
+    d.day = 3;
+    d.hasdate = 1;
+  }
+  if (hastime) {
+    d.hour = 0;
+    d.minute = 0;
+    d.hastime = 1;
+  }
+  return d;
+}
+
 }  // namespace
 
 TEST(CrbRecord, NewRowHoldsTheShortestRecord) {
@@ -203,21 +220,6 @@ TEST(CrbRecord, ShortIntegerFieldAlwaysUsesOneByte) {
 }
 
 TEST(CrbRecord, DatesChooseTheirStoredType) {
-  auto stamp = [](bool hasdate, bool hastime) {
-    datestamptype d{};
-    if (hasdate) {
-      d.year = 2004;
-      d.month = 5;
-      d.day = 3;
-      d.hasdate = 1;
-    }
-    if (hastime) {
-      d.hour = 0;
-      d.minute = 0;
-      d.hastime = 1;
-    }
-    return d;
-  };
   struct item {
     datestamptype d;
     bytes stored;
@@ -823,21 +825,6 @@ TEST(CrbRecord, TheWalksStepIsTheItemsSize) {
       p += 1 + size;
     }
     EXPECT_EQ(p, n - 1);
-  };
-  auto stamp = [](bool hasdate, bool hastime) {
-    datestamptype d{};
-    if (hasdate) {
-      d.year = 2031;
-      d.month = 12;
-      d.day = 31;
-      d.hasdate = 1;
-    }
-    if (hastime) {
-      d.hour = 23;
-      d.minute = 59;
-      d.hastime = 1;
-    }
-    return d;
   };
   auto text = [](int32_t len) {
     fldval v;
