@@ -41,6 +41,12 @@ int32_t fieldcount(const uchar* r, int32_t n);
 // every item of a record at once. When the answer is -1, leads holds the
 // lead bytes of the whole items before the fault and 0 from there on.
 int32_t leadbytes(const uchar* r, int32_t n, uchar* leads, int32_t count);
+// The size after its lead byte of the item at p of the reclen bytes at r
+// (< 0: corrupt), a row's itemsize; and the size the walk that sets up a
+// record's offsets steps over for it, always the same, but -2 at the end
+// marker or a run, which the walk handles itself.
+int32_t itemsize(const uchar* r, int32_t reclen, int32_t p);
+int32_t stepsize(const uchar* r, int32_t reclen, int32_t p);
 // The stored type an item reads as (the raw data of a field): an item that
 // stands for the integer 1 reads as a byte.
 inline dfttype itemtype(uchar b) {

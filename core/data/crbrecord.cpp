@@ -182,9 +182,56 @@ inline int32_t itemsizeof(const uchar* r, int32_t reclen, int32_t p) {
   }
 }
 
+// The walk's step over a whole record: the size each lead byte gives its
+// item, looked up once rather than by class and stored type. kStepVariable
+// marks a length-prefixed item, kStepStop the end marker and a run, which
+// the walk handles itself.
+constexpr int16_t kStepVariable = -1;
+constexpr int16_t kStepStop = -2;
+
+struct steptable {
+  int16_t size[256];
+  steptable() {
+    for (int b = 0; b < 256; b++) {
+      const uchar lead = static_cast<uchar>(b);
+      if (isend(lead) || isrun(lead)) {
+        size[b] = kStepStop;
+      } else if (leadclass(lead) == crbtype::kClassVariable) {
+        size[b] = kStepVariable;
+      } else {
+        // Every other class has a size the lead byte alone decides.
+        const uchar one[2] = {lead, crbtype::kEndMarker};
+        size[b] = static_cast<int16_t>(itemsizeof(one, 2, 0));
+      }
+    }
+  }
+};
+
+const int16_t* steps() {
+  static const steptable table;
+  return table.size;
+}
+
+// itemsizeof for an item that is neither the end marker nor a run, with
+// the lead byte's size from steps: a variable item whose length is its one
+// length byte is measured here, any other by itemsizeof.
+inline int32_t stepof(const int16_t* sizes, const uchar* r, int32_t reclen, int32_t p) {
+  const int32_t size = sizes[r[p]];
+  if (size >= 0) return size;
+  if (reclen - p >= 2 && r[p + 1] <= 253) return 1 + r[p + 1];
+  return itemsizeof(r, reclen, p);
+}
+
 }  // namespace
 
 int32_t crbtype::itemsize(int32_t p) const { return itemsizeof(recbytes(), mRecLen, p); }
+
+int32_t crbitem::itemsize(const uchar* r, int32_t reclen, int32_t p) { return itemsizeof(r, reclen, p); }
+
+int32_t crbitem::stepsize(const uchar* r, int32_t reclen, int32_t p) {
+  if (isend(r[p]) || isrun(r[p])) return -2;
+  return stepof(steps(), r, reclen, p);
+}
 
 bool crbitem::wholerecord(const uchar* r, int32_t n) { return fieldcount(r, n) >= 0; }
 
@@ -270,6 +317,7 @@ void crbtype::setuproff(short upto, hptr& at) {
     p = mFlds[f].itemoffset;
   }
   uchar* r = recbytes();
+  const int16_t* const sizes = steps();
   while (f <= upto) {
     uchar b = p >= mRecLen - 1 ? kEndMarker : r[p];
     if (isend(b)) {
@@ -293,7 +341,7 @@ void crbtype::setuproff(short upto, hptr& at) {
         continue;
       }
     } else {
-      const int32_t size = itemsizeof(r, mRecLen, p);
+      const int32_t size = stepof(sizes, r, mRecLen, p);
       const int64_t next = static_cast<int64_t>(p) + 1 + size;
       if (size >= 0 && next < mRecLen) {
         mFlds[f].itemoffset = p;
@@ -324,8 +372,8 @@ void crbtype::setuproff(short upto, hptr& at) {
   const int32_t reclen = mRecLen;
   const short fcnt = mFcnt;
   crbfld* const flds = mFlds;
-  while (f <= fcnt && p < reclen - 1 && !isend(r[p]) && !isrun(r[p])) {
-    const int32_t size = itemsizeof(r, reclen, p);
+  while (f <= fcnt && p < reclen - 1 && sizes[r[p]] != kStepStop) {
+    const int32_t size = stepof(sizes, r, reclen, p);
     const int64_t next = static_cast<int64_t>(p) + 1 + size;
     if (size < 0 || next >= reclen) break;
     flds[f].itemoffset = p;

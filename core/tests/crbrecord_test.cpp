@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/crbitem.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -92,6 +93,23 @@ fldval readback(const bytes& rec, short n, ffttype type) {
   fldval v;
   back->getfval(1, 127, 255, v, 1);
   return v;
+}
+
+// A date of 3 May 2004, a time of midnight, or both.
+datestamptype stamp(bool hasdate, bool hastime) {
+  datestamptype d{};
+  if (hasdate) {
+    d.year = 2004;
+    d.month = 5;
+    d.day = 3;
+    d.hasdate = 1;
+  }
+  if (hastime) {
+    d.hour = 0;
+    d.minute = 0;
+    d.hastime = 1;
+  }
+  return d;
 }
 
 }  // namespace
@@ -202,21 +220,6 @@ TEST(CrbRecord, ShortIntegerFieldAlwaysUsesOneByte) {
 }
 
 TEST(CrbRecord, DatesChooseTheirStoredType) {
-  auto stamp = [](bool hasdate, bool hastime) {
-    datestamptype d{};
-    if (hasdate) {
-      d.year = 2004;
-      d.month = 5;
-      d.day = 3;
-      d.hasdate = 1;
-    }
-    if (hastime) {
-      d.hour = 0;
-      d.minute = 0;
-      d.hastime = 1;
-    }
-    return d;
-  };
   struct item {
     datestamptype d;
     bytes stored;
@@ -798,5 +801,117 @@ TEST(CrbRecord, ARowPutInAnyOrderStoresTheSameBytes) {
       }
     }
     EXPECT_EQ(recof(r), o.want);
+  }
+}
+
+// The walk that sets up a record's offsets steps over each item by a size
+// looked up from its lead byte; that size must be the general measure's,
+// for every item a row writes and for any lead byte before any bytes.
+TEST(CrbRecord, TheWalksStepIsTheItemsSize) {
+  auto walk = [](crbtype& r) {
+    const uchar* b = r.recbytes();
+    const int32_t n = r.getreclen();
+    int32_t p = b[0] + 1;
+    while (p < n - 1 && b[p] != 0xE0) {
+      const int32_t step = crbitem::stepsize(b, n, p);
+      if ((b[p] & 0x1F) == 0) {
+        EXPECT_EQ(step, -2) << "run at " << p;
+        p += 2;
+        continue;
+      }
+      const int32_t size = crbitem::itemsize(b, n, p);
+      EXPECT_EQ(step, size) << "lead " << int(b[p]) << " at " << p;
+      ASSERT_GE(size, 0);
+      p += 1 + size;
+    }
+    EXPECT_EQ(p, n - 1);
+  };
+  auto text = [](int32_t len) {
+    fldval v;
+    const std::string s(static_cast<std::size_t>(len), 'q');
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), len, 0);
+    return v;
+  };
+  auto binary = [](int32_t len) {
+    fldval v;
+    const bytes data(static_cast<std::size_t>(len), 0x5A);
+    v.setbinary(kBinary, data.data(), len, 0);
+    return v;
+  };
+  auto integer = [](int32_t x) {
+    fldval v;
+    v.setlong(x);
+    return v;
+  };
+  auto date = [](const datestamptype& d) {
+    fldval v;
+    v.setdate(d, 4);
+    return v;
+  };
+  auto special = [](bool null) {
+    fldval v;
+    if (null) {
+      v.setnull(kInteger, 0);
+    } else {
+      v.setempty(kInteger, 0);
+    }
+    return v;
+  };
+  struct lead {
+    const char* what;
+    ffttype type;
+    uchar sub;
+    fldval value;
+  };
+  const lead cases[] = {
+      {"zero", kInteger, 0, integer(0)},
+      {"one", kInteger, 0, integer(1)},
+      {"byte", kInteger, 0, integer(200)},
+      {"short", kInteger, 0, integer(-30000)},
+      {"long", kInteger, 0, integer(70000)},
+      {"null", kInteger, 0, special(true)},
+      {"empty", kInteger, 0, special(false)},
+      {"date", kDate, 4, date(stamp(true, false))},
+      {"time", kDate, 4, date(stamp(false, true))},
+      {"datetime", kDate, 4, date(stamp(true, true))},
+      {"short text", kCharacter, 0, text(5)},
+      {"longest one-byte length", kCharacter, 0, text(253)},
+      {"long text", kCharacter, 0, text(300)},
+      {"binary", kBinary, 0, binary(1)},
+      {"long binary", kBinary, 0, binary(70000)},
+  };
+  for (const lead& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A field alone, and three side by side (NULLs and empties make a run).
+    for (short n : {1, 3}) {
+      auto r = row(static_cast<short>(n + 1), c.type, c.sub);
+      for (short i = 1; i <= n; i++) {
+        fldval v(c.value);
+        r->valtorhan(i, *r->fld(i), v, 0, 0);
+      }
+      fldval last = integer(9);
+      r->valtorhan(static_cast<short>(n + 1), *r->fld(static_cast<short>(n + 1)), last, 0, 0);
+      r->recunset(0, 0);
+      walk(*r);
+    }
+  }
+  // Every lead byte, before each way a length can follow it, whole or cut.
+  const bytes tails[] = {{},
+                         {0x03, 1, 2, 3},
+                         {0xFD},
+                         {0xFE, 0x00},
+                         {0xFE, 0x00, 0x02, 7, 7},
+                         {0xFF, 0x00, 0x00, 0x00, 0x01, 9},
+                         {0xFF, 0x80, 0x00, 0x00, 0x00},
+                         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+  for (int b = 0; b < 256; b++) {
+    if ((b & 0x1F) == 0) continue;
+    for (const bytes& tail : tails) {
+      bytes rec{0x00, static_cast<uchar>(b)};
+      rec.insert(rec.end(), tail.begin(), tail.end());
+      rec.push_back(0xE0);
+      const auto n = static_cast<int32_t>(rec.size());
+      EXPECT_EQ(crbitem::stepsize(rec.data(), n, 1), crbitem::itemsize(rec.data(), n, 1)) << "lead " << b;
+    }
   }
 }
