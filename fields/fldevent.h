@@ -21,6 +21,9 @@ class tqwfld;
 class tqwnd;
 class WNDmultiKey;
 
+// The after event: the field losing the current status is told (its
+// parameter the event that made it leave).
+inline constexpr int32_t kEvAfter = 4;
 // The event codes the window layer raises.
 inline constexpr int32_t kEvMouseEnter = 8;
 inline constexpr int32_t kEvMouseLeave = 9;
