@@ -68,6 +68,8 @@ inline uchar domoveevent = 1;
 // character and virtual key, the mouse position (horizontal, vertical)
 // and its window.
 inline constexpr short kParmKeyChar = 3;
+// The field an event concerns, as its notation item.
+inline constexpr short kParmEventField = 5;
 inline constexpr short kParmKeyVirtual = 4;
 inline constexpr short kParmDragType = 9;
 inline constexpr short kParmDragValue = 10;

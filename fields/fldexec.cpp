@@ -66,9 +66,7 @@ constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
 constexpr short kParmClickedField = 6, kParmStaysBehind = 36;
 // A click's and a double choice's: the event's value.
 constexpr short kParmEventValue = 21;
-// The field concerned, and the last event code an after event wraps with
-// its parameters.
-constexpr short kParmEventField = 5;
+// The last event code an after event wraps with its parameters.
 constexpr int32_t kLastEventCode = 105;
 constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
 

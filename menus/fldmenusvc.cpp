@@ -17,6 +17,7 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -72,10 +73,19 @@ class fieldmenus final : public fldmenuservice {
     str255 instname(classname);
     if (top) appinst::createuniquename(kFmtMenu, top->uniqueid(), instname);
     appinst* const task = field ? field->getTask() : nullptr;
+    // The instance knows the window's top field and the item of the user
+    // field it opens for, from its construction on.
+    menuinst::owner by;
+    by.top = top;
+    if (auto* wtop = dynamic_cast<tqwfld*>(top); wtop != nullptr && field != nullptr) {
+      tqfld* const user = field->getUdField();
+      by.field = wtop->makeNotation(locptype{}, user ? user : field);
+    }
     menuinst* made = nullptr;
-    if (menuinst::open(fmtref{lib, number}, &instname, menuinst::kUnlisted, 1, &loc, nullptr, 0, &made, task) != 0 ||
-        made == nullptr)
-      return kCtxAskParent;
+    const int16_t failed =
+        menuinst::open(fmtref{lib, number}, &instname, menuinst::kUnlisted, 1, &loc, nullptr, 0, &made, task, &by);
+    delete by.field;
+    if (failed != 0 || made == nullptr) return kCtxAskParent;
     menu = made;
     return kCtxOpened;
   }
@@ -86,6 +96,14 @@ class fieldmenus final : public fldmenuservice {
       return;
     }
     item.setitemref(inst->getnotation()->dup(nullptr), 1);
+  }
+  void fielditem(void* menu, fldval& item) override {
+    menuinst* inst = live(menu);
+    if (inst == nullptr || inst->ownerfield() == nullptr) {
+      item.setempty(kCharacter, 0);
+      return;
+    }
+    item.setitemref(inst->ownerfield()->dup(nullptr), 1);
   }
   tqcmd* popup(void* menu, const qpoint& global) override {
     menuinst* inst = live(menu);
