@@ -44,6 +44,12 @@ tqappfile* openlibrary(const strxxx& name) {
   return nullptr;
 }
 
+// A copy of an item for an event's parameter, empty without one.
+void copyitem(const tqitemref* from, fldval& item) {
+  if (from == nullptr) item.setempty(kCharacter, 0);
+  else item.setitemref(from->dup(nullptr), 1);
+}
+
 class fieldmenus final : public fldmenuservice {
  public:
   tqcmd* menubarkey(const qkey& key) override { return qmenu::mbarkey(key); }
@@ -91,19 +97,11 @@ class fieldmenus final : public fldmenuservice {
   }
   void menuitem(void* menu, fldval& item) override {
     menuinst* inst = live(menu);
-    if (inst == nullptr || inst->getnotation() == nullptr) {
-      item.setempty(kCharacter, 0);
-      return;
-    }
-    item.setitemref(inst->getnotation()->dup(nullptr), 1);
+    copyitem(inst ? inst->getnotation() : nullptr, item);
   }
   void fielditem(void* menu, fldval& item) override {
     menuinst* inst = live(menu);
-    if (inst == nullptr || inst->ownerfield() == nullptr) {
-      item.setempty(kCharacter, 0);
-      return;
-    }
-    item.setitemref(inst->ownerfield()->dup(nullptr), 1);
+    copyitem(inst ? inst->ownerfield() : nullptr, item);
   }
   tqcmd* popup(void* menu, const qpoint& global) override {
     menuinst* inst = live(menu);

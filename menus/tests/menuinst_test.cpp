@@ -405,19 +405,18 @@ TEST_F(MenuInstances, AContextMenuKnowsItsTopFieldAndTheUserFieldsItem) {
   c.style = kWSvisible | kWSclipChildren;
   c.rect = qrect{0, 0, 199, 299};
   ASSERT_TRUE(top->setup(&c));
-  FLDcreateStruct u;
-  u.parent = top.get();
-  u.fieldnumber = 3;
-  u.rect = qrect{10, 10, 99, 189};
-  auto* user = new tqfld(&u);
-  ASSERT_TRUE(user->setup(&u));
+  const auto child = [](tqfld* parent, int32_t number, const qrect& rect) {
+    FLDcreateStruct d;
+    d.parent = parent;
+    d.fieldnumber = number;
+    d.rect = rect;
+    auto* made = new tqfld(&d);
+    EXPECT_TRUE(made->setup(&d));
+    return made;
+  };
+  tqfld* user = child(top.get(), 3, qrect{10, 10, 99, 189});
   user->state(3) |= tqfld::kState3UserDefined;
-  FLDcreateStruct i;
-  i.parent = user;
-  i.fieldnumber = 7;
-  i.rect = qrect{2, 2, 21, 81};
-  auto* inner = new tqfld(&i);
-  ASSERT_TRUE(inner->setup(&i));
+  tqfld* inner = child(user, 7, qrect{2, 2, 21, 81});
 
   void* menu = nullptr;
   ASSERT_EQ(fldmenusvc().open(inner, lib.get(), str255("edits", kCsetNative), top.get(), menu), kCtxOpened);
