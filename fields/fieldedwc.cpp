@@ -10,7 +10,6 @@
 #include "fields/tqfld.h"
 
 namespace {
-constexpr int32_t kEvLeaving = 4;
 int32_t gLeavingWraps = 0;
 }  // namespace
 
@@ -23,7 +22,7 @@ uchar leaveField(tqfld* field, const qkey* key, int32_t wrapped) {
   // (A leave checked while another is being checked sees its own code.)
   const int32_t outer = gLeavingWraps;
   gLeavingWraps = wrapped;
-  field->sendEvent(kEvLeaving, wrapped, k, refusal);
+  field->sendEvent(kEvAfter, wrapped, k, refusal);
   gLeavingWraps = outer;
   if (refusal == nullptr) return 1;
   delete refusal;
@@ -85,13 +84,13 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, 
   // entry field checks and stores its value); a field that puts a command
   // in the event's place refuses to be left. The code the after event
   // wraps comes as its event constant.
-  if (code == kEvLeaving) {
+  if (code == kEvAfter) {
     const int32_t wrapped = firstNumber == kParmWrapped && firstValue ? firstValue->getlong() - kEventConstantBase : 0;
     if (!leaveField(field, key, wrapped)) return 0;
   }
   const uchar goes = runFieldEdwc(code, field, key, keepOpen, firstNumber, firstValue, secondNumber, secondValue,
                                   thirdNumber, thirdValue);
   // A leave discarded after its check passed leaves the field current.
-  if (code == kEvLeaving && !goes && tqfld::isValid(field)) field->leaveDiscarded();
+  if (code == kEvAfter && !goes && tqfld::isValid(field)) field->leaveDiscarded();
   return goes;
 }

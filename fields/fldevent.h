@@ -21,6 +21,9 @@ class tqwfld;
 class tqwnd;
 class WNDmultiKey;
 
+// The after event: the field losing the current status is told (its
+// parameter the event that made it leave).
+inline constexpr int32_t kEvAfter = 4;
 // The event codes the window layer raises.
 inline constexpr int32_t kEvMouseEnter = 8;
 inline constexpr int32_t kEvMouseLeave = 9;
@@ -65,6 +68,8 @@ inline uchar domoveevent = 1;
 // character and virtual key, the mouse position (horizontal, vertical)
 // and its window.
 inline constexpr short kParmKeyChar = 3;
+// The field an event concerns, as its notation item.
+inline constexpr short kParmEventField = 5;
 inline constexpr short kParmKeyVirtual = 4;
 inline constexpr short kParmDragType = 9;
 inline constexpr short kParmDragValue = 10;

@@ -33,7 +33,7 @@
 namespace {
 
 // The codes the loop itself acts on.
-constexpr int32_t kEvToTop = 1, kEvBefore = 3, kEvAfter = 4, kEvClick = 5, kEvDoubleChoice = 6;
+constexpr int32_t kEvToTop = 1, kEvBefore = 3, kEvClick = 5, kEvDoubleChoice = 6;
 constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvTab = 26, kEvBackTab = 27;
 constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30, kEvStandardMenu = 31;
 constexpr int32_t kEvSentCommand = 37, kEvWindowDeactivated = 42, kEvGoCurrent = 108, kEvPress = 110;
@@ -66,9 +66,7 @@ constexpr short kParmSentFirst = 19, kParmSentSecond = 29, kParmSentThird = 28;
 constexpr short kParmClickedField = 6, kParmStaysBehind = 36;
 // A click's and a double choice's: the event's value.
 constexpr short kParmEventValue = 21;
-// The field concerned, and the last event code an after event wraps with
-// its parameters.
-constexpr short kParmEventField = 5;
+// The last event code an after event wraps with its parameters.
 constexpr int32_t kLastEventCode = 105;
 constexpr int32_t kStandardMenuParmBase = 11000, kStandardCommandParmBase = 1;
 

@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "engine/stacks.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
@@ -25,6 +26,7 @@ int32_t fldmenuservice::open(tqfld*, tqappfile*, const strxxx&, tqfld*, void*& m
   return kCtxAskParent;
 }
 void fldmenuservice::menuitem(void*, fldval& item) { item.setempty(kCharacter, 0); }
+void fldmenuservice::fielditem(void*, fldval& item) { item.setempty(kCharacter, 0); }
 tqcmd* fldmenuservice::popup(void*, const qpoint&) { return nullptr; }
 void fldmenuservice::close(void*) {}
 tqcmd* fldmenuservice::menubarkey(const qkey&) { return nullptr; }
@@ -60,9 +62,8 @@ bool designing(const tqfld* f) { return (f->state(2) & tqfld::kState2Design) != 
 
 // The nearest user-defined field, f included; f when none is.
 tqfld* userfield(tqfld* f) {
-  for (tqfld* u = f; u; u = u->parent())
-    if (u->state(3) & tqfld::kState3UserDefined) return u;
-  return f;
+  tqfld* const u = f->getUdField();
+  return u ? u : f;
 }
 
 }  // namespace
@@ -269,9 +270,10 @@ uchar tqfld::doContextMenu(HWNDstruct* hwnd, const qpoint& point, uchar mayRunMe
       gave = true;
       bool goes = true;
       if (mayRunMethods) {
-        fldval item;
+        fldval item, owner;
         fldmenusvc().menuitem(menu, item);
-        goes = doFieldEdwc(kEvContextMenu, userfield(f), nullptr, kParmMenu, &item) != 0;
+        fldmenusvc().fielditem(menu, owner);
+        goes = doFieldEdwc(kEvContextMenu, userfield(f), nullptr, kParmMenu, &item, kParmEventField, &owner) != 0;
       }
       shown = goes;
       break;

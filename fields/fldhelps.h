@@ -64,6 +64,9 @@ class fldmenuservice {
   // The notation item of the open menu (for the context menu event's
   // parameter), empty when it has none.
   virtual void menuitem(void* menu, fldval& item);
+  // The notation item of the user field the open menu was opened for (the
+  // context menu event's field parameter), empty when it has none.
+  virtual void fielditem(void* menu, fldval& item);
   // Pops the menu up at the point (screen coordinates): the command of the
   // line chosen (the caller runs it), null when none was.
   virtual tqcmd* popup(void* menu, const qpoint& global);

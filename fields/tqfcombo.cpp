@@ -14,6 +14,7 @@
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
+#include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int32_t kEvRefresh = 3;
-constexpr int32_t kEvAfter = 4;
 constexpr int32_t kEvClick = 5;
 constexpr char kEscape = 27;
 // The drag mode that drags the field's data.

@@ -49,7 +49,6 @@ constexpr int32_t kEvClick = 5;
 // The drag mode that drags the field's data.
 constexpr uchar kDragModeData = 1;
 constexpr int32_t kEvRefresh = 3;
-constexpr int32_t kEvAfter = 4;
 
 constexpr int32_t kEvPress = 110;
 // Asked before the field is scrolled into view; sent before and after its

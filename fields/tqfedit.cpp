@@ -120,7 +120,6 @@ constexpr uint32_t kHiliteTextColour = 0x8000000E;
 // The longest display a mask gives.
 constexpr int32_t kMostDisplay = EditMask::kPatternSize;
 
-constexpr int32_t kEvLeaving = 4;
 constexpr int16_t kErrNoConversion = 1;
 
 // The window messages the entry field answers itself.
@@ -632,9 +631,9 @@ void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
     mAnchor = mFirst;
     inval(nullptr);
   }
-  const int32_t cause = code == kEvLeaving ? leavingwraps() : 0;
+  const int32_t cause = code == kEvAfter ? leavingwraps() : 0;
   int16_t refused = 0;
-  if (replacement == nullptr && code == kEvLeaving && (refused = checkValue(cause == kEvOK ? 1 : 0)) != 0) {
+  if (replacement == nullptr && code == kEvAfter && (refused = checkValue(cause == kEvOK ? 1 : 0)) != 0) {
     // Left by Cancel or as the window closes: what was typed goes, and the
     // field shows its item again.
     if (cause == kEvCancel || cause == kEvCanClose) {

@@ -39,7 +39,6 @@ constexpr uchar kState6OneBefore = 0x40;
 // The events the current field's checks send.
 constexpr int32_t kEvToTop = 1;
 constexpr int32_t kEvBefore = 3;
-constexpr int32_t kEvAfter = 4;
 
 // A focus change under way (its notifications may call back).
 bool gInSetFocusField = false;

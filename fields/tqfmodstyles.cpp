@@ -23,6 +23,7 @@
 #include "fields/fieldicons.h"
 #include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
+#include "fields/fldevent.h"
 #include "fields/tqistyles.h"
 #include "fields/fldhelps.h"
 #include "library/appfile.h"
@@ -52,7 +53,7 @@ constexpr int16_t kBuiltinPlatforms = 4;
 // leaves off.
 constexpr size_t kHeadingTail = 3;
 // Field events.
-constexpr int32_t kEvAfter = 4, kEvClick = 5, kEvCloseBox = 23, kEvOk = 24, kEvCancel = 25;
+constexpr int32_t kEvClick = 5, kEvCloseBox = 23, kEvOk = 24, kEvCancel = 25;
 // Messages.
 constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = 1031, kMsgContextMenu = 1036,
                   kMsgMenuState = 1038, kMsgMenuCommand = 1039;

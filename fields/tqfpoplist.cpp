@@ -12,6 +12,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
@@ -31,7 +32,6 @@ constexpr int32_t kTextIndent = 3;
 constexpr int16_t kBorderOwn = 255;
 constexpr short kAttMultiSelect = 463;
 constexpr short kAttListVariable = 443;
-constexpr int32_t kEvLeaving = 4;
 constexpr short kAttContents = 500;
 constexpr short kAttScrollV = 410;
 constexpr short kAttFont = 465;
@@ -253,7 +253,7 @@ bool tqfUpoplist::udAttrib(tqitemref* item, short attribute, short operation, sh
 
 void tqfUpoplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   fldfnxn ref;
-  if (replacement == nullptr && code == kEvLeaving && udGetFnXn(ref)) dmrAutopublish(ref);
+  if (replacement == nullptr && code == kEvAfter && udGetFnXn(ref)) dmrAutopublish(ref);
   tqfPoplist::sendc(code, key, replacement);
 }
 

@@ -17,6 +17,7 @@
 #include "fields/bobjarray.h"
 #include "fields/extpalette.h"
 #include "fields/flddrag.h"
+#include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -33,9 +34,9 @@ constexpr unsigned long kDesignMoveSize = 6, kDesignSnap = 19, kDesignSwapState 
 // The whole window's messages: its size limits, its activation changing,
 // and the activation message every field of it hears.
 constexpr unsigned kMsgSizeLimits = 72, kMsgActivation = 134, kMsgFieldActivation = 1051;
-// The after event, and the codes a window can be told to refuse wrapped
-// in it: its coming to the front, a menu command, a window event.
-constexpr int32_t kEvAfter = 4, kEvWindowToFront = 7, kEvMenuCommand = 30, kEvWindowEvent = 31;
+// The codes a window can be told to refuse wrapped in the after event:
+// its coming to the front, a menu command, a window event.
+constexpr int32_t kEvMenuCommand = 30, kEvWindowEvent = 31;
 // Columns of an undo line.
 constexpr short kColField = 1, kColAction = 2, kColAttribute = 3, kColParameter = 4, kColValue = 5, kColLeft = 6,
                 kColTop = 7, kColItem = 8, kColParent = 9, kColWidth = 10, kColHeight = 11;

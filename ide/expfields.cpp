@@ -10,6 +10,7 @@
 
 #include "core/util/keys.h"
 #include "engine/tqcfld.h"
+#include "fields/fldevent.h"
 #include "fields/tqwfld.h"
 #include "platform/dlgdraw.h"
 #include "platform/wndtheme.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int32_t kButtonGap = 4;
 constexpr int32_t kButtonInset = 3;
 constexpr uint32_t kGreyText = 0x8C8C8C;
-constexpr int32_t kEvLeaving = 4;
 constexpr int32_t kEvAfterClick = 116;
 
 bool tell(tqfld* field, int32_t what, int32_t line = 0) {
@@ -177,7 +177,7 @@ void tqfExpentry::show(const std::string& text) {
 
 void tqfExpentry::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   tqfEdit::sendc(code, key, replacement);
-  if (code != kEvLeaving || replacement != nullptr || gettext() == mEntered) return;
+  if (code != kEvAfter || replacement != nullptr || gettext() == mEntered) return;
   const std::string entered = gettext();
   if (!tell(this, expformfields::kData)) {
     // The field keeps the focus.

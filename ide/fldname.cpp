@@ -15,12 +15,12 @@
 #include "engine/calc/names.h"
 #include "engine/tqcfld.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
 #include "ide/fldnamelist.h"
 #include "library/appfile.h"
 
 namespace {
 
-constexpr int32_t kEvLeaving = 4;
 
 std::string stripped(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
@@ -174,7 +174,7 @@ intptr_t tqfFldname::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
 
 void tqfFldname::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   tqfEdit::sendc(code, key, replacement);
-  if (code != kEvLeaving || replacement != nullptr || mLoc.app == nullptr || mList != nullptr || gettext() == mShown)
+  if (code != kEvAfter || replacement != nullptr || mLoc.app == nullptr || mList != nullptr || gettext() == mShown)
     return;
   if (uncheckedleave(leavingwraps())) return;
   if (!check(gettext()) || !entered()) {

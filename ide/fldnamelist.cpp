@@ -9,6 +9,7 @@
 #include "core/iface/dmc.h"
 #include "core/util/keys.h"
 #include "engine/calc/names.h"
+#include "fields/fldevent.h"
 #include "ide/fldname.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -20,7 +21,6 @@ constexpr int32_t kWindowStyle = tqwnd::kKindPlain;
 constexpr int32_t kWidth = 240;
 constexpr int32_t kBorder = 1;  // the list's frame, top and bottom alike
 constexpr int32_t kGap = 2;     // between the entry and the list
-constexpr int32_t kEvLeaving = 4;
 // No pattern finds more names than the list is meant to offer.
 constexpr size_t kMostNames = 10000;
 
@@ -50,7 +50,7 @@ class tqfFldnameLines : public tqfExplist {
   }
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override {
     tqfExplist::sendc(code, key, replacement);
-    if (code == kEvLeaving && replacement == nullptr)
+    if (code == kEvAfter && replacement == nullptr)
       if (auto* list = dynamic_cast<tqfFldnameList*>(getWrfmtField())) list->close();
   }
 };

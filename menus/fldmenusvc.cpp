@@ -17,6 +17,7 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -41,6 +42,12 @@ tqappfile* openlibrary(const strxxx& name) {
     if (!shown.empty() && shown.compare(name, 1) == 0) return lib;
   }
   return nullptr;
+}
+
+// A copy of an item for an event's parameter, empty without one.
+void copyitem(const tqitemref* from, fldval& item) {
+  if (from == nullptr) item.setempty(kCharacter, 0);
+  else item.setitemref(from->dup(nullptr), 1);
 }
 
 class fieldmenus final : public fldmenuservice {
@@ -72,20 +79,29 @@ class fieldmenus final : public fldmenuservice {
     str255 instname(classname);
     if (top) appinst::createuniquename(kFmtMenu, top->uniqueid(), instname);
     appinst* const task = field ? field->getTask() : nullptr;
+    // The instance knows the window's top field and the item of the user
+    // field it opens for, from its construction on.
+    menuinst::owner by;
+    by.top = top;
+    if (auto* wtop = dynamic_cast<tqwfld*>(top); wtop != nullptr && field != nullptr) {
+      tqfld* const user = field->getUdField();
+      by.field = wtop->makeNotation(locptype{}, user ? user : field);
+    }
     menuinst* made = nullptr;
-    if (menuinst::open(fmtref{lib, number}, &instname, menuinst::kUnlisted, 1, &loc, nullptr, 0, &made, task) != 0 ||
-        made == nullptr)
-      return kCtxAskParent;
+    const int16_t failed =
+        menuinst::open(fmtref{lib, number}, &instname, menuinst::kUnlisted, 1, &loc, nullptr, 0, &made, task, &by);
+    delete by.field;
+    if (failed != 0 || made == nullptr) return kCtxAskParent;
     menu = made;
     return kCtxOpened;
   }
   void menuitem(void* menu, fldval& item) override {
     menuinst* inst = live(menu);
-    if (inst == nullptr || inst->getnotation() == nullptr) {
-      item.setempty(kCharacter, 0);
-      return;
-    }
-    item.setitemref(inst->getnotation()->dup(nullptr), 1);
+    copyitem(inst ? inst->getnotation() : nullptr, item);
+  }
+  void fielditem(void* menu, fldval& item) override {
+    menuinst* inst = live(menu);
+    copyitem(inst ? inst->ownerfield() : nullptr, item);
   }
   tqcmd* popup(void* menu, const qpoint& global) override {
     menuinst* inst = live(menu);

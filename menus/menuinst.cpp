@@ -10,11 +10,13 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/edwc.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "fields/tqfld.h"
 #include "library/convrecords.h"
 #include "menus/calctext.h"
 #include "menus/tqimenuinst.h"
@@ -64,9 +66,15 @@ menuinst::~menuinst() {
 }
 
 int16_t menuinst::open(const fmtref& cls, strxxx* name, int32_t posn, uchar construct, const locptype* loc,
-                       uchar* parms, int32_t len, menuinst** out, appinst* task) {
+                       uchar* parms, int32_t len, menuinst** out, appinst* task, owner* by) {
   if (out != nullptr) *out = nullptr;
   auto* inst = new menuinst(cls, name, posn, task);
+  if (by != nullptr) {
+    inst->mOwnerTop = by->top;
+    inst->mOwnerTopUnique = by->top != nullptr ? by->top->uniqueid() : 0;
+    inst->mOwnerField.reset(by->field);
+    by->field = nullptr;
+  }
   if (construct) {
     fldval result;
     const bool made = loc != nullptr && parms != nullptr ? inst->construct(*loc, parms, len, result, 0)
@@ -75,6 +83,10 @@ int16_t menuinst::open(const fmtref& cls, strxxx* name, int32_t posn, uchar cons
   }
   if (out != nullptr) *out = inst;
   return 0;
+}
+
+tqfld* menuinst::ownertop() const {
+  return tqfld::isValid(mOwnerTop) && mOwnerTop->uniqueid() == mOwnerTopUnique ? mOwnerTop : nullptr;
 }
 
 menuinst* menuinst::find(int32_t posn) {

@@ -5,6 +5,7 @@
 // menu of that number, 201 up are the user menus of the bar, left to right).
 
 #include <cstdint>
+#include <memory>
 
 #include "library/instance.h"
 #include "menus/qmenu.h"
@@ -12,6 +13,8 @@
 class appfmt;
 class fldval;
 class strxxx;
+class tqfld;
+class tqitemref;
 
 class menuinst : public appinst {
  public:
@@ -32,8 +35,16 @@ class menuinst : public appinst {
   // with construct, its construction runs (at loc with the tokenised
   // parameters parms, else in its own location without any). 0 and the
   // instance in out, 1 when the construction failed (out stays null).
+  // A context menu's owner: the top field of the window it opens over,
+  // and the notation item of the user field it opens for (the instance
+  // takes the item).
+  struct owner {
+    tqfld* top = nullptr;
+    tqitemref* field = nullptr;
+  };
+  // An owner, when given, is the instance's before its construction runs.
   static int16_t open(const fmtref& cls, strxxx* name, int32_t posn, uchar construct, const locptype* loc,
-                      uchar* parms, int32_t len, menuinst** out, appinst* task = nullptr);
+                      uchar* parms, int32_t len, menuinst** out, appinst* task = nullptr, owner* by = nullptr);
   // The first listed instance at posn.
   static menuinst* find(int32_t posn);
   // The first instance of cls the current task may see; with named, only
@@ -56,6 +67,11 @@ class menuinst : public appinst {
   // deactivated.
   int32_t taskposn() const { return mTaskPosn; }
   void settaskposn(int32_t posn) { mTaskPosn = posn; }
+
+  // The owner a context menu opened with: its top field while that field
+  // lives (null after, and for other menus), and its user field's item.
+  tqfld* ownertop() const;
+  const tqitemref* ownerfield() const { return mOwnerField.get(); }
 
   // Fills the menu record from the lines of the instance's class row.
   void buildmenu(qmenu& menu);
@@ -97,6 +113,9 @@ class menuinst : public appinst {
   menuinst* mPrev = nullptr;
   uchar mBuilding = 0;
   qmenu mMenu;
+  tqfld* mOwnerTop = nullptr;
+  int32_t mOwnerTopUnique = 0;
+  std::unique_ptr<tqitemref> mOwnerField;
 };
 
 // The event code a chosen line sends, and the event parameter that holds

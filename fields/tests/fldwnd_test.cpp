@@ -2226,6 +2226,7 @@ TEST_F(FieldWindow, TheHelpRequestGivesTheFieldsContextOrTheWindows) {
 // A right click opens the context menu of the field or, without one, of
 // the nearest field above with one; the menu's event may discard it.
 TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
+  static constexpr int32_t kOwnerItem = 42;
   struct menus : fldmenuservice {
     int32_t open(tqfld* f, tqappfile*, const strxxx& name, tqfld*, void*& menu) override {
       asked.emplace_back(f->fieldnumber(), std::string(name.view()));
@@ -2239,6 +2240,8 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
       return nullptr;
     }
     void close(void*) override { closed++; }
+    // The opened instance's item of the user field it opened for.
+    void fielditem(void*, fldval& item) override { item.setlong(kOwnerItem); }
     std::vector<std::pair<int32_t, std::string>> asked;
     qpoint shownAt{0, 0};
     int popups = 0, closed = 0;
@@ -2256,6 +2259,10 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
   WNDmapWindowPoint(second->hwnd(), kHWNDscreen, &global);
   EXPECT_EQ((std::pair<int32_t, int32_t>{view.shownAt.v, view.shownAt.h}), (std::pair<int32_t, int32_t>{global.v, global.h}));
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvContextMenu}));
+  EXPECT_NE(std::find(events.log[0].parms.begin(), events.log[0].parms.end(),
+                      std::pair<short, int32_t>{kParmEventField, kOwnerItem}),
+            events.log[0].parms.end())
+      << "the event names the field the menu opened for";
   // A discarded context menu event shows nothing.
   events.discard = kEvContextMenu;
   EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 0);

@@ -19,6 +19,7 @@
 #include "fields/fieldicons.h"
 #include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
+#include "fields/fldevent.h"
 #include "fields/tqfmodstyles.h"
 #include "fields/tqistyles.h"
 #include "core/iface/itemkinds.h"
@@ -40,7 +41,7 @@ namespace {
 
 using libtest::nm;
 
-constexpr int32_t kEvAfter = 4, kEvClick = 5, kEvOk = 24, kEvCancel = 25;
+constexpr int32_t kEvClick = 5, kEvOk = 24, kEvCancel = 25;
 
 class StyleEditor : public libtest::libfx {
  protected:

@@ -15,6 +15,7 @@
 
 #include "core/data/crbtype.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcudmenu.h"
 #include "fields/fldhelps.h"
@@ -375,6 +376,71 @@ TEST_F(MenuInstances, AFieldsContextMenuIsAnInstanceOfItsMenuClass) {
   fldmenusvc().close(menu);
   tqfld::smLastContextMenu = nullptr;
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A window's top field that makes a field's item as a window class does:
+// here an item marked with the field's number.
+class itemtop : public tqwfld {
+ public:
+  itemtop() : tqwfld(700) {}
+  tqitemref* makeNotation(const locptype&, tqfld* field, const qpoint*) override {
+    asked = field;
+    return new tqitemref(tqitemref::kPlainItem, nullptr, static_cast<short>(kMark + field->fieldnumber()));
+  }
+  static constexpr short kMark = 4000;
+  tqfld* asked = nullptr;
+};
+
+// A context menu opened for a field inside a user field keeps, from its
+// opening on, the window's top field and the user field's item: the item
+// the context menu event hands its method as the field concerned. The top
+// field is forgotten when it goes.
+TEST_F(MenuInstances, AContextMenuKnowsItsTopFieldAndTheUserFieldsItem) {
+  menuclass("edits", "", {{"'Cut'"}});
+  WND_init();
+  auto os = std::make_unique<OSwindow>(qrect{100, 100, 299, 399}, 0);
+  auto top = std::make_unique<itemtop>();
+  FLDcreateStruct c;
+  c.port = os.get();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 199, 299};
+  ASSERT_TRUE(top->setup(&c));
+  const auto child = [](tqfld* parent, int32_t number, const qrect& rect) {
+    FLDcreateStruct d;
+    d.parent = parent;
+    d.fieldnumber = number;
+    d.rect = rect;
+    auto* made = new tqfld(&d);
+    EXPECT_TRUE(made->setup(&d));
+    return made;
+  };
+  tqfld* user = child(top.get(), 3, qrect{10, 10, 99, 189});
+  user->state(3) |= tqfld::kState3UserDefined;
+  tqfld* inner = child(user, 7, qrect{2, 2, 21, 81});
+
+  void* menu = nullptr;
+  ASSERT_EQ(fldmenusvc().open(inner, lib.get(), str255("edits", kCsetNative), top.get(), menu), kCtxOpened);
+  auto* inst = static_cast<menuinst*>(menu);
+  EXPECT_EQ(top->asked, user) << "the item is the nearest user field's";
+  EXPECT_EQ(inst->ownertop(), top.get());
+  fldval item;
+  fldmenusvc().fielditem(menu, item);
+  tqitemref* got = item.getitemref(0, 1);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->anum(), itemtop::kMark + 3);
+  ASSERT_NE(inst->ownerfield(), nullptr);
+  EXPECT_NE(got, inst->ownerfield()) << "the event's item is a copy; the instance keeps its own";
+
+  top.reset();
+  EXPECT_EQ(inst->ownertop(), nullptr);
+  fldmenusvc().close(menu);
+
+  // A menu opened in no window has neither.
+  inst = openat(menuclass("plain", "", {{"'A'"}}), menuinst::kUnlisted);
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(inst->ownertop(), nullptr);
+  EXPECT_EQ(inst->ownerfield(), nullptr);
+  inst->close(1, 0, 0);
 }
 
 }  // namespace
