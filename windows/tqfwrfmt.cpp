@@ -33,7 +33,6 @@
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
-#include "fields/tqfcheck.h"
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfedit.h"
@@ -950,15 +949,6 @@ void tqfWrfmt::setfieldmethods(tqfWrfmt* window, short field, int32_t place) {
 
 void tqfWrfmt::setdata(uchar redraw) {
   for (tqfld* f = nullptr; nextall(f);) f->udSetData(redraw);
-}
-
-void tqfWrfmt::setlocflds(tqfld* field) {
-  if (!tqfld::isValid(field)) return;
-  tqfld* f = field->nextsibling();
-  if (field->kind() == tqfRadio::kKind)
-    while (f != nullptr && f->kind() == tqfRadio::kKind && !static_cast<tqfRadio*>(f)->startsgroup())
-      f = f->nextsibling();
-  for (; f != nullptr && (f->state(4) & kState4ListLine) != 0; f = f->nextsibling()) f->udSetData(1);
 }
 
 bool tqfWrfmt::ownfield(tqfld* field) {

@@ -121,11 +121,6 @@ class tqfWrfmt : public tqwfld {
   static bool preferlevel(short candidate, short best, short wanted);
   // Every field shows its data again.
   void setdata(uchar redraw);
-  // After field changed its current line: the fields made after it that
-  // show that line (flag kState4ListLine), up to the first that does not,
-  // show their data anew. A radio button passes over the rest of its
-  // group first.
-  static void setlocflds(tqfld* field);
   static constexpr uchar kState4ListLine = kFLDstate4ListLine;
   // Whether field is this field or one of its fields (a window-format
   // field inside it among them, whose own fields are not).
