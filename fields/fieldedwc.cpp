@@ -21,6 +21,18 @@ FLDoldedwcfn gOldedwc = nullptr;
 
 void FLDsetoldedwc(FLDoldedwcfn fn) { gOldedwc = fn; }
 
+bool FLDqueueoldedwc(edvarstype& vars) {
+  bool changed = false;
+  tqcmd* next = nullptr;
+  testoldedwc(vars, &changed, &next);
+  if (changed && next != nullptr && gstack != nullptr) {
+    gstack->push(next);
+    return true;
+  }
+  delete next;
+  return false;
+}
+
 int32_t leavingwraps() { return gLeavingWraps; }
 
 uchar leaveField(tqfld* field, const qkey* key, int32_t wrapped) {
@@ -99,15 +111,7 @@ uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped)
   // completion queues the event it stands for, and this one goes no
   // further.
   if (test && !errcode) {
-    bool changed = false;
-    tqcmd* next = nullptr;
-    testoldedwc(*event->getEdvars(), &changed, &next);
-    if (changed && next != nullptr) {
-      gstack->push(next);
-      goes = 0;
-    } else {
-      delete next;
-    }
+    if (FLDqueueoldedwc(*event->getEdvars())) goes = 0;
   }
   // A handler that still waits keeps the command on its stack (with its
   // parameters made its own); it goes when the wait ends.

@@ -43,6 +43,10 @@ class noedwc {
 using FLDoldedwcfn = bool (*)(tqfld* field, const tqcFld& event, edvarstype& vars);
 void FLDsetoldedwc(FLDoldedwcfn fn);
 inline constexpr int32_t kOldedwcCodes = 50;
+// Acts once on what an old-style method left in vars (testoldedwc): a
+// changed completion queues the event it stands for on the global stack
+// (true); an unchanged event is dropped.
+bool FLDqueueoldedwc(edvarstype& vars);
 
 // While a field's own handling of being left runs (before its methods),
 // the code its after event wraps; 0 outside it, and for a leave that was
