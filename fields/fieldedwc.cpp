@@ -4,14 +4,33 @@
 
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/edvars.h"
 #include "engine/edwc.h"
+#include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "fields/fldevent.h"
+#include "fields/oldedwc.h"
 #include "fields/tqfld.h"
+#include "library/appfile.h"
 
 namespace {
 int32_t gLeavingWraps = 0;
+FLDoldedwcfn gOldedwc = nullptr;
 }  // namespace
+
+void FLDsetoldedwc(FLDoldedwcfn fn) { gOldedwc = fn; }
+
+bool FLDqueueoldedwc(edvarstype& vars) {
+  bool changed = false;
+  tqcmd* next = nullptr;
+  testoldedwc(vars, &changed, &next);
+  if (changed && next != nullptr && gstack != nullptr) {
+    gstack->push(next);
+    return true;
+  }
+  delete next;
+  return false;
+}
 
 int32_t leavingwraps() { return gLeavingWraps; }
 
@@ -30,8 +49,13 @@ uchar leaveField(tqfld* field, const qkey* key, int32_t wrapped) {
 }
 
 namespace {
-// Runs the wait command made for the event with its parameters added.
-uchar runedwc(tqcEdwc* event, tqfld* keepOpen);
+// Runs the wait command made for the event with its parameters added
+// (key: the event's; wrapped: the code an after event wraps).
+uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped);
+// The code an after event's parameters say it wraps (0: none).
+int32_t wrappedparm(short number, fldval* value) {
+  return number == kParmWrapped && value ? value->getlong() - kEventConstantBase : 0;
+}
 }  // namespace
 
 uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber,
@@ -42,18 +66,36 @@ uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen,
   if (firstValue) event->addParameter(firstNumber, *firstValue, 0);
   if (secondValue) event->addParameter(secondNumber, *secondValue, 0);
   if (thirdValue) event->addParameter(thirdNumber, *thirdValue, 0);
-  return runedwc(event, keepOpen);
+  return runedwc(event, key, keepOpen, wrappedparm(firstNumber, firstValue));
 }
 
 uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, FLDedwcParms& parms) {
   if (noedwc::active()) return 1;
   auto* event = new tqcEdwc(code, field, key, nullptr);
-  for (int i = 0; i < parms.count(); i++) event->addParameter(parms.number(i), parms.value(i), 0);
-  return runedwc(event, keepOpen);
+  int32_t wrapped = 0;
+  for (int i = 0; i < parms.count(); i++) {
+    event->addParameter(parms.number(i), parms.value(i), 0);
+    if (!wrapped) wrapped = wrappedparm(parms.number(i), &parms.value(i));
+  }
+  return runedwc(event, key, keepOpen, wrapped);
 }
 
 namespace {
-uchar runedwc(tqcEdwc* event, tqfld* keepOpen) {
+// Whether the old-style handling prepares event's variables: an event
+// below kOldedwcCodes of a library whose option for it is on, and what
+// the window layer says.
+bool oldstyle(tqcEdwc* event, const qkey* key, int32_t wrapped) {
+  tqfld* const field = event->getField();
+  if (gOldedwc == nullptr || field == nullptr || event->code >= kOldedwcCodes) return false;
+  const tqappfile* const lib = field->getApp();
+  if (lib == nullptr || !lib->oldedwcevents()) return false;
+  tqcFldCarry source(event->code, field, key, 0);
+  source.wrapped = wrapped;
+  return gOldedwc(field, source, *event->getEdvars());
+}
+
+uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped) {
+  const bool test = oldstyle(event, key, wrapped);
   uchar contained = 0;
   int32_t errcode = 0;
   str255 errtext;
@@ -63,6 +105,12 @@ uchar runedwc(tqcEdwc* event, tqfld* keepOpen) {
     // attached to it): a close it asks for waits until the method is over.
     const FLDnoClose guard(keepOpen, 1);
     goes = event->execute(contained, errcode, errtext);
+  }
+  // What an old-style method left in the variables is acted on: a changed
+  // completion queues the event it stands for, and this one goes no
+  // further.
+  if (test && !errcode) {
+    if (FLDqueueoldedwc(*event->getEdvars())) goes = 0;
   }
   // A handler that still waits keeps the command on its stack (with its
   // parameters made its own); it goes when the wait ends.
@@ -85,7 +133,7 @@ uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, 
   // in the event's place refuses to be left. The code the after event
   // wraps comes as its event constant.
   if (code == kEvAfter) {
-    const int32_t wrapped = firstNumber == kParmWrapped && firstValue ? firstValue->getlong() - kEventConstantBase : 0;
+    const int32_t wrapped = wrappedparm(firstNumber, firstValue);
     if (!leaveField(field, key, wrapped)) return 0;
   }
   const uchar goes = runFieldEdwc(code, field, key, keepOpen, firstNumber, firstValue, secondNumber, secondValue,

@@ -10,6 +10,8 @@
 #include "platform/types.h"
 
 struct qkey;
+class edvarstype;
+class tqcFld;
 class tqfld;
 
 // The event of a window's close box.
@@ -32,6 +34,19 @@ class noedwc {
  private:
   static inline int32_t smCount = 0;
 };
+
+// The window layer's old-style handling of event for field (its window
+// sets it): fills vars for a method that reads the older completion
+// codes; true when what the method left there is to be acted on after it.
+// It runs for events below kOldedwcCodes of the libraries whose option for
+// it is on.
+using FLDoldedwcfn = bool (*)(tqfld* field, const tqcFld& event, edvarstype& vars);
+void FLDsetoldedwc(FLDoldedwcfn fn);
+inline constexpr int32_t kOldedwcCodes = 50;
+// Acts once on what an old-style method left in vars (testoldedwc): a
+// changed completion queues the event it stands for on the global stack
+// (true); an unchanged event is dropped.
+bool FLDqueueoldedwc(edvarstype& vars);
 
 // While a field's own handling of being left runs (before its methods),
 // the code its after event wraps; 0 outside it, and for a leave that was

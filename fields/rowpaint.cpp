@@ -3,10 +3,10 @@
 
 #include "fields/rowpaint.h"
 
-#include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
+#include "fields/tqfcheck.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
@@ -76,26 +76,16 @@ bool tqfld::rowvalue(qlist* list, fldval& out) {
 
 void tqfld::colChanged(const fldfnxn&, int32_t) {}
 
-void FLDcolchanged(tqfld* top, const fldfnxn& changed, int32_t line) {
-  if (top == nullptr) return;
-  for (tqfld* f = nullptr; top->belowChild(f, 1, 0);) f->colChanged(changed, line);
+void FLDcolchanged(tqfld* field, const fldfnxn& changed, int32_t line) {
+  tqfld* const list = FLDlistfield(field);
+  if (list != nullptr && FLDislistkind(list)) list->colChanged(changed, line);
 }
 
-void FLDsetlocflds(tqfld* listField, lsttype* list) {
-  if (listField == nullptr || list == nullptr) return;
-  tqfld* top = listField->getWrfmtField();
-  if (top == nullptr) return;
-  bool after = false;
-  for (tqfld* f = nullptr; top->belowChild(f, 1, 0);) {
-    if (f == listField) {
-      after = true;
-      continue;
-    }
-    if (!after) continue;
-    fldfnxn ref;
-    lsttype* shown = nullptr;
-    short col = 0;
-    int32_t row = 0;
-    if (f->udGetFnXn(ref) && ref.getlstelem(shown, col, row, 1) && shown == list) f->udSetData(1);
-  }
+void FLDsetlocflds(tqfld* field) {
+  if (!tqfld::isValid(field)) return;
+  tqfld* f = field->nextsibling();
+  if (field->kind() == tqfRadio::kKind)
+    while (f != nullptr && f->kind() == tqfRadio::kKind && !static_cast<tqfRadio*>(f)->startsgroup())
+      f = f->nextsibling();
+  for (; f != nullptr && (f->state(4) & kFLDstate4ListLine) != 0; f = f->nextsibling()) f->udSetData(1);
 }

@@ -10,7 +10,6 @@
 
 struct HWNDstruct;
 class fldfnxn;
-class lsttype;
 class qlist;
 class shadowlist;
 class tqfld;
@@ -40,11 +39,14 @@ class FLDlistline {
   std::unique_ptr<shadowlist> mShadow;
 };
 
-// Every field below top hears that the column changed in line (0: the
-// list as a whole).
-void FLDcolchanged(tqfld* top, const fldfnxn& changed, int32_t line);
-// The fields after listField in its window that show a cell of list show
-// their data afresh.
-void FLDsetlocflds(tqfld* listField, lsttype* list);
+// The list field whose current line field shows (flag kFLDstate4ListLine)
+// hears that the column changed in line (0: the list as a whole); other
+// fields ignore it.
+void FLDcolchanged(tqfld* field, const fldfnxn& changed, int32_t line);
+// After field changed its current line: the fields made after it that
+// show that line (flag kFLDstate4ListLine), up to the first that does not,
+// show their data anew. A radio button passes over the rest of its group
+// first.
+void FLDsetlocflds(tqfld* field);
 // Paints field through its window's paint (begun and ended here).
 void FLDpaintnow(tqfld* field, HWNDstruct* hwnd);

@@ -866,7 +866,7 @@ void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
       break;
     case kEvClick:
       // The fields after it that show its list's current row follow.
-      FLDsetlocflds(this, mList);
+      FLDsetlocflds(this);
       break;
     case kEvDisabled:
       if (mDropped) {
@@ -953,7 +953,7 @@ void tqfDroplist::listcolchanged(const fldfnxn& changed, int32_t line, bool whol
   if (ref.fn == kCurrentLineHash) {
     udSetData(1);
     inval(nullptr);
-    FLDsetlocflds(this, mList);
+    FLDsetlocflds(this);
     return;
   }
   checkList1();

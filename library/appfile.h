@@ -329,6 +329,10 @@ class tqappfile {
   void setneedevents(short kind, uchar on) {
     if (kind >= 0 && kind < 4) mEvents[kind] = on;
   }
+  // Whether the event methods of the library's windows read the older
+  // completion codes (the enter-data variables filled in the old style).
+  bool oldedwcevents() const { return mOldEdwc != 0; }
+  void setoldedwcevents(uchar on) { mOldEdwc = on; }
   bool Sqlstripspaces() const { return mSqlStrip != 0; }
   void setSqlstripspaces(uchar on) { mSqlStrip = on; }
   int16_t Canfocusbuttons() const { return mCanFocusButtons; }
@@ -467,6 +471,7 @@ class tqappfile {
   uchar mCaseFileNames = 0;
   uchar mQuotedExport = 0;
   uchar mEvents[4] = {};
+  uchar mOldEdwc = 0;
   uchar mSqlStrip = 0;
   int16_t mCanFocusButtons = 0;
   uchar mJavaObjects = 0;

@@ -16,10 +16,12 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/iface/dmc.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/util/sets.h"
 #include "engine/edmode.h"
+#include "engine/edvars.h"
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/notation/tasksvc.h"
@@ -30,10 +32,10 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "fields/oldedwc.h"
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
-#include "fields/tqfcheck.h"
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfedit.h"
@@ -955,15 +957,6 @@ void tqfWrfmt::setdata(uchar redraw) {
   for (tqfld* f = nullptr; nextall(f);) f->udSetData(redraw);
 }
 
-void tqfWrfmt::setlocflds(tqfld* field) {
-  if (!tqfld::isValid(field)) return;
-  tqfld* f = field->nextsibling();
-  if (field->kind() == tqfRadio::kKind)
-    while (f != nullptr && f->kind() == tqfRadio::kKind && !static_cast<tqfRadio*>(f)->startsgroup())
-      f = f->nextsibling();
-  for (; f != nullptr && (f->state(4) & kState4ListLine) != 0; f = f->nextsibling()) f->udSetData(1);
-}
-
 bool tqfWrfmt::ownfield(tqfld* field) {
   if (field == this) return true;
   // A window-format field inside (a subwindow) is a field of this one.
@@ -1544,8 +1537,18 @@ class fieldredraw : public clipfieldservice {
   static constexpr int32_t kWindowInstanceKind = 700;
 };
 
+// The old-style handling of the events of window instances (those of a
+// class); the completion is acted on when the variables were filled.
+bool oldedwcofwindow(tqfld* field, const tqcFld& event, edvarstype& vars) {
+  auto* const wf = dynamic_cast<tqfWrfmt*>(field->getWrfmtField());
+  if (wf == nullptr || wf->getwinst() == nullptr) return false;
+  uchar handled = 0;
+  return wf->oldedwc(field, event, vars, handled);
+}
+
 const bool gInstalled = [] {
   static fieldedwcanswers events;
+  FLDsetoldedwc(&oldedwcofwindow);
   static fieldredraw redraw;
   setedwcservice(&events);
   setclipfieldservice(&redraw);
@@ -1553,3 +1556,150 @@ const bool gInstalled = [] {
 }();
 
 }  // namespace
+
+namespace {
+
+// The field directly below a window-format field on the way up from field
+// (field itself when its parent is one); its window goes to wf. Null when
+// no window-format field lies above it.
+tqfld* belowformat(tqfld* field, tqfWrfmt*& wf) {
+  wf = nullptr;
+  for (tqfld* step = field; step != nullptr; step = step->parent())
+    if (auto* const up = dynamic_cast<tqfWrfmt*>(step->parent())) {
+      wf = up;
+      return step;
+    }
+  return nullptr;
+}
+
+// Old-style event types and codes, and the field types of lists.
+constexpr int32_t kOldTypeFirstField = 1, kOldTypeLastField = 7, kOldTypeWindow = 10;
+constexpr int32_t kOldTypeSent = 8, kOldTypeTop = 11, kOldTypeNotTop = 12;
+constexpr int32_t kOldTypeDouble = 5, kOldCodeDouble = 6, kReturnCharacter = 28;
+constexpr short kTypeList = 5, kTypeIconArray = 25, kTypeHeadedList = 30;
+constexpr int32_t kOldCodeMenu = 11000;
+constexpr int32_t kComplexGridKind = 1046;
+
+}  // namespace
+
+int32_t tqfWrfmt::getedwcfldno(const locptype& loc, int32_t number, tqfWrfmt* wf) {
+  tqfWrfmt* const current = tqfWndopen::udtop(loc.seqn, 0, 0);
+  if (wf == current) return number;
+  if (!tqfld::isValid(wf)) return 0;
+  for (tqfld* step = wf; step->parent() != nullptr; step = step->parent())
+    if (step->parent() == current) return step->udnumber();
+  return 0;
+}
+
+bool tqfWrfmt::oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, uchar& handled) {
+  int32_t t = 0, c = 0, n = 0;
+  qkey key;
+  handled = 0;
+  if (!isoldedwc(event, field, t, c, n, key)) return false;
+  // 1. The enter-data mode of the open window.
+  auto* const open = dynamic_cast<tqfWndopen*>(this);
+  const int32_t m = open != nullptr ? std::max<int32_t>(open->getedmode(), 0) : 0;
+  // 2. By event type: accepted, ends the wait, field known.
+  bool accepts = false, ends = true, known = false;
+  str255 text;
+  if (t >= kOldTypeFirstField && t <= kOldTypeLastField) {
+    if (field != nullptr && n > 0) {
+      short f = 0;
+      if (!tqfld::convQftToType(field->kind(), f)) f = 0;
+      if (t == 6 || t == 7) {
+        accepts = m == 1 && !(f >= 1 && f <= 4);
+      } else if (field->isActive() && !field->isReadOnly()) {
+        accepts = m != 2;
+        // Return on a line of a list counts as its double-click.
+        if ((f == kTypeList || f == kTypeIconArray || f == kTypeHeadedList) && t == kOldTypeDouble &&
+            key.character == kReturnCharacter)
+          c = kOldCodeDouble;
+      }
+      known = true;
+    }
+    ends = m != 2 || accepts;
+    handled = 1;
+  } else if (t == kOldTypeSent || t == kOldTypeTop || t == kOldTypeNotTop) {
+    handled = 1;
+  } else if (t == kOldTypeWindow) {
+    // An event of the window itself: accepted while it is an open window.
+    if (open != nullptr) {
+      accepts = true;
+      handled = 1;
+    } else {
+      ends = false;
+    }
+  }
+  // 3. By event code.
+  bool useCurrent = false;
+  switch (c) {
+    case 15:
+      handled = 1;
+      [[fallthrough]];
+    case 35:
+      ends = accepts = true;
+      break;
+    case 28:
+    case 29:
+      key = event.key;
+      setedvars(vars, t, c, this, static_cast<short>(n), text, field, &event, false, known, false);
+      return true;
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 14:
+    case 33:
+    case 34:
+      handled = 1;
+      ends = true;
+      break;
+    default:
+      if ((c >= 16 && c <= 27) || (c >= 30 && c <= 32)) {
+        ends = accepts = useCurrent = true;
+      } else if (c >= kOldCodeMenu) {
+        handled = 1;
+        ends = true;
+      }
+      break;
+  }
+  // 4. Inside a complex grid.
+  const bool inGrid = accepts && field != nullptr && field->parent() != nullptr &&
+                      field->parent()->kind() == kComplexGridKind;
+  if (!accepts && !ends) return false;
+  // 5. The variables.
+  vars.key = key;
+  setedvars(vars, t, c, this, static_cast<short>(n), text, field, &event, useCurrent, known, inGrid);
+  return true;
+}
+
+void tqfWrfmt::setedvars(edvarstype& vars, int32_t type, int32_t code, tqfWrfmt* wf, short number,
+                         const strxxx& text, tqfld* field, const tqcmd* cmd, bool useCurrent, bool withName,
+                         bool inGrid) {
+  vars.fieldno = vars.secondfieldno = number;
+  vars.wrfmt = vars.secondwrfmt = wf;
+  if (useCurrent) {
+    if (tqfld* const cur = tqfld::isValid(tqfld::smCurField) ? tqfld::smCurField : nullptr) {
+      tqfWrfmt* curwf = nullptr;
+      if (tqfld* const at = belowformat(cur, curwf)) {
+        vars.fieldno = at->udnumber();
+        vars.wrfmt = curwf;
+      }
+    }
+    const tqcFld* const ev = dynamic_cast<const tqcFld*>(cmd);
+    tqfWrfmt* ownwf = nullptr;
+    if (tqfld* const own = ev != nullptr && tqfld::isValid(ev->field) ? belowformat(ev->field, ownwf) : nullptr) {
+      vars.secondfieldno = own->udnumber();
+      vars.secondwrfmt = ownwf;
+    }
+    withName = true;
+  }
+  vars.text = text;
+  if (field != nullptr && field->udGetFnXn(vars.fieldref) && withName) dmcGetname(vars.fieldref, 0, vars.text);
+  vars.evkind = type;
+  vars.evcode = code;
+  vars.target = wf;
+  vars.flag = inGrid ? 1 : 0;
+  vars.setcommand(cmd != nullptr ? cmd->dup() : nullptr);
+  vars.setedvars();
+}

@@ -25,6 +25,10 @@
 #include "platform/types.h"
 
 class appfmt;
+class edvarstype;
+class strxxx;
+class tqcFld;
+class tqcmd;
 class appinst;
 class crbtype;
 class lsttype;
@@ -121,12 +125,26 @@ class tqfWrfmt : public tqwfld {
   static bool preferlevel(short candidate, short best, short wanted);
   // Every field shows its data again.
   void setdata(uchar redraw);
-  // After field changed its current line: the fields made after it that
-  // show that line (flag kState4ListLine), up to the first that does not,
-  // show their data anew. A radio button passes over the rest of its
-  // group first.
-  static void setlocflds(tqfld* field);
   static constexpr uchar kState4ListLine = kFLDstate4ListLine;
+  // The number of an event's field (number, of window format wf) as the
+  // current window of loc sees it: number when wf is that window, else the
+  // number of the field directly below it on the way up from wf (an event
+  // inside a subwindow is one of the subwindow field); 0 when wf is not a
+  // field or not inside that window.
+  static int32_t getedwcfldno(const locptype& loc, int32_t number, tqfWrfmt* wf);
+  // Old-style enter-data handling of event for field: when the event has
+  // an old-style completion that the field accepts or that ends the wait,
+  // fills vars for it (setedvars) and answers true; handled says whether
+  // the event counts as handled.
+  bool oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, uchar& handled);
+  // Fills vars for an event of type and code of field number of window
+  // wf, with text and a copy of cmd, and starts it. useCurrent: the
+  // current field is the event's field (the event's own goes in second
+  // place); withName: the text is the name of the field's data; inGrid:
+  // the field lies in a complex grid.
+  static void setedvars(edvarstype& vars, int32_t type, int32_t code, tqfWrfmt* wf, short number,
+                        const strxxx& text, tqfld* field, const tqcmd* cmd, bool useCurrent, bool withName,
+                        bool inGrid);
   // Whether field is this field or one of its fields (a window-format
   // field inside it among them, whose own fields are not).
   bool ownfield(tqfld* field);

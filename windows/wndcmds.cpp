@@ -476,7 +476,7 @@ int16_t redraw(sqctype& line, const locptype& loc) {
   for (const str255& name : names) {
     if (tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0)) {
       f->udSetData(1);
-      tqfWrfmt::setlocflds(f);
+      FLDsetlocflds(f);
       any = true;
     } else if (tqfWndopen* w = tqfWndopen::udfind(loc, name, 1)) {
       w->setdata(1);
@@ -508,7 +508,7 @@ int16_t fieldrange(sqctype& line, const locptype& loc, uint16_t op) {
         f->udSetData(1);
         shown = f;
       }
-    tqfWrfmt::setlocflds(shown);
+    FLDsetlocflds(shown);
     return 0;
   }
   userstate s{};
@@ -571,11 +571,11 @@ void redrawruns(const std::vector<tqfWndopen*>& windows, Match match, bool byKin
         if (byKind) f->invalHwnds(1, 1, 1);
         last = f;
       } else if (last != nullptr) {
-        if (!byKind) tqfWrfmt::setlocflds(last);
+        if (!byKind) FLDsetlocflds(last);
         last = nullptr;
       }
     }
-    if (last != nullptr && !byKind) tqfWrfmt::setlocflds(last);
+    if (last != nullptr && !byKind) FLDsetlocflds(last);
   }
 }
 

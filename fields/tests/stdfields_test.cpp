@@ -4559,6 +4559,17 @@ struct loadcount : F {
   int loads = 0;
 };
 
+// A field that records the column changes it hears.
+template <class F>
+struct hearing : F {
+  using F::F;
+  void colChanged(const fldfnxn& changed, int32_t l) override {
+    heard.push_back({changed.fn, l});
+    F::colChanged(changed, l);
+  }
+  std::vector<std::pair<int32_t, int32_t>> heard;
+};
+
 TEST_F(StandardFields, ListFieldsFollowAChangedColumnOfTheirList) {
   // A user drop list: a change in its current line shows it afresh, one
   // in another line does not; a new current line (#L) does.
@@ -4585,67 +4596,56 @@ TEST_F(StandardFields, ListFieldsFollowAChangedColumnOfTheirList) {
   styled(combo, k);
   EXPECT_EQ(loads(combo, column, 0), 1);
   EXPECT_EQ(loads(combo, column, 1), 0);
-  // Every field of the window hears a change.
-  struct hearing : tqfld {
-    using tqfld::tqfld;
-    void colChanged(const fldfnxn& changed, int32_t l) override { heard.push_back({changed.fn, l}); }
-    std::vector<std::pair<int32_t, int32_t>> heard;
-  };
-  FLDcreateStruct h = at(2, qrect{40, 10, 59, 150});
-  auto* listener = new hearing(&h);
-  ASSERT_TRUE(listener->setup(&h));
-  FLDcolchanged(top, column, 4);
-  EXPECT_EQ(listener->heard, (std::vector<std::pair<int32_t, int32_t>>{{kFnLocalVar, 4}}));
+  // A change passed on by a field that shows a list's line reaches that
+  // list field; the plain field itself, and a list whose line no field
+  // shows, do not hear it.
+  FLDcreateStruct l = at(4, qrect{100, 10, 121, 150});
+  auto* list = new hearing<tqfUDroplist>(&l);
+  styled(list, l);
+  FLDcreateStruct h = at(2, qrect{40, 160, 59, 300});
+  auto* shows = new hearing<tqfld>(&h);
+  ASSERT_TRUE(shows->setup(&h));
+  shows->state(4) |= kFLDstate4ListLine;
+  FLDcolchanged(shows, column, 4);
+  EXPECT_EQ(list->heard, (std::vector<std::pair<int32_t, int32_t>>{{kFnLocalVar, 4}}));
+  EXPECT_TRUE(shows->heard.empty());
+  list->heard.clear();
+  shows->state(4) &= static_cast<uchar>(~kFLDstate4ListLine);
+  FLDcolchanged(shows, column, 4);
+  EXPECT_TRUE(list->heard.empty());
 }
 
 TEST_F(StandardFields, ADropListsNewLineRefreshesTheFieldsAfterItThatShowItsRow) {
-  // Fields showing a cell of the drop list's own list: the one after the
-  // list follows a new current line, the one before it does not; a field
-  // after it showing a cell of another list does not either.
-  FLDcreateStruct b = at(1, qrect{10, 160, 29, 300});
-  auto* before = new loadcount<tqfld>(&b);
-  ASSERT_TRUE(before->setup(&b));
-  tqfDroplist* drop = droplist(2, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
-  FLDcreateStruct a = at(3, qrect{40, 160, 59, 300});
-  auto* after = new loadcount<tqfld>(&a);
-  ASSERT_TRUE(after->setup(&a));
-  FLDcreateStruct o = at(4, qrect{70, 160, 89, 300});
-  auto* other = new loadcount<tqfld>(&o);
-  ASSERT_TRUE(other->setup(&o));
-  tqfDroplist* second = droplist(5, qrect{100, 10, 121, 150}, {"One", "Two"});
-  // Each cell is reached through a value holding the list (not owned).
-  fldval values[3];
-  fldval* held[3] = {&values[0], &values[1], &values[2]};
-  int shown_ = 0;
-  const auto show = [&](tqfld* f, lsttype* list) {
-    values[shown_].setlist(list, 0, 0);
-    tqiFldval* holder = tqiFldval::make(&held[shown_++], 0);
-    fldfnxn cell;
-    cell.set(locptype{}, tqiListelem::make(list, 1, 0, holder, 0), 1, 0);
-    f->setdataname(cell);
-    lsttype* shown = nullptr;
-    short col = 0;
-    int32_t row = 0;
-    ASSERT_TRUE(cell.getlstelem(shown, col, row, 1));
-    ASSERT_EQ(shown, list);
+  // Fields flagged to show the drop list's current line: the run made
+  // after the list follows a new current line; a flagged field made before
+  // it does not, nor one after the first unflagged field.
+  const auto field = [&](short number, const qrect& r, bool flagged) {
+    FLDcreateStruct c = at(number, r);
+    auto* f = new loadcount<tqfld>(&c);
+    EXPECT_TRUE(f->setup(&c));
+    if (flagged) f->state(4) |= kFLDstate4ListLine;
+    return f;
   };
-  show(before, drop->list());
-  show(after, drop->list());
-  show(other, second->list());
+  auto* before = field(1, qrect{10, 160, 29, 300}, true);
+  tqfDroplist* drop = droplist(2, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  auto* after = field(3, qrect{40, 160, 59, 300}, true);
+  auto* plain = field(4, qrect{70, 160, 89, 300}, false);
+  auto* beyond = field(5, qrect{100, 160, 119, 300}, true);
   focus(drop);
-  before->loads = after->loads = other->loads = 0;
+  before->loads = after->loads = plain->loads = beyond->loads = 0;
   key(vkDown);
   ASSERT_EQ(drop->curline(), 2);
   EXPECT_EQ(after->loads, 1);
   EXPECT_EQ(before->loads, 0);
-  EXPECT_EQ(other->loads, 0);
+  EXPECT_EQ(plain->loads, 0);
+  EXPECT_EQ(beyond->loads, 0);
   // Down again moves on; at the last line it moves nothing and refreshes
   // nothing.
   key(vkDown);
   key(vkDown);
   EXPECT_EQ(drop->curline(), 3);
   EXPECT_EQ(after->loads, 2);
-  EXPECT_EQ(other->loads, 0);
+  EXPECT_EQ(beyond->loads, 0);
 }
 
 TEST_F(StandardFields, DesignedDropListsShowTheirNameDataNameOrNumber) {

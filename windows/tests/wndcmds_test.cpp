@@ -472,3 +472,66 @@ TEST_F(WindowCommands, AFieldOfAListsLineShowsTheListsCurrentLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The old-style handling of a field's event: a click fills the enter-data
+// variables when the field takes it or the click ends the wait; in
+// enter-data mode for a find a field that does not take it is passed
+// over.
+TEST_F(WindowCommands, AnOldStyleEventFillsTheVariablesWhenTheFieldTakesIt) {
+  constexpr int32_t kClickEvent = 5, kOldKindClick = 4;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* fa = w->fldfromnum(kFa);
+  ASSERT_NE(fa, nullptr);
+  const struct {
+    edmodetype mode;
+    bool readOnly, filled;
+  } cases[] = {{kEdmodeOff, false, true}, {kEdmodeOff, true, true}, {kEdmodeFind, false, false},
+               {kEdmodeFind, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " read-only " << c.readOnly);
+    w->setedmode(c.mode, 0, 1);
+    fa->setReadOnly(c.readOnly);
+    edvarstype vars;
+    tqcFld click(kClickEvent, fa, nullptr, 0);
+    uchar handled = 0;
+    EXPECT_EQ(w->oldedwc(fa, click, vars, handled), c.filled);
+    EXPECT_EQ(handled, 1);
+    if (!c.filled) continue;
+    EXPECT_EQ(vars.evkind, kOldKindClick);
+    EXPECT_EQ(vars.evcode, 1);
+    EXPECT_EQ(vars.fieldno, fa->udnumber());
+    EXPECT_EQ(vars.target, static_cast<tqfWrfmt*>(w));
+    EXPECT_EQ(vars.startcode, 1) << "the event began";
+    EXPECT_EQ(edvarstype::HashEfldEdvars, &vars);
+    ASSERT_NE(vars.command(), nullptr);
+    EXPECT_EQ(static_cast<tqcFld*>(vars.command())->fccode, kClickEvent) << "a copy of the event";
+  }
+  fa->setReadOnly(false);
+  w->setedmode(kEdmodeOff, 0, 1);
+  // The top window reports its own field numbers; nothing else has any.
+  EXPECT_EQ(tqfWrfmt::getedwcfldno(locptype{}, kFb, w), kFb);
+  EXPECT_EQ(tqfWrfmt::getedwcfldno(locptype{}, kFb, nullptr), 0);
+}
+
+// With the library's option on, a code the field's method leaves in the
+// enter-data variables replaces its event: the click goes no further.
+TEST_F(WindowCommands, AnOldStyleMethodsNewCodeReplacesItsEvent) {
+  constexpr int32_t kClickEvent = 5;
+  method(win, kFa, "$event", "on event 5\nthen tab");
+  for (const bool old : {false, true}) {
+    SCOPED_TRACE(old ? "old style" : "new style");
+    host->setoldedwcevents(old);
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(doFieldEdwc(kClickEvent, w->fldfromnum(kFa), nullptr), old ? 0 : 1);
+    EXPECT_EQ(!gstack->empty(), old) << "the tab that follows";
+    gstack->clear(nullptr, nullptr, 0, 0);
+    run("close window w1");
+  }
+  host->setoldedwcevents(0);
+}
+
+}  // namespace
