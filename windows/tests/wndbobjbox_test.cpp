@@ -630,13 +630,21 @@ TEST_F(ContainedObjects, AFieldInAContainerPaintsOverItsFill) {
   cairo_surface_t* s = w->getwnd()->window()->backbuffer();
   EXPECT_EQ(pixel(s, 100, 75), kYellow) << "the field over the panel";
   EXPECT_EQ(pixel(s, 25, 35), 0xFFFFFFu) << "the panel beside it";
-  const std::unique_ptr<appfmt> saved = classdata(w);
-  ASSERT_NE(saved, nullptr);
-  crbtype* record =
-      convrec::definitionrow(saved->getfldcrb(kWithin, 0), kWithin, convrec::objectdef(), convrec::kObjColumns);
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->getlong(convrec::kObjTop), 40);
-  EXPECT_EQ(record->getlong(convrec::kObjLeft), 80);
+  // Saved at the record's place whether the window is scrolled or not
+  // (scrolled, the field stands off it by the distance).
+  WNDsetScrollRange(w->hwnd(), 1, 0, 100, 10, 0);
+  for (const long lines : {0L, 3L}) {
+    w->scroll(w->hwnd(), kWMvScroll, kSBthumbPosition, lines, 0);
+    inner->getPlaceInWindow(&place);
+    EXPECT_EQ(place.top, 40 - lines * w->scrollunit(1)) << lines;
+    const std::unique_ptr<appfmt> saved = classdata(w);
+    ASSERT_NE(saved, nullptr);
+    crbtype* record =
+        convrec::definitionrow(saved->getfldcrb(kWithin, 0), kWithin, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getlong(convrec::kObjTop), 40) << lines;
+    EXPECT_EQ(record->getlong(convrec::kObjLeft), 80) << lines;
+  }
 }
 
 }  // namespace
