@@ -647,4 +647,35 @@ TEST_F(ContainedObjects, AFieldInAContainerPaintsOverItsFill) {
   }
 }
 
+// An object made inside a field with a border, itself in the panel,
+// stands at the place its record gives in the window: counted from the
+// field's inside, as its fields are, not from its border.
+TEST_F(ContainedObjects, AnObjectInABorderedFieldInAContainerStandsAtItsRecordsPlace) {
+  addinner();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* inner = w->fldfromnum(kWithin);
+  ASSERT_TRUE(inner != nullptr && inner->parent() == w->fldfromnum(kPanel));
+  WNDborderStruct border(4, WNDborderPen{}, 1, 0, 0);
+  ASSERT_TRUE(WNDsetBorderSpec(inner->frameHwnd(), &border, 0));
+  qrect client;
+  inner->getHwndClientRect(&client);
+  qrect frame;
+  inner->getHwndRect(&frame);
+  ASSERT_GT(client.top, frame.top) << "the border takes room inside the field's window";
+  shape(3, kWithin, 50, 82, kRed);
+  classholder c(fmtref{host.get(), win});
+  crbtype* record = convrec::definitionrow(c->getfldcrb(static_cast<short>(kFirstBackground + 3), 0), 3,
+                                           convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(bobjarray::makeContained(inner, record, host.get()), nullptr);
+  wndevents::updateWindows();
+  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
+  const struct {
+    int x, y;
+    bool red;
+  } corners[] = {{82, 50, true}, {81, 49, false}, {111, 69, true}, {112, 70, false}};
+  for (const auto& at : corners) EXPECT_EQ(pixel(s, at.x, at.y) == kRed, at.red) << at.x << "," << at.y;
+}
+
 }  // namespace
