@@ -189,11 +189,7 @@ qpoint containedOffset(const tqbobj& object) {
   if ((object.flags & tqbobj::kFlagOwnWindow) || !tqfld::isValid(owner) || dynamic_cast<const tqwfld*>(owner) ||
       !owner->haswindow())
     return at;
-  qrect r;
-  owner->getPlaceInWindow(&r);
-  at.h = r.left;
-  at.v = r.top;
-  return at;
+  return owner->getInsideInWindow();
 }
 
 windowplace::windowplace(tqbobj& object) : mObject(object), mOffset(containedOffset(object)), mBefore(object.rect) {

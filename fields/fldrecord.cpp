@@ -470,8 +470,13 @@ void tqfld::udSaveField(crbtype* record) {
   // The place: the window's rectangle once there is one.
   qrect r{mTop, mLeft, mTop + mHeight - 1, mLeft + mWidth - 1};
   if (haswindow()) {
-    // A field in a container keeps the place it has in the window.
+    // A field in a container keeps the place it has in the window: the
+    // scrolls of the fields it is in, up to the window's own, are taken
+    // back with its parent's.
     getPlaceInWindow(&r);
+    const tqfld* const window = getWrfmtField(0, 0);
+    for (tqfld* up = mParent; up != nullptr && up != window && window != nullptr; up = up->mParent)
+      if (up->mParent != nullptr) up->mParent->adjChildHwndFormatRect(&r, 0);
     designrect(r, true);
   }
   record->setlong(convrec::kObjLeft, r.left);

@@ -1154,12 +1154,23 @@ void tqfld::getHwndRect(qrect* r) const {
   }
 }
 
+HWNDstruct* tqfld::placeWindow() const {
+  const tqfld* const window = const_cast<tqfld*>(this)->getWrfmtField(0, 0);
+  return window != nullptr && window->haswindow() && haswindow() ? window->hwnd() : nullptr;
+}
+
 void tqfld::getPlaceInWindow(qrect* r) const {
   getHwndRect(r);
-  const tqfld* const window = const_cast<tqfld*>(this)->getWrfmtField(0, 0);
-  if (window == nullptr || !window->haswindow() || !haswindow()) return;
-  if (HWNDstruct* const in = WNDgetParent(frameHwnd()); in != nullptr && in != window->hwnd())
-    WNDmapWindowRect(in, window->hwnd(), r);
+  HWNDstruct* const window = placeWindow();
+  if (window == nullptr) return;
+  if (HWNDstruct* const in = WNDgetParent(frameHwnd()); in != nullptr && in != window)
+    WNDmapWindowRect(in, window, r);
+}
+
+qpoint tqfld::getInsideInWindow() const {
+  qpoint at{0, 0};
+  if (HWNDstruct* const window = placeWindow()) WNDmapWindowPoint(mHwnd, window, &at);
+  return at;
 }
 
 void tqfld::getHwndClientRect(qrect* r) const {

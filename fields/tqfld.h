@@ -559,6 +559,9 @@ class tqfld : public WNDprocClass {
   // The same in the coordinates of the window of the nearest field above
   // that hosts a class: a field in a container has its place in the window.
   void getPlaceInWindow(qrect* r) const;
+  // Where the inside of the field's window (what it paints in, inside its
+  // border) begins, in the same coordinates.
+  qpoint getInsideInWindow() const;
   // The client rectangle of the frame (or field) window in its parent
   // window's coordinates; for a window with no parent, in its port's,
   // from the window rectangle inset by the window's border.
@@ -909,6 +912,10 @@ class tqfld : public WNDprocClass {
 
  private:
   bool setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven, const FMTcreateStruct* fmt);
+  // The window of the nearest field above that hosts a class, in whose
+  // coordinates places in the window are counted; null when this field or
+  // that one has no window.
+  HWNDstruct* placeWindow() const;
 
  public:
   // The text settings (font, style, justification, text colour).

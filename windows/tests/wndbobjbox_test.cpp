@@ -630,13 +630,52 @@ TEST_F(ContainedObjects, AFieldInAContainerPaintsOverItsFill) {
   cairo_surface_t* s = w->getwnd()->window()->backbuffer();
   EXPECT_EQ(pixel(s, 100, 75), kYellow) << "the field over the panel";
   EXPECT_EQ(pixel(s, 25, 35), 0xFFFFFFu) << "the panel beside it";
-  const std::unique_ptr<appfmt> saved = classdata(w);
-  ASSERT_NE(saved, nullptr);
-  crbtype* record =
-      convrec::definitionrow(saved->getfldcrb(kWithin, 0), kWithin, convrec::objectdef(), convrec::kObjColumns);
+  // Saved at the record's place whether the window is scrolled or not
+  // (scrolled, the field stands off it by the distance).
+  WNDsetScrollRange(w->hwnd(), 1, 0, 100, 10, 0);
+  for (const long lines : {0L, 3L}) {
+    w->scroll(w->hwnd(), kWMvScroll, kSBthumbPosition, lines, 0);
+    inner->getPlaceInWindow(&place);
+    EXPECT_EQ(place.top, 40 - lines * w->scrollunit(1)) << lines;
+    const std::unique_ptr<appfmt> saved = classdata(w);
+    ASSERT_NE(saved, nullptr);
+    crbtype* record =
+        convrec::definitionrow(saved->getfldcrb(kWithin, 0), kWithin, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getlong(convrec::kObjTop), 40) << lines;
+    EXPECT_EQ(record->getlong(convrec::kObjLeft), 80) << lines;
+  }
+}
+
+// An object made inside a field with a border, itself in the panel,
+// stands at the place its record gives in the window: counted from the
+// field's inside, as its fields are, not from its border.
+TEST_F(ContainedObjects, AnObjectInABorderedFieldInAContainerStandsAtItsRecordsPlace) {
+  addinner();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* inner = w->fldfromnum(kWithin);
+  ASSERT_TRUE(inner != nullptr && inner->parent() == w->fldfromnum(kPanel));
+  WNDborderStruct border(4, WNDborderPen{}, 1, 0, 0);
+  ASSERT_TRUE(WNDsetBorderSpec(inner->frameHwnd(), &border, 0));
+  qrect client;
+  inner->getHwndClientRect(&client);
+  qrect frame;
+  inner->getHwndRect(&frame);
+  ASSERT_GT(client.top, frame.top) << "the border takes room inside the field's window";
+  shape(3, kWithin, 50, 82, kRed);
+  classholder c(fmtref{host.get(), win});
+  crbtype* record = convrec::definitionrow(c->getfldcrb(static_cast<short>(kFirstBackground + 3), 0), 3,
+                                           convrec::objectdef(), convrec::kObjColumns);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->getlong(convrec::kObjTop), 40);
-  EXPECT_EQ(record->getlong(convrec::kObjLeft), 80);
+  ASSERT_NE(bobjarray::makeContained(inner, record, host.get()), nullptr);
+  wndevents::updateWindows();
+  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
+  const struct {
+    int x, y;
+    bool red;
+  } corners[] = {{82, 50, true}, {81, 49, false}, {111, 69, true}, {112, 70, false}};
+  for (const auto& at : corners) EXPECT_EQ(pixel(s, at.x, at.y) == kRed, at.red) << at.x << "," << at.y;
 }
 
 }  // namespace
