@@ -706,9 +706,9 @@ bool crbtype::putcharfast(short i, fldval& v) {
 bool crbtype::puttext(short i, const uchar* p, int32_t n) {
   if (i < 1 || i > mFcnt) return false;
   prepfield(i);
-  if (mFlds[i].type != kCharacter) return false;
   // A text no longer in bytes than the field is in characters is stored
-  // whole, as putcharfast stores it.
+  // whole, as putcharfast stores it; the definition alone says, as it says
+  // for putcharfast, whether the field takes text.
   const int32_t length = charlength(i);
   if (length < 0 || (length > 0 && n > length) || length >= 256 || !rhanhasdata()) return false;
   storetext(i, [&](crbfld&) { writetext(i, p, n); });

@@ -86,6 +86,12 @@ TEST_F(InsertSelect, TextsThatFitTheFieldAreStoredFromTheirItems) {
   // wide: abc, abcde, abcdef and the accents; narrow: abc and abcde.
   EXPECT_EQ(sqlexec::directcolumnreads() - before, 6u);
   EXPECT_EQ(ok("SELECT wide FROM copy").data, ok("SELECT s FROM src").data);
+  // The narrow field keeps five characters of each text, a character being
+  // one byte of the system's set: the evaluated rows cut "abcdef" and the
+  // six bytes of the accents alike.
+  EXPECT_EQ(ok("SELECT narrow FROM copy").data,
+            (std::vector<std::vector<std::string>>{
+                {"abc"}, {""}, {"NULL"}, {"abcde"}, {"abcde"}, {"\xC3\xA9\xC3\xA9\xC3"}}));
 }
 
 TEST_F(InsertSelect, AColumnOfARowWithoutARecordGoesInAsNull) {
