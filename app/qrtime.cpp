@@ -25,6 +25,7 @@
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
+#include "fields/fieldedwc.h"
 #include "menus/qmenu.h"
 #include "platform/locale.h"
 #include "print/pricurdest.h"
@@ -271,17 +272,15 @@ rtbellproc qrtime::smBell = bellp;
 
 void qrtime::actonedvars(edvarstype& ed) {
   // Once per record: a rejected event (code 2) rings the bell; a changed
-  // code or target becomes a field command of its own. The field command
-  // names the current field and carries the code; the window format of a
-  // changed target has no place in it until window formats exist.
+  // code or target becomes the event it stands for, with its window,
+  // queued on the global stack; an unchanged one is dropped.
   if (ed.tested) return;
-  ed.tested = 1;
   if (ed.evcode == kEdCodeReject) {
+    ed.tested = 1;
     smBell();
     return;
   }
-  if ((ed.evcode != ed.startcode || ed.target != ed.startwnd) && gstack)
-    gstack->push(new tqcFld(ed.evcode, nullptr, &ed.key, 0));
+  FLDqueueoldedwc(ed);
 }
 
 uchar qrtime::getbuildmd() { return gDesignMode; }
