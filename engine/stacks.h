@@ -240,6 +240,8 @@ class tqcSstack : public tqcStack {
   static inline bool directcalls = true;
   str255 textbuf;
   fldval* valueSlots[kStackValueSlots];
+  // Calls lines of runs on this stack made with no run at all (runbare).
+  uint64_t barecallsmade = 0;
   void* callFrames[50];
   int32_t callFrameCount = 0;
   void* cursors[64];

@@ -576,7 +576,9 @@ bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const 
   at.inst = inst;
   at.flags = 1;
   if (!dmcSetbare(at, dest.loc, caller->callplaces.sources(), kCallSources, *plan, kept->group)) return false;
-  return evalownpair(threadDMvars::current().currtrans, at, dest, 0, *places, kept->group);
+  if (!evalownpair(threadDMvars::current().currtrans, at, dest, 0, *places, kept->group)) return false;
+  ++stack->barecallsmade;
+  return true;
 }
 
 SQC_HANDLER(sqcQuit) {
