@@ -995,16 +995,19 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
   gQuitApplicationEventLoop();
 }
 
+bool tqcSstack::runsinplace(const tqcSeqn* caller) const {
+  // A nested call goes through the loop past a few levels, so that deep
+  // recursion does not grow the thread's own stack.
+  return directcalls && caller != nullptr && looprun == caller && heldrun == nullptr && pendingError == 0 &&
+         directdepth < kDirectCalls && !(this == mainStack && gDebuggerStopped);
+}
+
 [[gnu::hot]] int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {
   // Only where the loop would run the callee next and nothing before it:
-  // the caller is the run the loop is running, the callee lies right above
-  // it, and no error of the call line waits for the loop. A nested call
-  // goes through the loop past a few levels, so that deep recursion does
-  // not grow the thread's own stack. The top is read as a run's line check
-  // reads it, outside the region: only this thread takes it off.
-  if (!directcalls || caller == nullptr || looprun != caller || heldrun != nullptr || head != callee ||
-      callee->next != caller || pendingError != 0 || directdepth >= kDirectCalls || callee->cancelled ||
-      !callee->canexec() || (this == mainStack && gDebuggerStopped) || callee->checkcurtask())
+  // the callee lies right above the caller. The top is read as a run's
+  // line check reads it, outside the region: only this thread takes it off.
+  if (!runsinplace(caller) || head != callee || callee->next != caller || callee->cancelled ||
+      !callee->canexec() || callee->checkcurtask())
     return 0;
   ++depth;
   ++directdepth;

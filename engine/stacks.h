@@ -210,6 +210,12 @@ class tqcSstack : public tqcStack {
   // callee did not simply end) or goes on as after any ended method; 0 with
   // the callee left to the loop when it cannot run here.
   int16_t runcallee(tqcSeqn* caller, tqcSeqn* callee);
+  // True where a callee of caller may run in the loop's place: the caller
+  // is the run the loop is running, no callee's result is held for the
+  // loop, no error of the call line waits, the callees in the loop's place
+  // are within their depth and no debugger stop waits. runcallee asks it of
+  // a callee pushed, runbare of a call that would push one.
+  bool runsinplace(const tqcSeqn* caller) const;
   // Pushes a callee made for a call as push pushes any command (a stack's
   // push is this class's or the main stack's), in one pass of the region.
   void pushcallee(tqcSeqn* callee);
@@ -234,6 +240,8 @@ class tqcSstack : public tqcStack {
   int16_t heldcode = 0;
   // Callees running in the loop's place, one inside the other.
   int32_t directdepth = 0;
+  // Calls lines of runs on this stack made with no run at all (runbare).
+  uint64_t barecallsmade = 0;
   static constexpr int32_t kDirectCalls = 32;
   // While false every callee is left to the loop: the path the callees run
   // in its place are compared with.

@@ -478,6 +478,22 @@ bool ownholdervalue(sqctype& line, const locptype& loc, tqcSeqn* s, short kind, 
   return evalownvalue(trans, tokens, len, *places, s->localgroup, *s->resultholder);
 }
 
+// The first decoded line of run, when its lines are ready in the form they
+// were decoded from and the line's value is kept compiled, with the tokens
+// and places of that value; null otherwise. runfirstreturn asks it of a run
+// just begun, runbare of one that ended and was kept for the next call.
+[[gnu::hot]] sqctype2* compiledfirst(const tqcSeqn& run, uchar*& tokens, int32_t& len, calcplaces*& places) {
+  tqFastseqn* form = run.decoded.get();
+  if (!form || !run.linesready || run.rec != &form->getrec() || run.rec->getsize() <= 1) [[unlikely]]
+    return nullptr;
+  sqctype2* line = form->line(1);
+  short kind = 0;
+  if (!line || form->linelength(1) <= 0 || !line->keptcompiled(kind, tokens, len, places) ||
+      kind != kTokCompiled || !tokens || len <= 0 || !places) [[unlikely]]
+    return nullptr;
+  return line;
+}
+
 }  // namespace
 
 [[gnu::hot]] bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
@@ -485,23 +501,17 @@ bool ownholdervalue(sqctype& line, const locptype& loc, tqcSeqn* s, short kind, 
   // decoded line at the first position a return sqcQuit runs, with no place
   // for the result and no return by reference); the loop would run that
   // line from the very bytes the decoded lines measured, with no line to log.
-  tqFastseqn* form = run.decoded.get();
-  if (!run.retpending || !run.linesready || run.nextpos != 1 || !form || run.rec != &form->getrec() ||
-      (seqlog && seqlogwanted(false))) [[unlikely]]
+  if (!run.retpending || run.nextpos != 1 || (seqlog && seqlogwanted(false))) [[unlikely]]
     return false;
-  sqctype2* line = form->line(1);
-  const int32_t length = form->linelength(1);
-  if (!line || length <= 0 || run.rec->getsize() <= 1) [[unlikely]]
-    return false;
-  // What sqcQuit asks of such a line before its first-line value.
-  const locptype& loc = run.loc;
-  short kind = 0;
   uchar* tokens = nullptr;
   int32_t len = 0;
   calcplaces* places = nullptr;
-  if (loc.seqn != &run || (loc.seqnum != 0 && loc.seqnum != run.seqnum()) || !run.running ||
-      !line->keptcompiled(kind, tokens, len, places) || kind != kTokCompiled || !tokens || len <= 0 || !places)
-      [[unlikely]]
+  if (!compiledfirst(run, tokens, len, places)) [[unlikely]]
+    return false;
+  const int32_t length = run.decoded->linelength(1);
+  // What sqcQuit asks of such a line before its first-line value.
+  const locptype& loc = run.loc;
+  if (loc.seqn != &run || (loc.seqnum != 0 && loc.seqnum != run.seqnum()) || !run.running) [[unlikely]]
     return false;
   // The location's transaction is the thread's (transof), read here with
   // the rest the loop sets as it begins a line; the value reads nothing
@@ -528,10 +538,8 @@ bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const 
                       dmcparmplan* plan, fldfnxn& dest) {
   // Where the callee would run in the caller's place (tqcSstack::runcallee),
   // within the call depth, its method's task current and nothing pending.
-  if (!barecalls || !tqcSstack::directcalls || !runreturns::ownpairs || !plan->straight || stack == nullptr ||
-      caller == nullptr || stack->looprun != caller || stack->heldrun != nullptr || stack->top() != caller ||
-      stack->pendingError != 0 || stack->directdepth >= tqcSstack::kDirectCalls ||
-      caller->calldepth >= kMaxCallDepth || !caller->canexec() || (stack == mainStack && gDebuggerStopped) ||
+  if (!barecalls || !runreturns::ownpairs || !plan->straight || stack == nullptr || !stack->runsinplace(caller) ||
+      stack->top() != caller || caller->calldepth >= kMaxCallDepth || !caller->canexec() ||
       (seqlog && seqlogwanted(false)) || !dmcTransok() ||
       (altstack != nullptr && stack == gstack && altstack != stack))
     return false;
@@ -552,18 +560,12 @@ bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const 
   // Its first line returns a value of the method's own numbers (as exec1 and
   // runfirstreturn ask it).
   const tqcSeqn* ended = kept->memory;
-  tqFastseqn* form = ended->decoded.get();
-  if (!form || !ended->linesready || ended->rec != &form->getrec() || ended->rec->getsize() <= 1 ||
-      form->damaged != 0 || form->position(1) != 1 || form->linelength(1) <= 0)
-    return false;
-  sqctype2* line = form->line(1);
-  short kind = 0;
   uchar* tokens = nullptr;
   int32_t len = 0;
   calcplaces* places = nullptr;
-  if (!line || line->getsqc() != kSqcQuitMethod || sqcExecarr[sqcslot(kSqcQuitMethod)] != sqcQuit ||
-      !line->keptcompiled(kind, tokens, len, places) || kind != kTokCompiled || !tokens || len <= 0 || !places ||
-      !places->ownpair)
+  sqctype2* line = compiledfirst(*ended, tokens, len, places);
+  if (!line || ended->decoded->damaged != 0 || ended->decoded->position(1) != 1 ||
+      line->getsqc() != kSqcQuitMethod || sqcExecarr[sqcslot(kSqcQuitMethod)] != sqcQuit || !places->ownpair)
     return false;
   // Whatever goes in, the group goes to a run renewed; work for the main
   // stack leaves design mode, as pushing the run would.
@@ -576,7 +578,9 @@ bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const 
   at.inst = inst;
   at.flags = 1;
   if (!dmcSetbare(at, dest.loc, caller->callplaces.sources(), kCallSources, *plan, kept->group)) return false;
-  return evalownpair(threadDMvars::current().currtrans, at, dest, 0, *places, kept->group);
+  if (!evalownpair(threadDMvars::current().currtrans, at, dest, 0, *places, kept->group)) return false;
+  ++stack->barecallsmade;
+  return true;
 }
 
 SQC_HANDLER(sqcQuit) {

@@ -1360,6 +1360,7 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
     std::vector<local> locals;
     const char* caller;  // method 1
     std::vector<const char*> shown;
+    bool bare = false;  // some call of the caller's makes no run
   } table[] = {
       {"a parameter missing", "return p+q", {{"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}},
        "call 2 (1.5,2.25) into a\ncall 2 (1.5) into n\ncall 2 into b\ncall 2 (a,a) into c",
@@ -1368,7 +1369,7 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
        {{"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}},
        "call 2 (1.5,2.25) into a\nfor b from 1 to 4 step 1\ncall 2 (a,c) into c\ncall 2 (b,a) into n\nend for\n"
        "call 2 (1.5) into n\ncall 2 into b",
-       {"a", "c", "n", "b"}},
+       {"a", "c", "n", "b"}, true},
       {"a field reference read and stored through", "set r to r+p\nreturn p+r",
        {{"p", kNumber, 1}, {"r", kFieldreference, 2}}, "set a to 5\ncall 2 (3,a) into n\ncall 2 (1,a) into b",
        {"n", "a", "b"}},
@@ -1396,9 +1397,11 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
   // Each shape runs with every shortcut off, then with the callees in the
   // caller's place and the worked-out returns but every call making its
   // run, then with the calls that make none too.
-  auto runboth = [&](const std::vector<const char*>& shown, const std::function<void()>& prepare) {
+  auto runboth = [&](const std::vector<const char*>& shown, const std::function<void()>& prepare,
+                     bool bare = false) {
     constexpr int kModes = 3;
     int32_t codes[kModes] = {};
+    uint64_t bares[kModes] = {};
     std::string errors[kModes];
     std::vector<std::string> seen[kModes];
     for (int mode = 0; mode < kModes; ++mode) {
@@ -1407,7 +1410,9 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
       tqcSeqn::barecalls = mode > 1;
       resetvars();
       if (prepare) prepare();
+      const uint64_t made = mainStack->barecallsmade;
       codes[mode] = run(1, GetParam());
+      bares[mode] = mainStack->barecallsmade - made;
       errors[mode] = std::string(lasttext.view());
       for (const char* var : shown) seen[mode].push_back(text(var));
       EXPECT_TRUE(mainStack->empty());
@@ -1423,12 +1428,19 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
       EXPECT_EQ(errors[mode], errors[0]);
       EXPECT_EQ(seen[mode], seen[0]);
     }
+    // Only the last mode makes calls with no run, and where the shape has
+    // one it does make it: the comparison is not of two general paths.
+    EXPECT_EQ(bares[0], 0u);
+    EXPECT_EQ(bares[1], 0u);
+    if (bare) {
+      EXPECT_GT(bares[2], 0u);
+    }
   };
   for (const shapecase& t : table) {
     SCOPED_TRACE(t.name);
     EXPECT_EQ(storetext(2, t.callee, t.locals), "");
     EXPECT_EQ(storetext(1, t.caller), "");
-    runboth(t.shown, nullptr);
+    runboth(t.shown, nullptr, t.bare);
   }
 
   // The callee's method belongs to no task while a task is current: the
