@@ -292,6 +292,33 @@ TEST_F(bridge, ClassesObjectsAndArrays) {
 // arguments after its fixed ones, each of its own type, or none; of two
 // such methods, the one whose fixed parameters take the first arguments
 // (not format's other, whose first parameter is a locale).
+// A byte buffer a method returns is an object the bridge has no kind for,
+// so it comes back as its text however it was made, as any such object
+// does; only a byte array is binary.
+TEST_F(bridge, AByteBufferComesBackAsItsText) {
+  const intptr_t s = jpi::getCurrentJavaSession();
+  ASSERT_NE(s, 0);
+  using classslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
+  using staticslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
+  auto name = [](const char* n) { return reinterpret_cast<const uint8_t*>(n); };
+  const intptr_t buffers = slot<classslot>(kJpiCreateJavaClass)(s, name("java.nio.ByteBuffer"), nullptr);
+  ASSERT_NE(buffers, 0);
+  const uchar raw[] = {1, 2, 3};
+  fldval bytes, size, r;
+  bytes.setbinary(kBinary, raw, 3, 0);
+  size.setlong(3);
+  int32_t thrown = 9;
+  const std::pair<const char*, std::vector<std::pair<fldval, const char*>>> made[] = {
+      {"wrap", {{bytes, "[BYTE"}}}, {"allocate", {{size, "INTEGER"}}}, {"allocateDirect", {{size, "INTEGER"}}}};
+  for (const auto& [method, args] : made) {
+    std::unique_ptr<lsttype> list = arglist(args);
+    ASSERT_EQ(slot<staticslot>(kJpiCallStaticJavaMethod)(s, buffers, name(method), list.get(), &r, &thrown, 0), 1)
+        << method;
+    EXPECT_EQ(r.gettype(), kCharacter) << method;
+    EXPECT_NE(show(r).find("ByteBuffer[pos=0 lim=3 cap=3]"), std::string::npos) << method << ": " << show(r);
+  }
+}
+
 TEST_F(bridge, AVariableNumberOfArgumentsGoesToTheLastParameter) {
   const intptr_t s = jpi::getCurrentJavaSession();
   ASSERT_NE(s, 0);
