@@ -36,6 +36,9 @@ class bridge : public roottest::rootfx {
     v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
     return v;
   }
+  using classslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
+  using staticslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
+  static const uint8_t* name(const char* n) { return reinterpret_cast<const uint8_t*>(n); }
   intptr_t make(intptr_t session, const char* cls) {
     using objectslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
     return slot<objectslot>(kJpiCreateJavaObject)(session, reinterpret_cast<const uint8_t*>(cls), nullptr);
@@ -203,15 +206,12 @@ TEST_F(bridge, EachTaskHasItsOwnSessionThatGoesWithIt) {
 TEST_F(bridge, ClassesObjectsAndArrays) {
   const intptr_t s = jpi::getCurrentJavaSession();
   ASSERT_NE(s, 0);
-  using classslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
   using construct1 = int32_t (*)(intptr_t, intptr_t, intptr_t*);
   using construct2 = int32_t (*)(intptr_t, intptr_t, lsttype*, intptr_t*);
   using valueslot = int32_t (*)(intptr_t, intptr_t, fldval*, uint8_t);
   using arrayslot = int32_t (*)(intptr_t, intptr_t, lsttype*);
   using kindslot = uint8_t (*)(intptr_t, intptr_t);
   using nameslot = int32_t (*)(intptr_t, intptr_t, fldval*);
-  using staticslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
-  auto name = [](const char* n) { return reinterpret_cast<const uint8_t*>(n); };
   const intptr_t builder = slot<classslot>(kJpiCreateJavaClass)(s, name("java.lang.StringBuilder"), nullptr);
   ASSERT_NE(builder, 0);
   EXPECT_EQ(slot<classslot>(kJpiCreateJavaClass)(s, name("no.such.Class"), nullptr), 0);
@@ -298,9 +298,6 @@ TEST_F(bridge, ClassesObjectsAndArrays) {
 TEST_F(bridge, AByteBufferComesBackAsItsText) {
   const intptr_t s = jpi::getCurrentJavaSession();
   ASSERT_NE(s, 0);
-  using classslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
-  using staticslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
-  auto name = [](const char* n) { return reinterpret_cast<const uint8_t*>(n); };
   const intptr_t buffers = slot<classslot>(kJpiCreateJavaClass)(s, name("java.nio.ByteBuffer"), nullptr);
   ASSERT_NE(buffers, 0);
   const uchar raw[] = {1, 2, 3};
@@ -322,9 +319,6 @@ TEST_F(bridge, AByteBufferComesBackAsItsText) {
 TEST_F(bridge, AVariableNumberOfArgumentsGoesToTheLastParameter) {
   const intptr_t s = jpi::getCurrentJavaSession();
   ASSERT_NE(s, 0);
-  using classslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
-  using staticslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
-  auto name = [](const char* n) { return reinterpret_cast<const uint8_t*>(n); };
   const intptr_t string = slot<classslot>(kJpiCreateJavaClass)(s, name("java.lang.String"), nullptr);
   ASSERT_NE(string, 0);
   fldval five, half, none, r;
