@@ -147,11 +147,13 @@ void getbinary(fldval* v, int32_t max, uint8_t* dst, int32_t& n) {
   if (n > max) n = max;
 }
 int32_t getbinlen(fldval* v) { return v ? v->getbinlen() : 0; }
-// The value itself holds the bytes (a handle's data is its own), so the
-// lock is not needed past the call: they last while the value does.
+// Only bytes the value holds in storage of its own (inline, or a handle it
+// owns) are lent: they last while the value does, so the lock is not
+// needed past the call. Bytes read from a row or borrowed from another
+// owner may go while the value stays as it is, so those are not lent.
 const uint8_t* getbinaryptr(fldval* v, int32_t& n) {
   n = 0;
-  if (!v) return nullptr;
+  if (!v || !(v->getkind() == fvInline || (v->getkind() == fvHandle && v->ismine()))) return nullptr;
   uchar* p = nullptr;
   hptrlock lock;
   v->getbinary(p, n, lock);

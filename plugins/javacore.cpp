@@ -531,15 +531,22 @@ jbyteArray packedArgs(JNIEnv* e, lsttype* args) {
 }
 
 // The tag and value of a packed reply: its length (4 bytes) and then
-// them, in an array that may be longer. The array is read in place while
-// nothing else of Java runs, and copied only when the machine cannot
-// lend it; false when the bytes hold no whole reply.
+// them, in an array that may be longer. The array is read in place inside
+// a critical region, which holds off the collector for every Java thread
+// until the value is decoded (other threads run on until they need it);
+// when the machine cannot lend the array, only the reply's length of it
+// is copied. False when the bytes hold no whole reply.
 bool unpackReply(JNIEnv* e, jbyteArray reply, uint8_t& tag, fldval& value) {
-  const auto n = static_cast<size_t>(e->GetArrayLength(reply));
+  auto n = static_cast<size_t>(e->GetArrayLength(reply));
   std::vector<uint8_t> copy;
   auto* bytes = static_cast<uint8_t*>(e->GetPrimitiveArrayCritical(reply, nullptr));
   const bool lent = bytes != nullptr;
   if (!lent) {
+    uint8_t head[kReplyLengthBytes] = {};
+    if (n >= kReplyLengthBytes) e->GetByteArrayRegion(reply, 0, kReplyLengthBytes, reinterpret_cast<jbyte*>(head));
+    unpacker first(head, n >= kReplyLengthBytes ? kReplyLengthBytes : 0);
+    const auto length = static_cast<size_t>(first.num<int32_t>());
+    if (first.ok() && length <= n) n = length;
     copy.resize(n);
     e->GetByteArrayRegion(reply, 0, static_cast<jsize>(n), reinterpret_cast<jbyte*>(copy.data()));
     bytes = copy.data();

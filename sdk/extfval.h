@@ -75,9 +75,11 @@ class EXTfldval {
 
   void getBinary(int32_t maxLength, uint8_t* buffer, int32_t& length) const;
   int32_t getBinLen() const;
-  // The value's bytes where they lie, without a copy, and their length;
-  // null (length 0) for an empty value or a program without the call.
-  // The bytes stay valid until the value is changed or freed.
+  // The value's bytes where they lie, without a copy, and their length,
+  // when the value holds them in storage of its own (they stay valid until
+  // the value is changed or freed); null (length 0) for an empty value, a
+  // value that reads them from a row or borrows them (copy them with
+  // getBinary), or a program that leaves the slot empty.
   const uint8_t* getBinaryPtr(int32_t& length) const;
   void setBinary(int32_t type, uint8_t* data, int32_t length, int16_t subtype = 255);
   uint8_t conv(int32_t type, int16_t subtype);

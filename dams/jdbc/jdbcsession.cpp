@@ -181,6 +181,7 @@ bool jdbcblock::take(EXTfldval& reply) {
   mValue.setFldVal(reply.getFldVal());
   mValue.setOwns(reply.owns());
   reply.setOwns(0);
+  reply.setFldVal(nullptr);
   EXTqlist* outer = mValue.isList() ? mValue.getList(0) : nullptr;
   if (!outer || outer->rowCnt() < 1) {
     delete outer;

@@ -96,12 +96,12 @@ public final class Dispatch {
   }
 
   // Calls the static method of cls named name; the packed reply.
-  public static byte[] callStatic(Class<?> cls, String name, byte[] packedArgs) {
+  static byte[] callStatic(Class<?> cls, String name, byte[] packedArgs) {
     return invoke(cls, null, name, packedArgs);
   }
 
   // The object as a packed value.
-  public static byte[] value(Object o) {
+  static byte[] value(Object o) {
     return Packer.reply('R', o);
   }
 
@@ -129,7 +129,7 @@ public final class Dispatch {
 
   // Calls the method of target named name with the packed arguments; the
   // packed reply.
-  public static byte[] call(Object target, String name, byte[] packedArgs) {
+  static byte[] call(Object target, String name, byte[] packedArgs) {
     return invoke(target.getClass(), target, name, packedArgs);
   }
 
@@ -280,23 +280,30 @@ public final class Dispatch {
   // length (4 bytes, low byte first): the array that carries it is the
   // thread's one buffer, kept from reply to reply and grown only when a
   // reply needs more, so it may be longer than the reply. The native side
-  // reads a reply before it makes its next call on the thread.
+  // reads a reply before it makes its next call on the thread. A buffer
+  // grown past kKeepBytes by one large reply goes back to its first size
+  // at the next, so that no thread holds a large value's room for good.
   public static final class Packer {
     private static final int kLengthBytes = 4;
+    private static final int kFirstBytes = 256;
+    static final int kKeepBytes = 1 << 20;
     private static final ThreadLocal<Packer> kept = ThreadLocal.withInitial(Packer::new);
-    private byte[] buf = new byte[256];
+    private byte[] buf = new byte[kFirstBytes];
     private int len = kLengthBytes;
     private boolean inUse = false;
     private Calendar cal;  // made at the first date: most replies hold none
 
-    // The thread's packer, emptied; a packer of its own for a reply packed
-    // while the thread's is still being written (a value's toString that
-    // calls back through the bridge).
+    // The thread's packer, emptied. The entries that reply are called only
+    // by the native side (they are not public), which never asks for a
+    // reply while one is being packed; the packer of its own that a reply
+    // gets while the thread's is in use only guards a later caller in
+    // this package against overwriting a reply half packed.
     static Packer acquire() {
       Packer p = kept.get();
       if (p.inUse) return new Packer();
       p.inUse = true;
       p.len = kLengthBytes;
+      if (p.buf.length > kKeepBytes) p.buf = new byte[kFirstBytes];
       return p;
     }
 
@@ -388,11 +395,6 @@ public final class Dispatch {
       } else if (v instanceof byte[]) {
         put((byte) 'Y');
         putBytes((byte[]) v);
-      } else if (v instanceof ByteBuffer && ((ByteBuffer) v).hasArray()) {
-        // The bytes of a view into a longer array, as binary.
-        ByteBuffer b = (ByteBuffer) v;
-        put((byte) 'Y');
-        putBytes(b.array(), b.arrayOffset() + b.position(), b.remaining());
       } else if (v instanceof java.sql.Timestamp) {
         putDate(3, (java.util.Date) v, ((java.sql.Timestamp) v).getNanos());
       } else if (v instanceof java.sql.Time) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/crbtype.h"
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
 #include "engine/tests/progfolder.h"
@@ -378,9 +379,10 @@ F slotof(EXTcallbacks table, int i) {
   return reinterpret_cast<F>(table[i]);
 }
 
-// The binary pointer slot lends the value's own bytes: the same bytes as
-// a copy gives, at the same place on a second call (no copy is made), for
-// values held inline and in a handle; an empty value lends none.
+// The binary pointer slot lends the bytes of a value held in its own
+// handle: the same bytes as a copy gives, at the same place on a second
+// call; an empty value lends none, nor does a value that reads its bytes
+// from a row.
 TEST(CallbackTables, TheBinaryPointerSlotLendsTheValuesOwnBytes) {
   initCallbacks();
   EXTcallbacks fval = cbtable(cbgroup::fval);
@@ -395,6 +397,9 @@ TEST(CallbackTables, TheBinaryPointerSlotLendsTheValuesOwnBytes) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
     fldval* v = construct();
     setbinary(v, kBinary, bytes.data(), size, 0);
+    if (size > 0) {
+      EXPECT_EQ(v->getkind(), fvHandle) << size;
+    }
     int32_t n = -1, again = -1;
     const uint8_t* p = getptr(v, n);
     EXPECT_EQ(getptr(v, again), p) << size;
@@ -407,6 +412,29 @@ TEST(CallbackTables, TheBinaryPointerSlotLendsTheValuesOwnBytes) {
     else EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), p)) << size;
     destruct(v);
   }
+  short err = 1;
+  crbtype row(err);
+  ASSERT_EQ(err, 0);
+  row.extendfcnt(1);
+  crbfld field;
+  row.getCrbFld(1, field);
+  field.type = kCharacter;
+  row.setCrbFld(1, field);
+  const uchar text[] = "in the row";
+  fldval stored;
+  stored.setbinary(kCharacter, text, sizeof text - 1, 0);
+  row.putfval(1, stored);
+  row.recunset(0, 0);
+  fldval* inrow = construct();
+  inrow->settocrb(kCharacter, 0, &row, 1);
+  std::vector<uint8_t> copy(sizeof text);
+  int32_t copied = 0;
+  getbinary(inrow, static_cast<int32_t>(copy.size()), copy.data(), copied);
+  ASSERT_EQ(copied, static_cast<int32_t>(sizeof text - 1));
+  int32_t n = -1;
+  EXPECT_EQ(getptr(inrow, n), nullptr);
+  EXPECT_EQ(n, 0);
+  destruct(inrow);
 }
 
 // A window of the layer with its default handling (which lets every

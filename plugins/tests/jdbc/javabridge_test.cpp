@@ -36,6 +36,9 @@ class bridge : public roottest::rootfx {
     v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
     return v;
   }
+  using classslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
+  using staticslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
+  static const uint8_t* name(const char* n) { return reinterpret_cast<const uint8_t*>(n); }
   intptr_t make(intptr_t session, const char* cls) {
     using objectslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
     return slot<objectslot>(kJpiCreateJavaObject)(session, reinterpret_cast<const uint8_t*>(cls), nullptr);
@@ -203,15 +206,12 @@ TEST_F(bridge, EachTaskHasItsOwnSessionThatGoesWithIt) {
 TEST_F(bridge, ClassesObjectsAndArrays) {
   const intptr_t s = jpi::getCurrentJavaSession();
   ASSERT_NE(s, 0);
-  using classslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
   using construct1 = int32_t (*)(intptr_t, intptr_t, intptr_t*);
   using construct2 = int32_t (*)(intptr_t, intptr_t, lsttype*, intptr_t*);
   using valueslot = int32_t (*)(intptr_t, intptr_t, fldval*, uint8_t);
   using arrayslot = int32_t (*)(intptr_t, intptr_t, lsttype*);
   using kindslot = uint8_t (*)(intptr_t, intptr_t);
   using nameslot = int32_t (*)(intptr_t, intptr_t, fldval*);
-  using staticslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
-  auto name = [](const char* n) { return reinterpret_cast<const uint8_t*>(n); };
   const intptr_t builder = slot<classslot>(kJpiCreateJavaClass)(s, name("java.lang.StringBuilder"), nullptr);
   ASSERT_NE(builder, 0);
   EXPECT_EQ(slot<classslot>(kJpiCreateJavaClass)(s, name("no.such.Class"), nullptr), 0);
@@ -292,12 +292,33 @@ TEST_F(bridge, ClassesObjectsAndArrays) {
 // arguments after its fixed ones, each of its own type, or none; of two
 // such methods, the one whose fixed parameters take the first arguments
 // (not format's other, whose first parameter is a locale).
+// A byte buffer a method returns is an object the bridge has no kind for,
+// so it comes back as its text however it was made, as any such object
+// does; only a byte array is binary.
+TEST_F(bridge, AByteBufferComesBackAsItsText) {
+  const intptr_t s = jpi::getCurrentJavaSession();
+  ASSERT_NE(s, 0);
+  const intptr_t buffers = slot<classslot>(kJpiCreateJavaClass)(s, name("java.nio.ByteBuffer"), nullptr);
+  ASSERT_NE(buffers, 0);
+  const uchar raw[] = {1, 2, 3};
+  fldval bytes, size, r;
+  bytes.setbinary(kBinary, raw, 3, 0);
+  size.setlong(3);
+  int32_t thrown = 9;
+  const std::pair<const char*, std::vector<std::pair<fldval, const char*>>> made[] = {
+      {"wrap", {{bytes, "[BYTE"}}}, {"allocate", {{size, "INTEGER"}}}, {"allocateDirect", {{size, "INTEGER"}}}};
+  for (const auto& [method, args] : made) {
+    std::unique_ptr<lsttype> list = arglist(args);
+    ASSERT_EQ(slot<staticslot>(kJpiCallStaticJavaMethod)(s, buffers, name(method), list.get(), &r, &thrown, 0), 1)
+        << method;
+    EXPECT_EQ(r.gettype(), kCharacter) << method;
+    EXPECT_NE(show(r).find("ByteBuffer[pos=0 lim=3 cap=3]"), std::string::npos) << method << ": " << show(r);
+  }
+}
+
 TEST_F(bridge, AVariableNumberOfArgumentsGoesToTheLastParameter) {
   const intptr_t s = jpi::getCurrentJavaSession();
   ASSERT_NE(s, 0);
-  using classslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
-  using staticslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
-  auto name = [](const char* n) { return reinterpret_cast<const uint8_t*>(n); };
   const intptr_t string = slot<classslot>(kJpiCreateJavaClass)(s, name("java.lang.String"), nullptr);
   ASSERT_NE(string, 0);
   fldval five, half, none, r;

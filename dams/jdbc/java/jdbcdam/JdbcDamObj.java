@@ -41,7 +41,6 @@ public class JdbcDamObj {
   private int nextId = kFirstStatement;
   // The bytes of the last block, kept for the next block of any statement:
   // the reply is packed before the fetch returns.
-  private final Block.Buf blockBytes = new Block.Buf(0);
   private int errorCode = 0;
   private String errorText = "";
   private String secret = "";  // kept only to keep it out of error texts
@@ -434,7 +433,7 @@ public class JdbcDamObj {
         for (int c = 0; c < cols; ++c) out[c].read(rs, c + 1);
         ++n;
       }
-      return Block.pack(n, out, blockBytes);
+      return Block.pack(n, out);
     } catch (SQLException e) {
       fail(e);
       return null;
@@ -476,9 +475,17 @@ public class JdbcDamObj {
 
     // A growing buffer of little-endian values.
     static final class Buf {
+      static final int kFirstBytes = 16;
+      static final int kKeepBytes = 1 << 20;
       byte[] b;
       int len = 0;
-      Buf(int size) { b = new byte[Math.max(size, 16)]; }
+      Buf(int size) { b = new byte[Math.max(size, kFirstBytes)]; }
+      // Emptied; room grown past kKeepBytes by a large block goes back to
+      // the first size, so that a statement does not hold it for good.
+      void clear() {
+        len = 0;
+        if (b.length > kKeepBytes) b = new byte[kFirstBytes];
+      }
       void room(int n) {
         if (len + n > b.length) b = java.util.Arrays.copyOf(b, Math.max(b.length * 2, len + n));
       }
@@ -573,9 +580,9 @@ public class JdbcDamObj {
       // Empty, with room for a block of rows rows; the last block's values
       // let go.
       void reset(int rows) {
-        nulls.len = 0;
-        if (lengths != null) lengths.len = 0;
-        data.len = 0;
+        nulls.clear();
+        if (lengths != null) lengths.clear();
+        data.clear();
         if (objects != null) {
           if (objects.length < rows) objects = new Object[rows];
           else java.util.Arrays.fill(objects, 0, count, null);
@@ -747,17 +754,19 @@ public class JdbcDamObj {
       out.putInt(nanos);
     }
 
-    // The reply of a block of rows, its bytes written into out (emptied
-    // first) and handed over as a view of them.
-    static Object[] pack(int rows, Column[] cols, Buf out) {
+    // The reply of a block of rows: its bytes in an array of their own,
+    // which the bridge copies into the reply.
+    static Object[] pack(int rows, Column[] cols) {
       int size = 8, wide = 0;
       for (Column c : cols) {
-        if (c.wide) ++wide;
-        else size += 2 + c.nulls.len + (c.lengths == null ? 0 : c.lengths.len) + c.data.len;
+        if (c.wide) {
+          ++wide;
+          size += 1;
+        } else size += 1 + (c.kind == kDate ? 1 : 0) + (c.kind == kMixed ? 0 : c.nulls.len)
+                     + (c.lengths == null ? 0 : c.lengths.len) + c.data.len;
       }
       Object[] reply = new Object[1 + wide];
-      out.len = 0;
-      out.room(size);
+      Buf out = new Buf(size);
       out.putInt(rows);
       out.putInt(cols.length);
       wide = 0;
@@ -773,7 +782,7 @@ public class JdbcDamObj {
         if (c.lengths != null) out.putBuf(c.lengths);
         out.putBuf(c.data);
       }
-      reply[0] = java.nio.ByteBuffer.wrap(out.b, 0, out.len);
+      reply[0] = out.len == out.b.length ? out.b : java.util.Arrays.copyOf(out.b, out.len);
       return reply;
     }
   }
