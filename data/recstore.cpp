@@ -752,9 +752,15 @@ bool tqslot::lastputroom(tqtrans* tr, short chainbase, int32_t need, const filpt
   short low, n;
   uchar* bd;
   xrecblk* bb;
-  // The block is still the slot's (every block the slot gives back, and
-  // every other process's write, forgets it): a read that fails is the
-  // block's own fault, which the chains' walk meets and answers too.
+  // The block should still be the slot's record block (every block the
+  // slot gives back, and every other process's write, forgets it). One
+  // that is not, kept by a path that missed forgetting it, is no damage of
+  // the slot's: it is passed over unmarked before the read that would mark
+  // it. A read that fails otherwise is the block's own fault, which the
+  // chains' walk meets and answers too.
+  if (!recstore::readraw(tr, this, last.block, bd) || bd[kRecMark] != kRecBlockKind ||
+      reinterpret_cast<const xrecblk*>(bd)->owner() != mNumber)
+    return false;
   if (!nread(tr, last.block, low, n, bd, bb)) {
     if (tr) tr->clearerr();
     return false;
