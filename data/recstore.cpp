@@ -370,6 +370,11 @@ short xrecblk::ncalcblkc(short low, short n) {
 void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newlen, short& newoff, uchar isnew,
                       blktype* inhand) {
   at.offset = 0;
+  // A fragment that changes may empty a slot with the low mark and count
+  // back as they were (a middle one goes, another grows as much): the last
+  // put's block is no longer known to have every slot in use.
+  for (tqslot::lastput& last : slot->mLastPut)
+    if (last.allused && sameblock(last.block, at)) last.allused = false;
   const uint16_t oldword = word();
   short n = slots();
   const short oldcls = n ? static_cast<short>(oldword >> 11) : -1;
@@ -752,9 +757,15 @@ bool tqslot::lastputroom(tqtrans* tr, short chainbase, int32_t need, const filpt
   short low, n;
   uchar* bd;
   xrecblk* bb;
-  // The block is still the slot's (every block the slot gives back, and
-  // every other process's write, forgets it): a read that fails is the
-  // block's own fault, which the chains' walk meets and answers too.
+  // The block should still be the slot's record block (every block the
+  // slot gives back, and every other process's write, forgets it). One
+  // that is not, kept by a path that missed forgetting it, is no damage of
+  // the slot's: it is passed over unmarked before the read that would mark
+  // it. A read that fails otherwise is the block's own fault, which the
+  // chains' walk meets and answers too.
+  if (!recstore::readraw(tr, this, last.block, bd) || bd[kRecMark] != kRecBlockKind ||
+      reinterpret_cast<const xrecblk*>(bd)->owner() != mNumber)
+    return false;
   if (!nread(tr, last.block, low, n, bd, bb)) {
     if (tr) tr->clearerr();
     return false;
@@ -764,7 +775,8 @@ bool tqslot::lastputroom(tqtrans* tr, short chainbase, int32_t need, const filpt
   const short cls = static_cast<short>(bb->blockclass() - chainbase);
   if (cls < (need + 31) / 32 || cls > 15) return false;
   // The block as the last put left it, when that put found no empty slot
-  // (it took the one after the last): none is empty now either.
+  // (it took the one after the last) and no fragment of it changed since:
+  // none is empty now either.
   const bool asleft = last.allused && low == last.low && n == last.count;
   const short k = slotwithroom(bb, low, n, need, asleft ? static_cast<short>(n + 1) : 1);
   if (!k) return false;

@@ -660,9 +660,11 @@ void tqindex::setipb(uchar fill, short entlen, short& epb, short& split) {
 void tqindex::insertival(tqdbase*, uchar* data, short offset, const uchar* keybytes, const filptr& ptr,
                          short entries) const {
   if (offset < kEntryStart || offset + mEntlen > kBlockLen - 2) return;
-  assert(entries < 0 || (entries < mEpb && offset <= kEntryStart + entries * mEntlen));
+  // A count that does not fit the block or the offset moves every byte up
+  // to the block's end, as an unknown count does.
+  const bool known = entries >= 0 && entries < mEpb && offset <= kEntryStart + entries * mEntlen;
   const int32_t moved =
-      entries < 0 ? (kBlockLen - 2) - offset - mEntlen : kEntryStart + entries * mEntlen - offset;
+      known ? kEntryStart + entries * mEntlen - offset : (kBlockLen - 2) - offset - mEntlen;
   if (moved > 0) std::memmove(data + offset + mEntlen, data + offset, static_cast<size_t>(moved));
   std::memcpy(data + offset, keybytes, static_cast<size_t>(mKeylen));
   uchar* at = data + offset + mKeylen;

@@ -130,7 +130,7 @@ class tqindex {
   // Opens a gap of one entry at offset and writes the key and the pointer.
   // entries: the block's entries before the insert when the caller knows
   // them (only those move: the rest of a block is zeros), else -1 (every
-  // byte up to the block's end moves).
+  // byte up to the block's end moves, as for a count that cannot be right).
   void insertival(tqdbase* db, uchar* data, short offset, const uchar* key, const filptr& ptr,
                   short entries = -1) const;
   // Frees a block and every block below it; true.

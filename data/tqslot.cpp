@@ -374,6 +374,9 @@ bool tqslot::readindexes(tqtrans* tr, uchar wait) {
 
 bool tqslot::readslot(tqtrans* tr, uchar force, uchar wait) {
   if (!mDb) return false;
+  // A slot read again by force (a rollback's) may come back with other
+  // blocks than the last put saw, even when the read stops early.
+  if (force) forgetlastput();
   if (tr && tr->started() && !mDb->datalock(tr, wait)) return false;
   // A slot whose directory record does not exist yet (the slot directory
   // while a new file is set up) keeps its record in memory.

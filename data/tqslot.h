@@ -524,7 +524,9 @@ class tqslot final : public crbslot {
   // the slot gives a block back, and once another process has written.
   // With the block's low mark and slot count after the put, and whether
   // every slot up to that count was in use then (the put took the slot
-  // after the last).
+  // after the last) and no fragment of the block has changed since (any
+  // change clears it: a slot may have emptied with the low mark and count
+  // back as they were).
   struct lastput {
     filptr block;
     int32_t generation = 0;

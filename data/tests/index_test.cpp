@@ -759,6 +759,32 @@ TEST_F(IndexFile, DeletingTheLastKeyOfABlockChangesItsParentsKey) {
   EXPECT_EQ(walk(), rest);
 }
 
+// A count given with an insert that cannot be right for the offset (the
+// place lies past the counted entries, or the count past a block's room)
+// moves every entry after the place, as an unknown count does.
+TEST_F(IndexFile, AnInsertWhoseCountCannotBeRightMovesEveryEntry) {
+  seqindex();
+  struct row {
+    short place;    // the entry the new one goes before
+    short entries;  // the count the caller gives
+  };
+  for (const row& r : {row{2, 1}, row{1, ix->epb()}, row{2, -1}}) {
+    SCOPED_TRACE(::testing::Message() << "place " << r.place << ", count " << r.entries);
+    bytes b = indexblock(0x4101, {seqentry(10, 1, 1), seqentry(20, 2, 1), seqentry(30, 3, 1)});
+    const bytes fresh = seqentry(25, 9, 1);
+    filptr p;
+    ctofptrC(1, fresh.data() + 4, p);
+    ix->insertival(db, b.data(), static_cast<short>(tqindex::kEntryStart + r.place * 8), fresh.data(), p, r.entries);
+    std::vector<bytes> in = {seqentry(10, 1, 1), seqentry(20, 2, 1), seqentry(30, 3, 1)};
+    in.insert(in.begin() + r.place, fresh);
+    bytes want(512, 0);
+    const bytes head = indexblock(0x4101, {in[0], in[1], in[2], in[3]});
+    std::copy(head.begin(), head.end(), want.begin());
+    want[4] = 0, want[5] = 3;  // the caller sets the count
+    EXPECT_EQ(hexof(b.data(), 512), hexof(want.data(), 512));
+  }
+}
+
 TEST_F(IndexFile, ASplitWithoutBlocksReportsAndLeavesTheIndexWhole) {
   intindex();
   for (int32_t k = 1; k <= 38; ++k) ASSERT_EQ(insert(k), 0);  // a full root
