@@ -237,6 +237,30 @@ TEST_F(DesignNotation, RenumberingAFieldTakesItsNameAlong) {
   EXPECT_EQ(numbers(), "1234") << "a live field keeps its number";
 }
 
+// The field list drops the lines of fields deleted with their holder
+// (never taken off it, as their class had gone from them) when a field
+// moves, reading nothing of theirs.
+TEST_F(DesignNotation, TheFieldListDropsTheLinesOfFieldsGoneWithTheirHolder) {
+  tqwfld editor(kEditWindow);
+  editor.state(2) |= tqfld::kState2Design;
+  std::vector<tqfld*> f = design(&editor, 2);
+  for (int16_t n = 3; n <= 4; ++n) {
+    FLDcreateStruct c;
+    c.parent = f[0];
+    c.insertafter = f[0]->lastchild();
+    c.fieldnumber = n;
+    f.push_back(new tqfld(&c));
+    f.back()->setudnumber(n);
+  }
+  for (tqfld* x : f) x->state(3) |= tqfld::kState3UserDefined;
+  tqfWindowFieldList list(&editor);
+  ASSERT_EQ(list.count(), 4u);
+  delete f[0];
+  ASSERT_TRUE(designsel::setUdNumber(&editor, f[1], 1));
+  ASSERT_EQ(list.count(), 1u);
+  EXPECT_EQ(list.fieldof(0), f[1]);
+}
+
 // A field of the design with its own window that counts how often it is
 // asked to show its number afresh.
 class countedfield : public tqfld {
