@@ -241,6 +241,12 @@ bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
     field->setudnumber(number);
     // The field's place follows its number before the field list shows it.
     place(field, above);
+    // The field's window may now lie over the knobs around it: they come
+    // back up.
+    if (tqfDesignKnob::visible() && tqfDesignKnob::topField() == top) {
+      tqfDesignKnob::hideKnobs();
+      tqfDesignKnob::showKnobs();
+    }
     tqfWindowFieldList::moveUdName(top, field);
     repaint(field, design);
   }

@@ -44,7 +44,7 @@ tqfld* oneSelected(const tqwfld* top);
 // make room, keeping their names, while a field's name goes with it; in
 // design the class's editor is told (design code 67). The field then
 // stands among its siblings, and its window among their windows, in the
-// order of their numbers; the field
+// order of their numbers, the selection's knobs above them; the field
 // list and the class's method editors hear of it, and in design the fields
 // renumbered are repainted. The inspector shows the number afresh. False,
 // nothing changed, for a field without a number (or one between the two

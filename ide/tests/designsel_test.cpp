@@ -18,6 +18,7 @@
 #include "fields/tests/fieldwindowfx.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "ide/designknobs.h"
 #include "ide/designsel.h"
 #include "fields/fldhelps.h"
 #include "ide/propinsp.h"
@@ -403,6 +404,17 @@ TEST_F(DesignNotation, ARenumberedFieldTakesItsPlaceAmongItsSiblingsAndTheirWind
   EXPECT_EQ(ask(f[1], kUserNumber, tqfld::kOpAssign, 1), 0);
   EXPECT_EQ(numbers(), "3 4 2 1 16386 16385");
   EXPECT_EQ(tree(), "431265");
+  // The knobs around the selected field stay above it when its window
+  // goes before every other.
+  ASSERT_TRUE(designsel::selectField(top, f[2], true));
+  ASSERT_TRUE(tqfDesignKnob::visible());
+  EXPECT_EQ(ask(f[2], kUserNumber, tqfld::kOpAssign, 0), 1);
+  HWNDstruct* h = WNDgetWindow(top->hwnd(), 1);
+  for (int n = 0; n < tqfDesignKnob::kKnobCount; ++n, h = WNDgetWindow(h, 4)) {
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(isKnobWindow(h)) << "window " << n << " from the front";
+  }
+  tqfDesignKnob::killKnobs();
   delete top;
   delete os;
 }
