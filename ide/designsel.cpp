@@ -1,6 +1,7 @@
 // The design selection a method asks for (a field and its group selected
-// or deselected, the rest kept), the renumbering of a designed field with
-// its name, and the marks a design window's rulers show.
+// or deselected, the rest kept), the selection knobs' windows placed around
+// it with the inspector's rows refreshed, the renumbering of a designed
+// field with its name, and the marks a design window's rulers show.
 
 #include "ide/designsel.h"
 

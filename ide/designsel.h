@@ -1,8 +1,10 @@
 #pragma once
 // What a window class's design keeps beside its fields: which fields are
-// selected (a group selected as one), the renumbering of a field with its
-// name, and the rulers' marks (the mouse position, the outline of a field
-// being dragged), which the class editor's rulers draw.
+// selected (a group selected as one), the knob windows placed around the
+// selection with the inspector's rows of its place refreshed, the
+// renumbering of a field with its name, and the rulers' marks (the mouse
+// position, the outline of a field being dragged), which the class
+// editor's rulers draw.
 
 #include <cstdint>
 
