@@ -1,6 +1,7 @@
 // The design selection a method asks for (a field and its group selected
-// or deselected, the rest kept), the renumbering of a designed field with
-// its name, and the marks a design window's rulers show.
+// or deselected, the rest kept), the selection knobs' windows placed around
+// it with the inspector's rows refreshed, the renumbering of a designed
+// field with its name, and the marks a design window's rulers show.
 
 #include "ide/designsel.h"
 
@@ -168,13 +169,15 @@ tqfld* findOneSelected(tqwfld* top) {
 
 namespace {
 
-// Background objects are numbered on a side of their own, from just above
-// every field's number.
+// Background objects are numbered on a side of their own, from one past
+// the number just above every field's (16384 plus their place). A number
+// between the two sides is on neither.
 constexpr int16_t kFirstObjectNumber = tqwfld::kMostUdNumber + 2;
 // The inspector's row of the user field number.
 constexpr short kAttUserNumber = 440;
 
-bool isobject(int16_t number) { return number > tqwfld::kMostUdNumber; }
+bool isobject(int16_t number) { return number >= kFirstObjectNumber; }
+bool isfield(int16_t number) { return number >= 1 && number <= tqwfld::kMostUdNumber; }
 
 void repaint(tqfld* f, bool design) {
   if (design && f->haswindow()) WNDsendMessage(f->hwnd(), tqfld::kMsgDesign, tqfld::kDesignRepaint, 0);
@@ -200,17 +203,17 @@ void place(tqfld* field, tqfld* above) {
 
 bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
   const int16_t was = field ? field->udnumber() : 0;
+  const bool object = isobject(was);
   // A field a superclass defines is locked here.
-  if (top == nullptr || was < 1 || field->classlevel() != 0) return false;
+  if (top == nullptr || !(object || isfield(was)) || field->classlevel() != 0) return false;
   const bool design = (top->state(2) & tqfld::kState2Design) != 0;
   if (design && field->lookslocked()) return false;
   if (number != was) {
     // Fields and background objects are numbered each on their own side;
     // a number past either end of it gives the first or the last place.
-    const bool object = isobject(was);
     int16_t highest = was;
     for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
-      if (isobject(at->udnumber()) == object) highest = std::max(highest, at->udnumber());
+      if (object ? isobject(at->udnumber()) : isfield(at->udnumber())) highest = std::max(highest, at->udnumber());
     number = std::clamp<int16_t>(number, object ? kFirstObjectNumber : int16_t{1}, highest);
     if (number == was) return true;
     tqfld* const parent = field->parent();
@@ -232,11 +235,19 @@ bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
         repaint(at, design);
       }
     }
-    top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqwfld::kDesignRenumbered, static_cast<unsigned long>(was),
-                 static_cast<unsigned long>(number));
+    // The class's editor moves the field's record.
+    if (design)
+      top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqwfld::kDesignRenumbered, static_cast<unsigned long>(was),
+                   static_cast<unsigned long>(number));
     field->setudnumber(number);
     // The field's place follows its number before the field list shows it.
     place(field, above);
+    // The field's window may now lie over the knobs around it: they come
+    // back up.
+    if (tqfDesignKnob::visible() && tqfDesignKnob::topField() == top) {
+      tqfDesignKnob::hideKnobs();
+      tqfDesignKnob::showKnobs();
+    }
     tqfWindowFieldList::moveUdName(top, field);
     repaint(field, design);
   }

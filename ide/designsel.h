@@ -1,8 +1,10 @@
 #pragma once
 // What a window class's design keeps beside its fields: which fields are
-// selected (a group selected as one), the renumbering of a field with its
-// name, and the rulers' marks (the mouse position, the outline of a field
-// being dragged), which the class editor's rulers draw.
+// selected (a group selected as one), the knob windows placed around the
+// selection with the inspector's rows of its place refreshed, the
+// renumbering of a field with its name, and the rulers' marks (the mouse
+// position, the outline of a field being dragged), which the class
+// editor's rulers draw.
 
 #include <cstdint>
 
@@ -38,16 +40,18 @@ void resetKnobs(tqwfld* top, bool updateInspector);
 tqfld* oneSelected(const tqwfld* top);
 
 // Gives field the user field number number, kept within its side: the
-// fields from 1, or the background objects from just above every field's
-// number, up to the highest of that side in top's window (so 0 gives the
-// first place). The fields numbered between make room, keeping their
-// names, while a field's name goes with it; the class's editor is told
-// (design code 67). The field then stands among its siblings, and its
-// window among their windows, in the order of their numbers; the field
+// fields from 1, or the background objects from 16385 (one past the
+// number just above every field's), up to the highest of that side in
+// top's window (so 0 gives the first place). The fields numbered between
+// make room, keeping their names, while a field's name goes with it; in
+// design the class's editor is told (design code 67). The field then
+// stands among its siblings, and its window among their windows, in the
+// order of their numbers, the selection's knobs above them; the field
 // list and the class's method editors hear of it, and in design the fields
 // renumbered are repainted. The inspector shows the number afresh. False,
-// nothing changed, for a field without a number, one a superclass
-// defines, or in a design window one that is locked.
+// nothing changed, for a field without a number (or one between the two
+// sides), one a superclass defines, or in a design window one that is
+// locked.
 bool setUdNumber(tqwfld* top, tqfld* field, int16_t number);
 
 }  // namespace designsel

@@ -86,7 +86,11 @@ void tqfWindowFieldList::moveUdName(tqwfld* editor, tqfld* field) {
 }
 
 void tqfWindowFieldList::moved(tqfld* field) {
-  // The lines of the field and the fields it holds leave their places...
+  // The lines of fields gone (a field deleted with its holder is never
+  // taken off the list) go first: nothing of theirs can be read...
+  std::erase_if(mLines, [&](const line& l) { return !live(l); });
+  // ...and the lines of the field and the fields it holds leave their
+  // places...
   std::vector<line> moving;
   if (auto it = lineof(field); it != mLines.end()) moving.push_back(*it);
   for (tqfld* at = nullptr; field->belowChild(at, 1, 0);)

@@ -18,6 +18,7 @@
 #include "fields/tests/fieldwindowfx.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "ide/designknobs.h"
 #include "ide/designsel.h"
 #include "fields/fldhelps.h"
 #include "ide/propinsp.h"
@@ -195,22 +196,38 @@ TEST_F(DesignNotation, ASelectionLeavesTheLookOfASubwindowsFields) {
   EXPECT_FALSE(inner->designlook() & tqfld::kLookOwnKnobs);
 }
 
+// A top field that keeps the renumberings its class hears of (design
+// code 67), old number to new.
+class toldeditor : public tqwfld {
+ public:
+  toldeditor() : tqwfld(kEditWindow) {}
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    if (msg == kMsgDesign && wParam == kDesignRenumbered) told += std::to_string(lParam) + ">" + std::to_string(extra);
+    return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  }
+  using tqwfld::WndProc;
+  std::string told;
+};
+
 // Renumbering a field in design moves its name with it, and the fields
-// between make room, each keeping its own name; a number past either end
-// gives the first or last place among the fields (an object numbered above
-// every field is none of them), a field a superclass defines keeps its
-// number, and outside design nothing is renumbered.
+// between make room, each keeping its own name, while the class hears of
+// it; a number past either end gives the first or last place among the
+// fields (an object numbered just above every field, between the fields
+// and the objects, is none of them and keeps its number), a field a
+// superclass defines keeps its number, and outside design nothing is
+// renumbered through the notation, nor is the class told of a renumbering.
 TEST_F(DesignNotation, RenumberingAFieldTakesItsNameAlong) {
-  tqwfld editor(kEditWindow);
+  toldeditor editor;
+  editor.state(2) |= tqfld::kState2Design;
   std::vector<tqfld*> f = design(&editor, 5);
-  constexpr int16_t kAboveFields = tqwfld::kMostUdNumber + 2;
-  f[4]->setudnumber(kAboveFields);
-  f.pop_back();
+  constexpr int16_t kBetweenSides = tqwfld::kMostUdNumber + 1;
+  f[4]->setudnumber(kBetweenSides);
   const char* names[] = {"a", "b", "c", "d"};
   for (int n = 0; n < 4; ++n) ASSERT_EQ(rename(f[n], names[n]), 1);
   const auto numbers = [&] {
     std::string s;
-    for (tqfld* x : f) s += std::to_string(x->udnumber());
+    for (int n = 0; n < 4; ++n) s += std::to_string(f[n]->udnumber());
     return s;
   };
   struct step {
@@ -218,14 +235,19 @@ TEST_F(DesignNotation, RenumberingAFieldTakesItsNameAlong) {
     int32_t to;
     int32_t result;
     const char* numbers;
+    const char* told;
   };
-  for (const step& s : {step{1, 4, 1, "1423"}, step{1, 1, 1, "2134"}, step{3, 3, 1, "2143"}, step{0, 0, 1, "1243"},
-                        step{0, 5, 1, "4132"}, step{0, 65537, 1, "4132"}, step{0, -1, 1, "1243"},
-                        step{3, 100, 1, "1234"}}) {
+  for (const step& s : {step{1, 4, 1, "1423", "2>4"}, step{1, 1, 1, "2134", "4>1"}, step{3, 3, 1, "2143", "4>3"},
+                        step{0, 0, 1, "1243", "2>1"}, step{0, 5, 1, "4132", "1>4"}, step{0, 65537, 1, "4132", ""},
+                        step{0, -1, 1, "1243", "4>1"}, step{3, 100, 1, "1234", "3>4"},
+                        step{4, 0, 0, "1234", ""}}) {
+    editor.told.clear();
     EXPECT_EQ(ask(f[s.field], kUserNumber, tqfld::kOpAssign, s.to), s.result) << s.field << " to " << s.to;
     EXPECT_EQ(numbers(), s.numbers) << s.field << " to " << s.to;
+    EXPECT_EQ(editor.told, s.told) << s.field << " to " << s.to;
     for (int n = 0; n < 4; ++n) EXPECT_EQ(name(f[n]), names[n]) << "field " << n + 1 << " keeps its name";
   }
+  EXPECT_EQ(f[4]->udnumber(), kBetweenSides);
   f[1]->setclasslevel(1);
   EXPECT_EQ(ask(f[1], kUserNumber, tqfld::kOpAssign, 4), 0);
   EXPECT_EQ(numbers(), "1234") << "an inherited field is locked";
@@ -235,6 +257,35 @@ TEST_F(DesignNotation, RenumberingAFieldTakesItsNameAlong) {
   EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpCanAssign), 0);
   EXPECT_EQ(ask(f[0], kUserNumber, tqfld::kOpAssign, 4), 0);
   EXPECT_EQ(numbers(), "1234") << "a live field keeps its number";
+  editor.state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  editor.told.clear();
+  EXPECT_TRUE(designsel::setUdNumber(&editor, f[0], 4));
+  EXPECT_EQ(numbers(), "4123");
+  EXPECT_EQ(editor.told, "") << "outside design the class is not told";
+}
+
+// The field list drops the lines of fields deleted with their holder
+// (never taken off it, as their class had gone from them) when a field
+// moves, reading nothing of theirs.
+TEST_F(DesignNotation, TheFieldListDropsTheLinesOfFieldsGoneWithTheirHolder) {
+  tqwfld editor(kEditWindow);
+  editor.state(2) |= tqfld::kState2Design;
+  std::vector<tqfld*> f = design(&editor, 2);
+  for (int16_t n = 3; n <= 4; ++n) {
+    FLDcreateStruct c;
+    c.parent = f[0];
+    c.insertafter = f[0]->lastchild();
+    c.fieldnumber = n;
+    f.push_back(new tqfld(&c));
+    f.back()->setudnumber(n);
+  }
+  for (tqfld* x : f) x->state(3) |= tqfld::kState3UserDefined;
+  tqfWindowFieldList list(&editor);
+  ASSERT_EQ(list.count(), 4u);
+  delete f[0];
+  ASSERT_TRUE(designsel::setUdNumber(&editor, f[1], 1));
+  ASSERT_EQ(list.count(), 1u);
+  EXPECT_EQ(list.fieldof(0), f[1]);
 }
 
 // A field of the design with its own window that counts how often it is
@@ -353,6 +404,17 @@ TEST_F(DesignNotation, ARenumberedFieldTakesItsPlaceAmongItsSiblingsAndTheirWind
   EXPECT_EQ(ask(f[1], kUserNumber, tqfld::kOpAssign, 1), 0);
   EXPECT_EQ(numbers(), "3 4 2 1 16386 16385");
   EXPECT_EQ(tree(), "431265");
+  // The knobs around the selected field stay above it when its window
+  // goes before every other.
+  ASSERT_TRUE(designsel::selectField(top, f[2], true));
+  ASSERT_TRUE(tqfDesignKnob::visible());
+  EXPECT_EQ(ask(f[2], kUserNumber, tqfld::kOpAssign, 0), 1);
+  HWNDstruct* h = WNDgetWindow(top->hwnd(), 1);
+  for (int n = 0; n < tqfDesignKnob::kKnobCount; ++n, h = WNDgetWindow(h, 4)) {
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(isKnobWindow(h)) << "window " << n << " from the front";
+  }
+  tqfDesignKnob::killKnobs();
   delete top;
   delete os;
 }
