@@ -938,7 +938,7 @@ void tqfUpush::setmode(int32_t mode) {
   if (mMode == kModePatternPicker && mPickerValue > kMostPattern) mPickerValue = 0;
   if (state(2) & kState2Design) {
     setDefaultButton(mMode == kModeOK, 0);
-    flddesignsvc().resetknobs(getWField(), false);
+    if (state(2) & kState2Selected) flddesignsvc().resetknobs(getWField(), false);
   } else {
     udVisChanged();
   }

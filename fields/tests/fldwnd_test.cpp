@@ -1582,7 +1582,8 @@ TEST_F(FieldWindow, ChangesOfADesignedFieldPlaceTheKnobsAnew) {
       {"state 723, not selected", second, false, nullptr, [&] { assign(second, 723, 1); }, 0, false, true},
       {"button height", button, true, nullptr, [&] { assign(button, 403, 30); }, 1, false, true},
       {"button height, not selected", button, false, nullptr, [&] { assign(button, 403, 28); }, 0, false, true},
-      {"button mode", upush, false, nullptr, [&] { assign(upush, 460, tqfUpush::kModeOK); }, 1, false, true},
+      {"button mode", upush, true, nullptr, [&] { assign(upush, 460, tqfUpush::kModeOK); }, 1, false, true},
+      {"button mode, not selected", upush, false, nullptr, [&] { assign(upush, 460, tqfUpush::kModeOK); }, 0, false, true},
       {"scroll, selection spans parents", inner, true, first, scrolled, 1, true, false},
       {"scroll, selection in one parent", inner, true, nullptr, scrolled, 0, false, true},
   };
