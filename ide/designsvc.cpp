@@ -30,7 +30,6 @@
 namespace {
 
 constexpr unsigned long kDesignMoveSize = 6, kDesignFeedback = 7;
-constexpr int16_t kUndoMoved = 2;
 // The design-switch shortcut, a menu line's shortcut, and the editor's
 // context command it gives a window class editor: open the class as a
 // running window (a remote form editor tests its form).
@@ -192,17 +191,7 @@ class designside final : public flddesignservice {
     if ((dv == 0 && dh == 0) || !field->haswindow()) return;
     HWNDstruct* const frame = field->frameHwnd();
     if (!mMoved) {
-      if (tqwfld* top = field->getWrfmtField(); top && top != field) {
-        qrect was;
-        field->getHwndRect(&was);
-        FLDundoRecord r;
-        r.field = field;
-        r.action = kUndoMoved;
-        r.left = static_cast<int16_t>(was.left);
-        r.top = static_cast<int16_t>(was.top);
-        r.parentwnd = WNDgetParent(frame);
-        top->saveUndo(&r);
-      }
+      if (tqwfld* top = field->getWrfmtField(); top && top != field) top->saveUndoPlace(field, tqwfld::kActMoved);
       mMoved = true;
     }
     DSGNmoveSizeInfoStruct m = record(field, dv, dh);
