@@ -510,8 +510,7 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
       // A window of no present desktop mode may change the mode (a tool
       // tip's never does); the task of the window that came to the top
       // becomes the active one.
-      constexpr int32_t kToolTipKind = 10151;
-      if (topfield->kind() != kToolTipKind) gnumsvc().testdesktopmode(topfield->desktopmask());
+      if (topfield->kind() != tqwnd::kToolTip) gnumsvc().testdesktopmode(topfield->desktopmask());
       topfield->checkToTop();
       doFieldEdwc(kEvToTop, topfield, nullptr);
     }
