@@ -813,12 +813,16 @@ bool tqfPush::setup(FLDcreateStruct* create) {
     if (mStyle == kStyleNoFrame) c.exstyle |= kWSEtransparent;
     else c.exstyle &= ~kWSEtransparent;
   }
-  // The library's option for focusable buttons: 2 lets them take the
-  // keyboard focus; without a library they cannot.
-  constexpr int16_t kFocusableButtons = 2;
-  const tqappfile* const library = getApp();
-  mCanFocus = library && library->Canfocusbuttons() == kFocusableButtons ? 1 : 0;
   return tqfld::setup(&c);
+}
+
+void tqfPush::setFlags() {
+  tqfld::setFlags();
+  // The library's option for focusable buttons: 2 lets them take the
+  // keyboard focus; without a library, or never to be current, they cannot.
+  constexpr int16_t kFocusableButtons = 2;
+  const tqappfile* const library = (state(1) & kState1NeverCurrent) ? nullptr : getApp();
+  mCanFocus = library && library->Canfocusbuttons() == kFocusableButtons ? 1 : 0;
 }
 
 bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

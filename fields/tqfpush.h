@@ -87,8 +87,9 @@ class tqfPush : public tqfld {
   // the button keeps its active look while inactive.
   bool inactivelook() const;
   // The button can take the keyboard focus: the library's option for
-  // focusable buttons (value 2) said so when it was set up.
+  // focusable buttons (value 2) said so at the last flag update.
   bool canFocus() const override { return mCanFocus != 0; }
+  void setFlags() override;
   void setcanfocus(uchar on) { mCanFocus = on ? 1 : 0; }
   bool greywheninactive() const { return mGreyWhenInactive != 0; }
   void setgreywheninactive(uchar on) { mGreyWhenInactive = on ? 1 : 0; }

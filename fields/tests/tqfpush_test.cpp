@@ -12,6 +12,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
+#include "library/appfile.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -30,8 +31,10 @@ class modewindow : public tqwfld {
   modewindow() : tqwfld(700) {}
   int32_t getedmode() const override { return mode; }
   uchar getcurrec() const override { return currec; }
+  tqappfile* hostlibrary() const override { return library; }
   int32_t mode = 0;
   uchar currec = 0;
+  tqappfile* library = nullptr;
 };
 
 FLDcreateStruct* under(tqfld* parent, int32_t number) {
@@ -239,6 +242,39 @@ TEST_F(PushButtons, TheRulesAndTheWindowsModeDecideWhetherAButtonIsActive) {
   box->state(4) |= tqfld::kState4UserReadOnly;
   inner->udVisChanged();
   EXPECT_TRUE(inner->isReadOnly());
+}
+
+// A button takes the keyboard focus when its library's option for
+// focusable buttons is 2, never with the never-focus state or without a
+// library; each flag update reads the option afresh.
+TEST_F(PushButtons, TheLibrarysOptionAndNeverFocusDecideWhetherAButtonTakesTheFocus) {
+  tqappfile lib;
+  const struct {
+    bool library;
+    int16_t option;
+    bool neverFocus;
+    bool canFocus;
+  } rows[] = {
+      {true, 2, false, true},
+      {true, 1, false, false},
+      {true, 2, true, false},
+      {false, 2, false, false},
+  };
+  for (const auto& r : rows) {
+    window->library = r.library ? &lib : nullptr;
+    lib.setCanfocusbuttons(r.option);
+    auto* b = new tqfUpush(under(window.get(), 1), 0, 0);
+    if (r.neverFocus) b->state(1) |= tqfld::kState1NeverCurrent;
+    b->setFlags();
+    EXPECT_EQ(b->canFocus(), r.canFocus) << "library " << r.library << " option " << r.option << " never " << r.neverFocus;
+    // The option changed later is seen at the next update.
+    lib.setCanfocusbuttons(r.option == 2 ? 1 : 2);
+    b->setFlags();
+    EXPECT_EQ(b->canFocus(), r.library && !r.neverFocus && r.option != 2)
+        << "changed: library " << r.library << " option " << r.option << " never " << r.neverFocus;
+    delete b;
+  }
+  window->library = nullptr;
 }
 
 // Entering data makes an OK button the window's default button (and, the
