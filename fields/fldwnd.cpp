@@ -849,10 +849,13 @@ void tqfld::snapDesignMove(DSGNmoveSizeInfoStruct& move) {
 
 qrect tqfld::designMoved(qrect r, const DSGNmoveSizeInfoStruct& move) {
   const bool sized = (move.flags & DSGNmoveSizeInfoStruct::kApplySize) != 0;
-  r.top += move.dtop;
-  r.left += move.dleft;
-  r.bottom += sized ? move.dbottom : move.dtop;
-  r.right += sized ? move.dright : move.dleft;
+  // The sides are those of the upright rectangle: one that runs back (a
+  // line drawn up or to the left) takes them the other way round.
+  const bool backv = sized && r.bottom < r.top, backh = sized && r.right < r.left;
+  r.top += backv ? move.dbottom : move.dtop;
+  r.left += backh ? move.dright : move.dleft;
+  r.bottom += !sized ? move.dtop : backv ? move.dtop : move.dbottom;
+  r.right += !sized ? move.dleft : backh ? move.dleft : move.dright;
   if (sized && (move.flags & DSGNmoveSizeInfoStruct::kKeepSquare)) {
     // The shorter side grows to the longer, the way the rectangle runs.
     const int32_t h = std::abs(r.bottom - r.top + 1), w = std::abs(r.right - r.left + 1);

@@ -39,14 +39,6 @@ constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 // knob is framed with.
 constexpr int32_t kFillBrush = 0, kFramePen = 0;
 
-// The sides a knob moves.
-struct sides {
-  bool top, left, bottom, right;
-};
-constexpr sides kSidesOf[tqfDesignKnob::kKnobCount] = {
-    {true, true, false, false},  {true, false, false, false}, {true, false, false, true},
-    {false, true, true, false},  {false, false, true, false}, {false, false, true, true},
-    {false, true, false, false}, {false, false, false, true}};
 constexpr intptr_t kCursorOf[tqfDesignKnob::kKnobCount] = {
     stdcursor::kSizeNWSE, stdcursor::kSizeV, stdcursor::kSizeNESW, stdcursor::kSizeNESW,
     stdcursor::kSizeV,    stdcursor::kSizeNWSE, stdcursor::kSizeH, stdcursor::kSizeH};
@@ -289,7 +281,7 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   move.top = top;
   move.knob = mIndex;
   move.flags = DSGNmoveSizeInfoStruct::kApplySize;
-  const sides moved = kSidesOf[mIndex];
+  const auto moved = DSGNmoveSizeInfoStruct::sidesOf(mIndex);
   qpoint last = point;
   WNDmapWindowPoint(hwnd, kHWNDdesktop, &last);
   designrulers::clearRulerMousePosition();

@@ -9,14 +9,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/data/crbtype.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "fields/tests/fieldwindowfx.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "ide/designknobs.h"
 #include "ide/designsel.h"
 #include "ide/propinsp.h"
+#include "library/convrecords.h"
 #include "platform/cursor.h"
 #include "platform/errors.h"
 #include "platform/tests/golden.h"
@@ -333,6 +337,58 @@ TEST_F(DesignKnobs, DraggingAKnobSizesTheSidesItMovesAsOneUndoStep) {
   top->doUndo();
   EXPECT_TRUE(place(first) == before);
   EXPECT_TRUE(place(second) == secondSized);
+}
+
+// A knob of a line object moves the end point it sits on, whichever way
+// the line runs; kept square, the line turns flat about its other end.
+TEST_F(DesignKnobs, DraggingALinesKnobMovesTheEndItSitsOn) {
+  struct linecase {
+    qrect ends;
+    int16_t start, end;  // the knobs on its start and its end point
+  };
+  const linecase cases[] = {
+      {{110, 30, 150, 110}, tqfDesignKnob::kTopLeft, tqfDesignKnob::kBottomRight},   // down and right
+      {{150, 110, 110, 30}, tqfDesignKnob::kBottomRight, tqfDesignKnob::kTopLeft},   // up and left
+      {{150, 30, 110, 110}, tqfDesignKnob::kBottomLeft, tqfDesignKnob::kTopRight},   // up and right
+      {{110, 110, 150, 30}, tqfDesignKnob::kTopRight, tqfDesignKnob::kBottomLeft},   // down and left
+  };
+  constexpr int32_t dv = 4, dh = 6;
+  for (const linecase& c : cases)
+    for (const bool atEnd : {false, true})
+      for (const bool control : {false, true}) {
+        short err = 0;
+        crbtype record(convrec::objectdef(), 0, 1, err);
+        ASSERT_EQ(err, 0);
+        record.setlong(convrec::kObjType, tqbobj::kLine);
+        record.setlong(convrec::kObjLeft, c.ends.left);
+        record.setlong(convrec::kObjTop, c.ends.top);
+        record.setlong(convrec::kObjWidth, c.ends.right);
+        record.setlong(convrec::kObjHeight, c.ends.bottom);
+        tqfBobj* line = tqfBobj::makedesignfld(top, &record, nullptr, 9, 0);
+        ASSERT_NE(line, nullptr);
+        line->state(2) |= tqfld::kState2Design;
+        ASSERT_TRUE(designsel::selectField(top, line, true));
+        setkeystate(kKeyControl, control);
+        dragKnob(atEnd ? c.end : c.start, dv, dh);
+        setkeystate(kKeyControl, false);
+        const qrect& r = line->object()->rect;
+        const qpoint start{r.top, r.left}, end{r.bottom, r.right};
+        const qpoint& moved = atEnd ? end : start;
+        const qpoint& kept = atEnd ? start : end;
+        const qpoint was{atEnd ? c.ends.bottom : c.ends.top, atEnd ? c.ends.right : c.ends.left};
+        const qpoint stays{atEnd ? c.ends.top : c.ends.bottom, atEnd ? c.ends.left : c.ends.right};
+        const auto where = [&] {
+          return ::testing::Message() << c.ends.top << "," << c.ends.left << " to " << c.ends.bottom << ","
+                                      << c.ends.right << (atEnd ? " end" : " start") << (control ? " square" : "")
+                                      << ": " << r.top << "," << r.left << " to " << r.bottom << "," << r.right;
+        };
+        EXPECT_TRUE(kept.v == stays.v && kept.h == stays.h) << where();
+        // Kept square, the line runs flat: it is wider than it is high.
+        EXPECT_EQ(moved.v, control ? stays.v : was.v + dv) << where();
+        EXPECT_EQ(moved.h, was.h + dh) << where();
+        designsel::selectField(top, line, false);
+        delete line;
+      }
 }
 
 TEST_F(DesignKnobs, ALockedSelectionIgnoresAKnobDrag) {
