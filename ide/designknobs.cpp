@@ -355,8 +355,12 @@ uint32_t tqfDesignKnob::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wP
       return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
     case kWMlButtonDown:
       if (!isTopWind()) {
+        // The top field takes the press where it has it, in its own window.
         tqwfld* const top = topField();
-        return top ? top->WndProc(top->hwnd(), msg, wParam, lParam, extra) : 0;
+        if (top == nullptr) return 0;
+        qpoint at = WNDunpackPoint(lParam);
+        WNDmapWindowPoint(hwnd, top->hwnd(), &at);
+        return top->WndProc(top->hwnd(), msg, wParam, WNDpackPoint(at.v, at.h), extra);
       }
       if (!smLocked) drag(hwnd, WNDunpackPoint(lParam));
       return 0;

@@ -39,11 +39,15 @@ class pressedtop : public tqwfld {
   using tqwfld::WndProc;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override {
-    if (msg == kWMlButtonDown && hwnd == this->hwnd()) presses++;
+    if (msg == kWMlButtonDown && hwnd == this->hwnd()) {
+      presses++;
+      pressed = WNDunpackPoint(lParam);
+    }
     if (msg == kMsgDesign) designcodes.push_back(wParam);
     return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
   }
   int presses = 0;
+  qpoint pressed{};  // where the last press was, in the top field's window
   std::vector<unsigned long> designcodes;
 };
 
@@ -408,8 +412,11 @@ TEST_F(DesignKnobs, APressOnAKnobOfADesignNotInFrontGoesToItsTopField) {
   front.tofront(1, 1);
   ASSERT_FALSE(tqfDesignKnob::isTopWind());
   const qrect before = place(first);
+  const qrect knob = knobAt(tqfDesignKnob::kMiddleLeft);
   dragKnob(tqfDesignKnob::kMiddleLeft, 0, -6);
   EXPECT_EQ(top->presses, 1);
+  EXPECT_EQ(top->pressed.v, knob.top + 2) << "the knob's centre, where the top field has it";
+  EXPECT_EQ(top->pressed.h, knob.left + 2);
   EXPECT_TRUE(place(first) == before) << "no drag";
   front.setvisible(0);
 }
