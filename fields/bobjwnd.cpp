@@ -20,8 +20,7 @@ namespace {
 constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned kMsgBorderBack = 28673;  // the colour behind, of the border painter
 constexpr unsigned kMsgBorderSpec = 28684;  // a new border for the object
-constexpr unsigned long kDesignKnobs = 3, kDesignMoveSize = 6, kDesignFeedback = 7, kDesignToObject = 27,
-                        kDesignIsLine = 28;
+constexpr unsigned long kDesignToObject = 27;
 // A line's drag outline: a rubber band of one pixel in this pattern, black
 // on white, drawn inverting so that drawing it again takes it away.
 constexpr uint16_t kRubberBandPattern = 18;
@@ -157,7 +156,7 @@ uint32_t tqfBobj::doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned
     case kDesignToObject:
       if (auto* r = reinterpret_cast<qrect*>(record)) o.adjForLine(*r, false);
       return 1;
-    case kDesignKnobs: {
+    case kDesignKnobRect: {
       auto* r = reinterpret_cast<qrect*>(record);
       if (!line || r == nullptr || !haswindow() || groupnumber() != 0) break;
       // The knobs sit on the line's two end points.

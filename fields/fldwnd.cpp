@@ -59,7 +59,7 @@ constexpr unsigned kMsgEraseDetails = 0x7001;
 constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned kMsgHelp = 1045;
-constexpr unsigned long kDesignMoveSize = 6, kDesignFeedback = 7, kDesignSnap = 19, kDesignAdjustRect = 26;
+constexpr unsigned long kDesignSnap = 19, kDesignAdjustRect = 26;
 constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
 constexpr int32_t kEvScrollTip = 73;
 constexpr short kParmTipVertical = 25, kParmTipText = 26, kParmTipValue = 27;

@@ -22,9 +22,6 @@
 
 namespace {
 
-// Design codes: knobs left a top field, move or size, draw a drag's
-// outline, clear the undo step.
-constexpr unsigned long kDesignKnobsLeft = 11, kDesignMoveSize = 6, kDesignFeedback = 7, kDesignClearUndo = 68;
 // A knob window: a hidden child clipping its siblings and children.
 constexpr unsigned long kKnobStyle = kWSchild | kWSclipSiblings | kWSclipChildren;
 constexpr unsigned long kKnobExStyle = 16;
@@ -42,10 +39,6 @@ constexpr int32_t kFillBrush = 0, kFramePen = 0;
 constexpr intptr_t kCursorOf[tqfDesignKnob::kKnobCount] = {
     stdcursor::kSizeNWSE, stdcursor::kSizeV, stdcursor::kSizeNESW, stdcursor::kSizeNESW,
     stdcursor::kSizeV,    stdcursor::kSizeNWSE, stdcursor::kSizeH, stdcursor::kSizeH};
-
-bool same(const qrect& a, const qrect& b) {
-  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
 
 // Every field selected in top's design, subwindows included.
 template <class F>
@@ -86,8 +79,7 @@ qrect dragClip(HWNDstruct* parent) {
   for (HWNDstruct* a = WNDgetParent(parent); a != nullptr; a = WNDgetParent(a)) {
     qrect w;
     WNDgetWindowRect(a, &w);
-    clip = {std::max(clip.top, w.top), std::max(clip.left, w.left), std::min(clip.bottom, w.bottom),
-            std::min(clip.right, w.right)};
+    GDIintersectRect(&clip, &clip, &w);
   }
   return clip;
 }
@@ -98,7 +90,7 @@ void drawOutlines(tqwfld* top, DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
   move.outlinetop = move.outlineleft = move.outlinebottom = move.outlineright = 0;
   eachSelected(top, [&](tqfld* f) {
     if (f->haswindow())
-      f->WndProc(f->hwnd(), tqfld::kMsgDesign, kDesignFeedback, reinterpret_cast<unsigned long>(&move),
+      f->WndProc(f->hwnd(), tqfld::kMsgDesign, tqfld::kDesignFeedback, reinterpret_cast<unsigned long>(&move),
                  reinterpret_cast<unsigned long>(dc));
   });
   qrect outline{move.outlinetop, move.outlineleft, move.outlinebottom, move.outlineright};
@@ -152,7 +144,7 @@ void tqfDesignKnob::setKnobs(tqwfld* top, HWNDstruct* parent, qrect* rect, unsig
   const bool locked = lockedSelection(top);
   const bool inherited = locked && inheritedSelection(top);
   const bool line = isLine != 0;
-  if (smVisible && locked == smLocked && line == smIsLine && top == topField() && same(*rect, smOverallRect)) {
+  if (smVisible && locked == smLocked && line == smIsLine && top == topField() && GDIequalRect(rect, &smOverallRect)) {
     const tqfDesignKnob* made = nullptr;
     for (const tqfDesignKnob* k : smKnobs)
       if (k != nullptr && made == nullptr) made = k;
@@ -160,7 +152,7 @@ void tqfDesignKnob::setKnobs(tqwfld* top, HWNDstruct* parent, qrect* rect, unsig
   }
   hideKnobs();
   if (tqwfld* was = topField(); was != nullptr && was != top)
-    was->WndProc(was->hwnd(), tqfld::kMsgDesign, kDesignKnobsLeft, 0, 0);
+    was->WndProc(was->hwnd(), tqfld::kMsgDesign, tqfld::kDesignKnobsLeft, 0, 0);
   // A line's two knobs sit on its end points: top left and bottom right
   // when it runs the same way down as across, else the other two corners.
   const qrect n{std::min(rect->top, rect->bottom), std::min(rect->left, rect->right),
@@ -318,11 +310,11 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   WNDendDraw(top->hwnd(), dc);
   if (move.dtop == 0 && move.dleft == 0 && move.dbottom == 0 && move.dright == 0) return;
   // One undo step puts every field back.
-  top->WndProc(top->hwnd(), tqfld::kMsgDesign, kDesignClearUndo, 0, 0);
+  top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqfld::kDesignClearUndo, 0, 0);
   eachSelected(top, [&](tqfld* f) {
     top->saveUndoPlace(f, tqwfld::kActMovedResized);
     move.parent = f->haswindow() ? WNDgetParent(f->frameHwnd()) : nullptr;
-    WNDsendMessage(f->frameHwnd(), tqfld::kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
+    WNDsendMessage(f->frameHwnd(), tqfld::kMsgDesign, tqfld::kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
   });
   flddesignsvc().resetknobs(top, false);
   top->setEditMenu(1);
