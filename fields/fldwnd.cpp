@@ -1148,10 +1148,9 @@ void tqfld::getHwndRect(qrect* r) const {
   }
   WNDgetWindowRect(w, r);
   if (HWNDstruct* parent = WNDgetParent(w)) {
-    qrect client;
-    WNDgetWindowRect(parent, &client);
+    // The window's rectangle is on the desktop.
     qpoint tl{r->top, r->left};
-    WNDmapWindowPoint(kHWNDscreen, parent, &tl);
+    WNDmapWindowPoint(kHWNDdesktop, parent, &tl);
     const int32_t dv = tl.v - r->top, dh = tl.h - r->left;
     r->top += dv, r->bottom += dv, r->left += dh, r->right += dh;
   }

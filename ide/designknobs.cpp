@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/gdi.h"
 #include "platform/gdiregion.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 
 namespace {
