@@ -286,7 +286,7 @@ TEST_F(DesignKnobs, ASelectionOfTwoShowsItsKnobsAroundBoth) {
   ASSERT_TRUE(designsel::selectField(top, first, true));
   ASSERT_TRUE(designsel::selectField(top, second, true));
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(os->backbuffer(), "design_knobs", golden::tolerance{8, 60}));
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "design_knobs", golden::tolerance{8, 0}));
 }
 
 TEST_F(DesignKnobs, DraggingAKnobSizesTheSidesItMovesAsOneUndoStep) {
