@@ -220,25 +220,28 @@ TEST_F(DesignKnobs, TheKnobsMoveToAnotherDesignAndTellTheOneTheyLeft) {
   delete other;
 }
 
+// A line each way it may run, from its start (top, left) to its end
+// (bottom, right), and the knobs on those points.
+struct linecase {
+  qrect ends;
+  int16_t start, end;
+};
+constexpr linecase kLineWays[] = {
+    {{110, 30, 150, 110}, tqfDesignKnob::kTopLeft, tqfDesignKnob::kBottomRight},   // down and right
+    {{150, 110, 110, 30}, tqfDesignKnob::kBottomRight, tqfDesignKnob::kTopLeft},   // up and left
+    {{150, 30, 110, 110}, tqfDesignKnob::kBottomLeft, tqfDesignKnob::kTopRight},   // up and right
+    {{110, 110, 150, 30}, tqfDesignKnob::kTopRight, tqfDesignKnob::kBottomLeft},   // down and left
+};
+
 TEST_F(DesignKnobs, ALineShowsTwoKnobsOnItsEndsByItsDirection) {
   auto* line = make<linefield>(3, qrect{100, 20, 160, 120});
-  struct linecase {
-    qrect ends;
-    int16_t a, b;  // the knobs on the start and the end point
-  };
-  const linecase cases[] = {
-      {{110, 30, 150, 110}, tqfDesignKnob::kTopLeft, tqfDesignKnob::kBottomRight},   // down and right
-      {{150, 110, 110, 30}, tqfDesignKnob::kBottomRight, tqfDesignKnob::kTopLeft},   // up and left
-      {{150, 30, 110, 110}, tqfDesignKnob::kBottomLeft, tqfDesignKnob::kTopRight},   // up and right
-      {{110, 110, 150, 30}, tqfDesignKnob::kTopRight, tqfDesignKnob::kBottomLeft},   // down and left
-  };
-  for (const linecase& c : cases) {
+  for (const linecase& c : kLineWays) {
     designsel::selectField(top, line, false);
     line->ends = c.ends;
     ASSERT_TRUE(designsel::selectField(top, line, true));
     ASSERT_TRUE(tqfDesignKnob::isLine());
     for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) {
-      const bool used = i == c.a || i == c.b;
+      const bool used = i == c.start || i == c.end;
       EXPECT_EQ(shown(i), used) << c.ends.top << "," << c.ends.left << " knob " << i;
       EXPECT_EQ(tqfDesignKnob::knob(i)->idle(), !used);
       if (used) {
@@ -246,8 +249,8 @@ TEST_F(DesignKnobs, ALineShowsTwoKnobsOnItsEndsByItsDirection) {
       }
     }
     // Each used knob is centred on its end point.
-    EXPECT_TRUE(knobAt(c.a) == (qrect{c.ends.top - 2, c.ends.left - 2, c.ends.top + 2, c.ends.left + 2}));
-    EXPECT_TRUE(knobAt(c.b) == (qrect{c.ends.bottom - 2, c.ends.right - 2, c.ends.bottom + 2, c.ends.right + 2}));
+    EXPECT_TRUE(knobAt(c.start) == (qrect{c.ends.top - 2, c.ends.left - 2, c.ends.top + 2, c.ends.left + 2}));
+    EXPECT_TRUE(knobAt(c.end) == (qrect{c.ends.bottom - 2, c.ends.right - 2, c.ends.bottom + 2, c.ends.right + 2}));
   }
 }
 
@@ -346,18 +349,8 @@ TEST_F(DesignKnobs, DraggingAKnobSizesTheSidesItMovesAsOneUndoStep) {
 // A knob of a line object moves the end point it sits on, whichever way
 // the line runs; kept square, the line turns flat about its other end.
 TEST_F(DesignKnobs, DraggingALinesKnobMovesTheEndItSitsOn) {
-  struct linecase {
-    qrect ends;
-    int16_t start, end;  // the knobs on its start and its end point
-  };
-  const linecase cases[] = {
-      {{110, 30, 150, 110}, tqfDesignKnob::kTopLeft, tqfDesignKnob::kBottomRight},   // down and right
-      {{150, 110, 110, 30}, tqfDesignKnob::kBottomRight, tqfDesignKnob::kTopLeft},   // up and left
-      {{150, 30, 110, 110}, tqfDesignKnob::kBottomLeft, tqfDesignKnob::kTopRight},   // up and right
-      {{110, 110, 150, 30}, tqfDesignKnob::kTopRight, tqfDesignKnob::kBottomLeft},   // down and left
-  };
   constexpr int32_t dv = 4, dh = 6;
-  for (const linecase& c : cases)
+  for (const linecase& c : kLineWays)
     for (const bool atEnd : {false, true})
       for (const bool control : {false, true}) {
         short err = 0;
