@@ -20,16 +20,13 @@ namespace {
 constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned kMsgBorderBack = 28673;  // the colour behind, of the border painter
 constexpr unsigned kMsgBorderSpec = 28684;  // a new border for the object
-constexpr unsigned long kDesignKnobs = 3, kDesignMoveSize = 6, kDesignFeedback = 7, kDesignToObject = 27,
-                        kDesignIsLine = 28;
+constexpr unsigned long kDesignToObject = 27;
 // A line's drag outline: a rubber band of one pixel in this pattern, black
 // on white, drawn inverting so that drawing it again takes it away.
 constexpr uint16_t kRubberBandPattern = 18;
 constexpr uint32_t kRubberBandColour = 0, kRubberBandBack = 0xFFFFFF;
 // The least size a window of an object may be tracked to (a line's has none).
 constexpr int32_t kLeastTrack = 4, kLineTrack = -32000;
-// The knobs of the right and the bottom edge.
-constexpr uint32_t kKnobRight = 3, kKnobBottom = 5;
 // The state bit (byte 3) of a class editor's field that shows numbers; a
 // wrapper takes it from the field it is made in.
 constexpr uchar kState3ShowsNumbers = 0x04;
@@ -104,7 +101,9 @@ qrect tqfBobj::designRect(const DSGNmoveSizeInfoStruct& move) const {
   if (line) free.flags &= ~DSGNmoveSizeInfoStruct::kKeepSquare;
   qrect r = designMoved(o.rect, free);
   if (line && (move.flags & DSGNmoveSizeInfoStruct::kKeepSquare)) {
-    const bool mine = move.knob == kKnobRight || move.knob == kKnobBottom;
+    // The knob dragged is on the end point (the rectangle's bottom right
+    // corner) or on the start.
+    const bool mine = DSGNmoveSizeInfoStruct::sidesOf(move.knob).bottom == (o.rect.bottom >= o.rect.top);
     if (std::abs(r.right - r.left + 1) < std::abs(r.bottom - r.top + 1)) {
       if (mine) r.right = r.left;
       else r.left = r.right;
@@ -157,7 +156,7 @@ uint32_t tqfBobj::doDesignMessage(HWNDstruct* hwnd, unsigned long code, unsigned
     case kDesignToObject:
       if (auto* r = reinterpret_cast<qrect*>(record)) o.adjForLine(*r, false);
       return 1;
-    case kDesignKnobs: {
+    case kDesignKnobRect: {
       auto* r = reinterpret_cast<qrect*>(record);
       if (!line || r == nullptr || !haswindow() || groupnumber() != 0) break;
       // The knobs sit on the line's two end points.

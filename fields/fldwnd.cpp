@@ -59,7 +59,7 @@ constexpr unsigned kMsgEraseDetails = 0x7001;
 constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned kMsgHelp = 1045;
-constexpr unsigned long kDesignMoveSize = 6, kDesignFeedback = 7, kDesignSnap = 19, kDesignAdjustRect = 26;
+constexpr unsigned long kDesignSnap = 19, kDesignAdjustRect = 26;
 constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
 constexpr int32_t kEvScrollTip = 73;
 constexpr short kParmTipVertical = 25, kParmTipText = 26, kParmTipValue = 27;
@@ -849,10 +849,13 @@ void tqfld::snapDesignMove(DSGNmoveSizeInfoStruct& move) {
 
 qrect tqfld::designMoved(qrect r, const DSGNmoveSizeInfoStruct& move) {
   const bool sized = (move.flags & DSGNmoveSizeInfoStruct::kApplySize) != 0;
-  r.top += move.dtop;
-  r.left += move.dleft;
-  r.bottom += sized ? move.dbottom : move.dtop;
-  r.right += sized ? move.dright : move.dleft;
+  // The sides are those of the upright rectangle: one that runs back (a
+  // line drawn up or to the left) takes them the other way round.
+  const bool backv = sized && r.bottom < r.top, backh = sized && r.right < r.left;
+  r.top += backv ? move.dbottom : move.dtop;
+  r.left += backh ? move.dright : move.dleft;
+  r.bottom += !sized ? move.dtop : backv ? move.dtop : move.dbottom;
+  r.right += !sized ? move.dleft : backh ? move.dleft : move.dright;
   if (sized && (move.flags & DSGNmoveSizeInfoStruct::kKeepSquare)) {
     // The shorter side grows to the longer, the way the rectangle runs.
     const int32_t h = std::abs(r.bottom - r.top + 1), w = std::abs(r.right - r.left + 1);
@@ -1145,10 +1148,9 @@ void tqfld::getHwndRect(qrect* r) const {
   }
   WNDgetWindowRect(w, r);
   if (HWNDstruct* parent = WNDgetParent(w)) {
-    qrect client;
-    WNDgetWindowRect(parent, &client);
+    // The window's rectangle is on the desktop.
     qpoint tl{r->top, r->left};
-    WNDmapWindowPoint(kHWNDscreen, parent, &tl);
+    WNDmapWindowPoint(kHWNDdesktop, parent, &tl);
     const int32_t dv = tl.v - r->top, dh = tl.h - r->left;
     r->top += dv, r->bottom += dv, r->left += dh, r->right += dh;
   }

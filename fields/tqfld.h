@@ -413,6 +413,13 @@ class tqfld : public WNDprocClass {
   // Design code 24: the field shows what it shows in design (its number)
   // afresh.
   static constexpr unsigned long kDesignRepaint = 24;
+  // Design codes of the selection and its knobs: the rectangle the knobs
+  // go around (3, a line's end points), a move or resize (6) and the
+  // outline it draws on the way (7), both with a DSGNmoveSizeInfoStruct;
+  // the knobs left the top field (11); is the field a line (28); clear the
+  // top field's undo step (68).
+  static constexpr unsigned long kDesignKnobRect = 3, kDesignMoveSize = 6, kDesignFeedback = 7,
+                                 kDesignKnobsLeft = 11, kDesignIsLine = 28, kDesignClearUndo = 68;
   // The notices a container field hears about its children: window message
   // kMsgContainer with the notice in wParam: the place of a child about to
   // be replaced (1), may a child be made (2), a child was made (3), a child

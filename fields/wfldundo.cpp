@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr unsigned long kDesignReadOnlyClass = 41, kDesignClearUndo = 68, kDesignSaveUndo = 69;
-constexpr unsigned long kDesignMoveSize = 6, kDesignSnap = 19, kDesignSwapState = 60;
+constexpr unsigned long kDesignReadOnlyClass = 41, kDesignSaveUndo = 69;
+constexpr unsigned long kDesignSnap = 19, kDesignSwapState = 60;
 // The whole window's messages: its size limits, its activation changing,
 // and the activation message every field of it hears.
 constexpr unsigned kMsgSizeLimits = 72, kMsgActivation = 134, kMsgFieldActivation = 1051;

@@ -18,13 +18,11 @@
 #include "platform/errors.h"
 #include "platform/gdi.h"
 #include "platform/gdiregion.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 
 namespace {
 
-// Design codes: knobs left a top field, move or size, draw a drag's
-// outline, clear the undo step.
-constexpr unsigned long kDesignKnobsLeft = 11, kDesignMoveSize = 6, kDesignFeedback = 7, kDesignClearUndo = 68;
 // A knob window: a hidden child clipping its siblings and children.
 constexpr unsigned long kKnobStyle = kWSchild | kWSclipSiblings | kWSclipChildren;
 constexpr unsigned long kKnobExStyle = 16;
@@ -39,21 +37,9 @@ constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 // knob is framed with.
 constexpr int32_t kFillBrush = 0, kFramePen = 0;
 
-// The sides a knob moves.
-struct sides {
-  bool top, left, bottom, right;
-};
-constexpr sides kSidesOf[tqfDesignKnob::kKnobCount] = {
-    {true, true, false, false},  {true, false, false, false}, {true, false, false, true},
-    {false, true, true, false},  {false, false, true, false}, {false, false, true, true},
-    {false, true, false, false}, {false, false, false, true}};
 constexpr intptr_t kCursorOf[tqfDesignKnob::kKnobCount] = {
     stdcursor::kSizeNWSE, stdcursor::kSizeV, stdcursor::kSizeNESW, stdcursor::kSizeNESW,
     stdcursor::kSizeV,    stdcursor::kSizeNWSE, stdcursor::kSizeH, stdcursor::kSizeH};
-
-bool same(const qrect& a, const qrect& b) {
-  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
 
 // Every field selected in top's design, subwindows included.
 template <class F>
@@ -94,8 +80,7 @@ qrect dragClip(HWNDstruct* parent) {
   for (HWNDstruct* a = WNDgetParent(parent); a != nullptr; a = WNDgetParent(a)) {
     qrect w;
     WNDgetWindowRect(a, &w);
-    clip = {std::max(clip.top, w.top), std::max(clip.left, w.left), std::min(clip.bottom, w.bottom),
-            std::min(clip.right, w.right)};
+    GDIintersectRect(&clip, &clip, &w);
   }
   return clip;
 }
@@ -106,7 +91,7 @@ void drawOutlines(tqwfld* top, DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
   move.outlinetop = move.outlineleft = move.outlinebottom = move.outlineright = 0;
   eachSelected(top, [&](tqfld* f) {
     if (f->haswindow())
-      f->WndProc(f->hwnd(), tqfld::kMsgDesign, kDesignFeedback, reinterpret_cast<unsigned long>(&move),
+      f->WndProc(f->hwnd(), tqfld::kMsgDesign, tqfld::kDesignFeedback, reinterpret_cast<unsigned long>(&move),
                  reinterpret_cast<unsigned long>(dc));
   });
   qrect outline{move.outlinetop, move.outlineleft, move.outlinebottom, move.outlineright};
@@ -160,7 +145,7 @@ void tqfDesignKnob::setKnobs(tqwfld* top, HWNDstruct* parent, qrect* rect, unsig
   const bool locked = lockedSelection(top);
   const bool inherited = locked && inheritedSelection(top);
   const bool line = isLine != 0;
-  if (smVisible && locked == smLocked && line == smIsLine && top == topField() && same(*rect, smOverallRect)) {
+  if (smVisible && locked == smLocked && line == smIsLine && top == topField() && GDIequalRect(rect, &smOverallRect)) {
     const tqfDesignKnob* made = nullptr;
     for (const tqfDesignKnob* k : smKnobs)
       if (k != nullptr && made == nullptr) made = k;
@@ -168,7 +153,7 @@ void tqfDesignKnob::setKnobs(tqwfld* top, HWNDstruct* parent, qrect* rect, unsig
   }
   hideKnobs();
   if (tqwfld* was = topField(); was != nullptr && was != top)
-    was->WndProc(was->hwnd(), tqfld::kMsgDesign, kDesignKnobsLeft, 0, 0);
+    was->WndProc(was->hwnd(), tqfld::kMsgDesign, tqfld::kDesignKnobsLeft, 0, 0);
   // A line's two knobs sit on its end points: top left and bottom right
   // when it runs the same way down as across, else the other two corners.
   const qrect n{std::min(rect->top, rect->bottom), std::min(rect->left, rect->right),
@@ -289,7 +274,7 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   move.top = top;
   move.knob = mIndex;
   move.flags = DSGNmoveSizeInfoStruct::kApplySize;
-  const sides moved = kSidesOf[mIndex];
+  const auto moved = DSGNmoveSizeInfoStruct::sidesOf(mIndex);
   qpoint last = point;
   WNDmapWindowPoint(hwnd, kHWNDdesktop, &last);
   designrulers::clearRulerMousePosition();
@@ -326,11 +311,11 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   WNDendDraw(top->hwnd(), dc);
   if (move.dtop == 0 && move.dleft == 0 && move.dbottom == 0 && move.dright == 0) return;
   // One undo step puts every field back.
-  top->WndProc(top->hwnd(), tqfld::kMsgDesign, kDesignClearUndo, 0, 0);
+  top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqfld::kDesignClearUndo, 0, 0);
   eachSelected(top, [&](tqfld* f) {
     top->saveUndoPlace(f, tqwfld::kActMovedResized);
     move.parent = f->haswindow() ? WNDgetParent(f->frameHwnd()) : nullptr;
-    WNDsendMessage(f->frameHwnd(), tqfld::kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
+    WNDsendMessage(f->frameHwnd(), tqfld::kMsgDesign, tqfld::kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
   });
   flddesignsvc().resetknobs(top, false);
   top->setEditMenu(1);
@@ -363,8 +348,12 @@ uint32_t tqfDesignKnob::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wP
       return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
     case kWMlButtonDown:
       if (!isTopWind()) {
+        // The top field takes the press where it has it, in its own window.
         tqwfld* const top = topField();
-        return top ? top->WndProc(top->hwnd(), msg, wParam, lParam, extra) : 0;
+        if (top == nullptr) return 0;
+        qpoint at = WNDunpackPoint(lParam);
+        WNDmapWindowPoint(hwnd, top->hwnd(), &at);
+        return top->WndProc(top->hwnd(), msg, wParam, WNDpackPoint(at.v, at.h), extra);
       }
       if (!smLocked) drag(hwnd, WNDunpackPoint(lParam));
       return 0;

@@ -119,13 +119,12 @@ void resetKnobs(tqwfld* top, bool updateInspector) {
     if (selected(at) && at->haswindow() && WNDgetParent(at->frameHwnd()) != oneparent) parent = top->hwnd();
   // A line selected alone shows knobs on its ends; any other selection
   // is surrounded, 3 pixels out.
-  constexpr unsigned long kDesignAddRect = 3, kDesignIsLine = 28;
   constexpr int32_t kKnobMargin = 3;
   const bool line = !(one->designlook() & tqfld::kLookOwnKnobs) &&
-                    one->WndProc(one->hwnd(), tqfld::kMsgDesign, kDesignIsLine, 0, 0) != 0;
+                    one->WndProc(one->hwnd(), tqfld::kMsgDesign, tqfld::kDesignIsLine, 0, 0) != 0;
   qrect r{};
   if (line) {
-    one->WndProc(one->hwnd(), tqfld::kMsgDesign, kDesignAddRect, reinterpret_cast<unsigned long>(&r), 0);
+    one->WndProc(one->hwnd(), tqfld::kMsgDesign, tqfld::kDesignKnobRect, reinterpret_cast<unsigned long>(&r), 0);
     WNDmapWindowRect(oneparent, parent, &r);
   } else {
     bool first = true;

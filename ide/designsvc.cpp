@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr unsigned long kDesignMoveSize = 6, kDesignFeedback = 7;
 // The design-switch shortcut, a menu line's shortcut, and the editor's
 // context command it gives a window class editor: open the class as a
 // running window (a remote form editor tests its form).
@@ -195,7 +194,7 @@ class designside final : public flddesignservice {
       mMoved = true;
     }
     DSGNmoveSizeInfoStruct m = record(field, dv, dh);
-    WNDsendMessage(frame, tqfld::kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&m));
+    WNDsendMessage(frame, tqfld::kMsgDesign, tqfld::kDesignMoveSize, reinterpret_cast<unsigned long>(&m));
   }
 
   // The record of a move of the field by dv, dh within its parent window.
@@ -213,7 +212,7 @@ class designside final : public flddesignservice {
     tqwfld* const top = field->getWrfmtField();
     if (!field->haswindow() || top == nullptr || !top->haswindow()) return;
     HDCstruct* const dc = WNDstartDraw(top->hwnd());
-    field->WndProc(field->hwnd(), tqfld::kMsgDesign, kDesignFeedback, reinterpret_cast<unsigned long>(&m),
+    field->WndProc(field->hwnd(), tqfld::kMsgDesign, tqfld::kDesignFeedback, reinterpret_cast<unsigned long>(&m),
                    reinterpret_cast<unsigned long>(dc));
     WNDendDraw(top->hwnd(), dc);
   }

@@ -22,4 +22,13 @@ struct DSGNmoveSizeInfoStruct {
   // The union of the outlines a drag's feedback drew (screen coordinates;
   // all zero: none yet).
   int32_t outlinetop = 0, outlineleft = 0, outlinebottom = 0, outlineright = 0;
+
+  // The sides of the upright rectangle knob moves.
+  struct sides {
+    bool top, left, bottom, right;
+  };
+  static constexpr sides sidesOf(int16_t knob) {
+    return sides{knob <= 2, knob == 0 || knob == 3 || knob == 6, knob >= 3 && knob <= 5,
+                 knob == 2 || knob == 5 || knob == 7};
+  }
 };

@@ -9,14 +9,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/data/crbtype.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "fields/tests/fieldwindowfx.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "ide/designknobs.h"
 #include "ide/designsel.h"
 #include "ide/propinsp.h"
+#include "library/convrecords.h"
 #include "platform/cursor.h"
 #include "platform/errors.h"
 #include "platform/tests/golden.h"
@@ -35,11 +39,15 @@ class pressedtop : public tqwfld {
   using tqwfld::WndProc;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override {
-    if (msg == kWMlButtonDown && hwnd == this->hwnd()) presses++;
+    if (msg == kWMlButtonDown && hwnd == this->hwnd()) {
+      presses++;
+      pressed = WNDunpackPoint(lParam);
+    }
     if (msg == kMsgDesign) designcodes.push_back(wParam);
     return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
   }
   int presses = 0;
+  qpoint pressed{};  // where the last press was, in the top field's window
   std::vector<unsigned long> designcodes;
 };
 
@@ -212,25 +220,28 @@ TEST_F(DesignKnobs, TheKnobsMoveToAnotherDesignAndTellTheOneTheyLeft) {
   delete other;
 }
 
+// A line each way it may run, from its start (top, left) to its end
+// (bottom, right), and the knobs on those points.
+struct linecase {
+  qrect ends;
+  int16_t start, end;
+};
+constexpr linecase kLineWays[] = {
+    {{110, 30, 150, 110}, tqfDesignKnob::kTopLeft, tqfDesignKnob::kBottomRight},   // down and right
+    {{150, 110, 110, 30}, tqfDesignKnob::kBottomRight, tqfDesignKnob::kTopLeft},   // up and left
+    {{150, 30, 110, 110}, tqfDesignKnob::kBottomLeft, tqfDesignKnob::kTopRight},   // up and right
+    {{110, 110, 150, 30}, tqfDesignKnob::kTopRight, tqfDesignKnob::kBottomLeft},   // down and left
+};
+
 TEST_F(DesignKnobs, ALineShowsTwoKnobsOnItsEndsByItsDirection) {
   auto* line = make<linefield>(3, qrect{100, 20, 160, 120});
-  struct linecase {
-    qrect ends;
-    int16_t a, b;  // the knobs on the start and the end point
-  };
-  const linecase cases[] = {
-      {{110, 30, 150, 110}, tqfDesignKnob::kTopLeft, tqfDesignKnob::kBottomRight},   // down and right
-      {{150, 110, 110, 30}, tqfDesignKnob::kBottomRight, tqfDesignKnob::kTopLeft},   // up and left
-      {{150, 30, 110, 110}, tqfDesignKnob::kBottomLeft, tqfDesignKnob::kTopRight},   // up and right
-      {{110, 110, 150, 30}, tqfDesignKnob::kTopRight, tqfDesignKnob::kBottomLeft},   // down and left
-  };
-  for (const linecase& c : cases) {
+  for (const linecase& c : kLineWays) {
     designsel::selectField(top, line, false);
     line->ends = c.ends;
     ASSERT_TRUE(designsel::selectField(top, line, true));
     ASSERT_TRUE(tqfDesignKnob::isLine());
     for (int16_t i = 0; i < tqfDesignKnob::kKnobCount; i++) {
-      const bool used = i == c.a || i == c.b;
+      const bool used = i == c.start || i == c.end;
       EXPECT_EQ(shown(i), used) << c.ends.top << "," << c.ends.left << " knob " << i;
       EXPECT_EQ(tqfDesignKnob::knob(i)->idle(), !used);
       if (used) {
@@ -238,8 +249,8 @@ TEST_F(DesignKnobs, ALineShowsTwoKnobsOnItsEndsByItsDirection) {
       }
     }
     // Each used knob is centred on its end point.
-    EXPECT_TRUE(knobAt(c.a) == (qrect{c.ends.top - 2, c.ends.left - 2, c.ends.top + 2, c.ends.left + 2}));
-    EXPECT_TRUE(knobAt(c.b) == (qrect{c.ends.bottom - 2, c.ends.right - 2, c.ends.bottom + 2, c.ends.right + 2}));
+    EXPECT_TRUE(knobAt(c.start) == (qrect{c.ends.top - 2, c.ends.left - 2, c.ends.top + 2, c.ends.left + 2}));
+    EXPECT_TRUE(knobAt(c.end) == (qrect{c.ends.bottom - 2, c.ends.right - 2, c.ends.bottom + 2, c.ends.right + 2}));
   }
 }
 
@@ -278,7 +289,7 @@ TEST_F(DesignKnobs, ASelectionOfTwoShowsItsKnobsAroundBoth) {
   ASSERT_TRUE(designsel::selectField(top, first, true));
   ASSERT_TRUE(designsel::selectField(top, second, true));
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(os->backbuffer(), "design_knobs", golden::tolerance{8, 60}));
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "design_knobs", golden::tolerance{8, 0}));
 }
 
 TEST_F(DesignKnobs, DraggingAKnobSizesTheSidesItMovesAsOneUndoStep) {
@@ -335,6 +346,48 @@ TEST_F(DesignKnobs, DraggingAKnobSizesTheSidesItMovesAsOneUndoStep) {
   EXPECT_TRUE(place(second) == secondSized);
 }
 
+// A knob of a line object moves the end point it sits on, whichever way
+// the line runs; kept square, the line turns flat about its other end.
+TEST_F(DesignKnobs, DraggingALinesKnobMovesTheEndItSitsOn) {
+  constexpr int32_t dv = 4, dh = 6;
+  for (const linecase& c : kLineWays)
+    for (const bool atEnd : {false, true})
+      for (const bool control : {false, true}) {
+        short err = 0;
+        crbtype record(convrec::objectdef(), 0, 1, err);
+        ASSERT_EQ(err, 0);
+        record.setlong(convrec::kObjType, tqbobj::kLine);
+        record.setlong(convrec::kObjLeft, c.ends.left);
+        record.setlong(convrec::kObjTop, c.ends.top);
+        record.setlong(convrec::kObjWidth, c.ends.right);
+        record.setlong(convrec::kObjHeight, c.ends.bottom);
+        tqfBobj* line = tqfBobj::makedesignfld(top, &record, nullptr, 9, 0);
+        ASSERT_NE(line, nullptr);
+        line->state(2) |= tqfld::kState2Design;
+        ASSERT_TRUE(designsel::selectField(top, line, true));
+        setkeystate(kKeyControl, control);
+        dragKnob(atEnd ? c.end : c.start, dv, dh);
+        setkeystate(kKeyControl, false);
+        const qrect& r = line->object()->rect;
+        const qpoint start{r.top, r.left}, end{r.bottom, r.right};
+        const qpoint& moved = atEnd ? end : start;
+        const qpoint& kept = atEnd ? start : end;
+        const qpoint was{atEnd ? c.ends.bottom : c.ends.top, atEnd ? c.ends.right : c.ends.left};
+        const qpoint stays{atEnd ? c.ends.top : c.ends.bottom, atEnd ? c.ends.left : c.ends.right};
+        const auto where = [&] {
+          return ::testing::Message() << c.ends.top << "," << c.ends.left << " to " << c.ends.bottom << ","
+                                      << c.ends.right << (atEnd ? " end" : " start") << (control ? " square" : "")
+                                      << ": " << r.top << "," << r.left << " to " << r.bottom << "," << r.right;
+        };
+        EXPECT_TRUE(kept.v == stays.v && kept.h == stays.h) << where();
+        // Kept square, the line runs flat: it is wider than it is high.
+        EXPECT_EQ(moved.v, control ? stays.v : was.v + dv) << where();
+        EXPECT_EQ(moved.h, was.h + dh) << where();
+        designsel::selectField(top, line, false);
+        delete line;
+      }
+}
+
 TEST_F(DesignKnobs, ALockedSelectionIgnoresAKnobDrag) {
   first->setdesignlook(tqfld::kLookLocked, true);
   ASSERT_TRUE(designsel::selectField(top, first, true));
@@ -352,8 +405,11 @@ TEST_F(DesignKnobs, APressOnAKnobOfADesignNotInFrontGoesToItsTopField) {
   front.tofront(1, 1);
   ASSERT_FALSE(tqfDesignKnob::isTopWind());
   const qrect before = place(first);
+  const qrect knob = knobAt(tqfDesignKnob::kMiddleLeft);
   dragKnob(tqfDesignKnob::kMiddleLeft, 0, -6);
   EXPECT_EQ(top->presses, 1);
+  EXPECT_EQ(top->pressed.v, knob.top + 2) << "the knob's centre, where the top field has it";
+  EXPECT_EQ(top->pressed.h, knob.left + 2);
   EXPECT_TRUE(place(first) == before) << "no drag";
   front.setvisible(0);
 }
