@@ -45,6 +45,7 @@ void edwcservice::mouseover(const locptype&, short, const fldval*, fldval& resul
 void edwcservice::fieldevent(tqfld*, int32_t) {}
 void edwcservice::closewindow(tqfld*, uchar) {}
 void edwcservice::edatatest(tqcmd*, uchar) {}
+void edwcservice::waitover(edvarstype&) {}
 
 namespace {
 
@@ -385,7 +386,10 @@ void tqcEdwc::exec() {
   int32_t errcode = 0;
   str255 errtext;
   execute(contained, errcode, errtext);
-  if (!contained) delete this;
+  if (!contained) {
+    if (!errcode) edwcsvc().waitover(edvars);
+    delete this;
+  }
   reporterror(errcode, errtext);
 }
 

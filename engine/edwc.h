@@ -89,6 +89,10 @@ class edwcservice {
   virtual void closewindow(tqfld* field, uchar flag);
   // The enter-data mode command (kind 11) tests its enter-data wait.
   virtual void edatatest(tqcmd* edata, uchar flag);
+  // An event whose handler waited is over: what the handler left in the
+  // event's enter-data variables is acted on (the field layer's old-style
+  // handling; nothing here).
+  virtual void waitover(edvarstype& vars);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -108,8 +108,9 @@ uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped)
   }
   // What an old-style method left in the variables is acted on: a changed
   // completion queues the event it stands for, and this one goes no
-  // further.
-  if (test && !errcode) {
+  // further. A method that still waits may change them yet: its variables
+  // are acted on when it ends.
+  if (test && !errcode && !contained) {
     if (FLDqueueoldedwc(*event->getEdvars())) goes = 0;
   }
   // A handler that still waits keeps the command on its stack (with its

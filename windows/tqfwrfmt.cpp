@@ -1498,6 +1498,10 @@ class fieldedwcanswers : public instedwcservice {
     tqcFld event(code, field, nullptr, 0);
     (void)fieldevents().send(event);
   }
+  // Only old-style handling gives the variables a copy of their event.
+  void waitover(edvarstype& vars) override {
+    if (vars.command() != nullptr) FLDqueueoldedwc(vars);
+  }
   // The delayed OK (24) or Cancel (25) ends the enter-data wait.
   void edatatest(tqcmd* edata, uchar flag) override {
     if (tqcEdmode* wait = tqcEdmode::of(edata)) wait->testedwc(flag, 0);

@@ -534,4 +534,31 @@ TEST_F(WindowCommands, AnOldStyleMethodsNewCodeReplacesItsEvent) {
   host->setoldedwcevents(0);
 }
 
+// An old-style method that waits has its code acted on when it ends, not
+// at the wait: the field it names after the wait becomes current. (The
+// debugger holding the handler before its first line makes it wait.)
+TEST_F(WindowCommands, AnOldStyleMethodThatWaitsHasItsNewCodeActedOnAtItsEnd) {
+  constexpr int32_t kClickEvent = 5;
+  method(win, kFa, "$event", "on event 5\nthen go to field 2");
+  host->setoldedwcevents(1);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* fa = w->fldfromnum(kFa);
+  tqfld* fb = w->fldfromnum(kFb);
+  ASSERT_NE(fb, nullptr);
+  w->setcurfield(fa);
+  gDebuggerStopped = 1;
+  doFieldEdwc(kClickEvent, fa, nullptr);
+  gDebuggerStopped = 0;
+  ASSERT_FALSE(mainStack->empty()) << "the method waits";
+  int32_t code = 0;
+  str255 text;
+  mainStack->exec1(nullptr, nullptr, code, text);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(w->getcurfield(), fb);
+  run("close window w1");
+  host->setoldedwcevents(0);
+}
+
 }  // namespace
