@@ -28,8 +28,8 @@ constexpr uint16_t kRubberBandPattern = 18;
 constexpr uint32_t kRubberBandColour = 0, kRubberBandBack = 0xFFFFFF;
 // The least size a window of an object may be tracked to (a line's has none).
 constexpr int32_t kLeastTrack = 4, kLineTrack = -32000;
-// The knobs of the right and the bottom edge.
-constexpr uint32_t kKnobRight = 3, kKnobBottom = 5;
+// The bottom-left and bottom-right knobs.
+constexpr uint32_t kKnobBottomLeft = 3, kKnobBottomRight = 5;
 // The state bit (byte 3) of a class editor's field that shows numbers; a
 // wrapper takes it from the field it is made in.
 constexpr uchar kState3ShowsNumbers = 0x04;
@@ -104,7 +104,7 @@ qrect tqfBobj::designRect(const DSGNmoveSizeInfoStruct& move) const {
   if (line) free.flags &= ~DSGNmoveSizeInfoStruct::kKeepSquare;
   qrect r = designMoved(o.rect, free);
   if (line && (move.flags & DSGNmoveSizeInfoStruct::kKeepSquare)) {
-    const bool mine = move.knob == kKnobRight || move.knob == kKnobBottom;
+    const bool mine = move.knob == kKnobBottomLeft || move.knob == kKnobBottomRight;
     if (std::abs(r.right - r.left + 1) < std::abs(r.bottom - r.top + 1)) {
       if (mine) r.right = r.left;
       else r.left = r.right;
