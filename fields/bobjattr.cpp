@@ -97,13 +97,9 @@ void borderlist(fldval& result, bool line) {
 // each with its number.
 void fontvaluelist(tqappfile* lib, fldval& result, bool report) {
   qlist made;
-  if (!gNewValueList(made)) {
+  if (!gFontValueList(lib, made, report)) {
     result.setempty(kList, 0);
     return;
-  }
-  for (int32_t entry = 1; entry <= fldfonts::kLibraryFonts; ++entry) {
-    const std::string name = fldfonts::fontname(lib, entry, report);
-    if (!name.empty() && !gAddValue(made, str255(name.c_str(), kCsetNative), entry)) break;
   }
   result.setlist(made.getlist(), 1, 0);
 }

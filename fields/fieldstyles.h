@@ -524,6 +524,10 @@ STYfieldstyles* gSTYgetStyleTable(tqappfile* lib);
 bool gNewValueList(qlist& list);
 // Adds a line of a text and its value; false when no line can be added.
 bool gAddValue(qlist& list, const strxxx& text, int32_t value);
+// A new list of values of the fonts offered: the named entries 1 to 16 of
+// lib's font table, each with its number (none without a library); false
+// when the list cannot be made.
+bool gFontValueList(tqappfile* lib, qlist& list, bool report);
 // The kinds a background object that is a field can take (attribute 433):
 // a two-column list of their texts (cut after "~" and at ":") and values
 // 116 to 121 and 127; false when the list cannot be made.

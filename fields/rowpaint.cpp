@@ -15,8 +15,7 @@ namespace {
 // The value's own type and subtype.
 constexpr ffttype kOwnType = 127;
 constexpr short kOwnSubtype = 255;
-constexpr int32_t kListKinds[] = {1038, 1041, 1042, 1043, 1046, 1056, 1082};
-constexpr int32_t kComplexGridKind = 1046;
+constexpr int32_t kListKinds[] = {1038, 1041, 1042, 1043, kFLDcomplexGridKind, 1056, 1082};
 }  // namespace
 
 bool FLDislistkind(const tqfld* field) {
@@ -32,7 +31,7 @@ tqfld* FLDlistfield(tqfld* field) {
     if ((f->state(4) & kFLDstate4ListLine) == 0) break;
   }
   for (tqfld* up = field->parent(); up != nullptr; up = up->parent())
-    if (up->kind() == kComplexGridKind) return up;
+    if (up->kind() == kFLDcomplexGridKind) return up;
   return nullptr;
 }
 

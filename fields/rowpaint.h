@@ -17,6 +17,9 @@ class tqfld;
 // The state-byte-4 flag of a field that shows its list field's current line.
 inline constexpr uchar kFLDstate4ListLine = 0x08;
 
+// The kind of the complex grid field.
+inline constexpr int32_t kFLDcomplexGridKind = 1046;
+
 // The kinds of field that show a list: lists, the drop list, combo box
 // and pop-up list, the complex grid, the icon array and the headed list.
 bool FLDislistkind(const tqfld* field);

@@ -16,8 +16,8 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldfonts.h"
 #include "library/appfile.h"
-#include "library/fonttab.h"
 #include "plugins/compmanager.h"
 
 namespace {
@@ -77,6 +77,16 @@ bool gAddValue(qlist& list, const strxxx& text, int32_t value) {
   v.setlong(value);
   list.getlist()->putcval(line, 1, t);
   list.getlist()->putcval(line, 2, v);
+  return true;
+}
+
+bool gFontValueList(tqappfile* lib, qlist& list, bool report) {
+  if (!gNewValueList(list)) return false;
+  if (!tqappfile::isvalid(lib)) return true;
+  for (int32_t entry = 1; entry <= fldfonts::kLibraryFonts; ++entry) {
+    const std::string name = fldfonts::fontname(lib, entry, report);
+    if (!name.empty() && !gAddValue(list, str255(name.c_str(), kCsetNative), entry)) break;
+  }
   return true;
 }
 
@@ -201,14 +211,7 @@ uchar STYfieldstyles::getCustomPropList(int32_t, int16_t, int16_t attribute, fld
   }
   if (attribute <= 0 || propertykind(attribute) != kFontKind) return 0;
   qlist made;
-  if (!gNewValueList(made)) return 0;
-  if (tqappfile::isvalid(mLib)) {
-    const auto& fonts = mLib->getfonttab(false);
-    for (int32_t entry = 1; entry <= tqappfile::kFontEntries; entry++) {
-      const std::string name = xFONTgetFontName(fonts.numbers[entry - 1]);
-      if (!name.empty()) gAddValue(made, str255(name.c_str(), kCsetNative), entry);
-    }
-  }
+  if (!gFontValueList(mLib, made, false)) return 0;
   list->setlist(made.getlist(), 1, 0);
   return 1;
 }

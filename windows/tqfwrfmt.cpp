@@ -33,6 +33,7 @@
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/oldedwc.h"
+#include "fields/rowpaint.h"
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
@@ -1582,7 +1583,6 @@ constexpr int32_t kOldTypeSent = 8, kOldTypeTop = 11, kOldTypeNotTop = 12;
 constexpr int32_t kOldTypeDouble = 5, kOldCodeDouble = 6, kReturnCharacter = 28;
 constexpr short kTypeList = 5, kTypeIconArray = 25, kTypeHeadedList = 30;
 constexpr int32_t kOldCodeMenu = 11000;
-constexpr int32_t kComplexGridKind = 1046;
 
 }  // namespace
 
@@ -1669,7 +1669,7 @@ bool tqfWrfmt::oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, ucha
   }
   // 4. Inside a complex grid.
   const bool inGrid = accepts && field != nullptr && field->parent() != nullptr &&
-                      field->parent()->kind() == kComplexGridKind;
+                      field->parent()->kind() == kFLDcomplexGridKind;
   if (!accepts && !ends) return false;
   // 5. The variables.
   vars.key = key;
