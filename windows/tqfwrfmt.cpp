@@ -1641,7 +1641,7 @@ bool tqfWrfmt::oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, ucha
       break;
     case 28:
     case 29:
-      key = event.key;
+      vars.key = event.key;
       setedvars(vars, t, c, this, static_cast<short>(n), text, field, &event, false, known, false);
       return true;
     case 6:
