@@ -22,6 +22,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
+#include "windows/tqfwrfmt.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ bool rtgethashval(const locptype& loc, short n, fldval& value) {
       value.setlong(ed.evcode);
       return true;
     case 107:
-      value.setlong(ed.fieldno);
+      value.setlong(tqfWrfmt::getedwcfldno(loc, ed.fieldno, ed.wrfmt));
       return true;
     case 108:
       value.setchar(ed.text, 0);
@@ -217,7 +218,7 @@ bool rtgethashval(const locptype& loc, short n, fldval& value) {
       value.setlong(static_cast<int32_t>(ed.key.getvchar()));
       return true;
     case 134:
-      value.setlong(ed.secondfieldno);
+      value.setlong(tqfWrfmt::getedwcfldno(loc, ed.secondfieldno, ed.secondwrfmt));
       return true;
     case 156:
       value.setlong(ed.flag ? 1 : 0);

@@ -1587,7 +1587,13 @@ constexpr int32_t kOldCodeMenu = 11000;
 }  // namespace
 
 int32_t tqfWrfmt::getedwcfldno(const locptype& loc, int32_t number, tqfWrfmt* wf) {
-  tqfWrfmt* const current = tqfWndopen::udtop(loc.seqn, 0, 0);
+  // The window the method runs in: its instance's subwindow or window,
+  // else the top window.
+  tqfWrfmt* current = nullptr;
+  appinst* const inst = loc.getinst();
+  if (auto* const sub = dynamic_cast<subwininst*>(inst)) current = sub->field();
+  else if (auto* const win = dynamic_cast<wndinst*>(inst)) current = win->getwindow();
+  if (current == nullptr) current = tqfWndopen::udtop(loc.seqn, 0, 0);
   if (wf == current) return number;
   if (!tqfld::isValid(wf)) return 0;
   for (tqfld* step = wf; step->parent() != nullptr; step = step->parent())
@@ -1600,8 +1606,10 @@ bool tqfWrfmt::oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, ucha
   qkey key;
   handled = 0;
   if (!isoldedwc(event, field, t, c, n, key)) return false;
-  // 1. The enter-data mode of the open window.
-  auto* const open = dynamic_cast<tqfWndopen*>(this);
+  // 1. The enter-data mode of the open window (around a subwindow, the
+  // open window that holds it).
+  tqfWndopen* open = nullptr;
+  for (tqfld* up = this; up != nullptr && open == nullptr; up = up->parent()) open = dynamic_cast<tqfWndopen*>(up);
   const int32_t m = open != nullptr ? std::max<int32_t>(open->getedmode(), 0) : 0;
   // 2. By event type: accepted, ends the wait, field known.
   bool accepts = false, ends = true, known = false;
@@ -1645,7 +1653,7 @@ bool tqfWrfmt::oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, ucha
       break;
     case 28:
     case 29:
-      key = event.key;
+      vars.key = event.key;
       setedvars(vars, t, c, this, static_cast<short>(n), text, field, &event, false, known, false);
       return true;
     case 6:

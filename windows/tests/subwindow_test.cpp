@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "windows/tests/windowsfx.h"
+#include "app/hashvals.h"
+#include "app/qrtime.h"
 #include "core/util/resources.h"
+#include "engine/edvars.h"
 #include "fields/flddrag.h"
 #include "fields/bobjarray.h"
 #include "fields/fldhelps.h"
@@ -478,6 +481,49 @@ TEST_F(Subwindows, ASubwindowsEventsStopAtItsClassOrGoOnAsTheWindowsField) {
   EXPECT_EQ(log(), "I") << "the subwindow class's control method, and no further";
   EXPECT_EQ(doFieldEdwc(kClick, sub, nullptr), 1);
   EXPECT_EQ(log(), "SWT") << "the subwindow as the window's field";
+  run("close window w1");
+}
+
+// The old-style handling of an event of a subwindow's field: the mode is
+// the open window's around it, and #107 and #134 give the field's number as
+// the window the method runs in sees it: within the subwindow's instance
+// its own number, elsewhere the subwindow's.
+TEST_F(Subwindows, AnOldStyleEventInASubwindowIsSeenFromTheMethodsWindow) {
+  constexpr int32_t kOldClick = 5;
+  constexpr short kShows = 1;
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(kShows);
+  ASSERT_NE(shows, nullptr);
+  tqcFld click(kOldClick, shows, nullptr, 0);
+  uchar handled = 0;
+  {
+    edvarstype vars;
+    w->setedmode(kEdmodeFind, 0, 1);
+    EXPECT_FALSE(sub->oldedwc(shows, click, vars, handled)) << "passed over in a find";
+    w->setedmode(kEdmodeOff, 0, 1);
+  }
+  edvarstype& ed = *grtime().getEdvars();
+  ASSERT_TRUE(sub->oldedwc(shows, click, ed, handled));
+  locptype inside;
+  inside.inst = sub->getwinst();
+  ASSERT_NE(inside.inst, nullptr);
+  const struct {
+    const char* where;
+    locptype loc;
+    int32_t number;
+  } cases[] = {{"in the window", locptype{}, kSub}, {"in the subwindow", inside, kShows}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    for (const short n : {107, 134}) {
+      fldval v;
+      ASSERT_TRUE(rtgethashval(c.loc, n, v)) << n;
+      EXPECT_EQ(v.getlong(), c.number) << n;
+    }
+  }
+  ed.reset();
   run("close window w1");
 }
 

@@ -511,6 +511,17 @@ TEST_F(WindowCommands, AnOldStyleEventFillsTheVariablesWhenTheFieldTakesIt) {
   }
   fa->setReadOnly(false);
   w->setedmode(kEdmodeOff, 0, 1);
+  // A key event of the old codes 28 and 29 keeps its key for #128 and #129.
+  constexpr int32_t kKeyEvents[] = {35, 36};
+  for (const int32_t code : kKeyEvents) {
+    SCOPED_TRACE(testing::Message() << "event " << code);
+    tqcFld press(code, fa, nullptr, 0);
+    press.key.character = 'q';
+    edvarstype vars;
+    uchar handled = 0;
+    ASSERT_TRUE(w->oldedwc(fa, press, vars, handled));
+    EXPECT_EQ(vars.key.character, 'q');
+  }
   // The top window reports its own field numbers; nothing else has any.
   EXPECT_EQ(tqfWrfmt::getedwcfldno(locptype{}, kFb, w), kFb);
   EXPECT_EQ(tqfWrfmt::getedwcfldno(locptype{}, kFb, nullptr), 0);
