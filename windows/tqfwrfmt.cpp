@@ -1145,6 +1145,10 @@ lsttype* tqfWrfmt::shownlist(tqfld* field) {
   fldfnxn data;
   if (!tqfld::isValid(field) || dynamic_cast<tqfSubwindow*>(field) != nullptr || !field->udGetFnXn(data))
     return nullptr;
+  return listof(data);
+}
+
+lsttype* tqfWrfmt::listof(fldfnxn& data) {
   qlist list;
   list = data;
   return list.getlist();

@@ -163,6 +163,8 @@ class tqfWrfmt : public tqwfld {
   // The list field shows (its data names a list), null when none; a
   // subwindow shows none of its own.
   static lsttype* shownlist(tqfld* field);
+  // The list data names, null when it names none.
+  static lsttype* listof(fldfnxn& data);
 
   // The next event handler of an event of field (a field of this window or
   // the window field itself); stage starts at 0 and is 6 once nothing is

@@ -638,9 +638,7 @@ int16_t redrawlistfields(sqctype& line, const locptype& loc) {
   if (!anylist) {
     fldfnxn ref;
     dmrGetcurlist(ref);
-    qlist q;
-    q = ref;
-    current = q.getlist();
+    current = tqfWrfmt::listof(ref);
     if (current == nullptr) return 0;
   }
   redrawruns(
@@ -719,14 +717,15 @@ void queueevent(tqcSstack* stack, tqcFld* event) {
 
 // 398 (close) and 408 (to front): an event for the window field of the
 // instance the text names, queued behind what the stack holds; 398 with
-// no text closes the current field's window. A close is followed by the
-// check of the current field. Always 0.
+// no text closes the current field's window, while a text that cannot be
+// worked out queues nothing. A close is followed by the check of the
+// current field. Always 0.
 SQC_HANDLER(sqcPostEventWinCommand) {
   tqcSstack* st = stack != nullptr ? stack : loc.getStack();
   if (st == nullptr) return 0;
   const bool close = line.getsqc() == kSqcWindow398;
   str255 text;
-  if (line.evalsqs(loc, text) != 0) text.clear();
+  if (line.evalsqs(loc, text) != 0) return 0;
   if (close && text.empty()) {
     queueevent(st, new tqcFld(kEvCloseBox, nullptr, nullptr, 0));
   } else if (tqfWndopen* w = findbyname(loc, text)) {
@@ -776,11 +775,8 @@ int16_t menulinecode(sqctype& line, const locptype& loc, int32_t& code) {
   if (r != 0) return r;
   // Only the standard menus' lines stand for a command of their own.
   if (menu.app != nullptr) return kErrBadMenuLine;
-  if (number <= kNextMenuBase) {
-    // A standard menu's line by its place: its command comes from the
-    // application's table of standard lines, which this layer cannot read.
-    return kErrCmdUnavailable;
-  }
+  // A line given by its place rather than its command stands for none.
+  if (number <= kNextMenuBase) return kErrBadMenuLine;
   code = number;
   return 0;
 }
@@ -789,12 +785,15 @@ int16_t menulinecode(sqctype& line, const locptype& loc, int32_t& code) {
 // for a field, the window) of the enter-data variables.
 SQC_HANDLER(sqcSnaCommand) {
   (void)stack;
+  const uint16_t op = line.getsqc();
+  // The selection is the field's own, whatever record the event keeps.
+  if (op == kSqcThenSelectText || op == kSqcThenSelectAllText) selectwholetext(loc);
   edvarstype* vars = mainStack != nullptr ? mainStack->getEdvars() : nullptr;
   if (vars == nullptr) return 0;
   int32_t code = kNextNothing;
-  switch (line.getsqc()) {
+  switch (op) {
     case kSqcThenSelectText:
-    case kSqcThenSelectAllText: selectwholetext(loc); break;
+    case kSqcThenSelectAllText: break;
     case kSqcThenTab: code = kNextTab; break;
     case kSqcThenBackTab: code = kNextBackTab; break;
     case kSqcThenAccept: code = kNextAccept; break;

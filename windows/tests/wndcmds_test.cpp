@@ -299,7 +299,8 @@ TEST_F(WindowCommands, ClosingWindowsChecksTheCurrentFieldAfterwards) {
 
 // A method queues its window events behind what the stack holds: 408
 // brings the named window to the front, 398 closes it (one behind has no
-// field to leave first); a name no window has queues nothing for a window.
+// field to leave first); a name no window has, or one that fails to be
+// worked out, queues nothing for a window.
 TEST_F(WindowCommands, AMethodQueuesAWindowToTheFrontOrItsClose) {
   auto runstack = [] {
     int32_t code = 0;
@@ -319,6 +320,13 @@ TEST_F(WindowCommands, AMethodQueuesAWindowToTheFrontOrItsClose) {
   runstack();
   EXPECT_EQ(window("front"), nullptr);
   run("window 398 nosuch");
+  runstack();
+  EXPECT_NE(window("back"), nullptr);
+  // A name whose calculation fails closes no window, the current field's
+  // neither.
+  tqfld::smCurField = window("back")->fldfromnum(kFa);
+  ASSERT_NE(tqfld::smCurField, nullptr);
+  run("window 398 [4/0]");
   runstack();
   EXPECT_NE(window("back"), nullptr);
   EXPECT_EQ(count(), 1);
@@ -352,6 +360,10 @@ TEST_F(WindowCommands, TheNextActionIsTheCompletionCodeOfTheEvent) {
   EXPECT_EQ(vars.target, static_cast<tqfWrfmt*>(w));
   run("then restore");
   EXPECT_EQ(vars.target, nullptr) << "the window the event began with";
+  // A menu line of the library's stands for no command of its own.
+  vars.evcode = 1;
+  EXPECT_EQ(errof("then menu line 5"), 8179);
+  EXPECT_EQ(vars.evcode, 1);
 
   auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kFa));
   ASSERT_NE(edit, nullptr);
@@ -365,9 +377,14 @@ TEST_F(WindowCommands, TheNextActionIsTheCompletionCodeOfTheEvent) {
   EXPECT_EQ(vars.evcode, 1);
   EXPECT_EQ(edit->selfirst(), 0);
   EXPECT_EQ(edit->sellast(), 6);
-  w->setedmode(kEdmodeOff, 0, 1);
   mainStack->unlink(held);
   delete held;
+  // With no record of the event the text is selected all the same.
+  edit->setSelection(1, 1);
+  run("then select text");
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 6);
+  w->setedmode(kEdmodeOff, 0, 1);
 }
 
 }  // namespace
@@ -384,7 +401,7 @@ std::string shows(tqfWndopen* w, short n) {
 // showed, and names of variables of two kinds are an error.
 TEST_F(WindowCommands, RedrawingAVariablesListFieldsShowsOnlyItsFields) {
   method(win, 0, "$set", "set v to 7\nset w to 7");
-  method(win, 0, "$all", "redraw lists v to v");
+  method(win, 0, "$all", "set v to 8\nredraw lists v to v");
   method(win, 0, "$top", "redraw lists v to v (all fields)");
   method(win, 0, "$two", "redraw lists v to #S1");
   tqfWndopen* w1 = open("w1");
@@ -400,8 +417,9 @@ TEST_F(WindowCommands, RedrawingAVariablesListFieldsShowsOnlyItsFields) {
   EXPECT_EQ(shows(w1, kFb), before);
   EXPECT_EQ(shows(w2, kFa), before);
   run("do $root.$windows.w2.$all()");
-  EXPECT_EQ(shows(w2, kFa), "7");
-  EXPECT_EQ(shows(w2, kInner), "7");
+  EXPECT_EQ(shows(w1, kFa), "8") << "a window other than the method's";
+  EXPECT_EQ(shows(w2, kFa), "8");
+  EXPECT_EQ(shows(w2, kInner), "8");
   EXPECT_EQ(shows(w2, kFb), before);
   // A range of the class's variables, from the first name's to the second's.
   method(win, 0, "$range", "redraw lists v to w");
