@@ -15,6 +15,7 @@
 #include "ide/designknobs.h"
 #include "ide/propinsp.h"
 #include "ide/wfieldlist.h"
+#include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
 
 namespace {
@@ -133,8 +134,10 @@ void resetKnobs(tqwfld* top, bool updateInspector) {
       qrect f;
       at->getHwndRect(&f);
       WNDmapWindowRect(WNDgetParent(at->frameHwnd()), parent, &f);
-      r = first ? f : qrect{std::min(r.top, f.top), std::min(r.left, f.left), std::max(r.bottom, f.bottom),
-                            std::max(r.right, f.right)};
+      if (first)
+        r = f;
+      else
+        GDIunionRect(&r, &r, &f);
       first = false;
     }
     r = {r.top - kKnobMargin, r.left - kKnobMargin, r.bottom + kKnobMargin, r.right + kKnobMargin};
