@@ -38,9 +38,18 @@ void tqfWindowFieldList::load(tqwfld* editor) {
     if (at->state(3) & tqfld::kState3UserDefined) mLines.push_back(line{at, at->uniqueid()});
 }
 
+namespace {
+
+// Whether editor is a window's or a remote form's: the editors whose
+// fields the list shows.
+bool listed(const tqwfld* editor) {
+  return editor->kind() == tqfld::kWindowEditorKind || editor->kind() == tqfld::kRemoteFormEditorKind;
+}
+
+}  // namespace
+
 bool tqfWindowFieldList::shows(const tqwfld* editor) const {
-  return editor != nullptr && editor == mEditor &&
-         (editor->kind() == tqfld::kWindowEditorKind || editor->kind() == tqfld::kRemoteFormEditorKind);
+  return editor != nullptr && editor == mEditor && listed(editor);
 }
 
 bool tqfWindowFieldList::live(const line& l) const {
@@ -81,7 +90,7 @@ bool within(const tqfld* field, const tqfld* holder) {
 void tqfWindowFieldList::moveUdName(tqwfld* editor, tqfld* field) {
   if (editor == nullptr || !tqfld::isValid(field)) return;
   if (smWindowFieldList && smWindowFieldList->shows(editor)) smWindowFieldList->moved(field);
-  if (editor->kind() != tqfld::kWindowEditorKind && editor->kind() != tqfld::kRemoteFormEditorKind) return;
+  if (!listed(editor)) return;
   if (auto* cls = dynamic_cast<tqfFmtref*>(editor)) tqfMmenumod::objectChanged(cls->getfref(), 0, 0);
 }
 
