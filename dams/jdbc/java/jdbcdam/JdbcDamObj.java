@@ -39,8 +39,6 @@ public class JdbcDamObj {
   private Connection conn;
   private final HashMap<Integer, Stmt> statements = new HashMap<>();
   private int nextId = kFirstStatement;
-  // The bytes of the last block, kept for the next block of any statement:
-  // the reply is packed before the fetch returns.
   private int errorCode = 0;
   private String errorText = "";
   private String secret = "";  // kept only to keep it out of error texts
