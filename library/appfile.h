@@ -331,8 +331,11 @@ class tqappfile {
   }
   // Whether the event methods of the library's windows read the older
   // completion codes (the enter-data variables filled in the old style).
-  bool oldedwcevents() const { return mOldEdwc != 0; }
-  void setoldedwcevents(uchar on) { mOldEdwc = on; }
+  // It is the preference of header item 35, which also sends a window's
+  // own events to its control method, so it is saved with the others.
+  static constexpr short kItemEventsOption = 35;
+  bool oldedwcevents() const { return getprefflag(kItemEventsOption); }
+  void setoldedwcevents(uchar on) { setprefflag(kItemEventsOption, on); }
   bool Sqlstripspaces() const { return mSqlStrip != 0; }
   void setSqlstripspaces(uchar on) { mSqlStrip = on; }
   int16_t Canfocusbuttons() const { return mCanFocusButtons; }
@@ -471,7 +474,6 @@ class tqappfile {
   uchar mCaseFileNames = 0;
   uchar mQuotedExport = 0;
   uchar mEvents[4] = {};
-  uchar mOldEdwc = 0;
   uchar mSqlStrip = 0;
   int16_t mCanFocusButtons = 0;
   uchar mJavaObjects = 0;

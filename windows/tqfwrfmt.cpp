@@ -144,13 +144,10 @@ bool findmethod(appinst* inst, short n, short attnum, int32_t code, bool needCod
 }
 
 // The library option that sends a window's own events to its control
-// method when it has no event method (header item 35).
-constexpr short kMiscWindowEventsToControl = 35;
-
+// method when it has no event method: the preference the open library
+// keeps (a method may have changed it since the library was opened).
 bool windoweventstocontrol(tqappfile* library) {
-  if (!tqappfile::isvalid(library)) return false;
-  fldval on;
-  return library->getmisc(kMiscWindowEventsToControl, on) == 0 && on.getlong() != 0;
+  return tqappfile::isvalid(library) && library->getprefflag(tqappfile::kItemEventsOption);
 }
 
 // The task's control method for an event of own's window: the method the

@@ -672,6 +672,27 @@ TEST_F(Shell, LibraryPreferencesAreReadOnOpeningAndWrittenBackOnClosing) {
   app->closeapp(lib, 1);
 }
 
+// The old-style event option a method or the development environment
+// sets on an open library is saved with its preferences and read back
+// when it opens again (both ways, so a stale stored value cannot pass).
+TEST_F(Shell, TheOldStyleEventOptionSurvivesClosingAndOpening) {
+  const std::string file = newlib("oldstyle.lbs");
+  for (const uchar on : {uchar{1}, uchar{0}}) {
+    SCOPED_TRACE(static_cast<int>(on));
+    tqappfile* lib = open(file);
+    ASSERT_NE(lib, nullptr);
+    lib->setoldedwcevents(on);
+    app->closeapp(lib, 1);
+    lib = open(file);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->oldedwcevents(), on != 0);
+    fldval stored;
+    tqappfileStd::openstore(lib)->getmisc(tqappfile::kItemEventsOption, stored);
+    EXPECT_EQ(stored.getlong(), on);
+    app->closeapp(lib, 1);
+  }
+}
+
 // Header item 6 has one meaning for every reader: a stored 0 (a new
 // library's) makes file class names case-sensitive. Opening copies it into
 // the library's preference, which class finds then follow, also when it is

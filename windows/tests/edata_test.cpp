@@ -350,9 +350,7 @@ TEST_F(EnterData, ReFocusTellsAFieldBehindTheTopWindowThatItIsLeft) {
 TEST_F(EnterData, TheLibraryOptionSendsAWindowsOwnEventsToItsControlMethod) {
   method(win, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'C')");
   for (long option : {0L, 1L}) {
-    fldval v;
-    v.setlong(option);
-    ASSERT_EQ(host->setmisc(35, v, 1), 0);
+    host->setprefflag(tqappfile::kItemEventsOption, static_cast<uchar>(option));
     tqfWndopen* w = open("w1");
     ASSERT_NE(w, nullptr);
     log();
