@@ -8,6 +8,7 @@
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
+#include "app/sqcrtime.h"
 #include "app/workwind.h"
 #include "core/iface/appsvc.h"
 
@@ -20,6 +21,7 @@ class shellservice final : public appservice {
   int32_t geterrcode() override { return qrtime::geterrcode(); }
   bool isdevelopment() override { return qrtime::isdevelopment(); }
   bool isquorvel() override { return qappn::quorvel != 0; }
+  bool edwcoption() override { return ::edwcoption(); }
   bool noyes(int32_t message, uchar icon) override { return asknoyes(message, icon); }
   bool noyestext(int32_t message, const strxxx& text, uchar icon) override {
     return asknoyestext(message, text, icon);

@@ -16,6 +16,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
@@ -28,6 +29,7 @@
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
+#include "engine/tqcsent.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -1585,6 +1587,30 @@ constexpr int32_t kOldTypeDouble = 5, kOldCodeDouble = 6, kReturnCharacter = 28;
 constexpr short kTypeList = 5, kTypeIconArray = 25, kTypeHeadedList = 30;
 constexpr int32_t kOldCodeMenu = 11000;
 
+// A sent event (8): the data its carried command names gives the name
+// text; while the window is on top, the number is the given field's.
+void sentevent(const tqcFld& event, tqfld* field, int32_t& n, str255& text) {
+  const auto* const carry = dynamic_cast<const tqcFldCarry*>(&event);
+  const tqcmd* const carried = carry != nullptr ? carry->getCmd() : nullptr;
+  if (carried == nullptr || carried->kind != kCmdSent) return;
+  fldfnxn name;
+  static_cast<const tqcSent*>(carried)->getfnxn(name);
+  tqfWrfmt* wf = nullptr;
+  for (tqfld* up = field; up != nullptr && wf == nullptr; up = up->parent()) wf = dynamic_cast<tqfWrfmt*>(up);
+  tqfWndopen* const top = tqfWndopen::udtop(nullptr, 0, 0);
+  if (field != nullptr && top != nullptr && wf == top) n = field->udnumber();
+  dmcGetname(name, 0, text);
+}
+
+// The open window an event concerns: its field's, else the handling one;
+// null when that is no live open window.
+tqfWndopen* eventwindow(const tqcFld& event, tqfWrfmt* handling) {
+  tqfld* at = tqfld::isValid(event.field) ? event.field : handling;
+  for (; at != nullptr; at = at->parent())
+    if (auto* const open = dynamic_cast<tqfWndopen*>(at)) return open->kind() == tqfWndopen::kKind ? open : nullptr;
+  return nullptr;
+}
+
 }  // namespace
 
 int32_t tqfWrfmt::getedwcfldno(const locptype& loc, int32_t number, tqfWrfmt* wf) {
@@ -1624,8 +1650,9 @@ bool tqfWrfmt::oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, ucha
       } else if (field->isActive() && !field->isReadOnly()) {
         accepts = m != 2;
         // Return on a line of a list counts as its double-click.
+        // (the application's enter-data option).
         if ((f == kTypeList || f == kTypeIconArray || f == kTypeHeadedList) && t == kOldTypeDouble &&
-            key.character == kReturnCharacter)
+            key.character == kReturnCharacter && appedwcoption())
           c = kOldCodeDouble;
       }
       known = true;
@@ -1633,14 +1660,23 @@ bool tqfWrfmt::oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, ucha
     ends = m != 2 || accepts;
     handled = 1;
   } else if (t == kOldTypeSent || t == kOldTypeTop || t == kOldTypeNotTop) {
+    if (t == kOldTypeSent) sentevent(event, field, n, text);
     handled = 1;
-  } else if (t == kOldTypeWindow) {
-    // An event of the window itself: accepted while it is an open window.
-    if (open != nullptr) {
-      accepts = true;
-      handled = 1;
+  } else if (t == kOldTypeWindow && event.kind == kCmdFld) {
+    // An event of a window: the top window of its class takes it; a window
+    // already in front as a runtime window or palette refuses it.
+    tqfWndopen* const window = eventwindow(event, this);
+    if (window == nullptr) {
+      accepts = ends = false;
     } else {
-      ends = false;
+      tqfWndopen* const first = tqfWndopen::udfind(window->getfref(), 0);
+      if (first != nullptr && first != this) return first->oldedwc(field, event, vars, handled);
+      tqwnd* const w = window->getwnd();
+      const bool front = w != nullptr && ((w == tqwnd::topDocumentWindow() && w->isRuntimeWindow()) ||
+                                          (w == tqwnd::topPaletteWindow() && w->isRuntimePalette()));
+      accepts = ends = !front;
+      if (appinst* const inst = window->getwinst(); appinst::isvalid(inst)) inst->getname(text);
+      handled = 1;
     }
   }
   // 3. By event code.

@@ -13,6 +13,7 @@ void appservice::seterrcodetext(int32_t code, const strxxx&) { seterrcode(code);
 int32_t appservice::geterrcode() { return 0; }
 bool appservice::isdevelopment() { return false; }
 bool appservice::isquorvel() { return false; }
+bool appservice::edwcoption() { return true; }
 bool appservice::noyes(int32_t, uchar) { return false; }
 bool appservice::noyestext(int32_t message, const strxxx&, uchar icon) { return noyes(message, icon); }
 void appservice::oktext(int32_t, const strxxx&) {}
@@ -47,6 +48,7 @@ void setrterror(int32_t code, const strxxx& text) { service().seterrcodetext(cod
 int32_t getrterror() { return service().geterrcode(); }
 bool isdevelopment() { return service().isdevelopment(); }
 bool isquorvel() { return service().isquorvel(); }
+bool appedwcoption() { return service().edwcoption(); }
 bool noyesWithIcon(int32_t message, uchar icon) { return service().noyes(message, icon); }
 bool noyesText(int32_t message, const strxxx& text, uchar icon) { return service().noyestext(message, text, icon); }
 void okText(int32_t message, const strxxx& text) { service().oktext(message, text); }

@@ -33,6 +33,10 @@ class appservice {
   // True while the application's Quorvel mode (a configuration flag, off
   // by default) is on.
   virtual bool isquorvel();
+  // The application's enter-data option (runtime commands 288 and 289): on,
+  // Return on a line of a list counts as its double click for the methods
+  // that read the older completion codes. On unless a method turned it off.
+  virtual bool edwcoption();
   // Asks a yes/no question (the text of a message number); true for yes.
   virtual bool noyes(int32_t message, uchar icon);
   // The same question with its text made by the caller (message: the
@@ -82,6 +86,7 @@ void setrterror(int32_t code, const strxxx& text);
 int32_t getrterror();
 bool isdevelopment();
 bool isquorvel();
+bool appedwcoption();
 bool noyesWithIcon(int32_t message, uchar icon);
 bool noyesText(int32_t message, const strxxx& text, uchar icon);
 void okText(int32_t message, const strxxx& text);

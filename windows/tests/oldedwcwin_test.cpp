@@ -1,0 +1,131 @@
+// The old-style handling of window events beyond a field's own: an event
+// sent with the data it concerns, an event of a window passed to the top
+// window of its class with the instance's name, and Return on a list line
+// under the application's enter-data option.
+
+#include <gtest/gtest.h>
+
+#include "app/sqcrtime.h"
+#include "engine/edvars.h"
+#include "engine/tqcsent.h"
+#include "fields/fldevent.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using windowstest::fieldsfx;
+using namespace windowstest;
+
+class OldStyleWindows : public fieldsfx {
+ protected:
+  void TearDown() override {
+    run("close all windows");
+    fieldsfx::TearDown();
+  }
+  static std::string text(const edvarstype& vars) { return std::string(vars.text.view()); }
+};
+
+// A sent event names the data its command carries; the field's number
+// counts only while its window is on top.
+TEST_F(OldStyleWindows, ASentEventGivesItsDataNameAndTheFieldOnlyOnTop) {
+  constexpr int32_t kSentEvent = 37, kOldKindSent = 8;
+  tqfWndopen* w1 = open("w1");
+  ASSERT_NE(w1, nullptr);
+  tqfld* fa = w1->fldfromnum(kFa);
+  ASSERT_NE(fa, nullptr);
+  fldfnxn name;
+  ASSERT_TRUE(fa->udGetFnXn(name));
+  const auto sent = [&](bool carries) {
+    auto* event = new tqcFldCarry(kSentEvent, fa, nullptr, 0);
+    if (carries) event->setCmd(new tqcSent(name));
+    return std::unique_ptr<tqcFldCarry>(event);
+  };
+  const struct {
+    const char* what;
+    bool carries, secondOnTop;
+    int32_t number;
+    const char* text;
+  } cases[] = {
+      {"on top", true, false, kFa, "v"},
+      {"behind another", true, true, 0, "v"},
+      {"no sent command", false, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.secondOnTop) {
+      ASSERT_NE(open("w2"), nullptr);
+    }
+    auto event = sent(c.carries);
+    edvarstype vars;
+    uchar handled = 0;
+    ASSERT_TRUE(w1->oldedwc(fa, *event, vars, handled));
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(vars.evkind, kOldKindSent);
+    EXPECT_EQ(vars.fieldno, c.number);
+    EXPECT_EQ(text(vars), c.text);
+    if (c.secondOnTop) run("close window w2");
+  }
+}
+
+// A window's event goes to the first open window of its class, named by
+// the instance whose event it is.
+TEST_F(OldStyleWindows, AWindowsEventGoesToTheTopWindowOfItsClass) {
+  constexpr int32_t kToFrontEvent = 7, kOldKindWindow = 10;
+  tqfWndopen* w1 = open("w1");
+  ASSERT_NE(w1, nullptr);
+  tqcFld alone(kToFrontEvent, w1, nullptr, 0);
+  edvarstype vars;
+  uchar handled = 0;
+  ASSERT_TRUE(w1->oldedwc(w1, alone, vars, handled));
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(vars.evkind, kOldKindWindow);
+  EXPECT_EQ(vars.target, static_cast<tqfWrfmt*>(w1));
+  EXPECT_EQ(text(vars), "w1");
+  tqfWndopen* w2 = open("w2");
+  ASSERT_NE(w2, nullptr);
+  ASSERT_EQ(tqfWndopen::udfind(w1->getfref(), 0), w2) << "the newer window is first";
+  edvarstype passed;
+  ASSERT_TRUE(w1->oldedwc(w1, alone, passed, handled));
+  EXPECT_EQ(passed.target, static_cast<tqfWrfmt*>(w2)) << "handled by the class's top window";
+  EXPECT_EQ(text(passed), "w1") << "still the window of the event";
+}
+
+// Return on a list line counts as its double click while the application's
+// enter-data option is on. (Windows make no list fields from their records
+// yet, so the list is made in the window as it stands.)
+TEST_F(OldStyleWindows, ReturnOnAListLineIsADoubleClickUnderTheOption) {
+  constexpr int32_t kDoubleEvent = 6, kListKind = 1038, kReturn = 28, kOldCodeDouble = 6;
+  constexpr short kListField = 5;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  FMTcreateStruct create;
+  create.kind = kListKind;
+  create.parent = w;
+  auto* list = new tqfld(&create);
+  list->setudnumber(kListField);
+  tqfld* entry = w->fldfromnum(kFa);
+  ASSERT_NE(entry, nullptr);
+  const struct {
+    const char* what;
+    tqfld* field;
+    bool option;
+    int32_t code;
+  } cases[] = {
+      {"list, option on", list, true, kOldCodeDouble},
+      {"list, option off", list, false, 1},
+      {"entry field, option on", entry, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setedwcoption(c.option);
+    tqcFld press(kDoubleEvent, c.field, nullptr, 0);
+    press.key.character = kReturn;
+    edvarstype vars;
+    uchar handled = 0;
+    ASSERT_TRUE(w->oldedwc(c.field, press, vars, handled));
+    EXPECT_EQ(vars.evcode, c.code);
+  }
+  setedwcoption(true);
+}
+
+}  // namespace
