@@ -1588,17 +1588,14 @@ constexpr short kTypeList = 5, kTypeIconArray = 25, kTypeHeadedList = 30;
 constexpr int32_t kOldCodeMenu = 11000;
 
 // A sent event (8): the data its carried command names gives the name
-// text; while the window is on top, the number is the given field's.
-void sentevent(const tqcFld& event, tqfld* field, int32_t& n, str255& text) {
+// text; while the window (open) is on top, the number is the given field's.
+void sentevent(const tqcFld& event, tqfld* field, tqfWndopen* open, int32_t& n, str255& text) {
   const auto* const carry = dynamic_cast<const tqcFldCarry*>(&event);
   const tqcmd* const carried = carry != nullptr ? carry->getCmd() : nullptr;
   if (carried == nullptr || carried->kind != kCmdSent) return;
   fldfnxn name;
   static_cast<const tqcSent*>(carried)->getfnxn(name);
-  tqfWrfmt* wf = nullptr;
-  for (tqfld* up = field; up != nullptr && wf == nullptr; up = up->parent()) wf = dynamic_cast<tqfWrfmt*>(up);
-  tqfWndopen* const top = tqfWndopen::udtop(nullptr, 0, 0);
-  if (field != nullptr && top != nullptr && wf == top) n = field->udnumber();
+  if (field != nullptr && open != nullptr && open == tqfWndopen::udtop(nullptr, 0, 0)) n = field->udnumber();
   dmcGetname(name, 0, text);
 }
 
@@ -1660,7 +1657,7 @@ bool tqfWrfmt::oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, ucha
     ends = m != 2 || accepts;
     handled = 1;
   } else if (t == kOldTypeSent || t == kOldTypeTop || t == kOldTypeNotTop) {
-    if (t == kOldTypeSent) sentevent(event, field, n, text);
+    if (t == kOldTypeSent) sentevent(event, field, open, n, text);
     handled = 1;
   } else if (t == kOldTypeWindow && event.kind == kCmdFld) {
     // An event of a window: the top window of its class takes it; a window
