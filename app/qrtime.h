@@ -114,7 +114,6 @@ class qrtime : public qbuild {
   menuinst* stdmenu103 = nullptr;
   menuinst* stdmenu105 = nullptr;
   edvarstype edvars;
-  uchar edwcoption = 1;
   uchar damenu = 0;
   uchar edition1 = 1, edition2 = 1;
   uchar aevent1 = 0, aevent2 = 1;

@@ -16,6 +16,7 @@
 #include "app/qbase.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
+#include "app/sqcrtime.h"
 #include "app/sysvals.h"
 #include "app/timerseq.h"
 #include "core/iface/dmsearch.h"
@@ -152,7 +153,7 @@ void qrtime::firstlibrary() {
     view.open(kMenuView, static_cast<int32_t>(0));
     view.install(kMenuView);
   }
-  edwcoption = 1;
+  setedwcoption(true);
   edition1 = edition2 = 1;
   aevent2 = 1;
   aevent1 = 0;

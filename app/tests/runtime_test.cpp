@@ -17,6 +17,7 @@
 #include "app/prefs.h"
 #include "app/qmain.h"
 #include "app/qrtime.h"
+#include "app/sqcrtime.h"
 #include "app/rtprint.h"
 #include "app/sysvals.h"
 #include "app/timerseq.h"
@@ -990,7 +991,11 @@ TEST_F(Runtime, LastLibraryKeepsDesignModeOffWhileFirstLibrariesWait) {
 TEST_F(Runtime, FirstAndLastLibrary) {
   gSetFirstApp(&lib);
   gTimers().setaboutseq(pointer(3));
+  // A method may have turned the enter-data option off; the first library
+  // starts with it on again, the switch the commands read.
+  setedwcoption(false);
   event(kEvFirstLibrary);
+  EXPECT_TRUE(edwcoption());
   EXPECT_EQ(rt().getbuildmd(), 0);
   // The first library's first built-in list is the main thread's current
   // list, the one the list hash variables read.
