@@ -35,17 +35,25 @@ tqfld* FLDlistfield(tqfld* field) {
   return nullptr;
 }
 
-FLDlistline::FLDlistline(tqfld* field) {
-  tqfld* const owner = FLDlistfield(field);
+FLDlistline::FLDlistline(tqfld* field, bool bound) : mField(field) {
+  tqfld* const owner = bound ? FLDlistfield(field) : nullptr;
   fldfnxn ref;
   if (owner == nullptr || !owner->udGetFnXn(ref)) return;
   mList = std::make_unique<qlist>();
   *mList = ref;
   if (mList->getlist() == nullptr) return;
-  mShadow = std::make_unique<shadowlist>(*mList, mList->curline(), 0);
+  mLine = mList->curline();
+  mShadow = std::make_unique<shadowlist>(*mList, mLine, 0);
 }
 
 FLDlistline::~FLDlistline() = default;
+
+void FLDlistline::stored(const fldfnxn& changed) const {
+  if (!bound()) return;
+  const int32_t self = mField->uniqueid();
+  FLDcolchanged(mField, changed, mLine);
+  if (tqfld::isValid(mField, self)) FLDsetlocflds(mField);
+}
 
 void FLDpaintnow(tqfld* field, HWNDstruct* hwnd) {
   WNDpaintStruct ps{};

@@ -28,16 +28,26 @@ bool FLDislistkind(const tqfld* field);
 // fields made before it, passing over only fields that show the line too;
 // else the complex grid field lies in. Null when none.
 tqfld* FLDlistfield(tqfld* field);
-// While it lives, the data names of field read the current line of its
-// list field's list (nothing for a field without the list-line flag).
+// While it lives, the data names of field read and write the current
+// line of its list field's list (nothing for a field without the
+// list-line flag, or with bound false: a prompted find, say, stores into
+// the variables themselves).
 class FLDlistline {
  public:
-  explicit FLDlistline(tqfld* field);
+  explicit FLDlistline(tqfld* field, bool bound = true);
   ~FLDlistline();
   FLDlistline(const FLDlistline&) = delete;
   FLDlistline& operator=(const FLDlistline&) = delete;
+  // Whether the names go to a list's line.
+  bool bound() const { return mShadow != nullptr; }
+  // After the field stored into changed: when bound, the list field hears
+  // that the column changed in its line, and the fields after the field
+  // that show that line show it anew.
+  void stored(const fldfnxn& changed) const;
 
  private:
+  tqfld* mField;
+  int32_t mLine = 0;
   std::unique_ptr<qlist> mList;
   std::unique_ptr<shadowlist> mShadow;
 };

@@ -10,12 +10,14 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "fields/fldevent.h"
+#include "fields/rowpaint.h"
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
@@ -32,6 +34,8 @@ constexpr int32_t kEvClick = 5;
 constexpr int32_t kEvPress = 110;
 constexpr int32_t kEvRefresh = 3;
 constexpr int32_t kEvTabInto = 114;
+// The window's enter-data mode of a prompted find.
+constexpr int32_t kEdmodePromptedFind = 2;
 // The label colour of an inactive box (the system's grey text).
 constexpr uint32_t kInactiveText = 0x80000011;
 // The gap between the box and its text, and around the focus rectangle.
@@ -392,6 +396,25 @@ int32_t tqfUchoice<Engine>::datavalue() {
 }
 
 template <class Engine>
+void tqfUchoice<Engine>::storevalue(int32_t value) {
+  fldfnxn ref;
+  if (this->isReadOnly() || !this->udGetFnXn(ref)) return;
+  // A prompted find stores into the variable itself and makes an indexed
+  // one the field it finds by; otherwise a field that shows a list's line
+  // stores into that line.
+  tqwfld* const container = this->getWrfmtField();
+  const bool prompted = container != nullptr && container->getedmode() == kEdmodePromptedFind;
+  const FLDlistline line(this, !prompted);
+  if (datavalue() != value) {
+    fldval v;
+    v.setlong(value);
+    dmcPutfval(ref, v);
+  }
+  if (prompted && dmcIsindexed(ref)) threadGMvars::current().pfindfield = ref;
+  line.stored(ref);
+}
+
+template <class Engine>
 void tqfUchoice<Engine>::takerecord(crbtype* row, const locptype& loc) {
   const auto flags = static_cast<uint32_t>(row->getlong(checkrec::kColFlags));
   this->setgreywheninactive((flags & checkrec::kNoInactiveLook) ? 0 : 1);
@@ -432,7 +455,7 @@ void tqfUchoice<Engine>::udVisChanged() {
     const int32_t mode = container ? container->getedmode() : 0;
     fldfnxn ref;
     if (mode == 1) readOnly = false;
-    else if (mode == 2) readOnly = !(this->udGetFnXn(ref) && dmcIsindexed(ref));
+    else if (mode == kEdmodePromptedFind) readOnly = !(this->udGetFnXn(ref) && dmcIsindexed(ref));
     else readOnly = true;
   }
   this->setReadOnly(readOnly);
@@ -555,6 +578,7 @@ tqfUcheck* tqfUcheck::makefld(crbtype* row, FLDcreateStruct& create, const locpt
 }
 
 void tqfUcheck::udSetData(uchar redraw) {
+  const FLDlistline line(this);
   showtext();
   if (state(2) & kState2Design) return;
   const int32_t v = datavalue();
@@ -563,15 +587,8 @@ void tqfUcheck::udSetData(uchar redraw) {
 }
 
 void tqfUcheck::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  fldfnxn ref;
   if (replacement == nullptr && code == kEvRefresh) udSetData(1);
-  if (replacement == nullptr && code == kEvClick && !isReadOnly() && udGetFnXn(ref)) {
-    if (datavalue() != (isChecked() ? 1 : 0)) {
-      fldval v;
-      v.setlong(isChecked() ? 1 : 0);
-      dmcPutfval(ref, v);
-    }
-  }
+  if (replacement == nullptr && code == kEvClick) storevalue(isChecked() ? 1 : 0);
   tqfCheck::sendc(code, key, replacement);
 }
 
@@ -592,6 +609,7 @@ void tqfUradio::regroup() {
 }
 
 void tqfUradio::udSetData(uchar redraw) {
+  const FLDlistline line(this);
   showtext();
   if (state(2) & kState2Design) return;
   const int32_t v = datavalue();
@@ -605,16 +623,10 @@ void tqfUradio::udSetData(uchar redraw) {
 }
 
 void tqfUradio::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  fldfnxn ref;
   if (replacement == nullptr && code == kEvRefresh) udSetData(1);
-  if (replacement == nullptr && code == kEvClick && !isReadOnly() && udGetFnXn(ref)) {
+  if (replacement == nullptr && code == kEvClick) {
     tqfRadio* on = checkedbutton();
-    const int32_t at = on ? on->position() : 0;
-    if (at != datavalue()) {
-      fldval v;
-      v.setlong(at);
-      dmcPutfval(ref, v);
-    }
+    storevalue(on ? on->position() : 0);
   }
   tqfCheck::sendc(code, key, replacement);
 }

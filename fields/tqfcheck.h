@@ -173,6 +173,9 @@ class tqfUchoice : public Engine {
   void showtext();
   // The data item's value as a number (0 when it has none).
   int32_t datavalue();
+  // A click's store: value into the data item when it differs (nothing
+  // for a read-only field or one without an item).
+  void storevalue(int32_t value);
   // The icon id a border constant (1 or 2 after taking 1 off) selects.
   virtual int32_t iconforstyle(int32_t v) const = 0;
   fldval mTextCalc;

@@ -529,7 +529,12 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
   // item while the field was current is not overwritten by the text the
   // field showed before.
   tqwfld* const window = getWrfmtField();
+  const int32_t self = uniqueid();
   if (!mEdited || window == nullptr || !editable() || !udGetFnXn(ref)) return 0;
+  // A field that shows a list's line stores into that line, except in a
+  // prompted find.
+  const bool prompted = window->getedmode() == kEdmodePromptedFind;
+  const FLDlistline line(this, !prompted);
   fldval v;
   // The null text entered stores null.
   if (mNullAsText && mText == nulltext())
@@ -540,7 +545,7 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
   if (!convFval(v, ref)) return kErrNoConversion;
   threadGMvars& gm = threadGMvars::current();
   const bool inmainfile = ofmainfile(gm, ref);
-  if (window->getedmode() == kEdmodePromptedFind) {
+  if (prompted) {
     // A prompted find: the value is what to find, and the indexed field
     // of the main file it went into is the one the find uses.
     if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
@@ -548,8 +553,8 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     return 0;
   }
   const bool validates = mCalculated && mValidation.gettype() == fftCalculation;
-  const bool finds = (mEntryFlags & kFindOnEntry) && !inmainfile && dmcTransok();
-  const bool unique = !finds && (mEntryFlags & kUniqueCheck) && dmcTransok();
+  const bool finds = (mEntryFlags & kFindOnEntry) && !line.bound() && !inmainfile && dmcTransok();
+  const bool unique = !finds && (mEntryFlags & kUniqueCheck) && !line.bound() && dmcTransok();
   fldval old;
   // The old value is kept apart from the item's storage, which the new
   // value replaces.
@@ -589,8 +594,10 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     dmcPutfval(ref, old);
     return kMsgDuplicate;
   }
-  // The stored value is shown in its normal form.
+  // The stored value is shown in its normal form, and a list's line that
+  // took it is announced.
   udSetData(1);
+  if (isValid(this, self)) line.stored(ref);
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
+#include "fields/rowpaint.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
@@ -622,6 +623,7 @@ void tqfUpicture::udSetData(uchar redraw) {
   }
   fldfnxn ref;
   if (!udGetFnXn(ref)) return;
+  const FLDlistline line(this);
   fldval v;
   // Only pictures and binary values load.
   if (dmcGetfval(ref, 127, 255, v) != 0 || (v.gettype() != kPicture && v.gettype() != kBinary)) return;
@@ -631,6 +633,11 @@ void tqfUpicture::udSetData(uchar redraw) {
 void tqfUpicture::picturechanged() {
   fldfnxn ref;
   if (isReadOnly() || !udGetFnXn(ref)) return;
+  // A prompted find stores into the variable itself; otherwise a field
+  // that shows a list's line stores into that line.
+  const tqwfld* const window = getWrfmtField();
+  const bool prompted = window != nullptr && window->getedmode() == kEdmodePromptedFind;
+  const FLDlistline line(this, !prompted);
   // The flag says whether the item's picture changed: other bytes, or a
   // picture where there was none or none where there was one.
   fldval old;
@@ -648,8 +655,8 @@ void tqfUpicture::picturechanged() {
   v.setbinary(kPicture, reinterpret_cast<const uchar*>(picture().data()), static_cast<int32_t>(picture().size()), 0);
   dmcPutfval(ref, v);
   // A prompted find remembers the indexed field it was given.
-  const tqwfld* const window = getWrfmtField();
-  if (window && window->getedmode() == kEdmodePromptedFind && dmcIsindexed(ref)) gm.pfindfield = ref;
+  if (prompted && dmcIsindexed(ref)) gm.pfindfield = ref;
+  line.stored(ref);
 }
 
 void tqfUpicture::udVisChanged() {

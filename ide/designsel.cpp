@@ -6,9 +6,12 @@
 #include "ide/designsel.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+#include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -17,6 +20,7 @@
 #include "ide/wfieldlist.h"
 #include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -105,11 +109,11 @@ void resetKnobs(tqwfld* top, bool updateInspector) {
   allones()[top->uniqueid()].set(one);
   if (one == nullptr || !one->haswindow() || !top->haswindow()) {
     tqfDesignKnob::hideKnobs();
-    if (updateInspector) gPropInspectorUpdateAll();
+    if (updateInspector) setPropertyInspector(top);
     return;
   }
   if (updateInspector)
-    gPropInspectorUpdateAll();
+    setPropertyInspector(top);
   else
     showplace(top);
   // The knobs stand in the window all the selected fields share, else in
@@ -149,6 +153,35 @@ tqfld* oneSelected(const tqwfld* top) {
   if (top == nullptr) return nullptr;
   const auto found = allones().find(top->uniqueid());
   return found == allones().end() ? nullptr : found->second.get();
+}
+
+void setPropertyInspector(tqwfld* top) {
+  // A selection does not open the inspector: a closed one shows it when
+  // it opens.
+  if (top == nullptr || top->fldkind() == tqwnd::kWindowInstance || gPropInspector == nullptr) return;
+  locptype loc;
+  top->getLocp(loc, 0);
+  tqappfile* const library = top->getApp();
+  // Each field selected counts, a group's members one by one.
+  std::vector<tqfld*> shown;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
+    if (selected(at)) shown.push_back(at);
+  // A field of a window that names none of its fields shows as an empty
+  // item.
+  const auto inspect = [&](tqfld* field, uchar replace) {
+    std::unique_ptr<tqitemref> item(top->makeNotation(loc, field));
+    if (item == nullptr) item = std::make_unique<tqitemref>();
+    doPropInspector(loc, top, library, item.get(), replace);
+  };
+  if (shown.size() > 1) {
+    gPropertyInspectorStartAdd(1);
+    for (tqfld* field : shown) inspect(field, 0);
+    gPropertyInspectorEndAdd();
+  } else {
+    // None selected: the inspector shows the class.
+    inspect(shown.empty() ? top : shown.front(), 1);
+  }
+  if (gPropInspector->haswindow()) WNDupdateWindow(gPropInspector->hwnd());
 }
 
 int32_t countSelected(tqwfld* top) {

@@ -35,6 +35,12 @@ tqfld* findOneSelected(tqwfld* top);
 // selection afresh (every change of the selection through selectField
 // asks so); else only its rows of the selection's place are refreshed.
 void resetKnobs(tqwfld* top, bool updateInspector);
+// The inspector shows top's selection, owned by top: the fields selected
+// (each member of a group) as a batch that replaces what it showed, one
+// field in place of what it showed, or with none selected the class
+// itself; its window is then drawn at once. Nothing for a running window
+// instance, or while the inspector is closed.
+void setPropertyInspector(tqwfld* top);
 // The one selected field of top's design as last reset; null when none or
 // when it has gone.
 tqfld* oneSelected(const tqwfld* top);

@@ -416,9 +416,10 @@ TEST_F(DesignKnobs, APressOnAKnobOfADesignNotInFrontGoesToItsTopField) {
 
 }  // namespace
 
-// A new selection shows in the inspector afresh; a knob drag refreshes
-// only the rows of the selection's place, the height redrawn whatever it
-// shows, and a report's vertical place in place of the top.
+// A new selection shows in the inspector afresh (not in a running
+// window instance); a knob drag refreshes only the rows of the
+// selection's place, the height redrawn whatever it shows, and a report's
+// vertical place in place of the top.
 TEST_F(DesignKnobs, AKnobDragRefreshesOnlyThePlaceInTheInspector) {
   struct placecase {
     int32_t kind;
@@ -434,11 +435,12 @@ TEST_F(DesignKnobs, AKnobDragRefreshesOnlyThePlaceInTheInspector) {
     tqfPropertyInspector inspector;
     wnd->tofront(1, 1);
     ASSERT_TRUE(designsel::selectField(top, first, true));
-    EXPECT_EQ(inspector.redraws(), 1) << c.kind;
+    EXPECT_EQ(inspector.objects().size(), c.kind == 700 ? 0u : 1u) << c.kind;
+    EXPECT_EQ(inspector.owner(), c.kind == 700 ? nullptr : top) << c.kind;
     EXPECT_TRUE(inspector.redrawlines().empty()) << c.kind;
     dragKnob(tqfDesignKnob::kMiddleLeft, 0, -6);
     ASSERT_EQ(place(first).left, 4) << c.kind;
-    EXPECT_EQ(inspector.redraws(), 1) << c.kind;
+    EXPECT_EQ(inspector.redraws(), 0) << c.kind;
     EXPECT_EQ(inspector.redrawlines(), c.rows) << c.kind;
     EXPECT_EQ(inspector.forcedlines(), std::vector<short>{403}) << c.kind;
   }

@@ -100,6 +100,50 @@ class DesignNotation : public fieldtest::fieldwindowfx<tqwfld> {
   valpasstype vp{&item, loc, reinterpret_cast<uchar*>(parms), -1};
 };
 
+// The inspector shows a design's selection in place of what it showed:
+// several fields (each member of a group) as one batch, one field alone,
+// and the class when nothing is selected; a running window instance
+// leaves it as it was.
+TEST_F(DesignNotation, TheInspectorShowsTheSelectionOrElseTheClass) {
+  struct naming : tqwfld {
+    using tqwfld::tqwfld;
+    tqitemref* makeNotation(const locptype&, tqfld* field, const qpoint*) override {
+      named.push_back(field);
+      return new tqitemref();
+    }
+    std::vector<tqfld*> named;
+  };
+  tqfPropertyInspector inspector;
+  naming editor(kEditWindow);
+  std::vector<tqfld*> f = design(&editor, 4);
+  constexpr int32_t kGroup = 7;
+  f[1]->setgroupnumber(kGroup);
+  f[2]->setgroupnumber(kGroup);
+  const struct {
+    std::vector<int> selected;
+    std::vector<tqfld*> named;
+  } rows[] = {{{0, 1, 2}, {f[0], f[1], f[2]}}, {{3}, {f[3]}}, {{}, {&editor}}};
+  tqitemref stale;
+  for (const auto& r : rows) {
+    for (tqfld* x : f) x->setdesignselected(false);
+    for (int i : r.selected) f[i]->setdesignselected(true);
+    inspector.add(loc, nullptr, &stale, 1);
+    editor.named.clear();
+    designsel::setPropertyInspector(&editor);
+    EXPECT_EQ(editor.named, r.named) << r.selected.size();
+    EXPECT_EQ(inspector.objects().size(), r.named.size()) << r.selected.size();
+    EXPECT_EQ(inspector.owner(), &editor);
+  }
+  naming running(tqwnd::kWindowInstance);
+  std::vector<tqfld*> g = design(&running, 1);
+  g[0]->setdesignselected(true);
+  inspector.add(loc, nullptr, &stale, 1);
+  designsel::setPropertyInspector(&running);
+  EXPECT_TRUE(running.named.empty());
+  EXPECT_EQ(inspector.objects().size(), 1u);
+  EXPECT_EQ(inspector.owner(), &editor) << "the last owner keeps it";
+}
+
 // A method selects a field of the design and keeps the rest of the
 // selection; a field of a group brings its group with it, and the group
 // counts as one. The fields' looks show the selection, its corner squares
