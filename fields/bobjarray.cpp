@@ -189,7 +189,12 @@ qpoint containedOffset(const tqbobj& object) {
   if ((object.flags & tqbobj::kFlagOwnWindow) || !tqfld::isValid(owner) || dynamic_cast<const tqwfld*>(owner) ||
       !owner->haswindow())
     return at;
-  return owner->getInsideInWindow();
+  // Counted from the window as its record has it: the scrolls of the
+  // fields above the owner are taken back.
+  at = owner->getInsideInWindow();
+  qrect r{at.v, at.h, at.v, at.h};
+  owner->takeBackScrollsAbove(&r);
+  return qpoint{r.top, r.left};
 }
 
 windowplace::windowplace(tqbobj& object) : mObject(object), mOffset(containedOffset(object)), mBefore(object.rect) {

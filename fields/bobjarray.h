@@ -63,7 +63,7 @@ tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib, const s
 // The objects of field (a container) follow its window's change of size.
 void floatContained(tqfld* field, HWNDstruct* hwnd, const WNDwindowPosStruct& pos);
 // Where the window of the container an object lies in stands in its
-// window's coordinates (0, 0 for any other object): the object's rectangle
+// window's coordinates, unscrolled (0, 0 for any other object): the object's rectangle
 // is kept in the container's coordinates, its record's in the window's.
 qpoint containedOffset(const tqbobj& object);
 // Paints the objects of field (a container) into its window.

@@ -474,9 +474,7 @@ void tqfld::udSaveField(crbtype* record) {
     // scrolls of the fields it is in, up to the window's own, are taken
     // back with its parent's.
     getPlaceInWindow(&r);
-    const tqfld* const window = getWrfmtField(0, 0);
-    for (tqfld* up = mParent; up != nullptr && up != window && window != nullptr; up = up->mParent)
-      if (up->mParent != nullptr) up->mParent->adjChildHwndFormatRect(&r, 0);
+    if (mParent != nullptr) mParent->takeBackScrollsAbove(&r);
     designrect(r, true);
   }
   record->setlong(convrec::kObjLeft, r.left);

@@ -1175,6 +1175,13 @@ qpoint tqfld::getInsideInWindow() const {
   return at;
 }
 
+void tqfld::takeBackScrollsAbove(qrect* r) const {
+  const tqfld* const window = const_cast<tqfld*>(this)->getWrfmtField(0, 0);
+  if (window == nullptr) return;
+  for (const tqfld* up = this; up != nullptr && up != window; up = up->mParent)
+    if (up->mParent != nullptr) up->mParent->adjChildHwndFormatRect(r, 0);
+}
+
 void tqfld::getHwndClientRect(qrect* r) const {
   HWNDstruct* w = frameHwnd();
   if (!WNDisValid(w)) {

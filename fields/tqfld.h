@@ -569,6 +569,10 @@ class tqfld : public WNDprocClass {
   // Where the inside of the field's window (what it paints in, inside its
   // border) begins, in the same coordinates.
   qpoint getInsideInWindow() const;
+  // Takes back from a place in the window the scrolls of the fields above
+  // this one, up to and including the window's: what stands in the window
+  // scrolled becomes the place its record holds.
+  void takeBackScrollsAbove(qrect* r) const;
   // The client rectangle of the frame (or field) window in its parent
   // window's coordinates; for a window with no parent, in its port's,
   // from the window rectangle inset by the window's border.

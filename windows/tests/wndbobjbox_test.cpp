@@ -678,4 +678,55 @@ TEST_F(ContainedObjects, AnObjectInABorderedFieldInAContainerStandsAtItsRecordsP
   for (const auto& at : corners) EXPECT_EQ(pixel(s, at.x, at.y) == kRed, at.red) << at.x << "," << at.y;
 }
 
+// The window scrolled: the panel's objects stand off their places by the
+// distance, yet one made then is where it would be unscrolled, and each is
+// saved and answers methods at its record's place.
+TEST_F(ContainedObjects, ObjectsOfAScrolledWindowKeepTheirRecordsPlaces) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  ASSERT_NE(panel, nullptr);
+  constexpr long kLines = 3;
+  WNDsetScrollRange(w->hwnd(), 1, 0, 100, 10, 0);
+  w->scroll(w->hwnd(), kWMvScroll, kSBthumbPosition, kLines, 0);
+  const int32_t off = static_cast<int32_t>(kLines) * w->scrollunit(1);
+  ASSERT_GT(off, 0);
+  qrect place;
+  panel->getPlaceInWindow(&place);
+  ASSERT_EQ(place.top, 30 - off) << "the panel scrolled with the window";
+  shape(3, kPanel, 60, 90, kRed);
+  classholder c(fmtref{host.get(), win});
+  crbtype* record = convrec::definitionrow(c->getfldcrb(static_cast<short>(kFirstBackground + 3), 0), 3,
+                                           convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  tqbobj* made = bobjarray::makeContained(panel, record, host.get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->rect.top, 30) << "in the panel, as unscrolled";
+  EXPECT_EQ(made->rect.left, 70);
+  BOBJarray* inside = bobjarray::contained(panel, false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 2u);
+  const struct {
+    int32_t top, left;
+  } places[] = {{40, 50}, {60, 90}};
+  const std::string group = "$root.$windows.w1.$objs.panel.$bobjs";
+  for (size_t i = 0; i < inside->size(); ++i) {
+    tqbobj& o = *(*inside)[i];
+    short err = 0;
+    crbtype saved(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    o.saveobj(&saved, 0);
+    EXPECT_EQ(saved.getlong(convrec::kObjTop), places[i].top) << i;
+    EXPECT_EQ(saved.getlong(convrec::kObjLeft), places[i].left) << i;
+    const std::string item = group + "." + std::to_string(o.ident);
+    EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(places[i].top)) << i;
+    EXPECT_EQ(run("set s to " + item + ".$left").s, std::to_string(places[i].left)) << i;
+  }
+  // Painted in the panel, so off by the distance scrolled.
+  wndevents::updateWindows();
+  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
+  EXPECT_EQ(pixel(s, 95, 65 - off), kRed);
+  EXPECT_NE(pixel(s, 95, 65 - off - 6), kRed);
+}
+
 }  // namespace
