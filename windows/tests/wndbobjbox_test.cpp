@@ -729,4 +729,38 @@ TEST_F(ContainedObjects, ObjectsOfAScrolledWindowKeepTheirRecordsPlaces) {
   EXPECT_NE(pixel(s, 95, 65 - off - 6), kRed);
 }
 
+// Methods see a field in a container at its place in the container, as
+// its parent has it, while its record keeps its place in the window; the
+// window's scroll changes neither.
+TEST_F(ContainedObjects, AFieldInAContainerAnswersItsPlaceInTheContainer) {
+  addinner();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  tqfld* inner = w->fldfromnum(kWithin);
+  ASSERT_TRUE(panel != nullptr && inner != nullptr && inner->parent() == panel);
+  const qpoint inside = panel->getInsideInWindow();
+  ASSERT_GT(inside.v, 0);
+  const std::string item = "$root.$windows.w1.$objs.panel.$objs.inner";
+  WNDsetScrollRange(w->hwnd(), 1, 0, 100, 10, 0);
+  for (const long lines : {0L, 3L}) {
+    SCOPED_TRACE(lines);
+    w->scroll(w->hwnd(), kWMvScroll, kSBthumbPosition, lines, 0);
+    EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(40 - inside.v));
+    EXPECT_EQ(run("set s to " + item + ".$left").s, std::to_string(80 - inside.h));
+  }
+  // Moved 10 down and 5 right in the container: 10 down and 5 right in
+  // the window, and so in its record.
+  run("do " + item + ".$top.$assign(" + std::to_string(50 - inside.v) + ")");
+  run("do " + item + ".$left.$assign(" + std::to_string(85 - inside.h) + ")");
+  EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(50 - inside.v));
+  const std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  crbtype* record =
+      convrec::definitionrow(saved->getfldcrb(kWithin, 0), kWithin, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjTop), 50);
+  EXPECT_EQ(record->getlong(convrec::kObjLeft), 85);
+}
+
 }  // namespace
