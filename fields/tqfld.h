@@ -920,8 +920,14 @@ class tqfld : public WNDprocClass {
   // record: its rectangle given, or moved by its offset rectangle, and by
   // an enclosing subwindow's offsets at the edges that float.
   bool setupFromRecord(crbtype* record, FMTcreateStruct& create);
+  // Gives the field's window the border its record gave (applyrecord): a
+  // field whose window was made before it took its record.
+  void takeRecordBorder();
 
  private:
+  // The border the record gave: its kind, the pen of its line style and
+  // its colour, with the widths and shadow colour a record's border has.
+  WNDborderStruct recordBorder() const;
   bool setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven, const FMTcreateStruct* fmt);
   // The window of the nearest field above that hosts a class, in whose
   // coordinates places in the window are counted; null when this field or

@@ -763,4 +763,35 @@ TEST_F(ContainedObjects, AFieldInAContainerAnswersItsPlaceInTheContainer) {
   EXPECT_EQ(record->getlong(convrec::kObjLeft), 85);
 }
 
+// A field made by its open window takes the border its record gives: the
+// kind, the pen of the record's line style and its colour.
+TEST_F(ContainedObjects, AFieldTakesItsRecordsBorder) {
+  constexpr short kPlain = 1, kThickLine = 2;
+  constexpr uint32_t kGreen = 0x00FF00;
+  addfield(kWithin, "framed", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 100);
+    r->setlong(convrec::kObjLeft, 20);
+    r->setlong(convrec::kObjHeight, 30);
+    r->setlong(convrec::kObjWidth, 60);
+    r->setlong(convrec::kObj3DKind, kPlain);
+    r->setlong(19, kThickLine);
+    r->setlong(31, static_cast<int32_t>(kGreen));
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* framed = w->fldfromnum(kWithin);
+  ASSERT_TRUE(framed != nullptr && framed->haswindow());
+  WNDborderStruct border;
+  WNDgetBorderSpec(framed->frameHwnd(), &border);
+  EXPECT_EQ(border.style, kPlain);
+  EXPECT_EQ(border.pen.width, kThickLine + 1);
+  EXPECT_EQ(border.pen.colour, kGreen);
+  qrect client, frame;
+  framed->getHwndClientRect(&client);
+  framed->getHwndRect(&frame);
+  EXPECT_GT(client.top, frame.top) << "the border takes room inside the field's window";
+  wndevents::updateWindows();
+  EXPECT_EQ(pixel(w->getwnd()->window()->backbuffer(), 50, 100), kGreen) << "the border drawn";
+}
+
 }  // namespace
