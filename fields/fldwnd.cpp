@@ -1146,14 +1146,13 @@ void tqfld::getHwndRect(qrect* r) const {
     *r = qrect{0, 0, -1, -1};
     return;
   }
+  getScreenRect(w, r);
+  if (HWNDstruct* parent = WNDgetParent(w)) WNDmapWindowRect(kHWNDscreen, parent, r);
+}
+
+void tqfld::getScreenRect(HWNDstruct* w, qrect* r) {
   WNDgetWindowRect(w, r);
-  if (HWNDstruct* parent = WNDgetParent(w)) {
-    // The window's rectangle is on the desktop.
-    qpoint tl{r->top, r->left};
-    WNDmapWindowPoint(kHWNDdesktop, parent, &tl);
-    const int32_t dv = tl.v - r->top, dh = tl.h - r->left;
-    r->top += dv, r->bottom += dv, r->left += dh, r->right += dh;
-  }
+  WNDmapWindowRect(kHWNDdesktop, kHWNDscreen, r);
 }
 
 HWNDstruct* tqfld::placeWindow() const {

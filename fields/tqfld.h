@@ -563,6 +563,10 @@ class tqfld : public WNDprocClass {
 
   // The field window's rectangle in its parent window's coordinates.
   void getHwndRect(qrect* r) const;
+  // A window's rectangle in the screen's coordinates, the ones mouse
+  // points and drawing on the screen use (the window layer gives it on the
+  // desktop, whose origin may differ).
+  static void getScreenRect(HWNDstruct* w, qrect* r);
   // The same in the coordinates of the window of the nearest field above
   // that hosts a class: a field in a container has its place in the window.
   void getPlaceInWindow(qrect* r) const;
