@@ -794,4 +794,47 @@ TEST_F(ContainedObjects, AFieldTakesItsRecordsBorder) {
   EXPECT_EQ(pixel(w->getwnd()->window()->backbuffer(), 50, 100), kGreen) << "the border drawn";
 }
 
+// In the class editor an object inside the panel is a field of its own
+// in the panel's window, shown at its record's place in the window and
+// saved there, the window scrolled or not.
+TEST_F(ContainedObjects, InDesignAnObjectInAContainerStandsAtItsRecordsPlace) {
+  OSwindow os(qrect{100, 50, 399, 349}, 0);
+  tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
+  ASSERT_TRUE(ondesktop(top, os));
+  top.state(2) |= tqfld::kState2Design;
+  top.makefields(classloc(host.get(), win));
+  tqfBobj* red = nullptr;
+  for (tqfld* at = nullptr; top.belowChild(at, 1, 0);)
+    if (auto* wrapper = dynamic_cast<tqfBobj*>(at); wrapper && wrapper->object()->recordnumber == kFirstBackground + 1)
+      red = wrapper;
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(red->parent(), &top) << "the panel's";
+  WNDsetScrollRange(top.hwnd(), 1, 0, 100, 10, 0);
+  for (const long lines : {0L, 3L}) {
+    SCOPED_TRACE(lines);
+    top.scroll(top.hwnd(), kWMvScroll, kSBthumbPosition, lines, 0);
+    qrect place;
+    red->getPlaceInWindow(&place);
+    EXPECT_EQ(place.top, 40 - lines * top.scrollunit(1));
+    EXPECT_EQ(place.left, 50);
+    short err = 0;
+    crbtype saved(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    red->udSaveField(&saved);
+    EXPECT_EQ(saved.getlong(convrec::kObjTop), 40);
+    EXPECT_EQ(saved.getlong(convrec::kObjLeft), 50);
+  }
+  // Its window moved 10 down in the panel: its record 10 down in the window.
+  qrect frame;
+  red->getHwndRect(&frame);
+  WNDmoveWindow(red->frameHwnd(), frame.left, frame.top + 10, frame.right - frame.left + 1,
+                frame.bottom - frame.top + 1, 1);
+  short err = 0;
+  crbtype moved(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  red->udSaveField(&moved);
+  EXPECT_EQ(moved.getlong(convrec::kObjTop), 50);
+  EXPECT_EQ(moved.getlong(convrec::kObjLeft), 50);
+}
+
 }  // namespace
