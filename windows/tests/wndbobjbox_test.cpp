@@ -98,6 +98,20 @@ class ContainedObjects : public fieldsfx {
       r->setlong(convrec::kObjBackground, static_cast<int32_t>(colour));
     });
   }
+  // The window class made in the class editor's way by top, on os.
+  void design(tqfWrfmt& top, OSwindow& os) {
+    ASSERT_TRUE(ondesktop(top, os));
+    top.state(2) |= tqfld::kState2Design;
+    top.makefields(classloc(host.get(), win));
+  }
+  // The design field of background object n under top; null when none.
+  static tqfBobj* designfield(tqfld& top, short n) {
+    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
+      auto* wrapper = at->kind() == tqfBobj::kDesignKind ? dynamic_cast<tqfBobj*>(at) : nullptr;
+      if (wrapper != nullptr && wrapper->object()->recordnumber == kFirstBackground + n) return wrapper;
+    }
+    return nullptr;
+  }
   // The colour of a pixel of the window's picture, as 0xBBGGRR.
   static uint32_t pixel(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);
@@ -228,22 +242,19 @@ TEST_F(ContainedObjects, AnInheritedPanelHoldsItsSuperclassesObjects) {
 TEST_F(ContainedObjects, AnObjectsContainerInDesignIsTheClasssField) {
   OSwindow os(qrect{100, 50, 399, 349}, 0);
   tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
-  ASSERT_TRUE(ondesktop(top, os));
-  top.state(2) |= tqfld::kState2Design;
-  top.makefields(classloc(host.get(), win));
+  design(top, os);
   const auto container = [&](short n) -> std::unique_ptr<tqitemref> {
-    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
-      auto* wrapper = at->kind() == tqfBobj::kDesignKind ? dynamic_cast<tqfBobj*>(at) : nullptr;
-      if (wrapper == nullptr || wrapper->object()->recordnumber != kFirstBackground + n) continue;
-      const locptype loc;
-      valpasstype vp(nullptr, loc, nullptr, 0);
-      fldval result;
-      EXPECT_TRUE(at->udAttrib(nullptr, 473, 0, 0, vp, result));
-      tqitemref* item = result.getliveitem();
-      return std::unique_ptr<tqitemref>(item != nullptr ? item->dup(nullptr) : nullptr);
+    tqfBobj* const at = designfield(top, n);
+    if (at == nullptr) {
+      ADD_FAILURE() << "no design field of object " << n;
+      return nullptr;
     }
-    ADD_FAILURE() << "no design field of object " << n;
-    return nullptr;
+    const locptype loc;
+    valpasstype vp(nullptr, loc, nullptr, 0);
+    fldval result;
+    EXPECT_TRUE(at->udAttrib(nullptr, 473, 0, 0, vp, result));
+    tqitemref* item = result.getliveitem();
+    return std::unique_ptr<tqitemref>(item != nullptr ? item->dup(nullptr) : nullptr);
   };
   const std::unique_ptr<tqitemref> panel = container(1);
   auto* object = dynamic_cast<tqiAppfmtobj*>(panel.get());
@@ -800,15 +811,18 @@ TEST_F(ContainedObjects, AFieldTakesItsRecordsBorder) {
 TEST_F(ContainedObjects, InDesignAnObjectInAContainerStandsAtItsRecordsPlace) {
   OSwindow os(qrect{100, 50, 399, 349}, 0);
   tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
-  ASSERT_TRUE(ondesktop(top, os));
-  top.state(2) |= tqfld::kState2Design;
-  top.makefields(classloc(host.get(), win));
-  tqfBobj* red = nullptr;
-  for (tqfld* at = nullptr; top.belowChild(at, 1, 0);)
-    if (auto* wrapper = dynamic_cast<tqfBobj*>(at); wrapper && wrapper->object()->recordnumber == kFirstBackground + 1)
-      red = wrapper;
+  design(top, os);
+  tqfBobj* const red = designfield(top, 1);
   ASSERT_NE(red, nullptr);
   ASSERT_NE(red->parent(), &top) << "the panel's";
+  // The top and left its record is saved with.
+  const auto saved = [red] {
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    EXPECT_EQ(err, 0);
+    red->udSaveField(&record);
+    return std::pair<int32_t, int32_t>{record.getlong(convrec::kObjTop), record.getlong(convrec::kObjLeft)};
+  };
   WNDsetScrollRange(top.hwnd(), 1, 0, 100, 10, 0);
   for (const long lines : {0L, 3L}) {
     SCOPED_TRACE(lines);
@@ -817,24 +831,14 @@ TEST_F(ContainedObjects, InDesignAnObjectInAContainerStandsAtItsRecordsPlace) {
     red->getPlaceInWindow(&place);
     EXPECT_EQ(place.top, 40 - lines * top.scrollunit(1));
     EXPECT_EQ(place.left, 50);
-    short err = 0;
-    crbtype saved(convrec::objectdef(), 0, 1, err);
-    ASSERT_EQ(err, 0);
-    red->udSaveField(&saved);
-    EXPECT_EQ(saved.getlong(convrec::kObjTop), 40);
-    EXPECT_EQ(saved.getlong(convrec::kObjLeft), 50);
+    EXPECT_EQ(saved(), (std::pair<int32_t, int32_t>{40, 50}));
   }
   // Its window moved 10 down in the panel: its record 10 down in the window.
   qrect frame;
   red->getHwndRect(&frame);
   WNDmoveWindow(red->frameHwnd(), frame.left, frame.top + 10, frame.right - frame.left + 1,
                 frame.bottom - frame.top + 1, 1);
-  short err = 0;
-  crbtype moved(convrec::objectdef(), 0, 1, err);
-  ASSERT_EQ(err, 0);
-  red->udSaveField(&moved);
-  EXPECT_EQ(moved.getlong(convrec::kObjTop), 50);
-  EXPECT_EQ(moved.getlong(convrec::kObjLeft), 50);
+  EXPECT_EQ(saved(), (std::pair<int32_t, int32_t>{50, 50}));
 }
 
 }  // namespace
