@@ -66,11 +66,6 @@ bool addopaque(tqbobj& o, HWNDstruct* hwnd, qrgn& region) {
   return true;
 }
 
-void moveby(tqbobj& o, const qpoint& by, int32_t sign) {
-  o.rect.left += sign * by.h, o.rect.right += sign * by.h;
-  o.rect.top += sign * by.v, o.rect.bottom += sign * by.v;
-}
-
 // Whether container's objects are window's: container lies under it, and
 // not inside a window-format field of its own in between (a subwindow
 // makes and forgets the objects of its containers itself).
@@ -83,6 +78,11 @@ bool ownedby(const tqfld* container, const tqfld* window) {
 }
 
 }  // namespace
+
+void moveby(tqbobj& o, const qpoint& by, int32_t sign) {
+  o.rect.left += sign * by.h, o.rect.right += sign * by.h;
+  o.rect.top += sign * by.v, o.rect.bottom += sign * by.v;
+}
 
 tqbobj* addBobj(int32_t position, BOBJarray& array) {
   const auto at = position < 0 || static_cast<size_t>(position) > array.size() ? array.size()
@@ -185,14 +185,24 @@ void floatContained(tqfld* field, HWNDstruct* hwnd, const WNDwindowPosStruct& po
 
 qpoint containedOffset(const tqbobj& object) {
   qpoint at{0, 0};
+  // An object with a window of its own lies in its field's parent.
   const tqfld* owner = object.owner;
-  if ((object.flags & tqbobj::kFlagOwnWindow) || !tqfld::isValid(owner) || dynamic_cast<const tqwfld*>(owner) ||
-      !owner->haswindow())
-    return at;
-  return owner->getInsideInWindow();
+  if ((object.flags & tqbobj::kFlagOwnWindow) && tqfld::isValid(owner)) owner = owner->parent();
+  if (!tqfld::isValid(owner) || dynamic_cast<const tqwfld*>(owner) || !owner->haswindow()) return at;
+  // Counted from the window as its record has it: the scrolls of the
+  // fields above the owner are taken back.
+  at = owner->getInsideInWindow();
+  qrect r{at.v, at.h, at.v, at.h};
+  owner->takeBackScrollsAbove(&r);
+  return qpoint{r.top, r.left};
 }
 
-windowplace::windowplace(tqbobj& object) : mObject(object), mOffset(containedOffset(object)), mBefore(object.rect) {
+// An object with a window of its own moves its window by its rectangle
+// while the notation answers: it stays in its field's parent's coordinates.
+windowplace::windowplace(tqbobj& object)
+    : mObject(object),
+      mOffset((object.flags & tqbobj::kFlagOwnWindow) ? qpoint{} : containedOffset(object)),
+      mBefore(object.rect) {
   moveby(mObject, mOffset, 1);
 }
 

@@ -62,10 +62,13 @@ void forgetContained(const tqfld* window);
 tqbobj* makeContained(tqfld* container, crbtype* record, tqappfile* lib, const subwindowstyle* style = nullptr);
 // The objects of field (a container) follow its window's change of size.
 void floatContained(tqfld* field, HWNDstruct* hwnd, const WNDwindowPosStruct& pos);
-// Where the window of the container an object lies in stands in its
-// window's coordinates (0, 0 for any other object): the object's rectangle
-// is kept in the container's coordinates, its record's in the window's.
+// Where the window of the container an object lies in (an object with a
+// window of its own: its field) stands in its window's coordinates,
+// unscrolled (0, 0 for any other object): the object's rectangle is kept
+// in the container's coordinates, its record's in the window's.
 qpoint containedOffset(const tqbobj& object);
+// Moves the object's rectangle by sign times the offset.
+void moveby(tqbobj& o, const qpoint& by, int32_t sign);
 // Paints the objects of field (a container) into its window.
 void paintContained(tqfld* field, WNDpaintStruct* ps);
 // The objects of a container that lie under point (the container's

@@ -169,13 +169,14 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
   const int16_t resolution = FLDresolutionWord(library);
   if (!keepPosition) {
     qrect r = rect;
-    if (tqfld::isValid(owner) && (flags & kFlagOwnWindow) == 0) {
+    if (tqfld::isValid(owner)) {
       // An object inside a container is kept in the container's window;
-      // its record holds the window's coordinates.
-      const bool contained = dynamic_cast<const tqwfld*>(owner) == nullptr;
+      // its record holds the window's coordinates. One with a window of
+      // its own has the scroll of its field's parent taken back already.
       const qpoint at = bobjarray::containedOffset(*this);
       r.top += at.v, r.bottom += at.v, r.left += at.h, r.right += at.h;
-      if (design || contained) owner->adjChildHwndFormatRect(&r, 0);
+      const bool contained = dynamic_cast<const tqwfld*>(owner) == nullptr;
+      if ((flags & kFlagOwnWindow) == 0 && (design || contained)) owner->adjChildHwndFormatRect(&r, 0);
     }
     if (scaled) scalerect(r, h, v, true);
     GDIscaleRect(&r, static_cast<int16_t>(-resolution));

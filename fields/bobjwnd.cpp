@@ -9,6 +9,7 @@
 #include "core/util/designmove.h"
 #include "fields/tqwfld.h"
 #include "platform/gdi.h"
+#include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
@@ -242,6 +243,9 @@ tqfBobj* tqfBobj::makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, 
   tqbobj* probe = nullptr;
   if (!tqbobj::makeobj(probe, &made, lib, locptype{}, record)) return nullptr;
   std::unique_ptr<tqbobj> object(probe);
+  // Its record's place is in the window's coordinates; inside a container
+  // its window stands in the container's.
+  bobjarray::moveby(*object, bobjarray::containedOffset(*object), -1);
   FLDcreateStruct c;
   c.parent = parent;
   c.insertafter = parent ? parent->lastchild() : nullptr;

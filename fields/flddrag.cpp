@@ -343,7 +343,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         return true;
       case kDragMakeImage:
         if (record && !setDragIcon(hwnd, drag, nullptr) && WNDisValid(drag->sourcewnd))
-          WNDgetWindowRect(drag->sourcewnd, &drag->outline);
+          getScreenRect(drag->sourcewnd, &drag->outline);
         return true;
       case kDragShowImage:
       case kDragHideImage: {
@@ -625,7 +625,7 @@ bool tqfld::dragScroll(const qpoint& screenPoint) {
 bool tqfld::dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint) {
   if (!WNDisValid(hwnd)) return false;
   qrect outer;
-  WNDgetWindowRect(hwnd, &outer);
+  getScreenRect(hwnd, &outer);
   qrect inner = outer;
   sub(hwnd, kDragInnerRect, &inner);
   const int32_t v = screenPoint.v, h = screenPoint.h;
@@ -686,7 +686,7 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
     HWNDstruct* const frame = field->frameHwnd();
     if (!isValid(field) || !WNDisValid(frame)) continue;
     qrect r;
-    WNDgetWindowRect(frame, &r);
+    getScreenRect(frame, &r);
     qpoint tl{r.top + dv, r.left + dh};
     WNDmapWindowPoint(kHWNDscreen, mHwnd, &tl);
     const int32_t height = r.bottom - r.top, width = r.right - r.left;

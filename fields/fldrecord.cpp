@@ -348,6 +348,24 @@ int tqfld::getFormatRect(tqfld* field, crbtype* record, qrect* rect) {
   return 1;
 }
 
+WNDborderStruct tqfld::recordBorder() const {
+  WNDborderStruct border(mBorderKind);
+  border.widthA = border.widthB = border.widthC = kRecordBorderWidth;
+  border.colour = kRecordBorderColour;
+  uchar hairline = 0;
+  uint16_t pattern = 0;
+  penOfLineStyle(mBorderLine, border.pen.width, pattern, hairline, 0);
+  border.pen.pattern = static_cast<int16_t>(pattern);
+  border.pen.colour = mBorderColour;
+  return border;
+}
+
+void tqfld::takeRecordBorder() {
+  if (!haswindow()) return;
+  WNDborderStruct border = recordBorder();
+  WNDsetBorderSpec(frameHwnd(), &border, 1);
+}
+
 bool tqfld::setupFromRecord(crbtype* record, FMTcreateStruct& create) {
   return setupFromRecord(record, create, create.fmtflags & FMTcreateStruct::kRectGiven, &create);
 }
@@ -374,14 +392,7 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
   create.backvalue = mBackValue;
   if (create.parent == nullptr) create.parent = mParent;
   if (create.parentwnd == nullptr && create.parent && create.parent->haswindow()) create.parentwnd = create.parent->hwnd();
-  create.border = WNDborderStruct(mBorderKind);
-  create.border.widthA = create.border.widthB = create.border.widthC = kRecordBorderWidth;
-  create.border.colour = kRecordBorderColour;
-  uchar hairline = 0;
-  uint16_t pattern = 0;
-  penOfLineStyle(mBorderLine, create.border.pen.width, pattern, hairline, 0);
-  create.border.pen.pattern = static_cast<int16_t>(pattern);
-  create.border.pen.colour = mBorderColour;
+  create.border = recordBorder();
   if (!rectGiven && record) {
     qrect r;
     if (getFormatRect(this, record, &r)) doInsetBorderRect(nullptr, &r, &create.border, 1);
@@ -474,9 +485,7 @@ void tqfld::udSaveField(crbtype* record) {
     // scrolls of the fields it is in, up to the window's own, are taken
     // back with its parent's.
     getPlaceInWindow(&r);
-    const tqfld* const window = getWrfmtField(0, 0);
-    for (tqfld* up = mParent; up != nullptr && up != window && window != nullptr; up = up->mParent)
-      if (up->mParent != nullptr) up->mParent->adjChildHwndFormatRect(&r, 0);
+    if (mParent != nullptr) mParent->takeBackScrollsAbove(&r);
     designrect(r, true);
   }
   record->setlong(convrec::kObjLeft, r.left);

@@ -1146,14 +1146,13 @@ void tqfld::getHwndRect(qrect* r) const {
     *r = qrect{0, 0, -1, -1};
     return;
   }
+  getScreenRect(w, r);
+  if (HWNDstruct* parent = WNDgetParent(w)) WNDmapWindowRect(kHWNDscreen, parent, r);
+}
+
+void tqfld::getScreenRect(HWNDstruct* w, qrect* r) {
   WNDgetWindowRect(w, r);
-  if (HWNDstruct* parent = WNDgetParent(w)) {
-    // The window's rectangle is on the desktop.
-    qpoint tl{r->top, r->left};
-    WNDmapWindowPoint(kHWNDdesktop, parent, &tl);
-    const int32_t dv = tl.v - r->top, dh = tl.h - r->left;
-    r->top += dv, r->bottom += dv, r->left += dh, r->right += dh;
-  }
+  WNDmapWindowRect(kHWNDdesktop, kHWNDscreen, r);
 }
 
 HWNDstruct* tqfld::placeWindow() const {
@@ -1173,6 +1172,13 @@ qpoint tqfld::getInsideInWindow() const {
   qpoint at{0, 0};
   if (HWNDstruct* const window = placeWindow()) WNDmapWindowPoint(mHwnd, window, &at);
   return at;
+}
+
+void tqfld::takeBackScrollsAbove(qrect* r) const {
+  const tqfld* const window = const_cast<tqfld*>(this)->getWrfmtField(0, 0);
+  if (window == nullptr) return;
+  for (const tqfld* up = this; up != nullptr && up != window; up = up->mParent)
+    if (up->mParent != nullptr) up->mParent->adjChildHwndFormatRect(r, 0);
 }
 
 void tqfld::getHwndClientRect(qrect* r) const {

@@ -321,7 +321,7 @@ void tqbobj::inval() {
   HWNDstruct* const parent = (flags & kFlagOwnWindow) ? WNDgetParent(w) : nullptr;
   qrect r{};
   if (WNDisValid(parent)) {
-    WNDgetWindowRect(w, &r);
+    tqfld::getScreenRect(w, &r);
     WNDmapWindowRect(kHWNDscreen, parent, &r);
   } else {
     r = area();

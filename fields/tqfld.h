@@ -563,12 +563,20 @@ class tqfld : public WNDprocClass {
 
   // The field window's rectangle in its parent window's coordinates.
   void getHwndRect(qrect* r) const;
+  // A window's rectangle in the screen's coordinates, the ones mouse
+  // points and drawing on the screen use (the window layer gives it on the
+  // desktop, whose origin may differ).
+  static void getScreenRect(HWNDstruct* w, qrect* r);
   // The same in the coordinates of the window of the nearest field above
   // that hosts a class: a field in a container has its place in the window.
   void getPlaceInWindow(qrect* r) const;
   // Where the inside of the field's window (what it paints in, inside its
   // border) begins, in the same coordinates.
   qpoint getInsideInWindow() const;
+  // Takes back from a place in the window the scrolls of the fields above
+  // this one, up to and including the window's: what stands in the window
+  // scrolled becomes the place its record holds.
+  void takeBackScrollsAbove(qrect* r) const;
   // The client rectangle of the frame (or field) window in its parent
   // window's coordinates; for a window with no parent, in its port's,
   // from the window rectangle inset by the window's border.
@@ -916,8 +924,14 @@ class tqfld : public WNDprocClass {
   // record: its rectangle given, or moved by its offset rectangle, and by
   // an enclosing subwindow's offsets at the edges that float.
   bool setupFromRecord(crbtype* record, FMTcreateStruct& create);
+  // Gives the field's window the border its record gave (applyrecord): a
+  // field whose window was made before it took its record.
+  void takeRecordBorder();
 
  private:
+  // The border the record gave: its kind, the pen of its line style and
+  // its colour, with the widths and shadow colour a record's border has.
+  WNDborderStruct recordBorder() const;
   bool setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven, const FMTcreateStruct* fmt);
   // The window of the nearest field above that hosts a class, in whose
   // coordinates places in the window are counted; null when this field or

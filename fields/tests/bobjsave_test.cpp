@@ -21,6 +21,7 @@
 #include "fields/bobjmake.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqwfld.h"
@@ -1049,12 +1050,7 @@ TEST_F(DesignWindow, AGroupMovesWholeOrNotAtAll) {
   EXPECT_EQ(line->object()->rect.left, kLeastPlace) << "no member moved";
   EXPECT_EQ(box->object()->rect.left, kLeastPlace + 30);
 
-  FLDcreateStruct c;
-  c.parent = top;
-  c.insertafter = top->lastchild();
-  c.rect = qrect{5, 5, 15, 15};
-  auto* still = new fixed(&c);
-  ASSERT_TRUE(still->setup(&c));
+  auto* still = fieldtest::makefield<fixed>(top, 0, qrect{5, 5, 15, 15});
   still->setgroupnumber(kGroup);
   ASSERT_TRUE(attrib(*box, kTop, tqfld::kOpGet, 0, result));
   EXPECT_EQ(result.getlong(), 30) << "the group's top is its placed members' least";

@@ -359,12 +359,7 @@ TEST_F(WindowUndo, AStepMovesEveryFieldBack) {
 
 // A field moved into another parent goes back into the one it was in.
 TEST_F(WindowUndo, AMoveIntoAnotherParentIsUndone) {
-  FLDcreateStruct c;
-  c.parent = top;
-  c.insertafter = top->lastchild();
-  c.rect = qrect{10, 150, 109, 289};
-  auto* box = new tqfld(&c);
-  ASSERT_TRUE(box->setup(&c));
+  tqfld* box = field(0, qrect{10, 150, 109, 289});
   tqfld* f = fields[0];
   const qrect was = place(f);
   FLDundoRecord r;

@@ -23,6 +23,7 @@
 #include "fields/tqfedit.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrprops.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -353,6 +354,30 @@ TEST_F(Subwindows, AClassChangeTakesTheClassSizeUnlessTheSizeIsKept) {
     }
     run("close window w1");
   }
+}
+
+// An application that scales its windows gives a subwindow its new
+// class's size scaled to the screen, the room for its border added after.
+TEST_F(Subwindows, AClassChangeTakesTheClassSizeScaledForTheScreen) {
+  {
+    classholder c(fmtref{host.get(), other});
+    ASSERT_TRUE(wrprops::setwbnd(*c.get(), qrect{0, 0, 120, 200}));
+    ASSERT_EQ(host->save(other, nullptr), 0);
+  }
+  qrect screen;
+  GDIgetScreenRect(kScreenWithMenuBar, &screen);
+  const int32_t width = screen.right - screen.left + 1, height = screen.bottom - screen.top + 1;
+  ASSERT_TRUE(width % 2 == 0 && height % 4 == 0) << "factors of 2 and 4 are exact";
+  // Designed for a screen half as wide and a quarter as high.
+  host->setAppWillScale(1);
+  host->setScalingInformation(static_cast<int16_t>(width / 2), static_cast<int16_t>(height / 4));
+  addsub("\"Inner\"");
+  tqfSubwindow* sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+  const int32_t border = sub->styleborder() == 0 ? 0 : 2;
+  EXPECT_EQ(sub->height(), 480 + border + 1);
+  EXPECT_EQ(sub->width(), 400 + border + 1);
 }
 
 // Closing the instance a subwindow shows, or the subwindow's window,

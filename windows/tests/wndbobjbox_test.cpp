@@ -98,6 +98,20 @@ class ContainedObjects : public fieldsfx {
       r->setlong(convrec::kObjBackground, static_cast<int32_t>(colour));
     });
   }
+  // The window class made in the class editor's way by top, on os.
+  void design(tqfWrfmt& top, OSwindow& os) {
+    ASSERT_TRUE(ondesktop(top, os));
+    top.state(2) |= tqfld::kState2Design;
+    top.makefields(classloc(host.get(), win));
+  }
+  // The design field of background object n under top; null when none.
+  static tqfBobj* designfield(tqfld& top, short n) {
+    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
+      auto* wrapper = at->kind() == tqfBobj::kDesignKind ? dynamic_cast<tqfBobj*>(at) : nullptr;
+      if (wrapper != nullptr && wrapper->object()->recordnumber == kFirstBackground + n) return wrapper;
+    }
+    return nullptr;
+  }
   // The colour of a pixel of the window's picture, as 0xBBGGRR.
   static uint32_t pixel(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);
@@ -228,22 +242,19 @@ TEST_F(ContainedObjects, AnInheritedPanelHoldsItsSuperclassesObjects) {
 TEST_F(ContainedObjects, AnObjectsContainerInDesignIsTheClasssField) {
   OSwindow os(qrect{100, 50, 399, 349}, 0);
   tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
-  ASSERT_TRUE(ondesktop(top, os));
-  top.state(2) |= tqfld::kState2Design;
-  top.makefields(classloc(host.get(), win));
+  design(top, os);
   const auto container = [&](short n) -> std::unique_ptr<tqitemref> {
-    for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
-      auto* wrapper = at->kind() == tqfBobj::kDesignKind ? dynamic_cast<tqfBobj*>(at) : nullptr;
-      if (wrapper == nullptr || wrapper->object()->recordnumber != kFirstBackground + n) continue;
-      const locptype loc;
-      valpasstype vp(nullptr, loc, nullptr, 0);
-      fldval result;
-      EXPECT_TRUE(at->udAttrib(nullptr, 473, 0, 0, vp, result));
-      tqitemref* item = result.getliveitem();
-      return std::unique_ptr<tqitemref>(item != nullptr ? item->dup(nullptr) : nullptr);
+    tqfBobj* const at = designfield(top, n);
+    if (at == nullptr) {
+      ADD_FAILURE() << "no design field of object " << n;
+      return nullptr;
     }
-    ADD_FAILURE() << "no design field of object " << n;
-    return nullptr;
+    const locptype loc;
+    valpasstype vp(nullptr, loc, nullptr, 0);
+    fldval result;
+    EXPECT_TRUE(at->udAttrib(nullptr, 473, 0, 0, vp, result));
+    tqitemref* item = result.getliveitem();
+    return std::unique_ptr<tqitemref>(item != nullptr ? item->dup(nullptr) : nullptr);
   };
   const std::unique_ptr<tqitemref> panel = container(1);
   auto* object = dynamic_cast<tqiAppfmtobj*>(panel.get());
@@ -676,6 +687,158 @@ TEST_F(ContainedObjects, AnObjectInABorderedFieldInAContainerStandsAtItsRecordsP
     bool red;
   } corners[] = {{82, 50, true}, {81, 49, false}, {111, 69, true}, {112, 70, false}};
   for (const auto& at : corners) EXPECT_EQ(pixel(s, at.x, at.y) == kRed, at.red) << at.x << "," << at.y;
+}
+
+// The window scrolled: the panel's objects stand off their places by the
+// distance, yet one made then is where it would be unscrolled, and each is
+// saved and answers methods at its record's place.
+TEST_F(ContainedObjects, ObjectsOfAScrolledWindowKeepTheirRecordsPlaces) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  ASSERT_NE(panel, nullptr);
+  constexpr long kLines = 3;
+  WNDsetScrollRange(w->hwnd(), 1, 0, 100, 10, 0);
+  w->scroll(w->hwnd(), kWMvScroll, kSBthumbPosition, kLines, 0);
+  const int32_t off = static_cast<int32_t>(kLines) * w->scrollunit(1);
+  ASSERT_GT(off, 0);
+  qrect place;
+  panel->getPlaceInWindow(&place);
+  ASSERT_EQ(place.top, 30 - off) << "the panel scrolled with the window";
+  shape(3, kPanel, 60, 90, kRed);
+  classholder c(fmtref{host.get(), win});
+  crbtype* record = convrec::definitionrow(c->getfldcrb(static_cast<short>(kFirstBackground + 3), 0), 3,
+                                           convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  tqbobj* made = bobjarray::makeContained(panel, record, host.get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->rect.top, 30) << "in the panel, as unscrolled";
+  EXPECT_EQ(made->rect.left, 70);
+  BOBJarray* inside = bobjarray::contained(panel, false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 2u);
+  const struct {
+    int32_t top, left;
+  } places[] = {{40, 50}, {60, 90}};
+  const std::string group = "$root.$windows.w1.$objs.panel.$bobjs";
+  for (size_t i = 0; i < inside->size(); ++i) {
+    tqbobj& o = *(*inside)[i];
+    short err = 0;
+    crbtype saved(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    o.saveobj(&saved, 0);
+    EXPECT_EQ(saved.getlong(convrec::kObjTop), places[i].top) << i;
+    EXPECT_EQ(saved.getlong(convrec::kObjLeft), places[i].left) << i;
+    const std::string item = group + "." + std::to_string(o.ident);
+    EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(places[i].top)) << i;
+    EXPECT_EQ(run("set s to " + item + ".$left").s, std::to_string(places[i].left)) << i;
+  }
+  // Painted in the panel, so off by the distance scrolled.
+  wndevents::updateWindows();
+  cairo_surface_t* s = w->getwnd()->window()->backbuffer();
+  EXPECT_EQ(pixel(s, 95, 65 - off), kRed);
+  EXPECT_NE(pixel(s, 95, 65 - off - 6), kRed);
+}
+
+// Methods see a field in a container at its place in the container, as
+// its parent has it, while its record keeps its place in the window; the
+// window's scroll changes neither.
+TEST_F(ContainedObjects, AFieldInAContainerAnswersItsPlaceInTheContainer) {
+  addinner();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  tqfld* inner = w->fldfromnum(kWithin);
+  ASSERT_TRUE(panel != nullptr && inner != nullptr && inner->parent() == panel);
+  const qpoint inside = panel->getInsideInWindow();
+  ASSERT_GT(inside.v, 0);
+  const std::string item = "$root.$windows.w1.$objs.panel.$objs.inner";
+  WNDsetScrollRange(w->hwnd(), 1, 0, 100, 10, 0);
+  for (const long lines : {0L, 3L}) {
+    SCOPED_TRACE(lines);
+    w->scroll(w->hwnd(), kWMvScroll, kSBthumbPosition, lines, 0);
+    EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(40 - inside.v));
+    EXPECT_EQ(run("set s to " + item + ".$left").s, std::to_string(80 - inside.h));
+  }
+  // Moved 10 down and 5 right in the container: 10 down and 5 right in
+  // the window, and so in its record.
+  run("do " + item + ".$top.$assign(" + std::to_string(50 - inside.v) + ")");
+  run("do " + item + ".$left.$assign(" + std::to_string(85 - inside.h) + ")");
+  EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(50 - inside.v));
+  const std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  crbtype* record =
+      convrec::definitionrow(saved->getfldcrb(kWithin, 0), kWithin, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjTop), 50);
+  EXPECT_EQ(record->getlong(convrec::kObjLeft), 85);
+}
+
+// A field made by its open window takes the border its record gives: the
+// kind, the pen of the record's line style and its colour.
+TEST_F(ContainedObjects, AFieldTakesItsRecordsBorder) {
+  constexpr short kPlain = 1, kThickLine = 2;
+  constexpr uint32_t kGreen = 0x00FF00;
+  addfield(kWithin, "framed", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 100);
+    r->setlong(convrec::kObjLeft, 20);
+    r->setlong(convrec::kObjHeight, 30);
+    r->setlong(convrec::kObjWidth, 60);
+    r->setlong(convrec::kObj3DKind, kPlain);
+    r->setlong(19, kThickLine);
+    r->setlong(31, static_cast<int32_t>(kGreen));
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* framed = w->fldfromnum(kWithin);
+  ASSERT_TRUE(framed != nullptr && framed->haswindow());
+  WNDborderStruct border;
+  WNDgetBorderSpec(framed->frameHwnd(), &border);
+  EXPECT_EQ(border.style, kPlain);
+  EXPECT_EQ(border.pen.width, kThickLine + 1);
+  EXPECT_EQ(border.pen.colour, kGreen);
+  qrect client, frame;
+  framed->getHwndClientRect(&client);
+  framed->getHwndRect(&frame);
+  EXPECT_GT(client.top, frame.top) << "the border takes room inside the field's window";
+  wndevents::updateWindows();
+  EXPECT_EQ(pixel(w->getwnd()->window()->backbuffer(), 50, 100), kGreen) << "the border drawn";
+}
+
+// In the class editor an object inside the panel is a field of its own
+// in the panel's window, shown at its record's place in the window and
+// saved there, the window scrolled or not.
+TEST_F(ContainedObjects, InDesignAnObjectInAContainerStandsAtItsRecordsPlace) {
+  OSwindow os(qrect{100, 50, 399, 349}, 0);
+  tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
+  design(top, os);
+  tqfBobj* const red = designfield(top, 1);
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(red->parent(), &top) << "the panel's";
+  // The top and left its record is saved with.
+  const auto saved = [red] {
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    EXPECT_EQ(err, 0);
+    red->udSaveField(&record);
+    return std::pair<int32_t, int32_t>{record.getlong(convrec::kObjTop), record.getlong(convrec::kObjLeft)};
+  };
+  WNDsetScrollRange(top.hwnd(), 1, 0, 100, 10, 0);
+  for (const long lines : {0L, 3L}) {
+    SCOPED_TRACE(lines);
+    top.scroll(top.hwnd(), kWMvScroll, kSBthumbPosition, lines, 0);
+    qrect place;
+    red->getPlaceInWindow(&place);
+    EXPECT_EQ(place.top, 40 - lines * top.scrollunit(1));
+    EXPECT_EQ(place.left, 50);
+    EXPECT_EQ(saved(), (std::pair<int32_t, int32_t>{40, 50}));
+  }
+  // Its window moved 10 down in the panel: its record 10 down in the window.
+  qrect frame;
+  red->getHwndRect(&frame);
+  WNDmoveWindow(red->frameHwnd(), frame.left, frame.top + 10, frame.right - frame.left + 1,
+                frame.bottom - frame.top + 1, 1);
+  EXPECT_EQ(saved(), (std::pair<int32_t, int32_t>{50, 50}));
 }
 
 }  // namespace
