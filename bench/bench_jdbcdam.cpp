@@ -77,7 +77,7 @@ constexpr int32_t kRows = 100000;
 constexpr int32_t kBatchRows = 1000;
 constexpr int kInsertRounds = 5;
 constexpr int kFetchRounds = 15;
-constexpr int kWarmBatches = 8;
+constexpr int kWarmBatches = 40;
 // The virtual machine's heap, the same at its start as at its largest.
 constexpr const char* kFixedHeap = "-Xms768m -Xmx768m";
 constexpr const char* kInsert = "INSERT INTO zj_bench (a,b) VALUES (@[#1],@[#S1])";
@@ -285,8 +285,11 @@ void Fetch(benchmark::State& state, server& (*which)()) {
   if (!s.ready || !s.fill()) return state.SkipWithError("setup failed");
   // Both sides' Java code (the module's object, the plain class, the
   // driver's reading of rows) is compiled by the virtual machine over the
-  // first batches: a few untimed batches each, turn about, so that the
-  // rounds time both sides' steady work rather than the compiler's.
+  // first batches: untimed batches each, turn about, so that the rounds
+  // time both sides' steady work rather than the compiler's. Code run once
+  // a block or once a batch reaches the optimising compiler only after
+  // tens of batches, and on one core the compiler's work lands in
+  // whichever side's batch is running: hence the many.
   for (int i = 0; i < kWarmBatches; ++i)
     if (!s.fetchdam() || !s.fetchplain()) return state.SkipWithError("a warm-up batch failed");
   benchpair::alternate(

@@ -37,6 +37,10 @@ public class JdbcDamObj {
   }
 
   private Connection conn;
+  // The connection's driver hands a text column's value as its UTF-8
+  // bytes (getBytes): set for the drivers known to, whose connections
+  // always carry text in UTF-8; others are read as Strings.
+  private boolean textAsBytes = false;
   private final HashMap<Integer, Stmt> statements = new HashMap<>();
   private int nextId = kFirstStatement;
   private int errorCode = 0;
@@ -77,12 +81,18 @@ public class JdbcDamObj {
       if (user != null && !user.isEmpty()) p.setProperty("user", user);
       if (password != null && !password.isEmpty()) p.setProperty("password", password);
       conn = DriverManager.getConnection(url, p);
+      textAsBytes = givesUtf8Bytes(conn);
       return true;
     } catch (Throwable e) {
       fail(e);
       conn = null;
       return false;
     }
+  }
+
+  private static boolean givesUtf8Bytes(Connection c) {
+    String name = c.getClass().getName();
+    return name.startsWith("org.mariadb.jdbc.") || name.startsWith("org.postgresql.");
   }
 
   public boolean jdbcDisconnect() {
@@ -424,7 +434,7 @@ public class JdbcDamObj {
       if (s.results == null) throw new SQLException("statement " + id + " has no results");
       int cols = s.types.length;
       int max = Math.max(rows, 1);
-      Block.Column[] out = columnsFor(s, max);
+      Block.Column[] out = columnsFor(s, max, textAsBytes);
       int n = 0;
       ResultSet rs = s.results;
       while (n < max && rs.next()) {
@@ -440,13 +450,13 @@ public class JdbcDamObj {
 
   // The statement's columns for a block of up to rows rows, emptied: those
   // of its last block when the result's types are theirs.
-  private static Block.Column[] columnsFor(Stmt s, int rows) {
+  private static Block.Column[] columnsFor(Stmt s, int rows, boolean textAsBytes) {
     Block.Column[] out = s.columns;
     boolean same = out != null && out.length == s.types.length;
     for (int c = 0; same && c < out.length; ++c) same = out[c].type == s.types[c];
     if (!same) {
       out = new Block.Column[s.types.length];
-      for (int c = 0; c < out.length; ++c) out[c] = new Block.Column(s.types[c]);
+      for (int c = 0; c < out.length; ++c) out[c] = new Block.Column(s.types[c], textAsBytes);
       s.columns = out;
     }
     for (Block.Column c : out) c.reset(rows);
@@ -560,14 +570,18 @@ public class JdbcDamObj {
       final byte kind;
       final int dateKind;
       final Buf nulls, lengths, data;
+      final boolean utf8;  // a text column read as its UTF-8 bytes
       private java.util.Calendar cal;  // made at the column's first date
-      Object[] objects;         // the values, for a column of text or of mixed values
+      // The values, for a column of text or of mixed values; while a text
+      // column read as bytes is ASCII, each row's bytes.
+      Object[] objects;
       boolean wide = false;     // a text beyond ASCII was read
       int count = 0;
 
-      Column(int type) {
+      Column(int type, boolean textAsBytes) {
         this.type = type;
         kind = kindOf(type);
+        utf8 = textAsBytes && kind == kText && type != Types.CLOB && type != Types.NCLOB;
         dateKind = type == Types.DATE ? kDateOnly : type == Types.TIME ? kTimeOnly : kDateTime;
         nulls = new Buf(0);
         lengths = kind == kText || kind == kBytes ? new Buf(0) : null;
@@ -633,6 +647,10 @@ public class JdbcDamObj {
             break;
           }
           case kText: {
+            if (utf8) {
+              utf8Text(rs.getBytes(c));
+              break;
+            }
             String v = rs.getString(c);
             objects[count] = v;
             asciiText(v);
@@ -679,6 +697,33 @@ public class JdbcDamObj {
           b[at + i] = (byte) ch;
         }
         data.len = at + n;
+      }
+
+      // A text of column kind S as its UTF-8 bytes, written in while they
+      // are ASCII. At the first that is not, the rows so far become Strings
+      // for the column's objects, and so do those after.
+      private void utf8Text(byte[] v) {
+        nulls.put(v == null ? 1 : 0);
+        lengths.putInt(v == null ? 0 : v.length);
+        if (v == null) return;
+        if (!wide && isAscii(v)) {
+          objects[count] = v;
+          data.putBytes(v);
+          return;
+        }
+        if (!wide) {
+          wide = true;
+          for (int r = 0; r < count; ++r)
+            if (objects[r] != null)
+              objects[r] = new String((byte[]) objects[r], java.nio.charset.StandardCharsets.US_ASCII);
+        }
+        objects[count] = new String(v, java.nio.charset.StandardCharsets.UTF_8);
+      }
+
+      private static boolean isAscii(byte[] v) {
+        for (byte b : v)
+          if (b < 0) return false;
+        return true;
       }
 
       private void present(ResultSet rs) throws SQLException { nulls.put(rs.wasNull() ? 1 : 0); }
