@@ -36,10 +36,6 @@
 namespace {
 constexpr uchar kState6OneBefore = 0x40;
 
-// The events the current field's checks send.
-constexpr int32_t kEvToTop = 1;
-constexpr int32_t kEvBefore = 3;
-
 // A focus change under way (its notifications may call back).
 bool gInSetFocusField = false;
 
@@ -512,7 +508,9 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
       // becomes the active one.
       if (topfield->kind() != tqwnd::kToolTip) gnumsvc().testdesktopmode(topfield->desktopmask());
       topfield->checkToTop();
-      doFieldEdwc(kEvToTop, topfield, nullptr);
+      const bool first = !(top->stateFlags & tqwnd::kStateHadToTop);
+      top->stateFlags |= tqwnd::kStateHadToTop;
+      doFirstEdwc(kEvToTop, topfield, first);
     }
     return 1;
   }
@@ -525,8 +523,9 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     // its methods only for the first of them.
     const bool runs = !(grouped && user->uniqueid() == smLastUserBeforeUnq);
     smLastUserBeforeUnq = grouped ? user->uniqueid() : 0;
+    const bool first = !(now->state(2) & kState2HadBefore);
     now->state(2) |= kState2HadBefore;
-    if (runs) doFieldEdwc(kEvBefore, now, nullptr);
+    if (runs) doFirstEdwc(kEvBefore, now, first);
     return 1;
   }
   return result;
