@@ -659,6 +659,8 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       } else if (tqfld* up = mParent; up && up->haswindow() && (WNDgetWindowLong(up->hwnd(), -16) & style)) {
         WNDsendMessage(up->hwnd(), bar, code, lParam);
       }
+      // The keys stay with the top window.
+      if (tqwnd* top = tqwnd::topWindow()) top->setfocus();
       return 1;
     }
     case kMsgEnabled:

@@ -321,8 +321,12 @@ void tqfld::setFocusField(tqfld* field) {
     if (old->mParent) old->mParent->focusFieldChanged(old, 0);
   }
   if (smFocusField && smFocusField->mParent) smFocusField->mParent->focusFieldChanged(smFocusField, 1);
-  // A parent told may have taken the focus away again.
-  if (smFocusField) smFocusField->setFocus();
+  // A parent told may have taken the focus away again. The window of the
+  // field takes the keys.
+  if (smFocusField) {
+    smFocusField->setFocus();
+    if (tqwnd* w = tqwfld::windowOf(smFocusField)) w->setfocus();
+  }
   gInSetFocusField = false;
 }
 

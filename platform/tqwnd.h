@@ -186,6 +186,13 @@ class tqwnd {
   // (else: the back of its group).
   void toback(tqwnd* w);
 
+  // --- the keyboard focus ---
+  // The window takes the keys: it becomes the focus window and its
+  // platform window asks for the keyboard focus.
+  void setfocus();
+  // The window that took the keys last, while it lives (null: none).
+  static tqwnd* focusWindow();
+
   // --- activation ---
   // The front document window is active with every document window that
   // shares its group field; palettes, toolbars and pop-ups are always

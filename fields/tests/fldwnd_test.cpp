@@ -1615,6 +1615,29 @@ TEST_F(FieldWindow, ChangesOfADesignedFieldPlaceTheKnobsAnew) {
   delete box;
 }
 
+// The field that takes the focus gives the keys to its window, and the
+// wheel turned over a field gives them back to the top window.
+TEST_F(FieldWindow, TheFocusFieldAndTheWheelGiveTheKeysToTheTopWindow) {
+  tqfld::setFocusField(nullptr);
+  wnd->tofront(1, 1);
+  ASSERT_TRUE(wnd->window()->visible());
+  const int32_t asked = wnd->window()->focusrequests();
+  tqfld::setFocusField(second);
+  EXPECT_EQ(tqwnd::focusWindow(), wnd);
+  EXPECT_EQ(wnd->window()->focusrequests(), asked + 1) << "the platform window asked for the keys";
+  // Another window (behind, hidden) takes the keys for a time.
+  auto* other = new tqwnd(nullptr, qrect{0, 0, 50, 50}, 0, 1);
+  other->setfocus();
+  ASSERT_EQ(tqwnd::focusWindow(), other);
+  EXPECT_EQ(other->window()->focusrequests(), 0) << "a hidden window asks for nothing";
+  ASSERT_EQ(tqwnd::topWindow(), wnd);
+  WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
+  EXPECT_EQ(tqwnd::focusWindow(), wnd);
+  EXPECT_EQ(wnd->window()->focusrequests(), asked + 2);
+  delete other;
+  EXPECT_EQ(tqwnd::focusWindow(), wnd);
+}
+
 TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   FLDcreateStruct c = at(9, qrect{0, 0, 99, 49});
   c.style = kWSfield | kWSvScroll;
