@@ -205,11 +205,12 @@ void tqfld::makeComponent(FLDcreateStruct& c, HWNDstruct* parentwnd, uint32_t ex
     mHwnd = WNDaddWindowComponent(parentwnd, id, c.style, exstyle, this, thickness, &c.border);
   }
   if (mHwnd != nullptr) return;
-  // It falls back to an ordinary window, and says so.
+  // It falls back to an ordinary window, and says so in the message
+  // window (without waiting for the user).
   str255 text;
   rstr(kMsgNoComponent, text);
   text.insertstr(str255(std::to_string(mNumber).c_str(), kCsetNative));
-  okText(kMsgNoComponent, text);
+  messText(kMsgNoComponent, text, 0);
 }
 
 bool tqfld::setup(FLDcreateStruct* create) {

@@ -856,10 +856,11 @@ TEST_F(FieldWindow, AKeyNoFieldTakesGoesToTheMenuBar) {
 // A window component has the rectangle asked for in a window instance (a
 // flat one takes the component's own thickness); elsewhere only its
 // thickness, the rectangle's height or, for a flat one, its width. One that
-// cannot be made is said so and the field has an ordinary window.
+// cannot be made is said so in the message window, and the field has an
+// ordinary window.
 TEST_F(FieldWindow, AComponentWindowTakesItsThicknessOutsideAWindowInstance) {
   struct teller : appservice {
-    void oktext(int32_t message, const strxxx& text) override {
+    void messtext(int32_t message, const strxxx& text, uchar) override {
       told.push_back(message);
       said = std::string(reinterpret_cast<const char*>(text.chars()), text.len());
     }
