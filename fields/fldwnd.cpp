@@ -888,12 +888,18 @@ void tqfld::designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
   qrect screen = r;
   WNDmapWindowRect(parent, kHWNDscreen, &screen);
   addDesignOutline(move, screen);
-  // The outline is drawn inverting in the window field's window, so that
-  // drawing it again takes it away.
-  tqwfld* const top = getWrfmtField();
-  if (dc == nullptr || top == nullptr || !top->haswindow()) return;
-  WNDmapWindowRect(parent, top->hwnd(), &r);
+  // The outline is drawn inverting, so that drawing it again takes it
+  // away.
+  HWNDstruct* const into = designOutlineWindow(move);
+  if (dc == nullptr || into == nullptr) return;
+  WNDmapWindowRect(parent, into, &r);
   GDIdrawFocusRect(dc, &r);
+}
+
+HWNDstruct* tqfld::designOutlineWindow(const DSGNmoveSizeInfoStruct& move) {
+  auto* const given = static_cast<tqwfld*>(move.top);
+  tqwfld* const top = isValid(given) ? given : getWrfmtField();
+  return top && top->haswindow() ? top->hwnd() : nullptr;
 }
 
 // ---------------------------------------------------------------- painting

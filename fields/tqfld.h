@@ -601,6 +601,11 @@ class tqfld : public WNDprocClass {
   // have after the move is drawn into dc (the window field's window; null:
   // not drawn) and added to the move's outline union.
   void designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc);
+  // The window a design outline of move is drawn in: that of the move's
+  // top field, whose window the drawing context was started on (a field of
+  // a subwindow draws there too); without one, the window field's. Null
+  // when that has no window.
+  HWNDstruct* designOutlineWindow(const DSGNmoveSizeInfoStruct& move);
   // Design code 36: the top field shows what the mode names on its
   // rulers. 1.
   uint32_t designRulers(unsigned long mode, unsigned long what);
