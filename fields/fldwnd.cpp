@@ -58,7 +58,6 @@ constexpr unsigned kMsgComponentsOnly = 1064;
 constexpr unsigned kMsgEraseDetails = 0x7001;
 constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned kMsgContextMenu = 1036;
-constexpr unsigned kMsgHelp = 1045;
 constexpr unsigned long kDesignSnap = 19, kDesignAdjustRect = 26;
 constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
 constexpr int32_t kEvScrollTip = 73;
@@ -629,7 +628,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgContextMenu:
       if (lParam == 0) return kCtxNone;
       return static_cast<uint32_t>(contextMenuRequest(*reinterpret_cast<FLDcontextMenuRequest*>(lParam)));
-    case kMsgHelp:
+    case kMsgHelpRequest:
       return static_cast<uint32_t>(helpRequest(hwnd, wParam, reinterpret_cast<hlpContextInfo*>(lParam)));
     case kWMposChanged: {
       if (haswindow() && mParent && mParent->haswindow())

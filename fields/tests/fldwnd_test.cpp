@@ -149,6 +149,32 @@ class recorder : public edwcservice {
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
 
+// A window's top field noting the help texts it is asked to show.
+class helptop : public tqwfld {
+ public:
+  helptop() : tqwfld(700) {}
+  intptr_t helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContextInfo* info) override {
+    if (question == kHelpShowText && info != nullptr) shown.emplace_back(info->text[0].view());
+    return tqwfld::helpRequest(hwnd, question, info);
+  }
+  std::vector<std::string> shown;
+};
+
+class HelpTop : public fieldtest::fieldwindowfx<helptop> {
+ protected:
+  void SetUp() override { makewindow(new helptop, 100, 60); }
+  void TearDown() override { dropwindow(); }
+};
+
+// When a context menu ends, a window's top field asks itself to show an
+// empty help text, which takes away what the menu's help showed.
+TEST_F(HelpTop, AContextMenusEndShowsAnEmptyHelpText) {
+  WNDsendMessage(top->hwnd(), tqfld::kMsgHelpRequest, tqfld::kHelpMenuStarts, 0);
+  EXPECT_TRUE(top->shown.empty()) << "a menu's start shows nothing";
+  EXPECT_EQ(WNDsendMessage(top->hwnd(), tqfld::kMsgHelpRequest, tqfld::kHelpMenuEnded, 0), 1u);
+  EXPECT_EQ(top->shown, std::vector<std::string>{""});
+}
+
 class FieldWindow : public fieldtest::fieldwindowfx<tqwfld> {
  protected:
   static constexpr int32_t kWidth = 200, kHeight = 90;
