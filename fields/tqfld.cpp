@@ -497,9 +497,11 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     }
   }
   if (newdocument) smLastWatopWnd = top->waunq;
-  // The focus follows the current field.
-  if (checkVisible && smFocusField != smCurField) {
-    setFocusField(smCurField);
+  // The focus follows the current field, but no field has it while a
+  // window of another program is on top (this one is in the background).
+  tqfld* const focus = tqwnd::inback() ? nullptr : smCurField;
+  if (checkVisible && smFocusField != focus) {
+    setFocusField(focus);
     result = 1;
   }
   if (!sendEvents) return result;

@@ -609,6 +609,27 @@ TEST(CurrentField, TheFirstToTopAndBeforeEventsAreNumberOne) {
   setedwcservice(wasevents);
 }
 
+// While a window of another program is on top no field has the focus;
+// the current field stays, and takes the focus again when the program
+// comes back to the front.
+TEST(CurrentField, NoFieldHasTheFocusWhileTheProgramIsInTheBackground) {
+  tqwnd* w = nullptr;
+  tqwfld* top = frontinstance(w);
+  tqfld* f = child(top, 1, nullptr);
+  tqfld::checkCurField(1, 0, 0);
+  ASSERT_EQ(tqfld::smCurField, f);
+  ASSERT_EQ(tqfld::smFocusField, f);
+  tqwnd::appDeactivate();
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
+  EXPECT_EQ(tqfld::smFocusField, nullptr);
+  EXPECT_EQ(tqfld::smCurField, f);
+  tqwnd::appActivate();
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
+  EXPECT_EQ(tqfld::smFocusField, f);
+  delete top;
+  delete w;
+}
+
 // The Edit menu's commands go to the current field (or the field given);
 // no field kind built takes them, which is said rather than passed over.
 TEST(CurrentField, EditCommandsNeedAFieldThatPerformsThem) {
