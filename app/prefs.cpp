@@ -13,13 +13,17 @@
 #include "platform/ostext.h"
 
 void mess(short code, uchar beep) {
-  (void)beep;
   // Message 101 is the last error's own text, which names what failed.
   str255 text;
   if (code == 101 && !errstring.empty())
     text.set(errstring);
   else
     rstr(code, text);
+  mess(text, code, beep);
+}
+
+void mess(const strxxx& text, short code, uchar beep) {
+  (void)beep;
   std::fprintf(stderr, "zemra: %s (%d)\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), code);
 }
 

@@ -71,6 +71,8 @@ class CFGzemraPrefs {
 // message window, the message (the code's text and the code) goes to the
 // standard error stream. beep is not used there.
 void mess(short code, uchar beep);
+// The same with a text already made from message code (its places filled).
+void mess(const strxxx& text, short code, uchar beep);
 // The same for an error of one file (a library that did not open): the
 // file's path comes first, so that of several files the one is known. The
 // path is in the platform's character set, or in the second form already

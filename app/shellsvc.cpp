@@ -29,6 +29,9 @@ class shellservice final : public appservice {
   // Until the program has its message window a message goes to the
   // standard error stream.
   void oktext(int32_t, const strxxx& text) override { askmessage(0, str255(), text); }
+  void messtext(int32_t message, const strxxx& text, uchar beep) override {
+    mess(text, static_cast<short>(message), beep);
+  }
   bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar, uchar) override {
     return askmessage(kind, title, text);
   }

@@ -126,15 +126,15 @@ void tqfBobj::designOutline(DSGNmoveSizeInfoStruct& move, qrect r, HDCstruct* dc
   qrect screen = normal;
   WNDmapWindowRect(from, kHWNDscreen, &screen);
   addDesignOutline(move, screen);
-  tqwfld* const top = getWrfmtField();
-  if (dc == nullptr || top == nullptr || !top->haswindow()) return;
+  HWNDstruct* const into = designOutlineWindow(move);
+  if (dc == nullptr || into == nullptr) return;
   if (mObject->kind != tqbobj::kLine) {
-    WNDmapWindowRect(from, top->hwnd(), &normal);
+    WNDmapWindowRect(from, into, &normal);
     GDIdrawFocusRect(dc, &normal);
     return;
   }
   // The line from end to end as it would lie.
-  WNDmapWindowRect(from, top->hwnd(), &r);
+  WNDmapWindowRect(from, into, &r);
   HPENstruct* const pen = GDIcreatePen(1, kRubberBandColour, kRubberBandPattern);
   HPENstruct* const oldPen = GDIselectObject(dc, pen);
   const int32_t oldMode = GDIsetDrawingMode(dc, kModePatXor);

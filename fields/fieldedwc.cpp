@@ -2,6 +2,9 @@
 
 #include "fields/fieldedwc.h"
 
+#include <cassert>
+#include <utility>
+
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/edvars.h"
@@ -18,7 +21,7 @@ int32_t gLeavingWraps = 0;
 FLDoldedwcfn gOldedwc = nullptr;
 }  // namespace
 
-void FLDsetoldedwc(FLDoldedwcfn fn) { gOldedwc = fn; }
+FLDoldedwcfn FLDsetoldedwc(FLDoldedwcfn fn) { return std::exchange(gOldedwc, fn); }
 
 bool FLDqueueoldedwc(edvarstype& vars) {
   bool changed = false;
@@ -50,8 +53,9 @@ uchar leaveField(tqfld* field, const qkey* key, int32_t wrapped) {
 
 namespace {
 // Runs the wait command made for the event with its parameters added
-// (key: the event's; wrapped: the code an after event wraps).
-uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped);
+// (key: the event's; wrapped: the code an after event wraps; number: the
+// event's own number, 1 for a first to-top or before-field event).
+uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped, int32_t number = 0);
 // The code an after event's parameters say it wraps (0: none).
 int32_t wrappedparm(short number, fldval* value) {
   return number == kParmWrapped && value ? value->getlong() - kEventConstantBase : 0;
@@ -84,18 +88,18 @@ namespace {
 // Whether the old-style handling prepares event's variables: an event
 // below kOldedwcCodes of a library whose option for it is on, and what
 // the window layer says.
-bool oldstyle(tqcEdwc* event, const qkey* key, int32_t wrapped) {
+bool oldstyle(tqcEdwc* event, const qkey* key, int32_t wrapped, int32_t number) {
   tqfld* const field = event->getField();
   if (gOldedwc == nullptr || field == nullptr || event->code >= kOldedwcCodes) return false;
   const tqappfile* const lib = field->getApp();
   if (lib == nullptr || !lib->oldedwcevents()) return false;
-  tqcFldCarry source(event->code, field, key, 0);
+  tqcFldCarry source(event->code, field, key, number);
   source.wrapped = wrapped;
   return gOldedwc(field, source, *event->getEdvars());
 }
 
-uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped) {
-  const bool test = oldstyle(event, key, wrapped);
+uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped, int32_t number) {
+  const bool test = oldstyle(event, key, wrapped, number);
   uchar contained = 0;
   int32_t errcode = 0;
   str255 errtext;
@@ -126,6 +130,12 @@ uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped)
   return goes;
 }
 }  // namespace
+
+uchar doFirstEdwc(int32_t code, tqfld* field, bool first) {
+  assert(code == kEvToTop || code == kEvBefore);
+  if (noedwc::active()) return 1;
+  return runedwc(new tqcEdwc(code, field, nullptr, nullptr), nullptr, field, 0, first ? 1 : 0);
+}
 
 uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber,
                   fldval* firstValue, short secondNumber, fldval* secondValue, short thirdNumber, fldval* thirdValue) {

@@ -41,7 +41,8 @@ class noedwc {
 // It runs for events below kOldedwcCodes of the libraries whose option for
 // it is on.
 using FLDoldedwcfn = bool (*)(tqfld* field, const tqcFld& event, edvarstype& vars);
-void FLDsetoldedwc(FLDoldedwcfn fn);
+// (Gives back the handling set before.)
+FLDoldedwcfn FLDsetoldedwc(FLDoldedwcfn fn);
 inline constexpr int32_t kOldedwcCodes = 50;
 // Acts once on what an old-style method left in vars (testoldedwc): a
 // changed completion queues the event it stands for on the global stack
@@ -95,6 +96,10 @@ uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen,
 uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber = 0,
                    fldval* firstValue = nullptr, short secondNumber = 0, fldval* secondValue = nullptr,
                    short thirdNumber = 0, fldval* thirdValue = nullptr);
+// The to-top (1) or before-field (3) event of field with no parameters,
+// keeping its window open; first: the first of its kind that the window
+// or the field has had, the number its old-style completion reads.
+uchar doFirstEdwc(int32_t code, tqfld* field, bool first);
 // The same, keeping the field's own window open.
 inline uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber = 0,
                          fldval* firstValue = nullptr, short secondNumber = 0, fldval* secondValue = nullptr,

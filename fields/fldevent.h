@@ -21,6 +21,10 @@ class tqwfld;
 class tqwnd;
 class WNDmultiKey;
 
+// The to-top event of a window's top field and the before-field event of
+// a field becoming current.
+inline constexpr int32_t kEvToTop = 1;
+inline constexpr int32_t kEvBefore = 3;
 // The after event: the field losing the current status is told (its
 // parameter the event that made it leave).
 inline constexpr int32_t kEvAfter = 4;

@@ -33,7 +33,7 @@
 namespace {
 
 // The codes the loop itself acts on.
-constexpr int32_t kEvToTop = 1, kEvBefore = 3, kEvClick = 5, kEvDoubleChoice = 6;
+constexpr int32_t kEvClick = 5, kEvDoubleChoice = 6;
 constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvTab = 26, kEvBackTab = 27;
 constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30, kEvStandardMenu = 31;
 constexpr int32_t kEvSentCommand = 37, kEvWindowDeactivated = 42, kEvGoCurrent = 108, kEvPress = 110;

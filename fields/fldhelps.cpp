@@ -45,11 +45,6 @@ serviceslot<fldmenuservice> gMenuSlot;
 constexpr unsigned long kTipFill = 1, kTipAsk = 2;
 // A tip shows this far below and right of the point it was asked at.
 constexpr int32_t kTipOffset = 12;
-// The help request's question for a field's help context.
-constexpr unsigned long kHelpContext = 5;
-// The window field's questions when a context menu starts and ends.
-constexpr unsigned kMsgHelpRequest = 1045;
-constexpr unsigned long kContextMenuStarts = 3, kContextMenuEnds = 2;
 // The context menu request.
 constexpr unsigned kMsgContextMenu = 1036;
 // A context menu of two names: the second is meant with this flag.
@@ -248,7 +243,7 @@ uchar tqfld::doContextMenu(HWNDstruct* hwnd, const qpoint& point, uchar mayRunMe
   auto tellTop = [&](unsigned long question) {
     if (top && isValid(top) && top->haswindow()) WNDsendMessage(top->hwnd(), kMsgHelpRequest, question, 0);
   };
-  tellTop(kContextMenuStarts);
+  tellTop(kHelpMenuStarts);
   void* menu = nullptr;
   bool shown = false, gave = false;
   for (tqfld* f = this; f;) {
@@ -304,7 +299,7 @@ uchar tqfld::doContextMenu(HWNDstruct* hwnd, const qpoint& point, uchar mayRunMe
   }
   if (menu) fldmenusvc().close(menu);
   if (!alive()) return 0;
-  tellTop(kContextMenuEnds);
+  tellTop(kHelpMenuEnded);
   return gave && shown ? 1 : 0;
 }
 

@@ -58,7 +58,6 @@ constexpr unsigned kMsgComponentsOnly = 1064;
 constexpr unsigned kMsgEraseDetails = 0x7001;
 constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned kMsgContextMenu = 1036;
-constexpr unsigned kMsgHelp = 1045;
 constexpr unsigned long kDesignSnap = 19, kDesignAdjustRect = 26;
 constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
 constexpr int32_t kEvScrollTip = 73;
@@ -205,11 +204,12 @@ void tqfld::makeComponent(FLDcreateStruct& c, HWNDstruct* parentwnd, uint32_t ex
     mHwnd = WNDaddWindowComponent(parentwnd, id, c.style, exstyle, this, thickness, &c.border);
   }
   if (mHwnd != nullptr) return;
-  // It falls back to an ordinary window, and says so.
+  // It falls back to an ordinary window, and says so in the message
+  // window (without waiting for the user).
   str255 text;
   rstr(kMsgNoComponent, text);
   text.insertstr(str255(std::to_string(mNumber).c_str(), kCsetNative));
-  okText(kMsgNoComponent, text);
+  messText(kMsgNoComponent, text, 0);
 }
 
 bool tqfld::setup(FLDcreateStruct* create) {
@@ -628,7 +628,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgContextMenu:
       if (lParam == 0) return kCtxNone;
       return static_cast<uint32_t>(contextMenuRequest(*reinterpret_cast<FLDcontextMenuRequest*>(lParam)));
-    case kMsgHelp:
+    case kMsgHelpRequest:
       return static_cast<uint32_t>(helpRequest(hwnd, wParam, reinterpret_cast<hlpContextInfo*>(lParam)));
     case kWMposChanged: {
       if (haswindow() && mParent && mParent->haswindow())
@@ -659,6 +659,8 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       } else if (tqfld* up = mParent; up && up->haswindow() && (WNDgetWindowLong(up->hwnd(), -16) & style)) {
         WNDsendMessage(up->hwnd(), bar, code, lParam);
       }
+      // The keys stay with the top window.
+      if (tqwnd* top = tqwnd::topWindow()) top->setfocus();
       return 1;
     }
     case kMsgEnabled:
@@ -885,12 +887,18 @@ void tqfld::designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
   qrect screen = r;
   WNDmapWindowRect(parent, kHWNDscreen, &screen);
   addDesignOutline(move, screen);
-  // The outline is drawn inverting in the window field's window, so that
-  // drawing it again takes it away.
-  tqwfld* const top = getWrfmtField();
-  if (dc == nullptr || top == nullptr || !top->haswindow()) return;
-  WNDmapWindowRect(parent, top->hwnd(), &r);
+  // The outline is drawn inverting, so that drawing it again takes it
+  // away.
+  HWNDstruct* const into = designOutlineWindow(move);
+  if (dc == nullptr || into == nullptr) return;
+  WNDmapWindowRect(parent, into, &r);
   GDIdrawFocusRect(dc, &r);
+}
+
+HWNDstruct* tqfld::designOutlineWindow(const DSGNmoveSizeInfoStruct& move) {
+  auto* const given = static_cast<tqwfld*>(move.top);
+  tqwfld* const top = isValid(given) ? given : getWrfmtField();
+  return top && top->haswindow() ? top->hwnd() : nullptr;
 }
 
 // ---------------------------------------------------------------- painting

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kEvToTop = 1, kEvBefore = 3, kEvClick = 10, kEvWndClickOld = 7,
+constexpr int32_t kEvClick = 10, kEvWndClickOld = 7,
                   kEvMakeCurrent = 114, kEvStandardMenu = 31, kEvStandardCommand = 115, kEvWrapsFirst = 121,
                   kEvWrapsSecond = 122;
 constexpr int32_t kRadioKind = 1034, kSubwindowKind = 1051;

@@ -36,10 +36,6 @@
 namespace {
 constexpr uchar kState6OneBefore = 0x40;
 
-// The events the current field's checks send.
-constexpr int32_t kEvToTop = 1;
-constexpr int32_t kEvBefore = 3;
-
 // A focus change under way (its notifications may call back).
 bool gInSetFocusField = false;
 
@@ -325,8 +321,12 @@ void tqfld::setFocusField(tqfld* field) {
     if (old->mParent) old->mParent->focusFieldChanged(old, 0);
   }
   if (smFocusField && smFocusField->mParent) smFocusField->mParent->focusFieldChanged(smFocusField, 1);
-  // A parent told may have taken the focus away again.
-  if (smFocusField) smFocusField->setFocus();
+  // A parent told may have taken the focus away again. The window of the
+  // field takes the keys.
+  if (smFocusField) {
+    smFocusField->setFocus();
+    if (tqwnd* w = tqwfld::windowOf(smFocusField)) w->setfocus();
+  }
   gInSetFocusField = false;
 }
 
@@ -497,9 +497,11 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     }
   }
   if (newdocument) smLastWatopWnd = top->waunq;
-  // The focus follows the current field.
-  if (checkVisible && smFocusField != smCurField) {
-    setFocusField(smCurField);
+  // The focus follows the current field, but no field has it while a
+  // window of another program is on top (this one is in the background).
+  tqfld* const focus = tqwnd::inback() ? nullptr : smCurField;
+  if (checkVisible && smFocusField != focus) {
+    setFocusField(focus);
     result = 1;
   }
   if (!sendEvents) return result;
@@ -512,7 +514,9 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
       // becomes the active one.
       if (topfield->kind() != tqwnd::kToolTip) gnumsvc().testdesktopmode(topfield->desktopmask());
       topfield->checkToTop();
-      doFieldEdwc(kEvToTop, topfield, nullptr);
+      const bool first = !(top->stateFlags & tqwnd::kStateHadToTop);
+      top->stateFlags |= tqwnd::kStateHadToTop;
+      doFirstEdwc(kEvToTop, topfield, first);
     }
     return 1;
   }
@@ -525,8 +529,9 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     // its methods only for the first of them.
     const bool runs = !(grouped && user->uniqueid() == smLastUserBeforeUnq);
     smLastUserBeforeUnq = grouped ? user->uniqueid() : 0;
+    const bool first = !(now->state(2) & kState2HadBefore);
     now->state(2) |= kState2HadBefore;
-    if (runs) doFieldEdwc(kEvBefore, now, nullptr);
+    if (runs) doFirstEdwc(kEvBefore, now, first);
     return 1;
   }
   return result;

@@ -432,6 +432,11 @@ class tqfld : public WNDprocClass {
   // the notation item of the field in lParam (wParam 0), made for the
   // caller into the tqitemref* that extra points to (null: none).
   static constexpr unsigned kMsgFieldItem = 1044;
+  // A help request (a help context record in the second parameter): 1
+  // show a help text, 2 a context menu ended, 3 one starts, 5 the help
+  // context.
+  static constexpr unsigned kMsgHelpRequest = 1045;
+  static constexpr unsigned long kHelpShowText = 1, kHelpMenuEnded = 2, kHelpMenuStarts = 3, kHelpContext = 5;
   // Sends standard message code to every field of every open window, front
   // to back, each window's top field before the fields below it.
   static void stdMessAll(int32_t code, intptr_t wParam, intptr_t lParam);
@@ -609,6 +614,11 @@ class tqfld : public WNDprocClass {
   // have after the move is drawn into dc (the window field's window; null:
   // not drawn) and added to the move's outline union.
   void designFeedback(DSGNmoveSizeInfoStruct& move, HDCstruct* dc);
+  // The window a design outline of move is drawn in: that of the move's
+  // top field, whose window the drawing context was started on (a field of
+  // a subwindow draws there too); without one, the window field's. Null
+  // when that has no window.
+  HWNDstruct* designOutlineWindow(const DSGNmoveSizeInfoStruct& move);
   // Design code 36: the top field shows what the mode names on its
   // rulers. 1.
   uint32_t designRulers(unsigned long mode, unsigned long what);

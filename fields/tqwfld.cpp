@@ -76,8 +76,14 @@ void tqwfld::setRect(tqwnd* w) {
 }
 
 intptr_t tqwfld::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContextInfo* info) {
-  constexpr unsigned long kContextMenuEnded = 2, kHelpContext = 5;
-  if (question == kContextMenuEnded) return 1;
+  if (question == kHelpMenuEnded) {
+    // A window's top field clears the help text the menu may have left.
+    if (!(mWfFlags & kWfEmbedded) && parent() == nullptr && hwnd != nullptr) {
+      hlpContextInfo none;
+      WNDsendMessage(hwnd, kMsgHelpRequest, kHelpShowText, reinterpret_cast<unsigned long>(&none));
+    }
+    return 1;
+  }
   if (question != kHelpContext || info == nullptr) return 0;
   if (helpidistext() || helpid() != 0) return tqfld::helpRequest(hwnd, question, info);
   if ((state(3) & kState3UserDefined) && !(state(2) & kState2Design)) info->library = getApp();

@@ -43,8 +43,8 @@ constexpr intptr_t kCursorOf[tqfDesignKnob::kKnobCount] = {
 
 // Every field selected in top's design, subwindows included.
 template <class F>
-void eachSelected(tqwfld* top, F&& f) {
-  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
+void eachSelected(tqwfld* top, F&& f, bool intoSubwindows = true) {
+  for (tqfld* at = nullptr; top->belowChild(at, 1, intoSubwindows ? 1 : 0);)
     if (at->isdesignselected()) f(at);
 }
 
@@ -89,11 +89,14 @@ qrect dragClip(HWNDstruct* parent) {
 // again they go), and marks them on top's rulers.
 void drawOutlines(tqwfld* top, DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
   move.outlinetop = move.outlineleft = move.outlinebottom = move.outlineright = 0;
-  eachSelected(top, [&](tqfld* f) {
-    if (f->haswindow())
-      f->WndProc(f->hwnd(), tqfld::kMsgDesign, tqfld::kDesignFeedback, reinterpret_cast<unsigned long>(&move),
-                 reinterpret_cast<unsigned long>(dc));
-  });
+  eachSelected(
+      top,
+      [&](tqfld* f) {
+        if (f->haswindow())
+          f->WndProc(f->hwnd(), tqfld::kMsgDesign, tqfld::kDesignFeedback, reinterpret_cast<unsigned long>(&move),
+                     reinterpret_cast<unsigned long>(dc));
+      },
+      (move.flags & DSGNmoveSizeInfoStruct::kIntoSubwindows) != 0);
   qrect outline{move.outlinetop, move.outlineleft, move.outlinebottom, move.outlineright};
   tqwfld::rulerrect given{&outline, dc};
   top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqwfld::kDesignRulers, tqwfld::kRulersRect,
@@ -274,6 +277,8 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   move.top = top;
   move.knob = mIndex;
   move.flags = DSGNmoveSizeInfoStruct::kApplySize;
+  // Only a running window's subwindows hold fields of the design.
+  if (top->kind() == tqwnd::kWindowInstance) move.flags |= DSGNmoveSizeInfoStruct::kIntoSubwindows;
   const auto moved = DSGNmoveSizeInfoStruct::sidesOf(mIndex);
   qpoint last = point;
   WNDmapWindowPoint(hwnd, kHWNDdesktop, &last);

@@ -171,6 +171,12 @@ void OSwindow::tofront() {
   if (mSDL && mVisible) SDL_RaiseWindow(mSDL);
 }
 
+void OSwindow::takefocus() {
+  if (mSDL == nullptr || !mVisible) return;
+  if (SDL_SetWindowInputFocus(mSDL) != 0) SDL_RaiseWindow(mSDL);
+  mFocusRequests++;
+}
+
 void OSwindow::settitle(const std::string& utf8) {
   if (mSDL) SDL_SetWindowTitle(mSDL, utf8.c_str());
 }

@@ -86,6 +86,11 @@ class OSwindow {
   bool active() const { return mActive; }
   void setactive(bool on) { mActive = on; }
   void tofront();
+  // Asks the platform for the keyboard focus for the (shown) window,
+  // without bringing it forward where the platform allows that, else by
+  // raising it; counted. A hidden window asks for nothing.
+  void takefocus();
+  int32_t focusrequests() const { return mFocusRequests; }
   void settitle(const std::string& utf8);
 
   // The area that needs painting, port coordinates.
@@ -122,6 +127,7 @@ class OSwindow {
   HDCstruct* mDC = nullptr;
   qrgn mUpdate;
   int32_t mPresents = 0;
+  int32_t mFocusRequests = 0;
 };
 
 // Whether SDL's video is up (a display, or the offscreen or dummy driver

@@ -41,6 +41,7 @@ tqwnd::toolbarproc toolbarsvisible = nullptr;
 tqwnd::modelessproc modeless = nullptr;
 tqwnd::fieldview gFieldView;
 tqwnd* topwindow = nullptr;  // the last brought to the front
+tqwnd* focuswindow = nullptr;  // the last that took the keys
 bool gInBack = false;        // the program is in the background
 bool gInActivateDeactivate = false;
 
@@ -184,6 +185,7 @@ tqwnd::~tqwnd() {
   auto& all = windows();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   if (wastop) topwindow = (kind() == kKindDrawer && isValid(attachedTo)) ? attachedTo : nullptr;
+  if (focuswindow == this) focuswindow = nullptr;
   delete mOS;
   if (enables) checkenables();
   if (mVisible) changed();
@@ -194,6 +196,15 @@ tqwnd* tqwnd::ofOSwindow(const OSwindow* os) {
   auto* w = static_cast<tqwnd*>(os->refcon);
   return isValid(w) ? w : nullptr;
 }
+
+// --- the keyboard focus ---
+
+void tqwnd::setfocus() {
+  focuswindow = this;
+  if (mOS) mOS->takefocus();
+}
+
+tqwnd* tqwnd::focusWindow() { return focuswindow; }
 
 // --- titles and state ---
 

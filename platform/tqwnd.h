@@ -103,8 +103,9 @@ class tqwnd {
   static bool isNormalLayer(int32_t layer);
 
   // --- state and link flags ---
-  static constexpr uchar kStateClosing = 0x01, kStateMinor = 0x02, kStateSizingBorder = 0x04, kStateMade = 0x10,
-                         kStateModal = 0x20, kStateMinimised = 0x40;
+  // (kStateHadToTop: the window has had its first to-top event.)
+  static constexpr uchar kStateClosing = 0x01, kStateMinor = 0x02, kStateSizingBorder = 0x04, kStateHadToTop = 0x08,
+                         kStateMade = 0x10, kStateModal = 0x20, kStateMinimised = 0x40;
   static constexpr uchar kLinkFloating = 0x04, kLinkHiddenInBack = 0x08, kLinkWantsSheets = 0x10, kLinkSheet = 0x20,
                          kLinkDrawer = 0x40, kLinkActive = 0x80;
   uchar stateFlags = kStateMade;
@@ -184,6 +185,13 @@ class tqwnd {
   // Places the window just behind w when w is valid and in the same group
   // (else: the back of its group).
   void toback(tqwnd* w);
+
+  // --- the keyboard focus ---
+  // The window takes the keys: it becomes the focus window and its
+  // platform window asks for the keyboard focus.
+  void setfocus();
+  // The window that took the keys last, while it lives (null: none).
+  static tqwnd* focusWindow();
 
   // --- activation ---
   // The front document window is active with every document window that

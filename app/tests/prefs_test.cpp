@@ -171,6 +171,19 @@ TEST(HeadlessMessage, AQuestionShowsItsOwnText) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), standard);
 }
 
+// A text for the message window goes where the shell's messages go, with
+// the number it was made from, just as the message of that number would.
+TEST(HeadlessMessage, AMessageWindowTextComesWithItsNumber) {
+  ::testing::internal::CaptureStderr();
+  messText(1588, str255("field 7 has no component", kCsetNative), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "zemra: field 7 has no component (1588)\n");
+  str255 own;
+  rstr(1588, own);
+  ::testing::internal::CaptureStderr();
+  mess(1588, 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "zemra: " + std::string(own.view()) + " (1588)\n");
+}
+
 TEST_F(PortProfile, BothFormsGiveTheSettingsRecord) {
   const bytes dediv = cat({{'D', 'e', 'D', 'I', 'V'}, bytes(27, 0xAA), record80(), {1, 2, 3}});
   const bytes vtr = cat({{'V', 'T', 'R', '4', '0'}, storedrow("DeDIV")});

@@ -17,6 +17,7 @@ bool appservice::edwcoption() { return true; }
 bool appservice::noyes(int32_t, uchar) { return false; }
 bool appservice::noyestext(int32_t message, const strxxx&, uchar icon) { return noyes(message, icon); }
 void appservice::oktext(int32_t, const strxxx&) {}
+void appservice::messtext(int32_t, const strxxx&, uchar) {}
 bool appservice::menulinetext(uchar, const fmtref&, short, strxxx& text) {
   text.clear();
   return false;
@@ -52,6 +53,7 @@ bool appedwcoption() { return service().edwcoption(); }
 bool noyesWithIcon(int32_t message, uchar icon) { return service().noyes(message, icon); }
 bool noyesText(int32_t message, const strxxx& text, uchar icon) { return service().noyestext(message, text, icon); }
 void okText(int32_t message, const strxxx& text) { service().oktext(message, text); }
+void messText(int32_t message, const strxxx& text, uchar beep) { service().messtext(message, text, beep); }
 bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) {
   return service().menulinetext(lines, menu, line, text);
 }

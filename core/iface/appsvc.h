@@ -2,8 +2,8 @@
 // What the layers below the application shell ask of it: the runtime's
 // current error code (the code methods read after an operation that failed
 // without stopping), whether the program runs in its development
-// environment, a yes/no question put to the user, and the working message
-// that tells the user a long operation is running.
+// environment, a yes/no question put to the user, the message window, and
+// the working message that tells the user a long operation is running.
 //
 // The shell answers through a service object it installs at start-up
 // (app/shellsvc.cpp). The built-in one, in place until then, keeps no error,
@@ -45,6 +45,10 @@ class appservice {
   // Shows a message to the user (message: the number its text was made
   // from); the built-in one shows nothing.
   virtual void oktext(int32_t message, const strxxx& text);
+  // Puts a text in the program's message window, which does not wait for
+  // the user (message: the number the text was made from; beep: sound the
+  // bell); the built-in one shows nothing.
+  virtual void messtext(int32_t message, const strxxx& text, uchar beep);
   // Shows a message box of a kind (0 OK, 1 yes/no, 2 no/yes) with a title
   // and text, the caution or plain icon, and the bell; answers true when
   // the user chose yes (always false for kind 0). The built-in one shows
@@ -90,6 +94,7 @@ bool appedwcoption();
 bool noyesWithIcon(int32_t message, uchar icon);
 bool noyesText(int32_t message, const strxxx& text, uchar icon);
 void okText(int32_t message, const strxxx& text);
+void messText(int32_t message, const strxxx& text, uchar beep);
 bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell);
 bool usrMessageWindow(short kind, const strxxx& title, const std::string& text, uchar caution, uchar icon, uchar bell);
 // Opening or closing the working message clears wwcmd.

@@ -16,8 +16,10 @@ struct DSGNmoveSizeInfoStruct {
   // 7 middle right), which tells the sides it moves.
   int16_t knob = 0;
   // 0x01 the size changes too, 0x08 a resize keeps the rectangle square
-  // (a line runs vertical or horizontal), 0x20 an undo step's move.
-  static constexpr uint32_t kApplySize = 0x01, kKeepSquare = 0x08, kUndo = 0x20;
+  // (a line runs vertical or horizontal), 0x20 an undo step's move, 0x80
+  // the feedback is drawn for the selected fields of subwindows too (a
+  // running window's, whose subwindows show fields of its own).
+  static constexpr uint32_t kApplySize = 0x01, kKeepSquare = 0x08, kUndo = 0x20, kIntoSubwindows = 0x80;
   uint32_t flags = 0;
   // The union of the outlines a drag's feedback drew (screen coordinates;
   // all zero: none yet).

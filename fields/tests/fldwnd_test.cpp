@@ -149,6 +149,32 @@ class recorder : public edwcservice {
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
 
+// A window's top field noting the help texts it is asked to show.
+class helptop : public tqwfld {
+ public:
+  helptop() : tqwfld(700) {}
+  intptr_t helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContextInfo* info) override {
+    if (question == kHelpShowText && info != nullptr) shown.emplace_back(info->text[0].view());
+    return tqwfld::helpRequest(hwnd, question, info);
+  }
+  std::vector<std::string> shown;
+};
+
+class HelpTop : public fieldtest::fieldwindowfx<helptop> {
+ protected:
+  void SetUp() override { makewindow(new helptop, 100, 60); }
+  void TearDown() override { dropwindow(); }
+};
+
+// When a context menu ends, a window's top field asks itself to show an
+// empty help text, which takes away what the menu's help showed.
+TEST_F(HelpTop, AContextMenusEndShowsAnEmptyHelpText) {
+  WNDsendMessage(top->hwnd(), tqfld::kMsgHelpRequest, tqfld::kHelpMenuStarts, 0);
+  EXPECT_TRUE(top->shown.empty()) << "a menu's start shows nothing";
+  EXPECT_EQ(WNDsendMessage(top->hwnd(), tqfld::kMsgHelpRequest, tqfld::kHelpMenuEnded, 0), 1u);
+  EXPECT_EQ(top->shown, std::vector<std::string>{""});
+}
+
 class FieldWindow : public fieldtest::fieldwindowfx<tqwfld> {
  protected:
   static constexpr int32_t kWidth = 200, kHeight = 90;
@@ -856,10 +882,11 @@ TEST_F(FieldWindow, AKeyNoFieldTakesGoesToTheMenuBar) {
 // A window component has the rectangle asked for in a window instance (a
 // flat one takes the component's own thickness); elsewhere only its
 // thickness, the rectangle's height or, for a flat one, its width. One that
-// cannot be made is said so and the field has an ordinary window.
+// cannot be made is said so in the message window, and the field has an
+// ordinary window.
 TEST_F(FieldWindow, AComponentWindowTakesItsThicknessOutsideAWindowInstance) {
   struct teller : appservice {
-    void oktext(int32_t message, const strxxx& text) override {
+    void messtext(int32_t message, const strxxx& text, uchar) override {
       told.push_back(message);
       said = std::string(reinterpret_cast<const char*>(text.chars()), text.len());
     }
@@ -1613,6 +1640,29 @@ TEST_F(FieldWindow, ChangesOfADesignedFieldPlaceTheKnobsAnew) {
   setflddesignservice(before);
   delete upush;
   delete box;
+}
+
+// The field that takes the focus gives the keys to its window, and the
+// wheel turned over a field gives them back to the top window.
+TEST_F(FieldWindow, TheFocusFieldAndTheWheelGiveTheKeysToTheTopWindow) {
+  tqfld::setFocusField(nullptr);
+  wnd->tofront(1, 1);
+  ASSERT_TRUE(wnd->window()->visible());
+  const int32_t asked = wnd->window()->focusrequests();
+  tqfld::setFocusField(second);
+  EXPECT_EQ(tqwnd::focusWindow(), wnd);
+  EXPECT_EQ(wnd->window()->focusrequests(), asked + 1) << "the platform window asked for the keys";
+  // Another window (behind, hidden) takes the keys for a time.
+  auto* other = new tqwnd(nullptr, qrect{0, 0, 50, 50}, 0, 1);
+  other->setfocus();
+  ASSERT_EQ(tqwnd::focusWindow(), other);
+  EXPECT_EQ(other->window()->focusrequests(), 0) << "a hidden window asks for nothing";
+  ASSERT_EQ(tqwnd::topWindow(), wnd);
+  WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
+  EXPECT_EQ(tqwnd::focusWindow(), wnd);
+  EXPECT_EQ(wnd->window()->focusrequests(), asked + 2);
+  delete other;
+  EXPECT_EQ(tqwnd::focusWindow(), wnd);
 }
 
 TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {

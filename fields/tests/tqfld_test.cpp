@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/method/gnum.h"
@@ -16,7 +17,12 @@
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "engine/edvars.h"
+#include "engine/edwc.h"
 #include "fields/editcmds.h"
+#include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
+#include "fields/oldedwc.h"
 #include "fields/tqfeditmask.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -549,6 +555,79 @@ TEST(CurrentField, AWindowComingToTheTopTestsTheDesktopMode) {
     delete w;
   }
   setgnumservice(before);
+}
+
+// A window's first to-top event and a field's first before-field event
+// carry number 1, which the old-style completion reads as kinds 11 and 1;
+// the window back on top, and its field current again, give 12 and 2.
+TEST(CurrentField, TheFirstToTopAndBeforeEventsAreNumberOne) {
+  static std::vector<std::pair<int32_t, int32_t>> seen;  // event code, old kind
+  seen.clear();
+  const FLDoldedwcfn before = FLDsetoldedwc([](tqfld* f, const tqcFld& event, edvarstype&) {
+    int32_t kind = 0, code = 0, number = 0;
+    qkey key;
+    if ((event.fccode == kEvToTop || event.fccode == kEvBefore) && isoldedwc(event, f, kind, code, number, key))
+      seen.emplace_back(event.fccode, kind);
+    return false;
+  });
+  // Events are of the fields themselves, with no methods.
+  struct ownfields : edwcservice {
+    tqfld* userfield(tqfld* f) override { return f; }
+    bool fieldvalid(tqfld* f, int32_t) override { return tqfld::isValid(f); }
+  } events;
+  edwcservice* const wasevents = setedwcservice(&events);
+  tqappfile lib;
+  lib.setoldedwcevents(1);
+  struct oldtop : tqwfld {
+    explicit oldtop(tqappfile* l) : tqwfld(700), lib(l) {}
+    tqappfile* hostlibrary() const override { return lib; }
+    tqappfile* lib;
+  };
+  tqfld::setCurField(nullptr);
+  auto* a = new oldtop(&lib);
+  auto* b = new oldtop(&lib);
+  child(a, 1, nullptr);
+  child(b, 1, nullptr);
+  tqwnd* const wa = frontwindow(a);
+  const auto settle = [] {
+    while (tqfld::checkCurField(0, 0, 1)) {
+    }
+  };
+  settle();
+  tqwnd* const wb = frontwindow(b);
+  settle();
+  wa->tofront(1, 1);
+  settle();
+  const std::vector<std::pair<int32_t, int32_t>> expected = {
+      {kEvToTop, 11}, {kEvBefore, 1}, {kEvToTop, 11}, {kEvBefore, 1}, {kEvToTop, 12}, {kEvBefore, 2}};
+  EXPECT_EQ(seen, expected);
+  delete a;
+  delete b;
+  delete wa;
+  delete wb;
+  FLDsetoldedwc(before);
+  setedwcservice(wasevents);
+}
+
+// While a window of another program is on top no field has the focus;
+// the current field stays, and takes the focus again when the program
+// comes back to the front.
+TEST(CurrentField, NoFieldHasTheFocusWhileTheProgramIsInTheBackground) {
+  tqwnd* w = nullptr;
+  tqwfld* top = frontinstance(w);
+  tqfld* f = child(top, 1, nullptr);
+  tqfld::checkCurField(1, 0, 0);
+  ASSERT_EQ(tqfld::smCurField, f);
+  ASSERT_EQ(tqfld::smFocusField, f);
+  tqwnd::appDeactivate();
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
+  EXPECT_EQ(tqfld::smFocusField, nullptr);
+  EXPECT_EQ(tqfld::smCurField, f);
+  tqwnd::appActivate();
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
+  EXPECT_EQ(tqfld::smFocusField, f);
+  delete top;
+  delete w;
 }
 
 // The Edit menu's commands go to the current field (or the field given);

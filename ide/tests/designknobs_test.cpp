@@ -449,6 +449,62 @@ TEST_F(DesignKnobs, AKnobDragRefreshesOnlyThePlaceInTheInspector) {
 // A knob the window layer cannot make a window for (a design with no
 // window and no parent given) is the fatal missing-window error, with its
 // own text; no knob is left half made, and the next selection shows them.
+// A subwindow field of the design: a window field of its own in the top.
+class subwindowfield : public tqwfld {
+ public:
+  static constexpr int32_t kSubwindow = 1051;
+  explicit subwindowfield(FLDcreateStruct* c) : tqwfld(kSubwindow) {
+    setfieldnumber(c->fieldnumber);
+    insert(c->parent, c->insertafter);
+  }
+};
+
+// A field that notes, for each outline it is asked to draw, the window
+// it draws it in.
+class outlinedfield : public tqfld {
+ public:
+  using tqfld::tqfld;
+  using tqfld::WndProc;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    if (msg == kMsgDesign && wParam == kDesignFeedback && lParam != 0)
+      into.push_back(designOutlineWindow(*reinterpret_cast<DSGNmoveSizeInfoStruct*>(lParam)));
+    return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  }
+  std::vector<HWNDstruct*> into;
+};
+
+// A knob drag in a running window draws the outlines of the fields
+// selected in its subwindows too, in the top's window that the drawing was
+// started on (not the subwindow's); a class editor's subwindows hold no
+// fields of its design, and none of theirs is drawn.
+TEST_F(DesignKnobs, ARunningWindowDrawsTheOutlinesOfItsSubwindowsFields) {
+  for (const int32_t kind : {tqwnd::kWindowInstance, tqwnd::kClassEditor}) {
+    SCOPED_TRACE(kind);
+    tqfDesignKnob::killKnobs();
+    dropwindow();
+    makewindow(new pressedtop(kind), 300, 200);
+    wnd->tofront(1, 1);
+    auto* sub = make<subwindowfield>(5, qrect{60, 20, 149, 159});
+    auto* inner = fieldtest::makefield<outlinedfield>(sub, 1, qrect{10, 10, 29, 59});
+    inner->state(2) |= tqfld::kState2Design;
+    inner->setdesignselected(true);
+    qrect r;
+    WNDgetWindowRect(inner->frameHwnd(), &r);
+    WNDmapWindowRect(kHWNDdesktop, top->hwnd(), &r);
+    tqfDesignKnob::setKnobs(top, top->hwnd(), &r, 0);
+    ASSERT_TRUE(shown(tqfDesignKnob::kMiddleRight));
+    dragKnob(tqfDesignKnob::kMiddleRight, 0, 10);
+    if (kind == tqwnd::kWindowInstance) {
+      ASSERT_FALSE(inner->into.empty());
+      EXPECT_EQ(std::count(inner->into.begin(), inner->into.end(), top->hwnd()),
+                static_cast<std::ptrdiff_t>(inner->into.size()));
+    } else {
+      EXPECT_TRUE(inner->into.empty());
+    }
+  }
+}
+
 TEST_F(DesignKnobs, AKnobWithoutAWindowIsTheMissingWindowError) {
   tqwfld windowless(700);
   qrect r{10, 10, 40, 60};
