@@ -788,7 +788,7 @@ SQC_HANDLER(sqcSnaCommand) {
   const uint16_t op = line.getsqc();
   // The selection is the field's own, whatever record the event keeps.
   if (op == kSqcThenSelectText || op == kSqcThenSelectAllText) selectwholetext(loc);
-  edvarstype* vars = mainStack != nullptr ? mainStack->getEdvars() : nullptr;
+  edvarstype* vars = edvarstype::ofapplication();
   if (vars == nullptr) return 0;
   int32_t code = kNextNothing;
   switch (op) {

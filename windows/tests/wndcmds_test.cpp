@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/iface/rtsvc.h"
 #include "engine/edvars.h"
 #include "engine/method/linerefs.h"
 #include "engine/notation/attnums.h"
@@ -385,6 +386,21 @@ TEST_F(WindowCommands, TheNextActionIsTheCompletionCodeOfTheEvent) {
   EXPECT_EQ(edit->selfirst(), 0);
   EXPECT_EQ(edit->sellast(), 6);
   w->setedmode(kEdmodeOff, 0, 1);
+  // With none on the stack the code goes into the runtime's own record;
+  // without that either, nothing is kept and nothing fails.
+  struct lender : rtservice {
+    edvarstype own;
+    edvarstype* ownedvars() override { return &own; }
+  } runtime;
+  rtservice* const before = setrtservice(&runtime);
+  run("then tab");
+  EXPECT_EQ(runtime.own.evcode, 4);
+  run("then go to field 2");
+  EXPECT_EQ(runtime.own.evcode, 1000 + fb->udnumber());
+  EXPECT_EQ(runtime.own.target, static_cast<tqfWrfmt*>(w));
+  setrtservice(nullptr);
+  EXPECT_EQ(errof("then accept"), 0);
+  setrtservice(before);
 }
 
 }  // namespace
