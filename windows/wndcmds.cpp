@@ -648,6 +648,14 @@ int16_t redrawlistfields(sqctype& line, const locptype& loc) {
   return 0;
 }
 
+// 1828: the top platform window is printed through the print layer (the
+// command number service's print of the top window); flag = printed.
+int16_t printtop() {
+  setflag(false);
+  if (tqwnd::topWindow() != nullptr) setflag(gnumsvc().printtopwindow() == 0);
+  return 0;
+}
+
 SQC_HANDLER(sqcWindowCommand) {
   const uint16_t op = line.getsqc();
   switch (op) {
@@ -685,9 +693,7 @@ SQC_HANDLER(sqcWindowCommand) {
     case kDisableFields:
       return fieldstates(line, loc, op);
     case kPrintTopWindow:
-      // No window can be printed from here: the flag says it was not.
-      setflag(false);
-      return 0;
+      return printtop();
     case kSqcRedrawWindows:
       return redrawwindows(line, loc);
     case kSqcShowFieldData:

@@ -12,6 +12,9 @@
 #include "engine/method/linerefs.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
+#include "print/pricurdest.h"
+#include "print/pridest.h"
+#include "print/prioutput.h"
 #include "windows/wrorder.h"
 #include "windows/tests/windowsfx.h"
 
@@ -99,6 +102,31 @@ TEST_F(WindowCommands, CloseTopClosesTheFrontInstance) {
   EXPECT_EQ(v.s, "1");
   EXPECT_EQ(window("front"), nullptr);
   EXPECT_NE(window("back"), nullptr);
+}
+
+// The top window prints to the current destination as one picture; the
+// flag says whether it printed, false without a window to print or with a
+// destination that is not there.
+TEST_F(WindowCommands, PrintTheTopWindowToTheCurrentDestination) {
+  PRIdestParmStruct& dest = gPriCurDest();
+  PRIinitDestinationParms(&dest);
+  fldval target;
+  dest.mDevice = kDevMemory;
+  dest.mTarget = &target;
+  ASSERT_EQ(tqwnd::topWindow(), nullptr);
+  vars v = run("print top window\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(target.gettype(), fldval().gettype()) << "nothing printed";
+  run("open window Win/w1");
+  ASSERT_NE(tqwnd::topWindow(), nullptr);
+  v = run("print top window\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(target.gettype(), kBinary) << "the saved job";
+  dest.mDevice = kDevPrinter;
+  v = run("print top window\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "0");
+  dest.mTarget = nullptr;
+  PRIinitDestinationParms(&dest);
 }
 
 TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
