@@ -16,6 +16,7 @@
 #include "print/pridest.h"
 #include "print/prioutput.h"
 #include "windows/wrorder.h"
+#include "windows/wrprops.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -127,6 +128,30 @@ TEST_F(WindowCommands, PrintTheTopWindowToTheCurrentDestination) {
   EXPECT_EQ(v.s, "0");
   dest.mTarget = nullptr;
   PRIinitDestinationParms(&dest);
+}
+
+// An open window answers its scroll bars as a field does, and they can be
+// set; a floating window answers none.
+TEST_F(WindowCommands, AWindowsScrollBarsAreAFieldsButAFloatingWindowHasNone) {
+  const auto restyle = [&](int32_t kind) {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), kind, 0));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  };
+  const std::string at = "$root.$windows.w1.";
+  const std::string read = "set s to concat(" + at + "$hscroll," + at + "$vscroll)";
+  restyle(tqwnd::kKindDocument);
+  ASSERT_NE(open("w1"), nullptr);
+  vars v = run(read);
+  EXPECT_EQ(v.s, "00");
+  v = run("set " + at + "$vscroll to kTrue\n" + read);
+  EXPECT_EQ(v.s, "01");
+  run("close window w1");
+  restyle(tqwnd::kKindFloating);
+  ASSERT_NE(open("w1"), nullptr);
+  v = run("set " + at + "$vscroll to kTrue\n" + read);
+  EXPECT_EQ(v.s, "");
+  run("close window w1");
 }
 
 TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
