@@ -779,11 +779,13 @@ int16_t menulinecode(sqctype& line, const locptype& loc, int32_t& code) {
     return 0;
   }
   if (r != 0) return r;
-  // Only the standard menus' lines stand for a command of their own.
+  // Only the built-in menus' lines stand for a command of their own: a
+  // line by its place stands for the command it carries.
   if (menu.app != nullptr) return kErrBadMenuLine;
-  // A line given by its place rather than its command stands for none.
-  if (number <= kNextMenuBase) return kErrBadMenuLine;
-  code = number;
+  short id = number;
+  if (number >= 1 && number <= kNextMenuBase && !builtinmenuline(menu, number, id)) return kErrBadMenuLine;
+  if (id <= kNextMenuBase) return kErrBadMenuLine;
+  code = id;
   return 0;
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/menunames.h"
+#include "app/menuref.h"
 #include "core/iface/rtsvc.h"
 #include "engine/edvars.h"
 #include "engine/method/linerefs.h"
@@ -418,6 +420,22 @@ TEST_F(WindowCommands, TheNextActionIsTheCompletionCodeOfTheEvent) {
   vars.evcode = 1;
   EXPECT_EQ(errof("then menu line 5"), 8179);
   EXPECT_EQ(vars.evcode, 1);
+  // A built-in menu's line by its place stands for the command it carries;
+  // a place with no line is refused.
+  fmtref builtin;
+  str255 menuname;
+  ASSERT_TRUE(nextmenuname(nullptr, builtin, &menuname, 0, 0));
+  str255 linetext;
+  short id = 0;
+  ASSERT_TRUE(getmenulinetext(builtin, 1, linetext, id));
+  ASSERT_GT(id, 11000);
+  const std::string menu(menuname.view());
+  EXPECT_EQ(errof("then menu line " + menu + "/1"), 0);
+  EXPECT_EQ(vars.evcode, id);
+  vars.evcode = 1;
+  EXPECT_EQ(errof("then menu line " + menu + "/999"), 8179);
+  EXPECT_EQ(vars.evcode, 1);
+  EXPECT_NE(errof("then menu line *nosuchmenu/1"), 0);
 
   auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kFa));
   ASSERT_NE(edit, nullptr);
