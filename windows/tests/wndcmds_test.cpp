@@ -132,12 +132,12 @@ TEST_F(WindowCommands, PrintTheTopWindowToTheCurrentDestination) {
   PRIinitDestinationParms(&dest);
 }
 
-// An open window answers its scroll bars as a field does, and they can be
-// set; a floating window answers none.
+// An open window answers its scroll bars as a field does, from its class,
+// and they can be set; a floating window answers none.
 TEST_F(WindowCommands, AWindowsScrollBarsAreAFieldsButAFloatingWindowHasNone) {
   const auto restyle = [&](int32_t kind) {
     classholder cls(fmtref{host.get(), win});
-    ASSERT_TRUE(wrprops::setwsty(*cls.get(), kind, 0));
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), kind, wrprops::kFlagHScroll));
     ASSERT_EQ(host->save(win, nullptr), 0);
   };
   const std::string at = "$root.$windows.w1.";
@@ -145,9 +145,9 @@ TEST_F(WindowCommands, AWindowsScrollBarsAreAFieldsButAFloatingWindowHasNone) {
   restyle(tqwnd::kKindDocument);
   ASSERT_NE(open("w1"), nullptr);
   vars v = run(read);
-  EXPECT_EQ(v.s, "00");
+  EXPECT_EQ(v.s, "10");
   v = run("set " + at + "$vscroll to kTrue\n" + read);
-  EXPECT_EQ(v.s, "01");
+  EXPECT_EQ(v.s, "11");
   run("close window w1");
   restyle(tqwnd::kKindFloating);
   ASSERT_NE(open("w1"), nullptr);
