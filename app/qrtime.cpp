@@ -227,9 +227,10 @@ void qrtime::setedmode(int32_t, uchar recheck) {
 // ---------------------------------------------------------------- enter data
 
 edvarstype* qrtime::getEdvars() {
-  if (mainStack)
-    if (edvarstype* v = mainStack->getEdvars()) return v;
-  return &edvars;
+  // The engine's lookup, which ends at this record while the runtime's
+  // service lends it; this record whatever service a shell installed.
+  edvarstype* v = edvarstype::ofapplication();
+  return v != nullptr ? v : &edvars;
 }
 
 // ---------------------------------------------------------------- menus

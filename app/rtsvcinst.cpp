@@ -1,6 +1,7 @@
 // The runtime's answers to the data manager and the calculation engine
-// (computed hash variables, sys values), installed when the program loads,
-// and the switch that has the server log what it sends web clients.
+// (computed hash variables, sys values, the shell's own enter-data
+// variables), installed when the program loads, and the switch that has
+// the server log what it sends web clients.
 
 #include "app/hashvals.h"
 #include "app/promptinput.h"
@@ -18,6 +19,7 @@ class runtimeservice final : public rtservice {
   bool gethashval(const locptype& loc, short n, fldval& value) override { return rtgethashval(loc, n, value); }
   bool puthashval(const locptype& loc, short n, fldval& value) override { return rtputhashval(loc, n, value); }
   bool evalsys(const locptype& loc, int32_t n, fldval& value) override { return rtevalsys(loc, n, value); }
+  edvarstype* ownedvars() override { return &grtime().edvars; }
 };
 
 // General command 8000 acts on the enter-data result, 680 prompts for

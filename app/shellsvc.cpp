@@ -4,12 +4,14 @@
 
 #include <new>
 
+#include "app/menunames.h"
 #include "app/menuref.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
 #include "app/sqcrtime.h"
 #include "app/workwind.h"
+#include "core/iface/locptype.h"
 #include "core/iface/appsvc.h"
 
 namespace {
@@ -55,6 +57,14 @@ class shellservice final : public appservice {
   bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) override {
     short ref = 0;
     return getmenulinetext(lines, menu, line, text, ref);
+  }
+  bool builtinmenu(const strxxx& name, fmtref& menu) override {
+    return name.len() > 1 && name[1] == '*' && findmenuname(locptype{}, name, nullptr, menu);
+  }
+  bool builtinmenuline(const fmtref& menu, short line, short& id) override {
+    str255 text;
+    id = 0;
+    return menu.app == nullptr && getmenulinetext(menu, line, text, id);
   }
 };
 

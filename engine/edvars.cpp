@@ -3,7 +3,9 @@
 #include "engine/edvars.h"
 
 #include "core/iface/locptype.h"
+#include "core/iface/rtsvc.h"
 #include "data/dmcparms.h"
+#include "engine/stacks.h"
 
 namespace {
 
@@ -19,6 +21,12 @@ fldfnxn hash122() {
 }  // namespace
 
 edvarstype* edvarstype::HashEfldEdvars = nullptr;
+
+edvarstype* edvarstype::ofapplication() {
+  if (mainStack != nullptr)
+    if (edvarstype* v = mainStack->getEdvars()) return v;
+  return rtsvc().ownedvars();
+}
 
 edvarstype::edvarstype(const edvarstype& other) { copyfields(other); }
 

@@ -43,6 +43,10 @@ class edvarstype {
 
   // The record hash variable 122 is chained to (null: none). Main thread.
   static edvarstype* HashEfldEdvars;
+  // The application's record, which the next action of an event is left
+  // in: the main stack's topmost enter-data command's, else the runtime's
+  // own (null when neither is there).
+  static edvarstype* ofapplication();
 
   str255 text;                         // the event text (#108)
   fldfnxn fieldref;                    // the data reference of the event's field

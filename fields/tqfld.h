@@ -1191,6 +1191,10 @@ class tqfld : public WNDprocClass {
   // for any other.
   bool udAttribSupport(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result);
+  // The scroll-bar bits (0x100000, 0x200000) udAttribSupport answers, for
+  // a field that takes them from elsewhere than its record.
+  void setscrollstyle(uint32_t bits) { mWndStyle = (mWndStyle & ~kScrollStyleBits) | (bits & kScrollStyleBits); }
+  static constexpr uint32_t kScrollStyleBits = 0x300000;
   // Set once the field was changed through the notation.
   bool ismodified() const { return (state(3) & kState3Modified) != 0; }
   void modified(uchar on);

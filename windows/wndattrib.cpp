@@ -88,6 +88,9 @@ constexpr int32_t kToolbarFirstOption = 0x80, kToolbarThreeOptions = 0xE0, kTool
 // The window's shown and hidden events (of a drawer shown by notation).
 constexpr int32_t kEvWindowShown = 53, kEvWindowHidden = 52;
 constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
+// The scroll bars and their positions, answered as a field's; a floating
+// window has none to read, set or scroll.
+constexpr short kAttHScroll = 409, kAttVScroll = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
 // The style bits the window's own attributes read, and the kind
 // constants.
 struct stylebit {
@@ -652,6 +655,13 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       if (flag(2, false)) inval(nullptr);
       return answer(result, true);
     }
+    case kAttHScroll:
+    case kAttVScroll:
+    case kAttHScrollPos:
+    case kAttVScrollPos:
+      if (mWnd->kind() == tqwnd::kKindFloating && (op == kOpGet || op == kOpAssign || op == kOpCanAssign))
+        return false;
+      return udAttribSupport(item, a, op, sub, vp, result);
     case kAttKind:
       if (op != kOpGet) return false;
       result.setconstant(kFirstKindConstant, kLastKindConstant, mWnd->kind());

@@ -648,6 +648,14 @@ int16_t redrawlistfields(sqctype& line, const locptype& loc) {
   return 0;
 }
 
+// 1828: the top platform window is printed through the print layer (the
+// command number service's print of the top window); flag = printed.
+int16_t printtop() {
+  setflag(false);
+  if (tqwnd::topWindow() != nullptr) setflag(gnumsvc().printtopwindow() == 0);
+  return 0;
+}
+
 SQC_HANDLER(sqcWindowCommand) {
   const uint16_t op = line.getsqc();
   switch (op) {
@@ -685,9 +693,7 @@ SQC_HANDLER(sqcWindowCommand) {
     case kDisableFields:
       return fieldstates(line, loc, op);
     case kPrintTopWindow:
-      // No window can be printed from here: the flag says it was not.
-      setflag(false);
-      return 0;
+      return printtop();
     case kSqcRedrawWindows:
       return redrawwindows(line, loc);
     case kSqcShowFieldData:
@@ -773,11 +779,13 @@ int16_t menulinecode(sqctype& line, const locptype& loc, int32_t& code) {
     return 0;
   }
   if (r != 0) return r;
-  // Only the standard menus' lines stand for a command of their own.
+  // Only the built-in menus' lines stand for a command of their own: a
+  // line by its place stands for the command it carries.
   if (menu.app != nullptr) return kErrBadMenuLine;
-  // A line given by its place rather than its command stands for none.
-  if (number <= kNextMenuBase) return kErrBadMenuLine;
-  code = number;
+  short id = number;
+  if (number >= 1 && number <= kNextMenuBase && !builtinmenuline(menu, number, id)) return kErrBadMenuLine;
+  if (id <= kNextMenuBase) return kErrBadMenuLine;
+  code = id;
   return 0;
 }
 
@@ -788,7 +796,7 @@ SQC_HANDLER(sqcSnaCommand) {
   const uint16_t op = line.getsqc();
   // The selection is the field's own, whatever record the event keeps.
   if (op == kSqcThenSelectText || op == kSqcThenSelectAllText) selectwholetext(loc);
-  edvarstype* vars = mainStack != nullptr ? mainStack->getEdvars() : nullptr;
+  edvarstype* vars = edvarstype::ofapplication();
   if (vars == nullptr) return 0;
   int32_t code = kNextNothing;
   switch (op) {

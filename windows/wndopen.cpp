@@ -292,6 +292,8 @@ void tqfWndopen::setupclient() {
     mClassFlags = flags;
     if (flags & wrprops::kFlagHScroll) c.style |= kWShScroll;
     if (flags & wrprops::kFlagVScroll) c.style |= kWSvScroll;
+    // The window answers its scroll bars as any field does.
+    setscrollstyle(c.style);
   }
   c.rect = qrect{0, 0, os->height() - 1, os->width() - 1};
   if (!setup(&c)) return;

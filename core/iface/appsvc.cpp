@@ -22,6 +22,8 @@ bool appservice::menulinetext(uchar, const fmtref&, short, strxxx& text) {
   text.clear();
   return false;
 }
+bool appservice::builtinmenu(const strxxx&, fmtref&) { return false; }
+bool appservice::builtinmenuline(const fmtref&, short, short&) { return false; }
 bool appservice::usrmessage(short, const strxxx&, const strxxx&, uchar, uchar, uchar) { return false; }
 bool appservice::usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar caution, uchar icon,
                                  uchar bell) {
@@ -57,6 +59,8 @@ void messText(int32_t message, const strxxx& text, uchar beep) { service().messt
 bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) {
   return service().menulinetext(lines, menu, line, text);
 }
+bool builtinmenu(const strxxx& name, fmtref& menu) { return service().builtinmenu(name, menu); }
+bool builtinmenuline(const fmtref& menu, short line, short& id) { return service().builtinmenuline(menu, line, id); }
 bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell) {
   return service().usrmessage(kind, title, text, caution, icon, bell);
 }

@@ -77,6 +77,12 @@ class appservice {
   // else by method number) or of a standard menu; false, text empty, when
   // there is none. The built-in one knows no menu.
   virtual bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text);
+  // The built-in menu a "*" name names, as a reference with no library and
+  // the menu's number; and the standard line id (above 11000) of line
+  // `line` of a built-in menu. False when there is none; the built-in
+  // service knows no menu.
+  virtual bool builtinmenu(const strxxx& name, fmtref& menu);
+  virtual bool builtinmenuline(const fmtref& menu, short line, short& id);
 };
 
 // Installs the service the functions below ask; null restores the built-in
@@ -105,6 +111,8 @@ int32_t workinc(int32_t step, uchar add, uchar count);
 void workmess(const strxxx& text, const strxxx* title);
 void workclose();
 bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text);
+bool builtinmenu(const strxxx& name, fmtref& menu);
+bool builtinmenuline(const fmtref& menu, short line, short& id);
 
 // The position (from 1) of the slash that starts the parameters of a
 // working-message title: the last slash, when the text after it up to the

@@ -7,6 +7,7 @@
 bool rtservice::gethashval(const locptype&, short, fldval&) { return false; }
 bool rtservice::puthashval(const locptype&, short, fldval&) { return false; }
 bool rtservice::evalsys(const locptype&, int32_t, fldval&) { return false; }
+edvarstype* rtservice::ownedvars() { return nullptr; }
 
 namespace {
 serviceslot<rtservice> gSlot;

@@ -4,10 +4,13 @@
 // list, the enter-data event, the front user window) and the system values
 // of sys(). The shell installs its answers at load time (app/rtshellsvc.cpp);
 // the built-in service knows no computed value, so every number falls back
-// to what the record or the engine keeps itself.
+// to what the record or the engine keeps itself. The shell also lends its
+// own enter-data variables, which stand in while no enter-data command on
+// the main stack has a record.
 
 #include <cstdint>
 
+class edvarstype;
 class fldval;
 struct locptype;
 
@@ -21,6 +24,9 @@ class rtservice {
   virtual bool puthashval(const locptype& loc, short n, fldval& value);
   // A system value by number; false (value untouched) for an unknown one.
   virtual bool evalsys(const locptype& loc, int32_t n, fldval& value);
+  // The runtime's own enter-data variables (null: none, the built-in
+  // service's answer).
+  virtual edvarstype* ownedvars();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/iface/appsvc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -361,7 +362,8 @@ short sqsitemcount(sqctype& line) {
 
 int16_t sqctype::getfrefline(str255& name, const fmtref& context, const locptype& loc, fmtref& out,
                              short& number, uchar wantNumber, uchar menus, short type1, short type2, short type3) {
-  (void)menus;  // menus are classes of type 5 found by name like any other
+  // Menus are classes of type 5 found by name like any other, but for the
+  // built-in ones, which a "*" name names.
   out = fmtref{};
   number = -1;
   trim(name);
@@ -374,6 +376,12 @@ int16_t sqctype::getfrefline(str255& name, const fmtref& context, const locptype
     if (number < 0) return 1;
     if (number <= kFirstCommandNumber) out = context;
     return 0;
+  }
+
+  if (menus && name[1] == '*') {
+    if (builtinmenu(name, out)) return 0;
+    number = -1;
+    return refusal(kErrClassNotFound, written);
   }
 
   str255 methodname;

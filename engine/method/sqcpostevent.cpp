@@ -27,13 +27,11 @@ constexpr int32_t kWindowEventValue = 9;
 // The value of the event that makes a field current.
 constexpr int32_t kSetCurrentValue = 3;
 
-// The key of the enter-data variables, whose shift, option and control
-// states the queued key takes: the main stack's topmost enter-data
-// command's, else none (the runtime's own record, which no event has set).
+// The key of the application's enter-data variables, whose shift, option
+// and control states the queued key takes; none without a record.
 qkey edvarskey() {
-  if (mainStack != nullptr)
-    if (edvarstype* vars = mainStack->getEdvars()) return vars->key;
-  return qkey{};
+  const edvarstype* vars = edvarstype::ofapplication();
+  return vars != nullptr ? vars->key : qkey{};
 }
 
 void queueblock(tqcSstack* stack) { stack->queue(new tqcBlock(kBlockEndRun)); }

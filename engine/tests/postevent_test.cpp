@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/rtsvc.h"
 #include "core/util/keys.h"
 #include "engine/edvars.h"
 #include "engine/method/handlers.h"
@@ -131,8 +132,9 @@ TEST_F(PostEvents, EachCommandQueuesItsEventsBehindABlock) {
                                 "plain f1", "plain f1", "path f2"}));
 }
 
-// The escape and enter keys take their modifiers from the key of the main
-// stack's enter-data variables, not from the keyboard.
+// The escape and enter keys take their modifiers from the key of the
+// application's enter-data variables (the main stack's, else the
+// runtime's own), not from the keyboard.
 TEST_F(PostEvents, EscapeAndEnterTakeTheModifiersOfTheEnterDataKey) {
   edvarstype vars;
   vars.key = makekey(65, 1, 0, 1);
@@ -147,6 +149,15 @@ TEST_F(PostEvents, EscapeAndEnterTakeTheModifiersOfTheEnterDataKey) {
   }
   // Without enter-data variables the key has no modifiers.
   EXPECT_EQ(queued("queue escape key"), list{"21:-:32:0"});
+  // With none on the stack, the runtime's own record is the one read.
+  struct lender : rtservice {
+    edvarstype own;
+    edvarstype* ownedvars() override { return &own; }
+  } runtime;
+  runtime.own.key = makekey(65, 0, 1, 0);
+  rtservice* const before = setrtservice(&runtime);
+  EXPECT_EQ(queued("queue escape key"), list{"21:-:32O:0"});
+  setrtservice(before);
 }
 
 TEST_F(PostEvents, RecordedKeysAreQueuedWithABlockAfterEachTab) {

@@ -7,11 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/menunames.h"
+#include "app/menuref.h"
+#include "core/iface/rtsvc.h"
 #include "engine/edvars.h"
 #include "engine/method/linerefs.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
+#include "print/pricurdest.h"
+#include "print/pridest.h"
+#include "print/prioutput.h"
 #include "windows/wrorder.h"
+#include "windows/wrprops.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -98,6 +105,55 @@ TEST_F(WindowCommands, CloseTopClosesTheFrontInstance) {
   EXPECT_EQ(v.s, "1");
   EXPECT_EQ(window("front"), nullptr);
   EXPECT_NE(window("back"), nullptr);
+}
+
+// The top window prints to the current destination as one picture; the
+// flag says whether it printed, false without a window to print or with a
+// destination that is not there.
+TEST_F(WindowCommands, PrintTheTopWindowToTheCurrentDestination) {
+  PRIdestParmStruct& dest = gPriCurDest();
+  PRIinitDestinationParms(&dest);
+  fldval target;
+  dest.mDevice = kDevMemory;
+  dest.mTarget = &target;
+  ASSERT_EQ(tqwnd::topWindow(), nullptr);
+  vars v = run("print top window\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(target.gettype(), fldval().gettype()) << "nothing printed";
+  run("open window Win/w1");
+  ASSERT_NE(tqwnd::topWindow(), nullptr);
+  v = run("print top window\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(target.gettype(), kBinary) << "the saved job";
+  dest.mDevice = kDevPrinter;
+  v = run("print top window\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "0");
+  dest.mTarget = nullptr;
+  PRIinitDestinationParms(&dest);
+}
+
+// An open window answers its scroll bars as a field does, from its class,
+// and they can be set; a floating window answers none.
+TEST_F(WindowCommands, AWindowsScrollBarsAreAFieldsButAFloatingWindowHasNone) {
+  const auto restyle = [&](int32_t kind) {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), kind, wrprops::kFlagHScroll));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  };
+  const std::string at = "$root.$windows.w1.";
+  const std::string read = "set s to concat(" + at + "$hscroll," + at + "$vscroll)";
+  restyle(tqwnd::kKindDocument);
+  ASSERT_NE(open("w1"), nullptr);
+  vars v = run(read);
+  EXPECT_EQ(v.s, "10");
+  v = run("set " + at + "$vscroll to kTrue\n" + read);
+  EXPECT_EQ(v.s, "11");
+  run("close window w1");
+  restyle(tqwnd::kKindFloating);
+  ASSERT_NE(open("w1"), nullptr);
+  v = run("set " + at + "$vscroll to kTrue\n" + read);
+  EXPECT_EQ(v.s, "");
+  run("close window w1");
 }
 
 TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
@@ -364,6 +420,22 @@ TEST_F(WindowCommands, TheNextActionIsTheCompletionCodeOfTheEvent) {
   vars.evcode = 1;
   EXPECT_EQ(errof("then menu line 5"), 8179);
   EXPECT_EQ(vars.evcode, 1);
+  // A built-in menu's line by its place stands for the command it carries;
+  // a place with no line is refused.
+  fmtref builtin;
+  str255 menuname;
+  ASSERT_TRUE(nextmenuname(nullptr, builtin, &menuname, 0, 0));
+  str255 linetext;
+  short id = 0;
+  ASSERT_TRUE(getmenulinetext(builtin, 1, linetext, id));
+  ASSERT_GT(id, 11000);
+  const std::string menu(menuname.view());
+  EXPECT_EQ(errof("then menu line " + menu + "/1"), 0);
+  EXPECT_EQ(vars.evcode, id);
+  vars.evcode = 1;
+  EXPECT_EQ(errof("then menu line " + menu + "/999"), 8179);
+  EXPECT_EQ(vars.evcode, 1);
+  EXPECT_NE(errof("then menu line *nosuchmenu/1"), 0);
 
   auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kFa));
   ASSERT_NE(edit, nullptr);
@@ -385,6 +457,21 @@ TEST_F(WindowCommands, TheNextActionIsTheCompletionCodeOfTheEvent) {
   EXPECT_EQ(edit->selfirst(), 0);
   EXPECT_EQ(edit->sellast(), 6);
   w->setedmode(kEdmodeOff, 0, 1);
+  // With none on the stack the code goes into the runtime's own record;
+  // without that either, nothing is kept and nothing fails.
+  struct lender : rtservice {
+    edvarstype own;
+    edvarstype* ownedvars() override { return &own; }
+  } runtime;
+  rtservice* const before = setrtservice(&runtime);
+  run("then tab");
+  EXPECT_EQ(runtime.own.evcode, 4);
+  run("then go to field 2");
+  EXPECT_EQ(runtime.own.evcode, 1000 + fb->udnumber());
+  EXPECT_EQ(runtime.own.target, static_cast<tqfWrfmt*>(w));
+  setrtservice(nullptr);
+  EXPECT_EQ(errof("then accept"), 0);
+  setrtservice(before);
 }
 
 }  // namespace
