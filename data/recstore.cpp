@@ -595,9 +595,11 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   // A block found sound since it was last read from the file stays so: the
   // slot's own changes keep it sound. Its cache entry carries the mark (the
   // slot's number, negative, apart from the index numbers).
-  tqdmanager* cache = mDb->manager();
+  // The block read into the pool carries its entry just before its bytes;
+  // a look's copy has no entry and is checked on every read.
+  const bool pooled = data != mLook;
   const int32_t mark = mNumber > 0 ? -mNumber : 0;
-  if (!cache->checkedas(data, mark)) {
+  if (!pooled || !tqdmanager::readcheckedas(data, mark)) {
     if (!soundrecblock(at, b, cnt)) {
       // A block of the slot whose entries cannot be read, with the file
       // held still, is damage of the slot's records, not of the index or
@@ -609,7 +611,7 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
       }
       return false;
     }
-    if (mark) cache->setcheckedas(data, mark);
+    if (mark && pooled) tqdmanager::setreadcheckedas(data, mark);
   }
   low = b->lowmark();
   n = cnt;
