@@ -403,7 +403,8 @@ void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newle
     n = m;
     low = newlow;
   } else if (diff != 0) {
-    std::memmove(b + low - diff, b + low, static_cast<size_t>(oldstart - low));
+    // (A slot added on top has no fragment below it to move.)
+    if (oldstart > low) std::memmove(b + low - diff, b + low, static_cast<size_t>(oldstart - low));
     if (diff < 0) std::memset(b + low, 0, static_cast<size_t>(-diff));
     for (short j = static_cast<short>(k + 1); j <= n; j++) setentry(j, static_cast<short>(entry(j) - diff));
     setentry(k, newstart);
