@@ -573,6 +573,10 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   n = 0;
   blk = nullptr;
   if (!recstore::readraw(tr, this, at, data, look)) return false;
+  return nreadcheck(tr, at, data, low, n, blk);
+}
+
+bool tqslot::nreadcheck(tqtrans* tr, const filptr& at, uchar* data, short& low, short& n, xrecblk*& blk) {
   xrecblk* b = reinterpret_cast<xrecblk*>(data);
   // A block of this slot by its owner and its second kind byte has its
   // first kind byte damaged: the damage is the slot's records (1264, with
@@ -757,9 +761,9 @@ bool tqslot::lastputroom(tqtrans* tr, short chainbase, int32_t need, const filpt
   const lastput& last = mLastPut[chainbase ? 1 : 0];
   if (!last.block.segment || last.generation != mDb->generation()) return false;
   if (avoid && sameblock(*avoid, last.block)) return false;
-  short low, n;
-  uchar* bd;
-  xrecblk* bb;
+  short low = 0, n = 0;
+  uchar* bd = nullptr;
+  xrecblk* bb = nullptr;
   // The block should still be the slot's record block (every block the
   // slot gives back, and every other process's write, forgets it). One
   // that is not, kept by a path that missed forgetting it, is no damage of
@@ -769,7 +773,7 @@ bool tqslot::lastputroom(tqtrans* tr, short chainbase, int32_t need, const filpt
   if (!recstore::readraw(tr, this, last.block, bd) || bd[kRecMark] != kRecBlockKind ||
       reinterpret_cast<const xrecblk*>(bd)->owner() != mNumber)
     return false;
-  if (!nread(tr, last.block, low, n, bd, bb)) {
+  if (!nreadcheck(tr, last.block, bd, low, n, bb)) {
     if (tr) tr->clearerr();
     return false;
   }
