@@ -576,7 +576,7 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   return nreadcheck(tr, at, data, low, n, blk);
 }
 
-bool tqslot::nreadcheck(tqtrans* tr, const filptr& at, uchar* data, short& low, short& n, xrecblk*& blk) {
+[[gnu::always_inline]] inline bool tqslot::nreadcheck(tqtrans* tr, const filptr& at, uchar* data, short& low, short& n, xrecblk*& blk) {
   xrecblk* b = reinterpret_cast<xrecblk*>(data);
   // A block of this slot by its owner and its second kind byte has its
   // first kind byte damaged: the damage is the slot's records (1264, with
