@@ -278,10 +278,16 @@ class tqdmanager {
   // checkedas for the data address a read gave (the entry's own bytes):
   // the entry is found from it without looking the address up.
   static bool readcheckedas(const void* data, int32_t mark);
+  static void setreadcheckedas(void* data, int32_t mark) { readentry(data)->checked = mark; }
   // Marks the block at the data address a read gave as an inner index
   // block just passed through (see blktype::keep).
-  static void keepread(void* data) {
-    reinterpret_cast<blktype*>(static_cast<uchar*>(data) - offsetof(blktype, data))->keep = 1;
+  static void keepread(void* data) { readentry(data)->keep = 1; }
+  // The entry of the data address a read gave: its bytes sit in the entry.
+  static blktype* readentry(void* data) {
+    return reinterpret_cast<blktype*>(static_cast<uchar*>(data) - offsetof(blktype, data));
+  }
+  static const blktype* readentry(const void* data) {
+    return reinterpret_cast<const blktype*>(static_cast<const uchar*>(data) - offsetof(blktype, data));
   }
   // Whether the cached block at data still holds block of file as a read
   // for db would find it: current, whole and readable, and, within a
@@ -430,8 +436,7 @@ inline bool tqdmanager::holdsblock(const void* data, const qfile* file, int32_t 
 }
 
 inline bool tqdmanager::readcheckedas(const void* data, int32_t mark) {
-  const auto* e = reinterpret_cast<const blktype*>(static_cast<const uchar*>(data) - offsetof(blktype, data));
-  return mark != 0 && e->checked == mark;
+  return mark != 0 && readentry(data)->checked == mark;
 }
 
 inline void tqdmanager::setcheckedas(const void* data, int32_t mark) {

@@ -403,7 +403,8 @@ void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newle
     n = m;
     low = newlow;
   } else if (diff != 0) {
-    std::memmove(b + low - diff, b + low, static_cast<size_t>(oldstart - low));
+    // (A slot added on top has no fragment below it to move.)
+    if (oldstart > low) std::memmove(b + low - diff, b + low, static_cast<size_t>(oldstart - low));
     if (diff < 0) std::memset(b + low, 0, static_cast<size_t>(-diff));
     for (short j = static_cast<short>(k + 1); j <= n; j++) setentry(j, static_cast<short>(entry(j) - diff));
     setentry(k, newstart);
@@ -572,6 +573,10 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   n = 0;
   blk = nullptr;
   if (!recstore::readraw(tr, this, at, data, look)) return false;
+  return nreadcheck(tr, at, data, low, n, blk);
+}
+
+[[gnu::always_inline]] inline bool tqslot::nreadcheck(tqtrans* tr, const filptr& at, uchar* data, short& low, short& n, xrecblk*& blk) {
   xrecblk* b = reinterpret_cast<xrecblk*>(data);
   // A block of this slot by its owner and its second kind byte has its
   // first kind byte damaged: the damage is the slot's records (1264, with
@@ -595,9 +600,11 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   // A block found sound since it was last read from the file stays so: the
   // slot's own changes keep it sound. Its cache entry carries the mark (the
   // slot's number, negative, apart from the index numbers).
-  tqdmanager* cache = mDb->manager();
+  // The block read into the pool carries its entry just before its bytes;
+  // a look's copy has no entry and is checked on every read.
+  const bool pooled = data != mLook;
   const int32_t mark = mNumber > 0 ? -mNumber : 0;
-  if (!cache->checkedas(data, mark)) {
+  if (!pooled || !tqdmanager::readcheckedas(data, mark)) {
     if (!soundrecblock(at, b, cnt)) {
       // A block of the slot whose entries cannot be read, with the file
       // held still, is damage of the slot's records, not of the index or
@@ -609,7 +616,7 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
       }
       return false;
     }
-    if (mark) cache->setcheckedas(data, mark);
+    if (mark && pooled) tqdmanager::setreadcheckedas(data, mark);
   }
   low = b->lowmark();
   n = cnt;
@@ -754,9 +761,9 @@ bool tqslot::lastputroom(tqtrans* tr, short chainbase, int32_t need, const filpt
   const lastput& last = mLastPut[chainbase ? 1 : 0];
   if (!last.block.segment || last.generation != mDb->generation()) return false;
   if (avoid && sameblock(*avoid, last.block)) return false;
-  short low, n;
-  uchar* bd;
-  xrecblk* bb;
+  short low = 0, n = 0;
+  uchar* bd = nullptr;
+  xrecblk* bb = nullptr;
   // The block should still be the slot's record block (every block the
   // slot gives back, and every other process's write, forgets it). One
   // that is not, kept by a path that missed forgetting it, is no damage of
@@ -766,7 +773,7 @@ bool tqslot::lastputroom(tqtrans* tr, short chainbase, int32_t need, const filpt
   if (!recstore::readraw(tr, this, last.block, bd) || bd[kRecMark] != kRecBlockKind ||
       reinterpret_cast<const xrecblk*>(bd)->owner() != mNumber)
     return false;
-  if (!nread(tr, last.block, low, n, bd, bb)) {
+  if (!nreadcheck(tr, last.block, bd, low, n, bb)) {
     if (tr) tr->clearerr();
     return false;
   }

@@ -253,6 +253,9 @@ class tqslot final : public crbslot {
   // or held: a block the pool lacks may then be copied into the slot's own
   // bytes instead of taking an entry (recstore).
   bool nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk, bool look = false);
+  // nread's checks of the bytes a read of at has just given (recstore's
+  // own, in line in each of its reads).
+  inline bool nreadcheck(tqtrans* tr, const filptr& at, uchar* data, short& low, short& n, xrecblk*& blk);
   // Stores len bytes (zeros of them first, a prefix of at most 4 bytes over
   // the zeros' start, then the source) as a new chain of a kind; result is
   // the chain's file pointer. avoid: a block that must not receive a

@@ -1335,6 +1335,12 @@ bool SQLTransaction::inlinenumber(int node, double& x) {
     crbtype* row = mTables[static_cast<size_t>(e.file)].row.get();
     if (!row->hasrecord()) return false;
     v = row->plainval(e.field);
+    // An integer still in the record is read from its item as it lies.
+    int32_t n = 0;
+    if (!v && row->itemlong(e.field, n)) {
+      x = n;
+      return true;
+    }
     // A field not unpacked yet: the value eval's plain read copies, taken
     // where it stands (a reference field reads through its chain there).
     const crbfld* f = v ? nullptr : row->fld(e.field);

@@ -1,0 +1,66 @@
+// Comparisons in WHERE of integer columns read from their items as the
+// records hold them (byte, short and 32-bit items, NULL), against numbers
+// and against each other: the rows found are the ones the values say.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sql/tests/sqlfixture.h"
+
+namespace {
+
+using namespace sqltest;
+
+struct compareop {
+  const char* sql;
+  bool (*holds)(long long, long long);
+};
+
+const compareop kOps[] = {
+    {"<", [](long long x, long long y) { return x < y; }},  {"<=", [](long long x, long long y) { return x <= y; }},
+    {"=", [](long long x, long long y) { return x == y; }}, {"<>", [](long long x, long long y) { return x != y; }},
+    {">", [](long long x, long long y) { return x > y; }},  {">=", [](long long x, long long y) { return x >= y; }},
+};
+
+TEST_F(engine, IntegerComparisonsFindTheRowsTheirValuesSay) {
+  // Every item width and its edges, negatives, and NULL.
+  const std::vector<std::optional<long long>> as = {0,     1,     127,    128,    255,        256,
+                                                    -1,    -300,  32767,  32768,  70000,      -70000,
+                                                    1999999999, -1999999999, std::nullopt, -128};
+  ok("CREATE TABLE t (id INTEGER, a INTEGER, b INTEGER)");
+  const size_t n = as.size();
+  // b is a read backwards, so that each row compares two different widths.
+  const auto bof = [&](size_t i) { return as[n - 1 - i]; };
+  const auto bind = [](const std::optional<long long>& x) { return x ? num(static_cast<double>(*x)) : null(); };
+  for (size_t i = 0; i < n; ++i)
+    ok("INSERT INTO t VALUES ([][], [][], [][])", {num(static_cast<double>(i)), bind(as[i]), bind(bof(i))});
+
+  const auto ids = [&](const std::string& where) {
+    std::vector<std::string> out;
+    for (const auto& row : ok("SELECT id FROM t WHERE " + where + " ORDER BY id").data) out.push_back(row[0]);
+    return out;
+  };
+  std::vector<long long> limits = {-2000000000, 2000000000, 200, -129};
+  for (const auto& a : as)
+    if (a) limits.push_back(*a);
+  for (const compareop& op : kOps) {
+    for (long long k : limits) {
+      std::vector<std::string> want;
+      for (size_t i = 0; i < n; ++i)
+        if (as[i] && op.holds(*as[i], k)) want.push_back(std::to_string(i));
+      EXPECT_EQ(ids("a " + std::string(op.sql) + " " + std::to_string(k)), want) << "a " << op.sql << " " << k;
+    }
+    std::vector<std::string> want;
+    for (size_t i = 0; i < n; ++i)
+      if (as[i] && bof(i) && op.holds(*as[i], *bof(i))) want.push_back(std::to_string(i));
+    EXPECT_EQ(ids(std::string("a ") + op.sql + " b"), want) << "a " << op.sql << " b";
+  }
+  // A DELETE finds its rows the same way.
+  int32_t negatives = 0;
+  for (const auto& a : as) negatives += a && *a < 0;
+  EXPECT_EQ(ok("DELETE FROM t WHERE a < 0").rows, negatives);
+  EXPECT_EQ(ids("a < 0"), std::vector<std::string>{});
+}
+
+}  // namespace
