@@ -368,7 +368,7 @@ namespace {
   if (stack)
     for (; slot < runspares::kSpares; ++slot) {
       runspares::spare& s = stack->spares.mSpares[slot];
-      if (s.memory && s.method == meth && s.owner == own && s.cls == cls.cls && s.app == cls.app) {
+      if (s.holds(meth, own, cls)) {
         kept = &s;
         break;
       }

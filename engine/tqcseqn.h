@@ -142,6 +142,10 @@ class runspares {
     // no run of its own (tqcSeqn::runbare): renewed before a run is given it.
     bool filled = false;
     void drop();
+    // Holds an ended run of method of owner in cls.
+    bool holds(int16_t meth, int16_t own, const fmtref& ref) const {
+      return memory && method == meth && owner == own && this->cls == ref.cls && app == ref.app;
+    }
   };
   static constexpr int kSpares = 4;
   spare mSpares[kSpares];

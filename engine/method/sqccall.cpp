@@ -551,7 +551,7 @@ bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const 
   // them now and its group kept (see make).
   runspares::spare* kept = nullptr;
   for (runspares::spare& s : stack->spares.mSpares)
-    if (s.memory && s.method == method && s.owner == 0 && s.cls == cls.cls && s.app == cls.app) {
+    if (s.holds(method, 0, cls)) {
       kept = &s;
       break;
     }

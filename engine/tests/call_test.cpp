@@ -1354,6 +1354,8 @@ TEST_P(Calls, AMethodOfNoTaskRunsWhileATaskIsCurrentWithoutABuiltInTask) {
 // one another, an error with and without a handler, the running method read
 // by the callee, and a task the callee's method makes current.
 TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
+  // Two number parameters, as the commonest callee takes them.
+  const std::vector<local> pq{{"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}};
   struct shapecase {
     const char* name;
     const char* callee;  // method 2
@@ -1389,11 +1391,30 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
        {"n", "a", "b"}},
       {"the running method read", "set s to $cmethod.$fullname\nreturn p", {{"p", kNumber, 1}},
        "call 2 (3) into n", {"n", "s"}},
+      // Calls with no run among calls of other methods from the same run,
+      // with the stack's ended runs going and coming back in other places,
+      // and with a run of the method made in between.
+      {"two methods called in turn with no run", "return p+q", pq,
+       "set a to 1.5\nfor b from 1 to 4 step 1\ncall 2 (a,b) into c\ncall 5 (c,b) into n\nend for",
+       {"a", "b", "c", "n"}, true},
+      {"methods called in turn, and once one more than the stack keeps ended runs of", "return p+q", pq,
+       "set a to 1.5\nfor b from 1 to 5 step 1\ncall 2 (a,b) into c\ncall 5 (c,b) into n\ncall 6 (n,b) into a\n"
+       "call 7 (a,c) into n\nif b=2\ncall 8 (n,b) into c\nend if\nend for",
+       {"a", "b", "c", "n"}, true},
+      {"calls with no run with a run of the method between them", "return p+q", pq,
+       "for b from 1 to 4 step 1\ncall 2 (b,a) into c\ncall 2 into n\nset a to a+c\nend for",
+       {"a", "b", "c", "n"}, true},
   };
   // Method 3 changes its caller's variable through the reference; method
   // 4 is the handler.
   EXPECT_EQ(storetext(3, "set r to r*2\nset b to b+r\nreturn r", {{"r", kFieldreference, 1}}), "");
   EXPECT_EQ(storetext(4, "set c to c+1\nresume after error"), "");
+  // Methods 5 to 7 are called in turn with method 2, as many as the stack
+  // keeps ended runs of, and method 8 once among them.
+  EXPECT_EQ(storetext(5, "return p-q", pq), "");
+  EXPECT_EQ(storetext(6, "return p*q", pq), "");
+  EXPECT_EQ(storetext(7, "return q-p", pq), "");
+  EXPECT_EQ(storetext(8, "return p+q+q", pq), "");
   // Each shape runs with every shortcut off, then with the callees in the
   // caller's place and the worked-out returns but every call making its
   // run, then with the calls that make none too.
