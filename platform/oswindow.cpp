@@ -60,6 +60,8 @@ bool OSdisplay() {
   return d && !pretendDriver(d);
 }
 
+bool OSdisplayUp() { return gVideo == video::up && OSdisplay(); }
+
 OSwindow::OSwindow(const qrect& r, uint32_t attributes, int32_t windowclass)
     : mBounds(r), mAttributes(attributes), mClass(windowclass) {
   if (mBounds.right < mBounds.left) mBounds.right = mBounds.left;

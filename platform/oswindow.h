@@ -135,3 +135,6 @@ class OSwindow {
 bool OSvideo();
 // Whether the video shows on a real display (not offscreen or dummy).
 bool OSdisplay();
+// The same, asked without starting the video: false until something that
+// shows windows has started it.
+bool OSdisplayUp();

@@ -14,6 +14,8 @@
 #include "core/util/rescatalogue.h"
 #include "platform/errors.h"
 #include "platform/ostext.h"
+#include "platform/oswindow.h"
+#include "platform/sound.h"
 
 str255 errstring(kCsetUnset);
 
@@ -135,6 +137,9 @@ void api_initcasearray(uchar upper, uchar* array) { csetclass::api_initcasearray
 
 void bellp() {
   if (inback) return;
+  // On the desktop the program's windows show on, the alert sounds through
+  // its audio; anywhere else (or with no audio device) the terminal rings.
+  if (OSdisplayUp() && ossound::queuealert()) return;
   if (isatty(STDERR_FILENO)) (void)!write(STDERR_FILENO, "\a", 1);
 }
 
