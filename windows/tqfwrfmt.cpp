@@ -633,6 +633,14 @@ uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
     const bool passeson = kind() == tqfToolGroup::kKind || kind() == tqfToolGroup::kDesignKind;
     return answer == kCtxAskParent && !passeson ? static_cast<uint32_t>(kCtxNone) : answer;
   }
+  // In design a transparent subwindow shows the window's own fill, as it
+  // shows what lies behind it when running.
+  constexpr unsigned kMsgFillChanged = 1028;
+  if (msg == kMsgFillChanged && (state(2) & kState2Design)) {
+    for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling())
+      if (auto* const sub = dynamic_cast<tqfSubwindow*>(f); sub != nullptr && sub->transparent())
+        sub->setBackgroundFill(backpattern(), forecolour(), backcolour());
+  }
   if (msg == kMsgFieldMoved) {
     updatescrollrange();
   } else if (msg == kWMposChanged && haswindow()) {
