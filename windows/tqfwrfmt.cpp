@@ -633,6 +633,14 @@ uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
     const bool passeson = kind() == tqfToolGroup::kKind || kind() == tqfToolGroup::kDesignKind;
     return answer == kCtxAskParent && !passeson ? static_cast<uint32_t>(kCtxNone) : answer;
   }
+  // In design a transparent subwindow shows the window's own fill, as it
+  // shows what lies behind it when running.
+  constexpr unsigned kMsgFillChanged = 1028;
+  if (msg == kMsgFillChanged && (state(2) & kState2Design)) {
+    for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling())
+      if (auto* const sub = dynamic_cast<tqfSubwindow*>(f); sub != nullptr && sub->transparent())
+        sub->setBackgroundFill(backpattern(), forecolour(), backcolour());
+  }
   if (msg == kMsgFieldMoved) {
     updatescrollrange();
   } else if (msg == kWMposChanged && haswindow()) {
@@ -1542,14 +1550,22 @@ class fieldredraw : public clipfieldservice {
     for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
       auto* format = tqwnd::isValid(w) ? dynamic_cast<tqfWrfmt*>(w->wfld) : nullptr;
       if (format == nullptr || w->gnum != kWindowInstanceKind) continue;
-      for (tqfld* f = nullptr; format->nextall(f);) {
-        fldfnxn shown;
-        if (f->udGetFnXn(shown) && shown.equal(ref, 1)) f->udSetData(1);
-      }
+      redrawin(format, ref);
       if (!allwindows) return;
     }
   }
   static constexpr int32_t kWindowInstanceKind = 700;
+
+ private:
+  // The fields of a window format that show ref, and those of the
+  // subwindows in it.
+  static void redrawin(tqfWrfmt* format, fldfnxn& ref) {
+    for (tqfld* f = nullptr; format->nextall(f);) {
+      fldfnxn shown;
+      if (f->udGetFnXn(shown) && shown.equal(ref, 1)) f->udSetData(1);
+      if (auto* const sub = dynamic_cast<tqfSubwindow*>(f)) redrawin(sub, ref);
+    }
+  }
 };
 
 // The old-style handling of the events of window instances (those of a

@@ -9,6 +9,9 @@
 #include "engine/edvars.h"
 #include "engine/tqcsent.h"
 #include "fields/fldevent.h"
+#include "fields/rowpaint.h"
+#include "platform/tqwnd.h"
+#include "windows/wrprops.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -88,6 +91,78 @@ TEST_F(OldStyleWindows, AWindowsEventGoesToTheTopWindowOfItsClass) {
   ASSERT_TRUE(w1->oldedwc(w1, alone, passed, handled));
   EXPECT_EQ(passed.target, static_cast<tqfWrfmt*>(w2)) << "handled by the class's top window";
   EXPECT_EQ(text(passed), "w1") << "still the window of the event";
+}
+
+// A window already in front as a runtime window or a runtime palette
+// refuses its event: the event still ends the wait, but is not accepted,
+// so a field of a complex grid is not marked as one. The event of a field
+// in no open window is not accepted either, and names no instance.
+TEST_F(OldStyleWindows, AWindowInFrontRefusesItsOwnEvent) {
+  constexpr int32_t kToFrontEvent = 7, kGridField = 6, kInGrid = 7;
+  int32_t other = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Other", kCsetNative), kFmtWindow, other), 0);
+  const auto restyle = [&](int32_t cls, int32_t kind) {
+    classholder c(fmtref{host.get(), cls});
+    ASSERT_TRUE(wrprops::setwsty(*c.get(), kind, 0));
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+  };
+  // A field inside a complex grid of the window.
+  const auto gridded = [](tqfWndopen* w) {
+    FMTcreateStruct create;
+    create.kind = kFLDcomplexGridKind;
+    create.parent = w;
+    auto* grid = new tqfld(&create);
+    grid->setudnumber(kGridField);
+    create.kind = 0;
+    create.parent = grid;
+    auto* inside = new tqfld(&create);
+    inside->setudnumber(kInGrid);
+    return inside;
+  };
+  const struct {
+    const char* what;
+    int32_t kind;
+    bool otherInFront;
+    int32_t flag;
+  } cases[] = {
+      {"document window in front", tqwnd::kKindDocument, false, 0},
+      {"document window behind another", tqwnd::kKindDocument, true, 1},
+      {"palette in front", tqwnd::kKindFloating, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restyle(win, c.kind);
+    restyle(other, c.kind);
+    tqfWndopen* w1 = open("w1");
+    ASSERT_NE(w1, nullptr);
+    if (c.otherInFront) {
+      ASSERT_NE(open("o1", "Other"), nullptr);
+    }
+    ASSERT_EQ(w1->getwnd()->isRuntimeWindow() || w1->getwnd()->isRuntimePalette(), true);
+    tqfld* field = gridded(w1);
+    tqcFld event(kToFrontEvent, w1, nullptr, 0);
+    edvarstype vars;
+    uchar handled = 0;
+    ASSERT_TRUE(w1->oldedwc(field, event, vars, handled)) << "the event ends the wait";
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(vars.flag, c.flag);
+    EXPECT_EQ(text(vars), "w1");
+    run("close all windows");
+    tqwnd::checkwclosed();
+  }
+  // The event of a field in no open window.
+  tqfWndopen* w1 = open("w1");
+  ASSERT_NE(w1, nullptr);
+  FMTcreateStruct create;
+  create.kind = 0;
+  auto loose = std::make_unique<tqfld>(&create);
+  tqcFld event(kToFrontEvent, loose.get(), nullptr, 0);
+  edvarstype vars;
+  uchar handled = 0;
+  ASSERT_TRUE(w1->oldedwc(gridded(w1), event, vars, handled)) << "its code still ends the wait";
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(vars.flag, 0) << "not accepted";
+  EXPECT_EQ(text(vars), "") << "no instance to name";
 }
 
 // Return on a list line counts as its double click while the application's
