@@ -91,6 +91,12 @@ constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
 // The scroll bars and their positions, answered as a field's; a floating
 // window has none to read, set or scroll.
 constexpr short kAttHScroll = 409, kAttVScroll = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
+// The look and helps a window answers as any field does: its colours,
+// pattern and background theme, its skin, its help id and context menu,
+// and its border.
+constexpr short kAttFieldBack = 416, kAttFieldPattern = 417, kAttFieldFore = 464, kAttHelpId = 759,
+                kAttContextMenu = 760, kAttBackTheme = 1019, kAttSkin = 1054, kAttSkinMode = 1055;
+constexpr short kAttBorderStyle = 494;
 // The style bits the window's own attributes read, and the kind
 // constants.
 struct stylebit {
@@ -662,6 +668,17 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       if (mWnd->kind() == tqwnd::kKindFloating && (op == kOpGet || op == kOpAssign || op == kOpCanAssign))
         return false;
       return udAttribSupport(item, a, op, sub, vp, result);
+    case kAttBorderStyle:
+      return udAttribSupport(item, a, op, sub, vp, result);
+    case kAttFieldBack:
+    case kAttFieldPattern:
+    case kAttFieldFore:
+    case kAttHelpId:
+    case kAttContextMenu:
+    case kAttBackTheme:
+    case kAttSkin:
+    case kAttSkinMode:
+      return tqfld::udAttrib(item, a, op, sub, vp, result);
     case kAttKind:
       if (op != kOpGet) return false;
       result.setconstant(kFirstKindConstant, kLastKindConstant, mWnd->kind());

@@ -17,6 +17,7 @@
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "print/prioutput.h"
+#include "windows/tqiwndopen.h"
 #include "windows/wrorder.h"
 #include "windows/wrprops.h"
 #include "windows/tests/windowsfx.h"
@@ -154,6 +155,55 @@ TEST_F(WindowCommands, AWindowsScrollBarsAreAFieldsButAFloatingWindowHasNone) {
   v = run("set " + at + "$vscroll to kTrue\n" + read);
   EXPECT_EQ(v.s, "");
   run("close window w1");
+}
+
+// An open window answers the look and helps of any field: each is read
+// back as it was set, by name where it has one, else by its number.
+TEST_F(WindowCommands, AWindowsLookAndHelpsAreAFields) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string at = "$root.$windows.w1.";
+  // Each is set, then read as a number, or as text where it is text or
+  // a constant.
+  const struct {
+    const char* name;
+    const char* value;
+    const char* read;
+    bool text;
+  } named[] = {
+      {"$backcolor", "255", "255", false},       {"$forecolor", "65280", "65280", false},
+      {"$backpattern", "3", "3", false},         {"$borderstyle", "kBorderRaised", "kBorderRaised", true},
+      {"$helpid", "42", "42", false},            {"$contextmenu", "'Ctx'", "Ctx", true},
+      {"$backtheme", "kBGThemeTabPane", "kBGThemeTabPane", true},
+  };
+  for (const auto& c : named) {
+    const std::string attr = at + c.name;
+    vars v = run("set " + attr + " to " + c.value + "\nset n to " + attr + "\nset s to " + attr);
+    EXPECT_EQ(c.text ? v.s : std::to_string(static_cast<int>(v.n)), c.read) << c.name;
+  }
+  // The skin and its mode have no name. A mode is one of its group of
+  // constants.
+  constexpr short kSkin = 1054, kSkinMode = 1055, kFirstMode = 1088, kLastMode = 1098, kSomeMode = 2;
+  const auto ask = [&](short a, short op, const fldval* value, fldval& result) {
+    std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+    fldval given;
+    if (value) given = *value;
+    std::vector<fldval*> parms{&given};
+    const locptype loc;
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(parms.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    return item->value1(a, op, 0, vp, result);
+  };
+  fldval result, mode;
+  ASSERT_TRUE(ask(kSkin, 0, nullptr, result));
+  EXPECT_EQ(result.getlong(), 0) << "no skin";
+  mode.setconstant(kFirstMode, kLastMode, kSomeMode);
+  ASSERT_TRUE(ask(kSkinMode, 9, &mode, result));
+  EXPECT_EQ(result.getlong(), 1);
+  ASSERT_TRUE(ask(kSkinMode, 0, nullptr, result));
+  uchar ok = 0;
+  EXPECT_EQ(result.getlong(kFirstMode, kLastMode, &ok), kSomeMode);
+  EXPECT_TRUE(ok);
 }
 
 TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
