@@ -18,6 +18,7 @@
 #include "print/pridest.h"
 #include "print/prioutput.h"
 #include "windows/tqiwndopen.h"
+#include "windows/wrfmtobjs.h"
 #include "windows/wrorder.h"
 #include "windows/wrprops.h"
 #include "windows/tests/windowsfx.h"
@@ -204,6 +205,60 @@ TEST_F(WindowCommands, AWindowsLookAndHelpsAreAFields) {
   uchar ok = 0;
   EXPECT_EQ(result.getlong(kFirstMode, kLastMode, &ok), kSomeMode);
   EXPECT_TRUE(ok);
+}
+
+// Deleting a field record unlinks the records it held and renumbers the
+// links to the records after it; deleting a background object changes
+// nothing else. Deleting every record walks back pass after pass.
+TEST_F(WindowCommands, DeletingAClassRecordKeepsTheLinksOfTheRest) {
+  addback(1, kInner);
+  addback(2, kFa);
+  classholder c(fmtref{host.get(), win});
+  ASSERT_NE(c.get(), nullptr);
+  appfmt& fmt = *c.get();
+  constexpr short kFirstBack = kFirstBackground + 1, kSecondBack = kFirstBackground + 2;
+  EXPECT_FALSE(wrdelete::deleet(fmt, 0)) << "no record";
+  EXPECT_FALSE(wrdelete::deleet(fmt, kFirstBackground + 3)) << "no such background object";
+  ASSERT_TRUE(wrdelete::deleet(fmt, kBox));
+  EXPECT_EQ(fmt.getownfldcnt(), 3);
+  str255 name;
+  fmt.getfldname(kBox, name);
+  EXPECT_EQ(std::string(name.view()), "inner");
+  EXPECT_EQ(link(kBox), 0) << "held by the record deleted";
+  EXPECT_EQ(link(kFirstBack), kBox) << "linked to the record after it";
+  EXPECT_EQ(link(kSecondBack), kFa);
+  ASSERT_TRUE(wrdelete::deleet(fmt, kFirstBack));
+  EXPECT_EQ(fmt.getbfldcnt(), 1);
+  EXPECT_EQ(fmt.getownfldcnt(), 3);
+  EXPECT_EQ(link(kFirstBack), kFa);
+  EXPECT_EQ(wrdelete::deleetall(fmt), 4);
+  EXPECT_EQ(fmt.getownfldcnt(), 0);
+  EXPECT_EQ(fmt.getbfldcnt(), 0);
+  EXPECT_EQ(wrdelete::deleetall(fmt), 0);
+}
+
+// Only the selected lines of a report class go; a window class's walk
+// does not consult the selection.
+TEST_F(WindowCommands, DeletingTheSelectedRecords) {
+  const int32_t rep = newclass("Rep", kFmtReport);
+  for (short n = 1; n <= 3; ++n) addfield(n, ("r" + std::to_string(n)).c_str(), nullptr, 0, rep);
+  {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    lsttype* list = c->getfldcrb(1, 1);
+    ASSERT_NE(list, nullptr);
+    for (short n : {1, 3}) list->doselop(selSelect, n, n, 0, 0);
+    EXPECT_EQ(wrdelete::deleetsel(*c.get()), 2);
+    ASSERT_EQ(c->getownfldcnt(), 1);
+    str255 name;
+    c->getfldname(1, name);
+    EXPECT_EQ(std::string(name.view()), "r2");
+    EXPECT_EQ(wrdelete::deleetsel(*c.get()), 0);
+  }
+  classholder w(fmtref{host.get(), win});
+  ASSERT_NE(w.get(), nullptr);
+  EXPECT_EQ(wrdelete::deleetsel(*w.get()), 4);
+  EXPECT_EQ(w->getownfldcnt(), 0);
 }
 
 TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
