@@ -29,6 +29,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/fldsave.h"
 #include "fields/tqfstatusbar.h"
+#include "fields/tqftoolbar.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -84,7 +85,8 @@ constexpr short kMethodItemKind = 19;
 // A minimise icon's id lies in the low 28 bits.
 constexpr int32_t kIconIdMask = 0xFFFFFFF;
 // The toolbar's option bits: the first option, and the three.
-constexpr int32_t kToolbarFirstOption = 0x80, kToolbarThreeOptions = 0xE0, kToolbarDefaultsBit = 0x100;
+constexpr int32_t kToolbarFirstOption = 0x80, kToolbarSecondOption = 0x40, kToolbarThirdOption = 0x20,
+                  kToolbarThreeOptions = 0xE0, kToolbarDefaultsBit = 0x100;
 // The window's shown and hidden events (of a drawer shown by notation).
 constexpr int32_t kEvWindowShown = 53, kEvWindowHidden = 52;
 constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
@@ -804,13 +806,30 @@ bool tqfWndopen::toolbaroptionsattrib(tqitemref* item, short a, short op, valpas
   }
   int32_t n = 0;
   if (!has || !numberparm(item, vp, n)) return answer(result, false);
+  // The bar shows the options at once: the first alone keeps the other
+  // two it shows; all of them, else the bar's defaults.
+  auto* bar = dynamic_cast<tqfToolbar*>(gettoolbarfield());
+  uchar first = 0, second = 0, third = 0;
   if (a == kAttToolbarFirstOption) {
     mToolbarOptions = static_cast<uint16_t>(n != 0 ? mToolbarOptions | kToolbarFirstOption
                                                      : mToolbarOptions & ~kToolbarFirstOption);
+    first = n != 0 ? 1 : 0;
+    if (bar) {
+      second = bar->option(1);
+      third = bar->option(2);
+    }
   } else {
     mToolbarOptions = static_cast<uint16_t>(n);
-    if (n & kToolbarDefaultsBit) mToolbarOptions &= static_cast<uint16_t>(~kToolbarThreeOptions);
+    if (n & kToolbarDefaultsBit) {
+      mToolbarOptions &= static_cast<uint16_t>(~kToolbarThreeOptions);
+      if (bar) bar->getDefaultOptions(first, second, third);
+    } else {
+      first = (n & kToolbarFirstOption) != 0 ? 1 : 0;
+      second = (n & kToolbarSecondOption) != 0 ? 1 : 0;
+      third = (n & kToolbarThirdOption) != 0 ? 1 : 0;
+    }
   }
+  if (bar) bar->setOptions(first, second, third, 1);
   return answer(result, true);
 }
 

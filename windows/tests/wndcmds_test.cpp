@@ -17,6 +17,7 @@
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "print/prioutput.h"
+#include "fields/tqftoolbar.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wrfmtobjs.h"
 #include "windows/wrorder.h"
@@ -40,6 +41,18 @@ class WindowCommands : public fieldsfx {
     return gm.errcode ? static_cast<int>(gm.errcode) - kMethodErrorBase : 0;
   }
   static constexpr int kMethodErrorBase = 100000;
+  // Asks the item of window w for attribute a by its number, with the
+  // value as the parameter (none when null); whether it was answered.
+  static bool attribute(tqfWndopen* w, short a, short op, const fldval* value, fldval& result) {
+    std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+    fldval given;
+    if (value) given = *value;
+    std::vector<fldval*> parms{&given};
+    const locptype loc;
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(parms.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    return item->value1(a, op, 0, vp, result);
+  }
   static int count() {
     int n = 0;
     for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) ++n;
@@ -186,14 +199,7 @@ TEST_F(WindowCommands, AWindowsLookAndHelpsAreAFields) {
   // constants.
   constexpr short kSkin = 1054, kSkinMode = 1055, kFirstMode = 1088, kLastMode = 1098, kSomeMode = 2;
   const auto ask = [&](short a, short op, const fldval* value, fldval& result) {
-    std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
-    fldval given;
-    if (value) given = *value;
-    std::vector<fldval*> parms{&given};
-    const locptype loc;
-    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(parms.data()) : nullptr,
-                   value ? -1 : valpasstype::kEmptyList);
-    return item->value1(a, op, 0, vp, result);
+    return attribute(w, a, op, value, result);
   };
   fldval result, mode;
   ASSERT_TRUE(ask(kSkin, 0, nullptr, result));
@@ -259,6 +265,40 @@ TEST_F(WindowCommands, DeletingTheSelectedRecords) {
   ASSERT_NE(w.get(), nullptr);
   EXPECT_EQ(wrdelete::deleetsel(*w.get()), 4);
   EXPECT_EQ(w->getownfldcnt(), 0);
+}
+
+// Setting a window's toolbar options shows them on its toolbar at once:
+// the first alone keeps the other two, the whole set gives all three, or
+// the bar's defaults.
+TEST_F(WindowCommands, AWindowsToolbarShowsTheOptionsSet) {
+  constexpr short kFirstOption = 212, kOptions = 1095, kAssign = 9;
+  constexpr int32_t kSecondBit = 0x40, kThirdBit = 0x20, kDefaultsBit = 0x100;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* bar = dynamic_cast<tqfToolbar*>(w->setWndToolbar(tqfToolbar::kTop, 1));
+  ASSERT_NE(bar, nullptr);
+  const auto shown = [&] {
+    return std::to_string(bar->option(0)) + std::to_string(bar->option(1)) + std::to_string(bar->option(2));
+  };
+  fldval value, result;
+  value.setlong(kSecondBit | kThirdBit);
+  ASSERT_TRUE(attribute(w, kOptions, kAssign, &value, result));
+  EXPECT_EQ(shown(), "011");
+  value.setlong(1);
+  ASSERT_TRUE(attribute(w, kFirstOption, kAssign, &value, result));
+  EXPECT_EQ(shown(), "111");
+  value.setlong(0);
+  ASSERT_TRUE(attribute(w, kOptions, kAssign, &value, result));
+  EXPECT_EQ(shown(), "000");
+  uchar first = 0, second = 0, third = 0;
+  bar->getDefaultOptions(first, second, third);
+  const std::string defaults = std::to_string(first) + std::to_string(second) + std::to_string(third);
+  ASSERT_NE(defaults, "000") << "the defaults must show something to be seen";
+  value.setlong(kDefaultsBit);
+  ASSERT_TRUE(attribute(w, kOptions, kAssign, &value, result));
+  EXPECT_EQ(shown(), defaults);
+  ASSERT_TRUE(attribute(w, kOptions, 0, nullptr, result));
+  EXPECT_EQ(result.getlong(), kDefaultsBit) << "the three bits cleared";
 }
 
 TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
