@@ -122,6 +122,23 @@ void swapgroups(const fmtref& cls, short a, short b) {
     view.dropgroup(b);
 }
 
+// Gives every field record and background object the link map makes of
+// its link (the whole column, and the record it names); a record whose
+// link stays is not opened for change.
+template <class Map>
+void relink(appfmt& fmt, Map&& map) {
+  std::vector<short> numbers;
+  for (short k = 1, last = fmt.getownfldcnt(); k <= last; ++k) numbers.push_back(k);
+  for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
+  for (short k : numbers) {
+    crbtype* record = recordof(fmt, k, 0);
+    if (record == nullptr) continue;
+    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
+    const int32_t now = map(link, link & kLinkRecordMask);
+    if (now != link) recordof(fmt, k, 1)->setlong(convrec::kObjLink, now);
+  }
+}
+
 // Field records a and b change places (their tab order) with their
 // methods; links to either follow it.
 bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
@@ -131,17 +148,9 @@ bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
   list->swaplines(a, b);
   if (fmt.udMethod(a) == b) fmt.udMethod(a, a);
   if (fmt.udMethod(b) == a) fmt.udMethod(b, b);
-  std::vector<short> numbers;
-  for (short k = 1, last = fmt.getownfldcnt(); k <= last; ++k) numbers.push_back(k);
-  for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
-  for (short k : numbers) {
-    crbtype* record = recordof(fmt, k, 0);
-    if (record == nullptr) continue;
-    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
-    const int32_t to = link & kLinkRecordMask;
-    if (to != a && to != b) continue;
-    recordof(fmt, k, 1)->setlong(convrec::kObjLink, (link & ~kLinkRecordMask) | (to == a ? b : a));
-  }
+  relink(fmt, [&](int32_t link, int32_t to) {
+    return to != a && to != b ? link : (link & ~kLinkRecordMask) | (to == a ? b : a);
+  });
   swapgroups(cls, a, b);
   fmt.setalt(kFmtColFields);
   fmt.setalt(kFmtColBackground);
@@ -159,18 +168,11 @@ bool wrdelete::deleet(appfmt& fmt, short n) {
     return true;
   }
   if (n < 1 || !fmt.deletefld(n)) return false;
-  std::vector<short> numbers;
-  for (short k = 1, last = fmt.getownfldcnt(); k <= last; ++k) numbers.push_back(k);
-  for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
-  for (short k : numbers) {
-    crbtype* record = recordof(fmt, k, 0);
-    if (record == nullptr) continue;
-    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
-    const int32_t to = link & kLinkRecordMask;
-    if (to < n) continue;
-    record = recordof(fmt, k, 1);
-    record->setlong(convrec::kObjLink, to == n ? 0 : (link & ~kLinkRecordMask) | (to - 1));
-  }
+  // A link to a record after it names it by its new number; a link to it
+  // goes with its position, so that no record lands in another container.
+  relink(fmt, [&](int32_t link, int32_t to) {
+    return to < n ? link : to == n ? 0 : (link & ~kLinkRecordMask) | (to - 1);
+  });
   fmt.setalt(kFmtColFields);
   fmt.setalt(kFmtColBackground);
   return true;
