@@ -171,8 +171,9 @@ TEST_F(WindowCommands, AWindowsScrollBarsAreAFieldsButAFloatingWindowHasNone) {
   run("close window w1");
 }
 
-// An open window answers the look and helps of any field: each is read
-// back as it was set, by name where it has one, else by its number.
+// An open window answers the look and helps of any field, and its own
+// edge float and drop mode: each is read back as it was set, by name
+// where it has one, else by its number.
 TEST_F(WindowCommands, AWindowsLookAndHelpsAreAFields) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
@@ -189,6 +190,8 @@ TEST_F(WindowCommands, AWindowsLookAndHelpsAreAFields) {
       {"$backpattern", "3", "3", false},         {"$borderstyle", "kBorderRaised", "kBorderRaised", true},
       {"$helpid", "42", "42", false},            {"$contextmenu", "'Ctx'", "Ctx", true},
       {"$backtheme", "kBGThemeTabPane", "kBGThemeTabPane", true},
+      // And two of the window's own.
+      {"$edgefloat", "kEFrightBottom", "kEFrightBottom", true}, {"$dropmode", "1", "1", false},
   };
   for (const auto& c : named) {
     const std::string attr = at + c.name;
