@@ -51,7 +51,8 @@ constexpr short kMenuAddCounts = 0x7F01, kToolbarAddCounts = 0x101;
 // its enter-data state, and the window's own attributes (tqfWndopen's
 // udAttrib).
 constexpr short kWindowAnums[] = {151, 152, 111, 118, 800, 474, 400, 401, 402, 403, 404, 446, 427, 1151, 430, 821, 822,
-                                  823, 804, 327, 405, 406, 407, 408, 424, 426, 409, 410, 498, 499};
+                                  823, 804, 327, 405, 406, 407, 408, 424, 426, 409, 410, 498, 499,
+                                  416, 417, 464, 494, 759, 760, 1019, 1054, 1055, 470, 509};
 }  // namespace
 
 short* tqiWndopen::attnum0() {

@@ -29,6 +29,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/fldsave.h"
 #include "fields/tqfstatusbar.h"
+#include "fields/tqftoolbar.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -84,13 +85,20 @@ constexpr short kMethodItemKind = 19;
 // A minimise icon's id lies in the low 28 bits.
 constexpr int32_t kIconIdMask = 0xFFFFFFF;
 // The toolbar's option bits: the first option, and the three.
-constexpr int32_t kToolbarFirstOption = 0x80, kToolbarThreeOptions = 0xE0, kToolbarDefaultsBit = 0x100;
+constexpr int32_t kToolbarFirstOption = 0x80, kToolbarSecondOption = 0x40, kToolbarThirdOption = 0x20,
+                  kToolbarThreeOptions = 0xE0, kToolbarDefaultsBit = 0x100;
 // The window's shown and hidden events (of a drawer shown by notation).
 constexpr int32_t kEvWindowShown = 53, kEvWindowHidden = 52;
 constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
 // The scroll bars and their positions, answered as a field's; a floating
 // window has none to read, set or scroll.
 constexpr short kAttHScroll = 409, kAttVScroll = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
+// The look and helps a window answers as any field does: its colours,
+// pattern and background theme, its skin, its help id and context menu,
+// and its border.
+constexpr short kAttFieldBack = 416, kAttFieldPattern = 417, kAttFieldFore = 464, kAttHelpId = 759,
+                kAttContextMenu = 760, kAttBackTheme = 1019, kAttSkin = 1054, kAttSkinMode = 1055;
+constexpr short kAttBorderStyle = 494;
 // The style bits the window's own attributes read, and the kind
 // constants.
 struct stylebit {
@@ -662,6 +670,17 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       if (mWnd->kind() == tqwnd::kKindFloating && (op == kOpGet || op == kOpAssign || op == kOpCanAssign))
         return false;
       return udAttribSupport(item, a, op, sub, vp, result);
+    case kAttBorderStyle:
+      return udAttribSupport(item, a, op, sub, vp, result);
+    case kAttFieldBack:
+    case kAttFieldPattern:
+    case kAttFieldFore:
+    case kAttHelpId:
+    case kAttContextMenu:
+    case kAttBackTheme:
+    case kAttSkin:
+    case kAttSkinMode:
+      return tqfld::udAttrib(item, a, op, sub, vp, result);
     case kAttKind:
       if (op != kOpGet) return false;
       result.setconstant(kFirstKindConstant, kLastKindConstant, mWnd->kind());
@@ -787,13 +806,30 @@ bool tqfWndopen::toolbaroptionsattrib(tqitemref* item, short a, short op, valpas
   }
   int32_t n = 0;
   if (!has || !numberparm(item, vp, n)) return answer(result, false);
+  // The bar shows the options at once: the first alone keeps the other
+  // two it shows; all of them, else the bar's defaults.
+  auto* bar = dynamic_cast<tqfToolbar*>(gettoolbarfield());
+  uchar first = 0, second = 0, third = 0;
   if (a == kAttToolbarFirstOption) {
     mToolbarOptions = static_cast<uint16_t>(n != 0 ? mToolbarOptions | kToolbarFirstOption
                                                      : mToolbarOptions & ~kToolbarFirstOption);
+    first = n != 0 ? 1 : 0;
+    if (bar) {
+      second = bar->option(1);
+      third = bar->option(2);
+    }
   } else {
     mToolbarOptions = static_cast<uint16_t>(n);
-    if (n & kToolbarDefaultsBit) mToolbarOptions &= static_cast<uint16_t>(~kToolbarThreeOptions);
+    if (n & kToolbarDefaultsBit) {
+      mToolbarOptions &= static_cast<uint16_t>(~kToolbarThreeOptions);
+      if (bar) bar->getDefaultOptions(first, second, third);
+    } else {
+      first = (n & kToolbarFirstOption) != 0 ? 1 : 0;
+      second = (n & kToolbarSecondOption) != 0 ? 1 : 0;
+      third = (n & kToolbarThirdOption) != 0 ? 1 : 0;
+    }
   }
+  if (bar) bar->setOptions(first, second, third, 1);
   return answer(result, true);
 }
 

@@ -130,7 +130,12 @@ class windowentry : public dataentryservice {
     pushed = 1;
     if (stack == nullptr || stack != static_cast<tqcSstack*>(mainStack)) return kErrEnterDataMainOnly;
     tqfWndopen* top = tqfWndopen::udtop(loc.seqn, 0, 0);
-    if (m == kEdmodeEnter) top = showall(top);
+    if (m == kEdmodeEnter) {
+      // The minor windows go first: the entry is for the windows that
+      // stay.
+      tqwnd::closeminors();
+      top = showall(top);
+    }
     if (top) top->getwnd()->tofront(1, 1);
     auto* wait = new (std::nothrow) tqcEdata(m, findOption, top);
     if (wait == nullptr) return kErrNoMemory;

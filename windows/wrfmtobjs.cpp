@@ -57,6 +57,8 @@
 #include "windows/wrprops.h"
 #include "windows/rformfmt.h"
 #include "windows/wrcomp.h"
+#include "windows/wrfmtobjs.h"
+#include "windows/wrorder.h"
 #include "windows/wrlink.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/wrrecords.h"
@@ -101,29 +103,6 @@ class heldobject {
   crbtype* mRecord = nullptr;
 };
 
-// Deletes field record n. The links of the records after it follow it: a
-// link to a record after n names it by its new number, a link to n itself
-// is cleared with its position, so that no record lands in another
-// container.
-bool deletefield(appfmt& fmt, short n) {
-  if (!fmt.deletefld(n)) return false;
-  std::vector<short> numbers;
-  for (short k = 1, last = fmt.getownfldcnt(); k <= last; ++k) numbers.push_back(k);
-  for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
-  for (short k : numbers) {
-    crbtype* record = recordof(fmt, k, 0);
-    if (record == nullptr) continue;
-    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
-    const int32_t to = link & kLinkRecordMask;
-    if (to < n) continue;
-    record = recordof(fmt, k, 1);
-    record->setlong(convrec::kObjLink, to == n ? 0 : (link & ~kLinkRecordMask) | (to - 1));
-  }
-  fmt.setalt(kFmtColFields);
-  fmt.setalt(kFmtColBackground);
-  return true;
-}
-
 // The method groups a and b of a class whose methods are held in memory
 // change places, as their lines did.
 void swapgroups(const fmtref& cls, short a, short b) {
@@ -143,6 +122,23 @@ void swapgroups(const fmtref& cls, short a, short b) {
     view.dropgroup(b);
 }
 
+// Gives every field record and background object the link map makes of
+// its link (the whole column, and the record it names); a record whose
+// link stays is not opened for change.
+template <class Map>
+void relink(appfmt& fmt, Map&& map) {
+  std::vector<short> numbers;
+  for (short k = 1, last = fmt.getownfldcnt(); k <= last; ++k) numbers.push_back(k);
+  for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
+  for (short k : numbers) {
+    crbtype* record = recordof(fmt, k, 0);
+    if (record == nullptr) continue;
+    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
+    const int32_t now = map(link, link & kLinkRecordMask);
+    if (now != link) recordof(fmt, k, 1)->setlong(convrec::kObjLink, now);
+  }
+}
+
 // Field records a and b change places (their tab order) with their
 // methods; links to either follow it.
 bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
@@ -152,17 +148,9 @@ bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
   list->swaplines(a, b);
   if (fmt.udMethod(a) == b) fmt.udMethod(a, a);
   if (fmt.udMethod(b) == a) fmt.udMethod(b, b);
-  std::vector<short> numbers;
-  for (short k = 1, last = fmt.getownfldcnt(); k <= last; ++k) numbers.push_back(k);
-  for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
-  for (short k : numbers) {
-    crbtype* record = recordof(fmt, k, 0);
-    if (record == nullptr) continue;
-    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
-    const int32_t to = link & kLinkRecordMask;
-    if (to != a && to != b) continue;
-    recordof(fmt, k, 1)->setlong(convrec::kObjLink, (link & ~kLinkRecordMask) | (to == a ? b : a));
-  }
+  relink(fmt, [&](int32_t link, int32_t to) {
+    return to != a && to != b ? link : (link & ~kLinkRecordMask) | (to == a ? b : a);
+  });
   swapgroups(cls, a, b);
   fmt.setalt(kFmtColFields);
   fmt.setalt(kFmtColBackground);
@@ -170,6 +158,43 @@ bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
 }
 
 }  // namespace
+
+bool wrdelete::deleet(appfmt& fmt, short n) {
+  if (n > kFirstBackground) {
+    const short line = static_cast<short>(n - kFirstBackground);
+    lsttype* list = line <= fmt.getbfldcnt() ? fmt.getfldcrb(n, 1) : nullptr;
+    if (list == nullptr || list->delline(line) != 0) return false;
+    fmt.setalt(kFmtColBackground);
+    return true;
+  }
+  if (n < 1 || !fmt.deletefld(n)) return false;
+  // A link to a record after it names it by its new number; a link to it
+  // goes with its position, so that no record lands in another container.
+  relink(fmt, [&](int32_t link, int32_t to) {
+    return to < n ? link : to == n ? 0 : (link & ~kLinkRecordMask) | (to - 1);
+  });
+  fmt.setalt(kFmtColFields);
+  fmt.setalt(kFmtColBackground);
+  return true;
+}
+
+namespace {
+
+int deleetwalk(appfmt& fmt, bool selectedOnly) {
+  int total = 0;
+  for (int pass = 1; pass > 0; total += pass) {
+    pass = 0;
+    // Each step goes back from the number just deleted.
+    for (short n = wrorder::prev(fmt, 0, selectedOnly); n != 0; n = wrorder::prev(fmt, n, selectedOnly))
+      if (wrdelete::deleet(fmt, n)) ++pass;
+  }
+  return total;
+}
+
+}  // namespace
+
+int wrdelete::deleetall(appfmt& fmt) { return deleetwalk(fmt, false); }
+int wrdelete::deleetsel(appfmt& fmt) { return deleetwalk(fmt, true); }
 
 bool wrrec::movefield(appfmt& fmt, const fmtref& cls, short from, short to) {
   const short count = fmt.getownfldcnt();
@@ -2244,10 +2269,7 @@ class backrecords : public classobjects {
   bool remove(const fmtref& cls, short n) override {
     classholder c(cls);
     if (c.get() == nullptr || n < 1 || n > c->getbfldcnt()) return false;
-    lsttype* list = c->getfldcrb(static_cast<short>(kFirstBackground + n), 1);
-    if (list == nullptr || list->delline(n) != 0) return false;
-    c->setalt(kFmtColBackground);
-    return store(cls);
+    return wrdelete::deleet(*c.get(), static_cast<short>(kFirstBackground + n)) && store(cls);
   }
   bool addable(short& desc, short& least, short& greatest) const override {
     desc = kDescAddRecord;
@@ -2400,7 +2422,7 @@ class formatrecords : public classobjects {
   }
   bool remove(const fmtref& cls, short n) override {
     classholder c(cls);
-    return c.get() != nullptr && deletefield(*c.get(), n) && store(cls);
+    return c.get() != nullptr && n >= 1 && n <= c->getownfldcnt() && wrdelete::deleet(*c.get(), n) && store(cls);
   }
   // Fields are added to a window class's own objects group, objects and
   // sections to a report class's.

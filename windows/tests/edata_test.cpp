@@ -166,6 +166,27 @@ TEST_F(EnterData, AQueuedEnterOrEscapeKeyEndsTheWaitAsOKOrCancel) {
   close("w1");
 }
 
+// Waiting for entry closes the minor windows first: the entry is for the
+// windows that stay.
+TEST_F(EnterData, WaitingForEntryClosesTheMinorWindows) {
+  const short m = taskmethod("$edit", waitandlog);
+  tqfWndopen* owner = open("w1");
+  ASSERT_NE(owner, nullptr);
+  tqfWndopen* minor = open("w2");
+  ASSERT_NE(minor, nullptr);
+  minor->getwnd()->setgrpfld(owner, 1);
+  const auto isopen = [](const char* name) {
+    return tqfWndopen::udfind(locptype{}, str255(name, kCsetNative), 0) != nullptr;
+  };
+  start(m);
+  EXPECT_TRUE(waiting());
+  EXPECT_FALSE(isopen("w2"));
+  EXPECT_TRUE(isopen("w1"));
+  close("w1");
+  runstack();
+  EXPECT_FALSE(waiting());
+}
+
 // Closing the last window instance during a wait without a condition ends
 // it as Cancel would.
 TEST_F(EnterData, TheLastWindowGoingEndsTheWaitAsCancel) {

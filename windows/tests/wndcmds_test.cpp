@@ -17,6 +17,9 @@
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "print/prioutput.h"
+#include "fields/tqftoolbar.h"
+#include "windows/tqiwndopen.h"
+#include "windows/wrfmtobjs.h"
 #include "windows/wrorder.h"
 #include "windows/wrprops.h"
 #include "windows/tests/windowsfx.h"
@@ -38,6 +41,18 @@ class WindowCommands : public fieldsfx {
     return gm.errcode ? static_cast<int>(gm.errcode) - kMethodErrorBase : 0;
   }
   static constexpr int kMethodErrorBase = 100000;
+  // Asks the item of window w for attribute a by its number, with the
+  // value as the parameter (none when null); whether it was answered.
+  static bool attribute(tqfWndopen* w, short a, short op, const fldval* value, fldval& result) {
+    std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+    fldval given;
+    if (value) given = *value;
+    std::vector<fldval*> parms{&given};
+    const locptype loc;
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(parms.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    return item->value1(a, op, 0, vp, result);
+  }
   static int count() {
     int n = 0;
     for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) ++n;
@@ -154,6 +169,139 @@ TEST_F(WindowCommands, AWindowsScrollBarsAreAFieldsButAFloatingWindowHasNone) {
   v = run("set " + at + "$vscroll to kTrue\n" + read);
   EXPECT_EQ(v.s, "");
   run("close window w1");
+}
+
+// An open window answers the look and helps of any field, and its own
+// edge float and drop mode: each is read back as it was set, by name
+// where it has one, else by its number.
+TEST_F(WindowCommands, AWindowsLookAndHelpsAreAFields) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string at = "$root.$windows.w1.";
+  // Each is set, then read as a number, or as text where it is text or
+  // a constant.
+  const struct {
+    const char* name;
+    const char* value;
+    const char* read;
+    bool text;
+  } named[] = {
+      {"$backcolor", "255", "255", false},       {"$forecolor", "65280", "65280", false},
+      {"$backpattern", "3", "3", false},         {"$borderstyle", "kBorderRaised", "kBorderRaised", true},
+      {"$helpid", "42", "42", false},            {"$contextmenu", "'Ctx'", "Ctx", true},
+      {"$backtheme", "kBGThemeTabPane", "kBGThemeTabPane", true},
+      // And two of the window's own.
+      {"$edgefloat", "kEFrightBottom", "kEFrightBottom", true}, {"$dropmode", "1", "1", false},
+  };
+  for (const auto& c : named) {
+    const std::string attr = at + c.name;
+    vars v = run("set " + attr + " to " + c.value + "\nset n to " + attr + "\nset s to " + attr);
+    EXPECT_EQ(c.text ? v.s : std::to_string(static_cast<int>(v.n)), c.read) << c.name;
+  }
+  // The skin and its mode have no name. A mode is one of its group of
+  // constants.
+  constexpr short kSkin = 1054, kSkinMode = 1055, kFirstMode = 1088, kLastMode = 1098, kSomeMode = 2;
+  const auto ask = [&](short a, short op, const fldval* value, fldval& result) {
+    return attribute(w, a, op, value, result);
+  };
+  fldval result, mode;
+  ASSERT_TRUE(ask(kSkin, 0, nullptr, result));
+  EXPECT_EQ(result.getlong(), 0) << "no skin";
+  mode.setconstant(kFirstMode, kLastMode, kSomeMode);
+  ASSERT_TRUE(ask(kSkinMode, 9, &mode, result));
+  EXPECT_EQ(result.getlong(), 1);
+  ASSERT_TRUE(ask(kSkinMode, 0, nullptr, result));
+  uchar ok = 0;
+  EXPECT_EQ(result.getlong(kFirstMode, kLastMode, &ok), kSomeMode);
+  EXPECT_TRUE(ok);
+}
+
+// Deleting a field record unlinks the records it held and renumbers the
+// links to the records after it; deleting a background object changes
+// nothing else. Deleting every record walks back pass after pass.
+TEST_F(WindowCommands, DeletingAClassRecordKeepsTheLinksOfTheRest) {
+  addback(1, kInner);
+  addback(2, kFa);
+  classholder c(fmtref{host.get(), win});
+  ASSERT_NE(c.get(), nullptr);
+  appfmt& fmt = *c.get();
+  constexpr short kFirstBack = kFirstBackground + 1, kSecondBack = kFirstBackground + 2;
+  EXPECT_FALSE(wrdelete::deleet(fmt, 0)) << "no record";
+  EXPECT_FALSE(wrdelete::deleet(fmt, kFirstBackground + 3)) << "no such background object";
+  ASSERT_TRUE(wrdelete::deleet(fmt, kBox));
+  EXPECT_EQ(fmt.getownfldcnt(), 3);
+  str255 name;
+  fmt.getfldname(kBox, name);
+  EXPECT_EQ(std::string(name.view()), "inner");
+  EXPECT_EQ(link(kBox), 0) << "held by the record deleted";
+  EXPECT_EQ(link(kFirstBack), kBox) << "linked to the record after it";
+  EXPECT_EQ(link(kSecondBack), kFa);
+  ASSERT_TRUE(wrdelete::deleet(fmt, kFirstBack));
+  EXPECT_EQ(fmt.getbfldcnt(), 1);
+  EXPECT_EQ(fmt.getownfldcnt(), 3);
+  EXPECT_EQ(link(kFirstBack), kFa);
+  EXPECT_EQ(wrdelete::deleetall(fmt), 4);
+  EXPECT_EQ(fmt.getownfldcnt(), 0);
+  EXPECT_EQ(fmt.getbfldcnt(), 0);
+  EXPECT_EQ(wrdelete::deleetall(fmt), 0);
+}
+
+// Only the selected lines of a report class go; a window class's walk
+// does not consult the selection.
+TEST_F(WindowCommands, DeletingTheSelectedRecords) {
+  const int32_t rep = newclass("Rep", kFmtReport);
+  for (short n = 1; n <= 3; ++n) addfield(n, ("r" + std::to_string(n)).c_str(), nullptr, 0, rep);
+  {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    lsttype* list = c->getfldcrb(1, 1);
+    ASSERT_NE(list, nullptr);
+    for (short n : {1, 3}) list->doselop(selSelect, n, n, 0, 0);
+    EXPECT_EQ(wrdelete::deleetsel(*c.get()), 2);
+    ASSERT_EQ(c->getownfldcnt(), 1);
+    str255 name;
+    c->getfldname(1, name);
+    EXPECT_EQ(std::string(name.view()), "r2");
+    EXPECT_EQ(wrdelete::deleetsel(*c.get()), 0);
+  }
+  classholder w(fmtref{host.get(), win});
+  ASSERT_NE(w.get(), nullptr);
+  EXPECT_EQ(wrdelete::deleetsel(*w.get()), 4);
+  EXPECT_EQ(w->getownfldcnt(), 0);
+}
+
+// Setting a window's toolbar options shows them on its toolbar at once:
+// the first alone keeps the other two, the whole set gives all three, or
+// the bar's defaults.
+TEST_F(WindowCommands, AWindowsToolbarShowsTheOptionsSet) {
+  constexpr short kFirstOption = 212, kOptions = 1095, kAssign = 9;
+  constexpr int32_t kSecondBit = 0x40, kThirdBit = 0x20, kDefaultsBit = 0x100;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* bar = dynamic_cast<tqfToolbar*>(w->setWndToolbar(tqfToolbar::kTop, 1));
+  ASSERT_NE(bar, nullptr);
+  const auto shown = [&] {
+    return std::to_string(bar->option(0)) + std::to_string(bar->option(1)) + std::to_string(bar->option(2));
+  };
+  fldval value, result;
+  value.setlong(kSecondBit | kThirdBit);
+  ASSERT_TRUE(attribute(w, kOptions, kAssign, &value, result));
+  EXPECT_EQ(shown(), "011");
+  value.setlong(1);
+  ASSERT_TRUE(attribute(w, kFirstOption, kAssign, &value, result));
+  EXPECT_EQ(shown(), "111");
+  value.setlong(0);
+  ASSERT_TRUE(attribute(w, kOptions, kAssign, &value, result));
+  EXPECT_EQ(shown(), "000");
+  uchar first = 0, second = 0, third = 0;
+  bar->getDefaultOptions(first, second, third);
+  const std::string defaults = std::to_string(first) + std::to_string(second) + std::to_string(third);
+  ASSERT_NE(defaults, "000") << "the defaults must show something to be seen";
+  value.setlong(kDefaultsBit);
+  ASSERT_TRUE(attribute(w, kOptions, kAssign, &value, result));
+  EXPECT_EQ(shown(), defaults);
+  ASSERT_TRUE(attribute(w, kOptions, 0, nullptr, result));
+  EXPECT_EQ(result.getlong(), kDefaultsBit) << "the three bits cleared";
 }
 
 TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
