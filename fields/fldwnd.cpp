@@ -26,6 +26,7 @@
 #include "core/util/designmove.h"
 #include "core/util/helpcontext.h"
 #include "fields/bobjarray.h"
+#include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldpictures.h"
@@ -249,6 +250,11 @@ bool tqfld::setup(FLDcreateStruct* create) {
   if (c.flags & 0x01) state(2) |= kState2Design;
   putcursor();
   setFlags();
+  // The style's custom properties went through the field's notation when
+  // it was bound; those that need the window take effect only now.
+  constexpr uint32_t kStyleApply = 3;
+  if (mStyle.number != 0 && (mStyle.supported & STYfieldstyles::kPropCustom))
+    fieldStyles(kStyleApply, STYfieldstyles::kPropCustom, nullptr);
   state(5) |= kState5ScrollEvents;
   return true;
 }
