@@ -1360,9 +1360,14 @@ bool tqfld::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
         code = escape ? 25 : 24;
         break;
       }
-      // A button pressed by its key flashes and is clicked.
+      // A disabled button is pressed for nothing.
+      if (!button->isActive() || button->isReadOnly()) return true;
+      // A button pressed by its key flashes and is clicked: by escape as
+      // by the mouse, by return or enter as a key's click, which leaves the
+      // current field first. Neither makes the button current.
+      constexpr int32_t kEvClick = 5, kEvKeyClick = 117;
       button->hilite(1);
-      raiseFieldEvent(110, button, k, nullptr, 0, mayRunMethods);
+      raiseFieldEvent(escape ? kEvClick : kEvKeyClick, button, k, nullptr, 0, mayRunMethods);
       if (isValid(button)) button->hilite(0);
       return true;
     }
