@@ -239,8 +239,11 @@ bool tqfld::setup(FLDcreateStruct* create) {
     qrect r = c.rect;
     const uint32_t ex = (c.exstyle & kExKeptBits) | kExFieldBit;
     if (c.componentid != 0 && parentwnd) makeComponent(c, parentwnd, ex);
-    if (mHwnd == nullptr && (parentwnd || c.port))
+    if (mHwnd == nullptr && (parentwnd || c.port)) {
       mHwnd = doCreateWindow(parentwnd, parentwnd ? nullptr : c.port, c.style, ex, this, &r, &c.border);
+      // The window layer could make no window where it had all it needs.
+      if (mHwnd == nullptr) noHwndError();
+    }
     if (mHwnd == nullptr) return false;
     WNDsetWindowLong(mHwnd, kLongBackValue, c.backvalue);
     stackBehind(parentwnd, c.insertafter);
