@@ -18,8 +18,15 @@ namespace {
 class OutermostLoop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
-  void SetUp() override { stacksStart(); }
-  void TearDown() override { gstack->forceclear(); }
+  void SetUp() override {
+    madeStacks = mainStack == nullptr;
+    stacksStart();
+  }
+  void TearDown() override {
+    gstack->forceclear();
+    if (madeStacks) stacksEnd();
+  }
+  bool madeStacks = false;
 };
 
 // The work fails at its first pass with the missing window, a command
