@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     // test and ends the loop: the libraries and files close as at a quit.
     catchInterrupts();
     (new tqcEv(kEvStart, nullptr))->exec();
-    evloop::run(app.loopwork());
+    runoutermost(app.loopwork());
     (new tqcEv(kEvStop, nullptr))->exec();
     // Libraries close (writing their settings back) before the program's
     // static objects go.

@@ -2,9 +2,14 @@
 
 #include "app/qmain.h"
 
+#include "app/prefs.h"
+#include "app/qbase.h"
 #include "app/timerseq.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "platform/errors.h"
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
 #include "platform/wndevents.h"
@@ -38,4 +43,21 @@ evloop::callbacks qmain::loopwork() {
   // its method and the libraries queued behind it still run.
   work.ending = [] { return giveupinputwait(); };
   return work;
+}
+
+bool runoutermost(const evloop::callbacks& work) {
+  for (;;) {
+    try {
+      return evloop::run(work);
+    } catch (const zmfatal& e) {
+      if (e.code() != kErrNoWindow) throw;
+      // Closed first: the message must not find the windows of the work
+      // that failed.
+      qbase::forceclose();
+      const std::string text = fatalmessage(e);
+      str255 shown;
+      shown.set(text.data(), static_cast<short>(text.size() > 255 ? 255 : text.size()), kCsetPlatform);
+      mess(shown, static_cast<short>(e.code()), 1);
+    }
+  }
 }

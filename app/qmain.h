@@ -16,3 +16,10 @@ class qmain : public qrtime {
 
 // The application object of the running program.
 qmain& gmain();
+
+// Runs the program's outermost loop with its restart point armed: the
+// missing-window error (a fatal error the program outlives) closes every
+// window and clears every method stack by force, is shown, and the loop
+// goes on; any other fatal error passes on and ends the program. Answers
+// as evloop::run.
+bool runoutermost(const evloop::callbacks& work);

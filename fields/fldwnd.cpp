@@ -26,6 +26,7 @@
 #include "core/util/designmove.h"
 #include "core/util/helpcontext.h"
 #include "fields/bobjarray.h"
+#include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldpictures.h"
@@ -238,8 +239,11 @@ bool tqfld::setup(FLDcreateStruct* create) {
     qrect r = c.rect;
     const uint32_t ex = (c.exstyle & kExKeptBits) | kExFieldBit;
     if (c.componentid != 0 && parentwnd) makeComponent(c, parentwnd, ex);
-    if (mHwnd == nullptr && (parentwnd || c.port))
+    if (mHwnd == nullptr && (parentwnd || c.port)) {
       mHwnd = doCreateWindow(parentwnd, parentwnd ? nullptr : c.port, c.style, ex, this, &r, &c.border);
+      // The window layer could make no window where it had all it needs.
+      if (mHwnd == nullptr) noHwndError();
+    }
     if (mHwnd == nullptr) return false;
     WNDsetWindowLong(mHwnd, kLongBackValue, c.backvalue);
     stackBehind(parentwnd, c.insertafter);
@@ -249,6 +253,11 @@ bool tqfld::setup(FLDcreateStruct* create) {
   if (c.flags & 0x01) state(2) |= kState2Design;
   putcursor();
   setFlags();
+  // The style's custom properties went through the field's notation when
+  // it was bound; those that need the window take effect only now.
+  constexpr uint32_t kStyleApply = 3;
+  if (mStyle.number != 0 && (mStyle.supported & STYfieldstyles::kPropCustom))
+    fieldStyles(kStyleApply, STYfieldstyles::kPropCustom, nullptr);
   state(5) |= kState5ScrollEvents;
   return true;
 }
@@ -1354,9 +1363,14 @@ bool tqfld::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
         code = escape ? 25 : 24;
         break;
       }
-      // A button pressed by its key flashes and is clicked.
+      // A disabled button is pressed for nothing.
+      if (!button->isActive() || button->isReadOnly()) return true;
+      // A button pressed by its key flashes and is clicked: by escape as
+      // by the mouse, by return or enter as a key's click, which leaves the
+      // current field first. Neither makes the button current.
+      constexpr int32_t kEvClick = 5, kEvKeyClick = 117;
       button->hilite(1);
-      raiseFieldEvent(110, button, k, nullptr, 0, mayRunMethods);
+      raiseFieldEvent(escape ? kEvClick : kEvKeyClick, button, k, nullptr, 0, mayRunMethods);
       if (isValid(button)) button->hilite(0);
       return true;
     }

@@ -44,9 +44,6 @@ constexpr int32_t kEvKey = 21;
 constexpr int16_t kBorderOwn = 255;
 constexpr uint32_t kPopupPressed = 0x01, kPopupInactive = 0x10, kPopupHot = 0x2000;
 constexpr uint32_t kInactiveText = 0x80000011;
-// The help messages to the window's top field around a pop-up.
-constexpr int32_t kMsgHelp = 1045;
-constexpr unsigned long kPopupStarts = 3, kPopupEnds = 2;
 
 constexpr short kAttMenuName = 432;
 constexpr short kAttCalc = 444;
@@ -179,7 +176,7 @@ bool tqfPopmenu::mayPopup() {
 bool tqfPopmenu::popmenu(uchar mayRunMethods) {
   if (!mayPopup() || openPopup() != nullptr) return false;
   tqwfld* top = getWrfmtField();
-  if (top && top->haswindow()) WNDsendMessage(top->hwnd(), kMsgHelp, kPopupStarts, 0);
+  if (top && top->haswindow()) WNDsendMessage(top->hwnd(), kMsgHelpRequest, kHelpMenuStarts, 0);
   mMayRun = mayRunMethods;
   drop(1);
   return isdropped();
@@ -190,7 +187,7 @@ void tqfPopmenu::closed(int32_t line) {
   closepopup();
   clearcancelclose();
   tqwfld* top = getWrfmtField();
-  if (top && top->haswindow()) WNDsendMessage(top->hwnd(), kMsgHelp, kPopupEnds, 0);
+  if (top && top->haswindow()) WNDsendMessage(top->hwnd(), kMsgHelpRequest, kHelpMenuEnded, 0);
   inval(nullptr);
   if (cancelled || line <= 0 || mMenu == nullptr || !fldpopmenus().lineenabled(mMenu, line)) return;
   if (tqcmd* command = fldpopmenus().linecommand(mMenu, line)) command->exec();

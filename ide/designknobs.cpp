@@ -285,7 +285,8 @@ void tqfDesignKnob::drag(HWNDstruct* hwnd, qpoint point) {
   designrulers::clearRulerMousePosition();
   const qrect clip = dragClip(parent);
   WNDclipCursor(&clip);
-  HDCstruct* const dc = WNDstartDraw(top->hwnd());
+  // The outlines go over the fields' own windows, within the knobs' window.
+  HDCstruct* const dc = WNDstartDrawOver(top->hwnd(), parent);
   // The control key held keeps the fields square.
   const auto keepsquare = [&move] {
     move.flags = iscontrol() ? move.flags | DSGNmoveSizeInfoStruct::kKeepSquare

@@ -405,6 +405,10 @@ void WNDsetRedraw(HWNDstruct* h, unsigned char on);
 WNDprocClass* WNDbeginPaint(HWNDstruct* h, WNDpaintStruct* ps);
 void WNDendPaint(HWNDstruct* h, WNDpaintStruct* ps);
 HDCstruct* WNDstartDraw(HWNDstruct* h);
+// As WNDstartDraw, but clipped only to within's client rectangle (as its
+// ancestors show it): over the child windows there, as a design's
+// outlines are drawn.
+HDCstruct* WNDstartDrawOver(HWNDstruct* h, HWNDstruct* within);
 void WNDendDraw(HWNDstruct* h, HDCstruct* dc);
 void* WNDchildPaintBegin(void* record, HWNDstruct* parent, HDCstruct* dc, HWNDstruct* child, qrect* target,
                          qrect* clip);

@@ -578,7 +578,12 @@ void WNDendPaint(HWNDstruct* h, WNDpaintStruct* ps) {
   caretShowAfter();
 }
 
-HDCstruct* WNDstartDraw(HWNDstruct* h) {
+namespace {
+
+// Drawing starts on h's window (the screen without one), clipped to what
+// clip gives for it.
+template <class Clip>
+HDCstruct* startdraw(HWNDstruct* h, Clip clip) {
   if (h && !WNDisValid(h)) return nullptr;
   if (gInPaint) gerror(kErrStartDrawNested);
   if (h) caretHideFor(h);
@@ -593,13 +598,31 @@ HDCstruct* WNDstartDraw(HWNDstruct* h) {
     gInPaint = false;
     return nullptr;
   }
-  const uint32_t margins = h->state & (kWSTclientMargins | kWSTwindowMargins);
-  h->state &= ~margins;
   qrgn clientpart;
-  getVisibleRegion(h, kRgnClientSibKids | kRgnToClient, clientpart);
-  h->state |= margins;
+  clip(clientpart);
   prepare(h, dc, clientpart);
   return dc;
+}
+
+}  // namespace
+
+HDCstruct* WNDstartDraw(HWNDstruct* h) {
+  return startdraw(h, [h](qrgn& clientpart) {
+    const uint32_t margins = h->state & (kWSTclientMargins | kWSTwindowMargins);
+    h->state &= ~margins;
+    getVisibleRegion(h, kRgnClientSibKids | kRgnToClient, clientpart);
+    h->state |= margins;
+  });
+}
+
+HDCstruct* WNDstartDrawOver(HWNDstruct* h, HWNDstruct* within) {
+  if (!WNDisValid(within)) return WNDstartDraw(h);
+  return startdraw(h, [h, within](qrgn& clientpart) {
+    // Within's client part as its ancestors show it, its own children and
+    // siblings left in; in h's client coordinates.
+    getVisibleRegion(within, kRgnClient, clientpart);
+    clientpart.offset(-h->crect.left, -h->crect.top);
+  });
 }
 
 void WNDendDraw(HWNDstruct* h, HDCstruct* dc) {

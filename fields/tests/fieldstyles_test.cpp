@@ -23,6 +23,11 @@
 #include "fields/tqbobj.h"
 #include "fields/tqfmodstyles.h"
 #include "fields/tqfld.h"
+#include "fields/tqfedit.h"
+#include "fields/tqwfld.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "library/tests/libfixture.h"
 
 namespace {
@@ -988,6 +993,67 @@ TEST_F(FieldStyles, AStylesSizeIsScaledAsARecordsIs) {
   field->saveStyledField(&saved);
   own->saveStyledField(&ownsaved);
   EXPECT_EQ(saved.getlong(convrec::kObjFont), ownsaved.getlong(convrec::kObjFont)) << "the field's own size";
+  lib->close();
+}
+
+// A field's style gives its custom properties through the field's own
+// notation: a field bound before it has a window takes at once those that
+// need none (its help id) and the one that needs the window (its skin
+// mode) when its window is made; a field bound with its window takes both.
+TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
+  auto lib = make("fieldcustom.lbs");
+  int32_t line = 0;
+  STYfieldstyles* t = onestyle(lib.get(), "Skinned", line);
+  ASSERT_NE(t, nullptr);
+  constexpr int32_t kEntryFieldType = 0;
+  ASSERT_EQ(t->setStyleFldType(line, kEntryFieldType, nm(""), nm("")), 1);
+  constexpr int16_t kAttHelpId = 759, kAttSkinMode = 1055, kAnyKind = 5;
+  constexpr short kFirstSkinMode = 1088, kLastSkinMode = 1098;
+  constexpr int32_t kStyleHelp = 77, kStyleSkinMode = 2;
+  fldval help, mode;
+  help.setlong(kStyleHelp);
+  mode.setconstant(kFirstSkinMode, kLastSkinMode, kStyleSkinMode);
+  ASSERT_EQ(t->addCustomProp(line, kAttHelpId, kAnyKind, &help), 1);
+  ASSERT_EQ(t->addCustomProp(line, kAttSkinMode, kAnyKind, &mode), 1);
+  const qrect bounds{100, 50, 199, 249};
+  OSwindow os(bounds, 0);
+  tqwfld top(700);
+  tqwnd wnd(&top, bounds, 0, 1);
+  top.setWind(&wnd);
+  FLDcreateStruct c;
+  c.port = &os;
+  c.flags = 0;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 99, 199};
+  ASSERT_TRUE(top.setup(&c));
+  const auto entry = [&](int32_t number) {
+    FLDcreateStruct e;
+    e.parent = &top;
+    e.insertafter = top.lastchild();
+    e.fieldnumber = number;
+    e.rect = qrect{10, 10, 29, 109};
+    e.style = kWSvisible;
+    return std::make_pair(std::make_unique<tqfEdit>(&e), e);
+  };
+  const auto skinmode = [](tqfld* f) { return static_cast<int32_t>(WNDgetWindowLong(f->hwnd(), kLongSkinMode)); };
+  auto [later, laterCreate] = entry(1);
+  later->bindstyle(1, lib.get(), lib.get());
+  EXPECT_EQ(later->helpid(), kStyleHelp) << "a property that needs no window";
+  ASSERT_TRUE(later->setup(&laterCreate));
+  EXPECT_EQ(skinmode(later.get()), kStyleSkinMode) << "the style's value with the window";
+  EXPECT_EQ(later->helpid(), kStyleHelp);
+  auto [early, earlyCreate] = entry(2);
+  ASSERT_TRUE(early->setup(&earlyCreate));
+  early->bindstyle(1, lib.get(), lib.get());
+  EXPECT_EQ(skinmode(early.get()), kStyleSkinMode);
+  EXPECT_EQ(early->helpid(), kStyleHelp);
+  // Without the style both fields have their own values back.
+  ASSERT_EQ(t->delstyle(1), 1);
+  EXPECT_EQ(skinmode(later.get()), 0);
+  EXPECT_NE(later->helpid(), kStyleHelp);
+  EXPECT_EQ(skinmode(early.get()), 0);
+  later.reset();
+  early.reset();
   lib->close();
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -15,6 +16,7 @@
 #include "engine/stacks.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "library/appfile.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -28,6 +30,16 @@ class enterwindow : public tqwfld {
   enterwindow() : tqwfld(700) {}
   int32_t getedmode() const override { return mode; }
   int32_t mode = 1;
+};
+
+// A window field of class Top that names its library (none at first): the
+// library's option decides whether the window's buttons take the focus.
+template <class Top>
+class librarywindow : public Top {
+ public:
+  using Top::Top;
+  tqappfile* hostlibrary() const override { return library; }
+  tqappfile* library = nullptr;
 };
 
 // A field of class F numbered number under parent, last of its children,
@@ -91,6 +103,14 @@ class fieldwindowfx : public ::testing::Test {
     WNDshowTopLevel(os, true);
     os->setactive(true);
   }
+  // From now on the window's buttons take the focus: its library says so.
+  // Top must be a librarywindow.
+  void focusablebuttons() {
+    constexpr int16_t kFocusableButtons = 2;
+    buttonslibrary = std::make_unique<tqappfile>();
+    buttonslibrary->setCanfocusbuttons(kFocusableButtons);
+    top->library = buttonslibrary.get();
+  }
   void dropwindow() {
     tqfld::setCurField(nullptr);
     tqfld::setFocusField(nullptr);
@@ -145,6 +165,7 @@ class fieldwindowfx : public ::testing::Test {
   OSwindow* os = nullptr;
   Top* top = nullptr;
   tqwnd* wnd = nullptr;
+  std::unique_ptr<tqappfile> buttonslibrary;
 };
 
 }  // namespace fieldtest

@@ -175,13 +175,13 @@ TEST_F(HelpTop, AContextMenusEndShowsAnEmptyHelpText) {
   EXPECT_EQ(top->shown, std::vector<std::string>{""});
 }
 
-class FieldWindow : public fieldtest::fieldwindowfx<tqwfld> {
+class FieldWindow : public fieldtest::fieldwindowfx<fieldtest::librarywindow<tqwfld>> {
  protected:
   static constexpr int32_t kWidth = 200, kHeight = 90;
 
   void SetUp() override {
     startevents(&events);
-    makewindow(new tqwfld(700), kWidth, kHeight);
+    makewindow(new fieldtest::librarywindow<tqwfld>(700), kWidth, kHeight);
     first = edit(1, qrect{10, 10, 29, 109}, "Hello");
     second = edit(2, qrect{40, 10, 59, 109}, "");
     button = push(3, qrect{40, 120, 63, 179}, "OK");
@@ -325,19 +325,28 @@ TEST_F(FieldWindow, AToolGroupThatCannotBeCurrentLeavesTheCurrentFieldAlone) {
 
 // A click on a push button leaves the current field first (its after
 // event), unless the button is the window's cancel button: what was typed
-// is not checked for a cancel. The cancel is heard by the button, then by
-// the window field. When the cancel does not go through (the button's
-// method discards it), the field passed over is current again.
+// is not checked for a cancel. A button that takes the focus becomes
+// current and hears the cancel, then the window field does; when the
+// cancel does not go through (the button's method discards it), the field
+// passed over is current again. A button that cannot take the focus
+// leaves the current field current, and the cancel is that field's.
 TEST_F(FieldWindow, AClickOnTheCancelButtonPassesTheAfterEventBy) {
-  const int32_t self = button->fieldnumber(), window = top->fieldnumber();
+  const int32_t self = button->fieldnumber(), window = top->fieldnumber(), passed = first->fieldnumber();
   struct row {
+    bool focusable;
     uint32_t role;
     int32_t discard;
     long afters;
     tqfld* current;
     std::vector<int32_t> cancels;  // the fields that hear the cancel
-  } rows[] = {{0, 0, 1, button, {}}, {2, 0, 0, button, {self, window}}, {2, 25, 0, first, {self}}};
+  } rows[] = {{true, 0, 0, 1, button, {}},          {true, 2, 0, 0, button, {self, window}},
+              {true, 2, 25, 0, first, {self}},      {false, 0, 0, 1, first, {}},
+              {false, 2, 0, 0, first, {passed, window}}, {false, 2, 25, 0, first, {passed}}};
   for (const row& r : rows) {
+    if (r.focusable) focusablebuttons();
+    else top->library = nullptr;
+    button->setFlags();
+    top->setButton(nullptr, 2);
     if (r.role) top->setButton(button, r.role);
     events.discard = r.discard;
     tqfld::setCurField(first);
@@ -349,8 +358,8 @@ TEST_F(FieldWindow, AClickOnTheCancelButtonPassesTheAfterEventBy) {
     std::vector<int32_t> cancels;
     for (const seen& s : events.log)
       if (s.code == 25) cancels.push_back(s.field);
-    EXPECT_EQ(cancels, r.cancels) << r.role << " " << r.discard;
-    EXPECT_EQ(tqfld::smCurField, r.current) << r.role << " " << r.discard;
+    EXPECT_EQ(cancels, r.cancels) << r.focusable << " " << r.role << " " << r.discard;
+    EXPECT_EQ(tqfld::smCurField, r.current) << r.focusable << " " << r.role << " " << r.discard;
   }
 }
 
@@ -934,7 +943,9 @@ TEST_F(FieldWindow, AComponentWindowTakesItsThicknessOutsideAWindowInstance) {
 
 // Return, enter and escape press the window's default and cancel buttons,
 // by the rules for a button that may not take the key, a picker, a button
-// that takes the focus and a key from the queue.
+// that takes the focus and a key from the queue. A press by a key makes
+// no button current: only escape's cancel button that takes the focus
+// becomes current, before it is pressed.
 TEST_F(FieldWindow, ReturnAndEscapePressTheWindowsButtonsByTheirKinds) {
   FLDcreateStruct c = at(4, qrect{70, 120, 84, 179});
   auto* cancel = new tqfPush(&c);
@@ -951,15 +962,17 @@ TEST_F(FieldWindow, ReturnAndEscapePressTheWindowsButtonsByTheirKinds) {
     std::pair<int32_t, int32_t> event;  // the first event's code and field number (0: none)
     int32_t current;                    // the current field's number after
   } rows[] = {
-      {"return presses the default", vkReturn, button, false, false, false, false, false, true, {5, 3}, 3},
-      {"enter too", vkEnter, button, false, false, false, false, false, true, {5, 3}, 3},
+      {"return presses the default", vkReturn, button, false, false, false, false, false, true, {5, 3}, 1},
+      {"enter too", vkEnter, button, false, false, false, false, false, true, {5, 3}, 1},
       {"no default: the window's return", vkReturn, nullptr, false, false, false, false, false, true, {24, 0}, 1},
       {"a queued key presses nothing", vkReturn, button, true, false, false, false, false, true, {24, 0}, 1},
       {"a disabled button is pressed for nothing", vkReturn, button, false, true, false, false, false, true, {}, 1},
       {"in a read-only class not even that", vkReturn, button, false, true, true, false, false, false, {}, 1},
       {"a focused picker takes a space", vkReturn, picker, false, false, false, true, false, true, {21, 5}, 1},
       {"an unfocused picker takes nothing", vkReturn, picker, false, false, false, false, false, false, {}, 1},
-      {"escape presses the cancel button", vkEscape, cancel, false, false, false, false, false, true, {5, 4}, 4},
+      {"escape presses the cancel button", vkEscape, cancel, false, false, false, false, false, true, {5, 4}, 1},
+      {"and makes it current when it takes the focus", vkEscape, cancel, false, false, false, false, true, true,
+       {5, 4}, 4},
       {"one that takes the focus is made current first", vkEscape, cancel, false, true, false, false, true, true, {},
        4},
       {"one that does not is not", vkEscape, cancel, false, true, false, false, false, true, {}, 1},

@@ -207,13 +207,14 @@ class store : public dmcservice, public tqtrans {
 };
 
 using fieldtest::enterwindow;
+using fieldtest::librarywindow;
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
 
 // A rectangle's sides, top, left, bottom, right, for comparing.
 std::vector<int32_t> sides(const qrect& r) { return {r.top, r.left, r.bottom, r.right}; }
 
-class StandardFields : public fieldtest::fieldwindowfx<enterwindow> {
+class StandardFields : public fieldtest::fieldwindowfx<librarywindow<enterwindow>> {
  protected:
   static constexpr int32_t kWidth = 320, kHeight = 200;
 
@@ -226,7 +227,9 @@ class StandardFields : public fieldtest::fieldwindowfx<enterwindow> {
   }
   // The test window: an OS window of these attributes holding the window
   // field.
-  void makewindow(uint32_t attributes) { fieldwindowfx::makewindow(new enterwindow(), kWidth, kHeight, attributes); }
+  void makewindow(uint32_t attributes) {
+    fieldwindowfx::makewindow(new librarywindow<enterwindow>(), kWidth, kHeight, attributes);
+  }
   void TearDown() override {
     dropwindow();
     threadDMvars::current().currtrans = previousTrans;
@@ -508,6 +511,9 @@ TEST_F(StandardFields, AUserCheckBoxKeepsItsStateInItsDataItem) {
 }
 
 TEST_F(StandardFields, ARadioGroupSharesItsDataItemAndMovesByArrows) {
+  // The arrows move the current field, which radio buttons become only
+  // where buttons take the focus.
+  focusablebuttons();
   data.vars[1] = 2;
   tqfUradio* a = radio(1, qrect{10, 10, 29, 150}, "A", 1);
   tqfUradio* b = radio(2, qrect{30, 10, 49, 150}, "B", 1);

@@ -253,25 +253,34 @@ TEST_F(PushButtons, TheLibrarysOptionAndNeverFocusDecideWhetherAButtonTakesTheFo
     bool library;
     int16_t option;
     bool neverFocus;
+    bool readOnly;
     bool canFocus;
   } rows[] = {
-      {true, 2, false, true},
-      {true, 1, false, false},
-      {true, 2, true, false},
-      {false, 2, false, false},
+      {true, 2, false, false, true},  {true, 1, false, false, false}, {true, 2, true, false, false},
+      {false, 2, false, false, false}, {true, 2, false, true, true},
   };
+  // A button takes keys and the tab only when it can take the focus and
+  // is neither read-only nor never to be current.
+  constexpr uchar kNoKeysNoTab = tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent;
   for (const auto& r : rows) {
     window->library = r.library ? &lib : nullptr;
     lib.setCanfocusbuttons(r.option);
     auto* b = new tqfUpush(under(window.get(), 1), 0, 0);
     if (r.neverFocus) b->state(1) |= tqfld::kState1NeverCurrent;
+    if (r.readOnly) b->setReadOnly(1);
     b->setFlags();
     EXPECT_EQ(b->canFocus(), r.canFocus) << "library " << r.library << " option " << r.option << " never " << r.neverFocus;
+    EXPECT_EQ(b->state(1) & kNoKeysNoTab, r.canFocus && !r.readOnly ? 0 : kNoKeysNoTab)
+        << "library " << r.library << " option " << r.option << " never " << r.neverFocus << " read-only "
+        << r.readOnly;
     // The option changed later is seen at the next update.
     lib.setCanfocusbuttons(r.option == 2 ? 1 : 2);
     b->setFlags();
-    EXPECT_EQ(b->canFocus(), r.library && !r.neverFocus && r.option != 2)
-        << "changed: library " << r.library << " option " << r.option << " never " << r.neverFocus;
+    const bool canNow = r.library && !r.neverFocus && r.option != 2;
+    EXPECT_EQ(b->canFocus(), canNow) << "changed: library " << r.library << " option " << r.option << " never "
+                                     << r.neverFocus;
+    EXPECT_EQ(b->state(1) & kNoKeysNoTab, canNow && !r.readOnly ? 0 : kNoKeysNoTab)
+        << "changed: library " << r.library << " option " << r.option;
     delete b;
   }
   window->library = nullptr;
