@@ -774,6 +774,78 @@ TEST_F(ContainedObjects, AFieldInAContainerAnswersItsPlaceInTheContainer) {
   EXPECT_EQ(record->getlong(convrec::kObjLeft), 85);
 }
 
+// In an application that scales its windows a field made by its open
+// window stands at its record's place scaled to the screen, answers and
+// saves the record's place, and a contained one keeps it too.
+TEST_F(ContainedObjects, AFieldOfAScalingApplicationStandsAtItsPlaceScaled) {
+  qrect screen;
+  GDIgetScreenRect(kScreenWithMenuBar, &screen);
+  const int32_t width = screen.right - screen.left + 1, height = screen.bottom - screen.top + 1;
+  ASSERT_TRUE(width % 2 == 0 && height % 4 == 0) << "factors of 2 and 4 are exact";
+  // Designed for a screen half as wide and a quarter as high.
+  host->setAppWillScale(1);
+  host->setScalingInformation(static_cast<int16_t>(width / 2), static_cast<int16_t>(height / 4));
+  constexpr short kAlone = 7;
+  addfield(kAlone, "alone", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 100);
+    r->setlong(convrec::kObjLeft, 20);
+    r->setlong(convrec::kObjHeight, 30);
+    r->setlong(convrec::kObjWidth, 60);
+  });
+  addinner();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* alone = w->fldfromnum(kAlone);
+  tqfld* inner = w->fldfromnum(kWithin);
+  ASSERT_TRUE(alone != nullptr && alone->haswindow() && inner != nullptr && inner->haswindow());
+  auto sides = [](const qrect& q) { return std::vector<int32_t>{q.top, q.left, q.bottom, q.right}; };
+  qrect r;
+  alone->getHwndRect(&r);
+  EXPECT_EQ(sides(r), (std::vector<int32_t>{400, 40, 516, 158}));
+  inner->getPlaceInWindow(&r);
+  EXPECT_EQ(sides(r), (std::vector<int32_t>{160, 160, 336, 228}));
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.alone.$top").s, "100");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.alone.$height").s, "30");
+  const std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  for (const short n : {kAlone, kWithin}) {
+    crbtype* record = convrec::definitionrow(saved->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getlong(convrec::kObjTop), n == kAlone ? 100 : 40);
+    EXPECT_EQ(record->getlong(convrec::kObjLeft), n == kAlone ? 20 : 80);
+    EXPECT_EQ(record->getlong(convrec::kObjHeight), n == kAlone ? 30 : 45);
+    EXPECT_EQ(record->getlong(convrec::kObjWidth), n == kAlone ? 60 : 35);
+  }
+}
+
+// A field in a container whose record stands near the end of the
+// window's coordinates keeps answering its place in the container once it
+// is sized to reach that end in the container.
+TEST_F(ContainedObjects, AFieldInAContainerSizedToTheCoordinatesEndKeepsItsPlace) {
+  constexpr int32_t kFarTop = 32000;
+  addfield(kWithin, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, kFarTop);
+    r->setlong(convrec::kObjLeft, 80);
+    r->setlong(convrec::kObjHeight, 45);
+    r->setlong(convrec::kObjWidth, 35);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  tqfld* inner = w->fldfromnum(kWithin);
+  ASSERT_TRUE(panel != nullptr && inner != nullptr && inner->parent() == panel && inner->haswindow());
+  const qpoint inside = panel->getInsideInWindow();
+  ASSERT_GT(inside.v, 0);
+  const std::string item = "$root.$windows.w1.$objs.panel.$objs.inner";
+  EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(kFarTop - inside.v));
+  // Its bottom at the last coordinate in the container: beyond it in the
+  // window.
+  const int32_t height = tqwnd::kGreatestCoord - (kFarTop - inside.v) + 1;
+  run("do " + item + ".$height.$assign(" + std::to_string(height) + ")");
+  EXPECT_EQ(run("set s to " + item + ".$height").s, std::to_string(height));
+  EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(kFarTop - inside.v));
+}
+
 // A field made by its open window takes the border its record gives: the
 // kind, the pen of the record's line style and its colour.
 TEST_F(ContainedObjects, AFieldTakesItsRecordsBorder) {
