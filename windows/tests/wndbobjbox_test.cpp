@@ -846,6 +846,40 @@ TEST_F(ContainedObjects, AFieldInAContainerSizedToTheCoordinatesEndKeepsItsPlace
   EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(kFarTop - inside.v));
 }
 
+// With the desktop's top above the main screen's, a field's rectangle on
+// the screen holds the mouse points that find its window.
+TEST_F(ContainedObjects, AFieldsScreenRectangleMeetsTheMouseWhenTheDesktopIsOffset) {
+  constexpr int32_t kAbove = -100;
+  struct placed {
+    explicit placed(qpoint at) { placeMainScreenForTest(at); }
+    ~placed() { placeMainScreenForTest(qpoint{0, 0}); }
+  } offset(qpoint{kAbove, 0});
+  qpoint corner{0, 0};
+  WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &corner);
+  ASSERT_EQ(corner.v, kAbove) << "the desktop's top is not the screen's";
+  addinner();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (const short n : {kPanel, kWithin}) {
+    SCOPED_TRACE(n);
+    tqfld* f = w->fldfromnum(n);
+    ASSERT_TRUE(f != nullptr && f->haswindow());
+    qrect r;
+    tqfld::getScreenRect(f->hwnd(), &r);
+    // Points just inside its corners, as the mouse gives them on the screen.
+    for (const qpoint at : {qpoint{r.top + 1, r.left + 1}, qpoint{r.bottom - 1, r.right - 1}}) {
+      qpoint p = at;
+      HWNDstruct* under = nullptr;
+      ASSERT_TRUE(xWNDgetWindowFromPt(&under, nullptr, &p, 0));
+      EXPECT_EQ(under, f->hwnd());
+      WNDmapWindowPoint(kHWNDscreen, f->hwnd(), &p);
+      qrect client;
+      WNDgetClientRect(f->hwnd(), &client);
+      EXPECT_TRUE(p.v >= client.top && p.v <= client.bottom && p.h >= client.left && p.h <= client.right);
+    }
+  }
+}
+
 // A field made by its open window takes the border its record gives: the
 // kind, the pen of the record's line style and its colour.
 TEST_F(ContainedObjects, AFieldTakesItsRecordsBorder) {
