@@ -366,12 +366,6 @@ void tqfld::takeRecordBorder() {
   WNDsetBorderSpec(frameHwnd(), &border, 1);
 }
 
-void tqfld::scaleToScreen(const tqappfile* lib, qrect& r, bool design) {
-  double h = 1, v = 1;
-  if (!design && FLDscaleFactors(lib, h, v)) scalerect(r, h, v, false);
-  GDIscaleRect(&r, FLDresolutionWord(lib));
-}
-
 bool tqfld::setupFromRecord(crbtype* record, FMTcreateStruct& create) {
   return setupFromRecord(record, create, create.fmtflags & FMTcreateStruct::kRectGiven, &create);
 }
@@ -402,7 +396,7 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
   if (!rectGiven && record) {
     qrect r;
     if (getFormatRect(this, record, &r)) doInsetBorderRect(nullptr, &r, &create.border, 1);
-    scaleToScreen(mLibrary, r, design);
+    FLDscaleToScreen(mLibrary, r, design);
     if (fmt) fmt->offsetrect(r, create.exstyle & kWSEfloatMask);
     if (create.parent) create.parent->adjChildHwndFormatRect(&r, 1);
     create.rect = r;

@@ -935,10 +935,6 @@ class tqfld : public WNDprocClass {
   // record: its rectangle given, or moved by its offset rectangle, and by
   // an enclosing subwindow's offsets at the edges that float.
   bool setupFromRecord(crbtype* record, FMTcreateStruct& create);
-  // A rectangle as the library's records hold it scaled to stand on the
-  // screen: outside design by the application's factors when it scales
-  // the library, then by the library's resolution.
-  static void scaleToScreen(const tqappfile* lib, qrect& r, bool design);
   // Gives the field's window the border its record gave (applyrecord): a
   // field whose window was made before it took its record.
   void takeRecordBorder();

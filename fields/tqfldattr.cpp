@@ -314,14 +314,12 @@ bool tqfld::windowcantake() {
 void tqfld::designrect(qrect& r, bool toDesign) {
   const bool design = (state(2) & kState2Design) != 0;
   if (!toDesign) {
-    scaleToScreen(mLibrary, r, design);
+    FLDscaleToScreen(mLibrary, r, design);
     if (mParent) mParent->adjChildHwndFormatRect(&r, 1);
     return;
   }
   if (mParent) mParent->adjChildHwndFormatRect(&r, 0);
-  double h = 1, v = 1;
-  if (!design && FLDscaleFactors(mLibrary, h, v)) scalerect(r, h, v, true);
-  GDIscaleRect(&r, static_cast<int16_t>(-FLDresolutionWord(mLibrary)));
+  FLDscaleToDesign(mLibrary, r, design);
 }
 
 void tqfld::setbounds(int32_t top, int32_t left, int32_t height, int32_t width) {

@@ -34,6 +34,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "fields/fldscale.h"
 #include "fields/oldedwc.h"
 #include "fields/rowpaint.h"
 #include "fields/bobjarray.h"
@@ -361,7 +362,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
     if (fits) {
       r = qrect{static_cast<int32_t>(top), static_cast<int32_t>(left), static_cast<int32_t>(top + height - 1),
                 static_cast<int32_t>(left + width - 1)};
-      tqfld::scaleToScreen(from.app, r, (state(2) & kState2Design) != 0);
+      FLDscaleToScreen(from.app, r, (state(2) & kState2Design) != 0);
     }
     if (fits && tqwnd::fitscoord(r.top) && tqwnd::fitscoord(r.left) && tqwnd::fitscoord(r.bottom) &&
         tqwnd::fitscoord(r.right)) {
