@@ -85,15 +85,19 @@ class ContainedObjects : public fieldsfx {
     c->setalt(kFmtColBackground);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // Places an object record at (left, top) with its size.
+  static void place(crbtype* r, int32_t top, int32_t left, int32_t height, int32_t width) {
+    r->setlong(convrec::kObjTop, top);
+    r->setlong(convrec::kObjLeft, left);
+    r->setlong(convrec::kObjHeight, height);
+    r->setlong(convrec::kObjWidth, width);
+  }
   // Field "inner" inside the panel, at (80, 40) of 35 by 45 in the
   // window's coordinates, filled with colour.
   static constexpr short kWithin = 6;
   void addinner(uint32_t colour = 0xFFFFFF) {
     addfield(kWithin, "inner", nullptr, kPanel, 0, 0, 0, 0, [colour](crbtype* r) {
-      r->setlong(convrec::kObjTop, 40);
-      r->setlong(convrec::kObjLeft, 80);
-      r->setlong(convrec::kObjHeight, 45);
-      r->setlong(convrec::kObjWidth, 35);
+      place(r, 40, 80, 45, 35);
       r->setlong(convrec::kObjForeground, static_cast<int32_t>(colour));
       r->setlong(convrec::kObjBackground, static_cast<int32_t>(colour));
     });
@@ -778,20 +782,9 @@ TEST_F(ContainedObjects, AFieldInAContainerAnswersItsPlaceInTheContainer) {
 // window stands at its record's place scaled to the screen, answers and
 // saves the record's place, and a contained one keeps it too.
 TEST_F(ContainedObjects, AFieldOfAScalingApplicationStandsAtItsPlaceScaled) {
-  qrect screen;
-  GDIgetScreenRect(kScreenWithMenuBar, &screen);
-  const int32_t width = screen.right - screen.left + 1, height = screen.bottom - screen.top + 1;
-  ASSERT_TRUE(width % 2 == 0 && height % 4 == 0) << "factors of 2 and 4 are exact";
-  // Designed for a screen half as wide and a quarter as high.
-  host->setAppWillScale(1);
-  host->setScalingInformation(static_cast<int16_t>(width / 2), static_cast<int16_t>(height / 4));
+  scaleByTwoAndFour();
   constexpr short kAlone = 7;
-  addfield(kAlone, "alone", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
-    r->setlong(convrec::kObjTop, 100);
-    r->setlong(convrec::kObjLeft, 20);
-    r->setlong(convrec::kObjHeight, 30);
-    r->setlong(convrec::kObjWidth, 60);
-  });
+  addfield(kAlone, "alone", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { place(r, 100, 20, 30, 60); });
   addinner();
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
@@ -823,12 +816,7 @@ TEST_F(ContainedObjects, AFieldOfAScalingApplicationStandsAtItsPlaceScaled) {
 // is sized to reach that end in the container.
 TEST_F(ContainedObjects, AFieldInAContainerSizedToTheCoordinatesEndKeepsItsPlace) {
   constexpr int32_t kFarTop = 32000;
-  addfield(kWithin, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) {
-    r->setlong(convrec::kObjTop, kFarTop);
-    r->setlong(convrec::kObjLeft, 80);
-    r->setlong(convrec::kObjHeight, 45);
-    r->setlong(convrec::kObjWidth, 35);
-  });
+  addfield(kWithin, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) { place(r, kFarTop, 80, 45, 35); });
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   tqfld* panel = w->fldfromnum(kPanel);
@@ -886,10 +874,7 @@ TEST_F(ContainedObjects, AFieldTakesItsRecordsBorder) {
   constexpr short kPlain = 1, kThickLine = 2;
   constexpr uint32_t kGreen = 0x00FF00;
   addfield(kWithin, "framed", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
-    r->setlong(convrec::kObjTop, 100);
-    r->setlong(convrec::kObjLeft, 20);
-    r->setlong(convrec::kObjHeight, 30);
-    r->setlong(convrec::kObjWidth, 60);
+    place(r, 100, 20, 30, 60);
     r->setlong(convrec::kObj3DKind, kPlain);
     r->setlong(19, kThickLine);
     r->setlong(31, static_cast<int32_t>(kGreen));
