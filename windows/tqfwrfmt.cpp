@@ -340,12 +340,6 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   fmtref from;
   loc.getfref(from);
   if (from.app == nullptr) from = mRef;
-  // A window that has its window makes each field's window in it, where
-  // the record places the field scaled to the screen (a field in a
-  // container is placed in the window's coordinates too, and its window
-  // then moves into the container's, keeping that place).
-  // A place a stored record gives that no window can have (a damaged or
-  // foreign class) leaves the field without one.
   // The field keeps the place its record gives, in its parent's
   // coordinates once its window moves into a container.
   if (record != nullptr)
@@ -353,6 +347,12 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
                  static_cast<int32_t>(record->getlong(convrec::kObjLeft)),
                  static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
                  static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
+  // A window that has its window makes each field's window in it, where
+  // the record places the field scaled to the screen (a field in a
+  // container is placed in the window's coordinates too, and its window
+  // then moves into the container's, keeping that place).
+  // A place a stored record gives that no window can have (a damaged or
+  // foreign class) leaves the field without one.
   if (record != nullptr && haswindow()) {
     const int64_t top = record->getlong(convrec::kObjTop), left = record->getlong(convrec::kObjLeft);
     const int64_t height = record->getlong(convrec::kObjHeight), width = record->getlong(convrec::kObjWidth);
