@@ -106,9 +106,7 @@ bool tqbobj::makeobj(tqbobj*& object, BOBJcreateStruct* create, tqappfile* lib, 
   if (create->userinfo) o.setUserinfo(*create->userinfo);
   if (!(create->fmtflags & FMTcreateStruct::kRectGiven)) {
     qrect r = formatrect(o, record);
-    double h = 1, v = 1;
-    if (!design && FLDscaleFactors(lib, h, v)) scalerect(r, h, v, false);
-    GDIscaleRect(&r, FLDresolutionWord(lib));
+    FLDscaleToScreen(lib, r, design);
     create->offsetrect(r, o.floatedges);
     if (design && tqfld::isValid(o.owner)) o.owner->adjChildHwndFormatRect(&r, 1);
     create->rect = r;
@@ -163,10 +161,6 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
   record->setlong(kColFloat, static_cast<int32_t>(tqfld::convFloatToQflt(static_cast<uchar>(floatedges))));
   // The rectangle as designed: the scaling to the screen taken back.
   const bool design = (flags & kFlagDesign) != 0;
-  double h = 1, v = 1;
-  // Read scaled to the screen outside design, a report's object too.
-  const bool scaled = !design && FLDscaleFactors(library, h, v);
-  const int16_t resolution = FLDresolutionWord(library);
   if (!keepPosition) {
     qrect r = rect;
     if (tqfld::isValid(owner)) {
@@ -178,8 +172,8 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
       const bool contained = dynamic_cast<const tqwfld*>(owner) == nullptr;
       if ((flags & kFlagOwnWindow) == 0 && (design || contained)) owner->adjChildHwndFormatRect(&r, 0);
     }
-    if (scaled) scalerect(r, h, v, true);
-    GDIscaleRect(&r, static_cast<int16_t>(-resolution));
+    // Read scaled to the screen outside design, a report's object too.
+    FLDscaleToDesign(library, r, design);
     record->setlong(convrec::kObjLeft, r.left);
     record->setlong(convrec::kObjTop, r.top);
     const bool plainline = kind == kLine && !(flags & kFlagIsField);

@@ -396,9 +396,7 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
   if (!rectGiven && record) {
     qrect r;
     if (getFormatRect(this, record, &r)) doInsetBorderRect(nullptr, &r, &create.border, 1);
-    double h = 1, v = 1;
-    if (!design && FLDscaleFactors(mLibrary, h, v)) scalerect(r, h, v, false);
-    GDIscaleRect(&r, FLDresolutionWord(mLibrary));
+    FLDscaleToScreen(mLibrary, r, design);
     if (fmt) fmt->offsetrect(r, create.exstyle & kWSEfloatMask);
     if (create.parent) create.parent->adjChildHwndFormatRect(&r, 1);
     create.rect = r;

@@ -77,6 +77,18 @@ void scalerect(qrect& r, double horizontal, double vertical, bool inverse) {
   r.bottom = static_cast<int32_t>(r.bottom * vertical);
 }
 
+void FLDscaleToScreen(const tqappfile* lib, qrect& r, bool design) {
+  double h = 1, v = 1;
+  if (!design && FLDscaleFactors(lib, h, v)) scalerect(r, h, v, false);
+  GDIscaleRect(&r, FLDresolutionWord(lib));
+}
+
+void FLDscaleToDesign(const tqappfile* lib, qrect& r, bool design) {
+  double h = 1, v = 1;
+  if (!design && FLDscaleFactors(lib, h, v)) scalerect(r, h, v, true);
+  GDIscaleRect(&r, static_cast<int16_t>(-FLDresolutionWord(lib)));
+}
+
 int16_t scalefntsize(int16_t size, double vertical, bool inverse) {
   return static_cast<int16_t>(inverse ? size / vertical : size * vertical);
 }

@@ -36,6 +36,11 @@ int16_t FLDdesignedFontSize(const tqappfile* lib, const qfnt& font, bool screen)
 // The rectangle's sides multiplied by the factors (inverse: divided), each
 // truncated.
 void scalerect(qrect& r, double horizontal, double vertical, bool inverse);
+// A rectangle as the library's records hold it scaled to stand on the
+// screen: outside design by the application's factors when it scales the
+// library, then by the library's resolution; and the reverse.
+void FLDscaleToScreen(const tqappfile* lib, qrect& r, bool design);
+void FLDscaleToDesign(const tqappfile* lib, qrect& r, bool design);
 // One of a rectangle's place and size attributes set: part 0 moves its top
 // and 1 its left, keeping the size; 2 sets its height and 3 its width,
 // keeping the top left corner (the order of attributes 401 to 404).

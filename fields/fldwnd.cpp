@@ -392,7 +392,15 @@ void tqfld::moveWindowIntoParent() {
   if (from == to || frame == to) return;
   qrect r;
   getHwndRect(&r);
+  // The place the field keeps moves with its window into the parent's
+  // coordinates.
+  qrect before = r;
+  designrect(before, true);
   if (from != nullptr) WNDmapWindowRect(from, to, &r);
+  qrect after = r;
+  designrect(after, true);
+  mTop += after.top - before.top;
+  mLeft += after.left - before.left;
   WNDsetParent(frame, to);
   WNDsetWindowPos(frame, nullptr, r.left, r.top, 0, 0, kSWPnoSize | kSWPnoZOrder);
   stackBehind(to, mPrev);

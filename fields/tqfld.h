@@ -200,7 +200,8 @@ class tqfld : public WNDprocClass {
   // The field's window (frame or field window) goes into its parent
   // field's window where it stands now on the screen, behind the window
   // there of its nearest earlier sibling: a field linked into a container
-  // takes its place among the container's windows.
+  // takes its place among the container's windows. The place the field
+  // keeps moves with it, into the parent's coordinates.
   void moveWindowIntoParent();
   // The child after which a field numbered number belongs: the children
   // of one side stand in ascending order (the fields, up to kMostUdNumber,
@@ -1310,8 +1311,9 @@ class tqfld : public WNDprocClass {
   // place and size the class holds (toDesign: the library's scaling and
   // resolution taken back), or back into the window's.
   void designrect(qrect& r, bool toDesign);
-  // Whether the field's window can stand where its place and size say
-  // (each side within the window layer's coordinates).
+  // Whether the field's window can stand where its place and size in its
+  // parent say (each side within the window layer's coordinates, which
+  // are the port's).
   bool windowcantake();
   // The field's window goes just behind the window, in parentwnd, of the
   // nearest sibling from after back that has one there.

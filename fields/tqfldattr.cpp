@@ -304,24 +304,22 @@ bool tqfld::windowcantake() {
     return false;
   qrect r{mTop, mLeft, static_cast<int32_t>(bottom), static_cast<int32_t>(right)};
   designrect(r, false);
+  // The window layer holds a window's sides where they stand in the port
+  // of the window on the screen, whatever field it lies in.
+  if (haswindow()) WNDmapWindowRect(WNDgetParent(frameHwnd()), kHWNDport, &r);
   return tqwnd::fitscoord(r.top) && tqwnd::fitscoord(r.left) && tqwnd::fitscoord(r.bottom) &&
          tqwnd::fitscoord(r.right);
 }
 
 void tqfld::designrect(qrect& r, bool toDesign) {
   const bool design = (state(2) & kState2Design) != 0;
-  double h = 1, v = 1;
-  const bool scaled = !design && FLDscaleFactors(mLibrary, h, v);
-  const int16_t resolution = FLDresolutionWord(mLibrary);
-  if (toDesign) {
-    if (mParent) mParent->adjChildHwndFormatRect(&r, 0);
-    if (scaled) scalerect(r, h, v, true);
-    GDIscaleRect(&r, static_cast<int16_t>(-resolution));
-  } else {
-    GDIscaleRect(&r, resolution);
-    if (scaled) scalerect(r, h, v, false);
+  if (!toDesign) {
+    FLDscaleToScreen(mLibrary, r, design);
     if (mParent) mParent->adjChildHwndFormatRect(&r, 1);
+    return;
   }
+  if (mParent) mParent->adjChildHwndFormatRect(&r, 0);
+  FLDscaleToDesign(mLibrary, r, design);
 }
 
 void tqfld::setbounds(int32_t top, int32_t left, int32_t height, int32_t width) {

@@ -11,13 +11,21 @@ namespace {
 std::atomic<int32_t> sGDIscreenSubs[5];
 // 1 while the program is in full-screen mode.
 std::atomic<uchar> gFullScreenMode{0};
+// The main screen's top left corner: (0, 0) but where a test places it.
+std::atomic<int32_t> sMainTop{0}, sMainLeft{0};
 }  // namespace
 
 uchar getFullScreenMode() { return gFullScreenMode.load(); }
 void setFullScreenMode(uchar mode) { gFullScreenMode.store(mode); }
 
 void doGetMainScreen(qrect* r) {
-  *r = qrect{0, 0, kDefaultScreenHeight - 1, kDefaultScreenWidth - 1};
+  const int32_t top = sMainTop.load(), left = sMainLeft.load();
+  *r = qrect{top, left, top + kDefaultScreenHeight - 1, left + kDefaultScreenWidth - 1};
+}
+
+void placeMainScreenForTest(qpoint origin) {
+  sMainTop.store(origin.v);
+  sMainLeft.store(origin.h);
 }
 
 void doGetAllScreens(qrect* r) {

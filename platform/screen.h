@@ -41,6 +41,9 @@ inline constexpr uint32_t kScreenAll = 0x80;         // all screens together, no
 void doGetAllScreens(qrect* r);
 // The main screen's bounds.
 void doGetMainScreen(qrect* r);
+// Tests stand the main screen elsewhere on the desktop, its top left corner
+// at origin and its size kept; a run never does, and it stays at (0, 0).
+void placeMainScreenForTest(qpoint origin);
 // The main screen (or with kScreenAll all screens), less the menu bar unless
 // kScreenWithMenuBar, less the reserved strips the flags 1, 2, 4, 8 name.
 void GDIgetScreenRect(uint32_t flags, qrect* r);

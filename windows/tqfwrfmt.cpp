@@ -34,6 +34,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "fields/fldscale.h"
 #include "fields/oldedwc.h"
 #include "fields/rowpaint.h"
 #include "fields/bobjarray.h"
@@ -332,32 +333,47 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   } else {
     f = makefield(record, create, loc);
   }
+  // The class the field comes from (its level's, for an inherited one):
+  // its library's font and style tables are the ones the record's numbers
+  // index, its scaling is the one its place takes, and the class editor
+  // shows whether that class may be changed.
+  fmtref from;
+  loc.getfref(from);
+  if (from.app == nullptr) from = mRef;
+  // The field keeps the place its record gives, in its parent's
+  // coordinates once its window moves into a container.
+  if (record != nullptr)
+    f->setbounds(static_cast<int32_t>(record->getlong(convrec::kObjTop)),
+                 static_cast<int32_t>(record->getlong(convrec::kObjLeft)),
+                 static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
+                 static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
   // A window that has its window makes each field's window in it, where
-  // the record places the field (a field in a container is placed in the
-  // window's coordinates too, and its window then moves into the
-  // container's, keeping that place).
+  // the record places the field scaled to the screen (a field in a
+  // container is placed in the window's coordinates too, and its window
+  // then moves into the container's, keeping that place).
   // A place a stored record gives that no window can have (a damaged or
   // foreign class) leaves the field without one.
   if (record != nullptr && haswindow()) {
     const int64_t top = record->getlong(convrec::kObjTop), left = record->getlong(convrec::kObjLeft);
     const int64_t height = record->getlong(convrec::kObjHeight), width = record->getlong(convrec::kObjWidth);
-    if (height > 0 && width > 0 && tqwnd::fitscoord(top) && tqwnd::fitscoord(left) &&
-        tqwnd::fitscoord(top + height - 1) && tqwnd::fitscoord(left + width - 1)) {
+    qrect r{};
+    const bool fits = height > 0 && width > 0 && tqwnd::fitscoord(top) && tqwnd::fitscoord(left) &&
+                      tqwnd::fitscoord(top + height - 1) && tqwnd::fitscoord(left + width - 1);
+    if (fits) {
+      r = qrect{static_cast<int32_t>(top), static_cast<int32_t>(left), static_cast<int32_t>(top + height - 1),
+                static_cast<int32_t>(left + width - 1)};
+      FLDscaleToScreen(from.app, r, (state(2) & kState2Design) != 0);
+    }
+    if (fits && tqwnd::fitscoord(r.top) && tqwnd::fitscoord(r.left) && tqwnd::fitscoord(r.bottom) &&
+        tqwnd::fitscoord(r.right)) {
       create.parentwnd = hwnd();
-      create.rect = qrect{static_cast<int32_t>(top), static_cast<int32_t>(left), static_cast<int32_t>(top + height - 1),
-                          static_cast<int32_t>(left + width - 1)};
+      create.rect = r;
       create.offsetrect(create.rect, tqfld::floatOfRecord(record));
       f->setup(&create);
       if (parent != this) f->moveWindowIntoParent();
     }
   }
   f->state(3) |= tqfld::kState3UserDefined;
-  // The class the field comes from (its level's, for an inherited one):
-  // its library's font and style tables are the ones the record's numbers
-  // index, and the class editor shows whether that class may be changed.
-  fmtref from;
-  loc.getfref(from);
-  if (from.app == nullptr) from = mRef;
   if (state(2) & kState2Design) {
     if (from.isReadOnlyClass())
       f->state(5) |= kState5ReadOnlyClass;
@@ -375,10 +391,6 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
     fldfnxn data;
     record->getfnxn(9, loc, data);
     f->setdataname(data);
-    f->setbounds(static_cast<int32_t>(record->getlong(convrec::kObjTop)),
-                 static_cast<int32_t>(record->getlong(convrec::kObjLeft)),
-                 static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
-                 static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
   }
   fldval info;
   if (n <= fmt.getownfldcnt()) fmt.getuserinfo(n, info);

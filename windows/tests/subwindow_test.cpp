@@ -364,13 +364,7 @@ TEST_F(Subwindows, AClassChangeTakesTheClassSizeScaledForTheScreen) {
     ASSERT_TRUE(wrprops::setwbnd(*c.get(), qrect{0, 0, 120, 200}));
     ASSERT_EQ(host->save(other, nullptr), 0);
   }
-  qrect screen;
-  GDIgetScreenRect(kScreenWithMenuBar, &screen);
-  const int32_t width = screen.right - screen.left + 1, height = screen.bottom - screen.top + 1;
-  ASSERT_TRUE(width % 2 == 0 && height % 4 == 0) << "factors of 2 and 4 are exact";
-  // Designed for a screen half as wide and a quarter as high.
-  host->setAppWillScale(1);
-  host->setScalingInformation(static_cast<int16_t>(width / 2), static_cast<int16_t>(height / 4));
+  scaleByTwoAndFour();
   addsub("\"Inner\"");
   tqfSubwindow* sub = subof(open("w1"));
   ASSERT_NE(sub, nullptr);

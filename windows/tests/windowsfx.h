@@ -74,6 +74,16 @@ class fieldsfx : public roottest::rootfx {
     rootfx::TearDown();
   }
 
+  // The application scales its windows, designed for a screen half as
+  // wide and a quarter as high as this one (factors 2 and 4, exact).
+  void scaleByTwoAndFour() {
+    qrect screen;
+    GDIgetScreenRect(kScreenWithMenuBar, &screen);
+    const int32_t width = screen.right - screen.left + 1, height = screen.bottom - screen.top + 1;
+    ASSERT_TRUE(width % 2 == 0 && height % 4 == 0) << "factors of 2 and 4 are exact";
+    host->setAppWillScale(1);
+    host->setScalingInformation(static_cast<int16_t>(width / 2), static_cast<int16_t>(height / 4));
+  }
   // Field n of the window class (or of class cls) named name, showing
   // class variable data (null: nothing), inside field container (0: in the
   // window), of field type type (0: an entry field, 3: a push button) with

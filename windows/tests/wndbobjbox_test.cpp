@@ -85,15 +85,19 @@ class ContainedObjects : public fieldsfx {
     c->setalt(kFmtColBackground);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // Places an object record at (left, top) with its size.
+  static void place(crbtype* r, int32_t top, int32_t left, int32_t height, int32_t width) {
+    r->setlong(convrec::kObjTop, top);
+    r->setlong(convrec::kObjLeft, left);
+    r->setlong(convrec::kObjHeight, height);
+    r->setlong(convrec::kObjWidth, width);
+  }
   // Field "inner" inside the panel, at (80, 40) of 35 by 45 in the
   // window's coordinates, filled with colour.
   static constexpr short kWithin = 6;
   void addinner(uint32_t colour = 0xFFFFFF) {
     addfield(kWithin, "inner", nullptr, kPanel, 0, 0, 0, 0, [colour](crbtype* r) {
-      r->setlong(convrec::kObjTop, 40);
-      r->setlong(convrec::kObjLeft, 80);
-      r->setlong(convrec::kObjHeight, 45);
-      r->setlong(convrec::kObjWidth, 35);
+      place(r, 40, 80, 45, 35);
       r->setlong(convrec::kObjForeground, static_cast<int32_t>(colour));
       r->setlong(convrec::kObjBackground, static_cast<int32_t>(colour));
     });
@@ -774,16 +778,103 @@ TEST_F(ContainedObjects, AFieldInAContainerAnswersItsPlaceInTheContainer) {
   EXPECT_EQ(record->getlong(convrec::kObjLeft), 85);
 }
 
+// In an application that scales its windows a field made by its open
+// window stands at its record's place scaled to the screen, answers and
+// saves the record's place, and a contained one keeps it too.
+TEST_F(ContainedObjects, AFieldOfAScalingApplicationStandsAtItsPlaceScaled) {
+  scaleByTwoAndFour();
+  constexpr short kAlone = 7;
+  addfield(kAlone, "alone", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { place(r, 100, 20, 30, 60); });
+  addinner();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* alone = w->fldfromnum(kAlone);
+  tqfld* inner = w->fldfromnum(kWithin);
+  ASSERT_TRUE(alone != nullptr && alone->haswindow() && inner != nullptr && inner->haswindow());
+  auto sides = [](const qrect& q) { return std::vector<int32_t>{q.top, q.left, q.bottom, q.right}; };
+  qrect r;
+  alone->getHwndRect(&r);
+  EXPECT_EQ(sides(r), (std::vector<int32_t>{400, 40, 516, 158}));
+  inner->getPlaceInWindow(&r);
+  EXPECT_EQ(sides(r), (std::vector<int32_t>{160, 160, 336, 228}));
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.alone.$top").s, "100");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.alone.$height").s, "30");
+  const std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  for (const short n : {kAlone, kWithin}) {
+    crbtype* record = convrec::definitionrow(saved->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getlong(convrec::kObjTop), n == kAlone ? 100 : 40);
+    EXPECT_EQ(record->getlong(convrec::kObjLeft), n == kAlone ? 20 : 80);
+    EXPECT_EQ(record->getlong(convrec::kObjHeight), n == kAlone ? 30 : 45);
+    EXPECT_EQ(record->getlong(convrec::kObjWidth), n == kAlone ? 60 : 35);
+  }
+}
+
+// A field in a container whose record stands near the end of the
+// window's coordinates keeps answering its place in the container once it
+// is sized to reach that end in the container.
+TEST_F(ContainedObjects, AFieldInAContainerSizedToTheCoordinatesEndKeepsItsPlace) {
+  constexpr int32_t kFarTop = 32000;
+  addfield(kWithin, "inner", nullptr, kPanel, 0, 0, 0, 0, [](crbtype* r) { place(r, kFarTop, 80, 45, 35); });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* panel = w->fldfromnum(kPanel);
+  tqfld* inner = w->fldfromnum(kWithin);
+  ASSERT_TRUE(panel != nullptr && inner != nullptr && inner->parent() == panel && inner->haswindow());
+  const qpoint inside = panel->getInsideInWindow();
+  ASSERT_GT(inside.v, 0);
+  const std::string item = "$root.$windows.w1.$objs.panel.$objs.inner";
+  EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(kFarTop - inside.v));
+  // Its bottom at the last coordinate in the container: beyond it in the
+  // window.
+  const int32_t height = tqwnd::kGreatestCoord - (kFarTop - inside.v) + 1;
+  run("do " + item + ".$height.$assign(" + std::to_string(height) + ")");
+  EXPECT_EQ(run("set s to " + item + ".$height").s, std::to_string(height));
+  EXPECT_EQ(run("set s to " + item + ".$top").s, std::to_string(kFarTop - inside.v));
+}
+
+// With the desktop's top above the main screen's, a field's rectangle on
+// the screen holds the mouse points that find its window.
+TEST_F(ContainedObjects, AFieldsScreenRectangleMeetsTheMouseWhenTheDesktopIsOffset) {
+  constexpr int32_t kAbove = -100;
+  struct placed {
+    explicit placed(qpoint at) { placeMainScreenForTest(at); }
+    ~placed() { placeMainScreenForTest(qpoint{0, 0}); }
+  } offset(qpoint{kAbove, 0});
+  qpoint corner{0, 0};
+  WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &corner);
+  ASSERT_EQ(corner.v, kAbove) << "the desktop's top is not the screen's";
+  addinner();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (const short n : {kPanel, kWithin}) {
+    SCOPED_TRACE(n);
+    tqfld* f = w->fldfromnum(n);
+    ASSERT_TRUE(f != nullptr && f->haswindow());
+    qrect r;
+    tqfld::getScreenRect(f->hwnd(), &r);
+    // Points just inside its corners, as the mouse gives them on the screen.
+    for (const qpoint at : {qpoint{r.top + 1, r.left + 1}, qpoint{r.bottom - 1, r.right - 1}}) {
+      qpoint p = at;
+      HWNDstruct* under = nullptr;
+      ASSERT_TRUE(xWNDgetWindowFromPt(&under, nullptr, &p, 0));
+      EXPECT_EQ(under, f->hwnd());
+      WNDmapWindowPoint(kHWNDscreen, f->hwnd(), &p);
+      qrect client;
+      WNDgetClientRect(f->hwnd(), &client);
+      EXPECT_TRUE(p.v >= client.top && p.v <= client.bottom && p.h >= client.left && p.h <= client.right);
+    }
+  }
+}
+
 // A field made by its open window takes the border its record gives: the
 // kind, the pen of the record's line style and its colour.
 TEST_F(ContainedObjects, AFieldTakesItsRecordsBorder) {
   constexpr short kPlain = 1, kThickLine = 2;
   constexpr uint32_t kGreen = 0x00FF00;
   addfield(kWithin, "framed", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
-    r->setlong(convrec::kObjTop, 100);
-    r->setlong(convrec::kObjLeft, 20);
-    r->setlong(convrec::kObjHeight, 30);
-    r->setlong(convrec::kObjWidth, 60);
+    place(r, 100, 20, 30, 60);
     r->setlong(convrec::kObj3DKind, kPlain);
     r->setlong(19, kThickLine);
     r->setlong(31, static_cast<int32_t>(kGreen));
