@@ -401,8 +401,9 @@ void qbase::getBuildText(strxxx& out) { BASbuildInfo::getBuildText(out, edition(
 void qbase::getAboutVersionNumber(strxxx& out) { BASbuildInfo::getAboutVersionNumber(out, edition()); }
 
 void qbase::forceclose() {
-  // Windows come with the window layer; every method stack and gstack are
-  // cleared by force.
+  // Every window closes at once, asking no one; then every method stack
+  // and gstack are cleared by force.
+  tqwnd::forcecloseall();
   std::vector<tqcSstack*> stacks;
   {
     threadCritical crit;

@@ -12,6 +12,7 @@
 #include "engine/tqcmd.h"
 #include "platform/errors.h"
 #include "platform/evloop.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -30,11 +31,16 @@ class OutermostLoop : public ::testing::Test {
 };
 
 // The work fails at its first pass with the missing window, a command
-// waiting on the current stack; the loop is entered again, the waiting
-// command is gone, and the next pass ends the loop as asked.
+// waiting on the current stack and a window open; the loop is entered
+// again, the waiting command and the window are gone, and the next pass
+// ends the loop as asked.
 TEST_F(OutermostLoop, AMissingWindowIsShownAndTheLoopGoesOnWithItsStacksCleared) {
   auto* waiting = new tqcmd(kCmdFld);
   gstack->push(waiting);
+  // A window open when the error comes is closed by force with the stacks.
+  static const qrect kRect{10, 10, 110, 210};
+  auto* open = new tqwnd(nullptr, kRect, 0, 0);
+  open->tofront(1, 1);
   int passes = 0;
   bool clearedBeforeTheNext = false;
   evloop::callbacks work;
@@ -50,6 +56,7 @@ TEST_F(OutermostLoop, AMissingWindowIsShownAndTheLoopGoesOnWithItsStacksCleared)
   EXPECT_TRUE(quit);
   EXPECT_EQ(passes, 2);
   EXPECT_TRUE(clearedBeforeTheNext);
+  EXPECT_FALSE(tqwnd::isValid(open));
   EXPECT_NE(shown.find("no window could be made"), std::string::npos) << shown;
   EXPECT_NE(shown.find("(1443)"), std::string::npos) << shown;
 }
