@@ -608,6 +608,18 @@ TEST_F(InstCall, AMessageWorkedWithNoRunLeavesWhatItsRunLeaves) {
       EXPECT_EQ(bare[1], 0u);
     }
   }
+  // The lines of a method so worked, changed where they are between two
+  // runs of the loop: the next messages work the lines as they are now.
+  method(leaf, "$again", "Set n to 0\nFor i from 1 to 5 step 1\nSet n to n+$cinst.$sum2(i,2)\nEnd For\nReturn n",
+         {"i", "n"}, 0);
+  EXPECT_EQ(num(send("$again")), 25);
+  const uint64_t made = mainStack->barecallsmade;
+  const short sum2 = instfmt(base).fastfindname(0, str255("$sum2", kCsetNative));
+  ASSERT_GE(sum2, 0);
+  storetext(base.app, base.cls, 0, sum2, "$sum2", "Return pa*pb", {{"pa", kNumber}, {"pb", kNumber}}, 2);
+  EXPECT_EQ(num(send("$again")), 30);
+  EXPECT_EQ(num(send("$again")), 30);
+  EXPECT_GT(mainStack->barecallsmade, made);
   threadGMvars::current().errcode = 0;
 }
 
