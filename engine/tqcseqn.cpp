@@ -187,6 +187,8 @@ dmcparmplan* planformessage(std::unique_ptr<tqcSeqn::messageplan>& kept, uchar*&
 
 }  // namespace
 
+dmcparmplan* tqcSeqn::messageplanfor(uchar*& list, int32_t length) { return planformessage(msgplan, list, length); }
+
 int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
   const int32_t room = size - pos;
   if (room < 3) return 0;

@@ -49,6 +49,7 @@ class strxxx;
 class listhead;
 struct placescope;
 struct dmcparmplan;
+struct calcplaces;
 class threadDMvars;
 
 // A user break was seen while breaks were not allowed and has not yet been
@@ -263,6 +264,13 @@ class tqcSeqn : public tqcmd, public runstate {
   // the run (the group it is given is renewed first).
   static bool runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls, short method,
                       dmcparmplan* plan, fldfnxn& dest);
+  // The same for a message sent from a line of the run stack's loop runs
+  // now (parms, its list tokenised, at that run's location) to method of
+  // group in cls, answered by the instance level inst: the value is worked
+  // out into result, as the message's run would answer it. False, result
+  // untouched, when the message is not such a call now.
+  static bool runbaremessage(tqcSstack* stack, superinst* inst, const fmtref& cls, short group, short method,
+                             const valpasstype& parms, fldval& result);
   // While false every call makes its run: the path runbare is compared with.
   static inline bool barecalls = true;
 
@@ -502,9 +510,20 @@ class tqcSeqn : public tqcmd, public runstate {
   // and made again for another list.
   struct messageplan;
   std::unique_ptr<messageplan> msgplan;
+  // The plan msgplan keeps for a message's list of length bytes, list made
+  // the copy it was made for (see planformessage); null for no plan.
+  dmcparmplan* messageplanfor(uchar*& list, int32_t length);
   uint32_t tag = kTag;
 
  private:
+  // What runbare and runbaremessage ask and do alike: the spare holding an
+  // ended run of method of owner in cls that the call may work with no run,
+  // with its first line's tokens and places (null when there is none now),
+  // and the parameters of plan put into its group for a call at from.
+  static runspares::spare* barespare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls,
+                                     short owner, short method, uchar*& tokens, int32_t& len, calcplaces*& places);
+  static bool barefill(tqcSstack* stack, runspares::spare& kept, superinst* inst, const fmtref& cls,
+                       tqcSeqn* caller, const locptype& from, dmcparmplan& plan, locptype& at);
   void init();
   // What the destructor ends, in the order it ends it: the run is gone to
   // whatever held it, its members are left as they are.

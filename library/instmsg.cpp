@@ -46,23 +46,59 @@ struct walkmemo {
   passed answered;  // the level that answered, with the method it had
   instfmt::attribmethod method;
 
-  bool matches(const superinst* at, uint64_t now, short f, const str255* text, short a, short o, short s) const {
+  // chars (n of them) are the message's name as text, null for none.
+  bool matches(const superinst* at, uint64_t now, short f, const uchar* chars, int32_t n, short a, short o,
+               short s) const {
     return from == at && ident == at->ident() && changes == now && field == f && attnum == a && op == o &&
-           sub == s && named == (text != nullptr) &&
-           (text == nullptr ||
-            (name.len() == text->len() && std::memcmp(name.chars(), text->chars(), name.len()) == 0));
+           sub == s && named == (chars != nullptr) &&
+           (chars == nullptr || (name.len() == n && std::memcmp(name.chars(), chars, n) == 0));
   }
 };
 constexpr int kWalkMemos = 8;
 thread_local walkmemo tWalks[kWalkMemos];
 thread_local int tWalkNext = 0;
 
-const walkmemo* findwalk(const superinst* from, uint64_t changes, short field, const str255* text, short attnum,
-                         short op, short sub) {
+const walkmemo* findwalk(const superinst* from, uint64_t changes, short field, const uchar* chars, int32_t n,
+                         short attnum, short op, short sub) {
   for (const walkmemo& m : tWalks)
-    if (m.matches(from, changes, field, text, attnum, op, sub)) return &m;
+    if (m.matches(from, changes, field, chars, n, attnum, op, sub)) return &m;
   return nullptr;
 }
+
+// The characters of a message's name as getchar would make them into text:
+// read where they lie in a text value of its own, else made into text.
+// text holds them once made (asked for through madetext).
+struct namechars {
+  const uchar* chars = nullptr;
+  int32_t n = 0;
+  str255 text;
+  hptrlock lock;
+  fldval* name = nullptr;
+
+  explicit namechars(fldval* from) : name(from) {
+    if (name == nullptr) return;
+    if (name->gettype() == kCharacter && !name->isext() && name->getkind() > fvNull) {
+      uchar* p = nullptr;
+      name->getbinary(p, n, lock);
+      chars = p;
+      n = std::min<int32_t>(n, kMaxName);
+      return;
+    }
+    name->getchar(text, 0);
+    chars = text.chars();
+    n = text.len();
+  }
+  // The name as text, null for none.
+  const str255* madetext() {
+    if (name == nullptr) return nullptr;
+    if (chars != text.chars()) {
+      text.set(chars, static_cast<short>(n), name->getcset());
+      chars = text.chars();
+    }
+    return &text;
+  }
+  static constexpr int32_t kMaxName = 255;  // as much as a text of getchar holds
+};
 
 void keepwalk(const superinst* from, uint64_t changes, short field, const str255* text, short attnum, short op,
               short sub, const walkmemo::passed* levels, int count, const walkmemo::passed& answered,
@@ -97,10 +133,10 @@ bool walklevels(superinst* from, tqitemref* item, short field, fldval* name, sho
   // Read before any class is asked: a change made meanwhile leaves what is
   // kept below stale, never the other way round.
   const uint64_t changes = methodchanges();
-  str255 text;
-  if (name != nullptr) name->getchar(text, 0);
-  const str255* named = name != nullptr ? &text : nullptr;
-  const walkmemo* kept = findwalk(from, changes, field, named, attnum, op, sub);
+  // The name as it comes, asked of what is kept; made into text only for a
+  // class to be asked.
+  namechars named(name);
+  const walkmemo* kept = findwalk(from, changes, field, named.chars, named.n, attnum, op, sub);
   walkmemo::passed passed[walkmemo::kLevels];
   int count = 0;
   while (level != nullptr) {
@@ -117,9 +153,10 @@ bool walklevels(superinst* from, tqitemref* item, short field, fldval* name, sho
       if (kept == nullptr || count >= kept->count || !(kept->levels[count] == here)) {
         kept = nullptr;
         instfmt::attribmethod method;
-        if (at.findattrib(group, named, attnum, op, sub, method)) {
+        const str255* text = named.madetext();
+        if (at.findattrib(group, text, attnum, op, sub, method)) {
           if (count <= walkmemo::kLevels)
-            keepwalk(from, changes, field, named, attnum, op, sub, passed, count, here, method);
+            keepwalk(from, changes, field, text, attnum, op, sub, passed, count, here, method);
           return at.runattrib(item, level, field, group, name, attnum, method, block, out, err);
         }
       }

@@ -498,9 +498,17 @@ bool instfmt::runattrib(tqitemref* item, superinst* inst, short field, short g, 
     if (stack->looprun != nullptr) stack->setpending(kErrCustomNesting + 100000);
     return true;
   }
-  ++gm.customcnt;
   const bool here = stack == static_cast<tqcSstack*>(mainStack) || gettype() != kTypeWindow ||
                     stack->inCriticalBlock();
+  // The commonest message, to a method that returns a value of its own
+  // parameters at once, sent again from the line the loop runs now: no run
+  // is made.
+  if (here && !variant && attnum != kConstructAttrib &&
+      tqcSeqn::runbaremessage(stack, inst, mRef, g, n, parms, result)) {
+    parms.setmessage(item, name, attnum, second);
+    return true;
+  }
+  ++gm.customcnt;
   // Run here, the run kept by this stack from the method's last call, with
   // its lines and local variables; one the main stack runs for a thread is
   // made anew (the main stack's kept runs are its own thread's).

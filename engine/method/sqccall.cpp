@@ -34,6 +34,7 @@
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
@@ -534,51 +535,91 @@ bool ownholdervalue(sqctype& line, const locptype& loc, tqcSeqn* s, short kind, 
   return true;
 }
 
-bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls, short method,
-                      dmcparmplan* plan, fldfnxn& dest) {
+runspares::spare* tqcSeqn::barespare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls,
+                                     short owner, short method, uchar*& tokens, int32_t& len, calcplaces*& places) {
   // Where the callee would run in the caller's place (tqcSstack::runcallee),
   // within the call depth, its method's task current and nothing pending.
-  if (!barecalls || !runreturns::ownpairs || !plan->straight || stack == nullptr || !stack->runsinplace(caller) ||
+  if (!barecalls || !runreturns::ownpairs || stack == nullptr || !stack->runsinplace(caller) ||
       stack->top() != caller || caller->calldepth >= kMaxCallDepth || !caller->canexec() ||
       (seqlog && seqlogwanted(false)) || !dmcTransok() ||
       (altstack != nullptr && stack == gstack && altstack != stack))
-    return false;
+    return nullptr;
   // The run would be of the caller's instance, or, with none, run for the
   // one below the caller that has one (as the run's task check finds it).
   superinst* task = inst != nullptr ? inst : caller->instbelow();
-  if (!taskcurrent(task, cls.app)) return false;
+  if (!taskcurrent(task, cls.app)) return nullptr;
   // A run of the method ended on the stack with its lines as the class has
   // them now and its group kept (see make).
   runspares::spare* kept = nullptr;
   for (runspares::spare& s : stack->spares.mSpares)
-    if (s.holds(method, 0, cls)) {
+    if (s.holds(method, owner, cls)) {
       kept = &s;
       break;
     }
   if (!kept || !kept->group || kept->changes != methodchanges() || kept->forms != tqFastseqn::formsadded())
-    return false;
+    return nullptr;
   // Its first line returns a value of the method's own numbers (as exec1 and
   // runfirstreturn ask it).
   const tqcSeqn* ended = kept->memory;
-  uchar* tokens = nullptr;
-  int32_t len = 0;
-  calcplaces* places = nullptr;
   sqctype2* line = compiledfirst(*ended, tokens, len, places);
   if (!line || ended->decoded->damaged != 0 || ended->decoded->position(1) != 1 ||
       line->getsqc() != kSqcQuitMethod || sqcExecarr[sqcslot(kSqcQuitMethod)] != sqcQuit || !places->ownpair)
-    return false;
+    return nullptr;
+  return kept;
+}
+
+bool tqcSeqn::barefill(tqcSstack* stack, runspares::spare& kept, superinst* inst, const fmtref& cls,
+                       tqcSeqn* caller, const locptype& from, dmcparmplan& plan, locptype& at) {
   // Whatever goes in, the group goes to a run renewed; work for the main
   // stack leaves design mode, as pushing the run would.
-  kept->filled = true;
+  kept.filled = true;
   if (stack == mainStack) gDesignMode = 0;
   // The callee's location as its run would have it, of no run.
-  locptype at{};
+  at = locptype{};
   at.app = cls.app;
   at.cls = cls.cls != 0 ? cls.cls + locptype::kClassBase : 0;
   at.inst = inst;
   at.flags = 1;
-  if (!dmcSetbare(at, dest.loc, caller->callplaces.sources(), kCallSources, *plan, kept->group)) return false;
+  return dmcSetbare(at, from, caller->callplaces.sources(), kCallSources, plan, kept.group);
+}
+
+bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls, short method,
+                      dmcparmplan* plan, fldfnxn& dest) {
+  if (!plan->straight) return false;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  calcplaces* places = nullptr;
+  runspares::spare* kept = barespare(stack, caller, inst, cls, 0, method, tokens, len, places);
+  locptype at;
+  if (!kept || !barefill(stack, *kept, inst, cls, caller, dest.loc, *plan, at)) return false;
   if (!evalownpair(threadDMvars::current().currtrans, at, dest, 0, *places, kept->group)) return false;
+  ++stack->barecallsmade;
+  return true;
+}
+
+bool tqcSeqn::runbaremessage(tqcSstack* stack, superinst* inst, const fmtref& cls, short group, short method,
+                             const valpasstype& parms, fldval& result) {
+  // Sent by a line of the run the loop runs now, at its own location, with
+  // a list the run of the method would take through its plan.
+  tqcSeqn* const caller = stack != nullptr ? stack->looprun : nullptr;
+  const locptype* from = parms.location;
+  if (!caller || inst == nullptr || parms.parmlen <= 0 || !from || from->seqn != caller ||
+      from->seqnum != caller->mSeqnum)
+    return false;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  calcplaces* places = nullptr;
+  runspares::spare* kept = barespare(stack, caller, inst, cls, group, method, tokens, len, places);
+  if (!kept) return false;
+  uchar* list = static_cast<uchar*>(parms.parms);
+  dmcparmplan* plan = kept->memory->messageplanfor(list, parms.parmlen);
+  locptype at;
+  if (!plan || !plan->straight || plan->list != list || plan->length != parms.parmlen || plan->first != 1 ||
+      !barefill(stack, *kept, inst, cls, caller, *from, *plan, at))
+    return false;
+  // As the run's loop leaves the answer before the run, then its return.
+  result.setempty(fftAnyChar, 0);
+  if (!evalownvalue(threadDMvars::current().currtrans, tokens, len, *places, kept->group, result)) return false;
   ++stack->barecallsmade;
   return true;
 }

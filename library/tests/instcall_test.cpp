@@ -522,3 +522,106 @@ TEST_F(InstCall, ALineFailingWithARaisedErrorKeepsItsText) {
 
 }  // namespace
 }  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// A message to a method that returns a value of its own number parameters,
+// sent again and again from a loop's line, is worked with no run of the
+// method at all; each shape runs with that off and on and leaves the same
+// answer, error code and text, and class and instance variables: a method
+// inherited two levels down, one overridden in a subclass, one reading the
+// current instance and its class (which takes its run), one with a local
+// variable of its own or with a parameter missing, errors of the worked
+// value and of a message no level takes, and two methods sent in turn.
+TEST_F(InstCall, AMessageWorkedWithNoRunLeavesWhatItsRunLeaves) {
+  addvar(base, 121, "total");
+  addvar(base, 126, "seen", kCharacter);
+  method(base, "$sum2", "Return pa+pb", {"pa", "pb"}, 2);
+  method(base, "$over", "Return pa+pb", {"pa", "pb"}, 2);
+  method(mid, "$over", "Return pa*pb", {"pa", "pb"}, 2);
+  method(base, "$reads", "Set seen to $cclass.$name\nSet total to total+$cinst.$who()\nReturn pa+pb",
+         {"pa", "pb"}, 2);
+  method(base, "$own", "Return pa-pb", {"pa", "pb", "t"}, 2);
+  method(base, "$div", "Return pa/pb", {"pa", "pb"}, 2);
+  const struct {
+    const char* name;
+    const char* line;  // the loop's line, i from 1 to 5, z zero
+    bool bare;         // some message of the loop is worked with no run
+    bool fails;        // the loop's method fails
+  } cases[] = {
+      {"inherited two levels", "Set n to n+$cinst.$sum2(i,2)", true, false},
+      {"overridden in a subclass", "Set n to n+$cinst.$over(i,n)", true, false},
+      {"reading the instance and its class", "Set n to n+$cinst.$reads(i,2)", false, false},
+      {"a local variable of its own", "Set n to n+$cinst.$own(i,2)", false, false},
+      {"a parameter missing", "Set n to n+$cinst.$sum2(i)", false, false},
+      {"a division by zero", "Set n to n+$cinst.$div(i,z)", false, true},
+      {"worked, then a division by zero", "Set n to n+$cinst.$div(z,i)\nIf i=5\nSet n to n+$cinst.$div(i,z)\nEnd If",
+       true, true},
+      {"no level takes it", "Set n to n+$cinst.$nothing(i,2)", false, true},
+      {"two methods in turn", "Set n to n+$cinst.$sum2(i,n)\nSet n to $cinst.$over(n,i)", true, false},
+  };
+  auto astext = [](fldval v) {
+    str255 t;
+    v.getchar(t, 0);
+    return std::string(t.view());
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string caller = "$loop" + std::to_string(++row);
+    method(leaf, caller,
+           std::string("Set n to 0\nSet z to 0\nFor i from 1 to 5 step 1\n") + c.line + "\nEnd For\nSet total to total+n\nReturn n",
+           {"i", "n", "z"}, 0);
+    std::string seen[2];
+    int32_t errors[2] = {};
+    std::string texts[2];
+    uint64_t bare[2] = {};
+    for (const bool on : {false, true}) {
+      tqcSeqn::barecalls = on;
+      setclassnum(base, "total", 0);
+      fldval none;
+      none.setchar(str255("none", kCsetNative), 0);
+      setinstval(inst->getnext()->getnext(), "seen", none);
+      threadGMvars::current().errcode = 0;
+      threadGMvars::current().errtext = str255();
+      const uint64_t made = mainStack->barecallsmade;
+      // Twice: the first run makes the line's kept form and the ended runs.
+      send(caller.c_str());
+      fldval answer = send(caller.c_str());
+      bare[on] = mainStack->barecallsmade - made;
+      errors[on] = threadGMvars::current().errcode;
+      texts[on] = std::string(threadGMvars::current().errtext.view());
+      seen[on] = astext(answer) + (answer.isempty() ? " empty" : "") + " total " +
+                 std::to_string(classnum(base, "total")) + " seen " +
+                 astext(valuein(inst->getnext()->getnext()->getivars(), "seen"));
+    }
+    tqcSeqn::barecalls = true;
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_EQ(errors[0] != 0, c.fails) << errors[0];
+    EXPECT_EQ(bare[0], 0u);
+    if (c.bare) {
+      EXPECT_GT(bare[1], 0u);
+    } else {
+      EXPECT_EQ(bare[1], 0u);
+    }
+  }
+  // The lines of a method so worked, changed where they are between two
+  // runs of the loop: the next messages work the lines as they are now.
+  method(leaf, "$again", "Set n to 0\nFor i from 1 to 5 step 1\nSet n to n+$cinst.$sum2(i,2)\nEnd For\nReturn n",
+         {"i", "n"}, 0);
+  EXPECT_EQ(num(send("$again")), 25);
+  const uint64_t made = mainStack->barecallsmade;
+  const short sum2 = instfmt(base).fastfindname(0, str255("$sum2", kCsetNative));
+  ASSERT_GE(sum2, 0);
+  storetext(base.app, base.cls, 0, sum2, "$sum2", "Return pa*pb", {{"pa", kNumber}, {"pb", kNumber}}, 2);
+  EXPECT_EQ(num(send("$again")), 30);
+  EXPECT_EQ(num(send("$again")), 30);
+  EXPECT_GT(mainStack->barecallsmade, made);
+  threadGMvars::current().errcode = 0;
+}
+
+}  // namespace
+}  // namespace libtest
