@@ -229,6 +229,13 @@ void crbtype::appendnullitem(const crbfld& fld, ffttype t, std::vector<uchar>& o
   out.push_back(static_cast<uchar>(0x40 | storeditemtype(fld, t)));
 }
 
+void crbtype::appendrun(int32_t count, std::vector<uchar>& out) {
+  for (; count > 0; count -= kMaxRun) {
+    out.push_back(0x00);
+    out.push_back(static_cast<uchar>(std::min(count, kMaxRun)));
+  }
+}
+
 void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar rowsunset, int32_t* fragsize) {
   if (fragsize) *fragsize = 0;
   if (i < 1) return;

@@ -506,7 +506,7 @@ int32_t crbtype::setuprofflen(short i, hptr at, int32_t len) {
   // runs of not stored fields, so that none of them reads field i's item.
   short f = firstat(p, i);
   while (f < i) {
-    const int32_t k = std::min<int32_t>(i - f, 255);
+    const int32_t k = std::min<int32_t>(i - f, kMaxRun);
     expandrhan(i, p, 2, at);
     uchar* r = recbytes();
     r[p] = 0x00;
@@ -914,6 +914,37 @@ void crbtype::makekeys() {
   mKeysPending = 0;
   for (crbind* e = mIndexes; e; e = e->next)
     if (e->pending) makekey(e);
+}
+
+bool crbtype::putitems(const uchar* items, int32_t n, short last) {
+  if (mFixed || !dataready() || !rhanhasdata() || !hasfield(last) || n < 1 || n > kMaxRecLen - mRecLen - 16)
+    return false;
+  const uchar* rec = recbytes();
+  if (!rec || mRecLen != rec[0] + 2) return false;
+  for (short i = 1; i <= mFcnt; i++)
+    if (mFlds[i].packed || (mFlds[i].flags & crbfld::kSet)) return false;
+  keysnow();
+  // The items go where the end marker lies, which moves after them.
+  const int32_t at = mRecLen - 1;
+  growblock(mRecLen + n);
+  uchar* r = recbytes();
+  std::memcpy(r + at, items, static_cast<std::size_t>(n));
+  mRecLen += n;
+  r[mRecLen - 1] = kEndMarker;
+  mRecHan.setused(mRecLen);
+  mOffsetsUp = 0;
+  hptr pos;
+  setuproff(last, pos);
+  r = recbytes();
+  // As a text stored into its item leaves its field (storetext).
+  for (short i = 1; i <= last; i++) {
+    crbfld& f = mFlds[i];
+    if (isrun(r[f.itemoffset])) continue;
+    settocrb(i, f, mVals[i]);
+    f.setAlt();
+  }
+  mAltered = 1;
+  return true;
 }
 
 bool crbtype::setfreshrec(const uchar* src, int32_t n) {

@@ -709,9 +709,14 @@ bool crbtype::puttext(short i, const uchar* p, int32_t n) {
   // A text no longer in bytes than the field is in characters is stored
   // whole, as putcharfast stores it; the definition alone says, as it says
   // for putcharfast, whether the field takes text.
-  const int32_t length = charlength(i);
-  if (length < 0 || (length > 0 && n > length) || length >= 256 || !rhanhasdata()) return false;
+  if (!textfits(i, n) || !rhanhasdata()) return false;
   storetext(i, [&](crbfld&) { writetext(i, p, n); });
+  return true;
+}
+
+bool crbtype::appendfieldtext(short i, const uchar* p, int32_t n, std::vector<uchar>& out) {
+  if (!hasfield(i) || !textfits(i, n)) return false;
+  appendtextitem(mFlds[i], p, n, out);
   return true;
 }
 

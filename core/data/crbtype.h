@@ -132,6 +132,8 @@ class crbtype {
   // Limits.
   static constexpr int32_t kMaxRecLen = 0x7FFFFFF0;
   static constexpr short kMaxChainDepth = 20;
+  // The most fields one run passes over (its count is a byte).
+  static constexpr int32_t kMaxRun = 255;
   // Item classes.
   enum : uchar {
     kClassNotStored = 0,
@@ -398,6 +400,21 @@ class crbtype {
   static bool appendnumberitem(const crbfld& fld, double x, std::vector<uchar>& out);
   static void appendtextitem(const crbfld& fld, const uchar* p, int32_t n, std::vector<uchar>& out);
   static void appendnullitem(const crbfld& fld, ffttype t, std::vector<uchar>& out);
+  // count fields that hold no item (a record built in column order passing
+  // over them), as runs of not stored fields of at most 255 each.
+  static void appendrun(int32_t count, std::vector<uchar>& out);
+  // appendtextitem for character field i of this row where puttext would
+  // store the n bytes at p, and true; false, out unchanged, where puttext
+  // would refuse them.
+  bool appendfieldtext(short i, const uchar* p, int32_t n, std::vector<uchar>& out);
+  // The n bytes at items, the items of fields 1 to last built in column
+  // order (appenditem and the like, appendrun for the fields between that
+  // hold none), become the items of the row's record, written once: the
+  // row then holds what storing each of those values in turn and writing
+  // it back leaves, every field with an item reading it from the record,
+  // the others untouched. For a row just emptied (recset(0)), nothing put
+  // since; false, nothing changed, for any other row.
+  bool putitems(const uchar* items, int32_t n, short last);
   // Writes field i as a class 4 item of stored type t with len bytes.
   bool vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat);
   // Writes data to a fragment record and field i as a class 5 item.
@@ -865,6 +882,12 @@ class crbtype {
   // The length of character field i in the definition; -1 for a field of
   // another type or past the definition.
   int32_t charlength(short i) const;
+  // puttext stores n bytes of text whole into field i (its definition's
+  // length allows them, and under 256).
+  bool textfits(short i, int32_t n) const {
+    const int32_t length = charlength(i);
+    return length >= 0 && !(length > 0 && n > length) && length < 256;
+  }
   // The end of a store straight into the record bytes of character field
   // i: write writes the item, and the field then reads from it.
   template <class Write>

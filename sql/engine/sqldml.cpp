@@ -327,9 +327,13 @@ struct insertplan {
 // item's bytes stored into the new record. A row whose item holds anything
 // else (a NULL, a byte item, an empty or long text, a value not yet stored,
 // a text longer than the field) has the column evaluated as fetch
-// evaluates it.
+// evaluates it. Where every value of a row goes in so, the new record's
+// items are built in one pass, as storing the values field by field would
+// write them.
 // The columns read straight from their items by every statement so far.
 std::atomic<uint64_t> directreads{0};
+// The records INSERT ... SELECT has built in one pass so far.
+std::atomic<uint64_t> directbuilt{0};
 
 struct directcolumns {
   SQLTransaction* query = nullptr;
@@ -337,6 +341,15 @@ struct directcolumns {
   std::vector<short> fields;
   std::vector<uchar> texts;    // the column is a text stored from its item's bytes
   mutable uint64_t taken = 0;  // the columns read from their items
+  // For a statement whose every row can be built as the items of its new
+  // record in one pass: for each field of the target (from 1), the column
+  // it takes, or kRestNull or kNoItem. Empty when rows go field by field.
+  static constexpr int kRestNull = -1;
+  static constexpr int kNoItem = -2;
+  std::vector<int> sources;
+  mutable std::vector<uchar> items;  // the items of the row being built
+  mutable uint64_t built = 0;        // the records built in one pass
+  mutable uint64_t lastread = 0;     // the columns the last build read from their items
 
   void prepare(SQLTransaction& q, const sqltable& t, const std::vector<short>& targets) {
     query = &q;
@@ -357,6 +370,90 @@ struct directcolumns {
       any = true;
     }
     if (any) q.readitself(std::move(itself));
+  }
+  // Works out sources for the plan, after prepare: only where some column
+  // is read from its item, no column goes into a sequence field and every
+  // field the statement leaves out allows NULL.
+  void prepareitems(const sqltable& t, const insertplan& plan) {
+    sources.clear();
+    if (!plan.restnull || std::none_of(rows.begin(), rows.end(), [](crbtype* r) { return r != nullptr; })) return;
+    std::vector<int> from(static_cast<size_t>(t.fields) + 1, kNoItem);
+    for (size_t c = 0; c < plan.fields.size(); ++c) {
+      const short f = plan.fields[c];
+      if (t.info[f].type == kSequence) return;
+      from[static_cast<size_t>(f)] = static_cast<int>(c);
+    }
+    for (short f : plan.rest) from[static_cast<size_t>(f)] = kRestNull;
+    sources = std::move(from);
+  }
+  // Builds in items the items of the new record for the current row of
+  // the query, with the values read (the columns read from their items
+  // filled), as storing each value into its field would write them; false
+  // where a value would be stored another way (a value of another type or
+  // form, a text that does not go in as it lies, a NULL into a field that
+  // forbids it): the row then goes field by field. last is the last field
+  // given an item.
+  bool build(const sqltable& t, std::vector<fldval>& values, short& last) const {
+    items.clear();
+    last = 0;
+    int32_t passed = 0;  // fields since the last item that hold none
+    uint64_t read = 0;
+    for (short f = 1; f < static_cast<short>(sources.size()); ++f) {
+      const int c = sources[static_cast<size_t>(f)];
+      if (c == kNoItem) {
+        ++passed;
+        continue;
+      }
+      const crbfld* fld = t.row->fld(f);
+      if (!fld) return false;
+      crbtype::appendrun(passed, items);
+      passed = 0;
+      last = f;
+      const size_t k = static_cast<size_t>(c);
+      if (c == kRestNull) {
+        crbtype::appendnullitem(*fld, t.info[f].type, items);
+        continue;
+      }
+      if (rows[k] && texts[k]) {
+        const uchar* data = nullptr;
+        int32_t n = 0;
+        if (rows[k]->hasrecord() && rows[k]->itemtext(fields[k], data, n)) {
+          if (!t.row->appendfieldtext(f, data, n, items)) return false;
+          ++read;
+          continue;
+        }
+        // Evaluated, as store evaluates it.
+        if (query->evalcolumn(c, values[k])) return false;
+      }
+      fldval& v = values[k];
+      if (v.isnull()) {
+        if (!t.nullok[f]) return false;
+        crbtype::appendnullitem(*fld, t.info[f].type, items);
+      } else if (fld->type == kInteger && v.getkind() == fvInline && v.gettype() == kInteger) {
+        if (!crbtype::appendlongitem(*fld, v.getlong(), items)) return false;
+      } else if (v.gettype() == kCharacter && v.getcset() == kCsetNative && v.getkind() > fvInline) {
+        uchar* data = nullptr;
+        int32_t n = 0;
+        hptrlock lock;
+        v.getbinary(data, n, lock);
+        // A text value of no bytes is stored as a text item of none, not
+        // as the empty item a text of none from a record makes.
+        if (n == 0 || !t.row->appendfieldtext(f, data, n, items)) return false;
+      } else if (v.getkind() == fvEmpty && v.gettype() == fld->type) {
+        // An empty value of the field's own type (a zero, an empty text)
+        // goes in as it is.
+        crbtype::appenditem(*fld, v, items);
+      } else {
+        return false;
+      }
+    }
+    lastread = read;
+    return last > 0;
+  }
+  // The record build made went in.
+  void kept() const {
+    taken += lastread;
+    ++built;
   }
   // Fills the direct integer columns of values for the query's current row.
   int16_t read(std::vector<fldval>& values) const {
@@ -395,6 +492,15 @@ struct directcolumns {
 int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<fldval>& values,
                   const directcolumns* direct = nullptr) {
   t.row->recset(0);
+  short last = 0;
+  if (direct && !direct->sources.empty() && direct->build(t, values, last)) {
+    if (t.row->putitems(direct->items.data(), static_cast<int32_t>(direct->items.size()), last)) {
+      direct->kept();
+      return writerow(t, tr, true);
+    }
+    // Not an emptied row after all: the values go field by field.
+    t.row->recset(0);
+  }
   for (size_t i = 0; i < plan.fields.size(); ++i) {
     const short f = plan.fields[i];
     if (direct) {
@@ -420,6 +526,7 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
 }  // namespace
 
 uint64_t directcolumnreads() { return directreads.load(std::memory_order_relaxed); }
+uint64_t directrecords() { return directbuilt.load(std::memory_order_relaxed); }
 
 int16_t DoSQLInsert(statementInfo& info) {
   info.rows = 0;
@@ -457,7 +564,10 @@ int16_t DoSQLInsert(statementInfo& info) {
       if (st)
         for (sqltable& from : st->query->tables()) reads = reads || from.slot == q.tables()[0].slot;
       directcolumns direct;
-      if (st && !err && !reads) direct.prepare(*st->query, q.tables()[0], fields);
+      if (st && !err && !reads) {
+        direct.prepare(*st->query, q.tables()[0], fields);
+        direct.prepareitems(q.tables()[0], plan);
+      }
       std::vector<std::vector<fldval>> rows;
       for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
         if (r) { err = r; break; }
@@ -473,6 +583,7 @@ int16_t DoSQLInsert(statementInfo& info) {
       }
       if (sub.handle) endstatement(sub.handle);
       directreads.fetch_add(direct.taken, std::memory_order_relaxed);
+      directbuilt.fetch_add(direct.built, std::memory_order_relaxed);
       for (auto& r : rows) {
         if (err) break;
         err = insertrow(q.tables()[0], tr.get(), plan, r);

@@ -46,6 +46,8 @@ int16_t DoSQLInsert(statementInfo& info);
 // The result columns INSERT ... SELECT has read straight from their items
 // in the source records since start-up, rather than evaluated.
 uint64_t directcolumnreads();
+// The records INSERT ... SELECT has built as their items in one pass so far.
+uint64_t directrecords();
 int16_t DoSQLUpdate(statementInfo& info);
 int16_t DoSQLUpdatePosn(statementInfo& info);
 int16_t DoSQLDelete(statementInfo& info);

@@ -73,6 +73,43 @@ TEST_F(InsertSelect, ColumnsReadFromTheirItemsStoreTheBytesOfEvaluatedValues) {
   EXPECT_EQ(stored, records("evaluated"));
 }
 
+TEST_F(InsertSelect, RecordsBuiltInOnePassHoldTheBytesOfFieldByFieldStores) {
+  // Every item kind a built record holds: integers of each stored width and
+  // their edges, NULLs named and left out, texts empty and of each length
+  // form (one-byte lengths to 253, longer ones from 254), a sequence field
+  // between items and fields left out before and after the last named one;
+  // an evaluated text (UPPER) beside the texts read from their items.
+  const std::vector<val> codes = {num(0),     num(1),      num(2),         num(255),        num(256),
+                                  num(-1),    num(32767),  num(32768),     num(-32768),     num(-32769),
+                                  num(70000), num(-70000), num(2147483647), num(-2147483647), null()};
+  const std::vector<size_t> lengths = {1, 2, 253, 254, 255, 0};
+  ok("CREATE TABLE src (a INTEGER, b INTEGER, s CHAR(255))");
+  // The UPPER of an empty text is a text value of no bytes, which is
+  // stored otherwise than an empty item: those rows go field by field.
+  uint64_t onepass = 0;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const bool isnull = i == codes.size() - 1;
+    const size_t length = lengths[i % lengths.size()];
+    if (isnull || length > 0) ++onepass;
+    const val s = isnull ? null() : text(std::string(length, static_cast<char>('a' + i)));
+    ok("INSERT INTO src VALUES ([][], [][], [][])", {codes[i], codes[codes.size() - 1 - i], s});
+  }
+  const char* shape =
+      " (gap INTEGER, a INTEGER, seq SEQUENCE, s CHAR(255), left CHAR(4), b INTEGER, t CHAR(255), up CHAR(255),"
+      " tail CHAR(9))";
+  ok(std::string("CREATE TABLE direct") + shape);
+  ok(std::string("CREATE TABLE evaluated") + shape);
+  const uint64_t before = sqlexec::directrecords();
+  ok("INSERT INTO direct (a, s, b, t, up) SELECT a, s, b, s, UPPER(s) FROM src");
+  EXPECT_EQ(sqlexec::directrecords() - before, onepass);
+  ok("INSERT INTO evaluated (a, s, b, t, up) SELECT DISTINCT a, s, b, s, UPPER(s) FROM src");
+  EXPECT_EQ(sqlexec::directrecords() - before, onepass);
+  EXPECT_EQ(ok("SELECT a, s, b, t, up FROM direct").data, ok("SELECT a, s, b, s, UPPER(s) FROM src").data);
+  const std::vector<std::string> stored = records("direct");
+  EXPECT_EQ(stored.size(), codes.size());
+  EXPECT_EQ(stored, records("evaluated"));
+}
+
 TEST_F(InsertSelect, TextsThatFitTheFieldAreStoredFromTheirItems) {
   // The wide field takes every text of bytes but the empty one and NULL;
   // the narrow one only those of five bytes at most.
