@@ -65,6 +65,9 @@ class fieldwindowfx : public ::testing::Test {
   }
   void stopevents() {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // A press the test left held, or whose release was just flushed, ends
+    // with the test: the next one starts with the mouse up.
+    WNDsetMouseState(qpoint{}, false, false);
     tqfld::smSendEventsAtOnce = 0;
     setedwcservice(previous);
     mainStack->forceclear();
