@@ -59,6 +59,8 @@ class fieldwindowfx : public ::testing::Test {
     madeStacks = mainStack == nullptr;
     stacksStart();
     WND_init();
+    // What an earlier test's windows left queued is not this test's.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     previous = setedwcservice(events);
     tqfld::smSendEventsAtOnce = 1;
     tqfld::setCurField(nullptr);
