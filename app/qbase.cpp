@@ -113,6 +113,7 @@ void setownfiletypes() {
 qbase::qbase() : desktopmode(rtflag0 ? kDesktopRuntime : kDesktopFull) {
   mPreviousMachine = setgxmachine(this);
   if (auto* before = dynamic_cast<qbase*>(mPreviousMachine)) before->mNextMachine = this;
+  mPreviousCursorHook = WNDcanSetCursor;
   WNDcanSetCursor = &gStartupSetCursor;
 }
 
@@ -145,11 +146,16 @@ qbase::~qbase() {
   // not end in the reverse order of their making (the program's own object
   // is made on first use, perhaps while another exists): one made after
   // this one and still there goes back past it when it ends, never to this
-  // one, which is gone by then.
-  if (&gxmachine() == this)
+  // one, which is gone by then. The cursor hook goes the same way: the one
+  // before comes back unless a plug-in's stands in place of this object's.
+  if (&gxmachine() == this) {
     setgxmachine(mPreviousMachine);
-  else if (mNextMachine)
+    if (WNDcanSetCursor == &gStartupSetCursor || WNDcanSetCursor == &gFLDcanSetCursor)
+      WNDcanSetCursor = mPreviousCursorHook;
+  } else if (mNextMachine) {
     mNextMachine->mPreviousMachine = mPreviousMachine;
+    mNextMachine->mPreviousCursorHook = mPreviousCursorHook;
+  }
   auto* before = dynamic_cast<qbase*>(mPreviousMachine);
   if (before && before->mNextMachine == this) before->mNextMachine = mNextMachine;
 }

@@ -189,4 +189,6 @@ class qbase : public xmachine {
   // object installed right after it (null: none, or it has ended).
   xmachine* mPreviousMachine = nullptr;
   qbase* mNextMachine = nullptr;
+  // The window layer's cursor hook before this object put in its own.
+  uchar (*mPreviousCursorHook)() = nullptr;
 };

@@ -2479,9 +2479,13 @@ TEST_F(ShellDialogs, AMainFileBoundFixedStaysOnItsFileWhicheverIsCurrent) {
 // Application objects that do not end in the reverse order of their making
 // (the program's own object made on first use while another exists) leave
 // the machine object, the shell, the runtime layer and the service of
-// numbered commands that were there before them, never one that has gone.
+// numbered commands that were there before them, never one that has gone;
+// the cursor hook each put in goes with the last of them.
 TEST_F(Shell, ApplicationObjectsEndingOutOfOrderLeaveTheMachineBeforeThem) {
   xmachine* const before = &gxmachine();
+  // The window layer without a hook when the first of them is made.
+  const cursorhook hookbefore = WNDcanSetCursor;
+  WNDcanSetCursor = nullptr;
   qappn* const shellbefore = qappn::shell();
   qrtime* const runtimebefore = &grtime();
   gnumservice* const gnumbefore = &gnumsvc();
@@ -2503,7 +2507,10 @@ TEST_F(Shell, ApplicationObjectsEndingOutOfOrderLeaveTheMachineBeforeThem) {
   EXPECT_EQ(qappn::shell(), third.get());
   EXPECT_EQ(&grtime(), third.get());
   EXPECT_EQ(&gnumsvc(), thirds);
+  EXPECT_EQ(WNDcanSetCursor, &qbase::gStartupSetCursor) << "the last one made is not started yet";
   third.reset();
+  EXPECT_EQ(WNDcanSetCursor, nullptr);
+  WNDcanSetCursor = hookbefore;
   EXPECT_EQ(&gxmachine(), before);
   EXPECT_EQ(qappn::shell(), shellbefore);
   EXPECT_EQ(&grtime(), runtimebefore);

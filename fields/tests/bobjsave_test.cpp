@@ -674,7 +674,9 @@ TEST_F(BackgroundObjectClass, AssigningOneSideLeavesTheOthersWhereTheyStand) {
   lib->close();
 }
 
-class BackgroundObjectTextExceptions : public libtest::libfx {};
+// Texts are tokenised by the calculation engine's services, installed here
+// rather than left from whichever earlier test first started the engine.
+class BackgroundObjectTextExceptions : public libtest::libenginefx {};
 
 TEST_F(BackgroundObjectTextExceptions, ATextIsStoredTokenisedAndShownAsTyped) {
   constexpr short kToNotation = 1, kToStored = 2, kApply = 3;

@@ -71,12 +71,17 @@ class fieldwindowfx : public ::testing::Test {
     madeStacks = mainStack == nullptr;
     stacksStart();
     WND_init();
+    // What an earlier test's windows left queued is not this test's.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     previous = setedwcservice(events);
     tqfld::smSendEventsAtOnce = 1;
     tqfld::setCurField(nullptr);
   }
   void stopevents() {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // A press the test left held, or whose release was just flushed, ends
+    // with the test: the next one starts with the mouse up.
+    WNDsetMouseState(qpoint{}, false, false);
     tqfld::smSendEventsAtOnce = 0;
     setedwcservice(previous);
     mainStack->forceclear();
