@@ -138,8 +138,9 @@ BENCHMARK(BM_PairedListAppendQuickPut)->Unit(benchmark::kMillisecond)->Iteration
 // built them before the direct line append: through the list handle, each
 // line inserted at the end with no text, then each cell reached in place
 // for writing and set (a whole number, then a text of 20 characters); then
-// through the direct line append. The peer appends the same values to the
-// table. All let the whole build go at the end.
+// through the direct line append, and from blocks of typed columns (the
+// Java module's way). The peer appends the same values to the table. All
+// let the whole build go at the end.
 
 constexpr int32_t kFetchLines = 100000;
 
@@ -190,6 +191,57 @@ int32_t fetchlistdirect() {
   return lines;
 }
 
+// The same lines from a block held as typed arrays, a column at a time, as
+// the Java module's fetch hands over a block of 1,000 rows: the whole
+// numbers low byte first, the texts' bytes one after another with their
+// starts and lengths, no nulls. The blocks are made once (a fetch finds
+// them ready).
+constexpr int32_t kBlockRows = 1000;
+
+struct fetchblock {
+  std::vector<uchar> ints;
+  std::vector<uchar> texts;
+  std::vector<uint32_t> starts, lengths;
+};
+
+const std::vector<fetchblock>& fetchblocks() {
+  static const std::vector<fetchblock> blocks = [] {
+    const std::vector<std::string>& texts = fetchtexts();
+    std::vector<fetchblock> out(static_cast<size_t>(kFetchLines / kBlockRows));
+    for (int32_t k = 0; k < kFetchLines; ++k) {
+      fetchblock& b = out[static_cast<size_t>(k / kBlockRows)];
+      for (int i = 0; i < 4; ++i) b.ints.push_back(static_cast<uchar>(static_cast<uint32_t>(k) >> (8 * i)));
+      const std::string& t = texts[static_cast<size_t>(k)];
+      b.starts.push_back(static_cast<uint32_t>(b.texts.size()));
+      b.lengths.push_back(static_cast<uint32_t>(t.size()));
+      b.texts.insert(b.texts.end(), t.begin(), t.end());
+    }
+    return out;
+  }();
+  return blocks;
+}
+
+int32_t fetchlistcolumns() {
+  std::unique_ptr<lsttype> made = benchlines::pairlist();
+  lsttype& l = *made;
+  qlist q(made.release());
+  for (const fetchblock& b : fetchblocks()) {
+    lstcolumn cols[2];
+    cols[0].kind = lstcolumn::kInt;
+    cols[0].values = b.ints.data();
+    cols[1].kind = lstcolumn::kText;
+    cols[1].cset = kCsetNative;
+    cols[1].values = b.texts.data();
+    cols[1].starts = b.starts.data();
+    cols[1].lengths = b.lengths.data();
+    short err = 0;
+    if (l.appendcolumns(cols, 2, kBlockRows, err) != kBlockRows) return 0;
+  }
+  const int32_t lines = q.linecnt();
+  q = qnil;
+  return lines;
+}
+
 int32_t fetchtable() {
   const std::vector<std::string>& texts = fetchtexts();
   table t;
@@ -214,6 +266,11 @@ void BM_PairedFetchListDirect(benchmark::State& state) {
                        [] { return fetchtable() == kFetchLines; });
 }
 BENCHMARK(BM_PairedFetchListDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_PairedFetchListColumns(benchmark::State& state) {
+  benchpair::alternate(state, 15, [] { return fetchlistcolumns() == kFetchLines; },
+                       [] { return fetchtable() == kFetchLines; });
+}
+BENCHMARK(BM_PairedFetchListColumns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- random cells: read and write ---
 

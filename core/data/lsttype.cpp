@@ -880,17 +880,19 @@ short lsttype::endappend(int32_t& n) {
   if (!mAppendFirst) putfirstcell(nullptr, 1);
   mCrb->recunset(0, 0);
   if (mCrb->holdslistrefs()) holder()->mListRefs = 1;
-  // The packed record stays in the buffer while the line is made for it.
+  // The packed record stays in the buffer while the line is made for it,
+  // straight from it (a record of no items leaves the empty line).
   mBufline = -1;
   mBufcopy = 0;
-  short err = lstexp(mCount + 1, mCount + 1);
-  if (err) {
-    dropbuffer();
-    return err;
-  }
-  n = mCount;
-  savecrbline(n, mCrb);
+  hptr src;
+  int32_t len = 0;
+  mCrb->getrec(src, len);
+  const uchar* rec = src.address();
+  const bool items = rec && len >= 2 && rec[0] + 1 < len;
+  const short err = items ? appendvarline(rec, len) : lstexp(mCount + 1, mCount + 1);
   dropbuffer();
+  if (err) return err;
+  n = mCount;
   return 0;
 }
 
@@ -961,9 +963,7 @@ bool lsttype::storeplain() {
   if (rec.size() > static_cast<std::size_t>(crbtype::kMaxRecLen)) return false;
   // As beginappend does: a line the buffer holds is written back first.
   flushbuffer();
-  if (lstexp(mCount + 1, mCount + 1)) return false;
-  putvarline(mCount, rec.data(), static_cast<int32_t>(rec.size()));
-  return true;
+  return appendvarline(rec.data(), static_cast<int32_t>(rec.size())) == 0;
 }
 
 namespace {
@@ -1658,28 +1658,63 @@ void lsttype::savecrbline(int32_t n, crbtype* row) {
   }
 }
 
-void lsttype::putvarline(int32_t n, const uchar* rec, int32_t len) {
+namespace {
+
+// A variable line's length for record rec of len bytes: its special area
+// sized to the record's length class, the items after it unchanged.
+int64_t varlinelen(const uchar* rec, int32_t len) {
   const uchar n0 = rec[0];
-  const uchar flags = islinemode(n0) ? rec[1] : 0;
-  // The special area is sized to the record's length class; the items
-  // follow it unchanged.
+  return static_cast<int64_t>(len) - n0 + sizeclass(len, n0);
+}
+
+}  // namespace
+
+void lsttype::writevarline(uchar* line, const uchar* rec, int32_t len) {
+  const uchar n0 = rec[0];
   const uchar ns = sizeclass(len, n0);
-  const int64_t newlen = static_cast<int64_t>(len) - n0 + ns;
+  line[0] = ns;
+  line[1] = islinemode(n0) ? rec[1] : 0;
+  if (ns > 2) std::memset(line + 2, 0, static_cast<size_t>(ns - 1));
+  std::memcpy(line + ns + 1, rec + n0 + 1, static_cast<size_t>(len - n0 - 1));
+  putreclen(line, static_cast<int32_t>(varlinelen(rec, len)));
+}
+
+short lsttype::appendvarline(const uchar* rec, int32_t len) {
+  assert(mKind == listVariable && !mSmart && mLinelen > 0);
+  // As a line added at the end by lstexp: a private copy of another line
+  // stays in the buffer, anything else is let go first.
+  if (!(mBufcopy && mBufline >= 1 && mBufline <= mCount)) flushbuffer();
+  setalt(altLines);
+  const int64_t newlen = varlinelen(rec, len);
+  if (static_cast<int64_t>(mDatalen) + newlen > kListDataLimit && mHoles > 0) squeeze();
+  const int64_t end = static_cast<int64_t>(mDatalen) + newlen;
+  if (end > kListDataLimit) return kErrListStorage;
+  const int64_t indexneed = static_cast<int64_t>(mCount + 1) * 4 + 4;
+  if (mIndex.size() < indexneed && !mIndex.alloc(indexneed + indexneed / 2 + 40)) return kErrListStorage;
+  if (!growdata(end)) return kErrListStorage;
+  writevarline(mData.data() + mDatalen, rec, len);
+  indexptr()[++mCount] = mDatalen;
+  mDatalen = static_cast<int32_t>(end);
+  if (mMax >= 0 && mMax < mCount) mMax = mCount;
+  for (exclsttype* e = mExc; e; e = e->mNext) e->lstexp(mCount, mCount);
+  return 0;
+}
+
+void lsttype::putvarline(int32_t n, const uchar* rec, int32_t len) {
+  const int64_t newlen = varlinelen(rec, len);
   if (newlen > kListDataLimit) merror();
   const uchar* block = mData.data();
   if (rec < block || rec >= block + mData.size()) {
     // The record is not in the list's storage (the usual case: the
     // buffer's own copy): the line is written straight into its place.
     const int32_t off = resizeline(n, static_cast<int32_t>(newlen), false);
-    uchar* line = mData.data() + off;
-    line[0] = ns;
-    line[1] = flags;
-    if (ns > 2) std::memset(line + 2, 0, static_cast<size_t>(ns - 1));
-    std::memcpy(line + ns + 1, rec + n0 + 1, static_cast<size_t>(len - n0 - 1));
-    putreclen(line, static_cast<int32_t>(newlen));
+    writevarline(mData.data() + off, rec, len);
     if (squeezedue()) squeeze();
     return;
   }
+  const uchar n0 = rec[0];
+  const uchar ns = sizeclass(len, n0);
+  const uchar flags = islinemode(n0) ? rec[1] : 0;
   std::vector<uchar> line(static_cast<size_t>(newlen), 0);
   line[0] = ns;
   line[1] = flags;

@@ -330,6 +330,13 @@ class lsttype {
   void savecrbline(int32_t n, crbtype* row);
   // Writes record rec of len bytes as variable line n.
   void putvarline(int32_t n, const uchar* rec, int32_t len);
+  // Stores record rec of len bytes as a new last line of a variable list
+  // in one step, written straight after the last record (no empty line is
+  // made first); an error code when the list's storage is full.
+  short appendvarline(const uchar* rec, int32_t len);
+  // Writes record rec of len bytes at line, as a variable line (room for
+  // the line's length made).
+  static void writevarline(uchar* line, const uchar* rec, int32_t len);
   // Appends the line of cells[0] to cells[cols - 1] as a record built here,
   // when the list and its values allow; false, with the list unchanged,
   // otherwise.

@@ -182,15 +182,20 @@ bool jdbcblock::take(EXTfldval& reply) {
   mValue.setOwns(reply.owns());
   reply.setOwns(0);
   reply.setFldVal(nullptr);
+  // A reply of the block alone is the block; otherwise the block is the
+  // first value of the reply's list.
   EXTqlist* outer = mValue.isList() ? mValue.getList(0) : nullptr;
-  if (!outer || outer->rowCnt() < 1) {
+  int32_t replyType = kExtTypeNone;
+  mValue.getType(replyType);
+  if (!outer && replyType != kExtTypeBinary) return false;
+  if (outer && outer->rowCnt() < 1) {
     delete outer;
     return false;
   }
   // The bytes are read where the block's own value holds them. (A cell
   // lent in place would not do: the list's next read moves its buffer.)
-  EXTfldval& block = mBlockValue;
-  outer->getColVal(1, 1, block);
+  EXTfldval& block = outer ? mBlockValue : mValue;
+  if (outer) outer->getColVal(1, 1, block);
   int32_t type = kExtTypeNone;
   block.getType(type);
   const int32_t size = type == kExtTypeBinary ? block.getBinLen() : 0;
@@ -222,7 +227,7 @@ bool jdbcblock::take(EXTfldval& reply) {
     if (ok && c.kind == kBlockObjects) {
       // The column's values are the reply's next list.
       auto held = std::make_unique<EXTfldval>();
-      if (nextList <= outer->rowCnt()) outer->getColVal(nextList++, 1, *held);
+      if (outer && nextList <= outer->rowCnt()) outer->getColVal(nextList++, 1, *held);
       c.objects = held->isList() ? held->getList(0) : nullptr;
       mObjectValues.push_back(std::move(held));
       ok = c.objects && c.objects->rowCnt() >= mRows;

@@ -425,10 +425,10 @@ public class JdbcDamObj {
 
   // ---------------------------------------------------------------- rows
 
-  // Up to rows rows of the result: a list whose first element is one block
-  // of bytes laid out by columns (the Block below) and whose further
-  // elements hold the values of the columns the block cannot carry.
-  public Object[] jdbcFetch(int id, int rows) {
+  // Up to rows rows of the result: one block of bytes laid out by columns
+  // (the Block below), or, when some columns' values the block cannot
+  // carry, a list of the block and then those values.
+  public Object jdbcFetch(int id, int rows) {
     try {
       Stmt s = get(id);
       if (s.results == null) throw new SQLException("statement " + id + " has no results");
@@ -798,8 +798,10 @@ public class JdbcDamObj {
     }
 
     // The reply of a block of rows: its bytes in an array of their own,
-    // which the bridge copies into the reply.
-    static Object[] pack(int rows, Column[] cols) {
+    // which the bridge copies into the reply; alone when every column is
+    // in the block, so that the module reads them where the reply holds
+    // them, with no list around them to build and copy out of.
+    static Object pack(int rows, Column[] cols) {
       int size = 8, wide = 0;
       for (Column c : cols) {
         if (c.wide) {
@@ -826,7 +828,7 @@ public class JdbcDamObj {
         out.putBuf(c.data);
       }
       reply[0] = out.len == out.b.length ? out.b : java.util.Arrays.copyOf(out.b, out.len);
-      return reply;
+      return wide == 0 ? reply[0] : reply;
     }
   }
 
