@@ -96,8 +96,16 @@ const int16_t* tqcFld::getParameterCodes(int32_t code) {
   }
 }
 
+tqcFld::uniquefn tqcFld::smUniqueOf = nullptr;
+
 tqcFld::tqcFld(int32_t code, tqfld* f, const qkey* k, int32_t v) : tqcmd(kCmdFld), fccode(code), field(f), value(v) {
+  setField(f);
   if (k != nullptr) key = *k;
+}
+
+void tqcFld::setField(tqfld* f) {
+  field = f;
+  fieldUnique = f != nullptr && smUniqueOf != nullptr ? smUniqueOf(f) : 0;
 }
 
 void tqcFld::exec() {
@@ -108,6 +116,7 @@ void tqcFld::exec() {
 
 tqcmd* tqcFld::dup() const {
   auto* copy = new tqcFld(fccode, field, &key, value);
+  copy->fieldUnique = fieldUnique;
   copy->message = message;
   copy->point = point;
   copy->mayrun = mayrun;

@@ -46,9 +46,18 @@ class tqcFld : public tqcmd {
   static const int16_t* getParameterCodes(int32_t code);
 
   int32_t fccode;  // the field event code
-  // The field; the framework checks that it still exists before using it
-  // (the event may run long after it was queued).
+  // The field; the framework checks that it still exists, and is still the
+  // field of fieldUnique, before using it (the event may run long after it
+  // was queued, and a new field may since stand where a gone one was).
   tqfld* field;
+  // The unique id the field had when the event was made (0: no field).
+  int32_t fieldUnique = 0;
+  // Names the field, with its present unique id.
+  void setField(tqfld* f);
+  // How a field's unique id is found (0 for none or a field that is gone).
+  // The fields layer installs it; until then every id is 0.
+  using uniquefn = int32_t (*)(const tqfld*);
+  static uniquefn smUniqueOf;
   qkey key;
   int32_t value;
   // What the window layer gives a field event of its own: the window

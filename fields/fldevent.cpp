@@ -175,6 +175,7 @@ void tqcFldCarry::exec() {
 
 tqcmd* tqcFldCarry::dup() const {
   auto* copy = new tqcFldCarry(fccode, field, &key, value);
+  copy->fieldUnique = fieldUnique;
   copy->message = message;
   copy->point = point;
   copy->mayrun = mayrun;
@@ -253,6 +254,10 @@ tqcFld* makenotify(tqfld* field, int32_t code, const qkey* key, int32_t value) {
   auto* e = new (std::nothrow) tqcFld(code, field, key, code == kEvClick || code == kEvDoubleClick ? value : 0);
   if (e != nullptr) e->mayrun = 1;
   return e;
+}
+
+tqfld* livefieldof(const tqcFld& event) {
+  return tqfld::isValid(event.field, event.fieldUnique) ? event.field : nullptr;
 }
 
 namespace {

@@ -204,6 +204,10 @@ inline constexpr int32_t kEvDropText = 129;
 // value is kept for a click (5) and a double click (6) only. Field kinds
 // hand it back from their key and mouse handling for the caller to run.
 tqcFld* makenotify(tqfld* field, int32_t code, const qkey* key, int32_t value);
+// The field an event names while it lives and is still the field the
+// event was made for (a new field made where a gone one was is not it);
+// null otherwise.
+tqfld* livefieldof(const tqcFld& event);
 
 // The field event a command becomes: a field event is itself; a menu line
 // (kind 8) becomes event 30 carrying it; a command number becomes the Edit

@@ -129,12 +129,12 @@ struct pass {
 // The field the event names (a field that is gone: none), else the
 // current field.
 tqfld* eventfield(const tqcFld& e) {
-  if (e.field != nullptr) return tqfld::isValid(e.field) ? e.field : nullptr;
+  if (e.field != nullptr) return livefieldof(e);
   return tqfld::smCurField;
 }
 
 // The field a window click is on: the event's own while it lives.
-tqfld* clickedfield(const tqcFld& e) { return e.field != nullptr && tqfld::isValid(e.field) ? e.field : nullptr; }
+tqfld* clickedfield(const tqcFld& e) { return livefieldof(e); }
 
 // Whether a window click is on the field that is current (or inside the
 // user-defined field it is part of).

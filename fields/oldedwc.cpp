@@ -112,7 +112,7 @@ bool wrappedcompletion(const tqcFld& event, int32_t wrapped, tqfld* field, tqfld
 bool isoldedwc(const tqcFld& event, tqfld* field, int32_t& kind, int32_t& code, int32_t& fieldNumber, qkey& key) {
   key = event.key;
   fieldNumber = livefield(field) ? field->udnumber() : 0;
-  tqfld* const own = completionfield(event.field ? livefield(event.field) : nullptr);
+  tqfld* const own = completionfield(livefieldof(event));
   const auto* carry = dynamic_cast<const tqcFldCarry*>(&event);
   switch (event.fccode) {
     case kEvToTop:
@@ -176,7 +176,7 @@ void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window) {
   if (code == 9 || code == 13) {
     if (event.wrapped != kEvWndClickOld) {
       event.wrapped = kEvWndClickOld;
-      event.field = nullptr;
+      event.setField(nullptr);
       event.point = qpoint{0, 0};
     }
     return;
@@ -186,7 +186,7 @@ void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window) {
     tqfld* f = numbered(code - kCodeMakeCurrent);
     if (f && f->kind() == kSubwindowKind) f = f->needsTab(1, 0, 0);
     event.wrapped = kEvMakeCurrent;
-    event.field = f;
+    event.setField(f);
     return;
   }
   if (code >= kCodeMenuFirst && code <= kCodeMenuLast) {
@@ -201,7 +201,7 @@ void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window) {
     tqfld* const f = numbered(code - base);
     if (event.wrapped == kEvClick && (f == event.field || (f == nullptr && event.field == nullptr))) return;
     event.wrapped = kEvClick;
-    event.field = f;
+    event.setField(f);
     event.point = qpoint{0, 0};
     event.key = qkey{};
     return;
@@ -233,6 +233,7 @@ tqcFldCarry* carryof(tqcmd* waiting) {
   if (consumed) delete waiting;
   if (auto* carry = dynamic_cast<tqcFldCarry*>(made)) return carry;
   auto* copy = new tqcFldCarry(made->fccode, made->field, &made->key, made->value);
+  copy->fieldUnique = made->fieldUnique;
   copy->message = made->message;
   copy->point = made->point;
   copy->mayrun = made->mayrun;

@@ -242,6 +242,7 @@ class fieldframeworkevents : public fieldeventservice {
 const bool gInstalled = [] {
   static fieldframeworkevents events;
   setfieldeventservice(&events);
+  tqcFld::smUniqueOf = [](const tqfld* f) { return tqfld::isValid(f) ? f->uniqueid() : 0; };
   return true;
 }();
 

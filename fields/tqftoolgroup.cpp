@@ -446,7 +446,7 @@ void tqfToolGroup::doEvent(tqfToolObj* tool, const qkey& key, uchar mayRunMethod
 }
 
 bool tqfToolGroup::isCatalogButtonDown(const tqcFld* event) {
-  if (event == nullptr || event->fccode != kEvPress || !tqfld::isValid(event->field)) return false;
+  if (event == nullptr || event->fccode != kEvPress || livefieldof(*event) == nullptr) return false;
   auto* group = dynamic_cast<tqfToolGroup*>(event->field);
   if (group == nullptr || group->builtinNumber() != kViewGroup) return false;
   const tqfToolObj* const tool = group->getEveryToolControlFromPt(event->point);

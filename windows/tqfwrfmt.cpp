@@ -1637,7 +1637,7 @@ void sentevent(const tqcFld& event, tqfld* field, tqfWndopen* open, int32_t& n, 
 // The open window an event concerns: its field's, else the handling one;
 // null when that is no live open window.
 tqfWndopen* eventwindow(const tqcFld& event, tqfWrfmt* handling) {
-  tqfld* at = tqfld::isValid(event.field) ? event.field : handling;
+  tqfld* at = livefieldof(event) ? event.field : handling;
   for (; at != nullptr; at = at->parent())
     if (auto* const open = dynamic_cast<tqfWndopen*>(at)) return open->kind() == tqfWndopen::kKind ? open : nullptr;
   return nullptr;

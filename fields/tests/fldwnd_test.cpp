@@ -3284,6 +3284,35 @@ TEST_F(FieldWindow, EventsWithoutADefaultActionReachTheirFieldsMethods) {
   EXPECT_TRUE(events.log.empty());
 }
 
+// A queued event knows its field by the field's unique id: when the field
+// goes and a new one is made where it was (the allocator gives the same
+// place, or the event is pointed there), neither the event nor a copy of
+// it reaches the new field, while the new field's own event does.
+TEST_F(FieldWindow, AQueuedEventDoesNotReachANewFieldWhereItsFieldWas) {
+  tqfld::setCurField(first);
+  tqfEdit* gone = edit(9, qrect{70, 10, 85, 60}, "");
+  auto* late = new tqcFld(43, gone, nullptr, 0);
+  auto* carried = new tqcFldCarry(43, gone, nullptr, 0);
+  delete gone;
+  tqfEdit* fresh = edit(9, qrect{70, 10, 85, 60}, "");
+  if (static_cast<tqfld*>(fresh) != late->field) {
+    late->field = fresh;
+    carried->field = fresh;
+  }
+  ASSERT_TRUE(tqfld::isValid(late->field));
+  tqcmd* const copies[] = {late->dup(), carried->dup()};
+  events.log.clear();
+  gstack->queue(late);
+  gstack->queue(carried);
+  for (tqcmd* copy : copies) gstack->queue(copy);
+  gstack->exec();
+  EXPECT_TRUE(events.log.empty());
+  auto* own = new tqcFld(43, fresh, nullptr, 0);
+  gstack->queue(own);
+  gstack->exec();
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 43}));
+}
+
 // The help key's event shares 103 with the Edit menu's Clear: the method
 // hears both, but only Clear clears, and a method that discards Clear
 // keeps the text.
