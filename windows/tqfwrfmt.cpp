@@ -789,8 +789,6 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   tqfld* const place = next == nullptr ? owner->lastchild() : after ? next : next->prevsibling();
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;
-  const int32_t number = freenumber(*c.get());
-  if (number == 0) return nullptr;
   short err = 0;
   std::unique_ptr<crbtype> record(new crbtype(convrec::objectdef(), 0, 1, err));
   if (err != 0) return nullptr;
@@ -806,10 +804,7 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
     record->setlong(convrec::kObj3DKind, tqfPush::kStyleSystem);
     record->setlong(kColJustification, kCentred);
   }
-  tqfld* f = make1fld(*c.get(), static_cast<short>(number), nextident(), record.get(), owner, place,
-                      newname(*c.get(), number), loc);
-  f->udSetData(1);
-  return f;
+  return create1fld(*c.get(), record.get(), owner, place, loc);
 }
 
 int32_t tqfWrfmt::freenumber(appfmt& fmt) {
@@ -841,8 +836,6 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
     return nullptr;
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;
-  const int32_t number = freenumber(*c.get());
-  if (number == 0) return nullptr;
   std::unique_ptr<crbtype> record = modelrecord(*c.get(), model);
   if (record == nullptr) return nullptr;
   // Every field is placed in the window's coordinates.
@@ -852,13 +845,18 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
   record->setlong(convrec::kObjLeft, place.left);
   record->setlong(convrec::kObjHeight, place.bottom - place.top + 1);
   record->setlong(convrec::kObjWidth, place.right - place.left + 1);
-  record->setlong(convrec::kObjLink, 0);
   locptype loc;
   getLocp(loc, 1);
-  tqfld* f = make1fld(*c.get(), static_cast<short>(number), nextident(), record.get(), parent, parent->lastchild(),
-                      newname(*c.get(), number), loc);
-  f->udSetData(1);
-  return f;
+  // The copy runs the model's methods, from the level that holds them.
+  fmtref methods;
+  short from = 0;
+  auto* home = dynamic_cast<tqfWrfmt*>(model->getWrfmtField());
+  if (appinst* const owner = home ? home->getwinst() : nullptr; appinst::isvalid(owner) && model->udnumber() > 0) {
+    superinst* level = nullptr;
+    owner->getsfldno(model->udnumber(), level, from, 0);
+    if (level != nullptr) methods = level->getfref();
+  }
+  return create1fld(*c.get(), record.get(), parent, parent->lastchild(), loc, methods, from);
 }
 
 std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
@@ -1192,7 +1190,51 @@ bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar dest
   return watch.alive();
 }
 
+// Tells container holder a notice about one of its children, through its
+// window when it has one (what listens there hears it too).
+uint32_t tellcontainer(tqfld* holder, unsigned long code, unsigned long a, unsigned long b) {
+  HWNDstruct* const h = holder->haswindow() ? holder->hwnd() : nullptr;
+  WNDprocClass* const proc = h != nullptr ? WNDgetProcInst(h) : nullptr;
+  return proc != nullptr ? proc->WndProc(h, tqfld::kMsgContainer, code, a, b)
+                         : holder->WndProc(h, tqfld::kMsgContainer, code, a, b);
+}
+
 }  // namespace
+
+tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfld* after, const locptype& loc,
+                            const fmtref& methods, short from) {
+  appinst* const inst = getwinst();
+  if (!appinst::isvalid(inst) || record == nullptr) return nullptr;
+  const int32_t number = freenumber(fmt);
+  if (number == 0) return nullptr;
+  const auto n = static_cast<short>(number);
+  // A container takes the record's link and may refuse the field.
+  record->setlong(convrec::kObjLink, container != this ? container->udnumber() : 0);
+  if (container != this) {
+    FMTcreateStruct offered;
+    offered.fmtflags = FMTcreateStruct::kSingleField;
+    offered.udnumber = n;
+    offered.parent = container;
+    offered.insertafter = after;
+    offered.container = container->udnumber();
+    if (tellcontainer(container, kContainerMayAdd, reinterpret_cast<unsigned long>(&offered),
+                      reinterpret_cast<unsigned long>(record)) == 0)
+      return nullptr;
+  }
+  tqfld* f = make1fld(fmt, n, nextident(), record, container, after, newname(fmt, number), loc);
+  if (f == nullptr) return nullptr;
+  // Its methods are a list of its own, which the class never holds.
+  if (const short group = inst->newsfldno(n); group != 0) {
+    f->setmethodnumber(group);
+    if (fmtref::isvalid(methods)) inst->takefieldmethods(n, methods, from);
+  }
+  if (container != this) tellcontainer(container, kContainerObjectMade, reinterpret_cast<unsigned long>(f), 0);
+  f->udSetData(1);
+  const int32_t unique = f->uniqueid();
+  instDestroyNotify watch(inst);
+  if (!sendconstruct(inst, watch, f, 0) || !tqfld::isValid(f) || f->uniqueid() != unique) return nullptr;
+  return f;
+}
 
 bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {
   if (inst == nullptr) return false;
@@ -1292,11 +1334,7 @@ bool tqfWrfmt::deletefld(tqfld* field) {
   const int32_t unique = field->uniqueid();
   // Its container (a field holding it) hears first that it goes.
   if (tqfld* const holder = field->parent(); holder != this && tqfld::isValid(holder)) {
-    const auto child = reinterpret_cast<unsigned long>(field);
-    if (holder->haswindow())
-      WNDsendMessage(holder->hwnd(), kMsgContainer, kContainerChildGoes, child);
-    else
-      holder->WndProc(nullptr, kMsgContainer, kContainerChildGoes, child, 0);
+    tellcontainer(holder, kContainerChildGoes, reinterpret_cast<unsigned long>(field), 0);
     if (!tqfld::isValid(field) || field->uniqueid() != unique) return true;
   }
   // The field and the fields inside it hear their destruct messages,

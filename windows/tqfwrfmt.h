@@ -302,6 +302,17 @@ class tqfWrfmt : public tqwfld {
   // owner).
   tqfld* make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, tqfld* parent, tqfld* after,
                   const strxxx& name, const locptype& loc, int32_t inherited = 0);
+  // Makes a field from record while the window runs: the number after
+  // every field's, a fresh ident and a default name, inside container
+  // (this window or a field in it) after the sibling after. A container
+  // other than the window holds the record's link and is asked first (a
+  // field that holds no children refuses: null), and hears of the field
+  // once made. The field runs its methods from a method list of its own,
+  // holding a copy of group from of class methods (none: an empty list);
+  // it shows its data and hears its construct message. Null when no
+  // number is left or no field is made.
+  tqfld* create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfld* after, const locptype& loc,
+                    const fmtref& methods = fmtref{}, short from = 0);
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);

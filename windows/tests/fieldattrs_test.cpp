@@ -48,16 +48,6 @@ class FieldAttributes : public fieldsfx {
     tqfld* field = w != nullptr ? w->fldfromnum(kFa) : nullptr;
     return field != nullptr && field->haswindow() ? field : nullptr;
   }
-  // Gives column col of record n of the window class a number.
-  void column(short n, short col, int32_t value) {
-    classholder c(fmtref{host.get(), win});
-    ASSERT_NE(c.get(), nullptr);
-    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
-    ASSERT_NE(record, nullptr);
-    record->setlong(col, value);
-    c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(win, nullptr), 0);
-  }
   // Record n's object data (or another calculation column) becomes the
   // text tokenised with its calculations in square brackets.
   void objectdata(short n, const std::string& text, short col = convrec::kObjData) {
@@ -125,6 +115,7 @@ TEST_F(FieldAttributes, TheWindowsGroupOfFieldsFindsAndWalksItsFields) {
 // takes its place in the order of the fields; a field that is not in the
 // group's container (or no field) adds nothing.
 TEST_F(FieldAttributes, AFieldAddedBeforeOrAfterAnotherTakesItsPlace) {
+  boxtakesfields();
   ASSERT_NE(open("w1"), nullptr);
   const std::string objs = "$root.$windows.w1.$objs";
   const std::string box = objs + ".box.$objs";
