@@ -491,7 +491,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (operation == kOpGet) {
         str255 name;
         if (top) top->getUdName(this, name);
-        if (name.empty()) stri(mUdNumber, name);
+        if (name.empty()) stri(mNumber, name);
         result.setchar(name, 0);
         return true;
       }

@@ -918,7 +918,7 @@ bool tqfWrfmt::nextall(tqfld*& f) {
 bool tqfWrfmt::namedas(const tqfld* field, const strxxx& name) const {
   str255 own;
   getUdName(field, own);
-  if (own.empty()) own = str255(std::to_string(field->udnumber()).c_str(), name.cset());
+  if (own.empty()) own = str255(std::to_string(field->fieldnumber()).c_str(), name.cset());
   return own.len() == name.len() && own.compare(name, 1) == 0;
 }
 

@@ -114,7 +114,7 @@ class tqfWrfmt : public tqwfld {
   // window's instance, else the instance's own class (0).
   tqfld* findfld(const strxxx& name, superinst* inst);
   // Whether field's name is name (case ignored); a field with no name is
-  // named by its number.
+  // named by its field number (its ident).
   bool namedas(const tqfld* field, const strxxx& name) const;
   // The class level wanted by a lookup at inst (see findfld).
   short wantedlevel(const superinst* inst) const;

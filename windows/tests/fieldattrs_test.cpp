@@ -203,8 +203,9 @@ TEST_F(FieldAttributes, ANameAssignedNamesTheFieldInItsWindow) {
   });
 }
 
-// A field without a name goes by its user field number, not by its ident.
-TEST_F(FieldAttributes, AnUnnamedFieldGoesByItsUserNumber) {
+// A field without a name goes by its field number (its ident), not by its
+// user field number: its name reads as the ident, and finds it.
+TEST_F(FieldAttributes, AnUnnamedFieldGoesByItsFieldNumber) {
   constexpr short kUnnamed = 5;
   addfield(kUnnamed, "", nullptr, 0);
   tqfWndopen* w = open("w1");
@@ -215,12 +216,12 @@ TEST_F(FieldAttributes, AnUnnamedFieldGoesByItsUserNumber) {
   ASSERT_NE(number, ident);
   const std::string objs = "$root.$windows.w1.$objs";
   runall({
-      {objs + ".$findname('" + number + "').$ident", ident},
-      {objs + ".$findname('" + number + "').$name", number},
-      {"isnull(" + objs + ".$findname('" + ident + "'))", "1"},
+      {objs + ".$findname('" + ident + "').$ident", ident},
+      {objs + ".$findname('" + ident + "').$name", ident},
+      {"isnull(" + objs + ".$findname('" + number + "'))", "1"},
   });
-  EXPECT_EQ(w->findfld(str255(number.c_str(), kCsetNative), nullptr), unnamed);
-  EXPECT_EQ(w->findfld(str255(ident.c_str(), kCsetNative), nullptr), nullptr);
+  EXPECT_EQ(w->findfld(str255(ident.c_str(), kCsetNative), nullptr), unnamed);
+  EXPECT_EQ(w->findfld(str255(number.c_str(), kCsetNative), nullptr), nullptr);
 }
 
 // The place and size come from the class's record; assigning moves and
