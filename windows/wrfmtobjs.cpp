@@ -291,6 +291,31 @@ int32_t newident(appfmt& fmt) {
   return ident;
 }
 
+// The descriptions of an objects group's methods: its add methods by the
+// container they add into (the class itself counts as the plain kind of
+// container), its remove one for all.
+constexpr short kDescRemoveRecord = 1907;
+constexpr short kPlainContainer = 255;
+constexpr char kAddMethod = ',';
+
+// The description of the add methods (with remove: of the remove) of the
+// objects group of class cls inside container (0: the class's own; back:
+// its background group); 0 for a container of no kind that describes its
+// adds.
+short groupdescof(const fmtref& cls, short container, bool back, bool remove) {
+  if (remove) return kDescRemoveRecord;
+  int32_t type = kPlainContainer;
+  if (container > 0) {
+    classholder c(cls);
+    crbtype* record = c.get() != nullptr ? recordof(*c.get(), container, 0) : nullptr;
+    if (record == nullptr) return 0;
+    type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  }
+  // A remote form's background objects have descriptions of their own.
+  const bool formback = back && instfmt(cls).gettype() == kFmtRemoteForm;
+  return wrorder::insertdescrno(static_cast<short>(type), kAddMethod, false, formback);
+}
+
 // The calculated flag a new record of a type takes: on for the types
 // whose data is a calculation by default (a picture's is not its own).
 int32_t newcalculated(crbtype& record, int32_t type) {
@@ -2269,6 +2294,9 @@ class backrecords : public classobjects {
     greatest = kAddValues;
     return true;
   }
+  short groupdesc(const fmtref& cls, short container, bool remove) const override {
+    return groupdescof(cls, container, true, remove);
+  }
   // A background object of the class itself before line position (0: at
   // the end), or inside a container.
   short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
@@ -2423,6 +2451,9 @@ class formatrecords : public classobjects {
     least = 1;
     greatest = kAddValues;
     return true;
+  }
+  short groupdesc(const fmtref& cls, short container, bool remove) const override {
+    return groupdescof(cls, container, false, remove);
   }
   // A field before record position (0: at the end), in the window or
   // inside a container, given its default name; links to the records
