@@ -859,6 +859,68 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
   return create1fld(*c.get(), record.get(), parent, parent->lastchild(), loc, methods, from);
 }
 
+namespace {
+
+// The token of a data name as a binary value; false when none is made.
+bool tokenvalue(fldfnxn& name, fldval& value) {
+  int32_t length = 0;
+  name.gettoken(0, nullptr, length);
+  std::vector<uchar> token(static_cast<size_t>(std::max(length, 1)));
+  if (length <= 0 || !name.gettoken(length, token.data(), length)) return false;
+  value.setbinary(kBinary, token.data(), length, 0);
+  return true;
+}
+
+// The data name a binary value holds the token of, read at loc; false
+// when it holds no whole token.
+bool tokenname(const locptype& loc, fldval& value, fldfnxn& name) {
+  if (value.gettype() != kBinary) return false;
+  const int32_t room = value.getbinlen();
+  if (room <= 0) return false;
+  std::vector<uchar> token(static_cast<size_t>(room));
+  int32_t length = 0;
+  value.getbinary(room, token.data(), length);
+  int32_t end = length;
+  return length > 0 && name.setfromtoken(loc, token.data(), 0, end) && end == length;
+}
+
+}  // namespace
+
+bool tqfWrfmt::fnxnException(fldfnxn& name, short mode, fldval& value) {
+  locptype loc;
+  getLocp(loc, 1);
+  fldfnxn given;
+  switch (mode) {
+    case kExcToNotation: {
+      if (!tokenname(loc, value, given)) return false;
+      str255 text;
+      dmcGetname(given, 1, text);
+      value.setchar(text, 0);
+      return true;
+    }
+    case kExcToStored: {
+      str255 text;
+      value.getchar(text, 0);
+      if (!text.empty()) {
+        int32_t errpos = 0, errlen = 0;
+        if (given.setfromname(loc, text.cset(), text.chars(), text.len(), errpos, errlen, 0) != 0 ||
+            given.isempty1())
+          return false;
+      }
+      return tokenvalue(given, value);
+    }
+    case kExcApply: {
+      fldval old;
+      if (!tokenname(loc, value, given) || !tokenvalue(name, old)) return false;
+      name = given;
+      value = std::move(old);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
   // The model's record of the class, when it has one, with what the model
   // is now written over it.

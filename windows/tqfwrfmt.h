@@ -86,6 +86,11 @@ class tqfWrfmt : public tqwfld {
   // parent at r (parent's window coordinates), with the number and name a
   // field added gets. Null when no number is left or no instance runs.
   tqfld* duplicateField(tqfld* model, tqfld* parent, const qrect& r) override;
+  // A field's data name converted in the window's location: a token
+  // (a binary value) to the text of what it names, a text to its token (an
+  // empty text: the token of no name), or the token given taken as name
+  // with the old one's token given back.
+  bool fnxnException(fldfnxn& name, short mode, fldval& value) override;
   tqfld* makecomponentobject(const fmtref& cls, short number, int32_t ident, const strxxx& name, crbtype* record,
                              tqfld* parent, const locptype& loc) override;
   // The field after f among all fields of the window, each field before
