@@ -847,16 +847,23 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
   record->setlong(convrec::kObjWidth, place.right - place.left + 1);
   locptype loc;
   getLocp(loc, 1);
-  // The copy runs the model's methods, from the level that holds them.
+  // The copy runs the model's methods.
   fmtref methods;
   short from = 0;
-  auto* home = dynamic_cast<tqfWrfmt*>(model->getWrfmtField());
-  if (appinst* const owner = home ? home->getwinst() : nullptr; appinst::isvalid(owner) && model->udnumber() > 0) {
-    superinst* level = nullptr;
-    owner->getsfldno(model->udnumber(), level, from, 0);
-    if (level != nullptr) methods = level->getfref();
-  }
+  modelmethods(model, methods, from);
   return create1fld(*c.get(), record.get(), parent, parent->lastchild(), loc, methods, from);
+}
+
+bool tqfWrfmt::modelmethods(tqfld* model, fmtref& methods, short& from) {
+  // From the level that holds them for the model's own window.
+  auto* home = dynamic_cast<tqfWrfmt*>(model->getWrfmtField());
+  appinst* const owner = home != nullptr ? home->getwinst() : nullptr;
+  if (!appinst::isvalid(owner) || model->udnumber() <= 0) return false;
+  superinst* level = nullptr;
+  owner->getsfldno(model->udnumber(), level, from, 0);
+  if (level == nullptr) return false;
+  methods = level->getfref();
+  return true;
 }
 
 namespace {
@@ -933,7 +940,7 @@ std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
   return record;
 }
 
-bool tqfWrfmt::replacefield(tqfld* old, crbtype* record) {
+bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, short from) {
   if (!tqfld::isValid(old) || old == this || !ownfield(old) || old->getWrfmtField() != this || record == nullptr ||
       !appinst::isvalid(getwinst()))
     return false;
@@ -954,7 +961,7 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record) {
   // renumbers no field.
   old->state(3) &= static_cast<uchar>(~kState3UserDefined);
   delete old;
-  made->udSetData(1);
+  startfield(made, methods, from);
   return true;
 }
 
@@ -1140,7 +1147,10 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
       }
       classholder c(mRef);
       std::unique_ptr<crbtype> record = model != nullptr && c.get() != nullptr ? modelrecord(*c.get(), model) : nullptr;
-      value.setlong(replacefield(field, record.get()) ? 1 : 0);
+      fmtref methods;
+      short from = 0;
+      if (record != nullptr) modelmethods(model, methods, from);
+      value.setlong(replacefield(field, record.get(), methods, from) ? 1 : 0);
       return true;
     }
     if (auto* object = dynamic_cast<tqiAppfmtobj*>(from); object != nullptr && !object->isback()) {
@@ -1149,7 +1159,11 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
       crbtype* stored = n >= 1 ? ownrecord(*other.get(), n) : nullptr;
       short err = 0;
       std::unique_ptr<crbtype> record(stored != nullptr ? new crbtype(stored, err) : nullptr);
-      value.setlong(record != nullptr && err == 0 && replacefield(field, record.get()) ? 1 : 0);
+      // The field runs the methods of the record's field in its class.
+      // (a group of another class level, or none recorded: the record's own).
+      const int32_t owner = record != nullptr ? other->udMethod(n) : 0;
+      const short group = owner != 0 && (owner >> kLevelShift) == 0 ? static_cast<short>(owner) : n;
+      value.setlong(record != nullptr && err == 0 && replacefield(field, record.get(), object->fref(), group) ? 1 : 0);
       return true;
     }
     value.setlong(0);
@@ -1285,17 +1299,23 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
   }
   tqfld* f = make1fld(fmt, n, nextident(), record, container, after, newname(fmt, number), loc);
   if (f == nullptr) return nullptr;
+  if (container != this) tellcontainer(container, kContainerObjectMade, reinterpret_cast<unsigned long>(f), 0);
+  return startfield(f, methods, from) ? f : nullptr;
+}
+
+bool tqfWrfmt::startfield(tqfld* f, const fmtref& methods, short from) {
+  appinst* const inst = getwinst();
+  if (!appinst::isvalid(inst)) return false;
   // Its methods are a list of its own, which the class never holds.
+  const short n = f->udnumber();
   if (const short group = inst->newsfldno(n); group != 0) {
     f->setmethodnumber(group);
     if (fmtref::isvalid(methods)) inst->takefieldmethods(n, methods, from);
   }
-  if (container != this) tellcontainer(container, kContainerObjectMade, reinterpret_cast<unsigned long>(f), 0);
   f->udSetData(1);
   const int32_t unique = f->uniqueid();
   instDestroyNotify watch(inst);
-  if (!sendconstruct(inst, watch, f, 0) || !tqfld::isValid(f) || f->uniqueid() != unique) return nullptr;
-  return f;
+  return sendconstruct(inst, watch, f, 0) && tqfld::isValid(f) && f->uniqueid() == unique;
 }
 
 bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {

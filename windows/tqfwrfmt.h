@@ -327,9 +327,17 @@ class tqfWrfmt : public tqwfld {
   // The ident count starts at the class's last ident.
   void startidents(appfmt& fmt);
   // Field old (a field of this window) gives way to a field made from
-  // record with its number, name and place; false, old kept, when no
-  // field can be made.
-  bool replacefield(tqfld* old, crbtype* record);
+  // record with its number, name and place, which runs a copy of group
+  // from of class methods as a field made while the window runs does;
+  // false, old kept, when no field can be made.
+  bool replacefield(tqfld* old, crbtype* record, const fmtref& methods = fmtref{}, short from = 0);
+  // Field f, just made while the window runs, takes a method list of its
+  // own holding a copy of group from of class methods, shows its data and
+  // hears its construct message; false when a construct method removed it.
+  bool startfield(tqfld* f, const fmtref& methods, short from);
+  // The class and method group the methods of model live in, for its own
+  // window's instance; false when it has none there.
+  static bool modelmethods(tqfld* model, fmtref& methods, short& from);
 
   // The class row the fields were made from when the superclasses'
   // fields are merged into it (the instance's); null otherwise.

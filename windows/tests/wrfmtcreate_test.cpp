@@ -121,4 +121,26 @@ TEST_F(CreateFields, ACopyOfAFieldRunsTheModelsMethods) {
   EXPECT_EQ(run("set n to " + objs + std::string(name.view()) + ".$top").n, 90);
 }
 
+// A field made again from another field or from a record of another
+// class runs the methods of that field or record, and hears its construct
+// message.
+TEST_F(CreateFields, AFieldMadeAgainRunsTheMethodsOfWhatItIsMadeFrom) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addfield(1, "src", nullptr, 0, other);
+  method(other, 1, "$event", "on event 10\nset #S1 to concat(#S1,'S')");
+  method(win, kFb, "$construct", "set #S1 to concat(#S1,'made')");
+  method(win, kFb, "$event", "on event 10\nset #S1 to concat(#S1,'B')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  const std::string fa = "$root.$windows.w1.$objs.fa";
+  ASSERT_EQ(run("set n to " + fa + ".$assign($root.$windows.w1.$objs.fb)").n, 1);
+  EXPECT_EQ(log(), "made");
+  EXPECT_EQ(doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr), 1);
+  EXPECT_EQ(log(), "B");
+  ASSERT_EQ(run("set n to " + fa + ".$assign($clib.$classes.Other.$objs.src)").n, 1);
+  EXPECT_EQ(doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr), 1);
+  EXPECT_EQ(log(), "S");
+}
+
 }  // namespace
