@@ -489,7 +489,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (operation == kOpGet) {
         str255 name;
         if (top) top->getUdName(this, name);
-        if (name.empty()) stri(mUdNumber, name);
+        if (name.empty()) stri(mNumber, name);
         result.setchar(name, 0);
         return true;
       }
@@ -1182,6 +1182,18 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
 }
 
 bool tqfld::udException(short operation, short attribute, fldval& value) {
+  // The data name converts in the location of the window format.
+  if (attribute == kAttDataName) {
+    tqwfld* const top = getWrfmtField();
+    fldfnxn name;
+    udGetFnXn(name);
+    if (top == nullptr || !top->fnxnException(name, operation, value)) return false;
+    if (operation == kExcApply) {
+      setdataname(name);
+      udSetData(1);
+    }
+    return true;
+  }
   const int32_t n = value.getlong();
   // The value the field had, handed back by kExcApply.
   fldval old;

@@ -234,6 +234,17 @@ class tqwfld : public tqfld {
   // under parent with its window at r (parent's window coordinates); null
   // when the window cannot make fields, as the base cannot.
   virtual tqfld* duplicateField(tqfld* model, tqfld* parent, const qrect& r);
+  // Conversions of a field's data name in this window format's location
+  // (tqfld::kExcToNotation: a token becomes its text; kExcToStored: a
+  // text its token; kExcApply: name takes the token given and value gets
+  // the old name's). False when none can be made; a window format that
+  // runs no class makes none.
+  virtual bool fnxnException(fldfnxn& name, short mode, fldval& value) {
+    (void)name;
+    (void)mode;
+    (void)value;
+    return false;
+  }
   // The class editor's field of a component object: record of class cls
   // made as a component field numbered number, with its ident and name,
   // under parent; null when the window cannot make fields, as the base

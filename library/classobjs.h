@@ -77,6 +77,15 @@ class classobjects {
     desc = least = greatest = 0;
     return false;
   }
+  // The description of the group's add methods inside object container
+  // (0: the class's own group), or with remove of its remove; 0 leaves
+  // the common one.
+  virtual short groupdesc(const fmtref& cls, short container, bool remove) const {
+    (void)cls;
+    (void)container;
+    (void)remove;
+    return 0;
+  }
   // Adds an object made from the values of a call to item (from parameter
   // first on) before object position (0: at the end) and saves the class:
   // the new object's number, 0 when the values are refused.

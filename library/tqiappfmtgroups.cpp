@@ -524,6 +524,7 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
   bool numbered = false;
   short adddesc = 0, least = 0, greatest = 0;
   const bool addable = objects->addable(adddesc, least, greatest);
+  if (const short own = objects->groupdesc(ref, container, false); own != 0) adddesc = own;
   if (c == 0 && isadd(b) && addable) {
     // After or before a member of the class, the values after it; else at
     // the end.
@@ -582,7 +583,8 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
           answer(result, true);
           return true;
         }
-        asker->group1(kind, 0, 1, removedesc(type), a, b, c, vp, result);
+        const short own = objects->groupdesc(ref, container, true);
+        asker->group1(kind, 0, 1, own != 0 ? own : removedesc(type), a, b, c, vp, result);
         return true;
       }
       default:
@@ -603,7 +605,7 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
     asker->group1(kind, addable ? parmcounts(least, greatest) : 0, addable ? 1 : 0, adddesc, a, b, c, vp, result);
     return true;
   }
-  asker->group1(kind, 0, 1, 0, a, b, c, vp, result);
+  asker->group1(kind, 0, 1, b == kOpRemove ? objects->groupdesc(ref, container, true) : short{0}, a, b, c, vp, result);
   return true;
 }
 

@@ -612,7 +612,7 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
       if (operation == kOpGet) {
         str255 name;
         outer->getUdName(this, name);
-        if (name.empty()) stri(udnumber(), name);
+        if (name.empty()) stri(fieldnumber(), name);
         result.setchar(name, 0);
         return true;
       }

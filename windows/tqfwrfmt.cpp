@@ -801,8 +801,6 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   tqfld* const place = next == nullptr ? owner->lastchild() : after ? next : next->prevsibling();
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;
-  const int32_t number = freenumber(*c.get());
-  if (number == 0) return nullptr;
   short err = 0;
   std::unique_ptr<crbtype> record(new crbtype(convrec::objectdef(), 0, 1, err));
   if (err != 0) return nullptr;
@@ -818,10 +816,7 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
     record->setlong(convrec::kObj3DKind, tqfPush::kStyleSystem);
     record->setlong(kColJustification, kCentred);
   }
-  tqfld* f = make1fld(*c.get(), static_cast<short>(number), nextident(), record.get(), owner, place,
-                      newname(*c.get(), number), loc);
-  f->udSetData(1);
-  return f;
+  return create1fld(*c.get(), record.get(), owner, place, loc);
 }
 
 int32_t tqfWrfmt::freenumber(appfmt& fmt) {
@@ -853,8 +848,6 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
     return nullptr;
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;
-  const int32_t number = freenumber(*c.get());
-  if (number == 0) return nullptr;
   std::unique_ptr<crbtype> record = modelrecord(*c.get(), model);
   if (record == nullptr) return nullptr;
   // Every field is placed in the window's coordinates.
@@ -864,13 +857,87 @@ tqfld* tqfWrfmt::duplicateField(tqfld* model, tqfld* parent, const qrect& r) {
   record->setlong(convrec::kObjLeft, place.left);
   record->setlong(convrec::kObjHeight, place.bottom - place.top + 1);
   record->setlong(convrec::kObjWidth, place.right - place.left + 1);
-  record->setlong(convrec::kObjLink, 0);
   locptype loc;
   getLocp(loc, 1);
-  tqfld* f = make1fld(*c.get(), static_cast<short>(number), nextident(), record.get(), parent, parent->lastchild(),
-                      newname(*c.get(), number), loc);
-  f->udSetData(1);
-  return f;
+  // The copy runs the model's methods.
+  fmtref methods;
+  short from = 0;
+  modelmethods(model, methods, from);
+  return create1fld(*c.get(), record.get(), parent, parent->lastchild(), loc, methods, from);
+}
+
+bool tqfWrfmt::modelmethods(tqfld* model, fmtref& methods, short& from) {
+  // From the level that holds them for the model's own window.
+  auto* home = dynamic_cast<tqfWrfmt*>(model->getWrfmtField());
+  appinst* const owner = home != nullptr ? home->getwinst() : nullptr;
+  if (!appinst::isvalid(owner) || model->udnumber() <= 0) return false;
+  superinst* level = nullptr;
+  owner->getsfldno(model->udnumber(), level, from, 0);
+  if (level == nullptr) return false;
+  methods = level->getfref();
+  return true;
+}
+
+namespace {
+
+// The token of a data name as a binary value; false when none is made.
+bool tokenvalue(fldfnxn& name, fldval& value) {
+  int32_t length = 0;
+  name.gettoken(0, nullptr, length);
+  std::vector<uchar> token(static_cast<size_t>(std::max(length, 1)));
+  if (length <= 0 || !name.gettoken(length, token.data(), length)) return false;
+  value.setbinary(kBinary, token.data(), length, 0);
+  return true;
+}
+
+// The data name a binary value holds the token of, read at loc; false
+// when it holds no whole token.
+bool tokenname(const locptype& loc, fldval& value, fldfnxn& name) {
+  if (value.gettype() != kBinary) return false;
+  const int32_t room = value.getbinlen();
+  if (room <= 0) return false;
+  std::vector<uchar> token(static_cast<size_t>(room));
+  int32_t length = 0;
+  value.getbinary(room, token.data(), length);
+  int32_t end = length;
+  return length > 0 && name.setfromtoken(loc, token.data(), 0, end) && end == length;
+}
+
+}  // namespace
+
+bool tqfWrfmt::fnxnException(fldfnxn& name, short mode, fldval& value) {
+  locptype loc;
+  getLocp(loc, 1);
+  fldfnxn given;
+  switch (mode) {
+    case kExcToNotation: {
+      if (!tokenname(loc, value, given)) return false;
+      str255 text;
+      dmcGetname(given, 1, text);
+      value.setchar(text, 0);
+      return true;
+    }
+    case kExcToStored: {
+      str255 text;
+      value.getchar(text, 0);
+      if (!text.empty()) {
+        int32_t errpos = 0, errlen = 0;
+        if (given.setfromname(loc, text.cset(), text.chars(), text.len(), errpos, errlen, 0) != 0 ||
+            given.isempty1())
+          return false;
+      }
+      return tokenvalue(given, value);
+    }
+    case kExcApply: {
+      fldval old;
+      if (!tokenname(loc, value, given) || !tokenvalue(name, old)) return false;
+      name = given;
+      value = std::move(old);
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
@@ -885,7 +952,7 @@ std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
   return record;
 }
 
-bool tqfWrfmt::replacefield(tqfld* old, crbtype* record) {
+bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, short from) {
   if (!tqfld::isValid(old) || old == this || !ownfield(old) || old->getWrfmtField() != this || record == nullptr ||
       !appinst::isvalid(getwinst()))
     return false;
@@ -906,7 +973,7 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record) {
   // renumbers no field.
   old->state(3) &= static_cast<uchar>(~kState3UserDefined);
   delete old;
-  made->udSetData(1);
+  startfield(made, methods, from);
   return true;
 }
 
@@ -932,7 +999,7 @@ bool tqfWrfmt::nextall(tqfld*& f) {
 bool tqfWrfmt::namedas(const tqfld* field, const strxxx& name) const {
   str255 own;
   getUdName(field, own);
-  if (own.empty()) own = str255(std::to_string(field->udnumber()).c_str(), name.cset());
+  if (own.empty()) own = str255(std::to_string(field->fieldnumber()).c_str(), name.cset());
   return own.len() == name.len() && own.compare(name, 1) == 0;
 }
 
@@ -1092,7 +1159,10 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
       }
       classholder c(mRef);
       std::unique_ptr<crbtype> record = model != nullptr && c.get() != nullptr ? modelrecord(*c.get(), model) : nullptr;
-      value.setlong(replacefield(field, record.get()) ? 1 : 0);
+      fmtref methods;
+      short from = 0;
+      if (record != nullptr) modelmethods(model, methods, from);
+      value.setlong(replacefield(field, record.get(), methods, from) ? 1 : 0);
       return true;
     }
     if (auto* object = dynamic_cast<tqiAppfmtobj*>(from); object != nullptr && !object->isback()) {
@@ -1101,7 +1171,11 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
       crbtype* stored = n >= 1 ? ownrecord(*other.get(), n) : nullptr;
       short err = 0;
       std::unique_ptr<crbtype> record(stored != nullptr ? new crbtype(stored, err) : nullptr);
-      value.setlong(record != nullptr && err == 0 && replacefield(field, record.get()) ? 1 : 0);
+      // The field runs the methods of the record's field in its class.
+      // (a group of another class level, or none recorded: the record's own).
+      const int32_t owner = record != nullptr ? other->udMethod(n) : 0;
+      const short group = owner != 0 && (owner >> kLevelShift) == 0 ? static_cast<short>(owner) : n;
+      value.setlong(record != nullptr && err == 0 && replacefield(field, record.get(), object->fref(), group) ? 1 : 0);
       return true;
     }
     value.setlong(0);
@@ -1204,7 +1278,57 @@ bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar dest
   return watch.alive();
 }
 
+// Tells container holder a notice about one of its children, through its
+// window when it has one (what listens there hears it too).
+uint32_t tellcontainer(tqfld* holder, unsigned long code, unsigned long a, unsigned long b) {
+  HWNDstruct* const h = holder->haswindow() ? holder->hwnd() : nullptr;
+  WNDprocClass* const proc = h != nullptr ? WNDgetProcInst(h) : nullptr;
+  return proc != nullptr ? proc->WndProc(h, tqfld::kMsgContainer, code, a, b)
+                         : holder->WndProc(h, tqfld::kMsgContainer, code, a, b);
+}
+
 }  // namespace
+
+tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfld* after, const locptype& loc,
+                            const fmtref& methods, short from) {
+  appinst* const inst = getwinst();
+  if (!appinst::isvalid(inst) || record == nullptr) return nullptr;
+  const int32_t number = freenumber(fmt);
+  if (number == 0) return nullptr;
+  const auto n = static_cast<short>(number);
+  // A container takes the record's link and may refuse the field.
+  record->setlong(convrec::kObjLink, container != this ? container->udnumber() : 0);
+  if (container != this) {
+    FMTcreateStruct offered;
+    offered.fmtflags = FMTcreateStruct::kSingleField;
+    offered.udnumber = n;
+    offered.parent = container;
+    offered.insertafter = after;
+    offered.container = container->udnumber();
+    if (tellcontainer(container, kContainerMayAdd, reinterpret_cast<unsigned long>(&offered),
+                      reinterpret_cast<unsigned long>(record)) == 0)
+      return nullptr;
+  }
+  tqfld* f = make1fld(fmt, n, nextident(), record, container, after, newname(fmt, number), loc);
+  if (f == nullptr) return nullptr;
+  if (container != this) tellcontainer(container, kContainerObjectMade, reinterpret_cast<unsigned long>(f), 0);
+  return startfield(f, methods, from) ? f : nullptr;
+}
+
+bool tqfWrfmt::startfield(tqfld* f, const fmtref& methods, short from) {
+  appinst* const inst = getwinst();
+  if (!appinst::isvalid(inst)) return false;
+  // Its methods are a list of its own, which the class never holds.
+  const short n = f->udnumber();
+  if (const short group = inst->newsfldno(n); group != 0) {
+    f->setmethodnumber(group);
+    if (fmtref::isvalid(methods)) inst->takefieldmethods(n, methods, from);
+  }
+  f->udSetData(1);
+  const int32_t unique = f->uniqueid();
+  instDestroyNotify watch(inst);
+  return sendconstruct(inst, watch, f, 0) && tqfld::isValid(f) && f->uniqueid() == unique;
+}
 
 bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {
   if (inst == nullptr) return false;
@@ -1304,11 +1428,7 @@ bool tqfWrfmt::deletefld(tqfld* field) {
   const int32_t unique = field->uniqueid();
   // Its container (a field holding it) hears first that it goes.
   if (tqfld* const holder = field->parent(); holder != this && tqfld::isValid(holder)) {
-    const auto child = reinterpret_cast<unsigned long>(field);
-    if (holder->haswindow())
-      WNDsendMessage(holder->hwnd(), kMsgContainer, kContainerChildGoes, child);
-    else
-      holder->WndProc(nullptr, kMsgContainer, kContainerChildGoes, child, 0);
+    tellcontainer(holder, kContainerChildGoes, reinterpret_cast<unsigned long>(field), 0);
     if (!tqfld::isValid(field) || field->uniqueid() != unique) return true;
   }
   // The field and the fields inside it hear their destruct messages,

@@ -86,6 +86,11 @@ class tqfWrfmt : public tqwfld {
   // parent at r (parent's window coordinates), with the number and name a
   // field added gets. Null when no number is left or no instance runs.
   tqfld* duplicateField(tqfld* model, tqfld* parent, const qrect& r) override;
+  // A field's data name converted in the window's location: a token
+  // (a binary value) to the text of what it names, a text to its token (an
+  // empty text: the token of no name), or the token given taken as name
+  // with the old one's token given back.
+  bool fnxnException(fldfnxn& name, short mode, fldval& value) override;
   tqfld* makecomponentobject(const fmtref& cls, short number, int32_t ident, const strxxx& name, crbtype* record,
                              tqfld* parent, const locptype& loc) override;
   // The field after f among all fields of the window, each field before
@@ -114,7 +119,7 @@ class tqfWrfmt : public tqwfld {
   // window's instance, else the instance's own class (0).
   tqfld* findfld(const strxxx& name, superinst* inst);
   // Whether field's name is name (case ignored); a field with no name is
-  // named by its number.
+  // named by its field number (its ident).
   bool namedas(const tqfld* field, const strxxx& name) const;
   // The class level wanted by a lookup at inst (see findfld).
   short wantedlevel(const superinst* inst) const;
@@ -302,6 +307,17 @@ class tqfWrfmt : public tqwfld {
   // owner).
   tqfld* make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, tqfld* parent, tqfld* after,
                   const strxxx& name, const locptype& loc, int32_t inherited = 0);
+  // Makes a field from record while the window runs: the number after
+  // every field's, a fresh ident and a default name, inside container
+  // (this window or a field in it) after the sibling after. A container
+  // other than the window holds the record's link and is asked first (a
+  // field that holds no children refuses: null), and hears of the field
+  // once made. The field runs its methods from a method list of its own,
+  // holding a copy of group from of class methods (none: an empty list);
+  // it shows its data and hears its construct message. Null when no
+  // number is left or no field is made.
+  tqfld* create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfld* after, const locptype& loc,
+                    const fmtref& methods = fmtref{}, short from = 0);
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
@@ -311,9 +327,17 @@ class tqfWrfmt : public tqwfld {
   // The ident count starts at the class's last ident.
   void startidents(appfmt& fmt);
   // Field old (a field of this window) gives way to a field made from
-  // record with its number, name and place; false, old kept, when no
-  // field can be made.
-  bool replacefield(tqfld* old, crbtype* record);
+  // record with its number, name and place, which runs a copy of group
+  // from of class methods as a field made while the window runs does;
+  // false, old kept, when no field can be made.
+  bool replacefield(tqfld* old, crbtype* record, const fmtref& methods = fmtref{}, short from = 0);
+  // Field f, just made while the window runs, takes a method list of its
+  // own holding a copy of group from of class methods, shows its data and
+  // hears its construct message; false when a construct method removed it.
+  bool startfield(tqfld* f, const fmtref& methods, short from);
+  // The class and method group the methods of model live in, for its own
+  // window's instance; false when it has none there.
+  static bool modelmethods(tqfld* model, fmtref& methods, short& from);
 
   // The class row the fields were made from when the superclasses'
   // fields are merged into it (the instance's); null otherwise.

@@ -61,6 +61,7 @@
 #include "windows/wrorder.h"
 #include "windows/wrlink.h"
 #include "windows/tqfwrfmt.h"
+#include "windows/wrorder.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -246,9 +247,16 @@ constexpr int32_t kErrReportFull = 5056;
 constexpr int32_t kSectionType = 80;
 constexpr int32_t kAdhocType = 81;
 constexpr int32_t kLastReportLine = 1000;
-constexpr int32_t kPositionedSection = 26;
+// A new section is a record section the width of a page, of no height of
+// its own.
 constexpr int32_t kRecordSection = 13;
-constexpr int32_t kTotalsSection = 24;
+constexpr int32_t kNewSectionHeight = -1;
+constexpr int32_t kNewSectionWidth = 2160;
+// First flag word: calculated data (bit 2), and floating in its report
+// line (bit 26).
+constexpr int32_t kCalculatedFlag = 0x4;
+constexpr int32_t kFloatingFlag = 0x4000000;
+constexpr int32_t kPictureType = 6;
 
 // The values of a call from parameter first on (at most kAddValues, the
 // absent ones 0); false without the first (the field type).
@@ -308,6 +316,37 @@ int32_t newident(appfmt& fmt) {
   return ident;
 }
 
+// The descriptions of an objects group's methods: its add methods by the
+// container they add into (the class itself counts as the plain kind of
+// container), its remove one for all.
+constexpr short kDescRemoveRecord = 1907;
+constexpr short kPlainContainer = 255;
+constexpr char kAddMethod = ',';
+
+// The description of the add methods (with remove: of the remove) of the
+// objects group of class cls inside container (0: the class's own; back:
+// its background group); 0 for a container of no kind that describes its
+// adds.
+short groupdescof(const fmtref& cls, short container, bool back, bool remove) {
+  if (remove) return kDescRemoveRecord;
+  int32_t type = kPlainContainer;
+  if (container > 0) {
+    classholder c(cls);
+    crbtype* record = c.get() != nullptr ? recordof(*c.get(), container, 0) : nullptr;
+    if (record == nullptr) return 0;
+    type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  }
+  // A remote form's background objects have descriptions of their own.
+  const bool formback = back && instfmt(cls).gettype() == kFmtRemoteForm;
+  return wrorder::insertdescrno(static_cast<short>(type), kAddMethod, false, formback);
+}
+
+// The calculated flag a new record of a type takes: on for the types
+// whose data is a calculation by default (a picture's is not its own).
+int32_t newcalculated(crbtype& record, int32_t type) {
+  return type != kPictureType && wrrec::defaultkind(record, type) == 1 ? kCalculatedFlag : 0;
+}
+
 // Fills the record of a new record of a type with its bounds.
 void fillrecord(crbtype& record, const int32_t (&values)[kAddValues]) {
   const int32_t type = values[0];
@@ -318,7 +357,8 @@ void fillrecord(crbtype& record, const int32_t (&values)[kAddValues]) {
   record.setlong(convrec::kObjWidth, values[4] == 0 && type != kLineType ? kDefaultSize : values[4]);
   record.setlong(convrec::kObjLink, 0);
   record.setlong(kObjFlags2, static_cast<int32_t>(record.getlong(kObjFlags2)) | kNewColours);
-  record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) | kNewWindowFlags);
+  record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) | kNewWindowFlags |
+                                         newcalculated(record, type));
 }
 
 // Attributes of a record besides its name and ident.
@@ -893,7 +933,6 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
 // the lock (723).
 constexpr short kAttAutoTab = 519, kAttDragIcon = 549, kAttPictureName = 931, kAttGroupOf = 722, kAttLocked = 723;
 constexpr short kObjAutoTab = 30, kObjDragIcon = 48, kObjPictureName = 58;
-constexpr int32_t kPictureType = 6;
 constexpr short kMostPictureName = 15;
 
 bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
@@ -2277,6 +2316,9 @@ class backrecords : public classobjects {
     greatest = kAddValues;
     return true;
   }
+  short groupdesc(const fmtref& cls, short container, bool remove) const override {
+    return groupdescof(cls, container, true, remove);
+  }
   // A background object of the class itself before line position (0: at
   // the end), or inside a container.
   short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
@@ -2432,6 +2474,9 @@ class formatrecords : public classobjects {
     greatest = kAddValues;
     return true;
   }
+  short groupdesc(const fmtref& cls, short container, bool remove) const override {
+    return groupdescof(cls, container, false, remove);
+  }
   // A field before record position (0: at the end), in the window or
   // inside a container, given its default name; links to the records
   // after it follow them.
@@ -2537,7 +2582,7 @@ class formatrecords : public classobjects {
   // An object or section of a report class before record position (0: at
   // the end): the type, then its line, left, height and width, lengths in
   // the user's unit and a text object's height from -1 to -10 in lines. A
-  // section takes the kind that follows the section before it.
+  // section is a record section a page wide.
   static short addreport(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) {
     double values[kAddValues] = {};
     const short given = item->getparmcount(vp);
@@ -2577,19 +2622,19 @@ class formatrecords : public classobjects {
     const short n = fmt.insertfld(position);
     if (n == 0) return 0;
     fmt.setfldident(n, ident);
-    // Worked out before the record is taken for change, as reading the
-    // records before it may move it.
-    const int32_t section = type == kSectionType ? newsectiontype(fmt, n, static_cast<int32_t>(line)) : 0;
     crbtype* record = recordof(fmt, n, 1);
     if (record == nullptr) return 0;
     record->setlong(convrec::kObjType, type);
     record->setlong(convrec::kObjTop, static_cast<int32_t>(line));
     record->setlong(convrec::kObjLeft, left);
-    record->setlong(convrec::kObjWidth, width);
-    record->setlong(convrec::kObjHeight, height);
+    record->setlong(convrec::kObjWidth, type == kSectionType ? kNewSectionWidth : width);
+    record->setlong(convrec::kObjHeight, type == kSectionType ? kNewSectionHeight : height);
     record->setlong(convrec::kObjLink, 0);
     record->setlong(kObjFlags2, static_cast<int32_t>(record->getlong(kObjFlags2)) | kNewColours);
-    if (type == kSectionType) record->setlong(convrec::kObjSection, section);
+    record->setlong(convrec::kObjFlags, static_cast<int32_t>(record->getlong(convrec::kObjFlags)) |
+                                            (wrorder::isfloat(record) ? kFloatingFlag : 0) |
+                                            newcalculated(*record, type));
+    if (type == kSectionType) record->setlong(convrec::kObjSection, kRecordSection);
     if (type < kFirstBackType) fmt.setdefaultfldname(n);
     fmt.setalt(kFmtColFields);
     return store(cls) ? n : static_cast<short>(0);
@@ -2602,31 +2647,6 @@ class formatrecords : public classobjects {
     return (type >= 0 && type <= 32 && type != 10 && type != 31) || type == 64 || (type >= 68 && type <= 74) ||
            type == kSectionType || type == kAdhocType;
   }
-  // The kind of a new section at record n on a line, from the section before it
-  // (the nearest earlier record on a line above that is a section, not a
-  // positioned one): a record section after the top ones, the totals after
-  // the record section, the end after the totals, else the next kind.
-  static int32_t newsectiontype(appfmt& fmt, short n, int32_t line) {
-    int32_t before = 0;
-    for (short k = static_cast<short>(n - 1); k >= 1 && before == 0; --k) {
-      crbtype* record = recordof(fmt, k, 0);
-      if (record == nullptr || record->getlong(convrec::kObjType) != kSectionType ||
-          record->getlong(convrec::kObjTop) >= line)
-        continue;
-      const auto s = static_cast<int32_t>(record->getlong(convrec::kObjSection));
-      if (s != kPositionedSection) before = s;
-    }
-    switch (before) {
-      case 0:
-      case 2:
-      case 3:
-      case 25: return kRecordSection;
-      case kRecordSection: return kTotalsSection;
-      case kTotalsSection: return 25;
-      default: return before + 1;
-    }
-  }
-
   classobjects* mBack;
   bool mWindow;
 };

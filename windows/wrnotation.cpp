@@ -21,6 +21,7 @@
 #include "core/data/qlist.h"
 #include "core/data/finfotype.h"
 #include "engine/calc/names.h"
+#include "engine/method/aparr.h"
 #include "core/util/fldfnxn.h"
 #include "engine/method/sqctype.h"
 #include "core/value/fldval.h"
@@ -29,6 +30,8 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -981,9 +984,40 @@ void constantnames(fldval& list, const short* numbers, size_t count) {
   attnums::doPropListNames(list, names);
 }
 
+// The key objects a remote form class offers: the entry for none, then,
+// while the class is open in its design editor, the names of the fields
+// the editor shows, in tree order (unless all, only those that say they
+// can be one).
+std::vector<std::string> keyobjects(const fmtref& cls, bool all) {
+  str255 none;
+  rstr(kStrNoKeyObject, none);
+  std::vector<std::string> names{std::string(none.view())};
+  classwindow* design = tqappfile::isvalid(cls.app) ? cls.app->getwh(cls.cls, 0) : nullptr;
+  auto* const top = dynamic_cast<tqwfld*>(design);
+  if (top == nullptr) return names;
+  constexpr unsigned long kDesignKeyObject = 40;
+  for (tqfld* f = top->lastchild(); f != nullptr && f != top;) {
+    if (all || f->WndProc(f->haswindow() ? f->hwnd() : nullptr, tqfld::kMsgDesign, kDesignKeyObject, 0, 0) != 0) {
+      // A field's name is kept by the window format field it is in.
+      tqwfld* const owner = f->getWrfmtField();
+      str255 name;
+      (owner != nullptr ? owner : top)->getUdName(f, name);
+      names.emplace_back(name.view());
+    }
+    // The next in tree order, each field before its children and in the
+    // order they were made (the last child first).
+    if (f->lastchild() != nullptr) {
+      f = f->lastchild();
+      continue;
+    }
+    while (f != top && f->prevsibling() == nullptr) f = f->parent();
+    f = f != top ? f->prevsibling() : nullptr;
+  }
+  return names;
+}
+
 // The choices of op 29: menu and toolbar classes, floating-edge and edge
-// constants, and the key objects of a remote form (the entry for none, as
-// no field tree of an open design editor is here to list).
+// constants, and the key objects of a remote form.
 bool proplist(appfmt& fmt, short a, fldval& result) {
   tqappfile* lib = fmt.getfref().app;
   const bool report = fmt.getfmtty() == kFmtReport;
@@ -997,9 +1031,7 @@ bool proplist(appfmt& fmt, short a, fldval& result) {
   } else if (a >= kAttEdge1 && a <= kAttEdge3) {
     constantnames(result, kOfferedEdges, std::size(kOfferedEdges));
   } else if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) {
-    str255 none;
-    rstr(kStrNoKeyObject, none);
-    attnums::doPropListNames(result, {std::string(none.view())});
+    attnums::doPropListNames(result, keyobjects(fmt.getfref(), a == kAttKeyObject3));
   } else {
     return false;
   }

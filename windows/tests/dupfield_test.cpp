@@ -24,6 +24,7 @@ using namespace windowstest;
 class DuplicateField : public fieldsfx {};
 
 TEST_F(DuplicateField, ACopyTakesTheModelsRecordAndANewNumber) {
+  boxtakesfields();
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   tqfld* model = w->fldfromnum(kFa);

@@ -48,16 +48,6 @@ class FieldAttributes : public fieldsfx {
     tqfld* field = w != nullptr ? w->fldfromnum(kFa) : nullptr;
     return field != nullptr && field->haswindow() ? field : nullptr;
   }
-  // Gives column col of record n of the window class a number.
-  void column(short n, short col, int32_t value) {
-    classholder c(fmtref{host.get(), win});
-    ASSERT_NE(c.get(), nullptr);
-    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
-    ASSERT_NE(record, nullptr);
-    record->setlong(col, value);
-    c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(win, nullptr), 0);
-  }
   // Record n's object data (or another calculation column) becomes the
   // text tokenised with its calculations in square brackets.
   void objectdata(short n, const std::string& text, short col = convrec::kObjData) {
@@ -125,6 +115,7 @@ TEST_F(FieldAttributes, TheWindowsGroupOfFieldsFindsAndWalksItsFields) {
 // takes its place in the order of the fields; a field that is not in the
 // group's container (or no field) adds nothing.
 TEST_F(FieldAttributes, AFieldAddedBeforeOrAfterAnotherTakesItsPlace) {
+  boxtakesfields();
   ASSERT_NE(open("w1"), nullptr);
   const std::string objs = "$root.$windows.w1.$objs";
   const std::string box = objs + ".box.$objs";
@@ -212,8 +203,9 @@ TEST_F(FieldAttributes, ANameAssignedNamesTheFieldInItsWindow) {
   });
 }
 
-// A field without a name goes by its user field number, not by its ident.
-TEST_F(FieldAttributes, AnUnnamedFieldGoesByItsUserNumber) {
+// A field without a name goes by its field number (its ident), not by its
+// user field number: its name reads as the ident, and finds it.
+TEST_F(FieldAttributes, AnUnnamedFieldGoesByItsFieldNumber) {
   constexpr short kUnnamed = 5;
   addfield(kUnnamed, "", nullptr, 0);
   tqfWndopen* w = open("w1");
@@ -224,12 +216,12 @@ TEST_F(FieldAttributes, AnUnnamedFieldGoesByItsUserNumber) {
   ASSERT_NE(number, ident);
   const std::string objs = "$root.$windows.w1.$objs";
   runall({
-      {objs + ".$findname('" + number + "').$ident", ident},
-      {objs + ".$findname('" + number + "').$name", number},
-      {"isnull(" + objs + ".$findname('" + ident + "'))", "1"},
+      {objs + ".$findname('" + ident + "').$ident", ident},
+      {objs + ".$findname('" + ident + "').$name", ident},
+      {"isnull(" + objs + ".$findname('" + number + "'))", "1"},
   });
-  EXPECT_EQ(w->findfld(str255(number.c_str(), kCsetNative), nullptr), unnamed);
-  EXPECT_EQ(w->findfld(str255(ident.c_str(), kCsetNative), nullptr), nullptr);
+  EXPECT_EQ(w->findfld(str255(ident.c_str(), kCsetNative), nullptr), unnamed);
+  EXPECT_EQ(w->findfld(str255(number.c_str(), kCsetNative), nullptr), nullptr);
 }
 
 // The place and size come from the class's record; assigning moves and

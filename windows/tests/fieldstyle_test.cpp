@@ -47,15 +47,6 @@ class FieldStyleOnFields : public fieldsfx {
     column(kFa, convrec::kObjBackground, static_cast<int32_t>(kOwnBack));
     column(kFa, kColFieldStyle, number);
   }
-  void column(short n, short col, int32_t value) {
-    classholder c(fmtref{host.get(), win});
-    ASSERT_NE(c.get(), nullptr);
-    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
-    ASSERT_NE(record, nullptr);
-    record->setlong(col, value);
-    c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(win, nullptr), 0);
-  }
   int32_t recordcolumn(short n, short col) {
     classholder c(fmtref{host.get(), win});
     crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);

@@ -180,6 +180,32 @@ TEST_F(ObjectRows, ANewRecordsIdentFollowsTheClasssCounter) {
   EXPECT_EQ(tqfWrfmt::classhead(*c.get())->getlong(tqfWrfmt::kHeadLastIdent), 2000);
 }
 
+// A new record takes the window options (bits 7 and 10 of its first flag
+// word), and starts calculated when its type's data is a calculation (a
+// list's, a complex grid's, a check-box list's, a headed list's), not an
+// entry field's or a picture's.
+TEST_F(ObjectRows, ANewRecordStartsCalculatedWhenItsTypesDataIsACalculation) {
+  constexpr int32_t kCalculated = 0x4, kWindowOptions = 0x480;
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const struct {
+    int32_t type;
+    int32_t calculated;
+  } types[] = {{0, 0}, {5, kCalculated}, {6, 0}, {12, kCalculated}, {22, kCalculated}, {30, kCalculated}};
+  for (const auto& t : types) {
+    SCOPED_TRACE(t.type);
+    const int32_t ident = run("set n to " + objs + ".$add(" + std::to_string(t.type) + ",10,10,20,100).$ident").n;
+    short n = 0;
+    {
+      classholder c(fmtref{host.get(), win});
+      n = c->findfld(ident);
+    }
+    ASSERT_GT(n, 0);
+    const int32_t flags = stored(n, convrec::kObjFlags, true);
+    EXPECT_EQ(flags & kWindowOptions, kWindowOptions);
+    EXPECT_EQ(flags & kCalculated, t.calculated);
+  }
+}
+
 // A component record that has not taken its two flags reads both on; the
 // first assignment to either makes both its own, the other kept on.
 TEST_F(ObjectRows, AComponentTakesItsTwoFlagsAsItsOwnWhenFirstAssigned) {

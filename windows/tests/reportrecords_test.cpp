@@ -125,10 +125,12 @@ TEST(ReportLengths, ConvertBetweenThousandthsAndTheUsersUnit) {
 
 // Objects and sections go at the end, or before or after a member, with
 // their line, their left and width in inches or centimetres, a height in
-// points or (text objects) in lines; a new section follows on from the
-// one before it. A component, a type that is no object, a line past the
-// last, a length out of range or a height in lines of another type adds
-// nothing.
+// points or (text objects) in lines; a new section is a record section a
+// page wide and of no height of its own. A type whose data is a
+// calculation starts calculated, and every type but a text object, a
+// section or an ad-hoc line floats in its line. A component, a type that
+// is no object, a line past the last, a length out of range or a height in
+// lines of another type adds nothing.
 TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
   addfour();
   check({
@@ -139,9 +141,9 @@ TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
       {objs + ".1002.$height", "0.055"},
       {objs + ".1003.$height", "0.500"},
       {objs + ".1001.$sectiontype", "13"},
-      {objs + ".1004.$sectiontype", "24"},
+      {objs + ".1004.$sectiontype", "13"},
       {"len(" + objs + ".1002.$name)>0", "1"},
-      {objs + ".$addafter(" + objs + ".1004,kSectionMarker,9,0,0,0).$sectiontype", "25"},
+      {objs + ".$addafter(" + objs + ".1004,kSectionMarker,9,0,0,0).$sectiontype", "13"},
       {objs + ".$addbefore(" + objs + ".1002,kBackLine,2,0,0,-1).$width", "-1.000"},
       {objs + ".$next(" + objs + ".$first()).$ident", "1006"},
       {"isnull(" + objs + ".$add(kComponent,1,1,1,1))", "1"},
@@ -166,6 +168,16 @@ TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
   EXPECT_EQ(eval(objs + ".1007.$left"), "1.000");
   EXPECT_EQ(column(1007, convrec::kObjWidth), 500);
   EXPECT_EQ(column(1003, convrec::kObjHeight), 36) << "half an inch in points";
+  EXPECT_EQ(column(1004, convrec::kObjHeight), -1);
+  EXPECT_EQ(column(1004, convrec::kObjWidth), 2160);
+  constexpr int32_t kCalculated = 0x4, kFloating = 0x4000000;
+  const int32_t list = std::stoi(eval(objs + ".$add(kList,7,0,1,1).$ident"));
+  const struct {
+    int32_t ident;
+    int32_t flags;
+  } flagged[] = {{1001, kCalculated}, {1002, 0}, {1003, 0}, {list, kCalculated | kFloating}};
+  for (const auto& f : flagged)
+    EXPECT_EQ(column(f.ident, convrec::kObjFlags) & (kCalculated | kFloating), f.flags) << f.ident;
 }
 
 // A report class holds 3000 objects: the add that would pass that adds
@@ -396,7 +408,7 @@ TEST_F(ReportRecords, TheObjectDataIsTheTextOfItsCalculation) {
          {objs + ".1001.$printif", "1=1"},
          {objs + ".1001.$printif.$assign('1+)')", "0"},
          {objs + ".1001.$printif", "1=1"},
-         {objs + ".1006.$sectiontype", "25"},
+         {objs + ".1006.$sectiontype.$assign(25)", "1"},
          {objs + ".1006.$printif.$canassign()", "0"},
          {objs + ".1006.$printif", ""}});
 }

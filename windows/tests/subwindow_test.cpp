@@ -167,9 +167,9 @@ TEST_F(Subwindows, AClassThatCannotBeShownLeavesAFieldShowingItsError) {
             tqfSubwindow::kErrOwnClass);
 }
 
-// A subwindow field without a name goes by its user field number in its
-// window, not by its ident.
-TEST_F(Subwindows, AnUnnamedSubwindowGoesByItsUserNumber) {
+// A subwindow field without a name goes by its field number (its ident)
+// in its window, not by its user field number.
+TEST_F(Subwindows, AnUnnamedSubwindowGoesByItsFieldNumber) {
   addsub("\"Other\"");
   {
     classholder c(fmtref{host.get(), win});
@@ -180,8 +180,9 @@ TEST_F(Subwindows, AnUnnamedSubwindowGoesByItsUserNumber) {
   tqfSubwindow* sub = subof(w);
   ASSERT_NE(sub, nullptr);
   ASSERT_NE(sub->fieldnumber(), kSub);
-  const std::string number = std::to_string(kSub);
-  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.$findname('" + number + "').$name").s, number);
+  const std::string ident = std::to_string(sub->fieldnumber());
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.$findname('" + ident + "').$name").s, ident);
+  EXPECT_EQ(run("set n to isnull($root.$windows.w1.$objs.$findname('" + std::to_string(kSub) + "'))").n, 1);
 }
 
 // The parameters calculation gives the construct method its values; the

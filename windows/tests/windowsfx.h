@@ -41,6 +41,8 @@ constexpr int32_t kClose = 23;
 // The field type of a push button and the record column of its mode.
 constexpr int32_t kPushButtonType = 3;
 constexpr short kButtonModeColumn = 10;
+// The field type of a scroll box.
+constexpr int32_t kScrollBoxType = 17;
 
 // Sets top up as the 300 by 300 field of window os.
 inline bool ondesktop(tqwfld& top, OSwindow& os) {
@@ -147,6 +149,19 @@ class fieldsfx : public roottest::rootfx {
     c->setalt(kFmtColBackground);
     ASSERT_EQ(host->save(cls, nullptr), 0);
   }
+  // Gives column col of record n of the window class a number.
+  void column(short n, short col, int32_t value) {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    record->setlong(col, value);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // Field "box" becomes a scroll box: a container that takes the fields
+  // made inside it while the window runs (a plain field refuses them).
+  void boxtakesfields() { column(kBox, convrec::kObjType, kScrollBoxType); }
   // The object link of record n (background objects from 16385).
   int32_t link(short n) {
     classholder c(fmtref{host.get(), win});

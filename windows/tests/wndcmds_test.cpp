@@ -421,6 +421,7 @@ TEST_F(WindowCommands, TheWindowsEventMethodTakesItsEvents) {
 }
 
 TEST_F(WindowCommands, AFieldAddedToAnOpenWindowShowsAndIsFound) {
+  boxtakesfields();
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   vars v = run("set n to $root.$windows.w1.$objs.$add(0,10,20,30,40).$ident\n"
@@ -444,6 +445,13 @@ TEST_F(WindowCommands, AFieldAddedToAnOpenWindowShowsAndIsFound) {
   tqfld* inside = w->fldfromnum(kInner + 3);
   ASSERT_NE(inside, nullptr);
   EXPECT_EQ(inside->parent(), w->fldfromnum(kBox));
+  // An entry field holds no fields: it refuses one, and no field is made.
+  const int32_t ident = w->lastident();
+  v = run("set n to isnull($root.$windows.w1.$objs.fa.$objs.$add(0,1,1,10,10))");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(w->fldfromnum(kInner + 4), nullptr);
+  EXPECT_EQ(w->fldfromnum(kFa)->firstchild(), nullptr);
+  EXPECT_EQ(w->lastident(), ident);
 }
 
 // The add methods of an open window's objects group can run and say what

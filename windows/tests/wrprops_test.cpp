@@ -15,6 +15,7 @@
 #include "fields/tqfstatusbar.h"
 #include "core/data/qlist.h"
 #include "core/util/resources.h"
+#include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
@@ -23,6 +24,8 @@
 #include "library/tqiappfmthooks.h"
 #include "core/util/linktab.h"
 #include "fields/stdfields.h"
+#include "fields/tqfedit.h"
+#include "fields/tqwfld.h"
 #include "fields/tqfpush.h"
 #include "fields/tqfrepfields.h"
 #include "library/attval.h"
@@ -1074,6 +1077,72 @@ class ClassNotation : public ClassProperties {
     return out;
   }
 };
+
+// The design editor of a class as the library knows it: a top field over
+// fields, registered as the class's design window.
+class designeditor : public tqwfld, public classwindow {
+ public:
+  explicit designeditor(const fmtref& cls) : tqwfld(kEditorKind), mRef(cls) { mRef.app->setwh(mRef.cls, 0, this); }
+  ~designeditor() override { mRef.app->clrwh(mRef.cls, 0, this, nullptr); }
+  designeditor(const designeditor&) = delete;
+  designeditor& operator=(const designeditor&) = delete;
+  void flushclass(tqappfile*, int32_t) override {}
+  // A field of user number n named name under parent (null: the top).
+  template <typename Field>
+  tqfld* add(short n, const char* name, tqfld* parent = nullptr) {
+    FLDcreateStruct create;
+    create.parent = parent != nullptr ? parent : this;
+    auto* f = new Field(&create);
+    f->setudnumber(n);
+    setUdName(f, str255(name, kCsetNative));
+    return f;
+  }
+
+ private:
+  static constexpr int32_t kEditorKind = 401;
+  fmtref mRef;
+};
+
+// A field that says it can be a key object.
+class keyfield : public tqfEdit {
+ public:
+  using tqfEdit::tqfEdit;
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    constexpr unsigned long kDesignKeyObject = 40;
+    if (msg == kMsgDesign && wParam == kDesignKeyObject) return 1;
+    return tqfEdit::WndProc(h, msg, wParam, lParam, extra);
+  }
+};
+
+// A remote form's key objects offer the entry for none, and while the
+// class is open in its design editor the names of the editor's fields in
+// tree order: the first two only those that can be key objects, the third
+// every field.
+TEST_F(ClassNotation, AFormsKeyObjectsAreTheFieldsOfItsOpenDesignEditor) {
+  const int32_t form = newclass("Form", kFmtRemoteForm);
+  constexpr short kKeyObjects[] = {980, 985, 1045};
+  str255 none;
+  rstr(19504, none);
+  const std::string nothing(none.view());
+  ASSERT_FALSE(nothing.empty());
+  for (short a : kKeyObjects) {
+    fldval list;
+    ASSERT_TRUE(ask(form, kFmtRemoteForm, a, 29, list)) << a;
+    EXPECT_EQ(lines(list), std::vector<std::string>{nothing}) << a;
+  }
+  designeditor editor(fmtref{host.get(), form});
+  editor.add<keyfield>(1, "ok");
+  tqfld* box = editor.add<tqfEdit>(2, "box");
+  editor.add<keyfield>(3, "inside", box);
+  editor.add<tqfEdit>(4, "last");
+  const std::vector<std::string> keys{nothing, "ok", "inside"}, all{nothing, "ok", "box", "inside", "last"};
+  for (short a : kKeyObjects) {
+    fldval list;
+    ASSERT_TRUE(ask(form, kFmtRemoteForm, a, 29, list)) << a;
+    EXPECT_EQ(lines(list), a == 1045 ? all : keys) << a;
+  }
+}
 
 // The menu bar flag, the window's menus (a menu class named with "*" kept
 // by its number), the window's drop value beside its modes, and the

@@ -1,0 +1,146 @@
+// Fields made while a window runs: a container is asked before a field is
+// made inside it and hears of it after (a scroll box widens what it
+// scrolls over); a copy of a field runs the model's methods from a method
+// list of its own and hears its construct message.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/hwnd.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using namespace windowstest;
+
+// The container notices a field's window hears, passed on to the field.
+class notices : public WNDprocClass {
+ public:
+  explicit notices(tqfld* f) : window(f->hwnd()), field(WNDsetProcInst(window, this)) {}
+  ~notices() { WNDsetProcInst(window, field); }
+  notices(const notices&) = delete;
+  notices& operator=(const notices&) = delete;
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    if (msg == tqfld::kMsgContainer) {
+      heard.push_back(wParam);
+      if (wParam == tqfld::kContainerMayAdd) offeredrecord = extra != 0;
+      if (wParam == tqfld::kContainerObjectMade) made = reinterpret_cast<tqfld*>(lParam);
+    }
+    return field->WndProc(h, msg, wParam, lParam, extra);
+  }
+  HWNDstruct* window;
+  WNDprocClass* field;
+  std::vector<unsigned long> heard;
+  bool offeredrecord = false;
+  tqfld* made = nullptr;
+};
+
+class CreateFields : public fieldsfx {
+ protected:
+  void TearDown() override {
+    run("close all windows");
+    fieldsfx::TearDown();
+  }
+  // Record n of the window class takes a place of its own at top, left.
+  void place(short n, int32_t top, int32_t left, int32_t height, int32_t width) {
+    column(n, convrec::kObjTop, top);
+    column(n, convrec::kObjLeft, left);
+    column(n, convrec::kObjHeight, height);
+    column(n, convrec::kObjWidth, width);
+  }
+  // The largest vertical scroll position of field f's window.
+  static long vrange(tqfld* f) {
+    long min = 0, max = 0, page = 0;
+    WNDgetScrollRange(f->hwnd(), 1, &min, &max, &page);
+    return max;
+  }
+};
+
+// A field added inside a scroll box: the box is asked with the field's
+// record, then told of the field, and its vertical range takes in a field
+// below what it showed. One added inside an entry field is refused.
+TEST_F(CreateFields, AScrollBoxWidensForAFieldMadeInsideIt) {
+  boxtakesfields();
+  place(kBox, 10, 10, 100, 100);
+  place(kInner, 20, 20, 20, 50);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* box = w->fldfromnum(kBox);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->haswindow());
+  const long before = vrange(box);
+  const std::string objs = "$root.$windows.w1.$objs";
+  {
+    notices listen(box);
+    EXPECT_EQ(run("set n to isnull(" + objs + ".box.$objs.$add(kEntry,400,20,20,50))").n, 0);
+    const std::vector<unsigned long> order{tqfld::kContainerMayAdd, tqfld::kContainerObjectMade};
+    EXPECT_EQ(listen.heard, order);
+    EXPECT_TRUE(listen.offeredrecord);
+    EXPECT_EQ(listen.made, w->fldfromnum(kInner + 1));
+  }
+  tqfld* added = w->fldfromnum(kInner + 1);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->parent(), box);
+  EXPECT_GT(vrange(box), before);
+  // An entry field holds no fields.
+  EXPECT_EQ(run("set n to isnull(" + objs + ".fa.$objs.$add(kEntry,1,1,20,50))").n, 1);
+  EXPECT_EQ(w->fldfromnum(kInner + 2), nullptr);
+}
+
+// A copy of a field runs the methods of its model (its event method, and
+// a method that answers an attribute) and hears its construct message as
+// it is made; the class holds no methods for it. A field added by its type
+// runs none.
+TEST_F(CreateFields, ACopyOfAFieldRunsTheModelsMethods) {
+  method(win, kFa, "$construct", "set #S1 to concat(#S1,'made')");
+  method(win, kFa, "$event", "on event 10\nset #S1 to concat(#S1,'A')");
+  method(win, kFa, "$top", "Return 77");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  tqfld* copy = w->duplicateField(w->fldfromnum(kFa), w, qrect{60, 10, 79, 109});
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(log(), "made");
+  EXPECT_EQ(doFieldEdwc(kClick, copy, nullptr), 1);
+  EXPECT_EQ(log(), "A");
+  str255 name;
+  w->getUdName(copy, name);
+  const std::string objs = "$root.$windows.w1.$objs.";
+  EXPECT_EQ(run("set n to " + objs + std::string(name.view()) + ".$top").n, 77);
+  EXPECT_EQ(instfmt(fmtref{host.get(), win}).getscnt(copy->udnumber()), 0);
+
+  tqfld* plain = w->addfield(nullptr, 0, 90, 10, 20, 50, w->getinst()->getloc());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(doFieldEdwc(kClick, plain, nullptr), 1);
+  EXPECT_EQ(log(), "");
+  w->getUdName(plain, name);
+  EXPECT_EQ(run("set n to " + objs + std::string(name.view()) + ".$top").n, 90);
+}
+
+// A field made again from another field or from a record of another
+// class runs the methods of that field or record, and hears its construct
+// message.
+TEST_F(CreateFields, AFieldMadeAgainRunsTheMethodsOfWhatItIsMadeFrom) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addfield(1, "src", nullptr, 0, other);
+  method(other, 1, "$event", "on event 10\nset #S1 to concat(#S1,'S')");
+  method(win, kFb, "$construct", "set #S1 to concat(#S1,'made')");
+  method(win, kFb, "$event", "on event 10\nset #S1 to concat(#S1,'B')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  const std::string fa = "$root.$windows.w1.$objs.fa";
+  ASSERT_EQ(run("set n to " + fa + ".$assign($root.$windows.w1.$objs.fb)").n, 1);
+  EXPECT_EQ(log(), "made");
+  EXPECT_EQ(doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr), 1);
+  EXPECT_EQ(log(), "B");
+  ASSERT_EQ(run("set n to " + fa + ".$assign($clib.$classes.Other.$objs.src)").n, 1);
+  EXPECT_EQ(doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr), 1);
+  EXPECT_EQ(log(), "S");
+}
+
+}  // namespace
