@@ -54,6 +54,8 @@ constexpr short kClassCalcKind = 0;
 constexpr short kParmsCalcKind = 9;
 // The window class type the class calculation names.
 constexpr short kWindowClassType = 2;
+// The creation flag of a field made in design mode.
+constexpr uchar kCreateDesign = 0x01;
 // Lookup answers of the class calculation.
 constexpr int16_t kFound = 0, kNoClass = 1;
 // The border a subwindow's field takes (none when transparent at run
@@ -183,7 +185,11 @@ int16_t tqfSubwindow::makefld(const fmtref& owner, crbtype* record, FLDcreateStr
   if (calc != nullptr) sub->setparms(*calc, loc);
   fmtref cls;
   const int16_t found = sub->getClass(cls);
-  int16_t err = found == kFound ? 0 : kErrNoClass;
+  // In the class editor a subwindow whose class is not there is made
+  // empty, to be given one.
+  const bool designing = (create.flags & kCreateDesign) != 0 ||
+                         (create.parent != nullptr && (create.parent->state(2) & kState2Design) != 0);
+  int16_t err = found == kFound || designing ? 0 : kErrNoClass;
   if (err == 0 && cls.app == owner.app && cls.cls == owner.cls) err = kErrOwnClass;
   if (err != 0) {
     delete sub;

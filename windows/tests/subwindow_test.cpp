@@ -165,6 +165,24 @@ TEST_F(Subwindows, AClassThatCannotBeShownLeavesAFieldShowingItsError) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(tqfSubwindow::makefld(fmtref{host.get(), win}, record, create, classloc(host.get(), win), made),
             tqfSubwindow::kErrOwnClass);
+  // In design the class showing itself is refused still, and a class that
+  // is not there leaves an empty subwindow to be given one.
+  constexpr uchar kDesign = 0x01;
+  create.flags = kDesign;
+  EXPECT_EQ(tqfSubwindow::makefld(fmtref{host.get(), win}, record, create, classloc(host.get(), win), made),
+            tqfSubwindow::kErrOwnClass);
+  addsub("\"Nothing\"");
+  classholder missing(fmtref{host.get(), win});
+  record = convrec::definitionrow(missing->getfldcrb(kSub, 0), kSub, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(tqfSubwindow::makefld(fmtref{host.get(), win}, record, create, classloc(host.get(), win), made), 0);
+  std::unique_ptr<tqfld> empty(made);
+  auto* sub = dynamic_cast<tqfSubwindow*>(made);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_FALSE(fmtref::isvalid(sub->getfref()));
+  str255 text;
+  sub->getclasstext(text);
+  EXPECT_EQ(std::string(text.view()), "\"Nothing\"");
 }
 
 // A subwindow field without a name goes by its user field number in its
