@@ -174,9 +174,10 @@ int16_t tqfSubwindow::makefld(const fmtref& owner, crbtype* record, FLDcreateStr
                               tqfld*& out) {
   out = nullptr;
   auto* sub = new tqfSubwindow(nullptr, fmtref{}, static_cast<uint32_t>(record->getlong(kObjFlags2)));
+  // A transparent subwindow has no scroll bars.
   const auto flags = static_cast<uint32_t>(record->getlong(kObjFlags));
-  sub->mHScroll = (flags & kFlagHScroll) != 0;
-  sub->mVScroll = (flags & kFlagVScroll) != 0;
+  sub->mHScroll = !sub->mTransparent && (flags & kFlagHScroll) != 0;
+  sub->mVScroll = !sub->mTransparent && (flags & kFlagVScroll) != 0;
   fldval* calc = nullptr;
   record->getfvalp(kObjClassCalc, calc, 0);
   if (calc != nullptr) sub->setclasscalc(*calc, loc);
@@ -251,6 +252,12 @@ void tqfSubwindow::setFlags() {
 }
 
 appinst* tqfSubwindow::getwinst() const { return mInst; }
+
+void tqfSubwindow::recordApplied() {
+  // Whatever border its record keeps, a transparent subwindow shows none
+  // outside design mode, and a plain one in design.
+  if (mTransparent) setstyleborder(design(this) ? kBorderPlain : kBorderNone);
+}
 
 void tqfSubwindow::udSetData(uchar redraw) { setdata(redraw); }
 

@@ -150,6 +150,8 @@ class tqfSubwindow : public tqfWrfmt {
   void udSaveChildren(int32_t, FLDrecordStore&) override {}
   // Field 0 of a subwindow never becomes current: its fields do.
   void setFlags() override;
+  // A transparent subwindow's border: none at run time, plain in design.
+  void recordApplied() override;
   // A transparent subwindow (outside design mode) passes its mouse
   // messages to the field it sits in, the point mapped to that field's
   // window, and lets drops through to it: no drop goes on the subwindow,

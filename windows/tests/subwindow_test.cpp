@@ -305,6 +305,32 @@ TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
   EXPECT_EQ(log(), "DoDi") << "the newest kept first";
 }
 
+// A transparent subwindow shows neither the border nor the scroll bars
+// its record keeps; an opaque one shows both.
+TEST_F(Subwindows, ATransparentSubwindowHasNoBorderOrScrollBarsAtRunTime) {
+  constexpr short kFlagsColumn = 12, kBorderColumn = 42;
+  constexpr uint32_t kBothScrollBars = (1u << 13) | (1u << 14);
+  constexpr int32_t kPlain = 1;
+  for (const bool transparent : {true, false}) {
+    SCOPED_TRACE(transparent);
+    addsub("\"Inner\"", transparent ? kTransparent : 0);
+    classholder c(fmtref{host.get(), win});
+    crbtype* r = convrec::definitionrow(c->getfldcrb(kSub, 0), kSub, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    r->setlong(kFlagsColumn, static_cast<int32_t>(kBothScrollBars));
+    r->setlong(kBorderColumn, kPlain);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+    tqfWndopen* w = open("w1");
+    tqfSubwindow* sub = subof(w);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->styleborder(), transparent ? 0 : kPlain);
+    EXPECT_EQ(sub->hasscroll(0), !transparent);
+    EXPECT_EQ(sub->hasscroll(1), !transparent);
+    run("close window w1");
+  }
+}
+
 // A transparent subwindow passes a click to the field it sits in, the
 // point moved into that field's place, and lets drops through; an opaque
 // one keeps both.
