@@ -20,6 +20,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/fldscale.h"
 #include "fields/tqfpush.h"
 #include "library/appfile.h"
@@ -62,6 +63,8 @@ constexpr int16_t kFound = 0, kNoClass = 1;
 // time), and the room a border takes across the field.
 constexpr int32_t kBorderNone = 0, kBorderPlain = 1;
 constexpr int32_t kBorderInset = 2;
+// The window long that holds a window's component position code.
+constexpr long kLongComponent = -21;
 
 // Notation attributes.
 constexpr short kAttName = 1;
@@ -419,8 +422,24 @@ bool tqfSubwindow::classextent(bool resolution, int32_t& width, int32_t& height)
 void tqfSubwindow::setSizeFromClass(uchar redraw) {
   int32_t width = 0, height = 0;
   if (!classextent(false, width, height)) return;
-  setbounds(top(), left(), height, width);
-  if (redraw) inval(nullptr);
+  if (!haswindow()) {
+    setbounds(top(), left(), height, width);
+    if (redraw) inval(nullptr);
+    return;
+  }
+  // A subwindow placed as a window component keeps the size it has there.
+  const auto component = static_cast<uint32_t>(WNDgetWindowLong(frameHwnd(), kLongComponent));
+  if (component != 0 && component != kCompOrdinary) return;
+  // The window takes the size at its top left corner; the field keeps
+  // that size as the records of its window's class hold it.
+  qrect r;
+  getHwndRect(&r);
+  WNDmoveWindow(frameHwnd(), r.left, r.top, width, height, redraw);
+  qrect size{0, 0, height - 1, width - 1};
+  const auto* outer = dynamic_cast<const tqfWrfmt*>(parent() ? parent()->getWrfmtField() : nullptr);
+  FLDscaleToDesign(outer ? outer->getfref().app : nullptr, size, design(this));
+  setbounds(top(), left(), size.bottom - size.top + 1, size.right - size.left + 1);
+  if (isdesignselected()) flddesignsvc().resetknobs(getWField(), false);
 }
 
 subwindowstyle tqfSubwindow::enclosingstyle() const {

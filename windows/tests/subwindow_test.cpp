@@ -79,6 +79,18 @@ class Subwindows : public fieldsfx {
       }
     });
   }
+  // Gives field kSub's record a place of height by width at (10, 10).
+  void placesub(int32_t height, int32_t width) {
+    classholder c(fmtref{host.get(), win});
+    crbtype* r = convrec::definitionrow(c->getfldcrb(kSub, 0), kSub, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    r->setlong(convrec::kObjTop, 10);
+    r->setlong(convrec::kObjLeft, 10);
+    r->setlong(convrec::kObjHeight, height);
+    r->setlong(convrec::kObjWidth, width);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
   tqfSubwindow* subof(tqfWndopen* w) { return dynamic_cast<tqfSubwindow*>(w ? w->fldfromnum(kSub) : nullptr); }
   std::string att(const std::string& path) { return run("set s to $root.$windows.w1.$objs.sub." + path).s; }
   int32_t inner = 0, other = 0;
@@ -384,6 +396,7 @@ TEST_F(Subwindows, AClassChangeTakesTheClassSizeUnlessTheSizeIsKept) {
   for (const bool keep : {false, true}) {
     SCOPED_TRACE(keep);
     addsub("\"Inner\"", keep ? kKeepSize : 0);
+    placesub(50, 60);
     tqfSubwindow* sub = subof(open("w1"));
     ASSERT_NE(sub, nullptr);
     const int32_t height = sub->height(), width = sub->width();
@@ -396,6 +409,13 @@ TEST_F(Subwindows, AClassChangeTakesTheClassSizeUnlessTheSizeIsKept) {
       EXPECT_EQ(sub->height(), 120 + border + 1);
       EXPECT_EQ(sub->width(), 200 + border + 1);
     }
+    // Its window stands at that size, and so it answers.
+    ASSERT_TRUE(sub->haswindow());
+    qrect r;
+    sub->getHwndRect(&r);
+    EXPECT_EQ(r.bottom - r.top + 1, sub->height());
+    EXPECT_EQ(r.right - r.left + 1, sub->width());
+    EXPECT_EQ(att("$height"), std::to_string(sub->height()));
     run("close window w1");
   }
 }
@@ -410,12 +430,21 @@ TEST_F(Subwindows, AClassChangeTakesTheClassSizeScaledForTheScreen) {
   }
   scaleByTwoAndFour();
   addsub("\"Inner\"");
+  placesub(50, 60);
   tqfSubwindow* sub = subof(open("w1"));
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(att("$classname.$assign('Other')"), "1");
   const int32_t border = sub->styleborder() == 0 ? 0 : 2;
-  EXPECT_EQ(sub->height(), 480 + border + 1);
-  EXPECT_EQ(sub->width(), 400 + border + 1);
+  qrect r;
+  ASSERT_TRUE(sub->haswindow());
+  sub->getHwndRect(&r);
+  EXPECT_EQ(r.bottom - r.top + 1, 480 + border + 1);
+  EXPECT_EQ(r.right - r.left + 1, 400 + border + 1);
+  // It keeps and answers that size as its window's class holds it: the
+  // sides divided by the factors.
+  EXPECT_EQ(sub->height(), (480 + border) / 4 + 1);
+  EXPECT_EQ(sub->width(), (400 + border) / 2 + 1);
+  EXPECT_EQ(att("$height"), std::to_string(sub->height()));
 }
 
 // Closing the instance a subwindow shows, or the subwindow's window,
