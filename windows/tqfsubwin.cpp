@@ -264,6 +264,13 @@ void tqfSubwindow::recordApplied() {
 
 void tqfSubwindow::udSetData(uchar redraw) { setdata(redraw); }
 
+void tqfSubwindow::udVisChanged() {
+  if (design(this)) return;
+  setReadOnly(udReadOnly());
+  if (haswindow()) setVisible(!udInvisible());
+  for (tqfld* c = firstchild(); c != nullptr; c = c->nextsibling()) c->udVisChanged();
+}
+
 void tqfSubwindow::instancegone(const subwininst* inst) {
   if (mInst == inst) mInst = nullptr;
   for (auto& k : mKept)

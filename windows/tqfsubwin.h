@@ -83,6 +83,9 @@ class tqfSubwindow : public tqfWrfmt {
   bool isContainer() const override { return true; }
   // Its fields show their data.
   void udSetData(uchar redraw) override;
+  // Outside design it is shown and enabled as it and the fields it is in
+  // say, and its fields follow.
+  void udVisChanged() override;
   // Makes the instance of the class, named name, and its fields; nothing
   // for an empty class or when an instance is there.
   void init(const strxxx& name);

@@ -79,17 +79,19 @@ class Subwindows : public fieldsfx {
       }
     });
   }
-  // Gives field kSub's record a place of height by width at (10, 10).
-  void placesub(int32_t height, int32_t width) {
-    classholder c(fmtref{host.get(), win});
-    crbtype* r = convrec::definitionrow(c->getfldcrb(kSub, 0), kSub, convrec::objectdef(), convrec::kObjColumns);
+  // Gives field n of class cls (field kSub of the window class) a place
+  // of height by width at (10, 10).
+  void placesub(int32_t height, int32_t width, short n = kSub, int32_t cls = 0) {
+    if (cls == 0) cls = win;
+    classholder c(fmtref{host.get(), cls});
+    crbtype* r = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
     ASSERT_NE(r, nullptr);
     r->setlong(convrec::kObjTop, 10);
     r->setlong(convrec::kObjLeft, 10);
     r->setlong(convrec::kObjHeight, height);
     r->setlong(convrec::kObjWidth, width);
     c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(win, nullptr), 0);
+    ASSERT_EQ(host->save(cls, nullptr), 0);
   }
   tqfSubwindow* subof(tqfWndopen* w) { return dynamic_cast<tqfSubwindow*>(w ? w->fldfromnum(kSub) : nullptr); }
   std::string att(const std::string& path) { return run("set s to $root.$windows.w1.$objs.sub." + path).s; }
@@ -341,6 +343,28 @@ TEST_F(Subwindows, ATransparentSubwindowHasNoBorderOrScrollBarsAtRunTime) {
     EXPECT_EQ(sub->hasscroll(1), !transparent);
     run("close window w1");
   }
+}
+
+// Made invisible or disabled by a method, a subwindow hides or disables
+// its window and its fields follow; made visible again they show.
+TEST_F(Subwindows, ASubwindowsVisibilityReachesItsFields) {
+  addsub("\"Inner\"");
+  placesub(50, 60);
+  placesub(20, 30, 1, inner);
+  tqfSubwindow* sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_TRUE(sub->haswindow() && shows != nullptr && shows->haswindow());
+  EXPECT_TRUE(WNDisWindowVisible(shows->frameHwnd()));
+  run("do $root.$windows.w1.$objs.sub.$visible.$assign(kFalse)");
+  EXPECT_FALSE(WNDisWindowVisible(sub->frameHwnd()));
+  EXPECT_FALSE(WNDisWindowVisible(shows->frameHwnd()));
+  run("do $root.$windows.w1.$objs.sub.$visible.$assign(kTrue)");
+  EXPECT_TRUE(WNDisWindowVisible(sub->frameHwnd()));
+  EXPECT_TRUE(WNDisWindowVisible(shows->frameHwnd()));
+  run("do $root.$windows.w1.$objs.sub.$enabled.$assign(kFalse)");
+  EXPECT_TRUE(sub->isReadOnly());
+  EXPECT_TRUE(shows->isReadOnly());
 }
 
 // A transparent subwindow passes a click to the field it sits in, the
