@@ -73,6 +73,10 @@ constexpr short kAttDataName = 443, kAttParms = 444, kAttParms2 = 579;
 constexpr short kAttTransparent = 536, kAttClass = 539;
 constexpr short kAttKeepInstances = 1042, kAttKeepSize = 1087, kAttInstance = 1094;
 constexpr short kAttHScroll = 409, kAttVScroll = 410;
+// The text settings its fields that follow its text take from it too.
+constexpr short kAttFont = 465, kAttFontSize = 466, kAttTextStyle = 467, kAttTextColour = 721;
+// A field's state (byte 1): it follows the text of the subwindow it is in.
+constexpr uchar kState1SubwindowText = 0x04;
 // What a transparent subwindow cannot take: scroll bars, border, colours
 // and pattern.
 constexpr short kOpaqueOnly[] = {409, 410, 498, 499, 494, 416, 417, 464, 469, 720};
@@ -722,6 +726,21 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
           }))
         return true;
       break;
+    case kAttFont:
+    case kAttFontSize:
+    case kAttTextStyle:
+    case kAttTextColour: {
+      if (operation != kOpAssign) break;
+      // Assigned, the fields that follow its text are given it as well.
+      if (!tqfWrfmt::udAttrib(item, attribute, operation, subItem, params, result) || result.getlong() == 0)
+        return true;
+      for (tqfld* c = firstchild(); c != nullptr; c = c->nextsibling()) {
+        if ((c->state(1) & kState1SubwindowText) == 0) continue;
+        fldval done;
+        c->udAttrib(item, attribute, operation, subItem, params, done);
+      }
+      return true;
+    }
     case kAttKeepSize:
       if (flagattrib(operation, mKeepSize, given, v, result, [&](bool on) { mKeepSize = on; })) return true;
       break;

@@ -519,6 +519,14 @@ TEST_F(Subwindows, AFieldTakesTheSubwindowsTextSettingsWhenItsRecordSaysSo) {
   EXPECT_EQ(shows->textspec().style, kBoldItalic);
   EXPECT_EQ(shows->textspec().colour, kTextColour);
   EXPECT_NE(own->textspec().style, kBoldItalic);
+  // Given a text setting, the subwindow hands it to the field that
+  // follows its text, not to the other.
+  constexpr uint32_t kOtherColour = 0x00654321;
+  const uint32_t owncolour = own->textspec().colour;
+  EXPECT_EQ(att("$textcolor.$assign(" + std::to_string(kOtherColour) + ")"), "1");
+  EXPECT_EQ(sub->textspec().colour, kOtherColour);
+  EXPECT_EQ(shows->textspec().colour, kOtherColour);
+  EXPECT_EQ(own->textspec().colour, owncolour);
   run("close window w1");
 }
 
