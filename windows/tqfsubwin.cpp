@@ -20,6 +20,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/fldscale.h"
 #include "fields/tqfpush.h"
 #include "library/appfile.h"
@@ -54,12 +55,16 @@ constexpr short kClassCalcKind = 0;
 constexpr short kParmsCalcKind = 9;
 // The window class type the class calculation names.
 constexpr short kWindowClassType = 2;
+// The creation flag of a field made in design mode.
+constexpr uchar kCreateDesign = 0x01;
 // Lookup answers of the class calculation.
 constexpr int16_t kFound = 0, kNoClass = 1;
 // The border a subwindow's field takes (none when transparent at run
 // time), and the room a border takes across the field.
 constexpr int32_t kBorderNone = 0, kBorderPlain = 1;
 constexpr int32_t kBorderInset = 2;
+// The window long that holds a window's component position code.
+constexpr long kLongComponent = -21;
 
 // Notation attributes.
 constexpr short kAttName = 1;
@@ -68,6 +73,10 @@ constexpr short kAttDataName = 443, kAttParms = 444, kAttParms2 = 579;
 constexpr short kAttTransparent = 536, kAttClass = 539;
 constexpr short kAttKeepInstances = 1042, kAttKeepSize = 1087, kAttInstance = 1094;
 constexpr short kAttHScroll = 409, kAttVScroll = 410;
+// The text settings its fields that follow its text take from it too.
+constexpr short kAttFont = 465, kAttFontSize = 466, kAttTextStyle = 467, kAttTextColour = 721;
+// A field's state (byte 1): it follows the text of the subwindow it is in.
+constexpr uchar kState1SubwindowText = 0x04;
 // What a transparent subwindow cannot take: scroll bars, border, colours
 // and pattern.
 constexpr short kOpaqueOnly[] = {409, 410, 498, 499, 494, 416, 417, 464, 469, 720};
@@ -172,9 +181,10 @@ int16_t tqfSubwindow::makefld(const fmtref& owner, crbtype* record, FLDcreateStr
                               tqfld*& out) {
   out = nullptr;
   auto* sub = new tqfSubwindow(nullptr, fmtref{}, static_cast<uint32_t>(record->getlong(kObjFlags2)));
+  // A transparent subwindow has no scroll bars.
   const auto flags = static_cast<uint32_t>(record->getlong(kObjFlags));
-  sub->mHScroll = (flags & kFlagHScroll) != 0;
-  sub->mVScroll = (flags & kFlagVScroll) != 0;
+  sub->mHScroll = !sub->mTransparent && (flags & kFlagHScroll) != 0;
+  sub->mVScroll = !sub->mTransparent && (flags & kFlagVScroll) != 0;
   fldval* calc = nullptr;
   record->getfvalp(kObjClassCalc, calc, 0);
   if (calc != nullptr) sub->setclasscalc(*calc, loc);
@@ -183,7 +193,11 @@ int16_t tqfSubwindow::makefld(const fmtref& owner, crbtype* record, FLDcreateStr
   if (calc != nullptr) sub->setparms(*calc, loc);
   fmtref cls;
   const int16_t found = sub->getClass(cls);
-  int16_t err = found == kFound ? 0 : kErrNoClass;
+  // In the class editor a subwindow whose class is not there is made
+  // empty, to be given one.
+  const bool designing = (create.flags & kCreateDesign) != 0 ||
+                         (create.parent != nullptr && (create.parent->state(2) & kState2Design) != 0);
+  int16_t err = found == kFound || designing ? 0 : kErrNoClass;
   if (err == 0 && cls.app == owner.app && cls.cls == owner.cls) err = kErrOwnClass;
   if (err != 0) {
     delete sub;
@@ -246,7 +260,20 @@ void tqfSubwindow::setFlags() {
 
 appinst* tqfSubwindow::getwinst() const { return mInst; }
 
+void tqfSubwindow::recordApplied() {
+  // Whatever border its record keeps, a transparent subwindow shows none
+  // outside design mode, and a plain one in design.
+  if (mTransparent) setstyleborder(design(this) ? kBorderPlain : kBorderNone);
+}
+
 void tqfSubwindow::udSetData(uchar redraw) { setdata(redraw); }
+
+void tqfSubwindow::udVisChanged() {
+  if (design(this)) return;
+  setReadOnly(udReadOnly());
+  if (haswindow()) setVisible(!udInvisible());
+  for (tqfld* c = firstchild(); c != nullptr; c = c->nextsibling()) c->udVisChanged();
+}
 
 void tqfSubwindow::instancegone(const subwininst* inst) {
   if (mInst == inst) mInst = nullptr;
@@ -406,8 +433,24 @@ bool tqfSubwindow::classextent(bool resolution, int32_t& width, int32_t& height)
 void tqfSubwindow::setSizeFromClass(uchar redraw) {
   int32_t width = 0, height = 0;
   if (!classextent(false, width, height)) return;
-  setbounds(top(), left(), height, width);
-  if (redraw) inval(nullptr);
+  if (!haswindow()) {
+    setbounds(top(), left(), height, width);
+    if (redraw) inval(nullptr);
+    return;
+  }
+  // A subwindow placed as a window component keeps the size it has there.
+  const auto component = static_cast<uint32_t>(WNDgetWindowLong(frameHwnd(), kLongComponent));
+  if (component != 0 && component != kCompOrdinary) return;
+  // The window takes the size at its top left corner; the field keeps
+  // that size as the records of its window's class hold it.
+  qrect r;
+  getHwndRect(&r);
+  WNDmoveWindow(frameHwnd(), r.left, r.top, width, height, redraw);
+  qrect size{0, 0, height - 1, width - 1};
+  const auto* outer = dynamic_cast<const tqfWrfmt*>(parent() ? parent()->getWrfmtField() : nullptr);
+  FLDscaleToDesign(outer ? outer->getfref().app : nullptr, size, design(this));
+  setbounds(top(), left(), size.bottom - size.top + 1, size.right - size.left + 1);
+  if (isdesignselected()) flddesignsvc().resetknobs(getWField(), false);
 }
 
 subwindowstyle tqfSubwindow::enclosingstyle() const {
@@ -683,6 +726,21 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
           }))
         return true;
       break;
+    case kAttFont:
+    case kAttFontSize:
+    case kAttTextStyle:
+    case kAttTextColour: {
+      if (operation != kOpAssign) break;
+      // Assigned, the fields that follow its text are given it as well.
+      if (!tqfWrfmt::udAttrib(item, attribute, operation, subItem, params, result) || result.getlong() == 0)
+        return true;
+      for (tqfld* c = firstchild(); c != nullptr; c = c->nextsibling()) {
+        if ((c->state(1) & kState1SubwindowText) == 0) continue;
+        fldval done;
+        c->udAttrib(item, attribute, operation, subItem, params, done);
+      }
+      return true;
+    }
     case kAttKeepSize:
       if (flagattrib(operation, mKeepSize, given, v, result, [&](bool on) { mKeepSize = on; })) return true;
       break;

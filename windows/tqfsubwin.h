@@ -83,6 +83,9 @@ class tqfSubwindow : public tqfWrfmt {
   bool isContainer() const override { return true; }
   // Its fields show their data.
   void udSetData(uchar redraw) override;
+  // Outside design it is shown and enabled as it and the fields it is in
+  // say, and its fields follow.
+  void udVisChanged() override;
   // Makes the instance of the class, named name, and its fields; nothing
   // for an empty class or when an instance is there.
   void init(const strxxx& name);
@@ -150,6 +153,8 @@ class tqfSubwindow : public tqfWrfmt {
   void udSaveChildren(int32_t, FLDrecordStore&) override {}
   // Field 0 of a subwindow never becomes current: its fields do.
   void setFlags() override;
+  // A transparent subwindow's border: none at run time, plain in design.
+  void recordApplied() override;
   // A transparent subwindow (outside design mode) passes its mouse
   // messages to the field it sits in, the point mapped to that field's
   // window, and lets drops through to it: no drop goes on the subwindow,

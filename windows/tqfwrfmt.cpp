@@ -302,6 +302,35 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
   return in;
 }
 
+namespace {
+
+// A record whose height is below 0 as a 16-bit number gives the field's
+// height in lines of its font.
+bool heightinlines(int64_t height) { return height < 0 && height >= INT16_MIN; }
+
+// A field whose record gives its height in lines is made that many lines
+// of the font it took from its record tall, and taller by the room its
+// border takes above and below; its top, width and the growth its
+// floating edges gave it stay. It keeps that height as its place's.
+void sizetolines(tqfld* f, crbtype* record, tqappfile* lib, bool design, int32_t grown) {
+  qrect r;
+  tqfld::getFormatRect(f, record, &r);
+  WNDborderStruct border;
+  WNDgetBorderSpec(f->frameHwnd(), &border);
+  qrect outer = r;
+  doInsetBorderRect(f->frameHwnd(), &outer, &border, 1);
+  r.bottom += (r.top - outer.top) + (outer.bottom - r.bottom);
+  const int32_t height = r.bottom - r.top + 1;
+  FLDscaleToScreen(lib, r, design);
+  qrect now;
+  f->getHwndRect(&now);
+  WNDsetWindowPos(f->frameHwnd(), nullptr, 0, 0, now.right - now.left + 1, r.bottom - r.top + 1 + grown,
+                  kSWPnoMove | kSWPnoZOrder);
+  f->setbounds(f->top(), f->left(), height, f->width());
+}
+
+}  // namespace
+
 tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, tqfld* parent, tqfld* after,
                           const strxxx& name, const locptype& loc, int32_t inherited) {
   // The field's creation record: its numbers, its container, and in a
@@ -353,9 +382,19 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   // then moves into the container's, keeping that place).
   // A place a stored record gives that no window can have (a damaged or
   // foreign class) leaves the field without one.
+  // A height in lines makes the window a line of the field's first font
+  // tall; it takes its height once the field has its record's font.
+  bool inlines = false;
+  int32_t grown = 0;
   if (record != nullptr && haswindow()) {
     const int64_t top = record->getlong(convrec::kObjTop), left = record->getlong(convrec::kObjLeft);
-    const int64_t height = record->getlong(convrec::kObjHeight), width = record->getlong(convrec::kObjWidth);
+    int64_t height = record->getlong(convrec::kObjHeight);
+    const int64_t width = record->getlong(convrec::kObjWidth);
+    if (heightinlines(height)) {
+      qrect line;
+      inlines = tqfld::getFormatRect(f, record, &line) == 1;
+      if (inlines) height = line.bottom - line.top + 1;
+    }
     qrect r{};
     const bool fits = height > 0 && width > 0 && tqwnd::fitscoord(top) && tqwnd::fitscoord(left) &&
                       tqwnd::fitscoord(top + height - 1) && tqwnd::fitscoord(left + width - 1);
@@ -369,6 +408,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
       create.parentwnd = hwnd();
       create.rect = r;
       create.offsetrect(create.rect, tqfld::floatOfRecord(record));
+      grown = (create.rect.bottom - create.rect.top) - (r.bottom - r.top);
       f->setup(&create);
       if (parent != this) f->moveWindowIntoParent();
     }
@@ -402,6 +442,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   if (record && f->kind() != tqfld::kPushButtonKind && dynamic_cast<tqfSubwindow*>(f) == nullptr &&
       dynamic_cast<tqfBobj*>(f) == nullptr)
     f->takeRecordBorder();
+  if (inlines && f->haswindow()) sizetolines(f, record, from.app, (state(2) & kState2Design) != 0, grown);
   if (failed != 0) tqfEdit::makeerrorfld(static_cast<tqfEdit*>(f), loc, failed);
   // The field style the record names takes over the properties it sets.
   if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), from.app, from.app);

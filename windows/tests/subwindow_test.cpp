@@ -79,6 +79,20 @@ class Subwindows : public fieldsfx {
       }
     });
   }
+  // Gives field n of class cls (field kSub of the window class) a place
+  // of height by width at (10, 10).
+  void placesub(int32_t height, int32_t width, short n = kSub, int32_t cls = 0) {
+    if (cls == 0) cls = win;
+    classholder c(fmtref{host.get(), cls});
+    crbtype* r = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    r->setlong(convrec::kObjTop, 10);
+    r->setlong(convrec::kObjLeft, 10);
+    r->setlong(convrec::kObjHeight, height);
+    r->setlong(convrec::kObjWidth, width);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+  }
   tqfSubwindow* subof(tqfWndopen* w) { return dynamic_cast<tqfSubwindow*>(w ? w->fldfromnum(kSub) : nullptr); }
   std::string att(const std::string& path) { return run("set s to $root.$windows.w1.$objs.sub." + path).s; }
   int32_t inner = 0, other = 0;
@@ -165,6 +179,24 @@ TEST_F(Subwindows, AClassThatCannotBeShownLeavesAFieldShowingItsError) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(tqfSubwindow::makefld(fmtref{host.get(), win}, record, create, classloc(host.get(), win), made),
             tqfSubwindow::kErrOwnClass);
+  // In design the class showing itself is refused still, and a class that
+  // is not there leaves an empty subwindow to be given one.
+  constexpr uchar kDesign = 0x01;
+  create.flags = kDesign;
+  EXPECT_EQ(tqfSubwindow::makefld(fmtref{host.get(), win}, record, create, classloc(host.get(), win), made),
+            tqfSubwindow::kErrOwnClass);
+  addsub("\"Nothing\"");
+  classholder missing(fmtref{host.get(), win});
+  record = convrec::definitionrow(missing->getfldcrb(kSub, 0), kSub, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(tqfSubwindow::makefld(fmtref{host.get(), win}, record, create, classloc(host.get(), win), made), 0);
+  std::unique_ptr<tqfld> empty(made);
+  auto* sub = dynamic_cast<tqfSubwindow*>(made);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_FALSE(fmtref::isvalid(sub->getfref()));
+  str255 text;
+  sub->getclasstext(text);
+  EXPECT_EQ(std::string(text.view()), "\"Nothing\"");
 }
 
 // A subwindow field without a name goes by its field number (its ident)
@@ -288,6 +320,54 @@ TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
   EXPECT_EQ(log(), "DoDi") << "the newest kept first";
 }
 
+// A transparent subwindow shows neither the border nor the scroll bars
+// its record keeps; an opaque one shows both.
+TEST_F(Subwindows, ATransparentSubwindowHasNoBorderOrScrollBarsAtRunTime) {
+  constexpr short kFlagsColumn = 12, kBorderColumn = 42;
+  constexpr uint32_t kBothScrollBars = (1u << 13) | (1u << 14);
+  constexpr int32_t kPlain = 1;
+  for (const bool transparent : {true, false}) {
+    SCOPED_TRACE(transparent);
+    addsub("\"Inner\"", transparent ? kTransparent : 0);
+    classholder c(fmtref{host.get(), win});
+    crbtype* r = convrec::definitionrow(c->getfldcrb(kSub, 0), kSub, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    r->setlong(kFlagsColumn, static_cast<int32_t>(kBothScrollBars));
+    r->setlong(kBorderColumn, kPlain);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+    tqfWndopen* w = open("w1");
+    tqfSubwindow* sub = subof(w);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->styleborder(), transparent ? 0 : kPlain);
+    EXPECT_EQ(sub->hasscroll(0), !transparent);
+    EXPECT_EQ(sub->hasscroll(1), !transparent);
+    run("close window w1");
+  }
+}
+
+// Made invisible or disabled by a method, a subwindow hides or disables
+// its window and its fields follow; made visible again they show.
+TEST_F(Subwindows, ASubwindowsVisibilityReachesItsFields) {
+  addsub("\"Inner\"");
+  placesub(50, 60);
+  placesub(20, 30, 1, inner);
+  tqfSubwindow* sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_TRUE(sub->haswindow() && shows != nullptr && shows->haswindow());
+  EXPECT_TRUE(WNDisWindowVisible(shows->frameHwnd()));
+  run("do $root.$windows.w1.$objs.sub.$visible.$assign(kFalse)");
+  EXPECT_FALSE(WNDisWindowVisible(sub->frameHwnd()));
+  EXPECT_FALSE(WNDisWindowVisible(shows->frameHwnd()));
+  run("do $root.$windows.w1.$objs.sub.$visible.$assign(kTrue)");
+  EXPECT_TRUE(WNDisWindowVisible(sub->frameHwnd()));
+  EXPECT_TRUE(WNDisWindowVisible(shows->frameHwnd()));
+  run("do $root.$windows.w1.$objs.sub.$enabled.$assign(kFalse)");
+  EXPECT_TRUE(sub->isReadOnly());
+  EXPECT_TRUE(shows->isReadOnly());
+}
+
 // A transparent subwindow passes a click to the field it sits in, the
 // point moved into that field's place, and lets drops through; an opaque
 // one keeps both.
@@ -341,6 +421,7 @@ TEST_F(Subwindows, AClassChangeTakesTheClassSizeUnlessTheSizeIsKept) {
   for (const bool keep : {false, true}) {
     SCOPED_TRACE(keep);
     addsub("\"Inner\"", keep ? kKeepSize : 0);
+    placesub(50, 60);
     tqfSubwindow* sub = subof(open("w1"));
     ASSERT_NE(sub, nullptr);
     const int32_t height = sub->height(), width = sub->width();
@@ -353,6 +434,13 @@ TEST_F(Subwindows, AClassChangeTakesTheClassSizeUnlessTheSizeIsKept) {
       EXPECT_EQ(sub->height(), 120 + border + 1);
       EXPECT_EQ(sub->width(), 200 + border + 1);
     }
+    // Its window stands at that size, and so it answers.
+    ASSERT_TRUE(sub->haswindow());
+    qrect r;
+    sub->getHwndRect(&r);
+    EXPECT_EQ(r.bottom - r.top + 1, sub->height());
+    EXPECT_EQ(r.right - r.left + 1, sub->width());
+    EXPECT_EQ(att("$height"), std::to_string(sub->height()));
     run("close window w1");
   }
 }
@@ -367,12 +455,21 @@ TEST_F(Subwindows, AClassChangeTakesTheClassSizeScaledForTheScreen) {
   }
   scaleByTwoAndFour();
   addsub("\"Inner\"");
+  placesub(50, 60);
   tqfSubwindow* sub = subof(open("w1"));
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(att("$classname.$assign('Other')"), "1");
   const int32_t border = sub->styleborder() == 0 ? 0 : 2;
-  EXPECT_EQ(sub->height(), 480 + border + 1);
-  EXPECT_EQ(sub->width(), 400 + border + 1);
+  qrect r;
+  ASSERT_TRUE(sub->haswindow());
+  sub->getHwndRect(&r);
+  EXPECT_EQ(r.bottom - r.top + 1, 480 + border + 1);
+  EXPECT_EQ(r.right - r.left + 1, 400 + border + 1);
+  // It keeps and answers that size as its window's class holds it: the
+  // sides divided by the factors.
+  EXPECT_EQ(sub->height(), (480 + border) / 4 + 1);
+  EXPECT_EQ(sub->width(), (400 + border) / 2 + 1);
+  EXPECT_EQ(att("$height"), std::to_string(sub->height()));
 }
 
 // Closing the instance a subwindow shows, or the subwindow's window,
@@ -423,6 +520,14 @@ TEST_F(Subwindows, AFieldTakesTheSubwindowsTextSettingsWhenItsRecordSaysSo) {
   EXPECT_EQ(shows->textspec().style, kBoldItalic);
   EXPECT_EQ(shows->textspec().colour, kTextColour);
   EXPECT_NE(own->textspec().style, kBoldItalic);
+  // Given a text setting, the subwindow hands it to the field that
+  // follows its text, not to the other.
+  constexpr uint32_t kOtherColour = 0x00654321;
+  const uint32_t owncolour = own->textspec().colour;
+  EXPECT_EQ(att("$textcolor.$assign(" + std::to_string(kOtherColour) + ")"), "1");
+  EXPECT_EQ(sub->textspec().colour, kOtherColour);
+  EXPECT_EQ(shows->textspec().colour, kOtherColour);
+  EXPECT_EQ(own->textspec().colour, owncolour);
   run("close window w1");
 }
 

@@ -22,6 +22,7 @@
 #include "windows/tqfwrfmt.h"
 #include "windows/wrrecords.h"
 #include "platform/hwnd.h"
+#include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/oswindow.h"
 #include "platform/pixmap.h"
@@ -894,6 +895,51 @@ TEST_F(ContainedObjects, AFieldTakesItsRecordsBorder) {
   EXPECT_GT(client.top, frame.top) << "the border takes room inside the field's window";
   wndevents::updateWindows();
   EXPECT_EQ(pixel(w->getwnd()->window()->backbuffer(), 50, 100), kGreen) << "the border drawn";
+}
+
+// A record that gives its height in lines, as a converted library keeps
+// it (-3), makes a field with a window, alone or in a container: inside
+// its border it is three lines of the font its record names, its border's
+// room is added, it stands at its record's top, and it answers that
+// height.
+TEST_F(ContainedObjects, AFieldWhoseHeightIsInLinesIsThatManyLinesOfItsFont) {
+  constexpr int32_t kThreeLines = -3, kTop = 100, kBigFont = 24;
+  constexpr short kPlain = 1, kThickLine = 2;
+  const auto lines = [&](crbtype* r) {
+    r->setlong(convrec::kObjHeight, kThreeLines);
+    r->setlong(convrec::kObjFont, tqfld::fontword(host.get(), qfnt{kBigFont, 0}, 0));
+    r->setlong(convrec::kObj3DKind, kPlain);
+    r->setlong(19, kThickLine);
+  };
+  constexpr short kAlone = 7;
+  addfield(kAlone, "alone", nullptr, 0, 0, 0, 0, 0, [&](crbtype* r) {
+    place(r, kTop, 20, 0, 60);
+    lines(r);
+  });
+  addfield(kWithin, "inner", nullptr, kPanel, 0, 0, 0, 0, [&](crbtype* r) {
+    place(r, 40, 80, 0, 35);
+    lines(r);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (const auto& [number, item] : {std::pair{kAlone, std::string("alone")}, {kWithin, std::string("panel.$objs.inner")}}) {
+    SCOPED_TRACE(item);
+    tqfld* f = w->fldfromnum(number);
+    ASSERT_TRUE(f != nullptr && f->haswindow());
+    EXPECT_EQ(f->textspec().font.size, kBigFont);
+    qrect client, frame;
+    f->getHwndClientRect(&client);
+    f->getHwndRect(&frame);
+    const qfnt font = f->textspec().font;
+    EXPECT_EQ(client.bottom - client.top + 1, 3 * GDIfontHeight(&font));
+    EXPECT_GT(client.top, frame.top) << "the border's room added";
+    const int32_t height = frame.bottom - frame.top + 1;
+    EXPECT_EQ(run("set s to $root.$windows.w1.$objs." + item + ".$height").s, std::to_string(height));
+    EXPECT_EQ(f->height(), height);
+  }
+  qrect frame;
+  w->fldfromnum(kAlone)->getHwndRect(&frame);
+  EXPECT_EQ(frame.top, kTop);
 }
 
 // In the class editor an object inside the panel is a field of its own
