@@ -663,6 +663,24 @@ TEST_F(WindowCommands, RedrawingAVariablesListFieldsShowsOnlyItsFields) {
   EXPECT_EQ(errof("do $root.$windows.w1.$two()"), 8125);
 }
 
+// 220 shows anew every field of the top window instance (the method's
+// own), and with option 1 those of every window instance.
+TEST_F(WindowCommands, RedrawingTheWindowsShowsTheTopOneOrAll) {
+  method(win, 0, "$top", "set v to 5\nredraw windows");
+  method(win, 0, "$all", "set v to 6\nredraw windows (all fields)");
+  tqfWndopen* w1 = open("w1");
+  tqfWndopen* w2 = open("w2");
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(w2, nullptr);
+  const std::string before = shows(w1, kFa);
+  run("do $root.$windows.w1.$top()");
+  EXPECT_EQ(shows(w1, kFa), "5");
+  EXPECT_EQ(shows(w2, kFa), before) << "a window other than the method's";
+  run("do $root.$windows.w1.$all()");
+  EXPECT_EQ(shows(w1, kFa), "6");
+  EXPECT_EQ(shows(w2, kFa), "6");
+}
+
 // 223 shows anew the list fields of the current list (option 2: of every
 // list), and after each the fields that show its current line; option 3
 // redraws the list fields alone.
