@@ -122,6 +122,32 @@ TEST_F(WindowCommands, CloseTopClosesTheFrontInstance) {
   EXPECT_NE(window("back"), nullptr);
 }
 
+// A command that closes windows draws what the others wait to draw before
+// the method goes on: the windows left have no update pending.
+TEST_F(WindowCommands, ClosingWindowsDrawsTheWindowsLeftAtOnce) {
+  const struct {
+    const char* command;
+    int left;
+  } cases[] = {
+      {"close window b", 1},
+      {"close top window", 1},
+      {"close other windows", 1},
+      {"undoable block\nopen window Win/c\nend undoable block", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    run("open window Win/a\nopen window Win/b");
+    for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) WNDinvalidateRect(w->hwnd(), nullptr);
+    run(c.command);
+    tqwnd::checkwclosed();
+    int pending = 0;
+    for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) pending += w->getwnd()->window()->updatepending();
+    EXPECT_EQ(count(), c.left);
+    EXPECT_EQ(pending, 0);
+    run("close all windows");
+  }
+}
+
 // The top window prints to the current destination as one picture; the
 // flag says whether it printed, false without a window to print or with a
 // destination that is not there.
