@@ -717,7 +717,8 @@ SQC_HANDLER(sqcWindowCommand) {
     case kSqcRedrawListFields:
       return redrawlistfields(line, loc);
     default:
-      return kErrCmdUnavailable;
+      // A number the group does not serve does nothing.
+      return 0;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "app/menuref.h"
 #include "core/iface/rtsvc.h"
 #include "engine/edvars.h"
+#include "engine/method/dispatch.h"
 #include "engine/method/linerefs.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
@@ -431,6 +432,16 @@ TEST_F(WindowCommands, TheTitleIsTheCalculationsValue) {
 TEST_F(WindowCommands, ARangeCommandWithoutAWindowIsAnError) {
   EXPECT_EQ(errof("hide field range 1 to 2"), 8128);
   EXPECT_EQ(errof("show field data 1"), 8133);
+}
+
+// The window group, given a command number it does not serve, does
+// nothing and stops nothing.
+TEST_F(WindowCommands, ACommandTheWindowGroupDoesNotServeDoesNothing) {
+  const sqchandler group = sqchandlerof(kSqcCloseAllWindows);
+  run("open window Win/a");
+  sqctype1 other(kSqcWaitForEntry);
+  EXPECT_EQ(group(other, locptype{}, mainStack), 0);
+  EXPECT_EQ(count(), 1);
 }
 
 TEST_F(WindowCommands, TheWindowsEventMethodTakesItsEvents) {
