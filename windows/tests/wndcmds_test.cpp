@@ -300,6 +300,43 @@ TEST_F(WindowCommands, DeletingTheSelectedRecords) {
 // Setting a window's toolbar options shows them on its toolbar at once:
 // the first alone keeps the other two, the whole set gives all three, or
 // the bar's defaults.
+// A toolbar made for a window shows the options its code gives (bits 7,
+// 6 and 5; the third only at the top and bottom), or its defaults with
+// bit 8.
+TEST_F(WindowCommands, ANewToolbarShowsTheOptionsOfItsCode) {
+  constexpr int32_t kAll = 0xE0, kSecond = 0x40, kDefaults = 0x100;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  std::string defaults;
+  {
+    auto* bar = dynamic_cast<tqfToolbar*>(w->setWndToolbar(tqfToolbar::kTop, 1));
+    ASSERT_NE(bar, nullptr);
+    uchar first = 0, second = 0, third = 0;
+    bar->getDefaultOptions(first, second, third);
+    defaults = std::to_string(first) + std::to_string(second) + std::to_string(third);
+    w->setWndToolbar(tqfToolbar::kTop, 0);
+  }
+  ASSERT_NE(defaults, "010") << "the defaults must differ from a case to be seen";
+  const struct {
+    int32_t code;
+    std::string shown;
+  } cases[] = {
+      {tqfToolbar::kTop | kAll, "111"},
+      {tqfToolbar::kBottom | kSecond, "010"},
+      {tqfToolbar::kLeft | kAll, "110"},
+      {tqfToolbar::kTop | kSecond | kDefaults, defaults},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto* bar = dynamic_cast<tqfToolbar*>(w->setWndToolbar(c.code, 1));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(std::to_string(bar->option(0)) + std::to_string(bar->option(1)) + std::to_string(bar->option(2)),
+              c.shown);
+    EXPECT_EQ(w->setWndToolbar(c.code, 0), nullptr);
+    EXPECT_EQ(w->gettoolbarfield(), nullptr);
+  }
+}
+
 TEST_F(WindowCommands, AWindowsToolbarShowsTheOptionsSet) {
   constexpr short kFirstOption = 212, kOptions = 1095, kAssign = 9;
   constexpr int32_t kSecondBit = 0x40, kThirdBit = 0x20, kDefaultsBit = 0x100;
