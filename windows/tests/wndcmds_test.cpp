@@ -18,7 +18,10 @@
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "print/prioutput.h"
+#include "fields/fldscale.h"
 #include "fields/tqftoolbar.h"
+#include "platform/gdihelpers.h"
+#include "platform/screen.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wrfmtobjs.h"
 #include "windows/wrorder.h"
@@ -196,6 +199,78 @@ TEST_F(WindowCommands, AWindowsScrollBarsAreAFieldsButAFloatingWindowHasNone) {
   v = run("set " + at + "$vscroll to kTrue\n" + read);
   EXPECT_EQ(v.s, "");
   run("close window w1");
+}
+
+// An open window's size is its content's, less what its scroll bar takes;
+// a size that leaves nothing is refused. A minimised window answers its
+// outer size and takes no size; a window with a drawer keeps its height.
+TEST_F(WindowCommands, AWindowsSizeIsItsContentLessItsScrollBar) {
+  constexpr int32_t kBar = 14;
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), tqwnd::kKindDocument, wrprops::kFlagHScroll));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const auto content = [&] {
+    qrect c;
+    w->getwnd()->getcrect(c);
+    return std::to_string(c.bottom - c.top) + "x" + std::to_string(c.right - c.left);
+  };
+  const std::string at = "$root.$windows.w1.";
+  const auto size = [&] { return run("set s to concat(" + at + "$height,'x'," + at + "$width)").s; };
+  const auto assign = [&](const char* a, int n) {
+    return run("set n to " + at + a + ".$assign(" + std::to_string(n) + ")").n;
+  };
+  EXPECT_EQ(assign("$height", 100), 1);
+  EXPECT_EQ(assign("$width", 200), 1);
+  EXPECT_EQ(content(), std::to_string(100 + kBar) + "x200") << "a horizontal bar alone";
+  EXPECT_EQ(size(), "100x200");
+  EXPECT_EQ(assign("$height", -kBar), 0);
+  EXPECT_EQ(assign("$width", 0), 0);
+  EXPECT_EQ(size(), "100x200");
+  // A drawer attached.
+  {
+    tqwnd drawer(nullptr, qrect{0, 0, 100, 50}, tqwnd::kKindDrawer, 0);
+    drawer.setSheetDrawerParent(w->getwnd());
+    EXPECT_EQ(assign("$height", 150), 0);
+    EXPECT_EQ(assign("$width", 250), 1);
+    drawer.setSheetDrawerParent(nullptr);
+  }
+  EXPECT_EQ(size(), "100x250");
+  // Minimised.
+  w->getwnd()->minimize(1);
+  qrect outer;
+  w->getwnd()->getwrect(outer);
+  EXPECT_EQ(size(), std::to_string(outer.bottom - outer.top) + "x" + std::to_string(outer.right - outer.left));
+  EXPECT_EQ(run("set n to " + at + "$height.$canassign()").n, 0);
+  EXPECT_EQ(assign("$height", 60), 1);
+  EXPECT_EQ(content(), std::to_string(100 + kBar) + "x250") << "nothing done";
+}
+
+// A library designed at another resolution places its windows in its
+// own units, scaled to the screen.
+TEST_F(WindowCommands, AWindowIsPlacedInItsLibrarysUnits) {
+  host->setdesigndpi(48);
+  const int16_t word = FLDresolutionWord(host.get());
+  ASSERT_NE(GDIscale(60, word), 60) << "the library must scale to be seen";
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  qrect S;
+  // The screen less the menu bar and the docked strips at its top and left.
+  GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
+  const std::string at = "$root.$windows.w1.";
+  EXPECT_EQ(run("set n to " + at + "$top.$assign(60)+" + at + "$left.$assign(30)").n, 2);
+  qrect r;
+  w->getwnd()->getwrect(r);
+  EXPECT_EQ(r.top - S.top, GDIscale(60, word));
+  EXPECT_EQ(r.left - S.left, GDIscale(30, word));
+  EXPECT_EQ(run("set n to " + at + "$top").n, GDIscale(GDIscale(60, word), static_cast<int16_t>(-word)));
+  EXPECT_EQ(run("set n to " + at + "$height.$assign(100)").n, 1);
+  qrect c;
+  w->getwnd()->getcrect(c);
+  EXPECT_EQ(c.bottom - c.top, GDIscale(100, word));
 }
 
 // An open window answers the look and helps of any field, and its own
@@ -740,14 +815,14 @@ TEST_F(WindowCommands, RedrawingAVariablesListFieldsShowsOnlyItsFields) {
 // 220 shows anew every field of the top window instance (the method's
 // own), and with option 1 those of every window instance.
 TEST_F(WindowCommands, RedrawingTheWindowsShowsTheTopOneOrAll) {
-  method(win, 0, "$top", "set v to 5\nredraw windows");
+  method(win, 0, "$own", "set v to 5\nredraw windows");
   method(win, 0, "$all", "set v to 6\nredraw windows (all fields)");
   tqfWndopen* w1 = open("w1");
   tqfWndopen* w2 = open("w2");
   ASSERT_NE(w1, nullptr);
   ASSERT_NE(w2, nullptr);
   const std::string before = shows(w1, kFa);
-  run("do $root.$windows.w1.$top()");
+  run("do $root.$windows.w1.$own()");
   EXPECT_EQ(shows(w1, kFa), "5");
   EXPECT_EQ(shows(w2, kFa), before) << "a window other than the method's";
   run("do $root.$windows.w1.$all()");
