@@ -31,6 +31,7 @@
 #include "fields/fldsave.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftoolbar.h"
+#include "fields/wfldlistview.h"
 #include "platform/errors.h"
 #include "platform/gdihelpers.h"
 #include "platform/screen.h"
@@ -565,7 +566,10 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       {
         int32_t n = 0;
         if (!numberparm(item, vp, n)) return answer(result, false);
-        if ((n != 0) != menubarshown()) setWndMenuBar(n != 0 ? 1 : 0);
+        if ((n != 0) != menubarshown()) {
+          setWndMenuBar(n != 0 ? 1 : 0);
+          windowfieldlist().setMVdata(this, nullptr);
+        }
       }
       return answer(result, true);
     case kAttMenuBarStyle: {
@@ -589,7 +593,10 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
         fldval v;
         str255 names;
         if (item->getparmval(1, vp, v)) v.getchar(names, 0);
-        settoolbarclass(names);
+        if (names.compare(mToolbarClass) != 0) {
+          settoolbarclass(names);
+          windowfieldlist().setMVdata(this, nullptr);
+        }
       }
       return answer(result, true);
     case kAttToolbarFirstOption:
@@ -754,6 +761,7 @@ bool tqfWndopen::toolbarposattrib(tqitemref* item, short op, valpasstype& vp, fl
   if (!ok || n == kNoToolbarAssign) return answer(result, false);
   if (const int32_t now = toolbarposition()) setWndToolbar(now - 1, 0);
   if (n != 0) setWndToolbar((n - 1) | mToolbarOptions, 1);
+  windowfieldlist().setMVdata(this, nullptr);
   return answer(result, true);
 }
 

@@ -20,6 +20,7 @@
 #include "print/prioutput.h"
 #include "fields/fldscale.h"
 #include "fields/tqftoolbar.h"
+#include "fields/wfldlistview.h"
 #include "platform/gdihelpers.h"
 #include "platform/screen.h"
 #include "windows/tqiwndopen.h"
@@ -375,6 +376,45 @@ TEST_F(WindowCommands, DeletingTheSelectedRecords) {
 // Setting a window's toolbar options shows them on its toolbar at once:
 // the first alone keeps the other two, the whole set gives all three, or
 // the bar's defaults.
+// The class editor's field list hears when a window's bars or toolbar
+// class change, and only then.
+TEST_F(WindowCommands, TheFieldListHearsOfAWindowsBarsChanging) {
+  constexpr short kMenuBar = 811, kToolbarPos = 812, kToolbarClass = 813, kAssign = 9;
+  constexpr int32_t kDockTop = 450;
+  struct listening : windowfieldlistview {
+    void setMVdata(tqwfld* editor, tqfld* field) override { told.push_back({editor, field}); }
+    std::vector<std::pair<tqwfld*, tqfld*>> told;
+  } list;
+  windowfieldlistview* before = setwindowfieldlistview(&list);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  fldval on, top, tools;
+  on.setlong(1);
+  top.setconstant(kDockTop);
+  tools.setchar(str255("Tools", kCsetNative), 0);
+  const struct {
+    short attribute;
+    const fldval* value;
+    size_t told;
+  } cases[] = {
+      {kMenuBar, &on, 1},        {kMenuBar, &on, 0},         {kToolbarPos, &top, 1},
+      {kToolbarClass, &tools, 1}, {kToolbarClass, &tools, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    list.told.clear();
+    fldval result;
+    ASSERT_TRUE(attribute(w, c.attribute, kAssign, c.value, result));
+    EXPECT_EQ(result.getlong(), 1);
+    EXPECT_EQ(list.told.size(), c.told);
+    for (const auto& [editor, field] : list.told) {
+      EXPECT_EQ(editor, w);
+      EXPECT_EQ(field, nullptr) << "the window's own";
+    }
+  }
+  setwindowfieldlistview(before);
+}
+
 // A toolbar made for a window shows the options its code gives (bits 7,
 // 6 and 5; the third only at the top and bottom), or its defaults with
 // bit 8.
