@@ -63,6 +63,13 @@ class WindowCommands : public fieldsfx {
     for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) ++n;
     return n;
   }
+  // Opens the windows w1 and w2 of the class.
+  void opentwo(tqfWndopen*& w1, tqfWndopen*& w2) {
+    w1 = open("w1");
+    w2 = open("w2");
+    ASSERT_NE(w1, nullptr);
+    ASSERT_NE(w2, nullptr);
+  }
 };
 
 TEST_F(WindowCommands, OpenShowTestAndCloseByName) {
@@ -828,10 +835,8 @@ TEST_F(WindowCommands, RedrawingAVariablesListFieldsShowsOnlyItsFields) {
   method(win, 0, "$all", "set v to 8\nredraw lists v to v");
   method(win, 0, "$top", "redraw lists v to v (all fields)");
   method(win, 0, "$two", "redraw lists v to #S1");
-  tqfWndopen* w1 = open("w1");
-  tqfWndopen* w2 = open("w2");
-  ASSERT_NE(w1, nullptr);
-  ASSERT_NE(w2, nullptr);
+  tqfWndopen *w1 = nullptr, *w2 = nullptr;
+  ASSERT_NO_FATAL_FAILURE(opentwo(w1, w2));
   const std::string before = shows(w1, kFa);
   run("do $root.$windows.w1.$set()");
   ASSERT_EQ(shows(w1, kFa), before) << "setting the variable alone shows nothing";
@@ -855,19 +860,24 @@ TEST_F(WindowCommands, RedrawingAVariablesListFieldsShowsOnlyItsFields) {
 // 220 shows anew every field of the top window instance (the method's
 // own), and with option 1 those of every window instance.
 TEST_F(WindowCommands, RedrawingTheWindowsShowsTheTopOneOrAll) {
-  method(win, 0, "$own", "set v to 5\nredraw windows");
-  method(win, 0, "$all", "set v to 6\nredraw windows (all fields)");
-  tqfWndopen* w1 = open("w1");
-  tqfWndopen* w2 = open("w2");
-  ASSERT_NE(w1, nullptr);
-  ASSERT_NE(w2, nullptr);
-  const std::string before = shows(w1, kFa);
-  run("do $root.$windows.w1.$own()");
-  EXPECT_EQ(shows(w1, kFa), "5");
-  EXPECT_EQ(shows(w2, kFa), before) << "a window other than the method's";
-  run("do $root.$windows.w1.$all()");
-  EXPECT_EQ(shows(w1, kFa), "6");
-  EXPECT_EQ(shows(w2, kFa), "6");
+  tqfWndopen *w1 = nullptr, *w2 = nullptr;
+  ASSERT_NO_FATAL_FAILURE(opentwo(w1, w2));
+  const struct {
+    const char* command;
+    bool both;
+  } cases[] = {{"redraw windows", false}, {"redraw windows (all fields)", true}};
+  int value = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string before = shows(w2, kFa);
+    // A value no field showed before.
+    const std::string now = std::to_string(++value);
+    const std::string name = "$redraw" + now;
+    method(win, 0, name.c_str(), "set v to " + now + "\n" + c.command);
+    run("do $root.$windows.w1." + name + "()");
+    EXPECT_EQ(shows(w1, kFa), now) << "the method's own window";
+    EXPECT_EQ(shows(w2, kFa), c.both ? now : before);
+  }
 }
 
 // 223 shows anew the list fields of the current list (option 2: of every
