@@ -422,6 +422,41 @@ TEST_F(WindowCommands, TheFieldListHearsOfAWindowsBarsChanging) {
   setwindowfieldlistview(before);
 }
 
+// An open window answers by name what it answers by number: its bars,
+// their edges, sheets, its handles and its class data.
+TEST_F(WindowCommands, AWindowsBarsAndHandlesAnswerByName) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string at = "$root.$windows.w1.";
+  const vars set = run("set n to " + at + "$hasmenubar.$assign(kTrue)+" + at + "$toolbarpos.$assign(kDockTop)+" + at +
+                       "$toolbarclass.$assign('Tools')+" + at + "$usesheets.$assign(kTrue)+" + at +
+                       "$menubaredge.$assign(kBorderRaised)+" + at + "$baroptions.$assign(96)");
+  EXPECT_EQ(set.n, 6);
+  const struct {
+    const char* name;
+    short number;
+  } cases[] = {
+      {"$hasmenubar", 811},    {"$toolbarpos", 812},    {"$toolbarclass", 813},   {"$usesheets", 1092},
+      {"$menubaredge", 654},   {"$toolbaredge", 655},   {"$statusbaredge", 656},  {"$statusbarpos", 1100},
+      {"$baroption1", 212},    {"$baroptions", 1095},   {"$keepontop", 415},      {"$inheritedorder", 434},
+      {"$windowmenus", 899},   {"$hwnd", 906},          {"$framehwnd", 584},      {"$clienthwnd", 597},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fldval byNumber;
+    ASSERT_TRUE(attribute(w, c.number, 0, nullptr, byNumber));
+    str255 text;
+    byNumber.getchar(text, 0);
+    EXPECT_EQ(run(std::string("set s to ") + at + c.name).s, std::string(text.view()));
+  }
+  EXPECT_EQ(run("set s to concat(" + at + "$hasmenubar," + at + "$toolbarpos," + at + "$toolbarclass," + at +
+                "$menubaredge," + at + "$baroptions)")
+                .s,
+            "1kDockTopToolskBorderRaised96");
+  EXPECT_EQ(run("set n to isnull(" + at + "$classdata)").n, 0);
+  EXPECT_EQ(run("set n to isnull(" + at + "$nosuchattribute)").n, 1);
+}
+
 // A toolbar made for a window shows the options its code gives (bits 7,
 // 6 and 5; the third only at the top and bottom), or its defaults with
 // bit 8.
