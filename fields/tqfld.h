@@ -1196,6 +1196,8 @@ class tqfld : public WNDprocClass {
   // a field that takes them from elsewhere than its record.
   void setscrollstyle(uint32_t bits) { mWndStyle = (mWndStyle & ~kScrollStyleBits) | (bits & kScrollStyleBits); }
   static constexpr uint32_t kScrollStyleBits = 0x300000;
+  // Whether the field has its vertical (else its horizontal) scroll bar.
+  bool hasscrollbar(bool vertical) const { return (mWndStyle & (vertical ? 0x200000u : 0x100000u)) != 0; }
   // Set once the field was changed through the notation.
   bool ismodified() const { return (state(3) & kState3Modified) != 0; }
   void modified(uchar on);

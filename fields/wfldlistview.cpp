@@ -11,6 +11,7 @@ serviceslot<windowfieldlistview> gView;
 void windowfieldlistview::setUdName(tqwfld*, tqfld*) {}
 void windowfieldlistview::insUdName(tqwfld*, tqfld*) {}
 void windowfieldlistview::delUdName(tqwfld*, tqfld*) {}
+void windowfieldlistview::setMVdata(tqwfld*, tqfld*) {}
 
 windowfieldlistview* setwindowfieldlistview(windowfieldlistview* view) { return gView.set(view); }
 windowfieldlistview& windowfieldlist() { return gView.get(); }

@@ -38,6 +38,10 @@ void tqfWindowFieldList::load(tqwfld* editor) {
     if (at->state(3) & tqfld::kState3UserDefined) mLines.push_back(line{at, at->uniqueid()});
 }
 
+void tqfWindowFieldList::setMVdata(tqwfld* editor, tqfld*) {
+  if (shows(editor)) load(editor);
+}
+
 namespace {
 
 // Whether editor is a window's or a remote form's: the editors whose

@@ -37,6 +37,9 @@ class tqfWindowFieldList : public windowfieldlistview {
   void setUdName(tqwfld* editor, tqfld* field) override;
   void insUdName(tqwfld* editor, tqfld* field) override;
   void delUdName(tqwfld* editor, tqfld* field) override;
+  // What editor or one of its fields shows changed: the lines are read
+  // from the design again when the list shows editor.
+  void setMVdata(tqwfld* editor, tqfld* field) override;
 
   // A field of editor's design took another number and stands at its new
   // place in the design: its line, with the lines of the fields it holds,

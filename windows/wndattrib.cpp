@@ -24,13 +24,16 @@
 #include "engine/method/wnddims.h"
 #include "engine/notation/attnums.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldscale.h"
 #include "library/tqiappfmtmember.h"
 #include "platform/hwnd.h"
 #include "engine/notation/valpass.h"
 #include "fields/fldsave.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftoolbar.h"
+#include "fields/wfldlistview.h"
 #include "platform/errors.h"
+#include "platform/gdihelpers.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "library/appfmt.h"
@@ -405,52 +408,10 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       }
     case kAttTop:
     case kAttLeft:
+      return placeattrib(item, a, op, vp, result);
     case kAttHeight:
-    case kAttWidth: {
-      qrect r;
-      mWnd->getwrect(r);
-      qrect S;
-      GDIgetScreenRect(kPlaceScreen, &S);
-      // Worked in 64 bits: a number a method gives may be any 32-bit one.
-      const int64_t top = r.top, left = r.left, bottom = r.bottom, right = r.right;
-      if (op == kOpGet) {
-        // The window has no frame of its own here: its content fills it.
-        const int64_t n = a == kAttTop      ? top - S.top
-                          : a == kAttLeft   ? left - S.left
-                          : a == kAttHeight ? bottom - top
-                                            : right - left;
-        result.setlong(static_cast<int32_t>(n));
-        return true;
-      }
-      if (op == kOpCanAssign) return answer(result, true);
-      if (op != kOpAssign) return false;
-      int32_t n = 0;
-      if (!numberparm(item, vp, n)) return answer(result, false);
-      // A size that leaves nothing of the window is refused.
-      if ((a == kAttHeight || a == kAttWidth) && n <= 0) return answer(result, false);
-      int64_t first = a == kAttTop || a == kAttHeight ? top : left;
-      int64_t last = a == kAttTop || a == kAttHeight ? bottom : right;
-      if (a == kAttTop || a == kAttLeft) {
-        // Moved, its size kept.
-        const int64_t to = (a == kAttTop ? S.top : S.left) + static_cast<int64_t>(n);
-        last += to - first;
-        first = to;
-      } else {
-        last = first + n;
-      }
-      // An edge the window's rectangle cannot hold is refused, and the
-      // window stays where it was.
-      if (!tqwnd::fitscoord(first) || !tqwnd::fitscoord(last)) return answer(result, false);
-      if (a == kAttTop || a == kAttHeight) {
-        r.top = static_cast<int32_t>(first);
-        r.bottom = static_cast<int32_t>(last);
-      } else {
-        r.left = static_cast<int32_t>(first);
-        r.right = static_cast<int32_t>(last);
-      }
-      mWnd->setwrect(r, 1);
-      return answer(result, true);
-    }
+    case kAttWidth:
+      return sizeattrib(item, a, op, vp, result);
     case kAttVisible: {
       // Only a drawer is shown or hidden by assignment; other windows show
       // as the commands that open and close them leave them.
@@ -605,7 +566,10 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       {
         int32_t n = 0;
         if (!numberparm(item, vp, n)) return answer(result, false);
-        if ((n != 0) != menubarshown()) setWndMenuBar(n != 0 ? 1 : 0);
+        if ((n != 0) != menubarshown()) {
+          setWndMenuBar(n != 0 ? 1 : 0);
+          windowfieldlist().setMVdata(this, nullptr);
+        }
       }
       return answer(result, true);
     case kAttMenuBarStyle: {
@@ -629,7 +593,10 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
         fldval v;
         str255 names;
         if (item->getparmval(1, vp, v)) v.getchar(names, 0);
-        settoolbarclass(names);
+        if (names.compare(mToolbarClass) != 0) {
+          settoolbarclass(names);
+          windowfieldlist().setMVdata(this, nullptr);
+        }
       }
       return answer(result, true);
     case kAttToolbarFirstOption:
@@ -794,6 +761,81 @@ bool tqfWndopen::toolbarposattrib(tqitemref* item, short op, valpasstype& vp, fl
   if (!ok || n == kNoToolbarAssign) return answer(result, false);
   if (const int32_t now = toolbarposition()) setWndToolbar(now - 1, 0);
   if (n != 0) setWndToolbar((n - 1) | mToolbarOptions, 1);
+  windowfieldlist().setMVdata(this, nullptr);
+  return answer(result, true);
+}
+
+namespace {
+
+// The content a scroll bar takes from the window's size.
+constexpr int32_t kScrollBarAllowance = 14;
+// A place or size a method gives is refused beyond this: no window's
+// rectangle reaches so far, and it scales without overflow.
+constexpr int32_t kMostPlace = 1 << 22;
+
+}  // namespace
+
+bool tqfWndopen::placeattrib(tqitemref* item, short a, short op, valpasstype& vp, fldval& result) {
+  // The outer rectangle from the screen's working area, in the units the
+  // library's windows were designed in.
+  const bool top = a == kAttTop;
+  const int16_t word = FLDresolutionWord(getfref().app);
+  qrect r;
+  mWnd->getwrect(r);
+  qrect S;
+  GDIgetScreenRect(kPlaceScreen, &S);
+  if (op == kOpGet) {
+    result.setlong(GDIscale(top ? r.top - S.top : r.left - S.left, static_cast<int16_t>(-word)));
+    return true;
+  }
+  if (op == kOpCanAssign) return answer(result, true);
+  if (op != kOpAssign) return false;
+  int32_t n = 0;
+  if (!numberparm(item, vp, n) || n < -kMostPlace || n > kMostPlace) return answer(result, false);
+  // Moved, its size kept; a minimised window keeps its place.
+  const int64_t first = top ? r.top : r.left;
+  const int64_t to = (top ? S.top : S.left) + static_cast<int64_t>(GDIscale(n, word));
+  const int64_t last = (top ? r.bottom : r.right) + (to - first);
+  // An edge the window's rectangle cannot hold is refused, and the window
+  // stays where it was.
+  if (!tqwnd::fitscoord(to) || !tqwnd::fitscoord(last)) return answer(result, false);
+  (top ? r.top : r.left) = static_cast<int32_t>(to);
+  (top ? r.bottom : r.right) = static_cast<int32_t>(last);
+  mWnd->setwrect(r, 1);
+  return answer(result, true);
+}
+
+bool tqfWndopen::sizeattrib(tqitemref* item, short a, short op, valpasstype& vp, fldval& result) {
+  // The content's size, less what its scroll bar takes (a horizontal bar
+  // from the height, a vertical one from the width); a minimised window
+  // answers its outer size and is not sized.
+  const bool height = a == kAttHeight;
+  const bool minimised = (mWnd->stateFlags & tqwnd::kStateMinimised) != 0;
+  const int32_t bar = hasscrollbar(!height) ? kScrollBarAllowance : 0;
+  qrect c;
+  mWnd->getcrect(c);
+  if (op == kOpGet) {
+    qrect r = c;
+    if (minimised) mWnd->getwrect(r);
+    const int32_t n = height ? r.bottom - r.top : r.right - r.left;
+    result.setlong(minimised ? n : n - bar);
+    return true;
+  }
+  if (op == kOpCanAssign) return answer(result, !minimised);
+  if (op != kOpAssign) return false;
+  if (minimised) return answer(result, true);
+  // The height of a window with a drawer attached is not set.
+  if (height && mWnd->attached != nullptr && mWnd->attached->kind() == tqwnd::kKindDrawer)
+    return answer(result, false);
+  int32_t n = 0;
+  if (!numberparm(item, vp, n) || n < -kMostPlace || n > kMostPlace) return answer(result, false);
+  const int64_t first = height ? c.top : c.left;
+  const int64_t last = first + bar + GDIscale(n, FLDresolutionWord(getfref().app));
+  // A size that leaves nothing of the content is refused, as is an edge
+  // the window's rectangle cannot hold.
+  if (last <= first || !tqwnd::fitscoord(last)) return answer(result, false);
+  (height ? c.bottom : c.right) = static_cast<int32_t>(last);
+  mWnd->setcrect(c);
   return answer(result, true);
 }
 

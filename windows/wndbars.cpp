@@ -13,6 +13,7 @@
 
 #include "core/util/helpcontext.h"
 #include "fields/tqfstatusbar.h"
+#include "fields/tqftoolbar.h"
 #include "library/attval.h"
 #include "library/inherit.h"
 #include "platform/hwnd.h"
@@ -124,7 +125,8 @@ constexpr int32_t kMenuBarHeight = 20;
 constexpr int32_t kToolbarHeight = 28;
 // The toolbar options in a code: bit 8 the defaults, bits 7, 6 and 5 the
 // three options; the third only at the top and bottom.
-constexpr int32_t kCodeDefaults = 0x100, kCodeOptions = 0xE0, kCodeThirdOption = 0x20;
+constexpr int32_t kCodeDefaults = 0x100, kCodeOptions = 0xE0, kCodeFirstOption = 0x80, kCodeSecondOption = 0x40,
+                  kCodeThirdOption = 0x20;
 constexpr int32_t kCodePositionMask = 0x03;
 constexpr int32_t kMostSidePosition = 1;  // top and bottom
 
@@ -177,6 +179,11 @@ tqfld* tqfWndopen::setWndToolbar(int32_t code, uchar create) {
     int32_t options = code & kCodeOptions;
     if (position > kMostSidePosition) options &= ~kCodeThirdOption;
     mToolbarOptions = static_cast<uint16_t>((mToolbarOptions & ~kCodeOptions) | options);
+    // The bar shows them; with the defaults bit it keeps those it was
+    // made with.
+    if (auto* toolbar = dynamic_cast<tqfToolbar*>(bar))
+      toolbar->setOptions((options & kCodeFirstOption) != 0, (options & kCodeSecondOption) != 0,
+                          (options & kCodeThirdOption) != 0, 1);
   }
   wndbarsvc().opentoolgroups(this, bar, mToolbarClass, (state(2) & kState2Design) ? 1 : 0);
   return bar;

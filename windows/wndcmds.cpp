@@ -47,6 +47,7 @@
 #include "core/util/handle.h"
 #include "platform/errors.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
 
@@ -256,6 +257,10 @@ std::vector<str255> expandednames(sqctype& line, const locptype& loc, bool& hasl
 // the enter-data waits tested again and the current field checked.
 void afterclosing(const locptype& loc) { tqfWndopen::pushaftercommands(loc.seqn, loc.getStack(), 0); }
 
+// The windows a close uncovered draw now, before the method goes on,
+// not when it next waits for events.
+void updateall() { wndevents::updateWindows(); }
+
 // 12 and 15: closes every window but those already closing, attached to a
 // parent, and (keepCurrent) the current one; a window instance whose close
 // is deferred stays.
@@ -293,6 +298,7 @@ int16_t closewindows(const locptype& loc, bool all) {
   }
   if (any) tqwnd::checkwclosed();
   if (all) workclose();
+  updateall();
   if (all && any) afterclosing(loc);
   setflag(any);
   return 0;
@@ -344,6 +350,7 @@ int16_t closeortest(sqctype& line, const locptype& loc, bool close) {
   setflag(false);
   if (w != nullptr && w->closeOrDefer(1, 1, 1, 0)) {
     setflag(true);
+    updateall();
     afterclosing(loc);
   }
   return 0;
@@ -353,7 +360,10 @@ int16_t closeortest(sqctype& line, const locptype& loc, bool close) {
 int16_t closetop(const locptype& loc) {
   tqfWndopen* w = tqfWndopen::udtop(nullptr, 1, 0);
   const bool closed = w != nullptr && w->closeOrDefer(1, 1, 1, 0);
-  if (closed) afterclosing(loc);
+  if (closed) {
+    updateall();
+    afterclosing(loc);
+  }
   setflag(closed);
   return 0;
 }
@@ -707,7 +717,8 @@ SQC_HANDLER(sqcWindowCommand) {
     case kSqcRedrawListFields:
       return redrawlistfields(line, loc);
     default:
-      return kErrCmdUnavailable;
+      // A number the group does not serve does nothing.
+      return 0;
   }
 }
 
@@ -843,6 +854,7 @@ int16_t tqfWndopen::reverse(const locptype&, tqcSstack*, int32_t op, int32_t uni
   switch (op) {
     case kSqcOpenWindow:
       w->closeOrDefer(1, 1, 1, 0);
+      updateall();
       return 0;
     case kSqcSetWindowTitle: {
       str255 title;

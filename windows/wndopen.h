@@ -352,6 +352,9 @@ class tqfWndopen : public tqfWrfmt {
   void applydragdrop();
   bool toolbarposattrib(tqitemref* item, short op, valpasstype& vp, fldval& result);
   bool toolbaroptionsattrib(tqitemref* item, short a, short op, valpasstype& vp, fldval& result);
+  // The window's place (401, 402) and content size (403, 404).
+  bool placeattrib(tqitemref* item, short a, short op, valpasstype& vp, fldval& result);
+  bool sizeattrib(tqitemref* item, short a, short op, valpasstype& vp, fldval& result);
   static void edgeconstants(fldval& list);
   // The window's attributes as its notation item asks them: udAttrib.
   bool headattrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

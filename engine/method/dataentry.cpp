@@ -1,7 +1,6 @@
 // The built-in answers of the window layer's data entry (no window
 // instance is open, entering data is not available), the slot that
-// installs another, and the commands that reach it: enter data (83) and
-// redrawing every window instance (220 with option 1).
+// installs another, and the command that reaches it: enter data (83).
 
 #include "engine/method/dataentry.h"
 
@@ -72,13 +71,6 @@ bool eventsfirst(const locptype& loc, tqcSstack* stack) {
 }
 
 SQC_HANDLER(sqcEnterdata) {
-  if (line.getsqc() == 220) {
-    // Only the form for every window instance; naming windows needs the
-    // window layer.
-    if (!line.sqfl(1)) return kErrCmdUnavailable;
-    dataentrysvc().redrawall();
-    return 0;
-  }
   if (eventsfirst(loc, stack)) return 0;
   // The line's calculation, when it has one, ends the wait as well.
   short kind = 0;

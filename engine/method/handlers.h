@@ -79,7 +79,7 @@ SQC_HANDLER(sqcDestination);     // print destinations
 SQC_HANDLER(sqcDevice);          // print devices
 SQC_HANDLER(sqcListbuild2);      // list building
 SQC_HANDLER(sqcWindow);          // windows
-SQC_HANDLER(sqcEnterdata);       // enter data 83, redraw every window instance 220 (dataentry.cpp)
+SQC_HANDLER(sqcEnterdata);       // enter data 83 (dataentry.cpp)
 SQC_HANDLER(sqcSearch);          // searches: 13, 18, 194, 196, 241 (sqcdata.cpp)
 SQC_HANDLER(sqcListmisc);        // lists
 SQC_HANDLER(sqcRtime);           // runtime settings: the runtime installs its own (app/sqcrtime.cpp)

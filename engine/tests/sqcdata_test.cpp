@@ -35,6 +35,7 @@
 #include "engine/edwc.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
+#include "engine/method/dispatch.h"
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
@@ -140,10 +141,21 @@ class scriptedwindow : public dataentryservice {
   int totop = 0;
 };
 
+// The window group as the edit menu reaches it: each redraw of the
+// windows it was given, true for every window instance (option 1).
+std::vector<bool> sWindowRedraws;
+int16_t windowgroup(sqctype& line, const locptype&, tqcSstack*) {
+  if (line.getsqc() != kSqcRedrawWindows) return kErrCmdUnavailable;
+  sWindowRedraws.push_back(line.sqfl(1));
+  return 0;
+}
+
 class DataCmds : public FlowFixture, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
+    sWindowRedraws.clear();
+    installsqcgroup(sqcWindow, windowgroup);
     folder = maketempdir("sqcdata");
     ASSERT_FALSE(folder.empty());
     // The program starts the data manager by connecting to it.
@@ -180,6 +192,7 @@ class DataCmds : public FlowFixture, public ::testing::WithParamInterface<bool> 
   }
 
   void TearDown() override {
+    installsqcgroup(sqcWindow, nullptr);
     setappservice(previousapp);
     setdataentryservice(nullptr);
     if (gm) {
@@ -1222,16 +1235,17 @@ TEST_P(DataCmds, EditMenuRedrawsTheWindowsAfterEachCommand) {
   setdataentryservice(&window);
   EXPECT_EQ(runtext(line(60, "amount")), 0);
   for (const int32_t n : {5002, 5003, 5009}) EXPECT_EQ(menu(n), 0) << n;
-  EXPECT_EQ(window.redraws, 3);
+  EXPECT_EQ(sWindowRedraws, std::vector<bool>(3, true));
   EXPECT_EQ(window.totop, 3);
-  // Redrawing every window instance is a command of its own; naming
-  // windows needs the window layer.
-  sqctype1 all(220);
+  // Redrawing the windows is the window group's command in both its forms:
+  // every window instance, and the top one.
+  sqctype1 all(kSqcRedrawWindows);
   all.setsqfl(1);
   EXPECT_EQ(all.exec(libloc, mainStack), 0);
-  EXPECT_EQ(window.redraws, 4);
-  sqctype1 named(220);
-  EXPECT_EQ(named.exec(libloc, mainStack), kErrCmdUnavailable);
+  sqctype1 top(kSqcRedrawWindows);
+  EXPECT_EQ(top.exec(libloc, mainStack), 0);
+  EXPECT_EQ(sWindowRedraws, (std::vector<bool>{true, true, true, true, false}));
+  EXPECT_EQ(window.redraws, 0) << "the data entry's redraw is not the command's";
 }
 
 // The prompted find: the user types the value to find into a field of the

@@ -332,6 +332,24 @@ TEST_F(DesignNotation, TheFieldListDropsTheLinesOfFieldsGoneWithTheirHolder) {
   EXPECT_EQ(list.fieldof(0), f[1]);
 }
 
+// Told that what a design shows changed, the field list shows by then
+// every named field of that design, and of no other.
+TEST_F(DesignNotation, TheFieldListReadsTheDesignAgainWhenToldItChanged) {
+  tqwfld editor(kEditWindow), other(kEditWindow);
+  std::vector<tqfld*> f = design(&editor, 3);
+  f[0]->state(3) |= tqfld::kState3UserDefined;
+  tqfWindowFieldList list(&editor);
+  ASSERT_EQ(list.count(), 1u);
+  // Named without the list hearing of it.
+  f[1]->state(3) |= tqfld::kState3UserDefined;
+  f[2]->state(3) |= tqfld::kState3UserDefined;
+  windowfieldlist().setMVdata(&other, nullptr);
+  EXPECT_EQ(list.count(), 1u);
+  windowfieldlist().setMVdata(&editor, nullptr);
+  EXPECT_EQ(list.count(), 3u);
+  EXPECT_EQ(list.fieldof(2), f[2]);
+}
+
 // A field of the design with its own window that counts how often it is
 // asked to show its number afresh.
 class countedfield : public tqfld {

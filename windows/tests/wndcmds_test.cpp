@@ -11,13 +11,18 @@
 #include "app/menuref.h"
 #include "core/iface/rtsvc.h"
 #include "engine/edvars.h"
+#include "engine/method/dispatch.h"
 #include "engine/method/linerefs.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "print/prioutput.h"
+#include "fields/fldscale.h"
 #include "fields/tqftoolbar.h"
+#include "fields/wfldlistview.h"
+#include "platform/gdihelpers.h"
+#include "platform/screen.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wrfmtobjs.h"
 #include "windows/wrorder.h"
@@ -57,6 +62,13 @@ class WindowCommands : public fieldsfx {
     int n = 0;
     for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) ++n;
     return n;
+  }
+  // Opens the windows w1 and w2 of the class.
+  void opentwo(tqfWndopen*& w1, tqfWndopen*& w2) {
+    w1 = open("w1");
+    w2 = open("w2");
+    ASSERT_NE(w1, nullptr);
+    ASSERT_NE(w2, nullptr);
   }
 };
 
@@ -122,6 +134,32 @@ TEST_F(WindowCommands, CloseTopClosesTheFrontInstance) {
   EXPECT_NE(window("back"), nullptr);
 }
 
+// A command that closes windows draws what the others wait to draw before
+// the method goes on: the windows left have no update pending.
+TEST_F(WindowCommands, ClosingWindowsDrawsTheWindowsLeftAtOnce) {
+  const struct {
+    const char* command;
+    int left;
+  } cases[] = {
+      {"close window b", 1},
+      {"close top window", 1},
+      {"close other windows", 1},
+      {"undoable block\nopen window Win/c\nend undoable block", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    run("open window Win/a\nopen window Win/b");
+    for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) WNDinvalidateRect(w->hwnd(), nullptr);
+    run(c.command);
+    tqwnd::checkwclosed();
+    int pending = 0;
+    for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) pending += w->getwnd()->window()->updatepending();
+    EXPECT_EQ(count(), c.left);
+    EXPECT_EQ(pending, 0);
+    run("close all windows");
+  }
+}
+
 // The top window prints to the current destination as one picture; the
 // flag says whether it printed, false without a window to print or with a
 // destination that is not there.
@@ -169,6 +207,78 @@ TEST_F(WindowCommands, AWindowsScrollBarsAreAFieldsButAFloatingWindowHasNone) {
   v = run("set " + at + "$vscroll to kTrue\n" + read);
   EXPECT_EQ(v.s, "");
   run("close window w1");
+}
+
+// An open window's size is its content's, less what its scroll bar takes;
+// a size that leaves nothing is refused. A minimised window answers its
+// outer size and takes no size; a window with a drawer keeps its height.
+TEST_F(WindowCommands, AWindowsSizeIsItsContentLessItsScrollBar) {
+  constexpr int32_t kBar = 14;
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), tqwnd::kKindDocument, wrprops::kFlagHScroll));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const auto content = [&] {
+    qrect c;
+    w->getwnd()->getcrect(c);
+    return std::to_string(c.bottom - c.top) + "x" + std::to_string(c.right - c.left);
+  };
+  const std::string at = "$root.$windows.w1.";
+  const auto size = [&] { return run("set s to concat(" + at + "$height,'x'," + at + "$width)").s; };
+  const auto assign = [&](const char* a, int n) {
+    return run("set n to " + at + a + ".$assign(" + std::to_string(n) + ")").n;
+  };
+  EXPECT_EQ(assign("$height", 100), 1);
+  EXPECT_EQ(assign("$width", 200), 1);
+  EXPECT_EQ(content(), std::to_string(100 + kBar) + "x200") << "a horizontal bar alone";
+  EXPECT_EQ(size(), "100x200");
+  EXPECT_EQ(assign("$height", -kBar), 0);
+  EXPECT_EQ(assign("$width", 0), 0);
+  EXPECT_EQ(size(), "100x200");
+  // A drawer attached.
+  {
+    tqwnd drawer(nullptr, qrect{0, 0, 100, 50}, tqwnd::kKindDrawer, 0);
+    drawer.setSheetDrawerParent(w->getwnd());
+    EXPECT_EQ(assign("$height", 150), 0);
+    EXPECT_EQ(assign("$width", 250), 1);
+    drawer.setSheetDrawerParent(nullptr);
+  }
+  EXPECT_EQ(size(), "100x250");
+  // Minimised.
+  w->getwnd()->minimize(1);
+  qrect outer;
+  w->getwnd()->getwrect(outer);
+  EXPECT_EQ(size(), std::to_string(outer.bottom - outer.top) + "x" + std::to_string(outer.right - outer.left));
+  EXPECT_EQ(run("set n to " + at + "$height.$canassign()").n, 0);
+  EXPECT_EQ(assign("$height", 60), 1);
+  EXPECT_EQ(content(), std::to_string(100 + kBar) + "x250") << "nothing done";
+}
+
+// A library designed at another resolution places its windows in its
+// own units, scaled to the screen.
+TEST_F(WindowCommands, AWindowIsPlacedInItsLibrarysUnits) {
+  host->setdesigndpi(48);
+  const int16_t word = FLDresolutionWord(host.get());
+  ASSERT_NE(GDIscale(60, word), 60) << "the library must scale to be seen";
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  qrect S;
+  // The screen less the menu bar and the docked strips at its top and left.
+  GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
+  const std::string at = "$root.$windows.w1.";
+  EXPECT_EQ(run("set n to " + at + "$top.$assign(60)+" + at + "$left.$assign(30)").n, 2);
+  qrect r;
+  w->getwnd()->getwrect(r);
+  EXPECT_EQ(r.top - S.top, GDIscale(60, word));
+  EXPECT_EQ(r.left - S.left, GDIscale(30, word));
+  EXPECT_EQ(run("set n to " + at + "$top").n, GDIscale(GDIscale(60, word), static_cast<int16_t>(-word)));
+  EXPECT_EQ(run("set n to " + at + "$height.$assign(100)").n, 1);
+  qrect c;
+  w->getwnd()->getcrect(c);
+  EXPECT_EQ(c.bottom - c.top, GDIscale(100, word));
 }
 
 // An open window answers the look and helps of any field, and its own
@@ -273,6 +383,117 @@ TEST_F(WindowCommands, DeletingTheSelectedRecords) {
 // Setting a window's toolbar options shows them on its toolbar at once:
 // the first alone keeps the other two, the whole set gives all three, or
 // the bar's defaults.
+// The class editor's field list hears when a window's bars or toolbar
+// class change, and only then.
+TEST_F(WindowCommands, TheFieldListHearsOfAWindowsBarsChanging) {
+  constexpr short kMenuBar = 811, kToolbarPos = 812, kToolbarClass = 813, kAssign = 9;
+  constexpr int32_t kDockTop = 450;
+  struct listening : windowfieldlistview {
+    void setMVdata(tqwfld* editor, tqfld* field) override { told.push_back({editor, field}); }
+    std::vector<std::pair<tqwfld*, tqfld*>> told;
+  } list;
+  windowfieldlistview* before = setwindowfieldlistview(&list);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  fldval on, top, tools;
+  on.setlong(1);
+  top.setconstant(kDockTop);
+  tools.setchar(str255("Tools", kCsetNative), 0);
+  const struct {
+    short attribute;
+    const fldval* value;
+    size_t told;
+  } cases[] = {
+      {kMenuBar, &on, 1},        {kMenuBar, &on, 0},         {kToolbarPos, &top, 1},
+      {kToolbarClass, &tools, 1}, {kToolbarClass, &tools, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    list.told.clear();
+    fldval result;
+    ASSERT_TRUE(attribute(w, c.attribute, kAssign, c.value, result));
+    EXPECT_EQ(result.getlong(), 1);
+    EXPECT_EQ(list.told.size(), c.told);
+    for (const auto& [editor, field] : list.told) {
+      EXPECT_EQ(editor, w);
+      EXPECT_EQ(field, nullptr) << "the window's own";
+    }
+  }
+  setwindowfieldlistview(before);
+}
+
+// An open window answers by name what it answers by number: its bars,
+// their edges, sheets, its handles and its class data.
+TEST_F(WindowCommands, AWindowsBarsAndHandlesAnswerByName) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string at = "$root.$windows.w1.";
+  const vars set = run("set n to " + at + "$hasmenubar.$assign(kTrue)+" + at + "$toolbarpos.$assign(kDockTop)+" + at +
+                       "$toolbarclass.$assign('Tools')+" + at + "$usesheets.$assign(kTrue)+" + at +
+                       "$menubaredge.$assign(kBorderRaised)+" + at + "$baroptions.$assign(96)");
+  EXPECT_EQ(set.n, 6);
+  const struct {
+    const char* name;
+    short number;
+  } cases[] = {
+      {"$hasmenubar", 811},    {"$toolbarpos", 812},    {"$toolbarclass", 813},   {"$usesheets", 1092},
+      {"$menubaredge", 654},   {"$toolbaredge", 655},   {"$statusbaredge", 656},  {"$statusbarpos", 1100},
+      {"$baroption1", 212},    {"$baroptions", 1095},   {"$keepontop", 415},      {"$inheritedorder", 434},
+      {"$windowmenus", 899},   {"$hwnd", 906},          {"$framehwnd", 584},      {"$clienthwnd", 597},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fldval byNumber;
+    ASSERT_TRUE(attribute(w, c.number, 0, nullptr, byNumber));
+    str255 text;
+    byNumber.getchar(text, 0);
+    EXPECT_EQ(run(std::string("set s to ") + at + c.name).s, std::string(text.view()));
+  }
+  EXPECT_EQ(run("set s to concat(" + at + "$hasmenubar," + at + "$toolbarpos," + at + "$toolbarclass," + at +
+                "$menubaredge," + at + "$baroptions)")
+                .s,
+            "1kDockTopToolskBorderRaised96");
+  EXPECT_EQ(run("set n to isnull(" + at + "$classdata)").n, 0);
+  EXPECT_EQ(run("set n to isnull(" + at + "$nosuchattribute)").n, 1);
+}
+
+// A toolbar made for a window shows the options its code gives (bits 7,
+// 6 and 5; the third only at the top and bottom), or its defaults with
+// bit 8.
+TEST_F(WindowCommands, ANewToolbarShowsTheOptionsOfItsCode) {
+  constexpr int32_t kAll = 0xE0, kSecond = 0x40, kDefaults = 0x100;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  std::string defaults;
+  {
+    auto* bar = dynamic_cast<tqfToolbar*>(w->setWndToolbar(tqfToolbar::kTop, 1));
+    ASSERT_NE(bar, nullptr);
+    uchar first = 0, second = 0, third = 0;
+    bar->getDefaultOptions(first, second, third);
+    defaults = std::to_string(first) + std::to_string(second) + std::to_string(third);
+    w->setWndToolbar(tqfToolbar::kTop, 0);
+  }
+  ASSERT_NE(defaults, "010") << "the defaults must differ from a case to be seen";
+  const struct {
+    int32_t code;
+    std::string shown;
+  } cases[] = {
+      {tqfToolbar::kTop | kAll, "111"},
+      {tqfToolbar::kBottom | kSecond, "010"},
+      {tqfToolbar::kLeft | kAll, "110"},
+      {tqfToolbar::kTop | kSecond | kDefaults, defaults},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto* bar = dynamic_cast<tqfToolbar*>(w->setWndToolbar(c.code, 1));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(std::to_string(bar->option(0)) + std::to_string(bar->option(1)) + std::to_string(bar->option(2)),
+              c.shown);
+    EXPECT_EQ(w->setWndToolbar(c.code, 0), nullptr);
+    EXPECT_EQ(w->gettoolbarfield(), nullptr);
+  }
+}
+
 TEST_F(WindowCommands, AWindowsToolbarShowsTheOptionsSet) {
   constexpr short kFirstOption = 212, kOptions = 1095, kAssign = 9;
   constexpr int32_t kSecondBit = 0x40, kThirdBit = 0x20, kDefaultsBit = 0x100;
@@ -405,6 +626,16 @@ TEST_F(WindowCommands, TheTitleIsTheCalculationsValue) {
 TEST_F(WindowCommands, ARangeCommandWithoutAWindowIsAnError) {
   EXPECT_EQ(errof("hide field range 1 to 2"), 8128);
   EXPECT_EQ(errof("show field data 1"), 8133);
+}
+
+// The window group, given a command number it does not serve, does
+// nothing and stops nothing.
+TEST_F(WindowCommands, ACommandTheWindowGroupDoesNotServeDoesNothing) {
+  const sqchandler group = sqchandlerof(kSqcCloseAllWindows);
+  run("open window Win/a");
+  sqctype1 other(kSqcWaitForEntry);
+  EXPECT_EQ(group(other, locptype{}, mainStack), 0);
+  EXPECT_EQ(count(), 1);
 }
 
 TEST_F(WindowCommands, TheWindowsEventMethodTakesItsEvents) {
@@ -647,10 +878,8 @@ TEST_F(WindowCommands, RedrawingAVariablesListFieldsShowsOnlyItsFields) {
   method(win, 0, "$all", "set v to 8\nredraw lists v to v");
   method(win, 0, "$top", "redraw lists v to v (all fields)");
   method(win, 0, "$two", "redraw lists v to #S1");
-  tqfWndopen* w1 = open("w1");
-  tqfWndopen* w2 = open("w2");
-  ASSERT_NE(w1, nullptr);
-  ASSERT_NE(w2, nullptr);
+  tqfWndopen *w1 = nullptr, *w2 = nullptr;
+  ASSERT_NO_FATAL_FAILURE(opentwo(w1, w2));
   const std::string before = shows(w1, kFa);
   run("do $root.$windows.w1.$set()");
   ASSERT_EQ(shows(w1, kFa), before) << "setting the variable alone shows nothing";
@@ -669,6 +898,29 @@ TEST_F(WindowCommands, RedrawingAVariablesListFieldsShowsOnlyItsFields) {
   run("do $root.$windows.w1.$range()");
   EXPECT_EQ(shows(w1, kFb), "7");
   EXPECT_EQ(errof("do $root.$windows.w1.$two()"), 8125);
+}
+
+// 220 shows anew every field of the top window instance (the method's
+// own), and with option 1 those of every window instance.
+TEST_F(WindowCommands, RedrawingTheWindowsShowsTheTopOneOrAll) {
+  tqfWndopen *w1 = nullptr, *w2 = nullptr;
+  ASSERT_NO_FATAL_FAILURE(opentwo(w1, w2));
+  const struct {
+    const char* command;
+    bool both;
+  } cases[] = {{"redraw windows", false}, {"redraw windows (all fields)", true}};
+  int value = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string before = shows(w2, kFa);
+    // A value no field showed before.
+    const std::string now = std::to_string(++value);
+    const std::string name = "$redraw" + now;
+    method(win, 0, name.c_str(), "set v to " + now + "\n" + c.command);
+    run("do $root.$windows.w1." + name + "()");
+    EXPECT_EQ(shows(w1, kFa), now) << "the method's own window";
+    EXPECT_EQ(shows(w2, kFa), c.both ? now : before);
+  }
 }
 
 // 223 shows anew the list fields of the current list (option 2: of every
