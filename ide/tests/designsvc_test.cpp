@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "fields/flddrag.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "fields/tqfld.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
@@ -29,7 +31,9 @@
 #include "ide/tqffmtref.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -237,6 +241,50 @@ TEST_F(DesignSide, ADragAsksForOutlinesThenMovesOnceSnappedByTheWindowField) {
   EXPECT_EQ(r.top, 19);
   EXPECT_EQ(r.left, 12);
   window.setvisible(0);
+}
+
+// A dragged field's outline shows over the windows of the other fields of
+// its parent, not only on the parent's own background.
+TEST_F(DesignSide, ADragsOutlineShowsOverTheOtherFieldsWindows) {
+  struct probed : tqfld {
+    using tqfld::tqfld;
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long extra) override {
+      const uint32_t answer = tqfld::WndProc(h, msg, w, l, extra);
+      if (msg == kMsgDesign && w == kDesignFeedback && port != nullptr) {
+        int changed = 0;
+        size_t k = 0;
+        for (int32_t v = probe.top; v <= probe.bottom; v++)
+          for (int32_t x = probe.left; x <= probe.right; x++) changed += wndfx::pixel(port, x, v) != before[k++];
+        most = std::max(most, changed);
+      }
+      return answer;
+    }
+    void look(OSwindow* w, const qrect& r) {
+      port = w;
+      probe = r;
+      for (int32_t v = r.top; v <= r.bottom; v++)
+        for (int32_t x = r.left; x <= r.right; x++) before.push_back(wndfx::pixel(w, x, v));
+    }
+    OSwindow* port = nullptr;
+    qrect probe{};
+    std::vector<uint32_t> before;
+    int most = 0;
+  };
+  auto* dragged = fieldtest::makefield<probed>(top, 2, qrect{10, 10, 29, 109});
+  dragged->state(2) |= tqfld::kState2Design;
+  auto* cover = fieldtest::makefield<tqfld>(top, 3, qrect{50, 0, 99, 119});
+  cover->setBackgroundFill(0, 0, 0x00FF00);
+  WNDshowTopLevel(os, true);
+  wndevents::updateWindows();
+  // Dragged 50 down, the outline's top and bottom rows cross the cover.
+  dragged->look(os, qrect{51, 1, 98, 118});
+  WNDsendMessage(dragged->hwnd(), kWMlButtonDown, 0, WNDpackPoint(5, 5));
+  WNDsendMessage(dragged->hwnd(), kWMmouseMove, 0, WNDpackPoint(5 + 50, 5));
+  WNDsendMessage(dragged->hwnd(), kWMlButtonUp, 0, WNDpackPoint(5 + 50, 5));
+  EXPECT_GT(dragged->most, 0) << "no outline over the covering field";
+  qrect r;
+  dragged->getHwndRect(&r);
+  EXPECT_EQ(r.top, 60);
 }
 
 // The shortcut (command-T) as a key down no field takes: with a
