@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,7 +30,6 @@
 #include "ide/tqffmtref.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
-#include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
@@ -246,31 +244,7 @@ TEST_F(DesignSide, ADragAsksForOutlinesThenMovesOnceSnappedByTheWindowField) {
 // A dragged field's outline shows over the windows of the other fields of
 // its parent, not only on the parent's own background.
 TEST_F(DesignSide, ADragsOutlineShowsOverTheOtherFieldsWindows) {
-  struct probed : tqfld {
-    using tqfld::tqfld;
-    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long extra) override {
-      const uint32_t answer = tqfld::WndProc(h, msg, w, l, extra);
-      if (msg == kMsgDesign && w == kDesignFeedback && port != nullptr) {
-        int changed = 0;
-        size_t k = 0;
-        for (int32_t v = probe.top; v <= probe.bottom; v++)
-          for (int32_t x = probe.left; x <= probe.right; x++) changed += wndfx::pixel(port, x, v) != before[k++];
-        most = std::max(most, changed);
-      }
-      return answer;
-    }
-    void look(OSwindow* w, const qrect& r) {
-      port = w;
-      probe = r;
-      for (int32_t v = r.top; v <= r.bottom; v++)
-        for (int32_t x = r.left; x <= r.right; x++) before.push_back(wndfx::pixel(w, x, v));
-    }
-    OSwindow* port = nullptr;
-    qrect probe{};
-    std::vector<uint32_t> before;
-    int most = 0;
-  };
-  auto* dragged = fieldtest::makefield<probed>(top, 2, qrect{10, 10, 29, 109});
+  auto* dragged = fieldtest::makefield<fieldtest::probedfield>(top, 2, qrect{10, 10, 29, 109});
   dragged->state(2) |= tqfld::kState2Design;
   auto* cover = fieldtest::makefield<tqfld>(top, 3, qrect{50, 0, 99, 119});
   cover->setBackgroundFill(0, 0, 0x00FF00);
