@@ -1295,10 +1295,25 @@ eventpumpproc seteventpump(eventpumpproc pump) {
 bool eventloop(tqcmd* until) {
   // The loops nest at most kMostLoops deep: one more is a fatal error.
   if (sLoopDepth >= kMostLoops) gerror(kErrTooManyLoops);
-  ++sLoopDepth;
+  // The loop's depth and its mark on the command it waits for end with the
+  // loop, also when an error leaves it for a restart further out. The mark
+  // is taken back only while its command is known to be there, which needs
+  // no stack.
+  struct loopscope {
+    tqcStack::untilwatch watch;
+    explicit loopscope(tqcmd* until) {
+      watch.cmd = until;
+      ++sLoopDepth;
+    }
+    ~loopscope() {
+      tqcStack::endwait(watch);
+      --sLoopDepth;
+    }
+    loopscope(const loopscope&) = delete;
+    loopscope& operator=(const loopscope&) = delete;
+  } scope(until);
+  tqcStack::untilwatch& watch = scope.watch;
   bool ended = true;
-  tqcStack::untilwatch watch;
-  watch.cmd = until;
   for (;;) {
     if (!mainStack) break;
     if (deferredquit(until)) break;
@@ -1328,10 +1343,6 @@ bool eventloop(tqcmd* until) {
     // Without a target the loop ends once no thread stack has work.
     if (!until && !stacksbusy()) break;
   }
-  // The mark is taken back only while its command is known to be there,
-  // which needs no stack.
-  tqcStack::endwait(watch);
-  --sLoopDepth;
   return ended;
 }
 

@@ -4,6 +4,7 @@
 // ignores assignments to the properties the style gives, the field's
 // style attribute, and the live fields following a changed style.
 
+#include <algorithm>
 #include <string>
 
 #include "core/data/crbtype.h"
@@ -233,22 +234,36 @@ uchar STYfieldstyles::saveprops(target& t, uint32_t mask) {
   STYstyleCache& b = *t.binding;
   if (!b.saveline) b.saveline = allocSaveCache();
   mask &= b.supported;
-  const uint32_t fresh = mask & ~mSaved[static_cast<size_t>(b.saveline - 1)].saved;
-  if (!fresh) return 1;
-  mSaved[static_cast<size_t>(b.saveline - 1)].saved |= mask;
+  const auto line = static_cast<size_t>(b.saveline - 1);
+  const uint32_t fresh = mask & ~mSaved[line].saved;
+  // A custom property the object could not read yet (one that needs the
+  // field's window) is read when it is next applied: its own value stands
+  // until the style's value goes in.
+  const bool customleft = (mask & kPropCustom) && !(fresh & kPropCustom) && mSaved[line].customunread;
+  if (!fresh && !customleft) return 1;
+  mSaved[line].saved |= mask;
   STYstyleProps* entry = getPropsPtrFromCache(b.index, b.number);
   if (emptyentry(entry)) return 0;
   // Reading a custom property runs the field's notation, which may reach
   // the table: the line is found again afterwards.
   std::vector<std::pair<int16_t, fldval>> custom;
-  if (fresh & kPropCustom) {
+  bool unread = false;
+  const bool readcustom = (fresh & kPropCustom) || customleft;
+  if (readcustom) {
+    const auto kept = [&](int16_t attribute) {
+      const auto& had = mSaved[line].custom;
+      return std::any_of(had.begin(), had.end(), [attribute](const auto& c) { return c.first == attribute; });
+    };
     for (const auto& [attribute, kind] : entry->custom) {
+      if (customleft && kept(attribute)) continue;
       fldval v;
-      objectattrib(t, attribute, false, v);
-      custom.emplace_back(attribute, std::move(v));
+      if (objectattrib(t, attribute, false, v))
+        custom.emplace_back(attribute, std::move(v));
+      else
+        unread = true;
     }
   }
-  savedvalues& s = mSaved[static_cast<size_t>(b.saveline - 1)];
+  savedvalues& s = mSaved[line];
   const GDItextSpecStruct& text = *t.text;
   if (fresh & kPropFont) {
     s.font = str255(xFONTgetFontName(text.font.font).c_str(), kCsetNative);
@@ -264,7 +279,11 @@ uchar STYfieldstyles::saveprops(target& t, uint32_t mask) {
   if (fresh & kPropBackValue) s.backvalue = t.backvalue();
   if (fresh & kPropBorderColour) s.bordercolour = *t.bordercolour;
   if (fresh & kPropBorderStyle) s.borderstyle = t.borderstyle();
-  if (fresh & kPropCustom) s.custom = std::move(custom);
+  if (fresh & kPropCustom) s.custom.clear();
+  if (readcustom) {
+    for (auto& c : custom) s.custom.push_back(std::move(c));
+    s.customunread = unread;
+  }
   return 1;
 }
 
@@ -353,6 +372,7 @@ uchar STYfieldstyles::restoreprops(target& t) {
   // the object has then.
   s.saved = 0;
   s.custom.clear();
+  s.customunread = false;
   for (auto& [attribute, v] : custom)
     objectattrib(t, attribute, true, v);
   return 1;

@@ -445,6 +445,8 @@ class STYfieldstyles {
     uint32_t bordercolour = 0;
     int32_t borderstyle = 0;
     std::vector<std::pair<int16_t, fldval>> custom;
+    // A custom property's own value could not be read when they were kept.
+    bool customunread = false;
   };
   // The object a style is on: a field or a background object, with its
   // binding and the parts of its look a style sets.

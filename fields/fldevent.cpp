@@ -183,6 +183,7 @@ tqcmd* tqcFldCarry::dup() const {
   copy->wrapped = wrapped;
   copy->sendToField = sendToField;
   copy->sendWhenChanged = sendWhenChanged;
+  copy->passThrough = passThrough;
   if (mCarried) copy->mCarried = mCarried->dup();
   return copy;
 }

@@ -142,8 +142,8 @@ class tqcFldCarry : public tqcFld {
   // Runs the event with the extra field's window instance kept open.
   void exec() override;
   // Code, field, key, point, message, may-run, wrapped code, number, the
-  // two sending flags and a duplicate of the carried command; not the
-  // extra field, the value, after done or pass through.
+  // two sending flags, pass through and a duplicate of the carried
+  // command; not the extra field, the value or after done.
   tqcmd* dup() const override;
 
   tqcmd* getCmd() const { return mCarried; }

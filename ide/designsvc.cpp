@@ -207,11 +207,12 @@ class designside final : public flddesignservice {
     return m;
   }
   // The field draws the outline of a move into its window field's window
-  // (drawn inverting: drawn again, it goes).
+  // (drawn inverting: drawn again, it goes), over the windows of the other
+  // fields within its parent.
   static void feedback(tqfld* field, DSGNmoveSizeInfoStruct& m) {
     tqwfld* const top = field->getWrfmtField();
     if (!field->haswindow() || top == nullptr || !top->haswindow()) return;
-    HDCstruct* const dc = WNDstartDraw(top->hwnd());
+    HDCstruct* const dc = WNDstartDrawOver(top->hwnd(), m.parent ? m.parent : top->hwnd());
     field->WndProc(field->hwnd(), tqfld::kMsgDesign, tqfld::kDesignFeedback, reinterpret_cast<unsigned long>(&m),
                    reinterpret_cast<unsigned long>(dc));
     WNDendDraw(top->hwnd(), dc);

@@ -21,6 +21,7 @@
 #include "engine/tstack.h"
 #include "library/appfile.h"
 #include "library/instance.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -609,6 +610,43 @@ TEST_F(MethodStacks, TheEventLoopRunsGstackAndTheMainStackUntilNothingCanRun) {
   EXPECT_TRUE(gstack->empty());
   EXPECT_TRUE(mainStack->empty());
   EXPECT_EQ(eventloopDepth(), 0);
+}
+
+// A missing window raised in a nested (modal) loop leaves every loop up to
+// the restart point further out; the loops take their depth and their mark
+// on the command they wait for with them, so the loop started again is the
+// only one.
+TEST_F(MethodStacks, AnErrorLeavingNestedLoopsTakesTheirDepthAndWaitWithThem) {
+  struct failing : tqcmd {
+    failing() : tqcmd(30) {}
+    void exec() override {
+      delete this;
+      noHwndError();
+    }
+  };
+  auto* modal = new named("modal", kCmdModal);
+  int32_t nestedDepth = 0;
+  gstack->push(makeaction([&] {
+    mainStack->push(modal);
+    mainStack->push(new failing());
+    nestedDepth = eventloopDepth() + 1;
+    eventloop(modal);
+  }));
+  try {
+    eventloop(nullptr);
+    ADD_FAILURE() << "the error did not leave the loops";
+  } catch (const zmfatal& e) {
+    EXPECT_EQ(e.code(), kErrNoWindow);
+  }
+  EXPECT_EQ(nestedDepth, 2);
+  EXPECT_EQ(eventloopDepth(), 0);
+  EXPECT_EQ(modal->waiters, 0) << "the nested loop's mark on its wait stayed";
+
+  int32_t restartedDepth = 0;
+  mainStack->forceclear();
+  gstack->push(makeaction([&] { restartedDepth = eventloopDepth(); }));
+  EXPECT_TRUE(eventloop(nullptr));
+  EXPECT_EQ(restartedDepth, 1);
 }
 
 TEST_F(MethodStacks, AMethodWithoutLinesEndsAndLeavesTheMainStack) {

@@ -1047,13 +1047,36 @@ TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
   early->bindstyle(1, lib.get(), lib.get());
   EXPECT_EQ(skinmode(early.get()), kStyleSkinMode);
   EXPECT_EQ(early->helpid(), kStyleHelp);
-  // Without the style both fields have their own values back.
+  // A field bound before its window, whose window starts with a skin mode
+  // of its own: that value is what the style's replaces.
+  constexpr int32_t kOwnSkinMode = 1;
+  struct ownskin : tqfEdit {
+    using tqfEdit::tqfEdit;
+    void setFlags() override {
+      tqfEdit::setFlags();
+      WNDsetWindowLong(hwnd(), kLongSkinMode, kOwnSkinMode);
+    }
+  };
+  FLDcreateStruct o;
+  o.parent = &top;
+  o.insertafter = top.lastchild();
+  o.fieldnumber = 3;
+  o.rect = qrect{40, 10, 59, 109};
+  o.style = kWSvisible;
+  auto own = std::make_unique<ownskin>(&o);
+  own->bindstyle(1, lib.get(), lib.get());
+  ASSERT_TRUE(own->setup(&o));
+  EXPECT_EQ(skinmode(own.get()), kStyleSkinMode);
+  // Without the style the fields have their own values back.
   ASSERT_EQ(t->delstyle(1), 1);
   EXPECT_EQ(skinmode(later.get()), 0);
   EXPECT_NE(later->helpid(), kStyleHelp);
   EXPECT_EQ(skinmode(early.get()), 0);
+  EXPECT_EQ(skinmode(own.get()), kOwnSkinMode) << "the own value read with the window";
+  EXPECT_NE(own->helpid(), kStyleHelp);
   later.reset();
   early.reset();
+  own.reset();
   lib->close();
 }
 

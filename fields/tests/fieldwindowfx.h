@@ -2,13 +2,16 @@
 // The window of fields the field tests work in, on the offscreen window
 // layer: the method stacks with the test's event-method service, an OS
 // window holding a window field, and SDL mouse and text events sent to
-// its points as a display sends them.
+// its points as a display sends them; and a field that looks for its
+// design outlines in the window's pixels.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -19,6 +22,7 @@
 #include "library/appfile.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
@@ -171,6 +175,39 @@ class fieldwindowfx : public ::testing::Test {
   Top* top = nullptr;
   tqwnd* wnd = nullptr;
   std::unique_ptr<tqappfile> buttonslibrary;
+};
+
+
+// A field whose outline, each time it is drawn, is looked for over a
+// window of the design: the most pixels of probe (in the OS window) that
+// changed from before the drag.
+class probedfield : public tqfld {
+ public:
+  using tqfld::tqfld;
+  using tqfld::WndProc;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    const uint32_t answer = tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+    if (msg == kMsgDesign && wParam == kDesignFeedback && os != nullptr) {
+      int changed = 0;
+      size_t k = 0;
+      for (int32_t v = probe.top; v <= probe.bottom; v++)
+        for (int32_t h = probe.left; h <= probe.right; h++) changed += wndfx::pixel(os, h, v) != before[k++];
+      most = std::max(most, changed);
+    }
+    return answer;
+  }
+  void look(OSwindow* w, const qrect& r) {
+    os = w;
+    probe = r;
+    before.clear();
+    for (int32_t v = r.top; v <= r.bottom; v++)
+      for (int32_t h = r.left; h <= r.right; h++) before.push_back(wndfx::pixel(w, h, v));
+  }
+  OSwindow* os = nullptr;
+  qrect probe{};
+  std::vector<uint32_t> before;
+  int most = 0;
 };
 
 }  // namespace fieldtest

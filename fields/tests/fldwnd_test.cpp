@@ -495,14 +495,23 @@ TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
       auto* answer = new tqcFldCarry(kEvDisabled, this, &key, 0);
       answer->passThrough = passes;
       replacement = answer;
+      // A handler may answer with a copy of an event it keeps.
+      if (copies) {
+        replacement = answer->dup();
+        delete answer;
+      }
     }
     uchar passes = 0;
+    bool copies = false;
   };
   FLDcreateStruct c = at(5, qrect{70, 10, 89, 109});
   auto* f = new answering(&c);
   ASSERT_TRUE(f->setup(&c));
-  for (uchar passes : {uchar{0}, uchar{1}}) {
+  const std::pair<uchar, bool> answers[] = {{0, false}, {1, false}, {1, true}};
+  for (const auto& [passes, copies] : answers) {
+    SCOPED_TRACE(copies ? "a copy" : "the event");
     f->passes = passes;
+    f->copies = copies;
     events.log.clear();
     tqcFld enabled(kEvEnabled, f, nullptr, 0);
     tqcmd* out = nullptr;
@@ -521,6 +530,7 @@ TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
   // With no stack to wait on, what passes through still runs, and the
   // tab's own next field is handed back beside it.
   f->passes = 1;
+  f->copies = false;
   tqfld::setCurField(f);
   events.log.clear();
   tqcStack* const stack = gstack;

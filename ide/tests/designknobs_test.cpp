@@ -505,42 +505,10 @@ TEST_F(DesignKnobs, ARunningWindowDrawsTheOutlinesOfItsSubwindowsFields) {
   }
 }
 
-// A field whose outline, each time it is drawn, is looked for over a
-// window of the design: the most pixels of probe (in the OS window) that
-// changed from before the drag.
-class probedfield : public tqfld {
- public:
-  using tqfld::tqfld;
-  using tqfld::WndProc;
-  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
-                   unsigned long extra) override {
-    const uint32_t answer = tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
-    if (msg == kMsgDesign && wParam == kDesignFeedback && os != nullptr) {
-      int changed = 0;
-      size_t k = 0;
-      for (int32_t v = probe.top; v <= probe.bottom; v++)
-        for (int32_t h = probe.left; h <= probe.right; h++) changed += wndfx::pixel(os, h, v) != before[k++];
-      most = std::max(most, changed);
-    }
-    return answer;
-  }
-  void look(OSwindow* w, const qrect& r) {
-    os = w;
-    probe = r;
-    before.clear();
-    for (int32_t v = r.top; v <= r.bottom; v++)
-      for (int32_t h = r.left; h <= r.right; h++) before.push_back(wndfx::pixel(w, h, v));
-  }
-  OSwindow* os = nullptr;
-  qrect probe{};
-  std::vector<uint32_t> before;
-  int most = 0;
-};
-
 // A knob drag's outlines show over the windows of other fields of the
 // design, not only on the window's own background.
 TEST_F(DesignKnobs, AKnobDragsOutlinesShowOverTheFieldsWindows) {
-  auto* sized = make<probedfield>(3, qrect{110, 10, 129, 109});
+  auto* sized = make<fieldtest::probedfield>(3, qrect{110, 10, 129, 109});
   auto* cover = make<tqfld>(4, qrect{100, 120, 159, 199});
   cover->setBackgroundFill(0, 0, 0x00FF00);
   wndevents::updateWindows();

@@ -20,6 +20,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "fields/flddrag.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "fields/tqfld.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
@@ -30,6 +31,7 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -237,6 +239,26 @@ TEST_F(DesignSide, ADragAsksForOutlinesThenMovesOnceSnappedByTheWindowField) {
   EXPECT_EQ(r.top, 19);
   EXPECT_EQ(r.left, 12);
   window.setvisible(0);
+}
+
+// A dragged field's outline shows over the windows of the other fields of
+// its parent, not only on the parent's own background.
+TEST_F(DesignSide, ADragsOutlineShowsOverTheOtherFieldsWindows) {
+  auto* dragged = fieldtest::makefield<fieldtest::probedfield>(top, 2, qrect{10, 10, 29, 109});
+  dragged->state(2) |= tqfld::kState2Design;
+  auto* cover = fieldtest::makefield<tqfld>(top, 3, qrect{50, 0, 99, 119});
+  cover->setBackgroundFill(0, 0, 0x00FF00);
+  WNDshowTopLevel(os, true);
+  wndevents::updateWindows();
+  // Dragged 50 down, the outline's top and bottom rows cross the cover.
+  dragged->look(os, qrect{51, 1, 98, 118});
+  WNDsendMessage(dragged->hwnd(), kWMlButtonDown, 0, WNDpackPoint(5, 5));
+  WNDsendMessage(dragged->hwnd(), kWMmouseMove, 0, WNDpackPoint(5 + 50, 5));
+  WNDsendMessage(dragged->hwnd(), kWMlButtonUp, 0, WNDpackPoint(5 + 50, 5));
+  EXPECT_GT(dragged->most, 0) << "no outline over the covering field";
+  qrect r;
+  dragged->getHwndRect(&r);
+  EXPECT_EQ(r.top, 60);
 }
 
 // The shortcut (command-T) as a key down no field takes: with a
