@@ -123,6 +123,10 @@ class tqiCustomatt : public tqitemref {
   void doerror(short code, short attnum, valpasstype& vp);
 
   const fldval& attname() const { return mName; }
+  // The request (a, b) offered to the levels from level on, level the one
+  // the parent stands for and group its methods' group: true when one took
+  // it.
+  bool offer(superinst* level, short group, short a, short b, valpasstype& vp, fldval& result);
 
  private:
   instMVlist* mList = nullptr;  // owned; only items made by enumeration have one

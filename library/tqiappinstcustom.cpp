@@ -136,7 +136,7 @@ bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& re
       superinst* level = nullptr;
       seqpt where;
       if (!parent->hascustomatt(&level, &where, second) || level == nullptr) continue;
-      if (level->customattrib(parent, where.group, &mName, 0, a, b, vp, result)) return true;
+      if (offer(level, where.group, a, b, vp, result)) return true;
     }
   }
   // The properties and methods of a component behind the object.
@@ -150,6 +150,10 @@ bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& re
   else
     result.setlong(0);
   return true;
+}
+
+bool tqiCustomatt::offer(superinst* level, short group, short a, short b, valpasstype& vp, fldval& result) {
+  return level->customattrib(validparent(), group, &mName, 0, a, b, vp, result);
 }
 
 void tqiCustomatt::doerror(short code, short attnum, valpasstype& vp) {

@@ -14,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/tqiunres.h"
 #include "library/instance.h"
+#include "library/tqiappinst.h"
 
 namespace {
 
@@ -76,11 +77,6 @@ void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, 
 
 bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
   if (mNoMessage || item == nullptr || ref.item != item || ref.itemIdent != ident) return false;
-  auto* list = dynamic_cast<tqiUnresPlist*>(ref.item);
-  if (list == nullptr) {
-    mNoMessage = true;
-    return false;
-  }
   // A level lives as long as its instance, and an instance that goes moves
   // every run on any of its levels to another instance, so the location
   // check of reuse drops the chain before this is reached. The level is
@@ -88,6 +84,11 @@ bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
   // gone some other way is never sent a message.
   if (mMessage.item != nullptr && !superinst::isvalid(mMessage.level, mMessage.ident)) mMessage = message();
   if (mMessage.item == nullptr) {
+    auto* list = dynamic_cast<tqiUnresPlist*>(ref.item);
+    if (list == nullptr) {
+      mNoMessage = true;
+      return false;
+    }
     superinst* level = nullptr;
     std::unique_ptr<tqitemref> made(list->resolvemessage(at, level));
     // A change made while the names were looked up leaves the chain to be
@@ -96,7 +97,9 @@ bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
       mNoMessage = made == nullptr;
       return false;
     }
-    mMessage = message{std::move(made), level, level->ident()};
+    auto* custom = typeid(*made) == typeid(tqiCustomatt) ? static_cast<tqiCustomatt*>(made.get()) : nullptr;
+    if (custom != nullptr && (!custom->isresolved(0) || custom->builtinonly())) custom = nullptr;
+    mMessage = message{std::move(made), level, level->ident(), list, custom};
   }
   // The method may end this chain (a line that replaces what holds it): the
   // item is held here for the call and kept again only if the chain still
@@ -106,7 +109,10 @@ bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
   const void* const sent = item;
   const int32_t sentident = ident;
   fldval answer;
-  list->sendto(at, held.item.get(), answer);
+  // A message no level takes is read in full, which reports it: offering
+  // it ran nothing.
+  if (held.direct == nullptr || !held.list->sendtolevels(at, *held.direct, held.level, answer))
+    held.list->sendto(at, held.item.get(), answer);
   if (item == sent && ident == sentident && mMessage.item == nullptr && !mNoMessage) mMessage = std::move(held);
   tqiUnresPlist::answervalue(at, answer, out);
   return true;

@@ -25,6 +25,8 @@ class fldfnxn;
 class fldval;
 class superinst;
 class tqitemref;
+class tqiCustomatt;
+class tqiUnresPlist;
 
 struct keptchain {
   std::string token;           // the token's bytes
@@ -58,6 +60,11 @@ struct keptchain {
     std::unique_ptr<tqitemref> item;  // the message item, owning its parents
     superinst* level = nullptr;       // the instance level that takes it
     int32_t ident = 0;                // the level's identity then
+    tqiUnresPlist* list = nullptr;    // the chain's leaf, the list sent
+    // The item as a custom attribute item that reading its value would
+    // offer straight to level (resolved, not for built-in attributes only:
+    // neither changes while the item is kept); null when it is read.
+    tqiCustomatt* direct = nullptr;
   };
   message mMessage;
   bool mNoMessage = false;  // the chain was found to send no message

@@ -404,14 +404,21 @@ bool tqitemref::value(short a, short b, short c, valpasstype &vp,
   return answering->value1(a, b, c, vp, result);
 }
 
-bool tqitemref::value(short a, short b, short c, const locptype &loc,
-                      ffttype type, short subtype, uchar *parms,
-                      int32_t parmlen, fldval &result, uchar opt) {
+valpasstype tqitemref::passing(const locptype &loc, ffttype type,
+                               short subtype, uchar *parms, int32_t parmlen,
+                               uchar opt) {
   threadDMvars::current().currloc = loc;
   valpasstype vp(this, loc, parms, parmlen);
   vp.exptype = type;
   vp.expsubtype = subtype;
   vp.option = opt;
+  return vp;
+}
+
+bool tqitemref::value(short a, short b, short c, const locptype &loc,
+                      ffttype type, short subtype, uchar *parms,
+                      int32_t parmlen, fldval &result, uchar opt) {
+  valpasstype vp = passing(loc, type, subtype, parms, parmlen, opt);
   tqitemref *answering = shiftpath(this, a, b, c, true);
   return answering->value1(a, b, c, vp, result);
 }

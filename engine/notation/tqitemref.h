@@ -214,6 +214,11 @@ public:
   bool value(short a, short b, short c, const locptype &loc, ffttype type,
              short subtype, uchar *parms, int32_t parmlen, fldval &result,
              uchar opt);
+  // That call record: the item's, at loc, for a value of type and subtype
+  // with the parameters given (the running thread's data manager state set
+  // to loc, as for any request of it).
+  valpasstype passing(const locptype &loc, ffttype type, short subtype,
+                      uchar *parms, int32_t parmlen, uchar opt);
   // The value of what the item stands for, resolving first; converted to
   // type and subtype unless type is 127.
   bool value(const locptype &loc, ffttype type, short subtype, uchar *parms,

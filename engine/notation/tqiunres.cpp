@@ -656,30 +656,54 @@ void tqiUnresPlist::name1(const locptype& loc, fldval& name, uchar& separate, uc
   check = 0;
 }
 
-void tqiUnresPlist::sendto(const locptype& loc, tqitemref* target, fldval& result) {
-  // The call reads a copy of the list, since it may free this item (a
-  // method that replaces what holds the path): a short list is copied to
-  // the stack, a longer one to a value of its own.
-  alignas(16) uchar near[kNearList];
-  std::optional<bsfldval> far;
-  hptrlock farlock;
-  uchar* p = nullptr;
-  int32_t n = 0;
-  {
-    uchar* own = nullptr;
-    hptrlock lock;
-    bytesof(mList, own, n, lock);
-    if (n <= kNearList) {
-      if (n > 0) std::memcpy(near, own, static_cast<size_t>(n));
-      p = near;
+namespace {
+
+// A copy of a list's bytes for a call that may free the item holding them
+// (a method that replaces what holds the path): a short list on the stack,
+// a longer one in a value of its own. parms and length are as a call takes
+// them (null and the empty-list length for a list of no items).
+class listcopy {
+ public:
+  explicit listcopy(bsfldval& list) {
+    int32_t n = 0;
+    {
+      uchar* own = nullptr;
+      hptrlock lock;
+      bytesof(list, own, n, lock);
+      if (n <= kNearList) {
+        if (n > 0) std::memcpy(mNear, own, static_cast<size_t>(n));
+        mBytes = mNear;
+      }
     }
+    if (n > kNearList) {
+      mFar.emplace(list);
+      bytesof(*mFar, mBytes, n, mFarlock);
+    }
+    const bool empty = n <= 0 || getparmlistcount(mBytes, n) == 0;
+    parms = empty ? nullptr : mBytes;
+    length = empty ? valpasstype::kEmptyList : n;
   }
-  if (n > kNearList) {
-    far.emplace(mList);
-    bytesof(*far, p, n, farlock);
-  }
-  const bool empty = n <= 0 || getparmlistcount(p, n) == 0;
-  target->value(loc, valpasstype::kAnyType, 0, empty ? nullptr : p, empty ? valpasstype::kEmptyList : n, result, 0);
+  uchar* parms = nullptr;
+  int32_t length = 0;
+
+ private:
+  alignas(16) uchar mNear[kNearList];
+  std::optional<bsfldval> mFar;
+  hptrlock mFarlock;
+  uchar* mBytes = nullptr;
+};
+
+}  // namespace
+
+void tqiUnresPlist::sendto(const locptype& loc, tqitemref* target, fldval& result) {
+  listcopy copy(mList);
+  target->value(loc, valpasstype::kAnyType, 0, copy.parms, copy.length, result, 0);
+}
+
+bool tqiUnresPlist::sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result) {
+  listcopy copy(mList);
+  valpasstype vp = target.passing(loc, valpasstype::kAnyType, 0, copy.parms, copy.length, 0);
+  return target.offer(level, 0, 0, 0, vp, result);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "core/value/fldval.h"
 
 class superinst;
+class tqiCustomatt;
 
 // What the four have in common: they are never resolved themselves, their
 // value is empty, and their name is the text they stand for.
@@ -122,6 +123,13 @@ class tqiUnresPlist : public tqiUnres {
   // Sends the list to target, the item the list's parent resolved to, as
   // resolution does; the answer in result.
   void sendto(const locptype& loc, tqitemref* target, fldval& result);
+  // The same for a message resolvemessage made (target, resolved, taking
+  // no built-in attributes only), offered straight to the levels from
+  // level on, the level target's parent stands for: what reading target's
+  // value does with the message once it has found that level. False,
+  // nothing run, when no level takes it (reading target's value then
+  // reports it).
+  bool sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result);
   // The value the list's answer gives the path it ends, as reading the
   // path would give it.
   static void answervalue(const locptype& loc, fldval& answer, fldval& out);

@@ -537,6 +537,7 @@ namespace {
 TEST_F(InstCall, AMessageWorkedWithNoRunLeavesWhatItsRunLeaves) {
   addvar(base, 121, "total");
   addvar(base, 126, "seen", kCharacter);
+  addvar(base, 126, "hits");
   method(base, "$sum2", "Return pa+pb", {"pa", "pb"}, 2);
   method(base, "$over", "Return pa+pb", {"pa", "pb"}, 2);
   method(mid, "$over", "Return pa*pb", {"pa", "pb"}, 2);
@@ -620,6 +621,33 @@ TEST_F(InstCall, AMessageWorkedWithNoRunLeavesWhatItsRunLeaves) {
   EXPECT_EQ(num(send("$again")), 30);
   EXPECT_EQ(num(send("$again")), 30);
   EXPECT_GT(mainStack->barecallsmade, made);
+  // What a message kept by the loop's line stands on, changed between two
+  // runs of the loop. A method of the name added to a nearer level: mid's
+  // $sum2 answers from now on, not base's.
+  method(mid, "$sum2", "Return pa-pb", {"pa", "pb"}, 2);
+  EXPECT_EQ(num(send("$again")), 1 - 2 + 2 - 2 + 3 - 2 + 4 - 2 + 5 - 2);
+  EXPECT_EQ(num(send("$again")), 1 - 2 + 2 - 2 + 3 - 2 + 4 - 2 + 5 - 2);
+  // The same line run for another instance of the class: each message goes
+  // to the instance whose method runs the loop, never to the one the line
+  // sent it to before.
+  method(base, "$tag", "Set hits to hits+1\nReturn pa+pb", {"pa", "pb"}, 2);
+  method(leaf, "$tagloop", "Set n to 0\nFor i from 1 to 5 step 1\nSet n to n+$cinst.$tag(i,2)\nEnd For\nReturn n",
+         {"i", "n"}, 0);
+  fldval none;
+  none.setnum(0, 0);
+  setinstval(inst->getnext()->getnext(), "hits", none);
+  EXPECT_EQ(num(send("$tagloop")), 25);
+  EXPECT_EQ(num(send("$tagloop")), 25);
+  auto* other = new appinst(leaf, nullptr, nullptr, 0, nullptr);
+  other->construct(other->getloc(), nullptr, 0, answers.emplace_back(), 0);
+  setinstval(other->getnext()->getnext(), "hits", none);
+  EXPECT_EQ(num(send("$tagloop", {}, other)), 25);
+  EXPECT_EQ(num(instval(other->getnext()->getnext(), "hits")), 5);
+  EXPECT_EQ(num(instval(inst->getnext()->getnext(), "hits")), 10);
+  EXPECT_EQ(num(send("$tagloop")), 25);
+  EXPECT_EQ(num(instval(inst->getnext()->getnext(), "hits")), 15);
+  EXPECT_EQ(num(instval(other->getnext()->getnext(), "hits")), 5);
+  letgo(other);
   threadGMvars::current().errcode = 0;
 }
 
