@@ -671,10 +671,7 @@ void crbtype::getfval(short i, ffttype t, short sub, fldval& out, uchar nochain,
 }
 
 int32_t crbtype::charlength(short i) const {
-  if (!mRdef || i > mRdef->fldcnt()) return -1;
-  finfotype info;
-  mRdef->getfinfo(i, info);
-  return info.type == kCharacter ? info.length : -1;
+  return mRdef ? mRdef->charlength(i) : -1;
 }
 
 template <class Write>
