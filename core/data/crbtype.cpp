@@ -711,7 +711,7 @@ bool crbtype::puttext(short i, const uchar* p, int32_t n) {
   return true;
 }
 
-bool crbtype::appendfieldtext(short i, const uchar* p, int32_t n, std::vector<uchar>& out) {
+bool crbtype::appendfieldtext(short i, const uchar* p, int32_t n, crbitemroom& out) {
   if (!hasfield(i) || !textfits(i, n)) return false;
   appendtextitem(mFlds[i], p, n, out);
   return true;
