@@ -138,6 +138,13 @@ auto endroom(std::vector<uchar>& out) {
     return out.data() + at;
   };
 }
+auto endroom(crbitemroom& out) {
+  return [&out](int32_t len) { return out.take(len); };
+}
+
+// Appends an item of a lead byte alone.
+void putlead(std::vector<uchar>& out, uchar lead) { out.push_back(lead); }
+void putlead(crbitemroom& out, uchar lead) { *out.take(0) = lead; }
 
 template <class Room>
 void putinline(dfttype T, fldval& v, Room room) {
@@ -172,16 +179,17 @@ void putinline(dfttype T, fldval& v, Room room) {
 
 }  // namespace
 
-bool crbtype::appenditem(const crbfld& fld, fldval& v, std::vector<uchar>& out) {
+template <class Out>
+bool crbtype::appenditem(const crbfld& fld, fldval& v, Out& out) {
   const dfttype T = itemtypeof(fld, v);
   auto room = endroom(out);
   switch (v.getkind()) {
     case fvEmpty:
     case fvFieldRef:
-      out.push_back(static_cast<uchar>(0x20 | T));
+      putlead(out, static_cast<uchar>(0x20 | T));
       return true;
     case fvNull:
-      out.push_back(static_cast<uchar>(0x40 | T));
+      putlead(out, static_cast<uchar>(0x40 | T));
       return true;
     case fvInline:
       putinline(T, v, room);
@@ -203,38 +211,55 @@ bool crbtype::appenditem(const crbfld& fld, fldval& v, std::vector<uchar>& out) 
   }
 }
 
-bool crbtype::appendlongitem(const crbfld& fld, int32_t x, std::vector<uchar>& out) {
+template <class Out>
+bool crbtype::appendlongitem(const crbfld& fld, int32_t x, Out& out) {
   if (storeditemtype(fld, kInteger) != dftLong) return false;
   auto room = endroom(out);
   putlongitem(x, room);
   return true;
 }
 
-bool crbtype::appendnumberitem(const crbfld& fld, double x, std::vector<uchar>& out) {
+template <class Out>
+bool crbtype::appendnumberitem(const crbfld& fld, double x, Out& out) {
   if (storeditemtype(fld, kNumber) != dftNumber) return false;
   auto room = endroom(out);
   putnumberitem(x, room);
   return true;
 }
 
-void crbtype::appendtextitem(const crbfld& fld, const uchar* p, int32_t n, std::vector<uchar>& out) {
+template <class Out>
+void crbtype::appendtextitem(const crbfld& fld, const uchar* p, int32_t n, Out& out) {
   const dfttype T = storeditemtype(fld, kCharacter);
   // A text of no bytes is an empty value, as a value set from none is.
-  if (n <= 0) return out.push_back(static_cast<uchar>(0x20 | T));
+  if (n <= 0) return putlead(out, static_cast<uchar>(0x20 | T));
   auto room = endroom(out);
   putvlen(T, p, n, room);
 }
 
-void crbtype::appendnullitem(const crbfld& fld, ffttype t, std::vector<uchar>& out) {
-  out.push_back(static_cast<uchar>(0x40 | storeditemtype(fld, t)));
+template <class Out>
+void crbtype::appendnullitem(const crbfld& fld, ffttype t, Out& out) {
+  putlead(out, static_cast<uchar>(0x40 | storeditemtype(fld, t)));
 }
 
-void crbtype::appendrun(int32_t count, std::vector<uchar>& out) {
+template <class Out>
+void crbtype::appendrun(int32_t count, Out& out) {
   for (; count > 0; count -= kMaxRun) {
-    out.push_back(0x00);
-    out.push_back(static_cast<uchar>(std::min(count, kMaxRun)));
+    putlead(out, 0x00);
+    putlead(out, static_cast<uchar>(std::min(count, kMaxRun)));
   }
 }
+
+// The appends for both kinds of output.
+#define CRB_APPENDS(Out)                                                                  \
+  template bool crbtype::appenditem(const crbfld&, fldval&, Out&);                        \
+  template bool crbtype::appendlongitem(const crbfld&, int32_t, Out&);                    \
+  template bool crbtype::appendnumberitem(const crbfld&, double, Out&);                   \
+  template void crbtype::appendtextitem(const crbfld&, const uchar*, int32_t, Out&);      \
+  template void crbtype::appendnullitem(const crbfld&, ffttype, Out&);                    \
+  template void crbtype::appendrun(int32_t, Out&);
+CRB_APPENDS(std::vector<uchar>)
+CRB_APPENDS(crbitemroom)
+#undef CRB_APPENDS
 
 void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar rowsunset, int32_t* fragsize) {
   if (fragsize) *fragsize = 0;

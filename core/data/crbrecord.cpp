@@ -862,7 +862,7 @@ void crbtype::swaprechan(handle& h) {
   recset(1);
 }
 
-void crbtype::recset(uchar holdsrecord, uchar keys) {
+void crbtype::recset(uchar holdsrecord, uchar keys, uchar defaults) {
   // Where the last part of a stored value was read or written belongs to
   // the record the row held before: another record's value has a chain of
   // its own.
@@ -879,7 +879,7 @@ void crbtype::recset(uchar holdsrecord, uchar keys) {
     initrec(0);
     for (short i = 1; i <= mFcnt; i++) {
       crbfld& f = mFlds[i];
-      mVals[i].setdefault(f.type, f.subtype, f.defmode());
+      if (defaults) mVals[i].setdefault(f.type, f.subtype, f.defmode());
       f.packed = 0;
       f.flags &= static_cast<uchar>(~(crbfld::kAltered | crbfld::kTruncated | crbfld::kSet));
     }
@@ -899,9 +899,10 @@ void crbtype::recset(uchar holdsrecord, uchar keys) {
   // Key buffers exist only while the row is bound to a slot. A record's
   // keys are made when asked for (keyof); an emptied row's at once.
   if (mSlot && keys) {
-    for (crbind* e = mIndexes; e; e = e->next) e->pending = holdsrecord;
+    const bool later = !holdsrecord && keys == kKeysLater;
+    for (crbind* e = mIndexes; e; e = e->next) e->pending = holdsrecord || later;
     mKeysPending = holdsrecord && mIndexes;
-    if (!holdsrecord) mSlot->loademptykeys(this);
+    if (!holdsrecord && !later) mSlot->loademptykeys(this);
   }
 }
 
@@ -936,10 +937,14 @@ bool crbtype::putitems(const uchar* items, int32_t n, short last) {
   hptr pos;
   setuproff(last, pos);
   r = recbytes();
-  // As a text stored into its item leaves its field (storetext).
-  for (short i = 1; i <= last; i++) {
+  // As a text stored into its item leaves its field (storetext); a field
+  // without an item holds its default, as an emptied row's do.
+  for (short i = 1; i <= mFcnt; i++) {
     crbfld& f = mFlds[i];
-    if (isrun(r[f.itemoffset])) continue;
+    if (i > last || isrun(r[f.itemoffset])) {
+      mVals[i].setdefault(f.type, f.subtype, f.defmode());
+      continue;
+    }
     settocrb(i, f, mVals[i]);
     f.setAlt();
   }

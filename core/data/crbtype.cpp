@@ -671,10 +671,7 @@ void crbtype::getfval(short i, ffttype t, short sub, fldval& out, uchar nochain,
 }
 
 int32_t crbtype::charlength(short i) const {
-  if (!mRdef || i > mRdef->fldcnt()) return -1;
-  finfotype info;
-  mRdef->getfinfo(i, info);
-  return info.type == kCharacter ? info.length : -1;
+  return mRdef ? mRdef->charlength(i) : -1;
 }
 
 template <class Write>
@@ -714,7 +711,7 @@ bool crbtype::puttext(short i, const uchar* p, int32_t n) {
   return true;
 }
 
-bool crbtype::appendfieldtext(short i, const uchar* p, int32_t n, std::vector<uchar>& out) {
+bool crbtype::appendfieldtext(short i, const uchar* p, int32_t n, crbitemroom& out) {
   if (!hasfield(i) || !textfits(i, n)) return false;
   appendtextitem(mFlds[i], p, n, out);
   return true;

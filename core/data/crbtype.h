@@ -22,6 +22,7 @@
 // Live rows are entered in a registry, so that a holder can test a row
 // pointer without reading memory that may already be freed.
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstdint>
@@ -61,6 +62,32 @@ using fpmode = short;
 inline constexpr dmdtype kRowNoFile = 2;
 
 class crbtype;
+
+// The items of records built one after another in column order, written
+// in place into room kept from one record to the next: reserve makes it
+// once for the largest record expected, clear starts the next record, and
+// only an item past the room made grows it.
+class crbitemroom {
+ public:
+  void clear() { mUsed = 0; }
+  void reserve(std::size_t n) {
+    if (mBytes.size() < n) mBytes.resize(n);
+  }
+  // Where a lead byte and len bytes of data go, after the items written.
+  uchar* take(int32_t len) {
+    const std::size_t need = mUsed + 1 + static_cast<std::size_t>(len);
+    if (need > mBytes.size()) mBytes.resize(std::max(need, 2 * mBytes.size()));
+    uchar* r = mBytes.data() + mUsed;
+    mUsed = need;
+    return r;
+  }
+  const uchar* data() const { return mBytes.data(); }
+  int32_t size() const { return static_cast<int32_t>(mUsed); }
+
+ private:
+  std::vector<uchar> mBytes;
+  std::size_t mUsed = 0;
+};
 
 // The key an index gives a row just emptied, kept with everything it was
 // made from: the index's items byte for byte with its ordering table, and
@@ -389,31 +416,39 @@ class crbtype {
   // item of a record built field after field in column order, and true; a
   // value whose item needs the row itself (a list, row, object, reference
   // or fragment) leaves out unchanged and gives false. A field's item is
-  // the same bytes whichever way it is written.
-  static bool appenditem(const crbfld& fld, fldval& v, std::vector<uchar>& out);
+  // the same bytes whichever way it is written. out is a std::vector<uchar>
+  // or a crbitemroom, here and in the appends below.
+  template <class Out>
+  static bool appenditem(const crbfld& fld, fldval& v, Out& out);
   // The same items for raw values, as appenditem appends the value held in
   // a fldval: a 32-bit Integer, a Number, a native Character of n bytes at
   // p, a null of type t. An integer or number whose item in a field like
   // fld is of another stored type (a byte, say) leaves out unchanged and
   // gives false.
-  static bool appendlongitem(const crbfld& fld, int32_t x, std::vector<uchar>& out);
-  static bool appendnumberitem(const crbfld& fld, double x, std::vector<uchar>& out);
-  static void appendtextitem(const crbfld& fld, const uchar* p, int32_t n, std::vector<uchar>& out);
-  static void appendnullitem(const crbfld& fld, ffttype t, std::vector<uchar>& out);
+  template <class Out>
+  static bool appendlongitem(const crbfld& fld, int32_t x, Out& out);
+  template <class Out>
+  static bool appendnumberitem(const crbfld& fld, double x, Out& out);
+  template <class Out>
+  static void appendtextitem(const crbfld& fld, const uchar* p, int32_t n, Out& out);
+  template <class Out>
+  static void appendnullitem(const crbfld& fld, ffttype t, Out& out);
   // count fields that hold no item (a record built in column order passing
   // over them), as runs of not stored fields of at most 255 each.
-  static void appendrun(int32_t count, std::vector<uchar>& out);
+  template <class Out>
+  static void appendrun(int32_t count, Out& out);
   // appendtextitem for character field i of this row where puttext would
   // store the n bytes at p, and true; false, out unchanged, where puttext
   // would refuse them.
-  bool appendfieldtext(short i, const uchar* p, int32_t n, std::vector<uchar>& out);
+  bool appendfieldtext(short i, const uchar* p, int32_t n, crbitemroom& out);
   // The n bytes at items, the items of fields 1 to last built in column
   // order (appenditem and the like, appendrun for the fields between that
   // hold none), become the items of the row's record, written once: the
   // row then holds what storing each of those values in turn and writing
   // it back leaves, every field with an item reading it from the record,
-  // the others untouched. For a row just emptied (recset(0)), nothing put
-  // since; false, nothing changed, for any other row.
+  // the others holding their defaults. For a row just emptied (recset(0),
+  // or recset(0, keys, 0), which leaves the values for this to set),
+  // nothing put since; false, nothing changed, for any other row.
   bool putitems(const uchar* items, int32_t n, short last);
   // Writes field i as a class 4 item of stored type t with len bytes.
   bool vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat);
@@ -449,8 +484,13 @@ class crbtype {
   bool rhanhasdata() const;
   void swaprechan(handle& h);
   // With keys 0 the key buffers stay as they are: the caller made them
-  // from the same record bytes.
-  void recset(uchar holdsrecord, uchar keys = 1);
+  // from the same record bytes. With keys kKeysLater an emptied row's keys
+  // are made when first asked for, from the record as it then is, not
+  // loaded empty: for a row filled and inserted at once, whose insert
+  // makes its keys from the record it writes. With defaults 0 an emptied
+  // row's values are left as they were, for putitems to set every one.
+  static constexpr uchar kKeysLater = 2;
+  void recset(uchar holdsrecord, uchar keys = 1, uchar defaults = 1);
   // The n bytes at src, a record of no items (its special fields and the
   // end marker), become the row's own record, as setrec and recset(1) make
   // them, but with every field already read: each holds the default a
@@ -949,7 +989,10 @@ class crbtype {
   crbtype* mSlotNext = nullptr;
   crbtype* mSlotPrev = nullptr;
   crbind* mIndexes = nullptr;
-  uchar mKeysPending = 0;  // some entry of mIndexes is pending
+  // Some entry of mIndexes is pending with the key of the record as set,
+  // to be made before the record changes (keysnow); entries an emptied
+  // row leaves pending (kKeysLater) are not.
+  uchar mKeysPending = 0;
   dmdtype mRowKind = kRowNoFile;
   NATordering* mNatOrder = nullptr;
   filptr mCurrPos;

@@ -460,10 +460,7 @@ void rdeftype::getfinfo(short n, finfotype& info) {
     info.type = kBinary;
     return;
   }
-  // Every store into a character field asks: a type already known is taken
-  // from the shapes without the general item reader.
-  const bool known = n < mShapeCap && (mShapes[n].known & kShapeType);
-  const uint32_t v = static_cast<uint32_t>(known ? mShapes[n].type : getlongitem(n, kRdfType));
+  const uint32_t v = packedtype(n);
   if (v == 0) {
     info.type = kCharacter;
     return;
@@ -472,6 +469,30 @@ void rdeftype::getfinfo(short n, finfotype& info) {
   info.subtype = static_cast<int16_t>((v >> 24) & 0xFF);
   info.length = static_cast<int32_t>(v & 0xFFFF);
   if (info.length == kRdefMaxPackedLength) info.length = info.maxfln();
+}
+
+uint32_t rdeftype::packedtype(short n) {
+  // Every store into a character field asks: a type already known is taken
+  // from the shapes without the general item reader.
+  const bool known = n < mShapeCap && (mShapes[n].known & kShapeType);
+  return static_cast<uint32_t>(known ? mShapes[n].type : getlongitem(n, kRdfType));
+}
+
+int32_t rdeftype::charlength(short n) {
+  // A field of a plain definition reads its packed type alone; only a meta
+  // definition, a field past the end or a length too long to pack takes
+  // the full details.
+  if (!ismeta() && n >= 1 && n <= fldcnt()) {
+    const uint32_t v = packedtype(n);
+    // No type at all is a character field of no set length, as getfinfo reads it.
+    if (v == 0) return 0;
+    if (static_cast<ffttype>((v >> 16) & 0xFF) != kCharacter) return -1;
+    const int32_t length = static_cast<int32_t>(v & 0xFFFF);
+    if (length != kRdefMaxPackedLength) return length;
+  }
+  finfotype info;
+  getfinfo(n, info);
+  return info.type == kCharacter ? info.length : -1;
 }
 
 void rdeftype::setfinfo(short n, const finfotype& info) {

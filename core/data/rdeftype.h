@@ -157,6 +157,9 @@ class rdeftype {
   // --- field items (n is 1-based) ---
   void getfinfo(short n, finfotype& info);
   void setfinfo(short n, const finfotype& info);
+  // The length getfinfo gives field n when it is a character field, read
+  // without copying the rest; -1 for a field of another type or none.
+  int32_t charlength(short n);
   void getname(short n, strxxx& name);
   void setname(short n, const strxxx& name);
   void getdesc(short n, strxxx& desc);
@@ -331,6 +334,8 @@ class rdeftype {
   fieldshape* mShapes = nullptr;
   short mShapeCap = 0;
   void forgetshapes();
+  // Field n's packed type (kRdfType), from its shape when known.
+  uint32_t packedtype(short n);
   void copyshapes(rdeftype* other);
   void noteshape(short n, uchar which, int32_t value);
   // The names as the name index leads to them, by their upper-cased text,

@@ -77,6 +77,7 @@ void expectsame(rdeftype& d, const char* what) {
     d.getdefmode(i, gotmode);
     oracle->getdefmode(i, wantmode);
     EXPECT_EQ(gotmode, wantmode) << what << ", field " << i;
+    EXPECT_EQ(d.charlength(i), want.type == kCharacter ? want.length : -1) << what << ", field " << i;
     short gotflags = 0, wantflags = 0;
     EXPECT_EQ(d.getparmno(i, gotflags), oracle->getparmno(i, wantflags)) << what << ", field " << i;
     EXPECT_EQ(gotflags, wantflags) << what << ", field " << i;
@@ -135,6 +136,43 @@ TEST(RdefShapes, EveryChangeOfTheFieldListIsSeen) {
     readall(*other);
     c.make(*d, *other);
     expectsame(*d, c.what);
+  }
+}
+
+// The length a store into a field checks, read alone, is the one the full
+// details give, for every kind of field and for numbers that name none.
+TEST(RdefShapes, ACharacterLengthReadAloneIsTheDetailsLength) {
+  short err = 0;
+  rdeftype d(err);
+  ASSERT_EQ(err, 0);
+  struct field {
+    ffttype type;
+    int32_t length;
+  };
+  const field fields[] = {{kCharacter, 0},      {kCharacter, 1},    {kCharacter, 255}, {kCharacter, 65534},
+                          {kCharacter, 100000}, {kInteger, 0},      {kNumber, 0},      {kBinary, 20}};
+  short n = 0;
+  for (const field& f : fields) {
+    finfotype info;
+    info.type = f.type;
+    info.length = f.length;
+    d.setfinfo(++n, info);
+  }
+  for (int pass = 0; pass < 2; ++pass) {  // before and after the types are decoded
+    for (short i = 0; i <= n + 1; ++i) {
+      const int32_t got = d.charlength(i);
+      finfotype want;
+      d.getfinfo(i, want);
+      EXPECT_EQ(got, want.type == kCharacter ? want.length : -1) << "field " << i << ", pass " << pass;
+    }
+  }
+  EXPECT_EQ(d.charlength(2), 1);
+  EXPECT_EQ(d.charlength(5), finfotype::kMaxVarLength);
+  EXPECT_EQ(d.charlength(6), -1);
+  for (short i = 1; i <= rdfldef->fldcnt(); ++i) {
+    finfotype want;
+    rdfldef->getfinfo(i, want);
+    EXPECT_EQ(rdfldef->charlength(i), want.type == kCharacter ? want.length : -1) << "meta field " << i;
   }
 }
 

@@ -347,7 +347,7 @@ struct directcolumns {
   static constexpr int kRestNull = -1;
   static constexpr int kNoItem = -2;
   std::vector<int> sources;
-  mutable std::vector<uchar> items;  // the items of the row being built
+  mutable crbitemroom items;  // the items of the row being built
   mutable uint64_t built = 0;        // the records built in one pass
   mutable uint64_t lastread = 0;     // the columns the last build read from their items
 
@@ -385,6 +385,28 @@ struct directcolumns {
     }
     for (short f : plan.rest) from[static_cast<size_t>(f)] = kRestNull;
     sources = std::move(from);
+    items.reserve(static_cast<size_t>(mostbytes(t)));
+  }
+  // The most bytes build writes for a row of the statement: a run for
+  // each field without an item at worst, an item of a lead byte and eight
+  // of data for a value of fixed size, and for a text its head and as many
+  // bytes as the field holds. A text field of no set length counts none:
+  // a longer text grows the room.
+  int32_t mostbytes(const sqltable& t) const {
+    constexpr int32_t kRunBytes = 2;
+    constexpr int32_t kFixedItemBytes = 9;
+    int32_t most = 0;
+    for (short f = 1; f < static_cast<short>(sources.size()); ++f) {
+      const int c = sources[static_cast<size_t>(f)];
+      const int32_t length = t.info[f].type == kCharacter ? t.info[f].length : 0;
+      if (c == kNoItem)
+        most += kRunBytes;
+      else if (c != kRestNull && length > 0)
+        most += crbtype::vlenhead(length) + length;
+      else
+        most += kFixedItemBytes;
+    }
+    return most;
   }
   // Builds in items the items of the new record for the current row of
   // the query, with the values read (the columns read from their items
@@ -491,16 +513,19 @@ struct directcolumns {
 // manager's error.
 int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<fldval>& values,
                   const directcolumns* direct = nullptr) {
-  t.row->recset(0);
   short last = 0;
   if (direct && !direct->sources.empty() && direct->build(t, values, last)) {
-    if (t.row->putitems(direct->items.data(), static_cast<int32_t>(direct->items.size()), last)) {
+    // putitems gives every field its value, and the insert makes the keys
+    // from the record it writes (it reads no key the row had before): the
+    // reset leaves both.
+    t.row->recset(0, crbtype::kKeysLater, 0);
+    if (t.row->putitems(direct->items.data(), direct->items.size(), last)) {
       direct->kept();
       return writerow(t, tr, true);
     }
-    // Not an emptied row after all: the values go field by field.
-    t.row->recset(0);
   }
+  // The values go field by field.
+  t.row->recset(0);
   for (size_t i = 0; i < plan.fields.size(); ++i) {
     const short f = plan.fields[i];
     if (direct) {

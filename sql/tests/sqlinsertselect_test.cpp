@@ -6,10 +6,12 @@
 // outer join left without a record), is evaluated as a SELECT evaluates it. Either way the new records hold the
 // bytes that records stored from the evaluated values hold.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "data/tqslot.h"
 #include "sql/engine/sqlexec.h"
 #include "sql/engine/sqlhandlers.h"
 #include "sql/tests/sqlfixture.h"
@@ -145,6 +147,59 @@ TEST_F(InsertSelect, AColumnOfARowWithoutARecordGoesInAsNull) {
   EXPECT_EQ(sqlexec::directcolumnreads() - before, 2u);
   EXPECT_EQ(ok("SELECT id, v FROM copy ORDER BY id").data,
             (std::vector<std::vector<std::string>>{{"1", "NULL"}, {"2", "70000"}, {"3", "NULL"}, {"4", "-5"}}));
+}
+
+// Records built in one pass, each into a row emptied for it, get every
+// index entry a field-by-field store gives them: an index over named
+// integers with NULLs, one over a field left out (every key NULL) and a
+// unique one over a text. Each index is then read, changed and emptied
+// through its entries, which a missing, extra or stale entry would upset.
+TEST_F(InsertSelect, RecordsBuiltInOnePassGetEveryIndexEntry) {
+  ok("CREATE TABLE src (a INTEGER, s CHAR(10))");
+  const std::vector<val> as = {num(5), null(), num(-3), num(70000), num(5), null(), num(0), num(-70000)};
+  for (size_t i = 0; i < as.size(); ++i) ok("INSERT INTO src VALUES ([][], [][])", {as[i], text("s" + std::to_string(i))});
+  ok("CREATE TABLE dst (a INTEGER, b INTEGER, s CHAR(10))");
+  ok("CREATE INDEX dsta ON dst (a)");
+  ok("CREATE INDEX dstb ON dst (b)");
+  ok("CREATE UNIQUE INDEX dsts ON dst (s)");
+  const uint64_t before = sqlexec::directrecords();
+  ok("INSERT INTO dst (a, s) SELECT a, s FROM src WHERE a IS NULL OR a < 1");
+  ok("INSERT INTO dst (a, s) SELECT a, s FROM src WHERE a >= 1");
+  ASSERT_EQ(sqlexec::directrecords() - before, as.size());
+  // The texts of the rows each key of an integer index leads to, read
+  // through the index one key at a time: a missing entry loses a row, an
+  // entry under another key moves it.
+  const std::vector<int> keys = {-70000, -3, 0, 5, 70000};
+  using texts = std::vector<std::vector<std::string>>;
+  auto through = [&](const char* column) {
+    std::vector<texts> out;
+    for (int k : keys) {
+      const std::string v = std::to_string(k);
+      texts found = ok(std::string("SELECT s FROM dst WHERE ") + column + " BETWEEN " + v + " AND " + v).data;
+      std::sort(found.begin(), found.end());
+      out.push_back(found);
+    }
+    return out;
+  };
+  const std::vector<texts> keyed = {{{"s7"}}, {{"s2"}}, {{"s6"}}, {{"s0"}, {"s4"}}, {{"s3"}}};
+  const std::vector<texts> none(keys.size());
+  EXPECT_EQ(through("a"), keyed);
+  EXPECT_EQ(through("b"), none);
+  // Every text is in the unique index: each again is refused, a new one not.
+  for (size_t i = 0; i < as.size(); ++i)
+    EXPECT_EQ(run("INSERT INTO dst (a, s) VALUES (1, [][])", {text("s" + std::to_string(i))}).code, kErrDuplicateKey)
+        << i;
+  ok("INSERT INTO dst (a, s) VALUES (1, 'new')");
+  ok("DELETE FROM dst WHERE s = 'new'");
+  // An update moves each record's b entry from the NULL key it was given.
+  ok("UPDATE dst SET b = a");
+  EXPECT_EQ(through("b"), keyed);
+  EXPECT_EQ(through("a"), keyed);
+  // A delete takes each entry away by the key the record was given.
+  ok("DELETE FROM dst");
+  EXPECT_EQ(through("a"), none);
+  EXPECT_EQ(through("b"), none);
+  for (size_t i = 0; i < as.size(); ++i) ok("INSERT INTO dst (a, s) VALUES (1, [][])", {text("s" + std::to_string(i))});
 }
 
 }  // namespace
