@@ -5,6 +5,7 @@
 
 #include "fields/flddrag.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -58,6 +59,20 @@ std::unordered_set<const FLDdragDrop*>& liverecords() {
 HWNDstruct* gButtonHwnd = nullptr;
 bool idleOverButton(HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& screen, bool control);
 bool trackDrag(tqfld* self, HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& screen, qkey& k, uchar mayRun);
+
+// The fields a drag from source takes along: those selected in design
+// under its window field when it is selected, else source alone.
+std::vector<tqfld*> draggedFields(tqfld* source) {
+  std::vector<tqfld*> fields;
+  tqwfld* const host = source->getWrfmtField();
+  if ((source->state(2) & tqfld::kState2Selected) && host != nullptr) {
+    for (tqfld* at = nullptr; host->aboveChild(at, 1, 0);)
+      if (at->state(2) & tqfld::kState2Selected) fields.push_back(at);
+  } else {
+    fields.push_back(source);
+  }
+  return fields;
+}
 
 // A drop is being carried out; a canDrop is running.
 bool gFinishing = false;
@@ -220,7 +235,12 @@ bool tqfld::movedEnoughToDrag(const qpoint& p) const {
 bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMethods) {
   if (gInCanDrop) return true;
   if (!FLDdragDrop::isValid(drag) || !isValid(drag->sourcefield)) return false;
-  if ((state(2) & kState2Design) || !isActive()) return false;
+  // In design the browser decides, if it would.
+  if (state(2) & kState2Design) {
+    uint32_t answer = 0;
+    return flddesignsvc().browsercandrop(this, reinterpret_cast<unsigned long>(drag), answer) && answer != 0;
+  }
+  if (!isActive()) return false;
   tqfld* const source = drag->sourcefield;
   const uchar mode = source->udDragMode();
   if (mode == kModeMove || mode == kModeDuplicate) {
@@ -243,9 +263,9 @@ bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMetho
   if (mode != kModeMove && source->dragscope() != 0) {
     const uchar scope = source->dragscope();
     if (scope == kScopeHost) {
-      if (getUdField() == nullptr || source->mParent == nullptr ||
-          getWrfmtField() != source->mParent->getWrfmtField())
-        return false;
+      // This field's class host (itself included) is the one around the
+      // source.
+      if (getWrfmtField(0, 1) != source->getWrfmtField(0, 0)) return false;
     } else if (scope != kScopeTask && getWrfmtField() != source->getWrfmtField()) {
       return false;
     }
@@ -371,8 +391,17 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         if (record) drag->sourcewnd = frameHwnd();
         return true;
       case kDragMakeImage:
-        if (record && !setDragIcon(hwnd, drag, nullptr) && WNDisValid(drag->sourcewnd))
+        if (record && !setDragIcon(hwnd, drag, nullptr) && WNDisValid(drag->sourcewnd)) {
           getScreenRect(drag->sourcewnd, &drag->outline);
+          // A field selected in design drags the fields selected with it.
+          for (tqfld* fellow : draggedFields(this))
+            if (HWNDstruct* w = fellow->frameHwnd(); fellow != this && WNDisValid(w)) {
+              qrect r;
+              getScreenRect(w, &r);
+              drag->outline = qrect{std::min(drag->outline.top, r.top), std::min(drag->outline.left, r.left),
+                                    std::max(drag->outline.bottom, r.bottom), std::max(drag->outline.right, r.right)};
+            }
+        }
         return true;
       case kDragShowImage:
       case kDragHideImage: {
@@ -437,7 +466,16 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
               isValid(target))
             if (dragEvent(kEvDrop, target, drag, kParmDragSource, this, &k) && FLDdragDrop::isValid(drag) &&
                 isValid(target))
+            {
+              // The fields moving draw their own outlines: the drag's goes
+              // aside while they move.
+              const qrect outline = drag->outline;
+              const uchar bitmap = drag->state & FLDdragDrop::kImageMade;
+              drag->outline = qrect{0, 0, -1, -1};
+              drag->state &= static_cast<uchar>(~FLDdragDrop::kImageMade);
               sub(drag->targetwnd, kDragMoveFields, drag);
+              if (FLDdragDrop::isValid(drag)) drag->outline = outline, drag->state |= bitmap;
+            }
           if (!FLDdragDrop::isValid(drag)) return true;
         }
         if (isValid(this)) dragEvent(kEvDragFinished, this, drag, 0, nullptr, &k);
@@ -781,14 +819,8 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
   if (!haswindow()) return true;
   // A field selected in design takes every field selected with it under
   // its class host; any other field goes alone.
-  std::vector<tqfld*> moving;
   tqwfld* const host = source->getWrfmtField();
-  if ((source->state(2) & kState2Selected) && host != nullptr) {
-    for (tqfld* at = nullptr; host->aboveChild(at, 1, 0);)
-      if (at->state(2) & kState2Selected) moving.push_back(at);
-  } else {
-    moving.push_back(source);
-  }
+  const std::vector<tqfld*> moving = draggedFields(source);
   const int32_t dv = drag->current.v - drag->start.v, dh = drag->current.h - drag->start.h;
   for (tqfld* field : moving) {
     // The field's window rectangle moved by the mouse's way, in this

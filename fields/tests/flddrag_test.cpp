@@ -18,6 +18,7 @@
 #include "engine/edwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "fields/fldtip.h"
 #include "fields/tests/fieldwindowfx.h"
 #include "fields/tqfld.h"
@@ -59,6 +60,11 @@ class probe : public tqfld {
       drag->foundpart = p.v < kHalf ? 1 : 2;
       return true;
     }
+    if (wParam == kDragMoveFields) {
+      auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+      outlineAtMove = drag->outline;
+      bitmapAtMove = (drag->state & FLDdragDrop::kImageMade) != 0;
+    }
     if (auto a = answers.find(wParam); a != answers.end()) return a->second;
     return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRun);
   }
@@ -75,6 +81,9 @@ class probe : public tqfld {
   std::map<unsigned long, bool> answers;
   bool halves = false;
   bool cancelsImage = false;  // making the drag's image cancels it
+  // The drag's outline and bitmap flag as the dragged fields are moved.
+  qrect outlineAtMove{0, 0, 0, 0};
+  bool bitmapAtMove = true;
 };
 
 class FieldDrag : public fieldtest::fieldwindowfx<fieldtest::librarywindow<tqwfld>> {
@@ -280,6 +289,94 @@ TEST_F(FieldDrag, NoFieldScrollsWhileTheImageIsOpaque) {
     EXPECT_EQ(WNDsendMessage(target->hwnd(), kMsgDragDrop, kDragMayScroll, reinterpret_cast<unsigned long>(&drag)),
               opaque ? 0u : 1u);
   }
+}
+
+// A field selected in design drags the outline of every field selected
+// with it; alone, its own.
+TEST_F(FieldDrag, AFieldSelectedInDesignDragsTheOutlineOfTheFieldsSelectedWithIt) {
+  fieldtest::makefield<probe>(top, 3, qrect{60, 10, 79, 59});  // never selected
+  qrect mine, theirs;
+  source->getScreenRect(source->hwnd(), &mine);
+  target->getScreenRect(target->hwnd(), &theirs);
+  for (bool both : {false, true}) {
+    source->setdesignselected(true);
+    target->setdesignselected(both);
+    FLDdragDrop drag;
+    drag.sourcewnd = source->hwnd();
+    WNDsendMessage(source->hwnd(), kMsgDragDrop, kDragMakeImage, reinterpret_cast<unsigned long>(&drag));
+    const qrect want = both ? qrect{mine.top, mine.left, theirs.bottom, theirs.right} : mine;
+    EXPECT_EQ(drag.outline.top, want.top) << both;
+    EXPECT_EQ(drag.outline.left, want.left) << both;
+    EXPECT_EQ(drag.outline.bottom, want.bottom) << both;
+    EXPECT_EQ(drag.outline.right, want.right) << both;
+  }
+}
+
+// The fields a drop moves are told of it without the drag's outline and
+// bitmap flag.
+TEST_F(FieldDrag, TheDropMovesFieldsWithTheDragsOutlineSetAside) {
+  dragto(120, 20);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  tqfld::smDragDrop->state |= FLDdragDrop::kImageMade;
+  ASSERT_LE(tqfld::smDragDrop->outline.top, tqfld::smDragDrop->outline.bottom);
+  release(120, 20);
+  ASSERT_EQ(target->codes({kDragMoveFields}).size(), 1u);
+  EXPECT_GT(target->outlineAtMove.top, target->outlineAtMove.bottom) << "no outline";
+  EXPECT_FALSE(target->bitmapAtMove);
+}
+
+// In design the browser decides whether a field takes a drop; without its
+// answer, none does.
+TEST_F(FieldDrag, InDesignTheBrowserDecidesWhetherAFieldTakesADrop) {
+  struct browser : flddesignservice {
+    bool browsercandrop(tqfld* t, unsigned long, uint32_t& result) override {
+      asked.push_back(t);
+      result = answer;
+      return answers;
+    }
+    bool answers = false;
+    uint32_t answer = 0;
+    std::vector<tqfld*> asked;
+  } design;
+  flddesignservice* before = setflddesignservice(&design);
+  target->state(2) |= tqfld::kState2Design;
+  FLDdragDrop drag;
+  drag.sourcefield = source;
+  struct row {
+    bool answers;
+    uint32_t answer;
+    bool takes;
+  };
+  for (const row& r : {row{false, 1, false}, row{true, 0, false}, row{true, 1, true}}) {
+    design.answers = r.answers;
+    design.answer = r.answer;
+    EXPECT_EQ(target->canDrop(target->hwnd(), &drag, nullptr, 0), r.takes) << r.answers << r.answer;
+  }
+  EXPECT_EQ(design.asked, (std::vector<tqfld*>{target, target, target}));
+  setflddesignservice(before);
+}
+
+// A drag of scope 3 goes to the fields of the class host around its
+// source: a subwindow's fields and the subwindow itself, not the fields
+// of the window around it.
+TEST_F(FieldDrag, ADragOfClassHostScopeStaysInItsSourcesClassHost) {
+  FLDcreateStruct c;
+  c.parent = top;
+  c.insertafter = top->lastchild();
+  c.fieldnumber = 3;
+  c.rect = qrect{50, 10, 109, 109};
+  constexpr uint32_t kSubwindow = 1051;
+  c.kind = kSubwindow;
+  auto* host = new probe(&c);
+  ASSERT_TRUE(host->setup(&c));
+  auto* inside = fieldtest::makefield<probe>(host, 4, qrect{5, 5, 24, 44});
+  auto* beside = fieldtest::makefield<probe>(host, 5, qrect{30, 5, 49, 44});
+  for (tqfld* f : std::initializer_list<tqfld*>{host, inside, beside, target}) f->setdropflags(kDropAnyField);
+  inside->setdragscope(3);
+  FLDdragDrop drag;
+  drag.sourcefield = inside;
+  for (auto [field, takes] : std::initializer_list<std::pair<tqfld*, bool>>{{beside, true}, {host, true}, {target, false}})
+    EXPECT_EQ(field->canDrop(field->hwnd(), &drag, nullptr, 0), takes) << field->fieldnumber();
 }
 
 }  // namespace
