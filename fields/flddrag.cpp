@@ -5,6 +5,7 @@
 
 #include "fields/flddrag.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -15,6 +16,8 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtip.h"
+#include "platform/cursor.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/gdidrag.h"
@@ -43,10 +46,32 @@ constexpr unsigned long kDesignTakesFields = 17;
 // Drag scopes: the same task, the same class host; other non-zero scopes
 // the same window.
 constexpr uchar kScopeTask = 1, kScopeHost = 3;
+// A field's no-drop and drop cursors (its cursor 0 is the one it shows).
+constexpr int kNoDropCursor = 1, kDropCursor = 2;
 
 std::unordered_set<const FLDdragDrop*>& liverecords() {
   static std::unordered_set<const FLDdragDrop*> live;
   return live;
+}
+
+// The window a drag rests over with control down (it has the idle
+// messages until let go).
+HWNDstruct* gButtonHwnd = nullptr;
+bool idleOverButton(HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& screen, bool control);
+bool trackDrag(tqfld* self, HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& screen, qkey& k, uchar mayRun);
+
+// The fields a drag from source takes along: those selected in design
+// under its window field when it is selected, else source alone.
+std::vector<tqfld*> draggedFields(tqfld* source) {
+  std::vector<tqfld*> fields;
+  tqwfld* const host = source->getWrfmtField();
+  if ((source->state(2) & tqfld::kState2Selected) && host != nullptr) {
+    for (tqfld* at = nullptr; host->aboveChild(at, 1, 0);)
+      if (at->state(2) & tqfld::kState2Selected) fields.push_back(at);
+  } else {
+    fields.push_back(source);
+  }
+  return fields;
 }
 
 // A drop is being carried out; a canDrop is running.
@@ -165,7 +190,7 @@ void FLDdragDrop::showImage() {
     return;
   }
   if (GDIisRealBitmap(picture)) {
-    image = GDIdragStart(picture, mask, &picturerect, &current, &pictureoffset, 0);
+    image = GDIdragStart(picture, mask, &picturerect, &current, &pictureoffset, (state & kNotation) ? 1 : 0);
   } else if (outline.right >= outline.left) {
     const qrgn region(outline);
     image = GDIdragStart(&region, &current, nullptr);
@@ -210,7 +235,12 @@ bool tqfld::movedEnoughToDrag(const qpoint& p) const {
 bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMethods) {
   if (gInCanDrop) return true;
   if (!FLDdragDrop::isValid(drag) || !isValid(drag->sourcefield)) return false;
-  if ((state(2) & kState2Design) || !isActive()) return false;
+  // In design the browser decides, if it would.
+  if (state(2) & kState2Design) {
+    uint32_t answer = 0;
+    return flddesignsvc().browsercandrop(this, reinterpret_cast<unsigned long>(drag), answer) && answer != 0;
+  }
+  if (!isActive()) return false;
   tqfld* const source = drag->sourcefield;
   const uchar mode = source->udDragMode();
   if (mode == kModeMove || mode == kModeDuplicate) {
@@ -233,9 +263,9 @@ bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMetho
   if (mode != kModeMove && source->dragscope() != 0) {
     const uchar scope = source->dragscope();
     if (scope == kScopeHost) {
-      if (getUdField() == nullptr || source->mParent == nullptr ||
-          getWrfmtField() != source->mParent->getWrfmtField())
-        return false;
+      // This field's class host (itself included) is the one around the
+      // source.
+      if (getWrfmtField(0, 1) != source->getWrfmtField(0, 0)) return false;
     } else if (scope != kScopeTask && getWrfmtField() != source->getWrfmtField()) {
       return false;
     }
@@ -303,19 +333,33 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   drag->source = *point;
   drag->sourcewnd = hwnd;
   sub(hwnd, kDragSourceWindow, drag);
+  if (drag->sourcewnd != hwnd && WNDisValid(drag->sourcewnd))
+    WNDmapWindowPoint(hwnd, drag->sourcewnd, &drag->source);
   drag->start = drag->current = toScreen(hwnd, *point);
+  drag->candropcursor = cursorhandle(kDropCursor) ? cursorhandle(kDropCursor) : kCursorArrow;
+  drag->nodropcursor = cursorhandle(kNoDropCursor) ? cursorhandle(kNoDropCursor) : FLDdragDrop::kStandardNoDrop;
+  // The image's top left is the source window's, from the mouse.
+  drag->pictureoffset = qpoint{-drag->source.v, -drag->source.h};
   sub(hwnd, kDragSetType, drag);
   const int32_t self = mUnique;
   const bool accepted = !mayRunMethods || dragEvent(kEvDragStart, this, drag, 0, nullptr, key);
-  if (!accepted || !isValid(this) || mUnique != self || !FLDdragDrop::isValid(drag)) {
+  // A drag starts only while the button that began it is still down.
+  if (!accepted || !isValid(this) || mUnique != self || !FLDdragDrop::isValid(drag) || !WNDmouseLeftButtonDown()) {
     if (FLDdragDrop::isValid(drag)) delete drag;
     return false;
   }
   smDragDrop = drag;
+  FLDtip::close();
   drag->end &= static_cast<uchar>(~FLDdragDrop::kFinished);
   // Fields moved or duplicated keep to one axis while shift is down.
   if (udDragMode() == kModeMove || udDragMode() == kModeDuplicate) drag->state |= FLDdragDrop::kConstrain;
   sub(hwnd, kDragMakeImage, drag);
+  // Making the image may have cancelled the drag.
+  if (!FLDdragDrop::isValid(drag) || (drag->end & FLDdragDrop::kCancelled)) {
+    if (FLDdragDrop::isValid(drag)) delete drag;
+    smDragDrop = nullptr;
+    return false;
+  }
   if (mParent && mParent->haswindow()) sub(mParent->hwnd(), kDragStarted, drag);
   WNDsetCapture(hwnd, kCaptureMouse);
   return true;
@@ -334,6 +378,11 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       case kDragSetType:
         if (record) drag->setDragType(udDragMode());
         return false;
+      case kDragPassOver:
+        // Fields dragged in design pass over no window of a class that may
+        // not be changed.
+        return !(record && isValid(drag->sourcefield) && (drag->sourcefield->state(2) & kState2Design) &&
+                 (state(5) & kState5ReadOnlyClass));
       case kDragSearchParent:
         if ((state(2) & kState2Design) || udDragMode() == kModeMove || udDragMode() == kModeDuplicate) return true;
         if (state(3) & kState3UserDefined) return !isActive() || isReadOnly();
@@ -342,8 +391,17 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         if (record) drag->sourcewnd = frameHwnd();
         return true;
       case kDragMakeImage:
-        if (record && !setDragIcon(hwnd, drag, nullptr) && WNDisValid(drag->sourcewnd))
+        if (record && !setDragIcon(hwnd, drag, nullptr) && WNDisValid(drag->sourcewnd)) {
           getScreenRect(drag->sourcewnd, &drag->outline);
+          // A field selected in design drags the fields selected with it.
+          for (tqfld* fellow : draggedFields(this))
+            if (HWNDstruct* w = fellow->frameHwnd(); fellow != this && WNDisValid(w)) {
+              qrect r;
+              getScreenRect(w, &r);
+              drag->outline = qrect{std::min(drag->outline.top, r.top), std::min(drag->outline.left, r.left),
+                                    std::max(drag->outline.bottom, r.bottom), std::max(drag->outline.right, r.right)};
+            }
+        }
         return true;
       case kDragShowImage:
       case kDragHideImage: {
@@ -379,7 +437,8 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       case kDragScrollAt:
         return lParam && dragScrollAt(hwnd, *reinterpret_cast<const qpoint*>(lParam));
       case kDragMayScroll:
-        return true;
+        // Not while the window layer has the image opaque.
+        return !(record && (drag->state & FLDdragDrop::kNotation));
       case kDragStarted:
       case kDragEnded:
         if (mParent && mParent->haswindow()) sub(mParent->hwnd(), wParam, drag);
@@ -407,7 +466,16 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
               isValid(target))
             if (dragEvent(kEvDrop, target, drag, kParmDragSource, this, &k) && FLDdragDrop::isValid(drag) &&
                 isValid(target))
+            {
+              // The fields moving draw their own outlines: the drag's goes
+              // aside while they move.
+              const qrect outline = drag->outline;
+              const uchar bitmap = drag->state & FLDdragDrop::kImageMade;
+              drag->outline = qrect{0, 0, -1, -1};
+              drag->state &= static_cast<uchar>(~FLDdragDrop::kImageMade);
               sub(drag->targetwnd, kDragMoveFields, drag);
+              if (FLDdragDrop::isValid(drag)) drag->outline = outline, drag->state |= bitmap;
+            }
           if (!FLDdragDrop::isValid(drag)) return true;
         }
         if (isValid(this)) dragEvent(kEvDragFinished, this, drag, 0, nullptr, &k);
@@ -437,60 +505,13 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         return startDragDrop(hwnd, &k, &p, mayRun);
       }
       return false;
-    case kWMmouseMove: {
-      if (gFinishing) return true;
-      if (drag == nullptr) {
-        if (!smDownOK || !movedEnoughToDrag(screen)) return false;
-        smDownOK = 0;
-        if (!sub(hwnd, kDragMayStartMoved, &p)) return false;
-        qpoint down = smDownPoint;
-        WNDmapWindowPoint(kHWNDscreen, hwnd, &down);
-        return startDragDrop(hwnd, &k, &down, mayRun);
-      }
-      if (screen.v != drag->current.v || screen.h != drag->current.h) {
-        drag->state |= FLDdragDrop::kMoved;
-        stopDragDropScroll();
-      } else if (dragScroll(screen)) {
-        return true;
-      }
-      // The target: the window under the point or the first window out
-      // from it that takes the drop.
-      HWNDstruct* under = nullptr;
-      unsigned short hit = 0;
-      qpoint at = screen;
-      tqfld* found = nullptr;
-      HWNDstruct* foundwnd = nullptr;
-      if (WNDgetWindowFromPt(&under, &hit, &at) && under) {
-        drag->droppoint = screen;
-        for (HWNDstruct* w = under; WNDisValid(w); w = WNDgetParent(w)) {
-          tqfld* f = fromHwnd(w);
-          if (f == nullptr) continue;
-          if (sub(w, kDragCanDrop, drag)) {
-            found = f;
-            foundwnd = w;
-            break;
-          }
-          if (!sub(w, kDragSearchParent, drag)) break;
-        }
-      }
-      if (!FLDdragDrop::isValid(drag)) return true;
-      if (drag->target && drag->target != found) {
-        if (isValid(drag->target)) sub(drag->targetwnd, kDragHideFrame, drag);
-        drag->state |= FLDdragDrop::kLeftOrDropped;
-        drag->target = nullptr;
-        drag->targetwnd = nullptr;
-      }
-      if (found && found != drag->target) {
-        drag->target = found;
-        drag->targetwnd = foundwnd;
-        drag->state |= FLDdragDrop::kNewTarget;
-        sub(foundwnd, kDragShowFrame, drag);
-      }
-      drag->current = screen;
-      sub(hwnd, drag->image ? kDragMoveImage : kDragShowImage, drag);
-      if (FLDdragDrop::isValid(drag)) showDesignPosition(drag, screen);
-      return true;
-    }
+    case kWMnull:
+      if (drag == nullptr) return false;
+      if (!k.iscontrol() && gButtonHwnd == nullptr) return trackDrag(this, hwnd, drag, screen, k, mayRun);
+      return idleOverButton(hwnd, drag, screen, k.iscontrol());
+    case kWMmouseMove:
+      if (drag && gButtonHwnd) return true;
+      return trackDrag(this, hwnd, drag, screen, k, mayRun);
     case kWMlButtonUp:
     case kWMrButtonDown:
     case kWMrButtonUp: {
@@ -500,6 +521,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       }
       stopDragDropScroll();
       WNDreleaseCapture(kCaptureMouse);
+      gButtonHwnd = nullptr;
       if (msg == kWMlButtonUp) drag->end &= static_cast<uchar>(~FLDdragDrop::kCancelled);
       else drag->end |= FLDdragDrop::kCancelled;
       drag->end |= FLDdragDrop::kFinished;
@@ -513,6 +535,10 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       gFinishing = false;
       if (FLDdragDrop::isValid(drag)) delete drag;
       smDragDrop = nullptr;
+      // The cursor is the one of the window now under the mouse.
+      HWNDstruct* under = nullptr;
+      unsigned short hit = 0;
+      if (qpoint at = screen; WNDgetWindowFromPt(&under, &hit, &at) && under) doCheckCursor(under, hit);
       // A drag that never moved was a click.
       if (!moved && msg == kWMlButtonUp && isValid(this)) {
         mouse(hwnd, kWMlButtonDown, &k, &start, 0);
@@ -524,6 +550,128 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       return false;
   }
 }
+
+namespace {
+
+bool idleOverButton(HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& screen, bool control) {
+  // Over a button with control down the drag rests: its image goes and the
+  // standard cursor shows while the button's field has the idle messages.
+  bool fresh = false;
+  if (gButtonHwnd == nullptr) {
+    unsigned short hit = 0;
+    qpoint at = screen;
+    if (!WNDgetWindowFromPt(&gButtonHwnd, &hit, &at)) gButtonHwnd = nullptr;
+    fresh = gButtonHwnd != nullptr;
+  }
+  const uchar end = drag->end;
+  drag->end |= FLDdragDrop::kFinished;
+  sub(hwnd, kDragHideImage, drag);
+  if (!FLDdragDrop::isValid(drag)) return true;
+  drag->end = end;
+  doSetCursor(kCursorArrow);
+  const qpoint was = drag->current;
+  drag->current = screen;
+  HWNDstruct* const button = gButtonHwnd;
+  if (control || fresh) {
+    sub(button, kDragButtonHeld, drag);
+  } else {
+    gButtonHwnd = nullptr;
+    sub(button, kDragButtonLeft, drag);
+  }
+  if (!FLDdragDrop::isValid(drag)) return true;
+  drag->current = was;
+  if (gButtonHwnd != nullptr) return true;
+  doSetCursor(tqfld::isValid(drag->target) && drag->targetcandrop ? drag->candropcursor : drag->nodropcursor);
+  sub(hwnd, kDragShowImage, drag);
+  return true;
+}
+
+bool trackDrag(tqfld* self, HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& screen, qkey& k, uchar mayRun) {
+  if (gFinishing) return true;
+  if (drag == nullptr) {
+    if (!tqfld::smDownOK || !self->movedEnoughToDrag(screen)) return false;
+    tqfld::smDownOK = 0;
+    qpoint p = screen;
+    WNDmapWindowPoint(kHWNDscreen, hwnd, &p);
+    if (!sub(hwnd, kDragMayStartMoved, &p)) return false;
+    qpoint down = tqfld::smDownPoint;
+    WNDmapWindowPoint(kHWNDscreen, hwnd, &down);
+    return self->startDragDrop(hwnd, &k, &down, mayRun);
+  }
+  if (screen.v != drag->current.v || screen.h != drag->current.h) {
+    drag->state |= FLDdragDrop::kMoved;
+    tqfld::stopDragDropScroll();
+  } else if (tqfld::dragScroll(screen)) {
+    return true;
+  }
+  // The target: the window under the point or the first window out from
+  // it that takes the drop; else the field under the point when it would
+  // be the target all the same (one that does not take the drop).
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screen;
+  tqfld* found = nullptr;
+  HWNDstruct* foundwnd = nullptr;
+  bool candrop = false;
+  const bool overfield = WNDgetWindowFromPt(&under, &hit, &at) && under && tqfld::fromHwnd(under);
+  if (overfield) {
+    drag->droppoint = screen;
+    drag->foundpart = 0;
+    HWNDstruct* stopped = nullptr;
+    for (HWNDstruct* w = under; WNDisValid(w); w = WNDgetParent(w)) {
+      tqfld* f = tqfld::fromHwnd(w);
+      if (f == nullptr) continue;
+      if (sub(w, kDragCanDrop, drag)) {
+        found = f, foundwnd = w, candrop = true;
+        break;
+      }
+      if (!FLDdragDrop::isValid(drag)) return true;
+      if (!sub(w, kDragPassOver, drag) || !sub(w, kDragSearchParent, drag)) {
+        stopped = w;
+        break;
+      }
+    }
+    if (!FLDdragDrop::isValid(drag)) return true;
+    if (found == nullptr && WNDsendMessage(under, kMsgDragDrop, kDragTargetInstead, reinterpret_cast<unsigned long>(stopped)))
+      found = tqfld::fromHwnd(under), foundwnd = under;
+    if (!FLDdragDrop::isValid(drag)) return true;
+  }
+  const auto hideimage = [&] {
+    if (drag->image) sub(hwnd, kDragHideImage, drag);
+  };
+  // Leaving the old target, for another, none, or another part of it.
+  if (drag->target && (found != drag->target || drag->foundpart != drag->targetpart)) {
+    hideimage();
+    drag->state |= FLDdragDrop::kLeftOrDropped;
+    if (tqfld::isValid(drag->target)) sub(drag->targetwnd, kDragHideFrame, drag);
+    if (found == nullptr) drag->target = nullptr, drag->targetwnd = nullptr;
+  }
+  // Entering the new target or its new part.
+  if (found && (found != drag->target || drag->foundpart != drag->targetpart)) {
+    if (found != drag->target) drag->state |= FLDdragDrop::kNewTarget;
+    hideimage();
+    drag->target = found;
+    drag->targetwnd = foundwnd;
+    drag->targetpart = drag->foundpart;
+    sub(foundwnd, kDragShowFrame, drag);
+  }
+  drag->targetcandrop = found != nullptr && candrop;
+  doSetCursor(drag->targetcandrop ? drag->candropcursor : drag->nodropcursor);
+  if (!FLDdragDrop::isValid(drag)) return true;
+  if (drag->image && (drag->state & FLDdragDrop::kImageMade)) {
+    drag->previous = drag->current;
+    drag->current = screen;
+    sub(hwnd, kDragMoveImage, drag);
+  } else {
+    hideimage();
+    drag->current = screen;
+    sub(hwnd, kDragShowImage, drag);
+  }
+  if (FLDdragDrop::isValid(drag)) showDesignPosition(drag, screen);
+  return true;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- files from the system
 
@@ -610,7 +758,7 @@ bool tqfld::dragScroll(const qpoint& screenPoint) {
   if (!WNDgetWindowFromPt(&under, &hit, &at) || under == nullptr) return false;
   for (HWNDstruct* w = under; WNDisValid(w); w = WNDgetParent(w)) {
     tqfld* f = fromHwnd(w);
-    if (f == nullptr || !sub(w, kDragMayScroll, nullptr)) continue;
+    if (f == nullptr || !sub(w, kDragMayScroll, smDragDrop)) continue;
     gScrollTicks = TickCount();
     if (!sub(w, kDragScrollAt, &p)) continue;
     gScrolling = true;
@@ -671,14 +819,8 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
   if (!haswindow()) return true;
   // A field selected in design takes every field selected with it under
   // its class host; any other field goes alone.
-  std::vector<tqfld*> moving;
   tqwfld* const host = source->getWrfmtField();
-  if ((source->state(2) & kState2Selected) && host != nullptr) {
-    for (tqfld* at = nullptr; host->aboveChild(at, 1, 0);)
-      if (at->state(2) & kState2Selected) moving.push_back(at);
-  } else {
-    moving.push_back(source);
-  }
+  const std::vector<tqfld*> moving = draggedFields(source);
   const int32_t dv = drag->current.v - drag->start.v, dh = drag->current.h - drag->start.h;
   for (tqfld* field : moving) {
     // The field's window rectangle moved by the mouse's way, in this

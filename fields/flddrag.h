@@ -41,8 +41,15 @@ class FLDdragDrop {
   fldval& getDragValue(uchar clear);
 
   uint32_t tag = kTag;
+  // The cursor over a target that takes the drop, and elsewhere: the
+  // source field's own drop and no-drop cursors, else the arrow and the
+  // standard no-drop cursor.
+  intptr_t candropcursor = 0;
+  intptr_t nodropcursor = 0;
+  static constexpr intptr_t kStandardNoDrop = 0x11;
   qpoint start{0, 0};    // screen coordinates
   qpoint current{0, 0};
+  qpoint previous{0, 0};  // the current point before the image last moved
   qpoint source{0, 0};   // the start in the source window's coordinates
   qpoint droppoint{0, 0};
   tqfld* sourcefield = nullptr;
@@ -54,6 +61,12 @@ class FLDdragDrop {
   // The part of the target the drop goes to, as the target's can-drop
   // answer found it (a grid's row; 0: none).
   int32_t foundpart = 0;
+  // The part of the target last reported to it (a new found part leaves
+  // and enters the target again).
+  int32_t targetpart = 0;
+  // Whether the target takes the drop (else it only stands under the
+  // mouse: the no-drop cursor shows).
+  bool targetcandrop = false;
   // The drag image: a picture of what is dragged (owned) with its
   // rectangle and its offset from the mouse, else the outline of the
   // source window (screen coordinates); and the window layer's image
@@ -99,13 +112,18 @@ enum : unsigned long {
   kDragHideImage = 8,
   kDragMayStart = 9,    // at button down (second parameter a point)
   kDragMayStartMoved = 10,
+  kDragTargetInstead = 11,  // no window took the drop: may this field be its target all the same (second
+                            // parameter the window the search stopped at)
   kDragInnerRect = 12,  // the inner rectangle of drag scrolling (a qrect)
   kDragScrollAt = 13,   // drag scroll at a screen point (a qpoint)
   kDragSetType = 14,
+  kDragPassOver = 15,   // may the drop pass over this field to its parent
   kDragSearchParent = 16,
   kDragSourceWindow = 18,
   kDragMoveImage = 17,
   kDragMayScroll = 19,  // may the field scroll during a drag
+  kDragButtonHeld = 20,   // idle over a button window with control down (or a new one)
+  kDragButtonLeft = 21,   // idle again: the button window is let go
   kDragStarted = 22,
   kDragEnded = 23,
 };

@@ -795,6 +795,7 @@ class tqfld : public WNDprocClass {
   int32_t dragicon() const { return mDragIcon; }
   void setdragicon(int32_t id) { mDragIcon = id; }
   uchar dragscope() const { return mDragScope; }
+  void setdragscope(uchar scope) { mDragScope = scope; }
   uint32_t dropflags() const { return mDropFlags; }
   // Flag 0x10000 lets the field's window take files from the system.
   void setdropflags(uint32_t flags);

@@ -1,0 +1,382 @@
+// Drags between fields driven by SDL mouse events on the offscreen window
+// layer: the cursors a drag shows over targets and elsewhere, where its
+// image hangs from the mouse, a drag that cannot start (the button is up,
+// the drag was cancelled meanwhile), the target search outwards (a field
+// that lets no drop pass over it, a field that stands in as a target, a
+// target's parts), resting over a button with control down, and a drag
+// that may not scroll fields.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "core/util/keys.h"
+#include "engine/edwc.h"
+#include "fields/flddrag.h"
+#include "fields/fldevent.h"
+#include "fields/fldhelps.h"
+#include "fields/fldtip.h"
+#include "fields/tests/fieldwindowfx.h"
+#include "fields/tqfld.h"
+#include "platform/cursor.h"
+#include "platform/hwnd.h"
+#include "platform/keyboard.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+// The event-method side: the codes that reached it.
+class dragmethods : public edwcservice {
+ public:
+  tqfld* userfield(tqfld* f) override { return f; }
+  int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
+  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
+  bool fieldhandler(tqfld*, int32_t code, edwchandler&, short&, short& state) override {
+    codes.push_back(code);
+    state = tqcEdwc::kLastLevel;
+    return false;
+  }
+  std::vector<int32_t> codes;
+};
+
+// A field that notes the drag sub-messages it gets (with their second
+// parameter) and gives the answers it is told in place of its own; a
+// target that has parts names the upper or lower half of itself.
+class probe : public tqfld {
+ public:
+  using tqfld::tqfld;
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override {
+    if (msg != kMsgDragDrop) return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+    got.emplace_back(wParam, lParam);
+    if (wParam == kDragMakeImage && cancelsImage) reinterpret_cast<FLDdragDrop*>(lParam)->end |= FLDdragDrop::kCancelled;
+    if (wParam == kDragCanDrop && halves) {
+      auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+      qpoint p = drag->droppoint;
+      WNDmapWindowPoint(kHWNDscreen, hwnd, &p);
+      drag->foundpart = p.v < kHalf ? 1 : 2;
+      return true;
+    }
+    if (wParam == kDragMoveFields) {
+      auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+      outlineAtMove = drag->outline;
+      bitmapAtMove = (drag->state & FLDdragDrop::kImageMade) != 0;
+    }
+    if (auto a = answers.find(wParam); a != answers.end()) return a->second;
+    return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+  }
+  // The codes it got, in turn, of those given.
+  std::vector<unsigned long> codes(std::vector<unsigned long> of) const {
+    std::vector<unsigned long> out;
+    for (const auto& [code, parm] : got)
+      for (unsigned long c : of)
+        if (code == c) out.push_back(code);
+    return out;
+  }
+  static constexpr int32_t kHalf = 10;
+  std::vector<std::pair<unsigned long, unsigned long>> got;
+  std::map<unsigned long, bool> answers;
+  bool halves = false;
+  bool cancelsImage = false;  // making the drag's image cancels it
+  // The drag's outline and bitmap flag as the dragged fields are moved.
+  qrect outlineAtMove{0, 0, 0, 0};
+  bool bitmapAtMove = true;
+};
+
+class FieldDrag : public fieldtest::fieldwindowfx<fieldtest::librarywindow<tqwfld>> {
+ protected:
+  void SetUp() override {
+    startevents(&methods);
+    makewindow(new fieldtest::librarywindow<tqwfld>(700), 200, 120);
+    source = fieldtest::makefield<probe>(top, 1, qrect{10, 10, 29, 59});
+    source->setdragmode(1);
+    target = fieldtest::makefield<probe>(top, 2, qrect{10, 100, 29, 149});
+    target->setdropflags(kDropAnyField);
+    wndevents::updateWindows();
+  }
+  void TearDown() override {
+    setkeystate(kKeyControl, false);
+    delete tqfld::smDragDrop;
+    dropwindow();
+    stopevents();
+  }
+  // The button goes down on the source (the drag starts at once) and the
+  // mouse moves to x, y with it held.
+  void dragto(int32_t x, int32_t y) {
+    button_(SDL_MOUSEBUTTONDOWN, 20, 15);
+    wndevents::dispatchEvents(0);
+    moveto(x, y);
+  }
+  void moveto(int32_t x, int32_t y) {
+    motion(x, y, SDL_BUTTON_LMASK);
+    wndevents::dispatchEvents(0);
+  }
+  void release(int32_t x, int32_t y) {
+    button_(SDL_MOUSEBUTTONUP, x, y);
+    wndevents::dispatchEvents(0);
+  }
+
+  dragmethods methods;
+  probe* source = nullptr;
+  probe* target = nullptr;
+};
+
+constexpr uint32_t standard(intptr_t cursor) { return static_cast<uint32_t>(cursor) << tqfld::kCursorShift; }
+
+// Over a target that takes the drop the drag shows the drop cursor, else
+// the no-drop cursor: the source's own, else the arrow and the standard
+// no-drop cursor. Once the drag is over, the cursor is the one of the
+// window under the mouse.
+TEST_F(FieldDrag, ADragShowsTheDropCursorOverATargetAndTheNoDropCursorElsewhere) {
+  struct row {
+    uint32_t drop, nodrop;        // the source's own (0: none)
+    intptr_t overtarget, outside;  // the cursors shown
+  };
+  for (const row& r : {row{0, 0, kCursorArrow, FLDdragDrop::kStandardNoDrop},
+                       row{standard(stdcursor::kCross), standard(stdcursor::kWatch), stdcursor::kCross,
+                           stdcursor::kWatch}}) {
+    source->setcursor(2, r.drop);
+    source->setcursor(1, r.nodrop);
+    WNDsetWindowCursor(target->hwnd(), reinterpret_cast<GDIcursor*>(stdcursor::kIBeam));
+    dragto(120, 20);
+    ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+    EXPECT_EQ(doGetCursor(), r.overtarget) << r.drop;
+    moveto(80, 80);
+    EXPECT_EQ(doGetCursor(), r.outside) << r.drop;
+    moveto(120, 20);
+    release(120, 20);
+    EXPECT_EQ(tqfld::smDragDrop, nullptr);
+    EXPECT_EQ(doGetCursor(), stdcursor::kIBeam) << "the target's own cursor";
+  }
+}
+
+// Without an image of its own, the drag's image hangs from the mouse as
+// the source window lies from the point the drag began at.
+TEST_F(FieldDrag, TheImageOffsetIsTheSourceWindowsPlaceFromTheMouse) {
+  dragto(25, 18);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  EXPECT_EQ(tqfld::smDragDrop->pictureoffset.v, -5);
+  EXPECT_EQ(tqfld::smDragDrop->pictureoffset.h, -10);
+}
+
+// A drag starts only while the button is still down after the drag event,
+// and not when the drag was cancelled as its image was made. Going on,
+// it closes the tooltip.
+TEST_F(FieldDrag, ADragDoesNotStartWithTheButtonUpOrWhenCancelledMeanwhile) {
+  struct row {
+    bool buttondown;
+    bool cancels;
+    bool starts;
+  };
+  for (const row& r : {row{true, false, true}, row{false, false, false}, row{true, true, false}}) {
+    source->cancelsImage = r.cancels;
+    source->got.clear();
+    WNDsetMouseState(qpoint{115, 70}, r.buttondown, false);
+    FLDtip::showScrollTip(str255("tip", kCsetNative), qpoint{115, 70});
+    qpoint at{5, 10};
+    qkey key = makekey();
+    EXPECT_EQ(source->startDragDrop(source->hwnd(), &key, &at, 1), r.starts) << r.buttondown << r.cancels;
+    EXPECT_EQ(FLDdragDrop::isValid(tqfld::smDragDrop), r.starts);
+    EXPECT_EQ(WNDhasCapture(source->hwnd(), kCaptureMouse), r.starts);
+    EXPECT_EQ(FLDtip::shown(), !r.buttondown) << "a drag that goes on closes the tip";
+    FLDtip::close();
+    if (r.starts) {
+      delete tqfld::smDragDrop;
+      WNDreleaseCapture(kCaptureMouse);
+    }
+  }
+}
+
+// A field the drop may not pass over ends the search outwards there: the
+// field around it is no target then.
+TEST_F(FieldDrag, TheSearchStopsAtAFieldTheDropMayNotPassOver) {
+  auto* outer = fieldtest::makefield<probe>(top, 3, qrect{50, 100, 99, 189});
+  outer->setdropflags(kDropAnyField);
+  auto* inner = fieldtest::makefield<probe>(outer, 4, qrect{10, 10, 29, 59});
+  inner->answers[kDragSearchParent] = true;
+  for (bool passes : {true, false}) {
+    inner->answers[kDragPassOver] = passes;
+    inner->got.clear();
+    dragto(120, 70);
+    ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+    EXPECT_EQ(tqfld::smDragDrop->target, passes ? outer : nullptr) << passes;
+    EXPECT_EQ(inner->codes({kDragCanDrop, kDragPassOver, kDragSearchParent}).front(), kDragCanDrop);
+    EXPECT_EQ(inner->codes({kDragPassOver, kDragSearchParent}).front(), kDragPassOver) << "asked before going out";
+    release(120, 70);
+  }
+}
+
+// With no window taking the drop, the field under the mouse may stand in
+// as the target (told where the search stopped): it is framed, the
+// no-drop cursor shows, and the drop does not go to it.
+TEST_F(FieldDrag, AFieldUnderTheMouseMayStandInAsATargetThatTakesNoDrop) {
+  auto* stand = fieldtest::makefield<probe>(top, 3, qrect{50, 100, 69, 149});
+  for (bool standsin : {false, true}) {
+    stand->answers[kDragTargetInstead] = standsin;
+    stand->got.clear();
+    methods.codes.clear();
+    dragto(120, 60);
+    ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+    EXPECT_EQ(tqfld::smDragDrop->target, standsin ? stand : nullptr) << standsin;
+    EXPECT_EQ(doGetCursor(), FLDdragDrop::kStandardNoDrop);
+    ASSERT_FALSE(stand->codes({kDragTargetInstead}).empty());
+    for (const auto& [code, parm] : stand->got)
+      if (code == kDragTargetInstead) {
+        EXPECT_EQ(parm, reinterpret_cast<unsigned long>(stand->hwnd()));
+      }
+    EXPECT_EQ(stand->codes({kDragShowFrame}).size(), standsin ? 1u : 0u);
+    release(120, 60);
+    EXPECT_EQ(std::count(methods.codes.begin(), methods.codes.end(), kEvDrop), 0) << "no drop";
+    EXPECT_EQ(stand->codes({kDragHideFrame}).size(), standsin ? 1u : 0u);
+  }
+}
+
+// Moving from one part of a target to another leaves the target and
+// enters it again; moving within a part does neither.
+TEST_F(FieldDrag, ANewPartOfTheTargetIsLeftAndEnteredAgain) {
+  target->halves = true;
+  dragto(120, 12);
+  moveto(121, 13);
+  EXPECT_EQ(target->codes({kDragShowFrame, kDragHideFrame}), (std::vector<unsigned long>{kDragShowFrame}));
+  EXPECT_EQ(tqfld::smDragDrop->targetpart, 1);
+  moveto(121, 25);
+  EXPECT_EQ(target->codes({kDragShowFrame, kDragHideFrame}),
+            (std::vector<unsigned long>{kDragShowFrame, kDragHideFrame, kDragShowFrame}));
+  EXPECT_EQ(tqfld::smDragDrop->targetpart, 2);
+  release(121, 25);
+}
+
+// Resting over a button with control down, the drag lets the button's
+// field have the idle messages (its image gone, the standard cursor
+// showing) until control comes up; then the drag goes on as before.
+TEST_F(FieldDrag, ADragRestingOverAButtonWithControlDownLetsTheButtonHaveTheIdleMessages) {
+  auto* button = fieldtest::makefield<probe>(top, 3, qrect{50, 100, 69, 149});
+  dragto(120, 60);
+  FLDdragDrop* drag = tqfld::smDragDrop;
+  ASSERT_TRUE(FLDdragDrop::isValid(drag));
+  ASSERT_NE(drag->image, nullptr);
+  setkeystate(kKeyControl, true);
+  wndevents::idle();
+  wndevents::idle();
+  EXPECT_EQ(button->codes({kDragButtonHeld, kDragButtonLeft}),
+            (std::vector<unsigned long>{kDragButtonHeld, kDragButtonHeld}));
+  EXPECT_EQ(drag->image, nullptr);
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
+  EXPECT_TRUE(FLDdragDrop::isValid(drag)) << "the drag goes on";
+  // Moves are the button's meanwhile: over the target the drag finds none.
+  moveto(120, 20);
+  EXPECT_EQ(drag->target, nullptr);
+  setkeystate(kKeyControl, false);
+  wndevents::idle();
+  EXPECT_EQ(button->codes({kDragButtonHeld, kDragButtonLeft}),
+            (std::vector<unsigned long>{kDragButtonHeld, kDragButtonHeld, kDragButtonLeft}));
+  EXPECT_NE(drag->image, nullptr) << "shown again";
+  EXPECT_EQ(doGetCursor(), FLDdragDrop::kStandardNoDrop);
+  moveto(121, 20);
+  EXPECT_EQ(drag->target, target);
+  release(121, 20);
+}
+
+// While the window layer has the image opaque, no field scrolls for the
+// drag.
+TEST_F(FieldDrag, NoFieldScrollsWhileTheImageIsOpaque) {
+  for (bool opaque : {false, true}) {
+    FLDdragDrop drag;
+    if (opaque) drag.state |= FLDdragDrop::kNotation;
+    EXPECT_EQ(WNDsendMessage(target->hwnd(), kMsgDragDrop, kDragMayScroll, reinterpret_cast<unsigned long>(&drag)),
+              opaque ? 0u : 1u);
+  }
+}
+
+// A field selected in design drags the outline of every field selected
+// with it; alone, its own.
+TEST_F(FieldDrag, AFieldSelectedInDesignDragsTheOutlineOfTheFieldsSelectedWithIt) {
+  fieldtest::makefield<probe>(top, 3, qrect{60, 10, 79, 59});  // never selected
+  qrect mine, theirs;
+  source->getScreenRect(source->hwnd(), &mine);
+  target->getScreenRect(target->hwnd(), &theirs);
+  for (bool both : {false, true}) {
+    source->setdesignselected(true);
+    target->setdesignselected(both);
+    FLDdragDrop drag;
+    drag.sourcewnd = source->hwnd();
+    WNDsendMessage(source->hwnd(), kMsgDragDrop, kDragMakeImage, reinterpret_cast<unsigned long>(&drag));
+    const qrect want = both ? qrect{mine.top, mine.left, theirs.bottom, theirs.right} : mine;
+    EXPECT_EQ(drag.outline.top, want.top) << both;
+    EXPECT_EQ(drag.outline.left, want.left) << both;
+    EXPECT_EQ(drag.outline.bottom, want.bottom) << both;
+    EXPECT_EQ(drag.outline.right, want.right) << both;
+  }
+}
+
+// The fields a drop moves are told of it without the drag's outline and
+// bitmap flag.
+TEST_F(FieldDrag, TheDropMovesFieldsWithTheDragsOutlineSetAside) {
+  dragto(120, 20);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  tqfld::smDragDrop->state |= FLDdragDrop::kImageMade;
+  ASSERT_LE(tqfld::smDragDrop->outline.top, tqfld::smDragDrop->outline.bottom);
+  release(120, 20);
+  ASSERT_EQ(target->codes({kDragMoveFields}).size(), 1u);
+  EXPECT_GT(target->outlineAtMove.top, target->outlineAtMove.bottom) << "no outline";
+  EXPECT_FALSE(target->bitmapAtMove);
+}
+
+// In design the browser decides whether a field takes a drop; without its
+// answer, none does.
+TEST_F(FieldDrag, InDesignTheBrowserDecidesWhetherAFieldTakesADrop) {
+  struct browser : flddesignservice {
+    bool browsercandrop(tqfld* t, unsigned long, uint32_t& result) override {
+      asked.push_back(t);
+      result = answer;
+      return answers;
+    }
+    bool answers = false;
+    uint32_t answer = 0;
+    std::vector<tqfld*> asked;
+  } design;
+  flddesignservice* before = setflddesignservice(&design);
+  target->state(2) |= tqfld::kState2Design;
+  FLDdragDrop drag;
+  drag.sourcefield = source;
+  struct row {
+    bool answers;
+    uint32_t answer;
+    bool takes;
+  };
+  for (const row& r : {row{false, 1, false}, row{true, 0, false}, row{true, 1, true}}) {
+    design.answers = r.answers;
+    design.answer = r.answer;
+    EXPECT_EQ(target->canDrop(target->hwnd(), &drag, nullptr, 0), r.takes) << r.answers << r.answer;
+  }
+  EXPECT_EQ(design.asked, (std::vector<tqfld*>{target, target, target}));
+  setflddesignservice(before);
+}
+
+// A drag of scope 3 goes to the fields of the class host around its
+// source: a subwindow's fields and the subwindow itself, not the fields
+// of the window around it.
+TEST_F(FieldDrag, ADragOfClassHostScopeStaysInItsSourcesClassHost) {
+  FLDcreateStruct c;
+  c.parent = top;
+  c.insertafter = top->lastchild();
+  c.fieldnumber = 3;
+  c.rect = qrect{50, 10, 109, 109};
+  constexpr uint32_t kSubwindow = 1051;
+  c.kind = kSubwindow;
+  auto* host = new probe(&c);
+  ASSERT_TRUE(host->setup(&c));
+  auto* inside = fieldtest::makefield<probe>(host, 4, qrect{5, 5, 24, 44});
+  auto* beside = fieldtest::makefield<probe>(host, 5, qrect{30, 5, 49, 44});
+  for (tqfld* f : std::initializer_list<tqfld*>{host, inside, beside, target}) f->setdropflags(kDropAnyField);
+  inside->setdragscope(3);
+  FLDdragDrop drag;
+  drag.sourcefield = inside;
+  for (auto [field, takes] : std::initializer_list<std::pair<tqfld*, bool>>{{beside, true}, {host, true}, {target, false}})
+    EXPECT_EQ(field->canDrop(field->hwnd(), &drag, nullptr, 0), takes) << field->fieldnumber();
+}
+
+}  // namespace
