@@ -1010,10 +1010,14 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
   tqfld* made = make1fld(*c.get(), old->udnumber(), old->fieldnumber(), record, old->parent(), old->prevsibling(),
                          name, loc);
   if (made == nullptr) return false;
-  // The old field leaves its number and name to the new one: its going
-  // renumbers no field.
-  old->state(3) &= static_cast<uchar>(~kState3UserDefined);
-  delete old;
+  // The old field goes as a deleted one does, then leaves its number and
+  // name to the new one: its going renumbers no field.
+  const int32_t unique = made->uniqueid();
+  if (retirefield(old)) {
+    old->state(3) &= static_cast<uchar>(~kState3UserDefined);
+    delete old;
+  }
+  if (!tqfld::isValid(made) || made->uniqueid() != unique) return false;
   startfield(made, methods, from);
   return true;
 }
@@ -1466,23 +1470,27 @@ bool tqfWrfmt::deletefld(tqfld* field) {
   if (!tqfld::isValid(field) || field == this || field->getWrfmtField() != this ||
       !(field->state(3) & kState3UserDefined))
     return false;
-  const int32_t unique = field->uniqueid();
-  // Its container (a field holding it) hears first that it goes.
-  if (tqfld* const holder = field->parent(); holder != this && tqfld::isValid(holder)) {
-    tellcontainer(holder, kContainerChildGoes, reinterpret_cast<unsigned long>(field), 0);
-    if (!tqfld::isValid(field) || field->uniqueid() != unique) return true;
-  }
-  // The field and the fields inside it hear their destruct messages,
-  // through the instance that runs their methods.
-  if (appinst* const inst = getwinst(); appinst::isvalid(inst)) {
-    instDestroyNotify watch(inst);
-    sendconstruct(inst, watch, field, 1);
-  }
   // A destruct method may have removed it already.
-  if (!tqfld::isValid(field) || field->uniqueid() != unique) return true;
+  if (!retirefield(field)) return true;
   delete field;
   updatescrollrange();
   return true;
+}
+
+bool tqfWrfmt::retirefield(tqfld* f) {
+  const int32_t unique = f->uniqueid();
+  const auto alive = [f, unique] { return tqfld::isValid(f) && f->uniqueid() == unique; };
+  // Its container (a field holding it) hears first that it goes.
+  if (tqfld* const holder = f->parent(); holder != this && tqfld::isValid(holder)) {
+    tellcontainer(holder, kContainerChildGoes, reinterpret_cast<unsigned long>(f), 0);
+    if (!alive()) return false;
+  }
+  // Then the destruct messages, through the instance that runs its methods.
+  if (appinst* const inst = getwinst(); appinst::isvalid(inst)) {
+    instDestroyNotify watch(inst);
+    sendconstruct(inst, watch, f, 1);
+  }
+  return alive();
 }
 
 bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,

@@ -335,6 +335,9 @@ class tqfWrfmt : public tqwfld {
   // own holding a copy of group from of class methods, shows its data and
   // hears its construct message; false when a construct method removed it.
   bool startfield(tqfld* f, const fmtref& methods, short from);
+  // Field f hears that it goes: its container first, then f and the fields
+  // inside it their destruct messages. False when that removed it already.
+  bool retirefield(tqfld* f);
   // The class and method group the methods of model live in, for its own
   // window's instance; false when it has none there.
   static bool modelmethods(tqfld* model, fmtref& methods, short& from);

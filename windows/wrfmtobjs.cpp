@@ -2636,8 +2636,12 @@ class formatrecords : public classobjects {
                                             newcalculated(*record, type));
     if (type == kSectionType) record->setlong(convrec::kObjSection, kRecordSection);
     if (type < kFirstBackType) fmt.setdefaultfldname(n);
+    // The class is put in order again: the new record may move off a
+    // section's line and take another place among the records.
+    short keep = n;
+    wrrec::checkfmt(fmt, keep, false);
     fmt.setalt(kFmtColFields);
-    return store(cls) ? n : static_cast<short>(0);
+    return store(cls) ? keep : static_cast<short>(0);
   }
   // The types of objects a report class holds: fields, background objects,
   // sections and ad-hoc lines; external components are made through the

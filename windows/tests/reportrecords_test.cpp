@@ -180,6 +180,17 @@ TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
     EXPECT_EQ(column(f.ident, convrec::kObjFlags) & (kCalculated | kFloating), f.flags) << f.ident;
 }
 
+// An added object takes its place in the report: off a section's line
+// (to the first free line below it) and among the records by its line,
+// and the item answered is still the new object's.
+TEST_F(ReportRecords, AnAddedObjectTakesItsPlaceInTheReport) {
+  addfour();
+  check({{objs + ".$add(kEntry,5,0,0,1).$linenumber", "6"},
+         {objs + ".$add(kEntry,1,0,0,1).$ident", "1006"},
+         {objs + ".$next(" + objs + ".$first()).$ident", "1006"},
+         {objs + ".$next(" + objs + ".1004).$ident", "1005"}});
+}
+
 // A report class holds 3000 objects: the add that would pass that adds
 // nothing and leaves the class's error 5056.
 TEST_F(ReportRecords, AFullReportTakesNoMoreAndSaysSo) {

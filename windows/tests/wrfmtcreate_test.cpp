@@ -28,6 +28,7 @@ class notices : public WNDprocClass {
       heard.push_back(wParam);
       if (wParam == tqfld::kContainerMayAdd) offeredrecord = extra != 0;
       if (wParam == tqfld::kContainerObjectMade) made = reinterpret_cast<tqfld*>(lParam);
+      if (wParam == tqfld::kContainerChildGoes) gone = reinterpret_cast<tqfld*>(lParam);
     }
     return field->WndProc(h, msg, wParam, lParam, extra);
   }
@@ -36,6 +37,7 @@ class notices : public WNDprocClass {
   std::vector<unsigned long> heard;
   bool offeredrecord = false;
   tqfld* made = nullptr;
+  tqfld* gone = nullptr;
 };
 
 class CreateFields : public fieldsfx {
@@ -141,6 +143,32 @@ TEST_F(CreateFields, AFieldMadeAgainRunsTheMethodsOfWhatItIsMadeFrom) {
   ASSERT_EQ(run("set n to " + fa + ".$assign($clib.$classes.Other.$objs.src)").n, 1);
   EXPECT_EQ(doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr), 1);
   EXPECT_EQ(log(), "S");
+}
+
+// A field made again goes as a deleted one does before the new one starts:
+// its container hears that it goes, and it hears its destruct message.
+TEST_F(CreateFields, AFieldMadeAgainLetsTheOldOneGoFirst) {
+  boxtakesfields();
+  place(kBox, 10, 10, 100, 100);
+  place(kInner, 20, 20, 20, 50);
+  method(win, kInner, "$destruct", "set #S1 to concat(#S1,'gone')");
+  method(win, kFb, "$construct", "set #S1 to concat(#S1,'made')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* box = w->fldfromnum(kBox);
+  tqfld* old = w->fldfromnum(kInner);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(old, nullptr);
+  log();
+  {
+    notices listen(box);
+    ASSERT_EQ(run("set n to $root.$windows.w1.$objs.box.$objs.inner.$assign($root.$windows.w1.$objs.fb)").n, 1);
+    EXPECT_EQ(listen.gone, old);
+  }
+  EXPECT_EQ(log(), "gonemade");
+  tqfld* now = w->fldfromnum(kInner);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->parent(), box);
 }
 
 }  // namespace
