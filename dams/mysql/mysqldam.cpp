@@ -729,13 +729,14 @@ class tMySqlSta : public tqfDAMStatementObj {
         p->flags = static_cast<uint8_t>(p->flags & ~1);
         p->bufferLength = p->fieldLength + (p->bufferType == kExtTypeCharacter ? 1 : 0);
       }
-      // The result is buffered on the client, so the longest value of a
-      // text or large column is known: its buffer takes that, whatever
-      // the column's declared length (which the list keeps).
+      // A text or large column's buffer takes the most bytes a value of
+      // it can have, whatever its declared length (which the list keeps):
+      // the server's bound for a short one, the longest value of the
+      // client-buffered result for a long one.
       if (static_cast<unsigned>(i) > fields || p->bindType != kBindResult) continue;
       const MYSQL_FIELD* f = mysql_fetch_field_direct(mMeta, static_cast<unsigned>(i - 1));
-      if (f->type >= MYSQL_TYPE_TINY_BLOB && f->type <= MYSQL_TYPE_STRING)
-        p->bufferLength = static_cast<int32_t>(std::min<unsigned long>(f->max_length, INT32_MAX - 1)) + 1;
+      if (isSized(*f))
+        p->bufferLength = static_cast<int32_t>(std::min<unsigned long>(mostBytes(*f), INT32_MAX - 1)) + 1;
     }
     return true;
   }
@@ -762,6 +763,13 @@ class tMySqlSta : public tqfDAMStatementObj {
     bytes.push_back(0);
     return dPrepare(bytes.data(), static_cast<int32_t>(sql.size()));
   }
+  // A column whose values the fetch's buffer takes by their length; the
+  // most bytes of one of its values, and whether that needs the longest
+  // value of the result (a column whose bound is too large to buffer).
+  static bool isSized(const MYSQL_FIELD& f) { return f.type >= MYSQL_TYPE_TINY_BLOB && f.type <= MYSQL_TYPE_STRING; }
+  static bool needsLongest(const MYSQL_FIELD& f) { return isSized(f) && f.length > kShortBound; }
+  static unsigned long mostBytes(const MYSQL_FIELD& f) { return needsLongest(f) ? f.max_length : f.length; }
+  static constexpr unsigned long kShortBound = 65535;
   const MYSQL_FIELD* field() const {
     if (!mMeta || mColumn >= mysql_num_fields(mMeta)) return nullptr;
     return mysql_fetch_field_direct(mMeta, mColumn);
@@ -1014,8 +1022,12 @@ bool tMySqlSta::dSetResults() {
   mMeta = mStmt ? mysql_stmt_result_metadata(mStmt) : nullptr;
   bool ok = true;
   if (mMeta && !mColumnsMode) {
-    const my_bool on = 1;
-    mysql_stmt_attr_set(mStmt, STMT_ATTR_UPDATE_MAX_LENGTH, &on);
+    // The client measures the longest value of each column, a pass over
+    // every row, only for a result that has a column of a large bound.
+    my_bool measure = 0;
+    for (unsigned c = 0; c < mysql_num_fields(mMeta) && !measure; ++c)
+      measure = needsLongest(*mysql_fetch_field_direct(mMeta, c));
+    mysql_stmt_attr_set(mStmt, STMT_ATTR_UPDATE_MAX_LENGTH, &measure);
     ok = mysql_stmt_store_result(mStmt) == 0;
     if (!ok) mError.set();
   }
@@ -1053,11 +1065,10 @@ bool tMySqlSta::dDescribeParam(int16_t column, DAMParam* param) {
     case MYSQL_TYPE_TINY:
       if (t.length != 1 && !(f->flags & UNSIGNED_FLAG)) param->sendType = kSendConvert;
       break;
-    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_DOUBLE:
-    case MYSQL_TYPE_TIMESTAMP: case MYSQL_TYPE_LONGLONG: case MYSQL_TYPE_INT24: case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_TIME: case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_YEAR: case MYSQL_TYPE_NEWDATE:
-    case MYSQL_TYPE_NEWDECIMAL: case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB:
-    case MYSQL_TYPE_BLOB: case MYSQL_TYPE_GEOMETRY:
+    // The kinds dConvertParam rewrites in the buffer; the others are read
+    // as the server sent them.
+    case MYSQL_TYPE_TIMESTAMP: case MYSQL_TYPE_LONGLONG: case MYSQL_TYPE_DATE: case MYSQL_TYPE_TIME:
+    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_NEWDATE: case MYSQL_TYPE_NEWDECIMAL:
       param->sendType = kSendConvert;
       break;
     default: break;

@@ -100,6 +100,21 @@ TEST_F(MySqlDam, ALongTextTravelsWhole) {
   EXPECT_EQ(v.s, "131072/131072/1");
 }
 
+// A text of as many characters as its column holds comes back whole when
+// its characters take more bytes than that as the server sends them
+// ("héllo wörld", 11 characters, 13 bytes of UTF-8): the same as from a
+// text column, whose buffer takes the result's longest value.
+TEST_F(MySqlDam, ATextAsLongAsItsColumnComesBackWhole) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a VARCHAR(11), b TEXT)')\n"
+      "set code to st.$execdirect('INSERT INTO @T (a,b) VALUES (_utf8mb4 X''68C3A96C6C6F2077C3B6726C64'',_utf8mb4 X''68C3A96C6C6F2077C3B6726C64'')')\n"
+      "set code to code*10+st.$execdirect('SELECT a,b,char_length(a) AS n FROM @T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.1.n,'/',l.1.a=l.1.b,'/',len(l.1.a)>=11)"));
+  EXPECT_EQ(v.code, 111) << v.s;
+  EXPECT_EQ(v.s, "1/11/1/1");
+}
+
 // A bound value longer than the session's threshold goes in pieces of the
 // chunk size, each piece read from the value itself, and arrives whole:
 // a short value, several pieces with a short last one, an empty value, and
@@ -368,7 +383,6 @@ TEST_F(MySqlDam, ProceduresAreCalledWithBoundValues) {
       "set code to code*10+st.$execdirect('SELECT a,b FROM @T')\n"
       "set code to code*10+st.$fetch(l,10)\n"
       "set s to concat(l.$linecount,'/',l.1.a,'/',l.1.b)\n"
-      "set n to st.$execdirect('DROP PROCEDURE IF EXISTS @T_q')\n"
       "set n to st.$execdirect('CREATE PROCEDURE @T_q(pa INT, OUT pb INT) BEGIN SET pb = pa; END')\n"
       "set n to st.$rpcparameters('@T_q')\n"
       "set n to st.$fetch(l2,100)\n"
