@@ -46,6 +46,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "platform/errors.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "windows/tqiwndopenobj.h"
@@ -470,29 +471,51 @@ int16_t fieldstates(sqctype& line, const locptype& loc, uint16_t op) {
   return 0;
 }
 
-// 458.
+// A window's pending update drawn now, its fields with it.
+constexpr unsigned long kDrawPendingNow = kRDWpending | kRDWchildren | kRDWerase;
+void drawpending(tqfWndopen* w) {
+  if (w != nullptr && WNDisValid(w->hwnd())) WNDredrawWindow(w->hwnd(), nullptr, nullptr, kDrawPendingNow);
+}
+
+// 458: each field named shows its data anew and its window draws it at
+// once; each window named (or without names, the current one) shows all
+// its data anew when it next draws. With the refresh option the windows
+// draw before the method goes on.
 int16_t redraw(sqctype& line, const locptype& loc) {
+  const bool refresh = line.sqfl(2);
   bool haslist = false;
   int16_t err = 0;
   const std::vector<str255> names = expandednames(line, loc, haslist, err);
   if (err != 0) return err;
   bool any = false;
-  if (!haslist) {
-    if (tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0)) {
-      w->setdata(1);
-      any = true;
-    }
-  }
+  tqfWndopen* remembered = nullptr;
+  auto redrawwindow = [&](tqfWndopen* w) {
+    w->setdata(1);
+    any = true;
+    if (refresh && remembered != w) drawpending(remembered);
+    remembered = w;
+  };
+  if (!haslist)
+    if (tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0)) redrawwindow(w);
   for (const str255& name : names) {
-    if (tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0)) {
+    tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0);
+    if (auto* w = dynamic_cast<tqfWndopen*>(f)) {
+      redrawwindow(w);
+    } else if (f != nullptr) {
+      if (refresh) {
+        drawpending(remembered);
+        remembered = nullptr;
+      }
       f->udSetData(1);
       FLDsetlocflds(f);
+      f->paintInvals();
+      drawpending(windowof(f));
       any = true;
     } else if (tqfWndopen* w = tqfWndopen::udfind(loc, name, 1)) {
-      w->setdata(1);
-      any = true;
+      redrawwindow(w);
     }
   }
+  if (refresh) drawpending(remembered);
   setflag(any);
   return 0;
 }

@@ -923,6 +923,32 @@ TEST_F(WindowCommands, RedrawingTheWindowsShowsTheTopOneOrAll) {
   }
 }
 
+// 458 shows anew the fields and windows it names. A field's window draws
+// what is pending at once; a window waits to be drawn until the method
+// next waits, unless the refresh option draws it before the method goes on.
+TEST_F(WindowCommands, RedrawingFieldsWithRefreshDrawsTheirWindowAtOnce) {
+  tqfWndopen *w1 = nullptr, *w2 = nullptr;
+  ASSERT_NO_FATAL_FAILURE(opentwo(w1, w2));
+  const struct {
+    const char* command;
+    bool drawn;
+  } cases[] = {{"redraw fields fa", true},          {"redraw fields w1", false},
+               {"redraw fields (refresh) w1", true}, {"redraw fields (refresh) fa,w1", true},
+               {"redraw fields", false},             {"redraw fields (refresh)", true}};
+  int value = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string now = std::to_string(++value);
+    const std::string name = "$draw" + now;
+    method(win, 0, name.c_str(), "set v to " + now + "\n" + c.command + "\nset #S1 to concat(#F)");
+    WNDinvalidateRect(w1->hwnd(), nullptr);
+    run("do $root.$windows.w1." + name + "()");
+    EXPECT_EQ(shows(w1, kFa), now);
+    EXPECT_EQ(log(), "1");
+    EXPECT_EQ(w1->getwnd()->window()->updatepending(), !c.drawn);
+  }
+}
+
 // 223 shows anew the list fields of the current list (option 2: of every
 // list), and after each the fields that show its current line; option 3
 // redraws the list fields alone.
