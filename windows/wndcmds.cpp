@@ -238,16 +238,23 @@ std::vector<str255> listnames(const locptype& loc, const str255& marked) {
   return out;
 }
 
+// A name a command line gives, and whether a line of a "^" list gave it:
+// each such line is a command of its own, whose errors stay its own.
+struct givenname {
+  str255 name;
+  bool fromlist = false;
+};
+
 // Each name of the line's list, the "^" lists expanded, in order.
-std::vector<str255> expandednames(sqctype& line, const locptype& loc, bool& haslist, int16_t& err) {
-  std::vector<str255> out;
+std::vector<givenname> expandednames(sqctype& line, const locptype& loc, bool& haslist, int16_t& err) {
+  std::vector<givenname> out;
   for (const str255& n : nameitems(line, loc, haslist, err)) {
     if (n.empty()) continue;
     if (n.len() > 1 && n.chars()[0] == kListMark) {
-      for (const str255& inner : listnames(loc, n)) out.push_back(inner);
+      for (const str255& inner : listnames(loc, n)) out.push_back({inner, true});
       continue;
     }
-    out.push_back(n);
+    out.push_back({n, false});
   }
   return out;
 }
@@ -450,11 +457,12 @@ int16_t fieldstates(sqctype& line, const locptype& loc, uint16_t op) {
   stateofopcode(op, s, on);
   bool haslist = false;
   int16_t err = 0;
-  const std::vector<str255> names = expandednames(line, loc, haslist, err);
+  const std::vector<givenname> names = expandednames(line, loc, haslist, err);
   if (err != 0) return err;
   bool any = false;
-  for (const str255& name : names) {
+  for (const auto& [name, fromlist] : names) {
     tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0);
+    if (f == nullptr && fromlist) continue;
     if (f == nullptr) return kErrNoSuchField;
     tqfWndopen* w = windowof(f);
     if (w == nullptr || f == w) continue;
@@ -485,7 +493,7 @@ int16_t redraw(sqctype& line, const locptype& loc) {
   const bool refresh = line.sqfl(2);
   bool haslist = false;
   int16_t err = 0;
-  const std::vector<str255> names = expandednames(line, loc, haslist, err);
+  const std::vector<givenname> names = expandednames(line, loc, haslist, err);
   if (err != 0) return err;
   bool any = false;
   tqfWndopen* remembered = nullptr;
@@ -497,8 +505,8 @@ int16_t redraw(sqctype& line, const locptype& loc) {
   };
   if (!haslist)
     if (tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0)) redrawwindow(w);
-  for (const str255& name : names) {
-    tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0);
+  for (const givenname& given : names) {
+    tqfld* f = tqfWndopen::getwfldno(0, loc, given.name, 0, 0);
     if (auto* w = dynamic_cast<tqfWndopen*>(f)) {
       redrawwindow(w);
     } else if (f != nullptr) {
@@ -511,7 +519,7 @@ int16_t redraw(sqctype& line, const locptype& loc) {
       f->paintInvals();
       drawpending(windowof(f));
       any = true;
-    } else if (tqfWndopen* w = tqfWndopen::udfind(loc, name, 1)) {
+    } else if (tqfWndopen* w = tqfWndopen::udfind(loc, given.name, 1)) {
       redrawwindow(w);
     }
   }

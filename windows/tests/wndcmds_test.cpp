@@ -578,6 +578,20 @@ TEST_F(WindowCommands, AListOfFieldNamesAndACaretAlone) {
   EXPECT_EQ(errof("hide fields ^"), 25141);
 }
 
+// Each line of a "^" list is a command of its own: a line that names no
+// field is passed over, where a name given directly is an error.
+TEST_F(WindowCommands, AListLineNamingNoFieldIsPassedOver) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  vars v = run("do lst.$define(c)\ndo lst.$add('w1.nosuch')\ndo lst.$add('w1.fa')\nset s to 'not run'\n"
+               "hide fields ^lst\nset s to concat(#F)",
+               {{"lst", kList}, {"c", kCharacter}});
+  EXPECT_EQ(v.s, "1");
+  EXPECT_TRUE(w->fldfromnum(kFa)->udInvisible());
+  EXPECT_EQ(errof("hide fields w1.nosuch,w1.fb"), 25141);
+  EXPECT_FALSE(w->fldfromnum(kFb)->udInvisible()) << "a name that stops the command before the rest";
+}
+
 TEST_F(WindowCommands, AReversibleBlockPutsFieldStatesAndTheTitleBack) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
