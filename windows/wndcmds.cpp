@@ -49,6 +49,7 @@
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "windows/tqfsubwin.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
 
@@ -115,6 +116,21 @@ tqfWndopen* findbyname(const locptype& loc, const str255& text) {
   cls.app->getname(cls.cls, clsname);
   w = tqfWndopen::udfind(loc, clsname, 0);
   return w != nullptr && !w->closedeferred() ? w : nullptr;
+}
+
+// The window whose fields a command names by name or number alone: the
+// subwindow whose instance runs the method, else the method's window.
+tqfWrfmt* currentwindow(const locptype& loc) {
+  if (loc.seqn != nullptr && superinst::isvalid(loc.seqn->inst))
+    if (auto* inst = dynamic_cast<subwininst*>(loc.seqn->inst)) return inst->field();
+  return tqfWndopen::udtop(loc.seqn, 0, 0);
+}
+
+// The window-format field a field lies in directly (a window instance's
+// or a subwindow), when it is no such field itself.
+tqfWrfmt* holderof(tqfld* field) {
+  auto* holder = field ? dynamic_cast<tqfWrfmt*>(field->getWrfmtField()) : nullptr;
+  return holder != field ? holder : nullptr;
 }
 
 // The window a field lies in directly, when it is no window itself.
@@ -464,8 +480,8 @@ int16_t fieldstates(sqctype& line, const locptype& loc, uint16_t op) {
     tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0);
     if (f == nullptr && fromlist) continue;
     if (f == nullptr) return kErrNoSuchField;
-    tqfWndopen* w = windowof(f);
-    if (w == nullptr || f == w) continue;
+    tqfWrfmt* w = holderof(f);
+    if (w == nullptr) continue;
     if (!setstate(f, s, on)) continue;
     any = true;
     if (loc.seqn != nullptr) {
@@ -880,6 +896,19 @@ const bool gInstalled = (installsqcgroup(sqcWindow, sqcWindowCommand), installsq
 
 int16_t tqfWndopen::reverse(const locptype&, tqcSstack*, int32_t op, int32_t unique, uchar* data, int32_t length) {
   tqfld* found = fieldofunique(unique);
+  if (op == kEnableFields || op == kHideFields || op == kShowFields || op == kDisableFields) {
+    // The window-format field the field lies in, which may be a subwindow.
+    auto* holder = dynamic_cast<tqfWrfmt*>(found);
+    if (holder == nullptr || length != static_cast<int32_t>(sizeof(int32_t))) return 0;
+    int32_t fieldUnique = 0;
+    std::memcpy(&fieldUnique, data, sizeof fieldUnique);
+    userstate s{};
+    bool on = false;
+    stateofopcode(static_cast<uint16_t>(op), s, on);
+    for (tqfld* f = nullptr; holder->nextall(f);)
+      if (f->uniqueid() == fieldUnique && getstate(f, s) == on) setstate(f, s, !on);
+    return 0;
+  }
   auto* w = dynamic_cast<tqfWndopen*>(found);
   if (w == nullptr) return 0;
   switch (op) {
@@ -899,20 +928,6 @@ int16_t tqfWndopen::reverse(const locptype&, tqcSstack*, int32_t op, int32_t uni
       seqpt old;
       std::memcpy(static_cast<void*>(&old), data, sizeof old);
       w->seteventmethod(old);
-      return 0;
-    }
-    case kEnableFields:
-    case kHideFields:
-    case kShowFields:
-    case kDisableFields: {
-      if (length != static_cast<int32_t>(sizeof(int32_t))) return 0;
-      int32_t fieldUnique = 0;
-      std::memcpy(&fieldUnique, data, sizeof fieldUnique);
-      userstate s{};
-      bool on = false;
-      stateofopcode(static_cast<uint16_t>(op), s, on);
-      for (tqfld* f = nullptr; w->nextall(f);)
-        if (f->uniqueid() == fieldUnique && getstate(f, s) == on) setstate(f, s, !on);
       return 0;
     }
     case kHideRange:
@@ -971,7 +986,7 @@ tqfld* tqfWndopen::getwfldno(uchar byDataName, const locptype& loc, const strxxx
       name = rest;
     }
   }
-  tqfWndopen* current = window ? window : udtop(loc.seqn, 0, 0);
+  tqfWrfmt* current = window ? static_cast<tqfWrfmt*>(window) : currentwindow(loc);
   // A name of digits alone is a field number.
   if (name.len() > 0 && name.chars()[0] >= '0' && name.chars()[0] <= '9') {
     int32_t number = 0;
@@ -987,7 +1002,7 @@ tqfld* tqfWndopen::getwfldno(uchar byDataName, const locptype& loc, const strxxx
     fldfnxn wanted;
     if (!refbyname(loc, name, wanted)) return nullptr;
     tqfld* first = nullptr;
-    auto search = [&](tqfWndopen* w) -> tqfld* {
+    auto search = [&](tqfWrfmt* w) -> tqfld* {
       for (tqfld* f = nullptr; w->nextall(f);) {
         if (!(f->state(3) & tqfld::kState3UserDefined)) continue;
         fldfnxn data;
