@@ -133,11 +133,6 @@ tqfWrfmt* holderof(tqfld* field) {
   return holder != field ? holder : nullptr;
 }
 
-// The window a field lies in directly, when it is no window itself.
-tqfWndopen* windowof(tqfld* field) {
-  return field ? dynamic_cast<tqfWndopen*>(field->getWrfmtField()) : nullptr;
-}
-
 // The field of unique number unique among the fields of every window
 // instance (the window fields themselves included); null when none.
 tqfld* fieldofunique(int32_t unique) {
@@ -533,7 +528,7 @@ int16_t redraw(sqctype& line, const locptype& loc) {
       f->udSetData(1);
       FLDsetlocflds(f);
       f->paintInvals();
-      drawpending(windowof(f));
+      if (tqfWrfmt* holder = holderof(f)) drawpending(tqfWndopen::ofwindow(holder->getwnd()));
       any = true;
     } else if (tqfWndopen* w = tqfWndopen::udfind(loc, given.name, 1)) {
       redrawwindow(w);

@@ -1134,22 +1134,13 @@ namespace {
 // in a reversible block.
 TEST_F(WindowCommands, FieldStatesReachTheFieldsOfTheSubwindowAMethodRunsIn) {
   constexpr short kSub = 5;
-  constexpr int32_t kSubwindowType = 13;
-  constexpr short kClassCalcColumn = 28;
   int32_t inner = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtWindow, inner), 0);
   addfield(1, "shows", nullptr, 0, inner);
   storetext(host.get(), inner, 0, 0, "$hide", "hide fields shows\nset #S1 to concat(#F)");
-  storetext(host.get(), inner, 0, 1, "$hideback",
-            "undoable block\nhide fields shows\nend undoable block");
-  addfield(kSub, "sub", nullptr, 0, 0, kSubwindowType, 0, 0, [&](crbtype* r) {
-    fldval c;
-    const std::string calc = "\"Inner\"";
-    ASSERT_EQ(c.toksetcalc(classloc(host.get(), win), 1, 0, reinterpret_cast<const uchar*>(calc.data()),
-                           static_cast<int32_t>(calc.size())),
-              0);
-    r->putfval(kClassCalcColumn, c);
-  });
+  storetext(host.get(), inner, 0, 1, "$hideback", "undoable block\nhide fields shows\nend undoable block");
+  storetext(host.get(), inner, 0, 2, "$show", "show fields shows");
+  addsubwindow(kSub, "sub", "\"Inner\"");
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   auto* sub = dynamic_cast<tqfWrfmt*>(w->fldfromnum(kSub));
@@ -1159,7 +1150,8 @@ TEST_F(WindowCommands, FieldStatesReachTheFieldsOfTheSubwindowAMethodRunsIn) {
   run("do $root.$windows.w1.$objs.sub.$hide()");
   EXPECT_TRUE(shows->udInvisible());
   EXPECT_EQ(log(), "1");
-  shows->state(4) &= static_cast<uchar>(~tqfld::kState4UserInvisible);
+  run("do $root.$windows.w1.$objs.sub.$show()");
+  ASSERT_FALSE(shows->udInvisible());
   run("do $root.$windows.w1.$objs.sub.$hideback()");
   EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
   run("close window w1");
