@@ -88,7 +88,8 @@ constexpr short kListType = 29;
 
 void setflag(bool on) { threadGMvars::current().flag = on ? 1 : 0; }
 
-bool isprivate(tqfWndopen* w) { return w->getinst() != nullptr && w->getinst()->checkprivate(0) != 0; }
+// A window instance's, or a subwindow's, instance is private.
+bool isprivate(const tqfWrfmt* w) { return w->getwinst() != nullptr && w->getwinst()->checkprivate(0) != 0; }
 
 // The main stack, or none given: the window list is the main thread's.
 bool onmainstack(tqcSstack* stack) { return stack == nullptr || !stack->isThreaded(); }
@@ -966,15 +967,17 @@ tqfld* tqfWndopen::getwfldno(uchar byDataName, const locptype& loc, const strxxx
       window = udfind(loc, part, 0);
       if (window == nullptr) {
         // The whole name as notation: a field of an open window that is
-        // not private.
+        // not private, in the window itself or in the subwindow the
+        // method runs in.
         std::unique_ptr<tqitemref> chain;
         fldval value;
         if (!resolvewholepath(loc, name, chain, value)) return nullptr;
         tqitemref* item = value.gettype() == kItemref ? value.getitemref(0, 1) : chain.get();
         auto* obj = dynamic_cast<tqiWndopenobj*>(item);
         tqfld* f = obj ? obj->getfld() : nullptr;
-        auto* w = obj ? dynamic_cast<tqfWndopen*>(obj->getsvar()) : nullptr;
-        return f != nullptr && w != nullptr && !isprivate(w) ? f : nullptr;
+        auto* holder = obj ? dynamic_cast<tqfWrfmt*>(obj->getsvar()) : nullptr;
+        if (f == nullptr || holder == nullptr || isprivate(holder)) return nullptr;
+        return dynamic_cast<tqfWndopen*>(holder) != nullptr || holder == currentwindow(loc) ? f : nullptr;
       }
       str255 rest;
       rest.copy(name, static_cast<short>(sep - c + 2), static_cast<short>(c + n - sep - 1));

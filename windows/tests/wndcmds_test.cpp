@@ -1157,4 +1157,28 @@ TEST_F(WindowCommands, FieldStatesReachTheFieldsOfTheSubwindowAMethodRunsIn) {
   run("close window w1");
 }
 
+// A subwindow's field named by notation is a field for these commands
+// only in a method of the subwindow's own instance.
+TEST_F(WindowCommands, ASubwindowsFieldByNotationOnlyFromInsideIt) {
+  constexpr short kSub = 5;
+  constexpr const char* kPath = "$root.$windows.w1.$objs.sub.$objs.shows";
+  int32_t inner = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtWindow, inner), 0);
+  addfield(1, "shows", nullptr, 0, inner);
+  storetext(host.get(), inner, 0, 0, "$hide", std::string("hide fields ") + kPath + "\nset #S1 to concat(#F)");
+  addsubwindow(kSub, "sub", "\"Inner\"");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* sub = dynamic_cast<tqfWrfmt*>(w->fldfromnum(kSub));
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_NE(shows, nullptr);
+  EXPECT_EQ(errof(std::string("hide fields ") + kPath), 25141);
+  EXPECT_FALSE(shows->udInvisible());
+  run("do $root.$windows.w1.$objs.sub.$hide()");
+  EXPECT_TRUE(shows->udInvisible());
+  EXPECT_EQ(log(), "1");
+  run("close window w1");
+}
+
 }  // namespace
