@@ -1129,23 +1129,34 @@ TEST_F(WindowCommands, AnOldStyleMethodThatWaitsHasItsNewCodeActedOnAtItsEnd) {
 
 namespace {
 
+// A window class whose field kSub is a subwindow showing the class Inner,
+// whose field 1 is "shows".
+class SubwindowCommands : public WindowCommands {
+ protected:
+  static constexpr short kSub = 5;
+  void SetUp() override {
+    WindowCommands::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtWindow, inner), 0);
+    addfield(1, "shows", nullptr, 0, inner);
+    addsubwindow(kSub, "sub", "\"Inner\"");
+  }
+  // Opens w1; the field "shows" of its subwindow (null when missing).
+  tqfld* openshows() {
+    tqfWndopen* w = open("w1");
+    auto* sub = w != nullptr ? dynamic_cast<tqfWrfmt*>(w->fldfromnum(kSub)) : nullptr;
+    return sub != nullptr ? sub->fldfromnum(1) : nullptr;
+  }
+  int32_t inner = 0;
+};
+
 // From a method of the instance a subwindow shows, its own fields are the
 // current window's: the field state commands reach them there, and undo
 // in a reversible block.
-TEST_F(WindowCommands, FieldStatesReachTheFieldsOfTheSubwindowAMethodRunsIn) {
-  constexpr short kSub = 5;
-  int32_t inner = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtWindow, inner), 0);
-  addfield(1, "shows", nullptr, 0, inner);
+TEST_F(SubwindowCommands, FieldStatesReachTheFieldsOfTheSubwindowAMethodRunsIn) {
   storetext(host.get(), inner, 0, 0, "$hide", "hide fields shows\nset #S1 to concat(#F)");
   storetext(host.get(), inner, 0, 1, "$hideback", "undoable block\nhide fields shows\nend undoable block");
   storetext(host.get(), inner, 0, 2, "$show", "show fields shows");
-  addsubwindow(kSub, "sub", "\"Inner\"");
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  auto* sub = dynamic_cast<tqfWrfmt*>(w->fldfromnum(kSub));
-  ASSERT_NE(sub, nullptr);
-  tqfld* shows = sub->fldfromnum(1);
+  tqfld* shows = openshows();
   ASSERT_NE(shows, nullptr);
   run("do $root.$windows.w1.$objs.sub.$hide()");
   EXPECT_TRUE(shows->udInvisible());
@@ -1159,19 +1170,10 @@ TEST_F(WindowCommands, FieldStatesReachTheFieldsOfTheSubwindowAMethodRunsIn) {
 
 // A subwindow's field named by notation is a field for these commands
 // only in a method of the subwindow's own instance.
-TEST_F(WindowCommands, ASubwindowsFieldByNotationOnlyFromInsideIt) {
-  constexpr short kSub = 5;
+TEST_F(SubwindowCommands, ASubwindowsFieldByNotationOnlyFromInsideIt) {
   constexpr const char* kPath = "$root.$windows.w1.$objs.sub.$objs.shows";
-  int32_t inner = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtWindow, inner), 0);
-  addfield(1, "shows", nullptr, 0, inner);
   storetext(host.get(), inner, 0, 0, "$hide", std::string("hide fields ") + kPath + "\nset #S1 to concat(#F)");
-  addsubwindow(kSub, "sub", "\"Inner\"");
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  auto* sub = dynamic_cast<tqfWrfmt*>(w->fldfromnum(kSub));
-  ASSERT_NE(sub, nullptr);
-  tqfld* shows = sub->fldfromnum(1);
+  tqfld* shows = openshows();
   ASSERT_NE(shows, nullptr);
   EXPECT_EQ(errof(std::string("hide fields ") + kPath), 25141);
   EXPECT_FALSE(shows->udInvisible());
