@@ -46,8 +46,10 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "platform/errors.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "windows/tqfsubwin.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
 
@@ -86,7 +88,8 @@ constexpr short kListType = 29;
 
 void setflag(bool on) { threadGMvars::current().flag = on ? 1 : 0; }
 
-bool isprivate(tqfWndopen* w) { return w->getinst() != nullptr && w->getinst()->checkprivate(0) != 0; }
+// A window instance's, or a subwindow's, instance is private.
+bool isprivate(const tqfWrfmt* w) { return w->getwinst() != nullptr && w->getwinst()->checkprivate(0) != 0; }
 
 // The main stack, or none given: the window list is the main thread's.
 bool onmainstack(tqcSstack* stack) { return stack == nullptr || !stack->isThreaded(); }
@@ -116,9 +119,19 @@ tqfWndopen* findbyname(const locptype& loc, const str255& text) {
   return w != nullptr && !w->closedeferred() ? w : nullptr;
 }
 
-// The window a field lies in directly, when it is no window itself.
-tqfWndopen* windowof(tqfld* field) {
-  return field ? dynamic_cast<tqfWndopen*>(field->getWrfmtField()) : nullptr;
+// The window whose fields a command names by name or number alone: the
+// subwindow whose instance runs the method, else the method's window.
+tqfWrfmt* currentwindow(const locptype& loc) {
+  if (loc.seqn != nullptr && superinst::isvalid(loc.seqn->inst))
+    if (auto* inst = dynamic_cast<subwininst*>(loc.seqn->inst)) return inst->field();
+  return tqfWndopen::udtop(loc.seqn, 0, 0);
+}
+
+// The window-format field a field lies in directly (a window instance's
+// or a subwindow), when it is no such field itself.
+tqfWrfmt* holderof(tqfld* field) {
+  auto* holder = field ? dynamic_cast<tqfWrfmt*>(field->getWrfmtField()) : nullptr;
+  return holder != field ? holder : nullptr;
 }
 
 // The field of unique number unique among the fields of every window
@@ -237,16 +250,23 @@ std::vector<str255> listnames(const locptype& loc, const str255& marked) {
   return out;
 }
 
+// A name a command line gives, and whether a line of a "^" list gave it:
+// each such line is a command of its own, whose errors stay its own.
+struct givenname {
+  str255 name;
+  bool fromlist = false;
+};
+
 // Each name of the line's list, the "^" lists expanded, in order.
-std::vector<str255> expandednames(sqctype& line, const locptype& loc, bool& haslist, int16_t& err) {
-  std::vector<str255> out;
+std::vector<givenname> expandednames(sqctype& line, const locptype& loc, bool& haslist, int16_t& err) {
+  std::vector<givenname> out;
   for (const str255& n : nameitems(line, loc, haslist, err)) {
     if (n.empty()) continue;
     if (n.len() > 1 && n.chars()[0] == kListMark) {
-      for (const str255& inner : listnames(loc, n)) out.push_back(inner);
+      for (const str255& inner : listnames(loc, n)) out.push_back({inner, true});
       continue;
     }
-    out.push_back(n);
+    out.push_back({n, false});
   }
   return out;
 }
@@ -449,14 +469,15 @@ int16_t fieldstates(sqctype& line, const locptype& loc, uint16_t op) {
   stateofopcode(op, s, on);
   bool haslist = false;
   int16_t err = 0;
-  const std::vector<str255> names = expandednames(line, loc, haslist, err);
+  const std::vector<givenname> names = expandednames(line, loc, haslist, err);
   if (err != 0) return err;
   bool any = false;
-  for (const str255& name : names) {
+  for (const auto& [name, fromlist] : names) {
     tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0);
+    if (f == nullptr && fromlist) continue;
     if (f == nullptr) return kErrNoSuchField;
-    tqfWndopen* w = windowof(f);
-    if (w == nullptr || f == w) continue;
+    tqfWrfmt* w = holderof(f);
+    if (w == nullptr) continue;
     if (!setstate(f, s, on)) continue;
     any = true;
     if (loc.seqn != nullptr) {
@@ -470,29 +491,51 @@ int16_t fieldstates(sqctype& line, const locptype& loc, uint16_t op) {
   return 0;
 }
 
-// 458.
+// A window's pending update drawn now, its fields with it.
+constexpr unsigned long kDrawPendingNow = kRDWpending | kRDWchildren | kRDWerase;
+void drawpending(tqfWndopen* w) {
+  if (w != nullptr && WNDisValid(w->hwnd())) WNDredrawWindow(w->hwnd(), nullptr, nullptr, kDrawPendingNow);
+}
+
+// 458: each field named shows its data anew and its window draws it at
+// once; each window named (or without names, the current one) shows all
+// its data anew when it next draws. With the refresh option the windows
+// draw before the method goes on.
 int16_t redraw(sqctype& line, const locptype& loc) {
+  const bool refresh = line.sqfl(2);
   bool haslist = false;
   int16_t err = 0;
-  const std::vector<str255> names = expandednames(line, loc, haslist, err);
+  const std::vector<givenname> names = expandednames(line, loc, haslist, err);
   if (err != 0) return err;
   bool any = false;
-  if (!haslist) {
-    if (tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0)) {
-      w->setdata(1);
-      any = true;
-    }
-  }
-  for (const str255& name : names) {
-    if (tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0)) {
+  tqfWndopen* remembered = nullptr;
+  auto redrawwindow = [&](tqfWndopen* w) {
+    w->setdata(1);
+    any = true;
+    if (refresh && remembered != w) drawpending(remembered);
+    remembered = w;
+  };
+  if (!haslist)
+    if (tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0)) redrawwindow(w);
+  for (const givenname& given : names) {
+    tqfld* f = tqfWndopen::getwfldno(0, loc, given.name, 0, 0);
+    if (auto* w = dynamic_cast<tqfWndopen*>(f)) {
+      redrawwindow(w);
+    } else if (f != nullptr) {
+      if (refresh) {
+        drawpending(remembered);
+        remembered = nullptr;
+      }
       f->udSetData(1);
       FLDsetlocflds(f);
+      f->paintInvals();
+      if (tqfWrfmt* holder = holderof(f)) drawpending(tqfWndopen::ofwindow(holder->getwnd()));
       any = true;
-    } else if (tqfWndopen* w = tqfWndopen::udfind(loc, name, 1)) {
-      w->setdata(1);
-      any = true;
+    } else if (tqfWndopen* w = tqfWndopen::udfind(loc, given.name, 1)) {
+      redrawwindow(w);
     }
   }
+  if (refresh) drawpending(remembered);
   setflag(any);
   return 0;
 }
@@ -849,6 +892,19 @@ const bool gInstalled = (installsqcgroup(sqcWindow, sqcWindowCommand), installsq
 
 int16_t tqfWndopen::reverse(const locptype&, tqcSstack*, int32_t op, int32_t unique, uchar* data, int32_t length) {
   tqfld* found = fieldofunique(unique);
+  if (op == kEnableFields || op == kHideFields || op == kShowFields || op == kDisableFields) {
+    // The window-format field the field lies in, which may be a subwindow.
+    auto* holder = dynamic_cast<tqfWrfmt*>(found);
+    if (holder == nullptr || length != static_cast<int32_t>(sizeof(int32_t))) return 0;
+    int32_t fieldUnique = 0;
+    std::memcpy(&fieldUnique, data, sizeof fieldUnique);
+    userstate s{};
+    bool on = false;
+    stateofopcode(static_cast<uint16_t>(op), s, on);
+    for (tqfld* f = nullptr; holder->nextall(f);)
+      if (f->uniqueid() == fieldUnique && getstate(f, s) == on) setstate(f, s, !on);
+    return 0;
+  }
   auto* w = dynamic_cast<tqfWndopen*>(found);
   if (w == nullptr) return 0;
   switch (op) {
@@ -868,20 +924,6 @@ int16_t tqfWndopen::reverse(const locptype&, tqcSstack*, int32_t op, int32_t uni
       seqpt old;
       std::memcpy(static_cast<void*>(&old), data, sizeof old);
       w->seteventmethod(old);
-      return 0;
-    }
-    case kEnableFields:
-    case kHideFields:
-    case kShowFields:
-    case kDisableFields: {
-      if (length != static_cast<int32_t>(sizeof(int32_t))) return 0;
-      int32_t fieldUnique = 0;
-      std::memcpy(&fieldUnique, data, sizeof fieldUnique);
-      userstate s{};
-      bool on = false;
-      stateofopcode(static_cast<uint16_t>(op), s, on);
-      for (tqfld* f = nullptr; w->nextall(f);)
-        if (f->uniqueid() == fieldUnique && getstate(f, s) == on) setstate(f, s, !on);
       return 0;
     }
     case kHideRange:
@@ -925,22 +967,24 @@ tqfld* tqfWndopen::getwfldno(uchar byDataName, const locptype& loc, const strxxx
       window = udfind(loc, part, 0);
       if (window == nullptr) {
         // The whole name as notation: a field of an open window that is
-        // not private.
+        // not private, in the window itself or in the subwindow the
+        // method runs in.
         std::unique_ptr<tqitemref> chain;
         fldval value;
         if (!resolvewholepath(loc, name, chain, value)) return nullptr;
         tqitemref* item = value.gettype() == kItemref ? value.getitemref(0, 1) : chain.get();
         auto* obj = dynamic_cast<tqiWndopenobj*>(item);
         tqfld* f = obj ? obj->getfld() : nullptr;
-        auto* w = obj ? dynamic_cast<tqfWndopen*>(obj->getsvar()) : nullptr;
-        return f != nullptr && w != nullptr && !isprivate(w) ? f : nullptr;
+        auto* holder = obj ? dynamic_cast<tqfWrfmt*>(obj->getsvar()) : nullptr;
+        if (f == nullptr || holder == nullptr || isprivate(holder)) return nullptr;
+        return dynamic_cast<tqfWndopen*>(holder) != nullptr || holder == currentwindow(loc) ? f : nullptr;
       }
       str255 rest;
       rest.copy(name, static_cast<short>(sep - c + 2), static_cast<short>(c + n - sep - 1));
       name = rest;
     }
   }
-  tqfWndopen* current = window ? window : udtop(loc.seqn, 0, 0);
+  tqfWrfmt* current = window ? static_cast<tqfWrfmt*>(window) : currentwindow(loc);
   // A name of digits alone is a field number.
   if (name.len() > 0 && name.chars()[0] >= '0' && name.chars()[0] <= '9') {
     int32_t number = 0;
@@ -956,7 +1000,7 @@ tqfld* tqfWndopen::getwfldno(uchar byDataName, const locptype& loc, const strxxx
     fldfnxn wanted;
     if (!refbyname(loc, name, wanted)) return nullptr;
     tqfld* first = nullptr;
-    auto search = [&](tqfWndopen* w) -> tqfld* {
+    auto search = [&](tqfWrfmt* w) -> tqfld* {
       for (tqfld* f = nullptr; w->nextall(f);) {
         if (!(f->state(3) & tqfld::kState3UserDefined)) continue;
         fldfnxn data;

@@ -96,6 +96,19 @@ class fieldsfx : public roottest::rootfx {
                 const std::function<void(crbtype*)>& fill = nullptr) {
     addfieldin(*host, n, name, data, container, cls == 0 ? win : cls, type, flags, buttonmode, fill);
   }
+  // Field n of the window class, named name: a subwindow whose class is
+  // the value of the calculation calc.
+  void addsubwindow(short n, const char* name, const std::string& calc) {
+    constexpr int32_t kSubwindowType = 13;
+    constexpr short kClassCalcColumn = 28, kCalculation = 1;
+    addfield(n, name, nullptr, 0, 0, kSubwindowType, 0, 0, [&](crbtype* r) {
+      fldval c;
+      ASSERT_EQ(c.toksetcalc(classloc(host.get(), win), kCalculation, 0, reinterpret_cast<const uchar*>(calc.data()),
+                             static_cast<int32_t>(calc.size())),
+                0);
+      r->putfval(kClassCalcColumn, c);
+    });
+  }
   // The same in class cls of library lib.
   static void addfieldin(tqappfileStd& lib, short n, const char* name, const char* data, int32_t container,
                          int32_t cls, int32_t type = 0, uint32_t flags = 0, int32_t buttonmode = 0,

@@ -578,6 +578,20 @@ TEST_F(WindowCommands, AListOfFieldNamesAndACaretAlone) {
   EXPECT_EQ(errof("hide fields ^"), 25141);
 }
 
+// Each line of a "^" list is a command of its own: a line that names no
+// field is passed over, where a name given directly is an error.
+TEST_F(WindowCommands, AListLineNamingNoFieldIsPassedOver) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  vars v = run("do lst.$define(c)\ndo lst.$add('w1.nosuch')\ndo lst.$add('w1.fa')\nset s to 'not run'\n"
+               "hide fields ^lst\nset s to concat(#F)",
+               {{"lst", kList}, {"c", kCharacter}});
+  EXPECT_EQ(v.s, "1");
+  EXPECT_TRUE(w->fldfromnum(kFa)->udInvisible());
+  EXPECT_EQ(errof("hide fields w1.nosuch,w1.fb"), 25141);
+  EXPECT_FALSE(w->fldfromnum(kFb)->udInvisible()) << "a name that stops the command before the rest";
+}
+
 TEST_F(WindowCommands, AReversibleBlockPutsFieldStatesAndTheTitleBack) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
@@ -923,6 +937,32 @@ TEST_F(WindowCommands, RedrawingTheWindowsShowsTheTopOneOrAll) {
   }
 }
 
+// 458 shows anew the fields and windows it names. A field's window draws
+// what is pending at once; a window waits to be drawn until the method
+// next waits, unless the refresh option draws it before the method goes on.
+TEST_F(WindowCommands, RedrawingFieldsWithRefreshDrawsTheirWindowAtOnce) {
+  tqfWndopen *w1 = nullptr, *w2 = nullptr;
+  ASSERT_NO_FATAL_FAILURE(opentwo(w1, w2));
+  const struct {
+    const char* command;
+    bool drawn;
+  } cases[] = {{"redraw fields fa", true},          {"redraw fields w1", false},
+               {"redraw fields (refresh) w1", true}, {"redraw fields (refresh) fa,w1", true},
+               {"redraw fields", false},             {"redraw fields (refresh)", true}};
+  int value = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string now = std::to_string(++value);
+    const std::string name = "$draw" + now;
+    method(win, 0, name.c_str(), "set v to " + now + "\n" + c.command + "\nset #S1 to concat(#F)");
+    WNDinvalidateRect(w1->hwnd(), nullptr);
+    run("do $root.$windows.w1." + name + "()");
+    EXPECT_EQ(shows(w1, kFa), now);
+    EXPECT_EQ(log(), "1");
+    EXPECT_EQ(w1->getwnd()->window()->updatepending(), !c.drawn);
+  }
+}
+
 // 223 shows anew the list fields of the current list (option 2: of every
 // list), and after each the fields that show its current line; option 3
 // redraws the list fields alone.
@@ -1083,6 +1123,64 @@ TEST_F(WindowCommands, AnOldStyleMethodThatWaitsHasItsNewCodeActedOnAtItsEnd) {
   EXPECT_EQ(w->getcurfield(), fb);
   run("close window w1");
   host->setoldedwcevents(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A window class whose field kSub is a subwindow showing the class Inner,
+// whose field 1 is "shows".
+class SubwindowCommands : public WindowCommands {
+ protected:
+  static constexpr short kSub = 5;
+  void SetUp() override {
+    WindowCommands::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtWindow, inner), 0);
+    addfield(1, "shows", nullptr, 0, inner);
+    addsubwindow(kSub, "sub", "\"Inner\"");
+  }
+  // Opens w1; the field "shows" of its subwindow (null when missing).
+  tqfld* openshows() {
+    tqfWndopen* w = open("w1");
+    auto* sub = w != nullptr ? dynamic_cast<tqfWrfmt*>(w->fldfromnum(kSub)) : nullptr;
+    return sub != nullptr ? sub->fldfromnum(1) : nullptr;
+  }
+  int32_t inner = 0;
+};
+
+// From a method of the instance a subwindow shows, its own fields are the
+// current window's: the field state commands reach them there, and undo
+// in a reversible block.
+TEST_F(SubwindowCommands, FieldStatesReachTheFieldsOfTheSubwindowAMethodRunsIn) {
+  storetext(host.get(), inner, 0, 0, "$hide", "hide fields shows\nset #S1 to concat(#F)");
+  storetext(host.get(), inner, 0, 1, "$hideback", "undoable block\nhide fields shows\nend undoable block");
+  storetext(host.get(), inner, 0, 2, "$show", "show fields shows");
+  tqfld* shows = openshows();
+  ASSERT_NE(shows, nullptr);
+  run("do $root.$windows.w1.$objs.sub.$hide()");
+  EXPECT_TRUE(shows->udInvisible());
+  EXPECT_EQ(log(), "1");
+  run("do $root.$windows.w1.$objs.sub.$show()");
+  ASSERT_FALSE(shows->udInvisible());
+  run("do $root.$windows.w1.$objs.sub.$hideback()");
+  EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
+  run("close window w1");
+}
+
+// A subwindow's field named by notation is a field for these commands
+// only in a method of the subwindow's own instance.
+TEST_F(SubwindowCommands, ASubwindowsFieldByNotationOnlyFromInsideIt) {
+  constexpr const char* kPath = "$root.$windows.w1.$objs.sub.$objs.shows";
+  storetext(host.get(), inner, 0, 0, "$hide", std::string("hide fields ") + kPath + "\nset #S1 to concat(#F)");
+  tqfld* shows = openshows();
+  ASSERT_NE(shows, nullptr);
+  EXPECT_EQ(errof(std::string("hide fields ") + kPath), 25141);
+  EXPECT_FALSE(shows->udInvisible());
+  run("do $root.$windows.w1.$objs.sub.$hide()");
+  EXPECT_TRUE(shows->udInvisible());
+  EXPECT_EQ(log(), "1");
+  run("close window w1");
 }
 
 }  // namespace
