@@ -652,6 +652,9 @@ class tqfld : public WNDprocClass {
   // (1026 enabled, 1027 disabled), which tells its children.
   bool isActive() const { return (state(2) & kState2Active) != 0; }
   void setActive(uchar on);
+  // The field no longer takes the keys: it stops being the focus field and
+  // the current field.
+  void letgo();
   // Recomputes the not-a-tab-stop and cannot-be-current states from
   // active, read-only and the never-current state.
   virtual void setFlags();

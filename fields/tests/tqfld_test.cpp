@@ -630,6 +630,26 @@ TEST(CurrentField, NoFieldHasTheFocusWhileTheProgramIsInTheBackground) {
   delete w;
 }
 
+// A field made inactive stops being the current field and the focus
+// field; made active again it does not take them back by itself.
+TEST(CurrentField, ADeactivatedFieldLetsGoOfTheKeys) {
+  tqwnd* w = nullptr;
+  tqwfld* top = frontinstance(w);
+  tqfld* f = child(top, 1, nullptr);
+  tqfld::checkCurField(1, 0, 0);
+  ASSERT_EQ(tqfld::smCurField, f);
+  ASSERT_EQ(tqfld::smFocusField, f);
+  f->setActive(0);
+  EXPECT_FALSE(f->isActive());
+  EXPECT_EQ(tqfld::smCurField, nullptr);
+  EXPECT_EQ(tqfld::smFocusField, nullptr);
+  f->setActive(1);
+  EXPECT_TRUE(f->isActive());
+  EXPECT_EQ(tqfld::smCurField, nullptr);
+  delete top;
+  delete w;
+}
+
 // The Edit menu's commands go to the current field (or the field given);
 // no field kind built takes them, which is said rather than passed over.
 TEST(CurrentField, EditCommandsNeedAFieldThatPerformsThem) {
