@@ -428,6 +428,18 @@ intptr_t tqfld::WndProc(int32_t message, intptr_t, intptr_t) {
   return 0;
 }
 
+// The focus follows the current field, but no field has it while a window
+// of another program is on top (this one is in the background). The
+// result, or 1 when the focus moved.
+uchar tqfld::followFocus(uchar checkVisible, uchar result) {
+  tqfld* const focus = tqwnd::inback() ? nullptr : smCurField;
+  if (checkVisible && smFocusField != focus) {
+    setFocusField(focus);
+    return 1;
+  }
+  return result;
+}
+
 uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents) {
   uchar result = 0;
   // A field that holds the mouse capture (a press or a drag it tracks)
@@ -437,8 +449,11 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   if (!gStyle97Tracking)
     if (tqfld* held = getValidField(WNDgetCapture(kCaptureMouse)))
       if (!held->isHot() && (!held->needsCurfld(0) || held->hasfocus())) return 0;
-  tqwnd* const top = tqwnd::topWindow();
+  tqwnd* top = tqwnd::topWindow();
   tqfld* const current = smCurField;
+  tqwnd* const curwnd = current ? tqwfld::windowOf(current) : nullptr;
+  // A field of a toolbar stays current whichever window is on top.
+  const bool curInToolbar = curwnd && curwnd->isToolbar();
   // The window last on top has been hidden: the first shown one behind it
   // (the top window now) comes to the front; with none shown, the next
   // window on top and its field get their events afresh.
@@ -454,9 +469,14 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
       return 1;
     }
   }
+  // With no window on top a toolbar's current field keeps the keys;
+  // any other lets them go, and the focus with it.
   if (top == nullptr) {
-    setCurField(nullptr);
-    return 0;
+    if (!curInToolbar) {
+      setCurField(nullptr);
+      return followFocus(checkVisible, result);
+    }
+    top = curwnd;
   }
   if (instancesOnly && top->gnum != tqwnd::kWindowInstance) return 0;
   tqwfld* const topfield = top->wfld;
@@ -466,13 +486,16 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   if (topfield)
     if (tqfld* def = topfield->getButton(1), *global = topfield->getButton(3); def != global)
       if (global == nullptr || !global->canFocus()) topfield->setButton(def, 3);
-  if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
-    setGroupField(group);
+  // A current field of the top window or a toolbar keeps the group field.
+  if (current == nullptr || (curwnd != top && !curInToolbar))
+    if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
+      setGroupField(group);
   if (!tqwnd::isValid(top) || top->wfld != topfield) return result;
-  const bool resetButtons = current == nullptr || tqwfld::windowOf(current) != top;
-  // A current field of the top window stays. (Headless a field has no
-  // window of its own to be hidden, so there is nothing to move it from.)
-  if (current == nullptr || tqwfld::windowOf(current) != top) {
+  const bool resetButtons = current == nullptr || (curwnd != top && !curInToolbar);
+  // A current field of the top window or a toolbar stays. (Headless a field
+  // has no window of its own to be hidden, so there is nothing to move it
+  // from.)
+  if (resetButtons) {
     tqfld* remembered = topfield ? topfield->getcurfield() : nullptr;
     if (remembered && visible(remembered) && !(remembered->state(1) & kState1NotTabStop)) {
       setCurField(remembered);
@@ -498,14 +521,10 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     }
   }
   if (newdocument) smLastWatopWnd = top->waunq;
-  // The focus follows the current field, but no field has it while a
-  // window of another program is on top (this one is in the background).
-  tqfld* const focus = tqwnd::inback() ? nullptr : smCurField;
-  if (checkVisible && smFocusField != focus) {
-    setFocusField(focus);
-    result = 1;
-  }
+  result = followFocus(checkVisible, result);
   if (!sendEvents) return result;
+  // A toolbar on top takes no to-top or before-field events.
+  if (top->isToolbar()) return result;
   if (top->waunq != smLastTotopUnq) {
     smLastTotopUnq = top->waunq;
     smLastUserBeforeUnq = 0;

@@ -271,6 +271,7 @@ class tqfld : public WNDprocClass {
   // until another field was current). True when the current field changed
   // or an event was sent.
   static uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents);
+  static uchar followFocus(uchar checkVisible, uchar result);
   // The top field of the top window as checkCurField last found it (null
   // while that window is minimised or there is none); a new one is told it
   // became it, the old one that it stopped being it. False when field is

@@ -650,6 +650,38 @@ TEST(CurrentField, ADeactivatedFieldLetsGoOfTheKeys) {
   delete w;
 }
 
+// With no window on top, a current field in a toolbar keeps the keys and
+// the focus and takes no to-top or before-field event; a current field
+// anywhere else lets both go.
+TEST(CurrentField, WithNoWindowOnTopOnlyAToolbarKeepsTheCurrentField) {
+  tqfld::setCurField(nullptr);
+  ASSERT_EQ(tqwnd::topWindow(), nullptr);
+  auto* bar = new tqwfld(700);
+  qrect r{0, 0, 100, 20};
+  auto* w = new tqwnd(bar, r, tqwnd::kKindPlain5, 1);
+  bar->setWind(w);
+  w->tofront(1, 1);
+  ASSERT_TRUE(w->isToolbar());
+  ASSERT_EQ(tqwnd::topWindow(), nullptr);
+  tqfld* tool = child(bar, 1, nullptr);
+  tqfld::setCurField(tool);
+  tqfld::forgetBeforeField();
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 1), 1) << "the focus moves to it";
+  EXPECT_EQ(tqfld::smCurField, tool);
+  EXPECT_EQ(tqfld::smFocusField, tool);
+  EXPECT_FALSE(tool->state(2) & tqfld::kState2HadBefore) << "no before-field event";
+  auto* other = new tqwfld(700);
+  tqfld* loose = child(other, 1, nullptr);
+  tqfld::setCurField(loose);
+  tqfld::setFocusField(loose);
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 1), 1);
+  EXPECT_EQ(tqfld::smCurField, nullptr);
+  EXPECT_EQ(tqfld::smFocusField, nullptr);
+  delete other;
+  delete bar;
+  delete w;
+}
+
 // The Edit menu's commands go to the current field (or the field given);
 // no field kind built takes them, which is said rather than passed over.
 TEST(CurrentField, EditCommandsNeedAFieldThatPerformsThem) {
