@@ -5,6 +5,7 @@
 #include "fields/tqfld.h"
 
 #include "fields/rowpaint.h"
+#include "fields/tqfstrgrid.h"
 
 #include "fields/fldtip.h"
 
@@ -486,33 +487,33 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   if (topfield)
     if (tqfld* def = topfield->getButton(1), *global = topfield->getButton(3); def != global)
       if (global == nullptr || !global->canFocus()) topfield->setButton(def, 3);
-  // A current field of the top window or a toolbar keeps the group field.
-  if (current == nullptr || (curwnd != top && !curInToolbar))
-    if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
-      setGroupField(group);
-  if (!tqwnd::isValid(top) || top->wfld != topfield) return result;
   const bool resetButtons = current == nullptr || (curwnd != top && !curInToolbar);
-  // A current field of the top window or a toolbar stays. (Headless a field
-  // has no window of its own to be hidden, so there is nothing to move it
-  // from.)
-  if (resetButtons) {
-    tqfld* remembered = topfield ? topfield->getcurfield() : nullptr;
-    if (remembered && visible(remembered) && !(remembered->state(1) & kState1NotTabStop)) {
-      setCurField(remembered);
+  // A current field of the top window or a toolbar stays, unless its own
+  // window has been hidden; the group field, the buttons and the top
+  // document window are then left as they are.
+  if (!resetButtons) {
+    if (checkVisible && !tqwnd::inback() && current->haswindow() && !visible(current) && moveFromHidden(current))
       result = 1;
-    } else if (topfield) {
-      tqfld* first = topfield->needsTab(1, 0, 0);
-      // A window with no tab field takes the current field from another.
-      if (first || current) {
-        setCurField(first);
-        result = 1;
-      }
+    return finishCheck(top, checkVisible, sendEvents, result);
+  }
+  if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
+    setGroupField(group);
+  if (!tqwnd::isValid(top) || top->wfld != topfield) return result;
+  tqfld* remembered = topfield ? topfield->getcurfield() : nullptr;
+  if (remembered && visible(remembered) && !(remembered->state(1) & kState1NotTabStop)) {
+    setCurField(remembered);
+    result = 1;
+  } else if (topfield) {
+    tqfld* first = topfield->needsTab(1, 0, 0);
+    // A window with no tab field takes the current field from another.
+    if (first || current) {
+      setCurField(first);
+      result = 1;
     }
   }
   const bool newdocument = top == tqwnd::topDocumentWindow() && top->waunq != smLastWatopWnd;
-  const bool nocurrent = smCurField == nullptr;
-  if ((resetButtons || (nocurrent && newdocument)) && topfield) {
-    if (nocurrent && newdocument && topfield->haswindow()) WNDsetCapture(topfield->hwnd(), kCaptureKey);
+  if (topfield) {
+    if (smCurField == nullptr && newdocument && topfield->haswindow()) WNDsetCapture(topfield->hwnd(), kCaptureKey);
     topfield->setButton(nullptr, 3);
     for (uint32_t type : {1u, 2u}) {
       tqfld* button = topfield->getButton(type);
@@ -521,8 +522,38 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     }
   }
   if (newdocument) smLastWatopWnd = top->waunq;
+  return finishCheck(top, checkVisible, sendEvents, result);
+}
+
+// A hidden current field gives way to the next field in tab order, unless
+// a grid shows it still or a complex grid ends the search. True when the
+// current field moved.
+bool tqfld::moveFromHidden(tqfld* current) {
+  tqfld* user = current->getUdField();
+  if (user == nullptr) {
+    tqfld* const parent = current->mParent;
+    const int32_t pk = parent ? parent->kind() : 0;
+    user = (pk == tqfStringGrid::kKind || pk == tqfStringGrid::kDataGridKind) ? parent : current;
+  }
+  const int32_t uk = user->kind();
+  if ((uk == tqfStringGrid::kKind || uk == tqfStringGrid::kDataGridKind) && visible(user)) return false;
+  if (tqfld* grid = user->mParent; grid && grid->kind() == kFLDcomplexGridKind) {
+    grid->focusFieldChanged(current, 1);
+    if (visible(user)) return false;
+  }
+  uchar stop = 0;
+  tqfld* const next = nextTab(current, 1, 0, stop);
+  if (stop) return false;
+  setCurField(next);
+  return true;
+}
+
+// The focus and the to-top and before-field events that end a check of
+// the current field against the top window.
+uchar tqfld::finishCheck(tqwnd* top, uchar checkVisible, uchar sendEvents, uchar result) {
   result = followFocus(checkVisible, result);
   if (!sendEvents) return result;
+  tqwfld* const topfield = top->wfld;
   // A toolbar on top takes no to-top or before-field events.
   if (top->isToolbar()) return result;
   if (top->waunq != smLastTotopUnq) {

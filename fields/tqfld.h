@@ -36,6 +36,7 @@ class tqcmd;
 class tqfld;
 class tqitemref;
 class tqwfld;
+class tqwnd;
 class valpasstype;
 
 // The creation parameters of a field: those of the field itself, and those
@@ -272,6 +273,8 @@ class tqfld : public WNDprocClass {
   // or an event was sent.
   static uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents);
   static uchar followFocus(uchar checkVisible, uchar result);
+  static bool moveFromHidden(tqfld* current);
+  static uchar finishCheck(tqwnd* top, uchar checkVisible, uchar sendEvents, uchar result);
   // The top field of the top window as checkCurField last found it (null
   // while that window is minimised or there is none); a new one is told it
   // became it, the old one that it stopped being it. False when field is
