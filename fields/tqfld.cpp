@@ -496,6 +496,11 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
       result = 1;
     return finishCheck(top, checkVisible, sendEvents, result);
   }
+  // A field of another window left hot loses the look.
+  if (current && current->isHot()) {
+    current->setHot(0);
+    current->inval(static_cast<const qrect*>(nullptr));
+  }
   if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
     setGroupField(group);
   if (!tqwnd::isValid(top) || top->wfld != topfield) return result;

@@ -682,6 +682,35 @@ TEST(CurrentField, WithNoWindowOnTopOnlyAToolbarKeepsTheCurrentField) {
   delete w;
 }
 
+// A field that tracks the mouse and is still hot when another window
+// comes to the top loses its hot look.
+TEST(CurrentField, AHotFieldOfAWindowBehindLosesItsLook) {
+  struct tracking : tqfld {
+    using tqfld::tqfld;
+    bool needsHot() override { return true; }
+  };
+  tqwnd* wa = nullptr;
+  tqwfld* a = frontinstance(wa);
+  FLDcreateStruct c;
+  c.parent = a;
+  c.fieldnumber = 1;
+  auto* hot = new tracking(&c);
+  tqfld::checkCurField(1, 0, 0);
+  ASSERT_EQ(tqfld::smCurField, hot);
+  hot->setHot(1);
+  auto* b = new tqwfld(700);
+  tqwnd* wb = frontwindow(b);
+  tqfld* other = child(b, 1, nullptr);
+  ASSERT_EQ(tqwnd::topWindow(), wb);
+  tqfld::checkCurField(1, 0, 0);
+  EXPECT_FALSE(hot->state(1) & tqfld::kState1Hot);
+  EXPECT_EQ(tqfld::smCurField, other);
+  delete b;
+  delete wb;
+  delete a;
+  delete wa;
+}
+
 // The Edit menu's commands go to the current field (or the field given);
 // no field kind built takes them, which is said rather than passed over.
 TEST(CurrentField, EditCommandsNeedAFieldThatPerformsThem) {
