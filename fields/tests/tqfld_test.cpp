@@ -612,13 +612,25 @@ TEST(CurrentField, TheFirstToTopAndBeforeEventsAreNumberOne) {
 // While a window of another program is on top no field has the focus;
 // the current field stays, and takes the focus again when the program
 // comes back to the front.
-TEST(CurrentField, NoFieldHasTheFocusWhileTheProgramIsInTheBackground) {
+// A window instance in front whose one field is current and has the focus.
+struct focusedfield {
   tqwnd* w = nullptr;
   tqwfld* top = frontinstance(w);
   tqfld* f = child(top, 1, nullptr);
-  tqfld::checkCurField(1, 0, 0);
-  ASSERT_EQ(tqfld::smCurField, f);
-  ASSERT_EQ(tqfld::smFocusField, f);
+  focusedfield() {
+    tqfld::checkCurField(1, 0, 0);
+    EXPECT_EQ(tqfld::smCurField, f);
+    EXPECT_EQ(tqfld::smFocusField, f);
+  }
+  ~focusedfield() {
+    delete top;
+    delete w;
+  }
+};
+
+TEST(CurrentField, NoFieldHasTheFocusWhileTheProgramIsInTheBackground) {
+  focusedfield one;
+  tqfld* const f = one.f;
   tqwnd::appDeactivate();
   EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
   EXPECT_EQ(tqfld::smFocusField, nullptr);
@@ -626,19 +638,13 @@ TEST(CurrentField, NoFieldHasTheFocusWhileTheProgramIsInTheBackground) {
   tqwnd::appActivate();
   EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
   EXPECT_EQ(tqfld::smFocusField, f);
-  delete top;
-  delete w;
 }
 
 // A field made inactive stops being the current field and the focus
 // field; made active again it does not take them back by itself.
 TEST(CurrentField, ADeactivatedFieldLetsGoOfTheKeys) {
-  tqwnd* w = nullptr;
-  tqwfld* top = frontinstance(w);
-  tqfld* f = child(top, 1, nullptr);
-  tqfld::checkCurField(1, 0, 0);
-  ASSERT_EQ(tqfld::smCurField, f);
-  ASSERT_EQ(tqfld::smFocusField, f);
+  focusedfield one;
+  tqfld* const f = one.f;
   f->setActive(0);
   EXPECT_FALSE(f->isActive());
   EXPECT_EQ(tqfld::smCurField, nullptr);
@@ -646,8 +652,6 @@ TEST(CurrentField, ADeactivatedFieldLetsGoOfTheKeys) {
   f->setActive(1);
   EXPECT_TRUE(f->isActive());
   EXPECT_EQ(tqfld::smCurField, nullptr);
-  delete top;
-  delete w;
 }
 
 // With no window on top, a current field in a toolbar keeps the keys and
