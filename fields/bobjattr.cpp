@@ -12,6 +12,7 @@
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
 #include "fields/bobjarray.h"
+#include "fields/attconst.h"
 #include "fields/fldfonts.h"
 #include "fields/fldscale.h"
 #include "fields/linepen.h"
@@ -59,14 +60,6 @@ constexpr short kLineBorderConstants[] = {1401, 1407, 1408};
 constexpr int32_t kLineStyles = 16;
 // Every property a style gives.
 constexpr uint32_t kAllStyleProps = 0xFFFFFFF;
-
-// The value of v when it is one of the constants first to last.
-bool constantof(fldval& v, short first, short last, int32_t& out) {
-  uchar ok = 0;
-  const int32_t n = v.getlong(first, last, &ok);
-  if (ok) out = n;
-  return ok != 0;
-}
 
 // The border styles offered: the constants' names, each with its value;
 // all of them, or for a line the three it can take.

@@ -141,9 +141,10 @@ class tqcFldCarry : public tqcFld {
   ~tqcFldCarry() override;
   // Runs the event with the extra field's window instance kept open.
   void exec() override;
-  // Code, field, key, point, message, may-run, wrapped code, number, the
-  // two sending flags, pass through and a duplicate of the carried
-  // command; not the extra field, the value or after done.
+  // Code, field, key, point, message, may-run, wrapped code, value (it
+  // holds the event's number too: the first to-top's 1, a scroll's count),
+  // the two sending flags, pass through and a duplicate of the carried
+  // command; not the extra field or after done.
   tqcmd* dup() const override;
 
   tqcmd* getCmd() const { return mCarried; }

@@ -492,11 +492,16 @@ appinst* tqfld::getTask() {
 
 void tqfld::checkToTop() { taskopens().checkactivetask(getTask(), 1); }
 
+void tqfld::letgo() {
+  if (smFocusField == this) setFocusField(nullptr);
+  if (smCurField == this) setCurField(nullptr);
+}
+
 void tqfld::setActive(uchar on) {
-  const bool was = isActive();
+  if (isActive() == (on != 0)) return;
+  if (!on) letgo();
   if (on) state(2) |= kState2Active;
   else state(2) &= static_cast<uchar>(~kState2Active);
-  if (was == (on != 0)) return;
   if (haswindow()) WNDsendMessage(frameHwnd(), on ? kMsgEnabled : kMsgDisabled, 0, 0);
   else setFlags();
 }

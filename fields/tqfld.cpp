@@ -5,6 +5,7 @@
 #include "fields/tqfld.h"
 
 #include "fields/rowpaint.h"
+#include "fields/tqfstrgrid.h"
 
 #include "fields/fldtip.h"
 
@@ -428,6 +429,18 @@ intptr_t tqfld::WndProc(int32_t message, intptr_t, intptr_t) {
   return 0;
 }
 
+// The focus follows the current field, but no field has it while a window
+// of another program is on top (this one is in the background). The
+// result, or 1 when the focus moved.
+uchar tqfld::followFocus(uchar checkVisible, uchar result) {
+  tqfld* const focus = tqwnd::inback() ? nullptr : smCurField;
+  if (checkVisible && smFocusField != focus) {
+    setFocusField(focus);
+    return 1;
+  }
+  return result;
+}
+
 uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents) {
   uchar result = 0;
   // A field that holds the mouse capture (a press or a drag it tracks)
@@ -437,8 +450,11 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   if (!gStyle97Tracking)
     if (tqfld* held = getValidField(WNDgetCapture(kCaptureMouse)))
       if (!held->isHot() && (!held->needsCurfld(0) || held->hasfocus())) return 0;
-  tqwnd* const top = tqwnd::topWindow();
+  tqwnd* top = tqwnd::topWindow();
   tqfld* const current = smCurField;
+  tqwnd* const curwnd = current ? tqwfld::windowOf(current) : nullptr;
+  // A field of a toolbar stays current whichever window is on top.
+  const bool curInToolbar = curwnd && curwnd->isToolbar();
   // The window last on top has been hidden: the first shown one behind it
   // (the top window now) comes to the front; with none shown, the next
   // window on top and its field get their events afresh.
@@ -454,9 +470,14 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
       return 1;
     }
   }
+  // With no window on top a toolbar's current field keeps the keys;
+  // any other lets them go, and the focus with it.
   if (top == nullptr) {
-    setCurField(nullptr);
-    return 0;
+    if (!curInToolbar) {
+      setCurField(nullptr);
+      return followFocus(checkVisible, result);
+    }
+    top = curwnd;
   }
   if (instancesOnly && top->gnum != tqwnd::kWindowInstance) return 0;
   tqwfld* const topfield = top->wfld;
@@ -466,30 +487,38 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   if (topfield)
     if (tqfld* def = topfield->getButton(1), *global = topfield->getButton(3); def != global)
       if (global == nullptr || !global->canFocus()) topfield->setButton(def, 3);
+  const bool resetButtons = current == nullptr || (curwnd != top && !curInToolbar);
+  // A current field of the top window or a toolbar stays, unless its own
+  // window has been hidden; the group field, the buttons and the top
+  // document window are then left as they are.
+  if (!resetButtons) {
+    if (checkVisible && !tqwnd::inback() && current->haswindow() && !visible(current) && moveFromHidden(current))
+      result = 1;
+    return finishCheck(top, checkVisible, sendEvents, result);
+  }
+  // A field of another window left hot loses the look.
+  if (current && current->isHot()) {
+    current->setHot(0);
+    current->inval(static_cast<const qrect*>(nullptr));
+  }
   if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
     setGroupField(group);
   if (!tqwnd::isValid(top) || top->wfld != topfield) return result;
-  const bool resetButtons = current == nullptr || tqwfld::windowOf(current) != top;
-  // A current field of the top window stays. (Headless a field has no
-  // window of its own to be hidden, so there is nothing to move it from.)
-  if (current == nullptr || tqwfld::windowOf(current) != top) {
-    tqfld* remembered = topfield ? topfield->getcurfield() : nullptr;
-    if (remembered && visible(remembered) && !(remembered->state(1) & kState1NotTabStop)) {
-      setCurField(remembered);
+  tqfld* remembered = topfield ? topfield->getcurfield() : nullptr;
+  if (remembered && visible(remembered) && !(remembered->state(1) & kState1NotTabStop)) {
+    setCurField(remembered);
+    result = 1;
+  } else if (topfield) {
+    tqfld* first = topfield->needsTab(1, 0, 0);
+    // A window with no tab field takes the current field from another.
+    if (first || current) {
+      setCurField(first);
       result = 1;
-    } else if (topfield) {
-      tqfld* first = topfield->needsTab(1, 0, 0);
-      // A window with no tab field takes the current field from another.
-      if (first || current) {
-        setCurField(first);
-        result = 1;
-      }
     }
   }
   const bool newdocument = top == tqwnd::topDocumentWindow() && top->waunq != smLastWatopWnd;
-  const bool nocurrent = smCurField == nullptr;
-  if ((resetButtons || (nocurrent && newdocument)) && topfield) {
-    if (nocurrent && newdocument && topfield->haswindow()) WNDsetCapture(topfield->hwnd(), kCaptureKey);
+  if (topfield) {
+    if (smCurField == nullptr && newdocument && topfield->haswindow()) WNDsetCapture(topfield->hwnd(), kCaptureKey);
     topfield->setButton(nullptr, 3);
     for (uint32_t type : {1u, 2u}) {
       tqfld* button = topfield->getButton(type);
@@ -498,14 +527,40 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     }
   }
   if (newdocument) smLastWatopWnd = top->waunq;
-  // The focus follows the current field, but no field has it while a
-  // window of another program is on top (this one is in the background).
-  tqfld* const focus = tqwnd::inback() ? nullptr : smCurField;
-  if (checkVisible && smFocusField != focus) {
-    setFocusField(focus);
-    result = 1;
+  return finishCheck(top, checkVisible, sendEvents, result);
+}
+
+// A hidden current field gives way to the next field in tab order, unless
+// a grid shows it still or a complex grid ends the search. True when the
+// current field moved.
+bool tqfld::moveFromHidden(tqfld* current) {
+  tqfld* user = current->getUdField();
+  if (user == nullptr) {
+    tqfld* const parent = current->mParent;
+    const int32_t pk = parent ? parent->kind() : 0;
+    user = (pk == tqfStringGrid::kKind || pk == tqfStringGrid::kDataGridKind) ? parent : current;
   }
+  const int32_t uk = user->kind();
+  if ((uk == tqfStringGrid::kKind || uk == tqfStringGrid::kDataGridKind) && visible(user)) return false;
+  if (tqfld* grid = user->mParent; grid && grid->kind() == kFLDcomplexGridKind) {
+    grid->focusFieldChanged(current, 1);
+    if (visible(user)) return false;
+  }
+  uchar stop = 0;
+  tqfld* const next = nextTab(current, 1, 0, stop);
+  if (stop) return false;
+  setCurField(next);
+  return true;
+}
+
+// The focus and the to-top and before-field events that end a check of
+// the current field against the top window.
+uchar tqfld::finishCheck(tqwnd* top, uchar checkVisible, uchar sendEvents, uchar result) {
+  result = followFocus(checkVisible, result);
   if (!sendEvents) return result;
+  tqwfld* const topfield = top->wfld;
+  // A toolbar on top takes no to-top or before-field events.
+  if (top->isToolbar()) return result;
   if (top->waunq != smLastTotopUnq) {
     smLastTotopUnq = top->waunq;
     smLastUserBeforeUnq = 0;

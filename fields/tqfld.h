@@ -36,6 +36,7 @@ class tqcmd;
 class tqfld;
 class tqitemref;
 class tqwfld;
+class tqwnd;
 class valpasstype;
 
 // The creation parameters of a field: those of the field itself, and those
@@ -271,6 +272,9 @@ class tqfld : public WNDprocClass {
   // until another field was current). True when the current field changed
   // or an event was sent.
   static uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents);
+  static uchar followFocus(uchar checkVisible, uchar result);
+  static bool moveFromHidden(tqfld* current);
+  static uchar finishCheck(tqwnd* top, uchar checkVisible, uchar sendEvents, uchar result);
   // The top field of the top window as checkCurField last found it (null
   // while that window is minimised or there is none); a new one is told it
   // became it, the old one that it stopped being it. False when field is
@@ -652,6 +656,9 @@ class tqfld : public WNDprocClass {
   // (1026 enabled, 1027 disabled), which tells its children.
   bool isActive() const { return (state(2) & kState2Active) != 0; }
   void setActive(uchar on);
+  // The field no longer takes the keys: it stops being the focus field and
+  // the current field.
+  void letgo();
   // Recomputes the not-a-tab-stop and cannot-be-current states from
   // active, read-only and the never-current state.
   virtual void setFlags();

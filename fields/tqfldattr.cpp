@@ -20,6 +20,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/attconst.h"
 #include "fields/fldfonts.h"
 #include "fields/fldhelps.h"
 #include "fields/fldpictures.h"
@@ -222,13 +223,6 @@ short tooltipkind(const tqfld* field) { return inremoteform(field) ? kCalcRemote
 void setbit(uchar& byte, uchar bit, bool on) {
   if (on) byte |= bit;
   else byte &= static_cast<uchar>(~bit);
-}
-
-// The field no longer takes the keys: it stops being the focus field and
-// the current field.
-void letgo(tqfld* field) {
-  if (tqfld::smFocusField == field) tqfld::setFocusField(nullptr);
-  if (tqfld::smCurField == field) tqfld::setCurField(nullptr);
 }
 
 // The new height (or width) of a field from an assigned value, at least 4;
@@ -607,7 +601,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       const bool on = v.getlong() != 0;
       setbit(state(2), bit, on);
       setFlags();
-      if (!on) letgo(this);
+      if (!on) letgo();
       return answer(true);
     }
     case kAttNeverCurrent: {
@@ -617,7 +611,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       const bool on = v.getlong() != 0;
       setbit(state(1), kState1NeverCurrent, on);
       setFlags();
-      if (on) letgo(this);
+      if (on) letgo();
       return answer(true);
     }
     case kAttSelected: {
@@ -687,14 +681,6 @@ bool tqfld::setskin(int32_t id, tqappfile* images) {
 }
 
 namespace {
-
-// The value of v when it is one of the constants first to last.
-bool constantof(fldval& v, short first, short last, int32_t& out) {
-  uchar ok = 0;
-  const int32_t n = v.getlong(first, last, &ok);
-  if (ok) out = n;
-  return ok != 0;
-}
 
 // The call's location; an empty one when the call has none.
 const locptype& locof(const valpasstype& params) {

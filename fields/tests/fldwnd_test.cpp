@@ -389,6 +389,22 @@ TEST_F(FieldWindow, AFieldHoldingTheMouseKeepsTheCurrentFieldAsItStands) {
   }
 }
 
+// A current field whose window is hidden gives way to the next field in
+// tab order when visibility is checked; without the check it stays.
+TEST_F(FieldWindow, AHiddenCurrentFieldGivesWayToTheNextTabField) {
+  tqfld::setCurField(nullptr);
+  tqfld::checkCurField(1, 0, 0);
+  ASSERT_EQ(tqfld::smCurField, first);
+  WNDshowWindow(first->hwnd(), 0);
+  ASSERT_FALSE(first->isVisible(0));
+  EXPECT_EQ(tqfld::checkCurField(0, 0, 0), 0);
+  EXPECT_EQ(tqfld::smCurField, first);
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
+  EXPECT_EQ(tqfld::smCurField, second);
+  EXPECT_EQ(tqfld::smFocusField, second);
+  WNDshowWindow(first->hwnd(), 1);
+}
+
 // A field being designed gives the design side its clicks and keys while
 // its window is in front; in front of a plain window its clicks go on as
 // clicks, and in front of a window being designed its top field has them.

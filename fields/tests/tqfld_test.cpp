@@ -612,13 +612,25 @@ TEST(CurrentField, TheFirstToTopAndBeforeEventsAreNumberOne) {
 // While a window of another program is on top no field has the focus;
 // the current field stays, and takes the focus again when the program
 // comes back to the front.
-TEST(CurrentField, NoFieldHasTheFocusWhileTheProgramIsInTheBackground) {
+// A window instance in front whose one field is current and has the focus.
+struct focusedfield {
   tqwnd* w = nullptr;
   tqwfld* top = frontinstance(w);
   tqfld* f = child(top, 1, nullptr);
-  tqfld::checkCurField(1, 0, 0);
-  ASSERT_EQ(tqfld::smCurField, f);
-  ASSERT_EQ(tqfld::smFocusField, f);
+  focusedfield() {
+    tqfld::checkCurField(1, 0, 0);
+    EXPECT_EQ(tqfld::smCurField, f);
+    EXPECT_EQ(tqfld::smFocusField, f);
+  }
+  ~focusedfield() {
+    delete top;
+    delete w;
+  }
+};
+
+TEST(CurrentField, NoFieldHasTheFocusWhileTheProgramIsInTheBackground) {
+  focusedfield one;
+  tqfld* const f = one.f;
   tqwnd::appDeactivate();
   EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
   EXPECT_EQ(tqfld::smFocusField, nullptr);
@@ -626,8 +638,81 @@ TEST(CurrentField, NoFieldHasTheFocusWhileTheProgramIsInTheBackground) {
   tqwnd::appActivate();
   EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
   EXPECT_EQ(tqfld::smFocusField, f);
-  delete top;
+}
+
+// A field made inactive stops being the current field and the focus
+// field; made active again it does not take them back by itself.
+TEST(CurrentField, ADeactivatedFieldLetsGoOfTheKeys) {
+  focusedfield one;
+  tqfld* const f = one.f;
+  f->setActive(0);
+  EXPECT_FALSE(f->isActive());
+  EXPECT_EQ(tqfld::smCurField, nullptr);
+  EXPECT_EQ(tqfld::smFocusField, nullptr);
+  f->setActive(1);
+  EXPECT_TRUE(f->isActive());
+  EXPECT_EQ(tqfld::smCurField, nullptr);
+}
+
+// With no window on top, a current field in a toolbar keeps the keys and
+// the focus and takes no to-top or before-field event; a current field
+// anywhere else lets both go.
+TEST(CurrentField, WithNoWindowOnTopOnlyAToolbarKeepsTheCurrentField) {
+  tqfld::setCurField(nullptr);
+  ASSERT_EQ(tqwnd::topWindow(), nullptr);
+  auto* bar = new tqwfld(700);
+  qrect r{0, 0, 100, 20};
+  auto* w = new tqwnd(bar, r, tqwnd::kKindPlain5, 1);
+  bar->setWind(w);
+  w->tofront(1, 1);
+  ASSERT_TRUE(w->isToolbar());
+  ASSERT_EQ(tqwnd::topWindow(), nullptr);
+  tqfld* tool = child(bar, 1, nullptr);
+  tqfld::setCurField(tool);
+  tqfld::forgetBeforeField();
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 1), 1) << "the focus moves to it";
+  EXPECT_EQ(tqfld::smCurField, tool);
+  EXPECT_EQ(tqfld::smFocusField, tool);
+  EXPECT_FALSE(tool->state(2) & tqfld::kState2HadBefore) << "no before-field event";
+  auto* other = new tqwfld(700);
+  tqfld* loose = child(other, 1, nullptr);
+  tqfld::setCurField(loose);
+  tqfld::setFocusField(loose);
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 1), 1);
+  EXPECT_EQ(tqfld::smCurField, nullptr);
+  EXPECT_EQ(tqfld::smFocusField, nullptr);
+  delete other;
+  delete bar;
   delete w;
+}
+
+// A field that tracks the mouse and is still hot when another window
+// comes to the top loses its hot look.
+TEST(CurrentField, AHotFieldOfAWindowBehindLosesItsLook) {
+  struct tracking : tqfld {
+    using tqfld::tqfld;
+    bool needsHot() override { return true; }
+  };
+  tqwnd* wa = nullptr;
+  tqwfld* a = frontinstance(wa);
+  FLDcreateStruct c;
+  c.parent = a;
+  c.fieldnumber = 1;
+  auto* hot = new tracking(&c);
+  tqfld::checkCurField(1, 0, 0);
+  ASSERT_EQ(tqfld::smCurField, hot);
+  hot->setHot(1);
+  auto* b = new tqwfld(700);
+  tqwnd* wb = frontwindow(b);
+  tqfld* other = child(b, 1, nullptr);
+  ASSERT_EQ(tqwnd::topWindow(), wb);
+  tqfld::checkCurField(1, 0, 0);
+  EXPECT_FALSE(hot->state(1) & tqfld::kState1Hot);
+  EXPECT_EQ(tqfld::smCurField, other);
+  delete b;
+  delete wb;
+  delete a;
+  delete wa;
 }
 
 // The Edit menu's commands go to the current field (or the field given);
