@@ -730,9 +730,13 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
     case kAttFontSize:
     case kAttTextStyle:
     case kAttTextColour: {
-      if (operation != kOpAssign) break;
-      // Assigned, the fields that follow its text are given it as well.
-      if (!tqfWrfmt::udAttrib(item, attribute, operation, subItem, params, result) || result.getlong() == 0)
+      // Its text settings are the ones any field shares; assigned, the
+      // fields that follow its text are given them as well.
+      if (operation != kOpAssign) {
+        if (udAttribSupport(item, attribute, operation, subItem, params, result)) return true;
+        break;
+      }
+      if (!udAttribSupport(item, attribute, operation, subItem, params, result) || result.getlong() == 0)
         return true;
       for (tqfld* c = firstchild(); c != nullptr; c = c->nextsibling()) {
         if ((c->state(1) & kState1SubwindowText) == 0) continue;

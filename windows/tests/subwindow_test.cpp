@@ -528,6 +528,12 @@ TEST_F(Subwindows, AFieldTakesTheSubwindowsTextSettingsWhenItsRecordSaysSo) {
   EXPECT_EQ(sub->textspec().colour, kOtherColour);
   EXPECT_EQ(shows->textspec().colour, kOtherColour);
   EXPECT_EQ(own->textspec().colour, owncolour);
+  // Its text style reads as it stands, and assigned reaches the field too.
+  EXPECT_EQ(att("$fontstyle"), std::to_string(kBoldItalic));
+  constexpr uint8_t kUnderline = 4;
+  EXPECT_EQ(att("$fontstyle.$assign(" + std::to_string(kUnderline) + ")"), "1");
+  EXPECT_EQ(sub->textspec().style, kUnderline);
+  EXPECT_EQ(shows->textspec().style, kUnderline);
   run("close window w1");
 }
 
