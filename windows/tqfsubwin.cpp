@@ -467,13 +467,18 @@ subwindowstyle tqfSubwindow::enclosingstyle() const {
 
 void tqfSubwindow::constructcontent(uchar destruct) {
   tqfWndopen* window = openwindow();
-  if (window != nullptr && window->isclosing() && !mDestroyingKept) destructSavedInstances();
+  if (window == nullptr) {
+    // Outside an open window this is the error of a field without one.
+    getWndopenField(1);
+    return;
+  }
+  if (window->isclosing() && !mDestroyingKept) destructSavedInstances();
   subwininst* inst = mInst;
   if (inst == nullptr) return;
   instDestroyNotify watch(inst);
   if (destruct) inst->destruct(0);
   if (watch.alive()) constructfields(inst, destruct);
-  if (destruct || !watch.alive() || (window != nullptr && window->closedeferred())) return;
+  if (destruct || !watch.alive() || window->closedeferred()) return;
   // The parameters calculation gives the construct method its values.
   short kind = 0;
   uchar* tokens = nullptr;

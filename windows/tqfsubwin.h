@@ -123,7 +123,8 @@ class tqfSubwindow : public tqfWrfmt {
   // Constructs (destruct clear) or destructs what the subwindow shows: the
   // instance's destruct method, its fields' messages, the instance's
   // construct method with the parameters. When the window is closing the
-  // kept contents are destructed first.
+  // kept contents are destructed first. Outside an open window: error
+  // 1066 (fatal).
   void constructcontent(uchar destruct);
   // With keep instances (at run time), puts the shown content aside, or
   // brings back a kept content of the present class (false: none kept).

@@ -23,6 +23,7 @@
 #include "fields/tqfedit.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrprops.h"
+#include "platform/errors.h"
 #include "platform/screen.h"
 
 namespace {
@@ -412,6 +413,27 @@ TEST_F(Subwindows, ATransparentSubwindowPassesClicksAndDropsOn) {
 
 // Without keep size the subwindow takes its new class's size, with room
 // for its border; with it, its size stays.
+// Constructing or destructing what a subwindow shows needs the open window
+// it sits in: without one it is the error of a field with no window.
+TEST_F(Subwindows, ConstructingASubwindowOutsideAnOpenWindowIsAnError) {
+  constexpr int32_t kErrNoWindowField = 1066;
+  tqfld holder(nullptr);
+  FLDcreateStruct create;
+  create.parent = &holder;
+  new tqfSubwindow(&create, fmtref{}, 0);
+  auto* sub = dynamic_cast<tqfSubwindow*>(holder.firstchild());
+  ASSERT_NE(sub, nullptr);
+  for (const uchar destruct : {uchar{0}, uchar{1}}) {
+    SCOPED_TRACE(destruct);
+    try {
+      sub->constructcontent(destruct);
+      ADD_FAILURE() << "no error";
+    } catch (const zmfatal& e) {
+      EXPECT_EQ(e.code(), kErrNoWindowField);
+    }
+  }
+}
+
 TEST_F(Subwindows, AClassChangeTakesTheClassSizeUnlessTheSizeIsKept) {
   {
     classholder c(fmtref{host.get(), other});
