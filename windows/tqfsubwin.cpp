@@ -17,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "engine/edmode.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
@@ -716,6 +717,11 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
       break;
     case kAttClass: {
       if (readcalc(operation, mClassCalc, mClassLoc, kClassCalcKind, true, result)) return true;
+      if (operation == kOpList) {
+        // The choices: the window classes of the calculation's library.
+        attnums::doPropList(result, mClassLoc.app, kWindowClassType);
+        return true;
+      }
       if (operation != kOpAssign || !given) break;
       str255 text;
       v.getchar(text, 0);

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "windows/tests/windowsfx.h"
 #include "app/hashvals.h"
+#include "core/data/qlist.h"
 #include "app/qrtime.h"
 #include "core/util/resources.h"
 #include "engine/edvars.h"
@@ -241,6 +243,26 @@ TEST_F(Subwindows, TheParametersReachTheConstructAndTheNotationReadsTheSubwindow
   EXPECT_TRUE(sub->transparent());
   EXPECT_EQ(att("$keepsize.$assign(kTrue)"), "1");
   EXPECT_TRUE(sub->keepssize());
+  // The choices for its class are the window classes of its library.
+  {
+    constexpr short kAttClass = 539;
+    const locptype loc = classloc(host.get(), win);
+    valpasstype vp(nullptr, loc, nullptr, 0);
+    fldval result;
+    ASSERT_TRUE(sub->udAttrib(nullptr, kAttClass, tqfld::kOpList, 0, vp, result));
+    qlist choices(result.getlist(0, 1, 0));
+    std::vector<std::string> names;
+    for (int32_t line = 1; line <= choices.linecnt(); ++line) {
+      fldval v;
+      choices.getcval(line, 1, kCharacter, 0, v);
+      str255 name;
+      v.getchar(name, 0);
+      names.emplace_back(name.view());
+    }
+    for (const char* cls : {"Win", "Inner", "Other"})
+      EXPECT_NE(std::find(names.begin(), names.end(), cls), names.end()) << cls;
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Worker"), names.end()) << "a task is no choice";
+  }
   // What it saves is what it is now.
   short err = 0;
   crbtype saved(convrec::objectdef(), 0, 1, err);
