@@ -81,6 +81,9 @@ constexpr uchar kState1SubwindowText = 0x04;
 // What a transparent subwindow cannot take: scroll bars, border, colours
 // and pattern.
 constexpr short kOpaqueOnly[] = {409, 410, 498, 499, 494, 416, 417, 464, 469, 720};
+// What the property inspector shows afresh as the subwindow becomes
+// transparent or opaque: the attributes that change with it.
+constexpr short kOpaqueOnlyShown[] = {409, 410, 494, 469, 720, 464, 416, 417, 1019};
 constexpr short kOpKind = 30;
 // A name the field cannot keep.
 constexpr int16_t kErrBadName = 1546;
@@ -634,6 +637,7 @@ void tqfSubwindow::settransparent(bool on) {
     state(1) &= static_cast<uchar>(~kState1ParentBackground);
   }
   inval(nullptr);
+  for (short shown : kOpaqueOnlyShown) flddesignsvc().inspectorline(shown);
 }
 
 bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

@@ -343,6 +343,32 @@ TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
   EXPECT_EQ(log(), "DoDi") << "the newest kept first";
 }
 
+// Becoming transparent or opaque changes what else the subwindow can take:
+// the inspector shows those attributes afresh, and nothing when the flag
+// stays as it was.
+TEST_F(Subwindows, ChangingTransparencyRefreshesTheInspectorsLines) {
+  struct recorder : flddesignservice {
+    void inspectorline(short attribute) override { shown.push_back(attribute); }
+    std::vector<short> shown;
+  } design;
+  flddesignservice* before = setflddesignservice(&design);
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(subof(w), nullptr);
+  const std::vector<short> lines = {409, 410, 494, 469, 720, 464, 416, 417, 1019};
+  for (const char* to : {"kTrue", "kFalse"}) {
+    SCOPED_TRACE(to);
+    design.shown.clear();
+    EXPECT_EQ(att(std::string("$transparent.$assign(") + to + ")"), "1");
+    EXPECT_EQ(design.shown, lines);
+    design.shown.clear();
+    EXPECT_EQ(att(std::string("$transparent.$assign(") + to + ")"), "1");
+    EXPECT_TRUE(design.shown.empty());
+  }
+  run("close window w1");
+  setflddesignservice(before);
+}
+
 // A transparent subwindow shows neither the border nor the scroll bars
 // its record keeps; an opaque one shows both.
 TEST_F(Subwindows, ATransparentSubwindowHasNoBorderOrScrollBarsAtRunTime) {
