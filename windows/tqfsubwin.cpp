@@ -64,8 +64,6 @@ constexpr int16_t kFound = 0, kNoClass = 1;
 // time), and the room a border takes across the field.
 constexpr int32_t kBorderNone = 0, kBorderPlain = 1;
 constexpr int32_t kBorderInset = 2;
-// The window long that holds a window's component position code.
-constexpr long kLongComponent = -21;
 
 // Notation attributes.
 constexpr short kAttName = 1;
