@@ -262,6 +262,13 @@ void tqfSubwindow::setFlags() {
 
 appinst* tqfSubwindow::getwinst() const { return mInst; }
 
+bool tqfSubwindow::setup(FLDcreateStruct* create) {
+  FLDcreateStruct defaults;
+  FLDcreateStruct& c = create ? *create : defaults;
+  if ((c.flags & kCreateDesign) != 0 || design(this)) c.exstyle |= kWSEredrawWhole;
+  return tqfWrfmt::setup(&c);
+}
+
 void tqfSubwindow::recordApplied() {
   // Whatever border its record keeps, a transparent subwindow shows none
   // outside design mode, and a plain one in design.

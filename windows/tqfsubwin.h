@@ -154,6 +154,8 @@ class tqfSubwindow : public tqfWrfmt {
   void udSaveChildren(int32_t, FLDrecordStore&) override {}
   // Field 0 of a subwindow never becomes current: its fields do.
   void setFlags() override;
+  // In design its window is redrawn whole as it is sized.
+  bool setup(FLDcreateStruct* create) override;
   // A transparent subwindow's border: none at run time, plain in design.
   void recordApplied() override;
   // A transparent subwindow (outside design mode) passes its mouse

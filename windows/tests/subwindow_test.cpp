@@ -369,6 +369,26 @@ TEST_F(Subwindows, ChangingTransparencyRefreshesTheInspectorsLines) {
   setflddesignservice(before);
 }
 
+// In design a subwindow's window is redrawn whole as it is sized; at run
+// time it is not.
+TEST_F(Subwindows, InDesignASubwindowsWindowIsRedrawnWhole) {
+  constexpr long kLongExStyle = -20;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (const uchar designing : {uchar{0}, uchar{1}}) {
+    SCOPED_TRACE(designing);
+    FLDcreateStruct create;
+    create.parent = w;
+    auto* sub = new tqfSubwindow(&create, fmtref{}, 0);
+    create.flags = designing;
+    create.rect = qrect{5, 5, 40, 60};
+    ASSERT_TRUE(sub->setup(&create));
+    EXPECT_EQ((WNDgetWindowLong(sub->hwnd(), kLongExStyle) & kWSEredrawWhole) != 0, designing != 0);
+    delete sub;
+  }
+  run("close window w1");
+}
+
 // A transparent subwindow shows neither the border nor the scroll bars
 // its record keeps; an opaque one shows both.
 TEST_F(Subwindows, ATransparentSubwindowHasNoBorderOrScrollBarsAtRunTime) {
