@@ -64,6 +64,9 @@ constexpr int16_t kFound = 0, kNoClass = 1;
 // time), and the room a border takes across the field.
 constexpr int32_t kBorderNone = 0, kBorderPlain = 1;
 constexpr int32_t kBorderInset = 2;
+// Border kinds that draw no line round the field: in design a grey frame
+// shows its edge.
+constexpr int32_t kBorderEdgeless11 = 11, kBorderEdgeless35 = 35;
 
 // Notation attributes.
 constexpr short kAttName = 1;
@@ -600,6 +603,22 @@ void tqfSubwindow::destructSavedInstances() {
     dropkept(*k, window);
   }
   mDestroyingKept = false;
+}
+
+// ---------------------------------------------------------------- display
+
+bool tqfSubwindow::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  const bool painted = tqfWrfmt::paint(hwnd, ps);
+  if (!design(this) || ps == nullptr || ps->dc == nullptr) return painted;
+  paintDesign(hwnd, ps->dc, nullptr);
+  const int32_t border = styleborder();
+  const bool edgeless = border == kBorderNone || border == kBorderEdgeless11 || border == kBorderEdgeless35;
+  if (!mHScroll && !mVScroll && edgeless) {
+    qrect client;
+    WNDgetClientRect(hwnd, &client);
+    paintGrayFrame(ps->dc, &client, state(3) & kState3Inherited);
+  }
+  return painted;
 }
 
 // ---------------------------------------------------------------- input

@@ -156,6 +156,9 @@ class tqfSubwindow : public tqfWrfmt {
   void setFlags() override;
   // In design its window is redrawn whole as it is sized.
   bool setup(FLDcreateStruct* create) override;
+  // In design it shows the design look, and a grey frame round its client
+  // area where neither a scroll bar nor a border line shows its edge.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // A transparent subwindow's border: none at run time, plain in design.
   void recordApplied() override;
   // A transparent subwindow (outside design mode) passes its mouse

@@ -5,6 +5,7 @@
 // place; changing the class drops the shown instance or keeps it aside
 // until its class comes back; the subwindow's size and notation.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,9 @@
 #include "windows/tqfsubwin.h"
 #include "windows/wrprops.h"
 #include "platform/errors.h"
+#include "platform/gdicolor.h"
+#include "platform/oswindow.h"
+#include "platform/wndevents.h"
 #include "platform/screen.h"
 
 namespace {
@@ -385,6 +389,63 @@ TEST_F(Subwindows, InDesignASubwindowsWindowIsRedrawnWhole) {
     ASSERT_TRUE(sub->setup(&create));
     EXPECT_EQ((WNDgetWindowLong(sub->hwnd(), kLongExStyle) & kWSEredrawWhole) != 0, designing != 0);
     delete sub;
+  }
+  run("close window w1");
+}
+
+// In design a subwindow with no border line and no scroll bars shows its
+// edge by a dotted grey frame; a border line or a scroll bar shows it
+// instead, and at run time there is none.
+TEST_F(Subwindows, InDesignAGreyFrameShowsAnEdgelessSubwindow) {
+  addsub("\"Inner\"");
+  placesub(60, 120);
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_TRUE(sub != nullptr && sub->haswindow());
+  OSwindow* os = w->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  const uint32_t grey = GDIresolveColor(0x80000034) & 0xFFFFFF;
+  // The grey pixels down the left edge of its client area.
+  const auto greys = [&]() {
+    sub->inval(nullptr);
+    wndevents::updateWindows();
+    qrect client, root;
+    WNDgetWindowRect(sub->hwnd(), &client);
+    WNDgetWindowRect(w->hwnd(), &root);
+    cairo_surface_t* s = os->backbuffer();
+    cairo_surface_flush(s);
+    int n = 0;
+    for (int y = client.top - root.top; y <= client.bottom - root.top; y++) {
+      const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+      n += (reinterpret_cast<const uint32_t*>(row)[client.left - root.left] & 0xFFFFFF) == grey;
+    }
+    return n;
+  };
+  const struct {
+    const char* what;
+    bool design;
+    int32_t border;
+    bool scroll;
+    bool framed;
+  } cases[] = {{"running", false, 0, false, false},     {"no border", true, 0, false, true},
+               {"border 11", true, 11, false, true},    {"border 35", true, 35, false, true},
+               {"plain border", true, 1, false, false}, {"scroll bar", true, 0, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sub->setstyleborder(c.border);
+    if (c.scroll) {
+      att("$vscroll.$assign(kTrue)");
+      ASSERT_TRUE(sub->hasscroll(1));
+    }
+    if (c.design) sub->state(2) |= tqfld::kState2Design;
+    const int n = greys();
+    sub->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+    if (c.scroll) att("$vscroll.$assign(kFalse)");
+    if (c.framed) {
+      EXPECT_GE(n, 10) << "a dotted frame down the left";
+    } else {
+      EXPECT_EQ(n, 0);
+    }
   }
   run("close window w1");
 }
