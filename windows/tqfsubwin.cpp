@@ -64,6 +64,8 @@ constexpr int16_t kFound = 0, kNoClass = 1;
 // time), and the room a border takes across the field.
 constexpr int32_t kBorderNone = 0, kBorderPlain = 1;
 constexpr int32_t kBorderInset = 2;
+// The window's message that its text settings changed.
+constexpr unsigned kMsgTextSpecChanged = 1029;
 // Border kinds that draw no line round the field: in design a grey frame
 // shows its edge.
 constexpr int32_t kBorderEdgeless11 = 11, kBorderEdgeless35 = 35;
@@ -77,8 +79,6 @@ constexpr short kAttKeepInstances = 1042, kAttKeepSize = 1087, kAttInstance = 10
 constexpr short kAttHScroll = 409, kAttVScroll = 410;
 // The text settings its fields that follow its text take from it too.
 constexpr short kAttFont = 465, kAttFontSize = 466, kAttTextStyle = 467, kAttTextColour = 721;
-// A field's state (byte 1): it follows the text of the subwindow it is in.
-constexpr uchar kState1SubwindowText = 0x04;
 // What a transparent subwindow cannot take: scroll bars, border, colours
 // and pattern.
 constexpr short kOpaqueOnly[] = {409, 410, 498, 499, 494, 416, 417, 464, 469, 720};
@@ -606,6 +606,14 @@ void tqfSubwindow::destructSavedInstances() {
 }
 
 // ---------------------------------------------------------------- display
+
+uint32_t tqfSubwindow::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  if (msg == kMsgTextSpecChanged)
+    for (tqfld* c = firstchild(); c != nullptr; c = c->nextsibling())
+      if (c->state(1) & kState1SubwindowText) c->takesubwindowtext();
+  return tqfWrfmt::WndProc(hwnd, msg, wParam, lParam, extra);
+}
 
 bool tqfSubwindow::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const bool painted = tqfWrfmt::paint(hwnd, ps);

@@ -159,6 +159,11 @@ class tqfSubwindow : public tqfWrfmt {
   // In design it shows the design look, and a grey frame round its client
   // area where neither a scroll bar nor a border line shows its edge.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Its text settings changed (1029): the fields that follow its text
+  // take them too.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfWrfmt::WndProc;
   // A transparent subwindow's border: none at run time, plain in design.
   void recordApplied() override;
   // A transparent subwindow (outside design mode) passes its mouse

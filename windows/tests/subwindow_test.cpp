@@ -660,6 +660,7 @@ TEST_F(Subwindows, AFieldTakesTheSubwindowsTextSettingsWhenItsRecordSaysSo) {
     r->setlong(kTextStyle, kBoldItalic);
     r->setlong(convrec::kObjColour32, static_cast<int32_t>(kTextColour));
   });
+  placesub(60, 120);
   tqfWndopen* w = open("w1");
   tqfSubwindow* sub = subof(w);
   ASSERT_NE(sub, nullptr);
@@ -678,6 +679,15 @@ TEST_F(Subwindows, AFieldTakesTheSubwindowsTextSettingsWhenItsRecordSaysSo) {
   EXPECT_EQ(att("$textcolor.$assign(" + std::to_string(kOtherColour) + ")"), "1");
   EXPECT_EQ(sub->textspec().colour, kOtherColour);
   EXPECT_EQ(shows->textspec().colour, kOtherColour);
+  EXPECT_EQ(own->textspec().colour, owncolour);
+  // Its window told that its text settings changed, the field that follows
+  // them takes them, the other keeps its own.
+  ASSERT_TRUE(sub->haswindow());
+  GDItextSpecStruct spec = sub->textspec();
+  constexpr uint32_t kThirdColour = 0x00224466;
+  spec.colour = kThirdColour;
+  sub->setTextSpec(spec);
+  EXPECT_EQ(shows->textspec().colour, kThirdColour);
   EXPECT_EQ(own->textspec().colour, owncolour);
   // Its text style reads as it stands, and assigned reaches the field too.
   EXPECT_EQ(att("$fontstyle"), std::to_string(kBoldItalic));
