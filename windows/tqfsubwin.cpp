@@ -505,6 +505,13 @@ void tqfSubwindow::constructcontent(uchar destruct) {
 void tqfSubwindow::showhide(kept& k, bool show) {
   for (size_t i = 0; i < k.fields.size(); ++i) {
     tqfld* f = k.fields[i];
+    // A component of the window stands back as an ordinary child while
+    // hidden, and takes its place again when shown.
+    if (f->haswindow()) {
+      HWNDstruct* const frame = f->frameHwnd();
+      if (!show) k.components[i] = static_cast<uint32_t>(WNDgetWindowLong(frame, kLongComponent));
+      if (k.components[i] != kCompOrdinary) WNDchangeComponentId(frame, show ? k.components[i] : kCompOrdinary);
+    }
     if (show) {
       if (!k.hidden[i]) continue;
       f->state(4) &= static_cast<uchar>(~kState4UserInvisible);
@@ -528,6 +535,7 @@ void tqfSubwindow::saveInstance(bool hide) {
     getUdName(f, name);
     k->names.push_back(name);
     k->hidden.push_back(false);
+    k->components.push_back(kCompOrdinary);
   }
   if (hide) showhide(*k, false);
   // The fields stay alive, out of the tree and nameless until they come

@@ -183,6 +183,9 @@ class tqfSubwindow : public tqfWrfmt {
     std::vector<tqfld*> fields;
     std::vector<str255> names;
     std::vector<bool> hidden;
+    // Each field's place as a component of the subwindow's window while
+    // it is put aside as an ordinary one.
+    std::vector<uint32_t> components;
   };
   // Takes the window of the field it sits in as its own (embedded).
   void embed();

@@ -326,6 +326,27 @@ TEST_F(Subwindows, ChangingTheClassDropsOrKeepsTheShownInstance) {
   }
 }
 
+// A field of a kept content that is a component of the subwindow's window
+// stands back as an ordinary child while put aside, and is that component
+// again when its content comes back.
+TEST_F(Subwindows, AKeptFieldGivesUpItsComponentPlaceWhileHidden) {
+  addsub("\"Inner\"", kKeepInstances);
+  placesub(80, 160);
+  placesub(20, 30, 1, inner);
+  tqfSubwindow* sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_TRUE(shows != nullptr && shows->haswindow());
+  ASSERT_EQ(WNDchangeComponentId(shows->frameHwnd(), kCompTopToolbar), 1);
+  EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+  EXPECT_EQ(WNDgetWindowLong(shows->frameHwnd(), kLongComponent), kCompOrdinary);
+  EXPECT_FALSE(shows->isVisible(0));
+  EXPECT_EQ(att("$classname.$assign('Inner')"), "1");
+  ASSERT_EQ(sub->fldfromnum(1), shows);
+  EXPECT_EQ(WNDgetWindowLong(shows->frameHwnd(), kLongComponent), kCompTopToolbar);
+  run("close window w1");
+}
+
 // Kept instances are destructed when the window closes; a class that is
 // no window class changes nothing.
 TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
