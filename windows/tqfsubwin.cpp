@@ -132,12 +132,21 @@ bool readcalc(short op, const fldval& calc, const locptype& loc, short kind, boo
   return false;
 }
 
+// The task of the instance of the window-format field above a subwindow
+// (null: none).
+appinst* abovetask(const tqfSubwindow* field) {
+  tqfld* const above = field ? field->parent() : nullptr;
+  const auto* outer = dynamic_cast<const tqfWrfmt*>(above ? above->getWrfmtField() : nullptr);
+  const appinst* inst = outer ? outer->getwinst() : nullptr;
+  return inst ? inst->gettaskinst() : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the instance
 
 subwininst::subwininst(tqfSubwindow* field, const fmtref& cls, strxxx* name)
-    : appinst(cls, name, nullptr, kInstSubwindow, nullptr),
+    : appinst(cls, name, nullptr, kInstSubwindow, abovetask(field)),
       mField(field),
       mFieldUnique(field ? field->uniqueid() : 0) {}
 

@@ -347,6 +347,23 @@ TEST_F(Subwindows, AKeptFieldGivesUpItsComponentPlaceWhileHidden) {
   run("close window w1");
 }
 
+// The instance a subwindow shows belongs to the task of the window it is
+// in, whatever task is current as it is made, and is private as that task.
+TEST_F(Subwindows, TheShownInstanceBelongsToTheWindowsTask) {
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  auto* task = new appinst(fmtref{host.get(), worker}, nullptr, nullptr, kInstTask, nullptr);
+  task->setprivate(true);
+  w->getinst()->settask(task, worker);
+  EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+  ASSERT_NE(sub->getwinst(), nullptr);
+  EXPECT_EQ(sub->getwinst()->gettaskinst(), task);
+  EXPECT_TRUE(sub->getwinst()->isprivate());
+  run("close window w1");
+}
+
 // Kept instances are destructed when the window closes; a class that is
 // no window class changes nothing.
 TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
