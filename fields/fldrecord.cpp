@@ -50,11 +50,9 @@ constexpr int32_t kMostBackValue = 8;
 constexpr int32_t kLineStyles = 16;
 
 // The style number, the user flag of a component's extended style bit,
-// the window long of the component id, and the font entry's bits of a
-// font word.
+// and the font entry's bits of a font word.
 constexpr short kColFieldStyle = 47;
 constexpr uint32_t kUserComponentEx = 0x20000000;
-constexpr long kLongComponent = -21;
 constexpr uint32_t kFontEntryMask = 0xFFFF;
 
 // The field flags (column 13) and the user flags (column 12) a field
@@ -395,7 +393,13 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
   create.border = recordBorder();
   if (!rectGiven && record) {
     qrect r;
-    if (getFormatRect(this, record, &r)) doInsetBorderRect(nullptr, &r, &create.border, 1);
+    if (getFormatRect(this, record, &r)) {
+      // A height in lines is the text's: the frame's room goes below it,
+      // the field keeping its place and width.
+      qrect framed = r;
+      doInsetBorderRect(nullptr, &framed, &create.border, 1);
+      r.bottom += (framed.bottom - framed.top) - (r.bottom - r.top);
+    }
     FLDscaleToScreen(mLibrary, r, design);
     if (fmt) fmt->offsetrect(r, create.exstyle & kWSEfloatMask);
     if (create.parent) create.parent->adjChildHwndFormatRect(&r, 1);

@@ -14,8 +14,6 @@
 namespace {
 // The colour that is not set.
 constexpr uint32_t kColourUnset = 0x80000031;
-// Extended style bit: redraw whole.
-constexpr uint32_t kExRedrawWhole = 0x40000;
 constexpr int32_t kEvClickOrChoice = 5;
 constexpr int32_t kEvDoubleChoice = 6;
 }  // namespace
@@ -57,7 +55,7 @@ bool tqfBobj::setup(FLDcreateStruct* create) {
   FLDcreateStruct defaults;
   FLDcreateStruct& c = create ? *create : defaults;
   if (mObject->isTransparent()) c.exstyle |= tqbobj::kExTransparent;
-  c.exstyle |= kExRedrawWhole;
+  c.exstyle |= kWSEredrawWhole;
   if (mObject->flags & tqbobj::kFlagIsField) state(1) |= kState1ParentBackground;
   const bool made = tqfld::setup(&c);
   if (made) {

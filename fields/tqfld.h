@@ -536,6 +536,9 @@ class tqfld : public WNDprocClass {
   virtual void getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern);
   // The text settings change: the field repaints (message 1029).
   bool setTextSpec(const GDItextSpecStruct& spec);
+  // In a subwindow the field takes the subwindow's font, style and text
+  // colour, keeping its alignment; elsewhere nothing changes.
+  void takesubwindowtext();
   void setBackgroundFill(uint16_t pattern, uint32_t fore, uint32_t back);
   // The window's background value (a theme, or 0 for the field's fill)
   // changes: the window draws with it, and what shows it repaints.
@@ -1256,6 +1259,7 @@ class tqfld : public WNDprocClass {
   // State bits used outside the field layer.
   static constexpr uchar kState1HasWindow = 0x01;
   static constexpr uchar kState1ParentBackground = 0x02;
+  static constexpr uchar kState1SubwindowText = 0x04;  // follows the subwindow's text
   static constexpr uchar kState1NotTabStop = 0x08;
   static constexpr uchar kState1NeverCurrent = 0x10;
   static constexpr uchar kState1CannotBeCurrent = 0x20;
@@ -1314,9 +1318,6 @@ class tqfld : public WNDprocClass {
   // The field's window takes the place or size just assigned to one of
   // top, left, height or width (attribute 401 to 404).
   void placewindow(short attribute);
-  // In a subwindow the field takes the subwindow's font, style and text
-  // colour, keeping its alignment; elsewhere nothing changes.
-  void takesubwindowtext();
   // The rectangle of the field's window in its parent turned into the
   // place and size the class holds (toDesign: the library's scaling and
   // resolution taken back), or back into the window's.

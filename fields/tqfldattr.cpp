@@ -189,7 +189,7 @@ constexpr flagattr kFlagAttrs[] = {
     {446, 4, tqfld::kState4UserInvisible, true, true},   // visible
     {506, 4, tqfld::kState4UserReadOnly, true, true},    // enabled
     {450, 4, 0x08, false, false},
-    {kAttSubwindowText, 1, 0x04, false, false},
+    {kAttSubwindowText, 1, tqfld::kState1SubwindowText, false, false},
     {692, 5, tqfld::kState5KeyEvents, false, false},
     {693, 5, tqfld::kState5MouseEvents, false, false},
     {694, 5, tqfld::kState5RMouseEvents, false, false},

@@ -332,6 +332,9 @@ unsigned long WNDsetWindowLong(HWNDstruct* h, long index, unsigned long value);
 // picture is tiled, stretched or placed).
 constexpr long kLongSkinId = -26;
 constexpr long kLongSkinMode = -27;
+// The window long that holds a window's component position code (one of
+// the component ids above).
+constexpr long kLongComponent = -21;
 unsigned char WNDenumChildWindows(HWNDstruct* parent, unsigned char (*callback)(HWNDstruct*, unsigned long),
                                   unsigned long data);
 void WNDgetClientRect(HWNDstruct* h, qrect* r);

@@ -17,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "engine/edmode.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
@@ -63,8 +64,11 @@ constexpr int16_t kFound = 0, kNoClass = 1;
 // time), and the room a border takes across the field.
 constexpr int32_t kBorderNone = 0, kBorderPlain = 1;
 constexpr int32_t kBorderInset = 2;
-// The window long that holds a window's component position code.
-constexpr long kLongComponent = -21;
+// The window's message that its text settings changed.
+constexpr unsigned kMsgTextSpecChanged = 1029;
+// Border kinds that draw no line round the field: in design a grey frame
+// shows its edge.
+constexpr int32_t kBorderEdgeless11 = 11, kBorderEdgeless35 = 35;
 
 // Notation attributes.
 constexpr short kAttName = 1;
@@ -75,11 +79,12 @@ constexpr short kAttKeepInstances = 1042, kAttKeepSize = 1087, kAttInstance = 10
 constexpr short kAttHScroll = 409, kAttVScroll = 410;
 // The text settings its fields that follow its text take from it too.
 constexpr short kAttFont = 465, kAttFontSize = 466, kAttTextStyle = 467, kAttTextColour = 721;
-// A field's state (byte 1): it follows the text of the subwindow it is in.
-constexpr uchar kState1SubwindowText = 0x04;
 // What a transparent subwindow cannot take: scroll bars, border, colours
 // and pattern.
 constexpr short kOpaqueOnly[] = {409, 410, 498, 499, 494, 416, 417, 464, 469, 720};
+// What the property inspector shows afresh as the subwindow becomes
+// transparent or opaque: the attributes that change with it.
+constexpr short kOpaqueOnlyShown[] = {409, 410, 494, 469, 720, 464, 416, 417, 1019};
 constexpr short kOpKind = 30;
 // A name the field cannot keep.
 constexpr int16_t kErrBadName = 1546;
@@ -127,12 +132,21 @@ bool readcalc(short op, const fldval& calc, const locptype& loc, short kind, boo
   return false;
 }
 
+// The task of the instance of the window-format field above a subwindow
+// (null: none).
+appinst* abovetask(const tqfSubwindow* field) {
+  tqfld* const above = field ? field->parent() : nullptr;
+  const auto* outer = dynamic_cast<const tqfWrfmt*>(above ? above->getWrfmtField() : nullptr);
+  const appinst* inst = outer ? outer->getwinst() : nullptr;
+  return inst ? inst->gettaskinst() : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the instance
 
 subwininst::subwininst(tqfSubwindow* field, const fmtref& cls, strxxx* name)
-    : appinst(cls, name, nullptr, kInstSubwindow, nullptr),
+    : appinst(cls, name, nullptr, kInstSubwindow, abovetask(field)),
       mField(field),
       mFieldUnique(field ? field->uniqueid() : 0) {}
 
@@ -259,6 +273,13 @@ void tqfSubwindow::setFlags() {
 }
 
 appinst* tqfSubwindow::getwinst() const { return mInst; }
+
+bool tqfSubwindow::setup(FLDcreateStruct* create) {
+  FLDcreateStruct defaults;
+  FLDcreateStruct& c = create ? *create : defaults;
+  if ((c.flags & kCreateDesign) != 0 || design(this)) c.exstyle |= kWSEredrawWhole;
+  return tqfWrfmt::setup(&c);
+}
 
 void tqfSubwindow::recordApplied() {
   // Whatever border its record keeps, a transparent subwindow shows none
@@ -467,13 +488,18 @@ subwindowstyle tqfSubwindow::enclosingstyle() const {
 
 void tqfSubwindow::constructcontent(uchar destruct) {
   tqfWndopen* window = openwindow();
-  if (window != nullptr && window->isclosing() && !mDestroyingKept) destructSavedInstances();
+  if (window == nullptr) {
+    // Outside an open window this is the error of a field without one.
+    getWndopenField(1);
+    return;
+  }
+  if (window->isclosing() && !mDestroyingKept) destructSavedInstances();
   subwininst* inst = mInst;
   if (inst == nullptr) return;
   instDestroyNotify watch(inst);
   if (destruct) inst->destruct(0);
   if (watch.alive()) constructfields(inst, destruct);
-  if (destruct || !watch.alive() || (window != nullptr && window->closedeferred())) return;
+  if (destruct || !watch.alive() || window->closedeferred()) return;
   // The parameters calculation gives the construct method its values.
   short kind = 0;
   uchar* tokens = nullptr;
@@ -488,6 +514,13 @@ void tqfSubwindow::constructcontent(uchar destruct) {
 void tqfSubwindow::showhide(kept& k, bool show) {
   for (size_t i = 0; i < k.fields.size(); ++i) {
     tqfld* f = k.fields[i];
+    // A component of the window stands back as an ordinary child while
+    // hidden, and takes its place again when shown.
+    if (f->haswindow()) {
+      HWNDstruct* const frame = f->frameHwnd();
+      if (!show) k.components[i] = static_cast<uint32_t>(WNDgetWindowLong(frame, kLongComponent));
+      if (k.components[i] != kCompOrdinary) WNDchangeComponentId(frame, show ? k.components[i] : kCompOrdinary);
+    }
     if (show) {
       if (!k.hidden[i]) continue;
       f->state(4) &= static_cast<uchar>(~kState4UserInvisible);
@@ -511,6 +544,7 @@ void tqfSubwindow::saveInstance(bool hide) {
     getUdName(f, name);
     k->names.push_back(name);
     k->hidden.push_back(false);
+    k->components.push_back(kCompOrdinary);
   }
   if (hide) showhide(*k, false);
   // The fields stay alive, out of the tree and nameless until they come
@@ -588,6 +622,30 @@ void tqfSubwindow::destructSavedInstances() {
   mDestroyingKept = false;
 }
 
+// ---------------------------------------------------------------- display
+
+uint32_t tqfSubwindow::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  if (msg == kMsgTextSpecChanged)
+    for (tqfld* c = firstchild(); c != nullptr; c = c->nextsibling())
+      if (c->state(1) & kState1SubwindowText) c->takesubwindowtext();
+  return tqfWrfmt::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+bool tqfSubwindow::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  const bool painted = tqfWrfmt::paint(hwnd, ps);
+  if (!design(this) || ps == nullptr || ps->dc == nullptr) return painted;
+  paintDesign(hwnd, ps->dc, nullptr);
+  const int32_t border = styleborder();
+  const bool edgeless = border == kBorderNone || border == kBorderEdgeless11 || border == kBorderEdgeless35;
+  if (!mHScroll && !mVScroll && edgeless) {
+    qrect client;
+    WNDgetClientRect(hwnd, &client);
+    paintGrayFrame(ps->dc, &client, state(3) & kState3Inherited);
+  }
+  return painted;
+}
+
 // ---------------------------------------------------------------- input
 
 bool tqfSubwindow::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
@@ -628,6 +686,7 @@ void tqfSubwindow::settransparent(bool on) {
     state(1) &= static_cast<uchar>(~kState1ParentBackground);
   }
   inval(nullptr);
+  for (short shown : kOpaqueOnlyShown) flddesignsvc().inspectorline(shown);
 }
 
 bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -711,6 +770,11 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
       break;
     case kAttClass: {
       if (readcalc(operation, mClassCalc, mClassLoc, kClassCalcKind, true, result)) return true;
+      if (operation == kOpList) {
+        // The choices: the window classes of the calculation's library.
+        attnums::doPropList(result, mClassLoc.app, kWindowClassType);
+        return true;
+      }
       if (operation != kOpAssign || !given) break;
       str255 text;
       v.getchar(text, 0);
@@ -730,9 +794,13 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
     case kAttFontSize:
     case kAttTextStyle:
     case kAttTextColour: {
-      if (operation != kOpAssign) break;
-      // Assigned, the fields that follow its text are given it as well.
-      if (!tqfWrfmt::udAttrib(item, attribute, operation, subItem, params, result) || result.getlong() == 0)
+      // Its text settings are the ones any field shares; assigned, the
+      // fields that follow its text are given them as well.
+      if (operation != kOpAssign) {
+        if (udAttribSupport(item, attribute, operation, subItem, params, result)) return true;
+        break;
+      }
+      if (!udAttribSupport(item, attribute, operation, subItem, params, result) || result.getlong() == 0)
         return true;
       for (tqfld* c = firstchild(); c != nullptr; c = c->nextsibling()) {
         if ((c->state(1) & kState1SubwindowText) == 0) continue;

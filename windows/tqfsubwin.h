@@ -123,7 +123,8 @@ class tqfSubwindow : public tqfWrfmt {
   // Constructs (destruct clear) or destructs what the subwindow shows: the
   // instance's destruct method, its fields' messages, the instance's
   // construct method with the parameters. When the window is closing the
-  // kept contents are destructed first.
+  // kept contents are destructed first. Outside an open window: error
+  // 1066 (fatal).
   void constructcontent(uchar destruct);
   // With keep instances (at run time), puts the shown content aside, or
   // brings back a kept content of the present class (false: none kept).
@@ -153,6 +154,16 @@ class tqfSubwindow : public tqfWrfmt {
   void udSaveChildren(int32_t, FLDrecordStore&) override {}
   // Field 0 of a subwindow never becomes current: its fields do.
   void setFlags() override;
+  // In design its window is redrawn whole as it is sized.
+  bool setup(FLDcreateStruct* create) override;
+  // In design it shows the design look, and a grey frame round its client
+  // area where neither a scroll bar nor a border line shows its edge.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Its text settings changed (1029): the fields that follow its text
+  // take them too.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfWrfmt::WndProc;
   // A transparent subwindow's border: none at run time, plain in design.
   void recordApplied() override;
   // A transparent subwindow (outside design mode) passes its mouse
@@ -172,6 +183,9 @@ class tqfSubwindow : public tqfWrfmt {
     std::vector<tqfld*> fields;
     std::vector<str255> names;
     std::vector<bool> hidden;
+    // Each field's place as a component of the subwindow's window while
+    // it is put aside as an ordinary one.
+    std::vector<uint32_t> components;
   };
   // Takes the window of the field it sits in as its own (embedded).
   void embed();

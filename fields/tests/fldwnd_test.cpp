@@ -2075,6 +2075,22 @@ TEST_F(FieldWindow, AFieldTakesItsWindowFromItsObjectRecord) {
   EXPECT_EQ(r.bottom, 20 + 3 * GDIfontHeight(&font) - 1);
   EXPECT_EQ(tqfld::getFormatRect(nullptr, nullptr, &r), 0);
   EXPECT_LT(r.right, r.left) << "no record, no rectangle";
+  // Made from such a record, a field with a border stands where its record
+  // says, that many lines tall plus its frame's room, as wide as given.
+  lines->setlong(convrec::kObj3DKind, 1);
+  FLDcreateStruct c = at(30, qrect{0, 0, -1, -1});
+  auto* inlines = new tqfEdit(&c);
+  inlines->applyrecord(lines.get(), nullptr, locptype{}, nullptr);
+  ASSERT_TRUE(inlines->setupFromRecord(lines.get(), c));
+  WNDborderStruct border;
+  WNDgetBorderSpec(inlines->hwnd(), &border);
+  qrect framed{0, 0, 0, 0};
+  doInsetBorderRect(nullptr, &framed, &border, 1);
+  ASSERT_GT(framed.bottom - framed.top, 0) << "the border takes room";
+  inlines->getHwndRect(&r);
+  const qfnt own = inlines->textspec().font;
+  EXPECT_EQ((std::vector<int32_t>{r.top, r.left, r.right}), (std::vector<int32_t>{20, 10, 59}));
+  EXPECT_EQ(r.bottom - r.top + 1, 3 * GDIfontHeight(&own) + framed.bottom - framed.top);
 }
 
 // Saving a field writes back what making it from its record read: made

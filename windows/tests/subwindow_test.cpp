@@ -5,13 +5,16 @@
 // place; changing the class drops the shown instance or keeps it aside
 // until its class comes back; the subwindow's size and notation.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "windows/tests/windowsfx.h"
 #include "app/hashvals.h"
+#include "core/data/qlist.h"
 #include "app/qrtime.h"
 #include "core/util/resources.h"
 #include "engine/edvars.h"
@@ -23,6 +26,10 @@
 #include "fields/tqfedit.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrprops.h"
+#include "platform/errors.h"
+#include "platform/gdicolor.h"
+#include "platform/oswindow.h"
+#include "platform/wndevents.h"
 #include "platform/screen.h"
 
 namespace {
@@ -240,6 +247,26 @@ TEST_F(Subwindows, TheParametersReachTheConstructAndTheNotationReadsTheSubwindow
   EXPECT_TRUE(sub->transparent());
   EXPECT_EQ(att("$keepsize.$assign(kTrue)"), "1");
   EXPECT_TRUE(sub->keepssize());
+  // The choices for its class are the window classes of its library.
+  {
+    constexpr short kAttClass = 539;
+    const locptype loc = classloc(host.get(), win);
+    valpasstype vp(nullptr, loc, nullptr, 0);
+    fldval result;
+    ASSERT_TRUE(sub->udAttrib(nullptr, kAttClass, tqfld::kOpList, 0, vp, result));
+    qlist choices(result.getlist(0, 1, 0));
+    std::vector<std::string> names;
+    for (int32_t line = 1; line <= choices.linecnt(); ++line) {
+      fldval v;
+      choices.getcval(line, 1, kCharacter, 0, v);
+      str255 name;
+      v.getchar(name, 0);
+      names.emplace_back(name.view());
+    }
+    for (const char* cls : {"Win", "Inner", "Other"})
+      EXPECT_NE(std::find(names.begin(), names.end(), cls), names.end()) << cls;
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Worker"), names.end()) << "a task is no choice";
+  }
   // What it saves is what it is now.
   short err = 0;
   crbtype saved(convrec::objectdef(), 0, 1, err);
@@ -299,6 +326,44 @@ TEST_F(Subwindows, ChangingTheClassDropsOrKeepsTheShownInstance) {
   }
 }
 
+// A field of a kept content that is a component of the subwindow's window
+// stands back as an ordinary child while put aside, and is that component
+// again when its content comes back.
+TEST_F(Subwindows, AKeptFieldGivesUpItsComponentPlaceWhileHidden) {
+  addsub("\"Inner\"", kKeepInstances);
+  placesub(80, 160);
+  placesub(20, 30, 1, inner);
+  tqfSubwindow* sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_TRUE(shows != nullptr && shows->haswindow());
+  ASSERT_EQ(WNDchangeComponentId(shows->frameHwnd(), kCompTopToolbar), 1);
+  EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+  EXPECT_EQ(WNDgetWindowLong(shows->frameHwnd(), kLongComponent), kCompOrdinary);
+  EXPECT_FALSE(shows->isVisible(0));
+  EXPECT_EQ(att("$classname.$assign('Inner')"), "1");
+  ASSERT_EQ(sub->fldfromnum(1), shows);
+  EXPECT_EQ(WNDgetWindowLong(shows->frameHwnd(), kLongComponent), kCompTopToolbar);
+  run("close window w1");
+}
+
+// The instance a subwindow shows belongs to the task of the window it is
+// in, whatever task is current as it is made, and is private as that task.
+TEST_F(Subwindows, TheShownInstanceBelongsToTheWindowsTask) {
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  auto* task = new appinst(fmtref{host.get(), worker}, nullptr, nullptr, kInstTask, nullptr);
+  task->setprivate(true);
+  w->getinst()->settask(task, worker);
+  EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+  ASSERT_NE(sub->getwinst(), nullptr);
+  EXPECT_EQ(sub->getwinst()->gettaskinst(), task);
+  EXPECT_TRUE(sub->getwinst()->isprivate());
+  run("close window w1");
+}
+
 // Kept instances are destructed when the window closes; a class that is
 // no window class changes nothing.
 TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
@@ -318,6 +383,109 @@ TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
   log();
   run("close window w1");
   EXPECT_EQ(log(), "DoDi") << "the newest kept first";
+}
+
+// Becoming transparent or opaque changes what else the subwindow can take:
+// the inspector shows those attributes afresh, and nothing when the flag
+// stays as it was.
+TEST_F(Subwindows, ChangingTransparencyRefreshesTheInspectorsLines) {
+  struct recorder : flddesignservice {
+    void inspectorline(short attribute) override { shown.push_back(attribute); }
+    std::vector<short> shown;
+  } design;
+  flddesignservice* before = setflddesignservice(&design);
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(subof(w), nullptr);
+  const std::vector<short> lines = {409, 410, 494, 469, 720, 464, 416, 417, 1019};
+  for (const char* to : {"kTrue", "kFalse"}) {
+    SCOPED_TRACE(to);
+    design.shown.clear();
+    EXPECT_EQ(att(std::string("$transparent.$assign(") + to + ")"), "1");
+    EXPECT_EQ(design.shown, lines);
+    design.shown.clear();
+    EXPECT_EQ(att(std::string("$transparent.$assign(") + to + ")"), "1");
+    EXPECT_TRUE(design.shown.empty());
+  }
+  run("close window w1");
+  setflddesignservice(before);
+}
+
+// In design a subwindow's window is redrawn whole as it is sized; at run
+// time it is not.
+TEST_F(Subwindows, InDesignASubwindowsWindowIsRedrawnWhole) {
+  constexpr long kLongExStyle = -20;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (const uchar designing : {uchar{0}, uchar{1}}) {
+    SCOPED_TRACE(designing);
+    FLDcreateStruct create;
+    create.parent = w;
+    auto* sub = new tqfSubwindow(&create, fmtref{}, 0);
+    create.flags = designing;
+    create.rect = qrect{5, 5, 40, 60};
+    ASSERT_TRUE(sub->setup(&create));
+    EXPECT_EQ((WNDgetWindowLong(sub->hwnd(), kLongExStyle) & kWSEredrawWhole) != 0, designing != 0);
+    delete sub;
+  }
+  run("close window w1");
+}
+
+// In design a subwindow with no border line and no scroll bars shows its
+// edge by a dotted grey frame; a border line or a scroll bar shows it
+// instead, and at run time there is none.
+TEST_F(Subwindows, InDesignAGreyFrameShowsAnEdgelessSubwindow) {
+  addsub("\"Inner\"");
+  placesub(60, 120);
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_TRUE(sub != nullptr && sub->haswindow());
+  OSwindow* os = w->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  const uint32_t grey = GDIresolveColor(0x80000034) & 0xFFFFFF;
+  // The grey pixels down the left edge of its client area.
+  const auto greys = [&]() {
+    sub->inval(nullptr);
+    wndevents::updateWindows();
+    qrect client, root;
+    WNDgetWindowRect(sub->hwnd(), &client);
+    WNDgetWindowRect(w->hwnd(), &root);
+    cairo_surface_t* s = os->backbuffer();
+    cairo_surface_flush(s);
+    int n = 0;
+    for (int y = client.top - root.top; y <= client.bottom - root.top; y++) {
+      const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+      n += (reinterpret_cast<const uint32_t*>(row)[client.left - root.left] & 0xFFFFFF) == grey;
+    }
+    return n;
+  };
+  const struct {
+    const char* what;
+    bool design;
+    int32_t border;
+    bool scroll;
+    bool framed;
+  } cases[] = {{"running", false, 0, false, false},     {"no border", true, 0, false, true},
+               {"border 11", true, 11, false, true},    {"border 35", true, 35, false, true},
+               {"plain border", true, 1, false, false}, {"scroll bar", true, 0, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sub->setstyleborder(c.border);
+    if (c.scroll) {
+      att("$vscroll.$assign(kTrue)");
+      ASSERT_TRUE(sub->hasscroll(1));
+    }
+    if (c.design) sub->state(2) |= tqfld::kState2Design;
+    const int n = greys();
+    sub->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+    if (c.scroll) att("$vscroll.$assign(kFalse)");
+    if (c.framed) {
+      EXPECT_GE(n, 10) << "a dotted frame down the left";
+    } else {
+      EXPECT_EQ(n, 0);
+    }
+  }
+  run("close window w1");
 }
 
 // A transparent subwindow shows neither the border nor the scroll bars
@@ -412,6 +580,27 @@ TEST_F(Subwindows, ATransparentSubwindowPassesClicksAndDropsOn) {
 
 // Without keep size the subwindow takes its new class's size, with room
 // for its border; with it, its size stays.
+// Constructing or destructing what a subwindow shows needs the open window
+// it sits in: without one it is the error of a field with no window.
+TEST_F(Subwindows, ConstructingASubwindowOutsideAnOpenWindowIsAnError) {
+  constexpr int32_t kErrNoWindowField = 1066;
+  tqfld holder(nullptr);
+  FLDcreateStruct create;
+  create.parent = &holder;
+  new tqfSubwindow(&create, fmtref{}, 0);
+  auto* sub = dynamic_cast<tqfSubwindow*>(holder.firstchild());
+  ASSERT_NE(sub, nullptr);
+  for (const uchar destruct : {uchar{0}, uchar{1}}) {
+    SCOPED_TRACE(destruct);
+    try {
+      sub->constructcontent(destruct);
+      ADD_FAILURE() << "no error";
+    } catch (const zmfatal& e) {
+      EXPECT_EQ(e.code(), kErrNoWindowField);
+    }
+  }
+}
+
 TEST_F(Subwindows, AClassChangeTakesTheClassSizeUnlessTheSizeIsKept) {
   {
     classholder c(fmtref{host.get(), other});
@@ -509,6 +698,7 @@ TEST_F(Subwindows, AFieldTakesTheSubwindowsTextSettingsWhenItsRecordSaysSo) {
     r->setlong(kTextStyle, kBoldItalic);
     r->setlong(convrec::kObjColour32, static_cast<int32_t>(kTextColour));
   });
+  placesub(60, 120);
   tqfWndopen* w = open("w1");
   tqfSubwindow* sub = subof(w);
   ASSERT_NE(sub, nullptr);
@@ -528,6 +718,21 @@ TEST_F(Subwindows, AFieldTakesTheSubwindowsTextSettingsWhenItsRecordSaysSo) {
   EXPECT_EQ(sub->textspec().colour, kOtherColour);
   EXPECT_EQ(shows->textspec().colour, kOtherColour);
   EXPECT_EQ(own->textspec().colour, owncolour);
+  // Its window told that its text settings changed, the field that follows
+  // them takes them, the other keeps its own.
+  ASSERT_TRUE(sub->haswindow());
+  GDItextSpecStruct spec = sub->textspec();
+  constexpr uint32_t kThirdColour = 0x00224466;
+  spec.colour = kThirdColour;
+  sub->setTextSpec(spec);
+  EXPECT_EQ(shows->textspec().colour, kThirdColour);
+  EXPECT_EQ(own->textspec().colour, owncolour);
+  // Its text style reads as it stands, and assigned reaches the field too.
+  EXPECT_EQ(att("$fontstyle"), std::to_string(kBoldItalic));
+  constexpr uint8_t kUnderline = 4;
+  EXPECT_EQ(att("$fontstyle.$assign(" + std::to_string(kUnderline) + ")"), "1");
+  EXPECT_EQ(sub->textspec().style, kUnderline);
+  EXPECT_EQ(shows->textspec().style, kUnderline);
   run("close window w1");
 }
 
