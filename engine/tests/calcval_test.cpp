@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
@@ -64,13 +65,23 @@ calc calcof(fldval& v) {
   return c;
 }
 
+// The value layer on its own: the services answer their built-in "nothing
+// here" whatever the engine installed for the process (its calculations
+// install theirs once, on first use, and keep them), so these cases hold in
+// any order.
 class CalcValueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     loc.app = &lib;
     threadDMvars::current().currloc = loc;
+    savedclient = setclientservice(nullptr);
+    saveddmc = setdmcservice(nullptr);
   }
-  void TearDown() override { threadDMvars::current().currloc = locptype{}; }
+  void TearDown() override {
+    setdmcservice(saveddmc);
+    setclientservice(savedclient);
+    threadDMvars::current().currloc = locptype{};
+  }
 
   fldfnxn ref(int32_t fn, int16_t xn, const locptype& at) {
     fldfnxn f;
@@ -80,6 +91,8 @@ class CalcValueTest : public ::testing::Test {
 
   tqappfile lib;
   locptype loc;
+  clientservice* savedclient = nullptr;
+  dmcservice* saveddmc = nullptr;
 };
 
 TEST_F(CalcValueTest, EmptyAndTokenForms) {
