@@ -116,6 +116,21 @@ TEST_F(WindowCommands, CloseAllClosesEveryWindowAndCloseOtherKeepsTheCurrent) {
   EXPECT_EQ(v.s, "0");
 }
 
+// Outside a window's method the window kept is the front one of any kind,
+// shown or not, when it is neither closing nor attached.
+TEST_F(WindowCommands, CloseOtherOutsideAWindowKeepsTheFrontWindowEvenHidden) {
+  run("open window Win/a");
+  auto* plain = new tqwnd(nullptr, qrect{100, 100, 199, 299}, 0, 0);
+  plain->tofront(1, 1);
+  plain->setvisible(0);
+  vars v = run("close other windows\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(window("a"), nullptr);
+  ASSERT_TRUE(tqwnd::isValid(plain));
+  EXPECT_FALSE(plain->isclosing());
+  delete plain;
+}
+
 TEST_F(WindowCommands, AWindowThatRefusesToCloseIsPassedOverAndTheCloseEnds) {
   method(win, 0, "$canclose", "Return kFalse");
   run("open window Win/stays");
