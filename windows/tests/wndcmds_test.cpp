@@ -1164,6 +1164,19 @@ class SubwindowCommands : public WindowCommands {
   int32_t inner = 0;
 };
 
+// A current field inside a subwindow is in the window: a mode set with the
+// focus moves the current field to the window's focus field.
+TEST_F(SubwindowCommands, TheModeMovesACurrentFieldOutOfASubwindowOfTheWindow) {
+  tqfld* shows = openshows();
+  ASSERT_NE(shows, nullptr);
+  tqfWndopen* w = window("w1");
+  tqfld::setCurField(shows);
+  ASSERT_EQ(tqfld::smCurField, shows);
+  w->setedmode(kEdmodeEnter, 1, 1);
+  ASSERT_NE(w->getcurfield(), shows);
+  EXPECT_EQ(tqfld::smCurField, w->getcurfield());
+}
+
 // From a method of the instance a subwindow shows, its own fields are the
 // current window's: the field state commands reach them there, and undo
 // in a reversible block.
