@@ -282,18 +282,20 @@ void afterclosing(const locptype& loc) { tqfWndopen::pushaftercommands(loc.seqn,
 void updateall() { wndevents::updateWindows(); }
 
 // 12 and 15: closes every window but those already closing, attached to a
-// parent, and (keepCurrent) the current one; a window instance whose close
-// is deferred stays.
+// parent, and (keepCurrent) the current one: the method's window (its
+// parent when attached), else the front window of any kind, shown or not,
+// neither closing nor attached. A window instance whose close is deferred
+// stays.
 int16_t closewindows(const locptype& loc, bool all) {
   tqwnd::closeminors();
   tqwnd* keep = nullptr;
   if (!all) {
-    tqfWndopen* own = tqfWndopen::udtop(loc.seqn, 0, 0);
+    tqfWndopen* own = tqfWndopen::ofmethod(loc.seqn);
     keep = own ? own->getwnd() : nullptr;
     if (keep != nullptr && keep->attachedTo != nullptr) keep = keep->attachedTo;
     if (keep == nullptr) {
       for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
-        if (!w->isclosing() && w->isvisible() && w->attachedTo == nullptr) {
+        if (!w->isclosing() && w->attachedTo == nullptr) {
           keep = w;
           break;
         }

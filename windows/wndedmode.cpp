@@ -71,7 +71,8 @@ void tqfWndopen::setedmode(edmodetype m, uchar setFocus, uchar force) {
   if (focus == nullptr) focus = this;
   setcurfield(focus);
   tqfld* const current = smCurField;
-  if (current && current != focus && current->getWrfmtField() == this) setCurField(focus);
+  // A current field in a subwindow of this window is in this window too.
+  if (current && current != focus && current->getWndopenField(0) == this) setCurField(focus);
 }
 
 void tqfWndopen::setedenabled(uchar enabled) {

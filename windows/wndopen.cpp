@@ -263,12 +263,16 @@ tqfWndopen* tqfWndopen::udfind(const locptype& loc, const strxxx& name, uchar by
   return inst && type == kInstWindow && !inst->checkprivate(0) ? inst->getwindow() : nullptr;
 }
 
+tqfWndopen* tqfWndopen::ofmethod(tqcSeqn* method) {
+  if (method == nullptr || !superinst::isvalid(method->inst)) return nullptr;
+  appinst* top = method->inst->gettop();
+  auto* inst = dynamic_cast<wndinst*>(top ? top->getCwind() : nullptr);
+  return inst ? inst->getwindow() : nullptr;
+}
+
 tqfWndopen* tqfWndopen::udtop(tqcSeqn* method, uchar noSheets, uchar) {
   // No task is a design task here.
-  if (method != nullptr && superinst::isvalid(method->inst)) {
-    appinst* top = method->inst->gettop();
-    if (auto* inst = dynamic_cast<wndinst*>(top ? top->getCwind() : nullptr)) return inst->getwindow();
-  }
+  if (tqfWndopen* own = ofmethod(method)) return own;
   for (tqfWndopen* w = nullptr; next(w);)
     if (!noSheets || w->mWnd->attachedTo == nullptr) return w;
   return nullptr;

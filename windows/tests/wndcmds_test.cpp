@@ -116,6 +116,21 @@ TEST_F(WindowCommands, CloseAllClosesEveryWindowAndCloseOtherKeepsTheCurrent) {
   EXPECT_EQ(v.s, "0");
 }
 
+// Outside a window's method the window kept is the front one of any kind,
+// shown or not, when it is neither closing nor attached.
+TEST_F(WindowCommands, CloseOtherOutsideAWindowKeepsTheFrontWindowEvenHidden) {
+  run("open window Win/a");
+  auto* plain = new tqwnd(nullptr, qrect{100, 100, 199, 299}, 0, 0);
+  plain->tofront(1, 1);
+  plain->setvisible(0);
+  vars v = run("close other windows\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(window("a"), nullptr);
+  ASSERT_TRUE(tqwnd::isValid(plain));
+  EXPECT_FALSE(plain->isclosing());
+  delete plain;
+}
+
 TEST_F(WindowCommands, AWindowThatRefusesToCloseIsPassedOverAndTheCloseEnds) {
   method(win, 0, "$canclose", "Return kFalse");
   run("open window Win/stays");
@@ -1148,6 +1163,19 @@ class SubwindowCommands : public WindowCommands {
   }
   int32_t inner = 0;
 };
+
+// A current field inside a subwindow is in the window: a mode set with the
+// focus moves the current field to the window's focus field.
+TEST_F(SubwindowCommands, TheModeMovesACurrentFieldOutOfASubwindowOfTheWindow) {
+  tqfld* shows = openshows();
+  ASSERT_NE(shows, nullptr);
+  tqfWndopen* w = window("w1");
+  tqfld::setCurField(shows);
+  ASSERT_EQ(tqfld::smCurField, shows);
+  w->setedmode(kEdmodeEnter, 1, 1);
+  ASSERT_NE(w->getcurfield(), shows);
+  EXPECT_EQ(tqfld::smCurField, w->getcurfield());
+}
 
 // From a method of the instance a subwindow shows, its own fields are the
 // current window's: the field state commands reach them there, and undo
