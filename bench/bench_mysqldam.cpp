@@ -67,7 +67,8 @@ struct setup {
         !dam->direct("CREATE TABLE t (a INT, b VARCHAR(40)) ENGINE=InnoDB"))
       return;
     conn = mysql_init(nullptr);
-    mysql_options(conn, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // The raw client speaks the same character set as the module's connection.
+    mysql_options(conn, MYSQL_SET_CHARSET_NAME, "macroman");
     if (!mysql_real_connect(conn, env("ZEMRA_MARIADB_HOST").c_str(), env("ZEMRA_MARIADB_USER").c_str(),
                             env("ZEMRA_MARIADB_PASSWORD").c_str(), env("ZEMRA_MARIADB_DATABASE").c_str(),
                             static_cast<unsigned>(std::atoi(env("ZEMRA_MARIADB_PORT").c_str())), nullptr, 0))

@@ -16,6 +16,7 @@
 #include "core/iface/dmsearch.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
+#include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -105,8 +106,12 @@ void getchar2(fldval* v, int32_t size, uint8_t* buffer, int32_t& length, uint8_t
 void setchar1(fldval* v, const strxxx& s, int16_t sub) {
   if (v) v->setchar(s, sub);
 }
+// A plug-in's text whose bytes read the same in the program's own set is
+// labelled as the program's, so no later step passes over it to relabel it.
 void setchar2(fldval* v, uint8_t* p, int32_t n) {
-  if (v) v->setchar(kCset, p, n < 0 || !p ? 0 : n, 0);
+  if (!v) return;
+  const int32_t len = n < 0 || !p ? 0 : n;
+  v->setchar(csetclass::keepsbytes(kCset, p, len, kCsetNative) ? kCsetNative : kCset, p, len, 0);
 }
 uint8_t islongchar(fldval* v) { return v && v->islongchar() ? 1 : 0; }
 void getnum(fldval* v, double* x, int16_t* dp, uint8_t* ok) {

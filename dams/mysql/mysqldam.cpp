@@ -31,6 +31,10 @@ constexpr int32_t kResTypeChar = 2100, kResTinyBool = 2096;
 constexpr int32_t kErrMissing = -11, kErrNotList = -12, kErrNotLoggedOn = -32;
 constexpr int16_t kTableConst = 1158, kViewConst = 1159;
 constexpr int32_t kMaxMapLength = 65534, kHugeLength = 10000000;
+// The program's character set as the server names it, and its bytes a
+// character.
+constexpr const char* kConnectionCharset = "macroman";
+constexpr unsigned kConnectionCharWidth = 1;
 constexpr size_t kTextMax = 255;
 
 // Property and method ids of the session.
@@ -297,7 +301,10 @@ uint8_t tMySqlObj::dLogon(str255& host, str255& user, str255& password) {
   if (!mConn) return mError.set("out of memory"), 0;
   const unsigned timeout = static_cast<unsigned>(mLogonTimeout > 0 ? mLogonTimeout : 0);
   mysql_options(mConn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-  mysql_options(mConn, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  // Texts go to the server and come from it as the program's own
+  // characters, so the connection speaks the program's character set and
+  // the server converts to and from each column's set.
+  mysql_options(mConn, MYSQL_SET_CHARSET_NAME, kConnectionCharset);
   mUsed = true;
   const std::string h = chars(host), u = chars(user), p = chars(password);
   MYSQL* r = mysql_real_connect(mConn, h.c_str(), u.c_str(), p.c_str(), mDatabase.c_str(), mPort,
@@ -658,8 +665,7 @@ class tMySqlSta : public tqfDAMStatementObj {
     const MYSQL_FIELD* f = field();
     const bool text = f && (f->type == MYSQL_TYPE_VAR_STRING || f->type == MYSQL_TYPE_STRING);
     // The length in characters, as the column was declared.
-    const unsigned width = f && f->charsetnr == kBinaryCharset ? 1 : mbMaxLength(f);
-    return c.setLong(text ? static_cast<int32_t>(f->length / width) : 0), true;
+    return c.setLong(text ? static_cast<int32_t>(f->length / kConnectionCharWidth) : 0), true;
   }
   bool dColumnsGetScale(EXTfldval& c) override {
     const MYSQL_FIELD* f = field();
@@ -751,9 +757,6 @@ class tMySqlSta : public tqfDAMStatementObj {
   bool dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) override;
 
  private:
-  static constexpr unsigned kBinaryCharset = 63;
-  // utf8mb4, the connection's character set, takes up to four bytes.
-  static unsigned mbMaxLength(const MYSQL_FIELD* f) { return f && f->charsetnr != kBinaryCharset ? 4 : 1; }
   bool allocStatement();
   // The text as a string literal of the server's (quotes and backslashes
   // escaped by the client library).

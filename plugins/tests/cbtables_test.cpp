@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
 #include "engine/tests/progfolder.h"
@@ -377,6 +380,38 @@ TEST(CallbackTables, ValueSlotsWorkOnTheProgramsValues) {
 template <class F>
 F slotof(EXTcallbacks table, int i) {
   return reinterpret_cast<F>(table[i]);
+}
+
+// A plug-in's text is labelled in the program's own set when its bytes
+// read the same there, so nothing passes over it again to relabel it; with
+// a machine table that moves one of its bytes it stays in the plug-in's
+// set and reads as the moved character.
+TEST(CallbackTables, APluginsTextIsLabelledInTheSetItsBytesReadIn) {
+  initCallbacks();
+  EXTcallbacks fval = cbtable(cbgroup::fval);
+  auto construct = slotof<extslot::FvalConstruct>(fval, kFvalConstruct);
+  auto destruct = slotof<extslot::FvalDestruct>(fval, kFvalDestruct);
+  auto setchar = slotof<extslot::FvalSetChar2>(fval, kFvalSetChar2);
+  uint8_t text[] = "q\x8E";
+  fldval* v = construct();
+  setchar(v, text, 2);
+  EXPECT_EQ(v->getcset(), kCsetNative);
+  xmachine& m = gxmachine();
+  uchar swap[256];
+  for (int i = 0; i < 256; ++i) swap[i] = static_cast<uchar>(i);
+  swap[0xE0] = 'q';
+  swap['q'] = 0xE0;
+  m.toPlatform.set(1, swap);
+  m.fromPlatform = m.toPlatform;
+  m.fromPlatform.invert();
+  setchar(v, text, 2);
+  EXPECT_EQ(v->getcset(), kCsetPlatform);
+  str255 s;
+  v->getchar(s, 0);
+  s.convcset(kCsetNative);
+  EXPECT_EQ(std::string(s.view()), "\xE0\x8E");
+  ASSERT_EQ(csetclass::initialise(), 0);
+  destruct(v);
 }
 
 // The binary pointer slot lends the bytes of a value held in its own

@@ -101,7 +101,7 @@ TEST_F(MySqlDam, ALongTextTravelsWhole) {
 }
 
 // A text of as many characters as its column holds comes back whole when
-// its characters take more bytes than that as the server sends them
+// its characters take more bytes than that as the column keeps them
 // ("héllo wörld", 11 characters, 13 bytes of UTF-8): the same as from a
 // text column, whose buffer takes the result's longest value.
 TEST_F(MySqlDam, ATextAsLongAsItsColumnComesBackWhole) {
@@ -113,6 +113,29 @@ TEST_F(MySqlDam, ATextAsLongAsItsColumnComesBackWhole) {
       "set s to concat(l.$linecount,'/',l.1.n,'/',l.1.a=l.1.b,'/',len(l.1.a)>=11)"));
   EXPECT_EQ(v.code, 111) << v.s;
   EXPECT_EQ(v.s, "1/11/1/1");
+}
+
+// A text beyond ASCII ("héllo wörld" and an omega, which Latin-1 lacks)
+// goes to the server as the program's characters, through a literal and
+// through a bound value, is stored as those characters (the column's UTF-8
+// shows it), and comes back as the program's characters: with the
+// session's default character map and with the host's character sets.
+TEST_F(MySqlDam, TextsBeyondAsciiTravelAsTheProgramsCharacters) {
+  for (const char* mode : {"", "set db.$charmap to 0\n"}) {
+    SCOPED_TRACE(mode);
+    const roottest::vars v = session(t(std::string(mode) +
+        "set y to 'h\x8Ello w\x9Arld \xBD'\n"
+        "set n to st.$execdirect('CREATE TABLE @T (a INT, b VARCHAR(20) CHARACTER SET utf8mb4)')\n"
+        "set code to st.$execdirect(concat('INSERT INTO @T (a,b) VALUES (1,''',y,''')'))\n"
+        "set code to code*10+st.$execdirect('INSERT INTO @T (a,b) VALUES (2,@[y])')\n"
+        "set code to code*10+st.$execdirect('SELECT a,b,hex(b) AS h FROM @T ORDER BY a')\n"
+        "set code to code*10+st.$fetch(l,10)\n"
+        "set s to concat(l.$linecount,'/',l.1.b=y,'/',l.2.b=y,'/',l.1.h,'/',l.2.h)\n"
+        "set msg to concat(db.$charmap,'/',db.$nativeerrortext)"));
+    EXPECT_EQ(v.code, 1111) << v.msg;
+    EXPECT_EQ(v.s, "2/1/1/68C3A96C6C6F2077C3B6726C6420CEA9/68C3A96C6C6F2077C3B6726C6420CEA9") << v.msg;
+    EXPECT_EQ(v.msg, std::string(*mode ? "kMapCharacterSets" : "kMapNone") + "/");
+  }
 }
 
 // A bound value longer than the session's threshold goes in pieces of the
@@ -333,7 +356,7 @@ TEST_F(MySqlDam, TheConnectionsOwnMethods) {
       "set msg to l.1.1\n"
       "set b to db.$changeuser('" + user + "','not-the-Secret-9')\n"
       "set s to concat(s,'/',b,'/',db.$nativeerrorcode,'/',pos('not-the-Secret-9',db.$nativeerrortext))"));
-  EXPECT_EQ(v.s, "yes/utf8mb4/Uptime:/yes/yes/no/kDamErrMissingParameter/yes/no/1045/0") << v.s;
+  EXPECT_EQ(v.s, "yes/macroman/Uptime:/yes/yes/no/kDamErrMissingParameter/yes/no/1045/0") << v.s;
   EXPECT_EQ(v.code, 111);
   EXPECT_EQ(v.msg.substr(0, user.size() + 1), user + "@") << v.msg;
 }
