@@ -1712,14 +1712,10 @@ void lsttype::putvarline(int32_t n, const uchar* rec, int32_t len) {
     if (squeezedue()) squeeze();
     return;
   }
-  const uchar n0 = rec[0];
-  const uchar ns = sizeclass(len, n0);
-  const uchar flags = islinemode(n0) ? rec[1] : 0;
+  // The record lies in the storage the new line may move: it is made in a
+  // copy of its own first.
   std::vector<uchar> line(static_cast<size_t>(newlen), 0);
-  line[0] = ns;
-  line[1] = flags;
-  std::memcpy(line.data() + ns + 1, rec + n0 + 1, static_cast<size_t>(len - n0 - 1));
-  putreclen(line.data(), static_cast<int32_t>(newlen));
+  writevarline(line.data(), rec, len);
   adjlinelen(n, static_cast<int32_t>(newlen), nullptr, line.data());
 }
 
