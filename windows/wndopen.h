@@ -104,11 +104,11 @@ class tqfWndopen : public tqfWrfmt {
   // private to another task; with byNotation, else the window of the
   // window instance the text names as notation.
   static tqfWndopen* udfind(const locptype& loc, const strxxx& name, uchar byNotation);
-  // The top window instance: the window of the method's instance when it
-  // has one, else the first window instance in window order.
   // The window of the method's instance (through its top instance's
   // current window); null when the method runs in no window.
   static tqfWndopen* ofmethod(tqcSeqn* method);
+  // The top window instance: the window of the method's instance when it
+  // has one, else the first window instance in window order.
   static tqfWndopen* udtop(tqcSeqn* method, uchar noSheets, uchar skipDesignTasks);
   // When there is a top window and it is no window instance, brings the
   // frontmost shown window instance to the front (making its field current

@@ -58,7 +58,6 @@
 #include "windows/rformfmt.h"
 #include "windows/wrcomp.h"
 #include "windows/wrfmtobjs.h"
-#include "windows/wrorder.h"
 #include "windows/wrlink.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/wrorder.h"
