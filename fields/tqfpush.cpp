@@ -823,11 +823,11 @@ void tqfPush::setFlags() {
   constexpr int16_t kFocusableButtons = 2;
   const tqappfile* const library = (state(1) & kState1NeverCurrent) ? nullptr : getApp();
   mCanFocus = library && library->Canfocusbuttons() == kFocusableButtons ? 1 : 0;
-  // An enabled button that cannot take the focus, is read-only or never
-  // current wants neither keys nor the tab; any other takes both.
-  if (!isActive() || (state(2) & kState2Design)) return;
-  if (!mCanFocus || isReadOnly()) state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
-  else state(1) &= static_cast<uchar>(~(kState1NotTabStop | kState1CannotBeCurrent));
+  // An enabled button that cannot take the focus, or is read-only, wants
+  // neither keys nor the tab; the field's own flags above cleared both for
+  // any other.
+  if (isActive() && !(state(2) & kState2Design) && (!mCanFocus || isReadOnly()))
+    state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
 }
 
 bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
