@@ -21,7 +21,6 @@
 
 namespace {
 
-
 std::string stripped(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return std::string();

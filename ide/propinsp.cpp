@@ -135,5 +135,6 @@ void gPropertyInspectorUpdateAnum(short attribute, uchar force) {
 
 namespace {
 // A class's notation asks for the lines of the attributes a change reaches.
-const bool gRefreshInstalled = (wrprops::setinspectorrefresh([](short attribute) { gPropertyInspectorUpdateAnum(attribute); }), true);
+const bool gRefreshInstalled =
+    (wrprops::setinspectorrefresh([](short attribute) { gPropertyInspectorUpdateAnum(attribute); }), true);
 }  // namespace
