@@ -46,6 +46,8 @@
 
 namespace {
 
+// The kind of a window instance's field.
+constexpr int32_t kWndopenKind = 700;
 // The field messages of the base.
 constexpr unsigned kMsgEnabled = 1026;
 constexpr unsigned kMsgDisabled = 1027;
@@ -190,13 +192,12 @@ void tqfld::stackBehind(HWNDstruct* parentwnd, tqfld* after) {
 
 void tqfld::makeComponent(FLDcreateStruct& c, HWNDstruct* parentwnd, uint32_t exstyle) {
   constexpr int32_t kMsgNoComponent = 1588;
-  constexpr int32_t kWindowInstanceKind = 700;
   const auto id = static_cast<unsigned long>(c.componentid);
   const tqwfld* const owner = getWrfmtField();
   // Designed, or in a window instance, the component has the rectangle
   // asked for; elsewhere only its thickness: the height, or for a flat
   // rectangle the width, in pixels.
-  if ((c.flags & 0x01) || id == kCompOrdinary || (owner && owner->kind() == kWindowInstanceKind)) {
+  if ((c.flags & 0x01) || id == kCompOrdinary || (owner && owner->kind() == kWndopenKind)) {
     qrect r = c.rect;
     mHwnd = WNDaddWindowComponent(parentwnd, id, c.style, exstyle, this, &r, &c.border);
   } else {
@@ -408,7 +409,6 @@ void tqfld::moveWindowIntoParent() {
 
 namespace {
 
-constexpr int32_t kWndopenKind = 700;
 // A background object shown as a field in a class editor.
 constexpr int32_t kDesignBobjKind = 1064;
 constexpr short kErrNoClassField = 1066;
