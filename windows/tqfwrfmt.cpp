@@ -1836,8 +1836,7 @@ bool tqfWrfmt::oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, ucha
   if (!isoldedwc(event, field, t, c, n, key)) return false;
   // 1. The enter-data mode of the open window (around a subwindow, the
   // open window that holds it).
-  tqfWndopen* open = nullptr;
-  for (tqfld* up = this; up != nullptr && open == nullptr; up = up->parent()) open = dynamic_cast<tqfWndopen*>(up);
+  auto* const open = dynamic_cast<tqfWndopen*>(getWndopenField(0));
   const int32_t m = open != nullptr ? std::max<int32_t>(open->getedmode(), 0) : 0;
   // 2. By event type: accepted, ends the wait, field known.
   bool accepts = false, ends = true, known = false;
