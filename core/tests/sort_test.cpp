@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,6 +93,9 @@ struct typecase {
   // place, before the others ascending and after them descending.
   bool comparable = true;
 };
+// GoogleTest names a case by what it is; without this it would print the
+// struct's bytes, padding and all.
+void PrintTo(const typecase& c, std::ostream* os) { *os << c.what; }
 
 class SortTypeOrder : public ::testing::TestWithParam<typecase> {};
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,9 @@ struct ordercase {
   std::vector<fldval> (*values)();
   std::vector<int> rank;  // ascending ranks of the values, equal ranks for equal keys
 };
+// GoogleTest names a case by what it is; without this it would print the
+// struct's bytes, padding and all.
+void PrintTo(const ordercase& c, std::ostream* os) { *os << c.what; }
 
 double nan1() { return std::numeric_limits<double>::quiet_NaN(); }
 double nan2() { return -std::numeric_limits<double>::quiet_NaN(); }

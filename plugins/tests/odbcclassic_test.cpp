@@ -9,6 +9,7 @@
 // entry itself.
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct source {
   bool server;          // needs the private PostgreSQL
   const char* dbms;     // its DBMS name
 };
+// GoogleTest names a failing case by its source; without this it would print
+// the struct's bytes, padding and all.
+void PrintTo(const source& s, std::ostream* os) { *os << s.dsn; }
 
 struct answer {
   int32_t code;
