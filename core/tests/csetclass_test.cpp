@@ -11,6 +11,7 @@
 #include "core/text/charconvert.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "core/tests/charswap.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "platform/qfile.h"
@@ -93,18 +94,6 @@ TEST(Csetclass, ConversionBetweenSets) {
   h.setused(3);
   EXPECT_FALSE(csetclass::convcset(1, 9, h));
   h.alloc(0);
-}
-
-// Switches on translation tables that swap native 0xE0 and 'q'.
-void switchOnASwap() {
-  xmachine& m = gxmachine();
-  uchar swap[256];
-  for (int i = 0; i < 256; ++i) swap[i] = static_cast<uchar>(i);
-  swap[0xE0] = 'q';
-  swap['q'] = 0xE0;
-  m.toPlatform.set(1, swap);
-  m.fromPlatform = m.toPlatform;
-  m.fromPlatform.invert();
 }
 
 TEST(Csetclass, SwitchedOnTablesConvertAndCase) {

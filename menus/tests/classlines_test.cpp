@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/iface/calcsvc.h"
+#include "core/tests/charswap.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
@@ -289,16 +290,7 @@ TEST_F(ClassLines, AValueReadFromAnotherLineLandsOnTheLineAssigned) {
 }
 
 TEST_F(ClassLines, ALineTextInThePlatformSetIsStoredInTheNativeSet) {
-  // A map in which platform 'q' is native 0xE0, so that a text kept in the
-  // wrong set shows.
-  xmachine& m = gxmachine();
-  uchar swap[256];
-  for (int i = 0; i < 256; ++i) swap[i] = static_cast<uchar>(i);
-  swap[0xE0] = 'q';
-  swap['q'] = 0xE0;
-  m.toPlatform.set(1, swap);
-  m.fromPlatform = m.toPlatform;
-  m.fromPlatform.invert();
+  switchOnASwap();
   const locptype at = classloc(menu);
   std::unique_ptr<tqitemref> line(tqiAppfmtobj::make(at, menu, kFmtMenu, 1, 0, nullptr, 0));
   fldval text;

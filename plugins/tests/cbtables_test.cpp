@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "core/tests/charswap.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -396,14 +397,7 @@ TEST(CallbackTables, APluginsTextIsLabelledInTheSetItsBytesReadIn) {
   fldval* v = construct();
   setchar(v, text, 2);
   EXPECT_EQ(v->getcset(), kCsetNative);
-  xmachine& m = gxmachine();
-  uchar swap[256];
-  for (int i = 0; i < 256; ++i) swap[i] = static_cast<uchar>(i);
-  swap[0xE0] = 'q';
-  swap['q'] = 0xE0;
-  m.toPlatform.set(1, swap);
-  m.fromPlatform = m.toPlatform;
-  m.fromPlatform.invert();
+  switchOnASwap();
   setchar(v, text, 2);
   EXPECT_EQ(v->getcset(), kCsetPlatform);
   str255 s;
