@@ -76,6 +76,10 @@ class BackgroundPainting : public ::testing::Test {
     page = GDIcreateBitmap(kWidth, kHeight, 32);
     GDIcreateScreenDC(&dc);
     GDIselectBitmap(dc, page);
+    whiten();
+  }
+  // Paints the whole page white.
+  void whiten() {
     const qrect all{0, 0, kHeight - 1, kWidth - 1};
     HBRUSHstruct* white = GDIcreateBrush(0);
     GDIsetForeColor(dc, 0xFFFFFF);
@@ -270,12 +274,7 @@ TEST_F(BackgroundPainting, ALabelStandsWhereItsJustificationPutsIt) {
   constexpr int32_t kCentre = kLeft + (kRight - kLeft + 1 + 1) / 2;
   // The columns the label inks: the first and the last.
   const auto ink = [&](int32_t justification, bool design, bool hidden) {
-    const qrect all{0, 0, kHeight - 1, kWidth - 1};
-    HBRUSHstruct* white = GDIcreateBrush(0);
-    GDIsetForeColor(dc, 0xFFFFFF);
-    GDIsetTextColor(dc, 0xFFFFFF);
-    GDIfillRect(dc, &all, white);
-    GDIdeleteObject(white);
+    whiten();
     tqbobj o;
     o.kind = tqbobj::kLabel;
     o.pattern = tqbobj::kNoFill;
