@@ -76,12 +76,14 @@ constexpr short kAttFieldsGroup = 151, kAttBackGroup = 152, kAttRedraw = 327;
 constexpr short kAttDataName = 443, kAttParms = 444, kAttParms2 = 579;
 constexpr short kAttTransparent = 536, kAttClass = 539;
 constexpr short kAttKeepInstances = 1042, kAttKeepSize = 1087, kAttInstance = 1094;
-constexpr short kAttHScroll = 409, kAttVScroll = 410;
+constexpr short kAttHScroll = 409, kAttVScroll = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
+constexpr short kAttBorderKind = 494;
 // The text settings its fields that follow its text take from it too.
 constexpr short kAttFont = 465, kAttFontSize = 466, kAttTextStyle = 467, kAttTextColour = 721;
 // What a transparent subwindow cannot take: scroll bars, border, colours
 // and pattern.
-constexpr short kOpaqueOnly[] = {409, 410, 498, 499, 494, 416, 417, 464, 469, 720};
+constexpr short kOpaqueOnly[] = {kAttHScroll, kAttVScroll, kAttHScrollPos, kAttVScrollPos, kAttBorderKind,
+                                 416,         417,         464,            469,            720};
 // What the property inspector shows afresh as the subwindow becomes
 // transparent or opaque: the attributes that change with it.
 constexpr short kOpaqueOnlyShown[] = {409, 410, 494, 469, 720, 464, 416, 417, 1019};
@@ -195,10 +197,6 @@ int16_t tqfSubwindow::makefld(const fmtref& owner, crbtype* record, FLDcreateStr
                               tqfld*& out) {
   out = nullptr;
   auto* sub = new tqfSubwindow(nullptr, fmtref{}, static_cast<uint32_t>(record->getlong(kObjFlags2)));
-  // A transparent subwindow has no scroll bars.
-  const auto flags = static_cast<uint32_t>(record->getlong(kObjFlags));
-  sub->mHScroll = !sub->mTransparent && (flags & kFlagHScroll) != 0;
-  sub->mVScroll = !sub->mTransparent && (flags & kFlagVScroll) != 0;
   fldval* calc = nullptr;
   record->getfvalp(kObjClassCalc, calc, 0);
   if (calc != nullptr) sub->setclasscalc(*calc, loc);
@@ -229,9 +227,7 @@ tqfSubwindow::tqfSubwindow(FLDcreateStruct* create, const fmtref& cls, uint32_t 
     : tqfWrfmt(kKind, cls),
       mTransparent((flags & kTransparent) != 0),
       mKeepInstances((flags & kKeepInstances) != 0),
-      mKeepSize((flags & kKeepSize) != 0),
-      mHScroll(false),
-      mVScroll(false) {
+      mKeepSize((flags & kKeepSize) != 0) {
   if (create != nullptr) {
     setfieldnumber(create->fieldnumber);
     insert(create->parent, create->insertafter);
@@ -282,9 +278,12 @@ bool tqfSubwindow::setup(FLDcreateStruct* create) {
 }
 
 void tqfSubwindow::recordApplied() {
-  // Whatever border its record keeps, a transparent subwindow shows none
-  // outside design mode, and a plain one in design.
-  if (mTransparent) setstyleborder(design(this) ? kBorderPlain : kBorderNone);
+  // Whatever border and scroll bars its record keeps, a transparent
+  // subwindow shows no scroll bar, no border outside design mode and a
+  // plain one in design.
+  if (!mTransparent) return;
+  setscrollstyle(0);
+  setstyleborder(design(this) ? kBorderPlain : kBorderNone);
 }
 
 void tqfSubwindow::udSetData(uchar redraw) { setdata(redraw); }
@@ -446,8 +445,8 @@ bool tqfSubwindow::classextent(bool resolution, int32_t& width, int32_t& height)
   if (!(state(2) & kState2Design) && FLDscaleFactors(lib, h, v)) scalerect(b, h, v, false);
   if (resolution) GDIscaleRect(&b, FLDresolutionWord(lib));
   const int32_t inset = styleborder() == kBorderNone ? 0 : kBorderInset;
-  width = b.right - b.left + (mHScroll ? kScrollBarSize : 0) + inset + 1;
-  height = b.bottom - b.top + (mVScroll ? kScrollBarSize : 0) + inset + 1;
+  width = b.right - b.left + (hasscrollbar(false) ? kScrollBarSize : 0) + inset + 1;
+  height = b.bottom - b.top + (hasscrollbar(true) ? kScrollBarSize : 0) + inset + 1;
   return true;
 }
 
@@ -638,7 +637,7 @@ bool tqfSubwindow::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   paintDesign(hwnd, ps->dc, nullptr);
   const int32_t border = styleborder();
   const bool edgeless = border == kBorderNone || border == kBorderEdgeless11 || border == kBorderEdgeless35;
-  if (!mHScroll && !mVScroll && edgeless) {
+  if (!hasscrollbar(false) && !hasscrollbar(true) && edgeless) {
     qrect client;
     WNDgetClientRect(hwnd, &client);
     paintGrayFrame(ps->dc, &client, state(3) & kState3Inherited);
@@ -678,7 +677,7 @@ void tqfSubwindow::settransparent(bool on) {
   if (on == mTransparent) return;
   mTransparent = on;
   if (on) {
-    mHScroll = mVScroll = false;
+    setscrollstyle(0);
     setstyleborder(design(this) ? kBorderPlain : kBorderNone);
     state(1) |= kState1ParentBackground;
   } else {
@@ -698,10 +697,6 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
   if (subItem == 0 && mTransparent && (operation == kOpAssign || operation == kOpCanAssign))
     for (short a : kOpaqueOnly)
       if (a == attribute) return answer(result, false);
-  if (subItem == 0 && operation == kOpAssign && (attribute == kAttHScroll || attribute == kAttVScroll) && given) {
-    (attribute == kAttHScroll ? mHScroll : mVScroll) = v.getlong() != 0;
-    if (!runtime) inval(nullptr);
-  }
   if (subItem != 0 && attribute != kAttFieldsGroup && attribute != kAttBackGroup && attribute != kAttRedraw &&
       attribute != kAttInstance)
     return tqfWrfmt::udAttrib(item, attribute, operation, subItem, params, result);
@@ -790,6 +785,17 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
           }))
         return true;
       break;
+    case kAttHScroll:
+    case kAttVScroll:
+    case kAttHScrollPos:
+    case kAttVScrollPos:
+    case kAttBorderKind: {
+      // Opaque, it takes them as any field; a scroll bar given or taken
+      // away in design shows at once.
+      if (!udAttribSupport(item, attribute, operation, subItem, params, result)) break;
+      if (operation == kOpAssign && !runtime && (attribute == kAttHScroll || attribute == kAttVScroll)) inval(nullptr);
+      return true;
+    }
     case kAttFont:
     case kAttFontSize:
     case kAttTextStyle:
@@ -800,8 +806,8 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
         if (udAttribSupport(item, attribute, operation, subItem, params, result)) return true;
         break;
       }
-      if (!udAttribSupport(item, attribute, operation, subItem, params, result) || result.getlong() == 0)
-        return true;
+      if (!udAttribSupport(item, attribute, operation, subItem, params, result)) break;
+      if (result.getlong() == 0) return true;
       for (tqfld* c = firstchild(); c != nullptr; c = c->nextsibling()) {
         if ((c->state(1) & kState1SubwindowText) == 0) continue;
         fldval done;
@@ -833,8 +839,8 @@ void tqfSubwindow::udSaveField(crbtype* record) {
   flags2 = mKeepSize ? flags2 | kKeepSize : flags2 & ~kKeepSize;
   record->setlong(kObjFlags2, static_cast<int32_t>(flags2));
   auto flags = static_cast<uint32_t>(record->getlong(kObjFlags));
-  flags = mVScroll ? flags | kFlagVScroll : flags & ~kFlagVScroll;
-  flags = mHScroll ? flags | kFlagHScroll : flags & ~kFlagHScroll;
+  flags = hasscrollbar(true) ? flags | kFlagVScroll : flags & ~kFlagVScroll;
+  flags = hasscrollbar(false) ? flags | kFlagHScroll : flags & ~kFlagHScroll;
   record->setlong(kObjFlags, static_cast<int32_t>(flags));
   if (mTransparent) record->setlong(kObj3DKind, 1);
   fldfnxn ref;

@@ -137,8 +137,6 @@ class tqfSubwindow : public tqfWrfmt {
   bool transparent() const { return mTransparent; }
   bool keepsinstances() const { return mKeepInstances; }
   bool keepssize() const { return mKeepSize; }
-  // The scroll bars its record gives it (bits 13 and 14 of the flag word).
-  bool hasscroll(uchar vertical) const { return vertical ? mVScroll : mHScroll; }
 
   // --- notation and saving ---
   // 151 and 152 (the groups of its fields and background objects), 443
@@ -203,7 +201,7 @@ class tqfSubwindow : public tqfWrfmt {
   void dropkept(kept& k, tqfWndopen* window);
 
   subwininst* mInst = nullptr;
-  bool mTransparent, mKeepInstances, mKeepSize, mHScroll, mVScroll;
+  bool mTransparent, mKeepInstances, mKeepSize;
   bool mDestroyingKept = false;
   fldval mClassCalc;
   locptype mClassLoc;

@@ -163,6 +163,35 @@ TEST(EditMask, ARunOfDataFitsUpToItsFirstRefusal) {
   }
 }
 
+// The marks that shape a mask without adding a position: "^" keeps the
+// literals in the value, a ">" at the very end changes nothing; a mask
+// text too long leaves the pattern that was there; a display buffer too
+// small for the pattern is reported.
+TEST(EditMask, MarksTooLongTextsAndShortBuffers) {
+  const EditMask keep = maskOf("^(##)");
+  EXPECT_TRUE(keep.keepLiterals());
+  EXPECT_EQ(display(keep, ""), "(__)");
+  EXPECT_FALSE(maskOf("(##)").keepLiterals());
+  const EditMask trailing = maskOf("##>");
+  str255 message;
+  EXPECT_TRUE(trailing.MaskValid(message));
+  EXPECT_EQ(display(trailing, ""), "__");
+
+  EditMask m = maskOf("(###)");
+  const int16_t pattern = m.patternLength();
+  m.SetNewMask(str255(std::string(EditMask::kTextSize + 1, '#').c_str(), kCsetNative), 0);
+  EXPECT_FALSE(m.MaskValid(message));
+  EXPECT_EQ(m.error(), kErrMaskTooLong);
+  EXPECT_EQ(m.patternLength(), pattern);
+  EXPECT_EQ(m.placeholders(), 3);
+
+  const EditMask phone = maskOf("(###)");
+  uchar out[4];
+  int32_t n = 0;
+  EXPECT_FALSE(phone.dataToDisplay(reinterpret_cast<const uchar*>("123"), 3, out, n, static_cast<int32_t>(sizeof out)));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), static_cast<size_t>(n)), "(123");
+}
+
 // The decimal point's display position: the "*" literal of a mask with
 // separators, else a literal of the locale's point; none gives -1.
 TEST(EditMask, TheDecimalPointIsFoundWhereItIsShown) {

@@ -1081,6 +1081,9 @@ bool instfmt::getgroup(short g, std::vector<storedmethod>& methods, std::vector<
 void instfmt::setgroup(short g, std::vector<storedmethod> methods, const std::vector<uchar>& index) {
   methodgroup* grp = findgroup(mRef, g, true);
   if (grp == nullptr) return;
+  // The forms of the numbers the group held before go too, not only of
+  // those it holds now.
+  const size_t held = std::max(grp->size(), methods.size());
   static_cast<std::vector<methodslot>&>(*grp) = std::move(methods);
   grp->index.h.alloc(0);
   if (!index.empty()) {
@@ -1088,7 +1091,7 @@ void instfmt::setgroup(short g, std::vector<storedmethod> methods, const std::ve
     std::memcpy(grp->index.h.data(), index.data(), index.size());
     grp->index.h.setused(static_cast<int32_t>(index.size()));
   }
-  for (short n = 0; n <= kMaxMethodNumber && n < static_cast<short>(grp->size()); n++) tqFastseqn::release(mRef, g, n);
+  for (short n = 0; n <= kMaxMethodNumber && static_cast<size_t>(n) < held; n++) tqFastseqn::release(mRef, g, n);
 }
 
 void instfmt::dropgroup(short g) {

@@ -153,6 +153,26 @@ TEST_F(FastForm, LoadAndRelease) {
   EXPECT_FALSE(tqFastseqn::isvalid(theirs));
 }
 
+// A method group set anew lets go of the forms of every method it held,
+// also of the numbers a smaller group no longer has.
+TEST_F(FastForm, ASmallerGroupReleasesTheFormsOfTheMethodsItDropped) {
+  constexpr short kKept = 1, kMethods = 4;
+  for (short m = 1; m <= kMethods; ++m) store(m, {calc("a", std::to_string(m).c_str())});
+  for (short m = 1; m <= kMethods; ++m) {
+    tqFastseqn* f = tqFastseqn::load(ref, 0, m, 1);
+    ASSERT_NE(f, nullptr) << m;
+    f->unload();
+  }
+  instfmt cls(ref);
+  std::vector<instfmt::storedmethod> methods;
+  std::vector<uchar> index;
+  ASSERT_TRUE(cls.getgroup(0, methods, index));
+  ASSERT_GT(methods.size(), static_cast<size_t>(kKept + 1));
+  methods.resize(kKept + 1);
+  cls.setgroup(0, methods, {});
+  for (short m = 0; m <= kMethods; ++m) EXPECT_EQ(present(m), nullptr) << m;
+}
+
 // A lookup that finds no form is remembered for the next one, and a form
 // made afterwards, on this thread or on another, is found all the same;
 // the methods that still have none still answer none.

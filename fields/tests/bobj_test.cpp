@@ -76,6 +76,10 @@ class BackgroundPainting : public ::testing::Test {
     page = GDIcreateBitmap(kWidth, kHeight, 32);
     GDIcreateScreenDC(&dc);
     GDIselectBitmap(dc, page);
+    whiten();
+  }
+  // Paints the whole page white.
+  void whiten() {
     const qrect all{0, 0, kHeight - 1, kWidth - 1};
     HBRUSHstruct* white = GDIcreateBrush(0);
     GDIsetForeColor(dc, 0xFFFFFF);
@@ -260,6 +264,49 @@ TEST_F(BackgroundPainting, DesignedObjectsShowTheirNumbersAndSelectedFieldsTheir
   EXPECT_EQ(at(110, 34), 0xFFFFFFu) << "and white inside";
   EXPECT_EQ(at(131, 55), knob);
   EXPECT_TRUE(golden::matches(dc, "bobj_design_numbers", golden::tolerance{8, 60}));
+}
+
+// A label's one line stands against its left or right edge, or centred on
+// left + (width + 1) / 2; in the class editor a pixel in from the edge it
+// stands against. A hidden label is painted only in the class editor.
+TEST_F(BackgroundPainting, ALabelStandsWhereItsJustificationPutsIt) {
+  constexpr int32_t kLeft = 20, kRight = 119, kTop = 10, kBottom = 30;
+  constexpr int32_t kCentre = kLeft + (kRight - kLeft + 1 + 1) / 2;
+  // The columns the label inks: the first and the last.
+  const auto ink = [&](int32_t justification, bool design, bool hidden) {
+    whiten();
+    tqbobj o;
+    o.kind = tqbobj::kLabel;
+    o.pattern = tqbobj::kNoFill;
+    o.rect = qrect{kTop, kLeft, kBottom, kRight};
+    o.data = "HHHH";
+    o.text.colour = 0x000000;
+    o.text.justification = justification;
+    if (design) o.flags |= tqbobj::kFlagDesign;
+    if (hidden) o.moreflags |= tqbobj::kMoreHidden;
+    o.paint(dc);
+    // The design frame lies on the rectangle's edge; the text inside it.
+    int32_t first = -1, last = -1;
+    for (int32_t x = kLeft + 1; x < kRight; ++x)
+      for (int32_t y = kTop + 1; y < kBottom; ++y)
+        if (const uint32_t c = at(x, y); (c & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && (c >> 16) < 0x80) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    return std::pair<int32_t, int32_t>{first, last};
+  };
+  const auto [left, leftEnd] = ink(0, false, false);
+  ASSERT_GE(left, kLeft);
+  EXPECT_EQ(ink(0, true, false).first, left + 1) << "a pixel in from the left edge in design";
+  const int32_t right = ink(1, false, false).second;
+  ASSERT_GT(right, leftEnd) << "right-justified text stands further right";
+  EXPECT_EQ(ink(1, true, false).second, right - 1) << "a pixel in from the right edge in design";
+  const auto [from, to] = ink(2, false, false);
+  EXPECT_NEAR((from + to) / 2.0, kCentre, 1.5) << "centred on left + (width + 1) / 2";
+  EXPECT_EQ(ink(2, true, false), std::make_pair(from, to)) << "design moves only an edge-justified text";
+  EXPECT_EQ(ink(0, false, true).first, -1) << "hidden at run time: not painted";
+  EXPECT_EQ(ink(0, true, true).first, left + 1) << "hidden in the class editor: painted";
 }
 
 TEST(BackgroundObjects, TheLighterColourOfARaisedLineDoublesTwice) {

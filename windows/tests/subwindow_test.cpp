@@ -473,7 +473,7 @@ TEST_F(Subwindows, InDesignAGreyFrameShowsAnEdgelessSubwindow) {
     sub->setstyleborder(c.border);
     if (c.scroll) {
       att("$vscroll.$assign(kTrue)");
-      ASSERT_TRUE(sub->hasscroll(1));
+      ASSERT_TRUE(sub->hasscrollbar(true));
     }
     if (c.design) sub->state(2) |= tqfld::kState2Design;
     const int n = greys();
@@ -484,6 +484,61 @@ TEST_F(Subwindows, InDesignAGreyFrameShowsAnEdgelessSubwindow) {
     } else {
       EXPECT_EQ(n, 0);
     }
+  }
+  run("close window w1");
+}
+
+// Assigned a scroll bar, an opaque subwindow takes it and says so; a
+// transparent one refuses it and stays without.
+TEST_F(Subwindows, AScrollBarAssignmentAnswersWhatItDid) {
+  const struct {
+    const char* name;
+    bool vertical;
+  } bars[] = {{"$hscroll", false}, {"$vscroll", true}};
+  for (const bool transparent : {false, true}) {
+    addsub("\"Inner\"", transparent ? kTransparent : 0);
+    tqfWndopen* w = open("w1");
+    tqfSubwindow* sub = subof(w);
+    ASSERT_NE(sub, nullptr);
+    for (const auto& b : bars) {
+      SCOPED_TRACE(std::string(b.name) + (transparent ? " transparent" : " opaque"));
+      const std::string given = transparent ? "0" : "1";
+      EXPECT_EQ(att(std::string(b.name) + ".$canassign"), given);
+      EXPECT_EQ(att(std::string(b.name) + ".$assign(kTrue)"), given);
+      EXPECT_EQ(sub->hasscrollbar(b.vertical), !transparent);
+      EXPECT_EQ(att(b.name), transparent ? "0" : "1");
+      EXPECT_FALSE(sub->hasscrollbar(!b.vertical)) << "the other bar stays as it was";
+      EXPECT_EQ(att(std::string(b.name) + ".$assign(kFalse)"), given);
+      EXPECT_FALSE(sub->hasscrollbar(b.vertical));
+    }
+    run("close window w1");
+  }
+}
+
+// A text setting the subwindow refuses answers 0 and leaves it and the
+// field that follows its text as they were.
+TEST_F(Subwindows, ARefusedTextSettingAnswersZeroAndReachesNoField) {
+  constexpr short kFromSubwindow = 44;
+  addfield(1, "shows", "iv", 0, inner, 0, 0, 0, [](crbtype* r) { r->setlong(kFromSubwindow, 1); });
+  addsub("\"Inner\"");
+  placesub(60, 120);
+  tqfSubwindow* sub = subof(open("w1"));
+  ASSERT_NE(sub, nullptr);
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_NE(shows, nullptr);
+  const struct {
+    const char* assign;
+  } refused[] = {{"$font.$assign(99)"}, {"$fontsize.$assign(1)"}, {"$fontstyle.$assign(99)"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.assign);
+    const GDItextSpecStruct before = sub->textspec(), follows = shows->textspec();
+    EXPECT_EQ(att(r.assign), "0");
+    EXPECT_EQ(sub->textspec().font.font, before.font.font);
+    EXPECT_EQ(sub->textspec().font.size, before.font.size);
+    EXPECT_EQ(sub->textspec().style, before.style);
+    EXPECT_EQ(shows->textspec().font.font, follows.font.font);
+    EXPECT_EQ(shows->textspec().font.size, follows.font.size);
+    EXPECT_EQ(shows->textspec().style, follows.style);
   }
   run("close window w1");
 }
@@ -508,8 +563,8 @@ TEST_F(Subwindows, ATransparentSubwindowHasNoBorderOrScrollBarsAtRunTime) {
     tqfSubwindow* sub = subof(w);
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->styleborder(), transparent ? 0 : kPlain);
-    EXPECT_EQ(sub->hasscroll(0), !transparent);
-    EXPECT_EQ(sub->hasscroll(1), !transparent);
+    EXPECT_EQ(sub->hasscrollbar(false), !transparent);
+    EXPECT_EQ(sub->hasscrollbar(true), !transparent);
     run("close window w1");
   }
 }
