@@ -978,6 +978,65 @@ TEST_F(WindowCommands, RedrawingFieldsWithRefreshDrawsTheirWindowAtOnce) {
   }
 }
 
+// The range commands take the fields their operands give: no operand at
+// all leaves every field as it was, 0 is the first field, a number the
+// field of that number, and a reference the field that shows it (none
+// shows the variable u: all stays as it was).
+TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
+  addvar(host.get(), win, 121, "u", kNumber);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  w->setedenabled(1);
+  fldfnxn shownbyfb;
+  ASSERT_TRUE(w->fldfromnum(kFb)->udGetFnXn(shownbyfb));
+  const locptype at = shownbyfb.loc;
+  // The variable declared after w.
+  fldfnxn shownbynone = shownbyfb;
+  shownbynone.xn = static_cast<short>(shownbyfb.xn + 1);
+  enum class form { none, zero, number, reference, unshown };
+  const struct {
+    form given;
+    short field;  // the field acted on, 0 for none
+  } forms[] = {{form::none, 0}, {form::zero, kFa}, {form::number, kFb}, {form::reference, kFb}, {form::unshown, 0}};
+  const uint16_t commands[] = {kSqcShowFieldData, kSqcHideFieldRange, kSqcShowFieldRange, kSqcDisableFieldRange,
+                               kSqcEnableFieldRange};
+  // What the command changes in a field, and how the field starts.
+  auto reads = [&](uint16_t op, short n) -> std::string {
+    tqfld* f = w->fldfromnum(n);
+    if (op == kSqcShowFieldData) return shows(w, n);
+    return op == kSqcHideFieldRange || op == kSqcShowFieldRange ? (f->udInvisible() ? "hidden" : "shown")
+                                                                : (f->udReadOnly() ? "disabled" : "enabled");
+  };
+  int value = 0;
+  for (const uint16_t op : commands)
+    for (const auto& c : forms) {
+      SCOPED_TRACE(testing::Message() << "command " << op << ", form " << static_cast<int>(c.given));
+      const std::string now = std::to_string(++value);
+      const std::string name = "$put" + now;
+      method(win, 0, name.c_str(), "set v to " + now + "\nset w to " + now);
+      run("do $root.$windows.w1." + name + "()");
+      for (const short n : {kFa, kFb}) {
+        tqfld* f = w->fldfromnum(n);
+        f->state(4) &= static_cast<uchar>(~(tqfld::kState4UserInvisible | tqfld::kState4UserReadOnly));
+        if (op == kSqcShowFieldRange) f->state(4) |= tqfld::kState4UserInvisible;
+        if (op == kSqcEnableFieldRange) f->state(4) |= tqfld::kState4UserReadOnly;
+      }
+      const std::string before[] = {reads(op, kFa), reads(op, kFb)};
+      sqctype1 line(op);
+      if (c.given == form::zero) line.setsqfd(0);
+      if (c.given == form::number) line.setsqfd(kFb);
+      if (c.given == form::reference) line.setsqfd(at, shownbyfb);
+      if (c.given == form::unshown) line.setsqfd(at, shownbynone);
+      threadGMvars::current().flag = 0;
+      EXPECT_EQ(sqchandlerof(op)(line, at, mainStack), 0);
+      for (const short n : {kFa, kFb})
+        EXPECT_EQ(reads(op, n) != before[n - kFa], n == c.field) << "field " << n;
+      if (op != kSqcShowFieldData) {
+        EXPECT_EQ(threadGMvars::current().flag, c.field != 0 ? 1 : 0);
+      }
+    }
+}
+
 // 223 shows anew the list fields of the current list (option 2: of every
 // list), and after each the fields that show its current line; option 3
 // redraws the list fields alone.
