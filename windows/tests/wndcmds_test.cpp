@@ -19,6 +19,7 @@
 #include "print/pridest.h"
 #include "print/prioutput.h"
 #include "fields/fldscale.h"
+#include "fields/tqfpush.h"
 #include "fields/tqftoolbar.h"
 #include "fields/wfldlistview.h"
 #include "platform/gdihelpers.h"
@@ -1234,6 +1235,36 @@ TEST_F(SubwindowCommands, TheModeMovesACurrentFieldOutOfASubwindowOfTheWindow) {
   w->setedmode(kEdmodeEnter, 1, 1);
   ASSERT_NE(w->getcurfield(), shows);
   EXPECT_EQ(tqfld::smCurField, w->getcurfield());
+}
+
+// A window's default and cancel buttons inside a subwindow lose their
+// roles in the subwindow too when the window's mode changes, even when the
+// subwindow is hidden and so hears nothing of the mode: the buttons active
+// in the new mode take them afresh.
+TEST_F(SubwindowCommands, TheModeTakesTheButtonRolesFromTheSubwindowThatOwnsThem) {
+  enum : short { kOK = 2, kCancel = 3 };
+  addfield(kOK, "ok", nullptr, 0, inner, kPushButtonType, 0, tqfUpush::kModeOK);
+  addfield(kCancel, "cancel", nullptr, 0, inner, kPushButtonType, 0, tqfUpush::kModeCancel);
+  ASSERT_NE(openshows(), nullptr);
+  tqfWndopen* w = window("w1");
+  auto* sub = dynamic_cast<tqfWrfmt*>(w->fldfromnum(kSub));
+  ASSERT_NE(sub, nullptr);
+  tqfld* const buttons[] = {sub->fldfromnum(kOK), sub->fldfromnum(kCancel)};
+  for (const bool hidden : {false, true}) {
+    if (hidden) sub->state(4) |= tqfld::kState4UserInvisible;
+    for (const auto mode : {kEdmodeEnter, kEdmodeOff}) {
+      SCOPED_TRACE(testing::Message() << (hidden ? "hidden" : "shown") << ", mode " << static_cast<int>(mode));
+      for (uint32_t role = 1; role <= 2; ++role) {
+        sub->setButton(buttons[role - 1], role);
+        w->setButton(buttons[role - 1], role);
+      }
+      w->setedmode(mode, 0, 1);
+      for (uint32_t role = 1; role <= 2; ++role) {
+        EXPECT_EQ(sub->hasButton(buttons[role - 1]), 0) << "role " << role;
+        EXPECT_EQ(w->hasButton(buttons[role - 1]), 0) << "role " << role;
+      }
+    }
+  }
 }
 
 // From a method of the instance a subwindow shows, its own fields are the
