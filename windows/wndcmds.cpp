@@ -557,10 +557,10 @@ int16_t redraw(sqctype& line, const locptype& loc) {
 }
 
 // The number in window w of the field that field operand which gives: a
-// number stands for itself (0 for the second: the first alone), and a
-// reference for the first field of w that shows it. False when the
-// reference is shown by no field of w, and when the first operand is not
-// given at all.
+// number stands for itself (0 for the second: the first alone), a
+// reference to a field of an open window for that field, and any other
+// reference for the first field of w that shows it. False when that is no
+// field of w, and when the first operand is not given at all.
 bool operandfield(sqctype& line, const locptype& loc, tqfWrfmt* w, short which, int32_t& number) {
   fldfnxn ref;
   line.sqfdref(which, loc, ref);
@@ -568,8 +568,13 @@ bool operandfield(sqctype& line, const locptype& loc, tqfWrfmt* w, short which, 
     number = which == 1 ? line.sqfd(loc) : line.sqfd2(loc);
     return which == 2 || line.hasfd(which, loc);
   }
-  tqfld* first = nullptr;
-  tqfld* f = fieldshowing(w, ref, false, first);
+  tqfld* f = nullptr;
+  if (auto* obj = dynamic_cast<tqiWndopenobj*>(ref.getitemref())) {
+    f = obj->getfld();
+  } else {
+    tqfld* first = nullptr;
+    f = fieldshowing(w, ref, false, first);
+  }
   if (f == nullptr || w->fldfromnum(f->udnumber()) != f) return false;
   number = f->udnumber();
   return true;

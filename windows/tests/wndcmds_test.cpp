@@ -981,8 +981,9 @@ TEST_F(WindowCommands, RedrawingFieldsWithRefreshDrawsTheirWindowAtOnce) {
 
 // The range commands take the fields their operands give: no operand at
 // all leaves every field as it was, 0 is the first field, a number the
-// field of that number, and a reference the field that shows it (none
-// shows the variable u: all stays as it was).
+// field of that number, a reference to a variable the field that shows it
+// (none shows the variable u: all stays as it was), and a reference to a
+// field that field; the second operand ends the range the same way.
 TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
   addvar(host.get(), win, 121, "u", kNumber);
   tqfWndopen* w = open("w1");
@@ -994,11 +995,18 @@ TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
   // The variable declared after w.
   fldfnxn shownbynone = shownbyfb;
   shownbynone.xn = static_cast<short>(shownbyfb.xn + 1);
-  enum class form { none, zero, number, reference, unshown };
+  // The field fb itself, by notation.
+  fldfnxn fieldfb;
+  const str255 path("$root.$windows.w1.$objs.fb", kCsetNative);
+  int32_t errpos = 0, errlen = 0;
+  ASSERT_EQ(fieldfb.setfromname(at, path.cset(), path.chars(), path.len(), errpos, errlen, 0), 0);
+  enum class form { none, zero, number, reference, unshown, field, range };
   const struct {
     form given;
-    short field;  // the field acted on, 0 for none
-  } forms[] = {{form::none, 0}, {form::zero, kFa}, {form::number, kFb}, {form::reference, kFb}, {form::unshown, 0}};
+    bool fa, fb;  // the fields acted on
+  } forms[] = {{form::none, false, false},     {form::zero, true, false},   {form::number, false, true},
+               {form::reference, false, true}, {form::unshown, false, false}, {form::field, false, true},
+               {form::range, true, true}};
   const uint16_t commands[] = {kSqcShowFieldData, kSqcHideFieldRange, kSqcShowFieldRange, kSqcDisableFieldRange,
                                kSqcEnableFieldRange};
   // What the command changes in a field, and how the field starts.
@@ -1028,12 +1036,17 @@ TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
       if (c.given == form::number) line.setsqfd(kFb);
       if (c.given == form::reference) line.setsqfd(at, shownbyfb);
       if (c.given == form::unshown) line.setsqfd(at, shownbynone);
+      if (c.given == form::field) line.setsqfd(at, fieldfb);
+      if (c.given == form::range) {
+        line.setsqfd(kFa);
+        line.setsqfd2(at, shownbyfb);
+      }
       threadGMvars::current().flag = 0;
       EXPECT_EQ(sqchandlerof(op)(line, at, mainStack), 0);
-      for (const short n : {kFa, kFb})
-        EXPECT_EQ(reads(op, n) != before[n - kFa], n == c.field) << "field " << n;
+      EXPECT_EQ(reads(op, kFa) != before[0], c.fa) << "field fa";
+      EXPECT_EQ(reads(op, kFb) != before[1], c.fb) << "field fb";
       if (op != kSqcShowFieldData) {
-        EXPECT_EQ(threadGMvars::current().flag, c.field != 0 ? 1 : 0);
+        EXPECT_EQ(threadGMvars::current().flag, c.fa || c.fb ? 1 : 0);
       }
     }
 }
