@@ -560,13 +560,15 @@ int16_t redraw(sqctype& line, const locptype& loc) {
 // number stands for itself (0 for the second: the first alone), a
 // reference to a field of an open window for that field, and any other
 // reference for the first field of w that shows it. False when that is no
-// field of w, and when the first operand is not given at all.
+// field of w, and when neither operand is given at all: the method-text
+// builder stores no number 0, so a first operand left out before a second
+// one reads as 0.
 bool operandfield(sqctype& line, const locptype& loc, tqfWrfmt* w, short which, int32_t& number) {
   fldfnxn ref;
   line.sqfdref(which, loc, ref);
   if (ref.isempty1()) {
     number = which == 1 ? line.sqfd(loc) : line.sqfd2(loc);
-    return which == 2 || line.hasfd(which, loc);
+    return which == 2 || line.hasfd(1, loc) || line.hasfd(2, loc);
   }
   tqfld* f = nullptr;
   if (auto* obj = dynamic_cast<tqiWndopenobj*>(ref.getitemref())) {

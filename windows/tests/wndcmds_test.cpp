@@ -983,7 +983,8 @@ TEST_F(WindowCommands, RedrawingFieldsWithRefreshDrawsTheirWindowAtOnce) {
 // all leaves every field as it was, 0 is the first field, a number the
 // field of that number, a reference to a variable the field that shows it
 // (none shows the variable u: all stays as it was), and a reference to a
-// field that field; the second operand ends the range the same way.
+// field that field; the second operand ends the range the same way, and
+// given alone it ends a range from the first field.
 TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
   addvar(host.get(), win, 121, "u", kNumber);
   tqfWndopen* w = open("w1");
@@ -1000,13 +1001,13 @@ TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
   const str255 path("$root.$windows.w1.$objs.fb", kCsetNative);
   int32_t errpos = 0, errlen = 0;
   ASSERT_EQ(fieldfb.setfromname(at, path.cset(), path.chars(), path.len(), errpos, errlen, 0), 0);
-  enum class form { none, zero, number, reference, unshown, field, range };
+  enum class form { none, zero, number, reference, unshown, field, range, secondonly };
   const struct {
     form given;
     bool fa, fb;  // the fields acted on
   } forms[] = {{form::none, false, false},     {form::zero, true, false},   {form::number, false, true},
                {form::reference, false, true}, {form::unshown, false, false}, {form::field, false, true},
-               {form::range, true, true}};
+               {form::range, true, true},      {form::secondonly, true, true}};
   const uint16_t commands[] = {kSqcShowFieldData, kSqcHideFieldRange, kSqcShowFieldRange, kSqcDisableFieldRange,
                                kSqcEnableFieldRange};
   // What the command changes in a field, and how the field starts.
@@ -1041,6 +1042,7 @@ TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
         line.setsqfd(kFa);
         line.setsqfd2(at, shownbyfb);
       }
+      if (c.given == form::secondonly) line.setsqfd2(kFb);
       threadGMvars::current().flag = 0;
       EXPECT_EQ(sqchandlerof(op)(line, at, mainStack), 0);
       EXPECT_EQ(reads(op, kFa) != before[0], c.fa) << "field fa";
@@ -1049,6 +1051,12 @@ TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
         EXPECT_EQ(threadGMvars::current().flag, c.fa || c.fb ? 1 : 0);
       }
     }
+  // A line typed without operands stores none, and so leaves all as it was.
+  run("show field range 1 to 2");
+  method(win, 0, "$typed", "hide field range");
+  run("do $root.$windows.w1.$typed()");
+  EXPECT_FALSE(w->fldfromnum(kFa)->udInvisible());
+  EXPECT_FALSE(w->fldfromnum(kFb)->udInvisible());
 }
 
 // 223 shows anew the list fields of the current list (option 2: of every
