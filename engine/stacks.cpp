@@ -995,13 +995,6 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
   gQuitApplicationEventLoop();
 }
 
-bool tqcSstack::runsinplace(const tqcSeqn* caller) const {
-  // A nested call goes through the loop past a few levels, so that deep
-  // recursion does not grow the thread's own stack.
-  return directcalls && caller != nullptr && looprun == caller && heldrun == nullptr && pendingError == 0 &&
-         directdepth < kDirectCalls && !(this == mainStack && gDebuggerStopped);
-}
-
 [[gnu::hot]] int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {
   // Only where the loop would run the callee next and nothing before it:
   // the callee lies right above the caller. The top is read as a run's
