@@ -1814,6 +1814,17 @@ tqfWndopen* eventwindow(const tqcFld& event, tqfWrfmt* handling) {
 
 }  // namespace
 
+bool tqfWrfmt::getparmval(tqitemref* item, short n, valpasstype& vp, fldfnxn& name) {
+  for (tqwfld* w = this; item != nullptr && w != nullptr;) {
+    locptype loc;
+    if (w->getLocp(loc, 1) && item->getparmval(n, vp, loc, name) == 0 && !name.isempty1()) return true;
+    tqfld* const above = w->parent();
+    w = above != nullptr ? above->getWrfmtField() : nullptr;
+  }
+  name = fldfnxn();
+  return false;
+}
+
 tqfld* tqfWrfmt::getNotationField(tqitemref* item) {
   if (tqfWndopen* window = tqiWndopen::windowof(item)) return window;
   auto* const field = dynamic_cast<tqiWndopenobj*>(item);

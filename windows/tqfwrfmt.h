@@ -131,6 +131,10 @@ class tqfWrfmt : public tqwfld {
   // Every field shows its data again.
   void setdata(uchar redraw);
   static constexpr uchar kState4ListLine = kFLDstate4ListLine;
+  // Parameter n of a notation call as a data name, resolved where this
+  // window format's methods run, else where the window format around it
+  // runs, and so on outward; false (name empty) when none resolves it.
+  bool getparmval(tqitemref* item, short n, valpasstype& vp, fldfnxn& name);
   // The field a notation item names: an open window's item its window, a
   // field item its field; null for any other item.
   static tqfld* getNotationField(tqitemref* item);
