@@ -29,6 +29,7 @@
 #include "library/wrhead.h"
 #include "plugins/compmanager.h"
 #include "windows/wrcomp.h"
+#include "windows/wrprops.h"
 
 namespace wrrec {
 
@@ -700,7 +701,8 @@ void cleardata(crbtype& record) {
 namespace {
 
 // What a new record of a type starts with besides what all share.
-constexpr int32_t kSystemColour = 0x80000031, kWindowColour = 0x80000033, kListBackColour = 0x80000005,
+constexpr auto kSystemColour = static_cast<int32_t>(wrprops::kDefaultColour);
+constexpr int32_t kWindowColour = 0x80000033, kListBackColour = 0x80000005,
                   kListTextColour = 0x80000008;
 constexpr short kColPattern = 20, kColLineStyle = 19, kColTextStyle = 17, kColJust = 18, kColDropLines = 35;
 constexpr int32_t kCentred = 2;
