@@ -549,6 +549,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kWMrButtonDown:
     case kWMrButtonUp:
     case kWMrButtonDblClk: {
+      FLDtip::checkClose(msg);
       qkey k = makekey();
       qpoint p = WNDunpackPoint(lParam);
       const int32_t self = mUnique;
@@ -578,7 +579,6 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
           break;
         case kWMlButtonDown:
         case kWMrButtonDown: {
-          FLDtip::checkClose(msg);
           if (!smSendEventsAtOnce) smClickDiscardedUnq = mUnique;
           // A tool group that cannot become current leaves the current
           // field as it is: its click comes with the after event done.

@@ -2462,7 +2462,12 @@ struct tipped : tqfEdit {
     if (msg == 1035 && w == 1 && l) {
       auto* tip = reinterpret_cast<FLDtoolTip*>(l);
       tip->text = str255("Orders", kCsetNative);
+      // The field's rectangle in its own window's coordinates.
       getHwndRect(&tip->rect);
+      qpoint tl{tip->rect.top, tip->rect.left}, br{tip->rect.bottom, tip->rect.right};
+      WNDmapWindowPoint(WNDgetParent(frameHwnd()), h, &tl);
+      WNDmapWindowPoint(WNDgetParent(frameHwnd()), h, &br);
+      tip->rect = qrect{tl.v, tl.h, br.v, br.h};
       tip->v += FLDtip::kOffset;
       tip->h += FLDtip::kOffset;
       tip->filled = 1;
@@ -2503,6 +2508,52 @@ TEST_F(FieldWindow, ATipOpensAfterTheMouseRestsAndClosesWhenItLeaves) {
   FLDtip::close();
   delete f;
   EXPECT_EQ(FLDtip::owner(), nullptr);
+}
+
+// A tip closed by a key down or a press opens no new tip while the mouse
+// stays in its field, not even at once after the close, until the mouse
+// has been elsewhere; a key up leaves the tip open.
+TEST_F(FieldWindow, ATipClosedByAKeyOrAPressStaysClosedUntilTheMouseLeaves) {
+  FLDcreateStruct c = at(4, qrect{65, 10, 84, 109});
+  auto* f = new tipped(&c);
+  ASSERT_TRUE(f->setup(&c));
+  auto showtip = [&](int32_t x) {
+    FLDtip::reset();
+    hover(x, 70);
+    WNDsendMessage(f->hwnd(), 275, FLDtip::kTimerId, 0);
+    return FLDtip::shown();
+  };
+  qkey k = makekey(0, vkEscape, 0, 0);
+  const auto key = reinterpret_cast<unsigned long>(&k);
+  const struct {
+    unsigned msg;
+    unsigned long lParam;
+    bool closes;
+  } cases[] = {
+      {kWMkeyDown, key, true},
+      {kWMrButtonDown, WNDpackPoint(5, 10), true},
+      {kWMncLButtonDown, WNDpackPoint(5, 10), true},
+      {kWMkeyUp, key, false},
+  };
+  int32_t x = 20;
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.msg);
+    ASSERT_TRUE(showtip(x += 2));
+    WNDsendMessage(f->hwnd(), t.msg, 0, t.lParam);
+    wndevents::dispatchEvents(0);
+    WNDreleaseCapture(kCaptureMouse);
+    EXPECT_EQ(FLDtip::shown(), !t.closes);
+    if (!t.closes) continue;
+    hover(x + 20, 72);
+    EXPECT_FALSE(FLDtip::shown()) << "no tip opens at once where it was closed";
+    WNDsendMessage(f->hwnd(), 275, FLDtip::kTimerId, 0);
+    EXPECT_FALSE(FLDtip::shown()) << "and none waits for its timer";
+    hover(40, 20);
+    hover(30, 75);
+    EXPECT_TRUE(FLDtip::shown()) << "back from elsewhere the tip opens again";
+  }
+  FLDtip::close();
+  delete f;
 }
 
 // A field gaining the focus inside a field that scrolls is brought into
