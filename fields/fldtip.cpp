@@ -135,12 +135,19 @@ bool ask(tqfld* field, HWNDstruct* hwnd, const qpoint& point, std::string& text,
   return true;
 }
 
+// The windows of floating tool groups and the component store: their
+// fields show tips while another window is on top.
+constexpr int32_t kFloatingToolGroupWindow = 1509, kComponentStoreWindow = 1600;
+
 // Whether the field's window is one whose fields show tips: the top
-// window, or a palette of the running program.
+// window, a palette of the running program, a toolbar, a floating tool
+// group or the component store.
 bool tipsshow(tqfld* field) {
   tqwfld* top = field->getWrfmtField();
   tqwnd* w = top ? top->getwnd() : nullptr;
-  return tqwnd::isValid(w) && (w == tqwnd::topWindow() || w->isRuntimePalette());
+  if (!tqwnd::isValid(w)) return false;
+  return w == tqwnd::topWindow() || w->isRuntimePalette() || w->isToolbar() || w->gnum == kFloatingToolGroupWindow ||
+         w->gnum == kComponentStoreWindow;
 }
 
 }  // namespace

@@ -2556,6 +2556,46 @@ TEST_F(FieldWindow, ATipClosedByAKeyOrAPressStaysClosedUntilTheMouseLeaves) {
   delete f;
 }
 
+// Behind another window a field shows its tip only in a palette of the
+// running program, a toolbar, a floating tool group or the component
+// store.
+TEST_F(FieldWindow, BehindTheTopWindowOnlyToolWindowsShowTips) {
+  FLDcreateStruct c = at(4, qrect{65, 10, 84, 109});
+  auto* f = new tipped(&c);
+  ASSERT_TRUE(f->setup(&c));
+  fieldtest::librarywindow<tqwfld> frontfield(700);
+  auto front = std::make_unique<tqwnd>(&frontfield, qrect{300, 300, 340, 400}, 0, 1);
+  front->setvisible(1);
+  const int32_t style = wnd->style, gnum = wnd->gnum;
+  const struct {
+    int32_t layer;
+    int32_t gnum;
+    bool shows;
+  } cases[] = {
+      {tqwnd::kLayerDocument, tqwnd::kWindowInstance, false}, {tqwnd::kLayerPalette, tqwnd::kWindowInstance, true},
+      {tqwnd::kLayerToolbar1, tqwnd::kWindowInstance, true},  {tqwnd::kLayerDocument, 1509, true},
+      {tqwnd::kLayerDocument, 1600, true},                    {tqwnd::kLayerDocument, 63, false},
+  };
+  int32_t x = 20;
+  for (const auto& t : cases) {
+    SCOPED_TRACE(testing::Message() << t.layer << "/" << t.gnum);
+    wnd->style = (style & ~tqwnd::kLayerMask) | t.layer;
+    wnd->gnum = t.gnum;
+    tqwnd::setTopWindow(front.get());
+    ASSERT_EQ(tqwnd::topWindow(), front.get());
+    FLDtip::reset();
+    hover(x += 2, 70);
+    WNDsendMessage(f->hwnd(), 275, FLDtip::kTimerId, 0);
+    EXPECT_EQ(FLDtip::shown(), t.shows);
+  }
+  wnd->style = style;
+  wnd->gnum = gnum;
+  front.reset();
+  tqwnd::setTopWindow(wnd);
+  FLDtip::close();
+  delete f;
+}
+
 // A field gaining the focus inside a field that scrolls is brought into
 // its view by the least move, or to its start when it lies above the view.
 TEST_F(FieldWindow, AFieldGainingTheFocusIsScrolledIntoItsParentsView) {
