@@ -1469,15 +1469,7 @@ bool tqfld::fieldskey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uch
 }
 
 namespace {
-// Whether the library of field (its own, else that of) wants mouse events
-// for field: the library's switch for all its fields, else the bit of the
-// field's user-defined field.
-bool wantsmouse(const tqfld* of, tqfld* field) {
-  if (const tqappfile* lib = of->getApp(); lib && gIsOpenApp(lib) && lib->needevents(tqappfile::kMouseEvents))
-    return true;
-  tqfld* const own = field->getUdField();
-  return own && (own->state(5) & tqfld::kState5MouseEvents);
-}
+bool wantsmouse(const tqfld* of, tqfld* field) { return FLDneedsEvents(of, field, tqappfile::kMouseEvents) != 0; }
 
 bool intopwindow(tqfld* f) {
   tqwnd* const w = tqwfld::windowOf(f);
@@ -1512,7 +1504,7 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
     if (smCurField == this) setCurField(nullptr);
   }
   if (!mayRunMethods || (hwnd != mHwnd && hwnd != mFrameHwnd) || !(state(3) & kState3UserDefined) ||
-      !(state(5) & kState5StatusEvents))
+      !FLDneedsEvents(this, this, tqappfile::kStatusEvents))
     return;
   int32_t code = 0;
   if (msg == kMsgEnabled) code = kEvEnabled;

@@ -55,6 +55,7 @@
 #include "core/util/designmove.h"
 #include "fields/tqfbobj.h"
 #include "library/appfile.h"
+#include "library/applist.h"
 #include "library/convrecords.h"
 #include "fields/fldevent.h"
 #include "fields/oldedwc.h"
@@ -1132,15 +1133,33 @@ TEST(FieldHelps, AHelpIdThatReadsAsAnIntegerIsANumberElseText) {
   EXPECT_FALSE(f.helpidistext());
 }
 
+// A user field hears its status events when its own status-event flag is
+// on or its open library has them on for all its fields.
 TEST_F(FieldWindow, StatusEventsOfAUserField) {
+  auto lib = std::make_unique<tqappfile>();
+  tqappfile* const firstBefore = gFirstApp();
+  lib->setnextapp(firstBefore);
+  gSetFirstApp(lib.get());
+  top->library = lib.get();
   second->state(3) |= tqfld::kState3UserDefined;
-  second->state(5) |= tqfld::kState5StatusEvents;
-  events.log.clear();
-  second->setActive(0);
-  second->setVisible(0);
-  second->setVisible(1);
-  second->setActive(1);
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvDisabled, kEvHidden, kEvShown, kEvEnabled}));
+  const struct {
+    bool fieldFlag, libraryFlag, heard;
+  } cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(testing::Message() << "field flag " << t.fieldFlag << ", library " << t.libraryFlag);
+    if (t.fieldFlag) second->state(5) |= tqfld::kState5StatusEvents;
+    else second->state(5) &= static_cast<uchar>(~tqfld::kState5StatusEvents);
+    lib->setneedevents(tqappfile::kStatusEvents, t.libraryFlag ? 1 : 0);
+    events.log.clear();
+    second->setActive(0);
+    second->setVisible(0);
+    second->setVisible(1);
+    second->setActive(1);
+    EXPECT_EQ(events.codes(), t.heard ? (std::vector<int32_t>{kEvDisabled, kEvHidden, kEvShown, kEvEnabled})
+                                      : std::vector<int32_t>{});
+  }
+  top->library = nullptr;
+  gSetFirstApp(firstBefore);
   // Disabled, it could not be current.
   second->setActive(0);
   EXPECT_TRUE(second->state(1) & tqfld::kState1CannotBeCurrent);
