@@ -137,6 +137,16 @@ bool runtimeonly() {
 
 // The field that takes a key: the current field, else the field's window
 // field.
+// The field after f in a walk of the fields inside top: f's first child,
+// else its next sibling, else the next sibling of the nearest parent that
+// has one below top; null at the end.
+tqfld* nextinwindow(tqfld* f, const tqfld* top) {
+  if (tqfld* inside = f->firstchild()) return inside;
+  for (; f != nullptr && f != top; f = f->parent())
+    if (tqfld* next = f->nextsibling()) return next;
+  return nullptr;
+}
+
 tqfld* keytarget(tqfld* field) {
   if (tqfld::smCurField && tqfld::isValid(tqfld::smCurField)) return tqfld::smCurField;
   tqwfld* top = field->getWrfmtField();
@@ -1461,8 +1471,9 @@ bool tqfld::fieldskey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uch
   // key a field's key handling takes: a typed character's key up goes
   // straight to its field.
   if (msg != kWMkeyDown) return top != field && top->key(top->hwnd(), msg, k, mayRunMethods);
-  // The fields of the window, in the order of their windows.
-  for (tqfld* f = top->firstchild(); f; f = f->nextsibling())
+  // Every field of the window, those inside containers too, in the order
+  // of their windows: each before the fields inside it.
+  for (tqfld* f = top->firstchild(); f; f = nextinwindow(f, top))
     if (f != field && f->haswindow() && f->key(f->frameHwnd(), msg, k, mayRunMethods)) return true;
   if (top != field && top->key(top->hwnd(), msg, k, mayRunMethods)) return true;
   return false;
