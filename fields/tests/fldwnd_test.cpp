@@ -2361,6 +2361,7 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
     }
     tqcmd* popup(void*, const qpoint& at) override {
       shownAt = at;
+      cursorShown = doGetCursor();
       popups++;
       return nullptr;
     }
@@ -2369,13 +2370,19 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
     void fielditem(void*, fldval& item) override { item.setlong(kOwnerItem); }
     std::vector<std::pair<int32_t, std::string>> asked;
     qpoint shownAt{0, 0};
+    intptr_t cursorShown = 0;
     int popups = 0, closed = 0;
   } view;
   fldmenuservice* before = setfldmenuservice(&view);
   top->contextMenu(str255("mMain,mDesign", kCsetNative));
   second->contextMenu(str255("mNone", kCsetNative));
   events.log.clear();
+  const intptr_t cursorBefore = doSetCursor(stdcursor::kIBeam);
+  ASSERT_EQ(doGetCursor(), stdcursor::kIBeam);
   EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 1);
+  EXPECT_EQ(view.cursorShown, kCursorArrow) << "the menu shows with the arrow";
+  EXPECT_EQ(doGetCursor(), stdcursor::kIBeam) << "the field's cursor comes back";
+  doSetCursor(cursorBefore);
   EXPECT_EQ(view.asked, (std::vector<std::pair<int32_t, std::string>>{{2, "mNone"}, {0, "mMain"}}))
       << "the field's own name, then the first of the window field's two";
   EXPECT_EQ(view.popups, 1);
