@@ -69,7 +69,7 @@ namespace {
 // passed over would let the duplicate through.
 bool duplicateentry(tqfWndopen* window) {
   if (!dmcTransok()) return false;
-  for (tqfld* f = nullptr; window->nextall(f);) {
+  for (tqfld* f = nullptr; window->belowChild(f, 1, 0);) {
     auto* edit = dynamic_cast<tqfEdit*>(f);
     if (edit == nullptr) continue;
     if ((edit->entryflags() & (tqfEdit::kUniqueCheck | tqfEdit::kFindOnEntry)) != tqfEdit::kUniqueCheck) continue;

@@ -376,7 +376,7 @@ void tqfSubwindow::clearcontent() {
   // A field of the content that holds the window's default or cancel
   // button role gives it up first.
   tqfWndopen* window = openwindow();
-  for (tqfld* f = nullptr; nextall(f);) {
+  for (tqfld* f = nullptr; belowChild(f, 1, 0);) {
     if (window == nullptr) break;
     if (const int32_t role = window->hasButton(f); role == 1 || role == 2)
       window->setButton(nullptr, static_cast<uint32_t>(role));

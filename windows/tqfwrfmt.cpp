@@ -864,7 +864,7 @@ int32_t tqfWrfmt::freenumber(appfmt& fmt) {
   // The number after every field's, the class's own and those added; the
   // class editor's objects go by their record numbers, above every field's.
   int32_t number = fmt.getownfldcnt();
-  for (tqfld* f = nullptr; nextall(f);)
+  for (tqfld* f = nullptr; belowChild(f, 1, 0);)
     if (f->udnumber() <= kMostUdNumber) number = std::max<int32_t>(number, f->udnumber());
   return ++number > kMostUdNumber ? 0 : number;
 }
@@ -1027,8 +1027,8 @@ bool tqfWrfmt::nextall(tqfld*& f) {
     f = firstchild();
     return f != nullptr;
   }
-  // The fields of a window-format field inside (a subwindow) are its own.
-  if (f->firstchild() && dynamic_cast<tqfWrfmt*>(f) == nullptr) {
+  // A subwindow's fields follow it; those of other containers are theirs.
+  if (f->kind() == tqfSubwindow::kKind && f->firstchild()) {
     f = f->firstchild();
     return true;
   }
@@ -1064,7 +1064,7 @@ tqfld* tqfWrfmt::findfld(const strxxx& name, superinst* inst) {
   if (name.empty()) return nullptr;
   const short wanted = wantedlevel(inst);
   tqfld* found = nullptr;
-  for (tqfld* f = nullptr; nextall(f);) {
+  for (tqfld* f = nullptr; belowChild(f, 1, 0);) {
     if (!(f->state(3) & kState3UserDefined) || !namedas(f, name)) continue;
     const short level = f->classlevel();
     if (level == wanted) return f;
@@ -1093,7 +1093,7 @@ void tqfWrfmt::setfieldmethods(tqfWrfmt* window, short field, int32_t place) {
 }
 
 void tqfWrfmt::setdata(uchar redraw) {
-  for (tqfld* f = nullptr; nextall(f);) f->udSetData(redraw);
+  for (tqfld* f = nullptr; belowChild(f, 1, 0);) f->udSetData(redraw);
 }
 
 bool tqfWrfmt::ownfield(tqfld* field) {
@@ -1738,13 +1738,13 @@ class fieldredraw : public clipfieldservice {
   static constexpr int32_t kWindowInstanceKind = 700;
 
  private:
-  // The fields of a window format that show ref, and those of the
-  // subwindows in it.
+  // Every field of a window format that shows ref, those of its
+  // containers (a complex grid's among them) and of its subwindows too: a
+  // field passed over would go on showing the old value.
   static void redrawin(tqfWrfmt* format, fldfnxn& ref) {
-    for (tqfld* f = nullptr; format->nextall(f);) {
+    for (tqfld* f = nullptr; format->belowChild(f, 1, 1);) {
       fldfnxn shown;
       if (f->udGetFnXn(shown) && shown.equal(ref, 1)) f->udSetData(1);
-      if (auto* const sub = dynamic_cast<tqfSubwindow*>(f)) redrawin(sub, ref);
     }
   }
 };

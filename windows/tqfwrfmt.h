@@ -93,10 +93,11 @@ class tqfWrfmt : public tqwfld {
   bool fnxnException(fldfnxn& name, short mode, fldval& value) override;
   tqfld* makecomponentobject(const fmtref& cls, short number, int32_t ident, const strxxx& name, crbtype* record,
                              tqfld* parent, const locptype& loc) override;
-  // The field after f among all fields of the window, each field before
-  // its children (from null the first); false (f null) after the last. The
-  // fields of a window-format field inside it (a subwindow) are that
-  // field's, not the window's.
+  // The field after f among the fields directly in the window, in the
+  // order they were made (from null the first); false (f null) after the
+  // last. A subwindow is followed by its own fields, walked the same way;
+  // the fields inside other containers are not visited. Every field of the
+  // window's tree (not those of its subwindows) is belowChild(f, 1, 0).
   bool nextall(tqfld*& f);
   // The field of user field number n; null when none. The fields of a
   // subwindow inside are the subwindow's.

@@ -53,12 +53,11 @@ bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqu
 constexpr short kAddValues = 5;
 
 // The member of the group after at (null: the first), in the order the
-// window walks its fields: a field of the class directly inside the
-// container.
+// fields were made: a field of the class directly inside the container.
 tqfld* nextmember(tqfWrfmt* window, tqfld* container, tqfld* at) {
   tqfld* const owner = container ? container : window;
-  for (tqfld* f = at; window->nextall(f);)
-    if (f->parent() == owner && (f->state(3) & tqfld::kState3UserDefined)) return f;
+  for (tqfld* f = at ? at->nextsibling() : owner->firstchild(); f != nullptr; f = f->nextsibling())
+    if (f->state(3) & tqfld::kState3UserDefined) return f;
   return nullptr;
 }
 

@@ -135,7 +135,8 @@ tqfWrfmt* holderof(tqfld* field) {
 }
 
 // The field of unique number unique among the fields of every window
-// instance (the window fields themselves included); null when none.
+// instance (the window fields themselves included) in the order the
+// window walks them, its subwindows' fields with them; null when none.
 tqfld* fieldofunique(int32_t unique) {
   for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) {
     if (w->uniqueid() == unique) return w;
@@ -149,7 +150,7 @@ tqfld* fieldofunique(int32_t unique) {
 // the first that can be entered, keeping the first of any kind in first
 // (when that is still null).
 tqfld* fieldshowing(tqfWrfmt* w, fldfnxn& wanted, bool preferEnterable, tqfld*& first) {
-  for (tqfld* f = nullptr; w->nextall(f);) {
+  for (tqfld* f = nullptr; w->belowChild(f, 1, 0);) {
     if (!(f->state(3) & tqfld::kState3UserDefined)) continue;
     fldfnxn data;
     if (!f->udGetFnXn(data) || !data.equal(wanted, 0)) continue;
@@ -661,7 +662,7 @@ template <typename Match>
 void redrawruns(const std::vector<tqfWndopen*>& windows, Match match, bool byKind) {
   for (tqfWndopen* w : windows) {
     tqfld* last = nullptr;
-    for (tqfld* f = nullptr; w->nextall(f);) {
+    for (tqfld* f = nullptr; w->belowChild(f, 1, 0);) {
       if (match(f)) {
         f->udSetData(1);
         if (byKind) f->invalHwnds(1, 1, 1);
@@ -944,7 +945,7 @@ int16_t tqfWndopen::reverse(const locptype&, tqcSstack*, int32_t op, int32_t uni
     userstate s{};
     bool on = false;
     stateofopcode(static_cast<uint16_t>(op), s, on);
-    for (tqfld* f = nullptr; holder->nextall(f);)
+    for (tqfld* f = nullptr; holder->belowChild(f, 1, 0);)
       if (f->uniqueid() == fieldUnique && getstate(f, s) == on) setstate(f, s, !on);
     return 0;
   }

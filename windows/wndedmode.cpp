@@ -181,7 +181,7 @@ class windowentry : public dataentryservice {
         w->setvisible(1);
       }
       if (newest == nullptr || w->waunq > newest->getwnd()->waunq) newest = open;
-      for (tqfld* f = nullptr; open->nextall(f);) f->forgetHadBefore();
+      for (tqfld* f = nullptr; open->belowChild(f, 1, 0);) f->forgetHadBefore();
     }
     return hidden && newest ? newest : top;
   }

@@ -275,7 +275,7 @@ TEST_F(EnterData, TheModeGivesTheFocusToTheStartField) {
   w->setedmode(kEdmodeEnter, 1, 1);
   EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kInner));
   // No field takes a tab: the window field itself.
-  for (tqfld* f = nullptr; w->nextall(f);) f->state(1) |= tqfld::kState1NotTabStop;
+  for (tqfld* f = nullptr; w->belowChild(f, 1, 0);) f->state(1) |= tqfld::kState1NotTabStop;
   w->setedmode(kEdmodeOff, 1, 0);
   EXPECT_EQ(w->getcurfield(), w);
   EXPECT_EQ(tqfld::smCurField, w);

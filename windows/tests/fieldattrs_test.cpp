@@ -158,7 +158,7 @@ TEST_F(FieldAttributes, AWindowsFieldsEndAtTheLastOwnFieldNumber) {
     tqfWndopen* w = open(name.c_str());
     ASSERT_NE(w, nullptr);
     int32_t count = 0, highest = 0;
-    for (tqfld* f = nullptr; w->nextall(f);) {
+    for (tqfld* f = nullptr; w->belowChild(f, 1, 0);) {
       ++count;
       highest = std::max(highest, static_cast<int32_t>(f->udnumber()));
     }

@@ -26,7 +26,7 @@ TEST_F(WindowFields, FieldsAreMadeFromTheRecordsAndShowTheirData) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   std::vector<int32_t> walked;
-  for (tqfld* f = nullptr; w->nextall(f);) walked.push_back(f->udnumber());
+  for (tqfld* f = nullptr; w->belowChild(f, 1, 0);) walked.push_back(f->udnumber());
   EXPECT_EQ(walked, (std::vector<int32_t>{kFa, kFb, kBox, kInner}));
   ASSERT_NE(w->fldfromnum(kInner), nullptr);
   EXPECT_EQ(w->fldfromnum(kInner)->parent(), w->fldfromnum(kBox));

@@ -105,6 +105,35 @@ class Subwindows : public fieldsfx {
   int32_t inner = 0, other = 0;
 };
 
+// The window walks its own fields in the order they were made, each
+// subwindow followed by the fields shown in it, and leaves the fields of a
+// container to the container; its whole tree, the subwindows' fields not
+// in it, is belowChild's.
+TEST_F(Subwindows, TheWindowsWalkEntersItsSubwindowsAndNotItsContainers) {
+  addsub("\"Inner\"");
+  constexpr short kAfter = kSub + 1, kInnerBox = 2, kInBox = 3;
+  addfield(kAfter, "after", nullptr, 0);
+  addfield(kInnerBox, "innerbox", nullptr, 0, inner);
+  addfield(kInBox, "inbox", "iv", kInnerBox, inner);
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_NE(sub->fldfromnum(kInBox), nullptr);
+  ASSERT_EQ(sub->fldfromnum(kInBox)->parent(), sub->fldfromnum(kInnerBox));
+  ASSERT_EQ(w->fldfromnum(kInner)->parent(), w->fldfromnum(kBox));
+  std::vector<tqfld*> walked, tree;
+  for (tqfld* f = nullptr; w->nextall(f);) walked.push_back(f);
+  for (tqfld* f = nullptr; w->belowChild(f, 1, 0);) tree.push_back(f);
+  EXPECT_EQ(walked, (std::vector<tqfld*>{w->fldfromnum(kFa), w->fldfromnum(kFb), w->fldfromnum(kBox), sub,
+                                         sub->fldfromnum(1), sub->fldfromnum(kInnerBox), w->fldfromnum(kAfter)}));
+  EXPECT_EQ(tree, (std::vector<tqfld*>{w->fldfromnum(kFa), w->fldfromnum(kFb), w->fldfromnum(kBox),
+                                       w->fldfromnum(kInner), sub, w->fldfromnum(kAfter)}));
+  // A walk begun inside a container goes on after the container.
+  tqfld* f = w->fldfromnum(kInner);
+  ASSERT_TRUE(w->nextall(f));
+  EXPECT_EQ(f, sub);
+}
+
 TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
   addsub("\"Inner\"", kTransparent);
   tqfWndopen* w = open("w1");
@@ -130,7 +159,7 @@ TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
   // The window's own fields are its own still, and the subwindow's are
   // not the window's: the window has no field 1 of the subwindow's.
   EXPECT_EQ(w->fldfromnum(kFa)->getWrfmtField(), w);
-  for (tqfld* f = nullptr; w->nextall(f);) {
+  for (tqfld* f = nullptr; w->belowChild(f, 1, 0);) {
     if (f == sub) continue;
     EXPECT_NE(f->getWrfmtField(), sub) << f->fieldnumber();
   }
