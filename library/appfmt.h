@@ -143,6 +143,11 @@ struct filetabentry {
 std::vector<uchar> encodefiletab(const std::vector<filetabentry>& entries);
 short decodefiletab(const uchar* p, int32_t n, std::vector<filetabentry>& entries);
 bool filetabnumberok(int32_t number);
+// Every file class of a library, by number and name (none for a library
+// that is no file store); the number of its file class of that name, 0
+// when it has none.
+std::vector<filetabentry> fileclasses(tqappfile* lib);
+int32_t fileclassnamed(tqappfile* lib, const std::string& name);
 
 // Whether the checked-out marks of classes may be changed now (the class is
 // the first one to change): at once when the class's library keeps no

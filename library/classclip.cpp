@@ -2,7 +2,8 @@
 // clipboard with the table of the file classes it refers to, by number and
 // name, and comes back into a library with those numbers turned into the
 // numbers of the library's file classes of the same names. Installed when
-// the program loads.
+// the program loads. Also the library's file classes by number and name,
+// which a record moved between libraries maps the same way.
 
 #include <memory>
 #include <string>
@@ -15,9 +16,6 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 
-namespace {
-
-// Every file class of the library, by number and name.
 std::vector<filetabentry> fileclasses(tqappfile* lib) {
   std::vector<filetabentry> out;
   tqappfileStd* const store = tqappfileStd::openstore(lib);
@@ -29,7 +27,6 @@ std::vector<filetabentry> fileclasses(tqappfile* lib) {
   return out;
 }
 
-// The number of the library's file class of that name, 0 when it has none.
 int32_t fileclassnamed(tqappfile* lib, const std::string& name) {
   tqappfileStd* const store = tqappfileStd::openstore(lib);
   if (store == nullptr) return 0;
@@ -38,6 +35,8 @@ int32_t fileclassnamed(tqappfile* lib, const std::string& name) {
   classdir dir(store);
   return dir.find(str255(name.c_str(), kCsetNative), number, type, 1, 1) && type == kFmtFile ? number : 0;
 }
+
+namespace {
 
 class classclipboard final : public clipclassservice {
  public:

@@ -19,6 +19,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
 #include "core/util/keys.h"
 #include "core/util/sets.h"
 #include "engine/edmode.h"
@@ -999,6 +1000,12 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
     return false;
   classholder c(mRef);
   if (c.get() == nullptr) return false;
+  std::unique_ptr<crbtype> moved;
+  if (fmtref::isvalid(methods) && methods.app != mRef.app) {
+    moved = refiled(record, methods.app);
+    if (moved == nullptr) return false;
+    record = moved.get();
+  }
   // The new field takes the old one's number, name and place among its
   // siblings; it is made before the old one goes, so that a field that
   // cannot be made leaves the old one as it was.
@@ -1020,6 +1027,34 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
   if (!tqfld::isValid(made) || made->uniqueid() != unique) return false;
   startfield(made, methods, from);
   return true;
+}
+
+std::unique_ptr<crbtype> tqfWrfmt::refiled(crbtype* record, tqappfile* source) {
+  constexpr short kOnly = 1;
+  short err = 0;
+  handle none;
+  std::unique_ptr<appfmt> there(appfmt::makenew(kFmtWindow, none, source, &err));
+  lsttype* list = err == 0 && there != nullptr ? there->getfldcrb(kOnly, 1) : nullptr;
+  if (list == nullptr) return nullptr;
+  auto* copy = new crbtype(record, err);
+  if (err != 0) {
+    delete copy;
+    return nullptr;
+  }
+  fldval nested;
+  nested.setcrbptr(copy, 1);
+  list->putcval(kOnly, kFldColDefinition, nested);
+  there->setalt(kFmtColFields);
+  handle bytes;
+  if (there->addfiletab(fileclasses(source)) != 0 || !there->getfmthan(bytes)) return nullptr;
+  std::unique_ptr<appfmt> here(appfmt::makenew(kFmtWindow, bytes, mRef.app, &err));
+  if (err != 0 || here == nullptr) return nullptr;
+  tqappfile* const lib = mRef.app;
+  if (here->remfiletab(1, [lib](const std::string& name) { return fileclassnamed(lib, name); }) != 0) return nullptr;
+  crbtype* const done = wrrec::recordof(*here, kOnly, 0);
+  if (done == nullptr) return nullptr;
+  auto out = std::make_unique<crbtype>(done, err);
+  return err == 0 ? std::move(out) : nullptr;
 }
 
 bool tqfWrfmt::nextall(tqfld*& f) {

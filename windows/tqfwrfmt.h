@@ -341,7 +341,16 @@ class tqfWrfmt : public tqwfld {
   // record with its number, name and place, which runs a copy of group
   // from of class methods as a field made while the window runs does;
   // false, old kept, when no field can be made.
+  // A record of methods' class (the class it comes from) in another
+  // library names the file classes there by their numbers: it is made
+  // anew with this library's numbers for the same names first.
   bool replacefield(tqfld* old, crbtype* record, const fmtref& methods = fmtref{}, short from = 0);
+  // A copy of record, of a class of library source, whose references to
+  // the file classes of source name this library's file classes of the
+  // same names: a one-record view of source notes the names of the file
+  // classes the record uses and, moved into this library, turns them into
+  // this library's numbers. Null when a view cannot be made.
+  std::unique_ptr<crbtype> refiled(crbtype* record, tqappfile* source);
   // Field f, just made while the window runs, takes a method list of its
   // own holding a copy of group from of class methods, shows its data and
   // hears its construct message; false when a construct method removed it.

@@ -8,9 +8,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/data/qlist.h"
+#include "engine/notation/linktab.h"
+#include "library/classdir.h"
 #include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
@@ -191,6 +194,51 @@ TEST_F(FieldTypes, AFieldAssignedAsAWholeBecomesAnotherField) {
   EXPECT_NE(dynamic_cast<tqfUpush*>(w->fldfromnum(kFa)), nullptr) << "the push button of the record";
   EXPECT_EQ(run("set n to " + fa + ".$assign($root.$windows.w1)").n, 0);
   EXPECT_NE(dynamic_cast<tqfUpush*>(w->fldfromnum(kFa)), nullptr) << "kept";
+  run("close window w1");
+}
+
+// A record of a class of another library names that library's file
+// classes: the field made from it shows the field of this library's file
+// class of the same name, and a field that is gone when this library has
+// no file class of that name.
+TEST_F(FieldTypes, ARecordOfAnotherLibraryNamesThisLibrarysFileClasses) {
+  constexpr short kColumn = 2, kColDataName = 9;
+  fileclass(host.get(), "Spare");
+  const int32_t here = fileclass(host.get(), "Orders");
+  int32_t alone = 0;
+  {
+    auto lib = make("src.lbs");
+    const int32_t there = fileclass(lib.get(), "Orders");
+    ASSERT_NE(there, here) << "the two libraries number it apart";
+    alone = fileclass(lib.get(), "Lonely");
+    int32_t src = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(str255("Src", kCsetNative), kFmtWindow, src), 0);
+    constexpr int32_t kAlwaysVisible = 2;  // seen from other libraries
+    ASSERT_EQ(classdir(lib.get()).setflag(src, kAlwaysVisible), 0);
+    for (const auto& [n, name, file] : {std::tuple{short{1}, "orders", there}, {short{2}, "lonely", alone}})
+      addfieldin(*lib, n, name, nullptr, 0, src, 0, 0, 0, [&, file = file](crbtype* r) {
+        fldfnxn ref;
+        ref.set(classloc(lib.get(), src), file, kColumn);
+        r->setfnxn(kColDataName, classloc(lib.get(), src), ref);
+      });
+    lib->close();
+  }
+  run("make r refer to $root.$libs.$add(" + quoted(path("src.lbs")) + ",0,'src','',code)");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string fa = "$root.$windows.w1.$objs.fa";
+  EXPECT_EQ(run("set n to " + fa + ".$assign($root.$libs.src.$classes.Src.$objs.orders)").n, 1);
+  fldfnxn shows;
+  ASSERT_TRUE(w->fldfromnum(kFa)->udGetFnXn(shows));
+  EXPECT_EQ(shows.fn, here);
+  EXPECT_EQ(shows.xn, kColumn);
+  EXPECT_EQ(run("set n to " + fa + ".$assign($root.$libs.src.$classes.Src.$objs.lonely)").n, 1);
+  // Here it has none of that name, not the file class of its number.
+  ASSERT_EQ(alone, here);
+  fldfnxn gone;
+  ASSERT_TRUE(w->fldfromnum(kFa)->udGetFnXn(gone));
+  EXPECT_EQ(gone.fn, notlinktab::kGoneFn);
+  EXPECT_EQ(gone.xn, notlinktab::kGoneXn);
   run("close window w1");
 }
 

@@ -19,9 +19,12 @@
 #include "library/classdir.h"
 #include "library/fmtref.h"
 #include "library/wrhead.h"
+#include "windows/tests/windowsfx.h"
 #include "windows/wrrecords.h"
 
 namespace {
+
+using windowstest::fileclass;
 
 struct evalcase {
   std::string expr;
@@ -72,15 +75,6 @@ class ReportRecords : public roottest::rootfx {
     fldfnxn main;
     parms->getfnxn(convrec::kParmMainFile, classloc(lib, cls), main);
     return main.fn;
-  }
-  // A file class of the name made in lib; its file number.
-  static int32_t fileclass(tqappfile* lib, const char* name) {
-    fmtref made{lib, 0};
-    str255 text(name, kCsetNative);
-    EXPECT_EQ(made.dofcmd(101, &text), 0);
-    int32_t fn = 0;
-    tqappfileStd::openstore(lib)->getfn(made.cls, fn);
-    return fn;
   }
 
   bool wascm = false;

@@ -22,6 +22,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/tqfedit.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
 #include "library/classobjs.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -43,6 +44,16 @@ constexpr int32_t kPushButtonType = 3;
 constexpr short kButtonModeColumn = 10;
 // The field type of a scroll box.
 constexpr int32_t kScrollBoxType = 17;
+
+// A file class of the name made in lib; its file number.
+inline int32_t fileclass(tqappfile* lib, const char* name) {
+  fmtref made{lib, 0};
+  str255 text(name, kCsetNative);
+  EXPECT_EQ(made.dofcmd(101, &text), 0);
+  int32_t fn = 0;
+  tqappfileStd::openstore(lib)->getfn(made.cls, fn);
+  return fn;
+}
 
 // Sets top up as the 300 by 300 field of window os.
 inline bool ondesktop(tqwfld& top, OSwindow& os) {
