@@ -677,7 +677,7 @@ bool trackDrag(tqfld* self, HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& s
 
 void tqfld::setdropflags(uint32_t flags) {
   mDropFlags = flags;
-  if (haswindow()) WNDdragAcceptFiles(mHwnd, (flags & kDropSystemFiles) ? 1 : 0);
+  if (haswindow()) WNDdragAcceptFiles(mHwnd, (flags & kDropSystemFiles) && !(state(2) & kState2Design) ? 1 : 0);
 }
 
 uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files,

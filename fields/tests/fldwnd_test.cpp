@@ -2173,6 +2173,23 @@ TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
   EXPECT_TRUE(events.log.empty());
 }
 
+// A field takes files from the system only outside design mode: whether
+// the flag is given before its window is made or after.
+TEST_F(FieldWindow, AFieldBeingDesignedTakesNoFilesFromTheSystem) {
+  ASSERT_FALSE(WNDacceptsDrops(os)) << "the window's own fields take no files";
+  for (const bool design : {false, true})
+    for (const bool beforeSetup : {true, false}) {
+      FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+      if (design) c.flags |= 0x01;
+      auto* f = new tqfld(&c);
+      if (beforeSetup) f->setdropflags(kDropSystemFiles);
+      ASSERT_TRUE(f->setup(&c));
+      if (!beforeSetup) f->setdropflags(kDropSystemFiles);
+      EXPECT_EQ(WNDacceptsDrops(os), !design) << "design " << design << ", flag before the window " << beforeSetup;
+      delete f;
+    }
+}
+
 // Drag scrolling: resting near the bottom edge of a field that scrolls
 // scrolls it a line at a time, no faster than every 7 ticks; away from
 // the edge it stops.
