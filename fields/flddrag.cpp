@@ -736,6 +736,15 @@ bool tqfld::startedDragDropScroll() { return gScrolling; }
 uint32_t tqfld::dragDropScrollTics() { return gScrollTicks; }
 void tqfld::dragDropScrollTics(uint32_t ticks) { gScrollTicks = ticks; }
 
+void tqfld::endOwnDrag() {
+  if (!FLDdragDrop::isValid(smDragDrop) || smDragDrop->sourcefield != this) return;
+  delete smDragDrop;
+  smDragDrop = nullptr;
+  WNDreleaseCapture(kCaptureMouse);
+  doSetCursor(kCursorArrow);
+  gButtonHwnd = nullptr;
+}
+
 void tqfld::stopDragDropScroll() {
   gScrolling = false;
   gScrollField = nullptr;

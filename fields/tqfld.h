@@ -783,6 +783,9 @@ class tqfld : public WNDprocClass {
   bool moveDroppedFields(FLDdragDrop* drag);
   static bool startedDragDropScroll();
   static void stopDragDropScroll();
+  // A drag this field started ends with it: the drag goes, the mouse is let
+  // go, the arrow shows and no button holds the drag any more.
+  void endOwnDrag();
   static uint32_t dragDropScrollTics();
   static void dragDropScrollTics(uint32_t ticks);
   // Sub-message 13 of the field: scroll a line towards the edge the point
