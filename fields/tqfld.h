@@ -1238,6 +1238,12 @@ class tqfld : public WNDprocClass {
   void setdesignselected(bool on);
   // Numbers are displayed: show-number set and no-number clear.
   bool showsnumbers() const { return (mDesignLook & (kLookShowNumber | kLookNoNumber)) == kLookShowNumber; }
+  // The field stands for an object of a class that may not be changed (a
+  // window's top field: the class it shows).
+  void setReadOnlyClass(uchar on) {
+    if (on) state(5) |= kState5ReadOnlyClass;
+    else state(5) &= static_cast<uchar>(~kState5ReadOnlyClass);
+  }
   // Locked, or a field of a read-only class: its knobs show as locked.
   bool lookslocked() const { return (mDesignLook & kLookLocked) || (state(5) & kState5ReadOnlyClass); }
   // The text the design shows on the field: its user field number (not

@@ -96,8 +96,7 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
   if (msg == tqfld::kMsgDesign) {
     switch (wParam) {
       case kDesignReadOnlyClass:
-        // The class editors keep the state; the window field has nothing
-        // of its own that follows it.
+        setReadOnlyClass(lParam != 0 ? 1 : 0);
         return 1;
       case kDesignClearUndo:
         clearUndo();

@@ -201,6 +201,17 @@ TEST_F(WindowUndo, TheWindowDropsTheWrappedEventsItRefuses) {
   EXPECT_EQ(sent(7, 0), -1) << "only after events are filtered";
 }
 
+// The design side tells a window's top field whether the class it shows
+// may be changed: the field keeps it as its read-only-class state.
+TEST_F(WindowUndo, TheTopFieldFollowsItsClasssReadOnlyState) {
+  constexpr unsigned long kReadOnlyClass = 41;
+  for (const unsigned long readonly : {1ul, 0ul, 7ul}) {
+    EXPECT_EQ(WNDsendMessage(top->hwnd(), kMsgDesign, kReadOnlyClass, readonly), 1u);
+    EXPECT_EQ((top->state(5) & tqfld::kState5ReadOnlyClass) != 0, readonly != 0) << readonly;
+    EXPECT_EQ(top->lookslocked(), readonly != 0) << readonly;
+  }
+}
+
 // In design, the drag sub-messages to the window's top field go to the
 // design side: whether a drop can go there is the browser's to answer
 // first; what neither answers, and everything outside design, is the
