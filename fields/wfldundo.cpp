@@ -19,6 +19,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
@@ -281,6 +282,8 @@ bool tqwfld::undoline(int32_t line) {
     field->udAttrib(item, attribute, tqfld::kOpAssign, parameter, vp, result);
     untokenised(present, loc);
     list->putcval(line, kColValue, present);
+    // The inspector shows the value put back.
+    idetools().inspectorupdate(attribute);
     return false;
   }
   // A move or resize: the kept place against the present one, in the

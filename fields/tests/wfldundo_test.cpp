@@ -20,6 +20,7 @@
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
@@ -146,6 +147,32 @@ TEST_F(WindowUndo, AnAttributeIsUndoneAndRedoneInTurn) {
   top->doUndo();
   EXPECT_EQ(gEditMenus.size(), 6u) << "nothing to undo";
   setEditMenuProc(before);
+}
+
+// Each undo of an attribute shows the value put back in the property
+// inspector; the other fields' lines of the step are not the inspector's.
+TEST_F(WindowUndo, TheInspectorShowsAnUndoneAttribute) {
+  struct inspector : idetoolservice {
+    void inspectorupdate(short attribute) override { shown.push_back(attribute); }
+    std::vector<short> shown;
+  } tools;
+  idetoolservice* const before = setidetoolservice(&tools);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  fldval old;
+  old.setlong(0x112233);
+  FLDundoRecord attr;
+  attr.item = &item;
+  attr.field = fields[0];
+  attr.old = &old;
+  attr.action = 1;
+  attr.attribute = kAttBackColour;
+  send(attr);
+  top->saveUndoPlace(fields[1], 2);
+  for (int turn = 1; turn <= 2; turn++) {
+    top->doUndo();
+    EXPECT_EQ(tools.shown, std::vector<short>(static_cast<size_t>(turn), kAttBackColour)) << "undo " << turn;
+  }
+  setidetoolservice(before);
 }
 
 // The old value of an attribute kept as a calculation goes back as the
