@@ -4166,6 +4166,24 @@ TEST_F(FieldWindow, AWindowBroughtForwardSendsTheTopOneBackWhenAsked) {
   EXPECT_EQ(raiseWindowToFront(nullptr, 1), 0);
 }
 
+// A window brought forward without a click shows when it is hidden; a
+// click brings no hidden window up.
+TEST_F(FieldWindow, AWindowBroughtForwardWithoutAClickShows) {
+  twowindows two;
+  tqwnd& hidden = two.first;
+  for (const int32_t number : {2, 1}) {
+    hidden.setvisible(0);
+    wnd->tofront(1, 1);
+    tqcFldCarry e(kEvWindowToFront, &two.firstfield, nullptr, number);
+    if (number == 1) e.message = static_cast<int16_t>(kWMlButtonDown);
+    fieldevents().send(e);
+    EXPECT_EQ(hidden.isvisible(), number == 2) << number;
+    EXPECT_EQ(tqwnd::topWindow() == &hidden, number == 2) << number;
+  }
+  hidden.setvisible(0);
+  wnd->tofront(1, 1);
+}
+
 // The base's answers to messages its callers ask every field.
 TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
   FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
