@@ -20,7 +20,6 @@
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
-#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
@@ -152,11 +151,7 @@ TEST_F(WindowUndo, AnAttributeIsUndoneAndRedoneInTurn) {
 // Each undo of an attribute shows the value put back in the property
 // inspector; the other fields' lines of the step are not the inspector's.
 TEST_F(WindowUndo, TheInspectorShowsAnUndoneAttribute) {
-  struct inspector : idetoolservice {
-    void inspectorupdate(short attribute) override { shown.push_back(attribute); }
-    std::vector<short> shown;
-  } tools;
-  idetoolservice* const before = setidetoolservice(&tools);
+  const fieldtest::inspectorlog tools;
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
   fldval old;
   old.setlong(0x112233);
@@ -172,7 +167,6 @@ TEST_F(WindowUndo, TheInspectorShowsAnUndoneAttribute) {
     top->doUndo();
     EXPECT_EQ(tools.shown, std::vector<short>(static_cast<size_t>(turn), kAttBackColour)) << "undo " << turn;
   }
-  setidetoolservice(before);
 }
 
 // The old value of an attribute kept as a calculation goes back as the
