@@ -1435,6 +1435,26 @@ constexpr short kAttTooltip = 262, kAttClassName = 539;
 constexpr short kObjClassName = 28;
 constexpr short kRemoteFormCalcKind = 16;
 
+// The kind of calculation of the tooltip and class name of cls's records.
+short textcalckind(const fmtref& cls) {
+  return instfmt(cls).gettype() == kFmtRemoteForm ? kRemoteFormCalcKind : static_cast<short>(0);
+}
+
+// A tooltip an older class kept as plain text, tooltip, becomes that text
+// tokenised at cls, or an empty calculation when it does not tokenise. A
+// tooltip already a calculation stays as it is.
+void tokenisetooltip(fldval& tooltip, const fmtref& cls) {
+  if (tooltip.gettype() != kCharacter) return;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  uchar cs = kCsetNative;
+  hptrlock lock;
+  tooltip.getchar(p, n, lock, cs, 0);
+  fldval calc;
+  if (n <= 0 || calc.toksetcalc(classloc(cls), textcalckind(cls), cs, p, n) != 0) calc.setempty(fftCalculation, 0);
+  tooltip.makefrom(calc);
+}
+
 bool calcattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                 fldval& result) {
   if (c != 0 || (a != kAttTooltip && a != kAttClassName)) return false;
@@ -1469,9 +1489,8 @@ bool calcattrib(tqitemref* item, const fmtref& cls, short number, short a, short
     uchar cs = kCsetNative;
     hptrlock lock;
     given.getchar(p, n, lock, cs, 0);
-    const short kind = instfmt(cls).gettype() == kFmtRemoteForm ? kRemoteFormCalcKind : static_cast<short>(0);
     if (n <= 0) calc.setnull(fftCalculation, 0);
-    else done = calc.toksetcalc(at, kind, cs, p, n) == 0;
+    else done = calc.toksetcalc(at, textcalckind(cls), cs, p, n) == 0;
   }
   record = done ? recordof(fmt, number, 1) : nullptr;
   done = record != nullptr;
@@ -2155,6 +2174,9 @@ bool wholeattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
         columns.back().makemine1();
       }
     }
+    // A plain-text tooltip would be lost in this record's calculation
+    // column: it comes as the calculation its text makes.
+    if (done) tokenisetooltip(columns[convrec::kObjTooltip - 1], source->fref());
   }
   classholder h(cls);
   done = done && h.get() != nullptr;
@@ -2196,11 +2218,10 @@ bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldv
   crbtype* record = held.record();
   const auto type = held.type();
   const bool picture = type == kPictureObject || (type == kBackObjectField && record->getlong(convrec::kObjStyle) == kPictureObject);
-  const bool form = instfmt(cls).gettype() == kFmtRemoteForm;
   if (b == kOpKind) {
     if (a == kAttContainerItem) return false;
     const short kind = dataname ? 1
-                       : calc   ? (form ? kRemoteFormCalcKind : static_cast<short>(0))
+                       : calc   ? textcalckind(cls)
                        : picture ? static_cast<short>(16)
                                  : wrrec::defaultkind(*record, type);
     result.setlong(kind);

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -706,6 +707,37 @@ TEST_F(ObjectRows, ARecordAssignedAsAWholeTakesTheOthersSettings) {
   // Through notation.
   EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.fa.$assign($clib.$classes.Other.$objs.src)").n, 1);
   EXPECT_EQ(get(kFa, 441), kPushButtonType);
+}
+
+// A record assigned as a whole from a record whose tooltip an older class
+// kept as plain text takes that text as its tooltip calculation; a plain
+// text that does not tokenise leaves no tooltip.
+TEST_F(ObjectRows, AWholeRecordKeepsAPlainTextTooltip) {
+  const struct {
+    const char* plain;
+    const char* reads;
+  } cases[] = {{"Press [1+2]", "Press [1+2]"}, {"Press [1+]", ""}};
+  const int32_t other = newclass("Other", kFmtWindow);
+  for (const auto& c : cases) {
+    addfield(1, "src", nullptr, 0, other, kPushButtonType, 0, 0, [&](crbtype* r) {
+      fldval* tip = nullptr;
+      r->getfvalp(convrec::kObjTooltip, tip, 1);
+      ASSERT_NE(tip, nullptr);
+      tip->setchar(kCsetNative, reinterpret_cast<const uchar*>(c.plain), static_cast<int32_t>(std::strlen(c.plain)), 0);
+    });
+    fldval from;
+    from.setitemref(tqiAppfmtobj::make(locptype(), fmtref{host.get(), other}, kFmtWindow, 1, 0, nullptr, 0), 1);
+    EXPECT_EQ(ask(kFa, 9, 0, &from).getlong(), 1) << c.plain;
+    EXPECT_EQ(text(kFa, 262), c.reads) << c.plain;
+    classholder h(fmtref{host.get(), win});
+    fldval* tip = nullptr;
+    crbtype* record = wrrec::recordof(*h.get(), kFa, 0);
+    ASSERT_NE(record, nullptr);
+    record->getfvalp(convrec::kObjTooltip, tip, 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->gettype(), fftCalculation) << c.plain;
+    EXPECT_EQ(tip->isempty(), *c.reads == 0) << c.plain;
+  }
 }
 
 // Removing through a group takes only a record of that group: an item of
