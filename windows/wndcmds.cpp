@@ -560,9 +560,9 @@ int16_t redraw(sqctype& line, const locptype& loc) {
 // number stands for itself (0 for the second: the first alone), a
 // reference to a field of an open window for that field, and any other
 // reference for the first field of w that shows it. False when that is no
-// field of w, and when neither operand is given at all: the method-text
-// builder stores no number 0, so a first operand left out before a second
-// one reads as 0.
+// field of w, and when neither operand is given at all. A first operand
+// left out before a second one ("to 3") reads as 0: the range starts at
+// the first field.
 bool operandfield(sqctype& line, const locptype& loc, tqfWrfmt* w, short which, int32_t& number) {
   fldfnxn ref;
   line.sqfdref(which, loc, ref);

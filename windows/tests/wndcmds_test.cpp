@@ -1051,12 +1051,22 @@ TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
         EXPECT_EQ(threadGMvars::current().flag, c.fa || c.fb ? 1 : 0);
       }
     }
-  // A line typed without operands stores none, and so leaves all as it was.
-  run("show field range 1 to 2");
-  method(win, 0, "$typed", "hide field range");
-  run("do $root.$windows.w1.$typed()");
-  EXPECT_FALSE(w->fldfromnum(kFa)->udInvisible());
-  EXPECT_FALSE(w->fldfromnum(kFb)->udInvisible());
+  // Typed lines store the operands they write, and no others: none leaves
+  // all as it was, 0 is the first field, a number alone that field, and a
+  // second operand alone ends a range from the first field.
+  const struct {
+    const char* operands;
+    bool fa, fb;  // hidden
+  } typed[] = {{"", false, false}, {" 0", true, false}, {" 2", false, true}, {" to 2", true, true}};
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.operands);
+    run("show field range 1 to 2");
+    const std::string name = "$typed" + std::to_string(++value);
+    method(win, 0, name.c_str(), std::string("hide field range") + t.operands);
+    run("do $root.$windows.w1." + name + "()");
+    EXPECT_EQ(w->fldfromnum(kFa)->udInvisible(), t.fa);
+    EXPECT_EQ(w->fldfromnum(kFb)->udInvisible(), t.fb);
+  }
 }
 
 // 223 shows anew the list fields of the current list (option 2: of every
