@@ -260,7 +260,6 @@ bool tqfld::setup(FLDcreateStruct* create) {
     stackBehind(parentwnd, c.insertafter);
   }
   state(1) |= kState1HasWindow;
-  if (mDropFlags & kDropSystemFiles) WNDdragAcceptFiles(mHwnd, 1);
   if (c.flags & 0x01) state(2) |= kState2Design;
   putcursor();
   setFlags();
@@ -283,6 +282,8 @@ void tqfld::setFlags() {
   const bool enabled = (state(2) & kState2Design) ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
   const unsigned long style = WNDgetWindowLong(frameHwnd(), -16);
   WNDsetWindowLong(frameHwnd(), -16, enabled ? style & ~kWSdisabled : style | kWSdisabled);
+  // A field being designed takes no files from the system.
+  if (!(state(2) & kState2Design) && (mDropFlags & kDropSystemFiles)) WNDdragAcceptFiles(mHwnd, 1);
 }
 
 tqfld* tqfld::getValidField(HWNDstruct* h) {

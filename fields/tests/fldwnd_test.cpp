@@ -2192,6 +2192,23 @@ TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
   EXPECT_TRUE(events.log.empty());
 }
 
+// A field takes files from the system only outside design mode: whether
+// the flag is given before its window is made or after.
+TEST_F(FieldWindow, AFieldBeingDesignedTakesNoFilesFromTheSystem) {
+  ASSERT_FALSE(WNDacceptsDrops(os)) << "the window's own fields take no files";
+  for (const bool design : {false, true})
+    for (const bool beforeSetup : {true, false}) {
+      FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+      if (design) c.flags |= 0x01;
+      auto* f = new tqfld(&c);
+      if (beforeSetup) f->setdropflags(kDropSystemFiles);
+      ASSERT_TRUE(f->setup(&c));
+      if (!beforeSetup) f->setdropflags(kDropSystemFiles);
+      EXPECT_EQ(WNDacceptsDrops(os), !design) << "design " << design << ", flag before the window " << beforeSetup;
+      delete f;
+    }
+}
+
 // Drag scrolling: resting near the bottom edge of a field that scrolls
 // scrolls it a line at a time, no faster than every 7 ticks; away from
 // the edge it stops.
@@ -4264,6 +4281,24 @@ TEST_F(FieldWindow, AWindowBroughtForwardSendsTheTopOneBackWhenAsked) {
   top.setvisible(0);
   wnd->tofront(1, 1);
   EXPECT_EQ(raiseWindowToFront(nullptr, 1), 0);
+}
+
+// A window brought forward without a click shows when it is hidden; a
+// click brings no hidden window up.
+TEST_F(FieldWindow, AWindowBroughtForwardWithoutAClickShows) {
+  twowindows two;
+  tqwnd& hidden = two.first;
+  for (const int32_t number : {2, 1}) {
+    hidden.setvisible(0);
+    wnd->tofront(1, 1);
+    tqcFldCarry e(kEvWindowToFront, &two.firstfield, nullptr, number);
+    if (number == 1) e.message = static_cast<int16_t>(kWMlButtonDown);
+    fieldevents().send(e);
+    EXPECT_EQ(hidden.isvisible(), number == 2) << number;
+    EXPECT_EQ(tqwnd::topWindow() == &hidden, number == 2) << number;
+  }
+  hidden.setvisible(0);
+  wnd->tofront(1, 1);
 }
 
 // The base's answers to messages its callers ask every field.
