@@ -582,6 +582,29 @@ TEST_F(WindowCommands, ANameThatStartsWithADigitIsAName) {
   EXPECT_EQ(errof("hide fields w1.3rd"), 25141);
 }
 
+// A field named by number or name alone is one of the current window:
+// the window of the instance the location is in, with or without a method
+// running, else the top window.
+TEST_F(WindowCommands, ANameAloneIsAFieldOfTheLocationsWindow) {
+  tqfWndopen *w1 = nullptr, *w2 = nullptr;
+  opentwo(w1, w2);
+  tqfWndopen* const top = tqfWndopen::udtop(nullptr, 0, 0);
+  ASSERT_NE(top, nullptr);
+  tqfWndopen* const other = top == w1 ? w2 : w1;
+  locptype inOther;
+  ASSERT_TRUE(other->fldfromnum(kFa)->getLocp(inOther, 1));
+  ASSERT_EQ(inOther.seqn, nullptr);
+  const struct {
+    const locptype loc;
+    tqfWndopen* window;
+  } cases[] = {{inOther, other}, {locptype{}, top}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window == top ? "no instance" : "the other window's instance");
+    EXPECT_EQ(tqfWndopen::getwfldno(0, c.loc, str255("2", kCsetNative), 0, 0), c.window->fldfromnum(kFb));
+    EXPECT_EQ(tqfWndopen::getwfldno(0, c.loc, str255("fa", kCsetNative), 0, 0), c.window->fldfromnum(kFa));
+  }
+}
+
 TEST_F(WindowCommands, AListOfFieldNamesAndACaretAlone) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
@@ -1314,6 +1337,30 @@ TEST_F(SubwindowCommands, FieldStatesReachTheFieldsOfTheSubwindowAMethodRunsIn) 
   ASSERT_FALSE(shows->udInvisible());
   run("do $root.$windows.w1.$objs.sub.$hideback()");
   EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
+  run("close window w1");
+}
+
+// The range commands take the current window too: in a method of the
+// instance a subwindow shows, the subwindow's fields by number, undone
+// there at the end of a reversible block; in the window's own method, the
+// window's.
+TEST_F(SubwindowCommands, FieldRangesTakeTheSubwindowAMethodRunsIn) {
+  storetext(host.get(), inner, 0, 0, "$hide", "hide field range 1\nset #S1 to concat(#F)");
+  storetext(host.get(), inner, 0, 1, "$hideback", "undoable block\nhide field range 1\nend undoable block");
+  storetext(host.get(), win, 0, 1, "$hide", "hide field range 1");
+  tqfld* shows = openshows();
+  ASSERT_NE(shows, nullptr);
+  tqfld* fa = window("w1")->fldfromnum(kFa);
+  ASSERT_NE(fa, nullptr);
+  run("do $root.$windows.w1.$objs.sub.$hideback()");
+  EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
+  EXPECT_FALSE(fa->udInvisible());
+  run("do $root.$windows.w1.$objs.sub.$hide()");
+  EXPECT_TRUE(shows->udInvisible());
+  EXPECT_FALSE(fa->udInvisible()) << "the window's own field 1 is not the subwindow's";
+  EXPECT_EQ(log(), "1");
+  run("do $root.$windows.w1.$hide()");
+  EXPECT_TRUE(fa->udInvisible());
   run("close window w1");
 }
 
