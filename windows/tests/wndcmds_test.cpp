@@ -15,6 +15,7 @@
 #include "engine/method/linerefs.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/windsvc.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "print/prioutput.h"
@@ -140,6 +141,26 @@ TEST_F(WindowCommands, AWindowThatRefusesToCloseIsPassedOverAndTheCloseEnds) {
   EXPECT_NE(window("stays"), nullptr);
   v = run("close top window\nset s to concat(#F)");
   EXPECT_EQ(v.s, "0");
+}
+
+// A window private to another task is closed by no command nor by its
+// item here; its library closing closes it all the same.
+TEST_F(WindowCommands, AWindowPrivateToAnotherTaskIsNotClosedOnRequest) {
+  run("open window Win/mine");
+  tqfWndopen* w = window("mine");
+  ASSERT_NE(w, nullptr);
+  auto* other = new appinst(fmtref{host.get(), worker}, nullptr, nullptr, kInstTask, nullptr);
+  appinst* inst = w->getinst();
+  inst->settask(other, worker);
+  inst->setprivate(true);
+  ASSERT_TRUE(inst->checkprivate(1));
+  EXPECT_EQ(run("close all windows\nset s to concat(#F)").s, "0");
+  EXPECT_EQ(run("close top window\nset s to concat(#F)").s, "0");
+  EXPECT_FALSE(windowgroup().closewindow(inst));
+  ASSERT_EQ(count(), 1);
+  EXPECT_TRUE(w->closeOrDefer(1, 0, 0, 0)) << "unasked";
+  EXPECT_EQ(count(), 0);
+  delete other;
 }
 
 TEST_F(WindowCommands, CloseTopClosesTheFrontInstance) {
