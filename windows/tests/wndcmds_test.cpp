@@ -1343,45 +1343,36 @@ TEST_F(SubwindowCommands, TheModeTakesTheButtonRolesFromTheSubwindowThatOwnsThem
 }
 
 // From a method of the instance a subwindow shows, its own fields are the
-// current window's: the field state commands reach them there, and undo
-// in a reversible block.
+// current window's: the field state commands reach them there, by name
+// and by number in a range, and undo in a reversible block; the window's
+// own field of that number is left alone. In the window's own method the
+// range is the window's.
 TEST_F(SubwindowCommands, FieldStatesReachTheFieldsOfTheSubwindowAMethodRunsIn) {
-  storetext(host.get(), inner, 0, 0, "$hide", "hide fields shows\nset #S1 to concat(#F)");
-  storetext(host.get(), inner, 0, 1, "$hideback", "undoable block\nhide fields shows\nend undoable block");
-  storetext(host.get(), inner, 0, 2, "$show", "show fields shows");
-  tqfld* shows = openshows();
-  ASSERT_NE(shows, nullptr);
-  run("do $root.$windows.w1.$objs.sub.$hide()");
-  EXPECT_TRUE(shows->udInvisible());
-  EXPECT_EQ(log(), "1");
-  run("do $root.$windows.w1.$objs.sub.$show()");
-  ASSERT_FALSE(shows->udInvisible());
-  run("do $root.$windows.w1.$objs.sub.$hideback()");
-  EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
-  run("close window w1");
-}
-
-// The range commands take the current window too: in a method of the
-// instance a subwindow shows, the subwindow's fields by number, undone
-// there at the end of a reversible block; in the window's own method, the
-// window's.
-TEST_F(SubwindowCommands, FieldRangesTakeTheSubwindowAMethodRunsIn) {
-  storetext(host.get(), inner, 0, 0, "$hide", "hide field range 1\nset #S1 to concat(#F)");
-  storetext(host.get(), inner, 0, 1, "$hideback", "undoable block\nhide field range 1\nend undoable block");
-  storetext(host.get(), win, 0, 1, "$hide", "hide field range 1");
+  const struct {
+    const char *hide, *show;
+  } cases[] = {{"hide fields shows", "show fields shows"}, {"hide field range 1", "show field range 1"}};
   tqfld* shows = openshows();
   ASSERT_NE(shows, nullptr);
   tqfld* fa = window("w1")->fldfromnum(kFa);
   ASSERT_NE(fa, nullptr);
-  run("do $root.$windows.w1.$objs.sub.$hideback()");
-  EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
-  EXPECT_FALSE(fa->udInvisible());
-  run("do $root.$windows.w1.$objs.sub.$hide()");
-  EXPECT_TRUE(shows->udInvisible());
-  EXPECT_FALSE(fa->udInvisible()) << "the window's own field 1 is not the subwindow's";
-  EXPECT_EQ(log(), "1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hide);
+    storetext(host.get(), inner, 0, 0, "$hide", std::string(c.hide) + "\nset #S1 to concat(#F)");
+    storetext(host.get(), inner, 0, 1, "$hideback", std::string("undoable block\n") + c.hide + "\nend undoable block");
+    storetext(host.get(), inner, 0, 2, "$show", c.show);
+    run("do $root.$windows.w1.$objs.sub.$hide()");
+    EXPECT_TRUE(shows->udInvisible());
+    EXPECT_FALSE(fa->udInvisible());
+    EXPECT_EQ(log(), "1");
+    run("do $root.$windows.w1.$objs.sub.$show()");
+    ASSERT_FALSE(shows->udInvisible());
+    run("do $root.$windows.w1.$objs.sub.$hideback()");
+    EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
+  }
+  storetext(host.get(), win, 0, 1, "$hide", "hide field range 1");
   run("do $root.$windows.w1.$hide()");
   EXPECT_TRUE(fa->udInvisible());
+  EXPECT_FALSE(shows->udInvisible());
   run("close window w1");
 }
 
