@@ -66,6 +66,11 @@ class shellservice final : public appservice {
     id = 0;
     return menu.app == nullptr && getmenulinetext(menu, line, text, id);
   }
+  void builtinmenuname(int32_t number, strxxx& name) override {
+    str255 shown;
+    getmenuname(fmtref{nullptr, number}, shown);
+    name.set(shown);
+  }
 };
 
 // Before main runs: every layer may report errors from its first call on.

@@ -12,6 +12,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
@@ -674,10 +675,14 @@ bool clsitem::wmenuname(const fmtref& window, int32_t n, strxxx& name) {
   if (list == nullptr || n < 1 || n > list->linecnt()) return false;
   wrhead::menuline(list, n, name);
   if (name.len() > 1 && name[1] == '*') {
-    // "*" and a number: the menu class of that number.
+    // "*" and a number: the menu class of that number, else the built-in
+    // menu of that number, by its "*" name.
     const int32_t cls = std::atoi(std::string(name.view().substr(1)).c_str());
     name.clear();
-    if (cls > 0 && classtype(lib, cls) == kFmtMenu) classdir(lib).getname(cls, name);
+    if (cls > 0 && classtype(lib, cls) == kFmtMenu)
+      classdir(lib).getname(cls, name);
+    else if (cls > 0)
+      builtinmenuname(cls, name);
   }
   return true;
 }

@@ -41,9 +41,9 @@ bool setflagbits(tqappfileStd* lib, int32_t cls, int32_t mask, int32_t bits);
 // Parameter i of a call as text.
 str255 parmtext(tqitemref& item, valpasstype& vp, short i = 1);
 
-// The menu class name of line n of a window class's menu list (a line "*"
-// and a number names the class of that number); false when there is no
-// such line.
+// The menu name of line n of a window class's menu list (a line "*" and
+// a number names the menu class of that number, else the built-in menu of
+// that number, by its "*" name); false when there is no such line.
 bool wmenuname(const fmtref& window, int32_t n, strxxx& name);
 
 // The class row of a class while the object lives (loaded, then unloaded).

@@ -49,7 +49,6 @@
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
-#include "windows/tqfsubwin.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
 
@@ -117,14 +116,6 @@ tqfWndopen* findbyname(const locptype& loc, const str255& text) {
   cls.app->getname(cls.cls, clsname);
   w = tqfWndopen::udfind(loc, clsname, 0);
   return w != nullptr && !w->closedeferred() ? w : nullptr;
-}
-
-// The window whose fields a command names by name or number alone: the
-// subwindow whose instance runs the method, else the method's window.
-tqfWrfmt* currentwindow(const locptype& loc) {
-  if (loc.seqn != nullptr && superinst::isvalid(loc.seqn->inst))
-    if (auto* inst = dynamic_cast<subwininst*>(loc.seqn->inst)) return inst->field();
-  return tqfWndopen::udtop(loc.seqn, 0, 0);
 }
 
 // The window-format field a field lies in directly (a window instance's
@@ -510,7 +501,7 @@ int16_t fieldstates(sqctype& line, const locptype& loc, uint16_t op) {
 
 // A window's pending update drawn now, its fields with it.
 constexpr unsigned long kDrawPendingNow = kRDWpending | kRDWchildren | kRDWerase;
-void drawpending(tqfWndopen* w) {
+void drawpending(tqfWrfmt* w) {
   if (w != nullptr && WNDisValid(w->hwnd())) WNDredrawWindow(w->hwnd(), nullptr, nullptr, kDrawPendingNow);
 }
 
@@ -525,18 +516,18 @@ int16_t redraw(sqctype& line, const locptype& loc) {
   const std::vector<givenname> names = expandednames(line, loc, haslist, err);
   if (err != 0) return err;
   bool any = false;
-  tqfWndopen* remembered = nullptr;
-  auto redrawwindow = [&](tqfWndopen* w) {
+  tqfWrfmt* remembered = nullptr;
+  auto redrawwindow = [&](tqfWrfmt* w) {
     w->setdata(1);
     any = true;
     if (refresh && remembered != w) drawpending(remembered);
     remembered = w;
   };
   if (!haslist)
-    if (tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0)) redrawwindow(w);
+    if (tqfWrfmt* w = tqfWrfmt::getcurwrfmt(loc)) redrawwindow(w);
   for (const givenname& given : names) {
     tqfld* f = tqfWndopen::getwfldno(0, loc, given.name, 0, 0);
-    if (auto* w = dynamic_cast<tqfWndopen*>(f)) {
+    if (auto* w = dynamic_cast<tqfWrfmt*>(f)) {
       redrawwindow(w);
     } else if (f != nullptr) {
       if (refresh) {
@@ -561,9 +552,9 @@ int16_t redraw(sqctype& line, const locptype& loc) {
 // number stands for itself (0 for the second: the first alone), a
 // reference to a field of an open window for that field, and any other
 // reference for the first field of w that shows it. False when that is no
-// field of w, and when neither operand is given at all: the method-text
-// builder stores no number 0, so a first operand left out before a second
-// one reads as 0.
+// field of w, and when neither operand is given at all. A first operand
+// left out before a second one ("to 3") reads as 0: the range starts at
+// the first field.
 bool operandfield(sqctype& line, const locptype& loc, tqfWrfmt* w, short which, int32_t& number) {
   fldfnxn ref;
   line.sqfdref(which, loc, ref);
@@ -587,7 +578,7 @@ bool operandfield(sqctype& line, const locptype& loc, tqfWrfmt* w, short which, 
 // field operand's field to the second's (0: the first alone). An operand
 // that gives no field leaves all as it was.
 int16_t fieldrange(sqctype& line, const locptype& loc, uint16_t op) {
-  tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0);
+  tqfWrfmt* w = tqfWrfmt::getcurwrfmt(loc);
   if (w == nullptr) return op == kSqcShowFieldData ? kErrNoDataWindow : kErrNoRangeWindow;
   if (op != kSqcShowFieldData && isprivate(w)) {
     setflag(false);
@@ -949,6 +940,24 @@ int16_t tqfWndopen::reverse(const locptype&, tqcSstack*, int32_t op, int32_t uni
       if (f->uniqueid() == fieldUnique && getstate(f, s) == on) setstate(f, s, !on);
     return 0;
   }
+  if (op == kHideRange || op == kShowRange || op == kDisableRange || op == kEnableRange) {
+    // The range lay in the current window, which may be a subwindow.
+    auto* holder = dynamic_cast<tqfWrfmt*>(found);
+    if (holder == nullptr || length < 4) return 0;
+    uint16_t first = 0, last = 0;
+    std::memcpy(&first, data, 2);
+    std::memcpy(&last, data + 2, 2);
+    userstate s{};
+    bool on = false;
+    stateofopcode(static_cast<uint16_t>(op), s, on);
+    int32_t at = 4;
+    for (int32_t n = first; n <= last && at < length; ++n) {
+      tqfld* f = holder->fldfromnum(static_cast<short>(n));
+      if (f == nullptr) continue;
+      setstate(f, s, data[at++] != 0);
+    }
+    return 0;
+  }
   auto* w = dynamic_cast<tqfWndopen*>(found);
   if (w == nullptr) return 0;
   switch (op) {
@@ -968,25 +977,6 @@ int16_t tqfWndopen::reverse(const locptype&, tqcSstack*, int32_t op, int32_t uni
       seqpt old;
       std::memcpy(static_cast<void*>(&old), data, sizeof old);
       w->seteventmethod(old);
-      return 0;
-    }
-    case kHideRange:
-    case kShowRange:
-    case kDisableRange:
-    case kEnableRange: {
-      if (length < 4) return 0;
-      uint16_t first = 0, last = 0;
-      std::memcpy(&first, data, 2);
-      std::memcpy(&last, data + 2, 2);
-      userstate s{};
-      bool on = false;
-      stateofopcode(static_cast<uint16_t>(op), s, on);
-      int32_t at = 4;
-      for (int32_t n = first; n <= last && at < length; ++n) {
-        tqfld* f = w->fldfromnum(static_cast<short>(n));
-        if (f == nullptr) continue;
-        setstate(f, s, data[at++] != 0);
-      }
       return 0;
     }
     default:
@@ -1021,14 +1011,14 @@ tqfld* tqfWndopen::getwfldno(uchar byDataName, const locptype& loc, const strxxx
         tqfld* f = obj ? obj->getfld() : nullptr;
         auto* holder = obj ? dynamic_cast<tqfWrfmt*>(obj->getsvar()) : nullptr;
         if (f == nullptr || holder == nullptr || isprivate(holder)) return nullptr;
-        return dynamic_cast<tqfWndopen*>(holder) != nullptr || holder == currentwindow(loc) ? f : nullptr;
+        return dynamic_cast<tqfWndopen*>(holder) != nullptr || holder == tqfWrfmt::getcurwrfmt(loc) ? f : nullptr;
       }
       str255 rest;
       rest.copy(name, static_cast<short>(sep - c + 2), static_cast<short>(c + n - sep - 1));
       name = rest;
     }
   }
-  tqfWrfmt* current = window ? static_cast<tqfWrfmt*>(window) : currentwindow(loc);
+  tqfWrfmt* current = window ? static_cast<tqfWrfmt*>(window) : tqfWrfmt::getcurwrfmt(loc);
   // A name of digits alone is a field number.
   if (name.len() > 0 && name.chars()[0] >= '0' && name.chars()[0] <= '9') {
     int32_t number = 0;

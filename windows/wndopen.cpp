@@ -691,6 +691,10 @@ bool tqfWndopen::closeOrDefer(uchar destruct, uchar ask, uchar force, uchar) {
   if (mClosing) return true;
   wndinst* inst = mInst;
   if (inst == nullptr || mCloseGuard) return false;
+  // A window private to another task is closed only by that task, or
+  // unasked (its library closing). No task is a design task here, which
+  // the last flag would let through.
+  if (ask && inst->checkprivate(1)) return false;
   if (mNoClose) return deferclose(ask, force);
   mCloseGuard = 1;
   const int32_t ident = inst->ident();

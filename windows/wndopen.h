@@ -163,7 +163,8 @@ class tqfWndopen : public tqfWrfmt {
 
   // Closes the window instance (destruct: its destruct method runs; ask:
   // only when the instance agrees, force passed on to that question). True
-  // when closed or already closing; false when refused. While an event
+  // when closed or already closing; false when refused, as an asked close
+  // of a window private to another task always is. While an event
   // method of one of its fields runs (setnoclose), the close waits: the
   // instance (and, asked, the window attached to this one) must agree
   // now, the window is hidden and command 8003, queued on the main stack,

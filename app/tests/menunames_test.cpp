@@ -12,6 +12,9 @@
 #include "core/iface/locptype.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
+#include "library/inherit.h"
+#include "library/tqiappfmtinfo.h"
+#include "windows/wrprops.h"
 #include "library/tests/libfixture.h"
 
 namespace {
@@ -66,6 +69,30 @@ TEST_F(MenuNames, BuiltInMenusAndMenuClassesHaveNames) {
   EXPECT_EQ(ref.cls, files);
   EXPECT_FALSE(findmenuname(at, libtest::nm("win"), lib.get(), ref));
   EXPECT_EQ(ref.app, nullptr);
+  lib->close();
+}
+
+// A window's menu list names a built-in menu by "*" and its number: its
+// menus read show it by its "*" name, beside the menu classes by theirs;
+// "*" and a number that is a menu class is that class.
+TEST_F(MenuNames, AWindowsMenusShowBuiltInMenusByName) {
+  auto lib = make("windowmenus.lbs");
+  int32_t edits = 0, files = 0, win = 0;
+  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("edits"), kFmtMenu, edits), 0);
+  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("files"), kFmtMenu, files), 0);
+  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("win"), kFmtWindow, win), 0);
+  for (const int32_t cls : {edits, files}) ASSERT_TRUE(cls != 105 && cls != 102 && cls != 999) << cls;
+  const fmtref window{lib.get(), win};
+  classholder cls(window);
+  ASSERT_NE(cls.get(), nullptr);
+  ASSERT_TRUE(wrprops::setwmenus(*cls.get(), "*105,*edits,*102,*999,files"));
+  const char* names[] = {"*Edit", "edits", "", "", "files"};
+  for (int32_t n = 1; n <= 5; ++n) {
+    str255 name("junk", kCsetNative);
+    EXPECT_TRUE(clsitem::wmenuname(window, n, name)) << n;
+    EXPECT_EQ(name.view(), names[n - 1]) << n;
+  }
+  EXPECT_EQ(wrprops::getwmenustext(*cls.get()), "*Edit,edits,files");
   lib->close();
 }
 

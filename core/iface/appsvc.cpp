@@ -24,6 +24,7 @@ bool appservice::menulinetext(uchar, const fmtref&, short, strxxx& text) {
 }
 bool appservice::builtinmenu(const strxxx&, fmtref&) { return false; }
 bool appservice::builtinmenuline(const fmtref&, short, short&) { return false; }
+void appservice::builtinmenuname(int32_t, strxxx& name) { name.clear(); }
 bool appservice::usrmessage(short, const strxxx&, const strxxx&, uchar, uchar, uchar) { return false; }
 bool appservice::usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar caution, uchar icon,
                                  uchar bell) {
@@ -61,6 +62,7 @@ bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) {
 }
 bool builtinmenu(const strxxx& name, fmtref& menu) { return service().builtinmenu(name, menu); }
 bool builtinmenuline(const fmtref& menu, short line, short& id) { return service().builtinmenuline(menu, line, id); }
+void builtinmenuname(int32_t number, strxxx& name) { service().builtinmenuname(number, name); }
 bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell) {
   return service().usrmessage(kind, title, text, caution, icon, bell);
 }

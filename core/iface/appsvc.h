@@ -83,6 +83,9 @@ class appservice {
   // service knows no menu.
   virtual bool builtinmenu(const strxxx& name, fmtref& menu);
   virtual bool builtinmenuline(const fmtref& menu, short line, short& id);
+  // The "*" name of the built-in menu of that number; empty when it has
+  // none (the built-in service names none).
+  virtual void builtinmenuname(int32_t number, strxxx& name);
 };
 
 // Installs the service the functions below ask; null restores the built-in
@@ -113,6 +116,7 @@ void workclose();
 bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text);
 bool builtinmenu(const strxxx& name, fmtref& menu);
 bool builtinmenuline(const fmtref& menu, short line, short& id);
+void builtinmenuname(int32_t number, strxxx& name);
 
 // The position (from 1) of the slash that starts the parameters of a
 // working-message title: the last slash, when the text after it up to the

@@ -228,6 +228,9 @@ struct linecompiler {
   // The line being compiled (bytes in cset), as written and as rewritten.
   std::string written;
   std::string text;
+  // Which field operands the division taken gave text (bit 0 the first,
+  // bit 1 the second): a number written there is kept even when it is 0.
+  uchar typedfields = 0;
 
   bool compile(sqctype1& line);
   void noteslottokerr(int16_t err) {
@@ -283,8 +286,10 @@ bool endsoperand(const parmpos& s, const sqcinfo& info) {
 // operand #1, not a parameter "#1"); so may one that reads it without its
 // braces, or without some of its frame's words, after a calculation
 // operand, which runs on over blanks ("show progress a + b" shows the
-// operand a + b, not the operand a and a parameter "+ b"). Such a division
-// counts only where no other fits.
+// operand a + b, not the operand a and a parameter "+ b"). So may one that
+// reads the second field operand without the word before it while the
+// first is left empty ("hide field range 2" is field 2, not the range up
+// to 2). Such a division counts only where no other fits.
 bool takesoperandtext(const std::vector<parmpos>& slots, const sqcinfo& info) {
   bool emptyoperand = false;
   bool calcoperand = false;
@@ -302,7 +307,9 @@ bool takesoperandtext(const std::vector<parmpos>& slots, const sqcinfo& info) {
     if (s.isempty()) continue;
     if (s.kind == 'E' && !bracedstretch(s) && (emptyoperand || (calcoperand && !endsoperand(s, info))))
       return true;
-    if (s.kind == 'C' && emptyoperand && i > 0 && slots[i - 1].kind == 'S' && slots[i - 1].isempty()) return true;
+    if ((s.kind == 'C' || s.kind == 'G') && emptyoperand && i > 0 && slots[i - 1].kind == 'S' &&
+        slots[i - 1].isempty())
+      return true;
     if (s.kind == 'C' && calcoperand && wordleftout) return true;
   }
   return false;
@@ -579,7 +586,8 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
 // The line as it is stored: only the operands that hold something. The
 // slots write empty values while the divisions are tried; a line keeps
 // none of them, so that a command without operands is the 3-byte line and
-// a line does not depend on the divisions that were tried before it.
+// a line does not depend on the divisions that were tried before it. A
+// number the line writes is an operand, 0 as much as any other.
 void linecompiler::tidy(sqctype1& line) {
   sqctype1 clean(line.getsqc());
   for (short n = 1; n <= 32; n++)
@@ -607,7 +615,7 @@ void linecompiler::tidy(sqctype1& line) {
         clean.setsqfd2(kind, tokens, len);
       else
         clean.setsqfd(kind, tokens, len);
-    } else if (const int32_t v = second ? line.sqfd2(loc) : line.sqfd(loc); v != 0) {
+    } else if (const int32_t v = second ? line.sqfd2(loc) : line.sqfd(loc); v != 0 || (typedfields >> second & 1)) {
       if (second)
         clean.setsqfd2(v);
       else
@@ -628,9 +636,17 @@ void linecompiler::tidy(sqctype1& line) {
 bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<parmpos>& slots,
                               const uchar* textstart, const uchar* textend, sqctype1& line) {
   const size_t count = slots.size();
+  typedfields = 0;
   if (count == 0) return skipblanks(textstart, textend) == textend;
   int32_t best = -1;
   sqctype1 bestline;
+  uchar besttyped = 0;
+  auto typedmask = [&] {
+    uchar mask = 0;
+    for (const parmpos& x : slots)
+      if (!x.isempty() && (x.kind == 'F' || x.kind == 'G')) mask |= x.kind == 'F' ? 1 : 2;
+    return mask;
+  };
   bool perfect = false;
   // The error of the first stretch of words a slot before the last
   // refuses before any stretch from the same place fits it (as in
@@ -664,11 +680,13 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
       }
       if (all) {
         perfect = true;
+        typedfields = typedmask();
         return;
       }
       if (total > best) {
         best = total;
         bestline = line;
+        besttyped = typedmask();
       }
       return;
     }
@@ -707,6 +725,7 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
     return false;
   }
   line = bestline;
+  typedfields = besttyped;
   return true;
 }
 

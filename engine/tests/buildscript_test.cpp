@@ -388,6 +388,75 @@ TEST_F(BuildscriptTest, LinesKeepOnlyTheOperandsTheyHave) {
   EXPECT_EQ(b.stored, (std::vector<uchar>{0, 0, 36, 0, 0, 27, 0}));
 }
 
+// A typed line keeps every field operand it writes, a number 0 as much as
+// any other, and no operand it leaves out; a number written alone is the
+// first operand, not the second without the word before it.
+TEST_F(BuildscriptTest, TypedFieldOperandsAreKeptAsWritten) {
+  enum class held { none, number, calc, name };
+  struct operand {
+    held kind;
+    int32_t number;
+  };
+  constexpr operand none{held::none, 0}, calc{held::calc, 0}, name{held::name, 0};
+  auto number = [](int32_t n) { return operand{held::number, n}; };
+  struct row {
+    std::string text;
+    operand first, second;
+  };
+  std::vector<row> rows;
+  const struct {
+    const char* operands;
+    operand first, second;
+  } ranges[] = {{"", none, none},
+                {" 0", number(0), none},
+                {" 2", number(2), none},
+                {" 1 to 2", number(1), number(2)},
+                {" to 3", none, number(3)},
+                {" 0 to 0", number(0), number(0)},
+                {" 2 ;; two", number(2), none},
+                {" [%a+1]", calc, none},
+                {" 0 to [%a]", number(0), calc}};
+  for (const uint16_t cmd : {221, 286, 287, 297, 298})
+    for (const auto& r : ranges) rows.push_back({cmdname(cmd) + r.operands, r.first, r.second});
+  rows.push_back({"clear fields %a", name, none});
+  rows.push_back({"clear fields %a to %b", name, name});
+  rows.push_back({"set %a to 1", name, none});
+  rows.push_back({"swap lists %l", name, none});
+  rows.push_back({"call %m into %r", name, none});
+  rows.push_back({"use timer method 0 %m", number(0), none});
+  rows.push_back({"use timer method 30 %m", number(30), none});
+  rows.push_back({cmdname(140) + " 0 {hi}", calc, none});
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    const built b = build(r.text);
+    ASSERT_EQ(b.result, 0) << b.message;
+    instfmt view(b.cls);
+    seqnrec1 rec;
+    view.getseqnrec1(0, 0, rec);
+    sqctype line;
+    rec.getsqc(1, line);
+    locptype at;
+    at.app = &lib;
+    for (short which = 1; which <= 2; which++) {
+      const operand& want = which == 1 ? r.first : r.second;
+      SCOPED_TRACE(which);
+      fldfnxn ref;
+      line.sqfdref(which, at, ref);
+      short kind = 0;
+      uchar* tokens = nullptr;
+      int32_t len = 0;
+      hptrlock lock;
+      line.sqfdcalc(which, kind, tokens, len, lock);
+      EXPECT_EQ(line.hasfd(which, at), want.kind != held::none);
+      EXPECT_EQ(!ref.isempty1(), want.kind == held::name);
+      EXPECT_EQ(tokens != nullptr, want.kind == held::calc);
+      if (want.kind == held::number) {
+        EXPECT_EQ(which == 1 ? line.sqfd(at) : line.sqfd2(at), want.number);
+      }
+    }
+  }
+}
+
 TEST_F(BuildscriptTest, SpacingInsideCalculationsMakesNoDifference) {
   const built spaced = build("set %a to 1\rset %b to ( %a + 2 ) * 3");
   const built tight = build("set %a to 1\rset %b to (%a+2)*3");

@@ -365,9 +365,10 @@ TEST(RoundTrip, FormsChosenByWords) {
       {"sql retrieve to list {%a}", 377, nullptr},
       // Two operands: the second shows the first when it is missing.
       {"clear fields %a to %b", 124, nullptr},
-      // A single operand is read as the second (an empty first scores as
-      // much, and that division comes first).
-      {"clear fields %a", 124, "clear fields to %a"},
+      // A single operand is the first (an empty first would clear
+      // nothing); the line shows it in the second's place too.
+      {"clear fields %a", 124, "clear fields %a to %a"},
+      {"clear fields to %a", 124, nullptr},
       {"clear fields", 124, nullptr},
   };
   for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include "engine/method/linerefs.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/windsvc.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "print/prioutput.h"
@@ -140,6 +141,26 @@ TEST_F(WindowCommands, AWindowThatRefusesToCloseIsPassedOverAndTheCloseEnds) {
   EXPECT_NE(window("stays"), nullptr);
   v = run("close top window\nset s to concat(#F)");
   EXPECT_EQ(v.s, "0");
+}
+
+// A window private to another task is closed by no command nor by its
+// item here; its library closing closes it all the same.
+TEST_F(WindowCommands, AWindowPrivateToAnotherTaskIsNotClosedOnRequest) {
+  run("open window Win/mine");
+  tqfWndopen* w = window("mine");
+  ASSERT_NE(w, nullptr);
+  auto* other = new appinst(fmtref{host.get(), worker}, nullptr, nullptr, kInstTask, nullptr);
+  appinst* inst = w->getinst();
+  inst->settask(other, worker);
+  inst->setprivate(true);
+  ASSERT_TRUE(inst->checkprivate(1));
+  EXPECT_EQ(run("close all windows\nset s to concat(#F)").s, "0");
+  EXPECT_EQ(run("close top window\nset s to concat(#F)").s, "0");
+  EXPECT_FALSE(windowgroup().closewindow(inst));
+  ASSERT_EQ(count(), 1);
+  EXPECT_TRUE(w->closeOrDefer(1, 0, 0, 0)) << "unasked";
+  EXPECT_EQ(count(), 0);
+  delete other;
 }
 
 TEST_F(WindowCommands, CloseTopClosesTheFrontInstance) {
@@ -580,6 +601,29 @@ TEST_F(WindowCommands, ANameThatStartsWithADigitIsAName) {
   run("hide fields w1.2");
   EXPECT_TRUE(w->fldfromnum(kFb)->udInvisible());
   EXPECT_EQ(errof("hide fields w1.3rd"), 25141);
+}
+
+// A field named by number or name alone is one of the current window:
+// the window of the instance the location is in, with or without a method
+// running, else the top window.
+TEST_F(WindowCommands, ANameAloneIsAFieldOfTheLocationsWindow) {
+  tqfWndopen *w1 = nullptr, *w2 = nullptr;
+  opentwo(w1, w2);
+  tqfWndopen* const top = tqfWndopen::udtop(nullptr, 0, 0);
+  ASSERT_NE(top, nullptr);
+  tqfWndopen* const other = top == w1 ? w2 : w1;
+  locptype inOther;
+  ASSERT_TRUE(other->fldfromnum(kFa)->getLocp(inOther, 1));
+  ASSERT_EQ(inOther.seqn, nullptr);
+  const struct {
+    const locptype loc;
+    tqfWndopen* window;
+  } cases[] = {{inOther, other}, {locptype{}, top}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window == top ? "no instance" : "the other window's instance");
+    EXPECT_EQ(tqfWndopen::getwfldno(0, c.loc, str255("2", kCsetNative), 0, 0), c.window->fldfromnum(kFb));
+    EXPECT_EQ(tqfWndopen::getwfldno(0, c.loc, str255("fa", kCsetNative), 0, 0), c.window->fldfromnum(kFa));
+  }
 }
 
 TEST_F(WindowCommands, AListOfFieldNamesAndACaretAlone) {
@@ -1051,12 +1095,22 @@ TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
         EXPECT_EQ(threadGMvars::current().flag, c.fa || c.fb ? 1 : 0);
       }
     }
-  // A line typed without operands stores none, and so leaves all as it was.
-  run("show field range 1 to 2");
-  method(win, 0, "$typed", "hide field range");
-  run("do $root.$windows.w1.$typed()");
-  EXPECT_FALSE(w->fldfromnum(kFa)->udInvisible());
-  EXPECT_FALSE(w->fldfromnum(kFb)->udInvisible());
+  // Typed lines store the operands they write, and no others: none leaves
+  // all as it was, 0 is the first field, a number alone that field, and a
+  // second operand alone ends a range from the first field.
+  const struct {
+    const char* operands;
+    bool fa, fb;  // hidden
+  } typed[] = {{"", false, false}, {" 0", true, false}, {" 2", false, true}, {" to 2", true, true}};
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.operands);
+    run("show field range 1 to 2");
+    const std::string name = "$typed" + std::to_string(++value);
+    method(win, 0, name.c_str(), std::string("hide field range") + t.operands);
+    run("do $root.$windows.w1." + name + "()");
+    EXPECT_EQ(w->fldfromnum(kFa)->udInvisible(), t.fa);
+    EXPECT_EQ(w->fldfromnum(kFb)->udInvisible(), t.fb);
+  }
 }
 
 // 223 shows anew the list fields of the current list (option 2: of every
@@ -1289,21 +1343,36 @@ TEST_F(SubwindowCommands, TheModeTakesTheButtonRolesFromTheSubwindowThatOwnsThem
 }
 
 // From a method of the instance a subwindow shows, its own fields are the
-// current window's: the field state commands reach them there, and undo
-// in a reversible block.
+// current window's: the field state commands reach them there, by name
+// and by number in a range, and undo in a reversible block; the window's
+// own field of that number is left alone. In the window's own method the
+// range is the window's.
 TEST_F(SubwindowCommands, FieldStatesReachTheFieldsOfTheSubwindowAMethodRunsIn) {
-  storetext(host.get(), inner, 0, 0, "$hide", "hide fields shows\nset #S1 to concat(#F)");
-  storetext(host.get(), inner, 0, 1, "$hideback", "undoable block\nhide fields shows\nend undoable block");
-  storetext(host.get(), inner, 0, 2, "$show", "show fields shows");
+  const struct {
+    const char *hide, *show;
+  } cases[] = {{"hide fields shows", "show fields shows"}, {"hide field range 1", "show field range 1"}};
   tqfld* shows = openshows();
   ASSERT_NE(shows, nullptr);
-  run("do $root.$windows.w1.$objs.sub.$hide()");
-  EXPECT_TRUE(shows->udInvisible());
-  EXPECT_EQ(log(), "1");
-  run("do $root.$windows.w1.$objs.sub.$show()");
-  ASSERT_FALSE(shows->udInvisible());
-  run("do $root.$windows.w1.$objs.sub.$hideback()");
-  EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
+  tqfld* fa = window("w1")->fldfromnum(kFa);
+  ASSERT_NE(fa, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hide);
+    storetext(host.get(), inner, 0, 0, "$hide", std::string(c.hide) + "\nset #S1 to concat(#F)");
+    storetext(host.get(), inner, 0, 1, "$hideback", std::string("undoable block\n") + c.hide + "\nend undoable block");
+    storetext(host.get(), inner, 0, 2, "$show", c.show);
+    run("do $root.$windows.w1.$objs.sub.$hide()");
+    EXPECT_TRUE(shows->udInvisible());
+    EXPECT_FALSE(fa->udInvisible());
+    EXPECT_EQ(log(), "1");
+    run("do $root.$windows.w1.$objs.sub.$show()");
+    ASSERT_FALSE(shows->udInvisible());
+    run("do $root.$windows.w1.$objs.sub.$hideback()");
+    EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
+  }
+  storetext(host.get(), win, 0, 1, "$hide", "hide field range 1");
+  run("do $root.$windows.w1.$hide()");
+  EXPECT_TRUE(fa->udInvisible());
+  EXPECT_FALSE(shows->udInvisible());
   run("close window w1");
 }
 
