@@ -862,6 +862,27 @@ TEST_F(DesignWindow, AWrapperLeavesNameTypeAndVisibilityToItsObject) {
   delete field;
 }
 
+// A wrapper floats as its object does; a float code the object refuses
+// reaches the field's own float, which refuses it too, so neither moves.
+TEST_F(DesignWindow, AWrapperFloatsWithItsObjectAndNotOnARefusedCode) {
+  constexpr short kFloat = 470;
+  constexpr int32_t kRightEdge = 1, kNoSuchCode = 99;
+  auto record = objectrecord(tqbobj::kRect, 10, 10, 20, 20);
+  tqfBobj* wrapper = tqfBobj::makefld(top, record.get(), nullptr);
+  ASSERT_NE(wrapper, nullptr);
+  fldval result;
+  ASSERT_TRUE(attrib(*wrapper, kFloat, tqfld::kOpAssign, kRightEdge, result));
+  EXPECT_EQ(result.getlong(), 1);
+  const uint32_t edges = wrapper->object()->floatedges;
+  const uchar own = wrapper->floatbits();
+  EXPECT_NE(edges, 0u);
+  EXPECT_NE(own, 0) << "the field floats too";
+  attrib(*wrapper, kFloat, tqfld::kOpAssign, kNoSuchCode, result);
+  EXPECT_EQ(wrapper->object()->floatedges, edges);
+  EXPECT_EQ(wrapper->floatbits(), own);
+  delete wrapper;
+}
+
 // What an object's change invalidates: a raised or sunken border a pixel
 // past its rectangle; an object in a window of its own, that window's
 // place in its parent, which may show through it.
