@@ -55,10 +55,22 @@ uint32_t propertybit(short attribute) {
 bool emptyentry(const STYstyleProps* e) { return e == nullptr || e->number == 0 || e->platform == 0; }
 
 // The field repaints what changed: its fill (message 1028) or its text
-// settings (1029).
+// settings (1029); its window's border takes a new pen colour or border
+// style, keeping the rest of its own, and redraws.
 constexpr unsigned kMsgFillChanged = 1028, kMsgTextSpecChanged = 1029;
 void tellfield(tqfld* field, uint32_t changed) {
   if (!field->haswindow()) return;
+  // A push button's border style is its button style, which it draws itself.
+  const bool windowstyle = field->kind() != tqfld::kPushButtonKind;
+  const uint32_t border = changed & (STYfieldstyles::kPropBorderColour |
+                                     (windowstyle ? STYfieldstyles::kPropBorderStyle : 0u));
+  if (border) {
+    WNDborderStruct spec;
+    WNDgetBorderSpec(field->frameHwnd(), &spec);
+    if (border & STYfieldstyles::kPropBorderColour) spec.pen.colour = field->bordercolour();
+    if (border & STYfieldstyles::kPropBorderStyle) spec.style = static_cast<int16_t>(field->borderkind());
+    WNDsetBorderSpec(field->frameHwnd(), &spec, 1);
+  }
   if (changed & (STYfieldstyles::kPropForeColour | STYfieldstyles::kPropBackColour | STYfieldstyles::kPropPattern))
     WNDsendMessage(field->hwnd(), kMsgFillChanged, 0, 0);
   if (changed & STYfieldstyles::kPropText) {

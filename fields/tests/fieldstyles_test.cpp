@@ -1080,6 +1080,60 @@ TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
   lib->close();
 }
 
+// A field in an open window shows the border its style gives: the
+// window's border takes the style's pen colour and border style, keeps the
+// rest of its own, and has the field's own border back when the style goes.
+TEST_F(FieldStyles, AFieldsWindowShowsTheBorderItsStyleGives) {
+  auto lib = make("border.lbs");
+  int32_t line = 0;
+  STYfieldstyles* t = onestyle(lib.get(), "Framed", line);
+  ASSERT_NE(t, nullptr);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropBorderColour | STYfieldstyles::kPropBorderStyle));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  constexpr uint32_t kStyleColour = 0x336699;
+  constexpr int32_t kStyleBorder = 2;
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBorderColour, kStyleColour), 1);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBorderStyle, kStyleBorder), 1);
+  const qrect bounds{100, 50, 199, 249};
+  OSwindow os(bounds, 0);
+  tqwfld top(700);
+  tqwnd wnd(&top, bounds, 0, 1);
+  top.setWind(&wnd);
+  FLDcreateStruct c;
+  c.port = &os;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 99, 199};
+  ASSERT_TRUE(top.setup(&c));
+  FLDcreateStruct e;
+  e.parent = &top;
+  e.insertafter = top.lastchild();
+  e.fieldnumber = 1;
+  e.rect = qrect{10, 10, 29, 109};
+  e.style = kWSvisible;
+  e.border.widthA = 5;
+  auto field = std::make_unique<tqfEdit>(&e);
+  ASSERT_TRUE(field->setup(&e));
+  const auto border = [&] {
+    WNDborderStruct b;
+    WNDgetBorderSpec(field->frameHwnd(), &b);
+    return b;
+  };
+  const WNDborderStruct made = border();
+  const uint32_t owncolour = field->bordercolour();
+  const int16_t ownkind = field->borderkind();
+  field->bindstyle(1, lib.get(), lib.get());
+  EXPECT_EQ(border().pen.colour, kStyleColour);
+  EXPECT_EQ(border().style, kStyleBorder);
+  EXPECT_EQ(border().widthA, made.widthA) << "the rest of the border stays";
+  EXPECT_EQ(border().pen.width, made.pen.width);
+  ASSERT_EQ(t->objSetStyle(field.get(), nullptr, 0), 1);
+  EXPECT_EQ(border().pen.colour, owncolour) << "the field's own colour";
+  EXPECT_EQ(border().style, ownkind);
+  field.reset();
+  lib->close();
+}
+
 // A style of a background object's kind gives it its custom properties
 // through the object's notation, guards them there, and gives the own
 // values back when it goes; an object of another kind takes none.
