@@ -170,7 +170,8 @@ void STYfieldstyles::target::setpattern(uint16_t p) {
 }
 int32_t STYfieldstyles::target::backvalue() const { return field ? field->mBackValue : 0; }
 void STYfieldstyles::target::setbackvalue(int32_t v) {
-  if (field) field->mBackValue = static_cast<uchar>(v >= 0 && v <= kMostBackValue ? v : 0);
+  // The field's window, when it has one, takes it too.
+  if (field) field->setBackValue(static_cast<uchar>(v >= 0 && v <= kMostBackValue ? v : 0));
 }
 int32_t STYfieldstyles::target::borderstyle() const { return field ? field->styleborder() : bobj->border.style; }
 void STYfieldstyles::target::setborderstyle(int32_t v) {

@@ -1080,21 +1080,26 @@ TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
   lib->close();
 }
 
-// A field in an open window shows the border its style gives: the
-// window's border takes the style's pen colour and border style, keeps the
-// rest of its own, and has the field's own border back when the style goes.
-TEST_F(FieldStyles, AFieldsWindowShowsTheBorderItsStyleGives) {
+// A field in an open window shows the border and background its style
+// gives: the window's border takes the style's pen colour and border
+// style, keeping the rest of its own, and the window takes the background
+// value; the field's own come back when the style goes.
+TEST_F(FieldStyles, AFieldsWindowShowsTheBorderAndBackgroundItsStyleGives) {
   auto lib = make("border.lbs");
   int32_t line = 0;
   STYfieldstyles* t = onestyle(lib.get(), "Framed", line);
   ASSERT_NE(t, nullptr);
   fldval mask;
-  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropBorderColour | STYfieldstyles::kPropBorderStyle));
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropBorderColour | STYfieldstyles::kPropBorderStyle |
+                                    STYfieldstyles::kPropBackValue));
   t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
   constexpr uint32_t kStyleColour = 0x336699;
   constexpr int32_t kStyleBorder = 2;
   ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBorderColour, kStyleColour), 1);
   ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBorderStyle, kStyleBorder), 1);
+  constexpr int32_t kStyleBackValue = 4;
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackValue, kStyleBackValue), 1);
+  constexpr long kLongBackValue = -22;
   const qrect bounds{100, 50, 199, 249};
   OSwindow os(bounds, 0);
   tqwfld top(700);
@@ -1127,9 +1132,11 @@ TEST_F(FieldStyles, AFieldsWindowShowsTheBorderItsStyleGives) {
   EXPECT_EQ(border().style, kStyleBorder);
   EXPECT_EQ(border().widthA, made.widthA) << "the rest of the border stays";
   EXPECT_EQ(border().pen.width, made.pen.width);
+  EXPECT_EQ(WNDgetWindowLong(field->hwnd(), kLongBackValue), kStyleBackValue);
   ASSERT_EQ(t->objSetStyle(field.get(), nullptr, 0), 1);
   EXPECT_EQ(border().pen.colour, owncolour) << "the field's own colour";
   EXPECT_EQ(border().style, ownkind);
+  EXPECT_EQ(WNDgetWindowLong(field->hwnd(), kLongBackValue), 0);
   field.reset();
   lib->close();
 }
