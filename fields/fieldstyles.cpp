@@ -20,6 +20,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/idesvc.h"
 #include "fields/fldscale.h"
 #include "fields/tqfmodstyles.h"
 #include "library/appfile.h"
@@ -776,9 +777,11 @@ void STYfieldstyles::styleChanged(int32_t style, uchar isNumber, uchar deleted, 
   const int32_t number = style == 0 || isNumber ? style : getstylehead(style, kColNumber);
   if (!deleted && clearCache) clearTheCache(number == 0 ? 0 : findstyleln(number));
   reloadStyle(number, deleted);
-  // The library's style editor shows every style anew when all changed.
+  // The library's style editor shows every style anew when all changed;
+  // the inspector shows what may be a style's values anew.
   if (number == 0)
     if (tqfModStyles* editor = tqfModStyles::find(mLib)) editor->stylesChanged();
+  idetools().inspectorupdateall();
 }
 
 STYstyleProps* STYfieldstyles::getStyleProps(const strxxx* name, int32_t number) {

@@ -675,7 +675,7 @@ void tqfModStyles::updateInspector(int16_t attribute) {
   if (tqfld* del = field(kFieldDeletePlatform))
     del->setReadOnly(platform < STYfieldstyles::kFirstAddedPlatform || mReadOnly);
   if (attribute != 0) {
-    idetools().inspectorupdateall();
+    idetools().inspectorupdate(attribute);
     return;
   }
   tqfStyleGrid* g = grid();

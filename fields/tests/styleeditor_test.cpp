@@ -339,7 +339,11 @@ TEST_F(StyleEditor, TheInspectorShowsTheStyleAndItsPlatformValues) {
     void inspect(const locptype&, void*, tqappfile*, tqitemref* item, uchar) override {
       shown.reset(item ? item->dup(nullptr) : nullptr);
     }
+    void inspectorupdateall() override { all++; }
+    void inspectorupdate(short attribute) override { lines.push_back(attribute); }
     std::unique_ptr<tqitemref> shown;
+    int all = 0;
+    std::vector<short> lines;
   } tools;
   idetoolservice* was = setidetoolservice(&tools);
   grid->placeCurrent(3, 2);
@@ -353,6 +357,15 @@ TEST_F(StyleEditor, TheInspectorShowsTheStyleAndItsPlatformValues) {
   EXPECT_EQ(tools.shown->kind(), itemkinds::kAppfmtstylesattrsItem);
   EXPECT_EQ(dynamic_cast<tqiAppfmtstylesattrs*>(tools.shown.get())->platform(), 1);
   EXPECT_NE(tqfModStyles::getPropTable(style.get()), nullptr);
+  // One attribute's line is redrawn alone; the inspector keeps what it shows.
+  const tqitemref* showing = tools.shown.get();
+  editor->updateInspector(466);
+  EXPECT_EQ(tools.lines, (std::vector<short>{466}));
+  EXPECT_EQ(tools.all, 0);
+  EXPECT_EQ(tools.shown.get(), showing);
+  // A change of the styles redraws what the inspector shows.
+  t->styleChanged(0, 1, 0, 1);
+  EXPECT_EQ(tools.all, 1);
   setidetoolservice(was);
 
   locptype loc;
