@@ -62,6 +62,33 @@ std::string text(lsttype* list, int32_t line, short col) {
   return std::string(s.view());
 }
 
+// An open window (kind 700) with its top field set up, and the creation
+// record of an entry field in it.
+struct openwindow {
+  openwindow() {
+    top.setWind(&wnd);
+    FLDcreateStruct c;
+    c.port = &os;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, 99, 199};
+    ok = top.setup(&c);
+  }
+  FLDcreateStruct entry(int32_t number, const qrect& rect) {
+    FLDcreateStruct e;
+    e.parent = &top;
+    e.insertafter = top.lastchild();
+    e.fieldnumber = number;
+    e.rect = rect;
+    e.style = kWSvisible;
+    return e;
+  }
+  static constexpr qrect kBounds{100, 50, 199, 249};
+  OSwindow os{kBounds, 0};
+  tqwfld top{700};
+  tqwnd wnd{&top, kBounds, 0, 1};
+  bool ok = false;
+};
+
 class FieldStyles : public libtest::libfx {
  protected:
   std::vector<uchar> block(tqappfile* lib) {
@@ -1015,24 +1042,10 @@ TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
   mode.setconstant(kFirstSkinMode, kLastSkinMode, kStyleSkinMode);
   ASSERT_EQ(t->addCustomProp(line, kAttHelpId, kAnyKind, &help), 1);
   ASSERT_EQ(t->addCustomProp(line, kAttSkinMode, kAnyKind, &mode), 1);
-  const qrect bounds{100, 50, 199, 249};
-  OSwindow os(bounds, 0);
-  tqwfld top(700);
-  tqwnd wnd(&top, bounds, 0, 1);
-  top.setWind(&wnd);
-  FLDcreateStruct c;
-  c.port = &os;
-  c.flags = 0;
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, 99, 199};
-  ASSERT_TRUE(top.setup(&c));
+  openwindow w;
+  ASSERT_TRUE(w.ok);
   const auto entry = [&](int32_t number) {
-    FLDcreateStruct e;
-    e.parent = &top;
-    e.insertafter = top.lastchild();
-    e.fieldnumber = number;
-    e.rect = qrect{10, 10, 29, 109};
-    e.style = kWSvisible;
+    FLDcreateStruct e = w.entry(number, qrect{10, 10, 29, 109});
     return std::make_pair(std::make_unique<tqfEdit>(&e), e);
   };
   const auto skinmode = [](tqfld* f) { return static_cast<int32_t>(WNDgetWindowLong(f->hwnd(), kLongSkinMode)); };
@@ -1057,12 +1070,7 @@ TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
       WNDsetWindowLong(hwnd(), kLongSkinMode, kOwnSkinMode);
     }
   };
-  FLDcreateStruct o;
-  o.parent = &top;
-  o.insertafter = top.lastchild();
-  o.fieldnumber = 3;
-  o.rect = qrect{40, 10, 59, 109};
-  o.style = kWSvisible;
+  FLDcreateStruct o = w.entry(3, qrect{40, 10, 59, 109});
   auto own = std::make_unique<ownskin>(&o);
   own->bindstyle(1, lib.get(), lib.get());
   ASSERT_TRUE(own->setup(&o));
@@ -1100,22 +1108,9 @@ TEST_F(FieldStyles, AFieldsWindowShowsTheBorderAndBackgroundItsStyleGives) {
   constexpr int32_t kStyleBackValue = 4;
   ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackValue, kStyleBackValue), 1);
   constexpr long kLongBackValue = -22;
-  const qrect bounds{100, 50, 199, 249};
-  OSwindow os(bounds, 0);
-  tqwfld top(700);
-  tqwnd wnd(&top, bounds, 0, 1);
-  top.setWind(&wnd);
-  FLDcreateStruct c;
-  c.port = &os;
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, 99, 199};
-  ASSERT_TRUE(top.setup(&c));
-  FLDcreateStruct e;
-  e.parent = &top;
-  e.insertafter = top.lastchild();
-  e.fieldnumber = 1;
-  e.rect = qrect{10, 10, 29, 109};
-  e.style = kWSvisible;
+  openwindow w;
+  ASSERT_TRUE(w.ok);
+  FLDcreateStruct e = w.entry(1, qrect{10, 10, 29, 109});
   e.border.widthA = 5;
   auto field = std::make_unique<tqfEdit>(&e);
   ASSERT_TRUE(field->setup(&e));
