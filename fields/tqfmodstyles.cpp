@@ -72,6 +72,8 @@ constexpr uint32_t kListBack = 0xFFFFFF, kListFrame = 0x8A8A8A;
 constexpr int32_t kListInset = 4;
 // The cell editor's scroll range.
 constexpr int32_t kEditorScrollRange = 30000;
+// The float mode that widens and lengthens a window with its parent.
+constexpr uint32_t kGridFloat = 10;
 
 // A copy of a list, null for none.
 lsttype* copyof(lsttype* list) {
@@ -516,6 +518,8 @@ void tqfModStyles::makefields() {
   c.parent = this;
   c.insertafter = placeholder;
   c.style = kWSfield | kWSvScroll;
+  // The grid grows across and down with the window.
+  c.exstyle = (c.exstyle & ~kWSEfloatMask) | kGridFloat;
   if (placeholder->haswindow()) {
     placeholder->getHwndRect(&c.rect);
     c.style |= kWSvisible;

@@ -178,6 +178,30 @@ TEST_F(StyleEditor, TheWindowKeepsItsLeastSizeAndOffersSaving) {
   EXPECT_EQ(editor->WndProc(1038, 1, 0) & 0x08, 0x08);
 }
 
+// The style grid takes what a larger window gives: it grows across and
+// down as the editor's window does, where it stands.
+TEST_F(StyleEditor, TheGridGrowsWithTheWindow) {
+  ASSERT_TRUE(editor->haswindow());
+  ASSERT_TRUE(grid->haswindow());
+  qrect window, before, after;
+  WNDgetWindowRect(editor->frameHwnd(), &window);
+  grid->getHwndRect(&before);
+  constexpr int32_t kWider = 40, kTaller = 30;
+  WNDmoveWindow(editor->frameHwnd(), window.left, window.top, window.right - window.left + kWider,
+                window.bottom - window.top + kTaller, 0);
+  qrect grown;
+  WNDgetWindowRect(editor->frameHwnd(), &grown);
+  const int32_t wider = (grown.right - grown.left) - (window.right - window.left);
+  const int32_t taller = (grown.bottom - grown.top) - (window.bottom - window.top);
+  ASSERT_GT(wider, 0);
+  ASSERT_GT(taller, 0);
+  grid->getHwndRect(&after);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right - after.left, before.right - before.left + wider);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + taller);
+}
+
 // Names and descriptions typed into the grid are stored as the cell is
 // left: a name on the last row adds a style (one a style has adds nothing
 // and says nothing), a name another style has is refused with 19505 and
