@@ -1740,11 +1740,16 @@ void tqindex::prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& po
     man->prefetch(db, rec.segment, rec.block);
   };
   // The first entry of a leaf asks for the run after it; every later one
-  // for the entry that run has not reached yet.
-  if (pos.offset == kEntryStart) {
+  // for the entry that run has not reached yet. A first entry of the leaf
+  // whose run was just asked for is the entry after a deleted one, moved
+  // into its place: the run's entries moved with it, one is new.
+  const bool runasked = mRunAsked.segment == pos.segment && mRunAsked.block == pos.block;
+  if (pos.offset == kEntryStart && !runasked) {
     for (short k = 1; k <= kPrefetchAhead; ++k) ask(pos.offset + k * mEntlen);
+    mRunAsked = pos;
   } else {
     ask(pos.offset + kPrefetchAhead * mEntlen);
+    if (!runasked) mRunAsked = filptr{};
   }
 }
 

@@ -505,6 +505,10 @@ class tqindex {
     uchar* data = nullptr;
   };
   lastread mLast;
+  // The leaf whose first entries' records were last asked for as a run
+  // (prefetchahead): a leaf whose first entry is deleted again and again
+  // (a delete of every record) has its next entries asked for once.
+  mutable filptr mRunAsked{};
   // The file held still for the operation that runs (given up when the
   // outermost one ends).
   steadyview mSteady;

@@ -630,9 +630,10 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
   // record someone else may change.
   const bool shouldlock = tr->prepared() && row->rowkind() == 0;
   if (!shouldlock || holdslock(row, at) || row->reclock(tr, 0, 0, 0)) {
-    // Without a lock taken the record bytes are those the insert made the
-    // row's keys of.
-    row->recset(1, shouldlock || !keysmade);
+    // Without a lock taken the row holds the record as the insert set it,
+    // its keys made from the bytes it wrote; a lock taken (which may have
+    // read the record again) or keys made here set the row once more.
+    if (shouldlock || !keysmade) row->recset(1);
     return 0;
   }
   const int16_t code = tr->geterr() ? tr->geterr() : kErrRecordLocked;

@@ -1005,6 +1005,32 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
 // ---------------------------------------------------------------------------
 // Field access
 
+namespace {
+// Field xn of row, the variables of file fn at loc, converted to t and sub
+// (an empty value with no row or no field).
+void rowfval(crbtype* row, const locptype& loc, int32_t fn, int16_t xn, ffttype t, short sub, fldval& out) {
+  if (!row || xn == 0) {
+    noplace(out, t, sub, false);
+    return;
+  }
+  if (ishashfile(fn)) {
+    if (xn < 1 || xn > kNumberedLast) {
+      if (row->gethashval(&dmclient, loc, xn, t, sub, out)) return;
+    } else {
+      if (fn != kHashFile) {
+        const short dp = row->sethashdp(fn, xn);
+        if (sub == 255) sub = dp;
+      } else if (sub == 255) {
+        const crbfld* f = row->fld(xn);
+        sub = f ? f->subtype : 0;
+      }
+      if (t == fftAnyChar) t = kNumber;
+    }
+  }
+  row->getfval(xn, t, sub, out, 0, &loc);
+}
+}  // namespace
+
 int16_t vtGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
   return vtGetfval(threadDMvars::current().currtrans, ref, t, sub, out);
 }
@@ -1037,28 +1063,16 @@ int16_t vtGetfval(tqtrans* trans, fldfnxn& ref, ffttype t, short sub, fldval& ou
     setrterror(kErrNoVariableInstance);
     return 0;
   }
-  crbtype* row = vtGetcrb(trans, loc, fn);
-  if (!row || xn == 0) {
-    noplace(out, t, sub, false);
-    return 0;
-  }
-  if (ishashfile(fn)) {
-    if (xn < 1 || xn > kNumberedLast) {
-      if (row->gethashval(&dmclient, loc, xn, t, sub, out)) return 0;
-    } else {
-      if (fn != kHashFile) {
-        const short dp = row->sethashdp(fn, xn);
-        if (sub == 255) sub = dp;
-      } else if (sub == 255) {
-        const crbfld* f = row->fld(xn);
-        sub = f ? f->subtype : 0;
-      }
-      if (t == fftAnyChar) t = kNumber;
-    }
-  }
-  row->getfval(xn, t, sub, out, 0, &loc);
+  rowfval(vtGetcrb(trans, loc, fn), loc, fn, xn, t, sub, out);
   return 0;
 }
+
+bool vtGetlocalfval(tqtrans* trans, const locptype& loc, int16_t xn, ffttype t, short sub, fldval& out) {
+  if (!vtPlaintrans(trans)) return false;
+  rowfval(localcrb(loc), loc, kLocalVarFile, xn, t, sub, out);
+  return true;
+}
+
 
 int16_t vtPutfval(fldfnxn& ref, fldval& v, uchar convert) {
   return vtPutfval(threadDMvars::current().currtrans, ref, v, convert);

@@ -145,6 +145,11 @@ crbtype* vtGetcrb(tqtrans* trans, const locptype& loc, int32_t fileno);
 // own); always 0: a field that has no place reads as an empty value.
 int16_t vtGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out);
 int16_t vtGetfval(tqtrans* trans, fldfnxn& ref, ffttype t, short sub, fldval& out);
+// The same for local variable xn of the run at loc, as trans reads it
+// through a reference with no item (a compiled calculation's reference):
+// false, with nothing read, unless trans is plain, which reads it from the
+// run's own row without the rest vtGetfval asks of a reference.
+bool vtGetlocalfval(tqtrans* trans, const locptype& loc, int16_t xn, ffttype t, short sub, fldval& out);
 // Stores a value, converted to the field's type when convert is set;
 // always 0: a field that has no place stores nothing.
 int16_t vtPutfval(fldfnxn& ref, fldval& v, uchar convert);

@@ -658,8 +658,23 @@ void testedmodes(tqcSstack* stack) {
     savedAlt = altstack;
   }
   if (result) result->setempty(fftAnyChar, 0);
-  untilwatch watch;
-  watch.cmd = until;
+  // The mark on until and the alternative stack are given back however the
+  // run is left: also when an error raised in the nested wait leaves it for
+  // a restart further out.
+  struct runscope {
+    untilwatch watch;
+    const bool isMain;
+    tqcStack* const savedAlt;
+    runscope(tqcmd* until, bool main, tqcStack* alt) : isMain(main), savedAlt(alt) { watch.cmd = until; }
+    ~runscope() {
+      threadCritical crit;
+      endwait(watch);
+      if (isMain) altstack = savedAlt;
+    }
+    runscope(const runscope&) = delete;
+    runscope& operator=(const runscope&) = delete;
+  } scope(until, isMain, savedAlt);
+  untilwatch& watch = scope.watch;
   while (!gGENdeferredQuit) {
     if (isMain) {
       threadCritical crit;
@@ -819,8 +834,6 @@ void testedmodes(tqcSstack* stack) {
     if (!ended) break;  // the wait cannot end: until stays on the stack
   }
   threadCritical crit;
-  endwait(watch);
-  if (isMain) altstack = savedAlt;
   if (gmvars->customcnt == 0 && !serverStack()) ready = 0;
 }
 
@@ -993,13 +1006,6 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
   ready = 1;
   crit.clear();
   gQuitApplicationEventLoop();
-}
-
-bool tqcSstack::runsinplace(const tqcSeqn* caller) const {
-  // A nested call goes through the loop past a few levels, so that deep
-  // recursion does not grow the thread's own stack.
-  return directcalls && caller != nullptr && looprun == caller && heldrun == nullptr && pendingError == 0 &&
-         directdepth < kDirectCalls && !(this == mainStack && gDebuggerStopped);
 }
 
 [[gnu::hot]] int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {

@@ -350,6 +350,14 @@ extern uchar gGENdeferredQuit;
 extern uchar gDesignMode;
 extern uchar gDebuggerStopped;
 
+// Inline: a call with no run asks it before anything else.
+inline bool tqcSstack::runsinplace(const tqcSeqn* caller) const {
+  // A nested call goes through the loop past a few levels, so that deep
+  // recursion does not grow the thread's own stack.
+  return directcalls && caller != nullptr && looprun == caller && heldrun == nullptr && pendingError == 0 &&
+         directdepth < kDirectCalls && !(this == mainStack && gDebuggerStopped);
+}
+
 // Creates gstack and mainStack (start of the runtime) / destroys them.
 void stacksStart();
 void stacksEnd();

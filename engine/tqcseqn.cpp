@@ -365,28 +365,16 @@ namespace {
 // Hot with the call's other steps (see tqcSstack::pushcallee).
 [[gnu::hot]] tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short field, short own,
                                    short meth) {
-  runspares::spare* kept = nullptr;
-  int8_t slot = 0;
-  if (stack)
-    for (; slot < runspares::kSpares; ++slot) {
-      runspares::spare& s = stack->spares.mSpares[slot];
-      if (s.holds(meth, own, cls)) {
-        kept = &s;
-        break;
-      }
-    }
+  runspares::spare* kept = stack ? stack->spares.find(meth, own, cls) : nullptr;
   if (kept) {
-    // The lines are what setting them up would find now while no method
-    // has changed since and no fast form has been made since the method
-    // was found without one (a run that asks for none still takes one that
-    // exists).
-    if (kept->changes != methodchanges() || kept->forms != tqFastseqn::formsadded()) {
+    // A run that asks for no fast form still takes one that exists.
+    if (!kept->current(methodchanges(), tqFastseqn::formsadded())) {
       kept->drop();
     } else {
       tqcSeqn* run = kept->memory;
       kept->memory = nullptr;
       run->relive(in, cls, field);
-      run->mSpareslot = slot;
+      run->mSpareslot = static_cast<int8_t>(kept - stack->spares.mSpares);
       // Its local variables' group as the first look at them would give
       // it from the groups kept over the same definition.
       // A group a call without a run filled is renewed first, as the run

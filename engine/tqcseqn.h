@@ -147,8 +147,20 @@ class runspares {
     bool holds(int16_t meth, int16_t own, const fmtref& ref) const {
       return memory && method == meth && owner == own && this->cls == ref.cls && app == ref.app;
     }
+    // Its lines are what setting them up would find now, given the method
+    // change count and the count of fast forms added as they stand: no
+    // method has changed since and no fast form has been made since the
+    // method was found without one.
+    bool current(uint64_t changesnow, uint64_t formsnow) const { return changes == changesnow && forms == formsnow; }
   };
   static constexpr int kSpares = 4;
+  // The spare holding an ended run of method meth of owner own in ref, or
+  // null (make and the call with no run both look here).
+  spare* find(int16_t meth, int16_t own, const fmtref& ref) {
+    for (spare& s : mSpares)
+      if (s.holds(meth, own, ref)) return &s;
+    return nullptr;
+  }
   spare mSpares[kSpares];
   int mNext = 0;
   int64_t mReused = 0;

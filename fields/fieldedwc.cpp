@@ -15,6 +15,7 @@
 #include "fields/oldedwc.h"
 #include "fields/tqfld.h"
 #include "library/appfile.h"
+#include "library/applist.h"
 
 namespace {
 int32_t gLeavingWraps = 0;
@@ -61,6 +62,23 @@ int32_t wrappedparm(short number, fldval* value) {
   return number == kParmWrapped && value ? value->getlong() - kEventConstantBase : 0;
 }
 }  // namespace
+
+uchar FLDneedsEvents(const tqfld* of, tqfld* field, short kind) {
+  struct kindbit {
+    short kind;
+    uchar bit;
+  };
+  static constexpr kindbit kBits[] = {{tqappfile::kMouseEvents, tqfld::kState5MouseEvents},
+                                      {tqappfile::kKeyEvents, tqfld::kState5KeyEvents},
+                                      {tqappfile::kRMouseEvents, tqfld::kState5RMouseEvents},
+                                      {tqappfile::kStatusEvents, tqfld::kState5StatusEvents}};
+  if (const tqappfile* lib = of ? of->getApp() : nullptr; lib && gIsOpenApp(lib) && lib->needevents(kind)) return 1;
+  tqfld* const own = field ? field->getUdField() : nullptr;
+  if (own == nullptr) return 0;
+  for (const kindbit& k : kBits)
+    if (k.kind == kind) return (own->state(5) & k.bit) ? 1 : 0;
+  return 0;
+}
 
 uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber,
                    fldval* firstValue, short secondNumber, fldval* secondValue, short thirdNumber,

@@ -14,6 +14,12 @@ class edvarstype;
 class tqcFld;
 class tqfld;
 
+// Whether the library of `of` (getApp) wants events of a kind
+// (tqappfile::kMouseEvents, kKeyEvents, kRMouseEvents or kStatusEvents)
+// for field: the open library's switch for all its fields, else the
+// kind's bit in the event flags of field's user-defined field.
+uchar FLDneedsEvents(const tqfld* of, tqfld* field, short kind);
+
 // The event of a window's close box.
 inline constexpr int32_t kEvCloseBox = 23;
 // The parameter of an after event that names the code it wraps, as the

@@ -677,7 +677,7 @@ bool trackDrag(tqfld* self, HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& s
 
 void tqfld::setdropflags(uint32_t flags) {
   mDropFlags = flags;
-  if (haswindow()) WNDdragAcceptFiles(mHwnd, (flags & kDropSystemFiles) ? 1 : 0);
+  if (haswindow()) WNDdragAcceptFiles(mHwnd, (flags & kDropSystemFiles) && !(state(2) & kState2Design) ? 1 : 0);
 }
 
 uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files,
@@ -735,6 +735,15 @@ uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WN
 bool tqfld::startedDragDropScroll() { return gScrolling; }
 uint32_t tqfld::dragDropScrollTics() { return gScrollTicks; }
 void tqfld::dragDropScrollTics(uint32_t ticks) { gScrollTicks = ticks; }
+
+void tqfld::endOwnDrag() {
+  if (!FLDdragDrop::isValid(smDragDrop) || smDragDrop->sourcefield != this) return;
+  delete smDragDrop;
+  smDragDrop = nullptr;
+  WNDreleaseCapture(kCaptureMouse);
+  doSetCursor(kCursorArrow);
+  gButtonHwnd = nullptr;
+}
 
 void tqfld::stopDragDropScroll() {
   gScrolling = false;

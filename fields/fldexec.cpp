@@ -430,10 +430,12 @@ bool frontkeepsothersback() {
 
 // The window comes to the front and what waits to be painted in it is
 // painted; the window on top before goes to the back when the event says
-// so, and every field hears of it.
+// so, and every field hears of it. Brought forward without a click, a
+// hidden window shows (not by a right click).
 void bringtofront(pass& p, tqwnd* w) {
   tqwnd* const former = tqwnd::topWindow();
-  w->tofront(1, 0);
+  const bool show = p.number == kFrontOnly && p.event.message != static_cast<int16_t>(kWMrButtonDown);
+  w->tofront(1, show ? 1 : 0);
   if (tqwnd::isValid(w) && tqfld::isValid(w->wfld) && w->wfld->haswindow())
     WNDdoSystemUpdates(w->wfld->frameHwnd(), 0);
   if (p.carry != nullptr && p.carry->sendTopBack && former != w && tqwnd::isValid(former)) former->toback();

@@ -16,6 +16,7 @@
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
 
@@ -287,10 +288,14 @@ uchar tqfld::doContextMenu(HWNDstruct* hwnd, const qpoint& point, uchar mayRunMe
   if (shown && menu && alive()) {
     qpoint global = point;
     if (haswindow()) WNDmapWindowPoint(mHwnd, kHWNDscreen, &global);
+    // The menu shows with hot tracking on and the arrow, whatever the
+    // field showed; both come back after it.
     const uchar suspended = smHotTrackingSuspended;
     smHotTrackingSuspended = 0;
+    const intptr_t cursor = doSetCursor(kCursorArrow);
     smLastContextMenu = this;
     tqcmd* command = fldmenusvc().popup(menu, global);
+    doSetCursor(cursor);
     smHotTrackingSuspended = suspended;
     if (command) {
       if (gstack) gstack->push(command);

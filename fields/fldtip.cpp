@@ -42,6 +42,11 @@ struct tipstate {
   qrect pendingfield{0, 0, -1, -1};
   tqfld* pendingowner = nullptr;
   qpoint lastmove{-1, -1};
+  // Where a tip closed by a click or a key opens no new tip for the same
+  // field (its user-defined field) until the mouse has left (global).
+  qrect disabled{0, 0, -1, -1};
+  tqfld* disabledfield = nullptr;
+  int32_t disabledunique = 0;
 };
 
 tipstate& tip() {
@@ -50,6 +55,32 @@ tipstate& tip() {
 }
 
 bool inside(const qrect& r, const qpoint& p) { return p.v >= r.top && p.v <= r.bottom && p.h >= r.left && p.h <= r.right; }
+
+// The field a tip belongs to: the nearest user-defined field, f included;
+// f when none is.
+tqfld* tipfield(tqfld* f) {
+  tqfld* const u = f->getUdField();
+  return u ? u : f;
+}
+
+void enable() {
+  tipstate& s = tip();
+  s.disabled = qrect{0, 0, -1, -1};
+  s.disabledfield = nullptr;
+  s.disabledunique = 0;
+}
+
+// Whether a new tip for field at a global point is held off.
+bool disabledat(tqfld* field, const qpoint& global) {
+  const tipstate& s = tip();
+  tqfld* const f = tipfield(field);
+  return s.disabledfield == f && s.disabledunique == f->uniqueid() && inside(s.disabled, global);
+}
+
+// The messages that close a tip (or stop a waiting one) and hold off a new
+// one where it was: a window starting to move, a press outside the client
+// area, a key down, a left or right press.
+constexpr unsigned kClosingMessages[] = {70, 161, 256, 513, 516};
 
 void stoptimer() {
   tipstate& s = tip();
@@ -104,12 +135,19 @@ bool ask(tqfld* field, HWNDstruct* hwnd, const qpoint& point, std::string& text,
   return true;
 }
 
+// The windows of floating tool groups and the component store: their
+// fields show tips while another window is on top.
+constexpr int32_t kFloatingToolGroupWindow = 1509, kComponentStoreWindow = 1600;
+
 // Whether the field's window is one whose fields show tips: the top
-// window, or a palette of the running program.
+// window, a palette of the running program, a toolbar, a floating tool
+// group or the component store.
 bool tipsshow(tqfld* field) {
   tqwfld* top = field->getWrfmtField();
   tqwnd* w = top ? top->getwnd() : nullptr;
-  return tqwnd::isValid(w) && (w == tqwnd::topWindow() || w->isRuntimePalette());
+  if (!tqwnd::isValid(w)) return false;
+  return w == tqwnd::topWindow() || w->isRuntimePalette() || w->isToolbar() || w->gnum == kFloatingToolGroupWindow ||
+         w->gnum == kComponentStoreWindow;
 }
 
 }  // namespace
@@ -129,10 +167,13 @@ void FLDtip::mouseMoved(tqfld* field, HWNDstruct* hwnd, const qpoint& point) {
     if (same && inside(s.fieldarea, global)) return;
     close();
   }
+  if (disabledat(field, global)) return;
   std::string text;
   qpoint at{0, 0};
   qrect area{0, 0, -1, -1};
-  if (!tipsshow(field) || !ask(field, hwnd, point, text, at, area)) return;
+  if (!tipsshow(field)) return;
+  enable();
+  if (!ask(field, hwnd, point, text, at, area)) return;
   if (s.everclosed && TickCount() - s.closedat <= kReopenTicks) {
     openat(text, at);
     s.fieldarea = area;
@@ -160,9 +201,21 @@ void FLDtip::timer(tqfld* field, HWNDstruct* hwnd) {
   s.ownerunique = field->uniqueid();
 }
 
-void FLDtip::checkClose(unsigned) {
+void FLDtip::checkClose(unsigned msg) {
+  tipstate& s = tip();
+  bool closing = false;
+  for (unsigned m : kClosingMessages) closing = closing || m == msg;
+  if (!closing || (!shown() && s.timerhwnd == nullptr)) return;
+  // The tip's place (or the waiting one's) is held off for its field.
+  tqfld* const held = shown() ? owner() : s.pendingowner;
+  const qrect area = shown() ? s.fieldarea : s.pendingfield;
   stoptimer();
-  if (shown()) close();
+  close();
+  if (held == nullptr || !tqfld::isValid(held)) return;
+  tqfld* const f = tipfield(held);
+  s.disabled = area;
+  s.disabledfield = f;
+  s.disabledunique = f->uniqueid();
 }
 
 void FLDtip::close() {
@@ -173,6 +226,7 @@ void FLDtip::close() {
   s.text.clear();
   s.owner = nullptr;
   s.ownerunique = 0;
+  enable();
   if (was) {
     s.closedat = TickCount();
     s.everclosed = true;

@@ -41,8 +41,12 @@ class FLDtip {
   // The field's tip timer fired: the tip opens while its window is still
   // the one on top.
   static void timer(tqfld* field, HWNDstruct* hwnd);
-  // A key or a button closes a shown tip and stops a waiting one.
+  // Every mouse and key message of a field's window is told here: a key
+  // down, a press (or a window starting to move) closes a shown tip and
+  // stops a waiting one, and no new tip opens for that field while the
+  // mouse stays where the tip was. Other messages leave the tip.
   static void checkClose(unsigned msg);
+  // Closes the tip; a new one may open anywhere.
   static void close();
   // Closes the tip and forgets that one closed just before: the next tip
   // waits for its timer again.

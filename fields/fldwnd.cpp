@@ -137,6 +137,16 @@ bool runtimeonly() {
 
 // The field that takes a key: the current field, else the field's window
 // field.
+// The field after f in a walk of the fields inside top: f's first child,
+// else its next sibling, else the next sibling of the nearest parent that
+// has one below top; null at the end.
+tqfld* nextinwindow(tqfld* f, const tqfld* top) {
+  if (tqfld* inside = f->firstchild()) return inside;
+  for (; f != nullptr && f != top; f = f->parent())
+    if (tqfld* next = f->nextsibling()) return next;
+  return nullptr;
+}
+
 tqfld* keytarget(tqfld* field) {
   if (tqfld::smCurField && tqfld::isValid(tqfld::smCurField)) return tqfld::smCurField;
   tqwfld* top = field->getWrfmtField();
@@ -250,7 +260,6 @@ bool tqfld::setup(FLDcreateStruct* create) {
     stackBehind(parentwnd, c.insertafter);
   }
   state(1) |= kState1HasWindow;
-  if (mDropFlags & kDropSystemFiles) WNDdragAcceptFiles(mHwnd, 1);
   if (c.flags & 0x01) state(2) |= kState2Design;
   putcursor();
   setFlags();
@@ -273,6 +282,8 @@ void tqfld::setFlags() {
   const bool enabled = (state(2) & kState2Design) ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
   const unsigned long style = WNDgetWindowLong(frameHwnd(), -16);
   WNDsetWindowLong(frameHwnd(), -16, enabled ? style & ~kWSdisabled : style | kWSdisabled);
+  // A field being designed takes no files from the system.
+  if (!(state(2) & kState2Design) && (mDropFlags & kDropSystemFiles)) WNDdragAcceptFiles(mHwnd, 1);
 }
 
 tqfld* tqfld::getValidField(HWNDstruct* h) {
@@ -549,6 +560,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kWMrButtonDown:
     case kWMrButtonUp:
     case kWMrButtonDblClk: {
+      FLDtip::checkClose(msg);
       qkey k = makekey();
       qpoint p = WNDunpackPoint(lParam);
       const int32_t self = mUnique;
@@ -578,7 +590,6 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
           break;
         case kWMlButtonDown:
         case kWMrButtonDown: {
-          FLDtip::checkClose(msg);
           if (!smSendEventsAtOnce) smClickDiscardedUnq = mUnique;
           // A tool group that cannot become current leaves the current
           // field as it is: its click comes with the after event done.
@@ -1461,23 +1472,16 @@ bool tqfld::fieldskey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uch
   // key a field's key handling takes: a typed character's key up goes
   // straight to its field.
   if (msg != kWMkeyDown) return top != field && top->key(top->hwnd(), msg, k, mayRunMethods);
-  // The fields of the window, in the order of their windows.
-  for (tqfld* f = top->firstchild(); f; f = f->nextsibling())
+  // Every field of the window, those inside containers too, in the order
+  // of their windows: each before the fields inside it.
+  for (tqfld* f = top->firstchild(); f; f = nextinwindow(f, top))
     if (f != field && f->haswindow() && f->key(f->frameHwnd(), msg, k, mayRunMethods)) return true;
   if (top != field && top->key(top->hwnd(), msg, k, mayRunMethods)) return true;
   return false;
 }
 
 namespace {
-// Whether the library of field (its own, else that of) wants mouse events
-// for field: the library's switch for all its fields, else the bit of the
-// field's user-defined field.
-bool wantsmouse(const tqfld* of, tqfld* field) {
-  if (const tqappfile* lib = of->getApp(); lib && gIsOpenApp(lib) && lib->needevents(tqappfile::kMouseEvents))
-    return true;
-  tqfld* const own = field->getUdField();
-  return own && (own->state(5) & tqfld::kState5MouseEvents);
-}
+bool wantsmouse(const tqfld* of, tqfld* field) { return FLDneedsEvents(of, field, tqappfile::kMouseEvents) != 0; }
 
 bool intopwindow(tqfld* f) {
   tqwnd* const w = tqwfld::windowOf(f);
@@ -1512,7 +1516,7 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
     if (smCurField == this) setCurField(nullptr);
   }
   if (!mayRunMethods || (hwnd != mHwnd && hwnd != mFrameHwnd) || !(state(3) & kState3UserDefined) ||
-      !(state(5) & kState5StatusEvents))
+      !FLDneedsEvents(this, this, tqappfile::kStatusEvents))
     return;
   int32_t code = 0;
   if (msg == kMsgEnabled) code = kEvEnabled;

@@ -34,8 +34,6 @@ constexpr int32_t kEvClick = 5;
 constexpr int32_t kEvPress = 110;
 constexpr int32_t kEvRefresh = 3;
 constexpr int32_t kEvTabInto = 114;
-// The window's enter-data mode of a prompted find.
-constexpr int32_t kEdmodePromptedFind = 2;
 // The label colour of an inactive box (the system's grey text).
 constexpr uint32_t kInactiveText = 0x80000011;
 // The gap between the box and its text, and around the focus rectangle.
@@ -403,7 +401,7 @@ void tqfUchoice<Engine>::storevalue(int32_t value) {
   // one the field it finds by; otherwise a field that shows a list's line
   // stores into that line.
   tqwfld* const container = this->getWrfmtField();
-  const bool prompted = container != nullptr && container->getedmode() == kEdmodePromptedFind;
+  const bool prompted = container != nullptr && container->getedmode() == kEdmodeFind;
   const FLDlistline line(this, !prompted);
   if (datavalue() != value) {
     fldval v;
@@ -455,7 +453,7 @@ void tqfUchoice<Engine>::udVisChanged() {
     const int32_t mode = container ? container->getedmode() : 0;
     fldfnxn ref;
     if (mode == 1) readOnly = false;
-    else if (mode == kEdmodePromptedFind) readOnly = !(this->udGetFnXn(ref) && dmcIsindexed(ref));
+    else if (mode == kEdmodeFind) readOnly = !(this->udGetFnXn(ref) && dmcIsindexed(ref));
     else readOnly = true;
   }
   this->setReadOnly(readOnly);

@@ -103,8 +103,6 @@ constexpr int32_t kMsgCannotCopy = 4065;
 // The causes of a leave: OK, Cancel, and the question whether the window
 // may close.
 constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvCanClose = 42;
-// The enter-data mode of a prompted find.
-constexpr int32_t kEdmodeEnterData = 1, kEdmodePromptedFind = 2;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
@@ -533,7 +531,7 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
   if (!mEdited || window == nullptr || !editable() || !udGetFnXn(ref)) return 0;
   // A field that shows a list's line stores into that line, except in a
   // prompted find.
-  const bool prompted = window->getedmode() == kEdmodePromptedFind;
+  const bool prompted = window->getedmode() == kEdmodeFind;
   const FLDlistline line(this, !prompted);
   fldval v;
   // The null text entered stores null.
@@ -672,12 +670,12 @@ void tqfEdit::udVisChanged() {
   tqwfld* const window = getWrfmtField();
   if (!readOnly && window != nullptr && window->kind() == tqwnd::kWindowInstance) {
     const int32_t mode = window->getedmode();
-    if (mode == kEdmodePromptedFind) {
+    if (mode == kEdmodeFind) {
       fldfnxn ref;
       const threadGMvars& gm = threadGMvars::current();
       readOnly = !(udGetFnXn(ref) && ofmainfile(gm, ref) && dmcIsindexed(ref));
     } else {
-      readOnly = mode != kEdmodeEnterData;
+      readOnly = mode != kEdmodeEnter;
     }
   }
   setReadOnly(readOnly);

@@ -96,12 +96,7 @@ tqfld::~tqfld() {
   // mode only the name goes: the numbers are the class editor's to give.
   if (state(3) & kState3UserDefined)
     if (auto* host = dynamic_cast<tqwfld*>(getWrfmtField(0, 0))) host->delUdName(this);
-  // A drag this field started ends with it.
-  if (FLDdragDrop::isValid(smDragDrop) && smDragDrop->sourcefield == this) {
-    delete smDragDrop;
-    smDragDrop = nullptr;
-    WNDreleaseCapture(kCaptureMouse);
-  }
+  endOwnDrag();
   remove();
   // The window goes with the windows of the children (each child hears
   // that its window went), then the children.

@@ -783,6 +783,9 @@ class tqfld : public WNDprocClass {
   bool moveDroppedFields(FLDdragDrop* drag);
   static bool startedDragDropScroll();
   static void stopDragDropScroll();
+  // A drag this field started ends with it: the drag goes, the mouse is let
+  // go, the arrow shows and no button holds the drag any more.
+  void endOwnDrag();
   static uint32_t dragDropScrollTics();
   static void dragDropScrollTics(uint32_t ticks);
   // Sub-message 13 of the field: scroll a line towards the edge the point
@@ -1235,6 +1238,12 @@ class tqfld : public WNDprocClass {
   void setdesignselected(bool on);
   // Numbers are displayed: show-number set and no-number clear.
   bool showsnumbers() const { return (mDesignLook & (kLookShowNumber | kLookNoNumber)) == kLookShowNumber; }
+  // The field stands for an object of a class that may not be changed (a
+  // window's top field: the class it shows).
+  void setReadOnlyClass(uchar on) {
+    if (on) state(5) |= kState5ReadOnlyClass;
+    else state(5) &= static_cast<uchar>(~kState5ReadOnlyClass);
+  }
   // Locked, or a field of a read-only class: its knobs show as locked.
   bool lookslocked() const { return (mDesignLook & kLookLocked) || (state(5) & kState5ReadOnlyClass); }
   // The text the design shows on the field: its user field number (not

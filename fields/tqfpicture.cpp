@@ -39,8 +39,6 @@ constexpr int32_t kEvPictureDoubleClick = 6;
 constexpr uint32_t kStyleHScroll = 0x100000;
 constexpr uint32_t kStyleVScroll = 0x200000;
 constexpr int32_t kScrollUnit = 8;
-// The window instance's edit modes.
-constexpr int32_t kEdmodeNone = 0, kEdmodePromptedFind = 2;
 // Alignment nibbles.
 constexpr int kAlignCentre = 1, kAlignEnd = 2;
 constexpr short kAttCalc = 436;
@@ -636,7 +634,7 @@ void tqfUpicture::picturechanged() {
   // A prompted find stores into the variable itself; otherwise a field
   // that shows a list's line stores into that line.
   const tqwfld* const window = getWrfmtField();
-  const bool prompted = window != nullptr && window->getedmode() == kEdmodePromptedFind;
+  const bool prompted = window != nullptr && window->getedmode() == kEdmodeFind;
   const FLDlistline line(this, !prompted);
   // The flag says whether the item's picture changed: other bytes, or a
   // picture where there was none or none where there was one.
@@ -666,8 +664,8 @@ void tqfUpicture::udVisChanged() {
     // Editable only while the window enters data: no edit mode, or a
     // prompted find, shows the picture read-only.
     tqwfld* const container = getWrfmtField();
-    const int32_t mode = container ? container->getedmode() : kEdmodeNone;
-    readOnly = mode == kEdmodeNone || mode == kEdmodePromptedFind;
+    const int32_t mode = container ? container->getedmode() : kEdmodeOff;
+    readOnly = mode == kEdmodeOff || mode == kEdmodeFind;
   }
   setReadOnly(readOnly);
   if (haswindow()) setVisible(!udInvisible());

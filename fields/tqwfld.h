@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "engine/edmode.h"
 #include "fields/tqfld.h"
 
 class crbtype;
@@ -285,17 +286,17 @@ class tqwfld : public tqfld {
   // the global default, else 0.
   int32_t hasButton(tqfld* field);
 
-  // The window's enter-data mode (0 off, 1 enter data, 2 enter data for a
-  // prompted find, -1 not set yet) and whether the main file had a current
-  // record when the mode was last set. Only window instances enter data:
-  // the others answer 0.
   // A fresh ident for an object made while the window is open, one no
   // object of the window has; 0 when this window field hands out none (a
   // window without a class).
   virtual int32_t nextident() { return 0; }
   // The code the window was opened with (window instances; 0 otherwise).
   virtual short getmodal() const { return 0; }
-  virtual int32_t getedmode() const { return 0; }
+  // The window's enter-data mode (kEdmodeOff, kEdmodeEnter, kEdmodeFind
+  // for a prompted find, -1 not set yet) and whether the main file had a
+  // current record when the mode was last set. Only window instances
+  // enter data: the others answer kEdmodeOff.
+  virtual edmodetype getedmode() const { return kEdmodeOff; }
   virtual uchar getcurrec() const { return 0; }
 
   // The window commands.

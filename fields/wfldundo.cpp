@@ -19,6 +19,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
@@ -96,8 +97,7 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
   if (msg == tqfld::kMsgDesign) {
     switch (wParam) {
       case kDesignReadOnlyClass:
-        // The class editors keep the state; the window field has nothing
-        // of its own that follows it.
+        setReadOnlyClass(lParam != 0 ? 1 : 0);
         return 1;
       case kDesignClearUndo:
         clearUndo();
@@ -282,6 +282,8 @@ bool tqwfld::undoline(int32_t line) {
     field->udAttrib(item, attribute, tqfld::kOpAssign, parameter, vp, result);
     untokenised(present, loc);
     list->putcval(line, kColValue, present);
+    // The inspector shows the value put back.
+    idetools().inspectorupdate(attribute);
     return false;
   }
   // A move or resize: the kept place against the present one, in the

@@ -3,6 +3,7 @@
 // (who owns what afterwards, texts in character set 2, fields found by
 // name, calculations, sorting, lists from stored forms and SQL classes).
 
+#include <cassert>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -432,6 +433,18 @@ int16_t qbeginappend(qlist* q) {
   lsttype* list = q ? q->getlist() : nullptr;
   return list ? list->beginappend() : kErrListBadArg;
 }
+// A new last line and its first cols cells, in one call across the
+// boundary.
+int16_t qbeginappendcells(qlist* q, fldval** cells, int16_t cols) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list || !cells || cols < 0 || cols > list->colcnt()) return kErrListBadArg;
+  if (const short err = list->beginappend()) return err;
+  for (int16_t c = 0; c < cols; ++c) {
+    cells[c] = list->appendcell(static_cast<short>(c + 1));
+    assert(cells[c] && "a begun line has every column's cell");
+  }
+  return 0;
+}
 fldval* qappendcell(qlist* q, int16_t col) {
   lsttype* list = q ? q->getlist() : nullptr;
   return list ? list->appendcell(col) : nullptr;
@@ -813,4 +826,5 @@ void initQLISTcallbacks(slotarray t) {
   fill<QlistEndAppend>(t, kQlistEndAppend, &qendappend);
   fill<QlistAppendLines>(t, kQlistAppendLines, &qappendlines);
   fill<QlistAppendColumns>(t, kQlistAppendColumns, &qappendcolumns);
+  fill<QlistBeginAppendCells>(t, kQlistBeginAppendCells, &qbeginappendcells);
 }

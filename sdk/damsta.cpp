@@ -1364,8 +1364,9 @@ int32_t tqfDAMStatementObj::dFetchRows(int32_t, int32_t& placed) {
 int32_t tqfDAMStatementObj::addRow() {
   const bool fillsRow = fetchIsRow() && mFetchList->rowCnt() >= 1;
   // A result row goes straight into a new last line of the list.
-  if (!fillsRow && mListMode == 0 && mFetchList->beginAppend()) {
-    const bool ok = fillRow(0, true);
+  mAppendCells.resize(static_cast<size_t>(std::max<int16_t>(mFillColumns, 0)));
+  if (!fillsRow && mListMode == 0 && mFetchList->beginAppend(mAppendCells.data(), mFillColumns)) {
+    const bool ok = fillRow(0, mAppendCells.data());
     const int32_t row = mFetchList->endAppend();
     if (!ok) return 0;
     return row > 0 ? row : (setError(-100), 0);
@@ -1376,13 +1377,20 @@ int32_t tqfDAMStatementObj::addRow() {
     if (row <= 0) return setError(-100), 0;
   }
   if (mListMode != 0) return addCatalogueRow(row) ? row : 0;
-  return fillRow(row, false) ? row : 0;
+  return fillRow(row, nullptr) ? row : 0;
 }
 
-bool tqfDAMStatementObj::fillRow(int32_t row, bool appending) {
+bool tqfDAMStatementObj::fillRow(int32_t row, fldval* const* appended) {
   for (int16_t c = 1; c <= mFillColumns; ++c) {
     EXTfldval cell(EXTfldval::kUnbound);
-    const bool have = appending ? mFetchList->appendCell(c, cell) : mFetchList->getColValRef(row, c, cell, true);
+    bool have = true;
+    if (appended) {
+      cell.setFldVal(appended[c - 1]);
+      cell.setOwns(0);
+      cell.setReadOnly(0);
+    } else {
+      have = mFetchList->getColValRef(row, c, cell, true);
+    }
     if (!have || !setZemraColumnData(outputs.getParam(c), cell, c)) return setError(-102), false;
   }
   return true;

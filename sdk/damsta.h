@@ -360,7 +360,8 @@ class tqfDAMStatementObj : public genList {
   int32_t fetchRows(int32_t maxRows);
   int32_t addRow();
   // Fills the row's result columns; false with the error set.
-  bool fillRow(int32_t row, bool appending);
+  // Fills the cells of line row, or the cells of a line being appended.
+  bool fillRow(int32_t row, fldval* const* appended);
   bool setZemraColumnData(DAMParam* param, EXTfldval& target, int16_t column);
   // A chunked column read whole through dGetNextChunk: 1 stored, 0 the
   // value was whole in the buffer, -1 failed (error set).
@@ -389,6 +390,7 @@ class tqfDAMStatementObj : public genList {
   // The result columns the fetch list has (neither changes while a fetch
   // fills it).
   int16_t mFillColumns = 0;
+  std::vector<fldval*> mAppendCells;  // the cells of the line being appended
   DAMErrorInfo mError;
   bool mExecDirect = false;
   EXTCompInfo* mEci = nullptr;

@@ -274,7 +274,7 @@ using EXTcallbacks = void* const*;
 inline constexpr int kHWNDslots = 98;
 inline constexpr int kGDIslots = 196;
 inline constexpr int kFVALslots = 65;
-inline constexpr int kQLISTslots = 48;
+inline constexpr int kQLISTslots = 49;
 inline constexpr int kBMPslots = 18;
 inline constexpr int kECOslots = 41;
 inline constexpr int kCRBslots = 15;
@@ -726,6 +726,7 @@ enum : int {  // QLIST
   kQlistEndAppend = 45,
   kQlistAppendLines = 46,
   kQlistAppendColumns = 47,
+  kQlistBeginAppendCells = 48,
 };
 
 enum : int {  // BMP
@@ -1529,6 +1530,7 @@ using QlistAppendCell = fldval* (*)(qlist*, int16_t);
 using QlistEndAppend = int32_t (*)(qlist*);
 using QlistAppendLines = int32_t (*)(qlist*, fldval* const*, int16_t, int32_t);
 using QlistAppendColumns = int32_t (*)(qlist*, const struct EXTlistColumn*, int16_t, int32_t);
+using QlistBeginAppendCells = int16_t (*)(qlist*, fldval**, int16_t);
 
 // BMP
 using BmpDestruct = void (*)(BMPref*);

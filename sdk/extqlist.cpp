@@ -223,6 +223,10 @@ bool EXTqlist::beginAppend() {
   auto f = ql<QlistBeginAppend>(kQlistBeginAppend);
   return mHandle && f && f(mHandle) == 0;
 }
+bool EXTqlist::beginAppend(fldval** cells, int16_t cols) {
+  auto f = ql<QlistBeginAppendCells>(kQlistBeginAppendCells);
+  return mHandle && f && f(mHandle, cells, cols) == 0;
+}
 bool EXTqlist::appendCell(int16_t col, EXTfldval& value) {
   auto f = ql<QlistAppendCell>(kQlistAppendCell);
   fldval* cell = mHandle && f ? f(mHandle, col) : nullptr;

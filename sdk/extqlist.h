@@ -92,6 +92,9 @@ class EXTqlist {
   // answers its number, 0 or less when it failed. The row holds what
   // insertRow and filling its cells would give it.
   bool beginAppend();
+  // beginAppend and appendCell of columns 1 to cols at once, in one call
+  // to the host: cells[c - 1] is column c's cell, to be filled in place.
+  bool beginAppend(fldval** cells, int16_t cols);
   bool appendCell(int16_t col, EXTfldval& value);
   int32_t endAppend();
   // Appends rows from their values at once: row r's value of column c is

@@ -733,10 +733,8 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
         return true;
       }
       if (operation != kOpAssign || !given) break;
-      str255 name;
-      v.getchar(name, 0);
       fldfnxn ref;
-      if (!ref.setfromname(mClassLoc, 121, name)) return answer(result, false);
+      if (!getparmval(item, 1, params, ref)) return answer(result, false);
       fldfnxn now;
       udGetFnXn(now);
       if (!now.equal(ref, 1)) {

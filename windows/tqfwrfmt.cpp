@@ -1642,7 +1642,7 @@ class fieldedwcanswers : public instedwcservice {
     if (given != nullptr) {
       fldval v(*given);
       if (v.gettype() == kItemref) {
-        if (auto* item = dynamic_cast<tqiWndopenobj*>(v.getitemref(0, 1))) field = item->getfld();
+        field = tqfWrfmt::getNotationField(v.getitemref(0, 1));
       } else {
         nofield = v.getlong() == 0 ? 1 : 0;
       }
@@ -1814,14 +1814,33 @@ tqfWndopen* eventwindow(const tqcFld& event, tqfWrfmt* handling) {
 
 }  // namespace
 
-int32_t tqfWrfmt::getedwcfldno(const locptype& loc, int32_t number, tqfWrfmt* wf) {
-  // The window the method runs in: its instance's subwindow or window,
-  // else the top window.
+bool tqfWrfmt::getparmval(tqitemref* item, short n, valpasstype& vp, fldfnxn& name) {
+  for (tqwfld* w = this; item != nullptr && w != nullptr;) {
+    locptype loc;
+    if (w->getLocp(loc, 1) && item->getparmval(n, vp, loc, name) == 0 && !name.isempty1()) return true;
+    tqfld* const above = w->parent();
+    w = above != nullptr ? above->getWrfmtField() : nullptr;
+  }
+  name = fldfnxn();
+  return false;
+}
+
+tqfld* tqfWrfmt::getNotationField(tqitemref* item) {
+  if (tqfWndopen* window = tqiWndopen::windowof(item)) return window;
+  auto* const field = dynamic_cast<tqiWndopenobj*>(item);
+  return field != nullptr ? field->getfld() : nullptr;
+}
+
+tqfWrfmt* tqfWrfmt::getcurwrfmt(const locptype& loc) {
   tqfWrfmt* current = nullptr;
   appinst* const inst = loc.getinst();
   if (auto* const sub = dynamic_cast<subwininst*>(inst)) current = sub->field();
   else if (auto* const win = dynamic_cast<wndinst*>(inst)) current = win->getwindow();
-  if (current == nullptr) current = tqfWndopen::udtop(loc.seqn, 0, 0);
+  return current != nullptr ? current : tqfWndopen::udtop(loc.seqn, 0, 0);
+}
+
+int32_t tqfWrfmt::getedwcfldno(const locptype& loc, int32_t number, tqfWrfmt* wf) {
+  tqfWrfmt* const current = getcurwrfmt(loc);
   if (wf == current) return number;
   if (!tqfld::isValid(wf)) return 0;
   for (tqfld* step = wf; step->parent() != nullptr; step = step->parent())

@@ -131,6 +131,16 @@ class tqfWrfmt : public tqwfld {
   // Every field shows its data again.
   void setdata(uchar redraw);
   static constexpr uchar kState4ListLine = kFLDstate4ListLine;
+  // Parameter n of a notation call as a data name, resolved where this
+  // window format's methods run, else where the window format around it
+  // runs, and so on outward; false (name empty) when none resolves it.
+  bool getparmval(tqitemref* item, short n, valpasstype& vp, fldfnxn& name);
+  // The field a notation item names: an open window's item its window, a
+  // field item its field; null for any other item.
+  static tqfld* getNotationField(tqitemref* item);
+  // The window a method at loc runs in: the subwindow or window of its
+  // instance, else the top window (null when none is open).
+  static tqfWrfmt* getcurwrfmt(const locptype& loc);
   // The number of an event's field (number, of window format wf) as the
   // current window of loc sees it: number when wf is that window, else the
   // number of the field directly below it on the way up from wf (an event

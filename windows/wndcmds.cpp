@@ -145,6 +145,20 @@ tqfld* fieldofunique(int32_t unique) {
   return nullptr;
 }
 
+// The first user field inside w whose data is wanted; with preferEnterable
+// the first that can be entered, keeping the first of any kind in first
+// (when that is still null).
+tqfld* fieldshowing(tqfWrfmt* w, fldfnxn& wanted, bool preferEnterable, tqfld*& first) {
+  for (tqfld* f = nullptr; w->nextall(f);) {
+    if (!(f->state(3) & tqfld::kState3UserDefined)) continue;
+    fldfnxn data;
+    if (!f->udGetFnXn(data) || !data.equal(wanted, 0)) continue;
+    if (!preferEnterable || (!f->isReadOnly() && !f->udReadOnly())) return f;
+    if (first == nullptr) first = f;
+  }
+  return nullptr;
+}
+
 // --- user states ---
 
 enum class userstate { invisible, disabled };
@@ -542,8 +556,35 @@ int16_t redraw(sqctype& line, const locptype& loc) {
   return 0;
 }
 
+// The number in window w of the field that field operand which gives: a
+// number stands for itself (0 for the second: the first alone), a
+// reference to a field of an open window for that field, and any other
+// reference for the first field of w that shows it. False when that is no
+// field of w, and when neither operand is given at all: the method-text
+// builder stores no number 0, so a first operand left out before a second
+// one reads as 0.
+bool operandfield(sqctype& line, const locptype& loc, tqfWrfmt* w, short which, int32_t& number) {
+  fldfnxn ref;
+  line.sqfdref(which, loc, ref);
+  if (ref.isempty1()) {
+    number = which == 1 ? line.sqfd(loc) : line.sqfd2(loc);
+    return which == 2 || line.hasfd(1, loc) || line.hasfd(2, loc);
+  }
+  tqfld* f = nullptr;
+  if (auto* obj = dynamic_cast<tqiWndopenobj*>(ref.getitemref())) {
+    f = obj->getfld();
+  } else {
+    tqfld* first = nullptr;
+    f = fieldshowing(w, ref, false, first);
+  }
+  if (f == nullptr || w->fldfromnum(f->udnumber()) != f) return false;
+  number = f->udnumber();
+  return true;
+}
+
 // 221, 286, 287, 297, 298: the fields of the current window from the first
-// field operand's number to the second's (0: the first alone).
+// field operand's field to the second's (0: the first alone). An operand
+// that gives no field leaves all as it was.
 int16_t fieldrange(sqctype& line, const locptype& loc, uint16_t op) {
   tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0);
   if (w == nullptr) return op == kSqcShowFieldData ? kErrNoDataWindow : kErrNoRangeWindow;
@@ -551,8 +592,8 @@ int16_t fieldrange(sqctype& line, const locptype& loc, uint16_t op) {
     setflag(false);
     return 0;
   }
-  int32_t first = line.sqfd(loc);
-  int32_t last = line.sqfd2(loc);
+  int32_t first = 0, last = 0;
+  if (!operandfield(line, loc, w, 1, first) || !operandfield(line, loc, w, 2, last)) return 0;
   if (first <= 0) first = 1;
   if (last <= 0) last = first;
   last = std::min(last, kMostRangeField);
@@ -1002,16 +1043,7 @@ tqfld* tqfWndopen::getwfldno(uchar byDataName, const locptype& loc, const strxxx
     fldfnxn wanted;
     if (!refbyname(loc, name, wanted)) return nullptr;
     tqfld* first = nullptr;
-    auto search = [&](tqfWrfmt* w) -> tqfld* {
-      for (tqfld* f = nullptr; w->nextall(f);) {
-        if (!(f->state(3) & tqfld::kState3UserDefined)) continue;
-        fldfnxn data;
-        if (!f->udGetFnXn(data) || !data.equal(wanted, 0)) continue;
-        if (!preferEnterable || (!f->isReadOnly() && !f->udReadOnly())) return f;
-        if (first == nullptr) first = f;
-      }
-      return nullptr;
-    };
+    auto search = [&](tqfWrfmt* w) { return fieldshowing(w, wanted, preferEnterable != 0, first); };
     if (current != nullptr)
       if (tqfld* f = search(current)) return f;
     if (!currentWindowOnly)

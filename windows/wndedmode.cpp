@@ -3,6 +3,7 @@
 // data entry: the enter-data wait pushed,
 // the windows redrawn and brought up for the data commands.
 
+#include <cstdint>
 #include <new>
 
 #include "core/iface/gmvars.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr int16_t kErrEnterDataMainOnly = 25171;
 // The attribute whose description the enter-data state gives.
 constexpr short kAttEnterDataDescription = 926;
+// The button roles a window gives: its default and its cancel button.
+constexpr uint32_t kDefaultRole = 1, kCancelRole = 2;
 
 }  // namespace
 
@@ -48,12 +51,17 @@ void tqfWndopen::setedmode(edmodetype m, uchar setFocus, uchar force) {
   } else if (!force && m == mEdmode) {
     return;
   }
-  // 4. The default and cancel buttons lose their roles; 5. the fields that
-  // are not invisible hear of the new mode, so that they become enterable
-  // or not, and the buttons that are active in it take their roles again.
-  setButton(nullptr, 1);
-  setButton(nullptr, 2);
+  // 4. The default and cancel buttons lose their roles in the field that
+  // owns them (a subwindow, for a button inside one), and then in the
+  // window once the mode is stored; 5. the fields that are not invisible
+  // hear of the new mode, so that they become enterable or not, and the
+  // buttons that are active in it take their roles again.
+  for (const uint32_t role : {kDefaultRole, kCancelRole})
+    if (tqfld* button = getButton(role))
+      if (tqwfld* owner = button->getWrfmtField()) owner->setButton(nullptr, role);
   mEdmode = m;
+  setButton(nullptr, kDefaultRole);
+  setButton(nullptr, kCancelRole);
   for (tqfld* f = firstchild(); f; f = f->nextsibling())
     if (!f->udInvisible()) f->udVisChanged();
   // 6. The field that takes the focus.

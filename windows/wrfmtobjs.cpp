@@ -360,6 +360,23 @@ void fillrecord(crbtype& record, const int32_t (&values)[kAddValues]) {
                                          newcalculated(record, type));
 }
 
+// A new window record takes the values its type starts with, its bounds
+// as fillrecord stored them.
+void startvalues(crbtype& record, int32_t link, const fmtref& cls) {
+  const auto type = static_cast<int32_t>(record.getlong(convrec::kObjType));
+  qrect r;
+  r.top = static_cast<int32_t>(record.getlong(convrec::kObjTop));
+  r.left = static_cast<int32_t>(record.getlong(convrec::kObjLeft));
+  const auto width = static_cast<int32_t>(record.getlong(convrec::kObjWidth));
+  const auto height = static_cast<int32_t>(record.getlong(convrec::kObjHeight));
+  // A line keeps its end point where others keep their size.
+  r.right = type == kLineType ? width : r.left + width - 1;
+  r.bottom = type == kLineType ? height : r.top + height - 1;
+  locptype at;
+  at.set(cls);
+  wrrec::setdefaultfieldvalues(record, type, link, r, at, false);
+}
+
 // Attributes of a record besides its name and ident.
 constexpr short kAttName = 1;
 // A name a record cannot take: longer than it keeps.
@@ -2386,7 +2403,7 @@ class backrecords : public classobjects {
     crbtype* record = recordof(fmt, number, 1);
     if (record == nullptr) return 0;
     fillrecord(*record, values);
-    record->setlong(convrec::kObjLink, link);
+    startvalues(*record, link, cls);
     if (values[0] == kBackComponentType) namecomponent(fmt, number, library, control, classloc(cls));
     fmt.setalt(kFmtColBackground);
     return store(cls) ? n : static_cast<short>(0);
@@ -2519,7 +2536,7 @@ class formatrecords : public classobjects {
     fillrecord(*record, values);
     // A container after the new record is one further on now.
     if ((link & kLinkRecordMask) >= n) ++link;
-    record->setlong(convrec::kObjLink, link);
+    startvalues(*record, link, cls);
     fmt.setdefaultfldname(n);
     if (values[0] == kComponentType) namecomponent(fmt, n, library, control, classloc(cls));
     fmt.setalt(kFmtColFields);

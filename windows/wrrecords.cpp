@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
+#include "fields/stdfields.h"
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -25,6 +29,7 @@
 #include "library/wrhead.h"
 #include "plugins/compmanager.h"
 #include "windows/wrcomp.h"
+#include "windows/wrprops.h"
 
 namespace wrrec {
 
@@ -691,6 +696,144 @@ void cleardata(crbtype& record) {
   fldval none;
   none.setnull(fftCalculation, 0);
   record.putfval(convrec::kObjData, none);
+}
+
+namespace {
+
+// What a new record of a type starts with besides what all share.
+constexpr auto kSystemColour = static_cast<int32_t>(wrprops::kDefaultColour);
+constexpr int32_t kWindowColour = 0x80000033, kListBackColour = 0x80000005,
+                  kListTextColour = 0x80000008;
+constexpr short kColPattern = 20, kColLineStyle = 19, kColTextStyle = 17, kColJust = 18, kColDropLines = 35;
+constexpr int32_t kCentred = 2;
+constexpr int32_t kPushButtonFlags = 0x0600;
+constexpr int32_t kVerticalScroll = 0x4000, kBothScrolls = 0x6000;
+constexpr int32_t kBackObjectFieldStyle = 73;
+constexpr int32_t kDropListLines = 5;
+// The pen of a new record: one pixel wide, solid.
+constexpr int32_t kPenWidth = 1;
+constexpr int16_t kPenSolid = 0;
+
+using rowvalues = std::vector<std::pair<short, int32_t>>;
+struct startvalues {
+  const char* text;      // shown by the field, none when null
+  int32_t border;        // the 3D kind, column 42
+  int32_t width, height;  // its own size, none when 0
+  // The properties its field class keeps in the row of column 3, by
+  // column (a column not named holds 0).
+  rowvalues row;
+};
+constexpr int32_t kBorder = 2;
+
+startvalues sv(const char* text, int32_t border, int32_t width = 0, int32_t height = 0, rowvalues row = {}) {
+  return startvalues{text, border, width, height, std::move(row)};
+}
+
+startvalues startvaluesof(int32_t type) {
+  switch (type) {
+    case 1: return sv("Checkbox", 0);
+    case 2: return sv("Radio button", 0);
+    case 3: return sv("Push button", 2);
+    case 4: case 14: return sv(nullptr, 0);
+    case 5: case 6: case 30: return sv(nullptr, 2, 150, 150);
+    case 7: case 9: return sv(nullptr, 8);
+    case 12:
+      return sv(nullptr, 2, 0, 0,
+              {{2, 20}, {3, 20}, {4, 20}, {5, 20}, {12, 3}, {13, 3}, {14, 3}, {15, 3},
+               {17, kSystemColour}, {18, kSystemColour}, {19, kSystemColour}, {21, 15}});
+    case 17: return sv(nullptr, 4);
+    case 18:
+      return sv("Tab1,Tab2", 0, 0, 0,
+              {{1, kSystemColour}, {2, kSystemColour}, {3, kSystemColour}, {4, kSystemColour},
+               {5, 1}, {6, 1}, {7, 5}, {8, 5}});
+    case 20: return sv(nullptr, 2, 150, 150, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 613}, {7, 8}, {8, 12}});
+    case 21: return sv(nullptr, 2, 150, 150, {{2, 1}, {3, 100}, {4, 16}, {5, 16}, {6, 3}});
+    case 22: return sv(nullptr, 2, 150, 150, {{1, 0}});
+    case 23: case 27: return sv(nullptr, 2, 200, 150);
+    case 24: return sv("Group Box", 6);
+    case 25: return sv(nullptr, 2, 150, 150);
+    case 26: return sv(nullptr, 2, 150, 150, {{2, 1}, {3, 100}, {4, 16}, {5, 2}, {6, 3}});
+    case 32: return sv(nullptr, 2, 150, 350);
+    default: return sv(nullptr, kBorder);
+  }
+}
+
+void putrow(crbtype& record, const rowvalues& row) {
+  if (row.empty()) return;
+  std::vector<fldval> values(static_cast<size_t>(row.back().first));
+  for (fldval& v : values) v.setlong(0);
+  for (const auto& [column, value] : row) values[static_cast<size_t>(column - 1)].setlong(value);
+  FLDputrow(&record, convrec::kObjStyle, values);
+}
+
+}  // namespace
+
+void setdefaultfieldvalues(crbtype& record, int32_t type, int32_t link, qrect rect, const locptype& loc,
+                           bool defaultSize) {
+  const startvalues start = startvaluesof(type);
+  record.setlong(convrec::kObjType, type);
+  record.setlong(convrec::kObjLink, link);
+  record.setlong(kColPattern, type >= kFirstBackgroundType ? 1 : 0);
+  record.setlong(convrec::kObjForeground, kSystemColour);
+  record.setlong(convrec::kObjBackground, kSystemColour);
+  switch (type) {
+    case 3:
+      record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) | kPushButtonFlags);
+      record.setlong(kColJust, kCentred);
+      break;
+    case 8: case 11: record.setlong(kColDropLines, kDropListLines); break;
+    case 12:
+      record.setlong(convrec::kObjForeground, kWindowColour);
+      record.setlong(convrec::kObjBackground, kWindowColour);
+      break;
+    case 18: record.setlong(convrec::kObjBackground, kWindowColour); break;
+    case 19:
+      record.setlong(convrec::kObjStyle, kBackObjectFieldStyle);
+      record.setlong(convrec::kObjForeground, kListBackColour);
+      record.setlong(convrec::kObjBackground, kListBackColour);
+      break;
+    case 25:
+      record.setlong(convrec::kObjForeground, kListTextColour);
+      record.setlong(convrec::kObjBackground, kListBackColour);
+      break;
+    default: break;
+  }
+  putrow(record, start.row);
+  if (type == 18 || type == 25) record.setlong(kColPattern, 1);
+  if (defaultSize && start.width != 0) {
+    rect.right = rect.left + start.width;
+    rect.bottom = rect.top + start.height;
+  }
+  record.setlong(convrec::kObj3DKind, start.border);
+  record.setlong(kColLineStyle, tqfld::lineStyleOfPen(kPenWidth, kPenSolid, false, false));
+  record.setlong(convrec::kObjColour31, kSystemColour);
+  if (start.text != nullptr) {
+    fldval text;
+    if (text.toksetcalc(loc, 0, kCsetNative, reinterpret_cast<const uchar*>(start.text),
+                        static_cast<int32_t>(std::strlen(start.text))) == 0)
+      record.putfval(convrec::kObjData, text);
+  }
+  record.setlong(convrec::kObjLeft, rect.left);
+  record.setlong(convrec::kObjTop, rect.top);
+  if (type == kLineType) {
+    record.setlong(convrec::kObjWidth, rect.right);
+    record.setlong(convrec::kObjHeight, rect.bottom);
+  } else {
+    record.setlong(convrec::kObjWidth, rect.right - rect.left + 1);
+    record.setlong(convrec::kObjHeight, rect.bottom - rect.top + 1);
+  }
+  uint32_t font = 0;
+  attval(loc.app, false, xFONTstandardFont(tqfld::kStandardFieldFont)).ctox(kAttFontSizeExtra, font);
+  record.setlong(convrec::kObjFont, static_cast<int32_t>(font));
+  record.setlong(kColTextStyle, 0);
+  record.setlong(convrec::kObjColour32, kSystemColour);
+  int32_t scrolls = 0;
+  switch (type) {
+    case 5: case 16: scrolls = kVerticalScroll; break;
+    case 6: case 12: case 17: case 25: case 30: scrolls = kBothScrolls; break;
+    default: break;
+  }
+  if (scrolls != 0) record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) | scrolls);
 }
 
 namespace {

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/screen.h"
 #include "platform/types.h"
 
 class appfmt;
 class crbtype;
 class fldval;
+struct locptype;
 class tqitemref;
 class valpasstype;
 struct fmtref;
@@ -47,6 +49,15 @@ short defaultkind(crbtype& record, int32_t type);
 short kindofelement(int32_t elementKind);
 // Empties the object data of a record.
 void cleardata(crbtype& record);
+// Fills a new window field or background-object record of a type with
+// the values it starts with: its type, link, colours, pen, font, border,
+// text, scroll bars and the properties its field class keeps in its row,
+// and its bounds from rect (right and bottom inclusive; a line keeps them
+// as its end point). With defaultSize the types that have a size of their
+// own take it instead of rect's right and bottom. The text is tokenised
+// at loc, whose library the font is one of.
+void setdefaultfieldvalues(crbtype& record, int32_t type, int32_t link, qrect rect, const locptype& loc,
+                           bool defaultSize);
 // The colour scheme of a record: old while second bit 4 is clear.
 // Converting to the new scheme sets it, clears bit 1 of the first flag
 // word for every type but entry fields, and leaves a complex grid's data

@@ -195,15 +195,17 @@ void formattingletter(appfmt& fmt, crbtype* record, letters& l, int base) {
   if (!f.empty()) l.bracketed(base + static_cast<int>(record->getlong(kColFormatMode)), f);
 }
 
-// The drag and drop settings: the mode, the scope and the events a drop
-// takes (or that it takes none), when the record drags or takes drops.
+// The drag and drop settings, when the record has any: the mode, the
+// scope and the kinds of field a drop is taken from, or without any that
+// it takes none (while it drags) or has no drag and drop at all.
 void dragletter(crbtype* record, letters& l) {
+  const auto stored = static_cast<uint32_t>(record->getlong(kColDragDrop));
+  if (stored == 0) return;
   attval a;
-  a.cfromx(kAttDragDrop, static_cast<uint32_t>(record->getlong(kColDragDrop)));
+  a.cfromx(kAttDragDrop, stored);
   int32_t mode = 0, scope = 0;
   uint32_t events = 0;
   a.getdragdrop(mode, scope, events);
-  if (mode == 0 && events == 0) return;
   std::string setting = res(kStrDragModes + mode) + "," + res(kStrDragScopes + scope) + ",";
   std::string named;
   for (int b = 0; b < kDropEventBits; ++b)

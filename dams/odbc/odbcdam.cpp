@@ -59,6 +59,48 @@ using damtext::kPassOutput;
 using damtext::kPassReturn;
 
 SQLCHAR* sqltext(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
+
+// Texts cross the driver manager as UTF-8 both ways: the drivers' 8-bit
+// calls take and give UTF-8, never the program's own character set.  The
+// program's text reaches here after the session's character map.
+constexpr int32_t kUtf8PerChar = 4;  // the most bytes one character takes
+
+bool plainAscii(const uint8_t* bytes, size_t length) {
+  return std::all_of(bytes, bytes + length, [](uint8_t b) { return b < 0x80; });
+}
+
+// A program text in the form the driver takes.
+class unicodeText {
+ public:
+  unicodeText(const uint8_t* bytes, size_t length) {
+    if (plainAscii(bytes, length)) {
+      mApi.assign(reinterpret_cast<const char*>(bytes), length);
+      return;
+    }
+    mApi.resize(length * kUtf8PerChar);
+    mApi.resize(static_cast<size_t>(CHRromanToUtf8(bytes, static_cast<int32_t>(length),
+                                                   reinterpret_cast<uint8_t*>(mApi.data()),
+                                                   static_cast<int32_t>(mApi.size()))));
+  }
+  explicit unicodeText(const std::string& text)
+      : unicodeText(reinterpret_cast<const uint8_t*>(text.data()), text.size()) {}
+  const std::string& convToAPI() const { return mApi; }
+
+ private:
+  std::string mApi;
+};
+
+// A driver's text made the program's characters in place (they never take
+// more bytes than its UTF-8); answers the new length.
+int32_t fromDriver(uint8_t* bytes, int32_t length) {
+  if (length <= 0 || plainAscii(bytes, static_cast<size_t>(length))) return length;
+  return CHRutf8ToRoman(bytes, length, bytes, length);
+}
+std::string fromDriver(std::string text) {
+  text.resize(static_cast<size_t>(fromDriver(reinterpret_cast<uint8_t*>(text.data()),
+                                             static_cast<int32_t>(text.size()))));
+  return text;
+}
 // A text argument of a catalogue call: an empty one is absent.
 SQLCHAR* arg(const std::string& s) { return s.empty() ? nullptr : sqltext(s); }
 SQLSMALLINT arglen(const std::string& s) { return s.empty() ? 0 : SQL_NTS; }
@@ -91,7 +133,8 @@ struct ODBCErrorInfo {
       r = SQLError(env, SQL_NULL_HDBC, SQL_NULL_HSTMT, state, &native, message, kMessageMax - 1, &length);
     if (r == SQL_NO_DATA || (!stmt && !dbc && !env)) return 1;
     if (!ok(r)) return 0;
-    text.assign(reinterpret_cast<char*>(message), static_cast<size_t>(std::clamp<int>(length, 0, kMessageMax - 1)));
+    text = fromDriver(std::string(reinterpret_cast<char*>(message),
+                                  static_cast<size_t>(std::clamp<int>(length, 0, kMessageMax - 1))));
     code = native == 0 ? -1 : native;
     pending = true;
     return 2;
@@ -768,7 +811,7 @@ class tODBCSta : public tqfDAMStatementObj {
     return true;
   }
   bool dProcessPrepareParams(DAMData* data) override;
-  bool dProcessExecuteParams(DAMData*) override { return true; }
+  bool dProcessExecuteParams(DAMData* data) override;
   bool dBindParameter(DAMParam* param, int16_t number) override;
   bool dSetInputBufferValue(DAMParam* param) override;
   bool dSendParameter(DAMParam* param, int16_t number) override;
@@ -798,6 +841,8 @@ class tODBCSta : public tqfDAMStatementObj {
     return true;
   }
   bool checkIsDDL(const uint8_t* sql, int32_t length);
+  // The length each bound input goes with in this execution.
+  void setInputLengths();
   bool setCursorMode();
   bool execDirectDDL(const std::string& text);
   bool directDDL() const { return mDDL && session()->driverType() == kDriverDirectDDL; }
@@ -845,7 +890,7 @@ class tODBCSta : public tqfDAMStatementObj {
     return v.isNull() ? 0 : v.getLong();
   }
   std::string extra(int i) const {
-    return mExtraLen[i] == SQL_NULL_DATA ? std::string() : std::string(mExtraBuf[i], strnlen(mExtraBuf[i], kTextMax));
+    return mExtraLen[i] == SQL_NULL_DATA ? std::string() : fromDriver(std::string(mExtraBuf[i], strnlen(mExtraBuf[i], kTextMax)));
   }
   bool typeText(int16_t typeCol, int16_t sizeCol, int16_t digitsCol, EXTfldval& c) {
     const odbccol t = odbc2Param(static_cast<int16_t>(number(typeCol)), static_cast<SQLULEN>(number(sizeCol)),
@@ -880,6 +925,9 @@ class tODBCSta : public tqfDAMStatementObj {
   SQLPOINTER mToken = nullptr;
   std::vector<std::vector<SQLLEN>> mOutLen;
   std::vector<SQLLEN> mInLen;
+  // Each bound text beyond ASCII as the driver takes it (empty for any
+  // other value, which goes from its parameter's own buffer).
+  std::vector<std::string> mInText;
   std::vector<SQLUSMALLINT> mRowStatus;
   SQLULEN mRowsFetched = 0;
   std::vector<std::string> mPrimaryKeys;
@@ -963,7 +1011,7 @@ bool tODBCSta::execDirectDDL(const std::string& text) {
 bool tODBCSta::dPrepare(uint8_t* sql, int32_t length) {
   if (!session()) return setError(-90), false;
   checkIsDDL(sql, length);
-  const std::string text(reinterpret_cast<const char*>(sql), static_cast<size_t>(std::max(length, 0)));
+  const std::string text = unicodeText(sql, static_cast<size_t>(std::max(length, 0))).convToAPI();
   if (directDDL()) return mDDLText = text, true;
   if (!allocStatement() || !setCursorMode()) return false;
   if (!ok(SQLPrepare(mStmt, text.empty() ? nullptr : sqltext(text), text.empty() ? 0 : SQL_NTS))) {
@@ -978,33 +1026,56 @@ bool tODBCSta::dExecute() {
   if (directDDL()) return execDirectDDL(mDDLText);
   if (!mStmt) return false;
   setTimeout();
-  for (size_t i = 0; i < mInLen.size(); ++i) {
-    DAMParam* p = inputs.getParam(static_cast<int16_t>(i + 1));
-    const int32_t n = p && p->getParamLenBuffer() ? p->getParamLenBuffer()[0] : SQL_NULL_DATA;
-    if (p && p->chunked()) mInLen[i] = n == -1 ? SQL_NULL_DATA : SQL_LEN_DATA_AT_EXEC(atExecLength(p));
-    else mInLen[i] = n == -1 ? SQL_NULL_DATA : n;
-  }
+  setInputLengths();
   return finish(SQLExecute(mStmt));
 }
 
 bool tODBCSta::dExecDirect(uint8_t* sql, int32_t length) {
   if (!session()) return setError(-90), false;
   if (getState() != kStaPrepared) checkIsDDL(sql, length);
-  const std::string text(reinterpret_cast<const char*>(sql), static_cast<size_t>(std::max(length, 0)));
+  const std::string text = unicodeText(sql, static_cast<size_t>(std::max(length, 0))).convToAPI();
   if (directDDL()) return execDirectDDL(text);
   if (!allocStatement() || !setCursorMode()) return false;
   setTimeout();
+  setInputLengths();
+  return finish(SQLExecDirect(mStmt, sqltext(text), SQL_NTS));
+}
+
+void tODBCSta::setInputLengths() {
   for (size_t i = 0; i < mInLen.size(); ++i) {
     DAMParam* p = inputs.getParam(static_cast<int16_t>(i + 1));
     const int32_t n = p && p->getParamLenBuffer() ? p->getParamLenBuffer()[0] : SQL_NULL_DATA;
-    mInLen[i] = n == -1 ? SQL_NULL_DATA : p->chunked() ? SQL_LEN_DATA_AT_EXEC(atExecLength(p)) : n;
+    if (n == SQL_NULL_DATA) mInLen[i] = SQL_NULL_DATA;
+    else if (p->chunked()) mInLen[i] = SQL_LEN_DATA_AT_EXEC(atExecLength(p));
+    else if (!mInText[i].empty()) mInLen[i] = static_cast<SQLLEN>(mInText[i].size());
+    else mInLen[i] = n;
   }
-  return finish(SQLExecDirect(mStmt, sqltext(text), SQL_NTS));
+}
+
+// A bound input text beyond ASCII goes from a buffer of its own, as the
+// driver takes it; the binding follows the buffer from one execution to
+// the next.
+bool tODBCSta::dProcessExecuteParams(DAMData* data) {
+  for (int16_t i = 1; i <= data->count() && static_cast<size_t>(i) <= mInText.size(); ++i) {
+    DAMParam* p = data->getParam(i);
+    std::string& held = mInText[static_cast<size_t>(i - 1)];
+    const bool wasHeld = !held.empty();
+    held.clear();
+    if (!p || p->ctype != kCChar || p->direction != 1 || p->chunked() || !p->getParamBuffer() ||
+        !p->getParamLenBuffer())
+      continue;
+    const int32_t n = p->getParamLenBuffer()[0];
+    if (n > 0 && !plainAscii(p->getParamBuffer(), static_cast<size_t>(n)))
+      held = unicodeText(p->getParamBuffer(), static_cast<size_t>(n)).convToAPI();
+    if ((wasHeld || !held.empty()) && !dBindParameter(p, i)) return false;
+  }
+  return true;
 }
 
 bool tODBCSta::dProcessPrepareParams(DAMData* data) {
   if (!session()) return setError(-90), false;
   mInLen.assign(static_cast<size_t>(data->count()), 0);
+  mInText.assign(static_cast<size_t>(data->count()), std::string());
   for (int16_t i = 1; i <= data->count(); ++i) {
     DAMParam* p = data->getParam(i);
     int32_t kind = 0, length = 0;
@@ -1030,6 +1101,10 @@ bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
   if (!tODBCObj::cType(param->ctype, ctype, &size)) return false;
   SQLULEN columnSize = static_cast<SQLULEN>(std::max(param->serverPrecision, 1));
   SQLPOINTER data = param->getParamBuffer();
+  if (const std::string& held = mInText[static_cast<size_t>(number - 1)]; !held.empty()) {
+    data = const_cast<char*>(held.data());
+    size = static_cast<int32_t>(held.size());
+  }
   // A value longer than its buffer goes at execution, in pieces.
   if (EXTfldval* v = param->getZemraRef(); v && !v->isNull() && (param->ctype == kCChar || param->ctype == kCBinary)) {
     const int32_t room = param->bufferLength - (param->ctype == kCChar ? 1 : 0);
@@ -1095,6 +1170,10 @@ bool tODBCSta::dSendParameter(DAMParam* param, int16_t) {
   } else if (v) {
     all.resize(static_cast<size_t>(v->getCharLen()) * 4 + 1);
     v->getChar(static_cast<int32_t>(all.size()), all.data(), n);
+    if (session() && !session()->charMapOut(all.data(), n)) return false;
+    const std::string api = unicodeText(all.data(), static_cast<size_t>(n)).convToAPI();
+    all.assign(api.begin(), api.end());
+    n = static_cast<int32_t>(all.size());
   }
   const int32_t piece = std::max(param->bufferLength, kFetchBufferMin);
   bool put = true;
@@ -1177,7 +1256,9 @@ bool tODBCSta::dDescribeParam(int16_t column, DAMParam* param) {
   if (!ok(SQLDescribeCol(mStmt, static_cast<SQLUSMALLINT>(column), name, sizeof name, &nameLength, &type, &size,
                          &digits, &nullable)))
     return mError.set(), false;
-  param->name = str255(std::string(reinterpret_cast<char*>(name), static_cast<size_t>(std::clamp<int>(nameLength, 0, kTextMax))).c_str());
+  param->name = str255(
+      fromDriver(std::string(reinterpret_cast<char*>(name), static_cast<size_t>(std::clamp<int>(nameLength, 0, kTextMax))))
+          .c_str());
   param->setNullable(nullable != SQL_NO_NULLS);
   const odbccol t = odbc2Param(type, size, digits);
   param->serverType = type == SQL_TYPE_TIMESTAMP ? SQL_TIMESTAMP : type;
@@ -1201,6 +1282,12 @@ bool tODBCSta::dProcessOutputColumns(DAMData* data) {
   for (int16_t i = 1; i <= data->count(); ++i)
     if (data->getParam(i)->chunked()) mChunkRows = true;
   if (getListMode() != 0 || mChunkRows) batchRows = 1;
+  // A bound text column's buffer holds its characters as UTF-8.
+  for (int16_t i = 1; i <= data->count() && !mChunkRows; ++i) {
+    DAMParam* p = data->getParam(i);
+    if (p->ctype == kCChar && p->bindType == kBindResult && p->bufferLength > 0)
+      p->bufferLength = (p->bufferLength - 1) * kUtf8PerChar + 1;
+  }
   mRowStatus.assign(static_cast<size_t>(batchRows), 0);
   mOutLen.assign(static_cast<size_t>(data->count()), std::vector<SQLLEN>(static_cast<size_t>(batchRows), 0));
   if (mChunkRows) {
@@ -1264,6 +1351,7 @@ int32_t tODBCSta::dFetch() {
         if (g == SQL_SUCCESS) break;
       }
       if (g == SQL_ERROR) return mError.set(), kFetchError;
+      if (type == SQL_C_CHAR) all = fromDriver(std::move(all));
       if (static_cast<int32_t>(all.size()) + 1 > p->bufferLength) {
         p->bufferLength = static_cast<int32_t>(all.size()) + 1;
         if (!p->setBuffers(1)) return kFetchError;
@@ -1280,6 +1368,9 @@ int32_t tODBCSta::dFetch() {
                  : n == SQL_NO_TOTAL || n >= p->bufferLength
                      ? p->bufferLength - (p->ctype == kCChar ? 1 : 0)
                      : static_cast<int32_t>(n);
+      if (p->ctype == kCChar)
+        len[row] = fromDriver(p->getParamBuffer() + static_cast<size_t>(row) * static_cast<size_t>(p->bufferLength),
+                              len[row]);
     }
   }
   bufferedRows = rows;
@@ -1385,7 +1476,7 @@ bool tODBCSta::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
 
 bool tODBCSta::dTables(int32_t tableType, str255& owner) {
   if (!allocStatement()) return false;
-  std::string o = chars(owner);
+  std::string o = unicodeText(chars(owner)).convToAPI();
   convertCase(o);
   const std::string types = tableType == 1 ? "'TABLE'" : tableType == 2 ? "'VIEW'" : "'TABLE','VIEW'";
   return ok(SQLTables(mStmt, nullptr, 0, arg(o), arglen(o), nullptr, 0, sqltext(types), SQL_NTS)) ||
@@ -1394,7 +1485,7 @@ bool tODBCSta::dTables(int32_t tableType, str255& owner) {
 
 bool tODBCSta::dColumns(str255& table) {
   if (!allocStatement()) return false;
-  std::string name = chars(table), cat, owner, t = name;
+  std::string name = unicodeText(chars(table)).convToAPI(), cat, owner, t = name;
   convertCase(t);
   if (session()->useQualifiers()) split(t, cat, owner, t);
   mPrimaryKeys.clear();
@@ -1407,7 +1498,7 @@ bool tODBCSta::dColumns(str255& table) {
         for (SQLUSMALLINT c = 1; c <= 4; ++c) {
           char buf[kTextMax + 1] = {};
           SQLLEN ind = 0;
-          if (ok(SQLGetData(keys, c, SQL_C_CHAR, buf, sizeof buf, &ind)) && ind != SQL_NULL_DATA) key += buf;
+          if (ok(SQLGetData(keys, c, SQL_C_CHAR, buf, sizeof buf, &ind)) && ind != SQL_NULL_DATA) key += fromDriver(buf);
           if (c < 4) key += '\x1f';
         }
         mPrimaryKeys.push_back(key);
@@ -1421,7 +1512,7 @@ bool tODBCSta::dColumns(str255& table) {
 
 bool tODBCSta::dIndexes(str255& table, int32_t indexType) {
   if (!allocStatement()) return false;
-  std::string t = chars(table), cat, owner;
+  std::string t = unicodeText(chars(table)).convToAPI(), cat, owner;
   convertCase(t);
   split(t, cat, owner, t);
   mUniqueOnly = indexType == 1;
@@ -1433,7 +1524,7 @@ bool tODBCSta::dIndexes(str255& table, int32_t indexType) {
 // The procedures of an owner (catalogue.owner names both).
 bool tODBCSta::dRpcProcedures(str255& owner) {
   if (!allocStatement()) return false;
-  std::string o = chars(owner), cat;
+  std::string o = unicodeText(chars(owner)).convToAPI(), cat;
   if (const size_t dot = o.find('.'); dot != std::string::npos) cat = o.substr(0, dot), o = o.substr(dot + 1);
   return ok(SQLProcedures(mStmt, arg(cat), arglen(cat), arg(o), arglen(o), nullptr, 0)) || (mError.set(), false);
 }
@@ -1441,7 +1532,7 @@ bool tODBCSta::dRpcProcedures(str255& owner) {
 bool tODBCSta::dRpcParameters(str255& procedure) {
   if (!allocStatement()) return false;
   std::string cat, owner, name;
-  split(chars(procedure), cat, owner, name);
+  split(unicodeText(chars(procedure)).convToAPI(), cat, owner, name);
   return ok(SQLProcedureColumns(mStmt, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(name), SQL_NTS,
                                 nullptr, 0)) ||
          (mError.set(), false);

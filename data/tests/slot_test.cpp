@@ -362,6 +362,41 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutIndexes, SlotModel, ::testing::Bool());
 // ---------------------------------------------------------------------------
 // Checks and small cases
 
+// The row an insert leaves holds the new record with the keys its entries
+// were made with: read, changed and updated, or deleted, straight away
+// (no find between), the indexes follow it.
+TEST_F(SlotTest, TheRowAnInsertLeavesIsTheNewRecord) {
+  create();
+  open();
+  makeslot(peopledef(true));
+  std::map<int32_t, person> model;
+  const struct {
+    person first, then;
+    bool remove;
+  } cases[] = {
+      {{"ada", "oslo", "", 7}, {"zed", "lima", "n", -3}, false},
+      {{"bob", "rome", "", 5}, {"bob", "bern", "", 5}, false},
+      {{"cy", "kyiv", "x", 9}, {}, true},
+  };
+  for (const auto& c : cases) {
+    int32_t seq = 0;
+    ASSERT_EQ(insert(c.first, seq), 0);
+    EXPECT_EQ(row->seqno(), seq);
+    EXPECT_NE(row->currpos().segment, 0);
+    EXPECT_EQ(get(), c.first) << c.first.name;
+    if (c.remove) {
+      ASSERT_EQ(txn([&] { return slot->deleet(tr.get(), row, 1); }), 0);
+      continue;
+    }
+    putfields(c.then);
+    ASSERT_EQ(txn([&] { return slot->update(tr.get(), row, 1); }), 0) << c.first.name;
+    model[seq] = c.then;
+  }
+  check(model, true);
+  reopen();
+  check(model, true);
+}
+
 TEST_F(SlotTest, UniqueAndNonNullChecks) {
   create();
   open();

@@ -16,6 +16,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
+#include "data/vartables.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/keptchain.h"
 #include "engine/calc/names.h"
@@ -191,7 +192,11 @@ bool divzeroiserror(const locptype& loc) {
 // slot's own when it refers to storage it does not own.
 int16_t calcrec::readref(fldfnxn& ref, exfldval& v) {
   v = qnil;
-  if (mTrans) mTrans->getfval(ref, 127, 255, v);
+  // A local variable of the run is read from its row at once where the
+  // transaction reads it as every reference does.
+  const bool local = ref.fn == kFnLocalVar && ref.item == nullptr && mTrans &&
+                     vtGetlocalfval(mTrans, ref.loc, ref.xn, fftAnyChar, 255, v);
+  if (mTrans && !local) mTrans->getfval(ref, fftAnyChar, 255, v);
   if (v.getkind() > fvExstr) v.makemine1();
   return 0;
 }

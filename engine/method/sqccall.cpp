@@ -550,14 +550,8 @@ runspares::spare* tqcSeqn::barespare(tqcSstack* stack, tqcSeqn* caller, superins
   if (!taskcurrent(task, cls.app)) return nullptr;
   // A run of the method ended on the stack with its lines as the class has
   // them now and its group kept (see make).
-  runspares::spare* kept = nullptr;
-  for (runspares::spare& s : stack->spares.mSpares)
-    if (s.holds(method, owner, cls)) {
-      kept = &s;
-      break;
-    }
-  if (!kept || !kept->group || kept->changes != methodchanges() || kept->forms != tqFastseqn::formsadded())
-    return nullptr;
+  runspares::spare* kept = stack->spares.find(method, owner, cls);
+  if (!kept || !kept->group || !kept->current(methodchanges(), tqFastseqn::formsadded())) return nullptr;
   // Its first line returns a value of the method's own numbers (as exec1 and
   // runfirstreturn ask it).
   const tqcSeqn* ended = kept->memory;

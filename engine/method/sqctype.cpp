@@ -4,6 +4,7 @@
 
 #include "engine/method/sqctype.h"
 
+#include <cassert>
 #include <cstdint>
 
 #include <cstring>
@@ -362,6 +363,26 @@ void sqctype::sqs(short n, short& kind, uchar*& tokens, int32_t& len, hptrlock& 
 int32_t sqctype::sqfd(const locptype& loc) { return readnum(kSqcColNum1, loc); }
 
 int32_t sqctype::sqfd2(const locptype& loc) { return readnum(kSqcColNum2, loc); }
+
+bool sqctype::hasfd(short which, const locptype& loc) {
+  assert(which == 1 || which == 2);
+  fldfnxn ref;
+  sqfdref(which, loc, ref);
+  if (!ref.isempty1()) return true;
+  if (!setcrb1()) return false;
+  const short col = which == 1 ? kSqcColNum1 : kSqcColNum2;
+  dfttype t;
+  uchar* data;
+  int32_t len;
+  hptrlock lock;
+  sqcrb->getrhandata(col, t, data, len, lock);  // also makes room for col
+  // A value set since the record was read answers for itself.
+  if (crbfld* f = sqcrb->fld(col); f != nullptr && !f->packed) {
+    const fldval* v = sqcrb->rawval(col);
+    if (v->getkind() != fvRowField) return v->getkind() != fvEmpty;
+  }
+  return t != 0;
+}
 
 void sqctype::sqfd(short& kind, uchar*& tokens, int32_t& len, hptrlock& lock) {
   readnumcalc(kSqcColNum1, kind, tokens, len, lock);

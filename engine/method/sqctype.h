@@ -200,6 +200,10 @@ class sqctype {
     else
       sqfd2(kind, tokens, len, lock);
   }
+  // Whether field operand which (1 or 2) is given at all: a reference, or
+  // a number or calculation stored in its number column. A line whose
+  // operand was never set answers false, where sqfd reads it as 0.
+  bool hasfd(short which, const locptype& loc);
   // The field operand followed to the end of its reference chain.
   void sqfdchain(const locptype& loc, fldfnxn& out);
   void sqfd2chain(const locptype& loc, fldfnxn& out);

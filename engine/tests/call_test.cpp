@@ -694,6 +694,45 @@ TEST_P(Calls, DeepRecursionSumsAndLeavesNoTables) {
   EXPECT_TRUE(mainStack->empty());
 }
 
+// A calculation with a function in it is evaluated by the machine, which
+// reads a local variable straight from its run's row: each read sees the
+// value as it is now, whether the loop changed it, a callee changed it
+// through a reference or a run of the same method further in has its own.
+TEST_P(Calls, LocalsReadBesideAFunctionAreEachRunsOwnAsTheyAreNow) {
+  constexpr int kTurns = 6, kDepth = 40;  // the recursion passes the direct depth
+  double turns = 0, doubled = 0, doubling = 1;
+  for (int i = 1; i <= kTurns; ++i) {
+    turns += i;
+    doubling *= 2;
+    doubled += doubling;
+  }
+  EXPECT_EQ(storetext(3, "set r to r*2", {{"r", kFieldreference, 1}}), "");
+  const struct {
+    const char* name;
+    const char* callee;
+    const char* caller;
+    double want;  // c after the run
+  } table[] = {
+      {"a local the loop changes", "", "set m to 0\nfor i from 1 to 6 step 1\nset m to m+abs(i)\nend for\nset c to m",
+       turns},
+      {"a local a callee changes through its reference", "",
+       "set m to 1\nfor i from 1 to 6 step 1\ncall 3 (m)\nset a to a+abs(m)\nend for\nset c to a", doubled},
+      {"each level of a recursion", "if p>0\ncall 2 (p-1) into r\nreturn abs(r)+p\nend if\nreturn 0",
+       "call 2 (40) into c", kDepth * (kDepth + 1) / 2.0},
+  };
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.name);
+    if (*t.callee) {
+      EXPECT_EQ(storetext(2, t.callee, {{"p", kNumber, 1}, {"r", kNumber, 0}}), "");
+    }
+    EXPECT_EQ(storetext(1, t.caller, {{"i", kNumber, 0}, {"m", kNumber, 0}}), "");
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+    EXPECT_DOUBLE_EQ(num("c"), t.want);
+    EXPECT_TRUE(mainStack->empty());
+  }
+}
+
 // A method that calls itself for ever stops at the deepest level a call
 // may reach, with the memory error (before, it took memory until there was
 // none and the program died): reported and the stack emptied, or taken by

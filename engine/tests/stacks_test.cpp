@@ -649,6 +649,41 @@ TEST_F(MethodStacks, AnErrorLeavingNestedLoopsTakesTheirDepthAndWaitWithThem) {
   EXPECT_EQ(restartedDepth, 1);
 }
 
+// An error raised while the main stack's run waits for its target in a
+// nested loop leaves the run too: the run's mark on the target and the
+// alternative stack it replaced go back as on a normal end.
+TEST_F(MethodStacks, AnErrorThroughTheRunsNestedWaitTakesItsMarkWithIt) {
+  tqcSstack& m = *mainStack;
+  auto* target = new named("target");
+  m.push(target);
+  m.push(new tqcBlock(kBlockDefaultData, 1));  // holds the run: it waits
+  bool waited = false;
+  gstack->push(makeaction([&] {
+    waited = eventloopDepth() == 1 && target->waiters > 0;
+    noHwndError();
+  }));
+  tqcStack alt(1);
+  altstack = &alt;  // set after the push, which it would divert
+  int32_t code = 0;
+  str255 err;
+  try {
+    m.exec1(target, nullptr, code, err);
+    ADD_FAILURE() << "the error did not leave the run";
+  } catch (const zmfatal& e) {
+    EXPECT_EQ(e.code(), kErrNoWindow);
+  }
+  EXPECT_TRUE(waited) << "the error was not raised inside the nested wait";
+  EXPECT_EQ(target->waiters, 0) << "the run's mark on its target stayed";
+  EXPECT_EQ(altstack, &alt) << "the alternative stack was not put back";
+  EXPECT_EQ(eventloopDepth(), 0);
+
+  // The target is still there and runs once the run is started again.
+  gDefaultDataFileOpened = 1;
+  m.exec1(target, nullptr, code, err);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"target"}));
+  EXPECT_TRUE(m.empty());
+}
+
 TEST_F(MethodStacks, AMethodWithoutLinesEndsAndLeavesTheMainStack) {
   auto* s = new tqcSeqn();
   s->setseqnrec(new seqnrec(), 1);

@@ -1125,11 +1125,7 @@ TEST_F(DesignWindow, AGroupMovesWholeOrNotAtAll) {
 // kind takes other borders and colours, and a border style decides whether
 // a line's pen can be set.
 TEST_F(DesignWindow, TheInspectorShowsWhatAKindOrBorderStyleChangeReaches) {
-  struct inspector : idetoolservice {
-    void inspectorupdate(short attribute) override { shown.push_back(attribute); }
-    std::vector<short> shown;
-  } tools;
-  idetoolservice* const before = setidetoolservice(&tools);
+  fieldtest::inspectorlog tools;
   auto record = objectrecord(tqbobj::kRect, 10, 10, 20, 20);
   std::unique_ptr<tqfBobj> field(tqfBobj::makefld(top, record.get(), nullptr));
   ASSERT_NE(field, nullptr);
@@ -1143,7 +1139,6 @@ TEST_F(DesignWindow, TheInspectorShowsWhatAKindOrBorderStyleChangeReaches) {
   ASSERT_TRUE(attrib(*field, 494, tqfld::kOpAssign, kRaisedLine, result));
   ASSERT_EQ(field->object()->border.style, kRaisedLine);
   EXPECT_EQ(tools.shown, (std::vector<short>{469, 720}));
-  setidetoolservice(before);
 }
 
 // The class editor's wrapper of a plain object erases nothing, so that

@@ -16,6 +16,7 @@
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "engine/edwc.h"
+#include "engine/notation/idesvc.h"
 #include "engine/stacks.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -208,6 +209,18 @@ class probedfield : public tqfld {
   qrect probe{};
   std::vector<uint32_t> before;
   int most = 0;
+};
+
+// The property inspector's redraws of attribute lines, noted in the IDE's
+// place while it lives.
+struct inspectorlog : idetoolservice {
+  inspectorlog() : before(setidetoolservice(this)) {}
+  ~inspectorlog() override { setidetoolservice(before); }
+  inspectorlog(const inspectorlog&) = delete;
+  inspectorlog& operator=(const inspectorlog&) = delete;
+  void inspectorupdate(short attribute) override { shown.push_back(attribute); }
+  std::vector<short> shown;
+  idetoolservice* const before;
 };
 
 }  // namespace fieldtest

@@ -280,6 +280,38 @@ TEST_F(FieldDrag, ADragRestingOverAButtonWithControlDownLetsTheButtonHaveTheIdle
   release(121, 20);
 }
 
+// A source field that goes while its drag is under way (resting outside
+// any target, or held over a button with control down) takes the drag with
+// it: the mouse is let go, the arrow shows, and the next drag tracks the
+// mouse as any other.
+TEST_F(FieldDrag, ASourceThatGoesTakesItsDragWithIt) {
+  auto* button = fieldtest::makefield<probe>(top, 3, qrect{50, 100, 69, 149});
+  for (const bool overButton : {false, true}) {
+    dragto(overButton ? 120 : 80, overButton ? 60 : 80);
+    ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+    if (overButton) {
+      setkeystate(kKeyControl, true);
+      wndevents::idle();
+      ASSERT_EQ(button->codes({kDragButtonHeld}), std::vector<unsigned long>{kDragButtonHeld});
+      setkeystate(kKeyControl, false);
+    } else {
+      ASSERT_EQ(doGetCursor(), FLDdragDrop::kStandardNoDrop);
+    }
+    delete source;
+    EXPECT_EQ(tqfld::smDragDrop, nullptr) << "over a button " << overButton;
+    EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr) << "over a button " << overButton;
+    EXPECT_EQ(doGetCursor(), kCursorArrow) << "over a button " << overButton;
+
+    source = fieldtest::makefield<probe>(top, 1, qrect{10, 10, 29, 59});
+    source->setdragmode(1);
+    wndevents::updateWindows();
+    dragto(120, 20);
+    ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+    EXPECT_EQ(tqfld::smDragDrop->target, target) << "the next drag is held back; over a button " << overButton;
+    release(120, 20);
+  }
+}
+
 // While the window layer has the image opaque, no field scrolls for the
 // drag.
 TEST_F(FieldDrag, NoFieldScrollsWhileTheImageIsOpaque) {

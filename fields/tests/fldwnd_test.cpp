@@ -55,6 +55,7 @@
 #include "core/util/designmove.h"
 #include "fields/tqfbobj.h"
 #include "library/appfile.h"
+#include "library/applist.h"
 #include "library/convrecords.h"
 #include "fields/fldevent.h"
 #include "fields/oldedwc.h"
@@ -1132,15 +1133,33 @@ TEST(FieldHelps, AHelpIdThatReadsAsAnIntegerIsANumberElseText) {
   EXPECT_FALSE(f.helpidistext());
 }
 
+// A user field hears its status events when its own status-event flag is
+// on or its open library has them on for all its fields.
 TEST_F(FieldWindow, StatusEventsOfAUserField) {
+  auto lib = std::make_unique<tqappfile>();
+  tqappfile* const firstBefore = gFirstApp();
+  lib->setnextapp(firstBefore);
+  gSetFirstApp(lib.get());
+  top->library = lib.get();
   second->state(3) |= tqfld::kState3UserDefined;
-  second->state(5) |= tqfld::kState5StatusEvents;
-  events.log.clear();
-  second->setActive(0);
-  second->setVisible(0);
-  second->setVisible(1);
-  second->setActive(1);
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvDisabled, kEvHidden, kEvShown, kEvEnabled}));
+  const struct {
+    bool fieldFlag, libraryFlag, heard;
+  } cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(testing::Message() << "field flag " << t.fieldFlag << ", library " << t.libraryFlag);
+    if (t.fieldFlag) second->state(5) |= tqfld::kState5StatusEvents;
+    else second->state(5) &= static_cast<uchar>(~tqfld::kState5StatusEvents);
+    lib->setneedevents(tqappfile::kStatusEvents, t.libraryFlag ? 1 : 0);
+    events.log.clear();
+    second->setActive(0);
+    second->setVisible(0);
+    second->setVisible(1);
+    second->setActive(1);
+    EXPECT_EQ(events.codes(), t.heard ? (std::vector<int32_t>{kEvDisabled, kEvHidden, kEvShown, kEvEnabled})
+                                      : std::vector<int32_t>{});
+  }
+  top->library = nullptr;
+  gSetFirstApp(firstBefore);
   // Disabled, it could not be current.
   second->setActive(0);
   EXPECT_TRUE(second->state(1) & tqfld::kState1CannotBeCurrent);
@@ -2173,6 +2192,23 @@ TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
   EXPECT_TRUE(events.log.empty());
 }
 
+// A field takes files from the system only outside design mode: whether
+// the flag is given before its window is made or after.
+TEST_F(FieldWindow, AFieldBeingDesignedTakesNoFilesFromTheSystem) {
+  ASSERT_FALSE(WNDacceptsDrops(os)) << "the window's own fields take no files";
+  for (const bool design : {false, true})
+    for (const bool beforeSetup : {true, false}) {
+      FLDcreateStruct c = at(9, qrect{70, 10, 85, 60});
+      if (design) c.flags |= 0x01;
+      auto* f = new tqfld(&c);
+      if (beforeSetup) f->setdropflags(kDropSystemFiles);
+      ASSERT_TRUE(f->setup(&c));
+      if (!beforeSetup) f->setdropflags(kDropSystemFiles);
+      EXPECT_EQ(WNDacceptsDrops(os), !design) << "design " << design << ", flag before the window " << beforeSetup;
+      delete f;
+    }
+}
+
 // Drag scrolling: resting near the bottom edge of a field that scrolls
 // scrolls it a line at a time, no faster than every 7 ticks; away from
 // the edge it stops.
@@ -2342,6 +2378,7 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
     }
     tqcmd* popup(void*, const qpoint& at) override {
       shownAt = at;
+      cursorShown = doGetCursor();
       popups++;
       return nullptr;
     }
@@ -2350,13 +2387,19 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
     void fielditem(void*, fldval& item) override { item.setlong(kOwnerItem); }
     std::vector<std::pair<int32_t, std::string>> asked;
     qpoint shownAt{0, 0};
+    intptr_t cursorShown = 0;
     int popups = 0, closed = 0;
   } view;
   fldmenuservice* before = setfldmenuservice(&view);
   top->contextMenu(str255("mMain,mDesign", kCsetNative));
   second->contextMenu(str255("mNone", kCsetNative));
   events.log.clear();
+  const intptr_t cursorBefore = doSetCursor(stdcursor::kIBeam);
+  ASSERT_EQ(doGetCursor(), stdcursor::kIBeam);
   EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 1);
+  EXPECT_EQ(view.cursorShown, kCursorArrow) << "the menu shows with the arrow";
+  EXPECT_EQ(doGetCursor(), stdcursor::kIBeam) << "the field's cursor comes back";
+  doSetCursor(cursorBefore);
   EXPECT_EQ(view.asked, (std::vector<std::pair<int32_t, std::string>>{{2, "mNone"}, {0, "mMain"}}))
       << "the field's own name, then the first of the window field's two";
   EXPECT_EQ(view.popups, 1);
@@ -2462,7 +2505,12 @@ struct tipped : tqfEdit {
     if (msg == 1035 && w == 1 && l) {
       auto* tip = reinterpret_cast<FLDtoolTip*>(l);
       tip->text = str255("Orders", kCsetNative);
+      // The field's rectangle in its own window's coordinates.
       getHwndRect(&tip->rect);
+      qpoint tl{tip->rect.top, tip->rect.left}, br{tip->rect.bottom, tip->rect.right};
+      WNDmapWindowPoint(WNDgetParent(frameHwnd()), h, &tl);
+      WNDmapWindowPoint(WNDgetParent(frameHwnd()), h, &br);
+      tip->rect = qrect{tl.v, tl.h, br.v, br.h};
       tip->v += FLDtip::kOffset;
       tip->h += FLDtip::kOffset;
       tip->filled = 1;
@@ -2503,6 +2551,92 @@ TEST_F(FieldWindow, ATipOpensAfterTheMouseRestsAndClosesWhenItLeaves) {
   FLDtip::close();
   delete f;
   EXPECT_EQ(FLDtip::owner(), nullptr);
+}
+
+// A tip closed by a key down or a press opens no new tip while the mouse
+// stays in its field, not even at once after the close, until the mouse
+// has been elsewhere; a key up leaves the tip open.
+TEST_F(FieldWindow, ATipClosedByAKeyOrAPressStaysClosedUntilTheMouseLeaves) {
+  FLDcreateStruct c = at(4, qrect{65, 10, 84, 109});
+  auto* f = new tipped(&c);
+  ASSERT_TRUE(f->setup(&c));
+  auto showtip = [&](int32_t x) {
+    FLDtip::reset();
+    hover(x, 70);
+    WNDsendMessage(f->hwnd(), 275, FLDtip::kTimerId, 0);
+    return FLDtip::shown();
+  };
+  qkey k = makekey(0, vkEscape, 0, 0);
+  const auto key = reinterpret_cast<unsigned long>(&k);
+  const struct {
+    unsigned msg;
+    unsigned long lParam;
+    bool closes;
+  } cases[] = {
+      {kWMkeyDown, key, true},
+      {kWMrButtonDown, WNDpackPoint(5, 10), true},
+      {kWMncLButtonDown, WNDpackPoint(5, 10), true},
+      {kWMkeyUp, key, false},
+  };
+  int32_t x = 20;
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.msg);
+    ASSERT_TRUE(showtip(x += 2));
+    WNDsendMessage(f->hwnd(), t.msg, 0, t.lParam);
+    wndevents::dispatchEvents(0);
+    WNDreleaseCapture(kCaptureMouse);
+    EXPECT_EQ(FLDtip::shown(), !t.closes);
+    if (!t.closes) continue;
+    hover(x + 20, 72);
+    EXPECT_FALSE(FLDtip::shown()) << "no tip opens at once where it was closed";
+    WNDsendMessage(f->hwnd(), 275, FLDtip::kTimerId, 0);
+    EXPECT_FALSE(FLDtip::shown()) << "and none waits for its timer";
+    hover(40, 20);
+    hover(30, 75);
+    EXPECT_TRUE(FLDtip::shown()) << "back from elsewhere the tip opens again";
+  }
+  FLDtip::close();
+  delete f;
+}
+
+// Behind another window a field shows its tip only in a palette of the
+// running program, a toolbar, a floating tool group or the component
+// store.
+TEST_F(FieldWindow, BehindTheTopWindowOnlyToolWindowsShowTips) {
+  FLDcreateStruct c = at(4, qrect{65, 10, 84, 109});
+  auto* f = new tipped(&c);
+  ASSERT_TRUE(f->setup(&c));
+  fieldtest::librarywindow<tqwfld> frontfield(700);
+  auto front = std::make_unique<tqwnd>(&frontfield, qrect{300, 300, 340, 400}, 0, 1);
+  front->setvisible(1);
+  const int32_t style = wnd->style, gnum = wnd->gnum;
+  const struct {
+    int32_t layer;
+    int32_t gnum;
+    bool shows;
+  } cases[] = {
+      {tqwnd::kLayerDocument, tqwnd::kWindowInstance, false}, {tqwnd::kLayerPalette, tqwnd::kWindowInstance, true},
+      {tqwnd::kLayerToolbar1, tqwnd::kWindowInstance, true},  {tqwnd::kLayerDocument, 1509, true},
+      {tqwnd::kLayerDocument, 1600, true},                    {tqwnd::kLayerDocument, 63, false},
+  };
+  int32_t x = 20;
+  for (const auto& t : cases) {
+    SCOPED_TRACE(testing::Message() << t.layer << "/" << t.gnum);
+    wnd->style = (style & ~tqwnd::kLayerMask) | t.layer;
+    wnd->gnum = t.gnum;
+    tqwnd::setTopWindow(front.get());
+    ASSERT_EQ(tqwnd::topWindow(), front.get());
+    FLDtip::reset();
+    hover(x += 2, 70);
+    WNDsendMessage(f->hwnd(), 275, FLDtip::kTimerId, 0);
+    EXPECT_EQ(FLDtip::shown(), t.shows);
+  }
+  wnd->style = style;
+  wnd->gnum = gnum;
+  front.reset();
+  tqwnd::setTopWindow(wnd);
+  FLDtip::close();
+  delete f;
 }
 
 // A field gaining the focus inside a field that scrolls is brought into
@@ -4147,6 +4281,24 @@ TEST_F(FieldWindow, AWindowBroughtForwardSendsTheTopOneBackWhenAsked) {
   top.setvisible(0);
   wnd->tofront(1, 1);
   EXPECT_EQ(raiseWindowToFront(nullptr, 1), 0);
+}
+
+// A window brought forward without a click shows when it is hidden; a
+// click brings no hidden window up.
+TEST_F(FieldWindow, AWindowBroughtForwardWithoutAClickShows) {
+  twowindows two;
+  tqwnd& hidden = two.first;
+  for (const int32_t number : {2, 1}) {
+    hidden.setvisible(0);
+    wnd->tofront(1, 1);
+    tqcFldCarry e(kEvWindowToFront, &two.firstfield, nullptr, number);
+    if (number == 1) e.message = static_cast<int16_t>(kWMlButtonDown);
+    fieldevents().send(e);
+    EXPECT_EQ(hidden.isvisible(), number == 2) << number;
+    EXPECT_EQ(tqwnd::topWindow() == &hidden, number == 2) << number;
+  }
+  hidden.setvisible(0);
+  wnd->tofront(1, 1);
 }
 
 // The base's answers to messages its callers ask every field.

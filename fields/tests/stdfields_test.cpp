@@ -450,6 +450,22 @@ TEST_F(StandardFields, PushButtonMarkUpMouseAndMnemonic) {
   EXPECT_GE(button->flashes(), 1);
 }
 
+// A button's mnemonic presses it inside a container too, while a field
+// outside has the focus.
+TEST_F(StandardFields, AMnemonicPressesAButtonInsideAGroupBox) {
+  FLDcreateStruct g = at(1, qrect{4, 4, 95, 155});
+  auto* group = styled(new tqfGroupBox(&g), g);
+  FLDcreateStruct c = at(2, qrect{30, 10, 55, 100}, group);
+  auto* button = new tqfPush(&c);
+  button->setlabel("&Go");
+  styled(button, c);
+  tqfCheck* other = checkbox(3, qrect{110, 10, 129, 100}, "Other");
+  focus(other);
+  events.log.clear();
+  type("g");
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{2}));
+}
+
 // The field events as they are sent, with the window message each carries.
 class sentevents : public fieldeventservice {
  public:

@@ -148,6 +148,27 @@ TEST_F(WindowUndo, AnAttributeIsUndoneAndRedoneInTurn) {
   setEditMenuProc(before);
 }
 
+// Each undo of an attribute shows the value put back in the property
+// inspector; the other fields' lines of the step are not the inspector's.
+TEST_F(WindowUndo, TheInspectorShowsAnUndoneAttribute) {
+  const fieldtest::inspectorlog tools;
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  fldval old;
+  old.setlong(0x112233);
+  FLDundoRecord attr;
+  attr.item = &item;
+  attr.field = fields[0];
+  attr.old = &old;
+  attr.action = 1;
+  attr.attribute = kAttBackColour;
+  send(attr);
+  top->saveUndoPlace(fields[1], 2);
+  for (int turn = 1; turn <= 2; turn++) {
+    top->doUndo();
+    EXPECT_EQ(tools.shown, std::vector<short>(static_cast<size_t>(turn), kAttBackColour)) << "undo " << turn;
+  }
+}
+
 // The old value of an attribute kept as a calculation goes back as the
 // text it was typed as, as a method would assign it.
 TEST_F(WindowUndo, AKeptCalculationIsAssignedBackAsItsText) {
@@ -199,6 +220,17 @@ TEST_F(WindowUndo, TheWindowDropsTheWrappedEventsItRefuses) {
   for (int32_t wrapped : {7, 30, 31}) EXPECT_EQ(sent(4, wrapped), 0) << wrapped;
   for (int32_t wrapped : {5, 23, 0}) EXPECT_EQ(sent(4, wrapped), -1) << wrapped;
   EXPECT_EQ(sent(7, 0), -1) << "only after events are filtered";
+}
+
+// The design side tells a window's top field whether the class it shows
+// may be changed: the field keeps it as its read-only-class state.
+TEST_F(WindowUndo, TheTopFieldFollowsItsClasssReadOnlyState) {
+  constexpr unsigned long kReadOnlyClass = 41;
+  for (const unsigned long readonly : {1ul, 0ul, 7ul}) {
+    EXPECT_EQ(WNDsendMessage(top->hwnd(), kMsgDesign, kReadOnlyClass, readonly), 1u);
+    EXPECT_EQ((top->state(5) & tqfld::kState5ReadOnlyClass) != 0, readonly != 0) << readonly;
+    EXPECT_EQ(top->lookslocked(), readonly != 0) << readonly;
+  }
 }
 
 // In design, the drag sub-messages to the window's top field go to the

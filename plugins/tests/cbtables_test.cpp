@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/tests/charswap.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -406,6 +409,53 @@ TEST(CallbackTables, APluginsTextIsLabelledInTheSetItsBytesReadIn) {
   EXPECT_EQ(std::string(s.view()), "\xE0\x8E");
   ASSERT_EQ(csetclass::initialise(), 0);
   destruct(v);
+}
+
+// The slot that begins an appended line hands over the cells of as many
+// columns as are asked, in place: filled, they are the new last line. It
+// refuses more columns than the list has, and leaves the list as it was.
+TEST(CallbackTables, BeginningAnAppendedLineHandsOverItsCells) {
+  initCallbacks();
+  EXTcallbacks ql = cbtable(cbgroup::qlist);
+  auto construct = slotof<extslot::QlistConstruct>(ql, kQlistConstruct);
+  auto destruct = slotof<extslot::QlistDestruct>(ql, kQlistDestruct);
+  auto begin = slotof<extslot::QlistBeginAppendCells>(ql, kQlistBeginAppendCells);
+  auto end = slotof<extslot::QlistEndAppend>(ql, kQlistEndAppend);
+  short err = 0;
+  lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  finfotype type;
+  type.type = kInteger;
+  list.addcol(0, type, nullptr);
+  type.type = kCharacter;
+  type.length = 20;
+  list.addcol(0, type, nullptr);
+  qlist* q = construct(&list);
+  ASSERT_NE(q, nullptr);
+  fldval* cells[3] = {};
+  EXPECT_NE(begin(q, cells, 3), 0);
+  EXPECT_EQ(list.linecnt(), 0);
+  for (int32_t line = 1; line <= 2; ++line) {
+    ASSERT_EQ(begin(q, cells, 2), 0);
+    ASSERT_NE(cells[0], nullptr);
+    ASSERT_NE(cells[1], nullptr);
+    cells[0]->setlong(line * 7);
+    cells[1]->setchar(str255(line == 1 ? "one" : "two", kCsetNative), 0);
+    EXPECT_EQ(end(q), line);
+  }
+  ASSERT_EQ(list.linecnt(), 2);
+  for (int32_t line = 1; line <= 2; ++line) {
+    fldval* a = nullptr;
+    fldval* b = nullptr;
+    list.getcvalp(line, 1, a, 0);
+    list.getcvalp(line, 2, b, 0);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->getlong(), line * 7);
+    str255 s;
+    b->getchar(s, 0);
+    EXPECT_EQ(std::string(s.view()), line == 1 ? "one" : "two");
+  }
+  destruct(q);
 }
 
 // The binary pointer slot lends the bytes of a value held in its own

@@ -28,6 +28,7 @@ struct database {
   const char* user;     // environment variable of the user, or null
   const char* password;  // environment variable of the password, or null
   const char* intType;   // the type text $coltext gives an integer
+  const char* utf8Hex;   // column b's characters as UTF-8, in hex capitals
 };
 
 class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<database> {
@@ -109,6 +110,39 @@ TEST_P(OdbcDam, ALongTextTravelsWhole) {
       "set s to concat(l.1.n,'/',len(l.1.b),'/',l.1.b=#S1)");
   EXPECT_EQ(v.code, 21) << v.msg;
   EXPECT_EQ(v.s, "131072/131072/1");
+}
+
+// A text beyond ASCII ("héllo wörld" and an omega, which Latin-1 lacks)
+// reaches the driver as UTF-8, through a literal and through a bound value
+// (executed directly, and prepared and executed again with a plain text):
+// the database keeps those characters (its own hex of them shows it) and
+// they come back as the program's characters, with the session's default
+// character map and with the host's character sets.
+TEST_P(OdbcDam, TextsBeyondAsciiTravelAsTheProgramsCharacters) {
+  for (const char* mode : {"", "set db.$charmap to 0\n"}) {
+    SCOPED_TRACE(mode);
+    const roottest::vars v = session(std::string(mode) +
+        "set y to 'h\x8Ello w\x9Arld \xBD'\n"
+        "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b VARCHAR(20))')\n"
+        "set code to st.$execdirect(concat('INSERT INTO @T (a,b) VALUES (1,''',y,''')'))\n"
+        "set code to code*10+st.$execdirect('INSERT INTO @T (a,b) VALUES (2,@[y])')\n"
+        "set x to 3\n"
+        "set code to code*10+st.$prepare('INSERT INTO @T (a,b) VALUES (@[x],@[y])')\n"
+        "set code to code*10+st.$execute()\n"
+        "set x to 4\n"
+        "set #S1 to y\n"
+        "set y to 'plain'\n"
+        "set code to code*10+st.$execute()\n"
+        "set code to code*10+st.$execdirect('SELECT a,b,length(b) AS n," + GetParam().utf8Hex +
+        " AS h FROM @T ORDER BY a')\n"
+        "set code to code*10+st.$fetch(l,10)\n"
+        "set s to concat(l.$linecount,'/',l.1.b=#S1,'/',l.2.b=#S1,'/',l.3.b=#S1,'/',l.4.b,'/',l.1.n,'/',l.1.h,'/',"
+        "l.2.h=l.1.h,'/',l.3.h=l.1.h)\n"
+        "set msg to concat(db.$charmap,'/',st.$nativeerrortext)");
+    EXPECT_EQ(v.code, 1111111) << v.msg;
+    EXPECT_EQ(v.s, "4/1/1/1/plain/13/68C3A96C6C6F2077C3B6726C6420CEA9/1/1") << v.msg;
+    EXPECT_EQ(v.msg, std::string(*mode ? "kMapCharacterSets" : "kMapNone") + "/");
+  }
 }
 
 // The catalogue: the table is listed, its columns with names and the
@@ -390,18 +424,20 @@ TEST_P(OdbcServer, TheCatalogueListsProceduresAndTheirParameters) {
   EXPECT_EQ(v.msg, "3/a/kParameterInput/b/kParameterInputOutput/0/6/kNumber/c/kParameterOutput");
 }
 
+const database kSqlite{"sqlite", nullptr, nullptr, "integer", "hex(b)"};
+const database kPostgres{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4",
+                         "upper(encode(convert_to(b,''UTF8''),''hex''))"};
+
 INSTANTIATE_TEST_SUITE_P(Servers, OdbcServer,
-                         ::testing::Values(database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
+                         ::testing::Values(kPostgres),
                          [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDam,
-                         ::testing::Values(database{"sqlite", nullptr, nullptr, "integer"},
-                                           database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
+                         ::testing::Values(kSqlite, kPostgres),
                          [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDriverLists,
-                         ::testing::Values(database{"sqlite", nullptr, nullptr, "integer"},
-                                           database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
+                         ::testing::Values(kSqlite, kPostgres),
                          [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
 
 }  // namespace

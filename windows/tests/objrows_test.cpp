@@ -4,6 +4,7 @@
 // columns of the record; what the class stores is what an open window's
 // field takes.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +25,8 @@
 #include "plugins/compmanager.h"
 #include "plugins/comppict.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/wrrecords.h"
+#include "windows/wrtext.h"
 
 namespace {
 
@@ -733,6 +736,74 @@ TEST_F(ObjectRows, TheTypesOfARecordsTexts) {
   EXPECT_EQ(run("set s to " + fa + ".$tooltip.$length").s, "100000000");
 }
 
+
+// A field added to a window class starts with the values of its type: its
+// text, border, colours and scroll bars, the properties its field class
+// keeps in its row; the bounds stay those the method gave.
+TEST_F(ObjectRows, AnAddedFieldStartsWithTheValuesOfItsType) {
+  constexpr int32_t kSystem = static_cast<int32_t>(0x80000031u), kWindowBack = static_cast<int32_t>(0x80000033u);
+  constexpr int32_t kVertical = 0x4000, kBoth = 0x6000;
+  const struct {
+    const char* type;
+    const char* text;
+    int32_t border, fore, back, scrolls;
+    std::vector<std::pair<short, int32_t>> row;  // row column and value
+  } cases[] = {
+      {"kCheckbox", "Checkbox", 0, kSystem, kSystem, 0, {}},
+      {"kPushButton", "Push button", 2, kSystem, kSystem, 0, {}},
+      {"kListField", "", 2, kSystem, kSystem, kVertical, {}},
+      {"kGroupBox", "Group Box", 6, kSystem, kSystem, 0, {}},
+      {"kScrollBox", "", 4, kSystem, kSystem, kBoth, {}},
+      {"kTabStrip", "Tab1,Tab2", 0, kSystem, kWindowBack, 0, {{1, kSystem}, {5, 1}, {7, 5}, {8, 5}}},
+      {"kComplexGrid", "", 2, kWindowBack, kWindowBack, kBoth, {{2, 20}, {12, 3}, {17, kSystem}, {21, 15}}},
+      {"kStringGrid", "", 2, kSystem, kSystem, 0, {{2, 1}, {3, 100}, {4, 16}, {5, 16}, {6, 3}}},
+  };
+  for (const auto& c : cases) {
+    const std::string add = std::string("$clib.$classes.Win.$objs.$add(") + c.type + ",5,6,20,80)";
+    ASSERT_EQ(run("set n to isnull(" + add + ")").n, 0) << c.type;
+    short n = 0;
+    {
+      classholder held(fmtref{host.get(), win});
+      n = held->getownfldcnt();
+      EXPECT_EQ(wrtext::gettext(*held.get(), n, wrtext::kTextData), c.text) << c.type;
+    }
+    EXPECT_EQ(stored(n, convrec::kObj3DKind, true), c.border) << c.type;
+    EXPECT_EQ(stored(n, convrec::kObjForeground, true), c.fore) << c.type;
+    EXPECT_EQ(stored(n, convrec::kObjBackground, true), c.back) << c.type;
+    EXPECT_EQ(stored(n, convrec::kObjColour31, true), kSystem) << c.type;
+    EXPECT_EQ(stored(n, convrec::kObjFlags, true) & kBoth, c.scrolls) << c.type;
+    for (const auto& [column, value] : c.row) EXPECT_EQ(stored(n, column), value) << c.type << " " << column;
+    const int32_t bounds[] = {stored(n, convrec::kObjTop, true), stored(n, convrec::kObjLeft, true),
+                              stored(n, convrec::kObjHeight, true), stored(n, convrec::kObjWidth, true)};
+    EXPECT_THAT(bounds, ::testing::ElementsAre(5, 6, 20, 80)) << c.type;
+  }
+}
+
+// The size a type has of its own replaces the drawn one when asked (a
+// default 150 by 150 list is 151 pixels square); a line keeps its end
+// point.
+TEST_F(ObjectRows, ANewRecordsBoundsFollowItsTypesOwnSize) {
+  const locptype at = classloc(host.get(), win);
+  const struct {
+    int32_t type;
+    bool ownSize;
+    int32_t width, height;
+  } cases[] = {{5, true, 151, 151}, {5, false, 81, 21}, {32, true, 151, 351}, {1, true, 81, 21}, {70, true, 90, 30}};
+  for (const auto& c : cases) {
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    qrect drawn;
+    drawn.top = 10;
+    drawn.left = 10;
+    drawn.bottom = 30;
+    drawn.right = 90;
+    wrrec::setdefaultfieldvalues(record, c.type, 0, drawn, at, c.ownSize);
+    EXPECT_EQ(record.getlong(convrec::kObjLeft), 10) << c.type;
+    EXPECT_EQ(record.getlong(convrec::kObjWidth), c.width) << c.type;
+    EXPECT_EQ(record.getlong(convrec::kObjHeight), c.height) << c.type;
+  }
+}
 
 // A window class takes as many field records and background objects as
 // it can number (8191 each): the add that would pass them adds nothing

@@ -145,6 +145,26 @@ TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
   EXPECT_EQ(log(), "Di");
 }
 
+// A data name assigned to a subwindow is looked for where its class runs,
+// then in the window around it; one found in neither is refused and the
+// subwindow keeps its own.
+TEST_F(Subwindows, ASubwindowsDataNameIsFoundOutwardThroughItsWindows) {
+  addsub("\"Inner\"");
+  ASSERT_NE(open("w1"), nullptr);
+  const struct {
+    const char* given;
+    const char* answer;
+    const char* reads;
+  } steps[] = {{"iv", "1", "iv"}, {"v", "1", "v"}, {"nosuch", "0", "v"}};
+  for (const auto& s : steps) {
+    EXPECT_EQ(run(std::string("set s to $root.$windows.w1.$objs.sub.$fieldname.$assign('") + s.given + "')").s,
+              s.answer)
+        << s.given;
+    EXPECT_EQ(att("$fieldname"), s.reads) << s.given;
+  }
+  run("close window w1");
+}
+
 // In its place a read-only field shows the message of the error.
 TEST_F(Subwindows, AClassThatCannotBeShownLeavesAFieldShowingItsError) {
   const struct {

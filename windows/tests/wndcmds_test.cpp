@@ -19,6 +19,7 @@
 #include "print/pridest.h"
 #include "print/prioutput.h"
 #include "fields/fldscale.h"
+#include "fields/tqfpush.h"
 #include "fields/tqftoolbar.h"
 #include "fields/wfldlistview.h"
 #include "platform/gdihelpers.h"
@@ -978,6 +979,86 @@ TEST_F(WindowCommands, RedrawingFieldsWithRefreshDrawsTheirWindowAtOnce) {
   }
 }
 
+// The range commands take the fields their operands give: no operand at
+// all leaves every field as it was, 0 is the first field, a number the
+// field of that number, a reference to a variable the field that shows it
+// (none shows the variable u: all stays as it was), and a reference to a
+// field that field; the second operand ends the range the same way, and
+// given alone it ends a range from the first field.
+TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
+  addvar(host.get(), win, 121, "u", kNumber);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  w->setedenabled(1);
+  fldfnxn shownbyfb;
+  ASSERT_TRUE(w->fldfromnum(kFb)->udGetFnXn(shownbyfb));
+  const locptype at = shownbyfb.loc;
+  // The variable declared after w.
+  fldfnxn shownbynone = shownbyfb;
+  shownbynone.xn = static_cast<short>(shownbyfb.xn + 1);
+  // The field fb itself, by notation.
+  fldfnxn fieldfb;
+  const str255 path("$root.$windows.w1.$objs.fb", kCsetNative);
+  int32_t errpos = 0, errlen = 0;
+  ASSERT_EQ(fieldfb.setfromname(at, path.cset(), path.chars(), path.len(), errpos, errlen, 0), 0);
+  enum class form { none, zero, number, reference, unshown, field, range, secondonly };
+  const struct {
+    form given;
+    bool fa, fb;  // the fields acted on
+  } forms[] = {{form::none, false, false},     {form::zero, true, false},   {form::number, false, true},
+               {form::reference, false, true}, {form::unshown, false, false}, {form::field, false, true},
+               {form::range, true, true},      {form::secondonly, true, true}};
+  const uint16_t commands[] = {kSqcShowFieldData, kSqcHideFieldRange, kSqcShowFieldRange, kSqcDisableFieldRange,
+                               kSqcEnableFieldRange};
+  // What the command changes in a field, and how the field starts.
+  auto reads = [&](uint16_t op, short n) -> std::string {
+    tqfld* f = w->fldfromnum(n);
+    if (op == kSqcShowFieldData) return shows(w, n);
+    return op == kSqcHideFieldRange || op == kSqcShowFieldRange ? (f->udInvisible() ? "hidden" : "shown")
+                                                                : (f->udReadOnly() ? "disabled" : "enabled");
+  };
+  int value = 0;
+  for (const uint16_t op : commands)
+    for (const auto& c : forms) {
+      SCOPED_TRACE(testing::Message() << "command " << op << ", form " << static_cast<int>(c.given));
+      const std::string now = std::to_string(++value);
+      const std::string name = "$put" + now;
+      method(win, 0, name.c_str(), "set v to " + now + "\nset w to " + now);
+      run("do $root.$windows.w1." + name + "()");
+      for (const short n : {kFa, kFb}) {
+        tqfld* f = w->fldfromnum(n);
+        f->state(4) &= static_cast<uchar>(~(tqfld::kState4UserInvisible | tqfld::kState4UserReadOnly));
+        if (op == kSqcShowFieldRange) f->state(4) |= tqfld::kState4UserInvisible;
+        if (op == kSqcEnableFieldRange) f->state(4) |= tqfld::kState4UserReadOnly;
+      }
+      const std::string before[] = {reads(op, kFa), reads(op, kFb)};
+      sqctype1 line(op);
+      if (c.given == form::zero) line.setsqfd(0);
+      if (c.given == form::number) line.setsqfd(kFb);
+      if (c.given == form::reference) line.setsqfd(at, shownbyfb);
+      if (c.given == form::unshown) line.setsqfd(at, shownbynone);
+      if (c.given == form::field) line.setsqfd(at, fieldfb);
+      if (c.given == form::range) {
+        line.setsqfd(kFa);
+        line.setsqfd2(at, shownbyfb);
+      }
+      if (c.given == form::secondonly) line.setsqfd2(kFb);
+      threadGMvars::current().flag = 0;
+      EXPECT_EQ(sqchandlerof(op)(line, at, mainStack), 0);
+      EXPECT_EQ(reads(op, kFa) != before[0], c.fa) << "field fa";
+      EXPECT_EQ(reads(op, kFb) != before[1], c.fb) << "field fb";
+      if (op != kSqcShowFieldData) {
+        EXPECT_EQ(threadGMvars::current().flag, c.fa || c.fb ? 1 : 0);
+      }
+    }
+  // A line typed without operands stores none, and so leaves all as it was.
+  run("show field range 1 to 2");
+  method(win, 0, "$typed", "hide field range");
+  run("do $root.$windows.w1.$typed()");
+  EXPECT_FALSE(w->fldfromnum(kFa)->udInvisible());
+  EXPECT_FALSE(w->fldfromnum(kFb)->udInvisible());
+}
+
 // 223 shows anew the list fields of the current list (option 2: of every
 // list), and after each the fields that show its current line; option 3
 // redraws the list fields alone.
@@ -1175,6 +1256,36 @@ TEST_F(SubwindowCommands, TheModeMovesACurrentFieldOutOfASubwindowOfTheWindow) {
   w->setedmode(kEdmodeEnter, 1, 1);
   ASSERT_NE(w->getcurfield(), shows);
   EXPECT_EQ(tqfld::smCurField, w->getcurfield());
+}
+
+// A window's default and cancel buttons inside a subwindow lose their
+// roles in the subwindow too when the window's mode changes, even when the
+// subwindow is hidden and so hears nothing of the mode: the buttons active
+// in the new mode take them afresh.
+TEST_F(SubwindowCommands, TheModeTakesTheButtonRolesFromTheSubwindowThatOwnsThem) {
+  enum : short { kOK = 2, kCancel = 3 };
+  addfield(kOK, "ok", nullptr, 0, inner, kPushButtonType, 0, tqfUpush::kModeOK);
+  addfield(kCancel, "cancel", nullptr, 0, inner, kPushButtonType, 0, tqfUpush::kModeCancel);
+  ASSERT_NE(openshows(), nullptr);
+  tqfWndopen* w = window("w1");
+  auto* sub = dynamic_cast<tqfWrfmt*>(w->fldfromnum(kSub));
+  ASSERT_NE(sub, nullptr);
+  tqfld* const buttons[] = {sub->fldfromnum(kOK), sub->fldfromnum(kCancel)};
+  for (const bool hidden : {false, true}) {
+    if (hidden) sub->state(4) |= tqfld::kState4UserInvisible;
+    for (const auto mode : {kEdmodeEnter, kEdmodeOff}) {
+      SCOPED_TRACE(testing::Message() << (hidden ? "hidden" : "shown") << ", mode " << static_cast<int>(mode));
+      for (uint32_t role = 1; role <= 2; ++role) {
+        sub->setButton(buttons[role - 1], role);
+        w->setButton(buttons[role - 1], role);
+      }
+      w->setedmode(mode, 0, 1);
+      for (uint32_t role = 1; role <= 2; ++role) {
+        EXPECT_EQ(sub->hasButton(buttons[role - 1]), 0) << "role " << role;
+        EXPECT_EQ(w->hasButton(buttons[role - 1]), 0) << "role " << role;
+      }
+    }
+  }
 }
 
 // From a method of the instance a subwindow shows, its own fields are the

@@ -48,12 +48,14 @@ TEST_F(WindowHost, AnOpenWindowsFieldsTakeItsLibraryTaskAndNumbers) {
   appinst::activetask = before;
 }
 
-// The mouse-over function of calculations: asked of a field given by its
-// item, value 1 is that field's item; asked of no field, nothing.
+// The mouse-over function of calculations: asked of a field or window
+// given by its item, value 1 is the item of that field or window; asked
+// of no field, nothing.
 TEST_F(WindowHost, TheMouseOverFunctionAnswersForTheFieldGiven) {
   addfield(1, "a", nullptr, 0);
   ASSERT_NE(open("w1"), nullptr);
   EXPECT_EQ(run("make r refer to mouseover(1,$root.$windows.w1.$objs.a)\nset s to r.$name").s, "a");
+  EXPECT_EQ(run("make r refer to mouseover(1,$root.$windows.w1)\nset s to r.$name").s, "w1");
   EXPECT_EQ(run("set s to mouseover(1,0)").s, "0");
 }
 

@@ -1868,6 +1868,20 @@ TEST_F(ClassProperties, ARecordsOptionLettersFollowItsType) {
     r->setlong(34, static_cast<int32_t>(word));
     r->setlong(30, 3);
   });
+  // Drag and drop settings without kinds of field to take drops from:
+  // dragging that takes none, and a scope alone with no drag and drop.
+  auto dragging = [](int32_t mode, int32_t scope) {
+    return [=](crbtype* r) {
+      attval a;
+      a.setdragdrop(mode, scope, 0);
+      uint32_t word = 0;
+      a.ctox(kAttDragDrop, word);
+      r->setlong(34, static_cast<int32_t>(word));
+    };
+  };
+  addfield(11, "d", nullptr, 0, 0, 0, 0, 0, dragging(3, 0));
+  addfield(12, "s", nullptr, 0, 0, 0, 0, 0, dragging(0, 1));
+  addfield(13, "c", nullptr, 0, 0, 11, bits({3, 5, 6, 8}));  // a combo box
   const int32_t rep = [&] {
     int32_t c = 0;
     EXPECT_EQ(classdir(host.get()).insert(str255("Rep", kCsetNative), kFmtReport, c), 0);
@@ -1886,6 +1900,9 @@ TEST_F(ClassProperties, ARecordsOptionLettersFollowItsType) {
       {win, 8, "O"},                                                   // a pop-up button: 17, not 19
       {win, 9, "lines=8"},                                             // a drop list's lines
       {win, 10, "DEFY[drag data,same window,entry fields,pictures]Z[3]"},  // number data, drag, tab
+      {win, 11, "Y[move fields,any field,accepts nothing]"},
+      {win, 12, "Y[no dragging,same task,no drag and drop]"},
+      {win, 13, "FCHE"},  // a combo box: 3, 6, 5 and 8 in its own order
       {rep, 1, "ACTU"},  // bits 0 and 5, a line high, the second total kind
   };
   for (const auto& c : cases) {
