@@ -60,10 +60,12 @@ bool emptyentry(const STYstyleProps* e) { return e == nullptr || e->number == 0 
 constexpr unsigned kMsgFillChanged = 1028, kMsgTextSpecChanged = 1029;
 void tellfield(tqfld* field, uint32_t changed) {
   if (!field->haswindow()) return;
-  // A push button's border style is its button style, which it draws itself.
-  const bool windowstyle = field->kind() != tqfld::kPushButtonKind;
-  const uint32_t border = changed & (STYfieldstyles::kPropBorderColour |
-                                     (windowstyle ? STYfieldstyles::kPropBorderStyle : 0u));
+  // A push button's border style is its button style, which it draws
+  // itself; its window takes the colour it draws its frame in and redraws.
+  const uint32_t given = field->drawsRecordBorder() ? STYfieldstyles::kPropBorderColour | STYfieldstyles::kPropBorderStyle
+                         : field->kind() == tqfld::kPushButtonKind ? STYfieldstyles::kPropBorderColour
+                                                                   : 0u;
+  const uint32_t border = changed & given;
   if (border) {
     WNDborderStruct spec;
     WNDgetBorderSpec(field->frameHwnd(), &spec);

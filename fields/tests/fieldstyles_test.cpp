@@ -24,6 +24,7 @@
 #include "fields/tqfmodstyles.h"
 #include "fields/tqfld.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -1091,7 +1092,8 @@ TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
 // A field in an open window shows the border and background its style
 // gives: the window's border takes the style's pen colour and border
 // style, keeping the rest of its own, and the window takes the background
-// value; the field's own come back when the style goes.
+// value; the field's own come back when the style goes. A push button's
+// window takes only the colour.
 TEST_F(FieldStyles, AFieldsWindowShowsTheBorderAndBackgroundItsStyleGives) {
   auto lib = make("border.lbs");
   int32_t line = 0;
@@ -1133,6 +1135,20 @@ TEST_F(FieldStyles, AFieldsWindowShowsTheBorderAndBackgroundItsStyleGives) {
   EXPECT_EQ(border().style, ownkind);
   EXPECT_EQ(WNDgetWindowLong(field->hwnd(), kLongBackValue), 0);
   field.reset();
+
+  // A push button's window takes the colour, and keeps its border style:
+  // the button's style is its frame.
+  FLDcreateStruct p = w.entry(2, qrect{40, 10, 59, 109});
+  auto button = std::make_unique<tqfPush>(&p);
+  ASSERT_TRUE(button->setup(&p));
+  WNDborderStruct before;
+  WNDgetBorderSpec(button->frameHwnd(), &before);
+  button->bindstyle(1, lib.get(), lib.get());
+  WNDborderStruct after;
+  WNDgetBorderSpec(button->frameHwnd(), &after);
+  EXPECT_EQ(after.pen.colour, kStyleColour);
+  EXPECT_EQ(after.style, before.style);
+  button.reset();
   lib->close();
 }
 
