@@ -28,6 +28,7 @@
 #include "library/appfile.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
+#include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -208,6 +209,13 @@ TEST_F(StyleEditor, TheGridGrowsWithTheWindow) {
 // the cell stays, and the last row's description cannot be entered.
 TEST_F(StyleEditor, TheGridStoresWhatIsTypedAsACellIsLeft) {
   ASSERT_NE(grid->celleditor(), nullptr);
+  constexpr uint32_t kWindowText = 0x80000029;
+  EXPECT_EQ(grid->celleditor()->textspec().colour, kWindowText);
+  const qrect place{10, 20, 27, 119};
+  grid->WndProc(tqfStringGrid::kMsgCellEditor, tqfStringGrid::kEdMove, reinterpret_cast<intptr_t>(&place));
+  EXPECT_EQ(grid->celleditor()->scrollamount, GDIfontHeight(&grid->celleditor()->textspec().font))
+      << "it scrolls by its font's line";
+  EXPECT_EQ(grid->celleditor()->place.right, place.right);
   ASSERT_TRUE(grid->setCurrentCell(2, 3));
   EXPECT_TRUE(type("for headings", 2, 2));
   str255 desc;
