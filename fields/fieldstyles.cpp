@@ -1172,7 +1172,16 @@ uchar STYfieldstyles::setCustomProp(int32_t line, int16_t platform, int16_t attr
   fldval copy;
   copy = *value;
   row->putcval(1, k, copy);
-  if (platform == 0 || platform == mPlatform) styleChanged(line, 0, 0, 1);
+  if (platform != 0 && platform != mPlatform) return 1;
+  // The cache keeps the current platform's values: the entry takes the new
+  // row in place, and the objects on the style apply it again.
+  if (entry->platform == mPlatform) {
+    short err = 0;
+    std::unique_ptr<lsttype> values(new (std::nothrow) lsttype(row, err));
+    if (values && err == 0) entry->customvalues = std::move(values);
+    else clearTheCache(line);
+  }
+  styleChanged(line, 0, 0, 0);
   return 1;
 }
 

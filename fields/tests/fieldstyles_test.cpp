@@ -1193,6 +1193,15 @@ TEST_F(FieldStyles, ABackgroundObjectOfTheStylesKindTakesItsCustomProperties) {
   ASSERT_TRUE(rect->udAttrib(&item, kAttVisible, tqfld::kOpAssign, 0, vp, result));
   EXPECT_EQ(result.getlong(), 0);
   EXPECT_FALSE(rect->shown());
+  // A new value for the current platform reaches the object; one for
+  // another platform does not.
+  constexpr int16_t kCurrentPlatform = 0, kOtherPlatform = 3;
+  ASSERT_EQ(t->setCustomProp(line, kCurrentPlatform, kAttVisible, &shown), 1);
+  EXPECT_TRUE(rect->shown());
+  ASSERT_EQ(t->setCustomProp(line, kOtherPlatform, kAttVisible, &hidden), 1);
+  EXPECT_TRUE(rect->shown());
+  ASSERT_EQ(t->setCustomProp(line, kCurrentPlatform, kAttVisible, &hidden), 1);
+  EXPECT_FALSE(rect->shown());
   ASSERT_EQ(t->delstyle(1), 1);
   EXPECT_TRUE(rect->shown()) << "its own value back";
   lib->close();
