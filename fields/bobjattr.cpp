@@ -155,6 +155,9 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
     return true;
   };
   const bool reportText = (flags & kFlagReport) && istextual();
+  // A value an attribute cannot take is not handled, so that the notation
+  // reports it as it would for any attribute; only a font size the font
+  // does not have answers 0.
   switch (attribute) {
     case kAttName:
       if (operation == kOpGet) {
@@ -318,7 +321,8 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       }
       if (operation == kOpCanAssign) return answer(istextual());
       uint8_t style = 0;
-      if (!given || !tqfld::textStyleOf(v, style)) return answer(false);
+      if (!given) return answer(false);
+      if (!tqfld::textStyleOf(v, style)) return false;
       text.style = style;
       inval();
       return answer(true);
@@ -330,7 +334,8 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       }
       if (operation == kOpCanAssign) return answer(istextual() || (flags & kFlagReport));
       int32_t n = 0;
-      if (!given || !tqfld::justificationOf(v, n)) return answer(false);
+      if (!given) return answer(false);
+      if (!tqfld::justificationOf(v, n)) return false;
       // Only a report object keeps the old form's value.
       text.justification = n == tqfld::kOldJustification && !(flags & kFlagReport) ? 0 : n;
       inval();
@@ -347,9 +352,10 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
         return true;
       }
       if (operation == kOpCanAssign) return answer(true);
+      if (!given) return answer(false);
       uchar ok = 0;
-      const int32_t code = given ? v.getlong(kFirstFloat, kLastFloat, &ok) : 0;
-      if (!ok) return answer(false);
+      const int32_t code = v.getlong(kFirstFloat, kLastFloat, &ok);
+      if (!ok) return false;
       floatedges = tqfld::convQfltToFloat(static_cast<uint32_t>(code));
       return answer(true);
     }
@@ -416,8 +422,9 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
                       : kind == kLine     ? border.style == 0
                       : kind == kBorder   ? border.style == kPenBorderPlain || border.style == kPenBorderDouble
                                           : true);
-      const int32_t n = given ? v.getlong() : 0;
-      if (n < 1 || n > kLineStyles) return answer(false);
+      if (!given) return answer(false);
+      const int32_t n = v.getlong();
+      if (n < 1 || n > kLineStyles) return false;
       setlinestyle(n);
       return answer(true);
     }

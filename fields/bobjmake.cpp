@@ -211,6 +211,8 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
       if (value.gettype() == fftCalculation) record->putfval(convrec::kObjData, value);
     }
   }
+  // An object whose component is not installed saves its names too: they
+  // are the only record of the control it shows once the component is back.
   if (kind == kComponent) {
     const auto named = [&](short col, const std::string& name) {
       fldval value;

@@ -55,10 +55,24 @@ uint32_t propertybit(short attribute) {
 bool emptyentry(const STYstyleProps* e) { return e == nullptr || e->number == 0 || e->platform == 0; }
 
 // The field repaints what changed: its fill (message 1028) or its text
-// settings (1029).
+// settings (1029); its window's border takes a new pen colour or border
+// style, keeping the rest of its own, and redraws.
 constexpr unsigned kMsgFillChanged = 1028, kMsgTextSpecChanged = 1029;
 void tellfield(tqfld* field, uint32_t changed) {
   if (!field->haswindow()) return;
+  // A push button's border style is its button style, which it draws
+  // itself; its window takes the colour it draws its frame in and redraws.
+  const uint32_t given = field->drawsRecordBorder() ? STYfieldstyles::kPropBorderColour | STYfieldstyles::kPropBorderStyle
+                         : field->kind() == tqfld::kPushButtonKind ? STYfieldstyles::kPropBorderColour
+                                                                   : 0u;
+  const uint32_t border = changed & given;
+  if (border) {
+    WNDborderStruct spec;
+    WNDgetBorderSpec(field->frameHwnd(), &spec);
+    if (border & STYfieldstyles::kPropBorderColour) spec.pen.colour = field->bordercolour();
+    if (border & STYfieldstyles::kPropBorderStyle) spec.style = static_cast<int16_t>(field->borderkind());
+    WNDsetBorderSpec(field->frameHwnd(), &spec, 1);
+  }
   if (changed & (STYfieldstyles::kPropForeColour | STYfieldstyles::kPropBackColour | STYfieldstyles::kPropPattern))
     WNDsendMessage(field->hwnd(), kMsgFillChanged, 0, 0);
   if (changed & STYfieldstyles::kPropText) {
@@ -158,7 +172,8 @@ void STYfieldstyles::target::setpattern(uint16_t p) {
 }
 int32_t STYfieldstyles::target::backvalue() const { return field ? field->mBackValue : 0; }
 void STYfieldstyles::target::setbackvalue(int32_t v) {
-  if (field) field->mBackValue = static_cast<uchar>(v >= 0 && v <= kMostBackValue ? v : 0);
+  // The field's window, when it has one, takes it too.
+  if (field) field->setBackValue(static_cast<uchar>(v >= 0 && v <= kMostBackValue ? v : 0));
 }
 int32_t STYfieldstyles::target::borderstyle() const { return field ? field->styleborder() : bobj->border.style; }
 void STYfieldstyles::target::setborderstyle(int32_t v) {

@@ -20,6 +20,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/idesvc.h"
 #include "fields/fldscale.h"
 #include "fields/tqfmodstyles.h"
 #include "library/appfile.h"
@@ -776,9 +777,11 @@ void STYfieldstyles::styleChanged(int32_t style, uchar isNumber, uchar deleted, 
   const int32_t number = style == 0 || isNumber ? style : getstylehead(style, kColNumber);
   if (!deleted && clearCache) clearTheCache(number == 0 ? 0 : findstyleln(number));
   reloadStyle(number, deleted);
-  // The library's style editor shows every style anew when all changed.
+  // The library's style editor shows every style anew when all changed;
+  // the inspector shows what may be a style's values anew.
   if (number == 0)
     if (tqfModStyles* editor = tqfModStyles::find(mLib)) editor->stylesChanged();
+  idetools().inspectorupdateall();
 }
 
 STYstyleProps* STYfieldstyles::getStyleProps(const strxxx* name, int32_t number) {
@@ -1169,7 +1172,16 @@ uchar STYfieldstyles::setCustomProp(int32_t line, int16_t platform, int16_t attr
   fldval copy;
   copy = *value;
   row->putcval(1, k, copy);
-  if (platform == 0 || platform == mPlatform) styleChanged(line, 0, 0, 1);
+  if (platform != 0 && platform != mPlatform) return 1;
+  // The cache keeps the current platform's values: the entry takes the new
+  // row in place, and the objects on the style apply it again.
+  if (entry->platform == mPlatform) {
+    short err = 0;
+    std::unique_ptr<lsttype> values(new (std::nothrow) lsttype(row, err));
+    if (values && err == 0) entry->customvalues = std::move(values);
+    else clearTheCache(line);
+  }
+  styleChanged(line, 0, 0, 0);
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "library/convrecords.h"
 #include "fields/fldscale.h"
 #include "fields/linepen.h"
+#include "fields/tqfbobj.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdihelpers.h"
 
@@ -356,6 +357,11 @@ WNDborderStruct tqfld::recordBorder() const {
   border.pen.pattern = static_cast<int16_t>(pattern);
   border.pen.colour = mBorderColour;
   return border;
+}
+
+bool tqfld::drawsRecordBorder() const {
+  const int32_t k = kind();
+  return k != kPushButtonKind && k != kSubwindowKind && k != tqfBobj::kKind && k != tqfBobj::kDesignKind;
 }
 
 void tqfld::takeRecordBorder() {

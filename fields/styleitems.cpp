@@ -17,6 +17,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldfonts.h"
+#include "fields/tqfpush.h"
 #include "library/appfile.h"
 #include "plugins/compmanager.h"
 
@@ -33,7 +34,6 @@ constexpr int16_t kAttBackKind = 433, kAttEdgeFloat = 470, kAttButtonStyle = 538
 // 31121 and 31127, values 116 to 121 and 127.
 constexpr int32_t kBackKindTexts = 31000, kBackKindFirst = 116, kBackKindLast = 121, kBackKindLabel = 127;
 constexpr short kEdgeFloatFirst = 180, kEdgeFloatLast = 199, kListKindFirst = 1088, kListKindLast = 1096;
-constexpr short kButtonStyleFirst = 730, kButtonStyleLast = 738;
 
 // The item kinds of objects whose attributes may become custom
 // properties: an object of a class design, a field of an open window, an
@@ -205,7 +205,7 @@ uchar STYfieldstyles::getCustomPropList(int32_t, int16_t, int16_t attribute, fld
     case kAttBackKind:
       return gBackKindList(*list) ? 1 : 0;
     case kAttEdgeFloat: attnums::doPropList(*list, kEdgeFloatFirst, kEdgeFloatLast); return 1;
-    case kAttButtonStyle: attnums::doPropList(*list, kButtonStyleFirst, kButtonStyleLast); return 1;
+    case kAttButtonStyle: tqfPush::getButtonStyleConstants(*list); return 1;
     case kAttListKind: attnums::doPropList(*list, kListKindFirst, kListKindLast); return 1;
     default: break;
   }

@@ -952,6 +952,10 @@ class tqfld : public WNDprocClass {
   // Gives the field's window the border its record gave (applyrecord): a
   // field whose window was made before it took its record.
   void takeRecordBorder();
+  // True when the field's window draws the border its record and style
+  // give: a subwindow has the border its own settings give, a background
+  // object draws its own, and a push button's style is its frame.
+  bool drawsRecordBorder() const;
 
  private:
   // The border the record gave: its kind, the pen of its line style and

@@ -30,6 +30,7 @@
 #include "library/systable.h"
 #include "platform/dlgdraw.h"
 #include "platform/errors.h"
+#include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/pixdraw.h"
 #include "plugins/compicons.h"
@@ -70,8 +71,11 @@ constexpr int32_t kStockBrushBackground = 4;
 // The platform list's colours and the inset of its texts.
 constexpr uint32_t kListBack = 0xFFFFFF, kListFrame = 0x8A8A8A;
 constexpr int32_t kListInset = 4;
-// The cell editor's scroll range.
+// The cell editor's scroll range and its text colour (the window text).
 constexpr int32_t kEditorScrollRange = 30000;
+constexpr uint32_t kEditorTextColour = 0x80000029;
+// The float mode that widens and lengthens a window with its parent.
+constexpr uint32_t kGridFloat = 10;
 
 // A copy of a list, null for none.
 lsttype* copyof(lsttype* list) {
@@ -369,6 +373,9 @@ intptr_t tqfStyleGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
           c.parent = this;
           c.rect = qrect{0, 0, 0, 0};
           auto* e = new tqfStyleGridEdit(&c);
+          GDItextSpecStruct text = e->textspec();
+          text.colour = kEditorTextColour;
+          e->setTextSpec(text);
           e->shown = false;
           if (kind() != kDataGridKind) e->scrollmax = kEditorScrollRange / kRowHeight;
           setcelleditor(e);
@@ -383,7 +390,7 @@ intptr_t tqfStyleGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
         case kEdMove:
           if (tqfStringGridEdit* e = celleditor(); e && lParam) {
             e->place = *reinterpret_cast<const qrect*>(lParam);
-            e->scrollamount = kRowHeight;
+            e->scrollamount = static_cast<int16_t>(GDIfontHeight(&e->textspec().font));
           }
           return 0;
         case kEdShow:
@@ -516,6 +523,8 @@ void tqfModStyles::makefields() {
   c.parent = this;
   c.insertafter = placeholder;
   c.style = kWSfield | kWSvScroll;
+  // The grid grows across and down with the window.
+  c.exstyle = (c.exstyle & ~kWSEfloatMask) | kGridFloat;
   if (placeholder->haswindow()) {
     placeholder->getHwndRect(&c.rect);
     c.style |= kWSvisible;
@@ -675,7 +684,7 @@ void tqfModStyles::updateInspector(int16_t attribute) {
   if (tqfld* del = field(kFieldDeletePlatform))
     del->setReadOnly(platform < STYfieldstyles::kFirstAddedPlatform || mReadOnly);
   if (attribute != 0) {
-    idetools().inspectorupdateall();
+    idetools().inspectorupdate(attribute);
     return;
   }
   tqfStyleGrid* g = grid();

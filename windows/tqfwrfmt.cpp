@@ -437,12 +437,8 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   if (n <= fmt.getownfldcnt()) fmt.getuserinfo(n, info);
   f->applyrecord(record, from.app, loc, &info, create.inherited);
   // Its window was made before it took its record: it takes the record's
-  // border now. A subwindow has the border its own settings give, a
-  // background object draws its own, and a push button's style is its
-  // frame.
-  if (record && f->kind() != tqfld::kPushButtonKind && dynamic_cast<tqfSubwindow*>(f) == nullptr &&
-      dynamic_cast<tqfBobj*>(f) == nullptr)
-    f->takeRecordBorder();
+  // border now.
+  if (record && f->drawsRecordBorder()) f->takeRecordBorder();
   if (inlines && f->haswindow()) sizetolines(f, record, from.app, (state(2) & kState2Design) != 0, grown);
   if (failed != 0) tqfEdit::makeerrorfld(static_cast<tqfEdit*>(f), loc, failed);
   // The field style the record names takes over the properties it sets.

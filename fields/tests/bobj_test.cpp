@@ -456,6 +456,39 @@ std::string textof(fldval& v) {
 
 constexpr short kGet = tqfld::kOpGet, kSet = tqfld::kOpAssign, kCan = tqfld::kOpCanAssign;
 
+// A value an attribute cannot take is not handled and changes nothing;
+// the one exception is a font size the font does not have, which answers 0.
+TEST(BackgroundObjectAttributes, AValueItCannotTakeIsNotHandled) {
+  struct refused {
+    short attribute;
+    fldval value;
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  const refused cases[] = {
+      {467, number(32)},   {467, text("heavy")},   {468, number(99)}, {468, text("sideways")},
+      {469, number(0)},    {469, number(17)},      {470, number(99)}, {470, text("nowhere")},
+  };
+  for (const refused& c : cases) {
+    tqbobj label;
+    label.kind = tqbobj::kLabel;
+    label.border.style = 0;
+    fldval before, after, result, given(c.value);
+    ASSERT_TRUE(ask(label, c.attribute, kGet, before)) << c.attribute;
+    EXPECT_FALSE(ask(label, c.attribute, kSet, result, &given)) << c.attribute << " given " << textof(given);
+    ASSERT_TRUE(ask(label, c.attribute, kGet, after));
+    EXPECT_EQ(textof(after), textof(before)) << c.attribute << " is as it was";
+  }
+  tqbobj label;
+  label.kind = tqbobj::kLabel;
+  const int16_t size = label.text.font.size;
+  EXPECT_EQ(asklong(label, 466, kSet, -5), 0) << "a size the font lacks answers 0";
+  EXPECT_EQ(label.text.font.size, size);
+}
+
 TEST(BackgroundObjectAttributes, UserInfoPicturesAndLineAndBorderStyles) {
   tqbobj rect, line, pict, border, label;
   rect.kind = tqbobj::kRect;
@@ -524,7 +557,8 @@ TEST(BackgroundObjectAttributes, UserInfoPicturesAndLineAndBorderStyles) {
   EXPECT_EQ(asklong(rect, 469, kSet, 3), 1);
   EXPECT_EQ(rect.border.pen.width, 3);
   EXPECT_EQ(asklong(rect, 469, kGet), 3);
-  EXPECT_EQ(asklong(rect, 469, kSet, 17), 0);
+  EXPECT_EQ(asklong(rect, 469, kSet, 17), -99) << "no such style: not handled";
+  EXPECT_EQ(rect.border.pen.width, 3);
   struct can {
     tqbobj* object;
     int16_t style;

@@ -163,6 +163,38 @@ TEST(BackgroundObjectRecords, WhatIsReadIsWrittenBackAndReadAgain) {
   EXPECT_EQ(line->getlong(kColLineFlags), 0x2) << "other bits kept";
 }
 
+// A component object whose component is not installed draws nothing, but
+// its stored names are the only record of which control it shows: saved
+// empty, the control could never come back once the component is
+// installed again.
+TEST(BackgroundObjectRecords, AnObjectWithoutItsComponentKeepsItsNames) {
+  constexpr short kColCompLibrary = 45, kColCompControl = 46;
+  const auto name = [](crbtype& r, short col) {
+    fldval v;
+    r.getfval(col, kCharacter, 0, v);
+    str255 t;
+    v.getchar(t, 0);
+    return std::string(t.view());
+  };
+  auto record = objectrecord(tqbobj::kComponent, 10, 10, 40, 20);
+  fldval library, control;
+  library.setchar(str255("nosuchlibrary", kCsetNative), 0);
+  control.setchar(str255("gauge", kCsetNative), 0);
+  record->putfval(kColCompLibrary, library);
+  record->putfval(kColCompControl, control);
+  auto object = made(record.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_FALSE(object->hascomponent());
+  auto saved = newrecord();
+  object->saveobj(saved.get(), 0);
+  EXPECT_EQ(name(*saved, kColCompLibrary), "nosuchlibrary");
+  EXPECT_EQ(name(*saved, kColCompControl), "gauge");
+  auto again = made(saved.get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->complibrary, "nosuchlibrary");
+  EXPECT_EQ(again->compcontrol, "gauge");
+}
+
 TEST(BackgroundObjectRecords, TextsAndLabelsKeepWhatWasTyped) {
   // A text's square-bracket calculation is tokenised by name.
   dmcservice* const data = setdmcservice(namesdmcservice());
@@ -860,6 +892,27 @@ TEST_F(DesignWindow, AWrapperLeavesNameTypeAndVisibilityToItsObject) {
   field->udSaveField(fieldsaved.get());
   EXPECT_EQ(fieldsaved->getlong(convrec::kObjFlags) & 1, 1);
   delete field;
+}
+
+// A wrapper floats as its object does; a float code the object refuses
+// reaches the field's own float, which refuses it too, so neither moves.
+TEST_F(DesignWindow, AWrapperFloatsWithItsObjectAndNotOnARefusedCode) {
+  constexpr short kFloat = 470;
+  constexpr int32_t kRightEdge = 1, kNoSuchCode = 99;
+  auto record = objectrecord(tqbobj::kRect, 10, 10, 20, 20);
+  tqfBobj* wrapper = tqfBobj::makefld(top, record.get(), nullptr);
+  ASSERT_NE(wrapper, nullptr);
+  fldval result;
+  ASSERT_TRUE(attrib(*wrapper, kFloat, tqfld::kOpAssign, kRightEdge, result));
+  EXPECT_EQ(result.getlong(), 1);
+  const uint32_t edges = wrapper->object()->floatedges;
+  const uchar own = wrapper->floatbits();
+  EXPECT_NE(edges, 0u);
+  EXPECT_NE(own, 0) << "the field floats too";
+  attrib(*wrapper, kFloat, tqfld::kOpAssign, kNoSuchCode, result);
+  EXPECT_EQ(wrapper->object()->floatedges, edges);
+  EXPECT_EQ(wrapper->floatbits(), own);
+  delete wrapper;
 }
 
 // What an object's change invalidates: a raised or sunken border a pixel

@@ -24,6 +24,7 @@
 #include "fields/tqfmodstyles.h"
 #include "fields/tqfld.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -61,6 +62,33 @@ std::string text(lsttype* list, int32_t line, short col) {
   if (v) v->getchar(s, 0);
   return std::string(s.view());
 }
+
+// An open window (kind 700) with its top field set up, and the creation
+// record of an entry field in it.
+struct openwindow {
+  openwindow() {
+    top.setWind(&wnd);
+    FLDcreateStruct c;
+    c.port = &os;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, 99, 199};
+    ok = top.setup(&c);
+  }
+  FLDcreateStruct entry(int32_t number, const qrect& rect) {
+    FLDcreateStruct e;
+    e.parent = &top;
+    e.insertafter = top.lastchild();
+    e.fieldnumber = number;
+    e.rect = rect;
+    e.style = kWSvisible;
+    return e;
+  }
+  static constexpr qrect kBounds{100, 50, 199, 249};
+  OSwindow os{kBounds, 0};
+  tqwfld top{700};
+  tqwnd wnd{&top, kBounds, 0, 1};
+  bool ok = false;
+};
 
 class FieldStyles : public libtest::libfx {
  protected:
@@ -1015,24 +1043,10 @@ TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
   mode.setconstant(kFirstSkinMode, kLastSkinMode, kStyleSkinMode);
   ASSERT_EQ(t->addCustomProp(line, kAttHelpId, kAnyKind, &help), 1);
   ASSERT_EQ(t->addCustomProp(line, kAttSkinMode, kAnyKind, &mode), 1);
-  const qrect bounds{100, 50, 199, 249};
-  OSwindow os(bounds, 0);
-  tqwfld top(700);
-  tqwnd wnd(&top, bounds, 0, 1);
-  top.setWind(&wnd);
-  FLDcreateStruct c;
-  c.port = &os;
-  c.flags = 0;
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, 99, 199};
-  ASSERT_TRUE(top.setup(&c));
+  openwindow w;
+  ASSERT_TRUE(w.ok);
   const auto entry = [&](int32_t number) {
-    FLDcreateStruct e;
-    e.parent = &top;
-    e.insertafter = top.lastchild();
-    e.fieldnumber = number;
-    e.rect = qrect{10, 10, 29, 109};
-    e.style = kWSvisible;
+    FLDcreateStruct e = w.entry(number, qrect{10, 10, 29, 109});
     return std::make_pair(std::make_unique<tqfEdit>(&e), e);
   };
   const auto skinmode = [](tqfld* f) { return static_cast<int32_t>(WNDgetWindowLong(f->hwnd(), kLongSkinMode)); };
@@ -1057,12 +1071,7 @@ TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
       WNDsetWindowLong(hwnd(), kLongSkinMode, kOwnSkinMode);
     }
   };
-  FLDcreateStruct o;
-  o.parent = &top;
-  o.insertafter = top.lastchild();
-  o.fieldnumber = 3;
-  o.rect = qrect{40, 10, 59, 109};
-  o.style = kWSvisible;
+  FLDcreateStruct o = w.entry(3, qrect{40, 10, 59, 109});
   auto own = std::make_unique<ownskin>(&o);
   own->bindstyle(1, lib.get(), lib.get());
   ASSERT_TRUE(own->setup(&o));
@@ -1077,6 +1086,69 @@ TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
   later.reset();
   early.reset();
   own.reset();
+  lib->close();
+}
+
+// A field in an open window shows the border and background its style
+// gives: the window's border takes the style's pen colour and border
+// style, keeping the rest of its own, and the window takes the background
+// value; the field's own come back when the style goes. A push button's
+// window takes only the colour.
+TEST_F(FieldStyles, AFieldsWindowShowsTheBorderAndBackgroundItsStyleGives) {
+  auto lib = make("border.lbs");
+  int32_t line = 0;
+  STYfieldstyles* t = onestyle(lib.get(), "Framed", line);
+  ASSERT_NE(t, nullptr);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropBorderColour | STYfieldstyles::kPropBorderStyle |
+                                    STYfieldstyles::kPropBackValue));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  constexpr uint32_t kStyleColour = 0x336699;
+  constexpr int32_t kStyleBorder = 2;
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBorderColour, kStyleColour), 1);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBorderStyle, kStyleBorder), 1);
+  constexpr int32_t kStyleBackValue = 4;
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackValue, kStyleBackValue), 1);
+  constexpr long kLongBackValue = -22;
+  openwindow w;
+  ASSERT_TRUE(w.ok);
+  FLDcreateStruct e = w.entry(1, qrect{10, 10, 29, 109});
+  e.border.widthA = 5;
+  auto field = std::make_unique<tqfEdit>(&e);
+  ASSERT_TRUE(field->setup(&e));
+  const auto border = [&] {
+    WNDborderStruct b;
+    WNDgetBorderSpec(field->frameHwnd(), &b);
+    return b;
+  };
+  const WNDborderStruct made = border();
+  const uint32_t owncolour = field->bordercolour();
+  const int16_t ownkind = field->borderkind();
+  field->bindstyle(1, lib.get(), lib.get());
+  EXPECT_EQ(border().pen.colour, kStyleColour);
+  EXPECT_EQ(border().style, kStyleBorder);
+  EXPECT_EQ(border().widthA, made.widthA) << "the rest of the border stays";
+  EXPECT_EQ(border().pen.width, made.pen.width);
+  EXPECT_EQ(WNDgetWindowLong(field->hwnd(), kLongBackValue), kStyleBackValue);
+  ASSERT_EQ(t->objSetStyle(field.get(), nullptr, 0), 1);
+  EXPECT_EQ(border().pen.colour, owncolour) << "the field's own colour";
+  EXPECT_EQ(border().style, ownkind);
+  EXPECT_EQ(WNDgetWindowLong(field->hwnd(), kLongBackValue), 0);
+  field.reset();
+
+  // A push button's window takes the colour, and keeps its border style:
+  // the button's style is its frame.
+  FLDcreateStruct p = w.entry(2, qrect{40, 10, 59, 109});
+  auto button = std::make_unique<tqfPush>(&p);
+  ASSERT_TRUE(button->setup(&p));
+  WNDborderStruct before;
+  WNDgetBorderSpec(button->frameHwnd(), &before);
+  button->bindstyle(1, lib.get(), lib.get());
+  WNDborderStruct after;
+  WNDgetBorderSpec(button->frameHwnd(), &after);
+  EXPECT_EQ(after.pen.colour, kStyleColour);
+  EXPECT_EQ(after.style, before.style);
+  button.reset();
   lib->close();
 }
 
@@ -1120,6 +1192,15 @@ TEST_F(FieldStyles, ABackgroundObjectOfTheStylesKindTakesItsCustomProperties) {
   vp.location = &loc;
   ASSERT_TRUE(rect->udAttrib(&item, kAttVisible, tqfld::kOpAssign, 0, vp, result));
   EXPECT_EQ(result.getlong(), 0);
+  EXPECT_FALSE(rect->shown());
+  // A new value for the current platform reaches the object; one for
+  // another platform does not.
+  constexpr int16_t kCurrentPlatform = 0, kOtherPlatform = 3;
+  ASSERT_EQ(t->setCustomProp(line, kCurrentPlatform, kAttVisible, &shown), 1);
+  EXPECT_TRUE(rect->shown());
+  ASSERT_EQ(t->setCustomProp(line, kOtherPlatform, kAttVisible, &hidden), 1);
+  EXPECT_TRUE(rect->shown());
+  ASSERT_EQ(t->setCustomProp(line, kCurrentPlatform, kAttVisible, &hidden), 1);
   EXPECT_FALSE(rect->shown());
   ASSERT_EQ(t->delstyle(1), 1);
   EXPECT_TRUE(rect->shown()) << "its own value back";

@@ -4416,7 +4416,8 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   // reads as left except on a report object.
   EXPECT_EQ(bobjcall(text, 467, kSet, 3), 1);
   EXPECT_EQ(text.text.style, 3);
-  EXPECT_EQ(bobjcall(text, 467, kSet, 40), 0);
+  EXPECT_EQ(bobjcall(text, 467, kSet, 40), -99) << "no such style: not handled";
+  EXPECT_EQ(text.text.style, 3);
   EXPECT_EQ(bobjcall(text, 468, kSet, 3), 1);
   EXPECT_EQ(text.text.justification, 0);
   text.flags |= tqbobj::kFlagReport;

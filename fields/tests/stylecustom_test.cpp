@@ -7,12 +7,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/lsttype.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
+#include "fields/tqfpush.h"
 #include "library/appfile.h"
 #include "library/fonttab.h"
 #include "library/tests/libfixture.h"
@@ -311,6 +313,28 @@ TEST_F(StyleCustom, TheInspectorsListsOfValues) {
   lines(floats, &texts, nullptr);
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), "kEFnone");
+
+  // A button style offers what a button's own inspector line offers: the
+  // old styles are taken but not offered.
+  const auto choices = [](fldval& v) {
+    std::vector<std::pair<std::string, int32_t>> out;
+    lsttype* l = v.getlist(0, 1, 0);
+    for (int32_t i = 1; l && i <= l->linecnt(); i++) {
+      str255 text;
+      int32_t value = 0;
+      l->getline(i, &text, value);
+      out.emplace_back(std::string(text.view()), value);
+    }
+    return out;
+  };
+  fldval styles, offered;
+  ASSERT_EQ(t->getCustomPropList(line, 0, 538, &styles), 1);
+  tqfPush::getButtonStyleConstants(offered);
+  const auto given = choices(styles);
+  EXPECT_EQ(given, choices(offered));
+  EXPECT_FALSE(given.empty());
+  constexpr int32_t kOldStyle2 = 732, kOldStyle3 = 733;
+  for (const auto& [text, value] : given) EXPECT_TRUE(value != kOldStyle2 && value != kOldStyle3) << text;
 
   loadfonttab(lib.get(), false, false);
   fldval fonts;

@@ -28,6 +28,7 @@
 #include "library/appfile.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
+#include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -178,12 +179,43 @@ TEST_F(StyleEditor, TheWindowKeepsItsLeastSizeAndOffersSaving) {
   EXPECT_EQ(editor->WndProc(1038, 1, 0) & 0x08, 0x08);
 }
 
+// The style grid takes what a larger window gives: it grows across and
+// down as the editor's window does, where it stands.
+TEST_F(StyleEditor, TheGridGrowsWithTheWindow) {
+  ASSERT_TRUE(editor->haswindow());
+  ASSERT_TRUE(grid->haswindow());
+  qrect window, before, after;
+  WNDgetWindowRect(editor->frameHwnd(), &window);
+  grid->getHwndRect(&before);
+  constexpr int32_t kWider = 40, kTaller = 30;
+  WNDmoveWindow(editor->frameHwnd(), window.left, window.top, window.right - window.left + kWider,
+                window.bottom - window.top + kTaller, 0);
+  qrect grown;
+  WNDgetWindowRect(editor->frameHwnd(), &grown);
+  const int32_t wider = (grown.right - grown.left) - (window.right - window.left);
+  const int32_t taller = (grown.bottom - grown.top) - (window.bottom - window.top);
+  ASSERT_GT(wider, 0);
+  ASSERT_GT(taller, 0);
+  grid->getHwndRect(&after);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right - after.left, before.right - before.left + wider);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + taller);
+}
+
 // Names and descriptions typed into the grid are stored as the cell is
 // left: a name on the last row adds a style (one a style has adds nothing
 // and says nothing), a name another style has is refused with 19505 and
 // the cell stays, and the last row's description cannot be entered.
 TEST_F(StyleEditor, TheGridStoresWhatIsTypedAsACellIsLeft) {
   ASSERT_NE(grid->celleditor(), nullptr);
+  constexpr uint32_t kWindowText = 0x80000029;
+  EXPECT_EQ(grid->celleditor()->textspec().colour, kWindowText);
+  const qrect place{10, 20, 27, 119};
+  grid->WndProc(tqfStringGrid::kMsgCellEditor, tqfStringGrid::kEdMove, reinterpret_cast<intptr_t>(&place));
+  EXPECT_EQ(grid->celleditor()->scrollamount, GDIfontHeight(&grid->celleditor()->textspec().font))
+      << "it scrolls by its font's line";
+  EXPECT_EQ(grid->celleditor()->place.right, place.right);
   ASSERT_TRUE(grid->setCurrentCell(2, 3));
   EXPECT_TRUE(type("for headings", 2, 2));
   str255 desc;
@@ -339,7 +371,11 @@ TEST_F(StyleEditor, TheInspectorShowsTheStyleAndItsPlatformValues) {
     void inspect(const locptype&, void*, tqappfile*, tqitemref* item, uchar) override {
       shown.reset(item ? item->dup(nullptr) : nullptr);
     }
+    void inspectorupdateall() override { all++; }
+    void inspectorupdate(short attribute) override { lines.push_back(attribute); }
     std::unique_ptr<tqitemref> shown;
+    int all = 0;
+    std::vector<short> lines;
   } tools;
   idetoolservice* was = setidetoolservice(&tools);
   grid->placeCurrent(3, 2);
@@ -353,6 +389,15 @@ TEST_F(StyleEditor, TheInspectorShowsTheStyleAndItsPlatformValues) {
   EXPECT_EQ(tools.shown->kind(), itemkinds::kAppfmtstylesattrsItem);
   EXPECT_EQ(dynamic_cast<tqiAppfmtstylesattrs*>(tools.shown.get())->platform(), 1);
   EXPECT_NE(tqfModStyles::getPropTable(style.get()), nullptr);
+  // One attribute's line is redrawn alone; the inspector keeps what it shows.
+  const tqitemref* showing = tools.shown.get();
+  editor->updateInspector(466);
+  EXPECT_EQ(tools.lines, (std::vector<short>{466}));
+  EXPECT_EQ(tools.all, 0);
+  EXPECT_EQ(tools.shown.get(), showing);
+  // A change of the styles redraws what the inspector shows.
+  t->styleChanged(0, 1, 0, 1);
+  EXPECT_EQ(tools.all, 1);
   setidetoolservice(was);
 
   locptype loc;
