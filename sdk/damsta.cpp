@@ -719,6 +719,11 @@ bool tqfDAMStatementObj::storeRpcOutputParameters(DAMrpcDefn* d, EXTCompInfo* ec
     DAMParam* p = inputs.getParam(static_cast<int16_t>(at + 1));
     if (!p || at >= mBinds.count) return false;
     const DAMsingleBindVariable& r = mBinds.records[at];
+    // An output text comes back through the session's character map, as a
+    // fetched one does.
+    if (const int32_t n = p->getParamLenBuffer() ? p->getParamLenBuffer()[0] : 0;
+        p->ctype == kCChar && n > 0 && !mSession->charMapIn(p->getParamBuffer(), n))
+      return false;
     if (pass == 4) {
       EXTfldval v;
       if (!p->setFldVal(v, 1)) return false;

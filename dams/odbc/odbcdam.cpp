@@ -65,6 +65,10 @@ SQLCHAR* sqltext(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const
 // program's text reaches here after the session's character map.
 constexpr int32_t kUtf8PerChar = 4;  // the most bytes one character takes
 
+// The bytes a buffer takes for a text of so many characters as UTF-8, with
+// its terminating zero.
+size_t utf8Buffer(int32_t chars) { return static_cast<size_t>(std::max(chars, 0)) * kUtf8PerChar + 1; }
+
 bool plainAscii(const uint8_t* bytes, size_t length) {
   return std::all_of(bytes, bytes + length, [](uint8_t b) { return b < 0x80; });
 }
@@ -360,9 +364,11 @@ int32_t tODBCObj::matchList(const std::string& name, int32_t first, int32_t last
 bool tODBCObj::connect(const std::string& dsn, const std::string& user, const std::string& password) {
   const bool keywords = mFileDsn || !mExtra.empty() || mSendApp || mYesNo != -1;
   if (!keywords) {
-    return ok(SQLConnect(mDbc, dsn.empty() ? nullptr : sqltext(dsn), dsn.empty() ? 0 : SQL_NTS,
-                         user.empty() ? nullptr : sqltext(user), user.empty() ? 0 : SQL_NTS,
-                         password.empty() ? nullptr : sqltext(password), password.empty() ? 0 : SQL_NTS));
+    std::string d = unicodeText(dsn).convToAPI(), u = unicodeText(user).convToAPI(),
+                p = unicodeText(password).convToAPI();
+    const bool r = ok(SQLConnect(mDbc, arg(d), arglen(d), arg(u), arglen(u), arg(p), arglen(p)));
+    std::fill(p.begin(), p.end(), '\0');
+    return r;
   }
   std::vector<std::string> items;
   if (!dsn.empty()) items.push_back(res(mFileDsn ? kResFileDsn : kResDsn) + odbcconn::value(dsn));
@@ -371,8 +377,10 @@ bool tODBCObj::connect(const std::string& dsn, const std::string& user, const st
   if (!mExtra.empty()) items.push_back(res(kResExtra) + mExtra.substr(0, kExtraMax));
   if (mSendApp) items.push_back(res(kResApp) + odbcconn::value(mApp));
   if (mYesNo != -1) items.push_back(res(kResYesNo) + (mYesNo == 1 ? "Yes" : "No"));
-  std::string text;
-  for (const std::string& i : items) text += (text.empty() ? "" : ";") + i;
+  std::string all;
+  for (const std::string& i : items) all += (all.empty() ? "" : ";") + i;
+  std::string text = unicodeText(all).convToAPI();
+  std::fill(all.begin(), all.end(), '\0');
   SQLCHAR out[512];
   SQLSMALLINT outLength = 0;
   const bool r = ok(SQLDriverConnect(mDbc, nullptr, sqltext(text), SQL_NTS, out, sizeof out, &outLength,
@@ -843,6 +851,8 @@ class tODBCSta : public tqfDAMStatementObj {
   bool checkIsDDL(const uint8_t* sql, int32_t length);
   // The length each bound input goes with in this execution.
   void setInputLengths();
+  struct heldText;
+  SQLLEN outputText(DAMParam* param, heldText& held, SQLLEN length);
   bool setCursorMode();
   bool execDirectDDL(const std::string& text);
   bool directDDL() const { return mDDL && session()->driverType() == kDriverDirectDDL; }
@@ -925,9 +935,15 @@ class tODBCSta : public tqfDAMStatementObj {
   SQLPOINTER mToken = nullptr;
   std::vector<std::vector<SQLLEN>> mOutLen;
   std::vector<SQLLEN> mInLen;
-  // Each bound text beyond ASCII as the driver takes it (empty for any
-  // other value, which goes from its parameter's own buffer).
-  std::vector<std::string> mInText;
+  // A bound text the driver reads or writes from a buffer of the module's
+  // own, as UTF-8: an input beyond ASCII, and every output text (with room
+  // for its characters as UTF-8).  Any other value goes from its
+  // parameter's own buffer, and its bytes here stay empty.
+  struct heldText {
+    std::string bytes;  // the buffer bound
+    SQLLEN length = 0;  // the input's length in it
+  };
+  std::vector<heldText> mInText;
   std::vector<SQLUSMALLINT> mRowStatus;
   SQLULEN mRowsFetched = 0;
   std::vector<std::string> mPrimaryKeys;
@@ -1047,35 +1063,49 @@ void tODBCSta::setInputLengths() {
     const int32_t n = p && p->getParamLenBuffer() ? p->getParamLenBuffer()[0] : SQL_NULL_DATA;
     if (n == SQL_NULL_DATA) mInLen[i] = SQL_NULL_DATA;
     else if (p->chunked()) mInLen[i] = SQL_LEN_DATA_AT_EXEC(atExecLength(p));
-    else if (!mInText[i].empty()) mInLen[i] = static_cast<SQLLEN>(mInText[i].size());
+    else if (!mInText[i].bytes.empty()) mInLen[i] = mInText[i].length;
     else mInLen[i] = n;
   }
 }
 
-// A bound input text beyond ASCII goes from a buffer of its own, as the
-// driver takes it; the binding follows the buffer from one execution to
-// the next.
+// A bound input text beyond ASCII, and any output text, goes from a buffer
+// of its own, as the driver takes it; the binding follows the buffer from
+// one execution to the next.
 bool tODBCSta::dProcessExecuteParams(DAMData* data) {
   for (int16_t i = 1; i <= data->count() && static_cast<size_t>(i) <= mInText.size(); ++i) {
     DAMParam* p = data->getParam(i);
-    std::string& held = mInText[static_cast<size_t>(i - 1)];
-    const bool wasHeld = !held.empty();
-    held.clear();
-    if (!p || p->ctype != kCChar || p->direction != 1 || p->chunked() || !p->getParamBuffer() ||
-        !p->getParamLenBuffer())
-      continue;
+    heldText& held = mInText[static_cast<size_t>(i - 1)];
+    const bool wasHeld = !held.bytes.empty();
+    held = {};
+    if (!p || p->ctype != kCChar || p->chunked() || !p->getParamBuffer() || !p->getParamLenBuffer()) continue;
     const int32_t n = p->getParamLenBuffer()[0];
-    if (n > 0 && !plainAscii(p->getParamBuffer(), static_cast<size_t>(n)))
-      held = unicodeText(p->getParamBuffer(), static_cast<size_t>(n)).convToAPI();
-    if ((wasHeld || !held.empty()) && !dBindParameter(p, i)) return false;
+    const bool output = p->direction != 1;
+    if (output || (n > 0 && !plainAscii(p->getParamBuffer(), static_cast<size_t>(n)))) {
+      if (n > 0) held.bytes = unicodeText(p->getParamBuffer(), static_cast<size_t>(n)).convToAPI();
+      held.length = static_cast<SQLLEN>(held.bytes.size());
+      if (output) held.bytes.resize(std::max<size_t>(held.bytes.size() + 1, utf8Buffer(p->bufferLength - 1)));
+    }
+    if ((wasHeld || !held.bytes.empty()) && !dBindParameter(p, i)) return false;
   }
   return true;
+}
+
+// An output text the driver wrote as UTF-8 into its held buffer goes to its
+// parameter's buffer as the program's characters; answers its length.
+SQLLEN tODBCSta::outputText(DAMParam* param, heldText& held, SQLLEN length) {
+  if (length == SQL_NULL_DATA) return length;
+  auto* bytes = reinterpret_cast<uint8_t*>(held.bytes.data());
+  const int32_t n = fromDriver(bytes, static_cast<int32_t>(std::clamp<SQLLEN>(
+                                          length, 0, static_cast<SQLLEN>(held.bytes.size()) - 1)));
+  const int32_t kept = std::clamp(n, 0, std::max(param->bufferLength - 1, 0));
+  std::memcpy(param->getParamBuffer(), bytes, static_cast<size_t>(kept));
+  return kept;
 }
 
 bool tODBCSta::dProcessPrepareParams(DAMData* data) {
   if (!session()) return setError(-90), false;
   mInLen.assign(static_cast<size_t>(data->count()), 0);
-  mInText.assign(static_cast<size_t>(data->count()), std::string());
+  mInText.assign(static_cast<size_t>(data->count()), heldText());
   for (int16_t i = 1; i <= data->count(); ++i) {
     DAMParam* p = data->getParam(i);
     int32_t kind = 0, length = 0;
@@ -1101,8 +1131,8 @@ bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
   if (!tODBCObj::cType(param->ctype, ctype, &size)) return false;
   SQLULEN columnSize = static_cast<SQLULEN>(std::max(param->serverPrecision, 1));
   SQLPOINTER data = param->getParamBuffer();
-  if (const std::string& held = mInText[static_cast<size_t>(number - 1)]; !held.empty()) {
-    data = const_cast<char*>(held.data());
+  if (std::string& held = mInText[static_cast<size_t>(number - 1)].bytes; !held.empty()) {
+    data = held.data();
     size = static_cast<int32_t>(held.size());
   }
   // A value longer than its buffer goes at execution, in pieces.
@@ -1168,7 +1198,7 @@ bool tODBCSta::dSendParameter(DAMParam* param, int16_t) {
     all.resize(static_cast<size_t>(v->getBinLen()));
     v->getBinary(static_cast<int32_t>(all.size()), all.data(), n);
   } else if (v) {
-    all.resize(static_cast<size_t>(v->getCharLen()) * 4 + 1);
+    all.resize(utf8Buffer(v->getCharLen()));
     v->getChar(static_cast<int32_t>(all.size()), all.data(), n);
     if (session() && !session()->charMapOut(all.data(), n)) return false;
     const std::string api = unicodeText(all.data(), static_cast<size_t>(n)).convToAPI();
@@ -1286,7 +1316,7 @@ bool tODBCSta::dProcessOutputColumns(DAMData* data) {
   for (int16_t i = 1; i <= data->count() && !mChunkRows; ++i) {
     DAMParam* p = data->getParam(i);
     if (p->ctype == kCChar && p->bindType == kBindResult && p->bufferLength > 0)
-      p->bufferLength = (p->bufferLength - 1) * kUtf8PerChar + 1;
+      p->bufferLength = static_cast<int32_t>(utf8Buffer(p->bufferLength - 1));
   }
   mRowStatus.assign(static_cast<size_t>(batchRows), 0);
   mOutLen.assign(static_cast<size_t>(data->count()), std::vector<SQLLEN>(static_cast<size_t>(batchRows), 0));
@@ -1557,12 +1587,16 @@ bool tODBCSta::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
     for (int16_t i = 0; i < markers; ++i) sql += i + 1 < markers ? "?," : "?)}";
   }
   if (!rpcCall(defn, eci, sql, true)) return false;
-  // The driver wrote the outputs' lengths where it was given them.
-  for (int16_t i = 1; i <= inputs.count() && static_cast<size_t>(i) <= mInLen.size(); ++i)
-    if (DAMParam* p = inputs.getParam(i); p && p->getParamLenBuffer())
-      p->getParamLenBuffer()[0] = mInLen[static_cast<size_t>(i - 1)] == SQL_NULL_DATA
-                                      ? -1
-                                      : static_cast<int32_t>(mInLen[static_cast<size_t>(i - 1)]);
+  // The driver wrote the outputs' lengths where it was given them, and
+  // their texts into the held buffers.
+  for (int16_t i = 1; i <= inputs.count() && static_cast<size_t>(i) <= mInLen.size(); ++i) {
+    DAMParam* p = inputs.getParam(i);
+    if (!p || !p->getParamLenBuffer()) continue;
+    heldText& held = mInText[static_cast<size_t>(i - 1)];
+    SQLLEN n = mInLen[static_cast<size_t>(i - 1)];
+    if (p->direction != 1 && !held.bytes.empty()) n = outputText(p, held, n);
+    p->getParamLenBuffer()[0] = n == SQL_NULL_DATA ? -1 : static_cast<int32_t>(n);
+  }
   return storeRpcOutputParameters(defn, eci) || (setError(-81), false);
 }
 

@@ -145,6 +145,37 @@ TEST_P(OdbcDam, TextsBeyondAsciiTravelAsTheProgramsCharacters) {
   }
 }
 
+// The rows of a batch are as many as $maxbuffer holds at the size the
+// driver gives each column (in characters); texts beyond ASCII fill the
+// column's buffers whole as UTF-8 and come back in batch after batch.
+TEST_P(OdbcDam, TheBatchIsFittedToTheFetchBuffer) {
+  constexpr int kMaxBuffer = 1000, kChars = 40, kRows = 30;
+  const std::string chars = std::to_string(kChars);
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b VARCHAR(" + chars + "))')\n"
+      "set y to ''\n"
+      "for x from 1 to " + chars + " step 1\n"
+      "set y to concat(y,'\xBD')\n"
+      "end for\n"
+      "set code to st.$prepare('INSERT INTO @T (a,b) VALUES (@[x],@[y])')\n"
+      "for x from 1 to " + std::to_string(kRows) + " step 1\n"
+      "set code to code+st.$execute()\n"
+      "end for\n"
+      "set st.$maxbuffer to " + std::to_string(kMaxBuffer) + "\n"
+      "set st.$batchsize to 100\n"
+      "set code to code+st.$execdirect('SELECT b FROM @T ORDER BY a')\n"
+      "set z to st.$batchsize\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to concat(l.$linecount,'/',l.$search(l.b<>y,1,0,0,0))\n"
+      "set msg to st.$nativeerrortext\n"
+      "set n to z");
+  // The prepare, the inserts and the SELECT each answer 1; the fetch, past
+  // the last row, answers that the rows have ended.
+  EXPECT_EQ(v.code, (kRows + 2) * 10 + 1) << v.msg;
+  EXPECT_EQ(v.n, kMaxBuffer / kChars);
+  EXPECT_EQ(v.s, std::to_string(kRows) + "/0") << v.msg;
+}
+
 // The catalogue: the table is listed, its columns with names and the
 // primary key, its indexes with the unique one first.
 TEST_P(OdbcDam, TheCatalogueListsTablesColumnsAndIndexes) {
@@ -400,6 +431,63 @@ TEST_P(OdbcServer, AutomaticModeEndsEachReadsTransaction) {
   EXPECT_EQ(v.code, 9 + 1 + 2) << v.msg;
   EXPECT_EQ(v.s, "/1/2/3/4");
   EXPECT_EQ(v.n, 1);
+}
+
+// The data source's name, the user's and the password go to the driver
+// as UTF-8: a data source named beyond ASCII is found, and a role named
+// beyond ASCII logs on with its password beyond ASCII (through the plain
+// logon and through the one with keywords), and the server names the
+// role as its UTF-8 shows.
+TEST_P(OdbcServer, LogonTextsBeyondAsciiReachTheServerAsUtf8) {
+  const database& d = GetParam();
+  const std::string role = "\"r\x8E@T\"", password = "p\x8Ass-\xBD";
+  for (const char* mode : {"", "set db2.$sendappname to kTrue\n"}) {
+    SCOPED_TRACE(mode);
+    const roottest::vars v = session(
+        "set n to st.$execdirect('DROP ROLE IF EXISTS " + role + "')\n"
+        "set code to st.$execdirect('CREATE ROLE " + role + " LOGIN PASSWORD ''" + password + "''')\n" + mode +
+        "set code to code*10+db2.$logon('pg\x8E','" + env(d.user) + "','" + env(d.password) + "','')\n"
+        "set n to db2.$logoff()\n" + mode +
+        "set code to code*10+db2.$logon('pg','r\x8E@T','" + password + "','')\n"
+        "set st2 to db2.$newstatement('two')\n"
+        "set code to code*10+st2.$execdirect('SELECT current_user AS u, "
+        "upper(encode(convert_to(current_user,''UTF8''),''hex'')) AS h')\n"
+        "set code to code*10+st2.$fetch(l2,1)\n"
+        "set s to concat(l2.1.u='r\x8E@T','/',mid(l2.1.h,1,6))\n"
+        "set msg to concat(db2.$nativeerrortext,'/',st2.$nativeerrortext)\n"
+        "set n to db2.$logoff()\n"
+        "set n to st.$execdirect('DROP ROLE " + role + "')");
+    // The one row fetched, the fetch answers 0: the end is not reached yet.
+    EXPECT_EQ(v.code, 11110) << v.msg;
+    EXPECT_EQ(v.s, "1/72C3A9") << v.msg;
+    EXPECT_EQ(v.n, 1) << v.msg;
+  }
+}
+
+// A procedure's output texts, in-out and out, come back as the program's
+// characters from their UTF-8, however many bytes that takes: with the
+// session's default character map and with the host's character sets.
+TEST_P(OdbcServer, OutputTextsOfAProcedureComeBackAsTheProgramsCharacters) {
+  for (const char* mode : {"", "set db.$charmap to 0\n"}) {
+    SCOPED_TRACE(mode);
+    const roottest::vars v = session(std::string(mode) +
+        "set n to st.$execdirect(\"CREATE OR REPLACE FUNCTION @T_f(INOUT b VARCHAR, OUT c VARCHAR) "
+        "AS $$SELECT b || ' \xBD', '\x8D' || b$$ LANGUAGE SQL\")\n"
+        "set code to st.$rpcparameters('@T_f')\n"
+        "set code to code*10+st.$fetch(l2,100)\n"
+        "set l2.1.length to 10\n"
+        "set l2.2.length to 10\n"
+        "set code to code*10+db.$rpcdefine('@T_f',l2)\n"
+        "set y to 'h\x8Ello'\n"
+        "set #S1 to concat(y,' \xBD')\n"
+        "set #S2 to concat('\x8D',y)\n"
+        "set #S3 to ''\n"
+        "set code to code*10+st.$rpc('@T_f',y,#S3)\n"
+        "set s to concat(y=#S1,'/',#S3=#S2,'/',len(y),'/',len(#S3))\n"
+        "set msg to concat(st.$errortext,'/',st.$nativeerrortext)");
+    EXPECT_EQ(v.code, 1111) << v.msg;
+    EXPECT_EQ(v.s, "1/1/7/6") << v.msg;
+  }
 }
 
 // The procedures of a schema, and a procedure's parameters with their
