@@ -304,6 +304,24 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   EXPECT_EQ(tqfld::smCurField, second);
 }
 
+// A window's top field is never a tab stop and never current, whatever
+// the base's flags say; an embedded one keeps them. Its window's
+// fields still become current by a click.
+TEST_F(FieldWindow, AWindowsTopFieldIsNeverCurrentUnlessEmbedded) {
+  constexpr uchar kBoth = tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent;
+  for (const bool embedded : {false, true}) {
+    if (embedded) top->wfflags() |= tqwfld::kWfEmbedded;
+    top->setFlags();
+    EXPECT_EQ(top->state(1) & kBoth, embedded ? 0 : kBoth) << embedded;
+    top->wfflags() &= static_cast<uchar>(~tqwfld::kWfEmbedded);
+  }
+  top->setFlags();
+  EXPECT_FALSE(top->needsCurfld(0));
+  tqfld::setCurField(first);
+  click(30, 45);
+  EXPECT_EQ(tqfld::smCurField, second);
+}
+
 // A tool group that cannot become current takes its clicks with the
 // after event done: the current field is not left. One that can be
 // current leaves it, though it does not become current itself.
