@@ -717,10 +717,20 @@ bool methodruns(const pass& p) {
   return true;
 }
 
+// Whether the click an after event wraps is on a part of the same
+// user-defined field as the field being left: that field is not left.
+bool leftforitself(const pass& p) {
+  if (p.code != kEvAfter || (p.wrapped != kEvLeftClick && p.wrapped != kEvRightClick)) return false;
+  tqfld* const clicked = clickedfield(p.event);
+  tqfld* const own = p.target->getUdField();
+  return clicked != nullptr && own != nullptr && clicked->getUdField() == own;
+}
+
 // Whether the target's event method hears the code at all: a field's
-// own entering and leaving only when it has a parent; mouse, right-mouse
-// and key events only when its library (or its user-defined field) asks
-// for them; a key up and the tabs out of the last or first field never.
+// own entering and leaving only when it has a parent, and no leaving for
+// a click inside it; mouse, right-mouse and key events only when its
+// library (or its user-defined field) asks for them; a key up and the
+// tabs out of the last or first field never.
 bool methodwants(const pass& p) {
   struct needs {
     int32_t first, last;
@@ -730,7 +740,7 @@ bool methodwants(const pass& p) {
                                      {kEvRightClick, kEvRightMouseLast, tqappfile::kRMouseEvents},
                                      {kEvKeyDown, kEvKeyDown, tqappfile::kKeyEvents}};
   tqfld* const f = p.target;
-  if (p.code == kEvBefore || p.code == kEvAfter) return f->parent() != nullptr;
+  if (p.code == kEvBefore || p.code == kEvAfter) return f->parent() != nullptr && !leftforitself(p);
   if (p.code == kEvKeyUp || p.code == kEvTabAfterLast || p.code == kEvTabBeforeFirst) return false;
   for (const needs& n : kNeeds)
     if (p.code >= n.first && p.code <= n.last) return FLDneedsEvents(f, f, n.kind) != 0;

@@ -1248,6 +1248,25 @@ TEST_F(FieldWindow, AnEventMethodHearsOnlyTheEventsItsSwitchesLetThrough) {
   second->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
 }
 
+// A click on another part of the user-defined field that is current
+// leaves it without its after event's method; a click on a field outside
+// it runs that method. Here the window field is the user-defined field
+// both entry fields are parts of.
+TEST_F(FieldWindow, AClickInsideTheCurrentUserFieldRunsNoAfterMethod) {
+  hearevents({tqappfile::kMouseEvents});
+  for (const bool partsOfOne : {false, true}) {
+    if (partsOfOne) top->state(3) |= tqfld::kState3UserDefined;
+    tqfld::setCurField(first);
+    events.log.clear();
+    click(30, 45);  // the second entry field
+    const std::vector<int32_t> codes = events.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 4), partsOfOne ? 0 : 1) << partsOfOne;
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 10), 1) << "the click itself is heard";
+    EXPECT_EQ(tqfld::smCurField, second) << partsOfOne;
+    top->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
+  }
+}
+
 // The first entry field drags; the second takes drops from entry fields.
 TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
   hearevents({tqappfile::kMouseEvents});
