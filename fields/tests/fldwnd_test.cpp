@@ -2159,6 +2159,31 @@ TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   EXPECT_EQ(blank->gettext(), "") << "not the button's title";
 }
 
+// A window's field is made before it takes its record: the record's
+// never-current and inactive flags still make it no tab stop and never
+// current, and an inactive one's window disabled.
+TEST_F(FieldWindow, ARecordsFlagsReachAFieldThatHasItsWindow) {
+  constexpr uint32_t kNeverCurrent = 0x20000000, kInactive = 0x200;
+  constexpr uchar kBoth = tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent;
+  const struct {
+    uint32_t flags;
+    uchar bits;
+    bool disabled;
+  } rows[] = {{0, 0, false}, {kNeverCurrent, kBoth, false}, {kInactive, kBoth, true}};
+  for (const auto& t : rows) {
+    FLDcreateStruct c = at(20, qrect{30, 20, 47, 79});
+    c.style = kWSvisible;
+    auto* f = new tqfEdit(&c);
+    ASSERT_TRUE(f->setup(&c));
+    auto record = bobjrecord(0, 20, 30, 60, 18);
+    record->setlong(13, static_cast<int32_t>(t.flags));
+    f->applyrecord(record.get(), nullptr, locptype{}, nullptr);
+    EXPECT_EQ(f->state(1) & kBoth, t.bits) << t.flags;
+    EXPECT_EQ((WNDgetWindowLong(f->hwnd(), -16) & kWSdisabled) != 0, t.disabled) << t.flags;
+    delete f;
+  }
+}
+
 // A field of a window instance takes its window from its object record:
 // the rectangle, visibility, enabling, float bits and border.
 TEST_F(FieldWindow, AFieldTakesItsWindowFromItsObjectRecord) {
