@@ -297,15 +297,15 @@ const windowfield kFruitWindow[] = {
     // of the mouse itself, raising no event 10) sets the record's kind.
     {"kind", kDropList, "#L1", 112, 90, 22, 120, "on event 5\nset fr_kind to #L1.kind"},
     {"previous", kPushButton, "Previous", 146, 20, 26, 80,
-     "on event 10\nprevious record\nif flag false\nfind first fr_amount\nend if\n" FOLLOWKIND "redraw fields",
+     "on event 5\nprevious record\nif flag false\nfind first fr_amount\nend if\n" FOLLOWKIND "redraw fields",
      &kMoveLocals},
     {"next", kPushButton, "Next", 146, 110, 26, 80,
-     "on event 10\nnext record\nif flag false\nfind last fr_amount\nend if\n" FOLLOWKIND "redraw fields",
+     "on event 5\nnext record\nif flag false\nfind last fr_amount\nend if\n" FOLLOWKIND "redraw fields",
      &kMoveLocals},
     // Beginning an edit reads the record again as it is stored (and locks
     // it): what the user entered is kept across it.
     {"save", kPushButton, "Save", 146, 200, 26, 80,
-     "on event 10\nset keptname to fr_name\nset keptamount to fr_amount\nset keptcode to fr_code\n"
+     "on event 5\nset keptname to fr_name\nset keptamount to fr_amount\nset keptcode to fr_code\n"
      "set keptripe to fr_ripe\nset keptcolour to fr_colour\nset keptkind to fr_kind\nbegin edit\n"
      "set fr_name to keptname\nset fr_amount to keptamount\nset fr_code to keptcode\nset fr_ripe to keptripe\n"
      "set fr_colour to keptcolour\nset fr_kind to keptkind\nsave records\nredraw fields",

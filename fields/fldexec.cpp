@@ -27,6 +27,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
+#include "library/appfile.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
@@ -39,6 +40,8 @@ constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30
 constexpr int32_t kEvSentCommand = 37, kEvWindowDeactivated = 42, kEvGoCurrent = 108, kEvPress = 110;
 constexpr int32_t kEvDoublePress = 111, kEvMakeCurrent = 114, kEvStandardCommand = 115, kEvAfterClick = 116;
 constexpr int32_t kEvKeyClick = 117, kEvWrapsFirst = 121, kEvWrapsSecond = 122, kEvTabSelected = 43;
+// The last of the right-mouse events (14 to 17).
+constexpr int32_t kEvRightMouseLast = 17;
 // The last code whose event runs an event method.
 constexpr int32_t kLastMethodEvent = 105;
 // The standard commands a field takes itself, by the Edit menu's message.
@@ -714,6 +717,36 @@ bool methodruns(const pass& p) {
   return true;
 }
 
+// Whether the click an after event wraps is on a part of the same
+// user-defined field as the field being left: that field is not left.
+bool leftforitself(const pass& p) {
+  if (p.code != kEvAfter || (p.wrapped != kEvLeftClick && p.wrapped != kEvRightClick)) return false;
+  tqfld* const clicked = clickedfield(p.event);
+  tqfld* const own = p.target->getUdField();
+  return clicked != nullptr && own != nullptr && clicked->getUdField() == own;
+}
+
+// Whether the target's event method hears the code at all: a field's
+// own entering and leaving only when it has a parent, and no leaving for
+// a click inside it; mouse, right-mouse and key events only when its
+// library (or its user-defined field) asks for them; a key up and the
+// tabs out of the last or first field never.
+bool methodwants(const pass& p) {
+  struct needs {
+    int32_t first, last;
+    short kind;
+  };
+  static constexpr needs kNeeds[] = {{kEvLeftClick, kEvDoubleClick, tqappfile::kMouseEvents},
+                                     {kEvRightClick, kEvRightMouseLast, tqappfile::kRMouseEvents},
+                                     {kEvKeyDown, kEvKeyDown, tqappfile::kKeyEvents}};
+  tqfld* const f = p.target;
+  if (p.code == kEvBefore || p.code == kEvAfter) return f->parent() != nullptr && !leftforitself(p);
+  if (p.code == kEvKeyUp || p.code == kEvTabAfterLast || p.code == kEvTabBeforeFirst) return false;
+  for (const needs& n : kNeeds)
+    if (p.code >= n.first && p.code <= n.last) return FLDneedsEvents(f, f, n.kind) != 0;
+  return true;
+}
+
 // The passes of the loop; 1, or 0 when the event ended discarded.
 int16_t runloop(pass& p, tqcmd*& out) {
   // The field that passed the check of being left, while its after event
@@ -770,7 +803,7 @@ int16_t runloop(pass& p, tqcmd*& out) {
       if (!p.targetlives()) p.settarget(nullptr);
     }
     // The event method.
-    if (p.event.mayrun && p.code <= kLastMethodEvent && p.target != nullptr && methodruns(p)) {
+    if (p.event.mayrun && p.code <= kLastMethodEvent && p.target != nullptr && methodruns(p) && methodwants(p)) {
       // A transaction with a pending error takes no events.
       if (!dmcTransok()) return discarded();
       tqfld* const host = p.target->getWrfmtField(0, 1);

@@ -226,6 +226,9 @@ void tqfld::applyflags(uint32_t user, uint32_t flags) {
   setbit(state(4), kState4UserReadOnly, readonly);
   if (readonly) setReadOnly(true);
   if (invisible || readonly) udVisChanged();
+  // A field that has its window already takes what the flags mean for
+  // tabbing, being current and its window's enabling now.
+  setFlags();
 }
 
 uchar tqfld::lineStyleOfPen(int32_t width, int16_t pattern, bool hairline, bool oneBased) {

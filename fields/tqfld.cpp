@@ -440,10 +440,11 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   uchar result = 0;
   // A field that holds the mouse capture (a press or a drag it tracks)
   // keeps things as they stand while it cannot become current or has the
-  // focus; a field hot only because the mouse is over it, or a toolbar
-  // button tracking a press, holds nothing back.
+  // focus; a field hot only because the mouse is over it, a toolbar
+  // button tracking a press, or a window's top field (the capture is then
+  // a pop-up's laid over its window) holds nothing back.
   if (!gStyle97Tracking)
-    if (tqfld* held = getValidField(WNDgetCapture(kCaptureMouse)))
+    if (tqfld* held = getValidField(WNDgetCapture(kCaptureMouse)); held && held->parent() != nullptr)
       if (!held->isHot() && (!held->needsCurfld(0) || held->hasfocus())) return 0;
   tqwnd* top = tqwnd::topWindow();
   tqfld* const current = smCurField;

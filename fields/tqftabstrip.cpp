@@ -24,6 +24,8 @@ constexpr int kTabFont = 2;
 constexpr uint16_t kTabPattern = 1;
 
 constexpr int32_t kEvTabChange = 43;
+// The event's parameter that names the tab becoming current.
+constexpr short kParmSelectedTab = 13;
 // The tooltip request, its question that fills the record; the tab row is
 // the font's height and this much more, and a tip shows this far below
 // the row.
@@ -144,7 +146,9 @@ int32_t tqfTabStrip::changeCurrentTab(int32_t n) {
   mCurrent = n;
   // While the event runs the strip already reports the new tab.
   const int32_t self = uniqueid();
-  const uchar goes = mMayRun ? doFieldEdwc(kEvTabChange, this, nullptr) : 1;
+  fldval tab;
+  tab.setlong(n);
+  const uchar goes = mMayRun ? doFieldEdwc(kEvTabChange, this, nullptr, kParmSelectedTab, &tab) : 1;
   if (!isValid(this) || uniqueid() != self) return 0;
   if (!goes) {
     mCurrent = was;

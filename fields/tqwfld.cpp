@@ -279,6 +279,13 @@ uchar tqwfld::needsCurfld(int32_t code) {
   return !((state(1) & kState1NotTabStop) && (state(1) & kState1CannotBeCurrent));
 }
 
+void tqwfld::setFlags() {
+  tqfld::setFlags();
+  // A top field inside another field (a subwindow's, a tool group) is
+  // embedded: it keeps the base's flags.
+  if (!(mWfFlags & kWfEmbedded) && parent() == nullptr) state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
 int16_t tqwfld::doCloseWindowCommand(int32_t code) {
   if (code != kCloseOthers && code != kCloseAll) return 0;
   tqwnd* const reference = tqwnd::topWindow();

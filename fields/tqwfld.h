@@ -255,6 +255,9 @@ class tqwfld : public tqfld {
 
   // A window's top field never becomes current itself.
   uchar needsCurfld(int32_t code) override;
+  // The base's flags; a top field that is not embedded is then never a
+  // tab stop and never current: its fields are.
+  void setFlags() override;
 
   // Shows rect (screen coordinates) on the window's design rulers: as a
   // point the mouse position (left -1: none), else the outline of a drag,

@@ -8,7 +8,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cassert>
 #include <cstdint>
+#include <initializer_list>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
+#include "library/applist.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/wndfx.h"
@@ -113,13 +116,26 @@ class fieldwindowfx : public ::testing::Test {
     WNDshowTopLevel(os, true);
     os->setactive(true);
   }
+  // The window's library, made and opened on first asking, closed with
+  // the window. Top must be a librarywindow.
+  tqappfile* windowlibrary() {
+    if (library == nullptr) {
+      library = std::make_unique<tqappfile>();
+      library->setnextapp(gFirstApp());
+      gSetFirstApp(library.get());
+      top->library = library.get();
+    }
+    return library.get();
+  }
   // From now on the window's buttons take the focus: its library says so.
-  // Top must be a librarywindow.
   void focusablebuttons() {
     constexpr int16_t kFocusableButtons = 2;
-    buttonslibrary = std::make_unique<tqappfile>();
-    buttonslibrary->setCanfocusbuttons(kFocusableButtons);
-    top->library = buttonslibrary.get();
+    windowlibrary()->setCanfocusbuttons(kFocusableButtons);
+  }
+  // From now on the window's fields hear the events of these kinds
+  // (tqappfile::eventkind): its library turns them on for all its fields.
+  void hearevents(std::initializer_list<short> kinds) {
+    for (short kind : kinds) windowlibrary()->setneedevents(kind, 1);
   }
   void dropwindow() {
     tqfld::setCurField(nullptr);
@@ -127,6 +143,11 @@ class fieldwindowfx : public ::testing::Test {
     delete top;
     delete wnd;
     delete os;
+    if (library != nullptr) {
+      assert(gFirstApp() == library.get());
+      gSetFirstApp(library->getnextapp());
+      library.reset();
+    }
   }
 
   // A left button event at a point of the window (not yet dispatched).
@@ -175,7 +196,7 @@ class fieldwindowfx : public ::testing::Test {
   OSwindow* os = nullptr;
   Top* top = nullptr;
   tqwnd* wnd = nullptr;
-  std::unique_ptr<tqappfile> buttonslibrary;
+  std::unique_ptr<tqappfile> library;
 };
 
 

@@ -268,6 +268,7 @@ TEST_F(FieldWindow, FieldsPaintTheirWindowsThroughTheDrawingLayer) {
 // event wraps the window click), the window field hears the window click
 // with the clicked field, and then the clicked field hears the click.
 TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
+  hearevents({tqappfile::kMouseEvents});
   tqfld::setCurField(first);
   events.log.clear();
   click(30, 45);  // the second entry field, at 20, 5 of its client area
@@ -300,6 +301,24 @@ TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
   events.log.clear();
   click(30, 15);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 11}));
+  EXPECT_EQ(tqfld::smCurField, second);
+}
+
+// A window's top field is never a tab stop and never current, whatever
+// the base's flags say; an embedded one keeps them. Its window's
+// fields still become current by a click.
+TEST_F(FieldWindow, AWindowsTopFieldIsNeverCurrentUnlessEmbedded) {
+  constexpr uchar kBoth = tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent;
+  for (const bool embedded : {false, true}) {
+    if (embedded) top->wfflags() |= tqwfld::kWfEmbedded;
+    top->setFlags();
+    EXPECT_EQ(top->state(1) & kBoth, embedded ? 0 : kBoth) << embedded;
+    top->wfflags() &= static_cast<uchar>(~tqwfld::kWfEmbedded);
+  }
+  top->setFlags();
+  EXPECT_FALSE(top->needsCurfld(0));
+  tqfld::setCurField(first);
+  click(30, 45);
   EXPECT_EQ(tqfld::smCurField, second);
 }
 
@@ -471,10 +490,12 @@ TEST_F(FieldWindow, AFieldBeingDesignedGivesTheDesignSideItsMouseAndKeys) {
 }
 
 TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
+  hearevents({tqappfile::kKeyEvents});
   tqfld::setCurField(second);
   events.log.clear();
   type("ab");
-  ASSERT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22}));
+  // The key up (22) runs no method.
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{21, 21}));
   EXPECT_EQ(events.log[0].field, 2);
   EXPECT_EQ(second->gettext(), "ab");
   // A key the method discards does not type.
@@ -490,6 +511,7 @@ TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
 // keys go to a field holding the mouse; a click whose button came up
 // before it got here is followed by its release, which runs no method.
 TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
+  hearevents({tqappfile::kMouseEvents});
   static constexpr int32_t kTabCode = 26;
   struct row {
     uchar toField, whenChanged;
@@ -594,6 +616,7 @@ TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
 // with it. An event whose method runs in the top window while the system
 // is in design mode first switches design mode off.
 TEST_F(FieldWindow, ATransactionInErrorOrDesignModeStopsTheLoopBeforeTheMethod) {
+  hearevents({tqappfile::kKeyEvents});
   constexpr short kPendingError = 1232;  // no current record, as a failed read leaves it
   tqtrans failed;
   failed.seterr(kPendingError, 1);
@@ -645,6 +668,7 @@ TEST_F(FieldWindow, ATransactionInErrorOrDesignModeStopsTheLoopBeforeTheMethod) 
 // ends and then run in the order they happened: a press before its
 // release, typed characters in turn, a later pass's events after them.
 TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
+  hearevents({tqappfile::kMouseEvents, tqappfile::kKeyEvents});
   tqfld::smSendEventsAtOnce = 0;
   tqfld::setCurField(first);
   events.log.clear();
@@ -658,7 +682,7 @@ TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
   type("ab");
   click(30, 15);
   gstack->exec();
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22, 4, 7, 10, 11}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 4, 7, 10, 11}));
   EXPECT_EQ(second->gettext(), "ab");
 }
 
@@ -752,8 +776,8 @@ TEST_F(FieldWindow, EventsAMethodRaisesReachTheirFieldsAfterTheCurrentOne) {
 // of it before the event's own field, the event method before the
 // default action, and an action that turns the event into another code
 // runs the loop again. A tab from the last field leaves it once: the
-// window field's event that follows (28) has its after event done, and
-// the first field becomes current. An event whose field has gone runs no
+// window field's event that follows (28, which runs no method) has its
+// after event done, and the first field becomes current. An event whose field has gone runs no
 // method and no default action, and sends no after event.
 TEST_F(FieldWindow, OneEventRunsItsStepsInOrderThroughOneLoop) {
   const auto fields = [&] {
@@ -765,7 +789,7 @@ TEST_F(FieldWindow, OneEventRunsItsStepsInOrderThroughOneLoop) {
   events.log.clear();
   tqcFld tab(26, nullptr, nullptr, 0);
   EXPECT_EQ(fieldevents().send(tab), 0);
-  EXPECT_EQ(fields(), (std::vector<std::pair<int32_t, int32_t>>{{4, 3}, {26, 3}, {28, 0}}));
+  EXPECT_EQ(fields(), (std::vector<std::pair<int32_t, int32_t>>{{4, 3}, {26, 3}}));
   EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 926}})) << "the after event wraps the tab";
   EXPECT_EQ(tqfld::smCurField, first);
   // The method discards the tab: the field stays current, no default
@@ -840,6 +864,7 @@ TEST_F(FieldWindow, ADocumentWindowWithNoCurrentFieldTakesTheKeysWhenItComesToTh
 }
 
 TEST_F(FieldWindow, KeysGoToTheCurrentFieldsWindowAndTabMovesOn) {
+  hearevents({tqappfile::kKeyEvents});
   tqfld::setCurField(first);
   events.log.clear();
   qkey tab = makekey(vkTab, 0, 0, 0);
@@ -974,6 +999,7 @@ TEST_F(FieldWindow, AComponentWindowTakesItsThicknessOutsideAWindowInstance) {
 // no button current: only escape's cancel button that takes the focus
 // becomes current, before it is pressed.
 TEST_F(FieldWindow, ReturnAndEscapePressTheWindowsButtonsByTheirKinds) {
+  hearevents({tqappfile::kKeyEvents});
   FLDcreateStruct c = at(4, qrect{70, 120, 84, 179});
   auto* cancel = new tqfPush(&c);
   ASSERT_TRUE(cancel->setup(&c));
@@ -1165,8 +1191,85 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
   EXPECT_TRUE(second->state(1) & tqfld::kState1CannotBeCurrent);
 }
 
+// An event method hears clicks, right-mouse events and key downs only
+// when the field's library turns that kind on for all its fields or the
+// field's user field asks for it; a field's entering and leaving only
+// under a parent; a key up and the wraps past the ends of the tab order
+// never. A filtered event still goes on to its default action.
+TEST_F(FieldWindow, AnEventMethodHearsOnlyTheEventsItsSwitchesLetThrough) {
+  constexpr int32_t kRightMouseOther = 17, kTabAfterLast = 28, kTabBeforeFirst = 29;
+  constexpr uchar kFieldSwitches = tqfld::kState5MouseEvents | tqfld::kState5RMouseEvents | tqfld::kState5KeyEvents;
+  enum class rule { switched, underparent, never };
+  const struct {
+    std::vector<int32_t> codes;
+    rule heardwhen;
+    short kind;
+  } rows[] = {
+      {{kEvLeftClick, kEvButtonUp, kEvDoubleClick}, rule::switched, tqappfile::kMouseEvents},
+      {{kEvRightClick, kEvRightButtonUp, kEvRightDoubleClick, kRightMouseOther}, rule::switched,
+       tqappfile::kRMouseEvents},
+      {{kEvKeyDown}, rule::switched, tqappfile::kKeyEvents},
+      {{kEvBefore, kEvAfter}, rule::underparent, 0},
+      {{kEvKeyUp, kTabAfterLast, kTabBeforeFirst}, rule::never, 0},
+  };
+  // Whether the event of code for field reaches its method (entering
+  // and leaving are the current field's).
+  const auto heard = [&](int32_t code, tqfld* field) {
+    tqfld::setCurField(code == kEvBefore || code == kEvAfter ? field : first);
+    qkey k = makekey('x', 0, 0, 0);
+    tqcFld event(code, field, &k, 0);
+    events.log.clear();
+    fieldevents().send(event);
+    return std::any_of(events.log.begin(), events.log.end(),
+                       [&](const seen& s) { return s.code == code && s.field == field->fieldnumber(); });
+  };
+  enum class turnedon { nothing, bylibrary, byfield };
+  tqappfile* const lib = windowlibrary();
+  second->state(3) |= tqfld::kState3UserDefined;
+  for (const auto& t : rows) {
+    for (turnedon on : {turnedon::nothing, turnedon::bylibrary, turnedon::byfield}) {
+      // Every kind on or off at once: a code answers to its own kind only
+      // (the other kinds are off in the rows that turn nothing on).
+      for (const auto& other : rows)
+        if (other.heardwhen == rule::switched) lib->setneedevents(other.kind, on == turnedon::bylibrary ? 1 : 0);
+      if (on == turnedon::byfield) second->state(5) |= kFieldSwitches;
+      else second->state(5) &= static_cast<uchar>(~kFieldSwitches);
+      for (int32_t code : t.codes) {
+        SCOPED_TRACE(testing::Message() << "code " << code << ", turned on " << static_cast<int>(on));
+        EXPECT_EQ(heard(code, second), t.heardwhen == rule::underparent ||
+                                           (t.heardwhen == rule::switched && on != turnedon::nothing));
+        if (t.heardwhen == rule::underparent) {
+          EXPECT_FALSE(heard(code, top)) << "the window field has no parent";
+        }
+      }
+    }
+  }
+  second->state(5) &= static_cast<uchar>(~kFieldSwitches);
+  second->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
+}
+
+// A click on another part of the user-defined field that is current
+// leaves it without its after event's method; a click on a field outside
+// it runs that method. Here the window field is the user-defined field
+// both entry fields are parts of.
+TEST_F(FieldWindow, AClickInsideTheCurrentUserFieldRunsNoAfterMethod) {
+  hearevents({tqappfile::kMouseEvents});
+  for (const bool partsOfOne : {false, true}) {
+    if (partsOfOne) top->state(3) |= tqfld::kState3UserDefined;
+    tqfld::setCurField(first);
+    events.log.clear();
+    click(30, 45);  // the second entry field
+    const std::vector<int32_t> codes = events.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 4), partsOfOne ? 0 : 1) << partsOfOne;
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 10), 1) << "the click itself is heard";
+    EXPECT_EQ(tqfld::smCurField, second) << partsOfOne;
+    top->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
+  }
+}
+
 // The first entry field drags; the second takes drops from entry fields.
 TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
+  hearevents({tqappfile::kMouseEvents});
   first->setdragmode(1);
   selectall(first);
   second->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
@@ -1876,6 +1979,7 @@ int32_t bobjcall(tqbobj& o, short attribute, short operation, int32_t value = 0)
 }  // namespace
 
 TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
+  hearevents({tqappfile::kMouseEvents});
   auto record = bobjrecord(19, 130, 5, 50, 20, 0x00FF00);
   record->setlong(3, tqbobj::kOval);
   tqfBobj* oval = tqfBobj::makefld(top, record.get(), nullptr);
@@ -2053,6 +2157,31 @@ TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   ASSERT_NE(blank, nullptr);
   EXPECT_EQ(blank->fieldnumber(), 13);
   EXPECT_EQ(blank->gettext(), "") << "not the button's title";
+}
+
+// A window's field is made before it takes its record: the record's
+// never-current and inactive flags still make it no tab stop and never
+// current, and an inactive one's window disabled.
+TEST_F(FieldWindow, ARecordsFlagsReachAFieldThatHasItsWindow) {
+  constexpr uint32_t kNeverCurrent = 0x20000000, kInactive = 0x200;
+  constexpr uchar kBoth = tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent;
+  const struct {
+    uint32_t flags;
+    uchar bits;
+    bool disabled;
+  } rows[] = {{0, 0, false}, {kNeverCurrent, kBoth, false}, {kInactive, kBoth, true}};
+  for (const auto& t : rows) {
+    FLDcreateStruct c = at(20, qrect{30, 20, 47, 79});
+    c.style = kWSvisible;
+    auto* f = new tqfEdit(&c);
+    ASSERT_TRUE(f->setup(&c));
+    auto record = bobjrecord(0, 20, 30, 60, 18);
+    record->setlong(13, static_cast<int32_t>(t.flags));
+    f->applyrecord(record.get(), nullptr, locptype{}, nullptr);
+    EXPECT_EQ(f->state(1) & kBoth, t.bits) << t.flags;
+    EXPECT_EQ((WNDgetWindowLong(f->hwnd(), -16) & kWSdisabled) != 0, t.disabled) << t.flags;
+    delete f;
+  }
 }
 
 // A field of a window instance takes its window from its object record:
@@ -3301,6 +3430,7 @@ uint32_t pixelAt(OSwindow* os, int x, int y) {
 // clicks nothing, and the button paints released again, as before the
 // press; a later press and release still click it.
 TEST_F(FieldWindow, AButtonWhoseReleaseIsDiscardedPaintsReleased) {
+  hearevents({tqappfile::kMouseEvents});
   const auto face = [&] {
     wndevents::updateWindows();
     std::vector<uint32_t> out;
@@ -4057,6 +4187,7 @@ TEST_F(FieldWindow, TheEditMenusEventReachesTheFieldsHandlersFirst) {
 // discarded it. A double click whose first click was discarded before
 // the field took it gives the field that click again first.
 TEST_F(FieldWindow, DoubleClicksAndRightReleasesGoToTheMethodThenTheField) {
+  hearevents({tqappfile::kMouseEvents, tqappfile::kRMouseEvents});
   struct clicked : tqfld {
     using tqfld::tqfld;
     void sendc(int32_t code, const qkey&, tqcmd*&) override { offered.push_back(code); }
@@ -4103,6 +4234,7 @@ TEST_F(FieldWindow, DoubleClicksAndRightReleasesGoToTheMethodThenTheField) {
 // the code that keeps the others back leaves them behind and takes their
 // clicks from them.
 TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack) {
+  hearevents({tqappfile::kMouseEvents});
   struct frontfield : tqwfld {
     frontfield() : tqwfld(700) {}
     short getmodal() const override { return modal; }

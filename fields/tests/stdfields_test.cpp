@@ -98,6 +98,7 @@ class recorder : public edwcservice {
   bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
   bool fieldhandler(tqfld* f, int32_t code, edwchandler&, short&, short& state) override {
     log.emplace_back(code, f ? f->fieldnumber() : 0);
+    if (tqcEdwc* e = tqcEdwc::current(); e && code == kTabChange) tab = tabparameter(*e);
     if (tqcEdwc* e = tqcEdwc::current(); e && discard == code) e->outcome = tqcEdwc::kDiscard;
     state = tqcEdwc::kLastLevel;
     return false;
@@ -111,6 +112,17 @@ class recorder : public edwcservice {
   }
   std::vector<std::pair<int32_t, int32_t>> log;
   int32_t discard = 0;
+  // The tab the last tab-change event named (its parameter 13; 0: none).
+  int32_t tab = 0;
+
+ private:
+  static constexpr int32_t kTabChange = 43;
+  static constexpr short kParmSelectedTab = 13;
+  static int32_t tabparameter(tqcEdwc& e) {
+    for (short i = 0; i < e.parmcount; i++)
+      if (e.numbers[i] == kParmSelectedTab && e.values[i] != nullptr) return e.values[i]->getlong();
+    return 0;
+  }
 };
 
 // Data items: local variables by number, read through the data manager's
@@ -919,6 +931,7 @@ TEST_F(StandardFields, ATabChangeWaitsForItsEvent) {
   click(10 + second.left + second.right / 2 - second.left / 2, 20);
   EXPECT_EQ(strip->getCurrentTab(), 2);
   EXPECT_EQ(events.fieldsof(43), (std::vector<int32_t>{1}));
+  EXPECT_EQ(events.tab, 2) << "the event names the tab chosen";
   // A method that refuses the change keeps the old tab.
   events.discard = 43;
   strip->setCurrentTab(3);

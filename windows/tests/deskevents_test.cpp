@@ -202,6 +202,7 @@ TEST_F(DeskWindows, AModalWindowHoldsItsMethodAndKeepsClicksFromTheWindowsBehind
 // A modal window closed by its own field's event method closes once the
 // method is over (the close waits for it), and that ends the wait.
 TEST_F(DeskWindows, AModalWindowClosedByItsFieldsEventEndsTheWait) {
+  hearevents({tqappfile::kKeyEvents});
   method(win, kFa, "$event", "on event 21\ndo $root.$windows.m1.$close()\nset #S1 to concat(#S1,'K')");
   modalwatch watch([&](int pass) {
     tqfWndopen* m = named("m1");
@@ -220,6 +221,7 @@ TEST_F(DeskWindows, AModalWindowClosedByItsFieldsEventEndsTheWait) {
 }
 
 TEST_F(DeskWindows, AKeyPressedReachesTheCurrentEntryFieldsEventMethod) {
+  hearevents({tqappfile::kKeyEvents});
   method(win, kFa, "$event", "on event 21\nset #S1 to concat(#S1,'K')");
   method(win, kFb, "$event", "on event 21\nset #S1 to concat(#S1,'B')");
   tqfWndopen* w = open("w1");
@@ -302,6 +304,7 @@ TEST_F(DeskWindows, TheKeyThatStepsThroughWindowsBringsOneForwardByItsEvent) {
 }
 
 TEST_F(DeskWindows, TheHelpKeyIsTheMachinesAndShiftHelpAsksWhatsThis) {
+  hearevents({tqappfile::kKeyEvents});
   method(win, kFa, "$event", "on event 21\nset #S1 to concat(#S1,'K')");
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
@@ -393,6 +396,7 @@ void pushClick(OSwindow* os, uint32_t type, uint8_t button, int32_t x, int32_t y
 }
 
 TEST_F(DeskWindows, WhatsThisTakesTheNextClickForHelpAndSwallowsKeysMeanwhile) {
+  hearevents({tqappfile::kKeyEvents, tqappfile::kMouseEvents});
   method(win, kFa, "$event", "on event 21\nset #S1 to concat(#S1,'K')");
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);

@@ -306,7 +306,8 @@ TEST_F(EnterData, APromptedFindWithNothingToFindKeepsWaitingOnOK) {
 
 // Tab and back-tab move the current field in tab order, a container's
 // fields in its place, each move after the current field's after event;
-// past the ends the window field hears 28 or 29 and the order starts again.
+// past the ends the order starts again through the window field's 28 or
+// 29, which run no method.
 // A field whose after event is refused stays current.
 TEST_F(EnterData, TabbingMovesThroughTheFieldsAndWrapsAtTheEnds) {
   method(win, 0, "$event", "on event 28,29\nset #S1 to concat(#S1,'W')");
@@ -321,7 +322,7 @@ TEST_F(EnterData, TabbingMovesThroughTheFieldsAndWrapsAtTheEnds) {
     short now;
     const char* logged;
   } steps[] = {
-      {26, kFb, ""}, {26, kInner, "b"}, {26, kFa, "W"}, {27, kInner, "W"}, {27, kFb, ""}, {27, kFa, "b"},
+      {26, kFb, ""}, {26, kInner, "b"}, {26, kFa, ""}, {27, kInner, ""}, {27, kFb, ""}, {27, kFa, "b"},
   };
   for (const auto& t : steps) {
     send(t.code);

@@ -3,7 +3,9 @@
 // "inner"), the variables its fields show, the task its windows open in, and
 // the helpers that add fields and methods, open windows and read the log.
 
+#include <cassert>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/tqfedit.h"
 #include "library/appfmt.h"
+#include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classobjs.h"
 #include "library/convrecords.h"
@@ -84,7 +87,24 @@ class fieldsfx : public roottest::rootfx {
   }
   void TearDown() override {
     gDebuggerStopped = 0;
+    if (hostopened) {
+      assert(gFirstApp() == host.get());
+      gSetFirstApp(host->getnextapp());
+      host->setnextapp(nullptr);
+    }
     rootfx::TearDown();
+  }
+
+  // From now on the fields of the host library's windows hear the events
+  // of these kinds (tqappfile::eventkind): the library, open, turns them
+  // on for all its fields.
+  void hearevents(std::initializer_list<short> kinds) {
+    if (!gIsOpenApp(host.get())) {
+      host->setnextapp(gFirstApp());
+      gSetFirstApp(host.get());
+      hostopened = true;
+    }
+    for (short kind : kinds) host->setneedevents(kind, 1);
   }
 
   // The application scales its windows, designed for a screen half as
@@ -254,6 +274,7 @@ class fieldsfx : public roottest::rootfx {
   int32_t win = 0;
   int32_t worker = 0;
   appinst* task = nullptr;
+  bool hostopened = false;
 };
 
 }  // namespace windowstest

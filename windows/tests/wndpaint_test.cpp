@@ -96,6 +96,7 @@ class WindowPainting : public fieldsfx {
 };
 
 TEST_F(WindowPainting, TheWindowDrawsItsFieldsAndAClickReachesTheButtonsMethod) {
+  hearevents({tqappfile::kMouseEvents});
   run("set $clib.$classes.Win.$cvars.v to 42");
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
