@@ -1387,8 +1387,6 @@ bool tqfld::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
         code = escape ? 25 : 24;
         break;
       }
-      // A disabled button is pressed for nothing.
-      if (!button->isActive() || button->isReadOnly()) return true;
       // A button pressed by its key flashes and is clicked: by escape as
       // by the mouse, by return or enter as a key's click, which leaves the
       // current field first. Neither makes the button current.

@@ -969,7 +969,8 @@ TEST_F(FieldWindow, AComponentWindowTakesItsThicknessOutsideAWindowInstance) {
 }
 
 // Return, enter and escape press the window's default and cancel buttons,
-// by the rules for a button that may not take the key, a picker, a button
+// by the rules for a button that may not take the key (a disabled one is
+// pressed unless its window's class is read-only), a picker, a button
 // that takes the focus and a key from the queue. A press by a key makes
 // no button current: only escape's cancel button that takes the focus
 // becomes current, before it is pressed.
@@ -993,16 +994,16 @@ TEST_F(FieldWindow, ReturnAndEscapePressTheWindowsButtonsByTheirKinds) {
       {"enter too", vkEnter, button, false, false, false, false, false, true, {5, 3}, 1},
       {"no default: the window's return", vkReturn, nullptr, false, false, false, false, false, true, {24, 0}, 1},
       {"a queued key presses nothing", vkReturn, button, true, false, false, false, false, true, {24, 0}, 1},
-      {"a disabled button is pressed for nothing", vkReturn, button, false, true, false, false, false, true, {}, 1},
+      {"a disabled button is pressed all the same", vkReturn, button, false, true, false, false, false, true, {5, 3}, 1},
       {"in a read-only class not even that", vkReturn, button, false, true, true, false, false, false, {}, 1},
       {"a focused picker takes a space", vkReturn, picker, false, false, false, true, false, true, {21, 5}, 1},
       {"an unfocused picker takes nothing", vkReturn, picker, false, false, false, false, false, false, {}, 1},
       {"escape presses the cancel button", vkEscape, cancel, false, false, false, false, false, true, {5, 4}, 1},
       {"and makes it current when it takes the focus", vkEscape, cancel, false, false, false, false, true, true,
        {5, 4}, 4},
-      {"one that takes the focus is made current first", vkEscape, cancel, false, true, false, false, true, true, {},
-       4},
-      {"one that does not is not", vkEscape, cancel, false, true, false, false, false, true, {}, 1},
+      {"a disabled one that takes the focus is made current first", vkEscape, cancel, false, true, false, false, true,
+       true, {5, 4}, 4},
+      {"a disabled one that does not is not", vkEscape, cancel, false, true, false, false, false, true, {5, 4}, 1},
       {"no cancel button: the window's escape", vkEscape, nullptr, false, false, false, false, false, true, {25, 1},
        1},
   };
