@@ -578,7 +578,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       }
       switch (msg) {
         case kWMncLButtonDown:
-          raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
+          sendFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
           return 0;
         case kWMmouseMove:
           if (!WNDhasCapture(hwnd, kCaptureMouse)) {
@@ -599,9 +599,11 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
           return smSendEventsAtOnce && goes ? 1 : 0;
         }
         case kWMlButtonUp: {
-          const uchar goes = raiseFieldEvent(kEvButtonUp, this, &k, &p, static_cast<int16_t>(msg), mayRun);
-          if (goes && WNDhasCapture(hwnd, kCaptureMouse)) releaseQueued();
-          if (goes || !WNDhasCapture(hwnd, kCaptureMouse)) return 0;
+          // At once, so that the field that holds the mouse lets it go
+          // before the next message: through the event's default action,
+          // or below when the method discarded the event.
+          const uchar goes = sendFieldEvent(kEvButtonUp, this, &k, &p, static_cast<int16_t>(msg), mayRun, this);
+          if (goes || !isValid(this) || mUnique != self || !WNDhasCapture(hwnd, kCaptureMouse)) return 0;
           break;
         }
         case kWMlButtonDblClk:

@@ -11,6 +11,7 @@
 
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <cstring>
 #include <memory>
@@ -90,6 +91,8 @@ struct seen {
   int32_t code;
   int32_t field;
   std::vector<std::pair<short, int32_t>> parms;
+  // What the method read when it ran (see recorder::reads).
+  int32_t read = 0;
 };
 
 constexpr int32_t kEvScrollTipCode = 73;
@@ -104,7 +107,7 @@ class recorder : public edwcservice {
   int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
   bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
   bool fieldhandler(tqfld* f, int32_t code, edwchandler&, short&, short& state) override {
-    seen s{code, f->fieldnumber(), {}};
+    seen s{code, f->fieldnumber(), {}, reads ? reads() : 0};
     if (tqcEdwc* e = tqcEdwc::current()) {
       for (short i = 0; i < e->parmcount; i++) {
         if (e->numbers[i] <= 1 || e->values[i] == nullptr) continue;
@@ -144,6 +147,8 @@ class recorder : public edwcservice {
   std::vector<int32_t> named;  // the fields parameters named, in turn
   std::vector<std::optional<qpoint>> points;  // and the screen points they were named at
   int32_t discard = 0;  // the code whose event the method discards
+  // State each method reads as it runs (none: 0).
+  std::function<int32_t()> reads;
   fldval dragvalue;     // the drag value of the last drag event
   ffttype dragtypetype = 0;  // the value type of its drag type
 };
@@ -641,31 +646,81 @@ TEST_F(FieldWindow, ATransactionInErrorOrDesignModeStopsTheLoopBeforeTheMethod) 
   setbuildmodehook(before);
 }
 
-// Events a pass of the display raises wait on the stack until the pass
-// ends and then run in the order they happened: a press before its
-// release, typed characters in turn, a later pass's events after them.
+// Events a pass of the display pushes wait on the stack until the pass
+// ends and then run in the order they happened: typed characters in turn,
+// a later pass's events after them. A button-up is not pushed: it runs as
+// it comes, before the press of its own pass.
 TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
   tqfld::smSendEventsAtOnce = 0;
   tqfld::setCurField(first);
   events.log.clear();
   click(30, 45);
-  EXPECT_TRUE(events.log.empty()) << "nothing runs before the stack does";
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{11})) << "only the release runs before the stack does";
   gstack->exec();
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 7, 10, 11}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{11, 4, 7, 10}));
   EXPECT_EQ(tqfld::smCurField, second);
   // Two passes before the stack runs: the first pass's events first.
   events.log.clear();
   type("ab");
   click(30, 15);
   gstack->exec();
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22, 4, 7, 10, 11}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{11, 21, 21, 22, 4, 7, 10}));
   EXPECT_EQ(second->gettext(), "ab");
 }
 
+// The events and methods of a click on a button, in their order, each
+// method reading whether the button looks pressed and holds the mouse: a
+// press waits for the stack, a release and a press outside the client
+// area run as they come. Let go of before its press runs, the button is
+// clicked by the press; held, by the release, whose method sees it held.
+TEST_F(FieldWindow, AClicksEventsAndMethodsComeInTheirOrder) {
+  constexpr int32_t kPressed = 1, kHeld = 2;
+  events.reads = [&] {
+    return (button->ishilited() ? kPressed : 0) + (WNDhasCapture(button->hwnd(), kCaptureMouse) ? kHeld : 0);
+  };
+  struct row {
+    const char* what;
+    bool stackBetween;  // the stack runs between the press and the release
+    std::vector<std::pair<int32_t, int32_t>> heard;  // code, what its method read
+  } rows[] = {
+      {"press and release in one pass", false,
+       {{kEvButtonUp, 0}, {4, 0}, {7, 0}, {kEvLeftClick, 0}, {5, 0}}},
+      {"the press runs before the release comes", true,
+       {{4, 0}, {7, 0}, {kEvLeftClick, 0}, {kEvButtonUp, kPressed + kHeld}, {5, 0}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tqfld::smSendEventsAtOnce = 0;
+    tqfld::setCurField(first);
+    events.log.clear();
+    button_(SDL_MOUSEBUTTONDOWN, 150, 50);
+    if (r.stackBetween) {
+      wndevents::dispatchEvents(0);
+      gstack->exec();
+    }
+    button_(SDL_MOUSEBUTTONUP, 150, 50);
+    wndevents::dispatchEvents(0);
+    gstack->exec();
+    std::vector<std::pair<int32_t, int32_t>> heard;
+    for (const seen& s : events.log)
+      if (s.code != kFevEditMenu) heard.emplace_back(s.code, s.read);
+    EXPECT_EQ(heard, r.heard);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), std::pair<int32_t, int32_t>{5, 0}), 1) << "clicked once";
+    EXPECT_FALSE(button->ishilited());
+    EXPECT_FALSE(WNDhasCapture(button->hwnd(), kCaptureMouse));
+  }
+  // A press outside the client area has run its window click before the
+  // message returns, with no stack run.
+  events.log.clear();
+  WNDsendMessage(second->hwnd(), kWMncLButtonDown, 0, WNDpackPoint(2, 2));
+  const std::vector<int32_t> heard = events.codes();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), kEvWindowToFront), heard.end());
+}
+
 // A button's press that ran while the mouse was still down holds the
-// mouse only until the release: a click on another field made before the
-// queued button-up runs is that field's, and it takes the keys; the
-// button's release still clicks it, once.
+// mouse only until the release, whose button-up runs as it comes: a click
+// on another field made before the stack runs is that field's, and it
+// takes the keys; the button's release still clicks it, once.
 TEST_F(FieldWindow, AButtonLetGoOfFreesTheMouseBeforeItsButtonUpRuns) {
   tqfld::smSendEventsAtOnce = 0;
   tqfld::setCurField(first);
@@ -3298,9 +3353,10 @@ uint32_t pixelAt(OSwindow* os, int x, int y) {
          0xFFFFFF;
 }
 
-// A button's release that its method discards (the queued button-up)
-// clicks nothing, and the button paints released again, as before the
-// press; a later press and release still click it.
+// A button's release that its method discards still reaches the button
+// that holds the mouse: the button takes the release itself, clicks and
+// paints released again, as before the press; a later press and release
+// click it too.
 TEST_F(FieldWindow, AButtonWhoseReleaseIsDiscardedPaintsReleased) {
   const auto face = [&] {
     wndevents::updateWindows();
@@ -3324,7 +3380,7 @@ TEST_F(FieldWindow, AButtonWhoseReleaseIsDiscardedPaintsReleased) {
   events.discard = 0;
   const std::vector<int32_t> heard = events.codes();
   EXPECT_EQ(std::count(heard.begin(), heard.end(), kEvButtonUp), 1) << "the method heard the release";
-  EXPECT_EQ(std::count(heard.begin(), heard.end(), 5), 0) << "a discarded release clicks nothing";
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 5), 1) << "the button took its release";
   EXPECT_EQ(face(), released);
   events.log.clear();
   click(150, 50);
