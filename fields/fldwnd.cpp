@@ -1414,20 +1414,22 @@ bool tqfld::designMouse(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, qk
   tqwnd* const window = own ? own->getwnd() : nullptr;
   tqwnd* const front = tqwnd::topWindow();
   if (window != front) {
-    // Another window is in front: a window being designed there takes the
-    // message through its own top field; in front of anything else, the
-    // clicks go on as clicks.
+    // Another window is in front: while a window being designed is there,
+    // a field gives the message to its own top field, and the top field
+    // to the design side; in front of anything else, the clicks go on as
+    // clicks.
     if (front && front->gnum == tqwnd::kWindowInstance && tqfld::isValid(front->wfld) &&
         (front->wfld->state(2) & kState2Design)) {
-      if (own == nullptr || own == this || !own->haswindow()) return false;
-      qpoint mapped = p;
-      WNDmapWindowPoint(hwnd, own->hwnd(), &mapped);
-      own->WndProc(own->hwnd(), msg, wParam, WNDpackPoint(mapped.v, mapped.h), 0);
-      return true;
-    }
-    if (msg == kWMncLButtonDown || msg == kWMlButtonDown || msg == kWMlButtonDblClk || msg == kWMrButtonDown ||
-        msg == kWMrButtonDblClk)
+      if (own != nullptr && own != this && own->haswindow()) {
+        qpoint mapped = p;
+        WNDmapWindowPoint(hwnd, own->hwnd(), &mapped);
+        own->WndProc(own->hwnd(), msg, wParam, WNDpackPoint(mapped.v, mapped.h), 0);
+        return true;
+      }
+    } else if (msg == kWMncLButtonDown || msg == kWMlButtonDown || msg == kWMlButtonDblClk ||
+               msg == kWMrButtonDown || msg == kWMrButtonDblClk) {
       return false;
+    }
   }
   if (!flddesignsvc().click(this, hwnd, msg, &k, &p)) return false;
   result = msg == kWMncLButtonDown ? 1 : 0;

@@ -468,6 +468,20 @@ TEST_F(FieldWindow, AFieldBeingDesignedGivesTheDesignSideItsMouseAndKeys) {
   EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at), 0u);
   EXPECT_TRUE(design.clicks.empty());
   for (const seen& s : events.log) EXPECT_EQ(s.field, 0) << "the top field's events, not the field's";
+  // A top field being designed, behind it, gives the design side its own
+  // clicks and those of its fields.
+  top->state(2) |= tqfld::kState2Design;
+  designed.tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), &designed);
+  design.clicks.clear();
+  events.log.clear();
+  EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at), 0u);
+  EXPECT_EQ(WNDsendMessage(top->hwnd(), kWMrButtonDown, 0, at), 0u);
+  EXPECT_EQ(design.clicks,
+            (std::vector<std::pair<int32_t, unsigned>>{{top->fieldnumber(), kWMlButtonDown},
+                                                       {top->fieldnumber(), kWMrButtonDown}}));
+  EXPECT_TRUE(events.log.empty());
+  top->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
   plain.setvisible(0);
   designed.setvisible(0);
   wnd->tofront(1, 1);
