@@ -156,6 +156,7 @@ tqfld* keytarget(tqfld* field) {
 }  // namespace
 
 tqfld* tqfld::smLastMouseEnter = nullptr;
+qpoint tqfld::smLastMouseEventPoint{0, 0};
 uchar tqfld::smSendEventsAtOnce = 0;
 int32_t tqfld::smClickDiscardedUnq = 0;
 
@@ -563,6 +564,8 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       FLDtip::checkClose(msg);
       qkey k = makekey();
       qpoint p = WNDunpackPoint(lParam);
+      smLastMouseEventPoint = p;
+      if (msg != kWMncLButtonDown) WNDmapWindowPoint(hwnd, kHWNDscreen, &smLastMouseEventPoint);
       const int32_t self = mUnique;
       // While the field's window holds the mouse, a drag has the message
       // first.

@@ -813,6 +813,10 @@ class tqfld : public WNDprocClass {
 
   // The field is the user-defined field the mouse was last inside.
   static tqfld* smLastMouseEnter;
+  // Where the last mouse message a field's window had came: in screen
+  // coordinates, or on the desktop as given for a press outside the
+  // client area.
+  static qpoint smLastMouseEventPoint;
   // Set by the application: field events of the window layer are run at
   // once rather than pushed on the method stack.
   static uchar smSendEventsAtOnce;

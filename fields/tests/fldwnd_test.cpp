@@ -731,6 +731,31 @@ TEST_F(FieldWindow, AClicksEventsAndMethodsComeInTheirOrder) {
   EXPECT_NE(std::find(heard.begin(), heard.end(), kEvWindowToFront), heard.end());
 }
 
+// A field's window leaves the point of each mouse message it has for the
+// rest of the program: in screen coordinates, but as it came (already on
+// the desktop) for a press outside the client area.
+TEST_F(FieldWindow, AMouseMessageLeavesItsPointInScreenCoordinates) {
+  qrect r;
+  WNDgetWindowRect(button->hwnd(), &r);
+  constexpr int16_t kDown = 7, kRight = 9;
+  const struct {
+    unsigned msg;
+    qpoint expected;
+  } cases[] = {
+      {kWMmouseMove, {static_cast<int16_t>(r.top + kDown), static_cast<int16_t>(r.left + kRight)}},
+      {kWMrButtonUp, {static_cast<int16_t>(r.top + kDown), static_cast<int16_t>(r.left + kRight)}},
+      {kWMncLButtonDown, {kDown, kRight}},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.msg);
+    tqfld::smLastMouseEventPoint = qpoint{0, 0};
+    WNDsendMessage(button->hwnd(), t.msg, 0, WNDpackPoint(kDown, kRight));
+    EXPECT_EQ(tqfld::smLastMouseEventPoint.v, t.expected.v);
+    EXPECT_EQ(tqfld::smLastMouseEventPoint.h, t.expected.h);
+  }
+  WNDreleaseCapture(kCaptureMouse);
+}
+
 // A button's press that ran while the mouse was still down holds the
 // mouse only until the release, whose button-up runs as it comes: a click
 // on another field made before the stack runs is that field's, and it
