@@ -157,6 +157,7 @@ tqfld* keytarget(tqfld* field) {
 
 tqfld* tqfld::smLastMouseEnter = nullptr;
 qpoint tqfld::smLastMouseEventPoint{0, 0};
+uchar tqfld::smStatusEventsSuspended = 0;
 uchar tqfld::smSendEventsAtOnce = 0;
 int32_t tqfld::smClickDiscardedUnq = 0;
 
@@ -1521,7 +1522,7 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
     if (smCurField == this) setCurField(nullptr);
   }
   if (!mayRunMethods || (hwnd != mHwnd && hwnd != mFrameHwnd) || !(state(3) & kState3UserDefined) ||
-      !FLDneedsEvents(this, this, tqappfile::kStatusEvents))
+      smStatusEventsSuspended || !FLDneedsEvents(this, this, tqappfile::kStatusEvents))
     return;
   int32_t code = 0;
   if (msg == kMsgEnabled) code = kEvEnabled;

@@ -1095,6 +1095,9 @@ class tqfld : public WNDprocClass {
   // not track; when the mouse has left the field, it stops being hot, lets
   // the capture go and repaints.
   static uchar smHotTrackingSuspended;
+  // While set, no field raises its status events (enabled, disabled,
+  // shown, hidden).
+  static uchar smStatusEventsSuspended;
   bool isHot();
   virtual bool needsHot();
   void setNeedsHot(uchar on);

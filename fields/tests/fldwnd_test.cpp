@@ -1229,7 +1229,8 @@ TEST(FieldHelps, AHelpIdThatReadsAsAnIntegerIsANumberElseText) {
 }
 
 // A user field hears its status events when its own status-event flag is
-// on or its open library has them on for all its fields.
+// on or its open library has them on for all its fields, unless the
+// program has status events suspended.
 TEST_F(FieldWindow, StatusEventsOfAUserField) {
   auto lib = std::make_unique<tqappfile>();
   tqappfile* const firstBefore = gFirstApp();
@@ -1238,10 +1239,15 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
   top->library = lib.get();
   second->state(3) |= tqfld::kState3UserDefined;
   const struct {
-    bool fieldFlag, libraryFlag, heard;
-  } cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+    bool fieldFlag, libraryFlag, suspended, heard;
+  } cases[] = {{true, false, false, true},
+               {false, true, false, true},
+               {false, false, false, false},
+               {true, true, true, false}};
   for (const auto& t : cases) {
-    SCOPED_TRACE(testing::Message() << "field flag " << t.fieldFlag << ", library " << t.libraryFlag);
+    SCOPED_TRACE(testing::Message() << "field flag " << t.fieldFlag << ", library " << t.libraryFlag << ", suspended "
+                                    << t.suspended);
+    tqfld::smStatusEventsSuspended = t.suspended ? 1 : 0;
     if (t.fieldFlag) second->state(5) |= tqfld::kState5StatusEvents;
     else second->state(5) &= static_cast<uchar>(~tqfld::kState5StatusEvents);
     lib->setneedevents(tqappfile::kStatusEvents, t.libraryFlag ? 1 : 0);
@@ -1253,6 +1259,7 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
     EXPECT_EQ(events.codes(), t.heard ? (std::vector<int32_t>{kEvDisabled, kEvHidden, kEvShown, kEvEnabled})
                                       : std::vector<int32_t>{});
   }
+  tqfld::smStatusEventsSuspended = 0;
   top->library = nullptr;
   gSetFirstApp(firstBefore);
   // Disabled, it could not be current.
