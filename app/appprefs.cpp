@@ -36,7 +36,7 @@ uchar needevents(const tqappfile* lib, tqfld* field, short kind, uchar bit) {
 
 }  // namespace
 
-uchar qappn::gStatusEventsDisabled = 0;
+uchar& qappn::gStatusEventsDisabled = tqfld::smStatusEventsSuspended;
 
 uchar& qappn::pictshare(tqappfile* lib) { return pref(lib, [](tqappfile::preffields f) -> auto& { return f.pictshare; }, badflag); }
 uchar& qappn::StdFldNames(tqappfile* lib) { return pref(lib, [](tqappfile::preffields f) -> auto& { return f.stdfldnames; }, badflag); }

@@ -126,12 +126,13 @@ class qappn : public qbase {
   // when the library is open and its flag for the kind is on; otherwise,
   // for a field, the bit of the kind in its user-defined field's event
   // flags (the field layer's, not built: a field answers 0); else 0. Status
-  // events are never needed while gStatusEventsDisabled is set.
+  // events are never needed while gStatusEventsDisabled is set (the field
+  // layer's own flag, which the fields read too).
   static uchar NeedMouseEvents(const tqappfile* lib, tqfld* field);
   static uchar NeedKeyEvents(const tqappfile* lib, tqfld* field);
   static uchar NeedRMouseEvents(const tqappfile* lib, tqfld* field);
   static uchar NeedStatusEvents(const tqappfile* lib, tqfld* field);
-  static uchar gStatusEventsDisabled;
+  static uchar& gStatusEventsDisabled;
 
   // --- data files (kept in the data commands' list, engine/method/datafiles.h) ---
   // Opens (create: creates) a data file under an internal name (null or

@@ -133,15 +133,34 @@ uchar raiseWindowToFront(tqwnd* window, uchar sendTopBack) {
   return deliver(e);
 }
 
-uchar sendFieldEdwc(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message) {
+namespace {
+
+// Executes a mouse message's event now, with extraField's window instance
+// kept open while it runs; methodsOnly leaves the field's handlers out.
+uchar sendCarried(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
+                  uchar mayRunMethods, tqfld* extraField, bool methodsOnly) {
   const qkey k = key ? *key : makekey();
   tqcFldCarry e(code, field, &k, 0);
   e.message = message;
   if (point) e.point = *point;
-  e.sendToField = 0;
-  e.sendWhenChanged = code == kEvDoubleClick || code == kEvRightDoubleClick ? 1 : 0;
-  e.setExtraField(field);
+  e.mayrun = mayRunMethods;
+  if (methodsOnly) {
+    e.sendToField = 0;
+    e.sendWhenChanged = code == kEvDoubleClick || code == kEvRightDoubleClick ? 1 : 0;
+  }
+  e.setExtraField(extraField);
   return sendFieldCmd(e) ? 1 : 0;
+}
+
+}  // namespace
+
+uchar sendFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
+                     uchar mayRunMethods, tqfld* extraField) {
+  return sendCarried(code, field, key, point, message, mayRunMethods, extraField, false);
+}
+
+uchar sendFieldEdwc(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message) {
+  return sendCarried(code, field, key, point, message, 1, field, true);
 }
 
 uchar raiseMultiKeyEvent(tqfld* field, const WNDmultiKey& keys, uchar mayRunMethods) {

@@ -100,6 +100,12 @@ buildmodehook getbuildmodehook();
 // hears no after event of it.
 uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
                       uchar mayRunMethods, uchar afterDone = 0);
+// The same event executed now, whatever smSendEventsAtOnce says, with the
+// window instance of extraField (when given) kept open while it runs: for
+// a raiser that must know at once whether it was discarded (0 then, else
+// 1).
+uchar sendFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* point, int16_t message,
+                     uchar mayRunMethods, tqfld* extraField = nullptr);
 // Brings window forward as a click on it would, through its window
 // field's window-to-front event (7), run or pushed as raiseFieldEvent
 // does; with sendTopBack the window on top before goes to the back (a key

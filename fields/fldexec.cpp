@@ -755,8 +755,6 @@ int16_t runloop(pass& p, tqcmd*& out) {
   const auto discarded = [&] {
     // A click the method discarded is not told as discarded any more.
     if (p.code == kEvLeftClick || (p.code == kEvAfter && p.wrapped == kEvLeftClick)) tqfld::smClickDiscardedUnq = 0;
-    // A release the field was waiting for will not come.
-    if (p.code == kEvButtonUp && p.targetlives()) p.target->releaseDiscarded();
     // A field whose leave is discarded after its check stays current.
     if (p.code == kEvAfter && tqfld::isValid(left)) left->leaveDiscarded();
     return static_cast<int16_t>(0);

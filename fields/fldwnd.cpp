@@ -156,6 +156,8 @@ tqfld* keytarget(tqfld* field) {
 }  // namespace
 
 tqfld* tqfld::smLastMouseEnter = nullptr;
+qpoint tqfld::smLastMouseEventPoint{0, 0};
+uchar tqfld::smStatusEventsSuspended = 0;
 uchar tqfld::smSendEventsAtOnce = 0;
 int32_t tqfld::smClickDiscardedUnq = 0;
 
@@ -563,6 +565,8 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       FLDtip::checkClose(msg);
       qkey k = makekey();
       qpoint p = WNDunpackPoint(lParam);
+      smLastMouseEventPoint = p;
+      if (msg != kWMncLButtonDown) WNDmapWindowPoint(hwnd, kHWNDscreen, &smLastMouseEventPoint);
       const int32_t self = mUnique;
       // While the field's window holds the mouse, a drag has the message
       // first.
@@ -578,7 +582,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       }
       switch (msg) {
         case kWMncLButtonDown:
-          raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
+          sendFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
           return 0;
         case kWMmouseMove:
           if (!WNDhasCapture(hwnd, kCaptureMouse)) {
@@ -599,9 +603,11 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
           return smSendEventsAtOnce && goes ? 1 : 0;
         }
         case kWMlButtonUp: {
-          const uchar goes = raiseFieldEvent(kEvButtonUp, this, &k, &p, static_cast<int16_t>(msg), mayRun);
-          if (goes && WNDhasCapture(hwnd, kCaptureMouse)) releaseQueued();
-          if (goes || !WNDhasCapture(hwnd, kCaptureMouse)) return 0;
+          // At once, so that the field that holds the mouse lets it go
+          // before the next message: through the event's default action,
+          // or below when the method discarded the event.
+          const uchar goes = sendFieldEvent(kEvButtonUp, this, &k, &p, static_cast<int16_t>(msg), mayRun, this);
+          if (goes || !isValid(this) || mUnique != self || !WNDhasCapture(hwnd, kCaptureMouse)) return 0;
           break;
         }
         case kWMlButtonDblClk:
@@ -1387,8 +1393,6 @@ bool tqfld::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
         code = escape ? 25 : 24;
         break;
       }
-      // A disabled button is pressed for nothing.
-      if (!button->isActive() || button->isReadOnly()) return true;
       // A button pressed by its key flashes and is clicked: by escape as
       // by the mouse, by return or enter as a key's click, which leaves the
       // current field first. Neither makes the button current.
@@ -1414,20 +1418,22 @@ bool tqfld::designMouse(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, qk
   tqwnd* const window = own ? own->getwnd() : nullptr;
   tqwnd* const front = tqwnd::topWindow();
   if (window != front) {
-    // Another window is in front: a window being designed there takes the
-    // message through its own top field; in front of anything else, the
-    // clicks go on as clicks.
+    // Another window is in front: while a window being designed is there,
+    // a field gives the message to its own top field, and the top field
+    // to the design side; in front of anything else, the clicks go on as
+    // clicks.
     if (front && front->gnum == tqwnd::kWindowInstance && tqfld::isValid(front->wfld) &&
         (front->wfld->state(2) & kState2Design)) {
-      if (own == nullptr || own == this || !own->haswindow()) return false;
-      qpoint mapped = p;
-      WNDmapWindowPoint(hwnd, own->hwnd(), &mapped);
-      own->WndProc(own->hwnd(), msg, wParam, WNDpackPoint(mapped.v, mapped.h), 0);
-      return true;
-    }
-    if (msg == kWMncLButtonDown || msg == kWMlButtonDown || msg == kWMlButtonDblClk || msg == kWMrButtonDown ||
-        msg == kWMrButtonDblClk)
+      if (own != nullptr && own != this && own->haswindow()) {
+        qpoint mapped = p;
+        WNDmapWindowPoint(hwnd, own->hwnd(), &mapped);
+        own->WndProc(own->hwnd(), msg, wParam, WNDpackPoint(mapped.v, mapped.h), 0);
+        return true;
+      }
+    } else if (msg == kWMncLButtonDown || msg == kWMlButtonDown || msg == kWMlButtonDblClk ||
+               msg == kWMrButtonDown || msg == kWMrButtonDblClk) {
       return false;
+    }
   }
   if (!flddesignsvc().click(this, hwnd, msg, &k, &p)) return false;
   result = msg == kWMncLButtonDown ? 1 : 0;
@@ -1516,7 +1522,7 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
     if (smCurField == this) setCurField(nullptr);
   }
   if (!mayRunMethods || (hwnd != mHwnd && hwnd != mFrameHwnd) || !(state(3) & kState3UserDefined) ||
-      !FLDneedsEvents(this, this, tqappfile::kStatusEvents))
+      smStatusEventsSuspended || !FLDneedsEvents(this, this, tqappfile::kStatusEvents))
     return;
   int32_t code = 0;
   if (msg == kMsgEnabled) code = kEvEnabled;

@@ -691,13 +691,6 @@ class tqfld : public WNDprocClass {
   // window's client coordinates) or of a key; true when taken. The base
   // handles a move's repeat and a right click's context menu.
   virtual bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods);
-  // The release of a press this field holds the mouse for was queued: a
-  // field that can finish the press without the mouse lets it go here, so
-  // a click made before the queued button-up runs goes where it is made.
-  virtual void releaseQueued() {}
-  // The queued button-up of such a press was discarded by a method: the
-  // press ends without a click.
-  virtual void releaseDiscarded() {}
   // Asked of a window's top field when a click lands in the window while
   // another is on top: whether the window comes to the front (toFront)
   // and whether the click goes on to its field (passClick); first: the
@@ -820,6 +813,10 @@ class tqfld : public WNDprocClass {
 
   // The field is the user-defined field the mouse was last inside.
   static tqfld* smLastMouseEnter;
+  // Where the last mouse message a field's window had came: in screen
+  // coordinates, or on the desktop as given for a press outside the
+  // client area.
+  static qpoint smLastMouseEventPoint;
   // Set by the application: field events of the window layer are run at
   // once rather than pushed on the method stack.
   static uchar smSendEventsAtOnce;
@@ -1102,6 +1099,9 @@ class tqfld : public WNDprocClass {
   // not track; when the mouse has left the field, it stops being hot, lets
   // the capture go and repaints.
   static uchar smHotTrackingSuspended;
+  // While set, no field raises its status events (enabled, disabled,
+  // shown, hidden).
+  static uchar smStatusEventsSuspended;
   bool isHot();
   virtual bool needsHot();
   void setNeedsHot(uchar on);

@@ -302,7 +302,6 @@ bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
         buttNotify(key ? *key : makekey(), mayRunMethods);
         return true;
       }
-      mUpQueued = 0;
       WNDsetCapture(hwnd, kCaptureMouse);
       setpressed(1);
       return true;
@@ -326,9 +325,8 @@ bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
       setpressed(inside ? 1 : 0);
       return true;
     case kWMlButtonUp: {
-      if (!WNDhasCapture(hwnd, kCaptureMouse) && !mUpQueued) break;
-      if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
-      mUpQueued = 0;
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
+      WNDreleaseCapture(kCaptureMouse);
       const bool click = ishilited();
       setpressed(0);
       if (click) buttNotify(key ? *key : makekey(), mayRunMethods);
@@ -339,21 +337,6 @@ bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
       break;
   }
   return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
-}
-
-void tqfPush::releaseQueued() {
-  // Only a press the button tracks: the mouse held for the hot look is
-  // kept (only its leaving ends that), as is one held in design.
-  if (!isActive() || isReadOnly() || (state(2) & kState2Design) || (state(1) & kState1Hot)) return;
-  mUpQueued = 1;
-  WNDreleaseCapture(kCaptureMouse);
-}
-
-void tqfPush::releaseDiscarded() {
-  if (!mUpQueued) return;
-  mUpQueued = 0;
-  sDoingDoubleClick = false;
-  setpressed(0);
 }
 
 bool tqfPush::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {

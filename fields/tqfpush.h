@@ -123,11 +123,6 @@ class tqfPush : public tqfld {
   // clicks. Without a press the mouse over the button makes it hot (it
   // holds the capture until the mouse leaves).
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
-  // A press let go of lets the mouse go at once; its queued button-up
-  // clicks as the press stood then.
-  void releaseQueued() override;
-  // A queued release a method discarded: the button looks released.
-  void releaseDiscarded() override;
   // Whether the press being tracked began with a double click; taking it
   // clears it, so a later click by key is not marked.
   static bool takedoubleclick();
@@ -203,7 +198,6 @@ class tqfPush : public tqfld {
   uchar mOldStyle = 0;
   uchar mIsDefault = 0;
   uchar mHilited = 0;
-  uchar mUpQueued = 0;
   uchar mPulseTimerOn = 0;
   uchar mEmbossText = 0;
   int32_t mFlashes = 0;

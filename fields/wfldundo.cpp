@@ -282,8 +282,9 @@ bool tqwfld::undoline(int32_t line) {
     field->udAttrib(item, attribute, tqfld::kOpAssign, parameter, vp, result);
     untokenised(present, loc);
     list->putcval(line, kColValue, present);
-    // The inspector shows the value put back.
-    idetools().inspectorupdate(attribute);
+    // The inspector shows the value put back, even where it reads as the
+    // one it showed.
+    idetools().inspectorupdate(attribute, 1);
     return false;
   }
   // A move or resize: the kept place against the present one, in the

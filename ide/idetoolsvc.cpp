@@ -33,7 +33,7 @@ class idetoolanswers final : public idetoolservice, public idebrowserservice {
     gPropertyInspectorClearAll(lastowner ? gPropertyInspectorGetLastOwner() : owner);
   }
   void inspectorupdateall() override { gPropInspectorUpdateAll(); }
-  void inspectorupdate(short attribute) override { gPropertyInspectorUpdateAnum(attribute); }
+  void inspectorupdate(short attribute, uchar force) override { gPropertyInspectorUpdateAnum(attribute, force); }
   int16_t librarybrowser() override { return tqfClassBrowser::newLibraryBrowser(); }
   bool includescompstore() override { return tqfClassBrowser::smIncludeCompStoreLib != 0; }
   void includecompstore(uchar include) override { tqfClassBrowser::includeCompStoreLib(include); }

@@ -17,7 +17,7 @@ void idetoolservice::inspect(const locptype&, void*, tqappfile*, tqitemref*, uch
 void idetoolservice::inspectend() {}
 void idetoolservice::inspectclear(void*, uchar) {}
 void idetoolservice::inspectorupdateall() {}
-void idetoolservice::inspectorupdate(short) {}
+void idetoolservice::inspectorupdate(short, uchar) {}
 int16_t idetoolservice::inheritancetree(const fmtref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::notationinspector(tqitemref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::topwndmod() { return kErrCmdUnavailable; }

@@ -46,8 +46,9 @@ class idetoolservice {
   virtual void inspectclear(void* owner, uchar lastowner);
   // Redraws every line of the inspector.
   virtual void inspectorupdateall();
-  // Redraws the inspector's line of the attribute, when it shows one.
-  virtual void inspectorupdate(short attribute);
+  // Redraws the inspector's line of the attribute, when it shows one; with
+  // force even when its value reads the same.
+  virtual void inspectorupdate(short attribute, uchar force = 0);
 
   // --- the inheritance tree (1520) and the notation inspector (1503) ---
   // Opens the tree (or brings it forward), selecting cls when given.

@@ -232,15 +232,18 @@ class probedfield : public tqfld {
   int most = 0;
 };
 
-// The property inspector's redraws of attribute lines, noted in the IDE's
-// place while it lives.
+// The property inspector's redraws of attribute lines (and those forced),
+// noted in the IDE's place while it lives.
 struct inspectorlog : idetoolservice {
   inspectorlog() : before(setidetoolservice(this)) {}
   ~inspectorlog() override { setidetoolservice(before); }
   inspectorlog(const inspectorlog&) = delete;
   inspectorlog& operator=(const inspectorlog&) = delete;
-  void inspectorupdate(short attribute) override { shown.push_back(attribute); }
-  std::vector<short> shown;
+  void inspectorupdate(short attribute, uchar force) override {
+    shown.push_back(attribute);
+    if (force) forced.push_back(attribute);
+  }
+  std::vector<short> shown, forced;
   idetoolservice* const before;
 };
 

@@ -11,6 +11,7 @@
 
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <cstring>
 #include <memory>
@@ -90,6 +91,8 @@ struct seen {
   int32_t code;
   int32_t field;
   std::vector<std::pair<short, int32_t>> parms;
+  // What the method read when it ran (see recorder::reads).
+  int32_t read = 0;
 };
 
 constexpr int32_t kEvScrollTipCode = 73;
@@ -104,7 +107,7 @@ class recorder : public edwcservice {
   int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
   bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
   bool fieldhandler(tqfld* f, int32_t code, edwchandler&, short&, short& state) override {
-    seen s{code, f->fieldnumber(), {}};
+    seen s{code, f->fieldnumber(), {}, reads ? reads() : 0};
     if (tqcEdwc* e = tqcEdwc::current()) {
       for (short i = 0; i < e->parmcount; i++) {
         if (e->numbers[i] <= 1 || e->values[i] == nullptr) continue;
@@ -144,6 +147,8 @@ class recorder : public edwcservice {
   std::vector<int32_t> named;  // the fields parameters named, in turn
   std::vector<std::optional<qpoint>> points;  // and the screen points they were named at
   int32_t discard = 0;  // the code whose event the method discards
+  // State each method reads as it runs (none: 0).
+  std::function<int32_t()> reads;
   fldval dragvalue;     // the drag value of the last drag event
   ffttype dragtypetype = 0;  // the value type of its drag type
 };
@@ -482,6 +487,20 @@ TEST_F(FieldWindow, AFieldBeingDesignedGivesTheDesignSideItsMouseAndKeys) {
   EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at), 0u);
   EXPECT_TRUE(design.clicks.empty());
   for (const seen& s : events.log) EXPECT_EQ(s.field, 0) << "the top field's events, not the field's";
+  // A top field being designed, behind it, gives the design side its own
+  // clicks and those of its fields.
+  top->state(2) |= tqfld::kState2Design;
+  designed.tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), &designed);
+  design.clicks.clear();
+  events.log.clear();
+  EXPECT_EQ(WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at), 0u);
+  EXPECT_EQ(WNDsendMessage(top->hwnd(), kWMrButtonDown, 0, at), 0u);
+  EXPECT_EQ(design.clicks,
+            (std::vector<std::pair<int32_t, unsigned>>{{top->fieldnumber(), kWMlButtonDown},
+                                                       {top->fieldnumber(), kWMrButtonDown}}));
+  EXPECT_TRUE(events.log.empty());
+  top->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
   plain.setvisible(0);
   designed.setvisible(0);
   wnd->tofront(1, 1);
@@ -664,32 +683,107 @@ TEST_F(FieldWindow, ATransactionInErrorOrDesignModeStopsTheLoopBeforeTheMethod) 
   setbuildmodehook(before);
 }
 
-// Events a pass of the display raises wait on the stack until the pass
-// ends and then run in the order they happened: a press before its
-// release, typed characters in turn, a later pass's events after them.
+// Events a pass of the display pushes wait on the stack until the pass
+// ends and then run in the order they happened: typed characters in turn,
+// a later pass's events after them. A button-up is not pushed: it runs as
+// it comes, before the press of its own pass.
 TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
   hearevents({tqappfile::kMouseEvents, tqappfile::kKeyEvents});
   tqfld::smSendEventsAtOnce = 0;
   tqfld::setCurField(first);
   events.log.clear();
   click(30, 45);
-  EXPECT_TRUE(events.log.empty()) << "nothing runs before the stack does";
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{11})) << "only the release runs before the stack does";
   gstack->exec();
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 7, 10, 11}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{11, 4, 7, 10}));
   EXPECT_EQ(tqfld::smCurField, second);
   // Two passes before the stack runs: the first pass's events first.
   events.log.clear();
   type("ab");
   click(30, 15);
   gstack->exec();
-  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 4, 7, 10, 11}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{11, 21, 21, 4, 7, 10}));
   EXPECT_EQ(second->gettext(), "ab");
 }
 
+// The events and methods of a click on a button, in their order, each
+// method reading whether the button looks pressed and holds the mouse: a
+// press waits for the stack, a release and a press outside the client
+// area run as they come. Let go of before its press runs, the button is
+// clicked by the press; held, by the release, whose method sees it held.
+TEST_F(FieldWindow, AClicksEventsAndMethodsComeInTheirOrder) {
+  constexpr int32_t kPressed = 1, kHeld = 2;
+  events.reads = [&] {
+    return (button->ishilited() ? kPressed : 0) + (WNDhasCapture(button->hwnd(), kCaptureMouse) ? kHeld : 0);
+  };
+  struct row {
+    const char* what;
+    bool stackBetween;  // the stack runs between the press and the release
+    std::vector<std::pair<int32_t, int32_t>> heard;  // code, what its method read
+  } rows[] = {
+      {"press and release in one pass", false,
+       {{kEvButtonUp, 0}, {4, 0}, {7, 0}, {kEvLeftClick, 0}, {5, 0}}},
+      {"the press runs before the release comes", true,
+       {{4, 0}, {7, 0}, {kEvLeftClick, 0}, {kEvButtonUp, kPressed + kHeld}, {5, 0}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tqfld::smSendEventsAtOnce = 0;
+    tqfld::setCurField(first);
+    events.log.clear();
+    button_(SDL_MOUSEBUTTONDOWN, 150, 50);
+    if (r.stackBetween) {
+      wndevents::dispatchEvents(0);
+      gstack->exec();
+    }
+    button_(SDL_MOUSEBUTTONUP, 150, 50);
+    wndevents::dispatchEvents(0);
+    gstack->exec();
+    std::vector<std::pair<int32_t, int32_t>> heard;
+    for (const seen& s : events.log)
+      if (s.code != kFevEditMenu) heard.emplace_back(s.code, s.read);
+    EXPECT_EQ(heard, r.heard);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), std::pair<int32_t, int32_t>{5, 0}), 1) << "clicked once";
+    EXPECT_FALSE(button->ishilited());
+    EXPECT_FALSE(WNDhasCapture(button->hwnd(), kCaptureMouse));
+  }
+  // A press outside the client area has run its window click before the
+  // message returns, with no stack run.
+  events.log.clear();
+  WNDsendMessage(second->hwnd(), kWMncLButtonDown, 0, WNDpackPoint(2, 2));
+  const std::vector<int32_t> heard = events.codes();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), kEvWindowToFront), heard.end());
+}
+
+// A field's window leaves the point of each mouse message it has for the
+// rest of the program: in screen coordinates, but as it came (already on
+// the desktop) for a press outside the client area.
+TEST_F(FieldWindow, AMouseMessageLeavesItsPointInScreenCoordinates) {
+  qrect r;
+  WNDgetWindowRect(button->hwnd(), &r);
+  constexpr int16_t kDown = 7, kRight = 9;
+  const struct {
+    unsigned msg;
+    qpoint expected;
+  } cases[] = {
+      {kWMmouseMove, {static_cast<int16_t>(r.top + kDown), static_cast<int16_t>(r.left + kRight)}},
+      {kWMrButtonUp, {static_cast<int16_t>(r.top + kDown), static_cast<int16_t>(r.left + kRight)}},
+      {kWMncLButtonDown, {kDown, kRight}},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.msg);
+    tqfld::smLastMouseEventPoint = qpoint{0, 0};
+    WNDsendMessage(button->hwnd(), t.msg, 0, WNDpackPoint(kDown, kRight));
+    EXPECT_EQ(tqfld::smLastMouseEventPoint.v, t.expected.v);
+    EXPECT_EQ(tqfld::smLastMouseEventPoint.h, t.expected.h);
+  }
+  WNDreleaseCapture(kCaptureMouse);
+}
+
 // A button's press that ran while the mouse was still down holds the
-// mouse only until the release: a click on another field made before the
-// queued button-up runs is that field's, and it takes the keys; the
-// button's release still clicks it, once.
+// mouse only until the release, whose button-up runs as it comes: a click
+// on another field made before the stack runs is that field's, and it
+// takes the keys; the button's release still clicks it, once.
 TEST_F(FieldWindow, AButtonLetGoOfFreesTheMouseBeforeItsButtonUpRuns) {
   tqfld::smSendEventsAtOnce = 0;
   tqfld::setCurField(first);
@@ -994,7 +1088,8 @@ TEST_F(FieldWindow, AComponentWindowTakesItsThicknessOutsideAWindowInstance) {
 }
 
 // Return, enter and escape press the window's default and cancel buttons,
-// by the rules for a button that may not take the key, a picker, a button
+// by the rules for a button that may not take the key (a disabled one is
+// pressed unless its window's class is read-only), a picker, a button
 // that takes the focus and a key from the queue. A press by a key makes
 // no button current: only escape's cancel button that takes the focus
 // becomes current, before it is pressed.
@@ -1019,16 +1114,16 @@ TEST_F(FieldWindow, ReturnAndEscapePressTheWindowsButtonsByTheirKinds) {
       {"enter too", vkEnter, button, false, false, false, false, false, true, {5, 3}, 1},
       {"no default: the window's return", vkReturn, nullptr, false, false, false, false, false, true, {24, 0}, 1},
       {"a queued key presses nothing", vkReturn, button, true, false, false, false, false, true, {24, 0}, 1},
-      {"a disabled button is pressed for nothing", vkReturn, button, false, true, false, false, false, true, {}, 1},
+      {"a disabled button is pressed all the same", vkReturn, button, false, true, false, false, false, true, {5, 3}, 1},
       {"in a read-only class not even that", vkReturn, button, false, true, true, false, false, false, {}, 1},
       {"a focused picker takes a space", vkReturn, picker, false, false, false, true, false, true, {21, 5}, 1},
       {"an unfocused picker takes nothing", vkReturn, picker, false, false, false, false, false, false, {}, 1},
       {"escape presses the cancel button", vkEscape, cancel, false, false, false, false, false, true, {5, 4}, 1},
       {"and makes it current when it takes the focus", vkEscape, cancel, false, false, false, false, true, true,
        {5, 4}, 4},
-      {"one that takes the focus is made current first", vkEscape, cancel, false, true, false, false, true, true, {},
-       4},
-      {"one that does not is not", vkEscape, cancel, false, true, false, false, false, true, {}, 1},
+      {"a disabled one that takes the focus is made current first", vkEscape, cancel, false, true, false, false, true,
+       true, {5, 4}, 4},
+      {"a disabled one that does not is not", vkEscape, cancel, false, true, false, false, false, true, {5, 4}, 1},
       {"no cancel button: the window's escape", vkEscape, nullptr, false, false, false, false, false, true, {25, 1},
        1},
   };
@@ -1160,7 +1255,8 @@ TEST(FieldHelps, AHelpIdThatReadsAsAnIntegerIsANumberElseText) {
 }
 
 // A user field hears its status events when its own status-event flag is
-// on or its open library has them on for all its fields.
+// on or its open library has them on for all its fields, unless the
+// program has status events suspended.
 TEST_F(FieldWindow, StatusEventsOfAUserField) {
   auto lib = std::make_unique<tqappfile>();
   tqappfile* const firstBefore = gFirstApp();
@@ -1169,10 +1265,15 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
   top->library = lib.get();
   second->state(3) |= tqfld::kState3UserDefined;
   const struct {
-    bool fieldFlag, libraryFlag, heard;
-  } cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+    bool fieldFlag, libraryFlag, suspended, heard;
+  } cases[] = {{true, false, false, true},
+               {false, true, false, true},
+               {false, false, false, false},
+               {true, true, true, false}};
   for (const auto& t : cases) {
-    SCOPED_TRACE(testing::Message() << "field flag " << t.fieldFlag << ", library " << t.libraryFlag);
+    SCOPED_TRACE(testing::Message() << "field flag " << t.fieldFlag << ", library " << t.libraryFlag << ", suspended "
+                                    << t.suspended);
+    tqfld::smStatusEventsSuspended = t.suspended ? 1 : 0;
     if (t.fieldFlag) second->state(5) |= tqfld::kState5StatusEvents;
     else second->state(5) &= static_cast<uchar>(~tqfld::kState5StatusEvents);
     lib->setneedevents(tqappfile::kStatusEvents, t.libraryFlag ? 1 : 0);
@@ -1184,6 +1285,7 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
     EXPECT_EQ(events.codes(), t.heard ? (std::vector<int32_t>{kEvDisabled, kEvHidden, kEvShown, kEvEnabled})
                                       : std::vector<int32_t>{});
   }
+  tqfld::smStatusEventsSuspended = 0;
   top->library = nullptr;
   gSetFirstApp(firstBefore);
   // Disabled, it could not be current.
@@ -3426,9 +3528,10 @@ uint32_t pixelAt(OSwindow* os, int x, int y) {
          0xFFFFFF;
 }
 
-// A button's release that its method discards (the queued button-up)
-// clicks nothing, and the button paints released again, as before the
-// press; a later press and release still click it.
+// A button's release that its method discards still reaches the button
+// that holds the mouse: the button takes the release itself, clicks and
+// paints released again, as before the press; a later press and release
+// click it too.
 TEST_F(FieldWindow, AButtonWhoseReleaseIsDiscardedPaintsReleased) {
   hearevents({tqappfile::kMouseEvents});
   const auto face = [&] {
@@ -3453,7 +3556,7 @@ TEST_F(FieldWindow, AButtonWhoseReleaseIsDiscardedPaintsReleased) {
   events.discard = 0;
   const std::vector<int32_t> heard = events.codes();
   EXPECT_EQ(std::count(heard.begin(), heard.end(), kEvButtonUp), 1) << "the method heard the release";
-  EXPECT_EQ(std::count(heard.begin(), heard.end(), 5), 0) << "a discarded release clicks nothing";
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 5), 1) << "the button took its release";
   EXPECT_EQ(face(), released);
   events.log.clear();
   click(150, 50);

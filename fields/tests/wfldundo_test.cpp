@@ -149,7 +149,7 @@ TEST_F(WindowUndo, AnAttributeIsUndoneAndRedoneInTurn) {
 }
 
 // Each undo of an attribute shows the value put back in the property
-// inspector; the other fields' lines of the step are not the inspector's.
+// inspector, its line redrawn even where the text reads the same; the other fields' lines of the step are not the inspector's.
 TEST_F(WindowUndo, TheInspectorShowsAnUndoneAttribute) {
   const fieldtest::inspectorlog tools;
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
@@ -166,6 +166,7 @@ TEST_F(WindowUndo, TheInspectorShowsAnUndoneAttribute) {
   for (int turn = 1; turn <= 2; turn++) {
     top->doUndo();
     EXPECT_EQ(tools.shown, std::vector<short>(static_cast<size_t>(turn), kAttBackColour)) << "undo " << turn;
+    EXPECT_EQ(tools.forced, tools.shown) << "undo " << turn;
   }
 }
 
