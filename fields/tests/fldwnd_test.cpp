@@ -712,6 +712,7 @@ TEST_F(FieldWindow, EventsOfOnePassRunInTheOrderTheyHappened) {
 // area run as they come. Let go of before its press runs, the button is
 // clicked by the press; held, by the release, whose method sees it held.
 TEST_F(FieldWindow, AClicksEventsAndMethodsComeInTheirOrder) {
+  hearevents({tqappfile::kMouseEvents});
   constexpr int32_t kPressed = 1, kHeld = 2;
   events.reads = [&] {
     return (button->ishilited() ? kPressed : 0) + (WNDhasCapture(button->hwnd(), kCaptureMouse) ? kHeld : 0);

@@ -372,7 +372,7 @@ TEST_F(StyleEditor, TheInspectorShowsTheStyleAndItsPlatformValues) {
       shown.reset(item ? item->dup(nullptr) : nullptr);
     }
     void inspectorupdateall() override { all++; }
-    void inspectorupdate(short attribute) override { lines.push_back(attribute); }
+    void inspectorupdate(short attribute, uchar) override { lines.push_back(attribute); }
     std::unique_ptr<tqitemref> shown;
     int all = 0;
     std::vector<short> lines;
