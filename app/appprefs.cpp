@@ -3,6 +3,7 @@
 // built on them. Apart from qappn.cpp, which opens and closes libraries.
 
 #include "app/qappn.h"
+#include "fields/fieldedwc.h"
 #include "fields/tqfld.h"
 #include "library/appfile.h"
 #include "library/applist.h"
@@ -24,14 +25,6 @@ template <typename T, typename Pick>
 T& pref(tqappfile* lib, Pick pick, T& bad) {
   if (!gIsOpenApp(lib)) return dummy(bad);
   return pick(lib->prefs());
-}
-
-// The library's switch for all its fields, else the bit of the field's
-// user-defined field.
-uchar needevents(const tqappfile* lib, tqfld* field, short kind, uchar bit) {
-  if (gIsOpenApp(lib) && lib->needevents(kind)) return 1;
-  tqfld* own = field ? field->getUdField() : nullptr;
-  return own && (own->state(5) & bit) ? 1 : 0;
 }
 
 }  // namespace
@@ -78,15 +71,15 @@ void qappn::setWeekStart(tqappfile* lib, uchar day) {
 }
 
 uchar qappn::NeedMouseEvents(const tqappfile* lib, tqfld* field) {
-  return needevents(lib, field, tqappfile::kMouseEvents, tqfld::kState5MouseEvents);
+  return FLDneedsEvents(lib, field, tqappfile::kMouseEvents);
 }
 uchar qappn::NeedKeyEvents(const tqappfile* lib, tqfld* field) {
-  return needevents(lib, field, tqappfile::kKeyEvents, tqfld::kState5KeyEvents);
+  return FLDneedsEvents(lib, field, tqappfile::kKeyEvents);
 }
 uchar qappn::NeedRMouseEvents(const tqappfile* lib, tqfld* field) {
-  return needevents(lib, field, tqappfile::kRMouseEvents, tqfld::kState5RMouseEvents);
+  return FLDneedsEvents(lib, field, tqappfile::kRMouseEvents);
 }
 uchar qappn::NeedStatusEvents(const tqappfile* lib, tqfld* field) {
   if (gStatusEventsDisabled) return 0;
-  return needevents(lib, field, tqappfile::kStatusEvents, tqfld::kState5StatusEvents);
+  return FLDneedsEvents(lib, field, tqappfile::kStatusEvents);
 }

@@ -64,6 +64,10 @@ int32_t wrappedparm(short number, fldval* value) {
 }  // namespace
 
 uchar FLDneedsEvents(const tqfld* of, tqfld* field, short kind) {
+  return FLDneedsEvents(of ? of->getApp() : nullptr, field, kind);
+}
+
+uchar FLDneedsEvents(const tqappfile* lib, tqfld* field, short kind) {
   struct kindbit {
     short kind;
     uchar bit;
@@ -72,7 +76,7 @@ uchar FLDneedsEvents(const tqfld* of, tqfld* field, short kind) {
                                       {tqappfile::kKeyEvents, tqfld::kState5KeyEvents},
                                       {tqappfile::kRMouseEvents, tqfld::kState5RMouseEvents},
                                       {tqappfile::kStatusEvents, tqfld::kState5StatusEvents}};
-  if (const tqappfile* lib = of ? of->getApp() : nullptr; lib && gIsOpenApp(lib) && lib->needevents(kind)) return 1;
+  if (lib && gIsOpenApp(lib) && lib->needevents(kind)) return 1;
   tqfld* const own = field ? field->getUdField() : nullptr;
   if (own == nullptr) return 0;
   for (const kindbit& k : kBits)

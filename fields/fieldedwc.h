@@ -12,6 +12,7 @@
 struct qkey;
 class edvarstype;
 class tqcFld;
+class tqappfile;
 class tqfld;
 
 // Whether the library of `of` (getApp) wants events of a kind
@@ -19,6 +20,9 @@ class tqfld;
 // for field: the open library's switch for all its fields, else the
 // kind's bit in the event flags of field's user-defined field.
 uchar FLDneedsEvents(const tqfld* of, tqfld* field, short kind);
+// The same for a library given directly (null or closed: only the field's
+// own bit counts).
+uchar FLDneedsEvents(const tqappfile* lib, tqfld* field, short kind);
 
 // The event of a window's close box.
 inline constexpr int32_t kEvCloseBox = 23;
