@@ -1097,7 +1097,7 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record,
   uchar* d = nullptr;
   short n = 0;
   if (!read(trans, leaf, d, &n) || n == 0 || n > mEpb) return false;
-  if (mKeydef.compare(key, d + lastoff(n), 0, 0) <= 0) return false;
+  if (keycompare(key, d + lastoff(n)) <= 0) return false;
   if (n == mEpb) {
     // The path stays for the split.
     full = mAtEdge;
@@ -1285,7 +1285,7 @@ bool tqindex::leafends(tqtrans* trans, const uchar* key, const filptr& record, f
   if (!read(trans, blockof(end), d, &n)) return false;
   const bool inblock = end.offset <= lastoff(n);
   const filptr p = inblock ? entryptr(d, end.offset) : filptr{};
-  if (!inblock || ischild(p) || !sameptr(p, record) || mKeydef.compare(d + end.offset, key, 0, 0) != 0) return false;
+  if (!inblock || ischild(p) || !sameptr(p, record) || keycompare(d + end.offset, key) != 0) return false;
   pos = end;
   data = d;
   return true;
@@ -1346,7 +1346,7 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
       return err;
     }
     if (isnullptr(pos) || pos.offset == -1 || !d) return kNoEntry;
-    if (mKeydef.compare(d + pos.offset, oldkey, 0, 0) != 0 || !sameptr(entryptr(d, pos.offset), record))
+    if (keycompare(d + pos.offset, oldkey) != 0 || !sameptr(entryptr(d, pos.offset), record))
       return kNoEntry;
     if (!holdpath(trans, blocks)) {
       if (mReadErr && mReadErr != kErrBroken) return mReadErr;
@@ -1519,7 +1519,7 @@ bool tqindex::step(uchar forward, tqtrans* trans, const uchar* from, filptr& pos
   if (!nxtprvind(forward, trans, pos, data)) return false;
   if (isnullptr(pos)) return true;
   mReadErr = 0;
-  const int c = mKeydef.compare(data + pos.offset, from, 0, 0);
+  const int c = keycompare(data + pos.offset, from);
   if (forward ? c < 0 : c > 0) return false;
   if (c == 0 && distinctkeys()) return false;
   // Leaving the leaf, a reader of a shared file not held still makes sure
@@ -1534,7 +1534,7 @@ bool tqindex::relocate(uchar forward, tqtrans* trans, const uchar* key, filptr& 
   if (trans->geterr()) return false;
   if (isnullptr(pos)) return true;
   if (pos.offset != -1) {
-    const int c = mKeydef.compare(data + pos.offset, key, 0, 0);
+    const int c = keycompare(data + pos.offset, key);
     if (forward || c == 0) return true;
   } else if (forward) {
     // Past a leaf's last entry: the next entry, if any, comes after it.
@@ -1564,7 +1564,7 @@ bool tqindex::leftover(tqtrans* trans, const uchar* entrykey, const uchar* rowke
   uchar* d = nullptr;
   findind0(trans, own, p, d);
   const bool found = !trans->geterr() && !isnullptr(p) && p.offset != -1 && d &&
-                     mKeydef.compare(d + p.offset, own, 0, 0) == 0 && sameptr(entryptr(d, p.offset), record) &&
+                     keycompare(d + p.offset, own) == 0 && sameptr(entryptr(d, p.offset), record) &&
                      !ischild(entryptr(d, p.offset));
   mDepth = depth;
   std::copy(saved, saved + depth, mPath);
@@ -1660,7 +1660,7 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
       // items are compared only when the bytes differ (a key that orders
       // unlike bytes may still be equal).
       matches = std::memcmp(rowkey, entrykey, static_cast<size_t>(mKeylen)) == 0 ||
-                mKeydef.compare(rowkey, entrykey, 0, 0) == 0;
+                keycompare(rowkey, entrykey) == 0;
       if (matches) return 0;
     }
     // A refused record lock, missing memory, a broken record (1264) or a
@@ -1845,7 +1845,7 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
       if (!nxtprvind(1, trans, next, nd)) ok = false;
       else if (!isnullptr(next)) return damage(trans);
       if (ok) return kNone;
-    } else if (!(forward && mKeydef.compare(d + pos.offset, search, 0, 0) > 0)) {
+    } else if (!(forward && keycompare(d + pos.offset, search) > 0)) {
       ok = step(forward, trans, search, pos, d);
     }
     if (ok && (isnullptr(pos) ? filesteady(db) || mSteady.held() : filequiet(db))) {
@@ -1879,10 +1879,10 @@ bool tqindex::aftergap(tqtrans* trans, filptr& pos, uchar*& data) {
   if (!read(trans, blockof(lvl), d, &n) || lvl.offset > lastoff(n) || ischild(entryptr(d, lvl.offset))) return false;
   // The deleted key lies between the entry there and the one before it.
   const bool distinct = distinctkeys();
-  const int after = mKeydef.compare(d + lvl.offset, mGap.key, 0, 0);
+  const int after = keycompare(d + lvl.offset, mGap.key);
   if (after < 0 || (after == 0 && distinct)) return false;
   if (lvl.offset > kEntryStart) {
-    const int before = mKeydef.compare(d + lvl.offset - mEntlen, mGap.key, 0, 0);
+    const int before = keycompare(d + lvl.offset - mEntlen, mGap.key);
     if (before > 0 || (before == 0 && distinct)) return false;
   }
   pos = filptr{lvl.segment, lvl.offset, lvl.block};
@@ -1897,7 +1897,7 @@ int16_t tqindex::checkmiss(tqtrans* trans, crbtype* row, const uchar* search) {
   if (mDepth == 0) return 0;
   if (!nxtprvind(0, trans, pos, d)) return failure(trans);
   if (isnullptr(pos)) return 0;
-  if (mKeydef.compare(d + pos.offset, search, 0, 0) >= 0) return damage(trans);
+  if (keycompare(d + pos.offset, search) >= 0) return damage(trans);
   // It must lead to its record (an entry whose key was changed in place
   // hides the record it should find).
   uchar entrykey[kMaxKey];
@@ -1925,7 +1925,7 @@ int16_t tqindex::checkmiss(tqtrans* trans, crbtype* row, const uchar* search) {
   }
   uchar rowkey[kMaxKey];
   mKeydef.loadbuf(&probe, rowkey, 0, 0);
-  if (mKeydef.compare(rowkey, entrykey, 0, 0) == 0) return 0;
+  if (keycompare(rowkey, entrykey) == 0) return 0;
   if (leftover(trans, entrykey, rowkey, rec)) return 0;
   return trans->geterr() ? trans->geterr() : damage(trans);
 }
@@ -2143,7 +2143,7 @@ int16_t tqindex::nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* i
       if (!tryagain(trans, tries)) return answer(trans, kErrBroken);
       // Search again from the entry the walk had reached.
       if (!relocate(forward, trans, entry, pos, d)) return failure(trans);
-      if (!isnullptr(pos) && pos.offset != -1 && mKeydef.compare(d + pos.offset, entry, 0, 0) != 0) {
+      if (!isnullptr(pos) && pos.offset != -1 && keycompare(d + pos.offset, entry) != 0) {
         r = answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
         break;
       }
@@ -2184,7 +2184,7 @@ bool tqindex::entryofrow(tqtrans* trans, crbtype* row, const uchar* rowkey) {
   }
   // As a read of the entry's record judges it (readrec).
   return std::memcmp(rowkey, entrykey, static_cast<size_t>(mKeylen)) == 0 ||
-         mKeydef.compare(rowkey, entrykey, 0, 0) == 0;
+         keycompare(rowkey, entrykey) == 0;
 }
 
 // ---------------------------------------------------------------------------

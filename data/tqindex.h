@@ -77,6 +77,7 @@ class tqindex {
   static constexpr int32_t kCountCleared = -999999999;
   // The longest key an index can work with: two entries of it fit a block.
   static constexpr short kMaxKey = 248;
+  static constexpr short kSeqKeyLen = 4;  // a key of the record sequence alone
   // Answers.
   static constexpr int16_t kExact = 21;
   static constexpr int16_t kNone = 22;
@@ -318,6 +319,20 @@ class tqindex {
   // from; plain is false when the key is not of such items alone (the
   // order then serves nothing).
   const keyorder& flatorder(bool& plain);
+  // The order of two whole keys. A key of the record sequence alone (four
+  // plain bytes) orders as the number they hold, unsigned; other keys by
+  // their definition.
+  int16_t keycompare(const uchar* a, const uchar* b) {
+    if (mKeydef.getitemcount() == 1) {
+      const cdefitem& it = mKeydef.item(1);
+      if (it.field == -1 && it.raw && it.len == kSeqKeyLen && it.offset == 0 && !it.descending) {
+        const uint32_t x = static_cast<uint32_t>(xlongat(a));
+        const uint32_t y = static_cast<uint32_t>(xlongat(b));
+        return x == y ? 0 : (x < y ? -1 : 1);
+      }
+    }
+    return mKeydef.compare(a, b, 0, 0);
+  }
   struct derivedorder {
     short count = -1;  // the items it was derived from; -1: none yet
     bool plain = false;

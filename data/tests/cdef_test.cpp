@@ -352,6 +352,27 @@ TEST(CompareDefinition, AnIntegerKeyEndedByTheSequenceNumberOrdersItemByItem) {
   }
 }
 
+// A key of the sequence number alone is its four bytes, ordered as the
+// unsigned number they hold (an index on the record sequence compares its
+// keys so, without the definition): the high bit counts as any other.
+TEST(CompareDefinition, TheSequenceNumberAloneOrdersUnsigned) {
+  finfotype seq = info(kSequence, 0, 0);
+  cdeftype d;
+  d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+  ASSERT_EQ(d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1), 1);
+  ASSERT_EQ(d.getkeylen(), 4);
+  const cdefitem& it = d.item(1);
+  EXPECT_TRUE(it.raw && it.offset == 0 && !it.descending && it.field == -1);
+  const uint32_t seqnos[] = {0, 1, 255, 256, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+  for (uint32_t a : seqnos)
+    for (uint32_t b : seqnos) {
+      bytes ka(4), kb(4);
+      ctoxlongC(static_cast<int32_t>(a), ka.data());
+      ctoxlongC(static_cast<int32_t>(b), kb.data());
+      EXPECT_EQ(sgn(d.compare(ka.data(), kb.data(), 0, 0)), a < b ? -1 : (a > b ? 1 : 0)) << a << " " << b;
+    }
+}
+
 // A key of two integers ended by the sequence number: the flat order gives
 // what the item-by-item compare gives, with either integer descending or
 // neither, over markers, signs and sequence numbers with the high bit.
