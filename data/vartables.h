@@ -389,6 +389,17 @@ inline crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int1
   held = false;
   return vtPlacerow(trans, loc, fn, xn, place, check);
 }
+// The same under check while it is known, else (code ran since it was
+// asked) under carry, the check the caller carries from one use of the
+// place to the next (vtPlacecarry): a carry that answers true leaves only
+// the place to confirm, and one that does not is begun afresh by the find.
+// plain as for vtPlacecarry.
+inline crbtype* vtPlacerowcarried(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
+                                  vtplacecheck& check, vtplacecheck& carry, bool plain = false) {
+  if (check.known) return vtPlacerow(trans, loc, fn, xn, place, check);
+  bool held = vtPlacecarry(trans, loc, carry, plain);
+  return vtPlacerow(trans, loc, fn, xn, place, carry, held);
+}
 
 // --- event parameters (file 119) ---
 // The parameters of the running event are kept by the method engine's
