@@ -783,10 +783,30 @@ inline bool tqclf::pristine() const {
          !mFind.table && !mFind.chan && !mFind.value;
 }
 
+namespace {
+// The run dmLocalgroup last found live, with its identity stamp and the
+// slot of its group: while the stamp holds the run's number the run is the
+// same one (vtStampholds) and the slot is where it was.
+struct grouprun {
+  const tqcSeqn* run = nullptr;
+  int32_t seq = 0;
+  const std::atomic<int32_t>* stamp = nullptr;
+  tqclf** slot = nullptr;
+};
+thread_local grouprun tGroupRun;
+}  // namespace
+
 tqclf* dmLocalgroup(const locptype& loc, bool create, const std::shared_ptr<const rdeftype>* over) {
   int32_t live = 0;
   tqclf** slot = nullptr;
-  if (!liverun(loc, live, slot) || !slot) return nullptr;
+  grouprun& last = tGroupRun;
+  if (vtStampholds(loc, last.run, last.seq, last.stamp)) {
+    live = last.seq;
+    slot = last.slot;
+  } else {
+    if (!liverun(loc, live, slot) || !slot) return nullptr;
+    last = grouprun{loc.seqn, live, runlivestamp(loc.seqn), slot};
+  }
   if (*slot) return *slot;
   if (!create) return nullptr;
   return dmNewlocalgroup(loc.seqn, live, slot, loc.app, over);

@@ -266,13 +266,18 @@ bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check);
 // plain: the caller has just found trans plain (vtPlaintrans), nothing
 // having run since, and it is not asked again.
 bool vtPlacecarryasked(tqtrans* trans, const locptype& loc, vtplacecheck& check);
+// The run at loc is the one found live as run, numbered seq, with the
+// identity stamp stamp (null: none known): while the stamp holds that
+// number it is still that run, alive, asked with one load.
+inline bool vtStampholds(const locptype& loc, const tqcSeqn* run, int32_t seq, const std::atomic<int32_t>* stamp) {
+  return stamp && run == loc.seqn && (loc.seqnum == 0 || loc.seqnum == seq) &&
+         stamp->load(std::memory_order_acquire) == seq;
+}
 // The run a carried check asked about, answered by its stamp while the
 // stamp holds the number the run had when asked: the run alive, with its
 // group read again into check. False, with nothing changed, otherwise.
 inline bool vtRunstamped(const locptype& loc, vtplacecheck& check) {
-  if (!(check.runstamp && check.runat == loc.seqn && (loc.seqnum == 0 || loc.seqnum == check.runseq) &&
-        check.runstamp->load(std::memory_order_acquire) == check.runseq))
-    return false;
+  if (!vtStampholds(loc, check.runat, check.runseq, check.runstamp)) return false;
   check.runok = 1;
   check.group = *check.groupat;
   return true;
@@ -388,6 +393,17 @@ inline crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int1
   if (held && vtPlaceconfirmed(loc, fn, xn, place, check)) return place.row;
   held = false;
   return vtPlacerow(trans, loc, fn, xn, place, check);
+}
+// The same under check while it is known, else (code ran since it was
+// asked) under carry, the check the caller carries from one use of the
+// place to the next (vtPlacecarry): a carry that answers true leaves only
+// the place to confirm, and one that does not is begun afresh by the find.
+// plain as for vtPlacecarry.
+inline crbtype* vtPlacerowcarried(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
+                                  vtplacecheck& check, vtplacecheck& carry, bool plain = false) {
+  if (check.known) return vtPlacerow(trans, loc, fn, xn, place, check);
+  bool held = vtPlacecarry(trans, loc, carry, plain);
+  return vtPlacerow(trans, loc, fn, xn, place, carry, held);
 }
 
 // --- event parameters (file 119) ---

@@ -57,12 +57,7 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
   // A carry that answers true leaves only the target's own place to ask;
   // a value read from the run's own row alone has looked nothing up since
   // that row was found through the plain transaction.
-  vtplacecheck* under = &check;
-  bool held = false;
-  if (!check.known) {
-    held = vtPlacecarry(trans, target.loc, places.targetcheck, ownonly);
-    under = &places.targetcheck;
-  }
-  crbtype* row = vtPlacerow(trans, target.loc, target.fn, target.xn, places.target, *under, held);
+  crbtype* row =
+      vtPlacerowcarried(trans, target.loc, target.fn, target.xn, places.target, check, places.targetcheck, ownonly);
   return pairstore(row, target, flag, places, r, dp);
 }

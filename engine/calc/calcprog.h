@@ -127,6 +127,10 @@ struct calcplaces {
 struct placescope {
   threadDMvars* dm = nullptr;  // the thread's data manager variables
   vtplacecheck check;
+  // The check carried from one period to the next (vtPlacecarry) for a line
+  // that finds a place again after code ran (the loop end after a call):
+  // forgetting leaves it, and a carry asks again what it knew.
+  vtplacecheck carry;
   bool kept = false;      // set by a line that left all of this true
   // Set by a line that ran code but left what the period found where it
   // was (see carryover): the line's own checks are made, and the period

@@ -224,7 +224,12 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
     // Code that the assignment runs evaluates above the result.
     const int16_t saved = head->top;
     if (res != &emptyfval) head->top = head->resultindex;
-    crbtype* row = places ? vtPlacerow(trans, target, places->target, places->check) : nullptr;
+    // A target asked about after code ran in the evaluation (a call) is
+    // asked under the check the places carry from one evaluation to the
+    // next.
+    crbtype* row = places && !target.item ? vtPlacerowcarried(trans, target.loc, target.fn, target.xn, places->target,
+                                                              places->check, places->targetcheck)
+                                          : nullptr;
     if (row) {
       // What the value holds learns where it lives, as through the
       // transaction.

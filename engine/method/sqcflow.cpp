@@ -679,13 +679,24 @@ namespace {
 [[gnu::noinline]] int16_t endforfind(rstklevel* top, placescope* scope, double& next) {
   fldfnxn& var = *top->forvar;
   vtplacecheck own;
-  vtplacecheck& check = scope ? scope->check : own;
+  vtplacecheck* under = scope ? &scope->check : &own;
+  // After a line that ran code the loop's check is forgotten: the place is
+  // asked under the one the scope carries from period to period, once a
+  // carry has asked again what it knew.
+  if (scope && !scope->check.known) {
+    vtPlacecarry(threadDMvars::current().currtrans, var.loc, scope->carry);
+    under = &scope->carry;
+  }
+  vtplacecheck& check = *under;
   crbtype* row = nullptr;
   short dp = 0;
   const uint64_t freed = crbtype::freedcount();
   next = varnumber(var, dp, &top->forplace, check, &row) + top->forstep;
   bool direct = false;
   if (const int16_t err = putnumber(var, next, dp, &top->forplace, check, row, &direct)) return err;
+  // What the carry knows now, nothing having run since it was asked, is
+  // what the lines after this one may go on from.
+  if (scope && under == &scope->carry && check.known) scope->check = check;
   top->forgen = 0;
   if (scope && row && direct) {
     scope->kept = true;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/util/config.h"
@@ -890,6 +891,87 @@ TEST_P(Calls, TheCallersLinesFindTheirVariablesAfterACalleeChangedTheirRows) {
   }
   gProbe = nullptr;
   sqcExecarr[kProbe] = saved;
+}
+
+// A loop whose end and whose calculation (a function in it, so that the
+// machine works it) find the loop's variable and the target again after
+// every call: whether the callee left the rows where they were, changed
+// the loop's variable, made the caller's local variables anew, emptied the
+// class variables or ended in rows that are freed, and whether each run is
+// a level of a recursion with loop variables of its own, every turn steps
+// and stores the variable as it is after the call.
+TEST_P(Calls, ALoopStepsAndStoresWhatEachCallLeavesItsVariables) {
+  initsqcExecarr();
+  const sqchandler saved = sqcExecarr[kProbe];
+  sqcExecarr[kProbe] = probeline;
+  int added = 0;
+  constexpr int kEnd = 6, kDepth = 36;  // the recursion passes the direct depth
+  // a and b as the caller's loop leaves them: each turn calls, then adds
+  // the loop variable as the call left it (bump: what the call adds to it;
+  // cleared: the call empties a first), and b takes the variable after it.
+  auto worked = [&](double bump, bool cleared) {
+    double a = 0, v = 1;
+    for (; v <= kEnd; ++v) {
+      v += bump;
+      if (cleared) a = 0;
+      a += v;
+    }
+    return std::pair<double, double>(a, v);
+  };
+  const std::string loop = " from 1 to " + std::to_string(kEnd) + " step 1\ncall 2\nset a to a+abs(";
+  auto caller = [&](const char* var) {
+    return std::string("for ") + var + loop + var + ")\nend for\nset b to " + var;
+  };
+  struct loopcase {
+    const char* name;
+    std::string caller;  // method 1
+    const char* callee;  // method 2, when it has no probe line
+    std::function<void(const locptype&)> probe;
+    bool keep;  // runs kept for the next call
+    std::pair<double, double> ab;
+    double d;
+  } table[] = {
+      {"a local loop variable", caller("t"), "set d to d+1", nullptr, true, worked(0, false), kEnd},
+      {"a class loop variable", caller("n"), "set d to d+1", nullptr, true, worked(0, false), kEnd},
+      {"a class loop variable the callee steps", caller("n"), "set n to n+1", nullptr, true, worked(1, false), 0},
+      {"a local loop variable the callee steps", caller("t"), nullptr,
+       [&](const locptype& at) { setnumat(at, "t", numat(at, "t") + 1); }, true, worked(1, false), 0},
+      {"the caller's local variables added to", caller("t"), nullptr,
+       [&](const locptype& at) { addvarat(at, 127, ("added" + std::to_string(++added)).c_str(), kNumber, 0); },
+       true, worked(0, false), 0},
+      {"the class variables emptied", caller("t"), "clear class variables", nullptr, true, worked(0, true), 0},
+      {"the callee's rows freed after each call", caller("t"), "set q to 1\nset d to d+q", nullptr, false,
+       worked(0, false), kEnd},
+  };
+  for (const loopcase& t : table) {
+    SCOPED_TRACE(t.name);
+    gProbe = t.probe;
+    if (t.callee) EXPECT_EQ(storetext(2, t.callee, {{"q", kNumber, 0}}), "");
+    else store(2, {bare(kProbe)});
+    EXPECT_EQ(storetext(1, t.caller, {{"t", kNumber, 0}}), "");
+    resetvars();
+    runspares::keeping = t.keep;
+    EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+    runspares::keeping = true;
+    EXPECT_DOUBLE_EQ(num("a"), t.ab.first);
+    EXPECT_DOUBLE_EQ(num("b"), t.ab.second);
+    EXPECT_DOUBLE_EQ(num("d"), t.d);
+    EXPECT_TRUE(mainStack->empty());
+  }
+  gProbe = nullptr;
+  sqcExecarr[kProbe] = saved;
+  // Each level of a recursion loops over its own variable around the call
+  // of the next level: every level adds 1 and 2 to a and its last t to b.
+  EXPECT_EQ(storetext(2, "for t from 1 to 2 step 1\nif t=1\nif p>0\ncall 2 (p-1)\nend if\nend if\n"
+                         "set a to a+abs(t)\nend for\nset b to b+t",
+                      {{"p", kNumber, 1}, {"t", kNumber, 0}}),
+            "");
+  EXPECT_EQ(storetext(1, "call 2 (" + std::to_string(kDepth) + ")"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), (1 + 2) * (kDepth + 1));
+  EXPECT_DOUBLE_EQ(num("b"), 3 * (kDepth + 1));
+  EXPECT_TRUE(mainStack->empty());
 }
 
 // One call line run twice in one run of its caller, with the callee stored
