@@ -1334,9 +1334,14 @@ namespace {
 
 // The construct or destruct messages of field f and the fields inside it
 // (the first made first when constructing, the last made first when
-// destructing); false once the instance is gone.
+// destructing); false once the instance is gone, or, constructing, once
+// a close of the window waits: no construct message runs after that.
 bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
   const short n = f->udnumber();
+  // The open window goes only with the instance, which the watch sees; a
+  // close asked for while a field event runs on it waits (deferred).
+  const auto* open = dynamic_cast<tqfWndopen*>(f->getWndopenField(0));
+  const auto closewaits = [&watch, open] { return watch.alive() && open != nullptr && open->closedeferred(); };
   f->udConstructDestruct(destruct);
   if (!watch.alive()) return false;
   if (destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgDestruct, nullptr, nullptr, 0, nullptr);
@@ -1350,8 +1355,10 @@ bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar dest
          c = destruct ? c->prevsibling() : c->nextsibling())
       if (!sendconstruct(inst, watch, c, destruct)) return false;
   }
-  if (!destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgConstruct, nullptr, nullptr, 0, nullptr);
-  return watch.alive();
+  if (destruct) return true;
+  if (closewaits()) return false;
+  if (n > 0) inst->customattrib(nullptr, n, nullptr, kMsgConstruct, nullptr, nullptr, 0, nullptr);
+  return watch.alive() && !closewaits();
 }
 
 // Tells container holder a notice about one of its children, through its
@@ -1403,7 +1410,9 @@ bool tqfWrfmt::startfield(tqfld* f, const fmtref& methods, short from) {
   f->udSetData(1);
   const int32_t unique = f->uniqueid();
   instDestroyNotify watch(inst);
-  return sendconstruct(inst, watch, f, 0) && tqfld::isValid(f) && f->uniqueid() == unique;
+  // A close that waits stops the construct messages, not the field.
+  sendconstruct(inst, watch, f, 0);
+  return watch.alive() && tqfld::isValid(f) && f->uniqueid() == unique;
 }
 
 bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {
