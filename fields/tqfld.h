@@ -1284,6 +1284,8 @@ class tqfld : public WNDprocClass {
   static constexpr uchar kState2Design = 0x40;
   static constexpr uchar kState2Selected = 0x80;  // selected in its window's design
   static constexpr uchar kState3Inherited = 0x02;  // defined in a superclass (shown so in design)
+  // A class editor's field that shows numbers; a field made in it takes it.
+  static constexpr uchar kState3ShowsNumbers = 0x04;
   static constexpr uchar kState3Modified = 0x08;
   static constexpr uchar kState3UserDefined = 0x80;
   static constexpr uchar kState4UserReadOnly = 0x01;

@@ -2287,6 +2287,25 @@ TEST_F(FieldWindow, ARecordsFlagsReachAFieldThatHasItsWindow) {
   }
 }
 
+// A field made from its record in a class editor's field that shows
+// numbers shows them too; in one that does not, it does not, whatever it
+// had before.
+TEST_F(FieldWindow, AFieldMadeFromItsRecordShowsNumbersAsItsParentDoes) {
+  constexpr uchar kShows = tqfld::kState3ShowsNumbers;
+  const auto setbit = [](uchar& byte, bool on) { byte = on ? byte | kShows : byte & ~kShows; };
+  for (const bool parentShows : {false, true}) {
+    setbit(top->state(3), parentShows);
+    FLDcreateStruct c = at(20, qrect{30, 20, 47, 79});
+    auto* f = new tqfEdit(&c);
+    setbit(f->state(3), !parentShows);
+    auto record = bobjrecord(0, 20, 30, 60, 18);
+    f->applyrecord(record.get(), nullptr, locptype{}, nullptr);
+    EXPECT_EQ((f->state(3) & kShows) != 0, parentShows);
+    delete f;
+  }
+  setbit(top->state(3), false);
+}
+
 // A field of a window instance takes its window from its object record:
 // the rectangle, visibility, enabling, float bits and border.
 TEST_F(FieldWindow, AFieldTakesItsWindowFromItsObjectRecord) {
