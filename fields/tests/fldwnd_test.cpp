@@ -2287,6 +2287,56 @@ TEST_F(FieldWindow, ARecordsFlagsReachAFieldThatHasItsWindow) {
   }
 }
 
+// The class editor gives a live field its visibility, enabling and
+// activity: hiding and showing reach its window and those of the fields in
+// it, except one invisible itself; enabling and activity reach what the
+// field takes (tabs, being current) and its window's enabling.
+TEST_F(FieldWindow, TheClassEditorsVisibleEnabledAndActiveReachTheWindows) {
+  FLDcreateStruct c = at(30, qrect{10, 100, 109, 199});
+  c.style = kWSvisible;
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  tqfld* inner[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    FLDcreateStruct d;
+    d.parent = box;
+    d.parentwnd = box->hwnd();
+    d.insertafter = box->lastchild();
+    d.fieldnumber = 31 + k;
+    d.rect = qrect{5, 5 + 30 * k, 20, 30 + 30 * k};
+    d.style = kWSvisible;
+    inner[k] = new tqfld(&d);
+    ASSERT_TRUE(inner[k]->setup(&d));
+  }
+  inner[1]->state(4) |= tqfld::kState4UserInvisible;
+  inner[1]->setVisible(0);
+  const auto shows = [](tqfld* f) { return (WNDgetWindowLong(f->frameHwnd(), -16) & kWSvisible) != 0; };
+  const auto apply = [box](short attribute, int32_t n) {
+    fldval v;
+    v.setlong(n);
+    EXPECT_TRUE(box->udException(tqfld::kExcApply, attribute, v)) << attribute;
+    return v.getlong();
+  };
+  EXPECT_EQ(apply(446, 0), 1);
+  EXPECT_TRUE(box->udInvisible());
+  EXPECT_FALSE(shows(box));
+  EXPECT_FALSE(shows(inner[0]));
+  EXPECT_EQ(apply(446, 1), 0);
+  EXPECT_TRUE(shows(box));
+  EXPECT_TRUE(shows(inner[0]));
+  EXPECT_FALSE(shows(inner[1])) << "invisible itself";
+  constexpr uchar kOut = tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent;
+  for (short attribute : {short{514}, short{506}}) {
+    EXPECT_EQ(apply(attribute, 0), 1) << attribute;
+    EXPECT_EQ(box->state(1) & kOut, kOut) << attribute;
+    EXPECT_EQ(apply(attribute, 1), 0) << attribute;
+    EXPECT_EQ(box->state(1) & kOut, 0) << attribute;
+  }
+  apply(514, 0);
+  EXPECT_NE(WNDgetWindowLong(box->frameHwnd(), -16) & kWSdisabled, 0u) << "an inactive field's window is disabled";
+  delete box;
+}
+
 // A field made from its record in a class editor's field that shows
 // numbers shows them too; in one that does not, it does not, whatever it
 // had before.
