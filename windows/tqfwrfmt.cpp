@@ -66,6 +66,7 @@
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
 #include "windows/wrcomp.h"
+#include "windows/wrlink.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -1002,6 +1003,7 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
     if (moved == nullptr) return false;
     record = moved.get();
   }
+  if (!takevariables(record, methods)) return false;
   // The new field takes the old one's number, name and place among its
   // siblings; it is made before the old one goes, so that a field that
   // cannot be made leaves the old one as it was.
@@ -1023,6 +1025,11 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
   if (!tqfld::isValid(made) || made->uniqueid() != unique) return false;
   startfield(made, methods, from);
   return true;
+}
+
+bool tqfWrfmt::takevariables(crbtype* record, const fmtref& methods) {
+  if (!fmtref::isvalid(methods) || (methods.app == mRef.app && methods.cls == mRef.cls)) return true;
+  return wrcarryvariables(mRef, methods, record) == 0;
 }
 
 std::unique_ptr<crbtype> tqfWrfmt::refiled(crbtype* record, tqappfile* source) {
@@ -1372,6 +1379,7 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
   const int32_t number = freenumber(fmt);
   if (number == 0) return nullptr;
   const auto n = static_cast<short>(number);
+  if (!takevariables(record, methods)) return nullptr;
   // A container takes the record's link and may refuse the field.
   record->setlong(convrec::kObjLink, container != this ? container->udnumber() : 0);
   if (container != this) {
