@@ -358,7 +358,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
     // other in subwindows would nest without end): a read-only field with
     // the message of its error stands in its place.
     int32_t above = 0;
-    for (tqfld* at = this; at != nullptr && above <= kMostFieldsAbove; at = at->parent()) ++above;
+    for (tqfld* at = parent; at != nullptr && above <= kMostFieldsAbove; at = at->parent()) ++above;
     if (above > kMostFieldsAbove) failed = tqfSubwindow::kErrTooDeep;
     if (failed != 0 || (failed = tqfSubwindow::makefld(mRef, record, create, loc, f)) != 0) f = new tqfEdit(&create);
   } else {
@@ -446,7 +446,12 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), from.app, from.app);
   // A subwindow builds what it shows once it has its place, name and text
   // settings.
-  if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) sub->init(name);
+  if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) {
+    if (mUnbuilt != nullptr)
+      mUnbuilt->emplace_back(sub, str255(name));
+    else
+      sub->init(name);
+  }
   return f;
 }
 
@@ -483,6 +488,8 @@ void tqfWrfmt::makefields(const locptype& loc) {
   const short count = fmt.getownfldcnt();
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
+  std::vector<std::pair<tqfSubwindow*, str255>> unbuilt;
+  mUnbuilt = &unbuilt;
   for (short n = 1; n <= count; ++n) {
     // A background object's record among the fields makes no field in a
     // running window.
@@ -526,6 +533,8 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->insert(container, container->lastchild());
     field->moveWindowIntoParent();
   }
+  mUnbuilt = nullptr;
+  for (auto& [sub, name] : unbuilt) sub->init(name);
   // A subwindow's objects float by its size difference too.
   const auto* sub = dynamic_cast<tqfSubwindow*>(this);
   const subwindowstyle style = sub ? sub->enclosingstyle() : subwindowstyle{};

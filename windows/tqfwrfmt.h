@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fields/rowpaint.h"
@@ -374,4 +375,8 @@ class tqfWrfmt : public tqwfld {
 
   fmtref mRef;
   int32_t mLastIdent = kFirstIdent;
+  // While the class's fields are made: the subwindows made, with their
+  // names, which build what they show once every field is in its
+  // container (so that the containers above count in their nesting).
+  std::vector<std::pair<class tqfSubwindow*, str255>>* mUnbuilt = nullptr;
 };
