@@ -105,7 +105,8 @@ class tqfWndopen : public tqfWrfmt {
   // window instance the text names as notation.
   static tqfWndopen* udfind(const locptype& loc, const strxxx& name, uchar byNotation);
   // The window of the method's instance (through its top instance's
-  // current window); null when the method runs in no window.
+  // current window), or, for a method without one, of its stack's current
+  // instance; null when that is no window.
   static tqfWndopen* ofmethod(tqcSeqn* method);
   // The top window instance: the window of the method's instance when it
   // has one, else the first window instance in window order.
