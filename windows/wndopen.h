@@ -449,7 +449,6 @@ class tqfWndopen : public tqfWrfmt {
   tqfld* makebar(int32_t ident, int32_t component, int32_t height);
   int32_t mStatusPos = 0;   // where the status bar goes
   tqfStatusbar* mStatusBar = nullptr;  // a field of the window (checked by unique id)
-  std::string mSavedHelpText;           // the help pane's text while a context menu shows
   int32_t mStatusUnique = 0;
   std::vector<uchar> mTitle;  // the title calculation's tokens (empty: none)
   seqpt mEventMethod;         // set by a command (app null: none)

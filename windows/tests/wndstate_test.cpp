@@ -926,6 +926,9 @@ TEST_F(WindowStates, HelpTextsShowInTheStatusBarsHelpPane) {
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->helppane(), 1);
   bar->setText(1, "Ready", 0);
+  // A menu's end without its start leaves the pane as it is.
+  EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuEnds, 0), 1u);
+  EXPECT_EQ(bar->getText(1), "Ready");
   EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuStarts, 0), 1u);
   info.text[0] = str255("Saves the record", kCsetNative);
   EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpShowText, reinterpret_cast<intptr_t>(&info)), 1u);
