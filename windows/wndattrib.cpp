@@ -124,6 +124,9 @@ constexpr short kOpTypeLast = 6;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpCalcFlags = 30;
+constexpr short kOpDescription = 2;
+// What the inspector says of a window's visibility.
+constexpr short kVisibleDescription = 2008;
 constexpr short kOpList = 29;
 constexpr short kOpItem = 13;
 
@@ -417,6 +420,12 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       // as the commands that open and close them leave them.
       const bool drawer = mWnd->kind() == tqwnd::kKindDrawer && !design;
       if (op == kOpGet) return answer(result, mWnd->isvisible());
+      if (op == kOpDescription && !design) {
+        str255 desc;
+        attnums::getdescstr(kVisibleDescription, desc);
+        result.setchar(desc, 0);
+        return true;
+      }
       if (op == kOpCanAssign) return answer(result, drawer);
       if (op != kOpAssign || !drawer) return false;
       int32_t n = 0;

@@ -548,6 +548,23 @@ TEST_F(WindowCommands, AWindowsBarsAndHandlesAnswerByName) {
   EXPECT_EQ(run("set n to isnull(" + at + "$nosuchattribute)").n, 1);
 }
 
+// A window's visibility describes itself in the inspector with the text
+// of a window's shown state, not of a field's visibility.
+TEST_F(WindowCommands, AWindowsVisibilityHasTheWindowsDescription) {
+  constexpr short kVisible = 446, kDescribe = 2, kWindowShownText = 2008;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  str255 windows, fields;
+  attnums::getdescstr(kWindowShownText, windows);
+  attnums::getdescstr(kVisible, fields);
+  ASSERT_NE(std::string(windows.view()), std::string(fields.view()));
+  fldval said;
+  ASSERT_TRUE(attribute(w, kVisible, kDescribe, nullptr, said));
+  str255 text;
+  said.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), std::string(windows.view()));
+}
+
 // A toolbar made for a window shows the options its code gives (bits 7,
 // 6 and 5; the third only at the top and bottom), or its defaults with
 // bit 8.
