@@ -225,6 +225,7 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setstartfield(view, mStartField);
   wrprops::setstatusbarflag(view, statusbarshown(), &mStatusPos);
   if (const tqfStatusbar* bar = getstatusbar()) wrprops::setstatusbar(view, bar->panecount(), bar->helppane());
+  wrprops::setmenubarflag(view, menubarshown());
   view.setInheritedOrder(mInheritedOrder);
   wrprops::settoolbarName(view, mToolbarClass);
   wrprops::setUseSheetsFlag(view, usesheets());

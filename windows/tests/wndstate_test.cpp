@@ -478,6 +478,13 @@ TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
   w->udSaveWindow(*cls.get());
   EXPECT_EQ(wrprops::gettoolbar(*cls.get(), true), 0x80);
   EXPECT_EQ(wrhead::getwmenus(*cls.get()) != nullptr, true) << "the class keeps its menus";
+  // The menu bar is saved as the window shows it.
+  for (const bool shown : {false, true}) {
+    ASSERT_EQ(ask(w, 811, 9, shown ? 1 : 0), 1);
+    wrprops::setmenubarflag(*cls.get(), !shown);
+    w->udSaveWindow(*cls.get());
+    EXPECT_EQ(wrprops::getmenubarflag(*cls.get()), shown);
+  }
   run("close window w1");
 }
 
