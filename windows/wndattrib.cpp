@@ -201,8 +201,13 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
     wrprops::getwsty(view, stored, flags);
     int32_t word = mWnd->style & kClassStyleMask & ~(kStyleEdFixed | kStyleClassOption);
     word |= ((mOptionBits & kOptionClass) ? kStyleClassOption : 0) | (mEdFixed ? kStyleEdFixed : 0);
-    // The scroll bars and the class flags the window took.
-    wrprops::setwsty(view, word, haswindow() ? mClassFlags : flags);
+    // The class flags the window took, with the scroll bars it has now.
+    if (haswindow()) {
+      flags = mClassFlags;
+      flags = hasscrollbar(false) ? flags | wrprops::kFlagHScroll : flags & ~wrprops::kFlagHScroll;
+      flags = hasscrollbar(true) ? flags | wrprops::kFlagVScroll : flags & ~wrprops::kFlagVScroll;
+    }
+    wrprops::setwsty(view, word, flags);
   }
   fldval calc;
   if (!mTitle.empty()) calc.setcalc(kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()));

@@ -710,6 +710,11 @@ TEST_F(WindowForms, TheClassStyleGivesScrollBarsAndFlags) {
   wrprops::getwsty(*cls.get(), style, flags);
   EXPECT_EQ(flags, wrprops::kFlagHScroll | wrprops::kFlagVScroll | wrprops::kFlagA);
   EXPECT_TRUE(style & kEdFixed);
+  // With its horizontal scroll bar taken off, the class is saved without it.
+  EXPECT_EQ(ask(w, 409, 9, 0), 1);
+  w->udSaveWindow(*cls.get());
+  wrprops::getwsty(*cls.get(), style, flags);
+  EXPECT_EQ(flags, wrprops::kFlagVScroll | wrprops::kFlagA);
   run("close window w1");
   run("close window w0");
 }
