@@ -517,6 +517,13 @@ TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
   w->udSaveWindow(*cls.get());
   EXPECT_EQ(wrprops::gettoolbar(*cls.get(), true), 0x80);
   EXPECT_EQ(wrhead::getwmenus(*cls.get()) != nullptr, true) << "the class keeps its menus";
+  // The menu bar is saved as the window shows it.
+  for (const bool shown : {false, true}) {
+    ASSERT_EQ(ask(w, 811, 9, shown ? 1 : 0), 1);
+    wrprops::setmenubarflag(*cls.get(), !shown);
+    w->udSaveWindow(*cls.get());
+    EXPECT_EQ(wrprops::getmenubarflag(*cls.get()), shown);
+  }
   run("close window w1");
 }
 
@@ -742,6 +749,11 @@ TEST_F(WindowForms, TheClassStyleGivesScrollBarsAndFlags) {
   wrprops::getwsty(*cls.get(), style, flags);
   EXPECT_EQ(flags, wrprops::kFlagHScroll | wrprops::kFlagVScroll | wrprops::kFlagA);
   EXPECT_TRUE(style & kEdFixed);
+  // With its horizontal scroll bar taken off, the class is saved without it.
+  EXPECT_EQ(ask(w, 409, 9, 0), 1);
+  w->udSaveWindow(*cls.get());
+  wrprops::getwsty(*cls.get(), style, flags);
+  EXPECT_EQ(flags, wrprops::kFlagVScroll | wrprops::kFlagA);
   run("close window w1");
   run("close window w0");
 }
@@ -965,6 +977,9 @@ TEST_F(WindowStates, HelpTextsShowInTheStatusBarsHelpPane) {
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->helppane(), 1);
   bar->setText(1, "Ready", 0);
+  // A menu's end without its start leaves the pane as it is.
+  EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuEnds, 0), 1u);
+  EXPECT_EQ(bar->getText(1), "Ready");
   EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuStarts, 0), 1u);
   info.text[0] = str255("Saves the record", kCsetNative);
   EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpShowText, reinterpret_cast<intptr_t>(&info)), 1u);
