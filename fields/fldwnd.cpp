@@ -1528,7 +1528,7 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
   if (msg == kMsgEnabled) code = kEvEnabled;
   else if (msg == kMsgDisabled) code = kEvDisabled;
   else if (msg == kWMshowWindow) code = wParam ? kEvShown : kEvHidden;
-  if (code) raiseFieldEvent(code, this, nullptr, nullptr, 0, 1);
+  if (code) queueFieldEvent(code, this, 1);
 }
 
 // ---------------------------------------------------------------- scrolling

@@ -1279,12 +1279,22 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
     else second->state(5) &= static_cast<uchar>(~tqfld::kState5StatusEvents);
     lib->setneedevents(tqappfile::kStatusEvents, t.libraryFlag ? 1 : 0);
     events.log.clear();
+    // An event waiting there already.
+    auto* waiting = new tqcFld(kEvEnabled, second, nullptr, 0);
+    waiting->mayrun = 1;
+    mainStack->push(waiting);
     second->setActive(0);
     second->setVisible(0);
     second->setVisible(1);
     second->setActive(1);
-    EXPECT_EQ(events.codes(), t.heard ? (std::vector<int32_t>{kEvDisabled, kEvHidden, kEvShown, kEvEnabled})
-                                      : std::vector<int32_t>{});
+    // They wait on the main method stack behind what is there already.
+    EXPECT_TRUE(events.log.empty());
+    int32_t code = 0;
+    str255 text;
+    mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(events.codes(), t.heard ? (std::vector<int32_t>{kEvEnabled, kEvDisabled, kEvHidden, kEvShown, kEvEnabled})
+                                      : std::vector<int32_t>{kEvEnabled});
   }
   tqfld::smStatusEventsSuspended = 0;
   top->library = nullptr;
