@@ -804,15 +804,26 @@ bool tqfld::dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint) {
   const uint32_t now = TickCount();
   if (!gScrolling || now - gScrollTicks <= kDragScrollTicks) return true;
   gScrollTicks = now;
+  // The target's frame is drawn inverted on its window: it goes before the
+  // window's contents move, and comes back round them after. (The drag
+  // image lies over the windows, out of the way of the scroll.)
+  FLDdragDrop* drag = FLDdragDrop::isValid(smDragDrop) ? smDragDrop : nullptr;
+  HWNDstruct* const framed = drag && (drag->state & FLDdragDrop::kTargetFrame) && isValid(drag->target) &&
+                                     WNDisValid(drag->targetwnd)
+                                 ? drag->targetwnd
+                                 : nullptr;
+  if (framed) sub(framed, kDragHideFrame, drag);
   const unsigned msg = bar == 1 ? kWMvScroll : kWMhScroll;
   scroll(hwnd, msg, forward ? kSBlineDown : kSBlineUp, 0, 1);
-  if (FLDdragDrop* drag = smDragDrop; FLDdragDrop::isValid(drag) && drag->sourcewnd == hwnd) {
+  if (!FLDdragDrop::isValid(drag)) return true;
+  if (drag->sourcewnd == hwnd) {
     long after = 0;
     WNDgetScrollPos(hwnd, bar, &after);
     const int32_t moved = static_cast<int32_t>(pos - after) * scrollunit(bar == 1 ? 1 : 0);
     if (bar == 1) drag->source.v += moved;
     else drag->source.h += moved;
   }
+  if (framed && WNDisValid(framed) && isValid(drag->target)) sub(framed, kDragShowFrame, drag);
   return true;
 }
 

@@ -2489,6 +2489,53 @@ TEST_F(FieldWindow, DragScrollingScrollsALineAtATimeNearAnEdge) {
   EXPECT_FALSE(tqfld::dragScroll(qpoint{e.bottom - 1, e.left + 5}));
 }
 
+// The frame of a drag's target, drawn inverted on its window, is taken
+// away before a drag scroll moves the window's contents and drawn again
+// round them after; a target not framed is not framed by the scroll.
+TEST_F(FieldWindow, DragScrollingRedrawsTheTargetsFrameRoundTheScrolledContents) {
+  struct framed : tqfld {
+    using tqfld::tqfld;
+    bool dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override {
+      if (msg == kMsgDragDrop && (wParam == kDragShowFrame || wParam == kDragHideFrame))
+        frames.push_back(static_cast<int>(wParam));
+      return tqfld::dragDrop(h, msg, wParam, lParam, mayRun);
+    }
+    std::vector<int> frames;
+  };
+  FLDcreateStruct c = at(9, qrect{0, 120, 79, 179});
+  c.style = kWSfield | kWSvScroll;
+  auto* list = new framed(&c);
+  ASSERT_TRUE(list->setup(&c));
+  HWNDstruct* h = list->hwnd();
+  WNDsetScrollRange(h, 1, 0, 100, 10, 0);
+  qrect r;
+  WNDgetWindowRect(h, &r);
+  const qpoint nearBottom{r.bottom - 2, (r.left + r.right) / 2};
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "framed" : "not framed");
+    FLDdragDrop drag;
+    drag.sourcefield = first;
+    drag.target = list;
+    drag.targetwnd = h;
+    tqfld::smDragDrop = &drag;
+    if (shown) WNDsendMessage(h, kMsgDragDrop, kDragShowFrame, reinterpret_cast<unsigned long>(&drag));
+    list->frames.clear();
+    WNDsetScrollPos(h, 1, 0, 0);
+    EXPECT_TRUE(tqfld::dragScroll(nearBottom));
+    tqfld::dragDropScrollTics(TickCount() - 7);
+    EXPECT_TRUE(tqfld::dragScroll(nearBottom));
+    long pos = 0;
+    WNDgetScrollPos(h, 1, &pos);
+    EXPECT_EQ(pos, 1);
+    EXPECT_EQ(list->frames, shown ? (std::vector<int>{kDragHideFrame, kDragShowFrame}) : std::vector<int>{});
+    EXPECT_EQ((drag.state & FLDdragDrop::kTargetFrame) != 0, shown);
+    if (shown) WNDsendMessage(h, kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag));
+    (void)tqfld::dragScroll(qpoint{(r.top + r.bottom) / 2, nearBottom.h});
+    tqfld::smDragDrop = nullptr;
+  }
+  delete list;
+}
+
 // A window field makes its own window in its window's platform window,
 // and the window layer closes the window through the field.
 TEST_F(FieldWindow, AWindowFieldMakesItsWindowAndIsAskedBeforeItCloses) {
