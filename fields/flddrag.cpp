@@ -598,10 +598,12 @@ bool trackDrag(tqfld* self, HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& s
     WNDmapWindowPoint(kHWNDscreen, hwnd, &down);
     return self->startDragDrop(hwnd, &k, &down, mayRun);
   }
+  // Resting, the drag may scroll the field under it; only what scrolled
+  // can have brought another target under the mouse.
   if (screen.v != drag->current.v || screen.h != drag->current.h) {
     drag->state |= FLDdragDrop::kMoved;
     tqfld::stopDragDropScroll();
-  } else if (tqfld::dragScroll(screen)) {
+  } else if (!tqfld::dragScroll(screen)) {
     return true;
   }
   // The target: the window under the point or the first window out from

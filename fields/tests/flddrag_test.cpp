@@ -312,6 +312,28 @@ TEST_F(FieldDrag, ASourceThatGoesTakesItsDragWithIt) {
   }
 }
 
+// A drag resting where it was looks for its target again only when it
+// scrolled a field under the mouse: nothing else can have changed there.
+TEST_F(FieldDrag, ARestingDragSearchesForItsTargetOnlyWhenItScrolls) {
+  dragto(120, 20);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  qpoint at = tqfld::smDragDrop->current;
+  WNDmapWindowPoint(kHWNDscreen, source->hwnd(), &at);
+  const auto rest = [&] { source->dragDrop(source->hwnd(), kWMnull, 0, WNDpackPoint(at.v, at.h), 1); };
+  for (const bool scrolls : {false, true}) {
+    SCOPED_TRACE(scrolls ? "it scrolls" : "nothing scrolls");
+    target->answers[kDragMayScroll] = scrolls;
+    target->answers[kDragScrollAt] = scrolls;
+    target->got.clear();
+    rest();
+    EXPECT_EQ(target->codes({kDragCanDrop}).size(), scrolls ? 1u : 0u);
+    EXPECT_EQ(tqfld::startedDragDropScroll(), scrolls);
+    EXPECT_EQ(tqfld::smDragDrop->target, target) << "the target stays";
+  }
+  release(120, 20);
+  EXPECT_FALSE(tqfld::startedDragDropScroll());
+}
+
 // While the window layer has the image opaque, no field scrolls for the
 // drag.
 TEST_F(FieldDrag, NoFieldScrollsWhileTheImageIsOpaque) {
