@@ -262,11 +262,13 @@ bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMetho
   if ((state(3) & kState3UserDefined) && mode > kModeDuplicate) return false;
   if (mode != kModeMove && source->dragscope() != 0) {
     const uchar scope = source->dragscope();
-    if (scope == kScopeHost) {
+    if (scope == kScopeTask) {
+      if (getTask() != source->getTask()) return false;
+    } else if (scope == kScopeHost) {
       // This field's class host (itself included) is the one around the
       // source.
       if (getWrfmtField(0, 1) != source->getWrfmtField(0, 0)) return false;
-    } else if (scope != kScopeTask && getWrfmtField() != source->getWrfmtField()) {
+    } else if (getWrfmtField() != source->getWrfmtField()) {
       return false;
     }
   }
