@@ -1966,6 +1966,15 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   WNDsendMessage(h, kWMvScroll, 6, 0);
   EXPECT_EQ(pos(), 0);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{20, 20, 20, 20, 20}));
+  // The method hears of a scroll as it happens, even where events wait
+  // on the stack.
+  tqfld::smSendEventsAtOnce = 0;
+  gstack->forceclear();
+  WNDsendMessage(h, kWMvScroll, 1, 0);
+  tqfld::smSendEventsAtOnce = 1;
+  EXPECT_EQ(events.codes().size(), 6u);
+  EXPECT_EQ(gstack->head, nullptr) << "nothing waits";
+  WNDsendMessage(h, kWMvScroll, 0, 0);
   // The wheel over a field without the bar scrolls its parent's field
   // when that one has it; here the window field has none: nothing moves.
   WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
