@@ -230,6 +230,18 @@ class FieldWindow : public fieldtest::fieldwindowfx<fieldtest::librarywindow<tqw
     return f;
   }
 
+  // A field of class F with a vertical bar over a range of 100 lines, a
+  // page of 10, at the right of the window (where drags scroll it).
+  template <class F>
+  F* scrolling() {
+    FLDcreateStruct c = at(9, qrect{0, 120, 79, 179});
+    c.style = kWSfield | kWSvScroll;
+    auto* f = new F(&c);
+    EXPECT_TRUE(f->setup(&c));
+    WNDsetScrollRange(f->hwnd(), 1, 0, 100, 10, 0);
+    return f;
+  }
+
   // SDL events at a point of the window, as a display sends them: a drag
   // with the left button down (not yet dispatched), the mouse moving with
   // no button down, a click.
@@ -2464,12 +2476,8 @@ TEST_F(FieldWindow, AFieldBeingDesignedTakesNoFilesFromTheSystem) {
 // scrolls it a line at a time, no faster than every 7 ticks; away from
 // the edge it stops.
 TEST_F(FieldWindow, DragScrollingScrollsALineAtATimeNearAnEdge) {
-  FLDcreateStruct c = at(9, qrect{0, 120, 79, 179});
-  c.style = kWSfield | kWSvScroll;
-  auto* list = new tqfld(&c);
-  ASSERT_TRUE(list->setup(&c));
+  tqfld* const list = scrolling<tqfld>();
   HWNDstruct* h = list->hwnd();
-  WNDsetScrollRange(h, 1, 0, 100, 10, 0);
   const auto pos = [&] {
     long p = 0;
     WNDgetScrollPos(h, 1, &p);
@@ -2511,12 +2519,8 @@ TEST_F(FieldWindow, DragScrollingRedrawsTheTargetsFrameRoundTheScrolledContents)
     }
     std::vector<int> frames;
   };
-  FLDcreateStruct c = at(9, qrect{0, 120, 79, 179});
-  c.style = kWSfield | kWSvScroll;
-  auto* list = new framed(&c);
-  ASSERT_TRUE(list->setup(&c));
+  auto* const list = scrolling<framed>();
   HWNDstruct* h = list->hwnd();
-  WNDsetScrollRange(h, 1, 0, 100, 10, 0);
   qrect r;
   WNDgetWindowRect(h, &r);
   const qpoint nearBottom{r.bottom - 2, (r.left + r.right) / 2};
