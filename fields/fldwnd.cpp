@@ -1528,7 +1528,7 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
   if (msg == kMsgEnabled) code = kEvEnabled;
   else if (msg == kMsgDisabled) code = kEvDisabled;
   else if (msg == kWMshowWindow) code = wParam ? kEvShown : kEvHidden;
-  if (code) raiseFieldEvent(code, this, nullptr, nullptr, 0, 1);
+  if (code) queueFieldEvent(code, this, 1);
 }
 
 // ---------------------------------------------------------------- scrolling
@@ -1707,9 +1707,14 @@ bool tqfld::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long posi
   const int32_t unit = bar == 1 ? mScrollUnitV : mScrollUnitH;
   const long delta = (pos - target) * unit;
   WNDscrollWindow(hwnd, bar == 1 ? 0 : delta, bar == 1 ? delta : 0);
-  if (notify && (state(3) & kState3UserDefined) && (state(5) & kState5ScrollEvents))
-    raiseFieldEvent(bar == 1 ? kEvVScroll : kEvHScroll, this, nullptr, nullptr, 0, 1);
+  if (notify) notifyScroll(hwnd, bar, target);
   return true;
+}
+
+void tqfld::notifyScroll(HWNDstruct*, short bar, long) {
+  if (!haswindow() || !(state(3) & kState3UserDefined) || !(state(5) & kState5ScrollEvents)) return;
+  // The method hears of the scroll while it happens.
+  (void)sendFieldEdwc(bar == 1 ? kEvVScroll : kEvHScroll, this, nullptr, nullptr, 0);
 }
 
 // ---------------------------------------------------------------- helps
