@@ -139,9 +139,22 @@ bool walklevels(superinst* from, tqitemref* item, short field, fldval* name, sho
   const walkmemo* kept = findwalk(from, changes, field, named.chars, named.n, attnum, op, sub);
   walkmemo::passed passed[walkmemo::kLevels];
   int count = 0;
+  // The library a level's class was last found open in, while the count of
+  // libraries opened and closed stood at openat: the levels of a chain
+  // mostly share one, asked once.
+  const tqappfile* openlib = nullptr;
+  uint64_t openat = 0;
+  const auto isopen = [&](const tqappfile* app) {
+    const uint64_t now = tqappfile::opengeneration();
+    if (app == openlib && now == openat) return true;
+    if (!tqappfile::isvalid(app)) return false;
+    openlib = app;
+    openat = now;
+    return true;
+  };
   while (level != nullptr) {
     const fmtref& cls = level->getfref();
-    if (cls.app != nullptr && tqappfile::isvalid(cls.app)) {
+    if (cls.app != nullptr && isopen(cls.app)) {
       const walkmemo::passed here{cls.app, cls.cls, group};
       instfmt at(cls);
       int16_t err = 0;
