@@ -942,6 +942,7 @@ class tODBCSta : public tqfDAMStatementObj {
   struct heldText {
     std::string bytes;  // the buffer bound
     SQLLEN length = 0;  // the input's length in it
+    SQLPOINTER bound = nullptr;  // what the parameter was last bound to
   };
   std::vector<heldText> mInText;
   std::vector<SQLUSMALLINT> mRowStatus;
@@ -1075,17 +1076,22 @@ bool tODBCSta::dProcessExecuteParams(DAMData* data) {
   for (int16_t i = 1; i <= data->count() && static_cast<size_t>(i) <= mInText.size(); ++i) {
     DAMParam* p = data->getParam(i);
     heldText& held = mInText[static_cast<size_t>(i - 1)];
-    const bool wasHeld = !held.bytes.empty();
-    held = {};
-    if (!p || p->ctype != kCChar || p->chunked() || !p->getParamBuffer() || !p->getParamLenBuffer()) continue;
-    const int32_t n = p->getParamLenBuffer()[0];
-    const bool output = p->direction != 1;
-    if (output || (n > 0 && !plainAscii(p->getParamBuffer(), static_cast<size_t>(n)))) {
-      if (n > 0) held.bytes = unicodeText(p->getParamBuffer(), static_cast<size_t>(n)).convToAPI();
-      held.length = static_cast<SQLLEN>(held.bytes.size());
-      if (output) held.bytes.resize(std::max<size_t>(held.bytes.size() + 1, utf8Buffer(p->bufferLength - 1)));
+    held.bytes.clear();
+    held.length = 0;
+    if (!p) continue;
+    if (p->ctype == kCChar && !p->chunked() && p->getParamBuffer() && p->getParamLenBuffer()) {
+      const int32_t n = p->getParamLenBuffer()[0];
+      const bool output = p->direction != 1;
+      if (output || (n > 0 && !plainAscii(p->getParamBuffer(), static_cast<size_t>(n)))) {
+        if (n > 0) held.bytes = unicodeText(p->getParamBuffer(), static_cast<size_t>(n)).convToAPI();
+        held.length = static_cast<SQLLEN>(held.bytes.size());
+        if (output) held.bytes.resize(std::max<size_t>(held.bytes.size() + 1, utf8Buffer(p->bufferLength - 1)));
+      }
     }
-    if ((wasHeld || !held.bytes.empty()) && !dBindParameter(p, i)) return false;
+    // Bound before to a held buffer or for pieces, or to be so now: bound
+    // afresh, so the driver never reads a buffer an earlier value left.
+    const bool own = held.bytes.empty() && !p->chunked();
+    if (held.bound && (!own || held.bound != p->getParamBuffer()) && !dBindParameter(p, i)) return false;
   }
   return true;
 }
@@ -1151,6 +1157,7 @@ bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
                            static_cast<SQLSMALLINT>(param->serverType), columnSize, param->serverScale, data, size,
                            &mInLen[static_cast<size_t>(number - 1)])))
     return mError.set(), false;
+  mInText[static_cast<size_t>(number - 1)].bound = data;
   return true;
 }
 
