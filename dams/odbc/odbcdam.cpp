@@ -370,23 +370,41 @@ bool tODBCObj::connect(const std::string& dsn, const std::string& user, const st
     std::fill(p.begin(), p.end(), '\0');
     return r;
   }
+  // The texts built here hold the password: each is wiped before it goes,
+  // and none is copied on the way (room is made first).
+  const auto wipe = [](std::string& s) { std::fill(s.begin(), s.end(), '\0'); };
+  constexpr size_t kMostItems = 6;
   std::vector<std::string> items;
-  if (!dsn.empty()) items.push_back(res(mFileDsn ? kResFileDsn : kResDsn) + odbcconn::value(dsn));
-  if (!user.empty()) items.push_back(res(kResUid) + odbcconn::value(user));
-  if (!password.empty()) items.push_back(res(kResPwd) + odbcconn::value(password));
+  items.reserve(kMostItems);
+  const auto add = [&](int32_t key, const std::string& value) {
+    std::string v = odbcconn::value(value);
+    items.push_back(res(key));
+    items.back() += v;
+    wipe(v);
+  };
+  if (!dsn.empty()) add(mFileDsn ? kResFileDsn : kResDsn, dsn);
+  if (!user.empty()) add(kResUid, user);
+  if (!password.empty()) add(kResPwd, password);
   if (!mExtra.empty()) items.push_back(res(kResExtra) + mExtra.substr(0, kExtraMax));
-  if (mSendApp) items.push_back(res(kResApp) + odbcconn::value(mApp));
+  if (mSendApp) add(kResApp, mApp);
   if (mYesNo != -1) items.push_back(res(kResYesNo) + (mYesNo == 1 ? "Yes" : "No"));
+  assert(items.size() <= kMostItems);
+  size_t length = 0;
+  for (const std::string& i : items) length += i.size() + 1;
   std::string all;
-  for (const std::string& i : items) all += (all.empty() ? "" : ";") + i;
+  all.reserve(length);
+  for (std::string& i : items) {
+    if (!all.empty()) all += ';';
+    all += i;
+    wipe(i);
+  }
   std::string text = unicodeText(all).convToAPI();
-  std::fill(all.begin(), all.end(), '\0');
+  wipe(all);
   SQLCHAR out[512];
   SQLSMALLINT outLength = 0;
   const bool r = ok(SQLDriverConnect(mDbc, nullptr, sqltext(text), SQL_NTS, out, sizeof out, &outLength,
                                      SQL_DRIVER_NOPROMPT));
-  // The text holds the password: it is not kept.
-  std::fill(text.begin(), text.end(), '\0');
+  wipe(text);
   std::memset(out, 0, sizeof out);
   return r;
 }
