@@ -135,8 +135,6 @@ bool runtimeonly() {
   return app.runtimeOnly != 0;
 }
 
-// The field that takes a key: the current field, else the field's window
-// field.
 // The field after f in a walk of the fields inside top: f's first child,
 // else its next sibling, else the next sibling of the nearest parent that
 // has one below top; null at the end.
@@ -147,6 +145,8 @@ tqfld* nextinwindow(tqfld* f, const tqfld* top) {
   return nullptr;
 }
 
+// The field that takes a key: the current field, else the field's window
+// field.
 tqfld* keytarget(tqfld* field) {
   if (tqfld::smCurField && tqfld::isValid(tqfld::smCurField)) return tqfld::smCurField;
   tqwfld* top = field->getWrfmtField();

@@ -452,9 +452,13 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   if (!gStyle97Tracking)
     if (tqfld* held = getValidField(WNDgetCapture(kCaptureMouse)); held && held->parent() != nullptr)
       if (!held->isHot() && (!held->needsCurfld(0) || held->hasfocus())) return 0;
-  // A minimised window on top is no place for the current field.
+  // A minimised window on top is no place for the current field, and
+  // gives the program no group field.
   tqwnd* top = tqwnd::topWindow();
-  if (top && (top->stateFlags & tqwnd::kStateMinimised)) top = nullptr;
+  if (top && (top->stateFlags & tqwnd::kStateMinimised)) {
+    setGroupField(nullptr);
+    top = nullptr;
+  }
   tqfld* const current = smCurField;
   tqwnd* const curwnd = current ? tqwfld::windowOf(current) : nullptr;
   // A field of a toolbar stays current whichever window is on top.

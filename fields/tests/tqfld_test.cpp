@@ -507,6 +507,7 @@ TEST(CurrentField, AMinimisedTopWindowLetsTheCurrentFieldGo) {
   EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
   EXPECT_EQ(tqfld::smCurField, nullptr);
   EXPECT_EQ(tqfld::smFocusField, nullptr);
+  EXPECT_EQ(tqfld::smGroupField, nullptr) << "a minimised window gives no group field";
   w->restore(1, 1);
   EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
   EXPECT_EQ(tqfld::smCurField, text);
