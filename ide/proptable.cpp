@@ -14,9 +14,9 @@
 namespace {
 
 // The value kinds the rows below use.
-constexpr int16_t kKindCharacter = Properties::kOpCharacter, kKindFieldOrder = 2, kKindConstant = 5,
-                  kKindColour = 6, kKindPattern = 7, kKindLineStyle = 8, kKindSet = 9, kKindIcon = 10,
-                  kKindMenuIcon = 13, kKindCursor = 15;
+constexpr int16_t kKindCharacter = Properties::kOpCharacter, kKindFieldOrder = 2,
+                  kKindConstant = Properties::kOpConstants, kKindColour = 6, kKindPattern = 7, kKindLineStyle = 8,
+                  kKindSet = 9, kKindIcon = 10, kKindMenuIcon = 13, kKindCursor = 15;
 // A group property: its sub-properties are those of the item it names.
 constexpr uchar kFlagGroup = 0x02;
 // A display flag some class-level rows carry.
