@@ -974,11 +974,11 @@ bool evalownvalue(tqtrans* trans, const uchar* text, int32_t length, calcplaces&
   keptnum n;
   if (!numbersteps(places, n, [locals](const placedstep& st) { return locals->plainval(st.xn); })) return false;
   // As its slot holds it (see numberresult), handed on as the machine hands
-  // a slot's value to the evaluation's result.
+  // a slot's value to the evaluation's result: a value held inline, so
+  // taken in place of what out held.
   fldval v;
   keptinto(n, v);
-  out = qnil;
-  out.makefrom(v);
+  out.takeinline(v);
   return true;
 }
 
