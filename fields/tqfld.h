@@ -1310,6 +1310,9 @@ class tqfld : public WNDprocClass {
   virtual void remove(tqfld* field);
   // What the field shows, for field classes whose text is not their data.
   fldval& shown() { return mShown; }
+  // A field made in a class editor's field that shows numbers shows them
+  // too; under any other parent it does not.
+  void takeShowsNumbers();
 
  private:
   // The states of the record's user flags (column 12: invisible 0x1,
