@@ -271,8 +271,7 @@ tqfBobj* tqfBobj::makedesignfld(tqfld* parent, crbtype* record, tqappfile* lib, 
   if (bits & kDisabledInDesignBit) field->state(2) &= static_cast<uchar>(~kState2EnabledInDesign);
   else field->state(2) |= kState2EnabledInDesign;
   field->setgroupnumber(record->getlong(convrec::kObjGroup));
-  if (parent && (parent->state(3) & kState3ShowsNumbers)) field->state(3) |= kState3ShowsNumbers;
-  else field->state(3) &= static_cast<uchar>(~kState3ShowsNumbers);
+  field->takeShowsNumbers();
   // The editor's field list shows it under its name.
   windowfieldlist().setUdName(field->getWrfmtField(), field);
   return field;

@@ -79,7 +79,9 @@ bool disabledat(tqfld* field, const qpoint& global) {
 
 // The messages that close a tip (or stop a waiting one) and hold off a new
 // one where it was: a window starting to move, a press outside the client
-// area, a key down, a left or right press.
+// area, a key down, a left or right press. A field's window passes on only
+// its mouse and key messages; the move is there for a window that passes
+// on every message it gets.
 constexpr unsigned kClosingMessages[] = {kWMposChanging, kWMncLButtonDown, kWMkeyDown, kWMlButtonDown, kWMrButtonDown};
 
 void stoptimer() {

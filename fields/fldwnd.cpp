@@ -1707,11 +1707,11 @@ bool tqfld::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long posi
   const int32_t unit = bar == 1 ? mScrollUnitV : mScrollUnitH;
   const long delta = (pos - target) * unit;
   WNDscrollWindow(hwnd, bar == 1 ? 0 : delta, bar == 1 ? delta : 0);
-  if (notify) notifyScroll(hwnd, bar, target);
+  if (notify) notifyScroll(bar);
   return true;
 }
 
-void tqfld::notifyScroll(HWNDstruct*, short bar, long) {
+void tqfld::notifyScroll(short bar) {
   if (!haswindow() || !(state(3) & kState3UserDefined) || !(state(5) & kState5ScrollEvents)) return;
   // The method hears of the scroll while it happens.
   (void)sendFieldEdwc(bar == 1 ? kEvVScroll : kEvHScroll, this, nullptr, nullptr, 0);

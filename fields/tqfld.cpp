@@ -510,7 +510,9 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     current->inval(static_cast<const qrect*>(nullptr));
   }
   // The window's group field (its own top field, or that of the window
-  // whose group it joined) is the program's; none while it is minimised.
+  // whose group it joined) is the program's. A minimised window on top
+  // gave none above; the one minimised window that comes this far is the
+  // toolbar of the current field, and it gives none either.
   if (tqfld* group = groupof(top); group && group != smGroupField)
     setGroupField((top->stateFlags & tqwnd::kStateMinimised) ? nullptr : group);
   if (!tqwnd::isValid(top) || top->wfld != topfield) return result;

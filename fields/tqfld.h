@@ -674,7 +674,7 @@ class tqfld : public WNDprocClass {
   virtual bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify);
   // A user field that sends scroll events has its method run at once with
   // event 20 (bar 1, vertical) or 19 (horizontal).
-  void notifyScroll(HWNDstruct* hwnd, short bar, long position);
+  void notifyScroll(short bar);
   // Scrolls by a scrolling key (up and down, left and right a line, page
   // up and down, the horizontal page keys 23 and 24, home and end); false
   // for any other key. notify as for scroll.
@@ -1310,6 +1310,9 @@ class tqfld : public WNDprocClass {
   virtual void remove(tqfld* field);
   // What the field shows, for field classes whose text is not their data.
   fldval& shown() { return mShown; }
+  // A field made in a class editor's field that shows numbers shows them
+  // too; under any other parent it does not.
+  void takeShowsNumbers();
 
  private:
   // The states of the record's user flags (column 12: invisible 0x1,
