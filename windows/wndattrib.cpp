@@ -192,6 +192,23 @@ void tqfWndopen::getwtitle(strxxx& text) {
     v.getchar(text, 0);
 }
 
+int16_t tqfWndopen::frameborderkind() {
+  if (!haswindow()) return borderkind();
+  WNDborderStruct border;
+  WNDgetBorderSpec(frameHwnd(), &border);
+  return border.style;
+}
+
+void tqfWndopen::savestatusbar(appfmt& view, tqfStatusbar& bar) {
+  // The bar's own font, not the one its style gives it.
+  constexpr uint32_t kStyleOff = 6, kStyleBack = 7;
+  bar.fieldStyles(kStyleOff, 0, nullptr);
+  const qfnt font = bar.textspec().font;
+  bar.fieldStyles(kStyleBack, 0, nullptr);
+  wrprops::setstatusStyleID(view, bar.stylebinding().number);
+  wrprops::setstatusbar(view, bar.panecount(), bar.helppane(), &font);
+}
+
 void tqfWndopen::udSaveWindow(appfmt& view) {
   crbtype* h = wrhead::head(view);
   if (h == nullptr) return;
@@ -227,9 +244,11 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setwbcol(view, back, false);
   wrprops::setwbcol(view, fore, true);
   wrprops::setwbpat(view, pattern);
+  wrprops::setheadlong(view, wrprops::kColBorderKind, frameborderkind());
+  wrprops::setheadlong(view, wrprops::kColBackValue, backvalue());
   wrprops::setstartfield(view, mStartField);
   wrprops::setstatusbarflag(view, statusbarshown(), &mStatusPos);
-  if (const tqfStatusbar* bar = getstatusbar()) wrprops::setstatusbar(view, bar->panecount(), bar->helppane());
+  if (tqfStatusbar* bar = getstatusbar()) savestatusbar(view, *bar);
   wrprops::setmenubarflag(view, menubarshown());
   view.setInheritedOrder(mInheritedOrder);
   wrprops::settoolbarName(view, mToolbarClass);

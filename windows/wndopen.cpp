@@ -286,6 +286,22 @@ tqfWndopen* tqfWndopen::udtop(tqcSeqn* method, uchar noSheets, uchar) {
   return nullptr;
 }
 
+void tqfWndopen::takeclassframe(appfmt& fmt, FLDcreateStruct& c) {
+  // The frame's border: the class's kind, a one-pixel pen, and the
+  // widths and shadow colour of a field's border.
+  constexpr int32_t kFrameBorderWidth = 2;
+  constexpr uint32_t kFrameShadowColour = 0x80000034;
+  setstyleborder(wrprops::getheadlong(fmt, wrprops::kColBorderKind));
+  c.border = WNDborderStruct(borderkind());
+  c.border.widthA = c.border.widthB = c.border.widthC = kFrameBorderWidth;
+  c.border.colour = kFrameShadowColour;
+  // A value out of range is the window's own colours.
+  constexpr int32_t kMostBackValue = 8;
+  const int32_t back = wrprops::getheadlong(fmt, wrprops::kColBackValue);
+  setBackValue(static_cast<uchar>(back >= 0 && back <= kMostBackValue ? back : 0));
+  c.backvalue = backvalue();
+}
+
 void tqfWndopen::setupclient() {
   OSwindow* os = mWnd->window();
   if (os == nullptr) return;
@@ -306,6 +322,7 @@ void tqfWndopen::setupclient() {
     if (flags & wrprops::kFlagVScroll) c.style |= kWSvScroll;
     // The window answers its scroll bars as any field does.
     setscrollstyle(c.style);
+    if (cls.get() != nullptr) takeclassframe(*cls.get(), c);
   }
   c.rect = qrect{0, 0, os->height() - 1, os->width() - 1};
   if (!setup(&c)) return;

@@ -372,6 +372,13 @@ class tqfWndopen : public tqfWrfmt {
   // Makes the window's client window, filled with the class's background,
   // which its fields' windows are made in.
   void setupclient();
+  // The border kind and background value the class gives the window,
+  // into the field and the creation record of its window.
+  void takeclassframe(appfmt& fmt, FLDcreateStruct& c);
+  // What udSaveWindow takes from the window: the border kind its frame
+  // draws, and its status bar's style, own font and panes.
+  int16_t frameborderkind();
+  void savestatusbar(appfmt& view, tqfStatusbar& bar);
   // Takes the class's title and start field.
   void initfromclass();
   // The class's skin (header columns 50 and 51: a picture id and its

@@ -202,11 +202,17 @@ attval statusbarfont(const statusbar& bar) {
   return font;
 }
 
-void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane) {
+void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane, const qfnt* font) {
   statusbar bar = getstatusbar(fmt);
   if (!bar.defined) bar.panes.clear();
   bar.panes.resize(static_cast<size_t>(std::clamp(panes, 1, kMostPanes)), statuspane{kNewPaneFlags, kNewPaneWidth});
   bar.helppane = helppane;
+  if (font != nullptr) {
+    const attval stored(fmt.getfref().app, false, *font);
+    bar.fontslot = static_cast<int32_t>(stored.font());
+    bar.fontsize = stored.size();
+    bar.ownfont = true;
+  }
   setstatuspanes(fmt, bar);
 }
 

@@ -22,6 +22,7 @@ class HDCstruct;
 struct locptype;
 class fldval;
 class tqappfile;
+struct qfnt;
 class strxxx;
 
 namespace wrprops {
@@ -149,8 +150,10 @@ statusbar getstatusbar(appfmt& fmt);
 // The bar's font as a font attribute value (its entry and size).
 attval statusbarfont(const statusbar& bar);
 // Sets the help pane (0 or less: none) and the number of panes (1 to 20),
-// lengthening or shortening the list at its end with new panes.
-void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane);
+// lengthening or shortening the list at its end with new panes; a font
+// given is stored too, as its entry in the library's window font table
+// and its size.
+void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane, const qfnt* font = nullptr);
 // Stores bar as the class's status bar: its help pane (0 or less: none),
 // its panes (at most 20; none leaves an empty list) and, when ownfont is
 // set, its font. False when the class has no header or the list cannot be
@@ -174,6 +177,9 @@ void setstartfield(appfmt& fmt, int32_t number);
 // edges.
 inline constexpr short kColMinimiseIcon = 28, kColDragDrop = 29;
 inline constexpr short kColMenuBarEdge = 35, kColToolbarEdge = 36, kColStatusBarEdge = 37, kColFloat = 38;
+// The border kind of the window's frame, and the background value of its
+// client window (0: its own colours).
+inline constexpr short kColBorderKind = 32, kColBackValue = 44;
 
 // The toolbar word: the position (1 to 4 a side, 0 none; 5 to 7 read as 0
 // unless raw) in the low 3 bits, and the options 0x80, 0x40, 0x20 and

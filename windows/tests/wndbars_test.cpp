@@ -913,6 +913,52 @@ TEST_F(WindowBars, StyleFlagAShowsTheStandardMenuWhileTheWindowIsOpen) {
   standard.install(0);
 }
 
+// Saving the window gives its class the status bar's style number and the
+// bar's own font (entry and size), not the size its style shows; the bar
+// shows its style's again after the save. A bar with no style saves none.
+TEST_F(WindowBars, TheWindowSavesItsStatusBarsStyleAndOwnFont) {
+  constexpr short kColStatusFont = 25;
+  loadfonttab(host.get(), false, false);
+  const int32_t line = sizestyle("Quiet", 20);
+  ASSERT_NE(line, 0);
+  const int32_t number = gSTYgetStyleTable(host.get())->getstylehead(line, STYfieldstyles::kColNumber);
+  for (const bool styled : {true, false}) {
+    SCOPED_TRACE(styled ? "styled" : "no style");
+    {
+      classholder cls(fmtref{host.get(), win});
+      wrprops::setstatusbarflag(*cls.get(), true, nullptr);
+      wrprops::statusbar bar = wrprops::getstatusbar(*cls.get());
+      bar.helppane = 1;
+      bar.panes = {{wrprops::kNewPaneFlags, wrprops::kNewPaneWidth}, {wrprops::kNewPaneFlags, 30}};
+      bar.fontslot = 2;
+      bar.fontsize = 14;
+      bar.ownfont = true;
+      ASSERT_TRUE(wrprops::setstatuspanes(*cls.get(), bar));
+      wrprops::setstatusStyleID(*cls.get(), styled ? number : 0);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    tqfStatusbar* field = w->getstatusbar();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->textspec().font.size, styled ? 20 : 14);
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setstatusStyleID(*cls.get(), styled ? 0 : number);
+    wrprops::setheadlong(*cls.get(), kColStatusFont, 0);
+    w->udSaveWindow(*cls.get());
+    EXPECT_EQ(wrprops::getstatusStyleID(*cls.get()), styled ? number : 0);
+    const wrprops::statusbar saved = wrprops::getstatusbar(*cls.get());
+    EXPECT_TRUE(saved.ownfont);
+    EXPECT_EQ(saved.fontslot, 2) << "entry 3 of the window fonts";
+    EXPECT_EQ(saved.fontsize, 14) << "the bar's own size";
+    EXPECT_EQ(saved.helppane, 1);
+    EXPECT_EQ(saved.panes.size(), 2u);
+    EXPECT_EQ(field->textspec().font.size, styled ? 20 : 14) << "the style is back on the bar";
+    EXPECT_EQ(field->textspec().font.font, host->getfonttab(false).numbers[2]);
+    run("close window w1");
+  }
+}
+
 // A window without a status bar answers for the bar it has not got: no
 // help pane, none to set, and the standard font.
 TEST_F(WindowBars, AWindowWithoutAStatusBarHasNoHelpPaneAndTheStandardFont) {

@@ -1025,6 +1025,54 @@ TEST_F(WindowForms, TheDragAndDropSettingsComeFromTheClassAndGoBack) {
   run("close window w1");
 }
 
+// The class's border kind (column 32) frames the window and its background
+// value (column 44) is its client's; both go back into the class as the
+// window has them now, changed through its notation or not. A background
+// value out of range is the window's own colours.
+TEST_F(WindowForms, TheFramesBorderAndTheBackgroundValueGoBackIntoTheClass) {
+  constexpr long kLongBackValue = -22;
+  const struct {
+    int32_t border, back;        // the class's
+    int32_t opensBorder, opensBack;
+    int32_t newBorder, newBack;  // assigned while open; -1: none
+  } cases[] = {
+      {0, 0, 0, 0, -1, -1},
+      {4, 2, 4, 2, -1, -1},
+      {1, 9, 1, 0, 5, 7},
+      {5, 8, 5, 8, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.border) + " " + std::to_string(c.back));
+    {
+      classholder cls(fmtref{host.get(), win});
+      wrprops::setheadlong(*cls.get(), wrprops::kColBorderKind, c.border);
+      wrprops::setheadlong(*cls.get(), wrprops::kColBackValue, c.back);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    WNDborderStruct frame;
+    WNDgetBorderSpec(w->frameHwnd(), &frame);
+    EXPECT_EQ(frame.style, c.opensBorder);
+    EXPECT_EQ(w->borderkind(), c.opensBorder);
+    EXPECT_EQ(w->backvalue(), c.opensBack);
+    EXPECT_EQ(WNDgetWindowLong(w->hwnd(), kLongBackValue), static_cast<unsigned long>(c.opensBack));
+    if (c.newBorder >= 0) {
+      EXPECT_EQ(ask(w, 494, 9, c.newBorder), 1);
+    }
+    if (c.newBack >= 0) {
+      EXPECT_EQ(ask(w, 1019, 9, c.newBack), 1);
+    }
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setheadlong(*cls.get(), wrprops::kColBorderKind, -1);
+    wrprops::setheadlong(*cls.get(), wrprops::kColBackValue, -1);
+    w->udSaveWindow(*cls.get());
+    EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColBorderKind), c.newBorder >= 0 ? c.newBorder : c.opensBorder);
+    EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColBackValue), c.newBack >= 0 ? c.newBack : c.opensBack);
+    run("close window w1");
+  }
+}
+
 // A window whose construct method opens another: a path the inner
 // construct method cannot resolve is that method's own (a calculation goes
 // on past it), so both windows open and the outer method goes on; a line
