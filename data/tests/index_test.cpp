@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -545,6 +546,60 @@ TEST_F(IndexFile, AKeptRightEdgeAnotherOpeningMovedIsSearchedAgain) {
   // Each opening counts the blocks it made.
   EXPECT_EQ(checktree(), ix->blkcount() + ix->pendblk() + other.blkcount() + other.pendblk());
   EXPECT_EQ(walk(), all);
+}
+
+// Another opening deletes in the leaf this opening's path ends at, with no
+// new generation: the leaf, still cached as this opening read it, holds
+// fewer entries and the entry the path names has moved or gone. The delete
+// that follows finds its entry by a search, or finds it gone.
+TEST_F(IndexFile, DeletesByAnotherOpeningInTheLeafThePathEndsAtAreSeen) {
+  struct deletecase {
+    const char* name;
+    std::vector<int32_t> others;  // before k, from k
+    int16_t answer;
+  };
+  const deletecase cases[] = {{"entries before it", {-2, -1}, 0},
+                              {"the entry itself", {0}, tqindex::kNoEntry},
+                              {"it and the entries after it", {0, 1, 2}, tqindex::kNoEntry}};
+  for (const deletecase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    seqindex();
+    const short epb = ix->epb();
+    const int32_t count = 3 * epb;
+    for (int32_t i = 1; i <= count; ++i) ASSERT_EQ(insert(i), 0);
+    ASSERT_EQ(ix->depth(), 2);
+    uchar ok = 0;
+    tqindex other(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
+    ASSERT_EQ(ok, 1);
+    finfotype seq;
+    seq.type = kSequence;
+    other.key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+    other.setupnew(-1, 0, ix->root());
+    // This opening's path ends at k's entry, in a leaf with the others.
+    const int32_t k = count - epb / 2;
+    filptr pos;
+    uchar* d = nullptr;
+    ix->findind(tr.get(), keyof(k).data(), pos, d);
+    ASSERT_NE(d, nullptr);
+    const filptr at = pos;
+    for (int32_t o : c.others) {
+      filptr opos;
+      uchar* od = nullptr;
+      other.findind(tr.get(), keyof(k + o).data(), opos, od);
+      ASSERT_EQ(opos.block, at.block) << "the other opening deletes in the same leaf";
+      ASSERT_EQ(other.deleteind(tr.get(), keyof(k + o).data(), recof(k + o)), 0);
+    }
+    EXPECT_EQ(remove(k), c.answer);
+    EXPECT_EQ(ix->damaged(), 0);
+    std::vector<int32_t> all;
+    for (int32_t i = 1; i <= count; ++i)
+      if (i != k && std::find(c.others.begin(), c.others.end(), i - k) == c.others.end()) all.push_back(i);
+    keys.clear();
+    EXPECT_EQ(walk(), all);
+    EXPECT_EQ(walk(0), std::vector<int32_t>(all.rbegin(), all.rend()));
+  }
 }
 
 // Insertions and deletions at random against a sorted model: after each
